@@ -1,0 +1,23 @@
+# nubo_library(<name> [SOURCES files...] [DEPS targets...] [PRIVATE_DEPS targets...])
+# A static library made of the .cpp files of the current folder (not its sub-folders) plus any
+# SOURCES given. Includes are written from the project root: #include "core/FilePath.h".
+function(nubo_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB own CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(${name} STATIC ${own} ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# nubo_test(<name> [SOURCES files...] [DEPS targets...])
+# One GoogleTest executable per subsystem; every .cpp of the folder is part of it.
+function(nubo_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  file(GLOB own CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${own} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE NUBO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+                                             NUBO_TEST_BINARY="$<TARGET_FILE:${name}>")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+                       ENVIRONMENT "NUBO_TESTING=1")
+endfunction()

@@ -1,0 +1,6 @@
+#include "core/Resources.h"
+
+bool FindStringTableEntry(unsigned int, std::u16string&)
+{
+    return false;
+}
