@@ -35,3 +35,10 @@ nubo_pkg(LIBFTDI libftdi1)
 nubo_pkg(LIBUDEV libudev)
 nubo_pkg(SANE sane-backends)
 nubo_pkg(BLUEZ bluez)
+
+# giflib ships no pkg-config file.
+if(NOT TARGET Nubo::GIF)
+  find_library(NUBO_GIF_LIBRARY gif)
+  add_library(Nubo::GIF INTERFACE IMPORTED GLOBAL)
+  target_link_libraries(Nubo::GIF INTERFACE ${NUBO_GIF_LIBRARY})
+endif()

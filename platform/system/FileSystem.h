@@ -1,0 +1,44 @@
+#pragma once
+// File-system calls on UTF-8 paths. Results are 0 or the errno of the failing call, so callers
+// can keep the code of a failure.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nubo::system {
+
+bool PathExists(const std::string& path);          // follows symbolic links
+bool PathExistsNoFollow(const std::string& path);  // a dangling link exists
+bool IsDirectory(const std::string& path);         // follows symbolic links
+bool IsRealDirectory(const std::string& path);     // a directory that is not a symbolic link
+bool IsSymlink(const std::string& path);
+bool ReadSymlink(const std::string& path, std::string& target);
+
+int MakeDirectory(const std::string& path, unsigned int mode);
+// Creates the missing folders along path (like mkdir -p).
+int MakeDirectories(const std::string& path, unsigned int mode);
+int RemoveFile(const std::string& path);
+
+// Renames within one file system; without replace an existing target is never touched (EEXIST).
+int RenamePath(const std::string& from, const std::string& to, bool replace);
+// As RenamePath, but a file moves across file systems by copying it and removing the source.
+int MovePath(const std::string& from, const std::string& to, bool replace);
+// Copies a regular file through a temporary file beside the target, so a failed copy never leaves
+// a half-written target and never harms an existing one.
+int CopyFile(const std::string& from, const std::string& to, bool replace);
+// Writes the bytes to a temporary file beside path and renames it over path.
+int WriteFileAtomically(const std::string& path, const void* bytes, size_t count);
+// The whole regular file; an empty file gives a non-null array of size 0.
+int ReadFileBytes(const std::string& path, std::unique_ptr<uint8_t[]>& data, size_t& size);
+
+// Entry names of a folder without "." and "..", in the order the file system gives them.
+int ListDirectory(const std::string& path, std::vector<std::string>& names);
+int CreateSymlink(const std::string& target, const std::string& linkPath);
+
+// Moves the file or folder to the user's trash (freedesktop Trash through GIO).
+bool MoveToTrash(const std::string& path);
+
+}  // namespace nubo::system
