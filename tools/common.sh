@@ -29,6 +29,15 @@ nubo_install_packages() {
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Number tests check that files never carry a decimal comma even when the process locale uses one;
+# they need a German locale, generated here once when we may.
+nubo_prepare_locale() {
+  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+  [ "$(id -u)" -eq 0 ] || return 0
+  command -v localedef >/dev/null 2>&1 || return 0
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8 2>/dev/null || true
+}
+
 nubo_jobs() {
   local n
   n=$(nproc 2>/dev/null || echo 2)
