@@ -1,0 +1,47 @@
+#pragma once
+// PNG pictures: CZR_ImagePng decodes PNG data from memory, files and the program's "GFXX" pictures
+// into premultiplied 32-bit (or 24-bit) pixels; the encoders write any 8-, 24- or 32-bit picture.
+
+#include "imaging/Image.h"
+#include "imaging/codecs/PngStream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class FilePath;
+
+class CZR_ImagePng : public CZR_Image {
+public:
+    CZR_ImagePng() = default;
+
+    void Free() override;
+    // Reads the whole file and decodes it; false when it cannot be read or is not PNG.
+    bool LoadFile(const FilePath& path) override;
+    bool DecodeMemory(const uint8_t* data, size_t length);
+    // The program's picture resource "GFXX" number; true when it was found and decoded.
+    bool LoadResource(unsigned int number);
+    uint8_t GetAlphaAt(int x, int y) const;
+
+    const PngStreamInfo& GetStreamInfo() const { return m_info; }
+    int GetInterlaceMethod() const { return m_info.interlaceMethod; }
+    // The bKGD colour (red, green, blue) of the last decoded stream; null when it had none.
+    const uint8_t* GetBackgroundColour() const { return m_info.hasBackground ? m_info.background : nullptr; }
+    bool HasAlphaPlane() const { return !m_alphaPlane.empty(); }
+    int GetOutputDepth() const { return m_outputDepth; }
+    // 32 makes three-channel pictures decode with an opaque alpha byte; 0 lets the channels decide.
+    void SetOutputDepth(int depth) { m_outputDepth = depth; }
+
+private:
+    PngStreamInfo m_info;
+    int m_outputDepth = 0;
+    std::vector<uint8_t> m_alphaPlane;
+};
+
+// The PNG form of a 24- or 32-bit picture (8-bit grey is widened to RGB) with its resolution in a pHYs
+// chunk. False, and out empty, when the image has no pixels or encoding fails.
+bool EncodePngToMemory(const CZR_Image& image, std::vector<uint8_t>& out);
+// Raw pixels of 8, 24 or 32 bits per pixel as a PNG file (no pHYs chunk). False when anything fails,
+// the write included; an old file at path then stays as it was.
+bool WritePngFile(int width, int height, int bitsPerPixel, const uint8_t* pixels, const FilePath& path);
+bool SavePng(const CZR_Image& image, const FilePath& path);
