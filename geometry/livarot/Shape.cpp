@@ -1,0 +1,610 @@
+#include "geometry/livarot/Shape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "geometry/livarot/SweepEventQueue.h"
+#include "geometry/livarot/SweepTree.h"
+
+double RoundToGrid(double value)
+{
+    const double scaled = value * 32.0 + 0.5;
+    // Outside the 32-bit grid the truncation is undefined; the sweep refuses such input beforehand.
+    if (!(scaled > -2147483648.0 && scaled < 2147483647.0)) return value;
+    return std::floor(scaled) / 32.0;
+}
+
+int DirectionOctant(double x, double y)
+{
+    if (x == 0.0) {
+        if (y == 0.0) return -1;
+        return y < 0.0 ? 0 : 4;
+    }
+    if (x > 0.0) {
+        if (y < 0.0) return 1;
+        return y == 0.0 ? 2 : 3;
+    }
+    if (y > 0.0) return 5;
+    return y == 0.0 ? 6 : 7;
+}
+
+bool CompareEdgeDirections(double ux, double uy, bool uIncoming, double vx, double vy, bool vIncoming)
+{
+    const int cu = DirectionOctant(ux, uy);
+    const int cv = DirectionOctant(vx, vy);
+    if (cu != cv) return cu < cv;
+    const double cross = ux * vy - uy * vx;
+    if (cross > 1e-6) return true;
+    if (cross < -1e-6) return false;
+    return uIncoming && !vIncoming;
+}
+
+Shape::Shape() = default;
+
+Shape::~Shape() = default;
+
+void Shape::ResizePointWork(int capacity)
+{
+    pointCapacity = capacity;
+    if (hasPointData) pointData.resize(capacity);
+}
+
+void Shape::ResizeEdgeWork(int capacity)
+{
+    edgeCapacity = capacity;
+    if (hasEdgeData) edgeData.resize(capacity);
+    if (hasSweepSourceData) sweepSourceData.resize(capacity);
+    if (hasSweepDestData) sweepDestData.resize(capacity);
+    if (hasBackData) backData.resize(capacity);
+}
+
+void Shape::Clear(int newPointCapacity, int newEdgeCapacity)
+{
+    points.clear();
+    edges.clear();
+    kind = SHAPE_POLYGON;
+    if (newPointCapacity > pointCapacity) ResizePointWork(newPointCapacity);
+    if (newEdgeCapacity > edgeCapacity) ResizeEdgeWork(newEdgeCapacity);
+    pointsNeedSorting = false;
+    edgesNeedSorting = false;
+    pointDataInitialised = false;
+}
+
+int Shape::AppendPoint(double x, double y)
+{
+    const int index = PointCount();
+    if (index >= pointCapacity) ResizePointWork(2 * index + 1);
+    ShapePoint point;
+    point.x = x;
+    point.y = y;
+    points.push_back(point);
+    if (hasPointData) {
+        ShapePointData& data = pointData[index];
+        data.pending = 0;
+        data.nextLinkedPoint = -1;
+        data.windingShape = nullptr;
+        data.windingEdge = -1;
+        data.roundedX = RoundToGrid(x);
+        data.roundedY = RoundToGrid(y);
+    }
+    pointsNeedSorting = true;
+    return index;
+}
+
+int Shape::AppendEdge(int start, int end)
+{
+    if (start == end || start < 0 || end < 0 || start >= PointCount() || end >= PointCount()) return -1;
+    const int index = EdgeCount();
+    if (index >= edgeCapacity) ResizeEdgeWork(2 * index + 1);
+    kind = SHAPE_GRAPH;
+    ShapeEdge edge;
+    edge.dx = points[end].x - points[start].x;
+    edge.dy = points[end].y - points[start].y;
+    edges.push_back(edge);
+    AttachEdgeStart(start, index);
+    AttachEdgeEnd(end, index);
+    if (hasEdgeData) {
+        edgeData[index] = ShapeEdgeData{};
+        edgeData[index].weight = 1;
+        edgeData[index].roundedDx = edge.dx;
+        edgeData[index].roundedDy = edge.dy;
+    }
+    if (hasSweepSourceData) {
+        sweepSourceData[index].treeNode = nullptr;
+        sweepSourceData[index].firstLinkedPoint = -1;
+    }
+    if (hasSweepDestData) sweepDestData[index] = SweepDestData{};
+    if (hasBackData) backData[index] = ShapeBackData{};
+    edgesNeedSorting = true;
+    return index;
+}
+
+void Shape::RemoveEdge(int e)
+{
+    if (e < 0 || e >= EdgeCount()) return;
+    kind = SHAPE_GRAPH;
+    DetachEdgeStart(e);
+    DetachEdgeEnd(e);
+    ExchangeEdges(e, EdgeCount() - 1);
+    edges.pop_back();
+    edgesNeedSorting = true;
+}
+
+void Shape::AttachEdgeStart(int p, int e)
+{
+    if (p < 0 || p >= PointCount() || e < 0 || e >= EdgeCount() || edges[e].end == p) return;
+    if (edges[e].start >= 0) DetachEdgeStart(e);
+    ShapeEdge& edge = edges[e];
+    edge.start = p;
+    points[p].outDegree++;
+    const int last = points[p].lastEdge;
+    edge.prevAtStart = last;
+    edge.nextAtStart = -1;
+    if (last >= 0) {
+        if (edges[last].start == p)
+            edges[last].nextAtStart = e;
+        else
+            edges[last].nextAtEnd = e;
+    } else {
+        points[p].firstEdge = e;
+    }
+    points[p].lastEdge = e;
+}
+
+void Shape::AttachEdgeEnd(int p, int e)
+{
+    if (p < 0 || p >= PointCount() || e < 0 || e >= EdgeCount() || edges[e].start == p) return;
+    if (edges[e].end >= 0) DetachEdgeEnd(e);
+    ShapeEdge& edge = edges[e];
+    edge.end = p;
+    points[p].inDegree++;
+    const int last = points[p].lastEdge;
+    edge.prevAtEnd = last;
+    edge.nextAtEnd = -1;
+    if (last >= 0) {
+        if (edges[last].start == p)
+            edges[last].nextAtStart = e;
+        else
+            edges[last].nextAtEnd = e;
+    } else {
+        points[p].firstEdge = e;
+    }
+    points[p].lastEdge = e;
+}
+
+void Shape::DetachEdgeStart(int e)
+{
+    if (e < 0 || e >= EdgeCount()) return;
+    ShapeEdge& edge = edges[e];
+    const int p = edge.start;
+    if (p < 0) return;
+    const int prev = edge.prevAtStart;
+    const int next = edge.nextAtStart;
+    if (prev >= 0) {
+        if (edges[prev].start == p)
+            edges[prev].nextAtStart = next;
+        else
+            edges[prev].nextAtEnd = next;
+    } else {
+        points[p].firstEdge = next;
+    }
+    if (next >= 0) {
+        if (edges[next].start == p)
+            edges[next].prevAtStart = prev;
+        else
+            edges[next].prevAtEnd = prev;
+    } else {
+        points[p].lastEdge = prev;
+    }
+    points[p].outDegree--;
+    edge.start = -1;
+    edge.prevAtStart = edge.nextAtStart = -1;
+}
+
+void Shape::DetachEdgeEnd(int e)
+{
+    if (e < 0 || e >= EdgeCount()) return;
+    ShapeEdge& edge = edges[e];
+    const int p = edge.end;
+    if (p < 0) return;
+    const int prev = edge.prevAtEnd;
+    const int next = edge.nextAtEnd;
+    if (prev >= 0) {
+        if (edges[prev].start == p)
+            edges[prev].nextAtStart = next;
+        else
+            edges[prev].nextAtEnd = next;
+    } else {
+        points[p].firstEdge = next;
+    }
+    if (next >= 0) {
+        if (edges[next].start == p)
+            edges[next].prevAtStart = prev;
+        else
+            edges[next].prevAtEnd = prev;
+    } else {
+        points[p].lastEdge = prev;
+    }
+    points[p].inDegree--;
+    edge.end = -1;
+    edge.prevAtEnd = edge.nextAtEnd = -1;
+}
+
+void Shape::ReverseEdge(int e)
+{
+    if (e < 0 || e >= EdgeCount()) return;
+    ShapeEdge& edge = edges[e];
+    std::swap(edge.start, edge.end);
+    std::swap(edge.nextAtStart, edge.nextAtEnd);
+    std::swap(edge.prevAtStart, edge.prevAtEnd);
+    edge.dx = -edge.dx;
+    edge.dy = -edge.dy;
+    if (edge.start >= 0) {
+        points[edge.start].inDegree--;
+        points[edge.start].outDegree++;
+    }
+    if (edge.end >= 0) {
+        points[edge.end].outDegree--;
+        points[edge.end].inDegree++;
+    }
+    if (hasEdgeData) edgeData[e].weight = -edgeData[e].weight;
+    if (hasSweepDestData) std::swap(sweepDestData[e].leftWinding, sweepDestData[e].rightWinding);
+    if (hasBackData) std::swap(backData[e].startParameter, backData[e].endParameter);
+}
+
+void Shape::ExchangeEdges(int a, int b)
+{
+    if (a == b || a < 0 || b < 0 || a >= EdgeCount() || b >= EdgeCount()) return;
+    auto swapIndex = [a, b](int32_t& x) {
+        if (x == a)
+            x = b;
+        else if (x == b)
+            x = a;
+    };
+    // Every link that names a or b sits in a, in b or in one of their list neighbours.
+    int touched[10];
+    int touchedCount = 0;
+    auto addTouched = [&](int x) {
+        if (x < 0) return;
+        for (int i = 0; i < touchedCount; i++)
+            if (touched[i] == x) return;
+        touched[touchedCount++] = x;
+    };
+    for (int x : {a, b}) {
+        addTouched(x);
+        addTouched(edges[x].nextAtStart);
+        addTouched(edges[x].prevAtStart);
+        addTouched(edges[x].nextAtEnd);
+        addTouched(edges[x].prevAtEnd);
+    }
+    for (int i = 0; i < touchedCount; i++) {
+        ShapeEdge& t = edges[touched[i]];
+        swapIndex(t.nextAtStart);
+        swapIndex(t.prevAtStart);
+        swapIndex(t.nextAtEnd);
+        swapIndex(t.prevAtEnd);
+    }
+    int ends[4];
+    int endCount = 0;
+    for (int p : {edges[a].start, edges[a].end, edges[b].start, edges[b].end}) {
+        if (p < 0 || std::find(ends, ends + endCount, p) != ends + endCount) continue;
+        ends[endCount++] = p;
+        swapIndex(points[p].firstEdge);
+        swapIndex(points[p].lastEdge);
+    }
+    std::swap(edges[a], edges[b]);
+    if (hasEdgeData) std::swap(edgeData[a], edgeData[b]);
+    if (hasSweepSourceData) std::swap(sweepSourceData[a], sweepSourceData[b]);
+    if (hasSweepDestData) std::swap(sweepDestData[a], sweepDestData[b]);
+    if (hasBackData) std::swap(backData[a], backData[b]);
+}
+
+void Shape::ExchangePoints(int a, int b)
+{
+    if (a == b || a < 0 || b < 0 || a >= PointCount() || b >= PointCount()) return;
+    std::vector<int> incident;
+    for (int p : {a, b}) {
+        for (int e = points[p].firstEdge; e >= 0;) {
+            incident.push_back(e);
+            e = edges[e].start == p ? edges[e].nextAtStart : edges[e].nextAtEnd;
+        }
+    }
+    std::sort(incident.begin(), incident.end());
+    incident.erase(std::unique(incident.begin(), incident.end()), incident.end());
+    for (int e : incident) {
+        for (int32_t* end : {&edges[e].start, &edges[e].end}) {
+            if (*end == a)
+                *end = b;
+            else if (*end == b)
+                *end = a;
+        }
+    }
+    std::swap(points[a], points[b]);
+    if (hasPointData) std::swap(pointData[a], pointData[b]);
+}
+
+int Shape::NextEdgeAround(int p, int e) const
+{
+    if (e < 0 || e >= EdgeCount() || p < 0 || p >= PointCount()) return -1;
+    int next;
+    if (edges[e].start == p)
+        next = edges[e].nextAtStart;
+    else if (edges[e].end == p)
+        next = edges[e].nextAtEnd;
+    else
+        return -1;
+    return next >= 0 ? next : points[p].firstEdge;
+}
+
+int Shape::PrevEdgeAround(int p, int e) const
+{
+    if (e < 0 || e >= EdgeCount() || p < 0 || p >= PointCount()) return -1;
+    int prev;
+    if (edges[e].start == p)
+        prev = edges[e].prevAtStart;
+    else if (edges[e].end == p)
+        prev = edges[e].prevAtEnd;
+    else
+        return -1;
+    return prev >= 0 ? prev : points[p].lastEdge;
+}
+
+// Moves the points first + k <- order[k] (old indices, all within the range), keeping every edge
+// on its points. Equivalent to a series of ExchangePoints, in linear time.
+void Shape::ApplyPointPermutation(int first, const std::vector<int>& order)
+{
+    const int count = static_cast<int>(order.size());
+    std::vector<int> newIndex(count);
+    for (int k = 0; k < count; k++) newIndex[order[k] - first] = first + k;
+    // Collect every edge end in the range before renumbering anything.
+    struct EndFix {
+        int edge;
+        bool atStart;
+        int point;
+    };
+    std::vector<EndFix> fixes;
+    for (int old = first; old < first + count; old++) {
+        for (int e = points[old].firstEdge; e >= 0;) {
+            const bool atStart = edges[e].start == old;
+            fixes.push_back({e, atStart, newIndex[old - first]});
+            e = atStart ? edges[e].nextAtStart : edges[e].nextAtEnd;
+        }
+    }
+    for (const EndFix& fix : fixes) {
+        if (fix.atStart)
+            edges[fix.edge].start = fix.point;
+        else
+            edges[fix.edge].end = fix.point;
+    }
+    std::vector<ShapePoint> movedPoints(count);
+    for (int k = 0; k < count; k++) movedPoints[k] = points[order[k]];
+    std::copy(movedPoints.begin(), movedPoints.end(), points.begin() + first);
+    if (hasPointData) {
+        std::vector<ShapePointData> movedData(count);
+        for (int k = 0; k < count; k++) movedData[k] = pointData[order[k]];
+        std::copy(movedData.begin(), movedData.end(), pointData.begin() + first);
+    }
+}
+
+void Shape::SortPointsByRoundedPosition()
+{
+    const int n = PointCount();
+    if (n < 2 || !hasPointData) return;
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        const ShapePointData& pa = pointData[a];
+        const ShapePointData& pb = pointData[b];
+        if (pa.roundedY != pb.roundedY) return pa.roundedY < pb.roundedY;
+        return pa.roundedX < pb.roundedX;
+    });
+    ApplyPointPermutation(0, order);
+}
+
+void Shape::SortPointRange(int first, int last)
+{
+    if (first < 0) first = 0;
+    if (last >= PointCount()) last = PointCount() - 1;
+    if (last <= first) return;
+    std::vector<int> order(last - first + 1);
+    std::iota(order.begin(), order.end(), first);
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        if (points[a].y != points[b].y) return points[a].y < points[b].y;
+        if (points[a].x != points[b].x) return points[a].x < points[b].x;
+        if (hasPointData) return pointData[a].sourceIndex < pointData[b].sourceIndex;
+        return false;
+    });
+    ApplyPointPermutation(first, order);
+}
+
+void Shape::OrderEdgesAroundPoints()
+{
+    if (!edgesNeedSorting) return;
+    edgesNeedSorting = false;
+    struct Entry {
+        int edge;
+        bool incoming;
+        double x, y;
+    };
+    std::vector<Entry> entries;
+    auto before = [](const Entry& u, const Entry& v) {
+        return CompareEdgeDirections(u.x, u.y, u.incoming, v.x, v.y, v.incoming);
+    };
+    for (int p = 0; p < PointCount(); p++) {
+        if (points[p].TotalDegree() < 2) continue;
+        entries.clear();
+        for (int e = points[p].firstEdge; e >= 0;) {
+            const ShapeEdge& edge = edges[e];
+            const bool incoming = edge.start != p;
+            entries.push_back({e, incoming, incoming ? -edge.dx : edge.dx, incoming ? -edge.dy : edge.dy});
+            e = incoming ? edge.nextAtEnd : edge.nextAtStart;
+            if (entries.size() > static_cast<size_t>(EdgeCount())) break; // a broken list never loops
+        }
+        // A guarded insertion sort stays in bounds even though the tolerance makes the order
+        // slightly intransitive; long lists go through the merge sort.
+        if (entries.size() <= 32) {
+            for (size_t i = 1; i < entries.size(); i++) {
+                const Entry value = entries[i];
+                size_t j = i;
+                while (j > 0 && before(value, entries[j - 1])) {
+                    entries[j] = entries[j - 1];
+                    j--;
+                }
+                entries[j] = value;
+            }
+        } else {
+            std::stable_sort(entries.begin(), entries.end(), before);
+        }
+        const int count = static_cast<int>(entries.size());
+        points[p].firstEdge = entries.front().edge;
+        points[p].lastEdge = entries.back().edge;
+        for (int k = 0; k < count; k++) {
+            ShapeEdge& edge = edges[entries[k].edge];
+            const int prev = k > 0 ? entries[k - 1].edge : -1;
+            const int next = k + 1 < count ? entries[k + 1].edge : -1;
+            if (entries[k].incoming) {
+                edge.prevAtEnd = prev;
+                edge.nextAtEnd = next;
+            } else {
+                edge.prevAtStart = prev;
+                edge.nextAtStart = next;
+            }
+        }
+    }
+}
+
+bool Shape::IsBalanced() const
+{
+    for (const ShapePoint& p : points)
+        if (p.inDegree != p.outDegree) return false;
+    return true;
+}
+
+void Shape::EnablePointData(bool on)
+{
+    if (on) {
+        if (!hasPointData) pointData.assign(pointCapacity, ShapePointData{});
+        hasPointData = true;
+        pointDataInitialised = false;
+    } else {
+        pointData.clear();
+        pointData.shrink_to_fit();
+        hasPointData = false;
+        pointDataInitialised = false;
+    }
+}
+
+void Shape::EnableEdgeData(bool on)
+{
+    if (on) {
+        if (!hasEdgeData) edgeData.assign(edgeCapacity, ShapeEdgeData{});
+        hasEdgeData = true;
+    } else {
+        edgeData.clear();
+        edgeData.shrink_to_fit();
+        hasEdgeData = false;
+    }
+}
+
+void Shape::EnableSweepSourceData(bool on)
+{
+    if (on) {
+        if (!hasSweepSourceData) sweepSourceData.assign(edgeCapacity, SweepSourceData{});
+        hasSweepSourceData = true;
+    } else {
+        sweepSourceData.clear();
+        sweepSourceData.shrink_to_fit();
+        hasSweepSourceData = false;
+    }
+}
+
+void Shape::EnableSweepDestData(bool on)
+{
+    if (on) {
+        if (!hasSweepDestData) sweepDestData.assign(edgeCapacity, SweepDestData{});
+        hasSweepDestData = true;
+    } else {
+        sweepDestData.clear();
+        sweepDestData.shrink_to_fit();
+        hasSweepDestData = false;
+    }
+}
+
+void Shape::SetBackData(bool on)
+{
+    if (on) {
+        if (!hasBackData) backData.assign(edgeCapacity, ShapeBackData{});
+        hasBackData = true;
+    } else {
+        backData.clear();
+        backData.shrink_to_fit();
+        hasBackData = false;
+    }
+}
+
+void Shape::EnsureWorkData()
+{
+    if (!hasPointData) EnablePointData(true);
+    if (!hasEdgeData) EnableEdgeData(true);
+    if (!hasSweepSourceData) EnableSweepSourceData(true);
+}
+
+void Shape::InitRoundedPoints()
+{
+    if (!hasPointData || pointDataInitialised) return;
+    pointDataInitialised = true;
+    for (int i = 0; i < PointCount(); i++) {
+        ShapePointData& data = pointData[i];
+        data.pending = 0;
+        data.nextLinkedPoint = -1;
+        data.roundedX = RoundToGrid(points[i].x);
+        data.roundedY = RoundToGrid(points[i].y);
+    }
+}
+
+void Shape::InitEdgeGeometry()
+{
+    if (!hasPointData || !hasEdgeData) return;
+    for (int i = 0; i < EdgeCount(); i++) {
+        const ShapeEdge& edge = edges[i];
+        ShapeEdgeData& data = edgeData[i];
+        data.roundedDx = pointData[edge.end].roundedX - pointData[edge.start].roundedX;
+        data.roundedDy = pointData[edge.end].roundedY - pointData[edge.start].roundedY;
+        data.squaredLength = data.roundedDx * data.roundedDx + data.roundedDy * data.roundedDy;
+        data.length = std::sqrt(data.squaredLength);
+        // An edge that collapsed on the grid gets zero inverses, which every test reads as "no".
+        if (data.squaredLength > 0.0) {
+            data.inverseSquaredLength = 1.0 / data.squaredLength;
+            data.inverseLength = 1.0 / data.length;
+            data.sine = data.roundedDy * data.inverseLength;
+            data.cosine = data.roundedDx * data.inverseLength;
+            if (data.sine < 0.0) {
+                data.sine = -data.sine;
+                data.cosine = -data.cosine;
+            }
+        } else {
+            data.inverseSquaredLength = data.inverseLength = 0.0;
+            data.sine = data.cosine = 0.0;
+        }
+        if (hasSweepSourceData) {
+            SweepSourceData& sweep = sweepSourceData[i];
+            sweep.treeNode = nullptr;
+            sweep.firstLinkedPoint = -1;
+            sweep.startPointInResult = sweep.endPointInResult = -1;
+            sweep.leftmostRoundedPoint = sweep.rightmostRoundedPoint = -1;
+            sweep.nextShape = nullptr;
+            sweep.nextEdge = -1;
+            sweep.currentPoint = -1;
+            sweep.doneTo = -1;
+        }
+    }
+}
+
+bool Shape::CoordinatesUsable() const
+{
+    for (const ShapePoint& p : points) {
+        if (!(std::fabs(p.x) <= kLivarotMaxCoordinate) || !(std::fabs(p.y) <= kLivarotMaxCoordinate)) return false;
+    }
+    return true;
+}

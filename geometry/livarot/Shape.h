@@ -1,0 +1,237 @@
+#pragma once
+// The livarot polygon graph: points and directed edges in index-addressed arrays, each point
+// threading its incident edges in a doubly linked list. The sweep line (Normalize and
+// BooleanOperation) turns any graph of closed contours into a clean polygon on a 1/32 grid;
+// Offset moves a polygon's edges sideways; ToPath walks the contours back into a Path.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Path;
+class Shape;
+class SweepNode;
+class SweepTreeList;
+class SweepEventQueue;
+
+// Snaps a coordinate to the sweep grid of 1/32 unit (multiply, add one half, truncate toward zero).
+double RoundToGrid(double value);
+
+// Largest coordinate magnitude the sweep and the offset accept: beyond it the grid arithmetic would
+// no longer be exact (and the grid integer would overflow).
+constexpr double kLivarotMaxCoordinate = 1048576.0;
+
+enum ShapeKind { SHAPE_GRAPH = 0, SHAPE_POLYGON = 1 };
+
+enum WindingRule { WINDING_EVEN_ODD = 0, WINDING_POSITIVE = 2 };
+
+enum SweepResult {
+    SWEEP_DONE = 0,
+    SWEEP_BALANCE_ERROR = 1,
+    SWEEP_REMOVAL_ERROR = 2,
+    SWEEP_INSERTION_ERROR = 3,
+    SWEEP_NOT_BALANCED = 4,
+    SWEEP_BAD_INPUT = 5,
+};
+
+enum JoinStyle { JOIN_STRAIGHT = 0, JOIN_ROUND = 1, JOIN_POINTED = 2 };
+
+struct ShapePoint {
+    double x = 0.0;
+    double y = 0.0;
+    int32_t inDegree = 0;
+    int32_t outDegree = 0;
+    int32_t firstEdge = -1;
+    int32_t lastEdge = -1;
+
+    int TotalDegree() const { return inDegree + outDegree; }
+};
+
+struct ShapeEdge {
+    double dx = 0.0;
+    double dy = 0.0;
+    int32_t start = -1;
+    int32_t end = -1;
+    int32_t nextAtStart = -1;
+    int32_t prevAtStart = -1;
+    int32_t nextAtEnd = -1;
+    int32_t prevAtEnd = -1;
+};
+
+struct ShapePointData {
+    int32_t sourceIndex = 0;
+    int32_t newIndex = 0;
+    int32_t pending = 0;          // queued crossings ending here; merge target while a row merges
+    int32_t nextLinkedPoint = -1;
+    Shape* windingShape = nullptr;
+    int32_t windingEdge = -1;     // edge just left of the point, whose winding the point reads
+    double roundedX = 0.0;
+    double roundedY = 0.0;
+};
+
+struct ShapeEdgeData {
+    int32_t weight = 1;
+    double roundedDx = 0.0;
+    double roundedDy = 0.0;
+    double squaredLength = 0.0;
+    double length = 0.0;
+    double inverseSquaredLength = 0.0;
+    double inverseLength = 0.0;
+    double sine = 0.0;
+    double cosine = 0.0;
+};
+
+struct SweepSourceData {
+    SweepNode* treeNode = nullptr;
+    int32_t firstLinkedPoint = -1;
+    int32_t startPointInResult = -1;
+    int32_t endPointInResult = -1;
+    int32_t leftmostRoundedPoint = -1;
+    int32_t rightmostRoundedPoint = -1;
+    Shape* nextShape = nullptr;
+    int32_t nextEdge = -1;
+    int32_t currentPoint = -1;
+    int32_t doneTo = -1;
+};
+
+struct SweepDestData {
+    int32_t visited = 0;
+    int32_t nextInWalk = -1;
+    int32_t previousInWalk = -1;
+    int32_t leftWinding = 0;
+    int32_t rightWinding = 0;
+    int32_t walkIndex = 0;
+};
+
+struct ShapeBackData {
+    int32_t pathId = -1;
+    int32_t pieceId = -1;
+    double startParameter = 0.0;
+    double endParameter = 0.0;
+};
+
+struct SweepChange {
+    enum KIND { EDGE_INSERTED = 0, EDGE_REMOVED = 1, CROSSING = 2 };
+    int32_t kind = EDGE_INSERTED;
+    int32_t point = -1;
+    Shape* shape = nullptr;
+    int32_t edge = -1;
+    Shape* otherShape = nullptr;
+    int32_t otherEdge = -1;
+    Shape* leftShape = nullptr;
+    int32_t leftEdge = -1;
+    Shape* rightShape = nullptr;
+    int32_t rightEdge = -1;
+};
+
+// Orders two directions around a point clockwise on screen (y down) from straight up; equal
+// directions put an incoming edge before an outgoing one.
+bool CompareEdgeDirections(double ux, double uy, bool uIncoming, double vx, double vy, bool vIncoming);
+int DirectionOctant(double x, double y);
+
+class Shape {
+public:
+    Shape();
+    ~Shape();
+    Shape(const Shape&) = delete;
+    Shape& operator=(const Shape&) = delete;
+
+    // Graph building and editing.
+    void Clear(int pointCapacity, int edgeCapacity);
+    int AppendPoint(double x, double y);
+    int AppendEdge(int start, int end);
+    void RemoveEdge(int e);
+    void AttachEdgeStart(int p, int e);
+    void AttachEdgeEnd(int p, int e);
+    void DetachEdgeStart(int e);
+    void DetachEdgeEnd(int e);
+    void ReverseEdge(int e);
+    void ExchangeEdges(int a, int b);
+    void ExchangePoints(int a, int b);
+    int NextEdgeAround(int p, int e) const;
+    int PrevEdgeAround(int p, int e) const;
+    int EdgeCount() const { return static_cast<int>(edges.size()); }
+    int PointCount() const { return static_cast<int>(points.size()); }
+    void SortPointsByRoundedPosition();
+    void SortPointRange(int first, int last);
+    void OrderEdgesAroundPoints();
+    bool IsBalanced() const;
+
+    // Work arrays.
+    void EnablePointData(bool on);
+    void EnableEdgeData(bool on);
+    void EnableSweepSourceData(bool on);
+    void EnableSweepDestData(bool on);
+    void SetBackData(bool on);
+    void EnsureWorkData();
+    void InitRoundedPoints();
+    void InitEdgeGeometry();
+    bool HasPointData() const { return hasPointData; }
+    bool HasEdgeData() const { return hasEdgeData; }
+    bool HasSweepSourceData() const { return hasSweepSourceData; }
+    bool HasSweepDestData() const { return hasSweepDestData; }
+    bool HasBackData() const { return hasBackData; }
+
+    // True when every coordinate is finite and within kLivarotMaxCoordinate.
+    bool CoordinatesUsable() const;
+
+    // The sweep: results are SweepResult codes.
+    int Normalize(Shape* source, int rule, bool unused = false);
+    int BooleanOperation(Shape* a, Shape* b, int operation = 0, int cutId = 0);
+    int Offset(Shape* source, int joinStyle, double distance, double miterLimit);
+    void ToPath(Path* destination);
+
+    // Steps of the sweep, public so their rules can be checked on their own.
+    void TestNeighbourCrossing(SweepNode* node, int side, bool sameShapeFlag);
+    bool IntersectEdges(SweepNode* left, SweepNode* right, double& x, double& y, double& leftParameter,
+                        double& rightParameter, bool sameShapeFlag) const;
+    void RecordSweepChange(int point, int rowStart, Shape*& chainShape, int& chainEdge, int kind, Shape* shape,
+                           int edge, Shape* otherShape, int otherEdge);
+    bool PointTouchesEdge(Shape* shape, int edge, int point) const;
+    void SnapPointsToEdges(int end, int rowStart);
+    void EmitPendingEdges(int end, int rowStart);
+    void AdvanceEdge(int end, int rowStart, Shape* shape, int edge);
+    void EmitEdgeTo(Shape* shape, int edge, int target, bool forward);
+    int MergeCoincidentPoints(int first, int end);
+    void MergeDuplicateEdges();
+    void ComputeWindings();
+
+    std::vector<ShapePoint> points;
+    std::vector<ShapeEdge> edges;
+    int pointCapacity = 0;
+    int edgeCapacity = 0;
+    ShapeKind kind = SHAPE_POLYGON;
+    std::vector<ShapePointData> pointData;
+    std::vector<ShapeEdgeData> edgeData;
+    std::vector<SweepSourceData> sweepSourceData;
+    std::vector<SweepDestData> sweepDestData;
+    std::vector<ShapeBackData> backData;
+    std::vector<SweepChange> changes;
+    std::unique_ptr<SweepTreeList> sweepTree;
+    std::unique_ptr<SweepEventQueue> eventQueue;
+
+    bool pointsNeedSorting = false;
+    bool edgesNeedSorting = false;
+    bool hasPointData = false;
+    bool pointDataInitialised = false;
+    bool hasEdgeData = false;
+    bool hasSweepSourceData = false;
+    bool hasSweepDestData = false;
+    bool hasBackData = false;
+
+private:
+    int RunSweep(Shape* a, Shape* b, int rule);
+    int CompleteRow(int rowEnd, int rowStart, Shape*& chainShape, int& chainEdge);
+    void ProcessSourcePoint(Shape* source, int n, int resultPoint, int rowStart, Shape*& chainShape,
+                            int& chainEdge, bool sameShapeFlag);
+    void ProcessCrossing(SweepNode* left, SweepNode* right, int resultPoint, int rowStart, Shape*& chainShape,
+                         int& chainEdge, bool sameShapeFlag);
+    void FilterByWindings(int rule);
+    void ApplyPointPermutation(int first, const std::vector<int>& order);
+    void ResizePointWork(int capacity);
+    void ResizeEdgeWork(int capacity);
+    void ExtendSnap(Shape* shape, int edge, int rowStart, int end);
+    bool WidenByTouch(Shape* shape, int edge, int point, int rowStart);
+    int ReadOuterWinding(int p) const;
+    void CopyGeometryFrom(const Shape* other);
+};

@@ -1,0 +1,235 @@
+// The sweep's work on its result graph: merging a row's coincident points, merging edges that join
+// the same two points, and spreading winding numbers across the finished graph.
+
+#include <vector>
+
+#include "geometry/livarot/Shape.h"
+
+int Shape::MergeCoincidentPoints(int first, int end)
+{
+    if (first >= end || first < 0 || end > PointCount() || !hasPointData) return end;
+    for (int i = first; i < end; i++) pointData[i].sourceIndex = i;
+    SortPointRange(first, end - 1);
+    // newIndex is a map kept by old position: the slot of old index k tells where k landed.
+    for (int i = first; i < end; i++) pointData[pointData[i].sourceIndex].newIndex = i;
+    int target = first;
+    for (int i = first; i < end; i++) {
+        if (i > first && points[i - 1].x == points[i].x && points[i - 1].y == points[i].y) {
+            pointData[i].pending = pointData[i - 1].pending;
+            ShapePointData& merged = pointData[pointData[i].pending];
+            if (merged.windingShape == nullptr) {
+                merged.windingShape = pointData[i].windingShape;
+                merged.windingEdge = pointData[i].windingEdge;
+            }
+        } else {
+            pointData[i].pending = target;
+            if (target < i) {
+                points[target].x = points[i].x;
+                points[target].y = points[i].y;
+                pointData[target].roundedX = pointData[i].roundedX;
+                pointData[target].roundedY = pointData[i].roundedY;
+                pointData[target].windingShape = pointData[i].windingShape;
+                pointData[target].windingEdge = pointData[i].windingEdge;
+            }
+            target++;
+        }
+    }
+    for (int i = first; i < end; i++) pointData[i].newIndex = pointData[pointData[i].newIndex].pending;
+    return target;
+}
+
+void Shape::MergeDuplicateEdges()
+{
+    const int pointCount = PointCount();
+    const int edgeCount = EdgeCount();
+    if (edgeCount == 0) return;
+    const bool linked = hasSweepSourceData && hasPointData;
+    // representative[q]: the first edge seen between the current point and q.
+    std::vector<int> representative(pointCount, -1);
+    std::vector<char> dead(edgeCount, 0);
+    std::vector<int> incident;
+    std::vector<int> others;
+    auto weightOf = [&](int e) -> int32_t& { return edgeData[e].weight; };
+
+    auto merge = [&](int a, int b) {
+        if (hasEdgeData) {
+            if (edges[a].start == edges[b].start)
+                weightOf(a) += weightOf(b);
+            else
+                weightOf(a) -= weightOf(b);
+            weightOf(b) = 0;
+        }
+        if (linked && sweepSourceData[b].firstLinkedPoint >= 0) {
+            // Points that read their winding from b now read it from a.
+            int tail = -1;
+            for (int p = sweepSourceData[b].firstLinkedPoint, guard = 0; p >= 0 && guard < pointCount;
+                 p = pointData[p].nextLinkedPoint, guard++) {
+                pointData[p].windingEdge = a;
+                pointData[p].windingShape = this;
+                tail = p;
+            }
+            if (tail >= 0) {
+                pointData[tail].nextLinkedPoint = sweepSourceData[a].firstLinkedPoint;
+                sweepSourceData[a].firstLinkedPoint = sweepSourceData[b].firstLinkedPoint;
+            }
+            sweepSourceData[b].firstLinkedPoint = -1;
+        }
+        DetachEdgeStart(b);
+        DetachEdgeEnd(b);
+        dead[b] = 1;
+    };
+
+    for (int i = 0; i < pointCount; i++) {
+        if (points[i].TotalDegree() < 2) continue;
+        incident.clear();
+        others.clear();
+        for (int e = points[i].firstEdge; e >= 0 && static_cast<int>(incident.size()) <= edgeCount;) {
+            incident.push_back(e);
+            const bool atStart = edges[e].start == i;
+            others.push_back(atStart ? edges[e].end : edges[e].start);
+            e = atStart ? edges[e].nextAtStart : edges[e].nextAtEnd;
+        }
+        for (size_t k = 0; k < incident.size(); k++) {
+            const int other = others[k];
+            if (other < 0 || other >= pointCount) continue;
+            if (representative[other] < 0)
+                representative[other] = incident[k];
+            else
+                merge(representative[other], incident[k]);
+        }
+        for (int other : others)
+            if (other >= 0 && other < pointCount) representative[other] = -1;
+    }
+
+    // Compact the surviving edges, renumbering every reference to them.
+    std::vector<int> newIndex(edgeCount, -1);
+    int kept = 0;
+    for (int e = 0; e < edgeCount; e++)
+        if (!dead[e]) newIndex[e] = kept++;
+    if (kept < edgeCount) {
+        auto remap = [&](int32_t& x) {
+            if (x >= 0 && x < edgeCount) x = newIndex[x];
+        };
+        for (int e = 0; e < edgeCount; e++) {
+            if (dead[e]) continue;
+            const int to = newIndex[e];
+            ShapeEdge edge = edges[e];
+            remap(edge.nextAtStart);
+            remap(edge.prevAtStart);
+            remap(edge.nextAtEnd);
+            remap(edge.prevAtEnd);
+            edges[to] = edge;
+            if (hasEdgeData) edgeData[to] = edgeData[e];
+            if (hasSweepSourceData) sweepSourceData[to] = sweepSourceData[e];
+            if (hasSweepDestData) sweepDestData[to] = sweepDestData[e];
+            if (hasBackData) backData[to] = backData[e];
+        }
+        edges.resize(kept);
+        for (ShapePoint& p : points) {
+            remap(p.firstEdge);
+            remap(p.lastEdge);
+        }
+        if (hasPointData) {
+            for (int p = 0; p < pointCount; p++)
+                if (pointData[p].windingShape == this) remap(pointData[p].windingEdge);
+        }
+        edgesNeedSorting = true;
+    }
+    if (hasEdgeData) {
+        for (int e = 0; e < EdgeCount(); e++)
+            if (edgeData[e].weight < 0) ReverseEdge(e);
+    }
+}
+
+int Shape::ReadOuterWinding(int p) const
+{
+    const ShapePointData& data = pointData[p];
+    const int c = data.windingEdge;
+    // Only an edge of this graph carries windings; a point whose edge was never emitted reads 0.
+    if (data.windingShape != this || c < 0 || c >= EdgeCount()) return 0;
+    return edges[c].start < edges[c].end ? sweepDestData[c].leftWinding : sweepDestData[c].rightWinding;
+}
+
+void Shape::ComputeWindings()
+{
+    const int edgeCount = EdgeCount();
+    const int pointCount = PointCount();
+    if (!hasSweepDestData || !hasEdgeData || !hasPointData) return;
+    for (int e = 0; e < edgeCount; e++) sweepDestData[e] = SweepDestData{};
+    OrderEdgesAroundPoints();
+    int walkIndex = 0;
+    int scan = 0;
+    while (scan < pointCount) {
+        int p = scan;
+        while (p < pointCount && !(points[p].firstEdge >= 0 && !sweepDestData[points[p].firstEdge].visited)) p++;
+        scan = p + 1;
+        if (p >= pointCount) break;
+        const int start = points[p].firstEdge;
+        int outside = p == 0 ? 0 : ReadOuterWinding(p);
+        if (points[p].TotalDegree() == 1 && edges[start].end == p) {
+            if (edgeData[start].weight == 0) {
+                ReverseEdge(start);
+            } else {
+                const int other = edges[start].start;
+                pointData[other].windingShape = pointData[p].windingShape;
+                pointData[other].windingEdge = pointData[p].windingEdge;
+            }
+        }
+        if (edges[start].end == p) outside += edgeData[start].weight;
+        sweepDestData[start].visited = 1;
+        sweepDestData[start].leftWinding = outside;
+        sweepDestData[start].rightWinding = outside - edgeData[start].weight;
+
+        // Depth-first walk: turn around each reached point from the edge we came by, carrying the
+        // winding across each edge passed, until an edge not yet visited is met.
+        int current = start;
+        bool forward = true;
+        // The walk enters its first edge at the edge's end and never turns around the edge's start;
+        // it does so before it ends, so that a dead end (an edge of weight 0 to a point of degree
+        // 1) cannot leave the rest of the component to a later walk with a wrong outside winding.
+        bool startTurned = false;
+        for (;;) {
+            const int c = forward ? edges[current].end : edges[current].start;
+            int next = -1;
+            int carried = 0;
+            int k = current;
+            for (int guard = 0; guard <= edgeCount; guard++) {
+                carried = edges[k].end == c ? sweepDestData[k].rightWinding : sweepDestData[k].leftWinding;
+                const int prev = PrevEdgeAround(c, k);
+                if (prev == k || prev < 0 || prev == current) break;
+                k = prev;
+                if (!sweepDestData[k].visited) {
+                    next = k;
+                    break;
+                }
+            }
+            if (next < 0) {
+                const int origin = forward ? edges[current].start : edges[current].end;
+                const int back = sweepDestData[current].previousInWalk;
+                if (back < 0) {
+                    if (startTurned || current != start) break;
+                    startTurned = true;
+                    forward = false;
+                    continue;
+                }
+                forward = edges[back].end == origin;
+                current = back;
+                continue;
+            }
+            SweepDestData& data = sweepDestData[next];
+            data.visited = 1;
+            data.walkIndex = walkIndex++;
+            if (c == edges[next].start) {
+                data.rightWinding = carried;
+                data.leftWinding = carried + edgeData[next].weight;
+            } else {
+                data.leftWinding = carried;
+                data.rightWinding = carried - edgeData[next].weight;
+            }
+            data.previousInWalk = current;
+            sweepDestData[current].nextInWalk = next;
+            forward = c == edges[next].start;
+            current = next;
+        }
+    }
+}

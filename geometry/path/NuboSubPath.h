@@ -1,0 +1,143 @@
+#pragma once
+// One outline of a path list: its first anchor followed by segments, a line stored as its end
+// anchor and a cubic as control point, control point, end anchor. A closed sub-path repeats its
+// first anchor's position as its last anchor.
+//
+// Every operation keeps coordinates finite: a building step, transform or flattening whose input
+// or result is not finite (or whose step is not positive) is refused and changes nothing.
+
+#include "geometry/math/Point.h"
+#include "geometry/path/NuboPathNode.h"
+#include "geometry/path/PathBox.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CZR_Matrix2D;
+class CZR_NuboPathList;
+struct ShapeRect;
+
+using NodeVector = std::vector<std::unique_ptr<CZR_NuboPathNode>>;
+
+// Deletes every node of a bare node vector.
+void DeleteNodeVector(NodeVector& nodes);
+
+class CZR_NuboSubPath {
+public:
+    enum Role : int32_t { kRoleOuter = 0, kRoleOnly = 1, kRoleHole = 2 };
+    enum CopyFlags : int { kCopySkipHole = 1, kCopyBaseFromCurrent = 2 };
+    // One flattening makes at most this many curve samples and line pieces; a step or a path that
+    // needs more makes it fail, leaving everything as it was.
+    static constexpr long kMaxFlattenPoints = 1L << 22;
+
+    CZR_NuboSubPath() = default;
+    ~CZR_NuboSubPath();
+    CZR_NuboSubPath(const CZR_NuboSubPath&) = delete;
+    CZR_NuboSubPath& operator=(const CZR_NuboSubPath&) = delete;
+
+    uint32_t colour = 0xFFFFFF;  // stamped with the owner's stroke colour when collected for cutting
+    int32_t role = kRoleOuter;
+    int32_t reserved = 0;
+    uint8_t closed = 0;
+    uint8_t pierce = 0;
+    double scale = 1.0;
+    PathBox controlBox;  // every node, control points included
+    PathBox outlineBox;  // anchors plus the exact extent of each curve (after RecomputeBounds)
+    CZR_NuboPathList* ownerList = nullptr;        // not owning
+    CZR_NuboPathList* referencingList = nullptr;  // last refers-only list it was added to
+    CZR_NuboPathNode* editAnchor = nullptr;       // anchor being placed by the Bezier tool
+
+    // Nodes ------------------------------------------------------------------------------------
+    const NodeVector& Nodes() const { return m_nodes; }
+    size_t NodeCount() const { return m_nodes.size(); }
+    bool IsEmpty() const { return m_nodes.empty(); }
+    CZR_NuboPathNode* NodeAt(size_t index) const { return index < m_nodes.size() ? m_nodes[index].get() : nullptr; }
+    CZR_NuboPathNode* FirstNode() const { return m_nodes.empty() ? nullptr : m_nodes.front().get(); }
+    CZR_NuboPathNode* LastNode() const { return m_nodes.empty() ? nullptr : m_nodes.back().get(); }
+    CZR_NuboPathNode* FirstAnchor() const;
+    CZR_NuboPathNode* LastAnchor() const;
+    // Position of node in the vector, or NodeCount() when it is not there.
+    size_t FindNode(const CZR_NuboPathNode* node) const;
+
+    // Building: each writes current and base pairs alike and returns false when it appended
+    // nothing. Nodes passed in are taken over even when refused (then deleted).
+    bool MoveTo(double x, double y);
+    bool LineTo(double x, double y);
+    bool CubicTo(double x1, double y1, double x2, double y2, double x, double y);
+    bool CubicToPoints(std::unique_ptr<CZR_NuboPathNode> control1, std::unique_ptr<CZR_NuboPathNode> control2,
+                       std::unique_ptr<CZR_NuboPathNode> end);
+    bool QuadTo(double controlX, double controlY, double endX, double endY);
+    bool AppendNode(std::unique_ptr<CZR_NuboPathNode> node);
+    bool AppendLineNode(std::unique_ptr<CZR_NuboPathNode> node);
+    // Inserts before the node at position; returns the new node's position, or -1 when position
+    // names no node or the node is not finite.
+    long InsertNodeBefore(size_t position, std::unique_ptr<CZR_NuboPathNode> node);
+    // Appends the start point and four arcs of the circle of radius half the rectangle's width
+    // centred on its centre; neither closes nor adds the sub-path.
+    bool AddCircle(const ShapeRect& rect);
+
+    // Removal.
+    std::unique_ptr<CZR_NuboPathNode> PopLastNode();
+    bool RemoveLastSegment();
+    void DropFirstSegment();
+    void DropLeadingControls();
+    void DeleteNodes();
+    void ClearNodes();
+    // Replaces the nodes by the given ones (linked and owned from now on); the boxes are kept.
+    void ReplaceNodes(NodeVector nodes);
+    // Hands the nodes to the caller, unlinked from this sub-path, which is left empty.
+    NodeVector ReleaseNodes();
+
+    // Shape and copies.
+    CZR_NuboPathNode* Close();
+    bool CloseIfEndsMeet();
+    void Reverse();
+    std::unique_ptr<CZR_NuboSubPath> Copy(int flags) const;
+    std::unique_ptr<CZR_NuboSubPath> CopyFromBase() const;
+
+    // Bounds and measures.
+    void RecomputeBounds();
+    void GetOutlineBounds(PathBox& box) const;
+    void UpdateBounds();
+    double GetLength() const;
+    // Nesting: whether this closed sub-path encloses inner (flattened at step 5); sets inner's
+    // role to hole when it does.
+    bool Encloses(CZR_NuboSubPath& inner) const;
+
+    // Flattening. FlattenToNodes returns the outline length, or -1 with nothing appended when
+    // step is not positive, step or scale is not finite, or the step would need more than
+    // kMaxFlattenPoints points; the others return none or false then.
+    double FlattenToNodes(NodeVector& out, bool subdivideLines, double scale, double step) const;
+    bool FlattenBaseToNodes(NodeVector& out, double scale, double step) const;
+    std::unique_ptr<CZR_NuboSubPath> FlattenCopy(double step, double scale) const;
+    std::unique_ptr<CZR_NuboSubPath> FlattenBaseEvenly(double step, double scale) const;
+    bool Flatten(double step, double scale, bool subdivideLines);
+
+    // Transforms from the base pairs into the current pairs; false, nothing changed, when a
+    // result would not be finite (for the projective map also when w is 0 at a node).
+    bool Transform(const CZR_Matrix2D& matrix);
+    bool TransformProjective(const CZR_Matrix2D& matrix);
+    bool MoveBaseAndFlip(bool flip, double dx, double dy, double height);
+
+private:
+    friend class CZR_NuboPathList;
+
+    void Link(std::unique_ptr<CZR_NuboPathNode> node);
+    void LinkAt(size_t position, std::unique_ptr<CZR_NuboPathNode> node);
+    void Relink();
+    void EraseTail(size_t newSize);
+    void RebuildControlBox();
+
+    // Two-phase transforms, so that a whole list can refuse before any sub-path changes.
+    bool CanTransform(const CZR_Matrix2D& matrix) const;
+    void ApplyTransform(const CZR_Matrix2D& matrix);
+    bool CanTransformProjective(const CZR_Matrix2D& matrix) const;
+    void ApplyTransformProjective(const CZR_Matrix2D& matrix);
+    bool CanMoveBase(bool flip, double dx, double dy, double height) const;
+    void ApplyMoveBase(bool flip, double dx, double dy, double height);
+    bool CanTranslate(double dx, double dy) const;
+    void ApplyTranslate(double dx, double dy);
+
+    NodeVector m_nodes;
+};
