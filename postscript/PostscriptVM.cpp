@@ -1,0 +1,378 @@
+#include "postscript/PostscriptVM.h"
+
+#include "postscript/PostscriptVM_Operator.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <new>
+#include <string>
+
+namespace {
+
+template <class T>
+PsRef<T> StaticCast(PsObjectRef&& object)
+{
+    return PsRef<T>::Adopt(static_cast<T*>(object.Detach()));
+}
+
+bool IsStructuredComment(const PsObjectRef& token, int32_t code)
+{
+    return token && token->Kind() == PsKindStructuredComment &&
+           static_cast<const CZR_PostscriptVM_Object_CommentStructured*>(token.get())->Code() == code;
+}
+
+}  // namespace
+
+CZR_PostscriptVM::CZR_PostscriptVM() : m_heap(m_limits.memory), m_scanner(this)
+{
+    SetLimits(m_limits);
+}
+
+CZR_PostscriptVM::~CZR_PostscriptVM()
+{
+    m_scanner.SetFile(nullptr);
+    m_operandStack.Clear();
+    CleanUp();
+    m_header.reset();
+    // What only reference cycles kept alive goes now.
+    m_heap.BreakCycles();
+}
+
+void CZR_PostscriptVM::SetLimits(const CZR_PostscriptVM_Limits& limits)
+{
+    m_limits = limits;
+    m_heap.Account()->budget = limits.memory;
+    m_operandStack.SetDepthLimit(limits.operandDepth);
+    m_dictStack.SetDepthLimit(limits.dictionaryDepth);
+}
+
+void CZR_PostscriptVM::Trace(const char* format, ...)
+{
+    if (!m_traceSink)
+        return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    m_traceSink(text, m_client);
+}
+
+int32_t CZR_PostscriptVM::NextRandom()
+{
+    m_randomState = m_randomState * 214013u + 2531011u;
+    return static_cast<int32_t>((m_randomState >> 16) & 0x7FFF);
+}
+
+bool CZR_PostscriptVM::CheckLimits()
+{
+    if (!m_aborted && (m_work > m_limits.work || m_heap.Exhausted() || m_operandStack.Overflowed() ||
+                       m_dictStack.Overflowed()))
+        Abort();
+    m_nextCheck = m_work + 256 < m_limits.work ? m_work + 256 : m_limits.work + 1;
+    return !m_aborted;
+}
+
+bool CZR_PostscriptVM::ReserveMemory(size_t bytes)
+{
+    if (m_heap.Account()->CanCharge(bytes))
+        return true;
+    Abort();
+    return false;
+}
+
+void CZR_PostscriptVM::Abort()
+{
+    // From here every execution fails at once, so running procedures and loops unwind, and
+    // every section ends: the run returns false with PsStatusLimitCheck.
+    m_aborted = true;
+    m_status = PsStatusLimitCheck;
+    m_running = false;
+}
+
+void CZR_PostscriptVM::CleanUp()
+{
+    m_dictStack.Clear();
+    m_halftones.Clear();
+    m_resources.Clear();
+}
+
+bool CZR_PostscriptVM::Run(FILE* file)
+{
+    m_status = PsStatusOk;
+    if (!file || m_ran)
+        return false;
+    m_ran = true;
+    PsHeap::Scope heapScope(m_heap);
+    // The budget keeps a run far below what the machine has; should memory still run out,
+    // the run fails instead of taking the program down.
+    try {
+        return RunFile(file);
+    } catch (const std::bad_alloc&) {
+        Abort();
+        return false;
+    }
+}
+
+bool CZR_PostscriptVM::RunFile(FILE* file)
+{
+    m_scanner.SetFile(file);
+    m_header = std::make_unique<CZR_PostscriptVM_DocumentHeader>();
+    if (!ReadHeader()) {
+        m_header.reset();
+        return false;
+    }
+    m_dictStack.Setup();
+    auto illustrator = PsNew<CZR_PostscriptVM_Object_DictAi>();
+    illustrator->Populate();
+    m_dictStack.Push(std::move(illustrator));
+    m_halftones.Setup();
+    m_resources.Setup();
+    m_inDictLiteral = false;
+    m_running = true;
+
+    bool failed = false;
+    for (;;) {
+        PsObjectRef token = m_scanner.Next();
+        if (!token) {
+            if (!m_aborted)
+                m_status = PsStatusUnderflow;
+            return false;
+        }
+        bool ok = token->Kind() == PsKindStructuredComment
+                      ? HandleStructuredComment(StaticCast<CZR_PostscriptVM_Object_CommentStructured>(std::move(token)))
+                      : Execute(std::move(token));
+        if (!ok) {
+            failed = true;
+            break;
+        }
+        if (!m_running)
+            break;
+    }
+    CleanUp();
+    if (m_aborted)
+        return false;
+    return !failed || m_status == PsStatusOk;
+}
+
+bool CZR_PostscriptVM::ReadHeader()
+{
+    if (!m_scanner.FindHeader())
+        return false;
+    PsObjectRef first = m_scanner.Next();
+    if (!first)
+        return false;
+    if (first->Kind() == PsKindStructuredComment)
+        m_scanner.PushBack(std::move(first));
+    for (;;) {
+        PsObjectRef token = m_scanner.Next();
+        if (!token)
+            return false;
+        if (token->Kind() == PsKindName) {
+            m_scanner.PushBack(std::move(token));
+            return true;
+        }
+        if (token->Kind() != PsKindStructuredComment)
+            continue;
+        auto* comment = static_cast<CZR_PostscriptVM_Object_CommentStructured*>(token.get());
+        if (comment->Code() == PsCommentEndComments)
+            return true;
+        Trace("TAG: %s", std::string(comment->TextView()).c_str());
+        const auto& arguments = comment->Arguments();
+        if (arguments.size() != 4)
+            continue;
+        if (comment->TextView() == "%%BoundingBox:") {
+            int32_t* fields[4] = {&m_header->llx, &m_header->lly, &m_header->urx, &m_header->ury};
+            for (int i = 0; i < 4; ++i) {
+                if (arguments[i]->IsNumber())
+                    *fields[i] = arguments[i]->GetInt();
+            }
+        } else if (comment->TextView() == "%%HiResBoundingBox:") {
+            double* fields[4] = {&m_header->hiResLlx, &m_header->hiResLly, &m_header->hiResUrx, &m_header->hiResUry};
+            for (int i = 0; i < 4; ++i) {
+                if (arguments[i]->IsNumber())
+                    *fields[i] = arguments[i]->GetReal();
+            }
+        }
+    }
+}
+
+bool CZR_PostscriptVM::Execute(PsObjectRef object)
+{
+    if (!object || !CountWork())
+        return false;
+    if (m_depth >= m_limits.executionDepth)
+        return Fail(PsStatusLimitCheck);
+    struct DepthScope {
+        int32_t& depth;
+        explicit DepthScope(int32_t& d) : depth(d) { ++depth; }
+        ~DepthScope() { --depth; }
+    } depthScope(m_depth);
+
+    int32_t kind = object->Kind();
+    if ((kind == PsKindName || kind == PsKindOperator) && object->Executable() == 1) {
+        CZR_PostscriptVM_Object_Dict* foundIn = nullptr;
+        PsLookupCache& cache = kind == PsKindName ? static_cast<CZR_PostscriptVM_Object_Name*>(object.get())->m_lookupCache
+                                                  : static_cast<CZR_PostscriptVM_Object_Operator*>(object.get())->m_lookupCache;
+        CZR_PostscriptVM_Object* value = m_dictStack.Lookup(object->TextView(), cache, &foundIn);
+        // Searching a deep dictionary stack is work too.
+        if (m_dictStack.LastLookupVisits() > 8 && !CountWork(static_cast<uint64_t>(m_dictStack.LastLookupVisits() / 8)))
+            return false;
+        if (!value) {
+            if (m_traceSink)
+                Trace("--------- MISSING OP: %s", std::string(object->TextView()).c_str());
+            m_operandStack.Push(std::move(object));
+            return true;
+        }
+        if (m_traceSink)
+            Trace("--------- execute: %s from %s", std::string(object->TextView()).c_str(),
+                  std::string(foundIn->TextView()).c_str());
+        // Held while it runs: the value may redefine its own name.
+        PsObjectRef held = PsObjectRef::Share(value);
+        object.Reset();
+        bool result = held->Execute(*this);
+        m_operandStack.OnChanged();
+        return result;
+    }
+    if (kind == PsKindMark)
+        return ExecuteMark(std::move(object));
+    if (kind == PsKindComment || kind == PsKindStructuredComment)
+        return true;
+    m_operandStack.Push(std::move(object));
+    m_operandStack.OnChanged();
+    return true;
+}
+
+bool CZR_PostscriptVM::ExecuteMark(PsObjectRef mark)
+{
+    std::string_view text = mark->TextView();
+    if (text == "]") {
+        mark.Reset();
+        CountWork(1 + static_cast<uint64_t>(m_operandStack.CountToMark()) / 8);
+        PsRef<CZR_PostscriptVM_Object_Array> array = m_operandStack.PopToMark();
+        if (!array)
+            return Fail(PsStatusTypeCheck);
+        m_operandStack.Push(std::move(array));
+        return true;
+    }
+    if (text == "<<") {
+        m_inDictLiteral = true;
+        m_operandStack.Push(std::move(mark));
+        return true;
+    }
+    if (text == ">>") {
+        mark.Reset();
+        if (!m_inDictLiteral)
+            return true;
+        m_inDictLiteral = false;
+        auto dict = PsNew<CZR_PostscriptVM_Object_Dict>();
+        for (;;) {
+            PsObjectRef value = m_operandStack.Pop();
+            if (!value || !CountWork())
+                return false;
+            if (value->Kind() == PsKindMark && value->TextView() == "<<") {
+                m_operandStack.Push(std::move(dict));
+                return true;
+            }
+            PsObjectRef key = m_operandStack.Pop();
+            if (!key || !CountWork(static_cast<uint64_t>(key->Length()) / 64))
+                return false;
+            dict->PutObject(key.get(), std::move(value));
+        }
+    }
+    m_operandStack.Push(std::move(mark));
+    return true;
+}
+
+bool CZR_PostscriptVM::HandleStructuredComment(PsRef<CZR_PostscriptVM_Object_CommentStructured> comment)
+{
+    if (!comment)
+        return false;
+    switch (comment->Code()) {
+    case PsCommentBeginProlog:
+        return RunSection(PsCommentEndProlog, true);
+    case PsCommentBeginResource:
+        Trace("BeginResource: %s", std::string(comment->TextView()).c_str());
+        return RunSection(PsCommentEndResource, true);
+    case PsCommentBeginSetup:
+        return RunSection(PsCommentEndSetup, true);
+    case PsCommentPage:
+        return RunSection(PsCommentPageTrailer, false);
+    case PsCommentBeginPageSetup:
+        return RunSection(PsCommentEndPageSetup, true);
+    case PsCommentTrailer:
+    case PsCommentEOF:
+        m_running = false;
+        return true;
+    case PsCommentBeginDefaults:
+        return RunSection(PsCommentEndDefaults, true);
+    case PsCommentIncludeResource:
+        IncludeResource(*comment);
+        return true;
+    case PsCommentAiBeginLayer:
+        return RunSection(PsCommentAiEndLayer, false);
+    case PsCommentAiBeginRaster:
+        return SkipSection(PsCommentAiEndRaster);
+    case PsCommentAiBeginNonPrinting:
+        return SkipSection(PsCommentAiEndNonPrinting);
+    case PsCommentAiBeginPalette:
+        return SkipSection(PsCommentAiEndPalette);
+    default:
+        if (comment->Code() == PsCommentOther)
+            Trace("UNKNOWN: %s", std::string(comment->TextView()).c_str());
+        return true;
+    }
+}
+
+void CZR_PostscriptVM::IncludeResource(const CZR_PostscriptVM_Object_CommentStructured& comment)
+{
+    const auto& arguments = comment.Arguments();
+    if (arguments.size() < 2 || arguments[0]->GetText() != "procset")
+        return;
+    // The procedure set's own begin/end and lookups then find a dictionary of its name.
+    m_dictStack.Push(PsNew<CZR_PostscriptVM_Object_Dict>(arguments[1]->GetText()));
+}
+
+bool CZR_PostscriptVM::RunSection(int32_t endCode, bool withRecovery)
+{
+    while (m_running) {
+        PsObjectRef token = m_scanner.Next();
+        if (!token)
+            return false;
+        if (token->Kind() == PsKindStructuredComment) {
+            if (IsStructuredComment(token, endCode))
+                return true;
+            if (!HandleStructuredComment(StaticCast<CZR_PostscriptVM_Object_CommentStructured>(std::move(token))))
+                return false;
+            continue;
+        }
+        if (!Execute(std::move(token)))
+            return withRecovery ? Recover() : false;
+    }
+    return false;
+}
+
+bool CZR_PostscriptVM::Recover()
+{
+    while (m_running) {
+        PsObjectRef token = m_scanner.Next();
+        if (!token)
+            return false;
+        if (IsStructuredComment(token, PsCommentEndSetup) || IsStructuredComment(token, PsCommentEndPageSetup) ||
+            IsStructuredComment(token, PsCommentEOF))
+            return true;
+    }
+    return false;
+}
+
+bool CZR_PostscriptVM::SkipSection(int32_t endCode)
+{
+    while (m_running) {
+        PsObjectRef token = m_scanner.Next();
+        if (!token)
+            return false;
+        if (IsStructuredComment(token, endCode))
+            return true;
+    }
+    return false;
+}

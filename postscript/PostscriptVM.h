@@ -1,0 +1,143 @@
+#pragma once
+// CZR_PostscriptVM: runs one EPS, PostScript or Illustrator file. It executes the language
+// (operators, procedures, dictionaries) and hands every painted path to its client through the
+// output callbacks; it draws nothing itself.
+
+#include "postscript/PostscriptVM_Heap.h"
+#include "postscript/PostscriptVM_Object.h"
+#include "postscript/PostscriptVM_Scanner.h"
+#include "postscript/PostscriptVM_Stack.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+class CZR_PostscriptVM_Path;
+
+// Status codes of a run.
+enum : int32_t {
+    PsStatusOk = 0,
+    PsStatusTypeCheck = 2,
+    PsStatusUnderflow = 3,
+    PsStatusRangeCheck = 6,
+    PsStatusUndefined = 7,
+    PsStatusQuit = 8,
+    PsStatusExit = 9,
+    PsStatusStop = 10,
+    // A resource limit of the run was reached (work, memory, stack depth or nesting): the run ends.
+    PsStatusLimitCheck = 11,
+};
+
+// The bounding boxes of the header comments.
+struct CZR_PostscriptVM_DocumentHeader {
+    int32_t llx = 0, lly = 0, urx = 0, ury = 0;
+    double hiResLlx = 0, hiResLly = 0, hiResUrx = 0, hiResUry = 0;
+};
+
+// What one run may use before it is ended with PsStatusLimitCheck.
+struct CZR_PostscriptVM_Limits {
+    // Executed objects, loop passes and element-wise work of operators.
+    uint64_t work = 100'000'000;
+    // Bytes held by arrays, strings and dictionary entries.
+    size_t memory = 256u << 20;
+    // Entries of the operand stack and of the dictionary stack.
+    size_t operandDepth = 500'000;
+    size_t dictionaryDepth = 1'000;
+    // Nested executions (procedures calling procedures).
+    int32_t executionDepth = 1'000;
+};
+
+class CZR_PostscriptVM {
+    // First, so that it outlives every value the members below hold.
+    CZR_PostscriptVM_Limits m_limits;
+    PsHeap m_heap;
+
+public:
+    using SetColorCallback = void (*)(double red, double green, double blue, void* client);
+    using PathCallback = void (*)(CZR_PostscriptVM_Path* path, void* client);
+    using ClientCallback = void (*)(void* client);
+    using TraceSink = void (*)(const char* text, void* client);
+
+    CZR_PostscriptVM();
+    ~CZR_PostscriptVM();
+    CZR_PostscriptVM(const CZR_PostscriptVM&) = delete;
+    CZR_PostscriptVM& operator=(const CZR_PostscriptVM&) = delete;
+
+    // Runs an open file (binary mode) from its "%!PS-Adobe" header to "%%EOF" or "%%Trailer".
+    // One run per context. True when the file ended normally.
+    bool Run(FILE* file);
+    // Executes one object as the run loop does, taking over the reference.
+    bool Execute(PsObjectRef object);
+    bool HandleStructuredComment(PsRef<CZR_PostscriptVM_Object_CommentStructured> comment);
+
+    // Limits for the next run (set before Run).
+    void SetLimits(const CZR_PostscriptVM_Limits& limits);
+    const CZR_PostscriptVM_Limits& Limits() const { return m_limits; }
+
+    // ---- for the operators ----
+    bool Fail(int32_t status)
+    {
+        m_status = status;
+        return false;
+    }
+    // Counts work; false once a limit is reached, and from then on (the run is being ended).
+    // The memory budget is looked at every few hundred units, a stack that overflowed at once.
+    bool CountWork(uint64_t units = 1)
+    {
+        m_work += units;
+        if (m_work < m_nextCheck && !m_aborted && !m_operandStack.Overflowed() && !m_dictStack.Overflowed())
+            return true;
+        return CheckLimits();
+    }
+    bool Aborted() const { return m_aborted; }
+    // Checks that the run's memory budget can take another allocation of this many bytes;
+    // when it cannot, the run is ended with PsStatusLimitCheck.
+    bool ReserveMemory(size_t bytes);
+    uint64_t WorkDone() const { return m_work; }
+    // The interpreter's own pseudo-random generator: 0 .. 32767, reseeded by srand.
+    int32_t NextRandom();
+    void SeedRandom(int32_t seed) { m_randomState = static_cast<uint32_t>(seed); }
+    void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void SetTraceSink(TraceSink sink) { m_traceSink = sink; }
+
+    void* m_client = nullptr;
+    SetColorCallback m_onSetColor = nullptr;
+    PathCallback m_onStroke = nullptr;
+    PathCallback m_onFill = nullptr;
+    PathCallback m_onClip = nullptr;
+    ClientCallback m_onEndCompound = nullptr;
+    int32_t m_cacheLimit = 13003;
+    bool m_inDictLiteral = false;
+    CZR_PostscriptVM_Stack m_operandStack;
+    CZR_PostscriptVM_DictStack m_dictStack;
+    CZR_PostscriptVM_HalftoneStack m_halftones;
+    CZR_PostscriptVM_ResourceCategories m_resources;
+    CZR_PostscriptVM_Scanner m_scanner;
+    std::unique_ptr<CZR_PostscriptVM_DocumentHeader> m_header;
+    bool m_globalMode = false;
+    bool m_packing = false;
+    bool m_running = false;
+    bool m_stopRequested = false;
+    bool m_exitRequested = false;
+    int32_t m_status = PsStatusOk;
+
+private:
+    bool RunFile(FILE* file);
+    bool ReadHeader();
+    bool RunSection(int32_t endCode, bool withRecovery);
+    bool Recover();
+    bool SkipSection(int32_t endCode);
+    void IncludeResource(const CZR_PostscriptVM_Object_CommentStructured& comment);
+    bool ExecuteMark(PsObjectRef mark);
+    bool CheckLimits();
+    void Abort();
+    void CleanUp();
+
+    uint64_t m_work = 0;
+    uint64_t m_nextCheck = 0;
+    int32_t m_depth = 0;
+    bool m_aborted = false;
+    bool m_ran = false;
+    uint32_t m_randomState = 1;
+    TraceSink m_traceSink = nullptr;
+};

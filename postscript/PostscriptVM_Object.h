@@ -1,0 +1,496 @@
+#pragma once
+// PostscriptVM values: every number, name, string, array, dictionary, operator and comment the
+// interpreter handles is a heap object shared by reference counting (PsRef).
+
+#include "postscript/PostscriptVM_Heap.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class CZR_PostscriptVM;
+class CZR_PostscriptVM_Object;
+class CZR_PostscriptVM_Object_Dict;
+
+// Kind codes of the values (the numbers are part of the interpreter's contract).
+enum CZR_PostscriptVM_ObjectKind : int32_t {
+    PsKindBase = 0,
+    PsKindBoolean = 1,
+    PsKindFont = 2,
+    PsKindInteger = 3,
+    PsKindMark = 4,
+    PsKindName = 5,
+    PsKindNull = 6,
+    PsKindOperator = 7,
+    PsKindReal = 8,
+    PsKindArray = 9,
+    PsKindDictionary = 10,
+    PsKindFile = 11,
+    PsKindGState = 12,
+    PsKindPackedArray = 13,
+    PsKindSave = 14,
+    PsKindString = 15,
+    PsKindComment = 16,
+    PsKindStructuredComment = 17,
+};
+
+// Access values set by readonly, executeonly and noaccess.
+enum : int32_t { PsAccessUnlimited = 0, PsAccessReadOnly = 1, PsAccessExecuteOnly = 2, PsAccessNone = 3 };
+
+// Gives up one reference; the object is destroyed when none is left. Destruction is iterative, so
+// arbitrarily deep nesting (arrays in arrays ...) never exhausts the native stack.
+inline void PsReleaseObject(CZR_PostscriptVM_Object* object);
+void PsDestroyObject(CZR_PostscriptVM_Object* object);
+
+// An owning, counted reference to a value.
+template <class T>
+class PsRef {
+public:
+    PsRef() = default;
+    PsRef(std::nullptr_t) {}
+    PsRef(const PsRef& other) : m_object(other.m_object) { AddRef(); }
+    PsRef(PsRef&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
+    template <class U>
+    PsRef(const PsRef<U>& other) : m_object(other.get()) { AddRef(); }
+    template <class U>
+    PsRef(PsRef<U>&& other) noexcept : m_object(other.Detach()) {}
+    ~PsRef() { Reset(); }
+
+    PsRef& operator=(PsRef other) noexcept
+    {
+        std::swap(m_object, other.m_object);
+        return *this;
+    }
+
+    // Takes over a reference the caller already owns (a fresh object has one).
+    static PsRef Adopt(T* object)
+    {
+        PsRef ref;
+        ref.m_object = object;
+        return ref;
+    }
+    // Adds a reference of its own.
+    static PsRef Share(T* object)
+    {
+        PsRef ref;
+        ref.m_object = object;
+        ref.AddRef();
+        return ref;
+    }
+
+    T* get() const { return m_object; }
+    T* operator->() const { return m_object; }
+    T& operator*() const { return *m_object; }
+    explicit operator bool() const { return m_object != nullptr; }
+
+    // Hands the reference to the caller.
+    T* Detach() { return std::exchange(m_object, nullptr); }
+    void Reset()
+    {
+        if (m_object)
+            PsReleaseObject(std::exchange(m_object, nullptr));
+    }
+
+private:
+    void AddRef();
+    T* m_object = nullptr;
+};
+
+using PsObjectRef = PsRef<CZR_PostscriptVM_Object>;
+
+template <class T, class... Args>
+PsRef<T> PsNew(Args&&... args)
+{
+    return PsRef<T>::Adopt(new T(std::forward<Args>(args)...));
+}
+
+// Truncates toward zero into 32 bits; out-of-range values saturate, NaN gives 0.
+int32_t PsTruncateToInt(double value);
+// strtol/strtod in the C locale over a byte text, as the number conversions of strings need.
+int32_t PsParseInt(std::string_view text);
+double PsParseReal(std::string_view text);
+// Byte-wise comparison of two texts as zero-terminated strings (bytes unsigned).
+int PsCompareTexts(std::string_view a, std::string_view b);
+
+// Raised whenever a name lookup could change its answer: a key added to or removed from any
+// dictionary, a dictionary stack pushed or popped. Per thread, as every run stays on its thread.
+uint64_t& PsLookupEpoch();
+
+// The last lookup of an executable name or operator: valid while the epoch has not moved. It
+// points at the dictionary entry itself, so a value replaced under the same key is seen.
+struct PsLookupCache {
+    uint64_t epoch = 0;
+    const void* stack = nullptr;
+    const std::pair<const std::string, PsRef<CZR_PostscriptVM_Object>>* entry = nullptr;
+    CZR_PostscriptVM_Object_Dict* foundIn = nullptr;
+};
+
+// Numbers, booleans and nulls come and go by the million in loops; they share a free list.
+void* PsAllocateSmall(size_t size);
+void PsFreeSmall(void* block, size_t size);
+#define NUBO_PS_SMALL_OBJECT(Class)                                                                                \
+    static void* operator new(size_t size) { return PsAllocateSmall(size); }                                       \
+    static void operator delete(void* block, size_t size) { PsFreeSmall(block, size); }
+
+class CZR_PostscriptVM_Object {
+public:
+    explicit CZR_PostscriptVM_Object(int32_t kind);
+    virtual ~CZR_PostscriptVM_Object();
+    CZR_PostscriptVM_Object(const CZR_PostscriptVM_Object&) = delete;
+    CZR_PostscriptVM_Object& operator=(const CZR_PostscriptVM_Object&) = delete;
+
+    int32_t Kind() const { return m_kind; }
+    int32_t Executable() const { return m_executable; }
+    void SetExecutable(int32_t executable) { m_executable = executable; }
+    int32_t Access() const { return m_access; }
+    void SetAccess(int32_t access) { m_access = access; }
+    int32_t RefCount() const { return m_refCount; }
+    void AddRef() { ++m_refCount; }
+    bool IsNumber() const { return m_kind == PsKindInteger || m_kind == PsKindReal; }
+    // Executable arrays are procedures wherever an operand must be one.
+    bool IsProcedure() const { return m_kind == PsKindArray && m_executable == 1; }
+
+    // The stored text (names, marks, operators, dictionaries, comments); strings answer GetText.
+    std::string_view TextView() const { return m_text ? std::string_view(*m_text) : std::string_view(); }
+
+    virtual PsObjectRef Duplicate();
+    virtual PsObjectRef Clone() = 0;
+    virtual bool CopyFrom(CZR_PostscriptVM_Object* source);
+    virtual PsObjectRef CopyInto(CZR_PostscriptVM_Object* target);
+    virtual int32_t GetInt() const;
+    virtual double GetReal() const;
+    virtual std::string GetText() const;
+    virtual void SetInt(int32_t value);
+    virtual void SetReal(double value);
+    virtual bool SetText(std::string_view text);
+    virtual int32_t Length() const;
+    virtual bool Execute(CZR_PostscriptVM& vm);
+    virtual bool Populate();
+    virtual void Reset(int32_t how);
+
+    // Drops everything the object holds; used to break reference cycles when a run is torn down.
+    virtual void ReleaseContents() {}
+
+protected:
+    // Shares the text of another object (copies of names and marks).
+    void ShareText(const CZR_PostscriptVM_Object& other) { m_text = other.m_text; }
+
+private:
+    friend void PsReleaseObject(CZR_PostscriptVM_Object* object);
+    friend void PsDestroyObject(CZR_PostscriptVM_Object* object);
+
+    int32_t m_kind;
+    int32_t m_executable = 0;
+    int32_t m_access = PsAccessUnlimited;
+    int32_t m_refCount = 1;
+    std::shared_ptr<const std::string> m_text;
+};
+
+inline void PsReleaseObject(CZR_PostscriptVM_Object* object)
+{
+    if (object && --object->m_refCount <= 0)
+        PsDestroyObject(object);
+}
+
+template <class T>
+void PsRef<T>::AddRef()
+{
+    if (m_object)
+        static_cast<CZR_PostscriptVM_Object*>(m_object)->AddRef();
+}
+
+class CZR_PostscriptVM_Object_Null : public CZR_PostscriptVM_Object {
+public:
+    NUBO_PS_SMALL_OBJECT(CZR_PostscriptVM_Object_Null)
+    CZR_PostscriptVM_Object_Null() : CZR_PostscriptVM_Object(PsKindNull) {}
+    PsObjectRef Duplicate() override;
+    PsObjectRef Clone() override { return Duplicate(); }
+};
+
+class CZR_PostscriptVM_Object_Boolean : public CZR_PostscriptVM_Object {
+public:
+    NUBO_PS_SMALL_OBJECT(CZR_PostscriptVM_Object_Boolean)
+    explicit CZR_PostscriptVM_Object_Boolean(bool value) : CZR_PostscriptVM_Object(PsKindBoolean), m_value(value ? 1 : 0) {}
+    bool Value() const { return m_value != 0; }
+    PsObjectRef Duplicate() override;
+    PsObjectRef Clone() override { return Duplicate(); }
+    int32_t GetInt() const override { return m_value; }
+    void SetInt(int32_t value) override { m_value = value; }
+
+private:
+    int32_t m_value;
+};
+
+class CZR_PostscriptVM_Object_Int : public CZR_PostscriptVM_Object {
+public:
+    NUBO_PS_SMALL_OBJECT(CZR_PostscriptVM_Object_Int)
+    explicit CZR_PostscriptVM_Object_Int(int32_t value) : CZR_PostscriptVM_Object(PsKindInteger), m_value(value) {}
+    PsObjectRef Duplicate() override;
+    PsObjectRef Clone() override { return Duplicate(); }
+    int32_t GetInt() const override { return m_value; }
+    double GetReal() const override { return m_value; }
+    void SetInt(int32_t value) override { m_value = value; }
+
+private:
+    int32_t m_value;
+};
+
+class CZR_PostscriptVM_Object_Real : public CZR_PostscriptVM_Object {
+public:
+    NUBO_PS_SMALL_OBJECT(CZR_PostscriptVM_Object_Real)
+    explicit CZR_PostscriptVM_Object_Real(double value) : CZR_PostscriptVM_Object(PsKindReal), m_value(value) {}
+    PsObjectRef Duplicate() override;
+    PsObjectRef Clone() override { return Duplicate(); }
+    int32_t GetInt() const override { return PsTruncateToInt(m_value); }
+    double GetReal() const override { return m_value; }
+    void SetInt(int32_t value) override { m_value = value; }
+    void SetReal(double value) override { m_value = value; }
+
+private:
+    double m_value;
+};
+
+class CZR_PostscriptVM_Object_Mark : public CZR_PostscriptVM_Object {
+public:
+    explicit CZR_PostscriptVM_Object_Mark(std::string_view text);
+    PsObjectRef Duplicate() override;
+    PsObjectRef Clone() override { return Duplicate(); }
+    // A mark does nothing when executed as the value of a name.
+    bool Execute(CZR_PostscriptVM& vm) override;
+};
+
+class CZR_PostscriptVM_Object_Name : public CZR_PostscriptVM_Object {
+public:
+    CZR_PostscriptVM_Object_Name(std::string_view text, int32_t executable);
+    PsObjectRef Duplicate() override;
+    PsObjectRef Clone() override { return Duplicate(); }
+    // The value the name had when its procedure was bound (bind); nothing reads it back.
+    CZR_PostscriptVM_Object* BoundValue() const { return m_boundValue.get(); }
+    void SetBoundValue(PsObjectRef value) { m_boundValue = std::move(value); }
+
+    PsLookupCache m_lookupCache;
+
+private:
+    PsObjectRef m_boundValue;
+};
+
+class CZR_PostscriptVM_Object_Comment : public CZR_PostscriptVM_Object {
+public:
+    explicit CZR_PostscriptVM_Object_Comment(std::string_view text);
+    PsObjectRef Clone() override;
+};
+
+// Keyword codes of structured ("%%") and Illustrator comments.
+enum : int32_t {
+    PsCommentOther = 1,
+    PsCommentEndComments = 2,
+    PsCommentBeginProlog = 3,
+    PsCommentEndProlog = 4,
+    PsCommentBeginResource = 5,
+    PsCommentEndResource = 6,
+    PsCommentBeginSetup = 7,
+    PsCommentEndSetup = 8,
+    PsCommentPage = 9,
+    PsCommentPageTrailer = 10,
+    PsCommentBeginPageSetup = 11,
+    PsCommentEndPageSetup = 12,
+    PsCommentTrailer = 13,
+    PsCommentBeginDefaults = 14,
+    PsCommentEndDefaults = 15,
+    PsCommentIncludeResource = 16,
+    PsCommentEOF = 17,
+    PsCommentAiBeginLayer = 19,
+    PsCommentAiEndLayer = 20,
+    PsCommentAiNote = 21,
+    PsCommentAiFile = 22,
+    PsCommentAiBeginRaster = 23,
+    PsCommentAiEndRaster = 24,
+    PsCommentAiBeginNonPrinting = 25,
+    PsCommentAiEndNonPrinting = 26,
+    PsCommentAiBeginPalette = 27,
+    PsCommentAiEndPalette = 28,
+};
+
+class CZR_PostscriptVM_Object_CommentStructured : public CZR_PostscriptVM_Object {
+public:
+    explicit CZR_PostscriptVM_Object_CommentStructured(std::string_view keyword);
+    PsObjectRef Clone() override;
+    bool Populate() override;
+
+    int32_t Code() const { return m_code; }
+    int32_t AiVersion() const { return m_aiVersion; }
+    const std::string& AiKeyword() const { return m_aiKeyword; }
+    const std::vector<PsObjectRef>& Arguments() const { return m_arguments; }
+    void AddArgument(PsObjectRef argument);
+
+private:
+    int32_t m_code = PsCommentOther;
+    std::vector<PsObjectRef> m_arguments;
+    int32_t m_aiVersion = 0;
+    std::string m_aiKeyword;
+};
+
+class CZR_PostscriptVM_Object_File : public CZR_PostscriptVM_Object {
+public:
+    CZR_PostscriptVM_Object_File() : CZR_PostscriptVM_Object(PsKindFile) {}
+    PsObjectRef Clone() override;
+};
+
+class CZR_PostscriptVM_Object_Save : public CZR_PostscriptVM_Object {
+public:
+    CZR_PostscriptVM_Object_Save() : CZR_PostscriptVM_Object(PsKindSave) {}
+    PsObjectRef Clone() override;
+};
+
+class CZR_PostscriptVM_Object_String;
+
+// Arrays (and procedures) keep their elements in cells that sub-arrays share.
+class CZR_PostscriptVM_Object_Array : public CZR_PostscriptVM_Object {
+public:
+    // n cells, each holding a new null (a negative n gives none).
+    explicit CZR_PostscriptVM_Object_Array(int32_t n = 0);
+    ~CZR_PostscriptVM_Object_Array() override;
+
+    PsObjectRef Clone() override;
+    bool CopyFrom(CZR_PostscriptVM_Object* source) override;
+    PsObjectRef CopyInto(CZR_PostscriptVM_Object* target) override;
+    int32_t Length() const override { return static_cast<int32_t>(m_cells.Size()); }
+    bool Execute(CZR_PostscriptVM& vm) override;
+    bool Populate() override;
+    void ReleaseContents() override { ReleaseCells(); }
+
+    // Borrowed; null outside the cells or for an empty cell.
+    CZR_PostscriptVM_Object* ElementAt(int32_t index) const;
+    bool SetElement(int32_t index, PsObjectRef value);
+    bool Append(PsObjectRef value);
+    bool Prepend(PsObjectRef value);
+    // Replaces every cell by new private ones holding the values.
+    void AssignElements(std::vector<PsObjectRef> values);
+    PsRef<CZR_PostscriptVM_Object_Array> SubArray(int32_t first, int32_t count) const;
+    void ReleaseCells();
+    void BindNames(CZR_PostscriptVM& vm);
+
+protected:
+    // For the subclasses that fix kind and attribute themselves.
+    CZR_PostscriptVM_Object_Array(int32_t kind, int32_t executable);
+
+    PsCellSequence<PsObjectRef, 64> m_cells;
+    PsHeapNode m_heapNode;
+};
+
+class CZR_PostscriptVM_Object_Proc : public CZR_PostscriptVM_Object_Array {
+public:
+    CZR_PostscriptVM_Object_Proc();
+    bool Execute(CZR_PostscriptVM& vm) override;
+    void Reset(int32_t how) override;
+};
+
+// Strings keep their characters as bytes in shared cells (sub-strings share them), read back as
+// signed 8-bit values by CharAt.
+class CZR_PostscriptVM_Object_String : public CZR_PostscriptVM_Object_Array {
+public:
+    explicit CZR_PostscriptVM_Object_String(int32_t n);
+    explicit CZR_PostscriptVM_Object_String(std::string_view text);
+
+    PsObjectRef Clone() override;
+    bool CopyFrom(CZR_PostscriptVM_Object* source) override;
+    PsObjectRef CopyInto(CZR_PostscriptVM_Object* target) override;
+    int32_t GetInt() const override;
+    double GetReal() const override;
+    std::string GetText() const override;
+    bool SetText(std::string_view text) override;
+    int32_t Length() const override { return static_cast<int32_t>(m_chars.Size()); }
+    bool Execute(CZR_PostscriptVM& vm) override;
+    bool Populate() override;
+    void ReleaseContents() override { m_chars.Clear(); }
+
+    int32_t CharAt(int32_t index) const;
+    bool SetCharAt(int32_t index, int32_t value);
+    PsRef<CZR_PostscriptVM_Object_String> SubString(int32_t first, int32_t count) const;
+
+protected:
+    struct HexTag {};
+    CZR_PostscriptVM_Object_String(std::string_view text, HexTag);
+    PsCellSequence<char, 1> m_chars;
+};
+
+// A hexadecimal string as scanned: its characters are the digits themselves.
+class CZR_PostscriptVM_Object_StringHexData : public CZR_PostscriptVM_Object_String {
+public:
+    explicit CZR_PostscriptVM_Object_StringHexData(std::string_view digits);
+};
+
+// A dictionary: entries ordered by key text, compared byte-wise.
+class CZR_PostscriptVM_Object_Dict : public CZR_PostscriptVM_Object {
+public:
+    explicit CZR_PostscriptVM_Object_Dict(std::string_view name = {});
+    ~CZR_PostscriptVM_Object_Dict() override;
+
+    PsObjectRef Clone() override;
+    PsObjectRef CopyInto(CZR_PostscriptVM_Object* target) override;
+    int32_t Length() const override { return static_cast<int32_t>(m_entries.size()); }
+    bool Populate() override { return true; }
+    void Reset(int32_t how) override;
+    void ReleaseContents() override { Clear(); }
+
+    int32_t Serial() const { return m_serial; }
+    CZR_PostscriptVM_Object* Find(std::string_view name) const;
+    using Entry = std::pair<const std::string, PsObjectRef>;
+    // The stored entry (stable until the key is removed), or null.
+    const Entry* FindEntry(std::string_view name) const;
+    bool Put(std::string_view name, PsObjectRef value);
+    bool PutObject(CZR_PostscriptVM_Object* key, PsObjectRef value);
+    void Register(std::string_view name, PsObjectRef value);
+    bool Replace(std::string_view name, PsObjectRef value);
+    bool Remove(std::string_view name);
+    CZR_PostscriptVM_Object* EntryAt(int32_t index, std::string* keyOut) const;
+    // Bytes of all keys together.
+    size_t KeyBytes() const { return m_keyBytes; }
+    // Entries the last EntryAt stepped over to reach its index.
+    int32_t LastEntryAtSteps() const { return m_lastSteps; }
+    void Clear();
+
+private:
+    using Map = std::map<std::string, PsObjectRef, std::less<>>;
+    static size_t EntryCost(std::string_view key) { return 96 + key.size(); }
+
+    Map m_entries;
+    int32_t m_serial;
+    std::shared_ptr<PsHeapAccount> m_account;
+    PsHeapNode m_heapNode;
+    // forall walks the entries by index; remembering the last position keeps that linear.
+    mutable int32_t m_cursorIndex = -1;
+    mutable int32_t m_lastSteps = 0;
+    size_t m_keyBytes = 0;
+    mutable Map::const_iterator m_cursor;
+};
+
+// The dictionaries that fill themselves with operators (see PostscriptVM_Registration.cpp).
+class CZR_PostscriptVM_Object_DictSystem : public CZR_PostscriptVM_Object_Dict {
+public:
+    CZR_PostscriptVM_Object_DictSystem() : CZR_PostscriptVM_Object_Dict("systemdict") {}
+    bool Populate() override;
+};
+
+class CZR_PostscriptVM_Object_DictAi : public CZR_PostscriptVM_Object_Dict {
+public:
+    CZR_PostscriptVM_Object_DictAi() : CZR_PostscriptVM_Object_Dict("systemai_dict") {}
+    bool Populate() override;
+};
+
+class CZR_PostscriptVM_Object_DictCategory : public CZR_PostscriptVM_Object_Dict {
+public:
+    CZR_PostscriptVM_Object_DictCategory() : CZR_PostscriptVM_Object_Dict() {}
+    bool Populate() override;
+};
+
+class CZR_PostscriptVM_Object_DictHalftone : public CZR_PostscriptVM_Object_Dict {
+public:
+    explicit CZR_PostscriptVM_Object_DictHalftone(std::string_view name) : CZR_PostscriptVM_Object_Dict(name) {}
+    bool Populate() override;
+};

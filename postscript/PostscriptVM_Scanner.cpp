@@ -1,0 +1,457 @@
+#include "postscript/PostscriptVM_Scanner.h"
+
+#include "postscript/PostscriptVM.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <locale.h>
+
+namespace {
+
+// The runtime library's white space: bytes 128 to 255 never are.
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDelimiter(char c)
+{
+    switch (c) {
+    case '(': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+locale_t CLocale()
+{
+    static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+int32_t Saturate(long value)
+{
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+PsObjectRef MakeMark(std::string_view text)
+{
+    return PsNew<CZR_PostscriptVM_Object_Mark>(text);
+}
+
+}  // namespace
+
+CZR_PostscriptVM_Scanner::CZR_PostscriptVM_Scanner(CZR_PostscriptVM* context) : m_context(context)
+{
+    m_line.reserve(1024);
+}
+
+void CZR_PostscriptVM_Scanner::SetFile(FILE* file)
+{
+    m_file = file;
+    m_line.clear();
+    m_position = 0;
+    m_pushedBack = nullptr;
+    m_nesting = 0;
+    m_failed = false;
+}
+
+const char* CZR_PostscriptVM_Scanner::ReadLine()
+{
+    if (!m_file || feof(m_file) || ferror(m_file))
+        return nullptr;
+    // A long line grew the buffer; give the memory back for the lines that follow.
+    if (m_line.capacity() > 65536)
+        std::string().swap(m_line);
+    m_line.clear();
+    m_position = 0;
+    int c;
+    do {
+        c = getc_unlocked(m_file);
+    } while (c == '\n' || c == '\r');
+    while (c != EOF && c != '\n' && c != '\r') {
+        m_line.push_back(static_cast<char>(c));
+        c = getc_unlocked(m_file);
+    }
+    m_line.push_back('\n');
+    return m_line.c_str();
+}
+
+void CZR_PostscriptVM_Scanner::SkipWhitespace()
+{
+    while (m_position < m_line.size() && IsSpace(m_line[m_position]))
+        ++m_position;
+}
+
+bool CZR_PostscriptVM_Scanner::SkipWhitespaceAcrossLines()
+{
+    for (;;) {
+        if (AtLineEnd() && !ReadLine())
+            return false;
+        SkipWhitespace();
+        if (!AtLineEnd())
+            return true;
+    }
+}
+
+bool CZR_PostscriptVM_Scanner::FindHeader()
+{
+    if (!m_file)
+        return false;
+    // From the first byte when the stream can seek (a pipe is searched from where it stands).
+    fseek(m_file, 0, SEEK_SET);
+    static constexpr char kMarker[] = "%!PS-Adobe";
+    constexpr size_t kMarkerLength = sizeof(kMarker) - 1;
+    size_t matched = 0;
+    int c;
+    while ((c = getc_unlocked(m_file)) != EOF) {
+        if (c == kMarker[matched]) {
+            if (++matched < kMarkerLength)
+                continue;
+            while ((c = getc_unlocked(m_file)) != EOF && c != '\n' && c != '\r') {
+            }
+            m_line.clear();
+            m_position = 0;
+            return true;
+        }
+        // The marker has a single '%', at its start.
+        matched = c == '%' ? 1 : 0;
+    }
+    return false;
+}
+
+PsObjectRef CZR_PostscriptVM_Scanner::Next(bool nameMode)
+{
+    if (m_pushedBack)
+        return std::move(m_pushedBack);
+    if (m_failed)
+        return nullptr;
+    // Procedures and literal names nest through here; a deeper input is unreadable.
+    if (m_nesting >= kMaxNesting) {
+        m_failed = true;
+        return nullptr;
+    }
+    ++m_nesting;
+    PsObjectRef token = ReadToken(nameMode);
+    --m_nesting;
+    return token;
+}
+
+PsObjectRef CZR_PostscriptVM_Scanner::ReadToken(bool nameMode)
+{
+    if (!SkipWhitespaceAcrossLines())
+        return nullptr;
+    char c = m_line[m_position];
+    switch (c) {
+    case '(':
+        ++m_position;
+        return ReadString();
+    case '<':
+        ++m_position;
+        if (m_line[m_position] == '<') {
+            ++m_position;
+            return MakeMark("<<");
+        }
+        if (m_line[m_position] == '~') {
+            ++m_position;
+            return ReadAscii85();
+        }
+        return ReadHexString();
+    case '>':
+        ++m_position;
+        if (m_line[m_position] == '>') {
+            ++m_position;
+            return MakeMark(">>");
+        }
+        return nullptr;
+    case '[':
+    case ']':
+        ++m_position;
+        return MakeMark(std::string_view(&c, 1));
+    case '{':
+        ++m_position;
+        return ReadProcedure();
+    case '}':
+        // A brace outside any procedure: consumed and handed on as a comment, which nothing
+        // executes. (A literal name "/}" keeps the empty name and leaves the brace.)
+        if (!nameMode) {
+            ++m_position;
+            return PsNew<CZR_PostscriptVM_Object_Comment>("}");
+        }
+        break;
+    case '/':
+        ++m_position;
+        return ReadLiteralName();
+    case '%':
+        ++m_position;
+        return ReadComment();
+    default:
+        break;
+    }
+    size_t start = m_position;
+    size_t end = m_position;
+    while (m_position < m_line.size()) {
+        char d = m_line[m_position];
+        if (IsSpace(d)) {
+            end = m_position++;
+            break;
+        }
+        if (IsDelimiter(d)) {
+            end = m_position;
+            break;
+        }
+        end = ++m_position;
+    }
+    std::string_view text(m_line.data() + start, end - start);
+    PsObjectRef token = nameMode ? PsObjectRef(PsNew<CZR_PostscriptVM_Object_Name>(text, 1)) : ReadNumberOrName(text);
+    SkipWhitespace();
+    return token;
+}
+
+PsObjectRef CZR_PostscriptVM_Scanner::ReadNumberOrName(std::string_view text)
+{
+    if (!text.empty()) {
+        std::string copy(text);
+        const char* begin = copy.c_str();
+        const char* whole = begin + copy.size();
+        char* end = nullptr;
+        errno = 0;
+        long value = std::strtol(begin, &end, 10);
+        if (*end == '#') {
+            // radix#digits: the digits must make up the whole rest, in a radix strtol accepts.
+            const char* rest = end + 1;
+            if (value == 0 || (value >= 2 && value <= 36)) {
+                char* restEnd = nullptr;
+                long digits = std::strtol(rest, &restEnd, static_cast<int>(value));
+                if (restEnd == whole)
+                    return PsNew<CZR_PostscriptVM_Object_Int>(Saturate(digits));
+            }
+        } else if (end == whole) {
+            return PsNew<CZR_PostscriptVM_Object_Int>(Saturate(value));
+        }
+        double real = strtod_l(begin, &end, CLocale());
+        if (end == whole)
+            return PsNew<CZR_PostscriptVM_Object_Real>(real);
+    }
+    return PsNew<CZR_PostscriptVM_Object_Name>(text, 1);
+}
+
+PsObjectRef CZR_PostscriptVM_Scanner::ReadString()
+{
+    std::string text;
+    int depth = 1;
+    for (;;) {
+        if (AtLineEnd() && !ReadLine())
+            return nullptr;
+        // The escape test looks at the one character before, on the same line only.
+        char previous = 0;
+        while (m_position < m_line.size()) {
+            char c = m_line[m_position++];
+            if (c == '(' && previous != '\\') {
+                ++depth;
+            } else if (c == ')' && previous != '\\') {
+                if (--depth == 0)
+                    return PsNew<CZR_PostscriptVM_Object_String>(text);
+            }
+            text.push_back(c);
+            previous = c;
+        }
+    }
+}
+
+PsObjectRef CZR_PostscriptVM_Scanner::ReadHexString()
+{
+    std::string digits;
+    for (;;) {
+        if (AtLineEnd() && !ReadLine())
+            return nullptr;
+        char c = m_line[m_position++];
+        if (IsSpace(c))
+            continue;
+        if (IsHexDigit(c)) {
+            digits.push_back(c);
+            continue;
+        }
+        if (c == '>')
+            return PsNew<CZR_PostscriptVM_Object_StringHexData>(digits);
+        return nullptr;
+    }
+}
+
+PsObjectRef CZR_PostscriptVM_Scanner::ReadAscii85()
+{
+    // Decoded to bytes; "~>" ends it, white space is ignored, 'z' stands for four zero bytes.
+    // Input that ends first, or any character outside the alphabet, makes no token.
+    std::string bytes;
+    uint32_t group[5] = {};
+    int count = 0;
+    auto flush = [&](int n) {
+        uint64_t value = 0;
+        for (int i = 0; i < 5; ++i)
+            value = value * 85 + (i < n ? group[i] : 84);
+        if (value > 0xFFFFFFFFu)
+            return false;
+        for (int i = 0; i < n - 1; ++i)
+            bytes.push_back(static_cast<char>((value >> (24 - 8 * i)) & 0xFF));
+        return true;
+    };
+    for (;;) {
+        if (AtLineEnd() && !ReadLine())
+            return nullptr;
+        char c = m_line[m_position++];
+        if (IsSpace(c))
+            continue;
+        if (c == '~') {
+            if (m_line[m_position] != '>')
+                return nullptr;
+            ++m_position;
+            if (count == 1 || (count > 1 && !flush(count)))
+                return nullptr;
+            return PsNew<CZR_PostscriptVM_Object_String>(bytes);
+        }
+        if (c == 'z' && count == 0) {
+            bytes.append(4, '\0');
+            continue;
+        }
+        if (c < '!' || c > 'u')
+            return nullptr;
+        group[count++] = static_cast<uint32_t>(c - '!');
+        if (count == 5) {
+            if (!flush(5))
+                return nullptr;
+            count = 0;
+        }
+    }
+}
+
+PsObjectRef CZR_PostscriptVM_Scanner::ReadLiteralName()
+{
+    bool immediate = false;
+    if (m_line[m_position] == '/') {
+        ++m_position;
+        immediate = true;
+    }
+    PsObjectRef token = Next(true);
+    if (!token)
+        return nullptr;
+    std::string text = token->GetText();
+    if (immediate) {
+        if (text != "DeviceRGB" && text != "DeviceCMYK") {
+            if (CZR_PostscriptVM_Object* value = m_context->m_dictStack.Lookup(text, nullptr))
+                return PsObjectRef::Share(value);
+        }
+        return token;
+    }
+    return PsNew<CZR_PostscriptVM_Object_Name>(text, 0);
+}
+
+PsObjectRef CZR_PostscriptVM_Scanner::ReadProcedure()
+{
+    auto procedure = PsNew<CZR_PostscriptVM_Object_Proc>();
+    for (;;) {
+        if (!SkipWhitespaceAcrossLines())
+            return nullptr;
+        if (m_line[m_position] == '}') {
+            ++m_position;
+            procedure->Reset(0);
+            return procedure;
+        }
+        if (PsObjectRef token = Next(false))
+            procedure->Append(std::move(token));
+        if (m_failed)
+            return nullptr;
+    }
+}
+
+PsObjectRef CZR_PostscriptVM_Scanner::ReadComment()
+{
+    if (m_line[m_position] == '%') {
+        ++m_position;
+        return ReadStructuredComment();
+    }
+    if (PsObjectRef comment = ReadIllustratorComment())
+        return comment;
+    size_t end = m_line.find_first_of("\n\r", m_position);
+    std::string text = m_line.substr(m_position, end - m_position);
+    m_position = end + 1;
+    if (std::string_view(text).starts_with("ADOBeginClientInjection:")) {
+        m_context->Trace("START ADOBeginClientInjection: %s", text.c_str());
+        for (;;) {
+            if (!ReadLine())
+                return nullptr;
+            if (std::string_view(m_line).starts_with("%ADOEndClientInjection:")) {
+                m_context->Trace("End ADOEndClientInjection: %s", m_line.c_str());
+                m_position = m_line.size();
+                break;
+            }
+        }
+    }
+    return PsNew<CZR_PostscriptVM_Object_Comment>(text);
+}
+
+PsObjectRef CZR_PostscriptVM_Scanner::ReadStructuredComment()
+{
+    size_t end = m_position;
+    while (end < m_line.size() && !IsSpace(m_line[end]))
+        ++end;
+    std::string keyword = "%%" + m_line.substr(m_position, end - m_position);
+    m_position = end;
+    auto comment = PsNew<CZR_PostscriptVM_Object_CommentStructured>(keyword);
+    SkipWhitespace();
+    if (keyword == "%%EOF")
+        m_context->m_running = false;
+    if (keyword == "%%Copyright:") {
+        comment->AddArgument(PsNew<CZR_PostscriptVM_Object_String>(std::string_view(m_line).substr(m_position)));
+        m_position = m_line.size();
+        return comment;
+    }
+    ReadCommentArguments(*comment);
+    return comment;
+}
+
+PsObjectRef CZR_PostscriptVM_Scanner::ReadIllustratorComment()
+{
+    // "AI", the version number and "_": "%AI5_BeginLayer" and the like.
+    std::string rest = m_line.substr(m_position, Remaining() - 1);
+    if (rest.size() <= 3 || rest[0] != 'A' || rest[1] != 'I' || !IsDigit(rest[2]))
+        return nullptr;
+    char* end = nullptr;
+    std::strtol(rest.c_str() + 2, &end, 10);
+    if (*end != '_')
+        return nullptr;
+    size_t length = 0;
+    while (length < rest.size() && !IsSpace(rest[length]))
+        ++length;
+    auto comment = PsNew<CZR_PostscriptVM_Object_CommentStructured>("%" + rest.substr(0, length));
+    m_position += length;
+    SkipWhitespace();
+    ReadCommentArguments(*comment);
+    return comment;
+}
+
+void CZR_PostscriptVM_Scanner::ReadCommentArguments(CZR_PostscriptVM_Object_CommentStructured& comment)
+{
+    while (!AtLineEnd()) {
+        if (PsObjectRef argument = Next(false))
+            comment.AddArgument(std::move(argument));
+        if (m_failed)
+            return;
+        SkipWhitespace();
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Cuts the input file into tokens: numbers, names, strings, marks, procedures and comments,
+// including the "%%" structuring comments and the Illustrator "%AI<n>_" comments. String escapes
+// are kept as written and hexadecimal strings keep their digits.
+
+#include "postscript/PostscriptVM_Object.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+class CZR_PostscriptVM;
+
+class CZR_PostscriptVM_Scanner {
+public:
+    explicit CZR_PostscriptVM_Scanner(CZR_PostscriptVM* context);
+    CZR_PostscriptVM_Scanner(const CZR_PostscriptVM_Scanner&) = delete;
+    CZR_PostscriptVM_Scanner& operator=(const CZR_PostscriptVM_Scanner&) = delete;
+
+    void SetFile(FILE* file);
+    // The next token, owned by the caller; null at the end of the input or when the input cannot
+    // be read as a token. In name mode a plain token is always an executable name.
+    PsObjectRef Next(bool nameMode = false);
+    // The next line (with a line feed appended) or null at the end of the file.
+    const char* ReadLine();
+    void PushBack(PsObjectRef token) { m_pushedBack = std::move(token); }
+    void SkipWhitespace();
+    // Finds "%!PS-Adobe" anywhere in the file and moves past the rest of that line.
+    bool FindHeader();
+
+    // Deepest nesting of procedures and literal names accepted in the input.
+    static constexpr int kMaxNesting = 500;
+
+private:
+    size_t Remaining() const { return m_line.size() - m_position; }
+    bool AtLineEnd() { return Remaining() == 0; }
+
+    PsObjectRef ReadToken(bool nameMode);
+    PsObjectRef ReadNumberOrName(std::string_view text);
+    PsObjectRef ReadString();
+    PsObjectRef ReadHexString();
+    PsObjectRef ReadAscii85();
+    PsObjectRef ReadLiteralName();
+    PsObjectRef ReadProcedure();
+    PsObjectRef ReadComment();
+    PsObjectRef ReadStructuredComment();
+    PsObjectRef ReadIllustratorComment();
+    void ReadCommentArguments(CZR_PostscriptVM_Object_CommentStructured& comment);
+    // Skips white space, reading further lines as needed; false at the end of the input.
+    bool SkipWhitespaceAcrossLines();
+
+    CZR_PostscriptVM* m_context;
+    FILE* m_file = nullptr;
+    std::string m_line;
+    size_t m_position = 0;
+    PsObjectRef m_pushedBack;
+    int m_nesting = 0;
+    bool m_failed = false;
+};

@@ -1,0 +1,104 @@
+#pragma once
+// The operand, dictionary and halftone stacks of the interpreter, name lookup with the short
+// operator aliases, and the table of resource categories.
+
+#include "postscript/PostscriptVM_Object.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CZR_PostscriptVM_Stack {
+public:
+    CZR_PostscriptVM_Stack() = default;
+    virtual ~CZR_PostscriptVM_Stack();
+    CZR_PostscriptVM_Stack(const CZR_PostscriptVM_Stack&) = delete;
+    CZR_PostscriptVM_Stack& operator=(const CZR_PostscriptVM_Stack&) = delete;
+
+    // Takes over the reference; null is ignored. Past the depth limit the object is dropped and
+    // the stack reports the overflow (Overflowed), which ends the run.
+    virtual void Push(PsObjectRef object);
+    virtual PsObjectRef Pop();
+    virtual CZR_PostscriptVM_Object* Peek(int32_t depth) const;
+    virtual CZR_PostscriptVM_Object* At(int32_t index) const;
+    virtual PsRef<CZR_PostscriptVM_Object_Array> PopToMark();
+    virtual int32_t Count() const { return static_cast<int32_t>(m_entries.size()); }
+    virtual int32_t CountToMark() const;
+    virtual void Clear();
+    virtual void ClearToMark();
+    virtual bool CopyTop(int32_t n);
+    virtual bool Index(int32_t n);
+    virtual void StoreInto(CZR_PostscriptVM_Object_Array* array, int32_t start) const;
+    virtual bool Roll(int32_t n, int32_t j);
+    virtual void OnChanged() {}
+
+    void SetDepthLimit(size_t limit) { m_depthLimit = limit; }
+    bool Overflowed() const { return m_overflowed; }
+
+protected:
+    std::vector<PsObjectRef> m_entries;
+    size_t m_depthLimit = 1000000;
+    bool m_overflowed = false;
+};
+
+class CZR_PostscriptVM_DictStack : public CZR_PostscriptVM_Stack {
+public:
+    ~CZR_PostscriptVM_DictStack() override;
+
+    void Push(PsObjectRef object) override;
+    // systemdict, globaldict and userdict stay: Pop refuses while fewer than four are stacked.
+    PsObjectRef Pop() override;
+    void Clear() override;
+
+    void Setup();
+    // Searches from the top down, then once more under the full name of a short alias ("mo" for
+    // "moveto" ...). The value is borrowed; foundIn receives the dictionary that holds it.
+    CZR_PostscriptVM_Object* Lookup(std::string_view name, CZR_PostscriptVM_Object_Dict** foundIn) const;
+    // The same, remembering the answer in the cache of the name or operator being executed.
+    CZR_PostscriptVM_Object* Lookup(std::string_view name, PsLookupCache& cache,
+                                    CZR_PostscriptVM_Object_Dict** foundIn) const;
+    // The first dictionary, from the bottom, whose name is the given one.
+    CZR_PostscriptVM_Object_Dict* FindDictionary(std::string_view name) const;
+    // Dictionaries visited by the last lookup; the run charges deep searches as work.
+    int32_t LastLookupVisits() const { return m_lastVisits; }
+
+    PsRef<CZR_PostscriptVM_Object_Dict> m_systemDict;
+    PsRef<CZR_PostscriptVM_Object_Dict> m_globalDict;
+    PsRef<CZR_PostscriptVM_Object_Dict> m_userDict;
+    PsRef<CZR_PostscriptVM_Object_Dict> m_errorDict;
+    PsRef<CZR_PostscriptVM_Object_Dict> m_internalDict;
+    PsRef<CZR_PostscriptVM_Object_Dict> m_pageDeviceDict;
+    PsRef<CZR_PostscriptVM_Object_Dict> m_globalFontDirectory;
+
+private:
+    const CZR_PostscriptVM_Object_Dict::Entry* Search(std::string_view name, CZR_PostscriptVM_Object_Dict** foundIn) const;
+    const CZR_PostscriptVM_Object_Dict::Entry* SearchWithAliases(std::string_view name,
+                                                                 CZR_PostscriptVM_Object_Dict** foundIn) const;
+    mutable int32_t m_lastVisits = 0;
+};
+
+class CZR_PostscriptVM_HalftoneStack : public CZR_PostscriptVM_Stack {
+public:
+    ~CZR_PostscriptVM_HalftoneStack() override;
+    void Setup();
+    void Clear() override;
+
+    PsRef<CZR_PostscriptVM_Object_Dict> m_default;
+    PsRef<CZR_PostscriptVM_Object_Dict> m_current;
+};
+
+class CZR_PostscriptVM_ResourceCategories {
+public:
+    ~CZR_PostscriptVM_ResourceCategories() { Clear(); }
+
+    void Setup();
+    CZR_PostscriptVM_Object_Dict* FindCategory(std::string_view category) const;
+    CZR_PostscriptVM_Object* FindResource(std::string_view category, std::string_view name) const;
+    void Clear();
+    CZR_PostscriptVM_Object_Dict* AddCategory(std::string_view name);
+    size_t Count() const { return m_categories.size(); }
+
+private:
+    std::map<std::string, PsRef<CZR_PostscriptVM_Object_Dict>, std::less<>> m_categories;
+};

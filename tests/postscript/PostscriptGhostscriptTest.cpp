@@ -1,0 +1,340 @@
+// Ghostscript as an outside oracle: where the interpreter follows standard PostScript, the
+// operand stack after each program must be the one Ghostscript leaves. The interpreter's own
+// deliberate departures from standard PostScript are listed separately as expected differences.
+// Ghostscript runs from its argument vector (posix_spawn), never through a shell.
+#include "PostscriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string FindGhostscript()
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        std::string candidate = folders.substr(start, end - start) + "/gs";
+        if (end > start && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+// A private folder for Ghostscript's HOME and TMPDIR, removed afterwards.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/nubo-gs-XXXXXX";
+        if (mkdtemp(pattern.data()))
+            m_path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// Ghostscript limits the length of one -c argument: the code comes as one argument per piece.
+bool RunGhostscript(const std::string& gs, const std::vector<std::string>& code, std::string& output)
+{
+    TempFolder folder;
+    int pipeFds[2];
+    if (folder.Path().empty() || pipe(pipeFds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+
+    std::vector<std::string> arguments = {gs, "-q", "-dNODISPLAY", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-c"};
+    arguments.insert(arguments.end(), code.begin(), code.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + folder.Path(), "TMPDIR=" + folder.Path(),
+                                            "LC_ALL=C"};
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, gs.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        return false;
+    }
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, static_cast<size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status);
+}
+
+// Splits a printed stack entry into tokens: brackets and braces alone, strings whole.
+std::vector<std::string> Tokenize(const std::string& text)
+{
+    std::vector<std::string> tokens;
+    size_t i = 0;
+    while (i < text.size()) {
+        char c = text[i];
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+        } else if (c == '[' || c == ']' || c == '{' || c == '}') {
+            tokens.emplace_back(1, c);
+            ++i;
+        } else if (c == '(') {
+            size_t start = i;
+            int depth = 0;
+            for (; i < text.size(); ++i) {
+                if (text[i] == '\\') {
+                    ++i;
+                    continue;
+                }
+                if (text[i] == '(')
+                    ++depth;
+                if (text[i] == ')' && --depth == 0) {
+                    ++i;
+                    break;
+                }
+            }
+            tokens.push_back(text.substr(start, i - start));
+        } else {
+            size_t start = i;
+            while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '[' &&
+                   text[i] != ']' && text[i] != '{' && text[i] != '}' && text[i] != '(')
+                ++i;
+            tokens.push_back(text.substr(start, i - start));
+        }
+    }
+    return tokens;
+}
+
+// Numbers compare by kind and value (Ghostscript's reals are single precision); the rest exactly.
+bool SameToken(const std::string& ours, const std::string& theirs)
+{
+    char* endOurs = nullptr;
+    char* endTheirs = nullptr;
+    double a = std::strtod(ours.c_str(), &endOurs);
+    double b = std::strtod(theirs.c_str(), &endTheirs);
+    bool numberOurs = !ours.empty() && *endOurs == 0 && ours != "inf" && ours != "-inf" && ours != "nan";
+    bool numberTheirs = !theirs.empty() && *endTheirs == 0;
+    if (!numberOurs || !numberTheirs)
+        return ours == theirs;
+    bool realOurs = ours.find_first_of(".eE") != std::string::npos;
+    bool realTheirs = theirs.find_first_of(".eE") != std::string::npos;
+    if (realOurs != realTheirs)
+        return false;
+    return std::fabs(a - b) <= 1e-5 * std::max(1.0, std::fabs(a));
+}
+
+bool SameStack(const std::vector<std::string>& ours, const std::vector<std::string>& theirs)
+{
+    if (ours.size() != theirs.size())
+        return false;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        std::vector<std::string> a = Tokenize(ours[i]);
+        std::vector<std::string> b = Tokenize(theirs[i]);
+        if (a.size() != b.size())
+            return false;
+        for (size_t k = 0; k < a.size(); ++k) {
+            if (!SameToken(a[k], b[k]))
+                return false;
+        }
+    }
+    return true;
+}
+
+std::string Join(const std::vector<std::string>& entries)
+{
+    std::string text;
+    for (const std::string& entry : entries)
+        text += (text.empty() ? "" : " | ") + entry;
+    return text;
+}
+
+constexpr const char* kMarker = "@@@case";
+constexpr const char* kErrorMarker = "@@@error";
+
+// Runs every program in one Ghostscript process, each in a clean operand stack and under
+// stopped, and returns per program the stack bottom first, or {"@@@error"}.
+bool RunAllInGhostscript(const std::string& gs, const std::vector<std::string>& programs,
+                         std::vector<std::vector<std::string>>& stacks)
+{
+    std::vector<std::string> code;
+    for (const std::string& program : programs) {
+        code.push_back("clear (" + std::string(kMarker) + "\\n) print { " + program + "\n} stopped { clear (" +
+                       kErrorMarker + "\\n) print } { pstack } ifelse");
+    }
+    std::string output;
+    if (!RunGhostscript(gs, code, output))
+        return false;
+    stacks.clear();
+    size_t position = 0;
+    std::vector<std::string>* current = nullptr;
+    while (position < output.size()) {
+        size_t end = output.find('\n', position);
+        if (end == std::string::npos)
+            end = output.size();
+        std::string line = output.substr(position, end - position);
+        position = end + 1;
+        if (line == kMarker) {
+            stacks.emplace_back();
+            current = &stacks.back();
+        } else if (current) {
+            current->insert(current->begin(), line);  // pstack prints the top first
+        }
+    }
+    return stacks.size() == programs.size();
+}
+
+// Programs whose stacks must match Ghostscript's.
+const char* const kStandardPrograms[] = {
+    "1 2 add", "1 2 3 2 copy", "1 2 3 3 1 roll", "1 2 3 3 -1 roll", "1 2 3 3 4 roll", "1 2 3 0 index 2 index",
+    "mark 1 2 counttomark", "1 2 exch", "1 dup", "1 2 clear 3", "1 mark 2 3 cleartomark 4", "1 2 count",
+    "1 2 3 pop", "mark 1 2 ]", "[1 2 [3 4] (x)]",
+    "(abc) 1 2 getinterval", "(abc) 0 3 getinterval", "[1 2 3] 1 2 getinterval", "(abc) 3 0 getinterval",
+    "(abc) 0 get (abc) 2 get", "[1 2 3] dup 0 5 put", "(abc) dup 1 66 put", "(abcdef) dup 1 (XY) putinterval",
+    "[1 2 3 4] dup 1 [8 9] putinterval", "[1 2] [0 0 0] copy", "(ab) (xyz) copy", "[1 2 3] {} forall",
+    "(ab) {} forall", "(abc) length [1 2] length << /a 1 >> length",
+    "7 2 div 7 2 idiv -7 2 idiv", "-7 3 mod 7 -3 mod", "2.5 round -2.5 round -3.7 truncate 3 round",
+    "-2.5 abs -4 abs 5 neg 1.5 neg", "90 sin 0 cos 180 cos", "1 1 atan -1 -1 atan 1 0 atan 0 -1 atan",
+    "16 sqrt 100 log 2 10 exp 1 ln", "1 2 3 sub", "-3.2 floor",
+    "(abc) (abd) lt /abc (abc) eq true true eq [1] [1] eq", "1 2 ge 2 2 ge 1.5 1 gt 1 1 le",
+    "(ab) (abc) lt 1 2 ne (a) (a) ne", "1 30 bitshift -8 -1 bitshift", "5 not true not",
+    "12 10 and 12 10 or 12 10 xor true false and true false or", "null true false",
+    "3 array", "[1 2 3] aload", "1 2 3 3 array astore", "(abcdef) (abc) anchorsearch", "(abcdef) (bcd) anchorsearch",
+    "(abcabc) (ca) search", "(abc) (x) search",
+    "{ 1 } cvlit xcheck /x cvx xcheck (a) rcheck (a) readonly wcheck (a) readonly rcheck",
+    "(3.7) cvi 3.7 cvi -3.7 cvi (2.5) cvr 2 cvr", "(abc) cvn (abc) cvx cvn", "/x cvx", "{ 1 2 } cvlit",
+    "16#FF 8#777 36#Z 2#101", "1.5e3 -.5 +5",
+    "1 1 4 {} for", "4 -1 1 {} for", "1 0.5 2 {} for", "0 1 -1 {} for", "1 1 1 {} for", "2 -0.5 1 {} for",
+    "0 1 3 { dup 2 eq { exit } if } for", "{ 1 exit } loop", "{ { exit } loop 1 exit } loop",
+    "3 { (x) } repeat", "0 { (x) } repeat", "{ stop } stopped", "{ } stopped", "true { 1 } if false { 2 } if",
+    "true { 1 } { 2 } ifelse false { 1 } { 2 } ifelse", "/x exec 5 exec", "{ 1 2 } exec",
+    "/a 1 def /a load", "/zz where", "1 dict begin /q 1 def end /q where", "3 dict length",
+    "/a 1 def /a where exch pop", "userdict /x known", "/x1 5 def 1 dict begin /x1 6 store end x1",
+    "/f { dup 0 gt { 1 sub f } if } def 10 f", "[1 2 3] { 2 mul } forall", "0 [1 2 3] { add } forall",
+    "(a) (b) 2 copy", "1 2 3 4 5 3 2 roll",
+};
+
+struct Deviation {
+    const char* program;
+    const char* ours;  // our stack, bottom first; Ghostscript's differs (or stops with an error)
+    const char* why;
+};
+
+// The deliberate departures from standard PostScript.
+const Deviation kDeviations[] = {
+    {"1 2 3 5 copy", "1 2 3", "copy of more than the depth copies nothing (no stackunderflow)"},
+    {"1 2 3 7 index", "1 2 3", "index beyond the depth pushes nothing (no rangecheck)"},
+    {"1 2 3 5 1 roll", "1 2 3", "roll beyond the depth does nothing (no rangecheck)"},
+    {"1 pop pop 2", "", "pop on an empty stack ends the run quietly"},
+    {"3 ceiling", "3 ceiling", "the ceiling operator is registered as celing"},
+    {"3 celing 3 floor", "3.0 3.0", "celing and floor always give reals"},
+    {"2147483647 1 add", "-2147483648", "integer arithmetic wraps in 32 bits"},
+    {"-2147483648 abs", "-2147483648", "abs of the most negative integer stays itself"},
+    {"1 33 bitshift", "2", "bitshift takes the shift modulo 32"},
+    {"1 31 bitshift", "-2147483648", "integers are 32-bit"},
+    {"1 type", "/integertype", "type gives a literal name"},
+    {"{ 1 exit 2 } loop", "1 2", "exit ends the loop after the rest of the pass"},
+    {"-1 { (x) } repeat", "", "a negative repeat count runs nothing"},
+    {"7.9 2 idiv", "3", "idiv accepts reals and truncates them"},
+    {"true 5 and", "1", "and with a boolean below an integer works on their integer values"},
+    {"2.7 array", "[null null]", "array accepts a real size"},
+    {"(abc) 0 0 getinterval", "", "an empty interval at index 0 is a range error"},
+    {"1 string dup 0 200 put 0 get", "", "string characters read as signed bytes; codes 128 to 255 are refused"},
+    {"1 dict /x get", "null", "get of a missing key pushes null"},
+    {"255 16 (xxxx) cvrs", "(FFxx)", "cvrs writes into the string and pushes all of it"},
+    {"7 (abc) cvs", "(7bc)", "cvs writes into the string and pushes all of it"},
+    {"1.5 (xxxxxxxx) cvs", "(1.500000)", "reals convert with six decimals"},
+    {"(a) 1 def 2", "", "def refuses string keys"},
+    {"5 dict maxlength", "0", "maxlength is the number of entries"},
+    {"/name length", "0", "length of a name is 0"},
+    {"(abc) cvx exec", "97 98 99", "an executable string runs its character codes"},
+    {"1 2 /add load dup exch pop exec", "1 2 ----", "a copied operator has no name and executes as itself"},
+    {"{ 1 (a) add } stopped", "1 true", "a failed operator does not put its operands back"},
+    {"0 0 atan", "0.0", "0 0 atan is 0"},
+    {"1 0 div", "inf", "division by zero gives an IEEE infinity"},
+    {"undefinedname 1", "undefinedname 1", "an undefined name is pushed, not an error"},
+    {"exit 1", "1", "exit outside a loop only sets a flag"},
+    {"countdictstack", "4", "the Illustrator dictionary sits on top of userdict"},
+    {"languagelevel", "2", "language level 2"},
+    {"version", "(1.0)", "the version string"},
+    {"vmstatus", "0 0 1", "vmstatus is fixed"},
+    {"1 0 idiv", "", "idiv by zero is a range error"},
+};
+
+class PostscriptGhostscript : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_gs = FindGhostscript();
+        if (m_gs.empty())
+            GTEST_SKIP() << "Ghostscript (gs, Debian package ghostscript) is not installed: "
+                            "the comparison with it is skipped";
+    }
+    std::string m_gs;
+};
+
+}  // namespace
+
+TEST_F(PostscriptGhostscript, StacksMatchWhereTheLanguageIsStandard)
+{
+    std::vector<std::string> programs(std::begin(kStandardPrograms), std::end(kStandardPrograms));
+    std::vector<std::vector<std::string>> theirs;
+    ASSERT_TRUE(RunAllInGhostscript(m_gs, programs, theirs)) << "Ghostscript did not run every program";
+    for (size_t i = 0; i < programs.size(); ++i) {
+        PsRunResult ours = RunProgram(programs[i]);
+        EXPECT_TRUE(ours.ok) << programs[i];
+        EXPECT_TRUE(SameStack(ours.stack, theirs[i]))
+            << "program: " << programs[i] << "\n  ours:        " << Join(ours.stack)
+            << "\n  Ghostscript: " << Join(theirs[i]);
+    }
+}
+
+TEST_F(PostscriptGhostscript, DeliberateDifferences)
+{
+    std::vector<std::string> programs;
+    for (const Deviation& deviation : kDeviations)
+        programs.emplace_back(deviation.program);
+    std::vector<std::vector<std::string>> theirs;
+    ASSERT_TRUE(RunAllInGhostscript(m_gs, programs, theirs)) << "Ghostscript did not run every program";
+    for (size_t i = 0; i < programs.size(); ++i) {
+        PsRunResult ours = RunProgram(programs[i]);
+        EXPECT_EQ(ours.Joined(), kDeviations[i].ours) << programs[i] << ": " << kDeviations[i].why;
+        EXPECT_FALSE(SameStack(ours.stack, theirs[i]))
+            << "no longer a difference: " << programs[i] << " (" << kDeviations[i].why << ")";
+    }
+}
