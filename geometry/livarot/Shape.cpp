@@ -12,6 +12,13 @@ double RoundToGrid(double value)
     const double scaled = value * 32.0 + 0.5;
     // Outside the 32-bit grid the truncation is undefined; the sweep refuses such input beforehand.
     if (!(scaled > -2147483648.0 && scaled < 2147483647.0)) return value;
+    return static_cast<double>(static_cast<int32_t>(scaled)) / 32.0;
+}
+
+double SnapToSweepGrid(double value)
+{
+    const double scaled = value * 32.0 + 0.5;
+    if (!(scaled > -2147483648.0 && scaled < 2147483647.0)) return value;
     return std::floor(scaled) / 32.0;
 }
 
@@ -85,8 +92,8 @@ int Shape::AppendPoint(double x, double y)
         data.nextLinkedPoint = -1;
         data.windingShape = nullptr;
         data.windingEdge = -1;
-        data.roundedX = RoundToGrid(x);
-        data.roundedY = RoundToGrid(y);
+        data.roundedX = SnapToSweepGrid(x);
+        data.roundedY = SnapToSweepGrid(y);
     }
     pointsNeedSorting = true;
     return index;
@@ -558,8 +565,8 @@ void Shape::InitRoundedPoints()
         ShapePointData& data = pointData[i];
         data.pending = 0;
         data.nextLinkedPoint = -1;
-        data.roundedX = RoundToGrid(points[i].x);
-        data.roundedY = RoundToGrid(points[i].y);
+        data.roundedX = SnapToSweepGrid(points[i].x);
+        data.roundedY = SnapToSweepGrid(points[i].y);
     }
 }
 

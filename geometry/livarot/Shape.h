@@ -14,8 +14,12 @@ class SweepNode;
 class SweepTreeList;
 class SweepEventQueue;
 
-// Snaps a coordinate to the sweep grid of 1/32 unit (multiply, add one half, truncate toward zero).
+// Snaps a coordinate to the grid of 1/32 unit (multiply, add one half, truncate toward zero).
 double RoundToGrid(double value);
+// The rounding the sweep applies: the same grid, but rounding half up (floor) on both sides of
+// zero. Truncation toward zero errs by up to a whole grid step below zero, which breaks the
+// half-step tolerance that the sweep's snapping relies on, and it is not idempotent there.
+double SnapToSweepGrid(double value);
 
 // Largest coordinate magnitude the sweep and the offset accept: beyond it the grid arithmetic would
 // no longer be exact (and the grid integer would overflow).
@@ -227,6 +231,7 @@ private:
     void ProcessCrossing(SweepNode* left, SweepNode* right, int resultPoint, int rowStart, Shape*& chainShape,
                          int& chainEdge, bool sameShapeFlag);
     void FilterByWindings(int rule);
+    void RemoveUnbalancedTrails();
     void ApplyPointPermutation(int first, const std::vector<int>& order);
     void ResizePointWork(int capacity);
     void ResizeEdgeWork(int capacity);

@@ -34,6 +34,8 @@ int Shape::Offset(Shape* source, int joinStyle, double distance, double miterLim
     source->OrderEdgesAroundPoints();
     source->EnableSweepDestData(true);
     source->EnableSweepSourceData(true);
+    for (int i = 0; i < source->EdgeCount(); i++)
+        source->sweepSourceData[i].startPointInResult = source->sweepSourceData[i].endPointInResult = -1;
     const int edgeCount = source->EdgeCount();
     for (int i = 0; i < edgeCount; i++) {
         const ShapeEdge& edge = source->edges[i];
@@ -73,6 +75,9 @@ int Shape::Offset(Shape* source, int joinStyle, double distance, double miterLim
     }
     source->EnableSweepSourceData(false);
     source->EnableSweepDestData(false);
+    // Around a point where contours touch in an order the joins cannot pair up, a moved edge can
+    // miss an end; the normalisation needs closed contours, so stray chains are dropped.
+    RemoveUnbalancedTrails();
     return SWEEP_DONE;
 }
 

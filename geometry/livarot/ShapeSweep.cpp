@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstdio>
 
 #include "geometry/livarot/LivarotPoint.h"
 #include "geometry/livarot/Shape.h"
@@ -181,6 +180,7 @@ int Shape::RunSweep(Shape* a, Shape* b, int rule)
     edgesNeedSorting = true;
     ComputeWindings();
     FilterByWindings(rule);
+    RemoveUnbalancedTrails();
     edgesNeedSorting = true;
 
     sweepTree.reset();
@@ -212,7 +212,9 @@ int Shape::CompleteRow(int rowEnd, int rowStart, Shape*& chainShape, int& chainE
     auto mapped = [&](int p) { return (p >= rowStart && p < rowEnd) ? pointData[p].newIndex : p; };
     Shape* s = chainShape;
     int e = chainEdge;
-    for (int guard = 0; s != nullptr && e >= 0 && guard <= s->EdgeCount(); guard++) {
+    // Each change touches at most two edges, which bounds the chain.
+    const int chainLimit = 2 * static_cast<int>(changes.size());
+    for (int guard = 0; s != nullptr && e >= 0 && guard < chainLimit; guard++) {
         SweepSourceData& d = s->sweepSourceData[e];
         d.leftmostRoundedPoint = mapped(d.leftmostRoundedPoint);
         d.rightmostRoundedPoint = mapped(d.rightmostRoundedPoint);
@@ -393,8 +395,8 @@ void Shape::TestNeighbourCrossing(SweepNode* node, int side, bool sameShapeFlag)
     SweepNode* right = side == kLeft ? node : other;
     double x, y, leftParameter, rightParameter;
     if (!IntersectEdges(left, right, x, y, leftParameter, rightParameter, sameShapeFlag)) return;
-    x = RoundToGrid(x);
-    y = RoundToGrid(y);
+    x = SnapToSweepGrid(x);
+    y = SnapToSweepGrid(y);
     if (!std::isfinite(x) || !std::isfinite(y)) return;
     eventQueue->Push(left, right, x, y, leftParameter, rightParameter);
 }
@@ -619,7 +621,7 @@ void Shape::SnapPointsToEdges(int end, int rowStart)
         for (int side = 0; side < 2; side++) {
             Shape* s = side == 0 ? change.leftShape : change.rightShape;
             int e = side == 0 ? change.leftEdge : change.rightEdge;
-            while (s != nullptr && e >= 0 && s->sweepSourceData[e].leftmostRoundedPoint < rowStart) {
+            for (int guard = 0; s != nullptr && e >= 0 && guard <= sweepTree->count; guard++) {
                 bool hit = false;
                 if (side == 0) {
                     for (int p = hi; p >= lo; p--) hit |= WidenByTouch(s, e, p, rowStart);
@@ -764,8 +766,6 @@ void Shape::EmitEdgeTo(Shape* shape, int edge, int target, bool forward)
 
 void Shape::FilterByWindings(int rule)
 {
-    if (getenv("LVDEBUG")) { for (int i=0;i<PointCount();i++) fprintf(stderr," p%d(%g,%g) w[%p %d]",i,points[i].x,points[i].y,(void*)pointData[i].windingShape,pointData[i].windingEdge); fprintf(stderr,"\n");
-      for (int e=0;e<EdgeCount();e++) fprintf(stderr," e%d:%d->%d w%d L%d R%d\n",e,edges[e].start,edges[e].end,edgeData[e].weight,sweepDestData[e].leftWinding,sweepDestData[e].rightWinding); }
     for (int e = 0; e < EdgeCount();) {
         int left = sweepDestData[e].leftWinding;
         int right = sweepDestData[e].rightWinding;

@@ -233,3 +233,47 @@ void Shape::ComputeWindings()
         }
     }
 }
+
+// Degenerate input (parallel duplicates crossed within one grid cell) can leave a stray chain of
+// edges whose windings disagree with their neighbours'. A polygon must have as many edges in as out
+// at every point, so each chain from a point with too many outgoing edges to one with too many
+// incoming edges is dropped: the result stays a valid polygon instead of a corrupt graph.
+void Shape::RemoveUnbalancedTrails()
+{
+    if (IsBalanced()) return;
+    const int pointCount = PointCount();
+    const int edgeCount = EdgeCount();
+    std::vector<int> surplus(pointCount);
+    for (int p = 0; p < pointCount; p++) surplus[p] = points[p].outDegree - points[p].inDegree;
+    std::vector<char> removed(edgeCount, 0);
+    std::vector<int> cursor(pointCount);
+    for (int p = 0; p < pointCount; p++) cursor[p] = points[p].firstEdge;
+    auto takeOutgoing = [&](int q) {
+        while (cursor[q] >= 0) {
+            const int e = cursor[q];
+            const bool atStart = edges[e].start == q;
+            cursor[q] = atStart ? edges[e].nextAtStart : edges[e].nextAtEnd;
+            if (atStart && !removed[e]) return e;
+        }
+        return -1;
+    };
+    for (int p = 0; p < pointCount; p++) {
+        while (surplus[p] > 0) {
+            int q = p;
+            bool walked = false;
+            for (int steps = 0; steps <= edgeCount; steps++) {
+                const int e = takeOutgoing(q);
+                if (e < 0) break;
+                removed[e] = 1;
+                walked = true;
+                q = edges[e].end;
+                if (surplus[q] < 0) break;
+            }
+            if (!walked) break;
+            surplus[p]--;
+            surplus[q]++;
+        }
+    }
+    for (int e = edgeCount - 1; e >= 0; e--)
+        if (removed[e]) RemoveEdge(e);
+}

@@ -1,0 +1,735 @@
+// The livarot polygon graph, the sweep structures and the sweep's results on hand-made figures.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "geometry/livarot/OffsetJoins.h"
+#include "geometry/livarot/Path.h"
+#include "geometry/livarot/Shape.h"
+#include "geometry/livarot/SweepEventQueue.h"
+#include "geometry/livarot/SweepTree.h"
+
+namespace {
+
+using Polygon = std::vector<LivarotPoint>;
+
+// Filled area of a polygon result (its filled region lies left of each edge on screen, y down).
+double FilledArea(const Shape& s)
+{
+    double a = 0.0;
+    for (const ShapeEdge& e : s.edges) {
+        const ShapePoint& p = s.points[e.start];
+        const ShapePoint& q = s.points[e.end];
+        a += p.x * q.y - q.x * p.y;
+    }
+    return -0.5 * a;
+}
+
+void Pour(const std::vector<Polygon>& polygons, Shape& shape)
+{
+    Path path;
+    for (const Polygon& polygon : polygons) {
+        path.MoveTo(polygon[0]);
+        for (size_t i = 1; i < polygon.size(); i++) path.LineTo(polygon[i]);
+        path.Close();
+    }
+    path.Flatten(0.1);
+    path.AddToShape(&shape);
+}
+
+int NormalizeFrom(const std::vector<Polygon>& polygons, int rule, Shape& result)
+{
+    Shape graph;
+    Pour(polygons, graph);
+    return result.Normalize(&graph, rule);
+}
+
+// Counter-clockwise on screen (y down): filled under the positive rule.
+const Polygon kSquare{{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+
+} // namespace
+
+TEST(LivarotShape, RoundToGridTruncatesTowardZero)
+{
+    const struct {
+        double in;
+        double out;
+    } cases[] = {
+        {0.01, 0.0},          {0.02, 1.0 / 32},     {-0.04, 0.0},         {-0.05, -1.0 / 32},
+        {1.49 / 32, 1.0 / 32}, {1.5 / 32, 2.0 / 32}, {-1.49 / 32, 0.0},    {0.49 / 32, 0.0},
+        {10.0, 10.0},         {3.0 / 32, 3.0 / 32},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RoundToGrid(c.in), c.out) << c.in;
+    // Beyond the grid's integer range the value is left alone rather than overflowing.
+    EXPECT_EQ(RoundToGrid(1e12), 1e12);
+    EXPECT_TRUE(std::isnan(RoundToGrid(std::nan(""))));
+}
+
+TEST(LivarotShape, BuildingAndEditingTheGraph)
+{
+    Shape shape;
+    EXPECT_EQ(shape.kind, SHAPE_POLYGON);
+    for (int i = 0; i < 4; i++) shape.AppendPoint(i, i * i);
+    EXPECT_EQ(shape.AppendEdge(3, 3), -1);
+    EXPECT_EQ(shape.AppendEdge(-1, 2), -1);
+    EXPECT_EQ(shape.kind, SHAPE_POLYGON); // a refused edge changes nothing
+    EXPECT_EQ(shape.AppendEdge(0, 1), 0);
+    EXPECT_EQ(shape.kind, SHAPE_GRAPH);
+    EXPECT_EQ(shape.AppendEdge(1, 2), 1);
+    EXPECT_EQ(shape.AppendEdge(2, 0), 2);
+    EXPECT_TRUE(shape.IsBalanced());
+    EXPECT_EQ(shape.NextEdgeAround(1, 0), 1);
+    EXPECT_EQ(shape.NextEdgeAround(1, 1), 0); // wraps
+    EXPECT_EQ(shape.PrevEdgeAround(0, 0), 2);
+    EXPECT_EQ(shape.NextEdgeAround(3, 0), -1); // not incident
+
+    // Removing edge 0 puts the former edge 2 in its place with its links intact.
+    shape.RemoveEdge(0);
+    shape.RemoveEdge(7); // ignored
+    ASSERT_EQ(shape.EdgeCount(), 2);
+    EXPECT_EQ(shape.edges[0].start, 2);
+    EXPECT_EQ(shape.edges[0].end, 0);
+    EXPECT_EQ(shape.points[0].firstEdge, 0);
+    EXPECT_EQ(shape.points[2].inDegree + shape.points[2].outDegree, 2);
+    EXPECT_EQ(shape.NextEdgeAround(2, 0), 1);
+    EXPECT_FALSE(shape.IsBalanced());
+
+    shape.Clear(0, 0);
+    EXPECT_EQ(shape.kind, SHAPE_POLYGON);
+    EXPECT_EQ(shape.PointCount(), 0);
+    EXPECT_TRUE(shape.IsBalanced());
+}
+
+TEST(LivarotShape, ReverseTwiceRestoresTheEdge)
+{
+    Shape shape;
+    shape.EnableEdgeData(true);
+    shape.EnableSweepDestData(true);
+    shape.SetBackData(true);
+    shape.AppendPoint(0, 0);
+    shape.AppendPoint(3, 4);
+    const int e = shape.AppendEdge(0, 1);
+    shape.edgeData[e].weight = 2;
+    shape.sweepDestData[e].leftWinding = 1;
+    shape.sweepDestData[e].rightWinding = -1;
+    shape.backData[e] = {4, 5, 0.25, 0.75};
+    shape.ReverseEdge(e);
+    EXPECT_EQ(shape.edges[e].start, 1);
+    EXPECT_EQ(shape.edges[e].dx, -3.0);
+    EXPECT_EQ(shape.edgeData[e].weight, -2);
+    EXPECT_EQ(shape.sweepDestData[e].leftWinding, -1);
+    EXPECT_EQ(shape.backData[e].startParameter, 0.75);
+    EXPECT_EQ(shape.points[1].outDegree, 1);
+    shape.ReverseEdge(e);
+    EXPECT_EQ(shape.edges[e].start, 0);
+    EXPECT_EQ(shape.edges[e].dx, 3.0);
+    EXPECT_EQ(shape.edgeData[e].weight, 2);
+    EXPECT_EQ(shape.sweepDestData[e].rightWinding, -1);
+    EXPECT_EQ(shape.backData[e].endParameter, 0.75);
+}
+
+TEST(LivarotShape, EdgeOrderAroundAPoint)
+{
+    // Directions collected at the point (incoming edges negated) and their octant codes.
+    const struct {
+        double x, y;
+        int code;
+    } octants[] = {{0, 0, -1}, {0, -1, 0}, {1, -1, 1}, {1, 0, 2}, {1, 1, 3},
+                   {0, 1, 4},  {-1, 1, 5}, {-1, 0, 6}, {-1, -1, 7}};
+    for (const auto& o : octants) EXPECT_EQ(DirectionOctant(o.x, o.y), o.code);
+
+    Shape shape;
+    const int centre = shape.AppendPoint(0, 0);
+    const int upRight = shape.AppendPoint(1, -1);
+    const int downRight = shape.AppendPoint(1, 1);
+    const int left = shape.AppendPoint(-1, 0);
+    const int arriving = shape.AppendEdge(left, centre); // direction (1, 0), collected as (-1, 0)
+    const int toDownRight = shape.AppendEdge(centre, downRight);
+    const int toUpRight = shape.AppendEdge(centre, upRight);
+    shape.OrderEdgesAroundPoints();
+    std::vector<int> order;
+    int e = shape.points[centre].firstEdge;
+    for (int i = 0; i < 3; i++, e = shape.NextEdgeAround(centre, e)) order.push_back(e);
+    EXPECT_EQ(order, (std::vector<int>{toUpRight, toDownRight, arriving}));
+
+    // Two edges along the same direction as seen
+    // from the point: the incoming one is first.
+    EXPECT_TRUE(CompareEdgeDirections(1, 0, true, 1, 0, false));
+    EXPECT_FALSE(CompareEdgeDirections(1, 0, false, 1, 0, true));
+}
+
+TEST(LivarotSweep, EventQueueOrder)
+{
+    Shape shape;
+    shape.EnablePointData(true);
+    for (int i = 0; i < 8; i++) shape.AppendPoint(i, i);
+    for (int i = 0; i < 4; i++) shape.AppendEdge(2 * i, 2 * i + 1);
+    SweepTreeList tree(4);
+    SweepNode* nodes[4];
+    for (int i = 0; i < 4; i++) {
+        nodes[i] = tree.NewNode();
+        nodes[i]->Init(&shape, i, -1);
+    }
+    SweepEventQueue queue(3);
+    SweepCrossing* a = queue.Push(nodes[0], nodes[1], 5, 2, 0.5, 0.5);
+    SweepCrossing* b = queue.Push(nodes[1], nodes[2], 1, 2, 0.5, 0.5);
+    SweepCrossing* c = queue.Push(nodes[2], nodes[3], 0, 1, 0.5, 0.5);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(queue.Push(nodes[0], nodes[3], 0, 0, 0, 0), nullptr); // full
+    EXPECT_EQ(shape.pointData[3].pending, 2); // edge 1's later end, from two events
+
+    SweepNode *left, *right;
+    double x, y, tl, tr;
+    ASSERT_TRUE(queue.PeekFirst(left, right, x, y, tl, tr));
+    EXPECT_EQ(y, 1.0);
+    queue.Discard(queue.First()); // the smallest goes: the next smallest is first
+    ASSERT_TRUE(queue.PopFirst(left, right, x, y, tl, tr));
+    EXPECT_EQ(x, 1.0); // same y: smaller x first
+    EXPECT_EQ(left, nodes[1]);
+    EXPECT_EQ(nodes[1]->rightEvent, nullptr);
+    ASSERT_TRUE(queue.PopFirst(left, right, x, y, tl, tr));
+    EXPECT_EQ(x, 5.0);
+    EXPECT_FALSE(queue.PopFirst(left, right, x, y, tl, tr));
+    for (int i = 0; i < 8; i++) EXPECT_EQ(shape.pointData[i].pending, 0);
+}
+
+TEST(LivarotSweep, EventQueueKeepsHeapOrderUnderRandomDiscards)
+{
+    Shape shape;
+    shape.EnablePointData(true);
+    shape.AppendPoint(0, 0);
+    shape.AppendPoint(0, 1);
+    const int count = 200;
+    for (int i = 0; i < count + 1; i++) shape.AppendEdge(0, 1);
+    SweepTreeList tree(count + 1);
+    std::vector<SweepNode*> nodes;
+    for (int i = 0; i <= count; i++) {
+        nodes.push_back(tree.NewNode());
+        nodes.back()->Init(&shape, i, -1);
+    }
+    SweepEventQueue queue(count);
+    unsigned seed = 7;
+    auto next = [&]() { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 1000; };
+    for (int i = 0; i < count; i++) queue.Push(nodes[i], nodes[i + 1], next(), next() % 10, 0, 0);
+    for (int i = 0; i < count; i += 3) {
+        if (nodes[i]->rightEvent != nullptr) queue.Discard(nodes[i]->rightEvent);
+    }
+    double lastY = -1, lastX = -1;
+    SweepNode *left, *right;
+    double x, y, tl, tr;
+    while (queue.PopFirst(left, right, x, y, tl, tr)) {
+        EXPECT_TRUE(y > lastY || (y == lastY && x >= lastX));
+        EXPECT_EQ(left->rightNeighbour, nullptr); // nodes are not linked into a tree here
+        lastY = y;
+        lastX = x;
+    }
+    EXPECT_EQ(shape.pointData[1].pending, 0);
+}
+
+TEST(LivarotSweep, TreeInsertLocateAndRemove)
+{
+    // Vertical edges at x = 3, 1, 2 going down from y = 0 to y = 10.
+    Shape shape;
+    shape.EnablePointData(true);
+    shape.EnableEdgeData(true);
+    shape.EnableSweepSourceData(true);
+    const double xs[] = {3, 1, 2};
+    for (double x : xs) {
+        const int a = shape.AppendPoint(x, 0);
+        const int b = shape.AppendPoint(x, 10);
+        shape.AppendEdge(a, b);
+    }
+    shape.pointDataInitialised = false;
+    shape.InitRoundedPoints();
+    shape.InitEdgeGeometry();
+    Shape result;
+    result.EnablePointData(true);
+    SweepTreeList tree(4);
+    SweepEventQueue queue(4);
+    for (int i = 0; i < 3; i++) {
+        SweepNode* node = tree.NewNode();
+        node->Init(&shape, i, -1);
+        shape.sweepSourceData[i].treeNode = node;
+        const int p = result.AppendPoint(xs[i], 0);
+        EXPECT_EQ(node->Insert(tree, queue, &result, p), SWEEP_DONE);
+        if (i == 0) {
+            EXPECT_EQ(tree.root, node);
+            EXPECT_EQ(node->leftNeighbour, nullptr);
+            EXPECT_EQ(node->rightNeighbour, nullptr);
+        }
+        EXPECT_TRUE(tree.IsConsistent());
+    }
+    std::vector<double> order;
+    for (SweepNode* n = tree.root->Leftmost(); n != nullptr; n = n->rightNeighbour)
+        order.push_back(shape.points[shape.edges[n->edge].start].x);
+    EXPECT_EQ(order, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(shape.points[shape.edges[tree.root->edge].start].x, 2.0); // rebalanced
+
+    // A new parallel edge on a node's line: right of it when pointing the same way.
+    const int a = shape.AppendPoint(2, 5);
+    const int b = shape.AppendPoint(2, 8);
+    const int e = shape.AppendEdge(a, b);
+    shape.pointDataInitialised = false;
+    shape.InitRoundedPoints();
+    shape.InitEdgeGeometry();
+    for (SweepNode* n = tree.root->Leftmost(); n != nullptr; n = n->rightNeighbour)
+        shape.sweepSourceData[n->edge].treeNode = n;
+    SweepNode probe;
+    probe.Init(&shape, e, -1);
+    SweepNode *left = nullptr, *right = nullptr;
+    const int where = tree.root->Locate(2, 5, &probe, true, left, right);
+    EXPECT_EQ(where, SweepNode::FOUND_BETWEEN);
+    EXPECT_EQ(shape.points[shape.edges[left->edge].start].x, 2.0);
+    EXPECT_EQ(shape.points[shape.edges[right->edge].start].x, 3.0);
+
+    // Removing the node in the last pool slot moves nothing; removing another refills its slot.
+    SweepNode* last = &tree.pool[2];
+    const int lastEdge = last->edge;
+    EXPECT_EQ(last->Remove(tree, queue), SWEEP_DONE);
+    EXPECT_EQ(tree.count, 2);
+    EXPECT_TRUE(tree.IsConsistent());
+    SweepNode* first = &tree.pool[0];
+    const int movedEdge = tree.pool[1].edge;
+    EXPECT_EQ(first->Remove(tree, queue), SWEEP_DONE);
+    EXPECT_EQ(tree.count, 1);
+    EXPECT_EQ(tree.pool[0].edge, movedEdge);
+    EXPECT_EQ(shape.sweepSourceData[movedEdge].treeNode, &tree.pool[0]);
+    EXPECT_NE(lastEdge, movedEdge);
+    EXPECT_TRUE(tree.IsConsistent());
+}
+
+TEST(LivarotSweep, TreeStaysBalancedUnderManyInsertsAndRemovals)
+{
+    const int n = 300;
+    Shape shape;
+    shape.EnablePointData(true);
+    shape.EnableEdgeData(true);
+    shape.EnableSweepSourceData(true);
+    for (int i = 0; i < n; i++) {
+        const double x = (i * 37) % n;
+        shape.AppendEdge(shape.AppendPoint(x, 0), shape.AppendPoint(x, 10));
+    }
+    shape.pointDataInitialised = false;
+    shape.InitRoundedPoints();
+    shape.InitEdgeGeometry();
+    Shape result;
+    result.EnablePointData(true);
+    SweepTreeList tree(n);
+    SweepEventQueue queue(n);
+    for (int i = 0; i < n; i++) {
+        SweepNode* node = tree.NewNode();
+        node->Init(&shape, i, -1);
+        shape.sweepSourceData[i].treeNode = node;
+        node->Insert(tree, queue, &result, result.AppendPoint((i * 37) % n, 0));
+    }
+    EXPECT_TRUE(tree.IsConsistent());
+    for (int i = 0; i < n; i += 2) shape.sweepSourceData[i].treeNode->Remove(tree, queue);
+    EXPECT_TRUE(tree.IsConsistent());
+    EXPECT_EQ(tree.count, n / 2);
+    EXPECT_EQ(tree.NewNode() != nullptr, true);
+}
+
+TEST(LivarotWindings, TriangleWindings)
+{
+    // The triangle (0,0), (0,10), (10,0): counter-clockwise on screen gives 1 on the left and 0
+    // on the right of every edge; the other way round 0 and -1.
+    const struct {
+        bool reversed;
+        int left, right;
+        int positiveEdges, evenOddEdges;
+    } cases[] = {{false, 1, 0, 3, 3}, {true, 0, -1, 0, 3}};
+    for (const auto& c : cases) {
+        Shape shape;
+        shape.EnablePointData(true);
+        shape.EnableEdgeData(true);
+        shape.EnableSweepSourceData(true);
+        shape.EnableSweepDestData(true);
+        const int a = shape.AppendPoint(0, 0);
+        const int b = shape.AppendPoint(10, 0);
+        const int d = shape.AppendPoint(0, 10);
+        if (!c.reversed) {
+            shape.AppendEdge(a, d);
+            shape.AppendEdge(d, b);
+            shape.AppendEdge(b, a);
+        } else {
+            shape.AppendEdge(a, b);
+            shape.AppendEdge(b, d);
+            shape.AppendEdge(d, a);
+        }
+        shape.ComputeWindings();
+        for (int e = 0; e < 3; e++) {
+            EXPECT_EQ(shape.sweepDestData[e].leftWinding, c.left) << "reversed " << c.reversed;
+            EXPECT_EQ(shape.sweepDestData[e].rightWinding, c.right);
+        }
+        Shape positive, evenOdd;
+        const Polygon triangle = c.reversed ? Polygon{{0, 0}, {10, 0}, {0, 10}} : Polygon{{0, 0}, {0, 10}, {10, 0}};
+        EXPECT_EQ(NormalizeFrom({triangle}, WINDING_POSITIVE, positive), SWEEP_DONE);
+        EXPECT_EQ(NormalizeFrom({triangle}, WINDING_EVEN_ODD, evenOdd), SWEEP_DONE);
+        EXPECT_EQ(positive.EdgeCount(), c.positiveEdges);
+        EXPECT_EQ(evenOdd.EdgeCount(), c.evenOddEdges);
+        EXPECT_DOUBLE_EQ(FilledArea(evenOdd), 50.0);
+    }
+}
+
+TEST(LivarotWindings, NestedTrianglesAndMerges)
+{
+    // A counter-clockwise triangle inside another: windings 2 and 1 on the inner edges, so the
+    // positive rule keeps only the outer one and the even-odd rule makes a ring.
+    const Polygon outer{{0, 0}, {0, 30}, {30, 0}};
+    const Polygon inner{{5, 5}, {5, 15}, {15, 5}};
+    Shape positive, evenOdd;
+    ASSERT_EQ(NormalizeFrom({outer, inner}, WINDING_POSITIVE, positive), SWEEP_DONE);
+    ASSERT_EQ(NormalizeFrom({outer, inner}, WINDING_EVEN_ODD, evenOdd), SWEEP_DONE);
+    EXPECT_EQ(positive.EdgeCount(), 3);
+    EXPECT_DOUBLE_EQ(FilledArea(positive), 450.0);
+    EXPECT_EQ(evenOdd.EdgeCount(), 6);
+    EXPECT_DOUBLE_EQ(FilledArea(evenOdd), 400.0);
+
+    // Coincident points of one row merge into one.
+    Shape row;
+    row.EnablePointData(true);
+    row.AppendPoint(2, 1);
+    row.AppendPoint(1, 1);
+    row.AppendPoint(2, 1);
+    row.AppendPoint(2, 1);
+    EXPECT_EQ(row.MergeCoincidentPoints(0, 4), 2);
+    EXPECT_EQ(row.pointData[0].newIndex, 1);
+    EXPECT_EQ(row.pointData[1].newIndex, 0);
+    EXPECT_EQ(row.pointData[2].newIndex, 1);
+    EXPECT_EQ(row.pointData[3].newIndex, 1);
+    EXPECT_EQ(row.points[1].x, 2.0);
+
+    // Duplicate edges: same direction adds weights, opposite directions cancel.
+    const struct {
+        bool opposite;
+        int weight;
+    } duplicates[] = {{false, 2}, {true, 0}};
+    for (const auto& c : duplicates) {
+        Shape shape;
+        shape.EnablePointData(true);
+        shape.EnableEdgeData(true);
+        shape.EnableSweepSourceData(true);
+        const int a = shape.AppendPoint(0, 0);
+        const int b = shape.AppendPoint(5, 5);
+        shape.AppendEdge(a, b);
+        if (c.opposite)
+            shape.AppendEdge(b, a);
+        else
+            shape.AppendEdge(a, b);
+        shape.MergeDuplicateEdges();
+        ASSERT_EQ(shape.EdgeCount(), 1);
+        EXPECT_EQ(shape.edgeData[0].weight, c.weight);
+        EXPECT_EQ(shape.points[a].TotalDegree(), 1);
+    }
+}
+
+TEST(LivarotNormalize, Examples)
+{
+    // A square drawn twice the same way: one square.
+    Shape twice;
+    ASSERT_EQ(NormalizeFrom({kSquare, kSquare}, WINDING_POSITIVE, twice), SWEEP_DONE);
+    EXPECT_EQ(twice.EdgeCount(), 4);
+    EXPECT_DOUBLE_EQ(std::fabs(FilledArea(twice)), 100.0);
+    EXPECT_EQ(twice.kind, SHAPE_POLYGON);
+
+    // A figure eight with the even-odd rule: the crossing becomes a point, two triangles.
+    Shape eight;
+    ASSERT_EQ(NormalizeFrom({{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, WINDING_EVEN_ODD, eight), SWEEP_DONE);
+    EXPECT_EQ(eight.EdgeCount(), 6);
+    EXPECT_DOUBLE_EQ(FilledArea(eight), 50.0);
+    EXPECT_TRUE(eight.IsBalanced());
+
+    // A point within 3/32 of an edge whose rounding square straddles it splits the edge.
+    Shape split;
+    ASSERT_EQ(NormalizeFrom({{{0, 0}, {20, 0}, {10, 10}}, {{10, 0.01}, {12, 5}, {8, 5}}}, WINDING_EVEN_ODD, split),
+              SWEEP_DONE);
+    bool hasPointOnBase = false;
+    for (const ShapePoint& p : split.points)
+        if (p.y == 0.0 && p.x == 10.0 && p.TotalDegree() > 0) hasPointOnBase = true;
+    EXPECT_TRUE(hasPointOnBase);
+    EXPECT_TRUE(split.IsBalanced());
+
+    // Too small an input: done, empty; an unbalanced one: bad input.
+    Shape oneEdge;
+    oneEdge.AppendPoint(0, 0);
+    oneEdge.AppendPoint(1, 1);
+    oneEdge.AppendEdge(0, 1);
+    Shape result;
+    EXPECT_EQ(result.Normalize(&oneEdge, WINDING_POSITIVE), SWEEP_DONE);
+    EXPECT_EQ(result.PointCount(), 0);
+    oneEdge.AppendPoint(2, 0);
+    oneEdge.AppendEdge(1, 2);
+    EXPECT_EQ(result.Normalize(&oneEdge, WINDING_POSITIVE), SWEEP_BAD_INPUT);
+    EXPECT_EQ(result.Normalize(nullptr, WINDING_POSITIVE), SWEEP_BAD_INPUT);
+    EXPECT_EQ(result.Normalize(&result, WINDING_POSITIVE), SWEEP_BAD_INPUT);
+}
+
+TEST(LivarotNormalize, BadCoordinatesAreRefused)
+{
+    const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e15,
+                          -1e9};
+    for (double v : bad) {
+        Shape graph;
+        graph.AppendPoint(0, 0);
+        graph.AppendPoint(v, 1);
+        graph.AppendPoint(1, v);
+        graph.AppendEdge(0, 1);
+        graph.AppendEdge(1, 2);
+        graph.AppendEdge(2, 0);
+        Shape result;
+        EXPECT_EQ(result.Normalize(&graph, WINDING_EVEN_ODD), SWEEP_BAD_INPUT) << v;
+        Shape polygon;
+        ASSERT_EQ(NormalizeFrom({kSquare}, WINDING_EVEN_ODD, polygon), SWEEP_DONE);
+        polygon.points[0].x = v;
+        EXPECT_EQ(result.Offset(&polygon, JOIN_ROUND, 1.0, 160.0), SWEEP_BAD_INPUT) << v;
+        Shape other;
+        ASSERT_EQ(NormalizeFrom({kSquare}, WINDING_EVEN_ODD, other), SWEEP_DONE);
+        EXPECT_EQ(result.BooleanOperation(&polygon, &other), SWEEP_BAD_INPUT) << v;
+    }
+    // Coincident points and zero-length edges are fine.
+    Shape graph;
+    for (int i = 0; i < 6; i++) graph.AppendPoint(i % 2 ? 5 : 0, i < 3 ? 0 : 5);
+    graph.AppendPoint(0, 0);
+    graph.AppendEdge(0, 6);
+    graph.AppendEdge(6, 1);
+    graph.AppendEdge(1, 4);
+    graph.AppendEdge(4, 3);
+    graph.AppendEdge(3, 0);
+    Shape result;
+    EXPECT_EQ(result.Normalize(&graph, WINDING_EVEN_ODD), SWEEP_DONE);
+    EXPECT_TRUE(result.IsBalanced());
+}
+
+TEST(LivarotUnion, ResultCodes)
+{
+    Shape a, b, graph;
+    ASSERT_EQ(NormalizeFrom({kSquare}, WINDING_EVEN_ODD, a), SWEEP_DONE);
+    ASSERT_EQ(NormalizeFrom({{{5, 5}, {15, 5}, {15, 15}, {5, 15}}}, WINDING_EVEN_ODD, b), SWEEP_DONE);
+    Pour({kSquare}, graph);
+    Shape empty;
+    Shape result;
+    result.AppendPoint(1, 1);
+    const struct {
+        const char* what;
+        Shape* a;
+        Shape* b;
+        int code;
+        int edges;
+        double area;
+    } cases[] = {
+        {"overlapping squares", &a, &b, SWEEP_DONE, 8, 175.0},
+        {"same shape", &a, &a, SWEEP_BAD_INPUT, -1, 0.0},
+        {"missing shape", &a, nullptr, SWEEP_BAD_INPUT, -1, 0.0},
+        {"graph input", &a, &graph, SWEEP_BAD_INPUT, 0, 0.0},
+        {"with nothing", &a, &empty, SWEEP_DONE, 4, 100.0},
+        {"nothing with", &empty, &b, SWEEP_DONE, 4, 100.0},
+        {"result as input", &result, &a, SWEEP_BAD_INPUT, -1, 0.0},
+    };
+    for (const auto& c : cases) {
+        Shape out;
+        out.AppendPoint(9, 9);
+        Shape* target = c.a == &result ? &result : &out;
+        EXPECT_EQ(target->BooleanOperation(c.a, c.b), c.code) << c.what;
+        if (c.edges >= 0) {
+            EXPECT_EQ(target->EdgeCount(), c.edges) << c.what;
+            EXPECT_DOUBLE_EQ(std::fabs(FilledArea(*target)), c.area) << c.what;
+        } else if (target == &out) {
+            EXPECT_EQ(out.PointCount(), 1) << c.what; // untouched
+        }
+    }
+    Shape united;
+    ASSERT_EQ(united.BooleanOperation(&a, &b), SWEEP_DONE);
+    EXPECT_EQ(united.kind, SHAPE_POLYGON);
+    EXPECT_TRUE(united.IsBalanced());
+    EXPECT_EQ(a.PointCount(), 4); // inputs keep their geometry
+}
+
+TEST(LivarotJoins, CornerCases)
+{
+    const double r2 = std::sqrt(0.5);
+    const struct {
+        const char* what;
+        int style;
+        double width;
+        LivarotPoint u, v;
+        double miter;
+        bool outset;
+        int points;
+        int edges;
+        bool sameIndex;
+    } cases[] = {
+        {"straight on", JOIN_POINTED, 1, {1, 0}, {1, 0}, 160, true, 1, 0, true},
+        {"turning back", JOIN_STRAIGHT, 1, {1, 0}, {-1, 0}, 160, true, 2, 1, false},
+        {"inner corner", JOIN_ROUND, 1, {0, 1}, {-1, 0}, 160, true, 3, 2, false},
+        {"inner corner of an inset", JOIN_ROUND, 1, {0, 1}, {1, 0}, 160, false, 3, 2, false},
+        {"pointed", JOIN_POINTED, 1, {0, 1}, {1, 0}, 160, true, 3, 2, false},
+        {"pointed cut", JOIN_POINTED, 1, {0, 1}, {1, 0}, 1, true, 4, 3, false},
+        {"straight", JOIN_STRAIGHT, 1, {0, 1}, {1, 0}, 160, true, 2, 1, false},
+        {"round", JOIN_ROUND, 10, {0, 1}, {1, 0}, 160, true, 5, 4, false},
+        {"round but thin", JOIN_ROUND, 0.4, {0, 1}, {1, 0}, 160, true, 2, 1, false},
+        {"diagonal", JOIN_STRAIGHT, 1, {r2, r2}, {1, 0}, 160, true, 2, 1, false},
+    };
+    for (const auto& c : cases) {
+        Shape shape;
+        JoinInput in;
+        in.width = c.width;
+        in.position = {0, 0};
+        in.u = c.u;
+        in.v = c.v;
+        in.miterLimit = c.miter;
+        if (c.outset)
+            JoinCornerForOutset(in, &shape, c.style);
+        else
+            JoinCornerForInset(in, &shape, c.style);
+        EXPECT_EQ(shape.PointCount(), c.points) << c.what;
+        EXPECT_EQ(shape.EdgeCount(), c.edges) << c.what;
+        EXPECT_EQ(in.firstIndex == in.secondIndex, c.sameIndex) << c.what;
+    }
+
+    // The pointed right angle reaches sqrt(2) from the corner; cut at limit 1, the two cut points
+    // lie at distance 1 along the bisector, each on its own offset line.
+    Shape tip;
+    JoinInput in;
+    in.width = 1;
+    in.u = {0, 1};
+    in.v = {1, 0};
+    in.miterLimit = 160;
+    JoinCornerForOutset(in, &tip, JOIN_POINTED);
+    EXPECT_NEAR(std::hypot(tip.points[2].x, tip.points[2].y), std::sqrt(2.0), 1e-12);
+    EXPECT_EQ(tip.edges[0].end, 2);
+    EXPECT_EQ(tip.edges[1].start, 2);
+    Shape cut;
+    in.miterLimit = 1;
+    JoinCornerForOutset(in, &cut, JOIN_POINTED);
+    const LivarotPoint c1{cut.points[2].x, cut.points[2].y};
+    const LivarotPoint c2{cut.points[3].x, cut.points[3].y};
+    const LivarotPoint bisector{-r2, r2};
+    EXPECT_NEAR(Dot(c1, bisector), 1.0, 1e-12);
+    EXPECT_NEAR(Dot(c2, bisector), 1.0, 1e-12);
+    EXPECT_NEAR(c1.x, -1.0, 1e-12); // on the first edge's offset line, visited first
+    EXPECT_NEAR(c2.y, 1.0, 1e-12);  // on the second edge's offset line
+    EXPECT_EQ(cut.edges[0].start, in.firstIndex);
+    EXPECT_EQ(cut.edges[2].end, in.secondIndex);
+}
+
+TEST(LivarotOffset, Examples)
+{
+    Shape square;
+    ASSERT_EQ(NormalizeFrom({kSquare}, WINDING_EVEN_ODD, square), SWEEP_DONE);
+    const struct {
+        int style;
+        double distance;
+        double area;
+    } cases[] = {
+        {JOIN_POINTED, 1.0, 144.0},         // the square grown by 1
+        {JOIN_STRAIGHT, 1.0, 142.0},        // corners cut
+        {JOIN_POINTED, -2.0, 36.0},         // shrunk by 2
+        {JOIN_ROUND, -6.0, 0.0},            // more than half the side: nothing left
+        {JOIN_ROUND, 2.0, 144.0 + 4 * 2.0}, // between straight and pointed... see below
+    };
+    for (const auto& c : cases) {
+        Shape raw, result;
+        ASSERT_EQ(raw.Offset(&square, c.style, c.distance, 160.0), SWEEP_DONE);
+        EXPECT_EQ(raw.kind, SHAPE_GRAPH);
+        ASSERT_EQ(result.Normalize(&raw, WINDING_POSITIVE), SWEEP_DONE);
+        const double area = FilledArea(result);
+        if (c.style == JOIN_ROUND && c.distance > 0) {
+            // Round corners lie between the cut and the pointed outline.
+            EXPECT_GT(area, 100 + 4 * 10 * c.distance + 2 * c.distance * c.distance);
+            EXPECT_LT(area, 100 + 4 * 10 * c.distance + M_PI * c.distance * c.distance);
+        } else {
+            EXPECT_NEAR(area, c.area, 1e-9) << c.style << " " << c.distance;
+        }
+    }
+
+    Shape copy;
+    EXPECT_EQ(copy.Offset(&square, JOIN_ROUND, 0.0, 160.0), SWEEP_DONE);
+    EXPECT_EQ(copy.PointCount(), square.PointCount());
+    EXPECT_EQ(copy.EdgeCount(), square.EdgeCount());
+    Shape graph;
+    Pour({kSquare}, graph);
+    EXPECT_EQ(copy.Offset(&graph, JOIN_ROUND, 1.0, 160.0), SWEEP_BAD_INPUT);
+    EXPECT_EQ(copy.PointCount(), 0);
+    EXPECT_EQ(copy.Offset(&square, JOIN_ROUND, std::nan(""), 160.0), SWEEP_BAD_INPUT);
+
+    // With back data, every moved edge carries its source edge's back reference.
+    Path path;
+    path.MoveTo({0, 0});
+    path.LineTo({10, 0});
+    path.LineTo({10, 10});
+    path.LineTo({0, 10});
+    path.Close();
+    path.FlattenWithSources(0.1);
+    Shape withSources, polygon, moved;
+    path.AddToShape(&withSources);
+    ASSERT_EQ(polygon.Normalize(&withSources, WINDING_EVEN_ODD), SWEEP_DONE);
+    ASSERT_TRUE(polygon.HasBackData());
+    ASSERT_EQ(moved.Offset(&polygon, JOIN_STRAIGHT, 1.0, 160.0), SWEEP_DONE);
+    ASSERT_TRUE(moved.HasBackData());
+    int carried = 0;
+    for (int e = 0; e < moved.EdgeCount(); e++) {
+        if (moved.backData[e].pieceId >= 1) carried++;
+    }
+    EXPECT_GE(carried, 4);
+}
+
+TEST(LivarotToPath, Walk)
+{
+    Shape square;
+    ASSERT_EQ(NormalizeFrom({kSquare}, WINDING_EVEN_ODD, square), SWEEP_DONE);
+    Path path;
+    square.ToPath(&path);
+    ASSERT_EQ(path.commands.size(), 5u);
+    EXPECT_EQ(path.commands[0]->Kind(), PathDescr::MOVETO);
+    for (int i = 1; i < 4; i++) EXPECT_EQ(path.commands[i]->Kind(), PathDescr::LINETO);
+    EXPECT_EQ(path.commands[4]->Kind(), PathDescr::CLOSE);
+    // The move goes to the end of the first edge leaving the lowest-index point.
+    int first = -1;
+    for (int e = square.points[0].firstEdge; e >= 0; e = square.NextEdgeAround(0, e)) {
+        if (square.edges[e].start == 0) {
+            first = e;
+            break;
+        }
+    }
+    ASSERT_GE(first, 0);
+    const ShapePoint& end = square.points[square.edges[first].end];
+    EXPECT_EQ(static_cast<const PathDescrMoveTo&>(*path.commands[0]).p, (LivarotPoint{end.x, end.y}));
+
+    // Two separate squares: two sub-paths, in the order of their lowest points.
+    Shape two;
+    ASSERT_EQ(NormalizeFrom({{{20, 20}, {30, 20}, {30, 30}, {20, 30}}, kSquare}, WINDING_EVEN_ODD, two), SWEEP_DONE);
+    Path twoPath;
+    two.ToPath(&twoPath);
+    ASSERT_EQ(twoPath.commands.size(), 10u);
+    EXPECT_EQ(twoPath.commands[5]->Kind(), PathDescr::MOVETO);
+    EXPECT_LE(static_cast<const PathDescrMoveTo&>(*twoPath.commands[0]).p.y, 10.0);
+    EXPECT_GE(static_cast<const PathDescrMoveTo&>(*twoPath.commands[5]).p.y, 20.0);
+
+    // Two squares touching at a corner: the walk backs up and starts a new sub-path there.
+    Shape touching;
+    ASSERT_EQ(NormalizeFrom({kSquare, {{10, 10}, {10, 20}, {20, 20}, {20, 10}}}, WINDING_POSITIVE, touching),
+              SWEEP_DONE);
+    Path touchingPath;
+    touching.ToPath(&touchingPath);
+    int moves = 0, closes = 0, lines = 0;
+    for (const auto& c : touchingPath.commands) {
+        moves += c->Kind() == PathDescr::MOVETO;
+        closes += c->Kind() == PathDescr::CLOSE;
+        lines += c->Kind() == PathDescr::LINETO;
+    }
+    EXPECT_EQ(closes, 2);
+    EXPECT_EQ(moves, 2);
+    EXPECT_EQ(lines, 7); // the second contour after a back-up repeats its start before closing
+
+    // A shape with one edge leaves the path alone.
+    Shape oneEdge;
+    oneEdge.AppendPoint(0, 0);
+    oneEdge.AppendPoint(1, 0);
+    oneEdge.AppendEdge(0, 1);
+    Path untouched;
+    untouched.MoveTo({5, 5});
+    oneEdge.ToPath(&untouched);
+    EXPECT_EQ(untouched.commands.size(), 1u);
+}
