@@ -1,11 +1,21 @@
 #include "core/WindowHelpers.h"
 
-bool GetMonitorWorkArea(RECT&, HWND)
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
+
+// Our window system shows one screen, so every window is on the primary monitor and its work
+// area is the whole screen.
+bool GetMonitorWorkArea(RECT& out, HWND)
 {
-    return false;  // provided by the window system
+    out.left = 0;
+    out.top = 0;
+    out.right = GetSystemMetrics(SM_CXSCREEN);
+    out.bottom = GetSystemMetrics(SM_CYSCREEN);
+    return out.right > 0 && out.bottom > 0;
 }
 
-BOOL EnableThreadWindowProc(HWND, LPARAM)
+BOOL EnableThreadWindowProc(HWND window, LPARAM enable)
 {
-    return 0;  // provided by the window system
+    EnableWindow(window, enable != 0 ? TRUE : FALSE);
+    return TRUE;
 }

@@ -1,6 +1,5 @@
 #pragma once
-// Window-system helpers the dialogs use around modal loops. Until the window system provides them
-// they report failure.
+// Window-system helpers the dialogs use around modal loops.
 
 #include "platform/window/WindowTypes.h"
 

@@ -33,6 +33,15 @@ using ULONG_PTR = uintptr_t;
 using DWORD_PTR = uintptr_t;
 using COLORREF = uint32_t;
 
+// Kept as macros, guarded, because GLib defines the same two names the same way: whichever header
+// comes first wins and both agree on the values.
+#ifndef FALSE
+#define FALSE 0
+#endif
+#ifndef TRUE
+#define TRUE 1
+#endif
+
 // Distinct pointer types so the compiler keeps handle kinds apart. Never dereferenced.
 struct WindowHandleTag;
 struct MenuHandleTag;

@@ -1,0 +1,82 @@
+#pragma once
+// The interface between the window system and what shows its windows. The window system keeps
+// every window's state and pixels itself (each top-level window paints into its own cairo
+// surface); a back end shows those surfaces, feeds input back through Input.h, supplies the clock
+// and waits for events. Two back ends plug in here: headless (HeadlessBackend.h, windows live in
+// memory, input and time are scripted) and a desktop back end over GTK (a later addition).
+
+#include "platform/window/WindowTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct WaitRequest {
+    // The calling thread's wake-up descriptor: readable when another thread posted to its queue.
+    int wakeFd = -1;
+    // Descriptors whose readiness becomes window messages (socket notifications), with poll events.
+    std::vector<int> fds;
+    std::vector<short> events;
+    // When the earliest timer of the thread is due, in the back end's clock; 0 when there is none.
+    uint64_t nextTimerDue = 0;
+};
+
+class WindowBackend {
+public:
+    virtual ~WindowBackend() = default;
+
+    // ---- Time ----
+    virtual uint64_t NowMilliseconds() = 0;
+    virtual void Sleep(uint32_t milliseconds) = 0;
+
+    // Blocks until there may be something to do: input arrived, the wake descriptor or one of the
+    // descriptors became ready, or the next timer is due. May return early; the caller re-checks.
+    virtual void WaitForWork(const WaitRequest& request) = 0;
+
+    // ---- Screen ----
+    virtual SIZE ScreenSize() = 0;
+
+    // ---- Top-level windows (the back end shows them; pixels come from their surfaces) ----
+    virtual void TopLevelCreated(HWND) {}
+    virtual void TopLevelDestroyed(HWND) {}
+    virtual void TopLevelShown(HWND, bool /*visible*/) {}
+    virtual void TopLevelGeometryChanged(HWND, const RECT& /*screenRect*/) {}
+    virtual void TopLevelTextChanged(HWND) {}
+    virtual void ActiveWindowChanged(HWND) {}
+    // Pixels of a top-level surface changed (area in the surface's coordinates): show them now.
+    virtual void SurfaceChanged(HWND /*topLevel*/, const RECT& /*area*/) {}
+
+    // ---- Pointer ----
+    virtual void CursorShapeChanged(HCURSOR) {}
+    virtual void CaptureChanged(HWND) {}
+    virtual void CursorMoved(POINT) {}
+    virtual void Beep() {}
+
+    // ---- Clipboard: the window system keeps the contents; a desktop back end mirrors them ----
+    virtual void ClipboardChanged() {}
+
+    // ---- Modal runs, for scripted answers ----
+    // A modal dialog is up and about to run its loop (template number 0 for templates built in memory).
+    virtual void ModalDialogStarted(HWND /*dialog*/, unsigned /*templateId*/) {}
+    // A message box is up (its buttons carry the IDOK... ids) and about to run its loop.
+    virtual void MessageBoxStarted(HWND /*box*/, std::u16string_view /*text*/, std::u16string_view /*caption*/,
+                                   UINT /*style*/) {}
+    // A chooser (file, folder, colour) asks for a scripted answer before showing itself; the
+    // headless back end answers from its script, a desktop back end shows the real chooser.
+    virtual bool ScriptedChooserAnswer(std::u16string_view /*key*/, std::vector<std::u16string>& /*answer*/)
+    {
+        return false;
+    }
+};
+
+// The pixels of a top-level window for a back end to show (RGB24, the window's size); null for
+// other windows. Valid until the window is resized or destroyed.
+typedef struct _cairo_surface cairo_surface_t;
+cairo_surface_t* TopLevelSurface(HWND topLevel);
+
+// The back end in use. Until one is installed a headless back end is created on first use.
+WindowBackend& GetWindowBackend();
+// Installs a back end (taking ownership); windows that exist keep their state.
+void SetWindowBackend(std::unique_ptr<WindowBackend> backend);

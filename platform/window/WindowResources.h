@@ -1,0 +1,32 @@
+#pragma once
+// Where the window system gets its resources. The layer sits below the resource bundle and the
+// string table, so the program installs providers at start-up (tests install their own): the
+// resource provider answers the bytes of a resource by type and number, the string provider a
+// string-table entry by number. Without providers every lookup fails cleanly.
+//
+// Resource types the window system asks for (the bytes are XML; the formats are described in
+// DialogTemplate.h, Menu.h and Accelerator.h):
+//   "DIALOG"        dialog templates
+//   "MENU"          menus
+//   "ACCELERATORS"  accelerator tables
+
+#include <functional>
+#include <string>
+
+inline constexpr const char* kResourceTypeDialog = "DIALOG";
+inline constexpr const char* kResourceTypeMenu = "MENU";
+inline constexpr const char* kResourceTypeAccelerators = "ACCELERATORS";
+
+using ResourceProvider = std::function<bool(const char* type, unsigned id, std::string& bytes)>;
+using StringProvider = std::function<bool(unsigned id, std::u16string& text)>;
+// Texts of the message-box buttons by button id (IDOK, IDCANCEL, IDYES ...), for translations.
+using ButtonTextProvider = std::function<bool(int buttonId, std::u16string& text)>;
+
+void SetResourceProvider(ResourceProvider provider);
+void SetStringProvider(StringProvider provider);
+void SetButtonTextProvider(ButtonTextProvider provider);
+
+bool LoadResourceBytes(const char* type, unsigned id, std::string& bytes);
+bool LoadStringResource(unsigned id, std::u16string& text);
+// The provider's text, else the built-in English one ("OK", "Cancel", "&Yes" ...).
+std::u16string MessageBoxButtonText(int buttonId);
