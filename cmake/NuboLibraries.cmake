@@ -42,3 +42,10 @@ if(NOT TARGET Nubo::GIF)
   add_library(Nubo::GIF INTERFACE IMPORTED GLOBAL)
   target_link_libraries(Nubo::GIF INTERFACE ${NUBO_GIF_LIBRARY})
 endif()
+
+# CUPS ships no pkg-config file on Debian.
+if(NOT TARGET Nubo::CUPS)
+  find_library(NUBO_CUPS_LIBRARY cups)
+  add_library(Nubo::CUPS INTERFACE IMPORTED GLOBAL)
+  target_link_libraries(Nubo::CUPS INTERFACE ${NUBO_CUPS_LIBRARY})
+endif()

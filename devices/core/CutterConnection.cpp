@@ -1,0 +1,6 @@
+#include "devices/core/CutterConnection.h"
+
+bool GetCutterModelConnection(const CZR_NuboCutter*, CZR_DeviceModelConnection&)
+{
+    return false;
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The device finder every driver embeds. It holds at most one transport, made from the port record
+// the user saved for the model's connection kind or by searching for known USB ids, Bluetooth names
+// and network services, and forwards open, write, read and close to it. Brand finders choose the
+// search order; this base gives the makers, the searches and the forwarding.
+
+#include "devices/core/CutterConnection.h"
+#include "devices/core/Device.h"
+
+#include <array>
+#include <memory>
+
+class CZR_NuboCutter;
+class CZR_NuboLog;
+class CZR_NuboDevice_GenericBase;
+
+class CZR_NuboUsb_Base {
+public:
+    // Transport slots, one per transport class.
+    enum Slot {
+        SlotCdc = 0,
+        SlotUsbPrinter,
+        SlotPrinterRaw,
+        SlotSerial,
+        SlotParallel,
+        SlotBluetooth,
+        SlotBluetoothLE,
+        SlotCh375,
+        SlotFtdi,
+        SlotCp210x,
+        SlotLocalNetwork,
+        SlotAirPrint,
+        SlotTcp,
+        SlotWinUsb,
+        SlotSummaUsb,
+        SlotIOKit,
+        SlotCount
+    };
+
+    CZR_NuboUsb_Base() = default;
+    CZR_NuboUsb_Base(const CZR_NuboUsb_Base&) = delete;
+    CZR_NuboUsb_Base& operator=(const CZR_NuboUsb_Base&) = delete;
+    virtual ~CZR_NuboUsb_Base();
+
+    // Every brand finder has its own search; the base finds nothing.
+    virtual bool FindDevice(CZR_NuboCutter* cutter);
+    virtual bool HookA(intptr_t) { return true; }
+    virtual bool HookB(intptr_t) { return true; }
+    // Gives the log and cancel flag to the transport and opens it; false without a transport.
+    virtual bool Open(const CZR_DeviceCommSettings& commSettings);
+    // With a raw-printing transport applies the new parameters; otherwise nothing to do.
+    virtual bool Reopen(const CZR_DeviceCommSettings& commSettings);
+    // Closes and deletes the transport; true.
+    virtual bool Close();
+    virtual bool Write(const uint8_t* data, int length, int* written);
+    virtual bool Read(uint8_t* buffer, int length, int* read);
+    virtual bool HasTransport() const;
+    virtual bool HookC() { return true; }
+    // The CP210x transport's time-outs from the record; false without one.
+    virtual bool Cp210Control(const CZR_DeviceCommSettings& commSettings);
+    // Sleeps, ending early when the job is cancelled.
+    virtual void Wait(int milliseconds);
+    virtual bool HasBluetooth() const { return m_slots[SlotBluetooth] != nullptr; }
+    virtual bool HasBluetoothLE() const { return m_slots[SlotBluetoothLE] != nullptr; }
+    // The local-network transport, else the AirPrint transport; null when neither.
+    virtual CZR_Device* GetNetworkTransport() const;
+    // Makes the transport for the saved port of the cutter's connection kind (not yet opened).
+    virtual bool MakeTransportForPort(CZR_NuboCutter* cutter);
+    // Brand finders reopen a saved USB port here; the base has none.
+    virtual bool FindUsb(const CZR_DevicePortInfo& record);
+    virtual bool MakePrinterRaw(const CZR_DevicePortInfo& record);
+    virtual bool MakeSerial(const CZR_DevicePortInfo& record);
+    virtual bool MakeParallel(const CZR_DevicePortInfo& record);
+    virtual bool MakeBluetooth(const CZR_DevicePortInfo& record);
+    virtual bool MakeBluetoothLE(const CZR_DevicePortInfo& record);
+    virtual bool MakeLocalNetwork(const CZR_DevicePortInfo& record);
+    virtual bool MakeAirPrint(const CZR_DevicePortInfo& record);
+    virtual bool MakeTcp(const CZR_DevicePortInfo& record);
+    virtual bool FindSerialBridge(CZR_NuboCutter* cutter, int vendorId, int productId, const char16_t* text);
+    virtual bool FindFtdi(CZR_NuboCutter* cutter, int vendorId, int productId, const char16_t* text);
+    virtual bool FindCp210x(CZR_NuboCutter* cutter, int vendorId, int productId, const char16_t* text);
+    virtual bool FindCh375(CZR_NuboCutter* cutter, int vendorId, int productId, const char16_t* text);
+    virtual bool FindBluetooth(CZR_NuboCutter* cutter, const char16_t* text);
+    virtual bool FindBluetoothLE(CZR_NuboCutter* cutter, const char16_t* text);
+    virtual bool FindCh341Serial(CZR_NuboCutter* cutter);
+    virtual bool FindUsbPrinter(CZR_NuboCutter* cutter, int vendorId, int productId, const char16_t* text);
+    virtual bool FindTcp(CZR_NuboCutter* cutter, const char16_t* host, int hostPort);
+    virtual bool FindLocalNetwork(CZR_NuboCutter* cutter);
+    virtual bool FindAirPrint();
+    virtual bool FindWinUsb(CZR_NuboCutter* cutter, int vendorId, int productId, const char16_t* text);
+    virtual bool FindSummaUsb(CZR_NuboCutter* cutter, int vendorId, int productId, const char16_t* text);
+    virtual bool FindIOKit(CZR_NuboCutter* cutter, int vendorId, int productId, const char16_t* text);
+    virtual bool HookD() { return true; }
+
+    // The transport for a saved port of a connection kind.
+    bool MakeTransportForPort(int32_t connectionKind, const CZR_DevicePortInfo& record);
+    // A CDC transport for the cutter (vendor 0x04D8, product 0x000A).
+    bool FindCdc(CZR_NuboCutter* cutter);
+    // The USB printer-class devices several brands ship, asked in turn; the model position picks
+    // the model-specific ids (-1: only those every model may have).
+    bool FindKnownUsbPrinter(CZR_NuboCutter* cutter);
+    bool FindKnownUsbPrinter2(CZR_NuboCutter* cutter);
+    bool FindKnownUsbPrinterAt(CZR_NuboCutter* cutter, int modelIndex, bool secondList);
+
+    void SetLog(CZR_NuboLog* newLog) { log = newLog; }
+    // The flag every wait of the transport watches (the cut progress's cancel flag).
+    void SetCancelFlag(const CZR_DeviceCancelFlag* flag);
+    // The transport in use (the first filled slot in forwarding order), or null.
+    CZR_Device* GetTransport() const;
+    CZR_NuboDevice_GenericBase* GetSlot(Slot slot) const { return m_slots[slot].get(); }
+
+    CZR_NuboLog* log = nullptr;
+    CZR_DevicePortInfo port;
+    CZR_NuboCutter* owner = nullptr;
+
+protected:
+    // Stores the transport in its slot (replacing what the finder held).
+    CZR_NuboDevice_GenericBase* Store(Slot slot, std::unique_ptr<CZR_NuboDevice_GenericBase> transport);
+    // Searches with the transport's own FindDevice; keeps it on success, drops it otherwise.
+    bool SearchByIds(Slot slot, std::unique_ptr<CZR_NuboDevice_GenericBase> transport, int vendorId, int productId,
+                     const char16_t* text);
+    void DropSlot(Slot slot);
+
+    const CZR_DeviceCancelFlag* m_cancel = nullptr;
+
+private:
+    std::array<std::unique_ptr<CZR_NuboDevice_GenericBase>, SlotCount> m_slots;
+};

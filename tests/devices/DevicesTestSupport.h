@@ -1,0 +1,81 @@
+#pragma once
+// Shared pieces of the device-channel tests: a sandbox for files, pseudo-terminal pairs that stand
+// in for serial cutters, the stand-in device tree, and a tiny TCP cutter.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <termios.h>
+
+// The sandbox folder of the whole test process (HOME, XDG folders and TMPDIR point into it).
+const std::string& DevicesSandboxRoot();
+// A fresh, empty folder for the running test.
+std::filesystem::path DevicesTestFolder();
+// The stand-in /sys tree in tests/data/devices.
+std::string FixtureSysfsRoot();
+
+// Points the device tree at a sysfs root and a device-file root for one scope.
+class ScopedDeviceTree {
+public:
+    ScopedDeviceTree(const std::string& sysfsRoot, const std::string& devRoot);
+    ~ScopedDeviceTree();
+    ScopedDeviceTree(const ScopedDeviceTree&) = delete;
+    ScopedDeviceTree& operator=(const ScopedDeviceTree&) = delete;
+};
+
+// A pseudo-terminal: the program opens SlavePath() as its serial port; the test plays the cutter
+// on the master side.
+class PtyPair {
+public:
+    PtyPair();
+    ~PtyPair();
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
+    bool IsValid() const { return m_master >= 0; }
+    const std::string& SlavePath() const { return m_slavePath; }
+    int Master() const { return m_master; }
+
+    // Reads until count bytes came or timeoutMs passed; what came.
+    std::string Read(size_t count, int timeoutMs) const;
+    // Everything that arrives before a quiet spell of quietMs.
+    std::string ReadUntilQuiet(int quietMs) const;
+    void Write(const std::string& bytes) const;
+    // The terminal settings the program applied (read through the master side).
+    termios Settings() const;
+    // Closes the master side (the "cutter" goes away).
+    void CloseMaster();
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_slavePath;
+};
+
+// A TCP cutter on 127.0.0.1: accepts one client, reads what it is sent until `expect` bytes came
+// (or it times out), answers `reply`, and then closes. Every wait is bounded.
+class LocalTcpCutter {
+public:
+    LocalTcpCutter(size_t expect, std::string reply, bool closeEarly = false);
+    ~LocalTcpCutter();
+    LocalTcpCutter(const LocalTcpCutter&) = delete;
+    LocalTcpCutter& operator=(const LocalTcpCutter&) = delete;
+
+    uint16_t Port() const { return m_port; }
+    // Waits for the cutter to finish and gives what it received.
+    std::string Received();
+
+private:
+    void Run(size_t expect, std::string reply, bool closeEarly);
+
+    int m_listen = -1;
+    uint16_t m_port = 0;
+    std::string m_received;
+    std::thread m_thread;
+};
+
+std::string ReadFileText(const std::filesystem::path& path);
+void WriteFileText(const std::filesystem::path& path, const std::string& text);
