@@ -1,0 +1,354 @@
+// Drawing an object with cairo, steered by flag bits, and the small pictures made from it: the
+// fitted preview, the thumbnail and the 26 x 26 layer thumbnail of the layers panel.
+
+#include "document/NuboObject.h"
+
+#include "core/Gradient.h"
+#include "core/GraphicsContext.h"
+#include "document/LineStyle.h"
+#include "document/PenLibrary.h"
+#include "document/NuboPreviewRenderer.h"
+
+#include <algorithm>
+#include <cairo.h>
+
+namespace {
+
+constexpr uint32_t kDrawOutline = 0x1;
+constexpr uint32_t kDrawFill = 0x2;
+constexpr uint32_t kDrawFirstColorFill = 0x8;
+constexpr uint32_t kDrawSecondColorOutline = 0x10;
+constexpr uint32_t kDrawDimFill = 0x20;
+constexpr uint32_t kDrawNodes = 0x40;
+constexpr uint32_t kDrawSmallNodes = 0x80;
+constexpr uint32_t kDrawHairline = 0x200;
+constexpr uint32_t kDrawNoRhinestones = 0x400;
+constexpr uint32_t kDrawPixelOutline = 0x1000;
+constexpr uint32_t kDrawCutView = 0x2000;
+constexpr uint32_t kDrawGreyOutline = 0x4000;
+constexpr uint32_t kDrawInvisible = 0x10000;
+constexpr uint32_t kDrawNoDecorations = 0x20000;
+constexpr uint32_t kDrawCutViewNoPen = 0x40000;
+constexpr uint32_t kDrawSkipScore = 0x80000;
+constexpr uint32_t kDrawOnlySelected = 0x200000;
+constexpr uint32_t kDrawOnlyUnselected = 0x400000;
+constexpr uint32_t kThumbnailFlags = 0x21007;
+constexpr uint32_t kLayerThumbnailFlags = 0x10027;
+constexpr int kLayerThumbnailSize = 26;
+constexpr COLORREF kGrey = 0x888888;
+
+void SetColor(cairo_t* cr, COLORREF color, double alpha)
+{
+    cairo_set_source_rgba(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0,
+                          alpha);
+}
+
+// Appends one sub-path to the cairo path: leading control points skipped, lines to anchors,
+// curves through each control, control, anchor run (a run cut short ends the sub-path).
+void AddSubPath(cairo_t* cr, const CZR_NuboSubPath& subPath)
+{
+    const NodeVector& nodes = subPath.Nodes();
+    size_t i = 0;
+    while (i < nodes.size() && nodes[i]->IsControl())
+        ++i;
+    if (i == nodes.size())
+        return;
+    cairo_move_to(cr, nodes[i]->x, nodes[i]->y);
+    for (++i; i < nodes.size();) {
+        if (nodes[i]->IsControl()) {
+            if (i + 2 >= nodes.size())
+                break;
+            cairo_curve_to(cr, nodes[i]->x, nodes[i]->y, nodes[i + 1]->x, nodes[i + 1]->y, nodes[i + 2]->x,
+                           nodes[i + 2]->y);
+            i += 3;
+        } else {
+            cairo_line_to(cr, nodes[i]->x, nodes[i]->y);
+            ++i;
+        }
+    }
+    if (subPath.closed)
+        cairo_close_path(cr);
+}
+
+COLORREF CutViewColor(int32_t cutDrawType)
+{
+    switch (cutDrawType) {
+    case kCutDrawCut:
+    case kCutDrawPrintCutCut:
+        return 0x0000FF;
+    case kCutDrawFlexCut:
+        return 0x0000A0;
+    case kCutDrawDraw:
+        return 0xFF0000;
+    case kCutDrawPrintCutPrint:
+        return 0x000000;
+    case kCutDrawColorLayerKeyCut:
+        return 0xD20063;
+    default:
+        return 0x00FF00;
+    }
+}
+
+}  // namespace
+
+void CZR_NuboObject::Draw(CZR_NuboGraphicsContext& context, uint32_t flags, COLORREF firstColor,
+                          COLORREF secondColor)
+{
+    cairo_t* cr = context.GetCairo();
+    if (!cr)
+        return;
+    const bool selected = IsSelected();
+    if (((flags & kDrawOnlySelected) && !selected) || ((flags & kDrawOnlyUnselected) && selected) ||
+        ((flags & kDrawSkipScore) && m_cutDrawType == kCutDrawScore) || (!m_visible && !(flags & kDrawInvisible)))
+        return;
+    const bool cutView = (flags & kDrawCutView) != 0;
+    double fillAlpha = cutView ? 1.0 : m_fillAlpha;
+    const double strokeAlpha = cutView ? 1.0 : m_strokeAlpha;
+    const double strokeWidth = cutView ? 1.0 : m_strokeWidth;
+    if (HasDashPattern())
+        flags = (flags & ~kDrawFill) | kDrawOutline;
+
+    if (!(flags & kDrawNoDecorations)) {
+        if (m_rhinestoneObject) {
+            if (flags & kDrawInvisible) {
+                flags = (flags & ~kDrawFill) | kDrawOutline;
+            } else if (!(flags & kDrawNoRhinestones)) {
+                m_rhinestoneObject->Draw(context, flags, m_fillColor, m_fillColor);
+                return;
+            }
+        } else if (!(flags & kDrawHairline)) {
+            for (CZR_NuboObject* decoration : {m_latticeObject.get(), m_lineFillObject.get(), m_pierceObject.get()}) {
+                if (decoration) {
+                    decoration->Draw(context, flags, firstColor, secondColor);
+                    return;
+                }
+            }
+        }
+    }
+
+    context.Save();
+    if (m_fillType == kFillNone)
+        flags &= ~kDrawFill;
+    COLORREF outlineColor = 0;
+    GetStrokeColor(outlineColor);
+    if (m_strokeType == kStrokeNone && (flags & kDrawGreyOutline) && !(flags & (kDrawCutView | kDrawHairline)))
+        outlineColor = kGrey;
+    if (m_outlineReplacement)
+        flags = (flags & ~kDrawFill) | kDrawOutline;
+    const COLORREF fillColor = (flags & kDrawFirstColorFill) ? firstColor : m_fillColor;
+    if (flags & kDrawDimFill)
+        fillAlpha *= 0.8;
+    const bool fill = (flags & kDrawFill) != 0;
+    const bool outline = ((flags & kDrawOutline) && m_strokeType != kStrokeNone) ||
+                         (flags & (kDrawHairline | kDrawCutView | kDrawGreyOutline));
+    const CZR_NuboPathList* list = GetStylePathList();
+    const bool blackout = m_style == kStyleBlackout || m_style == kStyleShadowBlackout;
+    const double scale = context.GetScale() > 0.0 ? context.GetScale() : 1.0;
+
+    std::vector<const CZR_NuboSubPath*> openPaths;
+    if (fill || outline) {
+        cairo_new_path(cr);
+        for (const CZR_NuboSubPath* subPath : list->SubPaths()) {
+            if (blackout && subPath->role == CZR_NuboSubPath::kRoleHole)
+                continue;
+            // Only closed outlines are filled; open ones get their outline afterwards.
+            if (fill && !subPath->closed) {
+                openPaths.push_back(subPath);
+                continue;
+            }
+            AddSubPath(cr, *subPath);
+        }
+        if (fill) {
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            if (m_fillType == kFillGradient && m_gradient) {
+                context.Save();
+                cairo_clip_preserve(cr);
+                context.FillGradient(*m_gradient, true, fillAlpha);
+                context.Restore();
+                if (!outline)
+                    cairo_new_path(cr);
+            } else {
+                SetColor(cr, fillColor, fillAlpha);
+                if (outline)
+                    cairo_fill_preserve(cr);
+                else
+                    cairo_fill(cr);
+            }
+        }
+        if (outline) {
+            cairo_set_miter_limit(cr, 1.0);
+            if (cutView && !(flags & kDrawSecondColorOutline)) {
+                if (m_cutDrawType == kCutDrawDraw && !(flags & kDrawCutViewNoPen)) {
+                    cairo_set_miter_limit(cr, 5.0);
+                    cairo_set_line_width(cr, 10.0 / scale);
+                    SetColor(cr, outlineColor, 0.6);
+                    cairo_stroke_preserve(cr);
+                    cairo_set_miter_limit(cr, 10.0);
+                }
+                cairo_set_line_width(cr, 1.0 / scale);
+                SetColor(cr, CutViewColor(m_cutDrawType), 1.0);
+            } else if (cutView) {
+                cairo_set_line_width(cr, 1.0 / scale);
+                SetColor(cr, secondColor, 1.0);
+            } else if (flags & kDrawHairline) {
+                if (!(flags & kDrawInvisible))
+                    cairo_set_line_width(cr, 1.0 / scale);
+                SetColor(cr, secondColor, 1.0);
+            } else {
+                static const cairo_line_cap_t caps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND, CAIRO_LINE_CAP_SQUARE};
+                static const cairo_line_join_t joins[] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_ROUND,
+                                                          CAIRO_LINE_JOIN_BEVEL};
+                cairo_set_line_cap(cr, caps[std::clamp(m_strokeCap, 0, 2)]);
+                cairo_set_line_join(cr, joins[std::clamp(m_strokeJoin, 0, 2)]);
+                cairo_set_miter_limit(cr, m_strokeMiter);
+                cairo_set_line_width(cr, strokeWidth);
+                SetColor(cr, (flags & kDrawSecondColorOutline) ? secondColor : outlineColor, strokeAlpha);
+            }
+            if (HasDashPattern()) {
+                const int count = std::clamp(m_lineStyle->count, 0, kLineStyleLengths);
+                if (count > 0)
+                    cairo_set_dash(cr, m_lineStyle->lengths, count, 0.0);
+            }
+            if (flags & kDrawPixelOutline)
+                cairo_set_line_width(cr, 1.0 / scale);
+            cairo_stroke(cr);
+            cairo_set_dash(cr, nullptr, 0, 0.0);
+            for (const CZR_NuboSubPath* open : openPaths)
+                DrawSubPath(context, *open);
+        }
+        cairo_new_path(cr);
+    }
+
+    if ((flags & kDrawNodes) && m_kind != kObjectKindImage) {
+        context.Save();
+        const double size = ((flags & kDrawSmallNodes) ? 4.0 : 6.0) / scale;
+        cairo_set_line_width(cr, 1.0 / scale);
+        for (const CZR_NuboSubPath* subPath : list->SubPaths()) {
+            if (blackout && subPath->role == CZR_NuboSubPath::kRoleHole)
+                continue;
+            for (const auto& node : subPath->Nodes()) {
+                if (node->IsControl())
+                    continue;
+                cairo_rectangle(cr, node->x - size / 2.0, node->y - size / 2.0, size, size);
+                SetColor(cr, node->selected ? 0xFF5555 : 0xFFFFFF, 1.0);
+                cairo_fill_preserve(cr);
+                SetColor(cr, 0, 1.0);
+                cairo_stroke(cr);
+            }
+        }
+        context.Restore();
+    }
+    context.Restore();
+}
+
+void CZR_NuboObject::DrawSubPath(CZR_NuboGraphicsContext& context, const CZR_NuboSubPath& subPath)
+{
+    cairo_t* cr = context.GetCairo();
+    if (!cr)
+        return;
+    cairo_new_path(cr);
+    AddSubPath(cr, subPath);
+    cairo_stroke(cr);
+}
+
+// Print command paths belong to the cut preparation, which draws them itself.
+void CZR_NuboObject::DrawPrintPath(CZR_NuboGraphicsContext& context, const CZR_NuboSubPath& subPath)
+{
+    DrawSubPath(context, subPath);
+}
+
+void CZR_NuboObject::DrawNode(CZR_NuboPathNode* node, CZR_NuboGraphicsContext& context, COLORREF color, uint32_t flags)
+{
+    cairo_t* cr = context.GetCairo();
+    if (!node || !cr)
+        return;
+    const double scale = context.GetScale() > 0.0 ? context.GetScale() : 1.0;
+    const bool small = (flags & kDrawSmallNodes) != 0;
+    context.Save();
+    SetColor(cr, color, 1.0);
+    cairo_new_path(cr);
+    if (node->IsControl()) {
+        cairo_arc(cr, node->x, node->y, static_cast<int>((small ? 2.0 : 5.0) / scale), 0.0, 6.283185307179586);
+    } else {
+        const double side = static_cast<int>((small ? 4.0 : 8.0) / scale);
+        const double offset = static_cast<int>((small ? 2.0 : 5.0) / scale);
+        cairo_rectangle(cr, node->x - offset, node->y - offset, side, side);
+    }
+    cairo_fill_preserve(cr);
+    SetColor(cr, 0, 1.0);
+    cairo_set_line_width(cr, 1.0 / scale);
+    cairo_stroke(cr);
+    context.Restore();
+}
+
+void CZR_NuboObject::DrawPreview(CZR_NuboGraphicsContext& context, const RECT& rect, uint32_t flags,
+                                 COLORREF firstColor, COLORREF secondColor)
+{
+    cairo_t* cr = context.GetCairo();
+    if (!cr)
+        return;
+    double width = GetWidth();
+    double height = GetHeight();
+    if (width == 0.0)
+        width = 1.0;
+    if (height == 0.0)
+        height = 1.0;
+    const double rectWidth = (rect.right - rect.left) / 96.0;
+    const double rectHeight = (rect.bottom - rect.top) / 96.0;
+    double fittedWidth = rectWidth;
+    double fittedHeight = rectWidth * height / width;
+    if (fittedHeight > rectHeight) {
+        fittedHeight = rectHeight;
+        fittedWidth = rectHeight * width / height;
+    }
+    const double k = fittedWidth / width;
+    if (!(k > 0.0))
+        return;
+    double left = 0.0;
+    double top = 0.0;
+    GetPosition(left, top);
+    const double savedScale = context.GetScale();
+    context.Save();
+    cairo_scale(cr, k, k);
+    context.SetScale(k);
+    cairo_translate(cr, -(96.0 * left) + (rectWidth - fittedWidth) * 48.0 / k + rect.left / k,
+                    -(96.0 * top) + (rectHeight - fittedHeight) * 48.0 / k + rect.top / k);
+    cairo_set_line_width(cr, 1.0 / k);
+    Draw(context, flags, firstColor, secondColor);
+    context.SetScale(savedScale);
+    context.Restore();
+}
+
+void CZR_NuboObject::DrawThumbnail(CZR_NuboGraphicsContext& context, const RECT& rect, COLORREF firstColor,
+                                   COLORREF secondColor, uint32_t flags)
+{
+    DrawPreview(context, rect, flags | kThumbnailFlags, firstColor, secondColor);
+}
+
+CZR_NuboGraphicsContext* CZR_NuboObject::GetLayerThumbnail()
+{
+    if (!m_thumbnail)
+        m_thumbnail = std::make_unique<CZR_NuboGraphicsContext>();
+    if (m_thumbnail->GetWidth() != kLayerThumbnailSize || m_thumbnail->GetHeight() != kLayerThumbnailSize ||
+        !m_thumbnail->GetCairo()) {
+        if (!m_thumbnail->CreateSurface(kLayerThumbnailSize, kLayerThumbnailSize, kSurfaceArgb32))
+            return nullptr;
+        m_thumbnailStale = true;
+    }
+    if (!m_thumbnailStale)
+        return m_thumbnail.get();
+    cairo_t* cr = m_thumbnail->GetCairo();
+    m_thumbnail->Save();
+    cairo_set_line_width(cr, 1.0);
+    m_thumbnail->FillBackground(0xFFFFFF);
+    cairo_rectangle(cr, 0.5, 0.5, kLayerThumbnailSize - 1.0, kLayerThumbnailSize - 1.0);
+    SetColor(cr, 0, 1.0);
+    cairo_stroke(cr);
+    // A container shows all its leaves, hidden ones included; any other object shows itself.
+    CZR_NuboPreviewRenderer renderer;
+    renderer.CollectDrawableObjects(NuboObjectList{this}, true);
+    renderer.DrawObjects(*m_thumbnail, 2.0, 2.0, 24.0, 24.0, kLayerThumbnailFlags);
+    m_thumbnail->Restore();
+    m_thumbnailStale = false;
+    return m_thumbnail.get();
+}

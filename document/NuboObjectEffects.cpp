@@ -1,0 +1,372 @@
+// Objects derived from an object's outline: the dash of its line style, the effect objects built
+// from its settings (rhinestones, lattice, line fill, pierce), the outline replacement, plain-shape
+// conversion and what stands for the object in an output pass.
+
+#include "document/NuboObject.h"
+
+#include "document/LineStyle.h"
+#include "document/services/EffectSettings.h"
+
+#include "document/NuboObjectCanvas.h"
+#include "document/NuboObjectDash.h"
+#include "document/NuboObjectPath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool FirstLengthSet(const CZR_NuboLineStyle* style) { return style && style->lengths[0] != 0.0; }
+
+// A new dash object rendering the source's line style, or none.
+std::unique_ptr<CZR_NuboObject> MakeDashFor(CZR_NuboObject& source)
+{
+    auto dash = std::make_unique<CZR_NuboObjectDash>();
+    if (!dash->SetFromObject(&source))
+        return nullptr;
+    return dash;
+}
+
+// The common part of the effect setters: nothing while an outline replacement stands in; none
+// drops the effect; otherwise the other effects go (removeFlags), a copy of the settings is kept
+// and, with build, the derived object is built by builder (none when it cannot be).
+template <class Settings, class Builder>
+bool ApplyEffectSettings(CZR_NuboObject& object, bool replaced, std::unique_ptr<Settings>& field,
+                         std::unique_ptr<CZR_NuboObject>& derived, const Settings* settings, bool build,
+                         uint32_t removeFlags, const Builder& builder)
+{
+    if (replaced)
+        return true;
+    if (!settings) {
+        derived.reset();
+        field.reset();
+        return true;
+    }
+    object.RemoveEffects(removeFlags);
+    auto copy = std::make_unique<Settings>();
+    copy->CopyFrom(*settings);
+    field = std::move(copy);
+    if (!build)
+        return true;
+    derived.reset();
+    derived = builder(*field);
+    return true;
+}
+
+}  // namespace
+
+// ---- Dash ----------------------------------------------------------------------------------------
+
+void CZR_NuboObject::SetLineStyle(CZR_NuboLineStyle* style, bool build)
+{
+    if (style != m_lineStyle) {
+        m_lineStyle = style;
+        SetModified();
+    }
+    if (!style)
+        return;
+    if (!FirstLengthSet(style)) {
+        m_dashObject.reset();
+        return;
+    }
+    if (build) {
+        std::unique_ptr<CZR_NuboObject> dash = MakeDashFor(*this);
+        m_dashObject = std::move(dash);
+    }
+}
+
+bool CZR_NuboObject::RebuildDash(NuboOwnedObjectList* list)
+{
+    if (!m_weld && !m_offMedia && FirstLengthSet(m_lineStyle)) {
+        std::unique_ptr<CZR_NuboObject> dash = MakeDashFor(*this);
+        if (list) {
+            if (std::unique_ptr<CZR_NuboObject> second = MakeDashFor(*this))
+                list->push_back(std::move(second));
+        }
+        if (dash) {
+            m_dashObject = std::move(dash);
+            return true;
+        }
+    }
+    m_dashObject.reset();
+    return false;
+}
+
+// ---- Plain shape and outline replacement ---------------------------------------------------------
+
+std::unique_ptr<CZR_NuboObject> CZR_NuboObject::ConvertToShape(uint32_t flags) const
+{
+    std::unique_ptr<CZR_NuboObject> shape;
+    if (flags & 1)
+        shape = std::make_unique<CZR_NuboObjectCanvas>();
+    else
+        shape = std::make_unique<CZR_NuboObjectShape>();
+    shape->m_pathList.AppendCopies(GetPathList(kOutlineDisplayed), CZR_NuboPathList::kBaseFromCurrent);
+    return shape;
+}
+
+bool CZR_NuboObject::MakeOutlineReplacement(bool replace)
+{
+    if (!HasSingleSubPath())
+        return false;
+    if (m_outlineReplacement) {
+        if (!replace)
+            return true;
+        m_outlineReplacement.reset();
+    }
+    auto path = std::make_unique<CZR_NuboObjectPath>();
+    const bool followed = path->FollowObject(this);
+    m_outlineReplacement = std::move(path);
+    return followed;
+}
+
+void CZR_NuboObject::UpdateTextOnPath()
+{
+    if (!m_parent || m_parent->m_kind != kObjectKindTextOnPath || m_parent->m_children.size() != 2)
+        return;
+    CZR_NuboObject* first = m_parent->m_children[0].get();
+    CZR_NuboObject* second = m_parent->m_children[1].get();
+    CZR_NuboObject* text = first->m_kind == kObjectKindTextGroup ? first : second;
+    CZR_NuboObject* source = text == first ? second : first;
+    if (text->m_kind != kObjectKindTextGroup || source->m_kind == kObjectKindTextGroup || !text->m_guidePath)
+        return;
+    if (text->m_guidePath->m_kind == kObjectKindPath)
+        static_cast<CZR_NuboObjectPath*>(text->m_guidePath)->FollowObject(source);
+}
+
+// ---- Effect settings -----------------------------------------------------------------------------
+
+bool CZR_NuboObject::HasRhinestones() const
+{
+    if (m_rhinestoneObject)
+        return true;
+    return std::any_of(m_children.begin(), m_children.end(), [](const auto& c) { return c->HasRhinestones(); });
+}
+
+bool CZR_NuboObject::HasEffects() const
+{
+    if (m_rhinestoneObject || m_latticeObject || m_lineFillObject || m_pierceObject)
+        return true;
+    return std::any_of(m_children.begin(), m_children.end(), [](const auto& c) { return c->HasEffects(); });
+}
+
+void CZR_NuboObject::RemoveEffects(uint32_t flags)
+{
+    for (auto& child : m_children)
+        child->RemoveEffects(flags);
+    auto drop = [this](std::unique_ptr<CZR_NuboObject>& object, auto& settings) {
+        if (object)
+            SetModified();
+        object.reset();
+        settings.reset();
+    };
+    if (flags & 1)
+        drop(m_rhinestoneObject, m_rhinestoneSettings);
+    if (flags & 2)
+        drop(m_latticeObject, m_latticeSettings);
+    if (flags & 4)
+        drop(m_lineFillObject, m_lineFillSettings);
+    if (flags & 8)
+        drop(m_pierceObject, m_pierceSettings);
+}
+
+// Rhinestone templates are filled by the rhinestone object, which is not part of the program yet:
+// the settings are kept, and building reports failure.
+bool CZR_NuboObject::SetRhinestoneSettings(const CZR_NuboRhinestoneSettings* settings, bool build)
+{
+    ApplyEffectSettings(*this, m_outlineReplacement != nullptr, m_rhinestoneSettings, m_rhinestoneObject, settings,
+                        build, 0xfffe, [](const CZR_NuboRhinestoneSettings&) { return nullptr; });
+    return !(settings && build && !m_outlineReplacement && !m_rhinestoneObject);
+}
+
+CZR_NuboRhinestoneSettings* CZR_NuboObject::GetRhinestoneSettings() const { return m_rhinestoneSettings.get(); }
+
+bool CZR_NuboObject::RebuildRhinestones() { return false; }
+
+bool CZR_NuboObject::SetLatticeSettings(const CZR_NuboLatticeSettings* settings, bool build)
+{
+    auto builder = [this](const CZR_NuboLatticeSettings& kept) {
+        std::unique_ptr<CZR_NuboObject> built = kept.BuildLattice(*this);
+        if (built)
+            built->m_owner = this;
+        return built;
+    };
+    return ApplyEffectSettings(*this, m_outlineReplacement != nullptr, m_latticeSettings, m_latticeObject, settings, build,
+                               0xffff, builder);
+}
+
+CZR_NuboLatticeSettings* CZR_NuboObject::GetLatticeSettings() const { return m_latticeSettings.get(); }
+
+bool CZR_NuboObject::RebuildLattice()
+{
+    if (!m_latticeSettings)
+        return false;
+    if (m_latticeObject) {
+        if (m_changeMark == 1) {
+            double left = 0.0;
+            double top = 0.0;
+            GetPosition(left, top);
+            m_latticeObject->SetPosition(left, top);
+            m_changeMark = 0;
+        } else if (m_changeMark != 0) {
+            m_latticeObject.reset();
+        }
+    }
+    if (!m_latticeObject) {
+        m_latticeObject = m_latticeSettings->BuildLattice(*this);
+        if (m_latticeObject)
+            m_latticeObject->m_owner = this;
+    }
+    return m_latticeObject != nullptr;
+}
+
+bool CZR_NuboObject::SetLineFillSettings(const CZR_NuboLineFillSettings* settings, bool build)
+{
+    auto builder = [this](const CZR_NuboLineFillSettings& kept) {
+        std::unique_ptr<CZR_NuboObject> built = kept.BuildLineFill(*this);
+        return built;
+    };
+    return ApplyEffectSettings(*this, m_outlineReplacement != nullptr, m_lineFillSettings, m_lineFillObject, settings, build,
+                               0xffff, builder);
+}
+
+CZR_NuboLineFillSettings* CZR_NuboObject::GetLineFillSettings() const { return m_lineFillSettings.get(); }
+
+bool CZR_NuboObject::RebuildLineFill()
+{
+    if (!m_lineFillSettings)
+        return false;
+    m_lineFillObject.reset();
+    m_lineFillObject = m_lineFillSettings->BuildLineFill(*this);
+    return m_lineFillObject != nullptr;
+}
+
+bool CZR_NuboObject::SetPierceSettings(const CZR_NuboPierceSettings* settings, bool build)
+{
+    auto builder = [this](const CZR_NuboPierceSettings& kept) {
+        std::unique_ptr<CZR_NuboObject> built = kept.BuildPierce(*this);
+        if (built)
+            built->m_owner = this;
+        return built;
+    };
+    return ApplyEffectSettings(*this, m_outlineReplacement != nullptr, m_pierceSettings, m_pierceObject, settings, build,
+                               0xffff, builder);
+}
+
+CZR_NuboPierceSettings* CZR_NuboObject::GetPierceSettings() const { return m_pierceSettings.get(); }
+
+bool CZR_NuboObject::RebuildPierce()
+{
+    if (!m_pierceSettings)
+        return false;
+    m_pierceObject.reset();
+    m_pierceObject = m_pierceSettings->BuildPierce(*this);
+    if (m_pierceObject)
+        m_pierceObject->m_owner = this;
+    return m_pierceObject != nullptr;
+}
+
+void CZR_NuboObject::RebuildEffects()
+{
+    if (!m_children.empty()) {
+        for (auto& child : m_children)
+            child->RebuildEffects();
+        return;
+    }
+    if (m_rhinestoneSettings || m_kind == kObjectKindRhinestone)
+        RebuildRhinestones();
+    RebuildLattice();
+    RebuildLineFill();
+    RebuildPierce();
+}
+
+// ---- Output --------------------------------------------------------------------------------------
+
+bool CZR_NuboObject::TestOffMedia(double left, double right, double top, double bottom, NuboObjectList& out)
+{
+    if (m_weld)
+        return false;
+    // The extent of the convex hull of the nodes is the extent of the nodes themselves.
+    long count = 0;
+    double minX = 999999.0;
+    double minY = 999999.0;
+    double maxX = 0.0;
+    double maxY = 0.0;
+    for (const CZR_NuboSubPath* subPath : m_pathList.SubPaths()) {
+        for (const auto& node : subPath->Nodes()) {
+            const double x = std::trunc(node->x);
+            const double y = std::trunc(node->y);
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+            maxX = std::max(maxX, x);
+            maxY = std::max(maxY, y);
+            ++count;
+        }
+    }
+    if (count < 2) {
+        m_offMedia = false;
+        return false;
+    }
+    m_hullBox = {minX, maxX, minY, maxY};
+    m_offMedia = minY < 96.0 * top || maxY > 96.0 * bottom || minX < 96.0 * left || maxX > 96.0 * right;
+    if (m_offMedia)
+        out.push_back(this);
+    return m_offMedia;
+}
+
+void CZR_NuboObject::SetReplacement(std::unique_ptr<CZR_NuboObject> object, const void* key)
+{
+    if (!key) {
+        m_replacements.clear();
+        return;
+    }
+    if (object)
+        m_replacements[key] = std::move(object);
+    else
+        m_replacements.erase(key);
+}
+
+CZR_NuboObject* CZR_NuboObject::GetWeldedObject(uint32_t flags, const void* key, const void* fallbackKey)
+{
+    const bool handOver = (flags & 0x10) != 0;
+    auto withSelection = [this](CZR_NuboObject* object) {
+        if (object)
+            object->m_selected = m_selected;
+        return object;
+    };
+    if (key) {
+        auto it = m_replacements.find(key);
+        if (it == m_replacements.end() && fallbackKey)
+            it = m_replacements.find(fallbackKey);
+        if (it != m_replacements.end())
+            return withSelection(it->second.get());
+    }
+    if (m_offMedia && m_offMediaReplacement) {
+        if (CZR_NuboObject* dash = m_offMediaReplacement->GetDash(handOver))
+            return withSelection(dash);
+        return withSelection(m_offMediaReplacement);
+    }
+    if (!m_offMedia && m_weld) {
+        if (m_weldResult) {
+            if (CZR_NuboObject* replacement = m_weldResult->m_offMediaReplacement) {
+                if (CZR_NuboObject* dash = replacement->GetDash(handOver))
+                    return withSelection(dash);
+                return withSelection(replacement);
+            }
+            if (CZR_NuboObject* dash = m_weldResult->GetDash(handOver))
+                return withSelection(dash);
+            return withSelection(m_weldResult);
+        }
+        if (m_weldRepresentative)
+            return m_weldRepresentative;
+    }
+    if (m_dashObject)
+        return withSelection(GetDash(handOver));
+    if (m_weld || m_offMedia)
+        return nullptr;
+    if ((flags & 4) && m_cutDrawType == kCutDrawPrintCutPrint)
+        return nullptr;
+    if ((flags & 2) && m_cutDrawType == kCutDrawPrintCutCut)
+        return nullptr;
+    return this;
+}

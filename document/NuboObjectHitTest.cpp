@@ -1,0 +1,420 @@
+// Point, line, lasso and rectangle hit tests of the canvas tools, on one object and over the
+// children of a container.
+
+#include "document/NuboObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kUnitsPerInch = 96.0;
+// Curves become polylines at this step (document units) for the area and crossing tests.
+constexpr double kHitFlattenStep = 5.0;
+constexpr double kAreaTolerance = 4.0;
+constexpr double kWideAreaTolerance = 5.0;
+
+std::vector<PointD> Polygon(const CZR_NuboSubPath& subPath)
+{
+    NodeVector nodes;
+    std::vector<PointD> points;
+    if (subPath.FlattenToNodes(nodes, false, 1.0, kHitFlattenStep) < 0.0)
+        return points;
+    points.reserve(nodes.size());
+    for (const auto& node : nodes)
+        points.push_back({node->x, node->y});
+    return points;
+}
+
+double DistanceToSegment(double px, double py, const PointD& a, const PointD& b)
+{
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0.0 ? ((px - a.x) * dx + (py - a.y) * dy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
+}
+
+bool NearPolyline(const std::vector<PointD>& points, double x, double y, double tolerance)
+{
+    if (points.size() == 1)
+        return std::hypot(points[0].x - x, points[0].y - y) <= tolerance;
+    for (size_t i = 1; i < points.size(); ++i)
+        if (DistanceToSegment(x, y, points[i - 1], points[i]) <= tolerance)
+            return true;
+    return false;
+}
+
+// Parameters of the crossing of segments p1-p2 and q1-q2, both within 0..1; false when parallel.
+bool SegmentsCross(const PointD& p1, const PointD& p2, const PointD& q1, const PointD& q2)
+{
+    const double rx = p2.x - p1.x;
+    const double ry = p2.y - p1.y;
+    const double sx = q2.x - q1.x;
+    const double sy = q2.y - q1.y;
+    const double denominator = rx * sy - ry * sx;
+    if (denominator == 0.0)
+        return false;
+    const double t = ((q1.x - p1.x) * sy - (q1.y - p1.y) * sx) / denominator;
+    const double u = ((q1.x - p1.x) * ry - (q1.y - p1.y) * rx) / denominator;
+    return t >= 0.0 && t <= 1.0 && u >= 0.0 && u <= 1.0;
+}
+
+bool PolylinesCross(const std::vector<PointD>& a, const std::vector<PointD>& b)
+{
+    for (size_t i = 1; i < a.size(); ++i)
+        for (size_t j = 1; j < b.size(); ++j)
+            if (SegmentsCross(a[i - 1], a[i], b[j - 1], b[j]))
+                return true;
+    return false;
+}
+
+bool BoxesTouch(const PathBox& a, const PathBox& b)
+{
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+bool BoxInside(const PathBox& inner, const PathBox& outer)
+{
+    return inner.minX >= outer.minX && inner.maxX <= outer.maxX && inner.minY >= outer.minY &&
+           inner.maxY <= outer.maxY;
+}
+
+// The closed sub-paths' area by the even-odd count over all of them, or near an open sub-path.
+// Flag 1 leaves the holes out (blackout); flag 2 widens the tolerance of the open ones.
+bool HitTestArea(CZR_NuboPathList& list, double x, double y, uint32_t flags)
+{
+    if ((flags & 1) && list.IsNestingStale())
+        list.ClassifyNesting();
+    const double tolerance = (flags & 2) ? kWideAreaTolerance : kAreaTolerance;
+    bool inside = false;
+    for (const CZR_NuboSubPath* subPath : list.SubPaths()) {
+        if ((flags & 1) && subPath->role == CZR_NuboSubPath::kRoleHole)
+            continue;
+        const std::vector<PointD> points = Polygon(*subPath);
+        if (points.empty())
+            continue;
+        if (subPath->closed) {
+            if (CZR_NuboObject::PointInPolygon(points, x, y))
+                inside = !inside;
+        } else if (NearPolyline(points, x, y, tolerance)) {
+            return true;
+        }
+    }
+    return inside;
+}
+
+bool IsHiddenOrLocked(const CZR_NuboObject& object) { return !object.IsVisible() || object.IsLocked(); }
+
+// The common walk of the counting searches: children from the last to the first, folders
+// searched with the same test, every hit that may join the selection appended to it.
+template <class Test>
+long CountChildHits(CZR_NuboObject* container, NuboHitReceiver* selection, const Test& test)
+{
+    if (!container || IsHiddenOrLocked(*container) || container->GetChildCount() == 0)
+        return 0;
+    long hits = 0;
+    const auto& children = container->GetChildren();
+    for (size_t i = children.size(); i-- > 0;) {
+        CZR_NuboObject* child = children[i].get();
+        if (child->GetKind() == kObjectKindLayerFolder) {
+            hits += CountChildHits(child, selection, test);
+            continue;
+        }
+        if (!test(*child))
+            continue;
+        ++hits;
+        if (selection && !child->IsLocked() && child->IsVisible() && !child->IsSelected() &&
+            !selection->IsInSelection(child))
+            selection->Select(child, false);
+    }
+    return hits;
+}
+
+}  // namespace
+
+// ---- One object ----------------------------------------------------------------------------------
+
+bool CZR_NuboObject::PointInPolygon(const std::vector<PointD>& polygon, double x, double y)
+{
+    bool inside = false;
+    const size_t count = polygon.size();
+    for (size_t i = 0, previous = count - 1; i < count; previous = i++) {
+        const PointD& a = polygon[previous];
+        const PointD& b = polygon[i];
+        const bool spans = (a.y <= y && y < b.y) || (b.y <= y && y < a.y);
+        if (spans && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
+    }
+    return inside;
+}
+
+bool CZR_NuboObject::HitTestPoint(double x, double y, double toleranceX, double toleranceY) const
+{
+    const double px = x * kUnitsPerInch;
+    const double py = y * kUnitsPerInch;
+    PathBox box = m_anchorBox;
+    if (const CZR_NuboSubPath* building = m_pathList.CurrentSubPath())
+        if (building->NodeCount() >= 2)
+            box.Widen(building->FirstNode()->x, building->FirstNode()->y);
+    const bool inX = box.minX - toleranceX <= px && px <= box.maxX + toleranceX;
+    const bool inY = box.minY - toleranceY <= py && py <= box.maxY + toleranceY;
+    if (inX && inY)
+        return true;
+    // A vertical or horizontal line has a box too thin to aim at: within a unit of it counts.
+    if (box.maxX - box.minX < 1.0 && inY && std::fabs(px - box.maxX) < 1.0)
+        return true;
+    if (box.maxY - box.minY < 1.0 && inX && std::fabs(py - box.maxY) < 1.0)
+        return true;
+    return false;
+}
+
+CZR_NuboObject* CZR_NuboObject::FindHit(double x, double y, double toleranceX, double toleranceY)
+{
+    for (auto& child : m_children)
+        if (CZR_NuboObject* hit = child->FindHit(x, y, toleranceX, toleranceY))
+            return hit;
+    return HitTestPoint(x, y, toleranceX, toleranceY) ? this : nullptr;
+}
+
+bool CZR_NuboObject::BoxesOverlap(const CZR_NuboObject& other) const { return BoxesTouch(m_curveBox, other.m_curveBox); }
+
+bool CZR_NuboObject::BoxContains(const CZR_NuboObject& other) const { return BoxInside(other.m_curveBox, m_curveBox); }
+
+bool CZR_NuboObject::ContainsObject(CZR_NuboObject& other)
+{
+    if (!BoxInside(other.m_curveBox, m_curveBox))
+        return false;
+    CZR_NuboPathList* outer = GetStylePathList();
+    CZR_NuboPathList* inner = other.GetStylePathList();
+    if (outer == inner)
+        return false;
+    if (outer->IsNestingStale())
+        outer->ClassifyNesting();
+    if (inner->IsNestingStale())
+        inner->ClassifyNesting();
+    bool anyPair = false;
+    for (CZR_NuboSubPath* innerPath : inner->SubPaths()) {
+        if (innerPath->role == CZR_NuboSubPath::kRoleHole)
+            continue;
+        for (const CZR_NuboSubPath* outerPath : outer->SubPaths()) {
+            if (outerPath->role == CZR_NuboSubPath::kRoleHole)
+                continue;
+            const int32_t role = innerPath->role;
+            const bool encloses = outerPath->Encloses(*innerPath);
+            innerPath->role = role;
+            if (!encloses)
+                return false;
+            anyPair = true;
+        }
+    }
+    return anyPair;
+}
+
+bool CZR_NuboObject::IsInRect(double x, double y, double width, double height, bool contained) const
+{
+    double left = x * kUnitsPerInch;
+    double top = y * kUnitsPerInch;
+    if (width < 0.0)
+        left = (x + width) * kUnitsPerInch;
+    if (height < 0.0)
+        top = (y + height) * kUnitsPerInch;
+    const double right = left + std::fabs(width * kUnitsPerInch);
+    const double bottom = top + std::fabs(height * kUnitsPerInch);
+    if (contained)
+        return m_curveBox.minX >= left && m_curveBox.maxX < right && m_curveBox.minY >= top &&
+               m_curveBox.maxY < bottom;
+    return BoxesTouch(m_curveBox, PathBox{left, top, right, bottom});
+}
+
+bool CZR_NuboObject::HitTestLasso(CZR_NuboSubPath& lasso, bool contained)
+{
+    PathBox lassoBox;
+    lasso.GetOutlineBounds(lassoBox);
+    if (contained ? !BoxInside(m_curveBox, lassoBox) : !BoxesTouch(m_curveBox, lassoBox))
+        return false;
+    if (!m_children.empty())
+        return std::any_of(m_children.begin(), m_children.end(),
+                           [&](const auto& child) { return child->HitTestLasso(lasso, contained); });
+    CZR_NuboPathList* list = GetStylePathList();
+    if (list->IsNestingStale())
+        list->ClassifyNesting();
+    const std::vector<PointD> lassoPoints = contained ? std::vector<PointD>() : Polygon(lasso);
+    for (CZR_NuboSubPath* subPath : list->SubPaths()) {
+        if (subPath->role == CZR_NuboSubPath::kRoleHole)
+            continue;
+        if (contained) {
+            const int32_t role = subPath->role;
+            const bool encloses = lasso.Encloses(*subPath);
+            subPath->role = role;
+            if (encloses)
+                return true;
+        } else {
+            PathBox box;
+            subPath->GetOutlineBounds(box);
+            if (BoxesTouch(box, lassoBox) && PolylinesCross(lassoPoints, Polygon(*subPath)))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool CZR_NuboObject::OverlapsSubPath(const CZR_NuboSubPath& subPath)
+{
+    PathBox box;
+    subPath.GetOutlineBounds(box);
+    if (!BoxesTouch(m_curveBox, box))
+        return false;
+    if (!m_children.empty())
+        return std::any_of(m_children.begin(), m_children.end(),
+                           [&](const auto& child) { return child->OverlapsSubPath(subPath); });
+    CZR_NuboPathList* list = GetStylePathList();
+    if (list->IsNestingStale())
+        list->ClassifyNesting();
+    const std::vector<PointD> other = Polygon(subPath);
+    for (const CZR_NuboSubPath* own : list->SubPaths()) {
+        if (own->role == CZR_NuboSubPath::kRoleHole)
+            continue;
+        const std::vector<PointD> points = Polygon(*own);
+        for (const PointD& p : points)
+            if (PointInPolygon(other, p.x, p.y))
+                return true;
+        for (const PointD& p : other)
+            if (PointInPolygon(points, p.x, p.y))
+                return true;
+    }
+    return false;
+}
+
+bool CZR_NuboObject::HitTestOutline(double x, double y, uint32_t flags)
+{
+    if (m_style == kStyleBlackout || m_style == kStyleShadowBlackout)
+        flags |= 1;
+    return HitTestArea(*GetStylePathList(), x * kUnitsPerInch, y * kUnitsPerInch, flags);
+}
+
+bool CZR_NuboObject::HitTestDisplayedOutline(double x, double y, uint32_t flags)
+{
+    CZR_NuboPathList* list = GetStylePathList();
+    const bool blackout = m_style == kStyleBlackout || m_style == kStyleShadowBlackout;
+    if (blackout && list->IsNestingStale())
+        list->ClassifyNesting();
+    const double tolerance = (flags & 2) ? kWideAreaTolerance : kAreaTolerance;
+    for (const CZR_NuboSubPath* subPath : list->SubPaths()) {
+        if (blackout && subPath->role == CZR_NuboSubPath::kRoleHole)
+            continue;
+        if (NearPolyline(Polygon(*subPath), x * kUnitsPerInch, y * kUnitsPerInch, tolerance))
+            return true;
+    }
+    return false;
+}
+
+CZR_NuboPathNode* CZR_NuboObject::FindNodeAt(double x, double y, double tolerance)
+{
+    if (m_locked)
+        return nullptr;
+    const double px = x * kUnitsPerInch;
+    const double py = y * kUnitsPerInch;
+    CZR_NuboPathNode* best = nullptr;
+    double bestDistance = tolerance;
+    for (const CZR_NuboSubPath* subPath : GetStylePathList()->SubPaths()) {
+        for (const auto& node : subPath->Nodes()) {
+            if (!node->IsAnchor())
+                continue;
+            const double distance = std::hypot(node->x - px, node->y - py);
+            if (distance <= bestDistance) {
+                best = node.get();
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
+}
+
+// ---- Searches over children ------------------------------------------------------------------------
+
+// The point searches: children from the last (on top) to the first, layer folders searched
+// through; filtered skips hidden and locked children and, with flag 4, asks for an outline hit.
+// The selection hears of the hit once, also when it was found inside a folder.
+static CZR_NuboObject* SearchChildren(CZR_NuboObject* container, double x, double y, double toleranceX,
+                                      double toleranceY, uint32_t flags, NuboHitReceiver* selection, bool filtered)
+{
+    if (!container || IsHiddenOrLocked(*container))
+        return nullptr;
+    const auto& children = container->GetChildren();
+    CZR_NuboObject* hit = nullptr;
+    for (size_t i = children.size(); i-- > 0 && !hit;) {
+        CZR_NuboObject* child = children[i].get();
+        if (filtered && IsHiddenOrLocked(*child))
+            continue;
+        if (child->GetKind() == kObjectKindLayerFolder) {
+            hit = SearchChildren(child, x, y, toleranceX, toleranceY, flags, nullptr, filtered);
+            continue;
+        }
+        if (!child->HitTestPoint(x, y, toleranceX, toleranceY))
+            continue;
+        if (filtered && (flags & 4) && !child->HitTestOutline(x, y, (flags & 0x20) ? 2u : 0u))
+            continue;
+        hit = child;
+    }
+    if (hit && selection)
+        selection->Select(hit, (flags & 8) != 0);
+    return hit;
+}
+
+CZR_NuboObject* CZR_NuboObject::HitTestVisibleChildren(CZR_NuboObject* container, double x, double y,
+                                                       double toleranceX, double toleranceY, uint32_t flags,
+                                                       NuboHitReceiver* selection)
+{
+    return SearchChildren(container, x, y, toleranceX, toleranceY, flags, selection, true);
+}
+
+CZR_NuboObject* CZR_NuboObject::HitTestChildren(CZR_NuboObject* container, double x, double y, double toleranceX,
+                                                double toleranceY, uint32_t flags, NuboHitReceiver* selection)
+{
+    return SearchChildren(container, x, y, toleranceX, toleranceY, flags, selection, false);
+}
+
+long CZR_NuboObject::HitTestSegmentChildren(CZR_NuboObject* container, double x1, double y1, double x2, double y2,
+                                            NuboHitReceiver* selection)
+{
+    const PointD a{x1 * kUnitsPerInch, y1 * kUnitsPerInch};
+    const PointD b{x2 * kUnitsPerInch, y2 * kUnitsPerInch};
+    return CountChildHits(container, selection, [&](CZR_NuboObject& child) {
+        const PathBox& box = child.GetCurveBox();
+        const PointD corners[4] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
+        for (int edge = 0; edge < 4; ++edge)
+            if (SegmentsCross(a, b, corners[edge], corners[(edge + 1) % 4]))
+                return true;
+        auto inside = [&](const PointD& p) {
+            return p.x >= box.minX && p.x <= box.maxX && p.y >= box.minY && p.y <= box.maxY;
+        };
+        return inside(a) && inside(b);
+    });
+}
+
+long CZR_NuboObject::HitTestLassoChildren(CZR_NuboObject* container, CZR_NuboSubPath& lasso, uint32_t flags,
+                                          NuboHitReceiver* selection)
+{
+    const bool contained = !(flags & 0x100);
+    return CountChildHits(container, selection,
+                          [&](CZR_NuboObject& child) { return child.HitTestLasso(lasso, contained); });
+}
+
+long CZR_NuboObject::HitTestRectChildren(CZR_NuboObject* container, double x, double y, double width, double height,
+                                         uint32_t flags, NuboHitReceiver* selection)
+{
+    const bool contained = !(flags & 0x100);
+    return CountChildHits(container, selection,
+                          [&](CZR_NuboObject& child) { return child.IsInRect(x, y, width, height, contained); });
+}
+
+long CZR_NuboObject::HitTestRectCutChildren(CZR_NuboObject* container, double x, double y, double width,
+                                            double height, uint32_t flags, NuboHitReceiver* selection)
+{
+    const bool contained = !(flags & 0x100);
+    return CountChildHits(container, selection, [&](CZR_NuboObject& child) {
+        return child.HasCutOutline() && child.IsInRect(x, y, width, height, contained);
+    });
+}
