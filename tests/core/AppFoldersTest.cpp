@@ -1,7 +1,7 @@
 #include "core/AppFolders.h"
 
 #include "core/TextConversion.h"
-#include "tests/core/TestSandbox.h"
+#include "tests/support/TestSandbox.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "core/TextConversion.h"
 #include "core/WideStringBuffer.h"
-#include "tests/core/TestSandbox.h"
+#include "tests/support/TestSandbox.h"
 
 #include <gtest/gtest.h>
 

@@ -13,11 +13,6 @@
 
 namespace {
 
-FilePath PathOf(const std::filesystem::path& path)
-{
-    return FilePath(Utf8ToUtf16(path.string()));
-}
-
 const std::filesystem::path kFixtures = std::filesystem::path(NUBO_TEST_DATA_DIR) / "gfx" / "gradients";
 
 void ExpectPoint(const GradientPoint& p, double x, double y, const char* what)
@@ -229,7 +224,7 @@ TEST(Gradient, FillRectPaintsAndLeavesTheGradientAsItWas)
 
 TEST(Gradient, SaveWritesTheExactFile)
 {
-    const std::filesystem::path folder = XmlTestFolder();
+    const std::filesystem::path folder = TestFolder();
     GradientPresetList list;
     list.AddDefaults();
     const FilePath path = PathOf(folder / "BW Linear.grad");
@@ -292,7 +287,7 @@ TEST(Gradient, LoadReadsTheFileRules)
     ExpectStops(g, {{0.0f, 0xFF0000, 1.0f}, {0.5f, 65280, 0.25f}, {1.0f, 0xFFFFFF, 1.0f}});
     EXPECT_TRUE(g.filePath.Equals(PathOf(kFixtures / "warm.grad")));
 
-    const std::filesystem::path folder = XmlTestFolder();
+    const std::filesystem::path folder = TestFolder();
     const struct {
         const char* name;
         const char* text;

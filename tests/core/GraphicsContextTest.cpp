@@ -48,11 +48,6 @@ SurfacePtr ReadPng(const std::filesystem::path& path)
     return SurfacePtr(cairo_image_surface_create_from_png(path.c_str()), &cairo_surface_destroy);
 }
 
-FilePath PathOf(const std::filesystem::path& path)
-{
-    return FilePath(Utf8ToUtf16(path.string()));
-}
-
 // The box of the pixels that are more than faintly covered.
 RECT InkBox(cairo_surface_t* surface)
 {
@@ -86,7 +81,7 @@ TEST(GraphicsContext, NewContextHasNoSurface)
     gc.Restore();
     ImagePixels pixels;
     EXPECT_FALSE(gc.ToImage(pixels));
-    EXPECT_FALSE(gc.WritePng(PathOf(XmlTestFolder() / "none.png")));
+    EXPECT_FALSE(gc.WritePng(PathOf(TestFolder() / "none.png")));
 }
 
 TEST(GraphicsContext, SurfaceSizeAndKindRules)
@@ -151,7 +146,7 @@ TEST(GraphicsContext, ContextWithoutSurfaceDrawsNothing)
     EXPECT_EQ(gc.GetBitsPerPixel(), 24);
     gc.FillBackground(0xFF);
     gc.DrawText(u"abc", RECT{0, 0, 10, 10}, 1);
-    EXPECT_FALSE(gc.WriteThumbnail(PathOf(XmlTestFolder() / "t.png")));
+    EXPECT_FALSE(gc.WriteThumbnail(PathOf(TestFolder() / "t.png")));
 }
 
 namespace {
@@ -171,7 +166,7 @@ TEST(GraphicsContext, PrintingSurfaceComesFromThePrintLayer)
     EXPECT_FALSE(gc.CreateSurface(200, 100, kSurfacePrinter)) << "no print layer installed";
     EXPECT_EQ(gc.GetCairo(), nullptr);
 
-    g_printFile = XmlTestFolder() / "job.pdf";
+    g_printFile = TestFolder() / "job.pdf";
     SetPrintingSurfaceMaker(&MakeTestPrintSurface);
     {
         CZR_NuboGraphicsContext printer;
@@ -549,7 +544,7 @@ TEST(GraphicsContext, WritePngReadsBackTheSamePixels)
     gc.FillRectAlpha(RECT{0, 0, 4, 3}, RGB(255, 0, 0), 0.5);
 
     // The file's folder is made when missing.
-    const std::filesystem::path root = XmlTestFolder();
+    const std::filesystem::path root = TestFolder();
     const std::filesystem::path file = root / "made" / "picture.png";
     ASSERT_TRUE(gc.WritePng(PathOf(file)));
     SurfacePtr back = ReadPng(file);
@@ -598,7 +593,7 @@ TEST(GraphicsContext, ThumbnailsAre240PixelsWideWithTheAspectRatio)
         {50, 100, 240, 480},
         {1000, 1, 240, 1},     // never below one row
     };
-    const std::filesystem::path folder = XmlTestFolder();
+    const std::filesystem::path folder = TestFolder();
     for (const auto& c : cases) {
         CZR_NuboGraphicsContext gc;
         ASSERT_TRUE(gc.CreateSurface(c.width, c.height, kSurfaceArgb32));

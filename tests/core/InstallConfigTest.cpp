@@ -43,7 +43,7 @@ protected:
 
     bool ReadText(const std::string& text)
     {
-        const fs::path file = XmlTestFolder() / "Installer.xml";
+        const fs::path file = TestFolder() / "Installer.xml";
         WriteFileText(file, text);
         return CZR_NuboInstallConfig::Read(FilePath(Utf8ToUtf16(file.string())));
     }
@@ -98,7 +98,7 @@ TEST_F(InstallConfigTest, EveryEdition)
 
 TEST_F(InstallConfigTest, Failures)
 {
-    const fs::path folder = XmlTestFolder();
+    const fs::path folder = TestFolder();
     EXPECT_FALSE(CZR_NuboInstallConfig::Read(FilePath(Utf8ToUtf16((folder / "Installer.xml").string()))));
     EXPECT_EQ(Current(), (Values{0, 1, 0, 0}));
     SetUp();

@@ -1,6 +1,6 @@
 #include "core/RegistryKey.h"
 #include "core/WideStringBuffer.h"
-#include "tests/core/TestSandbox.h"
+#include "tests/support/TestSandbox.h"
 
 #include <gtest/gtest.h>
 

@@ -15,11 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-FilePath PathOf(const fs::path& path)
-{
-    return FilePath(Utf8ToUtf16(path.string()));
-}
-
 // A project-like file: the wanted elements sit at several depths, with ends of all kinds between.
 constexpr char kProject[] =
     "<xml version=\"1.0\" encoding=\"UTF-8\">\n"
@@ -38,7 +33,7 @@ class XmlSaxTest : public ::testing::Test {
 protected:
     FilePath Write(const std::string& text)
     {
-        const fs::path file = XmlTestFolder() / "project.xml";
+        const fs::path file = TestFolder() / "project.xml";
         WriteFileText(file, text);
         return PathOf(file);
     }
@@ -162,7 +157,7 @@ TEST_F(XmlSaxTest, LargeFileAcrossManyChunks)
 
 TEST_F(XmlSaxTest, OpenFailuresAndReset)
 {
-    const fs::path folder = XmlTestFolder();
+    const fs::path folder = TestFolder();
     EXPECT_FALSE(m_reader.Open(FilePath()));
     EXPECT_FALSE(m_reader.Open(PathOf(folder / "missing.xml")));
     EXPECT_FALSE(m_reader.Open(PathOf(folder)));

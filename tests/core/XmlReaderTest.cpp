@@ -17,11 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-FilePath PathOf(const fs::path& path)
-{
-    return FilePath(Utf8ToUtf16(path.string()));
-}
-
 FilePath DataFile(const char* name)
 {
     return PathOf(fs::path(NUBO_TEST_DATA_DIR) / "xml" / name);
@@ -221,7 +216,7 @@ TEST_F(XmlDocumentTest, ChildLists)
 
 TEST(XmlReader, OpenFailures)
 {
-    const fs::path folder = XmlTestFolder();
+    const fs::path folder = TestFolder();
     CZR_XmlReader reader;
     XmlValue root;
     EXPECT_FALSE(reader.OpenFile(PathOf(folder / "missing.xml")));
@@ -285,7 +280,7 @@ TEST(XmlReader, RefusesEntityExpansionQuicklyAndWithoutLargeMemory)
 
 TEST(XmlReader, LoadsNothingFromOutside)
 {
-    const fs::path folder = XmlTestFolder();
+    const fs::path folder = TestFolder();
     WriteFileText(folder / "secret.txt", "secret");
     const std::string external = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY s SYSTEM \"file://" +
                                  (folder / "secret.txt").string() + "\">]>\n<r a=\"x\">&s;</r>";

@@ -29,16 +29,11 @@ XmlWriterOptions ProgramOptions()
     return options;
 }
 
-FilePath PathOf(const fs::path& path)
-{
-    return FilePath(Utf8ToUtf16(path.string()));
-}
-
 // The text a file writer leaves after write has run between Open and Close.
 std::string FileText(const std::function<void(CZR_XmlWriter&)>& write,
                      XmlWriterOptions options = ProgramOptions())
 {
-    const fs::path file = XmlTestFolder() / "out.xml";
+    const fs::path file = TestFolder() / "out.xml";
     {
         CZR_XmlWriter writer;
         EXPECT_TRUE(writer.Open(PathOf(file), options, false));
@@ -100,7 +95,7 @@ TEST(XmlWriter, HeaderOptions)
 
 TEST(XmlWriter, OpenRespectsExistingFilesAndFolders)
 {
-    const fs::path folder = XmlTestFolder();
+    const fs::path folder = TestFolder();
     const fs::path file = folder / "keep.xml";
     WriteFileText(file, "old");
     {
@@ -173,7 +168,7 @@ TEST(XmlWriter, Escaping)
 
 TEST(XmlWriter, MultiLineTextSurvivesASave)
 {
-    const fs::path file = XmlTestFolder() / "note.xml";
+    const fs::path file = TestFolder() / "note.xml";
     const std::u16string note = u"first line\nsecond\tline\r\nthird <&>";
     {
         CZR_XmlWriter writer;
@@ -282,7 +277,7 @@ TEST(XmlWriter, ColorsAndBase64)
 
 TEST(XmlWriter, PathsRelativeToTheWrittenFile)
 {
-    const fs::path folder = XmlTestFolder();
+    const fs::path folder = TestFolder();
     fs::create_directories(folder / "pictures");
     const auto write = [&](CZR_XmlWriter& w) {
         w.WritePath(PathOf(folder / "pictures" / "a&b.png"));
@@ -341,7 +336,7 @@ TEST(XmlWriterMemory, CloseWritesTheTrailerOnceAndClearsTheRest)
 // Every kind of file the writers produce is well-formed XML to an independent parser.
 TEST(XmlWriter, OutputIsAcceptedByXmllint)
 {
-    const fs::path folder = XmlTestFolder();
+    const fs::path folder = TestFolder();
     std::vector<fs::path> files;
     const auto add = [&](const char* name, XmlWriterOptions options,
                          const std::function<void(CZR_XmlWriter&)>& write) {

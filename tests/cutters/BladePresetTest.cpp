@@ -189,7 +189,7 @@ TEST(BladePresetManagerRef, EitherSideMayGoFirst)
 
 TEST(BladePresetFile, WritesUserPresetsByteForByte)
 {
-    const auto folder = CutterTestFolder();
+    const auto folder = TestFolder();
     Manager manager;
     AddFactoryPresets(manager);
     manager.listName.Assign(u"Alpha list");
@@ -232,7 +232,7 @@ TEST(BladePresetFile, ReadsBackWhatItWrote)
 
 TEST(BladePresetFile, ReaderRules)
 {
-    const auto folder = CutterTestFolder();
+    const auto folder = TestFolder();
     Manager manager;
     AddFactoryPresets(manager);
     EXPECT_FALSE(manager.Load(FilePath(), false));
@@ -269,7 +269,7 @@ TEST(BladePresetFile, ReaderRules)
 
 TEST(BladePresetFile, SaveIntoAFolderThatIsMissingFails)
 {
-    const auto folder = CutterTestFolder();
+    const auto folder = TestFolder();
     Manager manager;
     manager.SetModified(true);
     EXPECT_FALSE(manager.Save(PathOf(folder / "missing" / "Blade_X.xml"), true));

@@ -135,7 +135,7 @@ TEST_F(CutterBrandTest, AddModelResetsTheModel)
 
 TEST_F(CutterBrandTest, PresetQueriesOfTheCurrentModel)
 {
-    const fs::path folder = CutterTestFolder();
+    const fs::path folder = TestFolder();
     EXPECT_TRUE(brand.LoadPresets(PathOf(folder), false));
     EXPECT_EQ(brand.alpha.own_blade_presets.GetStandardCount(), 2);
     EXPECT_EQ(brand.beta.own_blade_presets.GetStandardCount(), 0);
@@ -172,7 +172,7 @@ TEST_F(CutterBrandTest, PresetQueriesOfTheCurrentModel)
 
 TEST_F(CutterBrandTest, PresetFilesRoundTripAndReloadWithoutDuplicates)
 {
-    const fs::path folder = CutterTestFolder();
+    const fs::path folder = TestFolder();
     ASSERT_TRUE(brand.LoadPresets(PathOf(folder), true));
     Settings& alpha = brand.alpha;
     alpha.own_material_presets.AddUser(

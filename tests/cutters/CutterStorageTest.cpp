@@ -22,7 +22,7 @@ class BrandFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = CutterTestFolder();
+        folder = TestFolder();
         fs::create_directories(folder / "presets");
         CZR_NuboAppFolders::Get()[CZR_NuboAppFolders::Prefs] = PathOf(folder);
     }
@@ -263,7 +263,7 @@ TEST(ModelElement, ToolsShareOneLineAndMarksComeBeforeTheConnection)
     text = ModelElement(model);
     EXPECT_NE(text.find("sp_lift=\"0\" /><regmarks />\n<connection baud="), std::string::npos);
 
-    const auto folder = CutterTestFolder();
+    const auto folder = TestFolder();
     WriteFileText(folder / "model.xml", "<model n=\"Duo\"><settings><regmarks a=\"1\"/>"
                                         "<tool i=\"1\" multic=\"7\" /><tool i=\"2\" multic=\"9\" /></settings></model>");
     CZR_XmlReader reader;

@@ -1,27 +1,21 @@
 #pragma once
-// Cutter tests work in a sandbox: HOME, the XDG folders (the settings store among them) and TMPDIR
-// point into a fresh folder for the whole test process; each test gets its own folder inside it.
+// Pieces shared by the cutter tests: their fixtures, a drop-list recorder and a small test brand.
+// Files live in the test sandbox (tests/support/TestSandbox.h).
 
 #include "core/FilePath.h"
 #include "core/WideStringBuffer.h"
 #include "cutters/Cutter.h"
 #include "cutters/CutterDropList.h"
 #include "cutters/CutterSettings.h"
+#include "tests/support/TestSandbox.h"
 
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-// A fresh, empty folder of the sandbox named after the running test.
-std::filesystem::path CutterTestFolder();
-std::string ReadFileText(const std::filesystem::path& path);
-void WriteFileText(const std::filesystem::path& path, const std::string& text);
-FilePath PathOf(const std::filesystem::path& path);
 // The fixtures of the cutter tests.
 std::filesystem::path CutterFixture(const char* name);
-// Exit status of `xmllint --noout path`, or -1 when xmllint is not installed.
-int RunXmllint(const std::filesystem::path& path);
 std::string U8(const WideStringBuffer& text);
 std::string U8(const char16_t* text);
 

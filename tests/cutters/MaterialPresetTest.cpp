@@ -224,7 +224,7 @@ TEST(CutMaterialPresetManagerRef, LinkedManagersReceiveCopiesAndFilters)
 
 TEST(CutMaterialPresetFile, WritesUserPresetsByteForByte)
 {
-    const auto folder = CutterTestFolder();
+    const auto folder = TestFolder();
     Manager manager;
     manager.AddStandard(MakeMaterial(u"Cut", 10, 10), true);
     auto vinyl = MakeMaterial(u"Vinyl", 5, 7);
@@ -284,7 +284,7 @@ TEST(CutMaterialPresetFile, ReadsBackAndUniquesClashingNames)
 
 TEST(CutMaterialPresetFile, ReaderRules)
 {
-    const auto folder = CutterTestFolder();
+    const auto folder = TestFolder();
     Manager manager;
     EXPECT_FALSE(manager.Load(PathOf(folder / "missing.xml"), true));
     WriteFileText(folder / "odd.xml",

@@ -93,7 +93,7 @@ TEST(Bluetooth, LinksThatCannotOpenAreSkipped)
     StandInBluetooth bluetooth;
     PtyPair cutter;
     ASSERT_TRUE(cutter.IsValid());
-    fs::path folder = DevicesTestFolder();
+    fs::path folder = TestFolder();
     WriteFileText(folder / "not-a-tty", "");
     bluetooth.Add((folder / "not-a-tty").string(), "Cutter A");  // opens, but refuses serial settings
     bluetooth.Add(cutter.SlavePath(), "Cutter B");
@@ -125,7 +125,7 @@ TEST(Bluetooth, ChoicesListTheLinksAsBluetoothPorts)
 TEST(Bluetooth, FailedWritesAreRetriedBoundedAndMoveTheLog)
 {
     StandInBluetooth bluetooth;
-    fs::path folder = DevicesTestFolder();
+    fs::path folder = TestFolder();
     auto cutter = std::make_unique<PtyPair>();
     ASSERT_TRUE(cutter->IsValid());
     CZR_NuboLog log;

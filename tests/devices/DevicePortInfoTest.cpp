@@ -46,7 +46,7 @@ bool ReadDevport(const std::string& text, CZR_DevicePortInfo& record)
 std::shared_ptr<nubo::reg::Store> OpenStore()
 {
     std::shared_ptr<nubo::reg::Store> store;
-    std::string path = (DevicesTestFolder() / "registry.sqlite").string();
+    std::string path = (TestFolder() / "registry.sqlite").string();
     EXPECT_EQ(nubo::reg::Store::Open(path, store), nubo::reg::ERROR_SUCCESS);
     return store;
 }

@@ -92,7 +92,7 @@ TEST(DeviceTree, ParallelAndUsbPrinterPorts)
 
 TEST(DeviceTree, MissingTreeListsNothing)
 {
-    ScopedDeviceTree tree((DevicesTestFolder() / "no-sys").string(), "/devroot");
+    ScopedDeviceTree tree((TestFolder() / "no-sys").string(), "/devroot");
     EXPECT_TRUE(ListUsbDevices().empty());
     EXPECT_TRUE(ListSerialPorts().empty());
     EXPECT_TRUE(ListParallelPorts().empty());

@@ -23,43 +23,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string g_root;
-
-class SandboxEnvironment : public ::testing::Environment {
+// Print-system calls go to the scheduler a test starts in the sandbox (or find none), and driver
+// logs to a folder of their own.
+class DevicesEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && base[0] == '/' ? base : "/tmp") + "/nubo-devices-tests-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        g_root = pattern;
-        const struct {
-            const char* variable;
-            const char* folder;
-        } folders[] = {{"HOME", "/home"},           {"XDG_CONFIG_HOME", "/config"}, {"XDG_DATA_HOME", "/data"},
-                       {"XDG_STATE_HOME", "/state"}, {"TMPDIR", "/tmp"}};
-        for (const auto& f : folders) {
-            fs::create_directories(g_root + f.folder);
-            setenv(f.variable, (g_root + f.folder).c_str(), 1);
-        }
-        unsetenv("NUBOVANT_DATA_DIR");
-        // Print-system calls go to the scheduler a test starts here (or find none).
-        fs::create_directories(g_root + "/cups");
-        setenv("CUPS_SERVER", (g_root + "/cups/cups.sock").c_str(), 1);
-        fs::create_directories(g_root + "/logs");
-        CZR_NuboAppFolders::Get()[CZR_NuboAppFolders::Logs].Set(Utf8ToUtf16(g_root + "/logs"));
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        if (!g_root.empty())
-            fs::remove_all(g_root, ignored);
+        const std::string& root = SandboxRoot();
+        ASSERT_FALSE(root.empty());
+        fs::create_directories(root + "/cups");
+        setenv("CUPS_SERVER", (root + "/cups/cups.sock").c_str(), 1);
+        fs::create_directories(root + "/logs");
+        CZR_NuboAppFolders::Get()[CZR_NuboAppFolders::Logs].Set(Utf8ToUtf16(root + "/logs"));
     }
 };
 
-[[maybe_unused]] ::testing::Environment* const g_sandbox =
-    ::testing::AddGlobalTestEnvironment(new SandboxEnvironment);
+[[maybe_unused]] ::testing::Environment* const g_devicesEnvironment =
+    ::testing::AddGlobalTestEnvironment(new DevicesEnvironment);
 
 using Clock = std::chrono::steady_clock;
 
@@ -70,26 +50,6 @@ int MillisecondsLeft(Clock::time_point end)
 }
 
 }  // namespace
-
-const std::string& DevicesSandboxRoot()
-{
-    return g_root;
-}
-
-fs::path DevicesTestFolder()
-{
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) {
-        if (c == '/')
-            c = '_';
-    }
-    fs::path folder = fs::path(g_root) / "tests" / name;
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-    fs::create_directories(folder);
-    return folder;
-}
 
 std::string FixtureSysfsRoot()
 {
@@ -257,14 +217,3 @@ void LocalTcpCutter::Run(size_t expect, std::string reply, bool closeEarly)
     close(client);
 }
 
-std::string ReadFileText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFileText(const fs::path& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}

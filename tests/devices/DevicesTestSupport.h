@@ -2,6 +2,8 @@
 // Shared pieces of the device-channel tests: a sandbox for files, pseudo-terminal pairs that stand
 // in for serial cutters, the stand-in device tree, and a tiny TCP cutter.
 
+#include "tests/support/TestSandbox.h"
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -10,10 +12,6 @@
 
 #include <termios.h>
 
-// The sandbox folder of the whole test process (HOME, XDG folders and TMPDIR point into it).
-const std::string& DevicesSandboxRoot();
-// A fresh, empty folder for the running test.
-std::filesystem::path DevicesTestFolder();
 // The stand-in /sys tree in tests/data/devices.
 std::string FixtureSysfsRoot();
 
@@ -77,5 +75,3 @@ private:
     std::thread m_thread;
 };
 
-std::string ReadFileText(const std::filesystem::path& path);
-void WriteFileText(const std::filesystem::path& path, const std::string& text);

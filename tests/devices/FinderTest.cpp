@@ -20,7 +20,7 @@ namespace {
 // The device-file folder of one test, with the tree pointed at the fixture.
 class DeviceFolder {
 public:
-    DeviceFolder() : m_folder(DevicesTestFolder()), m_tree(FixtureSysfsRoot(), (m_folder / "dev").string())
+    DeviceFolder() : m_folder(TestFolder()), m_tree(FixtureSysfsRoot(), (m_folder / "dev").string())
     {
         fs::create_directories(m_folder / "dev" / "usb");
     }
@@ -187,8 +187,8 @@ TEST(Finder, FtdiSerialPortByIdsThenByDescription)
 
 TEST(Finder, FtdiWithoutAnyChipIsNotFound)
 {
-    DevicesTestFolder();
-    ScopedDeviceTree tree((DevicesTestFolder() / "empty-sys").string(), "/dev");
+    TestFolder();
+    ScopedDeviceTree tree((TestFolder() / "empty-sys").string(), "/dev");
     CZR_NuboUsb_Base finder;
     EXPECT_FALSE(finder.FindFtdi(nullptr, 0x0403, 0x7C27, u""));
     EXPECT_FALSE(finder.HasTransport());
@@ -325,7 +325,7 @@ TEST(Finder, KnownUsbPrintersAreAskedInTheirOrder)
 
 TEST(Finder, KnownUsbPrinterListsWhenNothingAnswers)
 {
-    fs::path folder = DevicesTestFolder();
+    fs::path folder = TestFolder();
     ScopedDeviceTree tree((folder / "empty-sys").string(), "/dev");
     TestLog testLog(folder);
     CZR_NuboUsb_Base finder;

@@ -11,11 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-FilePath PathOf(const fs::path& file)
-{
-    return FilePath(Utf8ToUtf16(file.string()));
-}
-
 std::vector<std::string> FilesIn(const fs::path& folder)
 {
     std::vector<std::string> names;
@@ -29,7 +24,7 @@ std::vector<std::string> FilesIn(const fs::path& folder)
 
 TEST(NuboLog, EmptyPathWritesNothing)
 {
-    fs::path folder = DevicesTestFolder();
+    fs::path folder = TestFolder();
     CZR_NuboLog log;
     log.startFresh = 1;
     EXPECT_FALSE(log.Printf("line %d", 1));
@@ -39,7 +34,7 @@ TEST(NuboLog, EmptyPathWritesNothing)
 
 TEST(NuboLog, MissingFileWritesNothingUnlessStartingFresh)
 {
-    fs::path folder = DevicesTestFolder();
+    fs::path folder = TestFolder();
     CZR_NuboLog log;
     log.SetPath(PathOf(folder / "NUBO_Roland.txt"));
     EXPECT_FALSE(log.Printf("not written"));
@@ -53,7 +48,7 @@ TEST(NuboLog, MissingFileWritesNothingUnlessStartingFresh)
 
 TEST(NuboLog, StartFreshEmptiesOnceAndDeferredLinesGoFirst)
 {
-    fs::path folder = DevicesTestFolder();
+    fs::path folder = TestFolder();
     fs::path file = folder / "NUBO_Ioline.txt";
     WriteFileText(file, "previous job\n");
     CZR_NuboLog log;
@@ -71,7 +66,7 @@ TEST(NuboLog, StartFreshEmptiesOnceAndDeferredLinesGoFirst)
 
 TEST(NuboLog, DeviceTextIsNeverAFormat)
 {
-    fs::path folder = DevicesTestFolder();
+    fs::path folder = TestFolder();
     fs::path file = folder / "NUBO_CutLog.txt";
     CZR_NuboLog log;
     ASSERT_TRUE(log.Reset(PathOf(file)));
@@ -82,7 +77,7 @@ TEST(NuboLog, DeviceTextIsNeverAFormat)
 
 TEST(NuboLog, LongLinesAreWrittenWhole)
 {
-    fs::path folder = DevicesTestFolder();
+    fs::path folder = TestFolder();
     fs::path file = folder / "NUBO_CutLog.txt";
     CZR_NuboLog log;
     ASSERT_TRUE(log.Reset(PathOf(file)));
@@ -96,7 +91,7 @@ TEST(NuboLog, LongLinesAreWrittenWhole)
 
 TEST(NuboLog, ResetCreatesTheFileEmpty)
 {
-    fs::path folder = DevicesTestFolder();
+    fs::path folder = TestFolder();
     fs::path file = folder / "Nubo.log";
     WriteFileText(file, "old");
     CZR_NuboLog log;
@@ -116,19 +111,19 @@ TEST(NuboLog, JobFileIsTheBrandFileInTheLogFolder)
     log.archived = 1;
     log.switchToDated = 1;
     ASSERT_TRUE(log.StartJobFile(DriverLogFileName(u"Roland").c_str()));
-    EXPECT_EQ(Utf16ToUtf8(log.GetPath().GetString()), DevicesSandboxRoot() + "/logs/NUBO_Roland.txt");
+    EXPECT_EQ(Utf16ToUtf8(log.GetPath().GetString()), SandboxRoot() + "/logs/NUBO_Roland.txt");
     EXPECT_EQ(log.startFresh, 1);
     EXPECT_EQ(log.archived, 0);
     EXPECT_EQ(log.switchToDated, 0);
     EXPECT_TRUE(log.Printf("IN;"));
-    EXPECT_EQ(ReadFileText(DevicesSandboxRoot() + "/logs/NUBO_Roland.txt"), "IN;\n");
+    EXPECT_EQ(ReadFileText(SandboxRoot() + "/logs/NUBO_Roland.txt"), "IN;\n");
 }
 
 // After a failure the log moves once per job to "<name>_Y-M-D-h-m-s.<ext>" beside the plain file,
 // taking the failed job's lines along; the next job starts the plain file again.
 TEST(NuboLog, SwitchesToADatedFileOncePerJob)
 {
-    fs::path folder = DevicesTestFolder();
+    fs::path folder = TestFolder();
     fs::path plain = folder / "NUBO_Ioline.txt";
     CZR_NuboLog log;
     log.SetPath(PathOf(plain));
@@ -164,7 +159,7 @@ TEST(NuboLog, SwitchesToADatedFileOncePerJob)
 
 TEST(NuboLog, DatedSwitchWithoutAFileStartsTheDatedFile)
 {
-    fs::path folder = DevicesTestFolder();
+    fs::path folder = TestFolder();
     CZR_NuboLog log;
     log.SetPath(PathOf(folder / "NUBO_Peldra.txt"));
     log.switchToDated = 1;

@@ -83,7 +83,7 @@ public:
             m_skipReason = "the CUPS scheduler (cups-daemon, cups-client) is not installed";
             return;
         }
-        m_root = fs::path(DevicesSandboxRoot()) / "cups";
+        m_root = fs::path(SandboxRoot()) / "cups";
         m_socket = m_root / "cups.sock";
         m_capture = m_root / "capture.bin";
         std::error_code ignored;
@@ -261,7 +261,7 @@ TEST_F(PrinterRaw, UnknownQueueDoesNotOpen)
 // reached fails cleanly.
 TEST(PrinterRawWithoutScheduler, SearchAndOpenFailCleanly)
 {
-    fs::path folder = DevicesTestFolder();
+    fs::path folder = TestFolder();
     CZR_NuboLog log;
     ASSERT_TRUE(log.Reset(FilePath(Utf8ToUtf16((folder / "NUBO_AmCoZa.txt").string()))));
     CZR_NuboDevice_GenericPrinterRaw raw(nullptr);

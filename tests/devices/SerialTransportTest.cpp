@@ -220,7 +220,7 @@ TEST(SerialTransport, BlockedWriteFailsAtItsTimeout)
 
 TEST(SerialTransport, OpenFailuresAreLoggedAndRefusedSettingsFail)
 {
-    fs::path folder = DevicesTestFolder();
+    fs::path folder = TestFolder();
     CZR_NuboLog log;
     ASSERT_TRUE(log.Reset(FilePath(Utf8ToUtf16((folder / "NUBO_CutLog.txt").string()))));
 
@@ -261,7 +261,7 @@ TEST(SerialTransport, UnusualBaudRatesAreSetOrRefused)
 
 TEST(ParallelTransport, WritesToTheRecordsDeviceFile)
 {
-    fs::path folder = DevicesTestFolder();
+    fs::path folder = TestFolder();
     WriteFileText(folder / "lp0", "");
     CZR_DevicePortInfo record(kConnectionParallel);
     record.number = 1;

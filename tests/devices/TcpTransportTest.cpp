@@ -86,7 +86,7 @@ TEST(TcpTransport, SavedAddressAndModelPort)
 
 TEST(TcpTransport, FailuresAreReportedAndLogged)
 {
-    fs::path folder = DevicesTestFolder();
+    fs::path folder = TestFolder();
     CZR_NuboLog log;
     ASSERT_TRUE(log.Reset(FilePath(Utf8ToUtf16((folder / "NUBO_Test.txt").string()))));
     CZR_NuboUsb_Base finder;
