@@ -9,15 +9,20 @@ function(nubo_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# nubo_test(<name> [SOURCES files...] [DEPS targets...])
-# One GoogleTest executable per subsystem; every .cpp of the folder is part of it.
+# nubo_test(<name> [SERIAL] [SOURCES files...] [DEPS targets...])
+# One GoogleTest executable per subsystem; every .cpp of the folder is part of it. SERIAL keeps its
+# tests from running beside others (tests that drive a real display and its input timing).
 function(nubo_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;DEPS" ${ARGN})
+  set(serial "")
+  if(ARG_SERIAL)
+    set(serial RUN_SERIAL TRUE)
+  endif()
   file(GLOB own CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${own} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} nubo_test_support GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE NUBO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
                                              NUBO_TEST_BINARY="$<TARGET_FILE:${name}>")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
-                       ENVIRONMENT "NUBO_TESTING=1")
+                       ENVIRONMENT "NUBO_TESTING=1" ${serial})
 endfunction()

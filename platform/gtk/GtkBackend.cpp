@@ -1,0 +1,958 @@
+// The GTK back end: top-level windows, input, cursors, the screen and waiting for work.
+
+#include "platform/gtk/GtkDesktop.h"
+#include "platform/gtk/GtkInternal.h"
+
+#include "platform/window/Caret.h"
+#include "platform/window/Gdi.h"
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/Input.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Painting.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
+
+#include <gtk/gtk.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace nubogtk {
+
+namespace {
+
+// A focus change the desktop reports for another window than the one last presented, within this
+// time, is a late echo of an older request and must not steal the activation back.
+constexpr uint64_t kPresentSettleMs = 500;
+// Height of the text line the input method's candidate window keeps clear of.
+constexpr int kImeLineHeight = 16;
+
+GtkBackend* g_backend = nullptr;
+bool g_startTried = false;
+bool g_startResult = false;
+std::string g_startMessage;
+HWND g_presented = nullptr;
+uint64_t g_presentedAt = 0;
+std::set<HWND> g_syncPending;
+
+HWND HandleOf(gpointer data)
+{
+    return static_cast<HWND>(data);
+}
+
+POINT LayerPoint(HWND hwnd, double x, double y)
+{
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return POINT{r.left + static_cast<LONG>(std::floor(x)), r.top + static_cast<LONG>(std::floor(y))};
+}
+
+int ButtonKey(guint button)
+{
+    switch (button) {
+    case 1: return VK_LBUTTON;
+    case 2: return VK_MBUTTON;
+    case 3: return VK_RBUTTON;
+    case 8: return VK_XBUTTON1;
+    case 9: return VK_XBUTTON2;
+    default: return 0;
+    }
+}
+
+// The desktop knows which modifiers are down; a release the program never saw (the key went up in
+// another program's window) must not leave one stuck.
+void SyncModifiers(guint state)
+{
+    static const struct {
+        guint mask;
+        int vk;
+    } kModifiers[] = {{GDK_SHIFT_MASK, VK_SHIFT}, {GDK_CONTROL_MASK, VK_CONTROL}, {GDK_MOD1_MASK, VK_MENU}};
+    for (const auto& m : kModifiers) {
+        bool down = (state & m.mask) != 0;
+        if (down != (GetAsyncKeyState(m.vk) < 0)) {
+            SetInjectedKeyState(m.vk, down);
+            if (!down && g_backend)
+                g_backend->heldKeys.erase(m.vk);
+        }
+    }
+}
+
+gboolean RunPendingSyncs(gpointer)
+{
+    std::vector<HWND> pending(g_syncPending.begin(), g_syncPending.end());
+    g_syncPending.clear();
+    if (g_backend)
+        for (HWND h : pending)
+            g_backend->SyncGeometry(h);
+    return G_SOURCE_REMOVE;
+}
+
+// Geometry is read back from an idle callback, never inside GTK's layout pass: the window system
+// answers with WM_SIZE and WM_MOVE, and the program may do anything there.
+void ScheduleSync(HWND hwnd)
+{
+    if (g_syncPending.empty())
+        g_idle_add(RunPendingSyncs, nullptr);
+    g_syncPending.insert(hwnd);
+}
+
+// ---- Signal handlers (the data pointer is the window's handle) --------------------------------------
+
+gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
+{
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    cairo_set_source_rgb(cr, GetRValue(face) / 255.0, GetGValue(face) / 255.0, GetBValue(face) / 255.0);
+    cairo_paint(cr);
+    if (cairo_surface_t* surface = TopLevelSurface(HandleOf(data))) {
+        cairo_set_source_surface(cr, surface, 0, 0);
+        // On a HiDPI screen each pixel of the window becomes a block of screen pixels, kept sharp.
+        if (gtk_widget_get_scale_factor(widget) > 1)
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_paint(cr);
+    }
+    return TRUE;
+}
+
+gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data)
+{
+    if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS)
+        return TRUE;  // the window system tells double clicks itself
+    int vk = ButtonKey(event->button);
+    if (!vk)
+        return FALSE;
+    bool down = event->type == GDK_BUTTON_PRESS;
+    if (down && !gtk_widget_has_focus(widget))
+        gtk_widget_grab_focus(widget);
+    SyncModifiers(event->state);
+    InjectMouseButton(vk, down, LayerPoint(HandleOf(data), event->x, event->y));
+    return TRUE;
+}
+
+gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data)
+{
+    InjectMouseMove(LayerPoint(HandleOf(data), event->x, event->y));
+    return TRUE;
+}
+
+gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer)
+{
+    // The pointer left for somewhere else: a move there lets the window system send WM_MOUSELEAVE.
+    if (event->mode == GDK_CROSSING_NORMAL && !GetCapture())
+        InjectMouseMove(POINT{static_cast<LONG>(std::floor(event->x_root)), static_cast<LONG>(std::floor(event->y_root))});
+    return FALSE;
+}
+
+gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data)
+{
+    POINT p = LayerPoint(HandleOf(data), event->x, event->y);
+    SyncModifiers(event->state);
+    switch (event->direction) {
+    case GDK_SCROLL_UP: InjectMouseWheel(WHEEL_DELTA, p); break;
+    case GDK_SCROLL_DOWN: InjectMouseWheel(-WHEEL_DELTA, p); break;
+    case GDK_SCROLL_LEFT: InjectMouseWheel(-WHEEL_DELTA, p, true); break;
+    case GDK_SCROLL_RIGHT: InjectMouseWheel(WHEEL_DELTA, p, true); break;
+    case GDK_SCROLL_SMOOTH: {
+        double dx = 0, dy = 0;
+        gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(event), &dx, &dy);
+        // One notch of a wheel is one unit here and WHEEL_DELTA there; touch pads give fractions.
+        int vertical = static_cast<int>(std::lround(-dy * WHEEL_DELTA));
+        int horizontal = static_cast<int>(std::lround(dx * WHEEL_DELTA));
+        if (vertical)
+            InjectMouseWheel(vertical, p);
+        if (horizontal)
+            InjectMouseWheel(horizontal, p, true);
+        break;
+    }
+    default: break;
+    }
+    return TRUE;
+}
+
+void PlaceInputMethod(TopLevel& t)
+{
+    HWND focus = GetFocus();
+    POINT caret{};
+    if (!t.im || !focus || !GetCaretPos(&caret))
+        return;
+    ClientToScreen(focus, &caret);
+    RECT r{};
+    GetWindowRect(t.hwnd, &r);
+    GdkRectangle spot{caret.x - r.left, caret.y - r.top, 1, kImeLineHeight};
+    gtk_im_context_set_cursor_location(t.im, &spot);
+}
+
+gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data)
+{
+    GtkBackend* b = g_backend;
+    TopLevel* t = b ? b->Find(HandleOf(data)) : nullptr;
+    if (!t)
+        return FALSE;
+    bool press = event->type == GDK_KEY_PRESS;
+    int vk = VirtualKeyForKeyval(event->keyval);
+    if (!vk)
+        vk = VirtualKeyForKeycode(event->hardware_keycode);
+    bool modifierKey = vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU;
+    if (!modifierKey)
+        SyncModifiers(event->state);
+
+    if (press)
+        PlaceInputMethod(*t);
+    b->pendingCommit.clear();
+    b->inKeyFilter = true;
+    bool filtered = t->im && gtk_im_context_filter_keypress(t->im, event);
+    b->inKeyFilter = false;
+    std::string commit;
+    commit.swap(b->pendingCommit);
+
+    if (!press) {
+        if (vk && b->heldKeys.erase(vk))
+            InjectKey(vk, false);
+        return TRUE;
+    }
+    if (filtered) {
+        if (commit.empty())
+            return TRUE;  // the input method is composing
+        std::u16string typed = Utf16(commit);
+        if (vk && typed.size() == 1 && !modifierKey) {
+            InjectKey(vk, true, typed[0]);
+            b->heldKeys.insert(vk);
+        } else {
+            InjectText(commit);
+        }
+        return TRUE;
+    }
+    if (!vk) {
+        // A key with no virtual key of its own may still type something.
+        gunichar uc = gdk_keyval_to_unicode(event->keyval);
+        if (uc && !(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) {
+            std::string text;
+            char buffer[8];
+            text.assign(buffer, static_cast<size_t>(g_unichar_to_utf8(uc, buffer)));
+            InjectText(text);
+        }
+        return TRUE;
+    }
+    // Keys the input method let through (Return, Tab, shortcuts with Control ...): the window
+    // system derives control characters itself, so only plain typing passes its character.
+    char16_t ch = 0;
+    gunichar uc = gdk_keyval_to_unicode(event->keyval);
+    if (uc && uc < 0x10000 && !(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)))
+        ch = static_cast<char16_t>(uc);
+    InjectKey(vk, true, ch);
+    b->heldKeys.insert(vk);
+    return TRUE;
+}
+
+void OnCommit(GtkIMContext*, const gchar* text, gpointer)
+{
+    if (!g_backend || !text)
+        return;
+    if (g_backend->inKeyFilter)
+        g_backend->pendingCommit += text;
+    else
+        InjectText(text);  // an input method that answers later than the key
+}
+
+gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data)
+{
+    HWND hwnd = HandleOf(data);
+    TopLevel* t = g_backend ? g_backend->Find(hwnd) : nullptr;
+    if (!t)
+        return FALSE;
+    if (t->im)
+        gtk_im_context_focus_in(t->im);
+    GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+    bool caps = gdk_keymap_get_caps_lock_state(keymap);
+    if (caps != ((GetKeyState(VK_CAPITAL) & 1) != 0)) {
+        SetInjectedKeyState(VK_CAPITAL, true);
+        SetInjectedKeyState(VK_CAPITAL, false);
+    }
+    uint64_t now = g_backend->NowMilliseconds();
+    bool echo = g_presented && g_presented != hwnd && now < g_presentedAt + kPresentSettleMs;
+    if (g_presented == hwnd)
+        g_presented = nullptr;
+    if (!echo && !t->popup && GetActiveWindow() != hwnd && IsWindowEnabled(hwnd) && IsWindowVisible(hwnd))
+        SetActiveWindow(hwnd);
+    return FALSE;
+}
+
+gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data)
+{
+    TopLevel* t = g_backend ? g_backend->Find(HandleOf(data)) : nullptr;
+    if (!t)
+        return FALSE;
+    if (t->im)
+        gtk_im_context_focus_out(t->im);
+    g_backend->ReleaseHeldKeys();
+    return FALSE;
+}
+
+void OnRealize(GtkWidget* widget, gpointer data)
+{
+    TopLevel* t = g_backend ? g_backend->Find(HandleOf(data)) : nullptr;
+    if (!t)
+        return;
+    if (t->im)
+        gtk_im_context_set_client_window(t->im, gtk_widget_get_window(widget));
+    g_backend->CursorShapeChanged(GetCursor());
+}
+
+void OnSizeAllocate(GtkWidget*, GdkRectangle*, gpointer data)
+{
+    ScheduleSync(HandleOf(data));
+}
+
+gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data)
+{
+    ScheduleSync(HandleOf(data));
+    return FALSE;
+}
+
+gboolean OnWindowState(GtkWidget*, GdkEventWindowState*, gpointer data)
+{
+    ScheduleSync(HandleOf(data));
+    return FALSE;
+}
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data)
+{
+    // The close box does what it does on every window of the program: a system-menu close.
+    HWND hwnd = HandleOf(data);
+    if (IsWindowEnabled(hwnd))
+        PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return TRUE;
+}
+
+void OnScaleChanged(GObject* widget, GParamSpec*, gpointer)
+{
+    gtk_widget_queue_draw(GTK_WIDGET(widget));
+}
+
+const char* CursorName(unsigned number)
+{
+    switch (number) {
+    case 32513: return "text";
+    case 32514: return "wait";
+    case 32515: return "crosshair";
+    case 32642: return "nwse-resize";
+    case 32643: return "nesw-resize";
+    case 32644: return "ew-resize";
+    case 32645: return "ns-resize";
+    case 32646: return "move";
+    case 32648: return "not-allowed";
+    case 32649: return "pointer";
+    case 32650: return "progress";
+    case 32651: return "help";
+    default: return "default";
+    }
+}
+
+}  // namespace
+
+GtkBackend* Backend()
+{
+    GtkBackend* b = g_backend;
+    return b && b->OnGtkThread() ? b : nullptr;
+}
+
+GtkBackend::GtkBackend() : m_thread(std::this_thread::get_id()) {}
+
+GtkBackend::~GtkBackend()
+{
+    for (auto& [number, cursor] : m_cursors)
+        if (cursor)
+            g_object_unref(cursor);
+}
+
+uint64_t GtkBackend::NowMilliseconds()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void GtkBackend::Sleep(uint32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+namespace {
+
+int TimeoutUntil(uint64_t due, uint64_t now)
+{
+    if (!due)
+        return -1;
+    if (due <= now)
+        return 0;
+    return static_cast<int>(std::min<uint64_t>(due - now, INT_MAX));
+}
+
+}  // namespace
+
+void GtkBackend::PlainWait(const WaitRequest& request)
+{
+    std::vector<pollfd> fds;
+    if (request.wakeFd >= 0)
+        fds.push_back(pollfd{request.wakeFd, POLLIN, 0});
+    for (size_t i = 0; i < request.fds.size() && i < request.events.size(); ++i)
+        fds.push_back(pollfd{request.fds[i], request.events[i], 0});
+    poll(fds.data(), fds.size(), TimeoutUntil(request.nextTimerDue, NowMilliseconds()));
+}
+
+void GtkBackend::WaitForWork(const WaitRequest& request)
+{
+    GMainContext* context = g_main_context_default();
+    if (!OnGtkThread() || !g_main_context_acquire(context)) {
+        PlainWait(request);
+        return;
+    }
+    // One turn of GLib's loop, done by hand so the window system's descriptors and timers join
+    // the same poll as GTK's own sources.
+    static thread_local std::vector<GPollFD> fds(16);
+    gint maxPriority = 0;
+    g_main_context_prepare(context, &maxPriority);
+    gint timeout = -1;
+    fds.resize(std::max<size_t>(fds.size(), 16));
+    gint count = g_main_context_query(context, maxPriority, &timeout, fds.data(), static_cast<gint>(fds.size()));
+    while (count > static_cast<gint>(fds.size())) {
+        fds.resize(static_cast<size_t>(count));
+        count = g_main_context_query(context, maxPriority, &timeout, fds.data(), static_cast<gint>(fds.size()));
+    }
+    fds.resize(static_cast<size_t>(count));
+    if (request.wakeFd >= 0)
+        fds.push_back(GPollFD{request.wakeFd, G_IO_IN, 0});
+    for (size_t i = 0; i < request.fds.size() && i < request.events.size(); ++i)
+        fds.push_back(GPollFD{request.fds[i], static_cast<gushort>(request.events[i]), 0});
+    int timerTimeout = TimeoutUntil(request.nextTimerDue, NowMilliseconds());
+    if (timerTimeout >= 0 && (timeout < 0 || timerTimeout < timeout))
+        timeout = timerTimeout;
+    GPollFunc pollFunction = g_main_context_get_poll_func(context);
+    pollFunction(fds.data(), static_cast<guint>(fds.size()), timeout);
+    if (g_main_context_check(context, maxPriority, fds.data(), count))
+        g_main_context_dispatch(context);
+    g_main_context_release(context);
+    fds.resize(std::max<size_t>(fds.size(), 16));
+}
+
+SIZE GtkBackend::ScreenSize()
+{
+    GdkDisplay* display = OnGtkThread() ? gdk_display_get_default() : nullptr;
+    if (!display)
+        return SIZE{1920, 1080};
+    int right = 0, bottom = 0;
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+        GdkRectangle g;
+        gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &g);
+        right = std::max(right, g.x + g.width);
+        bottom = std::max(bottom, g.y + g.height);
+    }
+    if (right <= 0 || bottom <= 0)
+        return SIZE{1920, 1080};
+    return SIZE{right, bottom};
+}
+
+TopLevel* GtkBackend::Find(HWND hwnd)
+{
+    auto it = m_windows.find(hwnd);
+    return it == m_windows.end() ? nullptr : it->second.get();
+}
+
+void GtkBackend::TopLevelCreated(HWND hwnd)
+{
+    if (!OnGtkThread() || Find(hwnd))
+        return;
+    bool embed = m_embedNext;
+    m_embedNext = false;
+    auto t = std::make_unique<TopLevel>();
+    t->hwnd = hwnd;
+    DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+    DWORD exStyle = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
+    t->popup = (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
+    t->resizable = (style & WS_THICKFRAME) != 0;
+    gpointer data = hwnd;
+
+    t->area = gtk_drawing_area_new();
+    GtkWidget* area = t->area;
+    gtk_widget_set_can_focus(area, TRUE);
+    gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                    GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
+                                    GDK_KEY_RELEASE_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK);
+    g_signal_connect(area, "draw", G_CALLBACK(OnDraw), data);
+    g_signal_connect(area, "button-press-event", G_CALLBACK(OnButton), data);
+    g_signal_connect(area, "button-release-event", G_CALLBACK(OnButton), data);
+    g_signal_connect(area, "motion-notify-event", G_CALLBACK(OnMotion), data);
+    g_signal_connect(area, "leave-notify-event", G_CALLBACK(OnLeave), data);
+    g_signal_connect(area, "scroll-event", G_CALLBACK(OnScroll), data);
+    g_signal_connect(area, "key-press-event", G_CALLBACK(OnKey), data);
+    g_signal_connect(area, "key-release-event", G_CALLBACK(OnKey), data);
+    g_signal_connect(area, "focus-in-event", G_CALLBACK(OnFocusIn), data);
+    g_signal_connect(area, "focus-out-event", G_CALLBACK(OnFocusOut), data);
+    g_signal_connect(area, "realize", G_CALLBACK(OnRealize), data);
+    g_signal_connect(area, "size-allocate", G_CALLBACK(OnSizeAllocate), data);
+    g_signal_connect(area, "notify::scale-factor", G_CALLBACK(OnScaleChanged), data);
+
+    t->im = gtk_im_multicontext_new();
+    // Composition shows in the input method's own window; the window system draws no preedit.
+    gtk_im_context_set_use_preedit(t->im, FALSE);
+    g_signal_connect(t->im, "commit", G_CALLBACK(OnCommit), data);
+
+    RECT rect{};
+    GetWindowRect(hwnd, &rect);
+    if (embed) {
+        // Someone else's widget will hold the area (a file chooser's pane): keep it alive until then.
+        g_object_ref_sink(area);
+        gtk_widget_show(area);
+        TopLevel& ref = *t;
+        m_windows[hwnd] = std::move(t);
+        ApplyGeometry(ref, rect);
+        return;
+    }
+
+    t->window = gtk_window_new(t->popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+    GtkWindow* window = GTK_WINDOW(t->window);
+    gtk_container_add(GTK_CONTAINER(window), area);
+    gtk_widget_show(area);
+    gtk_window_set_focus(window, area);
+    gtk_window_set_title(window, Utf8(GetWindowTextString(hwnd)).c_str());
+    gtk_window_set_resizable(window, t->resizable || t->popup);
+    if (t->popup)
+        gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_POPUP_MENU);
+    else if ((style & WS_POPUP) || (style & DS_MODALFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+        gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+    if (exStyle & WS_EX_TOPMOST)
+        gtk_window_set_keep_above(window, TRUE);
+    if (exStyle & WS_EX_TOOLWINDOW)
+        gtk_window_set_skip_taskbar_hint(window, TRUE);
+    if (exStyle & WS_EX_NOACTIVATE) {
+        gtk_window_set_accept_focus(window, FALSE);
+        gtk_window_set_focus_on_map(window, FALSE);
+    }
+    if (HWND owner = GetWindow(hwnd, GW_OWNER)) {
+        if (TopLevel* o = Find(GetAncestor(owner, GA_ROOT)); o && o->window)
+            gtk_window_set_transient_for(window, GTK_WINDOW(o->window));
+    }
+    g_signal_connect(t->window, "delete-event", G_CALLBACK(OnDelete), data);
+    g_signal_connect(t->window, "configure-event", G_CALLBACK(OnConfigure), data);
+    g_signal_connect(t->window, "window-state-event", G_CALLBACK(OnWindowState), data);
+    TopLevel& ref = *t;
+    m_windows[hwnd] = std::move(t);
+    ApplyGeometry(ref, rect);
+    if (IsWindowVisible(hwnd))
+        TopLevelShown(hwnd, true);
+}
+
+void GtkBackend::TopLevelDestroyed(HWND hwnd)
+{
+    auto it = m_windows.find(hwnd);
+    if (it == m_windows.end())
+        return;
+    std::unique_ptr<TopLevel> t = std::move(it->second);
+    m_windows.erase(it);
+    g_syncPending.erase(hwnd);
+    if (m_grabbed == hwnd) {
+        gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+        m_grabbed = nullptr;
+    }
+    if (g_presented == hwnd)
+        g_presented = nullptr;
+    if (t->im) {
+        g_signal_handlers_disconnect_by_data(t->im, hwnd);
+        gtk_im_context_set_client_window(t->im, nullptr);
+        g_object_unref(t->im);
+    }
+    g_signal_handlers_disconnect_by_data(t->area, hwnd);
+    if (t->window) {
+        g_signal_handlers_disconnect_by_data(t->window, hwnd);
+        gtk_widget_destroy(t->window);
+    } else {
+        gtk_widget_destroy(t->area);
+        g_object_unref(t->area);
+    }
+}
+
+void GtkBackend::ApplyGeometry(TopLevel& t, const RECT& rect)
+{
+    int width = std::max<int>(1, rect.right - rect.left);
+    int height = std::max<int>(1, rect.bottom - rect.top);
+    if (!t.window || t.popup || !t.resizable)
+        gtk_widget_set_size_request(t.area, width, height);
+    else
+        gtk_widget_set_size_request(t.area, 1, 1);
+    if (!t.window)
+        return;
+    GtkWindow* window = GTK_WINDOW(t.window);
+    gtk_window_resize(window, width, height);
+    if (t.shownKnown && rect.left == t.shown.left && rect.top == t.shown.top)
+        return;
+    // The window system places the content; the desktop places the frame around it.
+    int x = rect.left, y = rect.top;
+    if (!t.popup && gtk_widget_get_mapped(t.window) && gtk_widget_get_realized(t.area)) {
+        GdkRectangle frame;
+        gdk_window_get_frame_extents(gtk_widget_get_window(t.window), &frame);
+        gint ax = 0, ay = 0;
+        gdk_window_get_origin(gtk_widget_get_window(t.area), &ax, &ay);
+        x -= ax - frame.x;
+        y -= ay - frame.y;
+    }
+    gtk_window_move(window, x, y);
+}
+
+void GtkBackend::TopLevelShown(HWND hwnd, bool visible)
+{
+    TopLevel* t = Find(hwnd);
+    if (!t || !t->window)
+        return;
+    if (!visible) {
+        gtk_widget_hide(t->window);
+        return;
+    }
+    RECT rect{};
+    GetWindowRect(hwnd, &rect);
+    ApplyGeometry(*t, rect);
+    gtk_widget_show(t->window);
+    if (IsZoomed(hwnd))
+        gtk_window_maximize(GTK_WINDOW(t->window));
+    else if (IsIconic(hwnd))
+        gtk_window_iconify(GTK_WINDOW(t->window));
+}
+
+void GtkBackend::TopLevelGeometryChanged(HWND hwnd, const RECT& screenRect)
+{
+    TopLevel* t = m_syncing ? nullptr : Find(hwnd);
+    if (!t)
+        return;
+    if (t->window && !t->popup) {
+        GtkWindow* window = GTK_WINDOW(t->window);
+        GdkWindow* gdkWindow = gtk_widget_get_window(t->window);
+        GdkWindowState state = gdkWindow ? gdk_window_get_state(gdkWindow) : GdkWindowState(0);
+        if (IsZoomed(hwnd)) {
+            gtk_window_maximize(window);
+            return;
+        }
+        if (IsIconic(hwnd)) {
+            gtk_window_iconify(window);
+            return;
+        }
+        if (state & GDK_WINDOW_STATE_ICONIFIED)
+            gtk_window_deiconify(window);
+        if (state & GDK_WINDOW_STATE_MAXIMIZED)
+            gtk_window_unmaximize(window);
+    }
+    ApplyGeometry(*t, screenRect);
+}
+
+void GtkBackend::SyncGeometry(HWND hwnd)
+{
+    TopLevel* t = Find(hwnd);
+    if (!t || !IsWindow(hwnd))
+        return;
+    if (t->window && !t->popup && gtk_widget_get_realized(t->window)) {
+        GdkWindowState state = gdk_window_get_state(gtk_widget_get_window(t->window));
+        bool iconic = (state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+        bool zoomed = (state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+        if (iconic != (IsIconic(hwnd) != FALSE) || (!iconic && zoomed != (IsZoomed(hwnd) != FALSE))) {
+            ++m_syncing;
+            ShowWindow(hwnd, iconic ? SW_SHOWMINNOACTIVE : zoomed ? SW_SHOWMAXIMIZED : SW_RESTORE);
+            --m_syncing;
+        }
+        if (iconic)
+            return;
+        t = Find(hwnd);
+        if (!t)
+            return;
+    }
+    if (!gtk_widget_get_mapped(t->area))
+        return;
+    gint x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(t->area), &x, &y);
+    GtkAllocation a;
+    gtk_widget_get_allocation(t->area, &a);
+    RECT shown{x, y, x + a.width, y + a.height};
+    t->shown = shown;
+    t->shownKnown = true;
+    RECT now{};
+    GetWindowRect(hwnd, &now);
+    if (EqualRect(&now, &shown))
+        return;
+    ++m_syncing;
+    SetWindowPos(hwnd, nullptr, x, y, a.width, a.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    --m_syncing;
+}
+
+void GtkBackend::TopLevelTextChanged(HWND hwnd)
+{
+    TopLevel* t = Find(hwnd);
+    if (t && t->window)
+        gtk_window_set_title(GTK_WINDOW(t->window), Utf8(GetWindowTextString(hwnd)).c_str());
+}
+
+void GtkBackend::ActiveWindowChanged(HWND hwnd)
+{
+    TopLevel* t = Find(hwnd);
+    if (!t || !t->window || t->popup || !gtk_widget_get_visible(t->window))
+        return;
+    if (gtk_window_is_active(GTK_WINDOW(t->window)))
+        return;
+    g_presented = hwnd;
+    g_presentedAt = NowMilliseconds();
+    gtk_window_present(GTK_WINDOW(t->window));
+}
+
+void GtkBackend::SurfaceChanged(HWND topLevel, const RECT& area)
+{
+    TopLevel* t = Find(topLevel);
+    if (t && t->area)
+        gtk_widget_queue_draw_area(t->area, area.left, area.top, area.right - area.left, area.bottom - area.top);
+}
+
+GdkCursor* GtkBackend::CursorFor(HCURSOR cursor)
+{
+    // Number 0 stands for "no cursor" (SetCursor(nullptr) hides it).
+    unsigned number = cursor ? std::max(1u, GetCursorResourceNumber(cursor)) : 0;
+    auto it = m_cursors.find(number);
+    if (it != m_cursors.end())
+        return it->second;
+    GdkDisplay* display = gdk_display_get_default();
+    GdkCursor* made = number ? gdk_cursor_new_from_name(display, CursorName(number))
+                             : gdk_cursor_new_for_display(display, GDK_BLANK_CURSOR);
+    if (!made && number)
+        made = gdk_cursor_new_from_name(display, "default");
+    m_cursors[number] = made;
+    return made;
+}
+
+void GtkBackend::CursorShapeChanged(HCURSOR cursor)
+{
+    m_cursor = cursor;
+    if (!OnGtkThread())
+        return;
+    GdkCursor* shape = CursorFor(cursor);
+    for (auto& [hwnd, t] : m_windows)
+        if (gtk_widget_get_realized(t->area))
+            gdk_window_set_cursor(gtk_widget_get_window(t->area), shape);
+}
+
+void GtkBackend::CaptureChanged(HWND hwnd)
+{
+    if (!OnGtkThread())
+        return;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    TopLevel* t = hwnd ? Find(GetAncestor(hwnd, GA_ROOT)) : nullptr;
+    // The capture window sees the pointer everywhere, also over other programs' windows; events
+    // over the program's own windows keep going to them.
+    if (t && gtk_widget_get_realized(t->area) && gtk_widget_get_mapped(t->area)) {
+        if (gdk_seat_grab(seat, gtk_widget_get_window(t->area), GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr,
+                          nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS)
+            m_grabbed = t->hwnd;
+        return;
+    }
+    if (m_grabbed) {
+        gdk_seat_ungrab(seat);
+        m_grabbed = nullptr;
+    }
+}
+
+void GtkBackend::CursorMoved(POINT screen)
+{
+    if (!OnGtkThread())
+        return;
+    GdkDisplay* display = gdk_display_get_default();
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    if (pointer)
+        gdk_device_warp(pointer, gdk_display_get_default_screen(display), screen.x, screen.y);
+}
+
+void GtkBackend::Beep()
+{
+    if (OnGtkThread())
+        gdk_display_beep(gdk_display_get_default());
+}
+
+void GtkBackend::ClipboardChanged()
+{
+    if (OnGtkThread()) {
+        ClipboardPublish();
+        return;
+    }
+    g_idle_add(
+        [](gpointer) -> gboolean {
+            if (Backend())
+                ClipboardPublish();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
+}
+
+int GtkBackend::ScaleOf(HWND hwnd)
+{
+    TopLevel* t = Find(hwnd);
+    return t ? gtk_widget_get_scale_factor(t->area) : 1;
+}
+
+void GtkBackend::ReleaseHeldKeys()
+{
+    std::set<int> held;
+    held.swap(heldKeys);
+    for (int vk : held)
+        InjectKey(vk, false);
+}
+
+void GtkBackend::DestroyAll()
+{
+    while (!m_windows.empty())
+        TopLevelDestroyed(m_windows.begin()->first);
+}
+
+}  // namespace nubogtk
+
+using namespace nubogtk;
+
+bool DesktopDisplayNamed()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+void InstallBackend()
+{
+    auto backend = std::make_unique<GtkBackend>();
+    g_backend = backend.get();
+    SetWindowBackend(std::move(backend));
+    SetFileChooserPresenter(MakeChooserPresenter());
+    ClipboardStart();
+    // Windows made before the desktop was there come onto it now.
+    for (HWND hwnd : GetThreadTopLevelWindows(GetCurrentThreadId()))
+        g_backend->TopLevelCreated(hwnd);
+}
+
+}  // namespace
+
+bool StartGtkBackend(std::string& message)
+{
+    if (g_startTried) {
+        message = g_startMessage;
+        if (!g_startResult)
+            return false;
+        // Another back end was put in place meanwhile (tests switch to headless and back).
+        if (!g_backend || &GetWindowBackend() != g_backend)
+            InstallBackend();
+        return true;
+    }
+    g_startTried = true;
+    if (!DesktopDisplayNamed()) {
+        g_startMessage =
+            "Nubovant needs a graphical display, and none was found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+            "Start Nubovant from a desktop session, or under xvfb-run for automated use.";
+        message = g_startMessage;
+        return false;
+    }
+    // Windows are placed in screen coordinates, which X11 offers and Wayland does not: take X11
+    // (also through Xwayland) when there is one.
+    gdk_set_allowed_backends("x11,*");
+    g_set_prgname("nubovant");
+    g_set_application_name("Nubovant");
+    if (!gtk_init_check(nullptr, nullptr)) {
+        const char* display = std::getenv("DISPLAY");
+        g_startMessage = std::string("Nubovant needs a graphical display, and the display \"") +
+                         (display && *display ? display : std::getenv("WAYLAND_DISPLAY")) +
+                         "\" could not be opened.\nCheck that the desktop session is running and that this user may use it.";
+        message = g_startMessage;
+        return false;
+    }
+    InstallBackend();
+    g_startResult = true;
+    message.clear();
+    return true;
+}
+
+bool GtkBackendRunning()
+{
+    return Backend() != nullptr;
+}
+
+void StopGtkBackend()
+{
+    GtkBackend* b = Backend();
+    if (!b)
+        return;
+    ClipboardStop();
+    SetFileChooserPresenter(nullptr);
+    b->DestroyAll();
+    g_syncPending.clear();
+    g_backend = nullptr;
+    SetWindowBackend(std::make_unique<HeadlessBackend>());
+    // GTK cannot close its default display cleanly; the connection ends with the process.
+    if (GdkDisplay* display = gdk_display_get_default())
+        gdk_display_flush(display);
+}
+
+int GtkWindowScale(HWND topLevel)
+{
+    GtkBackend* b = Backend();
+    return b ? b->ScaleOf(topLevel) : 1;
+}
+
+namespace {
+
+GdkPixbuf* ScreenPixbuf()
+{
+    if (!Backend())
+        return nullptr;
+    GdkWindow* root = gdk_get_default_root_window();
+    if (!root)
+        return nullptr;
+    return gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+}
+
+}  // namespace
+
+bool CaptureScreen(ScreenImage& image)
+{
+    GdkPixbuf* pixbuf = ScreenPixbuf();
+    if (!pixbuf)
+        return false;
+    int width = gdk_pixbuf_get_width(pixbuf);
+    int height = gdk_pixbuf_get_height(pixbuf);
+    int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* data = gdk_pixbuf_read_pixels(pixbuf);
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+        const guchar* row = data + static_cast<size_t>(y) * static_cast<size_t>(stride);
+        for (int x = 0; x < width; ++x) {
+            const guchar* p = row + static_cast<size_t>(x) * static_cast<size_t>(channels);
+            image.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+        }
+    }
+    g_object_unref(pixbuf);
+    return width > 0 && height > 0;
+}
+
+bool WriteScreenPng(const std::string& utf8Path)
+{
+    GdkPixbuf* pixbuf = ScreenPixbuf();
+    if (!pixbuf)
+        return false;
+    gchar* fileName = g_filename_from_utf8(utf8Path.c_str(), -1, nullptr, nullptr, nullptr);
+    bool ok = fileName && gdk_pixbuf_save(pixbuf, fileName, "png", nullptr, nullptr);
+    g_free(fileName);
+    g_object_unref(pixbuf);
+    return ok;
+}
+
+bool AnswerFileChooserForTesting(const std::vector<std::u16string>& paths, bool accept)
+{
+    return Backend() && AnswerRunningChooser(paths, accept);
+}
