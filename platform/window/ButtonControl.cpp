@@ -1,6 +1,7 @@
-// "BUTTON": push buttons (default and owner-drawn) as the dialog manager needs them; check boxes
-// and radio buttons keep their check state and draw as labelled boxes. The full set of button
-// looks comes with the standard controls.
+// "BUTTON": push buttons (plain, default, owner-drawn, with a bitmap or an icon), check boxes
+// (two- and three-state, automatic or left to the owner), radio buttons (an automatic one
+// unchecks the others of its group) and group boxes. Clicks come from the mouse (press, and
+// release over the button), the space bar and BM_CLICK, and are reported as BN_CLICKED.
 
 #include "platform/window/Gdi.h"
 #include "platform/window/MessageLoop.h"
@@ -9,13 +10,16 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowInternal.h"
 
+#include <algorithm>
+
 using namespace winsys;
 
 namespace {
 
-// Metrics of the check box and radio button marks.
-constexpr int kCheckSize = 13;
+constexpr int kCheckBoxSize = 13;
 constexpr int kCheckTextGap = 4;
+constexpr int kGroupLabelIndent = 8;
+constexpr int kImageInset = StylePainter::kFocusInset + 1;
 
 struct ButtonState {
     HFONT font = nullptr;
@@ -24,16 +28,18 @@ struct ButtonState {
     bool tracking = false;
     bool spaceDown = false;
     bool focused = false;
+    HBITMAP bitmap = nullptr;
+    HICON icon = nullptr;
 };
 
 ButtonState* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<ButtonState*>(GetWindowLongPtrW(hwnd, 0));
+    return ControlState<ButtonState>(hwnd);
 }
 
 DWORD TypeOf(HWND hwnd)
 {
-    return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)) & BS_TYPEMASK;
+    return ControlStyle(hwnd) & BS_TYPEMASK;
 }
 
 bool IsPushLike(DWORD type)
@@ -42,12 +48,64 @@ bool IsPushLike(DWORD type)
            type == BS_PUSHBOX;
 }
 
-void Notify(HWND hwnd, WORD code)
+bool IsRadio(DWORD type)
 {
-    HWND parent = GetParent(hwnd);
-    if (parent)
-        SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
-                     reinterpret_cast<LPARAM>(hwnd));
+    return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+}
+
+bool IsThreeState(DWORD type)
+{
+    return type == BS_3STATE || type == BS_AUTO3STATE;
+}
+
+// The highest check state the button can hold. Push buttons keep what they are given, so owners
+// can use them as toggles.
+UINT MaxCheck(DWORD type)
+{
+    if (IsThreeState(type))
+        return BST_INDETERMINATE;
+    return BST_CHECKED;
+}
+
+void Invalidate(HWND hwnd)
+{
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void SetCheck(HWND hwnd, ButtonState* s, UINT check)
+{
+    DWORD type = TypeOf(hwnd);
+    check = std::min(check, MaxCheck(type));
+    // A checked radio button is where Tab lands in its group.
+    if (IsRadio(type)) {
+        DWORD style = ControlStyle(hwnd);
+        DWORD updated = check ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
+        if (updated != style)
+            SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(updated));
+    }
+    if (s->check == check)
+        return;
+    s->check = check;
+    Invalidate(hwnd);
+}
+
+// Unchecks every other automatic radio button of the group (the siblings between two WS_GROUP
+// marks), disabled and hidden ones included, so the group never shows two checked buttons.
+void UncheckGroupSiblings(HWND hwnd)
+{
+    HWND first = hwnd;
+    while (!(ControlStyle(first) & WS_GROUP)) {
+        HWND previous = GetWindow(first, GW_HWNDPREV);
+        if (!previous)
+            break;
+        first = previous;
+    }
+    for (HWND h = first; h; h = GetWindow(h, GW_HWNDNEXT)) {
+        if (h != first && (ControlStyle(h) & WS_GROUP))
+            break;
+        if (h != hwnd && (ControlStyle(h) & BS_TYPEMASK) == BS_AUTORADIOBUTTON && GetClassNameString(h) == u"BUTTON")
+            SendMessageW(h, BM_SETCHECK, BST_UNCHECKED, 0);
+    }
 }
 
 void Clicked(HWND hwnd)
@@ -56,14 +114,16 @@ void Clicked(HWND hwnd)
     DWORD type = TypeOf(hwnd);
     if (s) {
         if (type == BS_AUTOCHECKBOX)
-            s->check = s->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+            SetCheck(hwnd, s, s->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
         else if (type == BS_AUTO3STATE)
-            s->check = (s->check + 1) % 3;
-        else if (type == BS_AUTORADIOBUTTON)
-            s->check = BST_CHECKED;
+            SetCheck(hwnd, s, (s->check + 1) % 3);
+        else if (type == BS_AUTORADIOBUTTON) {
+            SetCheck(hwnd, s, BST_CHECKED);
+            UncheckGroupSiblings(hwnd);
+        }
     }
-    InvalidateRect(hwnd, nullptr, TRUE);
-    Notify(hwnd, BN_CLICKED);
+    if (IsWindow(hwnd))
+        NotifyParent(hwnd, BN_CLICKED);
 }
 
 void SetPressed(HWND hwnd, ButtonState* s, bool pressed)
@@ -71,7 +131,140 @@ void SetPressed(HWND hwnd, ButtonState* s, bool pressed)
     if (s->pressed == pressed)
         return;
     s->pressed = pressed;
-    InvalidateRect(hwnd, nullptr, TRUE);
+    Invalidate(hwnd);
+}
+
+UINT HorizontalFormat(DWORD style, UINT fallback)
+{
+    switch (style & BS_CENTER) {
+    case BS_LEFT: return DT_LEFT;
+    case BS_RIGHT: return DT_RIGHT;
+    case BS_CENTER: return DT_CENTER;
+    default: return fallback;
+    }
+}
+
+UINT LabelFormat(DWORD style, UINT horizontalFallback)
+{
+    UINT format = HorizontalFormat(style, horizontalFallback);
+    if (style & BS_MULTILINE)
+        return format | DT_WORDBREAK;
+    format |= DT_SINGLELINE;
+    switch (style & BS_VCENTER) {
+    case BS_TOP: return format | DT_TOP;
+    case BS_BOTTOM: return format | DT_BOTTOM;
+    default: return format | DT_VCENTER;
+    }
+}
+
+// Where a label drawn with the format lands inside its rectangle, for the focus rectangle.
+RECT LabelExtent(HDC dc, const RECT& area, const std::u16string& text, UINT format)
+{
+    RECT calc = area;
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &calc, format | DT_CALCRECT);
+    int w = std::min(calc.right - calc.left, area.right - area.left);
+    int h = std::min(calc.bottom - calc.top, area.bottom - area.top);
+    int x = area.left, y = area.top;
+    if (format & DT_CENTER)
+        x = area.left + (area.right - area.left - w) / 2;
+    else if (format & DT_RIGHT)
+        x = area.right - w;
+    if ((format & DT_SINGLELINE) && (format & DT_VCENTER))
+        y = area.top + (area.bottom - area.top - h) / 2;
+    else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM))
+        y = area.bottom - h;
+    return RECT{x, y, x + w, y + h};
+}
+
+void PaintPushButton(HWND hwnd, ButtonState* s, HDC dc, const RECT& r, DWORD style, bool disabled)
+{
+    DWORD type = style & BS_TYPEMASK;
+    StylePainter::ButtonLook look;
+    look.pressed = s->pressed || (s->check == BST_CHECKED && (style & BS_PUSHLIKE));
+    look.focused = s->focused;
+    look.isDefault = type == BS_DEFPUSHBUTTON;
+    look.disabled = disabled;
+    bool image = (s->bitmap && (style & BS_BITMAP)) || (s->icon && (style & BS_ICON));
+    StylePainter::PaintPushButton(dc, r, look, image ? std::u16string() : GetWindowTextString(hwnd), false);
+    if (image) {
+        RECT content{r.left + kImageInset, r.top + kImageInset, r.right - kImageInset, r.bottom - kImageInset};
+        if (look.pressed)
+            OffsetRect(&content, 1, 1);
+        StylePainter::PaintImage(dc, content, (style & BS_BITMAP) ? s->bitmap : nullptr,
+                                 (style & BS_ICON) ? s->icon : nullptr, disabled);
+    }
+}
+
+void PaintCheckButton(HWND hwnd, ButtonState* s, HDC dc, const RECT& r, DWORD style, bool disabled)
+{
+    DWORD type = style & BS_TYPEMASK;
+    bool boxRight = (style & BS_LEFTTEXT) != 0;
+    int top;
+    switch (style & BS_VCENTER) {
+    case BS_TOP: top = r.top; break;
+    case BS_BOTTOM: top = r.bottom - kCheckBoxSize; break;
+    default: top = r.top + (r.bottom - r.top - kCheckBoxSize) / 2; break;
+    }
+    RECT box{boxRight ? r.right - kCheckBoxSize : r.left, top, 0, top + kCheckBoxSize};
+    box.right = box.left + kCheckBoxSize;
+    StylePainter::CheckLook look;
+    look.state = s->check;
+    look.radio = IsRadio(type);
+    look.pressed = s->pressed;
+    look.disabled = disabled;
+    StylePainter::PaintCheckBox(dc, box, look);
+
+    RECT label = boxRight ? RECT{r.left, r.top, box.left - kCheckTextGap, r.bottom}
+                          : RECT{box.right + kCheckTextGap, r.top, r.right, r.bottom};
+    std::u16string text = GetWindowTextString(hwnd);
+    if ((s->bitmap && (style & BS_BITMAP)) || (s->icon && (style & BS_ICON))) {
+        StylePainter::PaintImage(dc, label, (style & BS_BITMAP) ? s->bitmap : nullptr,
+                                 (style & BS_ICON) ? s->icon : nullptr, disabled);
+        return;
+    }
+    UINT format = LabelFormat(style, DT_LEFT);
+    StylePainter::PaintLabel(dc, label, text, format, disabled);
+    if (s->focused && !text.empty()) {
+        RECT focus = LabelExtent(dc, label, text, format);
+        InflateRect(&focus, 1, 1);
+        IntersectRect(&focus, &focus, &r);
+        StylePainter::PaintFocusRect(dc, focus);
+    }
+}
+
+void PaintGroupBox(HWND hwnd, HDC dc, const RECT& r, DWORD style, bool disabled)
+{
+    std::u16string text = GetWindowTextString(hwnd);
+    SIZE extent{0, 0};
+    GetTextExtentPoint32W(dc, u"Ag", 2, &extent);
+    int labelHeight = extent.cy;
+    RECT label{r.left + kGroupLabelIndent, r.top, r.right - kGroupLabelIndent, r.top + labelHeight};
+    RECT calc = label;
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &calc, DT_SINGLELINE | DT_CALCRECT);
+    int width = std::min(calc.right - calc.left, label.right - label.left);
+    switch (HorizontalFormat(style, DT_LEFT)) {
+    case DT_CENTER: label.left = r.left + (r.right - r.left - width) / 2; break;
+    case DT_RIGHT: label.left = r.right - kGroupLabelIndent - width; break;
+    default: break;
+    }
+    label.right = label.left + width;
+    RECT frame = r;
+    frame.top += labelHeight / 2;
+    StylePainter::PaintGroupBox(dc, frame, label, text, disabled);
+}
+
+// A group box lies above the controls it frames (it comes first in its dialog) and is
+// transparent: it paints around them.
+void ExcludeSiblingsBeneath(HWND hwnd, HDC dc)
+{
+    for (HWND h = GetWindow(hwnd, GW_HWNDNEXT); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(h))
+            continue;
+        RECT r;
+        GetWindowRect(h, &r);
+        MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&r), 2);
+        ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+    }
 }
 
 void Paint(HWND hwnd, ButtonState* s)
@@ -80,48 +273,47 @@ void Paint(HWND hwnd, ButtonState* s)
     HDC dc = BeginPaint(hwnd, &ps);
     RECT r;
     GetClientRect(hwnd, &r);
-    DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+    DWORD style = ControlStyle(hwnd);
     DWORD type = style & BS_TYPEMASK;
     bool disabled = !IsWindowEnabled(hwnd);
     if (s->font)
         SelectObject(dc, s->font);
     if (type == BS_OWNERDRAW) {
-        SendOwnerDraw(hwnd, dc, ODT_BUTTON, (s->pressed ? ODS_SELECTED : 0u) | (s->focused ? ODS_FOCUS : 0u));
+        UINT state = (s->pressed ? ODS_SELECTED : 0u) | (s->focused ? ODS_FOCUS : 0u) |
+                     (s->check == BST_CHECKED ? ODS_CHECKED : 0u);
+        SendOwnerDraw(hwnd, dc, ODT_BUTTON, state);
         EndPaint(hwnd, &ps);
         return;
     }
-    FillControlBackground(hwnd, dc, WM_CTLCOLORBTN);
-    std::u16string text = GetWindowTextString(hwnd);
-    if (IsPushLike(type)) {
-        StylePainter::ButtonLook look;
-        look.pressed = s->pressed || (s->check == BST_CHECKED && (style & BS_PUSHLIKE));
-        look.focused = s->focused;
-        look.isDefault = type == BS_DEFPUSHBUTTON;
-        look.disabled = disabled;
-        StylePainter::PaintPushButton(dc, r, look, text, false);
-    } else if (type == BS_GROUPBOX) {
-        RECT frame = r;
-        frame.top += 6;
-        StylePainter::PaintFrame(dc, frame, StylePainter::Frame::Etched);
-        RECT label{r.left + 8, r.top, r.right - 8, r.top + 14};
-        StylePainter::PaintLabel(dc, label, text, DT_LEFT | DT_SINGLELINE, disabled);
-    } else {
-        int top = r.top + (r.bottom - r.top - kCheckSize) / 2;
-        RECT box{r.left, top, r.left + kCheckSize, top + kCheckSize};
-        FillRect(dc, &box, GetSysColorBrush(disabled ? COLOR_BTNFACE : COLOR_WINDOW));
-        StylePainter::PaintFrame(dc, box, StylePainter::Frame::Flat);
-        if (s->check != BST_UNCHECKED)
-            StylePainter::PaintCheckMark(dc, box, GetSysColor(COLOR_WINDOWTEXT),
-                                         type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
-        RECT label{box.right + kCheckTextGap, r.top, r.right, r.bottom};
-        StylePainter::PaintLabel(dc, label, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE, disabled);
-        if (s->focused) {
-            RECT focus = label;
-            InflateRect(&focus, 1, 0);
-            StylePainter::PaintFocusRect(dc, focus);
-        }
-    }
+    bool pushLike = IsPushLike(type) || (style & BS_PUSHLIKE);
+    if (type == BS_GROUPBOX)
+        ExcludeSiblingsBeneath(hwnd, dc);
+    FillControlBackground(hwnd, dc, pushLike ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
+    if (pushLike)
+        PaintPushButton(hwnd, s, dc, r, style, disabled);
+    else if (type == BS_GROUPBOX)
+        PaintGroupBox(hwnd, dc, r, style, disabled);
+    else
+        PaintCheckButton(hwnd, s, dc, r, style, disabled);
     EndPaint(hwnd, &ps);
+}
+
+LRESULT SetImage(HWND hwnd, ButtonState* s, WPARAM type, LPARAM handle)
+{
+    HANDLE previous;
+    if (type == IMAGE_BITMAP) {
+        previous = s->bitmap;
+        s->bitmap = reinterpret_cast<HBITMAP>(handle);
+        s->icon = nullptr;
+    } else if (type == IMAGE_ICON) {
+        previous = s->icon;
+        s->icon = reinterpret_cast<HICON>(handle);
+        s->bitmap = nullptr;
+    } else {
+        return 0;
+    }
+    Invalidate(hwnd);
+    return reinterpret_cast<LRESULT>(previous);
 }
 
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -131,6 +323,10 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCCREATE:
         SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new ButtonState));
         return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_CREATE:
+        if (TypeOf(hwnd) == BS_GROUPBOX)
+            SetWindowLongPtrW(hwnd, GWL_EXSTYLE, GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_TRANSPARENT);
+        return 0;
     case WM_NCDESTROY:
         SetWindowLongPtrW(hwnd, 0, 0);
         delete s;
@@ -146,7 +342,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
         if (IsPushLike(type))
             return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)
+        if (IsRadio(type))
             return DLGC_BUTTON | DLGC_RADIOBUTTON;
         if (type == BS_GROUPBOX)
             return DLGC_STATIC;
@@ -161,32 +357,41 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
         if (lParam)
-            InvalidateRect(hwnd, nullptr, TRUE);
+            Invalidate(hwnd);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_SETTEXT: {
         LRESULT r = DefWindowProcW(hwnd, message, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
+        Invalidate(hwnd);
         return r;
     }
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    case WM_ENABLE:
+    case WM_STYLECHANGED:
+    case WM_SIZE: Invalidate(hwnd); return 0;
     case WM_SETFOCUS:
         s->focused = true;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        if (GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_NOTIFY)
-            Notify(hwnd, BN_SETFOCUS);
+        Invalidate(hwnd);
+        if (ControlStyle(hwnd) & BS_NOTIFY)
+            NotifyParent(hwnd, BN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         s->focused = false;
         s->spaceDown = false;
         if (s->pressed && !s->tracking)
             SetPressed(hwnd, s, false);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        if (GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_NOTIFY)
-            Notify(hwnd, BN_KILLFOCUS);
+        Invalidate(hwnd);
+        if (ControlStyle(hwnd) & BS_NOTIFY)
+            NotifyParent(hwnd, BN_KILLFOCUS);
         return 0;
+    case WM_LBUTTONDBLCLK: {
+        DWORD type = TypeOf(hwnd);
+        if ((ControlStyle(hwnd) & BS_NOTIFY) || type == BS_RADIOBUTTON || type == BS_OWNERDRAW || type == BS_USERBUTTON) {
+            NotifyParent(hwnd, BN_DOUBLECLICKED);
+            return 0;
+        }
+        [[fallthrough]];
+    }
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
         if (TypeOf(hwnd) == BS_GROUPBOX)
             return 0;
         if (GetFocus() != hwnd)
@@ -221,7 +426,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_KEYDOWN:
-        if (wParam == static_cast<WPARAM>(VK_SPACE) && !(lParam & (1L << 30))) {
+        if (wParam == static_cast<WPARAM>(VK_SPACE) && !(lParam & (1L << 30)) && TypeOf(hwnd) != BS_GROUPBOX) {
             s->spaceDown = true;
             SetPressed(hwnd, s, true);
         }
@@ -234,21 +439,16 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case BM_CLICK:
-        if (IsWindowEnabled(hwnd))
+        if (IsWindowEnabled(hwnd) && TypeOf(hwnd) != BS_GROUPBOX)
             Clicked(hwnd);
         return 0;
     case BM_GETCHECK: return s->check;
-    case BM_SETCHECK:
-        if (s->check != static_cast<UINT>(wParam)) {
-            s->check = static_cast<UINT>(wParam) > BST_INDETERMINATE ? BST_UNCHECKED : static_cast<UINT>(wParam);
-            InvalidateRect(hwnd, nullptr, TRUE);
-        }
-        return 0;
+    case BM_SETCHECK: SetCheck(hwnd, s, static_cast<UINT>(wParam)); return 0;
     case BM_GETSTATE:
         return s->check | (s->pressed ? BST_PUSHED : 0u) | (s->focused ? BST_FOCUS : 0u);
     case BM_SETSTATE: SetPressed(hwnd, s, wParam != 0); return 0;
     case BM_SETSTYLE: {
-        DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+        DWORD style = ControlStyle(hwnd);
         // An owner-drawn button stays owner-drawn when the dialog manager moves the default.
         if ((style & BS_TYPEMASK) == BS_OWNERDRAW)
             wParam = (wParam & ~static_cast<WPARAM>(BS_TYPEMASK)) | BS_OWNERDRAW;
@@ -256,10 +456,17 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (updated != style) {
             SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(updated));
             if (lParam)
-                InvalidateRect(hwnd, nullptr, TRUE);
+                Invalidate(hwnd);
         }
         return 0;
     }
+    case BM_SETIMAGE: return SetImage(hwnd, s, wParam, lParam);
+    case BM_GETIMAGE:
+        if (wParam == IMAGE_BITMAP)
+            return reinterpret_cast<LRESULT>(s->bitmap);
+        if (wParam == IMAGE_ICON)
+            return reinterpret_cast<LRESULT>(s->icon);
+        return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
@@ -270,13 +477,7 @@ namespace winsys {
 
 void RegisterButtonClass()
 {
-    WNDCLASSEXW wc;
-    wc.style = CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = ButtonProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = u"BUTTON";
-    RegisterClassExW(&wc);
+    RegisterControlClass(u"BUTTON", ButtonProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
 }
 
 }  // namespace winsys

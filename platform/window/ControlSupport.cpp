@@ -6,6 +6,8 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowInternal.h"
 
+#include <algorithm>
+
 namespace winsys {
 
 void SendOwnerDraw(HWND control, HDC dc, UINT controlType, UINT itemState)
@@ -33,6 +35,45 @@ void FillControlBackground(HWND control, HDC dc, UINT ctlColorMessage)
     RECT r;
     GetClientRect(control, &r);
     FillRect(dc, &r, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+}
+
+void NotifyParent(HWND control, WORD code)
+{
+    if (HWND parent = GetParent(control))
+        SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
+                     reinterpret_cast<LPARAM>(control));
+}
+
+LONG_PTR ControlStateWord(HWND control)
+{
+    return GetWindowLongPtrW(control, 0);
+}
+
+DWORD ControlStyle(HWND control)
+{
+    return static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE));
+}
+
+void RegisterControlClass(LPCWSTR name, WNDPROC proc, UINT classStyle, LPCWSTR cursor)
+{
+    WNDCLASSEXW wc;
+    wc.style = classStyle;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = sizeof(void*);
+    wc.hCursor = LoadCursorW(nullptr, cursor);
+    wc.lpszClassName = name;
+    RegisterClassExW(&wc);
+}
+
+LRESULT CopyTextToBuffer(std::u16string_view text, WPARAM capacity, LPARAM buffer)
+{
+    auto* out = reinterpret_cast<LPWSTR>(buffer);
+    if (!out || capacity == 0)
+        return 0;
+    size_t n = std::min<size_t>(text.size(), capacity - 1);
+    std::copy_n(text.data(), n, out);
+    out[n] = 0;
+    return static_cast<LRESULT>(n);
 }
 
 }  // namespace winsys

@@ -45,6 +45,7 @@ void PaintFrame(Window* w)
         return;
     RECT r{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
     StylePainter::PaintWindowFrame(dc, r, w->style, w->exStyle, BorderWidth(w), ClientRectInWindow(w));
+    PaintWindowScrollBars(h, dc);
     ReleaseDC(h, dc);
     if (MenuBarHeight(w) > 0)
         PaintMenuBar(w);
@@ -174,6 +175,12 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCLBUTTONDOWN:
         if (wParam == static_cast<WPARAM>(HTMENU))
             TrackMenuBar(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        else if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL))
+            TrackWindowScrollBar(hwnd, static_cast<LRESULT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL))
+            TrackWindowScrollBar(hwnd, static_cast<LRESULT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLORDLG:

@@ -73,7 +73,8 @@ cairo_region_t* VisibleRegion(const Window* w, bool clientOnly)
         for (const Window* s : x->parent->children) {
             if (s == x)
                 break;
-            if (s->style & WS_VISIBLE)
+            // A transparent sibling (a group box) lets the windows beneath it show.
+            if ((s->style & WS_VISIBLE) && !(s->exStyle & WS_EX_TRANSPARENT))
                 Subtract(r, WindowRectSurface(s));
         }
     }

@@ -1,6 +1,6 @@
-// "STATIC": text labels (left, centred, right; wrapped unless single-line), the frame and
-// rectangle kinds, etched lines and owner-drawn statics. Clicks pass through to the parent unless
-// SS_NOTIFY is set. The full set (icons, bitmaps) comes with the standard controls.
+// "STATIC": text labels (left, centred, right; wrapped unless single-line), icons and bitmaps,
+// filled and framed rectangles, etched lines and frames, and owner-drawn statics. Clicks pass
+// through to the parent unless SS_NOTIFY is set, which also reports clicks and enabling.
 
 #include "platform/window/Gdi.h"
 #include "platform/window/MessageLoop.h"
@@ -9,30 +9,100 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowInternal.h"
 
+#include <charconv>
+#include <string>
+
 using namespace winsys;
 
 namespace {
 
-HFONT FontOf(HWND hwnd)
+struct StaticState {
+    HFONT font = nullptr;
+    HICON icon = nullptr;
+    HBITMAP bitmap = nullptr;
+};
+
+StaticState* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<HFONT>(GetWindowLongPtrW(hwnd, 0));
+    return ControlState<StaticState>(hwnd);
 }
 
-void Paint(HWND hwnd)
+void Invalidate(HWND hwnd)
+{
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// An icon static made from a template names its icon in its text: a resource number, with or
+// without a leading '#'.
+HICON IconFromName(HINSTANCE instance, LPCWSTR name)
+{
+    if (!name || IS_INTRESOURCE(name))
+        return name ? LoadIconW(instance, name) : nullptr;
+    std::string digits;
+    for (const char16_t* p = name + (name[0] == u'#' ? 1 : 0); *p; ++p) {
+        if (*p < u'0' || *p > u'9')
+            return nullptr;
+        digits.push_back(static_cast<char>(*p));
+    }
+    unsigned number = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size() || number == 0 || number > 0xFFFF)
+        return nullptr;
+    return LoadIconW(instance, MAKEINTRESOURCEW(number));
+}
+
+// The rectangle an image is drawn in: centred in the control with SS_CENTERIMAGE, otherwise at
+// its own size from the top left.
+RECT ImageRect(const StaticState* s, const RECT& client, DWORD style)
+{
+    if (style & SS_CENTERIMAGE)
+        return client;
+    SIZE size{GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)};
+    BITMAP info;
+    if (s->bitmap && GetObjectW(s->bitmap, sizeof(info), &info)) {
+        size.cx = info.bmWidth;
+        size.cy = info.bmHeight;
+    }
+    return RECT{client.left, client.top, client.left + size.cx, client.top + size.cy};
+}
+
+void PaintText(HWND hwnd, HDC dc, const RECT& r, DWORD style)
+{
+    DWORD type = style & SS_TYPEMASK;
+    UINT format = (type == SS_CENTER) ? DT_CENTER : (type == SS_RIGHT) ? DT_RIGHT : DT_LEFT;
+    if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP)
+        format |= DT_SINGLELINE;
+    else
+        format |= DT_WORDBREAK;
+    if (style & SS_NOPREFIX)
+        format |= DT_NOPREFIX;
+    if ((style & SS_WORDELLIPSIS) == SS_WORDELLIPSIS)
+        format |= DT_WORD_ELLIPSIS;
+    else if (style & SS_ENDELLIPSIS)
+        format |= DT_END_ELLIPSIS;
+    else if (style & SS_PATHELLIPSIS)
+        format |= DT_PATH_ELLIPSIS;
+    if (style & SS_CENTERIMAGE)
+        format = (format & ~DT_WORDBREAK) | DT_VCENTER | DT_SINGLELINE;
+    StylePainter::PaintLabel(dc, r, GetWindowTextString(hwnd), format, !IsWindowEnabled(hwnd));
+}
+
+void Paint(HWND hwnd, StaticState* s)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     RECT r;
     GetClientRect(hwnd, &r);
-    DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+    DWORD style = ControlStyle(hwnd);
     DWORD type = style & SS_TYPEMASK;
     if (type == SS_OWNERDRAW) {
         SendOwnerDraw(hwnd, dc, ODT_STATIC, 0);
         EndPaint(hwnd, &ps);
         return;
     }
-    if (HFONT font = FontOf(hwnd))
-        SelectObject(dc, font);
+    if (s->font)
+        SelectObject(dc, s->font);
+    FillControlBackground(hwnd, dc, WM_CTLCOLORSTATIC);
     switch (type) {
     case SS_BLACKRECT: FillRect(dc, &r, GetSysColorBrush(COLOR_3DDKSHADOW)); break;
     case SS_GRAYRECT: FillRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW)); break;
@@ -40,71 +110,94 @@ void Paint(HWND hwnd)
     case SS_BLACKFRAME: FrameRect(dc, &r, GetSysColorBrush(COLOR_3DDKSHADOW)); break;
     case SS_GRAYFRAME: FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW)); break;
     case SS_WHITEFRAME: FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNHIGHLIGHT)); break;
-    case SS_ETCHEDHORZ: {
-        RECT line{r.left, r.top, r.right, r.top + 2};
-        StylePainter::PaintFrame(dc, line, StylePainter::Frame::Etched);
-        break;
-    }
-    case SS_ETCHEDVERT: {
-        RECT line{r.left, r.top, r.left + 2, r.bottom};
-        StylePainter::PaintFrame(dc, line, StylePainter::Frame::Etched);
-        break;
-    }
+    case SS_ETCHEDHORZ: StylePainter::PaintEtchedLine(dc, r, false); break;
+    case SS_ETCHEDVERT: StylePainter::PaintEtchedLine(dc, r, true); break;
     case SS_ETCHEDFRAME: StylePainter::PaintFrame(dc, r, StylePainter::Frame::Etched); break;
-    default: {
-        FillControlBackground(hwnd, dc, WM_CTLCOLORSTATIC);
-        UINT format = (type == SS_CENTER) ? DT_CENTER : (type == SS_RIGHT) ? DT_RIGHT : DT_LEFT;
-        if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP)
-            format |= DT_SINGLELINE;
-        else
-            format |= DT_WORDBREAK;
-        if (style & SS_NOPREFIX)
-            format |= DT_NOPREFIX;
-        if ((style & SS_ENDELLIPSIS) == SS_ENDELLIPSIS)
-            format |= DT_END_ELLIPSIS;
-        else if (style & SS_PATHELLIPSIS)
-            format |= DT_PATH_ELLIPSIS;
-        if (style & SS_CENTERIMAGE)
-            format |= DT_VCENTER | DT_SINGLELINE;
-        StylePainter::PaintLabel(dc, r, GetWindowTextString(hwnd), format, !IsWindowEnabled(hwnd));
+    case SS_ICON: StylePainter::PaintImage(dc, ImageRect(s, r, style), nullptr, s->icon, !IsWindowEnabled(hwnd)); break;
+    case SS_BITMAP:
+        StylePainter::PaintImage(dc, ImageRect(s, r, style), s->bitmap, nullptr, !IsWindowEnabled(hwnd));
         break;
-    }
+    default: PaintText(hwnd, dc, r, style); break;
     }
     if (style & SS_SUNKEN)
         StylePainter::PaintFrame(dc, r, StylePainter::Frame::Sunken);
     EndPaint(hwnd, &ps);
 }
 
+template <typename Handle>
+LRESULT Replace(HWND hwnd, Handle& slot, Handle value)
+{
+    Handle previous = slot;
+    slot = value;
+    if (previous != value)
+        Invalidate(hwnd);
+    return reinterpret_cast<LRESULT>(previous);
+}
+
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    StaticState* s = StateOf(hwnd);
+    switch (message) {
+    case WM_NCCREATE: {
+        auto* state = new StaticState;
+        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        if (cs && (static_cast<DWORD>(cs->style) & SS_TYPEMASK) == SS_ICON)
+            state->icon = IconFromName(cs->hInstance, cs->lpszName);
+        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(hwnd, 0, 0);
+        delete s;
+        return 0;
+    default: break;
+    }
+    if (!s)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_GETDLGCODE: return DLGC_STATIC;
     case WM_NCHITTEST:
-        if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & SS_NOTIFY))
+        if (!(ControlStyle(hwnd) & SS_NOTIFY))
             return HTTRANSPARENT;
         return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd); return 0;
+    case WM_PAINT: Paint(hwnd, s); return 0;
     case WM_SETFONT:
-        SetWindowLongPtrW(hwnd, 0, static_cast<LONG_PTR>(wParam));
+        s->font = reinterpret_cast<HFONT>(wParam);
         if (lParam)
-            InvalidateRect(hwnd, nullptr, TRUE);
+            Invalidate(hwnd);
         return 0;
-    case WM_GETFONT: return GetWindowLongPtrW(hwnd, 0);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_SETTEXT: {
         LRESULT r = DefWindowProcW(hwnd, message, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
+        Invalidate(hwnd);
         return r;
     }
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    case WM_ENABLE:
+        Invalidate(hwnd);
+        if (ControlStyle(hwnd) & SS_NOTIFY)
+            NotifyParent(hwnd, wParam ? STN_ENABLE : STN_DISABLE);
+        return 0;
+    case WM_STYLECHANGED:
+    case WM_SIZE: Invalidate(hwnd); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        if (GetWindowLongPtrW(hwnd, GWL_STYLE) & SS_NOTIFY) {
-            if (HWND parent = GetParent(hwnd))
-                SendMessageW(parent, WM_COMMAND,
-                             MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), message == WM_LBUTTONDOWN ? STN_CLICKED : STN_DBLCLK),
-                             reinterpret_cast<LPARAM>(hwnd));
-        }
+        if (ControlStyle(hwnd) & SS_NOTIFY)
+            NotifyParent(hwnd, message == WM_LBUTTONDOWN ? STN_CLICKED : STN_DBLCLK);
+        return 0;
+    case STM_SETICON: return Replace(hwnd, s->icon, reinterpret_cast<HICON>(wParam));
+    case STM_GETICON: return reinterpret_cast<LRESULT>(s->icon);
+    case STM_SETIMAGE:
+        if (wParam == IMAGE_ICON)
+            return Replace(hwnd, s->icon, reinterpret_cast<HICON>(lParam));
+        if (wParam == IMAGE_BITMAP)
+            return Replace(hwnd, s->bitmap, reinterpret_cast<HBITMAP>(lParam));
+        return 0;
+    case STM_GETIMAGE:
+        if (wParam == IMAGE_ICON)
+            return reinterpret_cast<LRESULT>(s->icon);
+        if (wParam == IMAGE_BITMAP)
+            return reinterpret_cast<LRESULT>(s->bitmap);
         return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -116,13 +209,7 @@ namespace winsys {
 
 void RegisterStaticClass()
 {
-    WNDCLASSEXW wc;
-    wc.style = CS_DBLCLKS | CS_PARENTDC;
-    wc.lpfnWndProc = StaticProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = u"STATIC";
-    RegisterClassExW(&wc);
+    RegisterControlClass(u"STATIC", StaticProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW);
 }
 
 }  // namespace winsys

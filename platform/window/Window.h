@@ -6,8 +6,9 @@
 // threads may post messages to them (MessageLoop.h) and nothing else.
 //
 // Two deliberate differences from the system this layer stands in for:
-// - every window's painting is clipped to exclude its visible children and the siblings above it,
-//   so a parent repaint never wipes a child;
+// - every window's painting is clipped to exclude its visible children and the siblings above it
+//   (except WS_EX_TRANSPARENT ones, which paint around the siblings beneath them), so a parent
+//   repaint never wipes a child;
 // - a WS_CHILD window created without a parent is created parked (as under HWND_MESSAGE) instead
 //   of failing, so pages can be built first and embedded later.
 

@@ -477,6 +477,11 @@ void RegisterBuiltinClasses()
     RegisterDialogClass();
     RegisterButtonClass();
     RegisterStaticClass();
+    RegisterEditClass();
+    RegisterListBoxClass();
+    RegisterComboBoxClass();
+    RegisterScrollBarClass();
+    RegisterCommonControlClasses();
     RegisterMenuClass();
 }
 
@@ -781,6 +786,7 @@ BOOL DestroyWindow(HWND hwnd)
                         ts.timers.end());
         SocketWindowDestroyed(ts, d->handle);
         CaretWindowDestroyed(d->handle);
+        ScrollBarsWindowDestroyed(d->handle);
         DestroyWindowMenu(d.get());
         if (ts.mouseWindow == d->handle)
             ts.mouseWindow = nullptr;
