@@ -160,7 +160,8 @@ void CZR_NuboObjectGroup::ApplyMatrix(const CZR_Matrix2D& matrix, uint32_t flags
         flags &= ~kMatrixCommit;
     }
     for (auto& child : m_children)
-        child->ApplyMatrix(product, flags);
+        child->ApplyMatrix(product, flags | kMatrixNoAncestors);
+    UpdateBoxesAfterChildren(flags);
 }
 
 void CZR_NuboObjectGroup::Transform(const CZR_Matrix2D& matrix, uint32_t flags)
@@ -174,9 +175,10 @@ void CZR_NuboObjectGroup::Transform(const CZR_Matrix2D& matrix, uint32_t flags)
 void CZR_NuboObjectGroup::SetMatrix(const CZR_Matrix2D& matrix, uint32_t flags)
 {
     for (auto& child : m_children)
-        child->ApplyMatrix(matrix, flags & kMatrixNoAncestors);
+        child->ApplyMatrix(matrix, kMatrixNoAncestors);
     if (flags & kMatrixCommit)
         m_matrix = matrix;
+    UpdateBoxesAfterChildren(flags);
 }
 
 void CZR_NuboObjectGroup::RotateAbout(double degreesA, double degreesB, uint32_t flags)
@@ -413,7 +415,7 @@ bool CZR_NuboObjectGroup::ReadRecordV1(CZR_BitReader& reader, uint32_t flags)
     WideStringBuffer ignored;
     reader.ReadStringLen16(ignored);
     reader.ReadUInt32();
-    const uint32_t count = reader.ReadUInt32() ^ ChildCountMask(key1, flags);
+    const uint32_t count = reader.ReadUInt32() ^ RecordChildCountMask(key1, flags);
     if (!reader.Seek(start) || !CZR_NuboObject::ReadRecordV1(reader, flags))
         return false;
     if (!ChildCountFits(reader, count))

@@ -83,7 +83,8 @@ void CZR_NuboObjectGroupFolder::Transform(const CZR_Matrix2D& matrix, uint32_t f
 void CZR_NuboObjectGroupFolder::SetMatrix(const CZR_Matrix2D& matrix, uint32_t)
 {
     for (auto& child : m_children)
-        child->ApplyMatrix(matrix, 0);
+        child->ApplyMatrix(matrix, kMatrixNoAncestors);
+    UpdateBoxesAfterChildren(0);
 }
 
 void CZR_NuboObjectGroupFolder::ApplyPerspective(const CZR_Matrix2D& projective, uint32_t flags)
@@ -95,7 +96,8 @@ void CZR_NuboObjectGroupFolder::ApplyPerspective(const CZR_Matrix2D& projective,
 void CZR_NuboObjectGroupFolder::ApplyMatrix(const CZR_Matrix2D& matrix, uint32_t flags)
 {
     for (auto& child : m_children)
-        child->ApplyMatrix(matrix, flags);
+        child->ApplyMatrix(matrix, flags | kMatrixNoAncestors);
+    UpdateBoxesAfterChildren(flags);
 }
 
 void CZR_NuboObjectGroupFolder::SaveMatrix()

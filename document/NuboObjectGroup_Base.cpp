@@ -496,12 +496,16 @@ bool CZR_NuboObjectGroup_Base::ChildCountFits(const CZR_BitReader& reader, uint3
     return uint64_t(count) * kMinChildRecordBytes <= left;
 }
 
+void CZR_NuboObjectGroup_Base::UpdateBoxesAfterChildren(uint32_t flags)
+{
+    UpdateBoundsFromChildren();
+    if (!(flags & kMatrixNoAncestors))
+        UpdateAncestorBounds();
+}
+
 CZR_NuboObjectGroup_Base::RecordNesting::RecordNesting() { ++g_recordDepth; }
 CZR_NuboObjectGroup_Base::RecordNesting::~RecordNesting() { --g_recordDepth; }
 bool CZR_NuboObjectGroup_Base::RecordNesting::TooDeep() const { return g_recordDepth > kMaxRecordDepth; }
-
-// Must stay the mask the object record writer applies to the child count.
-uint32_t CZR_NuboObjectGroup_Base::ChildCountMask(uint32_t key1, uint32_t flags) { return key1 * 2654435761u ^ flags; }
 
 bool CZR_NuboObjectGroup_Base::ReadChildRecords(CZR_BitReader& reader, uint32_t flags, uint32_t count)
 {
@@ -546,7 +550,7 @@ bool CZR_NuboObjectGroup_Base::ReadContainerRecord(CZR_BitReader& reader, uint32
     m_cutDrawType = cutDraw;
     if (!ReadRecordAppearance(reader) || !ReadRecordMatrix(reader))
         return false;
-    const uint32_t count = reader.ReadUInt32() ^ ChildCountMask(key1, flags);
+    const uint32_t count = reader.ReadUInt32() ^ RecordChildCountMask(key1, flags);
     if (!ReadRecordPath(reader, flags, key1, key2))
         return false;
     // A count the rest of the data cannot hold is damage, not a reason to build that many objects.

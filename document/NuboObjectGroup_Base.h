@@ -111,8 +111,6 @@ public:
     static constexpr uint32_t kMinChildRecordBytes = 13;
     // Whether count child records can still follow in reader's data.
     static bool ChildCountFits(const CZR_BitReader& reader, uint32_t count);
-    // The mask a record's child count is stored with, derived from key 1 and the flags.
-    static uint32_t ChildCountMask(uint32_t key1, uint32_t flags);
 
 protected:
     CZR_NuboObjectGroup_Base() = default;
@@ -122,6 +120,10 @@ protected:
     std::unique_ptr<CZR_NuboObject> CloneContainer(uint32_t flags, uint32_t appearanceFlags) const;
     // Own matrix again with flags 0, so the children recompute their outlines.
     void ReapplyOwnMatrix();
+    // After a matrix went to every child with the ancestors' boxes left alone: the container's
+    // own boxes from the children's, then (unless flags hold kMatrixNoAncestors) its ancestors'.
+    // Once per container rather than once per child, which made moving a large layer quadratic.
+    void UpdateBoxesAfterChildren(uint32_t flags);
     // Deletes the children after clearing their parent (the destructors of the containers).
     void DeleteChildren();
     // The record of a group or folder: the object's own fields, then the child records, each

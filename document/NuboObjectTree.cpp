@@ -122,7 +122,9 @@ NuboOwnedObjectList CZR_NuboObject::RemoveAllChildren(bool deleteChildren)
                 child->m_parent = nullptr;
                 child.reset();
             } else {
-                child->ApplyMatrix(inherited, kMatrixCommit);
+                // The list is being emptied: the parent's boxes are updated once at the end, not
+                // from each child while its siblings are already moved out.
+                child->ApplyMatrix(inherited, kMatrixCommit | kMatrixNoAncestors);
                 child->m_parent = nullptr;
                 handedOut.push_back(std::move(child));
             }

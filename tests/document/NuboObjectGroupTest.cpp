@@ -730,7 +730,7 @@ TEST(NuboObjectContainerRecords, DamagedCountsAndDepthAreRefused)
         // Key 1, the empty name, key 2, kind, cut type, appearance (34), matrix (72): the count.
         const size_t at = 4 + 2 + 4 + 1 + 1 + 34 + 72;
         const uint32_t key1 = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24;
-        const uint32_t mask = CZR_NuboObjectGroup::ChildCountMask(key1, 0);
+        const uint32_t mask = CZR_NuboObject::RecordChildCountMask(key1, 0);
         const uint32_t stored = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t(bytes[at + 3]) << 24;
         ASSERT_EQ(1u, stored ^ mask);
         const uint32_t huge = 0x7FFFFFFFu ^ mask;

@@ -112,10 +112,16 @@ TEST(NuboObjectTree, DetachReplaceAndRemoveAll)
     EXPECT_EQ(detached.get(), b);
     EXPECT_EQ(detached->Detach(), nullptr);
 
+    auto* c = AddTo(group, std::make_unique<TestShape>());
+    auto* d = AddTo(group, std::make_unique<TestShape>());
     NuboOwnedObjectList all = group.RemoveAllChildren(false);
-    ASSERT_EQ(all.size(), 1u);
+    ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].get(), r);
-    EXPECT_EQ(r->GetParent(), nullptr);
+    EXPECT_EQ(all[1].get(), c);
+    EXPECT_EQ(all[2].get(), d);
+    for (const auto& child : all)
+        EXPECT_EQ(child->GetParent(), nullptr);
+    EXPECT_EQ(group.GetChildCount(), 0u);
 }
 
 TEST(NuboObjectTree, ZOrderMovesAndCountsOnlyRealMoves)

@@ -1,0 +1,35 @@
+#pragma once
+// What documents need of the cutter catalogue, which lives above the document model: the active
+// cutter (the first of the user's cutters that is not switched off), its margins, the
+// registration-mark set of its current model, and the material preset comparison that
+// CZR_NuboApplicationDocument::ReplaceMaterialPreset uses. The catalogue installs an
+// implementation at start-up; until it does there is no active cutter, no margins and no
+// registration marks, and no preset refers to another.
+
+class CZR_NuboCutMaterialPreset;
+class CZR_NuboCutter;
+class CZR_NuboRegMarksBase;
+
+class NuboCutterCatalogueAccess {
+public:
+    virtual ~NuboCutterCatalogueAccess() = default;
+    // The first cutter of the user's list whose flag is 0; none when there is no such entry.
+    virtual CZR_NuboCutter* GetActiveCutter() = 0;
+    // The cutter's margins in inches; false when the cutter has none to give.
+    virtual bool GetMargins(CZR_NuboCutter& cutter, double& left, double& right, double& top, double& bottom) = 0;
+    // The registration-mark set of the cutter's current model settings, or none.
+    virtual CZR_NuboRegMarksBase* GetRegMarks(CZR_NuboCutter& cutter) = 0;
+    // Whether held refers to preset (the material preset's own reference test).
+    virtual bool PresetRefersTo(const CZR_NuboCutMaterialPreset& held, const CZR_NuboCutMaterialPreset& preset) = 0;
+    // held takes source's values.
+    virtual void TakePresetValues(CZR_NuboCutMaterialPreset& held, const CZR_NuboCutMaterialPreset& source) = 0;
+};
+
+// The installed catalogue access (not owned), or none.
+void SetCutterCatalogueAccess(NuboCutterCatalogueAccess* access);
+NuboCutterCatalogueAccess* GetCutterCatalogueAccess();
+
+// The active cutter; none without a catalogue or an active entry.
+CZR_NuboCutter* GetActiveCutter();
+// The registration-mark set of the active cutter's current model; none without an active cutter.
+CZR_NuboRegMarksBase* GetActiveRegMarks();

@@ -1,0 +1,39 @@
+#pragma once
+// The tiling record every page carries: how the cut preparation splits a page that is larger
+// than the mat into mat-sized tiles. The cut preparation edits the tiles; the page only resets
+// and keeps the record, and the preview and export code read it.
+
+#include <cstdint>
+#include <vector>
+
+class CZR_NuboTileLayout;
+
+// One tile, in document units.
+struct CZR_NuboTile {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    int32_t flag = 0;
+    CZR_NuboTileLayout* layout = nullptr;  // not owned
+};
+
+class CZR_NuboTileLayout {
+public:
+    CZR_NuboTileLayout() { Reset(); }
+    // Deletes the tiles and restores the defaults.
+    void Reset()
+    {
+        tiles.clear();
+        overlapX = 0.0;
+        overlapY = 0.0;
+        useOverlapX = false;
+        useOverlapY = false;
+    }
+
+    std::vector<CZR_NuboTile> tiles;
+    double overlapX = 0.0;  // inches
+    double overlapY = 0.0;
+    bool useOverlapX = false;
+    bool useOverlapY = false;
+};

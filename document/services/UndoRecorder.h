@@ -1,0 +1,65 @@
+#pragma once
+// What the document model records into an undo action. The undo history lives above the model:
+// its action class implements this interface and the model calls it for each change it makes.
+// Every operation of the base records nothing and answers false; a caller that offered an object
+// or a page it took out of the document then still owns it and deletes it as it would without an
+// undo action.
+//
+// Used on the user-interface thread only.
+
+#include <cstdint>
+#include <memory>
+
+class CZR_NuboObject;
+class CZR_NuboPage;
+
+// Where a layer stood in its page, taken before the layer was added or taken out.
+struct NuboLayerPlace {
+    int32_t pageNumber = 0;        // the page number of the object's page (0 without a page)
+    double insertionX = 0.0;       // the document's insertion point, inches
+    double insertionY = 0.0;
+    bool hasParent = false;
+    int32_t parentId = 0;          // object id of the parent
+    long index = -1;               // the object's index in the parent; -1 without a parent
+};
+
+class NuboUndoRecorder {
+public:
+    NuboUndoRecorder() = default;
+    NuboUndoRecorder(const NuboUndoRecorder&) = delete;
+    NuboUndoRecorder& operator=(const NuboUndoRecorder&) = delete;
+    virtual ~NuboUndoRecorder() = default;
+
+    // A page was added (item type 1); position is its place in the page list, -1 when not listed.
+    virtual bool RecordAddPage(CZR_NuboPage& page, int32_t pageNumber, long position);
+    // A page was taken out (item type 2). On success the recorder owns the page and page is empty.
+    virtual bool RecordDeletePage(std::unique_ptr<CZR_NuboPage>& page, int32_t pageNumber, long position);
+    // A layer was added (item type 4).
+    virtual bool RecordAddLayer(CZR_NuboObject& object, const NuboLayerPlace& place);
+    // A layer was taken out (item type 6). On success the recorder owns the object.
+    virtual bool RecordDeleteLayer(std::unique_ptr<CZR_NuboObject>& object, const NuboLayerPlace& place);
+    // The object's transform before a change (item type 8).
+    virtual bool RecordEditTransform(CZR_NuboObject& object);
+    // The object's appearance before a change (item type 9).
+    virtual bool RecordEditAppearance(CZR_NuboObject& object, int32_t argument);
+    // The object's simple appearance values before a change (item type 10); data is the caller's.
+    virtual bool RecordEditAppearanceSimple(CZR_NuboObject& object, intptr_t data);
+    // A glyph was added to a text (item type 11).
+    virtual bool RecordAddGlyph(CZR_NuboObject& glyph);
+    // A text before an edit (item type 13).
+    virtual bool RecordEditText(CZR_NuboObject& text);
+    // An arched text's arch values before an edit (item type 15).
+    virtual bool RecordEditTextArch(CZR_NuboObject& text);
+};
+
+// The undo and redo history of one document. The undo subsystem installs a maker of histories;
+// until one is installed a document has none.
+class NuboUndoHistory {
+public:
+    virtual ~NuboUndoHistory() = default;
+};
+
+class CZR_NuboDocument;
+using NuboUndoHistoryMaker = std::unique_ptr<NuboUndoHistory> (*)(CZR_NuboDocument& document);
+void SetUndoHistoryMaker(NuboUndoHistoryMaker maker);
+NuboUndoHistoryMaker GetUndoHistoryMaker();

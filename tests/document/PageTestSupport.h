@@ -1,0 +1,160 @@
+#pragma once
+// Helpers of the document, page, selection and clipboard tests: an undo action that records what
+// it is given, text services standing in for the text code, and small trees.
+
+#include "document/NuboDocument.h"
+#include "document/NuboObjectGroup.h"
+#include "document/NuboObjectGroupFolder.h"
+#include "document/NuboObjectRoot.h"
+#include "document/NuboPage.h"
+#include "document/services/TextServices.h"
+#include "document/services/UndoRecorder.h"
+#include "tests/document/NuboObjectTestSupport.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+// Keeps every item it is given, with its type number, and owns what was taken out.
+class RecordingUndo : public NuboUndoRecorder {
+public:
+    struct Item {
+        int type;
+        const void* subject;
+        NuboLayerPlace place;
+    };
+
+    bool RecordAddPage(CZR_NuboPage& page, int32_t, long) override { return Add(1, &page); }
+    bool RecordDeletePage(std::unique_ptr<CZR_NuboPage>& page, int32_t, long) override
+    {
+        Add(2, page.get());
+        pages.push_back(std::move(page));
+        return true;
+    }
+    bool RecordAddLayer(CZR_NuboObject& object, const NuboLayerPlace& place) override { return Add(4, &object, place); }
+    bool RecordDeleteLayer(std::unique_ptr<CZR_NuboObject>& object, const NuboLayerPlace& place) override
+    {
+        Add(6, object.get(), place);
+        objects.push_back(std::move(object));
+        return true;
+    }
+    bool RecordEditTransform(CZR_NuboObject& object) override { return Add(8, &object); }
+    bool RecordEditAppearance(CZR_NuboObject& object, int32_t) override { return Add(9, &object); }
+    bool RecordEditAppearanceSimple(CZR_NuboObject& object, intptr_t) override { return Add(10, &object); }
+    bool RecordAddGlyph(CZR_NuboObject& glyph) override { return Add(11, &glyph); }
+    bool RecordEditText(CZR_NuboObject& text) override { return Add(13, &text); }
+    bool RecordEditTextArch(CZR_NuboObject& text) override { return Add(15, &text); }
+
+    std::vector<int> Types() const
+    {
+        std::vector<int> types;
+        for (const Item& item : items)
+            types.push_back(item.type);
+        return types;
+    }
+
+    std::vector<Item> items;
+    std::vector<std::unique_ptr<CZR_NuboObject>> objects;
+    std::vector<std::unique_ptr<CZR_NuboPage>> pages;
+
+private:
+    bool Add(int type, const void* subject, const NuboLayerPlace& place = {})
+    {
+        items.push_back({type, subject, place});
+        return true;
+    }
+};
+
+// Text services for texts made as TestShape objects of kind 8: each text's layout, glyph count and
+// arch values live here, and every change is counted.
+class FakeTextServices : public NuboTextServices {
+public:
+    struct TextState {
+        int32_t layout = kTextLayoutHorizontal;
+        long glyphs = 1;
+        int32_t archDirection = 0;
+        int32_t archAngle = 0;
+        double archRadius = 3.0;
+        double size = 0.0;
+        double spacing = 0.0;
+        int32_t justification = 0;
+        int32_t layouts = 0;  // how often the arch was laid out again
+    };
+
+    FakeTextServices() { SetTextServices(this); }
+    ~FakeTextServices() override { SetTextServices(nullptr); }
+
+    int32_t GetTextLayout(const CZR_NuboObject& text) const override { return State(text).layout; }
+    long CountGlyphs(const CZR_NuboObject& text) const override { return State(text).glyphs; }
+    bool SetTextSize(CZR_NuboObject& text, double size, uint32_t, bool) override { return State(text).size = size, true; }
+    bool SetSpacing(CZR_NuboObject& text, double value) override { return State(text).spacing = value, true; }
+    bool SetJustification(CZR_NuboObject& text, int32_t value) override { return State(text).justification = value, true; }
+    int32_t GetArchDirection(const CZR_NuboObject& text) const override { return State(text).archDirection; }
+    int32_t GetArchAngle(const CZR_NuboObject& text) const override { return State(text).archAngle; }
+    double GetArchRadius(const CZR_NuboObject& text) const override { return State(text).archRadius; }
+    bool StoreArchDirection(CZR_NuboObject& text, int32_t value) override { return State(text).archDirection = value, true; }
+    bool StoreArchAngle(CZR_NuboObject& text, int32_t value) override { return State(text).archAngle = value, true; }
+    bool StoreArchRadius(CZR_NuboObject& text, double value) override { return State(text).archRadius = value, true; }
+    bool LayoutArchNormal(CZR_NuboObject& text) override { return ++State(text).layouts, true; }
+    bool LayoutArchReversed(CZR_NuboObject& text) override { return ++State(text).layouts, true; }
+    bool LayoutGlyphs(CZR_NuboObject& text) override { return ++State(text).layouts, true; }
+
+    TextState& State(const CZR_NuboObject& text) const { return states[&text]; }
+
+    mutable std::map<const CZR_NuboObject*, TextState> states;
+};
+
+// A text stand-in (kind 8) of the given layout.
+inline std::unique_ptr<TestShape> MakeText(double left, double top, double right, double bottom)
+{
+    auto text = MakeRectangle(left, top, right, bottom);
+    text->SetKindForTest(kObjectKindTextGroup);
+    return text;
+}
+
+// A text-on-path group (kind 17): a path shape and a text laid along it.
+struct TextOnPath {
+    std::unique_ptr<TestContainer> group;
+    TestShape* text = nullptr;
+    TestShape* path = nullptr;
+};
+
+inline TextOnPath MakeTextOnPath(double left, double top)
+{
+    TextOnPath made;
+    made.group = std::make_unique<TestContainer>(kObjectKindTextOnPath);
+    made.path = AddTo(*made.group, MakeRectangle(left, top, left + 2, top + 1));
+    made.text = AddTo(*made.group, MakeText(left, top, left + 1, top + 0.5));
+    made.text->SetGuidePathForTest(made.path);
+    return made;
+}
+
+// A document with one current page.
+struct PageFixture {
+    CZR_NuboDocument document;
+    CZR_NuboPage* page = document.AddPage(true);
+    CZR_NuboObjectRoot& root = *page->GetRoot();
+    CZR_NuboSelection& selection = page->GetSelection();
+};
+
+// Hands an object to the page as a new layer; its raw pointer.
+template <class T>
+T* AddLayer(CZR_NuboPage& page, std::unique_ptr<T> object, uint32_t flags = 0)
+{
+    T* raw = object.get();
+    std::unique_ptr<CZR_NuboObject> base = std::move(object);
+    if (!page.AddObject(base, flags, nullptr))
+        return nullptr;
+    return raw;
+}
+
+// The curve box of an object in inches: left, top, right, bottom.
+struct InchBox {
+    double left, top, right, bottom;
+};
+
+inline InchBox BoxOf(const CZR_NuboObject& object)
+{
+    const PathBox& box = object.GetCurveBox();
+    return {box.minX / 96.0, box.minY / 96.0, box.maxX / 96.0, box.maxY / 96.0};
+}
