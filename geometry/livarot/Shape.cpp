@@ -78,7 +78,11 @@ void Shape::Clear(int newPointCapacity, int newEdgeCapacity)
     pointDataInitialised = false;
 }
 
-int Shape::AppendPoint(double x, double y)
+int Shape::AppendPoint(double x, double y) { return AppendPointWithRounding(x, y, false); }
+
+int Shape::AppendRoundedPoint(double x, double y) { return AppendPointWithRounding(x, y, true); }
+
+int Shape::AppendPointWithRounding(double x, double y, bool onGrid)
 {
     const int index = PointCount();
     if (index >= pointCapacity) ResizePointWork(2 * index + 1);
@@ -92,8 +96,8 @@ int Shape::AppendPoint(double x, double y)
         data.nextLinkedPoint = -1;
         data.windingShape = nullptr;
         data.windingEdge = -1;
-        data.roundedX = SnapToSweepGrid(x);
-        data.roundedY = SnapToSweepGrid(y);
+        data.roundedX = onGrid ? x : SnapToSweepGrid(x);
+        data.roundedY = onGrid ? y : SnapToSweepGrid(y);
     }
     pointsNeedSorting = true;
     return index;
@@ -120,6 +124,10 @@ int Shape::AppendEdge(int start, int end)
     if (hasSweepSourceData) {
         sweepSourceData[index].treeNode = nullptr;
         sweepSourceData[index].firstLinkedPoint = -1;
+    }
+    if (weightsInSweep) {
+        if (static_cast<int>(sweepWeights.size()) <= index) sweepWeights.resize(index + 1);
+        sweepWeights[index] = 1;
     }
     if (hasSweepDestData) sweepDestData[index] = SweepDestData{};
     if (hasBackData) backData[index] = ShapeBackData{};
@@ -255,7 +263,7 @@ void Shape::ReverseEdge(int e)
         points[edge.end].outDegree--;
         points[edge.end].inDegree++;
     }
-    if (hasEdgeData) edgeData[e].weight = -edgeData[e].weight;
+    if (HasWeights()) WeightOf(e) = -WeightOf(e);
     if (hasSweepDestData) std::swap(sweepDestData[e].leftWinding, sweepDestData[e].rightWinding);
     if (hasBackData) std::swap(backData[e].startParameter, backData[e].endParameter);
 }
@@ -302,6 +310,7 @@ void Shape::ExchangeEdges(int a, int b)
     }
     std::swap(edges[a], edges[b]);
     if (hasEdgeData) std::swap(edgeData[a], edgeData[b]);
+    if (weightsInSweep) std::swap(sweepWeights[a], sweepWeights[b]);
     if (hasSweepSourceData) std::swap(sweepSourceData[a], sweepSourceData[b]);
     if (hasSweepDestData) std::swap(sweepDestData[a], sweepDestData[b]);
     if (hasBackData) std::swap(backData[a], backData[b]);
@@ -362,33 +371,42 @@ int Shape::PrevEdgeAround(int p, int e) const
 void Shape::ApplyPointPermutation(int first, const std::vector<int>& order)
 {
     const int count = static_cast<int>(order.size());
-    std::vector<int> newIndex(count);
+    std::vector<int>& newIndex = scratchIndex;
+    newIndex.resize(count);
     for (int k = 0; k < count; k++) newIndex[order[k] - first] = first + k;
-    // Collect every edge end in the range before renumbering anything.
-    struct EndFix {
-        int edge;
-        bool atStart;
-        int point;
-    };
-    std::vector<EndFix> fixes;
+    // Renumber every edge end in the range before moving any point: the incidence lists are read
+    // through the old numbering, so ends are first marked (as -2 - new index) and then resolved.
     for (int old = first; old < first + count; old++) {
         for (int e = points[old].firstEdge; e >= 0;) {
-            const bool atStart = edges[e].start == old;
-            fixes.push_back({e, atStart, newIndex[old - first]});
-            e = atStart ? edges[e].nextAtStart : edges[e].nextAtEnd;
+            ShapeEdge& edge = edges[e];
+            if (edge.start == old) {
+                edge.start = -2 - newIndex[old - first];
+                e = edge.nextAtStart;
+            } else {
+                edge.end = -2 - newIndex[old - first];
+                e = edge.nextAtEnd;
+            }
         }
     }
-    for (const EndFix& fix : fixes) {
-        if (fix.atStart)
-            edges[fix.edge].start = fix.point;
-        else
-            edges[fix.edge].end = fix.point;
+    for (int old = first; old < first + count; old++) {
+        for (int e = points[old].firstEdge; e >= 0;) {
+            ShapeEdge& edge = edges[e];
+            if (edge.start == -2 - newIndex[old - first]) {
+                edge.start = newIndex[old - first];
+                e = edge.nextAtStart;
+            } else {
+                edge.end = newIndex[old - first];
+                e = edge.nextAtEnd;
+            }
+        }
     }
-    std::vector<ShapePoint> movedPoints(count);
+    std::vector<ShapePoint>& movedPoints = scratchPoints;
+    movedPoints.resize(count);
     for (int k = 0; k < count; k++) movedPoints[k] = points[order[k]];
     std::copy(movedPoints.begin(), movedPoints.end(), points.begin() + first);
     if (hasPointData) {
-        std::vector<ShapePointData> movedData(count);
+        std::vector<ShapePointData>& movedData = scratchPointData;
+        movedData.resize(count);
         for (int k = 0; k < count; k++) movedData[k] = pointData[order[k]];
         std::copy(movedData.begin(), movedData.end(), pointData.begin() + first);
     }
@@ -398,15 +416,35 @@ void Shape::SortPointsByRoundedPosition()
 {
     const int n = PointCount();
     if (n < 2 || !hasPointData) return;
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+    auto before = [this](int a, int b) {
         const ShapePointData& pa = pointData[a];
         const ShapePointData& pb = pointData[b];
         if (pa.roundedY != pb.roundedY) return pa.roundedY < pb.roundedY;
         return pa.roundedX < pb.roundedX;
-    });
+    };
+    // A polygon that came out of a sweep is already in sweep order; the stable sort would leave
+    // it as it is.
+    bool sorted = true;
+    for (int i = 1; i < n && sorted; i++) sorted = !before(i, i - 1);
+    if (sorted) return;
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), before);
     ApplyPointPermutation(0, order);
+    // Sized for the whole shape: not worth keeping once sorted.
+    ReleaseScratch();
+}
+
+void Shape::ReleaseScratch()
+{
+    for (std::vector<int>* v : {&scratchOrder, &scratchIndex, &scratchIncident}) {
+        v->clear();
+        v->shrink_to_fit();
+    }
+    scratchPoints.clear();
+    scratchPoints.shrink_to_fit();
+    scratchPointData.clear();
+    scratchPointData.shrink_to_fit();
 }
 
 void Shape::SortPointRange(int first, int last)
@@ -414,14 +452,19 @@ void Shape::SortPointRange(int first, int last)
     if (first < 0) first = 0;
     if (last >= PointCount()) last = PointCount() - 1;
     if (last <= first) return;
-    std::vector<int> order(last - first + 1);
-    std::iota(order.begin(), order.end(), first);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+    auto before = [this](int a, int b) {
         if (points[a].y != points[b].y) return points[a].y < points[b].y;
         if (points[a].x != points[b].x) return points[a].x < points[b].x;
         if (hasPointData) return pointData[a].sourceIndex < pointData[b].sourceIndex;
         return false;
-    });
+    };
+    bool sorted = true;
+    for (int i = first + 1; i <= last && sorted; i++) sorted = !before(i, i - 1);
+    if (sorted) return;
+    std::vector<int>& order = scratchOrder;
+    order.resize(last - first + 1);
+    std::iota(order.begin(), order.end(), first);
+    std::stable_sort(order.begin(), order.end(), before);
     ApplyPointPermutation(first, order);
 }
 
@@ -438,7 +481,9 @@ void Shape::OrderEdgesAroundPoints()
     auto before = [](const Entry& u, const Entry& v) {
         return CompareEdgeDirections(u.x, u.y, u.incoming, v.x, v.y, v.incoming);
     };
-    for (int p = 0; p < PointCount(); p++) {
+    const int pointCount = PointCount();
+    for (int p = 0; p < pointCount; p++) {
+        PrefetchIncidentEdges(p + kPrefetchDistance);
         if (points[p].TotalDegree() < 2) continue;
         entries.clear();
         for (int e = points[p].firstEdge; e >= 0;) {
@@ -570,42 +615,69 @@ void Shape::InitRoundedPoints()
     }
 }
 
+namespace {
+
+void ComputeEdgeGeometry(const ShapeEdge& edge, const std::vector<ShapePointData>& pointData, ShapeEdgeData& data)
+{
+    data.roundedDx = pointData[edge.end].roundedX - pointData[edge.start].roundedX;
+    data.roundedDy = pointData[edge.end].roundedY - pointData[edge.start].roundedY;
+    data.squaredLength = data.roundedDx * data.roundedDx + data.roundedDy * data.roundedDy;
+    data.length = std::sqrt(data.squaredLength);
+    // An edge that collapsed on the grid gets zero inverses, which every test reads as "no".
+    if (data.squaredLength > 0.0) {
+        data.inverseSquaredLength = 1.0 / data.squaredLength;
+        data.inverseLength = 1.0 / data.length;
+        data.sine = data.roundedDy * data.inverseLength;
+        data.cosine = data.roundedDx * data.inverseLength;
+        if (data.sine < 0.0) {
+            data.sine = -data.sine;
+            data.cosine = -data.cosine;
+        }
+    } else {
+        data.inverseSquaredLength = data.inverseLength = 0.0;
+        data.sine = data.cosine = 0.0;
+    }
+}
+
+} // namespace
+
 void Shape::InitEdgeGeometry()
 {
     if (!hasPointData || !hasEdgeData) return;
     for (int i = 0; i < EdgeCount(); i++) {
-        const ShapeEdge& edge = edges[i];
-        ShapeEdgeData& data = edgeData[i];
-        data.roundedDx = pointData[edge.end].roundedX - pointData[edge.start].roundedX;
-        data.roundedDy = pointData[edge.end].roundedY - pointData[edge.start].roundedY;
-        data.squaredLength = data.roundedDx * data.roundedDx + data.roundedDy * data.roundedDy;
-        data.length = std::sqrt(data.squaredLength);
-        // An edge that collapsed on the grid gets zero inverses, which every test reads as "no".
-        if (data.squaredLength > 0.0) {
-            data.inverseSquaredLength = 1.0 / data.squaredLength;
-            data.inverseLength = 1.0 / data.length;
-            data.sine = data.roundedDy * data.inverseLength;
-            data.cosine = data.roundedDx * data.inverseLength;
-            if (data.sine < 0.0) {
-                data.sine = -data.sine;
-                data.cosine = -data.cosine;
-            }
-        } else {
-            data.inverseSquaredLength = data.inverseLength = 0.0;
-            data.sine = data.cosine = 0.0;
-        }
-        if (hasSweepSourceData) {
-            SweepSourceData& sweep = sweepSourceData[i];
-            sweep.treeNode = nullptr;
-            sweep.firstLinkedPoint = -1;
-            sweep.startPointInResult = sweep.endPointInResult = -1;
-            sweep.leftmostRoundedPoint = sweep.rightmostRoundedPoint = -1;
-            sweep.nextShape = nullptr;
-            sweep.nextEdge = -1;
-            sweep.currentPoint = -1;
-            sweep.doneTo = -1;
-        }
+        ComputeEdgeGeometry(edges[i], pointData, edgeData[i]);
+        if (hasSweepSourceData) sweepSourceData[i] = SweepSourceData{};
     }
+}
+
+// EnsureWorkData, InitRoundedPoints and InitEdgeGeometry for a sweep's source, writing each fresh
+// work record once: a new edge record is built with its geometry, and a new sweep record already
+// holds the reset values.
+void Shape::PrepareSweepSource()
+{
+    if (!hasPointData) EnablePointData(true);
+    pointDataInitialised = false; // coordinates may have been edited since the last sweep
+    InitRoundedPoints();
+    if (hasEdgeData) {
+        if (!hasSweepSourceData) EnableSweepSourceData(true);
+        InitEdgeGeometry();
+        return;
+    }
+    const bool resetSweep = hasSweepSourceData;
+    edgeData.clear();
+    edgeData.reserve(edgeCapacity);
+    for (int i = 0; i < EdgeCount(); i++) {
+        ShapeEdgeData data;
+        ComputeEdgeGeometry(edges[i], pointData, data);
+        edgeData.push_back(data);
+    }
+    edgeData.resize(edgeCapacity);
+    hasEdgeData = true;
+    if (!resetSweep) {
+        EnableSweepSourceData(true);
+        return;
+    }
+    for (int i = 0; i < EdgeCount(); i++) sweepSourceData[i] = SweepSourceData{};
 }
 
 bool Shape::CoordinatesUsable() const

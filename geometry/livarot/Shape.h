@@ -87,12 +87,12 @@ struct ShapeEdgeData {
 
 struct SweepSourceData {
     SweepNode* treeNode = nullptr;
+    Shape* nextShape = nullptr;
     int32_t firstLinkedPoint = -1;
     int32_t startPointInResult = -1;
     int32_t endPointInResult = -1;
     int32_t leftmostRoundedPoint = -1;
     int32_t rightmostRoundedPoint = -1;
-    Shape* nextShape = nullptr;
     int32_t nextEdge = -1;
     int32_t currentPoint = -1;
     int32_t doneTo = -1;
@@ -231,6 +231,19 @@ private:
     void ProcessCrossing(SweepNode* left, SweepNode* right, int resultPoint, int rowStart, Shape*& chainShape,
                          int& chainEdge, bool sameShapeFlag);
     void FilterByWindings(int rule);
+    void PrepareSweepSource();
+    static constexpr int kPrefetchDistance = 8;
+    // Points are visited in index order but their edges lie all over the edge array: asking for
+    // the edges of a point a few steps ahead hides most of the wait for memory.
+    void PrefetchIncidentEdges(int p) const
+    {
+        if (p >= PointCount()) return;
+        const ShapePoint& point = points[p];
+        if (point.firstEdge >= 0) __builtin_prefetch(&edges[point.firstEdge]);
+        if (point.lastEdge >= 0) __builtin_prefetch(&edges[point.lastEdge]);
+    }
+    void MergeEdges(bool afterSweep);
+    void RemoveEdgeWhileFiltering(int e);
     void RemoveUnbalancedTrails();
     void ApplyPointPermutation(int first, const std::vector<int>& order);
     void ResizePointWork(int capacity);
@@ -239,4 +252,33 @@ private:
     bool WidenByTouch(Shape* shape, int edge, int point, int rowStart);
     int ReadOuterWinding(int p) const;
     void CopyGeometryFrom(const Shape* other);
+
+    // A point already on the sweep grid: its rounded coordinates are its coordinates.
+    int AppendRoundedPoint(double x, double y);
+    int AppendPointWithRounding(double x, double y, bool onGrid);
+
+    // The last (edge, point) pairs found not touching while a row is snapped.
+    struct TouchMiss {
+        Shape* shape = nullptr;
+        int edge = -1;
+        int point = -1;
+    };
+    static constexpr int kTouchMisses = 4;
+    TouchMiss touchMisses[kTouchMisses];
+    int touchMissNext = 0;
+    // While this shape is the result of a sweep, the only sweep source field its own edges use is
+    // the head of their linked points; it is kept here instead of in whole source records.
+    std::vector<int32_t> sweepLinkHeads;
+    // Likewise the weight is the only edge data field the result's own edges use.
+    bool weightsInSweep = false;
+    std::vector<int32_t> sweepWeights;
+    bool HasWeights() const { return hasEdgeData || weightsInSweep; }
+    int32_t& WeightOf(int e) { return weightsInSweep ? sweepWeights[e] : edgeData[e].weight; }
+    // Scratch buffers reused across the rows of one sweep, so that a row allocates nothing.
+    std::vector<int> scratchOrder;
+    std::vector<int> scratchIndex;
+    std::vector<int> scratchIncident;
+    std::vector<ShapePoint> scratchPoints;
+    std::vector<ShapePointData> scratchPointData;
+    void ReleaseScratch();
 };

@@ -70,20 +70,35 @@ int Shape::RunSweep(Shape* a, Shape* b, int rule)
     const bool isUnion = b != nullptr;
     Shape* sources[2] = {a, b};
     int totalEdges = 0;
+    int totalPoints = 0;
     for (Shape* source : sources) {
         if (source == nullptr) continue;
-        source->EnsureWorkData();
-        source->pointDataInitialised = false; // coordinates may have been edited since the last sweep
-        source->InitRoundedPoints();
-        source->InitEdgeGeometry();
+        source->PrepareSweepSource();
         source->SortPointsByRoundedPosition();
         totalEdges += source->EdgeCount();
+        totalPoints += source->PointCount();
     }
+    // The result has about as many points and edges as its sources, plus two edges and a point per
+    // crossing: size the work arrays once, with room for crossings, instead of growing them step
+    // by step while the sweep appends.
+    const int pointsExpected = totalPoints + totalPoints / 8 + 16;
+    const int edgesExpected = totalEdges + totalEdges / 8 + 16;
+    if (pointsExpected > pointCapacity) ResizePointWork(pointsExpected);
+    if (edgesExpected > edgeCapacity) ResizeEdgeWork(edgesExpected);
+    points.reserve(pointsExpected);
+    edges.reserve(edgesExpected);
     sweepTree = std::make_unique<SweepTreeList>(totalEdges);
     eventQueue = std::make_unique<SweepEventQueue>(totalEdges);
     EnablePointData(true);
-    EnableEdgeData(true);
-    EnableSweepSourceData(true);
+    // The result's edges carry their weights in sweepWeights, not in whole edge data records.
+    EnableEdgeData(false);
+    weightsInSweep = true;
+    sweepWeights.clear();
+    sweepWeights.reserve(edgesExpected);
+    // The result's edges keep their linked points in sweepLinkHeads, not in source records.
+    EnableSweepSourceData(false);
+    sweepLinkHeads.clear();
+    sweepLinkHeads.reserve(edgesExpected);
     EnableSweepDestData(true);
     SetBackData(isUnion ? (a->hasBackData && b->hasBackData) : a->hasBackData);
     changes.clear();
@@ -138,6 +153,7 @@ int Shape::RunSweep(Shape* a, Shape* b, int rule)
         } else {
             pointShape = sources[which];
             pointIndex = next[which]++;
+            pointShape->PrefetchIncidentEdges(pointIndex + kPrefetchDistance);
             if (pointShape->points[pointIndex].TotalDegree() == 0) continue;
             px = pointShape->pointData[pointIndex].roundedX;
             py = pointShape->pointData[pointIndex].roundedY;
@@ -145,9 +161,7 @@ int Shape::RunSweep(Shape* a, Shape* b, int rule)
         // Both kinds of event are already on the grid (points when prepared, crossings when queued).
         // Rounding them again would move negative coordinates: truncation toward zero is not
         // idempotent below zero.
-        int resultPoint = AppendPoint(px, py);
-        pointData[resultPoint].roundedX = px;
-        pointData[resultPoint].roundedY = py;
+        int resultPoint = AppendRoundedPoint(px, py);
 
         if (py > rowY) {
             const int merged = CompleteRow(resultPoint, rowStart, chainShape, chainEdge);
@@ -176,7 +190,7 @@ int Shape::RunSweep(Shape* a, Shape* b, int rule)
     }
     changes.clear();
 
-    MergeDuplicateEdges();
+    MergeEdges(true);
     edgesNeedSorting = true;
     ComputeWindings();
     FilterByWindings(rule);
@@ -185,6 +199,12 @@ int Shape::RunSweep(Shape* a, Shape* b, int rule)
 
     sweepTree.reset();
     eventQueue.reset();
+    sweepLinkHeads.clear();
+    sweepLinkHeads.shrink_to_fit();
+    weightsInSweep = false;
+    sweepWeights.clear();
+    sweepWeights.shrink_to_fit();
+    ReleaseScratch();
     EnableEdgeData(false);
     EnableSweepSourceData(false);
     EnableSweepDestData(false);
@@ -278,7 +298,8 @@ void Shape::ProcessSourcePoint(Shape* source, int n, int resultPoint, int rowSta
         const ShapeEdge& edge = source->edges[e];
         return edge.start == n ? edge.nextAtStart : edge.nextAtEnd;
     };
-    std::vector<int> incident;
+    std::vector<int>& incident = scratchIncident;
+    incident.clear();
     int upCount = 0;
     int downCount = 0;
     int up = -1;
@@ -572,7 +593,15 @@ bool Shape::PointTouchesEdge(Shape* shape, int edge, int point) const
 
 bool Shape::WidenByTouch(Shape* shape, int edge, int point, int rowStart)
 {
-    if (!PointTouchesEdge(shape, edge, point)) return false;
+    // The changes of one row mostly share their neighbours, so the same misses come up again;
+    // nothing the test reads changes while a row is snapped.
+    for (const TouchMiss& miss : touchMisses)
+        if (miss.edge == edge && miss.point == point && miss.shape == shape) return false;
+    if (!PointTouchesEdge(shape, edge, point)) {
+        touchMisses[touchMissNext] = {shape, edge, point};
+        touchMissNext = (touchMissNext + 1) % kTouchMisses;
+        return false;
+    }
     SweepSourceData& d = shape->sweepSourceData[edge];
     if (d.leftmostRoundedPoint < rowStart) {
         d.leftmostRoundedPoint = d.rightmostRoundedPoint = point;
@@ -601,6 +630,7 @@ void Shape::ExtendSnap(Shape* shape, int edge, int rowStart, int end)
 
 void Shape::SnapPointsToEdges(int end, int rowStart)
 {
+    for (TouchMiss& miss : touchMisses) miss = TouchMiss{};
     for (const SweepChange& change : changes) {
         int lo = change.point;
         int hi = change.point;
@@ -754,7 +784,8 @@ void Shape::EmitEdgeTo(Shape* shape, int edge, int target, bool forward)
     d.currentPoint = target;
     if (added >= 0) {
         int linked = d.firstLinkedPoint;
-        sweepSourceData[added].firstLinkedPoint = linked;
+        if (static_cast<int>(sweepLinkHeads.size()) <= added) sweepLinkHeads.resize(added + 1, -1);
+        sweepLinkHeads[added] = linked;
         for (int guard = 0; linked >= 0 && guard < PointCount(); guard++) {
             pointData[linked].windingShape = this;
             pointData[linked].windingEdge = added;
@@ -774,15 +805,53 @@ void Shape::FilterByWindings(int rule)
             right = std::abs(right % 2);
         }
         if (left > 0 && right <= 0) {
-            edgeData[e].weight = 1;
+            WeightOf(e) = 1;
             e++;
         } else if (left <= 0 && right > 0) {
             ReverseEdge(e);
-            edgeData[e].weight = 1;
+            WeightOf(e) = 1;
             e++;
         } else {
-            edgeData[e].weight = 0;
-            RemoveEdge(e);
+            WeightOf(e) = 0;
+            RemoveEdgeWhileFiltering(e);
         }
     }
+}
+
+// RemoveEdge for the winding filter: the last edge moves into the freed index, as ExchangeEdges
+// would place it, but of its work records only those the filter still reads (weight and windings)
+// are carried; the rest is dropped when the sweep ends.
+void Shape::RemoveEdgeWhileFiltering(int e)
+{
+    const int last = EdgeCount() - 1;
+    if (e < 0 || e > last) return;
+    kind = SHAPE_GRAPH;
+    edgesNeedSorting = true;
+    DetachEdgeStart(e);
+    DetachEdgeEnd(e);
+    if (e != last) {
+        // Nothing names e any more; whatever names the last edge now names e.
+        ShapeEdge& moved = edges[last];
+        auto rename = [&](int32_t& x) {
+            if (x == last) x = e;
+        };
+        for (int neighbour : {moved.nextAtStart, moved.prevAtStart, moved.nextAtEnd, moved.prevAtEnd}) {
+            if (neighbour < 0) continue;
+            ShapeEdge& t = edges[neighbour];
+            rename(t.nextAtStart);
+            rename(t.prevAtStart);
+            rename(t.nextAtEnd);
+            rename(t.prevAtEnd);
+        }
+        for (int p : {moved.start, moved.end}) {
+            if (p < 0) continue;
+            rename(points[p].firstEdge);
+            rename(points[p].lastEdge);
+        }
+        edges[e] = moved;
+        if (HasWeights()) WeightOf(e) = WeightOf(last);
+        if (hasSweepDestData) sweepDestData[e] = sweepDestData[last];
+        if (hasBackData) std::swap(backData[e], backData[last]);
+    }
+    edges.pop_back();
 }

@@ -1,6 +1,7 @@
 // The sweep's work on its result graph: merging a row's coincident points, merging edges that join
 // the same two points, and spreading winding numbers across the finished graph.
 
+#include <utility>
 #include <vector>
 
 #include "geometry/livarot/Shape.h"
@@ -38,48 +39,59 @@ int Shape::MergeCoincidentPoints(int first, int end)
     return target;
 }
 
-void Shape::MergeDuplicateEdges()
+void Shape::MergeDuplicateEdges() { MergeEdges(false); }
+
+// After a sweep every edge was emitted with weight 1, so only merged edges can end up negative;
+// the destination records are rebuilt by the winding walk that follows, so compaction carries only
+// the edges, their weights and their back data.
+void Shape::MergeEdges(bool afterSweep)
 {
     const int pointCount = PointCount();
     const int edgeCount = EdgeCount();
     if (edgeCount == 0) return;
-    const bool linked = hasSweepSourceData && hasPointData;
+    const bool linked = hasPointData && (afterSweep || hasSweepSourceData);
+    auto linkHead = [&](int e) -> int32_t& {
+        return afterSweep ? sweepLinkHeads[e] : sweepSourceData[e].firstLinkedPoint;
+    };
     // representative[q]: the first edge seen between the current point and q.
     std::vector<int> representative(pointCount, -1);
     std::vector<char> dead(edgeCount, 0);
     std::vector<int> incident;
     std::vector<int> others;
-    auto weightOf = [&](int e) -> int32_t& { return edgeData[e].weight; };
+    std::vector<int> merged;
+    auto weightOf = [&](int e) -> int32_t& { return WeightOf(e); };
 
     auto merge = [&](int a, int b) {
-        if (hasEdgeData) {
+        if (HasWeights()) {
             if (edges[a].start == edges[b].start)
                 weightOf(a) += weightOf(b);
             else
                 weightOf(a) -= weightOf(b);
             weightOf(b) = 0;
         }
-        if (linked && sweepSourceData[b].firstLinkedPoint >= 0) {
+        if (linked && linkHead(b) >= 0) {
             // Points that read their winding from b now read it from a.
             int tail = -1;
-            for (int p = sweepSourceData[b].firstLinkedPoint, guard = 0; p >= 0 && guard < pointCount;
+            for (int p = linkHead(b), guard = 0; p >= 0 && guard < pointCount;
                  p = pointData[p].nextLinkedPoint, guard++) {
                 pointData[p].windingEdge = a;
                 pointData[p].windingShape = this;
                 tail = p;
             }
             if (tail >= 0) {
-                pointData[tail].nextLinkedPoint = sweepSourceData[a].firstLinkedPoint;
-                sweepSourceData[a].firstLinkedPoint = sweepSourceData[b].firstLinkedPoint;
+                pointData[tail].nextLinkedPoint = linkHead(a);
+                linkHead(a) = linkHead(b);
             }
-            sweepSourceData[b].firstLinkedPoint = -1;
+            linkHead(b) = -1;
         }
         DetachEdgeStart(b);
         DetachEdgeEnd(b);
         dead[b] = 1;
+        merged.push_back(a);
     };
 
     for (int i = 0; i < pointCount; i++) {
+        PrefetchIncidentEdges(i + kPrefetchDistance);
         if (points[i].TotalDegree() < 2) continue;
         incident.clear();
         others.clear();
@@ -113,15 +125,21 @@ void Shape::MergeDuplicateEdges()
         for (int e = 0; e < edgeCount; e++) {
             if (dead[e]) continue;
             const int to = newIndex[e];
-            ShapeEdge edge = edges[e];
+            ShapeEdge& edge = edges[e];
             remap(edge.nextAtStart);
             remap(edge.prevAtStart);
             remap(edge.nextAtEnd);
             remap(edge.prevAtEnd);
+            // Edges below the first removed one keep their place.
+            if (to == e) continue;
             edges[to] = edge;
-            if (hasEdgeData) edgeData[to] = edgeData[e];
-            if (hasSweepSourceData) sweepSourceData[to] = sweepSourceData[e];
-            if (hasSweepDestData) sweepDestData[to] = sweepDestData[e];
+            if (afterSweep) {
+                if (HasWeights()) WeightOf(to) = WeightOf(e);
+            } else {
+                if (hasEdgeData) edgeData[to] = edgeData[e];
+                if (hasSweepSourceData) sweepSourceData[to] = sweepSourceData[e];
+                if (hasSweepDestData) sweepDestData[to] = sweepDestData[e];
+            }
             if (hasBackData) backData[to] = backData[e];
         }
         edges.resize(kept);
@@ -135,10 +153,16 @@ void Shape::MergeDuplicateEdges()
         }
         edgesNeedSorting = true;
     }
-    if (hasEdgeData) {
-        for (int e = 0; e < EdgeCount(); e++)
-            if (edgeData[e].weight < 0) ReverseEdge(e);
+    if (!HasWeights()) return;
+    if (afterSweep) {
+        for (int a : merged) {
+            const int e = kept < edgeCount ? newIndex[a] : a;
+            if (e >= 0 && WeightOf(e) < 0) ReverseEdge(e);
+        }
+        return;
     }
+    for (int e = 0; e < EdgeCount(); e++)
+        if (WeightOf(e) < 0) ReverseEdge(e);
 }
 
 int Shape::ReadOuterWinding(int p) const
@@ -154,20 +178,24 @@ void Shape::ComputeWindings()
 {
     const int edgeCount = EdgeCount();
     const int pointCount = PointCount();
-    if (!hasSweepDestData || !hasEdgeData || !hasPointData) return;
+    if (!hasSweepDestData || !HasWeights() || !hasPointData) return;
     for (int e = 0; e < edgeCount; e++) sweepDestData[e] = SweepDestData{};
     OrderEdgesAroundPoints();
     int walkIndex = 0;
     int scan = 0;
+    std::vector<std::pair<int, int>> branches;
+    // The visited flags again, packed: the scan and the walk test them far more often than they
+    // read the rest of the destination records.
+    std::vector<char> seen(edgeCount, 0);
     while (scan < pointCount) {
         int p = scan;
-        while (p < pointCount && !(points[p].firstEdge >= 0 && !sweepDestData[points[p].firstEdge].visited)) p++;
+        while (p < pointCount && !(points[p].firstEdge >= 0 && !seen[points[p].firstEdge])) p++;
         scan = p + 1;
         if (p >= pointCount) break;
         const int start = points[p].firstEdge;
         int outside = p == 0 ? 0 : ReadOuterWinding(p);
         if (points[p].TotalDegree() == 1 && edges[start].end == p) {
-            if (edgeData[start].weight == 0) {
+            if (WeightOf(start) == 0) {
                 ReverseEdge(start);
             } else {
                 const int other = edges[start].start;
@@ -175,10 +203,11 @@ void Shape::ComputeWindings()
                 pointData[other].windingEdge = pointData[p].windingEdge;
             }
         }
-        if (edges[start].end == p) outside += edgeData[start].weight;
+        if (edges[start].end == p) outside += WeightOf(start);
         sweepDestData[start].visited = 1;
+        seen[start] = 1;
         sweepDestData[start].leftWinding = outside;
-        sweepDestData[start].rightWinding = outside - edgeData[start].weight;
+        sweepDestData[start].rightWinding = outside - WeightOf(start);
 
         // Depth-first walk: turn around each reached point from the edge we came by, carrying the
         // winding across each edge passed, until an edge not yet visited is met.
@@ -188,24 +217,52 @@ void Shape::ComputeWindings()
         // it does so before it ends, so that a dead end (an edge of weight 0 to a point of degree
         // 1) cannot leave the rest of the component to a later walk with a wrong outside winding.
         bool startTurned = false;
+        // Going back, turning around a point of degree 2 meets only the two edges the walk came
+        // through, so the way back only stops where the walk entered an edge at a point of higher
+        // degree. Those edges of the current path are stacked (with that point) as the walk enters
+        // them, and the way back jumps from one to the next.
+        branches.clear();
         for (;;) {
             const int c = forward ? edges[current].end : edges[current].start;
             int next = -1;
             int carried = 0;
             int k = current;
             for (int guard = 0; guard <= edgeCount; guard++) {
-                carried = edges[k].end == c ? sweepDestData[k].rightWinding : sweepDestData[k].leftWinding;
-                const int prev = PrevEdgeAround(c, k);
+                const ShapeEdge& edge = edges[k];
+                int prev;
+                if (edge.end == c) {
+                    carried = sweepDestData[k].rightWinding;
+                    prev = edge.prevAtEnd;
+                } else {
+                    carried = sweepDestData[k].leftWinding;
+                    prev = edge.start == c ? edge.prevAtStart : -1;
+                    if (edge.start != c) break; // the edge does not touch the point: no predecessor
+                }
+                if (prev < 0) prev = points[c].lastEdge;
                 if (prev == k || prev < 0 || prev == current) break;
                 k = prev;
-                if (!sweepDestData[k].visited) {
+                if (!seen[k]) {
                     next = k;
                     break;
                 }
             }
             if (next < 0) {
-                const int origin = forward ? edges[current].start : edges[current].end;
-                const int back = sweepDestData[current].previousInWalk;
+                // Back to the last edge entered at a point where another branch may leave.
+                int origin;
+                int back;
+                if (!branches.empty()) {
+                    origin = branches.back().second;
+                    back = sweepDestData[branches.back().first].previousInWalk;
+                    branches.pop_back();
+                } else {
+                    // Nothing left to branch from on the path: back at the first edge.
+                    if (current != start) {
+                        current = start;
+                        forward = !startTurned;
+                    }
+                    origin = forward ? edges[current].start : edges[current].end;
+                    back = -1;
+                }
                 if (back < 0) {
                     if (startTurned || current != start) break;
                     startTurned = true;
@@ -218,18 +275,20 @@ void Shape::ComputeWindings()
             }
             SweepDestData& data = sweepDestData[next];
             data.visited = 1;
+            seen[next] = 1;
             data.walkIndex = walkIndex++;
             if (c == edges[next].start) {
                 data.rightWinding = carried;
-                data.leftWinding = carried + edgeData[next].weight;
+                data.leftWinding = carried + WeightOf(next);
             } else {
                 data.leftWinding = carried;
-                data.rightWinding = carried - edgeData[next].weight;
+                data.rightWinding = carried - WeightOf(next);
             }
             data.previousInWalk = current;
             sweepDestData[current].nextInWalk = next;
             forward = c == edges[next].start;
             current = next;
+            if (points[c].TotalDegree() > 2) branches.emplace_back(next, c);
         }
     }
 }

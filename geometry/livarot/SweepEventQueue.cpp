@@ -24,8 +24,11 @@ void ChangePending(Shape* shape, int point, int delta)
 } // namespace
 
 SweepEventQueue::SweepEventQueue(int initialCapacity)
-    : capacity(std::max(initialCapacity, 0)), slots(capacity), heap(capacity, -1)
+    : capacity(std::max(initialCapacity, 0))
 {
+    // Reserved whole so that events never move; records are made as the queue first grows to them.
+    slots.reserve(capacity);
+    heap.reserve(capacity);
 }
 
 SweepEventQueue::~SweepEventQueue() = default;
@@ -89,6 +92,10 @@ SweepCrossing* SweepEventQueue::Push(SweepNode* left, SweepNode* right, double x
     if (left->rightEvent != nullptr) Discard(left->rightEvent);
     if (right->leftEvent != nullptr) Discard(right->leftEvent);
     const int slot = count;
+    if (slot == static_cast<int>(slots.size())) {
+        slots.emplace_back();
+        heap.push_back(-1);
+    }
     SweepCrossing& event = slots[slot];
     event = SweepCrossing{};
     event.leftNode = left;

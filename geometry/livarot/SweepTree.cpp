@@ -222,13 +222,17 @@ void SweepNode::SwapWithRight()
         other->shape->sweepSourceData[other->edge].treeNode = other;
 }
 
-SweepTreeList::SweepTreeList(int initialCapacity) : capacity(std::max(initialCapacity, 0)), pool(capacity) {}
+// The pool's storage is reserved whole, so nodes never move when it fills, but records are made only
+// as the sweep first needs them: few edges cross the sweep line at once, and touching a record for
+// every edge of a large input would cost more than the sweep itself.
+SweepTreeList::SweepTreeList(int initialCapacity) : capacity(std::max(initialCapacity, 0)) { pool.reserve(capacity); }
 
 SweepTreeList::~SweepTreeList() = default;
 
 SweepNode* SweepTreeList::NewNode()
 {
     if (count >= capacity) return nullptr;
+    if (count == static_cast<int>(pool.size())) pool.emplace_back();
     SweepNode* node = &pool[count++];
     *node = SweepNode{};
     return node;

@@ -434,6 +434,18 @@ TEST(LivarotNormalize, Examples)
     EXPECT_DOUBLE_EQ(std::fabs(FilledArea(twice)), 100.0);
     EXPECT_EQ(twice.kind, SHAPE_POLYGON);
 
+    // Drawn once one way and twice the other: the merged edges run against their first copy and
+    // are turned round; the net outline is the reversed square, kept by even-odd, dropped by the
+    // positive rule.
+    const Polygon reversed(kSquare.rbegin(), kSquare.rend());
+    Shape againstOdd, againstPositive;
+    ASSERT_EQ(NormalizeFrom({kSquare, reversed, reversed}, WINDING_EVEN_ODD, againstOdd), SWEEP_DONE);
+    EXPECT_EQ(againstOdd.EdgeCount(), 4);
+    EXPECT_DOUBLE_EQ(FilledArea(againstOdd), 100.0);
+    EXPECT_TRUE(againstOdd.IsBalanced());
+    ASSERT_EQ(NormalizeFrom({kSquare, reversed, reversed}, WINDING_POSITIVE, againstPositive), SWEEP_DONE);
+    EXPECT_EQ(againstPositive.EdgeCount(), 0);
+
     // A figure eight with the even-odd rule: the crossing becomes a point, two triangles.
     Shape eight;
     ASSERT_EQ(NormalizeFrom({{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, WINDING_EVEN_ODD, eight), SWEEP_DONE);
