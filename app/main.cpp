@@ -1,3 +1,4 @@
+#include "core/WindowResourceBridge.h"
 #include "platform/gtk/DesktopSession.h"
 
 #include <clocale>
@@ -6,5 +7,6 @@ int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
+    InstallWindowResourceProviders();
     return RunDesktopSession(argc, argv);
 }
