@@ -533,66 +533,49 @@ bool Shape::IsBalanced() const
     return true;
 }
 
-void Shape::EnablePointData(bool on)
+namespace {
+
+// Turns one of a shape's per-point or per-edge work arrays on (sized to the capacity, fresh records
+// only when it was off) or off (memory given back).
+template <typename Record>
+void ToggleWorkArray(std::vector<Record>& data, bool& enabled, bool on, size_t capacity)
 {
     if (on) {
-        if (!hasPointData) pointData.assign(pointCapacity, ShapePointData{});
-        hasPointData = true;
-        pointDataInitialised = false;
+        if (!enabled) data.assign(capacity, Record{});
+        enabled = true;
     } else {
-        pointData.clear();
-        pointData.shrink_to_fit();
-        hasPointData = false;
-        pointDataInitialised = false;
+        data.clear();
+        data.shrink_to_fit();
+        enabled = false;
     }
+}
+
+}  // namespace
+
+void Shape::EnablePointData(bool on)
+{
+    ToggleWorkArray(pointData, hasPointData, on, pointCapacity);
+    pointDataInitialised = false;
 }
 
 void Shape::EnableEdgeData(bool on)
 {
-    if (on) {
-        if (!hasEdgeData) edgeData.assign(edgeCapacity, ShapeEdgeData{});
-        hasEdgeData = true;
-    } else {
-        edgeData.clear();
-        edgeData.shrink_to_fit();
-        hasEdgeData = false;
-    }
+    ToggleWorkArray(edgeData, hasEdgeData, on, edgeCapacity);
 }
 
 void Shape::EnableSweepSourceData(bool on)
 {
-    if (on) {
-        if (!hasSweepSourceData) sweepSourceData.assign(edgeCapacity, SweepSourceData{});
-        hasSweepSourceData = true;
-    } else {
-        sweepSourceData.clear();
-        sweepSourceData.shrink_to_fit();
-        hasSweepSourceData = false;
-    }
+    ToggleWorkArray(sweepSourceData, hasSweepSourceData, on, edgeCapacity);
 }
 
 void Shape::EnableSweepDestData(bool on)
 {
-    if (on) {
-        if (!hasSweepDestData) sweepDestData.assign(edgeCapacity, SweepDestData{});
-        hasSweepDestData = true;
-    } else {
-        sweepDestData.clear();
-        sweepDestData.shrink_to_fit();
-        hasSweepDestData = false;
-    }
+    ToggleWorkArray(sweepDestData, hasSweepDestData, on, edgeCapacity);
 }
 
 void Shape::SetBackData(bool on)
 {
-    if (on) {
-        if (!hasBackData) backData.assign(edgeCapacity, ShapeBackData{});
-        hasBackData = true;
-    } else {
-        backData.clear();
-        backData.shrink_to_fit();
-        hasBackData = false;
-    }
+    ToggleWorkArray(backData, hasBackData, on, edgeCapacity);
 }
 
 void Shape::EnsureWorkData()
