@@ -188,14 +188,8 @@ void Shape::AttachEdgeEnd(int p, int e)
     points[p].lastEdge = e;
 }
 
-void Shape::DetachEdgeStart(int e)
+void Shape::UnlinkAtPoint(int p, int prev, int next)
 {
-    if (e < 0 || e >= EdgeCount()) return;
-    ShapeEdge& edge = edges[e];
-    const int p = edge.start;
-    if (p < 0) return;
-    const int prev = edge.prevAtStart;
-    const int next = edge.nextAtStart;
     if (prev >= 0) {
         if (edges[prev].start == p)
             edges[prev].nextAtStart = next;
@@ -212,6 +206,15 @@ void Shape::DetachEdgeStart(int e)
     } else {
         points[p].lastEdge = prev;
     }
+}
+
+void Shape::DetachEdgeStart(int e)
+{
+    if (e < 0 || e >= EdgeCount()) return;
+    ShapeEdge& edge = edges[e];
+    const int p = edge.start;
+    if (p < 0) return;
+    UnlinkAtPoint(p, edge.prevAtStart, edge.nextAtStart);
     points[p].outDegree--;
     edge.start = -1;
     edge.prevAtStart = edge.nextAtStart = -1;
@@ -223,24 +226,7 @@ void Shape::DetachEdgeEnd(int e)
     ShapeEdge& edge = edges[e];
     const int p = edge.end;
     if (p < 0) return;
-    const int prev = edge.prevAtEnd;
-    const int next = edge.nextAtEnd;
-    if (prev >= 0) {
-        if (edges[prev].start == p)
-            edges[prev].nextAtStart = next;
-        else
-            edges[prev].nextAtEnd = next;
-    } else {
-        points[p].firstEdge = next;
-    }
-    if (next >= 0) {
-        if (edges[next].start == p)
-            edges[next].prevAtStart = prev;
-        else
-            edges[next].prevAtEnd = prev;
-    } else {
-        points[p].lastEdge = prev;
-    }
+    UnlinkAtPoint(p, edge.prevAtEnd, edge.nextAtEnd);
     points[p].inDegree--;
     edge.end = -1;
     edge.prevAtEnd = edge.nextAtEnd = -1;

@@ -224,6 +224,8 @@ public:
     bool hasBackData = false;
 
 private:
+    // Takes an edge out of the ring of edges at point p, given its neighbours there.
+    void UnlinkAtPoint(int p, int prev, int next);
     int RunSweep(Shape* a, Shape* b, int rule);
     int CompleteRow(int rowEnd, int rowStart, Shape*& chainShape, int& chainEdge);
     void ProcessSourcePoint(Shape* source, int n, int resultPoint, int rowStart, Shape*& chainShape,
