@@ -30,6 +30,9 @@ namespace {
 constexpr uint64_t kPresentSettleMs = 500;
 // Height of the text line the input method's candidate window keeps clear of.
 constexpr int kImeLineHeight = 16;
+// GLib turns one peek may run: enough for a burst of input and a repaint, bounded so a source that
+// is always ready cannot hold the peeking loop.
+constexpr int kPeekIterationLimit = 8;
 
 GtkBackend* g_backend = nullptr;
 bool g_startTried = false;
@@ -381,6 +384,18 @@ void GtkBackend::Sleep(uint32_t milliseconds)
 
 namespace {
 
+// How deep the GTK thread is inside GLib's dispatching done by this back end. Event handlers send
+// messages to window procedures, and one of those may peek; that peek must not run GLib again
+// under the handler. Kept outside the back end object, which a handler may replace.
+int g_dispatchDepth = 0;
+
+struct DispatchScope {
+    DispatchScope() { ++g_dispatchDepth; }
+    ~DispatchScope() { --g_dispatchDepth; }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+};
+
 int TimeoutUntil(uint64_t due, uint64_t now)
 {
     if (!due)
@@ -431,10 +446,23 @@ void GtkBackend::WaitForWork(const WaitRequest& request)
         timeout = timerTimeout;
     GPollFunc pollFunction = g_main_context_get_poll_func(context);
     pollFunction(fds.data(), static_cast<guint>(fds.size()), timeout);
-    if (g_main_context_check(context, maxPriority, fds.data(), count))
+    if (g_main_context_check(context, maxPriority, fds.data(), count)) {
+        DispatchScope scope;
         g_main_context_dispatch(context);
+    }
     g_main_context_release(context);
     fds.resize(std::max<size_t>(fds.size(), 16));
+}
+
+void GtkBackend::DispatchPendingEvents()
+{
+    if (g_dispatchDepth > 0 || !OnGtkThread())
+        return;
+    // Never blocks: another thread owning the context makes the iteration return at once.
+    GMainContext* context = g_main_context_default();
+    DispatchScope scope;
+    for (int i = 0; i < kPeekIterationLimit && g_main_context_iteration(context, FALSE); ++i) {
+    }
 }
 
 SIZE GtkBackend::ScreenSize()

@@ -44,6 +44,7 @@ public:
     uint64_t NowMilliseconds() override;
     void Sleep(uint32_t milliseconds) override;
     void WaitForWork(const WaitRequest& request) override;
+    void DispatchPendingEvents() override;
     SIZE ScreenSize() override;
 
     void TopLevelCreated(HWND hwnd) override;

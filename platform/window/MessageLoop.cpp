@@ -392,6 +392,7 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 {
     if (!msg)
         return FALSE;
+    GetWindowBackend().DispatchPendingEvents();
     return TakeMessage(CurrentThread(), msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 

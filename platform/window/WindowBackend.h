@@ -35,6 +35,13 @@ public:
     // descriptors became ready, or the next timer is due. May return early; the caller re-checks.
     virtual void WaitForWork(const WaitRequest& request) = 0;
 
+    // Handles, without waiting, the desktop events already there, so their input reaches the queue
+    // and the desktop's repaints happen. PeekMessageW calls it before looking at the queue, so a
+    // loop that only peeks (a progress dialog pumped while working) stays alive on the desktop.
+    // Called often: cheap and bounded, and a no-op when called from inside the back end's own
+    // event handling. Back ends without a desktop have nothing to do.
+    virtual void DispatchPendingEvents() {}
+
     // ---- Screen ----
     virtual SIZE ScreenSize() = 0;
 
