@@ -146,16 +146,9 @@ void Shape::RemoveEdge(int e)
     edgesNeedSorting = true;
 }
 
-void Shape::AttachEdgeStart(int p, int e)
+void Shape::LinkAtPoint(int p, int e)
 {
-    if (p < 0 || p >= PointCount() || e < 0 || e >= EdgeCount() || edges[e].end == p) return;
-    if (edges[e].start >= 0) DetachEdgeStart(e);
-    ShapeEdge& edge = edges[e];
-    edge.start = p;
-    points[p].outDegree++;
     const int last = points[p].lastEdge;
-    edge.prevAtStart = last;
-    edge.nextAtStart = -1;
     if (last >= 0) {
         if (edges[last].start == p)
             edges[last].nextAtStart = e;
@@ -167,6 +160,18 @@ void Shape::AttachEdgeStart(int p, int e)
     points[p].lastEdge = e;
 }
 
+void Shape::AttachEdgeStart(int p, int e)
+{
+    if (p < 0 || p >= PointCount() || e < 0 || e >= EdgeCount() || edges[e].end == p) return;
+    if (edges[e].start >= 0) DetachEdgeStart(e);
+    ShapeEdge& edge = edges[e];
+    edge.start = p;
+    points[p].outDegree++;
+    edge.prevAtStart = points[p].lastEdge;
+    edge.nextAtStart = -1;
+    LinkAtPoint(p, e);
+}
+
 void Shape::AttachEdgeEnd(int p, int e)
 {
     if (p < 0 || p >= PointCount() || e < 0 || e >= EdgeCount() || edges[e].start == p) return;
@@ -174,18 +179,9 @@ void Shape::AttachEdgeEnd(int p, int e)
     ShapeEdge& edge = edges[e];
     edge.end = p;
     points[p].inDegree++;
-    const int last = points[p].lastEdge;
-    edge.prevAtEnd = last;
+    edge.prevAtEnd = points[p].lastEdge;
     edge.nextAtEnd = -1;
-    if (last >= 0) {
-        if (edges[last].start == p)
-            edges[last].nextAtStart = e;
-        else
-            edges[last].nextAtEnd = e;
-    } else {
-        points[p].firstEdge = e;
-    }
-    points[p].lastEdge = e;
+    LinkAtPoint(p, e);
 }
 
 void Shape::UnlinkAtPoint(int p, int prev, int next)

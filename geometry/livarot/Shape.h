@@ -226,6 +226,8 @@ public:
 private:
     // Takes an edge out of the ring of edges at point p, given its neighbours there.
     void UnlinkAtPoint(int p, int prev, int next);
+    // Puts edge e last in the ring of edges at point p (its own links at p are set by the caller).
+    void LinkAtPoint(int p, int e);
     int RunSweep(Shape* a, Shape* b, int rule);
     int CompleteRow(int rowEnd, int rowStart, Shape*& chainShape, int& chainEdge);
     void ProcessSourcePoint(Shape* source, int n, int resultPoint, int rowStart, Shape*& chainShape,
