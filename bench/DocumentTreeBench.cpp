@@ -79,7 +79,7 @@ void BM_TransformTree(benchmark::State& state)
     ReportRate(state);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_CreateTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloneTree)->Unit(benchmark::kMillisecond);

@@ -88,8 +88,7 @@ void ReportRate(benchmark::State& state)
     state.counters["MP/s"] = benchmark::Counter(kMegapixels * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-template <typename Importer>
-void DecodeWithImporter(benchmark::State& state, const std::string& file)
+template <typename Importer> void DecodeWithImporter(benchmark::State& state, const std::string& file)
 {
     const FilePath path = Pictures::Path(file);
     for (auto _ : state) {
@@ -124,8 +123,7 @@ bool RunConvertToRaw(const std::string& file)
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int spawned =
-        posix_spawnp(&pid, "convert", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    const int spawned = posix_spawnp(&pid, "convert", &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     return spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -152,7 +150,7 @@ void BM_ImageMagickJpegToRaw4000x3000(benchmark::State& state)
     ConvertWithImageMagick(state, GetPictures().jpeg);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_DecodePng4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImageMagickPngToRaw4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime();

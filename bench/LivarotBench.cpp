@@ -30,7 +30,8 @@ void Pour(const std::vector<LivarotPoint>& polygon, Shape& shape)
 {
     Path path;
     path.MoveTo(polygon[0]);
-    for (size_t i = 1; i < polygon.size(); i++) path.LineTo(polygon[i]);
+    for (size_t i = 1; i < polygon.size(); i++)
+        path.LineTo(polygon[i]);
     path.Close();
     path.Flatten(0.1);
     path.AddToShape(&shape);
@@ -39,7 +40,8 @@ void Pour(const std::vector<LivarotPoint>& polygon, Shape& shape)
 ClipperLib::Paths ToClipper(const std::vector<LivarotPoint>& polygon)
 {
     ClipperLib::Path path;
-    for (LivarotPoint p : polygon) path.push_back({std::llround(p.x * 100.0), std::llround(p.y * 100.0)});
+    for (LivarotPoint p : polygon)
+        path.push_back({std::llround(p.x * 100.0), std::llround(p.y * 100.0)});
     return {path};
 }
 
@@ -98,7 +100,23 @@ void ClipperUnion(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(LivarotNormalize)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
-BENCHMARK(ClipperNormalize)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
-BENCHMARK(LivarotUnion)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
-BENCHMARK(ClipperUnion)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(LivarotNormalize)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK(ClipperNormalize)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK(LivarotUnion)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK(ClipperUnion)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);

@@ -13,7 +13,8 @@ constexpr int kCubicsPerSubPath = 10000;
 constexpr int kRounds = 100;
 constexpr double kSegmentsPerIteration = static_cast<double>(kCubicsPerSubPath) * kRounds;
 
-const CZR_NuboSubPath& Wave() {
+const CZR_NuboSubPath& Wave()
+{
     static const CZR_NuboSubPath* wave = [] {
         auto* sp = new CZR_NuboSubPath();
         sp->MoveTo(0, 0);
@@ -30,13 +31,14 @@ const CZR_NuboSubPath& Wave() {
     return *wave;
 }
 
-void ReportRate(benchmark::State& state) {
-    state.counters["segments_per_second"] =
-        benchmark::Counter(kSegmentsPerIteration * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+void ReportRate(benchmark::State& state)
+{
+    state.counters["segments_per_second"] = benchmark::Counter(
+        kSegmentsPerIteration * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_MeasureCubics(benchmark::State& state) {
+void BM_MeasureCubics(benchmark::State& state)
+{
     const CZR_NuboSubPath& wave = Wave();
     for (auto _ : state) {
         double total = 0;
@@ -47,7 +49,8 @@ void BM_MeasureCubics(benchmark::State& state) {
     ReportRate(state);
 }
 
-void BM_FlattenCubics(benchmark::State& state) {
+void BM_FlattenCubics(benchmark::State& state)
+{
     const CZR_NuboSubPath& wave = Wave();
     const double step = static_cast<double>(state.range(0));
     NodeVector nodes;
@@ -64,7 +67,8 @@ void BM_FlattenCubics(benchmark::State& state) {
         static_cast<double>(points) / (kSegmentsPerIteration * static_cast<double>(state.iterations()));
 }
 
-void BM_FlattenEvenlyCubics(benchmark::State& state) {
+void BM_FlattenEvenlyCubics(benchmark::State& state)
+{
     const CZR_NuboSubPath& wave = Wave();
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round)
@@ -73,7 +77,7 @@ void BM_FlattenEvenlyCubics(benchmark::State& state) {
     ReportRate(state);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_MeasureCubics)->Unit(benchmark::kMillisecond);
 // Step 5 is the nesting test's, step 1 a fine preview.

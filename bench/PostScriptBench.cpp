@@ -73,9 +73,8 @@ void BM_PostScriptArithmeticLoop(benchmark::State& state)
         }
         executed += vm.WorkDone();
     }
-    state.counters["arithmetic_ops_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kPasses * kArithmeticPerPass,
-                           benchmark::Counter::kIsRate);
+    state.counters["arithmetic_ops_per_second"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kPasses * kArithmeticPerPass, benchmark::Counter::kIsRate);
     state.counters["executed_objects_per_second"] =
         benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
 }
@@ -94,9 +93,8 @@ void BM_GhostscriptArithmeticLoop(benchmark::State& state)
             return;
         }
     }
-    state.counters["arithmetic_ops_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kPasses * kArithmeticPerPass,
-                           benchmark::Counter::kIsRate);
+    state.counters["arithmetic_ops_per_second"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kPasses * kArithmeticPerPass, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GhostscriptArithmeticLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -116,4 +114,4 @@ void BM_GhostscriptStartup(benchmark::State& state)
 }
 BENCHMARK(BM_GhostscriptStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-}  // namespace
+} // namespace

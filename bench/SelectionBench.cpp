@@ -134,7 +134,7 @@ void BM_MoveLargeLayer(benchmark::State& state)
     PerObject(state, kLayerShapes);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectOneByOne)->Unit(benchmark::kMillisecond);

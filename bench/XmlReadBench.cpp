@@ -28,8 +28,8 @@ public:
     GeneratedFile()
     {
         const char* tmp = std::getenv("TMPDIR");
-        m_path = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/nubo-xml-bench-" +
-                 std::to_string(getpid()) + ".xml";
+        m_path =
+            std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/nubo-xml-bench-" + std::to_string(getpid()) + ".xml";
         XmlWriterOptions options;
         options.header = true;
         options.relativePaths = true;

@@ -42,12 +42,12 @@ bool CreateIfMissing(const FilePath& folder)
     return folder.CreateFolder();
 }
 
-}  // namespace
+} // namespace
 
 CZR_NuboAppFolders& CZR_NuboAppFolders::Get()
 {
     static CZR_NuboAppFolders* record = [] {
-        auto* folders = new CZR_NuboAppFolders();  // lives until the process ends
+        auto* folders = new CZR_NuboAppFolders(); // lives until the process ends
         folders->m_folders[Assets].SetInTempFolder(u"Assets", true);
         folders->m_folders[DTest].SetInTempFolder(u"dtest", true);
         return folders;
@@ -93,9 +93,9 @@ bool CZR_NuboAppFolders::CreateMissing()
     result = CreateIfMissing(m_folders[Logs]) && result;
 
     static constexpr Slot kOrder[] = {
-        MyProjects, MyDesigns, MyFonts, MyPatterns, MyMats, DesignDownloads, PatternDownloads,
-        FontDownloads, ProjectDownloads, PartnerSiteOne, PartnerSiteTwo, Data, Favorites,
-        ProductData, Prefs, Recovery, Pens, Gradients, LineStyles, Presets, CutPlugins};
+        MyProjects,    MyDesigns,        MyFonts,        MyPatterns,     MyMats,     DesignDownloads, PatternDownloads,
+        FontDownloads, ProjectDownloads, PartnerSiteOne, PartnerSiteTwo, Data,       Favorites,       ProductData,
+        Prefs,         Recovery,         Pens,           Gradients,      LineStyles, Presets,         CutPlugins};
     for (Slot slot : kOrder)
         result = CreateIfMissing(m_folders[slot]) && result;
     return result;

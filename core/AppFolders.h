@@ -38,7 +38,7 @@ public:
         Gradients = 25,
         LineStyles = 26,
         Presets = 27,
-        Unused = 28,  // never set
+        Unused = 28, // never set
         CutPlugins = 29,
         SlotCount = 30
     };

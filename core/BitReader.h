@@ -22,9 +22,9 @@ using CZR_ReaderBytes = std::unique_ptr<uint8_t[], CZR_FreeDeleter>;
 class CZR_BitReader {
 public:
     // Flags of the open operations.
-    static constexpr uint32_t FlagCopyBuffer = 1;  // copy the given buffer
-    static constexpr uint32_t FlagLoadWhole = 2;   // read a whole file at once
-    static constexpr uint32_t FlagBorrowed = 4;    // the given buffer stays the caller's
+    static constexpr uint32_t FlagCopyBuffer = 1; // copy the given buffer
+    static constexpr uint32_t FlagLoadWhole = 2; // read a whole file at once
+    static constexpr uint32_t FlagBorrowed = 4; // the given buffer stays the caller's
     static constexpr uint32_t kDefaultChunkSize = 10240;
 
     CZR_BitReader() = default;

@@ -18,8 +18,7 @@ uint32_t NextFiller()
     return std::uniform_int_distribution<uint32_t>(0, 32767)(generator);
 }
 
-template <typename T>
-uint64_t BitsOf(T value)
+template <typename T> uint64_t BitsOf(T value)
 {
     static_assert(sizeof(T) == 4 || sizeof(T) == 8);
     if constexpr (sizeof(T) == 4) {
@@ -111,7 +110,10 @@ void CZR_BitStream::AppendRandomBytes(uint32_t n)
     }
 }
 
-void CZR_BitStream::WriteUInt32(uint32_t value) { PutInteger(value, 4); }
+void CZR_BitStream::WriteUInt32(uint32_t value)
+{
+    PutInteger(value, 4);
+}
 
 void CZR_BitStream::AppendBitsOf(const CZR_BitStream& other, uint64_t bitCount)
 {
@@ -159,8 +161,14 @@ void CZR_BitStream::AppendStream(const CZR_BitStream& other)
     AppendBitsOf(other, uint64_t(other.GetByteCount()) * 8 + uint64_t(other.m_pendingBits));
 }
 
-void CZR_BitStream::WriteDouble(double value) { PutBig(BitsOf(value), 8); }
-void CZR_BitStream::WriteFloat(float value) { PutBig(BitsOf(value), 4); }
+void CZR_BitStream::WriteDouble(double value)
+{
+    PutBig(BitsOf(value), 8);
+}
+void CZR_BitStream::WriteFloat(float value)
+{
+    PutBig(BitsOf(value), 4);
+}
 
 void CZR_BitStream::WriteBits(uint32_t value, int bitCount)
 {
@@ -181,13 +189,34 @@ void CZR_BitStream::WriteBits(uint32_t value, int bitCount)
     }
 }
 
-void CZR_BitStream::WriteInt32(int32_t value) { PutInteger(static_cast<uint32_t>(value), 4); }
-void CZR_BitStream::WriteULong(uint32_t value) { WriteUInt32(value); }
-void CZR_BitStream::WriteInt16(int16_t value) { PutInteger(static_cast<uint16_t>(value), 2); }
-void CZR_BitStream::WriteUInt16(uint16_t value) { PutInteger(value, 2); }
-void CZR_BitStream::WriteInt8(int8_t value) { PutLittle(static_cast<uint8_t>(value), 1); }
-void CZR_BitStream::WriteChar(char value) { WriteInt8(static_cast<int8_t>(value)); }
-void CZR_BitStream::WriteUInt8(uint8_t value) { PutLittle(value, 1); }
+void CZR_BitStream::WriteInt32(int32_t value)
+{
+    PutInteger(static_cast<uint32_t>(value), 4);
+}
+void CZR_BitStream::WriteULong(uint32_t value)
+{
+    WriteUInt32(value);
+}
+void CZR_BitStream::WriteInt16(int16_t value)
+{
+    PutInteger(static_cast<uint16_t>(value), 2);
+}
+void CZR_BitStream::WriteUInt16(uint16_t value)
+{
+    PutInteger(value, 2);
+}
+void CZR_BitStream::WriteInt8(int8_t value)
+{
+    PutLittle(static_cast<uint8_t>(value), 1);
+}
+void CZR_BitStream::WriteChar(char value)
+{
+    WriteInt8(static_cast<int8_t>(value));
+}
+void CZR_BitStream::WriteUInt8(uint8_t value)
+{
+    PutLittle(value, 1);
+}
 
 void CZR_BitStream::WriteBits8(uint8_t value, int bitCount)
 {
@@ -195,11 +224,26 @@ void CZR_BitStream::WriteBits8(uint8_t value, int bitCount)
         WriteBits(value, bitCount);
 }
 
-void CZR_BitStream::WriteByte(uint8_t value) { WriteUInt8(value); }
-void CZR_BitStream::WriteWord(uint16_t value) { WriteUInt16(value); }
-void CZR_BitStream::WriteDWord(uint32_t value) { WriteUInt32(value); }
-void CZR_BitStream::WriteReal64(double value) { WriteDouble(value); }
-void CZR_BitStream::WriteReal32(float value) { WriteFloat(value); }
+void CZR_BitStream::WriteByte(uint8_t value)
+{
+    WriteUInt8(value);
+}
+void CZR_BitStream::WriteWord(uint16_t value)
+{
+    WriteUInt16(value);
+}
+void CZR_BitStream::WriteDWord(uint32_t value)
+{
+    WriteUInt32(value);
+}
+void CZR_BitStream::WriteReal64(double value)
+{
+    WriteDouble(value);
+}
+void CZR_BitStream::WriteReal32(float value)
+{
+    WriteFloat(value);
+}
 
 void CZR_BitStream::WriteBytes(const void* data, uint32_t count)
 {
@@ -234,15 +278,42 @@ bool CZR_BitStream::WriteStringUtf8Len16(const WideStringBuffer& text)
 }
 
 // Little-endian variant: every number least significant byte first.
-void CZR_BitStreamLittleEndian::WriteUInt32(uint32_t value) { PutLittle(value, 4); }
-void CZR_BitStreamLittleEndian::WriteULong(uint32_t value) { PutLittle(value, 4); }
-void CZR_BitStreamLittleEndian::WriteDWord(uint32_t value) { PutLittle(value, 4); }
-void CZR_BitStreamLittleEndian::WriteInt32(int32_t value) { PutLittle(static_cast<uint32_t>(value), 4); }
-void CZR_BitStreamLittleEndian::WriteInt16(int16_t value) { PutLittle(static_cast<uint16_t>(value), 2); }
-void CZR_BitStreamLittleEndian::WriteUInt16(uint16_t value) { PutLittle(value, 2); }
-void CZR_BitStreamLittleEndian::WriteWord(uint16_t value) { PutLittle(value, 2); }
-void CZR_BitStreamLittleEndian::WriteFloat(float value) { PutLittle(BitsOf(value), 4); }
-void CZR_BitStreamLittleEndian::WriteDouble(double value) { PutLittle(BitsOf(value), 8); }
+void CZR_BitStreamLittleEndian::WriteUInt32(uint32_t value)
+{
+    PutLittle(value, 4);
+}
+void CZR_BitStreamLittleEndian::WriteULong(uint32_t value)
+{
+    PutLittle(value, 4);
+}
+void CZR_BitStreamLittleEndian::WriteDWord(uint32_t value)
+{
+    PutLittle(value, 4);
+}
+void CZR_BitStreamLittleEndian::WriteInt32(int32_t value)
+{
+    PutLittle(static_cast<uint32_t>(value), 4);
+}
+void CZR_BitStreamLittleEndian::WriteInt16(int16_t value)
+{
+    PutLittle(static_cast<uint16_t>(value), 2);
+}
+void CZR_BitStreamLittleEndian::WriteUInt16(uint16_t value)
+{
+    PutLittle(value, 2);
+}
+void CZR_BitStreamLittleEndian::WriteWord(uint16_t value)
+{
+    PutLittle(value, 2);
+}
+void CZR_BitStreamLittleEndian::WriteFloat(float value)
+{
+    PutLittle(BitsOf(value), 4);
+}
+void CZR_BitStreamLittleEndian::WriteDouble(double value)
+{
+    PutLittle(BitsOf(value), 8);
+}
 
 void CZR_BitStreamLittleEndian::AppendStream(const CZR_BitStreamLittleEndian& other)
 {
@@ -250,9 +321,27 @@ void CZR_BitStreamLittleEndian::AppendStream(const CZR_BitStreamLittleEndian& ot
 }
 
 // Big-endian variant: 16- and 32-bit integers most significant byte first.
-void CZR_BitStreamBigEndian::WriteInt32(int32_t value) { PutBig(static_cast<uint32_t>(value), 4); }
-void CZR_BitStreamBigEndian::WriteULong(uint32_t value) { PutBig(value, 4); }
-void CZR_BitStreamBigEndian::WriteDWord(uint32_t value) { PutBig(value, 4); }
-void CZR_BitStreamBigEndian::WriteInt16(int16_t value) { PutBig(static_cast<uint16_t>(value), 2); }
-void CZR_BitStreamBigEndian::WriteUInt16(uint16_t value) { PutBig(value, 2); }
-void CZR_BitStreamBigEndian::WriteWord(uint16_t value) { PutBig(value, 2); }
+void CZR_BitStreamBigEndian::WriteInt32(int32_t value)
+{
+    PutBig(static_cast<uint32_t>(value), 4);
+}
+void CZR_BitStreamBigEndian::WriteULong(uint32_t value)
+{
+    PutBig(value, 4);
+}
+void CZR_BitStreamBigEndian::WriteDWord(uint32_t value)
+{
+    PutBig(value, 4);
+}
+void CZR_BitStreamBigEndian::WriteInt16(int16_t value)
+{
+    PutBig(static_cast<uint16_t>(value), 2);
+}
+void CZR_BitStreamBigEndian::WriteUInt16(uint16_t value)
+{
+    PutBig(value, 2);
+}
+void CZR_BitStreamBigEndian::WriteWord(uint16_t value)
+{
+    PutBig(value, 2);
+}

@@ -15,21 +15,19 @@ double Clamp01(double v)
 // Indexed by cyan * 8 + magenta * 4 + yellow * 2 + black, each 0 or 1.
 constexpr double kCorners[16][3] = {
     {1.0, 1.0, 1.0},          {0.1373, 0.1216, 0.1255}, // C0 M0 Y0 K0 / K1
-    {1.0, 0.949, 0.0},        {0.1098, 0.102, 0.0},     // C0 M0 Y1
-    {0.9255, 0.0, 0.549},     {0.1412, 0.0, 0.0},       // C0 M1 Y0
-    {0.9294, 0.1098, 0.1412}, {0.1333, 0.0, 0.0},       // C0 M1 Y1
-    {0.0, 0.6784, 0.9373},    {0.0, 0.0588, 0.1412},    // C1 M0 Y0
-    {0.0, 0.651, 0.3137},     {0.0, 0.0745, 0.0},       // C1 M0 Y1
-    {0.1804, 0.1922, 0.5725}, {0.0, 0.0, 0.0078},       // C1 M1 Y0
-    {0.2118, 0.2119, 0.2235}, {0.0, 0.0, 0.0},          // C1 M1 Y1
+    {1.0, 0.949, 0.0},        {0.1098, 0.102, 0.0}, // C0 M0 Y1
+    {0.9255, 0.0, 0.549},     {0.1412, 0.0, 0.0}, // C0 M1 Y0
+    {0.9294, 0.1098, 0.1412}, {0.1333, 0.0, 0.0}, // C0 M1 Y1
+    {0.0, 0.6784, 0.9373},    {0.0, 0.0588, 0.1412}, // C1 M0 Y0
+    {0.0, 0.651, 0.3137},     {0.0, 0.0745, 0.0}, // C1 M0 Y1
+    {0.1804, 0.1922, 0.5725}, {0.0, 0.0, 0.0078}, // C1 M1 Y0
+    {0.2118, 0.2119, 0.2235}, {0.0, 0.0, 0.0}, // C1 M1 Y1
 };
 
 } // namespace
 
 ColorValue::ColorValue(COLORREF color)
-    : red((color & 0xFF) / 255.0),
-      green(((color >> 8) & 0xFF) / 255.0),
-      blue(((color >> 16) & 0xFF) / 255.0)
+    : red((color & 0xFF) / 255.0), green(((color >> 8) & 0xFF) / 255.0), blue(((color >> 16) & 0xFF) / 255.0)
 {
 }
 
@@ -37,11 +35,10 @@ bool ColorValue::Differs(const ColorValue& other) const
 {
     if (kind != other.kind)
         return true;
-    if (kind == KindRgb &&
-        (red != other.red || green != other.green || blue != other.blue))
+    if (kind == KindRgb && (red != other.red || green != other.green || blue != other.blue))
         return true;
-    if (kind == KindCmyk && (cyan != other.cyan || magenta != other.magenta ||
-                             yellow != other.yellow || black != other.black))
+    if (kind == KindCmyk &&
+        (cyan != other.cyan || magenta != other.magenta || yellow != other.yellow || black != other.black))
         return true;
     return alpha != other.alpha;
 }

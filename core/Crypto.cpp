@@ -47,8 +47,8 @@ bool EncryptBufferAesCtr(const uint8_t* key, const void* plaintext, size_t lengt
     } catch (const std::exception&) {
         return false;
     }
-    if (!AesCtr(key, container.get(), static_cast<const uint8_t*>(plaintext),
-                container.get() + kContainerIvSize, length))
+    if (!AesCtr(key, container.get(), static_cast<const uint8_t*>(plaintext), container.get() + kContainerIvSize,
+                length))
         return false;
     auto tag = Pbkdf2Sha256Digest(container.get(), kContainerIvSize + length, key, kAesKeySize);
     if (!tag)
@@ -60,8 +60,7 @@ bool EncryptBufferAesCtr(const uint8_t* key, const void* plaintext, size_t lengt
     return true;
 }
 
-std::unique_ptr<uint8_t[]> DecryptBufferAesCtr(const void* container, size_t length,
-                                               const uint8_t* key, bool base64)
+std::unique_ptr<uint8_t[]> DecryptBufferAesCtr(const void* container, size_t length, const uint8_t* key, bool base64)
 {
     if (container == nullptr || key == nullptr)
         return nullptr;
@@ -109,8 +108,7 @@ std::unique_ptr<uint8_t[]> EncryptWideString(const WideStringBuffer& text, size_
     return container;
 }
 
-bool DecryptToWideString(const void* container, size_t length, WideStringBuffer& text,
-                         std::unique_ptr<uint8_t[]> key)
+bool DecryptToWideString(const void* container, size_t length, WideStringBuffer& text, std::unique_ptr<uint8_t[]> key)
 {
     if (!key)
         return false;

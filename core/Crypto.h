@@ -25,8 +25,7 @@ bool EncryptBufferAesCtr(const uint8_t* key, const void* plaintext, size_t lengt
 // least 48 zero bytes follow it), or null when the container is shorter than 48 bytes, the tag
 // does not match (wrong key, any changed byte) or the input is null. With base64 set, the input
 // is the container's base64 text.
-std::unique_ptr<uint8_t[]> DecryptBufferAesCtr(const void* container, size_t length,
-                                               const uint8_t* key, bool base64);
+std::unique_ptr<uint8_t[]> DecryptBufferAesCtr(const void* container, size_t length, const uint8_t* key, bool base64);
 
 // The text's UTF-16 units (little-endian, no terminator) in a container. The key array is
 // handed over; null for a null key.
@@ -34,8 +33,7 @@ std::unique_ptr<uint8_t[]> EncryptWideString(const WideStringBuffer& text, size_
                                              std::unique_ptr<uint8_t[]> key);
 // Decrypts a container made by EncryptWideString into text; false (text unchanged) when the
 // container is refused.
-bool DecryptToWideString(const void* container, size_t length, WideStringBuffer& text,
-                         std::unique_ptr<uint8_t[]> key);
+bool DecryptToWideString(const void* container, size_t length, WideStringBuffer& text, std::unique_ptr<uint8_t[]> key);
 
 // An RSA public key, loaded and checked by LoadRsaPublicKey.
 class RsaPublicKey {

@@ -38,17 +38,16 @@ std::unique_ptr<char[]> HexUpper(const uint8_t* digest)
     return text;
 }
 
-std::unique_ptr<uint8_t[]> Pbkdf2(const void* password, size_t passwordLength, const void* salt,
-                                  size_t saltLength, unsigned int iterations)
+std::unique_ptr<uint8_t[]> Pbkdf2(const void* password, size_t passwordLength, const void* salt, size_t saltLength,
+                                  unsigned int iterations)
 {
-    if ((password == nullptr && passwordLength > 0) || (salt == nullptr && saltLength > 0) ||
-        iterations == 0)
+    if ((password == nullptr && passwordLength > 0) || (salt == nullptr && saltLength > 0) || iterations == 0)
         return nullptr;
     auto key = NewDigestArray();
     try {
         CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256> pbkdf;
-        pbkdf.DeriveKey(key.get(), kSha256Size, 0, BytesOrEmpty(password), passwordLength,
-                        BytesOrEmpty(salt), saltLength, iterations, 0.0);
+        pbkdf.DeriveKey(key.get(), kSha256Size, 0, BytesOrEmpty(password), passwordLength, BytesOrEmpty(salt),
+                        saltLength, iterations, 0.0);
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -109,8 +108,8 @@ std::unique_ptr<char[]> Sha256HexOfString(const WideStringBuffer& text)
     return Sha256HexOfString(text.GetText());
 }
 
-std::unique_ptr<uint8_t[]> Pbkdf2Sha256Digest(const void* password, size_t passwordLength,
-                                              const void* salt, size_t saltLength)
+std::unique_ptr<uint8_t[]> Pbkdf2Sha256Digest(const void* password, size_t passwordLength, const void* salt,
+                                              size_t saltLength)
 {
     return Pbkdf2(password, passwordLength, salt, saltLength, kDigestIterations);
 }
@@ -122,8 +121,7 @@ std::unique_ptr<uint8_t[]> Pbkdf2Sha256DigestStr(const char* password, const cha
     return Pbkdf2Sha256Digest(password, std::strlen(password), salt, std::strlen(salt));
 }
 
-std::unique_ptr<uint8_t[]> DeriveKeyPbkdf2Sha256(const char* password, const char* salt,
-                                                 unsigned int iterations)
+std::unique_ptr<uint8_t[]> DeriveKeyPbkdf2Sha256(const char* password, const char* salt, unsigned int iterations)
 {
     if (password == nullptr || salt == nullptr)
         return nullptr;

@@ -23,11 +23,10 @@ std::unique_ptr<char[]> Sha256HexOfString(const char16_t* text);
 std::unique_ptr<char[]> Sha256HexOfString(const WideStringBuffer& text);
 
 // 33 bytes: one 32-byte block of PBKDF2-HMAC-SHA256 with 1,000 iterations, and a zero.
-std::unique_ptr<uint8_t[]> Pbkdf2Sha256Digest(const void* password, size_t passwordLength,
-                                              const void* salt, size_t saltLength);
+std::unique_ptr<uint8_t[]> Pbkdf2Sha256Digest(const void* password, size_t passwordLength, const void* salt,
+                                              size_t saltLength);
 // The same over two zero-terminated texts without their terminators.
 std::unique_ptr<uint8_t[]> Pbkdf2Sha256DigestStr(const char* password, const char* salt);
 // 33 bytes: a 32-byte key derived with the given iteration count, and a zero. Null for null
 // texts, zero iterations or a library error.
-std::unique_ptr<uint8_t[]> DeriveKeyPbkdf2Sha256(const char* password, const char* salt,
-                                                 unsigned int iterations);
+std::unique_ptr<uint8_t[]> DeriveKeyPbkdf2Sha256(const char* password, const char* salt, unsigned int iterations);

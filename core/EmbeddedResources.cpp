@@ -17,7 +17,7 @@ Registry& GetRegistry()
     return registry;
 }
 
-}  // namespace
+} // namespace
 
 bool RegisterEmbeddedResources(const EmbeddedResource* table, size_t count)
 {

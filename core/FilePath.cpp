@@ -112,7 +112,7 @@ std::u16string FromNative(const std::string& path)
     return Utf8ToUtf16(path);
 }
 
-}  // namespace
+} // namespace
 
 bool CreateProductTempFolder()
 {
@@ -204,11 +204,11 @@ std::u16string FilePath::GetFolder(bool withTrailingSeparator) const
         return {};
     const size_t root = RootLength(m_text);
     if (m_text.size() <= root)
-        return {};  // a root has no folder
+        return {}; // a root has no folder
     std::u16string folder;
     size_t separator = LastSeparator(m_text);
     if (separator == std::u16string::npos)
-        folder.clear();  // a bare name
+        folder.clear(); // a bare name
     else if (separator < root)
         folder = m_text.substr(0, root);
     else
@@ -374,7 +374,7 @@ bool FilePath::SetOnDesktop(const char16_t* name)
 bool FilePath::SetSpecialFolder(int csidl)
 {
     std::string folder;
-    unsigned int mode = 0700;  // data folders are private by default
+    unsigned int mode = 0700; // data folders are private by default
     switch (csidl) {
     case CSIDL_DESKTOP:
     case CSIDL_DESKTOPDIRECTORY:
@@ -417,23 +417,20 @@ bool FilePath::IsRelative(const char16_t* text)
 
 std::u16string FilePath::MakeRelative(const FilePath& target) const
 {
-    if (m_text.empty() || target.m_text.empty() || IsRelative(m_text.c_str()) ||
-        IsRelative(target.m_text.c_str()))
+    if (m_text.empty() || target.m_text.empty() || IsRelative(m_text.c_str()) || IsRelative(target.m_text.c_str()))
         return target.m_text;
     const std::u16string from = IsFolder() ? m_text : GetFolder(false);
     const size_t fromRoot = RootLength(from);
     const size_t targetRoot = RootLength(target.m_text);
     if (NormalizedRoot(from, fromRoot) != NormalizedRoot(target.m_text, targetRoot))
-        return target.m_text;  // another drive of a Windows path: no relative form
+        return target.m_text; // another drive of a Windows path: no relative form
     std::vector<std::u16string> fromParts;
     std::vector<std::u16string> targetParts;
-    if (!SplitComponents(from, fromRoot, fromParts) ||
-        !SplitComponents(target.m_text, targetRoot, targetParts))
+    if (!SplitComponents(from, fromRoot, fromParts) || !SplitComponents(target.m_text, targetRoot, targetParts))
         return target.m_text;
 
     size_t common = 0;
-    while (common < fromParts.size() && common < targetParts.size() &&
-           fromParts[common] == targetParts[common])
+    while (common < fromParts.size() && common < targetParts.size() && fromParts[common] == targetParts[common])
         ++common;
     std::u16string result;
     if (common == fromParts.size())
@@ -451,7 +448,7 @@ std::u16string FilePath::MakeAbsolute(const FilePath& relative, const FilePath& 
         return relative.m_text;
     std::u16string folder = base.IsFolder() ? base.m_text : base.GetFolder(false);
     if (folder.empty())
-        return relative.m_text;  // nothing to anchor it to
+        return relative.m_text; // nothing to anchor it to
     if (IsSeparator(folder.back()))
         folder.pop_back();
 
@@ -474,7 +471,7 @@ std::u16string FilePath::MakeAbsolute(const FilePath& relative, const FilePath& 
         start = end + 1;
     }
     if (folder.empty() || (folder.size() == 2 && folder[1] == u':'))
-        folder += kSeparator;  // climbed to the root
+        folder += kSeparator; // climbed to the root
     return folder;
 }
 
@@ -631,7 +628,7 @@ bool FilePath::DeleteFolderFiles(bool descend) const
                 entry.DeleteFolderFiles(true);
             continue;
         }
-        entry.DeleteFile();  // records its own failure
+        entry.DeleteFile(); // records its own failure
     }
     return true;
 }

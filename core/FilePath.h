@@ -17,13 +17,13 @@ class FilePathList;
 
 // Special folder numbers the program asks for (the values are the ones stored and passed around).
 constexpr int CSIDL_DESKTOP = 0x0000;
-constexpr int CSIDL_PERSONAL = 0x0005;             // the user's documents folder
+constexpr int CSIDL_PERSONAL = 0x0005; // the user's documents folder
 constexpr int CSIDL_DESKTOPDIRECTORY = 0x0010;
 constexpr int CSIDL_COMMON_DESKTOPDIRECTORY = 0x0019;
 constexpr int CSIDL_APPDATA = 0x001a;
 constexpr int CSIDL_LOCAL_APPDATA = 0x001c;
 constexpr int CSIDL_COMMON_APPDATA = 0x0023;
-constexpr int CSIDL_COMMON_DOCUMENTS = 0x002e;     // the maker's shared documents folder
+constexpr int CSIDL_COMMON_DOCUMENTS = 0x002e; // the maker's shared documents folder
 
 // errno of the latest failed deletion (FilePath::DeleteFile, FilePath::DeleteFolderFiles); never reset.
 extern uint32_t LastFileError;

@@ -11,12 +11,12 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c)
     if (c == 0)
         return -1;
     const int64_t product = int64_t(a) * b;
-    const int64_t magnitude = ((product < 0 ? -product : product) + (c < 0 ? -int64_t(c) : c) / 2) /
-                              (c < 0 ? -int64_t(c) : c);
+    const int64_t magnitude =
+        ((product < 0 ? -product : product) + (c < 0 ? -int64_t(c) : c) / 2) / (c < 0 ? -int64_t(c) : c);
     return static_cast<int32_t>((product < 0) != (c < 0) ? -magnitude : magnitude);
 }
 
-}  // namespace
+} // namespace
 
 GdiFont::GdiFont()
 {

@@ -56,15 +56,15 @@ bool NameIs(const XmlValue& value, const char16_t* name)
     return value.GetName(actual) && actual.Equals(name, true);
 }
 
-}  // namespace
+} // namespace
 
 GradientMatrix GradientMatrix::Multiply(const GradientMatrix& a, const GradientMatrix& b)
 {
     GradientMatrix out;
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
-            out.m[row][column] = a.m[row][0] * b.m[0][column] + a.m[row][1] * b.m[1][column] +
-                                 a.m[row][2] * b.m[2][column];
+            out.m[row][column] =
+                a.m[row][0] * b.m[0][column] + a.m[row][1] * b.m[1][column] + a.m[row][2] * b.m[2][column];
     return out;
 }
 
@@ -116,8 +116,8 @@ bool CZR_NuboGradient::Equals(const CZR_NuboGradient& other) const
     if (m_stops.size() != other.m_stops.size() || type != other.type ||
         !SamePoint(initial.start, other.initial.start) || !SamePoint(initial.end, other.initial.end))
         return false;
-    if (type == kGradientRadial && (!SamePoint(initial.radius1, other.initial.radius1) ||
-                                    !SamePoint(initial.radius2, other.initial.radius2)))
+    if (type == kGradientRadial &&
+        (!SamePoint(initial.radius1, other.initial.radius1) || !SamePoint(initial.radius2, other.initial.radius2)))
         return false;
     for (size_t i = 0; i < m_stops.size(); ++i) {
         const CZR_NuboGradientStop& a = *m_stops[i];
@@ -210,8 +210,7 @@ void CZR_NuboGradient::SetLinear(double x1, double y1, double x2, double y2)
 
 void CZR_NuboGradient::SetRadial(double cx0, double cy0, double r0, double cx1, double cy1, double r1)
 {
-    SetAll(initial, applied, display,
-           GradientGeometry{{cx0, cy0}, {cx1, cy1}, {cx0 + r0, cy0}, {cx1 + r1, cy1}});
+    SetAll(initial, applied, display, GradientGeometry{{cx0, cy0}, {cx1, cy1}, {cx0 + r0, cy0}, {cx1 + r1, cy1}});
 }
 
 void CZR_NuboGradient::SetFromInches(double x1, double y1, double x2, double y2)
@@ -260,8 +259,7 @@ void CZR_NuboGradient::FitToRect(const RECT& rect)
                int32_t((int64_t(rect.bottom) - rect.top) >> 1));
 }
 
-void CZR_NuboGradient::PlaceInBox(double left, double top, double right, double, int32_t halfWidth,
-                                  int32_t halfHeight)
+void CZR_NuboGradient::PlaceInBox(double left, double top, double right, double, int32_t halfWidth, int32_t halfHeight)
 {
     if (type == kGradientRadial) {
         const GradientPoint centre{left + halfWidth, top + halfHeight};
@@ -353,8 +351,7 @@ bool CZR_NuboGradient::Load(const FilePath& path)
             stop.GetAttribute("offset", offset);
             stop.GetAttribute("color", color);
             stop.GetAttribute("opacity", opacity);
-            SetStop(color.GetUInt(), UnitValue(offset.GetDouble(0.0), 0.0f),
-                    UnitValue(opacity.GetDouble(1.0), 0.0f));
+            SetStop(color.GetUInt(), UnitValue(offset.GetDouble(0.0), 0.0f), UnitValue(opacity.GetDouble(1.0), 0.0f));
         }
     }
     filePath = path;

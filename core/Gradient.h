@@ -41,9 +41,9 @@ struct GradientMatrix {
 };
 
 struct CZR_NuboGradientStop {
-    float offset = 0.0f;    // 0 to 1
-    COLORREF color = 0;     // 0x00BBGGRR
-    float opacity = 1.0f;   // 0 to 1
+    float offset = 0.0f; // 0 to 1
+    COLORREF color = 0; // 0x00BBGGRR
+    float opacity = 1.0f; // 0 to 1
 };
 
 constexpr int32_t kGradientLinear = 0;
@@ -66,7 +66,10 @@ public:
 
     // Stops stay sorted by offset; equal offsets keep their order of insertion.
     size_t GetStopCount() const { return m_stops.size(); }
-    CZR_NuboGradientStop* GetStop(size_t index) const { return index < m_stops.size() ? m_stops[index].get() : nullptr; }
+    CZR_NuboGradientStop* GetStop(size_t index) const
+    {
+        return index < m_stops.size() ? m_stops[index].get() : nullptr;
+    }
     // The stop at exactly that offset takes the colour and opacity; otherwise a new stop is added.
     CZR_NuboGradientStop* SetStop(COLORREF color, float offset, float opacity);
     // A new opaque stop with the colour the neighbouring stops give at the offset.
@@ -134,7 +137,7 @@ public:
     bool LoadFolder(const FilePath& folder);
 
     std::vector<std::unique_ptr<CZR_NuboGradient>> gradients;
-    CZR_NuboGradient* current = nullptr;  // one of gradients, or none
+    CZR_NuboGradient* current = nullptr; // one of gradients, or none
     int32_t key = 0;
 };
 

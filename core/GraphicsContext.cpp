@@ -31,8 +31,7 @@ constexpr int kThumbnailSharpenPasses = 3;
 
 void SetColor(cairo_t* cr, COLORREF color, double alpha)
 {
-    cairo_set_source_rgba(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0,
-                          alpha);
+    cairo_set_source_rgba(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0, alpha);
 }
 
 void AddRectPath(cairo_t* cr, const RECT& rect)
@@ -46,7 +45,7 @@ struct SurfaceBits {
     int width = 0;
     int height = 0;
     int stride = 0;
-    bool opaque = false;  // RGB24: the fourth byte is undefined and reads as opaque
+    bool opaque = false; // RGB24: the fourth byte is undefined and reads as opaque
 };
 
 bool GetSurfaceBits(cairo_surface_t* surface, SurfaceBits& out)
@@ -92,7 +91,7 @@ bool WriteSurfacePng(cairo_surface_t* surface, const FilePath& path)
     return path.WriteAllBytes(bytes.data(), bytes.size());
 }
 
-}  // namespace
+} // namespace
 
 void SetPrintingSurfaceMaker(PrintingSurfaceMaker maker)
 {
@@ -453,8 +452,7 @@ void CZR_NuboGraphicsContext::CopyTo(const POINT* sourcePoint, CZR_NuboGraphicsC
         return;
     const POINT point = sourcePoint ? *sourcePoint : POINT{m_bounds.left, m_bounds.top};
     const RECT rect = destinationRect ? *destinationRect : destination.m_bounds;
-    cairo_set_source_surface(destination.m_context, m_surface, double(rect.left) - point.x,
-                             double(rect.top) - point.y);
+    cairo_set_source_surface(destination.m_context, m_surface, double(rect.left) - point.x, double(rect.top) - point.y);
     AddRectPath(destination.m_context, rect);
     cairo_fill(destination.m_context);
 }

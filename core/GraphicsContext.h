@@ -80,7 +80,11 @@ public:
     int32_t GetKind() const { return m_kind; }
     double GetResolutionX() const { return m_resolutionX; }
     double GetResolutionY() const { return m_resolutionY; }
-    void SetResolution(double x, double y) { m_resolutionX = x; m_resolutionY = y; }
+    void SetResolution(double x, double y)
+    {
+        m_resolutionX = x;
+        m_resolutionY = y;
+    }
     // The drawing scale the object drawing code reads (the current zoom).
     double GetScale() const { return m_scale; }
     void SetScale(double scale) { m_scale = scale; }
@@ -140,8 +144,7 @@ public:
 
     // The same for the program's image class, which lives above this library: any class with its
     // GetWidth, GetHeight, GetBitsPerPixel, GetPixels and Create(width, height, bits, buffer).
-    template <class Image>
-    std::unique_ptr<Image> ToImage() const
+    template <class Image> std::unique_ptr<Image> ToImage() const
     {
         ImagePixels pixels;
         if (!ToImage(pixels))
@@ -151,18 +154,16 @@ public:
             return nullptr;
         return image;
     }
-    template <class Image>
-    bool CopyToImage(Image& image) const
+    template <class Image> bool CopyToImage(Image& image) const
     {
         ImagePixels pixels;
         return CopyToImage(pixels) && image.Create(pixels.width, pixels.height, 32, std::move(pixels.pixels));
     }
-    template <class Image>
-    bool DrawImage(const Image& image, int x, int y, bool bottomUp)
+    template <class Image> bool DrawImage(const Image& image, int x, int y, bool bottomUp)
     {
-        return DrawImage(ImagePixelsView{image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel(),
-                                         image.GetPixels()},
-                         x, y, bottomUp);
+        return DrawImage(
+            ImagePixelsView{image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel(), image.GetPixels()}, x, y,
+            bottomUp);
     }
 
 private:

@@ -20,7 +20,7 @@ public:
     virtual ~CZR_NuboGuideline() = default;
 
     int32_t direction = kGuideHorizontal;
-    double x = 0.0;  // document units (1/96 inch)
+    double x = 0.0; // document units (1/96 inch)
     double y = 0.0;
     double angle = 0.0;
     ColorValue color;

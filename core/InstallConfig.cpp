@@ -13,8 +13,7 @@ int32_t InstallMatLength = 0;
 namespace {
 
 // The editions in the order of their numbers, from 1.
-constexpr std::array<const char16_t*, 6> kBundles = {u"tavix", u"morlin", u"peldra",
-                                                     u"zintra", u"orvane", u"halvex"};
+constexpr std::array<const char16_t*, 6> kBundles = {u"tavix", u"morlin", u"peldra", u"zintra", u"orvane", u"halvex"};
 constexpr std::array<const char16_t*, 3> kUnits = {u"in", u"mm", u"cm"};
 
 // A3, 420 by 297 mm, in thousandths of an inch.
@@ -28,8 +27,7 @@ bool AttributeText(const XmlElement& element, const char* name, WideStringBuffer
     return element.GetAttribute(name, value) && value.GetText(text) && text.GetText();
 }
 
-template <size_t N>
-int IndexOf(const std::array<const char16_t*, N>& names, const WideStringBuffer& text)
+template <size_t N> int IndexOf(const std::array<const char16_t*, N>& names, const WideStringBuffer& text)
 {
     for (size_t i = 0; i < N; ++i) {
         if (text.Equals(names[i], true))

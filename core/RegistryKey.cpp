@@ -13,15 +13,13 @@ using namespace nubo::reg;
 namespace {
 
 // Values are little-endian in the store whatever the machine is, as they were on Windows.
-template <typename T>
-void PutLittleEndian(uint8_t* out, T value)
+template <typename T> void PutLittleEndian(uint8_t* out, T value)
 {
     for (size_t i = 0; i < sizeof(T); ++i)
         out[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-template <typename T>
-T GetLittleEndian(const uint8_t* in)
+template <typename T> T GetLittleEndian(const uint8_t* in)
 {
     T value = 0;
     for (size_t i = 0; i < sizeof(T); ++i)
@@ -100,8 +98,7 @@ bool CZR_RegistryKey::Write(const char16_t* name, uint32_t type, const void* dat
     return m_lastResult == ERROR_SUCCESS;
 }
 
-template <typename T>
-bool CZR_RegistryKey::ReadFixed(const char16_t* name, T& out)
+template <typename T> bool CZR_RegistryKey::ReadFixed(const char16_t* name, T& out)
 {
     uint32_t type = 0;
     std::vector<uint8_t> data;

@@ -68,8 +68,7 @@ public:
 
 private:
     // A value of exactly sizeof(T) bytes, little-endian.
-    template <typename T>
-    bool ReadFixed(const char16_t* name, T& out);
+    template <typename T> bool ReadFixed(const char16_t* name, T& out);
     bool Query(const char16_t* name, uint32_t& type, std::vector<uint8_t>& data);
     bool Write(const char16_t* name, uint32_t type, const void* data, uint32_t size);
 

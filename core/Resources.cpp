@@ -59,7 +59,7 @@ void AddToIndex(NumberIndex& index, const std::string& path)
     std::string type;
     unsigned int number = 0;
     if (ParseNumberedPath(path, type, number))
-        index.emplace(std::make_pair(std::move(type), number), path);  // first name wins
+        index.emplace(std::make_pair(std::move(type), number), path); // first name wins
 }
 
 // Reads <strings><string id="N">text</string>...</strings>. Only text and CDATA count: entity
@@ -69,9 +69,8 @@ bool ParseStringTable(const uint8_t* data, size_t size, StringTable& out)
     if (!data || size > static_cast<size_t>(INT_MAX))
         return false;
     xmlInitParser();
-    xmlDocPtr doc = xmlReadMemory(reinterpret_cast<const char*>(data), static_cast<int>(size),
-                                  kStringTableName, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlDocPtr doc = xmlReadMemory(reinterpret_cast<const char*>(data), static_cast<int>(size), kStringTableName,
+                                  nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc)
         return false;
     xmlNodePtr root = xmlDocGetRootElement(doc);
@@ -119,7 +118,7 @@ bool ReadBundleFolder(const FilePath& folder, const std::string& prefix, int dep
         std::string relative = prefix + Utf16ToUtf8(entry.GetFileName(false));
         if (entry.IsFolder()) {
             if (entry.IsShortcut())
-                continue;  // a linked folder could loop back or pull in a whole other tree
+                continue; // a linked folder could loop back or pull in a whole other tree
             if (!ReadBundleFolder(entry, relative + "/", depth + 1, bundle))
                 return false;
             continue;
@@ -127,7 +126,7 @@ bool ReadBundleFolder(const FilePath& folder, const std::string& prefix, int dep
         size_t size = 0;
         std::unique_ptr<uint8_t[]> bytes = entry.ReadAllBytes(size);
         if (!bytes)
-            continue;  // not a regular file, or unreadable: that resource is simply missing
+            continue; // not a regular file, or unreadable: that resource is simply missing
         bundle.files.emplace(relative, std::vector<uint8_t>(bytes.get(), bytes.get() + size));
     }
     return true;
@@ -203,7 +202,7 @@ bool FindNumbered(std::string_view typeName, unsigned int number, ResourceData& 
     return found != state.programIndex.end() && FindInProgram(found->second, out);
 }
 
-}  // namespace
+} // namespace
 
 const AppModule& GetAppModule()
 {
@@ -219,8 +218,7 @@ bool LoadResourceLibrary(const FilePath& folder)
     if (!ReadBundleFolder(folder, std::string(), 0, *bundle))
         return false;
     auto table = bundle->files.find(kStringTableName);
-    if (table == bundle->files.end() ||
-        !ParseStringTable(table->second.data(), table->second.size(), bundle->strings))
+    if (table == bundle->files.end() || !ParseStringTable(table->second.data(), table->second.size(), bundle->strings))
         return false;
     for (const auto& file : bundle->files)
         AddToIndex(bundle->index, file.first);

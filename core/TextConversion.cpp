@@ -68,7 +68,7 @@ const std::array<char16_t, 256>& AnsiTable()
     return table;
 }
 
-}  // namespace
+} // namespace
 
 std::u16string Utf8ToUtf16(std::string_view s)
 {
@@ -86,14 +86,30 @@ std::u16string Utf8ToUtf16(std::string_view s)
         int extra;
         char32_t cp;
         char32_t minimum;
-        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; minimum = 0x80; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; minimum = 0x800; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; minimum = 0x10000; }
-        else { out.push_back(kReplacement); ++i; continue; }
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+            minimum = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+            minimum = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+            minimum = 0x10000;
+        } else {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
         size_t j = i + 1;
         bool ok = true;
         for (int k = 0; k < extra; ++k, ++j) {
-            if (j >= n || (static_cast<unsigned char>(s[j]) & 0xC0) != 0x80) { ok = false; break; }
+            if (j >= n || (static_cast<unsigned char>(s[j]) & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
         }
         if (!ok || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
@@ -117,7 +133,7 @@ std::string Utf16ToUtf8(std::u16string_view s)
             c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = kReplacement;  // a lone surrogate has no UTF-8 form
+            c = kReplacement; // a lone surrogate has no UTF-8 form
         }
         AppendUtf8(out, c);
     }
@@ -146,7 +162,10 @@ std::string Utf16ToAnsi(std::u16string_view s)
         }
         char found = '?';
         for (int b = 0x80; b < 0x100; ++b) {
-            if (table[b] == u) { found = static_cast<char>(b); break; }
+            if (table[b] == u) {
+                found = static_cast<char>(b);
+                break;
+            }
         }
         out.push_back(found);
     }
@@ -166,8 +185,10 @@ size_t WideLength(const char16_t* text)
 int WideCompareNoCase(const char16_t* a, const char16_t* b)
 {
     static const char16_t empty[1] = {0};
-    if (!a) a = empty;
-    if (!b) b = empty;
+    if (!a)
+        a = empty;
+    if (!b)
+        b = empty;
     for (;; ++a, ++b) {
         char16_t ca = (*a >= 'A' && *a <= 'Z') ? *a + 32 : *a;
         char16_t cb = (*b >= 'A' && *b <= 'Z') ? *b + 32 : *b;

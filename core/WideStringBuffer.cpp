@@ -53,7 +53,11 @@ void FormatInto(std::u16string& out, const char16_t* f, va_list args)
         int width = 0;
         if (*f == u'*') {
             width = va_arg(args, int);
-            if (width < 0) { left = true; width = -width; spec.push_back('-'); }
+            if (width < 0) {
+                left = true;
+                width = -width;
+                spec.push_back('-');
+            }
             spec += std::to_string(width);
             ++f;
         } else {
@@ -79,10 +83,25 @@ void FormatInto(std::u16string& out, const char16_t* f, va_list args)
             }
         }
         enum { kNone, kShort, kLong, kLongLong, kSize } length = kNone;
-        if (*f == u'h') { length = kShort; ++f; if (*f == u'h') ++f; }
-        else if (*f == u'l') { length = kLong; ++f; if (*f == u'l') { length = kLongLong; ++f; } }
-        else if (*f == u'z') { length = kSize; ++f; }
-        else if (f[0] == u'I' && f[1] == u'6' && f[2] == u'4') { length = kLongLong; f += 3; }
+        if (*f == u'h') {
+            length = kShort;
+            ++f;
+            if (*f == u'h')
+                ++f;
+        } else if (*f == u'l') {
+            length = kLong;
+            ++f;
+            if (*f == u'l') {
+                length = kLongLong;
+                ++f;
+            }
+        } else if (*f == u'z') {
+            length = kSize;
+            ++f;
+        } else if (f[0] == u'I' && f[1] == u'6' && f[2] == u'4') {
+            length = kLongLong;
+            f += 3;
+        }
         const char16_t conv = *f;
         if (!conv)
             break;
@@ -112,31 +131,50 @@ void FormatInto(std::u16string& out, const char16_t* f, va_list args)
             PadInto(out, std::u16string_view(&c, 1), width, left);
             break;
         }
-        case u'd': case u'i': case u'u': case u'x': case u'X': case u'o': {
+        case u'd':
+        case u'i':
+        case u'u':
+        case u'x':
+        case u'X':
+        case u'o': {
             char buf[128];
             locale_t old = uselocale(CLocale());
             const bool isSigned = conv == u'd' || conv == u'i';
             if (length == kLongLong) {
                 spec += "ll";
                 spec.push_back(static_cast<char>(conv));
-                if (isSigned) snprintf(buf, sizeof buf, spec.c_str(), va_arg(args, long long));
-                else snprintf(buf, sizeof buf, spec.c_str(), va_arg(args, unsigned long long));
+                if (isSigned)
+                    snprintf(buf, sizeof buf, spec.c_str(), va_arg(args, long long));
+                else
+                    snprintf(buf, sizeof buf, spec.c_str(), va_arg(args, unsigned long long));
             } else if (length == kLong || length == kSize) {
                 spec += "l";
                 spec.push_back(static_cast<char>(conv));
-                if (isSigned) snprintf(buf, sizeof buf, spec.c_str(), va_arg(args, long));
-                else snprintf(buf, sizeof buf, spec.c_str(), va_arg(args, unsigned long));
+                if (isSigned)
+                    snprintf(buf, sizeof buf, spec.c_str(), va_arg(args, long));
+                else
+                    snprintf(buf, sizeof buf, spec.c_str(), va_arg(args, unsigned long));
             } else {
-                if (length == kShort) spec += "h";
+                if (length == kShort)
+                    spec += "h";
                 spec.push_back(static_cast<char>(conv));
-                if (isSigned) snprintf(buf, sizeof buf, spec.c_str(), va_arg(args, int));
-                else snprintf(buf, sizeof buf, spec.c_str(), va_arg(args, unsigned int));
+                if (isSigned)
+                    snprintf(buf, sizeof buf, spec.c_str(), va_arg(args, int));
+                else
+                    snprintf(buf, sizeof buf, spec.c_str(), va_arg(args, unsigned int));
             }
             uselocale(old);
             out.append(WideFromAscii(buf));
             break;
         }
-        case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': case u'a': case u'A': {
+        case u'f':
+        case u'F':
+        case u'e':
+        case u'E':
+        case u'g':
+        case u'G':
+        case u'a':
+        case u'A': {
             spec.push_back(static_cast<char>(conv));
             const double v = va_arg(args, double);
             locale_t old = uselocale(CLocale());
@@ -163,7 +201,7 @@ void FormatInto(std::u16string& out, const char16_t* f, va_list args)
     }
 }
 
-}  // namespace
+} // namespace
 
 WideStringBuffer::WideStringBuffer()
 {

@@ -160,10 +160,9 @@ bool CZR_XmlReader::Parse(const void* bytes, size_t length, int fd)
         return false;
     parser->sax->entityDecl = RefuseEntityDeclaration;
     parser->sax->unparsedEntityDecl = RefuseUnparsedEntity;
-    xmlDocPtr document =
-        fd >= 0 ? xmlCtxtReadFd(parser, fd, nullptr, nullptr, kParseOptions)
-                : xmlCtxtReadMemory(parser, static_cast<const char*>(bytes), static_cast<int>(length),
-                                    nullptr, nullptr, kParseOptions);
+    xmlDocPtr document = fd >= 0 ? xmlCtxtReadFd(parser, fd, nullptr, nullptr, kParseOptions)
+                                 : xmlCtxtReadMemory(parser, static_cast<const char*>(bytes), static_cast<int>(length),
+                                                     nullptr, nullptr, kParseOptions);
     const bool refused = parser->errNo == XML_ERR_USER_STOP || !parser->wellFormed;
     xmlFreeParserCtxt(parser);
     if (document && refused) {
@@ -245,8 +244,7 @@ std::u16string XmlValue::GetWString() const
 namespace {
 
 // The text converted, or the default when there is no text (an empty attribute).
-template <typename T>
-T ConvertedText(const XmlValue& value, T defaultValue, T (*convert)(const char16_t*))
+template <typename T> T ConvertedText(const XmlValue& value, T defaultValue, T (*convert)(const char16_t*))
 {
     WideStringBuffer text;
     return value.GetText(text) ? convert(text.GetText()) : defaultValue;
@@ -303,7 +301,7 @@ bool XmlValue::GetColor(ColorValue& color) const
     // Parts are separated by ';'; empty parts are passed over.
     std::vector<std::u16string> parts;
     std::u16string part;
-    for (const char16_t* p = value.GetText() ? value.GetText() : u""; ; ++p) {
+    for (const char16_t* p = value.GetText() ? value.GetText() : u"";; ++p) {
         if (*p == u';' || *p == 0) {
             if (!part.empty())
                 parts.push_back(std::move(part));

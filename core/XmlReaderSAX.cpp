@@ -180,8 +180,8 @@ void CZR_XmlReaderSAX::OnEndElement(void* userData, const char*)
     --reader->m_depth;
 }
 
-void CZR_XmlReaderSAX::OnEntityDeclaration(void* userData, const char*, int, const char*, int,
-                                           const char*, const char*, const char*, const char*)
+void CZR_XmlReaderSAX::OnEntityDeclaration(void* userData, const char*, int, const char*, int, const char*, const char*,
+                                           const char*, const char*)
 {
     auto* reader = static_cast<CZR_XmlReaderSAX*>(userData);
     XML_StopParser(reader->m_parser, XML_FALSE);

@@ -59,9 +59,8 @@ private:
     void Deliver(const char* name, const char** attributes);
     static void OnStartElement(void* userData, const char* name, const char** attributes);
     static void OnEndElement(void* userData, const char* name);
-    static void OnEntityDeclaration(void* userData, const char* entityName, int isParameterEntity,
-                                    const char* value, int valueLength, const char* base,
-                                    const char* systemId, const char* publicId,
+    static void OnEntityDeclaration(void* userData, const char* entityName, int isParameterEntity, const char* value,
+                                    int valueLength, const char* base, const char* systemId, const char* publicId,
                                     const char* notationName);
 
     std::vector<std::unique_ptr<XmlSaxNode>> m_nodes;

@@ -47,8 +47,7 @@ bool CreateTemporaryFile(const std::string& target, std::string& temporary)
     return false;
 }
 
-template <typename T>
-std::string IntegerText(T value)
+template <typename T> std::string IntegerText(T value)
 {
     char text[24];
     auto end = std::to_chars(text, text + sizeof text, value).ptr;
@@ -90,19 +89,35 @@ std::string EscapedText(const char* text, bool utf8Mode)
     for (const char* p = text; *p; ++p) {
         const auto c = static_cast<unsigned char>(*p);
         switch (c) {
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
         // Line breaks and tabs are kept as references so multi-line text survives a save and a
         // reader's attribute normalisation.
-        case 0x0A: out += "&#x0a;"; break;
-        case 0x0D: out += "&#x0d;"; break;
-        case 0x09: out += "&#x09;"; break;
+        case 0x0A:
+            out += "&#x0a;";
+            break;
+        case 0x0D:
+            out += "&#x0d;";
+            break;
+        case 0x09:
+            out += "&#x09;";
+            break;
         default:
             if (c < 0x20)
-                break;  // not allowed in XML 1.0 at all
+                break; // not allowed in XML 1.0 at all
             if (c >= 0x80 && !utf8Mode) {
                 out += "&#x";
                 out += kHex[c >> 4];
@@ -157,8 +172,7 @@ bool CZR_XmlWriter::Open(const FilePath& path, const XmlWriterOptions& options, 
     if (!CreateTemporaryFile(target, temporary))
         return false;
     m_temporaryPath = temporary;
-    if (!m_stream.Open(Utf8ToUtf16(temporary).c_str(), std::ios_base::binary | std::ios_base::trunc,
-                       kCodePageUtf8)) {
+    if (!m_stream.Open(Utf8ToUtf16(temporary).c_str(), std::ios_base::binary | std::ios_base::trunc, kCodePageUtf8)) {
         nubo::system::RemoveFile(temporary);
         m_temporaryPath.clear();
         return false;
@@ -177,8 +191,7 @@ bool CZR_XmlWriter::Close()
     m_stream.close();
     const std::string temporary = std::move(m_temporaryPath);
     m_temporaryPath.clear();
-    if (!written || m_stream.fail() ||
-        nubo::system::RenamePath(temporary, m_filePath.GetNativePath(), true) != 0) {
+    if (!written || m_stream.fail() || nubo::system::RenamePath(temporary, m_filePath.GetNativePath(), true) != 0) {
         nubo::system::RemoveFile(temporary);
         return false;
     }
@@ -298,15 +311,42 @@ CZR_XmlWriter& CZR_XmlWriter::WriteNarrow(const char* text)
     return *this;
 }
 
-void CZR_XmlWriter::PutPath(const FilePath& path) { WritePath(path); }
-void CZR_XmlWriter::PutDouble(double value) { WriteDouble(value); }
-void CZR_XmlWriter::PutFloat(float value) { WriteFloat(value); }
-void CZR_XmlWriter::PutInt(int32_t value) { WriteInt(value); }
-void CZR_XmlWriter::PutUInt(uint32_t value) { WriteUInt(value); }
-void CZR_XmlWriter::PutShort(int16_t value) { WriteShort(value); }
-void CZR_XmlWriter::PutUShort(uint16_t value) { WriteUShort(value); }
-void CZR_XmlWriter::PutChar(char value) { WriteChar(value); }
-void CZR_XmlWriter::PutByte(uint8_t value) { WriteByte(value); }
+void CZR_XmlWriter::PutPath(const FilePath& path)
+{
+    WritePath(path);
+}
+void CZR_XmlWriter::PutDouble(double value)
+{
+    WriteDouble(value);
+}
+void CZR_XmlWriter::PutFloat(float value)
+{
+    WriteFloat(value);
+}
+void CZR_XmlWriter::PutInt(int32_t value)
+{
+    WriteInt(value);
+}
+void CZR_XmlWriter::PutUInt(uint32_t value)
+{
+    WriteUInt(value);
+}
+void CZR_XmlWriter::PutShort(int16_t value)
+{
+    WriteShort(value);
+}
+void CZR_XmlWriter::PutUShort(uint16_t value)
+{
+    WriteUShort(value);
+}
+void CZR_XmlWriter::PutChar(char value)
+{
+    WriteChar(value);
+}
+void CZR_XmlWriter::PutByte(uint8_t value)
+{
+    WriteByte(value);
+}
 
 void CZR_XmlWriter::PutWideChar(char16_t value)
 {

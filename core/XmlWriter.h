@@ -20,9 +20,9 @@ struct XmlWriterOptions {
     uint32_t formatTag = 0;
     float scale = 1.0f;
     // What the writer does read.
-    bool relativePaths = false;       // paths relative to the written file's folder
+    bool relativePaths = false; // paths relative to the written file's folder
     bool standardDeclaration = false; // <?xml ... ?> instead of the program's own root element
-    bool header = false;              // write a header (and its trailer) at all
+    bool header = false; // write a header (and its trailer) at all
 };
 
 class CZR_XmlWriter {

@@ -34,8 +34,8 @@ int32_t PresetTypeFromWord(const char16_t* word)
 
 // --- CZR_NuboBladePreset
 
-CZR_NuboBladePreset::CZR_NuboBladePreset(const char16_t* presetName, int32_t offsetArgument,
-                                         int32_t overcutArgument, uint32_t presetFlags, int32_t presetType)
+CZR_NuboBladePreset::CZR_NuboBladePreset(const char16_t* presetName, int32_t offsetArgument, int32_t overcutArgument,
+                                         uint32_t presetFlags, int32_t presetType)
     : name(presetName), flags(presetFlags), type(presetType)
 {
     if (flags & kFlagOffsetIndex)
@@ -199,16 +199,19 @@ bool CZR_NuboBladePresetManager::Load(const FilePath& path, bool clearFirst)
     if (path.IsEmpty() || !path.Exists())
         return false;
     CZR_NuboBladePresetManager* lists = GetManager();
-    return ReadPresetFile(path, "blade_presets", listName, [this, clearFirst] {
-        if (clearFirst)
-            Clear();
-    }, [lists](const XmlElement& element) {
-        auto preset = std::make_unique<CZR_NuboBladePreset>();
-        if (!preset->ReadXml(element))
-            return;
-        preset->standard = false;
-        lists->AddUser(std::move(preset));
-    });
+    return ReadPresetFile(
+        path, "blade_presets", listName,
+        [this, clearFirst] {
+            if (clearFirst)
+                Clear();
+        },
+        [lists](const XmlElement& element) {
+            auto preset = std::make_unique<CZR_NuboBladePreset>();
+            if (!preset->ReadXml(element))
+                return;
+            preset->standard = false;
+            lists->AddUser(std::move(preset));
+        });
 }
 
 bool CZR_NuboBladePresetManager::Save(const FilePath& path, bool force)
@@ -350,8 +353,8 @@ bool CZR_NuboBladePresetManager::IsListed(const CZR_NuboBladePreset* preset)
 }
 
 CZR_NuboBladePreset* CZR_NuboBladePresetManager::FindSameValuesIn(
-    const std::vector<std::unique_ptr<CZR_NuboBladePreset>>& list, const CZR_NuboBladePreset* query,
-    int32_t firstIndex, int32_t* listIndex)
+    const std::vector<std::unique_ptr<CZR_NuboBladePreset>>& list, const CZR_NuboBladePreset* query, int32_t firstIndex,
+    int32_t* listIndex)
 {
     if (!query || query->flags == 0)
         return nullptr;
@@ -388,13 +391,13 @@ CZR_NuboBladePreset* CZR_NuboBladePresetManager::FindSameValues(const CZR_NuboBl
 }
 
 CZR_NuboBladePreset* CZR_NuboBladePresetManager::FindSameValuesStandard(const CZR_NuboBladePreset* query,
-                                                                       int32_t* listIndex)
+                                                                        int32_t* listIndex)
 {
     return FindSameValuesIn(GetManager()->standardPresets, query, 0, listIndex);
 }
 
 CZR_NuboBladePreset* CZR_NuboBladePresetManager::FindSameValuesUser(const CZR_NuboBladePreset* query,
-                                                                   int32_t* listIndex)
+                                                                    int32_t* listIndex)
 {
     return FindSameValuesIn(GetManager()->userPresets, query, GetFirstUserIndex(), listIndex);
 }

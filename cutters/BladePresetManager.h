@@ -54,10 +54,10 @@ public:
 
     WideStringBuffer name;
     uint32_t flags = 0;
-    int32_t offset = 0;        // device units, with kFlagOffset
-    int32_t offsetIndex = 0;   // with kFlagOffsetIndex
-    int32_t overcut = 0;       // device units, with kFlagOvercut
-    int32_t overcutIndex = 0;  // with kFlagOvercutIndex
+    int32_t offset = 0; // device units, with kFlagOffset
+    int32_t offsetIndex = 0; // with kFlagOffsetIndex
+    int32_t overcut = 0; // device units, with kFlagOvercut
+    int32_t overcutIndex = 0; // with kFlagOvercutIndex
     int32_t type = kTypeCut;
     bool standard = true;
 };
@@ -113,7 +113,7 @@ public:
     // A reference manager made on this one; it lives as long as its owner keeps it.
     void AddLinkedRef(CZR_NuboBladePresetManagerRef* ref) { linkedRefs.push_back(ref); }
 
-    std::vector<CZR_NuboBladePresetManagerRef*> linkedRefs;  // not owned
+    std::vector<CZR_NuboBladePresetManagerRef*> linkedRefs; // not owned
     CZR_NuboBladePreset* defaultPreset = nullptr;
     CZR_NuboBladePreset* current = nullptr;
     CZR_NuboBladePreset customCut;
@@ -135,8 +135,7 @@ private:
     void ForgetEverywhere(const CZR_NuboBladePreset* preset);
     void ForgetPreset(const CZR_NuboBladePreset* preset);
     CZR_NuboBladePreset* FindSameValuesIn(const std::vector<std::unique_ptr<CZR_NuboBladePreset>>& list,
-                                          const CZR_NuboBladePreset* query, int32_t firstIndex,
-                                          int32_t* listIndex);
+                                          const CZR_NuboBladePreset* query, int32_t firstIndex, int32_t* listIndex);
 };
 
 // Shares the lists of another manager (a second tool of the same model) while keeping its own
@@ -154,7 +153,7 @@ public:
     bool Load(const FilePath&, bool) override { return true; }
     bool Save(const FilePath&, bool) override { return true; }
 
-    CZR_NuboBladePresetManager* referenced;  // null once the owner is gone
+    CZR_NuboBladePresetManager* referenced; // null once the owner is gone
 };
 
 // The word a preset type is stored under: "cut", "draw", or null for another type.

@@ -10,17 +10,17 @@
 struct CutCorrectionState {
     double scaleX = 1.0;
     double scaleY = 1.0;
-    double offsetX = 0.0;  // inches
-    double offsetY = 0.0;  // inches
+    double offsetX = 0.0; // inches
+    double offsetY = 0.0; // inches
     double rotation = 0.0; // degrees about the pivot
-    double pivotX = 0.0;   // inches
-    double pivotY = 0.0;   // inches
+    double pivotX = 0.0; // inches
+    double pivotY = 0.0; // inches
     // Two sets of four registration points (x, y each): p1..p4, then q1..q4.
     double registration[16] = {};
     // Kept across resets: set for each job by SetCutRotation.
-    int32_t cutRotation = 0;      // whole degrees: 0, or 90 for a page laid the other way
-    double rotationWidth = 6.0;   // inches
-    double rotationHeight = 6.0;  // inches
+    int32_t cutRotation = 0; // whole degrees: 0, or 90 for a page laid the other way
+    double rotationWidth = 6.0; // inches
+    double rotationHeight = 6.0; // inches
 };
 
 extern CutCorrectionState CutCorrection;

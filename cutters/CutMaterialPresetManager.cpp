@@ -54,21 +54,26 @@ WideStringBuffer CustomPresetName()
     return text;
 }
 
-template <typename T>
-int32_t PositionOf(const std::vector<T*>& list, const T* item)
+template <typename T> int32_t PositionOf(const std::vector<T*>& list, const T* item)
 {
     auto found = std::find(list.begin(), list.end(), item);
     return found == list.end() ? -1 : static_cast<int32_t>(found - list.begin());
 }
 
-}  // namespace
+} // namespace
 
 // --- CZR_NuboCutMaterialPreset
 
 CZR_NuboCutMaterialPreset::CZR_NuboCutMaterialPreset(const char16_t* presetName, int32_t presetSpeed,
                                                      int32_t presetPressure, int32_t presetType)
-    : name(presetName), pressure(presetPressure), speed(presetSpeed), type(presetType), moveSpeed(presetSpeed),
-      plungeSpeed(presetSpeed), liftSpeed(presetSpeed), flags(kFlagSpeed | kFlagPressure | kFlagMoveSpeed)
+    : name(presetName),
+      pressure(presetPressure),
+      speed(presetSpeed),
+      type(presetType),
+      moveSpeed(presetSpeed),
+      plungeSpeed(presetSpeed),
+      liftSpeed(presetSpeed),
+      flags(kFlagSpeed | kFlagPressure | kFlagMoveSpeed)
 {
 }
 
@@ -254,21 +259,24 @@ bool CZR_NuboCutMaterialPresetManager::Load(const FilePath& path, bool clearFirs
 {
     if (path.IsEmpty() || !path.Exists())
         return false;
-    return ReadPresetFile(path, "cut_material_presets", listName, [this, clearFirst] {
-        if (clearFirst)
-            Clear();
-    }, [this](const XmlElement& element) {
-        auto preset = std::make_unique<CZR_NuboCutMaterialPreset>();
-        if (!preset->ReadXml(element))
-            return;
-        preset->standard = false;
-        CZR_NuboCutMaterialPreset* added = preset.get();
-        AddUser(std::move(preset), kUniqueName);
-        for (CZR_NuboCutMaterialPresetManager* linked : linkedRefs) {
-            if (linked && linked != this)
-                linked->AddUser(added->Clone(), 0);
-        }
-    });
+    return ReadPresetFile(
+        path, "cut_material_presets", listName,
+        [this, clearFirst] {
+            if (clearFirst)
+                Clear();
+        },
+        [this](const XmlElement& element) {
+            auto preset = std::make_unique<CZR_NuboCutMaterialPreset>();
+            if (!preset->ReadXml(element))
+                return;
+            preset->standard = false;
+            CZR_NuboCutMaterialPreset* added = preset.get();
+            AddUser(std::move(preset), kUniqueName);
+            for (CZR_NuboCutMaterialPresetManager* linked : linkedRefs) {
+                if (linked && linked != this)
+                    linked->AddUser(added->Clone(), 0);
+            }
+        });
 }
 
 bool CZR_NuboCutMaterialPresetManager::Save(const FilePath& path, bool force)
@@ -416,8 +424,10 @@ CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::FindBySpeedPressure
     return nullptr;
 }
 
-CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::FindBySpeedPressureType(
-    int32_t speedValue, int32_t pressureValue, const char16_t* presetName, int32_t presetType)
+CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::FindBySpeedPressureType(int32_t speedValue,
+                                                                                     int32_t pressureValue,
+                                                                                     const char16_t* presetName,
+                                                                                     int32_t presetType)
 {
     if (auto* found =
             FindBySpeedPressureIn(visibleStandard, speedValue, pressureValue, presetName, false, &presetType, nullptr))
@@ -429,20 +439,24 @@ CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::FindBySpeedPressure
                                                                                  int32_t pressureValue,
                                                                                  const char16_t* presetName)
 {
-    if (auto* found = FindBySpeedPressureIn(visibleStandard, speedValue, pressureValue, presetName, false, nullptr,
-                                            nullptr))
+    if (auto* found =
+            FindBySpeedPressureIn(visibleStandard, speedValue, pressureValue, presetName, false, nullptr, nullptr))
         return found;
     return FindBySpeedPressureIn(visibleUser, speedValue, pressureValue, presetName, false, nullptr, nullptr);
 }
 
-CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::FindStandardBySpeedPressure(
-    int32_t speedValue, int32_t pressureValue, const char16_t* presetName, int32_t* index)
+CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::FindStandardBySpeedPressure(int32_t speedValue,
+                                                                                         int32_t pressureValue,
+                                                                                         const char16_t* presetName,
+                                                                                         int32_t* index)
 {
     return FindBySpeedPressureIn(visibleStandard, speedValue, pressureValue, presetName, false, nullptr, index);
 }
 
-CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::FindUserBySpeedPressure(
-    int32_t speedValue, int32_t pressureValue, const char16_t* presetName, int32_t* index)
+CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::FindUserBySpeedPressure(int32_t speedValue,
+                                                                                     int32_t pressureValue,
+                                                                                     const char16_t* presetName,
+                                                                                     int32_t* index)
 {
     return FindBySpeedPressureIn(visibleUser, speedValue, pressureValue, presetName, true, nullptr, index);
 }
@@ -469,9 +483,8 @@ CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::FindSameValuesIn(
         if ((want & P::kFlagOffset) ? candidate.offset != query->offset
                                     : ((want & P::kFlagOffsetIndex) && candidate.offsetIndex != query->offsetIndex))
             continue;
-        if ((want & P::kFlagOvercut)
-                ? candidate.overcut != query->overcut
-                : ((want & P::kFlagOvercutIndex) && candidate.overcutIndex != query->overcutIndex))
+        if ((want & P::kFlagOvercut) ? candidate.overcut != query->overcut
+                                     : ((want & P::kFlagOvercutIndex) && candidate.overcutIndex != query->overcutIndex))
             continue;
         if (((want & P::kFlagPasses) && candidate.passes != query->passes) ||
             ((want & P::kFlagQuality) && candidate.qualityIndex != query->qualityIndex))
@@ -489,8 +502,8 @@ CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::FindSameValuesStand
     return FindSameValuesIn(visibleStandard, query, options, false, 0, index);
 }
 
-CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::FindSameValuesUser(
-    const CZR_NuboCutMaterialPreset* query, uint32_t options, int32_t* listIndex)
+CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::FindSameValuesUser(const CZR_NuboCutMaterialPreset* query,
+                                                                                uint32_t options, int32_t* listIndex)
 {
     return FindSameValuesIn(visibleUser, query, options, true, GetStandardCount() + 1, listIndex);
 }
@@ -503,8 +516,8 @@ CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::FindSameValues(cons
     return FindSameValuesUser(query, options, listIndex);
 }
 
-CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::FindMatchOrCustom(
-    const CZR_NuboCutMaterialPreset* query, uint32_t options, int32_t* listIndex)
+CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::FindMatchOrCustom(const CZR_NuboCutMaterialPreset* query,
+                                                                               uint32_t options, int32_t* listIndex)
 {
     if (auto* found = FindSameValues(query, options, listIndex))
         return found;
@@ -532,8 +545,7 @@ CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::FindByNameIn(const 
     return nullptr;
 }
 
-CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::FindByName(const char16_t* presetName,
-                                                                        int32_t* listIndex)
+CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::FindByName(const char16_t* presetName, int32_t* listIndex)
 {
     if (!presetName)
         return nullptr;
@@ -621,8 +633,7 @@ void CZR_NuboCutMaterialPresetManager::NoteSelected(CZR_NuboCutMaterialPreset* p
         return;
     if (preset->type == CZR_NuboCutMaterialPreset::kTypeCut && (typeFilter == kFilterAll || typeFilter == kFilterCut))
         lastCut = preset;
-    if (preset->type == CZR_NuboCutMaterialPreset::kTypeDraw &&
-        (typeFilter == kFilterAll || typeFilter == kFilterDraw))
+    if (preset->type == CZR_NuboCutMaterialPreset::kTypeDraw && (typeFilter == kFilterAll || typeFilter == kFilterDraw))
         lastDraw = preset;
 }
 

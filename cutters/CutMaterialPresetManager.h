@@ -68,8 +68,8 @@ public:
     int32_t pressure = 0;
     int32_t speed = 0;
     int32_t type = kTypeCut;
-    WideStringBuffer holder;     // the blade preset that goes with the material
-    bool holderStandard = true;  // holder names a standard blade preset
+    WideStringBuffer holder; // the blade preset that goes with the material
+    bool holderStandard = true; // holder names a standard blade preset
     int32_t offset = 0;
     int32_t offsetIndex = 0;
     int32_t overcut = 0;
@@ -82,7 +82,7 @@ public:
     int32_t plungeSpeed = 0;
     int32_t liftSpeed = 0;
     uint32_t flags = 0;
-    uint32_t availableFlags = 0;  // what the cut settings offered when the preset was made
+    uint32_t availableFlags = 0; // what the cut settings offered when the preset was made
     bool abt = false;
     bool standard = true;
 
@@ -135,8 +135,8 @@ public:
                                                          int32_t* listIndex);
     virtual CZR_NuboCutMaterialPreset* FindSameValues(const CZR_NuboCutMaterialPreset* query, uint32_t options,
                                                       int32_t* listIndex);
-    virtual CZR_NuboCutMaterialPreset* FindSameValuesStandard(const CZR_NuboCutMaterialPreset* query,
-                                                              uint32_t options, int32_t* index);
+    virtual CZR_NuboCutMaterialPreset* FindSameValuesStandard(const CZR_NuboCutMaterialPreset* query, uint32_t options,
+                                                              int32_t* index);
     virtual CZR_NuboCutMaterialPreset* FindSameValuesUser(const CZR_NuboCutMaterialPreset* query, uint32_t options,
                                                           int32_t* listIndex);
     virtual CZR_NuboCutMaterialPreset* FindStandardBySpeedPressure(int32_t speedValue, int32_t pressureValue,
@@ -163,13 +163,13 @@ public:
     CZR_NuboCutMaterialPreset custom;
     CZR_NuboCutMaterialPreset* lastDraw = nullptr;
     CZR_NuboCutMaterialPreset* lastCut = nullptr;
-    std::vector<CZR_NuboCutMaterialPreset*> visibleStandard;  // not owned
-    std::vector<CZR_NuboCutMaterialPreset*> visibleUser;      // not owned
+    std::vector<CZR_NuboCutMaterialPreset*> visibleStandard; // not owned
+    std::vector<CZR_NuboCutMaterialPreset*> visibleUser; // not owned
     std::vector<std::unique_ptr<CZR_NuboCutMaterialPreset>> standardPresets;
     std::vector<std::unique_ptr<CZR_NuboCutMaterialPreset>> userPresets;
     WideStringBuffer listName;
     bool modified = false;
-    std::vector<CZR_NuboCutMaterialPresetManager*> linkedRefs;  // not owned
+    std::vector<CZR_NuboCutMaterialPresetManager*> linkedRefs; // not owned
     CZR_NuboCutMaterialPreset* current = nullptr;
     CZR_NuboCutMaterialPreset* lastAdded = nullptr;
 
@@ -199,5 +199,5 @@ public:
     bool Load(const FilePath&, bool) override { return true; }
     bool Save(const FilePath&, bool) override { return true; }
 
-    CZR_NuboCutMaterialPresetManager* referenced;  // null once the owner is gone
+    CZR_NuboCutMaterialPresetManager* referenced; // null once the owner is gone
 };

@@ -186,7 +186,7 @@ void StepsPerInch(CZR_NuboCutterSettings* settings, double& x, double& y)
     y = settings ? settings->units_inchy : 1016.0;
 }
 
-}  // namespace
+} // namespace
 
 double CZR_NuboCutter::DeviceToDocX(double value)
 {
@@ -277,7 +277,7 @@ void ForPresetModels(CZR_NuboCutter& brand, bool allModels, bool (CZR_NuboCutter
     }
 }
 
-}  // namespace
+} // namespace
 
 bool CZR_NuboCutter::LoadPresets(const FilePath& folder, bool allModels)
 {

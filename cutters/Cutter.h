@@ -110,6 +110,6 @@ public:
     double brand_values[4] = {0.0, 0.0, 0.0, 0.0};
     WideStringBuffer brand_name;
     WideStringBuffer brand_key;
-    std::vector<CZR_NuboCutterSettings*> models;  // not owned: the brand class holds them
+    std::vector<CZR_NuboCutterSettings*> models; // not owned: the brand class holds them
     std::vector<std::unique_ptr<WideStringBuffer>> model_names;
 };

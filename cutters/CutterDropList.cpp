@@ -14,7 +14,13 @@ public:
 
 InstalledAccess<CutterDropListAccess, UnavailableDropListAccess> g_access;
 
-}  // namespace
+} // namespace
 
-CutterDropListAccess& GetCutterDropListAccess() { return g_access.Get(); }
-void InstallCutterDropListAccess(CutterDropListAccess* access) { g_access.Install(access); }
+CutterDropListAccess& GetCutterDropListAccess()
+{
+    return g_access.Get();
+}
+void InstallCutterDropListAccess(CutterDropListAccess* access)
+{
+    g_access.Install(access);
+}

@@ -48,7 +48,7 @@ WideStringBuffer DecimalText(int32_t value)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 // --- CZR_NuboCutterSettingsToolData
 
@@ -212,7 +212,10 @@ bool CZR_NuboCutterSettings::SAVE_STATE::Restore(CZR_NuboCutterSettings* setting
 // --- CZR_NuboCutterSettings
 
 CZR_NuboCutterSettings::CZR_NuboCutterSettings(CZR_NuboCutter* owner, const char16_t* modelKey)
-    : model_key(modelKey), tool(this), cutter(owner), blade_presets(&own_blade_presets),
+    : model_key(modelKey),
+      tool(this),
+      cutter(owner),
+      blade_presets(&own_blade_presets),
       material_presets(&own_material_presets)
 {
     for (int32_t slot = 0; slot < PORT_SLOT_COUNT; ++slot)
@@ -536,8 +539,8 @@ void CZR_NuboCutterSettings::CreateFactoryBladePresets()
     blade_presets->AddStandard(std::make_unique<B>(u"Blade", TruncateToInt32(tool.blade_offset),
                                                    TruncateToInt32(tool.blade_overcut), B::kFlagOffset, B::kTypeCut),
                                true);
-    blade_presets->AddStandard(
-        std::make_unique<B>(u"Pen", 0, 0, B::kFlagOffset | B::kFlagOvercut, B::kTypeDraw), false);
+    blade_presets->AddStandard(std::make_unique<B>(u"Pen", 0, 0, B::kFlagOffset | B::kFlagOvercut, B::kTypeDraw),
+                               false);
 }
 
 void CZR_NuboCutterSettings::CreateFactoryMaterialPresets()
@@ -594,15 +597,17 @@ void CZR_NuboCutterSettings::RefindToolPresets(const std::vector<RememberedPrese
         } else if (material) {
             // A snapshot only holds the pointer; the manager's selection is the live tool's.
             CZR_NuboCutMaterialPresetManager* manager = GetOwnMaterialPresets(entry.toolIndex);
-            CZR_NuboCutMaterialPreset* found =
-                !manager ? nullptr : entry.standard ? manager->FindByName(name, nullptr) : manager->FindByNameNoCase(name, nullptr);
+            CZR_NuboCutMaterialPreset* found = !manager         ? nullptr
+                                               : entry.standard ? manager->FindByName(name, nullptr)
+                                                                : manager->FindByNameNoCase(name, nullptr);
             entry.holder->material_preset = found ? found : (manager ? manager->GetCustom(nullptr) : nullptr);
         } else if (entry.live) {
             SelectToolBladePreset(entry.toolIndex, name, entry.standard);
         } else {
             CZR_NuboBladePresetManager* manager = GetOwnBladePresets(entry.toolIndex);
-            CZR_NuboBladePreset* found =
-                !manager ? nullptr : entry.standard ? manager->FindByName(name, nullptr) : manager->FindByNameNoCase(name, nullptr);
+            CZR_NuboBladePreset* found = !manager         ? nullptr
+                                         : entry.standard ? manager->FindByName(name, nullptr)
+                                                          : manager->FindByNameNoCase(name, nullptr);
             entry.holder->blade_preset = found ? found : (manager ? &manager->customCut : nullptr);
         }
     }
@@ -673,8 +678,8 @@ void CZR_NuboCutterSettings::SelectToolMaterialPreset(int32_t toolIndex, const c
     CZR_NuboCutMaterialPresetManager* manager = GetOwnMaterialPresets(toolIndex);
     if (!target || !manager)
         return;
-    CZR_NuboCutMaterialPreset* found = standard ? manager->FindByName(name, nullptr)
-                                                : manager->FindByNameNoCase(name, nullptr);
+    CZR_NuboCutMaterialPreset* found =
+        standard ? manager->FindByName(name, nullptr) : manager->FindByNameNoCase(name, nullptr);
     if (found)
         manager->SetCurrent(found);
     else
@@ -688,7 +693,8 @@ void CZR_NuboCutterSettings::SelectToolBladePreset(int32_t toolIndex, const char
     CZR_NuboBladePresetManager* manager = GetOwnBladePresets(toolIndex);
     if (!target || !manager)
         return;
-    CZR_NuboBladePreset* found = standard ? manager->FindByName(name, nullptr) : manager->FindByNameNoCase(name, nullptr);
+    CZR_NuboBladePreset* found =
+        standard ? manager->FindByName(name, nullptr) : manager->FindByNameNoCase(name, nullptr);
     if (found)
         manager->SetCurrent(found);
     else

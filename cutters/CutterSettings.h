@@ -56,11 +56,11 @@ public:
 
     int32_t holder_type = kHolderBlade;
     bool force_cutdraw = false;
-    bool blade_prompt = false;  // ask for the blade or pen before cutting
+    bool blade_prompt = false; // ask for the blade or pen before cutting
     bool split_pen_colors = true;
     bool auto_blade = false;
-    double blade_offset = 0.0;   // device units
-    double blade_overcut = 0.0;  // device units
+    double blade_offset = 0.0; // device units
+    double blade_overcut = 0.0; // device units
     int32_t speed = 0;
     int32_t pressure = 0;
     int32_t quality_index = 0;
@@ -72,9 +72,9 @@ public:
     int32_t move_speed = 0;
     int32_t plunge_speed = 0;
     int32_t lift_speed = 0;
-    CZR_NuboCutterSettings* settings;                    // the owner
-    CZR_NuboCutMaterialPreset* material_preset = nullptr;  // not owned
-    CZR_NuboBladePreset* blade_preset = nullptr;           // not owned
+    CZR_NuboCutterSettings* settings; // the owner
+    CZR_NuboCutMaterialPreset* material_preset = nullptr; // not owned
+    CZR_NuboBladePreset* blade_preset = nullptr; // not owned
 };
 
 class CZR_NuboCutterSettings {
@@ -132,7 +132,7 @@ public:
     struct PortSlotInfo {
         int32_t kind;
         uint32_t offerBit;
-        const char* element;  // the block element of the settings file
+        const char* element; // the block element of the settings file
     };
     static const PortSlotInfo kPortSlots[PORT_SLOT_COUNT];
 
@@ -276,9 +276,9 @@ public:
     int32_t laser_offsety_factory = 0;
     int32_t laser_offsetx = 0;
     int32_t laser_offsety = 0;
-    int32_t compensation_bladewidth = 28;  // 0 to 40
-    int32_t compensation_minangle = 33;    // degrees
-    int32_t origin_offset_x = 0;           // device units, -5000 to 5000
+    int32_t compensation_bladewidth = 28; // 0 to 40
+    int32_t compensation_minangle = 33; // degrees
+    int32_t origin_offset_x = 0; // device units, -5000 to 5000
     int32_t origin_offset_y = 0;
     int32_t rtool_offsetx = 0;
     int32_t rtool_offsety = 0;
@@ -324,7 +324,7 @@ public:
     std::array<CZR_DevicePortInfo, PORT_SLOT_COUNT> ports;
     CZR_DeviceCommSettings comm_params;
     CZR_NuboCutterSettingsToolData tool;
-    CZR_NuboCutter* cutter;  // the brand that owns this model
+    CZR_NuboCutter* cutter; // the brand that owns this model
     // The cut job about to run, written by the cut flow and copied by the driver when its job
     // starts; the groups, pass data and remote request are types of cut preparation and of the
     // device layer, which cast them back.
@@ -335,11 +335,11 @@ public:
     int32_t job_pass_count = 0;
     void* job_remote_session = nullptr;
     CZR_NuboBladePresetManager own_blade_presets;
-    CZR_NuboBladePresetManager* blade_presets;  // the manager in use, not owned
+    CZR_NuboBladePresetManager* blade_presets; // the manager in use, not owned
     WideStringBuffer blade_file_name;
     WideStringBuffer material_file_name;
     CZR_NuboCutMaterialPresetManager own_material_presets;
-    CZR_NuboCutMaterialPresetManager* material_presets;  // the manager in use, not owned
+    CZR_NuboCutMaterialPresetManager* material_presets; // the manager in use, not owned
 
     // Makes the named preset current in the tool's own manager and points the tool at it; with
     // `standard` the name is one of the standard presets (exact), otherwise a user preset (any
@@ -350,7 +350,7 @@ public:
 private:
     // Which preset each tool used before the presets were read again.
     struct RememberedPreset {
-        CZR_NuboCutterSettingsToolData* holder = nullptr;  // a tool, or a snapshot's copy of one
+        CZR_NuboCutterSettingsToolData* holder = nullptr; // a tool, or a snapshot's copy of one
         int32_t toolIndex = 0;
         bool live = true;
         WideStringBuffer name;

@@ -38,8 +38,7 @@ public:
         if (ReadInt(suffix, stored))
             field = CheckedBladeValue(stored);
     }
-    template <size_t N>
-    void ReadWord(std::u16string_view suffix, const WordList<N>& words, int32_t& field)
+    template <size_t N> void ReadWord(std::u16string_view suffix, const WordList<N>& words, int32_t& field)
     {
         WideStringBuffer text;
         if (!m_key.ReadString(Name(suffix).c_str(), text))
@@ -62,7 +61,7 @@ private:
     const char16_t* m_model;
 };
 
-}  // namespace
+} // namespace
 
 void CZR_NuboCutterSettings::WriteRegistry(CZR_RegistryKey& key, const char16_t* key_name)
 {
@@ -186,6 +185,4 @@ void CZR_NuboCutterSettings::WriteToolRegistry(CZR_RegistryKey& key, const char1
     }
 }
 
-void CZR_NuboCutterSettings::ReadToolRegistry(CZR_RegistryKey&, const char16_t*)
-{
-}
+void CZR_NuboCutterSettings::ReadToolRegistry(CZR_RegistryKey&, const char16_t*) {}

@@ -40,8 +40,7 @@ void ReadStepsPerInch(const XmlElement& element, const char* name, int32_t& fiel
         field = steps;
 }
 
-template <size_t N>
-void ReadWord(const XmlElement& element, const char* name, const WordList<N>& words, int32_t& field)
+template <size_t N> void ReadWord(const XmlElement& element, const char* name, const WordList<N>& words, int32_t& field)
 {
     XmlValue value;
     if (!element.GetAttribute(name, value))
@@ -51,7 +50,7 @@ void ReadWord(const XmlElement& element, const char* name, const WordList<N>& wo
         field = found;
 }
 
-}  // namespace
+} // namespace
 
 bool CZR_NuboCutterSettings::WriteXml(CZR_XmlWriter& writer)
 {

@@ -24,7 +24,7 @@ public:
     uint8_t dataBits = 8;
     uint8_t xonChar = 0x11;
     uint8_t xoffChar = 0x13;
-    int32_t networkPort = 0;  // TCP port of a network connection
+    int32_t networkPort = 0; // TCP port of a network connection
     // Time-outs in milliseconds.
     int32_t readTotalConstant = 500;
     int32_t writeTotalConstant = 0;

@@ -21,7 +21,7 @@ std::u16string PortValueName(const char16_t* modelKey, const char16_t* middle, i
     return ModelValueName(modelKey, middle + Utf8ToUtf16(ConnectionRegistryWord(kind)));
 }
 
-}  // namespace
+} // namespace
 
 const char* ConnectionRegistryWord(int32_t kind)
 {
@@ -86,8 +86,8 @@ void CZR_DevicePortInfo::ReadXml(const XmlElement& element)
 
 bool CZR_DevicePortInfo::SaveToRegistry(CZR_RegistryKey& key, const char16_t* modelKey) const
 {
-    bool written = key.WriteDword(PortValueName(modelKey, u"_last_com_port_", kind).c_str(),
-                                  static_cast<uint32_t>(number));
+    bool written =
+        key.WriteDword(PortValueName(modelKey, u"_last_com_port_", kind).c_str(), static_cast<uint32_t>(number));
     written = key.WriteString(PortValueName(modelKey, u"_last_bsd_path_", kind).c_str(), path.GetText()) && written;
     return key.WriteString(PortValueName(modelKey, u"_last_name_", kind).c_str(), name.GetText()) && written;
 }

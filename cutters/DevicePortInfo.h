@@ -55,6 +55,6 @@ public:
 
     int32_t kind = kConnectionUsb;
     int32_t number = 0;
-    WideStringBuffer path;  // device path, host name or Bluetooth address
-    WideStringBuffer name;  // display or device name
+    WideStringBuffer path; // device path, host name or Bluetooth address
+    WideStringBuffer name; // display or device name
 };

@@ -12,8 +12,7 @@
 #include <string>
 
 bool ReadPresetFile(const FilePath& path, const char* listElement, WideStringBuffer& listName,
-                    const std::function<void()>& whenParsed,
-                    const std::function<void(const XmlElement&)>& readPreset)
+                    const std::function<void()>& whenParsed, const std::function<void(const XmlElement&)>& readPreset)
 {
     CZR_XmlReader reader;
     XmlValue root;

@@ -22,8 +22,7 @@ class XmlElement;
 // file has parsed, before anything is read, so a damaged file changes nothing. True when at least
 // one list element was found; false also for a file that does not parse.
 bool ReadPresetFile(const FilePath& path, const char* listElement, WideStringBuffer& listName,
-                    const std::function<void()>& whenParsed,
-                    const std::function<void(const XmlElement&)>& readPreset);
+                    const std::function<void()>& whenParsed, const std::function<void(const XmlElement&)>& readPreset);
 
 // Writes the file (replacing an older one): the list element with listName around what
 // writePresets writes. False when the file cannot be created or written.

@@ -12,7 +12,13 @@ public:
 
 InstalledAccess<RegMarksStorageAccess, UnavailableRegMarksStorage> g_access;
 
-}  // namespace
+} // namespace
 
-RegMarksStorageAccess& GetRegMarksStorageAccess() { return g_access.Get(); }
-void InstallRegMarksStorageAccess(RegMarksStorageAccess* access) { g_access.Install(access); }
+RegMarksStorageAccess& GetRegMarksStorageAccess()
+{
+    return g_access.Get();
+}
+void InstallRegMarksStorageAccess(RegMarksStorageAccess* access)
+{
+    g_access.Install(access);
+}

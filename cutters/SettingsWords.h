@@ -10,8 +10,7 @@
 #include <limits>
 
 // A list of words indexed by value; null entries have no word.
-template <size_t N>
-struct WordList {
+template <size_t N> struct WordList {
     const char* words[N];
 
     // The word of a value, or null (written as nothing) for a value without one.

@@ -14,15 +14,20 @@ namespace {
 
 // Segment lengths are measured as the cutter output measures them: squared length and root in
 // single precision.
-double SingleLength(double ax, double ay, double bx, double by) {
+double SingleLength(double ax, double ay, double bx, double by)
+{
     const double dx = bx - ax;
     const double dy = by - ay;
     return static_cast<double>(std::sqrt(static_cast<float>(dx * dx + dy * dy)));
 }
 
-double Single(double value) { return static_cast<double>(static_cast<float>(value)); }
+double Single(double value)
+{
+    return static_cast<double>(static_cast<float>(value));
+}
 
-bool HasLength(const CZR_NuboSubPath& piece) {
+bool HasLength(const CZR_NuboSubPath& piece)
+{
     const CZR_NuboPathNode* first = piece.FirstNode();
     for (const auto& node : piece.Nodes())
         if (node->x != first->x || node->y != first->y)
@@ -30,7 +35,8 @@ bool HasLength(const CZR_NuboSubPath& piece) {
     return false;
 }
 
-void AppendCubic(CZR_NuboPathList& target, const CZR_CubicBezier& curve) {
+void AppendCubic(CZR_NuboPathList& target, const CZR_CubicBezier& curve)
+{
     CZR_NuboSubPath* piece = target.CurrentSubPath();
     if (!piece)
         piece = target.BeginSubPath(curve.start.x, curve.start.y, 0);
@@ -39,9 +45,10 @@ void AppendCubic(CZR_NuboPathList& target, const CZR_CubicBezier& curve) {
                        curve.end.y);
 }
 
-}  // namespace
+} // namespace
 
-bool DashGenerator::SetLengths(const double* lengths, int available) {
+bool DashGenerator::SetLengths(const double* lengths, int available)
+{
     dashIndex = 0;
     dashCount = 0;
     std::fill(std::begin(dashLengths), std::end(dashLengths), 0.0);
@@ -68,15 +75,20 @@ bool DashGenerator::SetLengths(const double* lengths, int available) {
     return true;
 }
 
-bool DashGenerator::SetLengths(const CZR_NuboLineStyle& style) { return SetLengths(style.lengths, kLineStyleSlots); }
+bool DashGenerator::SetLengths(const CZR_NuboLineStyle& style)
+{
+    return SetLengths(style.lengths, kLineStyleSlots);
+}
 
-void DashGenerator::Advance() {
+void DashGenerator::Advance()
+{
     dashIndex = dashIndex + 1 >= dashCount ? 0 : dashIndex + 1;
     penState = penState ? 0 : 1;
     remaining = dashLengths[dashIndex];
 }
 
-bool DashGenerator::Spend() {
+bool DashGenerator::Spend()
+{
     if (m_steps >= m_budget) {
         m_exhausted = true;
         return false;
@@ -85,7 +97,8 @@ bool DashGenerator::Spend() {
     return true;
 }
 
-void DashGenerator::Finish(CZR_NuboPathList& target) {
+void DashGenerator::Finish(CZR_NuboPathList& target)
+{
     CZR_NuboSubPath* current = target.CurrentSubPath();
     if (!current)
         return;
@@ -106,7 +119,8 @@ void DashGenerator::Finish(CZR_NuboPathList& target) {
         target.Owner()->SetBoundsFromPath();
 }
 
-void DashGenerator::DashLine(CZR_NuboPathList& target, double ax, double ay, double bx, double by) {
+void DashGenerator::DashLine(CZR_NuboPathList& target, double ax, double ay, double bx, double by)
+{
     const double length = SingleLength(ax, ay, bx, by);
     if (remaining > length) {
         if (penState)
@@ -145,7 +159,8 @@ void DashGenerator::DashLine(CZR_NuboPathList& target, double ax, double ay, dou
 }
 
 void DashGenerator::DashCubic(CZR_NuboPathList& target, double ax, double ay, double c1x, double c1y, double c2x,
-                              double c2y, double bx, double by) {
+                              double c2y, double bx, double by)
+{
     CZR_CubicBezier curve({Single(ax), Single(ay)}, {Single(c1x), Single(c1y)}, {Single(c2x), Single(c2y)},
                           {Single(bx), Single(by)});
     double curveLeft = curve.Length();
@@ -184,7 +199,8 @@ void DashGenerator::DashCubic(CZR_NuboPathList& target, double ax, double ay, do
     }
 }
 
-bool DashGenerator::DashSubPath(CZR_NuboPathList& target, const CZR_NuboSubPath& subPath) {
+bool DashGenerator::DashSubPath(CZR_NuboPathList& target, const CZR_NuboSubPath& subPath)
+{
     if (dashCount < 2)
         return false;
     remaining = dashLengths[0];

@@ -32,7 +32,8 @@ public:
     // Adds target's piece under construction to its list (a piece without length is dropped).
     static void Finish(CZR_NuboPathList& target);
     // Starts counting the step budget anew; a budget below 1 is the default.
-    void ResetBudget(long budget = kMaxSteps) {
+    void ResetBudget(long budget = kMaxSteps)
+    {
         m_steps = 0;
         m_budget = budget > 0 ? budget : kMaxSteps;
         m_exhausted = false;
@@ -49,8 +50,8 @@ private:
     void Advance();
     bool Spend();
     void DashLine(CZR_NuboPathList& target, double ax, double ay, double bx, double by);
-    void DashCubic(CZR_NuboPathList& target, double ax, double ay, double c1x, double c1y, double c2x,
-                   double c2y, double bx, double by);
+    void DashCubic(CZR_NuboPathList& target, double ax, double ay, double c1x, double c1y, double c2x, double c2y,
+                   double bx, double by);
 
     long m_steps = 0;
     long m_budget = kMaxSteps;

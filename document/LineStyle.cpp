@@ -36,7 +36,7 @@ std::unique_ptr<CZR_NuboLineStyle> MakeStyle(std::initializer_list<double> patte
     return style;
 }
 
-}  // namespace
+} // namespace
 
 void CZR_NuboLineStyle::Copy(const CZR_NuboLineStyle& other)
 {

@@ -39,9 +39,12 @@ WideStringBuffer ValueName(const char16_t* format, uint32_t index)
     return name;
 }
 
-double ThousandthsToInches(int32_t value) { return value / 1000 + (value % 1000) / 1000.0; }
+double ThousandthsToInches(int32_t value)
+{
+    return value / 1000 + (value % 1000) / 1000.0;
+}
 
-}  // namespace
+} // namespace
 
 void CZR_NuboMatPreset::GetSize(int32_t wanted, double& w, double& h) const
 {
@@ -161,4 +164,7 @@ CZR_NuboMatPresetGroup* GetCustomMatGroup()
     return nullptr;
 }
 
-void ClearMatPresetGroups() { Groups().clear(); }
+void ClearMatPresetGroups()
+{
+    Groups().clear();
+}

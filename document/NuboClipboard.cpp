@@ -19,9 +19,12 @@ constexpr uint32_t kAllAppearance = 0xFFFF;
 // a large area) is refused rather than left to run out of memory.
 constexpr double kMostFillCopies = 100000.0;
 
-}  // namespace
+} // namespace
 
-void CZR_NuboClipboard::Clear() { m_objects.clear(); }
+void CZR_NuboClipboard::Clear()
+{
+    m_objects.clear();
+}
 
 NuboObjectList CZR_NuboClipboard::GetObjectList() const
 {

@@ -16,7 +16,7 @@ class NuboUndoRecorder;
 
 // The area record of FillWithCopies, in inches.
 struct NuboFillArea {
-    double width = 0.0;   // the clipboard's size (not used by the fill)
+    double width = 0.0; // the clipboard's size (not used by the fill)
     double height = 0.0;
     double x0 = 0.0;
     double x1 = 0.0;
@@ -27,7 +27,7 @@ struct NuboFillArea {
 
 class CZR_NuboClipboard {
 public:
-    static constexpr double kPasteStep = 0.25;  // inches, per offset paste
+    static constexpr double kPasteStep = 0.25; // inches, per offset paste
 
     CZR_NuboClipboard() = default;
     ~CZR_NuboClipboard() { Clear(); }

@@ -34,21 +34,27 @@ constexpr COLORREF kPageColors[kPageColorCount] = {RGB(255, 0, 0),   RGB(0, 255,
                                                    RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 0)};
 
 // Tool codes 0 to 30 and the names the project files store; codes without a name are empty.
-constexpr const char16_t* kToolNames[] = {
-    u"arrow",       u"arrow_node",   u"text",         u"text_vert",      u"text_path",      nullptr,
-    u"zoom",        u"zoom_out",     u"hand",         u"draw_bezier",    u"distort",        u"cut",
-    nullptr,        u"dropper",      u"freehand",     u"lasso",          u"brush",          u"erase",
-    u"gradient",    u"ruler",        u"crop",         u"shape_rect",     u"shape_circle",   u"shape_star",
-    nullptr,        u"shape_triangle", u"shape_roundrect", u"shape_polygon", u"stencil",     u"text_arch",
-    u"shape_spiral"};
+constexpr const char16_t* kToolNames[] = {u"arrow",         u"arrow_node",     u"text",
+                                          u"text_vert",     u"text_path",      nullptr,
+                                          u"zoom",          u"zoom_out",       u"hand",
+                                          u"draw_bezier",   u"distort",        u"cut",
+                                          nullptr,          u"dropper",        u"freehand",
+                                          u"lasso",         u"brush",          u"erase",
+                                          u"gradient",      u"ruler",          u"crop",
+                                          u"shape_rect",    u"shape_circle",   u"shape_star",
+                                          nullptr,          u"shape_triangle", u"shape_roundrect",
+                                          u"shape_polygon", u"stencil",        u"text_arch",
+                                          u"shape_spiral"};
 constexpr int32_t kToolCount = static_cast<int32_t>(sizeof kToolNames / sizeof kToolNames[0]);
 
 // A size in 1/1000 inch as inches: the whole inches plus the thousandths.
-double ThousandthsToInches(int32_t value) { return value / 1000 + (value % 1000) / 1000.0; }
+double ThousandthsToInches(int32_t value)
+{
+    return value / 1000 + (value % 1000) / 1000.0;
+}
 
 // The rule of moving an entry of a list: a position past the end means the end.
-template <class T>
-bool MoveEntry(std::vector<std::unique_ptr<T>>& list, long from, long to)
+template <class T> bool MoveEntry(std::vector<std::unique_ptr<T>>& list, long from, long to)
 {
     if (from == to)
         return false;
@@ -78,12 +84,18 @@ void SortUnique(std::vector<uint32_t>& list)
     list.erase(std::unique(list.begin(), list.end()), list.end());
 }
 
-}  // namespace
+} // namespace
 
 // ---- Program-wide values -----------------------------------------------------------------------------
 
-int32_t GetLargestMatWidth() { return g_largestMatWidth; }
-int32_t GetLargestMatHeight() { return g_largestMatHeight; }
+int32_t GetLargestMatWidth()
+{
+    return g_largestMatWidth;
+}
+int32_t GetLargestMatHeight()
+{
+    return g_largestMatHeight;
+}
 
 void SetLargestMatSize(int32_t width, int32_t height)
 {
@@ -114,8 +126,14 @@ COLORREF GetPageColor(int32_t index)
     return kPageColors[at];
 }
 
-void SetUndoHistoryMaker(NuboUndoHistoryMaker maker) { g_undoHistoryMaker = maker; }
-NuboUndoHistoryMaker GetUndoHistoryMaker() { return g_undoHistoryMaker; }
+void SetUndoHistoryMaker(NuboUndoHistoryMaker maker)
+{
+    g_undoHistoryMaker = maker;
+}
+NuboUndoHistoryMaker GetUndoHistoryMaker()
+{
+    return g_undoHistoryMaker;
+}
 
 bool GetProcessUndoFolder(FilePath& out)
 {
@@ -408,7 +426,10 @@ void CZR_NuboDocument::DeleteAllPages()
     m_pages.clear();
 }
 
-bool CZR_NuboDocument::MovePage(long from, long to) { return MoveEntry(m_pages, from, to); }
+bool CZR_NuboDocument::MovePage(long from, long to)
+{
+    return MoveEntry(m_pages, from, to);
+}
 
 void CZR_NuboDocument::CollectFonts(std::vector<uint32_t>& list, uint32_t flags) const
 {
@@ -449,10 +470,7 @@ void NuboFontManagerDeleter::operator()(CZR_NuboFontManager* fonts) const
         GetTextServices().DestroyFontManager(fonts);
 }
 
-CZR_NuboApplicationDocument::CZR_NuboApplicationDocument()
-    : m_fontManager(GetTextServices().CreateFontManager())
-{
-}
+CZR_NuboApplicationDocument::CZR_NuboApplicationDocument() : m_fontManager(GetTextServices().CreateFontManager()) {}
 
 CZR_NuboApplicationDocument::~CZR_NuboApplicationDocument()
 {
@@ -495,7 +513,10 @@ bool CZR_NuboApplicationDocument::DeleteDocument(int32_t number)
     return false;
 }
 
-bool CZR_NuboApplicationDocument::MoveDocument(long from, long to) { return MoveEntry(m_documents, from, to); }
+bool CZR_NuboApplicationDocument::MoveDocument(long from, long to)
+{
+    return MoveEntry(m_documents, from, to);
+}
 
 void CZR_NuboApplicationDocument::ReplaceMaterialPreset(const CZR_NuboCutMaterialPreset* source,
                                                         const CZR_NuboCutMaterialPreset* preset)
@@ -525,6 +546,12 @@ CZR_NuboApplicationDocument* GetActiveApplicationDocument()
     return nullptr;
 }
 
-void FreeApplicationDocuments() { Holders().clear(); }
+void FreeApplicationDocuments()
+{
+    Holders().clear();
+}
 
-long RelinkMissingImages(const std::map<std::u16string, NuboMissingImage>&) { return 0; }
+long RelinkMissingImages(const std::map<std::u16string, NuboMissingImage>&)
+{
+    return 0;
+}

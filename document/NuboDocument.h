@@ -55,15 +55,15 @@ class CZR_NuboToolData {
 public:
     virtual ~CZR_NuboToolData() = default;
 
-    int32_t toolCode = 0;     // 0 = arrow
-    int32_t arrowValue = 0;   // (a)
-    int32_t nodeValue = 0;    // (b)
-    CZR_NuboObject* drawObject = nullptr;  // (c) the object the drawing tool builds; not owned
-    int32_t nodeValueB = 0;   // (d)
-    int32_t valueE = 0;       // (e)
-    uint8_t flagF = 0;        // (f)
+    int32_t toolCode = 0; // 0 = arrow
+    int32_t arrowValue = 0; // (a)
+    int32_t nodeValue = 0; // (b)
+    CZR_NuboObject* drawObject = nullptr; // (c) the object the drawing tool builds; not owned
+    int32_t nodeValueB = 0; // (d)
+    int32_t valueE = 0; // (e)
+    uint8_t flagF = 0; // (f)
     int32_t polygonValue = 0; // (g)
-    int32_t compareCode = 0;  // (h)
+    int32_t compareCode = 0; // (h)
 
     // What a new document or the New command clears: (c), (e), (f) and (g).
     void ResetWorkingState()
@@ -141,10 +141,18 @@ public:
     int32_t GetMatHeight() const { return m_matHeight; }
     int32_t GetMaterialX() const { return m_materialX; }
     int32_t GetMaterialY() const { return m_materialY; }
-    void SetMaterialOrigin(int32_t x, int32_t y) { m_materialX = x; m_materialY = y; }
+    void SetMaterialOrigin(int32_t x, int32_t y)
+    {
+        m_materialX = x;
+        m_materialY = y;
+    }
     int32_t GetMaterialWidth() const { return m_materialWidth; }
     int32_t GetMaterialHeight() const { return m_materialHeight; }
-    void SetMaterialSize(int32_t width, int32_t height) { m_materialWidth = width; m_materialHeight = height; }
+    void SetMaterialSize(int32_t width, int32_t height)
+    {
+        m_materialWidth = width;
+        m_materialHeight = height;
+    }
     int32_t GetOrientation() const { return m_orientation; }
     int32_t GetUnits() const { return m_units; }
     void SetUnits(int32_t units) { m_units = units; }
@@ -152,12 +160,28 @@ public:
     const FilePath& GetAutoSavePath() const { return m_autoSavePath; }
     int32_t GetProcessId() const { return m_processId; }
     CZR_NuboProjectInfo& GetProjectInfo() { return m_projectInfo; }
-    void GetInsertionPoint(double& x, double& y) const { x = m_insertionX; y = m_insertionY; }
-    void SetInsertionPoint(double x, double y) { m_insertionX = x; m_insertionY = y; }
+    void GetInsertionPoint(double& x, double& y) const
+    {
+        x = m_insertionX;
+        y = m_insertionY;
+    }
+    void SetInsertionPoint(double x, double y)
+    {
+        m_insertionX = x;
+        m_insertionY = y;
+    }
     // left, right, top, bottom in inches.
     void GetCutArea(double& left, double& right, double& top, double& bottom) const;
-    void GetTextAnchor(double& x, double& y) const { x = m_textAnchorX; y = m_textAnchorY; }
-    void SetTextAnchor(double x, double y) { m_textAnchorX = x; m_textAnchorY = y; }
+    void GetTextAnchor(double& x, double& y) const
+    {
+        x = m_textAnchorX;
+        y = m_textAnchorY;
+    }
+    void SetTextAnchor(double x, double y)
+    {
+        m_textAnchorX = x;
+        m_textAnchorY = y;
+    }
     double GetMatZoom() const { return m_matZoom; }
     void SetMatZoom(double zoom) { m_matZoom = zoom; }
     const WideStringBuffer& GetPageNameSuffix() const { return m_pageNameSuffix; }

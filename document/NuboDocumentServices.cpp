@@ -12,16 +12,46 @@
 
 // ---- Undo items: nothing is recorded until the undo history implements them --------------------------
 
-bool NuboUndoRecorder::RecordAddPage(CZR_NuboPage&, int32_t, long) { return false; }
-bool NuboUndoRecorder::RecordDeletePage(std::unique_ptr<CZR_NuboPage>&, int32_t, long) { return false; }
-bool NuboUndoRecorder::RecordAddLayer(CZR_NuboObject&, const NuboLayerPlace&) { return false; }
-bool NuboUndoRecorder::RecordDeleteLayer(std::unique_ptr<CZR_NuboObject>&, const NuboLayerPlace&) { return false; }
-bool NuboUndoRecorder::RecordEditTransform(CZR_NuboObject&) { return false; }
-bool NuboUndoRecorder::RecordEditAppearance(CZR_NuboObject&, int32_t) { return false; }
-bool NuboUndoRecorder::RecordEditAppearanceSimple(CZR_NuboObject&, intptr_t) { return false; }
-bool NuboUndoRecorder::RecordAddGlyph(CZR_NuboObject&) { return false; }
-bool NuboUndoRecorder::RecordEditText(CZR_NuboObject&) { return false; }
-bool NuboUndoRecorder::RecordEditTextArch(CZR_NuboObject&) { return false; }
+bool NuboUndoRecorder::RecordAddPage(CZR_NuboPage&, int32_t, long)
+{
+    return false;
+}
+bool NuboUndoRecorder::RecordDeletePage(std::unique_ptr<CZR_NuboPage>&, int32_t, long)
+{
+    return false;
+}
+bool NuboUndoRecorder::RecordAddLayer(CZR_NuboObject&, const NuboLayerPlace&)
+{
+    return false;
+}
+bool NuboUndoRecorder::RecordDeleteLayer(std::unique_ptr<CZR_NuboObject>&, const NuboLayerPlace&)
+{
+    return false;
+}
+bool NuboUndoRecorder::RecordEditTransform(CZR_NuboObject&)
+{
+    return false;
+}
+bool NuboUndoRecorder::RecordEditAppearance(CZR_NuboObject&, int32_t)
+{
+    return false;
+}
+bool NuboUndoRecorder::RecordEditAppearanceSimple(CZR_NuboObject&, intptr_t)
+{
+    return false;
+}
+bool NuboUndoRecorder::RecordAddGlyph(CZR_NuboObject&)
+{
+    return false;
+}
+bool NuboUndoRecorder::RecordEditText(CZR_NuboObject&)
+{
+    return false;
+}
+bool NuboUndoRecorder::RecordEditTextArch(CZR_NuboObject&)
+{
+    return false;
+}
 
 // ---- Text services: the stand-in knows no text --------------------------------------------------------
 
@@ -30,7 +60,7 @@ namespace {
 NuboTextServices* g_textServices = nullptr;
 NuboCutterCatalogueAccess* g_catalogue = nullptr;
 
-}  // namespace
+} // namespace
 
 CurrentTextOptions& GetCurrentTextOptions()
 {
@@ -38,7 +68,10 @@ CurrentTextOptions& GetCurrentTextOptions()
     return options;
 }
 
-void SetTextServices(NuboTextServices* services) { g_textServices = services; }
+void SetTextServices(NuboTextServices* services)
+{
+    g_textServices = services;
+}
 
 NuboTextServices& GetTextServices()
 {
@@ -46,42 +79,141 @@ NuboTextServices& GetTextServices()
     return g_textServices ? *g_textServices : standIn;
 }
 
-int32_t NuboTextServices::GetTextLayout(const CZR_NuboObject&) const { return kTextLayoutUnknown; }
-int32_t NuboTextServices::GetGlyphLayout(const CZR_NuboObject&) const { return kTextLayoutUnknown; }
-double NuboTextServices::GetGlyphSizeFactor(const CZR_NuboObject&) const { return 1.0; }
-std::unique_ptr<CZR_NuboObject> NuboTextServices::CreateText(int32_t, double, int32_t) { return nullptr; }
-bool NuboTextServices::AttachToPath(CZR_NuboObject&, CZR_NuboObject&) { return false; }
-bool NuboTextServices::AddGlyph(CZR_NuboObject&, std::unique_ptr<CZR_NuboObject>&, NuboUndoRecorder*) { return false; }
+int32_t NuboTextServices::GetTextLayout(const CZR_NuboObject&) const
+{
+    return kTextLayoutUnknown;
+}
+int32_t NuboTextServices::GetGlyphLayout(const CZR_NuboObject&) const
+{
+    return kTextLayoutUnknown;
+}
+double NuboTextServices::GetGlyphSizeFactor(const CZR_NuboObject&) const
+{
+    return 1.0;
+}
+std::unique_ptr<CZR_NuboObject> NuboTextServices::CreateText(int32_t, double, int32_t)
+{
+    return nullptr;
+}
+bool NuboTextServices::AttachToPath(CZR_NuboObject&, CZR_NuboObject&)
+{
+    return false;
+}
+bool NuboTextServices::AddGlyph(CZR_NuboObject&, std::unique_ptr<CZR_NuboObject>&, NuboUndoRecorder*)
+{
+    return false;
+}
 void NuboTextServices::ApplyNewGlyphSize(CZR_NuboObject&, CZR_NuboObject*) {}
-long NuboTextServices::DeleteChars(CZR_NuboObject&, int32_t, NuboUndoRecorder*) { return 0; }
-long NuboTextServices::CountGlyphs(const CZR_NuboObject&) const { return 0; }
+long NuboTextServices::DeleteChars(CZR_NuboObject&, int32_t, NuboUndoRecorder*)
+{
+    return 0;
+}
+long NuboTextServices::CountGlyphs(const CZR_NuboObject&) const
+{
+    return 0;
+}
 void NuboTextServices::AppendGlyphs(CZR_NuboObject&, NuboObjectList&) {}
 void NuboTextServices::ClearEditFlag(CZR_NuboObject&) {}
-bool NuboTextServices::BreakApart(CZR_NuboObject&) { return false; }
-long NuboTextServices::ConvertToPaths(const NuboObjectList&) { return 0; }
-bool NuboTextServices::ApplyFont(CZR_NuboObject&, const CZR_NuboFont*, const CZR_NuboGlyphAttr*, bool) { return false; }
-bool NuboTextServices::SetTextSize(CZR_NuboObject&, double, uint32_t, bool) { return false; }
-bool NuboTextServices::SetCharacterWidth(CZR_NuboObject&, double, uint32_t, bool) { return false; }
-bool NuboTextServices::SetTracking(CZR_NuboObject&, double, bool) { return false; }
-bool NuboTextServices::SetSpacing(CZR_NuboObject&, double) { return false; }
-bool NuboTextServices::SetVerticalOffset(CZR_NuboObject&, double, bool) { return false; }
-bool NuboTextServices::RotateGlyphs(CZR_NuboObject&, double, bool) { return false; }
-bool NuboTextServices::SkewGlyphs(CZR_NuboObject&, double, bool) { return false; }
-bool NuboTextServices::SetGlyphRotateType(CZR_NuboObject&, int32_t, bool) { return false; }
-bool NuboTextServices::SetJustification(CZR_NuboObject&, int32_t) { return false; }
-bool NuboTextServices::CollectFromGlyphs(CZR_NuboGlyphAttr&, const NuboObjectList&) { return false; }
-double NuboTextServices::GetPathOffset(const CZR_NuboObject&) const { return 0.0; }
-bool NuboTextServices::SetPathOffset(CZR_NuboObject&, double) { return false; }
-int32_t NuboTextServices::GetArchDirection(const CZR_NuboObject&) const { return 0; }
-int32_t NuboTextServices::GetArchAngle(const CZR_NuboObject&) const { return 0; }
-double NuboTextServices::GetArchRadius(const CZR_NuboObject&) const { return 3.0; }
-bool NuboTextServices::StoreArchDirection(CZR_NuboObject&, int32_t) { return false; }
-bool NuboTextServices::StoreArchAngle(CZR_NuboObject&, int32_t) { return false; }
-bool NuboTextServices::StoreArchRadius(CZR_NuboObject&, double) { return false; }
-bool NuboTextServices::LayoutArchNormal(CZR_NuboObject&) { return false; }
-bool NuboTextServices::LayoutArchReversed(CZR_NuboObject&) { return false; }
-bool NuboTextServices::LayoutGlyphs(CZR_NuboObject&) { return false; }
-CZR_NuboFontManager* NuboTextServices::CreateFontManager() { return nullptr; }
+bool NuboTextServices::BreakApart(CZR_NuboObject&)
+{
+    return false;
+}
+long NuboTextServices::ConvertToPaths(const NuboObjectList&)
+{
+    return 0;
+}
+bool NuboTextServices::ApplyFont(CZR_NuboObject&, const CZR_NuboFont*, const CZR_NuboGlyphAttr*, bool)
+{
+    return false;
+}
+bool NuboTextServices::SetTextSize(CZR_NuboObject&, double, uint32_t, bool)
+{
+    return false;
+}
+bool NuboTextServices::SetCharacterWidth(CZR_NuboObject&, double, uint32_t, bool)
+{
+    return false;
+}
+bool NuboTextServices::SetTracking(CZR_NuboObject&, double, bool)
+{
+    return false;
+}
+bool NuboTextServices::SetSpacing(CZR_NuboObject&, double)
+{
+    return false;
+}
+bool NuboTextServices::SetVerticalOffset(CZR_NuboObject&, double, bool)
+{
+    return false;
+}
+bool NuboTextServices::RotateGlyphs(CZR_NuboObject&, double, bool)
+{
+    return false;
+}
+bool NuboTextServices::SkewGlyphs(CZR_NuboObject&, double, bool)
+{
+    return false;
+}
+bool NuboTextServices::SetGlyphRotateType(CZR_NuboObject&, int32_t, bool)
+{
+    return false;
+}
+bool NuboTextServices::SetJustification(CZR_NuboObject&, int32_t)
+{
+    return false;
+}
+bool NuboTextServices::CollectFromGlyphs(CZR_NuboGlyphAttr&, const NuboObjectList&)
+{
+    return false;
+}
+double NuboTextServices::GetPathOffset(const CZR_NuboObject&) const
+{
+    return 0.0;
+}
+bool NuboTextServices::SetPathOffset(CZR_NuboObject&, double)
+{
+    return false;
+}
+int32_t NuboTextServices::GetArchDirection(const CZR_NuboObject&) const
+{
+    return 0;
+}
+int32_t NuboTextServices::GetArchAngle(const CZR_NuboObject&) const
+{
+    return 0;
+}
+double NuboTextServices::GetArchRadius(const CZR_NuboObject&) const
+{
+    return 3.0;
+}
+bool NuboTextServices::StoreArchDirection(CZR_NuboObject&, int32_t)
+{
+    return false;
+}
+bool NuboTextServices::StoreArchAngle(CZR_NuboObject&, int32_t)
+{
+    return false;
+}
+bool NuboTextServices::StoreArchRadius(CZR_NuboObject&, double)
+{
+    return false;
+}
+bool NuboTextServices::LayoutArchNormal(CZR_NuboObject&)
+{
+    return false;
+}
+bool NuboTextServices::LayoutArchReversed(CZR_NuboObject&)
+{
+    return false;
+}
+bool NuboTextServices::LayoutGlyphs(CZR_NuboObject&)
+{
+    return false;
+}
+CZR_NuboFontManager* NuboTextServices::CreateFontManager()
+{
+    return nullptr;
+}
 void NuboTextServices::DestroyFontManager(CZR_NuboFontManager*) {}
 void NuboTextServices::RegisterTextFonts(CZR_NuboFontManager&, CZR_NuboObject&) {}
 void NuboTextServices::ReleaseTextFonts(CZR_NuboFontManager&, CZR_NuboObject&) {}
@@ -90,10 +222,19 @@ void NuboTextServices::ReleaseObjectFonts(CZR_NuboFontManager&, CZR_NuboObject&)
 
 // ---- Cutter catalogue ------------------------------------------------------------------------------------
 
-void SetCutterCatalogueAccess(NuboCutterCatalogueAccess* access) { g_catalogue = access; }
-NuboCutterCatalogueAccess* GetCutterCatalogueAccess() { return g_catalogue; }
+void SetCutterCatalogueAccess(NuboCutterCatalogueAccess* access)
+{
+    g_catalogue = access;
+}
+NuboCutterCatalogueAccess* GetCutterCatalogueAccess()
+{
+    return g_catalogue;
+}
 
-CZR_NuboCutter* GetActiveCutter() { return g_catalogue ? g_catalogue->GetActiveCutter() : nullptr; }
+CZR_NuboCutter* GetActiveCutter()
+{
+    return g_catalogue ? g_catalogue->GetActiveCutter() : nullptr;
+}
 
 CZR_NuboRegMarksBase* GetActiveRegMarks()
 {
@@ -132,9 +273,18 @@ long CZR_NuboObjectUtilsBase::AddObjects(const NuboObjectList& objects, uint32_t
     return count;
 }
 
-long CZR_NuboObjectUtilsBoolOp::SubtractFront(uint32_t) { return 0; }
-bool CZR_NuboObjectUtilsBoolOp::Union(uint32_t, std::unique_ptr<CZR_NuboObject>*) { return false; }
-long CZR_NuboObjectUtilsRhinestoneCounter::GetCount() const { return 0; }
+long CZR_NuboObjectUtilsBoolOp::SubtractFront(uint32_t)
+{
+    return 0;
+}
+bool CZR_NuboObjectUtilsBoolOp::Union(uint32_t, std::unique_ptr<CZR_NuboObject>*)
+{
+    return false;
+}
+long CZR_NuboObjectUtilsRhinestoneCounter::GetCount() const
+{
+    return 0;
+}
 
 // ---- Project information -------------------------------------------------------------------------------
 

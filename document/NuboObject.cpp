@@ -18,23 +18,59 @@ COLORREF g_defaultObjectColor = 0x888888;
 double g_defaultShadowSize = 0.05;
 bool g_defaultKeepAspectRatio = false;
 
-}  // namespace
+} // namespace
 
-uint32_t GetObjectChangeCounter() { return g_changeCounter; }
-void CountObjectChange() { ++g_changeCounter; }
-int32_t PeekNextObjectId() { return g_nextObjectId; }
-COLORREF GetDefaultObjectColor() { return g_defaultObjectColor; }
-void SetDefaultObjectColor(COLORREF color) { g_defaultObjectColor = color; }
-double GetDefaultShadowSize() { return g_defaultShadowSize; }
-void SetDefaultShadowSize(double inches) { g_defaultShadowSize = inches; }
-bool GetDefaultKeepAspectRatio() { return g_defaultKeepAspectRatio; }
-void SetDefaultKeepAspectRatio(bool keep) { g_defaultKeepAspectRatio = keep; }
+uint32_t GetObjectChangeCounter()
+{
+    return g_changeCounter;
+}
+void CountObjectChange()
+{
+    ++g_changeCounter;
+}
+int32_t PeekNextObjectId()
+{
+    return g_nextObjectId;
+}
+COLORREF GetDefaultObjectColor()
+{
+    return g_defaultObjectColor;
+}
+void SetDefaultObjectColor(COLORREF color)
+{
+    g_defaultObjectColor = color;
+}
+double GetDefaultShadowSize()
+{
+    return g_defaultShadowSize;
+}
+void SetDefaultShadowSize(double inches)
+{
+    g_defaultShadowSize = inches;
+}
+bool GetDefaultKeepAspectRatio()
+{
+    return g_defaultKeepAspectRatio;
+}
+void SetDefaultKeepAspectRatio(bool keep)
+{
+    g_defaultKeepAspectRatio = keep;
+}
 
 // ---- Path list notifications ---------------------------------------------------------------------
 
-void CZR_NuboObject::PathOwnerLink::SetBoundsFromPath() { m_object->CopyBoundsFromPath(); }
-void CZR_NuboObject::PathOwnerLink::RefreshTextOnPath() { m_object->UpdateTextOnPath(); }
-int CZR_NuboObject::PathOwnerLink::GetStrokeColor(uint32_t& colour) { return m_object->GetStrokeColor(colour); }
+void CZR_NuboObject::PathOwnerLink::SetBoundsFromPath()
+{
+    m_object->CopyBoundsFromPath();
+}
+void CZR_NuboObject::PathOwnerLink::RefreshTextOnPath()
+{
+    m_object->UpdateTextOnPath();
+}
+int CZR_NuboObject::PathOwnerLink::GetStrokeColor(uint32_t& colour)
+{
+    return m_object->GetStrokeColor(colour);
+}
 
 // ---- Lifecycle -----------------------------------------------------------------------------------
 
@@ -232,8 +268,14 @@ CZR_NuboPathList* CZR_NuboObject::GetPathList(uint32_t flags)
     return const_cast<CZR_NuboPathList*>(static_cast<const CZR_NuboObject*>(this)->GetPathList(flags));
 }
 
-const CZR_NuboPathList* CZR_NuboObject::GetStylePathList() const { return GetPathList(kOutlineShadow); }
-CZR_NuboPathList* CZR_NuboObject::GetStylePathList() { return GetPathList(kOutlineShadow); }
+const CZR_NuboPathList* CZR_NuboObject::GetStylePathList() const
+{
+    return GetPathList(kOutlineShadow);
+}
+CZR_NuboPathList* CZR_NuboObject::GetStylePathList()
+{
+    return GetPathList(kOutlineShadow);
+}
 
 long CZR_NuboObject::CountSubPaths(bool withChildren) const
 {
@@ -262,12 +304,24 @@ long CZR_NuboObject::CountAnchors(bool withChildren) const
     return count;
 }
 
-long CZR_NuboObject::CountDisplayNodes() const { return static_cast<long>(GetStylePathList()->CountNodes()); }
-long CZR_NuboObject::CountDisplayAnchors() const { return static_cast<long>(GetStylePathList()->CountAnchors()); }
+long CZR_NuboObject::CountDisplayNodes() const
+{
+    return static_cast<long>(GetStylePathList()->CountNodes());
+}
+long CZR_NuboObject::CountDisplayAnchors() const
+{
+    return static_cast<long>(GetStylePathList()->CountAnchors());
+}
 
-bool CZR_NuboObject::HasSingleSubPath() const { return GetPathList(kOutlineDisplayed)->Count() == 1; }
+bool CZR_NuboObject::HasSingleSubPath() const
+{
+    return GetPathList(kOutlineDisplayed)->Count() == 1;
+}
 
-long CZR_NuboObject::CloseOutlines() { return GetStylePathList()->CloseAllIfEndsMeet(); }
+long CZR_NuboObject::CloseOutlines()
+{
+    return GetStylePathList()->CloseAllIfEndsMeet();
+}
 
 void CZR_NuboObject::ReverseSubPaths()
 {
@@ -300,7 +354,10 @@ void CZR_NuboObject::RemoveHoles()
 
 // ---- Kind predicates -----------------------------------------------------------------------------
 
-bool CZR_NuboObject::IsContainer() const { return false; }
+bool CZR_NuboObject::IsContainer() const
+{
+    return false;
+}
 
 bool CZR_NuboObject::IsOutlineKind() const
 {
@@ -313,15 +370,30 @@ bool CZR_NuboObject::IsGroupKind() const
            m_kind == 23 || m_kind == 24;
 }
 
-bool CZR_NuboObject::HasCutOutline() const { return true; }
-bool CZR_NuboObject::IsHitTestable() const { return true; }
-int32_t CZR_NuboObject::HitTestHandle(double, double) { return 0; }
+bool CZR_NuboObject::HasCutOutline() const
+{
+    return true;
+}
+bool CZR_NuboObject::IsHitTestable() const
+{
+    return true;
+}
+int32_t CZR_NuboObject::HitTestHandle(double, double)
+{
+    return 0;
+}
 
 // ---- Operations with a constant answer in the base -------------------------------------------------
 
-int32_t CZR_NuboObject::ReservedOperationA() { return 1; }
+int32_t CZR_NuboObject::ReservedOperationA()
+{
+    return 1;
+}
 void CZR_NuboObject::ReservedOperationB() {}
-bool CZR_NuboObject::ReservedOperationC() { return true; }
+bool CZR_NuboObject::ReservedOperationC()
+{
+    return true;
+}
 void CZR_NuboObject::ReservedOperationD() {}
 void CZR_NuboObject::ReservedOperationE() {}
 void CZR_NuboObject::ReservedOperationF() {}
@@ -330,29 +402,60 @@ void CZR_NuboObject::ReservedOperationH() {}
 void CZR_NuboObject::ReservedOperationI() {}
 void CZR_NuboObject::ReservedOperationJ() {}
 void CZR_NuboObject::ReservedOperationK() {}
-bool CZR_NuboObject::ConvertStonesA() { return false; }
-bool CZR_NuboObject::ConvertStonesB() { return false; }
+bool CZR_NuboObject::ConvertStonesA()
+{
+    return false;
+}
+bool CZR_NuboObject::ConvertStonesB()
+{
+    return false;
+}
 void CZR_NuboObject::UpdateText() {}
-void CZR_NuboObject::SetTag(int32_t tag) { m_tag = tag; }
-void CZR_NuboObject::ResetUnitScale() { m_scalePerUnit = 1.0; }
-void CZR_NuboObject::SetRecordScaleX(double x) { m_recordScaleUnitsX = x; }
-void CZR_NuboObject::SetRecordScaleY(double y) { m_recordScaleUnitsY = y; }
+void CZR_NuboObject::SetTag(int32_t tag)
+{
+    m_tag = tag;
+}
+void CZR_NuboObject::ResetUnitScale()
+{
+    m_scalePerUnit = 1.0;
+}
+void CZR_NuboObject::SetRecordScaleX(double x)
+{
+    m_recordScaleUnitsX = x;
+}
+void CZR_NuboObject::SetRecordScaleY(double y)
+{
+    m_recordScaleUnitsY = y;
+}
 void CZR_NuboObject::OnPointMapped(double, double) {}
 void CZR_NuboObject::PushDownMatrixDone() {}
 void CZR_NuboObject::PushDownMatrixLeaf() {}
 void CZR_NuboObject::DrawImage(CZR_NuboGraphicsContext&, uint32_t) {}
 void CZR_NuboObject::DrawFillImage(CZR_NuboGraphicsContext&, uint32_t) {}
-void CZR_NuboObject::GetFrameBounds(ObjectFrameBox& out) const { out = m_frameBox; }
+void CZR_NuboObject::GetFrameBounds(ObjectFrameBox& out) const
+{
+    out = m_frameBox;
+}
 void CZR_NuboObject::ComputeFrameBounds(double, double) {}
 void CZR_NuboObject::DrawFrame(CZR_NuboGraphicsContext&, uint32_t) {}
 void CZR_NuboObject::ComputeChildFrameBounds(const CZR_Matrix2D&) {}
-std::unique_ptr<CZR_NuboObject> CZR_NuboObject::CollectOutlines(uint32_t) const { return nullptr; }
+std::unique_ptr<CZR_NuboObject> CZR_NuboObject::CollectOutlines(uint32_t) const
+{
+    return nullptr;
+}
 
 // No object ever holds a cut material preset: the readers hand one over and it is not kept.
-CZR_NuboCutMaterialPreset* CZR_NuboObject::GetCutMaterialPreset() const { return nullptr; }
-bool CZR_NuboObject::SetCutMaterialPreset(const CZR_NuboCutMaterialPreset*) { return true; }
+CZR_NuboCutMaterialPreset* CZR_NuboObject::GetCutMaterialPreset() const
+{
+    return nullptr;
+}
+bool CZR_NuboObject::SetCutMaterialPreset(const CZR_NuboCutMaterialPreset*)
+{
+    return true;
+}
 
-void CZR_NuboObject::ReplaceCutMaterialPreset(const CZR_NuboCutMaterialPreset* from, const CZR_NuboCutMaterialPreset* to)
+void CZR_NuboObject::ReplaceCutMaterialPreset(const CZR_NuboCutMaterialPreset* from,
+                                              const CZR_NuboCutMaterialPreset* to)
 {
     for (auto& child : m_children)
         child->ReplaceCutMaterialPreset(from, to);

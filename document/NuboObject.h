@@ -61,15 +61,15 @@ constexpr int32_t kObjectKindImage = 13;
 constexpr int32_t kObjectKindLayerFolder = 16;
 constexpr int32_t kObjectKindTextOnPath = 17;
 constexpr int32_t kObjectKindPageRoot = 18;
-constexpr int32_t kObjectKindClipChild = 19;  // tested by the insertion code, set by no constructor
+constexpr int32_t kObjectKindClipChild = 19; // tested by the insertion code, set by no constructor
 constexpr int32_t kObjectKindPierce = 20;
 constexpr int32_t kObjectKindDash = 21;
 constexpr int32_t kObjectKindCanvas = 22;
 
 // Result codes of the summarising queries.
-constexpr int32_t kResultOne = 0;      // one common value was written
-constexpr int32_t kResultNothing = 1;  // nothing to report (an empty container)
-constexpr int32_t kResultMixed = 2;    // the children differ
+constexpr int32_t kResultOne = 0; // one common value was written
+constexpr int32_t kResultNothing = 1; // nothing to report (an empty container)
+constexpr int32_t kResultMixed = 2; // the children differ
 
 // Appearance values and their mixed summaries.
 constexpr int32_t kFillNone = 0;
@@ -103,11 +103,11 @@ constexpr int32_t kRotateSkew = 1;
 constexpr int32_t kRotateMixed = 2;
 
 // Flag bits of the matrix operations.
-constexpr uint32_t kMatrixBookkeepingOnly = 0x1;  // leave the outline alone
-constexpr uint32_t kMatrixFreeze = 0x2;           // Transform: make the current outline the base
-constexpr uint32_t kMatrixCommit = 0x4;           // keep the product in the object's matrix
-constexpr uint32_t kMatrixStoreBase = 0x10;       // ApplyPerspective: store the result as base
-constexpr uint32_t kMatrixNoAncestors = 0x20;     // do not update the ancestors' boxes
+constexpr uint32_t kMatrixBookkeepingOnly = 0x1; // leave the outline alone
+constexpr uint32_t kMatrixFreeze = 0x2; // Transform: make the current outline the base
+constexpr uint32_t kMatrixCommit = 0x4; // keep the product in the object's matrix
+constexpr uint32_t kMatrixStoreBase = 0x10; // ApplyPerspective: store the result as base
+constexpr uint32_t kMatrixNoAncestors = 0x20; // do not update the ancestors' boxes
 
 // Flag bits of GetPathList: which derived outline may stand for the object.
 constexpr uint32_t kOutlineRhinestone = 0x1;
@@ -131,8 +131,8 @@ constexpr uint32_t kCopyPierce = 0x800;
 constexpr uint32_t kCopyCutMaterial = 0x1000;
 
 // Flag bits of Clone.
-constexpr uint32_t kCloneGeometry = 0x1;  // the outline, matrix and boxes
-constexpr uint32_t kCloneKeepId = 0x2;    // the copy has the source's object id
+constexpr uint32_t kCloneGeometry = 0x1; // the outline, matrix and boxes
+constexpr uint32_t kCloneKeepId = 0x2; // the copy has the source's object id
 
 // A frame or hull box in the order min x, max x, min y, max y (document units).
 struct ObjectFrameBox {

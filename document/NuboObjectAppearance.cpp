@@ -20,7 +20,7 @@ using nubo_object_fields::ReportOne;
 
 constexpr double kUnitsPerInch = 96.0;
 
-}  // namespace
+} // namespace
 
 // ---- Predicates ----------------------------------------------------------------------------------
 
@@ -40,12 +40,21 @@ bool CZR_NuboObject::IsPrintable() const
            m_cutDrawType != kCutDrawColorLayerKeyCut;
 }
 
-bool CZR_NuboObject::HasStroke() const { return m_visible && !m_outlineReplacement && m_strokeType != kStrokeNone; }
-bool CZR_NuboObject::HasFill() const { return m_visible && !m_outlineReplacement && m_fillType != kFillNone; }
+bool CZR_NuboObject::HasStroke() const
+{
+    return m_visible && !m_outlineReplacement && m_strokeType != kStrokeNone;
+}
+bool CZR_NuboObject::HasFill() const
+{
+    return m_visible && !m_outlineReplacement && m_fillType != kFillNone;
+}
 
 // ---- Fill ----------------------------------------------------------------------------------------
 
-int32_t CZR_NuboObject::GetFillColor(COLORREF& out) const { return ReportOne(out, m_fillColor); }
+int32_t CZR_NuboObject::GetFillColor(COLORREF& out) const
+{
+    return ReportOne(out, m_fillColor);
+}
 
 void CZR_NuboObject::SetFillColor(COLORREF color)
 {
@@ -57,7 +66,10 @@ void CZR_NuboObject::SetFillColor(COLORREF color)
         m_latticeObject->SetFillColor(color);
 }
 
-int32_t CZR_NuboObject::GetFillType(int32_t& out) const { return ReportOne(out, m_fillType); }
+int32_t CZR_NuboObject::GetFillType(int32_t& out) const
+{
+    return ReportOne(out, m_fillType);
+}
 
 void CZR_NuboObject::SetFillType(int32_t type)
 {
@@ -77,7 +89,10 @@ void CZR_NuboObject::SetFillType(int32_t type)
     }
 }
 
-int32_t CZR_NuboObject::GetFillAlpha(double& out) const { return ReportOne(out, m_fillAlpha); }
+int32_t CZR_NuboObject::GetFillAlpha(double& out) const
+{
+    return ReportOne(out, m_fillAlpha);
+}
 
 bool CZR_NuboObject::SetFillAlpha(double alpha)
 {
@@ -137,7 +152,10 @@ int32_t CZR_NuboObject::GetFillPattern(CZR_NuboFillPattern*& out) const
     return kResultNothing;
 }
 
-CZR_NuboObject* CZR_NuboObject::GetPatternObject() const { return m_patternObject.get(); }
+CZR_NuboObject* CZR_NuboObject::GetPatternObject() const
+{
+    return m_patternObject.get();
+}
 
 // ---- Stroke --------------------------------------------------------------------------------------
 
@@ -158,7 +176,10 @@ void CZR_NuboObject::SetStrokeColor(COLORREF color)
             derived->SetStrokeColor(color);
 }
 
-int32_t CZR_NuboObject::GetStrokeType(int32_t& out) const { return ReportOne(out, m_strokeType); }
+int32_t CZR_NuboObject::GetStrokeType(int32_t& out) const
+{
+    return ReportOne(out, m_strokeType);
+}
 
 void CZR_NuboObject::SetStrokeType(int32_t type)
 {
@@ -204,7 +225,10 @@ void CZR_NuboObject::SetPen(const CZR_NuboPen* pen)
             derived->SetPen(m_pen.get());
 }
 
-int32_t CZR_NuboObject::GetStrokeWidth(double& out) const { return ReportOne(out, m_strokeWidth); }
+int32_t CZR_NuboObject::GetStrokeWidth(double& out) const
+{
+    return ReportOne(out, m_strokeWidth);
+}
 
 bool CZR_NuboObject::SetStrokeWidth(double width)
 {
@@ -219,7 +243,10 @@ bool CZR_NuboObject::SetStrokeWidth(double width)
     return true;
 }
 
-int32_t CZR_NuboObject::GetStrokeAlpha(double& out) const { return ReportOne(out, m_strokeAlpha); }
+int32_t CZR_NuboObject::GetStrokeAlpha(double& out) const
+{
+    return ReportOne(out, m_strokeAlpha);
+}
 
 bool CZR_NuboObject::SetStrokeAlpha(double alpha)
 {
@@ -235,7 +262,10 @@ bool CZR_NuboObject::SetStrokeAlpha(double alpha)
     return valid;
 }
 
-int32_t CZR_NuboObject::GetLineCap(int32_t& out) const { return ReportOne(out, m_strokeCap); }
+int32_t CZR_NuboObject::GetLineCap(int32_t& out) const
+{
+    return ReportOne(out, m_strokeCap);
+}
 
 void CZR_NuboObject::SetLineCap(int32_t cap)
 {
@@ -243,7 +273,10 @@ void CZR_NuboObject::SetLineCap(int32_t cap)
         SetModified();
 }
 
-int32_t CZR_NuboObject::GetLineJoin(int32_t& out) const { return ReportOne(out, m_strokeJoin); }
+int32_t CZR_NuboObject::GetLineJoin(int32_t& out) const
+{
+    return ReportOne(out, m_strokeJoin);
+}
 
 void CZR_NuboObject::SetLineJoin(int32_t join)
 {
@@ -251,7 +284,10 @@ void CZR_NuboObject::SetLineJoin(int32_t join)
         SetModified();
 }
 
-int32_t CZR_NuboObject::GetMiterLimit(double& out) const { return ReportOne(out, m_strokeMiter); }
+int32_t CZR_NuboObject::GetMiterLimit(double& out) const
+{
+    return ReportOne(out, m_strokeMiter);
+}
 
 bool CZR_NuboObject::SetMiterLimit(double limit)
 {
@@ -266,7 +302,10 @@ bool CZR_NuboObject::SetMiterLimit(double limit)
 
 // ---- Cut type ------------------------------------------------------------------------------------
 
-int32_t CZR_NuboObject::GetCutDrawType(int32_t& out) const { return ReportOne(out, m_cutDrawType); }
+int32_t CZR_NuboObject::GetCutDrawType(int32_t& out) const
+{
+    return ReportOne(out, m_cutDrawType);
+}
 
 void CZR_NuboObject::SetCutDrawType(int32_t type)
 {
@@ -283,7 +322,10 @@ void CZR_NuboObject::SetCutDrawType(int32_t type)
 
 // ---- Styles and shadows --------------------------------------------------------------------------
 
-int32_t CZR_NuboObject::GetStyle(int32_t& out) const { return ReportOne(out, m_style); }
+int32_t CZR_NuboObject::GetStyle(int32_t& out) const
+{
+    return ReportOne(out, m_style);
+}
 
 void CZR_NuboObject::SetStyle(int32_t style, bool rebuild)
 {
@@ -330,9 +372,15 @@ void CZR_NuboObject::RebuildShadowOutline()
     SetStyle(m_style, true);
 }
 
-int32_t CZR_NuboObject::GetShadowSize(double& out) const { return ReportOne(out, m_shadowSize); }
+int32_t CZR_NuboObject::GetShadowSize(double& out) const
+{
+    return ReportOne(out, m_shadowSize);
+}
 
-double CZR_NuboObject::GetShadowSizeUnits() const { return m_shadowSize * kUnitsPerInch; }
+double CZR_NuboObject::GetShadowSizeUnits() const
+{
+    return m_shadowSize * kUnitsPerInch;
+}
 
 bool CZR_NuboObject::SetShadowSize(double inches)
 {
@@ -344,7 +392,10 @@ bool CZR_NuboObject::SetShadowSize(double inches)
     return true;
 }
 
-int32_t CZR_NuboObject::GetShadowMiter(double& out) const { return ReportOne(out, m_shadowMiter); }
+int32_t CZR_NuboObject::GetShadowMiter(double& out) const
+{
+    return ReportOne(out, m_shadowMiter);
+}
 
 bool CZR_NuboObject::SetShadowMiter(double miter)
 {
@@ -356,7 +407,10 @@ bool CZR_NuboObject::SetShadowMiter(double miter)
     return true;
 }
 
-int32_t CZR_NuboObject::GetShadowType(int32_t& out) const { return ReportOne(out, m_shadowType); }
+int32_t CZR_NuboObject::GetShadowType(int32_t& out) const
+{
+    return ReportOne(out, m_shadowType);
+}
 
 void CZR_NuboObject::SetShadowType(int32_t type, bool rebuild)
 {
@@ -425,9 +479,15 @@ void CZR_NuboObject::ApplyStyle()
 
 // ---- Line style and dash -------------------------------------------------------------------------
 
-CZR_NuboLineStyle* CZR_NuboObject::GetLineStyle() const { return m_lineStyle; }
+CZR_NuboLineStyle* CZR_NuboObject::GetLineStyle() const
+{
+    return m_lineStyle;
+}
 
-bool CZR_NuboObject::HasDashPattern() const { return m_lineStyle && m_lineStyle->lengths[0] != 0.0; }
+bool CZR_NuboObject::HasDashPattern() const
+{
+    return m_lineStyle && m_lineStyle->lengths[0] != 0.0;
+}
 
 CZR_NuboObject* CZR_NuboObject::GetDash(bool handOver)
 {

@@ -1,8 +1,14 @@
 #include "document/NuboObjectCanvas.h"
 
-CZR_NuboCanvasInfo::CZR_NuboCanvasInfo() { fillColor.SetRgb(0.9, 0.9, 0.9); }
+CZR_NuboCanvasInfo::CZR_NuboCanvasInfo()
+{
+    fillColor.SetRgb(0.9, 0.9, 0.9);
+}
 
-CZR_NuboObjectCanvas::CZR_NuboObjectCanvas() { m_kind = kObjectKindCanvas; }
+CZR_NuboObjectCanvas::CZR_NuboObjectCanvas()
+{
+    m_kind = kObjectKindCanvas;
+}
 
 CZR_NuboObjectCanvas::~CZR_NuboObjectCanvas() = default;
 

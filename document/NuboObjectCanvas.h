@@ -22,7 +22,7 @@ public:
     double angle = 0.0;
     double further = 0.0;
     int32_t id = 0;
-    int32_t style = 0;  // 0 "l", 1 "f"
+    int32_t style = 0; // 0 "l", 1 "f"
     uint8_t keepRatio = 0;
     uint8_t flipHorizontal = 0;
     uint8_t flipVertical = 0;

@@ -1,6 +1,9 @@
 #include "document/NuboObjectDash.h"
 
-CZR_NuboObjectDash::CZR_NuboObjectDash() { m_kind = kObjectKindDash; }
+CZR_NuboObjectDash::CZR_NuboObjectDash()
+{
+    m_kind = kObjectKindDash;
+}
 
 CZR_NuboObjectDash::~CZR_NuboObjectDash() = default;
 
@@ -9,7 +12,10 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectDash::CreateSameKind() const
     return std::make_unique<CZR_NuboObjectDash>();
 }
 
-bool CZR_NuboObjectDash::IsSelected() const { return m_source ? m_source->IsSelected() : m_selected; }
+bool CZR_NuboObjectDash::IsSelected() const
+{
+    return m_source ? m_source->IsSelected() : m_selected;
+}
 
 bool CZR_NuboObjectDash::SetFromObject(CZR_NuboObject* source)
 {
@@ -59,4 +65,7 @@ bool CZR_NuboObjectDash::DashSubPaths()
     return ok;
 }
 
-bool CZR_NuboObjectDash::DashSubPath(const CZR_NuboSubPath& subPath) { return m_dash.DashSubPath(m_pathList, subPath); }
+bool CZR_NuboObjectDash::DashSubPath(const CZR_NuboSubPath& subPath)
+{
+    return m_dash.DashSubPath(m_pathList, subPath);
+}

@@ -30,7 +30,7 @@ public:
     const DashGenerator& GetPattern() const { return m_dash; }
 
 private:
-    CZR_NuboObject* m_source = nullptr;  // not owned
+    CZR_NuboObject* m_source = nullptr; // not owned
     // The dash index, count, lengths, remaining length and pen state.
     DashGenerator m_dash;
 };

@@ -89,10 +89,9 @@ COLORREF CutViewColor(int32_t cutDrawType)
     }
 }
 
-}  // namespace
+} // namespace
 
-void CZR_NuboObject::Draw(CZR_NuboGraphicsContext& context, uint32_t flags, COLORREF firstColor,
-                          COLORREF secondColor)
+void CZR_NuboObject::Draw(CZR_NuboGraphicsContext& context, uint32_t flags, COLORREF firstColor, COLORREF secondColor)
 {
     cairo_t* cr = context.GetCairo();
     if (!cr)
@@ -195,7 +194,8 @@ void CZR_NuboObject::Draw(CZR_NuboGraphicsContext& context, uint32_t flags, COLO
                     cairo_set_line_width(cr, 1.0 / scale);
                 SetColor(cr, secondColor, 1.0);
             } else {
-                static const cairo_line_cap_t caps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND, CAIRO_LINE_CAP_SQUARE};
+                static const cairo_line_cap_t caps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND,
+                                                        CAIRO_LINE_CAP_SQUARE};
                 static const cairo_line_join_t joins[] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_ROUND,
                                                           CAIRO_LINE_JOIN_BEVEL};
                 cairo_set_line_cap(cr, caps[std::clamp(m_strokeCap, 0, 2)]);

@@ -16,7 +16,10 @@
 
 namespace {
 
-bool FirstLengthSet(const CZR_NuboLineStyle* style) { return style && style->lengths[0] != 0.0; }
+bool FirstLengthSet(const CZR_NuboLineStyle* style)
+{
+    return style && style->lengths[0] != 0.0;
+}
 
 // A new dash object rendering the source's line style, or none.
 std::unique_ptr<CZR_NuboObject> MakeDashFor(CZR_NuboObject& source)
@@ -53,7 +56,7 @@ bool ApplyEffectSettings(CZR_NuboObject& object, bool replaced, std::unique_ptr<
     return true;
 }
 
-}  // namespace
+} // namespace
 
 // ---- Dash ----------------------------------------------------------------------------------------
 
@@ -179,9 +182,15 @@ bool CZR_NuboObject::SetRhinestoneSettings(const CZR_NuboRhinestoneSettings* set
     return !(settings && build && !m_outlineReplacement && !m_rhinestoneObject);
 }
 
-CZR_NuboRhinestoneSettings* CZR_NuboObject::GetRhinestoneSettings() const { return m_rhinestoneSettings.get(); }
+CZR_NuboRhinestoneSettings* CZR_NuboObject::GetRhinestoneSettings() const
+{
+    return m_rhinestoneSettings.get();
+}
 
-bool CZR_NuboObject::RebuildRhinestones() { return false; }
+bool CZR_NuboObject::RebuildRhinestones()
+{
+    return false;
+}
 
 bool CZR_NuboObject::SetLatticeSettings(const CZR_NuboLatticeSettings* settings, bool build)
 {
@@ -191,11 +200,14 @@ bool CZR_NuboObject::SetLatticeSettings(const CZR_NuboLatticeSettings* settings,
             built->m_owner = this;
         return built;
     };
-    return ApplyEffectSettings(*this, m_outlineReplacement != nullptr, m_latticeSettings, m_latticeObject, settings, build,
-                               0xffff, builder);
+    return ApplyEffectSettings(*this, m_outlineReplacement != nullptr, m_latticeSettings, m_latticeObject, settings,
+                               build, 0xffff, builder);
 }
 
-CZR_NuboLatticeSettings* CZR_NuboObject::GetLatticeSettings() const { return m_latticeSettings.get(); }
+CZR_NuboLatticeSettings* CZR_NuboObject::GetLatticeSettings() const
+{
+    return m_latticeSettings.get();
+}
 
 bool CZR_NuboObject::RebuildLattice()
 {
@@ -226,11 +238,14 @@ bool CZR_NuboObject::SetLineFillSettings(const CZR_NuboLineFillSettings* setting
         std::unique_ptr<CZR_NuboObject> built = kept.BuildLineFill(*this);
         return built;
     };
-    return ApplyEffectSettings(*this, m_outlineReplacement != nullptr, m_lineFillSettings, m_lineFillObject, settings, build,
-                               0xffff, builder);
+    return ApplyEffectSettings(*this, m_outlineReplacement != nullptr, m_lineFillSettings, m_lineFillObject, settings,
+                               build, 0xffff, builder);
 }
 
-CZR_NuboLineFillSettings* CZR_NuboObject::GetLineFillSettings() const { return m_lineFillSettings.get(); }
+CZR_NuboLineFillSettings* CZR_NuboObject::GetLineFillSettings() const
+{
+    return m_lineFillSettings.get();
+}
 
 bool CZR_NuboObject::RebuildLineFill()
 {
@@ -249,11 +264,14 @@ bool CZR_NuboObject::SetPierceSettings(const CZR_NuboPierceSettings* settings, b
             built->m_owner = this;
         return built;
     };
-    return ApplyEffectSettings(*this, m_outlineReplacement != nullptr, m_pierceSettings, m_pierceObject, settings, build,
-                               0xffff, builder);
+    return ApplyEffectSettings(*this, m_outlineReplacement != nullptr, m_pierceSettings, m_pierceObject, settings,
+                               build, 0xffff, builder);
 }
 
-CZR_NuboPierceSettings* CZR_NuboObject::GetPierceSettings() const { return m_pierceSettings.get(); }
+CZR_NuboPierceSettings* CZR_NuboObject::GetPierceSettings() const
+{
+    return m_pierceSettings.get();
+}
 
 bool CZR_NuboObject::RebuildPierce()
 {

@@ -18,7 +18,10 @@ constexpr uint32_t kThumbnailDrawFlags = 0x21007;
 constexpr uint32_t kDrawEnabled = 0x4;
 constexpr uint32_t kDrawHiddenToo = 0x10000;
 
-CZR_Matrix2D Translation(double dx, double dy) { return CZR_Matrix2D(1.0, 0.0, 0.0, 1.0, dx, dy); }
+CZR_Matrix2D Translation(double dx, double dy)
+{
+    return CZR_Matrix2D(1.0, 0.0, 0.0, 1.0, dx, dy);
+}
 
 // Moves every child of from to the end of to, in order, each taking its place on the page along.
 void MoveChildren(CZR_NuboObject& from, CZR_NuboObject& to)
@@ -31,11 +34,17 @@ void MoveChildren(CZR_NuboObject& from, CZR_NuboObject& to)
     }
 }
 
-}  // namespace
+} // namespace
 
-CZR_NuboObjectGroup::CZR_NuboObjectGroup() { m_kind = kObjectKindGroup; }
+CZR_NuboObjectGroup::CZR_NuboObjectGroup()
+{
+    m_kind = kObjectKindGroup;
+}
 
-CZR_NuboObjectGroup::~CZR_NuboObjectGroup() { DeleteChildren(); }
+CZR_NuboObjectGroup::~CZR_NuboObjectGroup()
+{
+    DeleteChildren();
+}
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectGroup::CreateSameKind() const
 {
@@ -225,9 +234,18 @@ void CZR_NuboObjectGroup::PassRecordScaleToChildren()
     }
 }
 
-bool CZR_NuboObjectGroup::ReservedGroupQueryA(int32_t, int32_t) { return true; }
-bool CZR_NuboObjectGroup::ReservedGroupQueryB(int32_t) { return true; }
-bool CZR_NuboObjectGroup::ReservedGroupQueryC() { return true; }
+bool CZR_NuboObjectGroup::ReservedGroupQueryA(int32_t, int32_t)
+{
+    return true;
+}
+bool CZR_NuboObjectGroup::ReservedGroupQueryB(int32_t)
+{
+    return true;
+}
+bool CZR_NuboObjectGroup::ReservedGroupQueryC()
+{
+    return true;
+}
 
 // ---- Tree ---------------------------------------------------------------------------------------------------
 
@@ -397,9 +415,15 @@ bool CZR_NuboObjectGroup::GetVisualBounds(PathBox& box)
     return any;
 }
 
-bool CZR_NuboObjectGroup::ExportSvg(CZR_SvgDocument*, SvgExportItemList*, uint32_t) { return true; }
+bool CZR_NuboObjectGroup::ExportSvg(CZR_SvgDocument*, SvgExportItemList*, uint32_t)
+{
+    return true;
+}
 
-bool CZR_NuboObjectGroup::ReadRecord(CZR_BitReader& reader, uint32_t flags) { return ReadContainerRecord(reader, flags); }
+bool CZR_NuboObjectGroup::ReadRecord(CZR_BitReader& reader, uint32_t flags)
+{
+    return ReadContainerRecord(reader, flags);
+}
 
 // The earlier form has no appearance and no matrix; its u32 after key 2 counts the child records,
 // which are all shapes.

@@ -59,7 +59,6 @@ public:
     virtual void PassRecordScaleToChildren();
     virtual bool ReservedGroupQueryC();
 
-
 protected:
     // The frame matrix composed by ComputeFrameBounds, passed on by DrawFrame.
     void ResetFrameBox();

@@ -2,9 +2,15 @@
 
 #include "document/NuboObjectGroup.h"
 
-CZR_NuboObjectGroupFolder::CZR_NuboObjectGroupFolder() { m_kind = kObjectKindLayerFolder; }
+CZR_NuboObjectGroupFolder::CZR_NuboObjectGroupFolder()
+{
+    m_kind = kObjectKindLayerFolder;
+}
 
-CZR_NuboObjectGroupFolder::~CZR_NuboObjectGroupFolder() { DeleteChildren(); }
+CZR_NuboObjectGroupFolder::~CZR_NuboObjectGroupFolder()
+{
+    DeleteChildren();
+}
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectGroupFolder::CreateSameKind() const
 {
@@ -127,4 +133,7 @@ bool CZR_NuboObjectGroupFolder::HitTestOutline(double x, double y, uint32_t flag
     return false;
 }
 
-bool CZR_NuboObjectGroupFolder::ReadRecord(CZR_BitReader& reader, uint32_t flags) { return ReadContainerRecord(reader, flags); }
+bool CZR_NuboObjectGroupFolder::ReadRecord(CZR_BitReader& reader, uint32_t flags)
+{
+    return ReadContainerRecord(reader, flags);
+}

@@ -14,10 +14,8 @@ namespace {
 // Nesting of the record reader on this thread (records of groups hold records).
 thread_local int g_recordDepth = 0;
 
-
 // The summarising rule over the children (see the header).
-template <class T, class Ask>
-int32_t FoldChildren(const NuboOwnedObjectList& children, T& out, T preset, Ask ask)
+template <class T, class Ask> int32_t FoldChildren(const NuboOwnedObjectList& children, T& out, T preset, Ask ask)
 {
     if (children.empty())
         return kResultNothing;
@@ -42,8 +40,7 @@ int32_t FoldChildren(const NuboOwnedObjectList& children, T& out, T preset, Ask 
 // The rule of the queries that hand out records: none first; a further child that reports a
 // record while none was found yet, or disagrees, makes the answer mixed.
 template <class T, class Ask, class Differ>
-int32_t FoldRecords(const NuboOwnedObjectList& children, T*& out, bool missingAfterNoneDiffers, Ask ask,
-                    Differ differ)
+int32_t FoldRecords(const NuboOwnedObjectList& children, T*& out, bool missingAfterNoneDiffers, Ask ask, Differ differ)
 {
     out = nullptr;
     if (children.empty())
@@ -69,16 +66,14 @@ int32_t FoldRecords(const NuboOwnedObjectList& children, T*& out, bool missingAf
     return kResultOne;
 }
 
-template <class Call>
-void ForEachChild(const NuboOwnedObjectList& children, Call call)
+template <class Call> void ForEachChild(const NuboOwnedObjectList& children, Call call)
 {
     for (const auto& child : children)
         call(*child);
 }
 
 // Passes a setter that can refuse to every child; false when any child refused.
-template <class Call>
-bool AllChildren(const NuboOwnedObjectList& children, Call call)
+template <class Call> bool AllChildren(const NuboOwnedObjectList& children, Call call)
 {
     bool all = true;
     for (const auto& child : children)
@@ -86,11 +81,17 @@ bool AllChildren(const NuboOwnedObjectList& children, Call call)
     return all;
 }
 
-}  // namespace
+} // namespace
 
-bool FillPatternsDiffer(const CZR_NuboFillPattern& a, const CZR_NuboFillPattern& b) { return &a != &b; }
+bool FillPatternsDiffer(const CZR_NuboFillPattern& a, const CZR_NuboFillPattern& b)
+{
+    return &a != &b;
+}
 
-CZR_NuboObjectGroup_Base::~CZR_NuboObjectGroup_Base() { DeleteChildren(); }
+CZR_NuboObjectGroup_Base::~CZR_NuboObjectGroup_Base()
+{
+    DeleteChildren();
+}
 
 void CZR_NuboObjectGroup_Base::DeleteChildren()
 {
@@ -136,7 +137,10 @@ void CZR_NuboObjectGroup_Base::AddFont(uint32_t resourceId, bool skipIfPresent)
     ForEachChild(m_children, [&](CZR_NuboObject& c) { c.AddFont(resourceId, skipIfPresent); });
 }
 
-bool CZR_NuboObjectGroup_Base::IsContainer() const { return true; }
+bool CZR_NuboObjectGroup_Base::IsContainer() const
+{
+    return true;
+}
 
 void CZR_NuboObjectGroup_Base::ReverseSubPaths()
 {
@@ -437,7 +441,10 @@ bool CZR_NuboObjectGroup_Base::SetLatticeSettings(const CZR_NuboLatticeSettings*
     return true;
 }
 
-CZR_NuboLatticeSettings* CZR_NuboObjectGroup_Base::GetLatticeSettings() const { return nullptr; }
+CZR_NuboLatticeSettings* CZR_NuboObjectGroup_Base::GetLatticeSettings() const
+{
+    return nullptr;
+}
 
 bool CZR_NuboObjectGroup_Base::RebuildLattice()
 {
@@ -451,7 +458,10 @@ bool CZR_NuboObjectGroup_Base::SetLineFillSettings(const CZR_NuboLineFillSetting
     return true;
 }
 
-CZR_NuboLineFillSettings* CZR_NuboObjectGroup_Base::GetLineFillSettings() const { return nullptr; }
+CZR_NuboLineFillSettings* CZR_NuboObjectGroup_Base::GetLineFillSettings() const
+{
+    return nullptr;
+}
 
 bool CZR_NuboObjectGroup_Base::RebuildLineFill()
 {
@@ -465,7 +475,10 @@ bool CZR_NuboObjectGroup_Base::SetPierceSettings(const CZR_NuboPierceSettings* s
     return true;
 }
 
-CZR_NuboPierceSettings* CZR_NuboObjectGroup_Base::GetPierceSettings() const { return nullptr; }
+CZR_NuboPierceSettings* CZR_NuboObjectGroup_Base::GetPierceSettings() const
+{
+    return nullptr;
+}
 
 bool CZR_NuboObjectGroup_Base::RebuildPierce()
 {
@@ -503,9 +516,18 @@ void CZR_NuboObjectGroup_Base::UpdateBoxesAfterChildren(uint32_t flags)
         UpdateAncestorBounds();
 }
 
-CZR_NuboObjectGroup_Base::RecordNesting::RecordNesting() { ++g_recordDepth; }
-CZR_NuboObjectGroup_Base::RecordNesting::~RecordNesting() { --g_recordDepth; }
-bool CZR_NuboObjectGroup_Base::RecordNesting::TooDeep() const { return g_recordDepth > kMaxRecordDepth; }
+CZR_NuboObjectGroup_Base::RecordNesting::RecordNesting()
+{
+    ++g_recordDepth;
+}
+CZR_NuboObjectGroup_Base::RecordNesting::~RecordNesting()
+{
+    --g_recordDepth;
+}
+bool CZR_NuboObjectGroup_Base::RecordNesting::TooDeep() const
+{
+    return g_recordDepth > kMaxRecordDepth;
+}
 
 bool CZR_NuboObjectGroup_Base::ReadChildRecords(CZR_BitReader& reader, uint32_t flags, uint32_t count)
 {
@@ -543,7 +565,7 @@ bool CZR_NuboObjectGroup_Base::ReadContainerRecord(CZR_BitReader& reader, uint32
     const uint32_t key1 = reader.ReadUInt32();
     reader.ReadStringLen16(m_name);
     const uint32_t key2 = reader.ReadUInt32();
-    reader.ReadByte();  // the kind: the reader of the parent chose the class already
+    reader.ReadByte(); // the kind: the reader of the parent chose the class already
     const uint8_t cutDraw = reader.ReadByte();
     if (cutDraw >= kCutDrawMixed)
         return false;

@@ -7,7 +7,7 @@ namespace {
 // Glyph outlines are in units of 1/1024 em and documents in 1/96 inch.
 constexpr double kHiliteScalePerUnit = 96.0 / 1024.0;
 
-}  // namespace
+} // namespace
 
 CZR_NuboObjectHiliteBox::CZR_NuboObjectHiliteBox()
 {

@@ -27,7 +27,7 @@ public:
     CZR_NuboPathNode* GetBottomRight() const { return m_bottomRight; }
 
 private:
-    CZR_NuboPathNode* m_topLeft = nullptr;  // nodes of the own (or shadow) outline; not owned
+    CZR_NuboPathNode* m_topLeft = nullptr; // nodes of the own (or shadow) outline; not owned
     CZR_NuboPathNode* m_topRight = nullptr;
     CZR_NuboPathNode* m_bottomLeft = nullptr;
     CZR_NuboPathNode* m_bottomRight = nullptr;

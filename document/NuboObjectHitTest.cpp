@@ -77,8 +77,7 @@ bool BoxesTouch(const PathBox& a, const PathBox& b)
 
 bool BoxInside(const PathBox& inner, const PathBox& outer)
 {
-    return inner.minX >= outer.minX && inner.maxX <= outer.maxX && inner.minY >= outer.minY &&
-           inner.maxY <= outer.maxY;
+    return inner.minX >= outer.minX && inner.maxX <= outer.maxX && inner.minY >= outer.minY && inner.maxY <= outer.maxY;
 }
 
 // The closed sub-paths' area by the even-odd count over all of them, or near an open sub-path.
@@ -105,12 +104,14 @@ bool HitTestArea(CZR_NuboPathList& list, double x, double y, uint32_t flags)
     return inside;
 }
 
-bool IsHiddenOrLocked(const CZR_NuboObject& object) { return !object.IsVisible() || object.IsLocked(); }
+bool IsHiddenOrLocked(const CZR_NuboObject& object)
+{
+    return !object.IsVisible() || object.IsLocked();
+}
 
 // The common walk of the counting searches: children from the last to the first, folders
 // searched with the same test, every hit that may join the selection appended to it.
-template <class Test>
-long CountChildHits(CZR_NuboObject* container, NuboHitReceiver* selection, const Test& test)
+template <class Test> long CountChildHits(CZR_NuboObject* container, NuboHitReceiver* selection, const Test& test)
 {
     if (!container || IsHiddenOrLocked(*container) || container->GetChildCount() == 0)
         return 0;
@@ -132,7 +133,7 @@ long CountChildHits(CZR_NuboObject* container, NuboHitReceiver* selection, const
     return hits;
 }
 
-}  // namespace
+} // namespace
 
 // ---- One object ----------------------------------------------------------------------------------
 
@@ -178,9 +179,15 @@ CZR_NuboObject* CZR_NuboObject::FindHit(double x, double y, double toleranceX, d
     return HitTestPoint(x, y, toleranceX, toleranceY) ? this : nullptr;
 }
 
-bool CZR_NuboObject::BoxesOverlap(const CZR_NuboObject& other) const { return BoxesTouch(m_curveBox, other.m_curveBox); }
+bool CZR_NuboObject::BoxesOverlap(const CZR_NuboObject& other) const
+{
+    return BoxesTouch(m_curveBox, other.m_curveBox);
+}
 
-bool CZR_NuboObject::BoxContains(const CZR_NuboObject& other) const { return BoxInside(other.m_curveBox, m_curveBox); }
+bool CZR_NuboObject::BoxContains(const CZR_NuboObject& other) const
+{
+    return BoxInside(other.m_curveBox, m_curveBox);
+}
 
 bool CZR_NuboObject::ContainsObject(CZR_NuboObject& other)
 {
@@ -223,8 +230,7 @@ bool CZR_NuboObject::IsInRect(double x, double y, double width, double height, b
     const double right = left + std::fabs(width * kUnitsPerInch);
     const double bottom = top + std::fabs(height * kUnitsPerInch);
     if (contained)
-        return m_curveBox.minX >= left && m_curveBox.maxX < right && m_curveBox.minY >= top &&
-               m_curveBox.maxY < bottom;
+        return m_curveBox.minX >= left && m_curveBox.maxX < right && m_curveBox.minY >= top && m_curveBox.maxY < bottom;
     return BoxesTouch(m_curveBox, PathBox{left, top, right, bottom});
 }
 
@@ -363,9 +369,8 @@ static CZR_NuboObject* SearchChildren(CZR_NuboObject* container, double x, doubl
     return hit;
 }
 
-CZR_NuboObject* CZR_NuboObject::HitTestVisibleChildren(CZR_NuboObject* container, double x, double y,
-                                                       double toleranceX, double toleranceY, uint32_t flags,
-                                                       NuboHitReceiver* selection)
+CZR_NuboObject* CZR_NuboObject::HitTestVisibleChildren(CZR_NuboObject* container, double x, double y, double toleranceX,
+                                                       double toleranceY, uint32_t flags, NuboHitReceiver* selection)
 {
     return SearchChildren(container, x, y, toleranceX, toleranceY, flags, selection, true);
 }
@@ -383,7 +388,8 @@ long CZR_NuboObject::HitTestSegmentChildren(CZR_NuboObject* container, double x1
     const PointD b{x2 * kUnitsPerInch, y2 * kUnitsPerInch};
     return CountChildHits(container, selection, [&](CZR_NuboObject& child) {
         const PathBox& box = child.GetCurveBox();
-        const PointD corners[4] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
+        const PointD corners[4] = {
+            {box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
         for (int edge = 0; edge < 4; ++edge)
             if (SegmentsCross(a, b, corners[edge], corners[(edge + 1) % 4]))
                 return true;
@@ -410,8 +416,8 @@ long CZR_NuboObject::HitTestRectChildren(CZR_NuboObject* container, double x, do
                           [&](CZR_NuboObject& child) { return child.IsInRect(x, y, width, height, contained); });
 }
 
-long CZR_NuboObject::HitTestRectCutChildren(CZR_NuboObject* container, double x, double y, double width,
-                                            double height, uint32_t flags, NuboHitReceiver* selection)
+long CZR_NuboObject::HitTestRectCutChildren(CZR_NuboObject* container, double x, double y, double width, double height,
+                                            uint32_t flags, NuboHitReceiver* selection)
 {
     const bool contained = !(flags & 0x100);
     return CountChildHits(container, selection, [&](CZR_NuboObject& child) {

@@ -4,14 +4,20 @@
 
 #include "document/NuboObject.h"
 
-int32_t CZR_NuboObject::CollectExportItems(SvgExportItemList&, uint32_t) { return 0; }
+int32_t CZR_NuboObject::CollectExportItems(SvgExportItemList&, uint32_t)
+{
+    return 0;
+}
 
 bool CZR_NuboObject::ExportSubPathSvg(const std::vector<CZR_NuboPathNode*>&, SvgExportItemList&, double)
 {
     return false;
 }
 
-bool CZR_NuboObject::ExportSvg(CZR_SvgDocument*, SvgExportItemList*, uint32_t) { return false; }
+bool CZR_NuboObject::ExportSvg(CZR_SvgDocument*, SvgExportItemList*, uint32_t)
+{
+    return false;
+}
 
 void CZR_NuboObject::AddPrintCommands(std::vector<std::unique_ptr<CZR_NuboPrintCommands>>&) {}
 

@@ -28,13 +28,22 @@ std::vector<PointD> AnchorsOf(const CZR_NuboSubPath& subPath)
     return anchors;
 }
 
-}  // namespace
+} // namespace
 
-void SetTextPathLayoutHandler(TextPathLayoutHandler handler) { g_layoutHandler = handler; }
+void SetTextPathLayoutHandler(TextPathLayoutHandler handler)
+{
+    g_layoutHandler = handler;
+}
 
-bool LayOutTextOnPath(CZR_NuboObject& text) { return g_layoutHandler && g_layoutHandler(text); }
+bool LayOutTextOnPath(CZR_NuboObject& text)
+{
+    return g_layoutHandler && g_layoutHandler(text);
+}
 
-CZR_NuboObjectPath::CZR_NuboObjectPath() { m_kind = kObjectKindPath; }
+CZR_NuboObjectPath::CZR_NuboObjectPath()
+{
+    m_kind = kObjectKindPath;
+}
 
 CZR_NuboObjectPath::~CZR_NuboObjectPath() = default;
 
@@ -43,7 +52,10 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectPath::CreateSameKind() const
     return std::make_unique<CZR_NuboObjectPath>();
 }
 
-bool CZR_NuboObjectPath::IsCuttable() const { return false; }
+bool CZR_NuboObjectPath::IsCuttable() const
+{
+    return false;
+}
 
 void CZR_NuboObjectPath::Draw(CZR_NuboGraphicsContext& context, uint32_t, COLORREF firstColor, COLORREF secondColor)
 {
@@ -52,9 +64,18 @@ void CZR_NuboObjectPath::Draw(CZR_NuboGraphicsContext& context, uint32_t, COLORR
 
 void CZR_NuboObjectPath::UpdateTextOnPath() {}
 void CZR_NuboObjectPath::SetLineStyle(CZR_NuboLineStyle*, bool) {}
-bool CZR_NuboObjectPath::SetRhinestoneSettings(const CZR_NuboRhinestoneSettings*, bool) { return true; }
-bool CZR_NuboObjectPath::SetLatticeSettings(const CZR_NuboLatticeSettings*, bool) { return true; }
-bool CZR_NuboObjectPath::SetFillPattern(const CZR_NuboFillPattern*) { return true; }
+bool CZR_NuboObjectPath::SetRhinestoneSettings(const CZR_NuboRhinestoneSettings*, bool)
+{
+    return true;
+}
+bool CZR_NuboObjectPath::SetLatticeSettings(const CZR_NuboLatticeSettings*, bool)
+{
+    return true;
+}
+bool CZR_NuboObjectPath::SetFillPattern(const CZR_NuboFillPattern*)
+{
+    return true;
+}
 
 bool CZR_NuboObjectPath::SetTextOffset(double offset)
 {
@@ -101,7 +122,7 @@ bool CZR_NuboObjectPath::GetPointAtDistance(double distance, PointD& point, Poin
         const PointD& b = anchors[i];
         const double length = PointDistance(a, b);
         if (!(length > 0.0))
-            continue;  // a repeated anchor holds no point of its own
+            continue; // a repeated anchor holds no point of its own
         sum += length;
         if (sum > distance) {
             const double along = length - (sum - distance);

@@ -53,6 +53,6 @@ public:
 
 private:
     double m_textOffset = 0.0;
-    CZR_NuboObject* m_ownerText = nullptr;  // not owned
-    CZR_NuboObject* m_source = nullptr;     // not owned
+    CZR_NuboObject* m_ownerText = nullptr; // not owned
+    CZR_NuboObject* m_source = nullptr; // not owned
 };

@@ -28,14 +28,23 @@ constexpr uint64_t kNodeBytes = 18;
 // The earlier form: x, y (f64) and its kind (u32).
 constexpr uint64_t kNodeBytesV1 = 20;
 
-uint32_t RotateLeft(uint32_t value, unsigned count) { return std::rotl(value, static_cast<int>(count % 32)); }
+uint32_t RotateLeft(uint32_t value, unsigned count)
+{
+    return std::rotl(value, static_cast<int>(count % 32));
+}
 
-uint32_t ScaleMask(uint32_t key1) { return key1 ^ 0x5BD1E995u; }
+uint32_t ScaleMask(uint32_t key1)
+{
+    return key1 ^ 0x5BD1E995u;
+}
 uint32_t CoordinateMask(uint32_t key1, uint32_t key2, uint32_t flags, size_t subPath)
 {
     return key1 ^ RotateLeft(key2, static_cast<unsigned>(subPath)) ^ flags;
 }
-uint16_t NodeKindMask(uint32_t key2, size_t subPath) { return static_cast<uint16_t>(key2 >> (subPath % 16)); }
+uint16_t NodeKindMask(uint32_t key2, size_t subPath)
+{
+    return static_cast<uint16_t>(key2 >> (subPath % 16));
+}
 
 double MaskDouble(double value, uint32_t mask)
 {
@@ -124,8 +133,9 @@ bool ReadSubPaths(CZR_BitReader& reader, uint64_t count, uint64_t nodeBytes, uin
             return false;
         std::vector<PointD> points;
         std::vector<bool> control;
-        if (!ReadNodes(reader, nodeCount, CoordinateMask(key1, key2, flags, s), inverse, [&] { return readKind(s); },
-                       points, control))
+        if (!ReadNodes(
+                reader, nodeCount, CoordinateMask(key1, key2, flags, s), inverse, [&] { return readKind(s); }, points,
+                control))
             return false;
         if (points.empty())
             continue;
@@ -136,9 +146,12 @@ bool ReadSubPaths(CZR_BitReader& reader, uint64_t count, uint64_t nodeBytes, uin
     return true;
 }
 
-}  // namespace
+} // namespace
 
-uint32_t CZR_NuboObject::RecordChildCountMask(uint32_t key1, uint32_t flags) { return key1 * 2654435761u ^ flags; }
+uint32_t CZR_NuboObject::RecordChildCountMask(uint32_t key1, uint32_t flags)
+{
+    return key1 * 2654435761u ^ flags;
+}
 
 // ---- Writing -------------------------------------------------------------------------------------
 
@@ -225,7 +238,7 @@ bool CZR_NuboObject::ReadRecord(CZR_BitReader& reader, uint32_t flags)
     const uint32_t key1 = reader.ReadUInt32();
     reader.ReadStringLen16(m_name);
     const uint32_t key2 = reader.ReadUInt32();
-    reader.ReadByte();  // the kind: the caller chose the class already
+    reader.ReadByte(); // the kind: the caller chose the class already
     const uint8_t cutDraw = reader.ReadByte();
     if (cutDraw >= kCutDrawMixed)
         return false;
@@ -234,7 +247,7 @@ bool CZR_NuboObject::ReadRecord(CZR_BitReader& reader, uint32_t flags)
         return false;
     if (Remaining(reader) < 4)
         return false;
-    reader.ReadUInt32();  // the child count: the container classes read their children
+    reader.ReadUInt32(); // the child count: the container classes read their children
     if (!ReadRecordPath(reader, flags, key1, key2))
         return false;
     Refresh(kMatrixNoAncestors);
@@ -340,8 +353,9 @@ bool CZR_NuboObject::ReadRecordPath(CZR_BitReader& reader, uint32_t flags, uint3
         inverse = CZR_Matrix2D();
         m_matrix = CZR_Matrix2D();
     }
-    return ReadSubPaths(reader, subPathCount, kNodeBytes, key1, key2, flags, &inverse,
-                        [&](size_t s) { return uint32_t(reader.ReadUInt16() ^ NodeKindMask(key2, s)); }, m_pathList);
+    return ReadSubPaths(
+        reader, subPathCount, kNodeBytes, key1, key2, flags, &inverse,
+        [&](size_t s) { return uint32_t(reader.ReadUInt16() ^ NodeKindMask(key2, s)); }, m_pathList);
 }
 
 bool CZR_NuboObject::ReadRecordV1(CZR_BitReader& reader, uint32_t flags)
@@ -366,8 +380,9 @@ bool CZR_NuboObject::ReadRecordV1(CZR_BitReader& reader, uint32_t flags)
     if (Remaining(reader) < 4)
         return false;
     const uint32_t subPathCount = reader.ReadUInt32();
-    if (!ReadSubPaths(reader, subPathCount, kNodeBytesV1, key1, key2, flags, nullptr,
-                      [&](size_t s) { return reader.ReadUInt32() ^ (key2 + static_cast<uint32_t>(s)); }, m_pathList))
+    if (!ReadSubPaths(
+            reader, subPathCount, kNodeBytesV1, key1, key2, flags, nullptr,
+            [&](size_t s) { return reader.ReadUInt32() ^ (key2 + static_cast<uint32_t>(s)); }, m_pathList))
         return false;
     Scale(scaleX, scaleY, 0);
     return true;

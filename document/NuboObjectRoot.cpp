@@ -20,9 +20,15 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectRoot::CreateSameKind() const
     return std::make_unique<CZR_NuboObjectRoot>();
 }
 
-bool CZR_NuboObjectRoot::IsContainer() const { return true; }
+bool CZR_NuboObjectRoot::IsContainer() const
+{
+    return true;
+}
 
-bool CZR_NuboObjectRoot::IsSelected() const { return false; }
+bool CZR_NuboObjectRoot::IsSelected() const
+{
+    return false;
+}
 
 // ---- Layers all at once --------------------------------------------------------------------------
 

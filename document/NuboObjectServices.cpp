@@ -5,9 +5,18 @@
 #include "document/services/EffectSettings.h"
 #include "document/services/ObjectUtils.h"
 
-std::unique_ptr<CZR_NuboObject> CZR_NuboLatticeSettings::BuildLattice(CZR_NuboObject&) const { return nullptr; }
-std::unique_ptr<CZR_NuboObject> CZR_NuboLineFillSettings::BuildLineFill(CZR_NuboObject&) const { return nullptr; }
-std::unique_ptr<CZR_NuboObject> CZR_NuboPierceSettings::BuildPierce(CZR_NuboObject&) const { return nullptr; }
+std::unique_ptr<CZR_NuboObject> CZR_NuboLatticeSettings::BuildLattice(CZR_NuboObject&) const
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_NuboObject> CZR_NuboLineFillSettings::BuildLineFill(CZR_NuboObject&) const
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_NuboObject> CZR_NuboPierceSettings::BuildPierce(CZR_NuboObject&) const
+{
+    return nullptr;
+}
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectUtilsOffset::OffsetObject(CZR_NuboObject&, const NuboOffsetParameters&)
 {

@@ -95,7 +95,7 @@ bool IsInsideFolder(const std::string& path, const std::string& folder)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 // ---- Matrix helpers ------------------------------------------------------------------------------
 
@@ -123,7 +123,10 @@ void CZR_NuboObject::AccumulateMatrixTopDown(const CZR_NuboObject* object, CZR_M
         matrix = MultiplyMatrix3x3(matrix, (*it)->m_matrix);
 }
 
-void CZR_NuboObject::GetPreMatrix(CZR_Matrix2D& out) const { out = m_preMatrix; }
+void CZR_NuboObject::GetPreMatrix(CZR_Matrix2D& out) const
+{
+    out = m_preMatrix;
+}
 
 void CZR_NuboObject::SetChangeMarkRecursive(int32_t mark)
 {
@@ -217,7 +220,10 @@ void CZR_NuboObject::SetMatrix(const CZR_Matrix2D& matrix, uint32_t flags)
     SetBoundsFromPathList(*GetStylePathList());
 }
 
-void CZR_NuboObject::Bake(uint32_t flags) { Transform(CZR_Matrix2D(), flags); }
+void CZR_NuboObject::Bake(uint32_t flags)
+{
+    Transform(CZR_Matrix2D(), flags);
+}
 
 void CZR_NuboObject::BakeLayer(uint32_t flags)
 {
@@ -227,7 +233,10 @@ void CZR_NuboObject::BakeLayer(uint32_t flags)
     layer->Bake(flags);
 }
 
-void CZR_NuboObject::Refresh(uint32_t flags) { ApplyMatrix(CZR_Matrix2D(), flags); }
+void CZR_NuboObject::Refresh(uint32_t flags)
+{
+    ApplyMatrix(CZR_Matrix2D(), flags);
+}
 
 void CZR_NuboObject::RefreshLayer()
 {
@@ -457,10 +466,22 @@ void CZR_NuboObject::GetPositionInParent(double& left, double& top) const
     }
 }
 
-double CZR_NuboObject::GetLeft() const { return m_curveBox.minX / kUnitsPerInch; }
-double CZR_NuboObject::GetTop() const { return m_curveBox.minY / kUnitsPerInch; }
-double CZR_NuboObject::GetWidth() const { return (m_curveBox.maxX - m_curveBox.minX) / kUnitsPerInch; }
-double CZR_NuboObject::GetHeight() const { return (m_curveBox.maxY - m_curveBox.minY) / kUnitsPerInch; }
+double CZR_NuboObject::GetLeft() const
+{
+    return m_curveBox.minX / kUnitsPerInch;
+}
+double CZR_NuboObject::GetTop() const
+{
+    return m_curveBox.minY / kUnitsPerInch;
+}
+double CZR_NuboObject::GetWidth() const
+{
+    return (m_curveBox.maxX - m_curveBox.minX) / kUnitsPerInch;
+}
+double CZR_NuboObject::GetHeight() const
+{
+    return (m_curveBox.maxY - m_curveBox.minY) / kUnitsPerInch;
+}
 
 void CZR_NuboObject::GetCenter(double& x, double& y) const
 {
@@ -484,10 +505,22 @@ bool CZR_NuboObject::SetPosition(double left, double top)
     return true;
 }
 
-void CZR_NuboObject::SetLeft(double left) { SetPosition(left, GetTop()); }
-void CZR_NuboObject::SetTop(double top) { SetPosition(GetLeft(), top); }
-void CZR_NuboObject::SetWidth(double width) { SetSize(width, GetHeight()); }
-void CZR_NuboObject::SetHeight(double height) { SetSize(GetWidth(), height); }
+void CZR_NuboObject::SetLeft(double left)
+{
+    SetPosition(left, GetTop());
+}
+void CZR_NuboObject::SetTop(double top)
+{
+    SetPosition(GetLeft(), top);
+}
+void CZR_NuboObject::SetWidth(double width)
+{
+    SetSize(width, GetHeight());
+}
+void CZR_NuboObject::SetHeight(double height)
+{
+    SetSize(GetWidth(), height);
+}
 
 bool CZR_NuboObject::SetSize(double width, double height)
 {
@@ -514,10 +547,22 @@ bool CZR_NuboObject::SetSize(double width, double height)
     return true;
 }
 
-int32_t CZR_NuboObject::GetRotateType() const { return m_rotateType; }
-void CZR_NuboObject::SetRotateType(int32_t type) { m_rotateType = type; }
-bool CZR_NuboObject::GetKeepAspectRatio() const { return m_keepAspectRatio; }
-void CZR_NuboObject::SetKeepAspectRatio(bool keep) { m_keepAspectRatio = keep; }
+int32_t CZR_NuboObject::GetRotateType() const
+{
+    return m_rotateType;
+}
+void CZR_NuboObject::SetRotateType(int32_t type)
+{
+    m_rotateType = type;
+}
+bool CZR_NuboObject::GetKeepAspectRatio() const
+{
+    return m_keepAspectRatio;
+}
+void CZR_NuboObject::SetKeepAspectRatio(bool keep)
+{
+    m_keepAspectRatio = keep;
+}
 
 // Mirrors in place (a negative size), or about a line, then puts the object back where it
 // belongs: the scaling itself is about the document origin.
@@ -542,12 +587,21 @@ static void Flip(CZR_NuboObject& object, bool horizontal, bool aboutLine, double
     object.SetModified();
 }
 
-void CZR_NuboObject::FlipHorizontal(bool aboutLine, double x) { Flip(*this, true, aboutLine, x); }
-void CZR_NuboObject::FlipVertical(bool aboutLine, double y) { Flip(*this, false, aboutLine, y); }
+void CZR_NuboObject::FlipHorizontal(bool aboutLine, double x)
+{
+    Flip(*this, true, aboutLine, x);
+}
+void CZR_NuboObject::FlipVertical(bool aboutLine, double y)
+{
+    Flip(*this, false, aboutLine, y);
+}
 
 // ---- Bounds --------------------------------------------------------------------------------------
 
-bool CZR_NuboObject::GetVisualBounds(PathBox&) { return false; }
+bool CZR_NuboObject::GetVisualBounds(PathBox&)
+{
+    return false;
+}
 
 bool CZR_NuboObject::GetBoundsInches(PathBox& box)
 {
@@ -664,7 +718,10 @@ void CZR_NuboObject::UpdateParentBounds()
         UniteChildBoxes(ancestor->m_children, ancestor->m_anchorBox, ancestor->m_curveBox);
 }
 
-void CZR_NuboObject::UpdateAncestorBounds() { UpdateParentBounds(); }
+void CZR_NuboObject::UpdateAncestorBounds()
+{
+    UpdateParentBounds();
+}
 
 // ---- Debugging -----------------------------------------------------------------------------------
 
@@ -678,8 +735,9 @@ bool CZR_NuboObject::DumpMatrix(const FilePath& path) const
         return false;
     const double* m = &m_matrix.m[0][0];
     char text[256];
-    const int length = std::snprintf(text, sizeof text, "Matrix: %.2f, %.2f, %.2f\n\t%.2f, %.2f, %.2f\n\t%.2f, %.2f, %.2f\n",
-                                     m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
+    const int length =
+        std::snprintf(text, sizeof text, "Matrix: %.2f, %.2f, %.2f\n\t%.2f, %.2f, %.2f\n\t%.2f, %.2f, %.2f\n", m[0],
+                      m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
     if (length <= 0 || static_cast<size_t>(length) >= sizeof text)
         return false;
     // Written to a new name and renamed, so a reader never sees half a file.

@@ -26,7 +26,7 @@ bool IsFolderOrGroup(const CZR_NuboObject& object)
     return object.GetKind() == kObjectKindGroup || object.GetKind() == kObjectKindLayerFolder;
 }
 
-}  // namespace
+} // namespace
 
 // ---- Children ------------------------------------------------------------------------------------
 
@@ -168,7 +168,10 @@ long CZR_NuboObject::IndexOfChild(const CZR_NuboObject* child) const
     return at < m_children.size() ? static_cast<long>(at) : -1;
 }
 
-long CZR_NuboObject::FindChildIndex(const CZR_NuboObject* child) const { return IndexOfChild(child); }
+long CZR_NuboObject::FindChildIndex(const CZR_NuboObject* child) const
+{
+    return IndexOfChild(child);
+}
 
 CZR_NuboObject* CZR_NuboObject::GetChild(long index) const
 {
@@ -205,7 +208,10 @@ CZR_NuboObject* CZR_NuboObject::FindById(int32_t id) const
     return nullptr;
 }
 
-void CZR_NuboObject::SetParent(CZR_NuboObject* parent) { m_parent = parent; }
+void CZR_NuboObject::SetParent(CZR_NuboObject* parent)
+{
+    m_parent = parent;
+}
 
 CZR_NuboObject* CZR_NuboObject::GetPreviousSibling() const
 {
@@ -272,10 +278,22 @@ void CZR_NuboObject::MoveWithinParent(bool toEnd, bool oneStep)
     CountObjectChange();
 }
 
-void CZR_NuboObject::BringToFront() { MoveWithinParent(true, false); }
-void CZR_NuboObject::BringForward() { MoveWithinParent(true, true); }
-void CZR_NuboObject::SendBackward() { MoveWithinParent(false, true); }
-void CZR_NuboObject::SendToBack() { MoveWithinParent(false, false); }
+void CZR_NuboObject::BringToFront()
+{
+    MoveWithinParent(true, false);
+}
+void CZR_NuboObject::BringForward()
+{
+    MoveWithinParent(true, true);
+}
+void CZR_NuboObject::SendBackward()
+{
+    MoveWithinParent(false, true);
+}
+void CZR_NuboObject::SendToBack()
+{
+    MoveWithinParent(false, false);
+}
 
 // ---- Layer attributes ----------------------------------------------------------------------------
 
@@ -298,7 +316,10 @@ void CZR_NuboObject::SetSelected(bool selected, bool recurse)
             child->SetSelected(selected, true);
 }
 
-bool CZR_NuboObject::IsVisible() const { return m_visible; }
+bool CZR_NuboObject::IsVisible() const
+{
+    return m_visible;
+}
 
 void CZR_NuboObject::SetVisible(bool visible)
 {
@@ -346,7 +367,10 @@ void CZR_NuboObject::SetLayerColor(COLORREF color)
             child->SetLayerColor(color);
 }
 
-int32_t CZR_NuboObject::GetWeld(bool& out) const { return ReportOne(out, m_weld); }
+int32_t CZR_NuboObject::GetWeld(bool& out) const
+{
+    return ReportOne(out, m_weld);
+}
 
 void CZR_NuboObject::SetWeld(bool weld)
 {
@@ -354,7 +378,10 @@ void CZR_NuboObject::SetWeld(bool weld)
         CountObjectChange();
 }
 
-int32_t CZR_NuboObject::GetTool(int32_t& out) const { return ReportOne(out, m_tool); }
+int32_t CZR_NuboObject::GetTool(int32_t& out) const
+{
+    return ReportOne(out, m_tool);
+}
 
 void CZR_NuboObject::SetTool(int32_t tool)
 {
@@ -364,7 +391,10 @@ void CZR_NuboObject::SetTool(int32_t tool)
         CountObjectChange();
 }
 
-int32_t CZR_NuboObject::GetClipMode(int32_t& out) const { return ReportOne(out, m_clip); }
+int32_t CZR_NuboObject::GetClipMode(int32_t& out) const
+{
+    return ReportOne(out, m_clip);
+}
 
 void CZR_NuboObject::SetClipMode(int32_t mode)
 {
@@ -372,7 +402,10 @@ void CZR_NuboObject::SetClipMode(int32_t mode)
         CountObjectChange();
 }
 
-CZR_NuboObject* CZR_NuboObject::GetClipChild() const { return m_clipChild; }
+CZR_NuboObject* CZR_NuboObject::GetClipChild() const
+{
+    return m_clipChild;
+}
 
 void CZR_NuboObject::HidePiecesAndEmbellishments()
 {

@@ -50,9 +50,12 @@ bool IsAncestorOf(const CZR_NuboObject* ancestor, const CZR_NuboObject* object)
 }
 
 // The first sub-path of the object's own outline, or none.
-CZR_NuboSubPath* FirstSubPath(CZR_NuboObject& object) { return object.OwnPathList().SubPathAt(0); }
+CZR_NuboSubPath* FirstSubPath(CZR_NuboObject& object)
+{
+    return object.OwnPathList().SubPathAt(0);
+}
 
-}  // namespace
+} // namespace
 
 COLORREF GetLayerColor(int32_t index)
 {
@@ -60,13 +63,18 @@ COLORREF GetLayerColor(int32_t index)
     return kLayerColors[at];
 }
 
-bool GetGuidesShownByDefault() { return g_guidesShownByDefault; }
-void SetGuidesShownByDefault(bool shown) { g_guidesShownByDefault = shown; }
+bool GetGuidesShownByDefault()
+{
+    return g_guidesShownByDefault;
+}
+void SetGuidesShownByDefault(bool shown)
+{
+    g_guidesShownByDefault = shown;
+}
 
 // ---- Construction and state ------------------------------------------------------------------------------
 
-CZR_NuboPage::CZR_NuboPage(CZR_NuboDocument* document)
-    : m_document(document), m_guidesShown(g_guidesShownByDefault)
+CZR_NuboPage::CZR_NuboPage(CZR_NuboDocument* document) : m_document(document), m_guidesShown(g_guidesShownByDefault)
 {
     m_selection.Init(this);
     if (m_document)
@@ -116,7 +124,10 @@ void CZR_NuboPage::SetName(const WideStringBuffer& name)
     CountObjectChange();
 }
 
-bool CZR_NuboPage::IsEmpty() const { return !m_root || m_root->GetChildCount() == 0; }
+bool CZR_NuboPage::IsEmpty() const
+{
+    return !m_root || m_root->GetChildCount() == 0;
+}
 
 void CZR_NuboPage::NumberObjects()
 {
@@ -182,7 +193,10 @@ bool CZR_NuboPage::ContainsClipMode2(CZR_NuboObject* object) const
     return object->GetClipMode(mode) == kResultOne && mode == 2;
 }
 
-void CZR_NuboPage::SetCanvas(std::unique_ptr<CZR_NuboObjectCanvas> canvas) { m_canvas = std::move(canvas); }
+void CZR_NuboPage::SetCanvas(std::unique_ptr<CZR_NuboObjectCanvas> canvas)
+{
+    m_canvas = std::move(canvas);
+}
 
 NuboLayerPlace CZR_NuboPage::PlaceOf(const CZR_NuboObject& object) const
 {

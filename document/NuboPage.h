@@ -34,7 +34,7 @@ public:
 };
 
 // Flags of AddObject.
-constexpr uint32_t kAddWithLayerColor = 1;  // the new layer takes the page's next layer colour
+constexpr uint32_t kAddWithLayerColor = 1; // the new layer takes the page's next layer colour
 // Flags of DeleteEmptyContainers.
 constexpr uint32_t kDeleteEmptyGroups = 1;
 constexpr uint32_t kDeleteEmptyFolders = 2;

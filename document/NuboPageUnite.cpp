@@ -13,7 +13,10 @@ namespace {
 // How finely curves are cut into lines before the outlines are united (document units).
 constexpr double kInputFlattening = 0.25;
 
-LivarotPoint ToPoint(const CZR_NuboPathNode& node) { return {node.x, node.y}; }
+LivarotPoint ToPoint(const CZR_NuboPathNode& node)
+{
+    return {node.x, node.y};
+}
 
 // The displayed outline as livarot commands: lines, cubics in tangent form, closed sub-paths.
 void OutlineToPath(const CZR_NuboObject& object, Path& path)
@@ -44,7 +47,7 @@ void OutlineToPath(const CZR_NuboObject& object, Path& path)
                 current = end;
                 i += 3;
             } else {
-                ++i;  // a stray control point adds nothing
+                ++i; // a stray control point adds nothing
             }
         }
         path.Close();
@@ -133,7 +136,7 @@ std::unique_ptr<CZR_NuboObject> UnitePair(const CZR_NuboObject& a, const CZR_Nub
     return PathToObject(outline);
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboPage::UniteObjects(const NuboObjectList& objects, double tolerance)
 {

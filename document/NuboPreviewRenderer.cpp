@@ -15,7 +15,7 @@ bool IsDrawableGroupKind(int32_t kind)
            kind == kObjectKindClipChild || kind == 23 || kind == 24;
 }
 
-}  // namespace
+} // namespace
 
 void CZR_NuboPreviewRenderer::CollectDrawableObjects(const NuboObjectList& objects, bool includeHidden)
 {

@@ -26,9 +26,12 @@ bool IsAncestorOf(const CZR_NuboObject* ancestor, const CZR_NuboObject* object)
     return false;
 }
 
-bool IsRoot(const CZR_NuboObject* object) { return object && object->GetKind() == kObjectKindPageRoot; }
+bool IsRoot(const CZR_NuboObject* object)
+{
+    return object && object->GetKind() == kObjectKindPageRoot;
+}
 
-}  // namespace
+} // namespace
 
 CZR_NuboObject* GetTextOfTextOnPathGroup(const CZR_NuboObject* object)
 {
@@ -48,7 +51,7 @@ void UpdateAncestorBoxesOnce(const NuboObjectList& objects)
     for (CZR_NuboObject* object : objects) {
         for (CZR_NuboObject* step = object->GetParent(); step; step = step->GetParent()) {
             if (!seen.insert(step).second)
-                break;  // it and everything above it are in the list already
+                break; // it and everything above it are in the list already
             int32_t depth = 0;
             for (const CZR_NuboObject* up = step->GetParent(); up; up = up->GetParent())
                 ++depth;
@@ -81,8 +84,7 @@ void CZR_NuboSelection::ClearObjects()
     m_listed.clear();
 }
 
-template <class Keep>
-void CZR_NuboSelection::KeepObjectsIf(Keep keep)
+template <class Keep> void CZR_NuboSelection::KeepObjectsIf(Keep keep)
 {
     size_t kept = 0;
     for (size_t i = 0; i < m_objects.size(); ++i) {
@@ -188,9 +190,7 @@ void CZR_NuboSelection::Forget(const CZR_NuboObject* object)
 {
     if (!object)
         return;
-    KeepObjectsIf([object](const CZR_NuboObject* listed) {
-        return listed != object && !IsAncestorOf(object, listed);
-    });
+    KeepObjectsIf([object](const CZR_NuboObject* listed) { return listed != object && !IsAncestorOf(object, listed); });
     m_nodeSelection.RemoveEntriesOf(object);
 }
 
@@ -263,8 +263,7 @@ bool CZR_NuboSelection::IsSingleUngroupable() const
     const CZR_NuboObject* object = m_objects.front();
     // A text laid on a path stays paired with its path: its group (kind 17) is not among these.
     const int32_t kind = object->GetKind();
-    return (kind == kObjectKindGroup || kind == 4 || kind == kObjectKindTextGroup) &&
-           kind != kObjectKindTextOnPath;
+    return (kind == kObjectKindGroup || kind == 4 || kind == kObjectKindTextGroup) && kind != kObjectKindTextOnPath;
 }
 
 bool CZR_NuboSelection::HasSeveralSubPaths() const
@@ -281,22 +280,22 @@ bool CZR_NuboSelection::HasSeveralSubPaths() const
 bool CZR_NuboSelection::IsImageSelection() const
 {
     return !m_objects.empty() && std::all_of(m_objects.begin(), m_objects.end(), [](const CZR_NuboObject* object) {
-               return object->GetKind() == kObjectKindImage;
-           });
+        return object->GetKind() == kObjectKindImage;
+    });
 }
 
 bool CZR_NuboSelection::IsTextSelection() const
 {
     return !m_objects.empty() && std::all_of(m_objects.begin(), m_objects.end(), [](const CZR_NuboObject* object) {
-               return object->GetKind() == kObjectKindTextGroup || GetTextOfTextOnPathGroup(object) != nullptr;
-           });
+        return object->GetKind() == kObjectKindTextGroup || GetTextOfTextOnPathGroup(object) != nullptr;
+    });
 }
 
 bool CZR_NuboSelection::IsTextOnPathSelection() const
 {
     return !m_objects.empty() && std::all_of(m_objects.begin(), m_objects.end(), [](const CZR_NuboObject* object) {
-               return GetTextOfTextOnPathGroup(object) != nullptr;
-           });
+        return GetTextOfTextOnPathGroup(object) != nullptr;
+    });
 }
 
 bool CZR_NuboSelection::HasDerivedFills() const
@@ -489,8 +488,7 @@ void CZR_NuboSelection::FlipVertically(double, double y)
 
 // ---- Aligning and distributing -------------------------------------------------------------------------
 
-template <class Place>
-void CZR_NuboSelection::AlignEach(const NuboSelectionRect& reference, Place place)
+template <class Place> void CZR_NuboSelection::AlignEach(const NuboSelectionRect& reference, Place place)
 {
     BakeLayerTransforms(0);
     std::vector<std::pair<CZR_NuboObject*, PointD>> placements;
@@ -627,16 +625,40 @@ void Spacing(const Sizes& size, double start, double end, Sizes& edge)
         edge[i] = edge[i - 1] + size[i - 1] + gap;
 }
 
-}  // namespace
+} // namespace
 
-void CZR_NuboSelection::DistributeLeftEdges(const NuboSelectionRect& r, uint32_t f) { DistributeSorted(r, f, true, LeadingEdges); }
-void CZR_NuboSelection::DistributeRightEdges(const NuboSelectionRect& r, uint32_t f) { DistributeSorted(r, f, true, TrailingEdges); }
-void CZR_NuboSelection::DistributeHorizontalCentres(const NuboSelectionRect& r, uint32_t f) { DistributeSorted(r, f, true, Centres); }
-void CZR_NuboSelection::DistributeHorizontalSpacing(const NuboSelectionRect& r, uint32_t f) { DistributeSorted(r, f, true, Spacing); }
-void CZR_NuboSelection::DistributeTopEdges(const NuboSelectionRect& r, uint32_t f) { DistributeSorted(r, f, false, LeadingEdges); }
-void CZR_NuboSelection::DistributeBottomEdges(const NuboSelectionRect& r, uint32_t f) { DistributeSorted(r, f, false, TrailingEdges); }
-void CZR_NuboSelection::DistributeVerticalCentres(const NuboSelectionRect& r, uint32_t f) { DistributeSorted(r, f, false, Centres); }
-void CZR_NuboSelection::DistributeVerticalSpacing(const NuboSelectionRect& r, uint32_t f) { DistributeSorted(r, f, false, Spacing); }
+void CZR_NuboSelection::DistributeLeftEdges(const NuboSelectionRect& r, uint32_t f)
+{
+    DistributeSorted(r, f, true, LeadingEdges);
+}
+void CZR_NuboSelection::DistributeRightEdges(const NuboSelectionRect& r, uint32_t f)
+{
+    DistributeSorted(r, f, true, TrailingEdges);
+}
+void CZR_NuboSelection::DistributeHorizontalCentres(const NuboSelectionRect& r, uint32_t f)
+{
+    DistributeSorted(r, f, true, Centres);
+}
+void CZR_NuboSelection::DistributeHorizontalSpacing(const NuboSelectionRect& r, uint32_t f)
+{
+    DistributeSorted(r, f, true, Spacing);
+}
+void CZR_NuboSelection::DistributeTopEdges(const NuboSelectionRect& r, uint32_t f)
+{
+    DistributeSorted(r, f, false, LeadingEdges);
+}
+void CZR_NuboSelection::DistributeBottomEdges(const NuboSelectionRect& r, uint32_t f)
+{
+    DistributeSorted(r, f, false, TrailingEdges);
+}
+void CZR_NuboSelection::DistributeVerticalCentres(const NuboSelectionRect& r, uint32_t f)
+{
+    DistributeSorted(r, f, false, Centres);
+}
+void CZR_NuboSelection::DistributeVerticalSpacing(const NuboSelectionRect& r, uint32_t f)
+{
+    DistributeSorted(r, f, false, Spacing);
+}
 
 void CZR_NuboSelection::SortByDrawingOrder()
 {
@@ -703,7 +725,10 @@ void CZR_NuboSelection::RestoreSavedTransforms()
         object->RestoreMatrix();
 }
 
-void CZR_NuboSelection::RebuildEffects() { RebuildEffectsOfEach(); }
+void CZR_NuboSelection::RebuildEffects()
+{
+    RebuildEffectsOfEach();
+}
 
 void CZR_NuboSelection::RebuildDerivedFills()
 {

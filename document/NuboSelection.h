@@ -37,8 +37,8 @@ struct NuboSelectionRect {
 
 class CZR_NuboSelection : public NuboHitReceiver {
 public:
-    static constexpr uint32_t kFirstOnly = 1;  // GetBounds: the first non-empty box only
-    static constexpr uint32_t kSkipFirst = 1;  // distribute: leave the first entry out
+    static constexpr uint32_t kFirstOnly = 1; // GetBounds: the first non-empty box only
+    static constexpr uint32_t kSkipFirst = 1; // distribute: leave the first entry out
     static constexpr int kBefore = 0;
     static constexpr int kAfter = 1;
 
@@ -231,7 +231,10 @@ public:
     bool GetTextCursor() const { return m_textCursor; }
     void SetTextCursor(bool shown) { m_textCursor = shown; }
     bool GetSavedTextCursor(int which) const { return which == kBefore ? m_beforeTextCursor : m_afterTextCursor; }
-    void SetSavedTextCursor(int which, bool shown) { (which == kBefore ? m_beforeTextCursor : m_afterTextCursor) = shown; }
+    void SetSavedTextCursor(int which, bool shown)
+    {
+        (which == kBefore ? m_beforeTextCursor : m_afterTextCursor) = shown;
+    }
     bool AreTransformsSaved() const { return m_transformsSaved; }
     void SetTransformsSaved() { m_transformsSaved = true; }
 
@@ -243,8 +246,7 @@ private:
     void EraseObjectAt(size_t index);
     void ClearObjects();
     // Keeps the listed objects for which keep answers true, in order.
-    template <class Keep>
-    void KeepObjectsIf(Keep keep);
+    template <class Keep> void KeepObjectsIf(Keep keep);
     // The distinct layers holding the selected objects, sorted by address.
     NuboObjectList CollectLayers() const;
     // Moves each object to its new top-left corner (inches) like SetPosition, bringing the
@@ -252,19 +254,17 @@ private:
     void PlaceObjects(const std::vector<std::pair<CZR_NuboObject*, PointD>>& placements);
     void MoveEach(double dx, double dy);
     void RebuildEffectsOfEach();
-    template <class Place>
-    void AlignEach(const NuboSelectionRect& reference, Place place);
+    template <class Place> void AlignEach(const NuboSelectionRect& reference, Place place);
     template <class Place>
     void DistributeSorted(const NuboSelectionRect& reference, uint32_t flags, bool horizontal, Place place);
-    template <class Apply>
-    bool ForEachText(NuboUndoRecorder* action, Apply apply);
+    template <class Apply> bool ForEachText(NuboUndoRecorder* action, Apply apply);
 
     std::vector<int32_t> m_beforeIds;
     std::vector<int32_t> m_afterIds;
     bool m_beforeTextCursor = false;
     bool m_afterTextCursor = false;
     NuboObjectList m_objects;
-    std::unordered_set<const CZR_NuboObject*> m_listed;  // the members of m_objects, for fast lookups
+    std::unordered_set<const CZR_NuboObject*> m_listed; // the members of m_objects, for fast lookups
     CZR_NuboNodeSelection m_nodeSelection;
     bool m_textCursor = false;
     bool m_unbound = true;

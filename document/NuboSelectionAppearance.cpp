@@ -91,8 +91,7 @@ bool RhinestoneDiffers(const CZR_NuboRhinestoneSettings& a, const CZR_NuboRhines
 }
 
 // The leaves below object (the object itself when it has no children), with a stop flag.
-template <class Visit>
-bool VisitLeaves(CZR_NuboObject& object, Visit& visit)
+template <class Visit> bool VisitLeaves(CZR_NuboObject& object, Visit& visit)
 {
     if (object.GetChildCount() == 0)
         return visit(object);
@@ -102,21 +101,21 @@ bool VisitLeaves(CZR_NuboObject& object, Visit& visit)
     return true;
 }
 
-}  // namespace
+} // namespace
 
-#define NUBO_COMMON(Name, Type, Getter)                                                                   \
-    int32_t CZR_NuboSelection::Name(Type* out) const                                                     \
-    {                                                                                                     \
-        return CommonValue<Type>(m_objects, out,                                                          \
-                                 [](const CZR_NuboObject& object, Type& value) { return object.Getter(value); }); \
+#define NUBO_COMMON(Name, Type, Getter)                                                                                \
+    int32_t CZR_NuboSelection::Name(Type* out) const                                                                   \
+    {                                                                                                                  \
+        return CommonValue<Type>(m_objects, out,                                                                       \
+                                 [](const CZR_NuboObject& object, Type& value) { return object.Getter(value); });      \
     }
-#define NUBO_COMMON_ENUM(Name, Getter, Mixed)                                                             \
-    int32_t CZR_NuboSelection::Name(int32_t* out) const                                                  \
-    {                                                                                                     \
-        const int32_t mixed = Mixed;                                                                      \
-        return CommonValue<int32_t>(                                                                      \
-            m_objects, out, [](const CZR_NuboObject& object, int32_t& value) { return object.Getter(value); }, \
-            &mixed);                                                                                      \
+#define NUBO_COMMON_ENUM(Name, Getter, Mixed)                                                                          \
+    int32_t CZR_NuboSelection::Name(int32_t* out) const                                                                \
+    {                                                                                                                  \
+        const int32_t mixed = Mixed;                                                                                   \
+        return CommonValue<int32_t>(                                                                                   \
+            m_objects, out, [](const CZR_NuboObject& object, int32_t& value) { return object.Getter(value); },         \
+            &mixed);                                                                                                   \
     }
 
 NUBO_COMMON(GetCommonFillColor, COLORREF, GetFillColor)

@@ -20,7 +20,10 @@ bool UsesBlackout(const CZR_NuboObject& object)
 }
 
 // The outline whose nodes the node tool edits: the shadow's for the shadow styles.
-CZR_NuboPathList* EditedOutline(CZR_NuboObject& object) { return object.GetStylePathList(); }
+CZR_NuboPathList* EditedOutline(CZR_NuboObject& object)
+{
+    return object.GetStylePathList();
+}
 
 // The anchors of list inside the rectangle (document units), each with its sub-path, the first
 // node of a closed sub-path left out (it repeats the last).
@@ -45,7 +48,7 @@ void CollectNodesInRect(CZR_NuboPathList& list, uint32_t flags, double left, dou
     }
 }
 
-}  // namespace
+} // namespace
 
 // ---- Node selection -----------------------------------------------------------------------------------
 

@@ -10,7 +10,10 @@
 
 namespace {
 
-bool IsText(const CZR_NuboObject* object) { return object && object->GetKind() == kObjectKindTextGroup; }
+bool IsText(const CZR_NuboObject* object)
+{
+    return object && object->GetKind() == kObjectKindTextGroup;
+}
 
 bool IsTextOfLayout(const CZR_NuboObject* object, int32_t layout)
 {
@@ -36,7 +39,7 @@ void CollectHorizontalTexts(const CZR_NuboObject& container, NuboObjectList& lis
     }
 }
 
-}  // namespace
+} // namespace
 
 NuboObjectList CZR_NuboSelection::GetSelectedTexts() const
 {
@@ -50,8 +53,7 @@ NuboObjectList CZR_NuboSelection::GetSelectedTexts() const
     return texts;
 }
 
-template <class Apply>
-bool CZR_NuboSelection::ForEachText(NuboUndoRecorder* action, Apply apply)
+template <class Apply> bool CZR_NuboSelection::ForEachText(NuboUndoRecorder* action, Apply apply)
 {
     for (CZR_NuboObject* text : GetSelectedTexts()) {
         if (action)
@@ -93,8 +95,7 @@ bool CZR_NuboSelection::SetCharacterWidth(double width, bool wholeText, NuboUndo
 
 bool CZR_NuboSelection::SetTracking(double value, bool wholeText, NuboUndoRecorder* action)
 {
-    return ForEachText(action,
-                       [&](CZR_NuboObject& text) { GetTextServices().SetTracking(text, value, wholeText); });
+    return ForEachText(action, [&](CZR_NuboObject& text) { GetTextServices().SetTracking(text, value, wholeText); });
 }
 
 bool CZR_NuboSelection::SetTextSpacing(double value, NuboUndoRecorder* action)
@@ -118,8 +119,7 @@ bool CZR_NuboSelection::SetVerticalOffset(double value, bool wholeText, NuboUndo
 
 bool CZR_NuboSelection::SetTextRotation(double angle, bool wholeText, NuboUndoRecorder* action)
 {
-    return ForEachText(action,
-                       [&](CZR_NuboObject& text) { GetTextServices().RotateGlyphs(text, angle, wholeText); });
+    return ForEachText(action, [&](CZR_NuboObject& text) { GetTextServices().RotateGlyphs(text, angle, wholeText); });
 }
 
 bool CZR_NuboSelection::SetTextSkew(double angle, bool wholeText, NuboUndoRecorder* action)
@@ -266,14 +266,18 @@ void ChangeArchedTexts(const NuboObjectList& objects, NuboUndoRecorder* action, 
     }
 }
 
-}  // namespace
+} // namespace
 
 bool CZR_NuboSelection::SetArchDirection(int32_t direction, NuboUndoRecorder* action)
 {
     ChangeArchedTexts(
         m_objects, action,
-        [direction](NuboTextServices& text, const CZR_NuboObject& arched) { return text.GetArchDirection(arched) != direction; },
-        [direction](NuboTextServices& text, CZR_NuboObject& arched) { return text.StoreArchDirection(arched, direction); });
+        [direction](NuboTextServices& text, const CZR_NuboObject& arched) {
+            return text.GetArchDirection(arched) != direction;
+        },
+        [direction](NuboTextServices& text, CZR_NuboObject& arched) {
+            return text.StoreArchDirection(arched, direction);
+        });
     return true;
 }
 
@@ -282,7 +286,9 @@ bool CZR_NuboSelection::SetArchAngle(int32_t degrees, NuboUndoRecorder* action)
     degrees = NormaliseArchAngle(degrees);
     ChangeArchedTexts(
         m_objects, action,
-        [degrees](NuboTextServices& text, const CZR_NuboObject& arched) { return text.GetArchAngle(arched) != degrees; },
+        [degrees](NuboTextServices& text, const CZR_NuboObject& arched) {
+            return text.GetArchAngle(arched) != degrees;
+        },
         [degrees](NuboTextServices& text, CZR_NuboObject& arched) { return text.StoreArchAngle(arched, degrees); });
     return true;
 }

@@ -41,7 +41,7 @@ bool NameIs(const XmlValue& value, const char16_t* name)
     return value.GetName(actual) && actual.Equals(name, true);
 }
 
-}  // namespace
+} // namespace
 
 // --- Pen
 

@@ -13,7 +13,7 @@
 class CZR_XmlWriter;
 class XmlElement;
 
-using COLORREF = uint32_t;  // 0x00BBGGRR
+using COLORREF = uint32_t; // 0x00BBGGRR
 
 class CZR_NuboPen {
 public:

@@ -27,8 +27,8 @@ void SetColor(cairo_t* cr, COLORREF color)
     cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
 }
 
-void FillRounded(CZR_NuboGraphicsContext& context, double left, double top, double right, double bottom,
-                 COLORREF color, double radius)
+void FillRounded(CZR_NuboGraphicsContext& context, double left, double top, double right, double bottom, COLORREF color,
+                 double radius)
 {
     cairo_t* cr = context.GetCairo();
     radius = std::min({radius, (right - left) / 2.0, (bottom - top) / 2.0});
@@ -54,9 +54,12 @@ void Line(cairo_t* cr, double x1, double y1, double x2, double y2, double width,
 }
 
 // On a pixel centre.
-double Centre(double coordinate) { return std::floor(coordinate) + 0.5; }
+double Centre(double coordinate)
+{
+    return std::floor(coordinate) + 0.5;
+}
 
-}  // namespace
+} // namespace
 
 ProjectPreviewLayout ComputeProjectPreviewLayout(double scale, bool horizontal, double width, double height)
 {
@@ -168,14 +171,18 @@ bool RenderProjectPreview(CZR_NuboGraphicsContext& context, bool horizontal, con
         for (int i = 1; i <= layout.across; ++i) {
             number.Format(u"%d", i);
             const int x = static_cast<int>(matLeft + i * unit);
-            context.DrawText(number.GetText(), RECT{x - 2 * layout.fontSize - 2, static_cast<LONG>(bandStart),
-                                                    x - 2, static_cast<LONG>(bandEnd - tickLong / 2.0)}, 2);
+            context.DrawText(number.GetText(),
+                             RECT{x - 2 * layout.fontSize - 2, static_cast<LONG>(bandStart), x - 2,
+                                  static_cast<LONG>(bandEnd - tickLong / 2.0)},
+                             2);
         }
         for (int i = 1; i <= layout.down; ++i) {
             number.Format(u"%d", i);
             const int y = static_cast<int>(matTop + i * unit);
-            context.DrawText(number.GetText(), RECT{static_cast<LONG>(bandStart), y - layout.fontSize - 2,
-                                                    static_cast<LONG>(bandEnd - tickLong), y - 2}, 0);
+            context.DrawText(number.GetText(),
+                             RECT{static_cast<LONG>(bandStart), y - layout.fontSize - 2,
+                                  static_cast<LONG>(bandEnd - tickLong), y - 2},
+                             0);
         }
     }
 

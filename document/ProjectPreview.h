@@ -10,18 +10,18 @@ class CZR_NuboGraphicsContext;
 
 // The layout of a preview at a scale: frame widths and the picture size, in pixels.
 struct ProjectPreviewLayout {
-    int outerMargin = 0;   // 36 · scale
-    int rulerBand = 0;     // 40 · scale
-    int innerMargin = 0;   // 12 · scale
-    int fontSize = 0;      // 10 · scale
+    int outerMargin = 0; // 36 · scale
+    int rulerBand = 0; // 40 · scale
+    int innerMargin = 0; // 12 · scale
+    int fontSize = 0; // 10 · scale
     int fixedA = 20;
     int fixedB = 6;
-    int across = 0;        // whole inches of the mat across the picture
+    int across = 0; // whole inches of the mat across the picture
     int down = 0;
     int pixelsPerInch = 0; // 96 · scale (the integer part)
     int width = 0;
     int height = 0;
-    int matLeft = 0;       // where the mat area starts, from the left and from the top
+    int matLeft = 0; // where the mat area starts, from the left and from the top
     int matTop = 0;
 };
 

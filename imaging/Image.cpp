@@ -269,7 +269,8 @@ bool CZR_Image::Resize(int width, int height, bool keepAspect)
         else
             height = fitHeight;
     }
-    std::unique_ptr<uint8_t[]> resized = ResamplePixels(m_pixels.get(), m_width, m_height, width, height, m_bitsPerPixel);
+    std::unique_ptr<uint8_t[]> resized =
+        ResamplePixels(m_pixels.get(), m_width, m_height, width, height, m_bitsPerPixel);
     if (!resized)
         return false;
     const int bits = m_bitsPerPixel;
@@ -291,8 +292,8 @@ std::vector<uint8_t> CZR_Image::CreateCenteredDib(int width, int height) const
     };
     put32(0, 40);
     put32(4, uint32_t(width));
-    put32(8, uint32_t(-height));  // negative: top-down
-    put32(12, 1 | (24u << 16));   // one plane, 24 bits per pixel
+    put32(8, uint32_t(-height)); // negative: top-down
+    put32(12, 1 | (24u << 16)); // one plane, 24 bits per pixel
     put32(16, 0);
     put32(20, uint32_t(imageSize));
     put32(24, 0);
@@ -397,7 +398,7 @@ void ScaleLine(const uint8_t* source, size_t sourceStride, uint8_t* target, size
     }
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<uint8_t[]> ResamplePixels(const uint8_t* pixels, int sourceWidth, int sourceHeight, int targetWidth,
                                           int targetHeight, int bitsPerPixel)

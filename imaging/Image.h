@@ -97,7 +97,11 @@ public:
     const uint8_t* GetPixels() const { return m_pixels.get(); }
     int GetDpiX() const { return m_dpiX; }
     int GetDpiY() const { return m_dpiY; }
-    void SetDpi(int dpiX, int dpiY) { m_dpiX = dpiX; m_dpiY = dpiY; }
+    void SetDpi(int dpiX, int dpiY)
+    {
+        m_dpiX = dpiX;
+        m_dpiY = dpiY;
+    }
     const std::vector<PaletteEntry>& GetPalette() const { return m_palette; }
 
 protected:
@@ -123,5 +127,5 @@ protected:
 
 // The two-pass tent-filter resampler behind Resize: a new buffer of targetWidth x targetHeight pixels,
 // or null when the sizes are equal, a size or depth is refused, or memory is short.
-std::unique_ptr<uint8_t[]> ResamplePixels(const uint8_t* pixels, int sourceWidth, int sourceHeight,
-                                          int targetWidth, int targetHeight, int bitsPerPixel);
+std::unique_ptr<uint8_t[]> ResamplePixels(const uint8_t* pixels, int sourceWidth, int sourceHeight, int targetWidth,
+                                          int targetHeight, int bitsPerPixel);

@@ -58,8 +58,8 @@ bool CZR_MediaImporter::CopyArea(const PixelRect* rect, int bitsPerPixel, PixelR
     if (!m_pixels || (bitsPerPixel != 24 && bitsPerPixel != 32))
         return false;
     area = rect ? *rect : PixelRect{0, 0, m_width, m_height};
-    return area.left >= 0 && area.top >= 0 && area.right <= m_width && area.bottom <= m_height &&
-           area.Width() > 0 && area.Height() > 0;
+    return area.left >= 0 && area.top >= 0 && area.right <= m_width && area.bottom <= m_height && area.Width() > 0 &&
+           area.Height() > 0;
 }
 
 void CZR_MediaImporter::ConvertArea(const PixelRect& area, int bitsPerPixel, uint8_t* out) const
@@ -162,7 +162,7 @@ std::vector<std::unique_ptr<CZR_MediaImporterRegistry>>& Registries()
     return registries;
 }
 
-}  // namespace
+} // namespace
 
 CZR_MediaImporterRegistry* CreateMediaImporterRegistry()
 {

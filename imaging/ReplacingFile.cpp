@@ -22,7 +22,7 @@ mode_t ModeForTarget(const std::string& target)
     return 0666 & ~mask;
 }
 
-}  // namespace
+} // namespace
 
 ReplacingFile::ReplacingFile(const FilePath& target) : m_targetPath(target.GetNativePath())
 {

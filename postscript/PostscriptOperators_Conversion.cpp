@@ -68,8 +68,7 @@ bool SetAccessOfTop(CZR_PostscriptVM& vm, int32_t access)
     return true;
 }
 
-template <class Test>
-bool CheckAttribute(CZR_PostscriptVM& vm, Test test)
+template <class Test> bool CheckAttribute(CZR_PostscriptVM& vm, Test test)
 {
     PsObjectRef object = PsPop(vm);
     if (!object)
@@ -82,7 +81,7 @@ bool ChangeExecutable(CZR_PostscriptVM& vm, PsObjectRef object, int32_t executab
 {
     // A name is replaced by a new one; anything else changes in place, for every holder.
     if (object->Kind() == PsKindName) {
-        PsObjectRef name = object->Duplicate();  // shares the text
+        PsObjectRef name = object->Duplicate(); // shares the text
         name->SetExecutable(executable);
         PsPush(vm, std::move(name));
         return true;
@@ -95,26 +94,42 @@ bool ChangeExecutable(CZR_PostscriptVM& vm, PsObjectRef object, int32_t executab
 const char* TypeName(int32_t kind)
 {
     switch (kind) {
-    case PsKindBoolean: return "booleantype";
-    case PsKindFont: return "fonttype";
-    case PsKindInteger: return "integertype";
-    case PsKindMark: return "marktype";
-    case PsKindName: return "nametype";
-    case PsKindNull: return "nulltype";
-    case PsKindOperator: return "operatortype";
-    case PsKindReal: return "realtype";
-    case PsKindArray: return "arraytype";
-    case PsKindDictionary: return "dicttype";
-    case PsKindFile: return "filetype";
-    case PsKindGState: return "gstatetype";
-    case PsKindPackedArray: return "packedarraytype";
-    case PsKindSave: return "savetype";
-    case PsKindString: return "stringtype";
-    default: return "";
+    case PsKindBoolean:
+        return "booleantype";
+    case PsKindFont:
+        return "fonttype";
+    case PsKindInteger:
+        return "integertype";
+    case PsKindMark:
+        return "marktype";
+    case PsKindName:
+        return "nametype";
+    case PsKindNull:
+        return "nulltype";
+    case PsKindOperator:
+        return "operatortype";
+    case PsKindReal:
+        return "realtype";
+    case PsKindArray:
+        return "arraytype";
+    case PsKindDictionary:
+        return "dicttype";
+    case PsKindFile:
+        return "filetype";
+    case PsKindGState:
+        return "gstatetype";
+    case PsKindPackedArray:
+        return "packedarraytype";
+    case PsKindSave:
+        return "savetype";
+    case PsKindString:
+        return "stringtype";
+    default:
+        return "";
     }
 }
 
-}  // namespace
+} // namespace
 
 NUBO_PS_EXECUTE(Array)
 {
@@ -224,8 +239,7 @@ NUBO_PS_EXECUTE(Search)
     if (!vm.CountWork(1 + (text.size() + pattern.size()) / 16))
         return false;
     // memmem finds in linear time whatever the pattern (no quadratic worst case).
-    const void* hit = pattern.empty() ? text.data()
-                                      : memmem(text.data(), text.size(), pattern.data(), pattern.size());
+    const void* hit = pattern.empty() ? text.data() : memmem(text.data(), text.size(), pattern.data(), pattern.size());
     if (!hit) {
         PsPush(vm, std::move(string));
         PsPushBool(vm, false);

@@ -25,7 +25,7 @@ bool PopAndPush(CZR_PostscriptVM& vm, int n, PsObjectRef result)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 // ---- the dictionary stack ----
 

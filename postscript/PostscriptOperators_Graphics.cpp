@@ -12,20 +12,20 @@ bool GraphicsUnavailable(CZR_PostscriptVM& vm, const char* name)
     return vm.Fail(PsStatusUndefined);
 }
 
-}  // namespace
+} // namespace
 
 // ---- accepted and ignored ----
 
-#define NUBO_PS_NOTHING(Suffix)                                                                                    \
-    NUBO_PS_EXECUTE(Suffix)                                                                                        \
-    {                                                                                                              \
-        (void)vm;                                                                                                  \
-        return true;                                                                                               \
+#define NUBO_PS_NOTHING(Suffix)                                                                                        \
+    NUBO_PS_EXECUTE(Suffix)                                                                                            \
+    {                                                                                                                  \
+        (void)vm;                                                                                                      \
+        return true;                                                                                                   \
     }
-#define NUBO_PS_POP_ONE(Suffix)                                                                                    \
-    NUBO_PS_EXECUTE(Suffix)                                                                                        \
-    {                                                                                                              \
-        return PsPopAndDiscard(vm, 1);                                                                             \
+#define NUBO_PS_POP_ONE(Suffix)                                                                                        \
+    NUBO_PS_EXECUTE(Suffix)                                                                                            \
+    {                                                                                                                  \
+        return PsPopAndDiscard(vm, 1);                                                                                 \
     }
 
 NUBO_PS_NOTHING(SetScreen)
@@ -67,29 +67,32 @@ NUBO_PS_EXECUTE(Halftone_Angle)
 
 // ---- need the graphics state ----
 
-#define NUBO_PS_GRAPHICS_STATE_OPERATORS(X)                                                                        \
-    X(Save) X(Restore) X(GState) X(CurrentGState) X(SetGState) X(GSave) X(GRestore) X(GRestoreAll)                 \
-    X(InitGraphics) X(SetLineWidth) X(CurrentLineWidth) X(SetLineCap) X(CurrentLineCap) X(SetLineJoin)             \
-    X(CurrentLineJoin) X(SetMiterLimit) X(CurrentMiterLimit) X(SetDash) X(CurrentDash) X(SetFlat) X(CurrentFlat)   \
-    X(SetGray) X(CurrentGray) X(SetHsbColor) X(CurrentHsbColor) X(SetRgbColor) X(CurrentRgbColor)                  \
-    X(CurrentScreen) X(SetTransfer) X(CurrentTransfer) X(SetCmykColor) X(CurrentCmykColor) X(SetColor)             \
-    X(CurrentColor) X(SetColorSpace) X(CurrentColorSpace) X(SetStrokeAdjust) X(CurrentStrokeAdjust)                \
-    X(CurrentColorTransfer) X(SetColorTransfer) X(CurrentHalftone) X(CurrentBlackGeneration)                       \
-    X(CurrentUnderColorRemoval) X(SetOverprint)                                                                    \
-    X(Stroke) X(Fill) X(EoFill) X(InFill) X(IneoFill) X(Image) X(ImageMask)                                        \
-    X(Matrix) X(InitMatrix) X(IdentMatrix) X(DefaultMatrix) X(CurrentMatrix) X(SetMatrix) X(Translate) X(Scale)    \
-    X(Rotate) X(Concat) X(ConcatMatrix) X(Transform) X(DTransform) X(ITransform) X(IdTransform) X(InvertMatrix)    \
-    X(NewPath) X(ClipPath) X(Arc) X(Arcn) X(Arct) X(ArcTo) X(ClosePath) X(CurrentPoint) X(CurveTo) X(LineTo)       \
-    X(MoveTo) X(RCurveTo) X(RMoveTo) X(RLineTo) X(PathBbox)                                                        \
-    X(AiCurveTo) X(AiLineTo) X(AiCurveInsert) X(AiClosePath) X(AiCompoundPathGroup) X(AiCompoundPathUngroup)       \
-    X(AiPaintNoFillNoStroke) X(AiPaintClosePathNoFillNoStroke) X(AiPaintFill) X(AiPaintClosePathFill)              \
-    X(AiPaintStroke) X(AiPaintClosePathStroke) X(AiPaintFillStroke) X(AiPaintClosePathFillStroke)                  \
-    X(AiSetCmykColor) X(AiSetGray) X(AiSetRgbColor)
+#define NUBO_PS_GRAPHICS_STATE_OPERATORS(X)                                                                            \
+    X(Save)                                                                                                            \
+    X(Restore) X(GState) X(CurrentGState) X(SetGState) X(GSave) X(GRestore) X(GRestoreAll) X(InitGraphics) X(          \
+        SetLineWidth) X(CurrentLineWidth) X(SetLineCap) X(CurrentLineCap) X(SetLineJoin) X(CurrentLineJoin)            \
+        X(SetMiterLimit) X(CurrentMiterLimit) X(SetDash) X(CurrentDash) X(SetFlat) X(CurrentFlat) X(SetGray) X(        \
+            CurrentGray) X(SetHsbColor) X(CurrentHsbColor) X(SetRgbColor) X(CurrentRgbColor) X(CurrentScreen)          \
+            X(SetTransfer) X(CurrentTransfer) X(SetCmykColor) X(CurrentCmykColor) X(SetColor) X(CurrentColor) X(       \
+                SetColorSpace) X(CurrentColorSpace) X(SetStrokeAdjust) X(CurrentStrokeAdjust) X(CurrentColorTransfer)  \
+                X(SetColorTransfer) X(CurrentHalftone) X(CurrentBlackGeneration) X(CurrentUnderColorRemoval)           \
+                    X(SetOverprint) X(Stroke) X(Fill) X(EoFill) X(InFill) X(IneoFill) X(Image) X(ImageMask) X(Matrix)  \
+                        X(InitMatrix) X(IdentMatrix) X(DefaultMatrix) X(CurrentMatrix) X(SetMatrix) X(Translate)       \
+                            X(Scale) X(Rotate) X(Concat) X(ConcatMatrix) X(Transform) X(DTransform) X(ITransform)      \
+                                X(IdTransform) X(InvertMatrix) X(NewPath) X(ClipPath) X(Arc) X(Arcn) X(Arct) X(ArcTo)  \
+                                    X(ClosePath) X(CurrentPoint) X(CurveTo) X(LineTo) X(MoveTo) X(RCurveTo)            \
+                                        X(RMoveTo) X(RLineTo) X(PathBbox) X(AiCurveTo) X(AiLineTo) X(AiCurveInsert)    \
+                                            X(AiClosePath) X(AiCompoundPathGroup) X(AiCompoundPathUngroup)             \
+                                                X(AiPaintNoFillNoStroke) X(AiPaintClosePathNoFillNoStroke)             \
+                                                    X(AiPaintFill) X(AiPaintClosePathFill) X(AiPaintStroke)            \
+                                                        X(AiPaintClosePathStroke) X(AiPaintFillStroke)                 \
+                                                            X(AiPaintClosePathFillStroke) X(AiSetCmykColor)            \
+                                                                X(AiSetGray) X(AiSetRgbColor)
 
-#define NUBO_PS_NEEDS_GRAPHICS_STATE(Suffix)                                                                       \
-    NUBO_PS_EXECUTE(Suffix)                                                                                        \
-    {                                                                                                              \
-        return GraphicsUnavailable(vm, #Suffix);                                                                   \
+#define NUBO_PS_NEEDS_GRAPHICS_STATE(Suffix)                                                                           \
+    NUBO_PS_EXECUTE(Suffix)                                                                                            \
+    {                                                                                                                  \
+        return GraphicsUnavailable(vm, #Suffix);                                                                       \
     }
 NUBO_PS_GRAPHICS_STATE_OPERATORS(NUBO_PS_NEEDS_GRAPHICS_STATE)
 #undef NUBO_PS_NEEDS_GRAPHICS_STATE

@@ -31,8 +31,7 @@ bool BothIntegers(const PsObjectRef& a, const PsObjectRef& b)
     return a->Kind() == PsKindInteger && b->Kind() == PsKindInteger;
 }
 
-template <class IntOp, class RealOp>
-bool Arithmetic(CZR_PostscriptVM& vm, IntOp intOp, RealOp realOp)
+template <class IntOp, class RealOp> bool Arithmetic(CZR_PostscriptVM& vm, IntOp intOp, RealOp realOp)
 {
     PsObjectRef a, b;
     if (!PopTwoNumbers(vm, a, b))
@@ -44,8 +43,7 @@ bool Arithmetic(CZR_PostscriptVM& vm, IntOp intOp, RealOp realOp)
     return true;
 }
 
-template <class RealOp>
-bool RealFunction(CZR_PostscriptVM& vm, RealOp op)
+template <class RealOp> bool RealFunction(CZR_PostscriptVM& vm, RealOp op)
 {
     PsObjectRef n;
     if (!PopNumber(vm, n))
@@ -55,8 +53,7 @@ bool RealFunction(CZR_PostscriptVM& vm, RealOp op)
 }
 
 // An integer operand gives an integer, a real one a real.
-template <class IntOp, class RealOp>
-bool KindPreserving(CZR_PostscriptVM& vm, IntOp intOp, RealOp realOp)
+template <class IntOp, class RealOp> bool KindPreserving(CZR_PostscriptVM& vm, IntOp intOp, RealOp realOp)
 {
     PsObjectRef n;
     if (!PopNumber(vm, n))
@@ -70,8 +67,7 @@ bool KindPreserving(CZR_PostscriptVM& vm, IntOp intOp, RealOp realOp)
 
 // Integer division and remainder: a zero divisor and the one quotient that does not fit
 // (-2147483648 / -1) are range errors.
-template <class IntOp>
-bool IntegerDivision(CZR_PostscriptVM& vm, IntOp op)
+template <class IntOp> bool IntegerDivision(CZR_PostscriptVM& vm, IntOp op)
 {
     PsObjectRef a, b;
     if (!PopTwoNumbers(vm, a, b))
@@ -105,8 +101,7 @@ bool Compare(CZR_PostscriptVM& vm, const PsObjectRef& a, const PsObjectRef& b, i
     return PsTypeCheck(vm);
 }
 
-template <class Relation>
-bool Relational(CZR_PostscriptVM& vm, Relation relation)
+template <class Relation> bool Relational(CZR_PostscriptVM& vm, Relation relation)
 {
     PsObjectRef b, a;
     if (!PsPopTwo(vm, a, b))
@@ -137,8 +132,7 @@ bool Equal(CZR_PostscriptVM& vm, bool negate)
     return true;
 }
 
-template <class BoolOp, class IntOp>
-bool Logical(CZR_PostscriptVM& vm, BoolOp boolOp, IntOp intOp)
+template <class BoolOp, class IntOp> bool Logical(CZR_PostscriptVM& vm, BoolOp boolOp, IntOp intOp)
 {
     PsObjectRef b, a;
     if (!PsPopTwo(vm, a, b))
@@ -154,21 +148,24 @@ bool Logical(CZR_PostscriptVM& vm, BoolOp boolOp, IntOp intOp)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 NUBO_PS_EXECUTE(Add)
 {
-    return Arithmetic(vm, [](uint32_t x, uint32_t y) { return x + y; }, [](double x, double y) { return x + y; });
+    return Arithmetic(
+        vm, [](uint32_t x, uint32_t y) { return x + y; }, [](double x, double y) { return x + y; });
 }
 
 NUBO_PS_EXECUTE(Sub)
 {
-    return Arithmetic(vm, [](uint32_t x, uint32_t y) { return x - y; }, [](double x, double y) { return x - y; });
+    return Arithmetic(
+        vm, [](uint32_t x, uint32_t y) { return x - y; }, [](double x, double y) { return x - y; });
 }
 
 NUBO_PS_EXECUTE(Mul)
 {
-    return Arithmetic(vm, [](uint32_t x, uint32_t y) { return x * y; }, [](double x, double y) { return x * y; });
+    return Arithmetic(
+        vm, [](uint32_t x, uint32_t y) { return x * y; }, [](double x, double y) { return x * y; });
 }
 
 NUBO_PS_EXECUTE(Div)
@@ -214,7 +211,8 @@ NUBO_PS_EXECUTE(Atan)
 NUBO_PS_EXECUTE(Abs)
 {
     return KindPreserving(
-        vm, [](int32_t v) { return v < 0 ? Wrap(0u - static_cast<uint32_t>(v)) : v; }, [](double v) { return std::fabs(v); });
+        vm, [](int32_t v) { return v < 0 ? Wrap(0u - static_cast<uint32_t>(v)) : v; },
+        [](double v) { return std::fabs(v); });
 }
 
 NUBO_PS_EXECUTE(Neg)
@@ -235,7 +233,8 @@ NUBO_PS_EXECUTE(Floor)
 
 NUBO_PS_EXECUTE(Round)
 {
-    return KindPreserving(vm, [](int32_t v) { return v; }, [](double v) { return std::floor(v + 0.5); });
+    return KindPreserving(
+        vm, [](int32_t v) { return v; }, [](double v) { return std::floor(v + 0.5); });
 }
 
 NUBO_PS_EXECUTE(Truncate)
@@ -323,17 +322,20 @@ NUBO_PS_EXECUTE(Lt)
 
 NUBO_PS_EXECUTE(And)
 {
-    return Logical(vm, [](bool x, bool y) { return x && y; }, [](uint32_t x, uint32_t y) { return x & y; });
+    return Logical(
+        vm, [](bool x, bool y) { return x && y; }, [](uint32_t x, uint32_t y) { return x & y; });
 }
 
 NUBO_PS_EXECUTE(Or)
 {
-    return Logical(vm, [](bool x, bool y) { return x || y; }, [](uint32_t x, uint32_t y) { return x | y; });
+    return Logical(
+        vm, [](bool x, bool y) { return x || y; }, [](uint32_t x, uint32_t y) { return x | y; });
 }
 
 NUBO_PS_EXECUTE(Xor)
 {
-    return Logical(vm, [](bool x, bool y) { return x != y; }, [](uint32_t x, uint32_t y) { return x ^ y; });
+    return Logical(
+        vm, [](bool x, bool y) { return x != y; }, [](uint32_t x, uint32_t y) { return x ^ y; });
 }
 
 NUBO_PS_EXECUTE(Not)

@@ -33,7 +33,8 @@ PsObjectRef PsGetElement(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* containe
 {
     switch (container->Kind()) {
     case PsKindArray: {
-        CZR_PostscriptVM_Object* element = static_cast<CZR_PostscriptVM_Object_Array*>(container)->ElementAt(key->GetInt());
+        CZR_PostscriptVM_Object* element =
+            static_cast<CZR_PostscriptVM_Object_Array*>(container)->ElementAt(key->GetInt());
         if (!element) {
             PsRangeCheck(vm);
             return nullptr;
@@ -50,7 +51,8 @@ PsObjectRef PsGetElement(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* containe
         return PsGetElement(vm, dict, key);
     }
     case PsKindDictionary: {
-        CZR_PostscriptVM_Object* value = static_cast<CZR_PostscriptVM_Object_Dict*>(container)->Find(PsTextOf(vm, *key));
+        CZR_PostscriptVM_Object* value =
+            static_cast<CZR_PostscriptVM_Object_Dict*>(container)->Find(PsTextOf(vm, *key));
         if (!value)
             return PsNew<CZR_PostscriptVM_Object_Null>();
         return PsObjectRef::Share(value);
@@ -286,8 +288,8 @@ NUBO_PS_EXECUTE(PutInterval)
         PsObjectRef element = PsGetElement(vm, source.get(), sourceKey.get());
         if (!element)
             continue;
-        auto destinationKey =
-            PsNew<CZR_PostscriptVM_Object_Int>(static_cast<int32_t>(static_cast<uint32_t>(index) + static_cast<uint32_t>(k)));
+        auto destinationKey = PsNew<CZR_PostscriptVM_Object_Int>(
+            static_cast<int32_t>(static_cast<uint32_t>(index) + static_cast<uint32_t>(k)));
         PsPutElement(vm, destination.get(), destinationKey.get(), std::move(element));
     }
     return true;
@@ -310,7 +312,8 @@ NUBO_PS_EXECUTE(ForAll)
         bool result = true;
         switch (collection->Kind()) {
         case PsKindArray: {
-            CZR_PostscriptVM_Object* element = static_cast<CZR_PostscriptVM_Object_Array*>(collection.get())->ElementAt(i);
+            CZR_PostscriptVM_Object* element =
+                static_cast<CZR_PostscriptVM_Object_Array*>(collection.get())->ElementAt(i);
             if (!element)
                 continue;
             PsPush(vm, element->Duplicate());

@@ -9,8 +9,7 @@
 
 namespace {
 
-template <class T>
-PsRef<T> StaticCast(PsObjectRef&& object)
+template <class T> PsRef<T> StaticCast(PsObjectRef&& object)
 {
     return PsRef<T>::Adopt(static_cast<T*>(object.Detach()));
 }
@@ -21,7 +20,7 @@ bool IsStructuredComment(const PsObjectRef& token, int32_t code)
            static_cast<const CZR_PostscriptVM_Object_CommentStructured*>(token.get())->Code() == code;
 }
 
-}  // namespace
+} // namespace
 
 CZR_PostscriptVM::CZR_PostscriptVM() : m_heap(m_limits.memory), m_scanner(this)
 {
@@ -66,8 +65,8 @@ int32_t CZR_PostscriptVM::NextRandom()
 
 bool CZR_PostscriptVM::CheckLimits()
 {
-    if (!m_aborted && (m_work > m_limits.work || m_heap.Exhausted() || m_operandStack.Overflowed() ||
-                       m_dictStack.Overflowed()))
+    if (!m_aborted &&
+        (m_work > m_limits.work || m_heap.Exhausted() || m_operandStack.Overflowed() || m_dictStack.Overflowed()))
         Abort();
     m_nextCheck = m_work + 256 < m_limits.work ? m_work + 256 : m_limits.work + 1;
     return !m_aborted;
@@ -212,8 +211,9 @@ bool CZR_PostscriptVM::Execute(PsObjectRef object)
     int32_t kind = object->Kind();
     if ((kind == PsKindName || kind == PsKindOperator) && object->Executable() == 1) {
         CZR_PostscriptVM_Object_Dict* foundIn = nullptr;
-        PsLookupCache& cache = kind == PsKindName ? static_cast<CZR_PostscriptVM_Object_Name*>(object.get())->m_lookupCache
-                                                  : static_cast<CZR_PostscriptVM_Object_Operator*>(object.get())->m_lookupCache;
+        PsLookupCache& cache = kind == PsKindName
+                                   ? static_cast<CZR_PostscriptVM_Object_Name*>(object.get())->m_lookupCache
+                                   : static_cast<CZR_PostscriptVM_Object_Operator*>(object.get())->m_lookupCache;
         CZR_PostscriptVM_Object* value = m_dictStack.Lookup(object->TextView(), cache, &foundIn);
         // Searching a deep dictionary stack is work too.
         if (m_dictStack.LastLookupVisits() > 8 && !CountWork(static_cast<uint64_t>(m_dictStack.LastLookupVisits() / 8)))

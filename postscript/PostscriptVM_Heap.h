@@ -85,8 +85,7 @@ private:
 // Cells of arrays and strings. A sequence is a list of segments of shared blocks, so that a
 // sub-array made by getinterval shares its parent's cells (a store through one is seen by the
 // other) while appending to either never disturbs the other. Nearly every sequence has one segment.
-template <class T, size_t CostPerItem>
-class PsCellSequence {
+template <class T, size_t CostPerItem> class PsCellSequence {
 public:
     uint32_t Size() const { return m_size; }
 
@@ -98,7 +97,7 @@ public:
                 return segment.block->items[segment.offset + index];
             index -= segment.length;
         }
-        return m_segments.back().block->items[0];  // never reached for a valid index
+        return m_segments.back().block->items[0]; // never reached for a valid index
     }
 
     // Replaces the content by a new private block.

@@ -33,20 +33,31 @@ struct KeywordCode {
     int32_t code;
 };
 constexpr KeywordCode kExactKeywords[] = {
-    {"%%BeginProlog", PsCommentBeginProlog},     {"%%EndProlog", PsCommentEndProlog},
-    {"%%EndResource", PsCommentEndResource},     {"%%BeginSetup", PsCommentBeginSetup},
-    {"%%EndSetup", PsCommentEndSetup},           {"%%PageTrailer", PsCommentPageTrailer},
-    {"%%BeginPageSetup", PsCommentBeginPageSetup}, {"%%EndPageSetup", PsCommentEndPageSetup},
-    {"%%Trailer", PsCommentTrailer},             {"%%BeginDefaults", PsCommentBeginDefaults},
-    {"%%EndDefaults", PsCommentEndDefaults},     {"%%IncludeResource:", PsCommentIncludeResource},
+    {"%%BeginProlog", PsCommentBeginProlog},
+    {"%%EndProlog", PsCommentEndProlog},
+    {"%%EndResource", PsCommentEndResource},
+    {"%%BeginSetup", PsCommentBeginSetup},
+    {"%%EndSetup", PsCommentEndSetup},
+    {"%%PageTrailer", PsCommentPageTrailer},
+    {"%%BeginPageSetup", PsCommentBeginPageSetup},
+    {"%%EndPageSetup", PsCommentEndPageSetup},
+    {"%%Trailer", PsCommentTrailer},
+    {"%%BeginDefaults", PsCommentBeginDefaults},
+    {"%%EndDefaults", PsCommentEndDefaults},
+    {"%%IncludeResource:", PsCommentIncludeResource},
     {"%%EOF", PsCommentEOF},
 };
 constexpr KeywordCode kAiKeywords[] = {
-    {"BeginLayer", PsCommentAiBeginLayer},     {"EndLayer--", PsCommentAiEndLayer},
-    {"Note", PsCommentAiNote},                 {"File", PsCommentAiFile},
-    {"BeginRaster", PsCommentAiBeginRaster},   {"EndRaster", PsCommentAiEndRaster},
-    {"Begin_NonPrinting", PsCommentAiBeginNonPrinting}, {"End_NonPrinting--", PsCommentAiEndNonPrinting},
-    {"BeginPalette", PsCommentAiBeginPalette}, {"EndPalette", PsCommentAiEndPalette},
+    {"BeginLayer", PsCommentAiBeginLayer},
+    {"EndLayer--", PsCommentAiEndLayer},
+    {"Note", PsCommentAiNote},
+    {"File", PsCommentAiFile},
+    {"BeginRaster", PsCommentAiBeginRaster},
+    {"EndRaster", PsCommentAiEndRaster},
+    {"Begin_NonPrinting", PsCommentAiBeginNonPrinting},
+    {"End_NonPrinting--", PsCommentAiEndNonPrinting},
+    {"BeginPalette", PsCommentAiBeginPalette},
+    {"EndPalette", PsCommentAiEndPalette},
 };
 
 bool IsDigit(char c)
@@ -54,7 +65,7 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-}  // namespace
+} // namespace
 
 // ---- reference counting and helpers ----
 
@@ -80,7 +91,7 @@ size_t SmallClass(size_t size)
     return (size + 7) / 8 - 1;
 }
 
-}  // namespace
+} // namespace
 
 void* PsAllocateSmall(size_t size)
 {

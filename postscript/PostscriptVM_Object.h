@@ -48,17 +48,14 @@ inline void PsReleaseObject(CZR_PostscriptVM_Object* object);
 void PsDestroyObject(CZR_PostscriptVM_Object* object);
 
 // An owning, counted reference to a value.
-template <class T>
-class PsRef {
+template <class T> class PsRef {
 public:
     PsRef() = default;
     PsRef(std::nullptr_t) {}
     PsRef(const PsRef& other) : m_object(other.m_object) { AddRef(); }
     PsRef(PsRef&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
-    template <class U>
-    PsRef(const PsRef<U>& other) : m_object(other.get()) { AddRef(); }
-    template <class U>
-    PsRef(PsRef<U>&& other) noexcept : m_object(other.Detach()) {}
+    template <class U> PsRef(const PsRef<U>& other) : m_object(other.get()) { AddRef(); }
+    template <class U> PsRef(PsRef<U>&& other) noexcept : m_object(other.Detach()) {}
     ~PsRef() { Reset(); }
 
     PsRef& operator=(PsRef other) noexcept
@@ -103,8 +100,7 @@ private:
 
 using PsObjectRef = PsRef<CZR_PostscriptVM_Object>;
 
-template <class T, class... Args>
-PsRef<T> PsNew(Args&&... args)
+template <class T, class... Args> PsRef<T> PsNew(Args&&... args)
 {
     return PsRef<T>::Adopt(new T(std::forward<Args>(args)...));
 }
@@ -133,9 +129,15 @@ struct PsLookupCache {
 // Numbers, booleans and nulls come and go by the million in loops; they share a free list.
 void* PsAllocateSmall(size_t size);
 void PsFreeSmall(void* block, size_t size);
-#define NUBO_PS_SMALL_OBJECT(Class)                                                                                \
-    static void* operator new(size_t size) { return PsAllocateSmall(size); }                                       \
-    static void operator delete(void* block, size_t size) { PsFreeSmall(block, size); }
+#define NUBO_PS_SMALL_OBJECT(Class)                                                                                    \
+    static void* operator new(size_t size)                                                                             \
+    {                                                                                                                  \
+        return PsAllocateSmall(size);                                                                                  \
+    }                                                                                                                  \
+    static void operator delete(void* block, size_t size)                                                              \
+    {                                                                                                                  \
+        PsFreeSmall(block, size);                                                                                      \
+    }
 
 class CZR_PostscriptVM_Object {
 public:
@@ -197,8 +199,7 @@ inline void PsReleaseObject(CZR_PostscriptVM_Object* object)
         PsDestroyObject(object);
 }
 
-template <class T>
-void PsRef<T>::AddRef()
+template <class T> void PsRef<T>::AddRef()
 {
     if (m_object)
         static_cast<CZR_PostscriptVM_Object*>(m_object)->AddRef();
@@ -215,7 +216,10 @@ public:
 class CZR_PostscriptVM_Object_Boolean : public CZR_PostscriptVM_Object {
 public:
     NUBO_PS_SMALL_OBJECT(CZR_PostscriptVM_Object_Boolean)
-    explicit CZR_PostscriptVM_Object_Boolean(bool value) : CZR_PostscriptVM_Object(PsKindBoolean), m_value(value ? 1 : 0) {}
+    explicit CZR_PostscriptVM_Object_Boolean(bool value)
+        : CZR_PostscriptVM_Object(PsKindBoolean), m_value(value ? 1 : 0)
+    {
+    }
     bool Value() const { return m_value != 0; }
     PsObjectRef Duplicate() override;
     PsObjectRef Clone() override { return Duplicate(); }

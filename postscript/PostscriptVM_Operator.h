@@ -24,79 +24,68 @@ public:
 };
 
 // Every operator class, by suffix.
-#define NUBO_PS_OPERATOR_CLASSES(X)                                                                                \
-    /* operand stack */                                                                                            \
-    X(Clear) X(ClearToMark) X(Copy) X(Count) X(CountToMark) X(Dup) X(Exch) X(Index) X(Mark) X(Pop) X(Roll)         \
-    /* arithmetic */                                                                                               \
-    X(Abs) X(Add) X(Atan) X(Ceiling) X(Cos) X(Div) X(Exp) X(Floor) X(IDiv) X(Ln) X(Log) X(Mod) X(Mul) X(Neg)       \
-    X(Rand) X(Round) X(Rrand) X(Sin) X(Sqrt) X(Srand) X(Sub) X(Truncate)                                           \
-    /* arrays and packing */                                                                                       \
-    X(Array) X(GetInterval) X(PutInterval) X(Aload) X(Astore) X(SetPacking) X(CurrentPacking)                      \
-    /* dictionaries and parameters */                                                                              \
-    X(Begin) X(CurrentDict) X(CountDictStack) X(Def) X(Dict) X(DictStack) X(End) X(ErrorDict) X(ForAll)            \
-    X(InternalDict) X(GlobalDict) X(Get) X(Known) X(Length) X(Load) X(MaxLength) X(Put) X(Store) X(SystemDict)     \
-    X(UserDict) X(Where) X(StatusDict) X(SetUserParams) X(GlobalFontDirectory) X(SetPageDevice)                    \
-    X(CurrentPageDevice) X(CurrentSystemParams) X(Undef)                                                           \
-    /* strings */                                                                                                  \
-    X(String) X(AnchorSearch) X(Search) X(Token)                                                                   \
-    /* control */                                                                                                  \
-    X(Exec) X(If) X(IfElse) X(For) X(Repeat) X(Loop) X(Exit) X(Stop) X(Stopped) X(CountExecStack) X(ExecStack)     \
-    X(Quit) X(Start)                                                                                               \
-    /* types, attributes, conversions */                                                                           \
-    X(Type) X(Cvlit) X(Cvx) X(XCheck) X(ExecuteOnly) X(NoAccess) X(ReadOnly) X(RCheck) X(WCheck) X(Cvi) X(Cvn)     \
-    X(Cvr) X(Cvrs) X(Cvs)                                                                                          \
-    /* relational, boolean, bitwise */                                                                             \
-    X(And) X(BitShift) X(Eq) X(False) X(Ge) X(Gt) X(Le) X(Lt) X(Ne) X(Not) X(Or) X(True) X(Xor)                    \
-    /* VM and miscellaneous */                                                                                     \
-    X(Save) X(Restore) X(VmStatus) X(Bind) X(Null) X(Usertime) X(Version)                                          \
-    /* graphics state, line and colour */                                                                          \
-    X(GState) X(CurrentGState) X(SetGState) X(GSave) X(GRestore) X(GRestoreAll) X(InitGraphics) X(SetLineWidth)    \
-    X(CurrentLineWidth) X(SetLineCap) X(CurrentLineCap) X(SetLineJoin) X(CurrentLineJoin) X(SetMiterLimit)         \
-    X(CurrentMiterLimit) X(SetDash) X(CurrentDash) X(SetFlat) X(CurrentFlat) X(SetGray) X(CurrentGray)             \
-    X(SetHsbColor) X(CurrentHsbColor) X(SetRgbColor) X(CurrentRgbColor) X(SetScreen) X(CurrentScreen)              \
-    X(SetTransfer) X(CurrentTransfer) X(SetCmykColor) X(CurrentCmykColor) X(SetColor) X(CurrentColor)              \
-    X(SetColorSpace) X(CurrentColorSpace) X(SetStrokeAdjust) X(CurrentStrokeAdjust) X(CurrentColorTransfer)        \
-    X(SetColorTransfer) X(SetColorScreen) X(CurrentColorScreen) X(SetHalftone) X(CurrentHalftone)                  \
-    X(CurrentBlackGeneration) X(CurrentUnderColorRemoval)                                                          \
-    /* painting */                                                                                                 \
-    X(Stroke) X(Fill) X(UFill) X(UeoFill) X(ShFill) X(IneoFill) X(InFill) X(EoFill) X(Image) X(ImageMask)          \
-    X(ErasePage)                                                                                                   \
-    /* matrices and coordinates */                                                                                 \
-    X(Matrix) X(InitMatrix) X(IdentMatrix) X(DefaultMatrix) X(CurrentMatrix) X(SetMatrix) X(Translate) X(Scale)    \
-    X(Rotate) X(Concat) X(ConcatMatrix) X(Transform) X(DTransform) X(ITransform) X(IdTransform) X(InvertMatrix)    \
-    /* path and clipping */                                                                                        \
-    X(NewPath) X(Arc) X(Arcn) X(Arct) X(ArcTo) X(ClosePath) X(CurrentPoint) X(CurveTo) X(FlattenPath) X(LineTo)    \
-    X(MoveTo) X(ReversePath) X(RCurveTo) X(RMoveTo) X(RLineTo) X(StrokePath) X(ClipPath) X(PathBbox)               \
-    X(PathForAll) X(InitClip) X(Clip) X(EoClip)                                                                    \
-    /* overprint, VM mode, page annotation */                                                                      \
-    X(SetOverprint) X(CurrentGlobal) X(SetGlobal) X(AnnotatePage)                                                  \
-    /* resources */                                                                                                \
-    X(FindResource) X(DefineResource) X(UndefineResource) X(ResourceForAll) X(ResourceStatus)                      \
-    /* fonts and text */                                                                                           \
-    X(DefineFont) X(FindFont) X(ScaleFont) X(MakeFont) X(SetFont) X(CurrentFont) X(Show) X(AShow) X(WidthShow)     \
-    X(AWidthShow) X(KShow) X(StringWidth) X(FontDirectory) X(StandardEncoding) X(CacheStatus) X(SetCacheLimit)     \
-    X(SetCacheParams) X(SetCacheDevice) X(SetCacheDevice2) X(CharPath) X(XShow) X(XYShow) X(YShow) X(CShow)        \
-    /* files and output */                                                                                         \
-    X(File) X(CloseFile) X(Read) X(Write) X(ReadHexString) X(WriteHexString) X(ReadString) X(WriteString)          \
-    X(ReadLine) X(BytesAvailable) X(Flush) X(FlushFile) X(ResetFile) X(Run) X(CurrentFile) X(Print) X(Equal)       \
-    X(Stack) X(EqualEqual) X(PStack) X(Echo) X(Filter) X(FilePosition)                                             \
-    /* device and page */                                                                                          \
-    X(ShowPage) X(CopyPage) X(BandDevice) X(FrameDevice) X(NullDevice) X(RenderBands)                              \
-    /* the Illustrator procedure set */                                                                            \
-    X(AiLayerBegin) X(AiLayerEnd) X(AiLayerName) X(AiSetFillRule) X(AiWindingOrder) X(AiImage) X(AiCurveTo)        \
-    X(AiLineTo) X(AiCurveInsert) X(AiClosePath) X(AiCompoundPathGroup) X(AiCompoundPathUngroup)                    \
-    X(AiPaintNoFillNoStroke) X(AiPaintClosePathNoFillNoStroke) X(AiPaintFill) X(AiPaintClosePathFill)              \
-    X(AiPaintStroke) X(AiPaintClosePathStroke) X(AiPaintFillStroke) X(AiPaintClosePathFillStroke) X(AiLocked)      \
-    X(AiShowCenter) X(AiResolution) X(AiSetCmykColor) X(AiSetGray) X(AiSetRgbColor) X(AiNonPrintingObjects)        \
-    X(AiFillOverprint) X(AiStrokeOverprint)                                                                        \
-    /* halftone dictionaries */                                                                                    \
-    X(Halftone_HalftoneType) X(Halftone_Frequency) X(Halftone_Angle) X(Halftone_SpotFunction)
+#define NUBO_PS_OPERATOR_CLASSES(X)                                                                                    \
+    /* operand stack */                                                                                                \
+    X(Clear)                                                                                                           \
+    X(ClearToMark) X(Copy) X(Count) X(CountToMark) X(Dup) X(Exch) X(Index) X(Mark) X(Pop) X(Roll) /* arithmetic */     \
+        X(Abs) X(Add) X(Atan) X(Ceiling) X(Cos) X(Div) X(Exp) X(Floor) X(IDiv) X(Ln) X(Log) X(Mod) X(Mul) X(Neg)       \
+            X(Rand) X(Round) X(Rrand) X(Sin) X(Sqrt) X(Srand) X(Sub) X(Truncate) /* arrays and packing */              \
+        X(Array) X(GetInterval) X(PutInterval) X(Aload) X(Astore) X(SetPacking)                                        \
+            X(CurrentPacking) /* dictionaries and parameters */                                                        \
+        X(Begin) X(CurrentDict) X(CountDictStack) X(Def) X(Dict) X(DictStack) X(End) X(ErrorDict) X(ForAll)            \
+            X(InternalDict) X(GlobalDict) X(Get) X(Known) X(Length) X(Load) X(MaxLength) X(Put) X(Store) X(SystemDict) \
+                X(UserDict) X(Where) X(StatusDict) X(SetUserParams) X(GlobalFontDirectory) X(SetPageDevice)            \
+                    X(CurrentPageDevice) X(CurrentSystemParams) X(Undef) /* strings */                                 \
+        X(String) X(AnchorSearch) X(Search) X(Token) /* control */                                                     \
+        X(Exec) X(If) X(IfElse) X(For) X(Repeat) X(Loop) X(Exit) X(Stop) X(Stopped) X(CountExecStack) X(ExecStack)     \
+            X(Quit) X(Start) /* types, attributes, conversions */                                                      \
+        X(Type) X(Cvlit) X(Cvx) X(XCheck) X(ExecuteOnly) X(NoAccess) X(ReadOnly) X(RCheck) X(WCheck) X(Cvi) X(Cvn)     \
+            X(Cvr) X(Cvrs) X(Cvs) /* relational, boolean, bitwise */                                                   \
+        X(And) X(BitShift) X(Eq) X(False) X(Ge) X(Gt) X(Le) X(Lt) X(Ne) X(Not) X(Or) X(True)                           \
+            X(Xor) /* VM and miscellaneous */                                                                          \
+        X(Save) X(Restore) X(VmStatus) X(Bind) X(Null) X(Usertime) X(Version) /* graphics state, line and colour */    \
+        X(GState) X(CurrentGState) X(SetGState) X(GSave) X(GRestore) X(GRestoreAll) X(InitGraphics) X(SetLineWidth)    \
+            X(CurrentLineWidth) X(SetLineCap) X(CurrentLineCap) X(SetLineJoin) X(CurrentLineJoin) X(SetMiterLimit)     \
+                X(CurrentMiterLimit) X(SetDash) X(CurrentDash) X(SetFlat) X(CurrentFlat) X(SetGray) X(CurrentGray)     \
+                    X(SetHsbColor) X(CurrentHsbColor) X(SetRgbColor) X(CurrentRgbColor) X(SetScreen) X(CurrentScreen)  \
+                        X(SetTransfer) X(CurrentTransfer) X(SetCmykColor) X(CurrentCmykColor) X(SetColor)              \
+                            X(CurrentColor) X(SetColorSpace) X(CurrentColorSpace) X(SetStrokeAdjust)                   \
+                                X(CurrentStrokeAdjust) X(CurrentColorTransfer) X(SetColorTransfer) X(SetColorScreen)   \
+                                    X(CurrentColorScreen) X(SetHalftone) X(CurrentHalftone) X(CurrentBlackGeneration)  \
+                                        X(CurrentUnderColorRemoval) /* painting */                                     \
+        X(Stroke) X(Fill) X(UFill) X(UeoFill) X(ShFill) X(IneoFill) X(InFill) X(EoFill) X(Image) X(ImageMask)          \
+            X(ErasePage) /* matrices and coordinates */                                                                \
+        X(Matrix) X(InitMatrix) X(IdentMatrix) X(DefaultMatrix) X(CurrentMatrix) X(SetMatrix) X(Translate) X(Scale)    \
+            X(Rotate) X(Concat) X(ConcatMatrix) X(Transform) X(DTransform) X(ITransform) X(IdTransform)                \
+                X(InvertMatrix) /* path and clipping */                                                                \
+        X(NewPath) X(Arc) X(Arcn) X(Arct) X(ArcTo) X(ClosePath) X(CurrentPoint) X(CurveTo) X(FlattenPath) X(LineTo)    \
+            X(MoveTo) X(ReversePath) X(RCurveTo) X(RMoveTo) X(RLineTo) X(StrokePath) X(ClipPath) X(PathBbox)           \
+                X(PathForAll) X(InitClip) X(Clip) X(EoClip) /* overprint, VM mode, page annotation */                  \
+        X(SetOverprint) X(CurrentGlobal) X(SetGlobal) X(AnnotatePage) /* resources */                                  \
+        X(FindResource) X(DefineResource) X(UndefineResource) X(ResourceForAll) X(ResourceStatus) /* fonts and text */ \
+        X(DefineFont) X(FindFont) X(ScaleFont) X(MakeFont) X(SetFont) X(CurrentFont) X(Show) X(AShow) X(WidthShow)     \
+            X(AWidthShow) X(KShow) X(StringWidth) X(FontDirectory) X(StandardEncoding) X(CacheStatus) X(SetCacheLimit) \
+                X(SetCacheParams) X(SetCacheDevice) X(SetCacheDevice2) X(CharPath) X(XShow) X(XYShow) X(YShow)         \
+                    X(CShow) /* files and output */                                                                    \
+        X(File) X(CloseFile) X(Read) X(Write) X(ReadHexString) X(WriteHexString) X(ReadString) X(WriteString)          \
+            X(ReadLine) X(BytesAvailable) X(Flush) X(FlushFile) X(ResetFile) X(Run) X(CurrentFile) X(Print) X(Equal)   \
+                X(Stack) X(EqualEqual) X(PStack) X(Echo) X(Filter) X(FilePosition) /* device and page */               \
+        X(ShowPage) X(CopyPage) X(BandDevice) X(FrameDevice) X(NullDevice)                                             \
+            X(RenderBands) /* the Illustrator procedure set */                                                         \
+        X(AiLayerBegin) X(AiLayerEnd) X(AiLayerName) X(AiSetFillRule) X(AiWindingOrder) X(AiImage) X(AiCurveTo)        \
+            X(AiLineTo) X(AiCurveInsert) X(AiClosePath) X(AiCompoundPathGroup) X(AiCompoundPathUngroup)                \
+                X(AiPaintNoFillNoStroke) X(AiPaintClosePathNoFillNoStroke) X(AiPaintFill) X(AiPaintClosePathFill)      \
+                    X(AiPaintStroke) X(AiPaintClosePathStroke) X(AiPaintFillStroke) X(AiPaintClosePathFillStroke)      \
+                        X(AiLocked) X(AiShowCenter) X(AiResolution) X(AiSetCmykColor) X(AiSetGray) X(AiSetRgbColor)    \
+                            X(AiNonPrintingObjects) X(AiFillOverprint)                                                 \
+                                X(AiStrokeOverprint) /* halftone dictionaries */                                       \
+        X(Halftone_HalftoneType) X(Halftone_Frequency) X(Halftone_Angle) X(Halftone_SpotFunction)
 
-#define NUBO_PS_DECLARE_OPERATOR(Suffix)                                                                           \
-    class CZR_PostscriptVM_Object_Operator_##Suffix final : public CZR_PostscriptVM_Object_Operator {              \
-    public:                                                                                                        \
-        PsObjectRef Duplicate() override;                                                                          \
-        bool Execute(CZR_PostscriptVM& vm) override;                                                               \
+#define NUBO_PS_DECLARE_OPERATOR(Suffix)                                                                               \
+    class CZR_PostscriptVM_Object_Operator_##Suffix final : public CZR_PostscriptVM_Object_Operator {                  \
+    public:                                                                                                            \
+        PsObjectRef Duplicate() override;                                                                              \
+        bool Execute(CZR_PostscriptVM& vm) override;                                                                   \
     };
 NUBO_PS_OPERATOR_CLASSES(NUBO_PS_DECLARE_OPERATOR)
 #undef NUBO_PS_DECLARE_OPERATOR
@@ -144,8 +133,7 @@ inline void PsPushNull(CZR_PostscriptVM& vm)
 }
 // Pops one operand that must pass the test: PsStatusUnderflow when the stack is empty,
 // PsStatusTypeCheck (the operand dropped) when the test fails.
-template <class Test>
-inline bool PsPopOperand(CZR_PostscriptVM& vm, PsObjectRef& operand, Test test)
+template <class Test> inline bool PsPopOperand(CZR_PostscriptVM& vm, PsObjectRef& operand, Test test)
 {
     operand = PsPop(vm);
     if (!operand)

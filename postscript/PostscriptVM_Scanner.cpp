@@ -18,7 +18,15 @@ bool IsSpace(char c)
 bool IsDelimiter(char c)
 {
     switch (c) {
-    case '(': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%':
+    case '(':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '/':
+    case '%':
         return true;
     default:
         return false;
@@ -55,7 +63,7 @@ PsObjectRef MakeMark(std::string_view text)
     return PsNew<CZR_PostscriptVM_Object_Mark>(text);
 }
 
-}  // namespace
+} // namespace
 
 CZR_PostscriptVM_Scanner::CZR_PostscriptVM_Scanner(CZR_PostscriptVM* context) : m_context(context)
 {
@@ -124,8 +132,7 @@ bool CZR_PostscriptVM_Scanner::FindHeader()
         if (c == kMarker[matched]) {
             if (++matched < kMarkerLength)
                 continue;
-            while ((c = getc_unlocked(m_file)) != EOF && c != '\n' && c != '\r') {
-            }
+            while ((c = getc_unlocked(m_file)) != EOF && c != '\n' && c != '\r') {}
             m_line.clear();
             m_position = 0;
             return true;

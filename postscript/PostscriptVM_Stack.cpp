@@ -10,18 +10,18 @@ struct Alias {
     const char* fullName;
 };
 constexpr Alias kAliases[] = {
-    {"mo", "moveto"},     {"li", "lineto"},  {"cv", "curveto"},  {"cp", "closepath"},
-    {"f", "fill"},        {"ef", "eofill"},  {"s", "stroke"},    {"colr", "setcolor"},
-    {"gry", "setgray"},   {"rgb", "setrgbcolor"}, {"cmyk", "setcmykcolor"},
+    {"mo", "moveto"},   {"li", "lineto"},       {"cv", "curveto"},        {"cp", "closepath"},
+    {"f", "fill"},      {"ef", "eofill"},       {"s", "stroke"},          {"colr", "setcolor"},
+    {"gry", "setgray"}, {"rgb", "setrgbcolor"}, {"cmyk", "setcmykcolor"},
 };
 
 constexpr const char* kCategories[] = {
-    "Category",     "Font",           "CIDFont",        "CMap",         "FontSet",       "Encoding",
-    "Form",         "Pattern",        "ProcSet",        "ColorSpace",   "Halftone",      "ColorRendering",
-    "IdiomSet",     "InkParams",      "TrapParams",     "OutputDevice", "Localization",  "PDL",
-    "HWOptions",    "Filter",         "ColorSpaceFamily", "Emulator",   "IODevice",      "ColorRenderingType",
-    "FMapType",     "FontType",       "FormType",       "HalftoneType", "ImageType",     "PatternType",
-    "FunctionType", "ShadingType",    "TrappingType",
+    "Category",     "Font",        "CIDFont",          "CMap",         "FontSet",      "Encoding",
+    "Form",         "Pattern",     "ProcSet",          "ColorSpace",   "Halftone",     "ColorRendering",
+    "IdiomSet",     "InkParams",   "TrapParams",       "OutputDevice", "Localization", "PDL",
+    "HWOptions",    "Filter",      "ColorSpaceFamily", "Emulator",     "IODevice",     "ColorRenderingType",
+    "FMapType",     "FontType",    "FormType",         "HalftoneType", "ImageType",    "PatternType",
+    "FunctionType", "ShadingType", "TrappingType",
 };
 
 bool IsMark(const CZR_PostscriptVM_Object* object)
@@ -29,8 +29,7 @@ bool IsMark(const CZR_PostscriptVM_Object* object)
     return object && object->Kind() == PsKindMark;
 }
 
-template <class Dict>
-PsRef<CZR_PostscriptVM_Object_Dict> MakePopulated(std::string_view name = {})
+template <class Dict> PsRef<CZR_PostscriptVM_Object_Dict> MakePopulated(std::string_view name = {})
 {
     PsRef<CZR_PostscriptVM_Object_Dict> dict;
     if constexpr (std::is_constructible_v<Dict, std::string_view>)
@@ -41,7 +40,7 @@ PsRef<CZR_PostscriptVM_Object_Dict> MakePopulated(std::string_view name = {})
     return dict;
 }
 
-}  // namespace
+} // namespace
 
 // ---- operand stack ----
 
@@ -260,14 +259,14 @@ const CZR_PostscriptVM_Object_Dict::Entry* CZR_PostscriptVM_DictStack::SearchWit
 }
 
 CZR_PostscriptVM_Object* CZR_PostscriptVM_DictStack::Lookup(std::string_view name,
-                                                          CZR_PostscriptVM_Object_Dict** foundIn) const
+                                                            CZR_PostscriptVM_Object_Dict** foundIn) const
 {
     const CZR_PostscriptVM_Object_Dict::Entry* entry = SearchWithAliases(name, foundIn);
     return entry ? entry->second.get() : nullptr;
 }
 
 CZR_PostscriptVM_Object* CZR_PostscriptVM_DictStack::Lookup(std::string_view name, PsLookupCache& cache,
-                                                          CZR_PostscriptVM_Object_Dict** foundIn) const
+                                                            CZR_PostscriptVM_Object_Dict** foundIn) const
 {
     uint64_t epoch = PsLookupEpoch();
     if (cache.epoch == epoch && cache.stack == this) {
@@ -333,7 +332,7 @@ CZR_PostscriptVM_Object_Dict* CZR_PostscriptVM_ResourceCategories::FindCategory(
 }
 
 CZR_PostscriptVM_Object* CZR_PostscriptVM_ResourceCategories::FindResource(std::string_view category,
-                                                                         std::string_view name) const
+                                                                           std::string_view name) const
 {
     CZR_PostscriptVM_Object_Dict* dict = FindCategory(category);
     return dict ? dict->Find(name) : nullptr;

@@ -72,7 +72,8 @@ public:
     PsRef<CZR_PostscriptVM_Object_Dict> m_globalFontDirectory;
 
 private:
-    const CZR_PostscriptVM_Object_Dict::Entry* Search(std::string_view name, CZR_PostscriptVM_Object_Dict** foundIn) const;
+    const CZR_PostscriptVM_Object_Dict::Entry* Search(std::string_view name,
+                                                      CZR_PostscriptVM_Object_Dict** foundIn) const;
     const CZR_PostscriptVM_Object_Dict::Entry* SearchWithAliases(std::string_view name,
                                                                  CZR_PostscriptVM_Object_Dict** foundIn) const;
     mutable int32_t m_lastVisits = 0;

@@ -9,10 +9,10 @@ std::u16string GetDisplayName(const CZR_DevicePortInfo& record)
     const std::u16string name = record.name.ToWString();
     if (record.kind == kConnectionPrinter)
         return name.empty() ? std::u16string(u"<>") : name;
-    std::u16string text = !record.path.IsEmpty()
-                              ? record.path.ToWString()
-                              : Utf8ToUtf16((record.kind == kConnectionParallel ? "LPT" : "COM") +
-                                            std::to_string(record.number));
+    std::u16string text =
+        !record.path.IsEmpty()
+            ? record.path.ToWString()
+            : Utf8ToUtf16((record.kind == kConnectionParallel ? "LPT" : "COM") + std::to_string(record.number));
     if (!name.empty())
         text += u" (" + name + u")";
     return text;

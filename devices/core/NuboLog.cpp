@@ -12,7 +12,7 @@ namespace {
 std::u16string DatedName(const FilePath& file)
 {
     std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     char stamp[96];
     std::snprintf(stamp, sizeof(stamp), "_%d-%d-%d-%d-%d-%d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
@@ -24,7 +24,7 @@ std::u16string DatedName(const FilePath& file)
     return name;
 }
 
-}  // namespace
+} // namespace
 
 std::string FormatLogLine(const char* format, va_list arguments)
 {

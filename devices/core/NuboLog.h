@@ -45,10 +45,10 @@ public:
     }
 
     FilePath path;
-    uint8_t startFresh = 0;    // the next Printf first re-creates the file empty
-    uint8_t archived = 0;      // the log moved to a dated file during this job
+    uint8_t startFresh = 0; // the next Printf first re-creates the file empty
+    uint8_t archived = 0; // the log moved to a dated file during this job
     uint8_t switchToDated = 0; // the next Printf first moves the log to a dated file
-    std::string pending;       // deferred lines waiting for the next Printf
+    std::string pending; // deferred lines waiting for the next Printf
 
 private:
     // The step before each line; false when a file operation it needed failed.

@@ -18,11 +18,11 @@ using Slot = CZR_NuboUsb_Base::Slot;
 
 // The order in which the finder looks for the transport it forwards to.
 constexpr Slot kForwardOrder[] = {
-    CZR_NuboUsb_Base::SlotCdc,         CZR_NuboUsb_Base::SlotUsbPrinter, CZR_NuboUsb_Base::SlotPrinterRaw,
-    CZR_NuboUsb_Base::SlotSerial,      CZR_NuboUsb_Base::SlotBluetooth,  CZR_NuboUsb_Base::SlotBluetoothLE,
-    CZR_NuboUsb_Base::SlotCh375,       CZR_NuboUsb_Base::SlotFtdi,       CZR_NuboUsb_Base::SlotCp210x,
-    CZR_NuboUsb_Base::SlotLocalNetwork, CZR_NuboUsb_Base::SlotAirPrint,  CZR_NuboUsb_Base::SlotTcp,
-    CZR_NuboUsb_Base::SlotParallel,    CZR_NuboUsb_Base::SlotWinUsb,     CZR_NuboUsb_Base::SlotSummaUsb,
+    CZR_NuboUsb_Base::SlotCdc,          CZR_NuboUsb_Base::SlotUsbPrinter, CZR_NuboUsb_Base::SlotPrinterRaw,
+    CZR_NuboUsb_Base::SlotSerial,       CZR_NuboUsb_Base::SlotBluetooth,  CZR_NuboUsb_Base::SlotBluetoothLE,
+    CZR_NuboUsb_Base::SlotCh375,        CZR_NuboUsb_Base::SlotFtdi,       CZR_NuboUsb_Base::SlotCp210x,
+    CZR_NuboUsb_Base::SlotLocalNetwork, CZR_NuboUsb_Base::SlotAirPrint,   CZR_NuboUsb_Base::SlotTcp,
+    CZR_NuboUsb_Base::SlotParallel,     CZR_NuboUsb_Base::SlotWinUsb,     CZR_NuboUsb_Base::SlotSummaUsb,
     CZR_NuboUsb_Base::SlotIOKit,
 };
 
@@ -34,7 +34,7 @@ struct UsbIds {
 constexpr int kCh341VendorId = 0x1A86;
 constexpr int kCh341ProductId = 0x5523;
 
-}  // namespace
+} // namespace
 
 CZR_NuboUsb_Base::~CZR_NuboUsb_Base()
 {
@@ -169,16 +169,26 @@ bool CZR_NuboUsb_Base::MakeTransportForPort(int32_t connectionKind, const CZR_De
     if (!saved.HasPort())
         return false;
     switch (connectionKind) {
-    case kConnectionUsb: return FindUsb(saved);
-    case kConnectionSerial: return MakeSerial(saved);
-    case kConnectionBluetooth: return MakeBluetooth(saved);
-    case kConnectionParallel: return MakeParallel(saved);
-    case kConnectionPrinter: return MakePrinterRaw(saved);
-    case kConnectionLocalNetwork: return MakeLocalNetwork(saved);
-    case kConnectionAirPrint: return MakeAirPrint(saved);
-    case kConnectionTcp: return MakeTcp(saved);
-    case kConnectionBluetoothLE: return MakeBluetoothLE(saved);
-    default: return false;
+    case kConnectionUsb:
+        return FindUsb(saved);
+    case kConnectionSerial:
+        return MakeSerial(saved);
+    case kConnectionBluetooth:
+        return MakeBluetooth(saved);
+    case kConnectionParallel:
+        return MakeParallel(saved);
+    case kConnectionPrinter:
+        return MakePrinterRaw(saved);
+    case kConnectionLocalNetwork:
+        return MakeLocalNetwork(saved);
+    case kConnectionAirPrint:
+        return MakeAirPrint(saved);
+    case kConnectionTcp:
+        return MakeTcp(saved);
+    case kConnectionBluetoothLE:
+        return MakeBluetoothLE(saved);
+    default:
+        return false;
     }
 }
 
@@ -334,8 +344,8 @@ bool CZR_NuboUsb_Base::FindAirPrint()
 
 bool CZR_NuboUsb_Base::FindCdc(CZR_NuboCutter* cutter)
 {
-    return SearchByIds(SlotCdc, std::make_unique<CZR_NuboDevice_GenericCDC>(cutter), CZR_NuboDevice_GenericCDC::kVendorId,
-                       CZR_NuboDevice_GenericCDC::kProductId, u"");
+    return SearchByIds(SlotCdc, std::make_unique<CZR_NuboDevice_GenericCDC>(cutter),
+                       CZR_NuboDevice_GenericCDC::kVendorId, CZR_NuboDevice_GenericCDC::kProductId, u"");
 }
 
 bool CZR_NuboUsb_Base::FindKnownUsbPrinter(CZR_NuboCutter* cutter)

@@ -31,7 +31,7 @@ uint32_t Total(uint32_t multiplier, uint32_t constant, int length)
     return multiplier * static_cast<uint32_t>(length > 0 ? length : 0) + constant;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<nubo::bluetooth::SerialLink> BluetoothSerialLinks()
 {
@@ -96,8 +96,8 @@ bool CZR_BluetoothDevice::OpenOnce(int& error)
 {
     const std::string path = port.path.ToUtf8String();
     if (nubo::bluetooth::IsAddress(path)) {
-        m_socket = nubo::bluetooth::ConnectRfcomm(path, port.number > 0 ? port.number : 1, kConnectTimeoutMs,
-                                                  cancel, error);
+        m_socket =
+            nubo::bluetooth::ConnectRfcomm(path, port.number > 0 ? port.number : 1, kConnectTimeoutMs, cancel, error);
         return m_socket >= 0;
     }
     error = path.empty() ? ENOENT : m_tty.Open(path);
@@ -115,7 +115,8 @@ bool CZR_BluetoothDevice::Open(const CZR_DeviceCommSettings& commSettings)
     }
     if (m_tty.IsOpen()) {
         // Bluetooth serial links run at 9600 baud whatever the model's record says.
-        nubo::serial::LineSettings line = ComLineSettings(settings.flow & (kFlowRtsCts | kFlowDsrDtr | kFlowXonXoff), 9600);
+        nubo::serial::LineSettings line =
+            ComLineSettings(settings.flow & (kFlowRtsCts | kFlowDsrDtr | kFlowXonXoff), 9600);
         std::string refusal;
         if (!m_tty.Apply(line, refusal)) {
             LogLine("BT port settings refused: %s", refusal.c_str());
@@ -220,7 +221,7 @@ bool CZR_BluetoothDevice::Read(uint8_t* buffer, int length, int* read)
 
 BluetoothDeviceList& BluetoothDeviceList::GetClassic()
 {
-    static BluetoothDeviceList* list = new BluetoothDeviceList();  // kept for the whole process
+    static BluetoothDeviceList* list = new BluetoothDeviceList(); // kept for the whole process
     return *list;
 }
 
@@ -248,7 +249,7 @@ const BluetoothDeviceList::Entry* BluetoothDeviceList::FindByName(const char16_t
 }
 
 const BluetoothDeviceList::Entry* BluetoothDeviceList::FindByNameAndAddress(const char16_t* name,
-                                                                           const char16_t* address) const
+                                                                            const char16_t* address) const
 {
     const std::u16string wantedName = name ? name : u"";
     const std::u16string wantedAddress = address ? address : u"";

@@ -37,8 +37,7 @@ bool SearchChannel(std::unique_ptr<CZR_BluetoothDevice>& channel, int vendorId, 
     return false;
 }
 
-template <typename Channel>
-bool ReadThrough(Channel* channel, uint8_t* buffer, int length, int* read)
+template <typename Channel> bool ReadThrough(Channel* channel, uint8_t* buffer, int length, int* read)
 {
     if (!channel) {
         if (read)
@@ -48,7 +47,7 @@ bool ReadThrough(Channel* channel, uint8_t* buffer, int length, int* read)
     return channel->Read(buffer, length, read);
 }
 
-}  // namespace
+} // namespace
 
 // --- Bluetooth
 

@@ -34,8 +34,7 @@ public:
     // Further tries of a piece the link would not take, each after the pause.
     static constexpr int kPieceRetries = 3;
 
-    explicit CZR_NuboDevice_GenericBluetoothLE(CZR_NuboCutter* ownerCutter)
-        : CZR_NuboDevice_GenericBase(ownerCutter) {}
+    explicit CZR_NuboDevice_GenericBluetoothLE(CZR_NuboCutter* ownerCutter) : CZR_NuboDevice_GenericBase(ownerCutter) {}
     ~CZR_NuboDevice_GenericBluetoothLE() override;
 
     bool FindDevice(int vendorId, int productId, const char16_t* text) override;

@@ -11,8 +11,7 @@ namespace {
 
 constexpr int kVendorSpecificClass = 0xFF;
 
-template <typename Channel>
-bool ForwardWrite(Channel* channel, const uint8_t* data, int length, int* written)
+template <typename Channel> bool ForwardWrite(Channel* channel, const uint8_t* data, int length, int* written)
 {
     if (!channel) {
         if (written)
@@ -22,8 +21,7 @@ bool ForwardWrite(Channel* channel, const uint8_t* data, int length, int* writte
     return channel->Write(data, length, written);
 }
 
-template <typename Channel>
-bool ForwardRead(Channel* channel, uint8_t* buffer, int length, int* read)
+template <typename Channel> bool ForwardRead(Channel* channel, uint8_t* buffer, int length, int* read)
 {
     if (!channel) {
         if (read)
@@ -33,7 +31,7 @@ bool ForwardRead(Channel* channel, uint8_t* buffer, int length, int* read)
     return channel->Read(buffer, length, read);
 }
 
-}  // namespace
+} // namespace
 
 // --- CP210x
 
@@ -227,13 +225,12 @@ bool CZR_UsbDeviceCh375::FindDevice(int vendorId, int productId, const char16_t*
         return false;
     int index = 0;
     for (const nubo::devtree::UsbDevice& device : nubo::devtree::ListUsbDevices()) {
-        bool vendorClass = std::any_of(device.interfaces.begin(), device.interfaces.end(),
-                                       [](const nubo::devtree::UsbInterface& interface) {
-                                           // No kernel driver knows the chip: a bound interface is
-                                           // some other vendor's device.
-                                           return interface.interfaceClass == kVendorSpecificClass &&
-                                                  interface.driver.empty();
-                                       });
+        bool vendorClass = std::any_of(
+            device.interfaces.begin(), device.interfaces.end(), [](const nubo::devtree::UsbInterface& interface) {
+                // No kernel driver knows the chip: a bound interface is
+                // some other vendor's device.
+                return interface.interfaceClass == kVendorSpecificClass && interface.driver.empty();
+            });
         if (!vendorClass || device.node.empty())
             continue;
         if (device.vendorId == vendorId && device.productId == productId) {
@@ -274,7 +271,8 @@ bool CZR_UsbDeviceCh375::WritePacket(const uint8_t* data, int length)
     std::memcpy(m_packet, data, static_cast<size_t>(length));
     size_t moved = 0;
     int error = 0;
-    if (m_channel.Write(m_packet, static_cast<size_t>(length), moved, kTimeoutMs, cancel, error) != nubo::io::IoStatus::Ok)
+    if (m_channel.Write(m_packet, static_cast<size_t>(length), moved, kTimeoutMs, cancel, error) !=
+        nubo::io::IoStatus::Ok)
         return false;
     if (m_acknowledged == 0 && !nubo::io::SleepFor(kFirstWritePauseMs, cancel))
         return false;

@@ -29,7 +29,9 @@ private:
 class CZR_NuboDevice_GenericSiliconLabsCP210 : public CZR_NuboDevice_GenericBase {
 public:
     explicit CZR_NuboDevice_GenericSiliconLabsCP210(CZR_NuboCutter* ownerCutter)
-        : CZR_NuboDevice_GenericBase(ownerCutter) {}
+        : CZR_NuboDevice_GenericBase(ownerCutter)
+    {
+    }
     ~CZR_NuboDevice_GenericSiliconLabsCP210() override;
 
     bool FindDevice(int vendorId, int productId, const char16_t* text) override;

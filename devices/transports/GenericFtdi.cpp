@@ -135,7 +135,8 @@ bool CZR_FtdiDll::SetDataCharacteristics(int dataBits, int stopBits, char parity
 
 bool CZR_FtdiDll::SetTimeouts(int readMs, int writeMs)
 {
-    m_channel.SetTimeouts(static_cast<uint32_t>(readMs > 0 ? readMs : 0), static_cast<uint32_t>(writeMs > 0 ? writeMs : 0));
+    m_channel.SetTimeouts(static_cast<uint32_t>(readMs > 0 ? readMs : 0),
+                          static_cast<uint32_t>(writeMs > 0 ? writeMs : 0));
     return true;
 }
 

@@ -22,7 +22,7 @@ bool IsUsbDeviceNode(const std::string& path)
     return path.rfind(prefix + "/bus/usb/", 0) == 0;
 }
 
-}  // namespace
+} // namespace
 
 CZR_NuboDevice_GenericPrinter::~CZR_NuboDevice_GenericPrinter()
 {
@@ -120,10 +120,11 @@ bool CZR_NuboDevice_GenericPrinter::Write(const uint8_t* data, int length, int* 
     if (m_usb.IsOpen()) {
         size_t count = 0;
         nubo::io::IoStatus status =
-            length < 0 ? nubo::io::IoStatus::Failed
-                       : m_usb.Write(data, static_cast<size_t>(length), count,
-                                     TransferTimeout(settings.writeTotalMultiplier, settings.writeTotalConstant, length),
-                                     cancel, error);
+            length < 0
+                ? nubo::io::IoStatus::Failed
+                : m_usb.Write(data, static_cast<size_t>(length), count,
+                              TransferTimeout(settings.writeTotalMultiplier, settings.writeTotalConstant, length),
+                              cancel, error);
         moved = static_cast<int>(count);
         ok = status == nubo::io::IoStatus::Ok;
     } else {

@@ -60,8 +60,9 @@ bool CZR_NuboDevice_GenericTcp::Write(const uint8_t* data, int length, int* writ
     if (!m_socket || length < 0 || (!data && length > 0))
         return false;
     size_t sent = 0;
-    bool ok = m_socket->Send(data, static_cast<size_t>(length), sent,
-                             TransferTimeout(settings.writeTotalMultiplier, settings.writeTotalConstant, length), cancel);
+    bool ok =
+        m_socket->Send(data, static_cast<size_t>(length), sent,
+                       TransferTimeout(settings.writeTotalMultiplier, settings.writeTotalConstant, length), cancel);
     if (written)
         *written = static_cast<int>(sent);
     if (!ok)
@@ -76,8 +77,9 @@ bool CZR_NuboDevice_GenericTcp::Read(uint8_t* buffer, int length, int* read)
     if (!m_socket || length < 0 || (!buffer && length > 0))
         return false;
     size_t got = 0;
-    bool ok = m_socket->Receive(buffer, static_cast<size_t>(length), got,
-                                TransferTimeout(settings.readTotalMultiplier, settings.readTotalConstant, length), cancel);
+    bool ok =
+        m_socket->Receive(buffer, static_cast<size_t>(length), got,
+                          TransferTimeout(settings.readTotalMultiplier, settings.readTotalConstant, length), cancel);
     if (read)
         *read = static_cast<int>(got);
     return ok;

@@ -75,9 +75,9 @@ bool CZR_NuboDevice_GenericUsb::Write(const uint8_t* data, int length, int* writ
         return false;
     size_t moved = 0;
     int error = 0;
-    nubo::io::IoStatus status =
-        m_channel.Write(data, static_cast<size_t>(length), moved,
-                        TransferTimeout(settings.writeTotalMultiplier, settings.writeTotalConstant, length), cancel, error);
+    nubo::io::IoStatus status = m_channel.Write(
+        data, static_cast<size_t>(length), moved,
+        TransferTimeout(settings.writeTotalMultiplier, settings.writeTotalConstant, length), cancel, error);
     if (written)
         *written = static_cast<int>(moved);
     return status == nubo::io::IoStatus::Ok;
@@ -91,9 +91,9 @@ bool CZR_NuboDevice_GenericUsb::Read(uint8_t* buffer, int length, int* read)
         return false;
     size_t got = 0;
     int error = 0;
-    nubo::io::IoStatus status =
-        m_channel.Read(buffer, static_cast<size_t>(length), got,
-                       TransferTimeout(settings.readTotalMultiplier, settings.readTotalConstant, length), cancel, error);
+    nubo::io::IoStatus status = m_channel.Read(
+        buffer, static_cast<size_t>(length), got,
+        TransferTimeout(settings.readTotalMultiplier, settings.readTotalConstant, length), cancel, error);
     if (read)
         *read = static_cast<int>(got);
     return status == nubo::io::IoStatus::Ok || status == nubo::io::IoStatus::TimedOut;

@@ -12,7 +12,7 @@ uint32_t Milliseconds(int32_t value)
     return static_cast<uint32_t>(std::max<int32_t>(value, 0));
 }
 
-}  // namespace
+} // namespace
 
 void ApplyCommTimeouts(nubo::serial::SerialPort& port, const CZR_DeviceCommSettings& settings)
 {

@@ -34,7 +34,7 @@ void TakeCandidate(const SerialPortCandidate& candidate, CZR_DevicePortInfo& por
     port.name.Assign(candidate.description.c_str());
 }
 
-}  // namespace
+} // namespace
 
 bool ContainsNoCase(const std::u16string& text, const std::u16string& part)
 {

@@ -21,7 +21,7 @@ public:
     bool flagA = false;
     bool flagB = false;
     bool flagC = false;
-    const CZR_NuboObject* stoneShape = nullptr;  // not owned
+    const CZR_NuboObject* stoneShape = nullptr; // not owned
 };
 
 class CZR_NuboLatticeSettings {
@@ -47,7 +47,7 @@ public:
     double spacing = 0.1;
     int32_t extraDirections = 0;
     bool flagA = false;
-    bool keepOutline = false;  // the object's own outline is cut together with the lines
+    bool keepOutline = false; // the object's own outline is cut together with the lines
 };
 
 class CZR_NuboPierceSettings {

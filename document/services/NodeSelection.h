@@ -28,8 +28,8 @@ public:
 
 class CZR_NuboNodeSelection {
 public:
-    static constexpr uint32_t kToggle = 1;          // a second select of an anchor deselects it
-    static constexpr uint32_t kRefuseControls = 2;  // control points select nothing
+    static constexpr uint32_t kToggle = 1; // a second select of an anchor deselects it
+    static constexpr uint32_t kRefuseControls = 2; // control points select nothing
 
     CZR_NuboNodeSelection() = default;
     // Frees the entries only: the nodes they name may be gone already.

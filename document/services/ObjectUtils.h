@@ -9,8 +9,8 @@ class CZR_NuboObject;
 
 // Parameters of an outward offset, in this order.
 struct NuboOffsetParameters {
-    int32_t joinType = 1;  // 0 square, 1 round, 2 miter
-    double distance = 0.0;  // document units
+    int32_t joinType = 1; // 0 square, 1 round, 2 miter
+    double distance = 0.0; // document units
     double miterLimit = 8.0;
     double tolerance = 0.1;
     bool flagA = true;

@@ -34,7 +34,7 @@ public:
     void ClearHelpFiles() { helpFiles.clear(); }
 
     FilePath firstPath;
-    int32_t cutType = 0;  // 0 cut, 1 print-and-cut, 2 pattern, 3 font, 4 draw
+    int32_t cutType = 0; // 0 cut, 1 print-and-cut, 2 pattern, 3 font, 4 draw
     WideStringBuffer title;
     WideStringBuffer author;
     WideStringBuffer category;
@@ -45,7 +45,7 @@ public:
     WideStringBuffer notes;
     uint32_t projectId = 0;
     std::vector<std::unique_ptr<CZR_NuboProjectAttachment>> attachments;
-    int32_t helpKind = 0;  // 0 none, 1 text, 2 HTML files
+    int32_t helpKind = 0; // 0 none, 1 text, 2 HTML files
     WideStringBuffer helpText;
     std::vector<FilePath> helpFiles;
     FilePath secondPath;

@@ -26,9 +26,9 @@ constexpr int32_t kTextLayoutArched = 3;
 
 // The text panel's and the arched-text option bar's current choices, read when a new text is made.
 struct CurrentTextOptions {
-    int32_t justification = 0;  // 0 left, 1 centre, 2 right
+    int32_t justification = 0; // 0 left, 1 centre, 2 right
     double archRadius = 3.0;
-    int32_t archDirection = 0;  // 0 normal, 1 reversed
+    int32_t archDirection = 0; // 0 normal, 1 reversed
 };
 CurrentTextOptions& GetCurrentTextOptions();
 

@@ -15,7 +15,7 @@ struct CZR_NuboTile {
     int32_t right = 0;
     int32_t bottom = 0;
     int32_t flag = 0;
-    CZR_NuboTileLayout* layout = nullptr;  // not owned
+    CZR_NuboTileLayout* layout = nullptr; // not owned
 };
 
 class CZR_NuboTileLayout {
@@ -32,7 +32,7 @@ public:
     }
 
     std::vector<CZR_NuboTile> tiles;
-    double overlapX = 0.0;  // inches
+    double overlapX = 0.0; // inches
     double overlapY = 0.0;
     bool useOverlapX = false;
     bool useOverlapY = false;

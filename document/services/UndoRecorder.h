@@ -15,12 +15,12 @@ class CZR_NuboPage;
 
 // Where a layer stood in its page, taken before the layer was added or taken out.
 struct NuboLayerPlace {
-    int32_t pageNumber = 0;        // the page number of the object's page (0 without a page)
-    double insertionX = 0.0;       // the document's insertion point, inches
+    int32_t pageNumber = 0; // the page number of the object's page (0 without a page)
+    double insertionX = 0.0; // the document's insertion point, inches
     double insertionY = 0.0;
     bool hasParent = false;
-    int32_t parentId = 0;          // object id of the parent
-    long index = -1;               // the object's index in the parent; -1 without a parent
+    int32_t parentId = 0; // object id of the parent
+    long index = -1; // the object's index in the parent; -1 without a parent
 };
 
 class NuboUndoRecorder {

@@ -7,9 +7,15 @@
 
 namespace {
 
-LivarotPoint Normal(LivarotPoint d) { return {d.y, -d.x}; }
+LivarotPoint Normal(LivarotPoint d)
+{
+    return {d.y, -d.x};
+}
 
-int AddPoint(Shape* shape, LivarotPoint p) { return shape->AppendPoint(p.x, p.y); }
+int AddPoint(Shape* shape, LivarotPoint p)
+{
+    return shape->AppendPoint(p.x, p.y);
+}
 
 // side: +1 for an inset, -1 for an outset. The chain of join edges runs from the first point to the
 // last: v-side to u-side for an inset, u-side to v-side for an outset.
@@ -22,7 +28,8 @@ void JoinCorner(JoinInput& in, Shape* shape, int style, double side)
     const double c = Cross(in.u, in.v);
     auto addEdge = [&](int a, int b) {
         const int e = shape->AppendEdge(a, b);
-        if (e >= 0 && shape->HasBackData()) shape->backData[e] = {in.pathId, in.pieceId, in.parameter, in.parameter};
+        if (e >= 0 && shape->HasBackData())
+            shape->backData[e] = {in.pathId, in.pieceId, in.parameter, in.parameter};
         return e;
     };
     const LivarotPoint uSide = p + side * w * nu;
@@ -73,7 +80,8 @@ void JoinCorner(JoinInput& in, Shape* shape, int style, double side)
         const LivarotPoint d = sumLength < 1e-7 ? LivarotPoint{0.0, 0.0} : sum / sumLength;
         const double cosine = Dot(d, nv);
         const double dv = std::fabs(Dot(d, in.v));
-        if (!(cosine > 0.0) || !(dv > 1e-12)) break;
+        if (!(cosine > 0.0) || !(dv > 1e-12))
+            break;
         const double tipDistance = w / cosine;
         const double limit = std::max(in.miterLimit, w * cosine);
         if (tipDistance <= limit) {
@@ -107,9 +115,15 @@ void JoinCorner(JoinInput& in, Shape* shape, int style, double side)
 
 } // namespace
 
-void JoinCornerForInset(JoinInput& input, Shape* shape, int style) { JoinCorner(input, shape, style, 1.0); }
+void JoinCornerForInset(JoinInput& input, Shape* shape, int style)
+{
+    JoinCorner(input, shape, style, 1.0);
+}
 
-void JoinCornerForOutset(JoinInput& input, Shape* shape, int style) { JoinCorner(input, shape, style, -1.0); }
+void JoinCornerForOutset(JoinInput& input, Shape* shape, int style)
+{
+    JoinCorner(input, shape, style, -1.0);
+}
 
 void JoinRoundArc(Shape* shape, int first, int last, LivarotPoint firstPosition, LivarotPoint lastPosition,
                   LivarotPoint firstNormal, LivarotPoint lastNormal, LivarotPoint centre, float width)

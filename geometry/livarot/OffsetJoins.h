@@ -7,14 +7,14 @@
 class Shape;
 
 struct JoinInput {
-    int firstIndex = -1;   // out: the point offset from direction u
-    int secondIndex = -1;  // out: the point offset from direction v
+    int firstIndex = -1; // out: the point offset from direction u
+    int secondIndex = -1; // out: the point offset from direction v
     int pathId = -1;
     int pieceId = 0;
-    double width = 0.0;    // positive
+    double width = 0.0; // positive
     LivarotPoint position; // the corner point
-    LivarotPoint u;        // unit direction of the edge arriving at the corner
-    LivarotPoint v;        // unit direction of the edge leaving it
+    LivarotPoint u; // unit direction of the edge arriving at the corner
+    LivarotPoint v; // unit direction of the edge leaving it
     double miterLimit = 0.0;
     double parameter = 0.0;
 };

@@ -20,19 +20,40 @@ void PathDescr::Transform(const LivarotMatrix&) {}
 
 void PathDescr::Dump(std::ostream&) const {}
 
-std::unique_ptr<PathDescr> PathDescrMoveTo::Clone() const { return std::make_unique<PathDescrMoveTo>(*this); }
+std::unique_ptr<PathDescr> PathDescrMoveTo::Clone() const
+{
+    return std::make_unique<PathDescrMoveTo>(*this);
+}
 
-void PathDescrMoveTo::Transform(const LivarotMatrix& m) { p = MapPoint(m, p); }
+void PathDescrMoveTo::Transform(const LivarotMatrix& m)
+{
+    p = MapPoint(m, p);
+}
 
-void PathDescrMoveTo::Dump(std::ostream& out) const { out << "  m " << p.x << " " << p.y; }
+void PathDescrMoveTo::Dump(std::ostream& out) const
+{
+    out << "  m " << p.x << " " << p.y;
+}
 
-std::unique_ptr<PathDescr> PathDescrLineTo::Clone() const { return std::make_unique<PathDescrLineTo>(*this); }
+std::unique_ptr<PathDescr> PathDescrLineTo::Clone() const
+{
+    return std::make_unique<PathDescrLineTo>(*this);
+}
 
-void PathDescrLineTo::Transform(const LivarotMatrix& m) { p = MapPoint(m, p); }
+void PathDescrLineTo::Transform(const LivarotMatrix& m)
+{
+    p = MapPoint(m, p);
+}
 
-void PathDescrLineTo::Dump(std::ostream& out) const { out << "  l " << p.x << " " << p.y; }
+void PathDescrLineTo::Dump(std::ostream& out) const
+{
+    out << "  l " << p.x << " " << p.y;
+}
 
-std::unique_ptr<PathDescr> PathDescrCubicTo::Clone() const { return std::make_unique<PathDescrCubicTo>(*this); }
+std::unique_ptr<PathDescr> PathDescrCubicTo::Clone() const
+{
+    return std::make_unique<PathDescrCubicTo>(*this);
+}
 
 void PathDescrCubicTo::Transform(const LivarotMatrix& m)
 {
@@ -44,11 +65,14 @@ void PathDescrCubicTo::Transform(const LivarotMatrix& m)
 
 void PathDescrCubicTo::Dump(std::ostream& out) const
 {
-    out << "  c " << p.x << " " << p.y << " " << startTangent.x << " " << startTangent.y << " " << endTangent.x
-        << " " << endTangent.y << " ";
+    out << "  c " << p.x << " " << p.y << " " << startTangent.x << " " << startTangent.y << " " << endTangent.x << " "
+        << endTangent.y << " ";
 }
 
-std::unique_ptr<PathDescr> PathDescrClose::Clone() const { return std::make_unique<PathDescrClose>(*this); }
+std::unique_ptr<PathDescr> PathDescrClose::Clone() const
+{
+    return std::make_unique<PathDescrClose>(*this);
+}
 
 Path::Path() = default;
 
@@ -71,21 +95,24 @@ int Path::MoveTo(LivarotPoint p)
 
 int Path::LineTo(LivarotPoint p)
 {
-    if (!subpathOpen) return MoveTo(p);
+    if (!subpathOpen)
+        return MoveTo(p);
     commands.push_back(std::make_unique<PathDescrLineTo>(p));
     return static_cast<int>(commands.size()) - 1;
 }
 
 int Path::CubicTo(LivarotPoint p, LivarotPoint startTangent, LivarotPoint endTangent)
 {
-    if (!subpathOpen) return MoveTo(p);
+    if (!subpathOpen)
+        return MoveTo(p);
     commands.push_back(std::make_unique<PathDescrCubicTo>(p, startTangent, endTangent));
     return static_cast<int>(commands.size()) - 1;
 }
 
 int Path::Close()
 {
-    if (!subpathOpen) return -1;
+    if (!subpathOpen)
+        return -1;
     commands.push_back(std::make_unique<PathDescrClose>());
     subpathOpen = false;
     moveIndex = -1;

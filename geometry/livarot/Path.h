@@ -31,7 +31,7 @@ public:
     int Kind() const { return flags & 0xF; }
 
     int flags;
-    int associated = -1;  // polyline point where the command ends (plain and even flattening)
+    int associated = -1; // polyline point where the command ends (plain and even flattening)
     double startParameter = 0.0;
     double endParameter = 1.0;
 };
@@ -59,7 +59,9 @@ public:
 class PathDescrCubicTo : public PathDescr {
 public:
     PathDescrCubicTo(LivarotPoint point, LivarotPoint start, LivarotPoint end)
-        : PathDescr(CUBICTO), p(point), startTangent(start), endTangent(end) {}
+        : PathDescr(CUBICTO), p(point), startTangent(start), endTangent(end)
+    {
+    }
     std::unique_ptr<PathDescr> Clone() const override;
     void Transform(const LivarotMatrix& m) override;
     void Dump(std::ostream& out) const override;
@@ -79,7 +81,7 @@ struct PolylinePoint {
     int kind = LINE;
     double x = 0.0;
     double y = 0.0;
-    int sourceCommand = -1;       // command that produced the point, -1 without sources
+    int sourceCommand = -1; // command that produced the point, -1 without sources
     double sourceParameter = 0.0; // position along that command, in [0, 1]
 };
 
@@ -91,7 +93,12 @@ struct PathFitCache {
     std::vector<double> x, y, scratch, parameters, segmentLengths;
     double totalLength = 0.0;
 
-    void Reset() { trialCount = 0; loaded = 0; totalLength = 0.0; }
+    void Reset()
+    {
+        trialCount = 0;
+        loaded = 0;
+        totalLength = 0.0;
+    }
     void Grow(int needed);
 };
 
@@ -126,10 +133,10 @@ public:
 
     // Building blocks, public so their rules can be exercised on their own.
     int AppendPoint(int kind, double x, double y, int sourceCommand = -1, double sourceParameter = 0.0);
-    void SubdivideCubic(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, LivarotPoint t1, int depth,
-                        double threshold, double maxChord);
-    void SubdivideCubicWithSources(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, LivarotPoint t1,
-                                   int depth, double threshold, int command, double ta, double tb);
+    void SubdivideCubic(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, LivarotPoint t1, int depth, double threshold,
+                        double maxChord);
+    void SubdivideCubicWithSources(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, LivarotPoint t1, int depth,
+                                   double threshold, int command, double ta, double tb);
     void SimplifyRun(double threshold, int first, int count);
     bool TryFit(int first, int count, PathFitCache& cache, PathDescrCubicTo& cubic, double threshold);
     void FitStretch(int first, int count, PathDescrCubicTo& cubic, double threshold);
@@ -143,8 +150,7 @@ private:
 
 // Least-squares inner control points of a cubic through x[0] and x[count-1] at the given
 // parameters; writes the tangents of cubic (zero on failure).
-bool FitControlPoints(LivarotPoint first, const double* x, const double* y, double* scratch,
-                      const double* parameters, int count, PathDescrCubicTo& cubic);
+bool FitControlPoints(LivarotPoint first, const double* x, const double* y, double* scratch, const double* parameters,
+                      int count, PathDescrCubicTo& cubic);
 // One Newton-Raphson step of t for the point q on the Bezier p0, c1, c2, p3.
-double RefineParameter(LivarotPoint q, LivarotPoint p0, LivarotPoint c1, LivarotPoint c2, LivarotPoint p3,
-                       double t);
+double RefineParameter(LivarotPoint q, LivarotPoint p0, LivarotPoint c1, LivarotPoint c2, LivarotPoint p3, double t);

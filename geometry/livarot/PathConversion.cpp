@@ -19,7 +19,8 @@ constexpr double kSamePoint = 1e-5;
 
 int Path::AppendPoint(int kind, double x, double y, int sourceCommand, double sourceParameter)
 {
-    if (kind != PolylinePoint::MOVE && !points.empty() && points.back().x == x && points.back().y == y) return -1;
+    if (kind != PolylinePoint::MOVE && !points.empty() && points.back().x == x && points.back().y == y)
+        return -1;
     PolylinePoint point;
     point.kind = kind;
     point.x = x;
@@ -32,20 +33,32 @@ int Path::AppendPoint(int kind, double x, double y, int sourceCommand, double so
     return static_cast<int>(points.size()) - 1;
 }
 
-void Path::FlattenWithSources(double threshold) { Convert(ConversionMode::Sources, threshold); }
+void Path::FlattenWithSources(double threshold)
+{
+    Convert(ConversionMode::Sources, threshold);
+}
 
-void Path::Flatten(double threshold) { Convert(ConversionMode::Plain, threshold); }
+void Path::Flatten(double threshold)
+{
+    Convert(ConversionMode::Plain, threshold);
+}
 
-void Path::FlattenEvenly(double threshold) { Convert(ConversionMode::Evenly, threshold); }
+void Path::FlattenEvenly(double threshold)
+{
+    Convert(ConversionMode::Evenly, threshold);
+}
 
 void Path::AppendEvenPoints(LivarotPoint from, LivarotPoint to, double threshold)
 {
     // A threshold of zero or less (or NaN) would never reach the end: no even points then.
-    if (!(threshold > 0.0)) return;
+    if (!(threshold > 0.0))
+        return;
     const double length = Length(to - from);
-    if (!std::isfinite(length) || !(length > threshold)) return;
+    if (!std::isfinite(length) || !(length > threshold))
+        return;
     double step = threshold;
-    if (length / step > kMaxEvenPointsPerSegment) step = length / kMaxEvenPointsPerSegment;
+    if (length / step > kMaxEvenPointsPerSegment)
+        step = length / kMaxEvenPointsPerSegment;
     for (double d = step; d < length; d += step) {
         const LivarotPoint p = ((length - d) * from + d * to) / length;
         AppendPoint(PolylinePoint::LINE, p.x, p.y);
@@ -60,7 +73,8 @@ void Path::Convert(ConversionMode mode, double threshold)
     hasSources = mode == ConversionMode::Sources;
     const bool recordAssociated = mode != ConversionMode::Sources;
     const int count = static_cast<int>(commands.size());
-    if (count == 0) return;
+    if (count == 0)
+        return;
 
     LivarotPoint current{0.0, 0.0};
     int startCommand = 0;
@@ -69,7 +83,8 @@ void Path::Convert(ConversionMode mode, double threshold)
         startCommand = 1;
     }
     int lastMove = AppendPoint(PolylinePoint::MOVE, current.x, current.y, 0, 0.0);
-    if (recordAssociated) commands[0]->associated = lastMove;
+    if (recordAssociated)
+        commands[0]->associated = lastMove;
 
     const double maxChord = mode == ConversionMode::Evenly ? 4.0 * threshold : -1.0;
     for (int i = startCommand; i < count; i++) {
@@ -79,7 +94,8 @@ void Path::Convert(ConversionMode mode, double threshold)
         case PathDescr::MOVETO:
             target = static_cast<const PathDescrMoveTo&>(command).p;
             lastMove = AppendPoint(PolylinePoint::MOVE, target.x, target.y, i, 0.0);
-            if (recordAssociated) command.associated = lastMove;
+            if (recordAssociated)
+                command.associated = lastMove;
             break;
         case PathDescr::LINETO:
         case PathDescr::CLOSE:
@@ -92,30 +108,33 @@ void Path::Convert(ConversionMode mode, double threshold)
                 const auto& cubic = static_cast<const PathDescrCubicTo&>(command);
                 target = cubic.p;
                 if (mode == ConversionMode::Sources) {
-                    SubdivideCubicWithSources(current, cubic.startTangent, target, cubic.endTangent,
-                                              kSubdivisionDepth, threshold, i, 0.0, 1.0);
+                    SubdivideCubicWithSources(current, cubic.startTangent, target, cubic.endTangent, kSubdivisionDepth,
+                                              threshold, i, 0.0, 1.0);
                 } else {
-                    SubdivideCubic(current, cubic.startTangent, target, cubic.endTangent, kSubdivisionDepth,
-                                   threshold, maxChord);
+                    SubdivideCubic(current, cubic.startTangent, target, cubic.endTangent, kSubdivisionDepth, threshold,
+                                   maxChord);
                 }
             }
             if (mode == ConversionMode::Evenly && command.Kind() != PathDescr::CUBICTO)
                 AppendEvenPoints(current, target, threshold);
             const int index = AppendPoint(PolylinePoint::LINE, target.x, target.y, i, 1.0);
-            if (recordAssociated) command.associated = index >= 0 ? index : (i > 0 ? commands[i - 1]->associated : 0);
+            if (recordAssociated)
+                command.associated = index >= 0 ? index : (i > 0 ? commands[i - 1]->associated : 0);
             break;
         }
         default:
             continue;
         }
-        if (mode != ConversionMode::Evenly || MaxAbsDiff(target, current) > kSamePoint) current = target;
+        if (mode != ConversionMode::Evenly || MaxAbsDiff(target, current) > kSamePoint)
+            current = target;
     }
 }
 
 void Path::SubdivideCubic(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, LivarotPoint t1, int depth,
                           double threshold, double maxChord)
 {
-    if (depth <= 0) return;
+    if (depth <= 0)
+        return;
     const LivarotPoint chord = p1 - p0;
     const double length = Length(chord);
     bool flat;
@@ -123,9 +142,11 @@ void Path::SubdivideCubic(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, Liv
         flat = SquaredLength(t0) < threshold && SquaredLength(t1) < threshold;
     } else {
         flat = std::fabs(Cross(t0, chord)) / length < threshold && std::fabs(Cross(t1, chord)) / length < threshold;
-        if (flat && maxChord > 0.0 && length > maxChord) flat = false;
+        if (flat && maxChord > 0.0 && length > maxChord)
+            flat = false;
     }
-    if (flat) return;
+    if (flat)
+        return;
     const LivarotPoint middle = 0.5 * (p0 + p1) + (t0 - t1) / 8.0;
     const LivarotPoint middleTangent = 0.75 * (p1 - p0) - (t0 + t1) / 8.0;
     SubdivideCubic(p0, 0.5 * t0, middle, 0.5 * middleTangent, depth - 1, threshold, maxChord);
@@ -133,10 +154,11 @@ void Path::SubdivideCubic(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, Liv
     SubdivideCubic(middle, 0.5 * middleTangent, p1, 0.5 * t1, depth - 1, threshold, maxChord);
 }
 
-void Path::SubdivideCubicWithSources(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, LivarotPoint t1,
-                                     int depth, double threshold, int command, double ta, double tb)
+void Path::SubdivideCubicWithSources(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, LivarotPoint t1, int depth,
+                                     double threshold, int command, double ta, double tb)
 {
-    if (depth <= 0) return;
+    if (depth <= 0)
+        return;
     const LivarotPoint chord = p1 - p0;
     const double length = Length(chord);
     bool flat;
@@ -145,7 +167,8 @@ void Path::SubdivideCubicWithSources(LivarotPoint p0, LivarotPoint t0, LivarotPo
     } else {
         flat = std::fabs(Cross(t0, chord)) / length < threshold && std::fabs(Cross(t1, chord)) / length < threshold;
     }
-    if (flat) return;
+    if (flat)
+        return;
     const LivarotPoint middle = 0.5 * (p0 + p1) + (t0 - t1) / 8.0;
     const LivarotPoint middleTangent = 0.75 * (p1 - p0) - (t0 + t1) / 8.0;
     const double tm = 0.5 * (ta + tb);
@@ -156,12 +179,16 @@ void Path::SubdivideCubicWithSources(LivarotPoint p0, LivarotPoint t0, LivarotPo
 
 void Path::AddToShape(Shape* shape) const
 {
-    if (shape == nullptr) return;
+    if (shape == nullptr)
+        return;
     const int n = static_cast<int>(points.size());
     shape->Clear(n, n);
-    if (n < 2) return;
-    if (hasSources && !shape->HasBackData()) shape->SetBackData(true);
-    for (const PolylinePoint& p : points) shape->AppendPoint(p.x, p.y);
+    if (n < 2)
+        return;
+    if (hasSources && !shape->HasBackData())
+        shape->SetBackData(true);
+    for (const PolylinePoint& p : points)
+        shape->AppendPoint(p.x, p.y);
 
     auto at = [&](int i) { return LivarotPoint{points[i].x, points[i].y}; };
     int start = 0;
@@ -188,9 +215,11 @@ void Path::AddToShape(Shape* shape) const
             closed = false;
             continue;
         }
-        if (!(MaxAbsDiff(at(i), at(last)) >= kSamePoint)) continue;
+        if (!(MaxAbsDiff(at(i), at(last)) >= kSamePoint))
+            continue;
         const int e = shape->AppendEdge(last, i);
-        if (e < 0) continue;
+        if (e < 0)
+            continue;
         if (hasSources && shape->HasBackData()) {
             const double startParameter =
                 points[last].sourceCommand == points[i].sourceCommand ? points[last].sourceParameter : 0.0;

@@ -36,7 +36,8 @@ double FitError(const double* x, const double* y, const double* parameters, cons
         }
         error /= totalLength;
     } else {
-        for (int i = 1; i <= count - 2; i++) error += squaredDistance(i);
+        for (int i = 1; i <= count - 2; i++)
+            error += squaredDistance(i);
     }
     return error;
 }
@@ -54,7 +55,8 @@ void RefineFit(const double* x, const double* y, double* scratch, double* parame
     const LivarotPoint c2 = p3 - firstEnd / 3.0;
     for (int i = 1; i <= count - 2; i++) {
         parameters[i] = RefineParameter({x[i], y[i]}, p0, c1, c2, p3, parameters[i]);
-        if (parameters[i - 1] > parameters[i]) parameters[i] = parameters[i - 1];
+        if (parameters[i - 1] > parameters[i])
+            parameters[i] = parameters[i - 1];
     }
     if (!FitControlPoints(p0, x, y, scratch, parameters, count, cubic)) {
         cubic.startTangent = firstStart;
@@ -71,8 +73,8 @@ void RefineFit(const double* x, const double* y, double* scratch, double* parame
 
 } // namespace
 
-bool FitControlPoints(LivarotPoint first, const double* x, const double* y, double* scratch,
-                      const double* parameters, int count, PathDescrCubicTo& cubic)
+bool FitControlPoints(LivarotPoint first, const double* x, const double* y, double* scratch, const double* parameters,
+                      int count, PathDescrCubicTo& cubic)
 {
     const LivarotPoint p3{x[count - 1], y[count - 1]};
     double m11 = 0.0, m12 = 0.0, m22 = 0.0;
@@ -122,13 +124,15 @@ double RefineParameter(LivarotPoint q, LivarotPoint p0, LivarotPoint c1, Livarot
     const LivarotPoint d = (c1 - p0) * (u * u) + (c2 - c1) * (2.0 * t * u) + (p3 - c2) * (t * t);
     const LivarotPoint s = (p0 - 2.0 * c1 + c2) * u + (c1 - 2.0 * c2 + p3) * t;
     const double den = 18.0 * SquaredLength(d) - 12.0 * Dot(a, s);
-    if (std::fabs(den) > 1e-7) return t + 6.0 * Dot(a, d) / den;
+    if (std::fabs(den) > 1e-7)
+        return t + 6.0 * Dot(a, d) / den;
     return t;
 }
 
 void PathFitCache::Grow(int needed)
 {
-    if (needed < capacity) return;
+    if (needed < capacity)
+        return;
     capacity = 2 * needed + 1;
     x.resize(capacity);
     y.resize(capacity);
@@ -140,12 +144,14 @@ void PathFitCache::Grow(int needed)
 int Path::Simplify(double threshold)
 {
     const int count = static_cast<int>(points.size());
-    if (count < 2) return count;
+    if (count < 2)
+        return count;
     Clear();
     int start = 0;
     while (start < count) {
         int end = start + 1;
-        while (end < count && points[end].kind != PolylinePoint::MOVE) end++;
+        while (end < count && points[end].kind != PolylinePoint::MOVE)
+            end++;
         SimplifyRun(threshold, start, end - start);
         start = end;
     }
@@ -154,7 +160,8 @@ int Path::Simplify(double threshold)
 
 void Path::SimplifyRun(double threshold, int first, int count)
 {
-    if (count < 2) return;
+    if (count < 2)
+        return;
     auto at = [&](int i) { return LivarotPoint{points[first + i].x, points[first + i].y}; };
     MoveTo(at(0));
     PathFitCache cache;
@@ -168,7 +175,8 @@ void Path::SimplifyRun(double threshold, int first, int count)
         int c = 2;
         for (int step = 64; step >= 1; step /= 2) {
             for (;;) {
-                if (e + step >= count) break;
+                if (e + step >= count)
+                    break;
                 if (TryFit(first + s, c + step, cache, cubic, threshold)) {
                     e += step;
                     c += step;
@@ -185,7 +193,8 @@ void Path::SimplifyRun(double threshold, int first, int count)
             CubicTo(lastEnd, cubic.startTangent, cubic.endTangent);
         s = e;
     }
-    if (MaxAbsDiff(lastEnd, at(0)) < 1e-5) Close();
+    if (MaxAbsDiff(lastEnd, at(0)) < 1e-5)
+        Close();
 }
 
 bool Path::TryFit(int first, int count, PathFitCache& cache, PathDescrCubicTo& cubic, double threshold)
@@ -194,7 +203,8 @@ bool Path::TryFit(int first, int count, PathFitCache& cache, PathDescrCubicTo& c
     auto point = [&](int i) { return LivarotPoint{points[first + i].x, points[first + i].y}; };
     if (count > cache.loaded) {
         double oldTotal = 0.0;
-        for (int i = 0; i < cache.loaded; i++) oldTotal += cache.segmentLengths[i];
+        for (int i = 0; i < cache.loaded; i++)
+            oldTotal += cache.segmentLengths[i];
         for (int i = cache.loaded; i < count; i++) {
             const LivarotPoint p = point(i);
             cache.x[i] = p.x;
@@ -202,23 +212,27 @@ bool Path::TryFit(int first, int count, PathFitCache& cache, PathDescrCubicTo& c
             cache.segmentLengths[i] = i == 0 ? 0.0 : Length(p - point(i - 1));
         }
         double newTotal = 0.0;
-        for (int i = 0; i < count; i++) newTotal += cache.segmentLengths[i];
+        for (int i = 0; i < count; i++)
+            newTotal += cache.segmentLengths[i];
         if (newTotal > 0.0) {
             const double scale = oldTotal / newTotal;
-            for (int i = 0; i < cache.loaded; i++) cache.parameters[i] *= scale;
+            for (int i = 0; i < cache.loaded; i++)
+                cache.parameters[i] *= scale;
             double cumulative = oldTotal;
             for (int i = cache.loaded; i < count; i++) {
                 cumulative += cache.segmentLengths[i];
                 cache.parameters[i] = (i == 0 ? 0.0 : cumulative) / newTotal;
             }
         } else {
-            for (int i = 0; i < count; i++) cache.parameters[i] = 0.0;
+            for (int i = 0; i < count; i++)
+                cache.parameters[i] = 0.0;
         }
         cache.loaded = count;
         cache.totalLength = newTotal;
     } else {
         double total = 0.0;
-        for (int i = 0; i < count; i++) total += cache.segmentLengths[i];
+        for (int i = 0; i < count; i++)
+            total += cache.segmentLengths[i];
         if (count != cache.trialCount) {
             double cumulative = 0.0;
             for (int i = 0; i < count; i++) {
@@ -232,8 +246,10 @@ bool Path::TryFit(int first, int count, PathFitCache& cache, PathDescrCubicTo& c
 
     cubic.p = point(count - 1);
     cubic.startTangent = cubic.endTangent = {0.0, 0.0};
-    if (count <= 2) return true;
-    if (cache.totalLength < 1e-4) return true;
+    if (count <= 2)
+        return true;
+    if (cache.totalLength < 1e-4)
+        return true;
     return TryFitCubic(first, count, cache, cubic, threshold);
 }
 
@@ -252,10 +268,11 @@ bool Path::TryFitCubic(int first, int count, PathFitCache& cache, PathDescrCubic
     if (!FitControlPoints(p0, cache.x.data(), cache.y.data(), cache.scratch.data(), cache.parameters.data(), count,
                           cubic))
         return false;
-    const double firstError = FitError(cache.x.data(), cache.y.data(), cache.parameters.data(),
-                                       cache.segmentLengths.data(), count, cache.totalLength,
-                                       p0 + cubic.startTangent / 3.0, p3 - cubic.endTangent / 3.0);
-    if (!(firstError < threshold * threshold)) return false;
+    const double firstError =
+        FitError(cache.x.data(), cache.y.data(), cache.parameters.data(), cache.segmentLengths.data(), count,
+                 cache.totalLength, p0 + cubic.startTangent / 3.0, p3 - cubic.endTangent / 3.0);
+    if (!(firstError < threshold * threshold))
+        return false;
     RefineFit(cache.x.data(), cache.y.data(), cache.scratch.data(), cache.parameters.data(),
               cache.segmentLengths.data(), count, cache.totalLength, firstError, cubic);
     return true;
@@ -263,7 +280,8 @@ bool Path::TryFitCubic(int first, int count, PathFitCache& cache, PathDescrCubic
 
 void Path::FitStretch(int first, int count, PathDescrCubicTo& cubic, double threshold)
 {
-    if (count <= 2) return;
+    if (count <= 2)
+        return;
     auto point = [&](int i) { return LivarotPoint{points[first + i].x, points[first + i].y}; };
     cubic.p = point(count - 1);
     cubic.startTangent = cubic.endTangent = {0.0, 0.0};
@@ -281,7 +299,8 @@ void Path::FitStretch(int first, int count, PathDescrCubicTo& cubic, double thre
         segmentLengths[i] = i == 0 ? 0.0 : Length(p - point(i - 1));
         total += segmentLengths[i];
     }
-    if (!(total >= 1e-5)) return;
+    if (!(total >= 1e-5))
+        return;
     double cumulative = 0.0;
     for (int i = 0; i < count; i++) {
         cumulative += segmentLengths[i];
@@ -289,7 +308,8 @@ void Path::FitStretch(int first, int count, PathDescrCubicTo& cubic, double thre
     }
     const LivarotPoint p0 = point(0);
     const LivarotPoint p3 = point(count - 1);
-    if (!FitControlPoints(p0, x.data(), y.data(), scratch.data(), parameters.data(), count, cubic)) return;
+    if (!FitControlPoints(p0, x.data(), y.data(), scratch.data(), parameters.data(), count, cubic))
+        return;
     const double firstError = FitError(x.data(), y.data(), parameters.data(), segmentLengths.data(), count, total,
                                        p0 + cubic.startTangent / 3.0, p3 - cubic.endTangent / 3.0);
     if (firstError < threshold * threshold)

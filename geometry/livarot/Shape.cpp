@@ -11,28 +11,33 @@ double RoundToGrid(double value)
 {
     const double scaled = value * 32.0 + 0.5;
     // Outside the 32-bit grid the truncation is undefined; the sweep refuses such input beforehand.
-    if (!(scaled > -2147483648.0 && scaled < 2147483647.0)) return value;
+    if (!(scaled > -2147483648.0 && scaled < 2147483647.0))
+        return value;
     return static_cast<double>(static_cast<int32_t>(scaled)) / 32.0;
 }
 
 double SnapToSweepGrid(double value)
 {
     const double scaled = value * 32.0 + 0.5;
-    if (!(scaled > -2147483648.0 && scaled < 2147483647.0)) return value;
+    if (!(scaled > -2147483648.0 && scaled < 2147483647.0))
+        return value;
     return std::floor(scaled) / 32.0;
 }
 
 int DirectionOctant(double x, double y)
 {
     if (x == 0.0) {
-        if (y == 0.0) return -1;
+        if (y == 0.0)
+            return -1;
         return y < 0.0 ? 0 : 4;
     }
     if (x > 0.0) {
-        if (y < 0.0) return 1;
+        if (y < 0.0)
+            return 1;
         return y == 0.0 ? 2 : 3;
     }
-    if (y > 0.0) return 5;
+    if (y > 0.0)
+        return 5;
     return y == 0.0 ? 6 : 7;
 }
 
@@ -40,10 +45,13 @@ bool CompareEdgeDirections(double ux, double uy, bool uIncoming, double vx, doub
 {
     const int cu = DirectionOctant(ux, uy);
     const int cv = DirectionOctant(vx, vy);
-    if (cu != cv) return cu < cv;
+    if (cu != cv)
+        return cu < cv;
     const double cross = ux * vy - uy * vx;
-    if (cross > 1e-6) return true;
-    if (cross < -1e-6) return false;
+    if (cross > 1e-6)
+        return true;
+    if (cross < -1e-6)
+        return false;
     return uIncoming && !vIncoming;
 }
 
@@ -54,16 +62,21 @@ Shape::~Shape() = default;
 void Shape::ResizePointWork(int capacity)
 {
     pointCapacity = capacity;
-    if (hasPointData) pointData.resize(capacity);
+    if (hasPointData)
+        pointData.resize(capacity);
 }
 
 void Shape::ResizeEdgeWork(int capacity)
 {
     edgeCapacity = capacity;
-    if (hasEdgeData) edgeData.resize(capacity);
-    if (hasSweepSourceData) sweepSourceData.resize(capacity);
-    if (hasSweepDestData) sweepDestData.resize(capacity);
-    if (hasBackData) backData.resize(capacity);
+    if (hasEdgeData)
+        edgeData.resize(capacity);
+    if (hasSweepSourceData)
+        sweepSourceData.resize(capacity);
+    if (hasSweepDestData)
+        sweepDestData.resize(capacity);
+    if (hasBackData)
+        backData.resize(capacity);
 }
 
 void Shape::Clear(int newPointCapacity, int newEdgeCapacity)
@@ -71,21 +84,30 @@ void Shape::Clear(int newPointCapacity, int newEdgeCapacity)
     points.clear();
     edges.clear();
     kind = SHAPE_POLYGON;
-    if (newPointCapacity > pointCapacity) ResizePointWork(newPointCapacity);
-    if (newEdgeCapacity > edgeCapacity) ResizeEdgeWork(newEdgeCapacity);
+    if (newPointCapacity > pointCapacity)
+        ResizePointWork(newPointCapacity);
+    if (newEdgeCapacity > edgeCapacity)
+        ResizeEdgeWork(newEdgeCapacity);
     pointsNeedSorting = false;
     edgesNeedSorting = false;
     pointDataInitialised = false;
 }
 
-int Shape::AppendPoint(double x, double y) { return AppendPointWithRounding(x, y, false); }
+int Shape::AppendPoint(double x, double y)
+{
+    return AppendPointWithRounding(x, y, false);
+}
 
-int Shape::AppendRoundedPoint(double x, double y) { return AppendPointWithRounding(x, y, true); }
+int Shape::AppendRoundedPoint(double x, double y)
+{
+    return AppendPointWithRounding(x, y, true);
+}
 
 int Shape::AppendPointWithRounding(double x, double y, bool onGrid)
 {
     const int index = PointCount();
-    if (index >= pointCapacity) ResizePointWork(2 * index + 1);
+    if (index >= pointCapacity)
+        ResizePointWork(2 * index + 1);
     ShapePoint point;
     point.x = x;
     point.y = y;
@@ -105,9 +127,11 @@ int Shape::AppendPointWithRounding(double x, double y, bool onGrid)
 
 int Shape::AppendEdge(int start, int end)
 {
-    if (start == end || start < 0 || end < 0 || start >= PointCount() || end >= PointCount()) return -1;
+    if (start == end || start < 0 || end < 0 || start >= PointCount() || end >= PointCount())
+        return -1;
     const int index = EdgeCount();
-    if (index >= edgeCapacity) ResizeEdgeWork(2 * index + 1);
+    if (index >= edgeCapacity)
+        ResizeEdgeWork(2 * index + 1);
     kind = SHAPE_GRAPH;
     ShapeEdge edge;
     edge.dx = points[end].x - points[start].x;
@@ -126,18 +150,22 @@ int Shape::AppendEdge(int start, int end)
         sweepSourceData[index].firstLinkedPoint = -1;
     }
     if (weightsInSweep) {
-        if (static_cast<int>(sweepWeights.size()) <= index) sweepWeights.resize(index + 1);
+        if (static_cast<int>(sweepWeights.size()) <= index)
+            sweepWeights.resize(index + 1);
         sweepWeights[index] = 1;
     }
-    if (hasSweepDestData) sweepDestData[index] = SweepDestData{};
-    if (hasBackData) backData[index] = ShapeBackData{};
+    if (hasSweepDestData)
+        sweepDestData[index] = SweepDestData{};
+    if (hasBackData)
+        backData[index] = ShapeBackData{};
     edgesNeedSorting = true;
     return index;
 }
 
 void Shape::RemoveEdge(int e)
 {
-    if (e < 0 || e >= EdgeCount()) return;
+    if (e < 0 || e >= EdgeCount())
+        return;
     kind = SHAPE_GRAPH;
     DetachEdgeStart(e);
     DetachEdgeEnd(e);
@@ -162,8 +190,10 @@ void Shape::LinkAtPoint(int p, int e)
 
 void Shape::AttachEdgeStart(int p, int e)
 {
-    if (p < 0 || p >= PointCount() || e < 0 || e >= EdgeCount() || edges[e].end == p) return;
-    if (edges[e].start >= 0) DetachEdgeStart(e);
+    if (p < 0 || p >= PointCount() || e < 0 || e >= EdgeCount() || edges[e].end == p)
+        return;
+    if (edges[e].start >= 0)
+        DetachEdgeStart(e);
     ShapeEdge& edge = edges[e];
     edge.start = p;
     points[p].outDegree++;
@@ -174,8 +204,10 @@ void Shape::AttachEdgeStart(int p, int e)
 
 void Shape::AttachEdgeEnd(int p, int e)
 {
-    if (p < 0 || p >= PointCount() || e < 0 || e >= EdgeCount() || edges[e].start == p) return;
-    if (edges[e].end >= 0) DetachEdgeEnd(e);
+    if (p < 0 || p >= PointCount() || e < 0 || e >= EdgeCount() || edges[e].start == p)
+        return;
+    if (edges[e].end >= 0)
+        DetachEdgeEnd(e);
     ShapeEdge& edge = edges[e];
     edge.end = p;
     points[p].inDegree++;
@@ -206,10 +238,12 @@ void Shape::UnlinkAtPoint(int p, int prev, int next)
 
 void Shape::DetachEdgeStart(int e)
 {
-    if (e < 0 || e >= EdgeCount()) return;
+    if (e < 0 || e >= EdgeCount())
+        return;
     ShapeEdge& edge = edges[e];
     const int p = edge.start;
-    if (p < 0) return;
+    if (p < 0)
+        return;
     UnlinkAtPoint(p, edge.prevAtStart, edge.nextAtStart);
     points[p].outDegree--;
     edge.start = -1;
@@ -218,10 +252,12 @@ void Shape::DetachEdgeStart(int e)
 
 void Shape::DetachEdgeEnd(int e)
 {
-    if (e < 0 || e >= EdgeCount()) return;
+    if (e < 0 || e >= EdgeCount())
+        return;
     ShapeEdge& edge = edges[e];
     const int p = edge.end;
-    if (p < 0) return;
+    if (p < 0)
+        return;
     UnlinkAtPoint(p, edge.prevAtEnd, edge.nextAtEnd);
     points[p].inDegree--;
     edge.end = -1;
@@ -230,7 +266,8 @@ void Shape::DetachEdgeEnd(int e)
 
 void Shape::ReverseEdge(int e)
 {
-    if (e < 0 || e >= EdgeCount()) return;
+    if (e < 0 || e >= EdgeCount())
+        return;
     ShapeEdge& edge = edges[e];
     std::swap(edge.start, edge.end);
     std::swap(edge.nextAtStart, edge.nextAtEnd);
@@ -245,14 +282,18 @@ void Shape::ReverseEdge(int e)
         points[edge.end].outDegree--;
         points[edge.end].inDegree++;
     }
-    if (HasWeights()) WeightOf(e) = -WeightOf(e);
-    if (hasSweepDestData) std::swap(sweepDestData[e].leftWinding, sweepDestData[e].rightWinding);
-    if (hasBackData) std::swap(backData[e].startParameter, backData[e].endParameter);
+    if (HasWeights())
+        WeightOf(e) = -WeightOf(e);
+    if (hasSweepDestData)
+        std::swap(sweepDestData[e].leftWinding, sweepDestData[e].rightWinding);
+    if (hasBackData)
+        std::swap(backData[e].startParameter, backData[e].endParameter);
 }
 
 void Shape::ExchangeEdges(int a, int b)
 {
-    if (a == b || a < 0 || b < 0 || a >= EdgeCount() || b >= EdgeCount()) return;
+    if (a == b || a < 0 || b < 0 || a >= EdgeCount() || b >= EdgeCount())
+        return;
     auto swapIndex = [a, b](int32_t& x) {
         if (x == a)
             x = b;
@@ -263,9 +304,11 @@ void Shape::ExchangeEdges(int a, int b)
     int touched[10];
     int touchedCount = 0;
     auto addTouched = [&](int x) {
-        if (x < 0) return;
+        if (x < 0)
+            return;
         for (int i = 0; i < touchedCount; i++)
-            if (touched[i] == x) return;
+            if (touched[i] == x)
+                return;
         touched[touchedCount++] = x;
     };
     for (int x : {a, b}) {
@@ -285,22 +328,29 @@ void Shape::ExchangeEdges(int a, int b)
     int ends[4];
     int endCount = 0;
     for (int p : {edges[a].start, edges[a].end, edges[b].start, edges[b].end}) {
-        if (p < 0 || std::find(ends, ends + endCount, p) != ends + endCount) continue;
+        if (p < 0 || std::find(ends, ends + endCount, p) != ends + endCount)
+            continue;
         ends[endCount++] = p;
         swapIndex(points[p].firstEdge);
         swapIndex(points[p].lastEdge);
     }
     std::swap(edges[a], edges[b]);
-    if (hasEdgeData) std::swap(edgeData[a], edgeData[b]);
-    if (weightsInSweep) std::swap(sweepWeights[a], sweepWeights[b]);
-    if (hasSweepSourceData) std::swap(sweepSourceData[a], sweepSourceData[b]);
-    if (hasSweepDestData) std::swap(sweepDestData[a], sweepDestData[b]);
-    if (hasBackData) std::swap(backData[a], backData[b]);
+    if (hasEdgeData)
+        std::swap(edgeData[a], edgeData[b]);
+    if (weightsInSweep)
+        std::swap(sweepWeights[a], sweepWeights[b]);
+    if (hasSweepSourceData)
+        std::swap(sweepSourceData[a], sweepSourceData[b]);
+    if (hasSweepDestData)
+        std::swap(sweepDestData[a], sweepDestData[b]);
+    if (hasBackData)
+        std::swap(backData[a], backData[b]);
 }
 
 void Shape::ExchangePoints(int a, int b)
 {
-    if (a == b || a < 0 || b < 0 || a >= PointCount() || b >= PointCount()) return;
+    if (a == b || a < 0 || b < 0 || a >= PointCount() || b >= PointCount())
+        return;
     std::vector<int> incident;
     for (int p : {a, b}) {
         for (int e = points[p].firstEdge; e >= 0;) {
@@ -319,12 +369,14 @@ void Shape::ExchangePoints(int a, int b)
         }
     }
     std::swap(points[a], points[b]);
-    if (hasPointData) std::swap(pointData[a], pointData[b]);
+    if (hasPointData)
+        std::swap(pointData[a], pointData[b]);
 }
 
 int Shape::NextEdgeAround(int p, int e) const
 {
-    if (e < 0 || e >= EdgeCount() || p < 0 || p >= PointCount()) return -1;
+    if (e < 0 || e >= EdgeCount() || p < 0 || p >= PointCount())
+        return -1;
     int next;
     if (edges[e].start == p)
         next = edges[e].nextAtStart;
@@ -337,7 +389,8 @@ int Shape::NextEdgeAround(int p, int e) const
 
 int Shape::PrevEdgeAround(int p, int e) const
 {
-    if (e < 0 || e >= EdgeCount() || p < 0 || p >= PointCount()) return -1;
+    if (e < 0 || e >= EdgeCount() || p < 0 || p >= PointCount())
+        return -1;
     int prev;
     if (edges[e].start == p)
         prev = edges[e].prevAtStart;
@@ -355,7 +408,8 @@ void Shape::ApplyPointPermutation(int first, const std::vector<int>& order)
     const int count = static_cast<int>(order.size());
     std::vector<int>& newIndex = scratchIndex;
     newIndex.resize(count);
-    for (int k = 0; k < count; k++) newIndex[order[k] - first] = first + k;
+    for (int k = 0; k < count; k++)
+        newIndex[order[k] - first] = first + k;
     // Renumber every edge end in the range before moving any point: the incidence lists are read
     // through the old numbering, so ends are first marked (as -2 - new index) and then resolved.
     for (int old = first; old < first + count; old++) {
@@ -384,12 +438,14 @@ void Shape::ApplyPointPermutation(int first, const std::vector<int>& order)
     }
     std::vector<ShapePoint>& movedPoints = scratchPoints;
     movedPoints.resize(count);
-    for (int k = 0; k < count; k++) movedPoints[k] = points[order[k]];
+    for (int k = 0; k < count; k++)
+        movedPoints[k] = points[order[k]];
     std::copy(movedPoints.begin(), movedPoints.end(), points.begin() + first);
     if (hasPointData) {
         std::vector<ShapePointData>& movedData = scratchPointData;
         movedData.resize(count);
-        for (int k = 0; k < count; k++) movedData[k] = pointData[order[k]];
+        for (int k = 0; k < count; k++)
+            movedData[k] = pointData[order[k]];
         std::copy(movedData.begin(), movedData.end(), pointData.begin() + first);
     }
 }
@@ -397,18 +453,22 @@ void Shape::ApplyPointPermutation(int first, const std::vector<int>& order)
 void Shape::SortPointsByRoundedPosition()
 {
     const int n = PointCount();
-    if (n < 2 || !hasPointData) return;
+    if (n < 2 || !hasPointData)
+        return;
     auto before = [this](int a, int b) {
         const ShapePointData& pa = pointData[a];
         const ShapePointData& pb = pointData[b];
-        if (pa.roundedY != pb.roundedY) return pa.roundedY < pb.roundedY;
+        if (pa.roundedY != pb.roundedY)
+            return pa.roundedY < pb.roundedY;
         return pa.roundedX < pb.roundedX;
     };
     // A polygon that came out of a sweep is already in sweep order; the stable sort would leave
     // it as it is.
     bool sorted = true;
-    for (int i = 1; i < n && sorted; i++) sorted = !before(i, i - 1);
-    if (sorted) return;
+    for (int i = 1; i < n && sorted; i++)
+        sorted = !before(i, i - 1);
+    if (sorted)
+        return;
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), before);
@@ -431,18 +491,26 @@ void Shape::ReleaseScratch()
 
 void Shape::SortPointRange(int first, int last)
 {
-    if (first < 0) first = 0;
-    if (last >= PointCount()) last = PointCount() - 1;
-    if (last <= first) return;
+    if (first < 0)
+        first = 0;
+    if (last >= PointCount())
+        last = PointCount() - 1;
+    if (last <= first)
+        return;
     auto before = [this](int a, int b) {
-        if (points[a].y != points[b].y) return points[a].y < points[b].y;
-        if (points[a].x != points[b].x) return points[a].x < points[b].x;
-        if (hasPointData) return pointData[a].sourceIndex < pointData[b].sourceIndex;
+        if (points[a].y != points[b].y)
+            return points[a].y < points[b].y;
+        if (points[a].x != points[b].x)
+            return points[a].x < points[b].x;
+        if (hasPointData)
+            return pointData[a].sourceIndex < pointData[b].sourceIndex;
         return false;
     };
     bool sorted = true;
-    for (int i = first + 1; i <= last && sorted; i++) sorted = !before(i, i - 1);
-    if (sorted) return;
+    for (int i = first + 1; i <= last && sorted; i++)
+        sorted = !before(i, i - 1);
+    if (sorted)
+        return;
     std::vector<int>& order = scratchOrder;
     order.resize(last - first + 1);
     std::iota(order.begin(), order.end(), first);
@@ -452,7 +520,8 @@ void Shape::SortPointRange(int first, int last)
 
 void Shape::OrderEdgesAroundPoints()
 {
-    if (!edgesNeedSorting) return;
+    if (!edgesNeedSorting)
+        return;
     edgesNeedSorting = false;
     struct Entry {
         int edge;
@@ -466,14 +535,16 @@ void Shape::OrderEdgesAroundPoints()
     const int pointCount = PointCount();
     for (int p = 0; p < pointCount; p++) {
         PrefetchIncidentEdges(p + kPrefetchDistance);
-        if (points[p].TotalDegree() < 2) continue;
+        if (points[p].TotalDegree() < 2)
+            continue;
         entries.clear();
         for (int e = points[p].firstEdge; e >= 0;) {
             const ShapeEdge& edge = edges[e];
             const bool incoming = edge.start != p;
             entries.push_back({e, incoming, incoming ? -edge.dx : edge.dx, incoming ? -edge.dy : edge.dy});
             e = incoming ? edge.nextAtEnd : edge.nextAtStart;
-            if (entries.size() > static_cast<size_t>(EdgeCount())) break; // a broken list never loops
+            if (entries.size() > static_cast<size_t>(EdgeCount()))
+                break; // a broken list never loops
         }
         // A guarded insertion sort stays in bounds even though the tolerance makes the order
         // slightly intransitive; long lists go through the merge sort.
@@ -511,7 +582,8 @@ void Shape::OrderEdgesAroundPoints()
 bool Shape::IsBalanced() const
 {
     for (const ShapePoint& p : points)
-        if (p.inDegree != p.outDegree) return false;
+        if (p.inDegree != p.outDegree)
+            return false;
     return true;
 }
 
@@ -519,11 +591,11 @@ namespace {
 
 // Turns one of a shape's per-point or per-edge work arrays on (sized to the capacity, fresh records
 // only when it was off) or off (memory given back).
-template <typename Record>
-void ToggleWorkArray(std::vector<Record>& data, bool& enabled, bool on, size_t capacity)
+template <typename Record> void ToggleWorkArray(std::vector<Record>& data, bool& enabled, bool on, size_t capacity)
 {
     if (on) {
-        if (!enabled) data.assign(capacity, Record{});
+        if (!enabled)
+            data.assign(capacity, Record{});
         enabled = true;
     } else {
         data.clear();
@@ -532,7 +604,7 @@ void ToggleWorkArray(std::vector<Record>& data, bool& enabled, bool on, size_t c
     }
 }
 
-}  // namespace
+} // namespace
 
 void Shape::EnablePointData(bool on)
 {
@@ -562,14 +634,18 @@ void Shape::SetBackData(bool on)
 
 void Shape::EnsureWorkData()
 {
-    if (!hasPointData) EnablePointData(true);
-    if (!hasEdgeData) EnableEdgeData(true);
-    if (!hasSweepSourceData) EnableSweepSourceData(true);
+    if (!hasPointData)
+        EnablePointData(true);
+    if (!hasEdgeData)
+        EnableEdgeData(true);
+    if (!hasSweepSourceData)
+        EnableSweepSourceData(true);
 }
 
 void Shape::InitRoundedPoints()
 {
-    if (!hasPointData || pointDataInitialised) return;
+    if (!hasPointData || pointDataInitialised)
+        return;
     pointDataInitialised = true;
     for (int i = 0; i < PointCount(); i++) {
         ShapePointData& data = pointData[i];
@@ -608,10 +684,12 @@ void ComputeEdgeGeometry(const ShapeEdge& edge, const std::vector<ShapePointData
 
 void Shape::InitEdgeGeometry()
 {
-    if (!hasPointData || !hasEdgeData) return;
+    if (!hasPointData || !hasEdgeData)
+        return;
     for (int i = 0; i < EdgeCount(); i++) {
         ComputeEdgeGeometry(edges[i], pointData, edgeData[i]);
-        if (hasSweepSourceData) sweepSourceData[i] = SweepSourceData{};
+        if (hasSweepSourceData)
+            sweepSourceData[i] = SweepSourceData{};
     }
 }
 
@@ -620,11 +698,13 @@ void Shape::InitEdgeGeometry()
 // holds the reset values.
 void Shape::PrepareSweepSource()
 {
-    if (!hasPointData) EnablePointData(true);
+    if (!hasPointData)
+        EnablePointData(true);
     pointDataInitialised = false; // coordinates may have been edited since the last sweep
     InitRoundedPoints();
     if (hasEdgeData) {
-        if (!hasSweepSourceData) EnableSweepSourceData(true);
+        if (!hasSweepSourceData)
+            EnableSweepSourceData(true);
         InitEdgeGeometry();
         return;
     }
@@ -642,13 +722,15 @@ void Shape::PrepareSweepSource()
         EnableSweepSourceData(true);
         return;
     }
-    for (int i = 0; i < EdgeCount(); i++) sweepSourceData[i] = SweepSourceData{};
+    for (int i = 0; i < EdgeCount(); i++)
+        sweepSourceData[i] = SweepSourceData{};
 }
 
 bool Shape::CoordinatesUsable() const
 {
     for (const ShapePoint& p : points) {
-        if (!(std::fabs(p.x) <= kLivarotMaxCoordinate) || !(std::fabs(p.y) <= kLivarotMaxCoordinate)) return false;
+        if (!(std::fabs(p.x) <= kLivarotMaxCoordinate) || !(std::fabs(p.y) <= kLivarotMaxCoordinate))
+            return false;
     }
     return true;
 }

@@ -65,10 +65,10 @@ struct ShapeEdge {
 struct ShapePointData {
     int32_t sourceIndex = 0;
     int32_t newIndex = 0;
-    int32_t pending = 0;          // queued crossings ending here; merge target while a row merges
+    int32_t pending = 0; // queued crossings ending here; merge target while a row merges
     int32_t nextLinkedPoint = -1;
     Shape* windingShape = nullptr;
-    int32_t windingEdge = -1;     // edge just left of the point, whose winding the point reads
+    int32_t windingEdge = -1; // edge just left of the point, whose winding the point reads
     double roundedX = 0.0;
     double roundedY = 0.0;
 };
@@ -230,8 +230,8 @@ private:
     void LinkAtPoint(int p, int e);
     int RunSweep(Shape* a, Shape* b, int rule);
     int CompleteRow(int rowEnd, int rowStart, Shape*& chainShape, int& chainEdge);
-    void ProcessSourcePoint(Shape* source, int n, int resultPoint, int rowStart, Shape*& chainShape,
-                            int& chainEdge, bool sameShapeFlag);
+    void ProcessSourcePoint(Shape* source, int n, int resultPoint, int rowStart, Shape*& chainShape, int& chainEdge,
+                            bool sameShapeFlag);
     void ProcessCrossing(SweepNode* left, SweepNode* right, int resultPoint, int rowStart, Shape*& chainShape,
                          int& chainEdge, bool sameShapeFlag);
     void FilterByWindings(int rule);
@@ -241,10 +241,13 @@ private:
     // the edges of a point a few steps ahead hides most of the wait for memory.
     void PrefetchIncidentEdges(int p) const
     {
-        if (p >= PointCount()) return;
+        if (p >= PointCount())
+            return;
         const ShapePoint& point = points[p];
-        if (point.firstEdge >= 0) __builtin_prefetch(&edges[point.firstEdge]);
-        if (point.lastEdge >= 0) __builtin_prefetch(&edges[point.lastEdge]);
+        if (point.firstEdge >= 0)
+            __builtin_prefetch(&edges[point.firstEdge]);
+        if (point.lastEdge >= 0)
+            __builtin_prefetch(&edges[point.lastEdge]);
     }
     void MergeEdges(bool afterSweep);
     void RemoveEdgeWhileFiltering(int e);

@@ -11,7 +11,8 @@ namespace {
 LivarotPoint UnitDirection(const ShapeEdge& edge)
 {
     const double length = std::sqrt(edge.dx * edge.dx + edge.dy * edge.dy);
-    if (!(length >= 1e-7)) return {0.0, 0.0};
+    if (!(length >= 1e-7))
+        return {0.0, 0.0};
     return {edge.dx / length, edge.dy / length};
 }
 
@@ -19,17 +20,20 @@ LivarotPoint UnitDirection(const ShapeEdge& edge)
 
 int Shape::Offset(Shape* source, int joinStyle, double distance, double miterLimit)
 {
-    if (source == nullptr || source == this) return SWEEP_BAD_INPUT;
+    if (source == nullptr || source == this)
+        return SWEEP_BAD_INPUT;
     Clear(0, 0);
     SetBackData(source->HasBackData());
-    if (!std::isfinite(distance) || !std::isfinite(miterLimit)) return SWEEP_BAD_INPUT;
+    if (!std::isfinite(distance) || !std::isfinite(miterLimit))
+        return SWEEP_BAD_INPUT;
     if (distance == 0.0) {
         CopyGeometryFrom(source);
         return SWEEP_DONE;
     }
     if (source->PointCount() <= 1 || source->EdgeCount() <= 1 || source->kind != SHAPE_POLYGON)
         return SWEEP_BAD_INPUT;
-    if (!source->CoordinatesUsable() || std::fabs(distance) > kLivarotMaxCoordinate) return SWEEP_BAD_INPUT;
+    if (!source->CoordinatesUsable() || std::fabs(distance) > kLivarotMaxCoordinate)
+        return SWEEP_BAD_INPUT;
 
     source->OrderEdgesAroundPoints();
     source->EnableSweepDestData(true);
@@ -41,7 +45,8 @@ int Shape::Offset(Shape* source, int joinStyle, double distance, double miterLim
         const ShapeEdge& edge = source->edges[i];
         const int s = edge.start;
         int n = distance > 0.0 ? source->NextEdgeAround(s, i) : source->PrevEdgeAround(s, i);
-        if (n < 0) n = i;
+        if (n < 0)
+            n = i;
         JoinInput join;
         join.width = std::fabs(distance);
         join.position = {source->points[s].x, source->points[s].y};
@@ -66,12 +71,14 @@ int Shape::Offset(Shape* source, int joinStyle, double distance, double miterLim
         source->sweepSourceData[n].endPointInResult = join.firstIndex;
     }
     if (distance < 0.0) {
-        for (int e = 0; e < EdgeCount(); e++) ReverseEdge(e);
+        for (int e = 0; e < EdgeCount(); e++)
+            ReverseEdge(e);
     }
     for (int i = 0; i < edgeCount; i++) {
         const SweepSourceData& d = source->sweepSourceData[i];
         const int e = AppendEdge(d.startPointInResult, d.endPointInResult);
-        if (e >= 0 && hasBackData) backData[e] = source->backData[i];
+        if (e >= 0 && hasBackData)
+            backData[e] = source->backData[i];
     }
     source->EnableSweepSourceData(false);
     source->EnableSweepDestData(false);
@@ -83,7 +90,8 @@ int Shape::Offset(Shape* source, int joinStyle, double distance, double miterLim
 
 void Shape::ToPath(Path* destination)
 {
-    if (destination == nullptr || PointCount() <= 1 || EdgeCount() <= 1) return;
+    if (destination == nullptr || PointCount() <= 1 || EdgeCount() <= 1)
+        return;
     destination->Clear();
     EnablePointData(true);
     EnableEdgeData(true);
@@ -91,16 +99,19 @@ void Shape::ToPath(Path* destination)
     OrderEdgesAroundPoints();
     const int edgeCount = EdgeCount();
     const int pointCount = PointCount();
-    for (int e = 0; e < edgeCount; e++) sweepDestData[e] = SweepDestData{};
+    for (int e = 0; e < edgeCount; e++)
+        sweepDestData[e] = SweepDestData{};
     auto at = [&](int p) { return LivarotPoint{points[p].x, points[p].y}; };
 
     int walkIndex = 0;
     int scan = 0;
     while (scan < pointCount) {
         int q = scan;
-        while (q < pointCount && !(points[q].firstEdge >= 0 && !sweepDestData[points[q].firstEdge].visited)) q++;
+        while (q < pointCount && !(points[q].firstEdge >= 0 && !sweepDestData[points[q].firstEdge].visited))
+            q++;
         scan = q + 1;
-        if (q >= pointCount) break;
+        if (q >= pointCount)
+            break;
         // The first outgoing edge not walked yet starts the contour.
         int start = -1;
         for (int e = points[q].firstEdge, guard = 0; e >= 0 && guard <= edgeCount; guard++) {
@@ -111,7 +122,8 @@ void Shape::ToPath(Path* destination)
             }
             e = atStart ? edges[e].nextAtStart : edges[e].nextAtEnd;
         }
-        if (start < 0) continue;
+        if (start < 0)
+            continue;
         destination->MoveTo(at(edges[start].end));
         sweepDestData[start].visited = 1;
         bool backtracking = false;
@@ -122,7 +134,8 @@ void Shape::ToPath(Path* destination)
             int k = current;
             for (int guard = 0; guard <= edgeCount; guard++) {
                 k = NextEdgeAround(t, k);
-                if (k < 0 || k == current) break;
+                if (k < 0 || k == current)
+                    break;
                 if (!sweepDestData[k].visited && edges[k].start == t) {
                     next = k;
                     break;
@@ -140,10 +153,12 @@ void Shape::ToPath(Path* destination)
                 destination->LineTo(at(edges[next].end));
                 current = next;
             } else {
-                if (!backtracking) destination->Close();
+                if (!backtracking)
+                    destination->Close();
                 backtracking = true;
                 current = sweepDestData[current].previousInWalk;
-                if (current < 0) break;
+                if (current < 0)
+                    break;
             }
         }
     }

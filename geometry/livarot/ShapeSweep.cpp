@@ -17,9 +17,15 @@ constexpr int kLeft = 0;
 constexpr int kRight = 1;
 constexpr double kGridStep = 1.0 / 32.0;
 
-bool TooSmall(const Shape* shape) { return shape->PointCount() <= 1 || shape->EdgeCount() <= 1; }
+bool TooSmall(const Shape* shape)
+{
+    return shape->PointCount() <= 1 || shape->EdgeCount() <= 1;
+}
 
-bool OppositeSigns(double a, double b) { return (a < 0.0 && b > 0.0) || (a > 0.0 && b < 0.0); }
+bool OppositeSigns(double a, double b)
+{
+    return (a < 0.0 && b > 0.0) || (a > 0.0 && b < 0.0);
+}
 
 } // namespace
 
@@ -27,9 +33,12 @@ void Shape::CopyGeometryFrom(const Shape* other)
 {
     points = other->points;
     edges = other->edges;
-    if (PointCount() > pointCapacity) ResizePointWork(PointCount());
-    if (EdgeCount() > edgeCapacity) ResizeEdgeWork(EdgeCount());
-    if (hasBackData && other->hasBackData) std::copy(other->backData.begin(), other->backData.begin() + EdgeCount(), backData.begin());
+    if (PointCount() > pointCapacity)
+        ResizePointWork(PointCount());
+    if (EdgeCount() > edgeCapacity)
+        ResizeEdgeWork(EdgeCount());
+    if (hasBackData && other->hasBackData)
+        std::copy(other->backData.begin(), other->backData.begin() + EdgeCount(), backData.begin());
     kind = other->kind;
     pointsNeedSorting = other->pointsNeedSorting;
     edgesNeedSorting = other->edgesNeedSorting;
@@ -37,31 +46,40 @@ void Shape::CopyGeometryFrom(const Shape* other)
 
 int Shape::Normalize(Shape* source, int rule, bool)
 {
-    if (source == this) return SWEEP_BAD_INPUT;
+    if (source == this)
+        return SWEEP_BAD_INPUT;
     Clear(0, 0);
-    if (source == nullptr) return SWEEP_BAD_INPUT;
-    if (TooSmall(source)) return SWEEP_DONE;
-    if (!source->IsBalanced() || !source->CoordinatesUsable()) return SWEEP_BAD_INPUT;
+    if (source == nullptr)
+        return SWEEP_BAD_INPUT;
+    if (TooSmall(source))
+        return SWEEP_DONE;
+    if (!source->IsBalanced() || !source->CoordinatesUsable())
+        return SWEEP_BAD_INPUT;
     return RunSweep(source, nullptr, rule);
 }
 
 int Shape::BooleanOperation(Shape* a, Shape* b, int, int)
 {
-    if (a == nullptr || b == nullptr || a == b || a == this || b == this) return SWEEP_BAD_INPUT;
+    if (a == nullptr || b == nullptr || a == b || a == this || b == this)
+        return SWEEP_BAD_INPUT;
     Clear(0, 0);
     const bool aSmall = TooSmall(a);
     const bool bSmall = TooSmall(b);
     if (aSmall || bSmall) {
         // The union with nothing is the other polygon itself.
-        if (aSmall && bSmall) return SWEEP_DONE;
+        if (aSmall && bSmall)
+            return SWEEP_DONE;
         const Shape* other = aSmall ? b : a;
-        if (other->kind != SHAPE_POLYGON || !other->CoordinatesUsable()) return SWEEP_BAD_INPUT;
+        if (other->kind != SHAPE_POLYGON || !other->CoordinatesUsable())
+            return SWEEP_BAD_INPUT;
         SetBackData(other->hasBackData);
         CopyGeometryFrom(other);
         return SWEEP_DONE;
     }
-    if (a->kind != SHAPE_POLYGON || b->kind != SHAPE_POLYGON) return SWEEP_BAD_INPUT;
-    if (!a->CoordinatesUsable() || !b->CoordinatesUsable()) return SWEEP_BAD_INPUT;
+    if (a->kind != SHAPE_POLYGON || b->kind != SHAPE_POLYGON)
+        return SWEEP_BAD_INPUT;
+    if (!a->CoordinatesUsable() || !b->CoordinatesUsable())
+        return SWEEP_BAD_INPUT;
     return RunSweep(a, b, WINDING_POSITIVE);
 }
 
@@ -72,7 +90,8 @@ int Shape::RunSweep(Shape* a, Shape* b, int rule)
     int totalEdges = 0;
     int totalPoints = 0;
     for (Shape* source : sources) {
-        if (source == nullptr) continue;
+        if (source == nullptr)
+            continue;
         source->PrepareSweepSource();
         source->SortPointsByRoundedPosition();
         totalEdges += source->EdgeCount();
@@ -83,8 +102,10 @@ int Shape::RunSweep(Shape* a, Shape* b, int rule)
     // by step while the sweep appends.
     const int pointsExpected = totalPoints + totalPoints / 8 + 16;
     const int edgesExpected = totalEdges + totalEdges / 8 + 16;
-    if (pointsExpected > pointCapacity) ResizePointWork(pointsExpected);
-    if (edgesExpected > edgeCapacity) ResizeEdgeWork(edgesExpected);
+    if (pointsExpected > pointCapacity)
+        ResizePointWork(pointsExpected);
+    if (edgesExpected > edgeCapacity)
+        ResizeEdgeWork(edgesExpected);
     points.reserve(pointsExpected);
     edges.reserve(edgesExpected);
     sweepTree = std::make_unique<SweepTreeList>(totalEdges);
@@ -105,7 +126,8 @@ int Shape::RunSweep(Shape* a, Shape* b, int rule)
 
     int next[2] = {0, 0};
     double rowY = a->pointData[0].roundedY;
-    if (isUnion) rowY = std::min(rowY, b->pointData[0].roundedY);
+    if (isUnion)
+        rowY = std::min(rowY, b->pointData[0].roundedY);
     rowY -= 1.0;
     int rowStart = 0;
     Shape* chainShape = nullptr;
@@ -126,7 +148,8 @@ int Shape::RunSweep(Shape* a, Shape* b, int rule)
             which = 1;
         }
         SweepCrossing* crossing = eventQueue->First();
-        if (which < 0 && crossing == nullptr) break;
+        if (which < 0 && crossing == nullptr)
+            break;
 
         bool takeCrossing = false;
         if (crossing != nullptr) {
@@ -154,7 +177,8 @@ int Shape::RunSweep(Shape* a, Shape* b, int rule)
             pointShape = sources[which];
             pointIndex = next[which]++;
             pointShape->PrefetchIncidentEdges(pointIndex + kPrefetchDistance);
-            if (pointShape->points[pointIndex].TotalDegree() == 0) continue;
+            if (pointShape->points[pointIndex].TotalDegree() == 0)
+                continue;
             px = pointShape->pointData[pointIndex].roundedX;
             py = pointShape->pointData[pointIndex].roundedY;
         }
@@ -209,7 +233,8 @@ int Shape::RunSweep(Shape* a, Shape* b, int rule)
     EnableSweepSourceData(false);
     EnableSweepDestData(false);
     for (Shape* source : sources) {
-        if (source == nullptr) continue;
+        if (source == nullptr)
+            continue;
         source->EnableEdgeData(false);
         source->EnableSweepSourceData(false);
     }
@@ -243,7 +268,8 @@ int Shape::CompleteRow(int rowEnd, int rowStart, Shape*& chainShape, int& chainE
     }
     for (SweepChange& change : changes) {
         change.point = mapped(change.point);
-        if (change.shape == nullptr || change.edge < 0) continue;
+        if (change.shape == nullptr || change.edge < 0)
+            continue;
         const ShapeEdge& edge = change.shape->edges[change.edge];
         SweepSourceData& d = change.shape->sweepSourceData[change.edge];
         if (change.kind == SweepChange::EDGE_INSERTED) {
@@ -277,9 +303,12 @@ int Shape::CompleteRow(int rowEnd, int rowStart, Shape*& chainShape, int& chainE
 void Shape::ProcessCrossing(SweepNode* left, SweepNode* right, int resultPoint, int rowStart, Shape*& chainShape,
                             int& chainEdge, bool sameShapeFlag)
 {
-    if (left == nullptr || right == nullptr || left->rightNeighbour != right) return;
-    if (left->leftEvent != nullptr) eventQueue->Discard(left->leftEvent);
-    if (right->rightEvent != nullptr) eventQueue->Discard(right->rightEvent);
+    if (left == nullptr || right == nullptr || left->rightNeighbour != right)
+        return;
+    if (left->leftEvent != nullptr)
+        eventQueue->Discard(left->leftEvent);
+    if (right->rightEvent != nullptr)
+        eventQueue->Discard(right->rightEvent);
     RecordSweepChange(resultPoint, rowStart, chainShape, chainEdge, SweepChange::CROSSING, left->shape, left->edge,
                       right->shape, right->edge);
     left->SwapWithRight();
@@ -287,8 +316,8 @@ void Shape::ProcessCrossing(SweepNode* left, SweepNode* right, int resultPoint, 
     TestNeighbourCrossing(right, kRight, sameShapeFlag);
 }
 
-void Shape::ProcessSourcePoint(Shape* source, int n, int resultPoint, int rowStart, Shape*& chainShape,
-                               int& chainEdge, bool sameShapeFlag)
+void Shape::ProcessSourcePoint(Shape* source, int n, int resultPoint, int rowStart, Shape*& chainShape, int& chainEdge,
+                               bool sameShapeFlag)
 {
     auto arrives = [&](int e) {
         const ShapeEdge& edge = source->edges[e];
@@ -313,16 +342,21 @@ void Shape::ProcessSourcePoint(Shape* source, int n, int resultPoint, int rowSta
             down = e;
             downCount++;
         }
-        if (static_cast<int>(incident.size()) > source->EdgeCount()) break;
+        if (static_cast<int>(incident.size()) > source->EdgeCount())
+            break;
     }
-    if (downCount == 0) up = -1;
-    if (up >= 0 && source->sweepSourceData[up].treeNode == nullptr) up = -1;
+    if (downCount == 0)
+        up = -1;
+    if (up >= 0 && source->sweepSourceData[up].treeNode == nullptr)
+        up = -1;
 
     // Edges that end here leave the sweep.
     for (int e : incident) {
-        if (!arrives(e) || e == up) continue;
+        if (!arrives(e) || e == up)
+            continue;
         SweepNode* node = source->sweepSourceData[e].treeNode;
-        if (node == nullptr) continue;
+        if (node == nullptr)
+            continue;
         RecordSweepChange(resultPoint, rowStart, chainShape, chainEdge, SweepChange::EDGE_REMOVED, node->shape,
                           node->edge, nullptr, -1);
         source->sweepSourceData[e].treeNode = nullptr;
@@ -339,19 +373,23 @@ void Shape::ProcessSourcePoint(Shape* source, int n, int resultPoint, int rowSta
             rightEdge = node->rightNeighbour->edge;
         }
         node->Remove(*sweepTree, *eventQueue);
-        if (leftShape == nullptr || rightShape == nullptr) continue;
+        if (leftShape == nullptr || rightShape == nullptr)
+            continue;
         auto endsHere = [&](Shape* s, int edge) {
             return s == source && (s->edges[edge].start == n || s->edges[edge].end == n);
         };
-        if (endsHere(leftShape, leftEdge) || endsHere(rightShape, rightEdge)) continue;
+        if (endsHere(leftShape, leftEdge) || endsHere(rightShape, rightEdge))
+            continue;
         // The removal may have moved nodes in the pool: look the neighbour up again.
         SweepNode* onLeft = leftShape->sweepSourceData[leftEdge].treeNode;
-        if (onLeft != nullptr) TestNeighbourCrossing(onLeft, kRight, sameShapeFlag);
+        if (onLeft != nullptr)
+            TestNeighbourCrossing(onLeft, kRight, sameShapeFlag);
     }
 
     bool recordWinding = true;
     auto recordWindingFrom = [&](SweepNode* node) {
-        if (!recordWinding) return;
+        if (!recordWinding)
+            return;
         recordWinding = false;
         SweepNode* myLeft = node->leftNeighbour;
         pointData[resultPoint].windingShape = myLeft != nullptr ? myLeft->shape : nullptr;
@@ -391,9 +429,11 @@ void Shape::ProcessSourcePoint(Shape* source, int n, int resultPoint, int rowSta
     }
     if (downCount > 1) {
         for (int e : incident) {
-            if (arrives(e) || e == down) continue;
+            if (arrives(e) || e == down)
+                continue;
             SweepNode* node = sweepTree->NewNode();
-            if (node == nullptr) continue;
+            if (node == nullptr)
+                continue;
             node->Init(source, e, resultPoint);
             source->sweepSourceData[e].treeNode = node;
             node->InsertNextTo(*sweepTree, *eventQueue, insertionNode, n);
@@ -409,16 +449,20 @@ void Shape::ProcessSourcePoint(Shape* source, int n, int resultPoint, int rowSta
 
 void Shape::TestNeighbourCrossing(SweepNode* node, int side, bool sameShapeFlag)
 {
-    if (node == nullptr || !eventQueue) return;
+    if (node == nullptr || !eventQueue)
+        return;
     SweepNode* other = side == kLeft ? node->leftNeighbour : node->rightNeighbour;
-    if (other == nullptr) return;
+    if (other == nullptr)
+        return;
     SweepNode* left = side == kLeft ? other : node;
     SweepNode* right = side == kLeft ? node : other;
     double x, y, leftParameter, rightParameter;
-    if (!IntersectEdges(left, right, x, y, leftParameter, rightParameter, sameShapeFlag)) return;
+    if (!IntersectEdges(left, right, x, y, leftParameter, rightParameter, sameShapeFlag))
+        return;
     x = SnapToSweepGrid(x);
     y = SnapToSweepGrid(y);
-    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
     eventQueue->Push(left, right, x, y, leftParameter, rightParameter);
 }
 
@@ -445,7 +489,8 @@ bool Shape::IntersectEdges(SweepNode* leftNode, SweepNode* rightNode, double& x,
     const LivarotPoint l{lx, ly};
     const LivarotPoint r{rx, ry};
     auto cross = [](LivarotPoint u, LivarotPoint v) { return u.x * v.y - u.y * v.x; };
-    if (!(cross(l, r) > 0.0)) return false;
+    if (!(cross(l, r) > 0.0))
+        return false;
 
     if (ls == rs) {
         const int lFirst = std::min(le.start, le.end);
@@ -453,15 +498,18 @@ bool Shape::IntersectEdges(SweepNode* leftNode, SweepNode* rightNode, double& x,
         const int rFirst = std::min(re.start, re.end);
         const int rLast = std::max(re.start, re.end);
         if (lFirst == rFirst) {
-            if (lLast == rLast) return false;
+            if (lLast == rLast)
+                return false;
             // Two edges leaving one point in the wrong order: swap them right there.
             x = ls->pointData[lFirst].roundedX;
             y = ls->pointData[lFirst].roundedY;
             leftParameter = rightParameter = -1.0;
             return true;
         }
-        if (lLast == rLast) return false;
-        if (sameShapeFlag) return false;
+        if (lLast == rLast)
+            return false;
+        if (sameShapeFlag)
+            return false;
     }
 
     const LivarotPoint Ls{lsp.roundedX, lsp.roundedY}, Le{lep.roundedX, lep.roundedY};
@@ -476,18 +524,22 @@ bool Shape::IntersectEdges(SweepNode* leftNode, SweepNode* rightNode, double& x,
     // line: 0 the stored start, 1 the stored end, -1 none.
     auto endpointRule = [](double s1, double s2, bool startQualifies, bool endQualifies, bool positiveCase,
                            bool negativeCase) {
-        if (s1 == 0.0) return startQualifies ? 0 : -1;
-        if (s2 == 0.0) return endQualifies ? 1 : -1;
+        if (s1 == 0.0)
+            return startQualifies ? 0 : -1;
+        if (s2 == 0.0)
+            return endQualifies ? 1 : -1;
         if (s1 > 0.0 && s2 > 0.0 && positiveCase) {
             if (s2 > s1) {
-                if (startQualifies) return 0;
+                if (startQualifies)
+                    return 0;
             } else if (endQualifies) {
                 return 1;
             }
         }
         if (s1 < 0.0 && s2 < 0.0 && negativeCase) {
             if (s1 > s2) {
-                if (startQualifies) return 0;
+                if (startQualifies)
+                    return 0;
             } else if (endQualifies) {
                 return 1;
             }
@@ -496,9 +548,9 @@ bool Shape::IntersectEdges(SweepNode* leftNode, SweepNode* rightNode, double& x,
     };
 
     if ((sl1 >= 0.0 && sl2 >= 0.0) || (sl1 <= 0.0 && sl2 <= 0.0)) {
-        const int at = endpointRule(sl1, sl2, le.start < le.end, le.end < le.start, re.start > re.end,
-                                    re.start < re.end);
-        if (at < 0) return false;
+        const int at = endpointRule(sl1, sl2, le.start < le.end, le.end<le.start, re.start> re.end, re.start < re.end);
+        if (at < 0)
+            return false;
         const LivarotPoint& p = at == 0 ? Ls : Le;
         x = p.x;
         y = p.y;
@@ -507,9 +559,9 @@ bool Shape::IntersectEdges(SweepNode* leftNode, SweepNode* rightNode, double& x,
         return true;
     }
     if ((sr1 >= 0.0 && sr2 >= 0.0) || (sr1 <= 0.0 && sr2 <= 0.0)) {
-        const int at = endpointRule(sr1, sr2, re.start < re.end, re.end < re.start, le.start < le.end,
-                                    le.start > le.end);
-        if (at < 0) return false;
+        const int at = endpointRule(sr1, sr2, re.start < re.end, re.end < re.start, le.start<le.end, le.start> le.end);
+        if (at < 0)
+            return false;
         const LivarotPoint& p = at == 0 ? Rs : Re;
         x = p.x;
         y = p.y;
@@ -530,8 +582,8 @@ bool Shape::IntersectEdges(SweepNode* leftNode, SweepNode* rightNode, double& x,
     return true;
 }
 
-void Shape::RecordSweepChange(int point, int rowStart, Shape*& chainShape, int& chainEdge, int changeKind,
-                              Shape* shape, int edge, Shape* otherShape, int otherEdge)
+void Shape::RecordSweepChange(int point, int rowStart, Shape*& chainShape, int& chainEdge, int changeKind, Shape* shape,
+                              int edge, Shape* otherShape, int otherEdge)
 {
     SweepChange change;
     change.kind = changeKind;
@@ -545,7 +597,8 @@ void Shape::RecordSweepChange(int point, int rowStart, Shape*& chainShape, int& 
         change.leftShape = node->leftNeighbour->shape;
         change.leftEdge = node->leftNeighbour->edge;
     }
-    SweepNode* rightOf = otherShape != nullptr && otherEdge >= 0 ? otherShape->sweepSourceData[otherEdge].treeNode : node;
+    SweepNode* rightOf =
+        otherShape != nullptr && otherEdge >= 0 ? otherShape->sweepSourceData[otherEdge].treeNode : node;
     if (rightOf != nullptr && rightOf->rightNeighbour != nullptr) {
         change.rightShape = rightOf->rightNeighbour->shape;
         change.rightEdge = rightOf->rightNeighbour->edge;
@@ -553,7 +606,8 @@ void Shape::RecordSweepChange(int point, int rowStart, Shape*& chainShape, int& 
     changes.push_back(change);
 
     auto touch = [&](Shape* s, int e) {
-        if (s == nullptr || e < 0) return;
+        if (s == nullptr || e < 0)
+            return;
         SweepSourceData& d = s->sweepSourceData[e];
         if (d.leftmostRoundedPoint < rowStart) {
             d.leftmostRoundedPoint = d.rightmostRoundedPoint = point;
@@ -562,8 +616,10 @@ void Shape::RecordSweepChange(int point, int rowStart, Shape*& chainShape, int& 
             chainShape = s;
             chainEdge = e;
         } else {
-            if (points[point].x < points[d.leftmostRoundedPoint].x) d.leftmostRoundedPoint = point;
-            if (points[point].x > points[d.rightmostRoundedPoint].x) d.rightmostRoundedPoint = point;
+            if (points[point].x < points[d.leftmostRoundedPoint].x)
+                d.leftmostRoundedPoint = point;
+            if (points[point].x > points[d.rightmostRoundedPoint].x)
+                d.rightmostRoundedPoint = point;
         }
     };
     touch(shape, edge);
@@ -573,7 +629,8 @@ void Shape::RecordSweepChange(int point, int rowStart, Shape*& chainShape, int& 
 bool Shape::PointTouchesEdge(Shape* shape, int edge, int point) const
 {
     const SweepSourceData& d = shape->sweepSourceData[edge];
-    if (point == d.startPointInResult || point == d.endPointInResult) return false;
+    if (point == d.startPointInResult || point == d.endPointInResult)
+        return false;
     const ShapeEdgeData& data = shape->edgeData[edge];
     const ShapePointData& origin = shape->pointData[shape->edges[edge].start];
     const double dx = data.roundedDx;
@@ -582,11 +639,14 @@ bool Shape::PointTouchesEdge(Shape* shape, int edge, int point) const
     const double py = pointData[point].roundedY - origin.roundedY;
     auto cross = [&](double ox, double oy) { return dx * (py + oy) - dy * (px + ox); };
     const double e = 32.0 * cross(0.0, 0.0) * data.inverseLength;
-    if (!(-3.0 < e && e < 3.0)) return false;
+    if (!(-3.0 < e && e < 3.0))
+        return false;
     const double h = 0.501 / 32.0;
     bool touches = OppositeSigns(cross(-h, -h), cross(h, h));
-    if (!touches) touches = OppositeSigns(cross(h, -h), cross(-h, h));
-    if (!touches) return false;
+    if (!touches)
+        touches = OppositeSigns(cross(h, -h), cross(-h, h));
+    if (!touches)
+        return false;
     const double t = px * dx + py * dy;
     return t > 0.0 && t < data.squaredLength;
 }
@@ -596,7 +656,8 @@ bool Shape::WidenByTouch(Shape* shape, int edge, int point, int rowStart)
     // The changes of one row mostly share their neighbours, so the same misses come up again;
     // nothing the test reads changes while a row is snapped.
     for (const TouchMiss& miss : touchMisses)
-        if (miss.edge == edge && miss.point == point && miss.shape == shape) return false;
+        if (miss.edge == edge && miss.point == point && miss.shape == shape)
+            return false;
     if (!PointTouchesEdge(shape, edge, point)) {
         touchMisses[touchMissNext] = {shape, edge, point};
         touchMissNext = (touchMissNext + 1) % kTouchMisses;
@@ -606,8 +667,10 @@ bool Shape::WidenByTouch(Shape* shape, int edge, int point, int rowStart)
     if (d.leftmostRoundedPoint < rowStart) {
         d.leftmostRoundedPoint = d.rightmostRoundedPoint = point;
     } else {
-        if (point < d.leftmostRoundedPoint) d.leftmostRoundedPoint = point;
-        if (point > d.rightmostRoundedPoint) d.rightmostRoundedPoint = point;
+        if (point < d.leftmostRoundedPoint)
+            d.leftmostRoundedPoint = point;
+        if (point > d.rightmostRoundedPoint)
+            d.rightmostRoundedPoint = point;
     }
     return true;
 }
@@ -615,31 +678,37 @@ bool Shape::WidenByTouch(Shape* shape, int edge, int point, int rowStart)
 void Shape::ExtendSnap(Shape* shape, int edge, int rowStart, int end)
 {
     SweepSourceData& d = shape->sweepSourceData[edge];
-    if (d.leftmostRoundedPoint < rowStart || d.rightmostRoundedPoint >= end) return;
+    if (d.leftmostRoundedPoint < rowStart || d.rightmostRoundedPoint >= end)
+        return;
     const int leftmost = d.leftmostRoundedPoint;
     const int rightmost = d.rightmostRoundedPoint;
     for (int p = leftmost - 1; p >= rowStart; p--) {
-        if (!PointTouchesEdge(shape, edge, p)) break;
+        if (!PointTouchesEdge(shape, edge, p))
+            break;
         d.leftmostRoundedPoint = p;
     }
     for (int p = rightmost + 1; p < end; p++) {
-        if (!PointTouchesEdge(shape, edge, p)) break;
+        if (!PointTouchesEdge(shape, edge, p))
+            break;
         d.rightmostRoundedPoint = p;
     }
 }
 
 void Shape::SnapPointsToEdges(int end, int rowStart)
 {
-    for (TouchMiss& miss : touchMisses) miss = TouchMiss{};
+    for (TouchMiss& miss : touchMisses)
+        miss = TouchMiss{};
     for (const SweepChange& change : changes) {
         int lo = change.point;
         int hi = change.point;
         for (int k = 0; k < 2; k++) {
             Shape* s = k == 0 ? change.shape : change.otherShape;
             const int e = k == 0 ? change.edge : change.otherEdge;
-            if (s == nullptr || e < 0) continue;
+            if (s == nullptr || e < 0)
+                continue;
             const SweepSourceData& d = s->sweepSourceData[e];
-            if (d.leftmostRoundedPoint < rowStart) continue;
+            if (d.leftmostRoundedPoint < rowStart)
+                continue;
             lo = std::min(lo, d.leftmostRoundedPoint);
             hi = std::max(hi, d.rightmostRoundedPoint);
             ExtendSnap(s, e, rowStart, end);
@@ -654,23 +723,30 @@ void Shape::SnapPointsToEdges(int end, int rowStart)
             for (int guard = 0; s != nullptr && e >= 0 && guard <= sweepTree->count; guard++) {
                 bool hit = false;
                 if (side == 0) {
-                    for (int p = hi; p >= lo; p--) hit |= WidenByTouch(s, e, p, rowStart);
+                    for (int p = hi; p >= lo; p--)
+                        hit |= WidenByTouch(s, e, p, rowStart);
                     for (int p = lo - 1; p >= rowStart; p--) {
-                        if (!WidenByTouch(s, e, p, rowStart)) break;
+                        if (!WidenByTouch(s, e, p, rowStart))
+                            break;
                         hit = true;
                     }
                 } else {
-                    for (int p = lo; p <= hi; p++) hit |= WidenByTouch(s, e, p, rowStart);
+                    for (int p = lo; p <= hi; p++)
+                        hit |= WidenByTouch(s, e, p, rowStart);
                     for (int p = hi + 1; p < end; p++) {
-                        if (!WidenByTouch(s, e, p, rowStart)) break;
+                        if (!WidenByTouch(s, e, p, rowStart))
+                            break;
                         hit = true;
                     }
                 }
-                if (!hit) break;
+                if (!hit)
+                    break;
                 SweepNode* node = s->sweepSourceData[e].treeNode;
-                if (node == nullptr) break;
+                if (node == nullptr)
+                    break;
                 node = side == 0 ? node->leftNeighbour : node->rightNeighbour;
-                if (node == nullptr) break;
+                if (node == nullptr)
+                    break;
                 s = node->shape;
                 e = node->edge;
             }
@@ -685,7 +761,8 @@ void Shape::EmitPendingEdges(int end, int rowStart)
             change.shape->sweepSourceData[change.edge].currentPoint = change.point;
     }
     for (const SweepChange& change : changes) {
-        if (change.shape != nullptr && change.edge >= 0) AdvanceEdge(end, rowStart, change.shape, change.edge);
+        if (change.shape != nullptr && change.edge >= 0)
+            AdvanceEdge(end, rowStart, change.shape, change.edge);
         if (change.otherShape != nullptr && change.otherEdge >= 0)
             AdvanceEdge(end, rowStart, change.otherShape, change.otherEdge);
         for (int side = 0; side < 2; side++) {
@@ -693,12 +770,15 @@ void Shape::EmitPendingEdges(int end, int rowStart)
             int e = side == 0 ? change.leftEdge : change.rightEdge;
             while (s != nullptr && e >= 0) {
                 const SweepSourceData& d = s->sweepSourceData[e];
-                if ((side == 0 ? d.leftmostRoundedPoint : d.rightmostRoundedPoint) < rowStart) break;
+                if ((side == 0 ? d.leftmostRoundedPoint : d.rightmostRoundedPoint) < rowStart)
+                    break;
                 AdvanceEdge(end, rowStart, s, e);
                 SweepNode* node = s->sweepSourceData[e].treeNode;
-                if (node == nullptr) break;
+                if (node == nullptr)
+                    break;
                 node = side == 0 ? node->leftNeighbour : node->rightNeighbour;
-                if (node == nullptr) break;
+                if (node == nullptr)
+                    break;
                 s = node->shape;
                 e = node->edge;
             }
@@ -709,7 +789,8 @@ void Shape::EmitPendingEdges(int end, int rowStart)
 void Shape::AdvanceEdge(int end, int rowStart, Shape* shape, int edge)
 {
     SweepSourceData& d = shape->sweepSourceData[edge];
-    if (d.doneTo >= rowStart) return;
+    if (d.doneTo >= rowStart)
+        return;
     const int lo = d.leftmostRoundedPoint;
     const int hi = d.rightmostRoundedPoint;
     if (lo < rowStart || hi < lo || hi >= end) {
@@ -728,7 +809,8 @@ void Shape::AdvanceEdge(int end, int rowStart, Shape* shape, int edge)
         current = p;
     };
     if (dy == 0.0) {
-        for (int p = lo; p <= hi; p++) visit(p, dx >= 0.0);
+        for (int p = lo; p <= hi; p++)
+            visit(p, dx >= 0.0);
     } else {
         const bool forward = dy > 0.0;
         const bool leftToRight = (dy > 0.0) == (dx >= 0.0);
@@ -784,7 +866,8 @@ void Shape::EmitEdgeTo(Shape* shape, int edge, int target, bool forward)
     d.currentPoint = target;
     if (added >= 0) {
         int linked = d.firstLinkedPoint;
-        if (static_cast<int>(sweepLinkHeads.size()) <= added) sweepLinkHeads.resize(added + 1, -1);
+        if (static_cast<int>(sweepLinkHeads.size()) <= added)
+            sweepLinkHeads.resize(added + 1, -1);
         sweepLinkHeads[added] = linked;
         for (int guard = 0; linked >= 0 && guard < PointCount(); guard++) {
             pointData[linked].windingShape = this;
@@ -824,7 +907,8 @@ void Shape::FilterByWindings(int rule)
 void Shape::RemoveEdgeWhileFiltering(int e)
 {
     const int last = EdgeCount() - 1;
-    if (e < 0 || e > last) return;
+    if (e < 0 || e > last)
+        return;
     kind = SHAPE_GRAPH;
     edgesNeedSorting = true;
     DetachEdgeStart(e);
@@ -833,10 +917,12 @@ void Shape::RemoveEdgeWhileFiltering(int e)
         // Nothing names e any more; whatever names the last edge now names e.
         ShapeEdge& moved = edges[last];
         auto rename = [&](int32_t& x) {
-            if (x == last) x = e;
+            if (x == last)
+                x = e;
         };
         for (int neighbour : {moved.nextAtStart, moved.prevAtStart, moved.nextAtEnd, moved.prevAtEnd}) {
-            if (neighbour < 0) continue;
+            if (neighbour < 0)
+                continue;
             ShapeEdge& t = edges[neighbour];
             rename(t.nextAtStart);
             rename(t.prevAtStart);
@@ -844,14 +930,18 @@ void Shape::RemoveEdgeWhileFiltering(int e)
             rename(t.prevAtEnd);
         }
         for (int p : {moved.start, moved.end}) {
-            if (p < 0) continue;
+            if (p < 0)
+                continue;
             rename(points[p].firstEdge);
             rename(points[p].lastEdge);
         }
         edges[e] = moved;
-        if (HasWeights()) WeightOf(e) = WeightOf(last);
-        if (hasSweepDestData) sweepDestData[e] = sweepDestData[last];
-        if (hasBackData) std::swap(backData[e], backData[last]);
+        if (HasWeights())
+            WeightOf(e) = WeightOf(last);
+        if (hasSweepDestData)
+            sweepDestData[e] = sweepDestData[last];
+        if (hasBackData)
+            std::swap(backData[e], backData[last]);
     }
     edges.pop_back();
 }

@@ -8,11 +8,14 @@
 
 int Shape::MergeCoincidentPoints(int first, int end)
 {
-    if (first >= end || first < 0 || end > PointCount() || !hasPointData) return end;
-    for (int i = first; i < end; i++) pointData[i].sourceIndex = i;
+    if (first >= end || first < 0 || end > PointCount() || !hasPointData)
+        return end;
+    for (int i = first; i < end; i++)
+        pointData[i].sourceIndex = i;
     SortPointRange(first, end - 1);
     // newIndex is a map kept by old position: the slot of old index k tells where k landed.
-    for (int i = first; i < end; i++) pointData[pointData[i].sourceIndex].newIndex = i;
+    for (int i = first; i < end; i++)
+        pointData[pointData[i].sourceIndex].newIndex = i;
     int target = first;
     for (int i = first; i < end; i++) {
         if (i > first && points[i - 1].x == points[i].x && points[i - 1].y == points[i].y) {
@@ -35,11 +38,15 @@ int Shape::MergeCoincidentPoints(int first, int end)
             target++;
         }
     }
-    for (int i = first; i < end; i++) pointData[i].newIndex = pointData[pointData[i].newIndex].pending;
+    for (int i = first; i < end; i++)
+        pointData[i].newIndex = pointData[pointData[i].newIndex].pending;
     return target;
 }
 
-void Shape::MergeDuplicateEdges() { MergeEdges(false); }
+void Shape::MergeDuplicateEdges()
+{
+    MergeEdges(false);
+}
 
 // After a sweep every edge was emitted with weight 1, so only merged edges can end up negative;
 // the destination records are rebuilt by the winding walk that follows, so compaction carries only
@@ -48,7 +55,8 @@ void Shape::MergeEdges(bool afterSweep)
 {
     const int pointCount = PointCount();
     const int edgeCount = EdgeCount();
-    if (edgeCount == 0) return;
+    if (edgeCount == 0)
+        return;
     const bool linked = hasPointData && (afterSweep || hasSweepSourceData);
     auto linkHead = [&](int e) -> int32_t& {
         return afterSweep ? sweepLinkHeads[e] : sweepSourceData[e].firstLinkedPoint;
@@ -92,7 +100,8 @@ void Shape::MergeEdges(bool afterSweep)
 
     for (int i = 0; i < pointCount; i++) {
         PrefetchIncidentEdges(i + kPrefetchDistance);
-        if (points[i].TotalDegree() < 2) continue;
+        if (points[i].TotalDegree() < 2)
+            continue;
         incident.clear();
         others.clear();
         for (int e = points[i].firstEdge; e >= 0 && static_cast<int>(incident.size()) <= edgeCount;) {
@@ -103,27 +112,32 @@ void Shape::MergeEdges(bool afterSweep)
         }
         for (size_t k = 0; k < incident.size(); k++) {
             const int other = others[k];
-            if (other < 0 || other >= pointCount) continue;
+            if (other < 0 || other >= pointCount)
+                continue;
             if (representative[other] < 0)
                 representative[other] = incident[k];
             else
                 merge(representative[other], incident[k]);
         }
         for (int other : others)
-            if (other >= 0 && other < pointCount) representative[other] = -1;
+            if (other >= 0 && other < pointCount)
+                representative[other] = -1;
     }
 
     // Compact the surviving edges, renumbering every reference to them.
     std::vector<int> newIndex(edgeCount, -1);
     int kept = 0;
     for (int e = 0; e < edgeCount; e++)
-        if (!dead[e]) newIndex[e] = kept++;
+        if (!dead[e])
+            newIndex[e] = kept++;
     if (kept < edgeCount) {
         auto remap = [&](int32_t& x) {
-            if (x >= 0 && x < edgeCount) x = newIndex[x];
+            if (x >= 0 && x < edgeCount)
+                x = newIndex[x];
         };
         for (int e = 0; e < edgeCount; e++) {
-            if (dead[e]) continue;
+            if (dead[e])
+                continue;
             const int to = newIndex[e];
             ShapeEdge& edge = edges[e];
             remap(edge.nextAtStart);
@@ -131,16 +145,22 @@ void Shape::MergeEdges(bool afterSweep)
             remap(edge.nextAtEnd);
             remap(edge.prevAtEnd);
             // Edges below the first removed one keep their place.
-            if (to == e) continue;
+            if (to == e)
+                continue;
             edges[to] = edge;
             if (afterSweep) {
-                if (HasWeights()) WeightOf(to) = WeightOf(e);
+                if (HasWeights())
+                    WeightOf(to) = WeightOf(e);
             } else {
-                if (hasEdgeData) edgeData[to] = edgeData[e];
-                if (hasSweepSourceData) sweepSourceData[to] = sweepSourceData[e];
-                if (hasSweepDestData) sweepDestData[to] = sweepDestData[e];
+                if (hasEdgeData)
+                    edgeData[to] = edgeData[e];
+                if (hasSweepSourceData)
+                    sweepSourceData[to] = sweepSourceData[e];
+                if (hasSweepDestData)
+                    sweepDestData[to] = sweepDestData[e];
             }
-            if (hasBackData) backData[to] = backData[e];
+            if (hasBackData)
+                backData[to] = backData[e];
         }
         edges.resize(kept);
         for (ShapePoint& p : points) {
@@ -149,20 +169,24 @@ void Shape::MergeEdges(bool afterSweep)
         }
         if (hasPointData) {
             for (int p = 0; p < pointCount; p++)
-                if (pointData[p].windingShape == this) remap(pointData[p].windingEdge);
+                if (pointData[p].windingShape == this)
+                    remap(pointData[p].windingEdge);
         }
         edgesNeedSorting = true;
     }
-    if (!HasWeights()) return;
+    if (!HasWeights())
+        return;
     if (afterSweep) {
         for (int a : merged) {
             const int e = kept < edgeCount ? newIndex[a] : a;
-            if (e >= 0 && WeightOf(e) < 0) ReverseEdge(e);
+            if (e >= 0 && WeightOf(e) < 0)
+                ReverseEdge(e);
         }
         return;
     }
     for (int e = 0; e < EdgeCount(); e++)
-        if (WeightOf(e) < 0) ReverseEdge(e);
+        if (WeightOf(e) < 0)
+            ReverseEdge(e);
 }
 
 int Shape::ReadOuterWinding(int p) const
@@ -170,7 +194,8 @@ int Shape::ReadOuterWinding(int p) const
     const ShapePointData& data = pointData[p];
     const int c = data.windingEdge;
     // Only an edge of this graph carries windings; a point whose edge was never emitted reads 0.
-    if (data.windingShape != this || c < 0 || c >= EdgeCount()) return 0;
+    if (data.windingShape != this || c < 0 || c >= EdgeCount())
+        return 0;
     return edges[c].start < edges[c].end ? sweepDestData[c].leftWinding : sweepDestData[c].rightWinding;
 }
 
@@ -178,8 +203,10 @@ void Shape::ComputeWindings()
 {
     const int edgeCount = EdgeCount();
     const int pointCount = PointCount();
-    if (!hasSweepDestData || !HasWeights() || !hasPointData) return;
-    for (int e = 0; e < edgeCount; e++) sweepDestData[e] = SweepDestData{};
+    if (!hasSweepDestData || !HasWeights() || !hasPointData)
+        return;
+    for (int e = 0; e < edgeCount; e++)
+        sweepDestData[e] = SweepDestData{};
     OrderEdgesAroundPoints();
     int walkIndex = 0;
     int scan = 0;
@@ -189,9 +216,11 @@ void Shape::ComputeWindings()
     std::vector<char> seen(edgeCount, 0);
     while (scan < pointCount) {
         int p = scan;
-        while (p < pointCount && !(points[p].firstEdge >= 0 && !seen[points[p].firstEdge])) p++;
+        while (p < pointCount && !(points[p].firstEdge >= 0 && !seen[points[p].firstEdge]))
+            p++;
         scan = p + 1;
-        if (p >= pointCount) break;
+        if (p >= pointCount)
+            break;
         const int start = points[p].firstEdge;
         int outside = p == 0 ? 0 : ReadOuterWinding(p);
         if (points[p].TotalDegree() == 1 && edges[start].end == p) {
@@ -203,7 +232,8 @@ void Shape::ComputeWindings()
                 pointData[other].windingEdge = pointData[p].windingEdge;
             }
         }
-        if (edges[start].end == p) outside += WeightOf(start);
+        if (edges[start].end == p)
+            outside += WeightOf(start);
         sweepDestData[start].visited = 1;
         seen[start] = 1;
         sweepDestData[start].leftWinding = outside;
@@ -236,10 +266,13 @@ void Shape::ComputeWindings()
                 } else {
                     carried = sweepDestData[k].leftWinding;
                     prev = edge.start == c ? edge.prevAtStart : -1;
-                    if (edge.start != c) break; // the edge does not touch the point: no predecessor
+                    if (edge.start != c)
+                        break; // the edge does not touch the point: no predecessor
                 }
-                if (prev < 0) prev = points[c].lastEdge;
-                if (prev == k || prev < 0 || prev == current) break;
+                if (prev < 0)
+                    prev = points[c].lastEdge;
+                if (prev == k || prev < 0 || prev == current)
+                    break;
                 k = prev;
                 if (!seen[k]) {
                     next = k;
@@ -264,7 +297,8 @@ void Shape::ComputeWindings()
                     back = -1;
                 }
                 if (back < 0) {
-                    if (startTurned || current != start) break;
+                    if (startTurned || current != start)
+                        break;
                     startTurned = true;
                     forward = false;
                     continue;
@@ -288,7 +322,8 @@ void Shape::ComputeWindings()
             sweepDestData[current].nextInWalk = next;
             forward = c == edges[next].start;
             current = next;
-            if (points[c].TotalDegree() > 2) branches.emplace_back(next, c);
+            if (points[c].TotalDegree() > 2)
+                branches.emplace_back(next, c);
         }
     }
 }
@@ -299,20 +334,24 @@ void Shape::ComputeWindings()
 // incoming edges is dropped: the result stays a valid polygon instead of a corrupt graph.
 void Shape::RemoveUnbalancedTrails()
 {
-    if (IsBalanced()) return;
+    if (IsBalanced())
+        return;
     const int pointCount = PointCount();
     const int edgeCount = EdgeCount();
     std::vector<int> surplus(pointCount);
-    for (int p = 0; p < pointCount; p++) surplus[p] = points[p].outDegree - points[p].inDegree;
+    for (int p = 0; p < pointCount; p++)
+        surplus[p] = points[p].outDegree - points[p].inDegree;
     std::vector<char> removed(edgeCount, 0);
     std::vector<int> cursor(pointCount);
-    for (int p = 0; p < pointCount; p++) cursor[p] = points[p].firstEdge;
+    for (int p = 0; p < pointCount; p++)
+        cursor[p] = points[p].firstEdge;
     auto takeOutgoing = [&](int q) {
         while (cursor[q] >= 0) {
             const int e = cursor[q];
             const bool atStart = edges[e].start == q;
             cursor[q] = atStart ? edges[e].nextAtStart : edges[e].nextAtEnd;
-            if (atStart && !removed[e]) return e;
+            if (atStart && !removed[e])
+                return e;
         }
         return -1;
     };
@@ -322,17 +361,21 @@ void Shape::RemoveUnbalancedTrails()
             bool walked = false;
             for (int steps = 0; steps <= edgeCount; steps++) {
                 const int e = takeOutgoing(q);
-                if (e < 0) break;
+                if (e < 0)
+                    break;
                 removed[e] = 1;
                 walked = true;
                 q = edges[e].end;
-                if (surplus[q] < 0) break;
+                if (surplus[q] < 0)
+                    break;
             }
-            if (!walked) break;
+            if (!walked)
+                break;
             surplus[p]--;
             surplus[q]++;
         }
     }
     for (int e = edgeCount - 1; e >= 0; e--)
-        if (removed[e]) RemoveEdge(e);
+        if (removed[e])
+            RemoveEdge(e);
 }

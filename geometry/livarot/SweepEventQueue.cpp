@@ -23,8 +23,7 @@ void ChangePending(Shape* shape, int point, int delta)
 
 } // namespace
 
-SweepEventQueue::SweepEventQueue(int initialCapacity)
-    : capacity(std::max(initialCapacity, 0))
+SweepEventQueue::SweepEventQueue(int initialCapacity) : capacity(std::max(initialCapacity, 0))
 {
     // Reserved whole so that events never move; records are made as the queue first grows to them.
     slots.reserve(capacity);
@@ -51,7 +50,8 @@ bool SweepEventQueue::SiftUp(int position)
     bool moved = false;
     while (position > 0) {
         const int parent = (position - 1) / 2;
-        if (!Before(heap[position], heap[parent])) break;
+        if (!Before(heap[position], heap[parent]))
+            break;
         const int slot = heap[position];
         PlaceAt(position, heap[parent]);
         PlaceAt(parent, slot);
@@ -66,7 +66,8 @@ void SweepEventQueue::SiftDown(int position)
     for (;;) {
         const int first = 2 * position + 1;
         const int second = first + 1;
-        if (first >= count) return;
+        if (first >= count)
+            return;
         const int slot = heap[position];
         int target = -1;
         if (second < count) {
@@ -77,7 +78,8 @@ void SweepEventQueue::SiftDown(int position)
         } else if (Before(heap[first], slot)) {
             target = first;
         }
-        if (target < 0) return;
+        if (target < 0)
+            return;
         PlaceAt(position, heap[target]);
         PlaceAt(target, slot);
         position = target;
@@ -87,10 +89,13 @@ void SweepEventQueue::SiftDown(int position)
 SweepCrossing* SweepEventQueue::Push(SweepNode* left, SweepNode* right, double x, double y, double leftParameter,
                                      double rightParameter)
 {
-    if (count >= capacity || left == nullptr || right == nullptr) return nullptr;
+    if (count >= capacity || left == nullptr || right == nullptr)
+        return nullptr;
     // One event per neighbour pair: whatever either side still holds is stale.
-    if (left->rightEvent != nullptr) Discard(left->rightEvent);
-    if (right->leftEvent != nullptr) Discard(right->leftEvent);
+    if (left->rightEvent != nullptr)
+        Discard(left->rightEvent);
+    if (right->leftEvent != nullptr)
+        Discard(right->leftEvent);
     const int slot = count;
     if (slot == static_cast<int>(slots.size())) {
         slots.emplace_back();
@@ -118,12 +123,16 @@ SweepCrossing* SweepEventQueue::Push(SweepNode* left, SweepNode* right, double x
     return &event;
 }
 
-SweepCrossing* SweepEventQueue::First() { return count > 0 ? &slots[heap[0]] : nullptr; }
+SweepCrossing* SweepEventQueue::First()
+{
+    return count > 0 ? &slots[heap[0]] : nullptr;
+}
 
 bool SweepEventQueue::PeekFirst(SweepNode*& left, SweepNode*& right, double& x, double& y, double& leftParameter,
                                 double& rightParameter) const
 {
-    if (count <= 0) return false;
+    if (count <= 0)
+        return false;
     const SweepCrossing& event = slots[heap[0]];
     left = event.leftNode;
     right = event.rightNode;
@@ -137,33 +146,42 @@ bool SweepEventQueue::PeekFirst(SweepNode*& left, SweepNode*& right, double& x, 
 bool SweepEventQueue::PopFirst(SweepNode*& left, SweepNode*& right, double& x, double& y, double& leftParameter,
                                double& rightParameter)
 {
-    if (!PeekFirst(left, right, x, y, leftParameter, rightParameter)) return false;
+    if (!PeekFirst(left, right, x, y, leftParameter, rightParameter))
+        return false;
     Discard(&slots[heap[0]]);
     return true;
 }
 
 void SweepEventQueue::Discard(SweepCrossing* event)
 {
-    if (event == nullptr || count <= 0) return;
+    if (event == nullptr || count <= 0)
+        return;
     const int slot = static_cast<int>(event - slots.data());
-    if (slot < 0 || slot >= count) return;
-    if (event->leftNode != nullptr && event->leftNode->rightEvent == event) event->leftNode->rightEvent = nullptr;
-    if (event->rightNode != nullptr && event->rightNode->leftEvent == event) event->rightNode->leftEvent = nullptr;
+    if (slot < 0 || slot >= count)
+        return;
+    if (event->leftNode != nullptr && event->leftNode->rightEvent == event)
+        event->leftNode->rightEvent = nullptr;
+    if (event->rightNode != nullptr && event->rightNode->leftEvent == event)
+        event->rightNode->leftEvent = nullptr;
     ChangePending(event->leftPendingShape, event->leftPendingPoint, -1);
     ChangePending(event->rightPendingShape, event->rightPendingPoint, -1);
 
     const int position = event->heapSlot;
     const int last = count - 1;
     // The last heap entry fills the freed heap position...
-    if (position != last) PlaceAt(position, heap[last]);
+    if (position != last)
+        PlaceAt(position, heap[last]);
     // ...and the last slot fills the freed slot, so slots stay dense.
     if (slot != last) {
         slots[slot] = slots[last];
         SweepCrossing& moved = slots[slot];
         heap[moved.heapSlot] = slot;
-        if (moved.leftNode != nullptr && moved.leftNode->rightEvent == &slots[last]) moved.leftNode->rightEvent = &moved;
-        if (moved.rightNode != nullptr && moved.rightNode->leftEvent == &slots[last]) moved.rightNode->leftEvent = &moved;
+        if (moved.leftNode != nullptr && moved.leftNode->rightEvent == &slots[last])
+            moved.leftNode->rightEvent = &moved;
+        if (moved.rightNode != nullptr && moved.rightNode->leftEvent == &slots[last])
+            moved.rightNode->leftEvent = &moved;
     }
     count--;
-    if (position < count && !SiftUp(position)) SiftDown(position);
+    if (position < count && !SiftUp(position))
+        SiftDown(position);
 }

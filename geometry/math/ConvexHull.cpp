@@ -1,6 +1,7 @@
 #include "geometry/math/ConvexHull.h"
 
-void CZR_ConvexHull::Reset() {
+void CZR_ConvexHull::Reset()
+{
     hull.clear();
     points.clear();
     first = {};
@@ -11,7 +12,8 @@ void CZR_ConvexHull::Reset() {
     upperChain.clear();
 }
 
-bool CZR_ConvexHull::JoinChains() {
+bool CZR_ConvexHull::JoinChains()
+{
     if (lowerChain.empty() || upperChain.empty())
         return false;
     hull.insert(hull.end(), lowerChain.begin(), lowerChain.end());

@@ -8,14 +8,14 @@
 
 class CZR_ConvexHull {
 public:
-    std::vector<PointI> hull;            // closed polygon written by JoinChains
-    std::vector<PointI> points;          // input, filled by the caller
-    PointI first;                        // chain ends taken out of the sorted input
+    std::vector<PointI> hull; // closed polygon written by JoinChains
+    std::vector<PointI> points; // input, filled by the caller
+    PointI first; // chain ends taken out of the sorted input
     PointI last;
     std::vector<PointI> negativeSide;
     std::vector<PointI> nonNegativeSide;
-    std::vector<PointI> lowerChain;      // built from the non-negative side, first to last
-    std::vector<PointI> upperChain;      // built from the negative side, first to last
+    std::vector<PointI> lowerChain; // built from the non-negative side, first to last
+    std::vector<PointI> upperChain; // built from the negative side, first to last
 
     // Zeroes the record; the lists keep their storage.
     void Reset();

@@ -10,20 +10,23 @@ namespace {
 constexpr int kLengthSteps = 50;
 constexpr double kLengthStep = 0.02;
 
-inline PointD Lerp(const PointD& a, const PointD& b, double t) {
+inline PointD Lerp(const PointD& a, const PointD& b, double t)
+{
     const double u = 1.0 - t;
     return {u * a.x + t * b.x, u * a.y + t * b.y};
 }
 
 // Chord length as the length walk measures it: squared distance and root in single precision.
-inline double SingleChord(const PointD& a, const PointD& b) {
+inline double SingleChord(const PointD& a, const PointD& b)
+{
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
     const float squared = static_cast<float>(dx * dx + dy * dy);
     return static_cast<double>(std::sqrt(squared));
 }
 
-inline PointD Derivative(const CZR_CubicBezier& c, double t) {
+inline PointD Derivative(const CZR_CubicBezier& c, double t)
+{
     const double u = 1.0 - t;
     const double a = 3.0 * u * u;
     const double b = 6.0 * u * t;
@@ -33,9 +36,10 @@ inline PointD Derivative(const CZR_CubicBezier& c, double t) {
 }
 
 // Ten-point Gauss-Legendre rule on [a, b] for the speed of the curve.
-double GaussSpeed(const CZR_CubicBezier& c, double a, double b) {
-    static constexpr double kNodes[5] = {0.1488743389816312, 0.4333953941292472, 0.6794095682990244,
-                                         0.8650633666889845, 0.9739065285171717};
+double GaussSpeed(const CZR_CubicBezier& c, double a, double b)
+{
+    static constexpr double kNodes[5] = {0.1488743389816312, 0.4333953941292472, 0.6794095682990244, 0.8650633666889845,
+                                         0.9739065285171717};
     static constexpr double kWeights[5] = {0.2955242247147529, 0.2692667193099963, 0.2190863625159820,
                                            0.1494513491505806, 0.0666713443086881};
     const double mid = 0.5 * (a + b);
@@ -49,7 +53,8 @@ double GaussSpeed(const CZR_CubicBezier& c, double a, double b) {
     return sum * half;
 }
 
-double AdaptiveSpeed(const CZR_CubicBezier& c, double a, double b, double whole, double tolerance, int depth) {
+double AdaptiveSpeed(const CZR_CubicBezier& c, double a, double b, double whole, double tolerance, int depth)
+{
     const double mid = 0.5 * (a + b);
     const double left = GaussSpeed(c, a, mid);
     const double right = GaussSpeed(c, mid, b);
@@ -59,9 +64,10 @@ double AdaptiveSpeed(const CZR_CubicBezier& c, double a, double b, double whole,
            AdaptiveSpeed(c, mid, b, right, tolerance * 0.5, depth + 1);
 }
 
-}  // namespace
+} // namespace
 
-PointD DeCasteljau(const PointD& p0, const PointD& p1, const PointD& p2, const PointD& p3, double t) {
+PointD DeCasteljau(const PointD& p0, const PointD& p1, const PointD& p2, const PointD& p3, double t)
+{
     const PointD a = Lerp(p0, p1, t);
     const PointD b = Lerp(p1, p2, t);
     const PointD c = Lerp(p2, p3, t);
@@ -70,9 +76,13 @@ PointD DeCasteljau(const PointD& p0, const PointD& p1, const PointD& p2, const P
     return Lerp(d, e, t);
 }
 
-PointD CZR_CubicBezier::PointAt(double t) const { return DeCasteljau(start, control1, control2, end, t); }
+PointD CZR_CubicBezier::PointAt(double t) const
+{
+    return DeCasteljau(start, control1, control2, end, t);
+}
 
-PointD CZR_CubicBezier::BernsteinPointAt(double t) const {
+PointD CZR_CubicBezier::BernsteinPointAt(double t) const
+{
     const double u = 1.0 - t;
     const double b1 = 3.0 * t * u * u;
     const double b2 = 3.0 * t * t * u;
@@ -83,7 +93,8 @@ PointD CZR_CubicBezier::BernsteinPointAt(double t) const {
             start.y + b1 * (control1.y - start.y) + b2 * (control2.y - start.y) + b3 * (end.y - start.y)};
 }
 
-double CZR_CubicBezier::Length() {
+double CZR_CubicBezier::Length()
+{
     double sum = 0.0;
     double t = kLengthStep;
     PointD previous = start;
@@ -97,15 +108,17 @@ double CZR_CubicBezier::Length() {
     return sum;
 }
 
-double CZR_CubicBezier::ArcLength() const {
-    const double polygon = PointDistance(start, control1) + PointDistance(control1, control2) +
-                           PointDistance(control2, end);
+double CZR_CubicBezier::ArcLength() const
+{
+    const double polygon =
+        PointDistance(start, control1) + PointDistance(control1, control2) + PointDistance(control2, end);
     if (!(polygon > 0.0) || !std::isfinite(polygon))
         return polygon > 0.0 ? polygon : 0.0;
     return AdaptiveSpeed(*this, 0.0, 1.0, GaussSpeed(*this, 0.0, 1.0), polygon * 1e-13, 0);
 }
 
-bool CZR_CubicBezier::ParameterAtLength(double target, double& parameter, bool fromEnd) {
+bool CZR_CubicBezier::ParameterAtLength(double target, double& parameter, bool fromEnd)
+{
     if (std::isnan(target))
         return false;
     target = std::max(target, 0.0);
@@ -134,16 +147,18 @@ bool CZR_CubicBezier::ParameterAtLength(double target, double& parameter, bool f
 namespace {
 
 // Copies the four points; the length field of the target is left alone.
-void SetPoints(CZR_CubicBezier& to, const PointD& p0, const PointD& p1, const PointD& p2, const PointD& p3) {
+void SetPoints(CZR_CubicBezier& to, const PointD& p0, const PointD& p1, const PointD& p2, const PointD& p3)
+{
     to.start = p0;
     to.control1 = p1;
     to.control2 = p2;
     to.end = p3;
 }
 
-}  // namespace
+} // namespace
 
-void CZR_CubicBezier::Split(double t, CZR_CubicBezier& left, CZR_CubicBezier& right) const {
+void CZR_CubicBezier::Split(double t, CZR_CubicBezier& left, CZR_CubicBezier& right) const
+{
     const PointD a = Lerp(start, control1, t);
     const PointD b = Lerp(control1, control2, t);
     const PointD c = Lerp(control2, end, t);
@@ -156,13 +171,14 @@ void CZR_CubicBezier::Split(double t, CZR_CubicBezier& left, CZR_CubicBezier& ri
     SetPoints(right, m, e, c, p3);
 }
 
-void CZR_CubicBezier::SplitInThree(CZR_CubicBezier& first, CZR_CubicBezier& middle, CZR_CubicBezier& last,
-                                   double a, double b) const {
+void CZR_CubicBezier::SplitInThree(CZR_CubicBezier& first, CZR_CubicBezier& middle, CZR_CubicBezier& last, double a,
+                                   double b) const
+{
     a = std::clamp(std::isnan(a) ? 0.0 : a, 0.0, 1.0);
     b = std::clamp(std::isnan(b) ? 0.0 : b, 0.0, 1.0);
     if (a > b)
         std::swap(a, b);
-    const CZR_CubicBezier whole = *this;  // the outputs may alias this curve
+    const CZR_CubicBezier whole = *this; // the outputs may alias this curve
     if (b <= 0.0) {
         SetPoints(first, whole.start, whole.start, whole.start, whole.start);
         SetPoints(middle, whole.start, whole.start, whole.start, whole.start);
@@ -178,7 +194,8 @@ void CZR_CubicBezier::SplitInThree(CZR_CubicBezier& first, CZR_CubicBezier& midd
     SetPoints(last, tail.start, tail.control1, tail.control2, tail.end);
 }
 
-int QuadraticRootsInUnitInterval(std::vector<double>& roots, double c, double a, double b) {
+int QuadraticRootsInUnitInterval(std::vector<double>& roots, double c, double a, double b)
+{
     const double discriminant = b * b - 4.0 * a * c;
     int added = 0;
     auto test = [&](double root) {
@@ -203,7 +220,8 @@ int QuadraticRootsInUnitInterval(std::vector<double>& roots, double c, double a,
     return added;
 }
 
-void CZR_CubicBezier::GetBoundingBox(double box[4]) const {
+void CZR_CubicBezier::GetBoundingBox(double box[4]) const
+{
     // Candidates are the end points and the curve at every root of the derivative, per axis.
     std::vector<double> roots;
     roots.reserve(4);
@@ -239,7 +257,8 @@ void CZR_CubicBezier::GetBoundingBox(double box[4]) const {
 
 namespace {
 
-double DistanceToChord(const PointD& p, const PointD& a, const PointD& b) {
+double DistanceToChord(const PointD& p, const PointD& a, const PointD& b)
+{
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
     const double squared = dx * dx + dy * dy;
@@ -253,14 +272,16 @@ double DistanceToChord(const PointD& p, const PointD& a, const PointD& b) {
     return PointDistance(p, PointD{a.x + u * dx, a.y + u * dy});
 }
 
-}  // namespace
+} // namespace
 
-bool CZR_CubicBezier::IsFlat(double tolerance) const {
+bool CZR_CubicBezier::IsFlat(double tolerance) const
+{
     return DistanceToChord(control1, start, end) <= tolerance && DistanceToChord(control2, start, end) <= tolerance;
 }
 
 int CZR_CubicBezier::IntersectSegment(const PointD& a, const PointD& b, std::vector<PointD>& points,
-                                      std::vector<double>& parameters) const {
+                                      std::vector<double>& parameters) const
+{
     points.clear();
     parameters.clear();
     const double nx = a.y - b.y;
@@ -271,8 +292,8 @@ int CZR_CubicBezier::IntersectSegment(const PointD& a, const PointD& b, std::vec
                     3.0 * start.y - 6.0 * control1.y + 3.0 * control2.y};
     const PointD v3{-start.x + 3.0 * control1.x - 3.0 * control2.x + end.x,
                     -start.y + 3.0 * control1.y - 3.0 * control2.y + end.y};
-    CZR_Polynomial poly({nx * start.x + ny * start.y + k, nx * v1.x + ny * v1.y, nx * v2.x + ny * v2.y,
-                         nx * v3.x + ny * v3.y});
+    CZR_Polynomial poly(
+        {nx * start.x + ny * start.y + k, nx * v1.x + ny * v1.y, nx * v2.x + ny * v2.y, nx * v3.x + ny * v3.y});
     std::vector<double> roots;
     poly.SolveReal(roots);
     const double minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
@@ -296,7 +317,8 @@ int CZR_CubicBezier::IntersectSegment(const PointD& a, const PointD& b, std::vec
     return static_cast<int>(points.size());
 }
 
-PointD& EvaluateBezierPolygon(PointD& out, int degree, const PointD* points, double t) {
+PointD& EvaluateBezierPolygon(PointD& out, int degree, const PointD* points, double t)
+{
     degree = std::clamp(degree, 1, 3);
     PointD work[4];
     for (int i = 0; i <= degree; ++i)

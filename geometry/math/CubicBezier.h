@@ -11,12 +11,14 @@ class CZR_CubicBezier {
 public:
     CZR_CubicBezier() = default;
     CZR_CubicBezier(const PointD& p0, const PointD& p1, const PointD& p2, const PointD& p3)
-        : start(p0), control1(p1), control2(p2), end(p3) {}
+        : start(p0), control1(p1), control2(p2), end(p3)
+    {
+    }
 
-    PointD start;     // P0
-    PointD control1;  // P1, leaves P0
-    PointD control2;  // P2, enters P3
-    PointD end;       // P3
+    PointD start; // P0
+    PointD control1; // P1, leaves P0
+    PointD control2; // P2, enters P3
+    PointD end; // P3
     double length = 0.0;
 
     // Sampled length: 50 chords, each measured in single precision (the cutter builders and the
@@ -34,8 +36,7 @@ public:
     void Split(double t, CZR_CubicBezier& left, CZR_CubicBezier& right) const;
     // Pieces [0, a], [a, b], [b, 1]. Parameters are clamped to [0, 1] and ordered; with b = 0 the
     // first two pieces are the single point P0 and the last is the whole curve.
-    void SplitInThree(CZR_CubicBezier& first, CZR_CubicBezier& middle, CZR_CubicBezier& last, double a,
-                      double b) const;
+    void SplitInThree(CZR_CubicBezier& first, CZR_CubicBezier& middle, CZR_CubicBezier& last, double a, double b) const;
 
     // Exact box of the curve: min x, min y, max x, max y.
     void GetBoundingBox(double box[4]) const;

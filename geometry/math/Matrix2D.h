@@ -8,9 +8,10 @@
 
 class CZR_Matrix2D {
 public:
-    CZR_Matrix2D() = default;  // identity
-    CZR_Matrix2D(double a, double b, double c, double d, double e, double f)
-        : m{{a, b, 0.0}, {c, d, 0.0}, {e, f, 1.0}} {}
+    CZR_Matrix2D() = default; // identity
+    CZR_Matrix2D(double a, double b, double c, double d, double e, double f) : m{{a, b, 0.0}, {c, d, 0.0}, {e, f, 1.0}}
+    {
+    }
 
     double m[3][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
 
@@ -32,7 +33,8 @@ public:
 
     bool IsFinite() const;
     // The affine image of (x, y).
-    void Apply(double x, double y, double& outX, double& outY) const {
+    void Apply(double x, double y, double& outX, double& outY) const
+    {
         outX = m[0][0] * x + m[1][0] * y + m[2][0];
         outY = m[0][1] * x + m[1][1] * y + m[2][1];
     }

@@ -8,8 +8,7 @@
 #include <memory>
 #include <vector>
 
-template <typename T>
-struct CZR_Point {
+template <typename T> struct CZR_Point {
     T x{};
     T y{};
 
@@ -22,9 +21,15 @@ using PointI = CZR_Point<int32_t>;
 // A list of owned heap points; dropping an entry deletes its point.
 using PointList = std::vector<std::unique_ptr<PointD>>;
 
-inline bool IsFinitePoint(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
+inline bool IsFinitePoint(double x, double y)
+{
+    return std::isfinite(x) && std::isfinite(y);
+}
 
-inline double PointDistance(const PointD& a, const PointD& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+inline double PointDistance(const PointD& a, const PointD& b)
+{
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
 
 // Deletes every point of the list and empties it.
 void DeletePointerVector(PointList& points);

@@ -4,11 +4,18 @@
 #include <cmath>
 #include <numbers>
 
-void DeletePointerVector(PointList& points) { points.clear(); }
+void DeletePointerVector(PointList& points)
+{
+    points.clear();
+}
 
-void PointVectorAppend(PointList& points, double x, double y) { points.push_back(std::make_unique<PointD>(PointD{x, y})); }
+void PointVectorAppend(PointList& points, double x, double y)
+{
+    points.push_back(std::make_unique<PointD>(PointD{x, y}));
+}
 
-void PointVectorInsertAt(PointList& points, long index, double x, double y) {
+void PointVectorInsertAt(PointList& points, long index, double x, double y)
+{
     auto point = std::make_unique<PointD>(PointD{x, y});
     if (index <= 0)
         points.insert(points.begin(), std::move(point));
@@ -18,7 +25,8 @@ void PointVectorInsertAt(PointList& points, long index, double x, double y) {
         points.insert(points.begin() + index, std::move(point));
 }
 
-void PointVectorCopyFrom(PointList& points, const PointList& source) {
+void PointVectorCopyFrom(PointList& points, const PointList& source)
+{
     if (&points == &source) {
         const size_t count = points.size();
         for (size_t i = 0; i < count; ++i)
@@ -30,21 +38,22 @@ void PointVectorCopyFrom(PointList& points, const PointList& source) {
         points.push_back(std::make_unique<PointD>(*point));
 }
 
-void PointVectorAssign(PointList& points, const PointList& source) {
+void PointVectorAssign(PointList& points, const PointList& source)
+{
     if (&points == &source)
         return;
     points.clear();
     PointVectorCopyFrom(points, source);
 }
 
-double DirectionChangeDegrees(double x0, double y0, double x1, double y1, double x2, double y2, double x3,
-                              double y3) {
+double DirectionChangeDegrees(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3)
+{
     constexpr double kToDegrees = 180.0 / std::numbers::pi;
     return std::atan2(y3 - y2, x3 - x2) * kToDegrees - std::atan2(y1 - y0, x1 - x0) * kToDegrees;
 }
 
-void PointAlongDirection(const PointD& from, const PointD& towards, const PointD& base, PointD& out,
-                         double distance) {
+void PointAlongDirection(const PointD& from, const PointD& towards, const PointD& base, PointD& out, double distance)
+{
     const double dx = towards.x - from.x;
     const double dy = towards.y - from.y;
     const double length = std::hypot(dx, dy);
@@ -56,7 +65,8 @@ void PointAlongDirection(const PointD& from, const PointD& towards, const PointD
 }
 
 void LeastSquaresLineFit(const std::vector<double>& yValues, const std::vector<double>& xValues,
-                         std::vector<double>& out) {
+                         std::vector<double>& out)
+{
     const size_t n = std::min(yValues.size(), xValues.size());
     double sumX = 0.0, sumY = 0.0, sumXX = 0.0, sumXY = 0.0;
     for (size_t i = 0; i < n; ++i) {
@@ -79,7 +89,8 @@ void LeastSquaresLineFit(const std::vector<double>& yValues, const std::vector<d
 
 namespace {
 
-int LexicographicDirection(double dx, double dy) {
+int LexicographicDirection(double dx, double dy)
+{
     if (dx > 0.0 || (dx == 0.0 && dy > 0.0))
         return -1;
     if (dx < 0.0 || (dx == 0.0 && dy < 0.0))
@@ -87,9 +98,10 @@ int LexicographicDirection(double dx, double dy) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-int ClassifyPolygonConvexity(const PointList& points) {
+int ClassifyPolygonConvexity(const PointList& points)
+{
     if (points.empty())
         return kConvexityEmpty;
     const size_t n = points.size();

@@ -6,16 +6,18 @@
 namespace {
 
 // Distance of p to the infinite line through f and l; horizontal when the line is vertical.
-double LineDistance(const PointD& p, const PointD& f, const PointD& l) {
+double LineDistance(const PointD& p, const PointD& f, const PointD& l)
+{
     if (l.x == f.x)
         return std::fabs(p.x - f.x);
     const double m = (l.y - f.y) / (l.x - f.x);
     return std::fabs(m * p.x - p.y + (f.y - m * f.x)) / std::sqrt(m * m + 1.0);
 }
 
-}  // namespace
+} // namespace
 
-std::vector<const PointD*> DouglasPeuckerRecursive(const PointList& points, double tolerance) {
+std::vector<const PointD*> DouglasPeuckerRecursive(const PointList& points, double tolerance)
+{
     std::vector<const PointD*> kept;
     const size_t n = points.size();
     if (n < 3) {
@@ -54,7 +56,8 @@ std::vector<const PointD*> DouglasPeuckerRecursive(const PointList& points, doub
     return kept;
 }
 
-bool SimplifyPointRun(const PointList& points, PointList& out, double tolerance) {
+bool SimplifyPointRun(const PointList& points, PointList& out, double tolerance)
+{
     PointList finite;
     finite.reserve(points.size());
     for (const auto& point : points)

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
-void CZR_Polynomial::TrimLeadingZeros() {
+void CZR_Polynomial::TrimLeadingZeros()
+{
     while (!m_coefficients.empty() && std::fabs(m_coefficients.back()) <= 1e-8)
         m_coefficients.pop_back();
 }
 
-int CZR_Polynomial::SolveReal(std::vector<double>& roots) {
+int CZR_Polynomial::SolveReal(std::vector<double>& roots)
+{
     TrimLeadingZeros();
     switch (m_coefficients.size()) {
     case 2:
@@ -22,7 +24,7 @@ int CZR_Polynomial::SolveReal(std::vector<double>& roots) {
         SolveCubic(roots);
         break;
     case 5:
-        break;  // quartics are not solved; the caller's list stays as it was
+        break; // quartics are not solved; the caller's list stays as it was
     default:
         roots.clear();
         break;
@@ -30,7 +32,8 @@ int CZR_Polynomial::SolveReal(std::vector<double>& roots) {
     return static_cast<int>(roots.size());
 }
 
-void CZR_Polynomial::SolveQuadratic(std::vector<double>& roots) const {
+void CZR_Polynomial::SolveQuadratic(std::vector<double>& roots) const
+{
     roots.clear();
     if (m_coefficients.size() < 3 || m_coefficients[2] == 0.0)
         return;
@@ -45,7 +48,8 @@ void CZR_Polynomial::SolveQuadratic(std::vector<double>& roots) const {
     }
 }
 
-void CZR_Polynomial::SolveCubic(std::vector<double>& roots) const {
+void CZR_Polynomial::SolveCubic(std::vector<double>& roots) const
+{
     roots.clear();
     if (m_coefficients.size() < 4 || m_coefficients[3] == 0.0)
         return;
@@ -80,15 +84,17 @@ namespace {
 
 constexpr double kWeights[3][4] = {{1.0, 0.6, 0.3, 0.1}, {0.4, 0.6, 0.6, 0.4}, {0.1, 0.3, 0.6, 1.0}};
 
-inline double SquaredDistance(const PointD& a, const PointD& b) {
+inline double SquaredDistance(const PointD& a, const PointD& b)
+{
     const double dx = a.x - b.x;
     const double dy = a.y - b.y;
     return dx * dx + dy * dy;
 }
 
-}  // namespace
+} // namespace
 
-void CZR_PolynomialSolver::ToDistanceBezierForm(const PointD& query, const PointD controls[4], PointD w[kDegree + 1]) {
+void CZR_PolynomialSolver::ToDistanceBezierForm(const PointD& query, const PointD controls[4], PointD w[kDegree + 1])
+{
     PointD c[4];
     PointD d[3];
     for (int i = 0; i < 4; ++i)
@@ -111,7 +117,8 @@ void CZR_PolynomialSolver::ToDistanceBezierForm(const PointD& query, const Point
     }
 }
 
-int CZR_PolynomialSolver::CountSignChanges(const PointD* w, int degree) {
+int CZR_PolynomialSolver::CountSignChanges(const PointD* w, int degree)
+{
     int changes = 0;
     bool negative = w[0].y < 0.0;
     for (int i = 1; i <= degree; ++i) {
@@ -123,7 +130,8 @@ int CZR_PolynomialSolver::CountSignChanges(const PointD* w, int degree) {
     return changes;
 }
 
-bool CZR_PolynomialSolver::IsControlPolygonFlat(const PointD* w, int degree) {
+bool CZR_PolynomialSolver::IsControlPolygonFlat(const PointD* w, int degree)
+{
     const double a = w[0].y - w[degree].y;
     const double b = w[degree].x - w[0].x;
     const double c = w[0].x * w[degree].y - w[degree].x * w[0].y;
@@ -143,7 +151,8 @@ bool CZR_PolynomialSolver::IsControlPolygonFlat(const PointD* w, int degree) {
     return error < std::ldexp(1.0, -(kMaxDepth + 1));
 }
 
-PointD CZR_PolynomialSolver::EvaluateAndSplit(const PointD* w, int degree, double t, PointD* left, PointD* right) {
+PointD CZR_PolynomialSolver::EvaluateAndSplit(const PointD* w, int degree, double t, PointD* left, PointD* right)
+{
     PointD table[kDegree + 1][kDegree + 1];
     for (int j = 0; j <= degree; ++j)
         table[0][j] = w[j];
@@ -160,7 +169,8 @@ PointD CZR_PolynomialSolver::EvaluateAndSplit(const PointD* w, int degree, doubl
     return table[degree][0];
 }
 
-int CZR_PolynomialSolver::FindRoots(const PointD* w, int degree, double* roots, int depth) {
+int CZR_PolynomialSolver::FindRoots(const PointD* w, int degree, double* roots, int depth)
+{
     const int changes = CountSignChanges(w, degree);
     if (changes == 0)
         return 0;
@@ -193,7 +203,8 @@ int CZR_PolynomialSolver::FindRoots(const PointD* w, int degree, double* roots, 
 }
 
 PointD CZR_PolynomialSolver::NearestPointOnCurve(PointD& out, const PointD controls[4], double* parameter, double x,
-                                                 double y) {
+                                                 double y)
+{
     const PointD query{x, y};
     PointD w[kDegree + 1];
     ToDistanceBezierForm(query, controls, w);
@@ -217,7 +228,8 @@ PointD CZR_PolynomialSolver::NearestPointOnCurve(PointD& out, const PointD contr
     return out;
 }
 
-void CZR_PolynomialSolver::NearestPoint(const PointD& query, PointD& out, double& parameter) const {
+void CZR_PolynomialSolver::NearestPoint(const PointD& query, PointD& out, double& parameter) const
+{
     const PointD controls[4] = {p0, p1, p2, p3};
     NearestPointOnCurve(out, controls, &parameter, query.x, query.y);
 }

@@ -29,8 +29,8 @@ private:
 
 class CZR_PolynomialSolver {
 public:
-    static constexpr int kDegree = 5;     // of the distance polynomial
-    static constexpr int kMaxDepth = 64;  // of the root isolation
+    static constexpr int kDegree = 5; // of the distance polynomial
+    static constexpr int kMaxDepth = 64; // of the root isolation
 
     PointD p0, p1, p2, p3;
 

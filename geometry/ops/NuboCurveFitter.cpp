@@ -10,48 +10,57 @@ namespace {
 
 constexpr int kInitialStorage = 2000;
 constexpr int kFirstStep = 64;
-constexpr int kPointwiseErrorAbove = 20;  // more points than this: plain sum of squared errors
+constexpr int kPointwiseErrorAbove = 20; // more points than this: plain sum of squared errors
 
 struct Curve {
     PointD p0, c1, c2, p3;
 
-    PointD At(double t) const {
+    PointD At(double t) const
+    {
         const double u = 1.0 - t;
         const double b0 = u * u * u, b1 = 3.0 * t * u * u, b2 = 3.0 * t * t * u, b3 = t * t * t;
         return {b0 * p0.x + b1 * c1.x + b2 * c2.x + b3 * p3.x, b0 * p0.y + b1 * c1.y + b2 * c2.y + b3 * p3.y};
     }
-    PointD First(double t) const {
+    PointD First(double t) const
+    {
         const double u = 1.0 - t;
         const double a = 3.0 * u * u, b = 6.0 * u * t, c = 3.0 * t * t;
         return {a * (c1.x - p0.x) + b * (c2.x - c1.x) + c * (p3.x - c2.x),
                 a * (c1.y - p0.y) + b * (c2.y - c1.y) + c * (p3.y - c2.y)};
     }
-    PointD Second(double t) const {
+    PointD Second(double t) const
+    {
         const double u = 1.0 - t;
         return {6.0 * (u * (c2.x - 2.0 * c1.x + p0.x) + t * (p3.x - 2.0 * c2.x + c1.x)),
                 6.0 * (u * (c2.y - 2.0 * c1.y + p0.y) + t * (p3.y - 2.0 * c2.y + c1.y))};
     }
 };
 
-Curve CurveOf(const CZR_NuboCurveFitter::FitRecord& fit) {
+Curve CurveOf(const CZR_NuboCurveFitter::FitRecord& fit)
+{
     return {fit.start,
             {fit.start.x + fit.d0.x / 3.0, fit.start.y + fit.d0.y / 3.0},
             {fit.end.x - fit.d3.x / 3.0, fit.end.y - fit.d3.y / 3.0},
             fit.end};
 }
 
-inline double Squared(double dx, double dy) { return dx * dx + dy * dy; }
+inline double Squared(double dx, double dy)
+{
+    return dx * dx + dy * dy;
+}
 
-}  // namespace
+} // namespace
 
-void CZR_NuboCurveFitter::Samples::Clear() {
+void CZR_NuboCurveFitter::Samples::Clear()
+{
     x.clear();
     y.clear();
     chord.clear();
     cumulative.clear();
 }
 
-void CZR_NuboCurveFitter::Samples::Append(const PointD& p) {
+void CZR_NuboCurveFitter::Samples::Append(const PointD& p)
+{
     const double length = x.empty() ? 0.0 : std::hypot(p.x - x.back(), p.y - y.back());
     cumulative.push_back(x.empty() ? 0.0 : cumulative.back() + length);
     x.push_back(p.x);
@@ -59,7 +68,8 @@ void CZR_NuboCurveFitter::Samples::Append(const PointD& p) {
     chord.push_back(length);
 }
 
-void CZR_NuboCurveFitter::Samples::Reserve(size_t n) {
+void CZR_NuboCurveFitter::Samples::Reserve(size_t n)
+{
     x.reserve(n);
     y.reserve(n);
     chord.reserve(n);
@@ -67,12 +77,14 @@ void CZR_NuboCurveFitter::Samples::Reserve(size_t n) {
     t.reserve(n);
 }
 
-CZR_NuboCurveFitter::CZR_NuboCurveFitter() {
+CZR_NuboCurveFitter::CZR_NuboCurveFitter()
+{
     m_trial.Reserve(kInitialStorage);
     m_refit.Reserve(kInitialStorage);
 }
 
-std::unique_ptr<CZR_NuboSubPath> CZR_NuboCurveFitter::FitPolyline(double tolerance, const std::vector<PointD>& points) {
+std::unique_ptr<CZR_NuboSubPath> CZR_NuboCurveFitter::FitPolyline(double tolerance, const std::vector<PointD>& points)
+{
     const int n = static_cast<int>(std::min<size_t>(points.size(), 0x7FFFFFFF));
     if (n < 2 || !(tolerance > 0.0) || !std::isfinite(tolerance))
         return nullptr;
@@ -125,7 +137,8 @@ std::unique_ptr<CZR_NuboSubPath> CZR_NuboCurveFitter::FitPolyline(double toleran
     return result;
 }
 
-bool CZR_NuboCurveFitter::TryFit(int count, FitRecord& fit, double tolerance) {
+bool CZR_NuboCurveFitter::TryFit(int count, FitRecord& fit, double tolerance)
+{
     if (!m_points || count < 1 || m_start + count > m_pointCount)
         return false;
     const std::vector<PointD>& points = *m_points;
@@ -152,7 +165,8 @@ bool CZR_NuboCurveFitter::TryFit(int count, FitRecord& fit, double tolerance) {
     return FitSamples(s, count, fit, tolerance, true);
 }
 
-void CZR_NuboCurveFitter::RefitSegment(int count, FitRecord& fit, double tolerance) {
+void CZR_NuboCurveFitter::RefitSegment(int count, FitRecord& fit, double tolerance)
+{
     if (!m_points || count < 1 || m_start + count > m_pointCount)
         return;
     const std::vector<PointD>& points = *m_points;
@@ -174,8 +188,8 @@ void CZR_NuboCurveFitter::RefitSegment(int count, FitRecord& fit, double toleran
     FitSamples(s, count, fit, tolerance, false);
 }
 
-bool CZR_NuboCurveFitter::FitSamples(Samples& s, int count, FitRecord& fit, double tolerance,
-                                     bool chordWeighted) const {
+bool CZR_NuboCurveFitter::FitSamples(Samples& s, int count, FitRecord& fit, double tolerance, bool chordWeighted) const
+{
     s.t.assign(static_cast<size_t>(count), 0.0);
     for (int i = 1; i < count - 1; ++i)
         s.t[static_cast<size_t>(i)] = s.cumulative[static_cast<size_t>(i)] / s.total;
@@ -208,7 +222,8 @@ bool CZR_NuboCurveFitter::FitSamples(Samples& s, int count, FitRecord& fit, doub
     return true;
 }
 
-bool CZR_NuboCurveFitter::LeastSquares(const Samples& s, int count, FitRecord& fit) const {
+bool CZR_NuboCurveFitter::LeastSquares(const Samples& s, int count, FitRecord& fit) const
+{
     const PointD p0{s.x[0], s.y[0]};
     const PointD p3{s.x[static_cast<size_t>(count - 1)], s.y[static_cast<size_t>(count - 1)]};
     double s11 = 0.0, s22 = 0.0, s12 = 0.0;
@@ -246,7 +261,8 @@ bool CZR_NuboCurveFitter::LeastSquares(const Samples& s, int count, FitRecord& f
     return true;
 }
 
-double CZR_NuboCurveFitter::FitError(const Samples& s, int count, const FitRecord& fit, bool chordWeighted) const {
+double CZR_NuboCurveFitter::FitError(const Samples& s, int count, const FitRecord& fit, bool chordWeighted) const
+{
     const Curve curve = CurveOf(fit);
     auto pointError = [&](int i) {
         const PointD b = curve.At(s.t[static_cast<size_t>(i)]);
@@ -260,7 +276,7 @@ double CZR_NuboCurveFitter::FitError(const Samples& s, int count, const FitRecor
     }
     // Simpson-like mean of the squared deviation along the polyline.
     double sum = 0.0;
-    double previous = 0.0;  // the first point's error counts as 0
+    double previous = 0.0; // the first point's error counts as 0
     for (int i = 1; i < count - 1; ++i) {
         const size_t k = static_cast<size_t>(i);
         const double current = pointError(i);
@@ -272,4 +288,7 @@ double CZR_NuboCurveFitter::FitError(const Samples& s, int count, const FitRecor
     return sum / s.total;
 }
 
-CZR_NuboObjectLivarot* MakeSimplifiedCopy(CZR_NuboObject* /*object*/, double /*tolerance*/) { return nullptr; }
+CZR_NuboObjectLivarot* MakeSimplifiedCopy(CZR_NuboObject* /*object*/, double /*tolerance*/)
+{
+    return nullptr;
+}

@@ -55,9 +55,9 @@ private:
     const std::vector<PointD>* m_points = nullptr;
     int m_pointCount = 0;
     int m_start = 0;
-    Samples m_trial;  // grown incrementally while a segment grows
+    Samples m_trial; // grown incrementally while a segment grows
     int m_trialCount = 0;
-    Samples m_refit;  // filled afresh per refit
+    Samples m_refit; // filled afresh per refit
 };
 
 // A simplified copy of the object as a livarot-backed shape. The document model's livarot shape

@@ -6,38 +6,48 @@
 
 namespace {
 
-bool AllFinite(const CZR_NuboSubPath& subPath) {
+bool AllFinite(const CZR_NuboSubPath& subPath)
+{
     for (const auto& node : subPath.Nodes())
         if (!node->IsFinite())
             return false;
     return true;
 }
 
-}  // namespace
+} // namespace
 
 CZR_NuboPathList::CZR_NuboPathList(PathListOwner* owner) : m_owner(owner) {}
 
 CZR_NuboPathList::CZR_NuboPathList(PathListOwner* owner, bool refersOnly)
-    : m_owner(owner), m_refersOnly(refersOnly ? 1 : 0) {}
+    : m_owner(owner), m_refersOnly(refersOnly ? 1 : 0)
+{
+}
 
-CZR_NuboPathList::~CZR_NuboPathList() { CZR_NuboPathList::Clear(); }
+CZR_NuboPathList::~CZR_NuboPathList()
+{
+    CZR_NuboPathList::Clear();
+}
 
-void CZR_NuboPathList::NotifyOwner() {
+void CZR_NuboPathList::NotifyOwner()
+{
     if (m_owner && !m_refersOnly)
         m_owner->SetBoundsFromPath();
 }
 
-bool CZR_NuboPathList::IsInVector(const CZR_NuboSubPath* subPath) const {
+bool CZR_NuboPathList::IsInVector(const CZR_NuboSubPath* subPath) const
+{
     return std::find(m_subPaths.begin(), m_subPaths.end(), subPath) != m_subPaths.end();
 }
 
-void CZR_NuboPathList::DeleteCurrent() {
+void CZR_NuboPathList::DeleteCurrent()
+{
     if (m_current && !IsInVector(m_current))
         delete m_current;
     m_current = nullptr;
 }
 
-void CZR_NuboPathList::RebuildBoxesFromSubPaths() {
+void CZR_NuboPathList::RebuildBoxesFromSubPaths()
+{
     if (m_subPaths.empty())
         return;
     m_controlBox = m_subPaths.front()->controlBox;
@@ -50,7 +60,8 @@ void CZR_NuboPathList::RebuildBoxesFromSubPaths() {
 
 // Content ------------------------------------------------------------------------------------------
 
-void CZR_NuboPathList::Clear() {
+void CZR_NuboPathList::Clear()
+{
     if (!m_refersOnly) {
         for (CZR_NuboSubPath* subPath : m_subPaths) {
             if (subPath == m_current)
@@ -65,7 +76,8 @@ void CZR_NuboPathList::Clear() {
     m_outlineBox = {};
 }
 
-int CZR_NuboPathList::AddSubPath(CZR_NuboSubPath* subPath) {
+int CZR_NuboPathList::AddSubPath(CZR_NuboSubPath* subPath)
+{
     if (!subPath)
         return 0;
     const CZR_NuboPathList* recorded = m_refersOnly ? subPath->referencingList : subPath->ownerList;
@@ -91,7 +103,8 @@ int CZR_NuboPathList::AddSubPath(CZR_NuboSubPath* subPath) {
     return 1;
 }
 
-void CZR_NuboPathList::RemoveAt(size_t index) {
+void CZR_NuboPathList::RemoveAt(size_t index)
+{
     if (m_subPaths[index] == m_current)
         m_current = nullptr;
     m_subPaths.erase(m_subPaths.begin() + static_cast<long>(index));
@@ -102,7 +115,8 @@ void CZR_NuboPathList::RemoveAt(size_t index) {
     m_nestingStale = 1;
 }
 
-bool CZR_NuboPathList::RemoveSubPath(CZR_NuboSubPath* subPath) {
+bool CZR_NuboPathList::RemoveSubPath(CZR_NuboSubPath* subPath)
+{
     const auto it = std::find(m_subPaths.begin(), m_subPaths.end(), subPath);
     if (!subPath || it == m_subPaths.end())
         return false;
@@ -112,13 +126,15 @@ bool CZR_NuboPathList::RemoveSubPath(CZR_NuboSubPath* subPath) {
     return true;
 }
 
-bool CZR_NuboPathList::RemoveSubPathAt(long index) {
+bool CZR_NuboPathList::RemoveSubPathAt(long index)
+{
     if (index < 0 || static_cast<size_t>(index) >= m_subPaths.size())
         return false;
     return RemoveSubPath(m_subPaths[static_cast<size_t>(index)]);
 }
 
-void CZR_NuboPathList::ClassifyNesting() {
+void CZR_NuboPathList::ClassifyNesting()
+{
     m_nestingStale = 0;
     for (CZR_NuboSubPath* subPath : m_subPaths)
         subPath->role = CZR_NuboSubPath::kRoleOuter;
@@ -133,7 +149,8 @@ void CZR_NuboPathList::ClassifyNesting() {
                 outer->Encloses(*inner);
 }
 
-void CZR_NuboPathList::RemoveHoles() {
+void CZR_NuboPathList::RemoveHoles()
+{
     if (m_nestingStale)
         ClassifyNesting();
     std::vector<CZR_NuboSubPath*> kept;
@@ -154,7 +171,8 @@ void CZR_NuboPathList::RemoveHoles() {
 
 // Copying and collecting ---------------------------------------------------------------------------
 
-int CZR_NuboPathList::AppendCopies(const CZR_NuboPathList* source, int flags) {
+int CZR_NuboPathList::AppendCopies(const CZR_NuboPathList* source, int flags)
+{
     if (!source)
         return 0;
     // Copy first: the source may be this list.
@@ -173,7 +191,8 @@ int CZR_NuboPathList::AppendCopies(const CZR_NuboPathList* source, int flags) {
     return count;
 }
 
-bool CZR_NuboPathList::AppendCopyOf(const CZR_NuboPathList* source, long index, int flags) {
+bool CZR_NuboPathList::AppendCopyOf(const CZR_NuboPathList* source, long index, int flags)
+{
     if (!source || index < 0 || static_cast<size_t>(index) >= source->m_subPaths.size())
         return false;
     std::unique_ptr<CZR_NuboSubPath> copy = source->m_subPaths[static_cast<size_t>(index)]->Copy(flags);
@@ -189,7 +208,8 @@ bool CZR_NuboPathList::AppendCopyOf(const CZR_NuboPathList* source, long index, 
     return added;
 }
 
-void CZR_NuboPathList::CollectSubPaths(CZR_NuboPathListReference& target, int flags) {
+void CZR_NuboPathList::CollectSubPaths(CZR_NuboPathListReference& target, int flags)
+{
     if (&target == this)
         return;
     const bool skipHoles = (flags & kSkipHoles) != 0;
@@ -208,14 +228,16 @@ void CZR_NuboPathList::CollectSubPaths(CZR_NuboPathListReference& target, int fl
 
 // Counting and node state ----------------------------------------------------------------------------
 
-size_t CZR_NuboPathList::CountNodes() const {
+size_t CZR_NuboPathList::CountNodes() const
+{
     size_t count = 0;
     for (const CZR_NuboSubPath* subPath : m_subPaths)
         count += subPath->NodeCount();
     return count;
 }
 
-size_t CZR_NuboPathList::CountAnchors() const {
+size_t CZR_NuboPathList::CountAnchors() const
+{
     size_t count = 0;
     for (const CZR_NuboSubPath* subPath : m_subPaths) {
         size_t anchors = 0;
@@ -229,7 +251,8 @@ size_t CZR_NuboPathList::CountAnchors() const {
     return count;
 }
 
-void CZR_NuboPathList::StoreBasePoints() {
+void CZR_NuboPathList::StoreBasePoints()
+{
     for (CZR_NuboSubPath* subPath : m_subPaths)
         for (const auto& node : subPath->Nodes()) {
             node->baseX = node->x;
@@ -237,7 +260,8 @@ void CZR_NuboPathList::StoreBasePoints() {
         }
 }
 
-void CZR_NuboPathList::ClearHandleMarks() {
+void CZR_NuboPathList::ClearHandleMarks()
+{
     for (CZR_NuboSubPath* subPath : m_subPaths)
         for (const auto& node : subPath->Nodes())
             node->handleDrawn = 0;
@@ -245,7 +269,8 @@ void CZR_NuboPathList::ClearHandleMarks() {
 
 // Bounds -----------------------------------------------------------------------------------------------
 
-void CZR_NuboPathList::UpdateBounds() {
+void CZR_NuboPathList::UpdateBounds()
+{
     if (m_subPaths.empty()) {
         m_controlBox = {};
         m_outlineBox = {};
@@ -258,7 +283,8 @@ void CZR_NuboPathList::UpdateBounds() {
     }
 }
 
-CZR_NuboSubPath* CZR_NuboPathList::RecomputeAllBounds() {
+CZR_NuboSubPath* CZR_NuboPathList::RecomputeAllBounds()
+{
     for (CZR_NuboSubPath* subPath : m_subPaths)
         subPath->RecomputeBounds();
     if (m_subPaths.empty()) {
@@ -272,14 +298,16 @@ CZR_NuboSubPath* CZR_NuboPathList::RecomputeAllBounds() {
 
 // Building through the current sub-path --------------------------------------------------------------
 
-void CZR_NuboPathList::EndBeforeBegin(int flags) {
+void CZR_NuboPathList::EndBeforeBegin(int flags)
+{
     // A sub-path detached here would reach no one: it is dropped instead of leaked.
     CZR_NuboSubPath* ended = EndSubPath(flags);
     if (ended && !(flags & (kEndClose | kEndCloseIfEndsMeet)) && (flags & kEndDetach))
         delete ended;
 }
 
-CZR_NuboSubPath* CZR_NuboPathList::BeginSubPath(double x, double y, int flags) {
+CZR_NuboSubPath* CZR_NuboPathList::BeginSubPath(double x, double y, int flags)
+{
     if (!IsFinitePoint(x, y))
         return nullptr;
     EndBeforeBegin(flags);
@@ -288,7 +316,8 @@ CZR_NuboSubPath* CZR_NuboPathList::BeginSubPath(double x, double y, int flags) {
     return m_current;
 }
 
-bool CZR_NuboPathList::LineTo(double x, double y) {
+bool CZR_NuboPathList::LineTo(double x, double y)
+{
     if (!IsFinitePoint(x, y))
         return false;
     if (!m_current) {
@@ -300,7 +329,8 @@ bool CZR_NuboPathList::LineTo(double x, double y) {
     return m_current->LineTo(x, y);
 }
 
-bool CZR_NuboPathList::AddPoint(std::unique_ptr<CZR_NuboPathNode> node) {
+bool CZR_NuboPathList::AddPoint(std::unique_ptr<CZR_NuboPathNode> node)
+{
     if (!node || !node->IsFinite())
         return false;
     if (m_current && !m_current->IsEmpty())
@@ -323,7 +353,8 @@ bool CZR_NuboPathList::AddPoint(std::unique_ptr<CZR_NuboPathNode> node) {
     return true;
 }
 
-CZR_NuboSubPath* CZR_NuboPathList::BeginSubPathAtNode(std::unique_ptr<CZR_NuboPathNode> node, int flags) {
+CZR_NuboSubPath* CZR_NuboPathList::BeginSubPathAtNode(std::unique_ptr<CZR_NuboPathNode> node, int flags)
+{
     if (!node || !node->IsFinite())
         return nullptr;
     EndBeforeBegin(flags);
@@ -331,7 +362,8 @@ CZR_NuboSubPath* CZR_NuboPathList::BeginSubPathAtNode(std::unique_ptr<CZR_NuboPa
     return m_current;
 }
 
-CZR_NuboSubPath* CZR_NuboPathList::EndSubPath(int flags) {
+CZR_NuboSubPath* CZR_NuboPathList::EndSubPath(int flags)
+{
     if (!m_current)
         return nullptr;
     CZR_NuboSubPath* finished = m_current;
@@ -356,12 +388,14 @@ CZR_NuboSubPath* CZR_NuboPathList::EndSubPath(int flags) {
 
 CZR_NuboPathListReference::CZR_NuboPathListReference(PathListOwner* owner) : CZR_NuboPathList(owner, true) {}
 
-void CZR_NuboPathListReference::Clear() {
+void CZR_NuboPathListReference::Clear()
+{
     m_subPaths.clear();
     m_nestingStale = 1;
 }
 
-bool CZR_NuboPathListReference::RemoveSubPath(CZR_NuboSubPath* subPath) {
+bool CZR_NuboPathListReference::RemoveSubPath(CZR_NuboSubPath* subPath)
+{
     const auto it = std::find(m_subPaths.begin(), m_subPaths.end(), subPath);
     if (!subPath || it == m_subPaths.end())
         return false;
@@ -369,7 +403,8 @@ bool CZR_NuboPathListReference::RemoveSubPath(CZR_NuboSubPath* subPath) {
     return true;
 }
 
-void CZR_NuboPathListReference::RemoveHoles() {
+void CZR_NuboPathListReference::RemoveHoles()
+{
     ClassifyNesting();
     const size_t before = m_subPaths.size();
     std::erase_if(m_subPaths, [](const CZR_NuboSubPath* s) { return s->role == CZR_NuboSubPath::kRoleHole; });

@@ -12,7 +12,8 @@ constexpr double k = CZR_NuboPathList::kArcConstant;
 
 // The start point and four arcs of the ellipse with radii a, b about (c, m), from the left end
 // round through the top.
-bool AppendEllipse(CZR_NuboSubPath& sp, double c, double m, double a, double b) {
+bool AppendEllipse(CZR_NuboSubPath& sp, double c, double m, double a, double b)
+{
     bool ok = sp.MoveTo(c - a, m);
     ok = ok && sp.CubicTo(c - a, m - k * b, c - k * a, m - b, c, m - b);
     ok = ok && sp.CubicTo(c + k * a, m - b, c + a, m - k * b, c + a, m);
@@ -21,11 +22,15 @@ bool AppendEllipse(CZR_NuboSubPath& sp, double c, double m, double a, double b) 
     return ok;
 }
 
-bool Finite(const ShapeRect& r) { return IsFinitePoint(r.left, r.top) && IsFinitePoint(r.right, r.bottom); }
+bool Finite(const ShapeRect& r)
+{
+    return IsFinitePoint(r.left, r.top) && IsFinitePoint(r.right, r.bottom);
+}
 
-}  // namespace
+} // namespace
 
-bool CZR_NuboSubPath::AddCircle(const ShapeRect& rect) {
+bool CZR_NuboSubPath::AddCircle(const ShapeRect& rect)
+{
     if (!Finite(rect))
         return false;
     const double a = (rect.right - rect.left) / 2.0;
@@ -39,7 +44,8 @@ bool CZR_NuboSubPath::AddCircle(const ShapeRect& rect) {
     return true;
 }
 
-void CZR_NuboPathList::FinishCurrentForShape(bool close) {
+void CZR_NuboPathList::FinishCurrentForShape(bool close)
+{
     if (!m_current)
         return;
     CZR_NuboSubPath* finished = m_current;
@@ -53,14 +59,16 @@ void CZR_NuboPathList::FinishCurrentForShape(bool close) {
     NotifyOwner();
 }
 
-void CZR_NuboPathList::AddShape(std::unique_ptr<CZR_NuboSubPath> shape) {
+void CZR_NuboPathList::AddShape(std::unique_ptr<CZR_NuboSubPath> shape)
+{
     shape->Close();
     if (AddSubPath(shape.get()))
         shape.release();
     NotifyOwner();
 }
 
-bool CZR_NuboPathList::AddRectangle(const ShapeRect& r) {
+bool CZR_NuboPathList::AddRectangle(const ShapeRect& r)
+{
     if (!Finite(r))
         return false;
     auto shape = std::make_unique<CZR_NuboSubPath>();
@@ -72,10 +80,11 @@ bool CZR_NuboPathList::AddRectangle(const ShapeRect& r) {
     return true;
 }
 
-bool CZR_NuboPathList::AddRoundedRectangle(double radius, const ShapeRect& r) {
+bool CZR_NuboPathList::AddRoundedRectangle(double radius, const ShapeRect& r)
+{
     if (!Finite(r) || !std::isfinite(radius))
         return false;
-    radius = std::max(radius, 0.0);  // a negative radius would turn the corners inside out
+    radius = std::max(radius, 0.0); // a negative radius would turn the corners inside out
     const double L = r.left, T = r.top, R = r.right, B = r.bottom;
     const double cy = std::min(radius, (B - T) / 2.0);
     const double cx = std::min(radius, (R - L) / 2.0);
@@ -92,7 +101,8 @@ bool CZR_NuboPathList::AddRoundedRectangle(double radius, const ShapeRect& r) {
     return true;
 }
 
-bool CZR_NuboPathList::AddCircle(const ShapeRect& r) {
+bool CZR_NuboPathList::AddCircle(const ShapeRect& r)
+{
     if (!Finite(r))
         return false;
     const double a = (r.right - r.left) / 2.0;
@@ -104,7 +114,8 @@ bool CZR_NuboPathList::AddCircle(const ShapeRect& r) {
     return true;
 }
 
-bool CZR_NuboPathList::AddEllipse(const ShapeRect& r) {
+bool CZR_NuboPathList::AddEllipse(const ShapeRect& r)
+{
     if (!Finite(r))
         return false;
     const double a = (r.right - r.left) / 2.0;

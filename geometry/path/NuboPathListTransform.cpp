@@ -7,7 +7,8 @@
 
 #include <cmath>
 
-bool CZR_NuboPathList::Transform(const CZR_Matrix2D& matrix) {
+bool CZR_NuboPathList::Transform(const CZR_Matrix2D& matrix)
+{
     for (const CZR_NuboSubPath* subPath : m_subPaths)
         if (!subPath->CanTransform(matrix))
             return false;
@@ -19,7 +20,8 @@ bool CZR_NuboPathList::Transform(const CZR_Matrix2D& matrix) {
     return true;
 }
 
-bool CZR_NuboPathList::TransformProjective(const CZR_Matrix2D& matrix) {
+bool CZR_NuboPathList::TransformProjective(const CZR_Matrix2D& matrix)
+{
     for (const CZR_NuboSubPath* subPath : m_subPaths)
         if (!subPath->CanTransformProjective(matrix))
             return false;
@@ -29,7 +31,8 @@ bool CZR_NuboPathList::TransformProjective(const CZR_Matrix2D& matrix) {
     return true;
 }
 
-bool CZR_NuboPathList::Translate(double dx, double dy) {
+bool CZR_NuboPathList::Translate(double dx, double dy)
+{
     if (!IsFinitePoint(dx, dy))
         return false;
     for (const CZR_NuboSubPath* subPath : m_subPaths)
@@ -47,7 +50,8 @@ bool CZR_NuboPathList::Translate(double dx, double dy) {
     return true;
 }
 
-bool CZR_NuboPathList::MoveBaseAndFlip(bool flip, double dx, double dy, double height) {
+bool CZR_NuboPathList::MoveBaseAndFlip(bool flip, double dx, double dy, double height)
+{
     if (m_subPaths.empty())
         return true;
     for (const CZR_NuboSubPath* subPath : m_subPaths)
@@ -60,7 +64,8 @@ bool CZR_NuboPathList::MoveBaseAndFlip(bool flip, double dx, double dy, double h
     return true;
 }
 
-bool CZR_NuboPathList::Flatten(double step, double scale, bool subdivideLines) {
+bool CZR_NuboPathList::Flatten(double step, double scale, bool subdivideLines)
+{
     if (!(step > 0.0) || !std::isfinite(step) || !std::isfinite(scale))
         return false;
     for (CZR_NuboSubPath* subPath : m_subPaths)
@@ -68,7 +73,8 @@ bool CZR_NuboPathList::Flatten(double step, double scale, bool subdivideLines) {
     return true;
 }
 
-bool CZR_NuboPathList::RefitCurves() {
+bool CZR_NuboPathList::RefitCurves()
+{
     CZR_NuboCurveFitter fitter;
     std::vector<PointD> run;
     for (CZR_NuboSubPath* subPath : m_subPaths) {
@@ -87,7 +93,8 @@ bool CZR_NuboPathList::RefitCurves() {
     return true;
 }
 
-int CZR_NuboPathList::CloseAllIfEndsMeet() {
+int CZR_NuboPathList::CloseAllIfEndsMeet()
+{
     int closed = 0;
     for (CZR_NuboSubPath* subPath : m_subPaths)
         if (subPath->CloseIfEndsMeet())

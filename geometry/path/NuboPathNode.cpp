@@ -2,35 +2,41 @@
 
 #include <cmath>
 
-bool CZR_NuboPathNode::IsFinite() const {
+bool CZR_NuboPathNode::IsFinite() const
+{
     return std::isfinite(x) && std::isfinite(y) && std::isfinite(baseX) && std::isfinite(baseY);
 }
 
-CZR_NuboPathNode* FindAnchorBackward(CZR_NuboPathNode* node) {
+CZR_NuboPathNode* FindAnchorBackward(CZR_NuboPathNode* node)
+{
     while (node && node->IsControl())
         node = node->prev;
     return node;
 }
 
-CZR_NuboPathNode* FindAnchorForward(CZR_NuboPathNode* node) {
+CZR_NuboPathNode* FindAnchorForward(CZR_NuboPathNode* node)
+{
     while (node && node->IsControl())
         node = node->next;
     return node;
 }
 
-CZR_NuboPathNode* CZR_NuboPathNode::PrevAnchor() const {
+CZR_NuboPathNode* CZR_NuboPathNode::PrevAnchor() const
+{
     if (!prev || prev->IsAnchor())
         return prev;
     return FindAnchorBackward(prev);
 }
 
-CZR_NuboPathNode* CZR_NuboPathNode::NextAnchor() const {
+CZR_NuboPathNode* CZR_NuboPathNode::NextAnchor() const
+{
     if (!next || next->IsAnchor())
         return next;
     return FindAnchorForward(next);
 }
 
-bool CZR_NuboPathNode::TouchesCurve() const {
+bool CZR_NuboPathNode::TouchesCurve() const
+{
     if (IsControl())
         return false;
     if (prev && prev->IsControl() && prev->prev && prev->prev->IsControl())

@@ -14,7 +14,9 @@ public:
     enum NodeType : int32_t { kCusp = 0, kCorner = 1, kSmooth = 2, kSymmetric = 3 };
 
     CZR_NuboPathNode(double px, double py, int32_t nodeKind = kAnchor, int32_t type = kCusp)
-        : x(px), y(py), baseX(px), baseY(py), kind(nodeKind), nodeType(type) {}
+        : x(px), y(py), baseX(px), baseY(py), kind(nodeKind), nodeType(type)
+    {
+    }
     CZR_NuboPathNode(const CZR_NuboPathNode&) = delete;
     CZR_NuboPathNode& operator=(const CZR_NuboPathNode&) = delete;
 
@@ -24,18 +26,19 @@ public:
     double baseY;
     int32_t kind;
     uint8_t firstFlag = 0;
-    uint8_t selected = 0;     // selected in the node tool, or the edit anchor while drawing
-    uint8_t handleDrawn = 0;  // the canvas drew this control point's handle
-    uint8_t shown = 1;        // 0 hides a corner node's control point
-    CZR_NuboPathNode* prev = nullptr;  // not owning
-    CZR_NuboPathNode* next = nullptr;  // not owning
-    CZR_NuboSubPath* owner = nullptr;  // the sub-path that holds it
+    uint8_t selected = 0; // selected in the node tool, or the edit anchor while drawing
+    uint8_t handleDrawn = 0; // the canvas drew this control point's handle
+    uint8_t shown = 1; // 0 hides a corner node's control point
+    CZR_NuboPathNode* prev = nullptr; // not owning
+    CZR_NuboPathNode* next = nullptr; // not owning
+    CZR_NuboSubPath* owner = nullptr; // the sub-path that holds it
     int32_t nodeType;
 
     bool IsControl() const { return kind == kControl; }
     bool IsAnchor() const { return kind != kControl; }
     bool IsFinite() const;
-    void SetBoth(double px, double py) {
+    void SetBoth(double px, double py)
+    {
         x = baseX = px;
         y = baseY = py;
     }

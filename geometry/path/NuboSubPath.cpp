@@ -9,39 +9,52 @@
 
 namespace {
 
-inline PointD Current(const CZR_NuboPathNode& node) { return {node.x, node.y}; }
+inline PointD Current(const CZR_NuboPathNode& node)
+{
+    return {node.x, node.y};
+}
 
 void WidenByCubic(PathBox& box, const CZR_NuboPathNode& p0, const CZR_NuboPathNode& p1, const CZR_NuboPathNode& p2,
-                  const CZR_NuboPathNode& p3) {
+                  const CZR_NuboPathNode& p3)
+{
     double bounds[4];
     CZR_CubicBezier(Current(p0), Current(p1), Current(p2), Current(p3)).GetBoundingBox(bounds);
     box.Widen(bounds[0], bounds[1]);
     box.Widen(bounds[2], bounds[3]);
 }
 
-}  // namespace
+} // namespace
 
-void DeleteNodeVector(NodeVector& nodes) { NodeVector().swap(nodes); }
+void DeleteNodeVector(NodeVector& nodes)
+{
+    NodeVector().swap(nodes);
+}
 
-CZR_NuboSubPath::~CZR_NuboSubPath() { DeleteNodes(); }
+CZR_NuboSubPath::~CZR_NuboSubPath()
+{
+    DeleteNodes();
+}
 
 // Access -------------------------------------------------------------------------------------------
 
-CZR_NuboPathNode* CZR_NuboSubPath::FirstAnchor() const {
+CZR_NuboPathNode* CZR_NuboSubPath::FirstAnchor() const
+{
     for (const auto& node : m_nodes)
         if (node->IsAnchor())
             return node.get();
     return nullptr;
 }
 
-CZR_NuboPathNode* CZR_NuboSubPath::LastAnchor() const {
+CZR_NuboPathNode* CZR_NuboSubPath::LastAnchor() const
+{
     for (auto it = m_nodes.rbegin(); it != m_nodes.rend(); ++it)
         if ((*it)->IsAnchor())
             return it->get();
     return nullptr;
 }
 
-size_t CZR_NuboSubPath::FindNode(const CZR_NuboPathNode* node) const {
+size_t CZR_NuboSubPath::FindNode(const CZR_NuboPathNode* node) const
+{
     for (size_t i = 0; i < m_nodes.size(); ++i)
         if (m_nodes[i].get() == node)
             return i;
@@ -50,7 +63,8 @@ size_t CZR_NuboSubPath::FindNode(const CZR_NuboPathNode* node) const {
 
 // Linking ------------------------------------------------------------------------------------------
 
-void CZR_NuboSubPath::Link(std::unique_ptr<CZR_NuboPathNode> node) {
+void CZR_NuboSubPath::Link(std::unique_ptr<CZR_NuboPathNode> node)
+{
     CZR_NuboPathNode* last = LastNode();
     node->prev = last;
     node->next = nullptr;
@@ -60,7 +74,8 @@ void CZR_NuboSubPath::Link(std::unique_ptr<CZR_NuboPathNode> node) {
     m_nodes.push_back(std::move(node));
 }
 
-void CZR_NuboSubPath::LinkAt(size_t position, std::unique_ptr<CZR_NuboPathNode> node) {
+void CZR_NuboSubPath::LinkAt(size_t position, std::unique_ptr<CZR_NuboPathNode> node)
+{
     if (position >= m_nodes.size()) {
         Link(std::move(node));
         return;
@@ -76,7 +91,8 @@ void CZR_NuboSubPath::LinkAt(size_t position, std::unique_ptr<CZR_NuboPathNode> 
     m_nodes.insert(m_nodes.begin() + static_cast<long>(position), std::move(node));
 }
 
-void CZR_NuboSubPath::Relink() {
+void CZR_NuboSubPath::Relink()
+{
     for (size_t i = 0; i < m_nodes.size(); ++i) {
         m_nodes[i]->owner = this;
         m_nodes[i]->prev = i > 0 ? m_nodes[i - 1].get() : nullptr;
@@ -84,7 +100,8 @@ void CZR_NuboSubPath::Relink() {
     }
 }
 
-void CZR_NuboSubPath::EraseTail(size_t newSize) {
+void CZR_NuboSubPath::EraseTail(size_t newSize)
+{
     for (size_t i = newSize; i < m_nodes.size(); ++i)
         if (m_nodes[i].get() == editAnchor)
             editAnchor = nullptr;
@@ -93,7 +110,8 @@ void CZR_NuboSubPath::EraseTail(size_t newSize) {
         m_nodes.back()->next = nullptr;
 }
 
-void CZR_NuboSubPath::RebuildControlBox() {
+void CZR_NuboSubPath::RebuildControlBox()
+{
     if (m_nodes.empty()) {
         controlBox = {};
         return;
@@ -105,7 +123,8 @@ void CZR_NuboSubPath::RebuildControlBox() {
 
 // Building -----------------------------------------------------------------------------------------
 
-bool CZR_NuboSubPath::MoveTo(double x, double y) {
+bool CZR_NuboSubPath::MoveTo(double x, double y)
+{
     if (!IsFinitePoint(x, y))
         return false;
     Link(std::make_unique<CZR_NuboPathNode>(x, y));
@@ -114,11 +133,13 @@ bool CZR_NuboSubPath::MoveTo(double x, double y) {
     return true;
 }
 
-bool CZR_NuboSubPath::LineTo(double x, double y) {
+bool CZR_NuboSubPath::LineTo(double x, double y)
+{
     return AppendLineNode(std::make_unique<CZR_NuboPathNode>(x, y));
 }
 
-bool CZR_NuboSubPath::AppendLineNode(std::unique_ptr<CZR_NuboPathNode> node) {
+bool CZR_NuboSubPath::AppendLineNode(std::unique_ptr<CZR_NuboPathNode> node)
+{
     if (!node || !node->IsFinite())
         return false;
     CZR_NuboPathNode* previous = LastNode();
@@ -135,7 +156,8 @@ bool CZR_NuboSubPath::AppendLineNode(std::unique_ptr<CZR_NuboPathNode> node) {
     return true;
 }
 
-bool CZR_NuboSubPath::AppendNode(std::unique_ptr<CZR_NuboPathNode> node) {
+bool CZR_NuboSubPath::AppendNode(std::unique_ptr<CZR_NuboPathNode> node)
+{
     if (!node || !node->IsFinite())
         return false;
     const bool first = m_nodes.empty();
@@ -149,15 +171,16 @@ bool CZR_NuboSubPath::AppendNode(std::unique_ptr<CZR_NuboPathNode> node) {
     return true;
 }
 
-bool CZR_NuboSubPath::CubicTo(double x1, double y1, double x2, double y2, double x, double y) {
+bool CZR_NuboSubPath::CubicTo(double x1, double y1, double x2, double y2, double x, double y)
+{
     return CubicToPoints(std::make_unique<CZR_NuboPathNode>(x1, y1, CZR_NuboPathNode::kControl),
                          std::make_unique<CZR_NuboPathNode>(x2, y2, CZR_NuboPathNode::kControl),
                          std::make_unique<CZR_NuboPathNode>(x, y));
 }
 
 bool CZR_NuboSubPath::CubicToPoints(std::unique_ptr<CZR_NuboPathNode> control1,
-                                    std::unique_ptr<CZR_NuboPathNode> control2,
-                                    std::unique_ptr<CZR_NuboPathNode> end) {
+                                    std::unique_ptr<CZR_NuboPathNode> control2, std::unique_ptr<CZR_NuboPathNode> end)
+{
     if (m_nodes.empty() || !control1 || !control2 || !end || !control1->IsFinite() || !control2->IsFinite() ||
         !end->IsFinite())
         return false;
@@ -177,7 +200,8 @@ bool CZR_NuboSubPath::CubicToPoints(std::unique_ptr<CZR_NuboPathNode> control1,
     return true;
 }
 
-bool CZR_NuboSubPath::QuadTo(double controlX, double controlY, double endX, double endY) {
+bool CZR_NuboSubPath::QuadTo(double controlX, double controlY, double endX, double endY)
+{
     const CZR_NuboPathNode* last = LastNode();
     if (!last || !IsFinitePoint(controlX, controlY) || !IsFinitePoint(endX, endY))
         return false;
@@ -187,12 +211,13 @@ bool CZR_NuboSubPath::QuadTo(double controlX, double controlY, double endX, doub
     return CubicToPoints(
         std::make_unique<CZR_NuboPathNode>(px + (controlX - px) * kTwoThirds, py + (controlY - py) * kTwoThirds,
                                            CZR_NuboPathNode::kControl),
-        std::make_unique<CZR_NuboPathNode>(endX + (controlX - endX) * kTwoThirds,
-                                           endY + (controlY - endY) * kTwoThirds, CZR_NuboPathNode::kControl),
+        std::make_unique<CZR_NuboPathNode>(endX + (controlX - endX) * kTwoThirds, endY + (controlY - endY) * kTwoThirds,
+                                           CZR_NuboPathNode::kControl),
         std::make_unique<CZR_NuboPathNode>(endX, endY));
 }
 
-long CZR_NuboSubPath::InsertNodeBefore(size_t position, std::unique_ptr<CZR_NuboPathNode> node) {
+long CZR_NuboSubPath::InsertNodeBefore(size_t position, std::unique_ptr<CZR_NuboPathNode> node)
+{
     if (!node || !node->IsFinite() || position >= m_nodes.size())
         return -1;
     const double x = node->x;
@@ -207,7 +232,8 @@ long CZR_NuboSubPath::InsertNodeBefore(size_t position, std::unique_ptr<CZR_Nubo
 
 // Removal ------------------------------------------------------------------------------------------
 
-std::unique_ptr<CZR_NuboPathNode> CZR_NuboSubPath::PopLastNode() {
+std::unique_ptr<CZR_NuboPathNode> CZR_NuboSubPath::PopLastNode()
+{
     if (m_nodes.empty())
         return nullptr;
     std::unique_ptr<CZR_NuboPathNode> node = std::move(m_nodes.back());
@@ -221,7 +247,8 @@ std::unique_ptr<CZR_NuboPathNode> CZR_NuboSubPath::PopLastNode() {
     return node;
 }
 
-bool CZR_NuboSubPath::RemoveLastSegment() {
+bool CZR_NuboSubPath::RemoveLastSegment()
+{
     if (m_nodes.size() < 2)
         return false;
     const CZR_NuboPathNode* before = m_nodes.back()->prev;
@@ -232,12 +259,13 @@ bool CZR_NuboSubPath::RemoveLastSegment() {
         return true;
     }
     if (!before->prev || !before->prev->IsControl())
-        return false;  // a lone control point before the last node
+        return false; // a lone control point before the last node
     EraseTail(m_nodes.size() - 3);
     return true;
 }
 
-void CZR_NuboSubPath::DropFirstSegment() {
+void CZR_NuboSubPath::DropFirstSegment()
+{
     if (m_nodes.size() < 4)
         return;
     for (size_t i = 0; i < 3; ++i)
@@ -247,7 +275,8 @@ void CZR_NuboSubPath::DropFirstSegment() {
     m_nodes.front()->prev = nullptr;
 }
 
-void CZR_NuboSubPath::DropLeadingControls() {
+void CZR_NuboSubPath::DropLeadingControls()
+{
     const size_t first = FirstAnchorIndex(m_nodes);
     if (first == 0)
         return;
@@ -259,23 +288,27 @@ void CZR_NuboSubPath::DropLeadingControls() {
         m_nodes.front()->prev = nullptr;
 }
 
-void CZR_NuboSubPath::DeleteNodes() {
+void CZR_NuboSubPath::DeleteNodes()
+{
     editAnchor = nullptr;
     NodeVector().swap(m_nodes);
 }
 
-void CZR_NuboSubPath::ClearNodes() {
+void CZR_NuboSubPath::ClearNodes()
+{
     editAnchor = nullptr;
     m_nodes.clear();
 }
 
-void CZR_NuboSubPath::ReplaceNodes(NodeVector nodes) {
+void CZR_NuboSubPath::ReplaceNodes(NodeVector nodes)
+{
     editAnchor = nullptr;
     m_nodes = std::move(nodes);
     Relink();
 }
 
-NodeVector CZR_NuboSubPath::ReleaseNodes() {
+NodeVector CZR_NuboSubPath::ReleaseNodes()
+{
     editAnchor = nullptr;
     NodeVector nodes = std::move(m_nodes);
     m_nodes.clear();
@@ -288,7 +321,8 @@ NodeVector CZR_NuboSubPath::ReleaseNodes() {
 
 // Shape and copies ---------------------------------------------------------------------------------
 
-CZR_NuboPathNode* CZR_NuboSubPath::Close() {
+CZR_NuboPathNode* CZR_NuboSubPath::Close()
+{
     if (closed)
         return nullptr;
     CZR_NuboPathNode* first = FirstAnchor();
@@ -312,7 +346,8 @@ CZR_NuboPathNode* CZR_NuboSubPath::Close() {
     return appended;
 }
 
-bool CZR_NuboSubPath::CloseIfEndsMeet() {
+bool CZR_NuboSubPath::CloseIfEndsMeet()
+{
     closed = 0;
     if (m_nodes.empty())
         return false;
@@ -346,12 +381,14 @@ bool CZR_NuboSubPath::CloseIfEndsMeet() {
     return true;
 }
 
-void CZR_NuboSubPath::Reverse() {
+void CZR_NuboSubPath::Reverse()
+{
     std::reverse(m_nodes.begin(), m_nodes.end());
     Relink();
 }
 
-std::unique_ptr<CZR_NuboSubPath> CZR_NuboSubPath::Copy(int flags) const {
+std::unique_ptr<CZR_NuboSubPath> CZR_NuboSubPath::Copy(int flags) const
+{
     if ((flags & kCopySkipHole) && role == kRoleHole)
         return nullptr;
     auto copy = std::make_unique<CZR_NuboSubPath>();
@@ -371,7 +408,8 @@ std::unique_ptr<CZR_NuboSubPath> CZR_NuboSubPath::Copy(int flags) const {
     return copy;
 }
 
-std::unique_ptr<CZR_NuboSubPath> CZR_NuboSubPath::CopyFromBase() const {
+std::unique_ptr<CZR_NuboSubPath> CZR_NuboSubPath::CopyFromBase() const
+{
     auto copy = std::make_unique<CZR_NuboSubPath>();
     copy->m_nodes.reserve(m_nodes.size());
     for (const auto& node : m_nodes)
@@ -386,7 +424,8 @@ std::unique_ptr<CZR_NuboSubPath> CZR_NuboSubPath::CopyFromBase() const {
 
 // Bounds and measures ------------------------------------------------------------------------------
 
-void CZR_NuboSubPath::RecomputeBounds() {
+void CZR_NuboSubPath::RecomputeBounds()
+{
     const size_t first = FirstAnchorIndex(m_nodes);
     if (first == m_nodes.size()) {
         controlBox = {};
@@ -408,7 +447,8 @@ void CZR_NuboSubPath::RecomputeBounds() {
         });
 }
 
-void CZR_NuboSubPath::GetOutlineBounds(PathBox& box) const {
+void CZR_NuboSubPath::GetOutlineBounds(PathBox& box) const
+{
     const size_t first = FirstAnchorIndex(m_nodes);
     if (first == m_nodes.size()) {
         box = {};
@@ -420,20 +460,21 @@ void CZR_NuboSubPath::GetOutlineBounds(PathBox& box) const {
         [&](size_t i) { WidenByCubic(box, *m_nodes[i - 1], *m_nodes[i], *m_nodes[i + 1], *m_nodes[i + 2]); });
 }
 
-void CZR_NuboSubPath::UpdateBounds() {
+void CZR_NuboSubPath::UpdateBounds()
+{
     RecomputeBounds();
     if (ownerList)
         ownerList->UpdateBounds();
 }
 
-double CZR_NuboSubPath::GetLength() const {
+double CZR_NuboSubPath::GetLength() const
+{
     const size_t first = FirstAnchorIndex(m_nodes);
     if (first == m_nodes.size())
         return 0.0;
     double total = 0.0;
     WalkSegments(
-        m_nodes, first,
-        [&](size_t i) { total += PointDistance(Current(*m_nodes[i - 1]), Current(*m_nodes[i])); },
+        m_nodes, first, [&](size_t i) { total += PointDistance(Current(*m_nodes[i - 1]), Current(*m_nodes[i])); },
         [&](size_t i) {
             CZR_CubicBezier curve(Current(*m_nodes[i - 1]), Current(*m_nodes[i]), Current(*m_nodes[i + 1]),
                                   Current(*m_nodes[i + 2]));
@@ -442,7 +483,8 @@ double CZR_NuboSubPath::GetLength() const {
     return total;
 }
 
-bool CZR_NuboSubPath::Encloses(CZR_NuboSubPath& inner) const {
+bool CZR_NuboSubPath::Encloses(CZR_NuboSubPath& inner) const
+{
     if (!closed)
         return false;
     const PathBox& o = outlineBox;
@@ -468,8 +510,7 @@ bool CZR_NuboSubPath::Encloses(CZR_NuboSubPath& inner) const {
         for (size_t k = 0; k < n; ++k) {
             const CZR_NuboPathNode& p = *outerPolygon[k == 0 ? n - 1 : k - 1];
             const CZR_NuboPathNode& q = *outerPolygon[k];
-            if (((y >= p.y && y < q.y) || (y >= q.y && y < p.y)) &&
-                x < (q.x - p.x) * (y - p.y) / (q.y - p.y) + p.x)
+            if (((y >= p.y && y < q.y) || (y >= q.y && y < p.y)) && x < (q.x - p.x) * (y - p.y) / (q.y - p.y) + p.x)
                 in = !in;
         }
         if (!in)

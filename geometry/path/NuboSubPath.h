@@ -36,17 +36,17 @@ public:
     CZR_NuboSubPath(const CZR_NuboSubPath&) = delete;
     CZR_NuboSubPath& operator=(const CZR_NuboSubPath&) = delete;
 
-    uint32_t colour = 0xFFFFFF;  // stamped with the owner's stroke colour when collected for cutting
+    uint32_t colour = 0xFFFFFF; // stamped with the owner's stroke colour when collected for cutting
     int32_t role = kRoleOuter;
     int32_t reserved = 0;
     uint8_t closed = 0;
     uint8_t pierce = 0;
     double scale = 1.0;
-    PathBox controlBox;  // every node, control points included
-    PathBox outlineBox;  // anchors plus the exact extent of each curve (after RecomputeBounds)
-    CZR_NuboPathList* ownerList = nullptr;        // not owning
-    CZR_NuboPathList* referencingList = nullptr;  // last refers-only list it was added to
-    CZR_NuboPathNode* editAnchor = nullptr;       // anchor being placed by the Bezier tool
+    PathBox controlBox; // every node, control points included
+    PathBox outlineBox; // anchors plus the exact extent of each curve (after RecomputeBounds)
+    CZR_NuboPathList* ownerList = nullptr; // not owning
+    CZR_NuboPathList* referencingList = nullptr; // last refers-only list it was added to
+    CZR_NuboPathNode* editAnchor = nullptr; // anchor being placed by the Bezier tool
 
     // Nodes ------------------------------------------------------------------------------------
     const NodeVector& Nodes() const { return m_nodes; }

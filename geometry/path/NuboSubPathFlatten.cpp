@@ -8,24 +8,30 @@
 
 namespace {
 
-inline PointD Position(const CZR_NuboPathNode& node, bool base) {
+inline PointD Position(const CZR_NuboPathNode& node, bool base)
+{
     return base ? PointD{node.baseX, node.baseY} : PointD{node.x, node.y};
 }
 
-inline bool Differs(const PointD& a, const PointD& b, double limit) {
+inline bool Differs(const PointD& a, const PointD& b, double limit)
+{
     return std::fabs(a.x - b.x) > limit || std::fabs(a.y - b.y) > limit;
 }
 
-bool UsableStep(double step, double scale) { return step > 0.0 && std::isfinite(step) && std::isfinite(scale); }
+bool UsableStep(double step, double scale)
+{
+    return step > 0.0 && std::isfinite(step) && std::isfinite(scale);
+}
 
 // The points one flattening may make. A step that would need more fails the whole operation
 // before it allocates them, so a tiny step or a huge path can neither hang nor exhaust memory.
 struct SampleBudget {
     double left = static_cast<double>(CZR_NuboSubPath::kMaxFlattenPoints);
-    bool exceeded = false;  // also set when a point cannot be made
+    bool exceeded = false; // also set when a point cannot be made
 
     // Takes count points from the budget; false (and marked) when they are not there.
-    bool Take(double count) {
+    bool Take(double count)
+    {
         if (exceeded || !(count <= left)) {
             exceeded = true;
             return false;
@@ -38,8 +44,9 @@ struct SampleBudget {
 // Calls visit with the n samples of the cubic at t = k/n, k = 1..n, n = length / step truncated
 // (t accumulated, clamped to 1 and taken in single precision).
 template <class Visit>
-void SampleCubic(const PointD& p0, const PointD& p1, const PointD& p2, const PointD& p3, double length,
-                 double step, SampleBudget& budget, Visit&& visit) {
+void SampleCubic(const PointD& p0, const PointD& p1, const PointD& p2, const PointD& p3, double length, double step,
+                 SampleBudget& budget, Visit&& visit)
+{
     const double count = std::trunc(length / step);
     if (!budget.Take(count) || count < 1.0)
         return;
@@ -57,7 +64,8 @@ void SampleCubic(const PointD& p0, const PointD& p1, const PointD& p2, const Poi
 // Points at step, 2·step, ... from p toward e while their distance stays below d (the first
 // always), then e unless the last point appended is e.
 template <class Visit>
-void SubdivideLine(const PointD& p, const PointD& e, double d, double step, SampleBudget& budget, Visit&& visit) {
+void SubdivideLine(const PointD& p, const PointD& e, double d, double step, SampleBudget& budget, Visit&& visit)
+{
     if (!budget.Take(std::ceil(d / step) + 1.0))
         return;
     PointD last = p;
@@ -73,7 +81,8 @@ void SubdivideLine(const PointD& p, const PointD& e, double d, double step, Samp
         visit(e);
 }
 
-std::unique_ptr<CZR_NuboPathNode> MakeFlatNode(const PointD& p, double scale) {
+std::unique_ptr<CZR_NuboPathNode> MakeFlatNode(const PointD& p, double scale)
+{
     return std::make_unique<CZR_NuboPathNode>(p.x * scale, p.y * scale);
 }
 
@@ -81,7 +90,8 @@ std::unique_ptr<CZR_NuboPathNode> MakeFlatNode(const PointD& p, double scale) {
 // and sets end to its last anchor. start is a copy: the caller's last point moves while sampling.
 template <class Take>
 double SampleNodeCubic(const NodeVector& nodes, size_t i, bool base, double step, PointD start, PointD& end,
-                       SampleBudget& budget, Take&& take) {
+                       SampleBudget& budget, Take&& take)
+{
     const PointD c1 = Position(*nodes[i], base);
     const PointD c2 = Position(*nodes[i + 1], base);
     end = Position(*nodes[i + 2], base);
@@ -91,8 +101,8 @@ double SampleNodeCubic(const NodeVector& nodes, size_t i, bool base, double step
 }
 
 // The walk of FlattenToNodes and FlattenBaseToNodes.
-double FlattenWalk(const NodeVector& nodes, bool base, bool subdivideLines, double scale, double step,
-                   NodeVector& out) {
+double FlattenWalk(const NodeVector& nodes, bool base, bool subdivideLines, double scale, double step, NodeVector& out)
+{
     const size_t first = FirstAnchorIndex(nodes);
     if (first == nodes.size())
         return 0.0;
@@ -103,7 +113,7 @@ double FlattenWalk(const NodeVector& nodes, bool base, bool subdivideLines, doub
         if (IsFinitePoint(p.x * scale, p.y * scale))
             out.push_back(MakeFlatNode(p, scale));
         else
-            budget.exceeded = true;  // a scaled point overflowed: give up as a whole
+            budget.exceeded = true; // a scaled point overflowed: give up as a whole
     };
     emit(last);
     double total = 0.0;
@@ -141,15 +151,17 @@ double FlattenWalk(const NodeVector& nodes, bool base, bool subdivideLines, doub
     return total;
 }
 
-}  // namespace
+} // namespace
 
-double CZR_NuboSubPath::FlattenToNodes(NodeVector& out, bool subdivideLines, double scale, double step) const {
+double CZR_NuboSubPath::FlattenToNodes(NodeVector& out, bool subdivideLines, double scale, double step) const
+{
     if (!UsableStep(step, scale))
         return -1.0;
     return FlattenWalk(m_nodes, false, subdivideLines, scale, step, out);
 }
 
-bool CZR_NuboSubPath::FlattenBaseToNodes(NodeVector& out, double scale, double step) const {
+bool CZR_NuboSubPath::FlattenBaseToNodes(NodeVector& out, double scale, double step) const
+{
     if (!UsableStep(step, scale))
         return false;
     return FlattenWalk(m_nodes, true, false, scale, step, out) >= 0.0;
@@ -159,8 +171,8 @@ namespace {
 
 // The walk of FlattenCopy (current pairs, every new curve sample, every line end) and of
 // FlattenBaseEvenly (base pairs, curve samples more than 0.1 apart, lines cut at the step).
-std::unique_ptr<CZR_NuboSubPath> FlattenIntoSubPath(const CZR_NuboSubPath& source, bool even, double step,
-                                                    double scale) {
+std::unique_ptr<CZR_NuboSubPath> FlattenIntoSubPath(const CZR_NuboSubPath& source, bool even, double step, double scale)
+{
     const NodeVector& nodes = source.Nodes();
     const size_t first = FirstAnchorIndex(nodes);
     if (!UsableStep(step, scale) || first == nodes.size())
@@ -171,7 +183,7 @@ std::unique_ptr<CZR_NuboSubPath> FlattenIntoSubPath(const CZR_NuboSubPath& sourc
     SampleBudget budget;
     auto append = [&](const PointD& p) {
         if (!copy->AppendLineNode(MakeFlatNode(p, scale)))
-            budget.exceeded = true;  // a scaled point overflowed
+            budget.exceeded = true; // a scaled point overflowed
     };
     append(last);
     WalkSegments(
@@ -204,17 +216,20 @@ std::unique_ptr<CZR_NuboSubPath> FlattenIntoSubPath(const CZR_NuboSubPath& sourc
     return copy;
 }
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<CZR_NuboSubPath> CZR_NuboSubPath::FlattenCopy(double step, double scale) const {
+std::unique_ptr<CZR_NuboSubPath> CZR_NuboSubPath::FlattenCopy(double step, double scale) const
+{
     return FlattenIntoSubPath(*this, false, step, scale);
 }
 
-std::unique_ptr<CZR_NuboSubPath> CZR_NuboSubPath::FlattenBaseEvenly(double step, double scale) const {
+std::unique_ptr<CZR_NuboSubPath> CZR_NuboSubPath::FlattenBaseEvenly(double step, double scale) const
+{
     return FlattenIntoSubPath(*this, true, step, scale);
 }
 
-bool CZR_NuboSubPath::Flatten(double step, double scale, bool subdivideLines) {
+bool CZR_NuboSubPath::Flatten(double step, double scale, bool subdivideLines)
+{
     NodeVector flat;
     if (FlattenToNodes(flat, subdivideLines, scale, step) < 0.0)
         return false;

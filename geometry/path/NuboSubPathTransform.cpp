@@ -10,11 +10,14 @@
 namespace {
 
 // Index where the geometry walk from the first anchor stops: nodes past it keep their pairs.
-size_t WalkEnd(const NodeVector& nodes, size_t first) {
-    return WalkSegments(nodes, first, [](size_t) {}, [](size_t) {});
+size_t WalkEnd(const NodeVector& nodes, size_t first)
+{
+    return WalkSegments(
+        nodes, first, [](size_t) {}, [](size_t) {});
 }
 
-inline bool Projective(const CZR_Matrix2D& m, double bx, double by, double& x, double& y) {
+inline bool Projective(const CZR_Matrix2D& m, double bx, double by, double& x, double& y)
+{
     const double w = m.m[0][2] * bx + m.m[1][2] * by + m.m[2][2];
     if (w == 0.0 || !std::isfinite(w))
         return false;
@@ -23,18 +26,20 @@ inline bool Projective(const CZR_Matrix2D& m, double bx, double by, double& x, d
     return IsFinitePoint(x, y);
 }
 
-inline void MovedBase(double bx, double by, bool flip, double dx, double dy, double height, double& x, double& y) {
+inline void MovedBase(double bx, double by, bool flip, double dx, double dy, double height, double& x, double& y)
+{
     x = bx - dx;
     y = by - dy;
     if (flip)
         y = height - y;
 }
 
-}  // namespace
+} // namespace
 
 // Affine ---------------------------------------------------------------------------------------------
 
-bool CZR_NuboSubPath::CanTransform(const CZR_Matrix2D& matrix) const {
+bool CZR_NuboSubPath::CanTransform(const CZR_Matrix2D& matrix) const
+{
     if (!matrix.IsFinite())
         return false;
     const size_t first = FirstAnchorIndex(m_nodes);
@@ -50,7 +55,8 @@ bool CZR_NuboSubPath::CanTransform(const CZR_Matrix2D& matrix) const {
     return true;
 }
 
-void CZR_NuboSubPath::ApplyTransform(const CZR_Matrix2D& matrix) {
+void CZR_NuboSubPath::ApplyTransform(const CZR_Matrix2D& matrix)
+{
     controlBox = {};
     const size_t first = FirstAnchorIndex(m_nodes);
     if (first == m_nodes.size())
@@ -66,7 +72,8 @@ void CZR_NuboSubPath::ApplyTransform(const CZR_Matrix2D& matrix) {
     GetOutlineBounds(outlineBox);
 }
 
-bool CZR_NuboSubPath::Transform(const CZR_Matrix2D& matrix) {
+bool CZR_NuboSubPath::Transform(const CZR_Matrix2D& matrix)
+{
     if (!CanTransform(matrix))
         return false;
     ApplyTransform(matrix);
@@ -75,7 +82,8 @@ bool CZR_NuboSubPath::Transform(const CZR_Matrix2D& matrix) {
 
 // Projective -----------------------------------------------------------------------------------------
 
-bool CZR_NuboSubPath::CanTransformProjective(const CZR_Matrix2D& matrix) const {
+bool CZR_NuboSubPath::CanTransformProjective(const CZR_Matrix2D& matrix) const
+{
     for (const auto& node : m_nodes) {
         double x, y;
         if (!Projective(matrix, node->baseX, node->baseY, x, y))
@@ -84,14 +92,16 @@ bool CZR_NuboSubPath::CanTransformProjective(const CZR_Matrix2D& matrix) const {
     return true;
 }
 
-void CZR_NuboSubPath::ApplyTransformProjective(const CZR_Matrix2D& matrix) {
+void CZR_NuboSubPath::ApplyTransformProjective(const CZR_Matrix2D& matrix)
+{
     for (auto& node : m_nodes)
         Projective(matrix, node->baseX, node->baseY, node->x, node->y);
     RebuildControlBox();
     GetOutlineBounds(outlineBox);
 }
 
-bool CZR_NuboSubPath::TransformProjective(const CZR_Matrix2D& matrix) {
+bool CZR_NuboSubPath::TransformProjective(const CZR_Matrix2D& matrix)
+{
     if (!CanTransformProjective(matrix))
         return false;
     ApplyTransformProjective(matrix);
@@ -100,7 +110,8 @@ bool CZR_NuboSubPath::TransformProjective(const CZR_Matrix2D& matrix) {
 
 // Re-basing --------------------------------------------------------------------------------------------
 
-bool CZR_NuboSubPath::CanMoveBase(bool flip, double dx, double dy, double height) const {
+bool CZR_NuboSubPath::CanMoveBase(bool flip, double dx, double dy, double height) const
+{
     for (const auto& node : m_nodes) {
         double x, y;
         MovedBase(node->baseX, node->baseY, flip, dx, dy, height, x, y);
@@ -110,7 +121,8 @@ bool CZR_NuboSubPath::CanMoveBase(bool flip, double dx, double dy, double height
     return true;
 }
 
-void CZR_NuboSubPath::ApplyMoveBase(bool flip, double dx, double dy, double height) {
+void CZR_NuboSubPath::ApplyMoveBase(bool flip, double dx, double dy, double height)
+{
     for (auto& node : m_nodes) {
         MovedBase(node->baseX, node->baseY, flip, dx, dy, height, node->baseX, node->baseY);
         node->x = node->baseX;
@@ -120,7 +132,8 @@ void CZR_NuboSubPath::ApplyMoveBase(bool flip, double dx, double dy, double heig
     GetOutlineBounds(outlineBox);
 }
 
-bool CZR_NuboSubPath::MoveBaseAndFlip(bool flip, double dx, double dy, double height) {
+bool CZR_NuboSubPath::MoveBaseAndFlip(bool flip, double dx, double dy, double height)
+{
     if (!CanMoveBase(flip, dx, dy, height))
         return false;
     ApplyMoveBase(flip, dx, dy, height);
@@ -129,7 +142,8 @@ bool CZR_NuboSubPath::MoveBaseAndFlip(bool flip, double dx, double dy, double he
 
 // Translation (of both pairs and both boxes) -------------------------------------------------------
 
-bool CZR_NuboSubPath::CanTranslate(double dx, double dy) const {
+bool CZR_NuboSubPath::CanTranslate(double dx, double dy) const
+{
     if (!IsFinitePoint(dx, dy))
         return false;
     for (const auto& node : m_nodes)
@@ -141,7 +155,8 @@ bool CZR_NuboSubPath::CanTranslate(double dx, double dy) const {
            IsFinitePoint(outlineBox.maxX + dx, outlineBox.maxY + dy);
 }
 
-void CZR_NuboSubPath::ApplyTranslate(double dx, double dy) {
+void CZR_NuboSubPath::ApplyTranslate(double dx, double dy)
+{
     for (auto& node : m_nodes) {
         node->x += dx;
         node->y += dy;

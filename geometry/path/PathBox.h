@@ -9,23 +9,27 @@ struct PathBox {
     double maxX = 0.0;
     double maxY = 0.0;
 
-    void Set(double x, double y) {
+    void Set(double x, double y)
+    {
         minX = maxX = x;
         minY = maxY = y;
     }
-    void Widen(double x, double y) {
+    void Widen(double x, double y)
+    {
         minX = std::min(minX, x);
         minY = std::min(minY, y);
         maxX = std::max(maxX, x);
         maxY = std::max(maxY, y);
     }
-    void Merge(const PathBox& other) {
+    void Merge(const PathBox& other)
+    {
         minX = std::min(minX, other.minX);
         minY = std::min(minY, other.minY);
         maxX = std::max(maxX, other.maxX);
         maxY = std::max(maxY, other.maxY);
     }
-    void Offset(double dx, double dy) {
+    void Offset(double dx, double dy)
+    {
         minX += dx;
         maxX += dx;
         minY += dy;

@@ -7,7 +7,8 @@
 
 #include <cstddef>
 
-inline size_t FirstAnchorIndex(const NodeVector& nodes) {
+inline size_t FirstAnchorIndex(const NodeVector& nodes)
+{
     size_t i = 0;
     while (i < nodes.size() && nodes[i]->IsControl())
         ++i;
@@ -17,7 +18,8 @@ inline size_t FirstAnchorIndex(const NodeVector& nodes) {
 // Calls line(i) for a line ending at node i and cubic(i) for a cubic whose first control point is
 // node i, in order, from the anchor at first; returns the index where the walk stopped.
 template <class Line, class Cubic>
-size_t WalkSegments(const NodeVector& nodes, size_t first, Line&& line, Cubic&& cubic) {
+size_t WalkSegments(const NodeVector& nodes, size_t first, Line&& line, Cubic&& cubic)
+{
     const size_t n = nodes.size();
     size_t i = first + 1;
     while (i < n) {

@@ -21,15 +21,15 @@ enum : uint32_t {
 
 struct BmpLayout {
     int width = 0;
-    int height = 0;  // always positive
+    int height = 0; // always positive
     bool topDown = false;
     int bits = 0;
     uint32_t compression = kBiRgb;
     uint32_t masks[3] = {0, 0, 0};
     int xPelsPerMeter = 0;
     int yPelsPerMeter = 0;
-    std::vector<uint8_t> palette;  // red, green, blue triples
-    size_t pixelOffset = 0;        // from the start of data
+    std::vector<uint8_t> palette; // red, green, blue triples
+    size_t pixelOffset = 0; // from the start of data
 };
 
 // One colour channel of a bit-field pixel, widened to 8 bits by repeating its bit pattern (5 bits
@@ -106,14 +106,15 @@ bool ParseLayout(const uint8_t* data, size_t length, size_t totalLength, size_t 
 
     const int bits = layout.bits;
     const uint32_t c = layout.compression;
-    const bool known = (c == kBiRgb && (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32)) ||
-                       (c == kBiRle8 && bits == 8) || (c == kBiRle4 && bits == 4) ||
-                       ((c == kBiBitfields || c == kBiAlphaBitfields) && (bits == 16 || bits == 32));
+    const bool known =
+        (c == kBiRgb && (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32)) ||
+        (c == kBiRle8 && bits == 8) || (c == kBiRle4 && bits == 4) ||
+        ((c == kBiBitfields || c == kBiAlphaBitfields) && (bits == 16 || bits == 32));
     if (!known || ImageByteSize(layout.width, layout.height, 24) < 0)
         return false;
 
     if (c == kBiBitfields || c == kBiAlphaBitfields) {
-        if (infoSize == 40) {  // the masks follow the header
+        if (infoSize == 40) { // the masks follow the header
             const size_t maskBytes = c == kBiAlphaBitfields ? 16 : 12;
             if (length < next + maskBytes)
                 return false;
@@ -177,7 +178,7 @@ bool DecodeRle(const uint8_t* p, const uint8_t* end, const BmpLayout& layout, st
     };
     while (y < height) {
         if (end - p < 2)
-            return false;  // the data ended before the picture did
+            return false; // the data ended before the picture did
         const int count = p[0], value = p[1];
         p += 2;
         if (count > 0) {
@@ -185,18 +186,18 @@ bool DecodeRle(const uint8_t* p, const uint8_t* end, const BmpLayout& layout, st
                 put(four ? uint8_t((i & 1) ? value & 0x0F : value >> 4) : uint8_t(value));
             continue;
         }
-        if (value == 0) {  // end of line
+        if (value == 0) { // end of line
             x = 0;
             ++y;
-        } else if (value == 1) {  // end of picture
+        } else if (value == 1) { // end of picture
             return true;
-        } else if (value == 2) {  // delta
+        } else if (value == 2) { // delta
             if (end - p < 2)
                 return false;
             x += p[0];
             y += p[1];
             p += 2;
-        } else {  // a run of `value` literal indexes, padded to a 16-bit boundary
+        } else { // a run of `value` literal indexes, padded to a 16-bit boundary
             const size_t bytes = four ? (size_t(value) + 1) / 2 : size_t(value);
             if (size_t(end - p) < bytes)
                 return false;
@@ -291,7 +292,7 @@ bool ParseFile(const uint8_t* data, size_t length, size_t totalLength, BmpLayout
     return ParseLayout(data, length, totalLength, kFileHeaderLength, ReadLe32(data + 10), layout);
 }
 
-}  // namespace
+} // namespace
 
 bool DecodeBmp(const uint8_t* data, size_t length, BmpPicture& out)
 {

@@ -10,10 +10,10 @@
 struct BmpPicture {
     int width = 0;
     int height = 0;
-    int bitsPerPixel = 0;  // as stored in the file
+    int bitsPerPixel = 0; // as stored in the file
     int xPelsPerMeter = 0;
     int yPelsPerMeter = 0;
-    std::unique_ptr<uint8_t[]> pixels;  // 24-bit red, green, blue, rows top to bottom
+    std::unique_ptr<uint8_t[]> pixels; // 24-bit red, green, blue, rows top to bottom
 };
 
 // A whole BMP file ("BM", file header, info header, colour table, pixels).

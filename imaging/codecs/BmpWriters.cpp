@@ -57,8 +57,7 @@ bool WriteStream(const CZR_BitStream& stream, const FilePath& path)
 
 // Rows bottom to top, each as blue, green, red padded to four bytes. pixelAt(x, y) gives the red,
 // green and blue bytes of a pixel.
-template <typename PixelAt>
-bool WriteBmp24Rows(int width, int height, const FilePath& path, PixelAt pixelAt)
+template <typename PixelAt> bool WriteBmp24Rows(int width, int height, const FilePath& path, PixelAt pixelAt)
 {
     CZR_BitStreamLittleEndian out;
     const size_t rowLength = Row24Length(width);
@@ -81,7 +80,7 @@ bool WriteBmp24Rows(int width, int height, const FilePath& path, PixelAt pixelAt
     return WriteStream(out, path);
 }
 
-}  // namespace
+} // namespace
 
 bool WriteBmp24(int width, int height, int bitsPerPixel, const uint8_t* pixels, const FilePath& path)
 {

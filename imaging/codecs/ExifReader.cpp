@@ -14,8 +14,7 @@ constexpr size_t kExifSearchLength = 128000;
 bool ReadRational(ExifData* data, ExifByteOrder order, ExifTag tag, double& value)
 {
     ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], tag);
-    if (!entry || entry->format != EXIF_FORMAT_RATIONAL || entry->components < 1 || !entry->data ||
-        entry->size < 8)
+    if (!entry || entry->format != EXIF_FORMAT_RATIONAL || entry->components < 1 || !entry->data || entry->size < 8)
         return false;
     const ExifRational r = exif_get_rational(entry->data, order);
     if (r.denominator == 0)
@@ -24,7 +23,7 @@ bool ReadRational(ExifData* data, ExifByteOrder order, ExifTag tag, double& valu
     return true;
 }
 
-}  // namespace
+} // namespace
 
 CZR_ExifReader::~CZR_ExifReader()
 {

@@ -24,7 +24,7 @@ public:
     bool Unload();
 
 private:
-    void* m_exifData = nullptr;  // ExifData*
-    int m_byteOrder = 0;         // ExifByteOrder
+    void* m_exifData = nullptr; // ExifData*
+    int m_byteOrder = 0; // ExifByteOrder
     std::vector<uint8_t> m_fileBytes;
 };

@@ -51,7 +51,7 @@ bool SkipImageData(GifFileType* gif)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 CZR_GifDecoder::~CZR_GifDecoder()
 {

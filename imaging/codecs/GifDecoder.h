@@ -17,8 +17,8 @@ public:
         kErrorNone = 0,
         kErrorOpen = 1,
         kErrorRead = 2,
-        kErrorNotGif = 3,  // also a record type other than image, extension and trailer
-        kErrorMemory = 4,  // also a screen larger than any picture the program takes
+        kErrorNotGif = 3, // also a record type other than image, extension and trailer
+        kErrorMemory = 4, // also a screen larger than any picture the program takes
     };
 
     CZR_GifDecoder() = default;
@@ -41,7 +41,7 @@ public:
 
 private:
     // Opens giflib's decoder over the file: signature, screen descriptor and global colour map.
-    void* OpenDecoder();  // GifFileType*
+    void* OpenDecoder(); // GifFileType*
     bool Fail(int32_t code);
 
     FILE* m_file = nullptr;
@@ -49,6 +49,6 @@ private:
     int32_t m_screenWidth = 0;
     int32_t m_screenHeight = 0;
     int32_t m_outputDepth = 24;
-    std::vector<uint8_t> m_colourMap;  // red, green, blue triples
+    std::vector<uint8_t> m_colourMap; // red, green, blue triples
     int32_t m_backgroundIndex = 0;
 };

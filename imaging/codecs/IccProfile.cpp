@@ -40,10 +40,11 @@ bool CZR_IccProfile::CreateTransform(int colourKind)
             m_outputProfile = cmsCreate_sRGBProfile();
         if (!m_outputProfile)
             return false;
-        const cmsUInt32Number inputFormat =
-            colourKind == kIccColourGrey ? TYPE_GRAY_8 : colourKind == kIccColourCmyk ? TYPE_CMYK_8 : TYPE_RGB_8;
-        m_transform = cmsCreateTransform(m_inputProfile, inputFormat, m_outputProfile, TYPE_RGB_8,
-                                         INTENT_PERCEPTUAL, 0);
+        const cmsUInt32Number inputFormat = colourKind == kIccColourGrey   ? TYPE_GRAY_8
+                                            : colourKind == kIccColourCmyk ? TYPE_CMYK_8
+                                                                           : TYPE_RGB_8;
+        m_transform =
+            cmsCreateTransform(m_inputProfile, inputFormat, m_outputProfile, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
         if (m_transform)
             return true;
     }
@@ -94,15 +95,14 @@ void CmykToRgbPlain(const uint8_t* input, uint8_t* output)
 namespace {
 
 constexpr int kApp2 = JPEG_APP0 + 2;
-constexpr size_t kIccHeaderLength = 14;  // "ICC_PROFILE\0", sequence number, count
+constexpr size_t kIccHeaderLength = 14; // "ICC_PROFILE\0", sequence number, count
 
 bool IsIccPiece(const JpegMarkerData& marker)
 {
-    return marker.code == kApp2 && marker.data.size() > 13 &&
-           std::memcmp(marker.data.data(), "ICC_PROFILE\0", 12) == 0;
+    return marker.code == kApp2 && marker.data.size() > 13 && std::memcmp(marker.data.data(), "ICC_PROFILE\0", 12) == 0;
 }
 
-}  // namespace
+} // namespace
 
 bool AssembleIccProfile(const std::vector<JpegMarkerData>& markers, std::vector<uint8_t>& profile)
 {

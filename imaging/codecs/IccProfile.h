@@ -36,9 +36,9 @@ public:
     void Release();
 
 private:
-    void* m_inputProfile = nullptr;   // cmsHPROFILE
-    void* m_outputProfile = nullptr;  // cmsHPROFILE
-    void* m_transform = nullptr;      // cmsHTRANSFORM
+    void* m_inputProfile = nullptr; // cmsHPROFILE
+    void* m_outputProfile = nullptr; // cmsHPROFILE
+    void* m_transform = nullptr; // cmsHTRANSFORM
     IccFallbackConversion m_fallback = nullptr;
     int m_inputChannels = 0;
 };

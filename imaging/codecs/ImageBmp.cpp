@@ -8,7 +8,6 @@
 #include <iostream>
 #include <memory>
 
-
 void CZR_ImageBmp::CopyToDC(const DibSectionBits& target, int x, int y) const
 {
     CopyRowsToDC(target, x, y, true);
@@ -94,7 +93,7 @@ void PaddingWarning(const char* stage, int index, int padding, int row)
               << "  This is a minor error.\n";
 }
 
-}  // namespace
+} // namespace
 
 bool CZR_BmpReader::ReadFile(const char* path, int& width, int& height, int& bitsPerPixel, std::vector<uint8_t>& red,
                              std::vector<uint8_t>& green, std::vector<uint8_t>& blue)
@@ -154,7 +153,8 @@ bool CZR_BmpReader::ReadFile(const char* path, int& width, int& height, int& bit
         for (int c = 0; c < 4; ++c) {
             if (!in.ReadByte(bgra[c])) {
                 std::cout << "BMP_PALETTE_READ: Fatal error!\n"
-                          << "  Failed reading " << "BGRA"[c] << " for palette color " << i << ".\n"
+                          << "  Failed reading "
+                          << "BGRA"[c] << " for palette color " << i << ".\n"
                           << "  BMP_PALETTE_READ failed.\n";
                 return true;
             }
@@ -208,7 +208,8 @@ bool CZR_BmpReader::ReadFile(const char* path, int& width, int& height, int& bit
             for (int c = 0; c < 3; ++c) {
                 if (!in.ReadByte(*planes[c])) {
                     std::cout << "BMP_24_DATA_READ: Fatal error!\n"
-                              << "  Failed reading " << "BGR"[c] << " for pixel (" << col << "," << row << ").\n"
+                              << "  Failed reading "
+                              << "BGR"[c] << " for pixel (" << col << "," << row << ").\n"
                               << "  BMP_24_DATA_READ failed.\n";
                     return true;
                 }

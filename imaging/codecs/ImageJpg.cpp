@@ -21,7 +21,7 @@ struct JpegErrorTrap {
     jpeg_error_mgr manager;
     jmp_buf jump;
     int lastError;
-    bool dataMissing;  // the decoder needed coded data that was not there
+    bool dataMissing; // the decoder needed coded data that was not there
 };
 
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo)
@@ -96,7 +96,7 @@ void InputSkip(j_decompress_ptr cinfo, long count)
         count -= long(input->manager.bytes_in_buffer);
         InputFill(cinfo);
         if (input->ranOut)
-            return;  // leave the end marker in place
+            return; // leave the end marker in place
     }
     input->manager.next_input_byte += count;
     input->manager.bytes_in_buffer -= size_t(count);
@@ -131,7 +131,7 @@ void ConvertCmykRow(const uint8_t* cmyk, uint8_t* inverted, uint8_t* rgb, int wi
     icc.Transform(source, rgb, size_t(width));
 }
 
-}  // namespace
+} // namespace
 
 bool DecodeJpegStream(const uint8_t* data, size_t length, FILE* file, bool cmykAt32, JpegDecoded& out)
 {
@@ -164,8 +164,7 @@ bool DecodeJpegStream(const uint8_t* data, size_t length, FILE* file, bool cmykA
     out.yDensity = cinfo.Y_density;
     if (ImageByteSize(cinfo.image_width, cinfo.image_height, 32) < 0)
         ERREXIT(&cinfo, JERR_IMAGE_TOO_BIG);
-    if (cinfo.out_color_space != JCS_GRAYSCALE && cinfo.out_color_space != JCS_RGB &&
-        cinfo.out_color_space != JCS_CMYK)
+    if (cinfo.out_color_space != JCS_GRAYSCALE && cinfo.out_color_space != JCS_RGB && cinfo.out_color_space != JCS_CMYK)
         ERREXIT(&cinfo, JERR_CONVERSION_NOTIMPL);
 
     jpeg_start_decompress(&cinfo);
@@ -220,7 +219,7 @@ bool DecodeJpegStream(const uint8_t* data, size_t length, FILE* file, bool cmykA
     // keep. A file that lacks only its end marker is whole.
     if (input.ranOut && trap.dataMissing)
         ERREXIT(&cinfo, JERR_INPUT_EOF);
-    input.file = nullptr;  // whatever follows the picture is not needed
+    input.file = nullptr; // whatever follows the picture is not needed
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     out.lastError = trap.lastError;
@@ -249,7 +248,6 @@ bool ProbeJpegStream(FILE* file)
 
 // --- CZR_ImageJpg
 
-
 namespace {
 
 bool AdoptDecoded(CZR_Image& image, JpegDecoded& decoded)
@@ -257,7 +255,7 @@ bool AdoptDecoded(CZR_Image& image, JpegDecoded& decoded)
     return image.Create(decoded.width, decoded.height, decoded.bitsPerPixel, std::move(decoded.pixels));
 }
 
-}  // namespace
+} // namespace
 
 bool CZR_ImageJpg::LoadFile(const FilePath& path)
 {
@@ -331,8 +329,7 @@ struct JpegRows {
     bool blueFirst;
 };
 
-bool EncodeJpeg(int width, int height, const JpegRows& rows, int quality, const int* density,
-                std::vector<uint8_t>& out)
+bool EncodeJpeg(int width, int height, const JpegRows& rows, int quality, const int* density, std::vector<uint8_t>& out)
 {
     out.clear();
     if (!rows.first || ImageByteSize(width, height, 24) < 0 || width > JPEG_MAX_DIMENSION ||
@@ -396,7 +393,7 @@ bool IsRgbDepth(int bitsPerPixel)
     return bitsPerPixel == 24 || bitsPerPixel == 32;
 }
 
-}  // namespace
+} // namespace
 
 bool EncodeJpegToMemory(const CZR_Image& image, std::vector<uint8_t>& out)
 {
@@ -407,8 +404,8 @@ bool EncodeJpegToMemory(const CZR_Image& image, std::vector<uint8_t>& out)
     return EncodeJpeg(image.GetWidth(), image.GetHeight(), rows, 80, nullptr, out);
 }
 
-bool WriteJpegFile(const JpegWriteSettings& settings, int width, int height, int bitsPerPixel,
-                   const uint8_t* pixels, const FilePath& path)
+bool WriteJpegFile(const JpegWriteSettings& settings, int width, int height, int bitsPerPixel, const uint8_t* pixels,
+                   const FilePath& path)
 {
     if (!IsRgbDepth(bitsPerPixel) || settings.dpiX <= 0 || settings.dpiY <= 0)
         return false;
@@ -440,9 +437,9 @@ bool SaveDibAsJpeg(const uint8_t* dib, size_t length, const FilePath& path)
         return false;
     // Bottom-up DIBs keep the top row last.
     const uint8_t* bits = dib + offset;
-    const JpegRows rows = rawHeight > 0
-                              ? JpegRows{bits + rowLength * size_t(height - 1), -ptrdiff_t(rowLength), bitCount / 8, true}
-                              : JpegRows{bits, ptrdiff_t(rowLength), bitCount / 8, true};
+    const JpegRows rows =
+        rawHeight > 0 ? JpegRows{bits + rowLength * size_t(height - 1), -ptrdiff_t(rowLength), bitCount / 8, true}
+                      : JpegRows{bits, ptrdiff_t(rowLength), bitCount / 8, true};
     int density[2] = {0, 0};
     const bool writeDensity = int32_t(xPelsPerMeter) > 0;
     if (writeDensity) {

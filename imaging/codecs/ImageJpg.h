@@ -35,8 +35,8 @@ struct JpegWriteSettings {
 // The image (24- or 32-bit; alpha is dropped) as JPEG at quality 80. False, and out empty, on failure.
 bool EncodeJpegToMemory(const CZR_Image& image, std::vector<uint8_t>& out);
 // 24- or 32-bit pixels as a JPEG file, with a JFIF density when the resolution is not 72 x 72.
-bool WriteJpegFile(const JpegWriteSettings& settings, int width, int height, int bitsPerPixel,
-                   const uint8_t* pixels, const FilePath& path);
+bool WriteJpegFile(const JpegWriteSettings& settings, int width, int height, int bitsPerPixel, const uint8_t* pixels,
+                   const FilePath& path);
 // A packed DIB (40-byte info header, then the rows) as a JPEG file at quality 80. Only uncompressed
 // 24- and 32-bit DIBs are read; any other is refused.
 bool SaveDibAsJpeg(const uint8_t* dib, size_t length, const FilePath& path);

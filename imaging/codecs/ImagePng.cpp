@@ -42,7 +42,7 @@ void PngReadFromMemory(png_structp png, png_bytep out, png_size_t count)
 // The bKGD colour in the 8-bit RGB space the rows are decoded to.
 void BackgroundToRgb8(const png_color_16& bkgd, int colorType, int bitDepth, uint8_t rgb[3])
 {
-    if (colorType == PNG_COLOR_TYPE_PALETTE) {  // libpng fills in the palette colour
+    if (colorType == PNG_COLOR_TYPE_PALETTE) { // libpng fills in the palette colour
         rgb[0] = uint8_t(bkgd.red);
         rgb[1] = uint8_t(bkgd.green);
         rgb[2] = uint8_t(bkgd.blue);
@@ -89,7 +89,7 @@ int PhysToDpi(png_uint_32 perMetre)
     return static_cast<int>(perMetre * 0.0254 + 0.5);
 }
 
-}  // namespace
+} // namespace
 
 bool DecodePngStream(const uint8_t* data, size_t length, bool flattenOnBackground, PngDecoded& out)
 {
@@ -179,7 +179,6 @@ bool DecodePngStream(const uint8_t* data, size_t length, bool flattenOnBackgroun
 }
 
 // --- CZR_ImagePng
-
 
 void CZR_ImagePng::Free()
 {
@@ -311,8 +310,8 @@ bool EncodePng(int width, int height, int bitsPerPixel, const uint8_t* pixels, c
     png_set_compression_level(png, 9);
     png_set_compression_mem_level(png, 9);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
-                 rgba ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 rgba ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (dpi)
         png_set_pHYs(png, info, png_uint_32((int64_t(dpi[0]) * 10000 + 127) / 254),
                      png_uint_32((int64_t(dpi[1]) * 10000 + 127) / 254), PNG_RESOLUTION_METER);
@@ -334,7 +333,7 @@ bool EncodePng(int width, int height, int bitsPerPixel, const uint8_t* pixels, c
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool EncodePngToMemory(const CZR_Image& image, std::vector<uint8_t>& out)
 {

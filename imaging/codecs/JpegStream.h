@@ -10,13 +10,13 @@ struct JpegDecoded {
     int width = 0;
     int height = 0;
     int bitsPerPixel = 0;
-    int colourComponents = 0;  // of the decoded output: 1 grey, 3 RGB, 4 CMYK
+    int colourComponents = 0; // of the decoded output: 1 grey, 3 RGB, 4 CMYK
     bool sawJfif = false;
     int densityUnit = 0;
     int xDensity = 0;
     int yDensity = 0;
     int lastError = 0;
-    std::unique_ptr<uint8_t[]> pixels;  // RGB rows, or RGBA with alpha 255 (see cmykAt32)
+    std::unique_ptr<uint8_t[]> pixels; // RGB rows, or RGBA with alpha 255 (see cmykAt32)
 };
 
 // Decodes from memory (data, length) or, when file is given, from the open file. CMYK pictures come out

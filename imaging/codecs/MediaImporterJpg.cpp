@@ -10,7 +10,7 @@ namespace {
 constexpr int kWidePictureWidth = 2000;
 constexpr int kWidePictureDpi = 300;
 
-}  // namespace
+} // namespace
 
 bool CZR_MediaImporterJpg::Open(const FilePath& path)
 {
@@ -30,7 +30,7 @@ bool CZR_MediaImporterJpg::Open(const FilePath& path)
     if (m_densityUnit == 1) {
         m_dpiX = decoded.xDensity;
         m_dpiY = decoded.yDensity;
-    } else if (m_densityUnit == 2) {  // dots per centimetre
+    } else if (m_densityUnit == 2) { // dots per centimetre
         m_dpiX = int32_t(decoded.xDensity * 2.54 + 0.5);
         m_dpiY = int32_t(decoded.yDensity * 2.54 + 0.5);
     } else {

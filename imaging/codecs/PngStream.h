@@ -12,18 +12,18 @@ struct PngStreamInfo {
     int interlaceMethod = 0;
     int compressionMethod = 0;
     int filterMethod = 0;
-    int channels = 0;  // per decoded pixel: 3 or 4 after the transformations
+    int channels = 0; // per decoded pixel: 3 or 4 after the transformations
     int dpiX = 72;
     int dpiY = 72;
     bool hasBackground = false;
-    uint8_t background[3] = {0, 0, 0};  // bKGD in the decoded 8-bit RGB space
+    uint8_t background[3] = {0, 0, 0}; // bKGD in the decoded 8-bit RGB space
 };
 
 struct PngDecoded {
     int width = 0;
     int height = 0;
     PngStreamInfo info;
-    std::unique_ptr<uint8_t[]> rows;  // height rows of width x channels bytes
+    std::unique_ptr<uint8_t[]> rows; // height rows of width x channels bytes
 };
 
 // flattenOnBackground composes any alpha onto the bKGD colour (when the stream has one).

@@ -16,7 +16,7 @@ constexpr tmsize_t kMaxLibtiffAllocation = tmsize_t(512) << 20;
 
 int TiffQuiet(TIFF*, void*, const char*, const char*, va_list)
 {
-    return 1;  // handled: libtiff prints nothing
+    return 1; // handled: libtiff prints nothing
 }
 
 // libtiff with its messages kept to itself and its allocations bounded.
@@ -33,7 +33,7 @@ TIFF* OpenTiff(const std::string& path, const char* mode, int fd = -1)
     return tiff;
 }
 
-}  // namespace
+} // namespace
 
 bool ProbeTiffFile(const FilePath& path)
 {
@@ -65,8 +65,9 @@ bool DecodeTiffFile(const FilePath& path, TiffDecoded& out)
     const int64_t size = ImageByteSize(width, height, 32);
     std::unique_ptr<uint8_t[]> pixels = size < 0 ? nullptr : AllocatePixels(size_t(size));
     // Stopping at the first damaged strip makes a damaged file a failure rather than a half picture.
-    const bool read = pixels && TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(pixels.get()),
-                                                          ORIENTATION_TOPLEFT, 1) == 1;
+    const bool read =
+        pixels && TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(pixels.get()),
+                                            ORIENTATION_TOPLEFT, 1) == 1;
     TIFFClose(tiff);
     if (!read)
         return false;

@@ -11,8 +11,8 @@ struct TiffDecoded {
     int height = 0;
     float dpiX = 0;
     float dpiY = 0;
-    int resolutionUnit = 1;  // 1 when the file states none
-    std::unique_ptr<uint8_t[]> pixels;  // 32-bit red, green, blue, straight alpha, rows top to bottom
+    int resolutionUnit = 1; // 1 when the file states none
+    std::unique_ptr<uint8_t[]> pixels; // 32-bit red, green, blue, straight alpha, rows top to bottom
 };
 
 // The first picture of the file.

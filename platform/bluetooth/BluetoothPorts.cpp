@@ -163,7 +163,7 @@ std::vector<SerialLink> BoundTtys()
     return links;
 }
 
-}  // namespace
+} // namespace
 
 bool IsAddress(const std::string& text)
 {
@@ -204,11 +204,10 @@ std::vector<SerialLink> ListSerialLinks()
     return links;
 }
 
-int ConnectRfcomm(const std::string& address, int channel, uint32_t timeoutMs, const io::CancelFlag* cancel,
-                  int& error)
+int ConnectRfcomm(const std::string& address, int channel, uint32_t timeoutMs, const io::CancelFlag* cancel, int& error)
 {
     error = 0;
-    sockaddr_rc target {};
+    sockaddr_rc target{};
     target.rc_family = AF_BLUETOOTH;
     if (!ParseAddress(address, target.rc_bdaddr) || channel < 1 || channel > 30) {
         error = EINVAL;
@@ -243,4 +242,4 @@ int ConnectRfcomm(const std::string& address, int channel, uint32_t timeoutMs, c
     return fd;
 }
 
-}  // namespace nubo::bluetooth
+} // namespace nubo::bluetooth

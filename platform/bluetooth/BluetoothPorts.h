@@ -12,10 +12,10 @@
 namespace nubo::bluetooth {
 
 struct SerialLink {
-    std::string path;     // "/dev/rfcomm0"; empty for a paired device reached through a socket
-    std::string address;  // "00:11:22:33:44:55"
-    int channel = 0;      // RFCOMM channel
-    std::string name;     // the device's name (alias) as BlueZ knows it
+    std::string path; // "/dev/rfcomm0"; empty for a paired device reached through a socket
+    std::string address; // "00:11:22:33:44:55"
+    int channel = 0; // RFCOMM channel
+    std::string name; // the device's name (alias) as BlueZ knows it
 };
 
 // Bound RFCOMM ttys first (by number), then paired serial-port devices without a tty.
@@ -28,4 +28,4 @@ bool IsAddress(const std::string& text);
 int ConnectRfcomm(const std::string& address, int channel, uint32_t timeoutMs, const io::CancelFlag* cancel,
                   int& error);
 
-}  // namespace nubo::bluetooth
+} // namespace nubo::bluetooth

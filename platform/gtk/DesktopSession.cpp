@@ -26,7 +26,7 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-}  // namespace
+} // namespace
 
 int RunDesktopSession(int argc, char** argv)
 {

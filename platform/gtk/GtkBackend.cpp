@@ -57,12 +57,18 @@ POINT LayerPoint(HWND hwnd, double x, double y)
 int ButtonKey(guint button)
 {
     switch (button) {
-    case 1: return VK_LBUTTON;
-    case 2: return VK_MBUTTON;
-    case 3: return VK_RBUTTON;
-    case 8: return VK_XBUTTON1;
-    case 9: return VK_XBUTTON2;
-    default: return 0;
+    case 1:
+        return VK_LBUTTON;
+    case 2:
+        return VK_MBUTTON;
+    case 3:
+        return VK_RBUTTON;
+    case 8:
+        return VK_XBUTTON1;
+    case 9:
+        return VK_XBUTTON2;
+    default:
+        return 0;
     }
 }
 
@@ -123,7 +129,7 @@ gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
 gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data)
 {
     if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS)
-        return TRUE;  // the window system tells double clicks itself
+        return TRUE; // the window system tells double clicks itself
     int vk = ButtonKey(event->button);
     if (!vk)
         return FALSE;
@@ -145,7 +151,8 @@ gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer)
 {
     // The pointer left for somewhere else: a move there lets the window system send WM_MOUSELEAVE.
     if (event->mode == GDK_CROSSING_NORMAL && !GetCapture())
-        InjectMouseMove(POINT{static_cast<LONG>(std::floor(event->x_root)), static_cast<LONG>(std::floor(event->y_root))});
+        InjectMouseMove(
+            POINT{static_cast<LONG>(std::floor(event->x_root)), static_cast<LONG>(std::floor(event->y_root))});
     return FALSE;
 }
 
@@ -154,10 +161,18 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data)
     POINT p = LayerPoint(HandleOf(data), event->x, event->y);
     SyncModifiers(event->state);
     switch (event->direction) {
-    case GDK_SCROLL_UP: InjectMouseWheel(WHEEL_DELTA, p); break;
-    case GDK_SCROLL_DOWN: InjectMouseWheel(-WHEEL_DELTA, p); break;
-    case GDK_SCROLL_LEFT: InjectMouseWheel(-WHEEL_DELTA, p, true); break;
-    case GDK_SCROLL_RIGHT: InjectMouseWheel(WHEEL_DELTA, p, true); break;
+    case GDK_SCROLL_UP:
+        InjectMouseWheel(WHEEL_DELTA, p);
+        break;
+    case GDK_SCROLL_DOWN:
+        InjectMouseWheel(-WHEEL_DELTA, p);
+        break;
+    case GDK_SCROLL_LEFT:
+        InjectMouseWheel(-WHEEL_DELTA, p, true);
+        break;
+    case GDK_SCROLL_RIGHT:
+        InjectMouseWheel(WHEEL_DELTA, p, true);
+        break;
     case GDK_SCROLL_SMOOTH: {
         double dx = 0, dy = 0;
         gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(event), &dx, &dy);
@@ -170,7 +185,8 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data)
             InjectMouseWheel(horizontal, p, true);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return TRUE;
 }
@@ -218,7 +234,7 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data)
     }
     if (filtered) {
         if (commit.empty())
-            return TRUE;  // the input method is composing
+            return TRUE; // the input method is composing
         std::u16string typed = Utf16(commit);
         if (vk && typed.size() == 1 && !modifierKey) {
             InjectKey(vk, true, typed[0]);
@@ -257,7 +273,7 @@ void OnCommit(GtkIMContext*, const gchar* text, gpointer)
     if (g_backend->inKeyFilter)
         g_backend->pendingCommit += text;
     else
-        InjectText(text);  // an input method that answers later than the key
+        InjectText(text); // an input method that answers later than the key
 }
 
 gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data)
@@ -338,23 +354,36 @@ void OnScaleChanged(GObject* widget, GParamSpec*, gpointer)
 const char* CursorName(unsigned number)
 {
     switch (number) {
-    case 32513: return "text";
-    case 32514: return "wait";
-    case 32515: return "crosshair";
-    case 32642: return "nwse-resize";
-    case 32643: return "nesw-resize";
-    case 32644: return "ew-resize";
-    case 32645: return "ns-resize";
-    case 32646: return "move";
-    case 32648: return "not-allowed";
-    case 32649: return "pointer";
-    case 32650: return "progress";
-    case 32651: return "help";
-    default: return "default";
+    case 32513:
+        return "text";
+    case 32514:
+        return "wait";
+    case 32515:
+        return "crosshair";
+    case 32642:
+        return "nwse-resize";
+    case 32643:
+        return "nesw-resize";
+    case 32644:
+        return "ew-resize";
+    case 32645:
+        return "ns-resize";
+    case 32646:
+        return "move";
+    case 32648:
+        return "not-allowed";
+    case 32649:
+        return "pointer";
+    case 32650:
+        return "progress";
+    case 32651:
+        return "help";
+    default:
+        return "default";
     }
 }
 
-}  // namespace
+} // namespace
 
 GtkBackend* Backend()
 {
@@ -405,7 +434,7 @@ int TimeoutUntil(uint64_t due, uint64_t now)
     return static_cast<int>(std::min<uint64_t>(due - now, INT_MAX));
 }
 
-}  // namespace
+} // namespace
 
 void GtkBackend::PlainWait(const WaitRequest& request)
 {
@@ -461,8 +490,7 @@ void GtkBackend::DispatchPendingEvents()
     // Never blocks: another thread owning the context makes the iteration return at once.
     GMainContext* context = g_main_context_default();
     DispatchScope scope;
-    for (int i = 0; i < kPeekIterationLimit && g_main_context_iteration(context, FALSE); ++i) {
-    }
+    for (int i = 0; i < kPeekIterationLimit && g_main_context_iteration(context, FALSE); ++i) {}
 }
 
 SIZE GtkBackend::ScreenSize()
@@ -834,7 +862,7 @@ void GtkBackend::DestroyAll()
         TopLevelDestroyed(m_windows.begin()->first);
 }
 
-}  // namespace nubogtk
+} // namespace nubogtk
 
 using namespace nubogtk;
 
@@ -862,7 +890,7 @@ void InstallBackend()
         g_backend->TopLevelCreated(hwnd);
 }
 
-}  // namespace
+} // namespace
 
 bool StartGtkBackend(std::string& message)
 {
@@ -890,9 +918,10 @@ bool StartGtkBackend(std::string& message)
     g_set_application_name("Nubovant");
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = std::getenv("DISPLAY");
-        g_startMessage = std::string("Nubovant needs a graphical display, and the display \"") +
-                         (display && *display ? display : std::getenv("WAYLAND_DISPLAY")) +
-                         "\" could not be opened.\nCheck that the desktop session is running and that this user may use it.";
+        g_startMessage =
+            std::string("Nubovant needs a graphical display, and the display \"") +
+            (display && *display ? display : std::getenv("WAYLAND_DISPLAY")) +
+            "\" could not be opened.\nCheck that the desktop session is running and that this user may use it.";
         message = g_startMessage;
         return false;
     }
@@ -941,7 +970,7 @@ GdkPixbuf* ScreenPixbuf()
     return gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
 }
 
-}  // namespace
+} // namespace
 
 bool CaptureScreen(ScreenImage& image)
 {

@@ -24,12 +24,12 @@ enum : guint { kTextTarget = 1, kImageTarget = 2 };
 
 struct MirrorState {
     GtkClipboard* clipboard = nullptr;
-    GObject* owner = nullptr;       // our identity as the desktop clipboard's owner
+    GObject* owner = nullptr; // our identity as the desktop clipboard's owner
     gulong ownerChangeHandler = 0;
-    std::string text;               // what we offer (UTF-8, line feeds)
+    std::string text; // what we offer (UTF-8, line feeds)
     cairo_surface_t* image = nullptr;
     bool clearedByUs = false;
-    unsigned generation = 0;        // replies for an older owner change are dropped
+    unsigned generation = 0; // replies for an older owner change are dropped
     bool wantImage = false;
     std::vector<ClipboardItem> incoming;
 };
@@ -120,7 +120,8 @@ std::vector<uint8_t> DibFromPixbuf(GdkPixbuf* pixbuf)
     std::memcpy(out.data(), &header, sizeof(header));
     for (int y = 0; y < height; ++y) {
         const guchar* row = data + static_cast<size_t>(y) * static_cast<size_t>(stride);
-        uint8_t* dst = out.data() + sizeof(header) + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 4;
+        uint8_t* dst =
+            out.data() + sizeof(header) + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 4;
         for (int x = 0; x < width; ++x) {
             const guchar* p = row + static_cast<size_t>(x) * static_cast<size_t>(channels);
             unsigned a = alpha ? p[3] : 255;
@@ -184,7 +185,7 @@ void OnTargets(GtkClipboard* clipboard, GdkAtom* atoms, gint count, gpointer dat
     else if (s.wantImage)
         gtk_clipboard_request_image(clipboard, OnImage, data);
     else
-        FinishIncoming();  // nothing the program can paste: its clipboard is empty too
+        FinishIncoming(); // nothing the program can paste: its clipboard is empty too
 }
 
 void OnOwnerChange(GtkClipboard* clipboard, GdkEvent* event, gpointer)
@@ -202,7 +203,7 @@ void OnOwnerChange(GtkClipboard* clipboard, GdkEvent* event, gpointer)
     gtk_clipboard_request_targets(clipboard, OnTargets, GUINT_TO_POINTER(s.generation));
 }
 
-}  // namespace
+} // namespace
 
 void ClipboardStart()
 {
@@ -292,4 +293,4 @@ void ClipboardStop()
     s = MirrorState{};
 }
 
-}  // namespace nubogtk
+} // namespace nubogtk

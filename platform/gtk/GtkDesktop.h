@@ -39,7 +39,7 @@ int GtkWindowScale(HWND topLevel);
 struct ScreenImage {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;  // 0x00RRGGBB, rows top to bottom
+    std::vector<uint32_t> pixels; // 0x00RRGGBB, rows top to bottom
 
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
 };

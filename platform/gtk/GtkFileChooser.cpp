@@ -29,7 +29,7 @@ struct RunningChooser {
     HWND pane = nullptr;
     bool done = false;
     int response = GTK_RESPONSE_NONE;
-    std::vector<std::string> expected;  // a test's answer waiting to be confirmed
+    std::vector<std::string> expected; // a test's answer waiting to be confirmed
     int polls = 0;
     guint pollSource = 0;
     RunningChooser* outer = nullptr;
@@ -137,9 +137,9 @@ bool FileExists(const std::string& path)
 
 bool ConfirmReplace(GtkWidget* parent, const std::string& path)
 {
-    GtkWidget* ask = gtk_message_dialog_new(GTK_WINDOW(parent), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
-                                            GTK_BUTTONS_YES_NO, "%s already exists.\nDo you want to replace it?",
-                                            BaseOf(path).c_str());
+    GtkWidget* ask =
+        gtk_message_dialog_new(GTK_WINDOW(parent), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO,
+                               "%s already exists.\nDo you want to replace it?", BaseOf(path).c_str());
     gint answer = gtk_dialog_run(GTK_DIALOG(ask));
     gtk_widget_destroy(ask);
     return answer == GTK_RESPONSE_YES;
@@ -362,7 +362,9 @@ void SelectAnswer(RunningChooser& run)
             gtk_file_chooser_set_current_folder(chooser, folder.c_str());
         gtk_file_chooser_set_current_name(chooser, BaseOf(first).c_str());
         break;
-    case FileChooserMode::Folder: gtk_file_chooser_set_filename(chooser, first.c_str()); break;
+    case FileChooserMode::Folder:
+        gtk_file_chooser_set_filename(chooser, first.c_str());
+        break;
     case FileChooserMode::Open: {
         if (run.expected.size() == 1) {
             gtk_file_chooser_set_filename(chooser, first.c_str());
@@ -396,7 +398,7 @@ gboolean ConfirmWhenShown(gpointer data)
     return G_SOURCE_REMOVE;
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<FileChooserPresenter> MakeChooserPresenter()
 {
@@ -425,4 +427,4 @@ bool AnswerRunningChooser(const std::vector<std::u16string>& paths, bool accept)
     return true;
 }
 
-}  // namespace nubogtk
+} // namespace nubogtk

@@ -27,12 +27,12 @@ std::u16string Utf16(std::string_view text);
 // What the back end keeps for one top-level window of the window system.
 struct TopLevel {
     HWND hwnd = nullptr;
-    GtkWidget* window = nullptr;  // null while embedded in another widget (a chooser's pane)
-    GtkWidget* area = nullptr;    // shows the window's surface and takes its input
+    GtkWidget* window = nullptr; // null while embedded in another widget (a chooser's pane)
+    GtkWidget* area = nullptr; // shows the window's surface and takes its input
     GtkIMContext* im = nullptr;
-    bool popup = false;           // no frame, placed exactly (menus, drop-down lists, tool tips)
+    bool popup = false; // no frame, placed exactly (menus, drop-down lists, tool tips)
     bool resizable = false;
-    RECT shown{};                 // the content rectangle last read back from the desktop
+    RECT shown{}; // the content rectangle last read back from the desktop
     bool shownKnown = false;
 };
 
@@ -109,4 +109,4 @@ void ClipboardStop();
 std::unique_ptr<FileChooserPresenter> MakeChooserPresenter();
 bool AnswerRunningChooser(const std::vector<std::u16string>& paths, bool accept);
 
-}  // namespace nubogtk
+} // namespace nubogtk

@@ -17,8 +17,8 @@ TcpConnection::~TcpConnection()
     Close();
 }
 
-bool TcpConnection::Connect(const std::string& host, uint16_t port, uint32_t timeoutMs,
-                            const io::CancelFlag* cancel, int& error)
+bool TcpConnection::Connect(const std::string& host, uint16_t port, uint32_t timeoutMs, const io::CancelFlag* cancel,
+                            int& error)
 {
     Close();
     error = 0;
@@ -26,7 +26,7 @@ bool TcpConnection::Connect(const std::string& host, uint16_t port, uint32_t tim
         error = EINVAL;
         return false;
     }
-    addrinfo hints {};
+    addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
@@ -104,4 +104,4 @@ void TcpConnection::Close()
     m_fd = -1;
 }
 
-}  // namespace nubo::net
+} // namespace nubo::net

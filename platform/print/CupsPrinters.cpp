@@ -14,7 +14,7 @@ constexpr int kConnectTimeoutMs = 5000;
 // A scheduler that takes no data for this long is treated as gone.
 constexpr int kStallSeconds = 30;
 
-}  // namespace
+} // namespace
 
 struct PrinterConnection::Impl {
     http_t* http = nullptr;
@@ -45,7 +45,7 @@ http_t* ConnectToScheduler()
                         &cancelled);
 }
 
-}  // namespace
+} // namespace
 
 bool ListPrinters(std::vector<std::string>& names)
 {
@@ -191,4 +191,4 @@ int PrinterConnection::GetJobId() const
     return m_impl->jobId;
 }
 
-}  // namespace nubo::print
+} // namespace nubo::print

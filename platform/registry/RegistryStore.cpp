@@ -231,8 +231,8 @@ struct Store::Impl {
         {
             sqlite3_stmt*& slot = impl.statements[id];
             if (!slot)
-                prepareResult = sqlite3_prepare_v3(impl.db, kStatementText[id], -1, SQLITE_PREPARE_PERSISTENT,
-                                                   &slot, nullptr);
+                prepareResult =
+                    sqlite3_prepare_v3(impl.db, kStatementText[id], -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr);
             s = slot;
         }
         ~Statement()
@@ -499,8 +499,8 @@ int32_t Store::Open(const std::string& path, std::shared_ptr<Store>& out, std::s
         return r;
     }
     auto impl = std::make_unique<Impl>();
-    int rc = sqlite3_open_v2(path.c_str(), &impl->db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) {
         reason = impl->db ? sqlite3_errmsg(impl->db) : "out of memory";
         return MapError(rc, false);
@@ -527,8 +527,8 @@ std::string Store::DefaultPath()
             struct passwd pw {};
             struct passwd* found = nullptr;
             std::vector<char> buffer(16384);
-            if (getpwuid_r(::geteuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found &&
-                found->pw_dir && found->pw_dir[0] == '/')
+            if (getpwuid_r(::geteuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+                found->pw_dir[0] == '/')
                 base = found->pw_dir;
         }
         if (base.empty())
@@ -631,8 +631,8 @@ int32_t Key::OpenPath(const std::shared_ptr<Store>& store, int64_t base, const c
     return ERROR_SUCCESS;
 }
 
-int32_t Key::Create(const std::shared_ptr<Store>& store, Root root, const char16_t* subKey, uint32_t access,
-                    Key& out, bool* created)
+int32_t Key::Create(const std::shared_ptr<Store>& store, Root root, const char16_t* subKey, uint32_t access, Key& out,
+                    bool* created)
 {
     out.Close();
     return OpenPath(store, static_cast<int64_t>(root), subKey, true, ERROR_FILE_NOT_FOUND, access, out, created);

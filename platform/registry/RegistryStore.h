@@ -109,14 +109,13 @@ public:
     // Opens root\subKey, creating every missing key on the way. The access asked for does not
     // limit the creation (as with the root keys, which allow everything). A null or empty subKey
     // opens the root itself. created, when given, tells whether the last key was new.
-    static int32_t Create(const std::shared_ptr<Store>& store, Root root, const char16_t* subKey,
-                          uint32_t access, Key& out, bool* created = nullptr);
+    static int32_t Create(const std::shared_ptr<Store>& store, Root root, const char16_t* subKey, uint32_t access,
+                          Key& out, bool* created = nullptr);
     // The same on the process-wide store.
-    static int32_t Create(Root root, const char16_t* subKey, uint32_t access, Key& out,
-                          bool* created = nullptr);
+    static int32_t Create(Root root, const char16_t* subKey, uint32_t access, Key& out, bool* created = nullptr);
     // Opens an existing key; ERROR_FILE_NOT_FOUND when it is missing.
-    static int32_t Open(const std::shared_ptr<Store>& store, Root root, const char16_t* subKey,
-                        uint32_t access, Key& out);
+    static int32_t Open(const std::shared_ptr<Store>& store, Root root, const char16_t* subKey, uint32_t access,
+                        Key& out);
     static int32_t Open(Root root, const char16_t* subKey, uint32_t access, Key& out);
 
     // Relative to this key. Creating a key that does not exist yet needs KEY_CREATE_SUB_KEY here.
@@ -152,8 +151,8 @@ public:
 private:
     // Opens base\subKey of store into out; a missing key is created when allowCreate, else the
     // result is whenMissing.
-    static int32_t OpenPath(const std::shared_ptr<Store>& store, int64_t base, const char16_t* subKey,
-                            bool allowCreate, int32_t whenMissing, uint32_t access, Key& out, bool* created);
+    static int32_t OpenPath(const std::shared_ptr<Store>& store, int64_t base, const char16_t* subKey, bool allowCreate,
+                            int32_t whenMissing, uint32_t access, Key& out, bool* created);
     // ERROR_SUCCESS when the key is open and was opened with one of the rights in needed.
     int32_t Check(uint32_t needed) const;
     // Check, and a value name that is not too long.

@@ -50,10 +50,10 @@ int PollStep(int fd, short events, int waitMs, int& error)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-IoStatus WriteAll(int fd, const void* data, size_t length, size_t& written, uint32_t totalMs,
-                  const CancelFlag* cancel, int& error, bool socket)
+IoStatus WriteAll(int fd, const void* data, size_t length, size_t& written, uint32_t totalMs, const CancelFlag* cancel,
+                  int& error, bool socket)
 {
     written = 0;
     error = 0;
@@ -87,8 +87,8 @@ IoStatus WriteAll(int fd, const void* data, size_t length, size_t& written, uint
     return IoStatus::Ok;
 }
 
-IoStatus ReadUpTo(int fd, void* buffer, size_t length, size_t& got, const ReadBounds& bounds,
-                  const CancelFlag* cancel, int& error, bool socket)
+IoStatus ReadUpTo(int fd, void* buffer, size_t length, size_t& got, const ReadBounds& bounds, const CancelFlag* cancel,
+                  int& error, bool socket)
 {
     got = 0;
     error = 0;
@@ -102,8 +102,8 @@ IoStatus ReadUpTo(int fd, void* buffer, size_t length, size_t& got, const ReadBo
     while (got < length) {
         if (IsCancelled(cancel))
             return IoStatus::Cancelled;
-        ssize_t count = socket ? ::recv(fd, bytes + got, length - got, MSG_DONTWAIT)
-                               : ::read(fd, bytes + got, length - got);
+        ssize_t count =
+            socket ? ::recv(fd, bytes + got, length - got, MSG_DONTWAIT) : ::read(fd, bytes + got, length - got);
         if (count > 0) {
             got += static_cast<size_t>(count);
             lastByte = Clock::now();
@@ -116,7 +116,7 @@ IoStatus ReadUpTo(int fd, void* buffer, size_t length, size_t& got, const ReadBo
             return got > 0 ? IoStatus::Ok : IoStatus::Closed;
         if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             error = errno;
-            if (errno == EIO || errno == ECONNRESET)  // a pseudo-terminal or link whose far end closed
+            if (errno == EIO || errno == ECONNRESET) // a pseudo-terminal or link whose far end closed
                 return got > 0 ? IoStatus::Ok : IoStatus::Closed;
             return IoStatus::Failed;
         }
@@ -175,4 +175,4 @@ bool SleepFor(uint32_t ms, const CancelFlag* cancel)
     }
 }
 
-}  // namespace nubo::io
+} // namespace nubo::io

@@ -12,11 +12,11 @@ namespace nubo::io {
 using CancelFlag = std::atomic<bool>;
 
 enum class IoStatus {
-    Ok,        // everything asked for was moved (or a read ended by its interval rule)
-    TimedOut,  // the deadline passed; the count says how much was moved
+    Ok, // everything asked for was moved (or a read ended by its interval rule)
+    TimedOut, // the deadline passed; the count says how much was moved
     Cancelled, // the cancel flag was set
-    Closed,    // the other end went away
-    Failed     // the system call failed; error holds errno
+    Closed, // the other end went away
+    Failed // the system call failed; error holds errno
 };
 
 // Longest wait when a caller asks for no bound at all: long enough for a slow cutter to drain its
@@ -26,17 +26,17 @@ constexpr uint32_t kLongestWaitMs = 30000;
 constexpr uint32_t kCancelPollMs = 50;
 
 struct ReadBounds {
-    uint32_t totalMs = 0;     // whole read; 0 = kLongestWaitMs
-    uint32_t intervalMs = 0;  // once data came, a gap this long ends the read; 0 = no interval rule
-    bool returnOnData = false;  // return as soon as some bytes arrived (stream sockets)
-    bool immediate = false;     // take what is there now and return
+    uint32_t totalMs = 0; // whole read; 0 = kLongestWaitMs
+    uint32_t intervalMs = 0; // once data came, a gap this long ends the read; 0 = no interval rule
+    bool returnOnData = false; // return as soon as some bytes arrived (stream sockets)
+    bool immediate = false; // take what is there now and return
 };
 
 // Writes all bytes unless the deadline (0 = kLongestWaitMs) passes first.
-IoStatus WriteAll(int fd, const void* data, size_t length, size_t& written, uint32_t totalMs,
-                  const CancelFlag* cancel, int& error, bool socket = false);
-IoStatus ReadUpTo(int fd, void* buffer, size_t length, size_t& got, const ReadBounds& bounds,
-                  const CancelFlag* cancel, int& error, bool socket = false);
+IoStatus WriteAll(int fd, const void* data, size_t length, size_t& written, uint32_t totalMs, const CancelFlag* cancel,
+                  int& error, bool socket = false);
+IoStatus ReadUpTo(int fd, void* buffer, size_t length, size_t& got, const ReadBounds& bounds, const CancelFlag* cancel,
+                  int& error, bool socket = false);
 // Waits until the descriptor can be written (connect in progress) or the deadline passes.
 IoStatus WaitWritable(int fd, uint32_t totalMs, const CancelFlag* cancel, int& error);
 
@@ -48,4 +48,4 @@ inline bool IsCancelled(const CancelFlag* cancel)
     return cancel && cancel->load(std::memory_order_relaxed);
 }
 
-}  // namespace nubo::io
+} // namespace nubo::io

@@ -30,4 +30,4 @@ bool GetCustomBaud(int fd, uint32_t& baudRate)
     return true;
 }
 
-}  // namespace nubo::serial
+} // namespace nubo::serial

@@ -9,4 +9,4 @@ namespace nubo::serial {
 bool SetCustomBaud(int fd, uint32_t baudRate);
 bool GetCustomBaud(int fd, uint32_t& baudRate);
 
-}  // namespace nubo::serial
+} // namespace nubo::serial

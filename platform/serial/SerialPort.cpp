@@ -21,13 +21,12 @@ struct BaudEntry {
 };
 
 constexpr BaudEntry kBaudTable[] = {
-    {50, B50},         {75, B75},         {110, B110},       {134, B134},       {150, B150},
-    {200, B200},       {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
-    {2400, B2400},     {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
-    {57600, B57600},   {115200, B115200}, {230400, B230400}, {460800, B460800}, {500000, B500000},
-    {576000, B576000}, {921600, B921600}, {1000000, B1000000}, {1152000, B1152000},
-    {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
-    {3500000, B3500000}, {4000000, B4000000},
+    {50, B50},           {75, B75},           {110, B110},         {134, B134},         {150, B150},
+    {200, B200},         {300, B300},         {600, B600},         {1200, B1200},       {1800, B1800},
+    {2400, B2400},       {4800, B4800},       {9600, B9600},       {19200, B19200},     {38400, B38400},
+    {57600, B57600},     {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+    {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000}, {1500000, B1500000},
+    {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000}, {3500000, B3500000}, {4000000, B4000000},
 };
 
 bool CodeForRate(uint32_t rate, speed_t& code)
@@ -55,20 +54,28 @@ bool RateForCode(speed_t code, uint32_t& rate)
 tcflag_t SizeBits(uint8_t dataBits)
 {
     switch (dataBits) {
-    case 5: return CS5;
-    case 6: return CS6;
-    case 7: return CS7;
-    default: return CS8;
+    case 5:
+        return CS5;
+    case 6:
+        return CS6;
+    case 7:
+        return CS7;
+    default:
+        return CS8;
     }
 }
 
 uint8_t DataBitsOf(tcflag_t cflag)
 {
     switch (cflag & CSIZE) {
-    case CS5: return 5;
-    case CS6: return 6;
-    case CS7: return 7;
-    default: return 8;
+    case CS5:
+        return 5;
+    case CS6:
+        return 6;
+    case CS7:
+        return 7;
+    default:
+        return 8;
     }
 }
 
@@ -87,7 +94,7 @@ uint32_t Total(uint32_t multiplier, uint32_t constant, size_t length)
     return total > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(total);
 }
 
-}  // namespace
+} // namespace
 
 SerialPort::~SerialPort()
 {
@@ -130,7 +137,7 @@ bool SerialPort::Apply(const LineSettings& settings, std::string& refusal)
         refusal = "port not open";
         return false;
     }
-    termios attributes {};
+    termios attributes{};
     if (::tcgetattr(m_fd, &attributes) != 0) {
         refusal = std::string("not a serial port: ") + std::strerror(errno);
         return false;
@@ -193,7 +200,7 @@ bool SerialPort::Apply(const LineSettings& settings, std::string& refusal)
 
 bool SerialPort::Query(LineSettings& settings) const
 {
-    termios attributes {};
+    termios attributes{};
     if (m_fd < 0 || ::tcgetattr(m_fd, &attributes) != 0)
         return false;
     uint32_t rate = 0;
@@ -236,4 +243,4 @@ io::IoStatus SerialPort::Read(void* buffer, size_t length, size_t& got, const io
     return io::ReadUpTo(m_fd, buffer, length, got, bounds, cancel, error);
 }
 
-}  // namespace nubo::serial
+} // namespace nubo::serial

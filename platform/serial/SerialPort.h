@@ -17,12 +17,12 @@ enum class LineState : uint8_t { Keep, On, Off };
 
 struct LineSettings {
     uint32_t baudRate = 9600;
-    uint8_t dataBits = 8;   // 5 to 8
-    char parity = 'N';      // 'N', 'E' or 'O'
-    uint8_t stopBits = 1;   // 1 or 2
-    bool hardwareFlow = false;   // RTS/CTS handshake
-    bool xonXoffOutput = false;  // stop sending on XOFF from the device
-    bool xonXoffInput = false;   // send XOFF when our input buffer fills
+    uint8_t dataBits = 8; // 5 to 8
+    char parity = 'N'; // 'N', 'E' or 'O'
+    uint8_t stopBits = 1; // 1 or 2
+    bool hardwareFlow = false; // RTS/CTS handshake
+    bool xonXoffOutput = false; // stop sending on XOFF from the device
+    bool xonXoffInput = false; // send XOFF when our input buffer fills
     uint8_t xonChar = 0x11;
     uint8_t xoffChar = 0x13;
     // Modem control lines; Keep leaves them as the port has them. A port without modem lines
@@ -80,4 +80,4 @@ private:
     Timeouts m_timeouts;
 };
 
-}  // namespace nubo::serial
+} // namespace nubo::serial

@@ -126,8 +126,7 @@ std::string WriteTarget(const std::string& path)
 
 // Writes a new file beside target through fill(fd) and only then gives it the target's name, so a
 // failure never leaves a half-written target and never harms an existing one.
-template <typename Fill>
-int WriteThroughTemp(const std::string& target, unsigned int mode, bool replace, Fill fill)
+template <typename Fill> int WriteThroughTemp(const std::string& target, unsigned int mode, bool replace, Fill fill)
 {
     std::string tempPath;
     FileDescriptor out(CreateTempBeside(target, mode, tempPath));
@@ -144,7 +143,7 @@ int WriteThroughTemp(const std::string& target, unsigned int mode, bool replace,
     return result;
 }
 
-}  // namespace
+} // namespace
 
 bool PathExists(const std::string& path)
 {
@@ -329,7 +328,7 @@ int ReadFileBytes(const std::string& path, std::unique_ptr<uint8_t[]>& data, siz
             return ErrnoOr(EIO);
         }
         if (got == 0)
-            return EIO;  // the file shrank while it was read
+            return EIO; // the file shrank while it was read
         done += static_cast<size_t>(got);
     }
     data = std::move(bytes);
@@ -362,4 +361,4 @@ int CreateSymlink(const std::string& target, const std::string& linkPath)
     return ::symlink(target.c_str(), linkPath.c_str()) == 0 ? 0 : ErrnoOr(EIO);
 }
 
-}  // namespace nubo::system
+} // namespace nubo::system

@@ -10,10 +10,10 @@
 
 namespace nubo::system {
 
-bool PathExists(const std::string& path);          // follows symbolic links
-bool PathExistsNoFollow(const std::string& path);  // a dangling link exists
-bool IsDirectory(const std::string& path);         // follows symbolic links
-bool IsRealDirectory(const std::string& path);     // a directory that is not a symbolic link
+bool PathExists(const std::string& path); // follows symbolic links
+bool PathExistsNoFollow(const std::string& path); // a dangling link exists
+bool IsDirectory(const std::string& path); // follows symbolic links
+bool IsRealDirectory(const std::string& path); // a directory that is not a symbolic link
 bool IsSymlink(const std::string& path);
 bool ReadSymlink(const std::string& path, std::string& target);
 
@@ -41,4 +41,4 @@ int CreateSymlink(const std::string& target, const std::string& linkPath);
 // Moves the file or folder to the user's trash (freedesktop Trash through GIO).
 bool MoveToTrash(const std::string& path);
 
-}  // namespace nubo::system
+} // namespace nubo::system

@@ -73,7 +73,7 @@ bool ParseUserDirValue(const std::string& raw, std::string& out)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 std::string HomeFolder()
 {
@@ -84,8 +84,8 @@ std::string HomeFolder()
     std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
     struct passwd entry;
     struct passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-        found->pw_dir && found->pw_dir[0] == '/')
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
         return StripTrailingSlashes(found->pw_dir);
     return "/";
 }
@@ -119,7 +119,7 @@ std::string XdgUserDir(const char* key, const char* fallbackName)
             continue;
         std::string value;
         if (ParseUserDirValue(line.substr(start + prefix.size()), value))
-            found = value;  // the last assignment wins, as when the file is sourced
+            found = value; // the last assignment wins, as when the file is sourced
     }
     if (!found.empty())
         return found;
@@ -182,4 +182,4 @@ int PrivateTempFolder(std::string& out)
     return result;
 }
 
-}  // namespace nubo::system
+} // namespace nubo::system

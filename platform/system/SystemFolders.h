@@ -8,9 +8,9 @@
 namespace nubo::system {
 
 std::string HomeFolder();
-std::string XdgConfigHome();   // $XDG_CONFIG_HOME or ~/.config
-std::string XdgDataHome();     // $XDG_DATA_HOME or ~/.local/share
-std::string XdgStateHome();    // $XDG_STATE_HOME or ~/.local/state
+std::string XdgConfigHome(); // $XDG_CONFIG_HOME or ~/.config
+std::string XdgDataHome(); // $XDG_DATA_HOME or ~/.local/share
+std::string XdgStateHome(); // $XDG_STATE_HOME or ~/.local/state
 // An XDG user folder from user-dirs.dirs ("DOCUMENTS", "DESKTOP"); ~/<fallbackName> when not listed.
 std::string XdgUserDir(const char* key, const char* fallbackName);
 
@@ -22,4 +22,4 @@ std::string InstallDataFolder();
 // untouched) when that name is a symbolic link, not a folder, or owned by another user.
 int PrivateTempFolder(std::string& out);
 
-}  // namespace nubo::system
+} // namespace nubo::system

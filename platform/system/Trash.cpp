@@ -17,4 +17,4 @@ bool MoveToTrash(const std::string& path)
     return trashed != FALSE;
 }
 
-}  // namespace nubo::system
+} // namespace nubo::system

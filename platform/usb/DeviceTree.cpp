@@ -181,7 +181,7 @@ bool StartsWith(const std::string& text, const char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
-}  // namespace
+} // namespace
 
 void SetRoots(const std::string& sysfsRoot, const std::string& devRoot)
 {
@@ -347,8 +347,7 @@ std::vector<ParallelPortEntry> ListParallelPorts()
                 ParallelPortEntry port;
                 port.name = fs::path(node).filename().string();
                 port.path = node;
-                port.description = device.product.empty() ? std::string("USB Printing Support")
-                                                          : device.product;
+                port.description = device.product.empty() ? std::string("USB Printing Support") : device.product;
                 port.isUsb = true;
                 port.vendorId = device.vendorId;
                 port.productId = device.productId;
@@ -359,4 +358,4 @@ std::vector<ParallelPortEntry> ListParallelPorts()
     return ports;
 }
 
-}  // namespace nubo::devtree
+} // namespace nubo::devtree

@@ -18,20 +18,20 @@ std::string DevRoot();
 
 struct UsbInterface {
     int number = -1;
-    int interfaceClass = -1;  // 7 printer, 2/10 communications, 255 vendor specific
-    std::string driver;       // "ftdi_sio", "cdc_acm", "usblp", ... (empty when unbound)
-    std::vector<std::string> ttyNames;      // "ttyUSB0"
-    std::vector<std::string> printerNodes;  // full device path of a usblp node, "/dev/usb/lp0"
+    int interfaceClass = -1; // 7 printer, 2/10 communications, 255 vendor specific
+    std::string driver; // "ftdi_sio", "cdc_acm", "usblp", ... (empty when unbound)
+    std::vector<std::string> ttyNames; // "ttyUSB0"
+    std::vector<std::string> printerNodes; // full device path of a usblp node, "/dev/usb/lp0"
 };
 
 struct UsbDevice {
-    std::string sysName;  // "1-1.2", the port the device sits on
+    std::string sysName; // "1-1.2", the port the device sits on
     uint16_t vendorId = 0;
     uint16_t productId = 0;
     std::string manufacturer;
     std::string product;
     std::string serial;
-    std::string node;  // "/dev/bus/usb/001/004", opened by the USB channels
+    std::string node; // "/dev/bus/usb/001/004", opened by the USB channels
     std::vector<UsbInterface> interfaces;
 };
 
@@ -39,10 +39,10 @@ struct UsbDevice {
 std::vector<UsbDevice> ListUsbDevices();
 
 struct SerialPortEntry {
-    std::string name;         // "ttyUSB0"
-    std::string path;         // "/dev/ttyUSB0"
-    std::string driver;       // "ftdi_sio", "serial8250", "rfcomm"
-    std::string description;  // DescribeSerialPort's text
+    std::string name; // "ttyUSB0"
+    std::string path; // "/dev/ttyUSB0"
+    std::string driver; // "ftdi_sio", "serial8250", "rfcomm"
+    std::string description; // DescribeSerialPort's text
     bool isUsb = false;
     bool isBluetooth = false;
     uint16_t vendorId = 0;
@@ -58,8 +58,8 @@ struct SerialPortEntry {
 std::vector<SerialPortEntry> ListSerialPorts();
 
 struct ParallelPortEntry {
-    std::string name;  // "lp0"
-    std::string path;  // "/dev/lp0" or "/dev/usb/lp0"
+    std::string name; // "lp0"
+    std::string path; // "/dev/lp0" or "/dev/usb/lp0"
     std::string description;
     bool isUsb = false;
     uint16_t vendorId = 0;
@@ -76,4 +76,4 @@ std::string DescribeSerialPort(const std::string& driver, const std::string& pro
 // "ttyUSB10" after "ttyUSB9".
 bool NaturalLess(const std::string& a, const std::string& b);
 
-}  // namespace nubo::devtree
+} // namespace nubo::devtree

@@ -16,7 +16,7 @@ using Clock = std::chrono::steady_clock;
 // How long one libusb transfer inside libftdi may take; the cancel flag is looked at between them.
 constexpr int kSliceMs = 100;
 
-}  // namespace
+} // namespace
 
 struct FtdiChannel::Impl {
     ftdi_context* context = nullptr;
@@ -69,7 +69,7 @@ int FtdiChannel::Find(uint16_t vendorId, uint16_t productId, const std::string& 
         if (ftdi_usb_get_strings(m_impl->context, entry->dev, nullptr, 0, product, sizeof(product), nullptr, 0) == 0 &&
             strcasecmp(product, description.c_str()) == 0)
             index = position;
-        break;  // the first device with the ids decides
+        break; // the first device with the ids decides
     }
     if (list)
         ftdi_list_free(&list);
@@ -126,10 +126,14 @@ bool FtdiChannel::SetFlowControl(Flow flow, uint8_t xonChar, uint8_t xoffChar)
     if (!m_impl->open)
         return false;
     switch (flow) {
-    case FlowRtsCts: return ftdi_setflowctrl(m_impl->context, SIO_RTS_CTS_HS) == 0;
-    case FlowDtrDsr: return ftdi_setflowctrl(m_impl->context, SIO_DTR_DSR_HS) == 0;
-    case FlowXonXoff: return ftdi_setflowctrl_xonxoff(m_impl->context, xonChar, xoffChar) == 0;
-    default: return ftdi_setflowctrl(m_impl->context, SIO_DISABLE_FLOW_CTRL) == 0;
+    case FlowRtsCts:
+        return ftdi_setflowctrl(m_impl->context, SIO_RTS_CTS_HS) == 0;
+    case FlowDtrDsr:
+        return ftdi_setflowctrl(m_impl->context, SIO_DTR_DSR_HS) == 0;
+    case FlowXonXoff:
+        return ftdi_setflowctrl_xonxoff(m_impl->context, xonChar, xoffChar) == 0;
+    default:
+        return ftdi_setflowctrl(m_impl->context, SIO_DISABLE_FLOW_CTRL) == 0;
     }
 }
 
@@ -147,7 +151,8 @@ io::IoStatus FtdiChannel::Write(const void* data, size_t length, size_t& written
     if (!m_impl->open)
         return io::IoStatus::Failed;
     const auto* bytes = static_cast<const uint8_t*>(data);
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_impl->writeMs ? m_impl->writeMs : io::kLongestWaitMs);
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(m_impl->writeMs ? m_impl->writeMs : io::kLongestWaitMs);
     while (written < length) {
         if (io::IsCancelled(cancel))
             return io::IoStatus::Cancelled;
@@ -170,11 +175,13 @@ io::IoStatus FtdiChannel::Read(void* buffer, size_t length, size_t& got, const i
     error = 0;
     if (!m_impl->open)
         return io::IoStatus::Failed;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_impl->readMs ? m_impl->readMs : io::kLongestWaitMs);
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(m_impl->readMs ? m_impl->readMs : io::kLongestWaitMs);
     for (;;) {
         if (io::IsCancelled(cancel))
             return io::IoStatus::Cancelled;
-        int result = ftdi_read_data(m_impl->context, static_cast<uint8_t*>(buffer), static_cast<int>(std::min<size_t>(length, 1 << 16)));
+        int result = ftdi_read_data(m_impl->context, static_cast<uint8_t*>(buffer),
+                                    static_cast<int>(std::min<size_t>(length, 1 << 16)));
         if (result < 0) {
             error = result;
             return io::IoStatus::Failed;
@@ -189,4 +196,4 @@ io::IoStatus FtdiChannel::Read(void* buffer, size_t length, size_t& got, const i
     }
 }
 
-}  // namespace nubo::usb
+} // namespace nubo::usb

@@ -48,4 +48,4 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-}  // namespace nubo::usb
+} // namespace nubo::usb

@@ -43,7 +43,7 @@ unsigned int SliceUntil(Clock::time_point deadline)
     return static_cast<unsigned int>(std::clamp<long long>(left, 1, kSliceMs));
 }
 
-}  // namespace
+} // namespace
 
 struct UsbChannel::Impl {
     int fd = -1;
@@ -130,7 +130,7 @@ int UsbChannel::Open(const std::string& node, const ChannelOptions& options, std
     libusb_config_descriptor* config = nullptr;
     if (libusb_get_active_config_descriptor(libusb_get_device(handle), &config) != 0 || !config) {
         detail = "no active configuration";
-        return 0;  // open, but without endpoints: transfers fail
+        return 0; // open, but without endpoints: transfers fail
     }
     int chosen = -1;
     for (int i = 0; i < config->bNumInterfaces && chosen < 0; ++i) {
@@ -268,4 +268,4 @@ void UsbChannel::Close()
     m_impl->pending.clear();
 }
 
-}  // namespace nubo::usb
+} // namespace nubo::usb

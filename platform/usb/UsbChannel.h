@@ -24,8 +24,8 @@ struct BulkEndpoints {
 BulkEndpoints ChooseBulkEndpoints(const uint8_t* addresses, size_t count, uint8_t preferredOut, uint8_t preferredIn);
 
 struct ChannelOptions {
-    int interfaceClass = -1;     // claim the first interface of this class; -1 the first with bulk endpoints
-    uint8_t preferredOut = 0;    // bulk endpoint addresses to take when the interface has them
+    int interfaceClass = -1; // claim the first interface of this class; -1 the first with bulk endpoints
+    uint8_t preferredOut = 0; // bulk endpoint addresses to take when the interface has them
     uint8_t preferredIn = 0;
 };
 
@@ -56,4 +56,4 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-}  // namespace nubo::usb
+} // namespace nubo::usb

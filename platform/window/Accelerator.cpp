@@ -50,7 +50,7 @@ bool ParseModifiers(std::string_view text, BYTE& flags)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ParseAcceleratorTableXml(std::string_view xml, unsigned id, std::vector<ACCEL>& out)
 {

@@ -137,10 +137,14 @@ void SetPressed(HWND hwnd, ButtonState* s, bool pressed)
 UINT HorizontalFormat(DWORD style, UINT fallback)
 {
     switch (style & BS_CENTER) {
-    case BS_LEFT: return DT_LEFT;
-    case BS_RIGHT: return DT_RIGHT;
-    case BS_CENTER: return DT_CENTER;
-    default: return fallback;
+    case BS_LEFT:
+        return DT_LEFT;
+    case BS_RIGHT:
+        return DT_RIGHT;
+    case BS_CENTER:
+        return DT_CENTER;
+    default:
+        return fallback;
     }
 }
 
@@ -151,9 +155,12 @@ UINT LabelFormat(DWORD style, UINT horizontalFallback)
         return format | DT_WORDBREAK;
     format |= DT_SINGLELINE;
     switch (style & BS_VCENTER) {
-    case BS_TOP: return format | DT_TOP;
-    case BS_BOTTOM: return format | DT_BOTTOM;
-    default: return format | DT_VCENTER;
+    case BS_TOP:
+        return format | DT_TOP;
+    case BS_BOTTOM:
+        return format | DT_BOTTOM;
+    default:
+        return format | DT_VCENTER;
     }
 }
 
@@ -201,9 +208,15 @@ void PaintCheckButton(HWND hwnd, ButtonState* s, HDC dc, const RECT& r, DWORD st
     bool boxRight = (style & BS_LEFTTEXT) != 0;
     int top;
     switch (style & BS_VCENTER) {
-    case BS_TOP: top = r.top; break;
-    case BS_BOTTOM: top = r.bottom - kCheckBoxSize; break;
-    default: top = r.top + (r.bottom - r.top - kCheckBoxSize) / 2; break;
+    case BS_TOP:
+        top = r.top;
+        break;
+    case BS_BOTTOM:
+        top = r.bottom - kCheckBoxSize;
+        break;
+    default:
+        top = r.top + (r.bottom - r.top - kCheckBoxSize) / 2;
+        break;
     }
     RECT box{boxRight ? r.right - kCheckBoxSize : r.left, top, 0, top + kCheckBoxSize};
     box.right = box.left + kCheckBoxSize;
@@ -243,9 +256,14 @@ void PaintGroupBox(HWND hwnd, HDC dc, const RECT& r, DWORD style, bool disabled)
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &calc, DT_SINGLELINE | DT_CALCRECT);
     int width = std::min(calc.right - calc.left, label.right - label.left);
     switch (HorizontalFormat(style, DT_LEFT)) {
-    case DT_CENTER: label.left = r.left + (r.right - r.left - width) / 2; break;
-    case DT_RIGHT: label.left = r.right - kGroupLabelIndent - width; break;
-    default: break;
+    case DT_CENTER:
+        label.left = r.left + (r.right - r.left - width) / 2;
+        break;
+    case DT_RIGHT:
+        label.left = r.right - kGroupLabelIndent - width;
+        break;
+    default:
+        break;
     }
     label.right = label.left + width;
     RECT frame = r;
@@ -331,7 +349,8 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrW(hwnd, 0, 0);
         delete s;
         return 0;
-    default: break;
+    default:
+        break;
     }
     if (!s)
         return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -352,14 +371,18 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (TypeOf(hwnd) == BS_GROUPBOX)
             return HTTRANSPARENT;
         return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd, s); return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        Paint(hwnd, s);
+        return 0;
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
         if (lParam)
             Invalidate(hwnd);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s->font);
     case WM_SETTEXT: {
         LRESULT r = DefWindowProcW(hwnd, message, wParam, lParam);
         Invalidate(hwnd);
@@ -367,7 +390,9 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_ENABLE:
     case WM_STYLECHANGED:
-    case WM_SIZE: Invalidate(hwnd); return 0;
+    case WM_SIZE:
+        Invalidate(hwnd);
+        return 0;
     case WM_SETFOCUS:
         s->focused = true;
         Invalidate(hwnd);
@@ -385,7 +410,8 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_LBUTTONDBLCLK: {
         DWORD type = TypeOf(hwnd);
-        if ((ControlStyle(hwnd) & BS_NOTIFY) || type == BS_RADIOBUTTON || type == BS_OWNERDRAW || type == BS_USERBUTTON) {
+        if ((ControlStyle(hwnd) & BS_NOTIFY) || type == BS_RADIOBUTTON || type == BS_OWNERDRAW ||
+            type == BS_USERBUTTON) {
             NotifyParent(hwnd, BN_DOUBLECLICKED);
             return 0;
         }
@@ -442,11 +468,16 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (IsWindowEnabled(hwnd) && TypeOf(hwnd) != BS_GROUPBOX)
             Clicked(hwnd);
         return 0;
-    case BM_GETCHECK: return s->check;
-    case BM_SETCHECK: SetCheck(hwnd, s, static_cast<UINT>(wParam)); return 0;
+    case BM_GETCHECK:
+        return s->check;
+    case BM_SETCHECK:
+        SetCheck(hwnd, s, static_cast<UINT>(wParam));
+        return 0;
     case BM_GETSTATE:
         return s->check | (s->pressed ? BST_PUSHED : 0u) | (s->focused ? BST_FOCUS : 0u);
-    case BM_SETSTATE: SetPressed(hwnd, s, wParam != 0); return 0;
+    case BM_SETSTATE:
+        SetPressed(hwnd, s, wParam != 0);
+        return 0;
     case BM_SETSTYLE: {
         DWORD style = ControlStyle(hwnd);
         // An owner-drawn button stays owner-drawn when the dialog manager moves the default.
@@ -460,18 +491,20 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
-    case BM_SETIMAGE: return SetImage(hwnd, s, wParam, lParam);
+    case BM_SETIMAGE:
+        return SetImage(hwnd, s, wParam, lParam);
     case BM_GETIMAGE:
         if (wParam == IMAGE_BITMAP)
             return reinterpret_cast<LRESULT>(s->bitmap);
         if (wParam == IMAGE_ICON)
             return reinterpret_cast<LRESULT>(s->icon);
         return 0;
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace winsys {
 
@@ -480,4 +513,4 @@ void RegisterButtonClass()
     RegisterControlClass(u"BUTTON", ButtonProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
 }
 
-}  // namespace winsys
+} // namespace winsys

@@ -50,7 +50,7 @@ void Draw()
         Invert();
 }
 
-}  // namespace
+} // namespace
 
 namespace winsys {
 
@@ -101,7 +101,7 @@ void ResetCaret()
     t_caret = CaretState{};
 }
 
-}  // namespace winsys
+} // namespace winsys
 
 BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height)
 {

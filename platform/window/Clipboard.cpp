@@ -34,7 +34,7 @@ HandleTable<GlobalBlock>& Blocks()
 }
 
 struct ClipboardState {
-    std::map<UINT, std::vector<uint8_t>> data;  // CF_BITMAP is kept as CF_DIB bytes
+    std::map<UINT, std::vector<uint8_t>> data; // CF_BITMAP is kept as CF_DIB bytes
     std::vector<HGLOBAL> handedOut;
     std::vector<HBITMAP> bitmapsHandedOut;
     bool open = false;
@@ -87,7 +87,8 @@ std::vector<uint8_t> DibFromBitmap(HBITMAP bitmap)
     std::vector<uint8_t> out(sizeof(h) + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     std::memcpy(out.data(), &h, sizeof(h));
     for (int y = 0; y < height; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(stride));
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(stride));
         uint8_t* dst = out.data() + sizeof(h) + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 4;
         for (int x = 0; x < width; ++x) {
             dst[x * 4] = static_cast<uint8_t>(row[x] & 0xFF);
@@ -137,7 +138,7 @@ void ContentsChanged()
     GetWindowBackend().ClipboardChanged();
 }
 
-}  // namespace
+} // namespace
 
 namespace winsys {
 void ResetClipboard()
@@ -149,7 +150,7 @@ void ResetClipboard()
     s.owner = s.openOwner = nullptr;
     s.listeners.clear();
 }
-}  // namespace winsys
+} // namespace winsys
 
 BOOL OpenClipboard(HWND owner)
 {
@@ -322,7 +323,7 @@ HGLOBAL GlobalAlloc(UINT flags, size_t bytes)
         return nullptr;
     auto block = std::make_shared<GlobalBlock>();
     block->data.assign(bytes, 0);
-    (void)flags;  // every block starts zeroed
+    (void)flags; // every block starts zeroed
     return reinterpret_cast<HGLOBAL>(Blocks().Insert(block));
 }
 

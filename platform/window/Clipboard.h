@@ -37,7 +37,7 @@ HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
 void* GlobalLock(HGLOBAL block);
 BOOL GlobalUnlock(HGLOBAL block);
 size_t GlobalSize(HGLOBAL block);
-HGLOBAL GlobalFree(HGLOBAL block);  // null on success
+HGLOBAL GlobalFree(HGLOBAL block); // null on success
 
 // Whole-operation helpers (open, write or read, close).
 bool SetClipboardText(std::u16string_view text);
@@ -45,7 +45,7 @@ bool GetClipboardText(std::u16string& text);
 
 struct ClipboardItem {
     UINT format = 0;
-    std::vector<uint8_t> bytes;  // CF_BITMAP travels as CF_DIB bytes
+    std::vector<uint8_t> bytes; // CF_BITMAP travels as CF_DIB bytes
 };
 std::vector<ClipboardItem> ClipboardContents();
 void ReplaceClipboardContents(std::vector<ClipboardItem> items);

@@ -28,8 +28,8 @@ namespace {
 
 constexpr int kDropButtonWidth = StylePainter::kScrollBarSize;
 constexpr int kFieldBorder = 1;
-constexpr int kFieldTextPadding = 3;   // above and below the field's text
-constexpr int kFieldItemInset = 1;     // around the selected item drawn in a drop-down list's field
+constexpr int kFieldTextPadding = 3; // above and below the field's text
+constexpr int kFieldItemInset = 1; // around the selected item drawn in a drop-down list's field
 constexpr int kListBorder = 1;
 constexpr int kDefaultMinVisible = 30;
 constexpr int kEditId = 1001;
@@ -41,7 +41,7 @@ struct ComboState {
     bool dropped = false;
     bool focused = false;
     bool settingEditText = false;
-    int committed = -1;       // the selection the parent last heard of
+    int committed = -1; // the selection the parent last heard of
     int droppedWidth = 0;
     int minVisible = kDefaultMinVisible;
     int fieldHeight = 0;
@@ -100,8 +100,8 @@ RECT ButtonRect(HWND hwnd)
 {
     RECT r;
     GetClientRect(hwnd, &r);
-    return RECT{std::max(r.left, r.right - kFieldBorder - kDropButtonWidth), r.top + kFieldBorder, r.right - kFieldBorder,
-                r.bottom - kFieldBorder};
+    return RECT{std::max(r.left, r.right - kFieldBorder - kDropButtonWidth), r.top + kFieldBorder,
+                r.right - kFieldBorder, r.bottom - kFieldBorder};
 }
 
 // Shows the selected item's text in the edit box without reporting it as an edit.
@@ -275,11 +275,13 @@ void PaintField(HWND hwnd, ComboState* s, HDC dc)
                 dis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
                 dis.itemID = static_cast<UINT>(sel);
                 dis.itemAction = ODA_DRAWENTIRE;
-                dis.itemState = ODS_COMBOBOXEDIT | (highlighted ? (ODS_SELECTED | ODS_FOCUS) : 0u) | (disabled ? ODS_DISABLED : 0u);
+                dis.itemState =
+                    ODS_COMBOBOXEDIT | (highlighted ? (ODS_SELECTED | ODS_FOCUS) : 0u) | (disabled ? ODS_DISABLED : 0u);
                 dis.hwndItem = hwnd;
                 dis.hDC = dc;
                 dis.rcItem = item;
-                dis.itemData = sel >= 0 ? static_cast<ULONG_PTR>(ToList(s, LB_GETITEMDATA, static_cast<WPARAM>(sel))) : 0;
+                dis.itemData =
+                    sel >= 0 ? static_cast<ULONG_PTR>(ToList(s, LB_GETITEMDATA, static_cast<WPARAM>(sel))) : 0;
                 int saved = SaveDC(dc);
                 IntersectClipRect(dc, item.left, item.top, item.right, item.bottom);
                 SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
@@ -313,7 +315,9 @@ void Paint(HWND hwnd, ComboState* s)
 void KeyDown(HWND hwnd, ComboState* s, int key)
 {
     switch (key) {
-    case VK_F4: ToggleList(hwnd, s); return;
+    case VK_F4:
+        ToggleList(hwnd, s);
+        return;
     case VK_RETURN:
         if (s->dropped)
             CloseList(hwnd, s, true);
@@ -338,7 +342,8 @@ void KeyDown(HWND hwnd, ComboState* s, int key)
         if (!s->edit)
             ToList(s, WM_KEYDOWN, static_cast<WPARAM>(key));
         return;
-    default: return;
+    default:
+        return;
     }
 }
 
@@ -364,16 +369,17 @@ bool Create(HWND hwnd, ComboState* s, const CREATESTRUCTW* cs)
 {
     DWORD style = static_cast<DWORD>(cs->style);
     HWND root = GetAncestor(hwnd, GA_ROOT);
-    s->list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kComboListClassName, u"",
-                              ListStyleFor(style), 0, 0, 0, 0, root != hwnd ? root : nullptr, nullptr, cs->hInstance, hwnd);
+    s->list =
+        CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kComboListClassName, u"",
+                        ListStyleFor(style), 0, 0, 0, 0, root != hwnd ? root : nullptr, nullptr, cs->hInstance, hwnd);
     if (!s->list)
         return false;
     if (HasEdit(style)) {
         DWORD editStyle = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ((style & CBS_UPPERCASE) ? ES_UPPERCASE : 0u) |
                           ((style & CBS_LOWERCASE) ? ES_LOWERCASE : 0u);
         s->edit = CreateWindowExW(0, u"EDIT", cs->lpszName && !IS_INTRESOURCE(cs->lpszName) ? cs->lpszName : u"",
-                                  editStyle, 0, 0, 0, 0, hwnd,
-                                  reinterpret_cast<HMENU>(static_cast<intptr_t>(kEditId)), cs->hInstance, nullptr);
+                                  editStyle, 0, 0, 0, 0, hwnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(kEditId)),
+                                  cs->hInstance, nullptr);
         if (!s->edit)
             return false;
     }
@@ -387,8 +393,10 @@ bool Create(HWND hwnd, ComboState* s, const CREATESTRUCTW* cs)
 LRESULT ItemMessage(HWND hwnd, ComboState* s, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case CB_ADDSTRING: return ToList(s, LB_ADDSTRING, wParam, lParam);
-    case CB_INSERTSTRING: return ToList(s, LB_INSERTSTRING, wParam, lParam);
+    case CB_ADDSTRING:
+        return ToList(s, LB_ADDSTRING, wParam, lParam);
+    case CB_INSERTSTRING:
+        return ToList(s, LB_INSERTSTRING, wParam, lParam);
     case CB_DELETESTRING: {
         LRESULT r = ToList(s, LB_DELETESTRING, wParam, lParam);
         s->committed = Selection(s);
@@ -405,17 +413,28 @@ LRESULT ItemMessage(HWND hwnd, ComboState* s, UINT message, WPARAM wParam, LPARA
         }
         Invalidate(hwnd);
         return CB_OKAY;
-    case CB_GETCOUNT: return ToList(s, LB_GETCOUNT);
-    case CB_GETLBTEXT: return ToList(s, LB_GETTEXT, wParam, lParam);
-    case CB_GETLBTEXTLEN: return ToList(s, LB_GETTEXTLEN, wParam, lParam);
-    case CB_FINDSTRING: return ToList(s, LB_FINDSTRING, wParam, lParam);
-    case CB_FINDSTRINGEXACT: return ToList(s, LB_FINDSTRINGEXACT, wParam, lParam);
-    case CB_GETITEMDATA: return ToList(s, LB_GETITEMDATA, wParam, lParam);
-    case CB_SETITEMDATA: return ToList(s, LB_SETITEMDATA, wParam, lParam);
-    case CB_GETTOPINDEX: return ToList(s, LB_GETTOPINDEX);
-    case CB_SETTOPINDEX: return ToList(s, LB_SETTOPINDEX, wParam) < 0 ? CB_ERR : CB_OKAY;
-    case CB_INITSTORAGE: return ToList(s, LB_INITSTORAGE, wParam, lParam);
-    case CB_GETCURSEL: return Selection(s) < 0 ? CB_ERR : Selection(s);
+    case CB_GETCOUNT:
+        return ToList(s, LB_GETCOUNT);
+    case CB_GETLBTEXT:
+        return ToList(s, LB_GETTEXT, wParam, lParam);
+    case CB_GETLBTEXTLEN:
+        return ToList(s, LB_GETTEXTLEN, wParam, lParam);
+    case CB_FINDSTRING:
+        return ToList(s, LB_FINDSTRING, wParam, lParam);
+    case CB_FINDSTRINGEXACT:
+        return ToList(s, LB_FINDSTRINGEXACT, wParam, lParam);
+    case CB_GETITEMDATA:
+        return ToList(s, LB_GETITEMDATA, wParam, lParam);
+    case CB_SETITEMDATA:
+        return ToList(s, LB_SETITEMDATA, wParam, lParam);
+    case CB_GETTOPINDEX:
+        return ToList(s, LB_GETTOPINDEX);
+    case CB_SETTOPINDEX:
+        return ToList(s, LB_SETTOPINDEX, wParam) < 0 ? CB_ERR : CB_OKAY;
+    case CB_INITSTORAGE:
+        return ToList(s, LB_INITSTORAGE, wParam, lParam);
+    case CB_GETCURSEL:
+        return Selection(s) < 0 ? CB_ERR : Selection(s);
     case CB_SETCURSEL: {
         ToList(s, LB_SETCURSEL, wParam);
         s->committed = Selection(s);
@@ -445,11 +464,13 @@ LRESULT ItemMessage(HWND hwnd, ComboState* s, UINT message, WPARAM wParam, LPARA
             s->fieldHeight = h + 2 * (kFieldTextPadding + kFieldBorder);
             RECT wr;
             GetWindowRect(hwnd, &wr);
-            SetWindowPos(hwnd, nullptr, 0, 0, wr.right - wr.left, s->fieldHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(hwnd, nullptr, 0, 0, wr.right - wr.left, s->fieldHeight,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
             return CB_OKAY;
         }
         return ToList(s, LB_SETITEMHEIGHT, wParam, lParam);
-    default: return CB_ERR;
+    default:
+        return CB_ERR;
     }
 }
 
@@ -470,7 +491,8 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrW(hwnd, 0, 0);
         delete s;
         return 0;
-    default: break;
+    default:
+        break;
     }
     if (!s)
         return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -493,8 +515,10 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case CB_SETCURSEL:
     case CB_SELECTSTRING:
     case CB_GETITEMHEIGHT:
-    case CB_SETITEMHEIGHT: return ItemMessage(hwnd, s, message, wParam, lParam);
-    case WM_CREATE: return Create(hwnd, s, reinterpret_cast<const CREATESTRUCTW*>(lParam)) ? 0 : -1;
+    case CB_SETITEMHEIGHT:
+        return ItemMessage(hwnd, s, message, wParam, lParam);
+    case WM_CREATE:
+        return Create(hwnd, s, reinterpret_cast<const CREATESTRUCTW*>(lParam)) ? 0 : -1;
     case WM_DESTROY:
         if (s->list) {
             HWND list = s->list;
@@ -509,8 +533,11 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         bool tab = msg && msg->message == WM_KEYDOWN && msg->wParam == static_cast<WPARAM>(VK_TAB);
         return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->dropped && !tab ? DLGC_WANTALLKEYS : 0);
     }
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd, s); return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        Paint(hwnd, s);
+        return 0;
     case WM_WINDOWPOSCHANGING: {
         auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
         if (pos && !(pos->flags & SWP_NOSIZE) && s->fieldHeight > 0 && pos->cy != s->fieldHeight) {
@@ -536,7 +563,8 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (lParam)
             Invalidate(hwnd);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s->font);
     case WM_SETTEXT: {
         auto* text = reinterpret_cast<LPCWSTR>(lParam);
         if (s->edit) {
@@ -577,8 +605,12 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         else
             GotFocus(hwnd, s);
         return 0;
-    case WM_KILLFOCUS: LostFocus(hwnd, s, reinterpret_cast<HWND>(wParam)); return 0;
-    case kComboEditFocusLeaving: LostFocus(hwnd, s, reinterpret_cast<HWND>(wParam)); return 0;
+    case WM_KILLFOCUS:
+        LostFocus(hwnd, s, reinterpret_cast<HWND>(wParam));
+        return 0;
+    case kComboEditFocusLeaving:
+        LostFocus(hwnd, s, reinterpret_cast<HWND>(wParam));
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         if (GetFocus() != hwnd && GetFocus() != s->edit)
@@ -590,7 +622,9 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             ToggleList(hwnd, s);
         return 0;
     }
-    case WM_KEYDOWN: KeyDown(hwnd, s, static_cast<int>(wParam)); return 0;
+    case WM_KEYDOWN:
+        KeyDown(hwnd, s, static_cast<int>(wParam));
+        return 0;
     case WM_SYSKEYDOWN:
         if (wParam == static_cast<WPARAM>(VK_DOWN) || wParam == static_cast<WPARAM>(VK_UP)) {
             ToggleList(hwnd, s);
@@ -647,7 +681,8 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         else
             CloseList(hwnd, s, false);
         return TRUE;
-    case CB_GETDROPPEDSTATE: return s->dropped ? TRUE : FALSE;
+    case CB_GETDROPPEDSTATE:
+        return s->dropped ? TRUE : FALSE;
     case CB_GETDROPPEDCONTROLRECT: {
         auto* r = reinterpret_cast<RECT*>(lParam);
         if (!r)
@@ -665,14 +700,18 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         GetWindowRect(hwnd, &wr);
         return std::max<int>(s->droppedWidth, wr.right - wr.left);
     }
-    case CB_SETEXTENDEDUI: s->extendedUI = wParam != 0; return CB_OKAY;
-    case CB_GETEXTENDEDUI: return s->extendedUI ? TRUE : FALSE;
+    case CB_SETEXTENDEDUI:
+        s->extendedUI = wParam != 0;
+        return CB_OKAY;
+    case CB_GETEXTENDEDUI:
+        return s->extendedUI ? TRUE : FALSE;
     case CB_SETMINVISIBLE:
         if (static_cast<int>(wParam) <= 0)
             return FALSE;
         s->minVisible = static_cast<int>(wParam);
         return TRUE;
-    case CB_GETMINVISIBLE: return s->minVisible;
+    case CB_GETMINVISIBLE:
+        return s->minVisible;
     case CB_LIMITTEXT:
         if (!s->edit)
             return CB_ERR;
@@ -685,14 +724,17 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case CB_SETEDITSEL:
         if (!s->edit)
             return CB_ERR;
-        SendMessageW(s->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<intptr_t>(static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(lParam))))),
-                     static_cast<LPARAM>(static_cast<SHORT>(HIWORD(static_cast<uintptr_t>(lParam)))));
+        SendMessageW(
+            s->edit, EM_SETSEL,
+            static_cast<WPARAM>(static_cast<intptr_t>(static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(lParam))))),
+            static_cast<LPARAM>(static_cast<SHORT>(HIWORD(static_cast<uintptr_t>(lParam)))));
         return TRUE;
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace winsys {
 
@@ -701,4 +743,4 @@ void RegisterComboBoxClass()
     RegisterControlClass(u"COMBOBOX", ComboProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
 }
 
-}  // namespace winsys
+} // namespace winsys

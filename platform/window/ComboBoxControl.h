@@ -23,4 +23,4 @@ inline constexpr WORD kComboListKeySelChange = 0x0102;
 // EN_KILLFOCUS; wParam is the window that gets the focus.
 inline constexpr UINT kComboEditFocusLeaving = 0x7F01;
 
-}  // namespace winsys
+} // namespace winsys

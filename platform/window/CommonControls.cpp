@@ -24,7 +24,7 @@ int MeasureLineHeight(HFONT font)
     return tm.tmHeight > 0 ? tm.tmHeight : kFallbackLineHeight;
 }
 
-}  // namespace
+} // namespace
 
 void RegisterCommonControlClasses()
 {
@@ -60,9 +60,7 @@ void Redraw(HWND hwnd)
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
-MeasuringDC::MeasuringDC(HFONT font) : m_dc(GetDC(nullptr)), m_old(SelectObject(m_dc, ControlFont(font)))
-{
-}
+MeasuringDC::MeasuringDC(HFONT font) : m_dc(GetDC(nullptr)), m_old(SelectObject(m_dc, ControlFont(font))) {}
 
 MeasuringDC::~MeasuringDC()
 {
@@ -180,7 +178,7 @@ bool KeyIsDown(int virtualKey)
     return (GetKeyState(virtualKey) & 0x8000) != 0;
 }
 
-}  // namespace winsys
+} // namespace winsys
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
 {

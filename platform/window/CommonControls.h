@@ -76,7 +76,7 @@ int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
 // Pixels of the mask colour become transparent.
 int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColor);
 BOOL ImageList_Replace(HIMAGELIST list, int index, HBITMAP image, HBITMAP mask);
-BOOL ImageList_Remove(HIMAGELIST list, int index);  // -1 removes every image
+BOOL ImageList_Remove(HIMAGELIST list, int index); // -1 removes every image
 int ImageList_GetImageCount(HIMAGELIST list);
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int y, UINT style);
@@ -271,11 +271,11 @@ using PFNLVCOMPARE = int (*)(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
 struct TTTOOLINFOW {
     UINT cbSize = sizeof(TTTOOLINFOW);
     UINT uFlags = 0;
-    HWND hwnd = nullptr;   // the window that holds the tool and receives its notifications
-    UINT_PTR uId = 0;      // the tool's id, or its window with TTF_IDISHWND
-    RECT rect;             // the tool's area in hwnd's client coordinates (not with TTF_IDISHWND)
+    HWND hwnd = nullptr; // the window that holds the tool and receives its notifications
+    UINT_PTR uId = 0; // the tool's id, or its window with TTF_IDISHWND
+    RECT rect; // the tool's area in hwnd's client coordinates (not with TTF_IDISHWND)
     HINSTANCE hinst = nullptr;
-    LPWSTR lpszText = nullptr;  // a text, a string-table number (MAKEINTRESOURCEW) or LPSTR_TEXTCALLBACKW
+    LPWSTR lpszText = nullptr; // a text, a string-table number (MAKEINTRESOURCEW) or LPSTR_TEXTCALLBACKW
     LPARAM lParam = 0;
     void* lpReserved = nullptr;
 };
@@ -297,7 +297,7 @@ struct TBBUTTON {
     BYTE fsStyle = 0;
     BYTE bReserved[6] = {};
     DWORD_PTR dwData = 0;
-    INT_PTR iString = 0;  // a text pointer, or the index of a string added with TB_ADDSTRINGW
+    INT_PTR iString = 0; // a text pointer, or the index of a string added with TB_ADDSTRINGW
 };
 
 // hInst null: nID is a bitmap handle whose images are appended to the tool bar's image list.

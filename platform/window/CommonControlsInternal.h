@@ -98,4 +98,4 @@ void RegisterToolTipClass();
 void RegisterStatusBarClass();
 void RegisterToolBarClass();
 
-}  // namespace winsys
+} // namespace winsys

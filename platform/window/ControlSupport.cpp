@@ -30,7 +30,7 @@ void FillControlBackground(HWND control, HDC dc, UINT ctlColorMessage)
 {
     HWND parent = GetParent(control);
     auto brush = parent ? reinterpret_cast<HBRUSH>(SendMessageW(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc),
-                                                               reinterpret_cast<LPARAM>(control)))
+                                                                reinterpret_cast<LPARAM>(control)))
                         : nullptr;
     RECT r;
     GetClientRect(control, &r);
@@ -76,4 +76,4 @@ LRESULT CopyTextToBuffer(std::u16string_view text, WPARAM capacity, LPARAM buffe
     return static_cast<LRESULT>(n);
 }
 
-}  // namespace winsys
+} // namespace winsys

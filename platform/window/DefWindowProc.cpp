@@ -51,7 +51,7 @@ void PaintFrame(Window* w)
         PaintMenuBar(w);
 }
 
-}  // namespace
+} // namespace
 
 LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -81,15 +81,20 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         buffer[n] = 0;
         return static_cast<LRESULT>(n);
     }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->text.size());
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
         EndPaint(hwnd, &ps);
         return 0;
     }
-    case WM_NCPAINT: PaintFrame(w); return 0;
+    case WM_NCPAINT:
+        PaintFrame(w);
+        return 0;
     case WM_ERASEBKGND: {
         HBRUSH brush = ClassBackgroundBrush(w->cls->background);
         if (!brush)
@@ -99,7 +104,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
         return 1;
     }
-    case WM_NCHITTEST: return HitTestDefault(w, lParam);
+    case WM_NCHITTEST:
+        return HitTestDefault(w, lParam);
     case WM_SETCURSOR: {
         if (w->parent) {
             if (SendMessageW(w->parent->handle, WM_SETCURSOR, wParam, lParam))
@@ -143,10 +149,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         RECT c = ClientRectInWindow(w);
         if (!(pos->flags & SWP_NOSIZE)) {
-            WPARAM kind = w->showState == SW_SHOWMINIMIZED ? SIZE_MINIMIZED
+            WPARAM kind = w->showState == SW_SHOWMINIMIZED   ? SIZE_MINIMIZED
                           : w->showState == SW_SHOWMAXIMIZED ? SIZE_MAXIMIZED
                                                              : SIZE_RESTORED;
-            SendMessageW(hwnd, WM_SIZE, kind, MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
+            SendMessageW(hwnd, WM_SIZE, kind,
+                         MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
         }
         if (!(pos->flags & SWP_NOMOVE) && (w = FromHandle(hwnd)) != nullptr)
             SendMessageW(hwnd, WM_MOVE, 0,
@@ -165,11 +172,20 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
-        case SC_CLOSE: SendMessageW(hwnd, WM_CLOSE, 0, 0); break;
-        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
-        case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
-        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-        default: break;
+        case SC_CLOSE:
+            SendMessageW(hwnd, WM_CLOSE, 0, 0);
+            break;
+        case SC_MINIMIZE:
+            ShowWindow(hwnd, SW_MINIMIZE);
+            break;
+        case SC_MAXIMIZE:
+            ShowWindow(hwnd, SW_MAXIMIZE);
+            break;
+        case SC_RESTORE:
+            ShowWindow(hwnd, SW_RESTORE);
+            break;
+        default:
+            break;
         }
         return 0;
     case WM_NCLBUTTONDOWN:
@@ -195,6 +211,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-    default: return 0;
+    default:
+        return 0;
     }
 }

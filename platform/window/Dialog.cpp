@@ -350,7 +350,8 @@ bool IsDialogMessageImpl(HWND dialog, MSG* msg, bool runFilter)
                 MessageBeep(0);
                 return true;
             }
-            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(control));
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(control));
             return true;
         }
         if (key == VK_ESCAPE) {
@@ -375,7 +376,8 @@ bool IsDialogMessageImpl(HWND dialog, MSG* msg, bool runFilter)
             return true;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     TranslateMessage(msg);
     DispatchMessageW(msg);
@@ -437,7 +439,7 @@ LRESULT DialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefDlgProcW(hwnd, message, wParam, lParam);
 }
 
-}  // namespace
+} // namespace
 
 namespace winsys {
 
@@ -470,8 +472,8 @@ void UpdateDefaultButton(HWND newFocus)
         return;
     HWND dialog = dlg->handle;
     LRESULT code = DialogCode(newFocus, nullptr);
-    HWND newDefault = (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) ? newFocus
-                                                                           : GetDlgItem(dialog, dlg->dialog->defaultId);
+    HWND newDefault =
+        (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) ? newFocus : GetDlgItem(dialog, dlg->dialog->defaultId);
     std::vector<HWND> kids;
     for (Window* c : dlg->children)
         kids.push_back(c->handle);
@@ -491,7 +493,8 @@ LRESULT DialogDefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ERASEBKGND: {
         HDC hdc = reinterpret_cast<HDC>(wParam);
-        auto brush = reinterpret_cast<HBRUSH>(SendMessageW(hwnd, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hwnd)));
+        auto brush =
+            reinterpret_cast<HBRUSH>(SendMessageW(hwnd, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hwnd)));
         if (!brush)
             brush = GetSysColorBrush(COLOR_BTNFACE);
         RECT r;
@@ -544,21 +547,26 @@ LRESULT DialogDefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 UpdateDefaultButton(focus);
         }
         return TRUE;
-    case WM_GETFONT: return ds ? reinterpret_cast<LRESULT>(ds->font) : 0;
-    case WM_SETFONT: return 0;
-    case kEndDialogMessage: EndDialog(hwnd, static_cast<INT_PTR>(wParam)); return 0;
+    case WM_GETFONT:
+        return ds ? reinterpret_cast<LRESULT>(ds->font) : 0;
+    case WM_SETFONT:
+        return 0;
+    case kEndDialogMessage:
+        EndDialog(hwnd, static_cast<INT_PTR>(wParam));
+        return 0;
     case WM_NCDESTROY:
         if (ds && ds->ownsFont && ds->font) {
             DeleteObject(ds->font);
             ds->font = nullptr;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-}  // namespace winsys
+} // namespace winsys
 
 // ---- Public entry points ---------------------------------------------------------------------------
 
@@ -570,7 +578,7 @@ LRESULT DefDlgProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_NCCREATE && !w->dialog)
         w->dialog = std::make_unique<DialogState>();
     if (message == WM_NCDESTROY && w->dialog && w->dialog->modal)
-        PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);  // wakes the loop of a run that lost its dialog
+        PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0); // wakes the loop of a run that lost its dialog
     DLGPROC proc = DialogProcOf(w);
     INT_PTR r = 0;
     if (proc) {
@@ -640,7 +648,7 @@ INT_PTR RunModalDialogLoop(HWND dialog, HWND owner, int filterCode, bool announc
         return -1;
     return RunModalLoop(dialog, owner, filterCode, announce);
 }
-}  // namespace winsys
+} // namespace winsys
 
 BOOL EndDialog(HWND dialog, INT_PTR result)
 {
@@ -656,7 +664,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
     if (!w->dialog->modal)
         ShowWindow(dialog, SW_HIDE);
     else
-        PostMessageW(dialog, WM_NULL, 0, 0);  // wakes the modal loop when called from outside it
+        PostMessageW(dialog, WM_NULL, 0, 0); // wakes the modal loop when called from outside it
     return TRUE;
 }
 

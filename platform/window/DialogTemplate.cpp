@@ -63,7 +63,7 @@ bool ReadGeometry(const XmlNode& n, int& x, int& y, int& cx, int& cy, std::strin
            ReadInt(n, "height", 0, kMaxDialogUnits, true, cy, error);
 }
 
-}  // namespace
+} // namespace
 
 bool ParseDialogTemplateXml(std::string_view xml, unsigned id, DialogTemplate& out, std::string* error)
 {
@@ -106,7 +106,8 @@ bool ParseDialogTemplateXml(std::string_view xml, unsigned id, DialogTemplate& o
         DialogItemTemplate item;
         int visible = 1;
         if (!ReadInt(c, "id", -65535, 65535, false, item.id, error) || !ReadStyle(c, "style", item.style, error) ||
-            !ReadStyle(c, "exstyle", item.exStyle, error) || !ReadGeometry(c, item.x, item.y, item.cx, item.cy, error) ||
+            !ReadStyle(c, "exstyle", item.exStyle, error) ||
+            !ReadGeometry(c, item.x, item.y, item.cx, item.cy, error) ||
             !ReadInt(c, "visible", 0, 1, false, visible, error))
             return false;
         item.className = ReadText(c, "class");

@@ -47,8 +47,8 @@ struct DialogTemplate {
     int cx = 0;
     int cy = 0;
     std::u16string caption;
-    std::u16string className;  // empty: the standard dialog class
-    std::u16string fontFace;   // empty: the default dialog font
+    std::u16string className; // empty: the standard dialog class
+    std::u16string fontFace; // empty: the default dialog font
     int pointSize = 8;
     int weight = 400;
     bool italic = false;

@@ -35,7 +35,7 @@ using namespace winsys;
 namespace {
 
 constexpr int kDefaultLimit = 32767;
-constexpr int kTextMargin = 2;          // left and right of the text, unless EM_SETMARGINS says otherwise
+constexpr int kTextMargin = 2; // left and right of the text, unless EM_SETMARGINS says otherwise
 constexpr int kMultiLineTopMargin = 1;
 constexpr int kCaretWidth = 1;
 constexpr int kWheelLines = 3;
@@ -53,10 +53,10 @@ struct UndoRecord {
 
 struct Line {
     int start = 0;
-    int length = 0;        // without the line break
-    int breakLength = 0;   // 0, 1 or 2 characters of line break after the line
+    int length = 0; // without the line break
+    int breakLength = 0; // 0, 1 or 2 characters of line break after the line
     int width = 0;
-    std::vector<int> xs;   // caret x of every index 0 ... length, from the line's left edge
+    std::vector<int> xs; // caret x of every index 0 ... length, from the line's left edge
 };
 
 struct EditState {
@@ -67,13 +67,13 @@ struct EditState {
     int limit = kDefaultLimit;
     bool modified = false;
     bool focused = false;
-    bool selecting = false;     // the mouse is selecting
+    bool selecting = false; // the mouse is selecting
     char16_t passwordChar = 0;
     int leftMargin = kTextMargin;
     int rightMargin = kTextMargin;
     int scrollX = 0;
     int firstLine = 0;
-    int goalX = -1;             // where Up and Down aim, kept across lines of different length
+    int goalX = -1; // where Up and Down aim, kept across lines of different length
     UndoRecord undo;
     // Layout, rebuilt when the text, the font or the width changes.
     bool layoutDirty = true;
@@ -183,7 +183,8 @@ std::vector<int> CaretOffsets(HDC dc, std::u16string_view text)
     std::string utf8;
     for (size_t i = 0; i < text.size(); ++i) {
         byteOf[i] = static_cast<int>(utf8.size());
-        size_t units = (i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && IsLowSurrogate(text[i + 1])) ? 2 : 1;
+        size_t units =
+            (i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && IsLowSurrogate(text[i + 1])) ? 2 : 1;
         utf8 += ToUtf8(text.substr(i, units));
         if (units == 2) {
             byteOf[i + 1] = byteOf[i];
@@ -316,7 +317,10 @@ void Relayout(HWND hwnd, EditState* s)
         whole.start = start;
         whole.length = end - start;
         if (end < n)
-            whole.breakLength = (s->text[static_cast<size_t>(end)] == u'\r' && end + 1 < n && s->text[static_cast<size_t>(end + 1)] == u'\n') ? 2 : 1;
+            whole.breakLength = (s->text[static_cast<size_t>(end)] == u'\r' && end + 1 < n &&
+                                 s->text[static_cast<size_t>(end + 1)] == u'\n')
+                                    ? 2
+                                    : 1;
         whole.xs = CaretOffsets(measure.get(), DisplayText(hwnd, s, whole.start, whole.length));
         whole.width = whole.xs.back();
         AddWrappedLines(s, whole, wrapWidth, wrap);
@@ -538,7 +542,8 @@ void ApplyEdit(HWND hwnd, EditState* s, int start, int end, const std::u16string
         UndoRecord& u = s->undo;
         bool merged = false;
         if (u.valid && u.kind == kind) {
-            if (kind == EditKind::Typing && removed.empty() && start == u.position + static_cast<int>(u.inserted.size())) {
+            if (kind == EditKind::Typing && removed.empty() &&
+                start == u.position + static_cast<int>(u.inserted.size())) {
                 u.inserted += inserted;
                 merged = true;
             } else if (kind == EditKind::Backspace && inserted.empty() && end == u.position && u.inserted.empty()) {
@@ -582,13 +587,11 @@ bool ReplaceSelection(HWND hwnd, EditState* s, std::u16string text, bool canUndo
         return false;
     }
     if (style & ES_UPPERCASE)
-        std::transform(text.begin(), text.end(), text.begin(), [](char16_t c) {
-            return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
-        });
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; });
     else if (style & ES_LOWERCASE)
-        std::transform(text.begin(), text.end(), text.begin(), [](char16_t c) {
-            return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
-        });
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; });
     int start = SelMin(s), end = SelMax(s);
     long long room = static_cast<long long>(s->limit) - (Length(s) - (end - start));
     bool truncated = false;
@@ -623,7 +626,7 @@ bool Copy(HWND hwnd, EditState* s)
     if (s->anchor == s->caret || s->passwordChar || !IsWindow(hwnd))
         return false;
     return SetClipboardText(std::u16string_view(s->text).substr(static_cast<size_t>(SelMin(s)),
-                                                                 static_cast<size_t>(SelMax(s) - SelMin(s))));
+                                                                static_cast<size_t>(SelMax(s) - SelMin(s))));
 }
 
 void Cut(HWND hwnd, EditState* s)
@@ -727,9 +730,9 @@ void KeyDown(HWND hwnd, EditState* s, int key)
     bool shift = GetKeyState(VK_SHIFT) < 0;
     bool control = GetKeyState(VK_CONTROL) < 0;
     bool multi = IsMultiLine(hwnd);
-    if (InComboBox(hwnd) && (key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT || key == VK_F4 ||
-                             ((key == VK_RETURN || key == VK_ESCAPE) &&
-                              SendMessageW(GetParent(hwnd), CB_GETDROPPEDSTATE, 0, 0)))) {
+    if (InComboBox(hwnd) &&
+        (key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT || key == VK_F4 ||
+         ((key == VK_RETURN || key == VK_ESCAPE) && SendMessageW(GetParent(hwnd), CB_GETDROPPEDSTATE, 0, 0)))) {
         SendMessageW(GetParent(hwnd), WM_KEYDOWN, static_cast<WPARAM>(key), 0);
         return;
     }
@@ -800,7 +803,8 @@ void KeyDown(HWND hwnd, EditState* s, int key)
         else if (shift)
             Paste(hwnd, s);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -824,13 +828,27 @@ void Backspace(HWND hwnd, EditState* s, bool word)
 void Char(HWND hwnd, EditState* s, char16_t ch)
 {
     switch (ch) {
-    case 0x01: SetSelection(hwnd, s, 0, Length(s)); return;  // Ctrl+A
-    case 0x03: Copy(hwnd, s); return;                        // Ctrl+C
-    case 0x16: Paste(hwnd, s); return;                       // Ctrl+V
-    case 0x18: Cut(hwnd, s); return;                         // Ctrl+X
-    case 0x1A: Undo(hwnd, s); return;                        // Ctrl+Z
-    case u'\b': Backspace(hwnd, s, false); return;
-    case 0x7F: Backspace(hwnd, s, true); return;             // Ctrl+Backspace
+    case 0x01:
+        SetSelection(hwnd, s, 0, Length(s));
+        return; // Ctrl+A
+    case 0x03:
+        Copy(hwnd, s);
+        return; // Ctrl+C
+    case 0x16:
+        Paste(hwnd, s);
+        return; // Ctrl+V
+    case 0x18:
+        Cut(hwnd, s);
+        return; // Ctrl+X
+    case 0x1A:
+        Undo(hwnd, s);
+        return; // Ctrl+Z
+    case u'\b':
+        Backspace(hwnd, s, false);
+        return;
+    case 0x7F:
+        Backspace(hwnd, s, true);
+        return; // Ctrl+Backspace
     case u'\r':
     case u'\n':
         if (IsMultiLine(hwnd) && UserMayEdit(hwnd))
@@ -840,7 +858,8 @@ void Char(HWND hwnd, EditState* s, char16_t ch)
         if (IsMultiLine(hwnd) && UserMayEdit(hwnd))
             ReplaceSelection(hwnd, s, u"\t", true, true, EditKind::Typing);
         return;
-    default: break;
+    default:
+        break;
     }
     if (ch < u' ')
         return;
@@ -859,7 +878,8 @@ void SelectWordAt(HWND hwnd, EditState* s, int index)
         while (end < n && IsWordChar(s->text[static_cast<size_t>(end)]))
             ++end;
     } else {
-        while (end < n && !IsWordChar(s->text[static_cast<size_t>(end)]) && !IsLineBreak(s->text[static_cast<size_t>(end)]))
+        while (end < n && !IsWordChar(s->text[static_cast<size_t>(end)]) &&
+               !IsLineBreak(s->text[static_cast<size_t>(end)]))
             ++end;
     }
     SetSelection(hwnd, s, start, end);
@@ -882,8 +902,8 @@ void Paint(HWND hwnd, EditState* s)
     bool showSelection = s->anchor != s->caret && (s->focused || (ControlStyle(hwnd) & ES_NOHIDESEL));
     int selMin = SelMin(s), selMax = SelMax(s);
     int first = IsMultiLine(hwnd) ? s->firstLine : 0;
-    int last = IsMultiLine(hwnd) ? std::min<int>(static_cast<int>(s->lines.size()), first + VisibleLines(hwnd, s) + 1)
-                                 : 1;
+    int last =
+        IsMultiLine(hwnd) ? std::min<int>(static_cast<int>(s->lines.size()), first + VisibleLines(hwnd, s) + 1) : 1;
     for (int li = first; li < last; ++li) {
         const Line& line = s->lines[static_cast<size_t>(li)];
         int left = LineLeft(hwnd, s, line), top = LineTop(hwnd, s, li);
@@ -897,14 +917,14 @@ void Paint(HWND hwnd, EditState* s)
             int a = cuts[part], b = cuts[part + 1];
             if (b <= a)
                 continue;
-            RECT run{left + line.xs[static_cast<size_t>(a)], top, left + line.xs[static_cast<size_t>(b)], top + s->lineHeight};
+            RECT run{left + line.xs[static_cast<size_t>(a)], top, left + line.xs[static_cast<size_t>(b)],
+                     top + s->lineHeight};
             StylePainter::TextLook look;
             look.selected = part == 1;
             look.active = s->focused;
             look.disabled = disabled;
-            StylePainter::PaintTextRun(dc, run, std::u16string_view(shown).substr(static_cast<size_t>(a),
-                                                                                 static_cast<size_t>(b - a)),
-                                       look);
+            StylePainter::PaintTextRun(
+                dc, run, std::u16string_view(shown).substr(static_cast<size_t>(a), static_cast<size_t>(b - a)), look);
         }
     }
     RestoreDC(dc, saved);
@@ -935,15 +955,30 @@ void Scroll(HWND hwnd, EditState* s, WORD code, int thumb)
     int page = VisibleLines(hwnd, s);
     int line = s->firstLine;
     switch (code) {
-    case SB_LINEUP: --line; break;
-    case SB_LINEDOWN: ++line; break;
-    case SB_PAGEUP: line -= page; break;
-    case SB_PAGEDOWN: line += page; break;
-    case SB_TOP: line = 0; break;
-    case SB_BOTTOM: line = static_cast<int>(s->lines.size()); break;
+    case SB_LINEUP:
+        --line;
+        break;
+    case SB_LINEDOWN:
+        ++line;
+        break;
+    case SB_PAGEUP:
+        line -= page;
+        break;
+    case SB_PAGEDOWN:
+        line += page;
+        break;
+    case SB_TOP:
+        line = 0;
+        break;
+    case SB_BOTTOM:
+        line = static_cast<int>(s->lines.size());
+        break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: line = thumb; break;
-    default: return;
+    case SB_THUMBPOSITION:
+        line = thumb;
+        break;
+    default:
+        return;
     }
     ScrollToLine(hwnd, s, line);
 }
@@ -954,15 +989,30 @@ void ScrollHorizontally(HWND hwnd, EditState* s, WORD code, int thumb)
     int page = std::max<LONG>(1, f.right - f.left);
     int x = s->scrollX;
     switch (code) {
-    case SB_LINELEFT: x -= s->lineHeight; break;
-    case SB_LINERIGHT: x += s->lineHeight; break;
-    case SB_PAGELEFT: x -= page; break;
-    case SB_PAGERIGHT: x += page; break;
-    case SB_LEFT: x = 0; break;
-    case SB_RIGHT: x = s->widest; break;
+    case SB_LINELEFT:
+        x -= s->lineHeight;
+        break;
+    case SB_LINERIGHT:
+        x += s->lineHeight;
+        break;
+    case SB_PAGELEFT:
+        x -= page;
+        break;
+    case SB_PAGERIGHT:
+        x += page;
+        break;
+    case SB_LEFT:
+        x = 0;
+        break;
+    case SB_RIGHT:
+        x = s->widest;
+        break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: x = thumb; break;
-    default: return;
+    case SB_THUMBPOSITION:
+        x = thumb;
+        break;
+    default:
+        return;
     }
     int old = s->scrollX;
     s->scrollX = x;
@@ -1018,19 +1068,26 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrW(hwnd, 0, 0);
         delete s;
         return 0;
-    default: break;
+    default:
+        break;
     }
     if (!s)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_GETDLGCODE: return DialogCode(hwnd, lParam);
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd, s); return 0;
+    case WM_GETDLGCODE:
+        return DialogCode(hwnd, lParam);
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        Paint(hwnd, s);
+        return 0;
     case WM_SETTEXT:
         SetText(hwnd, s, lParam ? std::u16string_view(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string_view());
         return TRUE;
-    case WM_GETTEXT: return CopyTextToBuffer(s->text, wParam, lParam);
-    case WM_GETTEXTLENGTH: return Length(s);
+    case WM_GETTEXT:
+        return CopyTextToBuffer(s->text, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        return Length(s);
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
         s->layoutDirty = true;
@@ -1043,7 +1100,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (lParam)
             Invalidate(hwnd);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s->font);
     case WM_SIZE:
     case WM_STYLECHANGED:
         s->layoutDirty = true;
@@ -1051,7 +1109,9 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         ScrollCaretIntoView(hwnd, s);
         Invalidate(hwnd);
         return 0;
-    case WM_ENABLE: Invalidate(hwnd); return 0;
+    case WM_ENABLE:
+        Invalidate(hwnd);
+        return 0;
     case WM_SETFOCUS:
         s->focused = true;
         Relayout(hwnd, s);
@@ -1071,12 +1131,16 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (IsWindow(hwnd))
             NotifyParent(hwnd, EN_KILLFOCUS);
         return 0;
-    case WM_KEYDOWN: KeyDown(hwnd, s, static_cast<int>(wParam)); return 0;
+    case WM_KEYDOWN:
+        KeyDown(hwnd, s, static_cast<int>(wParam));
+        return 0;
     case WM_SYSKEYDOWN:
         if (InComboBox(hwnd) && (wParam == static_cast<WPARAM>(VK_DOWN) || wParam == static_cast<WPARAM>(VK_UP)))
             return SendMessageW(GetParent(hwnd), message, wParam, lParam);
         return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_CHAR: Char(hwnd, s, static_cast<char16_t>(wParam)); return 0;
+    case WM_CHAR:
+        Char(hwnd, s, static_cast<char16_t>(wParam));
+        return 0;
     case WM_LBUTTONDOWN: {
         if (GetFocus() != hwnd)
             SetFocus(hwnd);
@@ -1103,7 +1167,9 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 ReleaseCapture();
         }
         return 0;
-    case WM_CAPTURECHANGED: s->selecting = false; return 0;
+    case WM_CAPTURECHANGED:
+        s->selecting = false;
+        return 0;
     case WM_MOUSEWHEEL:
         if (IsMultiLine(hwnd)) {
             int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
@@ -1111,23 +1177,40 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_VSCROLL: Scroll(hwnd, s, LOWORD(wParam), ThumbPosition(hwnd, SB_VERT)); return 0;
-    case WM_HSCROLL: ScrollHorizontally(hwnd, s, LOWORD(wParam), ThumbPosition(hwnd, SB_HORZ)); return 0;
-    case WM_CUT: Cut(hwnd, s); return 0;
-    case WM_COPY: Copy(hwnd, s); return 0;
-    case WM_PASTE: Paste(hwnd, s); return 0;
-    case WM_CLEAR: Clear(hwnd, s); return 0;
+    case WM_VSCROLL:
+        Scroll(hwnd, s, LOWORD(wParam), ThumbPosition(hwnd, SB_VERT));
+        return 0;
+    case WM_HSCROLL:
+        ScrollHorizontally(hwnd, s, LOWORD(wParam), ThumbPosition(hwnd, SB_HORZ));
+        return 0;
+    case WM_CUT:
+        Cut(hwnd, s);
+        return 0;
+    case WM_COPY:
+        Copy(hwnd, s);
+        return 0;
+    case WM_PASTE:
+        Paste(hwnd, s);
+        return 0;
+    case WM_CLEAR:
+        Clear(hwnd, s);
+        return 0;
     case WM_UNDO:
-    case EM_UNDO: return Undo(hwnd, s) ? TRUE : FALSE;
-    case EM_CANUNDO: return s->undo.valid ? TRUE : FALSE;
-    case EM_EMPTYUNDOBUFFER: s->undo = UndoRecord{}; return 0;
+    case EM_UNDO:
+        return Undo(hwnd, s) ? TRUE : FALSE;
+    case EM_CANUNDO:
+        return s->undo.valid ? TRUE : FALSE;
+    case EM_EMPTYUNDOBUFFER:
+        s->undo = UndoRecord{};
+        return 0;
     case EM_GETSEL: {
         auto lo = static_cast<DWORD>(SelMin(s)), hi = static_cast<DWORD>(SelMax(s));
         if (auto* start = reinterpret_cast<DWORD*>(wParam))
             *start = lo;
         if (auto* end = reinterpret_cast<DWORD*>(lParam))
             *end = hi;
-        return MAKELRESULT(static_cast<WORD>(std::min<DWORD>(lo, 0xFFFF)), static_cast<WORD>(std::min<DWORD>(hi, 0xFFFF)));
+        return MAKELRESULT(static_cast<WORD>(std::min<DWORD>(lo, 0xFFFF)),
+                           static_cast<WORD>(std::min<DWORD>(hi, 0xFFFF)));
     }
     case EM_SETSEL: {
         auto start = static_cast<int>(static_cast<intptr_t>(static_cast<int32_t>(wParam)));
@@ -1146,13 +1229,20 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         ReplaceSelection(hwnd, s, lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string(),
                          wParam != 0, false, EditKind::Other);
         return 0;
-    case EM_LIMITTEXT: s->limit = wParam == 0 ? INT_MAX : static_cast<int>(std::min<WPARAM>(wParam, INT_MAX)); return 0;
-    case EM_GETLIMITTEXT: return s->limit;
-    case EM_GETMODIFY: return s->modified ? TRUE : FALSE;
-    case EM_SETMODIFY: s->modified = wParam != 0; return 0;
+    case EM_LIMITTEXT:
+        s->limit = wParam == 0 ? INT_MAX : static_cast<int>(std::min<WPARAM>(wParam, INT_MAX));
+        return 0;
+    case EM_GETLIMITTEXT:
+        return s->limit;
+    case EM_GETMODIFY:
+        return s->modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+        s->modified = wParam != 0;
+        return 0;
     case EM_SETREADONLY: {
         DWORD style = ControlStyle(hwnd);
-        SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(wParam ? (style | ES_READONLY) : (style & ~ES_READONLY)));
+        SetWindowLongPtrW(hwnd, GWL_STYLE,
+                          static_cast<LONG_PTR>(wParam ? (style | ES_READONLY) : (style & ~ES_READONLY)));
         Invalidate(hwnd);
         return TRUE;
     }
@@ -1163,21 +1253,29 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             ScrollCaretIntoView(hwnd, s);
         }
         return 0;
-    case EM_GETPASSWORDCHAR: return s->passwordChar;
+    case EM_GETPASSWORDCHAR:
+        return s->passwordChar;
     case EM_SETMARGINS:
         if (wParam & EC_LEFTMARGIN)
-            s->leftMargin = LOWORD(static_cast<uintptr_t>(lParam)) == EC_USEFONTINFO ? kTextMargin : LOWORD(static_cast<uintptr_t>(lParam));
+            s->leftMargin = LOWORD(static_cast<uintptr_t>(lParam)) == EC_USEFONTINFO
+                                ? kTextMargin
+                                : LOWORD(static_cast<uintptr_t>(lParam));
         if (wParam & EC_RIGHTMARGIN)
-            s->rightMargin = HIWORD(static_cast<uintptr_t>(lParam)) == EC_USEFONTINFO ? kTextMargin : HIWORD(static_cast<uintptr_t>(lParam));
+            s->rightMargin = HIWORD(static_cast<uintptr_t>(lParam)) == EC_USEFONTINFO
+                                 ? kTextMargin
+                                 : HIWORD(static_cast<uintptr_t>(lParam));
         TextChanged(hwnd, s);
         ScrollCaretIntoView(hwnd, s);
         return 0;
-    case EM_GETMARGINS: return MAKELRESULT(static_cast<WORD>(s->leftMargin), static_cast<WORD>(s->rightMargin));
+    case EM_GETMARGINS:
+        return MAKELRESULT(static_cast<WORD>(s->leftMargin), static_cast<WORD>(s->rightMargin));
     case EM_GETRECT:
         if (auto* r = reinterpret_cast<RECT*>(lParam))
             *r = FormatRect(hwnd, s);
         return 0;
-    case EM_GETLINECOUNT: Relayout(hwnd, s); return static_cast<LRESULT>(s->lines.size());
+    case EM_GETLINECOUNT:
+        Relayout(hwnd, s);
+        return static_cast<LRESULT>(s->lines.size());
     case EM_LINEINDEX: {
         Relayout(hwnd, s);
         int li = static_cast<int>(static_cast<int32_t>(wParam));
@@ -1201,7 +1299,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             index = SelMin(s);
         return LineOf(hwnd, s, std::min(index, Length(s)));
     }
-    case EM_GETLINE: return GetLine(hwnd, s, wParam, lParam);
+    case EM_GETLINE:
+        return GetLine(hwnd, s, wParam, lParam);
     case EM_GETFIRSTVISIBLELINE:
         Relayout(hwnd, s);
         if (IsMultiLine(hwnd))
@@ -1221,7 +1320,9 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             Scroll(hwnd, s, static_cast<WORD>(wParam), s->firstLine);
             return MAKELRESULT(static_cast<WORD>(s->firstLine - before), TRUE);
         }
-    case EM_SCROLLCARET: ScrollCaretIntoView(hwnd, s); return TRUE;
+    case EM_SCROLLCARET:
+        ScrollCaretIntoView(hwnd, s);
+        return TRUE;
     case EM_POSFROMCHAR: {
         int index = static_cast<int>(wParam);
         if (index < 0 || index >= Length(s))
@@ -1234,11 +1335,12 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         int index = IndexAt(hwnd, s, p);
         return MAKELRESULT(static_cast<WORD>(index), static_cast<WORD>(LineOf(hwnd, s, index)));
     }
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace winsys {
 
@@ -1247,4 +1349,4 @@ void RegisterEditClass()
     RegisterControlClass(u"EDIT", EditProc, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM);
 }
 
-}  // namespace winsys
+} // namespace winsys

@@ -84,14 +84,17 @@ std::u16string_view BaseName(std::u16string_view path)
     return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace
+} // namespace
 
 std::u16string_view FileChooserScriptKey(FileChooserMode mode)
 {
     switch (mode) {
-    case FileChooserMode::Save: return u"save";
-    case FileChooserMode::Open: return u"open";
-    case FileChooserMode::Folder: return u"folder";
+    case FileChooserMode::Save:
+        return u"save";
+    case FileChooserMode::Open:
+        return u"open";
+    case FileChooserMode::Folder:
+        return u"folder";
     }
     return u"open";
 }

@@ -42,8 +42,7 @@ public:
     virtual void PaneDestroying(HWND /*pane*/) {}
     // Every message of the pane window comes here first (WM_COMMAND from its controls ...);
     // true: handled, with result.
-    virtual bool PaneMessage(HWND /*pane*/, UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/,
-                             LRESULT& /*result*/)
+    virtual bool PaneMessage(HWND /*pane*/, UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT& /*result*/)
     {
         return false;
     }
@@ -52,16 +51,16 @@ public:
 struct FileChooserRequest {
     FileChooserMode mode = FileChooserMode::Open;
     HWND owner = nullptr;
-    std::u16string title;                    // empty: the chooser's own title
-    std::vector<FileChooserFilter> filters;  // empty: every file
-    int filterIndex = 1;                     // the type shown first, counted from 1
-    std::u16string initialFolder;            // empty: the chooser's remembered folder
-    std::u16string fileName;                 // the name (or full path) proposed
-    std::u16string defaultExtension;         // without dot; added to a chosen name without one
-    bool multipleFiles = false;              // open only
-    bool confirmOverwrite = true;            // save only
-    SIZE paneSize{0, 0};                     // 0 x 0: no pane
-    FileChooserHook* hook = nullptr;         // not owned; may be null
+    std::u16string title; // empty: the chooser's own title
+    std::vector<FileChooserFilter> filters; // empty: every file
+    int filterIndex = 1; // the type shown first, counted from 1
+    std::u16string initialFolder; // empty: the chooser's remembered folder
+    std::u16string fileName; // the name (or full path) proposed
+    std::u16string defaultExtension; // without dot; added to a chosen name without one
+    bool multipleFiles = false; // open only
+    bool confirmOverwrite = true; // save only
+    SIZE paneSize{0, 0}; // 0 x 0: no pane
+    FileChooserHook* hook = nullptr; // not owned; may be null
 };
 
 struct FileChooserResult {

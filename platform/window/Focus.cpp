@@ -25,7 +25,7 @@ void KillFocusTo(ThreadState& ts, HWND newFocus)
         SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(newFocus), 0);
 }
 
-}  // namespace
+} // namespace
 
 void ActivateWindow(Window* top, WORD how)
 {
@@ -50,7 +50,8 @@ void ActivateWindow(Window* top, WORD how)
     HWND old = ts.active;
     if (old) {
         SendMessageW(old, WM_NCACTIVATE, FALSE, 0);
-        SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0), reinterpret_cast<LPARAM>(newHandle));
+        SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0),
+                     reinterpret_cast<LPARAM>(newHandle));
     }
     Window* focus = FromHandle(ts.focus);
     Window* newTop = FromHandle(newHandle);
@@ -100,7 +101,7 @@ void OnWindowDisabled(Window* w)
         SetFocus(nullptr);
 }
 
-}  // namespace winsys
+} // namespace winsys
 
 using namespace winsys;
 
@@ -138,7 +139,7 @@ HWND SetFocus(HWND hwnd)
     if (old) {
         SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
         if (ts.focus != old)
-            return old;  // the handler moved the focus itself
+            return old; // the handler moved the focus itself
     }
     if (!IsWindow(hwnd) || !IsEnabledChain(FromHandle(hwnd)))
         return old;

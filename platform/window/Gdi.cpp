@@ -40,10 +40,10 @@ struct DcState {
     COLORREF dcBrushColor = RGB(255, 255, 255);
     COLORREF dcPenColor = RGB(0, 0, 0);
     int stretchMode = BLACKONWHITE;
-    cairo_region_t* clip = nullptr;  // effective clip, surface coordinates; null = whole target
+    cairo_region_t* clip = nullptr; // effective clip, surface coordinates; null = whole target
 };
 
-}  // namespace
+} // namespace
 
 struct DeviceContext {
     HDC handle = nullptr;
@@ -53,7 +53,7 @@ struct DeviceContext {
     bool memory = false;
     cairo_surface_t* target = nullptr;
     cairo_t* cr = nullptr;
-    POINT origin;  // surface position of the logical origin before the viewport offset
+    POINT origin; // surface position of the logical origin before the viewport offset
     HBITMAP bitmap = nullptr;
     DcState state;
     std::vector<DcState> saved;
@@ -166,7 +166,8 @@ bool SetupRop(DeviceContext& dc, COLORREF color)
 {
     cairo_t* cr = dc.cr;
     switch (dc.state.rop2) {
-    case R2_NOP: return false;
+    case R2_NOP:
+        return false;
     case R2_NOT:
         cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
         cairo_set_source_rgb(cr, 1, 1, 1);
@@ -213,11 +214,21 @@ bool SetupPen(DeviceContext& dc)
     static const double dashDot[] = {9, 6, 3, 6};
     static const double dashDotDot[] = {9, 3, 3, 3, 3, 3};
     switch (pen->penStyle & PS_STYLE_MASK) {
-    case PS_DASH: cairo_set_dash(cr, dash, 2, 0); break;
-    case PS_DOT: cairo_set_dash(cr, dot, 2, 0); break;
-    case PS_DASHDOT: cairo_set_dash(cr, dashDot, 4, 0); break;
-    case PS_DASHDOTDOT: cairo_set_dash(cr, dashDotDot, 6, 0); break;
-    default: cairo_set_dash(cr, nullptr, 0, 0); break;
+    case PS_DASH:
+        cairo_set_dash(cr, dash, 2, 0);
+        break;
+    case PS_DOT:
+        cairo_set_dash(cr, dot, 2, 0);
+        break;
+    case PS_DASHDOT:
+        cairo_set_dash(cr, dashDot, 4, 0);
+        break;
+    case PS_DASHDOTDOT:
+        cairo_set_dash(cr, dashDotDot, 6, 0);
+        break;
+    default:
+        cairo_set_dash(cr, nullptr, 0, 0);
+        break;
     }
     return true;
 }
@@ -245,12 +256,26 @@ cairo_pattern_t* HatchPattern(int hatch, COLORREF color, const DeviceContext& dc
         cairo_line_to(cr, x1, y1);
     };
     switch (hatch) {
-    case HS_HORIZONTAL: line(0, 3.5, 8, 3.5); break;
-    case HS_VERTICAL: line(3.5, 0, 3.5, 8); break;
-    case HS_FDIAGONAL: line(0, 0, 8, 8); break;
-    case HS_BDIAGONAL: line(8, 0, 0, 8); break;
-    case HS_CROSS: line(0, 3.5, 8, 3.5); line(3.5, 0, 3.5, 8); break;
-    default: line(0, 0, 8, 8); line(8, 0, 0, 8); break;
+    case HS_HORIZONTAL:
+        line(0, 3.5, 8, 3.5);
+        break;
+    case HS_VERTICAL:
+        line(3.5, 0, 3.5, 8);
+        break;
+    case HS_FDIAGONAL:
+        line(0, 0, 8, 8);
+        break;
+    case HS_BDIAGONAL:
+        line(8, 0, 0, 8);
+        break;
+    case HS_CROSS:
+        line(0, 3.5, 8, 3.5);
+        line(3.5, 0, 3.5, 8);
+        break;
+    default:
+        line(0, 0, 8, 8);
+        line(8, 0, 0, 8);
+        break;
     }
     cairo_stroke(cr);
     cairo_destroy(cr);
@@ -306,17 +331,50 @@ HGDIOBJ MakeStock(int index)
     auto o = std::make_shared<GdiObject>();
     o->stock = true;
     switch (index) {
-    case WHITE_BRUSH: o->kind = GdiObject::Kind::Brush; o->color = RGB(255, 255, 255); break;
-    case LTGRAY_BRUSH: o->kind = GdiObject::Kind::Brush; o->color = RGB(192, 192, 192); break;
-    case GRAY_BRUSH: o->kind = GdiObject::Kind::Brush; o->color = RGB(128, 128, 128); break;
-    case DKGRAY_BRUSH: o->kind = GdiObject::Kind::Brush; o->color = RGB(64, 64, 64); break;
-    case BLACK_BRUSH: o->kind = GdiObject::Kind::Brush; o->color = RGB(0, 0, 0); break;
-    case NULL_BRUSH: o->kind = GdiObject::Kind::Brush; o->brushStyle = BS_NULL; break;
-    case WHITE_PEN: o->kind = GdiObject::Kind::Pen; o->color = RGB(255, 255, 255); break;
-    case BLACK_PEN: o->kind = GdiObject::Kind::Pen; o->color = RGB(0, 0, 0); break;
-    case NULL_PEN: o->kind = GdiObject::Kind::Pen; o->penStyle = PS_NULL; break;
-    case DC_BRUSH: o->kind = GdiObject::Kind::Brush; o->dcColor = true; break;
-    case DC_PEN: o->kind = GdiObject::Kind::Pen; o->dcColor = true; break;
+    case WHITE_BRUSH:
+        o->kind = GdiObject::Kind::Brush;
+        o->color = RGB(255, 255, 255);
+        break;
+    case LTGRAY_BRUSH:
+        o->kind = GdiObject::Kind::Brush;
+        o->color = RGB(192, 192, 192);
+        break;
+    case GRAY_BRUSH:
+        o->kind = GdiObject::Kind::Brush;
+        o->color = RGB(128, 128, 128);
+        break;
+    case DKGRAY_BRUSH:
+        o->kind = GdiObject::Kind::Brush;
+        o->color = RGB(64, 64, 64);
+        break;
+    case BLACK_BRUSH:
+        o->kind = GdiObject::Kind::Brush;
+        o->color = RGB(0, 0, 0);
+        break;
+    case NULL_BRUSH:
+        o->kind = GdiObject::Kind::Brush;
+        o->brushStyle = BS_NULL;
+        break;
+    case WHITE_PEN:
+        o->kind = GdiObject::Kind::Pen;
+        o->color = RGB(255, 255, 255);
+        break;
+    case BLACK_PEN:
+        o->kind = GdiObject::Kind::Pen;
+        o->color = RGB(0, 0, 0);
+        break;
+    case NULL_PEN:
+        o->kind = GdiObject::Kind::Pen;
+        o->penStyle = PS_NULL;
+        break;
+    case DC_BRUSH:
+        o->kind = GdiObject::Kind::Brush;
+        o->dcColor = true;
+        break;
+    case DC_PEN:
+        o->kind = GdiObject::Kind::Pen;
+        o->dcColor = true;
+        break;
     case OEM_FIXED_FONT:
     case ANSI_FIXED_FONT:
     case SYSTEM_FIXED_FONT:
@@ -336,7 +394,8 @@ HGDIOBJ MakeStock(int index)
         o->kind = GdiObject::Kind::Font;
         o->font = DefaultGuiFont();
         break;
-    default: return nullptr;
+    default:
+        return nullptr;
     }
     return NewObject(o);
 }
@@ -498,10 +557,18 @@ cairo_surface_t* SourceOf(DeviceContext& dc, POINT& origin)
 void SetRopForBlit(cairo_t* cr, DWORD rop)
 {
     switch (rop) {
-    case SRCINVERT: cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE); break;
-    case SRCAND: cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY); break;
-    case SRCPAINT: cairo_set_operator(cr, CAIRO_OPERATOR_LIGHTEN); break;
-    default: cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE); break;
+    case SRCINVERT:
+        cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+        break;
+    case SRCAND:
+        cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+        break;
+    case SRCPAINT:
+        cairo_set_operator(cr, CAIRO_OPERATOR_LIGHTEN);
+        break;
+    default:
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        break;
     }
 }
 
@@ -517,7 +584,8 @@ void PaintScaled(DeviceContext& d, cairo_surface_t* src, int x, int y, int width
     cairo_translate(cr, x, y);
     cairo_scale(cr, static_cast<double>(width) / sw, static_cast<double>(height) / sh);
     cairo_set_source_surface(cr, src, -sx, -sy);
-    cairo_pattern_set_filter(cairo_get_source(cr), d.state.stretchMode == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_filter(cairo_get_source(cr),
+                             d.state.stretchMode == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     SetRopForBlit(cr, rop);
     cairo_paint(cr);
     Changed(d, area);
@@ -585,7 +653,7 @@ cairo_surface_t* SurfaceFromDib(const BITMAPINFO* info, const void* bits)
     return s;
 }
 
-}  // namespace
+} // namespace
 
 GdiObject::~GdiObject()
 {
@@ -628,8 +696,9 @@ PangoFontDescription* FontDescription(const LOGFONTW& font)
                                              ? std::char_traits<char16_t>::length(font.lfFaceName)
                                              : 31);
     // The dialog and system face names of the original platform map to the desktop's sans face.
-    static const char16_t* const kSansAliases[] = {u"MS Shell Dlg", u"MS Shell Dlg 2", u"MS Sans Serif", u"Tahoma",
-                                                   u"Segoe UI", u"System", u"Microsoft Sans Serif"};
+    static const char16_t* const kSansAliases[] = {
+        u"MS Shell Dlg", u"MS Shell Dlg 2", u"MS Sans Serif",       u"Tahoma",
+        u"Segoe UI",     u"System",         u"Microsoft Sans Serif"};
     std::string family = "Sans";
     if (!face.empty()) {
         bool alias = false;
@@ -640,8 +709,9 @@ PangoFontDescription* FontDescription(const LOGFONTW& font)
     }
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, family.c_str());
-    int pixels = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight > 0 ? std::max(1, font.lfHeight * 4 / 5)
-                                                                        : kDefaultFontPixels;
+    int pixels = font.lfHeight < 0   ? -font.lfHeight
+                 : font.lfHeight > 0 ? std::max(1, font.lfHeight * 4 / 5)
+                                     : kDefaultFontPixels;
     pixels = std::clamp(pixels, 1, 2000);
     pango_font_description_set_absolute_size(desc, static_cast<double>(pixels) * PANGO_SCALE);
     int weight = font.lfWeight <= 0 ? FW_NORMAL : std::clamp<int>(font.lfWeight, 100, 1000);
@@ -679,7 +749,8 @@ void SurfaceToDib(GdiObject& b)
     int srcStride = cairo_image_surface_get_stride(b.surface);
     int bytes = b.bitsPerPixel / 8;
     for (int y = 0; y < b.height; ++y) {
-        const uint32_t* in = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * static_cast<size_t>(srcStride));
+        const uint32_t* in =
+            reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * static_cast<size_t>(srcStride));
         uint8_t* row = b.dibStorage.data() +
                        static_cast<size_t>(b.dibTopDown ? y : b.height - 1 - y) * static_cast<size_t>(b.dibStride);
         for (int x = 0; x < b.width; ++x) {
@@ -727,7 +798,7 @@ RECT DCClipBounds(HDC hdc)
     return bounds;
 }
 
-}  // namespace winsys
+} // namespace winsys
 
 using namespace winsys;
 
@@ -842,9 +913,15 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object)
         return static_cast<HGDIOBJ>(previous);
     };
     switch (o->kind) {
-    case GdiObject::Kind::Pen: old = swap(dc->state.pen, static_cast<HPEN>(object)); break;
-    case GdiObject::Kind::Brush: old = swap(dc->state.brush, static_cast<HBRUSH>(object)); break;
-    case GdiObject::Kind::Font: old = swap(dc->state.font, static_cast<HFONT>(object)); break;
+    case GdiObject::Kind::Pen:
+        old = swap(dc->state.pen, static_cast<HPEN>(object));
+        break;
+    case GdiObject::Kind::Brush:
+        old = swap(dc->state.brush, static_cast<HBRUSH>(object));
+        break;
+    case GdiObject::Kind::Font:
+        old = swap(dc->state.font, static_cast<HFONT>(object));
+        break;
     case GdiObject::Kind::Bitmap:
         if (!dc->memory)
             return nullptr;
@@ -861,11 +938,16 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
     if (!dc)
         return nullptr;
     switch (type) {
-    case OBJ_PEN: return dc->state.pen;
-    case OBJ_BRUSH: return dc->state.brush;
-    case OBJ_FONT: return dc->state.font;
-    case OBJ_BITMAP: return dc->bitmap;
-    default: return nullptr;
+    case OBJ_PEN:
+        return dc->state.pen;
+    case OBJ_BRUSH:
+        return dc->state.brush;
+    case OBJ_FONT:
+        return dc->state.font;
+    case OBJ_BITMAP:
+        return dc->bitmap;
+    default:
+        return nullptr;
     }
 }
 
@@ -908,7 +990,8 @@ int GetObjectW(HGDIOBJ object, int size, void* out)
         bm.bmHeight = o->height;
         bm.bmBitsPixel = static_cast<WORD>(o->bitsPerPixel);
         bm.bmWidthBytes = o->isDib ? o->dibStride : o->width * 4;
-        bm.bmBits = o->isDib ? (o->dibDirect ? cairo_image_surface_get_data(o->surface) : o->dibStorage.data()) : nullptr;
+        bm.bmBits =
+            o->isDib ? (o->dibDirect ? cairo_image_surface_get_data(o->surface) : o->dibStorage.data()) : nullptr;
         std::memcpy(out, &bm, sizeof(BITMAP));
         return sizeof(BITMAP);
     }
@@ -1060,12 +1143,12 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE,
     o->bitsPerPixel = h.biBitCount;
     o->dibTopDown = h.biHeight < 0;
     o->dibStride = ((width * h.biBitCount + 31) / 32) * 4;
-    o->dibDirect = o->dibTopDown && h.biBitCount == 32 &&
-                   cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width) == o->dibStride;
+    o->dibDirect =
+        o->dibTopDown && h.biBitCount == 32 && cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width) == o->dibStride;
     o->dibStorage.assign(static_cast<size_t>(o->dibStride) * static_cast<size_t>(height), 0);
     if (o->dibDirect)
-        o->surface = cairo_image_surface_create_for_data(o->dibStorage.data(), CAIRO_FORMAT_RGB24, width, height,
-                                                         o->dibStride);
+        o->surface =
+            cairo_image_surface_create_for_data(o->dibStorage.data(), CAIRO_FORMAT_RGB24, width, height, o->dibStride);
     else
         o->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     if (cairo_surface_status(o->surface) != CAIRO_STATUS_SUCCESS)
@@ -1093,20 +1176,20 @@ cairo_surface_t* GetBitmapSurface(HBITMAP bitmap)
 
 // ---- Attributes ------------------------------------------------------------------------------------------
 
-#define NUBO_DC_ATTRIBUTE(type, getter, setter, field, failure) \
-    type setter(HDC hdc, type value)                              \
-    {                                                             \
-        DeviceContext* dc = FindDC(hdc);                          \
-        if (!dc)                                                  \
-            return failure;                                       \
-        type old = dc->state.field;                               \
-        dc->state.field = value;                                  \
-        return old;                                               \
-    }                                                             \
-    type getter(HDC hdc)                                          \
-    {                                                             \
-        DeviceContext* dc = FindDC(hdc);                          \
-        return dc ? dc->state.field : failure;                    \
+#define NUBO_DC_ATTRIBUTE(type, getter, setter, field, failure)                                                        \
+    type setter(HDC hdc, type value)                                                                                   \
+    {                                                                                                                  \
+        DeviceContext* dc = FindDC(hdc);                                                                               \
+        if (!dc)                                                                                                       \
+            return failure;                                                                                            \
+        type old = dc->state.field;                                                                                    \
+        dc->state.field = value;                                                                                       \
+        return old;                                                                                                    \
+    }                                                                                                                  \
+    type getter(HDC hdc)                                                                                               \
+    {                                                                                                                  \
+        DeviceContext* dc = FindDC(hdc);                                                                               \
+        return dc ? dc->state.field : failure;                                                                         \
     }
 
 NUBO_DC_ATTRIBUTE(COLORREF, GetTextColor, SetTextColor, textColor, CLR_INVALID)
@@ -1164,7 +1247,7 @@ BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* previous)
 static int ClipComplexity(DeviceContext& dc)
 {
     if (!dc.state.clip)
-        return 2;  // SIMPLEREGION
+        return 2; // SIMPLEREGION
     int n = cairo_region_num_rectangles(dc.state.clip);
     return n == 0 ? 1 : n == 1 ? 2 : 3;
 }
@@ -1481,8 +1564,12 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
         cairo_set_operator(dc->cr, CAIRO_OPERATOR_DIFFERENCE);
         cairo_set_source_rgb(dc->cr, 1, 1, 1);
         break;
-    case BLACKNESS: cairo_set_source_rgb(dc->cr, 0, 0, 0); break;
-    case WHITENESS: cairo_set_source_rgb(dc->cr, 1, 1, 1); break;
+    case BLACKNESS:
+        cairo_set_source_rgb(dc->cr, 0, 0, 0);
+        break;
+    case WHITENESS:
+        cairo_set_source_rgb(dc->cr, 1, 1, 1);
+        break;
     case PATINVERT: {
         int savedRop = dc->state.rop2;
         dc->state.rop2 = R2_XORPEN;
@@ -1531,8 +1618,8 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
     if (dc->memory)
         if (GdiObject* b = FindGdiObject(dc->bitmap); b && b->isDib && b->dibDirect)
             cairo_surface_mark_dirty(b->surface);
-    *px = 0xFF000000u | (static_cast<uint32_t>(GetRValue(color)) << 16) | (static_cast<uint32_t>(GetGValue(color)) << 8) |
-          GetBValue(color);
+    *px = 0xFF000000u | (static_cast<uint32_t>(GetRValue(color)) << 16) |
+          (static_cast<uint32_t>(GetGValue(color)) << 8) | GetBValue(color);
     cairo_surface_mark_dirty_rectangle(dc->target, x + dc->origin.x + dc->state.viewport.x,
                                        y + dc->origin.y + dc->state.viewport.y, 1, 1);
     Changed(*dc, RECT{x, y, x + 1, y + 1});
@@ -1554,7 +1641,8 @@ COLORREF GetPixel(HDC hdc, int x, int y)
     uint32_t* px;
     if (!PixelAddress(*dc, x, y, px))
         return CLR_INVALID;
-    return RGB(static_cast<BYTE>((*px >> 16) & 0xFF), static_cast<BYTE>((*px >> 8) & 0xFF), static_cast<BYTE>(*px & 0xFF));
+    return RGB(static_cast<BYTE>((*px >> 16) & 0xFF), static_cast<BYTE>((*px >> 8) & 0xFF),
+               static_cast<BYTE>(*px & 0xFF));
 }
 
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh, DWORD rop)
@@ -1798,7 +1886,7 @@ int MulDiv(int number, int numerator, int denominator)
     long long v = static_cast<long long>(number) * numerator;
     long long half = std::llabs(denominator) / 2;
     long long q = (v >= 0) == (denominator > 0) ? (std::llabs(v) + half) / std::llabs(denominator)
-                                                 : -((std::llabs(v) + half) / std::llabs(denominator));
+                                                : -((std::llabs(v) + half) / std::llabs(denominator));
     if (q > INT32_MAX || q < INT32_MIN)
         return -1;
     return static_cast<int>(q);

@@ -24,15 +24,15 @@ int ReleaseDC(HWND hwnd, HDC hdc);
 HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
 int SaveDC(HDC hdc);
-BOOL RestoreDC(HDC hdc, int savedIndex);  // negative: relative to the newest
+BOOL RestoreDC(HDC hdc, int savedIndex); // negative: relative to the newest
 HWND WindowFromDC(HDC hdc);
 cairo_t* GetDCCairoContext(HDC hdc);
-void MarkDCChanged(HDC hdc, const RECT* logicalArea);  // null: everything inside the clip
+void MarkDCChanged(HDC hdc, const RECT* logicalArea); // null: everything inside the clip
 
 // ---- Objects -----------------------------------------------------------------------------------
 HGDIOBJ GetStockObject(int index);
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
-HGDIOBJ GetCurrentObject(HDC hdc, UINT type);  // type: OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP
+HGDIOBJ GetCurrentObject(HDC hdc, UINT type); // type: OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP
 // Deleting an object still selected into a DC fails and leaves it usable.
 BOOL DeleteObject(HGDIOBJ object);
 int GetObjectW(HGDIOBJ object, int size, void* out);
@@ -41,9 +41,9 @@ HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HFONT CreateFontIndirectW(const LOGFONTW* font);
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, LPCWSTR faceName);
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCWSTR faceName);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 // bits: rows top to bottom, 1 or 32 bits per pixel (32: bytes blue, green, red, unused).
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
@@ -91,7 +91,7 @@ BOOL InvertRect(HDC hdc, const RECT* rect);
 BOOL DrawFocusRect(HDC hdc, const RECT* rect);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
-COLORREF GetPixel(HDC hdc, int x, int y);  // CLR_INVALID outside the DC
+COLORREF GetPixel(HDC hdc, int x, int y); // CLR_INVALID outside the DC
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh, DWORD rop);
 int StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, int sy, int sw, int sh, const void* bits,

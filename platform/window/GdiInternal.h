@@ -23,7 +23,7 @@ struct GdiObject {
     COLORREF color = 0;
     UINT brushStyle = 0;
     int hatch = 0;
-    bool dcColor = false;         // the DC_BRUSH / DC_PEN stock objects
+    bool dcColor = false; // the DC_BRUSH / DC_PEN stock objects
     HBITMAP patternBitmap = nullptr;
     // Font.
     LOGFONTW font;
@@ -51,7 +51,7 @@ DeviceContext* FindDC(HDC hdc);
 // A DC over a window's backing store, clipped to clipRegion (surface coordinates, taken over).
 HDC CreateWindowDC(HWND hwnd, cairo_surface_t* target, POINT origin, cairo_region_t* clipRegion, bool paintDC);
 void DestroyDC(HDC hdc);
-RECT DCClipBounds(HDC hdc);  // surface coordinates
+RECT DCClipBounds(HDC hdc); // surface coordinates
 
 // Pango font description for a LOGFONT (caller frees with pango_font_description_free).
 PangoFontDescription* FontDescription(const LOGFONTW& font);
@@ -60,4 +60,4 @@ LOGFONTW DefaultGuiFont();
 void DibToSurface(GdiObject& bitmap);
 void SurfaceToDib(GdiObject& bitmap);
 
-}  // namespace winsys
+} // namespace winsys

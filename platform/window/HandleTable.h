@@ -10,8 +10,7 @@
 
 static_assert(sizeof(void*) == 8, "handles pack a 32-bit generation and a 32-bit index");
 
-template <typename T>
-class HandleTable {
+template <typename T> class HandleTable {
 public:
     // Returns a handle value never 0 and never a small number (those are special handle values).
     uintptr_t Insert(std::shared_ptr<T> object)

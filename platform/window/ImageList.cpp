@@ -82,7 +82,7 @@ bool CutImages(const ImageListRecord& list, HBITMAP image, HBITMAP mask, const u
                 bool transparent = false;
                 if (maskSurface && sx < cairo_image_surface_get_width(maskSurface) &&
                     y < cairo_image_surface_get_height(maskSurface))
-                    transparent = (PixelAt(maskSurface, sx, y) & 0xFF) >= 0x80;  // set (white) mask bits
+                    transparent = (PixelAt(maskSurface, sx, y) & 0xFF) >= 0x80; // set (white) mask bits
                 else if (transparentColor)
                     transparent = rgb == *transparentColor;
                 row[x] = transparent ? 0u : (0xFF000000u | rgb);
@@ -129,7 +129,7 @@ bool DrawImage(HIMAGELIST handle, int index, HDC hdc, int x, int y, double opaci
     return true;
 }
 
-}  // namespace
+} // namespace
 
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int)
 {
@@ -155,8 +155,8 @@ int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask)
 
 int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColor)
 {
-    uint32_t rgb = (static_cast<uint32_t>(GetRValue(maskColor)) << 16) | (static_cast<uint32_t>(GetGValue(maskColor)) << 8) |
-                   GetBValue(maskColor);
+    uint32_t rgb = (static_cast<uint32_t>(GetRValue(maskColor)) << 16) |
+                   (static_cast<uint32_t>(GetGValue(maskColor)) << 8) | GetBValue(maskColor);
     return AddImages(list, image, nullptr, &rgb);
 }
 

@@ -21,7 +21,7 @@ constexpr int kDoubleClickDistance = 4;
 constexpr DWORD kDefaultHoverTimeMs = 400;
 
 std::mutex g_inputMutex;
-std::array<uint8_t, 256> g_asyncKeys{};  // 0x80 down, 0x01 toggled
+std::array<uint8_t, 256> g_asyncKeys{}; // 0x80 down, 0x01 toggled
 std::array<uint8_t, 256> g_syncKeys{};
 POINT g_cursor;
 HCURSOR g_currentCursor = nullptr;
@@ -44,17 +44,28 @@ bool IsButtonDown(UINT m)
 UINT ToNonClient(UINT m)
 {
     switch (m) {
-    case WM_MOUSEMOVE: return WM_NCMOUSEMOVE;
-    case WM_LBUTTONDOWN: return WM_NCLBUTTONDOWN;
-    case WM_LBUTTONUP: return WM_NCLBUTTONUP;
-    case WM_LBUTTONDBLCLK: return WM_NCLBUTTONDBLCLK;
-    case WM_RBUTTONDOWN: return 0x00A4;
-    case WM_RBUTTONUP: return 0x00A5;
-    case WM_RBUTTONDBLCLK: return 0x00A6;
-    case WM_MBUTTONDOWN: return 0x00A7;
-    case WM_MBUTTONUP: return 0x00A8;
-    case WM_MBUTTONDBLCLK: return 0x00A9;
-    default: return m;
+    case WM_MOUSEMOVE:
+        return WM_NCMOUSEMOVE;
+    case WM_LBUTTONDOWN:
+        return WM_NCLBUTTONDOWN;
+    case WM_LBUTTONUP:
+        return WM_NCLBUTTONUP;
+    case WM_LBUTTONDBLCLK:
+        return WM_NCLBUTTONDBLCLK;
+    case WM_RBUTTONDOWN:
+        return 0x00A4;
+    case WM_RBUTTONUP:
+        return 0x00A5;
+    case WM_RBUTTONDBLCLK:
+        return 0x00A6;
+    case WM_MBUTTONDOWN:
+        return 0x00A7;
+    case WM_MBUTTONUP:
+        return 0x00A8;
+    case WM_MBUTTONDBLCLK:
+        return 0x00A9;
+    default:
+        return m;
     }
 }
 
@@ -105,9 +116,23 @@ void SetKey(std::array<uint8_t, 256>& keys, int vk, bool down)
 bool IsExtendedKey(int vk)
 {
     switch (vk) {
-    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP: case VK_RIGHT:
-    case VK_DOWN: case VK_INSERT: case VK_DELETE: case VK_DIVIDE: case VK_NUMLOCK: case VK_RCONTROL:
-    case VK_RMENU: case VK_LWIN: case VK_RWIN: case VK_APPS:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_DIVIDE:
+    case VK_NUMLOCK:
+    case VK_RCONTROL:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_APPS:
         return true;
     default:
         return false;
@@ -120,7 +145,7 @@ LPARAM ClientPointParam(Window* w, POINT screen)
     return MAKELPARAM(static_cast<WORD>(screen.x - o.x), static_cast<WORD>(screen.y - o.y));
 }
 
-}  // namespace
+} // namespace
 
 bool RouteInput(ThreadState& ts, QueueEntry& entry, bool commit)
 {
@@ -171,7 +196,8 @@ bool RouteInput(ThreadState& ts, QueueEntry& entry, bool commit)
             PostMessageW(ts.leaveTracked, WM_MOUSELEAVE, 0, 0);
             ts.leaveTracked = nullptr;
         }
-        if (m == WM_MOUSEMOVE && (ts.lastMessage.pt.x != pt.x || ts.lastMessage.pt.y != pt.y || ts.mouseWindow != underHandle)) {
+        if (m == WM_MOUSEMOVE &&
+            (ts.lastMessage.pt.x != pt.x || ts.lastMessage.pt.y != pt.y || ts.mouseWindow != underHandle)) {
             ts.hoverSince = GetWindowBackend().NowMilliseconds();
         }
         ts.mouseWindow = underHandle;
@@ -201,7 +227,7 @@ bool RouteInput(ThreadState& ts, QueueEntry& entry, bool commit)
         ts.lastClickPoint = pt;
         ts.lastClickWasDouble = isDouble;
         if (isDouble)
-            m += 2;  // ...BUTTONDOWN -> ...BUTTONDBLCLK, client and non-client alike
+            m += 2; // ...BUTTONDOWN -> ...BUTTONDBLCLK, client and non-client alike
     }
     msg.message = m;
     msg.hwnd = h;
@@ -227,7 +253,8 @@ bool RouteInput(ThreadState& ts, QueueEntry& entry, bool commit)
         }
     }
     if (!FromHandle(ts.capture) && (m == WM_MOUSEMOVE || press || hit != HTCLIENT))
-        SendMessageW(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(m)));
+        SendMessageW(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h),
+                     MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(m)));
     return FromHandle(h) != nullptr;
 }
 
@@ -241,16 +268,35 @@ void ApplyToSyncKeyState(const MSG& msg)
             SetKey(g_syncKeys, static_cast<int>(msg.wParam), true);
         break;
     case WM_KEYUP:
-    case WM_SYSKEYUP: SetKey(g_syncKeys, static_cast<int>(msg.wParam), false); break;
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK:
+    case WM_SYSKEYUP:
+        SetKey(g_syncKeys, static_cast<int>(msg.wParam), false);
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
         SetKey(g_syncKeys, VK_LBUTTON, true);
         break;
-    case WM_LBUTTONUP: case WM_NCLBUTTONUP: SetKey(g_syncKeys, VK_LBUTTON, false); break;
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: SetKey(g_syncKeys, VK_RBUTTON, true); break;
-    case WM_RBUTTONUP: SetKey(g_syncKeys, VK_RBUTTON, false); break;
-    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: SetKey(g_syncKeys, VK_MBUTTON, true); break;
-    case WM_MBUTTONUP: SetKey(g_syncKeys, VK_MBUTTON, false); break;
-    default: break;
+    case WM_LBUTTONUP:
+    case WM_NCLBUTTONUP:
+        SetKey(g_syncKeys, VK_LBUTTON, false);
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        SetKey(g_syncKeys, VK_RBUTTON, true);
+        break;
+    case WM_RBUTTONUP:
+        SetKey(g_syncKeys, VK_RBUTTON, false);
+        break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        SetKey(g_syncKeys, VK_MBUTTON, true);
+        break;
+    case WM_MBUTTONUP:
+        SetKey(g_syncKeys, VK_MBUTTON, false);
+        break;
+    default:
+        break;
     }
 }
 
@@ -283,13 +329,20 @@ char16_t CharacterForKey(int vk, bool shift, bool capsLock, bool control)
     }
     if (control) {
         switch (vk) {
-        case VK_RETURN: return u'\n';
-        case VK_BACK: return 0x7F;
-        case VK_ESCAPE: return 0x1B;
-        case VK_OEM_4: return 0x1B;
-        case VK_OEM_5: return 0x1C;
-        case VK_OEM_6: return 0x1D;
-        default: return 0;
+        case VK_RETURN:
+            return u'\n';
+        case VK_BACK:
+            return 0x7F;
+        case VK_ESCAPE:
+            return 0x1B;
+        case VK_OEM_4:
+            return 0x1B;
+        case VK_OEM_5:
+            return 0x1C;
+        case VK_OEM_6:
+            return 0x1D;
+        default:
+            return 0;
         }
     }
     if (vk >= '0' && vk <= '9') {
@@ -299,28 +352,50 @@ char16_t CharacterForKey(int vk, bool shift, bool capsLock, bool control)
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
         return static_cast<char16_t>(u'0' + (vk - VK_NUMPAD0));
     switch (vk) {
-    case VK_SPACE: return u' ';
-    case VK_RETURN: return u'\r';
-    case VK_BACK: return u'\b';
-    case VK_TAB: return u'\t';
-    case VK_ESCAPE: return 0x1B;
-    case VK_MULTIPLY: return u'*';
-    case VK_ADD: return u'+';
-    case VK_SUBTRACT: return u'-';
-    case VK_DECIMAL: return u'.';
-    case VK_DIVIDE: return u'/';
-    case VK_OEM_1: return shift ? u':' : u';';
-    case VK_OEM_PLUS: return shift ? u'+' : u'=';
-    case VK_OEM_COMMA: return shift ? u'<' : u',';
-    case VK_OEM_MINUS: return shift ? u'_' : u'-';
-    case VK_OEM_PERIOD: return shift ? u'>' : u'.';
-    case VK_OEM_2: return shift ? u'?' : u'/';
-    case VK_OEM_3: return shift ? u'~' : u'`';
-    case VK_OEM_4: return shift ? u'{' : u'[';
-    case VK_OEM_5: return shift ? u'|' : u'\\';
-    case VK_OEM_6: return shift ? u'}' : u']';
-    case VK_OEM_7: return shift ? u'"' : u'\'';
-    default: return 0;
+    case VK_SPACE:
+        return u' ';
+    case VK_RETURN:
+        return u'\r';
+    case VK_BACK:
+        return u'\b';
+    case VK_TAB:
+        return u'\t';
+    case VK_ESCAPE:
+        return 0x1B;
+    case VK_MULTIPLY:
+        return u'*';
+    case VK_ADD:
+        return u'+';
+    case VK_SUBTRACT:
+        return u'-';
+    case VK_DECIMAL:
+        return u'.';
+    case VK_DIVIDE:
+        return u'/';
+    case VK_OEM_1:
+        return shift ? u':' : u';';
+    case VK_OEM_PLUS:
+        return shift ? u'+' : u'=';
+    case VK_OEM_COMMA:
+        return shift ? u'<' : u',';
+    case VK_OEM_MINUS:
+        return shift ? u'_' : u'-';
+    case VK_OEM_PERIOD:
+        return shift ? u'>' : u'.';
+    case VK_OEM_2:
+        return shift ? u'?' : u'/';
+    case VK_OEM_3:
+        return shift ? u'~' : u'`';
+    case VK_OEM_4:
+        return shift ? u'{' : u'[';
+    case VK_OEM_5:
+        return shift ? u'|' : u'\\';
+    case VK_OEM_6:
+        return shift ? u'}' : u']';
+    case VK_OEM_7:
+        return shift ? u'"' : u'\'';
+    default:
+        return 0;
     }
 }
 
@@ -333,7 +408,7 @@ void ResetInput()
     g_currentCursor = nullptr;
 }
 
-}  // namespace winsys
+} // namespace winsys
 
 using namespace winsys;
 
@@ -359,12 +434,25 @@ void InjectMouseButton(int button, bool down, POINT screen)
     UINT message;
     WPARAM extra = 0;
     switch (button) {
-    case VK_LBUTTON: message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
-    case VK_RBUTTON: message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
-    case VK_MBUTTON: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
-    case VK_XBUTTON1: message = down ? WM_XBUTTONDOWN : WM_XBUTTONUP; extra = MAKEWPARAM(0, 1); break;
-    case VK_XBUTTON2: message = down ? WM_XBUTTONDOWN : WM_XBUTTONUP; extra = MAKEWPARAM(0, 2); break;
-    default: return;
+    case VK_LBUTTON:
+        message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        break;
+    case VK_RBUTTON:
+        message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        break;
+    case VK_MBUTTON:
+        message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        break;
+    case VK_XBUTTON1:
+        message = down ? WM_XBUTTONDOWN : WM_XBUTTONUP;
+        extra = MAKEWPARAM(0, 1);
+        break;
+    case VK_XBUTTON2:
+        message = down ? WM_XBUTTONDOWN : WM_XBUTTONUP;
+        extra = MAKEWPARAM(0, 2);
+        break;
+    default:
+        return;
     }
     if (screen.x != g_cursor.x || screen.y != g_cursor.y)
         InjectMouseMove(screen);
@@ -560,7 +648,7 @@ namespace {
 constexpr uintptr_t kCursorTag = uintptr_t{0x43} << 40;
 constexpr uintptr_t kIconTag = uintptr_t{0x49} << 40;
 constexpr uintptr_t kProgramModuleFlag = uintptr_t{1} << 32;
-}  // namespace
+} // namespace
 
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
 {
@@ -612,7 +700,8 @@ void DragAcceptFiles(HWND hwnd, BOOL accept)
     LONG_PTR ex = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
     if (!IsWindow(hwnd))
         return;
-    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, accept ? (ex | WS_EX_ACCEPTFILES) : (ex & ~static_cast<LONG_PTR>(WS_EX_ACCEPTFILES)));
+    SetWindowLongPtrW(hwnd, GWL_EXSTYLE,
+                      accept ? (ex | WS_EX_ACCEPTFILES) : (ex & ~static_cast<LONG_PTR>(WS_EX_ACCEPTFILES)));
 }
 
 UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR buffer, UINT capacity)

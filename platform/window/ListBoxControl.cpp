@@ -27,15 +27,15 @@ using namespace winsys;
 
 namespace {
 
-constexpr int kItemPadding = 2;      // added to the font height for the height of a text item
+constexpr int kItemPadding = 2; // added to the font height for the height of a text item
 constexpr int kWheelItems = 3;
-constexpr int kMaxItems = 1 << 24;   // beyond this LB_ERRSPACE
+constexpr int kMaxItems = 1 << 24; // beyond this LB_ERRSPACE
 
 struct Item {
     std::u16string text;
     ULONG_PTR data = 0;
     bool selected = false;
-    int height = 0;  // LBS_OWNERDRAWVARIABLE only
+    int height = 0; // LBS_OWNERDRAWVARIABLE only
 };
 
 struct ListBoxState {
@@ -43,14 +43,14 @@ struct ListBoxState {
     HFONT font = nullptr;
     int itemHeight = 0;
     int top = 0;
-    int current = -1;   // the selected item of a single-selection list
-    int caret = -1;     // the item with the focus rectangle
-    int anchor = -1;    // where a Shift range starts
+    int current = -1; // the selected item of a single-selection list
+    int caret = -1; // the item with the focus rectangle
+    int anchor = -1; // where a Shift range starts
     bool focused = false;
     bool tracking = false;
-    bool trackingToggles = false;  // a drag in an extended list toggles with Ctrl
+    bool trackingToggles = false; // a drag in an extended list toggles with Ctrl
     int horizontalExtent = 0;
-    HWND combo = nullptr;          // the combo box this list drops down from
+    HWND combo = nullptr; // the combo box this list drops down from
     bool trackingScrollBar = false;
 };
 
@@ -377,7 +377,7 @@ bool UserSelect(HWND hwnd, ListBoxState* s, int index, bool shift, bool control)
         changed = SelectSingle(hwnd, s, index);
     } else if (!IsExtended(hwnd) || control) {
         SetCaret(hwnd, s, index);
-        return false;  // the caret moves; Space or a click toggles
+        return false; // the caret moves; Space or a click toggles
     } else if (shift) {
         if (!Valid(s, s->anchor))
             s->anchor = index;
@@ -461,7 +461,8 @@ LRESULT Find(HWND hwnd, const ListBoxState* s, int start, LPARAM value, bool exa
         const Item& item = s->items[static_cast<size_t>(i)];
         bool match;
         if (HasStrings(hwnd)) {
-            std::u16string_view wanted = value ? std::u16string_view(reinterpret_cast<LPCWSTR>(value)) : std::u16string_view();
+            std::u16string_view wanted =
+                value ? std::u16string_view(reinterpret_cast<LPCWSTR>(value)) : std::u16string_view();
             match = exact ? CompareNoCase(item.text, wanted) == 0 : StartsWithNoCase(item.text, wanted);
         } else {
             match = item.data == static_cast<ULONG_PTR>(value);
@@ -477,8 +478,8 @@ LRESULT Find(HWND hwnd, const ListBoxState* s, int start, LPARAM value, bool exa
 void FillBackground(HWND hwnd, ListBoxState* s, HDC dc)
 {
     HWND target = s->combo ? s->combo : GetParent(hwnd);
-    auto brush = target ? reinterpret_cast<HBRUSH>(SendMessageW(target, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
-                                                                reinterpret_cast<LPARAM>(hwnd)))
+    auto brush = target ? reinterpret_cast<HBRUSH>(SendMessageW(
+                              target, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)))
                         : nullptr;
     RECT r;
     GetClientRect(hwnd, &r);
@@ -512,7 +513,8 @@ void Paint(HWND hwnd, ListBoxState* s)
             dis.CtlID = ControlId(hwnd, s);
             dis.itemID = static_cast<UINT>(i);
             dis.itemAction = ODA_DRAWENTIRE;
-            dis.itemState = (item.selected ? ODS_SELECTED : 0u) | (caretHere ? ODS_FOCUS : 0u) | (disabled ? ODS_DISABLED : 0u);
+            dis.itemState =
+                (item.selected ? ODS_SELECTED : 0u) | (caretHere ? ODS_FOCUS : 0u) | (disabled ? ODS_DISABLED : 0u);
             dis.hwndItem = s->combo ? s->combo : hwnd;
             dis.hDC = dc;
             dis.rcItem = r;
@@ -548,13 +550,26 @@ void MoveBy(HWND hwnd, ListBoxState* s, int key)
     int page = std::max(1, FullyVisible(hwnd, s, s->top) - 1);
     int to;
     switch (key) {
-    case VK_UP: to = from < 0 ? 0 : from - 1; break;
-    case VK_DOWN: to = from + 1; break;
-    case VK_PRIOR: to = from - page; break;
-    case VK_NEXT: to = from < 0 ? page : from + page; break;
-    case VK_HOME: to = 0; break;
-    case VK_END: to = n - 1; break;
-    default: return;
+    case VK_UP:
+        to = from < 0 ? 0 : from - 1;
+        break;
+    case VK_DOWN:
+        to = from + 1;
+        break;
+    case VK_PRIOR:
+        to = from - page;
+        break;
+    case VK_NEXT:
+        to = from < 0 ? page : from + page;
+        break;
+    case VK_HOME:
+        to = 0;
+        break;
+    case VK_END:
+        to = n - 1;
+        break;
+    default:
+        return;
     }
     to = std::clamp(to, 0, n - 1);
     bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
@@ -581,7 +596,8 @@ void KeyDown(HWND hwnd, ListBoxState* s, int key)
 {
     if ((ControlStyle(hwnd) & LBS_WANTKEYBOARDINPUT) && !s->combo) {
         HWND parent = GetParent(hwnd);
-        LRESULT r = parent ? SendMessageW(parent, WM_VKEYTOITEM, MAKEWPARAM(static_cast<WORD>(key), static_cast<WORD>(s->caret)),
+        LRESULT r = parent ? SendMessageW(parent, WM_VKEYTOITEM,
+                                          MAKEWPARAM(static_cast<WORD>(key), static_cast<WORD>(s->caret)),
                                           reinterpret_cast<LPARAM>(hwnd))
                            : -1;
         if (!IsWindow(hwnd) || r == -2)
@@ -704,7 +720,8 @@ bool ComboListMouse(HWND hwnd, ListBoxState* s, UINT message, POINT p)
         ClientToScreen(hwnd, &screen);
         RECT window;
         GetWindowRect(hwnd, &window);
-        LRESULT hit = SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+        LRESULT hit =
+            SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
         if (PtInRect(&window, screen) && (hit == HTVSCROLL || hit == HTHSCROLL)) {
             s->trackingScrollBar = true;
             TrackWindowScrollBar(hwnd, hit, screen);
@@ -724,7 +741,8 @@ bool ComboListMouse(HWND hwnd, ListBoxState* s, UINT message, POINT p)
             Notify(hwnd, s, kComboListChosen);
         }
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -748,18 +766,26 @@ LRESULT ListBoxMessage(HWND hwnd, ListBoxState* s, UINT message, WPARAM wParam, 
 {
     int index = static_cast<int>(static_cast<int32_t>(wParam));
     switch (message) {
-    case LB_ADDSTRING: return Insert(hwnd, s, -1, lParam, (ControlStyle(hwnd) & LBS_SORT) != 0);
-    case LB_INSERTSTRING: return Insert(hwnd, s, index, lParam, false);
-    case LB_DELETESTRING: return Delete(hwnd, s, index);
-    case LB_RESETCONTENT: Reset(hwnd, s); return LB_OKAY;
-    case LB_GETCOUNT: return Count(s);
-    case LB_GETTEXT: return GetText(hwnd, s, wParam, lParam);
+    case LB_ADDSTRING:
+        return Insert(hwnd, s, -1, lParam, (ControlStyle(hwnd) & LBS_SORT) != 0);
+    case LB_INSERTSTRING:
+        return Insert(hwnd, s, index, lParam, false);
+    case LB_DELETESTRING:
+        return Delete(hwnd, s, index);
+    case LB_RESETCONTENT:
+        Reset(hwnd, s);
+        return LB_OKAY;
+    case LB_GETCOUNT:
+        return Count(s);
+    case LB_GETTEXT:
+        return GetText(hwnd, s, wParam, lParam);
     case LB_GETTEXTLEN:
         if (!Valid(s, index))
             return LB_ERR;
         return HasStrings(hwnd) ? static_cast<LRESULT>(s->items[static_cast<size_t>(index)].text.size())
                                 : static_cast<LRESULT>(sizeof(ULONG_PTR));
-    case LB_GETITEMDATA: return Valid(s, index) ? static_cast<LRESULT>(s->items[static_cast<size_t>(index)].data) : LB_ERR;
+    case LB_GETITEMDATA:
+        return Valid(s, index) ? static_cast<LRESULT>(s->items[static_cast<size_t>(index)].data) : LB_ERR;
     case LB_SETITEMDATA:
         if (!Valid(s, index))
             return LB_ERR;
@@ -792,8 +818,10 @@ LRESULT ListBoxMessage(HWND hwnd, ListBoxState* s, UINT message, WPARAM wParam, 
         }
         return LB_OKAY;
     }
-    case LB_GETSEL: return Valid(s, index) ? (s->items[static_cast<size_t>(index)].selected ? 1 : 0) : LB_ERR;
-    case LB_GETSELCOUNT: return IsMultiple(hwnd) ? SelectedCount(s) : LB_ERR;
+    case LB_GETSEL:
+        return Valid(s, index) ? (s->items[static_cast<size_t>(index)].selected ? 1 : 0) : LB_ERR;
+    case LB_GETSELCOUNT:
+        return IsMultiple(hwnd) ? SelectedCount(s) : LB_ERR;
     case LB_GETSELITEMS: {
         if (!IsMultiple(hwnd))
             return LB_ERR;
@@ -811,7 +839,8 @@ LRESULT ListBoxMessage(HWND hwnd, ListBoxState* s, UINT message, WPARAM wParam, 
         if (!IsMultiple(hwnd))
             return LB_ERR;
         SelectRange(hwnd, s, std::clamp<int>(LOWORD(static_cast<uintptr_t>(lParam)), 0, std::max(0, Count(s) - 1)),
-                    std::clamp<int>(HIWORD(static_cast<uintptr_t>(lParam)), 0, std::max(0, Count(s) - 1)), wParam != 0, true);
+                    std::clamp<int>(HIWORD(static_cast<uintptr_t>(lParam)), 0, std::max(0, Count(s) - 1)), wParam != 0,
+                    true);
         return LB_OKAY;
     case LB_SELITEMRANGEEX: {
         if (!IsMultiple(hwnd) || Count(s) == 0)
@@ -820,8 +849,10 @@ LRESULT ListBoxMessage(HWND hwnd, ListBoxState* s, UINT message, WPARAM wParam, 
         SelectRange(hwnd, s, first, last, first <= last, true);
         return LB_OKAY;
     }
-    case LB_FINDSTRING: return Find(hwnd, s, index, lParam, false);
-    case LB_FINDSTRINGEXACT: return Find(hwnd, s, index, lParam, true);
+    case LB_FINDSTRING:
+        return Find(hwnd, s, index, lParam, false);
+    case LB_FINDSTRINGEXACT:
+        return Find(hwnd, s, index, lParam, true);
     case LB_SELECTSTRING: {
         LRESULT found = Find(hwnd, s, index, lParam, false);
         if (found < 0)
@@ -835,7 +866,8 @@ LRESULT ListBoxMessage(HWND hwnd, ListBoxState* s, UINT message, WPARAM wParam, 
         ScrollIntoView(hwnd, s, static_cast<int>(found));
         return found;
     }
-    case LB_GETTOPINDEX: return s->top;
+    case LB_GETTOPINDEX:
+        return s->top;
     case LB_SETTOPINDEX:
         if (Count(s) > 0 && !Valid(s, index))
             return LB_ERR;
@@ -853,7 +885,8 @@ LRESULT ListBoxMessage(HWND hwnd, ListBoxState* s, UINT message, WPARAM wParam, 
         int i = ItemAt(hwnd, s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &outside);
         return MAKELRESULT(static_cast<WORD>(std::max(i, 0)), static_cast<WORD>(outside || i < 0 ? 1 : 0));
     }
-    case LB_GETITEMHEIGHT: return HeightOf(hwnd, s, IsVariable(hwnd) ? index : 0);
+    case LB_GETITEMHEIGHT:
+        return HeightOf(hwnd, s, IsVariable(hwnd) ? index : 0);
     case LB_SETITEMHEIGHT: {
         int h = LOWORD(static_cast<uintptr_t>(lParam));
         if (h <= 0 || h > 255)
@@ -869,14 +902,16 @@ LRESULT ListBoxMessage(HWND hwnd, ListBoxState* s, UINT message, WPARAM wParam, 
         UpdateScrollBar(hwnd, s);
         return LB_OKAY;
     }
-    case LB_GETCARETINDEX: return Valid(s, s->caret) ? s->caret : (s->current >= 0 ? s->current : 0);
+    case LB_GETCARETINDEX:
+        return Valid(s, s->caret) ? s->caret : (s->current >= 0 ? s->current : 0);
     case LB_SETCARETINDEX:
         if (!Valid(s, index))
             return LB_ERR;
         SetCaret(hwnd, s, index);
         ScrollIntoView(hwnd, s, index);
         return LB_OKAY;
-    case LB_GETANCHORINDEX: return s->anchor;
+    case LB_GETANCHORINDEX:
+        return s->anchor;
     case LB_SETANCHORINDEX:
         if (!Valid(s, index))
             return LB_ERR;
@@ -885,9 +920,13 @@ LRESULT ListBoxMessage(HWND hwnd, ListBoxState* s, UINT message, WPARAM wParam, 
     case LB_INITSTORAGE:
         s->items.reserve(std::min<size_t>(static_cast<size_t>(std::clamp(index, 0, kMaxItems)), kMaxItems));
         return static_cast<LRESULT>(s->items.capacity());
-    case LB_GETHORIZONTALEXTENT: return s->horizontalExtent;
-    case LB_SETHORIZONTALEXTENT: s->horizontalExtent = index; return 0;
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    case LB_GETHORIZONTALEXTENT:
+        return s->horizontalExtent;
+    case LB_SETHORIZONTALEXTENT:
+        s->horizontalExtent = index;
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
@@ -903,7 +942,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrW(hwnd, 0, 0);
         delete s;
         return 0;
-    default: break;
+    default:
+        break;
     }
     if (!s)
         return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -916,9 +956,13 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             s->itemHeight = MeasureItem(hwnd, s, 0, 0, s->itemHeight);
         UpdateScrollBar(hwnd, s);
         return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd, s); return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        Paint(hwnd, s);
+        return 0;
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
         if (!IsOwnerDrawn(hwnd))
@@ -927,14 +971,17 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (lParam)
             Invalidate(hwnd);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s->font);
     case WM_SIZE:
         s->top = std::clamp(s->top, 0, std::max(0, LastTop(hwnd, s)));
         UpdateScrollBar(hwnd, s);
         Invalidate(hwnd);
         return 0;
     case WM_ENABLE:
-    case WM_STYLECHANGED: Invalidate(hwnd); return 0;
+    case WM_STYLECHANGED:
+        Invalidate(hwnd);
+        return 0;
     case WM_SETFOCUS:
         s->focused = true;
         if (!Valid(s, s->caret) && Valid(s, s->current))
@@ -947,14 +994,18 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         Invalidate(hwnd);
         Notify(hwnd, s, LBN_KILLFOCUS);
         return 0;
-    case WM_KEYDOWN: KeyDown(hwnd, s, static_cast<int>(wParam)); return 0;
+    case WM_KEYDOWN:
+        KeyDown(hwnd, s, static_cast<int>(wParam));
+        return 0;
     case WM_CHAR:
         if ((ControlStyle(hwnd) & LBS_WANTKEYBOARDINPUT) && !HasStrings(hwnd) && !s->combo) {
             HWND parent = GetParent(hwnd);
-            LRESULT r = parent ? SendMessageW(parent, WM_CHARTOITEM, MAKEWPARAM(static_cast<WORD>(wParam), static_cast<WORD>(s->caret)),
+            LRESULT r = parent ? SendMessageW(parent, WM_CHARTOITEM,
+                                              MAKEWPARAM(static_cast<WORD>(wParam), static_cast<WORD>(s->caret)),
                                               reinterpret_cast<LPARAM>(hwnd))
                                : -1;
-            if (IsWindow(hwnd) && r >= 0 && Valid(s, static_cast<int>(r)) && UserSelect(hwnd, s, static_cast<int>(r), false, false))
+            if (IsWindow(hwnd) && r >= 0 && Valid(s, static_cast<int>(r)) &&
+                UserSelect(hwnd, s, static_cast<int>(r), false, false))
                 Notify(hwnd, s, LBN_SELCHANGE);
             return 0;
         }
@@ -997,12 +1048,24 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_VSCROLL: {
         int top = s->top, page = std::max(1, FullyVisible(hwnd, s, s->top));
         switch (LOWORD(wParam)) {
-        case SB_LINEUP: --top; break;
-        case SB_LINEDOWN: ++top; break;
-        case SB_PAGEUP: top -= page; break;
-        case SB_PAGEDOWN: top += page; break;
-        case SB_TOP: top = 0; break;
-        case SB_BOTTOM: top = Count(s); break;
+        case SB_LINEUP:
+            --top;
+            break;
+        case SB_LINEDOWN:
+            ++top;
+            break;
+        case SB_PAGEUP:
+            top -= page;
+            break;
+        case SB_PAGEDOWN:
+            top += page;
+            break;
+        case SB_TOP:
+            top = 0;
+            break;
+        case SB_BOTTOM:
+            top = Count(s);
+            break;
         case SB_THUMBTRACK:
         case SB_THUMBPOSITION: {
             SCROLLINFO si;
@@ -1011,12 +1074,14 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 top = si.nTrackPos;
             break;
         }
-        default: return 0;
+        default:
+            return 0;
         }
         SetTop(hwnd, s, top);
         return 0;
     }
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
@@ -1031,7 +1096,7 @@ LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return ListBoxProc(hwnd, message, wParam, lParam);
 }
 
-}  // namespace
+} // namespace
 
 namespace winsys {
 
@@ -1041,4 +1106,4 @@ void RegisterListBoxClass()
     RegisterControlClass(kComboListClassName, ComboListProc, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW);
 }
 
-}  // namespace winsys
+} // namespace winsys

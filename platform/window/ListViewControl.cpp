@@ -28,17 +28,17 @@ namespace {
 
 constexpr int kMinRowHeight = 18;
 constexpr int kMinHeaderHeight = 22;
-constexpr int kHeaderPadding = 8;          // added to the font height in the header
-constexpr int kRowPadding = 4;             // added to the font height in a row
-constexpr int kCellPadding = 6;            // between a cell's edge and its text
+constexpr int kHeaderPadding = 8; // added to the font height in the header
+constexpr int kRowPadding = 4; // added to the font height in a row
+constexpr int kCellPadding = 6; // between a cell's edge and its text
 constexpr int kCheckBoxSize = 13;
 constexpr int kImageGap = 2;
-constexpr int kDividerGrip = 4;            // half-width of the area where a column border is dragged
+constexpr int kDividerGrip = 4; // half-width of the area where a column border is dragged
 constexpr int kMinColumnWidth = 0;
 constexpr int kWheelRows = 3;
 constexpr int kDragThreshold = 4;
 constexpr size_t kMaxItems = 1000000;
-constexpr size_t kMaxColumns = 1024;      // also the limit of sub-item numbers
+constexpr size_t kMaxColumns = 1024; // also the limit of sub-item numbers
 constexpr int kMaxColumnWidth = 32767;
 constexpr UINT kUncheckedImage = 1;
 constexpr UINT kCheckedImage = 2;
@@ -57,7 +57,7 @@ struct Cell {
 };
 
 struct ListItem {
-    std::vector<Cell> cells;  // by sub-item number
+    std::vector<Cell> cells; // by sub-item number
     int image = 0;
     LPARAM param = 0;
     UINT state = 0;
@@ -203,7 +203,7 @@ RECT CellRect(HWND hwnd, const ListState& s, const std::vector<Column>& columns,
 struct FirstCellLayout {
     RECT checkBox{};
     RECT image{};
-    RECT label{};  // from the text's start to the cell's end
+    RECT label{}; // from the text's start to the cell's end
 };
 
 FirstCellLayout LayoutFirstCell(const ListState& s, const ListItem& item, RECT cell)
@@ -255,9 +255,9 @@ LRESULT NotifyActivate(HWND hwnd, UINT code, int index, int subItem, POINT pt)
     nm.ptAction = pt;
     UINT keys = 0;
     if (KeyIsDown(VK_SHIFT))
-        keys |= 0x0002;  // LVKF_SHIFT
+        keys |= 0x0002; // LVKF_SHIFT
     if (KeyIsDown(VK_CONTROL))
-        keys |= 0x0001;  // LVKF_CONTROL
+        keys |= 0x0001; // LVKF_CONTROL
     nm.uKeyFlags = keys;
     return SendNotify(hwnd, code, &nm.hdr);
 }
@@ -464,9 +464,12 @@ int HitTest(HWND hwnd, ListState& s, POINT p, UINT* flags, int* subItem)
 UINT AlignmentOf(int format)
 {
     switch (format & LVCFMT_JUSTIFYMASK) {
-    case LVCFMT_RIGHT: return DT_RIGHT;
-    case LVCFMT_CENTER: return DT_CENTER;
-    default: return DT_LEFT;
+    case LVCFMT_RIGHT:
+        return DT_RIGHT;
+    case LVCFMT_CENTER:
+        return DT_CENTER;
+    default:
+        return DT_LEFT;
     }
 }
 
@@ -540,7 +543,8 @@ void PaintCell(HWND hwnd, ListState& s, HDC dc, int index, const Column& column,
     COLORREF old = SetTextColor(dc, textColor);
     int oldMode = SetBkMode(dc, TRANSPARENT);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
-              AlignmentOf(first ? LVCFMT_LEFT : column.format) | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+              AlignmentOf(first ? LVCFMT_LEFT : column.format) | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX |
+                  DT_END_ELLIPSIS);
     SetBkMode(dc, oldMode);
     SetTextColor(dc, old);
 }
@@ -569,11 +573,12 @@ void PaintRow(HWND hwnd, ListState& s, HDC dc, const std::vector<Column>& column
         RECT cell = CellRect(hwnd, s, columns, index, c);
         if (cell.right <= 0 || columns[c].width <= 0)
             continue;
-        COLORREF textColor = selected && (fullRow || c == 0) ? StylePainter::ItemTextColor(true, s.focused) : cd.clrText;
+        COLORREF textColor =
+            selected && (fullRow || c == 0) ? StylePainter::ItemTextColor(true, s.focused) : cd.clrText;
         if (notifyItems && (itemAnswer & CDRF_NOTIFYSUBITEMDRAW)) {
             NMLVCUSTOMDRAW sub = cd;
-            LRESULT answer = CustomDraw(hwnd, sub, CDDS_ITEMPREPAINT | CDDS_SUBITEM, dc, cell, index, columns[c].subItem,
-                                        itemState, param);
+            LRESULT answer = CustomDraw(hwnd, sub, CDDS_ITEMPREPAINT | CDDS_SUBITEM, dc, cell, index,
+                                        columns[c].subItem, itemState, param);
             if (!IsWindow(hwnd) || !ValidIndex(s, index))
                 return;
             if (answer & CDRF_SKIPDEFAULT)
@@ -795,8 +800,9 @@ int AutoWidth(HWND hwnd, ListState& s, size_t column, bool useHeader)
         extra = LayoutFirstCell(s, empty, RECT{0, 0, 0, 0}).label.left;
     }
     for (size_t i = 0; i < s.items.size(); ++i)
-        width = std::max(width, extra + TextWidth(dc, CellText(hwnd, s, static_cast<int>(i), s.columns[column].subItem)) +
-                                    2 * kCellPadding);
+        width =
+            std::max(width, extra + TextWidth(dc, CellText(hwnd, s, static_cast<int>(i), s.columns[column].subItem)) +
+                                2 * kCellPadding);
     return width;
 }
 
@@ -848,8 +854,7 @@ void CopyColumnIn(Column& c, const LVCOLUMNW& in)
         c.image = in.iImage;
 }
 
-template <typename Less>
-void Reorder(HWND hwnd, ListState& s, Less less)
+template <typename Less> void Reorder(HWND hwnd, ListState& s, Less less)
 {
     std::vector<size_t> order(s.items.size());
     std::iota(order.begin(), order.end(), size_t{0});
@@ -886,7 +891,8 @@ int FindItem(HWND hwnd, ListState& s, int start, const LVFINDINFOW& info)
         std::u16string text = CellText(hwnd, s, i, 0);
         std::u16string_view wanted(info.psz);
         if (info.flags & LVFI_PARTIAL) {
-            if (text.size() >= wanted.size() && CompareTextNoCase(std::u16string_view(text).substr(0, wanted.size()), wanted) == 0)
+            if (text.size() >= wanted.size() &&
+                CompareTextNoCase(std::u16string_view(text).substr(0, wanted.size()), wanted) == 0)
                 return i;
         } else if (CompareTextNoCase(text, wanted) == 0) {
             return i;
@@ -928,7 +934,8 @@ bool ItemRect(HWND hwnd, ListState& s, int index, int subItem, int code, RECT& o
         cell.right = cell.left + TotalWidth(columns);
     }
     if (column == 0) {
-        FirstCellLayout l = LayoutFirstCell(s, s.items[static_cast<size_t>(index)], CellRect(hwnd, s, columns, index, 0));
+        FirstCellLayout l =
+            LayoutFirstCell(s, s.items[static_cast<size_t>(index)], CellRect(hwnd, s, columns, index, 0));
         if (code == LVIR_ICON) {
             cell = IsRectEmpty(&l.image) ? RECT{l.label.left, cell.top, l.label.left, cell.bottom} : l.image;
         } else if (code == LVIR_LABEL) {
@@ -1056,12 +1063,24 @@ void OnKey(HWND hwnd, ListState& s, int key)
     int page = PageRows(hwnd, s);
     int target = -1;
     switch (key) {
-    case VK_UP: target = focus < 0 ? 0 : focus - 1; break;
-    case VK_DOWN: target = focus + 1; break;
-    case VK_HOME: target = 0; break;
-    case VK_END: target = count - 1; break;
-    case VK_PRIOR: target = focus - page + 1; break;
-    case VK_NEXT: target = focus + page - 1; break;
+    case VK_UP:
+        target = focus < 0 ? 0 : focus - 1;
+        break;
+    case VK_DOWN:
+        target = focus + 1;
+        break;
+    case VK_HOME:
+        target = 0;
+        break;
+    case VK_END:
+        target = count - 1;
+        break;
+    case VK_PRIOR:
+        target = focus - page + 1;
+        break;
+    case VK_NEXT:
+        target = focus + page - 1;
+        break;
     case VK_SPACE:
         if (focus < 0)
             return;
@@ -1082,7 +1101,8 @@ void OnKey(HWND hwnd, ListState& s, int key)
             for (int i = 0; i < count && IsWindow(hwnd) && ValidIndex(s, i); ++i)
                 SetState(hwnd, s, i, LVIS_SELECTED, LVIS_SELECTED);
         return;
-    default: return;
+    default:
+        return;
     }
     target = std::clamp(target, 0, count - 1);
     if (KeyIsDown(VK_CONTROL) && !(StyleOf(hwnd) & LVS_SINGLESEL)) {
@@ -1100,12 +1120,24 @@ LRESULT OnScroll(HWND hwnd, ListState& s, bool vertical, WPARAM wParam)
     int& position = vertical ? s.topRow : s.scrollX;
     int target = position;
     switch (LOWORD(wParam)) {
-    case SB_LINEUP: target -= line; break;
-    case SB_LINEDOWN: target += line; break;
-    case SB_PAGEUP: target -= page; break;
-    case SB_PAGEDOWN: target += page; break;
-    case SB_TOP: target = 0; break;
-    case SB_BOTTOM: target = 1 << 30; break;
+    case SB_LINEUP:
+        target -= line;
+        break;
+    case SB_LINEDOWN:
+        target += line;
+        break;
+    case SB_PAGEUP:
+        target -= page;
+        break;
+    case SB_PAGEDOWN:
+        target += page;
+        break;
+    case SB_TOP:
+        target = 0;
+        break;
+    case SB_BOTTOM:
+        target = 1 << 30;
+        break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
         SCROLLINFO si;
@@ -1113,7 +1145,8 @@ LRESULT OnScroll(HWND hwnd, ListState& s, bool vertical, WPARAM wParam)
         target = GetScrollInfo(hwnd, vertical ? SB_VERT : SB_HORZ, &si) ? si.nTrackPos : HIWORD(wParam);
         break;
     }
-    default: return 0;
+    default:
+        return 0;
     }
     if (target != position) {
         position = std::max(0, target);
@@ -1125,30 +1158,53 @@ LRESULT OnScroll(HWND hwnd, ListState& s, bool vertical, WPARAM wParam)
 LRESULT ListProc(HWND hwnd, ListState& s, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_DESTROY: DeleteAll(hwnd, s); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd, s); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_DESTROY:
+        DeleteAll(hwnd, s);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        Paint(hwnd, s);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:
         s.font = reinterpret_cast<HFONT>(wParam);
         ContentChanged(hwnd, s);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s.font);
     case WM_SIZE:
-    case WM_STYLECHANGED: ContentChanged(hwnd, s); return 0;
-    case WM_ENABLE: Redraw(hwnd); return 0;
+    case WM_STYLECHANGED:
+        ContentChanged(hwnd, s);
+        return 0;
+    case WM_ENABLE:
+        Redraw(hwnd);
+        return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         s.focused = message == WM_SETFOCUS;
         Redraw(hwnd);
         NotifyFocus(hwnd, s.focused);
         return 0;
-    case WM_LBUTTONDOWN: OnButtonDown(hwnd, s, PointFromLParam(lParam), false, false); return 0;
-    case WM_LBUTTONDBLCLK: OnButtonDown(hwnd, s, PointFromLParam(lParam), false, true); return 0;
-    case WM_RBUTTONDOWN: OnButtonDown(hwnd, s, PointFromLParam(lParam), true, false); return 0;
-    case WM_LBUTTONUP: OnButtonUp(hwnd, s, PointFromLParam(lParam), false); return 0;
-    case WM_RBUTTONUP: OnButtonUp(hwnd, s, PointFromLParam(lParam), true); return 0;
-    case WM_MOUSEMOVE: OnMouseMove(hwnd, s, PointFromLParam(lParam)); return 0;
+    case WM_LBUTTONDOWN:
+        OnButtonDown(hwnd, s, PointFromLParam(lParam), false, false);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        OnButtonDown(hwnd, s, PointFromLParam(lParam), false, true);
+        return 0;
+    case WM_RBUTTONDOWN:
+        OnButtonDown(hwnd, s, PointFromLParam(lParam), true, false);
+        return 0;
+    case WM_LBUTTONUP:
+        OnButtonUp(hwnd, s, PointFromLParam(lParam), false);
+        return 0;
+    case WM_RBUTTONUP:
+        OnButtonUp(hwnd, s, PointFromLParam(lParam), true);
+        return 0;
+    case WM_MOUSEMOVE:
+        OnMouseMove(hwnd, s, PointFromLParam(lParam));
+        return 0;
     case WM_CAPTURECHANGED:
         s.dragCandidate = s.resizingColumn = -1;
         if (s.pressedColumn >= 0) {
@@ -1177,11 +1233,16 @@ LRESULT ListProc(HWND hwnd, ListState& s, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     }
     case WM_VSCROLL:
-    case WM_HSCROLL: return OnScroll(hwnd, s, message == WM_VSCROLL, wParam);
-    case WM_KEYDOWN: OnKey(hwnd, s, static_cast<int>(wParam)); return 0;
+    case WM_HSCROLL:
+        return OnScroll(hwnd, s, message == WM_VSCROLL, wParam);
+    case WM_KEYDOWN:
+        OnKey(hwnd, s, static_cast<int>(wParam));
+        return 0;
 
-    case LVM_GETITEMCOUNT: return static_cast<LRESULT>(s.items.size());
-    case LVM_SETITEMCOUNT: return TRUE;
+    case LVM_GETITEMCOUNT:
+        return static_cast<LRESULT>(s.items.size());
+    case LVM_SETITEMCOUNT:
+        return TRUE;
     case LVM_INSERTITEMW: {
         auto* in = reinterpret_cast<const LVITEMW*>(lParam);
         return in ? InsertItem(hwnd, s, *in) : -1;
@@ -1196,7 +1257,8 @@ LRESULT ListProc(HWND hwnd, ListState& s, UINT message, WPARAM wParam, LPARAM lP
     }
     case LVM_SETITEMTEXTW: {
         auto* in = reinterpret_cast<const LVITEMW*>(lParam);
-        if (!in || !ValidIndex(s, static_cast<long long>(wParam)) || !StoreText(s.items[wParam], in->iSubItem, in->pszText))
+        if (!in || !ValidIndex(s, static_cast<long long>(wParam)) ||
+            !StoreText(s.items[wParam], in->iSubItem, in->pszText))
             return FALSE;
         Redraw(hwnd);
         return TRUE;
@@ -1220,10 +1282,14 @@ LRESULT ListProc(HWND hwnd, ListState& s, UINT message, WPARAM wParam, LPARAM lP
         return SetState(hwnd, s, static_cast<int>(wParam), in->state, in->stateMask) ? TRUE : FALSE;
     }
     case LVM_GETITEMSTATE:
-        return ValidIndex(s, static_cast<long long>(wParam)) ? static_cast<LRESULT>(s.items[wParam].state & static_cast<UINT>(lParam)) : 0;
-    case LVM_GETNEXTITEM: return NextItem(s, static_cast<int>(wParam), static_cast<UINT>(lParam));
+        return ValidIndex(s, static_cast<long long>(wParam))
+                   ? static_cast<LRESULT>(s.items[wParam].state & static_cast<UINT>(lParam))
+                   : 0;
+    case LVM_GETNEXTITEM:
+        return NextItem(s, static_cast<int>(wParam), static_cast<UINT>(lParam));
     case LVM_GETSELECTEDCOUNT:
-        return std::count_if(s.items.begin(), s.items.end(), [](const ListItem& i) { return (i.state & LVIS_SELECTED) != 0; });
+        return std::count_if(s.items.begin(), s.items.end(),
+                             [](const ListItem& i) { return (i.state & LVIS_SELECTED) != 0; });
     case LVM_DELETEITEM: {
         if (!ValidIndex(s, static_cast<long long>(wParam)))
             return FALSE;
@@ -1279,7 +1345,8 @@ LRESULT ListProc(HWND hwnd, ListState& s, UINT message, WPARAM wParam, LPARAM lP
             return FALSE;
         SetColumnWidth(hwnd, s, wParam, static_cast<int>(static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(lParam)))));
         return TRUE;
-    case LVM_GETHEADER: return 0;
+    case LVM_GETHEADER:
+        return 0;
     case LVM_GETITEMRECT: {
         auto* r = reinterpret_cast<RECT*>(lParam);
         return r && ItemRect(hwnd, s, static_cast<int>(wParam), 0, r->left, *r) ? TRUE : FALSE;
@@ -1298,7 +1365,9 @@ LRESULT ListProc(HWND hwnd, ListState& s, UINT message, WPARAM wParam, LPARAM lP
             info->iSubItem = 0;
         return info->iItem;
     }
-    case LVM_ENSUREVISIBLE: EnsureVisible(hwnd, s, static_cast<int>(wParam)); return ValidIndex(s, static_cast<long long>(wParam));
+    case LVM_ENSUREVISIBLE:
+        EnsureVisible(hwnd, s, static_cast<int>(wParam));
+        return ValidIndex(s, static_cast<long long>(wParam));
     case LVM_SCROLL: {
         int rows = static_cast<int>(lParam) / RowHeight(s);
         s.topRow = std::max(0, s.topRow + rows);
@@ -1306,19 +1375,27 @@ LRESULT ListProc(HWND hwnd, ListState& s, UINT message, WPARAM wParam, LPARAM lP
         ContentChanged(hwnd, s);
         return TRUE;
     }
-    case LVM_GETTOPINDEX: return s.topRow;
-    case LVM_GETCOUNTPERPAGE: return PageRows(hwnd, s);
+    case LVM_GETTOPINDEX:
+        return s.topRow;
+    case LVM_GETCOUNTPERPAGE:
+        return PageRows(hwnd, s);
     case LVM_REDRAWITEMS:
-    case LVM_UPDATE: Redraw(hwnd); return TRUE;
+    case LVM_UPDATE:
+        Redraw(hwnd);
+        return TRUE;
     case LVM_SETIMAGELIST: {
-        HIMAGELIST& slot = wParam == LVSIL_SMALL ? s.smallImages : wParam == LVSIL_STATE ? s.stateImages : s.normalImages;
+        HIMAGELIST& slot = wParam == LVSIL_SMALL   ? s.smallImages
+                           : wParam == LVSIL_STATE ? s.stateImages
+                                                   : s.normalImages;
         HIMAGELIST previous = slot;
         slot = reinterpret_cast<HIMAGELIST>(lParam);
         ContentChanged(hwnd, s);
         return reinterpret_cast<LRESULT>(previous);
     }
     case LVM_GETIMAGELIST:
-        return reinterpret_cast<LRESULT>(wParam == LVSIL_SMALL ? s.smallImages : wParam == LVSIL_STATE ? s.stateImages : s.normalImages);
+        return reinterpret_cast<LRESULT>(wParam == LVSIL_SMALL   ? s.smallImages
+                                         : wParam == LVSIL_STATE ? s.stateImages
+                                                                 : s.normalImages);
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
         DWORD previous = s.exStyle;
         DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
@@ -1330,18 +1407,24 @@ LRESULT ListProc(HWND hwnd, ListState& s, UINT message, WPARAM wParam, LPARAM lP
         ContentChanged(hwnd, s);
         return static_cast<LRESULT>(previous);
     }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE: return static_cast<LRESULT>(s.exStyle);
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+        return static_cast<LRESULT>(s.exStyle);
     case LVM_SETBKCOLOR:
     case LVM_SETTEXTCOLOR:
     case LVM_SETTEXTBKCOLOR: {
-        COLORREF& slot = message == LVM_SETBKCOLOR ? s.background : message == LVM_SETTEXTCOLOR ? s.textColor : s.textBackground;
+        COLORREF& slot = message == LVM_SETBKCOLOR     ? s.background
+                         : message == LVM_SETTEXTCOLOR ? s.textColor
+                                                       : s.textBackground;
         slot = static_cast<COLORREF>(lParam);
         Redraw(hwnd);
         return TRUE;
     }
-    case LVM_GETBKCOLOR: return static_cast<LRESULT>(s.background != CLR_NONE ? s.background : GetSysColor(COLOR_WINDOW));
-    case LVM_GETTEXTCOLOR: return static_cast<LRESULT>(s.textColor != CLR_NONE ? s.textColor : GetSysColor(COLOR_WINDOWTEXT));
-    case LVM_GETTEXTBKCOLOR: return static_cast<LRESULT>(s.textBackground);
+    case LVM_GETBKCOLOR:
+        return static_cast<LRESULT>(s.background != CLR_NONE ? s.background : GetSysColor(COLOR_WINDOW));
+    case LVM_GETTEXTCOLOR:
+        return static_cast<LRESULT>(s.textColor != CLR_NONE ? s.textColor : GetSysColor(COLOR_WINDOWTEXT));
+    case LVM_GETTEXTBKCOLOR:
+        return static_cast<LRESULT>(s.textBackground);
     case LVM_SORTITEMS: {
         auto compare = reinterpret_cast<PFNLVCOMPARE>(lParam);
         if (!compare)
@@ -1375,17 +1458,19 @@ LRESULT ListProc(HWND hwnd, ListState& s, UINT message, WPARAM wParam, LPARAM lP
         int width = TextWidth(dc, text);
         return width;
     }
-    case LVM_GETSELECTIONMARK: return s.selectionMark;
+    case LVM_GETSELECTIONMARK:
+        return s.selectionMark;
     case LVM_SETSELECTIONMARK: {
         int previous = s.selectionMark;
         s.selectionMark = ValidIndex(s, static_cast<int>(lParam)) ? static_cast<int>(lParam) : -1;
         return previous;
     }
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace winsys {
 
@@ -1394,4 +1479,4 @@ void RegisterListViewClass()
     RegisterCommonControlClass(WC_LISTVIEWW, StatefulControlProc<ListState, ListProc>, CS_DBLCLKS);
 }
 
-}  // namespace winsys
+} // namespace winsys

@@ -182,7 +182,7 @@ struct OpenPopup {
     HMENU menu = nullptr;
     HWND window = nullptr;
     int selected = -1;
-    std::vector<RECT> itemRects;  // client coordinates
+    std::vector<RECT> itemRects; // client coordinates
 };
 
 struct Tracker {
@@ -284,8 +284,8 @@ void OpenPopupAt(HMENU menu, int x, int y, UINT flags, int parentRight = -1)
         y = std::max(0, screenH - height);
     x = std::max(x, 0);
     y = std::max(y, 0);
-    HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kMenuClassName, u"",
-                                  WS_POPUP, x, y, width, height, t_tracker.owner, nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kMenuClassName, u"", WS_POPUP, x,
+                                  y, width, height, t_tracker.owner, nullptr, nullptr, nullptr);
     if (!window)
         return;
     popup.window = window;
@@ -311,8 +311,10 @@ void Select(size_t level, int index)
             const MenuItem& item = m->items[static_cast<size_t>(index)];
             UINT f = (item.submenu ? MF_POPUP : 0) | ((item.state & MFS_GRAYED) ? MF_GRAYED : 0) |
                      ((item.state & MFS_CHECKED) ? MF_CHECKED : 0) | MF_HILITE;
-            Notify(WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(item.submenu ? index : static_cast<int>(item.id)), static_cast<WORD>(f)),
-                   reinterpret_cast<LPARAM>(p.menu));
+            Notify(
+                WM_MENUSELECT,
+                MAKEWPARAM(static_cast<WORD>(item.submenu ? index : static_cast<int>(item.id)), static_cast<WORD>(f)),
+                reinterpret_cast<LPARAM>(p.menu));
         }
     }
 }
@@ -397,8 +399,12 @@ void HandleKey(int key)
         else
             ClosePopupsFrom(level);
         break;
-    case VK_UP: MoveSelection(-1); break;
-    case VK_DOWN: MoveSelection(1); break;
+    case VK_UP:
+        MoveSelection(-1);
+        break;
+    case VK_DOWN:
+        MoveSelection(1);
+        break;
     case VK_LEFT:
         if (level > 0)
             ClosePopupsFrom(level);
@@ -417,8 +423,11 @@ void HandleKey(int key)
         }
         break;
     case VK_MENU:
-    case VK_F10: t_tracker.done = true; break;
-    default: break;
+    case VK_F10:
+        t_tracker.done = true;
+        break;
+    default:
+        break;
     }
 }
 
@@ -490,8 +499,10 @@ void HandleMouse(const MSG& msg)
 LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
-    case WM_ERASEBKGND: return 1;
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
@@ -510,7 +521,8 @@ LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 dis.CtlType = ODT_MENU;
                 dis.itemID = item.id;
                 dis.itemAction = ODA_DRAWENTIRE;
-                dis.itemState = (selected ? ODS_SELECTED : 0u) | ((item.state & MFS_GRAYED) ? ODS_GRAYED | ODS_DISABLED : 0u) |
+                dis.itemState = (selected ? ODS_SELECTED : 0u) |
+                                ((item.state & MFS_GRAYED) ? ODS_GRAYED | ODS_DISABLED : 0u) |
                                 ((item.state & MFS_CHECKED) ? ODS_CHECKED : 0u);
                 dis.hwndItem = reinterpret_cast<HWND>(p->menu);
                 dis.hDC = dc;
@@ -534,7 +546,8 @@ LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(hwnd, &ps);
         return 0;
     }
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
@@ -668,7 +681,7 @@ HMENU BuildMenu(const XmlNode& node, bool popup, int depth, int& count)
     return menu;
 }
 
-}  // namespace
+} // namespace
 
 namespace winsys {
 
@@ -791,7 +804,7 @@ void ResetMenus()
     t_tracker = Tracker{};
 }
 
-}  // namespace winsys
+} // namespace winsys
 
 // ---- Public ------------------------------------------------------------------------------------------------
 
@@ -847,7 +860,8 @@ BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSubmenu, LP
     Menu* m = FindMenu(menu);
     if (!m || m->items.size() >= static_cast<size_t>(kMaxItems))
         return FALSE;
-    if ((flags & MF_POPUP) && (!FindMenu(reinterpret_cast<HMENU>(idOrSubmenu)) || reinterpret_cast<HMENU>(idOrSubmenu) == menu))
+    if ((flags & MF_POPUP) &&
+        (!FindMenu(reinterpret_cast<HMENU>(idOrSubmenu)) || reinterpret_cast<HMENU>(idOrSubmenu) == menu))
         return FALSE;
     MenuItem item = ItemFromFlags(flags, idOrSubmenu, text);
     if (flags & MF_BYPOSITION) {
@@ -1099,7 +1113,8 @@ BOOL SetMenu(HWND hwnd, HMENU menu)
     w->frameDirty = true;
     InvalidateWindowArea(w, nullptr, true, true);
     RECT c = ClientRectInWindow(w);
-    SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
+    SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED,
+                 MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
     return TRUE;
 }
 

@@ -28,7 +28,7 @@
 
 HMENU CreateMenu();
 HMENU CreatePopupMenu();
-BOOL DestroyMenu(HMENU menu);  // destroys its submenus too
+BOOL DestroyMenu(HMENU menu); // destroys its submenus too
 BOOL IsMenu(HMENU menu);
 HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
 HMENU ParseMenuXml(std::string_view xml, unsigned id);
@@ -39,13 +39,13 @@ BOOL ModifyMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSubmenu, LP
 BOOL InsertMenuItemW(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOW* info);
 BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFOW* info);
 BOOL SetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOW* info);
-BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);  // destroys a submenu it removes
-BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);  // keeps it
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags); // destroys a submenu it removes
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags); // keeps it
 int GetMenuItemCount(HMENU menu);
 UINT GetMenuItemID(HMENU menu, int position);
 HMENU GetSubMenu(HMENU menu, int position);
-DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);          // previous MF_CHECKED state, or -1
-BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);          // previous state, or -1
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags); // previous MF_CHECKED state, or -1
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags); // previous state, or -1
 BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int capacity, UINT flags);

@@ -42,13 +42,27 @@ std::vector<int> ButtonsFor(UINT style)
 {
     std::vector<int> b;
     switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL: b = {IDOK, IDCANCEL}; break;
-    case MB_ABORTRETRYIGNORE: b = {IDABORT, IDRETRY, IDIGNORE}; break;
-    case MB_YESNOCANCEL: b = {IDYES, IDNO, IDCANCEL}; break;
-    case MB_YESNO: b = {IDYES, IDNO}; break;
-    case MB_RETRYCANCEL: b = {IDRETRY, IDCANCEL}; break;
-    case MB_CANCELTRYCONTINUE: b = {IDCANCEL, IDTRYAGAIN, IDCONTINUE}; break;
-    default: b = {IDOK}; break;
+    case MB_OKCANCEL:
+        b = {IDOK, IDCANCEL};
+        break;
+    case MB_ABORTRETRYIGNORE:
+        b = {IDABORT, IDRETRY, IDIGNORE};
+        break;
+    case MB_YESNOCANCEL:
+        b = {IDYES, IDNO, IDCANCEL};
+        break;
+    case MB_YESNO:
+        b = {IDYES, IDNO};
+        break;
+    case MB_RETRYCANCEL:
+        b = {IDRETRY, IDCANCEL};
+        break;
+    case MB_CANCELTRYCONTINUE:
+        b = {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+        break;
+    default:
+        b = {IDOK};
+        break;
     }
     if (style & MB_HELP)
         b.push_back(IDHELP);
@@ -76,7 +90,8 @@ INT_PTR BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 SendMessageW(state->owner, WM_HELP, 0, 0);
             return TRUE;
         }
-        if (id == IDCANCEL && std::find(state->buttons.begin(), state->buttons.end(), IDCANCEL) == state->buttons.end()) {
+        if (id == IDCANCEL &&
+            std::find(state->buttons.begin(), state->buttons.end(), IDCANCEL) == state->buttons.end()) {
             if (state->escapeResult)
                 EndDialog(hwnd, state->escapeResult);
             return TRUE;
@@ -93,11 +108,12 @@ INT_PTR BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(hwnd, &ps);
         return TRUE;
     }
-    default: return FALSE;
+    default:
+        return FALSE;
     }
 }
 
-}  // namespace
+} // namespace
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style)
 {
@@ -137,8 +153,8 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style)
     int iconSize = hasIcon ? StylePainter::kMessageBoxIconSize : 0;
     int textWidth = std::clamp<int>(textRect.right - textRect.left + 2, kMinTextWidth, kMaxTextWidth);
     int textHeight = std::max<int>(textRect.bottom - textRect.top, iconSize);
-    int buttonsWidth = static_cast<int>(state.buttons.size()) * buttonWidth +
-                       static_cast<int>(state.buttons.size() - 1) * kButtonGap;
+    int buttonsWidth =
+        static_cast<int>(state.buttons.size()) * buttonWidth + static_cast<int>(state.buttons.size() - 1) * kButtonGap;
     int contentWidth = std::max(iconSize + (hasIcon ? kIconGap : 0) + textWidth, buttonsWidth);
     int width = contentWidth + 2 * kMargin;
     int height = kMargin + textHeight + kMargin + kButtonHeight + kMargin;

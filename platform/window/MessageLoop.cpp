@@ -27,7 +27,7 @@ constexpr int kPumpRunawayLimit = 200000;
 std::atomic<uintptr_t> g_nextHook{1};
 
 std::mutex g_atomMutex;
-std::vector<std::u16string> g_registeredNames;  // index + 0xC000
+std::vector<std::u16string> g_registeredNames; // index + 0xC000
 
 POINT CurrentCursor()
 {
@@ -238,8 +238,7 @@ void WaitForWork(ThreadState& ts)
     request.nextTimerDue = next;
     GetWindowBackend().WaitForWork(request);
     uint64_t drained;
-    while (read(ts.wakeFd, &drained, sizeof(drained)) > 0) {
-    }
+    while (read(ts.wakeFd, &drained, sizeof(drained)) > 0) {}
 }
 
 LRESULT SendAcrossThreads(const std::shared_ptr<ThreadState>& target, HWND hwnd, UINT message, WPARAM wParam,
@@ -290,7 +289,7 @@ bool PostEntry(ThreadState& thread, const QueueEntry& entry)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool HasHooks(int type)
 {
@@ -331,7 +330,7 @@ bool PostSocketNote(ThreadState& ts, HWND hwnd, UINT message, WPARAM wParam, LPA
     return PostEntry(ts, e);
 }
 
-}  // namespace winsys
+} // namespace winsys
 
 using namespace winsys;
 
@@ -413,8 +412,8 @@ BOOL TranslateMessage(const MSG* msg)
     char16_t ch = static_cast<char16_t>(msg->lPrivate);
     bool sys = msg->message == WM_SYSKEYDOWN;
     if (!ch)
-        ch = CharacterForKey(static_cast<int>(msg->wParam), GetKeyState(VK_SHIFT) < 0, (GetKeyState(VK_CAPITAL) & 1) != 0,
-                             !sys && GetKeyState(VK_CONTROL) < 0);
+        ch = CharacterForKey(static_cast<int>(msg->wParam), GetKeyState(VK_SHIFT) < 0,
+                             (GetKeyState(VK_CAPITAL) & 1) != 0, !sys && GetKeyState(VK_CONTROL) < 0);
     if (!ch)
         return TRUE;
     QueueEntry e;

@@ -180,7 +180,7 @@ void PaintTree(Window* w)
             PaintTree(c);
 }
 
-}  // namespace
+} // namespace
 
 cairo_region_t* VisibleClientRegion(const Window* w)
 {
@@ -269,7 +269,7 @@ void NotifySurfaceChanged(Window* root, const RECT& area)
         GetWindowBackend().SurfaceChanged(root->handle, area);
 }
 
-}  // namespace winsys
+} // namespace winsys
 
 using namespace winsys;
 
@@ -468,8 +468,9 @@ BOOL GetWindowPixel(HWND hwnd, int x, int y, COLORREF* color)
         return FALSE;
     cairo_surface_flush(s);
     const unsigned char* data = cairo_image_surface_get_data(s);
-    uint32_t v = *reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(py) * static_cast<size_t>(cairo_image_surface_get_stride(s)) +
-                                                    static_cast<size_t>(px) * 4);
+    uint32_t v = *reinterpret_cast<const uint32_t*>(
+        data + static_cast<size_t>(py) * static_cast<size_t>(cairo_image_surface_get_stride(s)) +
+        static_cast<size_t>(px) * 4);
     *color = RGB(static_cast<BYTE>((v >> 16) & 0xFF), static_cast<BYTE>((v >> 8) & 0xFF), static_cast<BYTE>(v & 0xFF));
     return TRUE;
 }
@@ -487,7 +488,8 @@ bool WriteWindowPng(HWND hwnd, const std::string& utf8Path, bool clientAreaOnly)
     RECT bounds{0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
     if (!IntersectRect(&area, &area, &bounds))
         return false;
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, area.right - area.left, area.bottom - area.top);
+    cairo_surface_t* out =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, area.right - area.left, area.bottom - area.top);
     cairo_t* cr = cairo_create(out);
     cairo_set_source_surface(cr, s, -area.left, -area.top);
     cairo_paint(cr);

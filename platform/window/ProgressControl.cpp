@@ -13,11 +13,11 @@ using namespace winsys;
 
 namespace {
 
-constexpr int kFrame = 1;                        // the bar's frame, inside the client area
+constexpr int kFrame = 1; // the bar's frame, inside the client area
 constexpr UINT_PTR kMarqueeTimer = 1;
-constexpr UINT kDefaultMarqueeInterval = 30;     // milliseconds between two marquee steps
+constexpr UINT kDefaultMarqueeInterval = 30; // milliseconds between two marquee steps
 constexpr int kMarqueeStepPixels = 4;
-constexpr int kMarqueeBlockPercent = 25;         // the sliding block's share of the bar
+constexpr int kMarqueeBlockPercent = 25; // the sliding block's share of the bar
 constexpr COLORREF kErrorBarColor = RGB(218, 38, 38);
 constexpr COLORREF kPausedBarColor = RGB(218, 203, 38);
 
@@ -64,7 +64,7 @@ RECT FilledPart(HWND hwnd, const ProgressState& s, const RECT& inner)
     int length = vertical ? inner.bottom - inner.top : inner.right - inner.left;
     if (length <= 0)
         return RECT{};
-    int from = 0, to = 0;  // along the bar, from its start
+    int from = 0, to = 0; // along the bar, from its start
     if (style & PBS_MARQUEE) {
         int block = std::max(1, length * kMarqueeBlockPercent / 100);
         // The block enters at the start and leaves at the end before coming round again.
@@ -79,7 +79,7 @@ RECT FilledPart(HWND hwnd, const ProgressState& s, const RECT& inner)
     }
     if (to <= from)
         return RECT{};
-    if (vertical)  // vertical bars fill from the bottom up
+    if (vertical) // vertical bars fill from the bottom up
         return RECT{inner.left, inner.bottom - to, inner.right, inner.bottom - from};
     return RECT{inner.left + from, inner.top, inner.left + to, inner.bottom};
 }
@@ -111,10 +111,15 @@ void SetMarquee(HWND hwnd, ProgressState& s, bool on, UINT interval)
 LRESULT ProgressProc(HWND hwnd, ProgressState& s, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd, s); return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        Paint(hwnd, s);
+        return 0;
     case WM_ENABLE:
-    case WM_SIZE: Redraw(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_SIZE:
+        Redraw(hwnd);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_TIMER:
         if (wParam == kMarqueeTimer) {
             if (StyleOf(hwnd) & PBS_MARQUEE) {
@@ -129,23 +134,29 @@ LRESULT ProgressProc(HWND hwnd, ProgressState& s, UINT message, WPARAM wParam, L
             KillTimer(hwnd, kMarqueeTimer);
         s.marqueeRunning = false;
         return 0;
-    case PBM_SETRANGE: return SetRange(hwnd, s, LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam)));
-    case PBM_SETRANGE32: return SetRange(hwnd, s, static_cast<int>(wParam), static_cast<int>(lParam));
+    case PBM_SETRANGE:
+        return SetRange(hwnd, s, LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam)));
+    case PBM_SETRANGE32:
+        return SetRange(hwnd, s, static_cast<int>(wParam), static_cast<int>(lParam));
     case PBM_GETRANGE:
         if (auto* range = reinterpret_cast<PBRANGE*>(lParam)) {
             range->iLow = s.low;
             range->iHigh = s.high;
         }
         return wParam ? s.low : s.high;
-    case PBM_SETPOS: return SetPosition(hwnd, s, static_cast<int>(wParam));
-    case PBM_DELTAPOS: return SetPosition(hwnd, s, static_cast<long long>(s.position) + static_cast<int>(wParam));
-    case PBM_GETPOS: return s.position;
+    case PBM_SETPOS:
+        return SetPosition(hwnd, s, static_cast<int>(wParam));
+    case PBM_DELTAPOS:
+        return SetPosition(hwnd, s, static_cast<long long>(s.position) + static_cast<int>(wParam));
+    case PBM_GETPOS:
+        return s.position;
     case PBM_SETSTEP: {
         int previous = s.step;
         s.step = static_cast<int>(wParam);
         return previous;
     }
-    case PBM_GETSTEP: return s.step;
+    case PBM_GETSTEP:
+        return s.step;
     case PBM_STEPIT: {
         // Past the end the bar starts over from the other end.
         long long next = static_cast<long long>(s.position) + s.step;
@@ -165,8 +176,10 @@ LRESULT ProgressProc(HWND hwnd, ProgressState& s, UINT message, WPARAM wParam, L
         }
         return static_cast<LRESULT>(previous);
     }
-    case PBM_GETBARCOLOR: return static_cast<LRESULT>(s.barColor);
-    case PBM_GETBKCOLOR: return static_cast<LRESULT>(s.backgroundColor);
+    case PBM_GETBARCOLOR:
+        return static_cast<LRESULT>(s.barColor);
+    case PBM_GETBKCOLOR:
+        return static_cast<LRESULT>(s.backgroundColor);
     case PBM_SETSTATE: {
         int previous = s.state;
         int state = static_cast<int>(wParam);
@@ -178,19 +191,24 @@ LRESULT ProgressProc(HWND hwnd, ProgressState& s, UINT message, WPARAM wParam, L
         }
         return previous;
     }
-    case PBM_GETSTATE: return s.state;
-    case PBM_SETMARQUEE: SetMarquee(hwnd, s, wParam != 0, static_cast<UINT>(lParam)); return TRUE;
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    case PBM_GETSTATE:
+        return s.state;
+    case PBM_SETMARQUEE:
+        SetMarquee(hwnd, s, wParam != 0, static_cast<UINT>(lParam));
+        return TRUE;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace winsys {
 
 void RegisterProgressClass()
 {
-    RegisterCommonControlClass(PROGRESS_CLASSW, StatefulControlProc<ProgressState, ProgressProc>, CS_HREDRAW | CS_VREDRAW);
+    RegisterCommonControlClass(PROGRESS_CLASSW, StatefulControlProc<ProgressState, ProgressProc>,
+                               CS_HREDRAW | CS_VREDRAW);
 }
 
-}  // namespace winsys
+} // namespace winsys

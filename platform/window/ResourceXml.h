@@ -34,4 +34,4 @@ bool ParseStyleText(std::string_view text, DWORD& value, std::string* error);
 // "Z", "7", "VK_DELETE", "F5" or a number.
 bool ParseVirtualKeyText(std::string_view text, WORD& key);
 
-}  // namespace winsys
+} // namespace winsys

@@ -34,10 +34,10 @@ struct ScrollData {
     UINT page = 0;
     int pos = 0;
     int trackPos = 0;
-    bool dragging = false;       // the thumb is held: it is drawn at trackPos
-    Part pressed = Part::None;   // the part drawn pressed
+    bool dragging = false; // the thumb is held: it is drawn at trackPos
+    Part pressed = Part::None; // the part drawn pressed
     UINT disabledArrows = ESB_ENABLE_BOTH;
-    bool disabledByFit = false;  // SIF_DISABLENOSCROLL kept a bar that has nothing to scroll
+    bool disabledByFit = false; // SIF_DISABLENOSCROLL kept a bar that has nothing to scroll
 };
 
 int MaxPosition(const ScrollData& d)
@@ -90,12 +90,15 @@ bool HasSomethingToScroll(const ScrollData& d)
 struct Layout {
     bool vertical = true;
     RECT lineUp, lineDown, track, thumb;
-    int trackStart = 0;   // along the bar
+    int trackStart = 0; // along the bar
     int trackLength = 0;
-    int thumbLength = 0;  // 0: no thumb
+    int thumbLength = 0; // 0: no thumb
 };
 
-int Along(const POINT& p, bool vertical) { return vertical ? p.y : p.x; }
+int Along(const POINT& p, bool vertical)
+{
+    return vertical ? p.y : p.x;
+}
 
 Layout ComputeLayout(const RECT& r, bool vertical, const ScrollData& d, bool enabled)
 {
@@ -107,9 +110,7 @@ Layout ComputeLayout(const RECT& r, bool vertical, const ScrollData& d, bool ena
     int start = vertical ? r.top : r.left;
     l.trackStart = start + arrow;
     l.trackLength = std::max(0, length - 2 * arrow);
-    auto span = [&](int a, int b) {
-        return vertical ? RECT{r.left, a, r.right, b} : RECT{a, r.top, b, r.bottom};
-    };
+    auto span = [&](int a, int b) { return vertical ? RECT{r.left, a, r.right, b} : RECT{a, r.top, b, r.bottom}; };
     l.lineUp = span(start, start + arrow);
     l.lineDown = span(start + length - arrow, start + length);
     l.track = span(l.trackStart, l.trackStart + l.trackLength);
@@ -175,25 +176,30 @@ void Paint(HDC dc, const Layout& l, const ScrollData& d, bool enabled)
 WORD CodeFor(Part part)
 {
     switch (part) {
-    case Part::LineUp: return SB_LINEUP;
-    case Part::LineDown: return SB_LINEDOWN;
-    case Part::PageUp: return SB_PAGEUP;
-    case Part::PageDown: return SB_PAGEDOWN;
-    default: return SB_ENDSCROLL;
+    case Part::LineUp:
+        return SB_LINEUP;
+    case Part::LineDown:
+        return SB_LINEDOWN;
+    case Part::PageUp:
+        return SB_PAGEUP;
+    case Part::PageDown:
+        return SB_PAGEDOWN;
+    default:
+        return SB_ENDSCROLL;
     }
 }
 
 // What a press is doing, for a bar of either kind. The bar's own state lives in ScrollData; the
 // owner supplies the layout and where the messages go.
 struct Press {
-    HWND holder = nullptr;     // the window whose bar this is (the control, or the framed window)
+    HWND holder = nullptr; // the window whose bar this is (the control, or the framed window)
     int bar = SB_CTL;
-    HWND notify = nullptr;     // receives WM_HSCROLL / WM_VSCROLL
+    HWND notify = nullptr; // receives WM_HSCROLL / WM_VSCROLL
     UINT message = WM_VSCROLL;
-    LPARAM lParam = 0;         // the control's handle, or 0 for a frame bar
+    LPARAM lParam = 0; // the control's handle, or 0 for a frame bar
     HWND timerWindow = nullptr;
     Part part = Part::None;
-    int grabOffset = 0;        // where in the thumb it was taken
+    int grabOffset = 0; // where in the thumb it was taken
     bool active = false;
 };
 
@@ -427,13 +433,28 @@ void KeyScroll(HWND hwnd, ScrollBarState* s, WPARAM key)
 {
     WORD code;
     switch (static_cast<int>(key)) {
-    case VK_UP: case VK_LEFT: code = SB_LINEUP; break;
-    case VK_DOWN: case VK_RIGHT: code = SB_LINEDOWN; break;
-    case VK_PRIOR: code = SB_PAGEUP; break;
-    case VK_NEXT: code = SB_PAGEDOWN; break;
-    case VK_HOME: code = SB_TOP; break;
-    case VK_END: code = SB_BOTTOM; break;
-    default: return;
+    case VK_UP:
+    case VK_LEFT:
+        code = SB_LINEUP;
+        break;
+    case VK_DOWN:
+    case VK_RIGHT:
+        code = SB_LINEDOWN;
+        break;
+    case VK_PRIOR:
+        code = SB_PAGEUP;
+        break;
+    case VK_NEXT:
+        code = SB_PAGEDOWN;
+        break;
+    case VK_HOME:
+        code = SB_TOP;
+        break;
+    case VK_END:
+        code = SB_BOTTOM;
+        break;
+    default:
+        return;
     }
     Press p = s->press;
     p.notify = GetParent(hwnd);
@@ -458,22 +479,35 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrW(hwnd, 0, 0);
         delete s;
         return 0;
-    default: break;
+    default:
+        break;
     }
     if (!s)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: PaintControl(hwnd, s); return 0;
-    case WM_ENABLE: Redraw(hwnd); return 0;
-    case WM_SIZE: Redraw(hwnd); return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        PaintControl(hwnd, s);
+        return 0;
+    case WM_ENABLE:
+        Redraw(hwnd);
+        return 0;
+    case WM_SIZE:
+        Redraw(hwnd);
+        return 0;
     case WM_STYLECHANGED:
         s->press.message = IsVertical(hwnd) ? WM_VSCROLL : WM_HSCROLL;
         Redraw(hwnd);
         return 0;
-    case WM_SETFOCUS: s->focused = true; return 0;
-    case WM_KILLFOCUS: s->focused = false; return 0;
+    case WM_SETFOCUS:
+        s->focused = true;
+        return 0;
+    case WM_KILLFOCUS:
+        s->focused = false;
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         if (IsSizeBox(hwnd))
@@ -520,7 +554,9 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             Redraw(hwnd);
         }
         return 0;
-    case WM_KEYDOWN: KeyScroll(hwnd, s, wParam); return 0;
+    case WM_KEYDOWN:
+        KeyScroll(hwnd, s, wParam);
+        return 0;
     case SBM_SETSCROLLINFO: {
         auto* si = reinterpret_cast<const SCROLLINFO*>(lParam);
         if (!si)
@@ -551,7 +587,8 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             Redraw(hwnd);
         return old;
     }
-    case SBM_GETPOS: return s->data.pos;
+    case SBM_GETPOS:
+        return s->data.pos;
     case SBM_SETRANGE:
     case SBM_SETRANGEREDRAW: {
         int old = s->data.pos;
@@ -576,7 +613,8 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             Redraw(hwnd);
         }
         return TRUE;
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
@@ -605,7 +643,7 @@ ScrollData* FrameDataFor(HWND hwnd, int bar)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 // ---- Public calls ------------------------------------------------------------------------------------------
 
@@ -788,7 +826,7 @@ void TrackWindowScrollBar(HWND hwnd, LRESULT hitCode, POINT screen)
         if (ours && msg.message == WM_LBUTTONUP)
             break;
         if (ours && msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST)
-            continue;  // other buttons wait until the bar is let go
+            continue; // other buttons wait until the bar is let go
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -808,4 +846,4 @@ void RegisterScrollBarClass()
     RegisterControlClass(u"SCROLLBAR", ScrollBarProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
 }
 
-}  // namespace winsys
+} // namespace winsys

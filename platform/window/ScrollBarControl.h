@@ -24,7 +24,7 @@ struct SCROLLINFO {
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);
 // False when the window has no such scroll bar (a frame bar that was never given a range).
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
-int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw);  // answers the previous position
+int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw); // answers the previous position
 int GetScrollPos(HWND hwnd, int bar);
 BOOL SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw);
 BOOL GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum);

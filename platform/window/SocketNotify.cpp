@@ -31,7 +31,7 @@ WORD SocketError(int fd)
     return static_cast<WORD>(err);
 }
 
-}  // namespace
+} // namespace
 
 void PollSockets(ThreadState& ts)
 {
@@ -42,7 +42,8 @@ void PollSockets(ThreadState& ts)
         pollfd p{s.fd, static_cast<short>(POLLIN | POLLPRI | POLLOUT | POLLRDHUP), 0};
         if (poll(&p, 1, 0) <= 0)
             continue;
-        auto it = std::find_if(ts.sockets.begin(), ts.sockets.end(), [&](const SocketWatch& w) { return w.key == s.key; });
+        auto it =
+            std::find_if(ts.sockets.begin(), ts.sockets.end(), [&](const SocketWatch& w) { return w.key == s.key; });
         if (it == ts.sockets.end())
             continue;
         SocketWatch& w = *it;
@@ -101,11 +102,12 @@ void SocketMessageTaken(ThreadState& ts, uint64_t key, long events)
 
 void SocketWindowDestroyed(ThreadState& ts, HWND hwnd)
 {
-    ts.sockets.erase(std::remove_if(ts.sockets.begin(), ts.sockets.end(), [&](const SocketWatch& w) { return w.hwnd == hwnd; }),
-                     ts.sockets.end());
+    ts.sockets.erase(
+        std::remove_if(ts.sockets.begin(), ts.sockets.end(), [&](const SocketWatch& w) { return w.hwnd == hwnd; }),
+        ts.sockets.end());
 }
 
-}  // namespace winsys
+} // namespace winsys
 
 using namespace winsys;
 
@@ -121,8 +123,9 @@ int WSAAsyncSelect(int fd, HWND hwnd, UINT message, long events)
     if (fd < 0)
         return -1;
     ThreadState& ts = CurrentThread();
-    ts.sockets.erase(std::remove_if(ts.sockets.begin(), ts.sockets.end(), [&](const SocketWatch& w) { return w.fd == fd; }),
-                     ts.sockets.end());
+    ts.sockets.erase(
+        std::remove_if(ts.sockets.begin(), ts.sockets.end(), [&](const SocketWatch& w) { return w.fd == fd; }),
+        ts.sockets.end());
     if (events == 0)
         return 0;
     Window* w = FromHandle(hwnd);

@@ -18,4 +18,7 @@
 // events 0 stops watching. Answers 0, or -1 for a bad window or descriptor.
 int WSAAsyncSelect(int fd, HWND hwnd, UINT message, long events);
 void WSAAsyncSelectReenable(int fd);
-constexpr LPARAM WSAMAKESELECTREPLY(WORD event, WORD error) { return MAKELPARAM(event, error); }
+constexpr LPARAM WSAMAKESELECTREPLY(WORD event, WORD error)
+{
+    return MAKELPARAM(event, error);
+}

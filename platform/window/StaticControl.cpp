@@ -104,28 +104,49 @@ void Paint(HWND hwnd, StaticState* s)
         SelectObject(dc, s->font);
     FillControlBackground(hwnd, dc, WM_CTLCOLORSTATIC);
     switch (type) {
-    case SS_BLACKRECT: FillRect(dc, &r, GetSysColorBrush(COLOR_3DDKSHADOW)); break;
-    case SS_GRAYRECT: FillRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW)); break;
-    case SS_WHITERECT: FillRect(dc, &r, GetSysColorBrush(COLOR_BTNHIGHLIGHT)); break;
-    case SS_BLACKFRAME: FrameRect(dc, &r, GetSysColorBrush(COLOR_3DDKSHADOW)); break;
-    case SS_GRAYFRAME: FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW)); break;
-    case SS_WHITEFRAME: FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNHIGHLIGHT)); break;
-    case SS_ETCHEDHORZ: StylePainter::PaintEtchedLine(dc, r, false); break;
-    case SS_ETCHEDVERT: StylePainter::PaintEtchedLine(dc, r, true); break;
-    case SS_ETCHEDFRAME: StylePainter::PaintFrame(dc, r, StylePainter::Frame::Etched); break;
-    case SS_ICON: StylePainter::PaintImage(dc, ImageRect(s, r, style), nullptr, s->icon, !IsWindowEnabled(hwnd)); break;
+    case SS_BLACKRECT:
+        FillRect(dc, &r, GetSysColorBrush(COLOR_3DDKSHADOW));
+        break;
+    case SS_GRAYRECT:
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+        break;
+    case SS_WHITERECT:
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+        break;
+    case SS_BLACKFRAME:
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_3DDKSHADOW));
+        break;
+    case SS_GRAYFRAME:
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+        break;
+    case SS_WHITEFRAME:
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+        break;
+    case SS_ETCHEDHORZ:
+        StylePainter::PaintEtchedLine(dc, r, false);
+        break;
+    case SS_ETCHEDVERT:
+        StylePainter::PaintEtchedLine(dc, r, true);
+        break;
+    case SS_ETCHEDFRAME:
+        StylePainter::PaintFrame(dc, r, StylePainter::Frame::Etched);
+        break;
+    case SS_ICON:
+        StylePainter::PaintImage(dc, ImageRect(s, r, style), nullptr, s->icon, !IsWindowEnabled(hwnd));
+        break;
     case SS_BITMAP:
         StylePainter::PaintImage(dc, ImageRect(s, r, style), s->bitmap, nullptr, !IsWindowEnabled(hwnd));
         break;
-    default: PaintText(hwnd, dc, r, style); break;
+    default:
+        PaintText(hwnd, dc, r, style);
+        break;
     }
     if (style & SS_SUNKEN)
         StylePainter::PaintFrame(dc, r, StylePainter::Frame::Sunken);
     EndPaint(hwnd, &ps);
 }
 
-template <typename Handle>
-LRESULT Replace(HWND hwnd, Handle& slot, Handle value)
+template <typename Handle> LRESULT Replace(HWND hwnd, Handle& slot, Handle value)
 {
     Handle previous = slot;
     slot = value;
@@ -150,24 +171,30 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrW(hwnd, 0, 0);
         delete s;
         return 0;
-    default: break;
+    default:
+        break;
     }
     if (!s)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_GETDLGCODE: return DLGC_STATIC;
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
     case WM_NCHITTEST:
         if (!(ControlStyle(hwnd) & SS_NOTIFY))
             return HTTRANSPARENT;
         return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd, s); return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        Paint(hwnd, s);
+        return 0;
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
         if (lParam)
             Invalidate(hwnd);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s->font);
     case WM_SETTEXT: {
         LRESULT r = DefWindowProcW(hwnd, message, wParam, lParam);
         Invalidate(hwnd);
@@ -179,14 +206,18 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             NotifyParent(hwnd, wParam ? STN_ENABLE : STN_DISABLE);
         return 0;
     case WM_STYLECHANGED:
-    case WM_SIZE: Invalidate(hwnd); return 0;
+    case WM_SIZE:
+        Invalidate(hwnd);
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (ControlStyle(hwnd) & SS_NOTIFY)
             NotifyParent(hwnd, message == WM_LBUTTONDOWN ? STN_CLICKED : STN_DBLCLK);
         return 0;
-    case STM_SETICON: return Replace(hwnd, s->icon, reinterpret_cast<HICON>(wParam));
-    case STM_GETICON: return reinterpret_cast<LRESULT>(s->icon);
+    case STM_SETICON:
+        return Replace(hwnd, s->icon, reinterpret_cast<HICON>(wParam));
+    case STM_GETICON:
+        return reinterpret_cast<LRESULT>(s->icon);
     case STM_SETIMAGE:
         if (wParam == IMAGE_ICON)
             return Replace(hwnd, s->icon, reinterpret_cast<HICON>(lParam));
@@ -199,11 +230,12 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == IMAGE_BITMAP)
             return reinterpret_cast<LRESULT>(s->bitmap);
         return 0;
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace winsys {
 
@@ -212,4 +244,4 @@ void RegisterStaticClass()
     RegisterControlClass(u"STATIC", StaticProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW);
 }
 
-}  // namespace winsys
+} // namespace winsys

@@ -17,19 +17,19 @@ using namespace winsys;
 
 namespace {
 
-constexpr int kBorderX = 0;          // left of the first part
-constexpr int kBorderY = 2;          // above and below the parts
-constexpr int kPartGap = 2;          // between two parts
-constexpr int kTextMargin = 6;       // added to the font height
-constexpr int kGripSize = 16;        // the size grip's square (SBARS_SIZEGRIP)
+constexpr int kBorderX = 0; // left of the first part
+constexpr int kBorderY = 2; // above and below the parts
+constexpr int kPartGap = 2; // between two parts
+constexpr int kTextMargin = 6; // added to the font height
+constexpr int kGripSize = 16; // the size grip's square (SBARS_SIZEGRIP)
 constexpr int kMaxParts = 256;
-constexpr LRESULT kHitBottomRight = 17;  // HTBOTTOMRIGHT: the grip sizes the parent's frame
+constexpr LRESULT kHitBottomRight = 17; // HTBOTTOMRIGHT: the grip sizes the parent's frame
 
 struct Part {
-    int right = -1;         // -1: to the bar's right end
+    int right = -1; // -1: to the bar's right end
     std::u16string text;
-    UINT flags = 0;         // SBT_*
-    LPARAM ownerData = 0;   // SBT_OWNERDRAW
+    UINT flags = 0; // SBT_*
+    LPARAM ownerData = 0; // SBT_OWNERDRAW
     std::u16string tip;
 };
 
@@ -37,7 +37,7 @@ struct StatusState {
     std::vector<Part> parts{Part{}};
     Part simple;
     bool simpleMode = false;
-    bool aligning = false;  // our own move sends WM_SIZE back
+    bool aligning = false; // our own move sends WM_SIZE back
     int minHeight = 0;
     COLORREF background = CLR_DEFAULT;
     HFONT font = nullptr;
@@ -137,7 +137,8 @@ void Paint(HWND hwnd, StatusState& s)
         StylePainter::PaintStatusPart(dc, r, part.text, part.flags);
     }
     if (HasGrip(hwnd))
-        StylePainter::PaintSizeGrip(dc, RECT{client.right - kGripSize, client.bottom - kGripSize, client.right, client.bottom});
+        StylePainter::PaintSizeGrip(
+            dc, RECT{client.right - kGripSize, client.bottom - kGripSize, client.right, client.bottom});
     EndPaint(hwnd, &ps);
 }
 
@@ -162,12 +163,16 @@ LRESULT StatusProc(HWND hwnd, StatusState& s, UINT message, WPARAM wParam, LPARA
     switch (message) {
     case WM_CREATE:
         // The window's text starts as the first part's text.
-        if (auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam); cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
+        if (auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+            cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
             s.parts[0].text = cs->lpszName;
         Align(hwnd, s);
         return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd, s); return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        Paint(hwnd, s);
+        return 0;
     case WM_SIZE:
         // The parent forwards its own size change; the bar follows it.
         Align(hwnd, s);
@@ -179,7 +184,8 @@ LRESULT StatusProc(HWND hwnd, StatusState& s, UINT message, WPARAM wParam, LPARA
         if (lParam)
             InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s.font);
     case WM_SETTEXT:
         s.parts[0].text = TextFromPointer(reinterpret_cast<LPCWSTR>(lParam));
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -196,10 +202,18 @@ LRESULT StatusProc(HWND hwnd, StatusState& s, UINT message, WPARAM wParam, LPARA
         }
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
-    case WM_LBUTTONUP: NotifyMouse(hwnd, s, NM_CLICK, lParam); return 0;
-    case WM_LBUTTONDBLCLK: NotifyMouse(hwnd, s, NM_DBLCLK, lParam); return 0;
-    case WM_RBUTTONUP: NotifyMouse(hwnd, s, NM_RCLICK, lParam); return 0;
-    case WM_RBUTTONDBLCLK: NotifyMouse(hwnd, s, NM_RDBLCLK, lParam); return 0;
+    case WM_LBUTTONUP:
+        NotifyMouse(hwnd, s, NM_CLICK, lParam);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        NotifyMouse(hwnd, s, NM_DBLCLK, lParam);
+        return 0;
+    case WM_RBUTTONUP:
+        NotifyMouse(hwnd, s, NM_RCLICK, lParam);
+        return 0;
+    case WM_RBUTTONDBLCLK:
+        NotifyMouse(hwnd, s, NM_RDBLCLK, lParam);
+        return 0;
 
     case SB_SETPARTS: {
         auto* edges = reinterpret_cast<const int*>(lParam);
@@ -254,7 +268,8 @@ LRESULT StatusProc(HWND hwnd, StatusState& s, UINT message, WPARAM wParam, LPARA
             InvalidateRect(hwnd, nullptr, FALSE);
         }
         return 0;
-    case SB_ISSIMPLE: return s.simpleMode ? TRUE : FALSE;
+    case SB_ISSIMPLE:
+        return s.simpleMode ? TRUE : FALSE;
     case SB_GETRECT: {
         auto* r = reinterpret_cast<RECT*>(lParam);
         if (!r || (!s.simpleMode && wParam >= s.parts.size()))
@@ -288,17 +303,19 @@ LRESULT StatusProc(HWND hwnd, StatusState& s, UINT message, WPARAM wParam, LPARA
         if (Part* part = PartFor(s, LOWORD(wParam)))
             CopyTextOut(part->tip, reinterpret_cast<LPWSTR>(lParam), HIWORD(wParam));
         return 0;
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace winsys {
 
 void RegisterStatusBarClass()
 {
-    RegisterCommonControlClass(STATUSCLASSNAMEW, StatefulControlProc<StatusState, StatusProc>, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+    RegisterCommonControlClass(STATUSCLASSNAMEW, StatefulControlProc<StatusState, StatusProc>,
+                               CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
 }
 
-}  // namespace winsys
+} // namespace winsys

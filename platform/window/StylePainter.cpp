@@ -16,37 +16,37 @@
 namespace {
 
 constexpr std::array<COLORREF, 31> kSystemColors = {
-    RGB(200, 200, 200),  // COLOR_SCROLLBAR
-    RGB(0, 0, 0),        // COLOR_BACKGROUND
-    RGB(153, 180, 209),  // COLOR_ACTIVECAPTION
-    RGB(191, 205, 219),  // COLOR_INACTIVECAPTION
-    RGB(240, 240, 240),  // COLOR_MENU
-    RGB(255, 255, 255),  // COLOR_WINDOW
-    RGB(100, 100, 100),  // COLOR_WINDOWFRAME
-    RGB(0, 0, 0),        // COLOR_MENUTEXT
-    RGB(0, 0, 0),        // COLOR_WINDOWTEXT
-    RGB(0, 0, 0),        // COLOR_CAPTIONTEXT
-    RGB(180, 180, 180),  // COLOR_ACTIVEBORDER
-    RGB(244, 247, 252),  // COLOR_INACTIVEBORDER
-    RGB(171, 171, 171),  // COLOR_APPWORKSPACE
-    RGB(0, 120, 215),    // COLOR_HIGHLIGHT
-    RGB(255, 255, 255),  // COLOR_HIGHLIGHTTEXT
-    RGB(240, 240, 240),  // COLOR_BTNFACE
-    RGB(160, 160, 160),  // COLOR_BTNSHADOW
-    RGB(109, 109, 109),  // COLOR_GRAYTEXT
-    RGB(0, 0, 0),        // COLOR_BTNTEXT
-    RGB(0, 0, 0),        // COLOR_INACTIVECAPTIONTEXT
-    RGB(255, 255, 255),  // COLOR_BTNHIGHLIGHT
-    RGB(105, 105, 105),  // COLOR_3DDKSHADOW
-    RGB(227, 227, 227),  // COLOR_3DLIGHT
-    RGB(0, 0, 0),        // COLOR_INFOTEXT
-    RGB(255, 255, 225),  // COLOR_INFOBK
-    RGB(181, 181, 181),  // (unused slot)
-    RGB(0, 102, 204),    // COLOR_HOTLIGHT
-    RGB(185, 209, 234),  // COLOR_GRADIENTACTIVECAPTION
-    RGB(215, 228, 242),  // COLOR_GRADIENTINACTIVECAPTION
-    RGB(0, 120, 215),    // COLOR_MENUHILIGHT
-    RGB(240, 240, 240),  // COLOR_MENUBAR
+    RGB(200, 200, 200), // COLOR_SCROLLBAR
+    RGB(0, 0, 0), // COLOR_BACKGROUND
+    RGB(153, 180, 209), // COLOR_ACTIVECAPTION
+    RGB(191, 205, 219), // COLOR_INACTIVECAPTION
+    RGB(240, 240, 240), // COLOR_MENU
+    RGB(255, 255, 255), // COLOR_WINDOW
+    RGB(100, 100, 100), // COLOR_WINDOWFRAME
+    RGB(0, 0, 0), // COLOR_MENUTEXT
+    RGB(0, 0, 0), // COLOR_WINDOWTEXT
+    RGB(0, 0, 0), // COLOR_CAPTIONTEXT
+    RGB(180, 180, 180), // COLOR_ACTIVEBORDER
+    RGB(244, 247, 252), // COLOR_INACTIVEBORDER
+    RGB(171, 171, 171), // COLOR_APPWORKSPACE
+    RGB(0, 120, 215), // COLOR_HIGHLIGHT
+    RGB(255, 255, 255), // COLOR_HIGHLIGHTTEXT
+    RGB(240, 240, 240), // COLOR_BTNFACE
+    RGB(160, 160, 160), // COLOR_BTNSHADOW
+    RGB(109, 109, 109), // COLOR_GRAYTEXT
+    RGB(0, 0, 0), // COLOR_BTNTEXT
+    RGB(0, 0, 0), // COLOR_INACTIVECAPTIONTEXT
+    RGB(255, 255, 255), // COLOR_BTNHIGHLIGHT
+    RGB(105, 105, 105), // COLOR_3DDKSHADOW
+    RGB(227, 227, 227), // COLOR_3DLIGHT
+    RGB(0, 0, 0), // COLOR_INFOTEXT
+    RGB(255, 255, 225), // COLOR_INFOBK
+    RGB(181, 181, 181), // (unused slot)
+    RGB(0, 102, 204), // COLOR_HOTLIGHT
+    RGB(185, 209, 234), // COLOR_GRADIENTACTIVECAPTION
+    RGB(215, 228, 242), // COLOR_GRADIENTINACTIVECAPTION
+    RGB(0, 120, 215), // COLOR_MENUHILIGHT
+    RGB(240, 240, 240), // COLOR_MENUBAR
 };
 
 constexpr COLORREF kButtonBorder = RGB(173, 173, 173);
@@ -89,7 +89,7 @@ void Bevel(HDC hdc, const RECT& r, COLORREF topLeft, COLORREF bottomRight)
     Line(hdc, r.right - 1, r.bottom - 1, r.left - 1, r.bottom - 1, bottomRight);
 }
 
-}  // namespace
+} // namespace
 
 COLORREF StylePainter::SystemColor(int index)
 {
@@ -101,9 +101,15 @@ COLORREF StylePainter::SystemColor(int index)
 void StylePainter::PaintFrame(HDC hdc, const RECT& r, Frame kind)
 {
     switch (kind) {
-    case Frame::Flat: ::Frame(hdc, r, SystemColor(COLOR_WINDOWFRAME)); break;
-    case Frame::Sunken: Bevel(hdc, r, SystemColor(COLOR_BTNSHADOW), SystemColor(COLOR_BTNHIGHLIGHT)); break;
-    case Frame::Raised: Bevel(hdc, r, SystemColor(COLOR_BTNHIGHLIGHT), SystemColor(COLOR_BTNSHADOW)); break;
+    case Frame::Flat:
+        ::Frame(hdc, r, SystemColor(COLOR_WINDOWFRAME));
+        break;
+    case Frame::Sunken:
+        Bevel(hdc, r, SystemColor(COLOR_BTNSHADOW), SystemColor(COLOR_BTNHIGHLIGHT));
+        break;
+    case Frame::Raised:
+        Bevel(hdc, r, SystemColor(COLOR_BTNHIGHLIGHT), SystemColor(COLOR_BTNSHADOW));
+        break;
     case Frame::Etched: {
         RECT inner{r.left + 1, r.top + 1, r.right, r.bottom};
         ::Frame(hdc, inner, SystemColor(COLOR_BTNHIGHLIGHT));
@@ -162,7 +168,8 @@ void StylePainter::PaintPushButton(HDC hdc, const RECT& rect, const ButtonLook& 
                look.disabled);
     SetTextColor(hdc, oldColor);
     if (look.focused && !look.disabled) {
-        RECT focus{rect.left + kFocusInset, rect.top + kFocusInset, rect.right - kFocusInset, rect.bottom - kFocusInset};
+        RECT focus{rect.left + kFocusInset, rect.top + kFocusInset, rect.right - kFocusInset,
+                   rect.bottom - kFocusInset};
         PaintFocusRect(hdc, focus);
     }
 }
@@ -193,7 +200,7 @@ void StylePainter::PaintMessageBoxIcon(HDC hdc, const RECT& rect, UINT iconStyle
         cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
         if (icon == MB_ICONHAND) {
             cairo_set_source_rgb(cr, 0.85, 0.15, 0.15);
-            glyph = "\xC3\x97";  // multiplication sign
+            glyph = "\xC3\x97"; // multiplication sign
         } else if (icon == MB_ICONQUESTION) {
             cairo_set_source_rgb(cr, 0.0, 0.45, 0.8);
             glyph = "?";
@@ -208,7 +215,8 @@ void StylePainter::PaintMessageBoxIcon(HDC hdc, const RECT& rect, UINT iconStyle
     cairo_set_font_size(cr, size * 0.6);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, glyph, &ext);
-    cairo_move_to(cr, cx - ext.width / 2 - ext.x_bearing, cy + (icon == MB_ICONEXCLAMATION ? r * 0.25 : 0) - ext.height / 2 - ext.y_bearing);
+    cairo_move_to(cr, cx - ext.width / 2 - ext.x_bearing,
+                  cy + (icon == MB_ICONEXCLAMATION ? r * 0.25 : 0) - ext.height / 2 - ext.y_bearing);
     cairo_show_text(cr, glyph);
     cairo_restore(cr);
     MarkDCChanged(hdc, &rect);
@@ -337,7 +345,7 @@ constexpr COLORREF kCheckMark = RGB(32, 32, 32);
 constexpr COLORREF kCheckDisabledMark = RGB(160, 160, 160);
 constexpr int kRadioDotRadius = 3;
 constexpr int kIndeterminateInset = 3;
-constexpr int kGroupLabelGap = 2;  // frame left out on each side of a group box label
+constexpr int kGroupLabelGap = 2; // frame left out on each side of a group box label
 
 constexpr COLORREF kInactiveSelection = RGB(217, 217, 217);
 constexpr int kListTextPadding = 2;
@@ -366,10 +374,26 @@ void Triangle(HDC hdc, const RECT& r, Direction d, COLORREF color)
     int h = std::max(1, std::min({kArrowGlyphHalfWidth, (r.right - r.left) / 3, (r.bottom - r.top) / 3}));
     POINT p[3];
     switch (d) {
-    case Direction::Up: p[0] = {cx - h, cy + h / 2}; p[1] = {cx + h, cy + h / 2}; p[2] = {cx, cy - h / 2 - 1}; break;
-    case Direction::Down: p[0] = {cx - h, cy - h / 2}; p[1] = {cx + h, cy - h / 2}; p[2] = {cx, cy + h / 2 + 1}; break;
-    case Direction::Left: p[0] = {cx + h / 2, cy - h}; p[1] = {cx + h / 2, cy + h}; p[2] = {cx - h / 2 - 1, cy}; break;
-    case Direction::Right: p[0] = {cx - h / 2, cy - h}; p[1] = {cx - h / 2, cy + h}; p[2] = {cx + h / 2 + 1, cy}; break;
+    case Direction::Up:
+        p[0] = {cx - h, cy + h / 2};
+        p[1] = {cx + h, cy + h / 2};
+        p[2] = {cx, cy - h / 2 - 1};
+        break;
+    case Direction::Down:
+        p[0] = {cx - h, cy - h / 2};
+        p[1] = {cx + h, cy - h / 2};
+        p[2] = {cx, cy + h / 2 + 1};
+        break;
+    case Direction::Left:
+        p[0] = {cx + h / 2, cy - h};
+        p[1] = {cx + h / 2, cy + h};
+        p[2] = {cx - h / 2 - 1, cy};
+        break;
+    case Direction::Right:
+        p[0] = {cx - h / 2, cy - h};
+        p[1] = {cx - h / 2, cy + h};
+        p[2] = {cx + h / 2 + 1, cy};
+        break;
     }
     HBRUSH b = CreateSolidBrush(color);
     HPEN pen = CreatePen(PS_SOLID, 1, color);
@@ -399,7 +423,7 @@ UINT StockIconStyle(HICON icon)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 void StylePainter::PaintCheckBox(HDC hdc, const RECT& box, const CheckLook& look)
 {
@@ -440,8 +464,7 @@ void StylePainter::PaintCheckBox(HDC hdc, const RECT& box, const CheckLook& look
     }
 }
 
-void StylePainter::PaintGroupBox(HDC hdc, const RECT& frame, const RECT& label, std::u16string_view text,
-                                 bool disabled)
+void StylePainter::PaintGroupBox(HDC hdc, const RECT& frame, const RECT& label, std::u16string_view text, bool disabled)
 {
     int saved = SaveDC(hdc);
     if (!text.empty())
@@ -643,7 +666,7 @@ void DrawText16(HDC hdc, std::u16string_view text, RECT r, UINT format)
     DrawTextW(hdc, s.c_str(), static_cast<int>(s.size()), &r, format);
 }
 
-}  // namespace
+} // namespace
 
 void StylePainter::PaintArrowGlyph(HDC hdc, const RECT& rect, Arrow direction, COLORREF color)
 {
@@ -711,7 +734,8 @@ void StylePainter::PaintTab(HDC hdc, const RECT& rect, const TabLook& look, std:
     PaintLabel(hdc, rect, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, look.disabled);
     SetTextColor(hdc, old);
     if (look.focused) {
-        RECT focus{rect.left + kFocusInset, rect.top + kFocusInset, rect.right - kFocusInset, rect.bottom - kFocusInset};
+        RECT focus{rect.left + kFocusInset, rect.top + kFocusInset, rect.right - kFocusInset,
+                   rect.bottom - kFocusInset};
         PaintFocusRect(hdc, focus);
     }
 }

@@ -20,7 +20,7 @@ public:
     static constexpr int kMenuSeparatorHeight = 9;
     static constexpr int kMenuCheckColumn = 24;
     static constexpr int kMenuArrowColumn = 20;
-    static constexpr int kMenuTextGap = 24;  // between an item's text and its shortcut text
+    static constexpr int kMenuTextGap = 24; // between an item's text and its shortcut text
     static constexpr int kMenuBorder = 2;
     static constexpr int kMessageBoxIconSize = 32;
     static constexpr int kScrollBarSize = 17;
@@ -65,7 +65,7 @@ public:
 
     // ==== Standard controls: buttons, statics, edit boxes, lists, combo boxes, scroll bars ====
     struct CheckLook {
-        UINT state = 0;  // BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE
+        UINT state = 0; // BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE
         bool radio = false;
         bool pressed = false;
         bool disabled = false;
@@ -91,8 +91,8 @@ public:
     // One row of a list: background, text, and the focus rectangle of the caret row.
     struct ItemLook {
         bool selected = false;
-        bool caret = false;   // draws the focus rectangle
-        bool active = true;   // the list has the focus
+        bool caret = false; // draws the focus rectangle
+        bool active = true; // the list has the focus
         bool disabled = false;
     };
     static void PaintListItem(HDC hdc, const RECT& rect, std::u16string_view text, const ItemLook& look);
@@ -103,10 +103,10 @@ public:
     enum class ScrollPart { None, LineUp, PageUp, Thumb, PageDown, LineDown };
     struct ScrollBarLook {
         bool vertical = true;
-        RECT lineUp;    // the arrow at the top (left)
-        RECT lineDown;  // the arrow at the bottom (right)
-        RECT track;     // between the arrows
-        RECT thumb;     // empty when the bar shows no thumb
+        RECT lineUp; // the arrow at the top (left)
+        RECT lineDown; // the arrow at the bottom (right)
+        RECT track; // between the arrows
+        RECT thumb; // empty when the bar shows no thumb
         ScrollPart pressed = ScrollPart::None;
         bool upDisabled = false;
         bool downDisabled = false;
@@ -138,8 +138,8 @@ public:
         bool hot = false;
         bool focused = false;
         bool disabled = false;
-        bool bottom = false;   // tabs below the pane
-        bool buttons = false;  // TCS_BUTTONS
+        bool bottom = false; // tabs below the pane
+        bool buttons = false; // TCS_BUTTONS
     };
     static void PaintTab(HDC hdc, const RECT& rect, const TabLook& look, std::u16string_view text);
     static void PaintTabPane(HDC hdc, const RECT& rect);

@@ -13,22 +13,23 @@ namespace {
 
 struct Frame {
     HWND hwnd;
-    size_t next;  // index of the next chain entry to call
+    size_t next; // index of the next chain entry to call
 };
 thread_local std::vector<Frame> t_frames;
 
 int ActiveWalks(HWND hwnd)
 {
-    return static_cast<int>(std::count_if(t_frames.begin(), t_frames.end(), [&](const Frame& f) { return f.hwnd == hwnd; }));
+    return static_cast<int>(
+        std::count_if(t_frames.begin(), t_frames.end(), [&](const Frame& f) { return f.hwnd == hwnd; }));
 }
 
 void Compact(Window* w)
 {
     if (ActiveWalks(w->handle) > 0)
         return;
-    w->subclasses.erase(std::remove_if(w->subclasses.begin(), w->subclasses.end(),
-                                       [](const SubclassEntry& e) { return e.removed; }),
-                        w->subclasses.end());
+    w->subclasses.erase(
+        std::remove_if(w->subclasses.begin(), w->subclasses.end(), [](const SubclassEntry& e) { return e.removed; }),
+        w->subclasses.end());
 }
 
 LRESULT CallFrom(HWND hwnd, size_t index, UINT message, WPARAM wParam, LPARAM lParam)
@@ -66,7 +67,7 @@ LRESULT SubclassDispatcher(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return r;
 }
 
-}  // namespace
+} // namespace
 
 BOOL SetWindowSubclass(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR refData)
 {
@@ -79,7 +80,8 @@ BOOL SetWindowSubclass(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR refD
             return TRUE;
         }
     }
-    bool first = std::none_of(w->subclasses.begin(), w->subclasses.end(), [](const SubclassEntry& e) { return !e.removed; });
+    bool first =
+        std::none_of(w->subclasses.begin(), w->subclasses.end(), [](const SubclassEntry& e) { return !e.removed; });
     if (first && w->proc != SubclassDispatcher) {
         w->procBeforeSubclass = w->proc;
         w->proc = SubclassDispatcher;
@@ -122,7 +124,8 @@ BOOL RemoveWindowSubclass(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id)
     if (!found)
         return FALSE;
     Compact(w);
-    bool anyLeft = std::any_of(w->subclasses.begin(), w->subclasses.end(), [](const SubclassEntry& e) { return !e.removed; });
+    bool anyLeft =
+        std::any_of(w->subclasses.begin(), w->subclasses.end(), [](const SubclassEntry& e) { return !e.removed; });
     if (!anyLeft && w->proc == SubclassDispatcher && ActiveWalks(hwnd) == 0) {
         w->proc = w->procBeforeSubclass;
         w->procBeforeSubclass = nullptr;

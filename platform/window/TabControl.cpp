@@ -18,15 +18,15 @@ using namespace winsys;
 
 namespace {
 
-constexpr int kDefaultPaddingX = 6;       // between a tab's edge and its label
+constexpr int kDefaultPaddingX = 6; // between a tab's edge and its label
 constexpr int kDefaultPaddingY = 3;
 constexpr int kMinTabHeight = 20;
 constexpr int kMinTabWidth = 42;
-constexpr int kFirstTabIndent = 2;        // before the first tab
-constexpr int kSelectedRaise = 2;         // the selected tab stands this much taller and wider
-constexpr int kPaneMargin = 4;            // between the pane's frame and the page area
-constexpr int kButtonGap = 3;             // between buttons (TCS_BUTTONS)
-constexpr int kImageGap = 3;              // between a tab's image and its label
+constexpr int kFirstTabIndent = 2; // before the first tab
+constexpr int kSelectedRaise = 2; // the selected tab stands this much taller and wider
+constexpr int kPaneMargin = 4; // between the pane's frame and the page area
+constexpr int kButtonGap = 3; // between buttons (TCS_BUTTONS)
+constexpr int kImageGap = 3; // between a tab's image and its label
 constexpr size_t kMaxTabs = 4096;
 
 struct Tab {
@@ -79,7 +79,7 @@ int TabWidth(HWND hwnd, const TabState& s, HDC measure, const Tab& tab)
 struct TabLayout {
     std::vector<RECT> rects;
     int rows = 0;
-    int rowsHeight = 0;  // the height of all rows together, the raised tab included
+    int rowsHeight = 0; // the height of all rows together, the raised tab included
 };
 
 TabLayout Layout(HWND hwnd, const TabState& s)
@@ -164,7 +164,7 @@ bool ChangeSelection(HWND hwnd, TabState& s, int index)
     NMHDR nm;
     if (SendNotify(hwnd, TCN_SELCHANGING, &nm) || !IsWindow(hwnd))
         return false;
-    if (index >= static_cast<int>(s.tabs.size()))  // the owner removed tabs while asked
+    if (index >= static_cast<int>(s.tabs.size())) // the owner removed tabs while asked
         return false;
     s.selected = index;
     Redraw(hwnd);
@@ -193,7 +193,8 @@ void PaintTab(HWND hwnd, const TabState& s, HDC dc, const RECT& rect, size_t ind
     if (image) {
         int totalWidth = rect.right - rect.left;
         int x = rect.left + std::max(s.paddingX, (totalWidth - (rect.right - labelRect.left) - imageWidth) / 2);
-        ImageList_Draw(s.images, tab.image, dc, x, rect.top + (rect.bottom - rect.top - imageHeight) / 2, ILD_TRANSPARENT);
+        ImageList_Draw(s.images, tab.image, dc, x, rect.top + (rect.bottom - rect.top - imageHeight) / 2,
+                       ILD_TRANSPARENT);
     }
     COLORREF old = SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     StylePainter::PaintLabel(dc, labelRect, tab.text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, look.disabled);
@@ -214,7 +215,8 @@ void Paint(HWND hwnd, const TabState& s)
         if (static_cast<int>(i) != s.selected || buttons)
             PaintTab(hwnd, s, dc, l.rects[i], i, static_cast<int>(i) == s.selected);
     if (!buttons && s.selected >= 0 && s.selected < static_cast<int>(l.rects.size()))
-        PaintTab(hwnd, s, dc, Raised(hwnd, l.rects[static_cast<size_t>(s.selected)]), static_cast<size_t>(s.selected), true);
+        PaintTab(hwnd, s, dc, Raised(hwnd, l.rects[static_cast<size_t>(s.selected)]), static_cast<size_t>(s.selected),
+                 true);
     EndPaint(hwnd, &ps);
 }
 
@@ -255,19 +257,32 @@ void TrackLeave(HWND hwnd, TabState& s)
 LRESULT TabProc(HWND hwnd, TabState& s, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd, s); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        Paint(hwnd, s);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
     case WM_SETFONT:
         s.font = reinterpret_cast<HFONT>(wParam);
         if (lParam)
             Redraw(hwnd);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s.font);
     case WM_ENABLE:
-    case WM_SIZE: Redraw(hwnd); return 0;
-    case WM_SETFOCUS: s.focused = true; Redraw(hwnd); return 0;
-    case WM_KILLFOCUS: s.focused = false; Redraw(hwnd); return 0;
+    case WM_SIZE:
+        Redraw(hwnd);
+        return 0;
+    case WM_SETFOCUS:
+        s.focused = true;
+        Redraw(hwnd);
+        return 0;
+    case WM_KILLFOCUS:
+        s.focused = false;
+        Redraw(hwnd);
+        return 0;
     case WM_LBUTTONDOWN: {
         int index = TabAt(hwnd, s, PointFromLParam(lParam));
         if (index < 0)
@@ -323,7 +338,8 @@ LRESULT TabProc(HWND hwnd, TabState& s, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     }
 
-    case TCM_GETITEMCOUNT: return static_cast<LRESULT>(s.tabs.size());
+    case TCM_GETITEMCOUNT:
+        return static_cast<LRESULT>(s.tabs.size());
     case TCM_INSERTITEMW: {
         auto* item = reinterpret_cast<const TCITEMW*>(lParam);
         if (!item || s.tabs.size() >= kMaxTabs || static_cast<int>(wParam) < 0)
@@ -373,7 +389,8 @@ LRESULT TabProc(HWND hwnd, TabState& s, UINT message, WPARAM wParam, LPARAM lPar
         Redraw(hwnd);
         return TRUE;
     case TCM_GETCURSEL:
-    case TCM_GETCURFOCUS: return s.selected;
+    case TCM_GETCURFOCUS:
+        return s.selected;
     case TCM_SETCURSEL: {
         int previous = s.selected;
         if (wParam >= s.tabs.size())
@@ -384,7 +401,9 @@ LRESULT TabProc(HWND hwnd, TabState& s, UINT message, WPARAM wParam, LPARAM lPar
         }
         return previous;
     }
-    case TCM_SETCURFOCUS: ChangeSelection(hwnd, s, static_cast<int>(wParam)); return 0;
+    case TCM_SETCURFOCUS:
+        ChangeSelection(hwnd, s, static_cast<int>(wParam));
+        return 0;
     case TCM_GETITEMRECT: {
         auto* r = reinterpret_cast<RECT*>(lParam);
         TabLayout l = Layout(hwnd, s);
@@ -407,7 +426,7 @@ LRESULT TabProc(HWND hwnd, TabState& s, UINT message, WPARAM wParam, LPARAM lPar
             return 0;
         TabLayout l = Layout(hwnd, s);
         bool bottom = (StyleOf(hwnd) & TCS_BOTTOM) != 0;
-        int sign = wParam ? -1 : 1;  // TRUE: from a page area to the window rectangle
+        int sign = wParam ? -1 : 1; // TRUE: from a page area to the window rectangle
         r->left += sign * kPaneMargin;
         r->right -= sign * kPaneMargin;
         r->top += sign * (bottom ? kPaneMargin : l.rowsHeight - 1 + kPaneMargin);
@@ -420,7 +439,8 @@ LRESULT TabProc(HWND hwnd, TabState& s, UINT message, WPARAM wParam, LPARAM lPar
         Redraw(hwnd);
         return reinterpret_cast<LRESULT>(previous);
     }
-    case TCM_GETIMAGELIST: return reinterpret_cast<LRESULT>(s.images);
+    case TCM_GETIMAGELIST:
+        return reinterpret_cast<LRESULT>(s.images);
     case TCM_SETITEMSIZE: {
         LRESULT previous = MAKELONG(static_cast<WORD>(s.fixedWidth), static_cast<WORD>(TabHeight(s)));
         s.fixedWidth = LOWORD(static_cast<uintptr_t>(lParam));
@@ -439,21 +459,28 @@ LRESULT TabProc(HWND hwnd, TabState& s, UINT message, WPARAM wParam, LPARAM lPar
         Redraw(hwnd);
         return previous;
     }
-    case TCM_GETROWCOUNT: return Layout(hwnd, s).rows;
-    case TCM_SETITEMEXTRA: return wParam == sizeof(LPARAM) ? TRUE : FALSE;
-    case TCM_SETTOOLTIPS: s.tooltips = reinterpret_cast<HWND>(wParam); return 0;
-    case TCM_GETTOOLTIPS: return reinterpret_cast<LRESULT>(s.tooltips);
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    case TCM_GETROWCOUNT:
+        return Layout(hwnd, s).rows;
+    case TCM_SETITEMEXTRA:
+        return wParam == sizeof(LPARAM) ? TRUE : FALSE;
+    case TCM_SETTOOLTIPS:
+        s.tooltips = reinterpret_cast<HWND>(wParam);
+        return 0;
+    case TCM_GETTOOLTIPS:
+        return reinterpret_cast<LRESULT>(s.tooltips);
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace winsys {
 
 void RegisterTabClass()
 {
-    RegisterCommonControlClass(WC_TABCONTROLW, StatefulControlProc<TabState, TabProc>, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+    RegisterCommonControlClass(WC_TABCONTROLW, StatefulControlProc<TabState, TabProc>,
+                               CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
 }
 
-}  // namespace winsys
+} // namespace winsys

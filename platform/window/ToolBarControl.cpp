@@ -22,17 +22,17 @@ namespace {
 
 constexpr SIZE kDefaultBitmapSize{16, 15};
 constexpr SIZE kDefaultButtonSize{24, 22};
-constexpr int kButtonPaddingX = 7;       // a button is this much wider than its image
+constexpr int kButtonPaddingX = 7; // a button is this much wider than its image
 constexpr int kButtonPaddingY = 7;
-constexpr int kTextGap = 2;              // between image and text
+constexpr int kTextGap = 2; // between image and text
 constexpr int kTextPaddingX = 4;
 constexpr int kSeparatorWidth = 8;
-constexpr int kDropDownWidth = 12;       // the arrow part of a drop-down button (TBSTYLE_EX_DRAWDDARROWS)
-constexpr int kBarPadding = 2;           // above and below the rows
+constexpr int kDropDownWidth = 12; // the arrow part of a drop-down button (TBSTYLE_EX_DRAWDDARROWS)
+constexpr int kBarPadding = 2; // above and below the rows
 constexpr size_t kMaxButtons = 4096;
 constexpr size_t kMaxStrings = 4096;
 constexpr size_t kMaxStringLength = 1024;
-constexpr COLORREF kBitmapMaskColor = RGB(192, 192, 192);  // the grey behind classic tool bar bitmaps
+constexpr COLORREF kBitmapMaskColor = RGB(192, 192, 192); // the grey behind classic tool bar bitmaps
 
 struct Button {
     int image = 0;
@@ -40,9 +40,9 @@ struct Button {
     BYTE state = TBSTATE_ENABLED;
     BYTE style = BTNS_BUTTON;
     DWORD_PTR data = 0;
-    INT_PTR stringArgument = -1;  // as given, for TB_GETBUTTON
+    INT_PTR stringArgument = -1; // as given, for TB_GETBUTTON
     std::u16string text;
-    RECT rect{};                  // laid out; empty when hidden
+    RECT rect{}; // laid out; empty when hidden
 };
 
 struct ToolBarState {
@@ -50,13 +50,13 @@ struct ToolBarState {
     std::vector<std::u16string> strings;
     HIMAGELIST images = nullptr;
     HIMAGELIST disabledImages = nullptr;
-    HIMAGELIST ownImages = nullptr;  // made for TB_ADDBITMAP, destroyed with the bar
+    HIMAGELIST ownImages = nullptr; // made for TB_ADDBITMAP, destroyed with the bar
     SIZE bitmapSize = kDefaultBitmapSize;
     SIZE buttonSize = kDefaultButtonSize;
     DWORD exStyle = 0;
     int indent = 0;
     int hot = -1;
-    int pressed = -1;         // the button held down by the mouse
+    int pressed = -1; // the button held down by the mouse
     bool pressedInside = false;
     bool trackingLeave = false;
     bool aligning = false;
@@ -249,7 +249,8 @@ std::u16string TextOf(const ToolBarState& s, INT_PTR argument)
     if (argument < 0)
         return {};
     if (argument < 0x10000)
-        return static_cast<size_t>(argument) < s.strings.size() ? s.strings[static_cast<size_t>(argument)] : std::u16string();
+        return static_cast<size_t>(argument) < s.strings.size() ? s.strings[static_cast<size_t>(argument)]
+                                                                : std::u16string();
     auto* text = reinterpret_cast<LPCWSTR>(argument);
     std::u16string copy(text);
     return copy.substr(0, kMaxStringLength);
@@ -316,7 +317,8 @@ void CheckInGroup(ToolBarState& s, int index)
         ++last;
     for (int i = first; i <= last; ++i) {
         Button& b = s.buttons[static_cast<size_t>(i)];
-        b.state = i == index ? static_cast<BYTE>(b.state | TBSTATE_CHECKED) : static_cast<BYTE>(b.state & ~TBSTATE_CHECKED);
+        b.state =
+            i == index ? static_cast<BYTE>(b.state | TBSTATE_CHECKED) : static_cast<BYTE>(b.state & ~TBSTATE_CHECKED);
     }
 }
 
@@ -338,7 +340,8 @@ void Click(HWND hwnd, ToolBarState& s, int index, POINT p)
     if (!IsWindow(hwnd))
         return;
     if (HWND target = Target(hwnd, s))
-        SendMessageW(target, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), BN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
+        SendMessageW(target, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(hwnd));
 }
 
 // Answers true when the press was taken by the drop-down notification.
@@ -368,7 +371,8 @@ void SetHot(HWND hwnd, ToolBarState& s, int index)
     if (index == s.hot)
         return;
     NMTBHOTITEM nm;
-    nm.idOld = s.hot >= 0 && s.hot < static_cast<int>(s.buttons.size()) ? s.buttons[static_cast<size_t>(s.hot)].command : 0;
+    nm.idOld =
+        s.hot >= 0 && s.hot < static_cast<int>(s.buttons.size()) ? s.buttons[static_cast<size_t>(s.hot)].command : 0;
     nm.idNew = index >= 0 ? s.buttons[static_cast<size_t>(index)].command : 0;
     if (SendNotify(hwnd, TBN_HOTITEMCHANGE, &nm.hdr, Target(hwnd, s)) || !IsWindow(hwnd))
         return;
@@ -409,7 +413,8 @@ void PaintButton(HWND hwnd, const ToolBarState& s, HDC dc, size_t index)
         imageY = content.top + (content.bottom - content.top - s.bitmapSize.cy) / 2;
     } else {
         imageX = content.left + (content.right - content.left - s.bitmapSize.cx) / 2;
-        imageY = text ? content.top + kButtonPaddingY / 2 : content.top + (content.bottom - content.top - s.bitmapSize.cy) / 2;
+        imageY = text ? content.top + kButtonPaddingY / 2
+                      : content.top + (content.bottom - content.top - s.bitmapSize.cy) / 2;
     }
     HIMAGELIST images = s.images ? s.images : s.ownImages;
     if (b.image >= 0 && images) {
@@ -495,7 +500,8 @@ void OnMouseMove(HWND hwnd, ToolBarState& s, POINT p)
         if (inside != s.pressedInside) {
             s.pressedInside = inside;
             Button& b = s.buttons[static_cast<size_t>(s.pressed)];
-            b.state = inside ? static_cast<BYTE>(b.state | TBSTATE_PRESSED) : static_cast<BYTE>(b.state & ~TBSTATE_PRESSED);
+            b.state =
+                inside ? static_cast<BYTE>(b.state | TBSTATE_PRESSED) : static_cast<BYTE>(b.state & ~TBSTATE_PRESSED);
             InvalidateRect(hwnd, nullptr, FALSE);
         }
         return;
@@ -545,8 +551,8 @@ LRESULT ToolBarProc(HWND hwnd, ToolBarState& s, UINT message, WPARAM wParam, LPA
     switch (message) {
     case WM_CREATE:
         if (StyleOf(hwnd) & TBSTYLE_TOOLTIPS) {
-            s.tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, u"", WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
-                                         0, 0, hwnd, nullptr, nullptr, nullptr);
+            s.tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, u"", WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                         0, 0, 0, 0, hwnd, nullptr, nullptr, nullptr);
             s.ownTooltips = s.tooltips != nullptr;
         }
         Align(hwnd, s);
@@ -559,15 +565,24 @@ LRESULT ToolBarProc(HWND hwnd, ToolBarState& s, UINT message, WPARAM wParam, LPA
             ImageList_Destroy(s.ownImages);
         s.ownImages = nullptr;
         return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd, s); return 0;
-    case WM_SIZE: Align(hwnd, s); InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        Paint(hwnd, s);
+        return 0;
+    case WM_SIZE:
+        Align(hwnd, s);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
     case WM_SETFONT:
         s.font = reinterpret_cast<HFONT>(wParam);
         Changed(hwnd, s);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s.font);
+    case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
     case WM_NOTIFY: {
         // The tooltip's questions go on to whoever hears the bar's notifications.
         auto* hdr = reinterpret_cast<NMHDR*>(lParam);
@@ -585,7 +600,9 @@ LRESULT ToolBarProc(HWND hwnd, ToolBarState& s, UINT message, WPARAM wParam, LPA
         Relay(s, hwnd, message, wParam, lParam);
         OnButtonUp(hwnd, s, PointFromLParam(lParam));
         return 0;
-    case WM_RBUTTONDOWN: Relay(s, hwnd, message, wParam, lParam); return 0;
+    case WM_RBUTTONDOWN:
+        Relay(s, hwnd, message, wParam, lParam);
+        return 0;
     case WM_RBUTTONUP: {
         NMMOUSE nm;
         nm.pt = PointFromLParam(lParam);
@@ -609,8 +626,11 @@ LRESULT ToolBarProc(HWND hwnd, ToolBarState& s, UINT message, WPARAM wParam, LPA
             EndPress(hwnd, s);
         return 0;
 
-    case TB_BUTTONSTRUCTSIZE: return 0;
-    case TB_ADDBUTTONSW: return InsertButtons(hwnd, s, s.buttons.size(), reinterpret_cast<const TBBUTTON*>(lParam), wParam) ? TRUE : FALSE;
+    case TB_BUTTONSTRUCTSIZE:
+        return 0;
+    case TB_ADDBUTTONSW:
+        return InsertButtons(hwnd, s, s.buttons.size(), reinterpret_cast<const TBBUTTON*>(lParam), wParam) ? TRUE
+                                                                                                           : FALSE;
     case TB_INSERTBUTTONW:
         return InsertButtons(hwnd, s, static_cast<int>(wParam) < 0 ? s.buttons.size() : wParam,
                              reinterpret_cast<const TBBUTTON*>(lParam), 1)
@@ -637,12 +657,18 @@ LRESULT ToolBarProc(HWND hwnd, ToolBarState& s, UINT message, WPARAM wParam, LPA
         out->iString = b.stringArgument;
         return TRUE;
     }
-    case TB_BUTTONCOUNT: return static_cast<LRESULT>(s.buttons.size());
-    case TB_COMMANDTOINDEX: return IndexOfCommand(s, wParam);
-    case TB_ENABLEBUTTON: return ChangeState(hwnd, s, wParam, TBSTATE_ENABLED, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
-    case TB_CHECKBUTTON: return ChangeState(hwnd, s, wParam, TBSTATE_CHECKED, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
-    case TB_PRESSBUTTON: return ChangeState(hwnd, s, wParam, TBSTATE_PRESSED, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
-    case TB_HIDEBUTTON: return ChangeState(hwnd, s, wParam, TBSTATE_HIDDEN, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
+    case TB_BUTTONCOUNT:
+        return static_cast<LRESULT>(s.buttons.size());
+    case TB_COMMANDTOINDEX:
+        return IndexOfCommand(s, wParam);
+    case TB_ENABLEBUTTON:
+        return ChangeState(hwnd, s, wParam, TBSTATE_ENABLED, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
+    case TB_CHECKBUTTON:
+        return ChangeState(hwnd, s, wParam, TBSTATE_CHECKED, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
+    case TB_PRESSBUTTON:
+        return ChangeState(hwnd, s, wParam, TBSTATE_PRESSED, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
+    case TB_HIDEBUTTON:
+        return ChangeState(hwnd, s, wParam, TBSTATE_HIDDEN, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
     case TB_INDETERMINATE:
         return ChangeState(hwnd, s, wParam, TBSTATE_INDETERMINATE, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
     case TB_ISBUTTONENABLED:
@@ -678,7 +704,7 @@ LRESULT ToolBarProc(HWND hwnd, ToolBarState& s, UINT message, WPARAM wParam, LPA
     case TB_ADDBITMAP: {
         auto* add = reinterpret_cast<const TBADDBITMAP*>(lParam);
         if (!add || add->hInst)
-            return -1;  // only bitmaps of the program; the system's stock tool bar pictures are not offered
+            return -1; // only bitmaps of the program; the system's stock tool bar pictures are not offered
         if (!s.ownImages)
             s.ownImages = ImageList_Create(s.bitmapSize.cx, s.bitmapSize.cy, ILC_COLOR32 | ILC_MASK, 16, 16);
         int first = ImageList_AddMasked(s.ownImages, reinterpret_cast<HBITMAP>(add->nID), kBitmapMaskColor);
@@ -696,8 +722,10 @@ LRESULT ToolBarProc(HWND hwnd, ToolBarState& s, UINT message, WPARAM wParam, LPA
         Changed(hwnd, s);
         return reinterpret_cast<LRESULT>(previous);
     }
-    case TB_GETIMAGELIST: return reinterpret_cast<LRESULT>(s.images ? s.images : s.ownImages);
-    case TB_GETDISABLEDIMAGELIST: return reinterpret_cast<LRESULT>(s.disabledImages);
+    case TB_GETIMAGELIST:
+        return reinterpret_cast<LRESULT>(s.images ? s.images : s.ownImages);
+    case TB_GETDISABLEDIMAGELIST:
+        return reinterpret_cast<LRESULT>(s.disabledImages);
     case TB_SETBITMAPSIZE:
         s.bitmapSize = SIZE{LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam))};
         Changed(hwnd, s);
@@ -709,10 +737,14 @@ LRESULT ToolBarProc(HWND hwnd, ToolBarState& s, UINT message, WPARAM wParam, LPA
     case TB_GETBUTTONSIZE: {
         for (const Button& b : s.buttons)
             if (!IsSeparator(b) && !IsRectEmpty(&b.rect))
-                return MAKELONG(static_cast<WORD>(b.rect.right - b.rect.left), static_cast<WORD>(b.rect.bottom - b.rect.top));
+                return MAKELONG(static_cast<WORD>(b.rect.right - b.rect.left),
+                                static_cast<WORD>(b.rect.bottom - b.rect.top));
         return MAKELONG(static_cast<WORD>(s.buttonSize.cx), static_cast<WORD>(s.buttonSize.cy));
     }
-    case TB_AUTOSIZE: Align(hwnd, s); InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case TB_AUTOSIZE:
+        Align(hwnd, s);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
     case TB_GETITEMRECT: {
         auto* r = reinterpret_cast<RECT*>(lParam);
         if (!r || wParam >= s.buttons.size() || IsRectEmpty(&s.buttons[wParam].rect))
@@ -742,7 +774,8 @@ LRESULT ToolBarProc(HWND hwnd, ToolBarState& s, UINT message, WPARAM wParam, LPA
         s.ownTooltips = false;
         SyncTools(hwnd, s);
         return 0;
-    case TB_GETTOOLTIPS: return reinterpret_cast<LRESULT>(s.tooltips);
+    case TB_GETTOOLTIPS:
+        return reinterpret_cast<LRESULT>(s.tooltips);
     case TB_SETPARENT: {
         HWND previous = Target(hwnd, s);
         s.notifyTarget = reinterpret_cast<HWND>(wParam);
@@ -752,7 +785,8 @@ LRESULT ToolBarProc(HWND hwnd, ToolBarState& s, UINT message, WPARAM wParam, LPA
         s.indent = std::max(0, static_cast<int>(wParam));
         Changed(hwnd, s);
         return TRUE;
-    case TB_ADDSTRINGW: return lParam ? AddStrings(s, wParam, lParam) : -1;
+    case TB_ADDSTRINGW:
+        return lParam ? AddStrings(s, wParam, lParam) : -1;
     case TB_GETBUTTONTEXTW: {
         int index = IndexOfCommand(s, wParam);
         if (index < 0)
@@ -768,30 +802,36 @@ LRESULT ToolBarProc(HWND hwnd, ToolBarState& s, UINT message, WPARAM wParam, LPA
         Changed(hwnd, s);
         return static_cast<LRESULT>(previous);
     }
-    case TB_GETEXTENDEDSTYLE: return static_cast<LRESULT>(s.exStyle);
+    case TB_GETEXTENDEDSTYLE:
+        return static_cast<LRESULT>(s.exStyle);
     case TB_SETSTYLE:
-        SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>((StyleOf(hwnd) & 0xFFFF0000u) | (static_cast<DWORD>(lParam) & 0xFFFFu)));
+        SetWindowLongPtrW(
+            hwnd, GWL_STYLE,
+            static_cast<LONG_PTR>((StyleOf(hwnd) & 0xFFFF0000u) | (static_cast<DWORD>(lParam) & 0xFFFFu)));
         Changed(hwnd, s);
         return 0;
-    case TB_GETSTYLE: return static_cast<LRESULT>(StyleOf(hwnd) & 0xFFFFu);
+    case TB_GETSTYLE:
+        return static_cast<LRESULT>(StyleOf(hwnd) & 0xFFFFu);
     case TB_SETHOTITEM: {
         int previous = s.hot;
         int index = static_cast<int>(wParam);
         SetHot(hwnd, s, index >= 0 && index < static_cast<int>(s.buttons.size()) ? index : -1);
         return previous;
     }
-    case TB_GETHOTITEM: return s.hot;
+    case TB_GETHOTITEM:
+        return s.hot;
     case TB_GETMAXSIZE:
         if (auto* size = reinterpret_cast<SIZE*>(lParam)) {
             *size = s.contentSize;
             return TRUE;
         }
         return FALSE;
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace winsys {
 
@@ -800,4 +840,4 @@ void RegisterToolBarClass()
     RegisterCommonControlClass(TOOLBARCLASSNAMEW, StatefulControlProc<ToolBarState, ToolBarProc>, CS_DBLCLKS);
 }
 
-}  // namespace winsys
+} // namespace winsys

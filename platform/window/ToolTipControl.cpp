@@ -20,16 +20,16 @@ using namespace winsys;
 
 namespace {
 
-constexpr int kPaddingX = 4;              // between the frame and the text
+constexpr int kPaddingX = 4; // between the frame and the text
 constexpr int kPaddingY = 2;
-constexpr int kCursorOffset = 20;         // the tip's top below the pointer
+constexpr int kCursorOffset = 20; // the tip's top below the pointer
 constexpr int kScreenMargin = 2;
 constexpr UINT_PTR kShowTimer = 1;
-constexpr UINT_PTR kCheckTimer = 2;       // while shown: is the pointer still on the tool?
+constexpr UINT_PTR kCheckTimer = 2; // while shown: is the pointer still on the tool?
 constexpr UINT_PTR kPopTimer = 3;
 constexpr UINT kCheckInterval = 100;
-constexpr int kAutoPopFactor = 10;        // the default auto-pop delay in initial delays
-constexpr int kReshowDivisor = 5;         // the default reshow delay in initial delays
+constexpr int kAutoPopFactor = 10; // the default auto-pop delay in initial delays
+constexpr int kReshowDivisor = 5; // the default reshow delay in initial delays
 constexpr size_t kMaxTools = 4096;
 constexpr size_t kMaxTipText = 4096;
 // Sent by a subclassed tool window when it goes, so its tools go with it.
@@ -43,15 +43,15 @@ struct Tool {
     HINSTANCE hinst = nullptr;
     std::u16string text;
     bool callback = false;
-    unsigned resource = 0;  // a string-table number given as the text
+    unsigned resource = 0; // a string-table number given as the text
     LPARAM param = 0;
 };
 
 struct ToolTipState {
     std::vector<Tool> tools;
     bool active = true;
-    int current = -1;         // the tool the tip is for (shown or waiting to show)
-    int suppressed = -1;      // a tool pressed on: no tip until the pointer leaves it
+    int current = -1; // the tool the tip is for (shown or waiting to show)
+    int suppressed = -1; // a tool pressed on: no tip until the pointer leaves it
     bool shown = false;
     bool tracking = false;
     POINT trackPosition;
@@ -106,7 +106,7 @@ void Unsubclass(HWND tooltip, const ToolTipState& s, const Tool& gone)
         return;
     for (const Tool& t : s.tools)
         if (&t != &gone && (t.flags & TTF_SUBCLASS) && ToolWindow(t) == w)
-            return;  // another tool still needs the window's messages
+            return; // another tool still needs the window's messages
     RemoveWindowSubclass(w, SubclassRelay, reinterpret_cast<UINT_PTR>(tooltip));
 }
 
@@ -227,7 +227,7 @@ void Hide(HWND hwnd, ToolTipState& s)
 {
     KillTimer(hwnd, kShowTimer);
     KillTimer(hwnd, kPopTimer);
-    if (s.suppressed < 0)  // the check keeps watching for the pointer to leave a pressed tool
+    if (s.suppressed < 0) // the check keeps watching for the pointer to leave a pressed tool
         KillTimer(hwnd, kCheckTimer);
     if (!s.shown) {
         s.current = -1;
@@ -260,8 +260,10 @@ void ShowAt(HWND hwnd, ToolTipState& s, int index, POINT topLeft, bool centred, 
     if (centred)
         topLeft.x -= size.cx / 2;
     int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    topLeft.x = std::clamp(static_cast<int>(topLeft.x), kScreenMargin, std::max(kScreenMargin, screenWidth - size.cx - kScreenMargin));
-    topLeft.y = std::clamp(static_cast<int>(topLeft.y), kScreenMargin, std::max(kScreenMargin, screenHeight - size.cy - kScreenMargin));
+    topLeft.x = std::clamp(static_cast<int>(topLeft.x), kScreenMargin,
+                           std::max(kScreenMargin, screenWidth - size.cx - kScreenMargin));
+    topLeft.y = std::clamp(static_cast<int>(topLeft.y), kScreenMargin,
+                           std::max(kScreenMargin, screenHeight - size.cy - kScreenMargin));
     s.current = index;
     s.shownText = text;
     s.shown = true;
@@ -345,8 +347,11 @@ void OnRelay(HWND hwnd, ToolTipState& s, const MSG& msg)
         if (s.suppressed >= 0)
             SetTimer(hwnd, kCheckTimer, kCheckInterval, nullptr);
         return;
-    case WM_MOUSELEAVE: Hide(hwnd, s); return;
-    default: return;
+    case WM_MOUSELEAVE:
+        Hide(hwnd, s);
+        return;
+    default:
+        return;
     }
 }
 
@@ -375,7 +380,8 @@ LRESULT SubclassRelay(HWND window, UINT message, WPARAM wParam, LPARAM lParam, U
             SendMessageW(tooltip, kToolWindowGone, reinterpret_cast<WPARAM>(window), 0);
         RemoveWindowSubclass(window, SubclassRelay, reinterpret_cast<UINT_PTR>(tooltip));
         break;
-    default: break;
+    default:
+        break;
     }
     return DefSubclassProc(window, message, wParam, lParam);
 }
@@ -420,18 +426,27 @@ LRESULT ToolTipProc(HWND hwnd, ToolTipState& s, UINT message, WPARAM wParam, LPA
         while (!s.tools.empty())
             RemoveTool(hwnd, s, static_cast<int>(s.tools.size()) - 1);
         return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd, s); return 0;
-    case WM_NCHITTEST: return HTTRANSPARENT;
-    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
-    case WM_SETFONT: s.font = reinterpret_cast<HFONT>(wParam); return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        Paint(hwnd, s);
+        return 0;
+    case WM_NCHITTEST:
+        return HTTRANSPARENT;
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_SETFONT:
+        s.font = reinterpret_cast<HFONT>(wParam);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s.font);
     case WM_TIMER:
         switch (wParam) {
         case kShowTimer:
             KillTimer(hwnd, kShowTimer);
             if (s.current >= 0 && s.current < static_cast<int>(s.tools.size()) &&
-                PointerOnTool(s.tools[static_cast<size_t>(s.current)]) && MayShow(hwnd, s, s.tools[static_cast<size_t>(s.current)]))
+                PointerOnTool(s.tools[static_cast<size_t>(s.current)]) &&
+                MayShow(hwnd, s, s.tools[static_cast<size_t>(s.current)]))
                 ShowForPointer(hwnd, s, s.current);
             else
                 Hide(hwnd, s);
@@ -449,8 +464,11 @@ LRESULT ToolTipProc(HWND hwnd, ToolTipState& s, UINT message, WPARAM wParam, LPA
                 KillTimer(hwnd, kCheckTimer);
             return 0;
         }
-        case kPopTimer: Hide(hwnd, s); return 0;
-        default: return DefWindowProcW(hwnd, message, wParam, lParam);
+        case kPopTimer:
+            Hide(hwnd, s);
+            return 0;
+        default:
+            return DefWindowProcW(hwnd, message, wParam, lParam);
         }
     case kToolWindowGone: {
         auto gone = reinterpret_cast<HWND>(wParam);
@@ -539,7 +557,8 @@ LRESULT ToolTipProc(HWND hwnd, ToolTipState& s, UINT message, WPARAM wParam, LPA
         CopyTextOut(TextFor(hwnd, s, index), info->lpszText, capacity);
         return 0;
     }
-    case TTM_GETTOOLCOUNT: return static_cast<LRESULT>(s.tools.size());
+    case TTM_GETTOOLCOUNT:
+        return static_cast<LRESULT>(s.tools.size());
     case TTM_ENUMTOOLSW: {
         auto* info = reinterpret_cast<TTTOOLINFOW*>(lParam);
         if (!info || wParam >= s.tools.size())
@@ -575,26 +594,38 @@ LRESULT ToolTipProc(HWND hwnd, ToolTipState& s, UINT message, WPARAM wParam, LPA
         s.delaysSet[wParam] = value >= 0;
         ResetDelays(s);
         if (value >= 0)
-            (wParam == TTDT_INITIAL ? s.initialDelay : wParam == TTDT_AUTOPOP ? s.autoPopDelay : s.reshowDelay) =
-                static_cast<UINT>(value);
+            (wParam == TTDT_INITIAL   ? s.initialDelay
+             : wParam == TTDT_AUTOPOP ? s.autoPopDelay
+                                      : s.reshowDelay) = static_cast<UINT>(value);
         return 0;
     }
     case TTM_GETDELAYTIME:
         switch (wParam) {
         case TTDT_INITIAL:
-        case TTDT_AUTOMATIC: return s.initialDelay;
-        case TTDT_AUTOPOP: return s.autoPopDelay;
-        case TTDT_RESHOW: return s.reshowDelay;
-        default: return 0;
+        case TTDT_AUTOMATIC:
+            return s.initialDelay;
+        case TTDT_AUTOPOP:
+            return s.autoPopDelay;
+        case TTDT_RESHOW:
+            return s.reshowDelay;
+        default:
+            return 0;
         }
     case TTM_SETMAXTIPWIDTH: {
         int previous = s.maxWidth;
         s.maxWidth = static_cast<int>(lParam);
         return previous;
     }
-    case TTM_GETMAXTIPWIDTH: return s.maxWidth;
-    case TTM_SETTIPBKCOLOR: s.background = static_cast<COLORREF>(wParam); InvalidateRect(hwnd, nullptr, FALSE); return 0;
-    case TTM_SETTIPTEXTCOLOR: s.textColor = static_cast<COLORREF>(wParam); InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case TTM_GETMAXTIPWIDTH:
+        return s.maxWidth;
+    case TTM_SETTIPBKCOLOR:
+        s.background = static_cast<COLORREF>(wParam);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case TTM_SETTIPTEXTCOLOR:
+        s.textColor = static_cast<COLORREF>(wParam);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
     case TTM_GETTIPBKCOLOR:
         return static_cast<LRESULT>(s.background == CLR_DEFAULT ? GetSysColor(COLOR_INFOBK) : s.background);
     case TTM_GETTIPTEXTCOLOR:
@@ -607,7 +638,9 @@ LRESULT ToolTipProc(HWND hwnd, ToolTipState& s, UINT message, WPARAM wParam, LPA
         if (auto* r = reinterpret_cast<RECT*>(lParam))
             *r = s.margin;
         return 0;
-    case TTM_POP: Hide(hwnd, s); return 0;
+    case TTM_POP:
+        Hide(hwnd, s);
+        return 0;
     case TTM_POPUP: {
         POINT p;
         GetCursorPos(&p);
@@ -641,11 +674,12 @@ LRESULT ToolTipProc(HWND hwnd, ToolTipState& s, UINT message, WPARAM wParam, LPA
         if (s.tracking && s.shown)
             SetWindowPos(hwnd, HWND_TOPMOST, s.trackPosition.x, s.trackPosition.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
         return 0;
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace winsys {
 
@@ -654,4 +688,4 @@ void RegisterToolTipClass()
     RegisterCommonControlClass(TOOLTIPS_CLASSW, StatefulControlProc<ToolTipState, ToolTipProc>, CS_SAVEBITS);
 }
 
-}  // namespace winsys
+} // namespace winsys

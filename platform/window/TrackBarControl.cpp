@@ -17,19 +17,19 @@ using namespace winsys;
 
 namespace {
 
-constexpr int kEndMargin = 8;            // from each end of the control to the thumb's centre at the limits
+constexpr int kEndMargin = 8; // from each end of the control to the thumb's centre at the limits
 constexpr int kChannelThickness = 4;
-constexpr int kThumbWidth = 10;           // along the channel
-constexpr int kDefaultThumbLength = 18;   // across the channel
+constexpr int kThumbWidth = 10; // along the channel
+constexpr int kDefaultThumbLength = 18; // across the channel
 constexpr int kMinThumbLength = 6;
 constexpr int kTickLength = 4;
-constexpr int kTickGap = 2;               // between the thumb and its ticks
+constexpr int kTickGap = 2; // between the thumb and its ticks
 constexpr int kTickArea = kTickLength + kTickGap;
 constexpr int kBuddyGap = 2;
 constexpr UINT_PTR kRepeatTimer = 1;
-constexpr UINT kRepeatDelay = 500;        // milliseconds before a held page click repeats
+constexpr UINT kRepeatDelay = 500; // milliseconds before a held page click repeats
 constexpr UINT kRepeatInterval = 100;
-constexpr int kDefaultPageDivisor = 5;    // the default page is a fifth of the range
+constexpr int kDefaultPageDivisor = 5; // the default page is a fifth of the range
 constexpr long long kMaxAutoTicks = 1024; // beyond this the automatic ticks are spaced wider
 
 struct TrackBarState {
@@ -40,7 +40,7 @@ struct TrackBarState {
     int pageSize = 20;
     bool pageSizeSet = false;
     int tickFrequency = 1;
-    std::vector<DWORD> ticks;  // explicit ticks (TBM_SETTIC), sorted
+    std::vector<DWORD> ticks; // explicit ticks (TBM_SETTIC), sorted
     int selectionStart = 0;
     int selectionEnd = 0;
     int thumbLength = kDefaultThumbLength;
@@ -50,8 +50,8 @@ struct TrackBarState {
     bool focused = false;
     // Mouse tracking.
     bool dragging = false;
-    int dragOffset = 0;        // from the thumb's centre to the press point, along the channel
-    int paging = 0;            // -1 or +1 while a page click is held
+    int dragOffset = 0; // from the thumb's centre to the press point, along the channel
+    int paging = 0; // -1 or +1 while a page click is held
     POINT pressPoint;
     bool hot = false;
 };
@@ -85,12 +85,12 @@ bool TicksAfter(DWORD style)
 // The control's geometry in a frame where the channel runs along x (transposed for vertical
 // trackbars when turned into client rectangles).
 struct Layout {
-    int length = 0;        // along the channel
-    int across = 0;        // across it
-    int trackStart = 0;    // thumb centre at the minimum
-    int trackEnd = 0;      // thumb centre at the maximum
-    int thumbTop = 0;      // across: the thumb's first row
-    int thumbLength = 0;   // across
+    int length = 0; // along the channel
+    int across = 0; // across it
+    int trackStart = 0; // thumb centre at the minimum
+    int trackEnd = 0; // thumb centre at the maximum
+    int thumbTop = 0; // across: the thumb's first row
+    int thumbLength = 0; // across
 };
 
 Layout ComputeLayout(HWND hwnd, const TrackBarState& s)
@@ -142,7 +142,8 @@ RECT ThumbRect(HWND hwnd, const TrackBarState& s)
 {
     Layout l = ComputeLayout(hwnd, s);
     int c = CoordinateOf(l, s, s.position);
-    return Oriented(hwnd, c - kThumbWidth / 2, l.thumbTop, c - kThumbWidth / 2 + kThumbWidth, l.thumbTop + l.thumbLength);
+    return Oriented(hwnd, c - kThumbWidth / 2, l.thumbTop, c - kThumbWidth / 2 + kThumbWidth,
+                    l.thumbTop + l.thumbLength);
 }
 
 RECT ChannelRect(HWND hwnd, const TrackBarState& s)
@@ -164,7 +165,7 @@ std::vector<int> TickValues(HWND hwnd, const TrackBarState& s)
     if ((style & TBS_AUTOTICKS) && s.tickFrequency > 0) {
         long long span = static_cast<long long>(High(s)) - Low(s);
         long long step = s.tickFrequency;
-        if (span / step > kMaxAutoTicks)  // a huge range would be solid ticks anyway
+        if (span / step > kMaxAutoTicks) // a huge range would be solid ticks anyway
             step *= (span / step + kMaxAutoTicks - 1) / kMaxAutoTicks;
         for (long long v = static_cast<long long>(Low(s)) + step; v < High(s); v += step)
             values.push_back(static_cast<int>(v));
@@ -203,13 +204,26 @@ void Step(HWND hwnd, TrackBarState& s, WORD request)
 {
     long long target = s.position;
     switch (request) {
-    case TB_LINEUP: target -= s.lineSize; break;
-    case TB_LINEDOWN: target += s.lineSize; break;
-    case TB_PAGEUP: target -= s.pageSize; break;
-    case TB_PAGEDOWN: target += s.pageSize; break;
-    case TB_TOP: target = Low(s); break;
-    case TB_BOTTOM: target = High(s); break;
-    default: return;
+    case TB_LINEUP:
+        target -= s.lineSize;
+        break;
+    case TB_LINEDOWN:
+        target += s.lineSize;
+        break;
+    case TB_PAGEUP:
+        target -= s.pageSize;
+        break;
+    case TB_PAGEDOWN:
+        target += s.pageSize;
+        break;
+    case TB_TOP:
+        target = Low(s);
+        break;
+    case TB_BOTTOM:
+        target = High(s);
+        break;
+    default:
+        return;
     }
     if (MoveTo(hwnd, s, target) && IsWindow(hwnd))
         Notify(hwnd, s, request);
@@ -275,7 +289,8 @@ void Paint(HWND hwnd, const TrackBarState& s)
         int a = CoordinateOf(l, s, std::clamp(s.selectionStart, Low(s), High(s)));
         int b = CoordinateOf(l, s, std::clamp(s.selectionEnd, Low(s), High(s)));
         int middle = l.thumbTop + l.thumbLength / 2;
-        selection = Oriented(hwnd, a, middle - kChannelThickness / 2 + 1, b, middle - kChannelThickness / 2 + kChannelThickness - 1);
+        selection = Oriented(hwnd, a, middle - kChannelThickness / 2 + 1, b,
+                             middle - kChannelThickness / 2 + kChannelThickness - 1);
     }
     StylePainter::PaintSliderChannel(dc, channel, IsRectEmpty(&selection) ? nullptr : &selection, vertical);
     for (int value : TickValues(hwnd, s)) {
@@ -343,40 +358,82 @@ LRESULT OnKeyDown(HWND hwnd, TrackBarState& s, int key)
     bool vertical = IsVertical(hwnd);
     bool downIsLeft = (StyleOf(hwnd) & TBS_DOWNISLEFT) != 0 && !vertical;
     switch (key) {
-    case VK_LEFT: Step(hwnd, s, TB_LINEUP); return 0;
-    case VK_RIGHT: Step(hwnd, s, TB_LINEDOWN); return 0;
-    case VK_UP: Step(hwnd, s, downIsLeft ? TB_LINEDOWN : TB_LINEUP); return 0;
-    case VK_DOWN: Step(hwnd, s, downIsLeft ? TB_LINEUP : TB_LINEDOWN); return 0;
-    case VK_PRIOR: Step(hwnd, s, TB_PAGEUP); return 0;
-    case VK_NEXT: Step(hwnd, s, TB_PAGEDOWN); return 0;
-    case VK_HOME: Step(hwnd, s, TB_TOP); return 0;
-    case VK_END: Step(hwnd, s, TB_BOTTOM); return 0;
-    default: return 0;
+    case VK_LEFT:
+        Step(hwnd, s, TB_LINEUP);
+        return 0;
+    case VK_RIGHT:
+        Step(hwnd, s, TB_LINEDOWN);
+        return 0;
+    case VK_UP:
+        Step(hwnd, s, downIsLeft ? TB_LINEDOWN : TB_LINEUP);
+        return 0;
+    case VK_DOWN:
+        Step(hwnd, s, downIsLeft ? TB_LINEUP : TB_LINEDOWN);
+        return 0;
+    case VK_PRIOR:
+        Step(hwnd, s, TB_PAGEUP);
+        return 0;
+    case VK_NEXT:
+        Step(hwnd, s, TB_PAGEDOWN);
+        return 0;
+    case VK_HOME:
+        Step(hwnd, s, TB_TOP);
+        return 0;
+    case VK_END:
+        Step(hwnd, s, TB_BOTTOM);
+        return 0;
+    default:
+        return 0;
     }
 }
 
 bool IsMoveKey(int key)
 {
     switch (key) {
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
 LRESULT TrackBarProc(HWND hwnd, TrackBarState& s, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE: UpdateDefaultPage(s); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd, s); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_SETFONT: s.font = reinterpret_cast<HFONT>(wParam); return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+    case WM_CREATE:
+        UpdateDefaultPage(s);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        Paint(hwnd, s);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
+    case WM_SETFONT:
+        s.font = reinterpret_cast<HFONT>(wParam);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s.font);
     case WM_ENABLE:
-    case WM_SIZE: Redraw(hwnd); return 0;
-    case WM_SETFOCUS: s.focused = true; Redraw(hwnd); return 0;
-    case WM_KILLFOCUS: s.focused = false; Redraw(hwnd); return 0;
+    case WM_SIZE:
+        Redraw(hwnd);
+        return 0;
+    case WM_SETFOCUS:
+        s.focused = true;
+        Redraw(hwnd);
+        return 0;
+    case WM_KILLFOCUS:
+        s.focused = false;
+        Redraw(hwnd);
+        return 0;
     case WM_LBUTTONDOWN: {
         SetFocus(hwnd);
         if (!IsWindow(hwnd))
@@ -439,7 +496,8 @@ LRESULT TrackBarProc(HWND hwnd, TrackBarState& s, UINT message, WPARAM wParam, L
             return 0;
         }
         return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_KEYDOWN: return OnKeyDown(hwnd, s, static_cast<int>(wParam));
+    case WM_KEYDOWN:
+        return OnKeyDown(hwnd, s, static_cast<int>(wParam));
     case WM_KEYUP:
         if (IsMoveKey(static_cast<int>(wParam)))
             Notify(hwnd, s, TB_ENDTRACK);
@@ -452,35 +510,48 @@ LRESULT TrackBarProc(HWND hwnd, TrackBarState& s, UINT message, WPARAM wParam, L
             Notify(hwnd, s, TB_ENDTRACK);
         return 0;
     }
-    case WM_DESTROY: KillTimer(hwnd, kRepeatTimer); return 0;
+    case WM_DESTROY:
+        KillTimer(hwnd, kRepeatTimer);
+        return 0;
 
-    case TBM_GETPOS: return s.position;
-    case TBM_SETPOS: MoveTo(hwnd, s, static_cast<int>(lParam)); return 0;
+    case TBM_GETPOS:
+        return s.position;
+    case TBM_SETPOS:
+        MoveTo(hwnd, s, static_cast<int>(lParam));
+        return 0;
     case TBM_SETPOSNOTIFY:
         if (MoveTo(hwnd, s, static_cast<int>(lParam)))
             Notify(hwnd, s, TB_THUMBPOSITION);
         return 0;
-    case TBM_GETRANGEMIN: return s.minimum;
-    case TBM_GETRANGEMAX: return s.maximum;
+    case TBM_GETRANGEMIN:
+        return s.minimum;
+    case TBM_GETRANGEMAX:
+        return s.maximum;
     case TBM_SETRANGE:
         SetRange(hwnd, s, static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(lParam))),
                  static_cast<SHORT>(HIWORD(static_cast<uintptr_t>(lParam))), wParam != 0);
         return 0;
-    case TBM_SETRANGEMIN: SetRange(hwnd, s, static_cast<int>(lParam), s.maximum, wParam != 0); return 0;
-    case TBM_SETRANGEMAX: SetRange(hwnd, s, s.minimum, static_cast<int>(lParam), wParam != 0); return 0;
+    case TBM_SETRANGEMIN:
+        SetRange(hwnd, s, static_cast<int>(lParam), s.maximum, wParam != 0);
+        return 0;
+    case TBM_SETRANGEMAX:
+        SetRange(hwnd, s, s.minimum, static_cast<int>(lParam), wParam != 0);
+        return 0;
     case TBM_SETLINESIZE: {
         int previous = s.lineSize;
         s.lineSize = static_cast<int>(lParam);
         return previous;
     }
-    case TBM_GETLINESIZE: return s.lineSize;
+    case TBM_GETLINESIZE:
+        return s.lineSize;
     case TBM_SETPAGESIZE: {
         int previous = s.pageSize;
         s.pageSize = static_cast<int>(lParam);
         s.pageSizeSet = true;
         return previous;
     }
-    case TBM_GETPAGESIZE: return s.pageSize;
+    case TBM_GETPAGESIZE:
+        return s.pageSize;
     case TBM_SETTICFREQ:
         if (s.tickFrequency != static_cast<int>(wParam)) {
             s.tickFrequency = static_cast<int>(wParam);
@@ -505,7 +576,8 @@ LRESULT TrackBarProc(HWND hwnd, TrackBarState& s, UINT message, WPARAM wParam, L
         if (wParam)
             Redraw(hwnd);
         return 0;
-    case TBM_GETNUMTICS: return static_cast<LRESULT>(TickValues(hwnd, s).size());
+    case TBM_GETNUMTICS:
+        return static_cast<LRESULT>(TickValues(hwnd, s).size());
     case TBM_GETTIC:
         if (wParam >= s.ticks.size())
             return -1;
@@ -515,7 +587,8 @@ LRESULT TrackBarProc(HWND hwnd, TrackBarState& s, UINT message, WPARAM wParam, L
             return -1;
         return CoordinateOf(ComputeLayout(hwnd, s), s, static_cast<int>(s.ticks[wParam]));
     }
-    case TBM_GETPTICS: return s.ticks.empty() ? 0 : reinterpret_cast<LRESULT>(s.ticks.data());
+    case TBM_GETPTICS:
+        return s.ticks.empty() ? 0 : reinterpret_cast<LRESULT>(s.ticks.data());
     case TBM_SETSEL:
         s.selectionStart = static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(lParam)));
         s.selectionEnd = static_cast<SHORT>(HIWORD(static_cast<uintptr_t>(lParam)));
@@ -528,8 +601,10 @@ LRESULT TrackBarProc(HWND hwnd, TrackBarState& s, UINT message, WPARAM wParam, L
         if (wParam)
             Redraw(hwnd);
         return 0;
-    case TBM_GETSELSTART: return s.selectionStart;
-    case TBM_GETSELEND: return s.selectionEnd;
+    case TBM_GETSELSTART:
+        return s.selectionStart;
+    case TBM_GETSELEND:
+        return s.selectionEnd;
     case TBM_CLEARSEL:
         s.selectionStart = s.selectionEnd = 0;
         if (wParam)
@@ -549,7 +624,8 @@ LRESULT TrackBarProc(HWND hwnd, TrackBarState& s, UINT message, WPARAM wParam, L
             Redraw(hwnd);
         }
         return 0;
-    case TBM_GETTHUMBLENGTH: return ComputeLayout(hwnd, s).thumbLength;
+    case TBM_GETTHUMBLENGTH:
+        return ComputeLayout(hwnd, s).thumbLength;
     case TBM_SETBUDDY: {
         HWND& slot = wParam ? s.buddyLeft : s.buddyRight;
         HWND previous = slot;
@@ -557,18 +633,21 @@ LRESULT TrackBarProc(HWND hwnd, TrackBarState& s, UINT message, WPARAM wParam, L
         PlaceBuddies(hwnd, s);
         return reinterpret_cast<LRESULT>(previous);
     }
-    case TBM_GETBUDDY: return reinterpret_cast<LRESULT>(wParam ? s.buddyLeft : s.buddyRight);
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    case TBM_GETBUDDY:
+        return reinterpret_cast<LRESULT>(wParam ? s.buddyLeft : s.buddyRight);
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace winsys {
 
 void RegisterTrackBarClass()
 {
-    RegisterCommonControlClass(TRACKBAR_CLASSW, StatefulControlProc<TrackBarState, TrackBarProc>, CS_HREDRAW | CS_VREDRAW);
+    RegisterCommonControlClass(TRACKBAR_CLASSW, StatefulControlProc<TrackBarState, TrackBarProc>,
+                               CS_HREDRAW | CS_VREDRAW);
 }
 
-}  // namespace winsys
+} // namespace winsys

@@ -34,25 +34,25 @@ constexpr int kDefaultIndent = 19;
 constexpr int kMaxIndent = 1000;
 constexpr int kMaxItemHeight = 1000;
 constexpr int kMinItemHeight = 18;
-constexpr int kItemTextPadding = 2;      // around a label's text
+constexpr int kItemTextPadding = 2; // around a label's text
 constexpr int kExpanderSize = 9;
 constexpr int kCheckBoxSize = 13;
-constexpr int kImageGap = 2;              // after a check box or an image
+constexpr int kImageGap = 2; // after a check box or an image
 constexpr int kWheelRows = 3;
 constexpr int kDragThreshold = 4;
 constexpr size_t kMaxItems = 1000000;
-constexpr int kMaxDepth = 256;            // deeper inserts are refused, so drawing never recurses far
-constexpr UINT kCheckedImage = 2;         // state image of a checked check box (1: unchecked)
+constexpr int kMaxDepth = 256; // deeper inserts are refused, so drawing never recurses far
+constexpr UINT kCheckedImage = 2; // state image of a checked check box (1: unchecked)
 
 struct Item {
     HTREEITEM handle = nullptr;
-    Item* parent = nullptr;  // null for root items
+    Item* parent = nullptr; // null for root items
     std::vector<Item*> children;
     std::u16string text;
     bool textCallback = false;
     int image = 0;
     int selectedImage = 0;
-    int childrenFlag = 0;    // cChildren: 0, 1 or I_CHILDRENCALLBACK
+    int childrenFlag = 0; // cChildren: 0, 1 or I_CHILDRENCALLBACK
     bool childrenFlagSet = false;
     UINT state = 0;
     LPARAM param = 0;
@@ -69,7 +69,7 @@ struct TreeState {
     Item* dropHighlight = nullptr;
     int topRow = 0;
     int indent = kDefaultIndent;
-    int itemHeight = 0;      // 0: from the font
+    int itemHeight = 0; // 0: from the font
     HIMAGELIST images = nullptr;
     HIMAGELIST stateImages = nullptr;
     COLORREF background = CLR_NONE;
@@ -81,7 +81,7 @@ struct TreeState {
     Item* dragCandidate = nullptr;
     POINT pressPoint;
     bool clickPending = false;
-    std::vector<Item*> visible;  // the rows, top to bottom
+    std::vector<Item*> visible; // the rows, top to bottom
     bool visibleDirty = true;
 };
 
@@ -187,11 +187,11 @@ bool HasChildren(HWND hwnd, TreeState& s, Item* item);
 
 struct RowLayout {
     RECT row{};
-    RECT expander{};   // empty without a button
-    RECT checkBox{};   // empty without check boxes
-    RECT image{};      // empty without an image list
+    RECT expander{}; // empty without a button
+    RECT checkBox{}; // empty without check boxes
+    RECT image{}; // empty without an image list
     RECT label{};
-    int lineX = 0;     // where the item's own connector line runs (the centre of its indent column)
+    int lineX = 0; // where the item's own connector line runs (the centre of its indent column)
 };
 
 std::u16string DisplayText(HWND hwnd, TreeState& s, Item* item);
@@ -214,8 +214,8 @@ RowLayout LayoutRow(HWND hwnd, TreeState& s, Item* item, int row, HDC measure)
     DWORD style = StyleOf(hwnd);
     if ((style & TVS_HASBUTTONS) && IndentColumns(hwnd, item) > 0 && HasChildren(hwnd, s, item)) {
         int cy = top + height / 2;
-        l.expander = RECT{l.lineX - kExpanderSize / 2, cy - kExpanderSize / 2, l.lineX - kExpanderSize / 2 + kExpanderSize,
-                          cy - kExpanderSize / 2 + kExpanderSize};
+        l.expander = RECT{l.lineX - kExpanderSize / 2, cy - kExpanderSize / 2,
+                          l.lineX - kExpanderSize / 2 + kExpanderSize, cy - kExpanderSize / 2 + kExpanderSize};
     }
     if (style & TVS_CHECKBOXES) {
         int y = top + (height - kCheckBoxSize) / 2;
@@ -400,7 +400,7 @@ HTREEITEM Insert(HWND hwnd, TreeState& s, const TVINSERTSTRUCTW& in)
     if (!parent || IsExpanded(parent))
         StructureChanged(hwnd, s);
     else
-        Redraw(hwnd);  // the parent may now show a button
+        Redraw(hwnd); // the parent may now show a button
     return raw->handle;
 }
 
@@ -551,7 +551,8 @@ void PaintLines(HWND hwnd, TreeState& s, HDC dc, Item* item, const RowLayout& l)
         return;
     int top = l.row.top, bottom = l.row.bottom, middle = (top + bottom) / 2;
     bool first = !item->parent && s.roots.front() == item;
-    StylePainter::PaintTreeLine(dc, l.lineX, first ? middle : top, l.lineX, HasNextSibling(s, item) ? bottom : middle + 1);
+    StylePainter::PaintTreeLine(dc, l.lineX, first ? middle : top, l.lineX,
+                                HasNextSibling(s, item) ? bottom : middle + 1);
     StylePainter::PaintTreeLine(dc, l.lineX, middle, l.lineX + s.indent / 2 + 1, middle);
     // The lines of the ancestors that continue below this row.
     int x = l.lineX;
@@ -594,8 +595,9 @@ void PaintRow(HWND hwnd, TreeState& s, HDC dc, Item* item, int row)
     bool active = s.focused || (s.dropHighlight && item == s.dropHighlight);
     if (highlighted)
         StylePainter::PaintItemHighlight(dc, back, active);
-    COLORREF color = highlighted ? StylePainter::ItemTextColor(true, active)
-                     : s.textColor != CLR_NONE ? s.textColor : GetSysColor(COLOR_WINDOWTEXT);
+    COLORREF color = highlighted               ? StylePainter::ItemTextColor(true, active)
+                     : s.textColor != CLR_NONE ? s.textColor
+                                               : GetSysColor(COLOR_WINDOWTEXT);
     if (!IsWindowEnabled(hwnd))
         color = GetSysColor(COLOR_GRAYTEXT);
     HGDIOBJ old = (item->state & TVIS_BOLD) && s.boldFont ? SelectObject(dc, s.boldFont) : nullptr;
@@ -603,7 +605,8 @@ void PaintRow(HWND hwnd, TreeState& s, HDC dc, Item* item, int row)
     int oldMode = SetBkMode(dc, TRANSPARENT);
     std::u16string text = DisplayText(hwnd, s, item);
     RECT textRect{l.label.left + kItemTextPadding, l.label.top, l.label.right, l.label.bottom};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SetBkMode(dc, oldMode);
     SetTextColor(dc, oldColor);
     if (old)
@@ -671,12 +674,24 @@ void OnKey(HWND hwnd, TreeState& s, int key)
     int row = s.caret ? RowOf(s, s.caret) : -1;
     int page = PageRows(hwnd, s);
     switch (key) {
-    case VK_UP: SelectRow(hwnd, s, row < 0 ? 0 : row - 1); break;
-    case VK_DOWN: SelectRow(hwnd, s, row + 1); break;
-    case VK_HOME: SelectRow(hwnd, s, 0); break;
-    case VK_END: SelectRow(hwnd, s, static_cast<int>(VisibleRows(s).size()) - 1); break;
-    case VK_PRIOR: SelectRow(hwnd, s, row - page + 1); break;
-    case VK_NEXT: SelectRow(hwnd, s, row + page - 1); break;
+    case VK_UP:
+        SelectRow(hwnd, s, row < 0 ? 0 : row - 1);
+        break;
+    case VK_DOWN:
+        SelectRow(hwnd, s, row + 1);
+        break;
+    case VK_HOME:
+        SelectRow(hwnd, s, 0);
+        break;
+    case VK_END:
+        SelectRow(hwnd, s, static_cast<int>(VisibleRows(s).size()) - 1);
+        break;
+    case VK_PRIOR:
+        SelectRow(hwnd, s, row - page + 1);
+        break;
+    case VK_NEXT:
+        SelectRow(hwnd, s, row + page - 1);
+        break;
     case VK_LEFT:
         if (s.caret && IsExpanded(s.caret))
             Expand(hwnd, s, s.caret, TVE_COLLAPSE, true);
@@ -706,7 +721,8 @@ void OnKey(HWND hwnd, TreeState& s, int key)
         SendNotify(hwnd, NM_RETURN, &hdr);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -716,21 +732,28 @@ Item* ResolveNext(TreeState& s, UINT how, Item* item)
 {
     const auto& rows = VisibleRows(s);
     switch (how) {
-    case TVGN_ROOT: return s.roots.empty() ? nullptr : s.roots.front();
-    case TVGN_CARET: return s.caret;
-    case TVGN_DROPHILITE: return s.dropHighlight;
-    case TVGN_FIRSTVISIBLE: return s.topRow < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(s.topRow)] : nullptr;
-    case TVGN_LASTVISIBLE: return rows.empty() ? nullptr : rows.back();
+    case TVGN_ROOT:
+        return s.roots.empty() ? nullptr : s.roots.front();
+    case TVGN_CARET:
+        return s.caret;
+    case TVGN_DROPHILITE:
+        return s.dropHighlight;
+    case TVGN_FIRSTVISIBLE:
+        return s.topRow < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(s.topRow)] : nullptr;
+    case TVGN_LASTVISIBLE:
+        return rows.empty() ? nullptr : rows.back();
     case TVGN_CHILD:
         if (!item)
             return s.roots.empty() ? nullptr : s.roots.front();
         return item->children.empty() ? nullptr : item->children.front();
-    default: break;
+    default:
+        break;
     }
     if (!item)
         return nullptr;
     switch (how) {
-    case TVGN_PARENT: return item->parent;
+    case TVGN_PARENT:
+        return item->parent;
     case TVGN_NEXT:
     case TVGN_PREVIOUS: {
         std::vector<Item*>& siblings = SiblingsOf(s, item);
@@ -749,7 +772,8 @@ Item* ResolveNext(TreeState& s, UINT how, Item* item)
         row += how == TVGN_NEXTVISIBLE ? 1 : -1;
         return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(row)] : nullptr;
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -877,7 +901,8 @@ LRESULT OnMouse(HWND hwnd, TreeState& s, UINT message, LPARAM lParam)
             }
         return 0;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -886,12 +911,24 @@ LRESULT OnScroll(HWND hwnd, TreeState& s, WPARAM wParam)
     int page = PageRows(hwnd, s);
     int rows = static_cast<int>(VisibleRows(s).size());
     switch (LOWORD(wParam)) {
-    case SB_LINEUP: ScrollToRow(hwnd, s, s.topRow - 1); break;
-    case SB_LINEDOWN: ScrollToRow(hwnd, s, s.topRow + 1); break;
-    case SB_PAGEUP: ScrollToRow(hwnd, s, s.topRow - page); break;
-    case SB_PAGEDOWN: ScrollToRow(hwnd, s, s.topRow + page); break;
-    case SB_TOP: ScrollToRow(hwnd, s, 0); break;
-    case SB_BOTTOM: ScrollToRow(hwnd, s, rows); break;
+    case SB_LINEUP:
+        ScrollToRow(hwnd, s, s.topRow - 1);
+        break;
+    case SB_LINEDOWN:
+        ScrollToRow(hwnd, s, s.topRow + 1);
+        break;
+    case SB_PAGEUP:
+        ScrollToRow(hwnd, s, s.topRow - page);
+        break;
+    case SB_PAGEDOWN:
+        ScrollToRow(hwnd, s, s.topRow + page);
+        break;
+    case SB_TOP:
+        ScrollToRow(hwnd, s, 0);
+        break;
+    case SB_BOTTOM:
+        ScrollToRow(hwnd, s, rows);
+        break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
         SCROLLINFO si;
@@ -900,7 +937,8 @@ LRESULT OnScroll(HWND hwnd, TreeState& s, WPARAM wParam)
         ScrollToRow(hwnd, s, target);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return 0;
 }
@@ -908,7 +946,9 @@ LRESULT OnScroll(HWND hwnd, TreeState& s, WPARAM wParam)
 LRESULT TreeProc(HWND hwnd, TreeState& s, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE: UpdateBoldFont(s); return 0;
+    case WM_CREATE:
+        UpdateBoldFont(s);
+        return 0;
     case WM_DESTROY:
         DeleteAll(hwnd, s, true);
         return 0;
@@ -918,17 +958,27 @@ LRESULT TreeProc(HWND hwnd, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
             DeleteObject(s.boldFont);
         s.boldFont = nullptr;
         return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd, s); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        Paint(hwnd, s);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:
         s.font = reinterpret_cast<HFONT>(wParam);
         UpdateBoldFont(s);
         StructureChanged(hwnd, s);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
-    case WM_SIZE: UpdateScrollBar(hwnd, s); Redraw(hwnd); return 0;
-    case WM_ENABLE: Redraw(hwnd); return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s.font);
+    case WM_SIZE:
+        UpdateScrollBar(hwnd, s);
+        Redraw(hwnd);
+        return 0;
+    case WM_ENABLE:
+        Redraw(hwnd);
+        return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         s.focused = message == WM_SETFOCUS;
@@ -940,15 +990,21 @@ LRESULT TreeProc(HWND hwnd, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE:
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP: return OnMouse(hwnd, s, message, lParam);
-    case WM_CAPTURECHANGED: s.dragCandidate = nullptr; return 0;
+    case WM_RBUTTONUP:
+        return OnMouse(hwnd, s, message, lParam);
+    case WM_CAPTURECHANGED:
+        s.dragCandidate = nullptr;
+        return 0;
     case WM_MOUSEWHEEL: {
         int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
         ScrollToRow(hwnd, s, s.topRow - notches * kWheelRows);
         return 0;
     }
-    case WM_VSCROLL: return OnScroll(hwnd, s, wParam);
-    case WM_KEYDOWN: OnKey(hwnd, s, static_cast<int>(wParam)); return 0;
+    case WM_VSCROLL:
+        return OnScroll(hwnd, s, wParam);
+    case WM_KEYDOWN:
+        OnKey(hwnd, s, static_cast<int>(wParam));
+        return 0;
 
     case TVM_INSERTITEMW: {
         auto* in = reinterpret_cast<const TVINSERTSTRUCTW*>(lParam);
@@ -976,7 +1032,7 @@ LRESULT TreeProc(HWND hwnd, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
         auto* r = reinterpret_cast<RECT*>(lParam);
         if (!r)
             return FALSE;
-        HTREEITEM handle = nullptr;  // the item comes in the rectangle's first bytes
+        HTREEITEM handle = nullptr; // the item comes in the rectangle's first bytes
         std::memcpy(&handle, static_cast<const void*>(r), sizeof handle);
         Item* item = Find(s, handle);
         int row = item ? RowOf(s, item) : -1;
@@ -987,8 +1043,10 @@ LRESULT TreeProc(HWND hwnd, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
         *r = wParam ? l.label : l.row;
         return TRUE;
     }
-    case TVM_GETCOUNT: return static_cast<LRESULT>(s.items.size());
-    case TVM_GETINDENT: return s.indent;
+    case TVM_GETCOUNT:
+        return static_cast<LRESULT>(s.items.size());
+    case TVM_GETINDENT:
+        return s.indent;
     case TVM_SETINDENT:
         s.indent = std::clamp(static_cast<int>(std::min<WPARAM>(wParam, kMaxIndent)), kExpanderSize + 4, kMaxIndent);
         Redraw(hwnd);
@@ -1000,7 +1058,8 @@ LRESULT TreeProc(HWND hwnd, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
         StructureChanged(hwnd, s);
         return reinterpret_cast<LRESULT>(previous);
     }
-    case TVM_GETIMAGELIST: return reinterpret_cast<LRESULT>(wParam == TVSIL_STATE ? s.stateImages : s.images);
+    case TVM_GETIMAGELIST:
+        return reinterpret_cast<LRESULT>(wParam == TVSIL_STATE ? s.stateImages : s.images);
     case TVM_GETNEXTITEM: {
         auto handle = reinterpret_cast<HTREEITEM>(lParam);
         Item* item = handle && handle != TVI_ROOT ? Find(s, handle) : nullptr;
@@ -1015,7 +1074,8 @@ LRESULT TreeProc(HWND hwnd, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
         if (handle && !item)
             return FALSE;
         switch (wParam) {
-        case TVGN_CARET: return Select(hwnd, s, item, TVC_UNKNOWN) ? TRUE : FALSE;
+        case TVGN_CARET:
+            return Select(hwnd, s, item, TVC_UNKNOWN) ? TRUE : FALSE;
         case TVGN_DROPHILITE:
             if (s.dropHighlight != item) {
                 s.dropHighlight = item;
@@ -1029,7 +1089,8 @@ LRESULT TreeProc(HWND hwnd, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
             if (IsWindow(hwnd) && Find(s, handle))
                 ScrollToRow(hwnd, s, RowOf(s, item));
             return TRUE;
-        default: return FALSE;
+        default:
+            return FALSE;
         }
     }
     case TVM_GETITEMW: {
@@ -1081,14 +1142,16 @@ LRESULT TreeProc(HWND hwnd, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
         EnsureVisible(hwnd, s, item);
         return TRUE;
     }
-    case TVM_GETVISIBLECOUNT: return PageRows(hwnd, s);
+    case TVM_GETVISIBLECOUNT:
+        return PageRows(hwnd, s);
     case TVM_SETITEMHEIGHT: {
         int previous = ItemHeight(s);
         s.itemHeight = static_cast<int>(wParam) <= 0 ? 0 : std::min(static_cast<int>(wParam), kMaxItemHeight);
         StructureChanged(hwnd, s);
         return previous;
     }
-    case TVM_GETITEMHEIGHT: return ItemHeight(s);
+    case TVM_GETITEMHEIGHT:
+        return ItemHeight(s);
     case TVM_SETBKCOLOR:
     case TVM_SETTEXTCOLOR: {
         COLORREF& slot = message == TVM_SETBKCOLOR ? s.background : s.textColor;
@@ -1097,14 +1160,18 @@ LRESULT TreeProc(HWND hwnd, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
         Redraw(hwnd);
         return static_cast<LRESULT>(previous);
     }
-    case TVM_GETBKCOLOR: return static_cast<LRESULT>(s.background);
-    case TVM_GETTEXTCOLOR: return static_cast<LRESULT>(s.textColor);
-    case TVM_GETEDITCONTROL: return 0;
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    case TVM_GETBKCOLOR:
+        return static_cast<LRESULT>(s.background);
+    case TVM_GETTEXTCOLOR:
+        return static_cast<LRESULT>(s.textColor);
+    case TVM_GETEDITCONTROL:
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace winsys {
 
@@ -1113,4 +1180,4 @@ void RegisterTreeViewClass()
     RegisterCommonControlClass(WC_TREEVIEWW, StatefulControlProc<TreeState, TreeProc>, CS_DBLCLKS);
 }
 
-}  // namespace winsys
+} // namespace winsys

@@ -23,10 +23,10 @@ using namespace winsys;
 namespace {
 
 constexpr UINT_PTR kRepeatTimer = 1;
-constexpr UINT kRepeatDelay = 500;       // milliseconds before a held arrow repeats
+constexpr UINT kRepeatDelay = 500; // milliseconds before a held arrow repeats
 constexpr UINT kRepeatInterval = 100;
-constexpr int kDefaultWidth = 16;        // when created without a width
-constexpr int kDefaultUpper = 0;         // the classic default range runs from 100 down to 0
+constexpr int kDefaultWidth = 16; // when created without a width
+constexpr int kDefaultUpper = 0; // the classic default range runs from 100 down to 0
 constexpr int kDefaultLower = 100;
 constexpr size_t kMaxAccelerations = 32;
 constexpr size_t kMaxBuddyText = 64;
@@ -38,9 +38,9 @@ struct UpDownState {
     int base = 10;
     HWND buddy = nullptr;
     std::vector<UDACCEL> accelerations{{0, 1}, {2, 5}, {5, 20}};
-    int pressed = 0;          // +1 the up (right) arrow, -1 the down (left) arrow, 0 none
+    int pressed = 0; // +1 the up (right) arrow, -1 the down (left) arrow, 0 none
     bool pressedInside = false;
-    bool stepped = false;     // a step happened since the press, so SB_ENDSCROLL is due
+    bool stepped = false; // a step happened since the press, so SB_ENDSCROLL is due
     DWORD pressTime = 0;
 };
 
@@ -200,7 +200,7 @@ void Paint(HWND hwnd, const UpDownState& s)
     RECT r;
     GetClientRect(hwnd, &r);
     bool disabled = !IsWindowEnabled(hwnd);
-    RECT first = r, second = r;  // up and down, or left and right
+    RECT first = r, second = r; // up and down, or left and right
     using Arrow = StylePainter::Arrow;
     if (IsHorizontal(hwnd)) {
         first.right = second.left = (r.left + r.right) / 2;
@@ -223,7 +223,8 @@ LRESULT BuddyKeys(HWND buddy, UINT message, WPARAM wParam, LPARAM lParam, UINT_P
     int key = static_cast<int>(wParam);
     bool arrow = key == VK_UP || key == VK_DOWN;
     switch (message) {
-    case WM_GETDLGCODE: return DefSubclassProc(buddy, message, wParam, lParam) | DLGC_WANTARROWS;
+    case WM_GETDLGCODE:
+        return DefSubclassProc(buddy, message, wParam, lParam) | DLGC_WANTARROWS;
     case WM_KEYDOWN:
         if (arrow) {
             SendMessageW(updown, WM_KEYDOWN, wParam, lParam);
@@ -236,7 +237,8 @@ LRESULT BuddyKeys(HWND buddy, UINT message, WPARAM wParam, LPARAM lParam, UINT_P
             return 0;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return DefSubclassProc(buddy, message, wParam, lParam);
 }
@@ -290,9 +292,14 @@ LRESULT UpDownProc(HWND hwnd, UpDownState& s, UINT message, WPARAM wParam, LPARA
         SetBuddy(hwnd, s, nullptr);
         KillTimer(hwnd, kRepeatTimer);
         return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd, s); return 0;
-    case WM_ENABLE: Redraw(hwnd); return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        Paint(hwnd, s);
+        return 0;
+    case WM_ENABLE:
+        Redraw(hwnd);
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         int arrow = ArrowAt(hwnd, PointFromLParam(lParam));
@@ -345,7 +352,7 @@ LRESULT UpDownProc(HWND hwnd, UpDownState& s, UINT message, WPARAM wParam, LPARA
         int arrow = key == VK_UP ? 1 : key == VK_DOWN ? -1 : 0;
         if (!arrow)
             return 0;
-        if (!(lParam & (1L << 30))) {  // the first press, not an auto-repeat
+        if (!(lParam & (1L << 30))) { // the first press, not an auto-repeat
             s.pressTime = GetTickCount();
             s.stepped = false;
         }
@@ -362,7 +369,8 @@ LRESULT UpDownProc(HWND hwnd, UpDownState& s, UINT message, WPARAM wParam, LPARA
         s.lower = static_cast<SHORT>(HIWORD(static_cast<uintptr_t>(lParam)));
         s.position = std::clamp(s.position, Smallest(s), Largest(s));
         return 0;
-    case UDM_GETRANGE: return MAKELONG(static_cast<WORD>(s.upper), static_cast<WORD>(s.lower));
+    case UDM_GETRANGE:
+        return MAKELONG(static_cast<WORD>(s.upper), static_cast<WORD>(s.lower));
     case UDM_SETRANGE32:
         s.lower = static_cast<int>(wParam);
         s.upper = static_cast<int>(lParam);
@@ -374,8 +382,10 @@ LRESULT UpDownProc(HWND hwnd, UpDownState& s, UINT message, WPARAM wParam, LPARA
         if (auto* upper = reinterpret_cast<int*>(lParam))
             *upper = s.upper;
         return 0;
-    case UDM_SETPOS: return SetPosition(hwnd, s, static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(lParam))));
-    case UDM_SETPOS32: return SetPosition(hwnd, s, static_cast<int>(lParam));
+    case UDM_SETPOS:
+        return SetPosition(hwnd, s, static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(lParam))));
+    case UDM_SETPOS32:
+        return SetPosition(hwnd, s, static_cast<int>(lParam));
     case UDM_GETPOS:
     case UDM_GETPOS32: {
         bool error = false;
@@ -393,8 +403,10 @@ LRESULT UpDownProc(HWND hwnd, UpDownState& s, UINT message, WPARAM wParam, LPARA
         }
         return MAKELONG(static_cast<WORD>(s.position), static_cast<WORD>(error ? 1 : 0));
     }
-    case UDM_SETBUDDY: return reinterpret_cast<LRESULT>(SetBuddy(hwnd, s, reinterpret_cast<HWND>(wParam)));
-    case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(s.buddy);
+    case UDM_SETBUDDY:
+        return reinterpret_cast<LRESULT>(SetBuddy(hwnd, s, reinterpret_cast<HWND>(wParam)));
+    case UDM_GETBUDDY:
+        return reinterpret_cast<LRESULT>(s.buddy);
     case UDM_SETBASE: {
         if (wParam != 10 && wParam != 16)
             return 0;
@@ -403,7 +415,8 @@ LRESULT UpDownProc(HWND hwnd, UpDownState& s, UINT message, WPARAM wParam, LPARA
         UpdateBuddy(hwnd, s);
         return previous;
     }
-    case UDM_GETBASE: return s.base;
+    case UDM_GETBASE:
+        return s.base;
     case UDM_SETACCEL: {
         auto* table = reinterpret_cast<const UDACCEL*>(lParam);
         if (!table || wParam == 0 || wParam > kMaxAccelerations)
@@ -420,11 +433,12 @@ LRESULT UpDownProc(HWND hwnd, UpDownState& s, UINT message, WPARAM wParam, LPARA
             std::copy_n(s.accelerations.begin(), n, out);
         return static_cast<LRESULT>(out ? n : s.accelerations.size());
     }
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace winsys {
 
@@ -433,4 +447,4 @@ void RegisterUpDownClass()
     RegisterCommonControlClass(UPDOWN_CLASSW, StatefulControlProc<UpDownState, UpDownProc>, CS_HREDRAW | CS_VREDRAW);
 }
 
-}  // namespace winsys
+} // namespace winsys

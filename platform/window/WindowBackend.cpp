@@ -19,7 +19,7 @@ std::vector<std::unique_ptr<WindowBackend>>& Owned()
     return owned;
 }
 
-}  // namespace
+} // namespace
 
 WindowBackend& GetWindowBackend()
 {

@@ -69,7 +69,9 @@ public:
     virtual void ModalDialogStarted(HWND /*dialog*/, unsigned /*templateId*/) {}
     // A message box is up (its buttons carry the IDOK... ids) and about to run its loop.
     virtual void MessageBoxStarted(HWND /*box*/, std::u16string_view /*text*/, std::u16string_view /*caption*/,
-                                   UINT /*style*/) {}
+                                   UINT /*style*/)
+    {
+    }
     // A chooser (file, folder, colour) asks for a scripted answer before showing itself; the
     // headless back end answers from its script, a desktop back end shows the real chooser.
     virtual bool ScriptedChooserAnswer(std::u16string_view /*key*/, std::vector<std::u16string>& /*answer*/)

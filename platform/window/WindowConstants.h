@@ -777,8 +777,14 @@ inline constexpr long FD_OOB = 0x04;
 inline constexpr long FD_ACCEPT = 0x08;
 inline constexpr long FD_CONNECT = 0x10;
 inline constexpr long FD_CLOSE = 0x20;
-constexpr WORD WSAGETSELECTEVENT(LPARAM lp) { return LOWORD(static_cast<uintptr_t>(lp)); }
-constexpr WORD WSAGETSELECTERROR(LPARAM lp) { return HIWORD(static_cast<uintptr_t>(lp)); }
+constexpr WORD WSAGETSELECTEVENT(LPARAM lp)
+{
+    return LOWORD(static_cast<uintptr_t>(lp));
+}
+constexpr WORD WSAGETSELECTERROR(LPARAM lp)
+{
+    return HIWORD(static_cast<uintptr_t>(lp));
+}
 
 // ---- GDI -------------------------------------------------------------------------------------------------
 inline constexpr int WHITE_BRUSH = 0;
@@ -1004,7 +1010,10 @@ inline const LPCWSTR IDI_INFORMATION = IDI_ASTERISK;
 // ==== Common controls (trackbar, up-down, progress, tab, tree view, list view, tooltips, status
 // bar, tool bar) ==================================================================================
 // Notification codes are negative numbers carried in NMHDR::code (an unsigned field).
-constexpr UINT NotifyCode(int code) { return static_cast<UINT>(code); }
+constexpr UINT NotifyCode(int code)
+{
+    return static_cast<UINT>(code);
+}
 
 inline constexpr DWORD ICC_LISTVIEW_CLASSES = 0x00000001;
 inline constexpr DWORD ICC_TREEVIEW_CLASSES = 0x00000002;
@@ -1436,7 +1445,10 @@ inline constexpr UINT LVIS_CUT = 0x0004;
 inline constexpr UINT LVIS_DROPHILITED = 0x0008;
 inline constexpr UINT LVIS_OVERLAYMASK = 0x0F00;
 inline constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
-constexpr UINT INDEXTOSTATEIMAGEMASK(UINT index) { return index << 12; }
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT index)
+{
+    return index << 12;
+}
 inline constexpr UINT LVNI_ALL = 0x0000;
 inline constexpr UINT LVNI_FOCUSED = 0x0001;
 inline constexpr UINT LVNI_SELECTED = 0x0002;

@@ -67,20 +67,20 @@ struct Window {
     DWORD style = 0;
     DWORD exStyle = 0;
     std::u16string text;
-    RECT rect;                 // window rectangle: in the parent's client coordinates, screen for top-levels
-    RECT normalRect;           // restored rectangle of a minimised or maximised top-level window
+    RECT rect; // window rectangle: in the parent's client coordinates, screen for top-levels
+    RECT normalRect; // restored rectangle of a minimised or maximised top-level window
     int showState = SW_SHOWNORMAL;
-    Window* parent = nullptr;  // null for top-level and parked windows
+    Window* parent = nullptr; // null for top-level and parked windows
     HWND owner = nullptr;
     bool parked = false;
-    std::vector<Window*> children;  // z-order, topmost first (creation order for dialog controls)
+    std::vector<Window*> children; // z-order, topmost first (creation order for dialog controls)
     LONG_PTR userData = 0;
     LONG_PTR id = 0;
     HINSTANCE instance = nullptr;
     HMENU menu = nullptr;
     std::vector<uint8_t> extra;
     std::map<std::u16string, HANDLE> props;
-    std::vector<SubclassEntry> subclasses;  // newest first
+    std::vector<SubclassEntry> subclasses; // newest first
     WNDPROC procBeforeSubclass = nullptr;
     std::unique_ptr<DialogState> dialog;
 
@@ -90,7 +90,7 @@ struct Window {
     bool frameDirty = false;
     bool paintingNow = false;
     bool beganPaint = false;
-    cairo_surface_t* surface = nullptr;  // top-level windows only
+    cairo_surface_t* surface = nullptr; // top-level windows only
 
     bool destroying = false;
     bool creationDone = false;
@@ -103,7 +103,7 @@ struct QueueEntry {
     MSG msg;
     // Mouse: the button message before routing (WM_LBUTTONDOWN ... with screen point in msg.pt).
     // Key: key message with wParam the virtual key and lParam its flags; target chosen on removal.
-    uint64_t socketKey = 0;  // socket notifications re-arm when taken
+    uint64_t socketKey = 0; // socket notifications re-arm when taken
 };
 
 struct SentEntry {
@@ -134,7 +134,7 @@ struct SocketWatch {
     HWND hwnd = nullptr;
     UINT message = 0;
     long events = 0;
-    long pending = 0;   // events posted and not yet taken from the queue
+    long pending = 0; // events posted and not yet taken from the queue
     bool closeSent = false;
     bool connectSent = false;
     bool writeSent = false;
@@ -162,7 +162,7 @@ struct ThreadState {
     std::vector<TimerRecord> timers;
     uint64_t timerSequence = 0;
     UINT_PTR nextTimerId = 0x7FFF0000;
-    std::vector<HookRecord> hooks;  // newest first
+    std::vector<HookRecord> hooks; // newest first
     MSG lastMessage;
     std::vector<SocketWatch> sockets;
     uint64_t nextSocketKey = 1;
@@ -187,22 +187,22 @@ struct ThreadState {
 
 // ---- Registry of windows and threads ----
 HandleTable<Window>& Windows();
-Window* FromHandle(HWND hwnd);               // null when invalid
-std::shared_ptr<Window> Pin(HWND hwnd);      // keeps the record alive across a call
+Window* FromHandle(HWND hwnd); // null when invalid
+std::shared_ptr<Window> Pin(HWND hwnd); // keeps the record alive across a call
 ThreadState& CurrentThread();
 std::shared_ptr<ThreadState> CurrentThreadShared();
 std::shared_ptr<ThreadState> ThreadById(DWORD id);
-std::vector<Window*>& TopLevels();           // shown tree roots, front to back
+std::vector<Window*>& TopLevels(); // shown tree roots, front to back
 void WakeThread(ThreadState& thread);
 
 // ---- Tree helpers ----
-Window* Root(Window* w);                     // the top-level (or parked) ancestor
-bool IsVisibleChain(const Window* w);        // visible and every ancestor visible, not parked
+Window* Root(Window* w); // the top-level (or parked) ancestor
+bool IsVisibleChain(const Window* w); // visible and every ancestor visible, not parked
 bool IsEnabledChain(const Window* w);
 bool IsDescendant(const Window* ancestor, const Window* w);
-RECT ClientRectInWindow(const Window* w);    // client area in window coordinates
+RECT ClientRectInWindow(const Window* w); // client area in window coordinates
 POINT ClientOriginScreen(const Window* w);
-POINT WindowOriginSurface(const Window* w);  // window rect origin in the root surface
+POINT WindowOriginSurface(const Window* w); // window rect origin in the root surface
 POINT ClientOriginSurface(const Window* w);
 int MenuBarHeight(const Window* w);
 int BorderWidth(const Window* w);
@@ -230,12 +230,12 @@ void UpdateDefaultButton(HWND newFocus);
 // ---- Painting (Painting.cpp) ----
 void InvalidateWindowArea(Window* w, const RECT* clientRect, bool erase, bool children);
 void ExposeSurfaceArea(Window* root, const RECT& surfaceArea);
-void ExposeWindowRect(Window* w);            // the area the window covers, e.g. before hiding it
+void ExposeWindowRect(Window* w); // the area the window covers, e.g. before hiding it
 bool NeedsPaint(const Window* w);
 void ReleaseSurface(Window* w);
 void ResizeSurface(Window* root);
 void NotifySurfaceChanged(Window* root, const RECT& area);
-cairo_region_t* VisibleClientRegion(const Window* w);  // surface coordinates; caller destroys
+cairo_region_t* VisibleClientRegion(const Window* w); // surface coordinates; caller destroys
 void ValidateAfterUnhandledPaint(Window* w);
 
 // ---- Dialogs (Dialog.cpp) ----
@@ -284,8 +284,7 @@ void FillControlBackground(HWND control, HDC dc, UINT ctlColorMessage);
 void NotifyParent(HWND control, WORD code);
 // A built-in control keeps its state record in its first extra word.
 LONG_PTR ControlStateWord(HWND control);
-template <typename State>
-State* ControlState(HWND control)
+template <typename State> State* ControlState(HWND control)
 {
     return reinterpret_cast<State*>(ControlStateWord(control));
 }
@@ -315,10 +314,10 @@ void RegisterButtonClass();
 void RegisterStaticClass();
 void RegisterDialogClass();
 void RegisterMenuClass();
-HBRUSH ClassBackgroundBrush(HBRUSH background);  // maps COLOR_x + 1 values to system brushes
+HBRUSH ClassBackgroundBrush(HBRUSH background); // maps COLOR_x + 1 values to system brushes
 void ResetMenus();
 void ResetClipboard();
 void ResetCaret();
 void ResetInput();
 
-}  // namespace winsys
+} // namespace winsys

@@ -114,7 +114,7 @@ void InsertTopLevelBack(Window* w)
     }
 }
 
-}  // namespace
+} // namespace
 
 // Keeps owned windows above their owner, as the owner moves to the front.
 void BringTopLevelToFront(Window* w, int depth)
@@ -158,11 +158,12 @@ void SendSizeAndMove(Window* w)
 {
     HWND h = w->handle;
     RECT client = ClientRectInWindow(w);
-    WPARAM kind = w->showState == SW_SHOWMINIMIZED ? SIZE_MINIMIZED
+    WPARAM kind = w->showState == SW_SHOWMINIMIZED   ? SIZE_MINIMIZED
                   : w->showState == SW_SHOWMAXIMIZED ? SIZE_MAXIMIZED
                                                      : SIZE_RESTORED;
-    SendMessageW(h, WM_SIZE, kind,
-                 MAKELPARAM(static_cast<WORD>(client.right - client.left), static_cast<WORD>(client.bottom - client.top)));
+    SendMessageW(
+        h, WM_SIZE, kind,
+        MAKELPARAM(static_cast<WORD>(client.right - client.left), static_cast<WORD>(client.bottom - client.top)));
     Window* again = FromHandle(h);
     if (!again)
         return;
@@ -170,13 +171,14 @@ void SendSizeAndMove(Window* w)
     SendMessageW(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
 }
 
-}  // namespace
+} // namespace
 
 Window* NextActivationCandidate(Window* leaving)
 {
     if (leaving && leaving->owner) {
         Window* owner = FromHandle(leaving->owner);
-        if (owner && owner != leaving && IsVisibleChain(owner) && IsEnabledChain(owner) && owner->thread == leaving->thread)
+        if (owner && owner != leaving && IsVisibleChain(owner) && IsEnabledChain(owner) &&
+            owner->thread == leaving->thread)
             return owner;
     }
     for (Window* t : g_topLevels) {
@@ -232,7 +234,7 @@ void DestroyRecursive(Window* w, std::vector<std::shared_ptr<Window>>& dead)
     dead.push_back(pinned);
 }
 
-}  // namespace
+} // namespace
 
 // ---- Registry --------------------------------------------------------------------------------------
 
@@ -428,7 +430,8 @@ static Window* HitDescend(Window* w, POINT screen)
         RECT r = ScreenRect(c);
         if (!PtInRect(&r, screen))
             continue;
-        LRESULT code = SendMessageW(k, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+        LRESULT code =
+            SendMessageW(k, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
         c = FromHandle(k);
         if (!c || code == HTTRANSPARENT)
             continue;
@@ -451,7 +454,8 @@ Window* HitTest(POINT screen, LRESULT* hitCode)
         Window* hit = HitDescend(t, screen);
         if (hitCode) {
             HWND hh = hit->handle;
-            *hitCode = SendMessageW(hh, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+            *hitCode =
+                SendMessageW(hh, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
             hit = FromHandle(hh);
             if (!hit)
                 return nullptr;
@@ -495,7 +499,7 @@ LRESULT CallProcedure(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
     return w->proc(w->handle, message, wParam, lParam);
 }
 
-}  // namespace winsys
+} // namespace winsys
 
 using namespace winsys;
 
@@ -503,8 +507,8 @@ using namespace winsys;
 
 ATOM RegisterClassExW(const WNDCLASSEXW* wc)
 {
-    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || IS_INTRESOURCE(wc->lpszClassName) ||
-        wc->cbWndExtra < 0 || wc->cbWndExtra > 4096 || wc->cbClsExtra < 0 || wc->cbClsExtra > 4096)
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || IS_INTRESOURCE(wc->lpszClassName) || wc->cbWndExtra < 0 ||
+        wc->cbWndExtra > 4096 || wc->cbClsExtra < 0 || wc->cbClsExtra > 4096)
         return 0;
     if (wc->lpszClassName[0] == 0)
         return 0;
@@ -584,14 +588,22 @@ ULONG_PTR GetClassLongPtrW(HWND hwnd, int index)
         return 0;
     WindowClass& c = *w->cls;
     switch (index) {
-    case GCLP_HBRBACKGROUND: return reinterpret_cast<ULONG_PTR>(c.background);
-    case GCLP_HCURSOR: return reinterpret_cast<ULONG_PTR>(c.cursor);
-    case GCLP_HICON: return reinterpret_cast<ULONG_PTR>(c.icon);
-    case GCLP_HMODULE: return reinterpret_cast<ULONG_PTR>(c.instance);
-    case GCL_CBWNDEXTRA: return static_cast<ULONG_PTR>(c.windowExtraBytes);
-    case GCL_CBCLSEXTRA: return static_cast<ULONG_PTR>(c.classExtraBytes);
-    case GCLP_WNDPROC: return reinterpret_cast<ULONG_PTR>(c.proc);
-    case GCL_STYLE: return c.style;
+    case GCLP_HBRBACKGROUND:
+        return reinterpret_cast<ULONG_PTR>(c.background);
+    case GCLP_HCURSOR:
+        return reinterpret_cast<ULONG_PTR>(c.cursor);
+    case GCLP_HICON:
+        return reinterpret_cast<ULONG_PTR>(c.icon);
+    case GCLP_HMODULE:
+        return reinterpret_cast<ULONG_PTR>(c.instance);
+    case GCL_CBWNDEXTRA:
+        return static_cast<ULONG_PTR>(c.windowExtraBytes);
+    case GCL_CBCLSEXTRA:
+        return static_cast<ULONG_PTR>(c.classExtraBytes);
+    case GCLP_WNDPROC:
+        return reinterpret_cast<ULONG_PTR>(c.proc);
+    case GCL_STYLE:
+        return c.style;
     default: {
         LONG_PTR v = 0;
         return ReadExtra(c.classExtra, index, v) ? static_cast<ULONG_PTR>(v) : 0;
@@ -607,11 +619,21 @@ ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value)
     ULONG_PTR old = GetClassLongPtrW(hwnd, index);
     WindowClass& c = *w->cls;
     switch (index) {
-    case GCLP_HBRBACKGROUND: c.background = reinterpret_cast<HBRUSH>(value); break;
-    case GCLP_HCURSOR: c.cursor = reinterpret_cast<HCURSOR>(value); break;
-    case GCLP_HICON: c.icon = reinterpret_cast<HICON>(value); break;
-    case GCL_STYLE: c.style = static_cast<UINT>(value); break;
-    case GCLP_WNDPROC: c.proc = reinterpret_cast<WNDPROC>(value); break;
+    case GCLP_HBRBACKGROUND:
+        c.background = reinterpret_cast<HBRUSH>(value);
+        break;
+    case GCLP_HCURSOR:
+        c.cursor = reinterpret_cast<HCURSOR>(value);
+        break;
+    case GCLP_HICON:
+        c.icon = reinterpret_cast<HICON>(value);
+        break;
+    case GCL_STYLE:
+        c.style = static_cast<UINT>(value);
+        break;
+    case GCLP_WNDPROC:
+        c.proc = reinterpret_cast<WNDPROC>(value);
+        break;
     default:
         if (!WriteExtra(c.classExtra, index, value))
             return 0;
@@ -690,7 +712,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     w->handle = h;
     if (parentWindow) {
         w->parent = parentWindow;
-        parentWindow->children.push_back(w.get());  // new children go to the bottom of the z-order
+        parentWindow->children.push_back(w.get()); // new children go to the bottom of the z-order
     } else if (parked) {
         w->parked = true;
     } else {
@@ -892,8 +914,10 @@ HWND GetAncestor(HWND hwnd, UINT flags)
     if (!w)
         return nullptr;
     switch (flags) {
-    case GA_PARENT: return w->parent ? w->parent->handle : nullptr;
-    case GA_ROOT: return Root(w)->handle;
+    case GA_PARENT:
+        return w->parent ? w->parent->handle : nullptr;
+    case GA_ROOT:
+        return Root(w)->handle;
     case GA_ROOTOWNER: {
         Window* r = Root(w);
         for (int guard = 0; r && r->owner && guard < 64; ++guard) {
@@ -904,7 +928,8 @@ HWND GetAncestor(HWND hwnd, UINT flags)
         }
         return r ? r->handle : nullptr;
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -916,8 +941,10 @@ HWND GetWindow(HWND hwnd, UINT command)
     const std::vector<Window*>* list = w->parent ? &w->parent->children : &g_topLevels;
     auto it = std::find(list->begin(), list->end(), w);
     switch (command) {
-    case GW_HWNDFIRST: return list->empty() ? nullptr : list->front()->handle;
-    case GW_HWNDLAST: return list->empty() ? nullptr : list->back()->handle;
+    case GW_HWNDFIRST:
+        return list->empty() ? nullptr : list->front()->handle;
+    case GW_HWNDLAST:
+        return list->empty() ? nullptr : list->back()->handle;
     case GW_HWNDNEXT:
         if (it == list->end() || it + 1 == list->end())
             return nullptr;
@@ -926,14 +953,17 @@ HWND GetWindow(HWND hwnd, UINT command)
         if (it == list->end() || it == list->begin())
             return nullptr;
         return (*(it - 1))->handle;
-    case GW_OWNER: return w->owner;
-    case GW_CHILD: return w->children.empty() ? nullptr : w->children.front()->handle;
+    case GW_OWNER:
+        return w->owner;
+    case GW_CHILD:
+        return w->children.empty() ? nullptr : w->children.front()->handle;
     case GW_ENABLEDPOPUP:
         for (Window* t : g_topLevels)
             if (t->owner == hwnd && IsVisibleChain(t) && IsEnabledChain(t))
                 return t->handle;
         return nullptr;
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -1049,13 +1079,20 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index)
     if (!w)
         return 0;
     switch (index) {
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent ? w->parent->handle : w->owner);
-    case GWLP_ID: return w->parent || (w->style & WS_CHILD) ? w->id : reinterpret_cast<LONG_PTR>(w->menu);
-    case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
-    case GWLP_USERDATA: return w->userData;
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE:
+        return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT:
+        return reinterpret_cast<LONG_PTR>(w->parent ? w->parent->handle : w->owner);
+    case GWLP_ID:
+        return w->parent || (w->style & WS_CHILD) ? w->id : reinterpret_cast<LONG_PTR>(w->menu);
+    case GWL_STYLE:
+        return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE:
+        return static_cast<LONG_PTR>(w->exStyle);
+    case GWLP_USERDATA:
+        return w->userData;
     default: {
         LONG_PTR v = 0;
         return ReadExtra(w->extra, index, v) ? v : 0;
@@ -1075,7 +1112,9 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
             return 0;
         w->proc = reinterpret_cast<WNDPROC>(value);
         break;
-    case GWLP_HINSTANCE: w->instance = reinterpret_cast<HINSTANCE>(value); break;
+    case GWLP_HINSTANCE:
+        w->instance = reinterpret_cast<HINSTANCE>(value);
+        break;
     case GWLP_HWNDPARENT: {
         if (w->parent)
             return 0;
@@ -1114,7 +1153,9 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
         SendMessageW(hwnd, WM_STYLECHANGED, which, reinterpret_cast<LPARAM>(&change));
         break;
     }
-    case GWLP_USERDATA: w->userData = value; break;
+    case GWLP_USERDATA:
+        w->userData = value;
+        break;
     default:
         if (!WriteExtra(w->extra, index, value))
             return 0;
@@ -1146,7 +1187,8 @@ int GetWindowTextW(HWND hwnd, LPWSTR buffer, int capacity)
     buffer[0] = 0;
     if (!IsWindow(hwnd))
         return 0;
-    return static_cast<int>(SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(capacity), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(capacity), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLengthW(HWND hwnd)
@@ -1465,14 +1507,22 @@ BOOL ShowWindow(HWND hwnd, int command)
         newState = SW_SHOWMINIMIZED;
         activate = activate && command == SW_SHOWMINIMIZED;
         break;
-    case SW_SHOWMAXIMIZED: newState = isRoot ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL; break;
+    case SW_SHOWMAXIMIZED:
+        newState = isRoot ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+        break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:
-    case SW_SHOWDEFAULT: newState = SW_SHOWNORMAL; break;
+    case SW_SHOWDEFAULT:
+        newState = SW_SHOWNORMAL;
+        break;
     case SW_SHOWNOACTIVATE:
-    case SW_SHOWNA: activate = false; break;
-    case SW_SHOW: break;
-    default: return wasVisible;
+    case SW_SHOWNA:
+        activate = false;
+        break;
+    case SW_SHOW:
+        break;
+    default:
+        return wasVisible;
     }
     if (!wasVisible) {
         SendMessageW(hwnd, WM_SHOWWINDOW, TRUE, 0);
@@ -1686,41 +1736,58 @@ int GetSystemMetrics(int index)
     switch (index) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN:
-    case SM_CXVIRTUALSCREEN: return screen.cx;
+    case SM_CXVIRTUALSCREEN:
+        return screen.cx;
     case SM_CYSCREEN:
     case SM_CYFULLSCREEN:
-    case SM_CYVIRTUALSCREEN: return screen.cy;
+    case SM_CYVIRTUALSCREEN:
+        return screen.cy;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
     case SM_CXHSCROLL:
     case SM_CYVTHUMB:
-    case SM_CXHTHUMB: return StylePainter::kScrollBarSize;
-    case SM_CYCAPTION: return 23;
+    case SM_CXHTHUMB:
+        return StylePainter::kScrollBarSize;
+    case SM_CYCAPTION:
+        return 23;
     case SM_CXBORDER:
-    case SM_CYBORDER: return StylePainter::kBorder;
+    case SM_CYBORDER:
+        return StylePainter::kBorder;
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 3;
+    case SM_CYDLGFRAME:
+        return 3;
     case SM_CXFRAME:
-    case SM_CYFRAME: return 4;
+    case SM_CYFRAME:
+        return 4;
     case SM_CXEDGE:
-    case SM_CYEDGE: return StylePainter::kClientEdge;
+    case SM_CYEDGE:
+        return StylePainter::kClientEdge;
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
-    case SM_CYCURSOR: return 32;
+    case SM_CYCURSOR:
+        return 32;
     case SM_CXSMICON:
-    case SM_CYSMICON: return 16;
-    case SM_CYMENU: return StylePainter::kMenuBarHeight;
+    case SM_CYSMICON:
+        return 16;
+    case SM_CYMENU:
+        return StylePainter::kMenuBarHeight;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
     case SM_CXDRAG:
-    case SM_CYDRAG: return 4;
-    case SM_CXMIN: return 112;
-    case SM_CYMIN: return 27;
-    case SM_CMONITORS: return 1;
-    case SM_SWAPBUTTON: return 0;
-    default: return 0;
+    case SM_CYDRAG:
+        return 4;
+    case SM_CXMIN:
+        return 112;
+    case SM_CYMIN:
+        return 27;
+    case SM_CMONITORS:
+        return 1;
+    case SM_SWAPBUTTON:
+        return 0;
+    default:
+        return 0;
     }
 }
 

@@ -13,7 +13,7 @@ ResourceProvider g_resources;
 StringProvider g_strings;
 ButtonTextProvider g_buttons;
 
-}  // namespace
+} // namespace
 
 void SetResourceProvider(ResourceProvider provider)
 {
@@ -66,17 +66,29 @@ std::u16string MessageBoxButtonText(int buttonId)
     if (provider && provider(buttonId, text) && !text.empty())
         return text;
     switch (buttonId) {
-    case IDOK: return u"OK";
-    case IDCANCEL: return u"Cancel";
-    case IDABORT: return u"&Abort";
-    case IDRETRY: return u"&Retry";
-    case IDIGNORE: return u"&Ignore";
-    case IDYES: return u"&Yes";
-    case IDNO: return u"&No";
-    case IDCLOSE: return u"&Close";
-    case IDHELP: return u"Help";
-    case IDTRYAGAIN: return u"&Try Again";
-    case IDCONTINUE: return u"&Continue";
-    default: return u"";
+    case IDOK:
+        return u"OK";
+    case IDCANCEL:
+        return u"Cancel";
+    case IDABORT:
+        return u"&Abort";
+    case IDRETRY:
+        return u"&Retry";
+    case IDIGNORE:
+        return u"&Ignore";
+    case IDYES:
+        return u"&Yes";
+    case IDNO:
+        return u"&No";
+    case IDCLOSE:
+        return u"&Close";
+    case IDHELP:
+        return u"Help";
+    case IDTRYAGAIN:
+        return u"&Try Again";
+    case IDCONTINUE:
+        return u"&Continue";
+    default:
+        return u"";
     }
 }

@@ -116,4 +116,4 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
-}  // namespace winsys
+} // namespace winsys

@@ -21,12 +21,28 @@ std::string N(const FilePath& path)
 }
 
 // Slots CreateMissing makes below UserRoot, in its order.
-constexpr Folders::Slot kCreated[] = {
-    Folders::Logs, Folders::MyProjects, Folders::MyDesigns, Folders::MyFonts, Folders::MyPatterns,
-    Folders::MyMats, Folders::DesignDownloads, Folders::PatternDownloads, Folders::FontDownloads,
-    Folders::ProjectDownloads, Folders::PartnerSiteOne, Folders::PartnerSiteTwo, Folders::Data,
-    Folders::Favorites, Folders::ProductData, Folders::Prefs, Folders::Recovery, Folders::Pens,
-    Folders::Gradients, Folders::LineStyles, Folders::Presets, Folders::CutPlugins};
+constexpr Folders::Slot kCreated[] = {Folders::Logs,
+                                      Folders::MyProjects,
+                                      Folders::MyDesigns,
+                                      Folders::MyFonts,
+                                      Folders::MyPatterns,
+                                      Folders::MyMats,
+                                      Folders::DesignDownloads,
+                                      Folders::PatternDownloads,
+                                      Folders::FontDownloads,
+                                      Folders::ProjectDownloads,
+                                      Folders::PartnerSiteOne,
+                                      Folders::PartnerSiteTwo,
+                                      Folders::Data,
+                                      Folders::Favorites,
+                                      Folders::ProductData,
+                                      Folders::Prefs,
+                                      Folders::Recovery,
+                                      Folders::Pens,
+                                      Folders::Gradients,
+                                      Folders::LineStyles,
+                                      Folders::Presets,
+                                      Folders::CutPlugins};
 
 class AppFoldersTest : public ::testing::Test {
 protected:
@@ -44,16 +60,24 @@ protected:
         const struct {
             Folders::Slot slot;
             const char16_t* name;
-        } below[] = {{Folders::MyProjects, u"My Projects"}, {Folders::MyDesigns, u"My Designs"},
-                     {Folders::MyFonts, u"My Fonts"}, {Folders::MyPatterns, u"My Patterns"},
-                     {Folders::MyMats, u"My Mats"}, {Folders::DesignDownloads, u"Design Downloads"},
+        } below[] = {{Folders::MyProjects, u"My Projects"},
+                     {Folders::MyDesigns, u"My Designs"},
+                     {Folders::MyFonts, u"My Fonts"},
+                     {Folders::MyPatterns, u"My Patterns"},
+                     {Folders::MyMats, u"My Mats"},
+                     {Folders::DesignDownloads, u"Design Downloads"},
                      {Folders::PatternDownloads, u"Pattern Downloads"},
                      {Folders::FontDownloads, u"Font Downloads"},
                      {Folders::ProjectDownloads, u"Project Downloads"},
-                     {Folders::PartnerSiteOne, u"Partner One"}, {Folders::PartnerSiteTwo, u"Partner Two"},
-                     {Folders::Data, u"Data"}, {Folders::Pens, u"Pens"}, {Folders::Palettes, u"Palettes"},
-                     {Folders::Mats, u"Mats"}, {Folders::Gradients, u"Gradients"},
-                     {Folders::LineStyles, u"Line Styles"}, {Folders::Presets, u"Presets"},
+                     {Folders::PartnerSiteOne, u"Partner One"},
+                     {Folders::PartnerSiteTwo, u"Partner Two"},
+                     {Folders::Data, u"Data"},
+                     {Folders::Pens, u"Pens"},
+                     {Folders::Palettes, u"Palettes"},
+                     {Folders::Mats, u"Mats"},
+                     {Folders::Gradients, u"Gradients"},
+                     {Folders::LineStyles, u"Line Styles"},
+                     {Folders::Presets, u"Presets"},
                      {Folders::CutPlugins, u"CutPlugins"}};
         for (const auto& folder : below)
             m_folders[folder.slot].JoinFolder(folder.name, user);
@@ -67,7 +91,7 @@ protected:
     Folders m_folders;
 };
 
-}  // namespace
+} // namespace
 
 TEST(AppFoldersRecord, GetMakesOneRecordWithTheTemporaryFolders)
 {
@@ -93,7 +117,7 @@ TEST(AppFoldersRecord, StandardLayoutSitsOnTheXdgFolders)
     folders.SetStandardLayout();
     const std::string user = SandboxRoot() + "/home/Documents/Marlowen";
     EXPECT_EQ(N(folders[Folders::UserRoot]), user);
-    EXPECT_TRUE(fs::is_directory(user));  // made at once
+    EXPECT_TRUE(fs::is_directory(user)); // made at once
     EXPECT_EQ(N(folders[Folders::CommonRoot]), SandboxRoot() + "/data/nubovant/Marlowen");
     EXPECT_EQ(N(folders[Folders::MyProjects]), user + "/My Projects");
     EXPECT_EQ(N(folders[Folders::Prefs]), user + "/Data/VINKORAPRO/Prefs");
@@ -136,7 +160,7 @@ TEST_F(AppFoldersTest, EmptyUserRootStopsBeforeLogs)
 {
     m_folders[Folders::UserRoot].Set(u"");
     EXPECT_FALSE(m_folders.CreateMissing());
-    EXPECT_TRUE(m_folders[Folders::Assets].IsFolder());  // made before UserRoot
+    EXPECT_TRUE(m_folders[Folders::Assets].IsFolder()); // made before UserRoot
     EXPECT_TRUE(m_folders[Folders::Logs].IsEmpty());
     EXPECT_FALSE(fs::exists(m_root / "Marlowen"));
 }

@@ -24,8 +24,13 @@ struct Rfc4648Case {
 
 // RFC 4648, section 10.
 const Rfc4648Case kRfc4648[] = {
-    {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},     {"foo", "Zm9v"},
-    {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+    {"", ""},
+    {"f", "Zg=="},
+    {"fo", "Zm8="},
+    {"foo", "Zm9v"},
+    {"foob", "Zm9vYg=="},
+    {"fooba", "Zm9vYmE="},
+    {"foobar", "Zm9vYmFy"},
 };
 
 } // namespace
@@ -75,11 +80,9 @@ TEST(Base64, DecodeSkipsLineBreaksAndStopsAtPadding)
         const char* in;
         const char* out;
     } cases[] = {
-        {"YW\r\nI=", "ab"},
-        {" Y W J j ", "abc"},
-        {"YWI=ZGVm", "ab"},     // padding ends the data
-        {"YWJjZA", "abcd"},     // unpadded tail still yields its bytes
-        {"Y", ""},              // a lone sextet completes no byte
+        {"YW\r\nI=", "ab"}, {" Y W J j ", "abc"}, {"YWI=ZGVm", "ab"}, // padding ends the data
+        {"YWJjZA", "abcd"}, // unpadded tail still yields its bytes
+        {"Y", ""}, // a lone sextet completes no byte
     };
     for (const auto& c : cases) {
         CZR_Base64 b;

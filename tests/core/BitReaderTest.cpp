@@ -20,8 +20,7 @@ using Bytes = std::vector<uint8_t>;
 struct MemoryReader : CZR_BitReaderLittleEndian {
     explicit MemoryReader(const Bytes& bytes)
     {
-        OpenBuffer(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
-                   FlagCopyBuffer);
+        OpenBuffer(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), FlagCopyBuffer);
     }
 };
 
@@ -91,9 +90,9 @@ TEST(BitReader, BitsAndSignedFields)
         bool isSigned;
         uint32_t value;
     } cases[] = {
-        {{0xE0}, 4, true, static_cast<uint32_t>(-2)},  // 1110
+        {{0xE0}, 4, true, static_cast<uint32_t>(-2)}, // 1110
         {{0xE0}, 4, false, 14},
-        {{0x60}, 4, true, 6},                           // 0110: top bit clear
+        {{0x60}, 4, true, 6}, // 0110: top bit clear
         {{0x80, 0, 0, 0}, 32, true, 0x80000000u},
         {{0xFF, 0xFF, 0xFF, 0xFF}, 32, false, 0xFFFFFFFFu},
         {{0xAB, 0xCD}, 12, false, 0xABC},
@@ -185,9 +184,9 @@ TEST(BitReader, CountedStringsFromDamagedData)
         int length;
         std::u16string text;
     } cases[] = {
-        {{3, 'a', 0, 'b'}, false, 3, u"a"},                  // a zero ends the text
-        {{9, 'a', 'b'}, false, 9, u"ab"},                    // shorter than its count
-        {{2, 0xC3, 0x28}, false, 2, u"\uFFFD("},              // invalid UTF-8 is replaced
+        {{3, 'a', 0, 'b'}, false, 3, u"a"}, // a zero ends the text
+        {{9, 'a', 'b'}, false, 9, u"ab"}, // shorter than its count
+        {{2, 0xC3, 0x28}, false, 2, u"\uFFFD("}, // invalid UTF-8 is replaced
         {{0xFF, 0xFF, 'x'}, true, 65535, u"x"},
         {{0x02, 0x00, 'T', 0xC3, 0xBC}, true, 2, u"T\uFFFD"}, // count cuts a character
     };
@@ -266,8 +265,8 @@ TEST_F(BitReaderFile, StreamsInChunks)
         ASSERT_EQ(bytes[i], Pattern(i)) << i;
 
     // Numbers and bits that straddle the loaded end load the next chunk.
-    EXPECT_EQ(r.ReadUInt32(), uint32_t(Pattern(15000) | Pattern(15001) << 8 | Pattern(15002) << 16 |
-                                       uint32_t(Pattern(15003)) << 24));
+    EXPECT_EQ(r.ReadUInt32(),
+              uint32_t(Pattern(15000) | Pattern(15001) << 8 | Pattern(15002) << 16 | uint32_t(Pattern(15003)) << 24));
     ASSERT_TRUE(r.Seek(24998));
     EXPECT_EQ(r.ReadBits(16, false), uint32_t(Pattern(24998) << 8 | Pattern(24999)));
     EXPECT_EQ(r.GetValidLength(), 25000u);

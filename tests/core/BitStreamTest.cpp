@@ -42,24 +42,56 @@ TEST(BitStream, ByteOrdersOfTheThreeClasses)
         {"Word", [](CZR_BitStream& s) { s.WriteWord(0x1234); }, {0x34, 0x12}, {0x34, 0x12}, {0x12, 0x34}},
         {"Int16", [](CZR_BitStream& s) { s.WriteInt16(-2); }, {0xFE, 0xFF}, {0xFE, 0xFF}, {0xFF, 0xFE}},
         // The big-endian class keeps the base's WriteUInt32.
-        {"UInt32", [](CZR_BitStream& s) { s.WriteUInt32(0x12345678); },
-         {0x78, 0x56, 0x34, 0x12}, {0x78, 0x56, 0x34, 0x12}, {0x78, 0x56, 0x34, 0x12}},
-        {"ULong", [](CZR_BitStream& s) { s.WriteULong(0x12345678); },
-         {0x78, 0x56, 0x34, 0x12}, {0x78, 0x56, 0x34, 0x12}, {0x12, 0x34, 0x56, 0x78}},
-        {"DWord", [](CZR_BitStream& s) { s.WriteDWord(0x12345678); },
-         {0x78, 0x56, 0x34, 0x12}, {0x78, 0x56, 0x34, 0x12}, {0x12, 0x34, 0x56, 0x78}},
-        {"Int32", [](CZR_BitStream& s) { s.WriteInt32(-2); },
-         {0xFE, 0xFF, 0xFF, 0xFF}, {0xFE, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFE}},
-        {"Double", [](CZR_BitStream& s) { s.WriteDouble(1.0); },
-         {0x3F, 0xF0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}, {0x3F, 0xF0, 0, 0, 0, 0, 0, 0}},
-        {"Real64", [](CZR_BitStream& s) { s.WriteReal64(-2.0); },
-         {0xC0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0xC0}, {0xC0, 0, 0, 0, 0, 0, 0, 0}},
-        {"Float", [](CZR_BitStream& s) { s.WriteFloat(1.0f); },
-         {0x3F, 0x80, 0, 0}, {0, 0, 0x80, 0x3F}, {0x3F, 0x80, 0, 0}},
-        {"Real32", [](CZR_BitStream& s) { s.WriteReal32(1.0f); },
-         {0x3F, 0x80, 0, 0}, {0, 0, 0x80, 0x3F}, {0x3F, 0x80, 0, 0}},
-        {"Bytes", [](CZR_BitStream& s) { s.WriteInt8(-1); s.WriteChar('A'); s.WriteUInt8(2); s.WriteByte(3); },
-         {0xFF, 0x41, 2, 3}, {0xFF, 0x41, 2, 3}, {0xFF, 0x41, 2, 3}},
+        {"UInt32",
+         [](CZR_BitStream& s) { s.WriteUInt32(0x12345678); },
+         {0x78, 0x56, 0x34, 0x12},
+         {0x78, 0x56, 0x34, 0x12},
+         {0x78, 0x56, 0x34, 0x12}},
+        {"ULong",
+         [](CZR_BitStream& s) { s.WriteULong(0x12345678); },
+         {0x78, 0x56, 0x34, 0x12},
+         {0x78, 0x56, 0x34, 0x12},
+         {0x12, 0x34, 0x56, 0x78}},
+        {"DWord",
+         [](CZR_BitStream& s) { s.WriteDWord(0x12345678); },
+         {0x78, 0x56, 0x34, 0x12},
+         {0x78, 0x56, 0x34, 0x12},
+         {0x12, 0x34, 0x56, 0x78}},
+        {"Int32",
+         [](CZR_BitStream& s) { s.WriteInt32(-2); },
+         {0xFE, 0xFF, 0xFF, 0xFF},
+         {0xFE, 0xFF, 0xFF, 0xFF},
+         {0xFF, 0xFF, 0xFF, 0xFE}},
+        {"Double",
+         [](CZR_BitStream& s) { s.WriteDouble(1.0); },
+         {0x3F, 0xF0, 0, 0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0, 0xF0, 0x3F},
+         {0x3F, 0xF0, 0, 0, 0, 0, 0, 0}},
+        {"Real64",
+         [](CZR_BitStream& s) { s.WriteReal64(-2.0); },
+         {0xC0, 0, 0, 0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0, 0, 0xC0},
+         {0xC0, 0, 0, 0, 0, 0, 0, 0}},
+        {"Float",
+         [](CZR_BitStream& s) { s.WriteFloat(1.0f); },
+         {0x3F, 0x80, 0, 0},
+         {0, 0, 0x80, 0x3F},
+         {0x3F, 0x80, 0, 0}},
+        {"Real32",
+         [](CZR_BitStream& s) { s.WriteReal32(1.0f); },
+         {0x3F, 0x80, 0, 0},
+         {0, 0, 0x80, 0x3F},
+         {0x3F, 0x80, 0, 0}},
+        {"Bytes",
+         [](CZR_BitStream& s) {
+             s.WriteInt8(-1);
+             s.WriteChar('A');
+             s.WriteUInt8(2);
+             s.WriteByte(3);
+         },
+         {0xFF, 0x41, 2, 3},
+         {0xFF, 0x41, 2, 3},
+         {0xFF, 0x41, 2, 3}},
     };
     for (const auto& c : cases) {
         CZR_BitStream base;
@@ -95,9 +127,9 @@ TEST(BitStream, BitsFillFromTheTopAndFlushBeforeBytes)
 
     CZR_BitStreamLittleEndian wide;
     wide.WriteBits(0xDEADBEEF, 32);
-    wide.WriteBits(0xFFFF, 0);  // nothing
+    wide.WriteBits(0xFFFF, 0); // nothing
     wide.WriteBits(0xFFFF, 33); // nothing
-    wide.WriteBits8(0xFF, 9);   // nothing
+    wide.WriteBits8(0xFF, 9); // nothing
     EXPECT_EQ(wide.CopyContent(), (Bytes{0xDE, 0xAD, 0xBE, 0xEF}));
 
     // Raw bytes follow pending bits instead of overtaking them.
@@ -111,8 +143,7 @@ TEST(BitStream, BitsFillFromTheTopAndFlushBeforeBytes)
 TEST(BitStream, AppendStreamAndAppendBitsAreBitExact)
 {
     const std::string prefixes[] = {"", "101", "10110011", "1011001101"};
-    const std::string sources[] = {"", "1", "11001010", "110010101", "1100101011110000",
-                                   "11001010111100001"};
+    const std::string sources[] = {"", "1", "11001010", "110010101", "1100101011110000", "11001010111100001"};
     for (const auto& prefix : prefixes) {
         for (const auto& source : sources) {
             SCOPED_TRACE(prefix + "+" + source);
@@ -197,11 +228,16 @@ TEST(BitStream, CountedStringsFitTheirLengthField)
         {u"T\u00FCr", false, 4, true},
         {std::u16string(255, u'a'), false, 255, true},
         {std::u16string(300, u'a'), false, 255, false},
-        {std::u16string(200, u'\u00E9'), false, 254, false},          // never half a character
+        {std::u16string(200, u'\u00E9'), false, 254, false}, // never half a character
         {std::u16string(70000, u'a'), true, 65535, false},
-        {std::u16string(21845, u'\u2702'), true, 65535, true},        // exactly 65,535 bytes
-        {[] { std::u16string s; for (int i = 0; i < 16384; ++i) s += u"\U0001D11E"; return s; }(),
-         true, 65532, false},                                        // 4-byte characters
+        {std::u16string(21845, u'\u2702'), true, 65535, true}, // exactly 65,535 bytes
+        {[] {
+             std::u16string s;
+             for (int i = 0; i < 16384; ++i)
+                 s += u"\U0001D11E";
+             return s;
+         }(),
+         true, 65532, false}, // 4-byte characters
     };
     for (const auto& c : cases) {
         CZR_BitStreamLittleEndian s;

@@ -39,11 +39,10 @@ std::unique_ptr<uint8_t[]> KeyArray(uint8_t fill)
 
 // A 1024-bit RSA public key made with openssl for these tests, as an X.509 SubjectPublicKeyInfo;
 // its last 140 bytes are the bare PKCS #1 RSAPublicKey.
-const char kSpkiHex[] =
-    "30819f300d06092a864886f70d010101050003818d0030818902818100c8d3e0001ee6f91a850a8f114f6bc1c1"
-    "9f686df6d43d7b3ef0e3ea8ceec445b960b90b74950ec9ea73689b018fbe870f19eee4664d64e7b7bac3502538"
-    "880cc3a7880f9d3e00a348d759f29a15901004a69595758cc6c587a52e2e9e9a790b344fa6c53ba4d6736d8b28"
-    "376985a4f96a1d3095b46dd7a3fbdb2372e77f00df550203010001";
+const char kSpkiHex[] = "30819f300d06092a864886f70d010101050003818d0030818902818100c8d3e0001ee6f91a850a8f114f6bc1c1"
+                        "9f686df6d43d7b3ef0e3ea8ceec445b960b90b74950ec9ea73689b018fbe870f19eee4664d64e7b7bac3502538"
+                        "880cc3a7880f9d3e00a348d759f29a15901004a69595758cc6c587a52e2e9e9a790b344fa6c53ba4d6736d8b28"
+                        "376985a4f96a1d3095b46dd7a3fbdb2372e77f00df550203010001";
 constexpr size_t kPkcs1Size = 140;
 
 } // namespace
@@ -56,8 +55,8 @@ TEST(Digests, Crc32OverLowBytesOfUnits)
     } cases[] = {
         {u"123456789", 0xCBF43926u}, // the CRC-32 check value
         {u"abc", 0x352441C2u},
-        {u"A\u00E9", 0x716D3667u},   // bytes 0x41 0xE9
-        {u"A\u01E9", 0x716D3667u},   // only the low byte of a unit counts
+        {u"A\u00E9", 0x716D3667u}, // bytes 0x41 0xE9
+        {u"A\u01E9", 0x716D3667u}, // only the low byte of a unit counts
         {u"", 0u},
     };
     for (const auto& c : cases) {
@@ -182,8 +181,7 @@ TEST(BufferEncryption, CounterModeMatchesNistVector)
 
     auto plain = DecryptBufferAesCtr(container.data(), container.size(), key.data(), false);
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(ToHex(plain.get(), 32),
-              "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51");
+    EXPECT_EQ(ToHex(plain.get(), 32), "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51");
 }
 
 TEST(BufferEncryption, TamperedShortOrWrongKeyIsRefused)

@@ -66,7 +66,7 @@ protected:
     fs::path m_dir;
 };
 
-}  // namespace
+} // namespace
 
 TEST(FilePathText, EqualsIgnoresCaseAndOneTrailingSeparator)
 {
@@ -79,7 +79,7 @@ TEST(FilePathText, EqualsIgnoresCaseAndOneTrailingSeparator)
         {"/Data//", "/Data", false},
         {"C:\\Data\\", "c:\\data", true},
         {"C:\\Data\\\\", "C:\\Data", false},
-        {"/home/u\\file.txt", "/home/u/file.txt", true},  // written on Windows
+        {"/home/u\\file.txt", "/home/u/file.txt", true}, // written on Windows
         {"/a", "/b", false},
         {"", "", true},
         {"/", "", false},
@@ -117,7 +117,7 @@ TEST(FilePathText, PartsOfThePath)
         {"/v.1/README", "/v.1", "/v.1/", "README", "README", ""},
         {"/a/b/", "/a/b", "/a/b/", "b", "b", ""},
         {"name.txt", "", "", "name.txt", "name", "txt"},
-        {"C:\\x\\y.txt", "C:\\x", "C:\\x/", "y.txt", "y", "txt"},  // from Windows
+        {"C:\\x\\y.txt", "C:\\x", "C:\\x/", "y.txt", "y", "txt"}, // from Windows
         {"C:\\", "", "", "", "", ""},
         {"", "", "", "", "", ""},
     };
@@ -158,7 +158,7 @@ TEST(FilePathText, BuildingPaths)
         {u"/a.txt", &FilePath::SetFileName, u"b.txt", u"/b.txt"},
         {u"", &FilePath::SetFileName, u"b.txt", u"b.txt"},
         {u"/x.d/a.txt", &FilePath::SetExtension, u".xml", u"/x.d/a.xml"},
-        {u"/x.d/a", &FilePath::SetExtension, u".xml", u"/x.d/a.xml"},  // the folder's dot stays
+        {u"/x.d/a", &FilePath::SetExtension, u".xml", u"/x.d/a.xml"}, // the folder's dot stays
         {u"", &FilePath::SetExtension, u".xml", u""},
     };
     for (const Case& c : cases) {
@@ -176,11 +176,11 @@ TEST(FilePathText, MakeAbsoluteAgainstAFileOrFolder)
         std::string base;
         std::string expected;
     } cases[] = {
-        {"..\\b\\c.txt", "/x/y/z.zorp", "/x/b/c.txt"},  // written on Windows
+        {"..\\b\\c.txt", "/x/y/z.zorp", "/x/b/c.txt"}, // written on Windows
         {"../b/c.txt", "/x/y/z.zorp", "/x/b/c.txt"},
         {"./c.txt", "/x/y/z.zorp", "/x/y/c.txt"},
-        {"c.txt", folder, folder + "/c.txt"},            // an existing folder is the base itself
-        {"../../../../q", "/x/y/z", "/q"},               // cannot climb above the root
+        {"c.txt", folder, folder + "/c.txt"}, // an existing folder is the base itself
+        {"../../../../q", "/x/y/z", "/q"}, // cannot climb above the root
         {"/abs/c.txt", "/x/y/z", "/abs/c.txt"},
         {"", "/x/y/z", ""},
         {"c.txt", "", "c.txt"},
@@ -196,12 +196,10 @@ TEST(FilePathText, MakeRelativeRoundTrips)
         const char* target;
         const char* expected;
     } cases[] = {
-        {"/x/y/z.zorp", "/x/b/c.txt", "../b/c.txt"},
-        {"/x/y/z.zorp", "/x/y/c.txt", "./c.txt"},
-        {"/x/y/z.zorp", "/x/y/sub/c.txt", "./sub/c.txt"},
-        {"/x/y/z.zorp", "/q.txt", "../../q.txt"},
-        {"/x/y/z.zorp", "rel/c.txt", "rel/c.txt"},            // no relative form: the target
-        {"C:\\a\\f.zorp", "D:\\b\\c.txt", "D:\\b\\c.txt"},    // another drive
+        {"/x/y/z.zorp", "/x/b/c.txt", "../b/c.txt"},       {"/x/y/z.zorp", "/x/y/c.txt", "./c.txt"},
+        {"/x/y/z.zorp", "/x/y/sub/c.txt", "./sub/c.txt"},  {"/x/y/z.zorp", "/q.txt", "../../q.txt"},
+        {"/x/y/z.zorp", "rel/c.txt", "rel/c.txt"}, // no relative form: the target
+        {"C:\\a\\f.zorp", "D:\\b\\c.txt", "D:\\b\\c.txt"}, // another drive
     };
     for (const Case& c : cases) {
         std::u16string relative = P(c.from).MakeRelative(P(c.target));
@@ -267,7 +265,7 @@ TEST_F(FileOperationTest, ShortcutsAreSymbolicLinks)
     WriteText(m_dir / "doc.txt", "d");
     FilePath link = P(At("doc link"));
     ASSERT_TRUE(P(At("doc.txt")).CreateShortcut(link));
-    EXPECT_EQ(N(link.GetString()), At("doc link"));  // no suffix added
+    EXPECT_EQ(N(link.GetString()), At("doc link")); // no suffix added
     EXPECT_TRUE(fs::is_symlink(m_dir / "doc link"));
     // An old link is replaced; a real file of that name is never overwritten.
     ASSERT_TRUE(P(At("other.txt")).CreateShortcut(link));
@@ -402,7 +400,7 @@ TEST_F(FileOperationTest, CopyToKeepsTheSourceAndExistingTargets)
     EXPECT_EQ(ReadText(m_dir / "a.txt"), "source");
 
     EXPECT_FALSE(P(At("missing")).CopyTo(P(At("dest")), nullptr, true));
-    EXPECT_FALSE(P(At("dest")).CopyTo(P(At("copy")), nullptr, true));  // folders are not copied
+    EXPECT_FALSE(P(At("dest")).CopyTo(P(At("copy")), nullptr, true)); // folders are not copied
     // No temporary file is left behind by any of these.
     FilePathList left;
     P(At("dest")).ListFolder(left);
@@ -425,7 +423,7 @@ TEST_F(FileOperationTest, WholeFileReadsAndWrites)
     ASSERT_NE(bytes, nullptr);
     ASSERT_EQ(size, sizeof data);
     EXPECT_TRUE(std::equal(data, data + sizeof data, bytes.get()));
-    ASSERT_TRUE(P(At("data.bin")).WriteAllBytes(data, 2));  // replaces
+    ASSERT_TRUE(P(At("data.bin")).WriteAllBytes(data, 2)); // replaces
     bytes = P(At("data.bin")).ReadAllBytes(size);
     EXPECT_EQ(size, 2u);
 
@@ -464,9 +462,9 @@ TEST_F(FileOperationTest, CreateEmptyFileAndFolder)
     EXPECT_TRUE(P(At("new.txt")).CreateEmptyFile(false));
     EXPECT_TRUE(fs::exists(m_dir / "new.txt"));
 
-    EXPECT_TRUE(P(At("folder")).CreateFolder());        // exists already
+    EXPECT_TRUE(P(At("folder")).CreateFolder()); // exists already
     EXPECT_TRUE(P(At("made")).CreateFolder());
-    EXPECT_FALSE(P(At("one/two")).CreateFolder());      // one level only
+    EXPECT_FALSE(P(At("one/two")).CreateFolder()); // one level only
     EXPECT_FALSE(FilePath().CreateFolder());
 }
 
@@ -555,7 +553,7 @@ TEST(SpecialFolders, FollowTheXdgFolders)
     FilePath folder;
     ASSERT_TRUE(folder.SetSpecialFolder(CSIDL_PERSONAL));
     EXPECT_EQ(N(folder.GetString()), SandboxRoot() + "/elsewhere/Docs");
-    EXPECT_TRUE(folder.IsFolder());  // made when missing
+    EXPECT_TRUE(folder.IsFolder()); // made when missing
     ASSERT_TRUE(folder.SetInSpecialFolder(u"x.zorp", CSIDL_PERSONAL));
     EXPECT_EQ(N(folder.GetString()), SandboxRoot() + "/elsewhere/Docs/x.zorp");
 
@@ -571,7 +569,7 @@ TEST(SpecialFolders, FollowTheXdgFolders)
 
     FilePath temp;
     ASSERT_TRUE(temp.SetTempFolder());
-    ASSERT_TRUE(folder.SetSpecialFolder(0x7777));  // unknown: the temporary folder
+    ASSERT_TRUE(folder.SetSpecialFolder(0x7777)); // unknown: the temporary folder
     EXPECT_TRUE(folder.Equals(temp));
 
     fs::remove(SandboxRoot() + "/config/user-dirs.dirs");

@@ -39,7 +39,7 @@ void ExpectStops(const CZR_NuboGradient& g, std::initializer_list<StopValues> ex
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(Gradient, NewGradientAndIds)
 {
@@ -101,8 +101,8 @@ TEST(Gradient, SettingInsertingRemovingAndReversingStops)
         {0x000000, 0xFFFFFF, 0.5f, RGB(127, 127, 127)},
         {RGB(200, 0, 0), RGB(100, 0, 0), 0.25f, RGB(175, 0, 0)},
         {RGB(10, 20, 30), RGB(10, 20, 30), 0.7f, RGB(10, 20, 30)},
-        {RGB(0, 0, 0), RGB(255, 255, 255), 0.0f, RGB(0, 0, 0)},     // at the first stop
-        {RGB(0, 0, 0), RGB(255, 255, 255), 1.0f, RGB(255, 255, 255)},  // at the last
+        {RGB(0, 0, 0), RGB(255, 255, 255), 0.0f, RGB(0, 0, 0)}, // at the first stop
+        {RGB(0, 0, 0), RGB(255, 255, 255), 1.0f, RGB(255, 255, 255)}, // at the last
     };
     for (const auto& c : inserts) {
         CZR_NuboGradient h;
@@ -230,13 +230,12 @@ TEST(Gradient, SaveWritesTheExactFile)
     const FilePath path = PathOf(folder / "BW Linear.grad");
     ASSERT_TRUE(list.gradients[0]->Save(&path));
     EXPECT_TRUE(list.gradients[0]->filePath.Equals(path));
-    EXPECT_EQ(ReadFileText(folder / "BW Linear.grad"),
-              "<xml version=\"1.0\" encoding=\"UTF-8\">\n"
-              "<gradient name=\"BW Linear\" type=\"linear\" >\n"
-              "<stop offset=\"0\" color=\"0\" opacity=\"1\" />\n"
-              "<stop offset=\"1\" color=\"16777215\" opacity=\"1\" />\n"
-              "</gradient>\n"
-              "\n</xml>\n");
+    EXPECT_EQ(ReadFileText(folder / "BW Linear.grad"), "<xml version=\"1.0\" encoding=\"UTF-8\">\n"
+                                                       "<gradient name=\"BW Linear\" type=\"linear\" >\n"
+                                                       "<stop offset=\"0\" color=\"0\" opacity=\"1\" />\n"
+                                                       "<stop offset=\"1\" color=\"16777215\" opacity=\"1\" />\n"
+                                                       "</gradient>\n"
+                                                       "\n</xml>\n");
 
     CZR_NuboGradient g;
     g.type = kGradientRadial;
@@ -296,7 +295,8 @@ TEST(Gradient, LoadReadsTheFileRules)
         {"empty-root.grad", "<xml version=\"1.0\" encoding=\"UTF-8\">\n</xml>\n", 0},
         {"two.grad",
          "<presets><gradient name=\"a\" type=\"conic\"><stop offset=\"0.2\" opacity=\"x\"/></gradient>"
-         "<gradient name=\"b\"><stop offset=\"0.8\" color=\"\"/><stop offset=\"nan\" opacity=\"7\"/></gradient></presets>",
+         "<gradient name=\"b\"><stop offset=\"0.8\" color=\"\"/><stop offset=\"nan\" "
+         "opacity=\"7\"/></gradient></presets>",
          3},
     };
     for (const auto& f : files) {

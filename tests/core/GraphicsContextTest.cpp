@@ -63,7 +63,7 @@ RECT InkBox(cairo_surface_t* surface)
     return box;
 }
 
-}  // namespace
+} // namespace
 
 TEST(GraphicsContext, NewContextHasNoSurface)
 {
@@ -158,7 +158,7 @@ cairo_surface_t* MakeTestPrintSurface(HDC, int width, int height)
     return cairo_pdf_surface_create(g_printFile.c_str(), width, height);
 }
 
-}  // namespace
+} // namespace
 
 TEST(GraphicsContext, PrintingSurfaceComesFromThePrintLayer)
 {
@@ -260,7 +260,7 @@ TEST(GraphicsContext, UnpremultiplyAndPremultiplyArithmetic)
     SetPixel(gc.GetSurface(), 0, 0, Bgra{64, 32, 16, 128});
     SetPixel(gc.GetSurface(), 1, 0, Bgra{10, 20, 30, 255});
     SetPixel(gc.GetSurface(), 2, 0, Bgra{10, 20, 30, 0});
-    SetPixel(gc.GetSurface(), 3, 0, Bgra{200, 0, 0, 100});  // not valid premultiplied data
+    SetPixel(gc.GetSurface(), 3, 0, Bgra{200, 0, 0, 100}); // not valid premultiplied data
 
     ImagePixels image;
     ASSERT_TRUE(gc.ToImage(image));
@@ -316,7 +316,7 @@ TEST(GraphicsContext, DrawImageClipsToTheSurface)
 
     CZR_NuboGraphicsContext gc;
     ASSERT_TRUE(gc.CreateSurface(40, 6, kSurfaceArgb32));
-    ASSERT_TRUE(gc.DrawImage(view, 30, 0, false));  // surface width − 10
+    ASSERT_TRUE(gc.DrawImage(view, 30, 0, false)); // surface width − 10
     EXPECT_EQ(PixelAt(gc.GetSurface(), 30, 0).r, 1);
     EXPECT_EQ(PixelAt(gc.GetSurface(), 39, 0).r, 10) << "ten columns copied";
     EXPECT_EQ(PixelAt(gc.GetSurface(), 29, 0).a, 0);
@@ -369,7 +369,7 @@ public:
     std::unique_ptr<uint8_t[]> pixels;
 };
 
-}  // namespace
+} // namespace
 
 TEST(GraphicsContext, ImageClassConveniences)
 {
@@ -579,7 +579,7 @@ void CountingSharpener(ImagePixels& picture)
     EXPECT_EQ(picture.width, 240);
 }
 
-}  // namespace
+} // namespace
 
 TEST(GraphicsContext, ThumbnailsAre240PixelsWideWithTheAspectRatio)
 {
@@ -587,11 +587,9 @@ TEST(GraphicsContext, ThumbnailsAre240PixelsWideWithTheAspectRatio)
         int width, height;
         int thumbWidth, thumbHeight;
     } cases[] = {
-        {480, 300, 240, 150},
-        {240, 600, 240, 600},  // already 240 wide: unchanged
-        {100, 50, 240, 120},   // narrow pictures keep their proportions too
-        {50, 100, 240, 480},
-        {1000, 1, 240, 1},     // never below one row
+        {480, 300, 240, 150}, {240, 600, 240, 600}, // already 240 wide: unchanged
+        {100, 50, 240, 120}, // narrow pictures keep their proportions too
+        {50, 100, 240, 480},  {1000, 1, 240, 1}, // never below one row
     };
     const std::filesystem::path folder = TestFolder();
     for (const auto& c : cases) {

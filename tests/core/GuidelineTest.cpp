@@ -36,5 +36,5 @@ TEST(Guideline, LockingAndClearingWorkOnBothLists)
     ClearGuides(lists);
     EXPECT_TRUE(lists.horizontal.empty());
     EXPECT_TRUE(lists.vertical.empty());
-    SetGuidesLocked(lists, true);  // empty lists are fine
+    SetGuidesLocked(lists, true); // empty lists are fine
 }

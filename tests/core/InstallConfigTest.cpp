@@ -20,8 +20,7 @@ struct Values {
 
 void PrintTo(const Values& v, std::ostream* out)
 {
-    *out << "{edition " << v.edition << ", units " << v.units << ", mat " << v.matWidth << "x"
-         << v.matLength << "}";
+    *out << "{edition " << v.edition << ", units " << v.units << ", mat " << v.matWidth << "x" << v.matLength << "}";
 }
 
 Values Current()
@@ -105,7 +104,7 @@ TEST_F(InstallConfigTest, Failures)
     EXPECT_FALSE(CZR_NuboInstallConfig::Read(FilePath()));
     EXPECT_EQ(InstallEdition, 0);
     SetUp();
-    EXPECT_FALSE(ReadText(""));  // an empty file, as a plain installation may leave
+    EXPECT_FALSE(ReadText("")); // an empty file, as a plain installation may leave
     EXPECT_EQ(InstallEdition, 0);
     SetUp();
     EXPECT_FALSE(ReadText("<installer><nubo_install bundle=\"tavix\"></installer>"));

@@ -42,7 +42,7 @@ protected:
     void TearDown() override { FreeResourceLibrary(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ResourcesTest, ProgramResourcesAreBuiltIn)
 {
@@ -54,7 +54,7 @@ TEST_F(ResourcesTest, ProgramResourcesAreBuiltIn)
 
     const uint8_t* data = nullptr;
     size_t size = 0;
-    ASSERT_TRUE(LoadRawResource("gfxx", 498, data, &size));  // type names ignore case
+    ASSERT_TRUE(LoadRawResource("gfxx", 498, data, &size)); // type names ignore case
     EXPECT_TRUE(IsPng(data, size));
     const uint8_t* again = nullptr;
     ASSERT_TRUE(LoadRawResource("GFXX", 498, again, nullptr));
@@ -65,7 +65,7 @@ TEST_F(ResourcesTest, ProgramResourcesAreBuiltIn)
     ResourceData svgz;
     ASSERT_TRUE(LoadSvgzResource(588, svgz));
     ASSERT_GT(svgz.size, 2u);
-    EXPECT_EQ(svgz.data[0], 0x1f);  // gzip
+    EXPECT_EQ(svgz.data[0], 0x1f); // gzip
     EXPECT_EQ(svgz.data[1], 0x8b);
     EXPECT_FALSE(LoadSvgzResource(498, svgz));
 
@@ -108,8 +108,9 @@ TEST_F(ResourcesTest, LanguageBundleComesFirst)
 
     ASSERT_TRUE(LoadResourceLibrary(Bundle("xx")));
     EXPECT_TRUE(IsResourceLibraryLoaded());
-    EXPECT_EQ(Entry(1092), "\xc3\x9c" "ber Vinkora Pro\xe2\x80\xa6");
-    EXPECT_EQ(Entry(157), "Initializing...");  // not in the bundle: the program's own
+    EXPECT_EQ(Entry(1092), "\xc3\x9c"
+                           "ber Vinkora Pro\xe2\x80\xa6");
+    EXPECT_EQ(Entry(157), "Initializing..."); // not in the bundle: the program's own
     EXPECT_EQ(Entry(60003), "a <b> & c");
     // The external entity is neither loaded nor expanded.
     EXPECT_EQ(Entry(60002), "beforeafter");
@@ -129,7 +130,7 @@ TEST_F(ResourcesTest, LanguageBundleComesFirst)
     EXPECT_TRUE(IsPng(picture, size));
     EXPECT_NE(size, programSize);
     ResourceData svgz;
-    ASSERT_TRUE(LoadSvgzResource(588, svgz));  // the bundle has none: the program's
+    ASSERT_TRUE(LoadSvgzResource(588, svgz)); // the bundle has none: the program's
     ResourceData byPath;
     ASSERT_TRUE(LoadResourceByPath("GFXX/498.png", byPath));
     EXPECT_EQ(byPath.data, picture);
@@ -150,8 +151,7 @@ TEST_F(ResourcesTest, FailedLoadKeepsTheEarlierBundle)
     fs::create_directories(noStrings / "GFXX");
     std::ofstream(noStrings / "GFXX" / "498.png") << "x";
     const FilePath failures[] = {Bundle("broken"), Bundle("missing"), FilePath(),
-                                 FilePath(Utf8ToUtf16(noStrings.string())),
-                                 Bundle("xx/strings.xml")};
+                                 FilePath(Utf8ToUtf16(noStrings.string())), Bundle("xx/strings.xml")};
     for (const FilePath& failure : failures) {
         EXPECT_FALSE(LoadResourceLibrary(failure)) << Utf16ToUtf8(failure.GetString());
         EXPECT_TRUE(IsResourceLibraryLoaded());
@@ -168,7 +168,7 @@ TEST_F(ResourcesTest, FailedLoadKeepsTheEarlierBundle)
 TEST(MemoryDCTest, CreatesTheRequestedSurface)
 {
     std::unique_ptr<MemoryDC> dc;
-    EXPECT_TRUE(MemoryDC::Destroy(dc));  // nothing there
+    EXPECT_TRUE(MemoryDC::Destroy(dc)); // nothing there
 
     ASSERT_TRUE(MemoryDC::Create(dc, 17, 5, 1));
     ASSERT_NE(dc, nullptr);
@@ -190,7 +190,7 @@ TEST(MemoryDCTest, CreatesTheRequestedSurface)
 
     for (auto [width, height] : {std::pair{0, 4}, std::pair{4, -1}, std::pair{100000, 100000}}) {
         EXPECT_FALSE(MemoryDC::Create(dc, width, height, 32));
-        ASSERT_NE(dc, nullptr);  // the record stays, empty
+        ASSERT_NE(dc, nullptr); // the record stays, empty
         EXPECT_EQ(dc->context, nullptr);
         EXPECT_EQ(dc->bitmap, nullptr);
         EXPECT_TRUE(MemoryDC::Destroy(dc));

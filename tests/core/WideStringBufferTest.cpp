@@ -15,7 +15,6 @@ TEST(WideStringBuffer, NullAndEmptySemantics)
     EXPECT_FALSE(b.Assign(nullptr));
     EXPECT_EQ(b.ToWString(), u"abc");
     EXPECT_EQ(b.GetCapacity(), 4u);
-
 }
 
 TEST(WideStringBuffer, ReserveGrowthDiscardsAndNeverShrinks)
@@ -83,7 +82,8 @@ TEST(TextConversion, RoundTripsOutsideAscii)
 {
     const std::u16string text = u"Gr\u00FC\u00DFe \u20AC \u4E2D \U0001F600";
     const std::string utf8 = Utf16ToUtf8(text);
-    EXPECT_EQ(utf8, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xE4\xB8\xAD \xF0\x9F\x98\x80");
+    EXPECT_EQ(utf8, "Gr\xC3\xBC\xC3\x9F"
+                    "e \xE2\x82\xAC \xE4\xB8\xAD \xF0\x9F\x98\x80");
     EXPECT_EQ(Utf8ToUtf16(utf8), text);
 
     WideStringBuffer b;
@@ -93,7 +93,8 @@ TEST(TextConversion, RoundTripsOutsideAscii)
     delete[] back;
 
     // Windows-1252: the euro sign lives at 0x80, the umlauts at their Latin-1 places.
-    const std::string ansi = "\x80 Gr\xFC\xDF" "e \x9C";
+    const std::string ansi = "\x80 Gr\xFC\xDF"
+                             "e \x9C";
     const std::u16string wide = AnsiToUtf16(ansi);
     EXPECT_EQ(wide, u"\u20AC Gr\u00FC\u00DFe \u0153");
     EXPECT_EQ(Utf16ToAnsi(wide), ansi);

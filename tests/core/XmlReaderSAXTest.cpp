@@ -16,18 +16,17 @@ namespace fs = std::filesystem;
 namespace {
 
 // A project-like file: the wanted elements sit at several depths, with ends of all kinds between.
-constexpr char kProject[] =
-    "<xml version=\"1.0\" encoding=\"UTF-8\">\n"
-    "<document>\n"
-    "  <page><layer><shape a=\"1\"/><preview data=\"QUJD\" n=\"deep\"/></layer></page>\n"
-    "  <Preview data=\"WFla\" n=\"capital\"/>\n"
-    "  <preview n=\"second\" note=\"x &amp; y&#x0a;z\">text<child/></preview>\n"
-    "  <project_help type=\"text\" txt=\"Help\"/>\n"
-    "  <preview/>\n"
-    "  <preview data=\"\" n=\"empty\"/>\n"
-    "  <preview data=\"!!!\" n=\"junk\"/>\n"
-    "</document>\n"
-    "</xml>\n";
+constexpr char kProject[] = "<xml version=\"1.0\" encoding=\"UTF-8\">\n"
+                            "<document>\n"
+                            "  <page><layer><shape a=\"1\"/><preview data=\"QUJD\" n=\"deep\"/></layer></page>\n"
+                            "  <Preview data=\"WFla\" n=\"capital\"/>\n"
+                            "  <preview n=\"second\" note=\"x &amp; y&#x0a;z\">text<child/></preview>\n"
+                            "  <project_help type=\"text\" txt=\"Help\"/>\n"
+                            "  <preview/>\n"
+                            "  <preview data=\"\" n=\"empty\"/>\n"
+                            "  <preview data=\"!!!\" n=\"junk\"/>\n"
+                            "</document>\n"
+                            "</xml>\n";
 
 class XmlSaxTest : public ::testing::Test {
 protected:
@@ -68,7 +67,7 @@ TEST_F(XmlSaxTest, Attributes)
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(length, 3u);
     EXPECT_EQ(std::memcmp(bytes.get(), "ABC", 4), 0);
-    EXPECT_EQ(deep->GetAttribute("N"), nullptr);  // names compare exactly
+    EXPECT_EQ(deep->GetAttribute("N"), nullptr); // names compare exactly
     EXPECT_EQ(deep->GetAttribute(nullptr), nullptr);
 
     XmlSaxNode* second = m_reader.NextElement("preview");
@@ -76,7 +75,7 @@ TEST_F(XmlSaxTest, Attributes)
     EXPECT_STREQ(second->GetAttribute("note"), "x & y\nz");
     length = 99;
     EXPECT_EQ(second->GetDataAttribute(length), nullptr);
-    EXPECT_EQ(length, 99u);  // no "data" at all: untouched
+    EXPECT_EQ(length, 99u); // no "data" at all: untouched
 
     XmlSaxNode* bare = m_reader.NextElement("preview");
     ASSERT_NE(bare, nullptr);
@@ -190,7 +189,8 @@ TEST_F(XmlSaxTest, RefusesEntityExpansionQuicklyAndWithoutLargeMemory)
     ASSERT_TRUE(m_reader.Open(Write("<!DOCTYPE r [<!ENTITY e \"x\">]><r><preview a=\"&e;\"/></r>")));
     EXPECT_EQ(m_reader.NextElement("preview"), nullptr);
     // External entities are never loaded.
-    ASSERT_TRUE(m_reader.Open(Write("<!DOCTYPE r SYSTEM \"http://example.invalid/r.dtd\"><r><preview a=\"&amp;\"/></r>")));
+    ASSERT_TRUE(
+        m_reader.Open(Write("<!DOCTYPE r SYSTEM \"http://example.invalid/r.dtd\"><r><preview a=\"&amp;\"/></r>")));
     XmlSaxNode* node = m_reader.NextElement("preview");
     ASSERT_NE(node, nullptr);
     EXPECT_STREQ(node->GetAttribute("a"), "&");

@@ -81,9 +81,9 @@ TEST_F(XmlDocumentTest, TypedAttributes)
         const char* name;
         int32_t expected;
     };
-    for (const IntCase& c : {IntCase{"empty", 5}, IntCase{"hex", 16}, IntCase{"octal", 8},
-                             IntCase{"tail", 12}, IntCase{"spaced", -7}, IntCase{"word", 0},
-                             IntCase{"big", INT32_MAX}, IntCase{"small", INT32_MIN}, IntCase{"missing", 5}}) {
+    for (const IntCase& c :
+         {IntCase{"empty", 5}, IntCase{"hex", 16}, IntCase{"octal", 8}, IntCase{"tail", 12}, IntCase{"spaced", -7},
+          IntCase{"word", 0}, IntCase{"big", INT32_MAX}, IntCase{"small", INT32_MIN}, IntCase{"missing", 5}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Attribute(c.name).GetInt(5), c.expected);
     }
@@ -235,7 +235,7 @@ TEST(XmlReader, OpenFailures)
     const std::string good = "<xml/>";
     ASSERT_TRUE(reader.OpenMemory(good.data(), good.size()));
     EXPECT_FALSE(reader.OpenMemory(nullptr, 4));
-    EXPECT_FALSE(reader.GetRoot(root));  // a failed open drops the document before it
+    EXPECT_FALSE(reader.GetRoot(root)); // a failed open drops the document before it
     const std::string rootless = "<!-- nothing -->";
     EXPECT_FALSE(reader.OpenMemory(rootless.data(), rootless.size()));
 

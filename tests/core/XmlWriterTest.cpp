@@ -30,8 +30,7 @@ XmlWriterOptions ProgramOptions()
 }
 
 // The text a file writer leaves after write has run between Open and Close.
-std::string FileText(const std::function<void(CZR_XmlWriter&)>& write,
-                     XmlWriterOptions options = ProgramOptions())
+std::string FileText(const std::function<void(CZR_XmlWriter&)>& write, XmlWriterOptions options = ProgramOptions())
 {
     const fs::path file = TestFolder() / "out.xml";
     {
@@ -112,7 +111,7 @@ TEST(XmlWriter, OpenRespectsExistingFilesAndFolders)
         writer.WriteNarrow("<a/>");
         // The old file stays in place until the new one is complete.
         EXPECT_EQ(ReadFileText(file), "old");
-    }  // the destructor completes the document
+    } // the destructor completes the document
     EXPECT_EQ(ReadFileText(file), std::string(kHeader) + "<a/>" + kTrailer);
 
     CZR_XmlWriter writer;
@@ -145,8 +144,12 @@ TEST(XmlWriter, Escaping)
         {"it's > x", true, "it&apos;s &gt; x"},
         {"a\nb\rc\td", false, "a&#x0a;b&#x0d;c&#x09;d"},
         {"a\nb\rc\td", true, "a&#x0a;b&#x0d;c&#x09;d"},
-        {"a\x01\x1f" "b", true, "ab"},
-        {"a\x01\x1f" "b", false, "ab"},
+        {"a\x01\x1f"
+         "b",
+         true, "ab"},
+        {"a\x01\x1f"
+         "b",
+         false, "ab"},
         {"caf\xe9", false, "caf&#xe9;"},
         {"caf\xc3\xa9", true, "caf\xc3\xa9"},
         {"", true, ""},
@@ -199,16 +202,26 @@ TEST(XmlWriter, NumbersUseTheCLocaleGeneralForm)
     if (comma.Active()) {
         char probe[16];
         std::snprintf(probe, sizeof probe, "%g", 0.5);
-        ASSERT_STREQ(probe, "0,5");  // the process locale really writes a decimal comma
+        ASSERT_STREQ(probe, "0,5"); // the process locale really writes a decimal comma
     } else {
         std::printf("[   NOTE   ] no decimal-comma locale installed (e.g. de_DE.UTF-8); numbers are "
                     "checked in the current locale only\n");
     }
     const std::pair<double, const char*> doubles[] = {
-        {0.1, "0.1"},          {100.0, "100"},       {-2.5, "-2.5"},       {0.5, "0.5"},
-        {1.0, "1"},            {1234.5678, "1234.57"}, {0.0, "0"},         {0.0001, "0.0001"},
-        {0.00001, "1e-05"},    {123456.0, "123456"}, {1000000.0, "1e+06"}, {1234567.0, "1.23457e+06"},
-        {-0.000123456789, "-0.000123457"},           {1e300, "1e+300"},
+        {0.1, "0.1"},
+        {100.0, "100"},
+        {-2.5, "-2.5"},
+        {0.5, "0.5"},
+        {1.0, "1"},
+        {1234.5678, "1234.57"},
+        {0.0, "0"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
+        {123456.0, "123456"},
+        {1000000.0, "1e+06"},
+        {1234567.0, "1.23457e+06"},
+        {-0.000123456789, "-0.000123457"},
+        {1e300, "1e+300"},
     };
     for (const auto& [value, expected] : doubles) {
         EXPECT_EQ(MemoryBody([&](CZR_XmlWriter& w) { w.WriteDouble(value); }), expected);
@@ -302,7 +315,7 @@ TEST(XmlWriterMemory, GrowsOnlyWhenFull)
     writer.AppendBytes(fill.data(), static_cast<uint32_t>(fill.size()));
     EXPECT_EQ(writer.GetCapacity(), CZR_XmlWriterMemory::kGrowth);
     EXPECT_EQ(writer.GetRemaining(), 0u);
-    EXPECT_EQ(writer.GetLength(), writer.GetCapacity());  // no room for a terminator: use the length
+    EXPECT_EQ(writer.GetLength(), writer.GetCapacity()); // no room for a terminator: use the length
 
     writer.AppendBytes("y", 1);
     EXPECT_EQ(writer.GetCapacity(), 2 * CZR_XmlWriterMemory::kGrowth + 1);
@@ -338,8 +351,7 @@ TEST(XmlWriter, OutputIsAcceptedByXmllint)
 {
     const fs::path folder = TestFolder();
     std::vector<fs::path> files;
-    const auto add = [&](const char* name, XmlWriterOptions options,
-                         const std::function<void(CZR_XmlWriter&)>& write) {
+    const auto add = [&](const char* name, XmlWriterOptions options, const std::function<void(CZR_XmlWriter&)>& write) {
         files.push_back(folder / name);
         CZR_XmlWriter writer;
         ASSERT_TRUE(writer.Open(PathOf(files.back()), options, false));
@@ -377,7 +389,7 @@ TEST(XmlWriter, OutputIsAcceptedByXmllint)
     const int brokenStatus = RunXmllint(broken);
     if (brokenStatus == -1)
         GTEST_SKIP() << "xmllint is not installed (package libxml2-utils)";
-    ASSERT_NE(brokenStatus, 0);  // the check itself can fail
+    ASSERT_NE(brokenStatus, 0); // the check itself can fail
 
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());

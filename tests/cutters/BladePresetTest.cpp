@@ -59,7 +59,7 @@ TEST(BladePresetManager, UserPresetsAreOrderedByNameDescending)
     EXPECT_EQ(UserNames(manager), (std::vector<std::string>{"c", "b", "A"}));
     EXPECT_FALSE(manager.GetUserAt(0)->standard);
     EXPECT_FALSE(manager.AddUser(nullptr));
-    EXPECT_FALSE(manager.IsModified());  // adding does not mark the list
+    EXPECT_FALSE(manager.IsModified()); // adding does not mark the list
 }
 
 TEST(BladePresetManager, ListIndexPutsTheCustomCutPresetBetweenTheLists)
@@ -82,7 +82,7 @@ TEST(BladePresetManager, ListIndexPutsTheCustomCutPresetBetweenTheLists)
     EXPECT_EQ(manager.FindByName(u"pen", &index), nullptr);
     EXPECT_EQ(manager.FindByNameNoCase(u"MINE", &index), manager.GetUserAt(0));
     EXPECT_EQ(index, 3);
-    EXPECT_EQ(manager.FindByNameNoCase(u"Blade", &index), nullptr);  // user presets only
+    EXPECT_EQ(manager.FindByNameNoCase(u"Blade", &index), nullptr); // user presets only
 }
 
 TEST(BladePresetManager, DefaultAndCurrentSelection)
@@ -121,7 +121,7 @@ TEST(BladePresetManager, DeletingTheCurrentPresetKeepsItsValuesInTheCustomPreset
     EXPECT_EQ(manager.current, &manager.customDraw);
     EXPECT_EQ(manager.customDraw.offset, 7);
     EXPECT_EQ(manager.customDraw.overcut, 9);
-    EXPECT_EQ(manager.GetCurrent(nullptr), nullptr);  // the custom draw preset has no list index
+    EXPECT_EQ(manager.GetCurrent(nullptr), nullptr); // the custom draw preset has no list index
 
     Blade outsider(u"o", 0, 0, 0, Blade::kTypeCut);
     EXPECT_TRUE(manager.RemoveUser(&outsider));
@@ -237,19 +237,20 @@ TEST(BladePresetFile, ReaderRules)
     AddFactoryPresets(manager);
     EXPECT_FALSE(manager.Load(FilePath(), false));
     EXPECT_FALSE(manager.Load(PathOf(folder / "missing.xml"), true));
-    EXPECT_EQ(manager.GetStandardCount(), 2);  // a failed load clears nothing
+    EXPECT_EQ(manager.GetStandardCount(), 2); // a failed load clears nothing
 
     // Any root; two lists, both read, the second name kept; unknown words and attributes ignored.
-    WriteFileText(folder / "two.xml",
-                  "<presets>\n"
-                  "<blade_presets name=\"first\" lock=\"true\"><preset name=\"a\" bo=\"x5\" type=\"Cut\" /></blade_presets>\n"
-                  "<blade_presets name=\"second\"><preset name=\"b\" ovi=\"0x10\" type=\"draw\" extra=\"1\" />"
-                  "<other name=\"c\" /></blade_presets>\n"
-                  "</presets>\n");
+    WriteFileText(
+        folder / "two.xml",
+        "<presets>\n"
+        "<blade_presets name=\"first\" lock=\"true\"><preset name=\"a\" bo=\"x5\" type=\"Cut\" /></blade_presets>\n"
+        "<blade_presets name=\"second\"><preset name=\"b\" ovi=\"0x10\" type=\"draw\" extra=\"1\" />"
+        "<other name=\"c\" /></blade_presets>\n"
+        "</presets>\n");
     ASSERT_TRUE(manager.Load(PathOf(folder / "two.xml"), false));
     EXPECT_EQ(U8(manager.listName), "second");
     ASSERT_EQ(UserNames(manager), (std::vector<std::string>{"b", "a"}));
-    EXPECT_EQ(manager.GetUserAt(1)->offset, 0);  // does not parse: 0
+    EXPECT_EQ(manager.GetUserAt(1)->offset, 0); // does not parse: 0
     EXPECT_EQ(manager.GetUserAt(1)->type, Blade::kTypeCut);
     EXPECT_EQ(manager.GetUserAt(0)->overcutIndex, 16);
     EXPECT_EQ(manager.GetUserAt(0)->type, Blade::kTypeDraw);
@@ -276,4 +277,4 @@ TEST(BladePresetFile, SaveIntoAFolderThatIsMissingFails)
     EXPECT_TRUE(manager.IsModified());
 }
 
-}  // namespace
+} // namespace

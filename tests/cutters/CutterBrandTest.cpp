@@ -60,7 +60,7 @@ TEST_F(CutterBrandTest, CorrectPointRotatesAndShifts)
 {
     CutCorrection.rotation = 90.0;
     double x = 0, y = 0;
-    brand.CorrectPoint(96.0, 192.0, &x, &y);  // device (1016, 2032)
+    brand.CorrectPoint(96.0, 192.0, &x, &y); // device (1016, 2032)
     EXPECT_NEAR(x, 2032.0, 1e-9);
     EXPECT_NEAR(y, -1016.0, 1e-9);
 
@@ -118,7 +118,7 @@ TEST_F(CutterBrandTest, ModelsAreFoundAndSelectedByExactName)
     EXPECT_EQ(brand.GetMaterialPresets(), nullptr);
     EXPECT_EQ(brand.FindBladePresetIndex(u"Blade", true), -1);
     double x = 1, y = 1;
-    brand.CorrectPoint(96.0, 96.0, &x, &y);  // no model: the default resolution
+    brand.CorrectPoint(96.0, 96.0, &x, &y); // no model: the default resolution
     EXPECT_DOUBLE_EQ(x, 1016.0);
 }
 
@@ -152,7 +152,7 @@ TEST_F(CutterBrandTest, PresetQueriesOfTheCurrentModel)
     EXPECT_EQ(brand.FindMaterialPresetIndex(&query), 1);
     query.speed = 3;
     EXPECT_EQ(brand.FindMaterialPresetIndex(&query), -1);
-    EXPECT_EQ(brand.FindMaterialPresetMatch(&query), -1);  // names differ: no custom stand-in
+    EXPECT_EQ(brand.FindMaterialPresetMatch(&query), -1); // names differ: no custom stand-in
     query.name = brand.GetCustomMaterialPreset()->name;
     EXPECT_EQ(brand.FindMaterialPresetMatch(&query), 2);
     EXPECT_EQ(brand.FindMaterialPresetMatch(nullptr), -1);
@@ -184,7 +184,7 @@ TEST_F(CutterBrandTest, PresetFilesRoundTripAndReloadWithoutDuplicates)
     EXPECT_TRUE(brand.SavePresets(PathOf(folder), true));
     EXPECT_TRUE(fs::exists(folder / "Cut_Alpha.xml"));
     EXPECT_TRUE(fs::exists(folder / "Blade_Alpha.xml"));
-    EXPECT_FALSE(fs::exists(folder / "Cut_Beta 2.xml"));  // nothing changed there
+    EXPECT_FALSE(fs::exists(folder / "Cut_Beta 2.xml")); // nothing changed there
 
     // Use the user presets, then read the files again: nothing doubles, and the tool finds its
     // presets again under their names.
@@ -201,7 +201,7 @@ TEST_F(CutterBrandTest, PresetFilesRoundTripAndReloadWithoutDuplicates)
     EXPECT_EQ(alpha.tool.material_preset, alpha.own_material_presets.userPresets[0].get());
     EXPECT_EQ(alpha.own_material_presets.current, alpha.tool.material_preset);
     EXPECT_EQ(alpha.tool.blade_preset, alpha.own_blade_presets.userPresets[0].get());
-    EXPECT_EQ(alpha.saved_state, nullptr);  // the reload ends with the snapshot put back
+    EXPECT_EQ(alpha.saved_state, nullptr); // the reload ends with the snapshot put back
 }
 
 TEST(SafeFileName, ReducesNamesToOneHarmlessComponent)
@@ -209,12 +209,20 @@ TEST(SafeFileName, ReducesNamesToOneHarmlessComponent)
     const struct {
         const char16_t* name;
         const char* safe;
-    } cases[] = {{u"Graphtec", "Graphtec"}, {u"AM.CO.ZA", "AM.CO.ZA"},   {u"CAMEO 3", "CAMEO 3"},
-                 {u"..", "_."},             {u"../x", "_._x"},          {u"a/b\\c:d", "a_b_c_d"},
-                 {u".hidden", "_hidden"},  {u"a...b", "a__.b"},        {u"", "_"},
-                 {nullptr, "_"},           {u"tab\there", "tab_here"}, {u"Zürich", "Zürich"}};
+    } cases[] = {{u"Graphtec", "Graphtec"},
+                 {u"AM.CO.ZA", "AM.CO.ZA"},
+                 {u"CAMEO 3", "CAMEO 3"},
+                 {u"..", "_."},
+                 {u"../x", "_._x"},
+                 {u"a/b\\c:d", "a_b_c_d"},
+                 {u".hidden", "_hidden"},
+                 {u"a...b", "a__.b"},
+                 {u"", "_"},
+                 {nullptr, "_"},
+                 {u"tab\there", "tab_here"},
+                 {u"Zürich", "Zürich"}};
     for (const auto& c : cases)
         EXPECT_EQ(U8(SafeFileNameComponent(c.name).c_str()), c.safe) << c.safe;
 }
 
-}  // namespace
+} // namespace

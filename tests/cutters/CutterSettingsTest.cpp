@@ -184,11 +184,16 @@ TEST(CutterSettingsConnection, CurrentPortFollowsTheConnectionKind)
     const struct {
         int32_t type;
         int32_t slot;
-    } cases[] = {{kConnectionUsb, Settings::PORT_USB},         {kConnectionSerial, Settings::PORT_SERIAL},
-                 {kConnectionBluetooth, Settings::PORT_BLUETOOTH}, {kConnectionParallel, Settings::PORT_PARALLEL},
-                 {kConnectionPrinter, Settings::PORT_PRINTER},  {kConnectionLocalNetwork, Settings::PORT_LOCAL_NETWORK},
-                 {kConnectionAirPrint, Settings::PORT_AIRPRINT}, {kConnectionTcp, Settings::PORT_TCPIP},
-                 {kConnectionBluetoothLE, Settings::PORT_BLUETOOTH_LE}, {9, Settings::PORT_USB},
+    } cases[] = {{kConnectionUsb, Settings::PORT_USB},
+                 {kConnectionSerial, Settings::PORT_SERIAL},
+                 {kConnectionBluetooth, Settings::PORT_BLUETOOTH},
+                 {kConnectionParallel, Settings::PORT_PARALLEL},
+                 {kConnectionPrinter, Settings::PORT_PRINTER},
+                 {kConnectionLocalNetwork, Settings::PORT_LOCAL_NETWORK},
+                 {kConnectionAirPrint, Settings::PORT_AIRPRINT},
+                 {kConnectionTcp, Settings::PORT_TCPIP},
+                 {kConnectionBluetoothLE, Settings::PORT_BLUETOOTH_LE},
+                 {9, Settings::PORT_USB},
                  {-1, Settings::PORT_USB}};
     for (const auto& c : cases) {
         settings.connection_type = c.type;
@@ -250,9 +255,9 @@ TEST(CutterSettingsPresets, BladePresetAppliesOnlyItsFlaggedValues)
     Blade byValue(u"Valued", 9, 30, Blade::kFlagOffset | Blade::kFlagOffsetIndex, 7);
     byValue.offset = 20;
     tool.ApplyBladePreset(&byValue);
-    EXPECT_EQ(tool.holder_type, Tool::kHolderPen);  // type 7 is not a holder
+    EXPECT_EQ(tool.holder_type, Tool::kHolderPen); // type 7 is not a holder
     EXPECT_DOUBLE_EQ(tool.blade_offset, 20.0);
-    EXPECT_EQ(tool.blade_offset_index, 3);  // the value wins over the index
+    EXPECT_EQ(tool.blade_offset_index, 3); // the value wins over the index
     EXPECT_DOUBLE_EQ(tool.blade_overcut, 40.0);
     EXPECT_FALSE(tool.auto_blade);
 
@@ -262,7 +267,7 @@ TEST(CutterSettingsPresets, BladePresetAppliesOnlyItsFlaggedValues)
     tool.StoreToBladePreset(&byValue);
     EXPECT_EQ(byValue.offset, 17);
     EXPECT_EQ(byValue.type, Blade::kTypeCut);
-    EXPECT_EQ(byValue.overcut, 30);  // not flagged: untouched
+    EXPECT_EQ(byValue.overcut, 30); // not flagged: untouched
 }
 
 TEST(CutterSettingsPresets, MaterialPresetAppliesAndStoresFlaggedValues)
@@ -274,7 +279,7 @@ TEST(CutterSettingsPresets, MaterialPresetAppliesAndStoresFlaggedValues)
     preset.overcutIndex = 2;
     preset.passes = 3;
     preset.endDepth = 11;
-    preset.startDepth = 99;  // not flagged
+    preset.startDepth = 99; // not flagged
     tool.ApplyMaterialPreset(&preset);
     EXPECT_EQ(tool.speed, 6);
     EXPECT_EQ(tool.pressure, 8);
@@ -297,19 +302,19 @@ TEST(CutterSettingsPresets, MaterialPresetAppliesAndStoresFlaggedValues)
     tool.StoreToMaterialPreset(&target, true);
     EXPECT_EQ(target.startDepth, 5);
     EXPECT_EQ(target.offset, 14);
-    EXPECT_EQ(target.flags, Material::kFlagSpeed);  // storing does not flag anything new
+    EXPECT_EQ(target.flags, Material::kFlagSpeed); // storing does not flag anything new
 }
 
 TEST(CutterSettingsSnapshot, RestoreRollsTheToolsBack)
 {
     Settings settings(nullptr, u"M");
-    settings.RestoreState();  // nothing to restore: nothing happens
+    settings.RestoreState(); // nothing to restore: nothing happens
     EXPECT_EQ(settings.saved_state, nullptr);
 
     settings.tool.speed = 3;
     settings.SaveState();
     settings.tool.speed = 4;
-    settings.SaveState();  // replaces the first snapshot
+    settings.SaveState(); // replaces the first snapshot
     ASSERT_NE(settings.saved_state, nullptr);
     ASSERT_EQ(settings.saved_state->tools.size(), 1u);
     settings.tool.speed = 9;
@@ -353,8 +358,8 @@ TEST(CutterSettingsDropLists, BladeListShowsValuesInMillimetres)
     CZR_ControlDropList* list = RecordingDropLists::List(2);
     Settings settings(nullptr, u"M");
     settings.CreateFactoryBladePresets();
-    settings.own_blade_presets.AddUser(std::make_unique<Blade>(u"Deep", 254, 508, Blade::kFlagOffset | Blade::kFlagOvercut,
-                                                               Blade::kTypeCut));
+    settings.own_blade_presets.AddUser(
+        std::make_unique<Blade>(u"Deep", 254, 508, Blade::kFlagOffset | Blade::kFlagOvercut, Blade::kTypeCut));
     settings.FillBladeCombo(list);
     EXPECT_EQ(lists.Entries(list), (std::vector<std::string>{"Blade (0.30 mm)", "Pen (0.00 mm, 0.00 mm)",
                                                              "< Custom Cut Preset >", "Deep (6.35 mm, 12.70 mm)"}));
@@ -381,7 +386,7 @@ TEST(CutterSettingsDropLists, WithoutControlsNothingIsShown)
     EXPECT_EQ(GetCutterDropListAccess().AddString(list, u"x"), kDropListError);
     EXPECT_EQ(GetCutterDropListAccess().GetSelection(list), kDropListError);
     Settings settings(nullptr, u"M");
-    settings.FillMaterialCombo(list, Settings::kListDefaultEntry);  // must not crash
+    settings.FillMaterialCombo(list, Settings::kListDefaultEntry); // must not crash
 }
 
 TEST(CutterSettingsNames, PresetFileNamesFollowTheModelKey)
@@ -399,4 +404,4 @@ TEST(CutterSettingsNames, PresetFileNamesFollowTheModelKey)
     EXPECT_EQ(U8(settings.material_file_name), "Cut__.__._etc_x.xml");
 }
 
-}  // namespace
+} // namespace

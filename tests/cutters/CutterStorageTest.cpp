@@ -90,7 +90,7 @@ TEST_F(BrandFileTest, ReadsBackWhatItWrote)
     EXPECT_EQ(alpha.tool.passes, 2);
     EXPECT_EQ(alpha.tool.speed, 4);
     EXPECT_EQ(alpha.tool.pressure, 6);
-    EXPECT_EQ(alpha.tool.move_speed, 10);  // stored as 0: the custom preset's move speed
+    EXPECT_EQ(alpha.tool.move_speed, 10); // stored as 0: the custom preset's move speed
     EXPECT_EQ(alpha.connection_type, kConnectionSerial);
     EXPECT_EQ(alpha.ports[Settings::PORT_SERIAL].number, 3);
     EXPECT_EQ(U8(alpha.ports[Settings::PORT_SERIAL].path), "/dev/ttyS2");
@@ -129,18 +129,18 @@ TEST_F(BrandFileTest, ReaderRules)
     // The element for a key that differs in case is skipped; an unknown model name leaves the
     // current model; keys of models are compared exactly; unknown models are ignored.
     EXPECT_EQ(brand.current_model, 0);
-    EXPECT_EQ(alpha.cutmode, Settings::CUTMODE_WYSIWYG);  // "Origin" is no word
+    EXPECT_EQ(alpha.cutmode, Settings::CUTMODE_WYSIWYG); // "Origin" is no word
     EXPECT_EQ(brand.beta.cutmode, Settings::CUTMODE_WYSIWYG);
 
-    EXPECT_EQ(alpha.units_inchx, 1016);  // a resolution of 0 is refused
+    EXPECT_EQ(alpha.units_inchx, 1016); // a resolution of 0 is refused
     EXPECT_EQ(alpha.units_inchy, 2032);
     EXPECT_EQ(alpha.compensation_bladewidth, 40);
     EXPECT_EQ(alpha.origin_offset_x, -5000);
     EXPECT_EQ(alpha.origin_offset_y, 5000);
     EXPECT_TRUE(alpha.use_software_speedforce);
     EXPECT_EQ(alpha.aftercut, Settings::kAfterCutAdvance);
-    EXPECT_DOUBLE_EQ(alpha.aftercut_advance, 1.0);  // "nan" is refused
-    EXPECT_FALSE(alpha.cut_mirrorh);                // only "true" is true
+    EXPECT_DOUBLE_EQ(alpha.aftercut_advance, 1.0); // "nan" is refused
+    EXPECT_FALSE(alpha.cut_mirrorh); // only "true" is true
 
     // The tool element without "i" was skipped; zero speeds take the custom preset's.
     EXPECT_EQ(alpha.tool.speed, 10);
@@ -169,8 +169,9 @@ TEST_F(BrandFileTest, ReaderRules)
 TEST_F(BrandFileTest, FilesWithoutTheBrandAreNotRead)
 {
     TestBrand brand;
-    EXPECT_FALSE(brand.ReadPreferences());  // no file
-    WriteFileText(folder / "Testbrand.dat", "<xml><cutter_prefs c=\"other\"><model n=\"Alpha\" /></cutter_prefs></xml>");
+    EXPECT_FALSE(brand.ReadPreferences()); // no file
+    WriteFileText(folder / "Testbrand.dat",
+                  "<xml><cutter_prefs c=\"other\"><model n=\"Alpha\" /></cutter_prefs></xml>");
     EXPECT_FALSE(brand.ReadPreferences());
     WriteFileText(folder / "Testbrand.dat", "<xml><cutter_prefs c=\"testbrand\"><model n=\"Alpha\"");
     EXPECT_FALSE(brand.ReadPreferences());
@@ -264,15 +265,16 @@ TEST(ModelElement, ToolsShareOneLineAndMarksComeBeforeTheConnection)
     EXPECT_NE(text.find("sp_lift=\"0\" /><regmarks />\n<connection baud="), std::string::npos);
 
     const auto folder = TestFolder();
-    WriteFileText(folder / "model.xml", "<model n=\"Duo\"><settings><regmarks a=\"1\"/>"
-                                        "<tool i=\"1\" multic=\"7\" /><tool i=\"2\" multic=\"9\" /></settings></model>");
+    WriteFileText(folder / "model.xml",
+                  "<model n=\"Duo\"><settings><regmarks a=\"1\"/>"
+                  "<tool i=\"1\" multic=\"7\" /><tool i=\"2\" multic=\"9\" /></settings></model>");
     CZR_XmlReader reader;
     XmlValue root;
     ASSERT_TRUE(reader.OpenFile(PathOf(folder / "model.xml")) && reader.GetRoot(root));
     EXPECT_TRUE(model.ReadXml(XmlElement(root.node)));
     EXPECT_EQ(storage.reads, 1);
     EXPECT_EQ(model.second.passes, 7);
-    EXPECT_EQ(model.tool.passes, 1);  // index 2 names no tool
+    EXPECT_EQ(model.tool.passes, 1); // index 2 names no tool
     InstallRegMarksStorageAccess(nullptr);
     CZR_XmlWriterMemory writer;
     writer.Open(XmlWriterOptions{});
@@ -351,7 +353,7 @@ TEST_F(CutterRegistryTest, WritesAndReadsEveryValue)
     int32_t number = 0;
     EXPECT_TRUE(key.ReadDword(u"M_fblade_offset", number));
     EXPECT_EQ(number, 13);
-    EXPECT_FALSE(key.ReadDword(u"M_last_com_port_serial", number));  // serial is not offered
+    EXPECT_FALSE(key.ReadDword(u"M_last_com_port_serial", number)); // serial is not offered
 
     Settings read(nullptr, u"M");
     read.connection_kinds = written.connection_kinds;
@@ -407,7 +409,7 @@ TEST_F(CutterRegistryTest, OutOfRangeValuesAreClampedOrDropped)
     EXPECT_DOUBLE_EQ(read.aftercut_advance, 1.0);
     EXPECT_EQ(read.cutmode, Settings::CUTMODE_WYSIWYG);
     EXPECT_EQ(read.connection_type, kConnectionSerial);
-    EXPECT_EQ(read.p2c_regmarks, 0);  // missing: 0
+    EXPECT_EQ(read.p2c_regmarks, 0); // missing: 0
 }
 
 TEST_F(CutterRegistryTest, AirPrintInUseWritesNoConnectionWord)
@@ -432,7 +434,7 @@ TEST_F(CutterRegistryTest, PresetValuesOfTheSettingsStore)
     EXPECT_EQ(readBlade.offset, 30);
     EXPECT_EQ(readBlade.type, CZR_NuboBladePreset::kTypeDraw);
     EXPECT_EQ(readBlade.flags, 0u);
-    readBlade.ReadRegistry(key, u"Q");  // only a type that is no word: nothing changes
+    readBlade.ReadRegistry(key, u"Q"); // only a type that is no word: nothing changes
     EXPECT_EQ(readBlade.type, CZR_NuboBladePreset::kTypeDraw);
 
     CZR_NuboCutMaterialPreset material(u"Felt", 4, 6, CZR_NuboCutMaterialPreset::kTypeCut);
@@ -446,4 +448,4 @@ TEST_F(CutterRegistryTest, PresetValuesOfTheSettingsStore)
     EXPECT_EQ(readMaterial.type, CZR_NuboCutMaterialPreset::kTypeCut);
 }
 
-}  // namespace
+} // namespace

@@ -59,9 +59,9 @@ TEST(CutMaterialPreset, ConstructionAndComparison)
     other.standard = false;
     EXPECT_TRUE(preset.IsEqual(other, false));
     EXPECT_FALSE(preset.IsEqual(other, true));
-    other.startDepth = 5;  // not flagged here: does not count
+    other.startDepth = 5; // not flagged here: does not count
     EXPECT_TRUE(preset.IsEqual(other, false));
-    other.moveSpeed = 1;  // flagged
+    other.moveSpeed = 1; // flagged
     EXPECT_FALSE(preset.IsEqual(other, false));
     other.moveSpeed = 6;
     other.type = Material::kTypeDraw;
@@ -117,7 +117,7 @@ TEST_F(MaterialManagerTest, UniqueNamesGetABlankAndStars)
     manager.AddUser(MakeMaterial(u"Cut", 1, 1), Manager::kUniqueName);
     manager.AddUser(MakeMaterial(u"Cut", 2, 2), Manager::kUniqueName);
     manager.AddUser(MakeMaterial(u"Vinyl", 3, 3), Manager::kUniqueName);
-    manager.AddUser(MakeMaterial(u"Vinyl", 4, 4), 0);  // without the option the name stays
+    manager.AddUser(MakeMaterial(u"Vinyl", 4, 4), 0); // without the option the name stays
     EXPECT_EQ(OwnedUserNames(manager),
               (std::vector<std::string>{"Vinyl *", "Vinyl", "Vinyl", "Marker", "Cut **", "Cut *"}));
 }
@@ -129,7 +129,7 @@ TEST_F(MaterialManagerTest, TypeFilterHidesTheOtherType)
     EXPECT_EQ(manager.GetAt(1), &manager.custom);
     EXPECT_EQ(manager.custom.type, Material::kTypeCut);
     EXPECT_EQ(VisibleUserNames(manager), (std::vector<std::string>{"Vinyl"}));
-    EXPECT_EQ(manager.IndexOf(manager.userPresets[1].get()), -1);  // "Marker" is hidden
+    EXPECT_EQ(manager.IndexOf(manager.userPresets[1].get()), -1); // "Marker" is hidden
 
     // Each filter comes back to the preset last chosen under it.
     manager.SetCurrentByIndex(2);
@@ -180,7 +180,7 @@ TEST_F(MaterialManagerTest, SearchesByValues)
 
     Material empty;
     empty.flags = 0;
-    EXPECT_NE(manager.FindSameValues(&empty, 0, &index), nullptr);  // flags 0 match any of the type
+    EXPECT_NE(manager.FindSameValues(&empty, 0, &index), nullptr); // flags 0 match any of the type
     EXPECT_EQ(manager.FindSameValues(&empty, Manager::kNeedFlags, &index), nullptr);
 
     // Holders count among the user presets only.
@@ -234,10 +234,9 @@ TEST(CutMaterialPresetFile, WritesUserPresetsByteForByte)
     vinyl->abt = true;
     manager.AddUser(std::move(vinyl), 0);
     auto card = MakeMaterial(u"Card & Stock", 3, 9, Material::kTypeDraw);
-    card->flags = Material::kFlagSpeed | Material::kFlagPressure | Material::kFlagOffset |
-                  Material::kFlagOvercutIndex | Material::kFlagQuality | Material::kFlagStartDepth |
-                  Material::kFlagEndDepth | Material::kFlagMoveSpeed | Material::kFlagPlungeSpeed |
-                  Material::kFlagLiftSpeed;
+    card->flags = Material::kFlagSpeed | Material::kFlagPressure | Material::kFlagOffset | Material::kFlagOvercutIndex |
+                  Material::kFlagQuality | Material::kFlagStartDepth | Material::kFlagEndDepth |
+                  Material::kFlagMoveSpeed | Material::kFlagPlungeSpeed | Material::kFlagLiftSpeed;
     card->offset = 10;
     card->overcutIndex = 2;
     card->qualityIndex = 1;
@@ -269,7 +268,7 @@ TEST(CutMaterialPresetFile, ReadsBackAndUniquesClashingNames)
     ASSERT_EQ(VisibleUserNames(manager), (std::vector<std::string>{"Vinyl *", "Card & Stock"}));
     const Material* vinyl = manager.GetUserAt(0);
     EXPECT_EQ(U8(vinyl->holder), "Blade");
-    EXPECT_TRUE(vinyl->holderStandard);  // not in the file
+    EXPECT_TRUE(vinyl->holderStandard); // not in the file
     EXPECT_EQ(vinyl->passes, 2);
     EXPECT_TRUE(vinyl->abt);
     EXPECT_EQ(vinyl->flags, Material::kFlagSpeed | Material::kFlagPressure | Material::kFlagMoveSpeed |
@@ -287,17 +286,16 @@ TEST(CutMaterialPresetFile, ReaderRules)
     const auto folder = TestFolder();
     Manager manager;
     EXPECT_FALSE(manager.Load(PathOf(folder / "missing.xml"), true));
-    WriteFileText(folder / "odd.xml",
-                  "<root><cut_material_presets name=\"n\" lock=\"1\">"
-                  "<preset name=\"a\" speed=\"0x0A\" type=\"DRAW\" abt=\"TRUE\" />"
-                  "<preset name=\"b\" pressure=\"\" type=\"draw\" />"
-                  "</cut_material_presets></root>");
+    WriteFileText(folder / "odd.xml", "<root><cut_material_presets name=\"n\" lock=\"1\">"
+                                      "<preset name=\"a\" speed=\"0x0A\" type=\"DRAW\" abt=\"TRUE\" />"
+                                      "<preset name=\"b\" pressure=\"\" type=\"draw\" />"
+                                      "</cut_material_presets></root>");
     ASSERT_TRUE(manager.Load(PathOf(folder / "odd.xml"), false));
     EXPECT_EQ(U8(manager.listName), "n");
     ASSERT_EQ(OwnedUserNames(manager), (std::vector<std::string>{"b", "a"}));
     const Material* a = manager.userPresets[1].get();
     EXPECT_EQ(a->speed, 10);
-    EXPECT_EQ(a->type, Material::kTypeCut);  // the word is compared exactly
+    EXPECT_EQ(a->type, Material::kTypeCut); // the word is compared exactly
     EXPECT_TRUE(a->abt);
     EXPECT_EQ(a->flags, Material::kFlagSpeed | Material::kFlagAbt);
     const Material* b = manager.userPresets[0].get();
@@ -310,4 +308,4 @@ TEST(CutMaterialPresetFile, ReaderRules)
     EXPECT_EQ(manager.userPresets.size(), 2u);
 }
 
-}  // namespace
+} // namespace

@@ -48,7 +48,7 @@ bool Send(CZR_NuboUsb_Base& finder, const std::string& bytes)
            written == static_cast<int>(bytes.size());
 }
 
-}  // namespace
+} // namespace
 
 TEST(Bluetooth, SearchProbesTheMatchingLinkWithOneByte)
 {
@@ -63,7 +63,7 @@ TEST(Bluetooth, SearchProbesTheMatchingLinkWithOneByte)
     ASSERT_TRUE(finder.FindBluetooth(nullptr, u"CAMEO3"));
     EXPECT_TRUE(finder.HasBluetooth());
     EXPECT_EQ(cameo.Read(1, 2000), ";");
-    EXPECT_EQ(printer.ReadUntilQuiet(50), "");  // a link that does not match is never touched
+    EXPECT_EQ(printer.ReadUntilQuiet(50), ""); // a link that does not match is never touched
 
     // The job: Bluetooth links run at 9600 baud whatever the model's record says.
     CZR_DeviceCommSettings settings;
@@ -95,7 +95,7 @@ TEST(Bluetooth, LinksThatCannotOpenAreSkipped)
     ASSERT_TRUE(cutter.IsValid());
     fs::path folder = TestFolder();
     WriteFileText(folder / "not-a-tty", "");
-    bluetooth.Add((folder / "not-a-tty").string(), "Cutter A");  // opens, but refuses serial settings
+    bluetooth.Add((folder / "not-a-tty").string(), "Cutter A"); // opens, but refuses serial settings
     bluetooth.Add(cutter.SlavePath(), "Cutter B");
     CZR_NuboUsb_Base finder;
     ASSERT_TRUE(finder.FindBluetooth(nullptr, u"cutter"));
@@ -118,7 +118,7 @@ TEST(Bluetooth, ChoicesListTheLinksAsBluetoothPorts)
     EXPECT_EQ(list.Get(0)->number, 1);
     EXPECT_EQ(list.Get(0)->path.ToUtf8String(), "/dev/rfcomm0");
     EXPECT_EQ(list.Get(0)->name.ToUtf8String(), "Standard Serial over Bluetooth link (Cameo)");
-    EXPECT_EQ(list.Get(1)->number, 3);  // a socket link keeps its channel
+    EXPECT_EQ(list.Get(1)->number, 3); // a socket link keeps its channel
     EXPECT_EQ(list.Get(1)->path.ToUtf8String(), "00:11:22:AA:BB:CC");
 }
 
@@ -143,7 +143,7 @@ TEST(Bluetooth, FailedWritesAreRetriedBoundedAndMoveTheLog)
     ASSERT_TRUE(Send(finder, "H"));
     EXPECT_EQ(cutter->Read(1, 2000), "H");
 
-    cutter->CloseMaster();  // the cutter went out of range
+    cutter->CloseMaster(); // the cutter went out of range
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(Send(finder, "FN0"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
@@ -180,11 +180,12 @@ TEST(BluetoothLE, DiscoveredDeviceAndTwentyBytePieces)
 
     CZR_NuboUsb_Base finder;
     ASSERT_TRUE(finder.FindBluetoothLE(nullptr, u"JANOME-SC"));
-    auto* transport = static_cast<CZR_NuboDevice_GenericBluetoothLE*>(finder.GetSlot(CZR_NuboUsb_Base::SlotBluetoothLE));
+    auto* transport =
+        static_cast<CZR_NuboDevice_GenericBluetoothLE*>(finder.GetSlot(CZR_NuboUsb_Base::SlotBluetoothLE));
     ASSERT_NE(transport, nullptr);
     EXPECT_EQ(transport->GetPort().kind, kConnectionBluetoothLE);
     EXPECT_EQ(transport->GetPort().number, 4);
-    EXPECT_EQ(cutter.ReadUntilQuiet(50), "");  // found in the list: no probe byte
+    EXPECT_EQ(cutter.ReadUntilQuiet(50), ""); // found in the list: no probe byte
     ASSERT_TRUE(finder.Open(CZR_DeviceCommSettings()));
 
     std::string job;
@@ -192,8 +193,8 @@ TEST(BluetoothLE, DiscoveredDeviceAndTwentyBytePieces)
         job.push_back(static_cast<char>('A' + i % 26));
     auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(Send(finder, job));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));  // pauses after 20 and 40
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40)); // pauses after 20 and 40
     EXPECT_EQ(cutter.Read(job.size(), 2000), job);
     finder.Close();
-    EXPECT_FALSE(finder.FindBluetoothLE(nullptr, u"Other"));  // not listed, and no link matches
+    EXPECT_FALSE(finder.FindBluetoothLE(nullptr, u"Other")); // not listed, and no link matches
 }

@@ -51,7 +51,7 @@ std::shared_ptr<nubo::reg::Store> OpenStore()
     return store;
 }
 
-}  // namespace
+} // namespace
 
 struct DevportCase {
     int32_t kind;
@@ -64,13 +64,19 @@ TEST(DevicePortInfo, DevportElementOfEachKindRoundTrips)
     const DevportCase cases[] = {
         {kConnectionUsb, R"(<devport t="usb" p="3" path="/dev/bus/usb/001/004" n="Cutter &amp; &lt;Co&gt;" />)"},
         {kConnectionSerial, R"(<devport t="serial" p="3" path="/dev/bus/usb/001/004" n="Cutter &amp; &lt;Co&gt;" />)"},
-        {kConnectionBluetooth, R"(<devport t="bluetooth" p="3" path="/dev/bus/usb/001/004" n="Cutter &amp; &lt;Co&gt;" />)"},
-        {kConnectionParallel, R"(<devport t="parallel" p="3" path="/dev/bus/usb/001/004" n="Cutter &amp; &lt;Co&gt;" />)"},
-        {kConnectionPrinter, R"(<devport t="printer" p="3" path="/dev/bus/usb/001/004" n="Cutter &amp; &lt;Co&gt;" />)"},
-        {kConnectionLocalNetwork, R"(<devport t="localnet" p="3" path="/dev/bus/usb/001/004" n="Cutter &amp; &lt;Co&gt;" />)"},
-        {kConnectionAirPrint, R"(<devport t="airprint" p="3" path="/dev/bus/usb/001/004" n="Cutter &amp; &lt;Co&gt;" />)"},
+        {kConnectionBluetooth,
+         R"(<devport t="bluetooth" p="3" path="/dev/bus/usb/001/004" n="Cutter &amp; &lt;Co&gt;" />)"},
+        {kConnectionParallel,
+         R"(<devport t="parallel" p="3" path="/dev/bus/usb/001/004" n="Cutter &amp; &lt;Co&gt;" />)"},
+        {kConnectionPrinter,
+         R"(<devport t="printer" p="3" path="/dev/bus/usb/001/004" n="Cutter &amp; &lt;Co&gt;" />)"},
+        {kConnectionLocalNetwork,
+         R"(<devport t="localnet" p="3" path="/dev/bus/usb/001/004" n="Cutter &amp; &lt;Co&gt;" />)"},
+        {kConnectionAirPrint,
+         R"(<devport t="airprint" p="3" path="/dev/bus/usb/001/004" n="Cutter &amp; &lt;Co&gt;" />)"},
         {kConnectionTcp, R"(<devport t="tcp" p="3" path="/dev/bus/usb/001/004" n="Cutter &amp; &lt;Co&gt;" />)"},
-        {kConnectionBluetoothLE, R"(<devport t="bluetoothle" p="3" path="/dev/bus/usb/001/004" n="Cutter &amp; &lt;Co&gt;" />)"},
+        {kConnectionBluetoothLE,
+         R"(<devport t="bluetoothle" p="3" path="/dev/bus/usb/001/004" n="Cutter &amp; &lt;Co&gt;" />)"},
     };
     for (const DevportCase& c : cases) {
         SCOPED_TRACE(c.xml);
@@ -102,19 +108,19 @@ TEST(DevicePortInfo, ReadXmlKeepsWhatIsMissingOrUnknown)
 {
     CZR_DevicePortInfo record = Record(kConnectionSerial, 4, u"/dev/ttyS3", u"old");
     ASSERT_TRUE(ReadDevport(R"(<devport t="bluetoothle" />)", record));
-    EXPECT_EQ(record.kind, kConnectionBluetoothLE);  // not the classic Bluetooth kind
+    EXPECT_EQ(record.kind, kConnectionBluetoothLE); // not the classic Bluetooth kind
     EXPECT_EQ(record.number, 4);
     EXPECT_EQ(record.path.ToWString(), u"/dev/ttyS3");
     EXPECT_EQ(record.name.ToWString(), u"old");
 
     ASSERT_TRUE(ReadDevport(R"(<devport t="Serial" p="7" n="new" />)", record));
-    EXPECT_EQ(record.kind, kConnectionBluetoothLE);  // words compare exactly
+    EXPECT_EQ(record.kind, kConnectionBluetoothLE); // words compare exactly
     EXPECT_EQ(record.number, 7);
     EXPECT_EQ(record.name.ToWString(), u"new");
 
     ASSERT_TRUE(ReadDevport(R"(<devport t="warp" p="x" path="" />)", record));
     EXPECT_EQ(record.kind, kConnectionBluetoothLE);
-    EXPECT_EQ(record.number, 0);  // not a number reads as 0, as the reader's integers do
+    EXPECT_EQ(record.number, 0); // not a number reads as 0, as the reader's integers do
     EXPECT_EQ(record.path.ToWString(), u"");
 }
 
@@ -128,9 +134,10 @@ TEST(DevicePortInfo, SettingsStoreValuesOfEachKindRoundTrip)
     const struct {
         int32_t kind;
         const char16_t* word;
-    } kinds[] = {{kConnectionUsb, u"usb"},         {kConnectionSerial, u"serial"},     {kConnectionBluetooth, u"bluetooth"},
-                 {kConnectionParallel, u"parallel"}, {kConnectionPrinter, u"printer"},  {kConnectionLocalNetwork, u"localnet"},
-                 {kConnectionAirPrint, u"airprint"}, {kConnectionTcp, u"tcp"},          {kConnectionBluetoothLE, u"bluetoothle"}};
+    } kinds[] = {
+        {kConnectionUsb, u"usb"},           {kConnectionSerial, u"serial"},   {kConnectionBluetooth, u"bluetooth"},
+        {kConnectionParallel, u"parallel"}, {kConnectionPrinter, u"printer"}, {kConnectionLocalNetwork, u"localnet"},
+        {kConnectionAirPrint, u"airprint"}, {kConnectionTcp, u"tcp"},         {kConnectionBluetoothLE, u"bluetoothle"}};
     // Every kind saved under the same model key: no kind may overwrite another.
     for (const auto& k : kinds) {
         std::u16string path = u"path-" + std::u16string(k.word);
@@ -182,7 +189,8 @@ TEST(DevicePortInfo, HasPortAndDisplayNames)
     EXPECT_TRUE(Record(kConnectionTcp, 0, u"192.168.1.20", u"").HasPort());
     EXPECT_FALSE(Record(kConnectionSerial, 0, u"", u"").HasPort());
     EXPECT_TRUE(Record(kConnectionSerial, 3, u"", u"").HasPort());
-    EXPECT_FALSE(Record(kConnectionSerial, 0, u"/dev/ttyACM0", u"").HasPort());  // the searches always number their ports
+    EXPECT_FALSE(
+        Record(kConnectionSerial, 0, u"/dev/ttyACM0", u"").HasPort()); // the searches always number their ports
 
     const struct {
         CZR_DevicePortInfo record;

@@ -20,7 +20,8 @@ TEST(DeviceTree, UsbDevicesWithIdsTextsAndInterfaces)
     for (const auto& device : devices)
         names.push_back(device.sysName);
     // The entry with damaged ids is left out; port 1-10 comes after 1-8.
-    EXPECT_EQ(names, (std::vector<std::string>{"1-1", "1-2", "1-3", "1-4", "1-5", "1-6", "1-7", "1-8", "1-10", "usb1"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"1-1", "1-2", "1-3", "1-4", "1-5", "1-6", "1-7", "1-8", "1-10", "usb1"}));
 
     const nubo::devtree::UsbDevice& ftdi = devices[0];
     EXPECT_EQ(ftdi.vendorId, 0x0403);
@@ -60,7 +61,8 @@ TEST(DeviceTree, SerialPortsInNaturalOrderWithDescriptions)
     for (const auto& port : ports)
         names.push_back(port.name);
     // ttyS1 has no UART behind it and tty0 is a console: neither is a serial port.
-    EXPECT_EQ(names, (std::vector<std::string>{"rfcomm0", "ttyACM0", "ttyS0", "ttyUSB0", "ttyUSB1", "ttyUSB2", "ttyUSB10"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"rfcomm0", "ttyACM0", "ttyS0", "ttyUSB0", "ttyUSB1", "ttyUSB2", "ttyUSB10"}));
 
     auto find = [&](const std::string& name) {
         return *std::find_if(ports.begin(), ports.end(), [&](const auto& port) { return port.name == name; });

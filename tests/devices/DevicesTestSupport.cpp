@@ -49,7 +49,7 @@ int MillisecondsLeft(Clock::time_point end)
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-}  // namespace
+} // namespace
 
 std::string FixtureSysfsRoot()
 {
@@ -68,7 +68,7 @@ ScopedDeviceTree::~ScopedDeviceTree()
 
 PtyPair::PtyPair()
 {
-    termios raw {};
+    termios raw{};
     cfmakeraw(&raw);
     char name[256] = {};
     if (openpty(&m_master, &m_slave, name, &raw, nullptr) != 0) {
@@ -146,7 +146,7 @@ void PtyPair::Write(const std::string& bytes) const
 
 termios PtyPair::Settings() const
 {
-    termios settings {};
+    termios settings{};
     tcgetattr(m_master, &settings);
     return settings;
 }
@@ -154,7 +154,7 @@ termios PtyPair::Settings() const
 LocalTcpCutter::LocalTcpCutter(size_t expect, std::string reply, bool closeEarly)
 {
     m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
@@ -216,4 +216,3 @@ void LocalTcpCutter::Run(size_t expect, std::string reply, bool closeEarly)
     poll(&entry, 1, 1000);
     close(client);
 }
-

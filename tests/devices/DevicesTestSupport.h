@@ -74,4 +74,3 @@ private:
     std::string m_received;
     std::thread m_thread;
 };
-

@@ -24,7 +24,10 @@ public:
     {
         fs::create_directories(m_folder / "dev" / "usb");
     }
-    void Link(const std::string& name, const std::string& target) { fs::create_symlink(target, m_folder / "dev" / name); }
+    void Link(const std::string& name, const std::string& target)
+    {
+        fs::create_symlink(target, m_folder / "dev" / name);
+    }
     fs::path Dev(const std::string& name) const { return m_folder / "dev" / name; }
     const fs::path& Folder() const { return m_folder; }
 
@@ -54,7 +57,7 @@ bool Send(CZR_NuboUsb_Base& finder, const std::string& bytes)
            written == static_cast<int>(bytes.size());
 }
 
-}  // namespace
+} // namespace
 
 TEST(Finder, EmptyFinderForwardsNothing)
 {
@@ -71,7 +74,7 @@ TEST(Finder, EmptyFinderForwardsNothing)
     EXPECT_FALSE(finder.Cp210Control(CZR_DeviceCommSettings()));
     EXPECT_EQ(finder.GetNetworkTransport(), nullptr);
     EXPECT_FALSE(finder.FindDevice(nullptr));
-    EXPECT_FALSE(finder.MakeTransportForPort(nullptr));  // no cutter catalogue to read a saved port from
+    EXPECT_FALSE(finder.MakeTransportForPort(nullptr)); // no cutter catalogue to read a saved port from
 }
 
 TEST(Finder, SavedPortsMakeTheirTransports)
@@ -94,16 +97,19 @@ TEST(Finder, SavedPortsMakeTheirTransports)
         int32_t kind;
         CZR_NuboUsb_Base::Slot slot;
     } cases[] = {
-        {kConnectionSerial, CZR_NuboUsb_Base::SlotSerial},       {kConnectionParallel, CZR_NuboUsb_Base::SlotParallel},
-        {kConnectionPrinter, CZR_NuboUsb_Base::SlotPrinterRaw},  {kConnectionBluetooth, CZR_NuboUsb_Base::SlotBluetooth},
-        {kConnectionBluetoothLE, CZR_NuboUsb_Base::SlotBluetoothLE}, {kConnectionTcp, CZR_NuboUsb_Base::SlotTcp},
+        {kConnectionSerial, CZR_NuboUsb_Base::SlotSerial},
+        {kConnectionParallel, CZR_NuboUsb_Base::SlotParallel},
+        {kConnectionPrinter, CZR_NuboUsb_Base::SlotPrinterRaw},
+        {kConnectionBluetooth, CZR_NuboUsb_Base::SlotBluetooth},
+        {kConnectionBluetoothLE, CZR_NuboUsb_Base::SlotBluetoothLE},
+        {kConnectionTcp, CZR_NuboUsb_Base::SlotTcp},
     };
     record.path.Assign(u"somewhere");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         ASSERT_TRUE(finder.MakeTransportForPort(c.kind, record));
         ASSERT_NE(finder.GetSlot(c.slot), nullptr);
-        EXPECT_EQ(finder.GetTransport(), finder.GetSlot(c.slot));  // one transport at a time
+        EXPECT_EQ(finder.GetTransport(), finder.GetSlot(c.slot)); // one transport at a time
         EXPECT_EQ(finder.GetSlot(c.slot)->GetPort().kind, c.kind);
         EXPECT_EQ(finder.GetSlot(c.slot)->GetPort().path.ToWString(), u"somewhere");
         EXPECT_EQ(finder.HasBluetooth(), c.kind == kConnectionBluetooth);
@@ -121,7 +127,7 @@ TEST(Finder, SerialBridgeFoundByIdsCarriesTheJob)
     ASSERT_TRUE(cutter.IsValid());
     devices.Link("ttyUSB2", cutter.SlavePath());
     CZR_NuboUsb_Base finder;
-    EXPECT_FALSE(finder.FindCh341Serial(nullptr));  // 1A86:5523 is not attached
+    EXPECT_FALSE(finder.FindCh341Serial(nullptr)); // 1A86:5523 is not attached
     EXPECT_FALSE(finder.HasTransport());
     ASSERT_TRUE(finder.FindSerialBridge(nullptr, 0x1A86, 0x7523, u""));
     CZR_Device* transport = finder.GetSlot(CZR_NuboUsb_Base::SlotSerial);
@@ -207,7 +213,7 @@ TEST(Finder, Cp210xByDescriptionAndCdcByIds)
     devices.Link("ttyACM0", cdc.SlavePath());
 
     CZR_NuboUsb_Base finder;
-    ASSERT_TRUE(finder.FindCp210x(nullptr, 0x1111, 0x2222, u""));  // ids play no part
+    ASSERT_TRUE(finder.FindCp210x(nullptr, 0x1111, 0x2222, u"")); // ids play no part
     CZR_DeviceCommSettings settings;
     settings.baudRate = 115200;
     settings.flow = 0;
@@ -237,7 +243,7 @@ TEST(Finder, Cp210xByDescriptionAndCdcByIds)
 TEST(Finder, BridgePortThatRefusesItsSettingsDoesNotOpen)
 {
     DeviceFolder devices;
-    WriteFileText(devices.Dev("ttyACM0"), "");  // a plain file where the CDC port should be
+    WriteFileText(devices.Dev("ttyACM0"), ""); // a plain file where the CDC port should be
     TestLog testLog(devices.Folder());
     CZR_NuboUsb_Base finder;
     finder.SetLog(&testLog.log);
@@ -265,7 +271,7 @@ TEST(Finder, Ch375KeepsItsIndexAmongUnclaimedVendorDevices)
 
     CZR_UsbDeviceCh375 channel;
     ASSERT_TRUE(channel.FindDevice(0x4348, 0x5537, u""));
-    EXPECT_EQ(channel.GetIndex(), 1);  // the vendor widget on 1-5 is index 0
+    EXPECT_EQ(channel.GetIndex(), 1); // the vendor widget on 1-5 is index 0
     EXPECT_EQ(channel.GetPort().name.ToUtf8String(), devices.Dev("bus/usb/001/009").string());
 }
 
@@ -314,7 +320,7 @@ TEST(Finder, KnownUsbPrintersAreAskedInTheirOrder)
     EXPECT_LT(first, second);
     EXPECT_EQ(finder.GetSlot(CZR_NuboUsb_Base::SlotUsbPrinter)->GetPort().name.ToUtf8String(),
               devices.Dev("bus/usb/001/008").string());
-    EXPECT_FALSE(finder.Open(CZR_DeviceCommSettings()));  // no USB device behind the stand-in node
+    EXPECT_FALSE(finder.Open(CZR_DeviceCommSettings())); // no USB device behind the stand-in node
     EXPECT_NE(testLog.Text().find("Opening failed; "), std::string::npos);
 
     // Every model ends the list with 7447:5419, found here through its printer driver.
@@ -334,7 +340,8 @@ TEST(Finder, KnownUsbPrinterListsWhenNothingAnswers)
     EXPECT_FALSE(finder.HasTransport());
     std::string asked;
     const std::string text = testLog.Text();
-    for (size_t at = text.find("FindPrinterDevice "); at != std::string::npos; at = text.find("FindPrinterDevice ", at + 1))
+    for (size_t at = text.find("FindPrinterDevice "); at != std::string::npos;
+         at = text.find("FindPrinterDevice ", at + 1))
         asked += text.substr(at + 18, 10) + "|";
     EXPECT_EQ(asked, "0483; 5740|7447; 5419|043D; 01A4|");
 }

@@ -20,7 +20,7 @@ std::vector<std::string> FilesIn(const fs::path& folder)
     return names;
 }
 
-}  // namespace
+} // namespace
 
 TEST(NuboLog, EmptyPathWritesNothing)
 {
@@ -56,7 +56,7 @@ TEST(NuboLog, StartFreshEmptiesOnceAndDeferredLinesGoFirst)
     log.startFresh = 1;
     log.PrintfDeferred("found %s", "/dev/ttyUSB0");
     log.PrintfDeferred("opened");
-    EXPECT_EQ(ReadFileText(file), "previous job\n");  // nothing written while the job has not started
+    EXPECT_EQ(ReadFileText(file), "previous job\n"); // nothing written while the job has not started
     EXPECT_TRUE(log.Printf("IN;%s", "PA;"));
     EXPECT_TRUE(log.Printf("second %d", 2));
     EXPECT_EQ(ReadFileText(file), "found /dev/ttyUSB0\nopened\nIN;PA;\nsecond 2\n");

@@ -89,18 +89,23 @@ public:
         std::error_code ignored;
         for (const char* sub : {"conf", "spool", "cache", "state", "log", "bin/backend"})
             fs::create_directories(m_root / sub, ignored);
-        fs::permissions(m_root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                    fs::perms::others_read | fs::perms::others_exec, ignored);
+        fs::permissions(m_root,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec,
+                        ignored);
         for (const char* sub : {"cgi-bin", "daemon", "filter", "monitor", "notifier"})
             fs::create_symlink(std::string("/usr/lib/cups/") + sub, m_root / "bin" / sub, ignored);
         const std::string root = m_root.string();
         WriteFileText(m_root / "conf/cupsd.conf",
-                      "Listen " + m_socket.string() + "\nLogLevel warn\nErrorLog " + root + "/log/error_log\n"
-                      "AccessLog " + root + "/log/access_log\nPageLog " + root + "/log/page_log\n"
-                      "DefaultAuthType None\nWebInterface No\nBrowsing No\n"
-                      "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                      "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
-                      "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+                      "Listen " + m_socket.string() + "\nLogLevel warn\nErrorLog " + root +
+                          "/log/error_log\n"
+                          "AccessLog " +
+                          root + "/log/access_log\nPageLog " + root +
+                          "/log/page_log\n"
+                          "DefaultAuthType None\nWebInterface No\nBrowsing No\n"
+                          "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                          "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
+                          "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
         WriteFileText(m_root / "conf/cups-files.conf",
                       "ServerRoot " + root + "/conf\nRequestRoot " + root + "/spool\nCacheDir " + root +
                           "/cache\nStateDir " + root + "/state\nTempDir " + root + "/spool\nServerBin " + root +
@@ -108,8 +113,8 @@ public:
         // Mode 0700 makes the scheduler run the backend as the owner, who can write the capture.
         WriteFileText(m_root / "bin/backend/nubocapture",
                       "#!/bin/sh\nif [ $# -eq 0 ]; then echo 'direct nubocapture \"Unknown\" \"Capture\"'; exit 0; fi\n"
-                      "if [ -n \"$6\" ]; then cat \"$6\" >> '" + m_capture.string() + "'; else cat >> '" +
-                          m_capture.string() + "'; fi\nexit 0\n");
+                      "if [ -n \"$6\" ]; then cat \"$6\" >> '" +
+                          m_capture.string() + "'; else cat >> '" + m_capture.string() + "'; fi\nexit 0\n");
         chmod((m_root / "bin/backend/nubocapture").c_str(), 0700);
 
         m_pid = Spawn({kCupsd, "-f", "-c", root + "/conf/cupsd.conf", "-s", root + "/conf/cups-files.conf"},
@@ -164,7 +169,7 @@ protected:
     static void SetUpTestSuite()
     {
         if (geteuid() != 0)
-            return;  // a non-root scheduler here cannot run backends as another user; see SetUp
+            return; // a non-root scheduler here cannot run backends as another user; see SetUp
         g_scheduler = new PrivateScheduler();
     }
     static void TearDownTestSuite()
@@ -196,7 +201,7 @@ bool Send(CZR_NuboUsb_Base& finder, const std::string& bytes)
            written == static_cast<int>(bytes.size());
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(PrinterRaw, OneDocumentCarriesTheWholeJobUnchanged)
 {
@@ -234,7 +239,7 @@ TEST_F(PrinterRaw, DocumentPerWriteAndReopen)
     ASSERT_TRUE(finder.Open(perWrite));
     auto* transport = static_cast<CZR_NuboDevice_GenericPrinterRaw*>(finder.GetSlot(CZR_NuboUsb_Base::SlotPrinterRaw));
     EXPECT_FALSE(transport->HasDocument());
-    ASSERT_TRUE(Send(finder, "A;"));  // a job of its own
+    ASSERT_TRUE(Send(finder, "A;")); // a job of its own
     ASSERT_TRUE(WaitForFileSize(g_scheduler->Capture(), 2, 15000));
 
     // Back to one document for the connection: it starts now and ends at Close.
@@ -268,5 +273,5 @@ TEST(PrinterRawWithoutScheduler, SearchAndOpenFailCleanly)
     raw.SetLog(&log);
     EXPECT_FALSE(raw.FindDevice(0x7447, 0x5419, u""));
     EXPECT_NE(ReadFileText(folder / "NUBO_AmCoZa.txt").find("FindDevice 7447; 5419\n"), std::string::npos);
-    EXPECT_TRUE(raw.Close());  // nothing open
+    EXPECT_TRUE(raw.Close()); // nothing open
 }

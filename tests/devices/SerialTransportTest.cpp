@@ -58,7 +58,7 @@ long long MillisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
-}  // namespace
+} // namespace
 
 struct FlowCase {
     int32_t flow;
@@ -71,12 +71,9 @@ struct FlowCase {
 TEST(SerialTransport, AppliesSpeedAndFlowControlTheModelAsks)
 {
     const FlowCase cases[] = {
-        {kFlowXonXoff, 38400, B38400, false, true},
-        {kFlowRtsCts, 57600, B57600, true, false},
-        {kFlowRtsHandshake, 9600, B9600, true, false},
-        {kFlowRtsCts | kFlowXonXoff, 115200, B115200, true, true},
-        {kFlowDsrDtr, 19200, B19200, false, false},
-        {0, 4800, B4800, false, false},
+        {kFlowXonXoff, 38400, B38400, false, true},    {kFlowRtsCts, 57600, B57600, true, false},
+        {kFlowRtsHandshake, 9600, B9600, true, false}, {kFlowRtsCts | kFlowXonXoff, 115200, B115200, true, true},
+        {kFlowDsrDtr, 19200, B19200, false, false},    {0, 4800, B4800, false, false},
     };
     for (const FlowCase& c : cases) {
         SCOPED_TRACE(c.flow);
@@ -96,7 +93,7 @@ TEST(SerialTransport, AppliesSpeedAndFlowControlTheModelAsks)
         EXPECT_EQ((applied.c_iflag & IXOFF) != 0, c.xonXoff);
         EXPECT_EQ(applied.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
         EXPECT_EQ(applied.c_cflag & (PARENB | CSTOPB), 0u);
-        EXPECT_EQ(applied.c_lflag & (ICANON | ECHO), 0u);  // raw bytes
+        EXPECT_EQ(applied.c_lflag & (ICANON | ECHO), 0u); // raw bytes
         EXPECT_EQ(applied.c_cc[VSTART], 0x11);
         EXPECT_EQ(applied.c_cc[VSTOP], 0x13);
         EXPECT_TRUE(port.Close());
@@ -255,7 +252,7 @@ TEST(SerialTransport, UnusualBaudRatesAreSetOrRefused)
         ASSERT_TRUE(port.Query(actual));
         EXPECT_EQ(actual.baudRate, 250000u);
     } else {
-        EXPECT_FALSE(refusal.empty());  // a refused rate is reported, never silently ignored
+        EXPECT_FALSE(refusal.empty()); // a refused rate is reported, never silently ignored
     }
 }
 

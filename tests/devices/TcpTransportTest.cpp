@@ -33,7 +33,7 @@ bool Send(CZR_NuboUsb_Base& finder, const std::string& bytes, int* written = nul
 uint16_t ClosedPort()
 {
     int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
@@ -43,7 +43,7 @@ uint16_t ClosedPort()
     return ntohs(address.sin_port);
 }
 
-}  // namespace
+} // namespace
 
 TEST(TcpTransport, SendsTheJobAndReadsTheReply)
 {
@@ -52,7 +52,7 @@ TEST(TcpTransport, SendsTheJobAndReadsTheReply)
     ASSERT_NE(cutter.Port(), 0);
     CZR_NuboUsb_Base finder;
     ASSERT_TRUE(finder.FindTcp(nullptr, u"127.0.0.1", cutter.Port()));
-    ASSERT_TRUE(finder.Open(CZR_DeviceCommSettings()));  // the record has no host: the search's stays
+    ASSERT_TRUE(finder.Open(CZR_DeviceCommSettings())); // the record has no host: the search's stays
     int written = 0;
     ASSERT_TRUE(Send(finder, job, &written));
     EXPECT_EQ(written, static_cast<int>(job.size()));
@@ -130,7 +130,7 @@ TEST(TcpTransport, ReadsWaitNoLongerThanTheirTimeoutOrTheCancel)
     uint8_t buffer[8];
     int got = -1;
     auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(finder.Read(buffer, sizeof(buffer), &got));  // nothing came: no failure
+    EXPECT_TRUE(finder.Read(buffer, sizeof(buffer), &got)); // nothing came: no failure
     EXPECT_EQ(got, 0);
     cancelled = true;
     EXPECT_FALSE(finder.Read(buffer, sizeof(buffer), &got));

@@ -13,7 +13,7 @@ TEST(UsbRules, BulkPipesLastListedUnlessPreferred)
     EXPECT_EQ(chosen.out, 0x02);
     chosen = nubo::usb::ChooseBulkEndpoints(twoIn, 3, 0, 0x81);
     EXPECT_EQ(chosen.in, 0x81);
-    chosen = nubo::usb::ChooseBulkEndpoints(twoIn, 3, 0x05, 0x84);  // preferred pipes that are not there
+    chosen = nubo::usb::ChooseBulkEndpoints(twoIn, 3, 0x05, 0x84); // preferred pipes that are not there
     EXPECT_EQ(chosen.in, 0x83);
     EXPECT_EQ(chosen.out, 0x02);
     const uint8_t twoOut[] = {0x01, 0x82, 0x03};

@@ -18,14 +18,16 @@ struct Piece {
 };
 
 // First and last node of every finished piece.
-std::vector<Piece> Pieces(const CZR_NuboPathList& list) {
+std::vector<Piece> Pieces(const CZR_NuboPathList& list)
+{
     std::vector<Piece> out;
     for (const CZR_NuboSubPath* s : list.SubPaths())
         out.push_back({s->FirstNode()->x, s->FirstNode()->y, s->LastNode()->x, s->LastNode()->y});
     return out;
 }
 
-void ExpectPieces(const std::vector<Piece>& expected, const std::vector<Piece>& actual, double tolerance = 1e-6) {
+void ExpectPieces(const std::vector<Piece>& expected, const std::vector<Piece>& actual, double tolerance = 1e-6)
+{
     ASSERT_EQ(expected.size(), actual.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -36,7 +38,8 @@ void ExpectPieces(const std::vector<Piece>& expected, const std::vector<Piece>& 
     }
 }
 
-std::unique_ptr<CZR_NuboSubPath> Polyline(std::initializer_list<std::pair<double, double>> points) {
+std::unique_ptr<CZR_NuboSubPath> Polyline(std::initializer_list<std::pair<double, double>> points)
+{
     auto s = std::make_unique<CZR_NuboSubPath>();
     bool first = true;
     for (const auto& [x, y] : points) {
@@ -49,15 +52,17 @@ std::unique_ptr<CZR_NuboSubPath> Polyline(std::initializer_list<std::pair<double
     return s;
 }
 
-DashGenerator Pattern(std::vector<double> lengths) {
+DashGenerator Pattern(std::vector<double> lengths)
+{
     DashGenerator g;
     EXPECT_TRUE(g.SetLengths(lengths.data(), static_cast<int>(lengths.size())));
     return g;
 }
 
-}  // namespace
+} // namespace
 
-TEST(DashGenerator, PatternCopyRules) {
+TEST(DashGenerator, PatternCopyRules)
+{
     struct Case {
         std::vector<double> given;
         bool ok;
@@ -65,11 +70,11 @@ TEST(DashGenerator, PatternCopyRules) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {{10, 5, 0, 7}, true, {10, 5}},                                  // stops at the first 0
-        {{4, 2, 6}, true, {4, 2, 6, 6}},                                 // odd count repeats the last
-        {{7}, true, {7, 7}},                                             // one length: dash and equal gap
-        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},  // ten at most
-        {{0, 5}, false, {}},                                             // a first length of 0 never moves
+        {{10, 5, 0, 7}, true, {10, 5}}, // stops at the first 0
+        {{4, 2, 6}, true, {4, 2, 6, 6}}, // odd count repeats the last
+        {{7}, true, {7, 7}}, // one length: dash and equal gap
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, // ten at most
+        {{0, 5}, false, {}}, // a first length of 0 never moves
         {{-3, 5}, false, {}},
         {{5, nan}, false, {}},
         {{5, std::numeric_limits<double>::infinity()}, false, {}},
@@ -90,7 +95,8 @@ TEST(DashGenerator, PatternCopyRules) {
     EXPECT_EQ(2, g.dashCount);
 }
 
-TEST(DashGenerator, UnusablePatternDashesNothing) {
+TEST(DashGenerator, UnusablePatternDashesNothing)
+{
     DashGenerator g;
     CZR_NuboPathList list;
     auto line = Polyline({{0, 0}, {50, 0}});
@@ -98,7 +104,8 @@ TEST(DashGenerator, UnusablePatternDashesNothing) {
     EXPECT_EQ(nullptr, list.CurrentSubPath());
 }
 
-TEST(DashGenerator, ClosedSquareStartsEverySideAtItsCorner) {
+TEST(DashGenerator, ClosedSquareStartsEverySideAtItsCorner)
+{
     DashGenerator g = Pattern({10, 10});
     CZR_NuboPathList list;
     auto square = Polyline({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
@@ -106,10 +113,14 @@ TEST(DashGenerator, ClosedSquareStartsEverySideAtItsCorner) {
     ASSERT_TRUE(g.DashSubPath(list, *square));
     DashGenerator::Finish(list);
     std::vector<Piece> expected;
-    for (int d = 0; d < 90; d += 20) expected.push_back({double(d), 0, double(d + 10), 0});
-    for (int d = 0; d < 90; d += 20) expected.push_back({100, double(d), 100, double(d + 10)});
-    for (int d = 0; d < 90; d += 20) expected.push_back({double(100 - d), 100, double(90 - d), 100});
-    for (int d = 0; d < 90; d += 20) expected.push_back({0, double(100 - d), 0, double(90 - d)});
+    for (int d = 0; d < 90; d += 20)
+        expected.push_back({double(d), 0, double(d + 10), 0});
+    for (int d = 0; d < 90; d += 20)
+        expected.push_back({100, double(d), 100, double(d + 10)});
+    for (int d = 0; d < 90; d += 20)
+        expected.push_back({double(100 - d), 100, double(90 - d), 100});
+    for (int d = 0; d < 90; d += 20)
+        expected.push_back({0, double(100 - d), 0, double(90 - d)});
     ExpectPieces(expected, Pieces(list));
     for (const CZR_NuboSubPath* s : list.SubPaths()) {
         EXPECT_EQ(2u, s->NodeCount());
@@ -117,7 +128,8 @@ TEST(DashGenerator, ClosedSquareStartsEverySideAtItsCorner) {
     }
 }
 
-TEST(DashGenerator, LineCarriesTheRestOfADashIntoTheNextSegment) {
+TEST(DashGenerator, LineCarriesTheRestOfADashIntoTheNextSegment)
+{
     DashGenerator g = Pattern({30, 10});
     CZR_NuboPathList list;
     auto one = Polyline({{0, 0}, {20, 0}});
@@ -135,10 +147,11 @@ TEST(DashGenerator, LineCarriesTheRestOfADashIntoTheNextSegment) {
     EXPECT_DOUBLE_EQ(10.0, g.remaining);
 }
 
-TEST(DashGenerator, EverySubPathStartsWithAFullDash) {
+TEST(DashGenerator, EverySubPathStartsWithAFullDash)
+{
     DashGenerator g = Pattern({10, 10});
     CZR_NuboPathList list;
-    auto first = Polyline({{0, 0}, {15, 0}});  // ends five units into a gap
+    auto first = Polyline({{0, 0}, {15, 0}}); // ends five units into a gap
     auto second = Polyline({{0, 50}, {30, 50}});
     ASSERT_TRUE(g.DashSubPath(list, *first));
     ASSERT_TRUE(g.DashSubPath(list, *second));
@@ -146,7 +159,8 @@ TEST(DashGenerator, EverySubPathStartsWithAFullDash) {
     ExpectPieces({{0, 0, 10, 0}, {0, 50, 10, 50}, {20, 50, 30, 50}}, Pieces(list));
 }
 
-TEST(DashGenerator, SegmentStartingInAGapLeavesNoDot) {
+TEST(DashGenerator, SegmentStartingInAGapLeavesNoDot)
+{
     // A side of 95 ends inside a gap; the next side's first piece begins where the gap ends.
     DashGenerator g = Pattern({10, 10});
     CZR_NuboPathList list;
@@ -163,7 +177,8 @@ TEST(DashGenerator, SegmentStartingInAGapLeavesNoDot) {
                  Pieces(list));
 }
 
-TEST(DashGenerator, ShortCubicIsDrawnWholeOrNotAtAllAndEndsItsLength) {
+TEST(DashGenerator, ShortCubicIsDrawnWholeOrNotAtAllAndEndsItsLength)
+{
     // The arch below is about 55 long.
     {
         DashGenerator g = Pattern({100, 10});
@@ -194,7 +209,8 @@ TEST(DashGenerator, ShortCubicIsDrawnWholeOrNotAtAllAndEndsItsLength) {
     }
 }
 
-TEST(DashGenerator, LongCubicIsSplitAtTheDashLengths) {
+TEST(DashGenerator, LongCubicIsSplitAtTheDashLengths)
+{
     // A straight cubic with evenly spaced handles runs at constant speed, so its pieces land on
     // the same places as a line's.
     DashGenerator g = Pattern({10, 10});
@@ -205,13 +221,15 @@ TEST(DashGenerator, LongCubicIsSplitAtTheDashLengths) {
     ASSERT_TRUE(g.DashSubPath(list, *path));
     DashGenerator::Finish(list);
     std::vector<Piece> expected;
-    for (int d = 0; d < 90; d += 20) expected.push_back({double(d), 0, double(d + 10), 0});
+    for (int d = 0; d < 90; d += 20)
+        expected.push_back({double(d), 0, double(d + 10), 0});
     ExpectPieces(expected, Pieces(list), 1e-3);
     for (const CZR_NuboSubPath* s : list.SubPaths())
-        EXPECT_EQ(4u, s->NodeCount());  // each piece is a cubic of its own
+        EXPECT_EQ(4u, s->NodeCount()); // each piece is a cubic of its own
 }
 
-TEST(DashGenerator, ArcPiecesKeepTheDashLength) {
+TEST(DashGenerator, ArcPiecesKeepTheDashLength)
+{
     // A quarter circle of radius 100 (length about 157) dashed by 20 and 10.
     DashGenerator g = Pattern({20, 10});
     CZR_NuboPathList list;
@@ -221,13 +239,14 @@ TEST(DashGenerator, ArcPiecesKeepTheDashLength) {
     path->CubicTo(100, k, k, 100, 0, 100);
     ASSERT_TRUE(g.DashSubPath(list, *path));
     DashGenerator::Finish(list);
-    ASSERT_EQ(6u, list.Count());  // dashes at 0, 30, 60, 90, 120, 150
+    ASSERT_EQ(6u, list.Count()); // dashes at 0, 30, 60, 90, 120, 150
     for (size_t i = 0; i + 1 < list.Count(); ++i)
         EXPECT_NEAR(20.0, list.SubPathAt(i)->GetLength(), 0.05) << i;
     EXPECT_LT(list.SubPathAt(5)->GetLength(), 20.0);
 }
 
-TEST(DashGenerator, HugeOutlineWithTinyPatternStopsAtTheBudget) {
+TEST(DashGenerator, HugeOutlineWithTinyPatternStopsAtTheBudget)
+{
     DashGenerator g = Pattern({0.001, 0.001});
     g.ResetBudget(1000);
     CZR_NuboPathList list;

@@ -27,7 +27,7 @@ void ExpectPattern(const CZR_NuboLineStyle& style, std::vector<double> expected,
         EXPECT_EQ(style.lengths[i], expected[i]) << note << ' ' << i;
 }
 
-}  // namespace
+} // namespace
 
 TEST(LineStyle, NormalizeMakesDashGapPairs)
 {
@@ -35,7 +35,7 @@ TEST(LineStyle, NormalizeMakesDashGapPairs)
         std::vector<double> lengths;
         std::vector<double> pattern;
     } cases[] = {
-        {{5, 2, 3, 0, 7}, {5, 2, 3, 3}},  // the 7 after the 0 is ignored
+        {{5, 2, 3, 0, 7}, {5, 2, 3, 3}}, // the 7 after the 0 is ignored
         {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
         {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9}},
         {{0, 4, 4}, {}},
@@ -107,7 +107,7 @@ TEST(LineStyle, PreviewDashes)
     const auto tinyDashes = tiny->GetPreviewDashes(rect);
     EXPECT_EQ(tinyDashes.size(), 46u);
     auto odd = MakeStyle({3, 1}, false);
-    odd->lengths[1] = -7;  // set behind Normalize's back: still terminates
+    odd->lengths[1] = -7; // set behind Normalize's back: still terminates
     EXPECT_FALSE(odd->GetPreviewDashes(rect).empty());
 
     EXPECT_FALSE(dashed->DrawPreview(nullptr, rect)) << "no device contexts yet";
@@ -122,11 +122,12 @@ TEST(LineStyle, SaveCustomWritesTheExactFile)
     group.AddStyle(MakeStyle({0.5, 1.25, 1e-5}, true));
     group.folder = PathOf(folder);
     ASSERT_TRUE(group.SaveCustom());
-    const std::string expected =
-        "<xml version=\"1.0\" encoding=\"UTF-8\">\n"
-        "<custom_stroke sz=\"2\" p0=\"6\" p1=\"3\" p2=\"0\" p3=\"0\" p4=\"0\" p5=\"0\" p6=\"0\" p7=\"0\" p8=\"0\" p9=\"0\" />\n"
-        "<custom_stroke sz=\"4\" p0=\"0.5\" p1=\"1.25\" p2=\"1e-05\" p3=\"1e-05\" p4=\"0\" p5=\"0\" p6=\"0\" p7=\"0\" p8=\"0\" p9=\"0\" />\n"
-        "\n</xml>\n";
+    const std::string expected = "<xml version=\"1.0\" encoding=\"UTF-8\">\n"
+                                 "<custom_stroke sz=\"2\" p0=\"6\" p1=\"3\" p2=\"0\" p3=\"0\" p4=\"0\" p5=\"0\" "
+                                 "p6=\"0\" p7=\"0\" p8=\"0\" p9=\"0\" />\n"
+                                 "<custom_stroke sz=\"4\" p0=\"0.5\" p1=\"1.25\" p2=\"1e-05\" p3=\"1e-05\" p4=\"0\" "
+                                 "p5=\"0\" p6=\"0\" p7=\"0\" p8=\"0\" p9=\"0\" />\n"
+                                 "\n</xml>\n";
     EXPECT_EQ(ReadFileText(folder / "custom_strokes.xml"), expected);
     if (RunXmllint(folder / "custom_strokes.xml") >= 0) {
         EXPECT_EQ(RunXmllint(folder / "custom_strokes.xml"), 0);

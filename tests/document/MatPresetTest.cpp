@@ -7,11 +7,11 @@
 
 #include <memory>
 
-using nubo::reg::Root;
-using nubo::reg::Store;
 using nubo::reg::ERROR_SUCCESS;
 using nubo::reg::KEY_READ;
 using nubo::reg::KEY_WRITE;
+using nubo::reg::Root;
+using nubo::reg::Store;
 
 namespace {
 
@@ -39,7 +39,7 @@ std::unique_ptr<CZR_NuboMatPreset> Preset(const char16_t* name, int32_t unit, in
     return preset;
 }
 
-}  // namespace
+} // namespace
 
 TEST(MatPreset, SizeInItsUnits)
 {
@@ -49,7 +49,7 @@ TEST(MatPreset, SizeInItsUnits)
     } cases[] = {{kMatPresetInches, 12.0, 6.0},
                  {kMatPresetCentimetres, 30.48, 15.24},
                  {kMatPresetMillimetres, 304.8, 152.4},
-                 {3, -1.0, -1.0},  // an unknown unit writes nothing
+                 {3, -1.0, -1.0}, // an unknown unit writes nothing
                  {-1, -1.0, -1.0}};
     auto preset = Preset(u"Half", kMatPresetInches, 12000, 6000);
     for (const auto& c : cases) {

@@ -14,16 +14,19 @@ struct ClipboardFixture : PageFixture {
     CZR_NuboClipboard clipboard;
 };
 
-std::string NameOf(const CZR_NuboObject& object) { return object.GetName().ToUtf8String(); }
+std::string NameOf(const CZR_NuboObject& object)
+{
+    return object.GetName().ToUtf8String();
+}
 
-}  // namespace
+} // namespace
 
 TEST(NuboClipboard, PasteOffsetsAndNames)
 {
     const struct {
         const char* name;
         const char16_t* objectName;
-        std::vector<bool> offsets;  // one paste each
+        std::vector<bool> offsets; // one paste each
         std::vector<double> lefts;
         std::vector<std::string> names;
     } cases[] = {
@@ -46,15 +49,15 @@ TEST(NuboClipboard, PasteOffsetsAndNames)
             EXPECT_NEAR(c.lefts[i], BoxOf(*pasted).left, 1e-9);
             EXPECT_NEAR(c.lefts[i], BoxOf(*pasted).top, 1e-9);
             EXPECT_EQ(c.names[i], NameOf(*pasted));
-            EXPECT_EQ((NuboObjectList{pasted}), f.selection.GetObjects());  // exactly the pasted ones
+            EXPECT_EQ((NuboObjectList{pasted}), f.selection.GetObjects()); // exactly the pasted ones
         }
-        EXPECT_NEAR(1.0, BoxOf(*star).left, 1e-9);  // the source stays
+        EXPECT_NEAR(1.0, BoxOf(*star).left, 1e-9); // the source stays
     }
     CZR_NuboClipboard clipboard;
     EXPECT_FALSE(clipboard.Copy(nullptr));
     EXPECT_FALSE(clipboard.Paste(nullptr, true, nullptr, nullptr));
     ClipboardFixture empty;
-    EXPECT_TRUE(clipboard.Paste(empty.page, true, nullptr, nullptr));  // nothing held: nothing pasted
+    EXPECT_TRUE(clipboard.Paste(empty.page, true, nullptr, nullptr)); // nothing held: nothing pasted
     EXPECT_TRUE(empty.page->IsEmpty());
 }
 
@@ -86,7 +89,7 @@ TEST(NuboClipboard, CopiesKeepTheirPlaceOutOfTransformedGroupsAndComeOutInRevers
     EXPECT_NEAR(shown.top, pasted.top, 1e-9);
     EXPECT_NEAR(shown.right, pasted.right, 1e-9);
     EXPECT_NEAR(shown.bottom, pasted.bottom, 1e-9);
-    pastedInside->Refresh(0);  // a layer of its own now: it stays where it was shown
+    pastedInside->Refresh(0); // a layer of its own now: it stays where it was shown
     EXPECT_NEAR(shown.left, BoxOf(*pastedInside).left, 1e-9);
     // The size of the copied selection.
     EXPECT_NEAR(9.0 - shown.left, f.clipboard.GetWidth(), 1e-9);
@@ -122,7 +125,8 @@ TEST(NuboClipboard, SizeIsTheTrueExtentAlsoAtNegativeCoordinates)
         SCOPED_TRACE(c.name);
         ClipboardFixture f;
         for (const InchBox& box : c.boxes)
-            f.selection.Select(AddLayer(*f.page, MakeRectangle(box.left, box.top, box.right, box.bottom)), false, false);
+            f.selection.Select(AddLayer(*f.page, MakeRectangle(box.left, box.top, box.right, box.bottom)), false,
+                               false);
         ASSERT_TRUE(f.clipboard.Copy(&f.selection));
         double w = -1, h = -1;
         f.clipboard.GetSize(w, h);
@@ -180,14 +184,14 @@ TEST(NuboObjectHiliteBox, RectangleCornersAndClones)
     const struct {
         CZR_NuboPathNode* node;
         double x, y;
-    } corners[] = {{box.GetTopLeft(), 0, 0}, {box.GetTopRight(), 2, 0}, {box.GetBottomRight(), 2, 3},
-                   {box.GetBottomLeft(), 0, 3}};
+    } corners[] = {
+        {box.GetTopLeft(), 0, 0}, {box.GetTopRight(), 2, 0}, {box.GetBottomRight(), 2, 3}, {box.GetBottomLeft(), 0, 3}};
     for (const auto& c : corners) {
         ASSERT_NE(nullptr, c.node);
         EXPECT_DOUBLE_EQ(c.x, c.node->x);
         EXPECT_DOUBLE_EQ(c.y, c.node->y);
     }
-    ASSERT_TRUE(box.SetRect(4.0, 1.0));  // again: one rectangle, not two
+    ASSERT_TRUE(box.SetRect(4.0, 1.0)); // again: one rectangle, not two
     EXPECT_EQ(1u, box.OwnPathList().Count());
     EXPECT_DOUBLE_EQ(4.0, box.GetBottomRight()->x);
     EXPECT_FALSE(box.SetRect(std::nan(""), 1.0));
@@ -198,7 +202,7 @@ TEST(NuboObjectHiliteBox, RectangleCornersAndClones)
     ASSERT_NE(nullptr, clone);
     EXPECT_EQ(box.GetObjectId(), clone->GetObjectId());
     ASSERT_NE(nullptr, clone->GetBottomRight());
-    EXPECT_NE(box.GetBottomRight(), clone->GetBottomRight());  // its own nodes
+    EXPECT_NE(box.GetBottomRight(), clone->GetBottomRight()); // its own nodes
     EXPECT_DOUBLE_EQ(2.0, clone->GetBottomRight()->x);
     EXPECT_EQ(box.GetCurveBox(), clone->GetCurveBox());
 }

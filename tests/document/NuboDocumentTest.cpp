@@ -13,7 +13,10 @@
 
 namespace {
 
-std::string Utf8(const WideStringBuffer& text) { return text.ToUtf8String(); }
+std::string Utf8(const WideStringBuffer& text)
+{
+    return text.ToUtf8String();
+}
 
 // A cutter catalogue with one active cutter and fixed margins.
 class FakeCatalogue : public NuboCutterCatalogueAccess {
@@ -42,7 +45,7 @@ std::vector<CZR_NuboPage*> AddPages(CZR_NuboDocument& document, int count)
     return pages;
 }
 
-}  // namespace
+} // namespace
 
 TEST(NuboDocument, NewDocumentHasNoPagesAndItsAutoSaveLivesInTheStateFolder)
 {
@@ -107,8 +110,8 @@ TEST(NuboDocument, MatSizeLimits)
         int32_t width, height;
         bool accepted;
     } cases[] = {
-        {999, 5000, false}, {5000, 999, false}, {1000, 1000, true}, {1200000, 1200000, true},
-        {1200001, 5000, false}, {5000, 1200001, false}, {-1, 5000, false}, {24000, 12000, true},
+        {999, 5000, false},     {5000, 999, false},     {1000, 1000, true}, {1200000, 1200000, true},
+        {1200001, 5000, false}, {5000, 1200001, false}, {-1, 5000, false},  {24000, 12000, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
@@ -160,17 +163,17 @@ TEST(NuboDocument, MatSizeFollowsTheOrientationAndTheCutAreaTheStoredMat)
 
 TEST(NuboDocument, TurningTheMatTurnsTheLayersWithIt)
 {
-    CZR_NuboDocument document;  // vertical, 12 x 12
+    CZR_NuboDocument document; // vertical, 12 x 12
     ASSERT_TRUE(document.SetMatSize(20000, 10000));
     CZR_NuboPage* page = document.AddPage(true);
-    TestShape* layer = AddLayer(*page, MakeRectangle(1, 2, 4, 3));  // 3 wide, 1 high
+    TestShape* layer = AddLayer(*page, MakeRectangle(1, 2, 4, 3)); // 3 wide, 1 high
 
-    document.SetOrientation(kMatVertical, true);  // the same orientation: nothing moves
+    document.SetOrientation(kMatVertical, true); // the same orientation: nothing moves
     InchBox box = BoxOf(*layer);
     EXPECT_NEAR(1.0, box.left, 1e-9);
     EXPECT_NEAR(2.0, box.top, 1e-9);
 
-    document.SetOrientation(kMatHorizontal, true);  // +90: at (y, H - x - w) on a 20 x 10 mat
+    document.SetOrientation(kMatHorizontal, true); // +90: at (y, H - x - w) on a 20 x 10 mat
     box = BoxOf(*layer);
     EXPECT_NEAR(2.0, box.left, 1e-9);
     EXPECT_NEAR(10.0 - 1.0 - 3.0, box.top, 1e-9);
@@ -185,14 +188,12 @@ TEST(NuboDocument, DeletingPagesKeepsTheCurrentPageRules)
         int pages;
         int deleted;
         bool withUndo;
-        int currentAfter;  // index, -1 none
+        int currentAfter; // index, -1 none
         size_t left;
         std::vector<int> items;
     } cases[] = {
-        {"second of three", 3, 1, false, 0, 2, {}},
-        {"first of three", 3, 0, false, 0, 2, {}},
-        {"last of three", 3, 2, true, 1, 2, {2}},
-        {"only page with undo", 1, 0, true, 0, 1, {2, 1}},
+        {"second of three", 3, 1, false, 0, 2, {}},         {"first of three", 3, 0, false, 0, 2, {}},
+        {"last of three", 3, 2, true, 1, 2, {2}},           {"only page with undo", 1, 0, true, 0, 1, {2, 1}},
         {"only page without undo", 1, 0, false, -1, 0, {}},
     };
     for (const auto& c : cases) {
@@ -213,7 +214,7 @@ TEST(NuboDocument, DeletingPagesKeepsTheCurrentPageRules)
             EXPECT_EQ(c.currentAfter, document.GetCurrentPageIndex());
         }
         if (c.items.size() == 2) {
-            EXPECT_EQ(pages[0], undo.pages.front().get());  // the undo item owns the old page
+            EXPECT_EQ(pages[0], undo.pages.front().get()); // the undo item owns the old page
             EXPECT_NE(pages[0], document.GetCurrentPage());
         }
         if (survivor && c.deleted != 2) {
@@ -234,11 +235,11 @@ TEST(NuboDocument, MovingPages)
     const struct {
         long from, to;
         bool result;
-        std::vector<int> order;  // page numbers afterwards
+        std::vector<int> order; // page numbers afterwards
     } cases[] = {
-        {0, 3, true, {2, 3, 1}},   {0, 2, true, {2, 1, 3}},  {2, 0, true, {3, 1, 2}},
-        {1, 1, false, {1, 2, 3}},  {5, 0, true, {1, 2, 3}},  {-4, 1, true, {1, 2, 3}},
-        {0, 99, true, {2, 3, 1}},  {1, 99, true, {1, 3, 2}}, {2, -1, true, {3, 1, 2}},
+        {0, 3, true, {2, 3, 1}},  {0, 2, true, {2, 1, 3}},  {2, 0, true, {3, 1, 2}},
+        {1, 1, false, {1, 2, 3}}, {5, 0, true, {1, 2, 3}},  {-4, 1, true, {1, 2, 3}},
+        {0, 99, true, {2, 3, 1}}, {1, 99, true, {1, 3, 2}}, {2, -1, true, {3, 1, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
@@ -284,7 +285,7 @@ TEST(NuboDocument, CollectFontsGivesEachReferenceOnce)
     std::vector<uint32_t> fonts{42};
     document.CollectFonts(fonts, 0);
     EXPECT_EQ((std::vector<uint32_t>{3, 7, 9}), fonts);
-    document.CollectFonts(fonts, 2);  // the current page only
+    document.CollectFonts(fonts, 2); // the current page only
     EXPECT_EQ((std::vector<uint32_t>{3, 7}), fonts);
 }
 
@@ -293,7 +294,7 @@ TEST(NuboDocument, ToolNames)
     const struct {
         int32_t code;
         const char16_t* name;
-    } cases[] = {{0, u"arrow"}, {4, u"text_path"}, {5, nullptr}, {12, nullptr}, {24, nullptr},
+    } cases[] = {{0, u"arrow"},      {4, u"text_path"},     {5, nullptr},  {12, nullptr}, {24, nullptr},
                  {29, u"text_arch"}, {30, u"shape_spiral"}, {31, nullptr}, {-1, nullptr}};
     for (const auto& c : cases) {
         const char16_t* name = GetToolTypeName(c.code);
@@ -315,7 +316,7 @@ TEST(NuboApplicationDocument, OneActiveHolderAndTheDocumentRules)
     ASSERT_NE(nullptr, holder);
     EXPECT_EQ(nullptr, CZR_NuboApplicationDocument::Create());
     EXPECT_EQ(holder, GetActiveApplicationDocument());
-    EXPECT_EQ(nullptr, holder->GetFontManager());  // the text code provides it
+    EXPECT_EQ(nullptr, holder->GetFontManager()); // the text code provides it
     ASSERT_EQ(1u, holder->GetDocuments().size());
     CZR_NuboDocument* first = holder->GetCurrentDocument();
     EXPECT_EQ(holder, first->GetApplicationDocument());
@@ -328,9 +329,9 @@ TEST(NuboApplicationDocument, OneActiveHolderAndTheDocumentRules)
     EXPECT_TRUE(holder->DeleteDocument(third->GetDocumentNumber()));
     EXPECT_EQ(second, holder->GetCurrentDocument());
     EXPECT_FALSE(holder->DeleteDocument(-5));
-    EXPECT_TRUE(holder->MoveDocument(0, 7));  // past the end: to the end
+    EXPECT_TRUE(holder->MoveDocument(0, 7)); // past the end: to the end
     EXPECT_EQ(first, holder->GetDocuments().back().get());
-    EXPECT_TRUE(holder->DeleteDocument(second->GetDocumentNumber()));  // the first one
+    EXPECT_TRUE(holder->DeleteDocument(second->GetDocumentNumber())); // the first one
     EXPECT_EQ(first, holder->GetCurrentDocument());
     EXPECT_TRUE(holder->DeleteDocument(first->GetDocumentNumber()));
     EXPECT_EQ(nullptr, holder->GetCurrentDocument());
@@ -352,5 +353,5 @@ TEST(NuboDocument, ServicesThatAreNotThereReportNothing)
     auto shape = MakeRectangle(0, 0, 1, 1);
     std::unique_ptr<CZR_NuboObject> object = std::move(shape);
     EXPECT_FALSE(nothing.RecordDeleteLayer(object, {}));
-    EXPECT_NE(nullptr, object);  // refused: still the caller's
+    EXPECT_NE(nullptr, object); // refused: still the caller's
 }

@@ -16,7 +16,7 @@ int32_t FillTypeOf(const CZR_NuboObject& object)
     return type;
 }
 
-}  // namespace
+} // namespace
 
 // The fill-type codes are the ones the object code and the project files share.
 TEST(NuboObjectAppearance, FillAndStrokeCodes)
@@ -79,7 +79,7 @@ TEST(NuboObjectAppearance, SettersRefuseOrClampBadValues)
     EXPECT_FALSE(shape.SetFillAlpha(-0.5));
     shape.GetFillAlpha(value);
     EXPECT_EQ(value, 0.0);
-    EXPECT_TRUE(shape.SetStrokeAlpha(1.5));  // above 1 is kept
+    EXPECT_TRUE(shape.SetStrokeAlpha(1.5)); // above 1 is kept
     shape.GetStrokeAlpha(value);
     EXPECT_EQ(value, 1.5);
     EXPECT_FALSE(shape.SetMiterLimit(-1));
@@ -104,7 +104,7 @@ TEST(NuboObjectAppearance, PenStrokeTakesTheClosestUserPen)
         set->AddPen(std::move(pen));
     }
     TestShape shape;
-    shape.SetStrokeColor(0x1010E0);  // reddish
+    shape.SetStrokeColor(0x1010E0); // reddish
     shape.SetStrokeType(kStrokePen);
     CZR_NuboPen* pen = nullptr;
     shape.GetPen(pen);
@@ -126,15 +126,15 @@ TEST(NuboObjectAppearance, LineStyleBuildsKeepsOrDropsTheDash)
     dashed.count = 2;
     shape->SetLineStyle(&dashed, false);
     EXPECT_TRUE(shape->HasDashPattern());
-    EXPECT_EQ(shape->GetDash(), nullptr);  // not built without the flag
+    EXPECT_EQ(shape->GetDash(), nullptr); // not built without the flag
     shape->SetLineStyle(&dashed, true);
     ASSERT_NE(shape->GetDash(), nullptr);
     EXPECT_EQ(shape->GetDash()->GetKind(), kObjectKindDash);
     EXPECT_GT(shape->GetDash()->OwnPathList().Count(), 4u);
-    shape->SetLineStyle(nullptr, true);  // no style: the dash stays
+    shape->SetLineStyle(nullptr, true); // no style: the dash stays
     EXPECT_EQ(shape->GetLineStyle(), nullptr);
     EXPECT_NE(shape->GetDash(), nullptr);
-    shape->SetLineStyle(&solid, true);  // a style without a pattern drops it
+    shape->SetLineStyle(&solid, true); // a style without a pattern drops it
     EXPECT_FALSE(shape->HasDashPattern());
     EXPECT_EQ(shape->GetDash(), nullptr);
 
@@ -154,7 +154,7 @@ TEST(NuboObjectAppearance, ConvertToShapeCopiesTheDisplayedOutline)
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->GetKind(), kObjectKindShape);
     EXPECT_EQ(plain->GetCurveBox(), shape->GetCurveBox());
-    EXPECT_EQ(plain->GetMatrix().m[2][0], 0.0);  // the shown outline is its base
+    EXPECT_EQ(plain->GetMatrix().m[2][0], 0.0); // the shown outline is its base
     std::unique_ptr<CZR_NuboObject> canvas = shape->ConvertToShape(1);
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->GetKind(), kObjectKindCanvas);
@@ -163,7 +163,7 @@ TEST(NuboObjectAppearance, ConvertToShapeCopiesTheDisplayedOutline)
 TEST(NuboObjectAppearance, StyleSettersFollowTheirRules)
 {
     TestShape empty;
-    empty.SetStyle(kStyleShadow, true);  // no nodes: the style is stored, no shadow is built
+    empty.SetStyle(kStyleShadow, true); // no nodes: the style is stored, no shadow is built
     int32_t style = -1;
     empty.GetStyle(style);
     EXPECT_EQ(style, kStyleShadow);
@@ -171,7 +171,7 @@ TEST(NuboObjectAppearance, StyleSettersFollowTheirRules)
 
     TestShape shape;
     const uint32_t before = GetObjectChangeCounter();
-    EXPECT_TRUE(shape.SetShadowSize(0.05));  // the current size: nothing happens
+    EXPECT_TRUE(shape.SetShadowSize(0.05)); // the current size: nothing happens
     EXPECT_EQ(GetObjectChangeCounter(), before);
     shape.SetShadowType(kShadowPointed, false);
     int32_t type = -1;
@@ -236,8 +236,10 @@ TEST(NuboObjectAppearance, PredicatesForCuttingAndPrinting)
         int32_t cutDraw;
         bool cuttable;
         bool printable;
-    } cases[] = {{kCutDrawCut, true, true},          {kCutDrawPrintCutCut, true, false},
-                 {kCutDrawPrintCutPrint, false, true}, {kCutDrawColorLayerKeyCut, true, false},
+    } cases[] = {{kCutDrawCut, true, true},
+                 {kCutDrawPrintCutCut, true, false},
+                 {kCutDrawPrintCutPrint, false, true},
+                 {kCutDrawColorLayerKeyCut, true, false},
                  {kCutDrawFlexCut, true, true}};
     for (const auto& c : cases) {
         shape->SetCutDrawType(c.cutDraw);

@@ -88,7 +88,7 @@ TEST(NuboObjectLifecycle, SetModifiedMarksEveryAncestorAndCountsOncePerLevel)
     auto* shape = AddTo(*group, std::make_unique<TestShape>());
     for (CZR_NuboObject* object : {static_cast<CZR_NuboObject*>(&root), static_cast<CZR_NuboObject*>(layer),
                                    static_cast<CZR_NuboObject*>(group), static_cast<CZR_NuboObject*>(shape)})
-        object->GetLayerThumbnail();  // drawing makes the thumbnails current
+        object->GetLayerThumbnail(); // drawing makes the thumbnails current
     ASSERT_FALSE(root.IsThumbnailStale());
 
     const uint32_t before = GetObjectChangeCounter();
@@ -162,7 +162,7 @@ TEST(NuboObjectLifecycle, FontListAddRemoveAndMerge)
     object.AddFont(5, true);
     object.AddFont(3, true);
     EXPECT_EQ(object.GetFonts(), (std::vector<uint32_t>{5, 3}));
-    object.AddFont(9, false);  // without skip-if-present the list holds only the new id
+    object.AddFont(9, false); // without skip-if-present the list holds only the new id
     EXPECT_EQ(object.GetFonts(), (std::vector<uint32_t>{9}));
     EXPECT_EQ(object.AddFonts({4, 9, 1, 4}), 3);
     EXPECT_EQ(object.GetFonts(), (std::vector<uint32_t>{1, 4, 9}));
@@ -174,8 +174,8 @@ TEST(NuboObjectLifecycle, FontListAddRemoveAndMerge)
 TEST(NuboObjectLifecycle, HidePiecesMatchesOnlyTheExactNames)
 {
     TestContainer group;
-    const char16_t* names[] = {u"Piece", u"Pieces", u"Embellishment", u"Embellishments", u"piece", u"Piece ",
-                               u"Pieces2", u"Other"};
+    const char16_t* names[] = {u"Piece", u"Pieces", u"Embellishment", u"Embellishments",
+                               u"piece", u"Piece ", u"Pieces2",       u"Other"};
     const bool hidden[] = {true, true, true, true, false, false, false, false};
     std::vector<TestShape*> children;
     for (const char16_t* name : names) {

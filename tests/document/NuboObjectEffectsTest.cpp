@@ -13,7 +13,7 @@ TEST(NuboObjectEffects, OneKindOfEffectAtATimeAndNoneWhileReplaced)
     EXPECT_TRUE(shape->SetRhinestoneSettings(&stones, false));
     ASSERT_NE(shape->GetRhinestoneSettings(), nullptr);
     EXPECT_EQ(shape->GetRhinestoneSettings()->count, 12);
-    EXPECT_NE(shape->GetRhinestoneSettings(), &stones);  // a copy of its own
+    EXPECT_NE(shape->GetRhinestoneSettings(), &stones); // a copy of its own
 
     CZR_NuboLineFillSettings lines;
     EXPECT_TRUE(shape->SetLineFillSettings(&lines, false));

@@ -35,8 +35,7 @@ std::unique_ptr<CZR_NuboObjectShape> FilledWith(COLORREF color)
     return shape;
 }
 
-template <class T>
-T* Add(CZR_NuboObject& container, std::unique_ptr<T> child)
+template <class T> T* Add(CZR_NuboObject& container, std::unique_ptr<T> child)
 {
     T* raw = child.get();
     container.AddChild(std::move(child));
@@ -93,7 +92,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 // ---- The mixed-value rule ------------------------------------------------------------------------
 
@@ -106,7 +105,7 @@ TEST(NuboObjectGroupMixedValues, FillColourOfThreeShapes)
     } cases[] = {
         {{0x0000FF, 0x0000FF, 0x00FF00}, kResultMixed, 0x0000FF},
         {{0x0000FF, 0x0000FF, 0x0000FF}, kResultOne, 0x0000FF},
-        {{}, kResultNothing, 0xABCDEF},  // the out-parameter is not written
+        {{}, kResultNothing, 0xABCDEF}, // the out-parameter is not written
     };
     for (const auto& c : cases) {
         CZR_NuboObjectGroup group;
@@ -122,13 +121,13 @@ TEST(NuboObjectGroupMixedValues, EmptyContainerChildCountsAsThePresetOnlyInSecon
 {
     // Fill type preset is 1 (colour): the empty group in second place compares as 1.
     const struct {
-        std::vector<int32_t> children;  // fill type of a shape, or -1 for an empty group
+        std::vector<int32_t> children; // fill type of a shape, or -1 for an empty group
         int32_t result;
     } cases[] = {
         {{kFillColor, -1}, kResultOne},
         {{kFillNone, -1}, kResultMixed},
-        {{kFillNone, kFillNone, -1}, kResultOne},  // third place: it writes nothing and agrees
-        {{-1, -1}, kResultNothing},                // no child has anything to report
+        {{kFillNone, kFillNone, -1}, kResultOne}, // third place: it writes nothing and agrees
+        {{-1, -1}, kResultNothing}, // no child has anything to report
         {{kFillNone, kFillNone}, kResultOne},
         {{kFillNone, kFillColor}, kResultMixed},
     };
@@ -184,7 +183,7 @@ TEST(NuboObjectGroupMixedValues, NestedGroupsAndBooleansFold)
     EXPECT_FALSE(weld);
     a->SetWeld(true);
     EXPECT_EQ(kResultMixed, outer.GetWeld(weld));
-    outer.SetWeld(true);  // every descendant and the containers themselves
+    outer.SetWeld(true); // every descendant and the containers themselves
     EXPECT_EQ(kResultOne, outer.GetWeld(weld));
     EXPECT_TRUE(weld);
     bool own = false;
@@ -194,7 +193,7 @@ TEST(NuboObjectGroupMixedValues, NestedGroupsAndBooleansFold)
 
 TEST(NuboObjectGroupMixedValues, RecordsComparedByTheirOwnRules)
 {
-    {  // Two shapes without gradients: mixed; without patterns: one value, none.
+    { // Two shapes without gradients: mixed; without patterns: one value, none.
         CZR_NuboObjectGroup group;
         Add(group, Rectangle(0, 0, 1, 1));
         Add(group, Rectangle(0, 0, 1, 1));
@@ -207,7 +206,7 @@ TEST(NuboObjectGroupMixedValues, RecordsComparedByTheirOwnRules)
         EXPECT_EQ(kResultOne, group.GetPen(pen));
         EXPECT_EQ(nullptr, pen);
     }
-    {  // Equal gradients agree; a gradient after none is mixed and is handed out.
+    { // Equal gradients agree; a gradient after none is mixed and is handed out.
         CZR_NuboGradient gradient;
         CZR_NuboObjectGroup group;
         auto* a = Add(group, Rectangle(0, 0, 1, 1));
@@ -219,7 +218,7 @@ TEST(NuboObjectGroupMixedValues, RecordsComparedByTheirOwnRules)
         ASSERT_TRUE(a->SetGradient(&gradient, nullptr));
         EXPECT_EQ(kResultOne, group.GetGradient(out));
     }
-    {  // Pens agree by id.
+    { // Pens agree by id.
         CZR_NuboPen first;
         CZR_NuboPen second;
         second.id = first.id + 1;
@@ -228,7 +227,7 @@ TEST(NuboObjectGroupMixedValues, RecordsComparedByTheirOwnRules)
         auto* b = Add(group, Rectangle(0, 0, 1, 1));
         a->SetPen(&first);
         CZR_NuboPen* out = nullptr;
-        EXPECT_EQ(kResultMixed, group.GetPen(out));  // a pen, then none
+        EXPECT_EQ(kResultMixed, group.GetPen(out)); // a pen, then none
         b->SetPen(&second);
         EXPECT_EQ(kResultMixed, group.GetPen(out));
         b->SetPen(&first);
@@ -354,7 +353,7 @@ TEST(NuboObjectContainers, ZOrderMovesWithinTheParentOnly)
     uint32_t counter = GetObjectChangeCounter();
     c->BringToFront();
     a->SendToBack();
-    EXPECT_EQ(counter, GetObjectChangeCounter());  // already there: no change counted
+    EXPECT_EQ(counter, GetObjectChangeCounter()); // already there: no change counted
     a->BringForward();
     EXPECT_EQ((std::vector<CZR_NuboObject*>{b, a, c}), order());
     EXPECT_GT(GetObjectChangeCounter(), counter);
@@ -373,7 +372,7 @@ TEST(NuboObjectContainers, DestroyingTheRootDestroysEveryLayer)
     auto* layer = Add(*root, std::make_unique<CZR_NuboObjectGroup>());
     Add(*layer, Rectangle(0, 0, 1, 1));
     EXPECT_EQ(root.get(), layer->GetParent());
-    root.reset();  // no leak or dangling parent: checked by the sanitizer builds
+    root.reset(); // no leak or dangling parent: checked by the sanitizer builds
 }
 
 TEST(NuboObjectContainers, RootShowsHidesAndLocksEveryLayer)
@@ -484,7 +483,7 @@ TEST(NuboObjectContainers, CloneCopiesTheMatrixOfAGroupButNotOfAFolder)
 
     CZR_NuboObjectGroupFolder folder;
     Add(folder, Rectangle(0, 0, 1, 1));
-    folder.Move(1.0, 0.0, kMatrixCommit);  // a folder keeps no matrix of its own
+    folder.Move(1.0, 0.0, kMatrixCommit); // a folder keeps no matrix of its own
     folder.SetName(WideStringBuffer(u"Layer"));
     folder.SetLocked(true);
     std::unique_ptr<CZR_NuboObject> folderCopy = folder.Clone(kCloneGeometry, kCopyNames | kCopyLayerAttributes);
@@ -507,9 +506,9 @@ TEST(NuboObjectContainers, GroupMatrixCommitAndPreview)
     group.ApplyMatrix(ten, kMatrixCommit);
     group.ApplyMatrix(twenty, kMatrixCommit);
     EXPECT_DOUBLE_EQ(30.0, group.GetMatrix().E());
-    EXPECT_DOUBLE_EQ(0.0, shape->GetMatrix().E());  // the child keeps its own matrix
+    EXPECT_DOUBLE_EQ(0.0, shape->GetMatrix().E()); // the child keeps its own matrix
     EXPECT_DOUBLE_EQ(30.0, FirstPoint(*shape).x);
-    group.ApplyMatrix(twenty, 0);  // preview: shown, not kept
+    group.ApplyMatrix(twenty, 0); // preview: shown, not kept
     EXPECT_DOUBLE_EQ(50.0, FirstPoint(*shape).x);
     EXPECT_DOUBLE_EQ(30.0, group.GetMatrix().E());
     EXPECT_DOUBLE_EQ(50.0 / kUnits, group.GetLeft());
@@ -569,7 +568,7 @@ TEST(NuboObjectContainers, DetachKeepingPlaceLeavesTheChildWhereItWasShown)
     EXPECT_EQ(nullptr, shape->GetParent());
     EXPECT_EQ(1u, group->GetChildCount());
     EXPECT_DOUBLE_EQ(2.0, shape->GetLeft());
-    shape->Move(0.5, 0.0, kMatrixCommit);  // it stays put after a later edit too
+    shape->Move(0.5, 0.0, kMatrixCommit); // it stays put after a later edit too
     EXPECT_DOUBLE_EQ(2.5, shape->GetLeft());
     EXPECT_EQ(nullptr, group->DetachKeepingPlace(shape));
 }
@@ -591,7 +590,7 @@ TEST(NuboObjectContainers, ClipChildClipsOnlyTheChildrenAfterIt)
     EXPECT_EQ(20.0, after->clip[1]);
     EXPECT_EQ(40.0, after->clip[2]);
     EXPECT_EQ(60.0, after->clip[3]);
-    EXPECT_EQ(0, context.GetSaveDepth());  // the clip is released at the end
+    EXPECT_EQ(0, context.GetSaveDepth()); // the clip is released at the end
 
     // Without flag 4, or hidden without 0x10000, nothing is drawn.
     after->drawn = false;
@@ -643,7 +642,7 @@ TEST(NuboObjectContainers, ConvertToShapeKeepsTheNestingAndTheName)
     EXPECT_EQ(kObjectKindShape, shapes->GetChild(0)->GetKind());
     EXPECT_EQ(kObjectKindGroup, shapes->GetChild(1)->GetKind());
     EXPECT_EQ(1u, shapes->GetChild(0)->OwnPathList().Count());
-    EXPECT_EQ(2u, group.GetChildCount());  // the source is unchanged
+    EXPECT_EQ(2u, group.GetChildCount()); // the source is unchanged
 }
 
 TEST(NuboObjectContainers, CollectingSkipsClippedGroupsButPrintsThemWhole)
@@ -675,7 +674,7 @@ std::unique_ptr<CZR_BitReaderLittleEndian> ReaderOf(const CZR_BitStream& stream)
     return reader;
 }
 
-}  // namespace
+} // namespace
 
 TEST(NuboObjectContainerRecords, GroupRecordReadsBackItsChildren)
 {
@@ -721,7 +720,7 @@ TEST(NuboObjectContainerRecords, ReadGroupKeepsItsPlaceAfterTheNextEdit)
 
 TEST(NuboObjectContainerRecords, DamagedCountsAndDepthAreRefused)
 {
-    {  // A child count larger than the data left.
+    { // A child count larger than the data left.
         CZR_BitStreamLittleEndian stream;
         CZR_NuboObjectGroup group;
         Add(group, Rectangle(0, 0, 1, 1));
@@ -742,7 +741,7 @@ TEST(NuboObjectContainerRecords, DamagedCountsAndDepthAreRefused)
         EXPECT_FALSE(read.ReadRecord(reader, 0));
         EXPECT_EQ(0u, read.GetChildCount());
     }
-    {  // Nesting deeper than any design needs.
+    { // Nesting deeper than any design needs.
         CZR_NuboObjectGroup top;
         CZR_NuboObject* at = &top;
         for (int i = 0; i < CZR_NuboObjectGroup::kMaxRecordDepth + 5; ++i)
@@ -753,7 +752,7 @@ TEST(NuboObjectContainerRecords, DamagedCountsAndDepthAreRefused)
         CZR_NuboObjectGroup read;
         EXPECT_FALSE(read.ReadRecord(*reader, 0));
     }
-    {  // Truncated anywhere: a failure, never a crash.
+    { // Truncated anywhere: a failure, never a crash.
         CZR_NuboObjectGroup group;
         auto* inner = Add(group, std::make_unique<CZR_NuboObjectGroup>());
         Add(*inner, Rectangle(0, 0, 1, 1));

@@ -42,21 +42,20 @@ std::unique_ptr<TestShape> MakeVerticalLine(double x, double top, double bottom)
     return shape;
 }
 
-}  // namespace
+} // namespace
 
 // A line has a box too thin to aim at: within one unit of it hits even without tolerance.
 TEST(NuboObjectHitTest, ThinBoxesAreHitWithinOneUnit)
 {
-    auto line = MakeVerticalLine(1.0, 1.0, 2.0);  // x = 96
+    auto line = MakeVerticalLine(1.0, 1.0, 2.0); // x = 96
     const struct {
         double xUnits;
         double yUnits;
         double tolerance;
         bool hit;
     } cases[] = {
-        {96.0, 144.0, 0.0, true},  {96.9, 144.0, 0.0, true},   {95.5, 144.0, 0.0, true},
-        {97.0, 144.0, 0.0, false}, {97.5, 144.0, 2.0, true},   {96.5, 200.0, 0.0, false},
-        {96.5, 193.0, 2.0, true},  {94.0, 144.0, 0.0, false},
+        {96.0, 144.0, 0.0, true}, {96.9, 144.0, 0.0, true},  {95.5, 144.0, 0.0, true}, {97.0, 144.0, 0.0, false},
+        {97.5, 144.0, 2.0, true}, {96.5, 200.0, 0.0, false}, {96.5, 193.0, 2.0, true}, {94.0, 144.0, 0.0, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(line->HitTestPoint(c.xUnits / 96.0, c.yUnits / 96.0, c.tolerance, c.tolerance), c.hit)
@@ -83,10 +82,10 @@ TEST(NuboObjectHitTest, RectangleTestsContainedAndOverlapping)
         bool result;
     } cases[] = {
         {0, 0, 3, 3, true, true},
-        {0, 0, 2, 3, true, false},  // the right edge on the rectangle's right edge is outside
+        {0, 0, 2, 3, true, false}, // the right edge on the rectangle's right edge is outside
         {0, 0, 2, 3, false, true},
-        {3, 3, -3, -3, true, true},  // negative sizes extend the other way
-        {2, 2, 1, 1, false, true},   // touching counts as overlapping
+        {3, 3, -3, -3, true, true}, // negative sizes extend the other way
+        {2, 2, 1, 1, false, true}, // touching counts as overlapping
         {2.5, 0, 1, 1, false, false},
     };
     for (const auto& c : cases)
@@ -104,7 +103,7 @@ TEST(NuboObjectHitTest, PointInPolygonUsesEvenOdd)
     const std::vector<PointD> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     EXPECT_TRUE(CZR_NuboObject::PointInPolygon(square, 5, 5));
     EXPECT_FALSE(CZR_NuboObject::PointInPolygon(square, 15, 5));
-    EXPECT_TRUE(CZR_NuboObject::PointInPolygon(square, 0, 0));  // the low edges belong to it
+    EXPECT_TRUE(CZR_NuboObject::PointInPolygon(square, 0, 0)); // the low edges belong to it
     EXPECT_FALSE(CZR_NuboObject::PointInPolygon(square, 10, 10));
     EXPECT_FALSE(CZR_NuboObject::PointInPolygon({}, 0, 0));
 }
@@ -114,7 +113,7 @@ TEST(NuboObjectHitTest, OutlineHitLeavesHolesOutForBlackout)
     auto shape = MakeRectangle(0, 0, 3, 3);
     shape->OwnPathList().AddRectangle(ShapeRect{96, 96, 192, 192});
     EXPECT_TRUE(shape->HitTestOutline(0.5, 0.5, 0));
-    EXPECT_FALSE(shape->HitTestOutline(1.5, 1.5, 0));  // even-odd: the inner square is a hole
+    EXPECT_FALSE(shape->HitTestOutline(1.5, 1.5, 0)); // even-odd: the inner square is a hole
     EXPECT_FALSE(shape->HitTestOutline(4.0, 4.0, 0));
 }
 
@@ -132,7 +131,7 @@ TEST(NuboObjectHitTest, VisibleChildrenSearchTopFirstThroughFoldersAndToggles)
     EXPECT_TRUE(inFolder->IsSelected());
     EXPECT_EQ(selection.selected, (NuboObjectList{inFolder}));
     CZR_NuboObject::HitTestVisibleChildren(&root, 1.5, 1.5, 0, 0, 8, &selection);
-    EXPECT_FALSE(inFolder->IsSelected());  // the toggle flag deselects a selected hit
+    EXPECT_FALSE(inFolder->IsSelected()); // the toggle flag deselects a selected hit
     EXPECT_TRUE(selection.selected.empty());
 
     EXPECT_EQ(CZR_NuboObject::HitTestVisibleChildren(&root, 0.5, 0.5, 0, 0, 0, nullptr), bottom);

@@ -47,14 +47,14 @@ std::unique_ptr<TestShape> MakeSample()
     return shape;
 }
 
-}  // namespace
+} // namespace
 
 TEST(NuboObjectRecord, WrittenRecordReadsBackTheSameObject)
 {
     auto shape = MakeSample();
     const std::vector<uint8_t> first = Write(*shape);
     const std::vector<uint8_t> second = Write(*shape);
-    EXPECT_NE(first, second);  // new keys each time
+    EXPECT_NE(first, second); // new keys each time
 
     for (const auto* bytes : {&first, &second}) {
         TestShape copy;
@@ -139,11 +139,11 @@ TEST(NuboObjectRecord, ShortOrDamagedRecordsFail)
     TestShape manySubPaths;
     EXPECT_FALSE(Read(manySubPaths, damaged));
     damaged = bytes;
-    std::memset(&damaged[subPathCount + 2], 0xFF, 4);  // the first node count
+    std::memset(&damaged[subPathCount + 2], 0xFF, 4); // the first node count
     TestShape manyNodes;
     EXPECT_FALSE(Read(manyNodes, damaged));
     damaged = bytes;
-    damaged[fixedBefore + 6] = 0xF0;  // the first matrix value becomes infinite
+    damaged[fixedBefore + 6] = 0xF0; // the first matrix value becomes infinite
     damaged[fixedBefore + 7] = 0x7F;
     TestShape notFinite;
     EXPECT_FALSE(Read(notFinite, damaged));
@@ -152,8 +152,8 @@ TEST(NuboObjectRecord, ShortOrDamagedRecordsFail)
 TEST(NuboObjectRecord, EarlierFormRejectsTruncationAndHugeCounts)
 {
     std::vector<uint8_t> bytes = {1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
-    bytes.resize(bytes.size() + 16, 0);         // record scale
-    bytes.insert(bytes.end(), {0xFF, 0xFF, 0xFF, 0x7F});  // sub-path count
+    bytes.resize(bytes.size() + 16, 0); // record scale
+    bytes.insert(bytes.end(), {0xFF, 0xFF, 0xFF, 0x7F}); // sub-path count
     TestShape object;
     CZR_BitReaderLittleEndian reader;
     ASSERT_TRUE(reader.OpenBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), CZR_BitReader::FlagCopyBuffer));

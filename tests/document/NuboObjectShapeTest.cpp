@@ -56,7 +56,7 @@ std::vector<Piece> PiecesOf(const CZR_NuboObject& object)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 // ---- Kinds and defaults ------------------------------------------------------------------------
 
@@ -161,10 +161,14 @@ TEST(NuboObjectDashTest, SquareDashedOnEverySide)
     CZR_NuboObjectDash dash;
     ASSERT_TRUE(dash.SetFromObject(square.get()));
     std::vector<Piece> expected;
-    for (int d = 0; d < 90; d += 20) expected.push_back({double(d), 0, double(d + 10), 0});
-    for (int d = 0; d < 90; d += 20) expected.push_back({100, double(d), 100, double(d + 10)});
-    for (int d = 0; d < 90; d += 20) expected.push_back({double(100 - d), 100, double(90 - d), 100});
-    for (int d = 0; d < 90; d += 20) expected.push_back({0, double(100 - d), 0, double(90 - d)});
+    for (int d = 0; d < 90; d += 20)
+        expected.push_back({double(d), 0, double(d + 10), 0});
+    for (int d = 0; d < 90; d += 20)
+        expected.push_back({100, double(d), 100, double(d + 10)});
+    for (int d = 0; d < 90; d += 20)
+        expected.push_back({double(100 - d), 100, double(90 - d), 100});
+    for (int d = 0; d < 90; d += 20)
+        expected.push_back({0, double(100 - d), 0, double(90 - d)});
     const std::vector<Piece> pieces = PiecesOf(dash);
     ASSERT_EQ(expected.size(), pieces.size());
     for (size_t i = 0; i < pieces.size(); ++i) {
@@ -201,11 +205,11 @@ TEST(NuboObjectDashTest, RefusalsKeepWhatTheDashHeld)
 
     EXPECT_FALSE(dash.SetFromObject(nullptr));
     auto plain = Polyline({{0, 0}, {50, 0}});
-    EXPECT_FALSE(dash.SetFromObject(plain.get()));  // no line style
+    EXPECT_FALSE(dash.SetFromObject(plain.get())); // no line style
     CZR_NuboLineStyle broken = Style({-4, 2});
     auto other = Polyline({{0, 0}, {50, 0}});
     other->SetLineStyle(&broken, false);
-    EXPECT_FALSE(dash.SetFromObject(other.get()));  // a pattern that would never advance
+    EXPECT_FALSE(dash.SetFromObject(other.get())); // a pattern that would never advance
     EXPECT_EQ(pieces, dash.OwnPathList().Count());
 }
 
@@ -237,7 +241,7 @@ bool CountLayout(CZR_NuboObject& text)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 TEST(NuboObjectPathTest, FollowsOnlyASingleSubPath)
 {
@@ -270,7 +274,7 @@ TEST(NuboObjectPathTest, FollowsOnlyASingleSubPath)
     for (const auto& node : flat.Nodes())
         anchors += node->IsAnchor() ? 1 : 0;
     EXPECT_EQ(flat.NodeCount(), anchors);
-    EXPECT_GT(flat.NodeCount(), 25u);  // about 157 units long
+    EXPECT_GT(flat.NodeCount(), 25u); // about 157 units long
     EXPECT_LT(flat.NodeCount(), 40u);
 }
 
@@ -287,7 +291,7 @@ TEST(NuboObjectPathTest, PointsAtDistancesAndDistancesAtPoints)
         {0, {0, 0}, {100, 0}},
         {40, {40, 0}, {100, 0}},
         {120, {100, 20}, {100, 50}},
-        {1000, {100, 49}, {100, 50}},  // beyond the end: one unit short of the last anchor
+        {1000, {100, 49}, {100, 50}}, // beyond the end: one unit short of the last anchor
     };
     for (const auto& c : cases) {
         PointD point{-1, -1};

@@ -17,10 +17,7 @@ public:
 class TestContainer : public CZR_NuboObject {
 public:
     explicit TestContainer(int32_t kind = kObjectKindGroup) { m_kind = kind; }
-    std::unique_ptr<CZR_NuboObject> CreateSameKind() const override
-    {
-        return std::make_unique<TestContainer>(m_kind);
-    }
+    std::unique_ptr<CZR_NuboObject> CreateSameKind() const override { return std::make_unique<TestContainer>(m_kind); }
     bool IsContainer() const override { return true; }
 };
 
@@ -33,8 +30,7 @@ inline std::unique_ptr<TestShape> MakeRectangle(double left, double top, double 
 }
 
 // Raw pointer of an object handed to a container, for the checks that follow.
-template <class T>
-T* AddTo(CZR_NuboObject& container, std::unique_ptr<T> child)
+template <class T> T* AddTo(CZR_NuboObject& container, std::unique_ptr<T> child)
 {
     T* raw = child.get();
     container.AddChild(std::move(child));

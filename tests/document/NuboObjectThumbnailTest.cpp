@@ -34,7 +34,7 @@ Pixel PixelOfPng(const std::filesystem::path& path, int x, int y, int* width = n
     return pixel;
 }
 
-}  // namespace
+} // namespace
 
 TEST(NuboObjectThumbnail, LayerThumbnailShowsTheLayerScaledIntoTheSquare)
 {
@@ -47,14 +47,14 @@ TEST(NuboObjectThumbnail, LayerThumbnailShowsTheLayerScaledIntoTheSquare)
     auto blue = MakeRectangle(2, 0, 4, 1);
     blue->SetFillColor(0xFF0000);
     blue->SetStrokeType(kStrokeNone);
-    blue->SetVisible(false);  // hidden leaves show in the thumbnail too
+    blue->SetVisible(false); // hidden leaves show in the thumbnail too
     AddTo(*layer, std::move(red));
     AddTo(*layer, std::move(blue));
 
     CZR_NuboGraphicsContext* thumbnail = layer->GetLayerThumbnail();
     ASSERT_NE(thumbnail, nullptr);
     EXPECT_FALSE(layer->IsThumbnailStale());
-    EXPECT_EQ(layer->GetLayerThumbnail(), thumbnail);  // current: the same picture
+    EXPECT_EQ(layer->GetLayerThumbnail(), thumbnail); // current: the same picture
     const auto folder = DocumentTestFolder();
     const auto png = folder / "layer.png";
     ASSERT_TRUE(thumbnail->WritePng(PathOf(png)));

@@ -12,7 +12,10 @@
 
 namespace {
 
-CZR_Matrix2D Translation(double tx, double ty) { return CZR_Matrix2D(1, 0, 0, 1, tx, ty); }
+CZR_Matrix2D Translation(double tx, double ty)
+{
+    return CZR_Matrix2D(1, 0, 0, 1, tx, ty);
+}
 
 const CZR_NuboPathNode* FirstNode(const CZR_NuboObject& object)
 {
@@ -26,7 +29,7 @@ std::filesystem::path PrivateTemp()
     return folder.GetNativePath();
 }
 
-}  // namespace
+} // namespace
 
 TEST(NuboObjectTransform, MoveShiftsTheCurveBoxByWholeInches)
 {
@@ -64,7 +67,7 @@ TEST(NuboObjectTransform, MatrixProductAppliesTheLeftMatrixFirst)
     const struct {
         CZR_Matrix2D first;
         CZR_Matrix2D second;
-        double x;  // image of (1, 0)
+        double x; // image of (1, 0)
     } cases[] = {{scale, move, 12.0}, {move, scale, 22.0}};
     for (const auto& c : cases) {
         const CZR_Matrix2D product = CZR_NuboObject::MultiplyMatrix3x3(c.first, c.second);
@@ -95,12 +98,12 @@ TEST(NuboObjectTransform, SetSizeKeepsAspectMirrorsAndLeavesZeroDimensionsAlone)
         double expectWidth, expectHeight;
         bool mirroredX, mirroredY;
     } cases[] = {
-        {0, 0, 2, 4, true, 3, 5, 3, 6, false, false},      // the width drives
-        {0, 0, 2, 4, true, 2, 5, 2.5, 5, false, false},    // unchanged width: the height drives
+        {0, 0, 2, 4, true, 3, 5, 3, 6, false, false}, // the width drives
+        {0, 0, 2, 4, true, 2, 5, 2.5, 5, false, false}, // unchanged width: the height drives
         {0, 0, 2, 4, false, 3, 5, 3, 5, false, false},
-        {1, 1, 3, 5, false, -2, 4, 2, 4, true, false},     // same size, mirrored left to right
+        {1, 1, 3, 5, false, -2, 4, 2, 4, true, false}, // same size, mirrored left to right
         {1, 1, 3, 5, false, 2, -4, 2, 4, false, true},
-        {1, 1, 1, 5, false, 3, 4, 0, 4, false, false},     // width 0: the x scale stays 1
+        {1, 1, 1, 5, false, 3, 4, 0, 4, false, false}, // width 0: the x scale stays 1
     };
     for (const auto& c : cases) {
         auto shape = MakeRectangle(c.left, c.top, c.right, c.bottom);
@@ -123,14 +126,14 @@ TEST(NuboObjectTransform, FlipsStayInPlaceOrMirrorAboutALine)
     shape->FlipHorizontal(false, 0);
     EXPECT_DOUBLE_EQ(shape->GetLeft(), 1.0);
     EXPECT_LT(shape->GetMatrix().m[0][0], 0.0);
-    shape->FlipVertical(true, 4.0);  // about the horizontal line at 4 inches
+    shape->FlipVertical(true, 4.0); // about the horizontal line at 4 inches
     EXPECT_DOUBLE_EQ(shape->GetTop(), 6.0);
     EXPECT_DOUBLE_EQ(shape->GetHeight(), 1.0);
 }
 
 TEST(NuboObjectTransform, RotationAboutTheCentreTurnsInPlace)
 {
-    auto shape = MakeRectangle(1, 1, 3, 2);  // 2 x 1 inches, centre (2, 1.5)
+    auto shape = MakeRectangle(1, 1, 3, 2); // 2 x 1 inches, centre (2, 1.5)
     shape->SetRotateCenter(2.0, 1.5);
     shape->RotateAbout(90, 90, kMatrixCommit);
     EXPECT_NEAR(shape->GetWidth(), 1.0, 1e-9);
@@ -153,7 +156,7 @@ TEST(NuboObjectTransform, RotationAboutTheCentreTurnsInPlace)
 TEST(NuboObjectTransform, RotateTurnsAboutTheObjectsOwnCentreWhateverCentreWasLeft)
 {
     auto shape = MakeRectangle(4, 4, 6, 5);
-    shape->SetRotateCenter(0, 0);  // left over from an earlier edit
+    shape->SetRotateCenter(0, 0); // left over from an earlier edit
     ASSERT_TRUE(shape->Rotate(90));
     double cx = 0;
     double cy = 0;
@@ -161,7 +164,7 @@ TEST(NuboObjectTransform, RotateTurnsAboutTheObjectsOwnCentreWhateverCentreWasLe
     EXPECT_NEAR(cx, 5.0, 1e-9);
     EXPECT_NEAR(cy, 4.5, 1e-9);
     shape->SetRotateType(kRotateSkew);
-    ASSERT_TRUE(shape->Rotate(45));  // skew: the height stays, the width grows
+    ASSERT_TRUE(shape->Rotate(45)); // skew: the height stays, the width grows
     EXPECT_NEAR(shape->GetHeight(), 2.0, 1e-9);
     EXPECT_GT(shape->GetWidth(), 1.0 + 1e-6);
 }
@@ -205,7 +208,7 @@ TEST(NuboObjectTransform, ContainerBoundsFollowTheChildren)
     b->Move(1.0, 0.0, kMatrixCommit);
     EXPECT_EQ(group.GetCurveBox().maxX, 384.0);
     PathBox inches;
-    EXPECT_FALSE(a->GetBoundsInches(inches));  // only containers know a visual box
+    EXPECT_FALSE(a->GetBoundsInches(inches)); // only containers know a visual box
     EXPECT_TRUE(CZR_NuboObject::IsBoxEmpty(inches));
 }
 
@@ -219,11 +222,11 @@ TEST(NuboObjectTransform, ParentMatrixAndTopDownAccumulationOrder)
     double x = 0;
     double y = 0;
     shape->GetParentMatrix().Apply(1, 0, x, y);
-    EXPECT_EQ(x, 22.0);  // the parent's translation first, then the grandparent's scale
+    EXPECT_EQ(x, 22.0); // the parent's translation first, then the grandparent's scale
     CZR_Matrix2D top;
     CZR_NuboObject::AccumulateMatrixTopDown(shape, top);
     top.Apply(1, 0, x, y);
-    EXPECT_EQ(x, 12.0);  // topmost first
+    EXPECT_EQ(x, 12.0); // topmost first
 }
 
 TEST(NuboObjectTransform, MatrixDumpWritesOnlyInsideThePrivateTemporaryFolder)
@@ -240,7 +243,7 @@ TEST(NuboObjectTransform, MatrixDumpWritesOnlyInsideThePrivateTemporaryFolder)
     std::filesystem::create_directories(temp / "sub");
     std::filesystem::create_symlink(elsewhere, temp / "link");
     const std::filesystem::path refused[] = {outside, temp / ".." / "escape.txt", temp / "link" / "m.txt", temp,
-                                             temp / "sub" / "" };
+                                             temp / "sub" / ""};
     for (const auto& path : refused)
         EXPECT_FALSE(shape->DumpMatrix(PathOf(path))) << path;
     EXPECT_FALSE(std::filesystem::exists(outside));

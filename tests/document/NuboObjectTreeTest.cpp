@@ -14,7 +14,7 @@ std::vector<CZR_NuboObject*> Order(const CZR_NuboObject& parent)
     return order;
 }
 
-}  // namespace
+} // namespace
 
 TEST(NuboObjectTree, InsertPlacesByIndexAndKeepsAnExistingChild)
 {
@@ -76,7 +76,7 @@ TEST(NuboObjectTree, RemoveHandsOutWithTheInheritedTransform)
     ASSERT_EQ(removed.get(), shape);
     EXPECT_EQ(index, 0);
     EXPECT_EQ(shape->GetParent(), nullptr);
-    EXPECT_DOUBLE_EQ(shape->GetLeft(), 1.0);  // the group's move is now its own
+    EXPECT_DOUBLE_EQ(shape->GetLeft(), 1.0); // the group's move is now its own
     EXPECT_EQ(group.GetChildCount(), 0u);
 
     // Deleting a child shrinks the container's boxes to what is left.
@@ -105,7 +105,7 @@ TEST(NuboObjectTree, DetachReplaceAndRemoveAll)
     EXPECT_EQ(replacement, nullptr);
     EXPECT_EQ(Order(group), (std::vector<CZR_NuboObject*>{r, b}));
     std::unique_ptr<CZR_NuboObject> again = std::make_unique<TestShape>();
-    EXPECT_EQ(group.ReplaceChild(a, again), nullptr);  // no longer a child
+    EXPECT_EQ(group.ReplaceChild(a, again), nullptr); // no longer a child
     EXPECT_NE(again, nullptr);
 
     std::unique_ptr<CZR_NuboObject> detached = b->Detach();
@@ -148,7 +148,7 @@ TEST(NuboObjectTree, ZOrderMovesAndCountsOnlyRealMoves)
         EXPECT_EQ(GetObjectChangeCounter() - before, c.start == c.end ? 0u : 1u) << c.start;
     }
     TestShape alone;
-    alone.BringToFront();  // no parent: nothing to do
+    alone.BringToFront(); // no parent: nothing to do
 }
 
 TEST(NuboObjectTree, LayersDepthAndLookups)
@@ -182,7 +182,7 @@ TEST(NuboObjectTree, LayerAttributesReachTheDescendants)
     auto* a = AddTo(layer, std::make_unique<TestShape>());
     auto* b = AddTo(layer, std::make_unique<TestShape>());
     b->SetVisible(false);
-    layer.ToggleVisible();  // each inverts its own flag
+    layer.ToggleVisible(); // each inverts its own flag
     EXPECT_FALSE(layer.IsVisible());
     EXPECT_FALSE(a->IsVisible());
     EXPECT_TRUE(b->IsVisible());
@@ -217,5 +217,5 @@ TEST(NuboObjectTree, DeleteEmptyContainersRecurses)
     root.DeleteEmptyContainers(true);
     EXPECT_EQ(root.GetChildCount(), 1u);
     EXPECT_EQ(keep->GetChildCount(), 2u);
-    EXPECT_EQ(outer->GetChildCount(), 0u);  // its empty child went; it had one when visited
+    EXPECT_EQ(outer->GetChildCount(), 0u); // its empty child went; it had one when visited
 }

@@ -9,9 +9,12 @@
 
 namespace {
 
-std::string NameOf(const CZR_NuboObject& object) { return object.GetName().ToUtf8String(); }
+std::string NameOf(const CZR_NuboObject& object)
+{
+    return object.GetName().ToUtf8String();
+}
 
-}  // namespace
+} // namespace
 
 TEST(NuboPage, LayerColoursCycle)
 {
@@ -69,7 +72,7 @@ TEST(NuboPage, DeletingCascadesThroughEmptyContainers)
         const char* name;
         bool siblingInGroup;
         bool siblingInFolder;
-        std::vector<int> deletedKinds;  // in the order the items were recorded
+        std::vector<int> deletedKinds; // in the order the items were recorded
         size_t layersLeft;
     } cases[] = {
         {"everything empties", false, false, {kObjectKindLayerFolder, kObjectKindGroup, kObjectKindGroup, 2}, 0},
@@ -100,13 +103,13 @@ TEST(NuboPage, DeletingCascadesThroughEmptyContainers)
         }
         EXPECT_EQ(c.deletedKinds, kinds);
         EXPECT_EQ(c.layersLeft, f.root.GetChildCount());
-        EXPECT_TRUE(f.selection.IsEmpty());  // the selection let go of the deleted shape
+        EXPECT_TRUE(f.selection.IsEmpty()); // the selection let go of the deleted shape
         EXPECT_NE(nullptr, f.page->GetRoot());
     }
     PageFixture f;
     EXPECT_FALSE(f.page->DeleteObject(nullptr, nullptr, nullptr));
     TestShape loose;
-    EXPECT_FALSE(f.page->DeleteObject(&loose, nullptr, nullptr));  // not in the tree: not ours
+    EXPECT_FALSE(f.page->DeleteObject(&loose, nullptr, nullptr)); // not in the tree: not ours
 }
 
 TEST(NuboPage, DeletingTheTextOfATextOnPathDeletesTheGroup)
@@ -204,7 +207,7 @@ TEST(NuboPage, MovingTheSelectionIntoAContainer)
     TestShape* c = AddLayer(*f.page, MakeRectangle(3, 3, 4, 4));
     for (TestShape* shape : {a, b, c})
         f.selection.Select(shape, false, false);
-    f.selection.Select(target, false, false);  // the target itself cannot go into itself
+    f.selection.Select(target, false, false); // the target itself cannot go into itself
     ASSERT_TRUE(f.page->MoveSelectionInto(target, nullptr));
     std::vector<CZR_NuboObject*> children;
     for (const auto& child : target->GetChildren())
@@ -212,7 +215,7 @@ TEST(NuboPage, MovingTheSelectionIntoAContainer)
     EXPECT_EQ((std::vector<CZR_NuboObject*>{c, b, a, existing}), children);
     EXPECT_EQ(1u, f.root.GetChildCount());
     EXPECT_TRUE(f.selection.IsEmpty());
-    EXPECT_NEAR(1.0, BoxOf(*a).left, 1e-9);  // in place
+    EXPECT_NEAR(1.0, BoxOf(*a).left, 1e-9); // in place
     EXPECT_FALSE(f.page->MoveSelectionInto(nullptr, nullptr));
 }
 
@@ -232,7 +235,7 @@ TEST(NuboPage, GroupingAndUngrouping)
     CZR_NuboObject* group = f.root.GetChild(0);
     EXPECT_EQ(kObjectKindGroup, group->GetKind());
     EXPECT_EQ("<group>", NameOf(*group));
-    EXPECT_EQ(b, group->GetChild(0));  // reverse of the selection order
+    EXPECT_EQ(b, group->GetChild(0)); // reverse of the selection order
     EXPECT_EQ(a, group->GetChild(1));
     EXPECT_EQ(b->GetLayerColor(), a->GetLayerColor());
     EXPECT_EQ((NuboObjectList{group}), f.selection.GetObjects());
@@ -253,7 +256,7 @@ TEST(NuboPage, GroupingAndUngrouping)
     EXPECT_NEAR(1.0, BoxOf(*a).left, 1e-9);
     EXPECT_NEAR(2.0, BoxOf(*a).top, 1e-9);
     EXPECT_NEAR(3.0, BoxOf(*b).left, 1e-9);
-    outerRaw->Refresh(0);  // a later recompute does not move them a second time
+    outerRaw->Refresh(0); // a later recompute does not move them a second time
     EXPECT_NEAR(1.0, BoxOf(*a).left, 1e-9);
     EXPECT_NEAR(2.0, BoxOf(*a).top, 1e-9);
 }
@@ -325,12 +328,12 @@ TEST(NuboPage, SelectedTextAndTheTextOperationsWithoutTheTextCode)
     // No text code: nothing converted, reported as such, and the selection stays.
     EXPECT_FALSE(f.page->TextToPathSelection());
     EXPECT_EQ(2u, f.selection.Count());
-    EXPECT_FALSE(f.page->DeleteTextChars(true, nullptr));  // two selected
+    EXPECT_FALSE(f.page->DeleteTextChars(true, nullptr)); // two selected
     f.selection.DeselectAll();
     f.selection.Select(plain, false, false);
     const uint32_t changes = GetObjectChangeCounter();
     EXPECT_TRUE(f.page->DeleteTextChars(true, nullptr));
-    EXPECT_EQ(changes, GetObjectChangeCounter());  // nothing deleted, nothing counted
+    EXPECT_EQ(changes, GetObjectChangeCounter()); // nothing deleted, nothing counted
 }
 
 TEST(NuboPage, ErasingAndUnitingWithoutTheGeometryOperations)
@@ -346,7 +349,6 @@ TEST(NuboPage, ErasingAndUnitingWithoutTheGeometryOperations)
     EXPECT_EQ(f.root.GetChild(0), f.page->FindTouchedObject(eraser.get(), f.root.GetChild(0)));
     auto away = MakeRectangle(7, 7, 8, 8);
     EXPECT_EQ(nullptr, f.page->FindTouchedObject(away.get(), f.root.GetChild(0)));
-
 }
 
 TEST(NuboPage, UnitingOutlinesForExport)
@@ -362,7 +364,7 @@ TEST(NuboPage, UnitingOutlinesForExport)
     std::unique_ptr<CZR_NuboObject> two = CZR_NuboPage::UniteObjects({a.get(), b.get()}, 0.5);
     ASSERT_NE(nullptr, two);
     EXPECT_EQ(nullptr, two->GetParent());
-    EXPECT_EQ(1u, two->OwnPathList().Count());  // the overlap makes one outline
+    EXPECT_EQ(1u, two->OwnPathList().Count()); // the overlap makes one outline
     const InchBox box = BoxOf(*two);
     EXPECT_NEAR(0.0, box.left, 0.02);
     EXPECT_NEAR(0.0, box.top, 0.02);
@@ -370,7 +372,7 @@ TEST(NuboPage, UnitingOutlinesForExport)
     EXPECT_NEAR(3.0, box.bottom, 0.02);
     COLORREF fill = 0;
     two->GetFillColor(fill);
-    EXPECT_EQ(0x123456u, fill);  // the first object's style
+    EXPECT_EQ(0x123456u, fill); // the first object's style
 
     std::unique_ptr<CZR_NuboObject> three = CZR_NuboPage::UniteObjects({a.get(), b.get(), c.get()}, 0.5);
     ASSERT_NE(nullptr, three);

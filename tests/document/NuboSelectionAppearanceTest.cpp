@@ -21,7 +21,7 @@ struct AppearanceFixture : PageFixture {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(NuboSelectionAppearance, CommonValueResultCodes)
 {
@@ -32,51 +32,131 @@ TEST(NuboSelectionAppearance, CommonValueResultCodes)
         std::function<void(TestShape&, TestShape&)> set;
         std::function<int32_t(const CZR_NuboSelection&, double&)> read;
         int32_t result;
-        double value;  // what the out-parameter holds afterwards
+        double value; // what the out-parameter holds afterwards
     } cases[] = {
         {"nothing selected", 0, nullptr,
-         [](const CZR_NuboSelection& s, double& v) { int32_t t = -1; int32_t r = s.GetCommonFillType(&t); v = t; return r; },
+         [](const CZR_NuboSelection& s, double& v) {
+             int32_t t = -1;
+             int32_t r = s.GetCommonFillType(&t);
+             v = t;
+             return r;
+         },
          kResultNothing, -1},
         {"fill types colour and pattern are mixed", 2,
-         [](TestShape& a, TestShape& b) { a.SetFillType(kFillColor); b.SetFillType(kFillPattern); },
-         [](const CZR_NuboSelection& s, double& v) { int32_t t = -1; int32_t r = s.GetCommonFillType(&t); v = t; return r; },
+         [](TestShape& a, TestShape& b) {
+             a.SetFillType(kFillColor);
+             b.SetFillType(kFillPattern);
+         },
+         [](const CZR_NuboSelection& s, double& v) {
+             int32_t t = -1;
+             int32_t r = s.GetCommonFillType(&t);
+             v = t;
+             return r;
+         },
          kResultMixed, kFillMixed},
         {"equal fill types", 2,
-         [](TestShape& a, TestShape& b) { a.SetFillType(kFillNone); b.SetFillType(kFillNone); },
-         [](const CZR_NuboSelection& s, double& v) { int32_t t = -1; int32_t r = s.GetCommonFillType(&t); v = t; return r; },
+         [](TestShape& a, TestShape& b) {
+             a.SetFillType(kFillNone);
+             b.SetFillType(kFillNone);
+         },
+         [](const CZR_NuboSelection& s, double& v) {
+             int32_t t = -1;
+             int32_t r = s.GetCommonFillType(&t);
+             v = t;
+             return r;
+         },
          kResultOne, kFillNone},
         {"stroke widths compare exactly", 2,
-         [](TestShape& a, TestShape& b) { a.SetStrokeWidth(1.0); b.SetStrokeWidth(1.0000001); },
+         [](TestShape& a, TestShape& b) {
+             a.SetStrokeWidth(1.0);
+             b.SetStrokeWidth(1.0000001);
+         },
          [](const CZR_NuboSelection& s, double& v) { return s.GetCommonStrokeWidth(&v); }, kResultMixed, 1.0},
         {"equal stroke widths", 2,
-         [](TestShape& a, TestShape& b) { a.SetStrokeWidth(2.5); b.SetStrokeWidth(2.5); },
+         [](TestShape& a, TestShape& b) {
+             a.SetStrokeWidth(2.5);
+             b.SetStrokeWidth(2.5);
+         },
          [](const CZR_NuboSelection& s, double& v) { return s.GetCommonStrokeWidth(&v); }, kResultOne, 2.5},
         {"stroke types mixed", 2,
-         [](TestShape& a, TestShape& b) { a.SetStrokeType(kStrokeNone); b.SetStrokeType(kStrokeColor); },
-         [](const CZR_NuboSelection& s, double& v) { int32_t t = -1; int32_t r = s.GetCommonStrokeType(&t); v = t; return r; },
+         [](TestShape& a, TestShape& b) {
+             a.SetStrokeType(kStrokeNone);
+             b.SetStrokeType(kStrokeColor);
+         },
+         [](const CZR_NuboSelection& s, double& v) {
+             int32_t t = -1;
+             int32_t r = s.GetCommonStrokeType(&t);
+             v = t;
+             return r;
+         },
          kResultMixed, kStrokeMixed},
         {"cut types mixed", 2,
-         [](TestShape& a, TestShape& b) { a.SetCutDrawType(kCutDrawCut); b.SetCutDrawType(kCutDrawDraw); },
-         [](const CZR_NuboSelection& s, double& v) { int32_t t = -1; int32_t r = s.GetCommonCutDrawType(&t); v = t; return r; },
+         [](TestShape& a, TestShape& b) {
+             a.SetCutDrawType(kCutDrawCut);
+             b.SetCutDrawType(kCutDrawDraw);
+         },
+         [](const CZR_NuboSelection& s, double& v) {
+             int32_t t = -1;
+             int32_t r = s.GetCommonCutDrawType(&t);
+             v = t;
+             return r;
+         },
          kResultMixed, kCutDrawMixed},
         {"styles mixed", 2,
-         [](TestShape& a, TestShape& b) { a.SetStyle(kStyleNormal, false); b.SetStyle(kStyleBlackout, false); },
-         [](const CZR_NuboSelection& s, double& v) { int32_t t = -1; int32_t r = s.GetCommonStyle(&t); v = t; return r; },
+         [](TestShape& a, TestShape& b) {
+             a.SetStyle(kStyleNormal, false);
+             b.SetStyle(kStyleBlackout, false);
+         },
+         [](const CZR_NuboSelection& s, double& v) {
+             int32_t t = -1;
+             int32_t r = s.GetCommonStyle(&t);
+             v = t;
+             return r;
+         },
          kResultMixed, kStyleMixed},
         {"shadow types mixed", 2,
-         [](TestShape& a, TestShape& b) { a.SetShadowType(kShadowStraight, false); b.SetShadowType(kShadowPointed, false); },
-         [](const CZR_NuboSelection& s, double& v) { int32_t t = -1; int32_t r = s.GetCommonShadowType(&t); v = t; return r; },
+         [](TestShape& a, TestShape& b) {
+             a.SetShadowType(kShadowStraight, false);
+             b.SetShadowType(kShadowPointed, false);
+         },
+         [](const CZR_NuboSelection& s, double& v) {
+             int32_t t = -1;
+             int32_t r = s.GetCommonShadowType(&t);
+             v = t;
+             return r;
+         },
          kResultMixed, kShadowMixed},
         {"fill colours equal", 2,
-         [](TestShape& a, TestShape& b) { a.SetFillColor(0xABCDEF); b.SetFillColor(0xABCDEF); },
-         [](const CZR_NuboSelection& s, double& v) { COLORREF c = 0; int32_t r = s.GetCommonFillColor(&c); v = c; return r; },
+         [](TestShape& a, TestShape& b) {
+             a.SetFillColor(0xABCDEF);
+             b.SetFillColor(0xABCDEF);
+         },
+         [](const CZR_NuboSelection& s, double& v) {
+             COLORREF c = 0;
+             int32_t r = s.GetCommonFillColor(&c);
+             v = c;
+             return r;
+         },
          kResultOne, 0xABCDEF},
         {"weld mixed", 2,
-         [](TestShape& a, TestShape& b) { a.SetWeld(true); b.SetWeld(false); },
-         [](const CZR_NuboSelection& s, double& v) { bool w = false; int32_t r = s.GetCommonWeld(&w); v = w; return r; },
+         [](TestShape& a, TestShape& b) {
+             a.SetWeld(true);
+             b.SetWeld(false);
+         },
+         [](const CZR_NuboSelection& s, double& v) {
+             bool w = false;
+             int32_t r = s.GetCommonWeld(&w);
+             v = w;
+             return r;
+         },
          kResultMixed, 1},
         {"clip mode needs groups", 2, nullptr,
-         [](const CZR_NuboSelection& s, double& v) { int32_t m = -1; int32_t r = s.GetCommonClipMode(&m); v = m; return r; },
+         [](const CZR_NuboSelection& s, double& v) {
+             int32_t m = -1;
+             int32_t r = s.GetCommonClipMode(&m);
+             v = m;
+             return r;
+         },
          kResultNothing, -1},
     };
     for (const auto& c : cases) {
@@ -117,14 +197,14 @@ TEST(NuboSelectionAppearance, PensGradientsAndPatterns)
     TestShape* b = f.Add(2);
     CZR_NuboPen* pen = reinterpret_cast<CZR_NuboPen*>(1);
     EXPECT_EQ(kResultOne, f.selection.GetCommonPen(&pen));
-    EXPECT_EQ(nullptr, pen);  // neither has a pen: they agree
+    EXPECT_EQ(nullptr, pen); // neither has a pen: they agree
     CZR_NuboPen red;
     red.color = 0xFF;
     red.name.Assign(u"Red");
     b->SetPen(&red);
     EXPECT_EQ(kResultMixed, f.selection.GetCommonPen(&pen));
     ASSERT_NE(nullptr, pen);
-    EXPECT_EQ(0xFFu, pen->color);  // the second object's pen is reported
+    EXPECT_EQ(0xFFu, pen->color); // the second object's pen is reported
     a->SetPen(&red);
     EXPECT_EQ(kResultOne, f.selection.GetCommonPen(&pen));
 
@@ -159,7 +239,7 @@ TEST(NuboSelectionAppearance, ValuesWithTheirOwnRules)
     TestShape* b = f.Add(2);
     a->SetKeepAspectRatio(true);
     b->SetKeepAspectRatio(false);
-    EXPECT_TRUE(f.selection.GetCommonKeepAspect());  // the first object's
+    EXPECT_TRUE(f.selection.GetCommonKeepAspect()); // the first object's
     b->SetRotateType(kRotateSkew);
     EXPECT_EQ(kRotateMixed, f.selection.GetCommonRotateType());
     b->SetRotateType(kRotateAngle);
@@ -231,7 +311,7 @@ TEST(NuboSelectionAppearance, SettersReachEverySelectedObject)
     }
     long stones = -1;
     EXPECT_TRUE(f.selection.SetRhinestoneSettings(nullptr, &stones));
-    EXPECT_EQ(0, stones);  // the counter of the rhinestone code is not there yet
+    EXPECT_EQ(0, stones); // the counter of the rhinestone code is not there yet
     AppearanceFixture none;
     EXPECT_FALSE(none.selection.SetCutDrawType(kCutDrawDraw));
 }

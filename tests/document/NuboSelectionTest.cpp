@@ -26,7 +26,7 @@ void ExpectCorner(const CZR_NuboObject& object, double left, double top)
     EXPECT_NEAR(top, box.top, 1e-9);
 }
 
-}  // namespace
+} // namespace
 
 TEST(NuboSelection, SelectionRules)
 {
@@ -52,45 +52,67 @@ TEST(NuboSelection, SelectionRules)
         std::function<NuboObjectList(Tree&)> flagged;
     } cases[] = {
         {"a member of a selected group is ignored",
-         [](Tree& t) { t.f.selection.Select(t.group, false, false); t.f.selection.Select(t.m1, false, false); },
+         [](Tree& t) {
+             t.f.selection.Select(t.group, false, false);
+             t.f.selection.Select(t.m1, false, false);
+         },
          [](Tree& t) { return NuboObjectList{t.group}; },
-         [](Tree& t) { return NuboObjectList{t.group, t.m1, t.m2}; }},
+         [](Tree& t) {
+             return NuboObjectList{t.group, t.m1, t.m2};
+         }},
         {"selecting the group drops its member",
-         [](Tree& t) { t.f.selection.Select(t.m1, false, false); t.f.selection.Select(t.group, false, false); },
+         [](Tree& t) {
+             t.f.selection.Select(t.m1, false, false);
+             t.f.selection.Select(t.group, false, false);
+         },
          [](Tree& t) { return NuboObjectList{t.group}; },
-         [](Tree& t) { return NuboObjectList{t.group, t.m1, t.m2}; }},
+         [](Tree& t) {
+             return NuboObjectList{t.group, t.m1, t.m2};
+         }},
         {"toggling a member splits the group",
-         [](Tree& t) { t.f.selection.Select(t.group, false, false); t.f.selection.Select(t.m1, true, false); },
-         [](Tree& t) { return NuboObjectList{t.m2}; },
-         [](Tree& t) { return NuboObjectList{t.m2}; }},
+         [](Tree& t) {
+             t.f.selection.Select(t.group, false, false);
+             t.f.selection.Select(t.m1, true, false);
+         },
+         [](Tree& t) { return NuboObjectList{t.m2}; }, [](Tree& t) { return NuboObjectList{t.m2}; }},
         {"toggling a selected shape deselects it",
-         [](Tree& t) { t.f.selection.Select(t.shape, false, false); t.f.selection.Select(t.shape, true, false); },
-         [](Tree&) { return NuboObjectList{}; },
-         [](Tree&) { return NuboObjectList{}; }},
-        {"toggling an unselected shape selects it",
-         [](Tree& t) { t.f.selection.Select(t.shape, true, false); },
-         [](Tree& t) { return NuboObjectList{t.shape}; },
-         [](Tree& t) { return NuboObjectList{t.shape}; }},
+         [](Tree& t) {
+             t.f.selection.Select(t.shape, false, false);
+             t.f.selection.Select(t.shape, true, false);
+         },
+         [](Tree&) { return NuboObjectList{}; }, [](Tree&) { return NuboObjectList{}; }},
+        {"toggling an unselected shape selects it", [](Tree& t) { t.f.selection.Select(t.shape, true, false); },
+         [](Tree& t) { return NuboObjectList{t.shape}; }, [](Tree& t) { return NuboObjectList{t.shape}; }},
         {"a locked object cannot be selected",
-         [](Tree& t) { t.shape->SetLocked(true); t.f.selection.Select(t.shape, false, true); },
-         [](Tree&) { return NuboObjectList{}; },
-         [](Tree&) { return NuboObjectList{}; }},
+         [](Tree& t) {
+             t.shape->SetLocked(true);
+             t.f.selection.Select(t.shape, false, true);
+         },
+         [](Tree&) { return NuboObjectList{}; }, [](Tree&) { return NuboObjectList{}; }},
         {"a hidden object needs include hidden",
-         [](Tree& t) { t.shape->SetVisible(false); t.f.selection.Select(t.shape, false, false); },
-         [](Tree&) { return NuboObjectList{}; },
-         [](Tree&) { return NuboObjectList{}; }},
+         [](Tree& t) {
+             t.shape->SetVisible(false);
+             t.f.selection.Select(t.shape, false, false);
+         },
+         [](Tree&) { return NuboObjectList{}; }, [](Tree&) { return NuboObjectList{}; }},
         {"include hidden selects it",
-         [](Tree& t) { t.shape->SetVisible(false); t.f.selection.Select(t.shape, false, true); },
-         [](Tree& t) { return NuboObjectList{t.shape}; },
-         [](Tree& t) { return NuboObjectList{t.shape}; }},
+         [](Tree& t) {
+             t.shape->SetVisible(false);
+             t.f.selection.Select(t.shape, false, true);
+         },
+         [](Tree& t) { return NuboObjectList{t.shape}; }, [](Tree& t) { return NuboObjectList{t.shape}; }},
         {"deselecting all clears the flags",
-         [](Tree& t) { t.f.selection.Select(t.group, false, false); t.f.selection.DeselectAll(); },
-         [](Tree&) { return NuboObjectList{}; },
-         [](Tree&) { return NuboObjectList{}; }},
+         [](Tree& t) {
+             t.f.selection.Select(t.group, false, false);
+             t.f.selection.DeselectAll();
+         },
+         [](Tree&) { return NuboObjectList{}; }, [](Tree&) { return NuboObjectList{}; }},
         {"select single keeps the flags alone",
-         [](Tree& t) { t.f.selection.Select(t.group, false, false); t.f.selection.SelectSingle(t.shape); },
-         [](Tree& t) { return NuboObjectList{t.shape}; },
-         [](Tree&) { return NuboObjectList{}; }},
+         [](Tree& t) {
+             t.f.selection.Select(t.group, false, false);
+             t.f.selection.SelectSingle(t.shape);
+         },
+         [](Tree& t) { return NuboObjectList{t.shape}; }, [](Tree&) { return NuboObjectList{}; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,8 +184,8 @@ TEST(NuboSelection, CountingThroughFoldersAndTheSingleUngroupable)
     const struct {
         int32_t kind;
         bool ungroupable;
-    } kinds[] = {{kObjectKindGroup, true},  {kObjectKindTextGroup, true},    {4, true},
-                 {kObjectKindTextOnPath, false}, {kObjectKindShape, false}, {kObjectKindLayerFolder, false}};
+    } kinds[] = {{kObjectKindGroup, true},       {kObjectKindTextGroup, true}, {4, true},
+                 {kObjectKindTextOnPath, false}, {kObjectKindShape, false},    {kObjectKindLayerFolder, false}};
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.kind);
         PageFixture g;
@@ -173,7 +195,7 @@ TEST(NuboSelection, CountingThroughFoldersAndTheSingleUngroupable)
         g.selection.Select(AddLayer(*g.page, std::move(object)), false, false);
         EXPECT_EQ(k.ungroupable, g.selection.IsSingleUngroupable());
         g.selection.Select(AddLayer(*g.page, std::make_unique<CZR_NuboObjectGroup>()), false, false);
-        EXPECT_FALSE(g.selection.IsSingleUngroupable());  // two selected
+        EXPECT_FALSE(g.selection.IsSingleUngroupable()); // two selected
     }
 }
 
@@ -203,7 +225,7 @@ TEST(NuboSelection, KindQueries)
     f.selection.DeselectAll();
     f.selection.Select(shape, false, false);
     f.selection.Select(pair.path, false, false);
-    EXPECT_EQ(onPath, f.selection.GetBottomAnchor());  // the lowest, by its holding container
+    EXPECT_EQ(onPath, f.selection.GetBottomAnchor()); // the lowest, by its holding container
 }
 
 TEST(NuboSelection, BoundsIgnoreEmptyBoxes)
@@ -218,7 +240,7 @@ TEST(NuboSelection, BoundsIgnoreEmptyBoxes)
     f.selection.Select(empty, false, true);
     rect = {7, 7, 8, 8};
     f.selection.GetBounds(rect, 0);
-    EXPECT_EQ(7.0, rect.x0);  // left as passed: no box at all
+    EXPECT_EQ(7.0, rect.x0); // left as passed: no box at all
     f.selection.Select(a, false, false);
     f.selection.Select(b, false, false);
     f.selection.GetBounds(rect, 0);
@@ -292,7 +314,7 @@ TEST(NuboSelection, AlignFormulas)
     const struct {
         const char* name;
         Align align;
-        double corners[3][2];  // A (1 x 1 at 0,0), B (2 x 1 at 2,1), C (1 x 2 at 1,3)
+        double corners[3][2]; // A (1 x 1 at 0,0), B (2 x 1 at 2,1), C (1 x 2 at 1,3)
     } cases[] = {
         {"left", &CZR_NuboSelection::AlignLeft, {{0, 0}, {0, 1}, {0, 3}}},
         {"centre horizontally", &CZR_NuboSelection::CenterHorizontally, {{4.5, 0}, {4, 1}, {4.5, 3}}},
@@ -304,7 +326,8 @@ TEST(NuboSelection, AlignFormulas)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PageFixture f;
-        TestShape* objects[] = {AddLayer(*f.page, MakeRectangle(0, 0, 1, 1)), AddLayer(*f.page, MakeRectangle(2, 1, 4, 2)),
+        TestShape* objects[] = {AddLayer(*f.page, MakeRectangle(0, 0, 1, 1)),
+                                AddLayer(*f.page, MakeRectangle(2, 1, 4, 2)),
                                 AddLayer(*f.page, MakeRectangle(1, 3, 2, 5))};
         for (TestShape* object : objects)
             f.selection.Select(object, false, false);
@@ -321,26 +344,35 @@ TEST(NuboSelection, DistributeFormulas)
         const char* name;
         Distribute distribute;
         NuboSelectionRect reference;
-        double corners[3][2];  // A (1 x 1 at 0,0), B (2 x 1 at 2,1), C (1 x 2 at 1,3)
+        double corners[3][2]; // A (1 x 1 at 0,0), B (2 x 1 at 2,1), C (1 x 2 at 1,3)
     } cases[] = {
         {"left edges", &CZR_NuboSelection::DistributeLeftEdges, {0, 0, 10, 10}, {{0, 0}, {8, 1}, {4, 3}}},
         {"right edges", &CZR_NuboSelection::DistributeRightEdges, {0, 0, 10, 10}, {{0, 0}, {8, 1}, {4.5, 3}}},
-        {"horizontal centres", &CZR_NuboSelection::DistributeHorizontalCentres, {0, 0, 10, 10},
+        {"horizontal centres",
+         &CZR_NuboSelection::DistributeHorizontalCentres,
+         {0, 0, 10, 10},
          {{0, 0}, {8, 1}, {4.25, 3}}},
-        {"horizontal spacing", &CZR_NuboSelection::DistributeHorizontalSpacing, {0, 0, 10, 10},
+        {"horizontal spacing",
+         &CZR_NuboSelection::DistributeHorizontalSpacing,
+         {0, 0, 10, 10},
          {{0, 0}, {8, 1}, {4, 3}}},
-        {"horizontal spacing, too narrow: a negative gap", &CZR_NuboSelection::DistributeHorizontalSpacing,
-         {0, 0, 2, 10}, {{0, 0}, {0, 1}, {0, 3}}},
+        {"horizontal spacing, too narrow: a negative gap",
+         &CZR_NuboSelection::DistributeHorizontalSpacing,
+         {0, 0, 2, 10},
+         {{0, 0}, {0, 1}, {0, 3}}},
         {"top edges", &CZR_NuboSelection::DistributeTopEdges, {0, 0, 10, 10}, {{0, 0}, {2, 4}, {1, 8}}},
         {"bottom edges", &CZR_NuboSelection::DistributeBottomEdges, {0, 0, 10, 10}, {{0, 0}, {2, 4.5}, {1, 8}}},
-        {"vertical centres", &CZR_NuboSelection::DistributeVerticalCentres, {0, 0, 10, 10},
+        {"vertical centres",
+         &CZR_NuboSelection::DistributeVerticalCentres,
+         {0, 0, 10, 10},
          {{0, 0}, {2, 4.25}, {1, 8}}},
         {"vertical spacing", &CZR_NuboSelection::DistributeVerticalSpacing, {0, 0, 10, 10}, {{0, 0}, {2, 4}, {1, 8}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PageFixture f;
-        TestShape* objects[] = {AddLayer(*f.page, MakeRectangle(0, 0, 1, 1)), AddLayer(*f.page, MakeRectangle(2, 1, 4, 2)),
+        TestShape* objects[] = {AddLayer(*f.page, MakeRectangle(0, 0, 1, 1)),
+                                AddLayer(*f.page, MakeRectangle(2, 1, 4, 2)),
                                 AddLayer(*f.page, MakeRectangle(1, 3, 2, 5))};
         for (TestShape* object : objects)
             f.selection.Select(object, false, false);
@@ -408,7 +440,7 @@ TEST(NuboSelection, CopyingAndMovingToAnotherPage)
         CZR_NuboPage* target = document.AddPage(false);
         TestShape* a = AddLayer(*source, MakeRectangle(1, 1, 2, 2));
         AddLayer(*source, MakeRectangle(3, 3, 4, 4));
-        EXPECT_FALSE(source->GetSelection().CopyToPage(target, c.keepSources, nullptr));  // nothing selected
+        EXPECT_FALSE(source->GetSelection().CopyToPage(target, c.keepSources, nullptr)); // nothing selected
         source->GetSelection().Select(a, false, false);
         RecordingUndo undo;
         ASSERT_TRUE(source->GetSelection().CopyToPage(target, c.keepSources, &undo));
@@ -416,7 +448,7 @@ TEST(NuboSelection, CopyingAndMovingToAnotherPage)
         ASSERT_EQ(1u, target->GetRoot()->GetChildCount());
         CZR_NuboObject* copy = target->GetRoot()->GetChild(0);
         EXPECT_EQ((NuboObjectList{copy}), target->GetSelection().GetObjects());
-        ExpectCorner(*copy, 1.0, 1.0);  // in place: no paste offset
+        ExpectCorner(*copy, 1.0, 1.0); // in place: no paste offset
         const std::vector<int> items = c.keepSources ? std::vector<int>{4} : std::vector<int>{4, 6};
         EXPECT_EQ(items, undo.Types());
         EXPECT_FALSE(source->GetSelection().CopyToPage(nullptr, true, nullptr));
@@ -436,7 +468,7 @@ TEST(NuboSelection, UndoItemsPerSelectedObject)
     RecordingUndo undo;
     f.selection.RecordTransformUndo(&undo);
     f.selection.RecordAppearanceUndo(&undo);
-    f.selection.RecordSimpleAppearanceUndo(&undo, 5);  // the container's children too
+    f.selection.RecordSimpleAppearanceUndo(&undo, 5); // the container's children too
     EXPECT_EQ((std::vector<int>{8, 8, 9, 9, 10, 10, 10, 10}), undo.Types());
     f.selection.RecordTransformUndo(nullptr);
 }

@@ -11,7 +11,7 @@ struct TextFixture : PageFixture {
     FakeTextServices text;
 };
 
-}  // namespace
+} // namespace
 
 TEST(NuboSelectionText, ArchAngleNormalisation)
 {
@@ -29,7 +29,7 @@ TEST(NuboSelectionText, ArchAngleNormalisation)
     EXPECT_TRUE(f.selection.SetArchAngle(725, &undo));
     EXPECT_EQ(5, f.selection.GetArchAngle());
     EXPECT_EQ(1, f.text.State(*arched).layouts);
-    EXPECT_TRUE(f.selection.SetArchAngle(5, &undo));  // unchanged: recorded, not laid out again
+    EXPECT_TRUE(f.selection.SetArchAngle(5, &undo)); // unchanged: recorded, not laid out again
     EXPECT_EQ(1, f.text.State(*arched).layouts);
     EXPECT_EQ((std::vector<int>{15, 15}), undo.Types());
     EXPECT_TRUE(f.selection.SetArchDirection(1, nullptr));

@@ -78,7 +78,7 @@ public:
         double size = 0.0;
         double spacing = 0.0;
         int32_t justification = 0;
-        int32_t layouts = 0;  // how often the arch was laid out again
+        int32_t layouts = 0; // how often the arch was laid out again
     };
 
     FakeTextServices() { SetTextServices(this); }
@@ -86,13 +86,22 @@ public:
 
     int32_t GetTextLayout(const CZR_NuboObject& text) const override { return State(text).layout; }
     long CountGlyphs(const CZR_NuboObject& text) const override { return State(text).glyphs; }
-    bool SetTextSize(CZR_NuboObject& text, double size, uint32_t, bool) override { return State(text).size = size, true; }
+    bool SetTextSize(CZR_NuboObject& text, double size, uint32_t, bool) override
+    {
+        return State(text).size = size, true;
+    }
     bool SetSpacing(CZR_NuboObject& text, double value) override { return State(text).spacing = value, true; }
-    bool SetJustification(CZR_NuboObject& text, int32_t value) override { return State(text).justification = value, true; }
+    bool SetJustification(CZR_NuboObject& text, int32_t value) override
+    {
+        return State(text).justification = value, true;
+    }
     int32_t GetArchDirection(const CZR_NuboObject& text) const override { return State(text).archDirection; }
     int32_t GetArchAngle(const CZR_NuboObject& text) const override { return State(text).archAngle; }
     double GetArchRadius(const CZR_NuboObject& text) const override { return State(text).archRadius; }
-    bool StoreArchDirection(CZR_NuboObject& text, int32_t value) override { return State(text).archDirection = value, true; }
+    bool StoreArchDirection(CZR_NuboObject& text, int32_t value) override
+    {
+        return State(text).archDirection = value, true;
+    }
     bool StoreArchAngle(CZR_NuboObject& text, int32_t value) override { return State(text).archAngle = value, true; }
     bool StoreArchRadius(CZR_NuboObject& text, double value) override { return State(text).archRadius = value, true; }
     bool LayoutArchNormal(CZR_NuboObject& text) override { return ++State(text).layouts, true; }
@@ -138,8 +147,7 @@ struct PageFixture {
 };
 
 // Hands an object to the page as a new layer; its raw pointer.
-template <class T>
-T* AddLayer(CZR_NuboPage& page, std::unique_ptr<T> object, uint32_t flags = 0)
+template <class T> T* AddLayer(CZR_NuboPage& page, std::unique_ptr<T> object, uint32_t flags = 0)
 {
     T* raw = object.get();
     std::unique_ptr<CZR_NuboObject> base = std::move(object);

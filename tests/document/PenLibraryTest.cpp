@@ -26,7 +26,7 @@ CZR_NuboPenSet* AddSet(CZR_NuboPenLibrary& library, const char16_t* name)
     return library.sets.back().get();
 }
 
-}  // namespace
+} // namespace
 
 TEST(PenSet, SaveWritesTheExactFileAndLoadsItBack)
 {
@@ -39,13 +39,12 @@ TEST(PenSet, SaveWritesTheExactFileAndLoadsItBack)
     const FilePath path = PathOf(folder / "tools.pens");
     ASSERT_TRUE(set.Save(&path));
     EXPECT_TRUE(set.file.Equals(path));
-    EXPECT_EQ(ReadFileText(folder / "tools.pens"),
-              "<xml version=\"1.0\" encoding=\"UTF-8\">\n"
-              "<pen_set name=\"Tools &amp; Caf\xC3\xA9\" lock=\"true\" >\n"
-              "<pen r=\"255\" g=\"0\" b=\"0\" name=\"Red\" />\n"
-              "<pen r=\"1\" g=\"2\" b=\"3\" name=\"A&lt;b&gt;\" />\n"
-              "</pen_set>\n"
-              "\n</xml>\n");
+    EXPECT_EQ(ReadFileText(folder / "tools.pens"), "<xml version=\"1.0\" encoding=\"UTF-8\">\n"
+                                                   "<pen_set name=\"Tools &amp; Caf\xC3\xA9\" lock=\"true\" >\n"
+                                                   "<pen r=\"255\" g=\"0\" b=\"0\" name=\"Red\" />\n"
+                                                   "<pen r=\"1\" g=\"2\" b=\"3\" name=\"A&lt;b&gt;\" />\n"
+                                                   "</pen_set>\n"
+                                                   "\n</xml>\n");
     if (RunXmllint(folder / "tools.pens") >= 0) {
         EXPECT_EQ(RunXmllint(folder / "tools.pens"), 0);
     }

@@ -16,7 +16,10 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Rgb& c) { return out << c.r << "," << c.g << "," << c.b; }
+std::ostream& operator<<(std::ostream& out, const Rgb& c)
+{
+    return out << c.r << "," << c.g << "," << c.b;
+}
 
 Rgb PixelAt(cairo_surface_t* surface, int x, int y)
 {
@@ -26,7 +29,7 @@ Rgb PixelAt(cairo_surface_t* surface, int x, int y)
     return {int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF)};
 }
 
-}  // namespace
+} // namespace
 
 TEST(ProjectPreview, LayoutSizes)
 {
@@ -65,7 +68,7 @@ TEST(ProjectPreview, PictureWrittenAsPng)
     ASSERT_EQ(CAIRO_STATUS_SUCCESS, cairo_surface_status(png));
     EXPECT_EQ(664, cairo_image_surface_get_width(png));
     EXPECT_EQ(664, cairo_image_surface_get_height(png));
-    const int left = 44;  // 6 + 18 + 20
+    const int left = 44; // 6 + 18 + 20
     const struct {
         const char* what;
         int x, y;

@@ -14,7 +14,8 @@ const CZR_CubicBezier kArch{{0, 0}, {0, 100}, {100, 100}, {100, 0}};
 const CZR_CubicBezier kStraight{{0, 0}, {100.0 / 3.0, 0}, {200.0 / 3.0, 0}, {100, 0}};
 
 // Lengths of the 50-chord single-precision walk, computed independently.
-TEST(CubicBezierTest, SampledLengthsMatchTheChordWalk) {
+TEST(CubicBezierTest, SampledLengthsMatchTheChordWalk)
+{
     struct Case {
         const char* name;
         CZR_CubicBezier curve;
@@ -37,7 +38,8 @@ TEST(CubicBezierTest, SampledLengthsMatchTheChordWalk) {
     }
 }
 
-TEST(CubicBezierTest, ParameterAtLength) {
+TEST(CubicBezierTest, ParameterAtLength)
+{
     struct Case {
         const char* name;
         CZR_CubicBezier curve;
@@ -45,14 +47,10 @@ TEST(CubicBezierTest, ParameterAtLength) {
         bool fromEnd;
         double parameter;
     } cases[] = {
-        {"straight middle", kStraight, 50, false, 0.5},
-        {"straight middle from end", kStraight, 50, true, 0.5},
-        {"straight quarter", kStraight, 25, false, 0.25},
-        {"straight quarter from end", kStraight, 25, true, 0.25},
-        {"straight start", kStraight, 0, false, 0.0},
-        {"negative target counts as 0", kStraight, -5, false, 0.0},
-        {"arch 100", kArch, 100, false, 0.5001046934560195},
-        {"arch 30 from end", kArch, 30, true, 0.11161514398594166},
+        {"straight middle", kStraight, 50, false, 0.5},      {"straight middle from end", kStraight, 50, true, 0.5},
+        {"straight quarter", kStraight, 25, false, 0.25},    {"straight quarter from end", kStraight, 25, true, 0.25},
+        {"straight start", kStraight, 0, false, 0.0},        {"negative target counts as 0", kStraight, -5, false, 0.0},
+        {"arch 100", kArch, 100, false, 0.5001046934560195}, {"arch 30 from end", kArch, 30, true, 0.11161514398594166},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,11 +60,12 @@ TEST(CubicBezierTest, ParameterAtLength) {
     }
 }
 
-TEST(CubicBezierTest, ParameterAtLengthPastTheEnd) {
+TEST(CubicBezierTest, ParameterAtLengthPastTheEnd)
+{
     CZR_CubicBezier straight = kStraight;
     double t = 0.75;
     ASSERT_FALSE(straight.ParameterAtLength(1000, t, false));
-    EXPECT_EQ(t, 0.75);  // untouched
+    EXPECT_EQ(t, 0.75); // untouched
     const double walked = straight.length;
     EXPECT_NEAR(walked, 100.0, 1e-5);
     // Exactly the walked length is not exceeded: the comparison is strict.
@@ -81,7 +80,8 @@ TEST(CubicBezierTest, ParameterAtLengthPastTheEnd) {
     EXPECT_FALSE(straight.ParameterAtLength(std::nan(""), t, false));
 }
 
-TEST(CubicBezierTest, SplitSharesTheMidpointAndKeepsEnds) {
+TEST(CubicBezierTest, SplitSharesTheMidpointAndKeepsEnds)
+{
     CZR_CubicBezier left, right;
     kArch.Split(0.5, left, right);
     EXPECT_EQ(left.start, (PointD{0, 0}));
@@ -108,7 +108,8 @@ TEST(CubicBezierTest, SplitSharesTheMidpointAndKeepsEnds) {
     }
 }
 
-TEST(CubicBezierTest, SplitInThree) {
+TEST(CubicBezierTest, SplitInThree)
+{
     CZR_CubicBezier first, middle, last;
     kArch.SplitInThree(first, middle, last, 0.25, 0.75);
     const PointD a = kArch.PointAt(0.25);
@@ -133,7 +134,8 @@ TEST(CubicBezierTest, SplitInThree) {
     EXPECT_EQ(last.end, kArch.end);
 }
 
-TEST(CubicBezierTest, ExactBoundingBoxes) {
+TEST(CubicBezierTest, ExactBoundingBoxes)
+{
     struct Case {
         const char* name;
         CZR_CubicBezier curve;
@@ -146,7 +148,9 @@ TEST(CubicBezierTest, ExactBoundingBoxes) {
         {"far from origin",
          {{1000, 2000}, {1100, 1900}, {900, 2300}, {1050, 2100}},
          {991.9391854427906, 1983.6641265870496, 1050, 2156.831741181546}},
-        {"beyond the old sentinels", {{2e7, 3e7}, {2e7, 3e7}, {2.1e7, 3.1e7}, {2.1e7, 3.1e7}}, {2e7, 3e7, 2.1e7, 3.1e7}},
+        {"beyond the old sentinels",
+         {{2e7, 3e7}, {2e7, 3e7}, {2.1e7, 3.1e7}, {2.1e7, 3.1e7}},
+         {2e7, 3e7, 2.1e7, 3.1e7}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,15 +161,17 @@ TEST(CubicBezierTest, ExactBoundingBoxes) {
     }
 }
 
-TEST(CubicBezierTest, BoundingBoxIsTighterThanTheControlPolygon) {
+TEST(CubicBezierTest, BoundingBoxIsTighterThanTheControlPolygon)
+{
     double box[4];
     kArch.GetBoundingBox(box);
-    EXPECT_LT(box[3], 100.0);  // the handles reach 100, the curve only 75
+    EXPECT_LT(box[3], 100.0); // the handles reach 100, the curve only 75
     EXPECT_LE(box[0], kArch.start.x);
     EXPECT_GE(box[2], kArch.end.x);
 }
 
-TEST(CubicBezierTest, QuadraticRootsInUnitInterval) {
+TEST(CubicBezierTest, QuadraticRootsInUnitInterval)
+{
     struct Case {
         const char* name;
         double c, a, b;
@@ -191,7 +197,8 @@ TEST(CubicBezierTest, QuadraticRootsInUnitInterval) {
     }
 }
 
-TEST(CubicBezierTest, IsFlat) {
+TEST(CubicBezierTest, IsFlat)
+{
     struct Case {
         const char* name;
         CZR_CubicBezier curve;
@@ -211,8 +218,9 @@ TEST(CubicBezierTest, IsFlat) {
     }
 }
 
-TEST(CubicBezierTest, IntersectSegment) {
-    const double low = (1 - std::sqrt(1.0 / 3.0)) / 2;  // arch at y = 50
+TEST(CubicBezierTest, IntersectSegment)
+{
+    const double low = (1 - std::sqrt(1.0 / 3.0)) / 2; // arch at y = 50
     const double high = (1 + std::sqrt(1.0 / 3.0)) / 2;
     const CZR_CubicBezier s{{0, 0}, {150, 33}, {-50, 66}, {100, 100}};
     struct Case {
@@ -220,7 +228,7 @@ TEST(CubicBezierTest, IntersectSegment) {
         CZR_CubicBezier curve;
         PointD a, b;
         size_t count;
-        std::vector<double> parameters;  // in root order, when pinned
+        std::vector<double> parameters; // in root order, when pinned
     } cases[] = {
         {"horizontal through both sides", kArch, {-10, 50}, {110, 50}, 2, {high, low}},
         {"horizontal over one side", kArch, {-10, 50}, {40, 50}, 1, {low}},
@@ -250,7 +258,8 @@ TEST(CubicBezierTest, IntersectSegment) {
     }
 }
 
-TEST(CubicBezierTest, EvaluateBezierPolygon) {
+TEST(CubicBezierTest, EvaluateBezierPolygon)
+{
     const PointD quad[3] = {{0, 0}, {50, 100}, {100, 0}};
     PointD out;
     EXPECT_EQ(EvaluateBezierPolygon(out, 2, quad, 0.5), (PointD{50, 50}));
@@ -259,7 +268,8 @@ TEST(CubicBezierTest, EvaluateBezierPolygon) {
     EXPECT_EQ(EvaluateBezierPolygon(out, 3, cubic, 0.5), (PointD{50, 75}));
 }
 
-TEST(PolynomialTest, SolveReal) {
+TEST(PolynomialTest, SolveReal)
+{
     struct Case {
         const char* name;
         std::vector<double> coefficients;
@@ -288,7 +298,8 @@ TEST(PolynomialTest, SolveReal) {
     }
 }
 
-TEST(NearestPointTest, KnownCases) {
+TEST(NearestPointTest, KnownCases)
+{
     const PointD arch[4] = {kArch.start, kArch.control1, kArch.control2, kArch.end};
     const PointD onCurve = kArch.PointAt(0.3);
     struct Case {
@@ -297,10 +308,8 @@ TEST(NearestPointTest, KnownCases) {
         double parameter;
         double tolerance;
     } cases[] = {
-        {"above the top", {50, 200}, 0.5, 1e-9},
-        {"inside under the top", {50, 60}, 0.5, 1e-9},
-        {"on the curve", onCurve, 0.3, 1e-7},
-        {"beyond the end", {150, -10}, 1.0, 0.0},
+        {"above the top", {50, 200}, 0.5, 1e-9},    {"inside under the top", {50, 60}, 0.5, 1e-9},
+        {"on the curve", onCurve, 0.3, 1e-7},       {"beyond the end", {150, -10}, 1.0, 0.0},
         {"before the start", {-10, -10}, 0.0, 0.0},
     };
     for (auto& c : cases) {
@@ -315,9 +324,10 @@ TEST(NearestPointTest, KnownCases) {
     }
 }
 
-TEST(NearestPointTest, AgreesWithDenseSampling) {
-    const CZR_CubicBezier curves[] = {kArch, {{0, 0}, {150, -50}, {150, 150}, {0, 100}},
-                                      {{0, 0}, {200, 100}, {-100, 100}, {100, 0}}};
+TEST(NearestPointTest, AgreesWithDenseSampling)
+{
+    const CZR_CubicBezier curves[] = {
+        kArch, {{0, 0}, {150, -50}, {150, 150}, {0, 100}}, {{0, 0}, {200, 100}, {-100, 100}, {100, 0}}};
     const PointD queries[] = {{30, 40}, {120, 60}, {-20, 80}, {75, 120}, {50, 50}};
     for (const auto& curve : curves) {
         CZR_PolynomialSolver solver;
@@ -340,7 +350,8 @@ TEST(NearestPointTest, AgreesWithDenseSampling) {
     }
 }
 
-TEST(NearestPointTest, RootIsolationEndsOnDegenerateInput) {
+TEST(NearestPointTest, RootIsolationEndsOnDegenerateInput)
+{
     // A point curve makes the distance polynomial vanish; the search must still end.
     const PointD point[4] = {{5, 5}, {5, 5}, {5, 5}, {5, 5}};
     PointD out;
@@ -350,11 +361,11 @@ TEST(NearestPointTest, RootIsolationEndsOnDegenerateInput) {
     // Sign changes that never separate still end at the depth limit.
     PointD w[6] = {{0, 1}, {0.2, -1}, {0.4, 1}, {0.6, -1}, {0.8, 1}, {1, -1}};
     for (auto& p : w)
-        p.x = 0.5;  // a collapsed interval
+        p.x = 0.5; // a collapsed interval
     double roots[6];
     const int n = CZR_PolynomialSolver::FindRoots(w, 5, roots, 0);
     EXPECT_GE(n, 1);
     EXPECT_LE(n, 6);
 }
 
-}  // namespace
+} // namespace

@@ -16,7 +16,8 @@ struct Shape {
     size_t cubics = 0;
 };
 
-Shape Segments(const CZR_NuboSubPath& sp) {
+Shape Segments(const CZR_NuboSubPath& sp)
+{
     Shape s;
     for (size_t i = 1; i < sp.NodeCount();) {
         if (sp.NodeAt(i)->IsControl()) {
@@ -31,13 +32,16 @@ Shape Segments(const CZR_NuboSubPath& sp) {
 }
 
 // Distance from p to the fitted outline, through the nearest point of every segment.
-double DistanceToPath(const CZR_NuboSubPath& sp, const PointD& p) {
+double DistanceToPath(const CZR_NuboSubPath& sp, const PointD& p)
+{
     double best = std::numeric_limits<double>::max();
     for (size_t i = 1; i < sp.NodeCount();) {
         const CZR_NuboPathNode* a = sp.NodeAt(i - 1);
         if (sp.NodeAt(i)->IsControl()) {
-            const PointD c[4] = {{a->x, a->y}, {sp.NodeAt(i)->x, sp.NodeAt(i)->y},
-                                 {sp.NodeAt(i + 1)->x, sp.NodeAt(i + 1)->y}, {sp.NodeAt(i + 2)->x, sp.NodeAt(i + 2)->y}};
+            const PointD c[4] = {{a->x, a->y},
+                                 {sp.NodeAt(i)->x, sp.NodeAt(i)->y},
+                                 {sp.NodeAt(i + 1)->x, sp.NodeAt(i + 1)->y},
+                                 {sp.NodeAt(i + 2)->x, sp.NodeAt(i + 2)->y}};
             PointD out;
             CZR_PolynomialSolver::NearestPointOnCurve(out, c, nullptr, p.x, p.y);
             best = std::min(best, std::hypot(out.x - p.x, out.y - p.y));
@@ -54,7 +58,8 @@ double DistanceToPath(const CZR_NuboSubPath& sp, const PointD& p) {
     return best;
 }
 
-TEST(CurveFitterTest, SmallAndStraightRuns) {
+TEST(CurveFitterTest, SmallAndStraightRuns)
+{
     std::vector<PointD> straight;
     for (int i = 0; i < 500; ++i)
         straight.push_back({i * 0.5, i * 0.25});
@@ -83,7 +88,8 @@ TEST(CurveFitterTest, SmallAndStraightRuns) {
     }
 }
 
-TEST(CurveFitterTest, ThreeBentPointsGiveTheirTangentCubic) {
+TEST(CurveFitterTest, ThreeBentPointsGiveTheirTangentCubic)
+{
     CZR_NuboCurveFitter fitter;
     auto sp = fitter.FitPolyline(0.2, {{0, 0}, {10, 10}, {20, 0}});
     ASSERT_NE(sp, nullptr);
@@ -95,10 +101,11 @@ TEST(CurveFitterTest, ThreeBentPointsGiveTheirTangentCubic) {
     EXPECT_EQ(sp->NodeAt(3)->x, 20);
 }
 
-TEST(CurveFitterTest, CircleSamplesFitWithAHandfulOfCubics) {
+TEST(CurveFitterTest, CircleSamplesFitWithAHandfulOfCubics)
+{
     std::vector<PointD> points;
     const double r = 100;
-    const int n = static_cast<int>(2 * std::numbers::pi * r / 2);  // a point every 2 units
+    const int n = static_cast<int>(2 * std::numbers::pi * r / 2); // a point every 2 units
     for (int i = 0; i <= n; ++i) {
         const double a = 2 * std::numbers::pi * i / n;
         points.push_back({r * std::cos(a), r * std::sin(a)});
@@ -121,7 +128,8 @@ TEST(CurveFitterTest, CircleSamplesFitWithAHandfulOfCubics) {
     EXPECT_LT(worst, 0.6);
 }
 
-TEST(CurveFitterTest, SamplesOfOneCurveFitOneCurve) {
+TEST(CurveFitterTest, SamplesOfOneCurveFitOneCurve)
+{
     const CZR_CubicBezier arch{{0, 0}, {0, 100}, {100, 100}, {100, 0}};
     std::vector<PointD> points;
     for (int i = 0; i <= 100; ++i)
@@ -135,7 +143,8 @@ TEST(CurveFitterTest, SamplesOfOneCurveFitOneCurve) {
         EXPECT_LT(DistanceToPath(*sp, p), 0.3);
 }
 
-TEST(CurveFitterTest, RefusedInput) {
+TEST(CurveFitterTest, RefusedInput)
+{
     CZR_NuboCurveFitter fitter;
     const std::vector<PointD> good = {{0, 0}, {5, 5}, {10, 0}};
     EXPECT_EQ(fitter.FitPolyline(0.2, {}), nullptr);
@@ -148,11 +157,12 @@ TEST(CurveFitterTest, RefusedInput) {
     // The fitter is reusable after a refusal.
     EXPECT_NE(fitter.FitPolyline(0.2, good), nullptr);
     CZR_NuboCurveFitter::FitRecord fit{};
-    EXPECT_FALSE(fitter.TryFit(3, fit, 0.2));  // no fit running
+    EXPECT_FALSE(fitter.TryFit(3, fit, 0.2)); // no fit running
 }
 
-TEST(CurveFitterTest, SimplifiedCopyWaitsForTheLivarotShape) {
+TEST(CurveFitterTest, SimplifiedCopyWaitsForTheLivarotShape)
+{
     EXPECT_EQ(MakeSimplifiedCopy(nullptr, 0.1), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -18,12 +18,14 @@ struct Cubic {
     double y[4];
 };
 
-double Coordinate(const double p[4], double t) {
+double Coordinate(const double p[4], double t)
+{
     const double u = 1 - t;
     return u * u * u * p[0] + 3 * u * u * t * p[1] + 3 * u * t * t * p[2] + t * t * t * p[3];
 }
 
-double Speed(const Cubic& c, double t) {
+double Speed(const Cubic& c, double t)
+{
     auto derivative = [t](const double p[4]) {
         const double u = 1 - t;
         return 3 * u * u * (p[1] - p[0]) + 6 * u * t * (p[2] - p[1]) + 3 * t * t * (p[3] - p[2]);
@@ -32,7 +34,8 @@ double Speed(const Cubic& c, double t) {
 }
 
 double Simpson(const std::function<double(double)>& f, double a, double b, double fa, double fm, double fb,
-               double whole, double tolerance, int depth) {
+               double whole, double tolerance, int depth)
+{
     const double m = (a + b) / 2, lm = (a + m) / 2, rm = (m + b) / 2;
     const double flm = f(lm), frm = f(rm);
     const double left = (m - a) / 6 * (fa + 4 * flm + fm);
@@ -43,7 +46,8 @@ double Simpson(const std::function<double(double)>& f, double a, double b, doubl
            Simpson(f, m, b, fm, frm, fb, right, tolerance / 2, depth + 1);
 }
 
-double ReferenceLength(const Cubic& c) {
+double ReferenceLength(const Cubic& c)
+{
     auto f = [&c](double t) { return Speed(c, t); };
     // Integrate in 64 pieces so that a cusp inside one of them cannot fool the first estimate.
     double total = 0;
@@ -56,7 +60,8 @@ double ReferenceLength(const Cubic& c) {
 }
 
 // Extreme of one coordinate: the best of 4000 samples, refined by golden-section search.
-double ReferenceExtreme(const double p[4], bool maximum) {
+double ReferenceExtreme(const double p[4], bool maximum)
+{
     const double sign = maximum ? -1 : 1;
     auto g = [&](double t) { return sign * Coordinate(p, t); };
     const int n = 4000;
@@ -78,15 +83,16 @@ double ReferenceExtreme(const double p[4], bool maximum) {
     return maximum ? std::max(refined, atBest) : std::min(refined, atBest);
 }
 
-std::vector<Cubic> ReferenceCurves() {
+std::vector<Cubic> ReferenceCurves()
+{
     std::vector<Cubic> curves = {
-        {{0, 0, 100, 100}, {0, 100, 100, 0}},            // arch
-        {{0, 100, 0, 100}, {0, 100, 100, 0}},            // cusp
-        {{0, 200, -100, 100}, {0, 100, 100, 0}},         // loop
-        {{0, 150, 150, 0}, {0, -50, 150, 100}},          // bulge
+        {{0, 0, 100, 100}, {0, 100, 100, 0}}, // arch
+        {{0, 100, 0, 100}, {0, 100, 100, 0}}, // cusp
+        {{0, 200, -100, 100}, {0, 100, 100, 0}}, // loop
+        {{0, 150, 150, 0}, {0, -50, 150, 100}}, // bulge
         {{1000, 1100, 900, 1050}, {2000, 1900, 2300, 2100}},
-        {{0, 1e-3, 2e-3, 3e-3}, {0, 2e-3, -1e-3, 1e-3}},  // tiny
-        {{-5e4, 7e4, -3e4, 6e4}, {1e4, -8e4, 9e4, 2e4}},  // large
+        {{0, 1e-3, 2e-3, 3e-3}, {0, 2e-3, -1e-3, 1e-3}}, // tiny
+        {{-5e4, 7e4, -3e4, 6e4}, {1e4, -8e4, 9e4, 2e4}}, // large
     };
     // A fixed pseudo-random set, the same on every run.
     uint32_t state = 12345;
@@ -105,11 +111,13 @@ std::vector<Cubic> ReferenceCurves() {
     return curves;
 }
 
-CZR_CubicBezier ToBezier(const Cubic& c) {
+CZR_CubicBezier ToBezier(const Cubic& c)
+{
     return {{c.x[0], c.y[0]}, {c.x[1], c.y[1]}, {c.x[2], c.y[2]}, {c.x[3], c.y[3]}};
 }
 
-TEST(CurveReferenceTest, ArcLengthsAgreeWithNumericIntegration) {
+TEST(CurveReferenceTest, ArcLengthsAgreeWithNumericIntegration)
+{
     int index = 0;
     for (const Cubic& c : ReferenceCurves()) {
         SCOPED_TRACE(index++);
@@ -123,7 +131,8 @@ TEST(CurveReferenceTest, ArcLengthsAgreeWithNumericIntegration) {
     }
 }
 
-TEST(CurveReferenceTest, BoundsAgreeWithRefinedSampling) {
+TEST(CurveReferenceTest, BoundsAgreeWithRefinedSampling)
+{
     int index = 0;
     for (const Cubic& c : ReferenceCurves()) {
         SCOPED_TRACE(index++);
@@ -137,4 +146,4 @@ TEST(CurveReferenceTest, BoundsAgreeWithRefinedSampling) {
     }
 }
 
-}  // namespace
+} // namespace

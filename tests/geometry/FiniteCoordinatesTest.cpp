@@ -16,11 +16,13 @@ class Hostile {
 public:
     explicit Hostile(uint32_t seed) : m_state(seed) {}
 
-    uint32_t Next() {
+    uint32_t Next()
+    {
         m_state = m_state * 1664525u + 1013904223u;
         return m_state >> 8;
     }
-    double Value() {
+    double Value()
+    {
         static const double special[] = {std::numeric_limits<double>::quiet_NaN(),
                                          std::numeric_limits<double>::infinity(),
                                          -std::numeric_limits<double>::infinity(),
@@ -39,7 +41,8 @@ private:
     uint32_t m_state;
 };
 
-bool AllFinite(const CZR_NuboPathList& list) {
+bool AllFinite(const CZR_NuboPathList& list)
+{
     for (const CZR_NuboSubPath* sp : list.SubPaths()) {
         for (const auto& n : sp->Nodes())
             if (!n->IsFinite())
@@ -57,7 +60,8 @@ bool AllFinite(const CZR_NuboPathList& list) {
     return true;
 }
 
-TEST(FiniteCoordinatesTest, HostileOperationSequences) {
+TEST(FiniteCoordinatesTest, HostileOperationSequences)
+{
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
         Hostile h(seed);
@@ -83,7 +87,7 @@ TEST(FiniteCoordinatesTest, HostileOperationSequences) {
                 const int flags = static_cast<int>(h.Next() % 8);
                 CZR_NuboSubPath* ended = list.EndSubPath(flags);
                 if (flags == CZR_NuboPathList::kEndDetach)
-                    delete ended;  // detached: the caller's
+                    delete ended; // detached: the caller's
                 break;
             }
             case 5: {
@@ -135,4 +139,4 @@ TEST(FiniteCoordinatesTest, HostileOperationSequences) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -10,19 +10,22 @@
 
 namespace {
 
-PointD Apply(const CZR_Matrix2D& m, double x, double y) {
+PointD Apply(const CZR_Matrix2D& m, double x, double y)
+{
     PointD p;
     m.Apply(x, y, p.x, p.y);
     return p;
 }
 
-void ExpectPoint(const PointD& actual, double x, double y, double tolerance = 1e-12) {
+void ExpectPoint(const PointD& actual, double x, double y, double tolerance = 1e-12)
+{
     EXPECT_NEAR(actual.x, x, tolerance);
     EXPECT_NEAR(actual.y, y, tolerance);
 }
 
 // Points are row vectors and elementary matrices go on the right, so the earlier call acts first.
-TEST(Matrix2DTest, ElementaryTransformsApplyInCallOrder) {
+TEST(Matrix2DTest, ElementaryTransformsApplyInCallOrder)
+{
     struct Case {
         const char* name;
         void (*build)(CZR_Matrix2D&);
@@ -33,9 +36,27 @@ TEST(Matrix2DTest, ElementaryTransformsApplyInCallOrder) {
         {"scale", [](CZR_Matrix2D& m) { m.Scale(2, 3); }, {1, 1}, {2, 3}},
         {"rotate 90 maps x to -y", [](CZR_Matrix2D& m) { m.Rotate(90); }, {1, 0}, {0, -1}},
         {"rotate 90 maps y to x", [](CZR_Matrix2D& m) { m.Rotate(90); }, {0, 1}, {1, 0}},
-        {"translate then scale", [](CZR_Matrix2D& m) { m.Translate(10, 0); m.Scale(2, 2); }, {1, 1}, {22, 2}},
-        {"scale then translate", [](CZR_Matrix2D& m) { m.Scale(2, 2); m.Translate(10, 0); }, {1, 1}, {12, 2}},
-        {"translate then rotate", [](CZR_Matrix2D& m) { m.Translate(1, 0); m.Rotate(90); }, {0, 0}, {0, -1}},
+        {"translate then scale",
+         [](CZR_Matrix2D& m) {
+             m.Translate(10, 0);
+             m.Scale(2, 2);
+         },
+         {1, 1},
+         {22, 2}},
+        {"scale then translate",
+         [](CZR_Matrix2D& m) {
+             m.Scale(2, 2);
+             m.Translate(10, 0);
+         },
+         {1, 1},
+         {12, 2}},
+        {"translate then rotate",
+         [](CZR_Matrix2D& m) {
+             m.Translate(1, 0);
+             m.Rotate(90);
+         },
+         {0, 0},
+         {0, -1}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -49,7 +70,8 @@ TEST(Matrix2DTest, ElementaryTransformsApplyInCallOrder) {
     }
 }
 
-TEST(Matrix2DTest, MultiplyUsesAllNineEntries) {
+TEST(Matrix2DTest, MultiplyUsesAllNineEntries)
+{
     CZR_Matrix2D a;
     CZR_Matrix2D b;
     double v = 1;
@@ -66,11 +88,12 @@ TEST(Matrix2DTest, MultiplyUsesAllNineEntries) {
     EXPECT_EQ(out.m[0][1], 90);
     EXPECT_EQ(out.m[0][2], 96);
     EXPECT_EQ(out.m[2][2], 7 * 12 + 8 * 15 + 9 * 18);
-    CZR_Matrix2D::Multiply(a, b, a);  // in place
+    CZR_Matrix2D::Multiply(a, b, a); // in place
     EXPECT_EQ(a.m[0][0], 84);
 }
 
-TEST(Matrix2DTest, Invert) {
+TEST(Matrix2DTest, Invert)
+{
     struct Case {
         const char* name;
         CZR_Matrix2D matrix;
@@ -99,7 +122,8 @@ TEST(Matrix2DTest, Invert) {
     EXPECT_NEAR(scale.A(), 5.0, 1e-12);
 }
 
-TEST(Matrix4Test, RotationOrderIsXThenYThenZ) {
+TEST(Matrix4Test, RotationOrderIsXThenYThenZ)
+{
     auto apply = [](const Matrix4& m, double x, double y, double z) {
         std::array<double, 4> out{};
         const double v[4] = {x, y, z, 1};
@@ -138,7 +162,8 @@ TEST(Matrix4Test, RotationOrderIsXThenYThenZ) {
     EXPECT_NEAR(p[1], 5, 1e-12);
 }
 
-TEST(PointHelpersTest, DirectionChangeIsNotReduced) {
+TEST(PointHelpersTest, DirectionChangeIsNotReduced)
+{
     const double a = 170 * std::numbers::pi / 180;
     const double b = -170 * std::numbers::pi / 180;
     EXPECT_NEAR(DirectionChangeDegrees(0, 0, std::cos(a), std::sin(a), 0, 0, std::cos(b), std::sin(b)), -340, 1e-9);
@@ -146,7 +171,8 @@ TEST(PointHelpersTest, DirectionChangeIsNotReduced) {
     EXPECT_NEAR(DirectionChangeDegrees(0, 0, 1, 0, 0, 0, 2, 0), 0, 1e-12);
 }
 
-TEST(PointHelpersTest, PointAlongDirection) {
+TEST(PointHelpersTest, PointAlongDirection)
+{
     PointD out;
     PointAlongDirection({0, 0}, {3, 4}, {10, 10}, out, 10);
     ExpectPoint(out, 16, 18);
@@ -154,7 +180,8 @@ TEST(PointHelpersTest, PointAlongDirection) {
     ExpectPoint(out, 10, 10);
 }
 
-TEST(PointHelpersTest, LeastSquaresLineFit) {
+TEST(PointHelpersTest, LeastSquaresLineFit)
+{
     std::vector<double> out;
     LeastSquaresLineFit({1, 3, 5}, {0, 1, 2}, out);
     ASSERT_EQ(out.size(), 3u);
@@ -163,26 +190,28 @@ TEST(PointHelpersTest, LeastSquaresLineFit) {
     EXPECT_NEAR(out[2], 5, 1e-12);
 
     out.clear();
-    LeastSquaresLineFit({0, 2, 0, 2}, {0, 0, 1, 1}, out);  // y = 1 everywhere
+    LeastSquaresLineFit({0, 2, 0, 2}, {0, 0, 1, 1}, out); // y = 1 everywhere
     for (double v : out)
         EXPECT_NEAR(v, 1, 1e-12);
 
     out = {99};
-    LeastSquaresLineFit({4, 7, 9}, {2, 2, 2}, out);  // all x equal
+    LeastSquaresLineFit({4, 7, 9}, {2, 2, 2}, out); // all x equal
     EXPECT_EQ(out, (std::vector<double>{4, 7, 9}));
     out = {99};
     LeastSquaresLineFit({}, {}, out);
     EXPECT_TRUE(out.empty());
 }
 
-PointList Points(std::initializer_list<PointD> list) {
+PointList Points(std::initializer_list<PointD> list)
+{
     PointList points;
     for (const PointD& p : list)
         PointVectorAppend(points, p.x, p.y);
     return points;
 }
 
-TEST(PointHelpersTest, ClassifyPolygonConvexity) {
+TEST(PointHelpersTest, ClassifyPolygonConvexity)
+{
     struct Case {
         const char* name;
         PointList points;
@@ -206,7 +235,8 @@ TEST(PointHelpersTest, ClassifyPolygonConvexity) {
     }
 }
 
-TEST(PointHelpersTest, PointVectors) {
+TEST(PointHelpersTest, PointVectors)
+{
     PointList a = Points({{1, 1}, {2, 2}});
     PointVectorInsertAt(a, -3, 0, 0);
     PointVectorInsertAt(a, 99, 9, 9);
@@ -226,14 +256,16 @@ TEST(PointHelpersTest, PointVectors) {
     EXPECT_TRUE(b.empty());
 }
 
-std::vector<PointD> Kept(const PointList& run, double tolerance) {
+std::vector<PointD> Kept(const PointList& run, double tolerance)
+{
     std::vector<PointD> kept;
     for (const PointD* p : DouglasPeuckerRecursive(run, tolerance))
         kept.push_back(*p);
     return kept;
 }
 
-TEST(PointRunTest, DouglasPeucker) {
+TEST(PointRunTest, DouglasPeucker)
+{
     struct Case {
         const char* name;
         PointList run;
@@ -259,7 +291,8 @@ TEST(PointRunTest, DouglasPeucker) {
     }
 }
 
-TEST(PointRunTest, KeepsEveryCornerOfAZigZag) {
+TEST(PointRunTest, KeepsEveryCornerOfAZigZag)
+{
     PointList run;
     for (int i = 0; i < 5000; ++i)
         PointVectorAppend(run, i, (i % 2) * 10.0 + i * 1e-3);
@@ -268,10 +301,11 @@ TEST(PointRunTest, KeepsEveryCornerOfAZigZag) {
     EXPECT_EQ(out.size(), run.size());
 }
 
-TEST(PointRunTest, SimplifyPointRun) {
+TEST(PointRunTest, SimplifyPointRun)
+{
     PointList run = Points({{0, 0}, {1, 0.2}, {2, 0}, {2, NAN}, {3, 5}});
     PointList out;
-    PointVectorAppend(out, -1, -1);  // appended to, not replaced
+    PointVectorAppend(out, -1, -1); // appended to, not replaced
     EXPECT_TRUE(SimplifyPointRun(run, out, 1.0));
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(*out[1], (PointD{0, 0}));
@@ -287,7 +321,8 @@ TEST(PointRunTest, SimplifyPointRun) {
     }
 }
 
-TEST(ConvexHullTest, JoinChainsClosesThePolygon) {
+TEST(ConvexHullTest, JoinChainsClosesThePolygon)
+{
     CZR_ConvexHull hull;
     hull.points = {{1, 1}};
     hull.first = {3, 3};
@@ -305,4 +340,4 @@ TEST(ConvexHullTest, JoinChainsClosesThePolygon) {
     EXPECT_TRUE(empty.hull.empty());
 }
 
-}  // namespace
+} // namespace

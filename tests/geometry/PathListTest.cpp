@@ -7,14 +7,16 @@
 
 namespace {
 
-void ExpectBox(const PathBox& box, double minX, double minY, double maxX, double maxY) {
+void ExpectBox(const PathBox& box, double minX, double minY, double maxX, double maxY)
+{
     EXPECT_DOUBLE_EQ(box.minX, minX);
     EXPECT_DOUBLE_EQ(box.minY, minY);
     EXPECT_DOUBLE_EQ(box.maxX, maxX);
     EXPECT_DOUBLE_EQ(box.maxY, maxY);
 }
 
-CZR_NuboSubPath* Square(double left, double top, double size, bool close = true) {
+CZR_NuboSubPath* Square(double left, double top, double size, bool close = true)
+{
     auto* sp = new CZR_NuboSubPath();
     sp->MoveTo(left, top);
     sp->LineTo(left + size, top);
@@ -25,14 +27,16 @@ CZR_NuboSubPath* Square(double left, double top, double size, bool close = true)
     return sp;
 }
 
-std::vector<int> Roles(const CZR_NuboPathList& list) {
+std::vector<int> Roles(const CZR_NuboPathList& list)
+{
     std::vector<int> roles;
     for (const CZR_NuboSubPath* sp : list.SubPaths())
         roles.push_back(sp->role);
     return roles;
 }
 
-TEST(PathListTest, NewListIsEmptyAndStale) {
+TEST(PathListTest, NewListIsEmptyAndStale)
+{
     CZR_NuboPathList list;
     EXPECT_EQ(list.Count(), 0u);
     EXPECT_TRUE(list.ControlBox().IsZero());
@@ -41,7 +45,8 @@ TEST(PathListTest, NewListIsEmptyAndStale) {
     EXPECT_EQ(list.CurrentSubPath(), nullptr);
 }
 
-TEST(PathListTest, AddingMergesBoxesWithoutNotifying) {
+TEST(PathListTest, AddingMergesBoxesWithoutNotifying)
+{
     RecordingOwner owner;
     CZR_NuboPathList list(&owner);
     EXPECT_EQ(list.AddSubPath(nullptr), 0);
@@ -63,23 +68,25 @@ TEST(PathListTest, AddingMergesBoxesWithoutNotifying) {
     EXPECT_TRUE(empty.ControlBox().IsZero());
 }
 
-TEST(PathListTest, AddingDropsLeadingControlsAndRefusesBadSubPaths) {
+TEST(PathListTest, AddingDropsLeadingControlsAndRefusesBadSubPaths)
+{
     CZR_NuboPathList list;
     auto* sp = new CZR_NuboSubPath();
     sp->AppendNode(std::make_unique<CZR_NuboPathNode>(1, 1, CZR_NuboPathNode::kControl));
     sp->AppendNode(std::make_unique<CZR_NuboPathNode>(2, 2));
     ASSERT_EQ(list.AddSubPath(sp), 1);
     EXPECT_EQ(sp->NodeCount(), 1u);
-    EXPECT_EQ(list.AddSubPath(sp), 0);  // already in the list: adding twice would delete twice
+    EXPECT_EQ(list.AddSubPath(sp), 0); // already in the list: adding twice would delete twice
     EXPECT_EQ(list.Count(), 1u);
 
     auto bad = std::unique_ptr<CZR_NuboSubPath>(Square(0, 0, 5));
     bad->NodeAt(2)->y = std::nan("");
-    EXPECT_EQ(list.AddSubPath(bad.get()), 0);  // the caller keeps it
+    EXPECT_EQ(list.AddSubPath(bad.get()), 0); // the caller keeps it
     EXPECT_EQ(list.Count(), 1u);
 }
 
-TEST(PathListTest, RemovingRecomputesBoxesAndNotifies) {
+TEST(PathListTest, RemovingRecomputesBoxesAndNotifies)
+{
     RecordingOwner owner;
     CZR_NuboPathList list(&owner);
     CZR_NuboSubPath* a = Square(0, 0, 10);
@@ -99,11 +106,12 @@ TEST(PathListTest, RemovingRecomputesBoxesAndNotifies) {
     ASSERT_TRUE(list.RemoveSubPathAt(0));
     EXPECT_EQ(list.Count(), 0u);
     EXPECT_TRUE(list.ControlBox().IsZero());
-    ExpectBox(list.OutlineBox(), 0, 0, 10, 10);  // left as it was
+    ExpectBox(list.OutlineBox(), 0, 0, 10, 10); // left as it was
     EXPECT_EQ(owner.boundsCalls, 2);
 }
 
-TEST(PathListTest, NestingClassification) {
+TEST(PathListTest, NestingClassification)
+{
     struct Case {
         const char* name;
         std::vector<CZR_NuboSubPath*> subPaths;
@@ -114,7 +122,7 @@ TEST(PathListTest, NestingClassification) {
     auto* bump = new CZR_NuboSubPath();
     bump->MoveTo(10, 10);
     bump->LineTo(90, 10);
-    bump->LineTo(90, 105);  // 5 below the outer box, outside the outer outline
+    bump->LineTo(90, 105); // 5 below the outer box, outside the outer outline
     bump->LineTo(10, 90);
     bump->Close();
     Case cases[] = {
@@ -139,7 +147,8 @@ TEST(PathListTest, NestingClassification) {
     }
 }
 
-TEST(PathListTest, RemoveHolesClassifiesFirstAndKeepsBoxes) {
+TEST(PathListTest, RemoveHolesClassifiesFirstAndKeepsBoxes)
+{
     RecordingOwner owner;
     CZR_NuboPathList list(&owner);
     list.AddSubPath(Square(0, 0, 100));
@@ -153,14 +162,15 @@ TEST(PathListTest, RemoveHolesClassifiesFirstAndKeepsBoxes) {
     EXPECT_EQ(owner.boundsCalls, 0);
 }
 
-TEST(PathListTest, BuildingThroughTheCurrentSubPath) {
+TEST(PathListTest, BuildingThroughTheCurrentSubPath)
+{
     RecordingOwner owner;
     CZR_NuboPathList list(&owner);
     // LineTo on an idle list starts a sub-path at the point.
     ASSERT_TRUE(list.LineTo(5, 6));
     ASSERT_NE(list.CurrentSubPath(), nullptr);
     EXPECT_EQ(list.CurrentSubPath()->NodeCount(), 1u);
-    EXPECT_EQ(list.Count(), 0u);  // not in the vector until ended
+    EXPECT_EQ(list.Count(), 0u); // not in the vector until ended
     EXPECT_TRUE(list.LineTo(10, 6));
     EXPECT_TRUE(list.AddPoint(std::make_unique<CZR_NuboPathNode>(10, 12)));
     EXPECT_EQ(list.CurrentSubPath()->NodeCount(), 3u);
@@ -170,10 +180,10 @@ TEST(PathListTest, BuildingThroughTheCurrentSubPath) {
     ASSERT_NE(ended, nullptr);
     EXPECT_TRUE(ended->closed);
     EXPECT_EQ(ended->NodeCount(), 4u);
-    EXPECT_EQ(list.Count(), 1u);  // closed and added: flag 4 only counts alone
+    EXPECT_EQ(list.Count(), 1u); // closed and added: flag 4 only counts alone
     EXPECT_EQ(list.CurrentSubPath(), nullptr);
     EXPECT_EQ(owner.boundsCalls, 1);
-    EXPECT_EQ(list.EndSubPath(0), nullptr);  // idle
+    EXPECT_EQ(list.EndSubPath(0), nullptr); // idle
 
     list.BeginSubPath(0, 0, 0);
     list.LineTo(1, 1);
@@ -198,12 +208,13 @@ TEST(PathListTest, BuildingThroughTheCurrentSubPath) {
     EXPECT_EQ(list.CurrentSubPath()->NodeCount(), 1u);
 }
 
-TEST(PathListTest, AddPointFinishesAnEmptyCurrentSubPath) {
+TEST(PathListTest, AddPointFinishesAnEmptyCurrentSubPath)
+{
     CZR_NuboPathList list;
     list.LineTo(1, 1);
     list.CurrentSubPath()->ClearNodes();
     ASSERT_TRUE(list.AddPoint(std::make_unique<CZR_NuboPathNode>(7, 8)));
-    EXPECT_EQ(list.Count(), 1u);  // the empty one, added as it was
+    EXPECT_EQ(list.Count(), 1u); // the empty one, added as it was
     ASSERT_NE(list.CurrentSubPath(), nullptr);
     ExpectBox(list.CurrentSubPath()->controlBox, 7, 8, 7, 8);
     ExpectBox(list.CurrentSubPath()->outlineBox, 7, 8, 7, 8);
@@ -215,7 +226,8 @@ TEST(PathListTest, AddPointFinishesAnEmptyCurrentSubPath) {
     EXPECT_EQ(started->FirstNode()->x, 20);
 }
 
-TEST(PathListTest, CopiesAndCollection) {
+TEST(PathListTest, CopiesAndCollection)
+{
     RecordingOwner owner;
     CZR_NuboPathList source(&owner);
     source.AddSubPath(Square(0, 0, 100));
@@ -233,7 +245,7 @@ TEST(PathListTest, CopiesAndCollection) {
     // Skipping holes also clears the holes the target already had.
     EXPECT_FALSE(target.AppendCopyOf(&source, 1, CZR_NuboPathList::kSkipHoles));
     EXPECT_EQ(target.Count(), 1u);
-    EXPECT_EQ(target.AppendCopies(&target, 0), 1);  // copying a list into itself
+    EXPECT_EQ(target.AppendCopies(&target, 0), 1); // copying a list into itself
     EXPECT_EQ(target.Count(), 2u);
 
     CZR_NuboPathListReference collected;
@@ -251,7 +263,8 @@ TEST(PathListTest, CopiesAndCollection) {
     EXPECT_EQ(ownerless.SubPathAt(0)->colour, 0xFFFFFFu);
 }
 
-TEST(PathListTest, ReferenceListsNeverDelete) {
+TEST(PathListTest, ReferenceListsNeverDelete)
+{
     CZR_NuboPathList owning;
     owning.AddSubPath(Square(0, 0, 100));
     owning.AddSubPath(Square(25, 25, 50));
@@ -266,15 +279,16 @@ TEST(PathListTest, ReferenceListsNeverDelete) {
         view.Clear();
         EXPECT_EQ(view.Count(), 0u);
         view.AddSubPath(owning.SubPathAt(0));
-    }  // destroying the view leaves the sub-paths alive
+    } // destroying the view leaves the sub-paths alive
     ASSERT_EQ(owning.Count(), 2u);
     EXPECT_EQ(owning.SubPathAt(1)->NodeCount(), 5u);
     EXPECT_EQ(owning.SubPathAt(1)->role, 2);
 }
 
-TEST(PathListTest, CountsAndNodeState) {
+TEST(PathListTest, CountsAndNodeState)
+{
     CZR_NuboPathList list;
-    list.AddSubPath(Square(0, 0, 10));  // five anchors, closed
+    list.AddSubPath(Square(0, 0, 10)); // five anchors, closed
     auto* curve = new CZR_NuboSubPath();
     curve->MoveTo(0, 0);
     curve->CubicTo(1, 1, 2, 1, 3, 0);
@@ -290,7 +304,8 @@ TEST(PathListTest, CountsAndNodeState) {
     EXPECT_EQ(curve->NodeAt(1)->handleDrawn, 0);
 }
 
-TEST(PathListTest, BoundsUpdates) {
+TEST(PathListTest, BoundsUpdates)
+{
     RecordingOwner owner;
     CZR_NuboPathList list(&owner);
     auto* curve = new CZR_NuboSubPath();
@@ -307,7 +322,7 @@ TEST(PathListTest, BoundsUpdates) {
     EXPECT_EQ(owner.boundsCalls, 1);
     EXPECT_EQ(owner.textCalls, 1);
     curve->NodeAt(3)->x = 200;
-    curve->UpdateBounds();  // through its owner list
+    curve->UpdateBounds(); // through its owner list
     EXPECT_EQ(list.OutlineBox().maxX, 200);
     EXPECT_EQ(owner.boundsCalls, 2);
 
@@ -317,4 +332,4 @@ TEST(PathListTest, BoundsUpdates) {
     EXPECT_EQ(list.RecomputeAllBounds(), nullptr);
 }
 
-}  // namespace
+} // namespace

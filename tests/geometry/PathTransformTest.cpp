@@ -10,7 +10,8 @@
 namespace {
 
 // A list with an arch (curve) and a square, current pairs equal to base pairs.
-void Fill(CZR_NuboPathList& list) {
+void Fill(CZR_NuboPathList& list)
+{
     auto* arch = new CZR_NuboSubPath();
     arch->MoveTo(0, 0);
     arch->CubicTo(0, 100, 100, 100, 100, 0);
@@ -25,7 +26,8 @@ void Fill(CZR_NuboPathList& list) {
 
 struct Snapshot {
     std::vector<double> values;
-    explicit Snapshot(const CZR_NuboPathList& list) {
+    explicit Snapshot(const CZR_NuboPathList& list)
+    {
         for (const CZR_NuboSubPath* sp : list.SubPaths()) {
             for (const auto& n : sp->Nodes())
                 values.insert(values.end(), {n->x, n->y, n->baseX, n->baseY});
@@ -38,14 +40,16 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
-bool AllFinite(const CZR_NuboPathList& list) {
+bool AllFinite(const CZR_NuboPathList& list)
+{
     for (double v : Snapshot(list).values)
         if (!std::isfinite(v))
             return false;
     return true;
 }
 
-TEST(PathTransformTest, IdentityCopiesBaseAndMakesOutlineExact) {
+TEST(PathTransformTest, IdentityCopiesBaseAndMakesOutlineExact)
+{
     CZR_NuboPathList list;
     Fill(list);
     CZR_NuboSubPath* arch = list.SubPathAt(0);
@@ -58,13 +62,14 @@ TEST(PathTransformTest, IdentityCopiesBaseAndMakesOutlineExact) {
     EXPECT_EQ(list.OutlineBox().maxX, 250);
 }
 
-TEST(PathTransformTest, AffineMovesOnlyCurrentPairs) {
+TEST(PathTransformTest, AffineMovesOnlyCurrentPairs)
+{
     RecordingOwner owner;
     CZR_NuboPathList list(&owner);
     Fill(list);
     CZR_Matrix2D m;
     m.Scale(2, 1);
-    m.Translate(10, 5);  // scaled first, then moved
+    m.Translate(10, 5); // scaled first, then moved
     ASSERT_TRUE(list.Transform(m));
     const CZR_NuboPathNode* end = list.SubPathAt(0)->NodeAt(3);
     EXPECT_EQ(end->x, 210);
@@ -72,10 +77,11 @@ TEST(PathTransformTest, AffineMovesOnlyCurrentPairs) {
     EXPECT_EQ(end->baseX, 100);
     EXPECT_EQ(list.SubPathAt(0)->outlineBox.maxY, 80);
     EXPECT_EQ(list.ControlBox().maxX, 510);
-    EXPECT_EQ(owner.boundsCalls, 0);  // the object model takes the boxes itself
+    EXPECT_EQ(owner.boundsCalls, 0); // the object model takes the boxes itself
 }
 
-TEST(PathTransformTest, TranslateMovesBothPairsAndBoxes) {
+TEST(PathTransformTest, TranslateMovesBothPairsAndBoxes)
+{
     RecordingOwner owner;
     CZR_NuboPathList list(&owner);
     Fill(list);
@@ -89,7 +95,8 @@ TEST(PathTransformTest, TranslateMovesBothPairsAndBoxes) {
     EXPECT_EQ(owner.boundsCalls, 1);
 }
 
-TEST(PathTransformTest, MoveBaseAndFlip) {
+TEST(PathTransformTest, MoveBaseAndFlip)
+{
     RecordingOwner owner;
     CZR_NuboPathList list(&owner);
     auto* line = new CZR_NuboSubPath();
@@ -108,10 +115,11 @@ TEST(PathTransformTest, MoveBaseAndFlip) {
 
     CZR_NuboPathList empty(&owner);
     EXPECT_TRUE(empty.MoveBaseAndFlip(true, 1, 1, 1));
-    EXPECT_EQ(owner.boundsCalls, 2);  // nothing at all for an empty list
+    EXPECT_EQ(owner.boundsCalls, 2); // nothing at all for an empty list
 }
 
-TEST(PathTransformTest, ProjectiveWithAffineColumnEqualsAffine) {
+TEST(PathTransformTest, ProjectiveWithAffineColumnEqualsAffine)
+{
     CZR_Matrix2D m(0.5, 0.25, -0.75, 1.5, 12, -3);
     CZR_NuboPathList affine;
     CZR_NuboPathList projective;
@@ -125,14 +133,15 @@ TEST(PathTransformTest, ProjectiveWithAffineColumnEqualsAffine) {
         EXPECT_NEAR(a.values[i], b.values[i], 1e-12) << i;
 }
 
-TEST(PathTransformTest, ProjectiveDivides) {
+TEST(PathTransformTest, ProjectiveDivides)
+{
     CZR_NuboPathList list;
     auto* line = new CZR_NuboSubPath();
     line->MoveTo(10, 20);
     line->LineTo(30, 40);
     list.AddSubPath(line);
     CZR_Matrix2D m;
-    m.m[0][2] = 0.1;  // w = 0.1·x + 1
+    m.m[0][2] = 0.1; // w = 0.1·x + 1
     ASSERT_TRUE(list.TransformProjective(m));
     EXPECT_DOUBLE_EQ(line->NodeAt(0)->x, 5);
     EXPECT_DOUBLE_EQ(line->NodeAt(0)->y, 10);
@@ -141,11 +150,12 @@ TEST(PathTransformTest, ProjectiveDivides) {
 }
 
 // Transforms that would put a value that is not finite into the list fail and keep it whole.
-TEST(PathTransformTest, RefusedTransformsKeepThePath) {
+TEST(PathTransformTest, RefusedTransformsKeepThePath)
+{
     const double inf = std::numeric_limits<double>::infinity();
-    CZR_Matrix2D horizon;  // w = 0 on the line x = 100, where the arch ends
+    CZR_Matrix2D horizon; // w = 0 on the line x = 100, where the arch ends
     horizon.m[0][2] = -0.01;
-    CZR_Matrix2D nearHorizon;  // w tiny but not 0: the quotient overflows
+    CZR_Matrix2D nearHorizon; // w tiny but not 0: the quotient overflows
     nearHorizon.m[0][2] = -0.01;
     nearHorizon.m[2][2] = 1.0 + 1e-300;
     CZR_Matrix2D huge;
@@ -185,13 +195,14 @@ TEST(PathTransformTest, RefusedTransformsKeepThePath) {
 
     ASSERT_TRUE(list.Translate(1.7e308, 0));
     const Snapshot far(list);
-    EXPECT_FALSE(list.Translate(1.7e308, 0));  // would overflow
+    EXPECT_FALSE(list.Translate(1.7e308, 0)); // would overflow
     EXPECT_FALSE(list.MoveBaseAndFlip(false, -1.7e308, 0, 0));
     EXPECT_TRUE(Snapshot(list) == far);
     EXPECT_TRUE(AllFinite(list));
 }
 
-TEST(PathTransformTest, CloseAllIfEndsMeet) {
+TEST(PathTransformTest, CloseAllIfEndsMeet)
+{
     CZR_NuboPathList list;
     auto* open = new CZR_NuboSubPath();
     open->MoveTo(0, 0);
@@ -208,7 +219,8 @@ TEST(PathTransformTest, CloseAllIfEndsMeet) {
     EXPECT_TRUE(returning->closed);
 }
 
-TEST(PathTransformTest, FlattenEveryListSubPath) {
+TEST(PathTransformTest, FlattenEveryListSubPath)
+{
     RecordingOwner owner;
     CZR_NuboPathList list(&owner);
     Fill(list);
@@ -220,11 +232,12 @@ TEST(PathTransformTest, FlattenEveryListSubPath) {
     EXPECT_EQ(list.SubPathAt(0)->NodeCount(), 20u);
     EXPECT_EQ(list.SubPathAt(1)->NodeCount(), 4u);
     EXPECT_LT(list.SubPathAt(0)->controlBox.maxY, 76);
-    EXPECT_EQ(list.ControlBox(), listBox);  // the list's boxes are not touched
+    EXPECT_EQ(list.ControlBox(), listBox); // the list's boxes are not touched
     EXPECT_EQ(owner.boundsCalls, 0);
 }
 
-TEST(PathTransformTest, RefitCurvesFollowsTheBaseOutline) {
+TEST(PathTransformTest, RefitCurvesFollowsTheBaseOutline)
+{
     CZR_NuboPathList list;
     list.AddCircle({0, 0, 200, 200});
     auto* square = new CZR_NuboSubPath();
@@ -257,4 +270,4 @@ TEST(PathTransformTest, RefitCurvesFollowsTheBaseOutline) {
     EXPECT_EQ(square->FirstNode()->x, 300);
 }
 
-}  // namespace
+} // namespace

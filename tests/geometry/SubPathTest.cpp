@@ -11,7 +11,8 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-void ExpectBox(const PathBox& box, double minX, double minY, double maxX, double maxY) {
+void ExpectBox(const PathBox& box, double minX, double minY, double maxX, double maxY)
+{
     EXPECT_DOUBLE_EQ(box.minX, minX);
     EXPECT_DOUBLE_EQ(box.minY, minY);
     EXPECT_DOUBLE_EQ(box.maxX, maxX);
@@ -19,7 +20,8 @@ void ExpectBox(const PathBox& box, double minX, double minY, double maxX, double
 }
 
 // Checks the invariants every operation must keep: links follow the vector, owners are set.
-void ExpectWellLinked(const CZR_NuboSubPath& sp) {
+void ExpectWellLinked(const CZR_NuboSubPath& sp)
+{
     const NodeVector& nodes = sp.Nodes();
     for (size_t i = 0; i < nodes.size(); ++i) {
         SCOPED_TRACE(i);
@@ -29,7 +31,8 @@ void ExpectWellLinked(const CZR_NuboSubPath& sp) {
     }
 }
 
-std::unique_ptr<CZR_NuboSubPath> Polyline(std::initializer_list<PointD> points) {
+std::unique_ptr<CZR_NuboSubPath> Polyline(std::initializer_list<PointD> points)
+{
     auto sp = std::make_unique<CZR_NuboSubPath>();
     bool first = true;
     for (const PointD& p : points) {
@@ -42,14 +45,16 @@ std::unique_ptr<CZR_NuboSubPath> Polyline(std::initializer_list<PointD> points) 
     return sp;
 }
 
-std::unique_ptr<CZR_NuboSubPath> Arch() {
+std::unique_ptr<CZR_NuboSubPath> Arch()
+{
     auto sp = std::make_unique<CZR_NuboSubPath>();
     sp->MoveTo(0, 0);
     sp->CubicTo(0, 100, 100, 100, 100, 0);
     return sp;
 }
 
-TEST(SubPathTest, NewRecords) {
+TEST(SubPathTest, NewRecords)
+{
     CZR_NuboSubPath sp;
     EXPECT_EQ(sp.colour, 0xFFFFFFu);
     EXPECT_EQ(sp.role, 0);
@@ -68,7 +73,8 @@ TEST(SubPathTest, NewRecords) {
     EXPECT_EQ(node.firstFlag, 0);
 }
 
-TEST(SubPathTest, RectangleBuiltAndClosed) {
+TEST(SubPathTest, RectangleBuiltAndClosed)
+{
     auto sp = Polyline({{10, 20}, {110, 20}, {110, 70}, {10, 70}});
     EXPECT_NE(sp->Close(), nullptr);
     ASSERT_EQ(sp->NodeCount(), 5u);
@@ -82,11 +88,12 @@ TEST(SubPathTest, RectangleBuiltAndClosed) {
     ExpectBox(sp->controlBox, 10, 20, 110, 70);
     ExpectBox(sp->outlineBox, 10, 20, 110, 70);
     ExpectWellLinked(*sp);
-    EXPECT_EQ(sp->Close(), nullptr);  // already closed
+    EXPECT_EQ(sp->Close(), nullptr); // already closed
     EXPECT_EQ(sp->NodeCount(), 5u);
 }
 
-TEST(SubPathTest, CurveBoxesIncludeHandlesUntilRecomputed) {
+TEST(SubPathTest, CurveBoxesIncludeHandlesUntilRecomputed)
+{
     auto sp = Arch();
     ASSERT_EQ(sp->NodeCount(), 4u);
     EXPECT_EQ(sp->NodeAt(1)->kind, CZR_NuboPathNode::kControl);
@@ -102,17 +109,19 @@ TEST(SubPathTest, CurveBoxesIncludeHandlesUntilRecomputed) {
     ExpectBox(box, 0, 0, 100, 75);
 }
 
-TEST(SubPathTest, BuildingOnAnEmptySubPath) {
+TEST(SubPathTest, BuildingOnAnEmptySubPath)
+{
     CZR_NuboSubPath sp;
     EXPECT_FALSE(sp.CubicTo(1, 1, 2, 2, 3, 3));
     EXPECT_FALSE(sp.QuadTo(1, 1, 2, 2));
     EXPECT_TRUE(sp.IsEmpty());
-    EXPECT_TRUE(sp.LineTo(4, 5));  // the first node of a sub-path
+    EXPECT_TRUE(sp.LineTo(4, 5)); // the first node of a sub-path
     ExpectBox(sp.controlBox, 4, 5, 4, 5);
     ExpectBox(sp.outlineBox, 4, 5, 4, 5);
 }
 
-TEST(SubPathTest, QuadraticBecomesItsExactCubic) {
+TEST(SubPathTest, QuadraticBecomesItsExactCubic)
+{
     CZR_NuboSubPath sp;
     sp.MoveTo(0, 0);
     ASSERT_TRUE(sp.QuadTo(30, 60, 90, 0));
@@ -124,7 +133,8 @@ TEST(SubPathTest, QuadraticBecomesItsExactCubic) {
     EXPECT_EQ(sp.NodeAt(3)->x, 90);
 }
 
-TEST(SubPathTest, NonFiniteCoordinatesAreRefused) {
+TEST(SubPathTest, NonFiniteCoordinatesAreRefused)
+{
     auto sp = Polyline({{0, 0}, {10, 0}});
     const PathBox box = sp->controlBox;
     EXPECT_FALSE(sp->MoveTo(kNaN, 0));
@@ -140,13 +150,14 @@ TEST(SubPathTest, NonFiniteCoordinatesAreRefused) {
     EXPECT_EQ(sp->controlBox, box);
 }
 
-TEST(SubPathTest, InsertAndPopNodes) {
+TEST(SubPathTest, InsertAndPopNodes)
+{
     auto sp = Polyline({{0, 0}, {10, 0}, {20, 0}});
     EXPECT_EQ(sp->InsertNodeBefore(1, std::make_unique<CZR_NuboPathNode>(5, -8)), 1);
     EXPECT_EQ(sp->NodeAt(1)->y, -8);
     EXPECT_EQ(sp->controlBox.minY, -8);
     ExpectWellLinked(*sp);
-    EXPECT_EQ(sp->InsertNodeBefore(9, std::make_unique<CZR_NuboPathNode>(5, 5)), -1);  // no such node
+    EXPECT_EQ(sp->InsertNodeBefore(9, std::make_unique<CZR_NuboPathNode>(5, 5)), -1); // no such node
     EXPECT_EQ(sp->FindNode(sp->NodeAt(2)), 2u);
     CZR_NuboPathNode stranger(0, 0);
     EXPECT_EQ(sp->FindNode(&stranger), sp->NodeCount());
@@ -159,7 +170,8 @@ TEST(SubPathTest, InsertAndPopNodes) {
     EXPECT_EQ(sp->NodeCount(), 3u);
 }
 
-TEST(SubPathTest, AnchorsAndCurveTouching) {
+TEST(SubPathTest, AnchorsAndCurveTouching)
+{
     auto sp = Arch();
     sp->LineTo(200, 0);
     const auto& n = sp->Nodes();
@@ -169,15 +181,16 @@ TEST(SubPathTest, AnchorsAndCurveTouching) {
     EXPECT_EQ(n[0]->NextAnchor(), n[3].get());
     EXPECT_EQ(n[3]->NextAnchor(), n[4].get());
     EXPECT_EQ(n[0]->PrevAnchor(), nullptr);
-    EXPECT_TRUE(n[0]->TouchesCurve());   // two control points follow
-    EXPECT_TRUE(n[3]->TouchesCurve());   // two control points precede
-    EXPECT_FALSE(n[4]->TouchesCurve());  // a line end
-    EXPECT_FALSE(n[1]->TouchesCurve());  // control points never do
+    EXPECT_TRUE(n[0]->TouchesCurve()); // two control points follow
+    EXPECT_TRUE(n[3]->TouchesCurve()); // two control points precede
+    EXPECT_FALSE(n[4]->TouchesCurve()); // a line end
+    EXPECT_FALSE(n[1]->TouchesCurve()); // control points never do
     EXPECT_EQ(FindAnchorForward(n[1].get()), n[3].get());
     EXPECT_EQ(FindAnchorBackward(n[2].get()), n[0].get());
 }
 
-TEST(SubPathTest, RemoveLastSegment) {
+TEST(SubPathTest, RemoveLastSegment)
+{
     struct Case {
         const char* name;
         std::unique_ptr<CZR_NuboSubPath> sp;
@@ -210,14 +223,15 @@ TEST(SubPathTest, RemoveLastSegment) {
     EXPECT_EQ(odd.NodeCount(), 3u);
 }
 
-TEST(SubPathTest, DroppingLeadingNodes) {
+TEST(SubPathTest, DroppingLeadingNodes)
+{
     auto sp = Arch();
     sp->LineTo(200, 0);
     sp->DropFirstSegment();
     ASSERT_EQ(sp->NodeCount(), 2u);
     EXPECT_EQ(sp->FirstNode()->x, 100);
     EXPECT_EQ(sp->FirstNode()->prev, nullptr);
-    sp->DropFirstSegment();  // fewer than four nodes: nothing
+    sp->DropFirstSegment(); // fewer than four nodes: nothing
     EXPECT_EQ(sp->NodeCount(), 2u);
 
     CZR_NuboSubPath leading;
@@ -230,9 +244,10 @@ TEST(SubPathTest, DroppingLeadingNodes) {
     EXPECT_EQ(leading.FirstNode()->x, 3);
 }
 
-TEST(SubPathTest, CloseSnapsCoincidentEnds) {
+TEST(SubPathTest, CloseSnapsCoincidentEnds)
+{
     auto sp = Polyline({{0, 0}, {50, 0}, {50, 50}, {0, 0}});
-    sp->NodeAt(3)->baseX = 7;  // the snap copies both pairs
+    sp->NodeAt(3)->baseX = 7; // the snap copies both pairs
     EXPECT_EQ(sp->Close(), nullptr);
     EXPECT_TRUE(sp->closed);
     EXPECT_EQ(sp->NodeCount(), 4u);
@@ -243,7 +258,8 @@ TEST(SubPathTest, CloseSnapsCoincidentEnds) {
     EXPECT_FALSE(single->closed);
 }
 
-TEST(SubPathTest, CloseIfEndsMeet) {
+TEST(SubPathTest, CloseIfEndsMeet)
+{
     struct Case {
         const char* name;
         std::unique_ptr<CZR_NuboSubPath> sp;
@@ -260,7 +276,7 @@ TEST(SubPathTest, CloseIfEndsMeet) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        c.sp->closed = 1;  // cleared first
+        c.sp->closed = 1; // cleared first
         EXPECT_EQ(c.sp->CloseIfEndsMeet(), c.closes);
         EXPECT_EQ(c.sp->closed != 0, c.closes);
         EXPECT_EQ(c.sp->NodeCount(), c.left);
@@ -275,7 +291,8 @@ TEST(SubPathTest, CloseIfEndsMeet) {
     EXPECT_EQ(curve->LastNode()->y, 100);
 }
 
-TEST(SubPathTest, ReverseKeepsKindsAndRelinks) {
+TEST(SubPathTest, ReverseKeepsKindsAndRelinks)
+{
     auto sp = Arch();
     sp->LineTo(200, 0);
     sp->role = 2;
@@ -286,7 +303,7 @@ TEST(SubPathTest, ReverseKeepsKindsAndRelinks) {
     EXPECT_TRUE(n[1]->IsAnchor());
     EXPECT_EQ(n[1]->x, 100);
     EXPECT_TRUE(n[2]->IsControl());
-    EXPECT_EQ(n[2]->x, 100);  // the handle that entered (100, 0) now leaves it
+    EXPECT_EQ(n[2]->x, 100); // the handle that entered (100, 0) now leaves it
     EXPECT_EQ(n[2]->y, 100);
     EXPECT_TRUE(n[4]->IsAnchor());
     EXPECT_EQ(sp->role, 2);
@@ -294,7 +311,8 @@ TEST(SubPathTest, ReverseKeepsKindsAndRelinks) {
     ExpectWellLinked(*sp);
 }
 
-TEST(SubPathTest, Copies) {
+TEST(SubPathTest, Copies)
+{
     auto sp = Arch();
     sp->NodeAt(3)->baseX = 500;
     sp->colour = 0x123456;
@@ -308,7 +326,7 @@ TEST(SubPathTest, Copies) {
     auto copy = sp->Copy(0);
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(copy->NodeCount(), 4u);
-    EXPECT_EQ(copy->colour, 0xFFFFFFu);  // not copied
+    EXPECT_EQ(copy->colour, 0xFFFFFFu); // not copied
     EXPECT_EQ(copy->role, CZR_NuboSubPath::kRoleHole);
     EXPECT_TRUE(copy->closed);
     EXPECT_TRUE(copy->pierce);
@@ -330,7 +348,8 @@ TEST(SubPathTest, Copies) {
     EXPECT_TRUE(fromBase->outlineBox.IsZero());
 }
 
-TEST(SubPathTest, Length) {
+TEST(SubPathTest, Length)
+{
     auto rect = Polyline({{0, 0}, {30, 0}, {30, 40}});
     EXPECT_DOUBLE_EQ(rect->GetLength(), 70);
     auto arch = Arch();
@@ -338,7 +357,8 @@ TEST(SubPathTest, Length) {
     EXPECT_EQ(CZR_NuboSubPath().GetLength(), 0);
 }
 
-size_t CountFlat(const CZR_NuboSubPath& sp, bool subdivide, double step, double* length = nullptr) {
+size_t CountFlat(const CZR_NuboSubPath& sp, bool subdivide, double step, double* length = nullptr)
+{
     NodeVector out;
     const double total = sp.FlattenToNodes(out, subdivide, 1.0, step);
     if (length)
@@ -351,7 +371,8 @@ size_t CountFlat(const CZR_NuboSubPath& sp, bool subdivide, double step, double*
     return out.size();
 }
 
-TEST(SubPathTest, FlattenToNodes) {
+TEST(SubPathTest, FlattenToNodes)
+{
     auto square = Polyline({{0, 0}, {100, 0}, {100, 100}});
     auto shortLine = Polyline({{0, 0}, {3, 0}});
     auto tinyLine = Polyline({{0, 0}, {0.4, 0.4}, {10, 0}});
@@ -386,11 +407,12 @@ TEST(SubPathTest, FlattenToNodes) {
 
     NodeVector out;
     arch->FlattenToNodes(out, false, 100.0, 10);
-    EXPECT_EQ(out.back()->x, 10000);  // scaled after the comparisons
+    EXPECT_EQ(out.back()->x, 10000); // scaled after the comparisons
     EXPECT_EQ(out.back()->baseX, 10000);
 }
 
-TEST(SubPathTest, FlatteningRefusesStepsThatCannotEnd) {
+TEST(SubPathTest, FlatteningRefusesStepsThatCannotEnd)
+{
     auto arch = Arch();
     for (double step : {0.0, -1.0, kNaN, kInf}) {
         SCOPED_TRACE(step);
@@ -432,7 +454,7 @@ TEST(SubPathTest, FlatteningRefusesStepsThatCannotEnd) {
         NodeVector nodes;
         nodes.push_back(std::make_unique<CZR_NuboPathNode>(9, 9));
         EXPECT_EQ(c.sp->FlattenToNodes(nodes, true, 1.0, c.step), -1.0);
-        EXPECT_EQ(nodes.size(), 1u);  // what was there stays
+        EXPECT_EQ(nodes.size(), 1u); // what was there stays
         EXPECT_EQ(c.sp->FlattenBaseEvenly(c.step, 1.0), nullptr);
         const size_t count = c.sp->NodeCount();
         EXPECT_FALSE(c.sp->Flatten(c.step, 1.0, true));
@@ -445,7 +467,8 @@ TEST(SubPathTest, FlatteningRefusesStepsThatCannotEnd) {
     EXPECT_EQ(nodes.size(), 100001u);
 }
 
-TEST(SubPathTest, FlattenCopyAndEvenly) {
+TEST(SubPathTest, FlattenCopyAndEvenly)
+{
     auto arch = Arch();
     arch->closed = 1;
     arch->role = 2;
@@ -464,12 +487,12 @@ TEST(SubPathTest, FlattenCopyAndEvenly) {
     shortCubic->CubicTo(1, 1, 2, 1, 3, 0);
     shortCubic->LineTo(3, 10);
     auto shortCopy = shortCubic->FlattenCopy(50, 1.0);
-    ASSERT_EQ(shortCopy->NodeCount(), 2u);  // the start and the line end only
+    ASSERT_EQ(shortCopy->NodeCount(), 2u); // the start and the line end only
     EXPECT_EQ(shortCopy->LastNode()->y, 10);
 
     // The even copy follows base pairs and cuts long lines into equal steps.
     auto line = Polyline({{0, 0}, {1, 0}, {11, 0}});
-    line->NodeAt(2)->x = 999;  // current pair ignored
+    line->NodeAt(2)->x = 999; // current pair ignored
     auto even = line->FlattenBaseEvenly(2.5, 1.0);
     ASSERT_NE(even, nullptr);
     std::vector<double> xs;
@@ -479,15 +502,16 @@ TEST(SubPathTest, FlattenCopyAndEvenly) {
     EXPECT_EQ(CZR_NuboSubPath().FlattenBaseEvenly(1, 1), nullptr);
 }
 
-TEST(SubPathTest, FlattenInPlace) {
+TEST(SubPathTest, FlattenInPlace)
+{
     auto arch = Arch();
     arch->RecomputeBounds();
     const PathBox outline = arch->outlineBox;
     ASSERT_TRUE(arch->Flatten(10, 1.0, false));
     EXPECT_EQ(arch->NodeCount(), 20u);
     ExpectWellLinked(*arch);
-    EXPECT_EQ(arch->outlineBox, outline);  // left as it was
-    EXPECT_LT(arch->controlBox.maxY, 76);  // rebuilt from the new nodes
+    EXPECT_EQ(arch->outlineBox, outline); // left as it was
+    EXPECT_LT(arch->controlBox.maxY, 76); // rebuilt from the new nodes
 }
 
-}  // namespace
+} // namespace

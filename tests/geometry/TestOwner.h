@@ -9,7 +9,8 @@ struct RecordingOwner : PathListOwner {
     uint32_t stroke = 0x0000FF;
     void SetBoundsFromPath() override { ++boundsCalls; }
     void RefreshTextOnPath() override { ++textCalls; }
-    int GetStrokeColor(uint32_t& colour) override {
+    int GetStrokeColor(uint32_t& colour) override
+    {
         colour = stroke;
         return 0;
     }

@@ -28,7 +28,7 @@ std::string ProgramPath()
     return access(program.c_str(), X_OK) == 0 ? program : std::string();
 }
 
-}  // namespace
+} // namespace
 
 TEST(DesktopSession, WithoutADisplayItSaysSoAndFails)
 {

@@ -68,7 +68,7 @@ FileChooserRequest ImageRequest(FileChooserMode mode)
     return r;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(FileChooserTest, WithoutScriptOrDesktopNothingIsChosen)
 {
@@ -122,9 +122,9 @@ TEST_F(FileChooserTest, ChosenTypeFollowsTheAnsweredName)
         int asked;
         int expected;
     } cases[] = {
-        {u"/x/Photo.PNG", 1, 2},   // case does not matter
-        {u"/x/plan.svg", 3, 1},    // the first type that takes the name
-        {u"/x/notes", 2, 3},       // "*.*" takes names without a dot too
+        {u"/x/Photo.PNG", 1, 2}, // case does not matter
+        {u"/x/plan.svg", 3, 1}, // the first type that takes the name
+        {u"/x/notes", 2, 3}, // "*.*" takes names without a dot too
         {u"/x/a.tar.gz", 9, 3},
     };
     for (const Case& c : cases) {
@@ -198,10 +198,18 @@ TEST(FileChooserPatterns, MatchLikeTheProgramsDialogs)
         const char16_t* name;
         bool matches;
     } cases[] = {
-        {u"*.jpg", u"a.JPG", true},     {u"*.JPG", u"a.jpg", true},      {u"*.*", u"README", true},
-        {u"*", u"x.y", true},           {u"*.svg", u"x.svgz", false},    {u"*.svgz", u"x.svgz", true},
-        {u"*.tar.gz", u"x.tar.gz", true}, {u"?.png", u"a.png", true},   {u"?.png", u"ab.png", false},
-        {u"*.png", u"png", false},      {u"", u"a", false},              {u"*a*b", u"xaxxb", true},
+        {u"*.jpg", u"a.JPG", true},
+        {u"*.JPG", u"a.jpg", true},
+        {u"*.*", u"README", true},
+        {u"*", u"x.y", true},
+        {u"*.svg", u"x.svgz", false},
+        {u"*.svgz", u"x.svgz", true},
+        {u"*.tar.gz", u"x.tar.gz", true},
+        {u"?.png", u"a.png", true},
+        {u"?.png", u"ab.png", false},
+        {u"*.png", u"png", false},
+        {u"", u"a", false},
+        {u"*a*b", u"xaxxb", true},
         {u"*.\u00C9ps", u"f.\u00E9ps", true},
     };
     for (const Case& c : cases)

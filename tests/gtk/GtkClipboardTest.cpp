@@ -61,7 +61,7 @@ bool ClipboardHasPicture()
                  size >= sizeof(header) + 3 * 2 * 4;
             for (int y = 0; ok && y < 2; ++y) {
                 for (int x = 0; ok && x < 3; ++x) {
-                    const uint8_t* p = bytes + sizeof(header) + static_cast<size_t>((1 - y) * 3 + x) * 4;  // bottom-up
+                    const uint8_t* p = bytes + sizeof(header) + static_cast<size_t>((1 - y) * 3 + x) * 4; // bottom-up
                     uint32_t v = (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
                     ok = v == kPicture[y * 3 + x];
                 }
@@ -118,11 +118,12 @@ int RunPeer()
 LRESULT ListenerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CLIPBOARDUPDATE)
-        SetPropW(hwnd, u"updates", reinterpret_cast<HANDLE>(reinterpret_cast<uintptr_t>(GetPropW(hwnd, u"updates")) + 1));
+        SetPropW(hwnd, u"updates",
+                 reinterpret_cast<HANDLE>(reinterpret_cast<uintptr_t>(GetPropW(hwnd, u"updates")) + 1));
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-}  // namespace
+} // namespace
 
 namespace gtktest {
 
@@ -135,7 +136,7 @@ bool RunClipboardPeerIfAsked(int& exitCode)
     return true;
 }
 
-}  // namespace gtktest
+} // namespace gtktest
 
 TEST(GtkClipboard, TextAndPicturesGoBothWaysBetweenPrograms)
 {

@@ -96,7 +96,7 @@ protected:
     HWND m_owner = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(GtkChooser, OpenSeveralFilesWithThePaneBesideTheList)
 {

@@ -47,7 +47,8 @@ LRESULT PeekWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         DeleteObject(brush);
         return 1;
     }
-    default: break;
+    default:
+        break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -79,7 +80,7 @@ bool PeekOnlyUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 TEST(GtkPeek, APeekOnlyLoopGetsClicksAndRepaints)
 {
@@ -106,9 +107,8 @@ TEST(GtkPeek, APeekOnlyLoopGetsClicksAndRepaints)
 
     // A click made on the screen arrives while the loop only peeks.
     Child clicker;
-    ASSERT_TRUE(StartChild({"xdotool", "mousemove", "--sync", std::to_string(center.x), std::to_string(center.y),
-                            "click", "1"},
-                           clicker));
+    ASSERT_TRUE(StartChild(
+        {"xdotool", "mousemove", "--sync", std::to_string(center.x), std::to_string(center.y), "click", "1"}, clicker));
     bool clicked = PeekOnlyUntil(
         [&] {
             ChildEnded(clicker);

@@ -23,7 +23,7 @@ struct Seen {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
-    SHORT control;  // GetKeyState(VK_CONTROL) when the message came
+    SHORT control; // GetKeyState(VK_CONTROL) when the message came
 };
 
 std::vector<Seen>& Log()
@@ -126,7 +126,7 @@ bool ClickedFrom(HWND button, int id)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(GtkSmoke, ClickReachesTheButtonAndTheScreenShowsTheWindow)
 {
@@ -254,10 +254,12 @@ TEST_F(GtkSmoke, WindowFollowsMovesAndTitleOfTheWindowSystem)
 
     // Hidden windows leave the screen.
     ShowWindow(m_parent, SW_HIDE);
-    EXPECT_TRUE(PumpUntil([&] {
-        ScreenImage s;
-        return CaptureScreen(s) && s.At(r.left + 250, r.top + 170) != ((uint32_t{0x20} << 16) | (0x60 << 8) | 0xA0);
-    }, kWaitMs));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            ScreenImage s;
+            return CaptureScreen(s) && s.At(r.left + 250, r.top + 170) != ((uint32_t{0x20} << 16) | (0x60 << 8) | 0xA0);
+        },
+        kWaitMs));
 }
 
 namespace {
@@ -280,7 +282,7 @@ void ClickOkWhenUp(HWND owner, UINT, UINT_PTR id, DWORD)
     KillTimer(owner, id);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(GtkSmoke, MessageBoxRunsItsModalLoopOnTheDesktop)
 {

@@ -94,8 +94,8 @@ public:
         if (!mkdtemp(pattern.data()))
             return;
         g_folder = pattern;
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
-                                 "XDG_RUNTIME_DIR"}) {
+        for (const char* name :
+             {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
             std::string dir = g_folder + "/" + name;
             std::filesystem::create_directories(dir);
             std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
@@ -171,7 +171,7 @@ void Drain(Child& child)
     }
 }
 
-}  // namespace
+} // namespace
 
 const std::string& PrivateFolder()
 {
@@ -409,4 +409,4 @@ void PumpFor(int milliseconds)
     PumpUntil([&] { return std::chrono::steady_clock::now() >= until; }, milliseconds + 1000);
 }
 
-}  // namespace gtktest
+} // namespace gtktest

@@ -28,11 +28,11 @@ const std::string& XDisplayName();
 // reason for skipping when there is no X server to be had.
 bool EnsureDesktop(std::string& reason);
 
-#define NUBO_REQUIRE_DESKTOP()                                                     \
-    do {                                                                           \
-        std::string nuboSkipReason;                                                \
-        if (!::gtktest::EnsureDesktop(nuboSkipReason))                             \
-            GTEST_SKIP() << "No X server for the GTK tests: " << nuboSkipReason;   \
+#define NUBO_REQUIRE_DESKTOP()                                                                                         \
+    do {                                                                                                               \
+        std::string nuboSkipReason;                                                                                    \
+        if (!::gtktest::EnsureDesktop(nuboSkipReason))                                                                 \
+            GTEST_SKIP() << "No X server for the GTK tests: " << nuboSkipReason;                                       \
     } while (0)
 
 // A child process with its standard output and error collected.
@@ -70,4 +70,4 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
 // Runs the window system's messages for a while.
 void PumpFor(int milliseconds);
 
-}  // namespace gtktest
+} // namespace gtktest

@@ -35,7 +35,7 @@ bool GetOneMessage(MSG& msg, int timeoutMs)
     return got && !(msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == watchdog);
 }
 
-}  // namespace
+} // namespace
 
 TEST(GtkWait, PostsFromOtherThreadsSocketsAndTimersEndTheWait)
 {

@@ -25,13 +25,13 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
 
 struct BmpSpec {
     int width = 1;
-    int height = 1;  // negative: top-down
+    int height = 1; // negative: top-down
     int bits = 24;
     uint32_t compression = 0;
-    std::vector<uint8_t> palette;  // blue, green, red, 0 quads
-    std::vector<uint32_t> masks;   // after a 40-byte header
-    std::vector<uint8_t> pixels;   // stored rows, padded as the file has them
-    int colorsUsed = -1;           // -1: palette entries
+    std::vector<uint8_t> palette; // blue, green, red, 0 quads
+    std::vector<uint32_t> masks; // after a 40-byte header
+    std::vector<uint8_t> pixels; // stored rows, padded as the file has them
+    int colorsUsed = -1; // -1: palette entries
 };
 
 std::vector<uint8_t> MakeBmpFile(const BmpSpec& spec)
@@ -82,20 +82,20 @@ std::vector<uint8_t> FromIndexes(const std::vector<int>& indexes)
     return rgb;
 }
 
-}  // namespace
+} // namespace
 
 TEST(BmpWriters, Bmp24HeaderBytesAndRowPadding)
 {
-    const uint8_t pixels[2 * 3] = {1, 2, 3, 4, 5, 6};  // one column, top (1,2,3), bottom (4,5,6)
+    const uint8_t pixels[2 * 3] = {1, 2, 3, 4, 5, 6}; // one column, top (1,2,3), bottom (4,5,6)
     ASSERT_TRUE(WriteBmp24(1, 2, 24, pixels, TempPath("one.bmp")));
     const std::vector<uint8_t> file = ReadBytes(NativeTempPath("one.bmp"));
     std::vector<uint8_t> header = {'B', 'M'};
-    for (uint32_t v : {62u, 0u, 54u, 40u, 1u, 2u})  // file size, reserved, pixel offset, info size, size
+    for (uint32_t v : {62u, 0u, 54u, 40u, 1u, 2u}) // file size, reserved, pixel offset, info size, size
         Put32(header, v);
     Put16(header, 1);
     Put16(header, 24);
-    Put32(header, 0);  // no compression
-    Put32(header, 8);  // image size: two rows of four bytes
+    Put32(header, 0); // no compression
+    Put32(header, 8); // image size: two rows of four bytes
     for (int i = 0; i < 4; ++i)
         Put32(header, 0);
     ASSERT_EQ(file.size(), 54u + 2 * 4);
@@ -116,16 +116,16 @@ TEST(BmpWriters, MonochromeThresholdAndPacking)
 {
     std::vector<uint8_t> pixels(10 * 3, 0);
     const uint8_t dark[3] = {179, 179, 179}, light[3] = {0, 0, 180};
-    std::memcpy(&pixels[0], light, 3);  // pixel 0 white
-    std::memcpy(&pixels[3], dark, 3);   // pixel 1 black
+    std::memcpy(&pixels[0], light, 3); // pixel 0 white
+    std::memcpy(&pixels[3], dark, 3); // pixel 1 black
     std::memcpy(&pixels[27], light, 3); // pixel 9 white
     ASSERT_TRUE(WriteMonochromeBmp(10, 1, 24, pixels.data(), TempPath("mono.bmp")));
     const std::vector<uint8_t> file = ReadBytes(NativeTempPath("mono.bmp"));
     ASSERT_EQ(file.size(), 62u + 4);
     EXPECT_EQ(file[10], 62);
-    EXPECT_EQ(file[28], 1);   // bits per pixel
-    EXPECT_EQ(file[46], 2);   // colours used
-    EXPECT_EQ(file[50], 2);   // important colours
+    EXPECT_EQ(file[28], 1); // bits per pixel
+    EXPECT_EQ(file[46], 2); // colours used
+    EXPECT_EQ(file[50], 2); // important colours
     EXPECT_EQ(std::vector<uint8_t>(file.begin() + 54, file.begin() + 62),
               (std::vector<uint8_t>{0, 0, 0, 0, 255, 255, 255, 255}));
     EXPECT_EQ(std::vector<uint8_t>(file.begin() + 62, file.end()), (std::vector<uint8_t>{0x80, 0x40, 0, 0}));
@@ -168,7 +168,7 @@ TEST(CZR_BmpReader, PaddingDepthsAndTables)
     ASSERT_TRUE(WriteBytes(path, MakeBmpFile(spec)));
     EXPECT_FALSE(CZR_BmpReader::ReadFile(path.c_str(), width, height, bits, r, g, b));
     EXPECT_EQ(bits, 24);
-    EXPECT_EQ(r, (std::vector<uint8_t>{255, 255}));  // index 200 takes the last colour (white)
+    EXPECT_EQ(r, (std::vector<uint8_t>{255, 255})); // index 200 takes the last colour (white)
     EXPECT_EQ(g, (std::vector<uint8_t>{255, 255}));
     EXPECT_EQ(b, (std::vector<uint8_t>{255, 255}));
 
@@ -176,7 +176,7 @@ TEST(CZR_BmpReader, PaddingDepthsAndTables)
     spec = BmpSpec{};
     spec.width = 1;
     spec.height = -2;
-    spec.pixels = {0, 0, 255, 0, 255, 0, 0, 0};  // red, then blue
+    spec.pixels = {0, 0, 255, 0, 255, 0, 0, 0}; // red, then blue
     ASSERT_TRUE(WriteBytes(path, MakeBmpFile(spec)));
     CZR_ImageBmp topDown;
     ASSERT_TRUE(topDown.LoadFile(TempPath("grey8.bmp")));
@@ -211,7 +211,7 @@ TEST(CZR_BmpReader, FailuresAreReportedAndLeaveTheImage)
     EXPECT_FALSE(image.LoadFile(TempPath("mb.bmp")));
     BmpSpec rle{2, 1, 8, 1, kQuadPalette, {}, {2, 1, 0, 1}};
     ASSERT_TRUE(WriteBytes(path, MakeBmpFile(rle)));
-    EXPECT_FALSE(image.LoadFile(TempPath("mb.bmp")));  // compressed bytes are not pixels
+    EXPECT_FALSE(image.LoadFile(TempPath("mb.bmp"))); // compressed bytes are not pixels
     const std::string more = testing::internal::GetCapturedStdout();
     EXPECT_NE(more.find("Could not open the input file."), std::string::npos);
     EXPECT_NE(more.find("Unrecognized value of BITSPERPIXEL = 16"), std::string::npos);
@@ -243,17 +243,23 @@ TEST(BmpDecoder, EveryDepthAndCompression)
         {"1-bit", {3, 2, 1, 0, {0, 0, 0, 0, 255, 255, 255, 0}, {}, {0xA0, 0, 0, 0, 0x00, 0, 0, 0}}},
         {"4-bit", {3, 2, 4, 0, kQuadPalette, {}, {0x32, 0x00, 0, 0, 0x01, 0x20, 0, 0}}},
         {"8-bit top-down", {3, -2, 8, 0, kQuadPalette, {}, {0, 1, 2, 0, 3, 2, 0, 0}}},
-        {"24-bit", {3, 2, 24, 0, {}, {}, {255, 255, 255, 255, 0, 0, 0, 0, 255, 0, 0, 0,
-                                          0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0}}},
-        {"32-bit", {3, 2, 32, 0, {}, {}, {255, 255, 255, 0, 255, 0, 0, 0, 0, 0, 255, 0,
-                                          0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0}}},
-        {"16-bit 555", {3, 2, 16, 0, {}, {}, {0xFF, 0x7F, 0x1F, 0x00, 0x00, 0x7C, 0, 0,
-                                              0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0, 0}}},
-        {"16-bit 565 bit fields", {3, 2, 16, 3, {}, {0xF800, 0x07E0, 0x001F},
-                                   {0xFF, 0xFF, 0x1F, 0x00, 0x00, 0xF8, 0, 0, 0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0, 0}}},
-        {"32-bit bit fields", {3, 2, 32, 3, {}, {0x000000FF, 0x0000FF00, 0x00FF0000},
-                               {255, 255, 255, 0, 0, 0, 255, 0, 255, 0, 0, 0,
-                                255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0}}},
+        {"24-bit", {3, 2, 24, 0, {}, {}, {255, 255, 255, 255, 0,   0, 0,   0, 255, 0, 0, 0,
+                                          0,   0,   255, 0,   255, 0, 255, 0, 0,   0, 0, 0}}},
+        {"32-bit", {3, 2, 32, 0, {}, {}, {255, 255, 255, 0, 255, 0,   0, 0, 0,   0, 255, 0,
+                                          0,   0,   255, 0, 0,   255, 0, 0, 255, 0, 0,   0}}},
+        {"16-bit 555",
+         {3, 2, 16, 0, {}, {}, {0xFF, 0x7F, 0x1F, 0x00, 0x00, 0x7C, 0, 0, 0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0, 0}}},
+        {"16-bit 565 bit fields",
+         {3,
+          2,
+          16,
+          3,
+          {},
+          {0xF800, 0x07E0, 0x001F},
+          {0xFF, 0xFF, 0x1F, 0x00, 0x00, 0xF8, 0, 0, 0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0, 0}}},
+        {"32-bit bit fields",
+         {3, 2, 32, 3, {}, {0x000000FF, 0x0000FF00, 0x00FF0000}, {255, 255, 255, 0, 0, 0,   255, 0, 255, 0, 0,   0,
+                                                                  255, 0,   0,   0, 0, 255, 0,   0, 0,   0, 255, 0}}},
         // RLE8: bottom row as a run of 3 and 0; top row in absolute mode (3 literals, padded); end.
         {"RLE8", {3, 2, 8, 1, kQuadPalette, {}, {1, 3, 1, 2, 1, 0, 0, 0, 0, 3, 0, 1, 2, 0, 0, 1}}},
         // RLE4: bottom row a run of alternating 3,2 then one 0; top row literals 0 1 2; end.
@@ -279,7 +285,8 @@ TEST(BmpDecoder, EveryDepthAndCompression)
 TEST(BmpWriters, DibsAndDeviceBitmapsBecome24BitFiles)
 {
     // A packed 4-bit DIB (info header, table, bits) saved as a 24-bit file.
-    std::vector<uint8_t> file = MakeBmpFile(BmpSpec{3, 2, 4, 0, kQuadPalette, {}, {0x32, 0x00, 0, 0, 0x01, 0x20, 0, 0}});
+    std::vector<uint8_t> file =
+        MakeBmpFile(BmpSpec{3, 2, 4, 0, kQuadPalette, {}, {0x32, 0x00, 0, 0, 0x01, 0x20, 0, 0}});
     const std::vector<uint8_t> dib(file.begin() + 14, file.end());
     ASSERT_TRUE(SaveDibToBmp(dib.data(), dib.size(), TempPath("dib.bmp")));
     CZR_ImageBmp image;

@@ -37,7 +37,7 @@ GifFrame Frame(int left, int top, int width, int height, std::vector<uint8_t> in
     return frame;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CZR_GifDecoder, SmallImageOnBackgroundScreen)
 {
@@ -46,7 +46,7 @@ TEST(CZR_GifDecoder, SmallImageOnBackgroundScreen)
     spec.screenHeight = 2;
     spec.backgroundIndex = 3;
     spec.globalMap = kFourColours;
-    spec.withComment = true;  // extensions are skipped
+    spec.withComment = true; // extensions are skipped
     spec.frames = {Frame(1, 1, 2, 1, {0, 2})};
     CZR_Image image;
     CZR_GifDecoder decoder;
@@ -117,7 +117,7 @@ TEST(CZR_GifDecoder, DamagedStreams)
     ASSERT_EQ(good[descriptor], ',');
 
     std::vector<uint8_t> past = good;
-    past[descriptor + 1] = 1;  // left 1 + width 4 reaches past the 4-pixel screen
+    past[descriptor + 1] = 1; // left 1 + width 4 reaches past the 4-pixel screen
     EXPECT_FALSE(Decode(past, image, decoder));
 
     std::vector<uint8_t> oddRecord = good;
@@ -132,7 +132,7 @@ TEST(CZR_GifDecoder, DamagedStreams)
     EXPECT_EQ(image.GetPixels(), nullptr);
 
     std::vector<uint8_t> huge = good;
-    huge[6] = huge[7] = huge[8] = huge[9] = 0xFF;  // a 65535 x 65535 screen is refused, not allocated
+    huge[6] = huge[7] = huge[8] = huge[9] = 0xFF; // a 65535 x 65535 screen is refused, not allocated
     EXPECT_FALSE(Decode(huge, image, decoder));
     EXPECT_EQ(decoder.GetErrorCode(), CZR_GifDecoder::kErrorMemory);
 }

@@ -82,15 +82,14 @@ bool OpenAs(const std::vector<uint8_t>& bytes, const std::string& name, CZR_Medi
     return importer.ReadFrame(0, image, nullptr, 32) == 1;
 }
 
-template <typename Body>
-double Seconds(Body body)
+template <typename Body> double Seconds(Body body)
 {
     const auto start = std::chrono::steady_clock::now();
     body();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-}  // namespace
+} // namespace
 
 TEST(HostilePng, TruncatedAtEveryLength)
 {
@@ -204,10 +203,9 @@ TEST(HostileBmp, HeadersThatCannotBePictures)
 TEST(HostileBmp, RleDeltasAndRunsStayInside)
 {
     // 2 x 2 RLE8: a delta far past the picture, runs longer than a row, then nothing more.
-    std::vector<uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0,
-                                 0, 0, 1, 0, 8, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                 2, 0, 0, 0, 0, 0, 0, 0};
-    file.insert(file.end(), {0, 0, 0, 0, 255, 255, 255, 0});  // black, white
+    std::vector<uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1,
+                                 0,   8,   0, 1, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+    file.insert(file.end(), {0, 0, 0, 0, 255, 255, 255, 0}); // black, white
     file.insert(file.end(), {255, 1, 0, 0, 0, 5, 1, 1, 1, 0, 0, 0, 0, 2, 200, 200, 0, 1});
     BmpPicture picture;
     ASSERT_EQ(file.size(), 80u);
@@ -238,7 +236,7 @@ TEST(HostileTiff, TruncatedAndHugeFiles)
         uint8_t* e = &huge[ifd + 2 + i * 12];
         const int tag = e[0] | e[1] << 8;
         if (tag == 256 || tag == 257) {
-            e[2] = 4;  // LONG
+            e[2] = 4; // LONG
             e[4] = 1;
             e[8] = e[9] = e[10] = 0xFF;
             e[11] = 0x7F;

@@ -20,11 +20,11 @@ using namespace imaging_test;
 
 namespace {
 
-constexpr int kWidth = 37;  // odd sizes: every BMP row needs padding, every GIF/PNG pass is uneven
+constexpr int kWidth = 37; // odd sizes: every BMP row needs padding, every GIF/PNG pass is uneven
 constexpr int kHeight = 23;
 
-#define SKIP_WITHOUT_CONVERT()                                                                              \
-    if (!ConvertAvailable())                                                                                \
+#define SKIP_WITHOUT_CONVERT()                                                                                         \
+    if (!ConvertAvailable())                                                                                           \
     GTEST_SKIP() << "ImageMagick's convert is not installed (Debian package imagemagick); outside check skipped"
 
 // A colourful RGBA picture with opaque, clear and partly clear areas, as a PAM file of 8 or 16 bits.
@@ -40,14 +40,16 @@ std::string MakeSource(int bits)
                 unsigned(x * 65535 / (kWidth - 1)),
                 unsigned(y * 65535 / (kHeight - 1)),
                 unsigned(((x * 7 + y * 13) % 29) * 65535 / 28),
-                x < 5 ? 65535u : x < 9 ? 0u : unsigned(((x + y) % 16) * 4369),
+                x < 5   ? 65535u
+                : x < 9 ? 0u
+                        : unsigned(((x + y) % 16) * 4369),
             };
             for (unsigned v : values) {
                 if (bits == 8) {
                     bytes.push_back(uint8_t(v >> 8));
                 } else {
                     bytes.push_back(uint8_t(v >> 8));
-                    bytes.push_back(uint8_t(v * 7));  // low bytes that differ from the high ones
+                    bytes.push_back(uint8_t(v * 7)); // low bytes that differ from the high ones
                 }
             }
         }
@@ -74,8 +76,8 @@ std::vector<uint8_t> ReadWithImageMagick(const std::string& file, const std::str
 struct Variant {
     std::string name;
     int sourceBits;
-    std::vector<std::string> arguments;  // between the source and the output name
-    int pngDepth = 0;                    // what the PNG header must say (0: not a PNG)
+    std::vector<std::string> arguments; // between the source and the output name
+    int pngDepth = 0; // what the PNG header must say (0: not a PNG)
     int pngType = 0;
     int pngInterlace = 0;
 };
@@ -87,7 +89,8 @@ std::string Generate(const Variant& v)
     arguments.insert(arguments.end(), v.arguments.begin(), v.arguments.end());
     const std::string out = NativeTempPath(v.name);
     const size_t colon = v.name.find(':');
-    arguments.push_back(colon == std::string::npos ? out : v.name.substr(0, colon + 1) + NativeTempPath(v.name.substr(colon + 1)));
+    arguments.push_back(
+        colon == std::string::npos ? out : v.name.substr(0, colon + 1) + NativeTempPath(v.name.substr(colon + 1)));
     EXPECT_EQ(RunConvert(arguments), 0) << v.name;
     return colon == std::string::npos ? out : NativeTempPath(v.name.substr(colon + 1));
 }
@@ -124,7 +127,7 @@ int CountMismatches(const std::vector<uint8_t>& ours, const std::vector<uint8_t>
     return mismatches;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ImageMagickCheck, PngOfEveryDepthAndKind)
 {
@@ -135,13 +138,23 @@ TEST(ImageMagickCheck, PngOfEveryDepthAndKind)
         return args;
     };
     const Variant variants[] = {
-        {"grey1.png", 8, with({"-alpha", "off", "-colorspace", "Gray", "-define", "png:bit-depth=1", "-define", "png:color-type=0"}), 1, 0},
-        {"grey2.png", 8, with({"-alpha", "off", "-colorspace", "Gray", "-define", "png:bit-depth=2", "-define", "png:color-type=0"}), 2, 0},
-        {"grey4.png", 8, with({"-alpha", "off", "-colorspace", "Gray", "-define", "png:bit-depth=4", "-define", "png:color-type=0"}), 4, 0},
-        {"grey8.png", 8, with({"-alpha", "off", "-colorspace", "Gray", "-depth", "8", "-define", "png:color-type=0"}), 8, 0},
-        {"grey16.png", 16, with({"-alpha", "off", "-colorspace", "Gray", "-depth", "16", "-define", "png:color-type=0"}), 16, 0},
-        {"grey-trns.png", 8, with({"-alpha", "off", "-colorspace", "Gray", "-depth", "8", "-fill", "black", "-draw",
-                                   "point 0,0", "-transparent", "black"}), 8, 0},
+        {"grey1.png", 8,
+         with({"-alpha", "off", "-colorspace", "Gray", "-define", "png:bit-depth=1", "-define", "png:color-type=0"}), 1,
+         0},
+        {"grey2.png", 8,
+         with({"-alpha", "off", "-colorspace", "Gray", "-define", "png:bit-depth=2", "-define", "png:color-type=0"}), 2,
+         0},
+        {"grey4.png", 8,
+         with({"-alpha", "off", "-colorspace", "Gray", "-define", "png:bit-depth=4", "-define", "png:color-type=0"}), 4,
+         0},
+        {"grey8.png", 8, with({"-alpha", "off", "-colorspace", "Gray", "-depth", "8", "-define", "png:color-type=0"}),
+         8, 0},
+        {"grey16.png", 16,
+         with({"-alpha", "off", "-colorspace", "Gray", "-depth", "16", "-define", "png:color-type=0"}), 16, 0},
+        {"grey-trns.png", 8,
+         with({"-alpha", "off", "-colorspace", "Gray", "-depth", "8", "-fill", "black", "-draw", "point 0,0",
+               "-transparent", "black"}),
+         8, 0},
         {"greyalpha8.png", 8, with({"-colorspace", "Gray", "-depth", "8", "-define", "png:color-type=4"}), 8, 4},
         {"greyalpha16.png", 16, with({"-colorspace", "Gray", "-depth", "16", "-define", "png:color-type=4"}), 16, 4},
         {"PNG24:rgb8.png", 8, with({"-alpha", "off"}), 8, 2},
@@ -155,7 +168,8 @@ TEST(ImageMagickCheck, PngOfEveryDepthAndKind)
         {"PNG8:palette-trns.png", 8, with({}), 8, 3},
         {"PNG24:rgb8-interlaced.png", 8, with({"-alpha", "off", "-interlace", "PNG"}), 8, 2, 1},
         {"PNG64:rgba16-interlaced.png", 16, with({"-interlace", "PNG"}), 16, 6, 1},
-        {"palette4-interlaced.png", 8, with({"-alpha", "off", "-colors", "16", "-type", "Palette", "-interlace", "PNG"}), 4, 3, 1},
+        {"palette4-interlaced.png", 8,
+         with({"-alpha", "off", "-colors", "16", "-type", "Palette", "-interlace", "PNG"}), 4, 3, 1},
     };
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.name);

@@ -18,7 +18,7 @@ CZR_Image MakeImage(int width, int height, int bits, std::vector<uint8_t> pixels
     return image;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CZR_Image, NewImageIsEmptyAt72Dpi)
 {
@@ -36,7 +36,7 @@ TEST(CZR_Image, CreateRefusesSizesThatCannotBeAllocated)
     EXPECT_FALSE(image.Create(0, 10, 24));
     EXPECT_FALSE(image.Create(10, -1, 24));
     EXPECT_FALSE(image.Create(10, 10, 16));
-    EXPECT_FALSE(image.Create(65536, 65536, 32));  // 2^32 pixels: the size would wrap in 32 bits
+    EXPECT_FALSE(image.Create(65536, 65536, 32)); // 2^32 pixels: the size would wrap in 32 bits
     EXPECT_EQ(image.GetPixels(), nullptr);
     EXPECT_EQ(image.GetWidth(), 0);
     EXPECT_EQ(ImageByteSize(46341, 46341, 32), -1);
@@ -62,7 +62,7 @@ TEST(CZR_Image, GetPixelInsideOnly)
     CZR_Image image = MakeImage(2, 1, 32, {10, 20, 30, 40, 50, 60, 70, 80});
     uint32_t colour = 0;
     EXPECT_TRUE(image.GetPixel(1, 0, colour));
-    EXPECT_EQ(colour, 0x00463C32u);  // COLORREF: red in the low byte
+    EXPECT_EQ(colour, 0x00463C32u); // COLORREF: red in the low byte
     EXPECT_FALSE(image.GetPixel(-1, 0, colour));
     EXPECT_FALSE(image.GetPixel(2, 0, colour));
     EXPECT_FALSE(image.GetPixel(0, 1, colour));
@@ -91,7 +91,7 @@ TEST(CZR_Image, ResizeKeepsAspectInsideTheBox)
         EXPECT_EQ(image.GetWidth(), c.expectW);
         EXPECT_EQ(image.GetHeight(), c.expectH);
         EXPECT_EQ(image.GetSize(), c.expectW * c.expectH * 3);
-        EXPECT_EQ(image.GetPixels()[image.GetSize() / 2], 90);  // a flat picture stays flat
+        EXPECT_EQ(image.GetPixels()[image.GetSize() / 2], 90); // a flat picture stays flat
     }
     CZR_Image same = MakeImage(1, 1, 24, {1, 2, 3});
     const uint8_t* before = same.GetPixels();
@@ -130,9 +130,9 @@ TEST(CZR_Image, DrawToDcBlendsByStraightAlpha)
 {
     std::vector<uint8_t> bits(2 * 2 * 4, 0);
     for (size_t i = 0; i < bits.size(); i += 4) {
-        bits[i] = 100;      // blue
-        bits[i + 1] = 100;  // green
-        bits[i + 2] = 100;  // red
+        bits[i] = 100; // blue
+        bits[i + 1] = 100; // green
+        bits[i + 2] = 100; // red
         bits[i + 3] = 7;
     }
     const std::vector<uint8_t> original = bits;
@@ -147,7 +147,8 @@ TEST(CZR_Image, DrawToDcBlendsByStraightAlpha)
     EXPECT_EQ(std::vector<uint8_t>(bits.begin() + 8, bits.begin() + 12), (std::vector<uint8_t>{0, 50, 200, 255}));
     // (100 * 127 + source * 128) / 255, truncating
     EXPECT_EQ(std::vector<uint8_t>(bits.begin() + 12, bits.end()), (std::vector<uint8_t>{49, 74, 150, 255}));
-    EXPECT_EQ(std::vector<uint8_t>(bits.begin(), bits.begin() + 8), std::vector<uint8_t>(original.begin(), original.begin() + 8));
+    EXPECT_EQ(std::vector<uint8_t>(bits.begin(), bits.begin() + 8),
+              std::vector<uint8_t>(original.begin(), original.begin() + 8));
 
     // Drawn partly outside the bitmap: clipped, nothing written beyond it.
     std::vector<uint8_t> guarded(2 * 2 * 4 + 16, 0xEE);
@@ -155,7 +156,7 @@ TEST(CZR_Image, DrawToDcBlendsByStraightAlpha)
     CZR_Image big = MakeImage(3, 3, 24, std::vector<uint8_t>(27, 9));
     big.CopyToDC(small, 1, 1);
     EXPECT_EQ(guarded[12], 9);
-    EXPECT_EQ(guarded[15], 0xEE);  // the fourth byte is left alone when copying
+    EXPECT_EQ(guarded[15], 0xEE); // the fourth byte is left alone when copying
     EXPECT_EQ(std::vector<uint8_t>(guarded.begin() + 16, guarded.end()), std::vector<uint8_t>(16, 0xEE));
     big.DrawToDC(small, -5, 0);
 }
@@ -165,7 +166,7 @@ TEST(CZR_Image, CompositeBlendsScaledSourceByOpacity)
     CZR_Image target = MakeImage(2, 1, 24, {0, 0, 0, 0, 0, 0});
     CZR_Image opaque = MakeImage(1, 1, 24, {255, 255, 255});
     target.Composite(opaque, PixelRect{0, 0, 1, 1}, 0.5);
-    EXPECT_EQ(AllBytes(target), (std::vector<uint8_t>{127, 127, 127, 0, 0, 0}));  // a = 127
+    EXPECT_EQ(AllBytes(target), (std::vector<uint8_t>{127, 127, 127, 0, 0, 0})); // a = 127
 
     // A source of another size is scaled to the rectangle first.
     CZR_Image wide = MakeImage(2, 1, 32, {0, 0, 0, 0, 0, 0, 0, 0});
@@ -174,7 +175,7 @@ TEST(CZR_Image, CompositeBlendsScaledSourceByOpacity)
     EXPECT_EQ(AllBytes(wide), (std::vector<uint8_t>{200, 100, 50, 0, 200, 100, 50, 0}));
 
     CZR_Image untouched = MakeImage(1, 1, 24, {1, 2, 3});
-    untouched.Composite(opaque, PixelRect{5, 5, 6, 6}, 1.0);  // wholly outside
+    untouched.Composite(opaque, PixelRect{5, 5, 6, 6}, 1.0); // wholly outside
     EXPECT_EQ(AllBytes(untouched), (std::vector<uint8_t>{1, 2, 3}));
 }
 
@@ -203,23 +204,23 @@ TEST(CZR_Image, CenteredDibHeaderPaddingAndPlacement)
     CZR_Image image;
     ASSERT_TRUE(image.Create(10, 2, 24));
     for (int i = 0; i < image.GetSize(); i += 3) {
-        image.GetPixels()[i] = 1;      // red
-        image.GetPixels()[i + 1] = 2;  // green
-        image.GetPixels()[i + 2] = 3;  // blue
+        image.GetPixels()[i] = 1; // red
+        image.GetPixels()[i + 1] = 2; // green
+        image.GetPixels()[i + 2] = 3; // blue
     }
     const std::vector<uint8_t> dib = image.CreateCenteredDib(21, 3);
     ASSERT_EQ(dib.size(), 40u + 64u * 3);
     EXPECT_EQ(dib[0], 40);
-    EXPECT_EQ(int32_t(dib[8] | dib[9] << 8 | dib[10] << 16 | dib[11] << 24), -3);  // top-down
+    EXPECT_EQ(int32_t(dib[8] | dib[9] << 8 | dib[10] << 16 | dib[11] << 24), -3); // top-down
     EXPECT_EQ(dib[14], 24);
     EXPECT_EQ(dib[20] | dib[21] << 8, 64 * 3);
     const uint8_t* row0 = dib.data() + 40;
-    EXPECT_EQ(row0[14], 255);  // column 4 stays white
-    EXPECT_EQ(row0[15], 3);    // column 5: blue, green, red
+    EXPECT_EQ(row0[14], 255); // column 4 stays white
+    EXPECT_EQ(row0[15], 3); // column 5: blue, green, red
     EXPECT_EQ(row0[16], 2);
     EXPECT_EQ(row0[17], 1);
-    EXPECT_EQ(row0[45], 255);  // column 15 is white again
-    EXPECT_EQ(dib[40 + 64 * 2 + 15], 255);  // the third row has no picture
+    EXPECT_EQ(row0[45], 255); // column 15 is white again
+    EXPECT_EQ(dib[40 + 64 * 2 + 15], 255); // the third row has no picture
 }
 
 TEST(CZR_Image, PaletteEntriesTakeThreeColours)

@@ -35,10 +35,9 @@ public:
     }
 };
 
-[[maybe_unused]] const auto* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TempFolderEnvironment);
+[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new TempFolderEnvironment);
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> PixelAt(const CZR_Image& image, int x, int y)
 {
@@ -127,7 +126,7 @@ int PngChannels(int colorType)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> MakePng(const PngSpec& spec)
 {
@@ -241,12 +240,14 @@ std::vector<uint8_t> MakeExifResolution(uint32_t xNum, uint32_t xDen, uint32_t y
 {
     std::vector<uint8_t> out = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2A, 0, 8, 0, 0, 0};
     auto put16 = [&out](uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); };
-    auto put32 = [&out](uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); };
+    auto put32 = [&out](uint32_t v) {
+        out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+    };
     const uint32_t entries = withY ? 2 : 1;
     const uint32_t dataOffset = 8 + 2 + entries * 12 + 4;
     put16(entries);
-    put16(282);  // XResolution
-    put16(5);    // RATIONAL
+    put16(282); // XResolution
+    put16(5); // RATIONAL
     put32(1);
     put32(dataOffset);
     if (withY) {
@@ -286,7 +287,7 @@ ColorMapObject* MakeMap(const std::vector<uint8_t>& rgb)
     return GifMakeMapObject(int(colours.size()), colours.data());
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> MakeGif(const GifSpec& spec)
 {
@@ -394,4 +395,4 @@ bool ConvertAvailable()
     return available;
 }
 
-}  // namespace imaging_test
+} // namespace imaging_test

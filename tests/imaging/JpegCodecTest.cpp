@@ -48,7 +48,7 @@ std::vector<int> Density(const std::vector<uint8_t>& jpeg)
 std::vector<uint8_t> IccPiece(int sequence, int count, const std::vector<uint8_t>& data)
 {
     const char* head = "ICC_PROFILE";
-    std::vector<uint8_t> piece(head, head + 12);  // with its terminating zero
+    std::vector<uint8_t> piece(head, head + 12); // with its terminating zero
     piece.push_back(uint8_t(sequence));
     piece.push_back(uint8_t(count));
     for (uint8_t byte : data)
@@ -70,7 +70,7 @@ int SampleCmykToLab(const cmsUInt16Number in[], cmsUInt16Number out[], void*)
 std::vector<uint8_t> MakeCmykProfile()
 {
     cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
-    cmsSetProfileVersion(profile, 2.1);  // a bare CLUT is a valid lut16 in version 2
+    cmsSetProfileVersion(profile, 2.1); // a bare CLUT is a valid lut16 in version 2
     cmsSetDeviceClass(profile, cmsSigInputClass);
     cmsSetColorSpace(profile, cmsSigCmykData);
     cmsSetPCS(profile, cmsSigLabData);
@@ -102,7 +102,7 @@ std::vector<uint8_t> ReferenceTransform(const std::vector<uint8_t>& profileBytes
     return rgb;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CZR_ImageJpg, GreyAndRgbDecodeTo24Bits)
 {
@@ -126,11 +126,11 @@ TEST(CZR_ImageJpg, CmykWithoutProfileUsesThePlainFormula)
         std::vector<uint8_t> rgba;
     };
     const Case cases[] = {
-        {{255, 255, 255, 255}, true, {255, 255, 255, 255}},  // Adobe stores inverted ink: none at all
+        {{255, 255, 255, 255}, true, {255, 255, 255, 255}}, // Adobe stores inverted ink: none at all
         {{0, 0, 0, 0}, false, {255, 255, 255, 255}},
         {{0, 0, 0, 255}, false, {0, 0, 0, 255}},
         {{255, 0, 0, 0}, false, {0, 255, 255, 255}},
-        {{55, 155, 255, 155}, true, {0, 55, 155, 255}},  // ink (200, 100, 0, 100): k = 155
+        {{55, 155, 255, 155}, true, {0, 55, 155, 255}}, // ink (200, 100, 0, 100): k = 155
     };
     for (const Case& c : cases) {
         JpegSpec spec = Flat(8, 8, 4, c.stored);
@@ -171,16 +171,16 @@ TEST(IccProfile, AssemblyRules)
 {
     const std::vector<uint8_t> a = {1, 2}, b = {3}, c = {4, 5, 6};
     std::vector<uint8_t> profile;
-    EXPECT_TRUE(AssembleIccProfile({{kApp2, IccPiece(2, 3, b)}, {kApp1, {9, 9}}, {kApp2, IccPiece(3, 3, c)},
-                                    {kApp2, IccPiece(1, 3, a)}},
-                                   profile));
+    EXPECT_TRUE(AssembleIccProfile(
+        {{kApp2, IccPiece(2, 3, b)}, {kApp1, {9, 9}}, {kApp2, IccPiece(3, 3, c)}, {kApp2, IccPiece(1, 3, a)}},
+        profile));
     EXPECT_EQ(profile, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_FALSE(AssembleIccProfile({{kApp2, IccPiece(1, 2, a)}, {kApp2, IccPiece(2, 3, b)}}, profile));
-    EXPECT_FALSE(AssembleIccProfile({{kApp2, IccPiece(1, 2, a)}}, profile));                              // missing
-    EXPECT_FALSE(AssembleIccProfile({{kApp2, IccPiece(1, 2, a)}, {kApp2, IccPiece(1, 2, a)}}, profile));  // twice
+    EXPECT_FALSE(AssembleIccProfile({{kApp2, IccPiece(1, 2, a)}}, profile)); // missing
+    EXPECT_FALSE(AssembleIccProfile({{kApp2, IccPiece(1, 2, a)}, {kApp2, IccPiece(1, 2, a)}}, profile)); // twice
     EXPECT_FALSE(AssembleIccProfile({{kApp2, IccPiece(0, 1, a)}}, profile));
     EXPECT_FALSE(AssembleIccProfile({}, profile));
-    EXPECT_FALSE(AssembleIccProfile({{kApp2, IccPiece(1, 1, {})}}, profile));  // nothing in it
+    EXPECT_FALSE(AssembleIccProfile({{kApp2, IccPiece(1, 1, {})}}, profile)); // nothing in it
 }
 
 TEST(IccProfile, TransformsAndFallback)
@@ -199,7 +199,7 @@ TEST(IccProfile, TransformsAndFallback)
     EXPECT_TRUE(none.CreateTransform(kIccColourCmyk));
     const uint8_t two[8] = {0, 0, 0, 255, 255, 0, 0, 0};
     uint8_t out[6] = {};
-    EXPECT_FALSE(none.Transform(two, out, 2));  // the fallback converted, and says so
+    EXPECT_FALSE(none.Transform(two, out, 2)); // the fallback converted, and says so
     EXPECT_EQ(std::vector<uint8_t>(out, out + 6), (std::vector<uint8_t>{0, 0, 0, 0, 255, 255}));
 
     CZR_IccProfile broken;
@@ -213,7 +213,7 @@ TEST(IccProfile, TransformsAndFallback)
     cmsSaveProfileToMem(srgb, bytes.data(), &size);
     cmsCloseProfile(srgb);
     ASSERT_TRUE(srgbAsCmyk.OpenInputProfile(bytes.data(), bytes.size()));
-    EXPECT_TRUE(srgbAsCmyk.CreateTransform(kIccColourCmyk));  // an RGB profile cannot read CMYK: fallback
+    EXPECT_TRUE(srgbAsCmyk.CreateTransform(kIccColourCmyk)); // an RGB profile cannot read CMYK: fallback
     EXPECT_FALSE(srgbAsCmyk.HasTransform());
     EXPECT_TRUE(srgbAsCmyk.CreateTransform(kIccColourRgb));
     EXPECT_TRUE(srgbAsCmyk.HasTransform());
@@ -231,7 +231,7 @@ TEST(CZR_ImageJpg, MemoryDecodeRefusesNothingAndDamage)
     const std::vector<uint8_t> junk = {0xFF, 0xD8, 0xFF, 0x01, 0x02};
     EXPECT_FALSE(image.DecodeMemory(junk.data(), junk.size()));
     EXPECT_NE(image.GetLastError(), 0);
-    EXPECT_EQ(image.GetWidth(), 8);  // a failed decode leaves the picture it had
+    EXPECT_EQ(image.GetWidth(), 8); // a failed decode leaves the picture it had
 }
 
 TEST(ExifReader, ResolutionRationals)
@@ -244,9 +244,9 @@ TEST(ExifReader, ResolutionRationals)
     };
     const Case cases[] = {
         {300, 1, 300, 1, true, true, 300, 300},
-        {720, 7, 600, 2, true, true, 102, 300},  // integer division
-        {300, 1, 0, 0, false, false, 0, 0},      // X only
-        {300, 0, 300, 1, true, false, 0, 0},     // a zero denominator counts as absent
+        {720, 7, 600, 2, true, true, 102, 300}, // integer division
+        {300, 1, 0, 0, false, false, 0, 0}, // X only
+        {300, 0, 300, 1, true, false, 0, 0}, // a zero denominator counts as absent
     };
     for (const Case& c : cases) {
         JpegSpec spec = Flat(8, 8, 1, {128});
@@ -292,8 +292,8 @@ TEST(CZR_MediaImporterJpg, ResolutionRules)
     };
     const Case cases[] = {
         {16, 1, 96, 120, false, true, 96, 120},
-        {16, 2, 118, 40, false, true, 300, 102},  // dots per centimetre become dots per inch
-        {16, 0, 1, 1, true, true, 300, 300},      // no unit: EXIF
+        {16, 2, 118, 40, false, true, 300, 102}, // dots per centimetre become dots per inch
+        {16, 0, 1, 1, true, true, 300, 300}, // no unit: EXIF
         {16, 0, 1, 1, false, false, 72, 72},
         {2400, 1, 72, 72, false, true, 300, 300}, // wide pictures come in at 300 dpi
         {2000, 1, 72, 72, false, true, 72, 72},
@@ -400,17 +400,17 @@ TEST(JpegEncoders, DibToJpeg)
     put32(28, 11811);
     for (int row = 0; row < side; ++row)
         for (int x = 0; x < side; ++x)
-            dib[40 + size_t(row) * rowLength + x * 3 + (row < side / 2 ? 0 : 2)] = 255;  // blue, green, red
+            dib[40 + size_t(row) * rowLength + x * 3 + (row < side / 2 ? 0 : 2)] = 255; // blue, green, red
     ASSERT_TRUE(SaveDibAsJpeg(dib.data(), dib.size(), TempPath("dib.jpg")));
     const std::vector<uint8_t> jpeg = ReadBytes(NativeTempPath("dib.jpg"));
     EXPECT_EQ(Density(jpeg), (std::vector<int>{1, 300, 300}));
     CZR_ImageJpg back = DecodeJpeg(jpeg);
-    EXPECT_GT(PixelAt(back, 3, 2)[0], 200);   // top: red
-    EXPECT_GT(PixelAt(back, 3, 13)[2], 200);  // bottom: blue
+    EXPECT_GT(PixelAt(back, 3, 2)[0], 200); // top: red
+    EXPECT_GT(PixelAt(back, 3, 13)[2], 200); // bottom: blue
     EXPECT_LT(PixelAt(back, 3, 13)[0], 50);
 
-    dib[14] = 8;  // a palette DIB: its bytes are not three per pixel, so it is refused
+    dib[14] = 8; // a palette DIB: its bytes are not three per pixel, so it is refused
     EXPECT_FALSE(SaveDibAsJpeg(dib.data(), dib.size(), TempPath("dib8.jpg")));
     dib[14] = 24;
-    EXPECT_FALSE(SaveDibAsJpeg(dib.data(), 50, TempPath("short.jpg")));  // rows missing
+    EXPECT_FALSE(SaveDibAsJpeg(dib.data(), 50, TempPath("short.jpg"))); // rows missing
 }

@@ -34,7 +34,7 @@ std::vector<uint8_t> SmallPng()
     return MakePng(spec);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(RegistryTest, OneRegistryAtATime)
 {
@@ -56,7 +56,7 @@ TEST_F(RegistryTest, ByExtensionThenByProbing)
 
     struct Case {
         const char* name;
-        int kind;  // 0: no importer
+        int kind; // 0: no importer
     };
     for (const Case& c : {Case{"upper.PNG", kMediaKindPng}, Case{"png-inside.dat", kMediaKindPng},
                           Case{"short-name.tif", kMediaKindTiff}, Case{"never-written.JPEG", kMediaKindJpeg},
@@ -82,7 +82,7 @@ TEST(CZR_MediaImporter, ReadFrameCropsAndChangesDepth)
     ASSERT_TRUE(WriteBytes(NativeTempPath("frame.png"), MakePng(spec)));
     CZR_MediaImporterPng importer;
     CZR_Image image;
-    EXPECT_EQ(importer.ReadFrame(0, image, nullptr, 24), 0);  // nothing decoded yet
+    EXPECT_EQ(importer.ReadFrame(0, image, nullptr, 24), 0); // nothing decoded yet
     MediaFormatInfo info;
     EXPECT_FALSE(importer.GetFormatInfo(info));
     ASSERT_TRUE(importer.Open(TempPath("frame.png")));
@@ -130,7 +130,7 @@ TEST(CZR_MediaImporterBmp, OpensWhatItProbes)
     ASSERT_TRUE(WriteBytes(NativeTempPath("png-as.bmp"), SmallPng()));
     EXPECT_FALSE(importer.Probe(TempPath("png-as.bmp")));
     EXPECT_FALSE(importer.Open(TempPath("png-as.bmp")));
-    EXPECT_EQ(importer.ReadFrame(0, image, nullptr, 24), 0);  // a failed Open leaves nothing decoded
+    EXPECT_EQ(importer.ReadFrame(0, image, nullptr, 24), 0); // a failed Open leaves nothing decoded
 }
 
 TEST(CZR_MediaImporterTiff, ResolutionOnlyInInches)
@@ -167,8 +167,18 @@ TEST(CZR_MediaImporterTiff, AlphaComesOutStraight)
         spec.extraSampleKind = kind;
         // Straight (200, 100, 50) at alpha 128; associated files store it multiplied.
         const bool associated = kind == EXTRASAMPLE_ASSOCALPHA;
-        spec.pixels = {10, 20, 30, 255, 0, 0, 0, 0,
-                       uint8_t(associated ? 100 : 200), uint8_t(associated ? 50 : 100), uint8_t(associated ? 25 : 50), 128};
+        spec.pixels = {10,
+                       20,
+                       30,
+                       255,
+                       0,
+                       0,
+                       0,
+                       0,
+                       uint8_t(associated ? 100 : 200),
+                       uint8_t(associated ? 50 : 100),
+                       uint8_t(associated ? 25 : 50),
+                       128};
         ASSERT_TRUE(MakeTiff(NativeTempPath("alpha.tiff"), spec));
         CZR_MediaImporterTiff importer;
         ASSERT_TRUE(importer.Open(TempPath("alpha.tiff")));
@@ -205,7 +215,7 @@ TEST(TiffWriter, RoundTripAndTags)
     EXPECT_EQ(resolution, 300.f);
     ASSERT_EQ(extraCount, 1);
     EXPECT_EQ(extra[0], EXTRASAMPLE_UNASSALPHA);
-    EXPECT_FALSE(TIFFReadDirectory(tiff));  // one picture, no empty second directory
+    EXPECT_FALSE(TIFFReadDirectory(tiff)); // one picture, no empty second directory
     TIFFClose(tiff);
 
     CZR_MediaImporterTiff importer;

@@ -53,7 +53,7 @@ PngSpec Rgba(int width, int height, std::vector<uint16_t> samples)
     return spec;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CZR_ImagePng, GreyBecomesRgbWithEqualChannels)
 {
@@ -64,7 +64,7 @@ TEST(CZR_ImagePng, GreyBecomesRgbWithEqualChannels)
     CZR_ImagePng image = Decode(MakePng(spec));
     EXPECT_EQ(image.GetBitsPerPixel(), 24);
     EXPECT_EQ(PixelAt(image, 1, 0), (std::vector<uint8_t>{77, 77, 77}));
-    EXPECT_EQ(image.GetAlphaAt(1, 0), 0);  // no alpha in a 24-bit picture
+    EXPECT_EQ(image.GetAlphaAt(1, 0), 0); // no alpha in a 24-bit picture
     EXPECT_FALSE(image.HasAlphaPlane());
 }
 
@@ -75,7 +75,7 @@ TEST(CZR_ImagePng, PaletteTransparencyIsPremultiplied)
     spec.colorType = 3;
     spec.bitDepth = 4;
     spec.palette = {255, 0, 0, 0, 255, 0, 10, 20, 30};
-    spec.paletteAlpha = {128, 0};  // the third colour stays opaque
+    spec.paletteAlpha = {128, 0}; // the third colour stays opaque
     spec.samples = {0, 1, 2};
     CZR_ImagePng image = Decode(MakePng(spec));
     EXPECT_EQ(image.GetBitsPerPixel(), 32);
@@ -111,7 +111,7 @@ TEST(CZR_ImagePng, BackgroundChunkFlattensAlpha)
     bilevel.colorType = 0;
     bilevel.bitDepth = 1;
     bilevel.samples = {0, 1};
-    bilevel.hasTransparentColour = true;  // black is transparent
+    bilevel.hasTransparentColour = true; // black is transparent
     bilevel.hasBackground = true;
     bilevel.background[0] = 1;
     CZR_ImagePng flat = Decode(MakePng(bilevel));
@@ -213,7 +213,7 @@ TEST(PngEncoders, MemoryEncodingCarriesResolutionAndPixels)
     // pHYs follows IHDR: 11811 pixels per metre, unit 1.
     const uint8_t phys[] = {'p', 'H', 'Y', 's', 0, 0, 0x2E, 0x23, 0, 0, 0x2E, 0x23, 1};
     EXPECT_NE(std::search(png.begin(), png.end(), std::begin(phys), std::end(phys)), png.end());
-    CZR_MediaImporterPng importer;  // straight alpha, as stored
+    CZR_MediaImporterPng importer; // straight alpha, as stored
     ASSERT_TRUE(WriteBytes(NativeTempPath("encoded.png"), png));
     ASSERT_TRUE(importer.Open(TempPath("encoded.png")));
     CZR_Image back;
@@ -232,7 +232,7 @@ TEST(PngEncoders, FileWriterWidensGreyAndReportsFailure)
     ASSERT_TRUE(WritePngFile(3, 1, 8, grey, TempPath("grey.png")));
     const std::vector<uint8_t> bytes = ReadBytes(NativeTempPath("grey.png"));
     ASSERT_GT(bytes.size(), 26u);
-    EXPECT_EQ(bytes[25], 2);  // IHDR colour type RGB
+    EXPECT_EQ(bytes[25], 2); // IHDR colour type RGB
     EXPECT_EQ(std::search(bytes.begin(), bytes.end(), std::begin("pHYs"), std::end("pHYs") - 1), bytes.end());
     CZR_ImagePng image = Decode(bytes);
     EXPECT_EQ(PixelAt(image, 1, 0), (std::vector<uint8_t>{128, 128, 128}));

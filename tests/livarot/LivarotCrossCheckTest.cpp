@@ -31,7 +31,8 @@ double Perimeter(const std::vector<Polygon>& polygons)
 {
     double length = 0.0;
     for (const Polygon& p : polygons)
-        for (size_t i = 0; i < p.size(); i++) length += Length(p[(i + 1) % p.size()] - p[i]);
+        for (size_t i = 0; i < p.size(); i++)
+            length += Length(p[(i + 1) % p.size()] - p[i]);
     return length;
 }
 
@@ -40,7 +41,8 @@ void Pour(const std::vector<Polygon>& polygons, Shape& shape)
     Path path;
     for (const Polygon& polygon : polygons) {
         path.MoveTo(polygon[0]);
-        for (size_t i = 1; i < polygon.size(); i++) path.LineTo(polygon[i]);
+        for (size_t i = 1; i < polygon.size(); i++)
+            path.LineTo(polygon[i]);
         path.Close();
     }
     path.Flatten(0.1);
@@ -63,7 +65,8 @@ ClipperLib::Paths ToClipper(const std::vector<Polygon>& polygons)
 double ClipperArea(const ClipperLib::Paths& paths)
 {
     double area = 0.0;
-    for (const ClipperLib::Path& p : paths) area += ClipperLib::Area(p);
+    for (const ClipperLib::Path& p : paths)
+        area += ClipperLib::Area(p);
     return std::fabs(area) / (kClipperScale * kClipperScale);
 }
 
@@ -73,14 +76,18 @@ ClipperLib::Paths ClipperNormalize(const std::vector<Polygon>& polygons, int rul
 {
     ClipperLib::Paths in = ToClipper(polygons);
     if (rule == WINDING_POSITIVE)
-        for (ClipperLib::Path& p : in) ClipperLib::ReversePath(p);
+        for (ClipperLib::Path& p : in)
+            ClipperLib::ReversePath(p);
     ClipperLib::Paths out;
     ClipperLib::SimplifyPolygons(in, out, rule == WINDING_POSITIVE ? ClipperLib::pftPositive : ClipperLib::pftEvenOdd);
     return out;
 }
 
 // Polygons that lose at most one grid step per unit of outline agree within this.
-double GridTolerance(double perimeter) { return 1.5 * perimeter / 32.0 + 0.01; }
+double GridTolerance(double perimeter)
+{
+    return 1.5 * perimeter / 32.0 + 0.01;
+}
 
 std::vector<Polygon> RandomPolygons(std::mt19937& rng, int maxPoints, double extent)
 {
@@ -93,8 +100,10 @@ std::vector<Polygon> RandomPolygons(std::mt19937& rng, int maxPoints, double ext
         const int n = sizes(rng);
         for (int i = 0; i < n; i++) {
             LivarotPoint p{coordinate(rng), coordinate(rng)};
-            if (mode == 1) p = {std::round(p.x / 5) * 5, std::round(p.y / 5) * 5}; // shared points, collinear edges
-            if (mode == 2 && i > 0 && rng() % 3 == 0) p = polygon[rng() % polygon.size()]; // duplicates
+            if (mode == 1)
+                p = {std::round(p.x / 5) * 5, std::round(p.y / 5) * 5}; // shared points, collinear edges
+            if (mode == 2 && i > 0 && rng() % 3 == 0)
+                p = polygon[rng() % polygon.size()]; // duplicates
             polygon.push_back(p);
         }
     }
@@ -103,11 +112,11 @@ std::vector<Polygon> RandomPolygons(std::mt19937& rng, int maxPoints, double ext
 
 const std::vector<std::vector<Polygon>> kHandMade = {
     {{{0, 0}, {0, 10}, {10, 10}, {10, 0}}},
-    {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}},                                  // figure eight
+    {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, // figure eight
     {{{0, 0}, {0, 30}, {30, 30}, {30, 0}}, {{10, 10}, {20, 10}, {20, 20}, {10, 20}}}, // hole
-    {{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{5, 5}, {5, 15}, {15, 15}, {15, 5}}},    // overlap
-    {{{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0}, {20, 20}}},                // spike back to a corner
-    {{{-7.3, 2.1}, {13.9, -4.4}, {6.2, 18.7}, {-1.1, -9.9}, {15.5, 8.8}}},   // star
+    {{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{5, 5}, {5, 15}, {15, 15}, {15, 5}}}, // overlap
+    {{{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0}, {20, 20}}}, // spike back to a corner
+    {{{-7.3, 2.1}, {13.9, -4.4}, {6.2, 18.7}, {-1.1, -9.9}, {15.5, 8.8}}}, // star
     {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{10, 10}, {20, 10}, {20, 20}, {10, 20}}}, // touching corners
 };
 
@@ -117,7 +126,8 @@ TEST(LivarotCrossCheck, NormalizeAgreesWithClipper)
 {
     std::mt19937 rng(20240611);
     std::vector<std::vector<Polygon>> inputs = kHandMade;
-    for (int i = 0; i < 150; i++) inputs.push_back(RandomPolygons(rng, 20, 50.0));
+    for (int i = 0; i < 150; i++)
+        inputs.push_back(RandomPolygons(rng, 20, 50.0));
     for (size_t i = 0; i < inputs.size(); i++) {
         for (int rule : {WINDING_EVEN_ODD, WINDING_POSITIVE}) {
             Shape graph, result;
@@ -135,7 +145,8 @@ TEST(LivarotCrossCheck, UnionAgreesWithClipper)
 {
     std::mt19937 rng(77);
     for (int i = 0; i < 150; i++) {
-        const std::vector<Polygon> first = i < static_cast<int>(kHandMade.size()) ? kHandMade[i] : RandomPolygons(rng, 20, 50.0);
+        const std::vector<Polygon> first =
+            i < static_cast<int>(kHandMade.size()) ? kHandMade[i] : RandomPolygons(rng, 20, 50.0);
         const std::vector<Polygon> second = RandomPolygons(rng, 20, 40.0);
         Shape graphA, graphB, a, b, united;
         Pour(first, graphA);
@@ -159,14 +170,17 @@ TEST(LivarotCrossCheck, RoundOffsetAgreesWithClipper)
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> distances(-4.0, 6.0);
     std::vector<std::vector<Polygon>> inputs(kHandMade.begin(), kHandMade.begin() + 4);
-    for (int i = 0; i < 60; i++) inputs.push_back(RandomPolygons(rng, 12, 50.0));
+    for (int i = 0; i < 60; i++)
+        inputs.push_back(RandomPolygons(rng, 12, 50.0));
     for (size_t i = 0; i < inputs.size(); i++) {
         double distance = distances(rng);
-        if (std::fabs(distance) < 0.5) distance = 1.0; // thinner round corners are straight cuts
+        if (std::fabs(distance) < 0.5)
+            distance = 1.0; // thinner round corners are straight cuts
         Shape graph, polygon, raw, result;
         Pour(inputs[i], graph);
         ASSERT_EQ(polygon.Normalize(&graph, WINDING_EVEN_ODD), SWEEP_DONE);
-        if (polygon.EdgeCount() < 2) continue;
+        if (polygon.EdgeCount() < 2)
+            continue;
         ASSERT_EQ(raw.Offset(&polygon, JOIN_ROUND, distance, 160.0), SWEEP_DONE);
         ASSERT_EQ(result.Normalize(&raw, WINDING_POSITIVE), SWEEP_DONE);
         EXPECT_TRUE(result.IsBalanced());
@@ -175,7 +189,8 @@ TEST(LivarotCrossCheck, RoundOffsetAgreesWithClipper)
         const double w = std::fabs(distance);
         const double step = 10.0 / (w + 10.0) + 0.02;
         ClipperLib::ClipperOffset offset(2.0, w * (1.0 - std::cos(step / 2.0)) * kClipperScale);
-        offset.AddPaths(ClipperNormalize(inputs[i], WINDING_EVEN_ODD), ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+        offset.AddPaths(ClipperNormalize(inputs[i], WINDING_EVEN_ODD), ClipperLib::jtRound,
+                        ClipperLib::etClosedPolygon);
         ClipperLib::Paths expected;
         offset.Execute(expected, distance * kClipperScale);
         // Arcs may differ by one partial step per corner.
@@ -197,7 +212,8 @@ TEST(LivarotFuzz, WholeChainOnDegenerateInput)
     for (int c = 0; c < 2500; c++) {
         std::vector<Polygon> polygons = RandomPolygons(rng, 12, c % 5 == 0 ? 0.2 : 30.0);
         if (c % 7 == 0) { // points a hair apart and repeated
-            for (Polygon& p : polygons) p.push_back({p[0].x + tiny(rng) * 1e-6, p[0].y});
+            for (Polygon& p : polygons)
+                p.push_back({p[0].x + tiny(rng) * 1e-6, p[0].y});
         }
         Shape graph, polygon, other, united, raw, offset;
         Pour(polygons, graph);
@@ -223,7 +239,9 @@ TEST(LivarotFuzz, WholeChainOnDegenerateInput)
         back.Simplify(0.2);
         back.FlattenEvenly(0.3);
         for (const Shape* s : {&polygon, &united, &offset})
-            for (const ShapePoint& p : s->points) ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << c;
-        for (const PolylinePoint& p : back.points) ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << c;
+            for (const ShapePoint& p : s->points)
+                ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << c;
+        for (const PolylinePoint& p : back.points)
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << c;
     }
 }

@@ -27,7 +27,8 @@ void AddPolygon(Path& path, std::initializer_list<LivarotPoint> points)
 std::vector<int> Kinds(const Path& path)
 {
     std::vector<int> kinds;
-    for (const auto& command : path.commands) kinds.push_back(command->Kind());
+    for (const auto& command : path.commands)
+        kinds.push_back(command->Kind());
     return kinds;
 }
 
@@ -117,7 +118,7 @@ TEST(LivarotPath, FlattenTriangleAndFillShape)
     EXPECT_EQ(shape.PointCount(), 4);
     EXPECT_EQ(shape.EdgeCount(), 3);
     EXPECT_EQ(shape.points[3].TotalDegree(), 0); // the closing point stays without edges
-    EXPECT_EQ(shape.edges[2].end, 0);            // the contour closes on its first point
+    EXPECT_EQ(shape.edges[2].end, 0); // the contour closes on its first point
     EXPECT_EQ(shape.kind, SHAPE_GRAPH);
     EXPECT_TRUE(shape.IsBalanced());
 }
@@ -163,7 +164,7 @@ TEST(LivarotPath, EvenFlattening)
     const Case cases[] = {
         {3.5, 1.0, {0, 1, 2, 3, 3.5}},
         {1.0, 1.0, {0, 1}},
-        {2.0, 0.0, {0, 2}},  // no even points, and no endless loop
+        {2.0, 0.0, {0, 2}}, // no even points, and no endless loop
         {2.0, -1.0, {0, 2}},
     };
     for (const Case& c : cases) {
@@ -172,7 +173,8 @@ TEST(LivarotPath, EvenFlattening)
         path.LineTo({c.length, 0});
         path.FlattenEvenly(c.threshold);
         std::vector<double> xs;
-        for (const PolylinePoint& p : path.points) xs.push_back(p.x);
+        for (const PolylinePoint& p : path.points)
+            xs.push_back(p.x);
         EXPECT_EQ(xs, c.xs) << "length " << c.length << " threshold " << c.threshold;
     }
     // A huge segment gets a bounded number of points.
@@ -268,7 +270,7 @@ TEST(LivarotPath, SimplifyRules)
     EXPECT_EQ(kinds.back(), PathDescr::CLOSE);
     const auto& last = *square.commands[square.commands.size() - 2];
     const LivarotPoint end = last.Kind() == PathDescr::LINETO ? static_cast<const PathDescrLineTo&>(last).p
-                                                             : static_cast<const PathDescrCubicTo&>(last).p;
+                                                              : static_cast<const PathDescrCubicTo&>(last).p;
     EXPECT_EQ(end, (LivarotPoint{0, 0}));
 
     // Three polyline points: one cubic with the chord tangents, whatever the threshold.
@@ -286,7 +288,8 @@ TEST(LivarotPath, SimplifyRules)
     // A straight run becomes a single cubic whose control points lie on the line.
     Path line;
     line.MoveTo({0, 0});
-    for (int i = 1; i <= 10; i++) line.LineTo({static_cast<double>(i), 0.5 * i});
+    for (int i = 1; i <= 10; i++)
+        line.LineTo({static_cast<double>(i), 0.5 * i});
     line.Flatten(0.1);
     line.Simplify(0.1);
     ASSERT_EQ(Kinds(line), (std::vector<int>{0, 2}));
@@ -332,7 +335,8 @@ TEST(LivarotPath, SimplifyFollowsACircle)
     EXPECT_LT(circle.commands.size(), 40u);
     // Flatten the fit again: every point stays near the circle (the error is a mean, not a maximum).
     circle.Flatten(0.01);
-    for (const PolylinePoint& p : circle.points) EXPECT_NEAR(std::hypot(p.x, p.y), r, 0.25);
+    for (const PolylinePoint& p : circle.points)
+        EXPECT_NEAR(std::hypot(p.x, p.y), r, 0.25);
 }
 
 TEST(LivarotPath, FitErrorMeasureSwitchesAt21Points)
@@ -342,7 +346,8 @@ TEST(LivarotPath, FitErrorMeasureSwitchesAt21Points)
     auto fits = [](int count, double threshold) {
         Path path;
         path.MoveTo({0, 0});
-        for (int i = 1; i < count; i++) path.LineTo({static_cast<double>(i), (i % 2) ? 0.05 : 0.0});
+        for (int i = 1; i < count; i++)
+            path.LineTo({static_cast<double>(i), (i % 2) ? 0.05 : 0.0});
         path.Flatten(0.001);
         PathFitCache cache;
         PathDescrCubicTo cubic({0, 0}, {0, 0}, {0, 0});

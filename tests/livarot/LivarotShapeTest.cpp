@@ -32,7 +32,8 @@ void Pour(const std::vector<Polygon>& polygons, Shape& shape)
     Path path;
     for (const Polygon& polygon : polygons) {
         path.MoveTo(polygon[0]);
-        for (size_t i = 1; i < polygon.size(); i++) path.LineTo(polygon[i]);
+        for (size_t i = 1; i < polygon.size(); i++)
+            path.LineTo(polygon[i]);
         path.Close();
     }
     path.Flatten(0.1);
@@ -57,11 +58,11 @@ TEST(LivarotShape, RoundToGridTruncatesTowardZero)
         double in;
         double out;
     } cases[] = {
-        {0.01, 0.0},          {0.02, 1.0 / 32},     {-0.04, 0.0},         {-0.05, -1.0 / 32},
-        {1.49 / 32, 1.0 / 32}, {1.5 / 32, 2.0 / 32}, {-1.49 / 32, 0.0},    {0.49 / 32, 0.0},
-        {10.0, 10.0},         {3.0 / 32, 3.0 / 32},
+        {0.01, 0.0},          {0.02, 1.0 / 32},  {-0.04, 0.0},     {-0.05, -1.0 / 32}, {1.49 / 32, 1.0 / 32},
+        {1.5 / 32, 2.0 / 32}, {-1.49 / 32, 0.0}, {0.49 / 32, 0.0}, {10.0, 10.0},       {3.0 / 32, 3.0 / 32},
     };
-    for (const auto& c : cases) EXPECT_EQ(RoundToGrid(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(RoundToGrid(c.in), c.out) << c.in;
     // Beyond the grid's integer range the value is left alone rather than overflowing.
     EXPECT_EQ(RoundToGrid(1e12), 1e12);
     EXPECT_TRUE(std::isnan(RoundToGrid(std::nan(""))));
@@ -71,7 +72,8 @@ TEST(LivarotShape, BuildingAndEditingTheGraph)
 {
     Shape shape;
     EXPECT_EQ(shape.kind, SHAPE_POLYGON);
-    for (int i = 0; i < 4; i++) shape.AppendPoint(i, i * i);
+    for (int i = 0; i < 4; i++)
+        shape.AppendPoint(i, i * i);
     EXPECT_EQ(shape.AppendEdge(3, 3), -1);
     EXPECT_EQ(shape.AppendEdge(-1, 2), -1);
     EXPECT_EQ(shape.kind, SHAPE_POLYGON); // a refused edge changes nothing
@@ -136,9 +138,10 @@ TEST(LivarotShape, EdgeOrderAroundAPoint)
     const struct {
         double x, y;
         int code;
-    } octants[] = {{0, 0, -1}, {0, -1, 0}, {1, -1, 1}, {1, 0, 2}, {1, 1, 3},
+    } octants[] = {{0, 0, -1}, {0, -1, 0}, {1, -1, 1}, {1, 0, 2},  {1, 1, 3},
                    {0, 1, 4},  {-1, 1, 5}, {-1, 0, 6}, {-1, -1, 7}};
-    for (const auto& o : octants) EXPECT_EQ(DirectionOctant(o.x, o.y), o.code);
+    for (const auto& o : octants)
+        EXPECT_EQ(DirectionOctant(o.x, o.y), o.code);
 
     Shape shape;
     const int centre = shape.AppendPoint(0, 0);
@@ -151,7 +154,8 @@ TEST(LivarotShape, EdgeOrderAroundAPoint)
     shape.OrderEdgesAroundPoints();
     std::vector<int> order;
     int e = shape.points[centre].firstEdge;
-    for (int i = 0; i < 3; i++, e = shape.NextEdgeAround(centre, e)) order.push_back(e);
+    for (int i = 0; i < 3; i++, e = shape.NextEdgeAround(centre, e))
+        order.push_back(e);
     EXPECT_EQ(order, (std::vector<int>{toUpRight, toDownRight, arriving}));
 
     // Two edges along the same direction as seen
@@ -164,8 +168,10 @@ TEST(LivarotSweep, EventQueueOrder)
 {
     Shape shape;
     shape.EnablePointData(true);
-    for (int i = 0; i < 8; i++) shape.AppendPoint(i, i);
-    for (int i = 0; i < 4; i++) shape.AppendEdge(2 * i, 2 * i + 1);
+    for (int i = 0; i < 8; i++)
+        shape.AppendPoint(i, i);
+    for (int i = 0; i < 4; i++)
+        shape.AppendEdge(2 * i, 2 * i + 1);
     SweepTreeList tree(4);
     SweepNode* nodes[4];
     for (int i = 0; i < 4; i++) {
@@ -192,7 +198,8 @@ TEST(LivarotSweep, EventQueueOrder)
     ASSERT_TRUE(queue.PopFirst(left, right, x, y, tl, tr));
     EXPECT_EQ(x, 5.0);
     EXPECT_FALSE(queue.PopFirst(left, right, x, y, tl, tr));
-    for (int i = 0; i < 8; i++) EXPECT_EQ(shape.pointData[i].pending, 0);
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ(shape.pointData[i].pending, 0);
 }
 
 TEST(LivarotSweep, EventQueueKeepsHeapOrderUnderRandomDiscards)
@@ -202,7 +209,8 @@ TEST(LivarotSweep, EventQueueKeepsHeapOrderUnderRandomDiscards)
     shape.AppendPoint(0, 0);
     shape.AppendPoint(0, 1);
     const int count = 200;
-    for (int i = 0; i < count + 1; i++) shape.AppendEdge(0, 1);
+    for (int i = 0; i < count + 1; i++)
+        shape.AppendEdge(0, 1);
     SweepTreeList tree(count + 1);
     std::vector<SweepNode*> nodes;
     for (int i = 0; i <= count; i++) {
@@ -212,9 +220,11 @@ TEST(LivarotSweep, EventQueueKeepsHeapOrderUnderRandomDiscards)
     SweepEventQueue queue(count);
     unsigned seed = 7;
     auto next = [&]() { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 1000; };
-    for (int i = 0; i < count; i++) queue.Push(nodes[i], nodes[i + 1], next(), next() % 10, 0, 0);
+    for (int i = 0; i < count; i++)
+        queue.Push(nodes[i], nodes[i + 1], next(), next() % 10, 0, 0);
     for (int i = 0; i < count; i += 3) {
-        if (nodes[i]->rightEvent != nullptr) queue.Discard(nodes[i]->rightEvent);
+        if (nodes[i]->rightEvent != nullptr)
+            queue.Discard(nodes[i]->rightEvent);
     }
     double lastY = -1, lastX = -1;
     SweepNode *left, *right;
@@ -325,7 +335,8 @@ TEST(LivarotSweep, TreeStaysBalancedUnderManyInsertsAndRemovals)
         node->Insert(tree, queue, &result, result.AppendPoint((i * 37) % n, 0));
     }
     EXPECT_TRUE(tree.IsConsistent());
-    for (int i = 0; i < n; i += 2) shape.sweepSourceData[i].treeNode->Remove(tree, queue);
+    for (int i = 0; i < n; i += 2)
+        shape.sweepSourceData[i].treeNode->Remove(tree, queue);
     EXPECT_TRUE(tree.IsConsistent());
     EXPECT_EQ(tree.count, n / 2);
     EXPECT_EQ(tree.NewNode() != nullptr, true);
@@ -459,7 +470,8 @@ TEST(LivarotNormalize, Examples)
               SWEEP_DONE);
     bool hasPointOnBase = false;
     for (const ShapePoint& p : split.points)
-        if (p.y == 0.0 && p.x == 10.0 && p.TotalDegree() > 0) hasPointOnBase = true;
+        if (p.y == 0.0 && p.x == 10.0 && p.TotalDegree() > 0)
+            hasPointOnBase = true;
     EXPECT_TRUE(hasPointOnBase);
     EXPECT_TRUE(split.IsBalanced());
 
@@ -502,7 +514,8 @@ TEST(LivarotNormalize, BadCoordinatesAreRefused)
     }
     // Coincident points and zero-length edges are fine.
     Shape graph;
-    for (int i = 0; i < 6; i++) graph.AppendPoint(i % 2 ? 5 : 0, i < 3 ? 0 : 5);
+    for (int i = 0; i < 6; i++)
+        graph.AppendPoint(i % 2 ? 5 : 0, i < 3 ? 0 : 5);
     graph.AppendPoint(0, 0);
     graph.AppendEdge(0, 6);
     graph.AppendEdge(6, 1);
@@ -621,7 +634,7 @@ TEST(LivarotJoins, CornerCases)
     EXPECT_NEAR(Dot(c1, bisector), 1.0, 1e-12);
     EXPECT_NEAR(Dot(c2, bisector), 1.0, 1e-12);
     EXPECT_NEAR(c1.x, -1.0, 1e-12); // on the first edge's offset line, visited first
-    EXPECT_NEAR(c2.y, 1.0, 1e-12);  // on the second edge's offset line
+    EXPECT_NEAR(c2.y, 1.0, 1e-12); // on the second edge's offset line
     EXPECT_EQ(cut.edges[0].start, in.firstIndex);
     EXPECT_EQ(cut.edges[2].end, in.secondIndex);
 }
@@ -635,10 +648,10 @@ TEST(LivarotOffset, Examples)
         double distance;
         double area;
     } cases[] = {
-        {JOIN_POINTED, 1.0, 144.0},         // the square grown by 1
-        {JOIN_STRAIGHT, 1.0, 142.0},        // corners cut
-        {JOIN_POINTED, -2.0, 36.0},         // shrunk by 2
-        {JOIN_ROUND, -6.0, 0.0},            // more than half the side: nothing left
+        {JOIN_POINTED, 1.0, 144.0}, // the square grown by 1
+        {JOIN_STRAIGHT, 1.0, 142.0}, // corners cut
+        {JOIN_POINTED, -2.0, 36.0}, // shrunk by 2
+        {JOIN_ROUND, -6.0, 0.0}, // more than half the side: nothing left
         {JOIN_ROUND, 2.0, 144.0 + 4 * 2.0}, // between straight and pointed... see below
     };
     for (const auto& c : cases) {
@@ -682,7 +695,8 @@ TEST(LivarotOffset, Examples)
     ASSERT_TRUE(moved.HasBackData());
     int carried = 0;
     for (int e = 0; e < moved.EdgeCount(); e++) {
-        if (moved.backData[e].pieceId >= 1) carried++;
+        if (moved.backData[e].pieceId >= 1)
+            carried++;
     }
     EXPECT_GE(carried, 4);
 }
@@ -695,7 +709,8 @@ TEST(LivarotToPath, Walk)
     square.ToPath(&path);
     ASSERT_EQ(path.commands.size(), 5u);
     EXPECT_EQ(path.commands[0]->Kind(), PathDescr::MOVETO);
-    for (int i = 1; i < 4; i++) EXPECT_EQ(path.commands[i]->Kind(), PathDescr::LINETO);
+    for (int i = 1; i < 4; i++)
+        EXPECT_EQ(path.commands[i]->Kind(), PathDescr::LINETO);
     EXPECT_EQ(path.commands[4]->Kind(), PathDescr::CLOSE);
     // The move goes to the end of the first edge leaving the lowest-index point.
     int first = -1;

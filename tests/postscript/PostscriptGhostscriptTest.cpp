@@ -213,7 +213,7 @@ bool RunAllInGhostscript(const std::string& gs, const std::vector<std::string>& 
             stacks.emplace_back();
             current = &stacks.back();
         } else if (current) {
-            current->insert(current->begin(), line);  // pstack prints the top first
+            current->insert(current->begin(), line); // pstack prints the top first
         }
     }
     return stacks.size() == programs.size();
@@ -221,37 +221,99 @@ bool RunAllInGhostscript(const std::string& gs, const std::vector<std::string>& 
 
 // Programs whose stacks must match Ghostscript's.
 const char* const kStandardPrograms[] = {
-    "1 2 add", "1 2 3 2 copy", "1 2 3 3 1 roll", "1 2 3 3 -1 roll", "1 2 3 3 4 roll", "1 2 3 0 index 2 index",
-    "mark 1 2 counttomark", "1 2 exch", "1 dup", "1 2 clear 3", "1 mark 2 3 cleartomark 4", "1 2 count",
-    "1 2 3 pop", "mark 1 2 ]", "[1 2 [3 4] (x)]",
-    "(abc) 1 2 getinterval", "(abc) 0 3 getinterval", "[1 2 3] 1 2 getinterval", "(abc) 3 0 getinterval",
-    "(abc) 0 get (abc) 2 get", "[1 2 3] dup 0 5 put", "(abc) dup 1 66 put", "(abcdef) dup 1 (XY) putinterval",
-    "[1 2 3 4] dup 1 [8 9] putinterval", "[1 2] [0 0 0] copy", "(ab) (xyz) copy", "[1 2 3] {} forall",
-    "(ab) {} forall", "(abc) length [1 2] length << /a 1 >> length",
-    "7 2 div 7 2 idiv -7 2 idiv", "-7 3 mod 7 -3 mod", "2.5 round -2.5 round -3.7 truncate 3 round",
-    "-2.5 abs -4 abs 5 neg 1.5 neg", "90 sin 0 cos 180 cos", "1 1 atan -1 -1 atan 1 0 atan 0 -1 atan",
-    "16 sqrt 100 log 2 10 exp 1 ln", "1 2 3 sub", "-3.2 floor",
-    "(abc) (abd) lt /abc (abc) eq true true eq [1] [1] eq", "1 2 ge 2 2 ge 1.5 1 gt 1 1 le",
-    "(ab) (abc) lt 1 2 ne (a) (a) ne", "1 30 bitshift -8 -1 bitshift", "5 not true not",
-    "12 10 and 12 10 or 12 10 xor true false and true false or", "null true false",
-    "3 array", "[1 2 3] aload", "1 2 3 3 array astore", "(abcdef) (abc) anchorsearch", "(abcdef) (bcd) anchorsearch",
-    "(abcabc) (ca) search", "(abc) (x) search",
+    "1 2 add",
+    "1 2 3 2 copy",
+    "1 2 3 3 1 roll",
+    "1 2 3 3 -1 roll",
+    "1 2 3 3 4 roll",
+    "1 2 3 0 index 2 index",
+    "mark 1 2 counttomark",
+    "1 2 exch",
+    "1 dup",
+    "1 2 clear 3",
+    "1 mark 2 3 cleartomark 4",
+    "1 2 count",
+    "1 2 3 pop",
+    "mark 1 2 ]",
+    "[1 2 [3 4] (x)]",
+    "(abc) 1 2 getinterval",
+    "(abc) 0 3 getinterval",
+    "[1 2 3] 1 2 getinterval",
+    "(abc) 3 0 getinterval",
+    "(abc) 0 get (abc) 2 get",
+    "[1 2 3] dup 0 5 put",
+    "(abc) dup 1 66 put",
+    "(abcdef) dup 1 (XY) putinterval",
+    "[1 2 3 4] dup 1 [8 9] putinterval",
+    "[1 2] [0 0 0] copy",
+    "(ab) (xyz) copy",
+    "[1 2 3] {} forall",
+    "(ab) {} forall",
+    "(abc) length [1 2] length << /a 1 >> length",
+    "7 2 div 7 2 idiv -7 2 idiv",
+    "-7 3 mod 7 -3 mod",
+    "2.5 round -2.5 round -3.7 truncate 3 round",
+    "-2.5 abs -4 abs 5 neg 1.5 neg",
+    "90 sin 0 cos 180 cos",
+    "1 1 atan -1 -1 atan 1 0 atan 0 -1 atan",
+    "16 sqrt 100 log 2 10 exp 1 ln",
+    "1 2 3 sub",
+    "-3.2 floor",
+    "(abc) (abd) lt /abc (abc) eq true true eq [1] [1] eq",
+    "1 2 ge 2 2 ge 1.5 1 gt 1 1 le",
+    "(ab) (abc) lt 1 2 ne (a) (a) ne",
+    "1 30 bitshift -8 -1 bitshift",
+    "5 not true not",
+    "12 10 and 12 10 or 12 10 xor true false and true false or",
+    "null true false",
+    "3 array",
+    "[1 2 3] aload",
+    "1 2 3 3 array astore",
+    "(abcdef) (abc) anchorsearch",
+    "(abcdef) (bcd) anchorsearch",
+    "(abcabc) (ca) search",
+    "(abc) (x) search",
     "{ 1 } cvlit xcheck /x cvx xcheck (a) rcheck (a) readonly wcheck (a) readonly rcheck",
-    "(3.7) cvi 3.7 cvi -3.7 cvi (2.5) cvr 2 cvr", "(abc) cvn (abc) cvx cvn", "/x cvx", "{ 1 2 } cvlit",
-    "16#FF 8#777 36#Z 2#101", "1.5e3 -.5 +5",
-    "1 1 4 {} for", "4 -1 1 {} for", "1 0.5 2 {} for", "0 1 -1 {} for", "1 1 1 {} for", "2 -0.5 1 {} for",
-    "0 1 3 { dup 2 eq { exit } if } for", "{ 1 exit } loop", "{ { exit } loop 1 exit } loop",
-    "3 { (x) } repeat", "0 { (x) } repeat", "{ stop } stopped", "{ } stopped", "true { 1 } if false { 2 } if",
-    "true { 1 } { 2 } ifelse false { 1 } { 2 } ifelse", "/x exec 5 exec", "{ 1 2 } exec",
-    "/a 1 def /a load", "/zz where", "1 dict begin /q 1 def end /q where", "3 dict length",
-    "/a 1 def /a where exch pop", "userdict /x known", "/x1 5 def 1 dict begin /x1 6 store end x1",
-    "/f { dup 0 gt { 1 sub f } if } def 10 f", "[1 2 3] { 2 mul } forall", "0 [1 2 3] { add } forall",
-    "(a) (b) 2 copy", "1 2 3 4 5 3 2 roll",
+    "(3.7) cvi 3.7 cvi -3.7 cvi (2.5) cvr 2 cvr",
+    "(abc) cvn (abc) cvx cvn",
+    "/x cvx",
+    "{ 1 2 } cvlit",
+    "16#FF 8#777 36#Z 2#101",
+    "1.5e3 -.5 +5",
+    "1 1 4 {} for",
+    "4 -1 1 {} for",
+    "1 0.5 2 {} for",
+    "0 1 -1 {} for",
+    "1 1 1 {} for",
+    "2 -0.5 1 {} for",
+    "0 1 3 { dup 2 eq { exit } if } for",
+    "{ 1 exit } loop",
+    "{ { exit } loop 1 exit } loop",
+    "3 { (x) } repeat",
+    "0 { (x) } repeat",
+    "{ stop } stopped",
+    "{ } stopped",
+    "true { 1 } if false { 2 } if",
+    "true { 1 } { 2 } ifelse false { 1 } { 2 } ifelse",
+    "/x exec 5 exec",
+    "{ 1 2 } exec",
+    "/a 1 def /a load",
+    "/zz where",
+    "1 dict begin /q 1 def end /q where",
+    "3 dict length",
+    "/a 1 def /a where exch pop",
+    "userdict /x known",
+    "/x1 5 def 1 dict begin /x1 6 store end x1",
+    "/f { dup 0 gt { 1 sub f } if } def 10 f",
+    "[1 2 3] { 2 mul } forall",
+    "0 [1 2 3] { add } forall",
+    "(a) (b) 2 copy",
+    "1 2 3 4 5 3 2 roll",
 };
 
 struct Deviation {
     const char* program;
-    const char* ours;  // our stack, bottom first; Ghostscript's differs (or stops with an error)
+    const char* ours; // our stack, bottom first; Ghostscript's differs (or stops with an error)
     const char* why;
 };
 
@@ -308,7 +370,7 @@ protected:
     std::string m_gs;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PostscriptGhostscript, StacksMatchWhereTheLanguageIsStandard)
 {

@@ -14,7 +14,7 @@ PsRef<CZR_PostscriptVM_Object_Array> ArrayOf(std::initializer_list<int32_t> valu
     return array;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PostscriptObject, SimpleValuesAreCopiedCompositesShared)
 {
@@ -110,7 +110,7 @@ TEST(PostscriptObject, DictionaryEntries)
     dict->Put("b", old);
     EXPECT_EQ(old->RefCount(), 2);
     dict->Put("b", PsNew<CZR_PostscriptVM_Object_Int>(2));
-    EXPECT_EQ(old->RefCount(), 1);  // released exactly once
+    EXPECT_EQ(old->RefCount(), 1); // released exactly once
     dict->Put("a", PsNew<CZR_PostscriptVM_Object_Int>(3));
     dict->Put("A", PsNew<CZR_PostscriptVM_Object_Int>(4));
     std::string key;
@@ -135,7 +135,7 @@ TEST(PostscriptObject, CopyIntoSharesTheSourceCells)
     EXPECT_EQ(DescribeObject(target.get()), "[1 2 9]");
     static_cast<CZR_PostscriptVM_Object_Array*>(result.get())->SetElement(0, PsNew<CZR_PostscriptVM_Object_Int>(5));
     EXPECT_EQ(DescribeObject(source.get()), "[5 2]");
-    EXPECT_FALSE(target->CopyInto(source.get()));  // target too short
+    EXPECT_FALSE(target->CopyInto(source.get())); // target too short
     EXPECT_FALSE(source->CopyInto(PsNew<CZR_PostscriptVM_Object_String>("abc").get()));
 }
 
@@ -157,10 +157,19 @@ TEST(PostscriptObject, StructuredCommentCodes)
         int32_t version;
     };
     const Case cases[] = {
-        {"%%BeginResource:", 5, 0},   {"%%Page:", 9, 0},        {"%%PageTrailer", 10, 0}, {"%%EOF", 17, 0},
-        {"%%EOFx", 1, 0},             {"%%EndComments", 2, 0},  {"%%IncludeResource:", 16, 0},
-        {"%AI5_EndLayer--", 20, 5},   {"%AI8_BeginLayer", 19, 8}, {"%AI5_Begin_NonPrinting", 25, 5},
-        {"%AI3_Other", 1, 3},         {"%%", 1, 0},             {"%%BeginProlog", 3, 0},
+        {"%%BeginResource:", 5, 0},
+        {"%%Page:", 9, 0},
+        {"%%PageTrailer", 10, 0},
+        {"%%EOF", 17, 0},
+        {"%%EOFx", 1, 0},
+        {"%%EndComments", 2, 0},
+        {"%%IncludeResource:", 16, 0},
+        {"%AI5_EndLayer--", 20, 5},
+        {"%AI8_BeginLayer", 19, 8},
+        {"%AI5_Begin_NonPrinting", 25, 5},
+        {"%AI3_Other", 1, 3},
+        {"%%", 1, 0},
+        {"%%BeginProlog", 3, 0},
     };
     for (const Case& c : cases) {
         CZR_PostscriptVM_Object_CommentStructured comment(c.keyword);
@@ -177,7 +186,7 @@ TEST(PostscriptObject, DeepNestingIsFreedWithoutRecursion)
         wrapper->Append(std::move(outer));
         outer = std::move(wrapper);
     }
-    outer.Reset();  // would overflow the native stack if destruction recursed
+    outer.Reset(); // would overflow the native stack if destruction recursed
     SUCCEED();
 }
 

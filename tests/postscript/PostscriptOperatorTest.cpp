@@ -7,9 +7,9 @@ namespace {
 
 struct OperatorCase {
     const char* program;
-    const char* stack;           // bottom first, as DescribeObject writes each entry
+    const char* stack; // bottom first, as DescribeObject writes each entry
     int32_t status = PsStatusOk; // the status code after the run
-    bool ok = true;              // what Run returns
+    bool ok = true; // what Run returns
 };
 
 void RunCases(const std::vector<OperatorCase>& cases)
@@ -22,7 +22,7 @@ void RunCases(const std::vector<OperatorCase>& cases)
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(PostscriptOperators, OperandStack)
 {
@@ -197,7 +197,8 @@ TEST(PostscriptOperators, ArraysStringsAndTypes)
         {"(abc) () search", "(abc) () () true"},
         {"3 string length 3 string {} forall", "3 0 0 0"},
         {"3.0 string", "", PsStatusTypeCheck, false},
-        {"1 type {} type 1.0 type (a) type /a type null type mark type << >> type true type", "/integertype /arraytype /realtype /stringtype /nametype /nulltype /marktype /dicttype /booleantype"},
+        {"1 type {} type 1.0 type (a) type /a type null type mark type << >> type true type",
+         "/integertype /arraytype /realtype /stringtype /nametype /nulltype /marktype /dicttype /booleantype"},
         {"/add load type", "/operatortype"},
         {"{ 1 } cvlit xcheck /x cvx xcheck (a) rcheck (a) readonly wcheck (a) readonly rcheck (a) executeonly rcheck",
          "false true true false true false"},

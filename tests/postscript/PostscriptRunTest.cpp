@@ -27,7 +27,7 @@ struct DirectRun {
     bool ok = false;
 };
 
-}  // namespace
+} // namespace
 
 TEST(PostscriptRun, FilesAndHowTheyEnd)
 {
@@ -51,12 +51,15 @@ TEST(PostscriptRun, FilesAndHowTheyEnd)
         {"%!PS-Adobe-3.0\n%%EndComments\n1\n%%Trailer\n2\n", "1", 0, true},
         {"%!PS-Adobe-3.0\n%%EndComments\n1 (abc\n", "1", PsStatusUnderflow, false},
         // an error in a section with recovery skips to the end of the setup and goes on
-        {"%!PS-Adobe-3.0\n%%EndComments\n%%BeginSetup\n1 0 idiv 2\n%%EndSetup\n3\n%%EOF\n", "3", PsStatusRangeCheck, true},
+        {"%!PS-Adobe-3.0\n%%EndComments\n%%BeginSetup\n1 0 idiv 2\n%%EndSetup\n3\n%%EOF\n", "3", PsStatusRangeCheck,
+         true},
         {"%!PS-Adobe-3.0\n%%EndComments\n%%BeginProlog\n1 0 idiv\n%%EndProlog\n9\n%%BeginSetup\n%%EndSetup\n3\n%%EOF\n",
          "3", PsStatusRangeCheck, true},
-        {"%!PS-Adobe-3.0\n%%EndComments\n%%BeginProlog\n1 0 idiv\n%%EndProlog\n4\n%%EOF\n5\n", "", PsStatusRangeCheck, true},
+        {"%!PS-Adobe-3.0\n%%EndComments\n%%BeginProlog\n1 0 idiv\n%%EndProlog\n4\n%%EOF\n5\n", "", PsStatusRangeCheck,
+         true},
         // ... but ends the run inside a page
-        {"%!PS-Adobe-3.0\n%%EndComments\n%%Page: 1 1\n1 0 idiv 2\n%%PageTrailer\n3\n%%EOF\n", "", PsStatusRangeCheck, false},
+        {"%!PS-Adobe-3.0\n%%EndComments\n%%Page: 1 1\n1 0 idiv 2\n%%PageTrailer\n3\n%%EOF\n", "", PsStatusRangeCheck,
+         false},
         {"%!PS-Adobe-3.0\n%%EndComments\n%%Page: 1 1\n1 2\n%%PageTrailer\n3\n%%EOF\n", "1 2 3", 0, true},
         {"%!PS-Adobe-3.0\n%%EndComments\n%%BeginProlog\n1\n", "1", 0, true},
         {"%!PS-Adobe-3.0\n%%EndComments\n%%BeginProlog\n1\n%%EOF\n2\n", "1", 0, true},
@@ -66,7 +69,8 @@ TEST(PostscriptRun, FilesAndHowTheyEnd)
          "3", 0, true},
         {"%!PS-Adobe-3.0\n%%EndComments\n%AI5_BeginPalette\n1\n%AI5_EndPalette\n3\n%%EOF\n", "3", 0, true},
         {"%!PS-Adobe-3.0\n%%EndComments\n%AI5_BeginLayer\n1\n%AI5_EndLayer--\n3\n%%EOF\n", "1 3", 0, true},
-        {"%!PS-Adobe-3.0\n%%EndComments\n%AI5_BeginLayer\n1 0 idiv\n%AI5_EndLayer--\n3\n%%EOF\n", "", PsStatusRangeCheck, false},
+        {"%!PS-Adobe-3.0\n%%EndComments\n%AI5_BeginLayer\n1 0 idiv\n%AI5_EndLayer--\n3\n%%EOF\n", "",
+         PsStatusRangeCheck, false},
         // procedure-set resources get a dictionary of their own name
         {"%!PS-Adobe-3.0\n%%EndComments\n%%IncludeResource: procset Adobe_Illustrator_AI5 1.0 0\n"
          "/Adobe_Illustrator_AI5 /x get countdictstack\n%%EOF\n",

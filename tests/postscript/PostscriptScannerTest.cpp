@@ -68,7 +68,7 @@ struct ScanCase {
     const char* tokens;
 };
 
-}  // namespace
+} // namespace
 
 TEST(PostscriptScanner, Tokens)
 {
@@ -173,7 +173,7 @@ TEST(PostscriptScanner, EofInsideAProcedureEndsTheRun)
     EXPECT_TRUE(scanner.Vm().m_running);
     PsObjectRef proc = scanner.Next();
     ASSERT_TRUE(proc);
-    EXPECT_EQ(proc->Length(), 3);  // 1, the comment, 2
+    EXPECT_EQ(proc->Length(), 3); // 1, the comment, 2
     EXPECT_FALSE(scanner.Vm().m_running);
 }
 

@@ -107,7 +107,7 @@ std::string Describe(const CZR_PostscriptVM_Object* object, int depth)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string DescribeObject(const CZR_PostscriptVM_Object* object)
 {

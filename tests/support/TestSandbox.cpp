@@ -27,8 +27,11 @@ std::string MakeSandbox()
     const struct {
         const char* variable;
         const char* folder;
-    } folders[] = {{"HOME", "/home"},           {"XDG_CONFIG_HOME", "/config"}, {"XDG_DATA_HOME", "/data"},
-                   {"XDG_STATE_HOME", "/state"}, {"TMPDIR", "/tmp"}};
+    } folders[] = {{"HOME", "/home"},
+                   {"XDG_CONFIG_HOME", "/config"},
+                   {"XDG_DATA_HOME", "/data"},
+                   {"XDG_STATE_HOME", "/state"},
+                   {"TMPDIR", "/tmp"}};
     for (const auto& f : folders) {
         fs::create_directories(pattern + f.folder);
         setenv(f.variable, (pattern + f.folder).c_str(), 1);
@@ -49,10 +52,9 @@ public:
     }
 };
 
-[[maybe_unused]] ::testing::Environment* const g_sandbox =
-    ::testing::AddGlobalTestEnvironment(new SandboxEnvironment);
+[[maybe_unused]] ::testing::Environment* const g_sandbox = ::testing::AddGlobalTestEnvironment(new SandboxEnvironment);
 
-}  // namespace
+} // namespace
 
 const std::string& SandboxRoot()
 {

@@ -21,13 +21,12 @@ std::u16string Joined(const FileFilterGroup& group)
 }
 
 // A literal with embedded zeros, whole.
-template <size_t N>
-std::u16string Zeros(const char16_t (&text)[N])
+template <size_t N> std::u16string Zeros(const char16_t (&text)[N])
 {
     return std::u16string(text, N - 1);
 }
 
-}  // namespace
+} // namespace
 
 TEST(FileFilterList, SinglePatternsTakeTableDescriptionAndWidenToVariants)
 {
@@ -38,7 +37,7 @@ TEST(FileFilterList, SinglePatternsTakeTableDescriptionAndWidenToVariants)
     };
     const Case cases[] = {
         {u"*.jpg", u"JPEG (*.jpg)", u"*.jpg;*.jpeg"},
-        {u"*.JPG", u"", u"*.jpg;*.jpeg"},  // the table compares case, the aliases do not
+        {u"*.JPG", u"", u"*.jpg;*.jpeg"}, // the table compares case, the aliases do not
         {u"*.tiff", u"TIFF (*.tiff)", u"*.tif;*.tiff"},
         {u"*.svg", u"SVG (*.svg)", u"*.svg"},
         {u"*.pct", u"PICT (*.pict)", u"*.pct;*.pict"},
@@ -62,8 +61,12 @@ TEST(FileFilterList, AliasesStarredAndPlain)
         const char16_t* expected;
     };
     const Case cases[] = {
-        {u"*.svg", false, u"svg"},   {u".svg", true, u"*.svg"},          {u"*.*", true, u"*.*"},
-        {u"*.HTML", false, u"htm;html"}, {u"*.mpg", true, u"*.mpg;*.mpeg;*.mp3"}, {u"svg", true, u"*.svg"},
+        {u"*.svg", false, u"svg"},
+        {u".svg", true, u"*.svg"},
+        {u"*.*", true, u"*.*"},
+        {u"*.HTML", false, u"htm;html"},
+        {u"*.mpg", true, u"*.mpg;*.mpeg;*.mp3"},
+        {u"svg", true, u"*.svg"},
     };
     for (const Case& c : cases) {
         WideStringBuffer out;
@@ -117,7 +120,7 @@ TEST(FileFilterList, PendingGroupAsTheFontDialogBuildsIt)
     EXPECT_FALSE(list.GetPendingExtension(3, extension));
     EXPECT_FALSE(list.GetPendingExtension(-1, extension));
 
-    EXPECT_TRUE(list.AddPending(nullptr));  // closes the group
+    EXPECT_TRUE(list.AddPending(nullptr)); // closes the group
     EXPECT_EQ(list.GetPendingCount(), 0);
     for (const char16_t* p : {u"*.ttf", u"*.otf", u"*.opf"})
         list.AddPattern(p);
@@ -165,7 +168,7 @@ TEST(FileExtensionList, MatchesWithoutRegardToCase)
     jpegs.Add(u"jpeg");
     jpegs.Add(u"jpg");
     png.Add(u"png");
-    png.Add(u"");  // empty texts are not added
+    png.Add(u""); // empty texts are not added
     EXPECT_TRUE(upper.MatchesAny(jpegs));
     EXPECT_TRUE(jpegs.MatchesAny(upper));
     EXPECT_FALSE(png.MatchesAny(jpegs));

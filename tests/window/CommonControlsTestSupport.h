@@ -19,10 +19,10 @@ namespace wintest {
 // One WM_NOTIFY, WM_COMMAND, WM_HSCROLL or WM_VSCROLL seen by the recording parent.
 struct Heard {
     UINT message = 0;
-    UINT code = 0;          // WM_NOTIFY: NMHDR::code; WM_COMMAND: the notification; scrolls: the request
-    UINT_PTR id = 0;        // WM_NOTIFY: idFrom; WM_COMMAND: the command id; scrolls: HIWORD(wParam)
-    HWND from = nullptr;    // NMHDR::hwndFrom or lParam
-    std::vector<uint8_t> record;  // a copy of the notification record
+    UINT code = 0; // WM_NOTIFY: NMHDR::code; WM_COMMAND: the notification; scrolls: the request
+    UINT_PTR id = 0; // WM_NOTIFY: idFrom; WM_COMMAND: the command id; scrolls: HIWORD(wParam)
+    HWND from = nullptr; // NMHDR::hwndFrom or lParam
+    std::vector<uint8_t> record; // a copy of the notification record
 
     template <typename T> T As() const
     {
@@ -45,8 +45,8 @@ inline size_t RecordSize(UINT code, HWND from)
     }
     if (code == LVN_ITEMACTIVATE)
         return sizeof(NMITEMACTIVATE);
-    if (code == TVN_SELCHANGINGW || code == TVN_SELCHANGEDW || code == TVN_ITEMEXPANDINGW || code == TVN_ITEMEXPANDEDW ||
-        code == TVN_DELETEITEMW || code == TVN_BEGINDRAGW)
+    if (code == TVN_SELCHANGINGW || code == TVN_SELCHANGEDW || code == TVN_ITEMEXPANDINGW ||
+        code == TVN_ITEMEXPANDEDW || code == TVN_DELETEITEMW || code == TVN_BEGINDRAGW)
         return sizeof(NMTREEVIEWW);
     if (code == LVN_ITEMCHANGING || code == LVN_ITEMCHANGED || code == LVN_INSERTITEM || code == LVN_DELETEITEM ||
         code == LVN_DELETEALLITEMS || code == LVN_COLUMNCLICK || code == LVN_BEGINDRAG)
@@ -113,7 +113,8 @@ inline LRESULT NotifyParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         h.code = hdr->code;
         h.id = hdr->idFrom;
         h.from = hdr->hwndFrom;
-        h.record.assign(reinterpret_cast<uint8_t*>(hdr), reinterpret_cast<uint8_t*>(hdr) + RecordSize(hdr->code, hdr->hwndFrom));
+        h.record.assign(reinterpret_cast<uint8_t*>(hdr),
+                        reinterpret_cast<uint8_t*>(hdr) + RecordSize(hdr->code, hdr->hwndFrom));
         log.heard.push_back(std::move(h));
         if (answered)
             return answer;
@@ -131,7 +132,8 @@ inline LRESULT NotifyParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         log.heard.push_back(std::move(h));
         return 0;
     }
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
@@ -210,9 +212,9 @@ inline POINT Centre(const RECT& r)
 inline HBITMAP SolidBitmap(int w, int h, COLORREF color)
 {
     std::vector<uint32_t> bits(static_cast<size_t>(w) * static_cast<size_t>(h),
-                               (static_cast<uint32_t>(GetRValue(color)) << 16) | (static_cast<uint32_t>(GetGValue(color)) << 8) |
-                                   GetBValue(color));
+                               (static_cast<uint32_t>(GetRValue(color)) << 16) |
+                                   (static_cast<uint32_t>(GetGValue(color)) << 8) | GetBValue(color));
     return CreateBitmap(w, h, 1, 32, bits.data());
 }
 
-}  // namespace wintest
+} // namespace wintest

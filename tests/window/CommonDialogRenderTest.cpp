@@ -172,18 +172,21 @@ TEST_F(CommonDialogRender, ADialogOfEveryCommonControlRendersToPng)
     RECT row{};
     row.left = LVIR_BOUNDS;
     SendDlgItemMessageW(dialog, kListId, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
-    EXPECT_EQ(PngPixel(png, InImage(dialog, kListId, POINT{200, (row.top + row.bottom) / 2})), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(PngPixel(png, InImage(dialog, kListId, POINT{200, (row.top + row.bottom) / 2})),
+              GetSysColor(COLOR_HIGHLIGHT));
     RECT other{};
     other.left = LVIR_BOUNDS;
     SendDlgItemMessageW(dialog, kListId, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&other));
-    EXPECT_EQ(PngPixel(png, InImage(dialog, kListId, POINT{200, (other.top + other.bottom) / 2})), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(PngPixel(png, InImage(dialog, kListId, POINT{200, (other.top + other.bottom) / 2})),
+              GetSysColor(COLOR_WINDOW));
     // The tool bar's first button shows its image; the tab pane is the window colour.
     RECT button;
     SendDlgItemMessageW(dialog, kToolBarId, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&button));
     EXPECT_EQ(PngPixel(png, InImage(dialog, kToolBarId, Centre(button))), kToolImage);
     RECT tabs;
     GetClientRect(GetDlgItem(dialog, kTabId), &tabs);
-    EXPECT_EQ(PngPixel(png, InImage(dialog, kTabId, POINT{tabs.right / 2, tabs.bottom - 10})), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(PngPixel(png, InImage(dialog, kTabId, POINT{tabs.right / 2, tabs.bottom - 10})),
+              GetSysColor(COLOR_WINDOW));
     // The trackbar's thumb stands out from the dialog face at 30 %.
     RECT thumb;
     SendDlgItemMessageW(dialog, kTrackBarId, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
@@ -203,4 +206,4 @@ TEST_F(CommonDialogRender, ADialogOfEveryCommonControlRendersToPng)
     DestroyWindow(dialog);
 }
 
-}  // namespace
+} // namespace

@@ -86,7 +86,8 @@ protected:
     std::vector<int> Selected()
     {
         std::vector<int> out;
-        for (int i = -1; (i = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
+        for (int i = -1;
+             (i = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
             out.push_back(i);
         return out;
     }
@@ -137,7 +138,8 @@ TEST_F(ListView, ColumnsAndItemsHoldTheirTexts)
     far.iItem = 0;
     far.iSubItem = 50000000;
     far.pszText = const_cast<LPWSTR>(u"far away");
-    EXPECT_FALSE(SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&far))) << "no room made for absurd sub-items";
+    EXPECT_FALSE(SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&far)))
+        << "no room made for absurd sub-items";
     // The sub-item rectangle of the third column starts where the first two end.
     RECT cell{};
     cell.top = 2;
@@ -257,8 +259,9 @@ TEST_F(ListView, HeaderClicksDeletionAndSorting)
     EXPECT_EQ(clicks[0].As<NMLISTVIEW>().iItem, -1);
     EXPECT_TRUE(Selected().empty()) << "the header is not a row";
     // Sorting by parameter, descending.
-    SendMessageW(list, LVM_SORTITEMS, static_cast<WPARAM>(-1),
-                 reinterpret_cast<LPARAM>(+[](LPARAM x, LPARAM y, LPARAM sign) { return static_cast<int>((x - y) * sign); }));
+    SendMessageW(
+        list, LVM_SORTITEMS, static_cast<WPARAM>(-1),
+        reinterpret_cast<LPARAM>(+[](LPARAM x, LPARAM y, LPARAM sign) { return static_cast<int>((x - y) * sign); }));
     EXPECT_EQ(Text(0, 0), u"Item 5");
     EXPECT_EQ(Text(5, 0), u"Item 0");
     heard.Clear();
@@ -284,8 +287,12 @@ TEST_F(ListView, TheParentCanDrawOneSubItemItself)
             return false;
         auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(hdr);
         switch (cd->nmcd.dwDrawStage) {
-        case CDDS_PREPAINT: answer = CDRF_NOTIFYITEMDRAW; return true;
-        case CDDS_ITEMPREPAINT: answer = CDRF_NOTIFYSUBITEMDRAW; return true;
+        case CDDS_PREPAINT:
+            answer = CDRF_NOTIFYITEMDRAW;
+            return true;
+        case CDDS_ITEMPREPAINT:
+            answer = CDRF_NOTIFYSUBITEMDRAW;
+            return true;
         case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
             if (cd->iSubItem != 2)
                 return false;
@@ -301,7 +308,8 @@ TEST_F(ListView, TheParentCanDrawOneSubItemItself)
             }
             answer = CDRF_SKIPDEFAULT;
             return true;
-        default: return false;
+        default:
+            return false;
         }
     };
     InvalidateRect(list, nullptr, TRUE);
@@ -317,7 +325,7 @@ TEST_F(ListView, TheParentCanDrawOneSubItemItself)
     EXPECT_GE(subItemStages, 6 * 3) << "three sub-items for each of the six rows";
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -352,4 +360,4 @@ TEST_F(ListView, LongListsScrollWithTheWheelKeysAndTheirScrollBar)
     EXPECT_LE(last.bottom, client.bottom);
 }
 
-}  // namespace
+} // namespace

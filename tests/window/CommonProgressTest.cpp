@@ -92,4 +92,4 @@ TEST_F(Progress, AMarqueeBlockSlidesOnTheClockAndStops)
     EXPECT_EQ(FilledColumns(bar), stopped);
 }
 
-}  // namespace
+} // namespace

@@ -40,7 +40,7 @@ TEST_F(StatusBar, SitsAlongTheParentsBottomAndFollowsItsSize)
     EXPECT_EQ(r.bottom, 300);
     EXPECT_GT(r.bottom - r.top, 15);
     MoveWindow(parent, 0, 0, 500, 350, TRUE);
-    SendMessageW(bar, WM_SIZE, 0, 0);  // parents forward their size change
+    SendMessageW(bar, WM_SIZE, 0, 0); // parents forward their size change
     r = InParent(bar);
     EXPECT_EQ(r.right, 500);
     EXPECT_EQ(r.bottom, 350);
@@ -107,4 +107,4 @@ TEST_F(StatusBar, SimpleModeAndClicksNameThePart)
     EXPECT_EQ(std::u16string(buffer), u"") << "the parts keep their own texts";
 }
 
-}  // namespace
+} // namespace

@@ -105,7 +105,7 @@ TEST_F(Tab, ArrowKeysSwitchTabsWithTheSameNotifications)
     heard.Clear();
     headless->PressKey(VK_RIGHT);
     headless->PressKey(VK_RIGHT);
-    headless->PressKey(VK_RIGHT);  // past the last tab: nothing
+    headless->PressKey(VK_RIGHT); // past the last tab: nothing
     PumpMessagesUntilIdle();
     EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 2);
     EXPECT_EQ(heard.Notes(TCN_SELCHANGE).size(), 2u);
@@ -141,4 +141,4 @@ TEST_F(Tab, DeletingAdjustsTheSelectionAndThePageAreaRoundTrips)
     EXPECT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 0);
 }
 
-}  // namespace
+} // namespace

@@ -185,4 +185,4 @@ TEST_F(ToolBar, TooltipsAskTheParentByCommandId)
     EXPECT_NE(Pixel(bar, r.left + 1, r.top + 1), GetSysColor(COLOR_BTNFACE));
 }
 
-}  // namespace
+} // namespace

@@ -20,8 +20,9 @@ protected:
         tool = Control(parent, u"TESTWND", 51, 0, 50, 50, 100, 40);
         other = Control(parent, u"TESTWND", 52, 0, 200, 50, 100, 40);
         // As dialogs make theirs: a topmost popup owned by the dialog, then activated.
-        tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, u"", WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, nullptr, nullptr);
+        tip =
+            CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, u"", WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, nullptr, nullptr);
         ASSERT_NE(tip, nullptr);
         SendMessageW(tip, TTM_ACTIVATE, TRUE, 0);
         PumpMessagesUntilIdle();
@@ -170,4 +171,4 @@ TEST_F(ToolTip, DeactivatedTipsStayHiddenAndToolsGoWithTheirWindows)
     EXPECT_FALSE(AddTool(tool, u"Late"));
 }
 
-}  // namespace
+} // namespace

@@ -70,7 +70,7 @@ TEST_F(TrackBar, KeysMoveTheThumbAndReportEachRequest)
     headless->PressKey(VK_NEXT);
     PumpMessagesUntilIdle();
     EXPECT_EQ(SendMessageW(t, TBM_GETPOS, 0, 0), 50);
-    headless->PressKey(VK_RIGHT);  // already at the end: nothing to report but the end of the move
+    headless->PressKey(VK_RIGHT); // already at the end: nothing to report but the end of the move
     headless->PressKey(VK_HOME);
     PumpMessagesUntilIdle();
     EXPECT_EQ(SendMessageW(t, TBM_GETPOS, 0, 0), 0);
@@ -98,7 +98,7 @@ TEST_F(TrackBar, DraggingTheThumbTracksThenSettles)
     POINT middle{start.x + (channel.right - channel.left) / 2, start.y};
     headless->MoveMouse(middle);
     PumpMessagesUntilIdle();
-    POINT beyond{start.x + 500, start.y + 40};  // the capture keeps the drag going outside
+    POINT beyond{start.x + 500, start.y + 40}; // the capture keeps the drag going outside
     headless->MoveMouse(beyond);
     PumpMessagesUntilIdle();
     headless->MouseUp(beyond);
@@ -121,7 +121,7 @@ TEST_F(TrackBar, AHeldPageClickRepeatsOnTheClockUntilTheThumbReachesThePointer)
     HWND t = MakeTrackBar(parent);
     RECT channel;
     SendMessageW(t, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
-    POINT p{channel.right - 12, (channel.top + channel.bottom) / 2};  // near the maximum
+    POINT p{channel.right - 12, (channel.top + channel.bottom) / 2}; // near the maximum
     ClientToScreen(t, &p);
     headless->MouseDown(p);
     PumpMessagesUntilIdle();
@@ -160,4 +160,4 @@ TEST_F(TrackBar, VerticalTrackbarsReportThroughVScrollAndTheWheelSteps)
     EXPECT_LT(thumb.bottom - thumb.top, thumb.right - thumb.left) << "the thumb lies across a vertical channel";
 }
 
-}  // namespace
+} // namespace

@@ -44,7 +44,7 @@ protected:
     RECT ItemRect(HTREEITEM item, bool label)
     {
         RECT r{};
-        std::memcpy(static_cast<void*>(&r), &item, sizeof item);  // the item goes in, the rectangle comes out
+        std::memcpy(static_cast<void*>(&r), &item, sizeof item); // the item goes in, the rectangle comes out
         EXPECT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, label, reinterpret_cast<LPARAM>(&r)));
         return r;
     }
@@ -64,7 +64,8 @@ protected:
 
     bool Expanded(HTREEITEM item)
     {
-        return (SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+        return (SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) & TVIS_EXPANDED) !=
+               0;
     }
 
     // The expander of a root item sits in the first indent column.
@@ -74,7 +75,8 @@ protected:
         int indent = static_cast<int>(SendMessageW(tree, TVM_GETINDENT, 0, 0));
         TVHITTESTINFO hit;
         hit.pt = POINT{indent / 2, (row.top + row.bottom) / 2};
-        ASSERT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))), item);
+        ASSERT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))),
+                  item);
         ASSERT_EQ(hit.flags, TVHT_ONITEMBUTTON);
         ClickAt(tree, hit.pt);
     }
@@ -213,17 +215,17 @@ TEST_F(TreeView, KeysMoveExpandAndCollapse)
     SetFocus(tree);
     PumpMessagesUntilIdle();
     heard.Clear();
-    headless->PressKey(VK_RIGHT);  // expands
+    headless->PressKey(VK_RIGHT); // expands
     PumpMessagesUntilIdle();
     EXPECT_TRUE(Expanded(a));
     EXPECT_EQ(heard.Notes(TVN_ITEMEXPANDEDW).size(), 1u);
-    headless->PressKey(VK_RIGHT);  // into the first child
+    headless->PressKey(VK_RIGHT); // into the first child
     headless->PressKey(VK_DOWN);
     PumpMessagesUntilIdle();
     EXPECT_EQ(Next(nullptr, TVGN_CARET), a2);
     EXPECT_EQ(heard.Notes(TVN_SELCHANGEDW).back().As<NMTREEVIEWW>().action, TVC_BYKEYBOARD);
-    headless->PressKey(VK_LEFT);  // to the parent
-    headless->PressKey(VK_LEFT);  // collapses
+    headless->PressKey(VK_LEFT); // to the parent
+    headless->PressKey(VK_LEFT); // collapses
     PumpMessagesUntilIdle();
     EXPECT_EQ(Next(nullptr, TVGN_CARET), a);
     EXPECT_FALSE(Expanded(a));
@@ -299,9 +301,8 @@ TEST_F(TreeView, ARightClickIsReportedWithTheItemDropHighlighted)
     heard.handler = [&](NMHDR* hdr, LRESULT& answer) {
         if (hdr->code != NM_RCLICK)
             return false;
-        highlighted = reinterpret_cast<HTREEITEM>(
-            SendMessageW(hdr->hwndFrom, TVM_GETNEXTITEM, TVGN_DROPHILITE, 0));
-        answer = TRUE;  // handled: no context menu request follows
+        highlighted = reinterpret_cast<HTREEITEM>(SendMessageW(hdr->hwndFrom, TVM_GETNEXTITEM, TVGN_DROPHILITE, 0));
+        answer = TRUE; // handled: no context menu request follows
         return true;
     };
     RECT label = ItemRect(b, true);
@@ -318,4 +319,4 @@ TEST_F(TreeView, ARightClickIsReportedWithTheItemDropHighlighted)
     EXPECT_EQ(heard.Notes(NM_DBLCLK).size(), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -178,4 +178,4 @@ TEST_F(UpDown, HoldingAnArrowRepeatsAndTheBuddysArrowKeysStep)
     EXPECT_EQ(GetWindowTextString(other), u"14");
 }
 
-}  // namespace
+} // namespace

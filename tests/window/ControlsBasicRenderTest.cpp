@@ -189,4 +189,4 @@ TEST_F(ControlsBasicRender, TheDialogIsDrawnWithEveryControl)
     DestroyWindow(d);
 }
 
-}  // namespace
+} // namespace

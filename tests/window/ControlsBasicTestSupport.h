@@ -85,4 +85,4 @@ inline std::u16string TextOf(HWND hwnd)
     return GetWindowTextString(hwnd);
 }
 
-}  // namespace wintest
+} // namespace wintest

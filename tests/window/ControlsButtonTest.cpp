@@ -192,4 +192,4 @@ TEST_F(Statics, ImagesAreSwappedAndDrawn)
     DeleteObject(red);
 }
 
-}  // namespace
+} // namespace

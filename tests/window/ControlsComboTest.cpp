@@ -115,7 +115,8 @@ TEST_F(Combo, ALongListScrollsWhileOpen)
 {
     HWND c = Make(u"COMBOBOX", kCombo, CBS_DROPDOWNLIST | WS_VSCROLL, 20, 20, 150, 200);
     for (int i = 0; i < 40; ++i) {
-        std::u16string t = u"item " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + std::u16string(1, static_cast<char16_t>(u'a' + i / 26));
+        std::u16string t = u"item " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                           std::u16string(1, static_cast<char16_t>(u'a' + i / 26));
         SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.c_str()));
     }
     SendMessageW(c, CB_SETMINVISIBLE, 8, 0);
@@ -299,8 +300,9 @@ TEST_F(Combo, OwnerDrawnCombosDrawTheFieldAndTheItems)
     RegisterClassExW(&wc);
     HWND owner = CreateWindowExW(0, u"COMBOOWNER", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 300, nullptr,
                                  nullptr, nullptr, nullptr);
-    HWND c = CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
-                             10, 10, 150, 150, owner, reinterpret_cast<HMENU>(intptr_t{8}), nullptr, nullptr);
+    HWND c = CreateWindowExW(0, u"COMBOBOX", u"",
+                             WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 10, 10,
+                             150, 150, owner, reinterpret_cast<HMENU>(intptr_t{8}), nullptr, nullptr);
     ASSERT_FALSE(g_combo.measures.empty());
     bool askedField = false, askedItems = false;
     for (const MEASUREITEMSTRUCT& m : g_combo.measures) {
@@ -339,4 +341,4 @@ TEST_F(Combo, OwnerDrawnCombosDrawTheFieldAndTheItems)
     DestroyWindow(owner);
 }
 
-}  // namespace
+} // namespace

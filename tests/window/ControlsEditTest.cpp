@@ -243,8 +243,8 @@ TEST_F(Edit, MultiLineBoxesKeepLines)
     EXPECT_EQ(TextOf(e), u"one\r\ntwo");
 
     // Without ES_AUTOHSCROLL the lines wrap at the box's width.
-    HWND wrapped = Make(u"EDIT", 104, ES_MULTILINE, 10, 100, 60, 80,
-                        u"several words that cannot fit on one narrow line");
+    HWND wrapped =
+        Make(u"EDIT", 104, ES_MULTILINE, 10, 100, 60, 80, u"several words that cannot fit on one narrow line");
     EXPECT_GT(SendMessageW(wrapped, EM_GETLINECOUNT, 0, 0), 3);
     LRESULT second = SendMessageW(wrapped, EM_LINEINDEX, 1, 0);
     ASSERT_GT(second, 0);
@@ -278,7 +278,9 @@ TEST_F(Edit, MousePlacesAndDragsTheSelection)
     LRESULT pos = SendMessageW(e, EM_POSFROMCHAR, 6, 0);
     ASSERT_NE(pos, -1);
     POINT b{GET_X_LPARAM(pos) + 1, GET_Y_LPARAM(pos) + 3};
-    EXPECT_EQ(LOWORD(static_cast<uintptr_t>(SendMessageW(e, EM_CHARFROMPOS, 0, MAKELPARAM(static_cast<WORD>(b.x), static_cast<WORD>(b.y))))), 6);
+    EXPECT_EQ(LOWORD(static_cast<uintptr_t>(
+                  SendMessageW(e, EM_CHARFROMPOS, 0, MAKELPARAM(static_cast<WORD>(b.x), static_cast<WORD>(b.y))))),
+              6);
     ClickAt(e, b);
     EXPECT_EQ(Selection(e), Sel(6, 6));
     LRESULT endPos = SendMessageW(e, EM_POSFROMCHAR, 10, 0);
@@ -323,4 +325,4 @@ TEST_F(Edit, DialogsSelectAllOnTabAndKeepReturnForTheDefaultButton)
     EXPECT_NE(GetFocus(), notes) << "Tab still moves on from a multi-line box";
 }
 
-}  // namespace
+} // namespace

@@ -58,7 +58,8 @@ TEST_F(List, SingleSelectionFollowsClicksAndKeys)
     EXPECT_EQ(SendMessageW(l, LB_GETCURSEL, 0, 0), 0);
     Type(u"e");
     EXPECT_EQ(SendMessageW(l, LB_GETCURSEL, 0, 0), 4) << "typing a letter finds the item";
-    EXPECT_EQ(Notes(kList), (std::vector<WORD>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE}));
+    EXPECT_EQ(Notes(kList),
+              (std::vector<WORD>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE}));
 
     ClearLog();
     EXPECT_EQ(SendMessageW(l, LB_SETCURSEL, 1, 0), 1);
@@ -188,8 +189,8 @@ TEST_F(List, OwnerDrawnItemsAreMeasuredAndDrawnByTheParent)
     RegisterClassExW(&wc);
     HWND owner = CreateWindowExW(0, u"ODPARENT", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 300, nullptr,
                                  nullptr, nullptr, nullptr);
-    HWND fixed = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED, 10, 10, 100, 200, owner,
-                                 reinterpret_cast<HMENU>(intptr_t{5}), nullptr, nullptr);
+    HWND fixed = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED, 10, 10, 100, 200,
+                                 owner, reinterpret_cast<HMENU>(intptr_t{5}), nullptr, nullptr);
     EXPECT_EQ(g_draws.measures, 1) << "a fixed height is asked once";
     EXPECT_EQ(SendMessageW(fixed, LB_GETITEMHEIGHT, 0, 0), 20);
     SendMessageW(fixed, LB_ADDSTRING, 0, 1001);
@@ -220,7 +221,9 @@ TEST_F(List, OwnerDrawnItemsAreMeasuredAndDrawnByTheParent)
     SendMessageW(variable, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r));
     EXPECT_EQ(r.top, 50);
     POINT p{5, 55};
-    EXPECT_EQ(LOWORD(static_cast<uintptr_t>(SendMessageW(variable, LB_ITEMFROMPOINT, 0, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y))))), 2);
+    EXPECT_EQ(LOWORD(static_cast<uintptr_t>(SendMessageW(variable, LB_ITEMFROMPOINT, 0,
+                                                         MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y))))),
+              2);
     DestroyWindow(owner);
 }
 
@@ -265,4 +268,4 @@ TEST_F(List, LongListsScrollWithTheirScrollBar)
     EXPECT_FALSE(GetWindowLongPtrW(l, GWL_STYLE) & WS_VSCROLL);
 }
 
-}  // namespace
+} // namespace

@@ -23,15 +23,30 @@ LRESULT ScrollerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         GetScrollInfo(target, which, &si);
         int pos = si.nPos;
         switch (LOWORD(wParam)) {
-        case SB_LINEUP: pos -= 1; break;
-        case SB_LINEDOWN: pos += 1; break;
-        case SB_PAGEUP: pos -= 10; break;
-        case SB_PAGEDOWN: pos += 10; break;
-        case SB_TOP: pos = si.nMin; break;
-        case SB_BOTTOM: pos = si.nMax; break;
+        case SB_LINEUP:
+            pos -= 1;
+            break;
+        case SB_LINEDOWN:
+            pos += 1;
+            break;
+        case SB_PAGEUP:
+            pos -= 10;
+            break;
+        case SB_PAGEDOWN:
+            pos += 10;
+            break;
+        case SB_TOP:
+            pos = si.nMin;
+            break;
+        case SB_BOTTOM:
+            pos = si.nMax;
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: pos = si.nTrackPos; break;
-        default: return 0;
+        case SB_THUMBPOSITION:
+            pos = si.nTrackPos;
+            break;
+        default:
+            return 0;
         }
         SetScrollPos(target, which, pos, TRUE);
         return 0;
@@ -58,8 +73,9 @@ protected:
     HWND Bar(DWORD style, int min, int max, UINT page, int pos)
     {
         bool vertical = style & SBS_VERT;
-        HWND b = CreateWindowExW(0, u"SCROLLBAR", u"", WS_CHILD | WS_VISIBLE | style, 20, 20, vertical ? 17 : 200,
-                                 vertical ? 200 : 17, scroller, reinterpret_cast<HMENU>(intptr_t{400}), nullptr, nullptr);
+        HWND b =
+            CreateWindowExW(0, u"SCROLLBAR", u"", WS_CHILD | WS_VISIBLE | style, 20, 20, vertical ? 17 : 200,
+                            vertical ? 200 : 17, scroller, reinterpret_cast<HMENU>(intptr_t{400}), nullptr, nullptr);
         SCROLLINFO si;
         si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
         si.nMin = min;
@@ -207,7 +223,8 @@ TEST_F(Scroll, KeysAndMessagesOfTheControl)
     SetFocus(bar);
     Press(VK_DOWN);
     Press(VK_END);
-    EXPECT_EQ(Scrolls(scroller, WM_VSCROLL), (Moves{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}, {SB_BOTTOM, 0}, {SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(Scrolls(scroller, WM_VSCROLL),
+              (Moves{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}, {SB_BOTTOM, 0}, {SB_ENDSCROLL, 0}}));
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 50);
 
     EXPECT_EQ(SendMessageW(bar, SBM_SETPOS, 70, TRUE), 50) << "answers the old position";
@@ -307,4 +324,4 @@ TEST_F(Scroll, FrameScrollBarsAreClickedAndDragged)
     EXPECT_GT(GetScrollPos(scroller, SB_VERT), 20);
 }
 
-}  // namespace
+} // namespace

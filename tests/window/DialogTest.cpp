@@ -141,7 +141,7 @@ TEST_F(Dialogs, EscapeSendsCancelAndMnemonicsClickOrMoveTheFocus)
 // Nested modal runs: the owner dialog's "&First" button opens template 102 owned by it, whose
 // "&Deeper" button opens another 102, and so on; the innermost shows a message box.
 struct NestState {
-    std::vector<std::vector<bool>> enabledAtDepth;  // enabled state of every run's owner chain
+    std::vector<std::vector<bool>> enabledAtDepth; // enabled state of every run's owner chain
     std::vector<HWND> chain;
     std::vector<INT_PTR> results;
 };
@@ -273,7 +273,7 @@ TEST_F(Dialogs, AMessageFilterSeesEveryMessageOfTheModalLoopFirst)
     headless->ScriptDialog(101, [main](HWND d) {
         SetDialogMessageFilter(d, [](MSG& msg) {
             filtered.push_back(msg.message);
-            return msg.message == WM_USER + 3;  // swallowed
+            return msg.message == WM_USER + 3; // swallowed
         });
         PostMessageW(main, WM_USER + 3, 0, 0);
         PostMessageW(main, WM_USER + 4, 0, 0);
@@ -282,7 +282,8 @@ TEST_F(Dialogs, AMessageFilterSeesEveryMessageOfTheModalLoopFirst)
     Log().clear();
     EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(101), main, RecordingDialogProc, 0), IDOK);
     EXPECT_NE(std::find(filtered.begin(), filtered.end(), WM_USER + 3), filtered.end());
-    EXPECT_NE(std::find(filtered.begin(), filtered.end(), WM_USER + 4), filtered.end()) << "messages of other windows too";
+    EXPECT_NE(std::find(filtered.begin(), filtered.end(), WM_USER + 4), filtered.end())
+        << "messages of other windows too";
     EXPECT_TRUE(Messages(main, WM_USER + 3).empty());
     EXPECT_EQ(Messages(main, WM_USER + 4).size(), 1u);
 }
@@ -334,8 +335,8 @@ TEST_F(Dialogs, DamagedOrUnsafeTemplatesFailCleanly)
     EXPECT_NE(error.find("WS_NOPE"), std::string::npos);
     EXPECT_FALSE(ParseDialogTemplateXml("<dialog id='5' width='99999999' height='10'/>", 5, t, &error));
     EXPECT_FALSE(ParseDialogTemplateXml("<dialog id='5' height='10'/>", 5, t, &error)) << "width is required";
-    EXPECT_FALSE(ParseDialogTemplateXml("<dialog id='5' width='10' height='10'><control id='1' width='1' height='1'/></dialog>",
-                                        5, t, &error))
+    EXPECT_FALSE(ParseDialogTemplateXml(
+        "<dialog id='5' width='10' height='10'><control id='1' width='1' height='1'/></dialog>", 5, t, &error))
         << "a control needs a class";
     EXPECT_FALSE(ParseDialogTemplateXml("<dialog id='5' width='10'", 5, t, &error)) << "not well-formed";
     EXPECT_FALSE(ParseDialogTemplateXml("<dialog id='6' width='10' height='10'/>", 5, t, &error)) << "wrong id";
@@ -378,7 +379,7 @@ TEST_F(Dialogs, DialogItemHelpersReadAndWriteControls)
     EXPECT_EQ(IsDlgButtonChecked(d, 1001), BST_CHECKED);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -494,4 +495,4 @@ TEST_F(DialogKeysAndDrawing, OwnerDrawnButtonsAreDrawnByTheirDialog)
     EXPECT_FALSE(g_draw.lastState & ODS_SELECTED);
 }
 
-}  // namespace
+} // namespace

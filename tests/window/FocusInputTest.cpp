@@ -24,18 +24,36 @@ protected:
                 continue;
             std::string what;
             switch (l.message) {
-            case WM_SETFOCUS: what = "SETFOCUS"; break;
-            case WM_KILLFOCUS: what = "KILLFOCUS"; break;
-            case WM_ACTIVATE: what = LOWORD(l.wParam) == WA_INACTIVE ? "ACTIVATE(off)" : "ACTIVATE(on)"; break;
-            case WM_NCACTIVATE: what = l.wParam ? "NCACTIVATE(on)" : "NCACTIVATE(off)"; break;
-            case WM_CAPTURECHANGED: what = "CAPTURECHANGED"; break;
-            case WM_LBUTTONDOWN: what = "LBUTTONDOWN"; break;
-            case WM_LBUTTONUP: what = "LBUTTONUP"; break;
+            case WM_SETFOCUS:
+                what = "SETFOCUS";
+                break;
+            case WM_KILLFOCUS:
+                what = "KILLFOCUS";
+                break;
+            case WM_ACTIVATE:
+                what = LOWORD(l.wParam) == WA_INACTIVE ? "ACTIVATE(off)" : "ACTIVATE(on)";
+                break;
+            case WM_NCACTIVATE:
+                what = l.wParam ? "NCACTIVATE(on)" : "NCACTIVATE(off)";
+                break;
+            case WM_CAPTURECHANGED:
+                what = "CAPTURECHANGED";
+                break;
+            case WM_LBUTTONDOWN:
+                what = "LBUTTONDOWN";
+                break;
+            case WM_LBUTTONUP:
+                what = "LBUTTONUP";
+                break;
             case WM_COMMAND:
                 what = "COMMAND(" + std::to_string(LOWORD(l.wParam)) + "," +
-                       (HIWORD(l.wParam) == EN_KILLFOCUS ? "EN_KILLFOCUS" : HIWORD(l.wParam) == BN_CLICKED ? "BN_CLICKED" : "?") + ")";
+                       (HIWORD(l.wParam) == EN_KILLFOCUS ? "EN_KILLFOCUS"
+                        : HIWORD(l.wParam) == BN_CLICKED ? "BN_CLICKED"
+                                                         : "?") +
+                       ")";
                 break;
-            default: what = std::to_string(l.message);
+            default:
+                what = std::to_string(l.message);
             }
             out.push_back(who + ":" + what);
         }
@@ -66,10 +84,9 @@ TEST_F(FocusInput, ClickingAButtonMovesTheFocusBeforeTheCommandArrives)
     std::vector<std::pair<HWND, std::string>> names = {{top, "parent"}, {field, "field"}, {button, "button"}};
     // The press reaches the button, whose handling takes the focus: the field loses it (and tells
     // its parent) before the button has it, and the command comes only on release.
-    std::vector<std::string> expected = {"button:LBUTTONDOWN",      "field:KILLFOCUS",
-                                         "parent:COMMAND(100,EN_KILLFOCUS)", "button:SETFOCUS",
-                                         "button:LBUTTONUP",        "button:CAPTURECHANGED",
-                                         "parent:COMMAND(200,BN_CLICKED)"};
+    std::vector<std::string> expected = {
+        "button:LBUTTONDOWN", "field:KILLFOCUS",       "parent:COMMAND(100,EN_KILLFOCUS)", "button:SETFOCUS",
+        "button:LBUTTONUP",   "button:CAPTURECHANGED", "parent:COMMAND(200,BN_CLICKED)"};
     EXPECT_EQ(Sequence(names, {WM_SETFOCUS, WM_KILLFOCUS, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_CAPTURECHANGED, WM_COMMAND}),
               expected);
     auto kill = Messages(field, WM_KILLFOCUS);
@@ -91,9 +108,8 @@ TEST_F(FocusInput, ClickingAnotherTopLevelWindowDeactivatesBeforeActivating)
     Log().clear();
     headless->Click(b, POINT{50, 50});
     PumpMessagesUntilIdle();
-    std::vector<std::string> expected = {"a:NCACTIVATE(off)", "a:ACTIVATE(off)", "field:KILLFOCUS",
-                                         "b:NCACTIVATE(on)",  "b:ACTIVATE(on)",  "b:SETFOCUS",
-                                         "b:LBUTTONDOWN",     "b:LBUTTONUP"};
+    std::vector<std::string> expected = {"a:NCACTIVATE(off)", "a:ACTIVATE(off)", "field:KILLFOCUS", "b:NCACTIVATE(on)",
+                                         "b:ACTIVATE(on)",    "b:SETFOCUS",      "b:LBUTTONDOWN",   "b:LBUTTONUP"};
     EXPECT_EQ(Sequence({{a, "a"}, {b, "b"}, {field, "field"}},
                        {WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS, WM_LBUTTONDOWN, WM_LBUTTONUP}),
               expected);
@@ -304,4 +320,4 @@ TEST_F(FocusInput, DroppedFilesReachTheWindowThatAcceptsThem)
     (void)child;
 }
 
-}  // namespace
+} // namespace

@@ -47,7 +47,7 @@ TEST_F(MenusAndAccelerators, AcceleratorsReachTheTargetWindowFromAnyFocus)
     headless->PressKey(VK_DELETE);
     headless->TypeText(u"?");
     headless->PressKey(VK_F5, {VK_SHIFT, VK_CONTROL});
-    headless->PressKey('Z', {VK_CONTROL, VK_SHIFT});  // not in the table: modifiers must match exactly
+    headless->PressKey('Z', {VK_CONTROL, VK_SHIFT}); // not in the table: modifiers must match exactly
     PumpWithAccelerators(main, table);
     EXPECT_EQ(Commands(main), (std::vector<WORD>{501, 502, 503, 504}));
     for (const Logged& l : Messages(main, WM_COMMAND)) {
@@ -55,7 +55,8 @@ TEST_F(MenusAndAccelerators, AcceleratorsReachTheTargetWindowFromAnyFocus)
         EXPECT_EQ(l.lParam, 0);
     }
     auto fieldKeys = Messages(field, WM_KEYDOWN);
-    bool fieldGotShiftControlZ = std::any_of(fieldKeys.begin(), fieldKeys.end(), [](const Logged& l) { return l.wParam == 'Z'; });
+    bool fieldGotShiftControlZ =
+        std::any_of(fieldKeys.begin(), fieldKeys.end(), [](const Logged& l) { return l.wParam == 'Z'; });
     EXPECT_TRUE(fieldGotShiftControlZ) << "an untranslated key reaches the focus";
     EXPECT_TRUE(DestroyAcceleratorTable(table));
     EXPECT_EQ(TranslateAcceleratorW(main, table, nullptr), 0);
@@ -64,10 +65,12 @@ TEST_F(MenusAndAccelerators, AcceleratorsReachTheTargetWindowFromAnyFocus)
 TEST_F(MenusAndAccelerators, DamagedAcceleratorTablesAreRefused)
 {
     std::vector<ACCEL> out;
-    EXPECT_FALSE(ParseAcceleratorTableXml("<accelerators id='1'><accel key='Q' command='70000'/></accelerators>", 1, out));
-    EXPECT_FALSE(ParseAcceleratorTableXml("<accelerators id='1'><accel key='NOPE' command='1'/></accelerators>", 1, out));
-    EXPECT_FALSE(ParseAcceleratorTableXml("<accelerators id='1'><accel key='Q' modifiers='Hyper' command='1'/></accelerators>",
-                                          1, out));
+    EXPECT_FALSE(
+        ParseAcceleratorTableXml("<accelerators id='1'><accel key='Q' command='70000'/></accelerators>", 1, out));
+    EXPECT_FALSE(
+        ParseAcceleratorTableXml("<accelerators id='1'><accel key='NOPE' command='1'/></accelerators>", 1, out));
+    EXPECT_FALSE(ParseAcceleratorTableXml(
+        "<accelerators id='1'><accel key='Q' modifiers='Hyper' command='1'/></accelerators>", 1, out));
     EXPECT_EQ(LoadAcceleratorsW(nullptr, MAKEINTRESOURCEW(9999)), nullptr);
 }
 
@@ -152,10 +155,10 @@ TEST_F(MenusAndAccelerators, PopupMenusTrackClicksKeysAndOwnerDrawnItems)
 
     // Keyboard: Down moves over the separator, Right opens "More", Enter picks "Alpha".
     headless->QueueIdleStep([&]() {
-        headless->PressKey(VK_DOWN);  // Undo
-        headless->PressKey(VK_DOWN);  // Redo (disabled, but may be highlighted)
-        headless->PressKey(VK_DOWN);  // Grid
-        headless->PressKey(VK_DOWN);  // More
+        headless->PressKey(VK_DOWN); // Undo
+        headless->PressKey(VK_DOWN); // Redo (disabled, but may be highlighted)
+        headless->PressKey(VK_DOWN); // Grid
+        headless->PressKey(VK_DOWN); // More
         headless->PressKey(VK_RIGHT);
         headless->PressKey(VK_RETURN);
     });
@@ -174,7 +177,7 @@ TEST_F(MenusAndAccelerators, PopupMenusTrackClicksKeysAndOwnerDrawnItems)
     // A click outside dismisses; without TPM_RETURNCMD a choice is posted as WM_COMMAND.
     headless->QueueIdleStep([&]() { headless->Click(owner, POINT{390, 290}); });
     EXPECT_TRUE(TrackPopupMenu(edit, 0, 50, 50, 0, owner, nullptr));
-    headless->QueueIdleStep([&]() { headless->PressKey('G'); });  // mnemonic of "&Grid"
+    headless->QueueIdleStep([&]() { headless->PressKey('G'); }); // mnemonic of "&Grid"
     Log().clear();
     EXPECT_TRUE(TrackPopupMenu(edit, 0, 50, 50, 0, owner, nullptr));
     PumpMessagesUntilIdle();
@@ -210,4 +213,4 @@ TEST_F(MenusAndAccelerators, TheMenuBarTakesRoomAndOpensItsPopups)
     EXPECT_FALSE(IsMenu(bar)) << "a window's menu goes with the window";
 }
 
-}  // namespace
+} // namespace

@@ -33,7 +33,7 @@ TEST_F(MessageBoxes, ButtonsDefaultsAndKeys)
         {MB_YESNO | MB_DEFBUTTON2, {u"&Yes", u"&No"}, IDNO},
         {MB_OKCANCEL, {u"OK", u"Cancel"}, IDOK},
         {MB_YESNOCANCEL | MB_DEFBUTTON3, {u"&Yes", u"&No", u"Cancel"}, IDCANCEL},
-        {MB_YESNO | MB_DEFBUTTON4, {u"&Yes", u"&No"}, IDYES},  // past the last button: the first
+        {MB_YESNO | MB_DEFBUTTON4, {u"&Yes", u"&No"}, IDYES}, // past the last button: the first
         {MB_RETRYCANCEL | MB_ICONSTOP, {u"&Retry", u"Cancel"}, IDRETRY},
     };
     for (const Case& c : cases) {
@@ -79,7 +79,7 @@ TEST_F(MessageBoxes, ACbtHookRenamesButtonsAsTheBoxActivates)
     std::vector<std::u16string> seen;
     headless->QueueIdleStep([&]() {
         seen = ButtonTexts(GetActiveWindow());
-        headless->PressKey('R', {VK_MENU});  // the new mnemonic works
+        headless->PressKey('R', {VK_MENU}); // the new mnemonic works
     });
     EXPECT_EQ(MessageBoxW(main, u"File exists", u"Save", MB_YESNO), IDYES);
     UnhookWindowsHookEx(g_cbt);
@@ -227,4 +227,4 @@ TEST_F(ClipboardTest, PrivateFormatsAndBitmaps)
     CloseClipboard();
 }
 
-}  // namespace
+} // namespace

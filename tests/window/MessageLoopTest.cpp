@@ -132,7 +132,7 @@ LRESULT SwallowUserPlusOne(int code, WPARAM wParam, LPARAM lParam)
 {
     auto* msg = reinterpret_cast<MSG*>(lParam);
     if (code >= 0 && msg->message == WM_USER + 1)
-        *msg = MSG{};  // turned into a null message, as the accelerator hook of modal dialogs does
+        *msg = MSG{}; // turned into a null message, as the accelerator hook of modal dialogs does
     return CallNextHookEx(g_hook, code, wParam, lParam);
 }
 
@@ -271,4 +271,4 @@ TEST_F(MessageLoop, MessagesForDestroyedWindowsAreDropped)
     EXPECT_TRUE(Log().empty());
 }
 
-}  // namespace
+} // namespace

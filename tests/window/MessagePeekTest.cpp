@@ -39,13 +39,13 @@ protected:
         auto peek = [&](HWND hwnd, UINT min, UINT max, UINT flags) {
             seen.push_back(PeekMessageW(&msg, hwnd, min, max, flags) ? msg.message : 0);
         };
-        peek(nullptr, 0, 0, PM_REMOVE);  // empty queue
+        peek(nullptr, 0, 0, PM_REMOVE); // empty queue
         PostMessageW(a, WM_USER + 1, 0, 0);
         PostMessageW(b, WM_USER + 2, 0, 0);
         PostMessageW(a, WM_USER + 3, 0, 0);
-        peek(nullptr, 0, 0, PM_NOREMOVE);              // looks, leaves it
-        peek(b, 0, 0, PM_REMOVE);                      // window filter skips a's
-        peek(nullptr, WM_USER + 3, WM_USER + 3, PM_REMOVE);  // range filter skips the first
+        peek(nullptr, 0, 0, PM_NOREMOVE); // looks, leaves it
+        peek(b, 0, 0, PM_REMOVE); // window filter skips a's
+        peek(nullptr, WM_USER + 3, WM_USER + 3, PM_REMOVE); // range filter skips the first
         peek(nullptr, 0, 0, PM_REMOVE);
         peek(nullptr, 0, 0, PM_REMOVE);
         PostQuitMessage(4);
@@ -59,8 +59,7 @@ protected:
 
 TEST_F(MessagePeek, AnswersDoNotDependOnTheBackEndsDispatching)
 {
-    const std::vector<UINT> expected{0,           WM_USER + 1, WM_USER + 2, WM_USER + 3,
-                                     WM_USER + 1, 0,           WM_QUIT,     0};
+    const std::vector<UINT> expected{0, WM_USER + 1, WM_USER + 2, WM_USER + 3, WM_USER + 1, 0, WM_QUIT, 0};
     EXPECT_EQ(PeekSequence(), expected);
 
     auto backend = std::make_unique<DesktopLikeBackend>();
@@ -101,4 +100,4 @@ TEST_F(MessagePeek, InputTheBackEndDeliversDuringAPeekIsSeenByThatPeek)
     EXPECT_EQ(Messages(w, WM_USER + 9).size(), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -185,8 +185,8 @@ TEST_F(Paint, MemoryBitmapsAndDibsBlitIntoWindows)
     info.bmiHeader.biWidth = 2;
     info.bmiHeader.biHeight = 2;
     info.bmiHeader.biBitCount = 24;
-    const uint8_t bits[] = {0, 0, 255, 0, 0, 0, 0, 0,  // bottom: red, black (+2 padding)
-                            255, 0, 0, 255, 255, 255, 0, 0};  // top: blue, white
+    const uint8_t bits[] = {0,   0, 255, 0,   0,   0,   0, 0, // bottom: red, black (+2 padding)
+                            255, 0, 0,   255, 255, 255, 0, 0}; // top: blue, white
     HDC dc = GetDC(w);
     StretchDIBits(dc, 0, 0, 20, 20, 0, 0, 2, 2, bits, &info, DIB_RGB_COLORS, SRCCOPY);
     EXPECT_EQ(Pixel(w, 2, 2), RGB(0, 0, 255)) << "top-left is blue";
@@ -255,4 +255,4 @@ TEST_F(Paint, TextMeasuresAndDrawTextCalculates)
     ReleaseDC(nullptr, dc);
 }
 
-}  // namespace
+} // namespace

@@ -39,4 +39,4 @@ private:
 
 const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new PrivateFolders);
 
-}  // namespace
+} // namespace

@@ -32,11 +32,24 @@ inline std::vector<Logged>& Log()
 inline bool Interesting(UINT m)
 {
     switch (m) {
-    case WM_NCHITTEST: case WM_SETCURSOR: case WM_PAINT: case WM_NCPAINT: case WM_ERASEBKGND: case WM_CTLCOLORBTN:
-    case WM_CTLCOLORSTATIC: case WM_CTLCOLORDLG: case WM_GETDLGCODE: case WM_GETTEXT: case WM_GETTEXTLENGTH:
-    case WM_WINDOWPOSCHANGING: case WM_WINDOWPOSCHANGED: case WM_GETFONT: case WM_SETFONT:
+    case WM_NCHITTEST:
+    case WM_SETCURSOR:
+    case WM_PAINT:
+    case WM_NCPAINT:
+    case WM_ERASEBKGND:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORDLG:
+    case WM_GETDLGCODE:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGED:
+    case WM_GETFONT:
+    case WM_SETFONT:
         return false;
-    default: return true;
+    default:
+        return true;
     }
 }
 
@@ -53,13 +66,17 @@ inline LRESULT FieldProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (Interesting(message))
         Log().push_back(Logged{hwnd, message, wParam, lParam});
     switch (message) {
-    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS;
-    case WM_LBUTTONDOWN: SetFocus(hwnd); return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTCHARS | DLGC_WANTARROWS;
+    case WM_LBUTTONDOWN:
+        SetFocus(hwnd);
+        return 0;
     case WM_KILLFOCUS:
         SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), EN_KILLFOCUS),
                      reinterpret_cast<LPARAM>(hwnd));
         return 0;
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
@@ -132,4 +149,4 @@ protected:
     HeadlessBackend* headless = nullptr;
 };
 
-}  // namespace wintest
+} // namespace wintest

@@ -40,9 +40,9 @@ TEST_F(WindowTree, DestructionSendsDestroyTopDownAndNcDestroyBottomUp)
     for (const Logged& l : Log())
         if (l.message == WM_DESTROY || l.message == WM_NCDESTROY)
             order.emplace_back(l.hwnd, l.message);
-    std::vector<std::pair<HWND, UINT>> expected = {{parent, WM_DESTROY},      {child, WM_DESTROY},
-                                                   {grandchild, WM_DESTROY},  {grandchild, WM_NCDESTROY},
-                                                   {child, WM_NCDESTROY},     {parent, WM_NCDESTROY}};
+    std::vector<std::pair<HWND, UINT>> expected = {{parent, WM_DESTROY},     {child, WM_DESTROY},
+                                                   {grandchild, WM_DESTROY}, {grandchild, WM_NCDESTROY},
+                                                   {child, WM_NCDESTROY},    {parent, WM_NCDESTROY}};
     EXPECT_EQ(order, expected);
     EXPECT_FALSE(IsWindow(child));
     EXPECT_FALSE(IsWindow(grandchild));
@@ -83,7 +83,8 @@ TEST_F(WindowTree, PerWindowDataAndCreationFailure)
     EXPECT_TRUE(SetPropW(w, u"key", reinterpret_cast<HANDLE>(uintptr_t{5})));
     EXPECT_EQ(RemovePropW(w, u"key"), reinterpret_cast<HANDLE>(uintptr_t{5}));
     // WM_CREATE answering -1 fails the creation and leaves no window behind.
-    EXPECT_EQ(CreateWindowExW(0, u"EXTRA", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, reinterpret_cast<void*>(1)),
+    EXPECT_EQ(CreateWindowExW(0, u"EXTRA", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                              reinterpret_cast<void*>(1)),
               nullptr);
 }
 
@@ -120,8 +121,8 @@ TEST_F(WindowTree, ParentsChildrenOwnersAndParking)
 TEST_F(WindowTree, CoordinatesMapBetweenClientAndScreen)
 {
     HWND top = TopLevel(u"top", 100, 50, 300, 200, WS_POPUP | WS_VISIBLE);
-    HWND child = CreateWindowExW(WS_EX_CLIENTEDGE, u"TESTWND", u"", WS_CHILD | WS_VISIBLE, 20, 30, 100, 80, top, nullptr,
-                                 nullptr, nullptr);
+    HWND child = CreateWindowExW(WS_EX_CLIENTEDGE, u"TESTWND", u"", WS_CHILD | WS_VISIBLE, 20, 30, 100, 80, top,
+                                 nullptr, nullptr, nullptr);
     RECT wr, cr;
     GetWindowRect(child, &wr);
     GetClientRect(child, &cr);
@@ -197,4 +198,4 @@ TEST_F(WindowTree, ShowAndEnableSendTheirMessagesOnlyOnChange)
     EXPECT_EQ(GetActiveWindow(), nullptr);
 }
 
-}  // namespace
+} // namespace

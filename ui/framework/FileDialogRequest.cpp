@@ -96,12 +96,9 @@ struct AliasRow {
 };
 
 constexpr AliasRow kAliases[] = {
-    {u"*.aiff", u"*.aiff;*.aif", u"aiff;aif"},
-    {u"*.html", u"*.htm;*.html", u"htm;html"},
-    {u"*.jpg", u"*.jpg;*.jpeg", u"jpg;jpeg"},
-    {u"*.mpg", u"*.mpg;*.mpeg;*.mp3", u"mpg;mpeg;mp3"},
-    {u"*.pct", u"*.pct;*.pict", u"pct;pict"},
-    {u"*.tiff", u"*.tif;*.tiff", u"tif;tiff"},
+    {u"*.aiff", u"*.aiff;*.aif", u"aiff;aif"},  {u"*.html", u"*.htm;*.html", u"htm;html"},
+    {u"*.jpg", u"*.jpg;*.jpeg", u"jpg;jpeg"},   {u"*.mpg", u"*.mpg;*.mpeg;*.mp3", u"mpg;mpeg;mp3"},
+    {u"*.pct", u"*.pct;*.pict", u"pct;pict"},   {u"*.tiff", u"*.tif;*.tiff", u"tif;tiff"},
     {u"*.tga", u"*.tga;*.targa", u"tga;targa"},
 };
 
@@ -120,7 +117,7 @@ std::unique_ptr<FileFilterPattern> MakeFilterPattern(const char16_t* pattern)
     return std::make_unique<FileFilterPattern>(aliases.GetText(), pattern);
 }
 
-}  // namespace
+} // namespace
 
 bool GetFileTypeDescription(const char16_t* pattern, WideStringBuffer& out)
 {

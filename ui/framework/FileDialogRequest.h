@@ -95,7 +95,7 @@ public:
     uint32_t flags = 0;
     WideStringBuffer defaultExtension;
     FileFilterList filters;
-    int32_t filterIndex = 0;  // counted from 1 as the dialog counts; 0 for none
+    int32_t filterIndex = 0; // counted from 1 as the dialog counts; 0 for none
     WideStringBuffer initialFolderText;
     FilePath initialFolder;
     WideStringBuffer defaultFileName;
