@@ -4,7 +4,7 @@
 // offers the serial port profile, an RFCOMM socket to its address. Only links BlueZ reports as
 // Bluetooth serial links are ever probed.
 
-#include "devices/core/Device.h"
+#include "devices/base/Device.h"
 #include "platform/bluetooth/BluetoothPorts.h"
 #include "platform/serial/SerialPort.h"
 

@@ -3,7 +3,7 @@
 // LE kind first looks in the list of discovered LE devices and writes in 20-byte pieces.
 
 #include "devices/transports/BluetoothDevice.h"
-#include "devices/transports/GenericBase.h"
+#include "devices/base/GenericBase.h"
 
 #include <memory>
 

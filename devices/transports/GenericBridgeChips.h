@@ -3,7 +3,7 @@
 // first two are serial ports of the kernel's cp210x and cdc_acm drivers; the CH375 is driven with
 // bulk transfers, each packet answered by the cutter with 0x11.
 
-#include "devices/transports/GenericBase.h"
+#include "devices/base/GenericBase.h"
 #include "devices/transports/VirtualComPort.h"
 #include "platform/usb/UsbChannel.h"
 

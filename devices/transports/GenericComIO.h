@@ -1,7 +1,7 @@
 #pragma once
 // Serial (COM) and parallel (LPT) port transports on their device files.
 
-#include "devices/transports/GenericBase.h"
+#include "devices/base/GenericBase.h"
 #include "platform/serial/SerialPort.h"
 
 class CZR_NuboDevice_GenericComIO : public CZR_NuboDevice_GenericBase {

@@ -3,7 +3,7 @@
 // ftdi_sio driver holds it (found by USB ids, else by its "USB Serial Port" description), else
 // directly over USB with libftdi.
 
-#include "devices/transports/GenericBase.h"
+#include "devices/base/GenericBase.h"
 #include "devices/transports/VirtualComPort.h"
 #include "platform/usb/FtdiChannel.h"
 

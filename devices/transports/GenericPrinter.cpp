@@ -1,7 +1,7 @@
 #include "devices/transports/GenericPrinter.h"
 
 #include "core/TextConversion.h"
-#include "devices/core/NuboLog.h"
+#include "devices/base/NuboLog.h"
 #include "devices/transports/GenericUsb.h"
 #include "devices/transports/SerialIo.h"
 #include "platform/usb/DeviceTree.h"

@@ -3,7 +3,7 @@
 // or the device itself over USB when no printer driver holds it), and raw jobs through a print
 // queue of the print system.
 
-#include "devices/transports/GenericBase.h"
+#include "devices/base/GenericBase.h"
 #include "platform/print/CupsPrinters.h"
 #include "platform/serial/SerialPort.h"
 #include "platform/usb/UsbChannel.h"

@@ -2,8 +2,8 @@
 // A cutter on the network reached over TCP, and the slot kept for the macOS USB transport, which
 // has no counterpart on this system.
 
-#include "devices/net/TCPSocket.h"
-#include "devices/transports/GenericBase.h"
+#include "devices/transports/TCPSocket.h"
+#include "devices/base/GenericBase.h"
 
 #include <memory>
 

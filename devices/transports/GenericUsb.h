@@ -2,7 +2,7 @@
 // Vendor-class USB cutters, driven with bulk transfers on the device's first interface that has
 // bulk endpoints.
 
-#include "devices/transports/GenericBase.h"
+#include "devices/base/GenericBase.h"
 #include "platform/usb/UsbChannel.h"
 
 class CZR_NuboDevice_GenericUsb : public CZR_NuboDevice_GenericBase {

@@ -1,6 +1,6 @@
 #include "devices/transports/SerialIo.h"
 
-#include "devices/core/NuboLog.h"
+#include "devices/base/NuboLog.h"
 
 #include <algorithm>
 #include <cerrno>

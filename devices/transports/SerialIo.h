@@ -4,7 +4,7 @@
 // the drivers expect.
 
 #include "cutters/DeviceCommSettings.h"
-#include "devices/core/DevicePortList.h"
+#include "devices/base/DevicePortList.h"
 #include "platform/serial/SerialPort.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "devices/transports/SerialPortSearch.h"
 
 #include "core/TextConversion.h"
-#include "devices/core/Device.h"
+#include "devices/base/Device.h"
 #include "devices/transports/BluetoothDevice.h"
 #include "platform/print/CupsPrinters.h"
 #include "platform/usb/DeviceTree.h"

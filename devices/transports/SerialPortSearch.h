@@ -4,7 +4,7 @@
 // position (from 1) in the list of present ports; its path is the device file; its name the
 // description the searches compare (see nubo::devtree::DescribeSerialPort).
 
-#include "devices/core/DevicePortList.h"
+#include "devices/base/DevicePortList.h"
 
 #include <cstdint>
 #include <string>

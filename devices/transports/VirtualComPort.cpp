@@ -1,6 +1,6 @@
 #include "devices/transports/VirtualComPort.h"
 
-#include "devices/core/NuboLog.h"
+#include "devices/base/NuboLog.h"
 #include "devices/transports/SerialIo.h"
 
 bool VirtualComPort::Open(const CZR_DevicePortInfo& record, const CZR_DeviceCommSettings& settings, CZR_NuboLog* log)

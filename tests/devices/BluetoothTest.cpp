@@ -2,8 +2,8 @@
 // links it names are ever probed.
 
 #include "core/TextConversion.h"
-#include "devices/core/NuboLog.h"
-#include "devices/core/NuboUsbBase.h"
+#include "devices/base/NuboLog.h"
+#include "devices/finder/NuboUsbBase.h"
 #include "devices/transports/GenericBluetooth.h"
 #include "devices/transports/SerialPortSearch.h"
 #include "tests/devices/DevicesTestSupport.h"

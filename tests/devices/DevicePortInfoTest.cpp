@@ -1,11 +1,11 @@
 #include "cutters/DevicePortInfo.h"
-#include "devices/core/DevicePortList.h"
+#include "devices/base/DevicePortList.h"
 
 #include "core/RegistryKey.h"
 #include "core/TextConversion.h"
 #include "core/XmlReader.h"
 #include "core/XmlWriter.h"
-#include "devices/core/Device.h"
+#include "devices/base/Device.h"
 #include "tests/devices/DevicesTestSupport.h"
 
 #include <gtest/gtest.h>

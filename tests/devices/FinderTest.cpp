@@ -3,8 +3,8 @@
 // in a test folder to pseudo-terminals (serial ports) or plain files (printer ports).
 
 #include "core/TextConversion.h"
-#include "devices/core/NuboLog.h"
-#include "devices/core/NuboUsbBase.h"
+#include "devices/base/NuboLog.h"
+#include "devices/finder/NuboUsbBase.h"
 #include "devices/transports/GenericBridgeChips.h"
 #include "devices/transports/GenericFtdi.h"
 #include "devices/transports/GenericPrinter.h"

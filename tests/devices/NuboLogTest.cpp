@@ -1,4 +1,4 @@
-#include "devices/core/NuboLog.h"
+#include "devices/base/NuboLog.h"
 
 #include "core/TextConversion.h"
 #include "tests/devices/DevicesTestSupport.h"

@@ -3,8 +3,8 @@
 // those tests are skipped with a message.
 
 #include "core/TextConversion.h"
-#include "devices/core/NuboLog.h"
-#include "devices/core/NuboUsbBase.h"
+#include "devices/base/NuboLog.h"
+#include "devices/finder/NuboUsbBase.h"
 #include "devices/transports/GenericPrinter.h"
 #include "devices/transports/SerialPortSearch.h"
 #include "tests/devices/DevicesTestSupport.h"

@@ -2,8 +2,8 @@
 // test reads the exact bytes on the master side, checks the terminal settings applied and answers.
 
 #include "core/TextConversion.h"
-#include "devices/core/NuboLog.h"
-#include "devices/core/NuboUsbBase.h"
+#include "devices/base/NuboLog.h"
+#include "devices/finder/NuboUsbBase.h"
 #include "devices/transports/GenericComIO.h"
 #include "tests/devices/DevicesTestSupport.h"
 
@@ -253,6 +253,59 @@ TEST(SerialTransport, UnusualBaudRatesAreSetOrRefused)
         EXPECT_EQ(actual.baudRate, 250000u);
     } else {
         EXPECT_FALSE(refusal.empty()); // a refused rate is reported, never silently ignored
+    }
+}
+
+struct LineShapeCase {
+    char parity;
+    uint8_t dataBits;
+    uint8_t stopBits;
+    tcflag_t parityFlags; // what the terminal must carry when the port takes the settings
+    char readBack;
+};
+
+// Odd and even parity and 7-bit bytes are real line shapes of a UART, but a pseudo-terminal on a
+// recent kernel keeps 8 bits without parity: the port then has to say so instead of answering
+// success with a line that differs from the one asked for. Plain 8-bit lines are always taken.
+TEST(SerialTransport, ParityByteSizeAndStopBitsAreAppliedOrRefused)
+{
+    // 'X' is no parity letter: it means none, never a refusal.
+    const LineShapeCase cases[] = {
+        {'O', 8, 1, PARENB | PARODD, 'O'},
+        {'N', 8, 1, 0, 'N'},
+        {'O', 7, 2, PARENB | PARODD, 'O'},
+        {'E', 7, 2, PARENB, 'E'},
+        {'X', 8, 2, 0, 'N'},
+        {'O', 8, 2, PARENB | PARODD, 'O'},
+        {'N', 8, 1, 0, 'N'},
+    };
+    PtyPair cutter;
+    ASSERT_TRUE(cutter.IsValid());
+    nubo::serial::SerialPort port;
+    ASSERT_EQ(port.Open(cutter.SlavePath()), 0);
+    // One port for every case, so a setting left over from the case before would show.
+    for (const LineShapeCase& c : cases) {
+        SCOPED_TRACE(std::string(1, c.parity) + std::to_string(c.dataBits) + std::to_string(c.stopBits));
+        nubo::serial::LineSettings line;
+        line.parity = c.parity;
+        line.dataBits = c.dataBits;
+        line.stopBits = c.stopBits;
+        std::string refusal;
+        const bool plain = c.parityFlags == 0 && c.dataBits == 8;
+        if (!port.Apply(line, refusal)) {
+            EXPECT_FALSE(plain) << refusal;
+            EXPECT_FALSE(refusal.empty());
+            continue;
+        }
+        termios applied = cutter.Settings();
+        EXPECT_EQ(applied.c_cflag & (PARENB | PARODD), c.parityFlags);
+        EXPECT_EQ(applied.c_cflag & CSIZE, static_cast<tcflag_t>(c.dataBits == 7 ? CS7 : CS8));
+        EXPECT_EQ((applied.c_cflag & CSTOPB) != 0, c.stopBits == 2);
+        nubo::serial::LineSettings actual;
+        ASSERT_TRUE(port.Query(actual));
+        EXPECT_EQ(actual.parity, c.readBack);
+        EXPECT_EQ(actual.dataBits, c.dataBits);
+        EXPECT_EQ(actual.stopBits, c.stopBits);
     }
 }
 

@@ -1,8 +1,8 @@
 // A cutter on the network, played by a small server on 127.0.0.1 that stops by itself.
 
 #include "core/TextConversion.h"
-#include "devices/core/NuboLog.h"
-#include "devices/core/NuboUsbBase.h"
+#include "devices/base/NuboLog.h"
+#include "devices/finder/NuboUsbBase.h"
 #include "devices/transports/GenericTcp.h"
 #include "tests/devices/DevicesTestSupport.h"
 

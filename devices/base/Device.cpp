@@ -1,6 +1,6 @@
-#include "devices/core/Device.h"
+#include "devices/base/Device.h"
 
-#include "devices/core/NuboLog.h"
+#include "devices/base/NuboLog.h"
 
 #include <cstdarg>
 

@@ -2,7 +2,7 @@
 // The base of the transports a device finder makes: a byte channel that also remembers which
 // cutter the finder was looking for.
 
-#include "devices/core/Device.h"
+#include "devices/base/Device.h"
 
 class CZR_NuboCutter;
 

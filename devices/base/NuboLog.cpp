@@ -1,4 +1,4 @@
-#include "devices/core/NuboLog.h"
+#include "devices/base/NuboLog.h"
 
 #include "core/AppFolders.h"
 #include "core/TextConversion.h"

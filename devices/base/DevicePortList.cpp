@@ -1,4 +1,4 @@
-#include "devices/core/DevicePortList.h"
+#include "devices/base/DevicePortList.h"
 
 #include "core/TextConversion.h"
 

@@ -1,6 +1,6 @@
-#include "devices/core/NuboUsbBase.h"
+#include "devices/finder/NuboUsbBase.h"
 
-#include "devices/core/NuboLog.h"
+#include "devices/base/NuboLog.h"
 #include "devices/transports/GenericBluetooth.h"
 #include "devices/transports/GenericBridgeChips.h"
 #include "devices/transports/GenericComIO.h"

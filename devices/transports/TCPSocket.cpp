@@ -1,4 +1,4 @@
-#include "devices/net/TCPSocket.h"
+#include "devices/transports/TCPSocket.h"
 
 #include "core/TextConversion.h"
 

@@ -1,4 +1,4 @@
-#include "devices/core/CutterConnection.h"
+#include "devices/finder/CutterConnection.h"
 
 bool GetCutterModelConnection(const CZR_NuboCutter*, CZR_DeviceModelConnection&)
 {

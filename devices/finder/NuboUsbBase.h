@@ -4,8 +4,8 @@
 // and network services, and forwards open, write, read and close to it. Brand finders choose the
 // search order; this base gives the makers, the searches and the forwarding.
 
-#include "devices/core/CutterConnection.h"
-#include "devices/core/Device.h"
+#include "devices/finder/CutterConnection.h"
+#include "devices/base/Device.h"
 
 #include <array>
 #include <memory>
