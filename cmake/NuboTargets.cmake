@@ -1,3 +1,10 @@
+# Build cost: the whole tree is rebuilt from scratch on small CI machines, so debug information is
+# kept to line tables (enough for backtraces and sanitizer reports) and test programs, whose cost is
+# almost all code generation of the test bodies, are optimised lightly.
+string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_C_FLAGS_RELWITHDEBINFO "${CMAKE_C_FLAGS_RELWITHDEBINFO}")
+string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_CXX_FLAGS_RELWITHDEBINFO "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
+set(NUBO_TEST_OPTIMIZE "$<$<CONFIG:RelWithDebInfo,Release>:-O1>")
+
 # nubo_library(<name> [SOURCES files...] [DEPS targets...] [PRIVATE_DEPS targets...])
 # A static library made of the .cpp files of the current folder (not its sub-folders) plus any
 # SOURCES given. Includes are written from the project root: #include "core/FilePath.h".
@@ -21,6 +28,10 @@ function(nubo_test name)
   file(GLOB own CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${own} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} nubo_test_support GTest::gtest GTest::gtest_main Threads::Threads)
+  # GoogleTest and the standard headers every test file pulls in are parsed once per program.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <memory> <functional> <cstdint>
+                                            <cstring> <algorithm>)
+  target_compile_options(${name} PRIVATE ${NUBO_TEST_OPTIMIZE})
   target_compile_definitions(${name} PRIVATE NUBO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
                                              NUBO_TEST_BINARY="$<TARGET_FILE:${name}>")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
