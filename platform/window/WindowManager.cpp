@@ -479,13 +479,7 @@ void RegisterBuiltinClasses()
         return;
     g_builtinsRegistered = true;
     RegisterDialogClass();
-    RegisterButtonClass();
-    RegisterStaticClass();
-    RegisterEditClass();
-    RegisterListBoxClass();
-    RegisterComboBoxClass();
-    RegisterScrollBarClass();
-    RegisterCommonControlClasses();
+    RegisterControlClasses();
     RegisterMenuClass();
 }
 
