@@ -195,6 +195,13 @@ std::shared_ptr<ThreadState> ThreadById(DWORD id);
 std::vector<Window*>& TopLevels(); // shown tree roots, front to back
 void WakeThread(ThreadState& thread);
 
+// ---- Classes (WindowClasses.cpp) ----
+std::shared_ptr<WindowClass> FindClass(LPCWSTR name); // by name or atom; null when none
+// Pointer-sized values in a class's or window's extra bytes; false outside them.
+bool ReadExtra(const std::vector<uint8_t>& bytes, int index, LONG_PTR& value);
+bool WriteExtra(std::vector<uint8_t>& bytes, int index, LONG_PTR value);
+void ResetClasses();
+
 // ---- Tree helpers ----
 Window* Root(Window* w); // the top-level (or parked) ancestor
 bool IsVisibleChain(const Window* w); // visible and every ancestor visible, not parked
@@ -208,8 +215,18 @@ int MenuBarHeight(const Window* w);
 int BorderWidth(const Window* w);
 Window* HitTest(POINT screen, LRESULT* hitCode);
 
+// Top-level z-order: topmost windows stay in front of the others.
+void InsertTopLevelFront(Window* w);
+void InsertTopLevelBack(Window* w);
+void InsertTopLevelAfter(Window* w, Window* after); // nothing when after is not a listed top-level
 void BringTopLevelToFront(Window* w, int depth = 0);
 Window* NextActivationCandidate(Window* leaving);
+// Takes the window out of its parent's children, or out of the top-level list.
+void DetachFromParent(Window* w);
+// WM_SIZE and WM_MOVE with the window's current client size and position.
+void SendSizeAndMove(Window* w);
+// Sets or clears WS_VISIBLE with what follows: the surface, the backend, repainting, focus.
+void ApplyShow(Window* w, bool show);
 
 // ---- Queue ----
 void PostInputEntry(const QueueEntry& entry);
