@@ -3,12 +3,9 @@
 // unchecks the others of its group) and group boxes. Clicks come from the mouse (press, and
 // release over the button), the space bar and BM_CLICK, and are reported as BN_CLICKED.
 
-#include "platform/window/Gdi.h"
-#include "platform/window/MessageLoop.h"
+#include "platform/window/ControlSupport.h"
 #include "platform/window/Painting.h"
 #include "platform/window/StylePainter.h"
-#include "platform/window/Window.h"
-#include "platform/window/WindowInternal.h"
 
 #include <algorithm>
 
@@ -20,14 +17,21 @@ constexpr int kCheckBoxSize = 13;
 constexpr int kCheckTextGap = 4;
 constexpr int kGroupLabelIndent = 8;
 constexpr int kImageInset = StylePainter::kFocusInset + 1;
+// A button paints over its parent's background (group boxes are transparent), so its repaints
+// erase first.
+constexpr bool kEraseOnRedraw = true;
 
-struct ButtonState {
-    HFONT font = nullptr;
+constexpr ControlTraits kTraits{.redrawOn = kRedrawOnEnable | kRedrawOnSize | kRedrawOnStyle | kRedrawOnText |
+                                            kRedrawOnFont | kRedrawOnFocus,
+                                .keepsFont = true,
+                                .tracksFocus = true,
+                                .eraseOnRedraw = kEraseOnRedraw};
+
+struct ButtonState : ControlBase {
     UINT check = BST_UNCHECKED;
     bool pressed = false;
     bool tracking = false;
     bool spaceDown = false;
-    bool focused = false;
     HBITMAP bitmap = nullptr;
     HICON icon = nullptr;
 };
@@ -67,11 +71,6 @@ UINT MaxCheck(DWORD type)
     return BST_CHECKED;
 }
 
-void Invalidate(HWND hwnd)
-{
-    InvalidateRect(hwnd, nullptr, TRUE);
-}
-
 void SetCheck(HWND hwnd, ButtonState* s, UINT check)
 {
     DWORD type = TypeOf(hwnd);
@@ -86,7 +85,7 @@ void SetCheck(HWND hwnd, ButtonState* s, UINT check)
     if (s->check == check)
         return;
     s->check = check;
-    Invalidate(hwnd);
+    Redraw(hwnd, kEraseOnRedraw);
 }
 
 // Unchecks every other automatic radio button of the group (the siblings between two WS_GROUP
@@ -131,7 +130,7 @@ void SetPressed(HWND hwnd, ButtonState* s, bool pressed)
     if (s->pressed == pressed)
         return;
     s->pressed = pressed;
-    Invalidate(hwnd);
+    Redraw(hwnd, kEraseOnRedraw);
 }
 
 UINT HorizontalFormat(DWORD style, UINT fallback)
@@ -330,31 +329,18 @@ LRESULT SetImage(HWND hwnd, ButtonState* s, WPARAM type, LPARAM handle)
     } else {
         return 0;
     }
-    Invalidate(hwnd);
+    Redraw(hwnd, kEraseOnRedraw);
     return reinterpret_cast<LRESULT>(previous);
 }
 
-LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT ButtonProc(HWND hwnd, ButtonState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ButtonState* s = StateOf(hwnd);
+    ButtonState* s = &state;
     switch (message) {
-    case WM_NCCREATE:
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new ButtonState));
-        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_CREATE:
         if (TypeOf(hwnd) == BS_GROUPBOX)
             SetWindowLongPtrW(hwnd, GWL_EXSTYLE, GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_TRANSPARENT);
         return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(hwnd, 0, 0);
-        delete s;
-        return 0;
-    default:
-        break;
-    }
-    if (!s)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    switch (message) {
     case WM_GETDLGCODE: {
         DWORD type = TypeOf(hwnd);
         if (type == BS_DEFPUSHBUTTON)
@@ -371,40 +357,17 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (TypeOf(hwnd) == BS_GROUPBOX)
             return HTTRANSPARENT;
         return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         Paint(hwnd, s);
         return 0;
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
-        if (lParam)
-            Invalidate(hwnd);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->font);
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProcW(hwnd, message, wParam, lParam);
-        Invalidate(hwnd);
-        return r;
-    }
-    case WM_ENABLE:
-    case WM_STYLECHANGED:
-    case WM_SIZE:
-        Invalidate(hwnd);
-        return 0;
     case WM_SETFOCUS:
-        s->focused = true;
-        Invalidate(hwnd);
         if (ControlStyle(hwnd) & BS_NOTIFY)
             NotifyParent(hwnd, BN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
-        s->focused = false;
         s->spaceDown = false;
         if (s->pressed && !s->tracking)
             SetPressed(hwnd, s, false);
-        Invalidate(hwnd);
         if (ControlStyle(hwnd) & BS_NOTIFY)
             NotifyParent(hwnd, BN_KILLFOCUS);
         return 0;
@@ -432,7 +395,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (s->tracking) {
             RECT r;
             GetClientRect(hwnd, &r);
-            SetPressed(hwnd, s, PtInRect(&r, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) != 0);
+            SetPressed(hwnd, s, PtInRect(&r, PointFromLParam(lParam)) != 0);
         }
         return 0;
     case WM_LBUTTONUP:
@@ -487,7 +450,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (updated != style) {
             SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(updated));
             if (lParam)
-                Invalidate(hwnd);
+                Redraw(hwnd, kEraseOnRedraw);
         }
         return 0;
     }
@@ -510,7 +473,8 @@ namespace winsys {
 
 void RegisterButtonClass()
 {
-    RegisterControlClass(u"BUTTON", ButtonProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
+    RegisterControlClass(u"BUTTON", StatefulControlProc<ButtonState, ButtonProc, kTraits>,
+                         CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
 }
 
 } // namespace winsys

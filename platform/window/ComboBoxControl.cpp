@@ -12,12 +12,9 @@
 // itself is as high as its field.
 
 #include "platform/window/ComboBoxControl.h"
-#include "platform/window/Gdi.h"
-#include "platform/window/MessageLoop.h"
+#include "platform/window/ControlSupport.h"
 #include "platform/window/Painting.h"
 #include "platform/window/StylePainter.h"
-#include "platform/window/Window.h"
-#include "platform/window/WindowInternal.h"
 
 #include <algorithm>
 #include <string>
@@ -34,12 +31,13 @@ constexpr int kListBorder = 1;
 constexpr int kDefaultMinVisible = 30;
 constexpr int kEditId = 1001;
 
-struct ComboState {
+// The focus is the combo box's or its edit box's: ComboState::focused follows both.
+constexpr ControlTraits kTraits{.redrawOn = kRedrawOnEnable | kRedrawOnSize | kRedrawOnFont, .keepsFont = true};
+
+struct ComboState : ControlBase {
     HWND list = nullptr;
     HWND edit = nullptr;
-    HFONT font = nullptr;
     bool dropped = false;
-    bool focused = false;
     bool settingEditText = false;
     int committed = -1; // the selection the parent last heard of
     int droppedWidth = 0;
@@ -62,11 +60,6 @@ bool HasEdit(DWORD style)
 bool IsOwnerDrawn(DWORD style)
 {
     return (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
-}
-
-void Invalidate(HWND hwnd)
-{
-    InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 LRESULT ToList(const ComboState* s, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
@@ -108,7 +101,7 @@ RECT ButtonRect(HWND hwnd)
 void ShowSelectionInEdit(HWND hwnd, ComboState* s)
 {
     if (!s->edit) {
-        Invalidate(hwnd);
+        Redraw(hwnd);
         return;
     }
     int sel = Selection(s);
@@ -178,7 +171,7 @@ void CloseList(HWND hwnd, ComboState* s, bool accept)
     if (GetCapture() == s->list)
         ReleaseCapture();
     ShowWindow(s->list, SW_HIDE);
-    Invalidate(hwnd);
+    Redraw(hwnd);
     NotifyParent(hwnd, accept ? CBN_SELENDOK : CBN_SELENDCANCEL);
     if (!IsWindow(hwnd) || !(s = StateOf(hwnd)))
         return;
@@ -217,7 +210,7 @@ void DropList(HWND hwnd, ComboState* s)
     if (s->committed >= 0)
         ToList(s, LB_SETCURSEL, static_cast<WPARAM>(s->committed));
     SetCapture(s->list);
-    Invalidate(hwnd);
+    Redraw(hwnd);
 }
 
 void ToggleList(HWND hwnd, ComboState* s)
@@ -237,7 +230,7 @@ void GotFocus(HWND hwnd, ComboState* s)
     s->focused = true;
     if (s->edit)
         SendMessageW(s->edit, EM_SETSEL, 0, -1);
-    Invalidate(hwnd);
+    Redraw(hwnd);
     NotifyParent(hwnd, CBN_SETFOCUS);
 }
 
@@ -249,7 +242,7 @@ void LostFocus(HWND hwnd, ComboState* s, HWND newFocus)
     if (!IsWindow(hwnd) || !(s = StateOf(hwnd)))
         return;
     s->focused = false;
-    Invalidate(hwnd);
+    Redraw(hwnd);
     NotifyParent(hwnd, CBN_KILLFOCUS);
 }
 
@@ -400,7 +393,7 @@ LRESULT ItemMessage(HWND hwnd, ComboState* s, UINT message, WPARAM wParam, LPARA
     case CB_DELETESTRING: {
         LRESULT r = ToList(s, LB_DELETESTRING, wParam, lParam);
         s->committed = Selection(s);
-        Invalidate(hwnd);
+        Redraw(hwnd);
         return r;
     }
     case CB_RESETCONTENT:
@@ -411,7 +404,7 @@ LRESULT ItemMessage(HWND hwnd, ComboState* s, UINT message, WPARAM wParam, LPARA
             SetWindowTextW(s->edit, u"");
             s->settingEditText = false;
         }
-        Invalidate(hwnd);
+        Redraw(hwnd);
         return CB_OKAY;
     case CB_GETCOUNT:
         return ToList(s, LB_GETCOUNT);
@@ -439,7 +432,7 @@ LRESULT ItemMessage(HWND hwnd, ComboState* s, UINT message, WPARAM wParam, LPARA
         ToList(s, LB_SETCURSEL, wParam);
         s->committed = Selection(s);
         ShowSelectionInEdit(hwnd, s);
-        Invalidate(hwnd);
+        Redraw(hwnd);
         return s->committed < 0 ? CB_ERR : s->committed;
     }
     case CB_SELECTSTRING: {
@@ -449,7 +442,7 @@ LRESULT ItemMessage(HWND hwnd, ComboState* s, UINT message, WPARAM wParam, LPARA
         ToList(s, LB_SETCURSEL, static_cast<WPARAM>(found));
         s->committed = Selection(s);
         ShowSelectionInEdit(hwnd, s);
-        Invalidate(hwnd);
+        Redraw(hwnd);
         return found;
     }
     case CB_GETITEMHEIGHT:
@@ -474,12 +467,11 @@ LRESULT ItemMessage(HWND hwnd, ComboState* s, UINT message, WPARAM wParam, LPARA
     }
 }
 
-LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT ComboProc(HWND hwnd, ComboState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ComboState* s = StateOf(hwnd);
+    ComboState* s = &state;
     switch (message) {
     case WM_NCCREATE: {
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new ComboState));
         // The combo box draws its own frame; its scroll bar styles are for the list.
         DWORD style = ControlStyle(hwnd);
         DWORD own = style & ~(WS_BORDER | WS_VSCROLL | WS_HSCROLL);
@@ -487,16 +479,6 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(own));
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(hwnd, 0, 0);
-        delete s;
-        return 0;
-    default:
-        break;
-    }
-    if (!s)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    switch (message) {
     case CB_ADDSTRING:
     case CB_INSERTSTRING:
     case CB_DELETESTRING:
@@ -533,8 +515,6 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         bool tab = msg && msg->message == WM_KEYDOWN && msg->wParam == static_cast<WPARAM>(VK_TAB);
         return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->dropped && !tab ? DLGC_WANTALLKEYS : 0);
     }
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         Paint(hwnd, s);
         return 0;
@@ -549,10 +529,8 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_SIZE:
         LayoutEdit(hwnd, s);
-        Invalidate(hwnd);
         return 0;
     case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
         if (s->edit)
             SendMessageW(s->edit, WM_SETFONT, wParam, lParam);
         if (s->list)
@@ -560,11 +538,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (!IsOwnerDrawn(ControlStyle(hwnd)))
             ApplyFieldHeight(hwnd, s);
         LayoutEdit(hwnd, s);
-        if (lParam)
-            Invalidate(hwnd);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->font);
     case WM_SETTEXT: {
         auto* text = reinterpret_cast<LPCWSTR>(lParam);
         if (s->edit) {
@@ -578,7 +552,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return CB_ERR;
         ToList(s, LB_SETCURSEL, static_cast<WPARAM>(found));
         s->committed = Selection(s);
-        Invalidate(hwnd);
+        Redraw(hwnd);
         return TRUE;
     }
     case WM_GETTEXT:
@@ -597,7 +571,6 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             EnableWindow(s->edit, static_cast<BOOL>(wParam));
         if (!wParam)
             CloseList(hwnd, s, false);
-        Invalidate(hwnd);
         return 0;
     case WM_SETFOCUS:
         if (s->edit)
@@ -618,7 +591,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (!IsWindow(hwnd) || !(s = StateOf(hwnd)))
             return 0;
         RECT button = ButtonRect(hwnd);
-        if (!s->edit || PtInRect(&button, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
+        if (!s->edit || PtInRect(&button, PointFromLParam(lParam)))
             ToggleList(hwnd, s);
         return 0;
     }
@@ -646,7 +619,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             else if (code == kComboListKeySelChange) {
                 s->committed = Selection(s);
                 ShowSelectionInEdit(hwnd, s);
-                Invalidate(hwnd);
+                Redraw(hwnd);
                 NotifyParent(hwnd, CBN_SELCHANGE);
             }
             return 0;
@@ -740,7 +713,8 @@ namespace winsys {
 
 void RegisterComboBoxClass()
 {
-    RegisterControlClass(u"COMBOBOX", ComboProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
+    RegisterControlClass(u"COMBOBOX", StatefulControlProc<ComboState, ComboProc, kTraits>,
+                         CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
 }
 
 } // namespace winsys

@@ -13,13 +13,11 @@
 #include "platform/window/Caret.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/ComboBoxControl.h"
-#include "platform/window/Gdi.h"
+#include "platform/window/ControlSupport.h"
 #include "platform/window/GdiInternal.h"
-#include "platform/window/MessageLoop.h"
 #include "platform/window/Painting.h"
 #include "platform/window/ScrollBarControl.h"
 #include "platform/window/StylePainter.h"
-#include "platform/window/Window.h"
 #include "platform/window/WindowInternal.h"
 
 #include <pango/pangocairo.h>
@@ -41,6 +39,11 @@ constexpr int kCaretWidth = 1;
 constexpr int kWheelLines = 3;
 constexpr char16_t kDefaultPasswordChar = u'*';
 
+constexpr ControlTraits kTraits{.redrawOn =
+                                    kRedrawOnEnable | kRedrawOnSize | kRedrawOnStyle | kRedrawOnFont | kRedrawOnFocus,
+                                .keepsFont = true,
+                                .tracksFocus = true};
+
 enum class EditKind { None, Typing, Backspace, Delete, Other };
 
 struct UndoRecord {
@@ -59,14 +62,12 @@ struct Line {
     std::vector<int> xs; // caret x of every index 0 ... length, from the line's left edge
 };
 
-struct EditState {
+struct EditState : ControlBase {
     std::u16string text;
     int anchor = 0;
     int caret = 0;
-    HFONT font = nullptr;
     int limit = kDefaultLimit;
     bool modified = false;
-    bool focused = false;
     bool selecting = false; // the mouse is selecting
     char16_t passwordChar = 0;
     int leftMargin = kTextMargin;
@@ -144,29 +145,6 @@ int CharBoundary(const EditState* s, int index, bool forward)
 }
 
 // ---- Measuring ----------------------------------------------------------------------------------
-
-class MeasureDC {
-public:
-    explicit MeasureDC(HFONT font) : m_dc(GetDC(nullptr))
-    {
-        if (m_dc && font)
-            m_old = SelectObject(m_dc, font);
-    }
-    ~MeasureDC()
-    {
-        if (m_old)
-            SelectObject(m_dc, m_old);
-        if (m_dc)
-            ReleaseDC(nullptr, m_dc);
-    }
-    MeasureDC(const MeasureDC&) = delete;
-    MeasureDC& operator=(const MeasureDC&) = delete;
-    HDC get() const { return m_dc; }
-
-private:
-    HDC m_dc = nullptr;
-    HGDIOBJ m_old = nullptr;
-};
 
 // The caret x of every index of a run of text in the DC's font (size + 1 entries).
 std::vector<int> CaretOffsets(HDC dc, std::u16string_view text)
@@ -296,9 +274,9 @@ void Relayout(HWND hwnd, EditState* s)
     s->layoutDirty = false;
     s->lines.clear();
     s->widest = 0;
-    MeasureDC measure(s->font);
+    MeasuringDC measure(s->font);
     TEXTMETRICW tm;
-    if (measure.get() && GetTextMetricsW(measure.get(), &tm))
+    if (GetTextMetricsW(measure, &tm))
         s->lineHeight = std::max<int>(1, tm.tmHeight);
     bool multi = IsMultiLine(hwnd);
     RECT format = FormatRect(hwnd, s);
@@ -321,7 +299,7 @@ void Relayout(HWND hwnd, EditState* s)
                                  s->text[static_cast<size_t>(end + 1)] == u'\n')
                                     ? 2
                                     : 1;
-        whole.xs = CaretOffsets(measure.get(), DisplayText(hwnd, s, whole.start, whole.length));
+        whole.xs = CaretOffsets(measure, DisplayText(hwnd, s, whole.start, whole.length));
         whole.width = whole.xs.back();
         AddWrappedLines(s, whole, wrapWidth, wrap);
         if (end >= n)
@@ -443,11 +421,6 @@ void UpdateCaret(HWND hwnd, EditState* s)
     SetCaretPos(p.x, p.y);
 }
 
-void Invalidate(HWND hwnd)
-{
-    InvalidateRect(hwnd, nullptr, FALSE);
-}
-
 void ClampScroll(HWND hwnd, EditState* s)
 {
     Relayout(hwnd, s);
@@ -482,7 +455,7 @@ void ScrollCaretIntoView(HWND hwnd, EditState* s)
     }
     ClampScroll(hwnd, s);
     if (oldX != s->scrollX || oldLine != s->firstLine)
-        Invalidate(hwnd);
+        Redraw(hwnd);
     UpdateScrollBars(hwnd, s);
     UpdateCaret(hwnd, s);
 }
@@ -493,7 +466,7 @@ void ScrollToLine(HWND hwnd, EditState* s, int line)
     s->firstLine = line;
     ClampScroll(hwnd, s);
     if (old != s->firstLine) {
-        Invalidate(hwnd);
+        Redraw(hwnd);
         UpdateScrollBars(hwnd, s);
         UpdateCaret(hwnd, s);
     }
@@ -510,7 +483,7 @@ void SetSelection(HWND hwnd, EditState* s, int anchor, int caret, bool scroll = 
         s->anchor = anchor;
         s->caret = caret;
         if (hadSelection || anchor != caret)
-            Invalidate(hwnd);
+            Redraw(hwnd);
     }
     if (scroll)
         ScrollCaretIntoView(hwnd, s);
@@ -529,7 +502,7 @@ void TextChanged(HWND hwnd, EditState* s)
 {
     s->layoutDirty = true;
     s->goalX = -1;
-    Invalidate(hwnd);
+    Redraw(hwnd);
 }
 
 // Replaces the text between start and end; the caret lands after the new text.
@@ -727,8 +700,8 @@ void MoveCaret(HWND hwnd, EditState* s, int index, bool extend, bool keepGoal = 
 
 void KeyDown(HWND hwnd, EditState* s, int key)
 {
-    bool shift = GetKeyState(VK_SHIFT) < 0;
-    bool control = GetKeyState(VK_CONTROL) < 0;
+    bool shift = KeyIsDown(VK_SHIFT);
+    bool control = KeyIsDown(VK_CONTROL);
     bool multi = IsMultiLine(hwnd);
     if (InComboBox(hwnd) &&
         (key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT || key == VK_F4 ||
@@ -944,7 +917,7 @@ LRESULT DialogCode(HWND hwnd, LPARAM lParam)
         return code;
     if (key == VK_TAB || key == VK_ESCAPE)
         return code;
-    if (key == VK_RETURN && !(ControlStyle(hwnd) & ES_WANTRETURN) && GetKeyState(VK_CONTROL) >= 0)
+    if (key == VK_RETURN && !(ControlStyle(hwnd) & ES_WANTRETURN) && !KeyIsDown(VK_CONTROL))
         return code;
     return code | DLGC_WANTALLKEYS;
 }
@@ -1018,7 +991,7 @@ void ScrollHorizontally(HWND hwnd, EditState* s, WORD code, int thumb)
     s->scrollX = x;
     ClampScroll(hwnd, s);
     if (old != s->scrollX) {
-        Invalidate(hwnd);
+        Redraw(hwnd);
         UpdateScrollBars(hwnd, s);
         UpdateCaret(hwnd, s);
     }
@@ -1050,34 +1023,20 @@ LRESULT GetLine(HWND hwnd, EditState* s, WPARAM which, LPARAM buffer)
     return n;
 }
 
-LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT EditProc(HWND hwnd, EditState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    EditState* s = StateOf(hwnd);
+    EditState* s = &state;
     switch (message) {
     case WM_NCCREATE: {
-        auto* state = new EditState;
         auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
         if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
-            state->text = cs->lpszName;
+            s->text = cs->lpszName;
         if (cs && (static_cast<DWORD>(cs->style) & ES_PASSWORD) && !(static_cast<DWORD>(cs->style) & ES_MULTILINE))
-            state->passwordChar = kDefaultPasswordChar;
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
+            s->passwordChar = kDefaultPasswordChar;
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(hwnd, 0, 0);
-        delete s;
-        return 0;
-    default:
-        break;
-    }
-    if (!s)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    switch (message) {
     case WM_GETDLGCODE:
         return DialogCode(hwnd, lParam);
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         Paint(hwnd, s);
         return 0;
@@ -1089,7 +1048,6 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETTEXTLENGTH:
         return Length(s);
     case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
         s->layoutDirty = true;
         Relayout(hwnd, s);
         if (s->focused) {
@@ -1097,35 +1055,23 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             ShowCaret(hwnd);
         }
         ScrollCaretIntoView(hwnd, s);
-        if (lParam)
-            Invalidate(hwnd);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->font);
     case WM_SIZE:
     case WM_STYLECHANGED:
         s->layoutDirty = true;
         ClampScroll(hwnd, s);
         ScrollCaretIntoView(hwnd, s);
-        Invalidate(hwnd);
-        return 0;
-    case WM_ENABLE:
-        Invalidate(hwnd);
         return 0;
     case WM_SETFOCUS:
-        s->focused = true;
         Relayout(hwnd, s);
         CreateCaret(hwnd, nullptr, kCaretWidth, s->lineHeight);
         UpdateCaret(hwnd, s);
         ShowCaret(hwnd);
-        Invalidate(hwnd);
         NotifyParent(hwnd, EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
-        s->focused = false;
         s->selecting = false;
         DestroyCaret();
-        Invalidate(hwnd);
         if (InComboBox(hwnd))
             SendMessageW(GetParent(hwnd), kComboEditFocusLeaving, wParam, reinterpret_cast<LPARAM>(hwnd));
         if (IsWindow(hwnd))
@@ -1146,7 +1092,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             SetFocus(hwnd);
         if (!IsWindow(hwnd) || !(s = StateOf(hwnd)))
             return 0;
-        int index = IndexAt(hwnd, s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        int index = IndexAt(hwnd, s, PointFromLParam(lParam));
         bool extend = (wParam & MK_SHIFT) != 0;
         SetSelection(hwnd, s, extend ? s->anchor : index, index);
         s->selecting = true;
@@ -1154,11 +1100,11 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_LBUTTONDBLCLK:
-        SelectWordAt(hwnd, s, IndexAt(hwnd, s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
+        SelectWordAt(hwnd, s, IndexAt(hwnd, s, PointFromLParam(lParam)));
         return 0;
     case WM_MOUSEMOVE:
         if (s->selecting && GetCapture() == hwnd)
-            SetSelection(hwnd, s, s->anchor, IndexAt(hwnd, s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
+            SetSelection(hwnd, s, s->anchor, IndexAt(hwnd, s, PointFromLParam(lParam)));
         return 0;
     case WM_LBUTTONUP:
         if (s->selecting) {
@@ -1243,7 +1189,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         DWORD style = ControlStyle(hwnd);
         SetWindowLongPtrW(hwnd, GWL_STYLE,
                           static_cast<LONG_PTR>(wParam ? (style | ES_READONLY) : (style & ~ES_READONLY)));
-        Invalidate(hwnd);
+        Redraw(hwnd);
         return TRUE;
     }
     case EM_SETPASSWORDCHAR:
@@ -1331,7 +1277,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return MAKELRESULT(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
     }
     case EM_CHARFROMPOS: {
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        POINT p = PointFromLParam(lParam);
         int index = IndexAt(hwnd, s, p);
         return MAKELRESULT(static_cast<WORD>(index), static_cast<WORD>(LineOf(hwnd, s, index)));
     }
@@ -1346,7 +1292,8 @@ namespace winsys {
 
 void RegisterEditClass()
 {
-    RegisterControlClass(u"EDIT", EditProc, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM);
+    RegisterControlClass(u"EDIT", StatefulControlProc<EditState, EditProc, kTraits>, CS_DBLCLKS | CS_PARENTDC,
+                         IDC_IBEAM);
 }
 
 } // namespace winsys

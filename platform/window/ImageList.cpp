@@ -2,7 +2,8 @@
 // bars draw by index. Each picture is kept as its own ARGB surface, so masked pixels stay
 // transparent however the picture is drawn.
 
-#include "platform/window/CommonControlsInternal.h"
+#include "platform/window/CommonControls.h"
+#include "platform/window/Gdi.h"
 
 #include "platform/window/HandleTable.h"
 

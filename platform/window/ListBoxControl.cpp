@@ -9,12 +9,10 @@
 // (ComboBoxControl.h): it follows the pointer, and reports to its combo box.
 
 #include "platform/window/ComboBoxControl.h"
-#include "platform/window/Gdi.h"
-#include "platform/window/MessageLoop.h"
+#include "platform/window/ControlSupport.h"
 #include "platform/window/Painting.h"
 #include "platform/window/ScrollBarControl.h"
 #include "platform/window/StylePainter.h"
-#include "platform/window/Window.h"
 #include "platform/window/WindowInternal.h"
 
 #include <algorithm>
@@ -31,6 +29,11 @@ constexpr int kItemPadding = 2; // added to the font height for the height of a 
 constexpr int kWheelItems = 3;
 constexpr int kMaxItems = 1 << 24; // beyond this LB_ERRSPACE
 
+constexpr ControlTraits kTraits{.redrawOn =
+                                    kRedrawOnEnable | kRedrawOnSize | kRedrawOnStyle | kRedrawOnFont | kRedrawOnFocus,
+                                .keepsFont = true,
+                                .tracksFocus = true};
+
 struct Item {
     std::u16string text;
     ULONG_PTR data = 0;
@@ -38,15 +41,13 @@ struct Item {
     int height = 0; // LBS_OWNERDRAWVARIABLE only
 };
 
-struct ListBoxState {
+struct ListBoxState : ControlBase {
     std::vector<Item> items;
-    HFONT font = nullptr;
     int itemHeight = 0;
     int top = 0;
     int current = -1; // the selected item of a single-selection list
     int caret = -1; // the item with the focus rectangle
     int anchor = -1; // where a Shift range starts
-    bool focused = false;
     bool tracking = false;
     bool trackingToggles = false; // a drag in an extended list toggles with Ctrl
     int horizontalExtent = 0;
@@ -94,30 +95,9 @@ bool HasStrings(HWND hwnd)
     return !IsOwnerDrawn(hwnd) || (ControlStyle(hwnd) & LBS_HASSTRINGS);
 }
 
-void Invalidate(HWND hwnd)
-{
-    InvalidateRect(hwnd, nullptr, FALSE);
-}
-
-char16_t Fold(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
-}
-
-int CompareNoCase(std::u16string_view a, std::u16string_view b)
-{
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        char16_t x = Fold(a[i]), y = Fold(b[i]);
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix)
 {
-    return text.size() >= prefix.size() && CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
+    return text.size() >= prefix.size() && CompareTextNoCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
 // ---- Who hears about the list -----------------------------------------------------------------------
@@ -288,7 +268,7 @@ void SetTop(HWND hwnd, ListBoxState* s, int top)
     if (top == s->top)
         return;
     s->top = top;
-    Invalidate(hwnd);
+    Redraw(hwnd);
     UpdateScrollBar(hwnd, s);
 }
 
@@ -315,7 +295,7 @@ void SetCaret(HWND hwnd, ListBoxState* s, int index)
 {
     if (s->caret != index) {
         s->caret = index;
-        Invalidate(hwnd);
+        Redraw(hwnd);
     }
 }
 
@@ -332,7 +312,7 @@ bool SelectSingle(HWND hwnd, ListBoxState* s, int index)
     s->current = index;
     if (index >= 0)
         s->items[static_cast<size_t>(index)].selected = true;
-    Invalidate(hwnd);
+    Redraw(hwnd);
     return true;
 }
 
@@ -342,7 +322,7 @@ bool SetItemSelected(HWND hwnd, ListBoxState* s, int index, bool on)
     if (item.selected == on)
         return false;
     item.selected = on;
-    Invalidate(hwnd);
+    Redraw(hwnd);
     return true;
 }
 
@@ -403,8 +383,9 @@ LRESULT Insert(HWND hwnd, ListBoxState* s, int index, LPARAM value, bool sorted)
     else
         item.data = static_cast<ULONG_PTR>(value);
     if (sorted && HasStrings(hwnd)) {
-        auto it = std::upper_bound(s->items.begin(), s->items.end(), item.text,
-                                   [](const std::u16string& t, const Item& i) { return CompareNoCase(t, i.text) < 0; });
+        auto it =
+            std::upper_bound(s->items.begin(), s->items.end(), item.text,
+                             [](const std::u16string& t, const Item& i) { return CompareTextNoCase(t, i.text) < 0; });
         index = static_cast<int>(it - s->items.begin());
     } else if (index < 0 || index > Count(s)) {
         if (index != -1)
@@ -417,7 +398,7 @@ LRESULT Insert(HWND hwnd, ListBoxState* s, int index, LPARAM value, bool sorted)
     for (int* i : {&s->current, &s->caret, &s->anchor})
         if (*i >= index)
             ++*i;
-    Invalidate(hwnd);
+    Redraw(hwnd);
     UpdateScrollBar(hwnd, s);
     return index;
 }
@@ -434,7 +415,7 @@ LRESULT Delete(HWND hwnd, ListBoxState* s, int index)
             --*i;
     }
     s->top = std::clamp(s->top, 0, std::max(0, LastTop(hwnd, s)));
-    Invalidate(hwnd);
+    Redraw(hwnd);
     UpdateScrollBar(hwnd, s);
     return Count(s);
 }
@@ -444,7 +425,7 @@ void Reset(HWND hwnd, ListBoxState* s)
     s->items.clear();
     s->current = s->caret = s->anchor = -1;
     s->top = 0;
-    Invalidate(hwnd);
+    Redraw(hwnd);
     UpdateScrollBar(hwnd, s);
 }
 
@@ -463,7 +444,7 @@ LRESULT Find(HWND hwnd, const ListBoxState* s, int start, LPARAM value, bool exa
         if (HasStrings(hwnd)) {
             std::u16string_view wanted =
                 value ? std::u16string_view(reinterpret_cast<LPCWSTR>(value)) : std::u16string_view();
-            match = exact ? CompareNoCase(item.text, wanted) == 0 : StartsWithNoCase(item.text, wanted);
+            match = exact ? CompareTextNoCase(item.text, wanted) == 0 : StartsWithNoCase(item.text, wanted);
         } else {
             match = item.data == static_cast<ULONG_PTR>(value);
         }
@@ -572,7 +553,7 @@ void MoveBy(HWND hwnd, ListBoxState* s, int key)
         return;
     }
     to = std::clamp(to, 0, n - 1);
-    bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
+    bool shift = KeyIsDown(VK_SHIFT), control = KeyIsDown(VK_CONTROL);
     bool changed = UserSelect(hwnd, s, to, shift, control);
     if (!Valid(s, s->caret))
         SetCaret(hwnd, s, to);
@@ -610,7 +591,7 @@ void KeyDown(HWND hwnd, ListBoxState* s, int key)
         }
     }
     if (key == VK_SPACE) {
-        if (IsMultiple(hwnd) && (!IsExtended(hwnd) || GetKeyState(VK_CONTROL) < 0))
+        if (IsMultiple(hwnd) && (!IsExtended(hwnd) || KeyIsDown(VK_CONTROL)))
             Toggle(hwnd, s, s->caret);
         return;
     }
@@ -882,7 +863,7 @@ LRESULT ListBoxMessage(HWND hwnd, ListBoxState* s, UINT message, WPARAM wParam, 
     }
     case LB_ITEMFROMPOINT: {
         bool outside = false;
-        int i = ItemAt(hwnd, s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &outside);
+        int i = ItemAt(hwnd, s, PointFromLParam(lParam), &outside);
         return MAKELRESULT(static_cast<WORD>(std::max(i, 0)), static_cast<WORD>(outside || i < 0 ? 1 : 0));
     }
     case LB_GETITEMHEIGHT:
@@ -898,7 +879,7 @@ LRESULT ListBoxMessage(HWND hwnd, ListBoxState* s, UINT message, WPARAM wParam, 
         } else {
             s->itemHeight = h;
         }
-        Invalidate(hwnd);
+        Redraw(hwnd);
         UpdateScrollBar(hwnd, s);
         return LB_OKAY;
     }
@@ -930,23 +911,9 @@ LRESULT ListBoxMessage(HWND hwnd, ListBoxState* s, UINT message, WPARAM wParam, 
     }
 }
 
-LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT ListBoxProc(HWND hwnd, ListBoxState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ListBoxState* s = StateOf(hwnd);
-    switch (message) {
-    case WM_NCCREATE:
-        if (!s)
-            SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new ListBoxState));
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(hwnd, 0, 0);
-        delete s;
-        return 0;
-    default:
-        break;
-    }
-    if (!s)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+    ListBoxState* s = &state;
     if (message >= LB_ADDSTRING && message <= LB_ITEMFROMPOINT)
         return ListBoxMessage(hwnd, s, message, wParam, lParam);
     switch (message) {
@@ -958,40 +925,24 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         Paint(hwnd, s);
         return 0;
     case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
         if (!IsOwnerDrawn(hwnd))
             s->itemHeight = FontItemHeight(hwnd, s);
         UpdateScrollBar(hwnd, s);
-        if (lParam)
-            Invalidate(hwnd);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->font);
     case WM_SIZE:
         s->top = std::clamp(s->top, 0, std::max(0, LastTop(hwnd, s)));
         UpdateScrollBar(hwnd, s);
-        Invalidate(hwnd);
-        return 0;
-    case WM_ENABLE:
-    case WM_STYLECHANGED:
-        Invalidate(hwnd);
         return 0;
     case WM_SETFOCUS:
-        s->focused = true;
         if (!Valid(s, s->caret) && Valid(s, s->current))
             s->caret = s->current;
-        Invalidate(hwnd);
         Notify(hwnd, s, LBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
-        s->focused = false;
-        Invalidate(hwnd);
         Notify(hwnd, s, LBN_KILLFOCUS);
         return 0;
     case WM_KEYDOWN:
@@ -1015,7 +966,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP: {
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        POINT p = PointFromLParam(lParam);
         if (s->combo)
             return ComboListMouse(hwnd, s, message, p) ? 0 : DefWindowProcW(hwnd, message, wParam, lParam);
         if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
@@ -1085,15 +1036,13 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// The drop-down list of a combo box learns its combo box from the creation parameter.
+LRESULT ComboListProc(HWND hwnd, ListBoxState& s, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE && !StateOf(hwnd)) {
-        auto* state = new ListBoxState;
+    if (message == WM_NCCREATE)
         if (auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam))
-            state->combo = reinterpret_cast<HWND>(cs->lpCreateParams);
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
-    }
-    return ListBoxProc(hwnd, message, wParam, lParam);
+            s.combo = reinterpret_cast<HWND>(cs->lpCreateParams);
+    return ListBoxProc(hwnd, s, message, wParam, lParam);
 }
 
 } // namespace
@@ -1102,8 +1051,9 @@ namespace winsys {
 
 void RegisterListBoxClass()
 {
-    RegisterControlClass(u"LISTBOX", ListBoxProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW);
-    RegisterControlClass(kComboListClassName, ComboListProc, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW);
+    RegisterControlClass(u"LISTBOX", StatefulControlProc<ListBoxState, ListBoxProc, kTraits>, CS_DBLCLKS | CS_PARENTDC);
+    RegisterControlClass(kComboListClassName, StatefulControlProc<ListBoxState, ComboListProc, kTraits>,
+                         CS_DBLCLKS | CS_SAVEBITS);
 }
 
 } // namespace winsys

@@ -10,7 +10,7 @@
 // on request). Check boxes (LVS_EX_CHECKBOXES) are state image 1 (clear) and 2 (checked).
 // Owner data lists, label editing and a separate header window are not offered.
 
-#include "platform/window/CommonControlsInternal.h"
+#include "platform/window/ControlSupport.h"
 
 #include "platform/window/Painting.h"
 #include "platform/window/ScrollBarControl.h"
@@ -64,7 +64,9 @@ struct ListItem {
     int indent = 0;
 };
 
-struct ListState {
+constexpr ControlTraits kTraits{.redrawOn = kRedrawOnEnable | kRedrawOnFocus, .keepsFont = true, .tracksFocus = true};
+
+struct ListState : ControlBase {
     std::vector<Column> columns;
     std::vector<ListItem> items;
     DWORD exStyle = 0;
@@ -74,11 +76,9 @@ struct ListState {
     COLORREF background = CLR_NONE;
     COLORREF textColor = CLR_NONE;
     COLORREF textBackground = CLR_NONE;
-    HFONT font = nullptr;
     int topRow = 0;
     int scrollX = 0;
     int selectionMark = -1;
-    bool focused = false;
     // Mouse.
     int pressedColumn = -1;
     int resizingColumn = -1;
@@ -91,12 +91,12 @@ struct ListState {
 
 bool IsReport(HWND hwnd)
 {
-    return (StyleOf(hwnd) & LVS_TYPEMASK) == LVS_REPORT;
+    return (ControlStyle(hwnd) & LVS_TYPEMASK) == LVS_REPORT;
 }
 
 bool ShowsHeader(HWND hwnd)
 {
-    return IsReport(hwnd) && !(StyleOf(hwnd) & LVS_NOCOLUMNHEADER);
+    return IsReport(hwnd) && !(ControlStyle(hwnd) & LVS_NOCOLUMNHEADER);
 }
 
 bool ValidIndex(const ListState& s, long long index)
@@ -151,7 +151,7 @@ int TotalWidth(const std::vector<Column>& columns)
 
 void UpdateScrollBars(HWND hwnd, ListState& s)
 {
-    if (StyleOf(hwnd) & LVS_NOSCROLL)
+    if (ControlStyle(hwnd) & LVS_NOSCROLL)
         return;
     int rows = static_cast<int>(s.items.size());
     int page = PageRows(hwnd, s);
@@ -301,7 +301,7 @@ bool SetState(HWND hwnd, ListState& s, int index, UINT state, UINT mask)
         return false;
     if (!ValidIndex(s, index))
         return false;
-    if ((next & LVIS_SELECTED) && !(old & LVIS_SELECTED) && (StyleOf(hwnd) & LVS_SINGLESEL))
+    if ((next & LVIS_SELECTED) && !(old & LVIS_SELECTED) && (ControlStyle(hwnd) & LVS_SINGLESEL))
         for (size_t i = 0; i < s.items.size(); ++i)
             if (static_cast<int>(i) != index && (s.items[i].state & LVIS_SELECTED))
                 SetState(hwnd, s, static_cast<int>(i), 0, LVIS_SELECTED);
@@ -363,7 +363,7 @@ void SelectOnly(HWND hwnd, ListState& s, int from, int to, int focus)
 // A press or key on an item, with the modifiers' meaning: Control toggles, Shift extends.
 void ClickSelect(HWND hwnd, ListState& s, int index)
 {
-    bool single = (StyleOf(hwnd) & LVS_SINGLESEL) != 0;
+    bool single = (ControlStyle(hwnd) & LVS_SINGLESEL) != 0;
     bool control = KeyIsDown(VK_CONTROL) && !single;
     bool shift = KeyIsDown(VK_SHIFT) && !single;
     if (control) {
@@ -552,7 +552,7 @@ void PaintCell(HWND hwnd, ListState& s, HDC dc, int index, const Column& column,
 void PaintRow(HWND hwnd, ListState& s, HDC dc, const std::vector<Column>& columns, int index, bool notifyItems)
 {
     const ListItem& item = s.items[static_cast<size_t>(index)];
-    bool selected = (item.state & LVIS_SELECTED) && (s.focused || (StyleOf(hwnd) & LVS_SHOWSELALWAYS));
+    bool selected = (item.state & LVIS_SELECTED) && (s.focused || (ControlStyle(hwnd) & LVS_SHOWSELALWAYS));
     bool fullRow = (s.exStyle & LVS_EX_FULLROWSELECT) || !IsReport(hwnd);
     RECT row = CellRect(hwnd, s, columns, index, 0);
     row.right = row.left + TotalWidth(columns);
@@ -682,7 +682,7 @@ int InsertItem(HWND hwnd, ListState& s, const LVITEMW& in)
     if ((s.exStyle & LVS_EX_CHECKBOXES) && !(item.state & LVIS_STATEIMAGEMASK))
         item.state |= INDEXTOSTATEIMAGEMASK(kUncheckedImage);
     size_t index = std::min(static_cast<size_t>(in.iItem), s.items.size());
-    DWORD style = StyleOf(hwnd);
+    DWORD style = ControlStyle(hwnd);
     if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
         bool descending = (style & LVS_SORTDESCENDING) != 0;
         const std::u16string& key = item.cells.empty() ? std::u16string() : item.cells[0].text;
@@ -792,7 +792,7 @@ void DeleteAll(HWND hwnd, ListState& s)
 
 int AutoWidth(HWND hwnd, ListState& s, size_t column, bool useHeader)
 {
-    MeasuringDC dc(s.font);
+    MeasuringDC dc(ControlFont(s.font));
     int width = useHeader ? TextWidth(dc, s.columns[column].text) + 2 * kCellPadding : 0;
     int extra = 0;
     if (column == 0) {
@@ -963,7 +963,7 @@ void OnButtonDown(HWND hwnd, ListState& s, POINT p, bool right, bool doubleClick
             s.resizingColumn = divider;
             s.resizeStartX = p.x;
             s.resizeStartWidth = s.columns[static_cast<size_t>(divider)].width;
-        } else if (!(StyleOf(hwnd) & LVS_NOSORTHEADER)) {
+        } else if (!(ControlStyle(hwnd) & LVS_NOSORTHEADER)) {
             s.pressedColumn = ColumnAtX(s, s.columns, p.x, nullptr);
             Redraw(hwnd);
         }
@@ -1097,7 +1097,7 @@ void OnKey(HWND hwnd, ListState& s, int key)
         return;
     }
     case 'A':
-        if (KeyIsDown(VK_CONTROL) && !(StyleOf(hwnd) & LVS_SINGLESEL))
+        if (KeyIsDown(VK_CONTROL) && !(ControlStyle(hwnd) & LVS_SINGLESEL))
             for (int i = 0; i < count && IsWindow(hwnd) && ValidIndex(s, i); ++i)
                 SetState(hwnd, s, i, LVIS_SELECTED, LVIS_SELECTED);
         return;
@@ -1105,7 +1105,7 @@ void OnKey(HWND hwnd, ListState& s, int key)
         return;
     }
     target = std::clamp(target, 0, count - 1);
-    if (KeyIsDown(VK_CONTROL) && !(StyleOf(hwnd) & LVS_SINGLESEL)) {
+    if (KeyIsDown(VK_CONTROL) && !(ControlStyle(hwnd) & LVS_SINGLESEL)) {
         SetState(hwnd, s, target, LVIS_FOCUSED, LVIS_FOCUSED);
         EnsureVisible(hwnd, s, target);
         return;
@@ -1161,30 +1161,20 @@ LRESULT ListProc(HWND hwnd, ListState& s, UINT message, WPARAM wParam, LPARAM lP
     case WM_DESTROY:
         DeleteAll(hwnd, s);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         Paint(hwnd, s);
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:
-        s.font = reinterpret_cast<HFONT>(wParam);
         ContentChanged(hwnd, s);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s.font);
     case WM_SIZE:
     case WM_STYLECHANGED:
         ContentChanged(hwnd, s);
         return 0;
-    case WM_ENABLE:
-        Redraw(hwnd);
-        return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        s.focused = message == WM_SETFOCUS;
-        Redraw(hwnd);
         NotifyFocus(hwnd, s.focused);
         return 0;
     case WM_LBUTTONDOWN:
@@ -1454,7 +1444,7 @@ LRESULT ListProc(HWND hwnd, ListState& s, UINT message, WPARAM wParam, LPARAM lP
         auto* text = reinterpret_cast<LPCWSTR>(lParam);
         if (!text)
             return 0;
-        MeasuringDC dc(s.font);
+        MeasuringDC dc(ControlFont(s.font));
         int width = TextWidth(dc, text);
         return width;
     }
@@ -1476,7 +1466,7 @@ namespace winsys {
 
 void RegisterListViewClass()
 {
-    RegisterCommonControlClass(WC_LISTVIEWW, StatefulControlProc<ListState, ListProc>, CS_DBLCLKS);
+    RegisterControlClass(WC_LISTVIEWW, StatefulControlProc<ListState, ListProc, kTraits>, CS_DBLCLKS | CS_GLOBALCLASS);
 }
 
 } // namespace winsys

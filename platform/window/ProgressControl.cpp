@@ -2,7 +2,7 @@
 // PBS_MARQUEE and PBM_SETMARQUEE, a block that slides along the bar on a timer for work of
 // unknown length.
 
-#include "platform/window/CommonControlsInternal.h"
+#include "platform/window/ControlSupport.h"
 
 #include "platform/window/Painting.h"
 #include "platform/window/StylePainter.h"
@@ -21,7 +21,9 @@ constexpr int kMarqueeBlockPercent = 25; // the sliding block's share of the bar
 constexpr COLORREF kErrorBarColor = RGB(218, 38, 38);
 constexpr COLORREF kPausedBarColor = RGB(218, 203, 38);
 
-struct ProgressState {
+constexpr ControlTraits kTraits{.redrawOn = kRedrawOnEnable | kRedrawOnSize};
+
+struct ProgressState : ControlBase {
     int low = 0;
     int high = 100;
     int position = 0;
@@ -59,7 +61,7 @@ LRESULT SetRange(HWND hwnd, ProgressState& s, int low, int high)
 
 RECT FilledPart(HWND hwnd, const ProgressState& s, const RECT& inner)
 {
-    DWORD style = StyleOf(hwnd);
+    DWORD style = ControlStyle(hwnd);
     bool vertical = (style & PBS_VERTICAL) != 0;
     int length = vertical ? inner.bottom - inner.top : inner.right - inner.left;
     if (length <= 0)
@@ -111,18 +113,12 @@ void SetMarquee(HWND hwnd, ProgressState& s, bool on, UINT interval)
 LRESULT ProgressProc(HWND hwnd, ProgressState& s, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         Paint(hwnd, s);
         return 0;
-    case WM_ENABLE:
-    case WM_SIZE:
-        Redraw(hwnd);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_TIMER:
         if (wParam == kMarqueeTimer) {
-            if (StyleOf(hwnd) & PBS_MARQUEE) {
+            if (ControlStyle(hwnd) & PBS_MARQUEE) {
                 s.marqueeOffset = (s.marqueeOffset + kMarqueeStepPixels) % 0x10000;
                 Redraw(hwnd);
             }
@@ -207,8 +203,8 @@ namespace winsys {
 
 void RegisterProgressClass()
 {
-    RegisterCommonControlClass(PROGRESS_CLASSW, StatefulControlProc<ProgressState, ProgressProc>,
-                               CS_HREDRAW | CS_VREDRAW);
+    RegisterControlClass(PROGRESS_CLASSW, StatefulControlProc<ProgressState, ProgressProc, kTraits>,
+                         CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS);
 }
 
 } // namespace winsys

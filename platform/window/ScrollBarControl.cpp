@@ -6,11 +6,9 @@
 
 #include "platform/window/ScrollBarControl.h"
 
-#include "platform/window/Gdi.h"
-#include "platform/window/MessageLoop.h"
+#include "platform/window/ControlSupport.h"
 #include "platform/window/Painting.h"
 #include "platform/window/StylePainter.h"
-#include "platform/window/Window.h"
 #include "platform/window/WindowInternal.h"
 
 #include <algorithm>
@@ -381,11 +379,12 @@ POINT WindowPointFromScreen(HWND hwnd, POINT screen)
 
 // ---- The control --------------------------------------------------------------------------------------
 
-struct ScrollBarState {
+constexpr ControlTraits kTraits{.redrawOn = kRedrawOnEnable | kRedrawOnSize | kRedrawOnStyle, .tracksFocus = true};
+
+struct ScrollBarState : ControlBase {
     ScrollData data;
     Press press;
     POINT lastPoint;
-    bool focused = false;
 };
 
 ScrollBarState* StateOf(HWND hwnd)
@@ -408,11 +407,6 @@ Layout ControlLayout(HWND hwnd, const ScrollData& d)
     RECT r;
     GetClientRect(hwnd, &r);
     return ComputeLayout(r, IsVertical(hwnd), d, IsWindowEnabled(hwnd) != 0);
-}
-
-void Redraw(HWND hwnd)
-{
-    InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 void PaintControl(HWND hwnd, ScrollBarState* s)
@@ -462,51 +456,23 @@ void KeyScroll(HWND hwnd, ScrollBarState* s, WPARAM key)
     Send(p, SB_ENDSCROLL);
 }
 
-LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT ScrollBarProc(HWND hwnd, ScrollBarState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ScrollBarState* s = StateOf(hwnd);
+    ScrollBarState* s = &state;
     switch (message) {
-    case WM_NCCREATE: {
-        auto* state = new ScrollBarState;
-        state->press.message = (reinterpret_cast<CREATESTRUCTW*>(lParam)->style & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
-        state->press.lParam = reinterpret_cast<LPARAM>(hwnd);
-        state->press.timerWindow = hwnd;
-        state->press.holder = hwnd;
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
+    case WM_NCCREATE:
+        s->press.message = (reinterpret_cast<CREATESTRUCTW*>(lParam)->style & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+        s->press.lParam = reinterpret_cast<LPARAM>(hwnd);
+        s->press.timerWindow = hwnd;
+        s->press.holder = hwnd;
         return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(hwnd, 0, 0);
-        delete s;
-        return 0;
-    default:
-        break;
-    }
-    if (!s)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    switch (message) {
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         PaintControl(hwnd, s);
         return 0;
-    case WM_ENABLE:
-        Redraw(hwnd);
-        return 0;
-    case WM_SIZE:
-        Redraw(hwnd);
-        return 0;
     case WM_STYLECHANGED:
         s->press.message = IsVertical(hwnd) ? WM_VSCROLL : WM_HSCROLL;
-        Redraw(hwnd);
-        return 0;
-    case WM_SETFOCUS:
-        s->focused = true;
-        return 0;
-    case WM_KILLFOCUS:
-        s->focused = false;
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -516,7 +482,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             SetFocus(hwnd);
         if (!IsWindow(hwnd))
             return 0;
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        POINT p = PointFromLParam(lParam);
         s->lastPoint = p;
         s->press.notify = GetParent(hwnd);
         Layout l = ControlLayout(hwnd, s->data);
@@ -528,7 +494,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_MOUSEMOVE: {
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        POINT p = PointFromLParam(lParam);
         s->lastPoint = p;
         if (MovePress(s->press, s->data, ControlLayout(hwnd, s->data), p))
             Redraw(hwnd);
@@ -812,7 +778,7 @@ void TrackWindowScrollBar(HWND hwnd, LRESULT hitCode, POINT screen)
         }
         bool ours = msg.hwnd == hwnd;
         if (ours && msg.message == WM_MOUSEMOVE) {
-            POINT client{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+            POINT client = PointFromLParam(msg.lParam);
             ClientToScreen(hwnd, &client);
             point = WindowPointFromScreen(hwnd, client);
             if (MovePress(press, *data(), FrameLayout(hwnd, bar, *data()), point))
@@ -843,7 +809,8 @@ void ScrollBarsWindowDestroyed(HWND hwnd)
 
 void RegisterScrollBarClass()
 {
-    RegisterControlClass(u"SCROLLBAR", ScrollBarProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
+    RegisterControlClass(u"SCROLLBAR", StatefulControlProc<ScrollBarState, ScrollBarProc, kTraits>,
+                         CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
 }
 
 } // namespace winsys

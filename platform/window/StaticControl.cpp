@@ -2,12 +2,9 @@
 // filled and framed rectangles, etched lines and frames, and owner-drawn statics. Clicks pass
 // through to the parent unless SS_NOTIFY is set, which also reports clicks and enabling.
 
-#include "platform/window/Gdi.h"
-#include "platform/window/MessageLoop.h"
+#include "platform/window/ControlSupport.h"
 #include "platform/window/Painting.h"
 #include "platform/window/StylePainter.h"
-#include "platform/window/Window.h"
-#include "platform/window/WindowInternal.h"
 
 #include <charconv>
 #include <string>
@@ -16,21 +13,18 @@ using namespace winsys;
 
 namespace {
 
-struct StaticState {
-    HFONT font = nullptr;
+// A static paints over its parent's background, so its repaints erase first.
+constexpr bool kEraseOnRedraw = true;
+
+constexpr ControlTraits kTraits{.redrawOn =
+                                    kRedrawOnEnable | kRedrawOnSize | kRedrawOnStyle | kRedrawOnText | kRedrawOnFont,
+                                .keepsFont = true,
+                                .eraseOnRedraw = kEraseOnRedraw};
+
+struct StaticState : ControlBase {
     HICON icon = nullptr;
     HBITMAP bitmap = nullptr;
 };
-
-StaticState* StateOf(HWND hwnd)
-{
-    return ControlState<StaticState>(hwnd);
-}
-
-void Invalidate(HWND hwnd)
-{
-    InvalidateRect(hwnd, nullptr, TRUE);
-}
 
 // An icon static made from a template names its icon in its text: a resource number, with or
 // without a leading '#'.
@@ -151,63 +145,30 @@ template <typename Handle> LRESULT Replace(HWND hwnd, Handle& slot, Handle value
     Handle previous = slot;
     slot = value;
     if (previous != value)
-        Invalidate(hwnd);
+        Redraw(hwnd, kEraseOnRedraw);
     return reinterpret_cast<LRESULT>(previous);
 }
 
-LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT StaticProc(HWND hwnd, StaticState& s, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    StaticState* s = StateOf(hwnd);
     switch (message) {
-    case WM_NCCREATE: {
-        auto* state = new StaticState;
-        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        if (cs && (static_cast<DWORD>(cs->style) & SS_TYPEMASK) == SS_ICON)
-            state->icon = IconFromName(cs->hInstance, cs->lpszName);
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
+    case WM_NCCREATE:
+        if (auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
+            cs && (static_cast<DWORD>(cs->style) & SS_TYPEMASK) == SS_ICON)
+            s.icon = IconFromName(cs->hInstance, cs->lpszName);
         return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(hwnd, 0, 0);
-        delete s;
-        return 0;
-    default:
-        break;
-    }
-    if (!s)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    switch (message) {
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_NCHITTEST:
         if (!(ControlStyle(hwnd) & SS_NOTIFY))
             return HTTRANSPARENT;
         return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
-        Paint(hwnd, s);
+        Paint(hwnd, &s);
         return 0;
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
-        if (lParam)
-            Invalidate(hwnd);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->font);
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProcW(hwnd, message, wParam, lParam);
-        Invalidate(hwnd);
-        return r;
-    }
     case WM_ENABLE:
-        Invalidate(hwnd);
         if (ControlStyle(hwnd) & SS_NOTIFY)
             NotifyParent(hwnd, wParam ? STN_ENABLE : STN_DISABLE);
-        return 0;
-    case WM_STYLECHANGED:
-    case WM_SIZE:
-        Invalidate(hwnd);
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -215,20 +176,20 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             NotifyParent(hwnd, message == WM_LBUTTONDOWN ? STN_CLICKED : STN_DBLCLK);
         return 0;
     case STM_SETICON:
-        return Replace(hwnd, s->icon, reinterpret_cast<HICON>(wParam));
+        return Replace(hwnd, s.icon, reinterpret_cast<HICON>(wParam));
     case STM_GETICON:
-        return reinterpret_cast<LRESULT>(s->icon);
+        return reinterpret_cast<LRESULT>(s.icon);
     case STM_SETIMAGE:
         if (wParam == IMAGE_ICON)
-            return Replace(hwnd, s->icon, reinterpret_cast<HICON>(lParam));
+            return Replace(hwnd, s.icon, reinterpret_cast<HICON>(lParam));
         if (wParam == IMAGE_BITMAP)
-            return Replace(hwnd, s->bitmap, reinterpret_cast<HBITMAP>(lParam));
+            return Replace(hwnd, s.bitmap, reinterpret_cast<HBITMAP>(lParam));
         return 0;
     case STM_GETIMAGE:
         if (wParam == IMAGE_ICON)
-            return reinterpret_cast<LRESULT>(s->icon);
+            return reinterpret_cast<LRESULT>(s.icon);
         if (wParam == IMAGE_BITMAP)
-            return reinterpret_cast<LRESULT>(s->bitmap);
+            return reinterpret_cast<LRESULT>(s.bitmap);
         return 0;
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -241,7 +202,7 @@ namespace winsys {
 
 void RegisterStaticClass()
 {
-    RegisterControlClass(u"STATIC", StaticProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW);
+    RegisterControlClass(u"STATIC", StatefulControlProc<StaticState, StaticProc, kTraits>, CS_DBLCLKS | CS_PARENTDC);
 }
 
 } // namespace winsys

@@ -4,7 +4,7 @@
 // A tab in a text centres what follows it, a second one right-aligns it. Clicks are reported as
 // NM_CLICK, NM_DBLCLK and NM_RCLICK with an NMMOUSE naming the part.
 
-#include "platform/window/CommonControlsInternal.h"
+#include "platform/window/ControlSupport.h"
 
 #include "platform/window/Painting.h"
 #include "platform/window/StylePainter.h"
@@ -33,14 +33,15 @@ struct Part {
     std::u16string tip;
 };
 
-struct StatusState {
+constexpr ControlTraits kTraits{.redrawOn = kRedrawOnSize | kRedrawOnText | kRedrawOnFont, .keepsFont = true};
+
+struct StatusState : ControlBase {
     std::vector<Part> parts{Part{}};
     Part simple;
     bool simpleMode = false;
     bool aligning = false; // our own move sends WM_SIZE back
     int minHeight = 0;
     COLORREF background = CLR_DEFAULT;
-    HFONT font = nullptr;
 };
 
 int BarHeight(const StatusState& s)
@@ -51,7 +52,7 @@ int BarHeight(const StatusState& s)
 // Moves the bar against its parent's edge at the parent's width.
 void Align(HWND hwnd, StatusState& s)
 {
-    DWORD style = StyleOf(hwnd);
+    DWORD style = ControlStyle(hwnd);
     HWND parent = GetParent(hwnd);
     if (!parent || (style & CCS_NOPARENTALIGN) || s.aligning)
         return;
@@ -69,7 +70,7 @@ void Align(HWND hwnd, StatusState& s)
 
 bool HasGrip(HWND hwnd)
 {
-    return (StyleOf(hwnd) & SBARS_SIZEGRIP) != 0;
+    return (ControlStyle(hwnd) & SBARS_SIZEGRIP) != 0;
 }
 
 RECT PartRect(HWND hwnd, const StatusState& s, size_t index)
@@ -168,27 +169,18 @@ LRESULT StatusProc(HWND hwnd, StatusState& s, UINT message, WPARAM wParam, LPARA
             s.parts[0].text = cs->lpszName;
         Align(hwnd, s);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         Paint(hwnd, s);
         return 0;
     case WM_SIZE:
         // The parent forwards its own size change; the bar follows it.
         Align(hwnd, s);
-        InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_SETFONT:
-        s.font = reinterpret_cast<HFONT>(wParam);
         Align(hwnd, s);
-        if (lParam)
-            InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s.font);
     case WM_SETTEXT:
         s.parts[0].text = TextFromPointer(reinterpret_cast<LPCWSTR>(lParam));
-        InvalidateRect(hwnd, nullptr, FALSE);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_NCHITTEST: {
         if (HasGrip(hwnd)) {
@@ -223,7 +215,7 @@ LRESULT StatusProc(HWND hwnd, StatusState& s, UINT message, WPARAM wParam, LPARA
         s.parts.resize(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
             s.parts[static_cast<size_t>(i)].right = edges[i];
-        InvalidateRect(hwnd, nullptr, FALSE);
+        Redraw(hwnd);
         return TRUE;
     }
     case SB_GETPARTS: {
@@ -245,7 +237,7 @@ LRESULT StatusProc(HWND hwnd, StatusState& s, UINT message, WPARAM wParam, LPARA
             part->text = TextFromPointer(reinterpret_cast<LPCWSTR>(lParam));
         }
         part->flags = flags;
-        InvalidateRect(hwnd, nullptr, FALSE);
+        Redraw(hwnd);
         return TRUE;
     }
     case SB_GETTEXTW: {
@@ -265,7 +257,7 @@ LRESULT StatusProc(HWND hwnd, StatusState& s, UINT message, WPARAM wParam, LPARA
     case SB_SIMPLE:
         if (s.simpleMode != (wParam != 0)) {
             s.simpleMode = wParam != 0;
-            InvalidateRect(hwnd, nullptr, FALSE);
+            Redraw(hwnd);
         }
         return 0;
     case SB_ISSIMPLE:
@@ -292,7 +284,7 @@ LRESULT StatusProc(HWND hwnd, StatusState& s, UINT message, WPARAM wParam, LPARA
     case SB_SETBKCOLOR: {
         COLORREF previous = s.background;
         s.background = static_cast<COLORREF>(lParam);
-        InvalidateRect(hwnd, nullptr, FALSE);
+        Redraw(hwnd);
         return static_cast<LRESULT>(previous);
     }
     case SB_SETTIPTEXTW:
@@ -314,8 +306,8 @@ namespace winsys {
 
 void RegisterStatusBarClass()
 {
-    RegisterCommonControlClass(STATUSCLASSNAMEW, StatefulControlProc<StatusState, StatusProc>,
-                               CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+    RegisterControlClass(STATUSCLASSNAMEW, StatefulControlProc<StatusState, StatusProc, kTraits>,
+                         CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS);
 }
 
 } // namespace winsys

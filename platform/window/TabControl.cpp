@@ -5,7 +5,7 @@
 // nonzero answer keeps the current tab), then select the tab and send TCN_SELCHANGE.
 // TCM_SETCURSEL selects without notifying. The first tab inserted becomes the selected one.
 
-#include "platform/window/CommonControlsInternal.h"
+#include "platform/window/ControlSupport.h"
 
 #include "platform/window/Painting.h"
 #include "platform/window/StylePainter.h"
@@ -36,19 +36,21 @@ struct Tab {
     DWORD state = 0;
 };
 
-struct TabState {
+constexpr ControlTraits kTraits{.redrawOn = kRedrawOnEnable | kRedrawOnSize | kRedrawOnFont | kRedrawOnFocus,
+                                .keepsFont = true,
+                                .tracksFocus = true};
+
+struct TabState : ControlBase {
     std::vector<Tab> tabs;
     int selected = -1;
     int hot = -1;
     HIMAGELIST images = nullptr;
-    HFONT font = nullptr;
     HWND tooltips = nullptr;
     int fixedWidth = 0;
     int fixedHeight = 0;
     int paddingX = kDefaultPaddingX;
     int paddingY = kDefaultPaddingY;
     int minTabWidth = kMinTabWidth;
-    bool focused = false;
     bool trackingLeave = false;
 };
 
@@ -64,7 +66,7 @@ int TabHeight(const TabState& s)
 
 int TabWidth(HWND hwnd, const TabState& s, HDC measure, const Tab& tab)
 {
-    if ((StyleOf(hwnd) & TCS_FIXEDWIDTH) && s.fixedWidth > 0)
+    if ((ControlStyle(hwnd) & TCS_FIXEDWIDTH) && s.fixedWidth > 0)
         return s.fixedWidth;
     std::u16string label = tab.text;
     label.erase(std::remove(label.begin(), label.end(), u'&'), label.end());
@@ -87,12 +89,12 @@ TabLayout Layout(HWND hwnd, const TabState& s)
     TabLayout l;
     RECT client;
     GetClientRect(hwnd, &client);
-    DWORD style = StyleOf(hwnd);
+    DWORD style = ControlStyle(hwnd);
     bool buttons = (style & TCS_BUTTONS) != 0;
     bool multiline = (style & TCS_MULTILINE) != 0;
     int height = TabHeight(s);
     int gap = buttons ? kButtonGap : 0;
-    MeasuringDC dc(s.font);
+    MeasuringDC dc(ControlFont(s.font));
     int x = kFirstTabIndent, row = 0;
     for (const Tab& tab : s.tabs) {
         int w = TabWidth(hwnd, s, dc, tab);
@@ -121,7 +123,7 @@ RECT PaneRect(HWND hwnd, const TabLayout& l)
 {
     RECT client;
     GetClientRect(hwnd, &client);
-    if (StyleOf(hwnd) & TCS_BOTTOM)
+    if (ControlStyle(hwnd) & TCS_BOTTOM)
         client.bottom -= l.rowsHeight - 1;
     else
         client.top += l.rowsHeight - 1;
@@ -132,7 +134,7 @@ RECT PaneRect(HWND hwnd, const TabLayout& l)
 RECT Raised(HWND hwnd, RECT r)
 {
     InflateRect(&r, kSelectedRaise, 0);
-    if (StyleOf(hwnd) & TCS_BOTTOM) {
+    if (ControlStyle(hwnd) & TCS_BOTTOM) {
         r.top -= 1;
         r.bottom += kSelectedRaise;
     } else {
@@ -175,7 +177,7 @@ bool ChangeSelection(HWND hwnd, TabState& s, int index)
 
 void PaintTab(HWND hwnd, const TabState& s, HDC dc, const RECT& rect, size_t index, bool selected)
 {
-    DWORD style = StyleOf(hwnd);
+    DWORD style = ControlStyle(hwnd);
     const Tab& tab = s.tabs[index];
     StylePainter::TabLook look;
     look.selected = selected || (tab.state & TCIS_BUTTONPRESSED);
@@ -208,7 +210,7 @@ void Paint(HWND hwnd, const TabState& s)
     FillControlBackground(hwnd, dc, WM_CTLCOLORDLG);
     SelectObject(dc, ControlFont(s.font));
     TabLayout l = Layout(hwnd, s);
-    bool buttons = (StyleOf(hwnd) & TCS_BUTTONS) != 0;
+    bool buttons = (ControlStyle(hwnd) & TCS_BUTTONS) != 0;
     if (!buttons)
         StylePainter::PaintTabPane(dc, PaneRect(hwnd, l));
     for (size_t i = 0; i < l.rects.size(); ++i)
@@ -257,37 +259,16 @@ void TrackLeave(HWND hwnd, TabState& s)
 LRESULT TabProc(HWND hwnd, TabState& s, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         Paint(hwnd, s);
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
-    case WM_SETFONT:
-        s.font = reinterpret_cast<HFONT>(wParam);
-        if (lParam)
-            Redraw(hwnd);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s.font);
-    case WM_ENABLE:
-    case WM_SIZE:
-        Redraw(hwnd);
-        return 0;
-    case WM_SETFOCUS:
-        s.focused = true;
-        Redraw(hwnd);
-        return 0;
-    case WM_KILLFOCUS:
-        s.focused = false;
-        Redraw(hwnd);
-        return 0;
     case WM_LBUTTONDOWN: {
         int index = TabAt(hwnd, s, PointFromLParam(lParam));
         if (index < 0)
             return 0;
-        if (!(StyleOf(hwnd) & TCS_FOCUSNEVER))
+        if (!(ControlStyle(hwnd) & TCS_FOCUSNEVER))
             SetFocus(hwnd);
         if (IsWindow(hwnd))
             ChangeSelection(hwnd, s, index);
@@ -305,7 +286,7 @@ LRESULT TabProc(HWND hwnd, TabState& s, UINT message, WPARAM wParam, LPARAM lPar
         int hot = TabAt(hwnd, s, PointFromLParam(lParam));
         if (hot != s.hot) {
             s.hot = hot;
-            if (StyleOf(hwnd) & TCS_HOTTRACK)
+            if (ControlStyle(hwnd) & TCS_HOTTRACK)
                 Redraw(hwnd);
         }
         if (hot >= 0)
@@ -316,7 +297,7 @@ LRESULT TabProc(HWND hwnd, TabState& s, UINT message, WPARAM wParam, LPARAM lPar
         s.trackingLeave = false;
         if (s.hot >= 0) {
             s.hot = -1;
-            if (StyleOf(hwnd) & TCS_HOTTRACK)
+            if (ControlStyle(hwnd) & TCS_HOTTRACK)
                 Redraw(hwnd);
         }
         return 0;
@@ -425,7 +406,7 @@ LRESULT TabProc(HWND hwnd, TabState& s, UINT message, WPARAM wParam, LPARAM lPar
         if (!r)
             return 0;
         TabLayout l = Layout(hwnd, s);
-        bool bottom = (StyleOf(hwnd) & TCS_BOTTOM) != 0;
+        bool bottom = (ControlStyle(hwnd) & TCS_BOTTOM) != 0;
         int sign = wParam ? -1 : 1; // TRUE: from a page area to the window rectangle
         r->left += sign * kPaneMargin;
         r->right -= sign * kPaneMargin;
@@ -479,8 +460,8 @@ namespace winsys {
 
 void RegisterTabClass()
 {
-    RegisterCommonControlClass(WC_TABCONTROLW, StatefulControlProc<TabState, TabProc>,
-                               CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+    RegisterControlClass(WC_TABCONTROLW, StatefulControlProc<TabState, TabProc, kTraits>,
+                         CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS);
 }
 
 } // namespace winsys

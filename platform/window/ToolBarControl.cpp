@@ -6,7 +6,7 @@
 // its parent. The bar sits against the top of its parent (CCS_TOP, the default) unless
 // CCS_NOPARENTALIGN or CCS_NORESIZE keeps it where it was put; TB_AUTOSIZE and WM_SIZE re-place it.
 
-#include "platform/window/CommonControlsInternal.h"
+#include "platform/window/ControlSupport.h"
 
 #include "platform/window/Painting.h"
 #include "platform/window/StylePainter.h"
@@ -45,7 +45,9 @@ struct Button {
     RECT rect{}; // laid out; empty when hidden
 };
 
-struct ToolBarState {
+constexpr ControlTraits kTraits{.redrawOn = kRedrawOnEnable | kRedrawOnSize, .keepsFont = true};
+
+struct ToolBarState : ControlBase {
     std::vector<Button> buttons;
     std::vector<std::u16string> strings;
     HIMAGELIST images = nullptr;
@@ -63,7 +65,6 @@ struct ToolBarState {
     HWND notifyTarget = nullptr;
     HWND tooltips = nullptr;
     bool ownTooltips = false;
-    HFONT font = nullptr;
     SIZE contentSize{};
 };
 
@@ -93,7 +94,7 @@ bool HasArrow(const ToolBarState& s, const Button& b)
 
 SIZE ButtonSize(HWND hwnd, const ToolBarState& s, HDC measure, const Button& b)
 {
-    bool list = (StyleOf(hwnd) & TBSTYLE_LIST) != 0;
+    bool list = (ControlStyle(hwnd) & TBSTYLE_LIST) != 0;
     int width = std::max(static_cast<int>(s.buttonSize.cx), static_cast<int>(s.bitmapSize.cx) + kButtonPaddingX);
     int height = std::max(static_cast<int>(s.buttonSize.cy), static_cast<int>(s.bitmapSize.cy) + kButtonPaddingY);
     if (ShowsText(s, b)) {
@@ -119,10 +120,10 @@ void Layout(HWND hwnd, ToolBarState& s)
 {
     RECT client;
     GetClientRect(hwnd, &client);
-    DWORD style = StyleOf(hwnd);
+    DWORD style = ControlStyle(hwnd);
     bool vertical = (style & CCS_VERT) != 0;
     bool wrap = (style & TBSTYLE_WRAPABLE) != 0;
-    MeasuringDC dc(s.font);
+    MeasuringDC dc(ControlFont(s.font));
     // Every button of a row is as tall as the tallest.
     int rowHeight = 0;
     for (const Button& b : s.buttons)
@@ -164,7 +165,7 @@ void Layout(HWND hwnd, ToolBarState& s)
 void Align(HWND hwnd, ToolBarState& s)
 {
     Layout(hwnd, s);
-    DWORD style = StyleOf(hwnd);
+    DWORD style = ControlStyle(hwnd);
     HWND parent = GetParent(hwnd);
     if (!parent || (style & (CCS_NOPARENTALIGN | CCS_NORESIZE)) || s.aligning)
         return;
@@ -186,7 +187,7 @@ void Align(HWND hwnd, ToolBarState& s)
 void Changed(HWND hwnd, ToolBarState& s)
 {
     Layout(hwnd, s);
-    InvalidateRect(hwnd, nullptr, FALSE);
+    Redraw(hwnd);
 }
 
 int IndexOfCommand(const ToolBarState& s, WPARAM command)
@@ -280,7 +281,7 @@ bool InsertButtons(HWND hwnd, ToolBarState& s, size_t at, const TBBUTTON* record
         s.pressed = -1;
     s.hot = -1;
     Align(hwnd, s);
-    InvalidateRect(hwnd, nullptr, FALSE);
+    Redraw(hwnd);
     return true;
 }
 
@@ -299,7 +300,7 @@ bool ChangeState(HWND hwnd, ToolBarState& s, WPARAM command, BYTE bits, bool on)
     if (relayout)
         Changed(hwnd, s);
     else
-        InvalidateRect(hwnd, nullptr, FALSE);
+        Redraw(hwnd);
     return true;
 }
 
@@ -331,7 +332,7 @@ void Click(HWND hwnd, ToolBarState& s, int index, POINT p)
         b.state ^= TBSTATE_CHECKED;
     int command = b.command;
     DWORD_PTR data = b.data;
-    InvalidateRect(hwnd, nullptr, FALSE);
+    Redraw(hwnd);
     NMMOUSE nm;
     nm.dwItemSpec = static_cast<DWORD_PTR>(command);
     nm.dwItemData = data;
@@ -377,7 +378,7 @@ void SetHot(HWND hwnd, ToolBarState& s, int index)
     if (SendNotify(hwnd, TBN_HOTITEMCHANGE, &nm.hdr, Target(hwnd, s)) || !IsWindow(hwnd))
         return;
     s.hot = index;
-    InvalidateRect(hwnd, nullptr, FALSE);
+    Redraw(hwnd);
 }
 
 // ---- Painting ----
@@ -385,7 +386,7 @@ void SetHot(HWND hwnd, ToolBarState& s, int index)
 void PaintButton(HWND hwnd, const ToolBarState& s, HDC dc, size_t index)
 {
     const Button& b = s.buttons[index];
-    bool vertical = (StyleOf(hwnd) & CCS_VERT) != 0;
+    bool vertical = (ControlStyle(hwnd) & CCS_VERT) != 0;
     if (IsSeparator(b)) {
         StylePainter::PaintToolSeparator(dc, b.rect, vertical);
         return;
@@ -404,7 +405,7 @@ void PaintButton(HWND hwnd, const ToolBarState& s, HDC dc, size_t index)
         StylePainter::PaintArrowGlyph(dc, arrow, StylePainter::Arrow::Down,
                                       GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     }
-    bool list = (StyleOf(hwnd) & TBSTYLE_LIST) != 0;
+    bool list = (ControlStyle(hwnd) & TBSTYLE_LIST) != 0;
     bool text = ShowsText(s, b);
     int shift = look.pressed ? 1 : 0;
     int imageX, imageY;
@@ -467,7 +468,7 @@ void OnButtonDown(HWND hwnd, ToolBarState& s, POINT p)
     s.pressed = index;
     s.pressedInside = true;
     b.state |= TBSTATE_PRESSED;
-    InvalidateRect(hwnd, nullptr, FALSE);
+    Redraw(hwnd);
     SetCapture(hwnd);
 }
 
@@ -476,7 +477,7 @@ void EndPress(HWND hwnd, ToolBarState& s)
     if (s.pressed >= 0 && s.pressed < static_cast<int>(s.buttons.size()))
         s.buttons[static_cast<size_t>(s.pressed)].state &= ~TBSTATE_PRESSED;
     s.pressed = -1;
-    InvalidateRect(hwnd, nullptr, FALSE);
+    Redraw(hwnd);
 }
 
 void OnButtonUp(HWND hwnd, ToolBarState& s, POINT p)
@@ -502,7 +503,7 @@ void OnMouseMove(HWND hwnd, ToolBarState& s, POINT p)
             Button& b = s.buttons[static_cast<size_t>(s.pressed)];
             b.state =
                 inside ? static_cast<BYTE>(b.state | TBSTATE_PRESSED) : static_cast<BYTE>(b.state & ~TBSTATE_PRESSED);
-            InvalidateRect(hwnd, nullptr, FALSE);
+            Redraw(hwnd);
         }
         return;
     }
@@ -550,7 +551,7 @@ LRESULT ToolBarProc(HWND hwnd, ToolBarState& s, UINT message, WPARAM wParam, LPA
 {
     switch (message) {
     case WM_CREATE:
-        if (StyleOf(hwnd) & TBSTYLE_TOOLTIPS) {
+        if (ControlStyle(hwnd) & TBSTYLE_TOOLTIPS) {
             s.tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, u"", WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                          0, 0, 0, 0, hwnd, nullptr, nullptr, nullptr);
             s.ownTooltips = s.tooltips != nullptr;
@@ -565,23 +566,14 @@ LRESULT ToolBarProc(HWND hwnd, ToolBarState& s, UINT message, WPARAM wParam, LPA
             ImageList_Destroy(s.ownImages);
         s.ownImages = nullptr;
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         Paint(hwnd, s);
         return 0;
     case WM_SIZE:
         Align(hwnd, s);
-        InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_SETFONT:
-        s.font = reinterpret_cast<HFONT>(wParam);
         Changed(hwnd, s);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s.font);
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_NOTIFY: {
         // The tooltip's questions go on to whoever hears the bar's notifications.
@@ -694,7 +686,7 @@ LRESULT ToolBarProc(HWND hwnd, ToolBarState& s, UINT message, WPARAM wParam, LPA
         if (relayout)
             Changed(hwnd, s);
         else
-            InvalidateRect(hwnd, nullptr, FALSE);
+            Redraw(hwnd);
         return TRUE;
     }
     case TB_GETSTATE: {
@@ -708,7 +700,7 @@ LRESULT ToolBarProc(HWND hwnd, ToolBarState& s, UINT message, WPARAM wParam, LPA
         if (!s.ownImages)
             s.ownImages = ImageList_Create(s.bitmapSize.cx, s.bitmapSize.cy, ILC_COLOR32 | ILC_MASK, 16, 16);
         int first = ImageList_AddMasked(s.ownImages, reinterpret_cast<HBITMAP>(add->nID), kBitmapMaskColor);
-        InvalidateRect(hwnd, nullptr, FALSE);
+        Redraw(hwnd);
         return first;
     }
     case TB_SETIMAGELIST:
@@ -743,7 +735,7 @@ LRESULT ToolBarProc(HWND hwnd, ToolBarState& s, UINT message, WPARAM wParam, LPA
     }
     case TB_AUTOSIZE:
         Align(hwnd, s);
-        InvalidateRect(hwnd, nullptr, FALSE);
+        Redraw(hwnd);
         return 0;
     case TB_GETITEMRECT: {
         auto* r = reinterpret_cast<RECT*>(lParam);
@@ -807,11 +799,11 @@ LRESULT ToolBarProc(HWND hwnd, ToolBarState& s, UINT message, WPARAM wParam, LPA
     case TB_SETSTYLE:
         SetWindowLongPtrW(
             hwnd, GWL_STYLE,
-            static_cast<LONG_PTR>((StyleOf(hwnd) & 0xFFFF0000u) | (static_cast<DWORD>(lParam) & 0xFFFFu)));
+            static_cast<LONG_PTR>((ControlStyle(hwnd) & 0xFFFF0000u) | (static_cast<DWORD>(lParam) & 0xFFFFu)));
         Changed(hwnd, s);
         return 0;
     case TB_GETSTYLE:
-        return static_cast<LRESULT>(StyleOf(hwnd) & 0xFFFFu);
+        return static_cast<LRESULT>(ControlStyle(hwnd) & 0xFFFFu);
     case TB_SETHOTITEM: {
         int previous = s.hot;
         int index = static_cast<int>(wParam);
@@ -837,7 +829,8 @@ namespace winsys {
 
 void RegisterToolBarClass()
 {
-    RegisterCommonControlClass(TOOLBARCLASSNAMEW, StatefulControlProc<ToolBarState, ToolBarProc>, CS_DBLCLKS);
+    RegisterControlClass(TOOLBARCLASSNAMEW, StatefulControlProc<ToolBarState, ToolBarProc, kTraits>,
+                         CS_DBLCLKS | CS_GLOBALCLASS);
 }
 
 } // namespace winsys

@@ -7,7 +7,7 @@
 // for each time with TTN_GETDISPINFOW (LPSTR_TEXTCALLBACKW), sent to the tool's window with the
 // tool's id as idFrom. Tracking tools (TTF_TRACK) show where and while they are told.
 
-#include "platform/window/CommonControlsInternal.h"
+#include "platform/window/ControlSupport.h"
 
 #include "platform/window/Painting.h"
 #include "platform/window/StylePainter.h"
@@ -47,7 +47,9 @@ struct Tool {
     LPARAM param = 0;
 };
 
-struct ToolTipState {
+constexpr ControlTraits kTraits{.keepsFont = true};
+
+struct ToolTipState : ControlBase {
     std::vector<Tool> tools;
     bool active = true;
     int current = -1; // the tool the tip is for (shown or waiting to show)
@@ -64,7 +66,6 @@ struct ToolTipState {
     RECT margin{};
     COLORREF background = CLR_DEFAULT;
     COLORREF textColor = CLR_DEFAULT;
-    HFONT font = nullptr;
 };
 
 HWND ToolWindow(const Tool& t)
@@ -210,13 +211,13 @@ std::u16string TextFor(HWND tooltip, ToolTipState& s, int index)
 
 UINT TextFormat(HWND hwnd, const ToolTipState& s)
 {
-    UINT format = DT_LEFT | DT_TOP | ((StyleOf(hwnd) & TTS_NOPREFIX) ? DT_NOPREFIX : 0u);
+    UINT format = DT_LEFT | DT_TOP | ((ControlStyle(hwnd) & TTS_NOPREFIX) ? DT_NOPREFIX : 0u);
     return format | (s.maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE);
 }
 
 SIZE MeasureTip(HWND hwnd, const ToolTipState& s, const std::u16string& text)
 {
-    MeasuringDC dc(s.font);
+    MeasuringDC dc(ControlFont(s.font));
     RECT r{0, 0, s.maxWidth > 0 ? s.maxWidth : 0, 0};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, TextFormat(hwnd, s) | DT_CALCRECT);
     return SIZE{r.right - r.left + 2 * kPaddingX + s.margin.left + s.margin.right + 2,
@@ -275,7 +276,7 @@ void ShowAt(HWND hwnd, ToolTipState& s, int index, POINT topLeft, bool centred, 
     if (!IsWindow(hwnd) || !s.shown)
         return;
     SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    InvalidateRect(hwnd, nullptr, FALSE);
+    Redraw(hwnd);
     if (timers) {
         SetTimer(hwnd, kCheckTimer, kCheckInterval, nullptr);
         SetTimer(hwnd, kPopTimer, s.autoPopDelay, nullptr);
@@ -307,7 +308,7 @@ bool MayShow(HWND hwnd, const ToolTipState& s, const Tool& t)
 {
     if (!s.active)
         return false;
-    if (StyleOf(hwnd) & TTS_ALWAYSTIP)
+    if (ControlStyle(hwnd) & TTS_ALWAYSTIP)
         return true;
     HWND w = ToolWindow(t);
     return w && GetActiveWindow() == GetAncestor(w, GA_ROOT);
@@ -426,8 +427,6 @@ LRESULT ToolTipProc(HWND hwnd, ToolTipState& s, UINT message, WPARAM wParam, LPA
         while (!s.tools.empty())
             RemoveTool(hwnd, s, static_cast<int>(s.tools.size()) - 1);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         Paint(hwnd, s);
         return 0;
@@ -435,11 +434,6 @@ LRESULT ToolTipProc(HWND hwnd, ToolTipState& s, UINT message, WPARAM wParam, LPA
         return HTTRANSPARENT;
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
-    case WM_SETFONT:
-        s.font = reinterpret_cast<HFONT>(wParam);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s.font);
     case WM_TIMER:
         switch (wParam) {
         case kShowTimer:
@@ -544,7 +538,7 @@ LRESULT ToolTipProc(HWND hwnd, ToolTipState& s, UINT message, WPARAM wParam, LPA
         CopyIn(t, merged);
         if (s.shown && index == s.current) {
             s.shownText = TextFor(hwnd, s, index);
-            InvalidateRect(hwnd, nullptr, FALSE);
+            Redraw(hwnd);
         }
         return 0;
     }
@@ -620,11 +614,11 @@ LRESULT ToolTipProc(HWND hwnd, ToolTipState& s, UINT message, WPARAM wParam, LPA
         return s.maxWidth;
     case TTM_SETTIPBKCOLOR:
         s.background = static_cast<COLORREF>(wParam);
-        InvalidateRect(hwnd, nullptr, FALSE);
+        Redraw(hwnd);
         return 0;
     case TTM_SETTIPTEXTCOLOR:
         s.textColor = static_cast<COLORREF>(wParam);
-        InvalidateRect(hwnd, nullptr, FALSE);
+        Redraw(hwnd);
         return 0;
     case TTM_GETTIPBKCOLOR:
         return static_cast<LRESULT>(s.background == CLR_DEFAULT ? GetSysColor(COLOR_INFOBK) : s.background);
@@ -654,7 +648,7 @@ LRESULT ToolTipProc(HWND hwnd, ToolTipState& s, UINT message, WPARAM wParam, LPA
     case TTM_UPDATE:
         if (s.shown && s.current >= 0) {
             s.shownText = TextFor(hwnd, s, s.current);
-            InvalidateRect(hwnd, nullptr, FALSE);
+            Redraw(hwnd);
         }
         return 0;
     case TTM_TRACKACTIVATE: {
@@ -670,7 +664,7 @@ LRESULT ToolTipProc(HWND hwnd, ToolTipState& s, UINT message, WPARAM wParam, LPA
         return 0;
     }
     case TTM_TRACKPOSITION:
-        s.trackPosition = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        s.trackPosition = PointFromLParam(lParam);
         if (s.tracking && s.shown)
             SetWindowPos(hwnd, HWND_TOPMOST, s.trackPosition.x, s.trackPosition.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
         return 0;
@@ -685,7 +679,8 @@ namespace winsys {
 
 void RegisterToolTipClass()
 {
-    RegisterCommonControlClass(TOOLTIPS_CLASSW, StatefulControlProc<ToolTipState, ToolTipProc>, CS_SAVEBITS);
+    RegisterControlClass(TOOLTIPS_CLASSW, StatefulControlProc<ToolTipState, ToolTipProc, kTraits>,
+                         CS_SAVEBITS | CS_GLOBALCLASS);
 }
 
 } // namespace winsys

@@ -4,7 +4,7 @@
 // for TBS_VERT) with a TB_* request in the low word and the trackbar as lParam. Moves made with
 // messages (TBM_SETPOS ...) are not reported. Vertical trackbars have their minimum at the top.
 
-#include "platform/window/CommonControlsInternal.h"
+#include "platform/window/ControlSupport.h"
 
 #include "platform/window/Painting.h"
 #include "platform/window/StylePainter.h"
@@ -32,7 +32,10 @@ constexpr UINT kRepeatInterval = 100;
 constexpr int kDefaultPageDivisor = 5; // the default page is a fifth of the range
 constexpr long long kMaxAutoTicks = 1024; // beyond this the automatic ticks are spaced wider
 
-struct TrackBarState {
+constexpr ControlTraits kTraits{
+    .redrawOn = kRedrawOnEnable | kRedrawOnSize | kRedrawOnFocus, .keepsFont = true, .tracksFocus = true};
+
+struct TrackBarState : ControlBase {
     int minimum = 0;
     int maximum = 100;
     int position = 0;
@@ -46,8 +49,6 @@ struct TrackBarState {
     int thumbLength = kDefaultThumbLength;
     HWND buddyLeft = nullptr;
     HWND buddyRight = nullptr;
-    HFONT font = nullptr;
-    bool focused = false;
     // Mouse tracking.
     bool dragging = false;
     int dragOffset = 0; // from the thumb's centre to the press point, along the channel
@@ -58,7 +59,7 @@ struct TrackBarState {
 
 bool IsVertical(HWND hwnd)
 {
-    return (StyleOf(hwnd) & TBS_VERT) != 0;
+    return (ControlStyle(hwnd) & TBS_VERT) != 0;
 }
 
 int Low(const TrackBarState& s)
@@ -103,7 +104,7 @@ Layout ComputeLayout(HWND hwnd, const TrackBarState& s)
     l.across = vertical ? r.right : r.bottom;
     l.trackStart = kEndMargin;
     l.trackEnd = std::max(l.trackStart, l.length - kEndMargin);
-    DWORD style = StyleOf(hwnd);
+    DWORD style = ControlStyle(hwnd);
     int before = TicksBefore(style) ? kTickArea : 0;
     int after = TicksAfter(style) ? kTickArea : 0;
     int room = std::max(kMinThumbLength, l.across - before - after);
@@ -158,7 +159,7 @@ RECT ChannelRect(HWND hwnd, const TrackBarState& s)
 std::vector<int> TickValues(HWND hwnd, const TrackBarState& s)
 {
     std::vector<int> values;
-    DWORD style = StyleOf(hwnd);
+    DWORD style = ControlStyle(hwnd);
     if (style & TBS_NOTICKS)
         return values;
     values.push_back(Low(s));
@@ -280,7 +281,7 @@ void Paint(HWND hwnd, const TrackBarState& s)
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     FillControlBackground(hwnd, dc, WM_CTLCOLORSTATIC);
-    DWORD style = StyleOf(hwnd);
+    DWORD style = ControlStyle(hwnd);
     bool vertical = IsVertical(hwnd);
     Layout l = ComputeLayout(hwnd, s);
     RECT channel = ChannelRect(hwnd, s);
@@ -356,7 +357,7 @@ void EndMouse(HWND hwnd, TrackBarState& s, bool notify)
 LRESULT OnKeyDown(HWND hwnd, TrackBarState& s, int key)
 {
     bool vertical = IsVertical(hwnd);
-    bool downIsLeft = (StyleOf(hwnd) & TBS_DOWNISLEFT) != 0 && !vertical;
+    bool downIsLeft = (ControlStyle(hwnd) & TBS_DOWNISLEFT) != 0 && !vertical;
     switch (key) {
     case VK_LEFT:
         Step(hwnd, s, TB_LINEUP);
@@ -410,30 +411,11 @@ LRESULT TrackBarProc(HWND hwnd, TrackBarState& s, UINT message, WPARAM wParam, L
     case WM_CREATE:
         UpdateDefaultPage(s);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         Paint(hwnd, s);
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
-    case WM_SETFONT:
-        s.font = reinterpret_cast<HFONT>(wParam);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s.font);
-    case WM_ENABLE:
-    case WM_SIZE:
-        Redraw(hwnd);
-        return 0;
-    case WM_SETFOCUS:
-        s.focused = true;
-        Redraw(hwnd);
-        return 0;
-    case WM_KILLFOCUS:
-        s.focused = false;
-        Redraw(hwnd);
-        return 0;
     case WM_LBUTTONDOWN: {
         SetFocus(hwnd);
         if (!IsWindow(hwnd))
@@ -442,7 +424,7 @@ LRESULT TrackBarProc(HWND hwnd, TrackBarState& s, UINT message, WPARAM wParam, L
         s.pressPoint = p;
         RECT thumb = ThumbRect(hwnd, s);
         SetCapture(hwnd);
-        if (!(StyleOf(hwnd) & TBS_NOTHUMB) && PtInRect(&thumb, p)) {
+        if (!(ControlStyle(hwnd) & TBS_NOTHUMB) && PtInRect(&thumb, p)) {
             s.dragging = true;
             int centre = IsVertical(hwnd) ? (thumb.top + thumb.bottom) / 2 : (thumb.left + thumb.right) / 2;
             s.dragOffset = Along(hwnd, p) - centre;
@@ -646,8 +628,8 @@ namespace winsys {
 
 void RegisterTrackBarClass()
 {
-    RegisterCommonControlClass(TRACKBAR_CLASSW, StatefulControlProc<TrackBarState, TrackBarProc>,
-                               CS_HREDRAW | CS_VREDRAW);
+    RegisterControlClass(TRACKBAR_CLASSW, StatefulControlProc<TrackBarState, TrackBarProc, kTraits>,
+                         CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS);
 }
 
 } // namespace winsys

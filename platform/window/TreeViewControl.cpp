@@ -11,7 +11,7 @@
 //
 // Item handles are never reused, so a handle of a deleted item is refused by every message.
 
-#include "platform/window/CommonControlsInternal.h"
+#include "platform/window/ControlSupport.h"
 
 #include "platform/window/Painting.h"
 #include "platform/window/ScrollBarControl.h"
@@ -62,7 +62,10 @@ struct Item {
 // Handles are unique across every tree of the process, so one tree never accepts another's.
 std::atomic<uintptr_t> g_nextHandle{0x1000};
 
-struct TreeState {
+constexpr ControlTraits kTraits{
+    .redrawOn = kRedrawOnEnable | kRedrawOnSize | kRedrawOnFocus, .keepsFont = true, .tracksFocus = true};
+
+struct TreeState : ControlBase {
     std::unordered_map<HTREEITEM, std::unique_ptr<Item>> items;
     std::vector<Item*> roots;
     Item* caret = nullptr;
@@ -74,9 +77,7 @@ struct TreeState {
     HIMAGELIST stateImages = nullptr;
     COLORREF background = CLR_NONE;
     COLORREF textColor = CLR_NONE;
-    HFONT font = nullptr;
     HFONT boldFont = nullptr;
-    bool focused = false;
     // A press that may turn into a drag.
     Item* dragCandidate = nullptr;
     POINT pressPoint;
@@ -149,7 +150,7 @@ int PageRows(HWND hwnd, const TreeState& s)
 
 void UpdateScrollBar(HWND hwnd, TreeState& s)
 {
-    if (StyleOf(hwnd) & TVS_NOSCROLL)
+    if (ControlStyle(hwnd) & TVS_NOSCROLL)
         return;
     int rows = static_cast<int>(VisibleRows(s).size());
     int page = PageRows(hwnd, s);
@@ -198,7 +199,7 @@ std::u16string DisplayText(HWND hwnd, TreeState& s, Item* item);
 
 int IndentColumns(HWND hwnd, const Item* item)
 {
-    return item->depth + ((StyleOf(hwnd) & TVS_LINESATROOT) ? 1 : 0);
+    return item->depth + ((ControlStyle(hwnd) & TVS_LINESATROOT) ? 1 : 0);
 }
 
 RowLayout LayoutRow(HWND hwnd, TreeState& s, Item* item, int row, HDC measure)
@@ -211,7 +212,7 @@ RowLayout LayoutRow(HWND hwnd, TreeState& s, Item* item, int row, HDC measure)
     l.row = RECT{0, top, client.right, top + height};
     int x = IndentColumns(hwnd, item) * s.indent;
     l.lineX = x - s.indent / 2;
-    DWORD style = StyleOf(hwnd);
+    DWORD style = ControlStyle(hwnd);
     if ((style & TVS_HASBUTTONS) && IndentColumns(hwnd, item) > 0 && HasChildren(hwnd, s, item)) {
         int cy = top + height / 2;
         l.expander = RECT{l.lineX - kExpanderSize / 2, cy - kExpanderSize / 2,
@@ -518,7 +519,7 @@ Item* HitTest(HWND hwnd, TreeState& s, POINT p, UINT* flags)
         return nullptr;
     }
     Item* item = rows[static_cast<size_t>(row)];
-    MeasuringDC dc(s.font);
+    MeasuringDC dc(ControlFont(s.font));
     RowLayout l = LayoutRow(hwnd, s, item, row, dc);
     if (!IsRectEmpty(&l.expander) && p.x >= l.lineX - s.indent / 2 && p.x < l.lineX + s.indent / 2)
         f = TVHT_ONITEMBUTTON;
@@ -567,7 +568,7 @@ void PaintLines(HWND hwnd, TreeState& s, HDC dc, Item* item, const RowLayout& l)
 
 void PaintRow(HWND hwnd, TreeState& s, HDC dc, Item* item, int row)
 {
-    DWORD style = StyleOf(hwnd);
+    DWORD style = ControlStyle(hwnd);
     RowLayout l = LayoutRow(hwnd, s, item, row, dc);
     bool fullRow = (style & TVS_FULLROWSELECT) && !(style & TVS_HASLINES);
     if ((style & TVS_HASLINES) && !fullRow)
@@ -713,7 +714,7 @@ void OnKey(HWND hwnd, TreeState& s, int key)
             Expand(hwnd, s, s.caret, TVE_COLLAPSE, true);
         break;
     case VK_SPACE:
-        if (s.caret && (StyleOf(hwnd) & TVS_CHECKBOXES))
+        if (s.caret && (ControlStyle(hwnd) & TVS_CHECKBOXES))
             ToggleCheck(hwnd, s.caret);
         break;
     case VK_RETURN: {
@@ -819,7 +820,7 @@ LRESULT OnMouse(HWND hwnd, TreeState& s, UINT message, LPARAM lParam)
     POINT p = PointFromLParam(lParam);
     UINT flags = 0;
     Item* item = HitTest(hwnd, s, p, &flags);
-    DWORD style = StyleOf(hwnd);
+    DWORD style = ControlStyle(hwnd);
     switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -958,31 +959,20 @@ LRESULT TreeProc(HWND hwnd, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
             DeleteObject(s.boldFont);
         s.boldFont = nullptr;
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         Paint(hwnd, s);
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:
-        s.font = reinterpret_cast<HFONT>(wParam);
         UpdateBoldFont(s);
         StructureChanged(hwnd, s);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s.font);
     case WM_SIZE:
         UpdateScrollBar(hwnd, s);
-        Redraw(hwnd);
-        return 0;
-    case WM_ENABLE:
-        Redraw(hwnd);
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        s.focused = message == WM_SETFOCUS;
-        Redraw(hwnd);
         NotifyFocus(hwnd, s.focused);
         return 0;
     case WM_LBUTTONDOWN:
@@ -1038,7 +1028,7 @@ LRESULT TreeProc(HWND hwnd, TreeState& s, UINT message, WPARAM wParam, LPARAM lP
         int row = item ? RowOf(s, item) : -1;
         if (row < s.topRow || row >= s.topRow + PageRows(hwnd, s) + 1)
             return FALSE;
-        MeasuringDC dc(s.font);
+        MeasuringDC dc(ControlFont(s.font));
         RowLayout l = LayoutRow(hwnd, s, item, row, dc);
         *r = wParam ? l.label : l.row;
         return TRUE;
@@ -1177,7 +1167,7 @@ namespace winsys {
 
 void RegisterTreeViewClass()
 {
-    RegisterCommonControlClass(WC_TREEVIEWW, StatefulControlProc<TreeState, TreeProc>, CS_DBLCLKS);
+    RegisterControlClass(WC_TREEVIEWW, StatefulControlProc<TreeState, TreeProc, kTraits>, CS_DBLCLKS | CS_GLOBALCLASS);
 }
 
 } // namespace winsys

@@ -8,7 +8,7 @@
 // text and sends WM_VSCROLL (WM_HSCROLL with UDS_HORZ) with SB_THUMBPOSITION; releasing the
 // button sends SB_ENDSCROLL. Holding an arrow repeats, faster as the acceleration table says.
 
-#include "platform/window/CommonControlsInternal.h"
+#include "platform/window/ControlSupport.h"
 
 #include "platform/window/Painting.h"
 #include "platform/window/StylePainter.h"
@@ -31,7 +31,9 @@ constexpr int kDefaultLower = 100;
 constexpr size_t kMaxAccelerations = 32;
 constexpr size_t kMaxBuddyText = 64;
 
-struct UpDownState {
+constexpr ControlTraits kTraits{.redrawOn = kRedrawOnEnable};
+
+struct UpDownState : ControlBase {
     int lower = kDefaultLower;
     int upper = kDefaultUpper;
     int position = 0;
@@ -46,7 +48,7 @@ struct UpDownState {
 
 bool IsHorizontal(HWND hwnd)
 {
-    return (StyleOf(hwnd) & UDS_HORZ) != 0;
+    return (ControlStyle(hwnd) & UDS_HORZ) != 0;
 }
 
 int Smallest(const UpDownState& s)
@@ -86,7 +88,7 @@ std::u16string FormatPosition(HWND hwnd, const UpDownState& s)
         std::string plain(digits, r.ptr);
         bool negative = !plain.empty() && plain[0] == '-';
         std::string number = negative ? plain.substr(1) : plain;
-        if (!(StyleOf(hwnd) & UDS_NOTHOUSANDS))
+        if (!(ControlStyle(hwnd) & UDS_NOTHOUSANDS))
             for (int i = static_cast<int>(number.size()) - 3; i > 0; i -= 3)
                 number.insert(static_cast<size_t>(i), ",");
         text = (negative ? "-" : "") + number;
@@ -125,7 +127,7 @@ bool ReadBuddy(const UpDownState& s, int& value)
 
 void UpdateBuddy(HWND hwnd, const UpDownState& s)
 {
-    if (!(StyleOf(hwnd) & UDS_SETBUDDYINT) || !s.buddy || !IsWindow(s.buddy))
+    if (!(ControlStyle(hwnd) & UDS_SETBUDDYINT) || !s.buddy || !IsWindow(s.buddy))
         return;
     std::u16string text = FormatPosition(hwnd, s);
     if (GetWindowTextString(s.buddy) != text)
@@ -155,7 +157,7 @@ UINT CurrentIncrement(const UpDownState& s)
 void StepArrow(HWND hwnd, UpDownState& s, int arrow)
 {
     int fromBuddy;
-    if ((StyleOf(hwnd) & UDS_SETBUDDYINT) && ReadBuddy(s, fromBuddy))
+    if ((ControlStyle(hwnd) & UDS_SETBUDDYINT) && ReadBuddy(s, fromBuddy))
         s.position = std::clamp(fromBuddy, Smallest(s), Largest(s));
     int direction = s.upper >= s.lower ? arrow : -arrow;
     NMUPDOWN nm;
@@ -165,7 +167,7 @@ void StepArrow(HWND hwnd, UpDownState& s, int arrow)
         return;
     long long target = static_cast<long long>(s.position) + nm.iDelta;
     if (target < Smallest(s) || target > Largest(s)) {
-        if (StyleOf(hwnd) & UDS_WRAP)
+        if (ControlStyle(hwnd) & UDS_WRAP)
             target = target < Smallest(s) ? Largest(s) : Smallest(s);
         else
             target = std::clamp<long long>(target, Smallest(s), Largest(s));
@@ -246,7 +248,7 @@ LRESULT BuddyKeys(HWND buddy, UINT message, WPARAM wParam, LPARAM lParam, UINT_P
 // Places the up-down against the buddy's edge and takes its width from the buddy.
 void AlignToBuddy(HWND hwnd, const UpDownState& s)
 {
-    DWORD style = StyleOf(hwnd);
+    DWORD style = ControlStyle(hwnd);
     if (!(style & (UDS_ALIGNLEFT | UDS_ALIGNRIGHT)) || !s.buddy || GetParent(s.buddy) != GetParent(hwnd))
         return;
     HWND parent = GetParent(hwnd);
@@ -274,7 +276,7 @@ HWND SetBuddy(HWND hwnd, UpDownState& s, HWND buddy)
     s.buddy = buddy && IsWindow(buddy) ? buddy : nullptr;
     if (!s.buddy)
         return previous;
-    if (StyleOf(hwnd) & UDS_ARROWKEYS)
+    if (ControlStyle(hwnd) & UDS_ARROWKEYS)
         SetWindowSubclass(s.buddy, BuddyKeys, reinterpret_cast<UINT_PTR>(hwnd), reinterpret_cast<DWORD_PTR>(hwnd));
     AlignToBuddy(hwnd, s);
     UpdateBuddy(hwnd, s);
@@ -285,20 +287,15 @@ LRESULT UpDownProc(HWND hwnd, UpDownState& s, UINT message, WPARAM wParam, LPARA
 {
     switch (message) {
     case WM_CREATE:
-        if (StyleOf(hwnd) & UDS_AUTOBUDDY)
+        if (ControlStyle(hwnd) & UDS_AUTOBUDDY)
             SetBuddy(hwnd, s, GetWindow(hwnd, GW_HWNDPREV));
         return 0;
     case WM_DESTROY:
         SetBuddy(hwnd, s, nullptr);
         KillTimer(hwnd, kRepeatTimer);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         Paint(hwnd, s);
-        return 0;
-    case WM_ENABLE:
-        Redraw(hwnd);
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -389,7 +386,7 @@ LRESULT UpDownProc(HWND hwnd, UpDownState& s, UINT message, WPARAM wParam, LPARA
     case UDM_GETPOS:
     case UDM_GETPOS32: {
         bool error = false;
-        if (StyleOf(hwnd) & UDS_SETBUDDYINT) {
+        if (ControlStyle(hwnd) & UDS_SETBUDDYINT) {
             int value;
             if (ReadBuddy(s, value))
                 s.position = std::clamp(value, Smallest(s), Largest(s));
@@ -444,7 +441,8 @@ namespace winsys {
 
 void RegisterUpDownClass()
 {
-    RegisterCommonControlClass(UPDOWN_CLASSW, StatefulControlProc<UpDownState, UpDownProc>, CS_HREDRAW | CS_VREDRAW);
+    RegisterControlClass(UPDOWN_CLASSW, StatefulControlProc<UpDownState, UpDownProc, kTraits>,
+                         CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS);
 }
 
 } // namespace winsys

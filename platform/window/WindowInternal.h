@@ -195,6 +195,13 @@ std::shared_ptr<ThreadState> ThreadById(DWORD id);
 std::vector<Window*>& TopLevels(); // shown tree roots, front to back
 void WakeThread(ThreadState& thread);
 
+// ---- Classes (WindowClasses.cpp) ----
+std::shared_ptr<WindowClass> FindClass(LPCWSTR name); // by name or atom; null when none
+// Pointer-sized values in a class's or window's extra bytes; false outside them.
+bool ReadExtra(const std::vector<uint8_t>& bytes, int index, LONG_PTR& value);
+bool WriteExtra(std::vector<uint8_t>& bytes, int index, LONG_PTR value);
+void ResetClasses();
+
 // ---- Tree helpers ----
 Window* Root(Window* w); // the top-level (or parked) ancestor
 bool IsVisibleChain(const Window* w); // visible and every ancestor visible, not parked
@@ -208,8 +215,18 @@ int MenuBarHeight(const Window* w);
 int BorderWidth(const Window* w);
 Window* HitTest(POINT screen, LRESULT* hitCode);
 
+// Top-level z-order: topmost windows stay in front of the others.
+void InsertTopLevelFront(Window* w);
+void InsertTopLevelBack(Window* w);
+void InsertTopLevelAfter(Window* w, Window* after); // nothing when after is not a listed top-level
 void BringTopLevelToFront(Window* w, int depth = 0);
 Window* NextActivationCandidate(Window* leaving);
+// Takes the window out of its parent's children, or out of the top-level list.
+void DetachFromParent(Window* w);
+// WM_SIZE and WM_MOVE with the window's current client size and position.
+void SendSizeAndMove(Window* w);
+// Sets or clears WS_VISIBLE with what follows: the surface, the backend, repainting, focus.
+void ApplyShow(Window* w, bool show);
 
 // ---- Queue ----
 void PostInputEntry(const QueueEntry& entry);
@@ -276,42 +293,16 @@ std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
 
-// ---- Built-in controls (ControlSupport.cpp) ----
-void SendOwnerDraw(HWND control, HDC dc, UINT controlType, UINT itemState);
-// Fills the control with the brush its parent answers to WM_CTLCOLOR... (the button face if none).
-void FillControlBackground(HWND control, HDC dc, UINT ctlColorMessage);
-// WM_COMMAND to the control's parent with the control's id and the notification code.
-void NotifyParent(HWND control, WORD code);
-// A built-in control keeps its state record in its first extra word.
-LONG_PTR ControlStateWord(HWND control);
-template <typename State> State* ControlState(HWND control)
-{
-    return reinterpret_cast<State*>(ControlStateWord(control));
-}
-DWORD ControlStyle(HWND control);
-// Registers a built-in control class whose windows carry that one extra word.
-void RegisterControlClass(LPCWSTR name, WNDPROC proc, UINT classStyle, LPCWSTR cursor);
-// WM_GETTEXT's answer: as much of the text as fits the buffer, terminated; the count copied.
-LRESULT CopyTextToBuffer(std::u16string_view text, WPARAM capacity, LPARAM buffer);
-
-// ---- Standard controls (ScrollBarControl.cpp, ...) ----
+// ---- Built-in controls (ControlSupport.h has what the controls share) ----
+// Registers the standard and common control classes.
+void RegisterControlClasses();
 // The scroll bars in a window's frame: drawn with the frame, tracked on a press in them.
 void PaintWindowScrollBars(HWND hwnd, HDC windowDC);
 void TrackWindowScrollBar(HWND hwnd, LRESULT hitCode, POINT screen);
 void ScrollBarsWindowDestroyed(HWND hwnd);
-void RegisterEditClass();
-void RegisterListBoxClass();
-void RegisterComboBoxClass();
-void RegisterScrollBarClass();
-
-// ---- Common controls (CommonControls.cpp): trackbar, up-down, progress, tab, tree and list views,
-// tooltips, status and tool bars ----
-void RegisterCommonControlClasses();
 
 // ---- Misc ----
 void RegisterBuiltinClasses();
-void RegisterButtonClass();
-void RegisterStaticClass();
 void RegisterDialogClass();
 void RegisterMenuClass();
 HBRUSH ClassBackgroundBrush(HBRUSH background); // maps COLOR_x + 1 values to system brushes
