@@ -3,12 +3,12 @@
 #include "core/FilePath.h"
 #include "core/TextConversion.h"
 #include "core/WideStringBuffer.h"
+#include "platform/system/FileSystem.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -298,14 +298,14 @@ bool CZR_BitReader::OpenFile(const FilePath& path, uint32_t flags)
     FILE* file = path.OpenFile(u"rb");
     if (file == nullptr)
         return false;
-    struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || uint64_t(info.st_size) > kMaxLength) {
+    nubo::system::FileStatus info;
+    if (nubo::system::GetStreamStatus(file, info) != 0 || !info.regular || info.size > kMaxLength) {
         std::fclose(file);
         return false;
     }
     m_file = file;
     m_fileBorrowed = false;
-    m_totalLength = static_cast<uint32_t>(info.st_size);
+    m_totalLength = static_cast<uint32_t>(info.size);
     if (flags & FlagLoadWhole) {
         ReadFromFile(m_totalLength);
         CloseFile();

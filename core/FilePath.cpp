@@ -1,5 +1,6 @@
 #include "core/FilePath.h"
 
+#include "core/OFStream.h"
 #include "core/TextConversion.h"
 #include "core/WideStringBuffer.h"
 #include "platform/system/FileSystem.h"
@@ -124,20 +125,6 @@ bool CreateProductTempFolder()
     if (folder.Exists())
         return folder.IsFolder();
     return sys::MakeDirectory(folder.GetNativePath(), 0700) == 0;
-}
-
-bool CZR_OFStream::Open(const char16_t* path, std::ios_base::openmode mode, unsigned int codePage)
-{
-    m_codePage = codePage;
-    if (is_open())
-        close();
-    if (path && path[0])
-        open(Utf16ToUtf8(path), mode | std::ios_base::out);
-    if (is_open())
-        clear();
-    else
-        setstate(std::ios_base::failbit);
-    return is_open();
 }
 
 // --- Text and comparison
@@ -481,7 +468,7 @@ FILE* FilePath::OpenFile(const char16_t* mode) const
 {
     if (m_text.empty() || !mode)
         return nullptr;
-    return std::fopen(GetNativePath().c_str(), Utf16ToUtf8(mode).c_str());
+    return sys::OpenFileStream(GetNativePath(), Utf16ToUtf8(mode).c_str());
 }
 
 std::unique_ptr<uint8_t[]> FilePath::ReadAllBytes(size_t& size) const
@@ -509,10 +496,7 @@ bool FilePath::CreateEmptyFile(bool replace) const
         if (IsFolder() || !replace || !DeleteFile())
             return false;
     }
-    FILE* file = OpenFile(u"w");
-    if (!file)
-        return false;
-    return std::fclose(file) == 0;
+    return sys::WriteFileAtomically(GetNativePath(), nullptr, 0) == 0;
 }
 
 bool FilePath::DeleteFile() const

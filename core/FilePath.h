@@ -7,13 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 class WideStringBuffer;
 class FilePathList;
+class CZR_OFStream; // core/OFStream.h
 
 // Special folder numbers the program asks for (the values are the ones stored and passed around).
 constexpr int CSIDL_DESKTOP = 0x0000;
@@ -32,17 +32,6 @@ extern std::u16string ProductTempFolderName;
 
 // Names the product sub-folder and creates it (one level) in the private temporary folder.
 bool CreateProductTempFolder();
-
-// The program's narrow output file stream; writers convert wide text to UTF-8 before writing.
-class CZR_OFStream : public std::ofstream {
-public:
-    // Opens path (UTF-16) for mode plus output; the state is good when the file opened, failed otherwise.
-    bool Open(const char16_t* path, std::ios_base::openmode mode, unsigned int codePage);
-    unsigned int GetCodePage() const { return m_codePage; }
-
-private:
-    unsigned int m_codePage = 0;
-};
 
 class FilePath {
 public:

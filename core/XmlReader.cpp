@@ -4,7 +4,7 @@
 #include "core/ColorValue.h"
 #include "core/FilePath.h"
 #include "core/TextConversion.h"
-#include "core/XmlInputFile.h"
+#include "platform/system/FileSystem.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -15,7 +15,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -190,11 +189,12 @@ bool CZR_XmlReader::OpenFile(const FilePath& path)
         xmlFreeDoc(m_document);
         m_document = nullptr;
     }
-    const int fd = OpenXmlInputFile(path);
+    // A regular file only: a pipe or a device could keep the parser waiting for ever.
+    const int fd = nubo::system::OpenRegularFileForReading(path.GetNativePath());
     if (fd < 0)
         return false;
     const bool ok = Parse(nullptr, 0, fd);
-    ::close(fd);
+    nubo::system::CloseFile(fd);
     return ok && xmlDocGetRootElement(m_document) != nullptr;
 }
 

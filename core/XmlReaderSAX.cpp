@@ -2,12 +2,11 @@
 
 #include "core/Base64.h"
 #include "core/FilePath.h"
-#include "core/XmlInputFile.h"
+#include "platform/system/FileSystem.h"
 
 #include <expat.h>
 
 #include <cstring>
-#include <unistd.h>
 
 // --- XmlSaxNode
 
@@ -70,14 +69,10 @@ bool CZR_XmlReaderSAX::Reset()
 bool CZR_XmlReaderSAX::Open(const FilePath& path)
 {
     Reset();
-    const int fd = OpenXmlInputFile(path);
-    if (fd < 0)
+    // A regular file only: a pipe or a device could keep the parser waiting for ever.
+    m_file = nubo::system::OpenRegularFileStream(path.GetNativePath());
+    if (!m_file)
         return false;
-    m_file = ::fdopen(fd, "r");
-    if (!m_file) {
-        ::close(fd);
-        return false;
-    }
     m_parser = XML_ParserCreate(nullptr);
     if (!m_parser) {
         Reset();

@@ -3,14 +3,11 @@
 #include "core/Base64.h"
 #include "core/ColorValue.h"
 #include "core/TextConversion.h"
-#include "platform/system/FileSystem.h"
+#include "platform/system/ReplacingFileWriter.h"
 
 #include <charconv>
 #include <cstring>
-#include <fcntl.h>
-#include <random>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -18,34 +15,6 @@ constexpr char kOwnHeader[] = "<xml version=\"1.0\" encoding=\"UTF-8\">\n";
 constexpr char kStandardHeader[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
 constexpr char kOwnTrailer[] = "\n</xml>\n";
 constexpr char kPlainTrailer[] = "\n";
-constexpr unsigned int kCodePageUtf8 = 65001;
-
-// The file is written under a temporary name next to the target and renamed over it when it is
-// complete, so a failed save never leaves a half-written file in place of the old one.
-std::string TemporaryNameFor(const std::string& target)
-{
-    static std::mt19937_64 generator{std::random_device{}()};
-    char suffix[24];
-    auto value = generator();
-    auto end = std::to_chars(suffix, suffix + sizeof suffix, value, 16).ptr;
-    return target + ".~" + std::string(suffix, end);
-}
-
-// Creates the temporary file exclusively (never through a link someone left there).
-bool CreateTemporaryFile(const std::string& target, std::string& temporary)
-{
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        temporary = TemporaryNameFor(target);
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
-}
 
 template <typename T> std::string IntegerText(T value)
 {
@@ -161,52 +130,36 @@ bool CZR_XmlWriter::Open(const FilePath& path, const XmlWriterOptions& options, 
     m_relativePaths = options.relativePaths;
     m_standardDeclaration = options.standardDeclaration;
     m_header = options.header;
-    m_temporaryPath.clear();
 
     if (path.IsEmpty())
         return false;
-    const std::string target = path.GetNativePath();
-    if (nubo::system::PathExistsNoFollow(target) && (path.IsFolder() || !replace))
+    if (!m_file)
+        m_file = std::make_unique<nubo::system::ReplacingFileWriter>();
+    nubo::system::ReplacingFileOptions fileOptions;
+    fileOptions.replace = replace;
+    if (!m_file->Open(path.GetNativePath(), fileOptions))
         return false;
-    std::string temporary;
-    if (!CreateTemporaryFile(target, temporary))
-        return false;
-    m_temporaryPath = temporary;
-    if (!m_stream.Open(Utf8ToUtf16(temporary).c_str(), std::ios_base::binary | std::ios_base::trunc, kCodePageUtf8)) {
-        nubo::system::RemoveFile(temporary);
-        m_temporaryPath.clear();
-        return false;
-    }
     EmitText(HeaderText());
     return true;
 }
 
 bool CZR_XmlWriter::Close()
 {
-    if (!m_stream.is_open())
+    if (!m_file || !m_file->IsOpen())
         return true;
     EmitText(TrailerText());
-    m_stream.flush();
-    const bool written = m_stream.good();
-    m_stream.close();
-    const std::string temporary = std::move(m_temporaryPath);
-    m_temporaryPath.clear();
-    if (!written || m_stream.fail() || nubo::system::RenamePath(temporary, m_filePath.GetNativePath(), true) != 0) {
-        nubo::system::RemoveFile(temporary);
-        return false;
-    }
-    return true;
+    return m_file->Commit();
 }
 
 bool CZR_XmlWriter::HasFailed() const
 {
-    return m_stream.fail();
+    return m_file && m_file->HasFailed();
 }
 
 void CZR_XmlWriter::Emit(const char* bytes, size_t count)
 {
-    if (m_stream.is_open() && count > 0)
-        m_stream.write(bytes, static_cast<std::streamsize>(count));
+    if (m_file && m_file->IsOpen() && count > 0)
+        m_file->Write(bytes, count);
 }
 
 void CZR_XmlWriter::EmitText(const char* text)

@@ -13,6 +13,9 @@
 #include "core/WideStringBuffer.h"
 
 struct ColorValue;
+namespace nubo::system {
+class ReplacingFileWriter;
+}
 
 struct XmlWriterOptions {
     // Filled in by callers for their own bookkeeping; the writer does not read these three.
@@ -94,13 +97,12 @@ protected:
     const char* HeaderText() const;
     const char* TrailerText() const;
 
-    CZR_OFStream m_stream;
+    // The file being written; it replaces the file at m_filePath when Close succeeds.
+    std::unique_ptr<nubo::system::ReplacingFileWriter> m_file;
     FilePath m_filePath;
     bool m_relativePaths = false;
     bool m_standardDeclaration = false;
     bool m_header = false;
-    // The file is written under this name and renamed to m_filePath when it is complete.
-    std::string m_temporaryPath;
 };
 
 // The same text into a growing memory buffer; callers take the first GetLength() bytes of

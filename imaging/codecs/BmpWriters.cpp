@@ -1,7 +1,6 @@
 #include "core/BitStream.h"
 #include "core/FilePath.h"
 #include "imaging/Image.h"
-#include "imaging/ReplacingFile.h"
 #include "imaging/codecs/BmpDecoder.h"
 #include "imaging/codecs/RasterWriters.h"
 
@@ -52,7 +51,7 @@ bool ValidInput(int width, int height, int bitsPerPixel, const void* pixels)
 
 bool WriteStream(const CZR_BitStream& stream, const FilePath& path)
 {
-    return WriteImageFile(path, stream.GetBuffer(), stream.GetByteCount());
+    return path.WriteAllBytes(stream.GetBuffer(), stream.GetByteCount());
 }
 
 // Rows bottom to top, each as blue, green, red padded to four bytes. pixelAt(x, y) gives the red,

@@ -2,9 +2,9 @@
 
 #include "core/FilePath.h"
 #include "imaging/codecs/LittleEndian.h"
+#include "platform/system/FileSystem.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 
@@ -65,23 +65,16 @@ private:
 
 bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes)
 {
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file)
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+    if (!path || nubo::system::ReadFileBytes(path, data, size) != 0)
         return false;
-    uint8_t chunk[65536];
-    size_t n = 0;
-    bool ok = true;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        try {
-            bytes.insert(bytes.end(), chunk, chunk + n);
-        } catch (...) {
-            ok = false;
-            break;
-        }
+    try {
+        bytes.assign(data.get(), data.get() + size);
+    } catch (...) {
+        return false;
     }
-    ok = ok && !std::ferror(file);
-    std::fclose(file);
-    return ok;
+    return true;
 }
 
 void PaddingWarning(const char* stage, int index, int padding, int row)

@@ -1,7 +1,6 @@
 #include "imaging/codecs/ImageJpg.h"
 
 #include "core/FilePath.h"
-#include "imaging/ReplacingFile.h"
 #include "imaging/codecs/IccProfile.h"
 #include "imaging/codecs/JpegStream.h"
 #include "imaging/codecs/LittleEndian.h"
@@ -414,7 +413,7 @@ bool WriteJpegFile(const JpegWriteSettings& settings, int width, int height, int
     const JpegRows rows{pixels, ptrdiff_t(width) * (bitsPerPixel / 8), bitsPerPixel / 8, false};
     std::vector<uint8_t> bytes;
     return EncodeJpeg(width, height, rows, settings.quality, writeDensity ? density : nullptr, bytes) &&
-           WriteImageFile(path, bytes.data(), bytes.size());
+           path.WriteAllBytes(bytes.data(), bytes.size());
 }
 
 bool SaveDibAsJpeg(const uint8_t* dib, size_t length, const FilePath& path)
@@ -448,5 +447,5 @@ bool SaveDibAsJpeg(const uint8_t* dib, size_t length, const FilePath& path)
     }
     std::vector<uint8_t> bytes;
     return EncodeJpeg(width, height, rows, 80, writeDensity ? density : nullptr, bytes) &&
-           WriteImageFile(path, bytes.data(), bytes.size());
+           path.WriteAllBytes(bytes.data(), bytes.size());
 }

@@ -2,7 +2,6 @@
 
 #include "core/FilePath.h"
 #include "core/Resources.h"
-#include "imaging/ReplacingFile.h"
 #include "imaging/codecs/PngStream.h"
 
 #include <png.h>
@@ -345,7 +344,7 @@ bool WritePngFile(int width, int height, int bitsPerPixel, const uint8_t* pixels
 {
     std::vector<uint8_t> bytes;
     return EncodePng(width, height, bitsPerPixel, pixels, nullptr, bytes) &&
-           WriteImageFile(path, bytes.data(), bytes.size());
+           path.WriteAllBytes(bytes.data(), bytes.size());
 }
 
 bool SavePng(const CZR_Image& image, const FilePath& path)

@@ -1,8 +1,8 @@
 #include "imaging/codecs/BmpDecoder.h"
 #include "imaging/codecs/RasterImporters.h"
+#include "platform/system/FileSystem.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 
 bool CZR_MediaImporterBmp::Open(const FilePath& path)
 {
@@ -34,10 +34,10 @@ bool CZR_MediaImporterBmp::Probe(const FilePath& path)
         return false;
     uint8_t head[kBmpProbeLength];
     const size_t read = std::fread(head, 1, sizeof head, file);
-    struct stat st {};
-    const bool sized = ::fstat(::fileno(file), &st) == 0 && st.st_size >= 0;
+    nubo::system::FileStatus status;
+    const bool sized = nubo::system::GetStreamStatus(file, status) == 0;
     std::fclose(file);
-    return sized && ProbeBmp(head, read, size_t(st.st_size));
+    return sized && ProbeBmp(head, read, size_t(status.size));
 }
 
 void CZR_MediaImporterBmp::ApplyFrameProperties(CZR_Image& image) const

@@ -1,26 +1,93 @@
 #include "core/FilePath.h"
 #include "imaging/Image.h"
-#include "imaging/ReplacingFile.h"
 #include "imaging/codecs/RasterWriters.h"
 #include "imaging/codecs/TiffStream.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <tiffio.h>
 
 namespace {
 
 constexpr tmsize_t kMaxLibtiffAllocation = tmsize_t(512) << 20;
+// Classic TIFF offsets are 32 bits.
+constexpr uint64_t kMaxTiffFile = 0xFFFFFFFFu;
 
 int TiffQuiet(TIFF*, void*, const char*, const char*, va_list)
 {
     return 1; // handled: libtiff prints nothing
 }
 
-// libtiff with its messages kept to itself and its allocations bounded.
-TIFF* OpenTiff(const std::string& path, const char* mode, int fd = -1)
+// A TIFF file being made in memory: libtiff seeks back to fill in offsets, which a file that is
+// written front to back and renamed into place cannot offer.
+struct TiffMemory {
+    std::vector<uint8_t> bytes;
+    size_t position = 0;
+};
+
+tmsize_t TiffMemoryRead(thandle_t handle, void* out, tmsize_t size)
+{
+    auto* memory = static_cast<TiffMemory*>(handle);
+    if (size < 0 || memory->position >= memory->bytes.size())
+        return 0;
+    const size_t count = std::min(size_t(size), memory->bytes.size() - memory->position);
+    std::memcpy(out, memory->bytes.data() + memory->position, count);
+    memory->position += count;
+    return tmsize_t(count);
+}
+
+tmsize_t TiffMemoryWrite(thandle_t handle, void* data, tmsize_t size)
+{
+    auto* memory = static_cast<TiffMemory*>(handle);
+    if (size < 0 || memory->position > kMaxTiffFile || size_t(size) > kMaxTiffFile - memory->position)
+        return -1;
+    const size_t end = memory->position + size_t(size);
+    try {
+        if (end > memory->bytes.size())
+            memory->bytes.resize(end);
+    } catch (...) {
+        return -1;
+    }
+    std::memcpy(memory->bytes.data() + memory->position, data, size_t(size));
+    memory->position = end;
+    return size;
+}
+
+toff_t TiffMemorySeek(thandle_t handle, toff_t offset, int whence)
+{
+    auto* memory = static_cast<TiffMemory*>(handle);
+    const uint64_t base = whence == SEEK_CUR ? memory->position : whence == SEEK_END ? memory->bytes.size() : 0;
+    if (offset > kMaxTiffFile || base + offset > kMaxTiffFile)
+        return toff_t(-1);
+    memory->position = size_t(base + offset);
+    return memory->position;
+}
+
+int TiffMemoryClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t TiffMemorySize(thandle_t handle)
+{
+    return static_cast<TiffMemory*>(handle)->bytes.size();
+}
+
+int TiffMemoryMap(thandle_t, void**, toff_t*)
+{
+    return 0; // no mapping: libtiff reads through TiffMemoryRead
+}
+
+void TiffMemoryUnmap(thandle_t, void*, toff_t) {}
+
+// libtiff with its messages kept to itself and its allocations bounded; with memory set, the file
+// is made there instead of at path.
+TIFF* OpenTiff(const std::string& path, const char* mode, TiffMemory* memory = nullptr)
 {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options)
@@ -28,7 +95,9 @@ TIFF* OpenTiff(const std::string& path, const char* mode, int fd = -1)
     TIFFOpenOptionsSetErrorHandlerExtR(options, TiffQuiet, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, TiffQuiet, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxLibtiffAllocation);
-    TIFF* tiff = fd >= 0 ? TIFFFdOpenExt(fd, path.c_str(), mode, options) : TIFFOpenExt(path.c_str(), mode, options);
+    TIFF* tiff = memory ? TIFFClientOpenExt(path.c_str(), mode, memory, TiffMemoryRead, TiffMemoryWrite, TiffMemorySeek,
+                                            TiffMemoryClose, TiffMemorySize, TiffMemoryMap, TiffMemoryUnmap, options)
+                        : TIFFOpenExt(path.c_str(), mode, options);
     TIFFOpenOptionsFree(options);
     return tiff;
 }
@@ -93,10 +162,10 @@ bool WriteTiffFile(int width, int height, int bitsPerPixel, int dpi, const uint8
     const int samples = bitsPerPixel == 32 ? 4 : 3;
     const int step = bitsPerPixel / 8;
     std::unique_ptr<uint8_t[]> row = AllocatePixels(size_t(width) * samples);
-    ReplacingFile file(path);
-    if (!row || file.GetFd() < 0)
+    if (!row)
         return false;
-    TIFF* tiff = OpenTiff(file.GetTempPath(), "w", file.TakeFd());
+    TiffMemory memory;
+    TIFF* tiff = OpenTiff(path.GetNativePath(), "w", &memory);
     if (!tiff)
         return false;
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
@@ -132,5 +201,5 @@ bool WriteTiffFile(int width, int height, int bitsPerPixel, int dpi, const uint8
     }
     ok = TIFFWriteDirectory(tiff) == 1 && ok;
     TIFFClose(tiff);
-    return ok && file.Commit();
+    return ok && path.WriteAllBytes(memory.bytes.data(), memory.bytes.size());
 }

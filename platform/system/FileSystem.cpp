@@ -1,13 +1,13 @@
 #include "platform/system/FileSystem.h"
 
+#include "platform/system/ReplacingFileWriter.h"
+
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +28,7 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor() { Close(); }
     int Get() const { return m_fd; }
+    void Release() { m_fd = -1; }
     void Reset(int fd)
     {
         Close();
@@ -58,89 +59,6 @@ int OpenRegularFile(const std::string& path, FileDescriptor& fd, struct stat& st
     if (!S_ISREG(st.st_mode))
         return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return 0;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path)
-{
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Creates a new file with an unused hidden name beside target; fills tempPath.
-int CreateTempBeside(const std::string& target, unsigned int mode, std::string& tempPath)
-{
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    const std::string stem = FolderOf(target) + "/." + NameOf(target) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, "%012llx",
-                      static_cast<unsigned long long>(generator() & 0xffffffffffffULL));
-        std::string candidate = stem + suffix;
-        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd >= 0) {
-            tempPath = std::move(candidate);
-            return fd;
-        }
-        if (errno != EEXIST)
-            return -1;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-int WriteAll(int fd, const uint8_t* bytes, size_t count)
-{
-    while (count > 0) {
-        ssize_t written = ::write(fd, bytes, count);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        bytes += written;
-        count -= static_cast<size_t>(written);
-    }
-    return 0;
-}
-
-// Where a write to path lands: the file a symbolic link names, so that replacing a linked file
-// updates the file rather than turning the link into a copy.
-std::string WriteTarget(const std::string& path)
-{
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
-
-// Writes a new file beside target through fill(fd) and only then gives it the target's name, so a
-// failure never leaves a half-written target and never harms an existing one.
-template <typename Fill> int WriteThroughTemp(const std::string& target, unsigned int mode, bool replace, Fill fill)
-{
-    std::string tempPath;
-    FileDescriptor out(CreateTempBeside(target, mode, tempPath));
-    if (out.Get() < 0)
-        return ErrnoOr(EIO);
-    int result = fill(out.Get());
-    int closed = out.Close();
-    if (result == 0)
-        result = closed;
-    if (result == 0)
-        result = RenamePath(tempPath, target, replace);
-    if (result != 0)
-        ::unlink(tempPath.c_str());
-    return result;
 }
 
 } // namespace
@@ -271,40 +189,34 @@ int CopyFile(const std::string& from, const std::string& to, bool replace)
     struct stat st;
     if (int error = OpenRegularFile(from, in, st))
         return error;
-    if (!replace && PathExistsNoFollow(to))
-        return EEXIST;
-    return WriteThroughTemp(replace ? WriteTarget(to) : to, st.st_mode & 0777, replace, [&in](int out) {
-        uint8_t buffer[65536];
-        for (;;) {
-            ssize_t got = ::read(in.Get(), buffer, sizeof buffer);
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                return ErrnoOr(EIO);
-            }
-            if (got == 0)
-                return 0;
-            if (int result = WriteAll(out, buffer, static_cast<size_t>(got)))
-                return result;
+    ReplacingFileOptions options;
+    options.replace = replace;
+    options.newFileMode = st.st_mode & 0777;
+    ReplacingFileWriter out;
+    if (!out.Open(to, options))
+        return out.GetError();
+    uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(in.Get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return ErrnoOr(EIO);
         }
-    });
+        if (got == 0)
+            break;
+        if (!out.Write(buffer, static_cast<size_t>(got)))
+            return out.GetError();
+    }
+    return out.Commit() ? 0 : out.GetError();
 }
 
 int WriteFileAtomically(const std::string& path, const void* bytes, size_t count)
 {
-    if (path.empty())
-        return ENOENT;
-    if (IsDirectory(path))
-        return EISDIR;
-    const std::string target = WriteTarget(path);
-    // A file that is replaced keeps its permissions: a private file must not become readable.
-    struct stat st;
-    const bool replacing = ::stat(target.c_str(), &st) == 0;
-    return WriteThroughTemp(target, replacing ? 0600 : 0666, true, [&](int out) {
-        if (replacing && ::fchmod(out, st.st_mode & 07777) != 0)
-            return ErrnoOr(EIO);
-        return count > 0 ? WriteAll(out, static_cast<const uint8_t*>(bytes), count) : 0;
-    });
+    ReplacingFileWriter out;
+    if (!out.Open(path) || !out.Write(bytes, count) || !out.Commit())
+        return out.GetError();
+    return 0;
 }
 
 int ReadFileBytes(const std::string& path, std::unique_ptr<uint8_t[]>& data, size_t& size)
@@ -333,6 +245,65 @@ int ReadFileBytes(const std::string& path, std::unique_ptr<uint8_t[]>& data, siz
     }
     data = std::move(bytes);
     size = length;
+    return 0;
+}
+
+int OpenRegularFileForReading(const std::string& path)
+{
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    FileDescriptor fd(-1);
+    struct stat st;
+    if (int error = OpenRegularFile(path, fd, st)) {
+        errno = error;
+        return -1;
+    }
+    // Non-blocking was only for the open itself.
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags == -1 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) == -1)
+        return -1;
+    const int result = fd.Get();
+    fd.Release();
+    return result;
+}
+
+FILE* OpenRegularFileStream(const std::string& path)
+{
+    const int fd = OpenRegularFileForReading(path);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = ::fdopen(fd, "r");
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
+FILE* OpenFileStream(const std::string& path, const char* mode)
+{
+    if (path.empty() || !mode)
+        return nullptr;
+    return std::fopen(path.c_str(), mode);
+}
+
+int CloseFile(int fd)
+{
+    if (fd < 0)
+        return EBADF;
+    // On Linux the descriptor is released even when close is interrupted.
+    return ::close(fd) == 0 || errno == EINTR ? 0 : ErrnoOr(EIO);
+}
+
+int GetStreamStatus(FILE* file, FileStatus& status)
+{
+    if (!file)
+        return EBADF;
+    struct stat st;
+    if (::fstat(::fileno(file), &st) != 0)
+        return ErrnoOr(EIO);
+    status.regular = S_ISREG(st.st_mode);
+    status.size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
     return 0;
 }
 

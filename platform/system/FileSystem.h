@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,10 +30,26 @@ int MovePath(const std::string& from, const std::string& to, bool replace);
 // Copies a regular file through a temporary file beside the target, so a failed copy never leaves
 // a half-written target and never harms an existing one.
 int CopyFile(const std::string& from, const std::string& to, bool replace);
-// Writes the bytes to a temporary file beside path and renames it over path.
+// Writes the bytes through ReplacingFileWriter: path is replaced only by the complete file.
 int WriteFileAtomically(const std::string& path, const void* bytes, size_t count);
 // The whole regular file; an empty file gives a non-null array of size 0.
 int ReadFileBytes(const std::string& path, std::unique_ptr<uint8_t[]>& data, size_t& size);
+
+// A read-only descriptor of the regular file at path, or -1 with errno set. Folders, pipes and
+// devices are refused, since reading one could block the reader for ever.
+int OpenRegularFileForReading(const std::string& path);
+// The same as a stdio stream ("r"), or null.
+FILE* OpenRegularFileStream(const std::string& path);
+// fopen on a UTF-8 path; null for an empty path or mode.
+FILE* OpenFileStream(const std::string& path, const char* mode);
+int CloseFile(int fd);
+
+struct FileStatus {
+    bool regular = false;
+    uint64_t size = 0;
+};
+// What the file behind an open stream is.
+int GetStreamStatus(FILE* file, FileStatus& status);
 
 // Entry names of a folder without "." and "..", in the order the file system gives them.
 int ListDirectory(const std::string& path, std::vector<std::string>& names);

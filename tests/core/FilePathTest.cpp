@@ -1,5 +1,6 @@
 #include "core/FilePath.h"
 
+#include "core/OFStream.h"
 #include "core/TextConversion.h"
 #include "core/WideStringBuffer.h"
 #include "tests/support/TestSandbox.h"
