@@ -2,9 +2,9 @@
 
 #include "document/ProjectPreview.h"
 
-#include "core/GdiFont.h"
 #include "core/GraphicsContext.h"
 #include "document/NuboDocument.h"
+#include "platform/window/GdiFont.h"
 
 #include <cairo.h>
 
