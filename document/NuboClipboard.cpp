@@ -2,6 +2,7 @@
 
 #include "document/NuboClipboard.h"
 
+#include "core/DocumentUnits.h"
 #include "document/NuboObjectGroupFolder.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr double kUnitsPerInch = 96.0;
 constexpr uint32_t kAllAppearance = 0xFFFF;
 // An auto fill makes at most this many copies; a fill that would need more (a tiny object over
 // a large area) is refused rather than left to run out of memory.

@@ -7,6 +7,7 @@
 #include "document/NuboObject.h"
 #include "document/NuboObjectFields.h"
 
+#include "core/DocumentUnits.h"
 #include "core/Gradient.h"
 #include "document/LineStyle.h"
 #include "document/PenLibrary.h"
@@ -17,8 +18,6 @@ namespace {
 
 using nubo_object_fields::Change;
 using nubo_object_fields::ReportOne;
-
-constexpr double kUnitsPerInch = 96.0;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "document/NuboObjectPath.h"
 
+#include "core/DocumentUnits.h"
 #include "geometry/path/NuboSubPath.h"
 
 #include <cmath>
@@ -9,7 +10,6 @@ namespace {
 
 TextPathLayoutHandler g_layoutHandler = nullptr;
 
-constexpr double kUnitsPerInch = 96.0;
 constexpr uint32_t kDrawAllButOutlineFlag = ~uint32_t(2);
 
 // A length as the text layout measures it: squared length and root in single precision.
