@@ -6,8 +6,8 @@
 #include "document/NuboObjectGroupFolder.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
-#include "document/services/TextServices.h"
 #include "document/services/UndoRecorder.h"
+#include "text/NuboTextServices.h"
 
 #include <cmath>
 #include <limits>
@@ -99,7 +99,7 @@ bool CZR_NuboClipboard::Paste(CZR_NuboPage* page, bool offset, NuboUndoRecorder*
         if (!page->AddObject(clone, kAddWithLayerColor, nullptr))
             continue;
         if (fontManager)
-            GetTextServices().RegisterObjectFonts(*fontManager, *pasted);
+            NuboTextServices::RegisterObjectFonts(*fontManager, *pasted);
         if (!pasted->IsLocked() && pasted->IsVisible() && !pasted->IsSelected() && !selection.Contains(pasted))
             selection.Select(pasted, false, false);
         if (undoAction)

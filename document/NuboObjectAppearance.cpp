@@ -12,7 +12,7 @@
 #include "document/LineStyle.h"
 #include "document/PenLibrary.h"
 #include "document/services/EffectSettings.h"
-#include "document/services/ObjectUtils.h"
+#include "operations/offset/NuboObjectUtilsOffset.h"
 
 namespace {
 
