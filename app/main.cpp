@@ -1,5 +1,5 @@
-#include "core/WindowResourceBridge.h"
 #include "platform/gtk/DesktopSession.h"
+#include "ui/framework/WindowResourceBridge.h"
 
 #include <clocale>
 

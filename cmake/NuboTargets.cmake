@@ -16,6 +16,15 @@ function(nubo_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# nubo_add_sources(<target>)
+# Adds every .cpp under the current folder, sub-folders included, to a library defined in another
+# folder: one library built from several top folders (nubo_model from document/, text/ and
+# operations/).
+function(nubo_add_sources target)
+  file(GLOB_RECURSE own CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  target_sources(${target} PRIVATE ${own})
+endfunction()
+
 # nubo_test(<name> [SERIAL] [SOURCES files...] [DEPS targets...])
 # One GoogleTest executable per subsystem; every .cpp of the folder is part of it. SERIAL keeps its
 # tests from running beside others (tests that drive a real display and its input timing).

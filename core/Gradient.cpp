@@ -1,5 +1,6 @@
 #include "core/Gradient.h"
 
+#include "core/DocumentUnits.h"
 #include "core/GraphicsContext.h"
 #include "core/TextConversion.h"
 #include "core/XmlReader.h"
@@ -215,8 +216,8 @@ void CZR_NuboGradient::SetRadial(double cx0, double cy0, double r0, double cx1, 
 
 void CZR_NuboGradient::SetFromInches(double x1, double y1, double x2, double y2)
 {
-    const GradientPoint first{x1 * 96.0, y1 * 96.0};
-    const GradientPoint second{x2 * 96.0, y2 * 96.0};
+    const GradientPoint first{x1 * kUnitsPerInch, y1 * kUnitsPerInch};
+    const GradientPoint second{x2 * kUnitsPerInch, y2 * kUnitsPerInch};
     for (GradientGeometry* g : {&initial, &applied, &display}) {
         if (type == kGradientLinear) {
             g->start = first;

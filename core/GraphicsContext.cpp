@@ -1,7 +1,7 @@
 #include "core/GraphicsContext.h"
 
 #include "core/FilePath.h"
-#include "core/GdiFont.h"
+#include "platform/window/GdiFont.h"
 #include "core/Gradient.h"
 #include "core/TextConversion.h"
 

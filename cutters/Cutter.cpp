@@ -1,6 +1,7 @@
 #include "cutters/Cutter.h"
 
 #include "core/AppFolders.h"
+#include "core/DocumentUnits.h"
 #include "core/FilePath.h"
 #include "core/XmlReader.h"
 #include "core/XmlWriter.h"
@@ -192,28 +193,28 @@ double CZR_NuboCutter::DeviceToDocX(double value)
 {
     double ux = 0, uy = 0;
     StepsPerInch(GetCurrentSettings(), ux, uy);
-    return value / ux * kDocumentResolution;
+    return value / ux * kUnitsPerInch;
 }
 
 double CZR_NuboCutter::DeviceToDocY(double value)
 {
     double ux = 0, uy = 0;
     StepsPerInch(GetCurrentSettings(), ux, uy);
-    return value / uy * kDocumentResolution;
+    return value / uy * kUnitsPerInch;
 }
 
 double CZR_NuboCutter::DocToDeviceX(double value)
 {
     double ux = 0, uy = 0;
     StepsPerInch(GetCurrentSettings(), ux, uy);
-    return ux * (value / kDocumentResolution);
+    return ux * (value / kUnitsPerInch);
 }
 
 double CZR_NuboCutter::DocToDeviceY(double value)
 {
     double ux = 0, uy = 0;
     StepsPerInch(GetCurrentSettings(), ux, uy);
-    return uy * (value / kDocumentResolution);
+    return uy * (value / kUnitsPerInch);
 }
 
 void CZR_NuboCutter::CorrectPoint(double x, double y, double* outX, double* outY)

@@ -26,9 +26,6 @@ class XmlElement;
 
 class CZR_NuboCutter {
 public:
-    // Document units per inch.
-    static constexpr double kDocumentResolution = 96.0;
-
     CZR_NuboCutter() = default;
     CZR_NuboCutter(const CZR_NuboCutter&) = delete;
     CZR_NuboCutter& operator=(const CZR_NuboCutter&) = delete;

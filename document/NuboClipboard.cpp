@@ -2,18 +2,18 @@
 
 #include "document/NuboClipboard.h"
 
+#include "core/DocumentUnits.h"
 #include "document/NuboObjectGroupFolder.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
-#include "document/services/TextServices.h"
 #include "document/services/UndoRecorder.h"
+#include "text/NuboTextServices.h"
 
 #include <cmath>
 #include <limits>
 
 namespace {
 
-constexpr double kUnitsPerInch = 96.0;
 constexpr uint32_t kAllAppearance = 0xFFFF;
 // An auto fill makes at most this many copies; a fill that would need more (a tiny object over
 // a large area) is refused rather than left to run out of memory.
@@ -99,7 +99,7 @@ bool CZR_NuboClipboard::Paste(CZR_NuboPage* page, bool offset, NuboUndoRecorder*
         if (!page->AddObject(clone, kAddWithLayerColor, nullptr))
             continue;
         if (fontManager)
-            GetTextServices().RegisterObjectFonts(*fontManager, *pasted);
+            NuboTextServices::RegisterObjectFonts(*fontManager, *pasted);
         if (!pasted->IsLocked() && pasted->IsVisible() && !pasted->IsSelected() && !selection.Contains(pasted))
             selection.Select(pasted, false, false);
         if (undoAction)

@@ -8,8 +8,8 @@
 #include "document/NuboObjectRoot.h"
 #include "document/NuboPage.h"
 #include "document/services/CutterCatalogue.h"
-#include "document/services/TextServices.h"
 #include "platform/system/FileSystem.h"
+#include "text/NuboTextServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,6 @@ int32_t g_largestMatWidth = 1200000;
 int32_t g_largestMatHeight = 1200000;
 // Every constructed document takes the next number.
 int32_t g_documentCounter = 0;
-NuboUndoHistoryMaker g_undoHistoryMaker = nullptr;
 
 std::vector<std::unique_ptr<CZR_NuboApplicationDocument>>& Holders()
 {
@@ -126,15 +125,6 @@ COLORREF GetPageColor(int32_t index)
     return kPageColors[at];
 }
 
-void SetUndoHistoryMaker(NuboUndoHistoryMaker maker)
-{
-    g_undoHistoryMaker = maker;
-}
-NuboUndoHistoryMaker GetUndoHistoryMaker()
-{
-    return g_undoHistoryMaker;
-}
-
 bool GetProcessUndoFolder(FilePath& out)
 {
     FilePath state;
@@ -160,8 +150,6 @@ CZR_NuboDocument::CZR_NuboDocument() : m_documentNumber(++g_documentCounter)
     else
         m_processId = static_cast<int32_t>(getpid());
     m_title.Assign(u"Untitled");
-    if (g_undoHistoryMaker)
-        m_undoHistory = g_undoHistoryMaker(*this);
 }
 
 CZR_NuboDocument::~CZR_NuboDocument()
@@ -275,9 +263,8 @@ void CZR_NuboDocument::UpdateCutArea()
     double right = 0.0;
     double top = 0.0;
     double bottom = 0.0;
-    NuboCutterCatalogueAccess* catalogue = GetCutterCatalogueAccess();
     if (CZR_NuboCutter* cutter = GetActiveCutter()) {
-        if (!catalogue || !catalogue->GetMargins(*cutter, left, right, top, bottom))
+        if (!m_catalogue->GetMargins(*cutter, left, right, top, bottom))
             left = right = top = bottom = 0.0;
     }
     const double width = m_matWidth / 1000.0;
@@ -294,6 +281,23 @@ void CZR_NuboDocument::GetCutArea(double& left, double& right, double& top, doub
     right = m_cutRight;
     top = m_cutTop;
     bottom = m_cutBottom;
+}
+
+void CZR_NuboDocument::SetCutterCatalogueAccess(NuboCutterCatalogueAccess* access)
+{
+    m_catalogue = access;
+    UpdateCutArea();
+}
+
+CZR_NuboCutter* CZR_NuboDocument::GetActiveCutter() const
+{
+    return m_catalogue ? m_catalogue->GetActiveCutter() : nullptr;
+}
+
+CZR_NuboRegMarksBase* CZR_NuboDocument::GetActiveRegMarks() const
+{
+    CZR_NuboCutter* cutter = GetActiveCutter();
+    return cutter ? m_catalogue->GetRegMarks(*cutter) : nullptr;
 }
 
 void CZR_NuboDocument::SetOrientation(int32_t orientation, bool rotateObjects)
@@ -467,10 +471,10 @@ void CZR_NuboDocument::ReplaceFonts(const std::map<std::u16string, std::u16strin
 void NuboFontManagerDeleter::operator()(CZR_NuboFontManager* fonts) const
 {
     if (fonts)
-        GetTextServices().DestroyFontManager(fonts);
+        NuboTextServices::DestroyFontManager(fonts);
 }
 
-CZR_NuboApplicationDocument::CZR_NuboApplicationDocument() : m_fontManager(GetTextServices().CreateFontManager()) {}
+CZR_NuboApplicationDocument::CZR_NuboApplicationDocument() : m_fontManager(NuboTextServices::CreateFontManager()) {}
 
 CZR_NuboApplicationDocument::~CZR_NuboApplicationDocument()
 {
@@ -523,8 +527,8 @@ void CZR_NuboApplicationDocument::ReplaceMaterialPreset(const CZR_NuboCutMateria
 {
     if (!source || !preset)
         return;
-    NuboCutterCatalogueAccess* catalogue = GetCutterCatalogueAccess();
     for (const auto& document : m_documents) {
+        NuboCutterCatalogueAccess* catalogue = document->GetCutterCatalogueAccess();
         for (const auto& page : document->GetPages()) {
             CZR_NuboObjectRoot* root = page->GetRoot();
             if (!root)

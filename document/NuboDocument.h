@@ -21,9 +21,15 @@
 
 class CZR_NuboApplicationDocument;
 class CZR_NuboCutMaterialPreset;
+class CZR_NuboCutter;
 class CZR_NuboFontManager;
 class CZR_NuboObject;
 class CZR_NuboPage;
+class CZR_NuboRegMarksBase;
+class NuboCutterCatalogueAccess;
+
+// Lays a text out again along the path it is attached to; true when it did.
+using TextPathLayoutHandler = bool (*)(CZR_NuboObject& text);
 
 // Display units of a document.
 constexpr int32_t kDocumentUnitsInches = 0;
@@ -192,8 +198,22 @@ public:
     CZR_NuboApplicationDocument* GetApplicationDocument() const { return m_applicationDocument; }
     void SetApplicationDocument(CZR_NuboApplicationDocument* holder) { m_applicationDocument = holder; }
     NuboUndoHistory* GetUndoHistory() const { return m_undoHistory.get(); }
+    void SetUndoHistory(std::unique_ptr<NuboUndoHistory> history) { m_undoHistory = std::move(history); }
     int32_t GetNextPageNumber() const { return m_nextPageNumber; }
     void SetNextPageNumber(int32_t number) { m_nextPageNumber = number; }
+
+    // ---- What the layers above lend the document (not owned)
+    // The cutter catalogue's access, or none; the cut area follows it at once.
+    void SetCutterCatalogueAccess(NuboCutterCatalogueAccess* access);
+    NuboCutterCatalogueAccess* GetCutterCatalogueAccess() const { return m_catalogue; }
+    // The catalogue's active cutter; none without a catalogue or an active entry.
+    CZR_NuboCutter* GetActiveCutter() const;
+    // The registration-mark set of the active cutter's current model; none without an active cutter.
+    CZR_NuboRegMarksBase* GetActiveRegMarks() const;
+    // Lays out the texts on a path of this document's pages again (LayOutTextOnPath); without a
+    // handler nothing is laid out.
+    void SetTextPathLayoutHandler(TextPathLayoutHandler handler) { m_textPathLayoutHandler = handler; }
+    TextPathLayoutHandler GetTextPathLayoutHandler() const { return m_textPathLayoutHandler; }
 
     // ---- Used by the pages while they are constructed
     int32_t TakeNextPageNumber() { return m_nextPageNumber++; }
@@ -235,6 +255,8 @@ private:
     FilePath m_filePath;
     CZR_NuboApplicationDocument* m_applicationDocument = nullptr;
     std::unique_ptr<NuboUndoHistory> m_undoHistory;
+    NuboCutterCatalogueAccess* m_catalogue = nullptr;
+    TextPathLayoutHandler m_textPathLayoutHandler = nullptr;
     int32_t m_nextPageNumber = 1;
     int32_t m_nextPageNameNumber = 1;
     int32_t m_pageColorIndex = 0;

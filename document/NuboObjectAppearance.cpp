@@ -7,18 +7,17 @@
 #include "document/NuboObject.h"
 #include "document/NuboObjectFields.h"
 
+#include "core/DocumentUnits.h"
 #include "core/Gradient.h"
 #include "document/LineStyle.h"
 #include "document/PenLibrary.h"
 #include "document/services/EffectSettings.h"
-#include "document/services/ObjectUtils.h"
+#include "operations/offset/NuboObjectUtilsOffset.h"
 
 namespace {
 
 using nubo_object_fields::Change;
 using nubo_object_fields::ReportOne;
-
-constexpr double kUnitsPerInch = 96.0;
 
 } // namespace
 

@@ -3,11 +3,12 @@
 
 #include "document/NuboObject.h"
 
+#include "core/DocumentUnits.h"
 #include "core/Gradient.h"
 #include "core/GraphicsContext.h"
 #include "document/LineStyle.h"
-#include "document/PenLibrary.h"
 #include "document/NuboPreviewRenderer.h"
+#include "document/PenLibrary.h"
 
 #include <algorithm>
 #include <cairo.h>
@@ -293,8 +294,8 @@ void CZR_NuboObject::DrawPreview(CZR_NuboGraphicsContext& context, const RECT& r
         width = 1.0;
     if (height == 0.0)
         height = 1.0;
-    const double rectWidth = (rect.right - rect.left) / 96.0;
-    const double rectHeight = (rect.bottom - rect.top) / 96.0;
+    const double rectWidth = (rect.right - rect.left) / kUnitsPerInch;
+    const double rectHeight = (rect.bottom - rect.top) / kUnitsPerInch;
     double fittedWidth = rectWidth;
     double fittedHeight = rectWidth * height / width;
     if (fittedHeight > rectHeight) {
@@ -311,8 +312,8 @@ void CZR_NuboObject::DrawPreview(CZR_NuboGraphicsContext& context, const RECT& r
     context.Save();
     cairo_scale(cr, k, k);
     context.SetScale(k);
-    cairo_translate(cr, -(96.0 * left) + (rectWidth - fittedWidth) * 48.0 / k + rect.left / k,
-                    -(96.0 * top) + (rectHeight - fittedHeight) * 48.0 / k + rect.top / k);
+    cairo_translate(cr, -(kUnitsPerInch * left) + (rectWidth - fittedWidth) * (kUnitsPerInch / 2.0) / k + rect.left / k,
+                    -(kUnitsPerInch * top) + (rectHeight - fittedHeight) * (kUnitsPerInch / 2.0) / k + rect.top / k);
     cairo_set_line_width(cr, 1.0 / k);
     Draw(context, flags, firstColor, secondColor);
     context.SetScale(savedScale);

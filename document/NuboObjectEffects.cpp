@@ -4,6 +4,7 @@
 
 #include "document/NuboObject.h"
 
+#include "core/DocumentUnits.h"
 #include "document/LineStyle.h"
 #include "document/services/EffectSettings.h"
 
@@ -326,7 +327,8 @@ bool CZR_NuboObject::TestOffMedia(double left, double right, double top, double 
         return false;
     }
     m_hullBox = {minX, maxX, minY, maxY};
-    m_offMedia = minY < 96.0 * top || maxY > 96.0 * bottom || minX < 96.0 * left || maxX > 96.0 * right;
+    m_offMedia = minY < kUnitsPerInch * top || maxY > kUnitsPerInch * bottom || minX < kUnitsPerInch * left ||
+                 maxX > kUnitsPerInch * right;
     if (m_offMedia)
         out.push_back(this);
     return m_offMedia;

@@ -1,7 +1,8 @@
 #include "document/NuboObjectGroup.h"
 
-#include "core/GraphicsContext.h"
 #include "core/BitReader.h"
+#include "core/DocumentUnits.h"
+#include "core/GraphicsContext.h"
 #include "document/NuboObjectGroupFolder.h"
 #include "document/NuboObjectShape.h"
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr double kUnitsPerInch = 96.0;
 constexpr double kFrameUnset = 99999999.0;
 constexpr uint32_t kThumbnailDrawFlags = 0x21007;
 constexpr uint32_t kDrawEnabled = 0x4;

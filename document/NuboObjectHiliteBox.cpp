@@ -1,11 +1,12 @@
 #include "document/NuboObjectHiliteBox.h"
 
+#include "core/DocumentUnits.h"
 #include "geometry/path/NuboSubPath.h"
 
 namespace {
 
 // Glyph outlines are in units of 1/1024 em and documents in 1/96 inch.
-constexpr double kHiliteScalePerUnit = 96.0 / 1024.0;
+constexpr double kHiliteScalePerUnit = kUnitsPerInch / 1024.0;
 
 } // namespace
 

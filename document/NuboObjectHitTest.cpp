@@ -3,12 +3,13 @@
 
 #include "document/NuboObject.h"
 
+#include "core/DocumentUnits.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double kUnitsPerInch = 96.0;
 // Curves become polylines at this step (document units) for the area and crossing tests.
 constexpr double kHitFlattenStep = 5.0;
 constexpr double kAreaTolerance = 4.0;

@@ -1,5 +1,8 @@
 #include "document/NuboObjectPath.h"
 
+#include "core/DocumentUnits.h"
+#include "document/NuboDocument.h"
+#include "document/NuboPage.h"
 #include "geometry/path/NuboSubPath.h"
 
 #include <cmath>
@@ -7,9 +10,6 @@
 
 namespace {
 
-TextPathLayoutHandler g_layoutHandler = nullptr;
-
-constexpr double kUnitsPerInch = 96.0;
 constexpr uint32_t kDrawAllButOutlineFlag = ~uint32_t(2);
 
 // A length as the text layout measures it: squared length and root in single precision.
@@ -30,14 +30,12 @@ std::vector<PointD> AnchorsOf(const CZR_NuboSubPath& subPath)
 
 } // namespace
 
-void SetTextPathLayoutHandler(TextPathLayoutHandler handler)
-{
-    g_layoutHandler = handler;
-}
-
 bool LayOutTextOnPath(CZR_NuboObject& text)
 {
-    return g_layoutHandler && g_layoutHandler(text);
+    const CZR_NuboPage* page = text.GetPage();
+    const CZR_NuboDocument* document = page ? page->GetDocument() : nullptr;
+    const TextPathLayoutHandler handler = document ? document->GetTextPathLayoutHandler() : nullptr;
+    return handler && handler(text);
 }
 
 CZR_NuboObjectPath::CZR_NuboObjectPath()

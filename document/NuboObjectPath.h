@@ -7,10 +7,9 @@
 #include "document/NuboObjectShape.h"
 #include "geometry/math/Point.h"
 
-// Lays a text out again along the path it is attached to. The text code installs the handler;
-// without one nothing is laid out and the call reports false.
-using TextPathLayoutHandler = bool (*)(CZR_NuboObject& text);
-void SetTextPathLayoutHandler(TextPathLayoutHandler handler);
+// Lays a text out again along the path it is attached to, through the handler of the document
+// the text's page belongs to (CZR_NuboDocument::SetTextPathLayoutHandler). Without a page, a
+// document or a handler nothing is laid out and the call reports false.
 bool LayOutTextOnPath(CZR_NuboObject& text);
 
 class CZR_NuboObjectPath : public CZR_NuboObjectShape {

@@ -11,6 +11,7 @@
 
 #include "core/BitReader.h"
 #include "core/BitStream.h"
+#include "core/DocumentUnits.h"
 #include "document/LineStyle.h"
 
 #include <algorithm>
@@ -374,9 +375,9 @@ bool CZR_NuboObject::ReadRecordV1(CZR_BitReader& reader, uint32_t flags)
         return false;
     m_recordScaleX = scaleX;
     m_recordScaleY = scaleY;
-    m_scalePerUnit = 96.0;
-    m_recordScaleUnitsX = scaleX * 96.0 / 72.0;
-    m_recordScaleUnitsY = scaleY * 96.0 / 72.0;
+    m_scalePerUnit = kUnitsPerInch;
+    m_recordScaleUnitsX = scaleX * kUnitsPerInch / 72.0;
+    m_recordScaleUnitsY = scaleY * kUnitsPerInch / 72.0;
     if (Remaining(reader) < 4)
         return false;
     const uint32_t subPathCount = reader.ReadUInt32();

@@ -6,6 +6,7 @@
 
 #include "document/NuboObject.h"
 
+#include "core/DocumentUnits.h"
 #include "core/FilePath.h"
 #include "core/Gradient.h"
 #include "platform/system/FileSystem.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr double kUnitsPerInch = 96.0;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 bool IsIdentity(const CZR_Matrix2D& m)

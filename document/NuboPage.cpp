@@ -7,9 +7,10 @@
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectPath.h"
 #include "document/NuboObjectRoot.h"
-#include "document/services/ObjectUtils.h"
-#include "document/services/TextServices.h"
 #include "document/services/UndoRecorder.h"
+#include "operations/boolean/NuboObjectUtilsBoolOp.h"
+#include "operations/tree/UngroupObjects.h"
+#include "text/NuboTextServices.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -239,11 +240,10 @@ bool CZR_NuboPage::AddObject(std::unique_ptr<CZR_NuboObject>& object, uint32_t f
 
 bool CZR_NuboPage::AddGlyph(std::unique_ptr<CZR_NuboObject>& glyph, uint32_t flags, NuboUndoRecorder* undoAction)
 {
-    NuboTextServices& text = GetTextServices();
     CZR_NuboObject* target = GetSelectedText();
     bool isNew = false;
     CZR_NuboObject* path = nullptr;
-    const int32_t layout = target ? text.GetTextLayout(*target) : text.GetGlyphLayout(*glyph);
+    const int32_t layout = target ? NuboTextServices::GetTextLayout(*target) : NuboTextServices::GetGlyphLayout(*glyph);
     if (!target) {
         CZR_NuboObject* only = nullptr;
         if (m_selection.CountObjects(&only) == 1 && only && only->HasSingleSubPath())
@@ -252,19 +252,19 @@ bool CZR_NuboPage::AddGlyph(std::unique_ptr<CZR_NuboObject>& glyph, uint32_t fla
         std::unique_ptr<CZR_NuboObject> made;
         switch (layout) {
         case kTextLayoutHorizontal:
-            made = text.CreateText(layout, options.archRadius, options.archDirection);
+            made = NuboTextServices::CreateText(layout, options.archRadius, options.archDirection);
             if (made)
-                text.SetJustification(*made, options.justification);
+                NuboTextServices::SetJustification(*made, options.justification);
             break;
         case kTextLayoutVertical:
         case kTextLayoutArched:
-            made = text.CreateText(layout, options.archRadius, options.archDirection);
+            made = NuboTextServices::CreateText(layout, options.archRadius, options.archDirection);
             break;
         case kTextLayoutOnPath:
             if (!path || !path->MakeOutlineReplacement(false) || !path->GetOutlineReplacement())
                 return false;
-            made = text.CreateText(layout, options.archRadius, options.archDirection);
-            if (made && !text.AttachToPath(*made, *path->GetOutlineReplacement()))
+            made = NuboTextServices::CreateText(layout, options.archRadius, options.archDirection);
+            if (made && !NuboTextServices::AttachToPath(*made, *path->GetOutlineReplacement()))
                 made.reset();
             break;
         default:
@@ -288,7 +288,7 @@ bool CZR_NuboPage::AddGlyph(std::unique_ptr<CZR_NuboObject>& glyph, uint32_t fla
         isNew = true;
     }
     CZR_NuboObject* added = glyph.get();
-    if (!text.AddGlyph(*target, glyph, undoAction)) {
+    if (!NuboTextServices::AddGlyph(*target, glyph, undoAction)) {
         if (isNew) {
             // The new text takes nothing: it goes again, the page as it was.
             m_selection.DeselectAll();
@@ -297,7 +297,7 @@ bool CZR_NuboPage::AddGlyph(std::unique_ptr<CZR_NuboObject>& glyph, uint32_t fla
         return false;
     }
     target->UpdateText();
-    text.ApplyNewGlyphSize(*target, added);
+    NuboTextServices::ApplyNewGlyphSize(*target, added);
     if (isNew && layout == kTextLayoutOnPath && path) {
         m_selection.Select(path, false, false);
         GroupSelection();
@@ -364,7 +364,7 @@ bool CZR_NuboPage::DeleteObject(CZR_NuboObject* object, CZR_NuboFontManager* fon
         return false;
     const NuboLayerPlace place = PlaceOf(*object);
     if (fontManager)
-        GetTextServices().ReleaseObjectFonts(*fontManager, *object);
+        NuboTextServices::ReleaseObjectFonts(*fontManager, *object);
     m_selection.Forget(object);
     std::unique_ptr<CZR_NuboObject> taken = object->Detach();
     if (parent->IsGroupKind() && parent->GetChildCount() == 0)
@@ -516,7 +516,7 @@ bool CZR_NuboPage::DeleteTextChars(bool forward, NuboUndoRecorder* undoAction)
     CZR_NuboObject* text = GetSelectedText();
     if (!text)
         return false;
-    if (GetTextServices().DeleteChars(*text, forward ? 1 : 2, undoAction) > 0)
+    if (NuboTextServices::DeleteChars(*text, forward ? 1 : 2, undoAction) > 0)
         CountObjectChange();
     return true;
 }
@@ -528,7 +528,7 @@ bool CZR_NuboPage::TextToPathSelection()
         return false;
     const NuboObjectList selected = m_selection.GetObjects();
     m_selection.DeselectAll();
-    const long converted = GetTextServices().ConvertToPaths(texts);
+    const long converted = NuboTextServices::ConvertToPaths(texts);
     if (converted > 0) {
         CountObjectChange();
         return true;
@@ -634,31 +634,4 @@ long CZR_NuboPage::EraseWith(CZR_NuboObject* eraser, bool flag, NuboUndoRecorder
     for (CZR_NuboObject* layer : remaining)
         DeleteEmptyContainers(layer, 0xFFFF, undoAction);
     return static_cast<long>(layers.size());
-}
-
-// ---- Ungrouping -----------------------------------------------------------------------------------------
-
-bool UngroupObjects(const NuboObjectList& objects)
-{
-    for (CZR_NuboObject* object : objects) {
-        if (!object || !object->IsContainer())
-            continue;
-        if (object->GetKind() == kObjectKindTextGroup) {
-            GetTextServices().BreakApart(*object);
-            continue;
-        }
-        CZR_NuboObject* parent = object->GetParent();
-        if (!parent)
-            continue;
-        // One child at a time, each taking its place on the page along, in order to the end of
-        // the parent's list.
-        while (object->GetChildCount() > 0) {
-            std::unique_ptr<CZR_NuboObject> child = object->RemoveChild(object->GetChild(0), false);
-            if (!child)
-                break;
-            parent->AddChild(std::move(child));
-        }
-        object->Detach().reset();
-    }
-    return true;
 }

@@ -3,6 +3,7 @@
 
 #include "document/NuboSelection.h"
 
+#include "core/DocumentUnits.h"
 #include "document/NuboClipboard.h"
 #include "document/NuboObjectGroup_Base.h"
 #include "document/NuboPage.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr double kUnitsPerInch = 96.0;
 // Transform flags of the selection's moves: commit, leave the ancestors' boxes to the caller.
 constexpr uint32_t kSelectionTransform = kMatrixCommit | kMatrixNoAncestors;
 // A selection side no longer than this (inches) is not scaled.

@@ -7,7 +7,7 @@
 #include "document/NuboObjectGroup_Base.h"
 #include "document/PenLibrary.h"
 #include "document/services/EffectSettings.h"
-#include "document/services/ObjectUtils.h"
+#include "operations/effects/NuboObjectUtilsRhinestoneCounter.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The node selection and the selection's operations that fill it.
 
+#include "core/DocumentUnits.h"
 #include "document/NuboSelection.h"
 
 #include "geometry/path/NuboPathList.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr double kUnitsPerInch = 96.0;
 // CollectNodesInRect: leave holes out (the blackout styles).
 constexpr uint32_t kSkipHoles = 16;
 

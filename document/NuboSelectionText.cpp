@@ -5,8 +5,8 @@
 #include "document/NuboSelection.h"
 
 #include "document/NuboPage.h"
-#include "document/services/TextServices.h"
 #include "document/services/UndoRecorder.h"
+#include "text/NuboTextServices.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ bool IsText(const CZR_NuboObject* object)
 
 bool IsTextOfLayout(const CZR_NuboObject* object, int32_t layout)
 {
-    return IsText(object) && GetTextServices().GetTextLayout(*object) == layout;
+    return IsText(object) && NuboTextServices::GetTextLayout(*object) == layout;
 }
 
 // The first listed arched text, or none.
@@ -66,15 +66,14 @@ template <class Apply> bool CZR_NuboSelection::ForEachText(NuboUndoRecorder* act
 long CZR_NuboSelection::ApplyTextStyle(const CZR_NuboFont* font, const CZR_NuboGlyphAttr* style,
                                        CZR_NuboFontManager* fontManager, bool wholeText, NuboUndoRecorder* action)
 {
-    NuboTextServices& text = GetTextServices();
     long changed = 0;
     ForEachText(action, [&](CZR_NuboObject& each) {
         if (fontManager)
-            text.ReleaseTextFonts(*fontManager, each);
-        if (text.ApplyFont(each, font, style, wholeText))
+            NuboTextServices::ReleaseTextFonts(*fontManager, each);
+        if (NuboTextServices::ApplyFont(each, font, style, wholeText))
             ++changed;
         if (fontManager)
-            text.RegisterTextFonts(*fontManager, each);
+            NuboTextServices::RegisterTextFonts(*fontManager, each);
     });
     return changed;
 }
@@ -82,20 +81,20 @@ long CZR_NuboSelection::ApplyTextStyle(const CZR_NuboFont* font, const CZR_NuboG
 bool CZR_NuboSelection::SetTextSize(double size, bool wholeText, NuboUndoRecorder* action)
 {
     return ForEachText(action, [&](CZR_NuboObject& text) {
-        GetTextServices().SetTextSize(text, size, wholeText ? 1u : 0u, wholeText);
+        NuboTextServices::SetTextSize(text, size, wholeText ? 1u : 0u, wholeText);
     });
 }
 
 bool CZR_NuboSelection::SetCharacterWidth(double width, bool wholeText, NuboUndoRecorder* action)
 {
     return ForEachText(action, [&](CZR_NuboObject& text) {
-        GetTextServices().SetCharacterWidth(text, width, wholeText ? 1u : 0u, wholeText);
+        NuboTextServices::SetCharacterWidth(text, width, wholeText ? 1u : 0u, wholeText);
     });
 }
 
 bool CZR_NuboSelection::SetTracking(double value, bool wholeText, NuboUndoRecorder* action)
 {
-    return ForEachText(action, [&](CZR_NuboObject& text) { GetTextServices().SetTracking(text, value, wholeText); });
+    return ForEachText(action, [&](CZR_NuboObject& text) { NuboTextServices::SetTracking(text, value, wholeText); });
 }
 
 bool CZR_NuboSelection::SetTextSpacing(double value, NuboUndoRecorder* action)
@@ -106,7 +105,7 @@ bool CZR_NuboSelection::SetTextSpacing(double value, NuboUndoRecorder* action)
             continue;
         if (action)
             action->RecordEditText(*object);
-        GetTextServices().SetSpacing(*object, value);
+        NuboTextServices::SetSpacing(*object, value);
     }
     return true;
 }
@@ -114,23 +113,23 @@ bool CZR_NuboSelection::SetTextSpacing(double value, NuboUndoRecorder* action)
 bool CZR_NuboSelection::SetVerticalOffset(double value, bool wholeText, NuboUndoRecorder* action)
 {
     return ForEachText(action,
-                       [&](CZR_NuboObject& text) { GetTextServices().SetVerticalOffset(text, value, wholeText); });
+                       [&](CZR_NuboObject& text) { NuboTextServices::SetVerticalOffset(text, value, wholeText); });
 }
 
 bool CZR_NuboSelection::SetTextRotation(double angle, bool wholeText, NuboUndoRecorder* action)
 {
-    return ForEachText(action, [&](CZR_NuboObject& text) { GetTextServices().RotateGlyphs(text, angle, wholeText); });
+    return ForEachText(action, [&](CZR_NuboObject& text) { NuboTextServices::RotateGlyphs(text, angle, wholeText); });
 }
 
 bool CZR_NuboSelection::SetTextSkew(double angle, bool wholeText, NuboUndoRecorder* action)
 {
-    return ForEachText(action, [&](CZR_NuboObject& text) { GetTextServices().SkewGlyphs(text, angle, wholeText); });
+    return ForEachText(action, [&](CZR_NuboObject& text) { NuboTextServices::SkewGlyphs(text, angle, wholeText); });
 }
 
 bool CZR_NuboSelection::SetGlyphRotateType(int32_t type, bool wholeText, NuboUndoRecorder* action)
 {
     return ForEachText(action,
-                       [&](CZR_NuboObject& text) { GetTextServices().SetGlyphRotateType(text, type, wholeText); });
+                       [&](CZR_NuboObject& text) { NuboTextServices::SetGlyphRotateType(text, type, wholeText); });
 }
 
 bool CZR_NuboSelection::SetJustification(int32_t value)
@@ -138,7 +137,7 @@ bool CZR_NuboSelection::SetJustification(int32_t value)
     NuboObjectList texts;
     CollectTexts(texts);
     for (CZR_NuboObject* text : texts)
-        GetTextServices().SetJustification(*text, value);
+        NuboTextServices::SetJustification(*text, value);
     return true;
 }
 
@@ -158,14 +157,14 @@ bool CZR_NuboSelection::GetCommonTextStyle(CZR_NuboGlyphAttr& style) const
 {
     NuboObjectList glyphs;
     for (CZR_NuboObject* text : GetSelectedTexts())
-        GetTextServices().AppendGlyphs(*text, glyphs);
-    return GetTextServices().CollectFromGlyphs(style, glyphs);
+        NuboTextServices::AppendGlyphs(*text, glyphs);
+    return NuboTextServices::CollectFromGlyphs(style, glyphs);
 }
 
 void CZR_NuboSelection::ClearTextEditFlag()
 {
     for (CZR_NuboObject* text : GetSelectedTexts())
-        GetTextServices().ClearEditFlag(*text);
+        NuboTextServices::ClearEditFlag(*text);
 }
 
 bool CZR_NuboSelection::DeleteEmptyTexts(CZR_NuboPage* page, NuboUndoRecorder* action)
@@ -174,7 +173,7 @@ bool CZR_NuboSelection::DeleteEmptyTexts(CZR_NuboPage* page, NuboUndoRecorder* a
         return false;
     NuboObjectList empty;
     for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) {
-        if (IsText(*it) && GetTextServices().CountGlyphs(**it) == 0) {
+        if (IsText(*it) && NuboTextServices::CountGlyphs(**it) == 0) {
             (*it)->SetSelected(false, true);
             empty.push_back(*it);
         }
@@ -192,7 +191,7 @@ double CZR_NuboSelection::GetPathTextOffset() const
 {
     for (CZR_NuboObject* object : m_objects)
         if (CZR_NuboObject* text = GetTextOfTextOnPathGroup(object))
-            return GetTextServices().GetPathOffset(*text);
+            return NuboTextServices::GetPathOffset(*text);
     return 0.0;
 }
 
@@ -204,7 +203,7 @@ bool CZR_NuboSelection::SetPathTextOffset(double offset, NuboUndoRecorder* actio
             continue;
         if (action)
             action->RecordEditText(*text);
-        return GetTextServices().SetPathOffset(*text, offset);
+        return NuboTextServices::SetPathOffset(*text, offset);
     }
     return false;
 }
@@ -212,19 +211,19 @@ bool CZR_NuboSelection::SetPathTextOffset(double offset, NuboUndoRecorder* actio
 int32_t CZR_NuboSelection::GetArchDirection() const
 {
     const CZR_NuboObject* text = FirstArchedText(m_objects);
-    return text ? GetTextServices().GetArchDirection(*text) : 0;
+    return text ? NuboTextServices::GetArchDirection(*text) : 0;
 }
 
 int32_t CZR_NuboSelection::GetArchAngle() const
 {
     const CZR_NuboObject* text = FirstArchedText(m_objects);
-    return text ? GetTextServices().GetArchAngle(*text) : 0;
+    return text ? NuboTextServices::GetArchAngle(*text) : 0;
 }
 
 double CZR_NuboSelection::GetArchRadius() const
 {
     const CZR_NuboObject* text = FirstArchedText(m_objects);
-    return text ? GetTextServices().GetArchRadius(*text) : 3.0;
+    return text ? NuboTextServices::GetArchRadius(*text) : 3.0;
 }
 
 int32_t CZR_NuboSelection::NormaliseArchAngle(int32_t degrees)
@@ -237,32 +236,31 @@ int32_t CZR_NuboSelection::NormaliseArchAngle(int32_t degrees)
 
 namespace {
 
-bool LayOutArch(NuboTextServices& text, CZR_NuboObject& arched, int32_t direction)
+bool LayOutArch(CZR_NuboObject& arched, int32_t direction)
 {
-    return direction == 1 ? text.LayoutArchReversed(arched) : text.LayoutArchNormal(arched);
+    return direction == 1 ? NuboTextServices::LayoutArchReversed(arched) : NuboTextServices::LayoutArchNormal(arched);
 }
 
 // For every listed arched text: its undo item, then, when the value differs, the text marked
 // modified, the value stored and the glyphs laid out again (by layOut, or by the arch direction).
 template <class Differs, class Store>
 void ChangeArchedTexts(const NuboObjectList& objects, NuboUndoRecorder* action, Differs differs, Store store,
-                       bool (NuboTextServices::*layOut)(CZR_NuboObject&) = nullptr)
+                       bool (*layOut)(CZR_NuboObject&) = nullptr)
 {
-    NuboTextServices& text = GetTextServices();
     for (CZR_NuboObject* object : objects) {
         if (!IsTextOfLayout(object, kTextLayoutArched))
             continue;
         if (action)
             action->RecordEditTextArch(*object);
-        if (!differs(text, *object))
+        if (!differs(*object))
             continue;
         object->SetModified();
-        if (!store(text, *object))
+        if (!store(*object))
             continue;
         if (layOut)
-            (text.*layOut)(*object);
+            layOut(*object);
         else
-            LayOutArch(text, *object, text.GetArchDirection(*object));
+            LayOutArch(*object, NuboTextServices::GetArchDirection(*object));
     }
 }
 
@@ -272,12 +270,8 @@ bool CZR_NuboSelection::SetArchDirection(int32_t direction, NuboUndoRecorder* ac
 {
     ChangeArchedTexts(
         m_objects, action,
-        [direction](NuboTextServices& text, const CZR_NuboObject& arched) {
-            return text.GetArchDirection(arched) != direction;
-        },
-        [direction](NuboTextServices& text, CZR_NuboObject& arched) {
-            return text.StoreArchDirection(arched, direction);
-        });
+        [direction](const CZR_NuboObject& arched) { return NuboTextServices::GetArchDirection(arched) != direction; },
+        [direction](CZR_NuboObject& arched) { return NuboTextServices::StoreArchDirection(arched, direction); });
     return true;
 }
 
@@ -286,10 +280,8 @@ bool CZR_NuboSelection::SetArchAngle(int32_t degrees, NuboUndoRecorder* action)
     degrees = NormaliseArchAngle(degrees);
     ChangeArchedTexts(
         m_objects, action,
-        [degrees](NuboTextServices& text, const CZR_NuboObject& arched) {
-            return text.GetArchAngle(arched) != degrees;
-        },
-        [degrees](NuboTextServices& text, CZR_NuboObject& arched) { return text.StoreArchAngle(arched, degrees); });
+        [degrees](const CZR_NuboObject& arched) { return NuboTextServices::GetArchAngle(arched) != degrees; },
+        [degrees](CZR_NuboObject& arched) { return NuboTextServices::StoreArchAngle(arched, degrees); });
     return true;
 }
 
@@ -303,8 +295,8 @@ bool CZR_NuboSelection::SetArchRadius(double radius, NuboUndoRecorder* action)
     }
     ChangeArchedTexts(
         m_objects, action,
-        [radius](NuboTextServices& text, const CZR_NuboObject& arched) { return text.GetArchRadius(arched) != radius; },
-        [radius](NuboTextServices& text, CZR_NuboObject& arched) { return text.StoreArchRadius(arched, radius); },
+        [radius](const CZR_NuboObject& arched) { return NuboTextServices::GetArchRadius(arched) != radius; },
+        [radius](CZR_NuboObject& arched) { return NuboTextServices::StoreArchRadius(arched, radius); },
         &NuboTextServices::LayoutGlyphs);
     return true;
 }

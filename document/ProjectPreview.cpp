@@ -2,9 +2,10 @@
 
 #include "document/ProjectPreview.h"
 
-#include "core/GdiFont.h"
+#include "core/DocumentUnits.h"
 #include "core/GraphicsContext.h"
 #include "document/NuboDocument.h"
+#include "platform/window/GdiFont.h"
 
 #include <cairo.h>
 
@@ -70,10 +71,10 @@ ProjectPreviewLayout ComputeProjectPreviewLayout(double scale, bool horizontal, 
     layout.fontSize = static_cast<int>(10.0 * scale);
     layout.across = static_cast<int>(horizontal ? width : height);
     layout.down = static_cast<int>(horizontal ? height : width);
-    layout.pixelsPerInch = static_cast<int>(scale * 96.0);
+    layout.pixelsPerInch = static_cast<int>(scale * kUnitsPerInch);
     const int frame = layout.outerMargin + layout.rulerBand + layout.innerMargin;
-    layout.width = static_cast<int>(layout.across * (scale * 96.0)) + 2 * frame;
-    layout.height = static_cast<int>(layout.down * (scale * 96.0)) + 2 * frame;
+    layout.width = static_cast<int>(layout.across * (scale * kUnitsPerInch)) + 2 * frame;
+    layout.height = static_cast<int>(layout.down * (scale * kUnitsPerInch)) + 2 * frame;
     layout.matLeft = frame;
     layout.matTop = frame;
     return layout;
@@ -86,14 +87,14 @@ bool RenderProjectPreview(CZR_NuboGraphicsContext& context, bool horizontal, con
     if (!(scale > 0.0) || !std::isfinite(scale) || !(width >= 1.0) || !(height >= 1.0) || !std::isfinite(width) ||
         !std::isfinite(height))
         return false;
-    const double longest = std::max(width, height) * 96.0 + 176.0;
+    const double longest = std::max(width, height) * kUnitsPerInch + 176.0;
     if (longest * scale > kLargestSide)
         scale = kLargestSide / longest;
     const ProjectPreviewLayout layout = ComputeProjectPreviewLayout(scale, horizontal, width, height);
     if (layout.width < 1 || layout.height < 1 || !context.CreateSurface(layout.width, layout.height, kSurfaceArgb32))
         return false;
     cairo_t* cr = context.GetCairo();
-    const double unit = scale * 96.0;
+    const double unit = scale * kUnitsPerInch;
     const double matLeft = layout.matLeft;
     const double matTop = layout.matTop;
     const double matRight = matLeft + layout.across * unit;

@@ -4,7 +4,7 @@
 // delete the importer. An importer decodes the whole file on Open and hands out copies afterwards.
 
 #include "core/FilePath.h"
-#include "imaging/FileExtensionList.h"
+#include "core/FileExtensionList.h"
 #include "imaging/Image.h"
 
 #include <cstdint>

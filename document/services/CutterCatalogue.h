@@ -2,9 +2,9 @@
 // What documents need of the cutter catalogue, which lives above the document model: the active
 // cutter (the first of the user's cutters that is not switched off), its margins, the
 // registration-mark set of its current model, and the material preset comparison that
-// CZR_NuboApplicationDocument::ReplaceMaterialPreset uses. The catalogue installs an
-// implementation at start-up; until it does there is no active cutter, no margins and no
-// registration marks, and no preset refers to another.
+// CZR_NuboApplicationDocument::ReplaceMaterialPreset uses. The catalogue gives each document its
+// access (CZR_NuboDocument::SetCutterCatalogueAccess); a document without one has no active
+// cutter, no margins and no registration marks, and no preset refers to another.
 
 class CZR_NuboCutMaterialPreset;
 class CZR_NuboCutter;
@@ -24,12 +24,3 @@ public:
     // held takes source's values.
     virtual void TakePresetValues(CZR_NuboCutMaterialPreset& held, const CZR_NuboCutMaterialPreset& source) = 0;
 };
-
-// The installed catalogue access (not owned), or none.
-void SetCutterCatalogueAccess(NuboCutterCatalogueAccess* access);
-NuboCutterCatalogueAccess* GetCutterCatalogueAccess();
-
-// The active cutter; none without a catalogue or an active entry.
-CZR_NuboCutter* GetActiveCutter();
-// The registration-mark set of the active cutter's current model; none without an active cutter.
-CZR_NuboRegMarksBase* GetActiveRegMarks();

@@ -1,9 +1,7 @@
 #pragma once
 // The settings records of the effects derived from an object's outline (rhinestones, lattice,
 // line fill, pierce). The object owns a copy of each record it was given; the builders that turn
-// a record into a derived object belong to the rhinestone, lattice, line-fill and pierce code,
-// which is not part of the program yet: until it is, every builder answers none, so an object
-// keeps its settings but shows no derived outline.
+// a record into a derived object are the effect operations' (operations/effects/).
 
 #include <cstdint>
 #include <memory>

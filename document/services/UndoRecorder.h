@@ -52,14 +52,9 @@ public:
     virtual bool RecordEditTextArch(CZR_NuboObject& text);
 };
 
-// The undo and redo history of one document. The undo subsystem installs a maker of histories;
-// until one is installed a document has none.
+// The undo and redo history of one document, which the undo subsystem gives each document it
+// makes (CZR_NuboDocument::SetUndoHistory); a document without one keeps no history.
 class NuboUndoHistory {
 public:
     virtual ~NuboUndoHistory() = default;
 };
-
-class CZR_NuboDocument;
-using NuboUndoHistoryMaker = std::unique_ptr<NuboUndoHistory> (*)(CZR_NuboDocument& document);
-void SetUndoHistoryMaker(NuboUndoHistoryMaker maker);
-NuboUndoHistoryMaker GetUndoHistoryMaker();

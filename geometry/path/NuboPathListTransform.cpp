@@ -2,7 +2,7 @@
 // sub-path, so a refused transform leaves the whole list as it was.
 
 #include "geometry/math/Matrix2D.h"
-#include "geometry/ops/NuboCurveFitter.h"
+#include "geometry/path/NuboCurveFitter.h"
 #include "geometry/path/NuboPathList.h"
 
 #include <cmath>

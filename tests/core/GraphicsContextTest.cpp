@@ -1,9 +1,9 @@
 #include "core/GraphicsContext.h"
 
 #include "core/FilePath.h"
-#include "core/GdiFont.h"
+#include "platform/window/GdiFont.h"
 #include "core/Gradient.h"
-#include "core/IconHandle.h"
+#include "platform/window/IconHandle.h"
 #include "core/TextConversion.h"
 #include "tests/core/XmlTestSupport.h"
 

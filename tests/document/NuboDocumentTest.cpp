@@ -21,8 +21,6 @@ std::string Utf8(const WideStringBuffer& text)
 // A cutter catalogue with one active cutter and fixed margins.
 class FakeCatalogue : public NuboCutterCatalogueAccess {
 public:
-    FakeCatalogue() { SetCutterCatalogueAccess(this); }
-    ~FakeCatalogue() override { SetCutterCatalogueAccess(nullptr); }
     CZR_NuboCutter* GetActiveCutter() override { return reinterpret_cast<CZR_NuboCutter*>(&m_cutter); }
     bool GetMargins(CZR_NuboCutter&, double& l, double& r, double& t, double& b) override
     {
@@ -139,6 +137,10 @@ TEST(NuboDocument, MatSizeFollowsTheOrientationAndTheCutAreaTheStoredMat)
 {
     FakeCatalogue catalogue;
     CZR_NuboDocument document;
+    document.SetCutterCatalogueAccess(&catalogue);
+    EXPECT_NE(nullptr, document.GetActiveCutter());
+    CZR_NuboDocument other; // the catalogue was lent to one document only
+    EXPECT_EQ(nullptr, other.GetActiveCutter());
     ASSERT_TRUE(document.SetMatSize(24000, 12000));
     double w = 0, h = 0;
     document.GetMatSize(w, h);
@@ -346,8 +348,9 @@ TEST(NuboApplicationDocument, OneActiveHolderAndTheDocumentRules)
 
 TEST(NuboDocument, ServicesThatAreNotThereReportNothing)
 {
-    EXPECT_EQ(nullptr, GetActiveCutter());
-    EXPECT_EQ(nullptr, GetActiveRegMarks());
+    CZR_NuboDocument document;
+    EXPECT_EQ(nullptr, document.GetActiveCutter());
+    EXPECT_EQ(nullptr, document.GetActiveRegMarks());
     EXPECT_EQ(0, RelinkMissingImages({{u"a.png", NuboMissingImage{}}}));
     NuboUndoRecorder nothing;
     auto shape = MakeRectangle(0, 0, 1, 1);

@@ -1,11 +1,13 @@
 #include "document/NuboObjectShape.h"
 
 #include "document/LineStyle.h"
+#include "document/NuboDocument.h"
 #include "document/NuboObjectCanvas.h"
 #include "document/NuboObjectDash.h"
 #include "document/NuboObjectGroupFolder.h"
 #include "document/NuboObjectPath.h"
 #include "document/NuboObjectRoot.h"
+#include "document/NuboPage.h"
 
 #include <gtest/gtest.h>
 
@@ -258,14 +260,19 @@ TEST(NuboObjectPathTest, FollowsOnlyASingleSubPath)
     subPath->MoveTo(0, 0);
     subPath->CubicTo(0, 55.228, 44.772, 100, 100, 100);
     curve->OwnPathList().AddSubPath(subPath.release());
+    // The text is laid out again by its document's handler.
+    CZR_NuboDocument document;
+    document.SetTextPathLayoutHandler(&CountLayout);
     CZR_NuboObject text;
+    text.SetPageRecursive(document.AddPage(true));
     path.SetOwnerText(&text);
-    SetTextPathLayoutHandler(&CountLayout);
     g_layouts = 0;
     ASSERT_TRUE(path.FollowObject(curve.get()));
-    SetTextPathLayoutHandler(nullptr);
     EXPECT_EQ(1, g_layouts);
     EXPECT_EQ(&text, g_laidOut);
+    text.SetPageRecursive(nullptr); // off its page no document lays it out
+    EXPECT_FALSE(LayOutTextOnPath(text));
+    EXPECT_EQ(1, g_layouts);
     EXPECT_EQ(curve.get(), path.GetSource());
     EXPECT_EQ(&text, path.GetOwnerText());
     ASSERT_EQ(1u, path.OwnPathList().Count());

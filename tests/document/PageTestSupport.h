@@ -1,15 +1,15 @@
 #pragma once
 // Helpers of the document, page, selection and clipboard tests: an undo action that records what
-// it is given, text services standing in for the text code, and small trees.
+// it is given, a stand-in for the text code, and small trees.
 
 #include "document/NuboDocument.h"
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectGroupFolder.h"
 #include "document/NuboObjectRoot.h"
 #include "document/NuboPage.h"
-#include "document/services/TextServices.h"
 #include "document/services/UndoRecorder.h"
 #include "tests/document/NuboObjectTestSupport.h"
+#include "text/NuboTextServices.h"
 
 #include <map>
 #include <memory>
@@ -65,9 +65,12 @@ private:
     }
 };
 
-// Text services for texts made as TestShape objects of kind 8: each text's layout, glyph count and
-// arch values live here, and every change is counted.
-class FakeTextServices : public NuboTextServices {
+// The text code for texts made as TestShape objects of kind 8. This test program links its own
+// definitions of the text operations (FakeTextServices.cpp) in place of the model's: while a
+// FakeTextServices lives, each text's layout, glyph count and arch values live in it and every
+// change is counted; without one, every operation answers as the model's own does until the text
+// code exists (nothing laid out, nothing made).
+class FakeTextServices {
 public:
     struct TextState {
         int32_t layout = kTextLayoutHorizontal;
@@ -81,32 +84,11 @@ public:
         int32_t layouts = 0; // how often the arch was laid out again
     };
 
-    FakeTextServices() { SetTextServices(this); }
-    ~FakeTextServices() override { SetTextServices(nullptr); }
-
-    int32_t GetTextLayout(const CZR_NuboObject& text) const override { return State(text).layout; }
-    long CountGlyphs(const CZR_NuboObject& text) const override { return State(text).glyphs; }
-    bool SetTextSize(CZR_NuboObject& text, double size, uint32_t, bool) override
-    {
-        return State(text).size = size, true;
-    }
-    bool SetSpacing(CZR_NuboObject& text, double value) override { return State(text).spacing = value, true; }
-    bool SetJustification(CZR_NuboObject& text, int32_t value) override
-    {
-        return State(text).justification = value, true;
-    }
-    int32_t GetArchDirection(const CZR_NuboObject& text) const override { return State(text).archDirection; }
-    int32_t GetArchAngle(const CZR_NuboObject& text) const override { return State(text).archAngle; }
-    double GetArchRadius(const CZR_NuboObject& text) const override { return State(text).archRadius; }
-    bool StoreArchDirection(CZR_NuboObject& text, int32_t value) override
-    {
-        return State(text).archDirection = value, true;
-    }
-    bool StoreArchAngle(CZR_NuboObject& text, int32_t value) override { return State(text).archAngle = value, true; }
-    bool StoreArchRadius(CZR_NuboObject& text, double value) override { return State(text).archRadius = value, true; }
-    bool LayoutArchNormal(CZR_NuboObject& text) override { return ++State(text).layouts, true; }
-    bool LayoutArchReversed(CZR_NuboObject& text) override { return ++State(text).layouts, true; }
-    bool LayoutGlyphs(CZR_NuboObject& text) override { return ++State(text).layouts, true; }
+    // The text operations answer from this one until it is destroyed.
+    FakeTextServices();
+    ~FakeTextServices();
+    FakeTextServices(const FakeTextServices&) = delete;
+    FakeTextServices& operator=(const FakeTextServices&) = delete;
 
     TextState& State(const CZR_NuboObject& text) const { return states[&text]; }
 

@@ -1,6 +1,6 @@
 #include "geometry/math/CubicBezier.h"
 #include "geometry/math/Polynomial.h"
-#include "geometry/ops/NuboCurveFitter.h"
+#include "geometry/path/NuboCurveFitter.h"
 #include "geometry/path/NuboSubPath.h"
 
 #include <gtest/gtest.h>
@@ -158,11 +158,6 @@ TEST(CurveFitterTest, RefusedInput)
     EXPECT_NE(fitter.FitPolyline(0.2, good), nullptr);
     CZR_NuboCurveFitter::FitRecord fit{};
     EXPECT_FALSE(fitter.TryFit(3, fit, 0.2)); // no fit running
-}
-
-TEST(CurveFitterTest, SimplifiedCopyWaitsForTheLivarotShape)
-{
-    EXPECT_EQ(MakeSimplifiedCopy(nullptr, 0.1), nullptr);
 }
 
 } // namespace

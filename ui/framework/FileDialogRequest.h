@@ -8,7 +8,7 @@
 
 #include "core/FilePath.h"
 #include "core/WideStringBuffer.h"
-#include "imaging/FileExtensionList.h"
+#include "core/FileExtensionList.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "core/WindowHelpers.h"
+#include "platform/window/WindowHelpers.h"
 
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"

@@ -1,4 +1,4 @@
-#include "core/WindowHelpers.h"
+#include "platform/window/WindowHelpers.h"
 
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowSystem.h"

@@ -10,8 +10,6 @@
 #include <vector>
 
 class CZR_NuboSubPath;
-class CZR_NuboObject;
-class CZR_NuboObjectLivarot;
 
 class CZR_NuboCurveFitter {
 public:
@@ -59,7 +57,3 @@ private:
     int m_trialCount = 0;
     Samples m_refit; // filled afresh per refit
 };
-
-// A simplified copy of the object as a livarot-backed shape. The document model's livarot shape
-// is not part of the program yet, so this returns none for now.
-CZR_NuboObjectLivarot* MakeSimplifiedCopy(CZR_NuboObject* object, double tolerance);

@@ -1,4 +1,4 @@
-#include "core/WindowResourceBridge.h"
+#include "ui/framework/WindowResourceBridge.h"
 
 #include "core/Resources.h"
 #include "platform/window/WindowResources.h"

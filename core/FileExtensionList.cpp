@@ -1,4 +1,4 @@
-#include "imaging/FileExtensionList.h"
+#include "core/FileExtensionList.h"
 
 #include "core/FilePath.h"
 #include "core/TextConversion.h"

@@ -1,4 +1,4 @@
-#include "geometry/ops/NuboCurveFitter.h"
+#include "geometry/path/NuboCurveFitter.h"
 
 #include "geometry/math/CubicBezier.h"
 #include "geometry/path/NuboSubPath.h"
@@ -286,9 +286,4 @@ double CZR_NuboCurveFitter::FitError(const Samples& s, int count, const FitRecor
         previous = current;
     }
     return sum / s.total;
-}
-
-CZR_NuboObjectLivarot* MakeSimplifiedCopy(CZR_NuboObject* /*object*/, double /*tolerance*/)
-{
-    return nullptr;
 }

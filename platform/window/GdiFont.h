@@ -1,8 +1,8 @@
 #pragma once
 // The font description that controls and previews hand to the drawing context
 // (CZR_NuboGraphicsContext::SetFont): a LOGFONTW and the vertical resolution of the device the
-// height was computed for. Only what the drawing context reads is here so far; the window system
-// adds the device context and the font object when it gets its GDI layer.
+// height was computed for. Only what the drawing context reads is here; the font objects that
+// device contexts select are the GDI layer's own (Gdi.h).
 
 #include "platform/window/WindowTypes.h"
 
