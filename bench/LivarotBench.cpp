@@ -51,7 +51,7 @@ void LivarotNormalize(benchmark::State& state)
     Pour(Wave(static_cast<int>(state.range(0)), 0, 0), graph);
     for (auto _ : state) {
         Shape result;
-        benchmark::DoNotOptimize(result.Normalize(&graph, WINDING_EVEN_ODD));
+        benchmark::DoNotOptimize(result.Normalize(&graph, WindingRule::EvenOdd));
     }
     state.SetComplexityN(state.range(0));
 }
@@ -73,8 +73,8 @@ void LivarotUnion(benchmark::State& state)
     Shape graphA, graphB, a, b;
     Pour(Wave(n, 0, 0), graphA);
     Pour(Wave(n, 700, 300), graphB);
-    a.Normalize(&graphA, WINDING_EVEN_ODD);
-    b.Normalize(&graphB, WINDING_EVEN_ODD);
+    a.Normalize(&graphA, WindingRule::EvenOdd);
+    b.Normalize(&graphB, WindingRule::EvenOdd);
     for (auto _ : state) {
         Shape result;
         benchmark::DoNotOptimize(result.BooleanOperation(&a, &b));

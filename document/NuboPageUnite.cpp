@@ -60,7 +60,7 @@ bool PathToArea(Path& path, Shape& area)
     path.Flatten(kInputFlattening);
     Shape graph;
     path.AddToShape(&graph);
-    return area.Normalize(&graph, WINDING_EVEN_ODD) == SWEEP_DONE;
+    return area.Normalize(&graph, WindingRule::EvenOdd) == SWEEP_DONE;
 }
 
 // A shape whose outline is the path's commands.

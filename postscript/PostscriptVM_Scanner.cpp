@@ -266,18 +266,20 @@ PsObjectRef CZR_PostscriptVM_Scanner::ReadString()
     for (;;) {
         if (AtLineEnd() && !ReadLine())
             return nullptr;
-        // The escape test looks at the one character before, on the same line only.
-        char previous = 0;
+        // Escapes stay as written; a parenthesis is escaped only by an odd run of backslashes right
+        // before it on the same line, since a doubled backslash is an escaped backslash.
+        int backslashes = 0;
         while (m_position < m_line.size()) {
             char c = m_line[m_position++];
-            if (c == '(' && previous != '\\') {
+            const bool escaped = backslashes % 2 != 0;
+            if (c == '(' && !escaped) {
                 ++depth;
-            } else if (c == ')' && previous != '\\') {
+            } else if (c == ')' && !escaped) {
                 if (--depth == 0)
                     return PsNew<CZR_PostscriptVM_Object_String>(text);
             }
             text.push_back(c);
-            previous = c;
+            backslashes = c == '\\' ? backslashes + 1 : 0;
         }
     }
 }

@@ -148,10 +148,12 @@ void Path::SubdivideCubic(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, Liv
     if (flat)
         return;
     const LivarotPoint middle = 0.5 * (p0 + p1) + (t0 - t1) / 8.0;
+    // Each half takes derivatives along its own parameter, half as long: the ends' tangents are
+    // halved below, and this is already half the curve's derivative at the middle.
     const LivarotPoint middleTangent = 0.75 * (p1 - p0) - (t0 + t1) / 8.0;
-    SubdivideCubic(p0, 0.5 * t0, middle, 0.5 * middleTangent, depth - 1, threshold, maxChord);
+    SubdivideCubic(p0, 0.5 * t0, middle, middleTangent, depth - 1, threshold, maxChord);
     AppendPoint(PolylinePoint::LINE, middle.x, middle.y);
-    SubdivideCubic(middle, 0.5 * middleTangent, p1, 0.5 * t1, depth - 1, threshold, maxChord);
+    SubdivideCubic(middle, middleTangent, p1, 0.5 * t1, depth - 1, threshold, maxChord);
 }
 
 void Path::SubdivideCubicWithSources(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, LivarotPoint t1, int depth,
@@ -170,11 +172,13 @@ void Path::SubdivideCubicWithSources(LivarotPoint p0, LivarotPoint t0, LivarotPo
     if (flat)
         return;
     const LivarotPoint middle = 0.5 * (p0 + p1) + (t0 - t1) / 8.0;
+    // Each half takes derivatives along its own parameter, half as long: the ends' tangents are
+    // halved below, and this is already half the curve's derivative at the middle.
     const LivarotPoint middleTangent = 0.75 * (p1 - p0) - (t0 + t1) / 8.0;
     const double tm = 0.5 * (ta + tb);
-    SubdivideCubicWithSources(p0, 0.5 * t0, middle, 0.5 * middleTangent, depth - 1, threshold, command, ta, tm);
+    SubdivideCubicWithSources(p0, 0.5 * t0, middle, middleTangent, depth - 1, threshold, command, ta, tm);
     AppendPoint(PolylinePoint::LINE, middle.x, middle.y, command, tm);
-    SubdivideCubicWithSources(middle, 0.5 * middleTangent, p1, 0.5 * t1, depth - 1, threshold, command, tm, tb);
+    SubdivideCubicWithSources(middle, middleTangent, p1, 0.5 * t1, depth - 1, threshold, command, tm, tb);
 }
 
 void Path::AddToShape(Shape* shape) const

@@ -27,7 +27,9 @@ constexpr double kLivarotMaxCoordinate = 1048576.0;
 
 enum ShapeKind { SHAPE_GRAPH = 0, SHAPE_POLYGON = 1 };
 
-enum WindingRule { WINDING_EVEN_ODD = 0, WINDING_POSITIVE = 2 };
+// Which side of an edge the sweep keeps as filled, read from the winding numbers on its two sides:
+// an odd winding, or a winding above zero.
+enum class WindingRule { EvenOdd = 0, Positive = 2 };
 
 enum SweepResult {
     SWEEP_DONE = 0,
@@ -180,7 +182,7 @@ public:
     bool CoordinatesUsable() const;
 
     // The sweep: results are SweepResult codes.
-    int Normalize(Shape* source, int rule, bool unused = false);
+    int Normalize(Shape* source, WindingRule rule, bool unused = false);
     int BooleanOperation(Shape* a, Shape* b, int operation = 0, int cutId = 0);
     int Offset(Shape* source, int joinStyle, double distance, double miterLimit);
     void ToPath(Path* destination);
@@ -228,13 +230,13 @@ private:
     void UnlinkAtPoint(int p, int prev, int next);
     // Puts edge e last in the ring of edges at point p (its own links at p are set by the caller).
     void LinkAtPoint(int p, int e);
-    int RunSweep(Shape* a, Shape* b, int rule);
+    int RunSweep(Shape* a, Shape* b, WindingRule rule);
     int CompleteRow(int rowEnd, int rowStart, Shape*& chainShape, int& chainEdge);
     void ProcessSourcePoint(Shape* source, int n, int resultPoint, int rowStart, Shape*& chainShape, int& chainEdge,
                             bool sameShapeFlag);
     void ProcessCrossing(SweepNode* left, SweepNode* right, int resultPoint, int rowStart, Shape*& chainShape,
                          int& chainEdge, bool sameShapeFlag);
-    void FilterByWindings(int rule);
+    void FilterByWindings(WindingRule rule);
     void PrepareSweepSource();
     static constexpr int kPrefetchDistance = 8;
     // Points are visited in index order but their edges lie all over the edge array: asking for

@@ -44,7 +44,7 @@ void Shape::CopyGeometryFrom(const Shape* other)
     edgesNeedSorting = other->edgesNeedSorting;
 }
 
-int Shape::Normalize(Shape* source, int rule, bool)
+int Shape::Normalize(Shape* source, WindingRule rule, bool)
 {
     if (source == this)
         return SWEEP_BAD_INPUT;
@@ -80,10 +80,10 @@ int Shape::BooleanOperation(Shape* a, Shape* b, int, int)
         return SWEEP_BAD_INPUT;
     if (!a->CoordinatesUsable() || !b->CoordinatesUsable())
         return SWEEP_BAD_INPUT;
-    return RunSweep(a, b, WINDING_POSITIVE);
+    return RunSweep(a, b, WindingRule::Positive);
 }
 
-int Shape::RunSweep(Shape* a, Shape* b, int rule)
+int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule)
 {
     const bool isUnion = b != nullptr;
     Shape* sources[2] = {a, b};
@@ -878,12 +878,12 @@ void Shape::EmitEdgeTo(Shape* shape, int edge, int target, bool forward)
     }
 }
 
-void Shape::FilterByWindings(int rule)
+void Shape::FilterByWindings(WindingRule rule)
 {
     for (int e = 0; e < EdgeCount();) {
         int left = sweepDestData[e].leftWinding;
         int right = sweepDestData[e].rightWinding;
-        if (rule == WINDING_EVEN_ODD) {
+        if (rule == WindingRule::EvenOdd) {
             left = std::abs(left % 2);
             right = std::abs(right % 2);
         }

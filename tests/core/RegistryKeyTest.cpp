@@ -347,34 +347,48 @@ TEST(RegistryKey, DamagedStoreLeavesEveryDefault)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "SQLite format 3");
 }
 
-// Runs in a second process started by the test below; skipped when run on its own.
-TEST(RegistryKeyChildProcess, LoadsWhatTheParentSaved)
-{
-    // The test program points XDG_CONFIG_HOME at its own sandbox; the parent says which folder.
-    const char* folder = std::getenv("NUBO_REGISTRY_CHILD_CONFIG");
-    if (!folder)
-        GTEST_SKIP() << "started by RegistryKey.SavedValuesLoadInANewProcess";
-    ScopedConfigHome home(folder);
-    CZR_RegistryKey key;
-    ASSERT_TRUE(key.CreateSettingsKey(KEY_READ));
-    uint32_t count = 0;
-    double zoom = 0;
-    bool flag = false;
-    WideStringBuffer designs;
-    EXPECT_TRUE(key.ReadDword(u"total_cutters", count));
-    EXPECT_TRUE(key.ReadDouble(u"zoom", zoom));
-    EXPECT_TRUE(key.ReadBool(u"snap", flag));
-    EXPECT_TRUE(key.ReadString(u"folder", designs));
-    EXPECT_EQ(count, 3u);
-    EXPECT_EQ(std::bit_cast<uint64_t>(zoom), std::bit_cast<uint64_t>(0.1));
-    EXPECT_TRUE(flag);
-    EXPECT_EQ(designs.ToWString(), u"/home/ünï/Designs");
-    key.Close();
-    if (HasFailure())
-        return;
-    ASSERT_TRUE(key.CreateSettingsKey(KEY_WRITE));
-    EXPECT_TRUE(key.WriteString(u"child", u"loaded"));
-}
+namespace {
+
+// The second process of RegistryKey.SavedValuesLoadInANewProcess. It exists only in that process
+// (the parent names the folder in the environment), so a plain run of the test program, and the
+// test list read from it, never contains it.
+class RegistryKeyChildProcess : public testing::Test {
+public:
+    static constexpr char kConfigVariable[] = "NUBO_REGISTRY_CHILD_CONFIG";
+    static constexpr char kFilter[] = "--gtest_filter=RegistryKeyChildProcess.LoadsWhatTheParentSaved";
+
+    void TestBody() override
+    {
+        // The test program points XDG_CONFIG_HOME at its own sandbox; the parent says which folder.
+        ScopedConfigHome home(std::getenv(kConfigVariable));
+        CZR_RegistryKey key;
+        ASSERT_TRUE(key.CreateSettingsKey(KEY_READ));
+        uint32_t count = 0;
+        double zoom = 0;
+        bool flag = false;
+        WideStringBuffer designs;
+        EXPECT_TRUE(key.ReadDword(u"total_cutters", count));
+        EXPECT_TRUE(key.ReadDouble(u"zoom", zoom));
+        EXPECT_TRUE(key.ReadBool(u"snap", flag));
+        EXPECT_TRUE(key.ReadString(u"folder", designs));
+        EXPECT_EQ(count, 3u);
+        EXPECT_EQ(std::bit_cast<uint64_t>(zoom), std::bit_cast<uint64_t>(0.1));
+        EXPECT_TRUE(flag);
+        EXPECT_EQ(designs.ToWString(), u"/home/ünï/Designs");
+        key.Close();
+        if (HasFailure())
+            return;
+        ASSERT_TRUE(key.CreateSettingsKey(KEY_WRITE));
+        EXPECT_TRUE(key.WriteString(u"child", u"loaded"));
+    }
+};
+
+[[maybe_unused]] const bool kChildRegistered =
+    std::getenv(RegistryKeyChildProcess::kConfigVariable) != nullptr &&
+    testing::RegisterTest("RegistryKeyChildProcess", "LoadsWhatTheParentSaved", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> RegistryKeyChildProcess* { return new RegistryKeyChildProcess; }) != nullptr;
+
+} // namespace
 
 TEST(RegistryKey, SavedValuesLoadInANewProcess)
 {
@@ -393,9 +407,9 @@ TEST(RegistryKey, SavedValuesLoadInANewProcess)
 
     int status = -1;
     {
-        ScopedEnvironment child("NUBO_REGISTRY_CHILD_CONFIG", temp.Path().c_str());
+        ScopedEnvironment child(RegistryKeyChildProcess::kConfigVariable, temp.Path().c_str());
         std::string binary = NUBO_TEST_BINARY;
-        std::string filter = "--gtest_filter=RegistryKeyChildProcess.LoadsWhatTheParentSaved";
+        std::string filter = RegistryKeyChildProcess::kFilter;
         char* argv[] = {binary.data(), filter.data(), nullptr};
         pid_t pid = 0;
         ASSERT_EQ(posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv, environ), 0);

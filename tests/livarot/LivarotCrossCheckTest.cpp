@@ -1,85 +1,30 @@
-// Livarot against Clipper on the same polygons, and a fuzz run over degenerate input.
+// Livarot against Clipper on the same polygons and curves, and a fuzz run over degenerate input.
 
 #include <gtest/gtest.h>
 
-#include <polyclipping/clipper.hpp>
-
+#include <array>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "LivarotTestSupport.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
 
 namespace {
 
-using Polygon = std::vector<LivarotPoint>;
-constexpr double kClipperScale = 1024.0;
-
-double FilledArea(const Shape& s)
-{
-    double a = 0.0;
-    for (const ShapeEdge& e : s.edges) {
-        const ShapePoint& p = s.points[e.start];
-        const ShapePoint& q = s.points[e.end];
-        a += p.x * q.y - q.x * p.y;
-    }
-    return -0.5 * a;
-}
-
-double Perimeter(const std::vector<Polygon>& polygons)
-{
-    double length = 0.0;
-    for (const Polygon& p : polygons)
-        for (size_t i = 0; i < p.size(); i++)
-            length += Length(p[(i + 1) % p.size()] - p[i]);
-    return length;
-}
-
-void Pour(const std::vector<Polygon>& polygons, Shape& shape)
-{
-    Path path;
-    for (const Polygon& polygon : polygons) {
-        path.MoveTo(polygon[0]);
-        for (size_t i = 1; i < polygon.size(); i++)
-            path.LineTo(polygon[i]);
-        path.Close();
-    }
-    path.Flatten(0.1);
-    path.AddToShape(&shape);
-}
-
-ClipperLib::Paths ToClipper(const std::vector<Polygon>& polygons)
-{
-    ClipperLib::Paths out;
-    for (const Polygon& polygon : polygons) {
-        ClipperLib::Path path;
-        for (LivarotPoint p : polygon)
-            path.push_back({static_cast<ClipperLib::cInt>(std::llround(p.x * kClipperScale)),
-                            static_cast<ClipperLib::cInt>(std::llround(p.y * kClipperScale))});
-        out.push_back(path);
-    }
-    return out;
-}
-
-double ClipperArea(const ClipperLib::Paths& paths)
-{
-    double area = 0.0;
-    for (const ClipperLib::Path& p : paths)
-        area += ClipperLib::Area(p);
-    return std::fabs(area) / (kClipperScale * kClipperScale);
-}
-
 // Our filled side is on screen the counter-clockwise one; Clipper's positive fill reads the
 // opposite orientation in its y-up sense, so the paths are reversed for that rule.
-ClipperLib::Paths ClipperNormalize(const std::vector<Polygon>& polygons, int rule)
+ClipperLib::Paths ClipperNormalize(const std::vector<Polygon>& polygons, WindingRule rule)
 {
     ClipperLib::Paths in = ToClipper(polygons);
-    if (rule == WINDING_POSITIVE)
+    if (rule == WindingRule::Positive)
         for (ClipperLib::Path& p : in)
             ClipperLib::ReversePath(p);
     ClipperLib::Paths out;
-    ClipperLib::SimplifyPolygons(in, out, rule == WINDING_POSITIVE ? ClipperLib::pftPositive : ClipperLib::pftEvenOdd);
+    ClipperLib::SimplifyPolygons(in, out,
+                                 rule == WindingRule::Positive ? ClipperLib::pftPositive : ClipperLib::pftEvenOdd);
     return out;
 }
 
@@ -129,14 +74,18 @@ TEST(LivarotCrossCheck, NormalizeAgreesWithClipper)
     for (int i = 0; i < 150; i++)
         inputs.push_back(RandomPolygons(rng, 20, 50.0));
     for (size_t i = 0; i < inputs.size(); i++) {
-        for (int rule : {WINDING_EVEN_ODD, WINDING_POSITIVE}) {
+        for (WindingRule rule : {WindingRule::EvenOdd, WindingRule::Positive}) {
+            const int ruleValue = static_cast<int>(rule);
             Shape graph, result;
             Pour(inputs[i], graph);
             ASSERT_EQ(result.Normalize(&graph, rule), SWEEP_DONE);
-            EXPECT_TRUE(result.IsBalanced()) << "input " << i;
-            EXPECT_NEAR(FilledArea(result), ClipperArea(ClipperNormalize(inputs[i], rule)),
-                        GridTolerance(Perimeter(inputs[i])))
-                << "input " << i << " rule " << rule;
+            EXPECT_TRUE(IsValidPolygon(result)) << "input " << i << " rule " << ruleValue;
+            // Equal areas could still be different regions: what lies in one but not the other
+            // must be no more than the grid accounts for.
+            const ClipperLib::Paths expected = ClipperNormalize(inputs[i], rule);
+            const double tolerance = GridTolerance(Perimeter(inputs[i]));
+            EXPECT_NEAR(FilledArea(result), ClipperArea(expected), tolerance) << "input " << i << " rule " << ruleValue;
+            EXPECT_LT(XorArea(ToClipper(result), expected), tolerance) << "input " << i << " rule " << ruleValue;
         }
     }
 }
@@ -151,17 +100,18 @@ TEST(LivarotCrossCheck, UnionAgreesWithClipper)
         Shape graphA, graphB, a, b, united;
         Pour(first, graphA);
         Pour(second, graphB);
-        ASSERT_EQ(a.Normalize(&graphA, WINDING_EVEN_ODD), SWEEP_DONE);
-        ASSERT_EQ(b.Normalize(&graphB, WINDING_EVEN_ODD), SWEEP_DONE);
+        ASSERT_EQ(a.Normalize(&graphA, WindingRule::EvenOdd), SWEEP_DONE);
+        ASSERT_EQ(b.Normalize(&graphB, WindingRule::EvenOdd), SWEEP_DONE);
         ASSERT_EQ(united.BooleanOperation(&a, &b), SWEEP_DONE) << "case " << i;
-        EXPECT_TRUE(united.IsBalanced());
+        EXPECT_TRUE(IsValidPolygon(united)) << "case " << i;
         ClipperLib::Clipper clipper;
-        clipper.AddPaths(ClipperNormalize(first, WINDING_EVEN_ODD), ClipperLib::ptSubject, true);
-        clipper.AddPaths(ClipperNormalize(second, WINDING_EVEN_ODD), ClipperLib::ptClip, true);
+        clipper.AddPaths(ClipperNormalize(first, WindingRule::EvenOdd), ClipperLib::ptSubject, true);
+        clipper.AddPaths(ClipperNormalize(second, WindingRule::EvenOdd), ClipperLib::ptClip, true);
         ClipperLib::Paths expected;
         clipper.Execute(ClipperLib::ctUnion, expected, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-        EXPECT_NEAR(FilledArea(united), ClipperArea(expected), GridTolerance(Perimeter(first) + Perimeter(second)))
-            << "case " << i;
+        const double tolerance = GridTolerance(Perimeter(first) + Perimeter(second));
+        EXPECT_NEAR(FilledArea(united), ClipperArea(expected), tolerance) << "case " << i;
+        EXPECT_LT(XorArea(ToClipper(united), expected), tolerance) << "case " << i;
     }
 }
 
@@ -178,18 +128,18 @@ TEST(LivarotCrossCheck, RoundOffsetAgreesWithClipper)
             distance = 1.0; // thinner round corners are straight cuts
         Shape graph, polygon, raw, result;
         Pour(inputs[i], graph);
-        ASSERT_EQ(polygon.Normalize(&graph, WINDING_EVEN_ODD), SWEEP_DONE);
+        ASSERT_EQ(polygon.Normalize(&graph, WindingRule::EvenOdd), SWEEP_DONE);
         if (polygon.EdgeCount() < 2)
             continue;
         ASSERT_EQ(raw.Offset(&polygon, JOIN_ROUND, distance, 160.0), SWEEP_DONE);
-        ASSERT_EQ(result.Normalize(&raw, WINDING_POSITIVE), SWEEP_DONE);
-        EXPECT_TRUE(result.IsBalanced());
+        ASSERT_EQ(result.Normalize(&raw, WindingRule::Positive), SWEEP_DONE);
+        EXPECT_TRUE(IsValidPolygon(result)) << "input " << i << " distance " << distance;
 
         // Clipper with the same angular step on its arcs, so both approximate the same circles.
         const double w = std::fabs(distance);
         const double step = 10.0 / (w + 10.0) + 0.02;
         ClipperLib::ClipperOffset offset(2.0, w * (1.0 - std::cos(step / 2.0)) * kClipperScale);
-        offset.AddPaths(ClipperNormalize(inputs[i], WINDING_EVEN_ODD), ClipperLib::jtRound,
+        offset.AddPaths(ClipperNormalize(inputs[i], WindingRule::EvenOdd), ClipperLib::jtRound,
                         ClipperLib::etClosedPolygon);
         ClipperLib::Paths expected;
         offset.Execute(expected, distance * kClipperScale);
@@ -197,8 +147,212 @@ TEST(LivarotCrossCheck, RoundOffsetAgreesWithClipper)
         const double corners = static_cast<double>(polygon.PointCount());
         const double arcSlack = corners * w * w * (step - std::sin(step));
         const double outline = Perimeter(inputs[i]) + 2.0 * M_PI * w;
-        EXPECT_NEAR(FilledArea(result), ClipperArea(expected), GridTolerance(outline) + arcSlack)
-            << "input " << i << " distance " << distance;
+        const double tolerance = GridTolerance(outline) + arcSlack;
+        EXPECT_NEAR(FilledArea(result), ClipperArea(expected), tolerance) << "input " << i << " distance " << distance;
+        EXPECT_LT(XorArea(ToClipper(result), expected), tolerance) << "input " << i << " distance " << distance;
+    }
+}
+
+namespace {
+
+// An ellipse with its axes turned by angle (radians) about its centre.
+struct Ellipse {
+    LivarotPoint centre;
+    double rx, ry, angle;
+};
+
+// Control points (start, two inner, end) of the four quarter arcs, counter-clockwise in y-up terms.
+std::vector<std::array<LivarotPoint, 4>> QuarterArcs(const Ellipse& e)
+{
+    const double kappa = 4.0 / 3.0 * (std::sqrt(2.0) - 1.0);
+    auto place = [&](LivarotPoint unit) {
+        const LivarotPoint p{e.rx * unit.x, e.ry * unit.y};
+        return e.centre + LivarotPoint{p.x * std::cos(e.angle) - p.y * std::sin(e.angle),
+                                       p.x * std::sin(e.angle) + p.y * std::cos(e.angle)};
+    };
+    std::vector<std::array<LivarotPoint, 4>> arcs;
+    for (int k = 0; k < 4; k++) {
+        const double a0 = k * M_PI / 2, a1 = (k + 1) * M_PI / 2;
+        const LivarotPoint p0{std::cos(a0), std::sin(a0)}, p3{std::cos(a1), std::sin(a1)};
+        const LivarotPoint t0{-p0.y, p0.x}, t1{-p3.y, p3.x};
+        arcs.push_back({place(p0), place(p0 + kappa * t0), place(p3 - kappa * t1), place(p3)});
+    }
+    return arcs;
+}
+
+// The reference outline: the same cubics evaluated directly, so finely that the polygon is the curve
+// for any tolerance below.
+Polygon FineOutline(const Ellipse& e)
+{
+    constexpr int kSteps = 1024;
+    Polygon outline;
+    for (const auto& c : QuarterArcs(e)) {
+        for (int i = 0; i < kSteps; i++) {
+            const double t = static_cast<double>(i) / kSteps, u = 1.0 - t;
+            outline.push_back(u * u * u * c[0] + 3.0 * u * u * t * c[1] + 3.0 * u * t * t * c[2] + t * t * t * c[3]);
+        }
+    }
+    return outline;
+}
+
+// The ellipse as livarot cubics, flattened with the threshold and normalised.
+std::unique_ptr<Shape> FlattenedArea(const Ellipse& e, double flattening)
+{
+    Path path;
+    const auto arcs = QuarterArcs(e);
+    path.MoveTo(arcs[0][0]);
+    for (const auto& c : arcs)
+        path.CubicTo(c[3], 3.0 * (c[1] - c[0]), 3.0 * (c[3] - c[2]));
+    path.Close();
+    path.Flatten(flattening);
+    Shape graph;
+    path.AddToShape(&graph);
+    auto area = std::make_unique<Shape>();
+    EXPECT_EQ(area->Normalize(&graph, WindingRule::EvenOdd), SWEEP_DONE);
+    return area;
+}
+
+// The polyline of a path (closed sub-paths) as polygons.
+std::vector<Polygon> Polyline(const Path& path)
+{
+    std::vector<Polygon> polygons;
+    for (const PolylinePoint& p : path.points) {
+        if (p.kind == PolylinePoint::MOVE || polygons.empty())
+            polygons.emplace_back();
+        polygons.back().push_back({p.x, p.y});
+    }
+    return polygons;
+}
+
+struct CurvedUnion {
+    const char* what;
+    std::vector<Ellipse> ellipses;
+};
+
+const CurvedUnion kCurvedUnions[] = {
+    {"two circles", {{{0, 0}, 30, 30, 0}, {{35, 10}, 25, 25, 0}}},
+    {"circle and a turned ellipse", {{{0, 0}, 30, 30, 0}, {{20, -15}, 40, 12, 0.6}}},
+    {"circle inside a circle", {{{0, 0}, 40, 40, 0}, {{8, -5}, 15, 15, 0}}},
+    {"ellipses crossing twice each", {{{0, 0}, 45, 10, 0}, {{0, 0}, 10, 45, 0}, {{0, 0}, 40, 14, M_PI / 4}}},
+    {"ring of ellipses around a hole",
+     {{{30, 0}, 18, 8, M_PI / 2},
+      {{15, 26}, 18, 8, M_PI / 2 + M_PI / 3},
+      {{-15, 26}, 18, 8, M_PI / 2 + 2 * M_PI / 3},
+      {{-30, 0}, 18, 8, M_PI / 2},
+      {{-15, -26}, 18, 8, M_PI / 2 + M_PI / 3},
+      {{15, -26}, 18, 8, M_PI / 2 + 2 * M_PI / 3}}},
+};
+
+// Inside (1) or outside (0) the union, or -1 too near its outline to say for a sampled polygon.
+int ExpectedWinding(const CurvedUnion& c, LivarotPoint p)
+{
+    constexpr double kMargin = 0.05; // of the radii: far more than flattening and the grid move the outline
+    bool nearOutline = false;
+    for (const Ellipse& e : c.ellipses) {
+        const LivarotPoint d = p - e.centre;
+        const double u = (d.x * std::cos(e.angle) + d.y * std::sin(e.angle)) / e.rx;
+        const double v = (-d.x * std::sin(e.angle) + d.y * std::cos(e.angle)) / e.ry;
+        const double r = std::hypot(u, v);
+        if (r < 1.0 - kMargin)
+            return 1;
+        nearOutline = nearOutline || r < 1.0 + kMargin;
+    }
+    return nearOutline ? -1 : 0;
+}
+
+// A curved union the way documents make one: every outline flattened and normalised, the areas
+// united one after the other. Also makes the exact union, from the reference outlines.
+std::unique_ptr<Shape> UniteCurves(const CurvedUnion& c, double flattening, ClipperLib::Paths& exact)
+{
+    std::unique_ptr<Shape> united = FlattenedArea(c.ellipses[0], flattening);
+    exact = ToClipper({FineOutline(c.ellipses[0])});
+    for (size_t i = 1; i < c.ellipses.size(); i++) {
+        const std::unique_ptr<Shape> next = FlattenedArea(c.ellipses[i], flattening);
+        auto result = std::make_unique<Shape>();
+        EXPECT_EQ(result->BooleanOperation(united.get(), next.get()), SWEEP_DONE) << c.what;
+        united = std::move(result);
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(exact, ClipperLib::ptSubject, true);
+        clipper.AddPaths(ToClipper({FineOutline(c.ellipses[i])}), ClipperLib::ptClip, true);
+        clipper.Execute(ClipperLib::ctUnion, exact, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    }
+    return united;
+}
+
+// The united outline turned back into curves as a document does, then flattened finely again.
+ClipperLib::Paths SimplifiedOutline(Shape& united, double tolerance)
+{
+    Path outline;
+    united.ToPath(&outline);
+    outline.FlattenEvenly(tolerance);
+    outline.Simplify(tolerance);
+    outline.Flatten(0.005);
+    return ToClipper(Polyline(outline));
+}
+
+double ClipperPerimeter(const ClipperLib::Paths& paths)
+{
+    double length = 0.0;
+    for (const ClipperLib::Path& p : paths)
+        for (size_t i = 0; i < p.size(); i++)
+            length += std::hypot(static_cast<double>(p[(i + 1) % p.size()].X - p[i].X),
+                                 static_cast<double>(p[(i + 1) % p.size()].Y - p[i].Y));
+    return length / kClipperScale;
+}
+
+// Flattening with threshold t leaves a curve at most t/4 from its chords, which loses at most
+// (2/3)(t/4) of area per unit of outline; snapping to the grid moves the outline by less than half
+// a grid step. Curve fitting adds about a tenth of its tolerance; a fifth is allowed.
+constexpr double kFlattening = 0.25;
+constexpr double kFitTolerance = 0.1;
+double FlatteningBound(double flattening)
+{
+    return flattening / 6.0 + 0.5 / 32.0;
+}
+double FittingBound(double tolerance)
+{
+    return tolerance / 5.0;
+}
+
+} // namespace
+
+TEST(LivarotCrossCheck, UnionOfCurvesAgreesWithTheExactUnion)
+{
+    for (const CurvedUnion& c : kCurvedUnions) {
+        ClipperLib::Paths exact;
+        std::unique_ptr<Shape> united = UniteCurves(c, kFlattening, exact);
+        ASSERT_TRUE(IsValidPolygon(*united)) << c.what;
+        const double perimeter = ClipperPerimeter(exact);
+        const double bound = perimeter * FlatteningBound(kFlattening);
+        const ClipperLib::Paths polygon = ToClipper(*united);
+        EXPECT_NEAR(FilledArea(*united), ClipperArea(exact), bound) << c.what;
+        EXPECT_LT(XorArea(polygon, exact), bound) << c.what;
+
+        const ClipperLib::Paths fitted = SimplifiedOutline(*united, kFitTolerance);
+        EXPECT_LT(XorArea(fitted, polygon), perimeter * FittingBound(kFitTolerance)) << c.what;
+        EXPECT_LT(XorArea(fitted, exact), bound + perimeter * FittingBound(kFitTolerance)) << c.what;
+
+        // Well inside or outside the curves, the united polygon says the same.
+        int checked = 0;
+        for (double x = -60; x <= 60; x += 1.7) {
+            for (double y = -60; y <= 60; y += 1.3) {
+                const int expected = ExpectedWinding(c, {x, y});
+                if (expected >= 0) {
+                    ASSERT_EQ(WindingAt(*united, {x, y}), expected) << c.what << " at " << x << ", " << y;
+                    checked++;
+                }
+            }
+        }
+        EXPECT_GT(checked, 4000) << c.what;
+
+        // The bounds are tight: the same union ten times too coarse is outside them, whether the
+        // curves were flattened or fitted too coarsely.
+        ClipperLib::Paths unused;
+        std::unique_ptr<Shape> coarse = UniteCurves(c, 10 * kFlattening, unused);
+        EXPECT_GT(std::fabs(FilledArea(*coarse) - ClipperArea(exact)), bound) << c.what;
+        EXPECT_GT(XorArea(SimplifiedOutline(*united, 10 * kFitTolerance), polygon),
+                  perimeter * FittingBound(kFitTolerance))
+            << c.what;
     }
 }
 
@@ -217,17 +371,17 @@ TEST(LivarotFuzz, WholeChainOnDegenerateInput)
         }
         Shape graph, polygon, other, united, raw, offset;
         Pour(polygons, graph);
-        const int rule = c % 2 == 0 ? WINDING_EVEN_ODD : WINDING_POSITIVE;
+        const WindingRule rule = c % 2 == 0 ? WindingRule::EvenOdd : WindingRule::Positive;
         ASSERT_EQ(polygon.Normalize(&graph, rule), SWEEP_DONE) << c;
         ASSERT_TRUE(polygon.IsBalanced()) << c;
         Shape graph2;
         Pour(RandomPolygons(rng, 8, 30.0), graph2);
-        ASSERT_EQ(other.Normalize(&graph2, WINDING_EVEN_ODD), SWEEP_DONE);
+        ASSERT_EQ(other.Normalize(&graph2, WindingRule::EvenOdd), SWEEP_DONE);
         const int unionCode = united.BooleanOperation(&polygon, &other);
         ASSERT_TRUE(unionCode == SWEEP_DONE || unionCode == SWEEP_NOT_BALANCED) << c;
         const int offsetCode = raw.Offset(&polygon, static_cast<int>(c % 3), distances(rng), 160.0);
         if (offsetCode == SWEEP_DONE) {
-            ASSERT_EQ(offset.Normalize(&raw, WINDING_POSITIVE), SWEEP_DONE) << c;
+            ASSERT_EQ(offset.Normalize(&raw, WindingRule::Positive), SWEEP_DONE) << c;
             ASSERT_TRUE(offset.IsBalanced()) << c;
         } else {
             ASSERT_EQ(offsetCode, SWEEP_BAD_INPUT);

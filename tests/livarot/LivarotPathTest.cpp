@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "LivarotTestSupport.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
 
@@ -117,10 +118,10 @@ TEST(LivarotPath, FlattenTriangleAndFillShape)
     path.AddToShape(&shape);
     EXPECT_EQ(shape.PointCount(), 4);
     EXPECT_EQ(shape.EdgeCount(), 3);
-    EXPECT_EQ(shape.points[3].TotalDegree(), 0); // the closing point stays without edges
-    EXPECT_EQ(shape.edges[2].end, 0); // the contour closes on its first point
     EXPECT_EQ(shape.kind, SHAPE_GRAPH);
     EXPECT_TRUE(shape.IsBalanced());
+    // The contour closes on its first point rather than on the repeated closing point.
+    EXPECT_EQ(Contours(shape), (std::vector<Polygon>{{{0, 0}, {10, 0}, {0, 10}}}));
 }
 
 TEST(LivarotPath, FlattenEdgeCases)
@@ -140,9 +141,7 @@ TEST(LivarotPath, FlattenEdgeCases)
     open.LineTo({5, 5});
     open.Flatten(0.1);
     open.AddToShape(&shape);
-    ASSERT_EQ(shape.EdgeCount(), 3);
-    EXPECT_EQ(shape.edges[2].start, 2);
-    EXPECT_EQ(shape.edges[2].end, 0);
+    EXPECT_EQ(Contours(shape), (std::vector<Polygon>{{{0, 0}, {5, 0}, {5, 5}}}));
 
     // Two commands ending at the same point add one polyline point.
     Path twice;
@@ -225,6 +224,35 @@ TEST(LivarotPath, CubicHalving)
         previous = t;
     }
     EXPECT_EQ(curve.points.back().sourceParameter, 1.0);
+}
+
+// Every point the halving adds lies on the cubic itself, at the parameter it stands for.
+TEST(LivarotPath, HalvingPointsLieOnTheCubic)
+{
+    const LivarotPoint p0{0, 0}, c1{4, 12}, c2{14, -6}, p3{20, 3};
+    auto bezier = [&](double t) {
+        const double u = 1.0 - t;
+        return u * u * u * p0 + 3.0 * u * u * t * c1 + 3.0 * u * t * t * c2 + t * t * t * p3;
+    };
+    Path path;
+    path.MoveTo(p0);
+    path.CubicTo(p3, 3.0 * (c1 - p0), 3.0 * (p3 - c2));
+
+    path.Flatten(0.0); // never flat: every 1/256 of the parameter
+    ASSERT_EQ(path.points.size(), 257u);
+    for (size_t i = 0; i < path.points.size(); i++) {
+        const LivarotPoint expected = bezier(i / 256.0);
+        EXPECT_NEAR(path.points[i].x, expected.x, 1e-9) << i;
+        EXPECT_NEAR(path.points[i].y, expected.y, 1e-9) << i;
+    }
+
+    path.FlattenWithSources(0.05);
+    ASSERT_GT(path.points.size(), 8u);
+    for (const PolylinePoint& p : path.points) {
+        const LivarotPoint expected = bezier(p.sourceParameter);
+        EXPECT_NEAR(p.x, expected.x, 1e-9) << p.sourceParameter;
+        EXPECT_NEAR(p.y, expected.y, 1e-9) << p.sourceParameter;
+    }
 }
 
 TEST(LivarotPath, AddToShapeWithSourcesCarriesBackData)

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <utility>
+#include <vector>
 
+#include "LivarotTestSupport.h"
 #include "geometry/livarot/OffsetJoins.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
@@ -13,42 +18,43 @@
 
 namespace {
 
-using Polygon = std::vector<LivarotPoint>;
-
-// Filled area of a polygon result (its filled region lies left of each edge on screen, y down).
-double FilledArea(const Shape& s)
+// The edges of a shape as (start, end) coordinates, in no particular order.
+std::multiset<std::pair<std::pair<double, double>, std::pair<double, double>>> EdgeSet(const Shape& s)
 {
-    double a = 0.0;
-    for (const ShapeEdge& e : s.edges) {
-        const ShapePoint& p = s.points[e.start];
-        const ShapePoint& q = s.points[e.end];
-        a += p.x * q.y - q.x * p.y;
+    std::multiset<std::pair<std::pair<double, double>, std::pair<double, double>>> set;
+    for (const ShapeEdge& e : s.edges)
+        set.insert({{s.points[e.start].x, s.points[e.start].y}, {s.points[e.end].x, s.points[e.end].y}});
+    return set;
+}
+
+// The ring of edges around point p, from its first edge on.
+std::vector<int> Ring(const Shape& s, int p)
+{
+    std::vector<int> ring;
+    for (int e = s.points[p].firstEdge; e >= 0 && ring.size() <= s.edges.size(); e = s.NextEdgeAround(p, e)) {
+        if (!ring.empty() && e == ring.front())
+            break;
+        ring.push_back(e);
     }
-    return -0.5 * a;
+    return ring;
 }
 
-void Pour(const std::vector<Polygon>& polygons, Shape& shape)
+// The points met walking the edges from point first until point last.
+std::vector<LivarotPoint> Walk(const Shape& s, int first, int last)
 {
-    Path path;
-    for (const Polygon& polygon : polygons) {
-        path.MoveTo(polygon[0]);
-        for (size_t i = 1; i < polygon.size(); i++)
-            path.LineTo(polygon[i]);
-        path.Close();
+    std::vector<LivarotPoint> walked{{s.points[first].x, s.points[first].y}};
+    for (int p = first; p != last && walked.size() <= s.points.size();) {
+        int next = -1;
+        for (const ShapeEdge& e : s.edges)
+            if (e.start == p)
+                next = e.end;
+        if (next < 0)
+            break;
+        p = next;
+        walked.push_back({s.points[p].x, s.points[p].y});
     }
-    path.Flatten(0.1);
-    path.AddToShape(&shape);
+    return walked;
 }
-
-int NormalizeFrom(const std::vector<Polygon>& polygons, int rule, Shape& result)
-{
-    Shape graph;
-    Pour(polygons, graph);
-    return result.Normalize(&graph, rule);
-}
-
-// Counter-clockwise on screen (y down): filled under the positive rule.
-const Polygon kSquare{{0, 0}, {0, 10}, {10, 10}, {10, 0}};
 
 } // namespace
 
@@ -72,30 +78,40 @@ TEST(LivarotShape, BuildingAndEditingTheGraph)
 {
     Shape shape;
     EXPECT_EQ(shape.kind, SHAPE_POLYGON);
+    int p[4];
     for (int i = 0; i < 4; i++)
-        shape.AppendPoint(i, i * i);
-    EXPECT_EQ(shape.AppendEdge(3, 3), -1);
-    EXPECT_EQ(shape.AppendEdge(-1, 2), -1);
+        p[i] = shape.AppendPoint(i, i * i);
+    EXPECT_EQ(shape.AppendEdge(p[3], p[3]), -1);
+    EXPECT_EQ(shape.AppendEdge(-1, p[2]), -1);
     EXPECT_EQ(shape.kind, SHAPE_POLYGON); // a refused edge changes nothing
-    EXPECT_EQ(shape.AppendEdge(0, 1), 0);
+    EXPECT_EQ(shape.EdgeCount(), 0);
+    const int e01 = shape.AppendEdge(p[0], p[1]);
     EXPECT_EQ(shape.kind, SHAPE_GRAPH);
-    EXPECT_EQ(shape.AppendEdge(1, 2), 1);
-    EXPECT_EQ(shape.AppendEdge(2, 0), 2);
+    const int e12 = shape.AppendEdge(p[1], p[2]);
+    const int e20 = shape.AppendEdge(p[2], p[0]);
+    ASSERT_TRUE(e01 >= 0 && e12 >= 0 && e20 >= 0);
+    EXPECT_EQ(shape.EdgeCount(), 3);
     EXPECT_TRUE(shape.IsBalanced());
-    EXPECT_EQ(shape.NextEdgeAround(1, 0), 1);
-    EXPECT_EQ(shape.NextEdgeAround(1, 1), 0); // wraps
-    EXPECT_EQ(shape.PrevEdgeAround(0, 0), 2);
-    EXPECT_EQ(shape.NextEdgeAround(3, 0), -1); // not incident
+    EXPECT_EQ(shape.NextEdgeAround(p[1], e01), e12);
+    EXPECT_EQ(shape.NextEdgeAround(p[1], e12), e01); // wraps
+    EXPECT_EQ(shape.PrevEdgeAround(p[0], e01), e20);
+    EXPECT_EQ(shape.NextEdgeAround(p[3], e01), -1); // not incident
+    EXPECT_TRUE(Ring(shape, p[3]).empty());
 
-    // Removing edge 0 puts the former edge 2 in its place with its links intact.
-    shape.RemoveEdge(0);
+    // Removing an edge leaves the others as they were, each point's ring holding just its edges.
+    shape.RemoveEdge(e01);
     shape.RemoveEdge(7); // ignored
     ASSERT_EQ(shape.EdgeCount(), 2);
-    EXPECT_EQ(shape.edges[0].start, 2);
-    EXPECT_EQ(shape.edges[0].end, 0);
-    EXPECT_EQ(shape.points[0].firstEdge, 0);
-    EXPECT_EQ(shape.points[2].inDegree + shape.points[2].outDegree, 2);
-    EXPECT_EQ(shape.NextEdgeAround(2, 0), 1);
+    using Edges = decltype(EdgeSet(shape));
+    EXPECT_EQ(EdgeSet(shape), (Edges{{{1, 1}, {2, 4}}, {{2, 4}, {0, 0}}}));
+    const int expectedDegrees[] = {1, 1, 2, 0};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(shape.points[p[i]].TotalDegree(), expectedDegrees[i]) << i;
+        const std::vector<int> ring = Ring(shape, p[i]);
+        EXPECT_EQ(static_cast<int>(ring.size()), expectedDegrees[i]) << i;
+        for (int e : ring)
+            EXPECT_TRUE(shape.edges[e].start == p[i] || shape.edges[e].end == p[i]) << i;
+    }
     EXPECT_FALSE(shape.IsBalanced());
 
     shape.Clear(0, 0);
@@ -184,7 +200,7 @@ TEST(LivarotSweep, EventQueueOrder)
     SweepCrossing* c = queue.Push(nodes[2], nodes[3], 0, 1, 0.5, 0.5);
     ASSERT_TRUE(a && b && c);
     EXPECT_EQ(queue.Push(nodes[0], nodes[3], 0, 0, 0, 0), nullptr); // full
-    EXPECT_EQ(shape.pointData[3].pending, 2); // edge 1's later end, from two events
+    EXPECT_EQ(shape.pointData[shape.edges[1].end].pending, 2); // edge 1's later end, from two events
 
     SweepNode *left, *right;
     double x, y, tl, tr;
@@ -198,8 +214,8 @@ TEST(LivarotSweep, EventQueueOrder)
     ASSERT_TRUE(queue.PopFirst(left, right, x, y, tl, tr));
     EXPECT_EQ(x, 5.0);
     EXPECT_FALSE(queue.PopFirst(left, right, x, y, tl, tr));
-    for (int i = 0; i < 8; i++)
-        EXPECT_EQ(shape.pointData[i].pending, 0);
+    for (const ShapePointData& d : shape.pointData)
+        EXPECT_EQ(d.pending, 0);
 }
 
 TEST(LivarotSweep, EventQueueKeepsHeapOrderUnderRandomDiscards)
@@ -294,20 +310,26 @@ TEST(LivarotSweep, TreeInsertLocateAndRemove)
     EXPECT_EQ(shape.points[shape.edges[left->edge].start].x, 2.0);
     EXPECT_EQ(shape.points[shape.edges[right->edge].start].x, 3.0);
 
-    // Removing the node in the last pool slot moves nothing; removing another refills its slot.
-    SweepNode* last = &tree.pool[2];
-    const int lastEdge = last->edge;
-    EXPECT_EQ(last->Remove(tree, queue), SWEEP_DONE);
-    EXPECT_EQ(tree.count, 2);
-    EXPECT_TRUE(tree.IsConsistent());
-    SweepNode* first = &tree.pool[0];
-    const int movedEdge = tree.pool[1].edge;
-    EXPECT_EQ(first->Remove(tree, queue), SWEEP_DONE);
-    EXPECT_EQ(tree.count, 1);
-    EXPECT_EQ(tree.pool[0].edge, movedEdge);
-    EXPECT_EQ(shape.sweepSourceData[movedEdge].treeNode, &tree.pool[0]);
-    EXPECT_NE(lastEdge, movedEdge);
-    EXPECT_TRUE(tree.IsConsistent());
+    // Removals keep the tree, the left-to-right order of the edges left, and every edge's link to
+    // its node (nodes may move inside the tree's storage when another is removed).
+    std::vector<double> left3 = {1, 2, 3};
+    for (double x : {2.0, 3.0, 1.0}) {
+        int edge = -1;
+        for (int i = 0; i < 3; i++)
+            if (xs[i] == x)
+                edge = i;
+        ASSERT_EQ(shape.sweepSourceData[edge].treeNode->Remove(tree, queue), SWEEP_DONE) << x;
+        shape.sweepSourceData[edge].treeNode = nullptr;
+        left3.erase(std::find(left3.begin(), left3.end(), x));
+        EXPECT_TRUE(tree.IsConsistent()) << x;
+        std::vector<double> remaining;
+        for (SweepNode* n = tree.root ? tree.root->Leftmost() : nullptr; n != nullptr; n = n->rightNeighbour) {
+            remaining.push_back(shape.points[shape.edges[n->edge].start].x);
+            EXPECT_EQ(shape.sweepSourceData[n->edge].treeNode, n) << x;
+        }
+        EXPECT_EQ(remaining, left3) << "after removing " << x;
+    }
+    EXPECT_EQ(tree.root, nullptr);
 }
 
 TEST(LivarotSweep, TreeStaysBalancedUnderManyInsertsAndRemovals)
@@ -319,7 +341,10 @@ TEST(LivarotSweep, TreeStaysBalancedUnderManyInsertsAndRemovals)
     shape.EnableSweepSourceData(true);
     for (int i = 0; i < n; i++) {
         const double x = (i * 37) % n;
-        shape.AppendEdge(shape.AppendPoint(x, 0), shape.AppendPoint(x, 10));
+        // In sweep order: the upper end first (as arguments, their order would be unspecified).
+        const int top = shape.AppendPoint(x, 0);
+        const int bottom = shape.AppendPoint(x, 10);
+        shape.AppendEdge(top, bottom);
     }
     shape.pointDataInitialised = false;
     shape.InitRoundedPoints();
@@ -335,10 +360,21 @@ TEST(LivarotSweep, TreeStaysBalancedUnderManyInsertsAndRemovals)
         node->Insert(tree, queue, &result, result.AppendPoint((i * 37) % n, 0));
     }
     EXPECT_TRUE(tree.IsConsistent());
-    for (int i = 0; i < n; i += 2)
+    for (int i = 0; i < n; i += 2) {
         shape.sweepSourceData[i].treeNode->Remove(tree, queue);
+        shape.sweepSourceData[i].treeNode = nullptr;
+    }
     EXPECT_TRUE(tree.IsConsistent());
     EXPECT_EQ(tree.count, n / 2);
+    // The odd edges are left, in x order, each still linked to its own node.
+    std::vector<double> remaining;
+    for (SweepNode* node = tree.root->Leftmost(); node != nullptr; node = node->rightNeighbour) {
+        EXPECT_EQ(node->edge % 2, 1);
+        EXPECT_EQ(shape.sweepSourceData[node->edge].treeNode, node);
+        remaining.push_back(shape.points[shape.edges[node->edge].start].x);
+    }
+    EXPECT_EQ(static_cast<int>(remaining.size()), n / 2);
+    EXPECT_TRUE(std::is_sorted(remaining.begin(), remaining.end()));
     EXPECT_EQ(tree.NewNode() != nullptr, true);
 }
 
@@ -376,8 +412,8 @@ TEST(LivarotWindings, TriangleWindings)
         }
         Shape positive, evenOdd;
         const Polygon triangle = c.reversed ? Polygon{{0, 0}, {10, 0}, {0, 10}} : Polygon{{0, 0}, {0, 10}, {10, 0}};
-        EXPECT_EQ(NormalizeFrom({triangle}, WINDING_POSITIVE, positive), SWEEP_DONE);
-        EXPECT_EQ(NormalizeFrom({triangle}, WINDING_EVEN_ODD, evenOdd), SWEEP_DONE);
+        EXPECT_EQ(NormalizeFrom({triangle}, WindingRule::Positive, positive), SWEEP_DONE);
+        EXPECT_EQ(NormalizeFrom({triangle}, WindingRule::EvenOdd, evenOdd), SWEEP_DONE);
         EXPECT_EQ(positive.EdgeCount(), c.positiveEdges);
         EXPECT_EQ(evenOdd.EdgeCount(), c.evenOddEdges);
         EXPECT_DOUBLE_EQ(FilledArea(evenOdd), 50.0);
@@ -391,26 +427,38 @@ TEST(LivarotWindings, NestedTrianglesAndMerges)
     const Polygon outer{{0, 0}, {0, 30}, {30, 0}};
     const Polygon inner{{5, 5}, {5, 15}, {15, 5}};
     Shape positive, evenOdd;
-    ASSERT_EQ(NormalizeFrom({outer, inner}, WINDING_POSITIVE, positive), SWEEP_DONE);
-    ASSERT_EQ(NormalizeFrom({outer, inner}, WINDING_EVEN_ODD, evenOdd), SWEEP_DONE);
+    ASSERT_EQ(NormalizeFrom({outer, inner}, WindingRule::Positive, positive), SWEEP_DONE);
+    ASSERT_EQ(NormalizeFrom({outer, inner}, WindingRule::EvenOdd, evenOdd), SWEEP_DONE);
+    EXPECT_TRUE(IsValidPolygon(positive));
+    EXPECT_TRUE(IsValidPolygon(evenOdd));
     EXPECT_EQ(positive.EdgeCount(), 3);
     EXPECT_DOUBLE_EQ(FilledArea(positive), 450.0);
     EXPECT_EQ(evenOdd.EdgeCount(), 6);
     EXPECT_DOUBLE_EQ(FilledArea(evenOdd), 400.0);
+    const struct {
+        LivarotPoint at;
+        int positive, evenOdd;
+    } samples[] = {{{2, 2}, 1, 1}, {{7, 7}, 1, 0}, {{20, 5}, 1, 1}, {{20, 20}, 0, 0}, {{-1, 5}, 0, 0}};
+    for (const auto& sample : samples) {
+        EXPECT_EQ(WindingAt(positive, sample.at), sample.positive) << sample.at.x << ", " << sample.at.y;
+        EXPECT_EQ(WindingAt(evenOdd, sample.at), sample.evenOdd) << sample.at.x << ", " << sample.at.y;
+    }
 
     // Coincident points of one row merge into one.
+    const LivarotPoint rowPoints[] = {{2, 1}, {1, 1}, {2, 1}, {2, 1}};
     Shape row;
     row.EnablePointData(true);
-    row.AppendPoint(2, 1);
-    row.AppendPoint(1, 1);
-    row.AppendPoint(2, 1);
-    row.AppendPoint(2, 1);
-    EXPECT_EQ(row.MergeCoincidentPoints(0, 4), 2);
-    EXPECT_EQ(row.pointData[0].newIndex, 1);
-    EXPECT_EQ(row.pointData[1].newIndex, 0);
-    EXPECT_EQ(row.pointData[2].newIndex, 1);
-    EXPECT_EQ(row.pointData[3].newIndex, 1);
-    EXPECT_EQ(row.points[1].x, 2.0);
+    for (LivarotPoint q : rowPoints)
+        row.AppendPoint(q.x, q.y);
+    const int merged = row.MergeCoincidentPoints(0, 4);
+    EXPECT_EQ(merged, 2);
+    // Every point now names a merged point at its place, and the merged points are distinct.
+    for (int i = 0; i < 4; i++) {
+        const int to = row.pointData[i].newIndex;
+        ASSERT_TRUE(to >= 0 && to < merged) << i;
+        EXPECT_EQ((LivarotPoint{row.points[to].x, row.points[to].y}), rowPoints[i]) << i;
+    }
+    EXPECT_FALSE(row.points[0].x == row.points[1].x && row.points[0].y == row.points[1].y);
 
     // Duplicate edges: same direction adds weights, opposite directions cancel.
     const struct {
@@ -440,40 +488,43 @@ TEST(LivarotNormalize, Examples)
 {
     // A square drawn twice the same way: one square.
     Shape twice;
-    ASSERT_EQ(NormalizeFrom({kSquare, kSquare}, WINDING_POSITIVE, twice), SWEEP_DONE);
+    ASSERT_EQ(NormalizeFrom({kSquare, kSquare}, WindingRule::Positive, twice), SWEEP_DONE);
     EXPECT_EQ(twice.EdgeCount(), 4);
     EXPECT_DOUBLE_EQ(std::fabs(FilledArea(twice)), 100.0);
-    EXPECT_EQ(twice.kind, SHAPE_POLYGON);
+    EXPECT_TRUE(IsValidPolygon(twice));
 
     // Drawn once one way and twice the other: the merged edges run against their first copy and
     // are turned round; the net outline is the reversed square, kept by even-odd, dropped by the
     // positive rule.
     const Polygon reversed(kSquare.rbegin(), kSquare.rend());
     Shape againstOdd, againstPositive;
-    ASSERT_EQ(NormalizeFrom({kSquare, reversed, reversed}, WINDING_EVEN_ODD, againstOdd), SWEEP_DONE);
+    ASSERT_EQ(NormalizeFrom({kSquare, reversed, reversed}, WindingRule::EvenOdd, againstOdd), SWEEP_DONE);
     EXPECT_EQ(againstOdd.EdgeCount(), 4);
     EXPECT_DOUBLE_EQ(FilledArea(againstOdd), 100.0);
-    EXPECT_TRUE(againstOdd.IsBalanced());
-    ASSERT_EQ(NormalizeFrom({kSquare, reversed, reversed}, WINDING_POSITIVE, againstPositive), SWEEP_DONE);
+    EXPECT_TRUE(IsValidPolygon(againstOdd));
+    ASSERT_EQ(NormalizeFrom({kSquare, reversed, reversed}, WindingRule::Positive, againstPositive), SWEEP_DONE);
     EXPECT_EQ(againstPositive.EdgeCount(), 0);
 
     // A figure eight with the even-odd rule: the crossing becomes a point, two triangles.
     Shape eight;
-    ASSERT_EQ(NormalizeFrom({{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, WINDING_EVEN_ODD, eight), SWEEP_DONE);
+    ASSERT_EQ(NormalizeFrom({{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, WindingRule::EvenOdd, eight), SWEEP_DONE);
     EXPECT_EQ(eight.EdgeCount(), 6);
     EXPECT_DOUBLE_EQ(FilledArea(eight), 50.0);
-    EXPECT_TRUE(eight.IsBalanced());
+    EXPECT_TRUE(IsValidPolygon(eight));
+    EXPECT_EQ(WindingAt(eight, {2, 5}), 1);
+    EXPECT_EQ(WindingAt(eight, {8, 5}), 1);
+    EXPECT_EQ(WindingAt(eight, {5, 2}), 0);
 
     // A point within 3/32 of an edge whose rounding square straddles it splits the edge.
     Shape split;
-    ASSERT_EQ(NormalizeFrom({{{0, 0}, {20, 0}, {10, 10}}, {{10, 0.01}, {12, 5}, {8, 5}}}, WINDING_EVEN_ODD, split),
+    ASSERT_EQ(NormalizeFrom({{{0, 0}, {20, 0}, {10, 10}}, {{10, 0.01}, {12, 5}, {8, 5}}}, WindingRule::EvenOdd, split),
               SWEEP_DONE);
     bool hasPointOnBase = false;
     for (const ShapePoint& p : split.points)
         if (p.y == 0.0 && p.x == 10.0 && p.TotalDegree() > 0)
             hasPointOnBase = true;
     EXPECT_TRUE(hasPointOnBase);
-    EXPECT_TRUE(split.IsBalanced());
+    EXPECT_TRUE(IsValidPolygon(split));
 
     // Too small an input: done, empty; an unbalanced one: bad input.
     Shape oneEdge;
@@ -481,13 +532,13 @@ TEST(LivarotNormalize, Examples)
     oneEdge.AppendPoint(1, 1);
     oneEdge.AppendEdge(0, 1);
     Shape result;
-    EXPECT_EQ(result.Normalize(&oneEdge, WINDING_POSITIVE), SWEEP_DONE);
+    EXPECT_EQ(result.Normalize(&oneEdge, WindingRule::Positive), SWEEP_DONE);
     EXPECT_EQ(result.PointCount(), 0);
     oneEdge.AppendPoint(2, 0);
     oneEdge.AppendEdge(1, 2);
-    EXPECT_EQ(result.Normalize(&oneEdge, WINDING_POSITIVE), SWEEP_BAD_INPUT);
-    EXPECT_EQ(result.Normalize(nullptr, WINDING_POSITIVE), SWEEP_BAD_INPUT);
-    EXPECT_EQ(result.Normalize(&result, WINDING_POSITIVE), SWEEP_BAD_INPUT);
+    EXPECT_EQ(result.Normalize(&oneEdge, WindingRule::Positive), SWEEP_BAD_INPUT);
+    EXPECT_EQ(result.Normalize(nullptr, WindingRule::Positive), SWEEP_BAD_INPUT);
+    EXPECT_EQ(result.Normalize(&result, WindingRule::Positive), SWEEP_BAD_INPUT);
 }
 
 TEST(LivarotNormalize, BadCoordinatesAreRefused)
@@ -503,13 +554,13 @@ TEST(LivarotNormalize, BadCoordinatesAreRefused)
         graph.AppendEdge(1, 2);
         graph.AppendEdge(2, 0);
         Shape result;
-        EXPECT_EQ(result.Normalize(&graph, WINDING_EVEN_ODD), SWEEP_BAD_INPUT) << v;
+        EXPECT_EQ(result.Normalize(&graph, WindingRule::EvenOdd), SWEEP_BAD_INPUT) << v;
         Shape polygon;
-        ASSERT_EQ(NormalizeFrom({kSquare}, WINDING_EVEN_ODD, polygon), SWEEP_DONE);
+        ASSERT_EQ(NormalizeFrom({kSquare}, WindingRule::EvenOdd, polygon), SWEEP_DONE);
         polygon.points[0].x = v;
         EXPECT_EQ(result.Offset(&polygon, JOIN_ROUND, 1.0, 160.0), SWEEP_BAD_INPUT) << v;
         Shape other;
-        ASSERT_EQ(NormalizeFrom({kSquare}, WINDING_EVEN_ODD, other), SWEEP_DONE);
+        ASSERT_EQ(NormalizeFrom({kSquare}, WindingRule::EvenOdd, other), SWEEP_DONE);
         EXPECT_EQ(result.BooleanOperation(&polygon, &other), SWEEP_BAD_INPUT) << v;
     }
     // Coincident points and zero-length edges are fine.
@@ -523,15 +574,15 @@ TEST(LivarotNormalize, BadCoordinatesAreRefused)
     graph.AppendEdge(4, 3);
     graph.AppendEdge(3, 0);
     Shape result;
-    EXPECT_EQ(result.Normalize(&graph, WINDING_EVEN_ODD), SWEEP_DONE);
-    EXPECT_TRUE(result.IsBalanced());
+    EXPECT_EQ(result.Normalize(&graph, WindingRule::EvenOdd), SWEEP_DONE);
+    EXPECT_TRUE(IsValidPolygon(result));
 }
 
 TEST(LivarotUnion, ResultCodes)
 {
     Shape a, b, graph;
-    ASSERT_EQ(NormalizeFrom({kSquare}, WINDING_EVEN_ODD, a), SWEEP_DONE);
-    ASSERT_EQ(NormalizeFrom({{{5, 5}, {15, 5}, {15, 15}, {5, 15}}}, WINDING_EVEN_ODD, b), SWEEP_DONE);
+    ASSERT_EQ(NormalizeFrom({kSquare}, WindingRule::EvenOdd, a), SWEEP_DONE);
+    ASSERT_EQ(NormalizeFrom({{{5, 5}, {15, 5}, {15, 15}, {5, 15}}}, WindingRule::EvenOdd, b), SWEEP_DONE);
     Pour({kSquare}, graph);
     Shape empty;
     Shape result;
@@ -557,6 +608,9 @@ TEST(LivarotUnion, ResultCodes)
         out.AppendPoint(9, 9);
         Shape* target = c.a == &result ? &result : &out;
         EXPECT_EQ(target->BooleanOperation(c.a, c.b), c.code) << c.what;
+        if (c.code == SWEEP_DONE) {
+            EXPECT_TRUE(IsValidPolygon(*target)) << c.what;
+        }
         if (c.edges >= 0) {
             EXPECT_EQ(target->EdgeCount(), c.edges) << c.what;
             EXPECT_DOUBLE_EQ(std::fabs(FilledArea(*target)), c.area) << c.what;
@@ -566,8 +620,10 @@ TEST(LivarotUnion, ResultCodes)
     }
     Shape united;
     ASSERT_EQ(united.BooleanOperation(&a, &b), SWEEP_DONE);
-    EXPECT_EQ(united.kind, SHAPE_POLYGON);
-    EXPECT_TRUE(united.IsBalanced());
+    EXPECT_TRUE(IsValidPolygon(united));
+    EXPECT_EQ(WindingAt(united, {2, 2}), 1);
+    EXPECT_EQ(WindingAt(united, {12, 12}), 1);
+    EXPECT_EQ(WindingAt(united, {12, 2}), 0);
     EXPECT_EQ(a.PointCount(), 4); // inputs keep their geometry
 }
 
@@ -622,27 +678,27 @@ TEST(LivarotJoins, CornerCases)
     in.v = {1, 0};
     in.miterLimit = 160;
     JoinCornerForOutset(in, &tip, JOIN_POINTED);
-    EXPECT_NEAR(std::hypot(tip.points[2].x, tip.points[2].y), std::sqrt(2.0), 1e-12);
-    EXPECT_EQ(tip.edges[0].end, 2);
-    EXPECT_EQ(tip.edges[1].start, 2);
+    const std::vector<LivarotPoint> tipWalk = Walk(tip, in.firstIndex, in.secondIndex);
+    ASSERT_EQ(tipWalk.size(), 3u);
+    EXPECT_NEAR(Length(tipWalk[1]), std::sqrt(2.0), 1e-12);
     Shape cut;
     in.miterLimit = 1;
     JoinCornerForOutset(in, &cut, JOIN_POINTED);
-    const LivarotPoint c1{cut.points[2].x, cut.points[2].y};
-    const LivarotPoint c2{cut.points[3].x, cut.points[3].y};
+    const std::vector<LivarotPoint> cutWalk = Walk(cut, in.firstIndex, in.secondIndex);
+    ASSERT_EQ(cutWalk.size(), 4u);
+    const LivarotPoint c1 = cutWalk[1];
+    const LivarotPoint c2 = cutWalk[2];
     const LivarotPoint bisector{-r2, r2};
     EXPECT_NEAR(Dot(c1, bisector), 1.0, 1e-12);
     EXPECT_NEAR(Dot(c2, bisector), 1.0, 1e-12);
     EXPECT_NEAR(c1.x, -1.0, 1e-12); // on the first edge's offset line, visited first
     EXPECT_NEAR(c2.y, 1.0, 1e-12); // on the second edge's offset line
-    EXPECT_EQ(cut.edges[0].start, in.firstIndex);
-    EXPECT_EQ(cut.edges[2].end, in.secondIndex);
 }
 
 TEST(LivarotOffset, Examples)
 {
     Shape square;
-    ASSERT_EQ(NormalizeFrom({kSquare}, WINDING_EVEN_ODD, square), SWEEP_DONE);
+    ASSERT_EQ(NormalizeFrom({kSquare}, WindingRule::EvenOdd, square), SWEEP_DONE);
     const struct {
         int style;
         double distance;
@@ -658,7 +714,8 @@ TEST(LivarotOffset, Examples)
         Shape raw, result;
         ASSERT_EQ(raw.Offset(&square, c.style, c.distance, 160.0), SWEEP_DONE);
         EXPECT_EQ(raw.kind, SHAPE_GRAPH);
-        ASSERT_EQ(result.Normalize(&raw, WINDING_POSITIVE), SWEEP_DONE);
+        ASSERT_EQ(result.Normalize(&raw, WindingRule::Positive), SWEEP_DONE);
+        EXPECT_TRUE(IsValidPolygon(result)) << c.style << " " << c.distance;
         const double area = FilledArea(result);
         if (c.style == JOIN_ROUND && c.distance > 0) {
             // Round corners lie between the cut and the pointed outline.
@@ -689,7 +746,7 @@ TEST(LivarotOffset, Examples)
     path.FlattenWithSources(0.1);
     Shape withSources, polygon, moved;
     path.AddToShape(&withSources);
-    ASSERT_EQ(polygon.Normalize(&withSources, WINDING_EVEN_ODD), SWEEP_DONE);
+    ASSERT_EQ(polygon.Normalize(&withSources, WindingRule::EvenOdd), SWEEP_DONE);
     ASSERT_TRUE(polygon.HasBackData());
     ASSERT_EQ(moved.Offset(&polygon, JOIN_STRAIGHT, 1.0, 160.0), SWEEP_DONE);
     ASSERT_TRUE(moved.HasBackData());
@@ -704,7 +761,7 @@ TEST(LivarotOffset, Examples)
 TEST(LivarotToPath, Walk)
 {
     Shape square;
-    ASSERT_EQ(NormalizeFrom({kSquare}, WINDING_EVEN_ODD, square), SWEEP_DONE);
+    ASSERT_EQ(NormalizeFrom({kSquare}, WindingRule::EvenOdd, square), SWEEP_DONE);
     Path path;
     square.ToPath(&path);
     ASSERT_EQ(path.commands.size(), 5u);
@@ -712,21 +769,16 @@ TEST(LivarotToPath, Walk)
     for (int i = 1; i < 4; i++)
         EXPECT_EQ(path.commands[i]->Kind(), PathDescr::LINETO);
     EXPECT_EQ(path.commands[4]->Kind(), PathDescr::CLOSE);
-    // The move goes to the end of the first edge leaving the lowest-index point.
-    int first = -1;
-    for (int e = square.points[0].firstEdge; e >= 0; e = square.NextEdgeAround(0, e)) {
-        if (square.edges[e].start == 0) {
-            first = e;
-            break;
-        }
-    }
-    ASSERT_GE(first, 0);
-    const ShapePoint& end = square.points[square.edges[first].end];
-    EXPECT_EQ(static_cast<const PathDescrMoveTo&>(*path.commands[0]).p, (LivarotPoint{end.x, end.y}));
+    // The walk goes round the square the way its edges run: poured back, it is the same polygon.
+    Shape again;
+    path.Flatten(0.1);
+    path.AddToShape(&again);
+    EXPECT_EQ(EdgeSet(again), EdgeSet(square));
 
     // Two separate squares: two sub-paths, in the order of their lowest points.
     Shape two;
-    ASSERT_EQ(NormalizeFrom({{{20, 20}, {30, 20}, {30, 30}, {20, 30}}, kSquare}, WINDING_EVEN_ODD, two), SWEEP_DONE);
+    ASSERT_EQ(NormalizeFrom({{{20, 20}, {30, 20}, {30, 30}, {20, 30}}, kSquare}, WindingRule::EvenOdd, two),
+              SWEEP_DONE);
     Path twoPath;
     two.ToPath(&twoPath);
     ASSERT_EQ(twoPath.commands.size(), 10u);
@@ -736,7 +788,7 @@ TEST(LivarotToPath, Walk)
 
     // Two squares touching at a corner: the walk backs up and starts a new sub-path there.
     Shape touching;
-    ASSERT_EQ(NormalizeFrom({kSquare, {{10, 10}, {10, 20}, {20, 20}, {20, 10}}}, WINDING_POSITIVE, touching),
+    ASSERT_EQ(NormalizeFrom({kSquare, {{10, 10}, {10, 20}, {20, 20}, {20, 10}}}, WindingRule::Positive, touching),
               SWEEP_DONE);
     Path touchingPath;
     touching.ToPath(&touchingPath);

@@ -421,20 +421,34 @@ TEST(RegistryStoreFile, DamagedFilesAreReportedAndLeftAsTheyWere)
     Store::ResetDefault();
 }
 
-// Runs in a second process started by the test below; skipped when run on its own.
-TEST(RegistryStoreChildProcess, ReadsAndWrites)
-{
-    const char* path = std::getenv("NUBO_REGISTRY_CHILD_STORE");
-    if (!path)
-        GTEST_SKIP() << "started by RegistryStoreFile.ValuesSurviveANewProcess";
-    std::shared_ptr<Store> store;
-    ASSERT_EQ(Store::Open(path, store), ERROR_SUCCESS);
-    Key key;
-    ASSERT_EQ(Key::Create(store, Root::CurrentUser, u"software\\child", KEY_ALL_ACCESS, key), ERROR_SUCCESS);
-    EXPECT_EQ(Dword(key, u"from_parent"), 4242u);
-    uint32_t answer = 99;
-    ASSERT_EQ(key.SetValue(u"from_child", REG_DWORD, &answer, 4), ERROR_SUCCESS);
-}
+namespace {
+
+// The second process of RegistryStoreFile.ValuesSurviveANewProcess. It exists only in that
+// process (the parent names the store in the environment), so a plain run of the test program, and
+// the test list read from it, never contains it.
+class RegistryStoreChildProcess : public testing::Test {
+public:
+    static constexpr char kStoreVariable[] = "NUBO_REGISTRY_CHILD_STORE";
+    static constexpr char kFilter[] = "--gtest_filter=RegistryStoreChildProcess.ReadsAndWrites";
+
+    void TestBody() override
+    {
+        std::shared_ptr<Store> store;
+        ASSERT_EQ(Store::Open(std::getenv(kStoreVariable), store), ERROR_SUCCESS);
+        Key key;
+        ASSERT_EQ(Key::Create(store, Root::CurrentUser, u"software\\child", KEY_ALL_ACCESS, key), ERROR_SUCCESS);
+        EXPECT_EQ(Dword(key, u"from_parent"), 4242u);
+        uint32_t answer = 99;
+        ASSERT_EQ(key.SetValue(u"from_child", REG_DWORD, &answer, 4), ERROR_SUCCESS);
+    }
+};
+
+[[maybe_unused]] const bool kChildRegistered =
+    std::getenv(RegistryStoreChildProcess::kStoreVariable) != nullptr &&
+    testing::RegisterTest("RegistryStoreChildProcess", "ReadsAndWrites", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> RegistryStoreChildProcess* { return new RegistryStoreChildProcess; }) != nullptr;
+
+} // namespace
 
 TEST(RegistryStoreFile, ValuesSurviveANewProcess)
 {
@@ -451,9 +465,9 @@ TEST(RegistryStoreFile, ValuesSurviveANewProcess)
 
     int status = -1;
     {
-        ScopedEnv env("NUBO_REGISTRY_CHILD_STORE", path);
+        ScopedEnv env(RegistryStoreChildProcess::kStoreVariable, path);
         std::string binary = NUBO_TEST_BINARY;
-        std::string filter = "--gtest_filter=RegistryStoreChildProcess.ReadsAndWrites";
+        std::string filter = RegistryStoreChildProcess::kFilter;
         char* argv[] = {binary.data(), filter.data(), nullptr};
         pid_t pid = 0;
         ASSERT_EQ(posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv, environ), 0);
