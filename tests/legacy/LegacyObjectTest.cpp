@@ -298,3 +298,47 @@ TEST(LegacyObjectTest, PreviewFitsTheObjectIntoTheRectangleAndDrawsIt)
         }
     }
 }
+
+TEST(LegacyObjectTest, ClonesPlaceTheirOutlineLikeTheSource)
+{
+    auto glyph = ReadGlyph(GlyphXml("x=\"1\" w=\"2\" h=\"1.5\" angle=\"30\" style=\"shadow\" advance_width=\"800\"",
+                                    OutlinesXml(SquarePathXml(0, 0, 800, 1024))));
+    auto copy = glyph->Clone(true);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->GetKind(), CZR_CricutObject::kKindGlyph);
+    EXPECT_DOUBLE_EQ(copy->GetAngle(), 30.0);
+    EXPECT_EQ(copy->GetStyle(), CZR_CricutObject::kStyleShadow);
+    const PlacedBox a = PlacedBounds(*glyph);
+    const PlacedBox b = PlacedBounds(*copy);
+    EXPECT_NEAR(a.xmin, b.xmin, 1e-3);
+    EXPECT_NEAR(a.xmax, b.xmax, 1e-3);
+    EXPECT_NEAR(a.ymin, b.ymin, 1e-3);
+    EXPECT_NEAR(a.ymax, b.ymax, 1e-3);
+
+    CZR_CricutObjectGroup group;
+    group.AddChild(SquareGlyph(1.0));
+    group.AddChild(SquareGlyph(2.0));
+    group.SetAngle(90.0);
+    auto groupCopy = group.Clone(true);
+    const auto& children = static_cast<CZR_CricutObjectGroup&>(*groupCopy).GetChildren();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_DOUBLE_EQ(groupCopy->GetWidth(), 3.0);
+    const PlacedBox c = PlacedBounds(*group.GetChildren()[1]);
+    const PlacedBox d = PlacedBounds(*children[1]);
+    EXPECT_NEAR(c.xmin, d.xmin, 1e-3);
+    EXPECT_NEAR(c.ymax, d.ymax, 1e-3);
+}
+
+TEST(LegacyGroupTest, HitsFindTheChildUnderThePoint)
+{
+    CZR_CricutObjectGroup group;
+    group.AddChild(SquareGlyph(1.0));
+    group.AddChild(SquareGlyph(1.0));
+    group.SetPosition(2.0, 1.0);
+    // 1/56 inch: the second glyph spans x 168 to 224 and y 56 to 112 on the page.
+    EXPECT_EQ(group.HitObject(200, 80), group.GetChildren()[1].get());
+    EXPECT_EQ(group.HitObject(130, 80), group.GetChildren()[0].get());
+    EXPECT_EQ(group.HitObject(400, 80), nullptr);
+    EXPECT_TRUE(group.HitTest(200.5, 80.0));
+    EXPECT_FALSE(group.HitTest(50.0, 80.0));
+}
