@@ -75,7 +75,7 @@ std::unique_ptr<Shape> CZR_CricutObjectLivarot::BuildShape(const CZR_CricutObjec
         m_path->AddToShape(&graph);
     }
     auto normalised = std::make_unique<Shape>();
-    normalised->Normalize(&graph, WINDING_EVEN_ODD);
+    normalised->Normalize(&graph, WindingRule::EvenOdd);
     return normalised;
 }
 
@@ -92,10 +92,10 @@ std::unique_ptr<Shape> CZR_CricutObjectLivarot::OffsetShape(double distance)
         Shape graph;
         m_path->AddToShape(&graph);
         Shape area;
-        area.Normalize(&graph, WINDING_EVEN_ODD);
+        area.Normalize(&graph, WindingRule::EvenOdd);
         Shape grown;
         grown.Offset(&area, kJoinStyle, distance, kMiterLimit);
-        result->Normalize(&grown, WINDING_POSITIVE);
+        result->Normalize(&grown, WindingRule::Positive);
         if (result->PointCount() > 0)
             break;
     }
