@@ -45,29 +45,35 @@ bool InvertAffine(const CZR_Matrix2D& m, CZR_Matrix2D& out)
     return out.IsFinite();
 }
 
-// Appends copies of the source's outlines to the target. The copies keep their place on the page:
-// their base points are the current points taken back through the target's transform chain, so a
-// later refresh of the target leaves them where they are (with no transform, base and current
-// points are the same).
-void AppendOutlines(CZR_NuboObject& target, const CZR_NuboObject& source)
+// Appends copies of the sources' outlines to the target, in order. The copies keep their place on
+// the page: their base points are the current points taken back through the target's transform
+// chain, so a later refresh of the target leaves them where they are (with no transform, base and
+// current points are the same). The target's boxes, and its ancestors', follow once at the end.
+void TakeInOutlines(CZR_NuboObject& target, const std::vector<const CZR_NuboObject*>& sources)
 {
     CZR_NuboPathList& list = target.OwnPathList();
     const size_t before = list.Count();
-    const CZR_Matrix2D full = CZR_NuboObject::MultiplyMatrix3x3(target.GetMatrix(), target.GetParentMatrix());
-    list.AppendCopies(&source.OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
-    CZR_Matrix2D inverse;
-    if (IsIdentity(full) || !InvertAffine(full, inverse))
-        return;
-    for (size_t i = before; i < list.Count(); ++i)
-        for (const auto& node : list.SubPathAt(i)->Nodes()) {
-            double x = 0.0;
-            double y = 0.0;
-            inverse.Apply(node->x, node->y, x, y);
-            if (std::isfinite(x) && std::isfinite(y)) {
-                node->baseX = x;
-                node->baseY = y;
-            }
+    for (const CZR_NuboObject* source : sources)
+        for (const CZR_NuboSubPath* subPath : source->OwnPathList().SubPaths()) {
+            std::unique_ptr<CZR_NuboSubPath> copy = subPath->Copy(CZR_NuboSubPath::kCopyBaseFromCurrent);
+            if (copy && list.AddSubPath(copy.get()))
+                copy.release();
         }
+    const CZR_Matrix2D full = CZR_NuboObject::MultiplyMatrix3x3(target.GetMatrix(), target.GetParentMatrix());
+    CZR_Matrix2D inverse;
+    if (!IsIdentity(full) && InvertAffine(full, inverse))
+        for (size_t i = before; i < list.Count(); ++i)
+            for (const auto& node : list.SubPathAt(i)->Nodes()) {
+                double x = 0.0;
+                double y = 0.0;
+                inverse.Apply(node->x, node->y, x, y);
+                if (std::isfinite(x) && std::isfinite(y)) {
+                    node->baseX = x;
+                    node->baseY = y;
+                }
+            }
+    target.SetModified();
+    target.CopyBoundsFromPath();
 }
 
 } // namespace
@@ -148,9 +154,13 @@ bool CZR_NuboObjectImporter::MergeContainedShapes(CZR_NuboObject* group)
     std::vector<bool> survives(n, false);
     for (size_t i : alive)
         survives[i] = true;
-    for (size_t i : alive)
+    for (size_t i : alive) {
+        std::vector<const CZR_NuboObject*> parts;
         for (size_t part = next[i]; part != kNone; part = next[part])
-            AppendOutlines(*members[i], *members[part]);
+            parts.push_back(members[part]);
+        if (!parts.empty())
+            TakeInOutlines(*members[i], parts);
+    }
     for (size_t i = 0; i < n; ++i)
         if (!survives[i])
             group->RemoveChild(members[i], true);

@@ -50,6 +50,11 @@ WideStringBuffer NameFromUtf8(const char* text)
     return name;
 }
 
+bool IsIdentity(const CZR_Matrix2D& m)
+{
+    return m.A() == 1.0 && m.B() == 0.0 && m.C() == 0.0 && m.D() == 1.0 && m.E() == 0.0 && m.F() == 0.0;
+}
+
 bool Finite(double a, double b)
 {
     return std::isfinite(a) && std::isfinite(b);
@@ -328,16 +333,13 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::Build(uint32_t flags)
     std::unique_ptr<CZR_NuboObject> result = std::move(m_root);
     if (result->GetChildCount() == 0)
         return nullptr;
-    result->Refresh(0);
-    if (!(flags & kImportKeepPosition)) {
-        const PathBox box = result->GetCurveBox();
-        const CZR_Matrix2D toOrigin(1.0, 0.0, 0.0, 1.0, -box.minX, -box.minY);
-        if (!MapsFinitely(toOrigin, result->GetAnchorBox()))
-            return nullptr;
-        result->ApplyMatrix(toOrigin, kMatrixCommit);
-    }
-    if (result->GetChildCount() == 0)
-        return nullptr;
+    // Every object was brought up to date, with exact boxes, as it closed; the root's boxes are
+    // made from its children's.
+    result->UpdateBoundsFromChildren();
+    // The move to the origin and the scale to document units go in one pass over the geometry:
+    // the root layer folder holds no matrix, so taking its only child out first changes nothing.
+    const PathBox box = result->GetCurveBox();
+    const PathBox controls = result->GetAnchorBox();
     if (result->GetChildCount() == 1) {
         std::unique_ptr<CZR_NuboObject> child = result->RemoveChild(result->GetChild(0), false);
         child->SetName(result->GetName());
@@ -345,12 +347,14 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::Build(uint32_t flags)
     }
     const double sx = kUnitsPerInch / m_resolutionX;
     const double sy = kUnitsPerInch / m_resolutionY;
-    if (sx != 1.0 || sy != 1.0) {
-        const CZR_Matrix2D scale(sx, 0.0, 0.0, sy, 0.0, 0.0);
-        if (!MapsFinitely(scale, result->GetAnchorBox()))
-            return nullptr;
-        result->Scale(sx, sy, kMatrixCommit);
-    }
+    const bool toOrigin = !(flags & kImportKeepPosition);
+    const double dx = toOrigin ? -box.minX : 0.0;
+    const double dy = toOrigin ? -box.minY : 0.0;
+    const CZR_Matrix2D place(sx, 0.0, 0.0, sy, dx * sx, dy * sy);
+    if (!MapsFinitely(CZR_Matrix2D(1.0, 0.0, 0.0, 1.0, dx, dy), controls) || !MapsFinitely(place, controls))
+        return nullptr;
+    if (!IsIdentity(place))
+        result->ApplyMatrix(place, kMatrixCommit);
     if (m_regMarks) {
         CZR_NuboObject* marks = m_regMarks;
         m_regMarks = nullptr;
@@ -464,7 +468,9 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
             m_root->RemoveAllChildren(true);
         return;
     }
-    group->ApplyMatrix(pushed ? matrix : CZR_Matrix2D(), pushed ? kMatrixCommit : 0);
+    // Its children are up to date: only a matrix of its own moves them again.
+    if (pushed && !IsIdentity(matrix))
+        group->ApplyMatrix(matrix, kMatrixCommit);
     if (!frame.owned)
         return; // the root layer folder stays for Build
     GroupFrame* parentFrame = CurrentGroup();
@@ -560,8 +566,16 @@ void CZR_NuboObjectImporterSvg::EndElement()
     const bool usable = PopMatrix(frame.matrixDepth, shape.GetAnchorBox(), matrix, pushed) && !frame.broken;
     GroupFrame* current = CurrentGroup();
     if (drawn && usable && (current || frame.wrapper)) {
-        if (pushed)
+        CZR_NuboGradient* gradient = nullptr;
+        shape.GetGradient(gradient);
+        if (pushed && (!IsIdentity(matrix) || gradient)) {
             shape.ApplyMatrix(matrix, kMatrixCommit);
+        } else {
+            // The boxes so far hold the curves' control points; a transform would make them
+            // exact, and without one they are made exact here.
+            list.RecomputeAllBounds();
+            shape.SetBoundsFromPathList(list);
+        }
         if (frame.wrapper)
             frame.wrapper->InsertChild(std::move(frame.shape), 0);
         else

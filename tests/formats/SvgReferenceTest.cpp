@@ -168,7 +168,8 @@ TEST(SvgReference, BoxesMatchInkscapesQuery)
     const std::filesystem::path folder = TestFolder();
     const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'>"
                             "<rect id='r' x='10' y='20' width='30' height='40'/>"
-                            "<g transform='rotate(20 100 100)'><ellipse id='e' cx='100' cy='100' rx='40' ry='10'/></g>"
+                            "<g id='e' transform='translate(100 100) rotate(20) translate(-100 -100)'><ellipse "
+                            "id='inner' cx='100' cy='100' rx='40' ry='10'/></g>"
                             "<path id='p' d='M120 150 C140 120 170 190 190 150 Q160 130 120 150 Z'/>"
                             "<polygon id='t' points='20,180 60,120 80,190' transform='skewX(10)'/></svg>";
     WriteFileText(folder / "boxes.svg", svg);
