@@ -445,14 +445,21 @@ private:
 
     // A new element as the last child of the current parent (or the root, without one).
     CZR_SvgElement* Create(int32_t kind);
-    // transform, style, id and class; false when the transform fails, which ends the attributes.
-    bool ReadCommon(CZR_SvgElement& element, const char** attributes, int32_t& status, int32_t& styleStatus);
+    // An element created, with its transform, style, id and class read; a failed transform ends
+    // the reading of its attributes (read false, status its error).
+    struct Opened {
+        CZR_SvgElement* element = nullptr;
+        bool read = false;
+        int32_t status = kSvgOk;
+        int32_t styleStatus = kSvgOk;
+    };
+    Opened Open(int32_t kind, bool parent, const char** attributes);
     void BecomeParent(CZR_SvgElement* element) { m_states.back().parent = element; }
-    // The status of the kinds whose style errors count as theirs.
-    static int32_t StyleFirst(int32_t styleStatus, int32_t kindStatus)
-    {
-        return styleStatus != kSvgOk ? styleStatus : kindStatus;
-    }
+    // svg and symbol: a viewport of their own.
+    int32_t StartViewport(const char** attributes, int32_t kind);
+    // The kinds whose style errors count as theirs and that read nothing more.
+    int32_t StartStyled(const char** attributes, int32_t kind, bool parent);
+    int32_t StartRound(const char** attributes, int32_t kind);
 
     int32_t StartTransparent(const char** attributes);
     int32_t StartSvg(const char** attributes);
@@ -661,16 +668,19 @@ CZR_SvgElement* SvgTreeBuilder::Create(int32_t kind)
     return created;
 }
 
-bool SvgTreeBuilder::ReadCommon(CZR_SvgElement& element, const char** attributes, int32_t& status, int32_t& styleStatus)
+SvgTreeBuilder::Opened SvgTreeBuilder::Open(int32_t kind, bool parent, const char** attributes)
 {
-    status = kSvgOk;
-    styleStatus = kSvgOk;
+    Opened opened;
+    opened.element = Create(kind);
+    if (parent)
+        BecomeParent(opened.element);
+    CZR_SvgElement& element = *opened.element;
     if (const char* transform = FindAttribute(attributes, "transform")) {
-        status = ParseSvgTransform(transform, element.transform);
-        if (status != kSvgOk)
-            return false;
+        opened.status = ParseSvgTransform(transform, element.transform);
+        if (opened.status != kSvgOk)
+            return opened;
     }
-    styleStatus = element.style.ReadAttributes(attributes);
+    opened.styleStatus = element.style.ReadAttributes(attributes);
     if (const char* id = FindAttribute(attributes, "id")) {
         element.id = id;
         element.hasId = true;
@@ -679,7 +689,8 @@ bool SvgTreeBuilder::ReadCommon(CZR_SvgElement& element, const char** attributes
         element.className = className;
         element.hasClass = true;
     }
-    return true;
+    opened.read = true;
+    return opened;
 }
 
 int32_t SvgTreeBuilder::StartTransparent(const char**)
@@ -687,78 +698,80 @@ int32_t SvgTreeBuilder::StartTransparent(const char**)
     return kSvgNothingCreated;
 }
 
-int32_t SvgTreeBuilder::StartSvg(const char** attributes)
+int32_t SvgTreeBuilder::StartViewport(const char** attributes, int32_t kind)
 {
-    CZR_SvgElement* element = Create(kElementSvg);
-    BecomeParent(element);
-    int32_t status = kSvgOk;
-    int32_t styleStatus = kSvgOk;
-    if (!ReadCommon(*element, attributes, status, styleStatus))
-        return status;
-    ReadViewport(*element, attributes);
+    const Opened opened = Open(kind, true, attributes);
+    if (!opened.read)
+        return opened.status;
+    ReadViewport(*opened.element, attributes);
     return kSvgOk;
 }
 
-int32_t SvgTreeBuilder::StartGroup(const char** attributes)
+int32_t SvgTreeBuilder::StartStyled(const char** attributes, int32_t kind, bool parent)
 {
-    CZR_SvgElement* element = Create(kElementGroup);
-    BecomeParent(element);
-    int32_t status = kSvgOk;
-    int32_t styleStatus = kSvgOk;
-    if (!ReadCommon(*element, attributes, status, styleStatus))
-        return status;
-    return styleStatus;
+    const Opened opened = Open(kind, parent, attributes);
+    return opened.read ? opened.styleStatus : opened.status;
 }
 
-int32_t SvgTreeBuilder::StartDefs(const char** attributes)
+int32_t SvgTreeBuilder::StartSvg(const char** attributes)
 {
-    CZR_SvgElement* element = Create(kElementDefs);
-    BecomeParent(element);
-    int32_t status = kSvgOk;
-    int32_t styleStatus = kSvgOk;
-    if (!ReadCommon(*element, attributes, status, styleStatus))
-        return status;
-    return styleStatus;
+    return StartViewport(attributes, kElementSvg);
 }
 
 int32_t SvgTreeBuilder::StartSymbol(const char** attributes)
 {
-    CZR_SvgElement* element = Create(kElementSymbol);
-    BecomeParent(element);
-    int32_t status = kSvgOk;
-    int32_t styleStatus = kSvgOk;
-    if (!ReadCommon(*element, attributes, status, styleStatus))
-        return status;
-    ReadViewport(*element, attributes);
-    return kSvgOk;
+    return StartViewport(attributes, kElementSymbol);
+}
+
+int32_t SvgTreeBuilder::StartGroup(const char** attributes)
+{
+    return StartStyled(attributes, kElementGroup, true);
+}
+
+int32_t SvgTreeBuilder::StartDefs(const char** attributes)
+{
+    return StartStyled(attributes, kElementDefs, true);
+}
+
+// A marker's children join the element around it.
+int32_t SvgTreeBuilder::StartMarker(const char** attributes)
+{
+    return StartStyled(attributes, kElementMarker, false);
+}
+
+int32_t SvgTreeBuilder::StartStyle(const char** attributes)
+{
+    const char* type = FindAttribute(attributes, "type");
+    if (!type || std::strcmp(type, "text/css") == 0) {
+        m_cssMode = 2;
+        m_cssTextB.clear();
+        m_cssTextB.reserve(512);
+    }
+    return StartStyled(attributes, kElementStyle, true);
 }
 
 int32_t SvgTreeBuilder::StartPath(const char** attributes)
 {
-    CZR_SvgElement* element = Create(kElementPath);
-    element->path = std::make_unique<CZR_SvgPathData>();
-    int32_t status = kSvgOk;
-    int32_t styleStatus = kSvgOk;
-    if (!ReadCommon(*element, attributes, status, styleStatus))
-        return status;
+    const Opened opened = Open(kElementPath, false, attributes);
+    opened.element->path = std::make_unique<CZR_SvgPathData>();
+    if (!opened.read)
+        return opened.status;
     const char* data = FindAttribute(attributes, "d");
     if (!data)
         return kSvgParseError;
-    return ParseSvgPathData(data, *element->path);
+    return ParseSvgPathData(data, *opened.element->path);
 }
 
 int32_t SvgTreeBuilder::StartPoints(const char** attributes, bool close)
 {
-    CZR_SvgElement* element = Create(kElementPath);
-    element->path = std::make_unique<CZR_SvgPathData>();
-    int32_t status = kSvgOk;
-    int32_t styleStatus = kSvgOk;
-    if (!ReadCommon(*element, attributes, status, styleStatus))
-        return status;
+    const Opened opened = Open(kElementPath, false, attributes);
+    opened.element->path = std::make_unique<CZR_SvgPathData>();
+    if (!opened.read)
+        return opened.status;
     const char* points = FindAttribute(attributes, "points");
     if (!points)
         return kSvgParseError;
-    return ParseSvgPoints(points, *element->path, close);
+    return ParseSvgPoints(points, *opened.element->path, close);
 }
 
 int32_t SvgTreeBuilder::StartPolygon(const char** attributes)
@@ -773,26 +786,23 @@ int32_t SvgTreeBuilder::StartPolyline(const char** attributes)
 
 int32_t SvgTreeBuilder::StartLine(const char** attributes)
 {
-    CZR_SvgElement* element = Create(kElementLine);
-    int32_t status = kSvgOk;
-    int32_t styleStatus = kSvgOk;
-    if (!ReadCommon(*element, attributes, status, styleStatus))
-        return status;
-    element->lengths[0] = ReadLength(attributes, "x1", "0", kOrientationHorizontal);
-    element->lengths[1] = ReadLength(attributes, "y1", "0", kOrientationVertical);
-    element->lengths[2] = ReadLength(attributes, "x2", "0", kOrientationHorizontal);
-    element->lengths[3] = ReadLength(attributes, "y2", "0", kOrientationVertical);
-    return styleStatus;
+    const Opened opened = Open(kElementLine, false, attributes);
+    if (!opened.read)
+        return opened.status;
+    CZR_SvgLength* l = opened.element->lengths;
+    l[0] = ReadLength(attributes, "x1", "0", kOrientationHorizontal);
+    l[1] = ReadLength(attributes, "y1", "0", kOrientationVertical);
+    l[2] = ReadLength(attributes, "x2", "0", kOrientationHorizontal);
+    l[3] = ReadLength(attributes, "y2", "0", kOrientationVertical);
+    return opened.styleStatus;
 }
 
 int32_t SvgTreeBuilder::StartRect(const char** attributes)
 {
-    CZR_SvgElement* element = Create(kElementRect);
-    int32_t status = kSvgOk;
-    int32_t styleStatus = kSvgOk;
-    if (!ReadCommon(*element, attributes, status, styleStatus))
-        return status;
-    CZR_SvgLength* l = element->lengths;
+    const Opened opened = Open(kElementRect, false, attributes);
+    if (!opened.read)
+        return opened.status;
+    CZR_SvgLength* l = opened.element->lengths;
     l[0] = ReadLength(attributes, "x", "0", kOrientationHorizontal);
     l[1] = ReadLength(attributes, "y", "0", kOrientationVertical);
     l[2] = ReadLength(attributes, "width", "0", kOrientationHorizontal);
@@ -805,64 +815,55 @@ int32_t SvgTreeBuilder::StartRect(const char** attributes)
         l[5] = CZR_SvgLength{l[4].value, l[4].unit, kOrientationVertical};
     else if (hasRy && !hasRx)
         l[4] = CZR_SvgLength{l[5].value, l[5].unit, kOrientationHorizontal};
-    return styleStatus;
+    return opened.styleStatus;
 }
 
-int32_t SvgTreeBuilder::StartCircle(const char** attributes)
+// circle (one radius, kept as both) and ellipse: a negative radius is an error and draws nothing.
+int32_t SvgTreeBuilder::StartRound(const char** attributes, int32_t kind)
 {
-    CZR_SvgElement* element = Create(kElementCircle);
-    int32_t status = kSvgOk;
-    int32_t styleStatus = kSvgOk;
-    if (!ReadCommon(*element, attributes, status, styleStatus))
-        return status;
-    CZR_SvgLength* l = element->lengths;
+    const Opened opened = Open(kind, false, attributes);
+    if (!opened.read)
+        return opened.status;
+    CZR_SvgLength* l = opened.element->lengths;
     l[0] = ReadLength(attributes, "cx", "0", kOrientationHorizontal);
     l[1] = ReadLength(attributes, "cy", "0", kOrientationVertical);
-    l[2] = ReadLength(attributes, "r", "100%", kOrientationOther);
-    int32_t kindStatus = kSvgOk;
-    if (l[2].value < 0.0) {
-        // An error, and nothing to draw.
-        l[2].value = 0.0;
-        kindStatus = kSvgParseError;
+    if (kind == kElementCircle) {
+        l[2] = l[3] = ReadLength(attributes, "r", "100%", kOrientationOther);
+    } else {
+        l[2] = ReadLength(attributes, "rx", "100%", kOrientationHorizontal);
+        l[3] = ReadLength(attributes, "ry", "100%", kOrientationVertical);
     }
-    l[3] = l[2];
-    return StyleFirst(styleStatus, kindStatus);
-}
-
-int32_t SvgTreeBuilder::StartEllipse(const char** attributes)
-{
-    CZR_SvgElement* element = Create(kElementEllipse);
-    int32_t status = kSvgOk;
-    int32_t styleStatus = kSvgOk;
-    if (!ReadCommon(*element, attributes, status, styleStatus))
-        return status;
-    CZR_SvgLength* l = element->lengths;
-    l[0] = ReadLength(attributes, "cx", "0", kOrientationHorizontal);
-    l[1] = ReadLength(attributes, "cy", "0", kOrientationVertical);
-    l[2] = ReadLength(attributes, "rx", "100%", kOrientationHorizontal);
-    l[3] = ReadLength(attributes, "ry", "100%", kOrientationVertical);
     int32_t kindStatus = kSvgOk;
     for (int i = 2; i < 4; ++i)
         if (l[i].value < 0.0) {
             l[i].value = 0.0;
             kindStatus = kSvgParseError;
         }
-    return StyleFirst(styleStatus, kindStatus);
+    return opened.styleStatus != kSvgOk ? opened.styleStatus : kindStatus;
+}
+
+int32_t SvgTreeBuilder::StartCircle(const char** attributes)
+{
+    return StartRound(attributes, kElementCircle);
+}
+
+int32_t SvgTreeBuilder::StartEllipse(const char** attributes)
+{
+    return StartRound(attributes, kElementEllipse);
 }
 
 int32_t SvgTreeBuilder::StartUse(const char** attributes)
 {
-    CZR_SvgElement* element = Create(kElementUse);
-    int32_t status = kSvgOk;
-    int32_t styleStatus = kSvgOk;
-    if (!ReadCommon(*element, attributes, status, styleStatus))
-        return status;
-    element->viewport.width = ReadLength(attributes, "width", "100%", kOrientationHorizontal);
-    element->viewport.height = ReadLength(attributes, "height", "100%", kOrientationVertical);
-    element->viewport.x = ReadLength(attributes, "x", "0", kOrientationHorizontal);
-    element->viewport.y = ReadLength(attributes, "y", "0", kOrientationVertical);
+    const Opened opened = Open(kElementUse, false, attributes);
+    if (!opened.read)
+        return opened.status;
+    CZR_SvgViewport& viewport = opened.element->viewport;
+    viewport.width = ReadLength(attributes, "width", "100%", kOrientationHorizontal);
+    viewport.height = ReadLength(attributes, "height", "100%", kOrientationVertical);
+    viewport.x = ReadLength(attributes, "x", "0", kOrientationHorizontal);
+    viewport.y = ReadLength(attributes, "y", "0", kOrientationVertical);
     if (const char* reference = FindAttribute(attributes, "xlink:href"))
-        CopyReference(*element, reference);
+        CopyReference(*opened.element, reference);
     return kSvgOk;
 }
 
@@ -902,31 +903,27 @@ void SvgTreeBuilder::CopyReference(CZR_SvgElement& use, const char* reference)
 
 int32_t SvgTreeBuilder::StartText(const char** attributes)
 {
-    CZR_SvgElement* element = Create(kElementText);
-    m_states.back().textElement = element;
-    int32_t status = kSvgOk;
-    int32_t styleStatus = kSvgOk;
-    if (!ReadCommon(*element, attributes, status, styleStatus))
-        return status;
-    element->lengths[0] = ReadLength(attributes, "x", "0", kOrientationHorizontal);
-    element->lengths[1] = ReadLength(attributes, "y", "0", kOrientationVertical);
+    const Opened opened = Open(kElementText, false, attributes);
+    m_states.back().textElement = opened.element;
+    if (!opened.read)
+        return opened.status;
+    opened.element->lengths[0] = ReadLength(attributes, "x", "0", kOrientationHorizontal);
+    opened.element->lengths[1] = ReadLength(attributes, "y", "0", kOrientationVertical);
     return kSvgOk;
 }
 
 int32_t SvgTreeBuilder::StartImage(const char** attributes)
 {
-    CZR_SvgElement* element = Create(kElementImage);
-    int32_t status = kSvgOk;
-    int32_t styleStatus = kSvgOk;
-    if (!ReadCommon(*element, attributes, status, styleStatus))
-        return status;
-    CZR_SvgLength* l = element->lengths;
+    const Opened opened = Open(kElementImage, false, attributes);
+    if (!opened.read)
+        return opened.status;
+    CZR_SvgLength* l = opened.element->lengths;
     l[0] = ReadLength(attributes, "x", "0", kOrientationHorizontal);
     l[1] = ReadLength(attributes, "y", "0", kOrientationVertical);
     l[2] = ReadLength(attributes, "width", "0", kOrientationHorizontal);
     l[3] = ReadLength(attributes, "height", "0", kOrientationVertical);
     if (const char* reference = FindAttribute(attributes, "xlink:href"))
-        element->text = reference;
+        opened.element->text = reference;
     return kSvgOk;
 }
 
@@ -942,14 +939,12 @@ int32_t SvgTreeBuilder::StartRadialGradient(const char** attributes)
 
 int32_t SvgTreeBuilder::StartGradient(const char** attributes, int32_t type)
 {
-    CZR_SvgElement* element = Create(kElementGradient);
-    BecomeParent(element);
+    const Opened opened = Open(kElementGradient, true, attributes);
+    CZR_SvgElement* element = opened.element;
     element->gradient = std::make_unique<CZR_SvgGradient>();
     CZR_SvgGradient& gradient = *element->gradient;
-    int32_t status = kSvgOk;
-    int32_t styleStatus = kSvgOk;
-    if (!ReadCommon(*element, attributes, status, styleStatus))
-        return status;
+    if (!opened.read)
+        return opened.status;
 
     const CZR_SvgGradient* referenced = nullptr;
     if (const char* reference = FindAttribute(attributes, "xlink:href"); reference && *reference) {
@@ -1057,16 +1052,15 @@ int32_t SvgTreeBuilder::StartStop(const char** attributes)
 
 int32_t SvgTreeBuilder::StartPattern(const char** attributes)
 {
-    CZR_SvgElement* element = Create(kElementPattern);
+    const Opened opened = Open(kElementPattern, false, attributes);
+    CZR_SvgElement* element = opened.element;
     element->pattern = std::make_unique<CZR_SvgPatternData>();
     CZR_SvgPatternData& pattern = *element->pattern;
     pattern.content = std::make_unique<CZR_SvgElement>(&m_document, kElementGroup);
     pattern.content->parent = element;
     BecomeParent(pattern.content.get());
-    int32_t status = kSvgOk;
-    int32_t styleStatus = kSvgOk;
-    if (!ReadCommon(*element, attributes, status, styleStatus))
-        return status;
+    if (!opened.read)
+        return opened.status;
     if (const char* units = FindAttribute(attributes, "patternUnits"); units && ReadUnits(units, pattern.patternUnits))
         return kSvgBadKeyword;
     if (const char* units = FindAttribute(attributes, "patternContentUnits");
@@ -1079,33 +1073,6 @@ int32_t SvgTreeBuilder::StartPattern(const char** attributes)
     if (const char* transform = FindAttribute(attributes, "patternTransform"))
         ParseSvgTransform(transform, pattern.matrix);
     return kSvgOk;
-}
-
-int32_t SvgTreeBuilder::StartMarker(const char** attributes)
-{
-    CZR_SvgElement* element = Create(kElementMarker);
-    int32_t status = kSvgOk;
-    int32_t styleStatus = kSvgOk;
-    if (!ReadCommon(*element, attributes, status, styleStatus))
-        return status;
-    return styleStatus;
-}
-
-int32_t SvgTreeBuilder::StartStyle(const char** attributes)
-{
-    CZR_SvgElement* element = Create(kElementStyle);
-    BecomeParent(element);
-    const char* type = FindAttribute(attributes, "type");
-    if (!type || std::strcmp(type, "text/css") == 0) {
-        m_cssMode = 2;
-        m_cssTextB.clear();
-        m_cssTextB.reserve(512);
-    }
-    int32_t status = kSvgOk;
-    int32_t styleStatus = kSvgOk;
-    if (!ReadCommon(*element, attributes, status, styleStatus))
-        return status;
-    return styleStatus;
 }
 
 // ---- Documents ------------------------------------------------------------------------------------

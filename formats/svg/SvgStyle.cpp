@@ -32,6 +32,14 @@ template <size_t N> int32_t ParseKeyword(std::string_view value, const Keyword (
     return kSvgParseError;
 }
 
+// A property's bit is set when its value was read.
+int32_t Mark(CZR_SvgStyleProperties& style, int bit, int32_t status)
+{
+    if (status == kSvgOk)
+        style.Set(bit);
+    return status;
+}
+
 // An opacity: a number, "%" right after it taking a hundredth.
 int32_t ParseOpacity(std::string_view value, double& out)
 {
@@ -47,10 +55,7 @@ int32_t ParseOpacity(std::string_view value, double& out)
 
 int32_t ParseLengthProperty(CZR_SvgStyleProperties& style, std::string_view value, CZR_SvgLength& out, int bit)
 {
-    const int32_t status = ParseSvgLength(value, out);
-    if (status == kSvgOk)
-        style.Set(bit);
-    return status;
+    return Mark(style, bit, ParseSvgLength(value, out));
 }
 
 // clip-path and mask: a reference to an element of the required kind.
@@ -135,27 +140,18 @@ int32_t ParseDisplay(CZR_SvgStyleProperties& s, std::string_view v)
 
 int32_t ParseFillOpacity(CZR_SvgStyleProperties& s, std::string_view v)
 {
-    const int32_t status = ParseOpacity(v, s.fillOpacity);
-    if (status == kSvgOk)
-        s.Set(kBitFillOpacity);
-    return status;
+    return Mark(s, kBitFillOpacity, ParseOpacity(v, s.fillOpacity));
 }
 
 int32_t ParseFill(CZR_SvgStyleProperties& s, std::string_view v)
 {
-    const int32_t status = ParseSvgPaint(v, s.document, s.fill);
-    if (status == kSvgOk)
-        s.Set(kBitFillPaint);
-    return status;
+    return Mark(s, kBitFillPaint, ParseSvgPaint(v, s.document, s.fill));
 }
 
 int32_t ParseFillRule(CZR_SvgStyleProperties& s, std::string_view v)
 {
     static constexpr Keyword kRules[] = {{"evenodd", 1}, {"nonzero", 0}};
-    const int32_t status = ParseKeyword(v, kRules, s.fillRule);
-    if (status == kSvgOk)
-        s.Set(kBitFillRule);
-    return status;
+    return Mark(s, kBitFillRule, ParseKeyword(v, kRules, s.fillRule));
 }
 
 int32_t ParseFontFamily(CZR_SvgStyleProperties& s, std::string_view v)
@@ -173,10 +169,7 @@ int32_t ParseFontSize(CZR_SvgStyleProperties& s, std::string_view v)
 int32_t ParseFontStyle(CZR_SvgStyleProperties& s, std::string_view v)
 {
     static constexpr Keyword kStyles[] = {{"normal", 0}, {"italic", 1}, {"oblique", 2}};
-    const int32_t status = ParseKeyword(v, kStyles, s.fontStyle);
-    if (status == kSvgOk)
-        s.Set(kBitFontStyle);
-    return status;
+    return Mark(s, kBitFontStyle, ParseKeyword(v, kStyles, s.fontStyle));
 }
 
 int32_t ParseFontWeight(CZR_SvgStyleProperties& s, std::string_view v)
@@ -208,10 +201,7 @@ int32_t ParseMask(CZR_SvgStyleProperties& s, std::string_view v)
 
 int32_t ParseOpacityProperty(CZR_SvgStyleProperties& s, std::string_view v)
 {
-    const int32_t status = ParseOpacity(v, s.opacity);
-    if (status == kSvgOk)
-        s.Set(kBitOpacity);
-    return status;
+    return Mark(s, kBitOpacity, ParseOpacity(v, s.opacity));
 }
 
 int32_t ParseDashArray(CZR_SvgStyleProperties& s, std::string_view v)
@@ -232,19 +222,13 @@ int32_t ParseDashOffset(CZR_SvgStyleProperties& s, std::string_view v)
 int32_t ParseLineCap(CZR_SvgStyleProperties& s, std::string_view v)
 {
     static constexpr Keyword kCaps[] = {{"butt", 0}, {"round", 1}, {"square", 2}};
-    const int32_t status = ParseKeyword(v, kCaps, s.lineCap);
-    if (status == kSvgOk)
-        s.Set(kBitLineCap);
-    return status;
+    return Mark(s, kBitLineCap, ParseKeyword(v, kCaps, s.lineCap));
 }
 
 int32_t ParseLineJoin(CZR_SvgStyleProperties& s, std::string_view v)
 {
     static constexpr Keyword kJoins[] = {{"miter", 1}, {"round", 2}, {"bevel", 0}};
-    const int32_t status = ParseKeyword(v, kJoins, s.lineJoin);
-    if (status == kSvgOk)
-        s.Set(kBitLineJoin);
-    return status;
+    return Mark(s, kBitLineJoin, ParseKeyword(v, kJoins, s.lineJoin));
 }
 
 int32_t ParseMiterLimit(CZR_SvgStyleProperties& s, std::string_view v)
@@ -258,18 +242,12 @@ int32_t ParseMiterLimit(CZR_SvgStyleProperties& s, std::string_view v)
 
 int32_t ParseStrokeOpacity(CZR_SvgStyleProperties& s, std::string_view v)
 {
-    const int32_t status = ParseOpacity(v, s.strokeOpacity);
-    if (status == kSvgOk)
-        s.Set(kBitStrokeOpacity);
-    return status;
+    return Mark(s, kBitStrokeOpacity, ParseOpacity(v, s.strokeOpacity));
 }
 
 int32_t ParseStroke(CZR_SvgStyleProperties& s, std::string_view v)
 {
-    const int32_t status = ParseSvgPaint(v, s.document, s.stroke);
-    if (status == kSvgOk)
-        s.Set(kBitStrokePaint);
-    return status;
+    return Mark(s, kBitStrokePaint, ParseSvgPaint(v, s.document, s.stroke));
 }
 
 int32_t ParseStrokeWidth(CZR_SvgStyleProperties& s, std::string_view v)
@@ -280,10 +258,7 @@ int32_t ParseStrokeWidth(CZR_SvgStyleProperties& s, std::string_view v)
 int32_t ParseTextAnchor(CZR_SvgStyleProperties& s, std::string_view v)
 {
     static constexpr Keyword kAnchors[] = {{"start", 0}, {"middle", 1}, {"end", 2}};
-    const int32_t status = ParseKeyword(v, kAnchors, s.textAnchor);
-    if (status == kSvgOk)
-        s.Set(kBitTextAnchor);
-    return status;
+    return Mark(s, kBitTextAnchor, ParseKeyword(v, kAnchors, s.textAnchor));
 }
 
 int32_t ParseVisibility(CZR_SvgStyleProperties& s, std::string_view v)

@@ -44,23 +44,16 @@ int RunCapturing(const std::vector<std::string>& argv, const std::filesystem::pa
     return WEXITSTATUS(status);
 }
 
+// The shape's outlines as fine polylines, flattened by the path model.
 void AddOutline(cairo_t* cr, const CZR_NuboObject& shape)
 {
     for (const CZR_NuboSubPath* subPath : shape.OwnPathList().SubPaths()) {
-        const auto& nodes = subPath->Nodes();
-        if (nodes.empty())
+        const std::unique_ptr<CZR_NuboSubPath> flat = subPath->FlattenCopy(0.05, 1.0);
+        if (!flat || flat->IsEmpty())
             continue;
-        cairo_move_to(cr, nodes[0]->x, nodes[0]->y);
-        for (size_t i = 1; i < nodes.size();) {
-            if (nodes[i]->IsControl() && i + 2 < nodes.size()) {
-                cairo_curve_to(cr, nodes[i]->x, nodes[i]->y, nodes[i + 1]->x, nodes[i + 1]->y, nodes[i + 2]->x,
-                               nodes[i + 2]->y);
-                i += 3;
-            } else {
-                cairo_line_to(cr, nodes[i]->x, nodes[i]->y);
-                ++i;
-            }
-        }
+        cairo_move_to(cr, flat->FirstNode()->x, flat->FirstNode()->y);
+        for (const auto& node : flat->Nodes())
+            cairo_line_to(cr, node->x, node->y);
         if (subPath->closed)
             cairo_close_path(cr);
     }

@@ -8,6 +8,7 @@
 #include "tests/formats/FormatsTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -148,8 +149,10 @@ TEST(SvgWalk, ImagesFromFiles)
     EXPECT_NE(
         ChildCalls("<image width='1' height='1' xlink:href='file://" + absolute + "'/>").find("DrawImage 1x1 0,255,0"),
         std::string::npos);
-    // Devices, folders and missing files are never read.
-    for (const std::string& path : std::vector<std::string>{"/dev/zero", folder.string(), absolute + ".missing"})
+    // Devices, FIFOs, folders and missing files are never read.
+    ASSERT_EQ(mkfifo((folder / "fifo.png").c_str(), 0600), 0);
+    for (const std::string& path :
+         std::vector<std::string>{"/dev/zero", (folder / "fifo.png").string(), folder.string(), absolute + ".missing"})
         EXPECT_EQ(ChildCalls("<image width='1' height='1' xlink:href='file://" + path + "'/>").find("DrawImage"),
                   std::string::npos)
             << path;
