@@ -206,12 +206,18 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::ImportFromParser(bool
         SvgImportResolution = 72.0;
     else if (flags & kImportUserUnits96)
         SvgImportResolution = 96.0;
-    CZR_SvgParser parser;
-    Prepare(parser);
-    const bool read = fromFile ? parser.ReadFile(file) : parser.ReadMemory(buffer, length);
+    bool read = false;
+    {
+        // The reader's tree is dropped before the result is built: the walk is over, and a large
+        // file's tree and objects need not be held at once.
+        CZR_SvgParser parser;
+        Prepare(parser);
+        read = fromFile ? parser.ReadFile(file) : parser.ReadMemory(buffer, length);
+        m_parser = nullptr;
+        m_paints.assign(1, CZR_SvgPaintState{});
+    }
     std::unique_ptr<CZR_NuboObject> result = read ? Build(flags) : nullptr;
     SvgImportResolution = saved;
-    m_parser = nullptr;
     // What the walk left open (a reading that stopped inside groups) is dropped with the parser.
     for (int mode = 0; mode < 2; ++mode) {
         m_elements[mode].clear();
@@ -760,11 +766,13 @@ void CZR_NuboObjectImporterSvg::ApplyPatternFill(CZR_SvgElement* pattern)
         m_elements[1].swap(outerElements);
     }
     std::unique_ptr<CZR_NuboObject> content = std::move(m_closedPatternGroup);
+    // Marks drawn as a pattern's content are artwork of that fill, not the page's marks.
+    if (content)
+        ForgetRegMarksWithin(content.get());
     ElementFrame* element = CurrentElement();
     if (!element)
         return;
     if (content) {
-        ForgetRegMarksWithin(content.get());
         if (!element->wrapper)
             element->wrapper = std::make_unique<CZR_NuboObjectGroup>();
         element->wrapper->AddChild(std::move(content));
