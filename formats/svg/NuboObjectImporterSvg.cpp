@@ -1,0 +1,1113 @@
+#include "formats/svg/NuboObjectImporterSvg.h"
+
+#include "core/FilePath.h"
+#include "core/Gradient.h"
+#include "core/WideStringBuffer.h"
+#include "document/LineStyle.h"
+#include "document/NuboObjectGroup.h"
+#include "document/NuboObjectGroupFolder.h"
+#include "document/NuboObjectImage.h"
+#include "document/NuboObjectShape.h"
+#include "formats/svg/SvgDocument.h"
+#include "formats/svg/SvgParser.h"
+#include "imaging/Image.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace zrsvgparser;
+
+double SvgImportResolution = 72.0;
+
+namespace {
+
+constexpr double kUnitsPerInch = 96.0;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kArcSegmentAngle = 1.5717963267948964;
+// Coordinates beyond this are taken for garbage: far inside what a double holds, so later
+// transforms of the result cannot overflow either.
+constexpr double kCoordinateLimit = 1e150;
+constexpr COLORREF kWhite = 0xFFFFFF;
+
+COLORREF ToColorRef(const CZR_SvgColor& color)
+{
+    if (color.kind == kColorCurrent)
+        return 0;
+    const uint32_t rgb = color.rgb;
+    return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+}
+
+WideStringBuffer NameFromUtf8(const char* text)
+{
+    WideStringBuffer name;
+    name.AssignUtf8(text ? text : "");
+    return name;
+}
+
+bool IsIdentity(const CZR_Matrix2D& m)
+{
+    return m.A() == 1.0 && m.B() == 0.0 && m.C() == 0.0 && m.D() == 1.0 && m.E() == 0.0 && m.F() == 0.0;
+}
+
+bool Finite(double a, double b)
+{
+    return std::isfinite(a) && std::isfinite(b);
+}
+
+// Whether the affine map keeps every point of box finite and within the coordinate limit. The
+// terms of x' = a·x + c·y + e are largest at the corners, so the corners decide.
+bool MapsFinitely(const CZR_Matrix2D& m, const PathBox& box)
+{
+    if (!m.IsFinite())
+        return false;
+    for (double x : {box.minX, box.maxX})
+        for (double y : {box.minY, box.maxY}) {
+            const double ax = m.A() * x;
+            const double cy = m.C() * y;
+            const double bx = m.B() * x;
+            const double dy = m.D() * y;
+            const double outX = ax + cy + m.E();
+            const double outY = bx + dy + m.F();
+            if (!(std::fabs(outX) < kCoordinateLimit && std::fabs(outY) < kCoordinateLimit && std::isfinite(ax) &&
+                  std::isfinite(cy) && std::isfinite(bx) && std::isfinite(dy)))
+                return false;
+        }
+    return true;
+}
+
+// A shape counts as drawn when one sub-path has more than one anchor (more than two when closed,
+// where the last anchor repeats the first).
+bool IsDrawn(const CZR_NuboPathList& list)
+{
+    for (const CZR_NuboSubPath* subPath : list.SubPaths()) {
+        size_t anchors = 0;
+        for (const auto& node : subPath->Nodes())
+            if (node->IsAnchor())
+                ++anchors;
+        if (anchors > (subPath->closed ? 2u : 1u))
+            return true;
+    }
+    return false;
+}
+
+bool IsWithin(const CZR_NuboObject* object, const CZR_NuboObject* subtree)
+{
+    for (const CZR_NuboObject* up = object; up; up = up->GetParent())
+        if (up == subtree)
+            return true;
+    return false;
+}
+
+// The line style with these lengths from the user's line-style group, added when it has none equal.
+CZR_NuboLineStyle* ShareLineStyle(const double* lengths, size_t count, bool custom)
+{
+    CZR_NuboLineStyleGroup* group = GetUserLineStyleGroup();
+    if (!group)
+        return nullptr;
+    auto style = std::make_unique<CZR_NuboLineStyle>();
+    style->custom = custom;
+    style->count = static_cast<int32_t>(std::min<size_t>(count, kLineStyleSlots));
+    std::copy(lengths, lengths + style->count, style->lengths);
+    if (CZR_NuboLineStyle* equal = group->FindEqual(*style))
+        return equal;
+    CZR_NuboLineStyle* added = style.get();
+    group->AddStyle(std::move(style));
+    return added;
+}
+
+// The two numbers after ".PERF" (".a.b", each up to 31 digits), in points: dash and gap in
+// document units, 4 and 4 when either is missing or 0.
+void ReadPerforation(std::string_view rest, double lengths[2])
+{
+    lengths[0] = lengths[1] = 4.0;
+    double values[2] = {};
+    size_t pos = 0;
+    for (double& value : values) {
+        if (pos >= rest.size() || rest[pos] != '.')
+            return;
+        const size_t start = ++pos;
+        while (pos < rest.size() && rest[pos] >= '0' && rest[pos] <= '9')
+            ++pos;
+        const size_t digits = pos - start;
+        if (digits == 0 || digits > 31)
+            return;
+        std::from_chars(rest.data() + start, rest.data() + pos, value);
+    }
+    if (values[0] == 0.0 || values[1] == 0.0)
+        return;
+    for (int i = 0; i < 2; ++i)
+        lengths[i] = std::floor(values[i] * kUnitsPerInch / 72.0 + 0.5);
+}
+
+// Opens a regular file for reading; a FIFO, device or folder is refused without blocking.
+FILE* OpenRegularFile(const FilePath& path)
+{
+    if (path.IsEmpty())
+        return nullptr;
+    const int fd = open(path.GetNativePath().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, "r");
+    if (!file)
+        close(fd);
+    return file;
+}
+
+} // namespace
+
+CZR_NuboObjectImporterSvg::CZR_NuboObjectImporterSvg()
+{
+    Reset();
+}
+
+CZR_NuboObjectImporterSvg::~CZR_NuboObjectImporterSvg() = default;
+
+void CZR_NuboObjectImporterSvg::Reset()
+{
+    m_root.reset();
+    for (int mode = 0; mode < 2; ++mode) {
+        m_groups[mode].clear();
+        m_elements[mode].clear();
+    }
+    m_modes.assign(1, 0);
+    m_paints.assign(1, CZR_SvgPaintState{});
+    m_matrices.clear();
+    m_resolutionX = m_resolutionY = SvgImportResolution;
+    m_viewBoxSeen = false;
+    std::fill(m_rootViewBox, m_rootViewBox + 4, 0.0);
+    m_regMarks = nullptr;
+    m_closedPatternGroup.reset();
+    m_patternsDrawing.clear();
+    m_patternObjects = 0;
+    for (CZR_SvgLength& length : m_viewport)
+        length = CZR_SvgLength{};
+}
+
+// ---- Import -------------------------------------------------------------------------------------------
+
+std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::ImportFromParser(bool fromFile, FILE* file,
+                                                                            const char* buffer, size_t length,
+                                                                            uint32_t flags)
+{
+    m_flags = flags;
+    const double saved = SvgImportResolution;
+    if (flags & kImportUserUnits72)
+        SvgImportResolution = 72.0;
+    else if (flags & kImportUserUnits96)
+        SvgImportResolution = 96.0;
+    bool read = false;
+    {
+        // The reader's tree is dropped before the result is built: the walk is over, and a large
+        // file's tree and objects need not be held at once.
+        CZR_SvgParser parser;
+        Prepare(parser);
+        read = fromFile ? parser.ReadFile(file) : parser.ReadMemory(buffer, length);
+        m_parser = nullptr;
+        m_paints.assign(1, CZR_SvgPaintState{});
+    }
+    std::unique_ptr<CZR_NuboObject> result = read ? Build(flags) : nullptr;
+    SvgImportResolution = saved;
+    // What the walk left open (a reading that stopped inside groups) is dropped with the parser.
+    for (int mode = 0; mode < 2; ++mode) {
+        m_elements[mode].clear();
+        m_groups[mode].clear();
+    }
+    m_root.reset();
+    m_regMarks = nullptr;
+    return result;
+}
+
+std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::Import(const FilePath& path, uint32_t flags)
+{
+    FILE* file = OpenRegularFile(path);
+    if (!file)
+        return nullptr;
+    std::unique_ptr<CZR_NuboObject> result = ImportFromParser(true, file, nullptr, 0, flags);
+    if (result) {
+        const std::u16string fileName = path.GetFileName(false);
+        const WideStringBuffer name(fileName.c_str());
+        result->SetName(name);
+        result->SetLibrary(name);
+    }
+    return result;
+}
+
+std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::ImportMemory(const char* buffer, size_t length,
+                                                                        uint32_t flags)
+{
+    if (!buffer)
+        return nullptr;
+    return ImportFromParser(false, nullptr, buffer, length, flags);
+}
+
+bool CZR_NuboObjectImporterSvg::Probe(const FilePath& path)
+{
+    FILE* file = OpenRegularFile(path);
+    if (!file)
+        return false;
+    CZR_SvgParser parser;
+    return parser.CheckFile(file);
+}
+
+void CZR_NuboObjectImporterSvg::Prepare(CZR_SvgParser& parser)
+{
+    Reset();
+    m_parser = &parser;
+    using Self = CZR_NuboObjectImporterSvg;
+    CZR_SvgDrawCallbacks& cb = parser.Callbacks();
+    SetEmptySvgCallbacks(cb);
+    cb.user = this;
+    cb.BeginGroup = [](void* u, double opacity, const char* id, const CZR_SvgStyleProperties& style) {
+        static_cast<Self*>(u)->BeginGroup(opacity, id, &style);
+    };
+    cb.EndGroup = [](void* u, double opacity) { static_cast<Self*>(u)->EndGroup(opacity); };
+    cb.BeginElement = [](void* u, const char* id, const CZR_SvgStyleProperties& style) {
+        static_cast<Self*>(u)->BeginElement(id, &style);
+    };
+    cb.EndElement = [](void* u) { static_cast<Self*>(u)->EndElement(); };
+    cb.MoveTo = [](void* u, double x, double y) { static_cast<Self*>(u)->MoveTo(x, y); };
+    cb.LineTo = [](void* u, double x, double y) { static_cast<Self*>(u)->LineTo(x, y); };
+    cb.CurveTo = [](void* u, double x1, double y1, double x2, double y2, double x, double y) {
+        static_cast<Self*>(u)->CurveTo(x1, y1, x2, y2, x, y);
+    };
+    cb.QuadraticCurveTo = [](void* u, double x1, double y1, double x, double y) {
+        static_cast<Self*>(u)->QuadraticCurveTo(x1, y1, x, y);
+    };
+    cb.ArcTo = [](void* u, double rx, double ry, double rotation, int32_t large, int32_t sweep, double x, double y) {
+        static_cast<Self*>(u)->ArcTo(rx, ry, rotation, large, sweep, x, y);
+    };
+    cb.ClosePath = [](void* u) { static_cast<Self*>(u)->ClosePath(); };
+    cb.SetColor = [](void* u, const CZR_SvgColor& color) { static_cast<Self*>(u)->SetColor(color); };
+    cb.SetFillOpacity = [](void* u, double value) { static_cast<Self*>(u)->SetFillOpacity(value); };
+    cb.SetFillPaint = [](void* u, const CZR_SvgPaint& paint) { static_cast<Self*>(u)->SetFillPaint(paint); };
+    cb.SetDashArray = [](void* u, const double* values, int32_t count) {
+        static_cast<Self*>(u)->SetDashArray(values, count);
+    };
+    cb.SetDashOffset = [](void* u, const CZR_SvgLength& offset) { static_cast<Self*>(u)->SetDashOffset(offset); };
+    cb.SetStrokeOpacity = [](void* u, double value) { static_cast<Self*>(u)->SetStrokeOpacity(value); };
+    cb.SetStrokePaint = [](void* u, const CZR_SvgPaint& paint) { static_cast<Self*>(u)->SetStrokePaint(paint); };
+    cb.SetStrokeWidth = [](void* u, const CZR_SvgLength& width) { static_cast<Self*>(u)->SetStrokeWidth(width); };
+    cb.SetVisibility = [](void* u, int32_t visible) { static_cast<Self*>(u)->SetVisibility(visible); };
+    cb.Transform = [](void* u, double a, double b, double c, double d, double e, double f) {
+        static_cast<Self*>(u)->Transform(a, b, c, d, e, f);
+    };
+    cb.ApplyViewBox = [](void* u, double x, double y, double w, double h, uint32_t aspect, const CZR_SvgLength& vx,
+                         const CZR_SvgLength& vy, const CZR_SvgLength& vw, const CZR_SvgLength& vh) {
+        static_cast<Self*>(u)->ApplyViewBox(x, y, w, h, aspect, vx, vy, vw, vh);
+    };
+    cb.SetViewportDimension = [](void* u, const CZR_SvgLength& w, const CZR_SvgLength& h) {
+        static_cast<Self*>(u)->SetViewportDimension(w, h);
+    };
+    cb.DrawLine = [](void* u, const CZR_SvgLength& x1, const CZR_SvgLength& y1, const CZR_SvgLength& x2,
+                     const CZR_SvgLength& y2) { static_cast<Self*>(u)->DrawLine(x1, y1, x2, y2); };
+    cb.DrawEllipse = [](void* u, const CZR_SvgLength& cx, const CZR_SvgLength& cy, const CZR_SvgLength& rx,
+                        const CZR_SvgLength& ry) { static_cast<Self*>(u)->DrawEllipse(cx, cy, rx, ry); };
+    cb.DrawRect = [](void* u, const CZR_SvgLength& x, const CZR_SvgLength& y, const CZR_SvgLength& w,
+                     const CZR_SvgLength& h, const CZR_SvgLength& rx,
+                     const CZR_SvgLength& ry) { static_cast<Self*>(u)->DrawRect(x, y, w, h, rx, ry); };
+    cb.DrawText = [](void* u, const CZR_SvgLength& x, const CZR_SvgLength& y, const char* text) {
+        static_cast<Self*>(u)->DrawText(x, y, text);
+    };
+    cb.DrawImage = [](void* u, const uint8_t* pixels, int32_t pw, int32_t ph, const CZR_SvgLength& x,
+                      const CZR_SvgLength& y, const CZR_SvgLength& w,
+                      const CZR_SvgLength& h) { static_cast<Self*>(u)->DrawImage(pixels, pw, ph, x, y, w, h); };
+    cb.BeginClip = [](void* u, const char* id) { static_cast<Self*>(u)->BeginClip(id); };
+    cb.EndClip = [](void* u) { static_cast<Self*>(u)->EndClip(); };
+    cb.BeginClipContent = [](void* u, const char* id) { static_cast<Self*>(u)->BeginClipContent(id); };
+    cb.EndClipContent = [](void* u) { static_cast<Self*>(u)->EndClipContent(); };
+    cb.BeginMask = [](void* u, const char* id) { static_cast<Self*>(u)->BeginMask(id); };
+    cb.EndMask = [](void* u) { static_cast<Self*>(u)->EndMask(); };
+    cb.BeginMaskContent = [](void* u, const char* id) { static_cast<Self*>(u)->BeginMaskContent(id); };
+    cb.EndMaskContent = [](void* u) { static_cast<Self*>(u)->EndMaskContent(); };
+}
+
+std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::Build(uint32_t flags)
+{
+    if (!m_root)
+        return nullptr;
+    std::unique_ptr<CZR_NuboObject> result = std::move(m_root);
+    if (result->GetChildCount() == 0)
+        return nullptr;
+    // Every object was brought up to date, with exact boxes, as it closed; the root's boxes are
+    // made from its children's.
+    result->UpdateBoundsFromChildren();
+    // The move to the origin and the scale to document units go in one pass over the geometry:
+    // the root layer folder holds no matrix, so taking its only child out first changes nothing.
+    const PathBox box = result->GetCurveBox();
+    const PathBox controls = result->GetAnchorBox();
+    if (result->GetChildCount() == 1) {
+        std::unique_ptr<CZR_NuboObject> child = result->RemoveChild(result->GetChild(0), false);
+        child->SetName(result->GetName());
+        result = std::move(child);
+    }
+    const double sx = kUnitsPerInch / m_resolutionX;
+    const double sy = kUnitsPerInch / m_resolutionY;
+    const bool toOrigin = !(flags & kImportKeepPosition);
+    const double dx = toOrigin ? -box.minX : 0.0;
+    const double dy = toOrigin ? -box.minY : 0.0;
+    const CZR_Matrix2D place(sx, 0.0, 0.0, sy, dx * sx, dy * sy);
+    if (!MapsFinitely(CZR_Matrix2D(1.0, 0.0, 0.0, 1.0, dx, dy), controls) || !MapsFinitely(place, controls))
+        return nullptr;
+    if (!IsIdentity(place))
+        result->ApplyMatrix(place, kMatrixCommit);
+    if (m_regMarks) {
+        CZR_NuboObject* marks = m_regMarks;
+        m_regMarks = nullptr;
+        if (marks == result.get())
+            return nullptr;
+        if (IsWithin(marks, result.get()))
+            marks->Detach();
+    }
+    return result;
+}
+
+double CZR_NuboObjectImporterSvg::ToUserUnits(const CZR_SvgLength& length) const
+{
+    const double resolution = length.orientation == kOrientationVertical ? m_resolutionY : m_resolutionX;
+    // A font size of 10 user units, as the style properties start with.
+    constexpr double kFontSize = 10.0;
+    switch (length.unit) {
+    case kUnitCm:
+        return length.value * resolution / 2.54;
+    case kUnitMm:
+        return length.value * resolution / 25.4;
+    case kUnitIn:
+        return length.value * resolution;
+    case kUnitPt:
+        return length.value * resolution / 72.0;
+    case kUnitPc:
+        return length.value * resolution / 6.0;
+    case kUnitEm:
+        return length.value * kFontSize;
+    case kUnitEx:
+        return length.value * kFontSize / 2.0;
+    case kUnitPercent:
+        return length.value / 100.0;
+    default:
+        return length.value;
+    }
+}
+
+// ---- Groups and elements ------------------------------------------------------------------------------
+
+CZR_NuboObjectImporterSvg::GroupFrame* CZR_NuboObjectImporterSvg::CurrentGroup()
+{
+    auto& groups = m_groups[Mode()];
+    return groups.empty() ? nullptr : &groups.back();
+}
+
+CZR_NuboObjectImporterSvg::ElementFrame* CZR_NuboObjectImporterSvg::CurrentElement()
+{
+    auto& elements = m_elements[Mode()];
+    return elements.empty() ? nullptr : &elements.back();
+}
+
+void CZR_NuboObjectImporterSvg::ForgetRegMarksWithin(const CZR_NuboObject* subtree)
+{
+    if (m_regMarks && IsWithin(m_regMarks, subtree))
+        m_regMarks = nullptr;
+}
+
+bool CZR_NuboObjectImporterSvg::PopMatrix(size_t depth, const PathBox& box, CZR_Matrix2D& matrix, bool& pushed)
+{
+    pushed = m_matrices.size() > depth;
+    if (!pushed)
+        return MapsFinitely(CZR_Matrix2D(), box);
+    const MatrixEntry top = m_matrices.back();
+    m_matrices.resize(depth);
+    matrix = top.matrix;
+    return top.usable && MapsFinitely(matrix, box);
+}
+
+void CZR_NuboObjectImporterSvg::BeginGroup(double, const char* id, const CZR_SvgStyleProperties* style)
+{
+    if (Mode() == 1)
+        ++m_patternObjects;
+    GroupFrame frame;
+    if (!m_root) {
+        m_root = std::make_unique<CZR_NuboObjectGroupFolder>();
+        frame.group = m_root.get();
+    } else {
+        frame.owned = std::make_unique<CZR_NuboObjectGroup>();
+        frame.group = frame.owned.get();
+    }
+    if (style && !style->Has(kBitVisible))
+        frame.group->SetVisible(false);
+    frame.group->SetName(NameFromUtf8(id));
+    frame.paintDepth = m_paints.size();
+    m_paints.push_back(m_paints.back());
+    m_paints.back().owner = frame.group;
+    frame.matrixDepth = m_matrices.size();
+    m_groups[Mode()].push_back(std::move(frame));
+}
+
+void CZR_NuboObjectImporterSvg::EndGroup(double)
+{
+    auto& groups = m_groups[Mode()];
+    if (groups.empty())
+        return;
+    GroupFrame frame = std::move(groups.back());
+    groups.pop_back();
+    m_paints.resize(std::max<size_t>(frame.paintDepth, 1));
+    CZR_NuboObject* group = frame.group;
+    // Children joined this group while it was open and apart from the tree: its boxes are made
+    // from theirs once, here.
+    group->UpdateBoundsFromChildren();
+    CZR_Matrix2D matrix;
+    bool pushed = false;
+    const bool usable = PopMatrix(frame.matrixDepth, group->GetAnchorBox(), matrix, pushed) && !frame.broken;
+    if (!usable) {
+        // Drawn nowhere: its numbers are not finite.
+        ForgetRegMarksWithin(group);
+        if (group == m_root.get())
+            m_root->RemoveAllChildren(true);
+        return;
+    }
+    // Its children are up to date: only a matrix of its own moves them again.
+    if (pushed && !IsIdentity(matrix))
+        group->ApplyMatrix(matrix, kMatrixCommit);
+    if (!frame.owned)
+        return; // the root layer folder stays for Build
+    GroupFrame* parentFrame = CurrentGroup();
+    CZR_NuboObject* parent = parentFrame ? parentFrame->group : nullptr;
+    if (m_collapseGroups && parent && parent->GetKind() != kObjectKindClipChild && group->GetChildCount() == 1) {
+        std::unique_ptr<CZR_NuboObject> child = group->RemoveChild(group->GetChild(0), false);
+        child->SetName(group->GetName());
+        child->SetVisible(parent->IsVisible());
+        parent->AddChild(std::move(child));
+        return;
+    }
+    if (group->GetChildCount() == 0)
+        return;
+    if (parent)
+        parent->AddChild(std::move(frame.owned));
+    else
+        m_closedPatternGroup = std::move(frame.owned);
+}
+
+void CZR_NuboObjectImporterSvg::BeginElement(const char* id, const CZR_SvgStyleProperties*)
+{
+    const int mode = Mode();
+    if (m_groups[mode].empty())
+        BeginGroup(1.0, mode == 1 ? id : "<svg>", nullptr);
+    if (mode == 1)
+        ++m_patternObjects;
+    ElementFrame frame;
+    frame.shape = std::make_unique<CZR_NuboObjectShape>();
+    ApplyRole(id, *frame.shape);
+    frame.shape->SetVisible(CurrentGroup()->group->IsVisible());
+    frame.paintDepth = m_paints.size();
+    m_paints.push_back(m_paints.back());
+    m_paints.back().owner = frame.shape.get();
+    frame.matrixDepth = m_matrices.size();
+    m_elements[mode].push_back(std::move(frame));
+}
+
+void CZR_NuboObjectImporterSvg::ApplyRole(const char* id, CZR_NuboObjectShape& shape)
+{
+    const std::string_view text(id ? id : "");
+    shape.SetName(NameFromUtf8(id));
+    static constexpr std::string_view kRoles[] = {".SCORE", ".DRAW", ".P2CP", ".P2CC", ".PERF", ".REGMARKS"};
+    for (size_t role = 0; role < std::size(kRoles); ++role) {
+        const size_t at = text.find(kRoles[role]);
+        if (at == std::string_view::npos)
+            continue;
+        if (kRoles[role] != ".REGMARKS")
+            shape.SetName(NameFromUtf8(std::string(text.substr(0, at)).c_str()));
+        switch (role) {
+        case 0: {
+            static constexpr double kScore[2] = {4.0, 4.0};
+            shape.SetLineStyle(ShareLineStyle(kScore, 2, false), false);
+            break;
+        }
+        case 1:
+            shape.SetCutDrawType(kCutDrawDraw);
+            break;
+        case 2:
+            shape.SetCutDrawType(kCutDrawPrintCutPrint);
+            break;
+        case 3:
+            shape.SetCutDrawType(kCutDrawPrintCutCut);
+            break;
+        case 4: {
+            double lengths[2];
+            ReadPerforation(text.substr(at + kRoles[role].size()), lengths);
+            shape.SetLineStyle(ShareLineStyle(lengths, 2, false), false);
+            break;
+        }
+        default:
+            m_regMarks = &shape;
+            break;
+        }
+        return;
+    }
+}
+
+void CZR_NuboObjectImporterSvg::EndElement()
+{
+    auto& elements = m_elements[Mode()];
+    if (elements.empty())
+        return;
+    ElementFrame frame = std::move(elements.back());
+    elements.pop_back();
+    m_paints.resize(std::max<size_t>(frame.paintDepth, 1));
+    CZR_NuboObjectShape& shape = *frame.shape;
+    CZR_NuboPathList& list = shape.OwnPathList();
+    if (list.CurrentSubPath())
+        list.EndSubPath(0);
+    const bool drawn = IsDrawn(list);
+    CZR_Matrix2D matrix;
+    bool pushed = false;
+    const bool usable = PopMatrix(frame.matrixDepth, shape.GetAnchorBox(), matrix, pushed) && !frame.broken;
+    GroupFrame* current = CurrentGroup();
+    if (drawn && usable && (current || frame.wrapper)) {
+        CZR_NuboGradient* gradient = nullptr;
+        shape.GetGradient(gradient);
+        if (pushed && (!IsIdentity(matrix) || gradient)) {
+            shape.ApplyMatrix(matrix, kMatrixCommit);
+        } else {
+            // The boxes so far hold the curves' control points; a transform would make them
+            // exact, and without one they are made exact here.
+            list.RecomputeAllBounds();
+            shape.SetBoundsFromPathList(list);
+        }
+        if (frame.wrapper)
+            frame.wrapper->InsertChild(std::move(frame.shape), 0);
+        else
+            current->group->AddChild(std::move(frame.shape));
+    } else {
+        ForgetRegMarksWithin(frame.shape.get());
+        frame.shape.reset();
+    }
+    if (frame.wrapper) {
+        if (current)
+            current->group->AddChild(std::move(frame.wrapper));
+        else
+            ForgetRegMarksWithin(frame.wrapper.get());
+    }
+}
+
+// ---- Appearance -----------------------------------------------------------------------------------------
+
+void CZR_NuboObjectImporterSvg::SetVisibility(int32_t) {}
+
+void CZR_NuboObjectImporterSvg::SetFillOpacity(double value)
+{
+    m_paints.back().fillOpacity = value;
+}
+
+void CZR_NuboObjectImporterSvg::SetFillPaint(const CZR_SvgPaint& paint)
+{
+    m_paints.back().fill = paint;
+}
+
+void CZR_NuboObjectImporterSvg::SetStrokeOpacity(double value)
+{
+    m_paints.back().strokeOpacity = value;
+}
+
+void CZR_NuboObjectImporterSvg::SetStrokePaint(const CZR_SvgPaint& paint)
+{
+    m_paints.back().stroke = paint;
+}
+
+void CZR_NuboObjectImporterSvg::SetStrokeWidth(const CZR_SvgLength& width)
+{
+    m_paints.back().strokeWidth = width;
+}
+
+void CZR_NuboObjectImporterSvg::SetDashArray(const double* values, int32_t count)
+{
+    std::vector<double>& dashes = m_paints.back().dashes;
+    dashes.assign(values, values + std::max(count, 0));
+}
+
+void CZR_NuboObjectImporterSvg::SetDashOffset(const CZR_SvgLength&) {}
+
+void CZR_NuboObjectImporterSvg::SetColor(const CZR_SvgColor&) {}
+
+void CZR_NuboObjectImporterSvg::ApplyPaint()
+{
+    ElementFrame* element = CurrentElement();
+    if (!element)
+        return;
+    const CZR_SvgPaintState paint = m_paints.back();
+    switch (paint.fill.kind) {
+    case kPaintNone:
+        element->shape->SetFillType(kFillNone);
+        element->shape->SetFillColor(kWhite);
+        break;
+    case kPaintColor:
+        element->shape->SetFillColor(ToColorRef(paint.fill.color));
+        element->shape->SetFillType(kFillColor);
+        element->shape->SetFillAlpha(paint.fillOpacity);
+        break;
+    case kPaintGradient: {
+        const CZR_SvgGradient& source = *paint.fill.gradient;
+        const CZR_SvgLength* l = source.lengths;
+        bool finite = true;
+        for (const CZR_SvgLength& length : source.lengths)
+            finite = finite && std::isfinite(length.value);
+        for (double value : source.matrix)
+            finite = finite && std::isfinite(value);
+        if (!finite) {
+            element->shape->SetFillType(kFillNone);
+            break;
+        }
+        CZR_NuboGradient gradient;
+        gradient.ClearStops();
+        if (source.type == zrsvgparser::kGradientLinear) {
+            gradient.type = ::kGradientLinear;
+            gradient.SetLinear(l[0].value, l[1].value, l[2].value, l[3].value);
+        } else {
+            gradient.type = ::kGradientRadial;
+            // From the focus with no radius out to the circle about the centre.
+            gradient.SetRadial(l[3].value, l[4].value, 0.0, l[0].value, l[1].value, l[2].value);
+        }
+        for (const CZR_SvgGradientStop& stop : source.stops) {
+            const double opacity = std::isfinite(stop.opacity) ? std::clamp(stop.opacity, 0.0, 1.0) : 1.0;
+            gradient.SetStop(ToColorRef(stop.color), static_cast<float>(stop.offset), static_cast<float>(opacity));
+        }
+        for (int i = 0; i < 3; ++i) {
+            gradient.matrix.m[i][0] = source.matrix[i * 2];
+            gradient.matrix.m[i][1] = source.matrix[i * 2 + 1];
+        }
+        element->shape->SetGradient(&gradient, nullptr);
+        element->shape->SetFillType(kFillGradient);
+        break;
+    }
+    case kPaintPattern:
+        ApplyPatternFill(paint.fill.pattern);
+        element = CurrentElement();
+        break;
+    default:
+        break;
+    }
+    if (!element)
+        return;
+    CZR_NuboObjectShape& shape = *element->shape;
+    switch (paint.stroke.kind) {
+    case kPaintColor:
+        shape.SetStrokeColor(ToColorRef(paint.stroke.color));
+        shape.SetStrokeType(kStrokeColor);
+        break;
+    case kPaintGradient:
+    case kPaintPattern: {
+        shape.SetStrokeColor(kWhite);
+        shape.SetStrokeType(kStrokeColor);
+        shape.SetStrokeAlpha(paint.strokeOpacity);
+        double factor = 1.0;
+        if (paint.strokeWidth.unit == kUnitCm)
+            factor = kUnitsPerInch / 2.54;
+        else if (paint.strokeWidth.unit == kUnitIn)
+            factor = kUnitsPerInch;
+        else if (paint.strokeWidth.unit == kUnitMm)
+            factor = kUnitsPerInch / 25.4;
+        shape.SetStrokeWidth(paint.strokeWidth.value * factor);
+        break;
+    }
+    default:
+        shape.SetStrokeColor(kWhite);
+        shape.SetStrokeType(kStrokeNone);
+        break;
+    }
+    if (!paint.dashes.empty()) {
+        // A line style holds 32 lengths: a longer pattern keeps its first 32 (an even count).
+        std::vector<double> lengths(paint.dashes.begin(),
+                                    paint.dashes.begin() + std::min<size_t>(paint.dashes.size(), kLineStyleSlots));
+        bool finite = true;
+        for (double& length : lengths) {
+            finite = finite && std::isfinite(length);
+            length = std::max(length, 1.0);
+        }
+        if (finite)
+            shape.SetLineStyle(ShareLineStyle(lengths.data(), lengths.size(), true), false);
+    }
+}
+
+void CZR_NuboObjectImporterSvg::ApplyPatternFill(CZR_SvgElement* pattern)
+{
+    const bool drawing =
+        std::find(m_patternsDrawing.begin(), m_patternsDrawing.end(), pattern) != m_patternsDrawing.end();
+    if (pattern && m_parser && !drawing && static_cast<int>(m_patternsDrawing.size()) < kMaxPatternNesting &&
+        m_patternObjects < kMaxPatternObjects) {
+        // A pattern draws into lists of its own, so one drawn inside another starts afresh.
+        std::vector<GroupFrame> outerGroups;
+        std::vector<ElementFrame> outerElements;
+        outerGroups.swap(m_groups[1]);
+        outerElements.swap(m_elements[1]);
+        m_modes.push_back(1);
+        m_patternsDrawing.push_back(pattern);
+        const size_t paintDepth = m_paints.size();
+        const size_t matrixDepth = m_matrices.size();
+        pattern->Draw(m_parser->Callbacks());
+        // The group opened for the pattern's own element is closed again, so the stacks are as
+        // they were and later siblings do not inherit from this element.
+        while (!m_elements[1].empty())
+            EndElement();
+        while (!m_groups[1].empty())
+            EndGroup(1.0);
+        m_paints.resize(std::max<size_t>(paintDepth, 1));
+        m_matrices.resize(std::min(m_matrices.size(), matrixDepth));
+        m_patternsDrawing.pop_back();
+        m_modes.pop_back();
+        m_groups[1].swap(outerGroups);
+        m_elements[1].swap(outerElements);
+    }
+    std::unique_ptr<CZR_NuboObject> content = std::move(m_closedPatternGroup);
+    // Marks drawn as a pattern's content are artwork of that fill, not the page's marks.
+    if (content)
+        ForgetRegMarksWithin(content.get());
+    ElementFrame* element = CurrentElement();
+    if (!element)
+        return;
+    if (content) {
+        if (!element->wrapper)
+            element->wrapper = std::make_unique<CZR_NuboObjectGroup>();
+        element->wrapper->AddChild(std::move(content));
+    }
+    element->shape->SetFillType(kFillNone);
+    m_paints.back().fill = CZR_SvgPaint{};
+}
+
+// ---- Geometry -------------------------------------------------------------------------------------------
+
+void CZR_NuboObjectImporterSvg::FinishSubPath()
+{
+    if (ElementFrame* element = CurrentElement()) {
+        CZR_NuboPathList& list = element->shape->OwnPathList();
+        if (list.CurrentSubPath())
+            list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
+    }
+}
+
+void CZR_NuboObjectImporterSvg::MoveTo(double x, double y)
+{
+    ApplyPaint();
+    ElementFrame* element = CurrentElement();
+    if (!element)
+        return;
+    if (!Finite(x, y)) {
+        element->broken = true;
+        return;
+    }
+    element->shape->OwnPathList().BeginSubPath(x, y, CZR_NuboPathList::kEndCloseIfEndsMeet);
+}
+
+void CZR_NuboObjectImporterSvg::LineTo(double x, double y)
+{
+    ElementFrame* element = CurrentElement();
+    if (!element)
+        return;
+    if (!Finite(x, y)) {
+        element->broken = true;
+        return;
+    }
+    element->shape->OwnPathList().LineTo(x, y);
+}
+
+void CZR_NuboObjectImporterSvg::CurveTo(double x1, double y1, double x2, double y2, double x, double y)
+{
+    ElementFrame* element = CurrentElement();
+    if (!element)
+        return;
+    if (!Finite(x1, y1) || !Finite(x2, y2) || !Finite(x, y)) {
+        element->broken = true;
+        return;
+    }
+    if (CZR_NuboSubPath* subPath = element->shape->OwnPathList().CurrentSubPath())
+        subPath->CubicTo(x1, y1, x2, y2, x, y);
+}
+
+void CZR_NuboObjectImporterSvg::QuadraticCurveTo(double x1, double y1, double x, double y)
+{
+    ElementFrame* element = CurrentElement();
+    if (!element)
+        return;
+    if (!Finite(x1, y1) || !Finite(x, y)) {
+        element->broken = true;
+        return;
+    }
+    if (CZR_NuboSubPath* subPath = element->shape->OwnPathList().CurrentSubPath())
+        subPath->QuadTo(x1, y1, x, y);
+}
+
+void CZR_NuboObjectImporterSvg::ArcTo(double rx, double ry, double rotation, int32_t largeArc, int32_t sweep, double x,
+                                      double y)
+{
+    ElementFrame* element = CurrentElement();
+    if (!element)
+        return;
+    CZR_NuboSubPath* subPath = element->shape->OwnPathList().CurrentSubPath();
+    if (!subPath || !subPath->LastNode())
+        return;
+    if (!Finite(rx, ry) || !Finite(x, y) || !std::isfinite(rotation)) {
+        element->broken = true;
+        return;
+    }
+    const double x0 = subPath->LastNode()->x;
+    const double y0 = subPath->LastNode()->y;
+    // SVG 1.1 F.6.2: an arc to its own start is left out, one without a radius is a line.
+    if (x0 == x && y0 == y)
+        return;
+    rx = std::fabs(rx);
+    ry = std::fabs(ry);
+    if (rx == 0.0 || ry == 0.0) {
+        subPath->LineTo(x, y);
+        return;
+    }
+    // The centre form of SVG 1.1 F.6.5.
+    const double phi = std::fmod(rotation, 360.0) * kPi / 180.0;
+    const double cosPhi = std::cos(phi);
+    const double sinPhi = std::sin(phi);
+    const double dx = (x0 - x) / 2.0;
+    const double dy = (y0 - y) / 2.0;
+    const double x1p = cosPhi * dx + sinPhi * dy;
+    const double y1p = -sinPhi * dx + cosPhi * dy;
+    const double lambda = (x1p * x1p) / (rx * rx) + (y1p * y1p) / (ry * ry);
+    if (lambda > 1.0) {
+        rx *= std::sqrt(lambda);
+        ry *= std::sqrt(lambda);
+    }
+    const double rx2 = rx * rx;
+    const double ry2 = ry * ry;
+    const double denominator = rx2 * y1p * y1p + ry2 * x1p * x1p;
+    double factor = denominator > 0.0 ? (rx2 * ry2 - denominator) / denominator : 0.0;
+    factor = std::sqrt(std::max(factor, 0.0)) * ((largeArc != 0) == (sweep != 0) ? -1.0 : 1.0);
+    const double cxp = factor * rx * y1p / ry;
+    const double cyp = -factor * ry * x1p / rx;
+    const double cx = cosPhi * cxp - sinPhi * cyp + (x0 + x) / 2.0;
+    const double cy = sinPhi * cxp + cosPhi * cyp + (y0 + y) / 2.0;
+    const double ux = (x1p - cxp) / rx;
+    const double uy = (y1p - cyp) / ry;
+    const double vx = (-x1p - cxp) / rx;
+    const double vy = (-y1p - cyp) / ry;
+    const double theta = std::atan2(uy, ux);
+    double sweepAngle = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+    if (sweep == 0 && sweepAngle > 0.0)
+        sweepAngle -= 2.0 * kPi;
+    else if (sweep != 0 && sweepAngle < 0.0)
+        sweepAngle += 2.0 * kPi;
+    if (!std::isfinite(sweepAngle) || !Finite(cx, cy)) {
+        element->broken = true;
+        return;
+    }
+    const int segments = std::max(1, static_cast<int>(std::ceil(std::fabs(sweepAngle) / kArcSegmentAngle)));
+    const double delta = sweepAngle / segments;
+    const double handle = (8.0 / 3.0) * std::sin(delta / 4.0) * std::sin(delta / 4.0) / std::sin(delta / 2.0);
+    // A point of the unit circle at angle t, on the arc's ellipse.
+    auto map = [&](double ex, double ey, double& outX, double& outY) {
+        outX = cx + cosPhi * rx * ex - sinPhi * ry * ey;
+        outY = cy + sinPhi * rx * ex + cosPhi * ry * ey;
+    };
+    double angle = theta;
+    for (int i = 0; i < segments; ++i) {
+        const double next = angle + delta;
+        const double c0 = std::cos(angle);
+        const double s0 = std::sin(angle);
+        const double c1 = std::cos(next);
+        const double s1 = std::sin(next);
+        double p1x, p1y, p2x, p2y, p3x, p3y;
+        map(c0 - handle * s0, s0 + handle * c0, p1x, p1y);
+        map(c1 + handle * s1, s1 - handle * c1, p2x, p2y);
+        map(c1, s1, p3x, p3y);
+        if (i == segments - 1) {
+            p3x = x;
+            p3y = y;
+        }
+        if (!Finite(p1x, p1y) || !Finite(p2x, p2y) || !Finite(p3x, p3y)) {
+            element->broken = true;
+            return;
+        }
+        subPath->CubicTo(p1x, p1y, p2x, p2y, p3x, p3y);
+        angle = next;
+    }
+}
+
+void CZR_NuboObjectImporterSvg::ClosePath()
+{
+    if (ElementFrame* element = CurrentElement()) {
+        CZR_NuboPathList& list = element->shape->OwnPathList();
+        if (list.CurrentSubPath())
+            list.EndSubPath(CZR_NuboPathList::kEndClose);
+    }
+}
+
+void CZR_NuboObjectImporterSvg::DrawLine(const CZR_SvgLength& x1, const CZR_SvgLength& y1, const CZR_SvgLength& x2,
+                                         const CZR_SvgLength& y2)
+{
+    ApplyPaint();
+    ElementFrame* element = CurrentElement();
+    if (!element)
+        return;
+    FinishSubPath();
+    if (!Finite(x1.value, y1.value) || !Finite(x2.value, y2.value)) {
+        element->broken = true;
+        return;
+    }
+    CZR_NuboPathList& list = element->shape->OwnPathList();
+    list.BeginSubPath(x1.value, y1.value, CZR_NuboPathList::kEndCloseIfEndsMeet);
+    list.LineTo(x2.value, y2.value);
+}
+
+void CZR_NuboObjectImporterSvg::DrawEllipse(const CZR_SvgLength& cx, const CZR_SvgLength& cy, const CZR_SvgLength& rx,
+                                            const CZR_SvgLength& ry)
+{
+    ApplyPaint();
+    ElementFrame* element = CurrentElement();
+    if (!element)
+        return;
+    FinishSubPath();
+    const ShapeRect rect{cx.value - rx.value, cy.value - ry.value, cx.value + rx.value, cy.value + ry.value};
+    if (!element->shape->OwnPathList().AddEllipse(rect))
+        element->broken = true;
+}
+
+void CZR_NuboObjectImporterSvg::DrawCircle(const CZR_SvgLength& cx, const CZR_SvgLength& cy, const CZR_SvgLength& r)
+{
+    DrawEllipse(cx, cy, r, r);
+}
+
+void CZR_NuboObjectImporterSvg::DrawRect(const CZR_SvgLength& x, const CZR_SvgLength& y, const CZR_SvgLength& width,
+                                         const CZR_SvgLength& height, const CZR_SvgLength&, const CZR_SvgLength&)
+{
+    ApplyPaint();
+    ElementFrame* element = CurrentElement();
+    if (!element)
+        return;
+    FinishSubPath();
+    double w = width.value;
+    double h = height.value;
+    if (width.unit == kUnitPercent && m_viewBoxSeen) {
+        w = width.value / 100.0 * m_rootViewBox[2];
+        h = height.value / 100.0 * m_rootViewBox[3];
+    }
+    const ShapeRect rect{x.value, y.value, x.value + w, y.value + h};
+    if (!element->shape->OwnPathList().AddRectangle(rect))
+        element->broken = true;
+}
+
+void CZR_NuboObjectImporterSvg::DrawText(const CZR_SvgLength&, const CZR_SvgLength&, const char*) {}
+
+void CZR_NuboObjectImporterSvg::DrawImage(const uint8_t* pixels, int32_t pixelWidth, int32_t pixelHeight,
+                                          const CZR_SvgLength& x, const CZR_SvgLength& y, const CZR_SvgLength& width,
+                                          const CZR_SvgLength& height)
+{
+    GroupFrame* group = CurrentGroup();
+    if (!group || !pixels || pixelWidth <= 0 || pixelHeight <= 0)
+        return;
+    CZR_Image image;
+    if (!image.Create(pixelWidth, pixelHeight, 32, pixels))
+        return;
+    auto object = std::make_unique<CZR_NuboObjectImage>();
+    // An image object that takes no picture is left out, as an image that does not load is.
+    if (!object->SetImage(image, 0))
+        return;
+    if (!m_matrices.empty()) {
+        CZR_Matrix2D place(width.value / pixelWidth, 0.0, 0.0, height.value / pixelHeight, x.value, y.value);
+        const CZR_Matrix2D full = CZR_NuboObject::MultiplyMatrix3x3(place, m_matrices.back().matrix);
+        if (!m_matrices.back().usable || !MapsFinitely(full, object->GetAnchorBox()))
+            return;
+        object->ApplyMatrix(full, kMatrixCommit);
+    }
+    group->group->AddChild(std::move(object));
+}
+
+void CZR_NuboObjectImporterSvg::BeginClip(const char*) {}
+void CZR_NuboObjectImporterSvg::EndClip() {}
+void CZR_NuboObjectImporterSvg::BeginClipContent(const char*) {}
+void CZR_NuboObjectImporterSvg::EndClipContent() {}
+void CZR_NuboObjectImporterSvg::BeginMask(const char*) {}
+void CZR_NuboObjectImporterSvg::EndMask() {}
+void CZR_NuboObjectImporterSvg::BeginMaskContent(const char*) {}
+void CZR_NuboObjectImporterSvg::EndMaskContent() {}
+
+// ---- Transforms and viewports ------------------------------------------------------------------------
+
+void CZR_NuboObjectImporterSvg::Transform(double a, double b, double c, double d, double e, double f)
+{
+    MatrixEntry entry;
+    entry.matrix = CZR_Matrix2D(a, b, c, d, e, f);
+    entry.usable = entry.matrix.IsFinite();
+    m_matrices.push_back(entry);
+}
+
+void CZR_NuboObjectImporterSvg::ApplyViewBox(double x, double y, double width, double height, uint32_t aspect,
+                                             const CZR_SvgLength& viewportX, const CZR_SvgLength& viewportY,
+                                             const CZR_SvgLength& viewportWidth, const CZR_SvgLength& viewportHeight)
+{
+    if (!m_viewBoxSeen) {
+        m_viewBoxSeen = true;
+        uint32_t rootAspect = 0;
+        if (m_parser)
+            m_parser->GetRootViewBox(m_rootViewBox, rootAspect);
+    }
+    double resolutionX = m_resolutionX;
+    double resolutionY = m_resolutionY;
+    // The scale of one axis; a physical size sets the resolution instead (scale 1).
+    auto axis = [](const CZR_SvgLength& size, int32_t unit, double box, double& resolution) {
+        switch (unit) {
+        case kUnitCm:
+            resolution = box / (size.value / 2.54);
+            return 1.0;
+        case kUnitIn:
+            resolution = box / size.value;
+            return 1.0;
+        case kUnitMm:
+            resolution = box / (size.value / 25.4);
+            return 1.0;
+        case kUnitPercent:
+            return 1.0;
+        case kUnitEm:
+            return (resolution / 1024.0) * size.value / box;
+        default:
+            return size.value / box;
+        }
+    };
+    const double sx = axis(viewportWidth, viewportWidth.unit, width, resolutionX);
+    int32_t heightUnit = viewportHeight.unit;
+    if (heightUnit == kUnitUser && viewportWidth.unit == kUnitMm)
+        heightUnit = kUnitMm;
+    const double syOwn = axis(viewportHeight, heightUnit, height, resolutionY);
+    const double sy = (aspect & kAspectAlignMask) == 1 ? sx : syOwn;
+    MatrixEntry entry;
+    entry.matrix = CZR_Matrix2D(sx, 0.0, 0.0, sy, viewportX.value - x * sx, viewportY.value - y * sy);
+    // A size or viewBox whose numbers are not finite, or that leaves nothing to see, draws nothing.
+    entry.usable = entry.matrix.IsFinite() && sx != 0.0 && sy != 0.0 && std::isfinite(resolutionX) &&
+                   std::isfinite(resolutionY) && resolutionX > 0.0 && resolutionY > 0.0;
+    if (entry.usable) {
+        m_resolutionX = resolutionX;
+        m_resolutionY = resolutionY;
+    }
+    m_matrices.push_back(entry);
+}
+
+void CZR_NuboObjectImporterSvg::SetViewport(const CZR_SvgLength& x, const CZR_SvgLength& y, const CZR_SvgLength& width,
+                                            const CZR_SvgLength& height)
+{
+    m_viewport[0] = x;
+    m_viewport[1] = y;
+    m_viewport[2] = width;
+    m_viewport[3] = height;
+}
+
+void CZR_NuboObjectImporterSvg::SetViewportDimension(const CZR_SvgLength& width, const CZR_SvgLength& height)
+{
+    SetViewport(CZR_SvgLength{}, CZR_SvgLength{}, width, height);
+}
+
+const CZR_Matrix2D* CZR_NuboObjectImporterSvg::CurrentMatrix() const
+{
+    return nullptr;
+}

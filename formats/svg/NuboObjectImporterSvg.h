@@ -1,0 +1,184 @@
+#pragma once
+// Imports SVG and SVGZ artwork: the SVG document reader reads the file and draws its tree through
+// this importer's operations, which build groups and shapes in document units (1/96 inch).
+// Carried over: outlines with their fill (colour, gradient, pattern as a group), stroke colour,
+// dashes and the cut roles in element ids. Left out: text, clip paths, masks, markers, fonts, fill
+// rules, line caps, joins and miter limits, element opacity, rounded rectangle corners, and the
+// units and spread method of gradients. Images take part once image objects can hold a picture.
+
+#include "formats/common/NuboObjectImporter.h"
+#include "formats/svg/SvgTypes.h"
+#include "geometry/math/Matrix2D.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CZR_NuboLineStyle;
+class CZR_NuboObject;
+class CZR_NuboObjectGroup;
+class CZR_NuboObjectGroupFolder;
+class CZR_NuboObjectShape;
+struct PathBox;
+
+namespace zrsvgparser {
+class CZR_SvgParser;
+} // namespace zrsvgparser
+
+// Dots per inch of one SVG user unit, program-wide (user-interface thread): 72 at start; the main
+// window sets it from the preferences (72, 90, 96, 100 or 300). An import may change it for its own
+// duration and puts it back.
+extern double SvgImportResolution;
+
+// The appearance the element being drawn inherits.
+struct CZR_SvgPaintState {
+    zrsvgparser::CZR_SvgPaint fill{zrsvgparser::kPaintColor, {}, nullptr, nullptr};
+    double fillOpacity = 1.0;
+    zrsvgparser::CZR_SvgPaint stroke;
+    double strokeOpacity = 1.0;
+    zrsvgparser::CZR_SvgLength strokeWidth{1.0, zrsvgparser::kUnitUser, zrsvgparser::kOrientationOther};
+    std::vector<double> dashes;
+    const void* owner = nullptr;
+};
+
+class CZR_NuboObjectImporterSvg : public CZR_NuboObjectImporter {
+public:
+    // Patterns drawn inside patterns nest at most this deep, and all pattern fills of one import
+    // draw at most this many groups and elements; fills beyond either are left empty.
+    static constexpr int kMaxPatternNesting = 4;
+    static constexpr size_t kMaxPatternObjects = 200000;
+
+    CZR_NuboObjectImporterSvg();
+    ~CZR_NuboObjectImporterSvg() override;
+
+    // Flags: kImportUserUnits72 or kImportUserUnits96 size user units for this import (72 wins),
+    // kImportKeepPosition leaves the artwork where the file puts it instead of at the origin. The
+    // result is named after the file (extension kept).
+    std::unique_ptr<CZR_NuboObject> Import(const FilePath& path, uint32_t flags) override;
+    // True for every regular file that can be opened.
+    bool Probe(const FilePath& path) override;
+    // SVG text in memory (not decompressed); the result is not named.
+    virtual std::unique_ptr<CZR_NuboObject> ImportMemory(const char* buffer, size_t length, uint32_t flags);
+    // The result of the drawing walk: the root layer folder, or its only child, moved to the origin
+    // unless flags keep the position, and scaled to document units.
+    virtual std::unique_ptr<CZR_NuboObject> Build(uint32_t flags);
+    // Fills the parser's callback table with this importer's operations and resets the importer.
+    virtual void Prepare(zrsvgparser::CZR_SvgParser& parser);
+    virtual double ToUserUnits(const zrsvgparser::CZR_SvgLength& length) const;
+
+    // The drawing walk's callbacks (coordinates in user units).
+    virtual void MoveTo(double x, double y);
+    virtual void LineTo(double x, double y);
+    virtual void CurveTo(double x1, double y1, double x2, double y2, double x, double y);
+    virtual void QuadraticCurveTo(double x1, double y1, double x, double y);
+    virtual void ArcTo(double rx, double ry, double rotation, int32_t largeArc, int32_t sweep, double x, double y);
+    virtual void ClosePath();
+    virtual void DrawLine(const zrsvgparser::CZR_SvgLength& x1, const zrsvgparser::CZR_SvgLength& y1,
+                          const zrsvgparser::CZR_SvgLength& x2, const zrsvgparser::CZR_SvgLength& y2);
+    virtual void DrawEllipse(const zrsvgparser::CZR_SvgLength& cx, const zrsvgparser::CZR_SvgLength& cy,
+                             const zrsvgparser::CZR_SvgLength& rx, const zrsvgparser::CZR_SvgLength& ry);
+    virtual void DrawCircle(const zrsvgparser::CZR_SvgLength& cx, const zrsvgparser::CZR_SvgLength& cy,
+                            const zrsvgparser::CZR_SvgLength& r);
+    virtual void DrawRect(const zrsvgparser::CZR_SvgLength& x, const zrsvgparser::CZR_SvgLength& y,
+                          const zrsvgparser::CZR_SvgLength& width, const zrsvgparser::CZR_SvgLength& height,
+                          const zrsvgparser::CZR_SvgLength& rx, const zrsvgparser::CZR_SvgLength& ry);
+    virtual void BeginClip(const char* id);
+    virtual void EndClip();
+    virtual void BeginClipContent(const char* id);
+    virtual void EndClipContent();
+    virtual void BeginMask(const char* id);
+    virtual void EndMask();
+    virtual void BeginMaskContent(const char* id);
+    virtual void EndMaskContent();
+    virtual void DrawText(const zrsvgparser::CZR_SvgLength& x, const zrsvgparser::CZR_SvgLength& y, const char* text);
+    virtual void DrawImage(const uint8_t* pixels, int32_t pixelWidth, int32_t pixelHeight,
+                           const zrsvgparser::CZR_SvgLength& x, const zrsvgparser::CZR_SvgLength& y,
+                           const zrsvgparser::CZR_SvgLength& width, const zrsvgparser::CZR_SvgLength& height);
+    // style may be null (a group opened for an element that has none).
+    virtual void BeginGroup(double opacity, const char* id, const zrsvgparser::CZR_SvgStyleProperties* style);
+    virtual void EndGroup(double opacity);
+    virtual void BeginElement(const char* id, const zrsvgparser::CZR_SvgStyleProperties* style);
+    virtual void EndElement();
+    virtual void SetVisibility(int32_t visible);
+    virtual void SetFillOpacity(double value);
+    virtual void SetFillPaint(const zrsvgparser::CZR_SvgPaint& paint);
+    virtual void SetStrokeOpacity(double value);
+    virtual void SetStrokePaint(const zrsvgparser::CZR_SvgPaint& paint);
+    virtual void SetStrokeWidth(const zrsvgparser::CZR_SvgLength& width);
+    virtual void SetDashArray(const double* values, int32_t count);
+    virtual void SetDashOffset(const zrsvgparser::CZR_SvgLength& offset);
+    virtual void Transform(double a, double b, double c, double d, double e, double f);
+    virtual void SetColor(const zrsvgparser::CZR_SvgColor& color);
+    virtual void ApplyViewBox(double x, double y, double width, double height, uint32_t aspect,
+                              const zrsvgparser::CZR_SvgLength& viewportX, const zrsvgparser::CZR_SvgLength& viewportY,
+                              const zrsvgparser::CZR_SvgLength& viewportWidth,
+                              const zrsvgparser::CZR_SvgLength& viewportHeight);
+    virtual void SetViewport(const zrsvgparser::CZR_SvgLength& x, const zrsvgparser::CZR_SvgLength& y,
+                             const zrsvgparser::CZR_SvgLength& width, const zrsvgparser::CZR_SvgLength& height);
+    virtual void SetViewportDimension(const zrsvgparser::CZR_SvgLength& width,
+                                      const zrsvgparser::CZR_SvgLength& height);
+    // Null: the callbacks never transform points themselves.
+    virtual const CZR_Matrix2D* CurrentMatrix() const;
+
+    double GetResolutionX() const { return m_resolutionX; }
+    double GetResolutionY() const { return m_resolutionY; }
+
+private:
+    // An open group; the layer folder at the root is owned by m_root, the others by their frame
+    // until they close and join their parent.
+    struct GroupFrame {
+        CZR_NuboObject* group = nullptr;
+        std::unique_ptr<CZR_NuboObject> owned;
+        size_t paintDepth = 0;
+        size_t matrixDepth = 0;
+        bool broken = false;
+    };
+    // An open element; a pattern fill puts it into a wrapper group beside the pattern's content.
+    struct ElementFrame {
+        std::unique_ptr<CZR_NuboObjectShape> shape;
+        std::unique_ptr<CZR_NuboObjectGroup> wrapper;
+        size_t paintDepth = 0;
+        size_t matrixDepth = 0;
+        bool broken = false; // a coordinate that is not a finite number
+    };
+    struct MatrixEntry {
+        CZR_Matrix2D matrix;
+        bool usable = true;
+    };
+
+    void Reset();
+    int Mode() const { return m_modes.empty() ? 0 : m_modes.back(); }
+    GroupFrame* CurrentGroup();
+    ElementFrame* CurrentElement();
+    // Pops the matrix an element or group pushed; false when it cannot map box to finite points.
+    bool PopMatrix(size_t depth, const PathBox& box, CZR_Matrix2D& matrix, bool& pushed);
+    void ApplyPaint();
+    void ApplyPatternFill(zrsvgparser::CZR_SvgElement* pattern);
+    // Finishes the sub-path under construction, closing it when its ends meet.
+    void FinishSubPath();
+    void ApplyRole(const char* id, CZR_NuboObjectShape& shape);
+    void ForgetRegMarksWithin(const CZR_NuboObject* subtree);
+    std::unique_ptr<CZR_NuboObject> ImportFromParser(bool fromFile, FILE* file, const char* buffer, size_t length,
+                                                     uint32_t flags);
+
+    std::unique_ptr<CZR_NuboObjectGroupFolder> m_root;
+    std::vector<GroupFrame> m_groups[2];
+    std::vector<ElementFrame> m_elements[2];
+    std::vector<int> m_modes;
+    std::vector<CZR_SvgPaintState> m_paints;
+    std::vector<MatrixEntry> m_matrices;
+    double m_resolutionX = 72.0;
+    double m_resolutionY = 72.0;
+    bool m_viewBoxSeen = false;
+    double m_rootViewBox[4] = {};
+    CZR_NuboObject* m_regMarks = nullptr;
+    bool m_collapseGroups = true;
+    zrsvgparser::CZR_SvgLength m_viewport[4];
+    zrsvgparser::CZR_SvgParser* m_parser = nullptr;
+    // The group a pattern fill drew into, handed over when it closes.
+    std::unique_ptr<CZR_NuboObject> m_closedPatternGroup;
+    std::vector<const zrsvgparser::CZR_SvgElement*> m_patternsDrawing;
+    size_t m_patternObjects = 0;
+};

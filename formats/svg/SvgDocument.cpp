@@ -1,0 +1,1220 @@
+// The SVG document reader: expat's events build the element tree through a table of start
+// handlers, one per element name the reader knows; everything else is skipped with its contents.
+
+#include "formats/svg/SvgDocument.h"
+
+#include "formats/svg/SvgValues.h"
+
+// The billion-laughs limits are declared for builds with DTD support, which Debian's expat has.
+#ifndef XML_DTD
+#define XML_DTD 1
+#endif
+#include <expat.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <unistd.h>
+
+namespace zrsvgparser {
+
+namespace {
+
+// The bucket counts of the id index.
+constexpr uint32_t kPrimes[] = {
+    53u,        97u,        193u,       389u,       769u,        1543u,       3079u,
+    6151u,      12289u,     24593u,     49157u,     98317u,      196613u,     393241u,
+    786433u,    1572869u,   3145739u,   6291469u,   12582917u,   25165843u,   50331653u,
+    100663319u, 201326611u, 402653189u, 805306457u, 1610612741u, 3221225473u, 4294967291u,
+};
+
+uint32_t PrimeNotBelow(size_t n)
+{
+    for (uint32_t prime : kPrimes)
+        if (prime >= n)
+            return prime;
+    return kPrimes[std::size(kPrimes) - 1];
+}
+
+// Blocks of a file handed to the XML parser, and of a memory buffer (the parser takes an int).
+constexpr size_t kBlockSize = 8192;
+constexpr size_t kMaxMemoryBlock = size_t(1) << 30;
+
+// Entity expansion that drawing programs use stays far below these; a "billion laughs" stops.
+constexpr float kMaxAmplification = 20.0f;
+constexpr unsigned long long kAmplificationThreshold = 1ull << 20;
+
+const char* FindAttribute(const char** attributes, const char* name)
+{
+    for (const char** a = attributes; a && a[0]; a += 2)
+        if (std::strcmp(a[0], name) == 0)
+            return a[1];
+    return nullptr;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const char x = (a[i] >= 'A' && a[i] <= 'Z') ? char(a[i] + 32) : a[i];
+        const char y = (b[i] >= 'A' && b[i] <= 'Z') ? char(b[i] + 32) : b[i];
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+CZR_SvgLength MakeLength(std::string_view text, int32_t orientation)
+{
+    CZR_SvgLength length;
+    length.orientation = orientation;
+    ParseSvgLength(text, length);
+    return length;
+}
+
+// A length attribute: its default first, then the attribute's value when that starts with a number.
+CZR_SvgLength ReadLength(const char** attributes, const char* name, std::string_view defaultText, int32_t orientation)
+{
+    CZR_SvgLength length = MakeLength(defaultText, orientation);
+    const char* value = FindAttribute(attributes, name);
+    if (value && StartsWithSvgNumber(value))
+        ParseSvgLength(value, length);
+    return length;
+}
+
+// Character data as the reader keeps it: runs of spaces and tabs become one space, line feeds go.
+void AppendCharacters(std::string& out, const char* text, int length)
+{
+    bool inRun = false;
+    for (int i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t') {
+            if (!inRun)
+                out += ' ';
+            inRun = true;
+        } else if (c != '\n') {
+            out += c;
+            inRun = false;
+        }
+    }
+}
+
+// The text of a style element: ".name { declarations }" rules, the declarations stripped of all
+// white space. A comment left open ends the text.
+void ParseClassRules(std::string_view text, std::unordered_map<std::string, std::string>& store)
+{
+    std::string plain;
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 2, "/*") == 0) {
+            const size_t end = text.find("*/", i + 2);
+            if (end == std::string_view::npos)
+                break;
+            i = end + 2;
+            continue;
+        }
+        plain += text[i++];
+    }
+    const size_t n = plain.size();
+    size_t i = 0;
+    while (i < n) {
+        if (plain[i] != '.') {
+            ++i;
+            continue;
+        }
+        const size_t nameStart = ++i;
+        while (i < n && !IsSvgSpace(plain[i]) && plain[i] != '{')
+            ++i;
+        const std::string name = plain.substr(nameStart, i - nameStart);
+        const size_t open = SkipSvgSpaces(plain, i);
+        if (open >= n)
+            break;
+        if (plain[open] != '{') {
+            i = open;
+            continue;
+        }
+        size_t close = plain.find('}', open + 1);
+        if (close == std::string::npos)
+            close = n;
+        std::string declarations;
+        for (size_t k = open + 1; k < close; ++k)
+            if (!IsSvgSpace(plain[k]))
+                declarations += plain[k];
+        store[name] = declarations;
+        i = close + 1;
+    }
+}
+
+// The text of a CDATA section in a style element: every white-space separated word before "{" is
+// a selector of the rule, stored without a leading "."; declarations keep their white space.
+// Comments are skipped until a backslash turns up in declarations that hold "base64" (embedded
+// data, in which "/*" is no comment).
+void ParseGeneralRules(std::string_view text, std::unordered_map<std::string, std::string>& store)
+{
+    enum class State { Outside, Selector, BetweenSelectors, Declarations };
+    State state = State::Outside;
+    bool comments = true;
+    std::vector<std::string> selectors;
+    std::string current;
+    std::string declarations;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (comments && c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            const size_t end = text.find("*/", i + 2);
+            if (end == std::string_view::npos)
+                return;
+            i = end + 1;
+            continue;
+        }
+        switch (state) {
+        case State::Outside:
+        case State::BetweenSelectors:
+            if (IsSvgSpace(c))
+                break;
+            if (c == '{') {
+                declarations.clear();
+                state = State::Declarations;
+            } else {
+                current.assign(1, c);
+                state = State::Selector;
+            }
+            break;
+        case State::Selector:
+            if (IsSvgSpace(c) || c == '{') {
+                selectors.push_back(current);
+                current.clear();
+                if (c == '{') {
+                    declarations.clear();
+                    state = State::Declarations;
+                } else {
+                    state = State::BetweenSelectors;
+                }
+            } else {
+                current += c;
+            }
+            break;
+        case State::Declarations:
+            if (c == '}') {
+                for (const std::string& selector : selectors)
+                    store[selector.size() > 0 && selector[0] == '.' ? selector.substr(1) : selector] = declarations;
+                selectors.clear();
+                state = State::Outside;
+            } else {
+                if (c == '\\' && declarations.find("base64") != std::string::npos)
+                    comments = false;
+                declarations += c;
+            }
+            break;
+        }
+    }
+}
+
+void ReadViewBox(CZR_SvgElement& element, const char** attributes)
+{
+    CZR_SvgViewport& viewport = element.viewport;
+    if (const char* viewBox = FindAttribute(attributes, "viewBox")) {
+        const std::string_view text(viewBox);
+        double numbers[4] = {};
+        size_t pos = 0;
+        int count = 0;
+        for (; count < 4; ++count) {
+            while (pos < text.size() && (IsSvgSpace(text[pos]) || text[pos] == ','))
+                ++pos;
+            if (!ReadSvgNumber(text, pos, numbers[count]))
+                break;
+        }
+        if (count == 4) {
+            std::copy(numbers, numbers + 4, viewport.viewBox);
+            viewport.aspect = (viewport.aspect & ~kAspectAlignMask) | 1;
+            // A viewBox without area, or one that is not a number at all, draws nothing.
+            if (!(numbers[2] > 0.0) || !(numbers[3] > 0.0))
+                element.disabled = true;
+        }
+    }
+    const char* aspect = FindAttribute(attributes, "preserveAspectRatio");
+    // Without a viewBox there is nothing to align.
+    if (!aspect || (viewport.aspect & kAspectAlignMask) == 0)
+        return;
+    const std::string_view text(aspect);
+    if (text.size() < 8)
+        return;
+    static constexpr std::string_view kAlignments[] = {
+        "xMinYMin", "xMidYMin", "xMaxYMin", "xMinYMid", "xMidYMid", "xMaxYMid", "xMinYMax", "xMidYMax", "xMaxYMax",
+    };
+    uint32_t alignment = 1;
+    for (size_t i = 0; i < std::size(kAlignments); ++i)
+        if (text.substr(0, 8) == kAlignments[i])
+            alignment = uint32_t(i) + 2;
+    viewport.aspect = (viewport.aspect & ~kAspectAlignMask) | alignment;
+    const std::string_view rest = text.substr(SkipSvgSpaces(text, 8));
+    if (rest == "meet")
+        viewport.aspect = (viewport.aspect | kAspectMeet) & ~kAspectSlice;
+    else if (rest == "slice")
+        viewport.aspect = (viewport.aspect | kAspectSlice) & ~kAspectMeet;
+}
+
+void ReadViewport(CZR_SvgElement& element, const char** attributes)
+{
+    element.viewport.width = ReadLength(attributes, "width", "100%", kOrientationHorizontal);
+    element.viewport.height = ReadLength(attributes, "height", "100%", kOrientationVertical);
+    element.viewport.x = ReadLength(attributes, "x", "0", kOrientationHorizontal);
+    element.viewport.y = ReadLength(attributes, "y", "0", kOrientationVertical);
+    ReadViewBox(element, attributes);
+}
+
+int32_t ReadUnits(const char* value, int32_t& out)
+{
+    if (std::strcmp(value, "userSpaceOnUse") == 0)
+        out = kUnitsUserSpace;
+    else if (std::strcmp(value, "objectBoundingBox") == 0)
+        out = kUnitsBoundingBox;
+    else
+        return kSvgBadKeyword;
+    return kSvgOk;
+}
+
+// A plain number at the start of an attribute (what follows it is ignored).
+bool ReadPlainNumber(const char* value, double& out)
+{
+    size_t pos = 0;
+    return value && ReadSvgNumber(value, pos, out);
+}
+
+} // namespace
+
+// ---- Elements -------------------------------------------------------------------------------------
+
+CZR_SvgElement::CZR_SvgElement(CZR_SvgDocument* owner, int32_t elementKind)
+    : document(owner), style(owner), kind(elementKind)
+{
+}
+
+CZR_SvgElement::~CZR_SvgElement() = default;
+
+std::unique_ptr<CZR_SvgElement> CZR_SvgElement::Copy(CZR_SvgDocument* owner, CZR_SvgElement* newParent) const
+{
+    auto copy = std::make_unique<CZR_SvgElement>(owner, kind);
+    copy->parent = newParent;
+    std::copy(transform, transform + 6, copy->transform);
+    copy->style = style;
+    copy->style.document = owner;
+    copy->hasId = hasId;
+    copy->hasClass = hasClass;
+    copy->disabled = disabled;
+    copy->id = id;
+    copy->className = className;
+    copy->viewport = viewport;
+    std::copy(lengths, lengths + 6, copy->lengths);
+    copy->text = text;
+    if (path)
+        copy->path = std::make_unique<CZR_SvgPathData>(*path);
+    if (gradient)
+        copy->gradient = std::make_unique<CZR_SvgGradient>(*gradient);
+    if (pattern) {
+        copy->pattern = std::make_unique<CZR_SvgPatternData>();
+        CZR_SvgPatternData& data = *copy->pattern;
+        data.patternUnits = pattern->patternUnits;
+        data.contentUnits = pattern->contentUnits;
+        data.x = pattern->x;
+        data.y = pattern->y;
+        data.width = pattern->width;
+        data.height = pattern->height;
+        std::copy(pattern->matrix, pattern->matrix + 6, data.matrix);
+        if (pattern->content)
+            data.content = pattern->content->Copy(owner, copy.get());
+    }
+    copy->children.reserve(children.size());
+    for (const auto& child : children)
+        copy->children.push_back(child->Copy(owner, copy.get()));
+    copy->m_count = m_count;
+    copy->m_height = m_height;
+    return copy;
+}
+
+size_t CZR_SvgElement::CountElements() const
+{
+    if (m_count == 0) {
+        size_t count = 1;
+        for (const auto& child : children)
+            count += child->CountElements();
+        if (pattern && pattern->content)
+            count += pattern->content->CountElements();
+        m_count = count;
+    }
+    return m_count;
+}
+
+size_t CZR_SvgElement::Height() const
+{
+    if (m_height == 0) {
+        size_t height = 0;
+        for (const auto& child : children)
+            height = std::max(height, child->Height());
+        if (pattern && pattern->content)
+            height = std::max(height, pattern->content->Height());
+        m_height = height + 1;
+    }
+    return m_height;
+}
+
+// ---- Id index -------------------------------------------------------------------------------------
+
+SvgIdIndex::SvgIdIndex() : m_buckets(PrimeNotBelow(100)) {}
+
+uint32_t SvgIdIndex::Hash(std::string_view id)
+{
+    uint32_t h = 0;
+    for (char c : id)
+        h = h * 31u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+    return h;
+}
+
+void SvgIdIndex::Rebuild(size_t minimum)
+{
+    std::vector<std::vector<Entry>> buckets(PrimeNotBelow(minimum));
+    for (auto& bucket : m_buckets)
+        for (auto& entry : bucket)
+            buckets[Hash(entry.id) % buckets.size()].push_back(std::move(entry));
+    m_buckets.swap(buckets);
+}
+
+void SvgIdIndex::Add(const std::string& id, CZR_SvgElement* element)
+{
+    if (Find(id))
+        return;
+    m_buckets[Hash(id) % m_buckets.size()].push_back(Entry{id, element});
+    ++m_count;
+    if (m_count > m_buckets.size())
+        Rebuild(m_count);
+}
+
+CZR_SvgElement* SvgIdIndex::Find(std::string_view id) const
+{
+    for (const Entry& entry : m_buckets[Hash(id) % m_buckets.size()])
+        if (entry.id == id)
+            return entry.element;
+    return nullptr;
+}
+
+// ---- Building the tree from XML events ------------------------------------------------------------
+
+class SvgTreeBuilder {
+public:
+    explicit SvgTreeBuilder(CZR_SvgDocument& document) : m_document(document) {}
+    ~SvgTreeBuilder()
+    {
+        if (m_parser)
+            XML_ParserFree(m_parser);
+    }
+    SvgTreeBuilder(const SvgTreeBuilder&) = delete;
+    SvgTreeBuilder& operator=(const SvgTreeBuilder&) = delete;
+
+    bool Create();
+    // One block; the status afterwards (an XML error is status 6).
+    int32_t Feed(const char* data, size_t length);
+    int32_t Finish();
+    int32_t Status() const { return m_status; }
+
+private:
+    using Handler = int32_t (SvgTreeBuilder::*)(const char** attributes);
+    struct Row {
+        const char* tag;
+        Handler start;
+        bool receivesText;
+    };
+    struct State {
+        CZR_SvgElement* parent = nullptr;
+        CZR_SvgElement* textElement = nullptr;
+        const Row* row = nullptr;
+    };
+
+    static const Row kRows[];
+
+    static void XMLCALL OnStart(void* user, const XML_Char* name, const XML_Char** attributes);
+    static void XMLCALL OnEnd(void* user, const XML_Char* name);
+    static void XMLCALL OnCharacters(void* user, const XML_Char* text, int length);
+    static void XMLCALL OnCdataStart(void* user);
+    static void XMLCALL OnCdataEnd(void* user);
+
+    void Start(const char* name, const char** attributes);
+    void End();
+    void Characters(const char* text, int length);
+
+    // A new element as the last child of the current parent (or the root, without one).
+    CZR_SvgElement* Create(int32_t kind);
+    // An element created, with its transform, style, id and class read; a failed transform ends
+    // the reading of its attributes (read false, status its error).
+    struct Opened {
+        CZR_SvgElement* element = nullptr;
+        bool read = false;
+        int32_t status = kSvgOk;
+        int32_t styleStatus = kSvgOk;
+    };
+    Opened Open(int32_t kind, bool parent, const char** attributes);
+    void BecomeParent(CZR_SvgElement* element) { m_states.back().parent = element; }
+    // svg and symbol: a viewport of their own.
+    int32_t StartViewport(const char** attributes, int32_t kind);
+    // The kinds whose style errors count as theirs and that read nothing more.
+    int32_t StartStyled(const char** attributes, int32_t kind, bool parent);
+    int32_t StartRound(const char** attributes, int32_t kind);
+
+    int32_t StartTransparent(const char** attributes);
+    int32_t StartSvg(const char** attributes);
+    int32_t StartGroup(const char** attributes);
+    int32_t StartPath(const char** attributes);
+    int32_t StartLine(const char** attributes);
+    int32_t StartRect(const char** attributes);
+    int32_t StartCircle(const char** attributes);
+    int32_t StartEllipse(const char** attributes);
+    int32_t StartDefs(const char** attributes);
+    int32_t StartUse(const char** attributes);
+    int32_t StartSymbol(const char** attributes);
+    int32_t StartPolygon(const char** attributes);
+    int32_t StartPolyline(const char** attributes);
+    int32_t StartText(const char** attributes);
+    int32_t StartImage(const char** attributes);
+    int32_t StartLinearGradient(const char** attributes);
+    int32_t StartRadialGradient(const char** attributes);
+    int32_t StartStop(const char** attributes);
+    int32_t StartPattern(const char** attributes);
+    int32_t StartMarker(const char** attributes);
+    int32_t StartStyle(const char** attributes);
+    int32_t StartPoints(const char** attributes, bool close);
+    int32_t StartGradient(const char** attributes, int32_t type);
+    // Fills the use element with a copy of what it refers to, within the limits.
+    void CopyReference(CZR_SvgElement& use, const char* reference);
+
+    CZR_SvgDocument& m_document;
+    XML_Parser m_parser = nullptr;
+    std::vector<State> m_states;
+    size_t m_skipDepth = 0;
+    int32_t m_status = kSvgOk;
+    int m_cssMode = 0; // 1 collecting store A's text (CDATA), 2 store B's (a style element)
+    std::string m_cssTextA;
+    std::string m_cssTextB;
+    std::string m_lastStarted;
+    CZR_SvgElement* m_created = nullptr;
+};
+
+const SvgTreeBuilder::Row SvgTreeBuilder::kRows[] = {
+    {"a", &SvgTreeBuilder::StartTransparent, false},
+    {"svg", &SvgTreeBuilder::StartSvg, false},
+    {"g", &SvgTreeBuilder::StartGroup, false},
+    {"path", &SvgTreeBuilder::StartPath, false},
+    {"line", &SvgTreeBuilder::StartLine, false},
+    {"rect", &SvgTreeBuilder::StartRect, false},
+    {"circle", &SvgTreeBuilder::StartCircle, false},
+    {"ellipse", &SvgTreeBuilder::StartEllipse, false},
+    {"defs", &SvgTreeBuilder::StartDefs, false},
+    {"use", &SvgTreeBuilder::StartUse, false},
+    {"symbol", &SvgTreeBuilder::StartSymbol, false},
+    {"polygon", &SvgTreeBuilder::StartPolygon, false},
+    {"polyline", &SvgTreeBuilder::StartPolyline, false},
+    {"text", &SvgTreeBuilder::StartText, true},
+    {"image", &SvgTreeBuilder::StartImage, false},
+    {"linearGradient", &SvgTreeBuilder::StartLinearGradient, false},
+    {"radialGradient", &SvgTreeBuilder::StartRadialGradient, false},
+    {"stop", &SvgTreeBuilder::StartStop, false},
+    {"pattern", &SvgTreeBuilder::StartPattern, false},
+    {"switch", &SvgTreeBuilder::StartTransparent, false},
+    {"marker", &SvgTreeBuilder::StartMarker, false},
+    {"style", &SvgTreeBuilder::StartStyle, false},
+};
+
+bool SvgTreeBuilder::Create()
+{
+    m_parser = XML_ParserCreate(nullptr);
+    if (!m_parser)
+        return false;
+    XML_SetUserData(m_parser, this);
+    XML_SetElementHandler(m_parser, OnStart, OnEnd);
+    XML_SetCharacterDataHandler(m_parser, OnCharacters);
+    XML_SetCdataSectionHandler(m_parser, OnCdataStart, OnCdataEnd);
+    // No external DTD or parameter entity is ever read, and with no external-entity handler an
+    // external entity's reference is left out; entities declared in the document still expand.
+    XML_SetParamEntityParsing(m_parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    XML_SetBillionLaughsAttackProtectionMaximumAmplification(m_parser, kMaxAmplification);
+    XML_SetBillionLaughsAttackProtectionActivationThreshold(m_parser, kAmplificationThreshold);
+    m_status = kSvgOk;
+    return true;
+}
+
+int32_t SvgTreeBuilder::Feed(const char* data, size_t length)
+{
+    if (!m_parser)
+        return m_status = kSvgNoParser;
+    if (XML_Parse(m_parser, data, static_cast<int>(length), XML_FALSE) == XML_STATUS_ERROR)
+        m_status = kSvgParseError;
+    return m_status;
+}
+
+int32_t SvgTreeBuilder::Finish()
+{
+    if (!m_parser)
+        return m_status = kSvgNoParser;
+    if (XML_Parse(m_parser, nullptr, 0, XML_TRUE) == XML_STATUS_ERROR)
+        m_status = kSvgParseError;
+    XML_ParserFree(m_parser);
+    m_parser = nullptr;
+    return m_status;
+}
+
+void XMLCALL SvgTreeBuilder::OnStart(void* user, const XML_Char* name, const XML_Char** attributes)
+{
+    static_cast<SvgTreeBuilder*>(user)->Start(name, attributes);
+}
+
+void XMLCALL SvgTreeBuilder::OnEnd(void* user, const XML_Char*)
+{
+    static_cast<SvgTreeBuilder*>(user)->End();
+}
+
+void XMLCALL SvgTreeBuilder::OnCharacters(void* user, const XML_Char* text, int length)
+{
+    static_cast<SvgTreeBuilder*>(user)->Characters(text, length);
+}
+
+void XMLCALL SvgTreeBuilder::OnCdataStart(void* user)
+{
+    auto* self = static_cast<SvgTreeBuilder*>(user);
+    if (EqualsNoCase(self->m_lastStarted, "style")) {
+        self->m_cssMode = 1;
+        self->m_cssTextA.clear();
+    }
+}
+
+void XMLCALL SvgTreeBuilder::OnCdataEnd(void* user)
+{
+    auto* self = static_cast<SvgTreeBuilder*>(user);
+    if (self->m_cssMode == 1) {
+        ParseGeneralRules(self->m_cssTextA, self->m_document.m_cssA);
+        self->m_cssMode = 0;
+    }
+}
+
+void SvgTreeBuilder::Start(const char* name, const char** attributes)
+{
+    m_lastStarted = name;
+    if (m_skipDepth > 0) {
+        ++m_skipDepth;
+        return;
+    }
+    const Row* row = nullptr;
+    for (const Row& candidate : kRows)
+        if (std::strcmp(candidate.tag, name) == 0) {
+            row = &candidate;
+            break;
+        }
+    const State enclosing = m_states.empty() ? State{} : m_states.back();
+    // Unknown elements, anything before the first svg element, and anything nested too deep are
+    // skipped with all they hold.
+    const bool beforeRoot = !enclosing.parent && (std::strcmp(name, "svg") != 0 || m_document.root);
+    if (!row || beforeRoot || m_states.size() >= kMaxElementDepth) {
+        m_skipDepth = 1;
+        return;
+    }
+    m_states.push_back(State{enclosing.parent, enclosing.textElement, row});
+    m_created = nullptr;
+    int32_t status = (this->*(row->start))(attributes);
+    if (status == kSvgNothingCreated)
+        status = kSvgOk;
+    m_status = status;
+    if (m_created && m_created->hasId)
+        m_document.m_index.Add(m_created->id, m_created);
+}
+
+void SvgTreeBuilder::End()
+{
+    if (m_skipDepth > 0) {
+        --m_skipDepth;
+        return;
+    }
+    if (m_cssMode == 2) {
+        ParseClassRules(m_cssTextB, m_document.m_cssB);
+        m_cssMode = 0;
+    }
+    if (!m_states.empty())
+        m_states.pop_back();
+    m_status = kSvgOk;
+}
+
+void SvgTreeBuilder::Characters(const char* text, int length)
+{
+    if (m_cssMode == 1)
+        AppendCharacters(m_cssTextA, text, length);
+    else if (m_cssMode == 2)
+        AppendCharacters(m_cssTextB, text, length);
+    // Skipped elements push no state, so the characters of a tspan still reach its text.
+    if (!m_states.empty() && m_states.back().row->receivesText && m_states.back().textElement)
+        AppendCharacters(m_states.back().textElement->text, text, length);
+}
+
+CZR_SvgElement* SvgTreeBuilder::Create(int32_t kind)
+{
+    auto element = std::make_unique<CZR_SvgElement>(&m_document, kind);
+    CZR_SvgElement* created = element.get();
+    CZR_SvgElement* parent = m_states.back().parent;
+    element->parent = parent;
+    if (parent) {
+        parent->children.push_back(std::move(element));
+    } else {
+        created->style.ApplyRootDefaults();
+        m_document.root = std::move(element);
+    }
+    m_created = created;
+    return created;
+}
+
+SvgTreeBuilder::Opened SvgTreeBuilder::Open(int32_t kind, bool parent, const char** attributes)
+{
+    Opened opened;
+    opened.element = Create(kind);
+    if (parent)
+        BecomeParent(opened.element);
+    CZR_SvgElement& element = *opened.element;
+    if (const char* transform = FindAttribute(attributes, "transform")) {
+        opened.status = ParseSvgTransform(transform, element.transform);
+        if (opened.status != kSvgOk)
+            return opened;
+    }
+    opened.styleStatus = element.style.ReadAttributes(attributes);
+    if (const char* id = FindAttribute(attributes, "id")) {
+        element.id = id;
+        element.hasId = true;
+    }
+    if (const char* className = FindAttribute(attributes, "class")) {
+        element.className = className;
+        element.hasClass = true;
+    }
+    opened.read = true;
+    return opened;
+}
+
+int32_t SvgTreeBuilder::StartTransparent(const char**)
+{
+    return kSvgNothingCreated;
+}
+
+int32_t SvgTreeBuilder::StartViewport(const char** attributes, int32_t kind)
+{
+    const Opened opened = Open(kind, true, attributes);
+    if (!opened.read)
+        return opened.status;
+    ReadViewport(*opened.element, attributes);
+    return kSvgOk;
+}
+
+int32_t SvgTreeBuilder::StartStyled(const char** attributes, int32_t kind, bool parent)
+{
+    const Opened opened = Open(kind, parent, attributes);
+    return opened.read ? opened.styleStatus : opened.status;
+}
+
+int32_t SvgTreeBuilder::StartSvg(const char** attributes)
+{
+    return StartViewport(attributes, kElementSvg);
+}
+
+int32_t SvgTreeBuilder::StartSymbol(const char** attributes)
+{
+    return StartViewport(attributes, kElementSymbol);
+}
+
+int32_t SvgTreeBuilder::StartGroup(const char** attributes)
+{
+    return StartStyled(attributes, kElementGroup, true);
+}
+
+int32_t SvgTreeBuilder::StartDefs(const char** attributes)
+{
+    return StartStyled(attributes, kElementDefs, true);
+}
+
+// A marker's children join the element around it.
+int32_t SvgTreeBuilder::StartMarker(const char** attributes)
+{
+    return StartStyled(attributes, kElementMarker, false);
+}
+
+int32_t SvgTreeBuilder::StartStyle(const char** attributes)
+{
+    const char* type = FindAttribute(attributes, "type");
+    if (!type || std::strcmp(type, "text/css") == 0) {
+        m_cssMode = 2;
+        m_cssTextB.clear();
+        m_cssTextB.reserve(512);
+    }
+    return StartStyled(attributes, kElementStyle, true);
+}
+
+int32_t SvgTreeBuilder::StartPath(const char** attributes)
+{
+    const Opened opened = Open(kElementPath, false, attributes);
+    opened.element->path = std::make_unique<CZR_SvgPathData>();
+    if (!opened.read)
+        return opened.status;
+    const char* data = FindAttribute(attributes, "d");
+    if (!data)
+        return kSvgParseError;
+    return ParseSvgPathData(data, *opened.element->path);
+}
+
+int32_t SvgTreeBuilder::StartPoints(const char** attributes, bool close)
+{
+    const Opened opened = Open(kElementPath, false, attributes);
+    opened.element->path = std::make_unique<CZR_SvgPathData>();
+    if (!opened.read)
+        return opened.status;
+    const char* points = FindAttribute(attributes, "points");
+    if (!points)
+        return kSvgParseError;
+    return ParseSvgPoints(points, *opened.element->path, close);
+}
+
+int32_t SvgTreeBuilder::StartPolygon(const char** attributes)
+{
+    return StartPoints(attributes, true);
+}
+
+int32_t SvgTreeBuilder::StartPolyline(const char** attributes)
+{
+    return StartPoints(attributes, false);
+}
+
+int32_t SvgTreeBuilder::StartLine(const char** attributes)
+{
+    const Opened opened = Open(kElementLine, false, attributes);
+    if (!opened.read)
+        return opened.status;
+    CZR_SvgLength* l = opened.element->lengths;
+    l[0] = ReadLength(attributes, "x1", "0", kOrientationHorizontal);
+    l[1] = ReadLength(attributes, "y1", "0", kOrientationVertical);
+    l[2] = ReadLength(attributes, "x2", "0", kOrientationHorizontal);
+    l[3] = ReadLength(attributes, "y2", "0", kOrientationVertical);
+    return opened.styleStatus;
+}
+
+int32_t SvgTreeBuilder::StartRect(const char** attributes)
+{
+    const Opened opened = Open(kElementRect, false, attributes);
+    if (!opened.read)
+        return opened.status;
+    CZR_SvgLength* l = opened.element->lengths;
+    l[0] = ReadLength(attributes, "x", "0", kOrientationHorizontal);
+    l[1] = ReadLength(attributes, "y", "0", kOrientationVertical);
+    l[2] = ReadLength(attributes, "width", "0", kOrientationHorizontal);
+    l[3] = ReadLength(attributes, "height", "0", kOrientationVertical);
+    l[4] = ReadLength(attributes, "rx", "0", kOrientationHorizontal);
+    l[5] = ReadLength(attributes, "ry", "0", kOrientationVertical);
+    const bool hasRx = FindAttribute(attributes, "rx") != nullptr;
+    const bool hasRy = FindAttribute(attributes, "ry") != nullptr;
+    if (hasRx && !hasRy)
+        l[5] = CZR_SvgLength{l[4].value, l[4].unit, kOrientationVertical};
+    else if (hasRy && !hasRx)
+        l[4] = CZR_SvgLength{l[5].value, l[5].unit, kOrientationHorizontal};
+    return opened.styleStatus;
+}
+
+// circle (one radius, kept as both) and ellipse: a negative radius is an error and draws nothing.
+int32_t SvgTreeBuilder::StartRound(const char** attributes, int32_t kind)
+{
+    const Opened opened = Open(kind, false, attributes);
+    if (!opened.read)
+        return opened.status;
+    CZR_SvgLength* l = opened.element->lengths;
+    l[0] = ReadLength(attributes, "cx", "0", kOrientationHorizontal);
+    l[1] = ReadLength(attributes, "cy", "0", kOrientationVertical);
+    if (kind == kElementCircle) {
+        l[2] = l[3] = ReadLength(attributes, "r", "100%", kOrientationOther);
+    } else {
+        l[2] = ReadLength(attributes, "rx", "100%", kOrientationHorizontal);
+        l[3] = ReadLength(attributes, "ry", "100%", kOrientationVertical);
+    }
+    int32_t kindStatus = kSvgOk;
+    for (int i = 2; i < 4; ++i)
+        if (l[i].value < 0.0) {
+            l[i].value = 0.0;
+            kindStatus = kSvgParseError;
+        }
+    return opened.styleStatus != kSvgOk ? opened.styleStatus : kindStatus;
+}
+
+int32_t SvgTreeBuilder::StartCircle(const char** attributes)
+{
+    return StartRound(attributes, kElementCircle);
+}
+
+int32_t SvgTreeBuilder::StartEllipse(const char** attributes)
+{
+    return StartRound(attributes, kElementEllipse);
+}
+
+int32_t SvgTreeBuilder::StartUse(const char** attributes)
+{
+    const Opened opened = Open(kElementUse, false, attributes);
+    if (!opened.read)
+        return opened.status;
+    CZR_SvgViewport& viewport = opened.element->viewport;
+    viewport.width = ReadLength(attributes, "width", "100%", kOrientationHorizontal);
+    viewport.height = ReadLength(attributes, "height", "100%", kOrientationVertical);
+    viewport.x = ReadLength(attributes, "x", "0", kOrientationHorizontal);
+    viewport.y = ReadLength(attributes, "y", "0", kOrientationVertical);
+    if (const char* reference = FindAttribute(attributes, "xlink:href"))
+        CopyReference(*opened.element, reference);
+    return kSvgOk;
+}
+
+void SvgTreeBuilder::CopyReference(CZR_SvgElement& use, const char* reference)
+{
+    if (!*reference)
+        return;
+    const std::string_view id(reference + 1);
+    // A use that names itself would find its own twin in the forward-reference document.
+    if (use.hasId && use.id == id)
+        return;
+    CZR_SvgElement* target = m_document.FindById(id);
+    if (!target && m_document.LoadForwardReferences() == kSvgOk && m_document.m_forward)
+        target = m_document.m_forward->FindById(id);
+    if (!target)
+        return;
+    // A use inside what it refers to would copy itself without end.
+    size_t depth = 0;
+    for (const CZR_SvgElement* up = &use; up; up = up->parent) {
+        if (up == target)
+            return;
+        ++depth;
+    }
+    const size_t count = target->CountElements();
+    if (depth + target->Height() > kMaxElementDepth || count > kMaxCopiedElements - m_document.m_copiedElements)
+        return;
+    m_document.m_copiedElements += count;
+    std::unique_ptr<CZR_SvgElement> copy = target->Copy(&m_document, &use);
+    if (copy->kind == kElementSymbol) {
+        copy->viewport.width = use.viewport.width;
+        copy->viewport.height = use.viewport.height;
+        if ((copy->viewport.aspect & kAspectAlignMask) != 0)
+            copy->kind = kElementGroup;
+    }
+    use.children.push_back(std::move(copy));
+}
+
+int32_t SvgTreeBuilder::StartText(const char** attributes)
+{
+    const Opened opened = Open(kElementText, false, attributes);
+    m_states.back().textElement = opened.element;
+    if (!opened.read)
+        return opened.status;
+    opened.element->lengths[0] = ReadLength(attributes, "x", "0", kOrientationHorizontal);
+    opened.element->lengths[1] = ReadLength(attributes, "y", "0", kOrientationVertical);
+    return kSvgOk;
+}
+
+int32_t SvgTreeBuilder::StartImage(const char** attributes)
+{
+    const Opened opened = Open(kElementImage, false, attributes);
+    if (!opened.read)
+        return opened.status;
+    CZR_SvgLength* l = opened.element->lengths;
+    l[0] = ReadLength(attributes, "x", "0", kOrientationHorizontal);
+    l[1] = ReadLength(attributes, "y", "0", kOrientationVertical);
+    l[2] = ReadLength(attributes, "width", "0", kOrientationHorizontal);
+    l[3] = ReadLength(attributes, "height", "0", kOrientationVertical);
+    if (const char* reference = FindAttribute(attributes, "xlink:href"))
+        opened.element->text = reference;
+    return kSvgOk;
+}
+
+int32_t SvgTreeBuilder::StartLinearGradient(const char** attributes)
+{
+    return StartGradient(attributes, kGradientLinear);
+}
+
+int32_t SvgTreeBuilder::StartRadialGradient(const char** attributes)
+{
+    return StartGradient(attributes, kGradientRadial);
+}
+
+int32_t SvgTreeBuilder::StartGradient(const char** attributes, int32_t type)
+{
+    const Opened opened = Open(kElementGradient, true, attributes);
+    CZR_SvgElement* element = opened.element;
+    element->gradient = std::make_unique<CZR_SvgGradient>();
+    CZR_SvgGradient& gradient = *element->gradient;
+    if (!opened.read)
+        return opened.status;
+
+    const CZR_SvgGradient* referenced = nullptr;
+    if (const char* reference = FindAttribute(attributes, "xlink:href"); reference && *reference) {
+        const CZR_SvgElement* target = m_document.FindById(reference + 1);
+        if (target && target != element && target->kind == kElementGradient && target->gradient)
+            referenced = target->gradient.get();
+    }
+    const bool sameType = referenced && referenced->type == type;
+    if (referenced)
+        gradient = *referenced;
+    gradient.type = type;
+    struct LengthAttribute {
+        const char* name;
+        const char* defaultText;
+        int32_t orientation;
+        bool fromReference;
+    };
+    static constexpr LengthAttribute kLinear[] = {
+        {"x1", "0%", kOrientationHorizontal, true},
+        {"y1", "0%", kOrientationVertical, true},
+        {"x2", "100%", kOrientationHorizontal, true},
+        {"y2", "0%", kOrientationVertical, true},
+    };
+    static constexpr LengthAttribute kRadial[] = {
+        {"cx", "50%", kOrientationHorizontal, true},  {"cy", "50%", kOrientationVertical, true},
+        {"r", "50%", kOrientationOther, true},        {"fx", nullptr, kOrientationHorizontal, false},
+        {"fy", nullptr, kOrientationVertical, false},
+    };
+    const LengthAttribute* rows = type == kGradientLinear ? kLinear : kRadial;
+    const int rowCount = type == kGradientLinear ? 4 : 5;
+    for (int i = 0; i < 5; ++i)
+        if (!sameType || i >= rowCount)
+            gradient.lengths[i] = CZR_SvgLength{};
+
+    if (const char* units = FindAttribute(attributes, "gradientUnits")) {
+        if (ReadUnits(units, gradient.units) != kSvgOk)
+            return kSvgBadKeyword;
+    } else if (!referenced) {
+        gradient.units = kUnitsBoundingBox;
+    }
+    if (const char* transform = FindAttribute(attributes, "gradientTransform"))
+        ParseSvgTransform(transform, gradient.matrix);
+    if (const char* spread = FindAttribute(attributes, "spreadMethod")) {
+        if (std::strcmp(spread, "pad") == 0)
+            gradient.spread = 0;
+        else if (std::strcmp(spread, "reflect") == 0)
+            gradient.spread = 2;
+        else if (std::strcmp(spread, "repeat") == 0)
+            gradient.spread = 1;
+        else
+            return kSvgBadKeyword;
+    } else if (!referenced) {
+        gradient.spread = 0;
+    }
+    for (int i = 0; i < rowCount; ++i) {
+        const LengthAttribute& row = rows[i];
+        const char* value = FindAttribute(attributes, row.name);
+        if (!row.defaultText) {
+            // The focus defaults to the centre as read.
+            gradient.lengths[i] = gradient.lengths[i - 3];
+            gradient.lengths[i].orientation = row.orientation;
+            if (value && StartsWithSvgNumber(value))
+                ParseSvgLength(value, gradient.lengths[i]);
+            continue;
+        }
+        if (!value && sameType && row.fromReference)
+            continue;
+        gradient.lengths[i] = ReadLength(attributes, row.name, row.defaultText, row.orientation);
+    }
+    return kSvgOk;
+}
+
+int32_t SvgTreeBuilder::StartStop(const char** attributes)
+{
+    CZR_SvgElement* gradientElement = m_states.back().parent;
+    if (!gradientElement || gradientElement->kind != kElementGradient || !gradientElement->gradient)
+        return kSvgParseError;
+    CZR_SvgStyleProperties style(&m_document);
+    style.ReadAttributes(attributes);
+    CZR_SvgGradientStop stop;
+    stop.opacity = style.opacity;
+    stop.color = style.color;
+    double number = 0.0;
+    if (const char* offset = FindAttribute(attributes, "offset"); ReadPlainNumber(offset, number)) {
+        // A percentage is a share of the gradient's length, as everywhere else in SVG.
+        const std::string_view text(offset);
+        if (text.find('%') != std::string_view::npos)
+            number /= 100.0;
+        stop.offset = std::isfinite(number) ? std::clamp(number, 0.0, 1.0) : 0.0;
+    }
+    if (ReadPlainNumber(FindAttribute(attributes, "stop-opacity"), number))
+        stop.opacity = number;
+    if (const char* color = FindAttribute(attributes, "stop-color")) {
+        CZR_SvgColor parsed;
+        if (ParseSvgColor(color, parsed) == kSvgOk)
+            stop.color = parsed;
+    }
+    if (stop.color.kind == kColorCurrent) {
+        const CZR_SvgStyleProperties& own = gradientElement->style;
+        stop.color = own.Has(kBitColor) && own.color.kind == kColorExplicit ? own.color : CZR_SvgColor{};
+    }
+    gradientElement->gradient->stops.push_back(stop);
+    return kSvgNothingCreated;
+}
+
+int32_t SvgTreeBuilder::StartPattern(const char** attributes)
+{
+    const Opened opened = Open(kElementPattern, false, attributes);
+    CZR_SvgElement* element = opened.element;
+    element->pattern = std::make_unique<CZR_SvgPatternData>();
+    CZR_SvgPatternData& pattern = *element->pattern;
+    pattern.content = std::make_unique<CZR_SvgElement>(&m_document, kElementGroup);
+    pattern.content->parent = element;
+    BecomeParent(pattern.content.get());
+    if (!opened.read)
+        return opened.status;
+    if (const char* units = FindAttribute(attributes, "patternUnits"); units && ReadUnits(units, pattern.patternUnits))
+        return kSvgBadKeyword;
+    if (const char* units = FindAttribute(attributes, "patternContentUnits");
+        units && ReadUnits(units, pattern.contentUnits))
+        return kSvgBadKeyword;
+    pattern.x = ReadLength(attributes, "x", "0", kOrientationHorizontal);
+    pattern.y = ReadLength(attributes, "y", "0", kOrientationVertical);
+    pattern.width = ReadLength(attributes, "width", "0", kOrientationHorizontal);
+    pattern.height = ReadLength(attributes, "height", "0", kOrientationVertical);
+    if (const char* transform = FindAttribute(attributes, "patternTransform"))
+        ParseSvgTransform(transform, pattern.matrix);
+    return kSvgOk;
+}
+
+// ---- Documents ------------------------------------------------------------------------------------
+
+namespace {
+
+// Reads a file descriptor (which is taken over and closed) through zlib's reader into builder.
+int32_t ReadDescriptor(int fd, SvgTreeBuilder& builder)
+{
+    errno = 0;
+    gzFile gz = gzdopen(fd, "rb");
+    if (!gz) {
+        const int error = errno;
+        close(fd);
+        return error == ENOENT ? kSvgNotFound : error == ENOMEM ? kSvgNoMemory : kSvgReadError;
+    }
+    if (!builder.Create()) {
+        gzclose(gz);
+        return kSvgNoMemory;
+    }
+    int32_t status = kSvgOk;
+    uint64_t total = 0;
+    char block[kBlockSize];
+    for (;;) {
+        if (gzeof(gz)) {
+            status = builder.Finish();
+            break;
+        }
+        const int got = gzread(gz, block, sizeof block);
+        if (got < 0) {
+            status = kSvgReadError;
+            break;
+        }
+        if (got == 0) {
+            status = builder.Finish();
+            break;
+        }
+        total += static_cast<uint64_t>(got);
+        if (total > kMaxInflatedBytes) {
+            status = kSvgReadError;
+            break;
+        }
+        status = builder.Feed(block, static_cast<size_t>(got));
+        if (status != kSvgOk)
+            break;
+    }
+    gzclose(gz);
+    return status;
+}
+
+int32_t ReadBuffer(const char* buffer, size_t length, SvgTreeBuilder& builder)
+{
+    if (!builder.Create())
+        return kSvgNoMemory;
+    int32_t status = kSvgOk;
+    size_t done = 0;
+    do {
+        const size_t block = std::min(length - done, kMaxMemoryBlock);
+        status = builder.Feed(buffer + done, block);
+        done += block;
+    } while (done < length && status != kSvgParseError);
+    if (status != kSvgParseError)
+        status = builder.Finish();
+    return status;
+}
+
+} // namespace
+
+CZR_SvgDocument::CZR_SvgDocument() = default;
+
+CZR_SvgDocument::~CZR_SvgDocument()
+{
+    // The tree goes before the forward-reference document its paints may point into.
+    root.reset();
+    m_forward.reset();
+}
+
+int32_t CZR_SvgDocument::ReadFile(FILE* file)
+{
+    if (!file)
+        return m_status = kSvgNotFound;
+    m_file = file;
+    const int fd = dup(fileno(file));
+    if (fd < 0)
+        return m_status = (errno == ENOMEM || errno == EMFILE) ? kSvgNoMemory : kSvgReadError;
+    SvgTreeBuilder builder(*this);
+    return m_status = ReadDescriptor(fd, builder);
+}
+
+int32_t CZR_SvgDocument::ReadMemory(const char* buffer, size_t length)
+{
+    m_buffer = buffer;
+    m_length = length;
+    SvgTreeBuilder builder(*this);
+    return m_status = ReadBuffer(buffer ? buffer : "", buffer ? length : 0, builder);
+}
+
+void CZR_SvgDocument::GetViewportSize(CZR_SvgLength& width, CZR_SvgLength& height) const
+{
+    if (!root) {
+        width = CZR_SvgLength{0.0, kUnitUser, kOrientationHorizontal};
+        height = CZR_SvgLength{0.0, kUnitUser, kOrientationVertical};
+        return;
+    }
+    width = root->viewport.width;
+    height = root->viewport.height;
+}
+
+CZR_SvgElement* CZR_SvgDocument::FindById(std::string_view id) const
+{
+    return m_index.Find(id);
+}
+
+int32_t CZR_SvgDocument::LoadForwardReferences()
+{
+    if (m_forwardDone)
+        return kSvgOk;
+    if (m_isForward || (!m_file && !m_buffer))
+        return kSvgNotFound;
+    m_forwardDone = true;
+    m_forward = std::make_unique<CZR_SvgDocument>();
+    m_forward->m_isForward = true;
+    SvgTreeBuilder builder(*m_forward);
+    int32_t status = kSvgOk;
+    if (m_file) {
+        // The second descriptor shares the file position with the one being read: it is
+        // remembered and put back afterwards.
+        const int fd = fileno(m_file);
+        const off_t position = lseek(fd, 0, SEEK_CUR);
+        const int second = dup(fd);
+        if (position < 0 || second < 0 || lseek(second, 0, SEEK_SET) != 0) {
+            if (second >= 0)
+                close(second);
+            return kSvgReadError;
+        }
+        status = ReadDescriptor(second, builder);
+        lseek(fd, position, SEEK_SET);
+    } else {
+        status = ReadBuffer(m_buffer, m_length, builder);
+    }
+    m_forward->m_status = status;
+    return status;
+}
+
+} // namespace zrsvgparser

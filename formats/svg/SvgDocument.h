@@ -1,0 +1,181 @@
+#pragma once
+// The SVG document reader's tree: one CZR_SvgDocument per reading, owning the element tree built
+// from the XML events, the index of element ids and the two CSS rule stores.
+//
+// Outside input is held within limits: elements nested deeper than kMaxElementDepth are skipped
+// with everything inside them, and the copies that use elements make are bounded in number and
+// depth, so no walk over the tree recurses deeper than about kMaxElementDepth levels.
+
+#include "formats/svg/SvgTypes.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zrsvgparser {
+
+struct CZR_SvgDrawCallbacks;
+
+// Element kinds.
+constexpr int32_t kElementSvg = 0;
+constexpr int32_t kElementGroup = 1;
+constexpr int32_t kElementDefs = 2;
+constexpr int32_t kElementUse = 3;
+constexpr int32_t kElementSymbol = 4;
+constexpr int32_t kElementPath = 5; // path, polyline, polygon
+constexpr int32_t kElementCircle = 6;
+constexpr int32_t kElementEllipse = 7;
+constexpr int32_t kElementLine = 8;
+constexpr int32_t kElementRect = 9;
+constexpr int32_t kElementText = 10;
+constexpr int32_t kElementGradient = 11;
+constexpr int32_t kElementPattern = 13;
+constexpr int32_t kElementImage = 14;
+constexpr int32_t kElementClipPath = 15; // no element creates one
+constexpr int32_t kElementMask = 16; // no element creates one
+constexpr int32_t kElementMarker = 17;
+constexpr int32_t kElementStyle = 18;
+
+// Limits on outside input.
+constexpr size_t kMaxElementDepth = 256;
+// Elements that the use elements of one reading may copy in all.
+constexpr size_t kMaxCopiedElements = 100000;
+// Decompressed bytes one reading takes from a file; more ends it as a read error.
+constexpr uint64_t kMaxInflatedBytes = uint64_t(256) << 20;
+
+// Aspect flags of a viewBox: the alignment in the low four bits (0 no viewBox, 1 a viewBox without
+// a recognised alignment, 2 to 10 xMinYMin to xMaxYMax), then meet and slice.
+constexpr uint32_t kAspectAlignMask = 0x0F;
+constexpr uint32_t kAspectMeet = 0x10;
+constexpr uint32_t kAspectSlice = 0x20;
+
+struct CZR_SvgViewport {
+    CZR_SvgLength width;
+    CZR_SvgLength height;
+    CZR_SvgLength x;
+    CZR_SvgLength y;
+    double viewBox[4] = {}; // x, y, width, height
+    uint32_t aspect = 0;
+};
+
+class CZR_SvgElement {
+public:
+    CZR_SvgElement(CZR_SvgDocument* owner, int32_t elementKind);
+    ~CZR_SvgElement();
+    CZR_SvgElement(const CZR_SvgElement&) = delete;
+    CZR_SvgElement& operator=(const CZR_SvgElement&) = delete;
+
+    // A deep copy belonging to owner, with parent as its parent.
+    std::unique_ptr<CZR_SvgElement> Copy(CZR_SvgDocument* owner, CZR_SvgElement* newParent) const;
+    // Elements in this subtree (this one included) and its height (1 for a leaf); computed once.
+    size_t CountElements() const;
+    size_t Height() const;
+    // Draws the element and its subtree through the callbacks (see SvgDraw.h).
+    int32_t Draw(const CZR_SvgDrawCallbacks& callbacks);
+
+    CZR_SvgElement* parent = nullptr;
+    CZR_SvgDocument* document = nullptr;
+    double transform[6] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
+    CZR_SvgStyleProperties style;
+    int32_t kind = kElementGroup;
+    bool hasId = false;
+    bool hasClass = false;
+    // A viewBox with a width or height that is not positive disables the element.
+    bool disabled = false;
+    std::string id;
+    std::string className;
+    std::vector<std::unique_ptr<CZR_SvgElement>> children;
+    // svg, g, symbol; use: width, height, x, y only.
+    CZR_SvgViewport viewport;
+    // circle and ellipse: cx, cy, rx, ry; line: x1, y1, x2, y2; rect: x, y, width, height, rx, ry;
+    // text: x, y; image: x, y, width, height.
+    CZR_SvgLength lengths[6];
+    // The characters of a text; the reference of an image.
+    std::string text;
+    std::unique_ptr<CZR_SvgPathData> path;
+    std::unique_ptr<CZR_SvgGradient> gradient;
+    std::unique_ptr<CZR_SvgPatternData> pattern;
+
+private:
+    mutable size_t m_count = 0;
+    mutable size_t m_height = 0;
+};
+
+// Element ids to elements: a chained hash table whose bucket counts are primes, growing when the
+// entries outnumber the buckets. The first element entered with an id keeps it.
+class SvgIdIndex {
+public:
+    SvgIdIndex();
+    void Add(const std::string& id, CZR_SvgElement* element);
+    CZR_SvgElement* Find(std::string_view id) const;
+    size_t Size() const { return m_count; }
+    size_t BucketCount() const { return m_buckets.size(); }
+
+private:
+    struct Entry {
+        std::string id;
+        CZR_SvgElement* element;
+    };
+    static uint32_t Hash(std::string_view id);
+    void Rebuild(size_t minimum);
+
+    std::vector<std::vector<Entry>> m_buckets;
+    size_t m_count = 0;
+};
+
+class CZR_SvgDocument {
+public:
+    CZR_SvgDocument();
+    ~CZR_SvgDocument();
+    CZR_SvgDocument(const CZR_SvgDocument&) = delete;
+    CZR_SvgDocument& operator=(const CZR_SvgDocument&) = delete;
+
+    // Reads the file through zlib (compressed and plain files alike) in blocks; the file stays open
+    // and is the source of a later forward-reference pass. Returns the reading status.
+    int32_t ReadFile(FILE* file);
+    // Reads SVG text in memory, which stays the caller's and must outlive the document.
+    int32_t ReadMemory(const char* buffer, size_t length);
+    // Forgets the file or buffer read from, once the reading is over (the caller closes or frees it).
+    void DropSources()
+    {
+        m_file = nullptr;
+        m_buffer = nullptr;
+        m_length = 0;
+    }
+
+    // The root's width and height; zero lengths in user units without a root.
+    void GetViewportSize(CZR_SvgLength& width, CZR_SvgLength& height) const;
+    CZR_SvgElement* FindById(std::string_view id) const;
+    // Reads the source a second time into the forward-reference document, once per reading: 0 when
+    // it ran before, 3 without a source (or in the forward-reference document itself), else the
+    // status of that reading.
+    int32_t LoadForwardReferences();
+    CZR_SvgDocument* GetForwardDocument() const { return m_forward.get(); }
+
+    // The status the last reading ended with.
+    int32_t GetStatus() const { return m_status; }
+    const std::unordered_map<std::string, std::string>& CssStoreA() const { return m_cssA; }
+    const std::unordered_map<std::string, std::string>& CssStoreB() const { return m_cssB; }
+
+    std::unique_ptr<CZR_SvgElement> root;
+
+private:
+    friend class SvgTreeBuilder;
+
+    std::unique_ptr<CZR_SvgDocument> m_forward;
+    SvgIdIndex m_index;
+    std::unordered_map<std::string, std::string> m_cssA;
+    std::unordered_map<std::string, std::string> m_cssB;
+    FILE* m_file = nullptr;
+    const char* m_buffer = nullptr;
+    size_t m_length = 0;
+    bool m_forwardDone = false;
+    bool m_isForward = false;
+    int32_t m_status = kSvgOk;
+    size_t m_copiedElements = 0;
+};
+
+} // namespace zrsvgparser

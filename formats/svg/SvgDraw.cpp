@@ -1,0 +1,301 @@
+// The drawing walk: each element opens, sends its transform and style, draws its content and
+// closes, in the order the receivers of the callback table rely on.
+
+#include "formats/svg/SvgDraw.h"
+
+#include "formats/svg/SvgDocument.h"
+#include "formats/svg/SvgImageLoader.h"
+#include "formats/svg/SvgValues.h"
+#include "imaging/Image.h"
+
+namespace zrsvgparser {
+
+namespace {
+
+void SendPath(const CZR_SvgPathData& path, const CZR_SvgDrawCallbacks& cb)
+{
+    const double* v = path.numbers.data();
+    const double* end = v + path.numbers.size();
+    for (uint8_t op : path.ops) {
+        const int count = CZR_SvgPathData::NumberCount(op);
+        if (end - v < count)
+            break;
+        switch (op) {
+        case kPathMove:
+            cb.MoveTo(cb.user, v[0], v[1]);
+            break;
+        case kPathLine:
+            cb.LineTo(cb.user, v[0], v[1]);
+            break;
+        case kPathCubic:
+            cb.CurveTo(cb.user, v[0], v[1], v[2], v[3], v[4], v[5]);
+            break;
+        case kPathQuadratic:
+            cb.QuadraticCurveTo(cb.user, v[0], v[1], v[2], v[3]);
+            break;
+        case kPathArc:
+            cb.ArcTo(cb.user, v[0], v[1], v[2], static_cast<int32_t>(v[3]), static_cast<int32_t>(v[4]), v[5], v[6]);
+            break;
+        case kPathClose:
+            cb.ClosePath(cb.user);
+            break;
+        default:
+            break;
+        }
+        v += count;
+    }
+    cb.EndPath(cb.user);
+}
+
+void SendStyle(const CZR_SvgStyleProperties& s, const CZR_SvgDrawCallbacks& cb)
+{
+    void* u = cb.user;
+    if (s.Has(kBitColor))
+        cb.SetColor(u, s.color);
+    if (s.Has(kBitFillOpacity))
+        cb.SetFillOpacity(u, s.fillOpacity);
+    if (s.Has(kBitFillPaint))
+        cb.SetFillPaint(u, s.fill);
+    if (s.Has(kBitFillRule))
+        cb.SetFillRule(u, s.fillRule);
+    if (s.Has(kBitFontFamily))
+        cb.SetFontFamily(u, s.fontFamily.c_str());
+    if (s.Has(kBitFontSize))
+        cb.SetFontSize(u, s.fontSize.value);
+    if (s.Has(kBitFontStyle))
+        cb.SetFontStyle(u, s.fontStyle);
+    if (s.Has(kBitFontWeight))
+        cb.SetFontWeight(u, s.fontWeight);
+    if (s.Has(kBitOpacity))
+        cb.SetOpacity(u, s.opacity);
+    if (s.Has(kBitDashArray))
+        cb.SetDashArray(u, s.dashArray.data(), static_cast<int32_t>(s.dashArray.size()));
+    if (s.Has(kBitDashOffset))
+        cb.SetDashOffset(u, s.dashOffset);
+    if (s.Has(kBitLineCap))
+        cb.SetLineCap(u, s.lineCap);
+    if (s.Has(kBitLineJoin))
+        cb.SetLineJoin(u, s.lineJoin);
+    if (s.Has(kBitMiterLimit))
+        cb.SetMiterLimit(u, s.miterLimit);
+    if (s.Has(kBitStrokeOpacity))
+        cb.SetStrokeOpacity(u, s.strokeOpacity);
+    if (s.Has(kBitStrokePaint))
+        cb.SetStrokePaint(u, s.stroke);
+    if (s.Has(kBitStrokeWidth))
+        cb.SetStrokeWidth(u, s.strokeWidth);
+    cb.SetVisibility(u, s.Has(kBitVisible) ? 1 : 0);
+    if (s.Has(kBitTextAnchor))
+        cb.SetTextAnchor(u, s.textAnchor);
+}
+
+// The content of a clip path or mask that the style refers to.
+void SendReferencedContent(const CZR_SvgElement* reference, int32_t kind, const CZR_SvgDrawCallbacks& cb,
+                           void (*begin)(void*, const char*), void (*end)(void*))
+{
+    begin(cb.user, reference->hasId ? reference->id.c_str() : nullptr);
+    if (reference->kind == kind)
+        for (const auto& child : reference->children)
+            child->Draw(cb);
+    end(cb.user);
+}
+
+} // namespace
+
+int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb)
+{
+    if (!style.Has(kBitDisplayed) || disabled)
+        return kSvgBadKeyword;
+    if (hasClass && document) {
+        const auto& rules = document->CssStoreB();
+        const auto rule = rules.find(className);
+        if (rule != rules.end())
+            style.ApplyDeclarations(rule->second);
+    }
+    void* u = cb.user;
+    const char* name = hasId ? id.c_str() : nullptr;
+    const bool clipped = style.clipPath != nullptr;
+    const bool masked = !clipped && style.maskElement != nullptr;
+    const bool container = kind == kElementSvg || kind == kElementGroup;
+    const bool groupKind = container || kind == kElementUse;
+    bool transformSent = false;
+
+    // Opening.
+    if (kind == kElementClipPath || kind == kElementMask)
+        return kSvgOk;
+    if (kind != kElementDefs) {
+        if ((clipped || masked) && kind != kElementUse) {
+            cb.Transform(u, transform[0], transform[1], transform[2], transform[3], transform[4], transform[5]);
+            transformSent = true;
+        }
+        if (clipped)
+            cb.BeginClip(u, name);
+        else if (masked)
+            cb.BeginMask(u, name);
+        if (groupKind)
+            cb.BeginGroup(u, style.opacity, name, style);
+        else if (!clipped && !masked)
+            cb.BeginElement(u, name, style);
+    }
+    if (kind == kElementSvg)
+        cb.SetViewportDimension(u, viewport.width, viewport.height);
+    bool viewBoxSent = false;
+    if (container && (viewport.aspect & kAspectAlignMask) != 0) {
+        const double* box = viewport.viewBox;
+        cb.ApplyViewBox(u, box[0], box[1], box[2], box[3], viewport.aspect, viewport.x, viewport.y, viewport.width,
+                        viewport.height);
+        viewBoxSent = true;
+    }
+    if (!viewBoxSent && kind != kElementDefs && !transformSent) {
+        double m[6] = {transform[0], transform[1], transform[2], transform[3], transform[4], transform[5]};
+        if (kind == kElementUse) {
+            // The use element's position applies to points before its own transform.
+            const double shift[6] = {1.0, 0.0, 0.0, 1.0, viewport.x.value, viewport.y.value};
+            MultiplySvgMatrix(shift, transform, m);
+        }
+        cb.Transform(u, m[0], m[1], m[2], m[3], m[4], m[5]);
+    }
+    // A defs element opens nothing, so a style of its own would land on its parent's.
+    if (kind != kElementDefs) {
+        SendStyle(style, cb);
+        if (style.Has(kBitClipPath) && style.clipPath)
+            SendReferencedContent(style.clipPath, kElementClipPath, cb, cb.BeginClipContent, cb.EndClipContent);
+        if (style.Has(kBitMask) && style.maskElement)
+            SendReferencedContent(style.maskElement, kElementMask, cb, cb.BeginMaskContent, cb.EndMaskContent);
+        if (!groupKind && (clipped || masked))
+            cb.BeginElement(u, name, style);
+    }
+
+    // Content.
+    int32_t status = kSvgOk;
+    if (!groupKind && !style.Has(kBitVisible)) {
+        status = kSvgBadKeyword;
+    } else {
+        const CZR_SvgLength* l = lengths;
+        switch (kind) {
+        case kElementSvg:
+        case kElementGroup:
+            for (const auto& child : children) {
+                const int32_t childStatus = child->Draw(cb);
+                if (status == kSvgOk)
+                    status = childStatus;
+            }
+            break;
+        case kElementUse:
+            for (const auto& child : children)
+                child->Draw(cb);
+            break;
+        case kElementPath:
+            if (path)
+                SendPath(*path, cb);
+            break;
+        case kElementCircle:
+            if (l[2].value != 0.0)
+                cb.DrawEllipse(u, l[0], l[1], l[2], l[2]);
+            break;
+        case kElementEllipse:
+            if (l[2].value != 0.0 && l[3].value != 0.0)
+                cb.DrawEllipse(u, l[0], l[1], l[2], l[3]);
+            break;
+        case kElementLine:
+            cb.DrawLine(u, l[0], l[1], l[2], l[3]);
+            break;
+        case kElementRect:
+            cb.DrawRect(u, l[0], l[1], l[2], l[3], l[4], l[5]);
+            break;
+        case kElementText:
+            cb.DrawText(u, l[0], l[1], text.c_str());
+            break;
+        case kElementPattern:
+            if (pattern && pattern->content) {
+                std::copy(pattern->matrix, pattern->matrix + 6, pattern->content->transform);
+                status = pattern->content->Draw(cb);
+            }
+            break;
+        case kElementImage:
+            if (l[2].value != 0.0 && l[3].value != 0.0) {
+                CZR_Image image;
+                status = LoadSvgImage(text, image);
+                if (status == kSvgOk)
+                    cb.DrawImage(u, image.GetPixels(), image.GetWidth(), image.GetHeight(), l[0], l[1], l[2], l[3]);
+            }
+            break;
+        case kElementMarker:
+        case kElementStyle:
+            status = kSvgNothingCreated;
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Closing.
+    if (groupKind) {
+        cb.EndGroup(u, style.opacity);
+    } else if (kind != kElementDefs) {
+        cb.EndElement(u);
+    }
+    if (kind != kElementDefs) {
+        if (clipped)
+            cb.EndClip(u);
+        if (masked)
+            cb.EndMask(u);
+    }
+    return kind == kElementUse ? kSvgOk : status;
+}
+
+void SetEmptySvgCallbacks(CZR_SvgDrawCallbacks& cb)
+{
+    cb.BeginGroup = [](void*, double, const char*, const CZR_SvgStyleProperties&) {};
+    cb.EndGroup = [](void*, double) {};
+    cb.BeginElement = [](void*, const char*, const CZR_SvgStyleProperties&) {};
+    cb.EndElement = [](void*) {};
+    cb.MoveTo = [](void*, double, double) {};
+    cb.LineTo = [](void*, double, double) {};
+    cb.CurveTo = [](void*, double, double, double, double, double, double) {};
+    cb.QuadraticCurveTo = [](void*, double, double, double, double) {};
+    cb.ArcTo = [](void*, double, double, double, int32_t, int32_t, double, double) {};
+    cb.ClosePath = [](void*) {};
+    cb.SetColor = [](void*, const CZR_SvgColor&) {};
+    cb.SetFillOpacity = [](void*, double) {};
+    cb.SetFillPaint = [](void*, const CZR_SvgPaint&) {};
+    cb.SetFillRule = [](void*, int32_t) {};
+    cb.SetFontFamily = [](void*, const char*) {};
+    cb.SetFontSize = [](void*, double) {};
+    cb.SetFontStyle = [](void*, int32_t) {};
+    cb.SetFontWeight = [](void*, int32_t) {};
+    cb.SetOpacity = [](void*, double) {};
+    cb.SetDashArray = [](void*, const double*, int32_t) {};
+    cb.SetDashOffset = [](void*, const CZR_SvgLength&) {};
+    cb.SetLineCap = [](void*, int32_t) {};
+    cb.SetLineJoin = [](void*, int32_t) {};
+    cb.SetMiterLimit = [](void*, double) {};
+    cb.SetStrokeOpacity = [](void*, double) {};
+    cb.SetStrokePaint = [](void*, const CZR_SvgPaint&) {};
+    cb.SetStrokeWidth = [](void*, const CZR_SvgLength&) {};
+    cb.SetVisibility = [](void*, int32_t) {};
+    cb.SetTextAnchor = [](void*, int32_t) {};
+    cb.Transform = [](void*, double, double, double, double, double, double) {};
+    cb.ApplyViewBox = [](void*, double, double, double, double, uint32_t, const CZR_SvgLength&, const CZR_SvgLength&,
+                         const CZR_SvgLength&, const CZR_SvgLength&) {};
+    cb.SetViewportDimension = [](void*, const CZR_SvgLength&, const CZR_SvgLength&) {};
+    cb.DrawLine = [](void*, const CZR_SvgLength&, const CZR_SvgLength&, const CZR_SvgLength&, const CZR_SvgLength&) {};
+    cb.EndPath = [](void*) {};
+    cb.DrawEllipse = [](void*, const CZR_SvgLength&, const CZR_SvgLength&, const CZR_SvgLength&, const CZR_SvgLength&) {
+    };
+    cb.DrawRect = [](void*, const CZR_SvgLength&, const CZR_SvgLength&, const CZR_SvgLength&, const CZR_SvgLength&,
+                     const CZR_SvgLength&, const CZR_SvgLength&) {};
+    cb.DrawText = [](void*, const CZR_SvgLength&, const CZR_SvgLength&, const char*) {};
+    cb.DrawImage = [](void*, const uint8_t*, int32_t, int32_t, const CZR_SvgLength&, const CZR_SvgLength&,
+                      const CZR_SvgLength&, const CZR_SvgLength&) {};
+    cb.BeginClip = [](void*, const char*) {};
+    cb.EndClip = [](void*) {};
+    cb.BeginClipContent = [](void*, const char*) {};
+    cb.EndClipContent = [](void*) {};
+    cb.BeginMask = [](void*, const char*) {};
+    cb.EndMask = [](void*) {};
+    cb.BeginMaskContent = [](void*, const char*) {};
+    cb.EndMaskContent = [](void*) {};
+}
+
+} // namespace zrsvgparser

@@ -1,0 +1,76 @@
+#pragma once
+// The drawing walk of the SVG reader: after reading, the element tree is drawn through a table of
+// plain callbacks that the reader's user fills in. The walk knows nothing of what is drawn into;
+// the receiver keeps all state, the inheritance of style properties and the stack of transforms
+// included. Every element other than defs that has neither a clip path nor a mask sends exactly
+// one Transform or one ApplyViewBox between its opening and its closing.
+
+#include "formats/svg/SvgTypes.h"
+
+#include <cstdint>
+
+namespace zrsvgparser {
+
+struct CZR_SvgDrawCallbacks {
+    void* user = nullptr;
+    void (*BeginGroup)(void* user, double opacity, const char* id, const CZR_SvgStyleProperties& style);
+    void (*EndGroup)(void* user, double opacity);
+    void (*BeginElement)(void* user, const char* id, const CZR_SvgStyleProperties& style);
+    void (*EndElement)(void* user);
+    void (*MoveTo)(void* user, double x, double y);
+    void (*LineTo)(void* user, double x, double y);
+    void (*CurveTo)(void* user, double x1, double y1, double x2, double y2, double x, double y);
+    void (*QuadraticCurveTo)(void* user, double x1, double y1, double x, double y);
+    void (*ArcTo)(void* user, double rx, double ry, double rotation, int32_t largeArc, int32_t sweep, double x,
+                  double y);
+    void (*ClosePath)(void* user);
+    void (*SetColor)(void* user, const CZR_SvgColor& color);
+    void (*SetFillOpacity)(void* user, double value);
+    void (*SetFillPaint)(void* user, const CZR_SvgPaint& paint);
+    void (*SetFillRule)(void* user, int32_t rule);
+    void (*SetFontFamily)(void* user, const char* family);
+    void (*SetFontSize)(void* user, double size);
+    void (*SetFontStyle)(void* user, int32_t style);
+    void (*SetFontWeight)(void* user, int32_t weight);
+    void (*SetOpacity)(void* user, double value);
+    void (*SetDashArray)(void* user, const double* values, int32_t count);
+    void (*SetDashOffset)(void* user, const CZR_SvgLength& offset);
+    void (*SetLineCap)(void* user, int32_t cap);
+    void (*SetLineJoin)(void* user, int32_t join);
+    void (*SetMiterLimit)(void* user, double limit);
+    void (*SetStrokeOpacity)(void* user, double value);
+    void (*SetStrokePaint)(void* user, const CZR_SvgPaint& paint);
+    void (*SetStrokeWidth)(void* user, const CZR_SvgLength& width);
+    void (*SetVisibility)(void* user, int32_t visible);
+    void (*SetTextAnchor)(void* user, int32_t anchor);
+    void (*Transform)(void* user, double a, double b, double c, double d, double e, double f);
+    void (*ApplyViewBox)(void* user, double x, double y, double width, double height, uint32_t aspect,
+                         const CZR_SvgLength& viewportX, const CZR_SvgLength& viewportY,
+                         const CZR_SvgLength& viewportWidth, const CZR_SvgLength& viewportHeight);
+    void (*SetViewportDimension)(void* user, const CZR_SvgLength& width, const CZR_SvgLength& height);
+    void (*DrawLine)(void* user, const CZR_SvgLength& x1, const CZR_SvgLength& y1, const CZR_SvgLength& x2,
+                     const CZR_SvgLength& y2);
+    void (*EndPath)(void* user);
+    void (*DrawEllipse)(void* user, const CZR_SvgLength& cx, const CZR_SvgLength& cy, const CZR_SvgLength& rx,
+                        const CZR_SvgLength& ry);
+    void (*DrawRect)(void* user, const CZR_SvgLength& x, const CZR_SvgLength& y, const CZR_SvgLength& width,
+                     const CZR_SvgLength& height, const CZR_SvgLength& rx, const CZR_SvgLength& ry);
+    void (*DrawText)(void* user, const CZR_SvgLength& x, const CZR_SvgLength& y, const char* text);
+    // pixels: red, green, blue and alpha bytes, rows from the top.
+    void (*DrawImage)(void* user, const uint8_t* pixels, int32_t pixelWidth, int32_t pixelHeight,
+                      const CZR_SvgLength& x, const CZR_SvgLength& y, const CZR_SvgLength& width,
+                      const CZR_SvgLength& height);
+    void (*BeginClip)(void* user, const char* id);
+    void (*EndClip)(void* user);
+    void (*BeginClipContent)(void* user, const char* id);
+    void (*EndClipContent)(void* user);
+    void (*BeginMask)(void* user, const char* id);
+    void (*EndMask)(void* user);
+    void (*BeginMaskContent)(void* user, const char* id);
+    void (*EndMaskContent)(void* user);
+};
+
+// Sets every entry to a function that does nothing; receivers then set the ones they use.
+void SetEmptySvgCallbacks(CZR_SvgDrawCallbacks& callbacks);
+
+} // namespace zrsvgparser

@@ -1,0 +1,47 @@
+#pragma once
+// The SVG document reader's front: reads SVG or SVGZ text from a file or SVG text from memory
+// into a new document and draws it through the callback table its user filled in.
+
+#include "formats/svg/SvgDraw.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace zrsvgparser {
+
+class CZR_SvgDocument;
+
+class CZR_SvgParser {
+public:
+    CZR_SvgParser();
+    virtual ~CZR_SvgParser();
+    CZR_SvgParser(const CZR_SvgParser&) = delete;
+    CZR_SvgParser& operator=(const CZR_SvgParser&) = delete;
+
+    // The table that the drawing walk calls; every entry starts as a function that does nothing.
+    CZR_SvgDrawCallbacks& Callbacks() { return m_callbacks; }
+
+    // Reads the whole file (compressed or plain) into a new document, closes the file and draws
+    // the tree. False only for no file or no document; a reading that stops early still draws what
+    // it read.
+    bool ReadFile(FILE* file);
+    // The same for SVG text in memory, which is neither decompressed nor freed.
+    bool ReadMemory(const char* buffer, size_t length);
+    // Reads the file into a new document without drawing, closes the file and drops the document.
+    bool CheckFile(FILE* file);
+
+    // The root element's viewBox (x, y, width, height) and aspect flags; false without a root.
+    bool GetRootViewBox(double box[4], uint32_t& aspect) const;
+    CZR_SvgDocument* GetDocument() const { return m_document.get(); }
+    // The status the last reading ended with (0 when it read to the end).
+    int32_t GetReadStatus() const { return m_status; }
+
+private:
+    void Draw();
+
+    CZR_SvgDrawCallbacks m_callbacks;
+    std::unique_ptr<CZR_SvgDocument> m_document;
+    int32_t m_status = 0;
+};
+
+} // namespace zrsvgparser

@@ -1,0 +1,398 @@
+// The style properties of an element: the table of the 24 properties the reader knows, with the
+// parser of each and the value the root element starts from, the declaration lists of style
+// attributes and CSS rules, and the reading of an element's style from its attributes.
+
+#include "formats/svg/SvgDocument.h"
+#include "formats/svg/SvgValues.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+namespace zrsvgparser {
+
+namespace {
+
+using Parser = int32_t (*)(CZR_SvgStyleProperties& style, std::string_view value);
+
+struct Keyword {
+    std::string_view name;
+    int32_t value;
+};
+
+// A keyword of the list, or status 6.
+template <size_t N> int32_t ParseKeyword(std::string_view value, const Keyword (&keywords)[N], int32_t& out)
+{
+    for (const Keyword& keyword : keywords)
+        if (value == keyword.name) {
+            out = keyword.value;
+            return kSvgOk;
+        }
+    return kSvgParseError;
+}
+
+// A property's bit is set when its value was read.
+int32_t Mark(CZR_SvgStyleProperties& style, int bit, int32_t status)
+{
+    if (status == kSvgOk)
+        style.Set(bit);
+    return status;
+}
+
+// An opacity: a number, "%" right after it taking a hundredth.
+int32_t ParseOpacity(std::string_view value, double& out)
+{
+    size_t pos = 0;
+    double number = 0.0;
+    if (!ReadSvgNumber(value, pos, number))
+        return kSvgParseError;
+    if (pos < value.size() && value[pos] == '%')
+        number *= 0.01;
+    out = number;
+    return kSvgOk;
+}
+
+int32_t ParseLengthProperty(CZR_SvgStyleProperties& style, std::string_view value, CZR_SvgLength& out, int bit)
+{
+    return Mark(style, bit, ParseSvgLength(value, out));
+}
+
+// clip-path and mask: a reference to an element of the required kind.
+int32_t ParseReference(CZR_SvgStyleProperties& style, std::string_view value, int32_t kind, const CZR_SvgElement*& out,
+                       int bit)
+{
+    if (value == "inherit")
+        return kSvgOk;
+    if (value == "none") {
+        out = nullptr;
+        style.Set(bit);
+        return kSvgOk;
+    }
+    if (value.substr(0, 5) == "url(#") {
+        const size_t close = value.find(')', 5);
+        if (close == std::string_view::npos)
+            return kSvgOk;
+        const CZR_SvgElement* element = style.document ? style.document->FindById(value.substr(5, close - 5)) : nullptr;
+        if (!element || element->kind != kind)
+            return kSvgBadReference;
+        out = element;
+        style.Set(bit);
+    }
+    return kSvgOk;
+}
+
+int32_t ParseClipPath(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    return ParseReference(s, v, kElementClipPath, s.clipPath, kBitClipPath);
+}
+
+// A colour into the colour value (color and stop-color share it).
+int32_t ParseStopColor(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    CZR_SvgColor color;
+    const int32_t status = ParseSvgColor(v, color);
+    if (status != kSvgOk)
+        return status;
+    s.color = color;
+    s.Set(kBitColor);
+    return kSvgOk;
+}
+
+int32_t ParseColorProperty(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    if (v == "inherit")
+        return kSvgOk;
+    return ParseStopColor(s, v);
+}
+
+int32_t ParseDisplay(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    static constexpr std::string_view kShown[] = {
+        "inline",
+        "block",
+        "list-item",
+        "run-in",
+        "compact",
+        "marker",
+        "table",
+        "inline-table",
+        "table-row-group",
+        "table-header-group",
+        "table-footer-group",
+        "table-row",
+        "table-column-group",
+        "table-column",
+        "table-cell",
+        "table-caption",
+    };
+    if (v == "inherit")
+        return kSvgOk;
+    if (v == "none") {
+        s.Clear(kBitDisplayed);
+        return kSvgOk;
+    }
+    if (std::find(std::begin(kShown), std::end(kShown), v) == std::end(kShown))
+        return kSvgParseError;
+    s.Set(kBitDisplayed);
+    return kSvgOk;
+}
+
+int32_t ParseFillOpacity(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    return Mark(s, kBitFillOpacity, ParseOpacity(v, s.fillOpacity));
+}
+
+int32_t ParseFill(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    return Mark(s, kBitFillPaint, ParseSvgPaint(v, s.document, s.fill));
+}
+
+int32_t ParseFillRule(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    static constexpr Keyword kRules[] = {{"evenodd", 1}, {"nonzero", 0}};
+    return Mark(s, kBitFillRule, ParseKeyword(v, kRules, s.fillRule));
+}
+
+int32_t ParseFontFamily(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    s.fontFamily.assign(v);
+    s.Set(kBitFontFamily);
+    return kSvgOk;
+}
+
+int32_t ParseFontSize(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    return ParseLengthProperty(s, v, s.fontSize, kBitFontSize);
+}
+
+int32_t ParseFontStyle(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    static constexpr Keyword kStyles[] = {{"normal", 0}, {"italic", 1}, {"oblique", 2}};
+    return Mark(s, kBitFontStyle, ParseKeyword(v, kStyles, s.fontStyle));
+}
+
+int32_t ParseFontWeight(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    double weight = 0.0;
+    if (v == "normal") {
+        weight = 400.0;
+    } else if (v == "bold") {
+        weight = 700.0;
+    } else if (v == "lighter") {
+        weight = s.fontWeight - 100.0;
+    } else if (v == "bolder") {
+        weight = s.fontWeight + 100.0;
+    } else {
+        size_t pos = 0;
+        if (!ReadSvgNumber(v, pos, weight) || !std::isfinite(weight))
+            weight = 0.0;
+        weight = std::trunc(weight);
+    }
+    s.fontWeight = static_cast<int32_t>(std::clamp(weight, 100.0, 900.0));
+    s.Set(kBitFontWeight);
+    return kSvgOk;
+}
+
+int32_t ParseMask(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    return ParseReference(s, v, kElementMask, s.maskElement, kBitMask);
+}
+
+int32_t ParseOpacityProperty(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    return Mark(s, kBitOpacity, ParseOpacity(v, s.opacity));
+}
+
+int32_t ParseDashArray(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    if (v == "none")
+        s.dashArray.clear();
+    else
+        ParseSvgDashArray(v, s.dashArray);
+    s.Set(kBitDashArray);
+    return kSvgOk;
+}
+
+int32_t ParseDashOffset(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    return ParseLengthProperty(s, v, s.dashOffset, kBitDashOffset);
+}
+
+int32_t ParseLineCap(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    static constexpr Keyword kCaps[] = {{"butt", 0}, {"round", 1}, {"square", 2}};
+    return Mark(s, kBitLineCap, ParseKeyword(v, kCaps, s.lineCap));
+}
+
+int32_t ParseLineJoin(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    static constexpr Keyword kJoins[] = {{"miter", 1}, {"round", 2}, {"bevel", 0}};
+    return Mark(s, kBitLineJoin, ParseKeyword(v, kJoins, s.lineJoin));
+}
+
+int32_t ParseMiterLimit(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    size_t pos = 0;
+    if (!ReadSvgNumber(v, pos, s.miterLimit))
+        return kSvgParseError;
+    s.Set(kBitMiterLimit);
+    return kSvgOk;
+}
+
+int32_t ParseStrokeOpacity(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    return Mark(s, kBitStrokeOpacity, ParseOpacity(v, s.strokeOpacity));
+}
+
+int32_t ParseStroke(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    return Mark(s, kBitStrokePaint, ParseSvgPaint(v, s.document, s.stroke));
+}
+
+int32_t ParseStrokeWidth(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    return ParseLengthProperty(s, v, s.strokeWidth, kBitStrokeWidth);
+}
+
+int32_t ParseTextAnchor(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    static constexpr Keyword kAnchors[] = {{"start", 0}, {"middle", 1}, {"end", 2}};
+    return Mark(s, kBitTextAnchor, ParseKeyword(v, kAnchors, s.textAnchor));
+}
+
+int32_t ParseVisibility(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    if (v == "inherit")
+        return kSvgOk;
+    if (v == "hidden" || v == "collapse") {
+        s.Clear(kBitVisible);
+        return kSvgOk;
+    }
+    if (v == "visible") {
+        s.Set(kBitVisible);
+        return kSvgOk;
+    }
+    return kSvgParseError;
+}
+
+struct PropertyRow {
+    const char* name;
+    Parser parse;
+    std::string_view rootDefault;
+};
+
+// In this order: presentation attributes apply row by row, and the root's defaults too (so the
+// root's colour ends as the stop colour's default, white).
+constexpr PropertyRow kProperties[] = {
+    {"clip-path", ParseClipPath, "none"},
+    {"color", ParseColorProperty, "black"},
+    {"display", ParseDisplay, "inline"},
+    {"fill-opacity", ParseFillOpacity, "1.0"},
+    {"fill", ParseFill, "black"},
+    {"fill-rule", ParseFillRule, "nonzero"},
+    {"font-family", ParseFontFamily, "sans-serif"},
+    {"font-size", ParseFontSize, "10.0"},
+    {"font-style", ParseFontStyle, "normal"},
+    {"font-weight", ParseFontWeight, "normal"},
+    {"mask", ParseMask, "none"},
+    {"opacity", ParseOpacityProperty, "1.0"},
+    {"stroke-dasharray", ParseDashArray, "none"},
+    {"stroke-dashoffset", ParseDashOffset, "0.0"},
+    {"stroke-linecap", ParseLineCap, "butt"},
+    {"stroke-linejoin", ParseLineJoin, "miter"},
+    {"stroke-miterlimit", ParseMiterLimit, "4.0"},
+    {"stroke-opacity", ParseStrokeOpacity, "1.0"},
+    {"stroke", ParseStroke, "none"},
+    {"stroke-width", ParseStrokeWidth, "1.0"},
+    {"text-anchor", ParseTextAnchor, "start"},
+    {"visibility", ParseVisibility, "visible"},
+    {"stop-opacity", ParseOpacityProperty, "1.0"},
+    {"stop-color", ParseStopColor, "#ffffff"},
+};
+
+const char* FindAttribute(const char** attributes, const char* name)
+{
+    for (const char** a = attributes; a && a[0]; a += 2)
+        if (std::strcmp(a[0], name) == 0)
+            return a[1];
+    return nullptr;
+}
+
+} // namespace
+
+int32_t CZR_SvgStyleProperties::ApplyProperty(const std::string& name, const std::string& value)
+{
+    for (const PropertyRow& row : kProperties)
+        if (name == row.name)
+            return row.parse(*this, value);
+    return kSvgAttributeAbsent;
+}
+
+void CZR_SvgStyleProperties::ApplyDeclarations(const std::string& text)
+{
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        const size_t end = std::min(text.find(';', pos), text.size());
+        const std::string_view piece(text.data() + pos, end - pos);
+        const size_t colon = piece.find(':');
+        if (colon != std::string_view::npos) {
+            const std::string name(piece.substr(0, colon));
+            const std::string value(piece.substr(SkipSvgSpaces(piece, colon + 1)));
+            ApplyProperty(name, value);
+        }
+        if (end == text.size())
+            break;
+        pos = SkipSvgSpaces(text, end + 1);
+    }
+}
+
+void CZR_SvgStyleProperties::ApplyRootDefaults()
+{
+    for (const PropertyRow& row : kProperties)
+        row.parse(*this, row.rootDefault);
+}
+
+int32_t CZR_SvgStyleProperties::ReadAttributes(const char** attributes)
+{
+    const char* type = FindAttribute(attributes, "type");
+    if (type && std::strcmp(type, "text/css") == 0)
+        return kSvgOk;
+    if (const char* style = FindAttribute(attributes, "style")) {
+        ApplyDeclarations(style);
+    } else if (const char* classes = FindAttribute(attributes, "class"); classes && document) {
+        const auto& store = document->CssStoreA();
+        if (!store.empty()) {
+            std::string declarations;
+            const std::string_view list(classes);
+            size_t pos = 0;
+            while (pos < list.size()) {
+                pos = SkipSvgSpaces(list, pos);
+                size_t end = pos;
+                while (end < list.size() && !IsSvgSpace(list[end]))
+                    ++end;
+                if (end > pos) {
+                    const auto rule = store.find(std::string(list.substr(pos, end - pos)));
+                    if (rule != store.end()) {
+                        declarations += rule->second;
+                        declarations += ';';
+                    }
+                }
+                pos = end;
+            }
+            if (!declarations.empty())
+                ApplyDeclarations(declarations);
+        }
+    }
+    for (const PropertyRow& row : kProperties) {
+        const char* value = FindAttribute(attributes, row.name);
+        if (!value || !*value)
+            continue;
+        const int32_t status = row.parse(*this, value);
+        if (status != kSvgOk)
+            return status;
+    }
+    return kSvgOk;
+}
+
+} // namespace zrsvgparser

@@ -1,0 +1,787 @@
+#include "formats/svg/SvgValues.h"
+
+#include "formats/svg/SvgDocument.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
+
+namespace zrsvgparser {
+
+namespace {
+
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsHexDigit(char c)
+{
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool IsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+int HexValue(char c)
+{
+    if (IsDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 0;
+}
+
+// A number the fast reader calls out of range is read again by the C library, which gives an
+// infinity for an overflow and zero (or the nearest subnormal) for an underflow.
+double ReadOutOfRange(std::string_view text)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const std::string copy(text);
+    return cLocale ? strtod_l(copy.c_str(), nullptr, cLocale) : std::strtod(copy.c_str(), nullptr);
+}
+
+size_t SkipSpacesAndCommas(std::string_view text, size_t pos)
+{
+    while (pos < text.size() && (IsSvgSpace(text[pos]) || text[pos] == ','))
+        ++pos;
+    return pos;
+}
+
+// The end of a run of digits of the given kind.
+template <typename Pred> size_t SkipWhile(std::string_view text, size_t pos, Pred pred)
+{
+    while (pos < text.size() && pred(text[pos]))
+        ++pos;
+    return pos;
+}
+
+// An exponent ("e5", "p-3") is part of the number only when digits follow its letter.
+size_t SkipExponent(std::string_view text, size_t pos, char lower, char upper)
+{
+    if (pos >= text.size() || (text[pos] != lower && text[pos] != upper))
+        return pos;
+    size_t p = pos + 1;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-'))
+        ++p;
+    const size_t digits = SkipWhile(text, p, IsDigit);
+    return digits > p ? digits : pos;
+}
+
+// The CSS/SVG 1.1 colour keywords, sorted for bisection.
+struct NamedColor {
+    std::string_view name;
+    uint32_t rgb;
+};
+
+constexpr NamedColor kNamedColors[] = {
+    {"aliceblue", 0xF0F8FF},
+    {"antiquewhite", 0xFAEBD7},
+    {"aqua", 0x00FFFF},
+    {"aquamarine", 0x7FFFD4},
+    {"azure", 0xF0FFFF},
+    {"beige", 0xF5F5DC},
+    {"bisque", 0xFFE4C4},
+    {"black", 0x000000},
+    {"blanchedalmond", 0xFFEBCD},
+    {"blue", 0x0000FF},
+    {"blueviolet", 0x8A2BE2},
+    {"brown", 0xA52A2A},
+    {"burlywood", 0xDEB887},
+    {"cadetblue", 0x5F9EA0},
+    {"chartreuse", 0x7FFF00},
+    {"chocolate", 0xD2691E},
+    {"coral", 0xFF7F50},
+    {"cornflowerblue", 0x6495ED},
+    {"cornsilk", 0xFFF8DC},
+    {"crimson", 0xDC143C},
+    {"cyan", 0x00FFFF},
+    {"darkblue", 0x00008B},
+    {"darkcyan", 0x008B8B},
+    {"darkgoldenrod", 0xB8860B},
+    {"darkgray", 0xA9A9A9},
+    {"darkgreen", 0x006400},
+    {"darkgrey", 0xA9A9A9},
+    {"darkkhaki", 0xBDB76B},
+    {"darkmagenta", 0x8B008B},
+    {"darkolivegreen", 0x556B2F},
+    {"darkorange", 0xFF8C00},
+    {"darkorchid", 0x9932CC},
+    {"darkred", 0x8B0000},
+    {"darksalmon", 0xE9967A},
+    {"darkseagreen", 0x8FBC8F},
+    {"darkslateblue", 0x483D8B},
+    {"darkslategray", 0x2F4F4F},
+    {"darkslategrey", 0x2F4F4F},
+    {"darkturquoise", 0x00CED1},
+    {"darkviolet", 0x9400D3},
+    {"deeppink", 0xFF1493},
+    {"deepskyblue", 0x00BFFF},
+    {"dimgray", 0x696969},
+    {"dimgrey", 0x696969},
+    {"dodgerblue", 0x1E90FF},
+    {"firebrick", 0xB22222},
+    {"floralwhite", 0xFFFAF0},
+    {"forestgreen", 0x228B22},
+    {"fuchsia", 0xFF00FF},
+    {"gainsboro", 0xDCDCDC},
+    {"ghostwhite", 0xF8F8FF},
+    {"gold", 0xFFD700},
+    {"goldenrod", 0xDAA520},
+    {"gray", 0x808080},
+    {"green", 0x008000},
+    {"greenyellow", 0xADFF2F},
+    {"grey", 0x808080},
+    {"honeydew", 0xF0FFF0},
+    {"hotpink", 0xFF69B4},
+    {"indianred", 0xCD5C5C},
+    {"indigo", 0x4B0082},
+    {"ivory", 0xFFFFF0},
+    {"khaki", 0xF0E68C},
+    {"lavender", 0xE6E6FA},
+    {"lavenderblush", 0xFFF0F5},
+    {"lawngreen", 0x7CFC00},
+    {"lemonchiffon", 0xFFFACD},
+    {"lightblue", 0xADD8E6},
+    {"lightcoral", 0xF08080},
+    {"lightcyan", 0xE0FFFF},
+    {"lightgoldenrodyellow", 0xFAFAD2},
+    {"lightgray", 0xD3D3D3},
+    {"lightgreen", 0x90EE90},
+    {"lightgrey", 0xD3D3D3},
+    {"lightpink", 0xFFB6C1},
+    {"lightsalmon", 0xFFA07A},
+    {"lightseagreen", 0x20B2AA},
+    {"lightskyblue", 0x87CEFA},
+    {"lightslategray", 0x778899},
+    {"lightslategrey", 0x778899},
+    {"lightsteelblue", 0xB0C4DE},
+    {"lightyellow", 0xFFFFE0},
+    {"lime", 0x00FF00},
+    {"limegreen", 0x32CD32},
+    {"linen", 0xFAF0E6},
+    {"magenta", 0xFF00FF},
+    {"maroon", 0x800000},
+    {"mediumaquamarine", 0x66CDAA},
+    {"mediumblue", 0x0000CD},
+    {"mediumorchid", 0xBA55D3},
+    {"mediumpurple", 0x9370DB},
+    {"mediumseagreen", 0x3CB371},
+    {"mediumslateblue", 0x7B68EE},
+    {"mediumspringgreen", 0x00FA9A},
+    {"mediumturquoise", 0x48D1CC},
+    {"mediumvioletred", 0xC71585},
+    {"midnightblue", 0x191970},
+    {"mintcream", 0xF5FFFA},
+    {"mistyrose", 0xFFE4E1},
+    {"moccasin", 0xFFE4B5},
+    {"navajowhite", 0xFFDEAD},
+    {"navy", 0x000080},
+    {"oldlace", 0xFDF5E6},
+    {"olive", 0x808000},
+    {"olivedrab", 0x6B8E23},
+    {"orange", 0xFFA500},
+    {"orangered", 0xFF4500},
+    {"orchid", 0xDA70D6},
+    {"palegoldenrod", 0xEEE8AA},
+    {"palegreen", 0x98FB98},
+    {"paleturquoise", 0xAFEEEE},
+    {"palevioletred", 0xDB7093},
+    {"papayawhip", 0xFFEFD5},
+    {"peachpuff", 0xFFDAB9},
+    {"peru", 0xCD853F},
+    {"pink", 0xFFC0CB},
+    {"plum", 0xDDA0DD},
+    {"powderblue", 0xB0E0E6},
+    {"purple", 0x800080},
+    {"red", 0xFF0000},
+    {"rosybrown", 0xBC8F8F},
+    {"royalblue", 0x4169E1},
+    {"saddlebrown", 0x8B4513},
+    {"salmon", 0xFA8072},
+    {"sandybrown", 0xF4A460},
+    {"seagreen", 0x2E8B57},
+    {"seashell", 0xFFF5EE},
+    {"sienna", 0xA0522D},
+    {"silver", 0xC0C0C0},
+    {"skyblue", 0x87CEEB},
+    {"slateblue", 0x6A5ACD},
+    {"slategray", 0x708090},
+    {"slategrey", 0x708090},
+    {"snow", 0xFFFAFA},
+    {"springgreen", 0x00FF7F},
+    {"steelblue", 0x4682B4},
+    {"tan", 0xD2B48C},
+    {"teal", 0x008080},
+    {"thistle", 0xD8BFD8},
+    {"tomato", 0xFF6347},
+    {"turquoise", 0x40E0D0},
+    {"violet", 0xEE82EE},
+    {"wheat", 0xF5DEB3},
+    {"white", 0xFFFFFF},
+    {"whitesmoke", 0xF5F5F5},
+    {"yellow", 0xFFFF00},
+    {"yellowgreen", 0x9ACD32},
+};
+
+constexpr bool NamesSorted()
+{
+    for (size_t i = 1; i < std::size(kNamedColors); ++i)
+        if (!(kNamedColors[i - 1].name < kNamedColors[i].name))
+            return false;
+    return true;
+}
+static_assert(std::size(kNamedColors) == 147, "the SVG 1.1 colour keywords");
+static_assert(NamesSorted(), "bisection needs the keywords sorted");
+
+bool LookUpColorName(std::string_view text, uint32_t& rgb)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        c = LowerAscii(c);
+    const NamedColor* end = std::end(kNamedColors);
+    const NamedColor* found = std::lower_bound(std::begin(kNamedColors), end, std::string_view(lower),
+                                               [](const NamedColor& a, std::string_view b) { return a.name < b; });
+    if (found == end || found->name != lower)
+        return false;
+    rgb = found->rgb;
+    return true;
+}
+
+// One rgb() component: a number, white space, "%" (of 255) and white space; 0 to 255, truncated.
+bool ReadRgbComponent(std::string_view text, size_t& pos, uint32_t& out)
+{
+    double value = 0.0;
+    if (!ReadSvgNumber(text, pos, value))
+        return false;
+    pos = SkipSvgSpaces(text, pos);
+    if (pos < text.size() && text[pos] == '%') {
+        // 255 / 100 rather than 2.55, which would make 100% 254.99… and so 254.
+        value = value * 255.0 / 100.0;
+        ++pos;
+    }
+    pos = SkipSvgSpaces(text, pos);
+    if (!(value > 0.0)) // NaN included
+        value = 0.0;
+    out = static_cast<uint32_t>(std::min(value, 255.0));
+    return true;
+}
+
+// The matrix of one transform of a list, from its name and arguments.
+bool TransformMatrix(std::string_view name, const double* v, int count, double m[6])
+{
+    m[0] = 1.0;
+    m[1] = 0.0;
+    m[2] = 0.0;
+    m[3] = 1.0;
+    m[4] = 0.0;
+    m[5] = 0.0;
+    if (name == "matrix" && count == 6) {
+        std::copy(v, v + 6, m);
+    } else if (name == "translate" && (count == 1 || count == 2)) {
+        m[4] = v[0];
+        m[5] = count == 2 ? v[1] : 0.0;
+    } else if (name == "scale" && (count == 1 || count == 2)) {
+        m[0] = v[0];
+        m[3] = count == 2 ? v[1] : v[0];
+    } else if (name == "rotate" && count == 1) {
+        const double angle = v[0] * kRadiansPerDegree;
+        m[0] = std::cos(angle);
+        m[1] = std::sin(angle);
+        m[2] = -std::sin(angle);
+        m[3] = std::cos(angle);
+    } else if (name == "skewX" && count == 1) {
+        m[2] = std::tan(v[0] * kRadiansPerDegree);
+    } else if (name == "skewY" && count == 1) {
+        m[1] = std::tan(v[0] * kRadiansPerDegree);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Store(CZR_SvgPathData& path, uint8_t op, std::initializer_list<double> numbers)
+{
+    path.ops.push_back(op);
+    path.numbers.insert(path.numbers.end(), numbers);
+    path.lastOp = op;
+}
+
+void StoreMove(CZR_SvgPathData& path, double x, double y)
+{
+    Store(path, kPathMove, {x, y});
+    path.firstX = path.currentX = x;
+    path.firstY = path.currentY = y;
+}
+
+void StoreLine(CZR_SvgPathData& path, double x, double y)
+{
+    Store(path, kPathLine, {x, y});
+    path.currentX = x;
+    path.currentY = y;
+}
+
+void StoreCubic(CZR_SvgPathData& path, double x1, double y1, double x2, double y2, double x, double y)
+{
+    Store(path, kPathCubic, {x1, y1, x2, y2, x, y});
+    path.cubicX = x * 2.0 - x2;
+    path.cubicY = y * 2.0 - y2;
+    path.currentX = x;
+    path.currentY = y;
+}
+
+void StoreQuadratic(CZR_SvgPathData& path, double x1, double y1, double x, double y)
+{
+    Store(path, kPathQuadratic, {x1, y1, x, y});
+    path.quadX = x * 2.0 - x1;
+    path.quadY = y * 2.0 - y1;
+    path.currentX = x;
+    path.currentY = y;
+}
+
+void StoreClose(CZR_SvgPathData& path)
+{
+    Store(path, kPathClose, {});
+    path.currentX = path.firstX;
+    path.currentY = path.firstY;
+}
+
+// A flag of an arc, truncated to an integer (anything that is not a finite number counts as 0).
+double TruncateFlag(double value)
+{
+    if (!std::isfinite(value))
+        return 0.0;
+    return std::trunc(std::clamp(value, double(INT_MIN), double(INT_MAX)));
+}
+
+int ArgumentCount(char command)
+{
+    switch (LowerAscii(command)) {
+    case 'm':
+    case 'l':
+    case 't':
+        return 2;
+    case 'h':
+    case 'v':
+        return 1;
+    case 'c':
+        return 6;
+    case 's':
+    case 'q':
+        return 4;
+    case 'a':
+        return 7;
+    case 'z':
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+// One argument group of a path command; first is the first group after the command letter.
+void ApplyPathCommand(CZR_SvgPathData& path, char command, const double* v, bool first)
+{
+    const bool relative = command >= 'a';
+    const double ox = relative ? path.currentX : 0.0;
+    const double oy = relative ? path.currentY : 0.0;
+    switch (LowerAscii(command)) {
+    case 'm':
+        if (first)
+            StoreMove(path, ox + v[0], oy + v[1]);
+        else
+            StoreLine(path, ox + v[0], oy + v[1]);
+        break;
+    case 'l':
+        StoreLine(path, ox + v[0], oy + v[1]);
+        break;
+    case 'h':
+        StoreLine(path, ox + v[0], path.currentY);
+        break;
+    case 'v':
+        StoreLine(path, path.currentX, oy + v[0]);
+        break;
+    case 'c':
+        StoreCubic(path, ox + v[0], oy + v[1], ox + v[2], oy + v[3], ox + v[4], oy + v[5]);
+        break;
+    case 's': {
+        const bool follows = path.lastOp == kPathCubic;
+        const double x1 = follows ? path.cubicX : path.currentX;
+        const double y1 = follows ? path.cubicY : path.currentY;
+        StoreCubic(path, x1, y1, ox + v[0], oy + v[1], ox + v[2], oy + v[3]);
+        break;
+    }
+    case 'q':
+        StoreQuadratic(path, ox + v[0], oy + v[1], ox + v[2], oy + v[3]);
+        break;
+    case 't': {
+        const bool follows = path.lastOp == kPathQuadratic;
+        const double x1 = follows ? path.quadX : path.currentX;
+        const double y1 = follows ? path.quadY : path.currentY;
+        StoreQuadratic(path, x1, y1, ox + v[0], oy + v[1]);
+        break;
+    }
+    case 'a': {
+        const double x = ox + v[5];
+        const double y = oy + v[6];
+        Store(path, kPathArc, {v[0], v[1], v[2], TruncateFlag(v[3]), TruncateFlag(v[4]), x, y});
+        path.currentX = x;
+        path.currentY = y;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+int CZR_SvgPathData::NumberCount(uint8_t op)
+{
+    switch (op) {
+    case kPathMove:
+    case kPathLine:
+        return 2;
+    case kPathCubic:
+        return 6;
+    case kPathQuadratic:
+        return 4;
+    case kPathArc:
+        return 7;
+    default:
+        return 0;
+    }
+}
+
+bool IsSvgSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+size_t SkipSvgSpaces(std::string_view text, size_t pos)
+{
+    while (pos < text.size() && IsSvgSpace(text[pos]))
+        ++pos;
+    return pos;
+}
+
+bool ReadSvgNumber(std::string_view text, size_t& pos, double& out)
+{
+    size_t p = SkipSvgSpaces(text, pos);
+    bool negative = false;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
+        negative = text[p] == '-';
+        ++p;
+    }
+    const char* base = text.data();
+    double value = 0.0;
+    size_t end = p;
+    bool hex = false;
+    if (p + 1 < text.size() && text[p] == '0' && (text[p + 1] == 'x' || text[p + 1] == 'X')) {
+        const size_t digits = p + 2;
+        const size_t intEnd = SkipWhile(text, digits, IsHexDigit);
+        size_t fracEnd = intEnd;
+        if (intEnd < text.size() && text[intEnd] == '.')
+            fracEnd = SkipWhile(text, intEnd + 1, IsHexDigit);
+        const bool anyDigit = intEnd > digits || fracEnd > intEnd + 1;
+        if (anyDigit) {
+            end = SkipExponent(text, fracEnd == intEnd ? intEnd : fracEnd, 'p', 'P');
+            const auto result = std::from_chars(base + digits, base + end, value, std::chars_format::hex);
+            if (result.ec == std::errc::result_out_of_range)
+                value = std::fabs(ReadOutOfRange(text.substr(p, end - p)));
+            else if (result.ec != std::errc())
+                return false;
+            hex = true;
+        }
+        // "0x" without digits is the number 0 followed by the letter x.
+    }
+    if (!hex) {
+        const size_t intEnd = SkipWhile(text, p, IsDigit);
+        size_t fracEnd = intEnd;
+        if (intEnd < text.size() && text[intEnd] == '.')
+            fracEnd = SkipWhile(text, intEnd + 1, IsDigit);
+        const bool fraction = fracEnd > intEnd + 1;
+        if (intEnd == p && !fraction)
+            return false;
+        end = SkipExponent(text, fracEnd, 'e', 'E');
+        const auto result = std::from_chars(base + p, base + end, value, std::chars_format::general);
+        if (result.ec == std::errc::result_out_of_range)
+            value = std::fabs(ReadOutOfRange(text.substr(p, end - p)));
+        else if (result.ec != std::errc())
+            return false;
+    }
+    out = negative ? -value : value;
+    pos = end;
+    return true;
+}
+
+bool StartsWithSvgNumber(std::string_view text)
+{
+    size_t pos = 0;
+    double value = 0.0;
+    return ReadSvgNumber(text, pos, value);
+}
+
+int32_t ParseSvgLength(std::string_view text, CZR_SvgLength& out)
+{
+    size_t pos = 0;
+    double value = 0.0;
+    if (!ReadSvgNumber(text, pos, value))
+        return kSvgParseError;
+    static constexpr std::pair<std::string_view, int32_t> kSuffixes[] = {
+        {"cm", kUnitCm}, {"em", kUnitEm},     {"ex", kUnitEx}, {"in", kUnitIn},   {"mm", kUnitMm},
+        {"pc", kUnitPc}, {"%", kUnitPercent}, {"pt", kUnitPt}, {"px", kUnitUser},
+    };
+    const std::string_view suffix = text.substr(pos);
+    int32_t unit = kUnitUser;
+    for (const auto& [name, code] : kSuffixes)
+        if (suffix == name) {
+            unit = code;
+            break;
+        }
+    out.value = value;
+    out.unit = unit;
+    return kSvgOk;
+}
+
+int32_t ParseSvgColor(std::string_view text, CZR_SvgColor& out)
+{
+    out.kind = kColorExplicit;
+    out.rgb = 0;
+    if (text.empty())
+        return kSvgOk;
+    if (text == "currentColor") {
+        out.kind = kColorCurrent;
+        return kSvgOk;
+    }
+    if (text[0] == '#') {
+        const std::string_view digits = text.substr(1);
+        if (digits.size() >= 6) {
+            uint32_t rgb = 0;
+            for (size_t i = 0; i < 6; ++i)
+                rgb = (rgb << 4) | uint32_t(HexValue(digits[i]));
+            out.rgb = rgb;
+        } else if (digits.size() >= 3) {
+            out.rgb = uint32_t(HexValue(digits[0]) * 17) << 16 | uint32_t(HexValue(digits[1]) * 17) << 8 |
+                      uint32_t(HexValue(digits[2]) * 17);
+        }
+        return kSvgOk;
+    }
+    const size_t start = SkipSvgSpaces(text, 0);
+    if (text.substr(start, 3) == "rgb") {
+        size_t pos = start + 3;
+        while (pos < text.size() && text[pos] == '(')
+            ++pos;
+        uint32_t component[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                while (pos < text.size() && text[pos] == ',')
+                    ++pos;
+            if (!ReadRgbComponent(text, pos, component[i]))
+                return kSvgParseError;
+        }
+        out.rgb = component[0] << 16 | component[1] << 8 | component[2];
+        return kSvgOk;
+    }
+    uint32_t rgb = 0;
+    if (LookUpColorName(text, rgb))
+        out.rgb = rgb;
+    return kSvgOk;
+}
+
+int32_t ParseSvgPaint(std::string_view text, const CZR_SvgDocument* document, CZR_SvgPaint& out)
+{
+    if (text == "none") {
+        out = CZR_SvgPaint{};
+        return kSvgOk;
+    }
+    if (text.substr(0, 5) == "url(#") {
+        const size_t close = text.find(')', 5);
+        if (close != std::string_view::npos) {
+            CZR_SvgElement* element = document ? document->FindById(text.substr(5, close - 5)) : nullptr;
+            if (!element)
+                return kSvgParseError;
+            if (element->kind == kElementGradient && element->gradient) {
+                out = CZR_SvgPaint{};
+                out.kind = kPaintGradient;
+                out.gradient = element->gradient.get();
+                return kSvgOk;
+            }
+            if (element->kind == kElementPattern) {
+                out = CZR_SvgPaint{};
+                out.kind = kPaintPattern;
+                out.pattern = element;
+                return kSvgOk;
+            }
+            return kSvgParseError;
+        }
+    }
+    CZR_SvgColor color;
+    const int32_t status = ParseSvgColor(text, color);
+    if (status != kSvgOk)
+        return status;
+    out = CZR_SvgPaint{};
+    out.kind = kPaintColor;
+    out.color = color;
+    return kSvgOk;
+}
+
+void MultiplySvgMatrix(const double first[6], const double second[6], double out[6])
+{
+    const double a = first[0] * second[0] + first[1] * second[2];
+    const double b = first[0] * second[1] + first[1] * second[3];
+    const double c = first[2] * second[0] + first[3] * second[2];
+    const double d = first[2] * second[1] + first[3] * second[3];
+    const double e = first[4] * second[0] + first[5] * second[2] + second[4];
+    const double f = first[4] * second[1] + first[5] * second[3] + second[5];
+    out[0] = a;
+    out[1] = b;
+    out[2] = c;
+    out[3] = d;
+    out[4] = e;
+    out[5] = f;
+}
+
+int32_t ParseSvgTransform(std::string_view text, double out[6])
+{
+    static constexpr double kIdentity[6] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
+    std::copy(kIdentity, kIdentity + 6, out);
+    size_t pos = 0;
+    for (;;) {
+        pos = SkipSpacesAndCommas(text, pos);
+        const size_t nameStart = pos;
+        pos = SkipWhile(text, pos, [](char c) { return IsLetter(c) || c == '-'; });
+        if (pos - nameStart >= 32)
+            return kSvgParseError;
+        const std::string_view name = text.substr(nameStart, pos - nameStart);
+        pos = SkipSvgSpaces(text, pos);
+        if (pos >= text.size() || text[pos] != '(')
+            return kSvgParseError;
+        ++pos;
+        double args[6] = {};
+        int count = 0;
+        for (;;) {
+            pos = SkipSvgSpaces(text, pos);
+            if (pos >= text.size())
+                return kSvgParseError;
+            const char c = text[pos];
+            if (c == ')') {
+                ++pos;
+                break;
+            }
+            if (!(IsDigit(c) || c == '+' || c == '-' || c == '.') || count == 6)
+                return kSvgParseError;
+            if (!ReadSvgNumber(text, pos, args[count]))
+                return kSvgParseError;
+            ++count;
+            pos = SkipSvgSpaces(text, pos);
+            if (pos < text.size() && text[pos] == ',')
+                ++pos;
+        }
+        double m[6];
+        if (!TransformMatrix(name, args, count, m))
+            return kSvgParseError;
+        // Transforms listed later apply to points first.
+        MultiplySvgMatrix(m, out, out);
+        if (pos == text.size())
+            return kSvgOk;
+    }
+}
+
+int32_t ParseSvgPathData(std::string_view text, CZR_SvgPathData& out)
+{
+    size_t pos = 0;
+    for (;;) {
+        pos = SkipSvgSpaces(text, pos);
+        if (pos >= text.size())
+            return kSvgOk;
+        const char command = text[pos];
+        const int count = ArgumentCount(command);
+        if (count < 0)
+            return kSvgParseError;
+        ++pos;
+        if (count == 0) {
+            StoreClose(out);
+            continue;
+        }
+        for (bool first = true;; first = false) {
+            double v[7];
+            int got = 0;
+            while (got < count) {
+                size_t at = SkipSpacesAndCommas(text, pos);
+                if (!ReadSvgNumber(text, at, v[got]))
+                    break;
+                pos = at;
+                ++got;
+            }
+            if (got < count)
+                break; // an incomplete group is dropped
+            ApplyPathCommand(out, command, v, first);
+        }
+    }
+}
+
+int32_t ParseSvgPoints(std::string_view text, CZR_SvgPathData& out, bool close)
+{
+    size_t pos = 0;
+    bool any = false;
+    int32_t status = kSvgOk;
+    for (;;) {
+        pos = SkipSpacesAndCommas(text, pos);
+        if (pos >= text.size())
+            break;
+        double x = 0.0;
+        double y = 0.0;
+        if (!ReadSvgNumber(text, pos, x)) {
+            status = kSvgParseError;
+            break;
+        }
+        pos = SkipSpacesAndCommas(text, pos);
+        if (!ReadSvgNumber(text, pos, y)) {
+            status = kSvgParseError;
+            break;
+        }
+        if (any)
+            StoreLine(out, x, y);
+        else
+            StoreMove(out, x, y);
+        any = true;
+    }
+    if (close && any)
+        StoreClose(out);
+    return status;
+}
+
+void ParseSvgDashArray(std::string_view text, std::vector<double>& out)
+{
+    out.clear();
+    size_t pos = 0;
+    for (;;) {
+        pos = SkipSpacesAndCommas(text, pos);
+        double value = 0.0;
+        if (!ReadSvgNumber(text, pos, value))
+            break;
+        out.push_back(value);
+    }
+    if (out.size() % 2 != 0) {
+        const size_t count = out.size();
+        for (size_t i = 0; i < count; ++i)
+            out.push_back(out[i]);
+    }
+}
+
+} // namespace zrsvgparser

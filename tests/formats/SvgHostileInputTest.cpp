@@ -1,0 +1,318 @@
+// Outside input that must end in a clear result (null, or what was drawn before the trouble),
+// without a crash, a hang, a read of anything the file names, or a network connection.
+
+#include "core/FilePath.h"
+#include "formats/svg/SvgDocument.h"
+#include "tests/formats/FormatsTestSupport.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+std::unique_ptr<CZR_NuboObject> ImportFile(const std::filesystem::path& path)
+{
+    CZR_NuboObjectImporterSvg importer;
+    return importer.Import(PathOf(path), kImportUserUnits96);
+}
+
+// Whether any object of the result is named name.
+bool HasObjectNamed(CZR_NuboObject* object, const std::string& name)
+{
+    if (!object)
+        return false;
+    if (NameOf(*object) == name)
+        return true;
+    for (const auto& child : object->GetChildren())
+        if (HasObjectNamed(child.get(), name))
+            return true;
+    return false;
+}
+
+const char kRect[] = "<rect id='first' width='5' height='5'/>";
+
+TEST(SvgHostileInput, BrokenAndTruncatedFiles)
+{
+    const std::filesystem::path folder = TestFolder();
+    EXPECT_EQ(ImportSvgText("\x89PNG\r\n\x1a\n not an svg"), nullptr);
+    EXPECT_EQ(ImportSvgText(std::string("<svg>\0<rect width='5' height='5'/></svg>", 40)), nullptr);
+
+    // A compressed file cut in half: what was read before the cut is kept.
+    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg'>" + std::string(kRect) + "<g>";
+    for (int i = 0; i < 3000; ++i)
+        svg += "<rect x='" + std::to_string(i * 7 % 500) + "' width='3' height='3'/>";
+    svg += "</g></svg>";
+    WriteGzipFile(folder / "whole.svgz", svg);
+    const std::string packed = ReadFileText(folder / "whole.svgz");
+    WriteFileText(folder / "cut.svgz", packed.substr(0, packed.size() / 2));
+    std::unique_ptr<CZR_NuboObject> cut = ImportFile(folder / "cut.svgz");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_TRUE(HasObjectNamed(cut.get(), "first"));
+    // A file of gzip's signature and nothing else.
+    WriteFileText(folder / "stub.svgz", std::string("\x1f\x8b\x08\x00", 4));
+    EXPECT_EQ(ImportFile(folder / "stub.svgz"), nullptr);
+}
+
+// One gzip member holding bytes; a file of several members reads as their bytes one after the other.
+std::string GzipMember(const std::string& bytes)
+{
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&stream, bytes.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+TEST(SvgHostileInput, ACompressionBombStopsAtTheLimit)
+{
+    // A small file that would inflate far past the limit: a rectangle, then endless blanks.
+    const std::filesystem::path path = TestFolder() / "bomb.svgz";
+    std::string bytes = GzipMember("<svg xmlns='http://www.w3.org/2000/svg'>" + std::string(kRect));
+    const std::string blanks = GzipMember(std::string(1 << 20, ' '));
+    const uint64_t blocks = (zrsvgparser::kMaxInflatedBytes >> 20) + 8;
+    for (uint64_t i = 0; i < blocks; ++i)
+        bytes += blanks;
+    bytes += GzipMember("<rect id='late' width='5' height='5'/></svg>");
+    ASSERT_LT(bytes.size(), 2u << 20);
+    WriteFileText(path, bytes);
+
+    FILE* file = std::fopen(path.c_str(), "r");
+    zrsvgparser::CZR_SvgDocument document;
+    EXPECT_EQ(document.ReadFile(file), zrsvgparser::kSvgReadError);
+    document.DropSources();
+    std::fclose(file);
+    EXPECT_NE(document.FindById("first"), nullptr);
+    EXPECT_EQ(document.FindById("late"), nullptr);
+}
+
+TEST(SvgHostileInput, AnEntityBombStopsAndDeclaredEntitiesStillExpand)
+{
+    std::string laughs = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY l0 'lol'>";
+    for (int i = 1; i <= 12; ++i) {
+        laughs += "<!ENTITY l" + std::to_string(i) + " '";
+        for (int j = 0; j < 10; ++j)
+            laughs += "&l" + std::to_string(i - 1) + ";";
+        laughs += "'>";
+    }
+    laughs += "]><svg xmlns='http://www.w3.org/2000/svg'><rect id='r' width='5' height='5'/><text>&l12;</text></svg>";
+    zrsvgparser::CZR_SvgDocument document;
+    EXPECT_EQ(document.ReadMemory(laughs.data(), laughs.size()), zrsvgparser::kSvgParseError);
+    EXPECT_NE(document.FindById("r"), nullptr);
+
+    // The entities drawing programs declare in their DOCTYPE are used as usual.
+    const std::string declared = "<!DOCTYPE svg [<!ENTITY width '72'><!ENTITY ns 'http://www.w3.org/2000/svg'>]>"
+                                 "<svg xmlns='&ns;'><rect width='&width;' height='&width;'/></svg>";
+    std::unique_ptr<CZR_NuboObject> result = ImportSvgText(declared, kImportUserUnits72);
+    ASSERT_NE(result, nullptr);
+    EXPECT_DOUBLE_EQ(BoxWidth(*result), 96.0);
+}
+
+TEST(SvgHostileInput, ExternalEntitiesAndDtdsAreNeverRead)
+{
+    const std::filesystem::path folder = TestFolder();
+    WriteFileText(folder / "secret.xml", "<rect id='leak' width='5' height='5'/>");
+    WriteFileText(folder / "evil.dtd", "<!ENTITY inner \"<rect id='leak' width='5' height='5'/>\">");
+
+    // A listening socket shows whether anything tried to fetch from it.
+    const int server = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(server, 4), 0);
+    socklen_t length = sizeof address;
+    getsockname(server, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::string web = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x";
+
+    const std::string secret = "file://" + (folder / "secret.xml").string();
+    const std::string documents[] = {
+        "<!DOCTYPE svg [<!ENTITY ext SYSTEM '" + secret + "'>]><svg>" + kRect + "&ext;</svg>",
+        "<!DOCTYPE svg [<!ENTITY ext SYSTEM '" + (folder / "secret.xml").string() + "'>]><svg>" + kRect + "&ext;</svg>",
+        "<!DOCTYPE svg SYSTEM '" + (folder / "evil.dtd").string() + "'><svg>" + kRect + "&inner;</svg>",
+        "<!DOCTYPE svg [<!ENTITY % p SYSTEM '" + (folder / "evil.dtd").string() + "'>%p;]><svg>" + kRect +
+            "&inner;</svg>",
+        "<!DOCTYPE svg [<!ENTITY w SYSTEM '" + web + "'>]><svg>" + kRect + "&w;</svg>",
+        "<!DOCTYPE svg SYSTEM '" + web + "'><svg>" + kRect + "</svg>",
+        "<svg>" + std::string(kRect) + "<image width='5' height='5' xlink:href='" + web + "'/></svg>",
+    };
+    for (const std::string& svg : documents) {
+        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(svg);
+        EXPECT_FALSE(HasObjectNamed(result.get(), "leak")) << svg;
+        const std::filesystem::path file = folder / "doc.svg";
+        WriteFileText(file, svg);
+        EXPECT_FALSE(HasObjectNamed(ImportFile(file).get(), "leak")) << svg;
+    }
+    EXPECT_LT(accept(server, nullptr, nullptr), 0) << "something connected to " << web;
+    close(server);
+}
+
+TEST(SvgHostileInput, UseBombsAndLoops)
+{
+    std::string bomb = "<defs><g id='l0'><rect width='1' height='1'/></g>";
+    for (int i = 1; i <= 30; ++i)
+        bomb += "<g id='l" + std::to_string(i) + "'>" + std::string(4, ' ') + "<use xlink:href='#l" +
+                std::to_string(i - 1) + "'/><use xlink:href='#l" + std::to_string(i - 1) + "' x='1'/></g>";
+    bomb += "</defs><use xlink:href='#l30'/><use xlink:href='#l30'/>" + std::string(kRect);
+    std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(bomb));
+    ASSERT_NE(result, nullptr);
+    EXPECT_LE(Leaves(result.get()).size(), zrsvgparser::kMaxCopiedElements);
+    zrsvgparser::CZR_SvgDocument document;
+    const std::string text = SvgDocumentText(bomb);
+    document.ReadMemory(text.data(), text.size());
+    EXPECT_LE(document.root->CountElements(), 2 * zrsvgparser::kMaxCopiedElements);
+
+    for (const char* loop : {"<use id='u' xlink:href='#u'/>", "<g id='g'><use xlink:href='#g'/></g>",
+                             "<use id='a' xlink:href='#b'/><use id='b' xlink:href='#a'/>",
+                             "<g id='a'><use xlink:href='#b'/></g><g id='b'><use xlink:href='#a'/></g>"})
+        EXPECT_EQ(ImportSvgText(SvgDocumentText(loop)), nullptr) << loop;
+}
+
+TEST(SvgHostileInput, AMillionNestedGroupsAndLongNames)
+{
+    std::string nested;
+    nested.reserve(8u << 20);
+    nested += "<svg xmlns='http://www.w3.org/2000/svg'>";
+    for (int i = 0; i < 1000000; ++i)
+        nested += "<g>";
+    nested += "<rect width='5' height='5'/>";
+    for (int i = 0; i < 1000000; ++i)
+        nested += "</g>";
+    nested += kRect;
+    nested += "</svg>";
+    std::unique_ptr<CZR_NuboObject> result = ImportSvgText(nested, kImportUserUnits96);
+    // The groups within the depth limit are empty and go; the rectangle after them stays.
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetKind(), kObjectKindShape);
+    EXPECT_DOUBLE_EQ(BoxWidth(*result), 5.0);
+
+    const std::string name(300, 'n');
+    std::unique_ptr<CZR_NuboObject> named = ImportSvgText(SvgDocumentText(
+        "<" + name + " " + name + "='1'/>" + kRect + "<rect id='" + name + "' x='9' width='1' height='1'/>"));
+    ASSERT_NE(named, nullptr);
+    EXPECT_TRUE(HasObjectNamed(named.get(), name));
+}
+
+TEST(SvgHostileInput, HugeAndNonFiniteSizes)
+{
+    const std::string contents[] = {
+        "<svg width='1e308' height='1e308' viewBox='0 0 1e-308 1e-308'><rect width='5' height='5'/></svg>",
+        "<svg width='1e999in' viewBox='0 0 1 1'><rect width='5' height='5'/></svg>",
+        "<svg width='0mm' viewBox='0 0 10 10'><rect width='5' height='5'/></svg>",
+        "<rect width='1e308' height='1e308' transform='scale(1e308)'/>",
+        "<circle r='1e999'/>",
+        "<ellipse rx='-5' ry='5'/>",
+        "<path d='M1e308 1e308 C-1e308 -1e308 1e308 1e308 -1e308 -1e308'/>",
+        "<path d='M0 0 A1 1 1e999 1 1 5 5'/>",
+        "<line x2='nan' y2='inf'/>",
+        "<polygon points='0 0 1e999 0 5 5'/>",
+        "<rect width='5' height='5' stroke-dasharray='1e999 1'/>",
+        "<linearGradient id='g' x2='1e999'/><rect width='5' height='5' fill='url(#g)'/>",
+        "<image width='1e999' height='5' xlink:href='file:///dev/zero'/>",
+        "<image width='5' height='5' xlink:href='file:///dev/zero'/>",
+        "<image width='5' height='5' xlink:href='file:///proc/self/mem'/>",
+    };
+    for (const std::string& content : contents) {
+        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(
+            SvgDocumentText(std::string(kRect) + "<rect id='second' x='9' width='1' height='1'/>" + content));
+        // The rectangles before the trouble are there, beside whatever could be drawn.
+        ASSERT_NE(result, nullptr) << content;
+        EXPECT_TRUE(HasObjectNamed(result.get(), "first") && HasObjectNamed(result.get(), "second")) << content;
+        for (CZR_NuboObject* leaf : Leaves(result.get())) {
+            const PathBox& box = leaf->GetCurveBox();
+            EXPECT_TRUE(std::isfinite(box.minX) && std::isfinite(box.maxX) && std::isfinite(box.minY) &&
+                        std::isfinite(box.maxY))
+                << content;
+        }
+    }
+}
+
+// Mutations of small documents: flipped and dropped bytes, cuts, and inserted fragments that reach
+// the parsers' edges.
+TEST(SvgHostileInput, MutatedDocuments)
+{
+    const std::string fixtures[] = {
+        SvgDocumentText("<g transform='rotate(30) translate(4,5)' fill='red'><path d='M0 0 C10 0 10 10 0 10 "
+                        "S-10 20 0 20 Q5 25 10 20 T20 20 A5 7 30 1 0 30 30 Z m5 5 h10 v10 H5 z'/>"
+                        "<circle cx='5' cy='5' r='3' stroke='blue' stroke-dasharray='1 2 3'/></g>",
+                        "width='100mm' height='50mm' viewBox='0 0 100 50'"),
+        SvgDocumentText("<defs><linearGradient id='g'><stop offset='0' stop-color='red'/></linearGradient>"
+                        "<pattern id='p'><rect width='2' height='2'/></pattern><symbol id='s' viewBox='0 0 5 5'>"
+                        "<polygon points='0,0 5,0 5,5'/></symbol></defs><use xlink:href='#s' x='3'/>"
+                        "<rect id='a.PERF.3.6' width='9' height='9' fill='url(#g)'/>"
+                        "<ellipse cx='3' cy='3' rx='2' ry='1' fill='url(#p)'/><line x2='9' y2='9'/>"),
+        SvgDocumentText("<style><![CDATA[.a{fill:#0f0} rect .b{stroke:red}]]></style><style>.c{opacity:.5}</style>"
+                        "<switch><a><rect class='a b c' width='4' height='4' rx='1'/></a></switch>"
+                        "<text>t<tspan>u</tspan></text><polyline points='1 1 2 2 3 1'/>"),
+    };
+    const std::string fragments[] = {"<",
+                                     ">",
+                                     "&",
+                                     "'",
+                                     "\"",
+                                     "url(#",
+                                     "#p",
+                                     "1e999",
+                                     "-0",
+                                     "nan",
+                                     "<use xlink:href='#g'/>",
+                                     "<g>",
+                                     "</g>",
+                                     "<![CDATA[",
+                                     "]]>",
+                                     "<!--",
+                                     "\xff\xfe",
+                                     "viewBox='0 0 0 0'",
+                                     "transform='x'",
+                                     "d='M",
+                                     "A",
+                                     "%"};
+    std::mt19937 random(12345);
+    int cases = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = fixtures[round % 3];
+        const int edits = 1 + int(random() % 6);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            const size_t at = random() % text.size();
+            switch (random() % 5) {
+            case 0:
+                text[at] = static_cast<char>(text[at] ^ (1 << (random() % 8)));
+                break;
+            case 1:
+                text.erase(at, 1 + random() % 8);
+                break;
+            case 2:
+                text.insert(at, fragments[random() % std::size(fragments)]);
+                break;
+            case 3:
+                text.resize(at);
+                break;
+            default:
+                text.insert(at, text.substr(random() % text.size(), random() % 40));
+                break;
+            }
+        }
+        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(text, uint32_t(random() % 2) * kImportKeepPosition);
+        if (result)
+            for (CZR_NuboObject* leaf : Leaves(result.get()))
+                ASSERT_TRUE(std::isfinite(leaf->GetCurveBox().minX) && std::isfinite(leaf->GetCurveBox().maxY)) << text;
+        ++cases;
+    }
+    EXPECT_EQ(cases, 3000);
+}
+
+} // namespace

@@ -1,0 +1,440 @@
+// The SVG importer: the objects, sizes, names and appearance an import gives.
+
+#include "core/FilePath.h"
+#include "core/Gradient.h"
+#include "document/LineStyle.h"
+#include "document/NuboObjectGroup.h"
+#include "document/NuboObjectGroupFolder.h"
+#include "document/NuboObjectShape.h"
+#include "tests/formats/FormatsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+class SvgImporter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearLineStyleGroups();
+        CZR_NuboLineStyleGroup* group = CreateUserLineStyleGroup();
+        ASSERT_NE(group, nullptr);
+        group->ResetToDefaults();
+        m_savedResolution = SvgImportResolution;
+        SvgImportResolution = 72.0;
+    }
+    void TearDown() override
+    {
+        SvgImportResolution = m_savedResolution;
+        ClearLineStyleGroups();
+    }
+
+    // The import of a document around content, which must be a single shape.
+    std::unique_ptr<CZR_NuboObject> ImportOne(const std::string& content, const std::string& rootAttributes = "",
+                                              uint32_t flags = 0)
+    {
+        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(content, rootAttributes), flags);
+        EXPECT_NE(result, nullptr) << content;
+        if (result)
+            EXPECT_EQ(result->GetKind(), kObjectKindShape) << content;
+        return result;
+    }
+
+    double m_savedResolution = 72.0;
+};
+
+int32_t FillType(const CZR_NuboObject& object)
+{
+    int32_t type = -1;
+    object.GetFillType(type);
+    return type;
+}
+
+COLORREF FillColor(const CZR_NuboObject& object)
+{
+    COLORREF color = 0x12345678;
+    object.GetFillColor(color);
+    return color;
+}
+
+int32_t CutDrawType(const CZR_NuboObject& object)
+{
+    int32_t type = -1;
+    object.GetCutDrawType(type);
+    return type;
+}
+
+std::vector<double> DashLengths(const CZR_NuboObject& object)
+{
+    const CZR_NuboLineStyle* style = object.GetLineStyle();
+    if (!style)
+        return {};
+    return std::vector<double>(style->lengths, style->lengths + style->count);
+}
+
+TEST_F(SvgImporter, ARectangleFileGivesOneShapeNamedAfterTheFileAtTheOrigin)
+{
+    const std::filesystem::path path = TestFolder() / "box.svg";
+    WriteFileText(path, SvgDocumentText("<rect x='30' y='40' width='72' height='36'/>"));
+    CZR_NuboObjectImporterSvg importer;
+    std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(path), 0);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetKind(), kObjectKindShape);
+    EXPECT_EQ(NameOf(*result), "box.svg");
+    EXPECT_EQ(result->GetLibrary().ToUtf8String(), "box.svg");
+    EXPECT_DOUBLE_EQ(result->GetCurveBox().minX, 0.0);
+    EXPECT_DOUBLE_EQ(result->GetCurveBox().minY, 0.0);
+    EXPECT_DOUBLE_EQ(BoxWidth(*result), 96.0);
+    EXPECT_DOUBLE_EQ(BoxHeight(*result), 48.0);
+    // Rounded corners are not carried over: four corners and the closing anchor.
+    EXPECT_EQ(result->OwnPathList().Count(), 1u);
+    EXPECT_EQ(result->OwnPathList().SubPathAt(0)->NodeCount(), 5u);
+}
+
+TEST_F(SvgImporter, CompressedFilesImportAsTheirPlainText)
+{
+    const std::string svg =
+        SvgDocumentText("<g><circle cx='10' cy='10' r='5'/><rect x='20' width='5' height='5'/></g>");
+    const std::filesystem::path folder = TestFolder();
+    WriteFileText(folder / "plain.svg", svg);
+    WriteGzipFile(folder / "packed.svgz", svg);
+    CZR_NuboObjectImporterSvg importer;
+    std::unique_ptr<CZR_NuboObject> plain = importer.Import(PathOf(folder / "plain.svg"), 0);
+    std::unique_ptr<CZR_NuboObject> packed = CZR_NuboObjectImporterSvg().Import(PathOf(folder / "packed.svgz"), 0);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(packed, nullptr);
+    EXPECT_EQ(plain->GetChildCount(), packed->GetChildCount());
+    EXPECT_EQ(plain->GetCurveBox(), packed->GetCurveBox());
+    EXPECT_EQ(NameOf(*packed), "packed.svgz");
+}
+
+TEST_F(SvgImporter, UserUnitSizes)
+{
+    const struct {
+        const char* rootAttributes;
+        uint32_t flags;
+        double resolution;
+        double width; // of a rect 72 user units (or 10 in the viewBox cases) wide
+        const char* rect;
+    } cases[] = {
+        {"", 0, 72.0, 96.0, "<rect width='72' height='1'/>"},
+        {"", kImportUserUnits96, 72.0, 72.0, "<rect width='72' height='1'/>"},
+        {"", kImportUserUnits72 | kImportUserUnits96, 90.0, 96.0, "<rect width='72' height='1'/>"},
+        {"", 0, 90.0, 72.0 * 96.0 / 90.0, "<rect width='72' height='1'/>"},
+        {"width='100mm' height='100mm' viewBox='0 0 100 100'", 0, 72.0, 37.795275590551,
+         "<rect width='10' height='1'/>"},
+        {"width='8.5in' height='11in' viewBox='0 0 612 792'", kImportUserUnits96, 96.0, 96.0,
+         "<rect width='72' height='1'/>"},
+        {"width='200' height='100' viewBox='0 0 100 50'", 0, 72.0, 20.0 * 96.0 / 72.0, "<rect width='10' height='1'/>"},
+        {"width='5cm' height='5cm' viewBox='0 0 50 50'", 0, 96.0, 10.0 * 96.0 / 25.4, "<rect width='10' height='1'/>"},
+    };
+    for (const auto& c : cases) {
+        SvgImportResolution = c.resolution;
+        std::unique_ptr<CZR_NuboObject> result = ImportOne(c.rect, c.rootAttributes, c.flags);
+        ASSERT_NE(result, nullptr);
+        EXPECT_NEAR(BoxWidth(*result), c.width, 1e-6) << c.rootAttributes << " flags " << c.flags;
+        // The program-wide resolution is the same after the import.
+        EXPECT_DOUBLE_EQ(SvgImportResolution, c.resolution);
+    }
+}
+
+TEST_F(SvgImporter, PositionsAndTransforms)
+{
+    std::unique_ptr<CZR_NuboObject> kept = ImportOne(
+        "<rect x='72' y='36' width='72' height='72' transform='translate(72 0) scale(0.5)'/>", "", kImportKeepPosition);
+    ASSERT_NE(kept, nullptr);
+    // (72, 36) scaled by 0.5 then moved by 72: (108, 18) user units, 4/3 document units each.
+    EXPECT_DOUBLE_EQ(kept->GetCurveBox().minX, 144.0);
+    EXPECT_DOUBLE_EQ(kept->GetCurveBox().minY, 24.0);
+    EXPECT_DOUBLE_EQ(BoxWidth(*kept), 48.0);
+
+    std::unique_ptr<CZR_NuboObject> nested = ImportSvgText(
+        SvgDocumentText(
+            "<g transform='translate(10 20)'><g transform='scale(2)'><rect x='1' y='1' width='3' height='3'/>"
+            "<rect x='10' y='10' width='1' height='1'/></g></g>"),
+        kImportKeepPosition | kImportUserUnits96);
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->GetKind(), kObjectKindGroup);
+    ASSERT_EQ(nested->GetChildCount(), 2u);
+    const CZR_NuboObject& first = *nested->GetChild(0);
+    EXPECT_DOUBLE_EQ(first.GetCurveBox().minX, 12.0);
+    EXPECT_DOUBLE_EQ(first.GetCurveBox().minY, 22.0);
+    EXPECT_DOUBLE_EQ(BoxWidth(first), 6.0);
+    // The objects keep their place through a later refresh of the tree.
+    nested->Refresh(0);
+    EXPECT_DOUBLE_EQ(nested->GetChild(0)->GetCurveBox().minX, 12.0);
+    EXPECT_DOUBLE_EQ(nested->GetChild(1)->GetCurveBox().minY, 40.0);
+}
+
+TEST_F(SvgImporter, RoleSuffixesOfIds)
+{
+    const struct {
+        const char* id;
+        const char* name;
+        int32_t cutDraw;
+        std::vector<double> dashes;
+    } cases[] = {
+        {"cut1.DRAW", "cut1", kCutDrawDraw, {}},
+        {"a.P2CP.x", "a", kCutDrawPrintCutPrint, {}},
+        {"b.P2CC", "b", kCutDrawPrintCutCut, {}},
+        {"s.SCORE", "s", kCutDrawCut, {4, 4}},
+        {"p.PERF.3.6", "p", kCutDrawCut, {4, 8}},
+        {"q.PERF", "q", kCutDrawCut, {4, 4}},
+        {"z.PERF.0.6", "z", kCutDrawCut, {4, 4}},
+        // More than 31 digits count as no number.
+        {"long.PERF.12345678901234567890123456789012.3", "long", kCutDrawCut, {4, 4}},
+        // The first suffix of the table found anywhere counts; the name runs up to it.
+        {"x.DRAW.SCORE", "x.DRAW", kCutDrawCut, {4, 4}},
+        {"plain", "plain", kCutDrawCut, {}},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(
+            std::string("<g><rect id='") + c.id + "' width='5' height='5'/><rect x='9' width='1' height='1'/></g>"));
+        ASSERT_NE(result, nullptr);
+        ASSERT_EQ(result->GetChildCount(), 2u) << c.id;
+        const CZR_NuboObject& shape = *result->GetChild(0);
+        EXPECT_EQ(NameOf(shape), c.name) << c.id;
+        EXPECT_EQ(CutDrawType(shape), c.cutDraw) << c.id;
+        EXPECT_EQ(DashLengths(shape), c.dashes) << c.id;
+    }
+    std::unique_ptr<CZR_NuboObject> wide = ImportOne("<rect id='w.PERF.72.144' width='5' height='5'/>");
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(DashLengths(*wide), (std::vector<double>{96, 192}));
+    // A 31-digit number is still read.
+    std::unique_ptr<CZR_NuboObject> most =
+        ImportOne("<rect id='m.PERF.1234567890123456789012345678901.3' width='5' height='5'/>");
+    ASSERT_NE(most, nullptr);
+    EXPECT_GT(DashLengths(*most).at(0), 1e30);
+    // Equal line styles are shared through the user's group.
+    std::unique_ptr<CZR_NuboObject> two = ImportSvgText(
+        SvgDocumentText("<rect id='a.SCORE' width='5' height='5'/><rect id='b.SCORE' x='9' width='5' height='5'/>"));
+    ASSERT_EQ(two->GetChildCount(), 2u);
+    EXPECT_EQ(two->GetChild(0)->GetLineStyle(), two->GetChild(1)->GetLineStyle());
+}
+
+TEST_F(SvgImporter, RegistrationMarksAreLeftOut)
+{
+    std::unique_ptr<CZR_NuboObject> result = ImportSvgText(
+        SvgDocumentText("<rect id='m.REGMARKS' width='500' height='500'/><rect x='10' y='10' width='5' height='5'/>"
+                        "<rect x='30' y='10' width='5' height='5'/>"));
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetChildCount(), 2u);
+    for (const auto& child : result->GetChildren())
+        EXPECT_EQ(NameOf(*child), "");
+    // Alone, the marks leave nothing.
+    EXPECT_EQ(ImportSvgText(SvgDocumentText("<rect id='only.REGMARKS' width='5' height='5'/>")), nullptr);
+    // Marks that draw nothing are forgotten safely.
+    std::unique_ptr<CZR_NuboObject> undrawn = ImportSvgText(SvgDocumentText(
+        "<path id='e.REGMARKS' d='M0 0'/><rect width='5' height='5'/><rect x='9' width='1' height='1'/>"));
+    ASSERT_NE(undrawn, nullptr);
+    EXPECT_EQ(undrawn->GetChildCount(), 2u);
+}
+
+TEST_F(SvgImporter, GroupsWithOneChildDissolve)
+{
+    std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(
+        "<g id='outer'><g id='solo'><rect id='r' width='5' height='5'/></g><rect x='9' width='1' height='1'/></g>"
+        "<g id='empty'><text>t</text></g>"));
+    ASSERT_NE(result, nullptr);
+    // The root folder had one child (outer), which takes the root's place.
+    EXPECT_EQ(result->GetKind(), kObjectKindGroup);
+    ASSERT_EQ(result->GetChildCount(), 2u);
+    EXPECT_EQ(result->GetChild(0)->GetKind(), kObjectKindShape);
+    EXPECT_EQ(NameOf(*result->GetChild(0)), "solo");
+}
+
+TEST_F(SvgImporter, TextAndOtherUndrawnElementsGiveNothing)
+{
+    for (const char* content :
+         {"<text x='1' y='1'>Hello</text>", "<path d='M10 10'/>", "<path d='M0 0 Z'/>",
+          "<rect width='5' height='5' visibility='hidden'/>", "<rect width='5' height='5' display='none'/>",
+          "<defs><rect width='5'/></defs>", "<linearGradient/>",
+          "<image width='5' height='5' xlink:href='data:image/svg+xml;base64,PHN2Zy8+'/>"})
+        EXPECT_EQ(ImportSvgText(SvgDocumentText(content)), nullptr) << content;
+    EXPECT_EQ(ImportSvgText("not xml at all"), nullptr);
+    EXPECT_EQ(ImportSvgText(""), nullptr);
+}
+
+TEST_F(SvgImporter, FillStrokeAndDashes)
+{
+    std::unique_ptr<CZR_NuboObject> red =
+        ImportOne("<rect width='5' height='5' fill='#ff0000' fill-opacity='0.5' stroke='blue' stroke-width='5'/>");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(FillType(*red), kFillColor);
+    EXPECT_EQ(FillColor(*red), 0x0000FFu);
+    double alpha = 0.0;
+    red->GetFillAlpha(alpha);
+    EXPECT_DOUBLE_EQ(alpha, 0.5);
+    COLORREF stroke = 0;
+    red->GetStrokeColor(stroke);
+    EXPECT_EQ(stroke, 0xFF0000u);
+    double width = 0.0;
+    red->GetStrokeWidth(width);
+    EXPECT_DOUBLE_EQ(width, 1.0); // the stroke width is not carried over
+
+    std::unique_ptr<CZR_NuboObject> none = ImportOne("<rect width='5' height='5' fill='none'/>");
+    EXPECT_EQ(FillType(*none), kFillNone);
+    EXPECT_EQ(FillColor(*none), 0xFFFFFFu);
+    int32_t strokeType = -1;
+    none->GetStrokeType(strokeType);
+    EXPECT_EQ(strokeType, kStrokeNone);
+
+    // Inherited from the group; currentColor fills black.
+    std::unique_ptr<CZR_NuboObject> inherited = ImportSvgText(SvgDocumentText(
+        "<g fill='lime'><rect width='5' height='5'/><rect x='9' width='5' height='5' fill='currentColor'/></g>"));
+    ASSERT_EQ(inherited->GetChildCount(), 2u);
+    EXPECT_EQ(FillColor(*inherited->GetChild(0)), 0x00FF00u);
+    EXPECT_EQ(FillColor(*inherited->GetChild(1)), 0u);
+
+    std::unique_ptr<CZR_NuboObject> dashed = ImportOne("<rect width='5' height='5' stroke-dasharray='0.5 3 2'/>");
+    const CZR_NuboLineStyle* style = dashed->GetLineStyle();
+    ASSERT_NE(style, nullptr);
+    EXPECT_TRUE(style->custom);
+    EXPECT_EQ(DashLengths(*dashed), (std::vector<double>{1, 3, 2, 1, 3, 2}));
+
+    std::string many;
+    for (int i = 1; i <= 40; ++i)
+        many += std::to_string(i) + " ";
+    std::unique_ptr<CZR_NuboObject> long_ = ImportOne("<rect width='5' height='5' stroke-dasharray='" + many + "'/>");
+    const std::vector<double> kept = DashLengths(*long_);
+    ASSERT_EQ(kept.size(), 32u);
+    EXPECT_DOUBLE_EQ(kept.front(), 1.0);
+    EXPECT_DOUBLE_EQ(kept.back(), 32.0);
+}
+
+TEST_F(SvgImporter, GradientFills)
+{
+    std::unique_ptr<CZR_NuboObject> result =
+        ImportOne("<defs><linearGradient id='g' x1='0' y1='0' x2='10' y2='0' gradientTransform='scale(2)'>"
+                  "<stop offset='0' stop-color='red'/><stop offset='1' stop-color='#0000ff' stop-opacity='0.5'/>"
+                  "</linearGradient></defs><rect width='10' height='10' fill='url(#g)'/>");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(FillType(*result), kFillGradient);
+    CZR_NuboGradient* gradient = nullptr;
+    result->GetGradient(gradient);
+    ASSERT_NE(gradient, nullptr);
+    EXPECT_EQ(gradient->type, kGradientLinear);
+    ASSERT_EQ(gradient->GetStopCount(), 2u);
+    EXPECT_EQ(gradient->GetStop(0)->color, 0x0000FFu);
+    EXPECT_EQ(gradient->GetStop(1)->color, 0xFF0000u);
+    EXPECT_FLOAT_EQ(gradient->GetStop(1)->opacity, 0.5f);
+
+    std::unique_ptr<CZR_NuboObject> radial =
+        ImportOne("<radialGradient id='r' cx='5' cy='5' r='5'><stop offset='0.3'/></radialGradient>"
+                  "<circle cx='5' cy='5' r='5' fill='url(#r)'/>");
+    ASSERT_NE(radial, nullptr);
+    CZR_NuboGradient* round = nullptr;
+    radial->GetGradient(round);
+    ASSERT_NE(round, nullptr);
+    EXPECT_EQ(round->type, kGradientRadial);
+    EXPECT_EQ(round->GetStopCount(), 1u);
+}
+
+TEST_F(SvgImporter, PatternFillsBecomeAGroupAndLeaveTheStacksBalanced)
+{
+    std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(
+        "<defs><pattern id='dots'><circle cx='2' cy='2' r='1' fill='green'/><circle cx='6' cy='2' r='1'/></pattern>"
+        "</defs><g fill='red'><rect id='filled' width='20' height='20' fill='url(#dots)'/>"
+        "<rect id='after' x='30' width='5' height='5'/></g>"));
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetChildCount(), 2u);
+    CZR_NuboObject* wrapper = result->GetChild(0);
+    EXPECT_EQ(wrapper->GetKind(), kObjectKindGroup);
+    ASSERT_EQ(wrapper->GetChildCount(), 2u);
+    EXPECT_EQ(NameOf(*wrapper->GetChild(0)), "filled");
+    EXPECT_EQ(FillType(*wrapper->GetChild(0)), kFillNone);
+    // The group opened for the pattern holds the pattern's content group.
+    const CZR_NuboObject* content = wrapper->GetChild(1);
+    EXPECT_EQ(NameOf(*content), "dots");
+    ASSERT_EQ(content->GetChildCount(), 1u);
+    EXPECT_EQ(content->GetChild(0)->GetChildCount(), 2u);
+    // The sibling after the pattern-filled element inherits the group's fill, not the pattern's.
+    const CZR_NuboObject* after = result->GetChild(1);
+    EXPECT_EQ(NameOf(*after), "after");
+    EXPECT_EQ(FillType(*after), kFillColor);
+    EXPECT_EQ(FillColor(*after), 0x0000FFu);
+}
+
+TEST_F(SvgImporter, PatternsThatReferToThemselvesEnd)
+{
+    // The content inherits the element's paint, which is the pattern itself.
+    std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(
+        "<pattern id='p'><rect width='2' height='2'/><rect x='3' width='2' height='2' fill='url(#q)'/></pattern>"
+        "<pattern id='q'><rect width='1' height='1' fill='url(#p)'/></pattern>"
+        "<rect width='20' height='20' fill='url(#p)' transform='translate(100 100)'/>"
+        "<rect width='20' height='20' fill='url(#q)' transform='translate(200 100)'/>"));
+    ASSERT_NE(result, nullptr);
+}
+
+TEST_F(SvgImporter, Arcs)
+{
+    // A half circle of radius 10 from (0, 10) to (20, 10) over the top.
+    std::unique_ptr<CZR_NuboObject> half =
+        ImportOne("<path d='M0 10 A10 10 0 0 1 20 10'/>", "", kImportKeepPosition | kImportUserUnits96);
+    ASSERT_NE(half, nullptr);
+    EXPECT_NEAR(half->GetCurveBox().minY, 0.0, 1e-6);
+    EXPECT_NEAR(BoxWidth(*half), 20.0, 1e-9);
+    // The radii grow to reach the end point.
+    std::unique_ptr<CZR_NuboObject> small = ImportOne("<path d='M0 0 A1 1 0 0 1 20 0'/>", "", kImportUserUnits96);
+    EXPECT_NEAR(BoxHeight(*small), 10.0, 1e-6);
+    // A zero radius is a straight line; an arc ending where it starts is left out.
+    std::unique_ptr<CZR_NuboObject> line = ImportOne("<path d='M0 0 A0 5 0 0 1 20 10'/>", "", kImportUserUnits96);
+    ASSERT_EQ(line->OwnPathList().SubPathAt(0)->NodeCount(), 2u);
+    EXPECT_EQ(ImportSvgText(SvgDocumentText("<path d='M5 5 A3 3 0 1 1 5 5'/>")), nullptr);
+    // A full circle in two arcs.
+    std::unique_ptr<CZR_NuboObject> circle =
+        ImportOne("<path d='M0 10 A10 10 0 1 0 20 10 A10 10 0 1 0 0 10 Z'/>", "", kImportUserUnits96);
+    EXPECT_NEAR(BoxWidth(*circle), 20.0, 1e-9);
+    EXPECT_NEAR(BoxHeight(*circle), 20.0, 1e-6);
+}
+
+TEST_F(SvgImporter, NumbersThatAreNotFiniteLeaveTheirElementUndrawn)
+{
+    for (const std::string content : {"<rect width='1e999' height='5'/>", "<path d='M0 0 L1e999 5 L5 5'/>",
+                                      "<rect width='5' height='5' transform='scale(1e300) scale(1e300)'/>",
+                                      "<rect width='5' height='5' transform='matrix(1 0 0 1 1e999 0)'/>",
+                                      "<path d='M0 0 A1e308 1e308 0 0 1 1e308 1e308'/>"})
+        EXPECT_EQ(ImportSvgText(SvgDocumentText(content)), nullptr) << content;
+    // A huge size over a tiny viewBox: the root draws nothing.
+    EXPECT_EQ(ImportSvgText(SvgDocumentText("<rect width='5' height='5'/>", "width='1e300' viewBox='0 0 1e-300 1'")),
+              nullptr);
+    // Inside a group, only that group goes.
+    std::unique_ptr<CZR_NuboObject> kept = ImportSvgText(SvgDocumentText(
+        "<svg width='1e300mm' viewBox='0 0 1e-300 1'><rect width='5' height='5'/></svg><rect width='5' height='5'/>"));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetKind(), kObjectKindShape);
+    EXPECT_DOUBLE_EQ(BoxWidth(*kept), 5.0 * 96.0 / 72.0);
+    // A viewBox without area disables its element.
+    EXPECT_EQ(ImportSvgText(SvgDocumentText("<rect width='5' height='5'/>", "viewBox='0 0 0 10'")), nullptr);
+}
+
+TEST_F(SvgImporter, ProbeAcceptsEveryRegularFileThatOpens)
+{
+    const std::filesystem::path folder = TestFolder();
+    WriteFileText(folder / "text.txt", "hello");
+    CZR_NuboObjectImporterSvg importer;
+    EXPECT_TRUE(importer.Probe(PathOf(folder / "text.txt")));
+    EXPECT_FALSE(importer.Probe(PathOf(folder / "missing.svg")));
+    EXPECT_FALSE(importer.Probe(PathOf(folder)));
+    ASSERT_EQ(mkfifo((folder / "fifo.svg").c_str(), 0600), 0);
+    EXPECT_FALSE(importer.Probe(PathOf(folder / "fifo.svg")));
+    EXPECT_EQ(importer.Import(PathOf(folder / "fifo.svg"), 0), nullptr);
+    EXPECT_EQ(importer.Import(PathOf(folder / "text.txt"), 0), nullptr);
+}
+
+TEST_F(SvgImporter, MemoryImportsAreNotNamedAndHiddenGroupsStayHidden)
+{
+    std::unique_ptr<CZR_NuboObject> result =
+        ImportSvgText(SvgDocumentText("<g visibility='hidden'><rect width='5' height='5' visibility='visible'/><rect "
+                                      "x='9' width='1' height='1' visibility='visible'/></g>",
+                                      "id='doc'"));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(NameOf(*result), "doc");
+    EXPECT_FALSE(result->GetChild(0)->IsVisible());
+}
+
+} // namespace
