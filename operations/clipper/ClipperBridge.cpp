@@ -288,6 +288,10 @@ bool ClipperOffsetPaths(const ClipperPaths& closed, const ClipperPaths& open, co
 bool SubPathToClipperPath(const CZR_NuboSubPath& subPath, ClipperPath& path, const ClipperPathOptions& options)
 {
     path.clear();
+    // The flattening passes over points that are not numbers; here they make the outline unusable.
+    for (const auto& node : subPath.Nodes())
+        if (options.flattenBase ? !IsFinitePoint(node->baseX, node->baseY) : !IsFinitePoint(node->x, node->y))
+            return false;
     NodeVector flat;
     const bool flattened = options.flattenBase
                                ? subPath.FlattenBaseToNodes(flat, kClipperScale, kFlattenStep)

@@ -72,9 +72,11 @@ std::unique_ptr<CZR_NuboObjectGroupFolder> CZR_NuboObjectUtilsKnockout::Knockout
     }
     CZR_NuboObject* cutter = grown ? grown.get() : front;
     for (CZR_NuboObject* back : backs) {
+        // The cutter first: on equal drawing-order numbers the boolean operation takes the first
+        // object as the front one.
         CZR_NuboObjectUtilsBoolOp difference;
-        difference.AddObject(back, 0);
         difference.AddObject(cutter, 0);
+        difference.AddObject(back, 0);
         if (std::unique_ptr<CZR_NuboObject> piece = difference.BackMinusFront(kBackFlags)) {
             piece->SetName(WideStringBuffer(u"Back"));
             knockout->AddChild(std::move(piece));
