@@ -148,3 +148,13 @@ bool HasCurves(const CZR_NuboObject& object)
     });
     return curves;
 }
+
+std::vector<std::vector<PointD>> RingsOf(const CZR_NuboObject& object)
+{
+    std::vector<std::vector<PointD>> rings;
+    ForEachSubPath(object, [&](const CZR_NuboSubPath& subPath) {
+        if (subPath.closed)
+            rings.push_back(Flat(subPath));
+    });
+    return rings;
+}

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // A glyph (kind 5) and a text (kind 8) as the text code makes them: a shape and a group.
 class TestGlyph : public CZR_NuboObjectShape {
@@ -65,5 +66,7 @@ bool Inside(const CZR_NuboObject& object, double x, double y);
 // The box of all nodes of the object and its descendants: min x, min y, max x, max y.
 PathBox NodeBox(const CZR_NuboObject& object);
 std::string NameOf(const CZR_NuboObject& object);
+// The closed outlines of the object and its descendants as point rings (cubics sampled finely).
+std::vector<std::vector<PointD>> RingsOf(const CZR_NuboObject& object);
 // Whether any node of the outline is a control point (curves kept).
 bool HasCurves(const CZR_NuboObject& object);
