@@ -87,7 +87,8 @@ bool ObjectToClipperPaths(CZR_NuboObject* object, ClipperPaths& closed, ClipperP
 // path := the flattened, scaled, rounded sub-path, consecutive repeats dropped (with split closed,
 // trailing points equal to the first too). False when it cannot be converted.
 bool SubPathToClipperPath(const CZR_NuboSubPath& subPath, ClipperPath& path, const ClipperPathOptions& options);
-// Appends the path to the shape as a sub-path of line nodes (closed when asked).
+// Appends the path to the shape as a sub-path of line nodes (closed when asked). The shape is
+// finished (refit, matrix applied) once, by the routine that adds its last sub-path.
 void ClipperPathToSubPath(const ClipperPath& path, CZR_NuboObjectShape& shape, const ClipperPathOptions& options,
                           bool closed);
 std::unique_ptr<CZR_NuboObjectShape> ClipperPathsToShape(const ClipperPaths& closed, const ClipperPaths& open,

@@ -1,4 +1,5 @@
 #include "operations/NuboObjectUtilsBase.h"
+#include "operations/offset/NuboObjectUtilsOffset.h"
 
 #include "tests/operations/OperationsTestSupport.h"
 
@@ -143,4 +144,26 @@ TEST(ObjectUtilsFramework, ReplacesInputsAtTheAnchorAndRemovesEmptyObjects)
     EXPECT_EQ(group, detached.back().get());
     EXPECT_EQ(2u, layer->GetChildCount());
     EXPECT_FALSE(operation.RemoveEmptyObjects(placed, detached));
+}
+
+TEST(ObjectUtilsFramework, OnlyAnAcceptedAddMarksTheOperationChanged)
+{
+    auto square = MakeRect(0, 0, 10, 10);
+    CZR_NuboObjectGroupFolder lockedFolder;
+    AddTo(lockedFolder, MakeRect(0, 0, 1, 1))->SetLocked(true);
+    CZR_NuboObjectUtilsOffset offset;
+    EXPECT_TRUE(offset.IsChanged());
+    offset.AddObject(square.get(), 0);
+    CZR_NuboOffsetParams params;
+    params.distance = 1;
+    offset.OffsetEach(params);
+    EXPECT_FALSE(offset.IsChanged()); // the sources are extracted
+    EXPECT_EQ(0, offset.AddObject(&lockedFolder, CZR_NuboObjectUtilsBase::kSkipLocked));
+    EXPECT_FALSE(offset.IsChanged());
+    EXPECT_EQ(1u, offset.Inputs().size());
+    EXPECT_EQ(1, offset.AddObject(&lockedFolder, 0));
+    EXPECT_TRUE(offset.IsChanged());
+    offset.OffsetEach(params);
+    offset.Reset();
+    EXPECT_TRUE(offset.IsChanged());
 }
