@@ -12,6 +12,7 @@
 #include "document/LineStyle.h"
 #include "document/PenLibrary.h"
 #include "document/services/EffectSettings.h"
+#include "document/NuboObjectShape.h"
 #include "operations/offset/NuboObjectUtilsOffset.h"
 
 namespace {
@@ -429,15 +430,15 @@ void CZR_NuboObject::BuildShadow()
 {
     if (m_shadowObject || m_pathList.CountNodes() == 0)
         return;
-    NuboOffsetParameters parameters;
-    parameters.joinType = m_shadowType == kShadowStraight ? 0 : (m_shadowType == kShadowPointed ? 2 : 1);
+    CZR_NuboOffsetParams parameters;
+    parameters.join = m_shadowType == kShadowStraight ? 0 : (m_shadowType == kShadowPointed ? 2 : 1);
     parameters.distance = GetShadowSizeUnits();
     parameters.miterLimit = m_shadowType == kShadowPointed ? m_shadowMiter : 8.0;
     parameters.tolerance = 0.1;
-    parameters.flagA = true;
-    parameters.flagB = false;
+    parameters.refit = 1;
+    parameters.skipHoles = 0;
     CZR_NuboObjectUtilsOffset offset;
-    std::unique_ptr<CZR_NuboObject> shadow = offset.OffsetObject(*this, parameters);
+    std::unique_ptr<CZR_NuboObject> shadow = offset.OffsetSingle(this, parameters);
     if (!shadow)
         return;
     shadow->m_owner = this;

@@ -582,9 +582,11 @@ int32_t CZR_NuboPage::MergeStroke(CZR_NuboObject* stroke)
         target->Bake(0);
         stroke->SetOrderNumber(kFrontOrderNumber);
         CZR_NuboObjectUtilsBoolOp operation;
-        operation.AddInput(target, 0);
-        operation.AddInput(stroke, 0);
-        return operation.Union(0x27, nullptr) ? 1 : 0;
+        operation.AddObject(target, 0);
+        operation.AddObject(stroke, 0);
+        // Keep the target's name, refit, and put the union in the target's place.
+        operation.Union(0x27);
+        return operation.GetPlaced() ? 1 : 0;
     }
     return 0;
 }
@@ -601,7 +603,7 @@ void CZR_NuboPage::CollectEraseInputs(CZR_NuboObjectUtilsBoolOp& operation, CZR_
         return;
     }
     if (object->IsVisible() && !object->IsLocked())
-        operation.AddInput(object, 0);
+        operation.AddObject(object, 0);
 }
 
 long CZR_NuboPage::EraseWith(CZR_NuboObject* eraser, bool flag, NuboUndoRecorder* undoAction)
@@ -621,12 +623,14 @@ long CZR_NuboPage::EraseWith(CZR_NuboObject* eraser, bool flag, NuboUndoRecorder
     }
     eraser->SetOrderNumber(kFrontOrderNumber);
     CZR_NuboObjectUtilsBoolOp operation;
-    operation.AddInput(eraser, 0);
+    operation.AddObject(eraser, 0);
     for (CZR_NuboObject* layer : layers)
         CollectEraseInputs(operation, layer, *eraser);
-    // Bit 4 of the options means nothing to the subtraction; both forms erase alike.
-    const long changed = operation.SubtractFront(flag ? 7 : 15);
-    if (layers.empty() || changed <= 0)
+    // Both forms erase alike: an eraser removes area, so the objects it cuts are never taken as
+    // lines (flag 8), whichever form asks.
+    const uint32_t options = (flag ? 7u : 15u) & ~CZR_NuboObjectUtilsBoolOp::kCutAsLines;
+    operation.SubtractFrontFromEach(options);
+    if (layers.empty())
         return 0;
     NuboObjectList remaining;
     for (const auto& layer : m_root->GetChildren())

@@ -1,9 +1,167 @@
 #include "operations/offset/NuboObjectUtilsOffset.h"
 
 #include "document/NuboObject.h"
+#include "document/NuboObjectGroup.h"
+#include "document/NuboObjectShape.h"
+#include "geometry/math/Matrix2D.h"
 
-std::unique_ptr<CZR_NuboObject> CZR_NuboObjectUtilsOffset::OffsetObject(CZR_NuboObject&, const NuboOffsetParameters&)
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr COLORREF kShadowGrey = 0x888888;
+
+ClipperPathOptions OptionsFrom(const CZR_NuboOffsetParams& params)
 {
-    // Stub: the offset code fills this.
-    return nullptr;
+    ClipperPathOptions options;
+    options.joinKind = params.join;
+    options.offsetDistance = params.distance;
+    options.miterLimit = params.miterLimit;
+    options.tolerance = params.tolerance;
+    options.refitCurves = params.refit;
+    options.skipHoles = params.skipHoles;
+    return options;
+}
+
+void DropImages(NuboObjectList& objects)
+{
+    std::erase_if(objects, [](const CZR_NuboObject* object) { return object->GetKind() == kObjectKindImage; });
+}
+
+} // namespace
+
+CZR_NuboObjectUtilsOffset::CZR_NuboObjectUtilsOffset() = default;
+
+CZR_NuboObjectUtilsOffset::~CZR_NuboObjectUtilsOffset()
+{
+    ClearResults();
+}
+
+void CZR_NuboObjectUtilsOffset::ClearResults()
+{
+    m_entries.clear();
+}
+
+bool CZR_NuboObjectUtilsOffset::OffsetEach(const CZR_NuboOffsetParams& params)
+{
+    ClipperPathOptions options = OptionsFrom(params);
+    options.pathListFlags = kOutlineShadow;
+    if (m_changed) {
+        NuboObjectList leaves;
+        CollectLeafObjects(leaves, 0);
+        DropImages(leaves);
+        ClearResults();
+        ClipperPathOptions extraction;
+        extraction.pathListFlags = kOutlineShadow;
+        for (CZR_NuboObject* leaf : leaves) {
+            auto entry = std::make_unique<CZR_NuboOffsetEntry>();
+            entry->object = leaf;
+            entry->source = leaf->GetPathList(kOutlineShadow);
+            // An outline that cannot be converted is left out, so it is never replaced.
+            if (!ObjectToClipperPaths(leaf, entry->closed, entry->open, extraction))
+                continue;
+            auto same = std::find_if(m_entries.begin(), m_entries.end(),
+                                     [&](const auto& earlier) { return earlier->source == entry->source; });
+            if (same != m_entries.end())
+                *same = std::move(entry);
+            else
+                m_entries.push_back(std::move(entry));
+        }
+        m_changed = false;
+    }
+    for (auto& entry : m_entries) {
+        std::unique_ptr<CZR_NuboObjectShape> shape = OffsetClipperPaths(entry->closed, entry->open, m_fonts, options);
+        if (shape) {
+            shape->SetFillType(kFillNone);
+            shape->SetStrokeColor(0);
+        }
+        entry->result = std::move(shape);
+    }
+    return true;
+}
+
+void CZR_NuboObjectUtilsOffset::ApplyResults()
+{
+    std::vector<std::pair<CZR_NuboObject*, std::unique_ptr<CZR_NuboObject>>> texts;
+    for (auto& entry : m_entries) {
+        CZR_NuboObject* object = entry->object;
+        if (!object || !entry->result)
+            continue;
+        CZR_NuboObject* parent = object->GetParent();
+        if (object->GetKind() == kObjectKindGlyph && parent && parent->GetKind() == kObjectKindTextGroup) {
+            auto text =
+                std::find_if(texts.begin(), texts.end(), [&](const auto& pair) { return pair.first == parent; });
+            if (text == texts.end()) {
+                auto group = std::make_unique<CZR_NuboObjectGroup>();
+                parent->CopyAppearance(*group, kCopyNames | kCopyLayerAttributes);
+                texts.emplace_back(parent, std::move(group));
+                text = texts.end() - 1;
+            }
+            auto shape = std::make_unique<CZR_NuboObjectShape>();
+            shape->OwnPathList().AppendCopies(&entry->result->OwnPathList(), 0);
+            object->CopyAppearance(*shape, 0xFFFF);
+            text->second->AddChild(std::move(shape));
+            continue;
+        }
+        // The offset was made from the shown outline: the new outline is taken as it stands and
+        // the object's transform is folded into it, so a later transform does not apply twice.
+        entry->source->Clear();
+        entry->source->AppendCopies(&entry->result->OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
+        object->Transform(CZR_Matrix2D(), kMatrixFreeze);
+        object->SetBoundsFromPathList(*object->GetStylePathList());
+    }
+    for (auto& [text, group] : texts) {
+        CZR_NuboObject* parent = text->GetParent();
+        if (!parent)
+            continue;
+        std::unique_ptr<CZR_NuboObject> replaced = parent->ReplaceChild(text, group);
+        if (!replaced)
+            continue;
+        // The glyphs go with their text: their entries must not be applied again.
+        std::erase_if(m_entries,
+                      [&](const auto& entry) { return entry->object && entry->object->GetParent() == text; });
+        replaced.reset();
+    }
+}
+
+std::unique_ptr<CZR_NuboObjectShape> CZR_NuboObjectUtilsOffset::OffsetUnion(const CZR_NuboOffsetParams& params)
+{
+    ClipperPathOptions options = OptionsFrom(params);
+    options.skipLocked = params.skipLocked;
+    options.skipHidden = params.skipHidden;
+    options.pathListFlags = 0xFFFF;
+    if (m_changed) {
+        const uint32_t filter = (params.skipLocked ? kSkipLocked : 0) | (params.skipHidden ? kSkipHidden : 0);
+        NuboObjectList leaves;
+        CollectLeafObjects(leaves, filter);
+        DropImages(leaves);
+        m_closed.clear();
+        m_open.clear();
+        m_fonts.clear();
+        m_unionFailed = !leaves.empty() && !UnionObjectsToClipperPaths(leaves, options, m_closed, m_open, m_fonts);
+        m_changed = false;
+    }
+    if (m_unionFailed)
+        return nullptr;
+    std::unique_ptr<CZR_NuboObjectShape> shape = OffsetClipperPaths(m_closed, m_open, m_fonts, options);
+    if (shape) {
+        shape->SetFillType(kFillColor);
+        shape->SetFillColor(kShadowGrey);
+        shape->SetStrokeType(kStrokeColor);
+        shape->SetStrokeColor(kShadowGrey);
+    }
+    return shape;
+}
+
+std::unique_ptr<CZR_NuboObjectShape> CZR_NuboObjectUtilsOffset::OffsetSingle(CZR_NuboObject* object,
+                                                                             const CZR_NuboOffsetParams& params)
+{
+    if (!object)
+        return nullptr;
+    AddObject(object, 0);
+    ClipperPathOptions options = OptionsFrom(params);
+    options.flattenBase = 1;
+    options.pathListFlags = 0xFFFF;
+    return OffsetObject(object, options);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -336,18 +337,90 @@ TEST(NuboPage, SelectedTextAndTheTextOperationsWithoutTheTextCode)
     EXPECT_EQ(changes, GetObjectChangeCounter()); // nothing deleted, nothing counted
 }
 
-TEST(NuboPage, ErasingAndUnitingWithoutTheGeometryOperations)
+namespace {
+
+// Signed shoelace area of an object's outline in square inches (line nodes only, as booleans make).
+double AreaOf(const CZR_NuboObject& object)
 {
+    double area = 0.0;
+    for (const CZR_NuboSubPath* subPath : object.OwnPathList().SubPaths()) {
+        const NodeVector& nodes = subPath->Nodes();
+        for (size_t i = 0; i + 1 < nodes.size(); ++i)
+            area += nodes[i]->x * nodes[i + 1]->y - nodes[i + 1]->x * nodes[i]->y;
+    }
+    return std::fabs(area / 2.0) / (96.0 * 96.0);
+}
+
+std::vector<double> CoordinatesOf(const CZR_NuboObject& object)
+{
+    std::vector<double> out;
+    for (const CZR_NuboSubPath* subPath : object.OwnPathList().SubPaths())
+        for (const auto& node : subPath->Nodes()) {
+            out.push_back(node->x);
+            out.push_back(node->y);
+        }
+    return out;
+}
+
+} // namespace
+
+TEST(NuboPage, ErasingCutsTheEraserOutOfWhatItCrosses)
+{
+    std::vector<double> erased[2];
+    for (int form = 0; form < 2; ++form) {
+        SCOPED_TRACE(form);
+        PageFixture f;
+        TestShape* square = AddLayer(*f.page, MakeRectangle(0, 0, 2, 2));
+        square->SetName(WideStringBuffer(u"square"));
+        AddLayer(*f.page, MakeRectangle(1.2, 1.2, 1.8, 1.8)); // wholly under the eraser
+        AddLayer(*f.page, MakeRectangle(5, 5, 6, 6)); // away from it
+        auto eraser = MakeRectangle(1, 1, 3, 3);
+        // Both forms of the call erase alike (the flag only tells the tool's two modes apart).
+        EXPECT_EQ(2, f.page->EraseWith(eraser.get(), form == 0, nullptr));
+        ASSERT_EQ(2u, f.root.GetChildCount());
+        const CZR_NuboObject* rest = f.root.GetChild(0);
+        EXPECT_EQ("square", NameOf(*rest));
+        EXPECT_EQ(1u, rest->OwnPathList().Count());
+        EXPECT_NEAR(3.0, AreaOf(*rest), 1e-9);
+        const InchBox box = BoxOf(*rest);
+        EXPECT_NEAR(0.0, box.left, 1e-9);
+        EXPECT_NEAR(2.0, box.bottom, 1e-9);
+        EXPECT_NEAR(5.0, BoxOf(*f.root.GetChild(1)).left, 1e-9);
+        erased[form] = CoordinatesOf(*rest);
+        EXPECT_EQ(nullptr, eraser->GetParent()); // the eraser stays the caller's
+    }
+    EXPECT_EQ(erased[0], erased[1]);
+
     PageFixture f;
     AddLayer(*f.page, MakeRectangle(0, 0, 2, 2));
-    auto eraser = MakeRectangle(1, 1, 3, 3);
-    // The boolean operations are not in the program yet: nothing is erased and nothing reported.
-    EXPECT_EQ(0, f.page->EraseWith(eraser.get(), true, nullptr));
     EXPECT_EQ(0, f.page->EraseWith(nullptr, true, nullptr));
-    EXPECT_EQ(0, f.page->MergeStroke(eraser.get()));
-    EXPECT_EQ(1u, f.root.GetChildCount());
-    EXPECT_EQ(f.root.GetChild(0), f.page->FindTouchedObject(eraser.get(), f.root.GetChild(0)));
     auto away = MakeRectangle(7, 7, 8, 8);
+    EXPECT_EQ(0, f.page->EraseWith(away.get(), true, nullptr));
+    EXPECT_NEAR(4.0, AreaOf(*f.root.GetChild(0)), 1e-9);
+}
+
+TEST(NuboPage, MergingAStrokeUnitesItWithTheObjectItTouches)
+{
+    PageFixture f;
+    TestShape* target = AddLayer(*f.page, MakeRectangle(0, 0, 2, 2));
+    target->SetName(WideStringBuffer(u"drawing"));
+    target->SetFillColor(0x0000FF);
+    auto stroke = MakeRectangle(1, 1, 3, 3);
+    stroke->SetFillColor(0x00FF00);
+    EXPECT_EQ(1, f.page->MergeStroke(stroke.get()));
+    ASSERT_EQ(1u, f.root.GetChildCount());
+    const CZR_NuboObject* merged = f.root.GetChild(0);
+    EXPECT_NE(target, merged);
+    EXPECT_EQ("drawing", NameOf(*merged)); // the target's name is kept
+    EXPECT_EQ(1u, merged->OwnPathList().Count());
+    EXPECT_NEAR(7.0, AreaOf(*merged), 1e-9);
+    const InchBox box = BoxOf(*merged);
+    EXPECT_NEAR(3.0, box.right, 1e-9);
+    EXPECT_NEAR(3.0, box.bottom, 1e-9);
+
+    auto away = MakeRectangle(7, 7, 8, 8);
+    EXPECT_EQ(0, f.page->MergeStroke(away.get()));
+    EXPECT_EQ(f.root.GetChild(0), f.page->FindTouchedObject(stroke.get(), f.root.GetChild(0)));
     EXPECT_EQ(nullptr, f.page->FindTouchedObject(away.get(), f.root.GetChild(0)));
 }
 

@@ -1,0 +1,580 @@
+#include "operations/clipper/ClipperBridge.h"
+
+#include "document/NuboObject.h"
+#include "document/NuboObjectShape.h"
+#include "geometry/math/Matrix2D.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboSubPath.h"
+#include "operations/simplify/NuboShapeSet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+
+constexpr double kFlattenStep = 0.4;
+constexpr double kCleanDistance = 1.415;
+constexpr double kArcTolerance = 0.25;
+constexpr double kRefitTolerance = 0.1;
+// Points one offset may make at its round corners; an offset that would need more (a huge
+// distance on a detailed outline) fails instead of exhausting memory.
+constexpr double kMaxOffsetPoints = 1 << 24;
+
+// Half away from zero, in 64 bits; false when the value is not finite or beyond Clipper's range.
+bool RoundCoordinate(double value, cInt& out)
+{
+    if (!std::isfinite(value) || std::fabs(value) > kClipperCoordinateLimit)
+        return false;
+    out = static_cast<cInt>(value >= 0.0 ? value + 0.5 : value - 0.5);
+    return true;
+}
+
+// Whether a sub-path's role is hole; skipping needs the list classified first.
+bool SkipsHoles(CZR_NuboObject& object, const ClipperPathOptions& options)
+{
+    int32_t style = kStyleNormal;
+    object.GetStyle(style);
+    return options.skipHoles || style == kStyleBlackout || style == kStyleShadowBlackout;
+}
+
+// Converts and simplifies one object: closed polygons simplified into simplified, lines into open.
+bool ConvertAndSimplify(CZR_NuboObject* object, const ClipperPathOptions& options, ClipperPaths& simplified,
+                        ClipperPaths& open)
+{
+    ClipperPaths closed;
+    if (!ObjectToClipperPaths(object, closed, open, options))
+        return false;
+    return SimplifyClipperPolygons(closed, simplified);
+}
+
+void AppendFonts(std::vector<uint32_t>& fonts, const CZR_NuboObject& object)
+{
+    const std::vector<uint32_t>& own = object.GetFonts();
+    fonts.insert(fonts.end(), own.begin(), own.end());
+}
+
+// The refit and the matrix step of a finished result shape, once for all its sub-paths: doing them
+// after every sub-path fits fitted curves again and costs time quadratic in the sub-paths.
+void FinishShape(CZR_NuboObjectShape& shape, bool refit)
+{
+    if (refit) {
+        CZR_NuboShapeSet set;
+        set.Build({&shape}, nullptr, kRefitTolerance);
+    }
+    shape.SetMatrix(CZR_Matrix2D(), kMatrixCommit);
+}
+
+void AddPathsToShape(const ClipperPaths& paths, CZR_NuboObjectShape& shape, const ClipperPathOptions& options,
+                     bool closed)
+{
+    for (const ClipperPath& path : paths)
+        ClipperPathToSubPath(path, shape, options, closed);
+}
+
+std::unique_ptr<CZR_NuboObjectShape> BuildShape(const ClipperPaths* closed, const ClipperPaths* open,
+                                                const ClipperPathOptions& options)
+{
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    if (closed)
+        AddPathsToShape(*closed, *shape, options, true);
+    if (open)
+        AddPathsToShape(*open, *shape, options, false);
+    FinishShape(*shape, options.refitCurves != 0);
+    return shape;
+}
+
+double MaxMagnitude(const ClipperPaths& paths)
+{
+    double largest = 0.0;
+    for (const ClipperPath& path : paths)
+        for (const IntPoint& p : path)
+            largest = std::max({largest, std::fabs(static_cast<double>(p.X)), std::fabs(static_cast<double>(p.Y))});
+    return largest;
+}
+
+// The turning of a path's corners in full turns (each corner's exterior angle, absolute).
+double TurnsOf(const ClipperPath& path, bool closed)
+{
+    const size_t n = path.size();
+    if (n < 3)
+        return 1.0; // a dot or a single segment offsets into at most one round end pair
+    double turning = 0.0;
+    for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
+        const IntPoint& a = path[(i + n - 1) % n];
+        const IntPoint& b = path[i];
+        const IntPoint& c = path[(i + 1) % n];
+        const double ux = static_cast<double>(b.X - a.X), uy = static_cast<double>(b.Y - a.Y);
+        const double vx = static_cast<double>(c.X - b.X), vy = static_cast<double>(c.Y - b.Y);
+        turning += std::fabs(std::atan2(ux * vy - uy * vx, ux * vx + uy * vy));
+    }
+    return turning / (2.0 * std::numbers::pi) + (closed ? 0.0 : 1.0);
+}
+
+// Whether Clipper can offset the paths by delta: the results stay within its range and the round
+// corners within the point budget (the same step count Clipper computes).
+bool OffsetIsFeasible(const ClipperPaths& closed, const ClipperPaths& open, const ClipperPathOptions& options,
+                      double delta)
+{
+    if (!std::isfinite(delta) || !std::isfinite(options.miterLimit))
+        return false;
+    const double reach = std::fabs(delta) * std::max(2.0, options.miterLimit);
+    if (!(std::max(MaxMagnitude(closed), MaxMagnitude(open)) + reach <= kClipperCoordinateLimit))
+        return false;
+    const bool round = options.joinKind == 1;
+    if (!round || std::fabs(delta) < 1.0)
+        return true;
+    const double y = std::min(kArcTolerance, std::fabs(delta) * 0.25);
+    double stepsPerTurn = std::numbers::pi / std::acos(1.0 - y / std::fabs(delta));
+    stepsPerTurn = std::min(stepsPerTurn, std::fabs(delta) * std::numbers::pi);
+    double turns = 0.0;
+    for (const ClipperPath& path : closed)
+        turns += TurnsOf(path, true);
+    for (const ClipperPath& path : open)
+        turns += 2.0 * TurnsOf(path, false);
+    return stepsPerTurn * turns <= kMaxOffsetPoints;
+}
+
+} // namespace
+
+// ---- Integer level ---------------------------------------------------------------------------------
+
+bool SimplifyClipperPolygons(const ClipperPaths& in, ClipperPaths& out)
+{
+    try {
+        ClipperPaths result;
+        ClipperLib::SimplifyPolygons(in, result, ClipperLib::pftEvenOdd);
+        out.swap(result);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CleanClipperPolygons(const ClipperPaths& in, ClipperPaths& out)
+{
+    try {
+        ClipperPaths result;
+        ClipperLib::CleanPolygons(in, result, kCleanDistance);
+        out.swap(result);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ClipperBooleanPaths(int32_t code, const ClipperPaths& aClosed, const ClipperPaths& aOpen,
+                         const ClipperPaths& bClosed, const ClipperPaths& bOpen, ClipperPaths& outClosed,
+                         ClipperPaths& outOpen)
+{
+    using namespace ClipperLib;
+    try {
+        Clipper clipper;
+        ClipType type = ctUnion;
+        auto subject = [&](const ClipperPaths& paths, bool closed) { clipper.AddPaths(paths, ptSubject, closed); };
+        auto clip = [&](const ClipperPaths& paths) { clipper.AddPaths(paths, ptClip, true); };
+        switch (code) {
+        case kClipUnion:
+            type = ctUnion;
+            subject(aClosed, true);
+            subject(aOpen, false);
+            subject(bOpen, false);
+            clip(bClosed);
+            break;
+        case kClipIntersection:
+        case kClipXor:
+            type = code == kClipIntersection ? ctIntersection : ctXor;
+            subject(aOpen, false);
+            subject(bOpen, false);
+            // Without closed polygons of A, its lines are cut by B's area instead.
+            if (aClosed.empty()) {
+                subject(aClosed, true);
+                clip(bClosed);
+            } else {
+                subject(bClosed, true);
+                clip(aClosed);
+            }
+            break;
+        case kClipBMinusA:
+        case kClipBLinesMinusA:
+            type = ctDifference;
+            subject(bClosed, true);
+            subject(bOpen, false);
+            clip(aClosed);
+            break;
+        case kClipAMinusB:
+        case kClipAMinusBToo:
+            type = ctDifference;
+            subject(aClosed, true);
+            subject(aOpen, false);
+            clip(bClosed);
+            break;
+        default:
+            outClosed.clear();
+            outOpen.clear();
+            return true;
+        }
+        PolyTree tree;
+        if (!clipper.Execute(type, tree, pftEvenOdd, pftEvenOdd))
+            return false;
+        ClipperPaths closed;
+        ClipperPaths open;
+        ClosedPathsFromPolyTree(tree, closed);
+        OpenPathsFromPolyTree(tree, open);
+        outClosed.swap(closed);
+        outOpen.swap(open);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ClipperUnionStep(ClipperPaths& accumulatedClosed, ClipperPaths& accumulatedOpen, const ClipperPaths& objectClosed,
+                      const ClipperPaths& objectOpen)
+{
+    using namespace ClipperLib;
+    try {
+        Clipper clipper;
+        clipper.AddPaths(accumulatedClosed, ptSubject, true);
+        clipper.AddPaths(accumulatedOpen, ptSubject, false);
+        clipper.AddPaths(objectOpen, ptSubject, false);
+        clipper.AddPaths(objectClosed, ptClip, true);
+        PolyTree tree;
+        if (!clipper.Execute(ctUnion, tree, pftEvenOdd, pftEvenOdd))
+            return false;
+        ClipperPaths closed;
+        ClipperPaths open;
+        ClosedPathsFromPolyTree(tree, closed);
+        OpenPathsFromPolyTree(tree, open);
+        accumulatedClosed.swap(closed);
+        accumulatedOpen.swap(open);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ClipperOffsetPaths(const ClipperPaths& closed, const ClipperPaths& open, const ClipperPathOptions& options,
+                        double delta, bool tree, ClipperPaths& out)
+{
+    using namespace ClipperLib;
+    if (!OffsetIsFeasible(closed, open, options, delta))
+        return false;
+    const JoinType join = options.joinKind == 0 ? jtSquare : (options.joinKind == 1 ? jtRound : jtMiter);
+    try {
+        ClipperOffset offset(options.miterLimit, kArcTolerance);
+        offset.AddPaths(closed, join, etClosedPolygon);
+        offset.AddPaths(open, join, etOpenButt);
+        ClipperPaths result;
+        if (tree) {
+            PolyTree polyTree;
+            offset.Execute(polyTree, delta);
+            ClosedPathsFromPolyTree(polyTree, result);
+        } else {
+            offset.Execute(result, delta);
+        }
+        out.swap(result);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// ---- Conversion ------------------------------------------------------------------------------------
+
+bool SubPathToClipperPath(const CZR_NuboSubPath& subPath, ClipperPath& path, const ClipperPathOptions& options)
+{
+    path.clear();
+    // The flattening passes over points that are not numbers; here they make the outline unusable.
+    for (const auto& node : subPath.Nodes())
+        if (options.flattenBase ? !IsFinitePoint(node->baseX, node->baseY) : !IsFinitePoint(node->x, node->y))
+            return false;
+    NodeVector flat;
+    const bool flattened = options.flattenBase
+                               ? subPath.FlattenBaseToNodes(flat, kClipperScale, kFlattenStep)
+                               : subPath.FlattenToNodes(flat, false, kClipperScale, kFlattenStep) >= 0.0;
+    if (!flattened)
+        return false;
+    path.reserve(flat.size());
+    for (const auto& node : flat) {
+        IntPoint point;
+        if (!RoundCoordinate(node->x, point.X) || !RoundCoordinate(node->y, point.Y)) {
+            path.clear();
+            return false;
+        }
+        if (path.empty() || !(path.back() == point))
+            path.push_back(point);
+    }
+    if (options.splitClosed)
+        while (!path.empty() && path.back() == path.front())
+            path.pop_back();
+    return true;
+}
+
+bool ObjectToClipperPaths(CZR_NuboObject* object, ClipperPaths& closed, ClipperPaths& open,
+                          const ClipperPathOptions& options)
+{
+    if (!object)
+        return false;
+    CZR_NuboPathList* list = object->GetPathList(options.pathListFlags);
+    if (!list)
+        return true;
+    const bool skipHoles = SkipsHoles(*object, options);
+    if (skipHoles)
+        list->ClassifyNesting();
+    for (const CZR_NuboSubPath* subPath : list->SubPaths()) {
+        if (skipHoles && subPath->role == CZR_NuboSubPath::kRoleHole)
+            continue;
+        ClipperPath path;
+        if (!SubPathToClipperPath(*subPath, path, options))
+            return false;
+        if (subPath->closed && options.splitClosed)
+            closed.push_back(std::move(path));
+        else
+            open.push_back(std::move(path));
+    }
+    return true;
+}
+
+void ClipperPathToSubPath(const ClipperPath& path, CZR_NuboObjectShape& shape, const ClipperPathOptions&, bool closed)
+{
+    if (path.empty())
+        return;
+    auto subPath = std::make_unique<CZR_NuboSubPath>();
+    for (const IntPoint& point : path)
+        subPath->AppendLineNode(std::make_unique<CZR_NuboPathNode>(static_cast<double>(point.X) / kClipperScale,
+                                                                   static_cast<double>(point.Y) / kClipperScale));
+    if (closed)
+        subPath->Close();
+    if (shape.OwnPathList().AddSubPath(subPath.get()))
+        subPath.release();
+}
+
+std::unique_ptr<CZR_NuboObjectShape> ClipperPathsToShape(const ClipperPaths& closed, const ClipperPaths& open,
+                                                         const ClipperPathOptions& options)
+{
+    return BuildShape(&closed, &open, options);
+}
+
+std::unique_ptr<CZR_NuboObjectShape> ClosedClipperPathsToShape(const ClipperPaths& closed,
+                                                               const ClipperPathOptions& options)
+{
+    return BuildShape(&closed, nullptr, options);
+}
+
+void DeleteClipperPaths(std::unique_ptr<ClipperPaths>& paths)
+{
+    paths.reset();
+}
+
+// ---- Object level ----------------------------------------------------------------------------------
+
+std::unique_ptr<CZR_NuboObjectShape> BooleanOpObjects(CZR_NuboObject* a, CZR_NuboObject* b, int32_t code,
+                                                      ClipperPathOptions& options)
+{
+    if (!a || !b)
+        return nullptr;
+    std::vector<uint32_t> fonts;
+    AppendFonts(fonts, *a);
+    AppendFonts(fonts, *b);
+
+    options.splitClosed = 1;
+    ClipperPaths aClosed;
+    ClipperPaths aOpen;
+    if (!ConvertAndSimplify(a, options, aClosed, aOpen))
+        return nullptr;
+    if (options.keepFirstSimplified) {
+        if (!options.firstKept)
+            options.firstKept = std::make_unique<ClipperPaths>();
+        *options.firstKept = aClosed;
+    }
+    options.splitClosed = code == kClipBLinesMinusA ? 0 : 1;
+    ClipperPaths bClosed;
+    ClipperPaths bOpen;
+    if (!ConvertAndSimplify(b, options, bClosed, bOpen))
+        return nullptr;
+    if (options.keepSecondSimplified) {
+        if (!options.secondKept)
+            options.secondKept = std::make_unique<ClipperPaths>();
+        *options.secondKept = bClosed;
+    }
+    if (aClosed.empty() && bClosed.empty() && aOpen.empty() && bOpen.empty())
+        return nullptr;
+
+    ClipperPaths closed;
+    ClipperPaths open;
+    if (!ClipperBooleanPaths(code, aClosed, aOpen, bClosed, bOpen, closed, open))
+        return nullptr;
+    std::unique_ptr<CZR_NuboObjectShape> shape = ClipperPathsToShape(closed, open, options);
+    shape->AddFonts(fonts);
+    a->CopyAppearance(*shape, kCopyStroke | kCopyFill);
+    return shape;
+}
+
+std::unique_ptr<CZR_NuboObjectShape> UnionObjects(const NuboObjectList& objects, ClipperPathOptions& options)
+{
+    if (objects.size() < 2)
+        return nullptr;
+    ClipperPaths closed;
+    ClipperPaths open;
+    ClipperPaths objectClosed;
+    ClipperPaths objectOpen;
+    std::vector<uint32_t> fonts;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        CZR_NuboObject* object = objects[i];
+        if (!object)
+            return nullptr;
+        AppendFonts(fonts, *object);
+        objectClosed.clear();
+        objectOpen.clear();
+        if (!ConvertAndSimplify(object, options, objectClosed, objectOpen))
+            return nullptr;
+        if (i == 0) {
+            // The first object is the subject of the first union.
+            closed.swap(objectClosed);
+            open.swap(objectOpen);
+            continue;
+        }
+        if (!ClipperUnionStep(closed, open, objectClosed, objectOpen))
+            return nullptr;
+    }
+    std::unique_ptr<CZR_NuboObjectShape> shape = ClipperPathsToShape(closed, open, options);
+    shape->AddFonts(fonts);
+    objects.front()->CopyAppearance(*shape, kCopyStroke | kCopyFill);
+    return shape;
+}
+
+bool UnionObjectsToClipperPaths(const NuboObjectList& objects, ClipperPathOptions& options, ClipperPaths& closed,
+                                ClipperPaths& open, std::vector<uint32_t>& fonts)
+{
+    options.unionMarker = 1;
+    if (objects.empty())
+        return false;
+    ClipperPaths accumulatedClosed;
+    ClipperPaths accumulatedOpen;
+    ClipperPaths objectClosed;
+    ClipperPaths objectOpen;
+    std::vector<uint32_t> objectFonts;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        CZR_NuboObject* object = objects[i];
+        if (!object)
+            return false;
+        AppendFonts(objectFonts, *object);
+        objectClosed.clear();
+        objectOpen.clear();
+        if (!ConvertAndSimplify(object, options, objectClosed, objectOpen))
+            return false;
+        if (i == 0) {
+            accumulatedClosed.swap(objectClosed);
+            accumulatedOpen.swap(objectOpen);
+            continue;
+        }
+        if (!ClipperUnionStep(accumulatedClosed, accumulatedOpen, objectClosed, objectOpen))
+            return false;
+    }
+    // One object keeps its simplified polygons; the fold's result is simplified again. Either way
+    // the polygons are cleaned before they are offset.
+    if (objects.size() > 1 && !SimplifyClipperPolygons(accumulatedClosed, accumulatedClosed))
+        return false;
+    ClipperPaths cleaned;
+    if (!CleanClipperPolygons(accumulatedClosed, cleaned))
+        return false;
+    if (objects.size() == 1) {
+        fonts = objectFonts;
+        open.insert(open.end(), accumulatedOpen.begin(), accumulatedOpen.end());
+        if (!cleaned.empty() || !accumulatedClosed.empty())
+            closed.swap(cleaned);
+    } else {
+        fonts.insert(fonts.end(), objectFonts.begin(), objectFonts.end());
+        closed.swap(cleaned);
+        open.swap(accumulatedOpen);
+    }
+    return true;
+}
+
+std::unique_ptr<CZR_NuboObjectShape> OffsetClipperPaths(const ClipperPaths& closed, const ClipperPaths& open,
+                                                        const std::vector<uint32_t>& fonts,
+                                                        const ClipperPathOptions& options)
+{
+    ClipperPaths result;
+    if (!ClipperOffsetPaths(closed, open, options, options.offsetDistance * kClipperScale, true, result))
+        return nullptr;
+    std::unique_ptr<CZR_NuboObjectShape> shape = ClosedClipperPathsToShape(result, options);
+    shape->AddFonts(fonts);
+    return shape;
+}
+
+std::unique_ptr<CZR_NuboObjectShape> OffsetObject(CZR_NuboObject* object, ClipperPathOptions& options)
+{
+    if (!object)
+        return nullptr;
+    ClipperPaths simplified;
+    ClipperPaths open;
+    if (!ConvertAndSimplify(object, options, simplified, open))
+        return nullptr;
+    ClipperPaths cleaned;
+    if (!CleanClipperPolygons(simplified, cleaned))
+        return nullptr;
+    const double delta = options.offsetDistance * kClipperScale;
+    ClipperPaths outward;
+    if (!ClipperOffsetPaths(cleaned, open, options, delta, false, outward))
+        return nullptr;
+    ClipperPaths inward;
+    if (options.offsetMode == 2 && !ClipperOffsetPaths(cleaned, open, options, -delta, false, inward))
+        return nullptr;
+
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    AddPathsToShape(outward, *shape, options, true);
+    AddPathsToShape(inward, *shape, options, true);
+    if (options.refitCurves) {
+        CZR_NuboShapeSet set;
+        set.Build({shape.get()}, nullptr, kRefitTolerance);
+    }
+    if (options.offsetMode == 1) {
+        const CZR_NuboPathList* source = object->GetPathList(options.pathListFlags);
+        const bool skipHoles = SkipsHoles(*object, options);
+        for (const CZR_NuboSubPath* subPath : source->SubPaths()) {
+            if (skipHoles && subPath->role == CZR_NuboSubPath::kRoleHole)
+                continue;
+            std::unique_ptr<CZR_NuboSubPath> copy = subPath->CopyFromBase();
+            if (copy && shape->OwnPathList().AddSubPath(copy.get()))
+                copy.release();
+        }
+    }
+    shape->SetMatrix(CZR_Matrix2D(), kMatrixCommit);
+    return shape;
+}
+
+bool SimplifyObjectPaths(CZR_NuboObject* object, ClipperPathOptions& options)
+{
+    if (!object)
+        return false;
+    ClipperPaths simplified;
+    ClipperPaths open;
+    if (!ConvertAndSimplify(object, options, simplified, open))
+        return false;
+    std::unique_ptr<CZR_NuboObjectShape> temporary = ClipperPathsToShape(simplified, open, options);
+    CZR_NuboPathList& own = object->OwnPathList();
+    own.Clear();
+    own.AppendCopies(&temporary->OwnPathList(), 0);
+    return true;
+}
+
+std::unique_ptr<CZR_NuboObjectShape> BooleanOpToShape(CZR_NuboObject* a, CZR_NuboObject* b, int32_t code, bool refit)
+{
+    ClipperPathOptions options;
+    options.refitCurves = refit ? 1 : 0;
+    return BooleanOpObjects(a, b, code, options);
+}
+
+std::unique_ptr<CZR_NuboObjectShape> UnionToShape(const NuboObjectList& objects, bool refit)
+{
+    ClipperPathOptions options;
+    options.refitCurves = refit ? 1 : 0;
+    options.skipHidden = 1;
+    options.skipLocked = 1;
+    return UnionObjects(objects, options);
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The one bridge between document geometry and the Clipper polygon library: every boolean
+// operation and outline offset of the program goes through it. It flattens an object's outline
+// (tolerance 0.4), scales it by 100 and rounds it half away from zero into 64-bit integer paths
+// (closed polygons and open lines apart), calls Clipper with even-odd filling, and turns Clipper's
+// paths back into a new CZR_NuboObjectShape (line nodes, coordinates divided by 100).
+//
+// Nothing here throws: a coordinate that is not finite or lies beyond Clipper's range, a
+// flattening that would need too many points, an offset too large to compute, or an exception of
+// Clipper's makes the routine fail (null, or false).
+
+#include <clipper.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CZR_NuboObject;
+class CZR_NuboObjectShape;
+class CZR_NuboSubPath;
+
+using ClipperPaths = ClipperLib::Paths;
+using ClipperPath = ClipperLib::Path;
+using NuboObjectList = std::vector<CZR_NuboObject*>;
+
+// Operation codes of BooleanOpObjects and BooleanOpToShape (A the first object, B the second).
+enum ClipperBooleanCode : int32_t {
+    kClipUnion = 0,
+    kClipIntersection = 1,
+    kClipBMinusA = 2,
+    kClipAMinusB = 3,
+    kClipXor = 4,
+    kClipBLinesMinusA = 5, // B's whole outline clipped as open lines
+    kClipAMinusBToo = 6,
+};
+
+// Document units to Clipper integer units.
+constexpr double kClipperScale = 100.0;
+// The largest magnitude an integer coordinate may have (Clipper's own range).
+constexpr double kClipperCoordinateLimit = 4.0e18;
+
+// The options of every call into the bridge.
+struct ClipperPathOptions {
+    int32_t joinKind = 2; // offsets: 0 square, 1 round, other mitred corners
+    uint8_t skipHoles = 0; // leave sub-paths whose role is hole out of the conversion
+    uint8_t refitCurves = 1; // refit a result shape as curves (tolerance 0.1) once it is built
+    double tolerance = 0.5; // carried for callers
+    double miterLimit = 10.0; // offsets: Clipper's miter limit
+    double offsetDistance = 1.0; // offsets: document units, positive outward
+    uint8_t unionMarker = 0; // set by UnionObjectsToClipperPaths
+    uint8_t flattenBase = 0; // flatten the nodes' base (untransformed) coordinates
+    uint8_t splitClosed = 1; // 1: closed sub-paths become polygons; 0: everything an open line
+    int32_t offsetMode = 0; // OffsetObject: 0 offset, 1 plus the source outline, 2 outward and inward
+    uint8_t skipHidden = 0;
+    uint8_t skipLocked = 0;
+    uint8_t keepFirstSimplified = 0; // BooleanOpObjects keeps A's simplified polygons in firstKept
+    uint8_t keepSecondSimplified = 0; // and B's in secondKept
+    std::unique_ptr<ClipperPaths> firstKept;
+    std::unique_ptr<ClipperPaths> secondKept;
+    uint32_t pathListFlags = 0xFFFF; // which outline of an object is converted (GetPathList)
+};
+
+// ---- Object level ----------------------------------------------------------------------------------
+std::unique_ptr<CZR_NuboObjectShape> BooleanOpToShape(CZR_NuboObject* a, CZR_NuboObject* b, int32_t code, bool refit);
+std::unique_ptr<CZR_NuboObjectShape> UnionToShape(const NuboObjectList& objects, bool refit);
+// A new shape, possibly without sub-paths; null for a null object, when neither object has any
+// path, or on failure.
+std::unique_ptr<CZR_NuboObjectShape> BooleanOpObjects(CZR_NuboObject* a, CZR_NuboObject* b, int32_t code,
+                                                      ClipperPathOptions& options);
+// The objects united one at a time into the accumulated result; null for fewer than two.
+std::unique_ptr<CZR_NuboObjectShape> UnionObjects(const NuboObjectList& objects, ClipperPathOptions& options);
+// The union as integer paths (closed simplified and cleaned), with every object's fonts appended
+// to fonts. False, outputs untouched, for an empty list or on failure.
+bool UnionObjectsToClipperPaths(const NuboObjectList& objects, ClipperPathOptions& options, ClipperPaths& closed,
+                                ClipperPaths& open, std::vector<uint32_t>& fonts);
+std::unique_ptr<CZR_NuboObjectShape> OffsetObject(CZR_NuboObject* object, ClipperPathOptions& options);
+std::unique_ptr<CZR_NuboObjectShape> OffsetClipperPaths(const ClipperPaths& closed, const ClipperPaths& open,
+                                                        const std::vector<uint32_t>& fonts,
+                                                        const ClipperPathOptions& options);
+// Replaces the object's own outline by its simplified polygons and its open lines; false, nothing
+// changed, on failure.
+bool SimplifyObjectPaths(CZR_NuboObject* object, ClipperPathOptions& options);
+// Appends the object's outline to the sets; false for a null object or a sub-path that cannot be
+// converted (the sets may then hold part of the outline).
+bool ObjectToClipperPaths(CZR_NuboObject* object, ClipperPaths& closed, ClipperPaths& open,
+                          const ClipperPathOptions& options);
+// path := the flattened, scaled, rounded sub-path, consecutive repeats dropped (with split closed,
+// trailing points equal to the first too). False when it cannot be converted.
+bool SubPathToClipperPath(const CZR_NuboSubPath& subPath, ClipperPath& path, const ClipperPathOptions& options);
+// Appends the path to the shape as a sub-path of line nodes (closed when asked). The shape is
+// finished (refit, matrix applied) once, by the routine that adds its last sub-path.
+void ClipperPathToSubPath(const ClipperPath& path, CZR_NuboObjectShape& shape, const ClipperPathOptions& options,
+                          bool closed);
+std::unique_ptr<CZR_NuboObjectShape> ClipperPathsToShape(const ClipperPaths& closed, const ClipperPaths& open,
+                                                         const ClipperPathOptions& options);
+std::unique_ptr<CZR_NuboObjectShape> ClosedClipperPathsToShape(const ClipperPaths& closed,
+                                                               const ClipperPathOptions& options);
+void DeleteClipperPaths(std::unique_ptr<ClipperPaths>& paths);
+
+// ---- Integer level: the Clipper calls themselves ----------------------------------------------------
+// Clipper's SimplifyPolygons (strictly simple, even-odd) into out (replaced).
+bool SimplifyClipperPolygons(const ClipperPaths& in, ClipperPaths& out);
+// Clipper's CleanPolygons at distance 1.415 into out (replaced).
+bool CleanClipperPolygons(const ClipperPaths& in, ClipperPaths& out);
+// The Clipper run of one operation code on simplified polygons and open lines of A and B; the
+// result's closed paths (outer contours before their holes) and open paths replace outClosed and
+// outOpen. A code outside 0 to 6 gives two empty sets.
+bool ClipperBooleanPaths(int32_t code, const ClipperPaths& aClosed, const ClipperPaths& aOpen,
+                         const ClipperPaths& bClosed, const ClipperPaths& bOpen, ClipperPaths& outClosed,
+                         ClipperPaths& outOpen);
+// One fold step of the unions: subject accumulated polygons and lines plus the object's lines,
+// clip the object's simplified polygons; the accumulated sets are replaced by the result.
+bool ClipperUnionStep(ClipperPaths& accumulatedClosed, ClipperPaths& accumulatedOpen, const ClipperPaths& objectClosed,
+                      const ClipperPaths& objectOpen);
+// Clipper's offset of the polygons (closed ends) and lines (butt ends) by delta integer units with
+// the options' join and miter limit and arc tolerance 0.25; with tree the result is read from a
+// PolyTree (outer contours before their holes). out is replaced.
+bool ClipperOffsetPaths(const ClipperPaths& closed, const ClipperPaths& open, const ClipperPathOptions& options,
+                        double delta, bool tree, ClipperPaths& out);

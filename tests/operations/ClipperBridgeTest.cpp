@@ -1,0 +1,319 @@
+#include "operations/clipper/ClipperBridge.h"
+
+#include "tests/operations/OperationsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace {
+
+ClipperPath PathOf(std::initializer_list<ClipperLib::cInt> xy)
+{
+    ClipperPath path;
+    const std::vector<ClipperLib::cInt> v(xy);
+    for (size_t i = 0; i + 1 < v.size(); i += 2)
+        path.push_back({v[i], v[i + 1]});
+    return path;
+}
+
+// A closed sub-path through the points, with the closing node written out.
+std::unique_ptr<CZR_NuboSubPath> Closed(std::initializer_list<double> xy)
+{
+    auto subPath = std::make_unique<CZR_NuboSubPath>();
+    const std::vector<double> v(xy);
+    subPath->MoveTo(v[0], v[1]);
+    for (size_t i = 2; i + 1 < v.size(); i += 2)
+        subPath->LineTo(v[i], v[i + 1]);
+    subPath->Close();
+    return subPath;
+}
+
+} // namespace
+
+TEST(ClipperBridge, ConvertsSubPathsToIntegerPaths)
+{
+    ClipperPathOptions options;
+    // Repeated points appear once, the closing repeat is stripped, coordinates scale by 100 and
+    // round half away from zero.
+    auto square = Closed({0, 0, 0, 0, 10.004, 0, 10.005, 10, -0.005, 10});
+    ClipperPath path;
+    ASSERT_TRUE(SubPathToClipperPath(*square, path, options));
+    EXPECT_EQ(PathOf({0, 0, 1000, 0, 1001, 1000, -1, 1000}), path);
+
+    // With split closed off, the closing point stays.
+    options.splitClosed = 0;
+    ASSERT_TRUE(SubPathToClipperPath(*square, path, options));
+    EXPECT_EQ(PathOf({0, 0, 1000, 0, 1001, 1000, -1, 1000, 0, 0}), path);
+
+    // A closed sub-path lands in the closed set with split closed on, in the open set without.
+    auto ring = MakeRect(0, 0, 100, 100);
+    ring->OwnPathList().AddRectangle(ShapeRect{25, 25, 75, 75});
+    struct Case {
+        uint8_t splitClosed, skipHoles;
+        size_t closed, open;
+    } cases[] = {{1, 0, 2, 0}, {0, 0, 0, 2}, {1, 1, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.splitClosed) << int(c.skipHoles));
+        ClipperPathOptions o;
+        o.splitClosed = c.splitClosed;
+        o.skipHoles = c.skipHoles;
+        ClipperPaths closed, open;
+        ASSERT_TRUE(ObjectToClipperPaths(ring.get(), closed, open, o));
+        EXPECT_EQ(c.closed, closed.size());
+        EXPECT_EQ(c.open, open.size());
+    }
+    ClipperPaths closed, open;
+    EXPECT_FALSE(ObjectToClipperPaths(nullptr, closed, open, options));
+}
+
+TEST(ClipperBridge, EveryOperationCodeOnHalfOverlappingSquares)
+{
+    // A spans x 0..100, B x 50..150: B overlaps A's right half.
+    auto a = MakeRect(0, 0, 100, 100);
+    auto b = MakeRect(50, 0, 150, 100);
+    auto line = MakePolyline({-50, 50, 200, 50}, false);
+    struct Case {
+        int32_t code;
+        double area;
+        size_t open;
+        double insideX; // a point the result holds
+    } cases[] = {
+        {kClipUnion, 15000, 0, 125},    {kClipIntersection, 5000, 0, 75}, {kClipBMinusA, 5000, 0, 125},
+        {kClipAMinusB, 5000, 0, 25},    {kClipXor, 10000, 0, 25},         {kClipBLinesMinusA, 0, 1, -1},
+        {kClipAMinusBToo, 5000, 0, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        std::unique_ptr<CZR_NuboObjectShape> result = BooleanOpToShape(a.get(), b.get(), c.code, false);
+        ASSERT_NE(nullptr, result);
+        EXPECT_NEAR(c.area, AreaOf(*result), 1e-6);
+        EXPECT_EQ(c.open, SubPathCount(*result) - ClosedCount(*result));
+        if (c.insideX >= 0)
+            EXPECT_TRUE(Inside(*result, c.insideX, 50));
+    }
+    // Code 5 keeps B's outline outside A as lines: the top, the right side and the bottom.
+    std::unique_ptr<CZR_NuboObjectShape> lines = BooleanOpToShape(a.get(), b.get(), kClipBLinesMinusA, false);
+    EXPECT_EQ(0u, ClosedCount(*lines));
+    const PathBox box = NodeBox(*lines);
+    EXPECT_DOUBLE_EQ(100, box.minX);
+    EXPECT_DOUBLE_EQ(150, box.maxX);
+
+    // Codes 1 and 4 swap roles when A has no closed polygon: A's line is cut by B's area (the
+    // intersection keeps the part inside, the exclusive or B's area and the parts outside).
+    struct Swap {
+        int32_t code;
+        size_t closed, open;
+        double minX;
+    } swaps[] = {{kClipIntersection, 0, 1, 50}, {kClipXor, 1, 2, -50}};
+    for (const Swap& c : swaps) {
+        SCOPED_TRACE(c.code);
+        std::unique_ptr<CZR_NuboObjectShape> cut = BooleanOpToShape(line.get(), b.get(), c.code, false);
+        ASSERT_NE(nullptr, cut);
+        EXPECT_EQ(c.closed, ClosedCount(*cut));
+        EXPECT_EQ(c.open, SubPathCount(*cut) - ClosedCount(*cut));
+        EXPECT_DOUBLE_EQ(c.minX, NodeBox(*cut).minX);
+    }
+    // An unknown code gives an empty shape; disjoint squares intersect into an empty one.
+    EXPECT_EQ(0u, SubPathCount(*BooleanOpToShape(a.get(), b.get(), 9, false)));
+    auto far = MakeRect(500, 500, 600, 600);
+    std::unique_ptr<CZR_NuboObjectShape> none = BooleanOpToShape(a.get(), far.get(), kClipIntersection, false);
+    ASSERT_NE(nullptr, none);
+    EXPECT_EQ(0u, SubPathCount(*none));
+    EXPECT_EQ(nullptr, BooleanOpToShape(nullptr, b.get(), kClipUnion, false));
+    CZR_NuboObjectShape empty;
+    EXPECT_EQ(nullptr, BooleanOpToShape(&empty, &empty, kClipUnion, false));
+}
+
+TEST(ClipperBridge, OffsetsSquaresByEachModeAndJoin)
+{
+    auto square = MakeRect(0, 0, 100, 100);
+    struct Case {
+        int32_t mode;
+        double distance;
+        std::vector<double> areas; // of the sub-paths, in order
+    } cases[] = {
+        {0, 5, {110 * 110}},
+        {0, -5, {90 * 90}},
+        {1, 5, {110 * 110, 100 * 100}},
+        {2, 5, {110 * 110, 90 * 90}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.distance);
+        ClipperPathOptions options;
+        options.offsetMode = c.mode;
+        options.offsetDistance = c.distance;
+        options.refitCurves = 0;
+        std::unique_ptr<CZR_NuboObjectShape> result = OffsetObject(square.get(), options);
+        ASSERT_NE(nullptr, result);
+        const auto& subPaths = result->OwnPathList().SubPaths();
+        ASSERT_EQ(c.areas.size(), subPaths.size());
+        for (size_t i = 0; i < subPaths.size(); ++i) {
+            CZR_NuboObjectShape one;
+            one.OwnPathList().AppendCopies(&result->OwnPathList(), 0);
+            while (one.OwnPathList().Count() > 1)
+                one.OwnPathList().RemoveSubPathAt(i == 0 ? 1 : 0);
+            EXPECT_NEAR(c.areas[i], AreaOf(one), 1e-6);
+        }
+    }
+    // The corner kinds: mitred keeps the corners, square cuts them, round rounds them.
+    struct Join {
+        int32_t kind;
+        double area;
+    } joins[] = {
+        {2, 110 * 110}, {0, 100 * 100 + 4 * 500 + 200 * (std::sqrt(2.0) - 1)}, {1, 100 * 100 + 4 * 500 + 25 * M_PI}};
+    for (const Join& j : joins) {
+        SCOPED_TRACE(j.kind);
+        ClipperPathOptions options;
+        options.joinKind = j.kind;
+        options.offsetDistance = 5;
+        std::unique_ptr<CZR_NuboObjectShape> result = OffsetObject(square.get(), options);
+        ASSERT_NE(nullptr, result);
+        EXPECT_NEAR(j.area, AreaOf(*result), 0.2);
+    }
+    // An open line grows into a closed band with butt ends.
+    auto line = MakePolyline({0, 0, 100, 0}, false);
+    ClipperPathOptions band;
+    band.offsetDistance = 5;
+    std::unique_ptr<CZR_NuboObjectShape> ring = OffsetObject(line.get(), band);
+    ASSERT_NE(nullptr, ring);
+    EXPECT_EQ(1u, ClosedCount(*ring));
+    EXPECT_NEAR(1000, AreaOf(*ring), 1e-6);
+}
+
+TEST(ClipperBridge, UnitesObjectsOneAtATime)
+{
+    auto a = MakeRect(0, 0, 100, 100);
+    auto b = MakeRect(50, 50, 150, 150);
+    auto c = MakeRect(300, 0, 400, 100);
+    a->AddFonts({7, 3});
+    c->AddFonts({3, 5});
+    a->SetFillColor(0x123456);
+    ClipperPathOptions options;
+    std::unique_ptr<CZR_NuboObjectShape> union3 = UnionObjects({a.get(), b.get(), c.get()}, options);
+    ASSERT_NE(nullptr, union3);
+    EXPECT_EQ(2u, union3->OwnPathList().Count());
+    EXPECT_NEAR(27500, AreaOf(*union3), 1e-6);
+    EXPECT_EQ((std::vector<uint32_t>{3, 5, 7}), union3->GetFonts());
+    COLORREF fill = 0;
+    union3->GetFillColor(fill);
+    EXPECT_EQ(0x123456u, fill);
+    EXPECT_EQ(nullptr, UnionObjects({a.get()}, options));
+
+    // The same fold as integer paths: closed simplified and cleaned, fonts appended as they come.
+    ClipperPaths closed{PathOf({1, 1, 2, 2})}, open{PathOf({5, 5, 6, 6})};
+    std::vector<uint32_t> fonts{42};
+    ClipperPathOptions marker;
+    EXPECT_FALSE(UnionObjectsToClipperPaths({}, marker, closed, open, fonts));
+    EXPECT_EQ(1u, marker.unionMarker);
+    EXPECT_EQ(1u, closed.size()); // untouched
+    EXPECT_EQ((std::vector<uint32_t>{42}), fonts);
+    ASSERT_TRUE(UnionObjectsToClipperPaths({a.get(), b.get(), c.get()}, marker, closed, open, fonts));
+    EXPECT_EQ(2u, closed.size());
+    EXPECT_TRUE(open.empty());
+    EXPECT_EQ((std::vector<uint32_t>{42, 3, 7, 3, 5}), fonts);
+}
+
+TEST(ClipperBridge, SimplifiesAnObjectInPlace)
+{
+    // A bow tie crossing itself becomes two triangles.
+    auto bow = MakePolyline({0, 0, 100, 100, 100, 0, 0, 100}, true);
+    ClipperPathOptions options;
+    ASSERT_TRUE(SimplifyObjectPaths(bow.get(), options));
+    EXPECT_EQ(2u, bow->OwnPathList().Count());
+    EXPECT_NEAR(5000, AreaOf(*bow), 1e-6);
+    EXPECT_FALSE(SimplifyObjectPaths(nullptr, options));
+}
+
+TEST(ClipperBridge, HostileCoordinatesAreComputedOrRefused)
+{
+    // Past 2^31 / 100 the integer coordinates still come out exact.
+    const double big = 30000000.0;
+    auto a = MakeRect(big, big, big + 100, big + 100);
+    auto b = MakeRect(big + 50, big, big + 150, big + 100);
+    std::unique_ptr<CZR_NuboObjectShape> united = BooleanOpToShape(a.get(), b.get(), kClipUnion, false);
+    ASSERT_NE(nullptr, united);
+    EXPECT_NEAR(15000, AreaOf(*united), 1e-3);
+    EXPECT_DOUBLE_EQ(big + 150, NodeBox(*united).maxX);
+
+    // Beyond Clipper's range, or not a number: the operation gives null.
+    auto huge = MakeRect(0, 0, 1e17, 100);
+    EXPECT_EQ(nullptr, BooleanOpToShape(huge.get(), b.get(), kClipUnion, false));
+    // The path model refuses such a point; one written into a node afterwards still fails cleanly.
+    auto nan = MakeRect(0, 0, 10, 10);
+    nan->OwnPathList().SubPathAt(0)->NodeAt(1)->x = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(nullptr, BooleanOpToShape(nan.get(), b.get(), kClipUnion, false));
+    ClipperPathOptions plain;
+    EXPECT_EQ(nullptr, OffsetObject(nan.get(), plain));
+
+    // Offsets too far for the range or for memory are refused too.
+    ClipperPathOptions far;
+    far.offsetDistance = 1e17;
+    EXPECT_EQ(nullptr, OffsetObject(a.get(), far));
+    far.offsetDistance = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(nullptr, OffsetObject(a.get(), far));
+    ClipperPathOptions round;
+    round.joinKind = 1;
+    round.offsetDistance = 1e12;
+    EXPECT_EQ(nullptr, OffsetObject(a.get(), round));
+
+    // Zero-area and self-crossing polygons.
+    auto flat = MakePolyline({0, 0, 100, 0, 200, 0}, true);
+    auto bow = MakePolyline({0, 0, 100, 100, 100, 0, 0, 100}, true);
+    for (int32_t code = 0; code <= 6; ++code) {
+        SCOPED_TRACE(code);
+        std::unique_ptr<CZR_NuboObjectShape> r1 = BooleanOpToShape(flat.get(), bow.get(), code, false);
+        std::unique_ptr<CZR_NuboObjectShape> r2 = BooleanOpToShape(bow.get(), flat.get(), code, false);
+        if (r1)
+            EXPECT_LE(AreaOf(*r1), 10000.0);
+        if (r2)
+            EXPECT_LE(AreaOf(*r2), 10000.0);
+    }
+}
+
+TEST(ClipperBridge, RandomPolygonPairsNeverBreakIt)
+{
+    std::mt19937 random(1234);
+    std::uniform_real_distribution<double> coordinate(-200.0, 200.0);
+    std::uniform_int_distribution<int> count(0, 12);
+    const double specials[] = {0.0, 1e-9, -1e-9, 2e7, -2e7, 1e18, std::numeric_limits<double>::infinity()};
+    auto polygon = [&](bool hostile) {
+        auto shape = std::make_unique<CZR_NuboObjectShape>();
+        auto subPath = std::make_unique<CZR_NuboSubPath>();
+        const int n = count(random);
+        for (int i = 0; i < n; ++i) {
+            double x = coordinate(random), y = coordinate(random);
+            if (hostile && i == 1)
+                x = specials[random() % std::size(specials)];
+            if (i == 0)
+                subPath->MoveTo(x, y);
+            else
+                subPath->LineTo(x, y);
+        }
+        if (random() % 2)
+            subPath->Close();
+        if (shape->OwnPathList().AddSubPath(subPath.get()))
+            subPath.release();
+        shape->SetMatrix(CZR_Matrix2D(), kMatrixCommit);
+        return shape;
+    };
+    size_t made = 0;
+    for (int i = 0; i < 3000; ++i) {
+        auto a = polygon(i % 7 == 0);
+        auto b = polygon(false);
+        const int32_t code = i % 7;
+        std::unique_ptr<CZR_NuboObjectShape> result = BooleanOpToShape(a.get(), b.get(), code, false);
+        made += result ? 1 : 0;
+        if (result)
+            EXPECT_TRUE(std::isfinite(AreaOf(*result)));
+        ClipperPathOptions options;
+        options.joinKind = i % 3;
+        options.offsetDistance = coordinate(random) / 10.0;
+        std::unique_ptr<CZR_NuboObjectShape> grown = OffsetObject(a.get(), options);
+        if (grown)
+            EXPECT_TRUE(std::isfinite(AreaOf(*grown)));
+    }
+    EXPECT_GT(made, 1000u);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Small trees and measures for the object operation tests: shapes in document units, a text of
+// glyphs, pages with layers, and the area and boxes of results.
+
+#include "document/NuboDocument.h"
+#include "document/NuboObjectGroup.h"
+#include "document/NuboObjectGroupFolder.h"
+#include "document/NuboObjectRoot.h"
+#include "document/NuboObjectShape.h"
+#include "document/NuboPage.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboSubPath.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A glyph (kind 5) and a text (kind 8) as the text code makes them: a shape and a group.
+class TestGlyph : public CZR_NuboObjectShape {
+public:
+    TestGlyph() { m_kind = kObjectKindGlyph; }
+};
+class TestText : public CZR_NuboObjectGroup {
+public:
+    TestText() { m_kind = kObjectKindTextGroup; }
+};
+
+// A shape holding the closed rectangle (document units).
+std::unique_ptr<CZR_NuboObjectShape> MakeRect(double left, double top, double right, double bottom);
+// A shape holding the closed circle of radius r around (cx, cy), drawn with four cubics.
+std::unique_ptr<CZR_NuboObjectShape> MakeCircle(double cx, double cy, double r);
+// A shape holding one sub-path through the points (x, y pairs), closed when asked.
+std::unique_ptr<CZR_NuboObjectShape> MakePolyline(std::initializer_list<double> xy, bool closed);
+
+// Raw pointer of an object handed to a container.
+template <class T> T* AddTo(CZR_NuboObject& container, std::unique_ptr<T> child)
+{
+    T* raw = child.get();
+    container.AddChild(std::move(child));
+    return raw;
+}
+
+// A document with one page; layers are added as the page's root children.
+struct PageFixture {
+    CZR_NuboDocument document;
+    CZR_NuboPage* page = document.AddPage(true);
+    CZR_NuboObjectRoot& root = *page->GetRoot();
+
+    template <class T> T* Layer(std::unique_ptr<T> object)
+    {
+        T* raw = object.get();
+        std::unique_ptr<CZR_NuboObject> base = std::move(object);
+        page->AddObject(base, 0, nullptr);
+        return raw;
+    }
+};
+
+// Area enclosed by an object's outline and its descendants' (even-odd over all closed
+// sub-paths, curves flattened finely), in square document units.
+double AreaOf(const CZR_NuboObject& object);
+// Number of sub-paths of the object and its descendants; of them closed ones.
+size_t SubPathCount(const CZR_NuboObject& object);
+size_t ClosedCount(const CZR_NuboObject& object);
+// Whether the point lies inside the object's outline (even-odd over closed sub-paths).
+bool Inside(const CZR_NuboObject& object, double x, double y);
+// The box of all nodes of the object and its descendants: min x, min y, max x, max y.
+PathBox NodeBox(const CZR_NuboObject& object);
+std::string NameOf(const CZR_NuboObject& object);
+// The closed outlines of the object and its descendants as point rings (cubics sampled finely).
+std::vector<std::vector<PointD>> RingsOf(const CZR_NuboObject& object);
+// Whether any node of the outline is a control point (curves kept).
+bool HasCurves(const CZR_NuboObject& object);
