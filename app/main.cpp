@@ -1,12 +1,13 @@
-#include "platform/gtk/DesktopSession.h"
-#include "ui/framework/WindowResourceBridge.h"
+#include "platform/window/Window.h"
+#include "ui/framework/Application.h"
 
 #include <clocale>
+#include <string>
 
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
-    InstallWindowResourceProviders();
-    return RunDesktopSession(argc, argv);
+    std::u16string commandLine = BuildCommandLine(argc, argv);
+    return wWinMain(GetModuleHandleW(nullptr), nullptr, commandLine.data(), SW_SHOWNORMAL);
 }
