@@ -78,10 +78,7 @@ void XAppPicture::WriteVersionLines(int x, int y, int major, int minor)
     HFONT font = CreateFontW(-kVersionFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, u"Arial");
     HGDIOBJ previousFont = font ? SelectObject(m_dc, font) : nullptr;
     SetBkMode(m_dc, TRANSPARENT);
-    char version[64];
-    std::snprintf(version, sizeof version, "Version %d.%03d", major, minor);
-    const std::u16string lines[3] = {std::u16string(version, version + std::char_traits<char>::length(version)),
-                                     kXAppNoticeLines[0], kXAppNoticeLines[1]};
+    const std::u16string lines[3] = {XAppVersionText(major, minor), kXAppNoticeLines[0], kXAppNoticeLines[1]};
     for (int i = 0; i < 3; ++i) {
         // y is the bottom of the line: the text stands one font height above it.
         TextOutW(m_dc, x, y + i * kLineSpacing - kVersionFontPixels, lines[i].c_str(),
@@ -115,6 +112,13 @@ void XAppPicture::PaintWindow(HWND window, HDC target) const
         FillRect(target, &below, face);
     }
     CopyTo(target, GetBounds());
+}
+
+std::u16string XAppVersionText(int major, int minor)
+{
+    char version[64];
+    std::snprintf(version, sizeof version, "Version %d.%03d", major, minor);
+    return std::u16string(version, version + std::char_traits<char>::length(version));
 }
 
 bool LoadXAppPicture(unsigned number, CZR_ImagePng& image)

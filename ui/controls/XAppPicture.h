@@ -5,6 +5,8 @@
 
 #include "platform/window/WindowTypes.h"
 
+#include <string>
+
 class CZR_Image;
 class CZR_ImagePng;
 
@@ -46,5 +48,7 @@ private:
 // when it is missing or cannot be decoded.
 bool LoadXAppPicture(unsigned number, CZR_ImagePng& image);
 
+// "Version 4.057" for 4, 57.
+std::u16string XAppVersionText(int major, int minor);
 // The notice lines under the version line.
 extern const char16_t* const kXAppNoticeLines[2];

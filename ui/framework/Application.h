@@ -63,9 +63,10 @@ public:
     static void SetDesktopBackEnd(DesktopBackEnd backEnd);
     static void ResetDesktopBackEnd();
 
-private:
+protected:
     CZR_Application() = default;
 
+private:
     // Set by the first Initialize.
     CZR_Application* m_started = nullptr;
 };

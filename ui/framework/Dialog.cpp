@@ -84,10 +84,12 @@ int CZR_Dialog::RunModalIndirect(const CZR_Rect& rect, HWND parent, DWORD style,
     m_ended = false;
     m_ownerWindow = parent;
 
-    const LONG units = GetDialogBaseUnits();
-    const int unitX = LOWORD(static_cast<uintptr_t>(units)) > 0 ? LOWORD(static_cast<uintptr_t>(units)) : 1;
-    const int unitY = HIWORD(static_cast<uintptr_t>(units)) > 0 ? HIWORD(static_cast<uintptr_t>(units)) : 1;
+    // The units a template without a font of its own is laid out in, so the window gets the size
+    // the rectangle asks for.
     DialogTemplate t;
+    const SIZE units = DialogBaseUnitsForPointSize(t.pointSize);
+    const int unitX = units.cx > 0 ? units.cx : 1;
+    const int unitY = units.cy > 0 ? units.cy : 1;
     t.style = style;
     t.exStyle = exStyle;
     t.x = rect.left;

@@ -115,8 +115,9 @@ public:
     virtual bool OnExtraG(LPARAM argument);
     virtual bool OnExtraH(LPARAM first, LPARAM second, LPARAM third);
     // A control's notification: codeOrWindow is the code a control posted (CZR_Control::NotifyParent),
-    // or, when an edit or combo box lost the focus, the window that has it now; control is the
-    // control. Runs before OnCommand sees the lost focus, so typed values can be checked here.
+    // or, when an edit or combo box loses the focus, the focus window as the loss is reported
+    // (GetFocus); control is the control. Runs before OnCommand sees the lost focus, so typed values
+    // can be checked here.
     virtual bool OnControlNotify(WPARAM codeOrWindow, HWND control);
     virtual bool GetCursorPosClient(POINT& out);
     virtual HWND GetWindow();
