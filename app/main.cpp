@@ -1,4 +1,5 @@
 #include "platform/window/Window.h"
+#include "ui/controls/NuboAppHooks.h"
 #include "ui/framework/Application.h"
 
 #include <clocale>
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
+    CZR_Application::SetHooks(CZR_NuboAppInit, CZR_NuboAppRun, CZR_NuboAppExit);
     std::u16string commandLine = BuildCommandLine(argc, argv);
     return wWinMain(GetModuleHandleW(nullptr), nullptr, commandLine.data(), SW_SHOWNORMAL);
 }

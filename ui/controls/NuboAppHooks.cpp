@@ -2,6 +2,8 @@
 // then a plain main window titled "Nubovant", and the message loop. The main window's part of the
 // program replaces this file with its own hooks.
 
+#include "ui/controls/NuboAppHooks.h"
+
 #include "core/TextConversion.h"
 #include "core/WideStringBuffer.h"
 #include "platform/window/MessageLoop.h"

@@ -21,9 +21,9 @@ constexpr int kClassNameCapacity = 128;
 constexpr char16_t kDefaultWindowClass[] = u"VM_DEFAULT_WINDOW_CLASSNAME";
 
 CZR_Application* g_application = nullptr;
-AppInitHook g_initHook = CZR_NuboAppInit;
-AppRunHook g_runHook = CZR_NuboAppRun;
-AppExitHook g_exitHook = CZR_NuboAppExit;
+AppInitHook g_initHook = nullptr;
+AppRunHook g_runHook = nullptr;
+AppExitHook g_exitHook = nullptr;
 HWND g_acceleratorTarget = nullptr;
 
 CZR_Application::DesktopBackEnd DefaultDesktop()
@@ -52,9 +52,17 @@ bool IsEditClass(const char16_t* name)
     return name[i] == 0 && kEdit[i] == 0;
 }
 
+bool IsKeyboardMessage(UINT message)
+{
+    return message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_CHAR || message == WM_SYSCHAR;
+}
+
 // The accelerator step of the loop; true when the message became a command.
 bool TranslateProgramAccelerator(MSG& msg, HACCEL table)
 {
+    // Only keyboard messages can be accelerators: the rest skip the class lookup.
+    if (!IsKeyboardMessage(msg.message))
+        return false;
     char16_t className[kClassNameCapacity + 1] = {};
     if (!msg.hwnd || GetClassNameW(msg.hwnd, className, kClassNameCapacity + 1) <= 0)
         return false;
@@ -177,7 +185,7 @@ void CZR_Application::SetHooks(AppInitHook init, AppRunHook run, AppExitHook exi
 
 void CZR_Application::ResetHooks()
 {
-    SetHooks(CZR_NuboAppInit, CZR_NuboAppRun, CZR_NuboAppExit);
+    SetHooks(nullptr, nullptr, nullptr);
 }
 
 void CZR_Application::SetDesktopBackEnd(DesktopBackEnd backEnd)

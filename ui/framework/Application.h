@@ -2,9 +2,12 @@
 // The process entry of the program and the one message loop of its user-interface thread.
 //
 // The framework owns the order of start-up and shutdown; what the program does at each stage it
-// leaves to three hooks that the main window's part of the program supplies: the init hook (data
-// folders, install configuration, cutter catalogue, preferences), the run hook (splash screen,
-// main window, the command line, and RunMessageLoop) and the exit hook (updater, global lists).
+// leaves to three hooks that the main window's part of the program supplies and the process entry
+// installs (SetHooks): the init hook (data folders, install configuration, cutter catalogue,
+// preferences), the run hook (splash screen, main window, the command line, and RunMessageLoop)
+// and the exit hook (updater, global lists). The init hook runs before any window of the program
+// exists and answers whether the program can run; the run hook builds the main window, makes it
+// the accelerator target and runs RunMessageLoop; the exit hook runs after the loop has ended.
 //
 // wWinMain: the application object; Initialize (the desktop back end starts here: without a
 // display the program says so and ends with exit code 1); the init hook; the run hook only when
@@ -21,13 +24,6 @@
 using AppInitHook = bool (*)(const char16_t* commandLine);
 using AppRunHook = void (*)(const char16_t* commandLine);
 using AppExitHook = void (*)();
-
-// The program's hooks. The init hook runs before any window of the program exists and answers
-// whether the program can run; the run hook builds the main window, makes it the accelerator
-// target and runs RunMessageLoop; the exit hook runs after the loop has ended.
-bool CZR_NuboAppInit(const char16_t* commandLine);
-void CZR_NuboAppRun(const char16_t* commandLine);
-void CZR_NuboAppExit();
 
 class CZR_Application {
 public:
@@ -56,7 +52,7 @@ public:
     virtual bool OnExtensionA();
     virtual bool OnExtensionB();
 
-    // The hooks wWinMain calls: the program's unless replaced (tests).
+    // The hooks wWinMain calls; a missing init hook refuses, missing run and exit hooks do nothing.
     static void SetHooks(AppInitHook init, AppRunHook run, AppExitHook exit);
     static void ResetHooks();
     // The desktop: GTK unless replaced (tests run headless).
