@@ -3,6 +3,7 @@
 // into it comes back.
 
 #include "GtkTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include "core/FilePath.h"
 #include "platform/gtk/GtkDesktop.h"
@@ -19,25 +20,12 @@
 #include <vector>
 
 using namespace gtktest;
+using uitest::ClientPixels;
 
 namespace {
 
 constexpr int kWaitMs = 20000;
 constexpr UINT_PTR kWatchTimer = 31;
-
-std::vector<COLORREF> ClientPixels(HWND window)
-{
-    RECT client{};
-    GetClientRect(window, &client);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < client.bottom; ++y)
-        for (int x = 0; x < client.right; ++x) {
-            COLORREF c = CLR_INVALID;
-            GetWindowPixel(window, x, y, &c);
-            pixels.push_back(c);
-        }
-    return pixels;
-}
 
 XAppAboutInfo AboutInfo()
 {

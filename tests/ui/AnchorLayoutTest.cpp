@@ -6,6 +6,7 @@
 #include "ui/framework/AnchorLayout.h"
 #include "ui/framework/Control.h"
 #include "ui/framework/Dialog.h"
+#include "ui/framework/TooltipWindow.h"
 
 using namespace uitest;
 
@@ -115,4 +116,34 @@ TEST_F(AnchorLayoutTest, ResizeMovesByTheChangeSinceTheLastCall)
     layout.Clear();
     EXPECT_EQ(layout.GetEntryCount(), 0u);
     EXPECT_FALSE(IsWindow(ownedWindow));
+}
+
+TEST_F(AnchorLayoutTest, TheTooltipGivesEachControlItsStringTableTip)
+{
+    TooltipWindow tips;
+    ASSERT_TRUE(tips.Create(dialog.GetWindow()));
+    HWND tip = tips.GetWindow();
+    EXPECT_EQ(GetClassNameString(tip), u"tooltips_class32");
+    EXPECT_TRUE(GetWindowLongPtrW(tip, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    HWND button = GetDlgItem(dialog.GetWindow(), kButtonId);
+    HWND edit = GetDlgItem(dialog.GetWindow(), kEditId);
+    EXPECT_TRUE(tips.AddTool(button, 441));
+    EXPECT_TRUE(tips.AddTool(edit, 4000000)) << "a missing string gives an empty tip";
+    EXPECT_FALSE(tips.AddTool(nullptr, 441));
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 2);
+
+    auto textOf = [&](HWND control) {
+        char16_t buffer[80] = {};
+        TTTOOLINFOW info;
+        info.hwnd = dialog.GetWindow();
+        info.uId = reinterpret_cast<UINT_PTR>(control);
+        info.lpszText = buffer;
+        SendMessageW(tip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
+        return std::u16string(buffer);
+    };
+    EXPECT_EQ(textOf(button), u"Init Bundle") << "the loaded bundle's string";
+    EXPECT_EQ(textOf(edit), u"");
+    tips.Destroy();
+    EXPECT_FALSE(IsWindow(tip));
+    EXPECT_EQ(tips.GetWindow(), nullptr);
 }

@@ -240,3 +240,23 @@ TEST_F(ControlTest, DrawnControlClassesRegisterOnceAndAgainWhenGone)
     ASSERT_TRUE(GetClassInfoExW(nullptr, u"WNDCLASS_TESTDRAWN", &info));
     EXPECT_EQ(info.hInstance, ProgramResourceModule());
 }
+
+TEST_F(ControlTest, CursorRecordsPreferTheirResourceNumber)
+{
+    HCURSOR hand = LoadCursorW(nullptr, IDC_CROSS);
+    CursorRecord record;
+    record.handle = hand;
+    record.resource = 32514; // IDC_WAIT
+    record.Apply();
+    EXPECT_EQ(GetCursorResourceNumber(headless->CursorShape()), 32514u);
+    record.ClearResource();
+    record.Apply();
+    EXPECT_EQ(headless->CursorShape(), hand);
+
+    CursorHandle none;
+    none.Apply(); // nothing to show: the cursor stays
+    EXPECT_EQ(headless->CursorShape(), hand);
+    CursorHandle arrow{LoadCursorW(nullptr, IDC_ARROW)};
+    arrow.Apply();
+    EXPECT_EQ(headless->CursorShape(), arrow.handle);
+}

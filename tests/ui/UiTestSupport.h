@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace uitest {
 
@@ -36,6 +37,21 @@ inline const char* ProbeTemplateXml()
   <control class="BUTTON" id="1" text="OK" x="90" y="80" width="50" height="14" style="BS_DEFPUSHBUTTON | WS_TABSTOP"/>
   <control class="BUTTON" id="2" text="Cancel" x="145" y="80" width="50" height="14" style="BS_PUSHBUTTON | WS_TABSTOP"/>
 </dialog>)";
+}
+
+// The pixels of a window's client area as shown, rows top to bottom.
+inline std::vector<COLORREF> ClientPixels(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) {
+            COLORREF c = CLR_INVALID;
+            GetWindowPixel(window, x, y, &c);
+            pixels.push_back(c);
+        }
+    return pixels;
 }
 
 // Writes a language bundle (strings.xml plus the given files, by path inside the bundle) into a

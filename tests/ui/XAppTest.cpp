@@ -17,20 +17,6 @@ namespace {
 constexpr int kPictureWidth = 300;
 constexpr int kPictureHeight = 200;
 
-std::vector<COLORREF> ClientPixels(HWND window)
-{
-    RECT client{};
-    GetClientRect(window, &client);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < client.bottom; ++y)
-        for (int x = 0; x < client.right; ++x) {
-            COLORREF c = CLR_INVALID;
-            GetWindowPixel(window, x, y, &c);
-            pixels.push_back(c);
-        }
-    return pixels;
-}
-
 COLORREF PixelAt(HWND window, int x, int y)
 {
     COLORREF c = CLR_INVALID;

@@ -50,14 +50,7 @@ bool CZR_XAppAboutBox::OnPaint(const DialogMessage& message)
 
 void CZR_XAppAboutBox::ShowPicture()
 {
-    HWND window = GetWindow();
-    if (!window)
-        return;
-    HDC dc = GetDC(window);
-    if (!dc)
-        return;
-    m_picture.CopyTo(dc, m_picture.GetBounds());
-    ReleaseDC(window, dc);
+    m_picture.ShowIn(GetWindow());
 }
 
 bool CZR_XAppAboutBox::OnLButtonDown(int, int, WPARAM)

@@ -121,6 +121,20 @@ std::u16string XAppVersionText(int major, int minor)
     return std::u16string(version, version + std::char_traits<char>::length(version));
 }
 
+void XAppPicture::ShowIn(HWND window) const
+{
+    DrawOnWindow(window, [this](HDC dc) { CopyTo(dc, GetBounds()); });
+}
+
+void DrawOnWindow(HWND window, const std::function<void(HDC)>& draw)
+{
+    HDC dc = window ? GetDC(window) : nullptr;
+    if (!dc)
+        return;
+    draw(dc);
+    ReleaseDC(window, dc);
+}
+
 bool LoadXAppPicture(unsigned number, CZR_ImagePng& image)
 {
     return image.LoadResource(number) && image.GetWidth() > 0 && image.GetHeight() > 0;

@@ -5,6 +5,7 @@
 
 #include "platform/window/WindowTypes.h"
 
+#include <functional>
 #include <string>
 
 class CZR_Image;
@@ -29,6 +30,8 @@ public:
     // The whole picture at 0, 0, and what of the client area it does not cover in the dialog face
     // colour.
     void PaintWindow(HWND window, HDC target) const;
+    // Copies the picture to the window now (outside its paint cycle).
+    void ShowIn(HWND window) const;
 
     bool IsCreated() const { return m_dc != nullptr; }
     int GetWidth() const { return m_width; }
@@ -50,5 +53,8 @@ bool LoadXAppPicture(unsigned number, CZR_ImagePng& image);
 
 // "Version 4.057" for 4, 57.
 std::u16string XAppVersionText(int major, int minor);
+// Runs draw with a device context of the window's client area; nothing without a window.
+void DrawOnWindow(HWND window, const std::function<void(HDC)>& draw);
+
 // The notice lines under the version line.
 extern const char16_t* const kXAppNoticeLines[2];

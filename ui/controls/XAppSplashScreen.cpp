@@ -61,26 +61,12 @@ bool CZR_XAppSplashScreen::OnInitDialog()
 void CZR_XAppSplashScreen::SetStatusText(const char16_t* text)
 {
     m_statusText = text ? text : u"";
-    HWND window = GetWindow();
-    if (!window)
-        return;
-    HDC dc = GetDC(window);
-    if (!dc)
-        return;
-    DrawStatus(dc);
-    ReleaseDC(window, dc);
+    DrawOnWindow(GetWindow(), [this](HDC dc) { DrawStatus(dc); });
 }
 
 void CZR_XAppSplashScreen::ShowPicture()
 {
-    HWND window = GetWindow();
-    if (!window)
-        return;
-    HDC dc = GetDC(window);
-    if (!dc)
-        return;
-    m_picture.CopyTo(dc, m_picture.GetBounds());
-    ReleaseDC(window, dc);
+    m_picture.ShowIn(GetWindow());
 }
 
 bool CZR_XAppSplashScreen::OnClose()

@@ -45,16 +45,11 @@ AnchorLayout::Entry* AnchorLayout::Add(CZR_Control* control, bool moveRight, boo
 AnchorLayout::Entry* AnchorLayout::AddProportional(CZR_Control* control, bool moveRight, bool growWidth,
                                                    bool growHeight, double widthFactor, double heightFactor)
 {
-    auto entry = std::make_unique<Entry>();
-    entry->moveRight = moveRight;
-    entry->growWidth = growWidth;
-    entry->growHeight = growHeight;
+    Entry* entry = Add(control, moveRight, false, growWidth, growHeight);
     entry->proportional = true;
     entry->widthFactor = widthFactor;
     entry->heightFactor = heightFactor;
-    Fill(*entry, control);
-    m_entries.push_back(std::move(entry));
-    return m_entries.back().get();
+    return entry;
 }
 
 void AnchorLayout::Apply(int dx, int dy)
