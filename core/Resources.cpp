@@ -188,13 +188,18 @@ bool FindInProgram(std::string_view path, ResourceData& out)
     return true;
 }
 
-bool FindNumbered(std::string_view typeName, unsigned int number, ResourceData& out)
+bool FindNumbered(std::string_view typeName, unsigned int number, ResourceData& out,
+                  ResourceModule module = ResourceModule::BundleThenProgram)
 {
     const auto key = std::make_pair(UpperAscii(typeName), number);
-    if (std::shared_ptr<const Bundle> bundle = CurrentBundle()) {
-        auto found = bundle->index.find(key);
-        if (found != bundle->index.end() && FindInBundle(*bundle, found->second, out))
-            return true;
+    if (module != ResourceModule::Program) {
+        if (std::shared_ptr<const Bundle> bundle = CurrentBundle()) {
+            auto found = bundle->index.find(key);
+            if (found != bundle->index.end() && FindInBundle(*bundle, found->second, out))
+                return true;
+        }
+        if (module == ResourceModule::Bundle)
+            return false;
     }
     ResourceState& state = State();
     IndexProgramResources(state);
@@ -253,8 +258,14 @@ bool LoadSvgzResource(unsigned int number, ResourceData& out)
 
 bool LoadRawResource(const char* typeName, unsigned int number, const uint8_t*& data, size_t* size)
 {
+    return LoadRawResourceFrom(ResourceModule::BundleThenProgram, typeName, number, data, size);
+}
+
+bool LoadRawResourceFrom(ResourceModule module, const char* typeName, unsigned int number, const uint8_t*& data,
+                         size_t* size)
+{
     ResourceData found;
-    if (!typeName || !FindNumbered(typeName, number, found))
+    if (!typeName || !FindNumbered(typeName, number, found, module))
         return false;
     data = found.data;
     if (size)

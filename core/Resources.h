@@ -32,9 +32,19 @@ bool LoadResourceLibrary(const FilePath& folder);
 bool FreeResourceLibrary();
 bool IsResourceLibraryLoaded();
 
+// Where a lookup by type and number searches: the language bundle first, then the program (what
+// the program's own lookups do), or only one of the two, as a lookup in one module does.
+enum class ResourceModule {
+    BundleThenProgram,
+    Bundle, // finds nothing while no bundle is loaded
+    Program,
+};
+
 bool LoadSvgzResource(unsigned int number, ResourceData& out);
 // Any type by name ("GFXX"; the case of the name does not matter); size is written only when given.
 bool LoadRawResource(const char* typeName, unsigned int number, const uint8_t*& data, size_t* size);
+bool LoadRawResourceFrom(ResourceModule module, const char* typeName, unsigned int number, const uint8_t*& data,
+                         size_t* size);
 // By path relative to the resource folder, e.g. "dialogs/208.xml".
 bool LoadResourceByPath(std::string_view relativePath, ResourceData& out);
 

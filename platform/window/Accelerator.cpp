@@ -97,13 +97,13 @@ bool ParseAcceleratorTableXml(std::string_view xml, unsigned id, std::vector<ACC
     return true;
 }
 
-HACCEL LoadAcceleratorsW(HINSTANCE, LPCWSTR name)
+HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR name)
 {
     if (!name || !IS_INTRESOURCE(name))
         return nullptr;
     std::string bytes;
     std::vector<ACCEL> entries;
-    if (!LoadResourceBytes(kResourceTypeAccelerators, ResourceNumber(name), bytes) ||
+    if (!LoadResourceBytes(instance, kResourceTypeAccelerators, ResourceNumber(name), bytes) ||
         !ParseAcceleratorTableXml(bytes, ResourceNumber(name), entries))
         return nullptr;
     return CreateAcceleratorTableW(entries.data(), static_cast<int>(entries.size()));

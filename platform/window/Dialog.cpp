@@ -611,7 +611,8 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, const DialogTemplate* dialog
 HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM param)
 {
     DialogTemplate t;
-    if (!templateName || !IS_INTRESOURCE(templateName) || !LoadDialogTemplate(ResourceNumber(templateName), t))
+    if (!templateName || !IS_INTRESOURCE(templateName) ||
+        !LoadDialogTemplate(instance, ResourceNumber(templateName), t))
         return nullptr;
     return CreateDialogFromTemplate(t, parent, proc, param, false, instance);
 }
@@ -635,7 +636,8 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* dialog
 INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM param)
 {
     DialogTemplate t;
-    if (!templateName || !IS_INTRESOURCE(templateName) || !LoadDialogTemplate(ResourceNumber(templateName), t))
+    if (!templateName || !IS_INTRESOURCE(templateName) ||
+        !LoadDialogTemplate(instance, ResourceNumber(templateName), t))
         return -1;
     return DialogBoxIndirectParamW(instance, &t, parent, proc, param);
 }
@@ -862,6 +864,16 @@ void TopLevelDisabler::DisableThreadWindows(DWORD threadId, HWND except)
 {
     for (HWND h : GetThreadTopLevelWindows(threadId)) {
         if (h == except || !IsWindowEnabled(h))
+            continue;
+        EnableWindow(h, FALSE);
+        m_disabled.push_back(h);
+    }
+}
+
+void TopLevelDisabler::DisableOwnedWindows(DWORD threadId, HWND owner)
+{
+    for (HWND h : GetThreadTopLevelWindows(threadId)) {
+        if (!owner || GetParent(h) != owner || !IsWindowEnabled(h))
             continue;
         EnableWindow(h, FALSE);
         m_disabled.push_back(h);

@@ -57,6 +57,8 @@ public:
     ~TopLevelDisabler() { Restore(); }
 
     void DisableThreadWindows(DWORD threadId, HWND except = nullptr);
+    // Only the thread's top-level windows that owner owns (GetParent answers owner).
+    void DisableOwnedWindows(DWORD threadId, HWND owner);
     void Restore();
 
 private:

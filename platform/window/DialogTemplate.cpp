@@ -128,8 +128,13 @@ bool ParseDialogTemplateXml(std::string_view xml, unsigned id, DialogTemplate& o
 
 bool LoadDialogTemplate(unsigned id, DialogTemplate& out)
 {
+    return LoadDialogTemplate(nullptr, id, out);
+}
+
+bool LoadDialogTemplate(HINSTANCE module, unsigned id, DialogTemplate& out)
+{
     std::string bytes;
-    if (!LoadResourceBytes(kResourceTypeDialog, id, bytes))
+    if (!LoadResourceBytes(module, kResourceTypeDialog, id, bytes))
         return false;
     return ParseDialogTemplateXml(bytes, id, out, nullptr);
 }

@@ -59,8 +59,10 @@ struct DialogTemplate {
 };
 
 bool ParseDialogTemplateXml(std::string_view xml, unsigned id, DialogTemplate& out, std::string* error = nullptr);
-// Through the resource provider (type "DIALOG").
+// Through the resource provider (type "DIALOG"), from the given module (null: as the provider
+// searches when no module is named).
 bool LoadDialogTemplate(unsigned id, DialogTemplate& out);
+bool LoadDialogTemplate(HINSTANCE module, unsigned id, DialogTemplate& out);
 
 // Dialog base units (average character width and height in pixels) of the dialog font at a size.
 // Fixed per size rather than measured, so layouts are the same on every machine.

@@ -845,12 +845,12 @@ HMENU ParseMenuXml(std::string_view xml, unsigned id)
     return BuildMenu(*node, false, 0, count);
 }
 
-HMENU LoadMenuW(HINSTANCE, LPCWSTR name)
+HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name)
 {
     if (!name || !IS_INTRESOURCE(name))
         return nullptr;
     std::string bytes;
-    if (!LoadResourceBytes(kResourceTypeMenu, ResourceNumber(name), bytes))
+    if (!LoadResourceBytes(instance, kResourceTypeMenu, ResourceNumber(name), bytes))
         return nullptr;
     return ParseMenuXml(bytes, ResourceNumber(name));
 }

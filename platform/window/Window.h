@@ -110,8 +110,8 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 
 // ---- Modules, cursors, icons, metrics ------------------------------------------------------------------
-// Resources are found by number through the resource provider, so every module handle names the
-// same resources; the handle exists for the calls that take one.
+// GetModuleHandleW(nullptr) is the program. Resources are found by number through the resource
+// provider, which is told the module a call names (WindowResources.h).
 HINSTANCE GetModuleHandleW(LPCWSTR moduleName);
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 HCURSOR SetCursor(HCURSOR cursor);

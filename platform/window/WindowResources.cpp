@@ -9,13 +9,23 @@
 namespace {
 
 std::mutex g_mutex;
-ResourceProvider g_resources;
+ModuleResourceProvider g_resources;
 StringProvider g_strings;
 ButtonTextProvider g_buttons;
 
 } // namespace
 
 void SetResourceProvider(ResourceProvider provider)
+{
+    ModuleResourceProvider wrapped;
+    if (provider)
+        wrapped = [plain = std::move(provider)](HINSTANCE, const char* type, unsigned id, std::string& bytes) {
+            return plain(type, id, bytes);
+        };
+    SetModuleResourceProvider(std::move(wrapped));
+}
+
+void SetModuleResourceProvider(ModuleResourceProvider provider)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_resources = std::move(provider);
@@ -35,13 +45,18 @@ void SetButtonTextProvider(ButtonTextProvider provider)
 
 bool LoadResourceBytes(const char* type, unsigned id, std::string& bytes)
 {
-    ResourceProvider provider;
+    return LoadResourceBytes(nullptr, type, id, bytes);
+}
+
+bool LoadResourceBytes(HINSTANCE module, const char* type, unsigned id, std::string& bytes)
+{
+    ModuleResourceProvider provider;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         provider = g_resources;
     }
     bytes.clear();
-    return type && provider && provider(type, id, bytes);
+    return type && provider && provider(module, type, id, bytes);
 }
 
 bool LoadStringResource(unsigned id, std::u16string& text)

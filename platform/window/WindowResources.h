@@ -9,6 +9,13 @@
 //   "DIALOG"        dialog templates
 //   "MENU"          menus
 //   "ACCELERATORS"  accelerator tables
+//
+// Calls that take a module (DialogBoxParamW, CreateDialogParamW, LoadMenuW, LoadAcceleratorsW) hand
+// it to a module-aware provider, so a program with a language bundle beside its own resources can
+// tell a lookup in one from a lookup in the other. A plain provider sees every module alike. One
+// provider is installed at a time: installing either kind replaces the other.
+
+#include "platform/window/WindowTypes.h"
 
 #include <functional>
 #include <string>
@@ -18,15 +25,19 @@ inline constexpr const char* kResourceTypeMenu = "MENU";
 inline constexpr const char* kResourceTypeAccelerators = "ACCELERATORS";
 
 using ResourceProvider = std::function<bool(const char* type, unsigned id, std::string& bytes)>;
+// module: the module the caller named; null when it named none.
+using ModuleResourceProvider = std::function<bool(HINSTANCE module, const char* type, unsigned id, std::string& bytes)>;
 using StringProvider = std::function<bool(unsigned id, std::u16string& text)>;
 // Texts of the message-box buttons by button id (IDOK, IDCANCEL, IDYES ...), for translations.
 using ButtonTextProvider = std::function<bool(int buttonId, std::u16string& text)>;
 
 void SetResourceProvider(ResourceProvider provider);
+void SetModuleResourceProvider(ModuleResourceProvider provider);
 void SetStringProvider(StringProvider provider);
 void SetButtonTextProvider(ButtonTextProvider provider);
 
 bool LoadResourceBytes(const char* type, unsigned id, std::string& bytes);
+bool LoadResourceBytes(HINSTANCE module, const char* type, unsigned id, std::string& bytes);
 bool LoadStringResource(unsigned id, std::u16string& text);
 // The provider's text, else the built-in English one ("OK", "Cancel", "&Yes" ...).
 std::u16string MessageBoxButtonText(int buttonId);

@@ -1,0 +1,136 @@
+// The program itself: without a display it says so and fails; with one it shows its splash screen
+// centred on the screen, then its window titled "Nubovant", and ends cleanly when that is closed.
+
+#include "GtkTestSupport.h"
+
+#include "imaging/codecs/ImagePng.h"
+#include "platform/gtk/GtkDesktop.h"
+#include "platform/window/WindowSystem.h"
+#include "ui/framework/WindowResourceBridge.h"
+
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+
+using namespace gtktest;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+constexpr unsigned kSplashPicture = 498;
+constexpr int kPictureWidth = 300;
+constexpr int kPictureHeight = 200;
+
+// The program is built beside the tests: <build>/app/nubovant next to <build>/tests/gtk/gtk_tests.
+std::string ProgramPath()
+{
+    std::string tests = NUBO_TEST_BINARY;
+    for (int up = 0; up < 3; ++up) {
+        size_t slash = tests.find_last_of('/');
+        if (slash == std::string::npos)
+            return {};
+        tests.resize(slash);
+    }
+    std::string program = tests + "/app/nubovant";
+    return access(program.c_str(), X_OK) == 0 ? program : std::string();
+}
+
+// How many of the opaque pixels of the picture (every fourth row and column, away from the lines
+// written on it) the screen shows at left, top.
+int MatchingPicturePixels(const ScreenImage& screen, const CZR_ImagePng& picture, int left, int top, int& compared)
+{
+    int matching = 0;
+    compared = 0;
+    for (int y = 60; y < 170; y += 4)
+        for (int x = 0; x < kPictureWidth; x += 4) {
+            if (picture.GetAlphaAt(x, y) != 255 || left + x >= screen.width || top + y >= screen.height)
+                continue;
+            const uint8_t* px = picture.GetPixels() + (size_t(y) * picture.GetWidth() + x) * 4;
+            const uint32_t expected = (uint32_t{px[0]} << 16) | (uint32_t{px[1]} << 8) | px[2];
+            ++compared;
+            if (screen.At(left + x, top + y) == expected)
+                ++matching;
+        }
+    return matching;
+}
+
+} // namespace
+
+TEST(DesktopSession, WithoutADisplayItSaysSoAndFails)
+{
+    std::string program = ProgramPath();
+    if (program.empty())
+        GTEST_SKIP() << "nubovant is not built";
+    std::string output;
+    int code = RunChild({program}, kWaitMs, &output, {"DISPLAY", "WAYLAND_DISPLAY"});
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(output.find("needs a graphical display"), std::string::npos) << output;
+}
+
+TEST(DesktopSession, WithADisplayItShowsTheSplashThenItsWindowAndClosesCleanly)
+{
+    std::string program = ProgramPath();
+    if (program.empty())
+        GTEST_SKIP() << "nubovant is not built";
+    NUBO_REQUIRE_DESKTOP();
+    InstallWindowResourceProviders();
+    CZR_ImagePng picture;
+    ASSERT_TRUE(picture.LoadResource(kSplashPicture));
+    ScreenImage screen;
+    ASSERT_TRUE(CaptureScreen(screen));
+    const int left = screen.width / 2 - kPictureWidth / 2;
+    const int top = screen.height / 2 - kPictureHeight / 2;
+
+    Child nubovant;
+    ASSERT_TRUE(StartChild({program}, nubovant));
+    // The splash: the picture centred on the screen, the start-up step written in its strip.
+    bool splashShown = false;
+    int compared = 0;
+    ScreenImage splash;
+    PumpUntil(
+        [&] {
+            if (!CaptureScreen(splash))
+                return false;
+            splashShown = MatchingPicturePixels(splash, picture, left, top, compared) == compared && compared > 100;
+            return splashShown || ChildEnded(nubovant);
+        },
+        kWaitMs);
+    ASSERT_TRUE(splashShown) << "the splash never showed: " << nubovant.output;
+    int textPixels = 0;
+    for (int y = 184; y < 200; ++y)
+        for (int x = 10; x < 90; ++x) {
+            const uint8_t* px = picture.GetPixels() + (size_t(y) * picture.GetWidth() + x) * 4;
+            const uint32_t plain = (uint32_t{px[0]} << 16) | (uint32_t{px[1]} << 8) | px[2];
+            if (splash.At(left + x, top + y) != plain)
+                ++textPixels;
+        }
+    EXPECT_GT(textPixels, 20) << "no status text in the strip";
+    std::string png = PrivateFolder() + "/splash.png";
+    EXPECT_TRUE(WriteScreenPng(png));
+
+    std::string found;
+    int searched = RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Nubovant$"}, kWaitMs, &found);
+    ASSERT_EQ(searched, 0) << "no window titled Nubovant appeared: " << found << nubovant.output;
+    std::string geometry;
+    std::istringstream ids(found);
+    std::string id;
+    ids >> id;
+    ASSERT_EQ(RunChild({"xdotool", "getwindowgeometry", "--shell", id}, kWaitMs, &geometry), 0) << geometry;
+    EXPECT_NE(geometry.find("WIDTH=640"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("HEIGHT=480"), std::string::npos) << geometry;
+    // Then the splash has gone: the main window (white) covers the middle of the screen.
+    ScreenImage after;
+    EXPECT_TRUE(PumpUntil(
+        [&] { return CaptureScreen(after) && MatchingPicturePixels(after, picture, left, top, compared) == 0; },
+        kWaitMs))
+        << "the splash stayed";
+    EXPECT_EQ(after.At(screen.width / 2, screen.height / 2), 0xFFFFFFu);
+
+    // Alt+F4 closes the window the keyboard is in; the program then ends on its own.
+    EXPECT_EQ(RunChild({"xdotool", "windowfocus", "--sync", id}, kWaitMs), 0);
+    EXPECT_EQ(RunChild({"xdotool", "key", "--clearmodifiers", "alt+F4"}, kWaitMs), 0);
+    EXPECT_EQ(WaitChild(nubovant, kWaitMs), 0) << nubovant.output;
+    EXPECT_EQ(nubovant.output.find("CRITICAL"), std::string::npos) << nubovant.output;
+    EXPECT_EQ(nubovant.output.find("WARNING"), std::string::npos) << nubovant.output;
+}
