@@ -1,4 +1,4 @@
-#include "cutters/CutCorrection.h"
+#include "geometry/path/CutCorrection.h"
 #include "cutters/SafeFileName.h"
 #include "tests/cutters/CutterTestSupport.h"
 
@@ -47,9 +47,7 @@ TEST_F(CutterBrandTest, CorrectPointWithoutCorrectionOnlyConverts)
 
 TEST_F(CutterBrandTest, CorrectPointScalesAboutTheCentre)
 {
-    CutCorrection.scaleX = 2.0;
-    CutCorrection.pivotX = 1.0;
-    CutCorrection.pivotY = 1.0;
+    StoreCutCorrection(2.0, 1.0, 0.0, 0.0, 0.0, 1.0, 1.0);
     double x = 0, y = 0;
     brand.CorrectPoint(192.0, 96.0, &x, &y);
     EXPECT_NEAR(x, 3048.0, 1e-9);
@@ -58,15 +56,13 @@ TEST_F(CutterBrandTest, CorrectPointScalesAboutTheCentre)
 
 TEST_F(CutterBrandTest, CorrectPointRotatesAndShifts)
 {
-    CutCorrection.rotation = 90.0;
+    StoreCutCorrection(1.0, 1.0, 0.0, 0.0, 90.0, 0.0, 0.0);
     double x = 0, y = 0;
     brand.CorrectPoint(96.0, 192.0, &x, &y); // device (1016, 2032)
     EXPECT_NEAR(x, 2032.0, 1e-9);
     EXPECT_NEAR(y, -1016.0, 1e-9);
 
-    CutCorrection.rotation = 0.0;
-    CutCorrection.offsetX = 0.5;
-    CutCorrection.offsetY = -0.25;
+    StoreCutCorrection(1.0, 1.0, 0.5, -0.25, 0.0, 0.0, 0.0);
     brand.CorrectPoint(96.0, 96.0, &x, &y);
     EXPECT_NEAR(x, 1524.0, 1e-9);
     EXPECT_NEAR(y, 762.0, 1e-9);
@@ -77,7 +73,7 @@ TEST_F(CutterBrandTest, CorrectPointRotatesAndShifts)
     brand.CorrectPoint(96.0, 96.0, &x, &y);
     EXPECT_DOUBLE_EQ(x, 1016.0);
     EXPECT_DOUBLE_EQ(y, 1016.0);
-    EXPECT_EQ(CutCorrection.cutRotation, 90);
+    EXPECT_EQ(GetCutCorrection().cutRotation, 90);
 }
 
 TEST_F(CutterBrandTest, OrientPointMirrorsOrTurnsForTheMachine)
