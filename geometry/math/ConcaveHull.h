@@ -75,7 +75,9 @@ void LowerHullChain(const std::vector<PointD>& points, std::vector<PointD>& chai
 void UpperHullChain(std::vector<PointD>& points, std::vector<PointD>& chain);
 // Whether the segments p1-p2 and p3-p4 cross, on coordinates truncated to integers.
 bool SegmentsCrossInt(const PointD& p1, const PointD& p2, const PointD& p3, const PointD& p4);
-// Whether a-b crosses an edge of the ring that neither starts nor ends at a.
+// Whether one of the segments has an end on the other, on coordinates truncated to integers.
+bool SegmentsTouchInt(const PointD& p1, const PointD& p2, const PointD& p3, const PointD& p4);
+// Whether a-b crosses or touches an edge of the ring that neither starts nor ends at a.
 bool SegmentCrossesRing(const PointD& a, const PointD& b, const std::vector<PointD>& ring);
 // The cosine of the angle at vertex between a and b.
 double AngleCosine(const PointD& vertex, const PointD& a, const PointD& b);
