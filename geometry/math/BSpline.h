@@ -92,6 +92,7 @@ public:
     // In place; the code, also kept as the status.
     int ToBeziers();
     int GetStatus() const { return m_status; }
+    // The text of a status that is not 0.
     const char* GetStatusText() const { return BSplineErrorText(m_status); }
 
     CZR_NuboBSpline spline;
