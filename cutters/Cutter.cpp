@@ -5,7 +5,7 @@
 #include "core/FilePath.h"
 #include "core/XmlReader.h"
 #include "core/XmlWriter.h"
-#include "cutters/CutCorrection.h"
+#include "geometry/path/CutCorrection.h"
 #include "cutters/CutterDropList.h"
 #include "cutters/CutterSettings.h"
 #include "cutters/SafeFileName.h"
@@ -223,7 +223,7 @@ void CZR_NuboCutter::CorrectPoint(double x, double y, double* outX, double* outY
     StepsPerInch(GetCurrentSettings(), ux, uy);
     const double deviceX = DocToDeviceX(x);
     const double deviceY = DocToDeviceY(y);
-    const CutCorrectionState& correction = CutCorrection;
+    const CutCorrection correction = GetCutCorrection();
     const double cx = correction.pivotX * ux;
     const double cy = correction.pivotY * uy;
     const double ox = correction.offsetX * ux;
@@ -245,16 +245,33 @@ void CZR_NuboCutter::OrientPoint(double* x, double* y)
         return;
     double ux = 0, uy = 0;
     StepsPerInch(GetCurrentSettings(), ux, uy);
-    const double width = CutCorrection.rotationWidth * ux;
-    const double height = CutCorrection.rotationHeight * uy;
+    const CutCorrection correction = GetCutCorrection();
+    const double width = correction.rotationWidth * ux;
+    const double height = correction.rotationHeight * uy;
     const double inX = *x;
     const double inY = *y;
-    if (CutCorrection.cutRotation == 0) {
+    if (correction.cutRotation == 0) {
         *x = width - inX;
         return;
     }
     *x = width - inY;
     *y = height - inX;
+}
+
+void CZR_NuboCutter::MapCutPoint(double x, double y, double& outX, double& outY)
+{
+    CorrectPoint(x, y, &outX, &outY);
+    OrientPoint(&outX, &outY);
+}
+
+bool CZR_NuboCutter::GetToolPassCount(int32_t toolIndex, int32_t& passes)
+{
+    CZR_NuboCutterSettings* settings = GetCurrentSettings();
+    const CZR_NuboCutterSettingsToolData* tool = settings ? settings->GetTool(toolIndex) : nullptr;
+    if (!tool)
+        return false;
+    passes = tool->passes;
+    return true;
 }
 
 // --- Presets and the settings file

@@ -7,6 +7,7 @@
 // ranges.
 
 #include "core/WideStringBuffer.h"
+#include "geometry/path/CutCommandSink.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +25,7 @@ class CZR_XmlWriter;
 class FilePath;
 class XmlElement;
 
-class CZR_NuboCutter {
+class CZR_NuboCutter : public CutPointMapping {
 public:
     CZR_NuboCutter() = default;
     CZR_NuboCutter(const CZR_NuboCutter&) = delete;
@@ -83,6 +84,10 @@ public:
     virtual void CorrectPoint(double x, double y, double* outX, double* outY);
     // Turns a device point for the machine when the cut is rotated.
     virtual void OrientPoint(double* x, double* y);
+    // The two above in turn: how a sub-path's cut output reaches the machine.
+    void MapCutPoint(double x, double y, double& outX, double& outY) override;
+    // The passes of that tool of the current model; false without a current model or tool.
+    bool GetToolPassCount(int32_t toolIndex, int32_t& passes) override;
 
     // --- Presets and the brand settings file
     // Both report true whatever the models report.

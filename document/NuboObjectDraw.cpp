@@ -7,8 +7,8 @@
 #include "core/Gradient.h"
 #include "core/GraphicsContext.h"
 #include "document/LineStyle.h"
-#include "document/NuboPreviewRenderer.h"
 #include "document/PenLibrary.h"
+#include "operations/preview/NuboShapePreview.h"
 
 #include <algorithm>
 #include <cairo.h>
@@ -346,9 +346,9 @@ CZR_NuboGraphicsContext* CZR_NuboObject::GetLayerThumbnail()
     SetColor(cr, 0, 1.0);
     cairo_stroke(cr);
     // A container shows all its leaves, hidden ones included; any other object shows itself.
-    CZR_NuboPreviewRenderer renderer;
-    renderer.CollectDrawableObjects(NuboObjectList{this}, true);
-    renderer.DrawObjects(*m_thumbnail, 2.0, 2.0, 24.0, 24.0, kLayerThumbnailFlags);
+    CZR_NuboShapePreview preview;
+    preview.CollectDrawableObjects(NuboObjectList{this}, true);
+    preview.DrawObjects(*m_thumbnail, RECT{2, 2, 24, 24}, kLayerThumbnailFlags);
     m_thumbnail->Restore();
     m_thumbnailStale = false;
     return m_thumbnail.get();

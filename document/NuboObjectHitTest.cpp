@@ -73,7 +73,7 @@ bool PolylinesCross(const std::vector<PointD>& a, const std::vector<PointD>& b)
 
 bool BoxesTouch(const PathBox& a, const PathBox& b)
 {
-    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+    return a.Touches(b);
 }
 
 bool BoxInside(const PathBox& inner, const PathBox& outer)

@@ -3,6 +3,7 @@
 // than the mat into mat-sized tiles. The cut preparation edits the tiles; the page only resets
 // and keeps the record, and the preview and export code read it.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,18 @@ public:
         overlapY = 0.0;
         useOverlapX = false;
         useOverlapY = false;
+    }
+    // The union of all tiles; all zero without tiles.
+    void GetBounds(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const
+    {
+        left = top = right = bottom = 0;
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            const CZR_NuboTile& tile = tiles[i];
+            left = i == 0 ? tile.left : std::min(left, tile.left);
+            top = i == 0 ? tile.top : std::min(top, tile.top);
+            right = i == 0 ? tile.right : std::max(right, tile.right);
+            bottom = i == 0 ? tile.bottom : std::max(bottom, tile.bottom);
+        }
     }
 
     std::vector<CZR_NuboTile> tiles;

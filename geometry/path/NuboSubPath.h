@@ -15,7 +15,10 @@
 #include <vector>
 
 class CZR_Matrix2D;
+class CZR_NuboPathCommand;
 class CZR_NuboPathList;
+class CutCommandSink;
+class CutPointMapping;
 struct ShapeRect;
 
 using NodeVector = std::vector<std::unique_ptr<CZR_NuboPathNode>>;
@@ -140,4 +143,14 @@ private:
     void ApplyTranslate(double dx, double dy);
 
     NodeVector m_nodes;
+
+public:
+    // Output outside the path model -------------------------------------------------------------
+    // Appends a move to the first anchor and one line or cubic record per segment (current pairs).
+    void ToPathCommands(std::vector<std::unique_ptr<CZR_NuboPathCommand>>& out) const;
+    // Sends the sub-path into a cutter command sink, every point mapped to the cutter, once per
+    // pass. False, and nothing sent, without a cutter or a sink, without a pass count for the
+    // sink's tool, or when a point maps to a coordinate that is not finite; true and nothing sent
+    // for a sub-path without nodes.
+    bool EmitCutCommands(CutPointMapping* cutter, CutCommandSink* sink) const;
 };

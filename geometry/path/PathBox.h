@@ -35,6 +35,11 @@ struct PathBox {
         minY += dy;
         maxY += dy;
     }
+    // The boxes meet unless one lies wholly to one side of the other; touching edges meet.
+    bool Touches(const PathBox& other) const
+    {
+        return minX <= other.maxX && other.minX <= maxX && minY <= other.maxY && other.minY <= maxY;
+    }
     bool IsZero() const { return minX == 0.0 && minY == 0.0 && maxX == 0.0 && maxY == 0.0; }
     bool operator==(const PathBox&) const = default;
 };

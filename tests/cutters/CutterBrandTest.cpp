@@ -1,4 +1,6 @@
-#include "cutters/CutCorrection.h"
+#include "geometry/path/CutCorrection.h"
+#include "geometry/path/NuboSubPath.h"
+#include "tests/geometry/RecordingSink.h"
 #include "cutters/SafeFileName.h"
 #include "tests/cutters/CutterTestSupport.h"
 
@@ -47,9 +49,7 @@ TEST_F(CutterBrandTest, CorrectPointWithoutCorrectionOnlyConverts)
 
 TEST_F(CutterBrandTest, CorrectPointScalesAboutTheCentre)
 {
-    CutCorrection.scaleX = 2.0;
-    CutCorrection.pivotX = 1.0;
-    CutCorrection.pivotY = 1.0;
+    StoreCutCorrection(2.0, 1.0, 0.0, 0.0, 0.0, 1.0, 1.0);
     double x = 0, y = 0;
     brand.CorrectPoint(192.0, 96.0, &x, &y);
     EXPECT_NEAR(x, 3048.0, 1e-9);
@@ -58,15 +58,13 @@ TEST_F(CutterBrandTest, CorrectPointScalesAboutTheCentre)
 
 TEST_F(CutterBrandTest, CorrectPointRotatesAndShifts)
 {
-    CutCorrection.rotation = 90.0;
+    StoreCutCorrection(1.0, 1.0, 0.0, 0.0, 90.0, 0.0, 0.0);
     double x = 0, y = 0;
     brand.CorrectPoint(96.0, 192.0, &x, &y); // device (1016, 2032)
     EXPECT_NEAR(x, 2032.0, 1e-9);
     EXPECT_NEAR(y, -1016.0, 1e-9);
 
-    CutCorrection.rotation = 0.0;
-    CutCorrection.offsetX = 0.5;
-    CutCorrection.offsetY = -0.25;
+    StoreCutCorrection(1.0, 1.0, 0.5, -0.25, 0.0, 0.0, 0.0);
     brand.CorrectPoint(96.0, 96.0, &x, &y);
     EXPECT_NEAR(x, 1524.0, 1e-9);
     EXPECT_NEAR(y, 762.0, 1e-9);
@@ -77,7 +75,7 @@ TEST_F(CutterBrandTest, CorrectPointRotatesAndShifts)
     brand.CorrectPoint(96.0, 96.0, &x, &y);
     EXPECT_DOUBLE_EQ(x, 1016.0);
     EXPECT_DOUBLE_EQ(y, 1016.0);
-    EXPECT_EQ(CutCorrection.cutRotation, 90);
+    EXPECT_EQ(GetCutCorrection().cutRotation, 90);
 }
 
 TEST_F(CutterBrandTest, OrientPointMirrorsOrTurnsForTheMachine)
@@ -223,6 +221,43 @@ TEST(SafeFileName, ReducesNamesToOneHarmlessComponent)
                  {u"Zürich", "Zürich"}};
     for (const auto& c : cases)
         EXPECT_EQ(U8(SafeFileNameComponent(c.name).c_str()), c.safe) << c.safe;
+}
+
+} // namespace
+
+namespace {
+
+// A sub-path's cut output reaches the machine through the brand: each point corrected by the
+// measured marks, then oriented; the passes come from the current model's tool.
+TEST_F(CutterBrandTest, SubPathsAreCutInMachineCoordinates)
+{
+    StoreCutCorrection(2.0, 1.0, 0.0, 0.0, 0.0, 1.0, 1.0);
+    SetCutRotation(0, 12.0, 9.0);
+    brand.alpha.tool.passes = 2;
+    CZR_NuboSubPath line;
+    line.MoveTo(96, 0);
+    line.LineTo(192, 96);
+    RecordingSink sink;
+    ASSERT_TRUE(line.EmitCutCommands(&brand, &sink));
+    // (96, 0): device (1016, 0), scaled about the pivot (1016, 1016), mirrored in the 12 inch width.
+    EXPECT_EQ(sink.calls,
+              (std::vector<std::string>{"MultiCutPass 2", "Move 11176,0", "Line 11176,0 9144,1016", "EndPath open",
+                                        "Move 11176,0", "Line 11176,0 9144,1016", "EndPath open"}));
+    double x = 0, y = 0;
+    brand.MapCutPoint(192, 96, x, y);
+    double cx = 0, cy = 0;
+    brand.CorrectPoint(192, 96, &cx, &cy);
+    brand.OrientPoint(&cx, &cy);
+    EXPECT_EQ(x, cx);
+    EXPECT_EQ(y, cy);
+
+    // Without a current model there is no tool to ask: nothing is sent.
+    brand.SetCurrentModelIndex(5);
+    RecordingSink none;
+    EXPECT_FALSE(line.EmitCutCommands(&brand, &none));
+    EXPECT_TRUE(none.calls.empty());
+    int32_t passes = 0;
+    EXPECT_FALSE(brand.GetToolPassCount(0, passes));
 }
 
 } // namespace
