@@ -170,6 +170,12 @@ void CZR_NuboPathNode::MoveHandle(double x, double y, CZR_NuboPathNode* control)
     if (!control || !control->IsControl() || !IsFinitePoint(x, y))
         return;
     control->SetBoth(x, y);
+    // The searches rely on the control box holding every node.
+    auto widen = [](const CZR_NuboPathNode* node) {
+        if (node->owner)
+            node->owner->controlBox.Widen(node->x, node->y);
+    };
+    widen(control);
     CZR_NuboPathNode* anchor = nullptr;
     CZR_NuboPathNode* opposite = nullptr;
     if (control->prev && control->prev->IsAnchor()) {
@@ -186,6 +192,7 @@ void CZR_NuboPathNode::MoveHandle(double x, double y, CZR_NuboPathNode* control)
         const double my = 2.0 * anchor->y - y;
         if (IsFinitePoint(mx, my))
             opposite->SetBoth(mx, my);
+        widen(opposite);
     } else if (anchor->nodeType == kSmooth) {
         // A handle dragged onto its anchor gives no direction: the opposite one stays.
         const double length = std::hypot(anchor->x - x, anchor->y - y);
@@ -196,6 +203,7 @@ void CZR_NuboPathNode::MoveHandle(double x, double y, CZR_NuboPathNode* control)
         const double oy = anchor->y + keep * (anchor->y - y) / length;
         if (IsFinitePoint(ox, oy))
             opposite->SetBoth(ox, oy);
+        widen(opposite);
     }
 }
 

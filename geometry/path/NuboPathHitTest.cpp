@@ -42,6 +42,18 @@ double BoxDistance(const PointD& q, std::initializer_list<const CZR_NuboPathNode
     return std::hypot(dx, dy);
 }
 
+// Distance from q to the box; 0 inside it.
+double BoxDistance(const PointD& q, const PathBox& box)
+{
+    const double dx = std::max({box.minX - q.x, 0.0, q.x - box.maxX});
+    const double dy = std::max({box.minY - q.y, 0.0, q.y - box.maxY});
+    return std::hypot(dx, dy);
+}
+
+// The list searches pass over whole sub-paths by their control box, which holds every node (every
+// operation that builds, edits or transforms a sub-path keeps it so): the nodes of a large drawing
+// are not read one by one for each mouse move.
+
 // The point of the line from p to e nearest to q, the projection clamped to the segment.
 PointD NearestOnLine(const PointD& q, const PointD& p, const PointD& e)
 {
@@ -391,10 +403,26 @@ bool CZR_NuboPathList::NearestSegment(CZR_NuboPathHit& hit, int flags, double* d
     if (skipHoles && m_nestingStale)
         ClassifyNesting();
     const PointD q{x, y};
+    auto searched = [&](const CZR_NuboSubPath* subPath) {
+        return !(skipHoles && subPath->role == CZR_NuboSubPath::kRoleHole);
+    };
+    // The first anchor of a sub-path with a segment lies on the outline: the answer is no farther
+    // than the nearest of them, unless a sub-path within the tolerance comes first. A sub-path
+    // whose box lies beyond both can be neither and is passed over.
+    double reach = HUGE_VAL;
+    for (const CZR_NuboSubPath* subPath : m_subPaths) {
+        const NodeVector& nodes = subPath->Nodes();
+        const size_t first = FirstAnchorIndex(nodes);
+        const bool hasSegment =
+            first + 1 < nodes.size() && (nodes[first + 1]->IsAnchor() || nodes.size() - (first + 1) >= 3);
+        if (searched(subPath) && hasSegment)
+            reach = std::min(reach, std::hypot(nodes[first]->x - x, nodes[first]->y - y));
+    }
+    const double limit = std::max(reach + 1e-9 * (1.0 + reach), tolerance);
     double best = kNearestStart;
     int found = 0;
     for (const CZR_NuboSubPath* subPath : m_subPaths) {
-        if (skipHoles && subPath->role == CZR_NuboSubPath::kRoleHole)
+        if (!searched(subPath) || BoxDistance(q, subPath->controlBox) > limit)
             continue;
         CZR_NuboPathHit candidate;
         double d = 0.0;
@@ -436,9 +464,14 @@ bool CZR_NuboPathList::HitTest(CZR_NuboPathHit* hit, int flags, double x, double
 {
     if ((flags & kHitSkipHoles) && m_nestingStale)
         ClassifyNesting();
-    for (const CZR_NuboSubPath* subPath : m_subPaths)
+    const PointD q{x, y};
+    for (const CZR_NuboSubPath* subPath : m_subPaths) {
+        // Without a record to fill, a sub-path whose box lies beyond the tolerance has nothing to say.
+        if (!hit && !(BoxDistance(q, subPath->controlBox) < tolerance))
+            continue;
         if (subPath->HitTest(hit, flags, x, y, tolerance))
             return true;
+    }
     return false;
 }
 
@@ -450,14 +483,17 @@ bool CZR_NuboPathList::Contains(int flags, double x, double y)
     if (skipHoles && m_nestingStale)
         ClassifyNesting();
     const double tolerance = (flags & kHitWideTolerance) ? kWideAreaTolerance : kAreaTolerance;
+    const PointD q{x, y};
     int inside = 0;
     for (const CZR_NuboSubPath* subPath : m_subPaths) {
         if (skipHoles && subPath->role == CZR_NuboSubPath::kRoleHole)
             continue;
+        const PathBox& box = subPath->controlBox;
         if (subPath->closed) {
-            if (subPath->ContainsPoint(x, y))
+            const bool outsideBox = x < box.minX || x > box.maxX || y < box.minY || y > box.maxY;
+            if (!outsideBox && subPath->ContainsPoint(x, y))
                 ++inside;
-        } else if (subPath->HitTest(nullptr, 0, x, y, tolerance)) {
+        } else if (BoxDistance(q, box) < tolerance && subPath->HitTest(nullptr, 0, x, y, tolerance)) {
             return true;
         }
     }
@@ -468,11 +504,16 @@ bool CZR_NuboPathList::Contains(int flags, double x, double y)
 
 namespace {
 
-// Calls visit(node) for every candidate node of the searches, in order, until it returns true.
-template <class Visit> void ForEachCandidate(const std::vector<CZR_NuboSubPath*>& subPaths, int flags, Visit&& visit)
+// Calls visit(node) for every candidate node of the searches inside the area, in order, until it
+// returns true; sub-paths whose box misses the area are passed over.
+template <class Visit>
+void ForEachCandidate(const std::vector<CZR_NuboSubPath*>& subPaths, int flags, const PathBox& area, Visit&& visit)
 {
     for (const CZR_NuboSubPath* subPath : subPaths) {
         if ((flags & kPickSkipHoles) && subPath->role == CZR_NuboSubPath::kRoleHole)
+            continue;
+        const PathBox& box = subPath->controlBox;
+        if (box.minX > area.maxX || box.maxX < area.minX || box.minY > area.maxY || box.maxY < area.minY)
             continue;
         const NodeVector& nodes = subPath->Nodes();
         size_t count = nodes.size();
@@ -495,7 +536,8 @@ CZR_NuboPathNode* CZR_NuboPathList::NodeAtPoint(double x, double y, int flags)
     const double px = x * kUnitsPerInch;
     const double py = y * kUnitsPerInch;
     CZR_NuboPathNode* match = nullptr;
-    ForEachCandidate(m_subPaths, flags, [&](CZR_NuboPathNode* node) {
+    const PathBox area{px - kNodeRadius, py - kNodeRadius, px + kNodeRadius, py + kNodeRadius};
+    ForEachCandidate(m_subPaths, flags, area, [&](CZR_NuboPathNode* node) {
         if (std::fabs(px - node->x) <= kNodeRadius && std::fabs(py - node->y) <= kNodeRadius)
             match = node;
         return match != nullptr;
@@ -514,7 +556,7 @@ long CZR_NuboPathList::CollectNodesInRect(std::vector<CZR_NuboPathNode*>& out, i
         return static_cast<long>(out.size());
     if ((flags & kPickSkipHoles) && m_nestingStale)
         ClassifyNesting();
-    ForEachCandidate(m_subPaths, flags, [&](CZR_NuboPathNode* node) {
+    ForEachCandidate(m_subPaths, flags, PathBox{left, top, right, bottom}, [&](CZR_NuboPathNode* node) {
         if (left <= node->x && node->x <= right && top <= node->y && node->y <= bottom)
             out.push_back(node);
         return false;

@@ -35,6 +35,7 @@ TEST(PathDrawTest, PlacingAnchorsAppendsRubberBands)
     CZR_NuboPathNode* first = sp.editAnchor;
     // The pen pulled a handle out of the edit anchor: its incoming handle sits at (-10, 5).
     sp.NodeAt(2)->SetBoth(-10, 5);
+    sp.controlBox.Widen(-10, 5);
     sp.AddPointAfterCurrent(50, 20, false);
     ASSERT_EQ(Layout(sp), "AccAccA");
     EXPECT_EQ(sp.editAnchor, first);

@@ -50,7 +50,8 @@ inline std::string Layout(const CZR_NuboSubPath& sp)
 
 // Empty when the sub-path is well formed, else what is wrong: it starts with an anchor, every
 // control point pair is followed by an anchor, the links follow the vector, owners are set,
-// coordinates are finite and current equals base, the edit anchor (if any) is one of its anchors.
+// coordinates are finite, current equals base and lies in the control box (the searches rely on
+// it), the edit anchor (if any) is one of its anchors.
 inline std::string WellFormedProblem(const CZR_NuboSubPath& sp)
 {
     const NodeVector& nodes = sp.Nodes();
@@ -66,6 +67,9 @@ inline std::string WellFormedProblem(const CZR_NuboSubPath& sp)
             return "coordinates of node " + std::to_string(i);
         if (n.x != n.baseX || n.y != n.baseY)
             return "base pair of node " + std::to_string(i);
+        const PathBox& box = sp.controlBox;
+        if (n.x < box.minX || n.x > box.maxX || n.y < box.minY || n.y > box.maxY)
+            return "control box misses node " + std::to_string(i);
         if (&n == sp.editAnchor)
             editFound = n.IsAnchor();
     }
