@@ -25,6 +25,13 @@ std::unique_ptr<CZR_NuboPathNode> Control(double x, double y)
     return std::make_unique<CZR_NuboPathNode>(x, y, CZR_NuboPathNode::kControl);
 }
 
+// Index just past the node, or the node count when it is not in the sub-path.
+size_t IndexAfter(const CZR_NuboSubPath& subPath, const CZR_NuboPathNode* node)
+{
+    const size_t at = subPath.FindNode(node);
+    return at < subPath.NodeCount() ? at + 1 : subPath.NodeCount();
+}
+
 bool Within(const CZR_NuboPathNode& a, const CZR_NuboPathNode& b, double distance)
 {
     return std::fabs(a.x - b.x) < distance && std::fabs(a.y - b.y) < distance;
@@ -68,7 +75,7 @@ void CZR_NuboSubPath::AddPointAfterCurrent(double x, double y, bool trim)
     if (editAnchor)
         editAnchor->selected = 0;
     if (trim && editAnchor) {
-        EraseTail(FindNode(editAnchor) + 1);
+        EraseTail(IndexAfter(*this, editAnchor));
         editAnchor->SetTypeFlags(CZR_NuboPathNode::kCusp);
     }
     CZR_NuboPathNode* anchor = LastNode();
@@ -147,7 +154,7 @@ void CZR_NuboSubPath::FinishDraw(bool trim)
 {
     if (trim && editAnchor) {
         editAnchor->selected = 0;
-        EraseTail(FindNode(editAnchor) + 1);
+        EraseTail(IndexAfter(*this, editAnchor));
     }
     if (trim && closed) {
         CZR_NuboPathNode* first = FirstAnchor();

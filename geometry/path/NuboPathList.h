@@ -103,7 +103,8 @@ public:
     bool AddEllipse(const ShapeRect& rect);
 
     // Hit tests and node picking (NuboPathHitTest.cpp) -----------------------------------------
-    // Segment queries take document units; flag kHitSkipHoles leaves holes out.
+    // They pass over a sub-path by its control box, which must hold every node of it. Segment
+    // queries take document units; flag kHitSkipHoles leaves holes out.
     bool NearestSegment(CZR_NuboPathHit& hit, int flags, double* distance, double x, double y, double tolerance);
     bool HitTest(CZR_NuboPathHit* hit, int flags, double x, double y, double tolerance);
     bool Contains(int flags, double x, double y);
