@@ -37,6 +37,7 @@ class CZR_NuboLatticeSettings;
 class CZR_NuboLineFillSettings;
 class CZR_NuboLineStyle;
 class CZR_NuboPage;
+class CZR_NuboPathHit;
 class CZR_NuboPathNode;
 class CZR_NuboPen;
 class CZR_NuboPierceSettings;
@@ -531,10 +532,15 @@ public:
                                        uint32_t flags, NuboHitReceiver* selection);
     // Even-odd rule over the polygon (x, y pairs).
     static bool PointInPolygon(const std::vector<PointD>& polygon, double x, double y);
-    // The anchor of the style outline within tolerance (document units) of (x, y) in inches; none
-    // for a locked object.
+    // Queries on the style outline at (x, y) in inches, distances in document units; the blackout
+    // styles leave holes out. The nearest anchor within tolerance; none for a locked object.
     CZR_NuboPathNode* FindNodeAt(double x, double y, double tolerance);
+    // Whether the outline passes within 4 units (5 with flag 2).
     bool HitTestDisplayedOutline(double x, double y, uint32_t flags);
+    // Whether a segment lies within tolerance (CZR_NuboPathList::HitTest flags); its anchors go to hit.
+    bool FindSegmentAt(double x, double y, double tolerance, uint32_t flags, CZR_NuboPathHit* hit);
+    // The nearest segment (CZR_NuboPathList::NearestSegment); false for a locked object.
+    bool FindNearestPoint(double x, double y, double tolerance, uint32_t flags, CZR_NuboPathHit& hit, double* distance);
 
     bool HasSingleSubPath() const;
     long CloseOutlines();

@@ -4,16 +4,17 @@
 #include "document/NuboObject.h"
 
 #include "core/DocumentUnits.h"
+#include "geometry/path/NuboPathHit.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Curves become polylines at this step (document units) for the area and crossing tests.
+// Curves become polylines at this step (document units) for the overlap test.
 constexpr double kHitFlattenStep = 5.0;
-constexpr double kAreaTolerance = 4.0;
-constexpr double kWideAreaTolerance = 5.0;
+constexpr double kOutlineTolerance = 4.0;
+constexpr double kWideOutlineTolerance = 5.0;
 
 std::vector<PointD> Polygon(const CZR_NuboSubPath& subPath)
 {
@@ -25,26 +26,6 @@ std::vector<PointD> Polygon(const CZR_NuboSubPath& subPath)
     for (const auto& node : nodes)
         points.push_back({node->x, node->y});
     return points;
-}
-
-double DistanceToSegment(double px, double py, const PointD& a, const PointD& b)
-{
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double length2 = dx * dx + dy * dy;
-    double t = length2 > 0.0 ? ((px - a.x) * dx + (py - a.y) * dy) / length2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
-}
-
-bool NearPolyline(const std::vector<PointD>& points, double x, double y, double tolerance)
-{
-    if (points.size() == 1)
-        return std::hypot(points[0].x - x, points[0].y - y) <= tolerance;
-    for (size_t i = 1; i < points.size(); ++i)
-        if (DistanceToSegment(x, y, points[i - 1], points[i]) <= tolerance)
-            return true;
-    return false;
 }
 
 // Parameters of the crossing of segments p1-p2 and q1-q2, both within 0..1; false when parallel.
@@ -62,15 +43,6 @@ bool SegmentsCross(const PointD& p1, const PointD& p2, const PointD& q1, const P
     return t >= 0.0 && t <= 1.0 && u >= 0.0 && u <= 1.0;
 }
 
-bool PolylinesCross(const std::vector<PointD>& a, const std::vector<PointD>& b)
-{
-    for (size_t i = 1; i < a.size(); ++i)
-        for (size_t j = 1; j < b.size(); ++j)
-            if (SegmentsCross(a[i - 1], a[i], b[j - 1], b[j]))
-                return true;
-    return false;
-}
-
 bool BoxesTouch(const PathBox& a, const PathBox& b)
 {
     return a.Touches(b);
@@ -81,28 +53,9 @@ bool BoxInside(const PathBox& inner, const PathBox& outer)
     return inner.minX >= outer.minX && inner.maxX <= outer.maxX && inner.minY >= outer.minY && inner.maxY <= outer.maxY;
 }
 
-// The closed sub-paths' area by the even-odd count over all of them, or near an open sub-path.
-// Flag 1 leaves the holes out (blackout); flag 2 widens the tolerance of the open ones.
-bool HitTestArea(CZR_NuboPathList& list, double x, double y, uint32_t flags)
+bool UsesBlackout(int32_t style)
 {
-    if ((flags & 1) && list.IsNestingStale())
-        list.ClassifyNesting();
-    const double tolerance = (flags & 2) ? kWideAreaTolerance : kAreaTolerance;
-    bool inside = false;
-    for (const CZR_NuboSubPath* subPath : list.SubPaths()) {
-        if ((flags & 1) && subPath->role == CZR_NuboSubPath::kRoleHole)
-            continue;
-        const std::vector<PointD> points = Polygon(*subPath);
-        if (points.empty())
-            continue;
-        if (subPath->closed) {
-            if (CZR_NuboObject::PointInPolygon(points, x, y))
-                inside = !inside;
-        } else if (NearPolyline(points, x, y, tolerance)) {
-            return true;
-        }
-    }
-    return inside;
+    return style == kStyleBlackout || style == kStyleShadowBlackout;
 }
 
 bool IsHiddenOrLocked(const CZR_NuboObject& object)
@@ -247,7 +200,6 @@ bool CZR_NuboObject::HitTestLasso(CZR_NuboSubPath& lasso, bool contained)
     CZR_NuboPathList* list = GetStylePathList();
     if (list->IsNestingStale())
         list->ClassifyNesting();
-    const std::vector<PointD> lassoPoints = contained ? std::vector<PointD>() : Polygon(lasso);
     for (CZR_NuboSubPath* subPath : list->SubPaths()) {
         if (subPath->role == CZR_NuboSubPath::kRoleHole)
             continue;
@@ -257,11 +209,8 @@ bool CZR_NuboObject::HitTestLasso(CZR_NuboSubPath& lasso, bool contained)
             subPath->role = role;
             if (encloses)
                 return true;
-        } else {
-            PathBox box;
-            subPath->GetOutlineBounds(box);
-            if (BoxesTouch(box, lassoBox) && PolylinesCross(lassoPoints, Polygon(*subPath)))
-                return true;
+        } else if (lasso.Intersects(*subPath)) {
+            return true;
         }
     }
     return false;
@@ -296,47 +245,44 @@ bool CZR_NuboObject::OverlapsSubPath(const CZR_NuboSubPath& subPath)
 
 bool CZR_NuboObject::HitTestOutline(double x, double y, uint32_t flags)
 {
-    if (m_style == kStyleBlackout || m_style == kStyleShadowBlackout)
-        flags |= 1;
-    return HitTestArea(*GetStylePathList(), x * kUnitsPerInch, y * kUnitsPerInch, flags);
+    if (UsesBlackout(m_style))
+        flags |= kHitSkipHoles;
+    return GetStylePathList()->Contains(static_cast<int>(flags), x * kUnitsPerInch, y * kUnitsPerInch);
 }
 
 bool CZR_NuboObject::HitTestDisplayedOutline(double x, double y, uint32_t flags)
 {
-    CZR_NuboPathList* list = GetStylePathList();
-    const bool blackout = m_style == kStyleBlackout || m_style == kStyleShadowBlackout;
-    if (blackout && list->IsNestingStale())
-        list->ClassifyNesting();
-    const double tolerance = (flags & 2) ? kWideAreaTolerance : kAreaTolerance;
-    for (const CZR_NuboSubPath* subPath : list->SubPaths()) {
-        if (blackout && subPath->role == CZR_NuboSubPath::kRoleHole)
-            continue;
-        if (NearPolyline(Polygon(*subPath), x * kUnitsPerInch, y * kUnitsPerInch, tolerance))
-            return true;
-    }
-    return false;
+    const double tolerance = (flags & 2) ? kWideOutlineTolerance : kOutlineTolerance;
+    return GetStylePathList()->HitTest(nullptr, UsesBlackout(m_style) ? kHitSkipHoles : 0, x * kUnitsPerInch,
+                                       y * kUnitsPerInch, tolerance);
 }
 
 CZR_NuboPathNode* CZR_NuboObject::FindNodeAt(double x, double y, double tolerance)
 {
     if (m_locked)
         return nullptr;
-    const double px = x * kUnitsPerInch;
-    const double py = y * kUnitsPerInch;
-    CZR_NuboPathNode* best = nullptr;
-    double bestDistance = tolerance;
-    for (const CZR_NuboSubPath* subPath : GetStylePathList()->SubPaths()) {
-        for (const auto& node : subPath->Nodes()) {
-            if (!node->IsAnchor())
-                continue;
-            const double distance = std::hypot(node->x - px, node->y - py);
-            if (distance <= bestDistance) {
-                best = node.get();
-                bestDistance = distance;
-            }
-        }
-    }
-    return best;
+    const int flags = kPickAnchorsOnly | (UsesBlackout(m_style) ? kPickSkipHoles : 0);
+    double distance = 0.0;
+    CZR_NuboPathNode* node = GetStylePathList()->NearestNodeInSquare(flags, &distance, x, y, tolerance / kUnitsPerInch);
+    return node && distance <= tolerance ? node : nullptr;
+}
+
+bool CZR_NuboObject::FindSegmentAt(double x, double y, double tolerance, uint32_t flags, CZR_NuboPathHit* hit)
+{
+    if (UsesBlackout(m_style))
+        flags |= kHitSkipHoles;
+    return GetStylePathList()->HitTest(hit, static_cast<int>(flags), x * kUnitsPerInch, y * kUnitsPerInch, tolerance);
+}
+
+bool CZR_NuboObject::FindNearestPoint(double x, double y, double tolerance, uint32_t flags, CZR_NuboPathHit& hit,
+                                      double* distance)
+{
+    if (m_locked)
+        return false;
+    if (UsesBlackout(m_style))
+        flags |= kHitSkipHoles;
+    return GetStylePathList()->NearestSegment(hit, static_cast<int>(flags), distance, x * kUnitsPerInch,
+                                              y * kUnitsPerInch, tolerance);
 }
 
 // ---- Searches over children ------------------------------------------------------------------------

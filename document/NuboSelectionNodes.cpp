@@ -1,16 +1,13 @@
 // The node selection and the selection's operations that fill it.
 
-#include "core/DocumentUnits.h"
 #include "document/NuboSelection.h"
 
+#include "geometry/path/NuboPathHit.h"
 #include "geometry/path/NuboPathList.h"
 
 #include <algorithm>
 
 namespace {
-
-// CollectNodesInRect: leave holes out (the blackout styles).
-constexpr uint32_t kSkipHoles = 16;
 
 bool UsesBlackout(const CZR_NuboObject& object)
 {
@@ -23,29 +20,6 @@ bool UsesBlackout(const CZR_NuboObject& object)
 CZR_NuboPathList* EditedOutline(CZR_NuboObject& object)
 {
     return object.GetStylePathList();
-}
-
-// The anchors of list inside the rectangle (document units), each with its sub-path, the first
-// node of a closed sub-path left out (it repeats the last).
-void CollectNodesInRect(CZR_NuboPathList& list, uint32_t flags, double left, double top, double right, double bottom,
-                        std::vector<std::pair<CZR_NuboPathNode*, CZR_NuboSubPath*>>& out)
-{
-    if ((flags & kSkipHoles) && list.IsNestingStale())
-        list.ClassifyNesting();
-    for (CZR_NuboSubPath* subPath : list.SubPaths()) {
-        if ((flags & kSkipHoles) && subPath->role == CZR_NuboSubPath::kRoleHole)
-            continue;
-        const auto& nodes = subPath->Nodes();
-        for (size_t i = 0; i < nodes.size(); ++i) {
-            CZR_NuboPathNode* node = nodes[i].get();
-            if (i == 0 && subPath->closed && nodes.size() >= 2)
-                continue;
-            if (!node->IsAnchor())
-                continue;
-            if (node->x >= left && node->x <= right && node->y >= top && node->y <= bottom)
-                out.emplace_back(node, subPath);
-        }
-    }
 }
 
 } // namespace
@@ -159,17 +133,14 @@ void CZR_NuboSelection::SelectNodesInRect(double width, double height, double x,
         y += height;
         height = -height;
     }
-    const double left = x * kUnitsPerInch;
-    const double top = y * kUnitsPerInch;
-    const double right = (x + width) * kUnitsPerInch;
-    const double bottom = (y + height) * kUnitsPerInch;
     for (CZR_NuboObject* object : m_objects) {
         CZR_NuboPathList* outline = EditedOutline(*object);
         if (!outline)
             continue;
-        std::vector<std::pair<CZR_NuboPathNode*, CZR_NuboSubPath*>> found;
-        CollectNodesInRect(*outline, UsesBlackout(*object) ? kSkipHoles : 0, left, top, right, bottom, found);
-        for (const auto& [node, subPath] : found)
-            m_nodeSelection.Select(object, node, subPath, CZR_NuboNodeSelection::kRefuseControls);
+        std::vector<CZR_NuboPathNode*> found;
+        const int flags = kPickAnchorsOnly | (UsesBlackout(*object) ? kPickSkipHoles : 0);
+        outline->CollectNodesInRect(found, flags, x, y, width, height);
+        for (CZR_NuboPathNode* node : found)
+            m_nodeSelection.Select(object, node, node->owner, CZR_NuboNodeSelection::kRefuseControls);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "geometry/math/Point.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -57,3 +58,29 @@ private:
     int m_trialCount = 0;
     Samples m_refit; // filled afresh per refit
 };
+
+// Schneider's fitting of a freehand stroke (Graphics Gems, 1990): least-squares cubics with fixed
+// end tangents, improved by Newton reparameterisation and split at the point of largest error
+// until every point lies within the threshold, a squared distance. A new sub-path of cubics
+// starting at the first point; none for no points, a point or threshold that is not finite.
+// Repeated neighbouring points count once.
+std::unique_ptr<CZR_NuboSubPath> FitCurveToPoints(double threshold, const std::vector<PointD>& points);
+
+// The steps, each on points[first..last]; exposed for tests.
+// Appends the cubics fitting the run with the given unit end tangents (0 for none) to subPath,
+// whose last node is points[first].
+void FitCubicSegment(const std::vector<PointD>& points, size_t first, size_t last, const PointD& leftTangent,
+                     const PointD& rightTangent, double threshold, CZR_NuboSubPath& subPath);
+// Parameters 0..1 by the running chord length.
+std::vector<double> ChordLengthParameterize(const std::vector<PointD>& points, size_t first, size_t last);
+// The least-squares cubic for the parameters with the end tangents fixed: start, two controls, end.
+std::array<PointD, 4> GenerateBezier(const std::vector<PointD>& points, size_t first, size_t last,
+                                     const std::vector<double>& u, const PointD& leftTangent,
+                                     const PointD& rightTangent);
+// One Newton-Raphson step per parameter towards the nearest point of the cubic.
+std::vector<double> ReparameterizePoints(const std::vector<PointD>& points, size_t first, size_t last,
+                                         const std::vector<double>& u, const std::array<PointD, 4>& bezier);
+// The largest squared distance between a point and the cubic at its parameter, over the inner
+// points, and the index where it occurs (strictly inside the run; the later point wins ties).
+double ComputeMaxError(const std::vector<PointD>& points, size_t first, size_t last,
+                       const std::array<PointD, 4>& bezier, const std::vector<double>& u, size_t& split);

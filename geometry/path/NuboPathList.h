@@ -12,6 +12,7 @@
 #include <vector>
 
 class CZR_Matrix2D;
+class CZR_NuboPathHit;
 class CZR_NuboPathListReference;
 class PathListOwner;
 
@@ -101,6 +102,42 @@ public:
     bool AddCircle(const ShapeRect& rect);
     bool AddEllipse(const ShapeRect& rect);
 
+    // Hit tests and node picking (NuboPathHitTest.cpp) -----------------------------------------
+    // They pass over a sub-path by its control box, which must hold every node of it. Segment
+    // queries take document units; flag kHitSkipHoles leaves holes out.
+    bool NearestSegment(CZR_NuboPathHit& hit, int flags, double* distance, double x, double y, double tolerance);
+    bool HitTest(CZR_NuboPathHit* hit, int flags, double x, double y, double tolerance);
+    bool Contains(int flags, double x, double y);
+    // Node queries take inches and NodePickFlags. A closed sub-path's first node is never
+    // returned: its last anchor stands for it.
+    CZR_NuboPathNode* NodeAtPoint(double x, double y, int flags);
+    // Appends the nodes in the rectangle; the size of out afterwards.
+    long CollectNodesInRect(std::vector<CZR_NuboPathNode*>& out, int flags, double x, double y, double width,
+                            double height);
+    CZR_NuboPathNode* NearestNode(int flags, double* distance, double x, double y);
+    // The node nearest to (x, y) among those in the square of half side halfSide, all in inches.
+    CZR_NuboPathNode* NearestNodeInSquare(int flags, double* distance, double x, double y, double halfSide);
+    // Points a tool keeps beside the geometry (not owned); the searches also offer the node of
+    // the first entry when it is a control point and there are at least two entries.
+    struct AuxiliaryPoint {
+        CZR_NuboPathNode* node = nullptr;
+    };
+    void SetAuxiliaryPoints(std::vector<AuxiliaryPoint>* points) { m_auxiliaryPoints = points; }
+    std::vector<AuxiliaryPoint>* AuxiliaryPoints() const { return m_auxiliaryPoints; }
+
+    // Drawing with the Bezier pen on the current sub-path (NuboPathDraw.cpp) ---------------------
+    CZR_NuboSubPath* BeginDraw(double x, double y);
+    bool IsEditNode(const CZR_NuboPathNode* node) const;
+    // True when committing closed the path (which then is no longer current).
+    bool CommitEditNode(bool keepCurve, bool allowClosing);
+    // Flag 1 closes the path; flag 8 keeps the rubber band and only ends the editing.
+    void EndDraw(int flags);
+    bool SetEditNodeType(int32_t type);
+    void GetLastPoint(double& x, double& y) const;
+    // Undo and redo of the last drawn segment of the first sub-path.
+    bool TakeLastSegment(PointD& firstControl, PointD& secondControl, PointD& end);
+    bool AppendDrawSegment(const PointD& firstControl, const PointD& secondControl, const PointD& end);
+
 protected:
     CZR_NuboPathList(PathListOwner* owner, bool refersOnly);
 
@@ -113,6 +150,9 @@ protected:
     // Finishes a current sub-path before a shape is built: closes, adds, notifies, forgets.
     void FinishCurrentForShape(bool close);
     void AddShape(std::unique_ptr<CZR_NuboSubPath> shape);
+    // Makes a sub-path of the list current for the undo steps of drawing; false when it is not in
+    // the list or another sub-path is still being built point by point.
+    bool MakeDrawnCurrent(CZR_NuboSubPath* subPath);
 
     std::vector<CZR_NuboSubPath*> m_subPaths;
     PathBox m_controlBox;
@@ -122,6 +162,7 @@ protected:
     CZR_NuboSubPath* m_current = nullptr;
     PathListOwner* m_owner = nullptr;
     uint8_t m_refersOnly = 0;
+    std::vector<AuxiliaryPoint>* m_auxiliaryPoints = nullptr; // not owned
 };
 
 class CZR_NuboPathListReference : public CZR_NuboPathList {

@@ -47,6 +47,12 @@ public:
     CZR_NuboPathNode* NextAnchor() const;
     // True when the node ends a curve on either side; false for every control point.
     bool TouchesCurve() const;
+    // Stores the node type of an anchor; a corner hides its adjoining control points, the other
+    // types show them.
+    void SetTypeFlags(int32_t type);
+    // Moves the control point to (x, y) and, for a smooth or symmetric anchor, turns the opposite
+    // handle with it. Nothing for none, an anchor, or a point that is not finite.
+    static void MoveHandle(double x, double y, CZR_NuboPathNode* control);
 };
 
 // The first anchor at or before (after) node along the links; none at the end of the chain.

@@ -16,6 +16,7 @@
 
 class CZR_Matrix2D;
 class CZR_NuboPathCommand;
+class CZR_NuboPathHit;
 class CZR_NuboPathList;
 class CutCommandSink;
 class CutPointMapping;
@@ -122,6 +123,32 @@ public:
     bool Transform(const CZR_Matrix2D& matrix);
     bool TransformProjective(const CZR_Matrix2D& matrix);
     bool MoveBaseAndFlip(bool flip, double dx, double dy, double height);
+
+    // Hit tests (document units). NearestSegment fills the record with the segment nearest to
+    // (x, y) and stops at the first one closer than stopDistance; HitTest says whether a segment
+    // lies within the tolerance (flags of PathHitFlags), writing only the anchors of the record.
+    bool NearestSegment(CZR_NuboPathHit* hit, double* distance, double x, double y, double stopDistance) const;
+    bool HitTest(CZR_NuboPathHit* hit, int flags, double x, double y, double tolerance) const;
+    // Even-odd test against the outline taken as closed (curves followed exactly).
+    bool ContainsPoint(double x, double y) const;
+    // Whether the two outlines, flattened at step 5, cross or touch.
+    bool Intersects(const CZR_NuboSubPath& other) const;
+
+    // Node editing. SetNodeType rebuilds the handles around an anchor for its new type (a value
+    // of CZR_NuboPathNode::NodeType) and updates the bounds; DeleteNode removes an anchor with
+    // the control points only it uses, leaving the bounds to its caller. False when refused.
+    bool SetNodeType(CZR_NuboPathNode* anchor, int32_t type);
+    bool DeleteNode(CZR_NuboPathNode* node);
+
+    // Drawing with the Bezier pen: the nodes end with a rubber-band segment whose end anchor
+    // follows the mouse; editAnchor is the anchor being placed.
+    void BeginDraw(double x, double y);
+    void AppendDrawSegment(double x1, double y1, double x2, double y2, double x, double y);
+    void AddPointAfterCurrent(double x, double y, bool trim);
+    void MoveEditNode(double dx, double dy);
+    // The edit anchor, or none when it closed the path (or there is none).
+    CZR_NuboPathNode* CommitEditNode(bool keepCurve, bool allowClosing);
+    void FinishDraw(bool trim);
 
 private:
     friend class CZR_NuboPathList;
