@@ -79,7 +79,10 @@ void BM_BitReaderReadRecords(benchmark::State& state)
     std::vector<uint8_t> content = s.CopyContent();
     for (auto _ : state) {
         CZR_BitReaderLittleEndian r;
-        r.OpenBuffer(content.data(), static_cast<uint32_t>(content.size()), CZR_BitReader::FlagBorrowed);
+        if (!r.OpenBuffer(content.data(), static_cast<uint32_t>(content.size()), CZR_BitReader::FlagBorrowed)) {
+            state.SkipWithError("the records cannot be opened");
+            break;
+        }
         double sum = 0;
         for (uint32_t i = 0; i < records; ++i) {
             sum += r.ReadUInt16();

@@ -73,8 +73,11 @@ void LivarotUnion(benchmark::State& state)
     Shape graphA, graphB, a, b;
     Pour(Wave(n, 0, 0), graphA);
     Pour(Wave(n, 700, 300), graphB);
-    a.Normalize(&graphA, WindingRule::EvenOdd);
-    b.Normalize(&graphB, WindingRule::EvenOdd);
+    if (a.Normalize(&graphA, WindingRule::EvenOdd) != SWEEP_DONE ||
+        b.Normalize(&graphB, WindingRule::EvenOdd) != SWEEP_DONE) {
+        state.SkipWithError("the inputs do not normalise");
+        return;
+    }
     for (auto _ : state) {
         Shape result;
         benchmark::DoNotOptimize(result.BooleanOperation(&a, &b));

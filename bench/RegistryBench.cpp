@@ -26,7 +26,9 @@ struct TempStore {
         name.push_back(0);
         if (mkdtemp(name.data()))
             folder = name.data();
-        nubo::reg::Store::Open(folder + "/registry.sqlite", store);
+        // A store that does not open stays null, which every benchmark checks.
+        if (nubo::reg::Store::Open(folder + "/registry.sqlite", store) != nubo::reg::ERROR_SUCCESS)
+            store.reset();
     }
     ~TempStore()
     {

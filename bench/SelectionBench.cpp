@@ -31,7 +31,8 @@ std::unique_ptr<CZR_NuboPage> BuildPage()
     auto page = std::make_unique<CZR_NuboPage>(nullptr);
     for (int i = 0; i < kObjects; ++i) {
         std::unique_ptr<CZR_NuboObject> shape = Square(i);
-        page->AddObject(shape, 0, nullptr);
+        // A page with its root always takes a shape.
+        (void)page->AddObject(shape, 0, nullptr);
     }
     return page;
 }
@@ -125,7 +126,10 @@ void BM_MoveLargeLayer(benchmark::State& state)
         group->AddChild(Square(i));
     CZR_NuboObject* layer = group.get();
     std::unique_ptr<CZR_NuboObject> added = std::move(group);
-    page->AddObject(added, 0, nullptr);
+    if (!page->AddObject(added, 0, nullptr)) {
+        state.SkipWithError("the layer is refused");
+        return;
+    }
     double dx = 0.5;
     for (auto _ : state) {
         layer->Move(dx, 0.0, kMatrixCommit);

@@ -177,7 +177,10 @@ void BM_XmlReaderStreamingFirstElement(benchmark::State& state)
 {
     for (auto _ : state) {
         CZR_XmlReaderSAX reader;
-        reader.Open(File().Path());
+        if (!reader.Open(File().Path())) {
+            state.SkipWithError("the test file cannot be opened");
+            break;
+        }
         benchmark::DoNotOptimize(reader.NextElement("node"));
     }
 }

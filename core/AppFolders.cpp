@@ -48,8 +48,10 @@ CZR_NuboAppFolders& CZR_NuboAppFolders::Get()
 {
     static CZR_NuboAppFolders* record = [] {
         auto* folders = new CZR_NuboAppFolders(); // lives until the process ends
-        folders->m_folders[Assets].SetInTempFolder(u"Assets", true);
-        folders->m_folders[DTest].SetInTempFolder(u"dtest", true);
+        // A temporary folder that cannot be made safe leaves these slots empty, which CreateMissing
+        // then reports; nothing is ever written to an empty path.
+        (void)folders->m_folders[Assets].SetInTempFolder(u"Assets", true);
+        (void)folders->m_folders[DTest].SetInTempFolder(u"dtest", true);
         return folders;
     }();
     return *record;
@@ -60,13 +62,17 @@ void CZR_NuboAppFolders::SetStandardLayout()
     m_folders[Program].SetModuleFolder();
 
     FilePath documents;
-    documents.SetSpecialFolder(CSIDL_PERSONAL);
+    // Without a documents folder (nor the private temporary folder standing in for it) the user's
+    // folders stay empty and CreateMissing reports it: a bare "Marlowen" would put them wherever
+    // the program happened to be started.
+    if (!documents.SetSpecialFolder(CSIDL_PERSONAL))
+        return;
     m_folders[UserRoot].JoinFolder(u"Marlowen", documents);
     CreateIfMissing(m_folders[UserRoot]);
 
     FilePath shared;
-    shared.SetSpecialFolder(CSIDL_COMMON_DOCUMENTS);
-    m_folders[CommonRoot].JoinFolder(u"Marlowen", shared);
+    if (shared.SetSpecialFolder(CSIDL_COMMON_DOCUMENTS))
+        m_folders[CommonRoot].JoinFolder(u"Marlowen", shared);
 
     const FilePath& userRoot = m_folders[UserRoot];
     for (const NamedFolder& folder : kUserFolders)

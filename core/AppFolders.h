@@ -57,7 +57,7 @@ public:
     void SetStandardLayout();
     bool GetInstalledMatsFolder(FilePath& out) const;
     // Creates the folders that do not exist yet; true when every attempted creation succeeded.
-    bool CreateMissing();
+    [[nodiscard]] bool CreateMissing();
 
     // $XDG_STATE_HOME/nubovant (private), for what must survive a crash; created when missing.
     static bool GetStateFolder(FilePath& out);

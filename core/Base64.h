@@ -12,14 +12,14 @@ public:
     bool Encode(const void* data, size_t length);
     // Skips characters below '+' or above 'z' (white space, line breaks) and the other
     // non-alphabet characters in between; a '=' ends the decoding. False for null data.
-    bool Decode(const char* text, size_t length);
+    [[nodiscard]] bool Decode(const char* text, size_t length);
     // Plain base64 in UTF-16 up to the terminator, without white space. False for null, and
     // false (keeping the bytes decoded before it) at a unit that is not base64.
-    bool DecodeWide(const char16_t* text);
+    [[nodiscard]] bool DecodeWide(const char16_t* text);
 
     // Writes the bytes one unit each plus a terminator; when they do not fit, an empty text and
     // false.
-    bool CopyToWide(char16_t* out, uint32_t capacity) const;
+    [[nodiscard]] bool CopyToWide(char16_t* out, uint32_t capacity) const;
     // The bytes as a new zero-terminated narrow text.
     std::unique_ptr<char[]> ToNewString() const;
 

@@ -34,8 +34,8 @@ public:
 
     virtual void Nop();
     // Moves to an absolute byte position, loading a streamed file up to it; the bit index stays.
-    virtual bool Seek(uint32_t position);
-    virtual bool Skip(uint32_t count);
+    [[nodiscard]] virtual bool Seek(uint32_t position);
+    [[nodiscard]] virtual bool Skip(uint32_t count);
     // Aligns and copies up to count bytes (plus a zero when asked) into a new array; fewer when
     // the data ends, reported in outLength. Null when no byte can be read or count is 0.
     virtual CZR_ReaderBytes ReadBytes(uint32_t count, uint32_t* outLength, bool zeroTerminate);
@@ -59,11 +59,11 @@ public:
     virtual void CloseFile();
     // Reads from memory. Without flags the reader adopts data, which must come from malloc.
     // False only for null data with a length.
-    virtual bool OpenBuffer(uint8_t* data, uint32_t length, uint32_t flags);
+    [[nodiscard]] virtual bool OpenBuffer(uint8_t* data, uint32_t length, uint32_t flags);
     // Reads length bytes from an open stream that stays the caller's.
-    virtual bool OpenFileHandle(FILE* stream, uint32_t length, uint32_t flags);
-    virtual bool OpenFile(const FilePath& path, uint32_t flags);
-    virtual bool AppendBytes(const uint8_t* data, uint32_t count);
+    [[nodiscard]] virtual bool OpenFileHandle(FILE* stream, uint32_t length, uint32_t flags);
+    [[nodiscard]] virtual bool OpenFile(const FilePath& path, uint32_t flags);
+    [[nodiscard]] virtual bool AppendBytes(const uint8_t* data, uint32_t count);
     // Streaming: reads up to count more bytes of the file; returns how many.
     virtual uint32_t LoadMore(uint32_t count);
     virtual uint32_t LoadNextChunk();
@@ -82,12 +82,12 @@ protected:
     // True when count bytes are loaded from position on, loading one more chunk when needed.
     bool Available(uint64_t position, uint64_t count);
     // Reads count bytes little-endian after aligning; false (nothing moves) when they are missing.
-    bool ReadLittle(int count, uint64_t& value);
+    [[nodiscard]] bool ReadLittle(int count, uint64_t& value);
 
 private:
     void Reset();
     void ReleaseBuffer();
-    bool Grow(uint32_t growth);
+    [[nodiscard]] bool Grow(uint32_t growth);
     uint32_t ReadFromFile(uint32_t count);
     bool ReadCounted(uint32_t length, WideStringBuffer& text);
 

@@ -67,7 +67,9 @@ std::unique_ptr<uint8_t[]> DecryptBufferAesCtr(const void* container, size_t len
     const auto* bytes = static_cast<const uint8_t*>(container);
     CZR_Base64 decoded;
     if (base64) {
-        decoded.Decode(static_cast<const char*>(container), length);
+        // Decode refuses only null text, ruled out above; text that is not base64 decodes short
+        // and is turned away by the length and tag checks below.
+        (void)decoded.Decode(static_cast<const char*>(container), length);
         bytes = decoded.Data();
         length = decoded.Size();
     }

@@ -19,8 +19,8 @@ constexpr size_t kContainerOverhead = kContainerIvSize + kContainerTagSize;
 
 // Builds the container for length plaintext bytes under a 32-byte key. False for a null key,
 // null plaintext with a length, or a library failure.
-bool EncryptBufferAesCtr(const uint8_t* key, const void* plaintext, size_t length,
-                         std::unique_ptr<uint8_t[]>& outContainer, size_t* outLength);
+[[nodiscard]] bool EncryptBufferAesCtr(const uint8_t* key, const void* plaintext, size_t length,
+                                       std::unique_ptr<uint8_t[]>& outContainer, size_t* outLength);
 // A new zero-filled array of the container's length holding the plaintext at its start (so at
 // least 48 zero bytes follow it), or null when the container is shorter than 48 bytes, the tag
 // does not match (wrong key, any changed byte) or the input is null. With base64 set, the input
@@ -33,7 +33,8 @@ std::unique_ptr<uint8_t[]> EncryptWideString(const WideStringBuffer& text, size_
                                              std::unique_ptr<uint8_t[]> key);
 // Decrypts a container made by EncryptWideString into text; false (text unchanged) when the
 // container is refused.
-bool DecryptToWideString(const void* container, size_t length, WideStringBuffer& text, std::unique_ptr<uint8_t[]> key);
+[[nodiscard]] bool DecryptToWideString(const void* container, size_t length, WideStringBuffer& text,
+                                       std::unique_ptr<uint8_t[]> key);
 
 // An RSA public key, loaded and checked by LoadRsaPublicKey.
 class RsaPublicKey {
@@ -57,4 +58,4 @@ private:
 // Decodes DER bytes into key, as a bare PKCS #1 RSAPublicKey when bareKey is set, otherwise as
 // an X.509 SubjectPublicKeyInfo, and validates the key thoroughly. False (key left empty) for
 // null bytes, a decoding error or an invalid key.
-bool LoadRsaPublicKey(RsaPublicKey& key, const void* der, size_t length, bool bareKey);
+[[nodiscard]] bool LoadRsaPublicKey(RsaPublicKey& key, const void* der, size_t length, bool bareKey);

@@ -602,7 +602,9 @@ bool FilePath::DeleteFolderFiles(bool descend) const
     if (m_text.empty() || !IsFolder())
         return false;
     FilePathList entries;
-    ListFolder(entries);
+    // A folder that cannot be listed has not been emptied.
+    if (!ListFolder(entries))
+        return false;
     for (size_t i = 0; i < entries.Count(); ++i) {
         const FilePath& entry = *entries.Get(i);
         // Links to folders are removed as links: descending through one would empty a folder

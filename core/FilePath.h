@@ -31,7 +31,7 @@ extern uint32_t LastFileError;
 extern std::u16string ProductTempFolderName;
 
 // Names the product sub-folder and creates it (one level) in the private temporary folder.
-bool CreateProductTempFolder();
+[[nodiscard]] bool CreateProductTempFolder();
 
 class FilePath {
 public:
@@ -78,12 +78,12 @@ public:
     bool SetModuleFolder();
     bool SetInModuleFolder(const char16_t* name);
     // The user's private temporary folder; false (and the empty path) when it cannot be made safe.
-    bool SetTempFolder();
-    bool SetInTempFolder(const char16_t* name, bool inProductFolder);
-    bool SetDesktopFolder();
-    bool SetOnDesktop(const char16_t* name);
-    bool SetSpecialFolder(int csidl);
-    bool SetInSpecialFolder(const char16_t* name, int csidl);
+    [[nodiscard]] bool SetTempFolder();
+    [[nodiscard]] bool SetInTempFolder(const char16_t* name, bool inProductFolder);
+    [[nodiscard]] bool SetDesktopFolder();
+    [[nodiscard]] bool SetOnDesktop(const char16_t* name);
+    [[nodiscard]] bool SetSpecialFolder(int csidl);
+    [[nodiscard]] bool SetInSpecialFolder(const char16_t* name, int csidl);
     // target relative to this path; the target's full text when no relative form exists.
     std::u16string MakeRelative(const FilePath& target) const;
     static std::u16string MakeAbsolute(const FilePath& relative, const FilePath& base);
@@ -93,24 +93,24 @@ public:
     FILE* OpenFile(const char16_t* mode) const;
     // The whole file; an empty file gives a non-null zero-length array. Null on failure.
     std::unique_ptr<uint8_t[]> ReadAllBytes(size_t& size) const;
-    bool WriteAllBytes(const void* bytes, size_t count) const;
-    bool CreateEmptyFile(bool replace) const;
+    [[nodiscard]] bool WriteAllBytes(const void* bytes, size_t count) const;
+    [[nodiscard]] bool CreateEmptyFile(bool replace) const;
     bool DeleteFile() const;
     bool DeleteToRecycleBin() const;
-    bool MoveTo(const FilePath& destination, bool replace);
-    bool Rename(const char16_t* newName);
-    bool CopyTo(const FilePath& destination, const char16_t* newName, bool replace) const;
-    bool OpenOFStream(CZR_OFStream& stream) const;
+    [[nodiscard]] bool MoveTo(const FilePath& destination, bool replace);
+    [[nodiscard]] bool Rename(const char16_t* newName);
+    [[nodiscard]] bool CopyTo(const FilePath& destination, const char16_t* newName, bool replace) const;
+    [[nodiscard]] bool OpenOFStream(CZR_OFStream& stream) const;
 
     // --- Folders
-    bool CreateFolder() const;
-    bool ListFolder(FilePathList& list) const;
+    [[nodiscard]] bool CreateFolder() const;
+    [[nodiscard]] bool ListFolder(FilePathList& list) const;
     bool DeleteFolderFiles(bool descend) const;
 
     // --- Shortcuts (symbolic links)
     bool IsShortcut() const;
-    bool ResolveShortcut(FilePath& out) const;
-    bool CreateShortcut(FilePath& link) const;
+    [[nodiscard]] bool ResolveShortcut(FilePath& out) const;
+    [[nodiscard]] bool CreateShortcut(FilePath& link) const;
 
 private:
     std::u16string m_text;

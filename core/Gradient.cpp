@@ -407,7 +407,8 @@ bool GradientPresetList::IsNameFree(const char16_t* name) const
 bool GradientPresetList::LoadFolder(const FilePath& folder)
 {
     FilePathList entries;
-    folder.ListFolder(entries);
+    // A missing or unreadable folder simply adds no gradients.
+    (void)folder.ListFolder(entries);
     // Directory listings come in no particular order here; by name the presets keep their place.
     entries.SortByName();
     for (size_t i = 0; i < entries.Count(); ++i) {

@@ -97,9 +97,9 @@ public:
 
     // Reads a gradient file; false when it is missing, not well formed or has no root element
     // (the stops then stay).
-    bool Load(const FilePath& path);
+    [[nodiscard]] bool Load(const FilePath& path);
     // With a path, the path becomes the gradient's file first; without, its own file is written.
-    bool Save(const FilePath* path);
+    [[nodiscard]] bool Save(const FilePath* path);
 
     GradientMatrix matrix;
     // The owner stores the gradient's matrix here when it saves its own; ResetTransform returns to it.

@@ -86,8 +86,9 @@ bool WriteSurfacePng(cairo_surface_t* surface, const FilePath& path)
     if (cairo_surface_write_to_png_stream(surface, AppendToBytes, &bytes) != CAIRO_STATUS_SUCCESS)
         return false;
     const FilePath folder(path.GetFolder(false));
+    // A folder that cannot be made (or is there already) shows in the write's own result.
     if (!folder.IsEmpty())
-        folder.CreateFolder();
+        (void)folder.CreateFolder();
     return path.WriteAllBytes(bytes.data(), bytes.size());
 }
 

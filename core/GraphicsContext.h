@@ -69,7 +69,7 @@ public:
     // settings), whatever kind is asked. Otherwise the old surface goes and a new one of the kind is
     // made with a fresh cairo context filling even-odd. False for a kind outside 1 to 6 and when the
     // surface cannot be made; the context then has no surface and no cairo context.
-    bool CreateSurface(int width, int height, int32_t kind, HDC printer = nullptr);
+    [[nodiscard]] bool CreateSurface(int width, int height, int32_t kind, HDC printer = nullptr);
 
     cairo_t* GetCairo() const { return m_context; }
     cairo_surface_t* GetSurface() const { return m_surface; }
@@ -132,15 +132,15 @@ public:
     // --- Pictures and files. These work on image surfaces of 32 bits per pixel (the window kinds
     // included, whose alpha reads as opaque); other surfaces give false.
     // The surface as 32-bit straight-alpha pixels (colours un-premultiplied).
-    bool ToImage(ImagePixels& out) const;
+    [[nodiscard]] bool ToImage(ImagePixels& out) const;
     // The surface's pixels as they are (premultiplied), bytes red, green, blue, alpha.
-    bool CopyToImage(ImagePixels& out) const;
+    [[nodiscard]] bool CopyToImage(ImagePixels& out) const;
     // Copies a 32-, 24- or 8-bit picture into the surface at (x, y), premultiplying alpha; the
     // part outside the surface is left out. bottomUp takes the picture's last row first.
     bool DrawImage(const ImagePixelsView& image, int x, int y, bool bottomUp);
-    bool WritePng(const FilePath& path) const;
+    [[nodiscard]] bool WritePng(const FilePath& path) const;
     // A PNG 240 pixels wide with the surface's aspect ratio (narrow pictures included).
-    bool WriteThumbnail(const FilePath& path) const;
+    [[nodiscard]] bool WriteThumbnail(const FilePath& path) const;
 
     // The same for the program's image class, which lives above this library: any class with its
     // GetWidth, GetHeight, GetBitsPerPixel, GetPixels and Create(width, height, bits, buffer).
@@ -168,7 +168,7 @@ public:
 
 private:
     void Release();
-    bool ReadPixels(ImagePixels& out, bool unpremultiply) const;
+    [[nodiscard]] bool ReadPixels(ImagePixels& out, bool unpremultiply) const;
 
     cairo_surface_t* m_surface = nullptr;
     cairo_t* m_context = nullptr;

@@ -20,5 +20,5 @@ public:
     // Resets the edition to the standard product, then applies every "nubo_install" child of the
     // root in document order. True when the file exists and is a well-formed document with a root
     // element (also when no "nubo_install" is present).
-    static bool Read(const FilePath& path);
+    [[nodiscard]] static bool Read(const FilePath& path);
 };

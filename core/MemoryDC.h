@@ -18,7 +18,7 @@ struct MemoryDC {
 
     // Replaces owner with a new record; bit count below 2 gives a 1-bit (A1) surface, otherwise
     // 32-bit ARGB. On failure owner keeps a record with null members and the result is false.
-    static bool Create(std::unique_ptr<MemoryDC>& owner, int width, int height, int bitCount);
+    [[nodiscard]] static bool Create(std::unique_ptr<MemoryDC>& owner, int width, int height, int bitCount);
     // Frees the record and its surface; true also when there was nothing to free.
     static bool Destroy(std::unique_ptr<MemoryDC>& owner);
 

@@ -18,7 +18,7 @@ public:
     // Opens path (UTF-16) for mode plus output; the state is good when the file opened, failed
     // otherwise. With app the file's present contents come first; updating in place (in without
     // trunc) is not offered.
-    bool Open(const char16_t* path, std::ios_base::openmode mode, unsigned int codePage);
+    [[nodiscard]] bool Open(const char16_t* path, std::ios_base::openmode mode, unsigned int codePage);
     bool is_open() const;
     // Puts the file in place; failbit when that failed or nothing was open.
     void close();

@@ -23,12 +23,12 @@ public:
     // Opens root\subKey with the access asked for (KEY_READ to load, KEY_WRITE to save), creating
     // the key when it is missing, also when loading. Closes a key that was open. True on success;
     // the result is kept as the last result either way.
-    bool Create(nubo::reg::Root root, const char16_t* subKey, uint32_t access);
+    [[nodiscard]] bool Create(nubo::reg::Root root, const char16_t* subKey, uint32_t access);
     // The same on an explicit store instead of the user's own.
-    bool Create(const std::shared_ptr<nubo::reg::Store>& store, nubo::reg::Root root, const char16_t* subKey,
-                uint32_t access);
+    [[nodiscard]] bool Create(const std::shared_ptr<nubo::reg::Store>& store, nubo::reg::Root root,
+                              const char16_t* subKey, uint32_t access);
     // The program's settings key (kNuboSettingsKeyPath under the current user).
-    bool CreateSettingsKey(uint32_t access);
+    [[nodiscard]] bool CreateSettingsKey(uint32_t access);
 
     // Closes an open key and returns the result; on a closed key returns 0 and changes nothing.
     int32_t Close();
@@ -69,8 +69,8 @@ public:
 private:
     // A value of exactly sizeof(T) bytes, little-endian.
     template <typename T> bool ReadFixed(const char16_t* name, T& out);
-    bool Query(const char16_t* name, uint32_t& type, std::vector<uint8_t>& data);
-    bool Write(const char16_t* name, uint32_t type, const void* data, uint32_t size);
+    [[nodiscard]] bool Query(const char16_t* name, uint32_t& type, std::vector<uint8_t>& data);
+    [[nodiscard]] bool Write(const char16_t* name, uint32_t type, const void* data, uint32_t size);
 
     int32_t m_lastResult = 0;
     nubo::reg::Key m_key;

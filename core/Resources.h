@@ -28,7 +28,7 @@ const AppModule& GetAppModule();
 
 // Loads the bundle in folder (its strings.xml must be readable and well formed). On failure the
 // bundle loaded before stays in use.
-bool LoadResourceLibrary(const FilePath& folder);
+[[nodiscard]] bool LoadResourceLibrary(const FilePath& folder);
 bool FreeResourceLibrary();
 bool IsResourceLibraryLoaded();
 
@@ -40,13 +40,13 @@ enum class ResourceModule {
     Program,
 };
 
-bool LoadSvgzResource(unsigned int number, ResourceData& out);
+[[nodiscard]] bool LoadSvgzResource(unsigned int number, ResourceData& out);
 // Any type by name ("GFXX"; the case of the name does not matter); size is written only when given.
-bool LoadRawResource(const char* typeName, unsigned int number, const uint8_t*& data, size_t* size);
-bool LoadRawResourceFrom(ResourceModule module, const char* typeName, unsigned int number, const uint8_t*& data,
-                         size_t* size);
+[[nodiscard]] bool LoadRawResource(const char* typeName, unsigned int number, const uint8_t*& data, size_t* size);
+[[nodiscard]] bool LoadRawResourceFrom(ResourceModule module, const char* typeName, unsigned int number,
+                                       const uint8_t*& data, size_t* size);
 // By path relative to the resource folder, e.g. "dialogs/208.xml".
-bool LoadResourceByPath(std::string_view relativePath, ResourceData& out);
+[[nodiscard]] bool LoadResourceByPath(std::string_view relativePath, ResourceData& out);
 
 // Looks up string-table entry id: in the loaded language bundle first, then in the program's own.
 bool FindStringTableEntry(unsigned int id, std::u16string& out);

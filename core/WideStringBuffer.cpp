@@ -223,7 +223,8 @@ WideStringBuffer::WideStringBuffer(const char* ansiText)
 WideStringBuffer::WideStringBuffer(unsigned int stringTableId)
 {
     Reserve(1);
-    LoadResourceString(stringTableId);
+    // A string the table does not hold leaves the text empty, which is what callers then show.
+    (void)LoadResourceString(stringTableId);
 }
 
 WideStringBuffer::WideStringBuffer(const WideStringBuffer& other)

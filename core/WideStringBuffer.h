@@ -48,7 +48,7 @@ public:
     void MakeLower();
     void ReplaceNonPrintable();
 
-    bool LoadResourceString(unsigned int id);
+    [[nodiscard]] bool LoadResourceString(unsigned int id);
 
     // Access. GetText() is null only for a copy of a null buffer and after destruction.
     const char16_t* GetText() const { return m_text; }

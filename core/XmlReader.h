@@ -78,13 +78,13 @@ public:
     CZR_XmlReader& operator=(const CZR_XmlReader&) = delete;
     virtual ~CZR_XmlReader();
 
-    bool OpenMemory(const void* bytes, size_t length);
-    bool OpenFile(const FilePath& path);
+    [[nodiscard]] bool OpenMemory(const void* bytes, size_t length);
+    [[nodiscard]] bool OpenFile(const FilePath& path);
     // The document's first element child.
     bool GetRoot(XmlValue& value) const;
 
 private:
-    bool Parse(const void* bytes, size_t length, int fd);
+    [[nodiscard]] bool Parse(const void* bytes, size_t length, int fd);
 
     _xmlDoc* m_document = nullptr;
 };

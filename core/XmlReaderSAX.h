@@ -48,7 +48,7 @@ public:
 
     // Back to closed: parser, file, buffer and nodes released. Always true.
     bool Reset();
-    bool Open(const FilePath& path);
+    [[nodiscard]] bool Open(const FilePath& path);
     // The next element at any depth whose name equals name exactly; null at the end of the file or
     // at a syntax error. The node stays valid until the next call, Reset or destruction.
     XmlSaxNode* NextElement(const char* name);

@@ -108,7 +108,8 @@ CZR_XmlWriter::CZR_XmlWriter() = default;
 
 CZR_XmlWriter::~CZR_XmlWriter()
 {
-    CZR_XmlWriter::Close();
+    // Owners that want the result call Close themselves; here an abandoned file is only finished.
+    (void)CZR_XmlWriter::Close();
 }
 
 const char* CZR_XmlWriter::HeaderText() const
@@ -125,7 +126,8 @@ const char* CZR_XmlWriter::TrailerText() const
 
 bool CZR_XmlWriter::Open(const FilePath& path, const XmlWriterOptions& options, bool replace)
 {
-    CZR_XmlWriter::Close();
+    // A file still open from before is finished first; its result was its own opener's to ask for.
+    (void)CZR_XmlWriter::Close();
     m_filePath = path;
     m_relativePaths = options.relativePaths;
     m_standardDeclaration = options.standardDeclaration;

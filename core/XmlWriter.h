@@ -36,10 +36,10 @@ public:
     virtual ~CZR_XmlWriter();
 
     // Creates the file (replacing an existing one only when replace is true) and writes the header.
-    virtual bool Open(const FilePath& path, const XmlWriterOptions& options, bool replace);
+    [[nodiscard]] virtual bool Open(const FilePath& path, const XmlWriterOptions& options, bool replace);
     // Writes the trailer, closes the file and puts it in place; false only when output was lost
     // (the file on disk is then left as it was before Open).
-    virtual bool Close();
+    [[nodiscard]] virtual bool Close();
     // "<name " and, for an empty element, "/>\n" after it.
     virtual void BeginTag(const char16_t* name, bool empty);
     virtual void Reserved();
@@ -115,11 +115,11 @@ public:
     ~CZR_XmlWriterMemory() override;
 
     // A memory writer has no file: this form always fails.
-    bool Open(const FilePath& path, const XmlWriterOptions& options, bool replace) override;
+    [[nodiscard]] bool Open(const FilePath& path, const XmlWriterOptions& options, bool replace) override;
     // Starts a fresh buffer (clearing and freeing the old one) and writes the header.
-    bool Open(const XmlWriterOptions& options);
+    [[nodiscard]] bool Open(const XmlWriterOptions& options);
     // Writes the trailer once and clears the unused bytes; the buffer stays.
-    bool Close() override;
+    [[nodiscard]] bool Close() override;
 
     CZR_XmlWriter& WriteChar(char value) override;
     CZR_XmlWriter& WriteByte(uint8_t value) override;

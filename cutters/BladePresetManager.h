@@ -46,7 +46,7 @@ public:
     // The flags and the numbers the source flags; name, type and standard mark stay.
     void CopyValues(const CZR_NuboBladePreset& source);
     // One "preset" element; false only for a missing element.
-    virtual bool ReadXml(const XmlElement& element);
+    [[nodiscard]] virtual bool ReadXml(const XmlElement& element);
     virtual void WriteXml(CZR_XmlWriter& writer) const;
     // prefix_name, prefix_offset (whatever the flags) and prefix_type.
     virtual void WriteRegistry(CZR_RegistryKey& key, const char16_t* prefix) const;
@@ -75,13 +75,13 @@ public:
     virtual CZR_NuboBladePresetManager* GetManager();
     // Reads user presets from the file; false for a missing or unreadable file, or one without a
     // "blade_presets" element. Does not touch the modified mark.
-    virtual bool Load(const FilePath& path, bool clearFirst);
+    [[nodiscard]] virtual bool Load(const FilePath& path, bool clearFirst);
     // Deletes the presets of this object's own lists; the custom cut preset becomes current.
     virtual void Clear();
     virtual bool IsModified() const { return modified; }
     virtual void SetModified(bool value) { modified = value; }
     // Writes the user presets; unforced and unmodified writes nothing and succeeds.
-    virtual bool Save(const FilePath& path, bool force);
+    [[nodiscard]] virtual bool Save(const FilePath& path, bool force);
     virtual bool AddStandard(std::unique_ptr<CZR_NuboBladePreset> preset, bool isDefault);
     // Inserted by name, case-insensitive, descending.
     virtual bool AddUser(std::unique_ptr<CZR_NuboBladePreset> preset);
@@ -150,8 +150,8 @@ public:
     ~CZR_NuboBladePresetManagerRef() override;
 
     CZR_NuboBladePresetManager* GetManager() override { return referenced ? referenced : this; }
-    bool Load(const FilePath&, bool) override { return true; }
-    bool Save(const FilePath&, bool) override { return true; }
+    [[nodiscard]] bool Load(const FilePath&, bool) override { return true; }
+    [[nodiscard]] bool Save(const FilePath&, bool) override { return true; }
 
     CZR_NuboBladePresetManager* referenced; // null once the owner is gone
 };

@@ -57,7 +57,7 @@ public:
     // holderStandard and availableFlags stay.
     virtual void Assign(const CZR_NuboCutMaterialPreset& source);
     // Sets the flag of every attribute present; false only for a missing element.
-    virtual bool ReadXml(const XmlElement& element);
+    [[nodiscard]] virtual bool ReadXml(const XmlElement& element);
     virtual void WriteXml(CZR_XmlWriter& writer) const;
     virtual void WriteRegistry(CZR_RegistryKey& key, const char16_t* prefix) const;
     virtual void ReadRegistry(CZR_RegistryKey& key, const char16_t* prefix);
@@ -111,9 +111,9 @@ public:
     virtual ~CZR_NuboCutMaterialPresetManager();
 
     virtual CZR_NuboCutMaterialPresetManager* GetManager();
-    virtual bool Load(const FilePath& path, bool clearFirst);
+    [[nodiscard]] virtual bool Load(const FilePath& path, bool clearFirst);
     virtual void Clear();
-    virtual bool Save(const FilePath& path, bool force);
+    [[nodiscard]] virtual bool Save(const FilePath& path, bool force);
     // With the default mark the preset becomes the default and current one, and the custom preset
     // takes its speed and pressure.
     virtual bool AddStandard(std::unique_ptr<CZR_NuboCutMaterialPreset> preset, bool isDefault);
@@ -196,8 +196,8 @@ public:
     ~CZR_NuboCutMaterialPresetManagerRef() override;
 
     CZR_NuboCutMaterialPresetManager* GetManager() override { return referenced ? referenced : this; }
-    bool Load(const FilePath&, bool) override { return true; }
-    bool Save(const FilePath&, bool) override { return true; }
+    [[nodiscard]] bool Load(const FilePath&, bool) override { return true; }
+    [[nodiscard]] bool Save(const FilePath&, bool) override { return true; }
 
     CZR_NuboCutMaterialPresetManager* referenced; // null once the owner is gone
 };

@@ -290,8 +290,10 @@ void ForPresetModels(CZR_NuboCutter& brand, bool allModels, bool (CZR_NuboCutter
     for (CZR_NuboCutterSettings* model : chosen) {
         if (!model)
             continue;
-        (model->*blades)(folder);
-        (model->*materials)(folder);
+        // A model whose file does not read keeps its factory presets; the brand's answer does not
+        // depend on it (see LoadPresets).
+        (void)(model->*blades)(folder);
+        (void)(model->*materials)(folder);
     }
 }
 

@@ -93,8 +93,8 @@ public:
     // Both report true whatever the models report.
     virtual bool LoadPresets(const FilePath& folder, bool allModels);
     virtual bool SavePresets(const FilePath& folder, bool allModels);
-    virtual bool WritePreferences();
-    virtual bool ReadPreferences();
+    [[nodiscard]] virtual bool WritePreferences();
+    [[nodiscard]] virtual bool ReadPreferences();
     virtual bool ReadModels(const XmlElement& element);
     // The cutter element of a cut job file.
     virtual bool WriteCutterElement(CZR_XmlWriter& writer);

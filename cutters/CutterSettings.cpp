@@ -629,10 +629,12 @@ bool CZR_NuboCutterSettings::LoadBladePresets(const FilePath& folder)
     CreateFactoryBladePresets();
     FilePath path;
     path.JoinFolder(blade_file_name.GetText(), folder);
-    manager->Load(path, false);
+    // No file yet only means no presets of the user's own. A file that is there but does not read
+    // leaves the factory presets alone and is reported.
+    const bool loaded = manager->Load(path, false) || !path.Exists();
     if (reload)
         RefindToolPresets(remembered, false);
-    return true;
+    return loaded;
 }
 
 bool CZR_NuboCutterSettings::SaveBladePresets(const FilePath& folder)
@@ -656,13 +658,14 @@ bool CZR_NuboCutterSettings::LoadMaterialPresets(const FilePath& folder)
     CreateFactoryMaterialPresets();
     FilePath path;
     path.JoinFolder(material_file_name.GetText(), folder);
-    own_material_presets.Load(path, false);
+    // As with the blade presets: a missing file is no failure, an unreadable one is reported.
+    const bool loaded = own_material_presets.Load(path, false) || !path.Exists();
     own_material_presets.SetTypeFilter(CZR_NuboCutMaterialPresetManager::kFilterAll);
     if (reload)
         RefindToolPresets(remembered, true);
     if (saved_state)
         RestoreState();
-    return true;
+    return loaded;
 }
 
 bool CZR_NuboCutterSettings::SaveMaterialPresets(const FilePath& folder)

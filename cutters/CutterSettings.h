@@ -229,11 +229,11 @@ public:
 
     // --- Presets
     virtual void CreateFactoryBladePresets();
-    virtual bool LoadBladePresets(const FilePath& folder);
-    virtual bool SaveBladePresets(const FilePath& folder);
+    [[nodiscard]] virtual bool LoadBladePresets(const FilePath& folder);
+    [[nodiscard]] virtual bool SaveBladePresets(const FilePath& folder);
     virtual void CreateFactoryMaterialPresets();
-    virtual bool LoadMaterialPresets(const FilePath& folder);
-    virtual bool SaveMaterialPresets(const FilePath& folder);
+    [[nodiscard]] virtual bool LoadMaterialPresets(const FilePath& folder);
+    [[nodiscard]] virtual bool SaveMaterialPresets(const FilePath& folder);
 
     // --- The model element of the brand settings file
     virtual bool WriteXmlExtraAttributes(CZR_XmlWriter&) { return true; }

@@ -74,8 +74,9 @@ void CZR_DevicePortInfo::WriteXml(CZR_XmlWriter& writer) const
 void CZR_DevicePortInfo::ReadXml(const XmlElement& element)
 {
     XmlValue value;
+    // An unknown kind word leaves the kind as it was.
     if (element.GetAttribute("t", value))
-        ConnectionKindFromXmlWord(value.text.GetText(), kind);
+        (void)ConnectionKindFromXmlWord(value.text.GetText(), kind);
     if (element.GetAttribute("p", value))
         number = value.GetInt(0);
     if (element.GetAttribute("path", value))

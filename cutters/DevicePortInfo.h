@@ -30,7 +30,7 @@ enum : int32_t {
 const char* ConnectionRegistryWord(int32_t kind);
 const char* ConnectionXmlWord(int32_t kind);
 // The kind of an XML word (exact comparison); false for an unknown word.
-bool ConnectionKindFromXmlWord(const char16_t* word, int32_t& kind);
+[[nodiscard]] bool ConnectionKindFromXmlWord(const char16_t* word, int32_t& kind);
 
 class CZR_DevicePortInfo {
 public:

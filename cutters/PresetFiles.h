@@ -21,13 +21,14 @@ class XmlElement;
 // to listName, and each of its "preset" children is handed to readPreset. whenParsed runs once the
 // file has parsed, before anything is read, so a damaged file changes nothing. True when at least
 // one list element was found; false also for a file that does not parse.
-bool ReadPresetFile(const FilePath& path, const char* listElement, WideStringBuffer& listName,
-                    const std::function<void()>& whenParsed, const std::function<void(const XmlElement&)>& readPreset);
+[[nodiscard]] bool ReadPresetFile(const FilePath& path, const char* listElement, WideStringBuffer& listName,
+                                  const std::function<void()>& whenParsed,
+                                  const std::function<void(const XmlElement&)>& readPreset);
 
 // Writes the file (replacing an older one): the list element with listName around what
 // writePresets writes. False when the file cannot be created or written.
-bool WritePresetFile(const FilePath& path, const char* listElement, const WideStringBuffer& listName,
-                     const std::function<void(CZR_XmlWriter&)>& writePresets);
+[[nodiscard]] bool WritePresetFile(const FilePath& path, const char* listElement, const WideStringBuffer& listName,
+                                   const std::function<void(CZR_XmlWriter&)>& writePresets);
 
 // Inserts before the first preset whose name compares lower without regard to case, so the list
 // stays ordered by name, descending. Returns the inserted preset.

@@ -54,10 +54,10 @@ public:
     // The group takes the style; false for none.
     bool AddStyle(std::unique_ptr<CZR_NuboLineStyle> style);
     // Writes the custom styles to "custom_strokes.xml" in the folder.
-    bool SaveCustom();
+    [[nodiscard]] bool SaveCustom();
     // Appends one custom style per "custom_stroke" element of "custom_strokes.xml"; false when the
     // file is missing, not well formed or has no root element.
-    bool LoadCustom();
+    [[nodiscard]] bool LoadCustom();
     bool GetCustomFile(FilePath& out) const;
 
     std::vector<std::unique_ptr<CZR_NuboLineStyle>> styles;

@@ -400,8 +400,9 @@ bool CZR_NuboDocument::DeletePage(CZR_NuboPage* page, NuboUndoRecorder* undoActi
         m_currentPage = nullptr;
         std::unique_ptr<CZR_NuboPage> taken = std::move(m_pages[static_cast<size_t>(at)]);
         m_pages.erase(m_pages.begin() + at);
+        // A recorder that cannot keep the page leaves it here, and it goes as it would without undo.
         if (undoAction)
-            undoAction->RecordDeletePage(taken, taken->GetPageNumber(), at);
+            (void)undoAction->RecordDeletePage(taken, taken->GetPageNumber(), at);
         taken.reset();
         CountObjectChange();
         m_currentPage = m_pages[static_cast<size_t>(std::max(at - 1, 0L))].get();
@@ -413,8 +414,9 @@ bool CZR_NuboDocument::DeletePage(CZR_NuboPage* page, NuboUndoRecorder* undoActi
     std::unique_ptr<CZR_NuboPage> taken = std::move(m_pages.front());
     m_pages.clear();
     m_currentPage = nullptr;
+    // As in DeletePage: a page the recorder does not take is deleted here.
     if (undoAction)
-        undoAction->RecordDeletePage(taken, taken->GetPageNumber(), 0);
+        (void)undoAction->RecordDeletePage(taken, taken->GetPageNumber(), 0);
     taken.reset();
     if (undoAction) {
         CZR_NuboPage* fresh = AddPage(true);

@@ -125,7 +125,7 @@ public:
     CZR_NuboPage* AddPage(bool makeCurrent);
     // newPage takes the list place of the page numbered number (and its current state); the old
     // page is deleted. False (newPage stays the caller's) when no page has that number.
-    bool ReplacePage(std::unique_ptr<CZR_NuboPage>& newPage, int32_t number);
+    [[nodiscard]] bool ReplacePage(std::unique_ptr<CZR_NuboPage>& newPage, int32_t number);
     bool DeletePage(CZR_NuboPage* page, NuboUndoRecorder* undoAction);
     void DeleteAllPages();
     // A position past the end moves the page to the end.

@@ -308,13 +308,13 @@ public:
     virtual bool BoxesOverlap(const CZR_NuboObject& other) const;
     virtual bool BoxContains(const CZR_NuboObject& other) const;
     virtual bool ContainsObject(CZR_NuboObject& other);
-    virtual bool ReadRecordV1(CZR_BitReader& reader, uint32_t flags);
-    virtual bool WriteRecord(CZR_BitStream& stream, uint32_t flags);
-    virtual bool ReadRecord(CZR_BitReader& reader, uint32_t flags);
-    virtual bool WriteRecordPath(CZR_BitStream& stream, uint32_t flags, uint32_t key1, uint32_t key2);
-    virtual bool ReadRecordPath(CZR_BitReader& reader, uint32_t flags, uint32_t key1, uint32_t key2);
-    virtual bool WriteRecordMatrix(CZR_BitStream& stream);
-    virtual bool ReadRecordMatrix(CZR_BitReader& reader);
+    [[nodiscard]] virtual bool ReadRecordV1(CZR_BitReader& reader, uint32_t flags);
+    [[nodiscard]] virtual bool WriteRecord(CZR_BitStream& stream, uint32_t flags);
+    [[nodiscard]] virtual bool ReadRecord(CZR_BitReader& reader, uint32_t flags);
+    [[nodiscard]] virtual bool WriteRecordPath(CZR_BitStream& stream, uint32_t flags, uint32_t key1, uint32_t key2);
+    [[nodiscard]] virtual bool ReadRecordPath(CZR_BitReader& reader, uint32_t flags, uint32_t key1, uint32_t key2);
+    [[nodiscard]] virtual bool WriteRecordMatrix(CZR_BitStream& stream);
+    [[nodiscard]] virtual bool ReadRecordMatrix(CZR_BitReader& reader);
     virtual void ReservedOperationE();
     virtual void ResetUnitScale();
     virtual void BakeLayer(uint32_t flags);
@@ -423,11 +423,11 @@ public:
     virtual CZR_NuboObject* GetPatternObject() const;
     virtual CZR_NuboObject* GetClipChild() const;
     // Only inside the user's private temporary folder; false anywhere else.
-    virtual bool DumpMatrix(const FilePath& path) const;
+    [[nodiscard]] virtual bool DumpMatrix(const FilePath& path) const;
     virtual int32_t CollectExportItems(SvgExportItemList& items, uint32_t options);
-    virtual bool ExportSubPathSvg(const std::vector<CZR_NuboPathNode*>& nodes, SvgExportItemList& out,
-                                  double resolution);
-    virtual bool ExportSvg(CZR_SvgDocument* document, SvgExportItemList* out, uint32_t options);
+    [[nodiscard]] virtual bool ExportSubPathSvg(const std::vector<CZR_NuboPathNode*>& nodes, SvgExportItemList& out,
+                                                double resolution);
+    [[nodiscard]] virtual bool ExportSvg(CZR_SvgDocument* document, SvgExportItemList* out, uint32_t options);
     virtual bool ConvertStonesA();
     virtual bool ConvertStonesB();
     virtual void AddPrintCommands(std::vector<std::unique_ptr<CZR_NuboPrintCommands>>& out);
@@ -468,7 +468,7 @@ public:
     virtual void CollectVisible(NuboObjectList& out, uint32_t flags);
     virtual void CollectVisibleAll(NuboObjectList& out);
     virtual void GetPreMatrix(CZR_Matrix2D& out) const;
-    virtual bool ReadRecordAppearance(CZR_BitReader& reader);
+    [[nodiscard]] virtual bool ReadRecordAppearance(CZR_BitReader& reader);
     virtual void BuildSteppedShadow();
     virtual void BuildShadow();
     virtual void ApplyBlackout(bool onShadow);

@@ -22,8 +22,8 @@ public:
     std::unique_ptr<CZR_NuboObject> CloneBasic(bool withMatrix) const override;
     std::unique_ptr<CZR_NuboObject> Clone(uint32_t flags, uint32_t appearanceFlags) const override;
     std::unique_ptr<CZR_NuboObject> CreateSameKind() const override;
-    bool ReadRecordV1(CZR_BitReader& reader, uint32_t flags) override;
-    bool ReadRecord(CZR_BitReader& reader, uint32_t flags) override;
+    [[nodiscard]] bool ReadRecordV1(CZR_BitReader& reader, uint32_t flags) override;
+    [[nodiscard]] bool ReadRecord(CZR_BitReader& reader, uint32_t flags) override;
     void Transform(const CZR_Matrix2D& matrix, uint32_t flags) override;
     void SetMatrix(const CZR_Matrix2D& matrix, uint32_t flags) override;
     void RotateAbout(double degreesA, double degreesB, uint32_t flags) override;
@@ -35,7 +35,7 @@ public:
                      COLORREF secondColor) override;
     bool HitTestOutline(double x, double y, uint32_t flags) override;
     long CountDisplayAnchors() const override;
-    bool ExportSvg(CZR_SvgDocument* document, SvgExportItemList* out, uint32_t options) override;
+    [[nodiscard]] bool ExportSvg(CZR_SvgDocument* document, SvgExportItemList* out, uint32_t options) override;
     std::unique_ptr<CZR_NuboObject> CollectOutlines(uint32_t flags) const override;
     bool GetVisualBounds(PathBox& box) override;
     void ComputeFrameBounds(double a, double b) override;

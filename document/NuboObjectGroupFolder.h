@@ -17,7 +17,7 @@ public:
     void CollectImages(NuboObjectList& out) override;
     std::unique_ptr<CZR_NuboObject> Clone(uint32_t flags, uint32_t appearanceFlags) const override;
     std::unique_ptr<CZR_NuboObject> CreateSameKind() const override;
-    bool ReadRecord(CZR_BitReader& reader, uint32_t flags) override;
+    [[nodiscard]] bool ReadRecord(CZR_BitReader& reader, uint32_t flags) override;
     void Transform(const CZR_Matrix2D& matrix, uint32_t flags) override;
     void SetMatrix(const CZR_Matrix2D& matrix, uint32_t flags) override;
     void ApplyPerspective(const CZR_Matrix2D& projective, uint32_t flags) override;

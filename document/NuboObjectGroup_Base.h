@@ -128,8 +128,8 @@ protected:
     void DeleteChildren();
     // The record of a group or folder: the object's own fields, then the child records, each
     // preceded by its kind (1 group, 16 layer folder, 13 image, any other a shape).
-    bool ReadContainerRecord(CZR_BitReader& reader, uint32_t flags);
-    bool ReadChildRecords(CZR_BitReader& reader, uint32_t flags, uint32_t count);
+    [[nodiscard]] bool ReadContainerRecord(CZR_BitReader& reader, uint32_t flags);
+    [[nodiscard]] bool ReadChildRecords(CZR_BitReader& reader, uint32_t flags, uint32_t count);
     void KeepStoredPlaceOfChildren();
     // Counts one level of nested record reading on this thread while it lives.
     class RecordNesting {

@@ -191,9 +191,9 @@ bool CZR_NuboObject::WriteRecord(CZR_BitStream& stream, uint32_t flags)
         stream.WriteUInt16(0);
     }
     stream.WriteUInt32(kRecordMarker);
-    WriteRecordMatrix(stream);
+    const bool matrixWritten = WriteRecordMatrix(stream);
     stream.WriteUInt32(static_cast<uint32_t>(m_children.size()) ^ RecordChildCountMask(key1, flags));
-    bool written = WriteRecordPath(stream, flags, key1, key2);
+    bool written = WriteRecordPath(stream, flags, key1, key2) && matrixWritten;
     for (auto& child : m_children) {
         stream.WriteUInt8(static_cast<uint8_t>(child->m_kind));
         written = child->WriteRecord(stream, flags) && written;

@@ -369,8 +369,9 @@ bool CZR_NuboPage::DeleteObject(CZR_NuboObject* object, CZR_NuboFontManager* fon
     std::unique_ptr<CZR_NuboObject> taken = object->Detach();
     if (parent->IsGroupKind() && parent->GetChildCount() == 0)
         DeleteObject(parent, fontManager, undoAction);
+    // A recorder that cannot keep the object leaves it here, and it goes as it would without undo.
     if (undoAction)
-        undoAction->RecordDeleteLayer(taken, place);
+        (void)undoAction->RecordDeleteLayer(taken, place);
     taken.reset();
     return true;
 }

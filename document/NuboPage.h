@@ -80,7 +80,7 @@ public:
     // The object becomes the root's last child (a new top-most layer); a glyph goes into the
     // selected text or a new one. On failure (no object, no root, a glyph that cannot be placed)
     // the object stays the caller's.
-    bool AddObject(std::unique_ptr<CZR_NuboObject>& object, uint32_t flags, NuboUndoRecorder* undoAction);
+    [[nodiscard]] bool AddObject(std::unique_ptr<CZR_NuboObject>& object, uint32_t flags, NuboUndoRecorder* undoAction);
     // Takes the object out of the tree (a text on a path takes its group along; a container left
     // empty follows it) and deletes it or hands it to the undo action.
     bool DeleteObject(CZR_NuboObject* object, CZR_NuboFontManager* fontManager, NuboUndoRecorder* undoAction);
@@ -89,7 +89,7 @@ public:
     // None duplicates every selected object.
     bool DuplicateObject(CZR_NuboObject* object, NuboUndoRecorder* undoAction);
     // newObject lands before the child that precedes reference. On failure it stays the caller's.
-    bool InsertBefore(std::unique_ptr<CZR_NuboObject>& newObject, CZR_NuboObject* reference);
+    [[nodiscard]] bool InsertBefore(std::unique_ptr<CZR_NuboObject>& newObject, CZR_NuboObject* reference);
     // The selected objects go into target after after (at its start without after), in reverse
     // selection order; containers left empty are deleted.
     bool MoveSelectionInto(CZR_NuboObject* target, CZR_NuboObject* after);
@@ -151,7 +151,7 @@ public:
     NuboLayerPlace PlaceOf(const CZR_NuboObject& object) const;
 
 private:
-    bool AddGlyph(std::unique_ptr<CZR_NuboObject>& glyph, uint32_t flags, NuboUndoRecorder* undoAction);
+    [[nodiscard]] bool AddGlyph(std::unique_ptr<CZR_NuboObject>& glyph, uint32_t flags, NuboUndoRecorder* undoAction);
     void SelectIfSelectable(CZR_NuboObject* object);
 
     int32_t m_firstValue = 0;

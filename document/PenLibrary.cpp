@@ -200,13 +200,16 @@ bool CZR_NuboPenSet::IsPenNameFree(const char16_t* penName) const
 
 CZR_NuboPenLibrary::CZR_NuboPenLibrary()
 {
-    folder.SetInTempFolder(u"nubopen", true);
+    // An unsafe temporary folder leaves the folder empty until start-up sets it; nothing is saved
+    // to an empty path.
+    (void)folder.SetInTempFolder(u"nubopen", true);
 }
 
 bool CZR_NuboPenLibrary::LoadFolder(const FilePath& source)
 {
     FilePathList entries;
-    source.ListFolder(entries);
+    // A missing or unreadable folder simply adds no sets.
+    (void)source.ListFolder(entries);
     // Directory listings come in no particular order here; by name, which set ends up current
     // (the last "Standard") does not change from run to run.
     entries.SortByName();

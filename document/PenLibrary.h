@@ -46,9 +46,9 @@ public:
 
     // True when the file is well-formed XML with a root element; every "pen_set" element below the
     // root adds to this set. The path is then remembered as the set's file.
-    bool Load(const FilePath& path);
+    [[nodiscard]] bool Load(const FilePath& path);
     // A given path becomes the set's file; without one the remembered file is written.
-    bool Save(const FilePath* path);
+    [[nodiscard]] bool Save(const FilePath* path);
 
     // The set takes the pen and gives it its id and name; false for none.
     bool AddPen(std::unique_ptr<CZR_NuboPen> pen);

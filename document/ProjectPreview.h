@@ -30,5 +30,5 @@ ProjectPreviewLayout ComputeProjectPreviewLayout(double scale, bool horizontal, 
 // Makes the context's image surface at the preview size for the context's scale and draws the
 // mat of width × height inches (across when horizontal, else exchanged). False when the surface
 // cannot be made or the size is not usable.
-bool RenderProjectPreview(CZR_NuboGraphicsContext& context, bool horizontal, const CZR_NuboDocument* document,
-                          double width, double height);
+[[nodiscard]] bool RenderProjectPreview(CZR_NuboGraphicsContext& context, bool horizontal,
+                                        const CZR_NuboDocument* document, double width, double height);

@@ -255,7 +255,8 @@ void CZR_Image::ResizeToHeight(int newHeight)
     if (newHeight == m_height || m_height <= 0)
         return;
     const int width = static_cast<int>((double(m_width) / double(m_height)) * newHeight);
-    Resize(width, newHeight, false);
+    // This form answers nothing: whether the picture could be resampled shows in its size.
+    (void)Resize(width, newHeight, false);
 }
 
 bool CZR_Image::Resize(int width, int height, bool keepAspect)

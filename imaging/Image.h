@@ -59,7 +59,7 @@ public:
     virtual ~CZR_Image();
 
     virtual void Free();
-    virtual bool LoadFile(const FilePath& path);
+    [[nodiscard]] virtual bool LoadFile(const FilePath& path);
     virtual void DrawToDC(const DibSectionBits& target, int x, int y) const;
     virtual void CopyToImage(CZR_Image& target, int x, int y) const;
     virtual void CopyToDC(const DibSectionBits& target, int x, int y) const;
@@ -69,19 +69,19 @@ public:
 
     // Uninitialised pixels, or a copy of data (size bytes). False, and an empty image, when the size
     // is refused (see ImageByteSize) or the memory is not there.
-    bool Create(int width, int height, int bitsPerPixel, const uint8_t* data = nullptr);
+    [[nodiscard]] bool Create(int width, int height, int bitsPerPixel, const uint8_t* data = nullptr);
     // Adopts data, which must hold width x height x bitsPerPixel / 8 bytes.
-    bool Create(int width, int height, int bitsPerPixel, std::unique_ptr<uint8_t[]> data);
-    bool CopyFrom(const CZR_Image& other);
+    [[nodiscard]] bool Create(int width, int height, int bitsPerPixel, std::unique_ptr<uint8_t[]> data);
+    [[nodiscard]] bool CopyFrom(const CZR_Image& other);
     // Hands the pixel buffer to the caller; the image becomes empty.
     std::unique_ptr<uint8_t[]> DetachPixels();
 
     bool GetPixel(int x, int y, uint32_t& colour) const;
     void Fill(uint32_t colour);
     // A grey picture of the transparency of this image (or of rect of it) into target.
-    bool MakeAlphaMask(int bitsPerPixel, CZR_Image& target, const PixelRect* rect, int threshold) const;
+    [[nodiscard]] bool MakeAlphaMask(int bitsPerPixel, CZR_Image& target, const PixelRect* rect, int threshold) const;
     void ResizeToHeight(int newHeight);
-    bool Resize(int width, int height, bool keepAspect);
+    [[nodiscard]] bool Resize(int width, int height, bool keepAspect);
     // A packed 24-bit top-down DIB (40-byte info header, then rows padded to four bytes) of the given
     // size, white, with this image copied into its top rows, centred horizontally. Empty on failure.
     std::vector<uint8_t> CreateCenteredDib(int width, int height) const;

@@ -42,7 +42,7 @@ public:
     CZR_MediaImporter& operator=(const CZR_MediaImporter&) = delete;
     virtual ~CZR_MediaImporter();
 
-    virtual bool Open(const FilePath& path) = 0;
+    [[nodiscard]] virtual bool Open(const FilePath& path) = 0;
     virtual std::unique_ptr<CZR_MediaImporter> Clone() const = 0;
     virtual bool GetDpi(int& x, int& y) const = 0;
     virtual void GetSize(int& width, int& height) const;
@@ -56,12 +56,12 @@ public:
     virtual uint32_t GetDuration() const;
     virtual uint32_t GetCurrentTime() const;
 
-    virtual bool DetachPixels(CZR_Image& image);
+    [[nodiscard]] virtual bool DetachPixels(CZR_Image& image);
     // Copies the decoded picture, or rect of it, into image at 24 or 32 bits. 1 on success; 0 when
     // nothing is decoded, rect does not lie inside the picture or the depth is not 24 or 32.
-    virtual int ReadFrame(uint32_t time, CZR_Image& image, const PixelRect* rect, int bitsPerPixel);
+    [[nodiscard]] virtual int ReadFrame(uint32_t time, CZR_Image& image, const PixelRect* rect, int bitsPerPixel);
     // The same conversion into the caller's buffer of copyWidth x copyHeight x bitsPerPixel / 8 bytes.
-    virtual int CopyPixels(uint32_t time, uint8_t* buffer, const PixelRect* rect, int bitsPerPixel);
+    [[nodiscard]] virtual int CopyPixels(uint32_t time, uint8_t* buffer, const PixelRect* rect, int bitsPerPixel);
     virtual bool GetFrameInfo(MediaFrameInfo& info) const;
     virtual bool GetFormatInfo(MediaFormatInfo& info) const;
 
@@ -73,7 +73,7 @@ protected:
     // Releases the decoded picture; every Open starts with it.
     void ReleaseDecoded();
     // Adopts a decoded picture of width x height at 24 or 32 bits.
-    bool TakeDecoded(int width, int height, int bitsPerPixel, std::unique_ptr<uint8_t[]> pixels);
+    [[nodiscard]] bool TakeDecoded(int width, int height, int bitsPerPixel, std::unique_ptr<uint8_t[]> pixels);
     // What ReadFrame sets on the image beside the pixels (alpha flag, resolution).
     virtual void ApplyFrameProperties(CZR_Image& image) const = 0;
     virtual const char16_t* GetFormatName() const = 0;
@@ -87,7 +87,7 @@ protected:
     std::unique_ptr<uint8_t[]> m_pixels;
 
 private:
-    bool CopyArea(const PixelRect* rect, int bitsPerPixel, PixelRect& area) const;
+    [[nodiscard]] bool CopyArea(const PixelRect* rect, int bitsPerPixel, PixelRect& area) const;
     void ConvertArea(const PixelRect& area, int bitsPerPixel, uint8_t* out) const;
 };
 

@@ -65,7 +65,7 @@ public:
 
     // Runs an open file (binary mode) from its "%!PS-Adobe" header to "%%EOF" or "%%Trailer".
     // One run per context. True when the file ended normally.
-    bool Run(FILE* file);
+    [[nodiscard]] bool Run(FILE* file);
     // Executes one object as the run loop does, taking over the reference.
     bool Execute(PsObjectRef object);
     bool HandleStructuredComment(PsRef<CZR_PostscriptVM_Object_CommentStructured> comment);
@@ -92,7 +92,7 @@ public:
     bool Aborted() const { return m_aborted; }
     // Checks that the run's memory budget can take another allocation of this many bytes;
     // when it cannot, the run is ended with PsStatusLimitCheck.
-    bool ReserveMemory(size_t bytes);
+    [[nodiscard]] bool ReserveMemory(size_t bytes);
     uint64_t WorkDone() const { return m_work; }
     // The interpreter's own pseudo-random generator: 0 .. 32767, reseeded by srand.
     int32_t NextRandom();
@@ -122,13 +122,13 @@ public:
     int32_t m_status = PsStatusOk;
 
 private:
-    bool RunFile(FILE* file);
-    bool ReadHeader();
-    bool RunSection(int32_t endCode, bool withRecovery);
+    [[nodiscard]] bool RunFile(FILE* file);
+    [[nodiscard]] bool ReadHeader();
+    [[nodiscard]] bool RunSection(int32_t endCode, bool withRecovery);
     bool Recover();
-    bool SkipSection(int32_t endCode);
+    [[nodiscard]] bool SkipSection(int32_t endCode);
     void IncludeResource(const CZR_PostscriptVM_Object_CommentStructured& comment);
-    bool ExecuteMark(PsObjectRef mark);
+    [[nodiscard]] bool ExecuteMark(PsObjectRef mark);
     bool CheckLimits();
     void Abort();
     void CleanUp();

@@ -24,14 +24,14 @@ public:
     virtual ~CZR_Device();
 
     virtual bool FindDevice(int vendorId, int productId, const char16_t* text) = 0;
-    virtual bool Open(const CZR_DeviceCommSettings& commSettings) = 0;
+    [[nodiscard]] virtual bool Open(const CZR_DeviceCommSettings& commSettings) = 0;
     // Copies the record; true.
     virtual bool SetCommSettings(const CZR_DeviceCommSettings& commSettings);
     virtual bool Close() = 0;
     virtual bool IsReady();
     // One write of the whole buffer (chunking and pacing are the driver's). written gets the count.
-    virtual bool Write(const uint8_t* data, int length, int* written) = 0;
-    virtual bool Read(uint8_t* buffer, int length, int* read) = 0;
+    [[nodiscard]] virtual bool Write(const uint8_t* data, int length, int* written) = 0;
+    [[nodiscard]] virtual bool Read(uint8_t* buffer, int length, int* read) = 0;
     virtual void SetLog(CZR_NuboLog* newLog);
     // Copies kind, number, path and name; null empties the record and keeps the kind.
     virtual void SetPort(const CZR_DevicePortInfo* record);

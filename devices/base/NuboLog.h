@@ -25,7 +25,7 @@ public:
     // Points the log at fileName in the driver log folder for a new job: the first line re-creates
     // the file, and the log may again move to a dated file once. False (and logging off) when
     // there is no log folder.
-    bool StartJobFile(const char16_t* fileName);
+    [[nodiscard]] bool StartJobFile(const char16_t* fileName);
 
     // One line, formatted as printf does, followed by a line break. Texts from devices and buffers
     // go in as arguments, never as the format. False when nothing could be written.
@@ -35,7 +35,7 @@ public:
     void PrintfDeferred(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // Takes the path and creates the file empty now; true when it could be opened for writing.
-    bool Reset(const FilePath& newPath);
+    [[nodiscard]] bool Reset(const FilePath& newPath);
 
     // Asks the next line to move the log to its dated file, unless it moved already this job.
     void RequestDatedSwitch()

@@ -47,17 +47,17 @@ public:
     virtual bool HookA(intptr_t) { return true; }
     virtual bool HookB(intptr_t) { return true; }
     // Gives the log and cancel flag to the transport and opens it; false without a transport.
-    virtual bool Open(const CZR_DeviceCommSettings& commSettings);
+    [[nodiscard]] virtual bool Open(const CZR_DeviceCommSettings& commSettings);
     // With a raw-printing transport applies the new parameters; otherwise nothing to do.
-    virtual bool Reopen(const CZR_DeviceCommSettings& commSettings);
+    [[nodiscard]] virtual bool Reopen(const CZR_DeviceCommSettings& commSettings);
     // Closes and deletes the transport; true.
     virtual bool Close();
-    virtual bool Write(const uint8_t* data, int length, int* written);
-    virtual bool Read(uint8_t* buffer, int length, int* read);
+    [[nodiscard]] virtual bool Write(const uint8_t* data, int length, int* written);
+    [[nodiscard]] virtual bool Read(uint8_t* buffer, int length, int* read);
     virtual bool HasTransport() const;
     virtual bool HookC() { return true; }
     // The CP210x transport's time-outs from the record; false without one.
-    virtual bool Cp210Control(const CZR_DeviceCommSettings& commSettings);
+    [[nodiscard]] virtual bool Cp210Control(const CZR_DeviceCommSettings& commSettings);
     // Sleeps, ending early when the job is cancelled.
     virtual void Wait(int milliseconds);
     virtual bool HasBluetooth() const { return m_slots[SlotBluetooth] != nullptr; }
@@ -65,17 +65,17 @@ public:
     // The local-network transport, else the AirPrint transport; null when neither.
     virtual CZR_Device* GetNetworkTransport() const;
     // Makes the transport for the saved port of the cutter's connection kind (not yet opened).
-    virtual bool MakeTransportForPort(CZR_NuboCutter* cutter);
+    [[nodiscard]] virtual bool MakeTransportForPort(CZR_NuboCutter* cutter);
     // Brand finders reopen a saved USB port here; the base has none.
     virtual bool FindUsb(const CZR_DevicePortInfo& record);
-    virtual bool MakePrinterRaw(const CZR_DevicePortInfo& record);
-    virtual bool MakeSerial(const CZR_DevicePortInfo& record);
-    virtual bool MakeParallel(const CZR_DevicePortInfo& record);
-    virtual bool MakeBluetooth(const CZR_DevicePortInfo& record);
-    virtual bool MakeBluetoothLE(const CZR_DevicePortInfo& record);
-    virtual bool MakeLocalNetwork(const CZR_DevicePortInfo& record);
-    virtual bool MakeAirPrint(const CZR_DevicePortInfo& record);
-    virtual bool MakeTcp(const CZR_DevicePortInfo& record);
+    [[nodiscard]] virtual bool MakePrinterRaw(const CZR_DevicePortInfo& record);
+    [[nodiscard]] virtual bool MakeSerial(const CZR_DevicePortInfo& record);
+    [[nodiscard]] virtual bool MakeParallel(const CZR_DevicePortInfo& record);
+    [[nodiscard]] virtual bool MakeBluetooth(const CZR_DevicePortInfo& record);
+    [[nodiscard]] virtual bool MakeBluetoothLE(const CZR_DevicePortInfo& record);
+    [[nodiscard]] virtual bool MakeLocalNetwork(const CZR_DevicePortInfo& record);
+    [[nodiscard]] virtual bool MakeAirPrint(const CZR_DevicePortInfo& record);
+    [[nodiscard]] virtual bool MakeTcp(const CZR_DevicePortInfo& record);
     virtual bool FindSerialBridge(CZR_NuboCutter* cutter, int vendorId, int productId, const char16_t* text);
     virtual bool FindFtdi(CZR_NuboCutter* cutter, int vendorId, int productId, const char16_t* text);
     virtual bool FindCp210x(CZR_NuboCutter* cutter, int vendorId, int productId, const char16_t* text);
@@ -93,7 +93,7 @@ public:
     virtual bool HookD() { return true; }
 
     // The transport for a saved port of a connection kind.
-    bool MakeTransportForPort(int32_t connectionKind, const CZR_DevicePortInfo& record);
+    [[nodiscard]] bool MakeTransportForPort(int32_t connectionKind, const CZR_DevicePortInfo& record);
     // A CDC transport for the cutter (vendor 0x04D8, product 0x000A).
     bool FindCdc(CZR_NuboCutter* cutter);
     // The USB printer-class devices several brands ship, asked in turn; the model position picks

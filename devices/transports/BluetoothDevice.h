@@ -38,18 +38,18 @@ public:
     // an empty text matches all) that opens and accepts the test byte ";".
     bool FindDevice(int vendorId, int productId, const char16_t* text) override;
     // 9600 baud, 8 data bits, no parity, one stop bit, flow from bits 2, 1 and 4; short time-outs.
-    bool Open(const CZR_DeviceCommSettings& commSettings) override;
+    [[nodiscard]] bool Open(const CZR_DeviceCommSettings& commSettings) override;
     bool Close() override;
     // Writes everything, retrying the rest after short writes; at most kWriteAttempts failed tries.
-    bool Write(const uint8_t* data, int length, int* written) override;
-    bool Read(uint8_t* buffer, int length, int* read) override;
+    [[nodiscard]] bool Write(const uint8_t* data, int length, int* written) override;
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override;
 
     bool IsOpen() const;
     // One write; a failed or short write is logged and asks the log to continue in a dated file.
-    bool WriteOnce(const uint8_t* data, int length, int* written);
+    [[nodiscard]] bool WriteOnce(const uint8_t* data, int length, int* written);
 
 private:
-    bool OpenOnce(int& error);
+    [[nodiscard]] bool OpenOnce(int& error);
 
     nubo::serial::SerialPort m_tty;
     int m_socket = -1;

@@ -13,10 +13,10 @@ public:
     ~CZR_NuboDevice_GenericBluetooth() override;
 
     bool FindDevice(int vendorId, int productId, const char16_t* text) override;
-    bool Open(const CZR_DeviceCommSettings& commSettings) override;
+    [[nodiscard]] bool Open(const CZR_DeviceCommSettings& commSettings) override;
     bool Close() override;
-    bool Write(const uint8_t* data, int length, int* written) override;
-    bool Read(uint8_t* buffer, int length, int* read) override;
+    [[nodiscard]] bool Write(const uint8_t* data, int length, int* written) override;
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override;
     void SetLog(CZR_NuboLog* newLog) override;
     void SetCancelFlag(const CZR_DeviceCancelFlag* flag) override;
 
@@ -38,11 +38,11 @@ public:
     ~CZR_NuboDevice_GenericBluetoothLE() override;
 
     bool FindDevice(int vendorId, int productId, const char16_t* text) override;
-    bool Open(const CZR_DeviceCommSettings& commSettings) override;
+    [[nodiscard]] bool Open(const CZR_DeviceCommSettings& commSettings) override;
     bool Close() override;
     // 20-byte pieces with a 20 ms pause after each full piece; false when a piece cannot be sent.
-    bool Write(const uint8_t* data, int length, int* written) override;
-    bool Read(uint8_t* buffer, int length, int* read) override;
+    [[nodiscard]] bool Write(const uint8_t* data, int length, int* written) override;
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override;
     void SetCancelFlag(const CZR_DeviceCancelFlag* flag) override;
 
     bool FindByText(CZR_NuboCutter* ownerCutter, const char16_t* text);

@@ -16,11 +16,14 @@ public:
     ~CZR_SiliconLabsCP210() override;
     // The first serial port whose description names the bridge; the ids are not needed.
     bool FindDevice(int vendorId, int productId, const char16_t* text) override;
-    bool Open(const CZR_DeviceCommSettings& commSettings) override;
+    [[nodiscard]] bool Open(const CZR_DeviceCommSettings& commSettings) override;
     bool Close() override;
-    bool Write(const uint8_t* data, int length, int* written) override;
-    bool Read(uint8_t* buffer, int length, int* read) override;
-    bool SetTimeouts(const CZR_DeviceCommSettings& commSettings) { return m_port.SetTimeouts(commSettings); }
+    [[nodiscard]] bool Write(const uint8_t* data, int length, int* written) override;
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override;
+    [[nodiscard]] bool SetTimeouts(const CZR_DeviceCommSettings& commSettings)
+    {
+        return m_port.SetTimeouts(commSettings);
+    }
 
 private:
     VirtualComPort m_port;
@@ -35,11 +38,11 @@ public:
     ~CZR_NuboDevice_GenericSiliconLabsCP210() override;
 
     bool FindDevice(int vendorId, int productId, const char16_t* text) override;
-    bool Open(const CZR_DeviceCommSettings& commSettings) override;
+    [[nodiscard]] bool Open(const CZR_DeviceCommSettings& commSettings) override;
     bool Close() override;
-    bool Write(const uint8_t* data, int length, int* written) override;
-    bool Read(uint8_t* buffer, int length, int* read) override;
-    bool SetTimeouts(const CZR_DeviceCommSettings& commSettings);
+    [[nodiscard]] bool Write(const uint8_t* data, int length, int* written) override;
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override;
+    [[nodiscard]] bool SetTimeouts(const CZR_DeviceCommSettings& commSettings);
 
 private:
     CZR_SiliconLabsCP210 m_channel;
@@ -52,11 +55,14 @@ public:
     // The first serial port on a USB device with these ids.
     bool FindDevice(int vendorId, int productId, const char16_t* text) override;
     // Applies the record, then waits up to 500 ms for read replies and 500 ms for writes.
-    bool Open(const CZR_DeviceCommSettings& commSettings) override;
+    [[nodiscard]] bool Open(const CZR_DeviceCommSettings& commSettings) override;
     bool Close() override;
-    bool Write(const uint8_t* data, int length, int* written) override;
-    bool Read(uint8_t* buffer, int length, int* read) override;
-    bool SetTimeouts(const CZR_DeviceCommSettings& commSettings) { return m_port.SetTimeouts(commSettings); }
+    [[nodiscard]] bool Write(const uint8_t* data, int length, int* written) override;
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override;
+    [[nodiscard]] bool SetTimeouts(const CZR_DeviceCommSettings& commSettings)
+    {
+        return m_port.SetTimeouts(commSettings);
+    }
 
 private:
     VirtualComPort m_port;
@@ -71,11 +77,11 @@ public:
     ~CZR_NuboDevice_GenericCDC() override;
 
     bool FindDevice(int vendorId, int productId, const char16_t* text) override;
-    bool Open(const CZR_DeviceCommSettings& commSettings) override;
+    [[nodiscard]] bool Open(const CZR_DeviceCommSettings& commSettings) override;
     bool Close() override;
-    bool Write(const uint8_t* data, int length, int* written) override;
-    bool Read(uint8_t* buffer, int length, int* read) override;
-    bool SetTimeouts(const CZR_DeviceCommSettings& commSettings);
+    [[nodiscard]] bool Write(const uint8_t* data, int length, int* written) override;
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override;
+    [[nodiscard]] bool SetTimeouts(const CZR_DeviceCommSettings& commSettings);
 
 private:
     void MakeChannel();
@@ -94,18 +100,18 @@ public:
     // Counts the USB devices with a vendor-specific interface that no kernel driver holds; the
     // first with these ids is kept with its position.
     bool FindDevice(int vendorId, int productId, const char16_t* text) override;
-    bool Open(const CZR_DeviceCommSettings& commSettings) override;
+    [[nodiscard]] bool Open(const CZR_DeviceCommSettings& commSettings) override;
     bool Close() override;
     // Sends the data in packets of at most 64 bytes; each must be answered with 0x11 within five
     // reads, or the write fails (the packet may still have reached the cutter).
-    bool Write(const uint8_t* data, int length, int* written) override;
-    bool Read(uint8_t* buffer, int length, int* read) override;
+    [[nodiscard]] bool Write(const uint8_t* data, int length, int* written) override;
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override;
 
     int GetIndex() const { return m_index; }
     bool IsOpen() const { return m_channel.IsOpen(); }
 
 private:
-    bool WritePacket(const uint8_t* data, int length);
+    [[nodiscard]] bool WritePacket(const uint8_t* data, int length);
 
     int m_index = -1;
     nubo::usb::UsbChannel m_channel;
@@ -120,10 +126,10 @@ public:
     ~CZR_NuboDevice_GenericCh375() override;
 
     bool FindDevice(int vendorId, int productId, const char16_t* text) override;
-    bool Open(const CZR_DeviceCommSettings& commSettings) override;
+    [[nodiscard]] bool Open(const CZR_DeviceCommSettings& commSettings) override;
     bool Close() override;
-    bool Write(const uint8_t* data, int length, int* written) override;
-    bool Read(uint8_t* buffer, int length, int* read) override;
+    [[nodiscard]] bool Write(const uint8_t* data, int length, int* written) override;
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override;
     bool HasChannel() const { return m_channel != nullptr; }
 
 private:

@@ -13,10 +13,10 @@ public:
     bool FindDevice(int vendorId, int productId, const char16_t* text) override;
     // Opens the port's device file and applies the record's speed, flow bits and time-outs; a
     // port that refuses them is closed again and the open fails.
-    bool Open(const CZR_DeviceCommSettings& commSettings) override;
+    [[nodiscard]] bool Open(const CZR_DeviceCommSettings& commSettings) override;
     bool Close() override;
-    bool Write(const uint8_t* data, int length, int* written) override;
-    bool Read(uint8_t* buffer, int length, int* read) override;
+    [[nodiscard]] bool Write(const uint8_t* data, int length, int* written) override;
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override;
 
     nubo::serial::SerialPort& GetSerialPort() { return m_port; }
 
@@ -33,10 +33,10 @@ public:
     bool FindDevice(int vendorId, int productId, const char16_t* text) override;
     // Opens /dev/lpN (or the record's device path); a port that is a terminal also gets the flow
     // bits. Reads wait 500 ms between bytes.
-    bool Open(const CZR_DeviceCommSettings& commSettings) override;
+    [[nodiscard]] bool Open(const CZR_DeviceCommSettings& commSettings) override;
     bool Close() override;
-    bool Write(const uint8_t* data, int length, int* written) override;
-    bool Read(uint8_t* buffer, int length, int* read) override;
+    [[nodiscard]] bool Write(const uint8_t* data, int length, int* written) override;
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override;
 
 private:
     nubo::serial::SerialPort m_port;

@@ -198,11 +198,17 @@ bool CZR_NuboDevice_GenericFtdi::Open(const CZR_DeviceCommSettings& commSettings
         if (m_active->Open(commSettings)) {
             if (m_active == m_usb.get()) {
                 // The chip's own line settings; the record's byte size and time-outs do not apply.
-                m_usb->SetBaudRate(commSettings.baudRate);
-                m_usb->SetDataCharacteristics(8, 1, 'N');
+                // A setting the chip refuses would garble every byte, so the open fails instead.
+                bool applied = m_usb->SetBaudRate(commSettings.baudRate);
+                applied = m_usb->SetDataCharacteristics(8, 1, 'N') && applied;
                 if (int mode = FlowModeFor(commSettings.flow); mode != CZR_FtdiBase::FlowNone)
-                    m_usb->SetFlowControl(mode, commSettings.xonChar, commSettings.xoffChar);
-                m_usb->SetTimeouts(kD2xxTimeoutMs, kD2xxTimeoutMs);
+                    applied = m_usb->SetFlowControl(mode, commSettings.xonChar, commSettings.xoffChar) && applied;
+                applied = m_usb->SetTimeouts(kD2xxTimeoutMs, kD2xxTimeoutMs) && applied;
+                if (!applied) {
+                    LogLine("Line settings refused");
+                    m_usb->Close();
+                    return false;
+                }
             }
             return true;
         }

@@ -14,19 +14,19 @@ public:
     // Flow-control modes of SetFlowControl.
     enum { FlowNone = 0, FlowRtsCts = 1, FlowDtrDsr = 2, FlowXonXoff = 4 };
 
-    virtual bool LoadDriver() { return true; }
+    [[nodiscard]] virtual bool LoadDriver() { return true; }
     virtual bool UnloadDriver() { return true; }
-    virtual bool SetBaudRate(int) { return false; }
-    virtual bool SetFlowControl(int, uint8_t, uint8_t) { return false; }
-    virtual bool SetDataCharacteristics(int, int, char) { return false; }
-    virtual bool SetTimeouts(int, int) { return false; }
+    [[nodiscard]] virtual bool SetBaudRate(int) { return false; }
+    [[nodiscard]] virtual bool SetFlowControl(int, uint8_t, uint8_t) { return false; }
+    [[nodiscard]] virtual bool SetDataCharacteristics(int, int, char) { return false; }
+    [[nodiscard]] virtual bool SetTimeouts(int, int) { return false; }
     virtual bool GetStatus(int* receiveQueue) const
     {
         if (receiveQueue)
             *receiveQueue = 0;
         return false;
     }
-    virtual bool WriteBytesPaced(const uint8_t*, int, int* written)
+    [[nodiscard]] virtual bool WriteBytesPaced(const uint8_t*, int, int* written)
     {
         if (written)
             *written = 0;
@@ -41,10 +41,10 @@ public:
 
     bool FindDevice(int vendorId, int productId, const char16_t* text) override;
     bool FindByDescription(const char16_t* text);
-    bool Open(const CZR_DeviceCommSettings& commSettings) override;
+    [[nodiscard]] bool Open(const CZR_DeviceCommSettings& commSettings) override;
     bool Close() override;
-    bool Write(const uint8_t* data, int length, int* written) override;
-    bool Read(uint8_t* buffer, int length, int* read) override;
+    [[nodiscard]] bool Write(const uint8_t* data, int length, int* written) override;
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override;
     bool IsOpen() const { return m_port.IsOpen(); }
 
 private:
@@ -59,20 +59,20 @@ public:
 
     ~CZR_FtdiDll() override;
 
-    bool LoadDriver() override;
+    [[nodiscard]] bool LoadDriver() override;
     bool UnloadDriver() override;
     // The first attached FTDI device with these ids (and, with a text, only when its product text
     // equals it without regard to case); its position is kept.
     bool FindDevice(int vendorId, int productId, const char16_t* text) override;
-    bool Open(const CZR_DeviceCommSettings& commSettings) override;
-    bool OpenDevice();
+    [[nodiscard]] bool Open(const CZR_DeviceCommSettings& commSettings) override;
+    [[nodiscard]] bool OpenDevice();
     bool Close() override;
-    bool Write(const uint8_t* data, int length, int* written) override;
-    bool Read(uint8_t* buffer, int length, int* read) override;
-    bool SetBaudRate(int baudRate) override;
-    bool SetFlowControl(int mode, uint8_t xonChar, uint8_t xoffChar) override;
-    bool SetDataCharacteristics(int dataBits, int stopBits, char parity) override;
-    bool SetTimeouts(int readMs, int writeMs) override;
+    [[nodiscard]] bool Write(const uint8_t* data, int length, int* written) override;
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override;
+    [[nodiscard]] bool SetBaudRate(int baudRate) override;
+    [[nodiscard]] bool SetFlowControl(int mode, uint8_t xonChar, uint8_t xoffChar) override;
+    [[nodiscard]] bool SetDataCharacteristics(int dataBits, int stopBits, char parity) override;
+    [[nodiscard]] bool SetTimeouts(int readMs, int writeMs) override;
 
     int GetIndex() const { return m_index; }
 
@@ -92,10 +92,10 @@ public:
     ~CZR_NuboDevice_GenericFtdi() override;
 
     bool FindDevice(int vendorId, int productId, const char16_t* text) override;
-    bool Open(const CZR_DeviceCommSettings& commSettings) override;
+    [[nodiscard]] bool Open(const CZR_DeviceCommSettings& commSettings) override;
     bool Close() override;
-    bool Write(const uint8_t* data, int length, int* written) override;
-    bool Read(uint8_t* buffer, int length, int* read) override;
+    [[nodiscard]] bool Write(const uint8_t* data, int length, int* written) override;
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override;
     void SetCancelFlag(const CZR_DeviceCancelFlag* flag) override;
 
     // The chip's flow control for the record's flow bits: DSR/DTR, then RTS/CTS, then XON/XOFF,

@@ -194,10 +194,13 @@ bool CZR_NuboDevice_GenericPrinterRaw::Open(const CZR_DeviceCommSettings& commSe
 
 bool CZR_NuboDevice_GenericPrinterRaw::SetCommSettings(const CZR_DeviceCommSettings& commSettings)
 {
+    // A document that cannot be started (StartDocument logs why) fails the change; the settings are
+    // taken all the same, and the writes that follow fail for want of a job.
+    bool started = true;
     if (!commSettings.documentPerWrite && settings.documentPerWrite && m_connection.IsOpen() && !m_connection.HasJob())
-        StartDocument();
+        started = StartDocument();
     settings = commSettings;
-    return true;
+    return started;
 }
 
 bool CZR_NuboDevice_GenericPrinterRaw::Close()

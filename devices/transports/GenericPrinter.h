@@ -20,10 +20,10 @@ public:
     // printer interface. The port's name keeps the device file to open.
     bool FindPrinterDevice(int vendorId, int productId);
     // Opens the device file; unless flow has bit 0x20, a terminal also gets speed and flow bits.
-    bool Open(const CZR_DeviceCommSettings& commSettings) override;
+    [[nodiscard]] bool Open(const CZR_DeviceCommSettings& commSettings) override;
     bool Close() override;
-    bool Write(const uint8_t* data, int length, int* written) override;
-    bool Read(uint8_t* buffer, int length, int* read) override;
+    [[nodiscard]] bool Write(const uint8_t* data, int length, int* written) override;
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override;
 
     // The product text of the device the search found.
     const std::string& GetDeviceProperty() const { return m_deviceProperty; }
@@ -47,21 +47,21 @@ public:
     bool FindDevice(int vendorId, int productId, const char16_t* text) override;
     // Opens the queue named by the port's name and, unless each write is to be its own document,
     // starts the raw document "NUBO".
-    bool Open(const CZR_DeviceCommSettings& commSettings) override;
+    [[nodiscard]] bool Open(const CZR_DeviceCommSettings& commSettings) override;
     // Switching from one document per write to one document for the connection starts that
     // document now.
     bool SetCommSettings(const CZR_DeviceCommSettings& commSettings) override;
     // Ends the document (the job prints) and closes the queue; false when the print system
     // refused the job.
     bool Close() override;
-    bool Write(const uint8_t* data, int length, int* written) override;
+    [[nodiscard]] bool Write(const uint8_t* data, int length, int* written) override;
     // A print queue gives nothing back.
-    bool Read(uint8_t* buffer, int length, int* read) override;
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override;
 
     bool HasDocument() const { return m_connection.HasJob(); }
 
 private:
-    bool StartDocument();
+    [[nodiscard]] bool StartDocument();
 
     nubo::print::PrinterConnection m_connection;
 };

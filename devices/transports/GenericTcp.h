@@ -16,12 +16,12 @@ public:
     bool FindDevice(int vendorId, int productId, const char16_t* text) override;
     // Connects to the record's host (its path) on the record's networkPort; a record without a host
     // or port keeps what SetHostAndPort gave.
-    bool Open(const CZR_DeviceCommSettings& commSettings) override;
+    [[nodiscard]] bool Open(const CZR_DeviceCommSettings& commSettings) override;
     bool Close() override;
     // All bytes or false; a short send is logged.
-    bool Write(const uint8_t* data, int length, int* written) override;
+    [[nodiscard]] bool Write(const uint8_t* data, int length, int* written) override;
     // What arrived within the read time-out (possibly nothing); false when the connection failed.
-    bool Read(uint8_t* buffer, int length, int* read) override;
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override;
 
     bool SetHostAndPort(const char16_t* host, int hostPort);
     bool FindByText(CZR_NuboCutter* ownerCutter, const char16_t* text);
@@ -36,19 +36,19 @@ public:
     explicit CZR_NuboDevice_GenericIOKit(CZR_NuboCutter* ownerCutter) : CZR_NuboDevice_GenericBase(ownerCutter) {}
 
     bool FindDevice(int, int, const char16_t*) override { return false; }
-    bool Open(const CZR_DeviceCommSettings& commSettings) override
+    [[nodiscard]] bool Open(const CZR_DeviceCommSettings& commSettings) override
     {
         settings = commSettings;
         return true;
     }
     bool Close() override { return true; }
-    bool Write(const uint8_t*, int, int* written) override
+    [[nodiscard]] bool Write(const uint8_t*, int, int* written) override
     {
         if (written)
             *written = 0;
         return false;
     }
-    bool Read(uint8_t*, int, int* read) override
+    [[nodiscard]] bool Read(uint8_t*, int, int* read) override
     {
         if (read)
             *read = 0;

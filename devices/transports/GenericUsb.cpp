@@ -14,7 +14,8 @@ uint32_t TransferTimeout(int32_t multiplier, int32_t constant, int length)
 CZR_NuboDevice_GenericUsb::CZR_NuboDevice_GenericUsb(CZR_NuboCutter* ownerCutter)
     : CZR_NuboDevice_GenericBase(ownerCutter)
 {
-    LoadWinUsb();
+    // The outcome stays in m_libraryLoaded, which Open looks at.
+    (void)LoadWinUsb();
 }
 
 CZR_NuboDevice_GenericUsb::~CZR_NuboDevice_GenericUsb()

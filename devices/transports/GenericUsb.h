@@ -14,13 +14,13 @@ public:
     bool FindDevice(int vendorId, int productId, const char16_t* text) override;
     // Claims the interface and picks the bulk pipes (the last IN and OUT listed, unless the record
     // prefers others that are there). A device without bulk pipes opens, but cannot move data.
-    bool Open(const CZR_DeviceCommSettings& commSettings) override;
+    [[nodiscard]] bool Open(const CZR_DeviceCommSettings& commSettings) override;
     bool Close() override;
-    bool Write(const uint8_t* data, int length, int* written) override;
-    bool Read(uint8_t* buffer, int length, int* read) override;
+    [[nodiscard]] bool Write(const uint8_t* data, int length, int* written) override;
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override;
 
     // Starts the USB library; false when it cannot be used.
-    bool LoadWinUsb();
+    [[nodiscard]] bool LoadWinUsb();
     uint8_t GetOutPipe() const { return m_channel.GetOutEndpoint(); }
     uint8_t GetInPipe() const { return m_channel.GetInEndpoint(); }
 

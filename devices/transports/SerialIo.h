@@ -16,8 +16,8 @@ class CZR_NuboLog;
 // one stop bit, raw bytes; with flow exactly XON/XOFF also the XON/XOFF characters, RTS/CTS
 // handshake and the DTR and RTS lines raised; then the record's time-outs. False when the port
 // refuses the line settings (the refusal text says which).
-bool ApplyToHandle(const CZR_DeviceCommSettings& settings, nubo::serial::SerialPort& port,
-                   std::string* refusal = nullptr);
+[[nodiscard]] bool ApplyToHandle(const CZR_DeviceCommSettings& settings, nubo::serial::SerialPort& port,
+                                 std::string* refusal = nullptr);
 // The record's five time-outs on a serial port (negative values count as 0, except a read interval
 // of -1, which takes what is there).
 void ApplyCommTimeouts(nubo::serial::SerialPort& port, const CZR_DeviceCommSettings& settings);
@@ -29,12 +29,13 @@ nubo::serial::LineSettings ComLineSettings(int32_t flow, uint32_t baudRate);
 
 // A write that moved every byte is true; a short one (time-out) or a failure is false, with
 // written telling how far it got.
-bool SerialWriteAll(nubo::serial::SerialPort& port, const uint8_t* data, int length, int* written,
-                    const std::atomic<bool>* cancel, int* systemError = nullptr);
+[[nodiscard]] bool SerialWriteAll(nubo::serial::SerialPort& port, const uint8_t* data, int length, int* written,
+                                  const std::atomic<bool>* cancel, int* systemError = nullptr);
 // True with the bytes that came before the time-out (possibly none); false when the port failed,
 // was closed or the job was cancelled.
-bool SerialReadSome(nubo::serial::SerialPort& port, uint8_t* buffer, int length, int* read,
-                    const std::atomic<bool>* cancel);
+[[nodiscard]] bool SerialReadSome(nubo::serial::SerialPort& port, uint8_t* buffer, int length, int* read,
+                                  const std::atomic<bool>* cancel);
 
 // Opens the device file of the record. On failure logs "Opening: %s" and "Opening failed; %d".
-bool OpenSerialForRecord(nubo::serial::SerialPort& port, const CZR_DevicePortInfo& record, CZR_NuboLog* log);
+[[nodiscard]] bool OpenSerialForRecord(nubo::serial::SerialPort& port, const CZR_DevicePortInfo& record,
+                                       CZR_NuboLog* log);

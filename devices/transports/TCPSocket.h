@@ -20,14 +20,16 @@ public:
     // The host as UTF-8: a name or a numeric address. True.
     bool SetHost(const char16_t* text);
     void SetPort(uint16_t newPort) { port = newPort; }
-    bool Connect(const std::atomic<bool>* cancel = nullptr);
+    [[nodiscard]] bool Connect(const std::atomic<bool>* cancel = nullptr);
     bool IsConnected() const { return m_connection.IsConnected(); }
 
     // All bytes or false (sent tells how many went).
-    bool Send(const uint8_t* data, size_t length, size_t& sent, uint32_t timeoutMs, const std::atomic<bool>* cancel);
+    [[nodiscard]] bool Send(const uint8_t* data, size_t length, size_t& sent, uint32_t timeoutMs,
+                            const std::atomic<bool>* cancel);
     // True with what arrived before the time-out (possibly nothing); false when the connection
     // failed or the peer closed it.
-    bool Receive(uint8_t* buffer, size_t length, size_t& got, uint32_t timeoutMs, const std::atomic<bool>* cancel);
+    [[nodiscard]] bool Receive(uint8_t* buffer, size_t length, size_t& got, uint32_t timeoutMs,
+                               const std::atomic<bool>* cancel);
     // Ends sending, then closes.
     void Close();
 

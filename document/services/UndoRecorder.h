@@ -33,11 +33,11 @@ public:
     // A page was added (item type 1); position is its place in the page list, -1 when not listed.
     virtual bool RecordAddPage(CZR_NuboPage& page, int32_t pageNumber, long position);
     // A page was taken out (item type 2). On success the recorder owns the page and page is empty.
-    virtual bool RecordDeletePage(std::unique_ptr<CZR_NuboPage>& page, int32_t pageNumber, long position);
+    [[nodiscard]] virtual bool RecordDeletePage(std::unique_ptr<CZR_NuboPage>& page, int32_t pageNumber, long position);
     // A layer was added (item type 4).
     virtual bool RecordAddLayer(CZR_NuboObject& object, const NuboLayerPlace& place);
     // A layer was taken out (item type 6). On success the recorder owns the object.
-    virtual bool RecordDeleteLayer(std::unique_ptr<CZR_NuboObject>& object, const NuboLayerPlace& place);
+    [[nodiscard]] virtual bool RecordDeleteLayer(std::unique_ptr<CZR_NuboObject>& object, const NuboLayerPlace& place);
     // The object's transform before a change (item type 8).
     virtual bool RecordEditTransform(CZR_NuboObject& object);
     // The object's appearance before a change (item type 9).

@@ -182,9 +182,9 @@ public:
     bool CoordinatesUsable() const;
 
     // The sweep: results are SweepResult codes.
-    int Normalize(Shape* source, WindingRule rule, bool unused = false);
-    int BooleanOperation(Shape* a, Shape* b, int operation = 0, int cutId = 0);
-    int Offset(Shape* source, int joinStyle, double distance, double miterLimit);
+    [[nodiscard]] int Normalize(Shape* source, WindingRule rule, bool unused = false);
+    [[nodiscard]] int BooleanOperation(Shape* a, Shape* b, int operation = 0, int cutId = 0);
+    [[nodiscard]] int Offset(Shape* source, int joinStyle, double distance, double miterLimit);
     void ToPath(Path* destination);
 
     // Steps of the sweep, public so their rules can be checked on their own.
@@ -230,7 +230,7 @@ private:
     void UnlinkAtPoint(int p, int prev, int next);
     // Puts edge e last in the ring of edges at point p (its own links at p are set by the caller).
     void LinkAtPoint(int p, int e);
-    int RunSweep(Shape* a, Shape* b, WindingRule rule);
+    [[nodiscard]] int RunSweep(Shape* a, Shape* b, WindingRule rule);
     int CompleteRow(int rowEnd, int rowStart, Shape*& chainShape, int& chainEdge);
     void ProcessSourcePoint(Shape* source, int n, int resultPoint, int rowStart, Shape*& chainShape, int& chainEdge,
                             bool sameShapeFlag);

@@ -31,7 +31,7 @@ public:
     // exceeds target, false (total stored in `length`, parameter untouched) when the curve is not
     // longer than target. With fromEnd the walk starts at P3 and the parameter is that of the
     // reversed curve. A negative target counts as 0; a target that is not a number gives false.
-    bool ParameterAtLength(double target, double& parameter, bool fromEnd);
+    [[nodiscard]] bool ParameterAtLength(double target, double& parameter, bool fromEnd);
 
     void Split(double t, CZR_CubicBezier& left, CZR_CubicBezier& right) const;
     // Pieces [0, a], [a, b], [b, 1]. Parameters are clamped to [0, 1] and ordered; with b = 0 the

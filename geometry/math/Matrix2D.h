@@ -29,7 +29,7 @@ public:
     // out = a × b over all nine entries; out may be a or b.
     static void Multiply(const CZR_Matrix2D& a, const CZR_Matrix2D& b, CZR_Matrix2D& out);
     // Inverts the affine part; false, matrix unchanged, when |a·d − b·c| < 0.01.
-    bool Invert();
+    [[nodiscard]] bool Invert();
 
     bool IsFinite() const;
     // The affine image of (x, y).

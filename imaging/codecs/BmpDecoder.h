@@ -17,9 +17,9 @@ struct BmpPicture {
 };
 
 // A whole BMP file ("BM", file header, info header, colour table, pixels).
-bool DecodeBmp(const uint8_t* data, size_t length, BmpPicture& out);
+[[nodiscard]] bool DecodeBmp(const uint8_t* data, size_t length, BmpPicture& out);
 // A packed DIB: info header, bit masks, colour table, pixels.
-bool DecodeDib(const uint8_t* data, size_t length, BmpPicture& out);
+[[nodiscard]] bool DecodeDib(const uint8_t* data, size_t length, BmpPicture& out);
 // The headers of a BMP file are sound and its pixels are all there; nothing is decoded. data holds the
 // first length bytes of a file of totalLength bytes (enough for the headers and the colour table).
 bool ProbeBmp(const uint8_t* data, size_t length, size_t totalLength);

@@ -16,8 +16,8 @@ public:
     ~CZR_ExifReader();
 
     // Parses the EXIF data among the first 128000 bytes of the file.
-    bool Load(const FilePath& path);
-    bool LoadMemory(const uint8_t* data, size_t length);
+    [[nodiscard]] bool Load(const FilePath& path);
+    [[nodiscard]] bool LoadMemory(const uint8_t* data, size_t length);
     // Both resolutions as whole numbers (numerator / denominator, integer division); false unless both
     // are present with a denominator other than 0.
     bool GetResolution(double& x, double& y) const;

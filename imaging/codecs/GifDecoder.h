@@ -28,10 +28,10 @@ public:
 
     // The signature and the screen descriptor read well.
     bool Probe(const FilePath& path);
-    bool Open(const FilePath& path);
-    bool DecodeFile(const FilePath& path, CZR_Image& image, int bitsPerPixel);
+    [[nodiscard]] bool Open(const FilePath& path);
+    [[nodiscard]] bool DecodeFile(const FilePath& path, CZR_Image& image, int bitsPerPixel);
     // Decodes the opened file at 24 or 32 bits, then closes it.
-    bool Decode(CZR_Image& image, int bitsPerPixel);
+    [[nodiscard]] bool Decode(CZR_Image& image, int bitsPerPixel);
     void Close();
 
     int32_t GetErrorCode() const { return m_errorCode; }

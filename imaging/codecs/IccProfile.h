@@ -26,9 +26,9 @@ public:
     ~CZR_IccProfile();
 
     // The picture's own profile, read from memory; false when Little CMS cannot read it.
-    bool OpenInputProfile(const uint8_t* data, size_t length);
+    [[nodiscard]] bool OpenInputProfile(const uint8_t* data, size_t length);
     bool HasInputProfile() const { return m_inputProfile != nullptr; }
-    bool CreateTransform(int colourKind);
+    [[nodiscard]] bool CreateTransform(int colourKind);
     // Converts pixelCount pixels; true when the ICC transform did it, false when the fallback did or
     // nothing could.
     bool Transform(const uint8_t* input, uint8_t* output, size_t pixelCount) const;
@@ -51,7 +51,7 @@ struct JpegMarkerData {
 
 // Assembles an ICC profile from a JPEG's APP2 "ICC_PROFILE" pieces (in any order); false when there
 // is none or the pieces do not make one whole profile.
-bool AssembleIccProfile(const std::vector<JpegMarkerData>& markers, std::vector<uint8_t>& profile);
+[[nodiscard]] bool AssembleIccProfile(const std::vector<JpegMarkerData>& markers, std::vector<uint8_t>& profile);
 // The same over the markers a decompressor saved.
-bool ReadJpegIccProfile(jpeg_decompress_struct* decompressor, std::vector<uint8_t>& profile);
+[[nodiscard]] bool ReadJpegIccProfile(jpeg_decompress_struct* decompressor, std::vector<uint8_t>& profile);
 void CmykToRgbPlain(const uint8_t* input, uint8_t* output);

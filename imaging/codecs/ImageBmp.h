@@ -14,7 +14,7 @@ public:
     CZR_ImageBmp() = default;
 
     // A 24-bit picture (grey files included); false, and the image unchanged, on any reader error.
-    bool LoadFile(const FilePath& path) override;
+    [[nodiscard]] bool LoadFile(const FilePath& path) override;
     // Rows land bottom-up: the image's first row in the area's last row.
     void CopyToDC(const DibSectionBits& target, int x, int y) const override;
 };
@@ -24,6 +24,7 @@ public:
     // Reads an uncompressed 8- or 24-bit BMP file into three planes of width x |height| bytes in file
     // row order; height keeps its sign (negative for top-down files). Returns the error flag: false on
     // success, true on failure, after writing what went wrong to the standard output.
-    static bool ReadFile(const char* path, int& width, int& height, int& bitsPerPixel, std::vector<uint8_t>& red,
-                         std::vector<uint8_t>& green, std::vector<uint8_t>& blue);
+    [[nodiscard]] static bool ReadFile(const char* path, int& width, int& height, int& bitsPerPixel,
+                                       std::vector<uint8_t>& red, std::vector<uint8_t>& green,
+                                       std::vector<uint8_t>& blue);
 };

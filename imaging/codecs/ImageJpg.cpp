@@ -187,9 +187,13 @@ bool DecodeJpegStream(const uint8_t* data, size_t length, FILE* file, bool cmykA
     uint8_t* inverted = line + size_t(width) * 4;
     uint8_t* rgb = inverted + size_t(width) * 4;
     if (cmyk) {
+        // A profile Little CMS cannot read leaves the plain CMYK formula to do the work.
         if (ReadJpegIccProfile(&cinfo, profile))
-            icc.OpenInputProfile(profile.data(), profile.size());
-        icc.CreateTransform(kIccColourCmyk);
+            (void)icc.OpenInputProfile(profile.data(), profile.size());
+        // CMYK always has the formula to fall back on; this fails only when memory for the sRGB
+        // profile is not there, and the rows must not be left unconverted.
+        if (!icc.CreateTransform(kIccColourCmyk))
+            ERREXIT(&cinfo, JERR_OUT_OF_MEMORY);
     }
 
     JSAMPROW rows[1] = {line};

@@ -14,9 +14,9 @@ class CZR_ImageJpg : public CZR_Image {
 public:
     CZR_ImageJpg() = default;
 
-    bool LoadFile(const FilePath& path) override;
+    [[nodiscard]] bool LoadFile(const FilePath& path) override;
     // False for no data or length 0, leaving the image untouched.
-    bool DecodeMemory(const uint8_t* data, size_t length);
+    [[nodiscard]] bool DecodeMemory(const uint8_t* data, size_t length);
     // The message code of the last libjpeg error; 0 after a clean decode.
     int GetLastError() const { return m_lastError; }
     int GetQuality() const { return m_quality; }
@@ -33,10 +33,10 @@ struct JpegWriteSettings {
 };
 
 // The image (24- or 32-bit; alpha is dropped) as JPEG at quality 80. False, and out empty, on failure.
-bool EncodeJpegToMemory(const CZR_Image& image, std::vector<uint8_t>& out);
+[[nodiscard]] bool EncodeJpegToMemory(const CZR_Image& image, std::vector<uint8_t>& out);
 // 24- or 32-bit pixels as a JPEG file, with a JFIF density when the resolution is not 72 x 72.
-bool WriteJpegFile(const JpegWriteSettings& settings, int width, int height, int bitsPerPixel, const uint8_t* pixels,
-                   const FilePath& path);
+[[nodiscard]] bool WriteJpegFile(const JpegWriteSettings& settings, int width, int height, int bitsPerPixel,
+                                 const uint8_t* pixels, const FilePath& path);
 // A packed DIB (40-byte info header, then the rows) as a JPEG file at quality 80. Only uncompressed
 // 24- and 32-bit DIBs are read; any other is refused.
-bool SaveDibAsJpeg(const uint8_t* dib, size_t length, const FilePath& path);
+[[nodiscard]] bool SaveDibAsJpeg(const uint8_t* dib, size_t length, const FilePath& path);

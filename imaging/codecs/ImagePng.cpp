@@ -225,7 +225,8 @@ bool CZR_ImagePng::DecodeMemory(const uint8_t* data, size_t length)
     }
 
     Free();
-    Create(decoded.width, decoded.height, depth, std::move(pixels));
+    if (!Create(decoded.width, decoded.height, depth, std::move(pixels)))
+        return false;
     m_outputDepth = depth;
     m_info = decoded.info;
     m_alphaPlane = std::move(alphaPlane);

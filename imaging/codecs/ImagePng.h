@@ -17,10 +17,10 @@ public:
 
     void Free() override;
     // Reads the whole file and decodes it; false when it cannot be read or is not PNG.
-    bool LoadFile(const FilePath& path) override;
-    bool DecodeMemory(const uint8_t* data, size_t length);
+    [[nodiscard]] bool LoadFile(const FilePath& path) override;
+    [[nodiscard]] bool DecodeMemory(const uint8_t* data, size_t length);
     // The program's picture resource "GFXX" number; true when it was found and decoded.
-    bool LoadResource(unsigned int number);
+    [[nodiscard]] bool LoadResource(unsigned int number);
     uint8_t GetAlphaAt(int x, int y) const;
 
     const PngStreamInfo& GetStreamInfo() const { return m_info; }
@@ -40,8 +40,8 @@ private:
 
 // The PNG form of a 24- or 32-bit picture (8-bit grey is widened to RGB) with its resolution in a pHYs
 // chunk. False, and out empty, when the image has no pixels or encoding fails.
-bool EncodePngToMemory(const CZR_Image& image, std::vector<uint8_t>& out);
+[[nodiscard]] bool EncodePngToMemory(const CZR_Image& image, std::vector<uint8_t>& out);
 // Raw pixels of 8, 24 or 32 bits per pixel as a PNG file (no pHYs chunk). False when anything fails,
 // the write included; an old file at path then stays as it was.
-bool WritePngFile(int width, int height, int bitsPerPixel, const uint8_t* pixels, const FilePath& path);
-bool SavePng(const CZR_Image& image, const FilePath& path);
+[[nodiscard]] bool WritePngFile(int width, int height, int bitsPerPixel, const uint8_t* pixels, const FilePath& path);
+[[nodiscard]] bool SavePng(const CZR_Image& image, const FilePath& path);

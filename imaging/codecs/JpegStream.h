@@ -22,6 +22,6 @@ struct JpegDecoded {
 // Decodes from memory (data, length) or, when file is given, from the open file. CMYK pictures come out
 // at 32 bits when cmykAt32 is set, else at 24 like grey and RGB ones. Input that ends before the picture
 // does is a failure.
-bool DecodeJpegStream(const uint8_t* data, size_t length, FILE* file, bool cmykAt32, JpegDecoded& out);
+[[nodiscard]] bool DecodeJpegStream(const uint8_t* data, size_t length, FILE* file, bool cmykAt32, JpegDecoded& out);
 // Whether the file's header reads as JPEG, without decoding the picture.
 bool ProbeJpegStream(FILE* file);

@@ -27,4 +27,4 @@ struct PngDecoded {
 };
 
 // flattenOnBackground composes any alpha onto the bKGD colour (when the stream has one).
-bool DecodePngStream(const uint8_t* data, size_t length, bool flattenOnBackground, PngDecoded& out);
+[[nodiscard]] bool DecodePngStream(const uint8_t* data, size_t length, bool flattenOnBackground, PngDecoded& out);

@@ -12,7 +12,7 @@
 class CZR_MediaImporterBmp : public CZR_MediaImporter {
 public:
     CZR_MediaImporterBmp() : CZR_MediaImporter(kMediaKindBmp) {}
-    bool Open(const FilePath& path) override;
+    [[nodiscard]] bool Open(const FilePath& path) override;
     std::unique_ptr<CZR_MediaImporter> Clone() const override;
     bool GetDpi(int& x, int& y) const override;
     bool Probe(const FilePath& path) override;
@@ -25,7 +25,7 @@ protected:
 class CZR_MediaImporterGif : public CZR_MediaImporter {
 public:
     CZR_MediaImporterGif() : CZR_MediaImporter(kMediaKindGif) {}
-    bool Open(const FilePath& path) override;
+    [[nodiscard]] bool Open(const FilePath& path) override;
     std::unique_ptr<CZR_MediaImporter> Clone() const override;
     bool GetDpi(int& x, int& y) const override;
     bool Probe(const FilePath& path) override;
@@ -42,13 +42,13 @@ private:
 class CZR_MediaImporterJpg : public CZR_MediaImporter {
 public:
     CZR_MediaImporterJpg() : CZR_MediaImporter(kMediaKindJpeg) {}
-    bool Open(const FilePath& path) override;
+    [[nodiscard]] bool Open(const FilePath& path) override;
     std::unique_ptr<CZR_MediaImporter> Clone() const override;
     // 72 x 72 and false when the file states no resolution.
     bool GetDpi(int& x, int& y) const override;
     bool Probe(const FilePath& path) override;
     // Hands the decoded buffer itself to the image; the importer holds no pixels afterwards.
-    bool DetachPixels(CZR_Image& image) override;
+    [[nodiscard]] bool DetachPixels(CZR_Image& image) override;
     int GetDensityUnit() const { return m_densityUnit; }
     int GetLastError() const { return m_lastError; }
 
@@ -66,7 +66,7 @@ private:
 class CZR_MediaImporterPng : public CZR_MediaImporter {
 public:
     CZR_MediaImporterPng() : CZR_MediaImporter(kMediaKindPng) {}
-    bool Open(const FilePath& path) override;
+    [[nodiscard]] bool Open(const FilePath& path) override;
     std::unique_ptr<CZR_MediaImporter> Clone() const override;
     bool GetDpi(int& x, int& y) const override;
     bool Probe(const FilePath& path) override;
@@ -85,7 +85,7 @@ private:
 class CZR_MediaImporterTiff : public CZR_MediaImporter {
 public:
     CZR_MediaImporterTiff() : CZR_MediaImporter(kMediaKindTiff) {}
-    bool Open(const FilePath& path) override;
+    [[nodiscard]] bool Open(const FilePath& path) override;
     std::unique_ptr<CZR_MediaImporter> Clone() const override;
     // Only a resolution in inches counts; otherwise false and x, y untouched.
     bool GetDpi(int& x, int& y) const override;

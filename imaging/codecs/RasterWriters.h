@@ -10,12 +10,14 @@ class FilePath;
 struct DibSectionBits;
 
 // 8-, 24- or 32-bit pixels (grey repeated, alpha dropped) as a 24-bit BMP file.
-bool WriteBmp24(int width, int height, int bitsPerPixel, const uint8_t* pixels, const FilePath& path);
+[[nodiscard]] bool WriteBmp24(int width, int height, int bitsPerPixel, const uint8_t* pixels, const FilePath& path);
 // A 1-bit BMP by a fixed threshold: white where a colour byte (or the grey byte) is at least 180.
-bool WriteMonochromeBmp(int width, int height, int bitsPerPixel, const uint8_t* pixels, const FilePath& path);
+[[nodiscard]] bool WriteMonochromeBmp(int width, int height, int bitsPerPixel, const uint8_t* pixels,
+                                      const FilePath& path);
 // A packed DIB (info header, masks, colour table, bits) of any depth the BMP loader reads, as a 24-bit BMP.
-bool SaveDibToBmp(const uint8_t* dib, size_t length, const FilePath& path);
+[[nodiscard]] bool SaveDibToBmp(const uint8_t* dib, size_t length, const FilePath& path);
 // The 32-bit top-down DIB section of a memory device context as a 24-bit BMP file.
-bool WriteDcBitmapAsBmp(const DibSectionBits& bitmap, const FilePath& path);
+[[nodiscard]] bool WriteDcBitmapAsBmp(const DibSectionBits& bitmap, const FilePath& path);
 // 8-, 24- or 32-bit pixels as an uncompressed TIFF: RGB, or RGB with straight alpha for 32 bits.
-bool WriteTiffFile(int width, int height, int bitsPerPixel, int dpi, const uint8_t* pixels, const FilePath& path);
+[[nodiscard]] bool WriteTiffFile(int width, int height, int bitsPerPixel, int dpi, const uint8_t* pixels,
+                                 const FilePath& path);

@@ -16,6 +16,6 @@ struct TiffDecoded {
 };
 
 // The first picture of the file.
-bool DecodeTiffFile(const FilePath& path, TiffDecoded& out);
+[[nodiscard]] bool DecodeTiffFile(const FilePath& path, TiffDecoded& out);
 // Whether libtiff can open the file.
 bool ProbeTiffFile(const FilePath& path);

@@ -25,7 +25,7 @@ std::vector<SerialLink> ListSerialLinks();
 bool IsAddress(const std::string& text);
 
 // Connects an RFCOMM stream socket; the descriptor (non-blocking) or -1 with error set.
-int ConnectRfcomm(const std::string& address, int channel, uint32_t timeoutMs, const io::CancelFlag* cancel,
-                  int& error);
+[[nodiscard]] int ConnectRfcomm(const std::string& address, int channel, uint32_t timeoutMs,
+                                const io::CancelFlag* cancel, int& error);
 
 } // namespace nubo::bluetooth

@@ -23,7 +23,7 @@ bool DesktopDisplayNamed();
 // Opens GTK on the display and installs the back end (once per process; later calls answer the
 // first outcome). False, with a message for the user, when there is no display or it cannot be
 // opened.
-bool StartGtkBackend(std::string& message);
+[[nodiscard]] bool StartGtkBackend(std::string& message);
 bool GtkBackendRunning();
 
 // Leaves the desktop: hands the clipboard's contents to the desktop's clipboard manager so they
@@ -43,8 +43,8 @@ struct ScreenImage {
 
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
 };
-bool CaptureScreen(ScreenImage& image);
-bool WriteScreenPng(const std::string& utf8Path);
+[[nodiscard]] bool CaptureScreen(ScreenImage& image);
+[[nodiscard]] bool WriteScreenPng(const std::string& utf8Path);
 
 // Tests: answers the file chooser that is up as its user would (choosing the paths and
 // confirming, or cancelling); false when no chooser is up. Several files are chosen the way a

@@ -18,14 +18,15 @@ public:
 
     // Tries each address of host in turn. error: 0, an errno, or EAI_* from name lookup
     // (negative, as getaddrinfo gives them).
-    bool Connect(const std::string& host, uint16_t port, uint32_t timeoutMs, const io::CancelFlag* cancel, int& error);
+    [[nodiscard]] bool Connect(const std::string& host, uint16_t port, uint32_t timeoutMs, const io::CancelFlag* cancel,
+                               int& error);
     bool IsConnected() const { return m_fd >= 0; }
 
-    io::IoStatus Send(const void* data, size_t length, size_t& sent, uint32_t timeoutMs, const io::CancelFlag* cancel,
-                      int& error);
+    [[nodiscard]] io::IoStatus Send(const void* data, size_t length, size_t& sent, uint32_t timeoutMs,
+                                    const io::CancelFlag* cancel, int& error);
     // Returns as soon as some bytes arrived (like recv), or when the time is up.
-    io::IoStatus Receive(void* buffer, size_t length, size_t& got, uint32_t timeoutMs, const io::CancelFlag* cancel,
-                         int& error);
+    [[nodiscard]] io::IoStatus Receive(void* buffer, size_t length, size_t& got, uint32_t timeoutMs,
+                                       const io::CancelFlag* cancel, int& error);
     void ShutdownSend();
     void Close();
 

@@ -12,7 +12,7 @@
 namespace nubo::print {
 
 // Queue names in the scheduler's order; false when the scheduler cannot be reached or has none.
-bool ListPrinters(std::vector<std::string>& names);
+[[nodiscard]] bool ListPrinters(std::vector<std::string>& names);
 
 // A connection to one queue, in which raw jobs are made.
 class PrinterConnection {
@@ -23,15 +23,15 @@ public:
     PrinterConnection& operator=(const PrinterConnection&) = delete;
 
     // Connects to the scheduler and checks that the queue exists.
-    bool Open(const std::string& printer, const io::CancelFlag* cancel, std::string& detail);
+    [[nodiscard]] bool Open(const std::string& printer, const io::CancelFlag* cancel, std::string& detail);
     bool IsOpen() const;
 
     // One job with one raw document titled title; its data follows through Write.
-    bool StartJob(const std::string& title, std::string& detail);
+    [[nodiscard]] bool StartJob(const std::string& title, std::string& detail);
     bool HasJob() const;
-    bool Write(const void* data, size_t length, std::string& detail);
+    [[nodiscard]] bool Write(const void* data, size_t length, std::string& detail);
     // Ends the document; the job then prints. False when the scheduler refused it.
-    bool FinishJob(std::string& detail);
+    [[nodiscard]] bool FinishJob(std::string& detail);
     // Drops an unfinished job (nothing prints).
     void CancelJob();
     void Close();

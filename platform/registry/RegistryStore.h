@@ -68,14 +68,14 @@ class Store {
 public:
     // Opens (creating when missing) the store file at path. The file is created with mode 0600.
     // A file that is not a usable store gives ERROR_BADDB and is left exactly as it was.
-    static int32_t Open(const std::string& path, std::shared_ptr<Store>& out);
+    [[nodiscard]] static int32_t Open(const std::string& path, std::shared_ptr<Store>& out);
 
     // $XDG_CONFIG_HOME/nubovant/registry.sqlite, falling back to ~/.config; empty when no home
     // folder can be found.
     static std::string DefaultPath();
     // The process-wide store at DefaultPath(), created with its folder (mode 0700) on first use.
     // A failure is not remembered: the next call tries again.
-    static int32_t Default(std::shared_ptr<Store>& out);
+    [[nodiscard]] static int32_t Default(std::shared_ptr<Store>& out);
     // Drops the process-wide store so that the next Default() opens DefaultPath() afresh.
     static void ResetDefault();
 
@@ -89,7 +89,7 @@ public:
 
 private:
     explicit Store(std::unique_ptr<Impl> impl, std::string path);
-    static int32_t Open(const std::string& path, std::shared_ptr<Store>& out, std::string& reason);
+    [[nodiscard]] static int32_t Open(const std::string& path, std::shared_ptr<Store>& out, std::string& reason);
     friend class Key;
 
     std::unique_ptr<Impl> m_impl;
@@ -109,27 +109,29 @@ public:
     // Opens root\subKey, creating every missing key on the way. The access asked for does not
     // limit the creation (as with the root keys, which allow everything). A null or empty subKey
     // opens the root itself. created, when given, tells whether the last key was new.
-    static int32_t Create(const std::shared_ptr<Store>& store, Root root, const char16_t* subKey, uint32_t access,
-                          Key& out, bool* created = nullptr);
+    [[nodiscard]] static int32_t Create(const std::shared_ptr<Store>& store, Root root, const char16_t* subKey,
+                                        uint32_t access, Key& out, bool* created = nullptr);
     // The same on the process-wide store.
-    static int32_t Create(Root root, const char16_t* subKey, uint32_t access, Key& out, bool* created = nullptr);
+    [[nodiscard]] static int32_t Create(Root root, const char16_t* subKey, uint32_t access, Key& out,
+                                        bool* created = nullptr);
     // Opens an existing key; ERROR_FILE_NOT_FOUND when it is missing.
-    static int32_t Open(const std::shared_ptr<Store>& store, Root root, const char16_t* subKey, uint32_t access,
-                        Key& out);
-    static int32_t Open(Root root, const char16_t* subKey, uint32_t access, Key& out);
+    [[nodiscard]] static int32_t Open(const std::shared_ptr<Store>& store, Root root, const char16_t* subKey,
+                                      uint32_t access, Key& out);
+    [[nodiscard]] static int32_t Open(Root root, const char16_t* subKey, uint32_t access, Key& out);
 
     // Relative to this key. Creating a key that does not exist yet needs KEY_CREATE_SUB_KEY here.
-    int32_t CreateSubKey(const char16_t* subKey, uint32_t access, Key& out, bool* created = nullptr) const;
-    int32_t OpenSubKey(const char16_t* subKey, uint32_t access, Key& out) const;
+    [[nodiscard]] int32_t CreateSubKey(const char16_t* subKey, uint32_t access, Key& out,
+                                       bool* created = nullptr) const;
+    [[nodiscard]] int32_t OpenSubKey(const char16_t* subKey, uint32_t access, Key& out) const;
 
     // A null or empty name is the key's default value. Needs KEY_SET_VALUE.
-    int32_t SetValue(const char16_t* name, uint32_t type, const void* data, uint32_t size);
+    [[nodiscard]] int32_t SetValue(const char16_t* name, uint32_t type, const void* data, uint32_t size);
     // Needs KEY_QUERY_VALUE. With data null, reports the size in *size. With data given, *size is
     // the room in bytes: too little gives ERROR_MORE_DATA with the needed size in *size and
     // nothing copied. type and size may be null when not wanted (size is needed with data).
-    int32_t QueryValue(const char16_t* name, uint32_t* type, void* data, uint32_t* size) const;
+    [[nodiscard]] int32_t QueryValue(const char16_t* name, uint32_t* type, void* data, uint32_t* size) const;
     // The whole value in one step.
-    int32_t QueryValue(const char16_t* name, uint32_t& type, std::vector<uint8_t>& data) const;
+    [[nodiscard]] int32_t QueryValue(const char16_t* name, uint32_t& type, std::vector<uint8_t>& data) const;
     int32_t DeleteValue(const char16_t* name);
 
     // Deletes a sub-key that has no sub-keys of its own (ERROR_ACCESS_DENIED otherwise).
@@ -140,9 +142,9 @@ public:
 
     // Values in the order they were first written; sub-keys by name. ERROR_NO_MORE_ITEMS past
     // the end. type and data may be null when not wanted.
-    int32_t EnumValue(uint32_t index, std::u16string& name, uint32_t* type = nullptr,
-                      std::vector<uint8_t>* data = nullptr) const;
-    int32_t EnumSubKey(uint32_t index, std::u16string& name) const;
+    [[nodiscard]] int32_t EnumValue(uint32_t index, std::u16string& name, uint32_t* type = nullptr,
+                                    std::vector<uint8_t>* data = nullptr) const;
+    [[nodiscard]] int32_t EnumSubKey(uint32_t index, std::u16string& name) const;
 
     int32_t Close();
     bool IsOpen() const { return m_store != nullptr; }
@@ -151,12 +153,13 @@ public:
 private:
     // Opens base\subKey of store into out; a missing key is created when allowCreate, else the
     // result is whenMissing.
-    static int32_t OpenPath(const std::shared_ptr<Store>& store, int64_t base, const char16_t* subKey, bool allowCreate,
-                            int32_t whenMissing, uint32_t access, Key& out, bool* created);
+    [[nodiscard]] static int32_t OpenPath(const std::shared_ptr<Store>& store, int64_t base, const char16_t* subKey,
+                                          bool allowCreate, int32_t whenMissing, uint32_t access, Key& out,
+                                          bool* created);
     // ERROR_SUCCESS when the key is open and was opened with one of the rights in needed.
-    int32_t Check(uint32_t needed) const;
+    [[nodiscard]] int32_t Check(uint32_t needed) const;
     // Check, and a value name that is not too long.
-    int32_t CheckValueCall(uint32_t needed, const char16_t* name) const;
+    [[nodiscard]] int32_t CheckValueCall(uint32_t needed, const char16_t* name) const;
     int32_t DeleteKeys(const char16_t* subKey, bool tree);
 
     std::shared_ptr<Store> m_store;

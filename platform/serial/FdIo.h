@@ -33,12 +33,12 @@ struct ReadBounds {
 };
 
 // Writes all bytes unless the deadline (0 = kLongestWaitMs) passes first.
-IoStatus WriteAll(int fd, const void* data, size_t length, size_t& written, uint32_t totalMs, const CancelFlag* cancel,
-                  int& error, bool socket = false);
-IoStatus ReadUpTo(int fd, void* buffer, size_t length, size_t& got, const ReadBounds& bounds, const CancelFlag* cancel,
-                  int& error, bool socket = false);
+[[nodiscard]] IoStatus WriteAll(int fd, const void* data, size_t length, size_t& written, uint32_t totalMs,
+                                const CancelFlag* cancel, int& error, bool socket = false);
+[[nodiscard]] IoStatus ReadUpTo(int fd, void* buffer, size_t length, size_t& got, const ReadBounds& bounds,
+                                const CancelFlag* cancel, int& error, bool socket = false);
 // Waits until the descriptor can be written (connect in progress) or the deadline passes.
-IoStatus WaitWritable(int fd, uint32_t totalMs, const CancelFlag* cancel, int& error);
+[[nodiscard]] IoStatus WaitWritable(int fd, uint32_t totalMs, const CancelFlag* cancel, int& error);
 
 // Sleeps ms milliseconds in short steps; false when the cancel flag cut the sleep short.
 bool SleepFor(uint32_t ms, const CancelFlag* cancel);

@@ -6,7 +6,7 @@
 
 namespace nubo::serial {
 
-bool SetCustomBaud(int fd, uint32_t baudRate);
+[[nodiscard]] bool SetCustomBaud(int fd, uint32_t baudRate);
 bool GetCustomBaud(int fd, uint32_t& baudRate);
 
 } // namespace nubo::serial

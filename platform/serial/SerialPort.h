@@ -52,7 +52,7 @@ public:
 
     // Opens the device for exclusive raw use (other openers are refused while we hold it).
     // Answers 0 or the errno of the failure.
-    int Open(const std::string& path);
+    [[nodiscard]] int Open(const std::string& path);
     bool IsOpen() const { return m_fd >= 0; }
     // False for a device file that is not a terminal (a printer device); line settings then
     // do not apply.
@@ -61,15 +61,16 @@ public:
 
     // Applies the settings and reads them back. False when the port refuses one of them; refusal
     // then names what was refused.
-    bool Apply(const LineSettings& settings, std::string& refusal);
+    [[nodiscard]] bool Apply(const LineSettings& settings, std::string& refusal);
     // The port's current settings (modem lines as Keep).
-    bool Query(LineSettings& settings) const;
+    [[nodiscard]] bool Query(LineSettings& settings) const;
 
     void SetTimeouts(const Timeouts& timeouts) { m_timeouts = timeouts; }
     const Timeouts& GetTimeouts() const { return m_timeouts; }
 
-    io::IoStatus Write(const void* data, size_t length, size_t& written, const io::CancelFlag* cancel, int& error);
-    io::IoStatus Read(void* buffer, size_t length, size_t& got, const io::CancelFlag* cancel, int& error);
+    [[nodiscard]] io::IoStatus Write(const void* data, size_t length, size_t& written, const io::CancelFlag* cancel,
+                                     int& error);
+    [[nodiscard]] io::IoStatus Read(void* buffer, size_t length, size_t& got, const io::CancelFlag* cancel, int& error);
 
     int Descriptor() const { return m_fd; }
     const std::string& GetPath() const { return m_path; }

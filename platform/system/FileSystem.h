@@ -16,28 +16,28 @@ bool PathExistsNoFollow(const std::string& path); // a dangling link exists
 bool IsDirectory(const std::string& path); // follows symbolic links
 bool IsRealDirectory(const std::string& path); // a directory that is not a symbolic link
 bool IsSymlink(const std::string& path);
-bool ReadSymlink(const std::string& path, std::string& target);
+[[nodiscard]] bool ReadSymlink(const std::string& path, std::string& target);
 
-int MakeDirectory(const std::string& path, unsigned int mode);
+[[nodiscard]] int MakeDirectory(const std::string& path, unsigned int mode);
 // Creates the missing folders along path (like mkdir -p).
-int MakeDirectories(const std::string& path, unsigned int mode);
+[[nodiscard]] int MakeDirectories(const std::string& path, unsigned int mode);
 int RemoveFile(const std::string& path);
 
 // Renames within one file system; without replace an existing target is never touched (EEXIST).
-int RenamePath(const std::string& from, const std::string& to, bool replace);
+[[nodiscard]] int RenamePath(const std::string& from, const std::string& to, bool replace);
 // As RenamePath, but a file moves across file systems by copying it and removing the source.
-int MovePath(const std::string& from, const std::string& to, bool replace);
+[[nodiscard]] int MovePath(const std::string& from, const std::string& to, bool replace);
 // Copies a regular file through a temporary file beside the target, so a failed copy never leaves
 // a half-written target and never harms an existing one.
-int CopyFile(const std::string& from, const std::string& to, bool replace);
+[[nodiscard]] int CopyFile(const std::string& from, const std::string& to, bool replace);
 // Writes the bytes through ReplacingFileWriter: path is replaced only by the complete file.
-int WriteFileAtomically(const std::string& path, const void* bytes, size_t count);
+[[nodiscard]] int WriteFileAtomically(const std::string& path, const void* bytes, size_t count);
 // The whole regular file; an empty file gives a non-null array of size 0.
-int ReadFileBytes(const std::string& path, std::unique_ptr<uint8_t[]>& data, size_t& size);
+[[nodiscard]] int ReadFileBytes(const std::string& path, std::unique_ptr<uint8_t[]>& data, size_t& size);
 
 // A read-only descriptor of the regular file at path, or -1 with errno set. Folders, pipes and
 // devices are refused, since reading one could block the reader for ever.
-int OpenRegularFileForReading(const std::string& path);
+[[nodiscard]] int OpenRegularFileForReading(const std::string& path);
 // The same as a stdio stream ("r"), or null.
 FILE* OpenRegularFileStream(const std::string& path);
 // fopen on a UTF-8 path; null for an empty path or mode.
@@ -52,8 +52,8 @@ struct FileStatus {
 int GetStreamStatus(FILE* file, FileStatus& status);
 
 // Entry names of a folder without "." and "..", in the order the file system gives them.
-int ListDirectory(const std::string& path, std::vector<std::string>& names);
-int CreateSymlink(const std::string& target, const std::string& linkPath);
+[[nodiscard]] int ListDirectory(const std::string& path, std::vector<std::string>& names);
+[[nodiscard]] int CreateSymlink(const std::string& target, const std::string& linkPath);
 
 // Moves the file or folder to the user's trash (freedesktop Trash through GIO).
 bool MoveToTrash(const std::string& path);

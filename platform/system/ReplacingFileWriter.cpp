@@ -222,8 +222,9 @@ bool ReplacingFileWriter::Commit()
 {
     if (m_fd < 0)
         return Fail(EBADF);
+    // A failed flush records itself in m_error, which is looked at next.
     if (m_error == 0)
-        FlushBuffer();
+        (void)FlushBuffer();
     if (m_error == 0) {
         // A replaced file keeps its permissions (a private file must not become readable); a new one
         // gets what any new file would. Until now the file was private to us.

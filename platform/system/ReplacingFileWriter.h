@@ -30,11 +30,11 @@ public:
 
     // Creates the temporary file beside target. A symbolic link at target is written through: the
     // file it names is replaced and the link stays. A folder at target is refused.
-    bool Open(const std::string& target, const ReplacingFileOptions& options = {});
+    [[nodiscard]] bool Open(const std::string& target, const ReplacingFileOptions& options = {});
     // Buffered; false once any write failed (later writes are dropped and Commit fails).
     bool Write(const void* bytes, size_t count);
     // Writes out the buffer, syncs and closes the temporary file and renames it over the target.
-    bool Commit();
+    [[nodiscard]] bool Commit();
     // Closes and removes the temporary file; the target stays as it was.
     void Discard();
 
@@ -47,7 +47,7 @@ public:
 
 private:
     bool Fail(int error);
-    bool FlushBuffer();
+    [[nodiscard]] bool FlushBuffer();
 
     std::string m_targetPath;
     std::string m_tempPath;

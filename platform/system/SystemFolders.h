@@ -20,6 +20,6 @@ std::string InstallDataFolder();
 
 // ${TMPDIR:-/tmp}/nubovant-<uid>, created mode 0700 when missing. Refused (errno result, out
 // untouched) when that name is a symbolic link, not a folder, or owned by another user.
-int PrivateTempFolder(std::string& out);
+[[nodiscard]] int PrivateTempFolder(std::string& out);
 
 } // namespace nubo::system

@@ -21,26 +21,27 @@ public:
     FtdiChannel& operator=(const FtdiChannel&) = delete;
 
     // Makes the library context; false when libftdi cannot start.
-    bool Load();
+    [[nodiscard]] bool Load();
     bool IsLoaded() const;
     void Unload();
 
     // Walks the attached FTDI devices with these ids; the first one (whose product text equals
     // description without regard to case, when one is given) gives its position. -1 when none.
     int Find(uint16_t vendorId, uint16_t productId, const std::string& description);
-    bool Open(uint16_t vendorId, uint16_t productId, int index, std::string& detail);
+    [[nodiscard]] bool Open(uint16_t vendorId, uint16_t productId, int index, std::string& detail);
     bool IsOpen() const;
     void Close();
 
-    bool SetBaudRate(uint32_t baudRate);
+    [[nodiscard]] bool SetBaudRate(uint32_t baudRate);
     // 8 data bits, one stop bit, no parity is the line the cutters use.
-    bool SetDataCharacteristics(int dataBits, int stopBits, char parity);
-    bool SetFlowControl(Flow flow, uint8_t xonChar, uint8_t xoffChar);
+    [[nodiscard]] bool SetDataCharacteristics(int dataBits, int stopBits, char parity);
+    [[nodiscard]] bool SetFlowControl(Flow flow, uint8_t xonChar, uint8_t xoffChar);
     void SetTimeouts(uint32_t readMs, uint32_t writeMs);
 
-    io::IoStatus Write(const void* data, size_t length, size_t& written, const io::CancelFlag* cancel, int& error);
+    [[nodiscard]] io::IoStatus Write(const void* data, size_t length, size_t& written, const io::CancelFlag* cancel,
+                                     int& error);
     // Returns when some bytes came or the read time-out passed.
-    io::IoStatus Read(void* buffer, size_t length, size_t& got, const io::CancelFlag* cancel, int& error);
+    [[nodiscard]] io::IoStatus Read(void* buffer, size_t length, size_t& got, const io::CancelFlag* cancel, int& error);
 
     struct Impl;
 

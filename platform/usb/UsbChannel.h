@@ -37,17 +37,17 @@ public:
     UsbChannel& operator=(const UsbChannel&) = delete;
 
     // 0, or an errno / libusb error number (negative) of the failure; error text in detail.
-    int Open(const std::string& node, const ChannelOptions& options, std::string& detail);
+    [[nodiscard]] int Open(const std::string& node, const ChannelOptions& options, std::string& detail);
     bool IsOpen() const;
     // The bulk endpoints chosen at Open (0 when the interface has none).
     uint8_t GetOutEndpoint() const;
     uint8_t GetInEndpoint() const;
 
-    io::IoStatus Write(const void* data, size_t length, size_t& written, uint32_t timeoutMs,
-                       const io::CancelFlag* cancel, int& error);
+    [[nodiscard]] io::IoStatus Write(const void* data, size_t length, size_t& written, uint32_t timeoutMs,
+                                     const io::CancelFlag* cancel, int& error);
     // Returns when some bytes came or the time is up.
-    io::IoStatus Read(void* buffer, size_t length, size_t& got, uint32_t timeoutMs, const io::CancelFlag* cancel,
-                      int& error);
+    [[nodiscard]] io::IoStatus Read(void* buffer, size_t length, size_t& got, uint32_t timeoutMs,
+                                    const io::CancelFlag* cancel, int& error);
     void Close();
 
     struct Impl;

@@ -26,4 +26,4 @@ BOOL DestroyAcceleratorTable(HACCEL table);
 int CopyAcceleratorTableW(HACCEL table, ACCEL* entries, int capacity);
 int TranslateAcceleratorW(HWND hwnd, HACCEL table, MSG* msg);
 
-bool ParseAcceleratorTableXml(std::string_view xml, unsigned id, std::vector<ACCEL>& out);
+[[nodiscard]] bool ParseAcceleratorTableXml(std::string_view xml, unsigned id, std::vector<ACCEL>& out);

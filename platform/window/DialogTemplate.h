@@ -58,11 +58,12 @@ struct DialogTemplate {
     std::vector<DialogItemTemplate> items;
 };
 
-bool ParseDialogTemplateXml(std::string_view xml, unsigned id, DialogTemplate& out, std::string* error = nullptr);
+[[nodiscard]] bool ParseDialogTemplateXml(std::string_view xml, unsigned id, DialogTemplate& out,
+                                          std::string* error = nullptr);
 // Through the resource provider (type "DIALOG"), from the given module (null: as the provider
 // searches when no module is named).
-bool LoadDialogTemplate(unsigned id, DialogTemplate& out);
-bool LoadDialogTemplate(HINSTANCE module, unsigned id, DialogTemplate& out);
+[[nodiscard]] bool LoadDialogTemplate(unsigned id, DialogTemplate& out);
+[[nodiscard]] bool LoadDialogTemplate(HINSTANCE module, unsigned id, DialogTemplate& out);
 
 // Dialog base units (average character width and height in pixels) of the dialog font at a size.
 // Fixed per size rather than measured, so layouts are the same on every machine.

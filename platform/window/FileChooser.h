@@ -72,7 +72,7 @@ struct FileChooserResult {
 
 // True when the user confirmed; the result then holds the choice. False on cancel, on a chooser
 // that failed, and when there is nothing to ask (no script and no presenter).
-bool RunFileChooser(const FileChooserRequest& request, FileChooserResult& result);
+[[nodiscard]] bool RunFileChooser(const FileChooserRequest& request, FileChooserResult& result);
 
 // What shows a real chooser; the desktop back end installs one.
 class FileChooserPresenter {

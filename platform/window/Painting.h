@@ -23,4 +23,4 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT*
 // Pixels as shown, for tests and screenshots. Client coordinates; false outside the window.
 BOOL GetWindowPixel(HWND hwnd, int x, int y, COLORREF* color);
 // Writes the window (its whole rectangle, or its client area) as a PNG file. utf8Path is a file name.
-bool WriteWindowPng(HWND hwnd, const std::string& utf8Path, bool clientAreaOnly = false);
+[[nodiscard]] bool WriteWindowPng(HWND hwnd, const std::string& utf8Path, bool clientAreaOnly = false);

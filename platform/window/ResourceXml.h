@@ -23,15 +23,15 @@ struct XmlNode {
 // Resources larger than this are refused rather than parsed.
 inline constexpr size_t kMaxResourceBytes = 4u << 20;
 
-bool ParseXml(std::string_view bytes, XmlNode& root, std::string* error);
+[[nodiscard]] bool ParseXml(std::string_view bytes, XmlNode& root, std::string* error);
 // The element named `element` with the given id: the root itself (its id attribute, when present,
 // must match) or a child of a <resources> root.
 const XmlNode* FindResourceElement(const XmlNode& root, const char* element, unsigned id);
 
-bool ParseIntText(std::string_view text, long long& value);
+[[nodiscard]] bool ParseIntText(std::string_view text, long long& value);
 // "WS_CHILD | WS_TABSTOP | 0x20": named constants and numbers joined by '|'.
-bool ParseStyleText(std::string_view text, DWORD& value, std::string* error);
+[[nodiscard]] bool ParseStyleText(std::string_view text, DWORD& value, std::string* error);
 // "Z", "7", "VK_DELETE", "F5" or a number.
-bool ParseVirtualKeyText(std::string_view text, WORD& key);
+[[nodiscard]] bool ParseVirtualKeyText(std::string_view text, WORD& key);
 
 } // namespace winsys

@@ -174,8 +174,9 @@ std::u16string TextFor(HWND tooltip, ToolTipState& s, int index)
 {
     Tool& t = s.tools[static_cast<size_t>(index)];
     if (t.resource) {
+        // A string the table does not hold gives an empty tip.
         std::u16string text;
-        LoadStringResource(t.resource, text);
+        (void)LoadStringResource(t.resource, text);
         return text;
     }
     if (!t.callback)
@@ -194,7 +195,7 @@ std::u16string TextFor(HWND tooltip, ToolTipState& s, int index)
     std::u16string text;
     if (info.lpszText && IS_INTRESOURCE(info.lpszText)) {
         if (ResourceNumber(info.lpszText))
-            LoadStringResource(ResourceNumber(info.lpszText), text);
+            (void)LoadStringResource(ResourceNumber(info.lpszText), text); // missing: an empty tip
     } else if (info.lpszText == info.szText) {
         text.assign(info.szText, std::find(std::begin(info.szText), std::end(info.szText), u'\0'));
     } else if (info.lpszText && !IsTextCallback(info.lpszText)) {

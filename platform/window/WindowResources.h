@@ -36,8 +36,8 @@ void SetModuleResourceProvider(ModuleResourceProvider provider);
 void SetStringProvider(StringProvider provider);
 void SetButtonTextProvider(ButtonTextProvider provider);
 
-bool LoadResourceBytes(const char* type, unsigned id, std::string& bytes);
-bool LoadResourceBytes(HINSTANCE module, const char* type, unsigned id, std::string& bytes);
-bool LoadStringResource(unsigned id, std::u16string& text);
+[[nodiscard]] bool LoadResourceBytes(const char* type, unsigned id, std::string& bytes);
+[[nodiscard]] bool LoadResourceBytes(HINSTANCE module, const char* type, unsigned id, std::string& bytes);
+[[nodiscard]] bool LoadStringResource(unsigned id, std::u16string& text);
 // The provider's text, else the built-in English one ("OK", "Cancel", "&Yes" ...).
 std::u16string MessageBoxButtonText(int buttonId);

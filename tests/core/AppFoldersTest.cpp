@@ -111,6 +111,28 @@ TEST(AppFoldersRecord, GetMakesOneRecordWithTheTemporaryFolders)
     first[Folders::Pens].Set(u"");
 }
 
+TEST(AppFoldersRecord, StandardLayoutWithoutAnyUsableFolderStaysEmpty)
+{
+    // A plain file stands where the documents folder, the shared data folder and the private
+    // temporary folder would have to be made.
+    const fs::path blocked = TestFolder() / "file";
+    WriteFileText(blocked, "x");
+    const std::string under = (blocked / "below").string();
+    ScopedEnvironment home("HOME", under.c_str());
+    ScopedEnvironment config("XDG_CONFIG_HOME", under.c_str());
+    ScopedEnvironment data("XDG_DATA_HOME", under.c_str());
+    ScopedEnvironment temp("TMPDIR", under.c_str());
+
+    Folders folders;
+    folders.SetStandardLayout();
+    EXPECT_TRUE(folders[Folders::UserRoot].IsEmpty());
+    EXPECT_TRUE(folders[Folders::CommonRoot].IsEmpty());
+    EXPECT_TRUE(folders[Folders::MyProjects].IsEmpty());
+    EXPECT_TRUE(folders[Folders::Prefs].IsEmpty());
+    EXPECT_FALSE(folders.CreateMissing());
+    EXPECT_FALSE(fs::exists(fs::current_path() / "Marlowen"));
+}
+
 TEST(AppFoldersRecord, StandardLayoutSitsOnTheXdgFolders)
 {
     Folders folders;

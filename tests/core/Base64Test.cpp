@@ -114,14 +114,14 @@ TEST(Base64, LenientDecoderSkipsEverythingOutsideTheAlphabet)
     ASSERT_NE(out, nullptr);
     // "data" is itself base64 ("u\xab\x5a"); the rest continues the same bit stream.
     CZR_Base64 strict;
-    strict.Decode("dataYWJj", 8);
+    ASSERT_TRUE(strict.Decode("dataYWJj", 8));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out.get()), n), Text(strict));
 }
 
 TEST(Base64, CopyToWideAndToNewString)
 {
     CZR_Base64 b;
-    b.Decode("YWJj", 4);
+    ASSERT_TRUE(b.Decode("YWJj", 4));
     char16_t wide[4] = {u'x', u'x', u'x', u'x'};
     EXPECT_TRUE(b.CopyToWide(wide, 4));
     EXPECT_EQ(std::u16string(wide), u"abc");

@@ -20,7 +20,8 @@ using Bytes = std::vector<uint8_t>;
 struct MemoryReader : CZR_BitReaderLittleEndian {
     explicit MemoryReader(const Bytes& bytes)
     {
-        OpenBuffer(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), FlagCopyBuffer);
+        EXPECT_TRUE(
+            OpenBuffer(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), FlagCopyBuffer));
     }
 };
 
@@ -208,7 +209,7 @@ TEST(BitReader, BufferOwnershipFlags)
         const uint8_t more[2] = {5, 6};
         ASSERT_TRUE(r.AppendBytes(more, 2)); // grows into a buffer of its own
         EXPECT_EQ(r.GetValidLength(), 6u);
-        r.Seek(4);
+        ASSERT_TRUE(r.Seek(4));
         EXPECT_EQ(r.ReadUInt16(), 0x0605);
         uint32_t n = 0;
         CZR_ReaderBytes detached = r.DetachBuffer(&n);
@@ -220,7 +221,7 @@ TEST(BitReader, BufferOwnershipFlags)
     {
         // Borrowed and detached: the caller gets a copy it may free, its own buffer stays.
         CZR_BitReaderLittleEndian r;
-        r.OpenBuffer(borrowed, 4, CZR_BitReader::FlagBorrowed);
+        ASSERT_TRUE(r.OpenBuffer(borrowed, 4, CZR_BitReader::FlagBorrowed));
         uint32_t n = 0;
         CZR_ReaderBytes copy = r.DetachBuffer(&n);
         ASSERT_EQ(n, 4u);
@@ -231,7 +232,7 @@ TEST(BitReader, BufferOwnershipFlags)
     {
         uint8_t source[2] = {7, 8};
         CZR_BitReaderLittleEndian r;
-        r.OpenBuffer(source, 2, CZR_BitReader::FlagCopyBuffer);
+        ASSERT_TRUE(r.OpenBuffer(source, 2, CZR_BitReader::FlagCopyBuffer));
         source[0] = 0;
         EXPECT_EQ(r.ReadByte(), 7);
     }
@@ -240,7 +241,7 @@ TEST(BitReader, BufferOwnershipFlags)
         auto* adopted = static_cast<uint8_t*>(std::malloc(3));
         std::memcpy(adopted, "\x09\x0A\x0B", 3);
         CZR_BitReaderLittleEndian r;
-        r.OpenBuffer(adopted, 3, 0);
+        ASSERT_TRUE(r.OpenBuffer(adopted, 3, 0));
         EXPECT_EQ(r.ReadByte(), 9);
     }
     CZR_BitReaderLittleEndian r;

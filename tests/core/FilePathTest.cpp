@@ -404,7 +404,7 @@ TEST_F(FileOperationTest, CopyToKeepsTheSourceAndExistingTargets)
     EXPECT_FALSE(P(At("dest")).CopyTo(P(At("copy")), nullptr, true)); // folders are not copied
     // No temporary file is left behind by any of these.
     FilePathList left;
-    P(At("dest")).ListFolder(left);
+    ASSERT_TRUE(P(At("dest")).ListFolder(left));
     EXPECT_EQ(left.Count(), 2u);
     for (const auto& entry : fs::directory_iterator(m_dir / "dest"))
         EXPECT_NE(entry.path().filename().string()[0], '.');

@@ -342,7 +342,7 @@ TEST(XmlWriterMemory, CloseWritesTheTrailerOnceAndClearsTheRest)
     // Opening again starts a fresh document.
     ASSERT_TRUE(writer.Open(XmlWriterOptions()));
     writer.WriteNarrow("<a/>");
-    writer.Close();
+    EXPECT_TRUE(writer.Close());
     EXPECT_EQ(MemoryText(writer), "<a/>\n");
 }
 
@@ -380,7 +380,7 @@ TEST(XmlWriter, OutputIsAcceptedByXmllint)
     memory.PutWideChar(u'\u20ac');
     memory.WriteChar('\xe9');
     memory.WriteNarrow("</c>");
-    memory.Close();
+    EXPECT_TRUE(memory.Close());
     files.push_back(folder / "memory.xml");
     WriteFileText(files.back(), MemoryText(memory));
 

@@ -202,6 +202,26 @@ TEST_F(CutterBrandTest, PresetFilesRoundTripAndReloadWithoutDuplicates)
     EXPECT_EQ(alpha.saved_state, nullptr); // the reload ends with the snapshot put back
 }
 
+TEST_F(CutterBrandTest, UnreadablePresetFilesAreReportedAndTheFactoryPresetsStay)
+{
+    const fs::path folder = TestFolder();
+    Settings& alpha = brand.alpha;
+    // No file yet is no failure: the user simply has no presets of their own.
+    EXPECT_TRUE(alpha.LoadBladePresets(PathOf(folder)));
+    EXPECT_TRUE(alpha.LoadMaterialPresets(PathOf(folder)));
+
+    WriteFileText(folder / "Blade_Alpha.xml", "<xml><blade_presets name=\"cut off");
+    WriteFileText(folder / "Cut_Alpha.xml", "not XML at all");
+    EXPECT_FALSE(alpha.LoadBladePresets(PathOf(folder)));
+    EXPECT_FALSE(alpha.LoadMaterialPresets(PathOf(folder)));
+    EXPECT_EQ(alpha.own_blade_presets.standardPresets.size(), 2u);
+    EXPECT_TRUE(alpha.own_blade_presets.userPresets.empty());
+    EXPECT_EQ(alpha.own_material_presets.standardPresets.size(), 2u);
+    EXPECT_TRUE(alpha.own_material_presets.userPresets.empty());
+    // The brand answers for all its models, whatever one of them could read.
+    EXPECT_TRUE(brand.LoadPresets(PathOf(folder), false));
+}
+
 TEST(SafeFileName, ReducesNamesToOneHarmlessComponent)
 {
     const struct {

@@ -243,7 +243,7 @@ std::string ModelElement(Settings& model)
 {
     CZR_XmlWriterMemory writer;
     XmlWriterOptions options;
-    writer.Open(options);
+    EXPECT_TRUE(writer.Open(options));
     model.WriteXml(writer);
     return std::string(reinterpret_cast<const char*>(writer.GetBuffer()), writer.GetLength());
 }
@@ -277,7 +277,7 @@ TEST(ModelElement, ToolsShareOneLineAndMarksComeBeforeTheConnection)
     EXPECT_EQ(model.tool.passes, 1); // index 2 names no tool
     InstallRegMarksStorageAccess(nullptr);
     CZR_XmlWriterMemory writer;
-    writer.Open(XmlWriterOptions{});
+    ASSERT_TRUE(writer.Open(XmlWriterOptions{}));
     EXPECT_FALSE(model.WriteXmlRegMarks(writer));
     EXPECT_EQ(writer.GetLength(), 0u);
 }

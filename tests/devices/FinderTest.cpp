@@ -40,7 +40,7 @@ class TestLog {
 public:
     explicit TestLog(const fs::path& folder) : m_file(folder / "NUBO_Test.txt")
     {
-        log.Reset(FilePath(Utf8ToUtf16(m_file.string())));
+        EXPECT_TRUE(log.Reset(FilePath(Utf8ToUtf16(m_file.string()))));
     }
     std::string Text() const { return ReadFileText(m_file); }
 

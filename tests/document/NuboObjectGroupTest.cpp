@@ -670,7 +670,7 @@ std::unique_ptr<CZR_BitReaderLittleEndian> ReaderOf(const CZR_BitStream& stream)
 {
     auto reader = std::make_unique<CZR_BitReaderLittleEndian>();
     std::vector<uint8_t> bytes = stream.CopyContent();
-    reader->OpenBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), CZR_BitReader::FlagCopyBuffer);
+    EXPECT_TRUE(reader->OpenBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), CZR_BitReader::FlagCopyBuffer));
     return reader;
 }
 
@@ -736,7 +736,8 @@ TEST(NuboObjectContainerRecords, DamagedCountsAndDepthAreRefused)
         for (int i = 0; i < 4; ++i)
             bytes[at + i] = static_cast<uint8_t>(huge >> (8 * i));
         CZR_BitReaderLittleEndian reader;
-        reader.OpenBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), CZR_BitReader::FlagCopyBuffer);
+        ASSERT_TRUE(
+            reader.OpenBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), CZR_BitReader::FlagCopyBuffer));
         CZR_NuboObjectGroup read;
         EXPECT_FALSE(read.ReadRecord(reader, 0));
         EXPECT_EQ(0u, read.GetChildCount());
@@ -761,8 +762,8 @@ TEST(NuboObjectContainerRecords, DamagedCountsAndDepthAreRefused)
         const std::vector<uint8_t> bytes = stream.CopyContent();
         for (size_t length = 0; length < bytes.size(); length += 7) {
             CZR_BitReaderLittleEndian reader;
-            reader.OpenBuffer(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(length),
-                              CZR_BitReader::FlagCopyBuffer);
+            ASSERT_TRUE(reader.OpenBuffer(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(length),
+                                          CZR_BitReader::FlagCopyBuffer));
             CZR_NuboObjectGroup read;
             EXPECT_FALSE(read.ReadRecord(reader, 0)) << length;
         }

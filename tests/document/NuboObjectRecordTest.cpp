@@ -91,6 +91,17 @@ TEST(NuboObjectRecord, WrittenRecordReadsBackTheSameObject)
     }
 }
 
+TEST(NuboObjectRecord, AMatrixThatIsNotWrittenFailsTheRecord)
+{
+    class MatrixRefused : public TestShape {
+    public:
+        bool WriteRecordMatrix(CZR_BitStream&) override { return false; }
+    };
+    MatrixRefused shape;
+    CZR_BitStreamLittleEndian stream;
+    EXPECT_FALSE(shape.WriteRecord(stream, 0));
+}
+
 TEST(NuboObjectRecord, ScoreBecomesCutWithTheSecondUserLineStyle)
 {
     ClearLineStyleGroups();

@@ -288,16 +288,17 @@ TEST(HostileFiles, MutatedFilesNeverCrash)
                 mutated.resize(random() % mutated.size());
             OpenAs(mutated, seed.name, *seed.importer);
             seed.importer->Probe(TempPath(seed.name));
+            // Damaged input may load or not; only that it never crashes or hangs is checked.
             if (seed.name == "m.png") {
                 CZR_ImagePng png;
-                png.DecodeMemory(mutated.data(), mutated.size());
+                (void)png.DecodeMemory(mutated.data(), mutated.size());
             } else if (seed.name == "m.jpg") {
                 CZR_ImageJpg jpg;
-                jpg.DecodeMemory(mutated.data(), mutated.size());
+                (void)jpg.DecodeMemory(mutated.data(), mutated.size());
             } else if (seed.name == "m.bmp") {
                 CZR_ImageBmp bmp;
                 testing::internal::CaptureStdout();
-                bmp.LoadFile(TempPath(seed.name));
+                (void)bmp.LoadFile(TempPath(seed.name));
                 testing::internal::GetCapturedStdout();
             }
         }

@@ -276,7 +276,8 @@ TEST(ExifReader, OnlyTheStartOfTheFileIsSearched)
     spec.markers = {{kCom, filler}, {kCom, filler}, {kApp1, MakeExifResolution(300, 1, 300, 1, true)}};
     ASSERT_TRUE(WriteBytes(NativeTempPath("late-exif.jpg"), MakeJpeg(spec)));
     CZR_ExifReader reader;
-    reader.Load(TempPath("late-exif.jpg"));
+    // The resolution lies past the bytes that are read; GetResolution is what tells.
+    (void)reader.Load(TempPath("late-exif.jpg"));
     double x = 0, y = 0;
     EXPECT_FALSE(reader.GetResolution(x, y));
 }

@@ -87,7 +87,8 @@ uint32_t Dword(const Key& key, const char16_t* name)
 {
     uint32_t value = 0xDEADBEEF;
     uint32_t size = sizeof value;
-    key.QueryValue(name, nullptr, &value, &size);
+    // A value that cannot be read leaves the marker, which is what the tests then see.
+    (void)key.QueryValue(name, nullptr, &value, &size);
     return value;
 }
 
