@@ -110,7 +110,10 @@ void LegacyReadAndConvert(benchmark::State& state)
     for (auto _ : state) {
         CZR_XmlReader parser;
         XmlValue root;
-        parser.OpenMemory(xml.data(), xml.size());
+        if (!parser.OpenMemory(xml.data(), xml.size())) {
+            state.SkipWithError("the generated content does not parse");
+            return;
+        }
         parser.GetRoot(root);
         CZR_CricutContentReader reader;
         reader.Read(XmlElement(root));
@@ -141,7 +144,8 @@ std::vector<std::unique_ptr<CZR_CricutObjectGlyph>> ShadowedGlyphs()
         const std::string text = xml.str();
         CZR_XmlReader parser;
         XmlValue root;
-        parser.OpenMemory(text.data(), text.size());
+        if (!parser.OpenMemory(text.data(), text.size()))
+            continue;  // never for the generated glyphs; a bad one is simply left out
         parser.GetRoot(root);
         auto glyph = std::make_unique<CZR_CricutObjectGlyph>();
         glyph->ReadXml(XmlElement(root));

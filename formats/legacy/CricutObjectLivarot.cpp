@@ -75,7 +75,9 @@ std::unique_ptr<Shape> CZR_CricutObjectLivarot::BuildShape(const CZR_CricutObjec
         m_path->AddToShape(&graph);
     }
     auto normalised = std::make_unique<Shape>();
-    normalised->Normalize(&graph, WindingRule::EvenOdd);
+    // An outline the sweep cannot take gives no shape rather than a half-built one.
+    if (normalised->Normalize(&graph, WindingRule::EvenOdd) != SWEEP_DONE)
+        return std::make_unique<Shape>();
     return normalised;
 }
 
@@ -92,10 +94,14 @@ std::unique_ptr<Shape> CZR_CricutObjectLivarot::OffsetShape(double distance)
         Shape graph;
         m_path->AddToShape(&graph);
         Shape area;
-        area.Normalize(&graph, WindingRule::EvenOdd);
         Shape grown;
-        grown.Offset(&area, kJoinStyle, distance, kMiterLimit);
-        result->Normalize(&grown, WindingRule::Positive);
+        if (area.Normalize(&graph, WindingRule::EvenOdd) != SWEEP_DONE ||
+            grown.Offset(&area, kJoinStyle, distance, kMiterLimit) != SWEEP_DONE)
+            continue;
+        if (result->Normalize(&grown, WindingRule::Positive) != SWEEP_DONE) {
+            result = std::make_unique<Shape>();
+            continue;
+        }
         if (result->PointCount() > 0)
             break;
     }

@@ -31,7 +31,7 @@ XAppAboutInfo AboutInfo()
 {
     XAppAboutInfo info;
     info.textY = 20;
-    info.caption.LoadResourceString(kAboutCaptionText);
+    EXPECT_TRUE(info.caption.LoadResourceString(kAboutCaptionText));
     return info;
 }
 

@@ -11,6 +11,8 @@
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,7 +52,7 @@ struct PageFixture {
     {
         T* raw = object.get();
         std::unique_ptr<CZR_NuboObject> base = std::move(object);
-        page->AddObject(base, 0, nullptr);
+        EXPECT_TRUE(page->AddObject(base, 0, nullptr));
         return raw;
     }
 };

@@ -167,7 +167,7 @@ TEST_F(XAppTest, AStatusTextErasesOnlyTheStatusStrip)
 TEST_F(XAppTest, AClickAnywhereClosesTheAboutBox)
 {
     XAppAboutInfo info;
-    info.caption.LoadResourceString(kAboutCaptionText);
+    EXPECT_TRUE(info.caption.LoadResourceString(kAboutCaptionText));
     CZR_XAppAboutBox about(info);
     std::u16string caption;
     bool hadPicture = false;
