@@ -159,9 +159,10 @@ bool CZR_XmlReader::Parse(const void* bytes, size_t length, int fd)
         return false;
     parser->sax->entityDecl = RefuseEntityDeclaration;
     parser->sax->unparsedEntityDecl = RefuseUnparsedEntity;
-    xmlDocPtr document = fd >= 0 ? xmlCtxtReadFd(parser, fd, nullptr, nullptr, kParseOptions)
+    const int options = kParseOptions | (m_largeValues ? XML_PARSE_HUGE : 0);
+    xmlDocPtr document = fd >= 0 ? xmlCtxtReadFd(parser, fd, nullptr, nullptr, options)
                                  : xmlCtxtReadMemory(parser, static_cast<const char*>(bytes), static_cast<int>(length),
-                                                     nullptr, nullptr, kParseOptions);
+                                                     nullptr, nullptr, options);
     const bool refused = parser->errNo == XML_ERR_USER_STOP || !parser->wellFormed;
     xmlFreeParserCtxt(parser);
     if (document && refused) {
