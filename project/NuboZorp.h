@@ -197,6 +197,8 @@ protected:
     bool ReadDataElement(CZR_NuboDocument& document, const XmlValue& element, bool makePage);
     // The early form of version 2's nubo2_data: a mat preset, sizes in inches, plain pages.
     bool ReadDataElementEarly(CZR_NuboDocument& document, const XmlValue& element);
+    // The next page and object numbers after a data element was read.
+    void FinishDataElement(CZR_NuboDocument& document);
     // The pages list: each page is read with ReadPage and placed by the read flags.
     bool ReadPagesList(CZR_NuboDocument& document, const XmlValue& element);
     // Version 2's early pages list: every page appended and made current.

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace zorp {
 
@@ -357,11 +358,16 @@ bool CZR_NuboZorp::ReadDataElement(CZR_NuboDocument& document, const XmlValue& e
     if (!importing && !snapshot) {
         int32_t matWidth = document.GetMatWidth();
         int32_t matHeight = document.GetMatHeight();
-        double inches = 0.0;
-        if (!ReadInt(element, "mat_wu", matWidth) && ReadFiniteDouble(element, "mat_w", inches) == ReadResult::Read)
-            ThousandthsOf(inches, matWidth);
-        if (!ReadInt(element, "mat_hu", matHeight) && ReadFiniteDouble(element, "mat_h", inches) == ReadResult::Read)
-            ThousandthsOf(inches, matHeight);
+        // Without the thousandths, the inches; a value no mat can have is not taken.
+        for (auto [units, inches, size] :
+             {std::tuple{"mat_wu", "mat_w", &matWidth}, std::tuple{"mat_hu", "mat_h", &matHeight}}) {
+            double value = 0.0;
+            if (ReadInt(element, units, *size))
+                continue;
+            const ReadResult read = ReadFiniteDouble(element, inches, value);
+            if (read == ReadResult::Refused || (read == ReadResult::Read && !ThousandthsOf(value, *size)))
+                NotePartlyRead();
+        }
         int32_t materialX = document.GetMaterialX();
         int32_t materialY = document.GetMaterialY();
         int32_t materialWidth = document.GetMaterialWidth();
@@ -401,8 +407,7 @@ bool CZR_NuboZorp::ReadDataElement(CZR_NuboDocument& document, const XmlValue& e
     if (makePage && document.GetPageCount() == 0)
         document.AddPage(true);
     document.UpdateCutArea();
-    document.SetNextPageNumber(std::max(document.GetNextPageNumber(), m_context.highestPageId + 1));
-    RaiseNextObjectId(m_context.highestObjectId + 1);
+    FinishDataElement(document);
     return true;
 }
 
@@ -456,9 +461,16 @@ bool CZR_NuboZorp::ReadDataElementEarly(CZR_NuboDocument& document, const XmlVal
             ReadPagesPlainList(document, child);
     }
     document.UpdateCutArea();
-    document.SetNextPageNumber(std::max(document.GetNextPageNumber(), m_context.highestPageId + 1));
-    RaiseNextObjectId(m_context.highestObjectId + 1);
+    FinishDataElement(document);
     return true;
+}
+
+void CZR_NuboZorp::FinishDataElement(CZR_NuboDocument& document)
+{
+    // Numbers go on after the highest one read, and after every one in use, so none is given twice.
+    document.SetNextPageNumber(
+        std::max(document.GetNextPageNumber(), FreshPageNumber(document, m_context.highestPageId)));
+    RaiseNextObjectId(m_context.highestObjectId + 1);
 }
 
 // ---- Pages ------------------------------------------------------------------------------------------------

@@ -10,6 +10,18 @@
 
 namespace fs = std::filesystem;
 
+fs::path ProjectFolder()
+{
+    static const testing::TestInfo* made = nullptr;
+    static fs::path folder;
+    const testing::TestInfo* current = testing::UnitTest::GetInstance()->current_test_info();
+    if (!made || made != current || folder.empty()) {
+        folder = TestFolder();
+        made = current;
+    }
+    return folder;
+}
+
 std::unique_ptr<CZR_NuboDocument> MakeDocument(int count)
 {
     auto document = std::make_unique<CZR_NuboDocument>();
@@ -36,7 +48,7 @@ std::string ReadProjectText(const fs::path& path)
 
 fs::path WriteProject(const std::string& name, const std::string& text)
 {
-    const fs::path path = TestFolder() / name;
+    const fs::path path = ProjectFolder() / name;
     WriteFileText(path, text);
     return path;
 }

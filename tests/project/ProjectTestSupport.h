@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+// The running test's folder, made fresh on the first call of the test and kept for the others.
+std::filesystem::path ProjectFolder();
 // A document with count fresh pages, the first current.
 std::unique_ptr<CZR_NuboDocument> MakeDocument(int count);
 // A shape whose outline is the rectangle (left, top)-(right, bottom) in document units, as a new
@@ -19,7 +21,7 @@ std::unique_ptr<CZR_NuboDocument> MakeDocument(int count);
 CZR_NuboObjectShape* AddRectangle(CZR_NuboPage& page, double left, double top, double right, double bottom);
 // The file's text, and whether xmllint accepts it (a test fails when it does not).
 std::string ReadProjectText(const std::filesystem::path& path);
-// Writes text as a project file of the test folder and returns its path.
+// Writes text as a file of ProjectFolder() and returns its path.
 std::filesystem::path WriteProject(const std::string& name, const std::string& text);
 // The frame around a root's children: the own top element and the nubovant root.
 std::string Frame(const std::string& rootChildren);
