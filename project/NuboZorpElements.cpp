@@ -517,7 +517,9 @@ bool CZR_NuboZorp::ReadPagesList(CZR_NuboDocument& document, const XmlValue& ele
             append(page);
         } else if (importing) {
             if (m_version <= 3 || (flags & kZorpReadReplaceEmptyPage)) {
-                CZR_NuboPage* only = document.GetPageCount() == 1 ? document.GetPage(0) : nullptr;
+                // Only the first page read takes the place of a lone empty page: a later one would
+                // replace a page just read.
+                CZR_NuboPage* only = pageCount == 1 && document.GetPageCount() == 1 ? document.GetPage(0) : nullptr;
                 if (!only || !only->IsEmpty() || !document.ReplacePage(page, only->GetPageNumber()))
                     append(page);
                 current = static_cast<int32_t>(document.GetPageCount()) - 1;
