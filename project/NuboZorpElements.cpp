@@ -19,6 +19,7 @@
 #include "project/NuboZorpAttributes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <tuple>
 
@@ -468,8 +469,12 @@ bool CZR_NuboZorp::ReadDataElementEarly(CZR_NuboDocument& document, const XmlVal
 void CZR_NuboZorp::FinishDataElement(CZR_NuboDocument& document)
 {
     // Numbers go on after the highest one read, and after every one in use, so none is given twice.
+    // A file may name pages up to the top of the range; the counter stays well below it, so
+    // counting on never wraps.
+    constexpr int32_t kLargestNextPageNumber = INT32_MAX / 2;
     document.SetNextPageNumber(
-        std::max(document.GetNextPageNumber(), FreshPageNumber(document, m_context.highestPageId)));
+        std::min(kLargestNextPageNumber,
+                 std::max(document.GetNextPageNumber(), FreshPageNumber(document, m_context.highestPageId))));
     RaiseNextObjectId(m_context.highestObjectId + 1);
 }
 
