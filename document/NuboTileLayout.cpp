@@ -304,7 +304,7 @@ void CZR_NuboTileLayout::ClearTiles()
     m_tiles.clear();
 }
 
-CZR_NuboTilingData_Tile* CZR_NuboTileLayout::AddTile(const TileRect& rect)
+std::unique_ptr<CZR_NuboTilingData_Tile> CZR_NuboTileLayout::NewTile(const TileRect& rect)
 {
     auto tile = std::make_unique<CZR_NuboTilingData_Tile>();
     tile->left = rect.left;
@@ -312,7 +312,12 @@ CZR_NuboTilingData_Tile* CZR_NuboTileLayout::AddTile(const TileRect& rect)
     tile->right = rect.right;
     tile->bottom = rect.bottom;
     tile->owner = this;
-    m_tiles.push_back(std::move(tile));
+    return tile;
+}
+
+CZR_NuboTilingData_Tile* CZR_NuboTileLayout::AddTile(const TileRect& rect)
+{
+    m_tiles.push_back(NewTile(rect));
     return m_tiles.back().get();
 }
 
@@ -470,15 +475,8 @@ bool CZR_NuboTileLayout::SplitAt(double x, double y, int32_t kind)
             second.left = px;
         }
         // The halves are new tiles; the tile they replace goes with the old list.
-        for (const TileRect& half : {first, second}) {
-            auto piece = std::make_unique<CZR_NuboTilingData_Tile>();
-            piece->left = half.left;
-            piece->top = half.top;
-            piece->right = half.right;
-            piece->bottom = half.bottom;
-            piece->owner = this;
-            result.push_back(std::move(piece));
-        }
+        for (const TileRect& half : {first, second})
+            result.push_back(NewTile(half));
     }
     if (!split) {
         m_tiles = std::move(result); // every tile, as it was

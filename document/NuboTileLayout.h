@@ -153,6 +153,8 @@ public:
     uint8_t rowOverlapOn = 0;
 
 private:
+    // A new active tile of this layout, not yet in its list.
+    std::unique_ptr<CZR_NuboTilingData_Tile> NewTile(const TileRect& rect);
     std::unique_ptr<TileEdgeGroup> BuildEdgeGroup(CZR_NuboTilingData_Tile* tile, int edge, uint32_t flags) const;
 
     std::vector<std::unique_ptr<CZR_NuboTilingData_Tile>> m_tiles;

@@ -21,23 +21,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <random>
-#include <unistd.h>
 
 namespace {
 
 constexpr size_t kProbeChunk = 256;
 constexpr int kThumbnailSize = 240;
-
-uint64_t RandomNumber()
-{
-    static std::mt19937_64 generator = [] {
-        std::random_device device;
-        std::seed_seq seed{device(), device(), device(), device()};
-        return std::mt19937_64(seed);
-    }();
-    return generator();
-}
 
 bool NameIs(const XmlValue& element, const char16_t* wanted, WideStringBuffer& name)
 {
@@ -48,14 +36,7 @@ bool NameIs(const XmlValue& element, const char16_t* wanted, WideStringBuffer& n
 // whatever happens to the save.
 class ThumbnailFile {
 public:
-    ThumbnailFile()
-    {
-        char name[80];
-        std::snprintf(name, sizeof name, "zorppreview_%d_%016llx.png", static_cast<int>(getpid()),
-                      static_cast<unsigned long long>(RandomNumber()));
-        if (!m_path.SetInTempFolder(Utf8ToUtf16(name).c_str(), true))
-            m_path.Set(u"");
-    }
+    ThumbnailFile() : m_path(MakeUniqueTempPath("zorppreview", ".png")) {}
     ~ThumbnailFile() { Remove(); }
     ThumbnailFile(const ThumbnailFile&) = delete;
     ThumbnailFile& operator=(const ThumbnailFile&) = delete;

@@ -4,6 +4,8 @@
 // leaves its field alone when the attribute is absent.
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 class CZR_XmlWriter;
 class WideStringBuffer;
@@ -29,6 +31,8 @@ bool ReadBool(const XmlValue& element, const char* name, bool& out);
 enum class ReadResult { Absent, Read, Refused };
 // A number that is not finite is refused and out stays.
 ReadResult ReadFiniteDouble(const XmlValue& element, const char* name, double& out);
+// Each of the values as ReadFiniteDouble reads it; false when any was refused.
+bool ReadFiniteDoubles(const XmlValue& element, std::initializer_list<std::pair<const char*, double*>> values);
 // The index of the attribute's text among keywords (exact comparison); -1 when absent or unknown.
 int32_t FindKeyword(const XmlValue& element, const char* name, const char* const* keywords, int32_t count);
 bool NameIs(const XmlValue& element, const char16_t* wanted);

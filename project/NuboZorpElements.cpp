@@ -80,31 +80,41 @@ bool ReadText(const XmlValue& element, const char* name, WideStringBuffer& out)
     return true;
 }
 
-bool ReadInt(const XmlValue& element, const char* name, int32_t& out)
+namespace {
+
+// The attribute's value through one of the value's getters; false, out untouched, when absent.
+template <typename T, typename Get> bool ReadAttribute(const XmlValue& element, const char* name, T& out, Get get)
 {
     XmlValue value;
     if (!GetAttribute(element, name, value))
         return false;
-    out = value.GetInt(0);
+    out = get(value);
     return true;
+}
+
+} // namespace
+
+bool ReadInt(const XmlValue& element, const char* name, int32_t& out)
+{
+    return ReadAttribute(element, name, out, [](const XmlValue& v) { return v.GetInt(0); });
 }
 
 bool ReadUInt(const XmlValue& element, const char* name, uint32_t& out)
 {
-    XmlValue value;
-    if (!GetAttribute(element, name, value))
-        return false;
-    out = value.GetUInt();
-    return true;
+    return ReadAttribute(element, name, out, [](const XmlValue& v) { return v.GetUInt(); });
 }
 
 bool ReadBool(const XmlValue& element, const char* name, bool& out)
 {
-    XmlValue value;
-    if (!GetAttribute(element, name, value))
-        return false;
-    out = value.GetBool();
-    return true;
+    return ReadAttribute(element, name, out, [](const XmlValue& v) { return v.GetBool(); });
+}
+
+bool ReadFiniteDoubles(const XmlValue& element, std::initializer_list<std::pair<const char*, double*>> values)
+{
+    bool allUsable = true;
+    for (const auto& [name, out] : values)
+        allUsable = ReadFiniteDouble(element, name, *out) != ReadResult::Refused && allUsable;
+    return allUsable;
 }
 
 ReadResult ReadFiniteDouble(const XmlValue& element, const char* name, double& out)
@@ -763,11 +773,11 @@ bool CZR_NuboZorp::ReadTilesElement(CZR_NuboPage& page, const XmlValue& element)
             NotePartlyRead();
         }
     }
-    for (auto [name, value] :
-         {std::pair{"col_fixed", &layout.columnSize}, std::pair{"row_fixed", &layout.rowSize},
-          std::pair{"col_overlap_inch", &layout.columnOverlap}, std::pair{"row_overlap_inch", &layout.rowOverlap}})
-        if (ReadFiniteDouble(element, name, *value) == ReadResult::Refused)
-            NotePartlyRead();
+    if (!ReadFiniteDoubles(element, {{"col_fixed", &layout.columnSize},
+                                     {"row_fixed", &layout.rowSize},
+                                     {"col_overlap_inch", &layout.columnOverlap},
+                                     {"row_overlap_inch", &layout.rowOverlap}}))
+        NotePartlyRead();
     bool on = false;
     if (ReadBool(element, "col_overlap", on))
         layout.columnOverlapOn = on ? 1 : 0;

@@ -33,7 +33,9 @@ template <size_t N> int32_t LookUp(const ExtensionEntry (&table)[N], const FileP
     return 0;
 }
 
-std::unique_ptr<CZR_NuboZorp> MakeVersion(int32_t version)
+} // namespace
+
+std::unique_ptr<CZR_NuboZorp> MakeZorpVersion(int32_t version)
 {
     switch (version) {
     case 1:
@@ -51,17 +53,15 @@ std::unique_ptr<CZR_NuboZorp> MakeVersion(int32_t version)
     }
 }
 
-} // namespace
-
 std::unique_ptr<CZR_NuboZorp> CZR_NuboZorpReaderFactory(const FilePath& path)
 {
     const int32_t version = LookUp(kReadTable, path);
-    return MakeVersion(version ? version : 3);
+    return MakeZorpVersion(version ? version : 3);
 }
 
 std::unique_ptr<CZR_NuboZorp> CZR_NuboZorpWriterFactory(const FilePath& path)
 {
-    return MakeVersion(LookUp(kWriteTable, path));
+    return MakeZorpVersion(LookUp(kWriteTable, path));
 }
 
 bool IsProjectFileExtension(const FilePath& path)

@@ -16,6 +16,8 @@ class CZR_NuboDocument;
 class CZR_NuboZorp;
 class FilePath;
 
+// A new object of the version class (1 to 5); none for another number.
+std::unique_ptr<CZR_NuboZorp> MakeZorpVersion(int32_t version);
 // The version class that reads the file; the caller owns it.
 std::unique_ptr<CZR_NuboZorp> CZR_NuboZorpReaderFactory(const FilePath& path);
 // The version class that writes the file, or none for an extension no version writes.

@@ -87,9 +87,8 @@ bool CZR_NuboZorpV5::ReadGuide(CZR_NuboGuideline& guide, const XmlValue& element
     XmlValue color;
     if (GetAttribute(element, "c", color))
         color.GetColor(guide.color);
-    for (auto [name, value] : {std::pair{"x", &guide.x}, std::pair{"y", &guide.y}, std::pair{"a", &guide.angle}})
-        if (ReadFiniteDouble(element, name, *value) == ReadResult::Refused)
-            NotePartlyRead();
+    if (!ReadFiniteDoubles(element, {{"x", &guide.x}, {"y", &guide.y}, {"a", &guide.angle}}))
+        NotePartlyRead();
     ReadBool(element, "l", guide.locked);
     ReadBool(element, "v", guide.visible);
     return true;

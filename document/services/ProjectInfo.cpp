@@ -90,16 +90,6 @@ bool WriteNewFile(const std::string& target, const uint8_t* bytes, uint32_t leng
     return out.Open(target, options) && out.Write(bytes, length) && out.Commit();
 }
 
-uint64_t RandomNumber()
-{
-    static std::mt19937_64 generator = [] {
-        std::random_device device;
-        std::seed_seq seed{device(), device(), device(), device()};
-        return std::mt19937_64(seed);
-    }();
-    return generator();
-}
-
 constexpr const char* kHelpPageStart =
     "<html><head><style>"
     "body,html {color: #000;font-family: Verdana, Arial, Tahoma, sans-serif;background-color: #dad8c5;"
@@ -110,6 +100,23 @@ constexpr const char* kHelpPageStart =
     "</style></head><body><div id=\"hintheader\"><h3>";
 
 } // namespace
+
+FilePath MakeUniqueTempPath(const char* stem, const char* extension)
+{
+    // Seeded from the system's entropy, so two running copies never walk the same names.
+    static std::mt19937_64 generator = [] {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device()};
+        return std::mt19937_64(seed);
+    }();
+    char name[128];
+    std::snprintf(name, sizeof name, "%.40s_%d_%016llx%.10s", stem ? stem : "", static_cast<int>(getpid()),
+                  static_cast<unsigned long long>(generator()), extension ? extension : "");
+    FilePath path;
+    if (!path.SetInTempFolder(Utf8ToUtf16(name).c_str(), true))
+        path.Set(u"");
+    return path;
+}
 
 void CZR_NuboProjectInfo::Reset()
 {
@@ -246,12 +253,8 @@ bool CZR_NuboProjectInfo::KeepHelpBundle(CZR_BitReader& reader)
 {
     ClearHelpFiles();
     RemovePrivateHelpFolder();
-    FilePath folder;
-    char name[64];
-    std::snprintf(name, sizeof name, "help_%d_%016llx", static_cast<int>(getpid()),
-                  static_cast<unsigned long long>(RandomNumber()));
-    if (!folder.SetInTempFolder(Utf8ToUtf16(name).c_str(), true) ||
-        sys::MakeDirectory(folder.GetNativePath(), 0700) != 0)
+    const FilePath folder = MakeUniqueTempPath("help", "");
+    if (folder.IsEmpty() || sys::MakeDirectory(folder.GetNativePath(), 0700) != 0)
         return false;
     m_privateHelpFolder = folder;
     if (ExtractHelpBundle(reader, folder))

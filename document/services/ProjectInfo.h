@@ -28,6 +28,11 @@ struct CZR_NuboProjectAttachment {
     uint8_t keep = 0;
 };
 
+// A path in the user's private temporary folder (in the product's sub-folder) that names nothing
+// yet: the stem, the process id, a random number from a seeded generator, and the extension (with
+// its dot, or empty). Empty when the temporary folder cannot be had.
+FilePath MakeUniqueTempPath(const char* stem, const char* extension);
+
 // Help kinds.
 constexpr int32_t kProjectHelpNone = 0;
 constexpr int32_t kProjectHelpText = 1;

@@ -22,6 +22,14 @@ fs::path ProjectFolder()
     return folder;
 }
 
+XmlValue ParseElement(CZR_XmlReader& reader, const std::string& text)
+{
+    XmlValue root;
+    EXPECT_TRUE(reader.OpenMemory(text.data(), text.size()));
+    EXPECT_TRUE(reader.GetRoot(root));
+    return root;
+}
+
 std::unique_ptr<CZR_NuboDocument> MakeDocument(int count)
 {
     auto document = std::make_unique<CZR_NuboDocument>();

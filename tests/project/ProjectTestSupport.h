@@ -3,6 +3,7 @@
 // xmllint as it is read back.
 
 #include "core/FilePath.h"
+#include "core/XmlReader.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
@@ -14,6 +15,8 @@
 
 // The running test's folder, made fresh on the first call of the test and kept for the others.
 std::filesystem::path ProjectFolder();
+// The root element of an XML text, parsed by reader (which must outlive the value).
+XmlValue ParseElement(CZR_XmlReader& reader, const std::string& text);
 // A document with count fresh pages, the first current.
 std::unique_ptr<CZR_NuboDocument> MakeDocument(int count);
 // A shape whose outline is the rectangle (left, top)-(right, bottom) in document units, as a new

@@ -18,20 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::unique_ptr<CZR_NuboZorp> MakeVersion(int32_t version)
-{
-    switch (version) {
-    case 2:
-        return std::make_unique<CZR_NuboZorpV2>();
-    case 3:
-        return std::make_unique<CZR_NuboZorpV3>();
-    case 4:
-        return std::make_unique<CZR_NuboZorpV4>();
-    default:
-        return std::make_unique<CZR_NuboZorpV5>();
-    }
-}
-
 // The current form's data element name of a version.
 std::string DataName(int32_t version)
 {
@@ -70,7 +56,7 @@ TEST(ZorpData, ToolNamesPerVersion)
         SCOPED_TRACE(std::to_string(c.version) + " " + std::to_string(c.code));
         auto document = MakeDocument(1);
         document->GetToolData().toolCode = c.code;
-        auto zorp = MakeVersion(c.version);
+        auto zorp = MakeZorpVersion(c.version);
         EXPECT_EQ(DataAttribute(Written(*zorp, *document), "tool_type"), c.name);
     }
     struct ReadCase {
@@ -83,7 +69,7 @@ TEST(ZorpData, ToolNamesPerVersion)
         SCOPED_TRACE(std::to_string(c.version) + " " + c.name);
         auto document = MakeDocument(1);
         document->GetToolData().toolCode = 14;
-        auto zorp = MakeVersion(c.version);
+        auto zorp = MakeZorpVersion(c.version);
         const std::string data = "<" + DataName(c.version) + " tool_type=\"" + c.name + "\" />\n";
         ASSERT_TRUE(zorp->ReadFile(PathOf(WriteProject("tool.project", Frame(data))), document.get(), 0));
         EXPECT_EQ(document->GetToolData().toolCode, c.code);
@@ -184,7 +170,7 @@ TEST(ZorpData, ADataElementWithoutPages)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
         auto document = MakeDocument(3);
-        auto zorp = MakeVersion(c.version);
+        auto zorp = MakeZorpVersion(c.version);
         ASSERT_TRUE(zorp->ReadFile(PathOf(WriteProject("nopages.project", Frame(std::string(c.data) + "\n"))),
                                    document.get(), 0));
         ASSERT_EQ(document->GetPageCount(), c.pages);

@@ -19,14 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-XmlValue Parse(CZR_XmlReader& reader, const std::string& text)
-{
-    XmlValue root;
-    EXPECT_TRUE(reader.OpenMemory(text.data(), text.size()));
-    EXPECT_TRUE(reader.GetRoot(root));
-    return root;
-}
-
 std::string Bytes(const CZR_BitStream& stream)
 {
     return std::string(reinterpret_cast<const char*>(stream.GetBuffer()), stream.GetByteCount());
@@ -100,7 +92,7 @@ TEST(ZorpNotes, ReadPerVersion)
         info.helpKind = 1;
         info.projectId = 5;
         CZR_XmlReader xml;
-        EXPECT_TRUE(c.zorp->ReadProjectNotes(info, Parse(xml, c.element)));
+        EXPECT_TRUE(c.zorp->ReadProjectNotes(info, ParseElement(xml, c.element)));
         EXPECT_EQ(info.title.ToUtf8String(), c.title);
         EXPECT_EQ(info.email.ToUtf8String(), c.email);
         EXPECT_EQ(info.cutType, c.cutType);

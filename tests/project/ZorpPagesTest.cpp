@@ -38,15 +38,6 @@ long CurrentIndex(const CZR_NuboDocument& document)
     return -1;
 }
 
-// The root element of an XML text, parsed by reader.
-XmlValue Parse(CZR_XmlReader& reader, const std::string& text)
-{
-    XmlValue root;
-    EXPECT_TRUE(reader.OpenMemory(text.data(), text.size()));
-    EXPECT_TRUE(reader.GetRoot(root));
-    return root;
-}
-
 TEST(ZorpPages, WhereReadPagesGo)
 {
     const std::string pages = "<pages current=\"1\"><page id=\"1\" name=\"One\"/><page id=\"2\" name=\"Two\"/></pages>";
@@ -147,7 +138,7 @@ TEST(ZorpPages, RegistrationMarkAttributes)
             page.GetRegistrationCorners()[i] = i + 1;
         CZR_XmlReader xml;
         CZR_NuboZorpV4 zorp;
-        EXPECT_TRUE(zorp.ReadPage(page, Parse(xml, std::string("<page ") + c.attributes + " />")));
+        EXPECT_TRUE(zorp.ReadPage(page, ParseElement(xml, std::string("<page ") + c.attributes + " />")));
         EXPECT_EQ(page.GetRegistrationMode(), c.mode);
         EXPECT_EQ(std::vector<double>(page.GetRegistrationRect(), page.GetRegistrationRect() + 4), c.rect);
         EXPECT_EQ(std::vector<double>(page.GetRegistrationCorners(), page.GetRegistrationCorners() + 8), c.corners);
@@ -157,7 +148,7 @@ TEST(ZorpPages, RegistrationMarkAttributes)
     auto document = MakeDocument(1);
     CZR_XmlReader xml;
     CZR_NuboZorpV3 zorp;
-    EXPECT_TRUE(zorp.ReadPage(*document->GetPage(0), Parse(xml, "<page regmark=\"a\" areg_tlx=\"9\" />")));
+    EXPECT_TRUE(zorp.ReadPage(*document->GetPage(0), ParseElement(xml, "<page regmark=\"a\" areg_tlx=\"9\" />")));
     EXPECT_EQ(document->GetPage(0)->GetRegistrationMode(), kRegistrationNone);
 }
 
@@ -175,9 +166,9 @@ TEST(ZorpPages, SelectionIsBoundToTheObjectsRead)
 
     CZR_XmlReader xml;
     CZR_NuboZorpV4 zorp;
-    EXPECT_TRUE(
-        zorp.ReadSelection(page, Parse(xml, "<selection><select id=\"101\"/><select/><select id=\"102\"/>"
-                                            "<select id=\"103\"/><other id=\"100\"/><select id=\"7\"/></selection>")));
+    EXPECT_TRUE(zorp.ReadSelection(
+        page, ParseElement(xml, "<selection><select id=\"101\"/><select/><select id=\"102\"/>"
+                                "<select id=\"103\"/><other id=\"100\"/><select id=\"7\"/></selection>")));
     CZR_NuboZorpContext& context = zorp.GetContext();
     EXPECT_EQ(context.pendingSelectedIds, (std::vector<int32_t>{101, 102, 103, 7}));
     for (CZR_NuboObjectShape* shape : shapes)
@@ -208,13 +199,13 @@ TEST(ZorpPages, GroupMemberIds)
     std::unique_ptr<CZR_NuboZorp> versions[] = {std::make_unique<CZR_NuboZorpV2>(), std::make_unique<CZR_NuboZorpV3>(),
                                                 std::make_unique<CZR_NuboZorpV4>(), std::make_unique<CZR_NuboZorpV5>()};
     for (auto& zorp : versions) {
-        zorp->ReadGroupMemberId(group, Parse(xml, "<obj id=\"12\"/>"));
-        zorp->ReadGroupMemberId(group, Parse(xml, "<obj_group/>"));
-        zorp->ReadGroupMemberId(shape, Parse(xml, "<obj id=\"13\"/>"));
+        zorp->ReadGroupMemberId(group, ParseElement(xml, "<obj id=\"12\"/>"));
+        zorp->ReadGroupMemberId(group, ParseElement(xml, "<obj_group/>"));
+        zorp->ReadGroupMemberId(shape, ParseElement(xml, "<obj id=\"13\"/>"));
     }
     EXPECT_EQ(group.GetMemberIds(), (std::vector<int32_t>{12, 12, 12, 12}));
     CZR_NuboZorp base;
-    base.ReadGroupMemberId(group, Parse(xml, "<obj id=\"14\"/>"));
+    base.ReadGroupMemberId(group, ParseElement(xml, "<obj id=\"14\"/>"));
     EXPECT_EQ(group.GetMemberIds().size(), 4u);
 }
 
@@ -274,7 +265,7 @@ TEST(ZorpPages, PageSnapshots)
     page.SetRegistrationMode(kRegistrationNone);
     page.GetTileLayout().ClearTiles();
     CZR_XmlReader xml;
-    XmlValue root = Parse(xml, snapshot);
+    XmlValue root = ParseElement(xml, snapshot);
     XmlChildList children;
     ASSERT_TRUE(children.Attach(root.node));
     XmlValue element;

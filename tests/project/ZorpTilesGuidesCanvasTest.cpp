@@ -16,14 +16,6 @@
 
 namespace {
 
-XmlValue Parse(CZR_XmlReader& reader, const std::string& text)
-{
-    XmlValue root;
-    EXPECT_TRUE(reader.OpenMemory(text.data(), text.size()));
-    EXPECT_TRUE(reader.GetRoot(root));
-    return root;
-}
-
 std::string TileText(const CZR_NuboTileLayout& layout)
 {
     std::string text;
@@ -62,7 +54,7 @@ TEST(ZorpTiles, ReadingTheTilesElement)
         layout.SetSingleTile({0, 0, 960, 960});
         CZR_XmlReader xml;
         CZR_NuboZorpV4 zorp;
-        EXPECT_TRUE(zorp.ReadTiles(page, Parse(xml, c.element)));
+        EXPECT_TRUE(zorp.ReadTiles(page, ParseElement(xml, c.element)));
         EXPECT_EQ(layout.columnMode, c.columnMode);
         EXPECT_EQ(layout.rowMode, c.rowMode);
         EXPECT_EQ(layout.columnCount, c.columnCount);
@@ -82,9 +74,9 @@ TEST(ZorpTiles, OverlapsAndVersions)
     CZR_NuboPage& page = *document->GetPage(0);
     CZR_XmlReader xml;
     CZR_NuboZorpV3 zorp;
-    EXPECT_TRUE(
-        zorp.ReadTiles(page, Parse(xml, "<tiles col_overlap=\"true\" col_overlap_inch=\"0.5\" row_overlap=\"yes\" "
-                                        "row_overlap_inch=\"inf\" />")));
+    EXPECT_TRUE(zorp.ReadTiles(
+        page, ParseElement(xml, "<tiles col_overlap=\"true\" col_overlap_inch=\"0.5\" row_overlap=\"yes\" "
+                                "row_overlap_inch=\"inf\" />")));
     const CZR_NuboTileLayout& layout = page.GetTileLayout();
     EXPECT_EQ(layout.columnOverlapOn, 1);
     EXPECT_EQ(layout.columnOverlap, 0.5);
@@ -103,7 +95,7 @@ TEST(ZorpTiles, TheNumberOfTilesReadIsBounded)
     auto document = MakeDocument(1);
     CZR_XmlReader xml;
     CZR_NuboZorpV4 zorp;
-    EXPECT_TRUE(zorp.ReadTiles(*document->GetPage(0), Parse(xml, element)));
+    EXPECT_TRUE(zorp.ReadTiles(*document->GetPage(0), ParseElement(xml, element)));
     EXPECT_EQ(document->GetPage(0)->GetTileLayout().GetTileCount(), CZR_NuboZorp::kMostTiles);
     EXPECT_TRUE(zorp.IsPartlyRead());
 }
@@ -115,15 +107,16 @@ TEST(ZorpGuides, DirectionsAndValues)
     page.GetSnapGuides()->guides.horizontal.push_back(std::make_unique<CZR_NuboGuideline>());
     CZR_XmlReader xml;
     CZR_NuboZorpV5 zorp;
-    EXPECT_TRUE(zorp.ReadGuides(page, Parse(xml, "<guides>"
-                                                 "<guide d=\"v\" x=\"1.5\" y=\"nan\" a=\"30\" l=\"true\" v=\"false\"/>"
-                                                 "<guide d=\"x\" n=\"Fold\" c=\"cmyk;0;1;0;0\"/>"
-                                                 "<guide d=\"\"/>"
-                                                 "<guide d=\"H\"/>"
-                                                 "<guide/>"
-                                                 "<guide d=\"h\" c=\"rgb;1;0\"/>"
-                                                 "<line d=\"h\"/>"
-                                                 "</guides>")));
+    EXPECT_TRUE(
+        zorp.ReadGuides(page, ParseElement(xml, "<guides>"
+                                                "<guide d=\"v\" x=\"1.5\" y=\"nan\" a=\"30\" l=\"true\" v=\"false\"/>"
+                                                "<guide d=\"x\" n=\"Fold\" c=\"cmyk;0;1;0;0\"/>"
+                                                "<guide d=\"\"/>"
+                                                "<guide d=\"H\"/>"
+                                                "<guide/>"
+                                                "<guide d=\"h\" c=\"rgb;1;0\"/>"
+                                                "<line d=\"h\"/>"
+                                                "</guides>")));
     const GuidelineLists& guides = page.GetSnapGuides()->guides;
     ASSERT_EQ(guides.vertical.size(), 4u);
     ASSERT_EQ(guides.horizontal.size(), 3u) << "the lists are not emptied first";
@@ -150,7 +143,7 @@ TEST(ZorpGuides, TheNumberOfGuidesIsBounded)
     auto document = MakeDocument(1);
     CZR_XmlReader xml;
     CZR_NuboZorpV5 zorp;
-    EXPECT_TRUE(zorp.ReadGuides(*document->GetPage(0), Parse(xml, element)));
+    EXPECT_TRUE(zorp.ReadGuides(*document->GetPage(0), ParseElement(xml, element)));
     const GuidelineLists& guides = document->GetPage(0)->GetSnapGuides()->guides;
     EXPECT_EQ(guides.horizontal.size() + guides.vertical.size(), CZR_NuboZorp::kMostGuides);
     EXPECT_TRUE(zorp.IsPartlyRead());
@@ -203,9 +196,9 @@ TEST(ZorpCanvas, TheDescriptionIsReadAndApplied)
         CZR_NuboPage& page = *document->GetPage(0);
         CZR_XmlReader xml;
         CanvasReader zorp;
-        EXPECT_TRUE(
-            zorp.ReadCanvas(page, Parse(xml, std::string("<canvas ") + c.attributes + " vn=\"Mat\" sn=\"12x12\">" +
-                                                 "<objects><group_canvas/><group/></objects></canvas>")));
+        EXPECT_TRUE(zorp.ReadCanvas(
+            page, ParseElement(xml, std::string("<canvas ") + c.attributes + " vn=\"Mat\" sn=\"12x12\">" +
+                                        "<objects><group_canvas/><group/></objects></canvas>")));
         ASSERT_TRUE(page.GetCanvas());
         const CZR_NuboCanvasInfo& info = page.GetCanvas()->GetCanvasInfo();
         EXPECT_EQ(info.width, c.width);
@@ -229,8 +222,8 @@ TEST(ZorpCanvas, HugeAnglesAreBroughtIntoOneTurnAtOnce)
         auto document = MakeDocument(1);
         CZR_XmlReader xml;
         CanvasReader zorp;
-        zorp.ReadCanvas(*document->GetPage(0), Parse(xml, std::string("<canvas a=\"") + angle +
-                                                              "\"><objects><group_canvas/></objects></canvas>"));
+        zorp.ReadCanvas(*document->GetPage(0), ParseElement(xml, std::string("<canvas a=\"") + angle +
+                                                                     "\"><objects><group_canvas/></objects></canvas>"));
         ASSERT_TRUE(document->GetPage(0)->GetCanvas());
         const double read = document->GetPage(0)->GetCanvas()->GetCanvasInfo().angle;
         EXPECT_GE(read, 0.0);
@@ -249,13 +242,13 @@ TEST(ZorpCanvas, OnlyACanvasObjectFirstBecomesThePagesCanvas)
          {"<objects><group/><group_canvas/></objects>", "<objects/>", "", "<other><group_canvas/></other>"}) {
         SCOPED_TRACE(objects);
         CanvasReader zorp;
-        EXPECT_TRUE(zorp.ReadCanvas(page, Parse(xml, std::string("<canvas w=\"5\">") + objects + "</canvas>")));
+        EXPECT_TRUE(zorp.ReadCanvas(page, ParseElement(xml, std::string("<canvas w=\"5\">") + objects + "</canvas>")));
         EXPECT_EQ(page.GetCanvas(), old);
         EXPECT_EQ(old->GetCanvasInfo().width, 1.0);
     }
     // The plain reader does not read objects yet: a canvas with objects is reported as left out.
     CZR_NuboZorpV5 plain;
-    EXPECT_TRUE(plain.ReadCanvas(page, Parse(xml, "<canvas><objects><group_canvas/></objects></canvas>")));
+    EXPECT_TRUE(plain.ReadCanvas(page, ParseElement(xml, "<canvas><objects><group_canvas/></objects></canvas>")));
     EXPECT_EQ(page.GetCanvas(), old);
     EXPECT_TRUE(plain.IsPartlyRead());
 }
