@@ -2,9 +2,11 @@
 // the thumbnail.
 
 #include "core/Base64.h"
+#include "core/GraphicsContext.h"
 #include "core/TextConversion.h"
 #include "core/XmlWriter.h"
 #include "imaging/Image.h"
+#include "project/NuboProjectThumbnail.h"
 #include "project/NuboZorpReader.h"
 #include "project/NuboZorpV1.h"
 #include "project/NuboZorpV2.h"
@@ -15,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <cstring>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -318,6 +323,62 @@ TEST(ZorpFrame, TheBaseClassAnswersEmpty)
     EXPECT_FALSE(zorp.WritePage(*document->GetPage(0), memory));
     EXPECT_FALSE(zorp.CanWriteObjects());
     EXPECT_EQ(zorp.GetVersion(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The colour (red, green, blue) of a pixel of an image surface.
+std::tuple<int, int, int> PixelAt(const CZR_NuboGraphicsContext& context, int x, int y)
+{
+    cairo_surface_t* surface = context.GetSurface();
+    cairo_surface_flush(surface);
+    const uint8_t* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
+    return {int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF)};
+}
+
+TEST(ZorpFrame, ThumbnailFrameAndBackground)
+{
+    auto document = MakeDocument(1);
+    CZR_NuboGraphicsContext context;
+    ASSERT_TRUE(context.CreateSurface(240, 240, kSurfaceArgb32));
+    CZR_NuboProjectThumbnail framed;
+    EXPECT_TRUE(framed.Draw(*document, context));
+    EXPECT_EQ(PixelAt(context, 5, 120), std::make_tuple(195, 218, 234)) << "the frame";
+    EXPECT_EQ(PixelAt(context, 120, 120), std::make_tuple(255, 255, 255)) << "the white drawing box";
+    EXPECT_EQ(context.GetSaveDepth(), 0);
+
+    CZR_NuboGraphicsContext small;
+    ASSERT_TRUE(small.CreateSurface(92, 100, kSurfaceArgb32));
+    CZR_NuboProjectThumbnail plain;
+    plain.framed = false;
+    plain.drawFlags = 21;
+    plain.background = RGB(10, 20, 30);
+    EXPECT_TRUE(plain.Draw(*document, small));
+    EXPECT_EQ(PixelAt(small, 0, 0), std::make_tuple(10, 20, 30));
+    EXPECT_EQ(PixelAt(small, 46, 50), std::make_tuple(10, 20, 30));
+
+    CZR_NuboGraphicsContext none;
+    EXPECT_TRUE(framed.Draw(*document, none)) << "no surface: nothing drawn";
+}
+
+TEST(ZorpFrame, AThumbnailThatCannotBeMadeIsLeftOut)
+{
+    const fs::path blocker = ProjectFolder() / "not-a-folder";
+    WriteFileText(blocker, "x");
+    const fs::path path = ProjectFolder() / "without.zorp4";
+    auto document = MakeDocument(1);
+    CZR_NuboZorpV4 zorp;
+    {
+        ScopedEnvironment temp("TMPDIR", blocker.c_str());
+        EXPECT_TRUE(zorp.WriteFile(PathOf(path), document.get(), kZorpSaveModeFull));
+    }
+    EXPECT_EQ(zorp.GetErrorCode(), kZorpErrorThumbnail);
+    const std::string text = ReadProjectText(path);
+    EXPECT_EQ(text.find("<preview"), std::string::npos);
+    EXPECT_NE(text.find("<nubo4_data "), std::string::npos);
 }
 
 } // namespace
