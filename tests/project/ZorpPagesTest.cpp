@@ -4,6 +4,7 @@
 #include "core/XmlReader.h"
 #include "core/XmlWriter.h"
 #include "document/NuboObjectGroup.h"
+#include "document/NuboObjectGroupFolder.h"
 #include "document/NuboObjectRoot.h"
 #include "document/NuboTileLayout.h"
 #include "project/NuboZorpReader.h"
@@ -493,6 +494,58 @@ TEST(ZorpPages, OlderVersionsWriteTheirOwnPageForms)
         EXPECT_EQ(PageNames(*reread), PageNames(*document));
         EXPECT_EQ(reread->GetProjectInfo().title.ToWString(), document->GetProjectInfo().title.ToWString());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZorpContext, GroupsOfTheLayerFormTakeTheirMembers)
+{
+    CZR_NuboZorpContext context;
+    CZR_NuboObjectGroup first;
+    CZR_NuboObjectGroup second;
+    context.groupMembers[5] = &first;
+    context.groupMembers[6] = &second;
+
+    auto member = std::make_unique<CZR_NuboObjectShape>();
+    member->SetObjectId(5);
+    CZR_NuboObject* raw = member.get();
+    std::unique_ptr<CZR_NuboObject> object = std::move(member);
+    EXPECT_TRUE(context.AttachToGroupById(object));
+    EXPECT_FALSE(object);
+    EXPECT_EQ(raw->GetParent(), &first);
+    EXPECT_EQ(context.groupMembers.count(5), 0u);
+
+    // A layer folder hands over its first child when that child is the one waited for.
+    auto folder = std::make_unique<CZR_NuboObjectGroupFolder>();
+    auto child = std::make_unique<CZR_NuboObjectShape>();
+    child->SetObjectId(6);
+    CZR_NuboObject* rawChild = child.get();
+    folder->AddChild(std::move(child));
+    std::unique_ptr<CZR_NuboObject> held = std::move(folder);
+    EXPECT_TRUE(context.AttachToGroupById(held));
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->GetChildCount(), 0u);
+    EXPECT_EQ(rawChild->GetParent(), &second);
+
+    auto stranger = std::make_unique<CZR_NuboObjectShape>();
+    stranger->SetObjectId(99);
+    std::unique_ptr<CZR_NuboObject> other = std::move(stranger);
+    EXPECT_FALSE(context.AttachToGroupById(other));
+    EXPECT_TRUE(other);
+    std::unique_ptr<CZR_NuboObject> none;
+    EXPECT_FALSE(context.AttachToGroupById(none));
+
+    EXPECT_TRUE(context.NoteFontName(u"Arial"));
+    EXPECT_FALSE(context.NoteFontName(u"Arial"));
+    EXPECT_FALSE(context.NoteFontName(u""));
+    EXPECT_TRUE(context.AddImageUser(u"img1", raw));
+    EXPECT_TRUE(context.AddImageUser(u"img1", rawChild));
+    EXPECT_FALSE(context.AddImageUser(u"", raw));
+    ASSERT_EQ(context.images.size(), 1u);
+    EXPECT_EQ(context.images[u"img1"]->objects.size(), 2u);
+    EXPECT_TRUE(context.images[u"img1"]->path.IsEmpty());
 }
 
 } // namespace
