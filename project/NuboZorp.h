@@ -99,7 +99,7 @@ public:
     virtual void WriteProjectData(CZR_NuboDocument& document, CZR_XmlWriter& writer);
     virtual bool ReadProjectData(CZR_NuboDocument& document, const XmlValue& element);
     virtual bool ReadPages(CZR_NuboDocument& document, const XmlValue& element);
-    // False when the page holds what this version cannot write (the element is then incomplete).
+    // False, writing nothing, when the page holds what this version cannot write.
     virtual bool WritePage(CZR_NuboPage& page, CZR_XmlWriter& writer);
     virtual void WriteSelection(const CZR_NuboPage& page, CZR_XmlWriter& writer);
     virtual bool ReadPage(CZR_NuboPage& page, const XmlValue& element);
