@@ -6,6 +6,7 @@
 #include "core/TextConversion.h"
 #include "platform/system/FileSystem.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -47,6 +48,24 @@ void RefuseUnparsedEntity(void* context, const xmlChar*, const xmlChar*, const x
     auto* parser = static_cast<xmlParserCtxtPtr>(context);
     parser->wellFormed = 0;
     xmlStopParser(parser);
+}
+
+// Lifting the size limits of the parser for large values also lifts its nesting limit; the same
+// bound as the parser's own default is kept here.
+constexpr int kLargestDepth = 256;
+
+void StartElementWithinDepth(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                             int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
+                             const xmlChar** attributes)
+{
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    if (parser->nameNr >= kLargestDepth) {
+        parser->wellFormed = 0;
+        xmlStopParser(parser);
+        return;
+    }
+    xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
+                          attributes);
 }
 
 // Text of a node list with character and predefined references resolved; null when empty.
@@ -159,9 +178,12 @@ bool CZR_XmlReader::Parse(const void* bytes, size_t length, int fd)
         return false;
     parser->sax->entityDecl = RefuseEntityDeclaration;
     parser->sax->unparsedEntityDecl = RefuseUnparsedEntity;
-    xmlDocPtr document = fd >= 0 ? xmlCtxtReadFd(parser, fd, nullptr, nullptr, kParseOptions)
+    if (m_largeValues)
+        parser->sax->startElementNs = StartElementWithinDepth;
+    const int options = kParseOptions | (m_largeValues ? XML_PARSE_HUGE : 0);
+    xmlDocPtr document = fd >= 0 ? xmlCtxtReadFd(parser, fd, nullptr, nullptr, options)
                                  : xmlCtxtReadMemory(parser, static_cast<const char*>(bytes), static_cast<int>(length),
-                                                     nullptr, nullptr, kParseOptions);
+                                                     nullptr, nullptr, options);
     const bool refused = parser->errNo == XML_ERR_USER_STOP || !parser->wellFormed;
     xmlFreeParserCtxt(parser);
     if (document && refused) {

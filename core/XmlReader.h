@@ -78,6 +78,11 @@ public:
     CZR_XmlReader& operator=(const CZR_XmlReader&) = delete;
     virtual ~CZR_XmlReader();
 
+    // Files that carry whole pictures and bundles in one attribute value: lifts the parser's limit
+    // on the size of one value (10 MB). Entities stay refused and nesting stays bounded (the
+    // parser's depth limit is then 2048 instead of 256). Applies to the next open.
+    void SetLargeValues(bool allow) { m_largeValues = allow; }
+
     [[nodiscard]] bool OpenMemory(const void* bytes, size_t length);
     [[nodiscard]] bool OpenFile(const FilePath& path);
     // The document's first element child.
@@ -87,4 +92,5 @@ private:
     [[nodiscard]] bool Parse(const void* bytes, size_t length, int fd);
 
     _xmlDoc* m_document = nullptr;
+    bool m_largeValues = false;
 };

@@ -371,6 +371,16 @@ CZR_NuboPage* CZR_NuboDocument::AddPage(bool makeCurrent)
     return page;
 }
 
+bool CZR_NuboDocument::AppendPage(std::unique_ptr<CZR_NuboPage>& page, bool makeCurrent)
+{
+    if (!page || page->GetDocument() != this)
+        return false;
+    m_pages.push_back(std::move(page));
+    if (makeCurrent)
+        m_currentPage = m_pages.back().get();
+    return true;
+}
+
 bool CZR_NuboDocument::ReplacePage(std::unique_ptr<CZR_NuboPage>& newPage, int32_t number)
 {
     if (!newPage)

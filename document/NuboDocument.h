@@ -123,6 +123,9 @@ public:
     CZR_NuboPage* FindPage(int32_t number) const;
     // A new page made for this document, appended; it becomes current when makeCurrent is set.
     CZR_NuboPage* AddPage(bool makeCurrent);
+    // Appends a page made for this document (the project readers build pages before placing
+    // them). False, the page staying the caller's, for none or a page of another document.
+    bool AppendPage(std::unique_ptr<CZR_NuboPage>& page, bool makeCurrent);
     // newPage takes the list place of the page numbered number (and its current state); the old
     // page is deleted. False (newPage stays the caller's) when no page has that number.
     [[nodiscard]] bool ReplacePage(std::unique_ptr<CZR_NuboPage>& newPage, int32_t number);

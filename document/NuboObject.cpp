@@ -32,6 +32,10 @@ int32_t PeekNextObjectId()
 {
     return g_nextObjectId;
 }
+void RaiseNextObjectId(int32_t atLeast)
+{
+    g_nextObjectId = std::max(g_nextObjectId, atLeast);
+}
 COLORREF GetDefaultObjectColor()
 {
     return g_defaultObjectColor;

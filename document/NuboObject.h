@@ -177,6 +177,9 @@ uint32_t GetObjectChangeCounter();
 void CountObjectChange();
 // The object counter: the id the next object will get (starts at 1).
 int32_t PeekNextObjectId();
+// Raises the object counter to atLeast; it never goes down, so ids stay unique among the objects
+// that exist (the project readers after restoring ids from a file).
+void RaiseNextObjectId(int32_t atLeast);
 // Defaults a new object takes at construction (set from the preferences by the main window).
 COLORREF GetDefaultObjectColor();
 void SetDefaultObjectColor(COLORREF color);

@@ -59,12 +59,20 @@ public:
     virtual void PassRecordScaleToChildren();
     virtual bool ReservedGroupQueryC();
 
+    // The ids of the objects that a group of the older project file forms names as its members;
+    // the readers of those forms empty the list before they read a group and then fill it.
+    std::vector<int32_t>& GetMemberIds() { return m_memberIds; }
+    const std::vector<int32_t>& GetMemberIds() const { return m_memberIds; }
+
 protected:
     // The frame matrix composed by ComputeFrameBounds, passed on by DrawFrame.
     void ResetFrameBox();
     void CollectFrameFromChildren(const CZR_Matrix2D& frame);
     // Fits the group into rect (pixels, 96 per inch), centred, and leaves the scale in context.
     bool FitInto(CZR_NuboGraphicsContext& context, const RECT& rect, double& scale);
+
+private:
+    std::vector<int32_t> m_memberIds;
 };
 
 // The new group (no parent) holding objects, which are detached from their parents and appended

@@ -12,7 +12,7 @@
 #include "core/WideStringBuffer.h"
 #include "document/NuboSelection.h"
 #include "document/services/SnapGuides.h"
-#include "document/services/TileLayout.h"
+#include "document/NuboTileLayout.h"
 #include "document/services/UndoRecorder.h"
 #include "platform/window/WindowTypes.h"
 

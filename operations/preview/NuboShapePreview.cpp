@@ -2,7 +2,7 @@
 
 #include "core/DocumentUnits.h"
 #include "core/GraphicsContext.h"
-#include "document/services/TileLayout.h"
+#include "document/NuboTileLayout.h"
 
 #include <algorithm>
 #include <cairo.h>
@@ -23,7 +23,7 @@ bool IsOpenedKind(int32_t kind)
 
 bool HasTiles(const CZR_NuboTileLayout* layout)
 {
-    return layout && !layout->tiles.empty();
+    return layout && layout->GetTileCount() > 0;
 }
 
 } // namespace
@@ -109,12 +109,12 @@ bool CZR_NuboShapePreview::BeginFit(CZR_NuboGraphicsContext& context, const RECT
     double originX = 0.0;
     double originY = 0.0;
     if (fitTiles && HasTiles(tileLayout)) {
-        int32_t left = 0, top = 0, right = 0, bottom = 0;
-        tileLayout->GetBounds(left, top, right, bottom);
-        originX = left / kUnitsPerInch;
-        originY = top / kUnitsPerInch;
-        width = (double(right) - left) / kUnitsPerInch;
-        height = (double(bottom) - top) / kUnitsPerInch;
+        TileRect bounds;
+        tileLayout->GetBounds(bounds);
+        originX = bounds.left / kUnitsPerInch;
+        originY = bounds.top / kUnitsPerInch;
+        width = (double(bounds.right) - bounds.left) / kUnitsPerInch;
+        height = (double(bounds.bottom) - bounds.top) / kUnitsPerInch;
     } else {
         GetSize(width, height);
         GetTopLeft(originX, originY);
@@ -183,12 +183,13 @@ void CZR_NuboShapePreview::DrawTiles(CZR_NuboGraphicsContext& context)
     cairo_translate(cr, offsetX, offsetY);
     cairo_set_line_width(cr, 1.0 / scale);
 
-    const std::vector<CZR_NuboTile>& tiles = tileLayout->tiles;
-    int32_t boundsLeft = 0, boundsTop = 0, boundsRight = 0, boundsBottom = 0;
-    tileLayout->GetBounds(boundsLeft, boundsTop, boundsRight, boundsBottom);
-    for (const CZR_NuboTile& tile : tiles) {
+    const auto& tiles = tileLayout->GetTiles();
+    TileRect bounds;
+    tileLayout->GetBounds(bounds);
+    for (const auto& tilePointer : tiles) {
+        const CZR_NuboTilingData_Tile& tile = *tilePointer;
         cairo_rectangle(cr, tile.left, tile.top, double(tile.right) - tile.left, double(tile.bottom) - tile.top);
-        if (!tile.flag) {
+        if (!tile.active) {
             // A tile left out of the cut is shaded.
             cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, kLeftOutAlpha);
             cairo_fill_preserve(cr);
@@ -198,23 +199,24 @@ void CZR_NuboShapePreview::DrawTiles(CZR_NuboGraphicsContext& context)
     }
 
     // Where tiles meet, dashed lines show how far each one reaches into its neighbour.
-    const bool overlapX = tileLayout->useOverlapX && tileLayout->overlapX > 0.0;
-    const bool overlapY = tileLayout->useOverlapY && tileLayout->overlapY > 0.0;
+    const bool overlapX = tileLayout->columnOverlapOn && tileLayout->columnOverlap > 0.0;
+    const bool overlapY = tileLayout->rowOverlapOn && tileLayout->rowOverlap > 0.0;
     if (!overlapX && !overlapY) {
         context.Restore();
         return;
     }
-    const double ox = overlapX ? std::trunc(tileLayout->overlapX * kUnitsPerInch) : 0.0;
-    const double oy = overlapY ? std::trunc(tileLayout->overlapY * kUnitsPerInch) : 0.0;
+    const double ox = overlapX ? std::trunc(tileLayout->columnOverlap * kUnitsPerInch) : 0.0;
+    const double oy = overlapY ? std::trunc(tileLayout->rowOverlap * kUnitsPerInch) : 0.0;
     cairo_set_source_rgb(cr, 0.0, 0.0, 1.0);
     const double dashes[2] = {2.0, 2.0};
     cairo_set_dash(cr, dashes, 2, 0.0);
     if (tiles.size() >= 2) {
-        for (const CZR_NuboTile& tile : tiles) {
-            const bool leftMoves = tile.left > boundsLeft;
-            const bool rightMoves = tile.right < boundsRight;
-            const bool topMoves = tile.top > boundsTop;
-            const bool bottomMoves = tile.bottom < boundsBottom;
+        for (const auto& tilePointer : tiles) {
+            const CZR_NuboTilingData_Tile& tile = *tilePointer;
+            const bool leftMoves = tile.left > bounds.left;
+            const bool rightMoves = tile.right < bounds.right;
+            const bool topMoves = tile.top > bounds.top;
+            const bool bottomMoves = tile.bottom < bounds.bottom;
             const double left = tile.left - (leftMoves ? ox : 0.0);
             const double right = tile.right + (rightMoves ? ox : 0.0);
             const double top = tile.top - (topMoves ? oy : 0.0);

@@ -2,7 +2,7 @@
 
 #include "core/FilePath.h"
 #include "core/GraphicsContext.h"
-#include "document/services/TileLayout.h"
+#include "document/NuboTileLayout.h"
 #include "tests/document/NuboObjectTestSupport.h"
 #include "tests/support/TestSandbox.h"
 
@@ -177,9 +177,10 @@ TEST(ShapePreviewTest, TilesShowTheirOverlapBesideTheSeam)
     shape->SetFillType(kFillNone);
     shape->SetStrokeType(kStrokeNone);
     CZR_NuboTileLayout layout;
-    layout.tiles = {{0, 0, 96, 96, 1, &layout}, {96, 0, 192, 96, 1, &layout}};
-    layout.overlapX = 0.5;
-    layout.useOverlapX = true;
+    layout.AddTile({0, 0, 96, 96});
+    layout.AddTile({96, 0, 192, 96});
+    layout.columnOverlap = 0.5;
+    layout.columnOverlapOn = 1;
     auto context = WhiteSurface(384, 192);
     CZR_NuboShapePreview preview;
     preview.objects = {shape.get()};
@@ -205,7 +206,7 @@ TEST(ShapePreviewTest, TilesShowTheirOverlapBesideTheSeam)
     }
 
     // A tile left out is shaded; one tile alone shows no overlap lines.
-    layout.tiles[1].flag = 0;
+    layout.GetTile(1)->active = 0;
     auto shaded = WhiteSurface(384, 192);
     ASSERT_TRUE(preview.DrawObjects(*shaded, RECT{0, 0, 384, 192}, kFillAndOutline));
     preview.DrawTiles(*shaded);
@@ -214,7 +215,8 @@ TEST(ShapePreviewTest, TilesShowTheirOverlapBesideTheSeam)
         EXPECT_LT(picture.At(330, 100).r, 60);
         EXPECT_TRUE(picture.At(60, 100).IsWhite());
     }
-    layout.tiles.resize(1);
+    layout.ClearTiles();
+    layout.AddTile({0, 0, 96, 96});
     auto single = WhiteSurface(384, 192);
     ASSERT_TRUE(preview.DrawObjects(*single, RECT{0, 0, 384, 192}, kFillAndOutline));
     preview.DrawTiles(*single);

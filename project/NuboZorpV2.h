@@ -1,0 +1,33 @@
+#pragma once
+// Version 2 project files ("zorp2"): the data element nubo2_data, in an early form (a mat preset,
+// sizes in inches, plain pages of layers) or, under the name nubo_data, in the current form.
+// Pages carry their layers in the layer form; the version-2 writer writes the pages' attributes
+// and selections, not their objects.
+
+#include "project/NuboZorp.h"
+
+class CZR_NuboZorpV2 : public CZR_NuboZorp {
+public:
+    CZR_NuboZorpV2();
+    ~CZR_NuboZorpV2() override;
+
+    bool ReadFile(const FilePath& path, CZR_NuboDocument* document, uint32_t flags) override;
+    // A document holding objects is refused (kZorpErrorUnwritable): this version carries none.
+    bool WriteFile(const FilePath& path, CZR_NuboDocument* document, uint32_t flags) override;
+    void WriteProjectNotes(const CZR_NuboProjectInfo& info, CZR_XmlWriter& writer) override;
+    bool ReadProjectNotes(CZR_NuboProjectInfo& info, const XmlValue& element) override;
+    void WriteProjectData(CZR_NuboDocument& document, CZR_XmlWriter& writer) override;
+    // nubo_data, the current form.
+    bool ReadProjectData(CZR_NuboDocument& document, const XmlValue& element) override;
+    bool ReadPages(CZR_NuboDocument& document, const XmlValue& element) override;
+    bool WritePage(CZR_NuboPage& page, CZR_XmlWriter& writer) override;
+    void WriteSelection(const CZR_NuboPage& page, CZR_XmlWriter& writer) override;
+    bool ReadPage(CZR_NuboPage& page, const XmlValue& element) override;
+    bool ReadSelection(CZR_NuboPage& page, const XmlValue& element) override;
+    void ReadGroupMemberId(CZR_NuboObject& group, const XmlValue& element) override;
+
+    // The early nubo2_data.
+    virtual bool ReadProjectDataEarly(CZR_NuboDocument& document, const XmlValue& element);
+    virtual bool ReadPagesPlain(CZR_NuboDocument& document, const XmlValue& element);
+    virtual bool ReadPagePlain(CZR_NuboPage& page, const XmlValue& element);
+};

@@ -1,0 +1,48 @@
+#pragma once
+// Version 3 project files ("zorp3", and any file of an extension no other version claims): the
+// data element nubo3_data with pages of nested objects, or nubo2_data with pages in the layer
+// form. The form selector tells the two apart while a file is read; writing always gives
+// nubo3_data. Pages carry their tiles.
+
+#include "project/NuboZorp.h"
+
+class CZR_NuboTileLayout;
+
+class CZR_NuboZorpV3 : public CZR_NuboZorp {
+public:
+    CZR_NuboZorpV3();
+    ~CZR_NuboZorpV3() override;
+
+    bool ReadFile(const FilePath& path, CZR_NuboDocument* document, uint32_t flags) override;
+    bool WriteFile(const FilePath& path, CZR_NuboDocument* document, uint32_t flags) override;
+    void WriteProjectNotes(const CZR_NuboProjectInfo& info, CZR_XmlWriter& writer) override;
+    bool ReadProjectNotes(CZR_NuboProjectInfo& info, const XmlValue& element) override;
+    void WriteProjectHelp(const CZR_NuboProjectInfo& info, CZR_XmlWriter& writer) override;
+    bool ReadProjectHelp(CZR_NuboProjectInfo& info, const XmlValue& element) override;
+    // Hands over to WriteProjectData3 under form selector 1.
+    void WriteProjectData(CZR_NuboDocument& document, CZR_XmlWriter& writer) override;
+    // nubo2_data of version 3: the layer form.
+    bool ReadProjectData(CZR_NuboDocument& document, const XmlValue& element) override;
+    bool ReadPages(CZR_NuboDocument& document, const XmlValue& element) override;
+    bool WritePage(CZR_NuboPage& page, CZR_XmlWriter& writer) override;
+    void WriteSelection(const CZR_NuboPage& page, CZR_XmlWriter& writer) override;
+    bool ReadPage(CZR_NuboPage& page, const XmlValue& element) override;
+    bool ReadSelection(CZR_NuboPage& page, const XmlValue& element) override;
+    void ReadGroupMemberId(CZR_NuboObject& group, const XmlValue& element) override;
+    // Stub: the object tree of a page is written by the object elements (shapes, groups, texts,
+    // images); until they come a page that holds objects is not written.
+    bool CanWriteObjects() const override;
+
+    virtual void WriteProjectData3(CZR_NuboDocument& document, CZR_XmlWriter& writer);
+    virtual bool ReadProjectData3(CZR_NuboDocument& document, const XmlValue& element);
+    virtual bool ReadPagesWithObjects(CZR_NuboDocument& document, const XmlValue& element);
+    virtual bool ReadPageWithObjects(CZR_NuboPage& page, const XmlValue& element);
+    virtual bool WritePageWithObjects(CZR_NuboPage& page, CZR_XmlWriter& writer);
+    virtual void WriteTiles(CZR_NuboPage& page, CZR_XmlWriter& writer);
+    virtual bool ReadTiles(CZR_NuboPage& page, const XmlValue& element);
+    virtual bool ReadTile(CZR_NuboTileLayout& layout, const XmlValue& element);
+
+protected:
+    bool ReadPageChild(CZR_NuboPage& page, const WideStringBuffer& name, const XmlValue& child) override;
+    void WritePageHead(CZR_NuboPage& page, CZR_XmlWriter& writer) override;
+};

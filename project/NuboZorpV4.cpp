@@ -1,0 +1,113 @@
+#include "project/NuboZorpV4.h"
+
+#include "core/WideStringBuffer.h"
+#include "core/XmlReader.h"
+
+CZR_NuboZorpV4::CZR_NuboZorpV4()
+{
+    m_version = 4;
+}
+
+CZR_NuboZorpV4::~CZR_NuboZorpV4() = default;
+
+bool CZR_NuboZorpV4::ReadFile(const FilePath& path, CZR_NuboDocument* document, uint32_t flags)
+{
+    return ReadFileFrame(
+        path, document, flags,
+        {{"nubo4_data", 1, [this](CZR_NuboDocument& d, const XmlValue& e) { return ReadProjectData(d, e); }, false}});
+}
+
+bool CZR_NuboZorpV4::WriteFile(const FilePath& path, CZR_NuboDocument* document, uint32_t flags)
+{
+    return WriteFileFrame(path, document, flags, 0);
+}
+
+void CZR_NuboZorpV4::WriteProjectNotes(const CZR_NuboProjectInfo& info, CZR_XmlWriter& writer)
+{
+    WriteNotesElement(info, writer);
+}
+
+bool CZR_NuboZorpV4::ReadProjectNotes(CZR_NuboProjectInfo& info, const XmlValue& element)
+{
+    return ReadNotesElement(info, element);
+}
+
+void CZR_NuboZorpV4::WriteProjectHelp(const CZR_NuboProjectInfo& info, CZR_XmlWriter& writer)
+{
+    WriteHelpElement(info, writer);
+}
+
+bool CZR_NuboZorpV4::ReadProjectHelp(CZR_NuboProjectInfo& info, const XmlValue& element)
+{
+    return ReadHelpElement(info, element);
+}
+
+void CZR_NuboZorpV4::WriteProjectData(CZR_NuboDocument& document, CZR_XmlWriter& writer)
+{
+    WriteDataElement(document, writer, "nubo4_data");
+}
+
+bool CZR_NuboZorpV4::ReadProjectData(CZR_NuboDocument& document, const XmlValue& element)
+{
+    return ReadDataElement(document, element, true);
+}
+
+bool CZR_NuboZorpV4::ReadPages(CZR_NuboDocument& document, const XmlValue& element)
+{
+    return ReadPagesList(document, element);
+}
+
+bool CZR_NuboZorpV4::ReadPage(CZR_NuboPage& page, const XmlValue& element)
+{
+    return ReadPageElement(page, element, kPageNested);
+}
+
+bool CZR_NuboZorpV4::WritePage(CZR_NuboPage& page, CZR_XmlWriter& writer)
+{
+    return WritePageElement(page, writer);
+}
+
+void CZR_NuboZorpV4::WriteSelection(const CZR_NuboPage& page, CZR_XmlWriter& writer)
+{
+    WriteSelectionElement(page, writer);
+}
+
+bool CZR_NuboZorpV4::ReadSelection(CZR_NuboPage& page, const XmlValue& element)
+{
+    return ReadSelectionElement(page, element);
+}
+
+void CZR_NuboZorpV4::ReadGroupMemberId(CZR_NuboObject& group, const XmlValue& element)
+{
+    ReadMemberIdElement(group, element);
+}
+
+bool CZR_NuboZorpV4::CanWriteObjects() const
+{
+    return false;
+}
+
+void CZR_NuboZorpV4::WriteTiles(CZR_NuboPage& page, CZR_XmlWriter& writer)
+{
+    WriteTilesElement(page, writer);
+}
+
+bool CZR_NuboZorpV4::ReadTiles(CZR_NuboPage& page, const XmlValue& element)
+{
+    return ReadTilesElement(page, element);
+}
+
+bool CZR_NuboZorpV4::ReadTile(CZR_NuboTileLayout& layout, const XmlValue& element)
+{
+    return ReadTileElement(layout, element);
+}
+
+bool CZR_NuboZorpV4::ReadPageChild(CZR_NuboPage& page, const WideStringBuffer& name, const XmlValue& child)
+{
+    return name.Equals(u"tiles", true) && ReadTiles(page, child);
+}
+
+void CZR_NuboZorpV4::WritePageHead(CZR_NuboPage& page, CZR_XmlWriter& writer)
+{
+    WriteTiles(page, writer);
+}

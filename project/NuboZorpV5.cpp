@@ -1,0 +1,155 @@
+#include "project/NuboZorpV5.h"
+
+#include "core/WideStringBuffer.h"
+#include "core/XmlReader.h"
+#include "document/NuboPage.h"
+#include "project/NuboZorpAttributes.h"
+
+CZR_NuboZorpV5::CZR_NuboZorpV5()
+{
+    m_version = 5;
+}
+
+CZR_NuboZorpV5::~CZR_NuboZorpV5() = default;
+
+bool CZR_NuboZorpV5::ReadFile(const FilePath& path, CZR_NuboDocument* document, uint32_t flags)
+{
+    return ReadFileFrame(
+        path, document, flags,
+        {{"nubo5_data", 1, [this](CZR_NuboDocument& d, const XmlValue& e) { return ReadProjectData(d, e); }, false}});
+}
+
+bool CZR_NuboZorpV5::WriteFile(const FilePath& path, CZR_NuboDocument* document, uint32_t flags)
+{
+    return WriteFileFrame(path, document, flags, (flags & kZorpSaveImageVariant) ? kZorpWriteImageVariant : 0);
+}
+
+void CZR_NuboZorpV5::WriteProjectNotes(const CZR_NuboProjectInfo& info, CZR_XmlWriter& writer)
+{
+    WriteNotesElement(info, writer);
+}
+
+bool CZR_NuboZorpV5::ReadProjectNotes(CZR_NuboProjectInfo& info, const XmlValue& element)
+{
+    return ReadNotesElement(info, element);
+}
+
+void CZR_NuboZorpV5::WriteProjectHelp(const CZR_NuboProjectInfo& info, CZR_XmlWriter& writer)
+{
+    WriteHelpElement(info, writer);
+}
+
+bool CZR_NuboZorpV5::ReadProjectHelp(CZR_NuboProjectInfo& info, const XmlValue& element)
+{
+    return ReadHelpElement(info, element);
+}
+
+void CZR_NuboZorpV5::WriteProjectData(CZR_NuboDocument& document, CZR_XmlWriter& writer)
+{
+    WriteDataElement(document, writer, "nubo5_data");
+}
+
+bool CZR_NuboZorpV5::ReadProjectData(CZR_NuboDocument& document, const XmlValue& element)
+{
+    return ReadDataElement(document, element, true);
+}
+
+bool CZR_NuboZorpV5::ReadPages(CZR_NuboDocument& document, const XmlValue& element)
+{
+    return ReadPagesList(document, element);
+}
+
+bool CZR_NuboZorpV5::ReadPage(CZR_NuboPage& page, const XmlValue& element)
+{
+    return ReadPageElement(page, element, kPageNested);
+}
+
+bool CZR_NuboZorpV5::WritePage(CZR_NuboPage& page, CZR_XmlWriter& writer)
+{
+    return WritePageElement(page, writer);
+}
+
+void CZR_NuboZorpV5::WriteSelection(const CZR_NuboPage& page, CZR_XmlWriter& writer)
+{
+    WriteSelectionElement(page, writer);
+}
+
+bool CZR_NuboZorpV5::ReadSelection(CZR_NuboPage& page, const XmlValue& element)
+{
+    return ReadSelectionElement(page, element);
+}
+
+void CZR_NuboZorpV5::ReadGroupMemberId(CZR_NuboObject& group, const XmlValue& element)
+{
+    ReadMemberIdElement(group, element);
+}
+
+bool CZR_NuboZorpV5::CanWriteObjects() const
+{
+    return false;
+}
+
+void CZR_NuboZorpV5::WriteTiles(CZR_NuboPage& page, CZR_XmlWriter& writer)
+{
+    WriteTilesElement(page, writer);
+}
+
+bool CZR_NuboZorpV5::ReadTiles(CZR_NuboPage& page, const XmlValue& element)
+{
+    return ReadTilesElement(page, element);
+}
+
+bool CZR_NuboZorpV5::ReadTile(CZR_NuboTileLayout& layout, const XmlValue& element)
+{
+    return ReadTileElement(layout, element);
+}
+
+bool CZR_NuboZorpV5::ReadPageChild(CZR_NuboPage& page, const WideStringBuffer& name, const XmlValue& child)
+{
+    if (name.Equals(u"tiles", true))
+        return ReadTiles(page, child);
+    if (name.Equals(u"guides", true))
+        return ReadGuides(page, child);
+    if (name.Equals(u"canvas", true))
+        return ReadCanvas(page, child);
+    return false;
+}
+
+void CZR_NuboZorpV5::WritePageHead(CZR_NuboPage& page, CZR_XmlWriter& writer)
+{
+    WriteGuides(page, writer);
+    WriteCanvas(page, writer);
+    WriteTiles(page, writer);
+}
+
+void CZR_NuboZorpV5::WritePageAttributes(CZR_NuboPage& page, CZR_XmlWriter& writer)
+{
+    zorp::WriteBoolAttribute(writer, "guides", page.AreGuidesShown());
+    zorp::WriteBoolAttribute(writer, "canvas", page.IsCanvasShown());
+}
+
+void CZR_NuboZorpV5::ReadPageAttributes(CZR_NuboPage& page, const XmlValue& element)
+{
+    bool shown = false;
+    if (zorp::ReadBool(element, "canvas", shown))
+        page.SetCanvasShown(shown);
+    if (zorp::ReadBool(element, "guides", shown))
+        page.SetGuidesShown(shown);
+}
+
+bool CZR_NuboZorpV5::ReadRootChild(const WideStringBuffer& name, const XmlValue& element)
+{
+    return name.Equals(u"layer_presets", true) && ReadLayerPresets(element);
+}
+
+void CZR_NuboZorpV5::WriteRootExtras(CZR_XmlWriter& writer)
+{
+    WriteLayerPresets(writer);
+}
+
+void CZR_NuboZorpV5::WriteLayerPresets(CZR_XmlWriter&) {}
+
+bool CZR_NuboZorpV5::ReadLayerPresets(const XmlValue&)
+{
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Version 5 project files ("zorp5" and the sibling stems "hx5", "vkq5", "wzt5"): version 4's pages
+// with the page's guide lines and its canvas (a mat template placed on the page), and switches
+// for showing both. No factory makes this version for writing; it writes when made directly.
+
+#include "project/NuboZorp.h"
+
+class CZR_NuboGuideline;
+class CZR_NuboTileLayout;
+
+class CZR_NuboZorpV5 : public CZR_NuboZorp {
+public:
+    CZR_NuboZorpV5();
+    ~CZR_NuboZorpV5() override;
+
+    bool ReadFile(const FilePath& path, CZR_NuboDocument* document, uint32_t flags) override;
+    // Flag kZorpSaveImageVariant writes images in version 5's own form.
+    bool WriteFile(const FilePath& path, CZR_NuboDocument* document, uint32_t flags) override;
+    void WriteProjectNotes(const CZR_NuboProjectInfo& info, CZR_XmlWriter& writer) override;
+    bool ReadProjectNotes(CZR_NuboProjectInfo& info, const XmlValue& element) override;
+    void WriteProjectHelp(const CZR_NuboProjectInfo& info, CZR_XmlWriter& writer) override;
+    bool ReadProjectHelp(CZR_NuboProjectInfo& info, const XmlValue& element) override;
+    void WriteProjectData(CZR_NuboDocument& document, CZR_XmlWriter& writer) override;
+    bool ReadProjectData(CZR_NuboDocument& document, const XmlValue& element) override;
+    bool ReadPages(CZR_NuboDocument& document, const XmlValue& element) override;
+    bool WritePage(CZR_NuboPage& page, CZR_XmlWriter& writer) override;
+    void WriteSelection(const CZR_NuboPage& page, CZR_XmlWriter& writer) override;
+    bool ReadPage(CZR_NuboPage& page, const XmlValue& element) override;
+    bool ReadSelection(CZR_NuboPage& page, const XmlValue& element) override;
+    void ReadGroupMemberId(CZR_NuboObject& group, const XmlValue& element) override;
+    // Stub: the object tree of a page, and the page's canvas object, are written by the object
+    // elements (shapes, groups, texts, images, the canvas group); until they come a page that
+    // holds objects or a canvas is not written.
+    bool CanWriteObjects() const override;
+
+    virtual void WriteTiles(CZR_NuboPage& page, CZR_XmlWriter& writer);
+    virtual bool ReadTiles(CZR_NuboPage& page, const XmlValue& element);
+    virtual bool ReadTile(CZR_NuboTileLayout& layout, const XmlValue& element);
+    virtual void WriteGuides(CZR_NuboPage& page, CZR_XmlWriter& writer);
+    // Adds the guides to the page's lists.
+    virtual bool ReadGuides(CZR_NuboPage& page, const XmlValue& element);
+    virtual bool ReadGuide(CZR_NuboGuideline& guide, const XmlValue& element);
+    virtual void WriteCanvas(CZR_NuboPage& page, CZR_XmlWriter& writer);
+    // The canvas description; it is applied when the element's objects hold a canvas object,
+    // which then becomes the page's canvas.
+    virtual bool ReadCanvas(CZR_NuboPage& page, const XmlValue& element);
+    // Layer presets carry nothing the program keeps.
+    virtual void WriteLayerPresets(CZR_XmlWriter& writer);
+    virtual bool ReadLayerPresets(const XmlValue& element);
+
+protected:
+    bool ReadRootChild(const WideStringBuffer& name, const XmlValue& element) override;
+    void WriteRootExtras(CZR_XmlWriter& writer) override;
+    bool ReadPageChild(CZR_NuboPage& page, const WideStringBuffer& name, const XmlValue& child) override;
+    void WritePageAttributes(CZR_NuboPage& page, CZR_XmlWriter& writer) override;
+    void ReadPageAttributes(CZR_NuboPage& page, const XmlValue& element) override;
+    void WritePageHead(CZR_NuboPage& page, CZR_XmlWriter& writer) override;
+};
