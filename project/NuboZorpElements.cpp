@@ -555,7 +555,8 @@ bool CZR_NuboZorp::ReadPagesList(CZR_NuboDocument& document, const XmlValue& ele
             }
         } else {
             // An undo snapshot: the page takes the place of the page of its number, if there is one.
-            document.ReplacePage(page, page->GetPageNumber());
+            // A snapshot of a page that no longer exists has no place to go and is dropped.
+            (void)document.ReplacePage(page, page->GetPageNumber());
         }
     }
     if (current >= 0 && static_cast<size_t>(current) < document.GetPageCount())

@@ -242,7 +242,8 @@ bool CZR_NuboProjectInfo::WriteHelpPage(const FilePath& folder) const
             const std::string native = target.GetNativePath();
             if (sys::IsSymlink(native))
                 sys::RemoveFile(native);
-            file.CopyTo(folder, nullptr, true);
+            if (!file.CopyTo(folder, nullptr, true))
+                return false;  // a help page that cannot be shown whole is not shown
         }
         return true;
     }

@@ -45,6 +45,25 @@ std::unique_ptr<CZR_NuboObject> MakeContainer(bool group, const char16_t* name)
     return container;
 }
 
+// Cuts every piece with the cutter (the piece as the first operand when piecesFirst), styles each
+// result like its piece and collects the results in the container. Pieces that give nothing are
+// left out.
+void CutPieces(const NuboObjectList& pieces, CZR_NuboObject* cutter, int32_t code, bool piecesFirst, uint32_t flags,
+               CZR_NuboObject& container)
+{
+    for (CZR_NuboObject* piece : pieces) {
+        std::unique_ptr<CZR_NuboObject> result = piecesFirst ? BooleanOpToShape(piece, cutter, code, false)
+                                                             : BooleanOpToShape(cutter, piece, code, false);
+        if (!result)
+            continue;
+        // The curve-fitted copy of a piece is the shape set's refit of it.
+        if (flags & CZR_NuboObjectUtilsBoolOp::kRefit)
+            RefitResult(*result);
+        piece->CopyAppearance(*result, kPieceStyle);
+        container.AddChild(std::move(result));
+    }
+}
+
 } // namespace
 
 void RefitResult(CZR_NuboObject& result)
@@ -142,16 +161,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectUtilsBoolOp::Intersection(uint32_t
     if (pieces.empty())
         return nullptr;
     std::unique_ptr<CZR_NuboObject> container = MakeContainer(flags & kPiecesInGroup, u"<Intersection>");
-    for (CZR_NuboObject* piece : pieces) {
-        std::unique_ptr<CZR_NuboObject> result = BooleanOpToShape(cutter, piece, kClipIntersection, false);
-        if (!result)
-            continue;
-        // The curve-fitted copy of a piece is the shape set's refit of it.
-        if (flags & kRefit)
-            RefitResult(*result);
-        piece->CopyAppearance(*result, kPieceStyle);
-        container->AddChild(std::move(result));
-    }
+    CutPieces(pieces, cutter, kClipIntersection, false, flags, *container);
     return Deliver(std::move(container), flags);
 }
 
@@ -189,15 +199,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectUtilsBoolOp::FrontMinusBack(uint32
     if (pieces.empty())
         return nullptr;
     std::unique_ptr<CZR_NuboObject> container = MakeContainer(false, u"<F-B>");
-    for (CZR_NuboObject* piece : pieces) {
-        std::unique_ptr<CZR_NuboObject> result = BooleanOpToShape(piece, cutter, kClipAMinusB, false);
-        if (!result)
-            continue;
-        if (flags & kRefit)
-            RefitResult(*result);
-        piece->CopyAppearance(*result, kPieceStyle);
-        container->AddChild(std::move(result));
-    }
+    CutPieces(pieces, cutter, kClipAMinusB, true, flags, *container);
     return Deliver(std::move(container), flags);
 }
 
@@ -215,15 +217,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectUtilsBoolOp::BackMinusFront(uint32
         return nullptr;
     std::unique_ptr<CZR_NuboObject> container = MakeContainer(flags & kPiecesInGroup, u"<B-F>");
     const int32_t code = (flags & kCutAsLines) ? kClipBLinesMinusA : kClipBMinusA;
-    for (CZR_NuboObject* piece : pieces) {
-        std::unique_ptr<CZR_NuboObject> result = BooleanOpToShape(cutter, piece, code, false);
-        if (!result)
-            continue;
-        if (flags & kRefit)
-            RefitResult(*result);
-        piece->CopyAppearance(*result, kPieceStyle);
-        container->AddChild(std::move(result));
-    }
+    CutPieces(pieces, cutter, code, false, flags, *container);
     return Deliver(std::move(container), flags);
 }
 
