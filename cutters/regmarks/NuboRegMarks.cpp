@@ -246,10 +246,10 @@ bool CZR_NuboRegMarks::Build(CZR_NuboDocument& document, CZR_NuboPage& page)
     }
     const int32_t mode = page.GetRegistrationMode();
     const double* rect = page.GetRegistrationRect();
-    const MarkRect r = mode == kRegistrationNone
-                           ? GrowBox(left, top, right, bottom, margin, margin, margin, margin, false)
-                           : GrowBox(left, top, right, bottom, rect[0], rect[1], rect[2], rect[3],
-                                     mode == kRegistrationCorners);
+    const MarkRect r =
+        mode == kRegistrationNone
+            ? GrowBox(left, top, right, bottom, margin, margin, margin, margin, false)
+            : GrowBox(left, top, right, bottom, rect[0], rect[1], rect[2], rect[3], mode == kRegistrationCorners);
     bounds_left = r.left;
     bounds_top = r.top;
     bounds_right = r.right;
@@ -332,10 +332,14 @@ bool CZR_NuboRegMarks::ComputeCorrection(CZR_NuboDocument& document)
     if (layout == kRegLayoutThreeTop && !IsUpright(document)) {
         // The turned layout keeps no bottom-right mark: its edges run from the top-left mark to
         // the top-right and bottom-left ones, and its centre lies on their diagonal.
-        const PointD e[4] = {{expected[0].x / ux, expected[0].y / uy}, {expected[1].x / ux, expected[1].y / uy},
-                             {expected[2].x / ux, expected[2].y / uy}, {expected[3].x / ux, expected[3].y / uy}};
-        const PointD m[4] = {{measured[0].x / ux, measured[0].y / uy}, {measured[1].x / ux, measured[1].y / uy},
-                             {measured[2].x / ux, measured[2].y / uy}, {measured[3].x / ux, measured[3].y / uy}};
+        const PointD e[4] = {{expected[0].x / ux, expected[0].y / uy},
+                             {expected[1].x / ux, expected[1].y / uy},
+                             {expected[2].x / ux, expected[2].y / uy},
+                             {expected[3].x / ux, expected[3].y / uy}};
+        const PointD m[4] = {{measured[0].x / ux, measured[0].y / uy},
+                             {measured[1].x / ux, measured[1].y / uy},
+                             {measured[2].x / ux, measured[2].y / uy},
+                             {measured[3].x / ux, measured[3].y / uy}};
         const PointD &eTL = e[kMarkTopLeft], &eTR = e[kMarkTopRight], &eBL = e[kMarkBottomLeft];
         const PointD &mTL = m[kMarkTopLeft], &mTR = m[kMarkTopRight], &mBL = m[kMarkBottomLeft];
         if (Unusable(mTL) || Unusable(mTR) || Unusable(mBL))
@@ -396,8 +400,7 @@ bool CZR_NuboRegMarks::ComputeAbsoluteCorrection(double ux, double uy)
         if (Unusable(m[i]))
             return Refuse();
     }
-    const PointD &eTL = e[kMarkTopLeft], &eTR = e[kMarkTopRight], &eBL = e[kMarkBottomLeft],
-                 &eBR = e[kMarkBottomRight];
+    const PointD &eTL = e[kMarkTopLeft], &eTR = e[kMarkTopRight], &eBL = e[kMarkBottomLeft], &eBR = e[kMarkBottomRight];
     const PointD &mTL = m[kMarkTopLeft], &mTR = m[kMarkTopRight], &mBR = m[kMarkBottomRight];
     const double cx = (eTL.x + eBR.x) / 2.0;
     const double cy = (eTL.y + eBR.y) / 2.0;
@@ -413,8 +416,7 @@ bool CZR_NuboRegMarks::ComputeAbsoluteCorrection(double ux, double uy)
     PointD r[4];
     for (int i = 0; i < 4; ++i)
         r[i] = {c * m[i].x + s * m[i].y, c * m[i].y - s * m[i].x};
-    const PointD &rTL = r[kMarkTopLeft], &rTR = r[kMarkTopRight], &rBL = r[kMarkBottomLeft],
-                 &rBR = r[kMarkBottomRight];
+    const PointD &rTL = r[kMarkTopLeft], &rTR = r[kMarkTopRight], &rBL = r[kMarkBottomLeft], &rBR = r[kMarkBottomRight];
     const double spanX = std::max(eTR.x, eBR.x) - std::min(eBL.x, eTL.x);
     const double spanY = std::max(eBL.y, eBR.y) - std::min(eTL.y, eTR.y);
     const double sx = (std::max(rTR.x, rBR.x) - std::min(rTL.x, rBL.x)) / spanX;

@@ -34,8 +34,8 @@ MarkRect SizedRect(const CZR_NuboRegMarksBase& marks, CZR_NuboPage& page, const 
     const double extra = sizeInModeOne ? marks.size / kMmPerInch : 0.0;
     if (mode == kRegistrationCorners)
         return GrowBox(box[0], box[1], box[2], box[3], rect[0], rect[1], rect[2], rect[3], true);
-    return GrowBox(box[0], box[1], box[2], box[3], rect[0] + extra, rect[1] + extra, rect[2] + extra,
-                   rect[3] + extra, false);
+    return GrowBox(box[0], box[1], box[2], box[3], rect[0] + extra, rect[1] + extra, rect[2] + extra, rect[3] + extra,
+                   false);
 }
 
 // The corner-mark rectangle: this object's margin, the page's per-side margins, or the page's
@@ -405,10 +405,8 @@ bool CZR_NuboRegMarks_AutoScanTorrin3::ComputeCorrection(CZR_NuboDocument&)
             return false;
         }
     }
-    const PointD &eTL = e[kMarkTopLeft], &eTR = e[kMarkTopRight], &eBL = e[kMarkBottomLeft],
-                 &eBR = e[kMarkBottomRight];
-    const PointD &mTL = m[kMarkTopLeft], &mTR = m[kMarkTopRight], &mBL = m[kMarkBottomLeft],
-                 &mBR = m[kMarkBottomRight];
+    const PointD &eTL = e[kMarkTopLeft], &eTR = e[kMarkTopRight], &eBL = e[kMarkBottomLeft], &eBR = e[kMarkBottomRight];
+    const PointD &mTL = m[kMarkTopLeft], &mTR = m[kMarkTopRight], &mBL = m[kMarkBottomLeft], &mBR = m[kMarkBottomRight];
     const double ex = std::hypot(eTL.x - eTR.x, eTL.y - eTR.y);
     const double ey = std::hypot(eTR.x - eBR.x, eTR.y - eBR.y);
     const double sx = std::hypot(mTL.x - mTR.x, mTL.y - mTR.y) / ex;
@@ -417,8 +415,7 @@ bool CZR_NuboRegMarks_AutoScanTorrin3::ComputeCorrection(CZR_NuboDocument&)
     const PointD mc = DiagonalCentre(mTL, mTR, mBR, mBL);
     const double ox = mc.x - ec.x;
     const double oy = mc.y - ec.y;
-    const double rotation =
-        ((Degrees(eBL, eBR) - Degrees(mBL, mBR)) + (Degrees(eTL, eTR) - Degrees(mTL, mTR))) / 2.0;
+    const double rotation = ((Degrees(eBL, eBR) - Degrees(mBL, mBR)) + (Degrees(eTL, eTR) - Degrees(mTL, mTR))) / 2.0;
     if (!(ex > 0.0) || !(ey > 0.0) || !(sx > 0.0) || !(sy > 0.0) || !std::isfinite(sx) || !std::isfinite(sy) ||
         !std::isfinite(ox) || !std::isfinite(oy) || !std::isfinite(rotation) || !std::isfinite(eTL.x) ||
         !std::isfinite(eTL.y)) {

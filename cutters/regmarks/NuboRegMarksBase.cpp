@@ -22,6 +22,8 @@
 #include <cstring>
 #include <string>
 
+using regmarks::kPixelsPerInch;
+
 namespace {
 
 struct LayoutCode {
@@ -277,8 +279,11 @@ bool CZR_NuboRegMarksBase::FitsInside(double left, double top, double right, dou
         CZR_NuboObjectShape* mark = Corner(i);
         if (!mark)
             continue;
-        PathBox box;
-        mark->GetBoundsInches(box);
+        PathBox box = mark->GetCurveBox();
+        box.minX /= kPixelsPerInch;
+        box.minY /= kPixelsPerInch;
+        box.maxX /= kPixelsPerInch;
+        box.maxY /= kPixelsPerInch;
         const bool isLeft = i == 0 || i == 3;
         const bool isTop = i == 0 || i == 1;
         if (isLeft ? box.minX < left : box.maxX > right)

@@ -32,8 +32,7 @@ Margins SideMargins(const CZR_NuboRegMarksBase& marks, const CZR_NuboPage& page,
     const bool usePage = pageMarginsInModeOneOnly ? mode == kRegistrationRectangle : mode != kRegistrationNone;
     if (usePage) {
         const double* rect = const_cast<CZR_NuboPage&>(page).GetRegistrationRect();
-        return {rect[0] * kPixelsPerInch, rect[1] * kPixelsPerInch, rect[2] * kPixelsPerInch,
-                rect[3] * kPixelsPerInch};
+        return {rect[0] * kPixelsPerInch, rect[1] * kPixelsPerInch, rect[2] * kPixelsPerInch, rect[3] * kPixelsPerInch};
     }
     const double m = (marks.margin + marks.size / kMmPerInch) * kPixelsPerInch;
     return {m, m, m, m};

@@ -84,7 +84,8 @@ void AddPolyline(CZR_NuboObjectShape& shape, std::initializer_list<PointD> point
 void FinishShape(CZR_NuboObjectShape& shape, bool filled)
 {
     shape.SetFillType(filled ? kFillColor : kFillNone);
-    shape.UpdateBounds();
+    shape.OwnPathList().UpdateBounds();
+    shape.CopyBoundsFromPath();
 }
 
 void AddCornerL(CZR_NuboObjectShape& shape, int corner, double X1, double Y1, double X2, double Y2, double s,

@@ -96,8 +96,8 @@ TEST(RegMarksElement, WritesEveryValueInOrder)
 
 TEST(RegMarksElement, SensitivityOutsideTwentyFourIsIgnored)
 {
-    const std::pair<const char*, int32_t> cases[] = {{"25", 19}, {"-25", 19}, {"24", 24},   {"-24", -24},
-                                                     {"abc", 19}, {"3x", 19},  {"", 19},     {"99999999999", 19}};
+    const std::pair<const char*, int32_t> cases[] = {{"25", 19},  {"-25", 19}, {"24", 24}, {"-24", -24},
+                                                     {"abc", 19}, {"3x", 19},  {"", 19},   {"99999999999", 19}};
     for (const auto& [text, expected] : cases) {
         CZR_NuboRegMarks marks(nullptr);
         marks.ResetDefaults();
@@ -189,8 +189,8 @@ TEST(RegMarksSetters, EachClassClampsRefusesOrIgnores)
         EXPECT_DOUBLE_EQ(marks->thickness, marks->thickness_max);
     }
     // The Silhouette-style designs have their own size and thickness ranges.
-    for (const Maker& make : {Make<CZR_NuboRegMarksRoland>(), Make<CZR_NuboRegMarksSilhouette>(),
-                              Make<CZR_NuboRegMarksSkyCut>()}) {
+    for (const Maker& make :
+         {Make<CZR_NuboRegMarksRoland>(), Make<CZR_NuboRegMarksSilhouette>(), Make<CZR_NuboRegMarksSkyCut>()}) {
         auto marks = make(nullptr);
         EXPECT_TRUE(marks->SetSize(2.0));
         EXPECT_FALSE(marks->SetSize(100.5));
@@ -321,8 +321,10 @@ TEST_F(RegMarksRegistryTest, DoublesReadBackBitForBit)
 
     CZR_NuboRegMarks read(nullptr);
     read.LoadFromRegistry(prefix.c_str(), key);
-    for (auto [a, b] : {std::pair{read.margin, written.margin}, {read.size, written.size},
-                        {read.thickness, written.thickness}, {read.seg_x, written.seg_x},
+    for (auto [a, b] : {std::pair{read.margin, written.margin},
+                        {read.size, written.size},
+                        {read.thickness, written.thickness},
+                        {read.seg_x, written.seg_x},
                         {read.seg_y, written.seg_y}})
         EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
     EXPECT_TRUE(read.seg_marks);
