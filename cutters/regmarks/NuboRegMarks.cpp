@@ -93,10 +93,9 @@ bool Finite(std::initializer_list<double> values)
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
-// A measured mark the search did not fill (or filled with nonsense).
 bool Unusable(const PointD& p)
 {
-    return !Finite({p.x, p.y}) || (p.x == 0.0 && p.y == 0.0);
+    return !IsMeasured(p);
 }
 
 double Length(const PointD& a, const PointD& b)

@@ -400,7 +400,7 @@ bool CZR_NuboRegMarks_AutoScanTorrin3::ComputeCorrection(CZR_NuboDocument&)
     for (int i = 0; i < 4; ++i) {
         e[i] = {expected[i].x / kCutterUnits, expected[i].y / kCutterUnits};
         m[i] = {measured[i].x / kCutterUnits, measured[i].y / kCutterUnits};
-        if (!std::isfinite(m[i].x) || !std::isfinite(m[i].y) || (m[i].x == 0.0 && m[i].y == 0.0)) {
+        if (!IsMeasured(measured[i])) {
             ResetCutCorrection();
             return false;
         }

@@ -9,6 +9,7 @@
 #include "document/NuboPage.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace regmarks {
 
@@ -116,6 +117,13 @@ PointD ToCutter(CZR_NuboCutter* cutter, double x, double y)
     if (!cutter)
         return {x / kPixelsPerInch * 1016.0, y / kPixelsPerInch * 1016.0};
     return {cutter->DocToDeviceX(x), cutter->DocToDeviceY(y)};
+}
+
+bool IsMeasured(const PointD& point)
+{
+    constexpr double kFarthest = 1e9;
+    return std::isfinite(point.x) && std::isfinite(point.y) && !(point.x == 0.0 && point.y == 0.0) &&
+           std::abs(point.x) <= kFarthest && std::abs(point.y) <= kFarthest;
 }
 
 void SetLabel(CZR_NuboObjectShape* shape, const char16_t* text)

@@ -57,6 +57,10 @@ void AddCornerL(CZR_NuboObjectShape& shape, int corner, double X1, double Y1, do
 // Document pixels to cutter units through the owning cutter (1016 per inch without one).
 PointD ToCutter(CZR_NuboCutter* cutter, double x, double y);
 
+// A measured mark the search filled: finite, not the untouched origin, and within reach of any
+// machine (a billion steps is kilometres of media).
+bool IsMeasured(const PointD& point);
+
 // Sets the corner label when labels are on (or always).
 void SetLabel(CZR_NuboObjectShape* shape, const char16_t* text);
 
