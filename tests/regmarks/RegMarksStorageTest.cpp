@@ -4,6 +4,7 @@
 #include "core/RegistryKey.h"
 #include "core/XmlReader.h"
 #include "core/XmlWriter.h"
+#include "geometry/path/CutCorrection.h"
 #include "tests/regmarks/RegMarksTestSupport.h"
 #include "tests/support/TestSandbox.h"
 
@@ -389,6 +390,64 @@ TEST(RegMarksBrandFile, CarriesTheMarksElementAndReadsBackTheSameBytes)
     if (lint < 0)
         GTEST_SKIP() << "xmllint is not installed; the bytes were checked";
     EXPECT_EQ(lint, 0);
+}
+
+} // namespace
+
+namespace {
+
+bool AllFinite(const CZR_NuboRegMarks& marks)
+{
+    for (const PointD& p : marks.expected)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return false;
+    return std::isfinite(marks.bounds_left) && std::isfinite(marks.bounds_right) && std::isfinite(marks.bounds_top) &&
+           std::isfinite(marks.bounds_bottom);
+}
+
+TEST(RegMarksElement, MarkElementOfTheStandardDesign)
+{
+    CZR_NuboRegMarks marks(nullptr);
+    marks.ResetDefaults();
+    marks.show = true;
+    CZR_XmlWriterMemory writer;
+    ASSERT_TRUE(writer.Open(XmlWriterOptions{}));
+    ASSERT_TRUE(marks.WriteXml("p2c_marks", writer));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(writer.GetBuffer()), writer.GetLength()),
+              "<p2c_marks show=\"true\" margin=\"0.25\" size=\"20\" thick=\"0.25\" />\n");
+}
+
+TEST(RegMarksHostile, ExtremeStoredValuesBuildNoNonFiniteMarks)
+{
+    MarkBrand brand;
+    PageWithDesign f;
+    const char* elements[] = {
+        "<regmarks t=\"4\" thick=\"1e300\" size=\"1e300\" margin=\"1e300\" sens=\"-2147483648\"/>",
+        "<regmarks thick=\"-1e300\" size=\"-1e300\" margin=\"-1e300\"/>",
+        "<regmarks thick=\"1e-320\" size=\"0\" margin=\"0\" t=\"1br\"/>"};
+    std::vector<std::unique_ptr<CZR_NuboRegMarks>> designs;
+    designs.push_back(std::make_unique<CZR_NuboRegMarks>(&brand));
+    designs.push_back(std::make_unique<CZR_NuboRegMarks_AutoScan>(&brand));
+    designs.push_back(std::make_unique<CZR_NuboRegMarks_AutoScanTavix>(&brand));
+    designs.push_back(std::make_unique<CZR_NuboRegMarks_AutoScanSumma>(&brand));
+    designs.push_back(std::make_unique<CZR_NuboRegMarks_AutoScanPazzles>(&brand));
+    designs.push_back(std::make_unique<CZR_NuboRegMarks_Graphtec>(&brand));
+    designs.push_back(std::make_unique<CZR_NuboRegMarksSkyCut>(&brand));
+    for (auto& marks : designs) {
+        for (const char* element : elements) {
+            SCOPED_TRACE(element);
+            marks->ResetDefaults();
+            ASSERT_TRUE(ReadElement(*marks, element));
+            marks->Build(f.document, *f.page);
+            EXPECT_TRUE(AllFinite(*marks));
+            for (PointD& p : marks->measured)
+                p = {1e300, 1e300};
+            marks->ComputeCorrection(f.document);
+            const CutCorrection c = GetCutCorrection();
+            EXPECT_TRUE(std::isfinite(c.scaleX) && std::isfinite(c.offsetX) && std::isfinite(c.rotation));
+        }
+    }
+    ResetCutCorrection();
 }
 
 } // namespace
