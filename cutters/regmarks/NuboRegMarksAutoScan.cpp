@@ -423,7 +423,7 @@ bool CZR_NuboRegMarks_AutoScanTorrin3::ComputeCorrection(CZR_NuboDocument&)
         return false;
     }
     StoreCutCorrection(sx, sy, ox, oy, rotation, eTL.x, eTL.y);
-    SetRegistrationPoints(eTL, eTR, eBR, eBL, mTL, mTR, mBR, mBL);
+    SetRegistrationPoints(eTL, eTR, eBL, eBR, mTL, mTR, mBL, mBR);
     return true;
 }
 

@@ -189,8 +189,12 @@ TEST_F(RegMarksCorrection, TorrinTakesTheDiagonalsCrossingAndFillsThePerspective
     EXPECT_DOUBLE_EQ(c.rotation, 0.0);
     EXPECT_DOUBLE_EQ(c.pivotX, marks.expected[kMarkTopLeft].x / kSteps);
     EXPECT_DOUBLE_EQ(c.pivotY, marks.expected[kMarkTopLeft].y / kSteps);
-    EXPECT_DOUBLE_EQ(c.registration[2].x, marks.expected[kMarkBottomRight].x / kSteps);
-    EXPECT_DOUBLE_EQ(c.registration[7].y, marks.measured[kMarkBottomLeft].y / kSteps);
+    // Expected then measured, each top-left, top-right, bottom-left, bottom-right.
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(c.registration[i].x, marks.expected[i].x / kSteps) << i;
+        EXPECT_DOUBLE_EQ(c.registration[4 + i].y, marks.measured[i].y / kSteps) << i;
+    }
+    EXPECT_LT(c.registration[2].x, c.registration[3].x); // bottom-left before bottom-right
 
     // A sheet measured as a trapezoid: the centre is where its diagonals cross, not the middle of
     // one diagonal.
