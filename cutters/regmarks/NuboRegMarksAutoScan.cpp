@@ -519,22 +519,24 @@ bool CZR_NuboRegMarks_AutoScanTavix::BuildTavix(CZR_NuboDocument& document, CZR_
         FinishShape(*shape, false);
         return shape;
     };
-    // Steps accumulate in whole pixels; a spacing below one pixel would never end.
+    // Steps accumulate in whole pixels; a spacing below one pixel would never end, and a design
+    // spread over kilometres by a damaged file would make marks without end.
+    constexpr long kMostSegmentMarks = 100000;
     if (sy >= 1.0 && sy < Y2 - Y1) {
-        const long height = static_cast<long>(Y2 - Y1);
-        const long step = static_cast<long>(sy);
+        const double height = std::trunc(Y2 - Y1);
+        const double step = std::trunc(sy);
         long k = 1;
-        for (long total = step; total < height; total += step, ++k) {
+        for (double total = step; total < height && k <= kMostSegmentMarks; total += step, ++k) {
             const double y = Y1 + k * sy;
             mark_lists[2].push_back(segment({{X1, y - s}, {X1, y + s}}, {{X1, y}, {X1 + s, y}}));
             mark_lists[3].push_back(segment({{X2, y - s}, {X2, y + s}}, {{X2, y}, {X2 - s, y}}));
         }
     }
     if (sx >= 1.0 && sx < X2 - X1) {
-        const long width = static_cast<long>(X2 - X1);
-        const long step = static_cast<long>(sx);
+        const double width = std::trunc(X2 - X1);
+        const double step = std::trunc(sx);
         long k = 1;
-        for (long total = step; total < width; total += step, ++k) {
+        for (double total = step; total < width && k <= kMostSegmentMarks; total += step, ++k) {
             const double x = X1 + k * sx;
             mark_lists[0].push_back(segment({{x - s, Y1}, {x + s, Y1}}, {{x, Y1}, {x, Y1 + s}}));
             mark_lists[1].push_back(segment({{x - s, Y2}, {x + s, Y2}}, {{x, Y2}, {x, Y2 - s}}));

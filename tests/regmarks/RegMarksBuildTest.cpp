@@ -280,9 +280,11 @@ TEST_F(RegMarksBuild, TavixLabelsAlwaysAndSegmentMarks)
     tavix.seg_y = (tavix.bounds_bottom - tavix.bounds_top) * 25.4;
     ASSERT_TRUE(tavix.Build(f.document, *f.page));
     EXPECT_TRUE(tavix.mark_lists[2].empty());
-    tavix.seg_x = 0.0;
-    ASSERT_TRUE(tavix.Build(f.document, *f.page));
-    EXPECT_TRUE(tavix.mark_lists[0].empty());
+    for (double spacing : {0.0, 1e-3, -5.0, 1e30}) {
+        tavix.seg_x = spacing;
+        ASSERT_TRUE(tavix.Build(f.document, *f.page));
+        EXPECT_TRUE(tavix.mark_lists[0].empty()) << spacing;
+    }
 
     auto& ivorn = Use<CZR_NuboRegMarks_AutoScanTavixIVorn>();
     ASSERT_TRUE(ivorn.Build(f.document, *f.page));
