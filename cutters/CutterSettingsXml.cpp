@@ -3,9 +3,9 @@
 #include "core/XmlReader.h"
 #include "core/XmlWriter.h"
 #include "cutters/CutterSettings.h"
-#include "cutters/RegMarksStorage.h"
 #include "cutters/SettingsWords.h"
 #include "cutters/XmlChildren.h"
+#include "cutters/regmarks/NuboRegMarksBase.h"
 
 #include <cmath>
 
@@ -126,7 +126,7 @@ bool CZR_NuboCutterSettings::WriteXmlRegMarks(CZR_XmlWriter& writer)
     CZR_NuboRegMarksBase* marks = GetRegMarks();
     if (!marks)
         return true;
-    return GetRegMarksStorageAccess().WriteXml(*marks, writer);
+    return marks->WriteRegMarksElement(writer);
 }
 
 bool CZR_NuboCutterSettings::WriteXmlConnection(CZR_XmlWriter& writer)
@@ -276,7 +276,7 @@ bool CZR_NuboCutterSettings::ReadXmlRegMarks(const XmlElement& element)
     CZR_NuboRegMarksBase* marks = GetRegMarks();
     if (!element.node || !marks)
         return true;
-    return GetRegMarksStorageAccess().ReadXml(*marks, element);
+    return marks->ReadRegMarksElement(element);
 }
 
 bool CZR_NuboCutterSettings::ReadXmlConnection(const XmlElement& element)

@@ -2,7 +2,7 @@
 #include "core/RegistryKey.h"
 #include "core/XmlReader.h"
 #include "core/XmlWriter.h"
-#include "cutters/RegMarksStorage.h"
+#include "cutters/regmarks/NuboRegMarks.h"
 #include "tests/cutters/CutterTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -222,21 +222,11 @@ public:
     {
         return index == 1 ? &second : (index == 0 ? &tool : nullptr);
     }
-    CZR_NuboRegMarksBase* GetRegMarks() override { return reinterpret_cast<CZR_NuboRegMarksBase*>(&marks); }
+    CZR_NuboRegMarksBase* GetRegMarks() override { return withMarks ? &marks : nullptr; }
 
     CZR_NuboCutterSettingsToolData second{this};
-    int marks = 0;
-};
-
-class FakeMarksStorage : public RegMarksStorageAccess {
-public:
-    bool WriteXml(CZR_NuboRegMarksBase&, CZR_XmlWriter& writer) override
-    {
-        writer.WriteNarrow("<regmarks />\n");
-        return true;
-    }
-    bool ReadXml(CZR_NuboRegMarksBase&, const XmlElement&) override { return ++reads > 0; }
-    int reads = 0;
+    CZR_NuboRegMarks marks{nullptr};
+    bool withMarks = false;
 };
 
 std::string ModelElement(Settings& model)
@@ -251,7 +241,8 @@ std::string ModelElement(Settings& model)
 TEST(ModelElement, ToolsShareOneLineAndMarksComeBeforeTheConnection)
 {
     TwoToolModel model;
-    // Until cut preparation provides the mark sets' storage, no marks element is written.
+    model.marks.ResetDefaults();
+    // A model without a mark set writes no marks element.
     std::string text = ModelElement(model);
     EXPECT_NE(text.find("multic=\"1\" zdepth0=\"0\" zdepth1=\"0\" sp_plunge=\"0\" sp_lift=\"0\" />"
                         "<tool i=\"1\" holder=\"b\""),
@@ -259,26 +250,28 @@ TEST(ModelElement, ToolsShareOneLineAndMarksComeBeforeTheConnection)
     EXPECT_NE(text.find("multic=\"5\""), std::string::npos);
     EXPECT_NE(text.find("sp_lift=\"0\" /><connection baud="), std::string::npos);
 
-    FakeMarksStorage storage;
-    InstallRegMarksStorageAccess(&storage);
+    model.withMarks = true;
     text = ModelElement(model);
-    EXPECT_NE(text.find("sp_lift=\"0\" /><regmarks />\n<connection baud="), std::string::npos);
+    EXPECT_NE(text.find("sp_lift=\"0\" /><regmarks t=\"3t\" thick=\"0.25\" size=\"20\" margin=\"0.25\" sens=\"19\" />\n"
+                        "<connection baud="),
+              std::string::npos);
 
     const auto folder = TestFolder();
     WriteFileText(folder / "model.xml",
-                  "<model n=\"Duo\"><settings><regmarks a=\"1\"/>"
+                  "<model n=\"Duo\"><settings><regmarks t=\"4\" sens=\"-3\"/>"
                   "<tool i=\"1\" multic=\"7\" /><tool i=\"2\" multic=\"9\" /></settings></model>");
     CZR_XmlReader reader;
     XmlValue root;
     ASSERT_TRUE(reader.OpenFile(PathOf(folder / "model.xml")) && reader.GetRoot(root));
     EXPECT_TRUE(model.ReadXml(XmlElement(root.node)));
-    EXPECT_EQ(storage.reads, 1);
+    EXPECT_EQ(model.marks.layout, kRegLayoutFour);
+    EXPECT_EQ(model.marks.sens, -3);
     EXPECT_EQ(model.second.passes, 7);
     EXPECT_EQ(model.tool.passes, 1); // index 2 names no tool
-    InstallRegMarksStorageAccess(nullptr);
+    model.withMarks = false;
     CZR_XmlWriterMemory writer;
     ASSERT_TRUE(writer.Open(XmlWriterOptions{}));
-    EXPECT_FALSE(model.WriteXmlRegMarks(writer));
+    EXPECT_TRUE(model.WriteXmlRegMarks(writer));
     EXPECT_EQ(writer.GetLength(), 0u);
 }
 
