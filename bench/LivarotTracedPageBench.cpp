@@ -285,7 +285,12 @@ void ClipperTracedUnion(benchmark::State& state)
 
 } // namespace
 
-// Arguments: quarters of the page.
-BENCHMARK(LivarotTracedNormalizeUnion)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
-BENCHMARK(LivarotTracedUnion)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
-BENCHMARK(ClipperTracedUnion)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+// Arguments: quarters of the page (a quarter, half and the whole page show the growth with size).
+BENCHMARK(LivarotTracedNormalizeUnion)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK(LivarotTracedUnion)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(ClipperTracedUnion)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
