@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "LivarotTestSupport.h"
+#include "tests/support/TestSandbox.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
 
@@ -397,5 +402,112 @@ TEST(LivarotFuzz, WholeChainOnDegenerateInput)
                 ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << c;
         for (const PolylinePoint& p : back.points)
             ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << c;
+    }
+}
+
+namespace {
+
+// A small page of our own, letter-like: rings with holes, a C, thin strokes and slanted bars, in
+// pixels (true is ink).
+std::vector<bool> DrawArtwork(int width, int height)
+{
+    std::vector<bool> ink(static_cast<size_t>(width) * height, false);
+    auto set = [&](int x, int y) {
+        if (x >= 0 && x < width && y >= 0 && y < height)
+            ink[static_cast<size_t>(y) * width + x] = true;
+    };
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            for (int k = 0; k < 5; k++) {
+                const double cx = 30 + 52 * k, cy = 40;
+                const double r = std::hypot(x - cx, y - cy);
+                const bool ring = r < 22 && r > 12 - 2 * k;
+                const bool gap = k == 3 && x > cx + 6 && std::fabs(y - cy) < 8; // a C
+                if (ring && !gap)
+                    set(x, y);
+            }
+            if ((y > 80 && y < 84 && x > 10 && x < 270) || (x > 140 && x < 143 && y > 70 && y < 110))
+                set(x, y); // thin strokes, crossing
+            if (y > 88 && y < 110 && std::fabs((x - 30) - 0.7 * (y - 88)) < 4 + (x % 40 == 0))
+                set(x, y); // a slanted bar with a ragged edge
+        }
+    }
+    return ink;
+}
+
+// The rings of potrace's GeoJSON output, in our units: "[x, y]" pairs in order; any other closing
+// bracket ends the ring being read.
+std::vector<Polygon> ReadTracedRings(const std::string& text, double scale)
+{
+    std::vector<Polygon> rings;
+    Polygon ring;
+    for (const char* s = text.c_str(); *s; ++s) {
+        if (*s == '[' && (s[1] == '-' || std::isdigit(static_cast<unsigned char>(s[1])))) {
+            char* end = nullptr;
+            const double x = std::strtod(s + 1, &end);
+            if (*end != ',')
+                continue;
+            const double y = std::strtod(end + 1, &end);
+            ring.push_back({x * scale, y * scale});
+            s = std::strchr(end, ']');
+            if (s == nullptr)
+                break;
+        } else if (*s == ']' && !ring.empty()) {
+            if (ring.size() > 1 && ring.front() == ring.back())
+                ring.pop_back();
+            if (ring.size() >= 3)
+                rings.push_back(ring);
+            ring.clear();
+        }
+    }
+    return rings;
+}
+
+} // namespace
+
+// Traced artwork (potrace's many small rings and long runs of nearly collinear edges) united with
+// a copy of itself shifted by a few pixels agrees with Clipper's union of the same rings.
+TEST(LivarotCrossCheck, TracedArtworkUnionAgreesWithClipper)
+{
+    constexpr int kWidth = 280, kHeight = 120;
+    const std::vector<bool> ink = DrawArtwork(kWidth, kHeight);
+    std::string pbm = "P1\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n";
+    for (int y = 0; y < kHeight; y++) {
+        for (int x = 0; x < kWidth; x++)
+            pbm += ink[static_cast<size_t>(y) * kWidth + x] ? "1 " : "0 ";
+        pbm += '\n';
+    }
+    const std::filesystem::path folder = TestFolder();
+    WriteFileText(folder / "art.pbm", pbm);
+    const int traced =
+        RunProgram({"potrace", "-b", "geojson", "-o", (folder / "art.json").string(), (folder / "art.pbm").string()});
+    if (traced == -1)
+        GTEST_SKIP() << "potrace is not installed";
+    ASSERT_EQ(traced, 0);
+    // 300 dpi pixels in document units, as a traced page arrives.
+    const std::vector<Polygon> rings = ReadTracedRings(ReadFileText(folder / "art.json"), 96.0 / 300.0);
+    ASSERT_GE(rings.size(), 10u);
+
+    for (LivarotPoint shift : {LivarotPoint{0.96, 0.64}, LivarotPoint{0.3, -0.05}, LivarotPoint{0, 0}}) {
+        std::vector<Polygon> moved = rings;
+        for (Polygon& ring : moved)
+            for (LivarotPoint& p : ring)
+                p = p + shift;
+        Shape graphA, graphB, a, b, united;
+        Pour(rings, graphA);
+        Pour(moved, graphB);
+        ASSERT_EQ(a.Normalize(&graphA, WindingRule::EvenOdd), SWEEP_DONE);
+        ASSERT_EQ(b.Normalize(&graphB, WindingRule::EvenOdd), SWEEP_DONE);
+        ASSERT_EQ(united.BooleanOperation(&a, &b), SWEEP_DONE);
+        EXPECT_TRUE(IsValidPolygon(united)) << shift.x;
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(ToClipper(rings), ClipperLib::ptSubject, true);
+        clipper.AddPaths(ToClipper(moved), ClipperLib::ptClip, true);
+        ClipperLib::Paths expected;
+        clipper.Execute(ClipperLib::ctUnion, expected, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+        const double tolerance = GridTolerance(Perimeter(rings) + Perimeter(moved));
+        EXPECT_GT(ClipperArea(expected), 200.0) << shift.x;
+        EXPECT_NEAR(FilledArea(united), ClipperArea(expected), tolerance) << shift.x;
+        EXPECT_LT(XorArea(ToClipper(united), expected), tolerance) << shift.x;
     }
 }
