@@ -128,8 +128,20 @@ int32_t CZR_NuboOutputObjects::Prepare(const CZR_NuboOutputOptions& options)
     m_options = options;
     m_restore.clear();
 
-    if (options.weld)
+    if (options.weld) {
         WeldStep(usable);
+    } else {
+        // Without the weld step a flagged object is cut as it is rather than not at all.
+        m_weldResults.clear();
+        for (CZR_NuboObject* source : m_sources) {
+            bool weld = false;
+            source->GetWeld(weld);
+            if (weld) {
+                source->SetWeld(false);
+                m_restore.push_back(source);
+            }
+        }
+    }
     if (options.cropToArea)
         CropStep(options.left, options.right, options.top, options.bottom);
     else
