@@ -222,9 +222,9 @@ TEST(OutputObjects, NullPagesAndRepeatedSourcesAreHarmless)
 TEST(OutputObjects, WeldGroupWithoutUnionIsOutputMemberByMember)
 {
     PageFixture page;
-    // Two crossing open lines enclose nothing, so their union has no outline.
-    CZR_NuboObject* first = page.Add(MakePolyline({10, 10, 100, 100}, false));
-    CZR_NuboObject* second = page.Add(MakePolyline({10, 100, 100, 10}, false));
+    // Two crossing closed outlines of no area: their union has no outline.
+    CZR_NuboObject* first = page.Add(MakePolyline({10, 10, 100, 100, 10, 10}, true));
+    CZR_NuboObject* second = page.Add(MakePolyline({10, 100, 100, 10, 10, 100}, true));
     first->SetWeld(true);
     second->SetWeld(true);
     CZR_NuboOutputObjects output;
