@@ -89,5 +89,5 @@ public:
         return true;
     }
 
-    CZR_NuboCutterSettings settings;
+    CZR_NuboCutterSettings settings{this, u"Test"};
 };
