@@ -171,8 +171,7 @@ void CZR_NuboCutPass::DrawSwatch(CZR_Image& image) const
     }
 }
 
-template <class Pred>
-void CZR_NuboCutPass::TakeObjects(Pred matches, int32_t slot, NuboObjectList* taken)
+template <class Pred> void CZR_NuboCutPass::TakeObjects(Pred matches, int32_t slot, NuboObjectList* taken)
 {
     std::erase_if(objects, [&](CZR_NuboObject* object) {
         CZR_NuboObject* form = OutputFormOf(object);
@@ -531,18 +530,19 @@ void CZR_NuboCutJob::SplitByTiles(CZR_NuboTileLayout& layout)
             WideStringBuffer suffix;
             suffix.Format(u" Tile %d", static_cast<int>(index + 1));
             pass->name.AppendString(suffix);
-            for (CZR_NuboObject* object : pass->objects) {
-                // What the object is in this pass: its output form cut down to the tile.
+            // What an object is in this pass: its output form cut down to the tile. One with
+            // nothing inside the tile leaves the pass, or it would be cut whole with every tile.
+            std::erase_if(pass->objects, [&](CZR_NuboObject* object) {
                 CZR_NuboObject* form = source->OutputFormOf(object);
-                if (!form)
-                    continue;
-                std::unique_ptr<CZR_NuboObject> piece =
-                    crop.Crop(form, CZR_NuboObjectUtilsCrop::kBooleanMode, rect.left, rect.top, rect.right, rect.bottom);
-                if (!piece)
-                    continue;
+                std::unique_ptr<CZR_NuboObject> piece = form ? crop.Crop(form, CZR_NuboObjectUtilsCrop::kBooleanMode,
+                                                                         rect.left, rect.top, rect.right, rect.bottom)
+                                                             : nullptr;
+                if (!piece || !HasAnySubPath(*piece))
+                    return true;
                 piece->SetTool(ToolOf(*object));
                 object->SetReplacement(std::move(piece), pass.get());
-            }
+                return false;
+            });
             made.push_back(std::move(pass));
         }
     }

@@ -91,8 +91,7 @@ public:
     CZR_NuboCutJob* owner = nullptr;
 
 private:
-    template <class Pred>
-    void TakeObjects(Pred matches, int32_t slot, NuboObjectList* taken);
+    template <class Pred> void TakeObjects(Pred matches, int32_t slot, NuboObjectList* taken);
 };
 
 // The preference values that choose how colours become passes.

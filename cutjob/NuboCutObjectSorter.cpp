@@ -33,8 +33,7 @@ bool SubPathUsable(const CZR_NuboSubPath* subPath)
 
 // Moves every entry of list that pred picks (other than keep) to target, in list order; whether
 // any moved.
-template <class Pred>
-bool MoveEntries(EntryList& list, const Entry* keep, EntryList& target, Pred pred)
+template <class Pred> bool MoveEntries(EntryList& list, const Entry* keep, EntryList& target, Pred pred)
 {
     bool moved = false;
     for (size_t i = 0; i < list.entries.size();) {
@@ -139,8 +138,8 @@ void EntryList::AddEntry(std::unique_ptr<Entry> entry, Entry* ownerEntry)
     }
     Entry* added = entry.get();
     Append(std::move(entry));
-    const bool moved = MoveEntries(*this, added, added->children,
-                                   [added](Entry& other) { return added->Encloses(other); });
+    const bool moved =
+        MoveEntries(*this, added, added->children, [added](Entry& other) { return added->Encloses(other); });
     if (moved && owner)
         owner->RecomputeBounds();
 }
@@ -190,9 +189,8 @@ bool Entry::Nest(Entry& entry)
 
 void Entry::AdoptEnclosed(Entry& entry)
 {
-    const bool moved = MoveEntries(children, &entry, entry.children, [&entry](Entry& other) {
-        return entry.Encloses(other);
-    });
+    const bool moved =
+        MoveEntries(children, &entry, entry.children, [&entry](Entry& other) { return entry.Encloses(other); });
     if (moved)
         RecomputeBounds();
 }
@@ -466,8 +464,7 @@ void CZR_NuboCutObjectSorter::WalkList(CZR_NuboCutObjectSorterList& list)
             placed = closest;
         else {
             const double readingGap = BoxGap(reading->box, current->box).gap;
-            const bool nearOnAxis =
-                m_mode < 2 ? closestGap.dy < verticalLimit : closestGap.dx < horizontalLimit;
+            const bool nearOnAxis = m_mode < 2 ? closestGap.dy < verticalLimit : closestGap.dx < horizontalLimit;
             placed = readingGap > closestGap.gap && nearOnAxis ? closest : reading;
         }
         if (!placed)

@@ -60,6 +60,14 @@ bool HasNonFiniteNode(const CZR_NuboObject& object)
                        [](const auto& child) { return HasNonFiniteNode(*child); });
 }
 
+bool HasAnySubPath(const CZR_NuboObject& object)
+{
+    if (object.OwnPathList().Count() > 0)
+        return true;
+    return std::any_of(object.GetChildren().begin(), object.GetChildren().end(),
+                       [](const auto& child) { return HasAnySubPath(*child); });
+}
+
 CZR_NuboOutputObjects::~CZR_NuboOutputObjects()
 {
     Clear();
@@ -232,7 +240,7 @@ void CZR_NuboOutputObjects::CropStep(double left, double right, double top, doub
             continue;
         }
         // Wholly outside: nothing stands for the object.
-        if (piece->OwnPathList().Count() == 0 && piece->GetChildCount() == 0)
+        if (!HasAnySubPath(*piece))
             continue;
         object->SetOffMediaReplacement(piece.get());
         m_cropResults.push_back(std::move(piece));

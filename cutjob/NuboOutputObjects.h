@@ -85,3 +85,5 @@ private:
 
 // Whether an object (or one of its descendants) has a node that is not a finite number.
 bool HasNonFiniteNode(const CZR_NuboObject& object);
+// Whether an object or one of its descendants holds a sub-path (a crop result that is not empty).
+bool HasAnySubPath(const CZR_NuboObject& object);

@@ -43,7 +43,7 @@ std::vector<int32_t> Kinds(const CZR_NuboCutByColor::CUT_COLOR_GROUPS& groups)
     std::vector<int32_t> kinds;
     for (size_t i = 0; i < groups.GroupCount(); ++i)
         kinds.push_back(groups.GroupAt(i)->kind == CZR_NuboCutByColor::kGroupColour ? groups.GroupAt(i)->colour
-                                                                                   : -groups.GroupAt(i)->kind);
+                                                                                    : -groups.GroupAt(i)->kind);
     return kinds;
 }
 
@@ -114,12 +114,8 @@ TEST(ColourGroups, MoveGroupPlacesBeforeTheGroupAtTheTarget)
     };
     const COLORREF a = 1, b = 2, c = 3, d = 4;
     const Case cases[] = {
-        {2, 0, true, {c, a, b, d}},
-        {0, 3, true, {b, c, a, d}},
-        {0, 4, true, {b, c, d, a}},
-        {1, 1, true, {a, b, c, d}},
-        {4, 0, false, {a, b, c, d}},
-        {-1, 0, false, {a, b, c, d}},
+        {2, 0, true, {c, a, b, d}}, {0, 3, true, {b, c, a, d}},  {0, 4, true, {b, c, d, a}},
+        {1, 1, true, {a, b, c, d}}, {4, 0, false, {a, b, c, d}}, {-1, 0, false, {a, b, c, d}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(testing::Message() << test.from << " to " << test.to);

@@ -83,7 +83,8 @@ TEST(Sorter, ModeZeroWalksRowsAndTakesANearerLowerShapeWithinTheLimit)
         std::vector<int> order;
         for (const auto& entry : run.sorter.cutList.entries)
             for (int i = 0; i < 3; ++i)
-                if (entry->box.left == objects[i]->GetCurveBox().minX && entry->box.top == objects[i]->GetCurveBox().minY)
+                if (entry->box.left == objects[i]->GetCurveBox().minX &&
+                    entry->box.top == objects[i]->GetCurveBox().minY)
                     order.push_back(i);
         EXPECT_EQ(test.order, order);
     }
