@@ -364,7 +364,8 @@ bool CZR_NuboZorp::ReadHelp(const FilePath& path, const FilePath& folder, CZR_Nu
         if (!bytes || length > UINT32_MAX)
             return !bytes;
         CZR_BitReaderLittleEndian bundle;
-        bundle.OpenBuffer(bytes.get(), static_cast<uint32_t>(length), CZR_BitReader::FlagBorrowed);
+        if (!bundle.OpenBuffer(bytes.get(), static_cast<uint32_t>(length), CZR_BitReader::FlagBorrowed))
+            return false;
         // A bundle that does not hold up is refused whole: nothing of it reaches the folder.
         return info.ExtractHelpBundle(bundle, folder);
     }

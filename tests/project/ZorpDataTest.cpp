@@ -297,7 +297,7 @@ TEST(ZorpData, UndoMarkerOfPageSnapshots)
         CZR_NuboZorpV4 zorp;
         zorp.GetContext().writeFlags = c.flags;
         zorp.WriteProjectData(*document, memory);
-        memory.Close();
+        EXPECT_TRUE(memory.Close());
         const std::string text(reinterpret_cast<const char*>(memory.GetBuffer()), memory.GetLength());
         EXPECT_EQ(text.rfind(std::string(c.marker) + "<nubo4_data ", 0), 0u) << text.substr(0, 80);
         size_t pages = 0;

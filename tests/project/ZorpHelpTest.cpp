@@ -48,8 +48,9 @@ bool Extract(CZR_NuboProjectInfo& info, const std::string& bundle, const fs::pat
 {
     CZR_BitReaderLittleEndian reader;
     std::string copy = bundle;
-    reader.OpenBuffer(reinterpret_cast<uint8_t*>(copy.data()), static_cast<uint32_t>(copy.size()),
-                      CZR_BitReader::FlagCopyBuffer);
+    if (!reader.OpenBuffer(reinterpret_cast<uint8_t*>(copy.data()), static_cast<uint32_t>(copy.size()),
+                           CZR_BitReader::FlagCopyBuffer))
+        return false;
     return info.ExtractHelpBundle(reader, PathOf(folder));
 }
 

@@ -186,7 +186,7 @@ TEST(ZorpPages, SelectionIsBoundToTheObjectsRead)
     CZR_XmlWriterMemory memory;
     ASSERT_TRUE(memory.Open(XmlWriterOptions{}));
     zorp.WriteSelection(page, memory);
-    memory.Close();
+    EXPECT_TRUE(memory.Close());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(memory.GetBuffer()), memory.GetLength()),
               "<selection><select id=\"101\" />\n<select id=\"100\" />\n</selection>\n")
         << "(the line feed is the writer's trailer)";
@@ -258,7 +258,7 @@ TEST(ZorpPages, PageSnapshots)
     memory.WriteNarrow("<nubo_snapshot>");
     ASSERT_TRUE(writer.WritePage(page, memory));
     memory.WriteNarrow("</nubo_snapshot>");
-    memory.Close();
+    EXPECT_TRUE(memory.Close());
     const std::string snapshot(reinterpret_cast<const char*>(memory.GetBuffer()), memory.GetLength());
 
     // The page is edited, then restored from the snapshot in place.
