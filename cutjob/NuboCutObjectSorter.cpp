@@ -60,11 +60,6 @@ void SorterBox::Union(const SorterBox& other)
     bottom = std::max(bottom, other.bottom);
 }
 
-bool SorterBox::Contains(const SorterBox& other) const
-{
-    return other.left >= left && other.right <= right && other.top >= top && other.bottom <= bottom;
-}
-
 SorterGap BoxGap(const SorterBox& a, const SorterBox& b)
 {
     SorterGap result;
@@ -148,19 +143,39 @@ void EntryList::AddCompound(std::unique_ptr<Compound> compound)
 {
     if (!compound)
         return;
-    for (auto& existing : entries) {
-        if (existing->IsCompound() && existing.get() != compound.get() &&
-            static_cast<Compound&>(*existing).NestCompound(*compound)) {
-            compound.release();
-            return;
+    // One scan finds the first compound that holds the new one and, for when there is none, the
+    // compounds the new one holds.
+    std::vector<size_t> held;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Entry& existing = *entries[i];
+        if (!existing.compound || &existing == compound.get())
+            continue;
+        if (existing.box.Contains(compound->box)) {
+            if (static_cast<Compound&>(existing).NestCompound(*compound)) {
+                compound.release();
+                return;
+            }
+        } else if (compound->box.Contains(existing.box)) {
+            held.push_back(i);
         }
     }
     Compound* added = compound.get();
+    if (!held.empty()) {
+        std::vector<std::unique_ptr<Entry>> kept;
+        kept.reserve(entries.size() - held.size() + 1);
+        size_t next = 0;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (next < held.size() && held[next] == i) {
+                added->children.Append(std::move(entries[i]));
+                ++next;
+            } else {
+                kept.push_back(std::move(entries[i]));
+            }
+        }
+        entries = std::move(kept);
+    }
     Append(std::move(compound));
-    const bool moved = MoveEntries(*this, added, added->children, [added](Entry& other) {
-        return other.IsCompound() && added->box.Contains(other.box);
-    });
-    if (moved && owner)
+    if (!held.empty() && owner)
         owner->RecomputeBounds();
 }
 
@@ -391,37 +406,27 @@ void CZR_NuboCutObjectSorter::OrderList(CZR_NuboCutObjectSorterList& list, int32
     }
 }
 
+bool CZR_NuboCutObjectSorter::ReadsBefore(const SorterBox& a, const SorterBox& b, double band) const
+{
+    switch (m_mode) {
+    case 0:
+        return b.top - a.top >= band || (std::fabs(a.top - b.top) < band && a.left < b.left);
+    case 1:
+        return a.bottom - b.bottom >= band || (std::fabs(a.bottom - b.bottom) < band && a.right > b.right);
+    case 2:
+        return a.left < b.left;
+    default:
+        return a.right > b.right;
+    }
+}
+
 CZR_NuboCutObjectSorterEntry* CZR_NuboCutObjectSorter::ReadingCandidate(const std::vector<Entry*>& entries,
                                                                         double band) const
 {
     Entry* best = nullptr;
-    for (Entry* x : entries) {
-        if (x->used)
-            continue;
-        if (!best) {
+    for (Entry* x : entries)
+        if (!x->used && (!best || ReadsBefore(x->box, best->box, band)))
             best = x;
-            continue;
-        }
-        const SorterBox& a = x->box;
-        const SorterBox& b = best->box;
-        bool replaces = false;
-        switch (m_mode) {
-        case 0:
-            replaces = b.top - a.top >= band || (std::fabs(a.top - b.top) < band && a.left < b.left);
-            break;
-        case 1:
-            replaces = a.bottom - b.bottom >= band || (std::fabs(a.bottom - b.bottom) < band && a.right > b.right);
-            break;
-        case 2:
-            replaces = a.left < b.left;
-            break;
-        default:
-            replaces = a.right > b.right;
-            break;
-        }
-        if (replaces)
-            best = x;
-    }
     return best;
 }
 
@@ -433,21 +438,29 @@ void CZR_NuboCutObjectSorter::WalkList(CZR_NuboCutObjectSorterList& list)
             entry->used = 1;
         return;
     }
-    std::vector<Entry*> items;
-    items.reserve(count);
+    // The entries not placed yet, in list order: each step scans only these, once, for both the
+    // closest entry and the next one in reading order.
+    std::vector<Entry*> remaining;
+    remaining.reserve(count);
     for (auto& entry : list.entries)
-        items.push_back(entry.get());
+        remaining.push_back(entry.get());
     std::vector<Entry*> order;
     order.reserve(count);
-    Entry* current = ReadingCandidate(items, list.band);
-    current->used = 1;
-    order.push_back(current);
-    while (order.size() < count) {
+    Entry* current = ReadingCandidate(remaining, list.band);
+    auto place = [&](Entry* entry) {
+        entry->used = 1;
+        order.push_back(entry);
+        remaining.erase(std::find(remaining.begin(), remaining.end(), entry));
+        current = entry;
+    };
+    place(current);
+    while (!remaining.empty()) {
         Entry* closest = nullptr;
+        Entry* reading = nullptr;
         SorterGap closestGap;
         double best = 999999999999.0;
-        for (Entry* candidate : items) {
-            if (candidate->used || candidate == current)
+        for (Entry* candidate : remaining) {
+            if (candidate->used)
                 continue;
             const SorterGap gap = BoxGap(candidate->box, current->box);
             if (gap.gap < best) {
@@ -455,8 +468,9 @@ void CZR_NuboCutObjectSorter::WalkList(CZR_NuboCutObjectSorterList& list)
                 closest = candidate;
                 closestGap = gap;
             }
+            if (!reading || ReadsBefore(candidate->box, reading->box, list.band))
+                reading = candidate;
         }
-        Entry* reading = ReadingCandidate(items, list.band);
         Entry* placed = nullptr;
         if (!closest)
             placed = reading;
@@ -469,9 +483,7 @@ void CZR_NuboCutObjectSorter::WalkList(CZR_NuboCutObjectSorterList& list)
         }
         if (!placed)
             break;
-        placed->used = 1;
-        order.push_back(placed);
-        current = placed;
+        place(placed);
     }
     // Every entry is placed once; the list takes the placement order.
     std::unordered_map<const Entry*, size_t> slots;

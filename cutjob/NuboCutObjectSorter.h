@@ -28,7 +28,10 @@ struct SorterBox {
 
     void Union(const SorterBox& other);
     // other lies within this box, edges included.
-    bool Contains(const SorterBox& other) const;
+    bool Contains(const SorterBox& other) const
+    {
+        return other.left >= left && other.right <= right && other.top >= top && other.bottom <= bottom;
+    }
 };
 
 // The gap between two boxes and its horizontal and vertical parts (absolute values).
@@ -74,7 +77,7 @@ public:
     CZR_NuboCutObjectSorterEntry& operator=(const CZR_NuboCutObjectSorterEntry&) = delete;
     virtual ~CZR_NuboCutObjectSorterEntry() = default;
 
-    virtual bool IsCompound() const { return false; }
+    virtual bool IsCompound() const { return compound != 0; }
     // This entry's sub-path encloses the other's (marking the inner one a hole).
     virtual bool Encloses(CZR_NuboCutObjectSorterEntry& other);
     // Takes the entry among its descendants when it encloses it.
@@ -95,6 +98,7 @@ public:
     int32_t type = kTypeCut;
     int32_t toolIndex = 0;
     uint8_t used = 0;
+    uint8_t compound = 0; // what IsCompound says, read directly in the pairwise loops
 
 protected:
     // Moves the children that entry encloses (other than entry) under it.
@@ -104,6 +108,7 @@ protected:
 // One object whose sub-paths travel together.
 class CZR_NuboCutObjectSorterEntryCompound : public CZR_NuboCutObjectSorterEntry {
 public:
+    CZR_NuboCutObjectSorterEntryCompound() { compound = 1; }
     bool IsCompound() const override { return true; }
     bool Encloses(CZR_NuboCutObjectSorterEntry& other) override { return box.Contains(other.box); }
     void Send(CZR_NuboCutter* context, CZR_NuboCommandBuilderBase* builder) override;
@@ -146,6 +151,8 @@ private:
     // The first unplaced entry by the mode's reading rule.
     CZR_NuboCutObjectSorterEntry* ReadingCandidate(const std::vector<CZR_NuboCutObjectSorterEntry*>& entries,
                                                    double band) const;
+    // Whether x comes before best by the mode's reading rule.
+    bool ReadsBefore(const SorterBox& x, const SorterBox& best, double band) const;
     void ClearUsed(CZR_NuboCutObjectSorterList& list);
 
     int32_t m_mode = 0;

@@ -177,3 +177,20 @@ TEST(CommandBuilderBase, DefaultsDoNothingAndBeginClears)
     EXPECT_FALSE(plain.MarkPassStart(1));
     EXPECT_EQ(0, plain.GetCommandCount());
 }
+
+TEST(Sorter, CompoundModeCutsAnObjectInsideAnotherFirstAndKeepsItsPartsTogether)
+{
+    auto big = LetterO(200, 200);
+    auto small = MakeRect(190, 190, 210, 210);
+    auto apart = MakeRect(600, 150, 650, 250);
+    SortRun run({big.get(), apart.get(), small.get()}, 2, 3);
+    ASSERT_EQ(2u, run.sorter.cutList.entries.size());
+    EXPECT_TRUE(run.sorter.cutList.entries[0]->IsCompound());
+    const auto moves = run.builder.Moves();
+    ASSERT_EQ(4u, moves.size());
+    // The small square, then the letter's counter and ring, then the shape apart.
+    EXPECT_DOUBLE_EQ(190.0, Point(moves[0]).first);
+    EXPECT_NEAR(30.0, std::hypot(Point(moves[1]).first - 200, Point(moves[1]).second - 200), 1e-6);
+    EXPECT_NEAR(50.0, std::hypot(Point(moves[2]).first - 200, Point(moves[2]).second - 200), 1e-6);
+    EXPECT_DOUBLE_EQ(600.0, Point(moves[3]).first);
+}
