@@ -27,13 +27,6 @@ std::unique_ptr<CZR_NuboPen> CopyPen(const CZR_NuboPen& pen)
     return copy;
 }
 
-int32_t CutDrawTypeOf(const CZR_NuboObject& object)
-{
-    int32_t type = kCutDrawCut;
-    object.GetCutDrawType(type);
-    return type;
-}
-
 int32_t ToolOf(const CZR_NuboObject& object)
 {
     int32_t tool = 0;

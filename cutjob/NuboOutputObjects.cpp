@@ -43,13 +43,6 @@ bool IsClipGroup(const CZR_NuboObject& object)
     return clip == 1 || clip == 2;
 }
 
-int32_t CutDrawTypeOf(const CZR_NuboObject& object)
-{
-    int32_t type = kCutDrawCut;
-    object.GetCutDrawType(type);
-    return type;
-}
-
 } // namespace
 
 bool HasNonFiniteNode(const CZR_NuboObject& object)
@@ -58,6 +51,13 @@ bool HasNonFiniteNode(const CZR_NuboObject& object)
         return true;
     return std::any_of(object.GetChildren().begin(), object.GetChildren().end(),
                        [](const auto& child) { return HasNonFiniteNode(*child); });
+}
+
+int32_t CutDrawTypeOf(const CZR_NuboObject& object)
+{
+    int32_t type = kCutDrawCut;
+    object.GetCutDrawType(type);
+    return type;
 }
 
 bool HasAnySubPath(const CZR_NuboObject& object)

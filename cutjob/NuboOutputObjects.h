@@ -83,6 +83,8 @@ private:
     int32_t m_leftOut = 0;
 };
 
+// The object's cut/draw type; "cut" when it cannot say.
+int32_t CutDrawTypeOf(const CZR_NuboObject& object);
 // Whether an object (or one of its descendants) has a node that is not a finite number.
 bool HasNonFiniteNode(const CZR_NuboObject& object);
 // Whether an object or one of its descendants holds a sub-path (a crop result that is not empty).

@@ -28,9 +28,9 @@ size_t FormCount(CZR_NuboCutPass& pass)
 struct ColourJob {
     ColourJob()
     {
-        red = page.Add(Filled(MakeRect(10, 10, 50, 50), kRed));
-        green = page.Add(Filled(MakeRect(60, 10, 100, 50), kGreen));
-        blue = page.Add(Filled(MakeRect(110, 10, 150, 50), kBlue));
+        red = page.Layer(Filled(MakeRect(10, 10, 50, 50), kRed));
+        green = page.Layer(Filled(MakeRect(60, 10, 100, 50), kGreen));
+        blue = page.Layer(Filled(MakeRect(110, 10, 150, 50), kBlue));
         EXPECT_EQ(0, job.CollectPageObjects(&page.document, page.page, CZR_NuboOutputOptions{}));
     }
     PageFixture page;
@@ -108,12 +108,12 @@ TEST(CutJob, BladeDropsDrawObjectsAndPensGetTheirOwnPassesFirst)
     for (int32_t holder : {0, 1}) {
         SCOPED_TRACE(holder);
         PageFixture page;
-        CZR_NuboObject* cut = page.Add(Filled(MakeRect(10, 10, 50, 50), kRed));
-        CZR_NuboObject* drawBlue = page.Add(Filled(MakeRect(60, 10, 100, 50), kRed));
+        CZR_NuboObject* cut = page.Layer(Filled(MakeRect(10, 10, 50, 50), kRed));
+        CZR_NuboObject* drawBlue = page.Layer(Filled(MakeRect(60, 10, 100, 50), kRed));
         drawBlue->SetCutDrawType(kCutDrawDraw);
         drawBlue->SetPen(blueRaw);
         // No pen: the user's nearest pen to its stroke is given to it, and it keeps it.
-        CZR_NuboObject* drawRed = page.Add(Filled(MakeRect(110, 10, 150, 50), kRed));
+        CZR_NuboObject* drawRed = page.Layer(Filled(MakeRect(110, 10, 150, 50), kRed));
         drawRed->SetCutDrawType(kCutDrawDraw);
         drawRed->SetStrokeColor(0x0000F0);
         CZR_NuboCutJob job;
@@ -147,8 +147,8 @@ TEST(CutJob, BladeDropsDrawObjectsAndPensGetTheirOwnPassesFirst)
 TEST(CutJob, TilesSplitPassesTileByTile)
 {
     PageFixture page;
-    CZR_NuboObject* left = page.Add(MakeRect(10, 10, 50, 50));
-    CZR_NuboObject* right = page.Add(MakeRect(150, 10, 190, 50));
+    CZR_NuboObject* left = page.Layer(MakeRect(10, 10, 50, 50));
+    CZR_NuboObject* right = page.Layer(MakeRect(150, 10, 190, 50));
     CZR_NuboTileLayout& layout = page.page->GetTileLayout();
     layout.ClearTiles();
     layout.AddTile(TileRect{0, 0, 100, 100});

@@ -18,45 +18,7 @@ std::string Numbers(std::initializer_list<double> values, bool& nonFinite)
     return out.str();
 }
 
-std::unique_ptr<CZR_NuboObjectShape> Committed(std::unique_ptr<CZR_NuboObjectShape> shape)
-{
-    shape->SetMatrix(CZR_Matrix2D(), kMatrixCommit);
-    return shape;
-}
-
 } // namespace
-
-std::unique_ptr<CZR_NuboObjectShape> MakeRect(double left, double top, double right, double bottom)
-{
-    auto shape = std::make_unique<CZR_NuboObjectShape>();
-    shape->OwnPathList().AddRectangle(ShapeRect{left, top, right, bottom});
-    return Committed(std::move(shape));
-}
-
-std::unique_ptr<CZR_NuboObjectShape> MakeCircle(double cx, double cy, double r)
-{
-    auto shape = std::make_unique<CZR_NuboObjectShape>();
-    shape->OwnPathList().AddEllipse(ShapeRect{cx - r, cy - r, cx + r, cy + r});
-    return Committed(std::move(shape));
-}
-
-std::unique_ptr<CZR_NuboObjectShape> MakePolyline(std::initializer_list<double> xy, bool closed)
-{
-    auto shape = std::make_unique<CZR_NuboObjectShape>();
-    auto subPath = std::make_unique<CZR_NuboSubPath>();
-    const std::vector<double> v(xy);
-    for (size_t i = 0; i + 1 < v.size(); i += 2) {
-        if (i == 0)
-            subPath->MoveTo(v[i], v[i + 1]);
-        else
-            subPath->LineTo(v[i], v[i + 1]);
-    }
-    if (closed)
-        subPath->Close();
-    if (shape->OwnPathList().AddSubPath(subPath.get()))
-        subPath.release();
-    return Committed(std::move(shape));
-}
 
 std::unique_ptr<CZR_NuboObjectShape> Filled(std::unique_ptr<CZR_NuboObjectShape> shape, COLORREF colour)
 {

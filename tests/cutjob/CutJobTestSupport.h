@@ -1,5 +1,5 @@
 #pragma once
-// Pages of small shapes, a builder that records every call as a line of text, and a cutter that
+// Filled shapes (the shapes and pages are the operation tests'), a builder that records every call as a line of text, and a cutter that
 // passes document points through unchanged, for the cut job tests.
 
 #include "cutjob/builders/NuboCommandBuilderBase.h"
@@ -11,6 +11,7 @@
 #include "document/NuboPage.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
+#include "tests/operations/OperationsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +19,8 @@
 #include <string>
 #include <vector>
 
-// A closed rectangle, a closed circle (four cubics), an open or closed polyline; document units.
-std::unique_ptr<CZR_NuboObjectShape> MakeRect(double left, double top, double right, double bottom);
-std::unique_ptr<CZR_NuboObjectShape> MakeCircle(double cx, double cy, double r);
-std::unique_ptr<CZR_NuboObjectShape> MakePolyline(std::initializer_list<double> xy, bool closed);
 // A shape filled with the colour (0x00BBGGRR).
 std::unique_ptr<CZR_NuboObjectShape> Filled(std::unique_ptr<CZR_NuboObjectShape> shape, COLORREF colour);
-
-// A document with one page; objects go straight onto the page.
-struct PageFixture {
-    CZR_NuboDocument document;
-    CZR_NuboPage* page = document.AddPage(true);
-
-    template <class T> T* Add(std::unique_ptr<T> object)
-    {
-        T* raw = object.get();
-        std::unique_ptr<CZR_NuboObject> base = std::move(object);
-        EXPECT_TRUE(page->AddObject(base, 0, nullptr));
-        return raw;
-    }
-};
 
 // Every call as one line ("move 1 2", "line 0 0 1 0", "tool 1", "cut" ...).
 class RecordingBuilder : public CZR_NuboCommandBuilderBase {

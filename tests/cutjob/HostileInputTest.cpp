@@ -13,15 +13,15 @@
 TEST(HostileInput, BadCoordinatesNeverReachTheBuilder)
 {
     PageFixture page;
-    page.Add(MakeRect(10, 10, 40, 40));
-    CZR_NuboObject* nan = page.Add(MakeRect(50, 50, 60, 60));
+    page.Layer(MakeRect(10, 10, 40, 40));
+    CZR_NuboObject* nan = page.Layer(MakeRect(50, 50, 60, 60));
     nan->OwnPathList().SubPathAt(0)->NodeAt(2)->y = std::numeric_limits<double>::quiet_NaN();
-    CZR_NuboObject* infinite = page.Add(MakeRect(70, 70, 80, 80));
+    CZR_NuboObject* infinite = page.Layer(MakeRect(70, 70, 80, 80));
     infinite->OwnPathList().SubPathAt(0)->NodeAt(1)->x = std::numeric_limits<double>::infinity();
-    page.Add(MakeRect(1e300, 1e300, 1e300 * 1.5, 1e300 * 2));
-    page.Add(MakeRect(-1e300, 5, 1e300, 6));
-    page.Add(MakeRect(90, 90, 90, 90)); // no size
-    page.Add(MakePolyline({100, 100, 100, 100}, false));
+    page.Layer(MakeRect(1e300, 1e300, 1e300 * 1.5, 1e300 * 2));
+    page.Layer(MakeRect(-1e300, 5, 1e300, 6));
+    page.Layer(MakeRect(90, 90, 90, 90)); // no size
+    page.Layer(MakePolyline({100, 100, 100, 100}, false));
     for (const auto& child : page.page->GetRoot()->GetChildren())
         for (const auto& object : child->GetChildren())
             object->SetWeld(true);
@@ -67,7 +67,7 @@ TEST(HostileInput, EmptySubPathsAndEmptyPagesPrepareToNothing)
         if (holder->OwnPathList().AddSubPath(subPath.get()))
             subPath.release();
     }
-    page.Add(std::move(holder));
+    page.Layer(std::move(holder));
     CZR_NuboCutJob job;
     job.CollectPageObjects(&page.document, page.page, CZR_NuboOutputOptions{});
     EXPECT_EQ(0, job.BuildPassesFromColourGroups(CutColourMode{0}));

@@ -27,10 +27,10 @@ CZR_NuboOutputOptions NoWeld()
 TEST(OutputObjects, CropsWhatCrossesTheAreaAndDropsWhatLiesOutside)
 {
     PageFixture page;
-    CZR_NuboObject* inside = page.Add(MakeRect(10, 10, 100, 100));
-    CZR_NuboObject* crossing = page.Add(MakeRect(kEdge - 50, 10, kEdge + 50, 100));
-    CZR_NuboObject* outside = page.Add(MakeRect(kEdge + 100, 10, kEdge + 200, 100));
-    CZR_NuboObject* negative = page.Add(MakeRect(-300, -200, -100, -50));
+    CZR_NuboObject* inside = page.Layer(MakeRect(10, 10, 100, 100));
+    CZR_NuboObject* crossing = page.Layer(MakeRect(kEdge - 50, 10, kEdge + 50, 100));
+    CZR_NuboObject* outside = page.Layer(MakeRect(kEdge + 100, 10, kEdge + 200, 100));
+    CZR_NuboObject* negative = page.Layer(MakeRect(-300, -200, -100, -50));
 
     CZR_NuboOutputObjects output;
     output.AddSourceObjects(page.page);
@@ -73,10 +73,10 @@ TEST(OutputObjects, CropsWhatCrossesTheAreaAndDropsWhatLiesOutside)
 TEST(OutputObjects, OverlappingWeldFlaggedObjectsBecomeOneShape)
 {
     PageFixture page;
-    CZR_NuboObject* a = page.Add(MakeRect(10, 10, 100, 100));
-    CZR_NuboObject* b = page.Add(MakeRect(50, 50, 150, 150));
-    CZR_NuboObject* alone = page.Add(MakeRect(500, 500, 600, 600));
-    CZR_NuboObject* plain = page.Add(MakeRect(700, 700, 800, 800));
+    CZR_NuboObject* a = page.Layer(MakeRect(10, 10, 100, 100));
+    CZR_NuboObject* b = page.Layer(MakeRect(50, 50, 150, 150));
+    CZR_NuboObject* alone = page.Layer(MakeRect(500, 500, 600, 600));
+    CZR_NuboObject* plain = page.Layer(MakeRect(700, 700, 800, 800));
     for (CZR_NuboObject* object : {a, b, alone})
         object->SetWeld(true);
 
@@ -109,7 +109,7 @@ TEST(OutputObjects, OverlappingWeldFlaggedObjectsBecomeOneShape)
 TEST(OutputObjects, DashedObjectIsOutputAsItsDashAndReleasedNextTime)
 {
     PageFixture page;
-    CZR_NuboObject* dashed = page.Add(MakeRect(10, 10, 200, 200));
+    CZR_NuboObject* dashed = page.Layer(MakeRect(10, 10, 200, 200));
     CZR_NuboLineStyle style;
     style.lengths[0] = 10.0;
     style.lengths[1] = 5.0;
@@ -134,11 +134,11 @@ TEST(OutputObjects, DashedObjectIsOutputAsItsDashAndReleasedNextTime)
 TEST(OutputObjects, FiltersSkipKindsButNeverClipGroupsAndNeverInvisibleObjects)
 {
     PageFixture page;
-    CZR_NuboObject* cut = page.Add(MakeRect(10, 10, 20, 20));
-    CZR_NuboObject* printCut = page.Add(MakeRect(30, 10, 40, 20));
+    CZR_NuboObject* cut = page.Layer(MakeRect(10, 10, 20, 20));
+    CZR_NuboObject* printCut = page.Layer(MakeRect(30, 10, 40, 20));
     printCut->SetCutDrawType(kCutDrawPrintCutCut);
-    CZR_NuboObject* hidden = page.Add(MakeRect(50, 10, 60, 20));
-    CZR_NuboObject* selected = page.Add(MakeRect(70, 10, 80, 20));
+    CZR_NuboObject* hidden = page.Layer(MakeRect(50, 10, 60, 20));
+    CZR_NuboObject* selected = page.Layer(MakeRect(70, 10, 80, 20));
     selected->SetSelected(true, false);
 
     CZR_NuboOutputObjects output;
@@ -174,7 +174,7 @@ TEST(OutputObjects, ClipGroupPassesFilterFive)
     group->AddChild(MakeRect(5, 5, 20, 20));
     group->SetClipMode(2);
     group->SetCutDrawType(kCutDrawPrintCutPrint);
-    CZR_NuboObject* clip = page.Add(std::move(group));
+    CZR_NuboObject* clip = page.Layer(std::move(group));
     CZR_NuboOutputObjects output;
     output.AddSourceGroups(page.page);
     output.Prepare(NoWeld());
@@ -186,11 +186,11 @@ TEST(OutputObjects, ClipGroupPassesFilterFive)
 TEST(OutputObjects, NonFiniteObjectsAreLeftOutAndCounted)
 {
     PageFixture page;
-    CZR_NuboObject* good = page.Add(MakeRect(10, 10, 20, 20));
-    CZR_NuboObject* bad = page.Add(MakeRect(30, 30, 40, 40));
+    CZR_NuboObject* good = page.Layer(MakeRect(10, 10, 20, 20));
+    CZR_NuboObject* bad = page.Layer(MakeRect(30, 30, 40, 40));
     // A transform can overflow where building never lets a bad number in.
     bad->OwnPathList().SubPathAt(0)->FirstNode()->x = std::numeric_limits<double>::quiet_NaN();
-    CZR_NuboObject* huge = page.Add(MakeRect(1e300, 1e300, 1.5e300, 1.5e300));
+    CZR_NuboObject* huge = page.Layer(MakeRect(1e300, 1e300, 1.5e300, 1.5e300));
     (void)huge;
 
     CZR_NuboOutputObjects output;
@@ -207,7 +207,7 @@ TEST(OutputObjects, NonFiniteObjectsAreLeftOutAndCounted)
 TEST(OutputObjects, NullPagesAndRepeatedSourcesAreHarmless)
 {
     PageFixture page;
-    page.Add(MakeRect(10, 10, 20, 20));
+    page.Layer(MakeRect(10, 10, 20, 20));
     CZR_NuboOutputObjects output;
     output.AddSourceObjects(nullptr);
     EXPECT_TRUE(output.SourceObjects().empty());
@@ -223,8 +223,8 @@ TEST(OutputObjects, WeldGroupWithoutUnionIsOutputMemberByMember)
 {
     PageFixture page;
     // Two crossing closed outlines of no area: their union has no outline.
-    CZR_NuboObject* first = page.Add(MakePolyline({10, 10, 100, 100, 10, 10}, true));
-    CZR_NuboObject* second = page.Add(MakePolyline({10, 100, 100, 10, 10, 100}, true));
+    CZR_NuboObject* first = page.Layer(MakePolyline({10, 10, 100, 100, 10, 10}, true));
+    CZR_NuboObject* second = page.Layer(MakePolyline({10, 100, 100, 10, 10, 100}, true));
     first->SetWeld(true);
     second->SetWeld(true);
     CZR_NuboOutputObjects output;
