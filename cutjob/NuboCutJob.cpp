@@ -157,10 +157,10 @@ void CZR_NuboCutPass::DrawSwatch(CZR_Image& image) const
         const int x = steps > 1 ? i * (width - 1) / (steps - 1) : 0;
         const int y = steps > 1 ? i * (height - 1) / (steps - 1) : 0;
         uint8_t* pixel = pixels + (static_cast<size_t>(y) * width + x) * bytes;
-        // Pixels are kept blue, green, red.
-        pixel[0] = 0;
+        // Red (255) packed as the image's Fill packs a colour value.
+        pixel[0] = 255;
         pixel[1] = 0;
-        pixel[2] = 255;
+        pixel[2] = 0;
     }
 }
 

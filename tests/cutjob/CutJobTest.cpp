@@ -1,6 +1,7 @@
 #include "cutjob/NuboCutJob.h"
 
 #include "document/PenLibrary.h"
+#include "imaging/Image.h"
 
 #include "tests/cutjob/CutJobTestSupport.h"
 
@@ -253,4 +254,44 @@ TEST(CutJob, CopiesSpacingAndFit)
     EXPECT_TRUE(blank.SetSpacingX(1e-300));
     blank.FitCopiesToMaterial();
     EXPECT_LE(blank.columns, 10000);
+}
+
+TEST(CutJob, SwatchShowsTheFirstObjectsFill)
+{
+    auto filled = Filled(MakeRect(0, 0, 10, 10), 0x336699);
+    auto unfilled = MakeRect(0, 0, 10, 10);
+    unfilled->SetFillType(kFillNone);
+    struct Case {
+        const char* what;
+        CZR_NuboObject* first;
+        uint32_t centre, corner;
+    };
+    // Pixels read back packed as the colour values went in (0x00BBGGRR).
+    const Case cases[] = {
+        {"solid fill", filled.get(), 0x336699, 0x336699},
+        {"no fill: white with a red diagonal", unfilled.get(), 0x0000FF, 0xFFFFFF},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        CZR_Image image;
+        ASSERT_TRUE(image.Create(9, 9, 24));
+        image.Fill(0x123456);
+        CZR_NuboCutPass pass(CZR_NuboCutPass::kKindCut);
+        pass.objects = {test.first};
+        pass.DrawSwatch(image);
+        uint32_t centre = 0, corner = 0;
+        ASSERT_TRUE(image.GetPixel(4, 4, centre));
+        ASSERT_TRUE(image.GetPixel(8, 0, corner));
+        EXPECT_EQ(test.centre, centre & 0xFFFFFF);
+        EXPECT_EQ(test.corner, corner & 0xFFFFFF);
+    }
+    // An empty pass leaves the picture alone.
+    CZR_Image image;
+    ASSERT_TRUE(image.Create(4, 4, 24));
+    image.Fill(0x123456);
+    CZR_NuboCutPass empty(CZR_NuboCutPass::kKindCut);
+    empty.DrawSwatch(image);
+    uint32_t pixel = 0;
+    ASSERT_TRUE(image.GetPixel(1, 1, pixel));
+    EXPECT_EQ(0x123456u, pixel & 0xFFFFFF);
 }
