@@ -557,6 +557,14 @@ public:
     void SetWeldResult(CZR_NuboObject* result) { m_weldResult = result; }
     void SetWeldRepresentative(CZR_NuboObject* representative) { m_weldRepresentative = representative; }
     void SetOffMediaReplacement(CZR_NuboObject* replacement) { m_offMediaReplacement = replacement; }
+    // Cut preparation forgets the last preparation's off-media state before a new one.
+    void ClearOffMedia() { m_offMedia = false; }
+    // The sub-paths that are cut for object, as references into its (or its derived objects')
+    // path lists; the list is emptied first.
+    static void BuildOutputPathList(CZR_NuboObject* object, CZR_NuboPathListReference& list);
+    // Inserts an anchor into the segment from anchor p to the next anchor q at the point nearest
+    // to (x, y) in inches, splitting a curve there; false without q or when p is not in a sub-path.
+    bool InsertNodeAt(CZR_NuboPathNode* p, double x, double y, CZR_NuboPathNode* q);
     // Passes a cut material preset replacement down the tree; no object holds a preset.
     void ReplaceCutMaterialPreset(const CZR_NuboCutMaterialPreset* from, const CZR_NuboCutMaterialPreset* to);
 

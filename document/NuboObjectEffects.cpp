@@ -305,16 +305,26 @@ bool CZR_NuboObject::TestOffMedia(double left, double right, double top, double 
 {
     if (m_weld)
         return false;
-    // The extent of the convex hull of the nodes is the extent of the nodes themselves.
+    // The extent of the convex hull of the nodes is the extent of the nodes themselves. It starts
+    // from the first node, so an outline at negative coordinates gets its true box; an outline
+    // with a non-finite node has no extent.
     long count = 0;
-    double minX = 999999.0;
-    double minY = 999999.0;
+    double minX = 0.0;
+    double minY = 0.0;
     double maxX = 0.0;
     double maxY = 0.0;
     for (const CZR_NuboSubPath* subPath : m_pathList.SubPaths()) {
         for (const auto& node : subPath->Nodes()) {
+            if (!std::isfinite(node->x) || !std::isfinite(node->y)) {
+                m_offMedia = false;
+                return false;
+            }
             const double x = std::trunc(node->x);
             const double y = std::trunc(node->y);
+            if (count == 0) {
+                minX = maxX = x;
+                minY = maxY = y;
+            }
             minX = std::min(minX, x);
             minY = std::min(minY, y);
             maxX = std::max(maxX, x);

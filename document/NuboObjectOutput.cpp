@@ -1,8 +1,16 @@
-// Output operations whose work belongs to code that is not part of the program yet: SVG export
-// (the SVG writer of the exporters), print commands and cut paths (the cut preparation). Until
-// that code lands they add nothing and report failure where they have a result.
+// Output operations. SVG export (the SVG writer of the exporters) and print commands (the print
+// output) belong to code that is not part of the program yet: until it lands they add nothing and
+// report failure where they have a result. Cut paths are the object's output path list.
 
 #include "document/NuboObject.h"
+
+#include "document/services/EffectSettings.h"
+#include "geometry/math/Polynomial.h"
+#include "geometry/path/NuboPathNode.h"
+#include "geometry/path/NuboSubPath.h"
+
+#include <algorithm>
+#include <cmath>
 
 int32_t CZR_NuboObject::CollectExportItems(SvgExportItemList&, uint32_t)
 {
@@ -21,4 +29,127 @@ bool CZR_NuboObject::ExportSvg(CZR_SvgDocument*, SvgExportItemList*, uint32_t)
 
 void CZR_NuboObject::AddPrintCommands(std::vector<std::unique_ptr<CZR_NuboPrintCommands>>&) {}
 
-void CZR_NuboObject::AddCutPaths(CZR_NuboPathListReference&) {}
+void CZR_NuboObject::AddCutPaths(CZR_NuboPathListReference& out)
+{
+    BuildOutputPathList(this, out);
+}
+
+void CZR_NuboObject::BuildOutputPathList(CZR_NuboObject* object, CZR_NuboPathListReference& list)
+{
+    list.Clear();
+    if (!object || !object->IsCuttable())
+        return;
+    // Derived objects have no derived objects of their own; the bound only guards the walk.
+    for (int depth = 0; object && depth < 8; ++depth) {
+        CZR_NuboObject* derived =
+            object->m_rhinestoneObject ? object->m_rhinestoneObject.get() : object->m_latticeObject.get();
+        if (!derived && object->m_lineFillObject) {
+            BuildOutputPathList(object->m_lineFillObject.get(), list);
+            if (!object->m_lineFillSettings || !object->m_lineFillSettings->keepOutline)
+                return;
+        } else if (!derived) {
+            derived = object->m_pierceObject.get();
+        }
+        if (derived) {
+            list.Clear();
+            if (!derived->IsCuttable())
+                return;
+            object = derived;
+            continue;
+        }
+        CZR_NuboPathList* style = object->GetStylePathList();
+        if (style)
+            style->ClassifyNesting();
+        auto addAll = [&list](const CZR_NuboPathList& from, bool outerOnly) {
+            for (CZR_NuboSubPath* subPath : from.SubPaths())
+                if (!outerOnly || subPath->role != CZR_NuboSubPath::kRoleHole)
+                    list.AddSubPath(subPath);
+        };
+        switch (object->m_style) {
+        case kStyleShadow:
+            if (object->m_shadowObject) {
+                list.Clear();
+                object = object->m_shadowObject.get();
+                continue;
+            }
+            addAll(object->m_pathList, false);
+            return;
+        case kStyleBlackout:
+            object->m_pathList.ClassifyNesting();
+            addAll(object->m_pathList, true);
+            return;
+        case kStyleShadowBlackout:
+            if (object->m_shadowObject && style) {
+                addAll(*style, true);
+                return;
+            }
+            addAll(object->m_pathList, false);
+            return;
+        default:
+            addAll(object->m_pathList, false);
+            return;
+        }
+    }
+}
+
+bool CZR_NuboObject::InsertNodeAt(CZR_NuboPathNode* p, double x, double y, CZR_NuboPathNode* q)
+{
+    if (!p || !q || !p->owner)
+        return false;
+    CZR_NuboSubPath& subPath = *p->owner;
+    const size_t at = subPath.FindNode(p);
+    if (at >= subPath.NodeCount())
+        return false;
+    const double px = 96.0 * x;
+    const double py = 96.0 * y;
+    auto attributesFromP = [p](std::unique_ptr<CZR_NuboPathNode>& node) { node->nodeType = p->nodeType; };
+    CZR_NuboPathNode* after = subPath.NodeAt(at + 1);
+    if (!after || !after->IsControl()) {
+        const double dx = q->x - p->x;
+        const double dy = q->y - p->y;
+        const double lengthSquared = dx * dx + dy * dy;
+        // A segment of no length has only P to offer.
+        double t = lengthSquared > 0.0 ? ((px - p->x) * dx + (py - p->y) * dy) / lengthSquared : 0.0;
+        if (!std::isfinite(t))
+            return false;
+        t = std::clamp(t, 0.0, 1.0);
+        auto node = std::make_unique<CZR_NuboPathNode>(p->x + t * dx, p->y + t * dy);
+        attributesFromP(node);
+        return subPath.InsertNodeBefore(at + 1, std::move(node)) >= 0;
+    }
+    CZR_NuboPathNode* c1 = after;
+    CZR_NuboPathNode* c2 = subPath.NodeAt(at + 2);
+    CZR_NuboPathNode* end = subPath.NodeAt(at + 3);
+    if (!c2 || !c2->IsControl() || !end)
+        return false;
+    const PointD controls[4] = {{p->x, p->y}, {c1->x, c1->y}, {c2->x, c2->y}, {end->x, end->y}};
+    PointD nearest{};
+    double t = 0.0;
+    CZR_PolynomialSolver::NearestPointOnCurve(nearest, controls, &t, px, py);
+    if (!std::isfinite(t))
+        return false;
+    t = std::clamp(t, 0.0, 1.0);
+    auto lerp = [t](const PointD& a, const PointD& b) { return PointD{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}; };
+    const PointD a1 = lerp(controls[0], controls[1]);
+    const PointD m = lerp(controls[1], controls[2]);
+    const PointD b2 = lerp(controls[2], controls[3]);
+    const PointD a2 = lerp(a1, m);
+    const PointD b1 = lerp(m, b2);
+    const PointD on = lerp(a2, b1);
+    auto setPoint = [](CZR_NuboPathNode* node, const PointD& point) {
+        node->x = node->baseX = point.x;
+        node->y = node->baseY = point.y;
+    };
+    setPoint(c1, a1);
+    setPoint(c2, b2);
+    auto control1 = std::make_unique<CZR_NuboPathNode>(a2.x, a2.y, CZR_NuboPathNode::kControl);
+    auto anchor = std::make_unique<CZR_NuboPathNode>(on.x, on.y);
+    auto control2 = std::make_unique<CZR_NuboPathNode>(b1.x, b1.y, CZR_NuboPathNode::kControl);
+    attributesFromP(anchor);
+    if (subPath.InsertNodeBefore(at + 2, std::move(control1)) < 0 ||
+        subPath.InsertNodeBefore(at + 3, std::move(anchor)) < 0 ||
+        subPath.InsertNodeBefore(at + 4, std::move(control2)) < 0)
+        return false;
+    subPath.RecomputeBounds();
+    return true;
+}
