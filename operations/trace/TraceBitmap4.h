@@ -13,6 +13,7 @@
 #include <memory>
 
 class CZR_Image;
+class CZR_NuboObject;
 class CZR_NuboObjectShape;
 class PotraceBitmap;
 struct potrace_path_s;
@@ -44,7 +45,8 @@ public:
 
     double resolution = 72.0;
     TracedPathSvgWriter svg;
-    std::unique_ptr<CZR_NuboObjectShape> result;
+    // The shape of the last successful trace (a group of shapes for the colour tracer).
+    std::unique_ptr<CZR_NuboObject> result;
 
 protected:
     // Traces a filled bitmap with the parameters into a shape (and the SVG file when asked).

@@ -138,7 +138,7 @@ void Compare(const std::string& name, const Raster& raster, const Settings& sett
     params.turdSize = settings.turdSize;
     params.alphaMax = settings.alphaMax;
     params.optTolerance = settings.optTolerance;
-    std::unique_ptr<CZR_NuboObjectShape> shape = TraceShape(raster, params);
+    std::unique_ptr<CZR_NuboObject> shape = TraceShape(raster, params);
     ASSERT_NE(shape, nullptr);
     double ourArea = 0.0;
     for (const CZR_NuboSubPath* subPath : shape->OwnPathList().SubPaths())

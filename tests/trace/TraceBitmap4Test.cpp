@@ -66,7 +66,7 @@ TEST(TraceBitmap4, RingHoleAndIsland)
     Raster ring(40, 40);
     ring.FillRect(5, 5, 35, 35, 0);
     ring.FillRect(12, 12, 28, 28, 255);
-    std::unique_ptr<CZR_NuboObjectShape> shape = TraceShape(ring, Whole(ring));
+    std::unique_ptr<CZR_NuboObject> shape = TraceShape(ring, Whole(ring));
     ASSERT_NE(shape, nullptr);
     ASSERT_EQ(shape->OwnPathList().Count(), 2u);
     const double outer = SignedArea(*shape->OwnPathList().SubPathAt(0));
@@ -105,7 +105,7 @@ TEST(TraceBitmap4, ResolutionAndArea)
     Raster raster(60, 60);
     raster.FillRect(10, 20, 30, 40, 0);
     CZR_TraceParams params = Whole(raster);
-    std::unique_ptr<CZR_NuboObjectShape> plain = TraceShape(raster, params);
+    std::unique_ptr<CZR_NuboObject> plain = TraceShape(raster, params);
     ASSERT_EQ(plain->OwnPathList().Count(), 1u);
     const PathBox box72 = plain->OwnPathList().OutlineBox();
     EXPECT_NEAR(box72.minX, 10.0, 1e-9);
@@ -132,7 +132,7 @@ TEST(TraceBitmap4, ResolutionAndArea)
 
     // An area left at 0, 0, 0, 0 selects nothing: an empty shape, no error.
     params.left = params.top = params.right = params.bottom = 0;
-    std::unique_ptr<CZR_NuboObjectShape> none = TraceShape(raster, params);
+    std::unique_ptr<CZR_NuboObject> none = TraceShape(raster, params);
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->OwnPathList().Count(), 0u);
 }
@@ -196,7 +196,7 @@ TEST(TraceBitmap4, PointCloudOutline)
     raster.FillRect(5, 5, 25, 25, 0);
     CZR_TraceParams params; // the area is not used
     params.mode = kTracePointCloud;
-    std::unique_ptr<CZR_NuboObjectShape> shape = TraceShape(raster, params);
+    std::unique_ptr<CZR_NuboObject> shape = TraceShape(raster, params);
     ASSERT_NE(shape, nullptr);
     ASSERT_EQ(shape->OwnPathList().Count(), 1u);
     EXPECT_NEAR(shape->OwnPathList().OutlineBox().minX, 5.0, 1e-9);

@@ -100,7 +100,7 @@ int TraceCount(const Raster& raster)
     return TraceCount(raster, Whole(raster));
 }
 
-std::unique_ptr<CZR_NuboObjectShape> TraceShape(const Raster& raster, const CZR_TraceParams& params)
+std::unique_ptr<CZR_NuboObject> TraceShape(const Raster& raster, const CZR_TraceParams& params)
 {
     CZR_TraceBitmap4 tracer;
     if (tracer.TracePixels(raster.bytes.data(), raster.width, raster.height, 8, raster.width, FilePath(), params) != 0)
@@ -110,7 +110,7 @@ std::unique_ptr<CZR_NuboObjectShape> TraceShape(const Raster& raster, const CZR_
 
 int TraceCount(const Raster& raster, const CZR_TraceParams& params)
 {
-    std::unique_ptr<CZR_NuboObjectShape> shape = TraceShape(raster, params);
+    std::unique_ptr<CZR_NuboObject> shape = TraceShape(raster, params);
     return shape ? int(shape->OwnPathList().Count()) : -1;
 }
 

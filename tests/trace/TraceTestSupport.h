@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class CZR_NuboObjectShape;
+class CZR_NuboObject;
 class CZR_NuboSubPath;
 
 namespace trace_test {
@@ -29,7 +29,7 @@ bool ReadPbm(const std::string& path, Raster& raster);
 
 // Default parameters with the whole raster as the area.
 CZR_TraceParams Whole(const Raster& raster);
-std::unique_ptr<CZR_NuboObjectShape> TraceShape(const Raster& raster, const CZR_TraceParams& params);
+std::unique_ptr<CZR_NuboObject> TraceShape(const Raster& raster, const CZR_TraceParams& params);
 // Sub-paths of the trace, -1 when the trace fails.
 int TraceCount(const Raster& raster, const CZR_TraceParams& params);
 int TraceCount(const Raster& raster);
