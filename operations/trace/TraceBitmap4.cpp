@@ -50,33 +50,30 @@ int CZR_TraceBitmap4::Trace(const CZR_Image& image, const FilePath& svgPath, con
 bool CZR_TraceBitmap4::FillBitmap(PotraceBitmap& bitmap, const uint8_t* pixels, int width, int height, int bitsPerPixel,
                                   int stride, const CZR_TraceParams& params)
 {
+    const int w = std::max(width, 0);
+    const int h = std::max(height, 0);
     int left = 0;
     int top = 0;
-    int right = width;
-    int bottom = height;
+    int right = w;
+    int bottom = h;
     if (!(params.left == 0 && params.top == 0 && params.right == width && params.bottom == height)) {
-        left = params.left;
-        top = params.top;
-        right = params.right;
-        bottom = params.bottom;
+        // The area is clipped to the raster, so the bitmap never outgrows it.
+        left = std::clamp(params.left, 0, w);
+        top = std::clamp(params.top, 0, h);
+        right = std::clamp(params.right, left, w);
+        bottom = std::clamp(params.bottom, top, h);
     }
-    // The area as asked sets the bitmap's size (so coordinates start at its corner); only the
-    // part inside the raster is read.
-    const int areaWidth = std::max(0, right - left);
-    const int areaHeight = std::max(0, bottom - top);
-    if (!bitmap.Allocate(areaWidth, areaHeight))
+    if (!bitmap.Allocate(right - left, bottom - top))
         return false;
-    if (!pixels || width <= 0 || height <= 0 || stride <= 0)
+    if (!pixels || w == 0 || h == 0 || stride <= 0)
         return true;
-    const int readLeft = std::max(left, 0);
-    const int readTop = std::max(top, 0);
-    const int readRight = std::min(right, std::min(width, stride));
-    const int readBottom = std::min(bottom, height);
+    // A stride shorter than a row limits the columns read, so no read passes stride x height.
+    const int readRight = std::min(right, stride);
     const bool mask = params.maskMode != 0;
     const uint8_t background = bitsPerPixel == 8 ? 0 : 255;
-    for (int y = readTop; y < readBottom; ++y) {
+    for (int y = top; y < bottom; ++y) {
         const uint8_t* row = pixels + size_t(y) * size_t(stride);
-        for (int x = readLeft; x < readRight; ++x) {
+        for (int x = left; x < readRight; ++x) {
             const uint8_t value = row[x];
             if (mask ? value != background : value <= 127)
                 bitmap.Set(x - left, y - top);

@@ -177,6 +177,7 @@ bool CZR_TraceBitmap4Color::WriteGroupSvg(const FilePath& path, const CZR_NuboOb
     header.width = width;
     header.height = height;
     header.viewBoxFactor = 1;
+    header.resolution = 72;
     if (!writer.Open(path, header))
         return false;
     svgtk::CZR_SvgGroup svgGroup;

@@ -177,8 +177,19 @@ TEST(TraceBitmap4, HostileAreasAndSizes)
         CZR_TraceBitmap4 tracer;
         const int code =
             tracer.TracePixels(raster.bytes.data(), raster.width, raster.height, 8, raster.width, FilePath(), params);
-        EXPECT_TRUE(code == 0 || code == 2) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+        EXPECT_EQ(code, 0) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
     }
+    // The area is clipped to the raster: (20, 20, 90, 90) traces the 10 x 10 corner.
+    CZR_TraceParams clipped;
+    clipped.left = 20;
+    clipped.top = 20;
+    clipped.right = 90;
+    clipped.bottom = 90;
+    std::unique_ptr<CZR_NuboObject> corner = TraceShape(raster, clipped);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_NEAR(corner->OwnPathList().OutlineBox().maxX, 10.0, 1e-9);
+    EXPECT_NEAR(corner->OwnPathList().OutlineBox().maxY, 10.0, 1e-9);
+
     // Zero and negative sizes, and a stride shorter than a row.
     for (const auto& size : std::vector<std::pair<int, int>>{{0, 0}, {0, 30}, {-5, 30}, {30, -1}}) {
         CZR_TraceParams params;
