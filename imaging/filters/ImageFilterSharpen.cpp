@@ -26,7 +26,8 @@ bool SharpenPixels(uint8_t* pixels, int width, int height, int bitsPerPixel)
     int n = int(std::ceil(2.0) * 2.0 + 1.0);
     n = std::min(n, width);
     n = std::min(n, height);
-    if (n <= 0)
+    // An even side has no centre: the convolution refuses it, so no kernel is built.
+    if (n <= 0 || n % 2 == 0)
         return false;
     const int r = n / 2;
     std::vector<double> kernel(size_t(n) * n);
