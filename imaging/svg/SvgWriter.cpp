@@ -208,7 +208,8 @@ void CZR_SvgImage::Write(CZR_SvgWriter& writer)
         if (base64.Encode(png.data(), png.size()))
             writer.WriteText(std::string(base64.Bytes().begin(), base64.Bytes().end()));
     } else {
-        writer.WriteText("\" xlink:href=\"");
+        // The same attribute as with data: a quote before it would leave the element unreadable.
+        writer.WriteText(" xlink:href=\"");
         writer.WriteEscaped(reference);
     }
     writer.WriteText("\"/>\n");

@@ -167,8 +167,18 @@ TEST(SvgWriterObjects, RootUnitsAndValidity)
     EXPECT_FALSE(writer.Open(PathOf(folder / "missing" / "x.svg"), header));
 }
 
-TEST(SvgWriterObjects, ImagesAsPngData)
+TEST(SvgWriterObjects, ImagesAsPngDataOrReference)
 {
+    auto linked = std::make_unique<CZR_SvgImage>();
+    linked->reference = u"a&b.png";
+    const std::filesystem::path linkedFile = TestFolder() / "linked.svg";
+    EXPECT_EQ(Written(std::move(linked), linkedFile),
+              "<image  x=\"0\" y=\"0\" width=\"100\" height=\"100\" preserveAspectRatio=\"none\"  "
+              "xlink:href=\"a&amp;b.png\"/>\n");
+    const int status = RunProgram({"xmllint", "--noout", "--nonet", linkedFile.string()});
+    if (status != -1)
+        EXPECT_EQ(status, 0);
+
     CZR_Image image;
     const uint8_t pixels[6] = {255, 0, 0, 0, 0, 255};
     ASSERT_TRUE(image.Create(2, 1, 24, pixels));
