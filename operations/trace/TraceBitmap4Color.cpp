@@ -1,0 +1,189 @@
+#include "operations/trace/TraceBitmap4Color.h"
+
+#include "document/NuboObjectGroup.h"
+#include "document/NuboObjectShape.h"
+#include "core/TextConversion.h"
+#include "imaging/Image.h"
+#include "imaging/svg/SvgWriter.h"
+#include "imaging/trace/PotraceBitmap.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+bool CZR_TraceLayerMask::Allocate(int maskWidth, int maskHeight)
+{
+    if (maskWidth < 0 || maskHeight < 0 || int64_t(maskWidth) * maskHeight > kMaxImagePixels)
+        return false;
+    const size_t count = size_t(maskWidth) * size_t(maskHeight);
+    cells.reset(new (std::nothrow) int32_t[count ? count : 1]);
+    if (!cells)
+        return false;
+    std::fill(cells.get(), cells.get() + count, 765);
+    width = maskWidth;
+    height = maskHeight;
+    return true;
+}
+
+CZR_TraceBitmap4Color::~CZR_TraceBitmap4Color() = default;
+
+int CZR_TraceBitmap4Color::Trace(const CZR_Image& image, const FilePath& svgPath, const CZR_TraceParams& traceParams)
+{
+    layers.clear();
+    nonEmptyLayers = 0;
+    params = &traceParams;
+    resolution = traceParams.resolution;
+    const std::vector<PaletteEntry>& palette = image.GetPalette();
+    if (palette.empty() || palette.size() > 256 || image.GetBitsPerPixel() != 24 || !image.GetPixels())
+        return 3;
+
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    int left = 0, top = 0, right = width, bottom = height;
+    if (!(traceParams.left == 0 && traceParams.top == 0 && traceParams.right == width &&
+          traceParams.bottom == height)) {
+        // Clipped to the picture, so no read leaves it.
+        left = std::clamp(traceParams.left, 0, width);
+        top = std::clamp(traceParams.top, 0, height);
+        right = std::clamp(traceParams.right, left, width);
+        bottom = std::clamp(traceParams.bottom, top, height);
+    }
+    CZR_TraceLayerMask mask;
+    if (!mask.Allocate(right - left, bottom - top))
+        return 2;
+
+    size_t enabled = 0;
+    for (size_t i = 0; i < palette.size(); ++i)
+        enabled += traceParams.colourEnabled[i] != 0;
+    layers.resize(enabled);
+    const int rowBytes = image.GetRowBytes();
+    int k = 0;
+    for (size_t i = 0; i < palette.size(); ++i) {
+        if (!traceParams.colourEnabled[i])
+            continue;
+        const PaletteEntry& entry = palette[i];
+        const int32_t colour = int32_t(entry.red) | int32_t(entry.green) << 8 | int32_t(entry.blue) << 16;
+        for (int y = 0; y < mask.height; ++y) {
+            const uint8_t* pixel = image.GetPixels() + size_t(top + y) * rowBytes + size_t(left) * 3;
+            int32_t* cell = mask.Row(y);
+            for (int x = 0; x < mask.width; ++x, pixel += 3) {
+                if (pixel[0] == entry.red && pixel[1] == entry.green && pixel[2] == entry.blue)
+                    cell[x] = 0;
+                else if (!traceParams.stackLayers)
+                    cell[x] = 765;
+            }
+        }
+        (void)TraceLayer(k++, colour, mask);
+    }
+
+    auto group = std::make_unique<CZR_NuboObjectGroup>();
+    // Only the leading non-empty layers are kept: empty ones stand at the end with stacked layers.
+    while (int(layers.size()) > nonEmptyLayers)
+        layers.pop_back();
+    if (nonEmptyLayers > 1 && traceParams.dropLastLayer)
+        layers.pop_back();
+    int number = 1;
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+        if (!layer->shape)
+            continue;
+        layer->shape->SetName(WideStringBuffer(Utf8ToUtf16(std::to_string(number++)).c_str()));
+        (void)group->AddChild(std::move(layer->shape));
+    }
+    if (traceParams.writeSvg && !WriteGroupSvg(svgPath, *group, width, height))
+        return 1;
+    result = std::move(group);
+    return 0;
+}
+
+bool CZR_TraceBitmap4Color::TraceLayer(int index, int32_t colour, const CZR_TraceLayerMask& mask)
+{
+    if (index < 0 || size_t(index) >= layers.size() || !params)
+        return false;
+    PotraceBitmap bitmap;
+    if (!bitmap.Allocate(mask.width, mask.height))
+        return false;
+    for (int y = 0; y < mask.height; ++y) {
+        const int32_t* cell = mask.Row(y);
+        for (int x = 0; x < mask.width; ++x)
+            if (cell[x] == 0)
+                bitmap.Set(x, y);
+    }
+    PotraceResult traced;
+    if (mask.width > 0 && mask.height > 0) {
+        const PotraceSettings settings{params->turdSize, params->turnPolicy, params->alphaMax, params->optiCurve,
+                                       params->optTolerance};
+        if (!traced.Trace(bitmap, settings))
+            return false;
+    }
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    AddPathTree(*shape, traced.Tree(), 0);
+    shape->OwnPathList().UpdateBounds();
+    shape->SetFillType(1);
+    shape->SetFillColor(COLORREF(colour));
+    shape->SetStrokeType(1);
+    shape->SetStrokeColor(COLORREF(colour));
+    if (shape->CountNodes(false) > 0)
+        ++nonEmptyLayers;
+    layers[size_t(index)].colour = colour;
+    layers[size_t(index)].shape = std::move(shape);
+    return true;
+}
+
+void CZR_TraceBitmap4Color::ShapeToSvgPath(const CZR_NuboObjectShape& shape, svgtk::CZR_SvgGroup& group)
+{
+    auto path = std::make_unique<svgtk::CZR_SvgPath>();
+    auto style = std::make_unique<svgtk::CZR_SvgStyle>();
+    COLORREF fill = 0;
+    shape.GetFillColor(fill);
+    style->flags = svgtk::CZR_SvgStyle::kFill | svgtk::CZR_SvgStyle::kStroke;
+    style->fill[0] = style->stroke[0] = uint8_t(fill & 255);
+    style->fill[1] = style->stroke[1] = uint8_t(fill >> 8 & 255);
+    style->fill[2] = style->stroke[2] = uint8_t(fill >> 16 & 255);
+    path->SetStyle(std::move(style));
+    for (const CZR_NuboSubPath* subPath : shape.OwnPathList().SubPaths()) {
+        const size_t count = subPath->NodeCount();
+        size_t i = 0;
+        while (i < count && subPath->NodeAt(i)->kind == CZR_NuboPathNode::kControl)
+            ++i;
+        if (i == count)
+            continue;
+        path->AddCommand(
+            std::make_unique<svgtk::CZR_SvgPathCommandMoveTo>(subPath->NodeAt(i)->x, subPath->NodeAt(i)->y));
+        for (++i; i < count; ++i) {
+            const CZR_NuboPathNode* node = subPath->NodeAt(i);
+            if (node->kind == CZR_NuboPathNode::kControl) {
+                if (i + 2 >= count)
+                    break;
+                const CZR_NuboPathNode* second = subPath->NodeAt(i + 1);
+                const CZR_NuboPathNode* end = subPath->NodeAt(i + 2);
+                path->AddCommand(std::make_unique<svgtk::CZR_SvgPathCommandCubicCurve>(node->x, node->y, second->x,
+                                                                                       second->y, end->x, end->y));
+                i += 2;
+            } else {
+                path->AddCommand(std::make_unique<svgtk::CZR_SvgPathCommandLineTo>(node->x, node->y));
+            }
+        }
+        if (subPath->closed)
+            path->AddCommand(std::make_unique<svgtk::CZR_SvgPathCommandClosePath>());
+    }
+    group.Add(std::move(path));
+}
+
+bool CZR_TraceBitmap4Color::WriteGroupSvg(const FilePath& path, const CZR_NuboObjectGroup& group, int width, int height)
+{
+    (void)path.DeleteFile();
+    svgtk::CZR_SvgWriter writer;
+    svgtk::CZR_SvgHeader header;
+    header.width = width;
+    header.height = height;
+    header.viewBoxFactor = 1;
+    header.resolution = 72;
+    if (!writer.Open(path, header))
+        return false;
+    svgtk::CZR_SvgGroup svgGroup;
+    for (const auto& child : group.GetChildren())
+        if (const auto* shape = dynamic_cast<const CZR_NuboObjectShape*>(child.get()))
+            ShapeToSvgPath(*shape, svgGroup);
+    svgGroup.Write(writer);
+    return writer.Close();
+}
