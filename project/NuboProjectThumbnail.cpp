@@ -4,7 +4,7 @@
 #include "document/NuboDocument.h"
 #include "document/NuboObjectRoot.h"
 #include "document/NuboPage.h"
-#include "document/NuboPreviewRenderer.h"
+#include "operations/preview/NuboShapePreview.h"
 
 #include <cairo.h>
 
@@ -30,7 +30,7 @@ bool CZR_NuboProjectThumbnail::Draw(const CZR_NuboDocument& document, CZR_NuboGr
     const CZR_NuboPage* page = document.GetPage(0);
     CZR_NuboObjectRoot* root = page ? page->GetRoot() : nullptr;
     if (root && root->IsVisible()) {
-        CZR_NuboPreviewRenderer renderer;
+        CZR_NuboShapePreview renderer;
         const int32_t kind = root->GetKind();
         if (kind == 1 || kind == 16 || kind == 18 || kind == 19 || kind == 23 || kind == 24) {
             NuboObjectList children;
@@ -40,7 +40,7 @@ bool CZR_NuboProjectThumbnail::Draw(const CZR_NuboDocument& document, CZR_NuboGr
         } else {
             renderer.CollectDrawableObjects(NuboObjectList{root}, true);
         }
-        renderer.DrawObjects(context, box.left, box.top, box.right, box.bottom, static_cast<uint32_t>(drawFlags));
+        (void)renderer.DrawObjects(context, box, static_cast<uint32_t>(drawFlags));
     }
     context.Restore();
     return true;
