@@ -433,7 +433,11 @@ public:
     [[nodiscard]] virtual bool ExportSvg(CZR_SvgDocument* document, SvgExportItemList* out, uint32_t options);
     virtual bool ConvertStonesA();
     virtual bool ConvertStonesB();
-    virtual void AddPrintCommands(std::vector<std::unique_ptr<CZR_NuboPrintCommands>>& out);
+    // Appends one sub-path, in printer units, to the commands.
+    virtual void AddSubPathToPrintCommands(CZR_NuboPrintCommands& commands, const CZR_NuboSubPath& subPath);
+    // Appends the print steps of a printable object: its closed sub-paths filled, then its open
+    // ones stroked.
+    virtual void MakePrintCommands(std::vector<std::unique_ptr<CZR_NuboPrintCommands>>& out);
     virtual void AddCutPaths(CZR_NuboPathListReference& out);
     virtual void DrawFillImage(CZR_NuboGraphicsContext& context, uint32_t flags);
     virtual void ReservedOperationH();
