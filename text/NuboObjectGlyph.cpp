@@ -2,6 +2,7 @@
 
 #include "core/DocumentUnits.h"
 #include "document/NuboObjectHiliteBox.h"
+#include "text/NuboFontManager.h"
 
 #include <cmath>
 #include <ft2build.h>
@@ -69,6 +70,12 @@ void CZR_NuboObjectGlyph::SetFillType(int32_t type)
 {
     // Single-line glyphs are open strokes: a fill would only close them.
     CZR_NuboObject::SetFillType(singleLine ? kFillNone : type);
+}
+
+void CZR_NuboObjectGlyph::CollectGlyphFonts(CZR_NuboFontManager* fonts, bool)
+{
+    if (fonts)
+        (void)fonts->AddProjectFont(&font);
 }
 
 void CZR_NuboObjectGlyph::ClearOutline()

@@ -49,6 +49,8 @@ public:
 
     std::unique_ptr<CZR_NuboObject> CreateSameKind() const override;
     void SetFillType(int32_t type) override;
+    // The glyph's font joins the project fonts: how the document rebuilds them from its pages.
+    void CollectGlyphFonts(CZR_NuboFontManager* fonts, bool recurse) override;
 
     // Loads the outline and metrics of the request's character; false (the outline cleared) when
     // there is no font, no face, or FreeType refuses the glyph or its outline.
