@@ -199,12 +199,7 @@ bool CZR_NuboFont::CreateFromFile(const FilePath& path)
     if (!item || !item->GetData())
         return false;
     FT_Face face = item->GetFace();
-    std::u16string name = AnsiToUtf16(face->family_name ? face->family_name : "");
-    if (face->style_name && face->style_name[0]) {
-        name += u' ';
-        name += AnsiToUtf16(face->style_name);
-    }
-    m_faceName.Assign(name.c_str());
+    m_faceName.Assign(item->GetFaceName().c_str());
     m_unitsPerEm = face->units_per_EM;
     m_ascender = face->ascender;
     m_descender = face->descender;
@@ -393,6 +388,11 @@ bool CZR_NuboFontCacheItem::Load(const CZR_NuboFont& font, CZR_NuboLibraryFileCo
         return false;
     }
     Clear();
+    m_faceName = AnsiToUtf16(face->family_name ? face->family_name : "");
+    if (face->style_name && face->style_name[0]) {
+        m_faceName += u' ';
+        m_faceName += AnsiToUtf16(face->style_name);
+    }
     m_face = face;
     m_data = std::move(data);
     m_dataSize = length;

@@ -124,12 +124,15 @@ public:
     const FilePath& GetPath() const { return m_path; }
     int32_t GetUserCount() const { return m_userCount; }
     const std::vector<CZR_NuboFont*>& GetUsers() const { return m_users; }
+    // The face's name as fonts show it: the family and, when there is one, the style.
+    const std::u16string& GetFaceName() const { return m_faceName; }
 
 private:
     NuboFontFace m_face = nullptr;
     std::unique_ptr<uint8_t[]> m_data;
     uint32_t m_dataSize = 0;
     FilePath m_path;
+    std::u16string m_faceName;
     std::vector<CZR_NuboFont*> m_users;
     int32_t m_userCount = 1;
 };
