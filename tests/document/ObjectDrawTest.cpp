@@ -1,9 +1,11 @@
 #include "core/GraphicsContext.h"
+#include "document/NuboPrintCommands.h"
 #include "document/services/DrawSettings.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/document/NuboObjectTestSupport.h"
 
 #include <cairo.h>
+#include <cmath>
 
 namespace {
 
@@ -162,4 +164,24 @@ TEST_F(ObjectDrawTest, SelectedCurveNodesShowTheirHandles)
     EXPECT_TRUE(path->Nodes()[1]->handleDrawn);
     EXPECT_TRUE(path->Nodes()[2]->handleDrawn) << "the segment's second control, toward the end node";
     EXPECT_EQ(context.GetSaveDepth(), 0);
+}
+
+TEST_F(ObjectDrawTest, AMillionNodesDrawAndPrint)
+{
+    TestShape shape;
+    auto* path = new CZR_NuboSubPath();
+    // A polygon close to a circle: a million edges, none crossing another.
+    path->MoveTo(90, 50);
+    for (int i = 1; i < 1000000; ++i)
+        path->LineTo(50 + 40 * std::cos(i * 6.283185307179586 / 1e6), 50 + 40 * std::sin(i * 6.283185307179586 / 1e6));
+    path->closed = 1;
+    shape.OwnPathList().AddSubPath(path);
+    CZR_NuboGraphicsContext context;
+    Clear(context);
+    shape.Draw(context, kFill | kOutline | 0x40, 0, 0);
+    EXPECT_EQ(context.GetSaveDepth(), 0);
+    std::vector<std::unique_ptr<CZR_NuboPrintCommands>> out;
+    shape.MakePrintCommands(out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]->steps.size(), 1000000u);
 }
