@@ -3,6 +3,7 @@
 #include "core/TextConversion.h"
 #include "document/services/DigiFile.h"
 #include "platform/fonts/FontMatch.h"
+#include "text/NuboTextRenderContext.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -115,6 +116,7 @@ CZR_NuboFont::CZR_NuboFont(const CZR_NuboFont& other) : CZR_NuboFont()
 
 CZR_NuboFont::~CZR_NuboFont()
 {
+    m_renderContext.reset();
     if (m_cacheItem)
         m_cacheItem->RemoveUser(this);
     ReleaseLibrary();
@@ -122,6 +124,7 @@ CZR_NuboFont::~CZR_NuboFont()
 
 void CZR_NuboFont::DropSource()
 {
+    m_renderContext.reset();
     m_path.Set(u"");
     m_kind = kFontKindNone;
 }
@@ -344,6 +347,15 @@ NuboFontFace CZR_NuboFont::GetFace(CZR_NuboLibraryFileContext* context)
         m_cacheItem->RemoveUser(this);
     item->AddUser(this);
     return item->GetFace();
+}
+
+CZR_NuboTextRenderContext* CZR_NuboFont::EnsureRenderContext(CZR_NuboLibraryFileContext* context, bool useRanges)
+{
+    if (!m_renderContext) {
+        m_renderContext = std::make_unique<CZR_NuboTextRenderContext>();
+        (void)m_renderContext->Prepare(*this, context, useRanges);
+    }
+    return m_renderContext.get();
 }
 
 NuboFontFace CZR_NuboFont::GetCachedFace()

@@ -20,6 +20,8 @@ struct FT_FaceRec_;
 using NuboFontFace = FT_FaceRec_*;
 
 class CZR_NuboFontCacheItem;
+class CZR_NuboFontCharacterSet;
+class CZR_NuboTextRenderContext;
 class CZR_NuboLibraryFileContext;
 
 using CZR_NuboFontKind = int32_t;
@@ -60,6 +62,9 @@ public:
     [[nodiscard]] bool GetMetrics(CZR_NuboFontMetrics& out, CZR_NuboLibraryFileContext* context);
     NuboFontFace GetFace(CZR_NuboLibraryFileContext* context);
     NuboFontFace GetCachedFace();
+    // The font's sample glyphs, prepared on first request; dropped when the font is redefined.
+    CZR_NuboTextRenderContext* EnsureRenderContext(CZR_NuboLibraryFileContext* context, bool useRanges);
+    CZR_NuboTextRenderContext* GetRenderContext() const { return m_renderContext.get(); }
 
     // The file the font's face is read from: its own path for kinds 2 and 3, the installed file
     // fontconfig matches for a system font; empty when there is none.
@@ -104,6 +109,7 @@ private:
     FilePath m_path;
     CZR_NuboFontKind m_kind = kFontKindNone;
     uint8_t m_singleLine = 0;
+    std::unique_ptr<CZR_NuboTextRenderContext> m_renderContext;
 };
 
 class CZR_NuboFontCacheItem {
