@@ -12,3 +12,19 @@ inline std::filesystem::path LiberationSans()
 {
     return LiberationFont("LiberationSans-Regular.ttf");
 }
+
+#include "text/NuboFont.h"
+
+#include <gtest/gtest.h>
+
+// Tests of the Liberation fixtures: skipped where the fonts are missing; the font cache is left
+// empty for the next test.
+class LiberationFontTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(LiberationSans()))
+            GTEST_SKIP() << "fonts-liberation2 is not installed";
+    }
+    void TearDown() override { CZR_NuboFontCache::Clear(); }
+};

@@ -46,15 +46,7 @@ bool ReferenceOf(const std::filesystem::path& file, char16_t code, Reference& ou
     return ok;
 }
 
-class GlyphTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!std::filesystem::exists(LiberationSans()))
-            GTEST_SKIP() << "fonts-liberation2 is not installed";
-    }
-    void TearDown() override { CZR_NuboFontCache::Clear(); }
-};
+using GlyphTest = LiberationFontTest;
 
 std::unique_ptr<CZR_NuboObjectGlyph> Load(CZR_NuboFont& font, char16_t code, int32_t type = 0)
 {

@@ -5,15 +5,7 @@
 
 namespace {
 
-class RenderContextTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!std::filesystem::exists(LiberationSans()))
-            GTEST_SKIP() << "fonts-liberation2 is not installed";
-    }
-    void TearDown() override { CZR_NuboFontCache::Clear(); }
-};
+using RenderContextTest = LiberationFontTest;
 
 } // namespace
 
