@@ -66,6 +66,59 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectGlyph::CreateSameKind() const
     return std::make_unique<CZR_NuboObjectGlyph>();
 }
 
+std::unique_ptr<CZR_NuboObject> CZR_NuboObjectGlyph::Clone(uint32_t flags, uint32_t appearanceFlags) const
+{
+    std::unique_ptr<CZR_NuboObject> base = CZR_NuboObject::Clone(flags, appearanceFlags);
+    auto* copy = dynamic_cast<CZR_NuboObjectGlyph*>(base.get());
+    if (!copy)
+        return nullptr;
+    copy->font = font;
+    copy->ascent = ascent;
+    copy->descent = descent;
+    copy->leading = leading;
+    copy->leftBearing = leftBearing;
+    copy->rightBearing = rightBearing;
+    copy->advanceWidth = advanceWidth;
+    copy->loadBox = loadBox;
+    copy->fontSize = fontSize;
+    copy->fontTracking = fontTracking;
+    copy->fontVOffset = fontVOffset;
+    copy->fontRotate = fontRotate;
+    copy->fontSkew = fontSkew;
+    copy->fontWidth = fontWidth;
+    copy->glyphId = glyphId;
+    copy->line = line;
+    copy->unitsPerEm = unitsPerEm;
+    copy->fontScale = fontScale;
+    copy->emUnits = emUnits;
+    copy->glyphType = glyphType;
+    copy->styleCode = styleCode;
+    copy->previousStyleCode = previousStyleCode;
+    copy->summary = summary;
+    copy->em = em;
+    copy->emXMin = emXMin;
+    copy->emXMax = emXMax;
+    copy->emYMin = emYMin;
+    copy->emYMax = emYMax;
+    copy->gdiFactor = gdiFactor;
+    copy->singleLine = singleLine;
+    copy->justX = justX;
+    copy->justY = justY;
+    copy->fitX = fitX;
+    copy->fitY = fitY;
+    copy->requestedFontSize = requestedFontSize;
+    copy->rotateType = rotateType;
+    copy->character.AssignString(character);
+    copy->fontName.AssignString(fontName);
+    copy->m_name = m_name;
+    std::unique_ptr<CZR_NuboObject> box = m_highlight->Clone(flags, appearanceFlags);
+    if (auto* hilite = dynamic_cast<CZR_NuboObjectHiliteBox*>(box.get())) {
+        box.release();
+        copy->m_highlight.reset(hilite);
+    }
+    return base;
+}
+
 void CZR_NuboObjectGlyph::SetFillType(int32_t type)
 {
     // Single-line glyphs are open strokes: a fill would only close them.

@@ -48,6 +48,9 @@ public:
     ~CZR_NuboObjectGlyph() override;
 
     std::unique_ptr<CZR_NuboObject> CreateSameKind() const override;
+    // Every glyph value is copied; the outline and matrices only with the geometry flag, the id
+    // only with the id flag; the highlight box is a clone of this one's.
+    std::unique_ptr<CZR_NuboObject> Clone(uint32_t flags, uint32_t appearanceFlags) const override;
     void SetFillType(int32_t type) override;
     // The glyph's font joins the project fonts: how the document rebuilds them from its pages.
     void CollectGlyphFonts(CZR_NuboFontManager* fonts, bool recurse) override;

@@ -206,3 +206,30 @@ TEST_F(GlyphTest, EveryGlyphOfMutatedFontsLoadsOrFails)
     }
     SUCCEED();
 }
+
+TEST_F(GlyphTest, ClonesCopyEveryValueAndTheOutlineOnlyWhenAsked)
+{
+    CZR_NuboFont font;
+    ASSERT_TRUE(font.CreateFromFile(PathOf(LiberationSans())));
+    auto glyph = Load(font, u'Q');
+    ASSERT_NE(glyph, nullptr);
+    glyph->line = 3;
+    glyph->justX = 1.5;
+    glyph->SetObjectId(77);
+    for (uint32_t flags : {0u, kCloneGeometry, kCloneGeometry | kCloneKeepId}) {
+        std::unique_ptr<CZR_NuboObject> made = glyph->Clone(flags, 0);
+        auto* copy = dynamic_cast<CZR_NuboObjectGlyph*>(made.get());
+        ASSERT_NE(copy, nullptr) << flags;
+        EXPECT_EQ(copy->GetKind(), kObjectKindGlyph);
+        EXPECT_TRUE(copy->font == font);
+        EXPECT_EQ(copy->glyphId, u'Q');
+        EXPECT_EQ(copy->line, 3);
+        EXPECT_EQ(copy->justX, 1.5);
+        EXPECT_EQ(copy->advanceWidth, glyph->advanceWidth);
+        EXPECT_TRUE(copy->OutlineEquals(glyph.get()));
+        EXPECT_NE(copy->GetHighlightBox(), glyph->GetHighlightBox());
+        EXPECT_EQ(copy->GetPathList(kOutlineDisplayed)->Count(),
+                  (flags & kCloneGeometry) ? glyph->GetPathList(kOutlineDisplayed)->Count() : 0u);
+        EXPECT_EQ(copy->GetObjectId() == 77, (flags & kCloneKeepId) != 0);
+    }
+}
