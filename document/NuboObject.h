@@ -338,11 +338,14 @@ public:
     virtual bool TestOffMedia(double left, double right, double top, double bottom, NuboObjectList& out);
     virtual void DrawImage(CZR_NuboGraphicsContext& context, uint32_t flags);
     virtual void Draw(CZR_NuboGraphicsContext& context, uint32_t flags, COLORREF firstColor, COLORREF secondColor);
-    virtual void DrawPreview(CZR_NuboGraphicsContext& context, const RECT& rect, uint32_t flags, COLORREF firstColor,
-                             COLORREF secondColor);
+    // Draws the object scaled to fit, centred, into the pixel rectangle.
+    virtual void DrawFitted(CZR_NuboGraphicsContext& context, const RECT& rect, uint32_t flags, COLORREF firstColor,
+                            COLORREF secondColor);
     virtual void DrawNode(CZR_NuboPathNode* node, CZR_NuboGraphicsContext& context, COLORREF color, uint32_t flags);
-    virtual void DrawPrintPath(CZR_NuboGraphicsContext& context, const CZR_NuboSubPath& subPath);
-    virtual void DrawSubPath(CZR_NuboGraphicsContext& context, const CZR_NuboSubPath& subPath);
+    // Builds one sub-path and strokes it with the current settings.
+    virtual void StrokeSubPath(CZR_NuboGraphicsContext& context, const CZR_NuboSubPath& subPath);
+    // The Bezier control points of the node, each with a line to its node.
+    virtual void DrawControlHandles(CZR_NuboGraphicsContext& context, CZR_NuboPathNode* node);
     virtual void SetRecordScaleX(double x);
     virtual void SetRecordScaleY(double y);
     virtual void Freeze();
@@ -433,7 +436,11 @@ public:
     [[nodiscard]] virtual bool ExportSvg(CZR_SvgDocument* document, SvgExportItemList* out, uint32_t options);
     virtual bool ConvertStonesA();
     virtual bool ConvertStonesB();
-    virtual void AddPrintCommands(std::vector<std::unique_ptr<CZR_NuboPrintCommands>>& out);
+    // Appends one sub-path, in printer units, to the commands.
+    virtual void AddSubPathToPrintCommands(CZR_NuboPrintCommands& commands, const CZR_NuboSubPath& subPath);
+    // Appends the print steps of a printable object: its closed sub-paths filled, then its open
+    // ones stroked.
+    virtual void MakePrintCommands(std::vector<std::unique_ptr<CZR_NuboPrintCommands>>& out);
     virtual void AddCutPaths(CZR_NuboPathListReference& out);
     virtual void DrawFillImage(CZR_NuboGraphicsContext& context, uint32_t flags);
     virtual void ReservedOperationH();

@@ -8,6 +8,7 @@
 #include "core/GraphicsContext.h"
 #include "document/LineStyle.h"
 #include "document/PenLibrary.h"
+#include "document/services/DrawSettings.h"
 #include "operations/preview/NuboShapePreview.h"
 
 #include <algorithm>
@@ -152,7 +153,7 @@ void CZR_NuboObject::Draw(CZR_NuboGraphicsContext& context, uint32_t flags, COLO
             if (blackout && subPath->role == CZR_NuboSubPath::kRoleHole)
                 continue;
             // Only closed outlines are filled; open ones get their outline afterwards.
-            if (fill && !subPath->closed) {
+            if (fill && !subPath->closed && GetDrawSettings().fillClosedOnly) {
                 openPaths.push_back(subPath);
                 continue;
             }
@@ -215,7 +216,7 @@ void CZR_NuboObject::Draw(CZR_NuboGraphicsContext& context, uint32_t flags, COLO
             cairo_stroke(cr);
             cairo_set_dash(cr, nullptr, 0, 0.0);
             for (const CZR_NuboSubPath* open : openPaths)
-                DrawSubPath(context, *open);
+                StrokeSubPath(context, *open);
         }
         cairo_new_path(cr);
     }
@@ -227,11 +228,27 @@ void CZR_NuboObject::Draw(CZR_NuboGraphicsContext& context, uint32_t flags, COLO
         for (const CZR_NuboSubPath* subPath : list->SubPaths()) {
             if (blackout && subPath->role == CZR_NuboSubPath::kRoleHole)
                 continue;
-            for (const auto& node : subPath->Nodes()) {
+            const NodeVector& nodes = subPath->Nodes();
+            for (size_t i = 0; i < nodes.size(); ++i) {
+                CZR_NuboPathNode* node = nodes[i].get();
                 if (node->IsControl())
                     continue;
                 cairo_rectangle(cr, node->x - size / 2.0, node->y - size / 2.0, size, size);
                 SetColor(cr, node->selected ? 0xFF5555 : 0xFFFFFF, 1.0);
+                cairo_fill_preserve(cr);
+                SetColor(cr, 0, 1.0);
+                cairo_stroke(cr);
+                const bool curveBefore = (i > 0 && nodes[i - 1]->IsControl()) ||
+                                         (i == 0 && subPath->closed && !nodes.empty() && nodes.back()->IsControl());
+                const bool curveAfter = i + 1 < nodes.size() && nodes[i + 1]->IsControl();
+                if (node->selected && (curveBefore || curveAfter))
+                    DrawControlHandles(context, node);
+            }
+            // A selected start of a closed sub-path shows its end selected too.
+            if (subPath->closed && nodes.size() > 1 && nodes.front()->selected && !nodes.back()->IsControl()) {
+                const CZR_NuboPathNode* last = nodes.back().get();
+                cairo_rectangle(cr, last->x - size / 2.0, last->y - size / 2.0, size, size);
+                SetColor(cr, 0xFF5555, 1.0);
                 cairo_fill_preserve(cr);
                 SetColor(cr, 0, 1.0);
                 cairo_stroke(cr);
@@ -242,7 +259,7 @@ void CZR_NuboObject::Draw(CZR_NuboGraphicsContext& context, uint32_t flags, COLO
     context.Restore();
 }
 
-void CZR_NuboObject::DrawSubPath(CZR_NuboGraphicsContext& context, const CZR_NuboSubPath& subPath)
+void CZR_NuboObject::StrokeSubPath(CZR_NuboGraphicsContext& context, const CZR_NuboSubPath& subPath)
 {
     cairo_t* cr = context.GetCairo();
     if (!cr)
@@ -252,10 +269,59 @@ void CZR_NuboObject::DrawSubPath(CZR_NuboGraphicsContext& context, const CZR_Nub
     cairo_stroke(cr);
 }
 
-// Print command paths belong to the cut preparation, which draws them itself.
-void CZR_NuboObject::DrawPrintPath(CZR_NuboGraphicsContext& context, const CZR_NuboSubPath& subPath)
+void CZR_NuboObject::DrawControlHandles(CZR_NuboGraphicsContext& context, CZR_NuboPathNode* node)
 {
-    DrawSubPath(context, subPath);
+    cairo_t* cr = context.GetCairo();
+    if (!cr || !node)
+        return;
+    const CZR_NuboSubPath* subPath = nullptr;
+    size_t at = 0;
+    for (const CZR_NuboSubPath* candidate : m_pathList.SubPaths()) {
+        at = candidate->FindNode(node);
+        if (at < candidate->NodeCount()) {
+            subPath = candidate;
+            break;
+        }
+    }
+    if (!subPath)
+        return;
+    const NodeVector& nodes = subPath->Nodes();
+    const size_t n = nodes.size();
+    const double zoom = GetDrawSettings().canvasZoom > 0.0 ? GetDrawSettings().canvasZoom : 1.0;
+    const double radius = 3.0 / zoom;
+    auto handle = [&](CZR_NuboPathNode* control, const CZR_NuboPathNode* anchor) {
+        control->handleDrawn = 1;
+        cairo_new_path(cr);
+        cairo_arc(cr, control->x, control->y, radius, 0.0, 6.283185307179586);
+        cairo_move_to(cr, control->x, control->y);
+        cairo_line_to(cr, anchor->x, anchor->y);
+        cairo_stroke(cr);
+    };
+    // Neighbours wrap across the sub-path's start on closed sub-paths.
+    auto at_offset = [&](long offset) -> CZR_NuboPathNode* {
+        const long i = static_cast<long>(at) + offset;
+        if (i >= 0 && i < static_cast<long>(n))
+            return nodes[static_cast<size_t>(i)].get();
+        if (!subPath->closed || n == 0)
+            return nullptr;
+        return nodes[static_cast<size_t>((i % static_cast<long>(n) + static_cast<long>(n)) % static_cast<long>(n))]
+            .get();
+    };
+    context.Save();
+    cairo_set_line_width(cr, 1.0 / zoom);
+    SetColor(cr, 0xFF5555, 1.0);
+    for (long direction : {-1L, 1L}) {
+        CZR_NuboPathNode* control = at_offset(direction);
+        if (!control || !control->IsControl())
+            continue;
+        handle(control, node);
+        // The segment's other control point, drawn toward the node beyond it.
+        CZR_NuboPathNode* second = at_offset(2 * direction);
+        CZR_NuboPathNode* beyond = at_offset(3 * direction);
+        if (second && second->IsControl() && beyond && !beyond->IsControl())
+            handle(second, beyond);
+    }
+    context.Restore();
 }
 
 void CZR_NuboObject::DrawNode(CZR_NuboPathNode* node, CZR_NuboGraphicsContext& context, COLORREF color, uint32_t flags)
@@ -282,8 +348,8 @@ void CZR_NuboObject::DrawNode(CZR_NuboPathNode* node, CZR_NuboGraphicsContext& c
     context.Restore();
 }
 
-void CZR_NuboObject::DrawPreview(CZR_NuboGraphicsContext& context, const RECT& rect, uint32_t flags,
-                                 COLORREF firstColor, COLORREF secondColor)
+void CZR_NuboObject::DrawFitted(CZR_NuboGraphicsContext& context, const RECT& rect, uint32_t flags, COLORREF firstColor,
+                                COLORREF secondColor)
 {
     cairo_t* cr = context.GetCairo();
     if (!cr)
@@ -323,7 +389,7 @@ void CZR_NuboObject::DrawPreview(CZR_NuboGraphicsContext& context, const RECT& r
 void CZR_NuboObject::DrawThumbnail(CZR_NuboGraphicsContext& context, const RECT& rect, COLORREF firstColor,
                                    COLORREF secondColor, uint32_t flags)
 {
-    DrawPreview(context, rect, flags | kThumbnailFlags, firstColor, secondColor);
+    DrawFitted(context, rect, flags | kThumbnailFlags, firstColor, secondColor);
 }
 
 CZR_NuboGraphicsContext* CZR_NuboObject::GetLayerThumbnail()

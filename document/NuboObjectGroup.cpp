@@ -325,8 +325,8 @@ bool CZR_NuboObjectGroup::FitInto(CZR_NuboGraphicsContext& context, const RECT& 
     return true;
 }
 
-void CZR_NuboObjectGroup::DrawPreview(CZR_NuboGraphicsContext& context, const RECT& rect, uint32_t flags,
-                                      COLORREF firstColor, COLORREF secondColor)
+void CZR_NuboObjectGroup::DrawFitted(CZR_NuboGraphicsContext& context, const RECT& rect, uint32_t flags,
+                                     COLORREF firstColor, COLORREF secondColor)
 {
     double scale = 1.0;
     if (!(flags & kDrawEnabled) || !FitInto(context, rect, scale))

@@ -31,8 +31,8 @@ public:
     void ApplyMatrix(const CZR_Matrix2D& matrix, uint32_t flags) override;
     bool TestOffMedia(double left, double right, double top, double bottom, NuboObjectList& out) override;
     void Draw(CZR_NuboGraphicsContext& context, uint32_t flags, COLORREF firstColor, COLORREF secondColor) override;
-    void DrawPreview(CZR_NuboGraphicsContext& context, const RECT& rect, uint32_t flags, COLORREF firstColor,
-                     COLORREF secondColor) override;
+    void DrawFitted(CZR_NuboGraphicsContext& context, const RECT& rect, uint32_t flags, COLORREF firstColor,
+                    COLORREF secondColor) override;
     bool HitTestOutline(double x, double y, uint32_t flags) override;
     long CountDisplayAnchors() const override;
     [[nodiscard]] bool ExportSvg(CZR_SvgDocument* document, SvgExportItemList* out, uint32_t options) override;

@@ -27,8 +27,6 @@ bool CZR_NuboObject::ExportSvg(CZR_SvgDocument*, SvgExportItemList*, uint32_t)
     return false;
 }
 
-void CZR_NuboObject::AddPrintCommands(std::vector<std::unique_ptr<CZR_NuboPrintCommands>>&) {}
-
 void CZR_NuboObject::AddCutPaths(CZR_NuboPathListReference& out)
 {
     BuildOutputPathList(this, out);

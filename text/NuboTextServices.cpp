@@ -179,28 +179,3 @@ bool NuboTextServices::LayoutGlyphs(CZR_NuboObject&)
     // Stub: the text layout code fills this.
     return false;
 }
-CZR_NuboFontManager* NuboTextServices::CreateFontManager()
-{
-    // Stub: the font list code fills this.
-    return nullptr;
-}
-void NuboTextServices::DestroyFontManager(CZR_NuboFontManager*)
-{
-    // Stub: the font list code fills this.
-}
-void NuboTextServices::RegisterTextFonts(CZR_NuboFontManager&, CZR_NuboObject&)
-{
-    // Stub: the font list code fills this.
-}
-void NuboTextServices::ReleaseTextFonts(CZR_NuboFontManager&, CZR_NuboObject&)
-{
-    // Stub: the font list code fills this.
-}
-void NuboTextServices::RegisterObjectFonts(CZR_NuboFontManager&, CZR_NuboObject&)
-{
-    // Stub: the font list code fills this.
-}
-void NuboTextServices::ReleaseObjectFonts(CZR_NuboFontManager&, CZR_NuboObject&)
-{
-    // Stub: the font list code fills this.
-}

@@ -621,9 +621,9 @@ TEST(NuboObjectContainers, ThumbnailFitsAndCentresTheGroup)
     EXPECT_EQ(0, context.GetSaveDepth());
     // A preview draws with the caller's flags, only with flag 4.
     probe->flags = 0;
-    group.DrawPreview(context, rect, 0x2, 0, 0);
+    group.DrawFitted(context, rect, 0x2, 0, 0);
     EXPECT_EQ(0u, probe->flags);
-    group.DrawPreview(context, rect, 0x6, 0, 0);
+    group.DrawFitted(context, rect, 0x6, 0, 0);
     EXPECT_EQ(0x6u, probe->flags);
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+// Values the object drawing reads, process-wide: the main window copies the preferences in
+// ("fill_closed_only") and the canvas sets its zoom. User-interface thread only.
+
+struct NuboDrawSettings {
+    // Filling leaves open sub-paths out and strokes them instead.
+    bool fillClosedOnly = true;
+    // The canvas zoom: control handles keep their size on screen.
+    double canvasZoom = 1.0;
+};
+
+inline NuboDrawSettings& GetDrawSettings()
+{
+    static NuboDrawSettings settings;
+    return settings;
+}

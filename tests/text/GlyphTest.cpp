@@ -1,0 +1,235 @@
+#include "tests/support/TestSandbox.h"
+#include "tests/text/FontTestSupport.h"
+#include "text/NuboObjectGlyph.h"
+
+#include <cmath>
+#include <fstream>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BBOX_H
+#include FT_ADVANCES_H
+
+namespace {
+
+const char* const kUrwSans = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+
+// FreeType's own answer for one character of a file, in the glyph's coordinates.
+struct Reference {
+    double minX, minY, maxX, maxY, advance, units;
+};
+
+bool ReferenceOf(const std::filesystem::path& file, char16_t code, Reference& out)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return false;
+    FT_Face face = nullptr;
+    bool ok = FT_New_Face(library, file.c_str(), 0, &face) == 0 &&
+              FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0;
+    if (ok) {
+        FT_BBox box;
+        FT_Outline_Get_BBox(&face->glyph->outline, &box);
+        const double em = face->units_per_EM;
+        const double descent = std::fabs(face->descender * 96.0 / em);
+        out.units = 96.0 / em;
+        out.minX = box.xMin * 96.0 / em;
+        out.maxX = box.xMax * 96.0 / em;
+        out.minY = (em - box.yMax) * 96.0 / em - descent;
+        out.maxY = (em - box.yMin) * 96.0 / em - descent;
+        FT_Fixed advance = 0;
+        FT_Get_Advance(face, FT_Get_Char_Index(face, code), FT_LOAD_NO_SCALE, &advance);
+        out.advance = advance / em;
+    }
+    if (face)
+        FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return ok;
+}
+
+using GlyphTest = LiberationFontTest;
+
+std::unique_ptr<CZR_NuboObjectGlyph> Load(CZR_NuboFont& font, char16_t code, int32_t type = 0)
+{
+    auto glyph = std::make_unique<CZR_NuboObjectGlyph>();
+    CZR_NuboGlyphRequest request;
+    request.character = code;
+    request.font = &font;
+    request.glyphType = type;
+    if (!glyph->LoadGlyph(request))
+        return nullptr;
+    return glyph;
+}
+
+} // namespace
+
+TEST_F(GlyphTest, OutlinesMatchFreeTypesBoxesAndAdvances)
+{
+    std::vector<std::filesystem::path> files{LiberationSans()};
+    if (std::filesystem::exists(kUrwSans))
+        files.emplace_back(kUrwSans); // cubic outlines
+    for (const auto& file : files) {
+        CZR_NuboFont font;
+        ASSERT_TRUE(font.CreateFromFile(PathOf(file))) << file;
+        for (char16_t code : {u'A', u'Q', u'i', u'g'}) {
+            Reference ref{};
+            ASSERT_TRUE(ReferenceOf(file, code, ref));
+            auto glyph = Load(font, code);
+            ASSERT_NE(glyph, nullptr) << file << " " << char(code);
+            const PathBox& box = glyph->loadBox;
+            EXPECT_NEAR(box.minX, ref.minX, ref.units) << file << " " << char(code);
+            EXPECT_NEAR(box.maxX, ref.maxX, ref.units) << file << " " << char(code);
+            EXPECT_NEAR(box.minY, ref.minY, ref.units) << file << " " << char(code);
+            EXPECT_NEAR(box.maxY, ref.maxY, ref.units) << file << " " << char(code);
+            EXPECT_DOUBLE_EQ(glyph->advanceWidth, ref.advance) << char(code);
+            EXPECT_GT(glyph->GetPathList(kOutlineDisplayed)->Count(), 0u);
+            for (const CZR_NuboSubPath* sub : glyph->GetPathList(kOutlineDisplayed)->SubPaths())
+                EXPECT_TRUE(sub->closed) << char(code);
+        }
+    }
+}
+
+TEST_F(GlyphTest, MetricsAreInchesForSizeOne)
+{
+    CZR_NuboFont font;
+    ASSERT_TRUE(font.CreateFromFile(PathOf(LiberationSans())));
+    auto a = Load(font, u'A');
+    ASSERT_NE(a, nullptr);
+    EXPECT_DOUBLE_EQ(a->ascent, 1854.0 / 2048.0);
+    EXPECT_DOUBLE_EQ(a->descent, 434.0 / 2048.0);
+    EXPECT_EQ(a->fontSize, 1.0);
+    EXPECT_EQ(a->glyphId, u'A');
+    EXPECT_EQ(a->character.ToUtf8String(), "A");
+    EXPECT_EQ(a->fontName.ToUtf8String(), "Liberation Sans Regular");
+
+    // A space has no outline: its em box is its advance by the ascent.
+    auto space = Load(font, u' ');
+    ASSERT_NE(space, nullptr);
+    EXPECT_EQ(space->GetPathList(kOutlineDisplayed)->Count(), 0u);
+    EXPECT_DOUBLE_EQ(space->emXMax, space->advanceWidth * 96.0);
+    EXPECT_DOUBLE_EQ(space->emYMax, space->ascent * 96.0);
+
+    // A line feed has the advance of the glyph loaded before it.
+    auto w = Load(font, u'W');
+    auto feed = Load(font, u'\n');
+    ASSERT_NE(feed, nullptr);
+    EXPECT_DOUBLE_EQ(feed->advanceWidth, w->advanceWidth);
+    EXPECT_EQ(feed->GetPathList(kOutlineDisplayed)->Count(), 0u);
+
+    // A vertical glyph advances one em.
+    auto vertical = Load(font, u'A', 1);
+    EXPECT_EQ(vertical->advanceWidth, 1.0);
+}
+
+TEST_F(GlyphTest, SingleLineStrokesStayOpen)
+{
+    const auto folder = TestFolder();
+    std::filesystem::copy_file(LiberationSans(), folder / "T.OPF");
+    CZR_NuboFont strokes;
+    ASSERT_TRUE(strokes.CreateFromFile(PathOf(folder / "T.OPF")));
+    CZR_NuboFont outline;
+    ASSERT_TRUE(outline.CreateFromFile(PathOf(LiberationSans())));
+    auto open = Load(strokes, u'L');
+    auto closed = Load(outline, u'L');
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(closed, nullptr);
+    ASSERT_EQ(open->GetPathList(kOutlineDisplayed)->Count(), 1u);
+    EXPECT_FALSE(open->GetPathList(kOutlineDisplayed)->SubPathAt(0)->closed);
+    EXPECT_TRUE(closed->GetPathList(kOutlineDisplayed)->SubPathAt(0)->closed);
+    int32_t fill = -1;
+    open->GetFillType(fill);
+    EXPECT_EQ(fill, kFillNone);
+}
+
+TEST_F(GlyphTest, SystemFontsUseTheMatchedFileWithPositiveDescent)
+{
+    CZR_NuboFont arial;
+    ASSERT_TRUE(arial.CreateByName(u"Arial"));
+    auto a = Load(arial, u'A');
+    ASSERT_NE(a, nullptr);
+    CZR_NuboFont file;
+    ASSERT_TRUE(file.CreateFromFile(PathOf(LiberationSans())));
+    auto b = Load(file, u'A');
+    EXPECT_DOUBLE_EQ(a->advanceWidth, b->advanceWidth);
+    EXPECT_DOUBLE_EQ(a->ascent, b->ascent);
+    EXPECT_GT(a->descent, 0.0);
+    EXPECT_TRUE(a->OutlineEquals(b.get()));
+    // GDI's origin: the baseline lies at the ascent.
+    EXPECT_NEAR(a->loadBox.maxY, a->ascent * 96.0, 0.05);
+    EXPECT_NEAR(a->gdiFactor, 0.09375, 1e-12);
+}
+
+TEST_F(GlyphTest, NeighboursWithTheSameOutlineCompareEqual)
+{
+    CZR_NuboFont font;
+    ASSERT_TRUE(font.CreateFromFile(PathOf(LiberationSans())));
+    // Two characters the font lacks both draw its missing-glyph box.
+    auto a = Load(font, 0xE000);
+    auto b = Load(font, 0xE001);
+    auto c = Load(font, u'c');
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(a->OutlineEquals(b.get()));
+    EXPECT_FALSE(a->OutlineEquals(c.get()));
+    EXPECT_FALSE(a->OutlineEquals(nullptr));
+}
+
+TEST_F(GlyphTest, LoadsWithoutAFontOrFaceFail)
+{
+    CZR_NuboObjectGlyph glyph;
+    CZR_NuboGlyphRequest request;
+    request.character = u'A';
+    EXPECT_FALSE(glyph.LoadGlyph(request));
+    CZR_NuboFont none;
+    request.font = &none;
+    EXPECT_FALSE(glyph.LoadGlyph(request));
+}
+
+TEST_F(GlyphTest, EveryGlyphOfMutatedFontsLoadsOrFails)
+{
+    const auto folder = TestFolder();
+    std::ifstream in(LiberationSans(), std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    uint32_t seed = 99;
+    for (int round = 0; round < 6; ++round) {
+        std::string bytes = good;
+        for (int k = 0; k < 200; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            bytes[(seed >> 4) % bytes.size()] = static_cast<char>(seed >> 24);
+        }
+        const auto path = folder / ("g" + std::to_string(round) + ".ttf");
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        CZR_NuboFont font;
+        if (!font.CreateFromFile(PathOf(path)))
+            continue;
+        for (char16_t code = 32; code < 600; ++code)
+            (void)Load(font, code);
+    }
+    SUCCEED();
+}
+
+TEST_F(GlyphTest, ClonesCopyEveryValueAndTheOutlineOnlyWhenAsked)
+{
+    CZR_NuboFont font;
+    ASSERT_TRUE(font.CreateFromFile(PathOf(LiberationSans())));
+    auto glyph = Load(font, u'Q');
+    ASSERT_NE(glyph, nullptr);
+    glyph->line = 3;
+    glyph->justX = 1.5;
+    glyph->SetObjectId(77);
+    for (uint32_t flags : {0u, kCloneGeometry, kCloneGeometry | kCloneKeepId}) {
+        std::unique_ptr<CZR_NuboObject> made = glyph->Clone(flags, 0);
+        auto* copy = dynamic_cast<CZR_NuboObjectGlyph*>(made.get());
+        ASSERT_NE(copy, nullptr) << flags;
+        EXPECT_EQ(copy->GetKind(), kObjectKindGlyph);
+        EXPECT_TRUE(copy->font == font);
+        EXPECT_EQ(copy->glyphId, u'Q');
+        EXPECT_EQ(copy->line, 3);
+        EXPECT_EQ(copy->justX, 1.5);
+        EXPECT_EQ(copy->advanceWidth, glyph->advanceWidth);
+        EXPECT_TRUE(copy->OutlineEquals(glyph.get()));
+        EXPECT_NE(copy->GetHighlightBox(), glyph->GetHighlightBox());
+        EXPECT_EQ(copy->GetPathList(kOutlineDisplayed)->Count(),
+                  (flags & kCloneGeometry) ? glyph->GetPathList(kOutlineDisplayed)->Count() : 0u);
+        EXPECT_EQ(copy->GetObjectId() == 77, (flags & kCloneKeepId) != 0);
+    }
+}

@@ -1,0 +1,123 @@
+#pragma once
+// One character of a text (kind 5): its outline taken from a font through FreeType, the
+// character's metrics, and the attributes the text and the user change. The outline is built at
+// 96 units per em with the top of the em box near y = 0 and the baseline at y = ascent, so that a
+// glyph of size 1.0 is one inch high.
+
+#include "document/NuboObject.h"
+#include "text/NuboFont.h"
+
+#include <cstdint>
+#include <memory>
+
+class CZR_NuboObjectHiliteBox;
+
+// What to load: the character and font, and the attributes applied right after.
+struct CZR_NuboGlyphRequest {
+    uint16_t character = 0;
+    CZR_NuboFont* font = nullptr;
+    double fontSize = 1.0;
+    int32_t glyphType = 0; // 0 horizontal, 1 vertical, 2 on a path, 3 arched
+    double fontWidth = 1.0;
+    double tracking = 1.0;
+    double verticalOffset = 0.0;
+    double rotation = 0.0;
+    double skew = 0.0;
+    int32_t rotateType = 0;
+    int32_t styleCode = 0;
+    CZR_NuboLibraryFileContext* context = nullptr;
+    HDC dc = nullptr;
+};
+
+// Sums over the outline as it was read (font units): two glyphs with equal sums draw the same.
+struct NuboOutlineSummary {
+    double moveX = 0.0;
+    double moveY = 0.0;
+    double lineX = 0.0;
+    double lineY = 0.0;
+    double curveX = 0.0;
+    double curveY = 0.0;
+    int32_t count = 0;
+
+    bool operator==(const NuboOutlineSummary& other) const = default;
+};
+
+class CZR_NuboObjectGlyph : public CZR_NuboObject {
+public:
+    CZR_NuboObjectGlyph();
+    ~CZR_NuboObjectGlyph() override;
+
+    std::unique_ptr<CZR_NuboObject> CreateSameKind() const override;
+    // Every glyph value is copied; the outline and matrices only with the geometry flag, the id
+    // only with the id flag; the highlight box is a clone of this one's.
+    std::unique_ptr<CZR_NuboObject> Clone(uint32_t flags, uint32_t appearanceFlags) const override;
+    void SetFillType(int32_t type) override;
+    // The glyph's font joins the project fonts: how the document rebuilds them from its pages.
+    void CollectGlyphFonts(CZR_NuboFontManager* fonts, bool recurse) override;
+
+    // Loads the outline and metrics of the request's character; false (the outline cleared) when
+    // there is no font, no face, or FreeType refuses the glyph or its outline.
+    [[nodiscard]] bool LoadGlyph(const CZR_NuboGlyphRequest& request);
+    // Reloads the same character from another font, keeping size and baseline.
+    [[nodiscard]] bool SetFont(const CZR_NuboFont& font, CZR_NuboLibraryFileContext* context);
+    void SetVOffset(double offset);
+    bool OutlineEquals(const CZR_NuboObjectGlyph* other) const;
+
+    // The outline walk, points in font units.
+    void OutlineMoveTo(double x, double y);
+    void OutlineLineTo(double x, double y);
+    void OutlineConicTo(double cx, double cy, double x, double y);
+    void OutlineCubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
+
+    CZR_NuboFont font;
+    double ascent = 0.0;
+    double descent = 0.0;
+    double leading = 0.0;
+    double leftBearing = 0.0;
+    double rightBearing = 0.0;
+    double advanceWidth = 0.0;
+    PathBox loadBox;
+    double fontSize = 1.0;
+    double fontTracking = 1.0;
+    double fontVOffset = 0.0;
+    double fontRotate = 0.0;
+    double fontSkew = 0.0;
+    double fontWidth = 1.0;
+    uint16_t glyphId = 0;
+    int32_t line = 1;
+    int32_t unitsPerEm = 0;
+    double fontScale = 1.0;
+    double emUnits = 0.0;
+    int32_t glyphType = 0;
+    int32_t styleCode = 0;
+    int32_t previousStyleCode = 0;
+    NuboOutlineSummary summary;
+    double em = 96.0;
+    double emXMin = 0.0;
+    double emXMax = 0.0;
+    double emYMin = 0.0;
+    double emYMax = 0.0;
+    double gdiFactor = 0.0;
+    uint8_t singleLine = 0;
+    double justX = 0.0;
+    double justY = 0.0;
+    double fitX = 0.0;
+    double fitY = 0.0;
+    double requestedFontSize = 1.0;
+    int32_t rotateType = 0;
+    WideStringBuffer character;
+    WideStringBuffer fontName;
+
+    CZR_NuboObjectHiliteBox* GetHighlightBox() const { return m_highlight.get(); }
+
+private:
+    // Reads the outline of the character from the font's face into the path list.
+    bool LoadOutline(uint16_t code, CZR_NuboLibraryFileContext* context);
+    bool WalkSingleLine(const void* outline);
+    void ClearOutline();
+
+    std::unique_ptr<CZR_NuboObjectHiliteBox> m_highlight;
+    // The point the outline walk stands on, in document units.
+    double m_penX = 0.0;
+    double m_penY = 0.0;
+};
