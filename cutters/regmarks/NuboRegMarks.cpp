@@ -79,7 +79,7 @@ void ShowLabel(cairo_t* cr, const CZR_NuboObjectShape& mark, int corner)
 void StrokeOutline(CZR_NuboGraphicsContext& context, CZR_NuboObject& object)
 {
     for (const CZR_NuboSubPath* subPath : object.OwnPathList().SubPaths())
-        object.DrawPrintPath(context, *subPath);
+        object.StrokeSubPath(context, *subPath);
 }
 
 bool FirstSubPathClosed(const CZR_NuboObject& object)

@@ -364,7 +364,7 @@ void CZR_NuboRegMarks_AutoScanSummaOposXY::DrawOutlines(CZR_NuboGraphicsContext&
         return;
     CZR_NuboGraphicsContext& c = context;
     for (const CZR_NuboSubPath* subPath : bar->OwnPathList().SubPaths())
-        bar->DrawPrintPath(c, *subPath);
+        bar->StrokeSubPath(c, *subPath);
 }
 
 // --- Torrin 3 -------------------------------------------------------------------------------------
