@@ -158,6 +158,12 @@ bool GetIconSize(HICON icon, SIZE* size)
     return true;
 }
 
+cairo_surface_t* GetIconSurface(HICON icon)
+{
+    std::shared_ptr<PixelIcon> found = Icons().Get(reinterpret_cast<uintptr_t>(icon));
+    return found ? found->surface : nullptr;
+}
+
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH, UINT flags)
 {
     std::shared_ptr<PixelIcon> found = Icons().Get(reinterpret_cast<uintptr_t>(icon));

@@ -10,6 +10,8 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/WindowTypes.h"
 
+typedef struct _cairo_surface cairo_surface_t;
+
 inline constexpr int HORZRES = 8;
 inline constexpr int VERTRES = 10;
 inline constexpr int BITSPIXEL = 12;
@@ -34,6 +36,8 @@ int GetDeviceCaps(HDC hdc, int index);
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags);
 // Whether the icon carries pixels, and its size.
 bool GetIconSize(HICON icon, SIZE* size);
+// The icon's pixels (premultiplied ARGB32), kept by the icon; null for icons without pixels.
+cairo_surface_t* GetIconSurface(HICON icon);
 // Draws the icon's pixels over what is there, scaled to width x height (0: its own size).
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker, UINT flags);
 
