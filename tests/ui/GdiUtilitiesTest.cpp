@@ -179,3 +179,89 @@ TEST_F(GdiUtilitiesTest, CutterSettingsFillDropListsThroughTheInstalledAccess)
     EXPECT_EQ(list.GetSelection(nullptr), 1);
     InstallCutterDropListAccess(nullptr);
 }
+
+// ---- GDI fonts, colours and bitmaps --------------------------------------------------------------
+
+#include "platform/window/GdiFont.h"
+#include "ui/framework/GdiBitmap.h"
+
+TEST_F(GdiUtilitiesTest, FontHeightsFollowTheDevicesResolution)
+{
+    {
+        GdiFont font;
+        EXPECT_EQ(font.GetLogFont().lfHeight, -12);
+        EXPECT_NE(font.GetDC(), nullptr);
+        EXPECT_NE(font.GetFont(), nullptr);
+        EXPECT_EQ(std::u16string(font.GetLogFont().lfFaceName), u"Arial");
+        EXPECT_FALSE(font.SetSize(0));
+        EXPECT_EQ(font.GetLogFont().lfHeight, -12);
+        font.SetBold(true);
+        EXPECT_EQ(font.GetLogFont().lfWeight, 700);
+        ASSERT_TRUE(font.SetFaceName(u"Liberation Serif"));
+        GdiFont copy;
+        copy.CopyFrom(font);
+        EXPECT_EQ(std::u16string(copy.GetLogFont().lfFaceName), u"Liberation Serif");
+    }
+    SetScreenDpi(120);
+    GdiFont large;
+    EXPECT_DOUBLE_EQ(large.GetScaleY(), 0.8);
+    ASSERT_TRUE(large.SetSize(12));
+    EXPECT_EQ(large.GetLogFont().lfHeight, -15);
+
+    // The surface's font height: -12 at 96 dpi gives 12, -13 at 120 dpi gives 10.
+    SetScreenDpi(96);
+    GdiFont normal;
+    LOGFONTW description = large.GetLogFont();
+    description.lfHeight = -13;
+    ASSERT_TRUE(large.SetLogFont(description));
+    GdiBitmap bitmap;
+    ASSERT_TRUE(bitmap.Create(40, 20, 32));
+    GdiDeviceRecord* previous = SetCurrentGdiSurface(bitmap.GetRecord());
+    SelectGdiFont(normal);
+    EXPECT_EQ(bitmap.GetRecord()->fontHeight, 12);
+    SelectGdiFont(large);
+    EXPECT_EQ(bitmap.GetRecord()->fontHeight, 10);
+    SetCurrentGdiSurface(previous);
+}
+
+TEST_F(GdiUtilitiesTest, ColoursAndBitmapsDrawThroughTheCurrentSurface)
+{
+    GdiBitmap bitmap;
+    ASSERT_TRUE(bitmap.Create(0, -1, 32));
+    EXPECT_EQ(bitmap.GetBounds().right, 1);
+    EXPECT_EQ(bitmap.GetBounds().bottom, 1);
+    ASSERT_TRUE(bitmap.Create(30, 20, 32));
+
+    GdiColor red(RGB(255, 0, 0));
+    red.Select(); // no surface: nothing
+    GdiDeviceRecord* record = bitmap.GetRecord();
+    GdiDeviceRecord* previous = SetCurrentGdiSurface(record);
+    red.Select();
+    HBRUSH brush = record->brush;
+    HPEN pen = record->pen;
+    ASSERT_NE(brush, nullptr);
+    SetTextColor(record->dc, RGB(1, 2, 3));
+    red.Select();
+    EXPECT_EQ(record->brush, brush) << "the same colour twice makes nothing";
+    EXPECT_EQ(record->pen, pen);
+    EXPECT_EQ(GetTextColor(record->dc), RGB(1, 2, 3)) << "and leaves the text colour alone";
+    GdiSetPenWidth(3);
+    EXPECT_NE(record->pen, pen);
+    SetCurrentGdiSurface(previous);
+
+    bitmap.FillBounds(RGB(0, 0, 255));
+    bitmap.FrameRect(RECT{0, 0, 30, 20}, RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(bitmap.GetDC(), 5, 5), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(bitmap.GetDC(), 0, 5), RGB(0, 255, 0));
+    EXPECT_EQ(record->colour, RGB(255, 0, 0)) << "the surface's colour comes back";
+    EXPECT_EQ(GetCurrentGdiSurface(), previous) << "the surface comes back after each operation";
+
+    HWND window = TopLevel(u"Copy", 10, 10, 100, 60);
+    PumpMessagesUntilIdle();
+    ASSERT_TRUE(bitmap.CopyToWindow(nullptr, window, nullptr));
+    COLORREF c = 0;
+    ASSERT_TRUE(GetWindowPixel(window, 5, 5, &c));
+    EXPECT_EQ(c, RGB(0, 0, 255));
+    ASSERT_TRUE(GetWindowPixel(window, 0, 0, &c));
+    EXPECT_EQ(c, RGB(0, 255, 0));
+}
