@@ -55,7 +55,7 @@ std::vector<uint8_t> Dib(int width, int height, uint32_t headerSize = 40, int bi
     b[12] = 1;
     b[14] = static_cast<uint8_t>(bits);
     Write32(b, 16, compression);
-    if (width > 0 && height > 0 && width < 100 && height < 100)
+    if (bits == 24 && width > 0 && height > 0 && width < 100 && height < 100)
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 uint8_t* p = &b[b.size() - stride * height + stride * y + x * 3];
