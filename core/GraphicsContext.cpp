@@ -1,7 +1,11 @@
 #include "core/GraphicsContext.h"
 
 #include "core/FilePath.h"
+#include "platform/window/Gdi.h"
+#include "platform/window/GdiExtras.h"
 #include "platform/window/GdiFont.h"
+#include "platform/window/IconHandle.h"
+#include "platform/window/Window.h"
 #include "core/Gradient.h"
 #include "core/TextConversion.h"
 
@@ -411,31 +415,116 @@ void CZR_NuboGraphicsContext::DrawText(const char16_t* text, const RECT& rect, i
     Restore();
 }
 
-bool CZR_NuboGraphicsContext::DrawIcon(const IconHandle&, int, int, int, int)
+bool CZR_NuboGraphicsContext::DrawIcon(const IconHandle& icon, int x, int y, int width, int height)
 {
-    return false;
+    cairo_surface_t* pixels = icon.icon ? GetIconSurface(icon.icon) : nullptr;
+    if (!m_context || !pixels || width <= 0 || height <= 0)
+        return false;
+    const int iconWidth = cairo_image_surface_get_width(pixels);
+    const int iconHeight = cairo_image_surface_get_height(pixels);
+    cairo_save(m_context);
+    cairo_rectangle(m_context, x, y, width, height);
+    cairo_clip(m_context);
+    cairo_translate(m_context, x, y);
+    cairo_scale(m_context, double(width) / iconWidth, double(height) / iconHeight);
+    cairo_set_source_surface(m_context, pixels, 0, 0);
+    cairo_paint(m_context);
+    cairo_restore(m_context);
+    return true;
 }
 
 // --- Copying
 
-bool CZR_NuboGraphicsContext::BlitToWindow(HWND)
+namespace {
+
+// Copies a part of the surface onto a device context, scaled from the source to the target
+// rectangle; what the surface does not cover is left alone.
+bool PaintSurfaceOnDC(cairo_surface_t* surface, const RECT& source, HDC dc, const RECT& target)
 {
-    return false;
+    cairo_t* cr = dc ? GetDCCairoContext(dc) : nullptr;
+    const int sourceWidth = source.right - source.left;
+    const int sourceHeight = source.bottom - source.top;
+    const int targetWidth = target.right - target.left;
+    const int targetHeight = target.bottom - target.top;
+    if (!surface || !cr || sourceWidth <= 0 || sourceHeight <= 0 || targetWidth <= 0 || targetHeight <= 0)
+        return false;
+    cairo_surface_flush(surface);
+    cairo_save(cr);
+    cairo_rectangle(cr, target.left, target.top, targetWidth, targetHeight);
+    cairo_clip(cr);
+    cairo_translate(cr, target.left, target.top);
+    cairo_scale(cr, double(targetWidth) / sourceWidth, double(targetHeight) / sourceHeight);
+    cairo_set_source_surface(cr, surface, -source.left, -source.top);
+    if (targetWidth != sourceWidth || targetHeight != sourceHeight)
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    MarkDCChanged(dc, &target);
+    return true;
 }
 
-bool CZR_NuboGraphicsContext::BlitToDC(int, int, HDC, int, int, int, int)
+} // namespace
+
+bool CZR_NuboGraphicsContext::BlitToWindow(HWND window)
 {
-    return false;
+    if (!m_surface || !window || !IsWindow(window))
+        return false;
+    HDC dc = GetDC(window);
+    if (!dc)
+        return false;
+    const RECT all{0, 0, GetWidth(), GetHeight()};
+    const bool done = PaintSurfaceOnDC(m_surface, all, dc, all);
+    ReleaseDC(window, dc);
+    return done;
 }
 
-bool CZR_NuboGraphicsContext::StretchBlitToDC(const RECT&, HDC, const RECT&)
+bool CZR_NuboGraphicsContext::BlitToDC(int sourceX, int sourceY, HDC dc, int x, int y, int width, int height)
 {
-    return false;
+    const RECT source{sourceX, sourceY, sourceX + width, sourceY + height};
+    const RECT target{x, y, x + width, y + height};
+    return PaintSurfaceOnDC(m_surface, source, dc, target);
 }
 
-HBITMAP CZR_NuboGraphicsContext::ToDibSection(HDC)
+bool CZR_NuboGraphicsContext::StretchBlitToDC(const RECT& source, HDC dc, const RECT& destination)
 {
-    return nullptr;
+    return PaintSurfaceOnDC(m_surface, source, dc, destination);
+}
+
+HBITMAP CZR_NuboGraphicsContext::ToDibSection(HDC dc)
+{
+    if (!m_surface || cairo_surface_get_type(m_surface) != CAIRO_SURFACE_TYPE_IMAGE)
+        return nullptr;
+    const int width = cairo_image_surface_get_width(m_surface);
+    const int height = cairo_image_surface_get_height(m_surface);
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top-down, as the surface
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) {
+        if (bitmap)
+            DeleteObject(bitmap);
+        return nullptr;
+    }
+    // A DIB is opaque: the surface is laid over white where it is transparent, as a window shows it.
+    cairo_surface_t* target = cairo_image_surface_create_for_data(static_cast<unsigned char*>(bits), CAIRO_FORMAT_RGB24,
+                                                                  width, height, width * 4);
+    cairo_t* cr = cairo_create(target);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_surface_flush(m_surface);
+    cairo_set_source_surface(cr, m_surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    cairo_surface_destroy(target);
+    return bitmap;
 }
 
 void CZR_NuboGraphicsContext::PaintOnto(CZR_NuboGraphicsContext& other, double x, double y)

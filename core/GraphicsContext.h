@@ -116,11 +116,12 @@ public:
     // One line of text in the current source colour and font, on the rectangle's bottom as
     // baseline; alignment 0 left, 1 centred, 2 right.
     void DrawText(const char16_t* text, const RECT& rect, int alignment);
-    // Draws through the window system's icons; false until it has them.
+    // The icon's pixels scaled into the rectangle; false for an icon without pixels.
     bool DrawIcon(const IconHandle& icon, int x, int y, int width, int height);
 
-    // --- Copying. The device-context copies belong to the window system; until it offers device
-    // contexts they copy nothing and report false.
+    // --- Copying onto the window system's device contexts (the surface laid over what is there);
+    // false without a surface, window or context. ToDibSection makes a top-down 32-bit DIB section
+    // of the surface over white.
     bool BlitToWindow(HWND window);
     bool BlitToDC(int sourceX, int sourceY, HDC dc, int x, int y, int width, int height);
     bool StretchBlitToDC(const RECT& source, HDC dc, const RECT& destination);

@@ -1,5 +1,7 @@
 #include "document/LineStyle.h"
 
+#include "platform/window/Gdi.h"
+
 #include "core/XmlReader.h"
 #include "core/XmlWriter.h"
 
@@ -84,9 +86,17 @@ std::vector<CZR_NuboLineStyle::PreviewDash> CZR_NuboLineStyle::GetPreviewDashes(
     return dashes;
 }
 
-bool CZR_NuboLineStyle::DrawPreview(HDC, const RECT&) const
+bool CZR_NuboLineStyle::DrawPreview(HDC dc, const RECT& rect) const
 {
-    return false;
+    if (!dc)
+        return false;
+    bool drawn = false;
+    for (const PreviewDash& dash : GetPreviewDashes(rect)) {
+        drawn = MoveToEx(dc, dash.x1, dash.y, nullptr) && LineTo(dc, dash.x2, dash.y);
+        if (!drawn)
+            return false;
+    }
+    return drawn;
 }
 
 bool CZR_NuboLineStyleGroup::ResetToDefaults()

@@ -32,8 +32,7 @@ public:
     // The dashes of the preview in a rectangle: along its middle line from left + 4 to right − 4,
     // each dash and gap advancing by whole pixels (at least one, so any pattern ends).
     std::vector<PreviewDash> GetPreviewDashes(const RECT& rect) const;
-    // Draws the preview with the device context's current pen. Device contexts come with the
-    // window system's drawing layer; until then nothing is drawn and the result is false.
+    // Draws the preview with the device context's current pen; false without a context.
     bool DrawPreview(HDC dc, const RECT& rect) const;
 
     double lengths[kLineStyleSlots] = {};

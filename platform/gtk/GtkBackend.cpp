@@ -884,6 +884,7 @@ void InstallBackend()
     g_backend = backend.get();
     SetWindowBackend(std::move(backend));
     SetFileChooserPresenter(MakeChooserPresenter());
+    InstallColorChooser(true);
     ClipboardStart();
     // Windows made before the desktop was there come onto it now.
     for (HWND hwnd : GetThreadTopLevelWindows(GetCurrentThreadId()))
@@ -943,6 +944,7 @@ void StopGtkBackend()
         return;
     ClipboardStop();
     SetFileChooserPresenter(nullptr);
+    InstallColorChooser(false);
     b->DestroyAll();
     g_syncPending.clear();
     g_backend = nullptr;

@@ -107,6 +107,8 @@ void ClipboardStop();
 
 // The file chooser presenter (GtkFileChooser.cpp).
 std::unique_ptr<FileChooserPresenter> MakeChooserPresenter();
+// Puts the GTK colour chooser behind ChooseColorW, or takes it away.
+void InstallColorChooser(bool install);
 bool AnswerRunningChooser(const std::vector<std::u16string>& paths, bool accept);
 
 } // namespace nubogtk

@@ -35,6 +35,7 @@ HandleTable<GlobalBlock>& Blocks()
 
 struct ClipboardState {
     std::map<UINT, std::vector<uint8_t>> data; // CF_BITMAP is kept as CF_DIB bytes
+    std::vector<UINT> order; // the formats of data in the order they were placed
     std::vector<HGLOBAL> handedOut;
     std::vector<HBITMAP> bitmapsHandedOut;
     bool open = false;
@@ -45,6 +46,12 @@ struct ClipboardState {
     DWORD sequence = 1;
     std::vector<HWND> listeners;
 };
+
+void Placed(ClipboardState& s, UINT format)
+{
+    s.order.erase(std::remove(s.order.begin(), s.order.end(), format), s.order.end());
+    s.order.push_back(format);
+}
 
 ClipboardState& State()
 {
@@ -146,6 +153,7 @@ void ResetClipboard()
     ReleaseHandedOut();
     ClipboardState& s = State();
     s.data.clear();
+    s.order.clear();
     s.open = false;
     s.owner = s.openOwner = nullptr;
     s.listeners.clear();
@@ -186,6 +194,7 @@ BOOL EmptyClipboard()
         return FALSE;
     ReleaseHandedOut();
     s.data.clear();
+    s.order.clear();
     s.owner = s.openOwner;
     s.changed = true;
     return TRUE;
@@ -202,12 +211,14 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
             return nullptr;
         s.data[CF_DIB] = std::move(dib);
         s.data.erase(CF_BITMAP);
+        Placed(s, CF_DIB);
         DeleteObject(static_cast<HBITMAP>(data));
     } else {
         auto block = Blocks().Get(reinterpret_cast<uintptr_t>(data));
         if (!block)
             return nullptr;
         s.data[format] = block->data;
+        Placed(s, format);
         Blocks().Remove(reinterpret_cast<uintptr_t>(data));
     }
     s.changed = true;
@@ -254,16 +265,19 @@ BOOL IsClipboardFormatAvailable(UINT format)
 UINT EnumClipboardFormats(UINT previous)
 {
     ClipboardState& s = State();
+    // In the order the formats were placed, as the system clipboard lists them; a picture is
+    // offered as CF_DIB and then CF_BITMAP.
     std::vector<UINT> formats;
-    for (auto& [f, bytes] : s.data) {
+    for (UINT f : s.order) {
         formats.push_back(f);
         if (f == CF_DIB)
             formats.push_back(CF_BITMAP);
     }
-    std::sort(formats.begin(), formats.end());
-    for (UINT f : formats)
-        if (f > previous)
-            return f;
+    if (previous == 0)
+        return formats.empty() ? 0 : formats.front();
+    for (size_t i = 0; i + 1 < formats.size(); ++i)
+        if (formats[i] == previous)
+            return formats[i + 1];
     return 0;
 }
 
@@ -400,8 +414,12 @@ bool GetClipboardText(std::u16string& text)
 std::vector<ClipboardItem> ClipboardContents()
 {
     std::vector<ClipboardItem> out;
-    for (auto& [f, bytes] : State().data)
-        out.push_back(ClipboardItem{f, bytes});
+    ClipboardState& s = State();
+    for (UINT f : s.order) {
+        auto found = s.data.find(f);
+        if (found != s.data.end())
+            out.push_back(ClipboardItem{f, found->second});
+    }
     return out;
 }
 
@@ -410,8 +428,12 @@ void ReplaceClipboardContents(std::vector<ClipboardItem> items)
     ClipboardState& s = State();
     ReleaseHandedOut();
     s.data.clear();
-    for (ClipboardItem& i : items)
-        s.data[i.format == CF_BITMAP ? CF_DIB : i.format] = std::move(i.bytes);
+    s.order.clear();
+    for (ClipboardItem& i : items) {
+        const UINT format = i.format == CF_BITMAP ? CF_DIB : i.format;
+        s.data[format] = std::move(i.bytes);
+        Placed(s, format);
+    }
     s.owner = nullptr;
     ++s.sequence;
     for (HWND h : s.listeners)

@@ -1,7 +1,6 @@
 #pragma once
 // The small record in which menus, buttons and dialogs keep an icon, and which the drawing context
-// draws (CZR_NuboGraphicsContext::DrawIcon). The record owns the icon; releasing it belongs to the
-// window system, which creates icons.
+// draws (CZR_NuboGraphicsContext::DrawIcon). The record owns the icon and destroys it when it goes.
 
 #include "platform/window/WindowTypes.h"
 
@@ -10,6 +9,7 @@
 class IconHandle {
 public:
     IconHandle() = default;
+    ~IconHandle();
     IconHandle(const IconHandle&) = delete;
     IconHandle& operator=(const IconHandle&) = delete;
 

@@ -1,6 +1,7 @@
 // Input state (keys, pointer), routing of queued input, mouse tracking, cursors and file drops.
 
 #include "platform/window/Input.h"
+#include "platform/window/GdiExtras.h"
 
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
@@ -685,12 +686,19 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name)
 {
     if (!name || !IS_INTRESOURCE(name) || ResourceNumber(name) == 0)
         return nullptr;
+    // The program's own icons carry their pictures; the stock ones are drawn by the style painter.
+    if (instance)
+        if (HICON pictured = winsys::LoadPixelIcon(instance, ResourceNumber(name), 0, 0))
+            return pictured;
     return reinterpret_cast<HICON>(kIconTag | ResourceNumber(name) | (instance ? kProgramModuleFlag : 0));
 }
 
 BOOL DestroyIcon(HICON icon)
 {
-    return icon ? TRUE : FALSE;
+    if (!icon)
+        return FALSE;
+    winsys::DestroyPixelIcon(icon);
+    return TRUE;
 }
 
 // ---- File drops ----------------------------------------------------------------------------------------

@@ -35,6 +35,7 @@ struct MenuItem {
 struct Menu {
     bool popup = false;
     std::vector<MenuItem> items;
+    ULONG_PTR menuData = 0;
 };
 
 HandleTable<Menu>& Menus()
@@ -1187,4 +1188,24 @@ BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect)
 HWND GetTrackedMenuWindow()
 {
     return t_tracker.popups.empty() ? nullptr : t_tracker.popups.back().window;
+}
+
+BOOL SetMenuInfo(HMENU menu, const MENUINFO* info)
+{
+    Menu* m = FindMenu(menu);
+    if (!m || !info)
+        return FALSE;
+    if (info->fMask & MIM_MENUDATA)
+        m->menuData = info->dwMenuData;
+    return TRUE;
+}
+
+BOOL GetMenuInfo(HMENU menu, MENUINFO* info)
+{
+    Menu* m = FindMenu(menu);
+    if (!m || !info)
+        return FALSE;
+    if (info->fMask & MIM_MENUDATA)
+        info->dwMenuData = m->menuData;
+    return TRUE;
 }

@@ -44,6 +44,20 @@ BOOL RemoveMenu(HMENU menu, UINT position, UINT flags); // keeps it
 int GetMenuItemCount(HMENU menu);
 UINT GetMenuItemID(HMENU menu, int position);
 HMENU GetSubMenu(HMENU menu, int position);
+
+// The menu's own data word (MIM_MENUDATA); the other MENUINFO parts are not kept.
+inline constexpr DWORD MIM_MENUDATA = 0x00000008;
+struct MENUINFO {
+    DWORD cbSize = sizeof(MENUINFO);
+    DWORD fMask = 0;
+    DWORD dwStyle = 0;
+    UINT cyMax = 0;
+    void* hbrBack = nullptr;
+    DWORD dwContextHelpID = 0;
+    ULONG_PTR dwMenuData = 0;
+};
+BOOL SetMenuInfo(HMENU menu, const MENUINFO* info);
+BOOL GetMenuInfo(HMENU menu, MENUINFO* info);
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags); // previous MF_CHECKED state, or -1
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags); // previous state, or -1
 BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);

@@ -1,6 +1,7 @@
 // The look: a light, flat desktop theme drawn with GDI calls and cairo.
 
 #include "platform/window/StylePainter.h"
+#include "platform/window/GdiExtras.h"
 
 #include "platform/window/Gdi.h"
 #include "platform/window/Window.h"
@@ -506,6 +507,20 @@ void StylePainter::PaintImage(HDC hdc, const RECT& rect, HBITMAP bitmap, HICON i
             cairo_paint(cr);
         cairo_restore(cr);
         MarkDCChanged(hdc, &rect);
+        return;
+    }
+    SIZE pictured{};
+    if (icon && GetIconSize(icon, &pictured)) {
+        const int x = rect.left + (rw - pictured.cx) / 2;
+        const int y = rect.top + (rh - pictured.cy) / 2;
+        if (!disabled) {
+            DrawIconEx(hdc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+            return;
+        }
+        cairo_push_group(cr);
+        DrawIconEx(hdc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, kDisabledImageAlpha);
         return;
     }
     UINT symbol = icon ? StockIconStyle(icon) : 0;

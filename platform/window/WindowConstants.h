@@ -766,6 +766,7 @@ inline constexpr UINT CF_LOCALE = 16;
 inline constexpr UINT CF_DIBV5 = 17;
 inline constexpr UINT GMEM_FIXED = 0x0000;
 inline constexpr UINT GMEM_MOVEABLE = 0x0002;
+inline constexpr UINT GMEM_DDESHARE = 0x2000;
 inline constexpr UINT GMEM_ZEROINIT = 0x0040;
 inline constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
 inline constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;

@@ -442,18 +442,19 @@ TEST(GraphicsContext, PaintOntoAndCopyTo)
     EXPECT_EQ(PixelAt(target.GetSurface(), 15, 15).a, 0);
 }
 
-TEST(GraphicsContext, DeviceContextCopiesFailUntilTheWindowSystemHasThem)
+TEST(GraphicsContext, DeviceContextCopiesNeedAWindowOrContext)
 {
     CZR_NuboGraphicsContext gc;
     ASSERT_TRUE(gc.CreateSurface(10, 10, kSurfaceWindow));
     EXPECT_FALSE(gc.BlitToWindow(nullptr));
     EXPECT_FALSE(gc.BlitToDC(0, 0, nullptr, 0, 0, 10, 10));
     EXPECT_FALSE(gc.StretchBlitToDC(RECT{0, 0, 10, 10}, nullptr, RECT{0, 0, 10, 10}));
-    EXPECT_EQ(gc.ToDibSection(nullptr), nullptr);
     IconHandle icon;
     EXPECT_EQ(icon.width, 16);
     EXPECT_EQ(icon.height, 16);
-    EXPECT_FALSE(gc.DrawIcon(icon, 0, 0, 16, 16));
+    EXPECT_FALSE(gc.DrawIcon(icon, 0, 0, 16, 16)) << "no icon";
+    CZR_NuboGraphicsContext empty;
+    EXPECT_EQ(empty.ToDibSection(nullptr), nullptr) << "no surface";
 }
 
 TEST(GraphicsContext, FontSizeFromGdiFont)

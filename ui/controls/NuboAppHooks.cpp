@@ -4,6 +4,8 @@
 
 #include "ui/controls/NuboAppHooks.h"
 
+#include "ui/controls/ControlDropListAccess.h"
+
 #include "core/TextConversion.h"
 #include "core/WideStringBuffer.h"
 #include "platform/window/MessageLoop.h"
@@ -67,6 +69,7 @@ void EndSplash(HWND mainWindow, UINT, UINT_PTR id, DWORD)
 
 bool CZR_NuboAppInit(const char16_t*)
 {
+    InstallControlDropListAccess();
     return true;
 }
 

@@ -1,0 +1,11 @@
+#pragma once
+// Opening an address with the desktop's handler (xdg-open, found on PATH), run with an argument
+// vector, never through a shell. Only http, https and file addresses are opened; anything else
+// (other schemes, a leading "-" that a program would read as an option, control characters) is
+// refused.
+
+#include <string_view>
+
+bool IsOpenableAddress(std::u16string_view address);
+// True when the handler ran and reported success.
+bool OpenAddressWithDesktop(std::u16string_view address);

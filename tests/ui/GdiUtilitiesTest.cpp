@@ -1,0 +1,267 @@
+// Drawing through device contexts: the drawing context's copies onto windows and DCs, its DIB
+// section and icons, the line-style preview, and the cutter settings' drop-list access.
+
+#include "UiTestSupport.h"
+
+#include "core/GraphicsContext.h"
+#include "cutters/CutterDropList.h"
+#include "document/LineStyle.h"
+#include "platform/window/Gdi.h"
+#include "platform/window/GdiExtras.h"
+#include "platform/window/IconHandle.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Painting.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
+#include "ui/controls/ControlDropListAccess.h"
+#include "ui/controls/NuboControlLineStylePreview.h"
+#include "ui/framework/ControlLists.h"
+#include "ui/framework/Dialog.h"
+#include "ui/framework/WindowResourceBridge.h"
+
+#include <cairo.h>
+
+using namespace uitest;
+
+namespace {
+
+// A drawing context: red left half, blue right half, 20 x 10.
+void PaintHalves(CZR_NuboGraphicsContext& gc)
+{
+    ASSERT_TRUE(gc.CreateSurface(20, 10, kSurfaceWindow));
+    cairo_t* cr = gc.GetCairo();
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 0, 0, 10, 10);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, 10, 0, 10, 10);
+    cairo_fill(cr);
+    cairo_surface_flush(gc.GetSurface());
+}
+
+} // namespace
+
+class GdiUtilitiesTest : public UiTest {};
+
+TEST_F(GdiUtilitiesTest, DrawingContextsCopyOntoWindowsAndDeviceContexts)
+{
+    CZR_NuboGraphicsContext gc;
+    PaintHalves(gc);
+    HWND window = TopLevel(u"Blit", 10, 10, 120, 80);
+    PumpMessagesUntilIdle();
+    ASSERT_TRUE(gc.BlitToWindow(window));
+    COLORREF c = 0;
+    ASSERT_TRUE(GetWindowPixel(window, 2, 2, &c));
+    EXPECT_EQ(c, RGB(255, 0, 0));
+    ASSERT_TRUE(GetWindowPixel(window, 15, 5, &c));
+    EXPECT_EQ(c, RGB(0, 0, 255));
+
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 60, 30);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    RECT all{0, 0, 60, 30};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    // The right half only, at (30, 5).
+    ASSERT_TRUE(gc.BlitToDC(10, 0, memory, 30, 5, 10, 10));
+    EXPECT_EQ(GetPixel(memory, 31, 6), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(memory, 29, 6), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(memory, 40, 6), RGB(255, 255, 255));
+    // Stretched to twice the size.
+    ASSERT_TRUE(gc.StretchBlitToDC(RECT{0, 0, 20, 10}, memory, RECT{0, 10, 40, 30}));
+    EXPECT_EQ(GetPixel(memory, 5, 20), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(memory, 35, 20), RGB(0, 0, 255));
+    EXPECT_FALSE(gc.StretchBlitToDC(RECT{0, 0, 0, 10}, memory, RECT{0, 10, 40, 30})) << "an empty source";
+
+    // The DIB section holds the same pixels, top-down.
+    HBITMAP dib = gc.ToDibSection(memory);
+    ASSERT_NE(dib, nullptr);
+    HDC reader = CreateCompatibleDC(screen);
+    HGDIOBJ before = SelectObject(reader, dib);
+    EXPECT_EQ(GetPixel(reader, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(reader, 15, 9), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(reader, 20, 0), CLR_INVALID) << "the section is the surface's size";
+    SelectObject(reader, before);
+    DeleteDC(reader);
+    DeleteObject(dib);
+
+    // Icons with pixels, scaled into the rectangle.
+    IconHandle icon;
+    icon.icon = static_cast<HICON>(
+        LoadImageW(ProgramResourceModule(), MAKEINTRESOURCEW(325), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
+    ASSERT_NE(icon.icon, nullptr);
+    CZR_NuboGraphicsContext target;
+    ASSERT_TRUE(target.CreateSurface(40, 40, kSurfaceArgb32));
+    ASSERT_TRUE(target.DrawIcon(icon, 4, 4, 32, 32));
+    cairo_surface_flush(target.GetSurface());
+    const unsigned char* pixels = cairo_image_surface_get_data(target.GetSurface());
+    const int stride = cairo_image_surface_get_stride(target.GetSurface());
+    EXPECT_EQ(pixels[2 * stride + 2 * 4 + 3], 0) << "outside the icon";
+    EXPECT_GT(pixels[14 * stride + 14 * 4 + 3], 200) << "inside the union";
+    DestroyIcon(icon.icon);
+    icon.icon = nullptr;
+
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+TEST_F(GdiUtilitiesTest, LineStylePreviewDrawsItsDashesOrAPlainLine)
+{
+    HWND parent = TopLevel(u"Preview", 10, 10, 200, 80);
+    CZR_NuboControlLineStylePreview preview;
+    HWND window = CreateWindowExW(0, u"WNDCLASS_CONTROLLINESTYLE", u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, parent,
+                                  reinterpret_cast<HMENU>(5), ProgramResourceModule(), nullptr);
+    ASSERT_NE(window, nullptr);
+    HWND dialogWindow = parent;
+    ASSERT_TRUE(preview.AttachToDialogItem(5, &dialogWindow, 0));
+    EXPECT_TRUE(GetClassLongPtrW(window, GCL_STYLE) & CS_DBLCLKS);
+    PumpMessagesUntilIdle();
+
+    preview.Invalidate();
+    COLORREF c = 0;
+    ASSERT_TRUE(GetWindowPixel(window, 50, 10, &c));
+    EXPECT_EQ(c, RGB(0, 0, 0)) << "the plain line along the middle";
+    ASSERT_TRUE(GetWindowPixel(window, 2, 10, &c));
+    EXPECT_EQ(c, RGB(179, 213, 151)) << "4 pixels short of each side, over the class background";
+    ASSERT_TRUE(GetWindowPixel(window, 50, 3, &c));
+    EXPECT_EQ(c, RGB(179, 213, 151));
+
+    CZR_NuboLineStyle dashed;
+    dashed.lengths[0] = 6;
+    dashed.lengths[1] = 6;
+    dashed.Normalize();
+    preview.lineStyle = &dashed;
+    preview.Invalidate();
+    const RECT rect{0, 0, 100, 20};
+    const auto dashes = dashed.GetPreviewDashes(rect);
+    ASSERT_GE(dashes.size(), 2u);
+    ASSERT_TRUE(GetWindowPixel(window, dashes[0].x1 + 1, dashes[0].y, &c));
+    EXPECT_EQ(c, RGB(0, 0, 0)) << "a dash";
+    ASSERT_TRUE(GetWindowPixel(window, dashes[0].x2 + 2, dashes[0].y, &c));
+    EXPECT_EQ(c, RGB(128, 128, 128)) << "a gap shows the grey";
+    ASSERT_TRUE(GetWindowPixel(window, 2, 3, &c));
+    EXPECT_EQ(c, RGB(128, 128, 128));
+    EXPECT_FALSE(dashed.DrawPreview(nullptr, rect));
+}
+
+TEST_F(GdiUtilitiesTest, CutterSettingsFillDropListsThroughTheInstalledAccess)
+{
+    ASSERT_TRUE(LoadBundle({{"DIALOG/9001.xml", ProbeTemplateXml()}}));
+    CZR_Dialog dialog;
+    ASSERT_TRUE(dialog.CreateModelessAt(kProbeTemplate, nullptr, nullptr));
+    CZR_ControlDropList list;
+    EXPECT_EQ(GetCutterDropListAccess().AddString(&list, u"x"), kDropListError) << "nothing installed yet";
+    InstallControlDropListAccess();
+    HWND combo = CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 100, 100,
+                                 dialog.GetWindow(), reinterpret_cast<HMENU>(77), nullptr, nullptr);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(GetCutterDropListAccess().AddString(&list, u"x"), kDropListError) << "a list without a window";
+    ASSERT_TRUE(list.AttachToDialogItem(77, dialog.GetWindowPtr(), 0));
+    CutterDropListAccess& access = GetCutterDropListAccess();
+    EXPECT_EQ(access.AddString(&list, u"Blade"), 0);
+    EXPECT_EQ(access.AddString(&list, u"Pen"), 1);
+    EXPECT_EQ(access.GetSelection(&list), kDropListError);
+    EXPECT_EQ(access.SetSelection(&list, 1), 1);
+    EXPECT_EQ(access.GetSelection(&list), 1);
+    EXPECT_EQ(list.GetSelection(nullptr), 1);
+    EXPECT_NE(access.ResetContent(&list), kDropListError);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(access.AddString(nullptr, u"x"), kDropListError);
+
+    CZR_NuboControlColorPickerFill fill;
+    fill.SetSelection(1); // no combo box yet: nothing
+    fill.comboBox = &list;
+    access.AddString(&list, u"Solid");
+    access.AddString(&list, u"Gradient");
+    fill.SetSelection(1);
+    EXPECT_EQ(list.GetSelection(nullptr), 1);
+    InstallCutterDropListAccess(nullptr);
+}
+
+// ---- GDI fonts, colours and bitmaps --------------------------------------------------------------
+
+#include "platform/window/GdiFont.h"
+#include "ui/framework/GdiBitmap.h"
+
+TEST_F(GdiUtilitiesTest, FontHeightsFollowTheDevicesResolution)
+{
+    {
+        GdiFont font;
+        EXPECT_EQ(font.GetLogFont().lfHeight, -12);
+        EXPECT_NE(font.GetDC(), nullptr);
+        EXPECT_NE(font.GetFont(), nullptr);
+        EXPECT_EQ(std::u16string(font.GetLogFont().lfFaceName), u"Arial");
+        EXPECT_FALSE(font.SetSize(0));
+        EXPECT_EQ(font.GetLogFont().lfHeight, -12);
+        font.SetBold(true);
+        EXPECT_EQ(font.GetLogFont().lfWeight, 700);
+        ASSERT_TRUE(font.SetFaceName(u"Liberation Serif"));
+        GdiFont copy;
+        copy.CopyFrom(font);
+        EXPECT_EQ(std::u16string(copy.GetLogFont().lfFaceName), u"Liberation Serif");
+    }
+    SetScreenDpi(120);
+    GdiFont large;
+    EXPECT_DOUBLE_EQ(large.GetScaleY(), 0.8);
+    ASSERT_TRUE(large.SetSize(12));
+    EXPECT_EQ(large.GetLogFont().lfHeight, -15);
+
+    // The surface's font height: -12 at 96 dpi gives 12, -13 at 120 dpi gives 10.
+    SetScreenDpi(96);
+    GdiFont normal;
+    LOGFONTW description = large.GetLogFont();
+    description.lfHeight = -13;
+    ASSERT_TRUE(large.SetLogFont(description));
+    GdiBitmap bitmap;
+    ASSERT_TRUE(bitmap.Create(40, 20, 32));
+    GdiDeviceRecord* previous = SetCurrentGdiSurface(bitmap.GetRecord());
+    SelectGdiFont(normal);
+    EXPECT_EQ(bitmap.GetRecord()->fontHeight, 12);
+    SelectGdiFont(large);
+    EXPECT_EQ(bitmap.GetRecord()->fontHeight, 10);
+    SetCurrentGdiSurface(previous);
+}
+
+TEST_F(GdiUtilitiesTest, ColoursAndBitmapsDrawThroughTheCurrentSurface)
+{
+    GdiBitmap bitmap;
+    ASSERT_TRUE(bitmap.Create(0, -1, 32));
+    EXPECT_EQ(bitmap.GetBounds().right, 1);
+    EXPECT_EQ(bitmap.GetBounds().bottom, 1);
+    ASSERT_TRUE(bitmap.Create(30, 20, 32));
+
+    GdiColor red(RGB(255, 0, 0));
+    red.Select(); // no surface: nothing
+    GdiDeviceRecord* record = bitmap.GetRecord();
+    GdiDeviceRecord* previous = SetCurrentGdiSurface(record);
+    red.Select();
+    HBRUSH brush = record->brush;
+    HPEN pen = record->pen;
+    ASSERT_NE(brush, nullptr);
+    SetTextColor(record->dc, RGB(1, 2, 3));
+    red.Select();
+    EXPECT_EQ(record->brush, brush) << "the same colour twice makes nothing";
+    EXPECT_EQ(record->pen, pen);
+    EXPECT_EQ(GetTextColor(record->dc), RGB(1, 2, 3)) << "and leaves the text colour alone";
+    GdiSetPenWidth(3);
+    EXPECT_NE(record->pen, pen);
+    SetCurrentGdiSurface(previous);
+
+    bitmap.FillBounds(RGB(0, 0, 255));
+    bitmap.FrameRect(RECT{0, 0, 30, 20}, RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(bitmap.GetDC(), 5, 5), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(bitmap.GetDC(), 0, 5), RGB(0, 255, 0));
+    EXPECT_EQ(record->colour, RGB(255, 0, 0)) << "the surface's colour comes back";
+    EXPECT_EQ(GetCurrentGdiSurface(), previous) << "the surface comes back after each operation";
+
+    HWND window = TopLevel(u"Copy", 10, 10, 100, 60);
+    PumpMessagesUntilIdle();
+    ASSERT_TRUE(bitmap.CopyToWindow(nullptr, window, nullptr));
+    COLORREF c = 0;
+    ASSERT_TRUE(GetWindowPixel(window, 5, 5, &c));
+    EXPECT_EQ(c, RGB(0, 0, 255));
+    ASSERT_TRUE(GetWindowPixel(window, 0, 0, &c));
+    EXPECT_EQ(c, RGB(0, 255, 0));
+}
