@@ -52,8 +52,8 @@ void CutPieces(const NuboObjectList& pieces, CZR_NuboObject* cutter, int32_t cod
                CZR_NuboObject& container)
 {
     for (CZR_NuboObject* piece : pieces) {
-        std::unique_ptr<CZR_NuboObject> result = piecesFirst ? BooleanOpToShape(piece, cutter, code, false)
-                                                             : BooleanOpToShape(cutter, piece, code, false);
+        std::unique_ptr<CZR_NuboObject> result =
+            piecesFirst ? BooleanOpToShape(piece, cutter, code, false) : BooleanOpToShape(cutter, piece, code, false);
         if (!result)
             continue;
         // The curve-fitted copy of a piece is the shape set's refit of it.
@@ -148,21 +148,28 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectUtilsBoolOp::Union(uint32_t flags)
     return Deliver(std::move(result), flags);
 }
 
+std::unique_ptr<CZR_NuboObject> CZR_NuboObjectUtilsBoolOp::CutPiecesOf(CZR_NuboObject* kept, CZR_NuboObject* cutter,
+                                                                       int32_t code, bool piecesFirst, bool group,
+                                                                       const char16_t* name, uint32_t flags)
+{
+    m_anchor = kept;
+    std::unique_ptr<CZR_NuboObject> merged = MergedCopy(cutter, false);
+    CZR_NuboObject* tool = merged ? merged.get() : cutter;
+    const NuboObjectList pieces = PathObjectsOf(kept);
+    if (pieces.empty())
+        return nullptr;
+    std::unique_ptr<CZR_NuboObject> container = MakeContainer(group, name);
+    CutPieces(pieces, tool, code, piecesFirst, flags, *container);
+    return Deliver(std::move(container), flags);
+}
+
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectUtilsBoolOp::Intersection(uint32_t flags)
 {
     CZR_NuboObject* front = nullptr;
     CZR_NuboObject* back = nullptr;
     if (!PickFrontAndBack(front, back))
         return nullptr;
-    m_anchor = back;
-    std::unique_ptr<CZR_NuboObject> merged = MergedCopy(front, false);
-    CZR_NuboObject* cutter = merged ? merged.get() : front;
-    const NuboObjectList pieces = PathObjectsOf(back);
-    if (pieces.empty())
-        return nullptr;
-    std::unique_ptr<CZR_NuboObject> container = MakeContainer(flags & kPiecesInGroup, u"<Intersection>");
-    CutPieces(pieces, cutter, kClipIntersection, false, flags, *container);
-    return Deliver(std::move(container), flags);
+    return CutPiecesOf(back, front, kClipIntersection, false, flags & kPiecesInGroup, u"<Intersection>", flags);
 }
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectUtilsBoolOp::Exclude(uint32_t flags)
@@ -192,15 +199,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectUtilsBoolOp::FrontMinusBack(uint32
     CZR_NuboObject* back = nullptr;
     if (!PickFrontAndBack(front, back))
         return nullptr;
-    m_anchor = front;
-    std::unique_ptr<CZR_NuboObject> merged = MergedCopy(back, false);
-    CZR_NuboObject* cutter = merged ? merged.get() : back;
-    const NuboObjectList pieces = PathObjectsOf(front);
-    if (pieces.empty())
-        return nullptr;
-    std::unique_ptr<CZR_NuboObject> container = MakeContainer(false, u"<F-B>");
-    CutPieces(pieces, cutter, kClipAMinusB, true, flags, *container);
-    return Deliver(std::move(container), flags);
+    return CutPiecesOf(front, back, kClipAMinusB, true, false, u"<F-B>", flags);
 }
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectUtilsBoolOp::BackMinusFront(uint32_t flags)
@@ -209,16 +208,8 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectUtilsBoolOp::BackMinusFront(uint32
     CZR_NuboObject* back = nullptr;
     if (!PickFrontAndBack(front, back))
         return nullptr;
-    m_anchor = back;
-    std::unique_ptr<CZR_NuboObject> merged = MergedCopy(front, false);
-    CZR_NuboObject* cutter = merged ? merged.get() : front;
-    const NuboObjectList pieces = PathObjectsOf(back);
-    if (pieces.empty())
-        return nullptr;
-    std::unique_ptr<CZR_NuboObject> container = MakeContainer(flags & kPiecesInGroup, u"<B-F>");
     const int32_t code = (flags & kCutAsLines) ? kClipBLinesMinusA : kClipBMinusA;
-    CutPieces(pieces, cutter, code, false, flags, *container);
-    return Deliver(std::move(container), flags);
+    return CutPiecesOf(back, front, code, false, flags & kPiecesInGroup, u"<B-F>", flags);
 }
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectUtilsBoolOp::SubtractFrontFromEach(uint32_t flags)

@@ -59,6 +59,11 @@ private:
     // when the object needs none or none can be made. With mergeOnly the merge operation is used
     // directly.
     std::unique_ptr<CZR_NuboObject> MergedCopy(CZR_NuboObject* object, bool mergeOnly);
+    // Cuts each path-bearing piece of kept with cutter (a merged copy of it when compound), the
+    // piece first when piecesFirst; kept anchors the result. The pieces go into a group or a layer
+    // folder of that name.
+    std::unique_ptr<CZR_NuboObject> CutPiecesOf(CZR_NuboObject* kept, CZR_NuboObject* cutter, int32_t code,
+                                                bool piecesFirst, bool group, const char16_t* name, uint32_t flags);
     // Puts the result into the document with flag 1 (answer empty), else hands it back.
     std::unique_ptr<CZR_NuboObject> Deliver(std::unique_ptr<CZR_NuboObject> result, uint32_t flags);
 
