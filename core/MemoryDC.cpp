@@ -1,5 +1,7 @@
 #include "core/MemoryDC.h"
 
+#include "platform/window/Gdi.h"
+
 #include <cairo.h>
 
 MemoryDC::~MemoryDC()
@@ -9,6 +11,9 @@ MemoryDC::~MemoryDC()
 
 void MemoryDC::Release()
 {
+    if (dc)
+        DeleteDC(dc);
+    dc = nullptr;
     if (context)
         cairo_destroy(context);
     if (bitmap)
@@ -34,8 +39,15 @@ bool MemoryDC::Create(std::unique_ptr<MemoryDC>& owner, int width, int height, i
         cairo_surface_destroy(surface);
         return false;
     }
+    HDC gdi = CreateSurfaceDC(surface);
+    if (!gdi) {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        return false;
+    }
     owner->bitmap = surface;
     owner->context = cr;
+    owner->dc = gdi;
     return true;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-// An off-screen drawing surface with its cairo context, used by controls and image code to render
-// before copying to the screen. Rows run top-down.
+// An off-screen drawing surface with its cairo context and a device context of the window system
+// over the same pixels, used by controls and image code to render before copying to the screen:
+// GDI calls on dc and cairo calls on context draw into one surface. Rows run top-down.
+
+#include "platform/window/WindowTypes.h"
 
 #include <memory>
 
@@ -10,6 +13,7 @@ typedef struct _cairo_surface cairo_surface_t;
 struct MemoryDC {
     cairo_t* context = nullptr;
     cairo_surface_t* bitmap = nullptr;
+    HDC dc = nullptr;
 
     MemoryDC() = default;
     MemoryDC(const MemoryDC&) = delete;

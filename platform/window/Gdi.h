@@ -22,6 +22,10 @@ HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
 HDC CreateCompatibleDC(HDC hdc);
+// A memory DC drawing onto an image surface of the caller (ARGB32, RGB24 or A1; it keeps a
+// reference), so GDI calls and cairo draw the same pixels. No bitmap is selected into it; null
+// for a surface that is no image surface. DeleteDC frees it.
+HDC CreateSurfaceDC(cairo_surface_t* surface);
 BOOL DeleteDC(HDC hdc);
 int SaveDC(HDC hdc);
 BOOL RestoreDC(HDC hdc, int savedIndex); // negative: relative to the newest
@@ -72,7 +76,18 @@ int GetStretchBltMode(HDC hdc);
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous);
 BOOL GetViewportOrgEx(HDC hdc, POINT* origin);
 BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* previous);
+// Mapping: device = (logical - window origin) x viewport extent / window extent + viewport
+// origin. MM_TEXT (extents 1 by 1, set calls ignored) and MM_ANISOTROPIC; other modes fail.
+int SetMapMode(HDC hdc, int mode); // the previous mode, 0 on failure
+int GetMapMode(HDC hdc);
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* previous);
+BOOL GetWindowOrgEx(HDC hdc, POINT* origin);
+BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* previous); // a zero extent fails
+BOOL GetWindowExtEx(HDC hdc, SIZE* extent);
+BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* previous);
+BOOL GetViewportExtEx(HDC hdc, SIZE* extent);
+BOOL LPtoDP(HDC hdc, POINT* points, int count);
+BOOL DPtoLP(HDC hdc, POINT* points, int count);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
 int GetClipBox(HDC hdc, RECT* rect);

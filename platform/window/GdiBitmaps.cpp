@@ -14,8 +14,8 @@ namespace winsys {
 
 namespace {
 
-// The source surface and origin of a DC for blits, with DIB pixels brought up to date.
-cairo_surface_t* SourceOf(DeviceContext& dc, POINT& origin)
+// The source surface of a DC for blits, with DIB pixels brought up to date.
+cairo_surface_t* SourceOf(DeviceContext& dc)
 {
     if (dc.memory) {
         if (GdiObject* b = FindGdiObject(dc.bitmap); b && b->isDib) {
@@ -26,7 +26,6 @@ cairo_surface_t* SourceOf(DeviceContext& dc, POINT& origin)
         }
     }
     cairo_surface_flush(dc.target);
-    origin = POINT{dc.origin.x + dc.state.viewport.x, dc.origin.y + dc.state.viewport.y};
     return dc.target;
 }
 
@@ -281,7 +280,10 @@ cairo_surface_t* GetBitmapSurface(HBITMAP bitmap)
 
 static bool PixelAddress(DeviceContext& dc, int x, int y, uint32_t*& out)
 {
-    POINT p{x + dc.origin.x + dc.state.viewport.x, y + dc.origin.y + dc.state.viewport.y};
+    if (cairo_image_surface_get_format(dc.target) != CAIRO_FORMAT_RGB24 &&
+        cairo_image_surface_get_format(dc.target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    const POINT p = PointToSurface(dc, POINT{x, y});
     RECT bounds = TargetBounds(dc);
     if (!PtInRect(&bounds, p))
         return false;
@@ -305,8 +307,8 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
             cairo_surface_mark_dirty(b->surface);
     *px = 0xFF000000u | (static_cast<uint32_t>(GetRValue(color)) << 16) |
           (static_cast<uint32_t>(GetGValue(color)) << 8) | GetBValue(color);
-    cairo_surface_mark_dirty_rectangle(dc->target, x + dc->origin.x + dc->state.viewport.x,
-                                       y + dc->origin.y + dc->state.viewport.y, 1, 1);
+    const POINT p = PointToSurface(*dc, POINT{x, y});
+    cairo_surface_mark_dirty_rectangle(dc->target, p.x, p.y, 1, 1);
     Changed(*dc, RECT{x, y, x + 1, y + 1});
     return color & 0xFFFFFF;
 }
@@ -338,8 +340,8 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
     DeviceContext* s = FindDC(source);
     if (!d || !s || sw == 0 || sh == 0 || width == 0 || height == 0)
         return FALSE;
-    POINT so;
-    cairo_surface_t* src = SourceOf(*s, so);
+    cairo_surface_t* src = SourceOf(*s);
+    const RECT from = ToSurface(*s, RECT{sx, sy, sx + sw, sy + sh});
     cairo_surface_t* copy = nullptr;
     if (src == d->target) {
         // Blitting a surface onto itself: work from a snapshot.
@@ -351,7 +353,12 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
         cairo_destroy(c);
         src = copy;
     }
-    PaintScaled(*d, src, x, y, width, height, sx + so.x, sy + so.y, sw, sh, rop);
+    if (from.right == from.left || from.bottom == from.top) {
+        if (copy)
+            cairo_surface_destroy(copy);
+        return FALSE;
+    }
+    PaintScaled(*d, src, x, y, width, height, from.left, from.top, from.right - from.left, from.bottom - from.top, rop);
     if (copy)
         cairo_surface_destroy(copy);
     return TRUE;

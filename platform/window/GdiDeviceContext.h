@@ -4,6 +4,7 @@
 // Not for users of the layer.
 
 #include "platform/window/GdiInternal.h"
+#include "platform/window/WindowConstants.h"
 
 #include <memory>
 #include <vector>
@@ -21,7 +22,12 @@ struct DcState {
     int rop2 = R2_COPYPEN;
     UINT textAlign = TA_LEFT | TA_TOP;
     POINT position;
+    // Logical to surface: (logical - windowOrg) * viewportExt / windowExt + viewport + origin.
     POINT viewport;
+    POINT windowOrg;
+    int mapMode = MM_TEXT;
+    SIZE windowExt{1, 1};
+    SIZE viewportExt{1, 1};
     COLORREF dcBrushColor = RGB(255, 255, 255);
     COLORREF dcPenColor = RGB(0, 0, 0);
     int stretchMode = BLACKONWHITE;
@@ -50,6 +56,8 @@ HandleTable<DeviceContext>& Dcs();
 DeviceContext* NewDC(std::shared_ptr<DeviceContext> dc);
 void ApplyClipAndOrigin(DeviceContext& dc);
 RECT ToSurface(const DeviceContext& dc, RECT r);
+POINT PointToSurface(const DeviceContext& dc, POINT p);
+POINT PointFromSurface(const DeviceContext& dc, POINT p);
 RECT TargetBounds(const DeviceContext& dc);
 // Reports that the logical rectangle may have changed pixels.
 void Changed(DeviceContext& dc, RECT logical);

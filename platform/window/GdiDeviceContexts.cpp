@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace winsys {
 
@@ -78,13 +79,36 @@ void ApplyClipAndOrigin(DeviceContext& dc)
         }
         cairo_clip(cr);
     }
-    cairo_translate(cr, dc.origin.x + dc.state.viewport.x, dc.origin.y + dc.state.viewport.y);
+    const DcState& s = dc.state;
+    cairo_translate(cr, dc.origin.x + s.viewport.x, dc.origin.y + s.viewport.y);
+    cairo_scale(cr, double(s.viewportExt.cx) / s.windowExt.cx, double(s.viewportExt.cy) / s.windowExt.cy);
+    cairo_translate(cr, -s.windowOrg.x, -s.windowOrg.y);
+}
+
+POINT PointToSurface(const DeviceContext& dc, POINT p)
+{
+    const DcState& s = dc.state;
+    return POINT{static_cast<LONG>(std::lround(double(p.x - s.windowOrg.x) * s.viewportExt.cx / s.windowExt.cx)) +
+                     s.viewport.x + dc.origin.x,
+                 static_cast<LONG>(std::lround(double(p.y - s.windowOrg.y) * s.viewportExt.cy / s.windowExt.cy)) +
+                     s.viewport.y + dc.origin.y};
+}
+
+POINT PointFromSurface(const DeviceContext& dc, POINT p)
+{
+    const DcState& s = dc.state;
+    return POINT{
+        static_cast<LONG>(std::lround(double(p.x - dc.origin.x - s.viewport.x) * s.windowExt.cx / s.viewportExt.cx)) +
+            s.windowOrg.x,
+        static_cast<LONG>(std::lround(double(p.y - dc.origin.y - s.viewport.y) * s.windowExt.cy / s.viewportExt.cy)) +
+            s.windowOrg.y};
 }
 
 RECT ToSurface(const DeviceContext& dc, RECT r)
 {
-    OffsetRect(&r, dc.origin.x + dc.state.viewport.x, dc.origin.y + dc.state.viewport.y);
-    return r;
+    const POINT topLeft = PointToSurface(dc, POINT{r.left, r.top});
+    const POINT bottomRight = PointToSurface(dc, POINT{r.right, r.bottom});
+    return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 }
 
 RECT TargetBounds(const DeviceContext& dc)
@@ -197,6 +221,18 @@ HDC CreateCompatibleDC(HDC)
     return raw->handle;
 }
 
+HDC CreateSurfaceDC(cairo_surface_t* surface)
+{
+    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+        return nullptr;
+    auto dc = std::make_shared<DeviceContext>();
+    dc->memory = true;
+    dc->target = cairo_surface_reference(surface);
+    dc->cr = cairo_create(dc->target);
+    return NewDC(dc)->handle;
+}
+
 BOOL DeleteDC(HDC hdc)
 {
     DeviceContext* dc = FindDC(hdc);
@@ -291,25 +327,35 @@ NUBO_DC_ATTRIBUTE(COLORREF, GetDCPenColor, SetDCPenColor, dcPenColor, CLR_INVALI
 NUBO_DC_ATTRIBUTE(int, GetStretchBltMode, SetStretchBltMode, stretchMode, 0)
 #undef NUBO_DC_ATTRIBUTE
 
-BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous)
+static BOOL SetOrigin(HDC hdc, int x, int y, POINT* previous, POINT DcState::*origin)
 {
     DeviceContext* dc = FindDC(hdc);
     if (!dc)
         return FALSE;
     if (previous)
-        *previous = dc->state.viewport;
-    dc->state.viewport = POINT{x, y};
+        *previous = dc->state.*origin;
+    dc->state.*origin = POINT{x, y};
     ApplyClipAndOrigin(*dc);
     return TRUE;
 }
 
-BOOL GetViewportOrgEx(HDC hdc, POINT* origin)
+template <typename Value> static BOOL GetStateValue(HDC hdc, Value* out, Value DcState::*field)
 {
     DeviceContext* dc = FindDC(hdc);
-    if (!dc || !origin)
+    if (!dc || !out)
         return FALSE;
-    *origin = dc->state.viewport;
+    *out = dc->state.*field;
     return TRUE;
+}
+
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous)
+{
+    return SetOrigin(hdc, x, y, previous, &DcState::viewport);
+}
+
+BOOL GetViewportOrgEx(HDC hdc, POINT* origin)
+{
+    return GetStateValue(hdc, origin, &DcState::viewport);
 }
 
 BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* previous)
@@ -322,14 +368,90 @@ BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* previous)
 
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* previous)
 {
-    // With the identity mapping mode a window origin is a negated viewport origin.
+    return SetOrigin(hdc, x, y, previous, &DcState::windowOrg);
+}
+
+BOOL GetWindowOrgEx(HDC hdc, POINT* origin)
+{
+    return GetStateValue(hdc, origin, &DcState::windowOrg);
+}
+
+int SetMapMode(HDC hdc, int mode)
+{
     DeviceContext* dc = FindDC(hdc);
-    if (!dc)
+    if (!dc || (mode != MM_TEXT && mode != MM_ANISOTROPIC))
+        return 0;
+    const int old = dc->state.mapMode;
+    dc->state.mapMode = mode;
+    if (mode == MM_TEXT) {
+        dc->state.windowExt = SIZE{1, 1};
+        dc->state.viewportExt = SIZE{1, 1};
+    }
+    ApplyClipAndOrigin(*dc);
+    return old;
+}
+
+int GetMapMode(HDC hdc)
+{
+    DeviceContext* dc = FindDC(hdc);
+    return dc ? dc->state.mapMode : 0;
+}
+
+// Extents change only in MM_ANISOTROPIC; elsewhere the call succeeds and is ignored.
+static BOOL SetExtent(HDC hdc, int x, int y, SIZE* previous, SIZE DcState::*extent)
+{
+    DeviceContext* dc = FindDC(hdc);
+    if (!dc || x == 0 || y == 0)
         return FALSE;
-    POINT old{-dc->state.viewport.x, -dc->state.viewport.y};
-    SetViewportOrgEx(hdc, -x, -y, nullptr);
     if (previous)
-        *previous = old;
+        *previous = dc->state.*extent;
+    if (dc->state.mapMode == MM_ANISOTROPIC) {
+        dc->state.*extent = SIZE{x, y};
+        ApplyClipAndOrigin(*dc);
+    }
+    return TRUE;
+}
+
+BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* previous)
+{
+    return SetExtent(hdc, x, y, previous, &DcState::windowExt);
+}
+
+BOOL GetWindowExtEx(HDC hdc, SIZE* extent)
+{
+    return GetStateValue(hdc, extent, &DcState::windowExt);
+}
+
+BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* previous)
+{
+    return SetExtent(hdc, x, y, previous, &DcState::viewportExt);
+}
+
+BOOL GetViewportExtEx(HDC hdc, SIZE* extent)
+{
+    return GetStateValue(hdc, extent, &DcState::viewportExt);
+}
+
+// Device points count from the DC's own device origin, not from the surface's.
+BOOL LPtoDP(HDC hdc, POINT* points, int count)
+{
+    DeviceContext* dc = FindDC(hdc);
+    if (!dc || (!points && count > 0) || count < 0)
+        return FALSE;
+    for (int i = 0; i < count; ++i) {
+        const POINT s = PointToSurface(*dc, points[i]);
+        points[i] = POINT{s.x - dc->origin.x, s.y - dc->origin.y};
+    }
+    return TRUE;
+}
+
+BOOL DPtoLP(HDC hdc, POINT* points, int count)
+{
+    DeviceContext* dc = FindDC(hdc);
+    if (!dc || (!points && count > 0) || count < 0)
+        return FALSE;
+    for (int i = 0; i < count; ++i)
+        points[i] = PointFromSurface(*dc, POINT{points[i].x + dc->origin.x, points[i].y + dc->origin.y});
     return TRUE;
 }
 
@@ -374,8 +496,9 @@ int GetClipBox(HDC hdc, RECT* rect)
     DeviceContext* dc = FindDC(hdc);
     if (!dc || !rect)
         return 0;
-    RECT b = DCClipBounds(hdc);
-    OffsetRect(&b, -(dc->origin.x + dc->state.viewport.x), -(dc->origin.y + dc->state.viewport.y));
-    *rect = b;
+    const RECT b = DCClipBounds(hdc);
+    const POINT a = PointFromSurface(*dc, POINT{b.left, b.top});
+    const POINT c = PointFromSurface(*dc, POINT{b.right, b.bottom});
+    *rect = RECT{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
     return ClipComplexity(*dc);
 }

@@ -29,6 +29,12 @@ GdiFont::GdiFont()
         m_scaleY = double(kReferenceDpi) / m_deviceDpiY;
     else
         m_deviceDpiY = kReferenceDpi;
+    if (m_dc) {
+        // Logical units of the font's context are pixels at 96 dpi whatever the screen's resolution.
+        SetMapMode(m_dc, MM_ANISOTROPIC);
+        SetWindowExtEx(m_dc, dpiX, m_deviceDpiY, nullptr);
+        SetViewportExtEx(m_dc, kReferenceDpi, kReferenceDpi, nullptr);
+    }
     m_font = CreateFontIndirectW(&m_logFont);
     if (m_dc && m_font)
         m_previous = SelectObject(m_dc, m_font);

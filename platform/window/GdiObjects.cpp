@@ -185,7 +185,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object)
         old = swap(dc->state.font, static_cast<HFONT>(object));
         break;
     case GdiObject::Kind::Bitmap:
-        if (!dc->memory)
+        // A window DC draws on the window, a surface DC (no bitmap) on its caller's surface.
+        if (!dc->memory || !dc->bitmap)
             return nullptr;
         old = dc->bitmap;
         SelectBitmapInto(*dc, static_cast<HBITMAP>(object));

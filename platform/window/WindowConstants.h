@@ -891,6 +891,8 @@ inline constexpr UINT OBJ_BITMAP = 7;
 inline constexpr int BLACKONWHITE = 1;
 inline constexpr int COLORONCOLOR = 3;
 inline constexpr int HALFTONE = 4;
+inline constexpr int MM_TEXT = 1;
+inline constexpr int MM_ANISOTROPIC = 8;
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 inline constexpr DWORD BI_RGB = 0;

@@ -4,6 +4,7 @@
 #include "UiTestSupport.h"
 
 #include "core/GraphicsContext.h"
+#include "core/MemoryDC.h"
 #include "cutters/CutterDropList.h"
 #include "document/LineStyle.h"
 #include "platform/window/Gdi.h"
@@ -205,6 +206,11 @@ TEST_F(GdiUtilitiesTest, FontHeightsFollowTheDevicesResolution)
     SetScreenDpi(120);
     GdiFont large;
     EXPECT_DOUBLE_EQ(large.GetScaleY(), 0.8);
+    EXPECT_EQ(GetMapMode(large.GetDC()), MM_ANISOTROPIC);
+    POINT inch{120, 240};
+    ASSERT_TRUE(LPtoDP(large.GetDC(), &inch, 1));
+    EXPECT_EQ(inch.x, 96);
+    EXPECT_EQ(inch.y, 192);
     ASSERT_TRUE(large.SetSize(12));
     EXPECT_EQ(large.GetLogFont().lfHeight, -15);
 
@@ -264,4 +270,46 @@ TEST_F(GdiUtilitiesTest, ColoursAndBitmapsDrawThroughTheCurrentSurface)
     EXPECT_EQ(c, RGB(0, 0, 255));
     ASSERT_TRUE(GetWindowPixel(window, 0, 0, &c));
     EXPECT_EQ(c, RGB(0, 255, 0));
+}
+
+TEST_F(GdiUtilitiesTest, MemoryDCsDrawTheSamePixelsWithGdiAndCairo)
+{
+    std::unique_ptr<MemoryDC> memory;
+    ASSERT_TRUE(MemoryDC::Create(memory, 20, 10, 32));
+    ASSERT_NE(memory->dc, nullptr);
+    cairo_set_source_rgb(memory->context, 1, 0, 0);
+    cairo_rectangle(memory->context, 0, 0, 10, 10);
+    cairo_fill(memory->context);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    RECT right{10, 0, 20, 10};
+    FillRect(memory->dc, &right, blue);
+    DeleteObject(blue);
+    SetPixel(memory->dc, 19, 9, RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(memory->dc, 3, 3), RGB(255, 0, 0)) << "cairo's pixel read through GDI";
+    cairo_surface_flush(memory->bitmap);
+    const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(memory->bitmap));
+    const int stride = cairo_image_surface_get_stride(memory->bitmap) / 4;
+    EXPECT_EQ(pixels[5 * stride + 15], 0xff0000ffu) << "GDI's pixel in the surface";
+    EXPECT_EQ(pixels[9 * stride + 19], 0xff00ff00u);
+    HBITMAP other = CreateCompatibleBitmap(memory->dc, 4, 4);
+    EXPECT_EQ(SelectObject(memory->dc, other), nullptr) << "the surface stays the DC's";
+    DeleteObject(other);
+
+    // A window shows what both drew.
+    HWND window = TopLevel(u"Memory", 10, 10, 60, 40);
+    PumpMessagesUntilIdle();
+    HDC dc = GetDC(window);
+    ASSERT_TRUE(BitBlt(dc, 0, 0, 20, 10, memory->dc, 0, 0, SRCCOPY));
+    ReleaseDC(window, dc);
+    COLORREF c = 0;
+    ASSERT_TRUE(GetWindowPixel(window, 2, 2, &c));
+    EXPECT_EQ(c, RGB(255, 0, 0));
+    ASSERT_TRUE(GetWindowPixel(window, 12, 2, &c));
+    EXPECT_EQ(c, RGB(0, 0, 255));
+
+    // A one-bit surface takes GDI drawing but has no colour pixels to read.
+    ASSERT_TRUE(MemoryDC::Create(memory, 8, 8, 1));
+    ASSERT_NE(memory->dc, nullptr);
+    EXPECT_EQ(GetPixel(memory->dc, 1, 1), CLR_INVALID);
+    EXPECT_TRUE(MemoryDC::Destroy(memory));
 }

@@ -256,3 +256,82 @@ TEST_F(Paint, TextMeasuresAndDrawTextCalculates)
 }
 
 } // namespace
+
+TEST_F(Paint, AnisotropicMappingScalesAndMovesWhatIsDrawn)
+{
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(mem, 40, 40);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    RECT all{0, 0, 40, 40};
+    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+
+    EXPECT_EQ(GetMapMode(mem), MM_TEXT);
+    EXPECT_TRUE(SetWindowExtEx(mem, 5, 5, nullptr)) << "ignored, not refused, in MM_TEXT";
+    SIZE extent{};
+    GetWindowExtEx(mem, &extent);
+    EXPECT_EQ(extent.cx, 1);
+    EXPECT_EQ(SetMapMode(mem, 99), 0);
+
+    const int saved = SaveDC(mem);
+    EXPECT_EQ(SetMapMode(mem, MM_ANISOTROPIC), MM_TEXT);
+    EXPECT_TRUE(SetWindowExtEx(mem, 120, 120, nullptr)); // 120 logical units are 96 pixels
+    EXPECT_TRUE(SetViewportExtEx(mem, 96, 96, nullptr));
+    EXPECT_FALSE(SetViewportExtEx(mem, 0, 96, nullptr));
+    SetWindowOrgEx(mem, 10, 0, nullptr);
+    SetViewportOrgEx(mem, 2, 0, nullptr);
+
+    POINT points[] = {{10, 0}, {60, 25}, {35, 25}};
+    ASSERT_TRUE(LPtoDP(mem, points, 3));
+    EXPECT_EQ(points[0].x, 2);
+    EXPECT_EQ(points[0].y, 0);
+    EXPECT_EQ(points[1].x, 42);
+    EXPECT_EQ(points[1].y, 20);
+    EXPECT_EQ(points[2].x, 22);
+    ASSERT_TRUE(DPtoLP(mem, points, 3));
+    EXPECT_EQ(points[1].x, 60);
+    EXPECT_EQ(points[1].y, 25);
+
+    // Logical (10,0)-(35,25) is device (2,0)-(22,20).
+    RECT logical{10, 0, 35, 25};
+    HBRUSH blue = CreateSolidBrush(kBlue);
+    FillRect(mem, &logical, blue);
+    SetPixel(mem, 35, 25, kRed); // device (22,20)
+    EXPECT_EQ(GetPixel(mem, 35, 25), kRed);
+    RECT box{};
+    GetClipBox(mem, &box);
+    EXPECT_EQ(box.left, 10 - 3) << "device 0 is logical 7.5";
+    EXPECT_EQ(box.right, 58);
+
+    RestoreDC(mem, saved);
+    EXPECT_EQ(GetMapMode(mem), MM_TEXT);
+    struct Probe {
+        int x, y;
+        COLORREF colour;
+    };
+    for (const Probe& p : {Probe{2, 0, kBlue}, Probe{21, 19, kBlue}, Probe{22, 10, RGB(255, 255, 255)},
+                           Probe{1, 10, RGB(255, 255, 255)}, Probe{10, 20, RGB(255, 255, 255)}, Probe{22, 20, kRed}}) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        EXPECT_EQ(GetPixel(mem, p.x, p.y), p.colour);
+    }
+
+    // A blit reads its source rectangle through the source's mapping.
+    HDC copy = CreateCompatibleDC(nullptr);
+    HBITMAP copyBitmap = CreateCompatibleBitmap(copy, 10, 10);
+    HGDIOBJ copyOld = SelectObject(copy, copyBitmap);
+    SetMapMode(mem, MM_ANISOTROPIC);
+    SetWindowExtEx(mem, 2, 2, nullptr); // logical units of half a pixel
+    BitBlt(copy, 0, 0, 10, 10, mem, 40, 36, SRCCOPY); // device (20,18)-(25,23)
+    EXPECT_EQ(GetPixel(copy, 0, 0), kBlue);
+    EXPECT_EQ(GetPixel(copy, 3, 3), kBlue);
+    EXPECT_EQ(GetPixel(copy, 4, 4), kRed) << "device (22,20) lands at (4,4), drawn twice the size";
+    EXPECT_EQ(GetPixel(copy, 5, 5), kRed);
+    EXPECT_EQ(GetPixel(copy, 9, 9), RGB(255, 255, 255));
+
+    SelectObject(copy, copyOld);
+    DeleteObject(copyBitmap);
+    DeleteDC(copy);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteObject(blue);
+    DeleteDC(mem);
+}
