@@ -1,6 +1,7 @@
 // The window system's clipboard mirrored to the desktop's: what the program puts there (text,
-// pictures) is offered to other programs, and what other programs copy comes into the window
-// system's clipboard as CF_UNICODETEXT and CF_DIB.
+// pictures, registered formats named like MIME types) is offered to other programs in the order it
+// was placed, and what other programs copy comes into the window system's clipboard, in the order
+// they list it, as CF_UNICODETEXT, CF_DIB and those registered formats.
 
 #include "platform/gtk/GtkInternal.h"
 
@@ -19,8 +20,17 @@ namespace {
 // Foreign contents larger than these are left out rather than copied in.
 constexpr size_t kMaxTextBytes = size_t{64} << 20;
 constexpr int kMaxImageSide = 16384;
+constexpr size_t kMaxPrivateBytes = size_t{1} << 20;
 
-enum : guint { kTextTarget = 1, kImageTarget = 2 };
+// Registered formats are offered as targets kPrivateTarget + their index in MirrorState::offered.
+enum : guint { kTextTarget = 1, kImageTarget = 2, kPrivateTarget = 16 };
+
+// One piece of a foreign owner's contents still to be asked for.
+struct Request {
+    enum class Kind { Text, Image, Private } kind = Kind::Text;
+    UINT format = 0;
+    GdkAtom target = GDK_NONE;
+};
 
 struct MirrorState {
     GtkClipboard* clipboard = nullptr;
@@ -30,7 +40,9 @@ struct MirrorState {
     cairo_surface_t* image = nullptr;
     bool clearedByUs = false;
     unsigned generation = 0; // replies for an older owner change are dropped
-    bool wantImage = false;
+    std::vector<std::vector<uint8_t>> offered; // bytes of our registered formats
+    std::vector<Request> requests;
+    size_t nextRequest = 0;
     std::vector<ClipboardItem> incoming;
 };
 
@@ -60,6 +72,10 @@ void GetContents(GtkClipboard*, GtkSelectionData* data, guint info, gpointer)
             gtk_selection_data_set_pixbuf(data, pixbuf);
             g_object_unref(pixbuf);
         }
+    } else if (info >= kPrivateTarget && info - kPrivateTarget < s.offered.size()) {
+        const std::vector<uint8_t>& bytes = s.offered[info - kPrivateTarget];
+        gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8, bytes.data(),
+                               static_cast<gint>(bytes.size()));
     }
 }
 
@@ -140,10 +156,37 @@ void FinishIncoming()
     MirrorState& s = State();
     std::vector<ClipboardItem> items;
     items.swap(s.incoming);
+    s.requests.clear();
     ReplaceClipboardContents(std::move(items));
 }
 
-void OnImage(GtkClipboard*, GdkPixbuf* pixbuf, gpointer data)
+void OnImage(GtkClipboard*, GdkPixbuf* pixbuf, gpointer data);
+void OnText(GtkClipboard*, const gchar* text, gpointer data);
+void OnContents(GtkClipboard*, GtkSelectionData* selection, gpointer data);
+
+// Asks for the next piece of the foreign contents, or ends when all came in.
+void RequestNext(GtkClipboard* clipboard, gpointer generation)
+{
+    MirrorState& s = State();
+    if (s.nextRequest >= s.requests.size()) {
+        FinishIncoming();
+        return;
+    }
+    const Request& r = s.requests[s.nextRequest++];
+    switch (r.kind) {
+    case Request::Kind::Text:
+        gtk_clipboard_request_text(clipboard, OnText, generation);
+        break;
+    case Request::Kind::Image:
+        gtk_clipboard_request_image(clipboard, OnImage, generation);
+        break;
+    case Request::Kind::Private:
+        gtk_clipboard_request_contents(clipboard, r.target, OnContents, generation);
+        break;
+    }
+}
+
+void OnImage(GtkClipboard* clipboard, GdkPixbuf* pixbuf, gpointer data)
 {
     MirrorState& s = State();
     if (GPOINTER_TO_UINT(data) != s.generation)
@@ -153,7 +196,7 @@ void OnImage(GtkClipboard*, GdkPixbuf* pixbuf, gpointer data)
         if (!dib.empty())
             s.incoming.push_back(ClipboardItem{CF_DIB, std::move(dib)});
     }
-    FinishIncoming();
+    RequestNext(clipboard, data);
 }
 
 void OnText(GtkClipboard* clipboard, const gchar* text, gpointer data)
@@ -166,10 +209,49 @@ void OnText(GtkClipboard* clipboard, const gchar* text, gpointer data)
         if (length <= kMaxTextBytes)
             s.incoming.push_back(ClipboardItem{CF_UNICODETEXT, ProgramText(std::string(text, length))});
     }
-    if (s.wantImage)
-        gtk_clipboard_request_image(clipboard, OnImage, data);
-    else
-        FinishIncoming();
+    RequestNext(clipboard, data);
+}
+
+void OnContents(GtkClipboard* clipboard, GtkSelectionData* selection, gpointer data)
+{
+    MirrorState& s = State();
+    if (GPOINTER_TO_UINT(data) != s.generation || s.nextRequest == 0)
+        return;
+    const Request& r = s.requests[s.nextRequest - 1];
+    const gint length = selection ? gtk_selection_data_get_length(selection) : -1;
+    if (length >= 0 && static_cast<size_t>(length) <= kMaxPrivateBytes) {
+        const guchar* bytes = gtk_selection_data_get_data(selection);
+        s.incoming.push_back(ClipboardItem{r.format, std::vector<uint8_t>(bytes, bytes + length)});
+    }
+    RequestNext(clipboard, data);
+}
+
+// The pieces the program can take, in the order the owner lists its targets, each kind once.
+std::vector<Request> RequestsFor(const GdkAtom* atoms, gint count)
+{
+    std::vector<Request> requests;
+    auto have = [&](Request::Kind kind, UINT format) {
+        for (const Request& r : requests)
+            if (r.kind == kind && r.format == format)
+                return true;
+        return false;
+    };
+    for (gint i = 0; atoms && i < count; ++i) {
+        GdkAtom atom = atoms[i];
+        if (gtk_targets_include_text(&atom, 1)) {
+            if (!have(Request::Kind::Text, 0))
+                requests.push_back(Request{Request::Kind::Text, 0, atom});
+        } else if (gtk_targets_include_image(&atom, 1, FALSE)) {
+            if (!have(Request::Kind::Image, 0))
+                requests.push_back(Request{Request::Kind::Image, 0, atom});
+        } else if (gchar* name = gdk_atom_name(atom)) {
+            const UINT format = FindRegisteredClipboardFormat(Utf16(name));
+            g_free(name);
+            if (format != 0 && IsDesktopClipboardFormat(format) && !have(Request::Kind::Private, format))
+                requests.push_back(Request{Request::Kind::Private, format, atom});
+        }
+    }
+    return requests;
 }
 
 void OnTargets(GtkClipboard* clipboard, GdkAtom* atoms, gint count, gpointer data)
@@ -177,15 +259,11 @@ void OnTargets(GtkClipboard* clipboard, GdkAtom* atoms, gint count, gpointer dat
     MirrorState& s = State();
     if (GPOINTER_TO_UINT(data) != s.generation || gtk_clipboard_get_owner(clipboard) == s.owner)
         return;
-    bool text = atoms && count > 0 && gtk_targets_include_text(atoms, count);
-    s.wantImage = atoms && count > 0 && gtk_targets_include_image(atoms, count, FALSE);
     s.incoming.clear();
-    if (text)
-        gtk_clipboard_request_text(clipboard, OnText, data);
-    else if (s.wantImage)
-        gtk_clipboard_request_image(clipboard, OnImage, data);
-    else
-        FinishIncoming(); // nothing the program can paste: its clipboard is empty too
+    s.requests = RequestsFor(atoms, count > 0 ? count : 0);
+    s.nextRequest = 0;
+    // With nothing the program can paste its clipboard becomes empty too.
+    RequestNext(clipboard, data);
 }
 
 void OnOwnerChange(GtkClipboard* clipboard, GdkEvent* event, gpointer)
@@ -219,6 +297,31 @@ void ClipboardStart()
         OnOwnerChange(s.clipboard, nullptr, nullptr);
 }
 
+// A copy of a bitmap's pixels for the desktop.
+cairo_surface_t* ImageOf(HBITMAP bitmap)
+{
+    cairo_surface_t* bits = GetBitmapSurface(bitmap);
+    if (!bits)
+        return nullptr;
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(bits),
+                                                        cairo_image_surface_get_height(bits));
+    cairo_t* cr = cairo_create(image);
+    cairo_set_source_surface(cr, bits, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return image;
+}
+
+std::vector<uint8_t> BlockBytes(HANDLE block)
+{
+    std::vector<uint8_t> bytes;
+    if (const auto* p = static_cast<const uint8_t*>(GlobalLock(block))) {
+        bytes.assign(p, p + GlobalSize(block));
+        GlobalUnlock(block);
+    }
+    return bytes;
+}
+
 void ClipboardPublish()
 {
     MirrorState& s = State();
@@ -227,34 +330,41 @@ void ClipboardPublish()
     std::u16string text;
     bool haveText = false;
     cairo_surface_t* image = nullptr;
+    std::vector<std::vector<uint8_t>> offered;
+    GtkTargetList* list = gtk_target_list_new(nullptr, 0);
     if (OpenClipboard(nullptr)) {
-        if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-            size_t units = GlobalSize(h) / sizeof(char16_t);
-            if (const auto* p = static_cast<const char16_t*>(GlobalLock(h))) {
-                size_t n = 0;
-                while (n < units && p[n])
-                    ++n;
-                text.assign(p, n);
-                haveText = true;
-                GlobalUnlock(h);
-            }
-        }
-        if (IsClipboardFormatAvailable(CF_BITMAP)) {
-            if (cairo_surface_t* bits = GetBitmapSurface(static_cast<HBITMAP>(GetClipboardData(CF_BITMAP)))) {
-                int width = cairo_image_surface_get_width(bits);
-                int height = cairo_image_surface_get_height(bits);
-                image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-                cairo_t* cr = cairo_create(image);
-                cairo_set_source_surface(cr, bits, 0, 0);
-                cairo_paint(cr);
-                cairo_destroy(cr);
+        for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
+            std::u16string name;
+            if (format == CF_UNICODETEXT && !haveText) {
+                if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+                    const std::vector<uint8_t> bytes = BlockBytes(h);
+                    const auto* p = reinterpret_cast<const char16_t*>(bytes.data());
+                    size_t n = 0;
+                    while (n < bytes.size() / sizeof(char16_t) && p[n])
+                        ++n;
+                    text.assign(p, n);
+                    haveText = true;
+                    gtk_target_list_add_text_targets(list, kTextTarget);
+                }
+            } else if ((format == CF_BITMAP || format == CF_DIB) && !image) {
+                image = ImageOf(static_cast<HBITMAP>(GetClipboardData(CF_BITMAP)));
+                if (image)
+                    gtk_target_list_add_image_targets(list, kImageTarget, TRUE);
+            } else if (IsDesktopClipboardFormat(format, &name)) {
+                if (HANDLE h = GetClipboardData(format)) {
+                    gtk_target_list_add(list, gdk_atom_intern(Utf8(name).c_str(), FALSE), 0,
+                                        kPrivateTarget + static_cast<guint>(offered.size()));
+                    offered.push_back(BlockBytes(h));
+                }
             }
         }
         CloseClipboard();
     }
     DropImage();
     s.text.clear();
-    if (!haveText && !image) {
+    s.offered = std::move(offered);
+    if (!haveText && !image && s.offered.empty()) {
+        gtk_target_list_unref(list);
         if (gtk_clipboard_get_owner(s.clipboard) == s.owner) {
             s.clearedByUs = true;
             gtk_clipboard_clear(s.clipboard);
@@ -263,11 +373,6 @@ void ClipboardPublish()
     }
     s.text = DesktopText(text);
     s.image = image;
-    GtkTargetList* list = gtk_target_list_new(nullptr, 0);
-    if (haveText)
-        gtk_target_list_add_text_targets(list, kTextTarget);
-    if (image)
-        gtk_target_list_add_image_targets(list, kImageTarget, TRUE);
     gint count = 0;
     GtkTargetEntry* targets = gtk_target_table_new_from_list(list, &count);
     s.clearedByUs = false;

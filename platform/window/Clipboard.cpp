@@ -293,11 +293,31 @@ UINT RegisterClipboardFormatW(LPCWSTR name)
     return RegisterWindowMessageW(name);
 }
 
-int GetClipboardFormatNameW(UINT, LPWSTR buffer, int capacity)
+int GetClipboardFormatNameW(UINT format, LPWSTR buffer, int capacity)
 {
-    if (buffer && capacity > 0)
-        buffer[0] = 0;
-    return 0;
+    if (!buffer || capacity <= 0)
+        return 0;
+    const std::u16string name = RegisteredName(format);
+    const size_t length = std::min(name.size(), static_cast<size_t>(capacity - 1));
+    std::copy_n(name.data(), length, buffer);
+    buffer[length] = 0;
+    return static_cast<int>(length);
+}
+
+UINT FindRegisteredClipboardFormat(std::u16string_view name)
+{
+    return name.empty() ? 0 : FindRegisteredName(name);
+}
+
+bool IsDesktopClipboardFormat(UINT format, std::u16string* name)
+{
+    std::u16string text = RegisteredName(format);
+    const size_t slash = text.find(u'/');
+    if (slash == std::u16string::npos || slash == 0 || slash + 1 == text.size())
+        return false;
+    if (name)
+        *name = std::move(text);
+    return true;
 }
 
 DWORD GetClipboardSequenceNumber()

@@ -26,7 +26,14 @@ BOOL IsClipboardFormatAvailable(UINT format);
 UINT EnumClipboardFormats(UINT previous);
 int CountClipboardFormats();
 UINT RegisterClipboardFormatW(LPCWSTR name);
+// The name cut to capacity - 1 characters; its length, 0 for a format that was not registered.
 int GetClipboardFormatNameW(UINT format, LPWSTR buffer, int capacity);
+// The id of a registered format name (compared without regard to case); 0 when it was not
+// registered. Registers nothing.
+UINT FindRegisteredClipboardFormat(std::u16string_view name);
+// Registered formats named like MIME types ("application/x-…") travel to and from the desktop's
+// clipboard under that name, as raw bytes.
+bool IsDesktopClipboardFormat(UINT format, std::u16string* name = nullptr);
 DWORD GetClipboardSequenceNumber();
 HWND GetClipboardOwner();
 // Listeners get WM_CLIPBOARDUPDATE (posted) whenever the contents change.

@@ -507,6 +507,23 @@ UINT RegisterWindowMessageW(LPCWSTR name)
     return static_cast<UINT>(0xC000 + g_registeredNames.size() - 1);
 }
 
+UINT winsys::FindRegisteredName(std::u16string_view name)
+{
+    std::lock_guard<std::mutex> lock(g_atomMutex);
+    for (size_t i = 0; i < g_registeredNames.size(); ++i)
+        if (EqualsNoCase(g_registeredNames[i], name))
+            return static_cast<UINT>(0xC000 + i);
+    return 0;
+}
+
+std::u16string winsys::RegisteredName(UINT id)
+{
+    std::lock_guard<std::mutex> lock(g_atomMutex);
+    if (id < 0xC000 || id - 0xC000 >= g_registeredNames.size())
+        return {};
+    return g_registeredNames[id - 0xC000];
+}
+
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
 {
     ThreadState& ts = CurrentThread();

@@ -311,4 +311,8 @@ void ResetClipboard();
 void ResetCaret();
 void ResetInput();
 
+// The table of registered message and clipboard-format names (ids from 0xC000).
+UINT FindRegisteredName(std::u16string_view name); // 0 when not registered
+std::u16string RegisteredName(UINT id); // empty when not registered
+
 } // namespace winsys

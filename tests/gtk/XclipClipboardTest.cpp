@@ -65,3 +65,48 @@ TEST(XclipClipboard, TextAndPicturesFromAnotherProgramAndOurTextBack)
     EXPECT_EQ(RunChild({"xclip", "-o", "-selection", "clipboard"}, kWaitMs, &output, {}, true), 0);
     EXPECT_EQ(output, "from Nubovant");
 }
+
+TEST(XclipClipboard, ThePrivateMarkerTravelsUnderItsOwnTarget)
+{
+    NUBO_REQUIRE_DESKTOP();
+    if (!HaveTool("xclip"))
+        GTEST_SKIP() << "xclip is not installed";
+    CZR_Clipboard clipboard;
+    ASSERT_TRUE(clipboard.RegisterFormat(kNuboClipboardFormat));
+    const std::string marker("\xd2\x04\x00\x00", 4); // 1234, little-endian
+
+    // Ours, seen by another program under the format's name, with its four bytes.
+    ASSERT_TRUE(clipboard.SetPrivateMarker(&kNuboClipboardMarker, nullptr));
+    PumpFor(200);
+    std::string output;
+    EXPECT_EQ(RunChild({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}, kWaitMs, &output, {}, true), 0);
+    EXPECT_NE(output.find("application/x-nubovant-objects"), std::string::npos) << output;
+    output.clear();
+    EXPECT_EQ(RunChild({"xclip", "-o", "-selection", "clipboard", "-t", "application/x-nubovant-objects"}, kWaitMs,
+                       &output, {}, true),
+              0);
+    EXPECT_EQ(output, marker);
+
+    // Another program's marker is pasted as the private data, and only as that.
+    ASSERT_EQ(
+        RunChild({"sh", "-c",
+                  "printf '\\322\\004\\000\\000' | xclip -selection clipboard -t application/x-nubovant-objects -i"},
+                 kWaitMs),
+        0);
+    UINT format = 0;
+    EXPECT_TRUE(PumpUntil(
+        [&] { return clipboard.QueryPaste(CZR_Clipboard::kAllowPrivate, format, nullptr) == CZR_Clipboard::kPrivate; },
+        kWaitMs));
+    EXPECT_EQ(format, clipboard.GetFormat(kNuboClipboardFormat));
+    EXPECT_EQ(clipboard.QueryPaste(CZR_Clipboard::kAllowText | CZR_Clipboard::kAllowBitmap, format, nullptr),
+              CZR_Clipboard::kNothing);
+    std::string pasted;
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    if (HANDLE block = GetClipboardData(clipboard.GetFormat(kNuboClipboardFormat))) {
+        const auto* bytes = static_cast<const char*>(GlobalLock(block));
+        pasted.assign(bytes, GlobalSize(block));
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    EXPECT_EQ(pasted, marker);
+}

@@ -228,3 +228,32 @@ TEST_F(ClipboardTest, PrivateFormatsAndBitmaps)
 }
 
 } // namespace
+
+TEST_F(ClipboardTest, RegisteredNamesAndTheFormatsTheDesktopSees)
+{
+    EXPECT_EQ(FindRegisteredClipboardFormat(u"application/x-never-registered"), 0u);
+    const UINT objects = RegisterClipboardFormatW(u"application/x-nubovant-objects");
+    ASSERT_NE(objects, 0u);
+    EXPECT_EQ(FindRegisteredClipboardFormat(u"Application/X-Nubovant-Objects"), objects);
+    char16_t name[64];
+    EXPECT_EQ(GetClipboardFormatNameW(objects, name, 64), 30);
+    EXPECT_EQ(std::u16string(name), u"application/x-nubovant-objects");
+    EXPECT_EQ(GetClipboardFormatNameW(objects, name, 12), 11);
+    EXPECT_EQ(std::u16string(name), u"application");
+    EXPECT_EQ(GetClipboardFormatNameW(CF_TEXT, name, 64), 0);
+    EXPECT_EQ(name[0], 0);
+
+    struct Case {
+        const char16_t* name;
+        bool desktop;
+    };
+    for (const Case& c : {Case{u"application/x-nubovant-objects", true}, Case{u"NuboObjects", false},
+                          Case{u"/objects", false}, Case{u"objects/", false}}) {
+        const UINT id = RegisterClipboardFormatW(c.name);
+        std::u16string seen;
+        EXPECT_EQ(IsDesktopClipboardFormat(id, &seen), c.desktop);
+        if (c.desktop)
+            EXPECT_EQ(seen, c.name);
+    }
+    EXPECT_FALSE(IsDesktopClipboardFormat(CF_UNICODETEXT));
+}
