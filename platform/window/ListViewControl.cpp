@@ -87,6 +87,9 @@ struct ListState : ControlBase {
     int dragCandidate = -1;
     POINT pressPoint;
     bool clickPending = false;
+    // Item changes update the scroll ranges at once but draw the bars with the next paint, so a
+    // batch of inserts draws them once.
+    bool barsToDraw = false;
 };
 
 bool IsReport(HWND hwnd)
@@ -149,7 +152,7 @@ int TotalWidth(const std::vector<Column>& columns)
     return total;
 }
 
-void UpdateScrollBars(HWND hwnd, ListState& s)
+void UpdateScrollBars(HWND hwnd, ListState& s, bool draw = true)
 {
     if (ControlStyle(hwnd) & LVS_NOSCROLL)
         return;
@@ -161,7 +164,7 @@ void UpdateScrollBars(HWND hwnd, ListState& s)
     v.nMax = std::max(0, rows - 1);
     v.nPage = static_cast<UINT>(page);
     v.nPos = s.topRow;
-    SetScrollInfo(hwnd, SB_VERT, &v, TRUE);
+    SetScrollInfo(hwnd, SB_VERT, &v, draw);
     if (!IsReport(hwnd))
         return;
     int width = TotalWidth(s.columns), client = ClientRect(hwnd).right;
@@ -171,12 +174,13 @@ void UpdateScrollBars(HWND hwnd, ListState& s)
     h.nMax = std::max(0, width - 1);
     h.nPage = static_cast<UINT>(std::max(1, client));
     h.nPos = s.scrollX;
-    SetScrollInfo(hwnd, SB_HORZ, &h, TRUE);
+    SetScrollInfo(hwnd, SB_HORZ, &h, draw);
 }
 
 void ContentChanged(HWND hwnd, ListState& s)
 {
-    UpdateScrollBars(hwnd, s);
+    UpdateScrollBars(hwnd, s, false);
+    s.barsToDraw = true;
     Redraw(hwnd);
 }
 
@@ -617,6 +621,10 @@ void PaintRow(HWND hwnd, ListState& s, HDC dc, const std::vector<Column>& column
 
 void Paint(HWND hwnd, ListState& s)
 {
+    if (s.barsToDraw) {
+        s.barsToDraw = false;
+        UpdateScrollBars(hwnd, s);
+    }
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     RECT client = ClientRect(hwnd);

@@ -360,4 +360,36 @@ TEST_F(ListView, LongListsScrollWithTheWheelKeysAndTheirScrollBar)
     EXPECT_LE(last.bottom, client.bottom);
 }
 
+TEST_F(ListView, InsertedRowsSetTheRangeAtOnceAndTheBarIsDrawnWithThePaint)
+{
+    MakeList();
+    // A column of the parent through the list's vertical bar (the list sits at 10,10, 360 wide).
+    auto barColumn = [&] {
+        std::vector<COLORREF> column;
+        for (int y = 10; y < 250; ++y) {
+            COLORREF c = CLR_INVALID;
+            GetWindowPixel(parent, 10 + 360 - 4, y, &c);
+            column.push_back(c);
+        }
+        return column;
+    };
+    for (int i = 6; i < 30; ++i)
+        AddRow(u"More", u"Cut", 1000 + i);
+    PumpMessagesUntilIdle();
+    const std::vector<COLORREF> before = barColumn(); // the bar shows already
+    for (int i = 30; i < 60; ++i)
+        AddRow(u"More", u"Cut", 1000 + i);
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &si));
+    EXPECT_EQ(si.nMax, 59) << "the range is there before any paint";
+    PumpMessagesUntilIdle();
+    const std::vector<COLORREF> painted = barColumn();
+    EXPECT_NE(painted, before) << "the thumb shrank";
+    SCROLLINFO nothing;
+    nothing.fMask = 0;
+    SetScrollInfo(list, SB_VERT, &nothing, TRUE); // draws the bar as it stands now
+    EXPECT_EQ(barColumn(), painted) << "the paint drew the bar of the final range";
+}
+
 } // namespace
