@@ -5,6 +5,7 @@
 
 #include "ui/framework/Application.h"
 #include "ui/framework/Dialog.h"
+#include "ui/framework/PlatformUtilities.h"
 
 #include <string>
 #include <vector>
@@ -125,6 +126,18 @@ TEST_F(ApplicationTest, HookAnswersDecideWhatRunsAndTheExitCode)
     }
     g_desktopStarts = true;
     g_initAnswer = true;
+}
+
+HWND g_cachedWindow = nullptr;
+
+TEST_F(ApplicationTest, WindowDeviceContextsCachedWhileRunningAreReleasedAtTheEnd)
+{
+    g_cachedWindow = TopLevel(u"Cached");
+    CZR_Application::SetHooks(
+        InitHook, [](const char16_t*) { EXPECT_NE(GetCachedWindowDC(g_cachedWindow), nullptr); }, ExitHook);
+    std::u16string line;
+    EXPECT_EQ(wWinMain(nullptr, nullptr, line.data(), 0), 0);
+    EXPECT_EQ(CachedWindowDCCount(), 0u);
 }
 
 TEST_F(ApplicationTest, InitializeStartsOnceAndPreparesTheWindowSystem)

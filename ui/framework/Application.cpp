@@ -10,6 +10,7 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
+#include "ui/framework/PlatformUtilities.h"
 #include "ui/framework/WindowResourceBridge.h"
 
 #include <cstdio>
@@ -212,6 +213,7 @@ int wWinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int)
     // The template library's module and COM have nothing to end here.
     if (g_exitHook)
         g_exitHook();
+    ReleaseCachedWindowDCs();
     if (g_desktopToStop) {
         void (*stop)() = g_desktopToStop;
         g_desktopToStop = nullptr;
