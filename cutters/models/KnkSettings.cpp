@@ -57,6 +57,30 @@ void ReadCalibration(const XmlElement& element, const CylinderCalibration& calib
     ReadBoolAttribute(element, "zo_cal", *calibration.cal);
 }
 
+void ResetToolGroups(CZR_NuboCutterSettingsToolData& tool, uint32_t mask)
+{
+    tool.quality_index = tool.blade_offset_index = tool.blade_overcut_index = 0;
+    if (mask & 0x400) {
+        tool.holder_type = CZR_NuboCutterSettingsToolData::kHolderBlade;
+        tool.force_cutdraw = false;
+    }
+    if (mask & 0x1000)
+        tool.passes = 1;
+}
+
+void ResetCutOptions(CZR_NuboCutterSettings& settings)
+{
+    settings.aftercut = CZR_NuboCutterSettings::kAfterCutRewind;
+    settings.aftercut_advance = 1.0;
+    settings.cut_sel = settings.cut_mirrorh = settings.cut_mirrorv = false;
+}
+
+void ApplyOwnResetRow(CZR_NuboCutterSettings& settings, const char* className, uint32_t mask)
+{
+    if (const model_tables::ModelResetRow* row = model_tables::FindResetRow(className))
+        model_tables::ApplyResetRow(settings, *row, mask);
+}
+
 std::u16string ToolValueName(const char16_t* modelKey, std::u16string_view stem, std::u16string_view toolSuffix,
                              std::u16string_view rest)
 {
@@ -148,12 +172,6 @@ void AddForceMaterials(CZR_NuboCutMaterialPresetManager& manager, CZR_NuboCutter
     tool.ApplyMaterialPreset(current ? current : &manager.custom);
 }
 
-void ClearToolGroup(CZR_NuboCutterSettingsToolData& tool)
-{
-    tool.holder_type = CZR_NuboCutterSettingsToolData::kHolderBlade;
-    tool.force_cutdraw = false;
-}
-
 } // namespace
 
 // --- KNK Force
@@ -183,58 +201,20 @@ CZR_NuboCutterSettings_KnkForce::~CZR_NuboCutterSettings_KnkForce() = default;
 
 void CZR_NuboCutterSettings_KnkForce::ResetDefaults(uint32_t mask)
 {
-    laser_offsetx_factory = 850;
-    laser_offsety_factory = 228;
-    if (mask & 0x10) {
-        laser_offsetx = 850;
-        laser_offsety = 228;
-    }
+    ApplyOwnResetRow(*this, "KnkForce", mask);
     if (mask & 0x40000) {
         rtool_offsetx = 0;
         rtool_offsety = 1778;
     }
-    if (mask & 0x1)
-        units_inch = units_inchx = units_inchy = 1016;
-    if (mask & 0x8)
-        origin_offset_x = origin_offset_y = 0;
     if (mask & 0x2) {
-        compensation_bladewidth = 28;
-        compensation_minangle = 33;
-        for (CZR_NuboCutterSettingsToolData* each : {&tool, &second_tool}) {
-            each->blade_offset = 12.0;
-            each->blade_overcut = 40.0;
-        }
+        second_tool.blade_offset = 12.0;
+        second_tool.blade_overcut = 40.0;
     }
     overcut_mode = 0;
-    for (CZR_NuboCutterSettingsToolData* each : {&tool, &second_tool}) {
-        each->quality_index = each->blade_offset_index = each->blade_overcut_index = 0;
-        if (mask & 0x400)
-            ClearToolGroup(*each);
-        if (mask & 0x1000)
-            each->passes = 1;
-    }
-    if (mask & 0x1000) {
-        use_software_speedforce = true;
-        aftercut = kAfterCutRewind;
-        aftercut_advance = 1.0;
-        cut_sel = cut_mirrorh = cut_mirrorv = false;
-    }
-    if (mask & 0x200)
-        cutmode = CUTMODE_WYSIWYG;
-    connection_kinds = kOffersTcpIp;
-    connection_type = kConnectionTcp;
-    if (mask & 0x100) {
-        for (int32_t slot : {PORT_USB, PORT_SERIAL, PORT_PARALLEL, PORT_BLUETOOTH, PORT_LOCAL_NETWORK, PORT_TCPIP})
-            ports[slot].Clear();
-    }
-    if (mask & 0x80) {
-        comm_params.flow = kFlowRtsCts | kFlowXonXoff;
-        comm_params.baudRate = 57600;
-        comm_params.dataBits = 8;
-        comm_params.xonChar = 0x11;
-        comm_params.xoffChar = 0x13;
-        comm_params.networkPort = 54322;
-    }
+    ResetToolGroups(tool, mask);
+    ResetToolGroups(second_tool, mask);
+    if (mask & 0x1000)
+        ResetCutOptions(*this);
 }
 
 int32_t CZR_NuboCutterSettings_KnkForce::GetRegMarksMode()
@@ -406,44 +386,15 @@ CZR_NuboCutterSettings_KnkOrbit::~CZR_NuboCutterSettings_KnkOrbit() = default;
 
 void CZR_NuboCutterSettings_KnkOrbit::ResetDefaults(uint32_t mask)
 {
-    laser_offsetx_factory = laser_offsety_factory = 0;
+    ApplyOwnResetRow(*this, "KnkOrbit", mask);
     zo_calx_default = -1638;
     zo_caly_default = 225;
     orbit_mode = kOrbitNormal;
     diameter = 1.0;
     enable_motor = false;
     if (mask & 0x10) {
-        laser_offsetx = laser_offsety = 0;
         zo_calxa = zo_calx = zo_calx_default;
         zo_calya = zo_caly = zo_caly_default;
-    }
-    if (mask & 0x1)
-        units_inch = units_inchx = units_inchy = 1016;
-    if (mask & 0x8)
-        origin_offset_x = origin_offset_y = 0;
-    if (mask & 0x2) {
-        compensation_bladewidth = 28;
-        compensation_minangle = 33;
-        tool.blade_offset = 12.0;
-        tool.blade_overcut = 40.0;
-    }
-    if (mask & 0x1000)
-        use_software_speedforce = true;
-    if (mask & 0x200)
-        cutmode = CUTMODE_WYSIWYG;
-    connection_kinds = kOffersUsb | kOffersSerial | kOffersBluetooth | kOffersTcpIp;
-    connection_type = kConnectionUsb;
-    if (mask & 0x100) {
-        for (int32_t slot : {PORT_USB, PORT_SERIAL, PORT_PARALLEL, PORT_BLUETOOTH, PORT_LOCAL_NETWORK, PORT_TCPIP})
-            ports[slot].Clear();
-    }
-    if (mask & 0x80) {
-        comm_params.flow = kFlowRtsCts | kFlowXonXoff;
-        comm_params.baudRate = 57600;
-        comm_params.dataBits = 8;
-        comm_params.xonChar = 0x11;
-        comm_params.xoffChar = 0x13;
-        comm_params.networkPort = 8080;
     }
 }
 

@@ -96,6 +96,12 @@ struct CylinderCalibration {
 void WriteCalibration(CZR_XmlWriter& writer, const CylinderCalibration& calibration);
 void ReadCalibration(const XmlElement& element, const CylinderCalibration& calibration);
 void ReadBoolAttribute(const XmlElement& element, const char* name, bool& field);
+// Reset pieces of the two-tool models: a tool's indexes (always), its holder (bit 0x400) and its
+// passes (bit 0x1000); and the cut options bit 0x1000 rewinds.
+void ResetToolGroups(CZR_NuboCutterSettingsToolData& tool, uint32_t mask);
+void ResetCutOptions(CZR_NuboCutterSettings& settings);
+// The reset row of a model with a class of its own (ModelResetTable.cpp).
+void ApplyOwnResetRow(CZR_NuboCutterSettings& settings, const char* className, uint32_t mask);
 // The name of a per-model value: the model key, the stem, the tool's suffix ("" or "1") and the rest.
 std::u16string ToolValueName(const char16_t* modelKey, std::u16string_view stem, std::u16string_view toolSuffix,
                              std::u16string_view rest = u"");

@@ -213,6 +213,16 @@ const ModelResetRow kResetRows[] = {
     {"VinylExpressQE", Steps(1016), {445, 445}, {28, 33}, {12, 40}, false, kWysiwyg, kLeave, kUsb | kSer | kPrn, kConnectionUsb, Serial(9600, kFlowXonXoff | kFlowRtsHandshake), 0, kLeave, kLeave},
     {"VinylExpressR", Steps(1016), {445, 445}, {28, 33}, {12, 40}, false, kWysiwyg, kLeave, kUsb | kSer | kPrn, kConnectionUsb, Serial(9600, kFlowXonXoff | kFlowRtsHandshake), 0, kLeave, kLeave},
     {"Xyron", Steps(508), {0, 0}, {0, 0}, {0, 0}, true, kWysiwyg, kLeave, kUsb, kConnectionUsb, Serial(9600, 0).Timeouts(500, 0, 500), 0, kLeave, 3},
+    // The models with settings classes of their own: the groups they share with the others. Their
+    // second tools and further values are reset by their classes.
+    {"KnkForce", Steps(1016), {850, 228}, {28, 33}, {12, 40}, true, kWysiwyg, kLeave, kTcp, kConnectionTcp, Serial(57600, kFlowRtsCts | kFlowXonXoff).Port(54322), kTcp, kLeave, kLeave},
+    {"KnkOrbit", Steps(1016), {0, 0}, {28, 33}, {12, 40}, true, kWysiwyg, kLeave, kUsb | kSer | kBt | kTcp, kConnectionUsb, Serial(57600, kFlowRtsCts | kFlowXonXoff).Port(8080), kTcp, kLeave, kLeave},
+    {"SilhouetteCameo3", Steps(508), {0, 0}, {0, 0}, {18, 0}, true, kWysiwyg, kLeave, kUsb | kBt, kConnectionUsb, Serial(9600, 0).Timeouts(500, 0, 500), 0, kLeave, kLeave},
+    {"SilhouetteCurio", Steps(508), {0, 0}, {0, 0}, {18, 0}, true, kWysiwyg, kLeave, kUsb, kConnectionUsb, Serial(9600, 0).Timeouts(500, 0, 500), 0, kLeave, kLeave},
+    {"SilhouettePortrait2", Steps(508), {0, 0}, {0, 0}, {18, 0}, true, kWysiwyg, kLeave, kUsb | kBt, kConnectionUsb, Serial(9600, 0).Timeouts(500, 0, 500), 0, kLeave, kLeave},
+    {"SilverBullet", Steps(1016), {682, 972}, {28, 33}, {12, 40}, true, kWysiwyg, 1, kUsb | kSer, kConnectionUsb, Serial(38400, kFlowRtsCts | kFlowXonXoff), 0, kLeave, kLeave},
+    {"SilverBulletPlatinumPro", Steps(1016), {682, 972}, {28, 33}, {12, 40}, true, kWysiwyg, 1, kUsb | kSer, kConnectionUsb, Serial(38400, kFlowRtsCts | kFlowXonXoff), 0, kLeave, kLeave},
+    {"SkyCut", Steps(1016), {0, 0}, {28, 33}, {0, 0}, false, kWysiwyg, kLeave, kUsb | kSer | kTcp | kPrn, kConnectionSerial, Serial(115200, kFlowXonXoff).Port(8080), kTcp, kLeave, kLeave},
 };
 // clang-format on
 

@@ -69,9 +69,10 @@ void WriteInt(CZR_RegistryKey& key, const std::u16string& name, int32_t value)
 
 } // namespace
 
-SilhouetteTwoToolSettings::SilhouetteTwoToolSettings(CZR_NuboCutter* owner, const char16_t* modelKey, int32_t tools,
-                                                     bool curio)
+SilhouetteTwoToolSettings::SilhouetteTwoToolSettings(CZR_NuboCutter* owner, const char16_t* modelKey,
+                                                     const char* className, int32_t tools, bool curio)
     : TwoToolSettings<CZR_NuboCutterSettings>(owner, modelKey),
+      class_name(className),
       regmarks(std::make_unique<CZR_NuboRegMarksSilhouette>(owner)),
       is_curio(curio)
 {
@@ -90,41 +91,11 @@ SilhouetteTwoToolSettings::~SilhouetteTwoToolSettings() = default;
 
 void SilhouetteTwoToolSettings::ResetDefaults(uint32_t mask)
 {
-    laser_offsetx_factory = laser_offsety_factory = 0;
-    if (mask & 0x10)
-        laser_offsetx = laser_offsety = 0;
-    if (mask & 0x1)
-        units_inch = units_inchx = units_inchy = 508;
-    if (mask & 0x8)
-        origin_offset_x = origin_offset_y = 0;
-    if (mask & 0x2) {
-        compensation_bladewidth = compensation_minangle = 0;
-        tool.blade_offset = 18.0;
-        tool.blade_overcut = 0.0;
-        if (!is_curio) {
-            second_tool.blade_offset = 18.0;
-            second_tool.blade_overcut = 0.0;
-        }
-    }
-    if (mask & 0x1000)
-        use_software_speedforce = true;
-    if (mask & 0x200)
-        cutmode = CUTMODE_WYSIWYG;
-    connection_kinds = is_curio ? kOffersUsb : kOffersUsb | kOffersBluetooth;
-    connection_type = kConnectionUsb;
-    if (mask & 0x100) {
-        for (int32_t slot : {PORT_USB, PORT_SERIAL, PORT_PARALLEL, PORT_BLUETOOTH, PORT_LOCAL_NETWORK})
-            ports[slot].Clear();
-    }
-    if (mask & 0x80) {
-        comm_params.flow = 0;
-        comm_params.baudRate = 9600;
-        comm_params.dataBits = 8;
-        comm_params.xonChar = 0x11;
-        comm_params.xoffChar = 0x13;
-        comm_params.readTotalConstant = 500;
-        comm_params.writeTotalConstant = 0;
-        comm_params.readInterval = 500;
+    // The Curio resets like the single-tool Silhouette: its second holder keeps its blade.
+    two_tool_models::ApplyOwnResetRow(*this, class_name, mask);
+    if ((mask & 0x2) && !is_curio) {
+        second_tool.blade_offset = 18.0;
+        second_tool.blade_overcut = 0.0;
     }
 }
 

@@ -27,15 +27,17 @@ public:
 
 protected:
     // The Curio resets like the single-tool Silhouette and lists its blade presets for both holders.
-    SilhouetteTwoToolSettings(CZR_NuboCutter* owner, const char16_t* modelKey, int32_t tools, bool curio);
+    SilhouetteTwoToolSettings(CZR_NuboCutter* owner, const char16_t* modelKey, const char* className, int32_t tools,
+                              bool curio);
 
+    const char* class_name; // names the reset row
     bool is_curio;
 };
 
 class CZR_NuboCutterSettings_SilhouetteCameo3 : public SilhouetteTwoToolSettings {
 public:
     explicit CZR_NuboCutterSettings_SilhouetteCameo3(CZR_NuboCutter* owner, const char16_t* = nullptr)
-        : SilhouetteTwoToolSettings(owner, u"Silhouette CAMEO 3", 2, false)
+        : SilhouetteTwoToolSettings(owner, u"Silhouette CAMEO 3", "SilhouetteCameo3", 2, false)
     {
     }
 };
@@ -43,7 +45,7 @@ public:
 class CZR_NuboCutterSettings_SilhouetteCurio : public SilhouetteTwoToolSettings {
 public:
     explicit CZR_NuboCutterSettings_SilhouetteCurio(CZR_NuboCutter* owner, const char16_t* = nullptr)
-        : SilhouetteTwoToolSettings(owner, u"Silhouette Curio", 2, true)
+        : SilhouetteTwoToolSettings(owner, u"Silhouette Curio", "SilhouetteCurio", 2, true)
     {
     }
 };
@@ -51,7 +53,7 @@ public:
 class CZR_NuboCutterSettings_SilhouettePortrait2 : public SilhouetteTwoToolSettings {
 public:
     explicit CZR_NuboCutterSettings_SilhouettePortrait2(CZR_NuboCutter* owner, const char16_t* = nullptr)
-        : SilhouetteTwoToolSettings(owner, u"Silhouette Portrait 2", 1, false)
+        : SilhouetteTwoToolSettings(owner, u"Silhouette Portrait 2", "SilhouettePortrait2", 1, false)
     {
     }
 };

@@ -10,48 +10,6 @@ namespace {
 using M = CZR_NuboCutMaterialPreset;
 using S = CZR_NuboCutterSettings;
 
-// What the Silver Bullet and the Platinum Pro reset alike; `tools` are the blade holders to reset.
-void ResetSilverBullet(S& settings, uint32_t mask, std::initializer_list<CZR_NuboCutterSettingsToolData*> tools)
-{
-    settings.laser_offsetx_factory = 682;
-    settings.laser_offsety_factory = 972;
-    if (mask & 0x10) {
-        settings.laser_offsetx = 682;
-        settings.laser_offsety = 972;
-    }
-    if (mask & 0x1)
-        settings.units_inch = settings.units_inchx = settings.units_inchy = 1016;
-    if (mask & 0x8)
-        settings.origin_offset_x = settings.origin_offset_y = 0;
-    if (mask & 0x2) {
-        settings.compensation_bladewidth = 28;
-        settings.compensation_minangle = 33;
-        for (CZR_NuboCutterSettingsToolData* each : tools) {
-            each->blade_offset = 12.0;
-            each->blade_overcut = 40.0;
-        }
-    }
-    if (mask & 0x1000)
-        settings.use_software_speedforce = true;
-    if (mask & 0x200)
-        settings.cutmode = S::CUTMODE_WYSIWYG;
-    if (mask & 0x4)
-        settings.p2c_regmarks = 1;
-    settings.connection_kinds = S::kOffersUsb | S::kOffersSerial;
-    settings.connection_type = kConnectionUsb;
-    if (mask & 0x100) {
-        for (int32_t slot : {S::PORT_USB, S::PORT_SERIAL, S::PORT_PARALLEL, S::PORT_BLUETOOTH, S::PORT_LOCAL_NETWORK})
-            settings.ports[slot].Clear();
-    }
-    if (mask & 0x80) {
-        settings.comm_params.flow = kFlowRtsCts | kFlowXonXoff;
-        settings.comm_params.baudRate = 38400;
-        settings.comm_params.dataBits = 8;
-        settings.comm_params.xonChar = 0x11;
-        settings.comm_params.xoffChar = 0x13;
-    }
-}
-
 void SetCustom(CZR_NuboCutMaterialPresetManager& manager, int32_t speed, int32_t pressure)
 {
     M& custom = manager.custom;
@@ -109,7 +67,7 @@ CZR_NuboCutterSettings_SilverBullet::~CZR_NuboCutterSettings_SilverBullet() = de
 
 void CZR_NuboCutterSettings_SilverBullet::ResetDefaults(uint32_t mask)
 {
-    ResetSilverBullet(*this, mask, {&tool});
+    two_tool_models::ApplyOwnResetRow(*this, "SilverBullet", mask);
 }
 
 CZR_NuboRegMarksBase* CZR_NuboCutterSettings_SilverBullet::GetRegMarks()
@@ -148,7 +106,11 @@ CZR_NuboCutterSettings_SilverBulletPlatinumPro::~CZR_NuboCutterSettings_SilverBu
 
 void CZR_NuboCutterSettings_SilverBulletPlatinumPro::ResetDefaults(uint32_t mask)
 {
-    ResetSilverBullet(*this, mask, {&tool, &second_tool});
+    two_tool_models::ApplyOwnResetRow(*this, "SilverBulletPlatinumPro", mask);
+    if (mask & 0x2) {
+        second_tool.blade_offset = 12.0;
+        second_tool.blade_overcut = 40.0;
+    }
 }
 
 CZR_NuboRegMarksBase* CZR_NuboCutterSettings_SilverBulletPlatinumPro::GetRegMarks()
@@ -190,56 +152,20 @@ CZR_NuboCutterSettings_SkyCut::~CZR_NuboCutterSettings_SkyCut() = default;
 
 void CZR_NuboCutterSettings_SkyCut::ResetDefaults(uint32_t mask)
 {
-    laser_offsetx_factory = laser_offsety_factory = 0;
+    two_tool_models::ApplyOwnResetRow(*this, "SkyCut", mask);
     zo_calx_default = -1638;
     zo_caly_default = 225;
     cylinder_mode = enable_motor = false;
     if (mask & 0x10) {
-        laser_offsetx = laser_offsety = 0;
         zo_calxa = zo_calx = zo_calx_default;
         zo_calya = zo_caly = zo_caly_default;
     }
-    if (mask & 0x1)
-        units_inch = units_inchx = units_inchy = 1016;
-    if (mask & 0x8)
-        origin_offset_x = origin_offset_y = 0;
-    if (mask & 0x2) {
-        compensation_bladewidth = 28;
-        compensation_minangle = 33;
-    }
-    for (CZR_NuboCutterSettingsToolData* each : {&tool, &second_tool}) {
-        if (mask & 0x2)
-            each->blade_offset = each->blade_overcut = 0.0;
-        each->quality_index = each->blade_offset_index = each->blade_overcut_index = 0;
-        if (mask & 0x400) {
-            each->holder_type = CZR_NuboCutterSettingsToolData::kHolderBlade;
-            each->force_cutdraw = false;
-        }
-        if (mask & 0x1000)
-            each->passes = 1;
-    }
-    if (mask & 0x1000) {
-        aftercut = kAfterCutRewind;
-        aftercut_advance = 1.0;
-        cut_sel = cut_mirrorh = cut_mirrorv = false;
-        use_software_speedforce = false;
-    }
-    if (mask & 0x200)
-        cutmode = CUTMODE_WYSIWYG;
-    connection_kinds = kOffersUsb | kOffersSerial | kOffersTcpIp | kOffersPrinter;
-    connection_type = kConnectionSerial;
-    if (mask & 0x100) {
-        for (int32_t slot : {PORT_USB, PORT_SERIAL, PORT_PARALLEL, PORT_BLUETOOTH, PORT_LOCAL_NETWORK, PORT_TCPIP})
-            ports[slot].Clear();
-    }
-    if (mask & 0x80) {
-        comm_params.flow = kFlowXonXoff;
-        comm_params.baudRate = 115200;
-        comm_params.dataBits = 8;
-        comm_params.xonChar = 0x11;
-        comm_params.xoffChar = 0x13;
-        comm_params.networkPort = 8080;
-    }
+    if (mask & 0x2)
+        second_tool.blade_offset = second_tool.blade_overcut = 0.0;
+    two_tool_models::ResetToolGroups(tool, mask);
+    two_tool_models::ResetToolGroups(second_tool, mask);
+    if (mask & 0x1000)
+        two_tool_models::ResetCutOptions(*this);
 }
 
 CZR_NuboRegMarksBase* CZR_NuboCutterSettings_SkyCut::GetRegMarks()
