@@ -4,6 +4,8 @@
 #include "cutters/models/KnkSettings.h"
 #include "cutters/models/SilhouetteSettings.h"
 #include "cutters/models/SilverBulletSettings.h"
+#include "cutters/models/TavixSettings.h"
+#include "core/RegistryKey.h"
 #include "cutters/regmarks/NuboRegMarks.h"
 #include "tests/cutters/CutterTestSupport.h"
 
@@ -125,6 +127,64 @@ TEST_F(ModelBrandFileTest, HostileValuesStayBounded)
     RecordingDropLists lists;
     read.force.FillDepthStartCombo(RecordingDropLists::List(5));
     EXPECT_EQ(lists.Entries(RecordingDropLists::List(5)).size(), 670u);
+}
+
+class TavixBrand : public CZR_NuboCutter {
+public:
+    TavixBrand() : vx(this, u"VX")
+    {
+        brand_name.Assign(u"Tavixbrand");
+        brand_key.Assign(u"tavixbrand");
+        AddModel(&vx);
+    }
+    int32_t GetOriginCorner() override { return 0; }
+    CZR_NuboDevice* CreateDevice() override { return nullptr; }
+    CZR_NuboCutterSettings* GetCurrentSettings() override { return &vx; }
+
+    CZR_NuboCutterSettings_TavixVx vx;
+};
+
+// Indexes from a damaged file or store select nothing outside the lists.
+void ExpectNeutralTavixValues(CZR_NuboCutterSettings_TavixVx& vx)
+{
+    EXPECT_EQ(vx.GetBladeOffsetCommand(0), "TO0.000;");
+    EXPECT_DOUBLE_EQ(vx.GetBladeOffsetMm(0), 0.0);
+    EXPECT_EQ(vx.GetOvercutSteps(0), 0);
+    EXPECT_EQ(vx.GetQualityCommand(0), "AS0.2;");
+    EXPECT_EQ(U8(vx.GetQualityName(0)), "");
+}
+
+TEST_F(ModelBrandFileTest, TavixIndexesOutsideTheListsFromFileAndStore)
+{
+    {
+        TavixBrand brand;
+        ASSERT_TRUE(brand.WritePreferences());
+    }
+    std::string text = ReadFileText(folder / "Tavixbrand.dat");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"bl_offi=\"2\"", "bl_offi=\"2147483647\""},
+                                   {"bl_ovi=\"0\"", "bl_ovi=\"-2147483648\""},
+                                   {"qi=\"0\"", "qi=\"99999999999\""}}) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    WriteFileText(folder / "Tavixbrand.dat", text);
+    TavixBrand read;
+    ASSERT_TRUE(read.ReadPreferences());
+    EXPECT_EQ(read.vx.tool.blade_offset_index, INT32_MAX);
+    ExpectNeutralTavixValues(read.vx);
+
+    nubo::reg::Store::ResetDefault();
+    CZR_RegistryKey key;
+    ASSERT_TRUE(key.Create(nubo::reg::Root::CurrentUser, u"SOFTWARE\\Marlowen\\VinkoraPro\\ModelTests\\Tavix",
+                           nubo::reg::KEY_ALL_ACCESS));
+    ASSERT_TRUE(key.WriteDword(u"VX_blade_offset_index", 0x80000000u));
+    ASSERT_TRUE(key.WriteDword(u"VX_blade_overcut_index", 13u));
+    ASSERT_TRUE(key.WriteDword(u"VX_quality_index", 0xFFFFFFFFu));
+    CZR_NuboCutterSettings_TavixVx stored(nullptr, u"VX");
+    stored.ReadRegistry(key, u"VX");
+    ExpectNeutralTavixValues(stored);
+    EXPECT_TRUE(stored.HasOvercut(0)) << "index 13 counts as an overcut, of no length";
 }
 
 } // namespace
