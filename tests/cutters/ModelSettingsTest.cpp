@@ -580,10 +580,11 @@ TEST_F(ModelRegistryTest, CraftwellOptions)
     EXPECT_EQ(read.paper_mode, CZR_NuboCutterSettings_Craftwell::kPaperRoll);
     EXPECT_EQ(read.cut_draw_mode, CZR_NuboCutterSettings_Craftwell::kDrawAll);
 
-    ASSERT_TRUE(key.WriteString(u"E_ecraft_papermode", u"Tray"));
+    read.paper_mode = CZR_NuboCutterSettings_Craftwell::kPaperTray;
+    ASSERT_TRUE(key.WriteString(u"E_ecraft_papermode", u"Roll"));
     ASSERT_TRUE(key.WriteString(u"E_ecraft_firmware", u"3"));
     read.ReadRegistry(key, u"E");
-    EXPECT_EQ(read.paper_mode, CZR_NuboCutterSettings_Craftwell::kPaperRoll) << "case matters";
+    EXPECT_EQ(read.paper_mode, CZR_NuboCutterSettings_Craftwell::kPaperTray) << "case matters";
     EXPECT_EQ(read.firmware_generation, CZR_NuboCutterSettings_Craftwell::kFirmwareSecond);
 
     // A value outside its list writes nothing.
