@@ -392,8 +392,7 @@ bool CZR_NuboObjectGlyph::LoadGlyph(const CZR_NuboGlyphRequest& request)
         return false;
     }
     (void)m_highlight->SetRect(advanceWidth, ascent + descent);
-    ResetUnitScale();
-    Scale(m_scalePerUnit, m_scalePerUnit, 0);
+    ScaleToUnits();
     loadBox = m_pathList.Count() ? m_pathList.OutlineBox() : PathBox{};
 
     ascent /= em;
@@ -462,8 +461,7 @@ bool CZR_NuboObjectGlyph::SetFont(const CZR_NuboFont& newFont, CZR_NuboLibraryFi
     // The load box at the unit scale alone; then the glyph goes back under its own matrix.
     const CZR_Matrix2D saved = m_matrix;
     m_matrix = CZR_Matrix2D();
-    ResetUnitScale();
-    Scale(m_scalePerUnit, m_scalePerUnit, 0);
+    ScaleToUnits();
     loadBox = m_pathList.Count() ? m_pathList.OutlineBox() : PathBox{};
     m_matrix = saved;
 

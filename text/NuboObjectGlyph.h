@@ -181,6 +181,9 @@ private:
     void ShowThrough(const CZR_Matrix2D& objectMatrix, uint32_t flags);
     void MoveHighlight(const CZR_Matrix2D& objectMatrix);
     bool TurnTo(double degrees, bool skewOnly);
+    // Scales a freshly read outline by the unit scale (loading's step from own units to document
+    // units).
+    void ScaleToUnits();
     CZR_Matrix2D TurnAboutOwnCentre(double degreesA, double degreesB, bool aboutBaseline, double shiftX) const;
 
     std::unique_ptr<CZR_NuboObjectHiliteBox> m_highlight;

@@ -90,6 +90,21 @@ void CZR_NuboObjectGlyph::ResetUnitScale()
     m_scalePerUnit = em > 0.0 ? kUnitsPerInch / em : 1.0;
 }
 
+void CZR_NuboObjectGlyph::ScaleToUnits()
+{
+    ResetUnitScale();
+    if (m_scalePerUnit != 1.0 || !IsIdentity(m_matrix) || !IsIdentity(OwnMatrices()) || !IsIdentity(m_postMatrix)) {
+        Scale(m_scalePerUnit, m_scalePerUnit, 0);
+        return;
+    }
+    // At 96 units per em with no transform the outline already shows as read: only the boxes
+    // and the anchor need what a scale would give them.
+    CopyBoxesFromStyleOutline();
+    UpdateAncestorBounds();
+    m_highlight->SetMatrix(CZR_Matrix2D(), kMatrixCommit | kMatrixBookkeepingOnly);
+    SetRotateCenter(0.0, 0.0);
+}
+
 void CZR_NuboObjectGlyph::ApplyMatrix(const CZR_Matrix2D& matrix, uint32_t flags)
 {
     const CZR_Matrix2D product = Product(m_matrix, matrix);
