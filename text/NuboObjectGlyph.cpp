@@ -120,10 +120,21 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectGlyph::Clone(uint32_t flags, uint3
     copy->character.AssignString(character);
     copy->fontName.AssignString(fontName);
     copy->m_name = m_name;
+    copy->rotationAngle = rotationAngle;
+    copy->transformGlypho = transformGlypho;
+    copy->m_scalePerUnit = m_scalePerUnit;
     std::unique_ptr<CZR_NuboObject> box = m_highlight->Clone(flags, appearanceFlags);
     if (auto* hilite = dynamic_cast<CZR_NuboObjectHiliteBox*>(box.get())) {
         box.release();
         copy->m_highlight.reset(hilite);
+    }
+    copy->SetRotateCenter(m_rotateCenterX, m_rotateCenterY);
+    if (flags & kCloneGeometry) {
+        copy->m_preMatrix = m_preMatrix;
+        copy->m_glyphMatrix = m_glyphMatrix;
+        copy->m_midMatrix = m_midMatrix;
+        copy->m_postMatrix = m_postMatrix;
+        copy->SetMatrix(m_matrix, kMatrixCommit);
     }
     return base;
 }

@@ -270,3 +270,28 @@ TEST_F(GlyphTransformTest, HighlightColourDependsOnTheGlyphsColour)
         EXPECT_NEAR(pixel[0], over(GetBValue(c.box)), 2);
     }
 }
+
+TEST_F(GlyphTransformTest, ClonesShowTheSameTurnedGlyph)
+{
+    CZR_NuboFont font;
+    ASSERT_TRUE(font.CreateFromFile(PathOf(LiberationSans())));
+    auto glyph = LoadTestGlyph(font, u'k', 2);
+    ASSERT_NE(glyph, nullptr);
+    ASSERT_TRUE(glyph->SetRotate(25.0));
+    ASSERT_TRUE(glyph->SetPathAngle(200.0));
+    ASSERT_TRUE(glyph->SetFontSize(1.5, false, 0));
+    std::unique_ptr<CZR_NuboObject> made = glyph->Clone(kCloneGeometry, 0);
+    auto* copy = dynamic_cast<CZR_NuboObjectGlyph*>(made.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->rotationAngle, 200.0);
+    const PathBox& a = glyph->GetCurveBox();
+    const PathBox& b = copy->GetCurveBox();
+    EXPECT_NEAR(a.minX, b.minX, 1e-9);
+    EXPECT_NEAR(a.maxY, b.maxY, 1e-9);
+    EXPECT_NEAR(HighlightBox(*glyph).minX, HighlightBox(*copy).minX, 1e-9);
+    // Both keep their turn through the next transform.
+    glyph->Move(0.0, 0.0, 0);
+    copy->Move(0.0, 0.0, 0);
+    EXPECT_NEAR(glyph->GetCurveBox().minX, copy->GetCurveBox().minX, 1e-9);
+    EXPECT_NEAR(glyph->GetCurveBox().minX, a.minX, 1e-9);
+}
