@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <sys/stat.h>
@@ -468,8 +469,9 @@ CZR_NuboFontCacheItem* CZR_NuboFontCache::Get(const CZR_NuboFont& font, uint32_t
     const FilePath& key = kind == kFontKindSystem ? matched : font.GetPath();
     if (key.IsEmpty())
         return nullptr;
+    const std::u16string_view keyText(key.GetText());
     for (auto it = items.begin(); it != items.end(); ++it) {
-        if ((*it)->GetPath().GetString() != key.GetString())
+        if (std::u16string_view((*it)->GetPath().GetText()) != keyText)
             continue;
         CZR_NuboFontCacheItem* found = it->get();
         if ((flags & kGetMoveToFront) && it != items.begin())
