@@ -134,6 +134,28 @@ void BM_LoadEveryGlyph(benchmark::State& state)
 }
 BENCHMARK(BM_LoadEveryGlyph)->Unit(benchmark::kMillisecond);
 
+// The same characters through the installed font "Arial" names (fontconfig finds the file).
+void BM_LoadEveryGlyphOfASystemFont(benchmark::State& state)
+{
+    CZR_NuboFont font;
+    if (!font.CreateByName(u"Arial") || !font.GetCachedFace()) {
+        state.SkipWithError("no font for Arial");
+        return;
+    }
+    const std::vector<FT_ULong> codes = CharactersOf(font.GetCachedFace());
+    for (auto _ : state) {
+        for (FT_ULong code : codes) {
+            CZR_NuboObjectGlyph glyph;
+            CZR_NuboGlyphRequest request;
+            request.character = static_cast<uint16_t>(code);
+            request.font = &font;
+            benchmark::DoNotOptimize(glyph.LoadGlyph(request));
+        }
+    }
+    state.counters["glyphs"] = static_cast<double>(codes.size());
+}
+BENCHMARK(BM_LoadEveryGlyphOfASystemFont)->Unit(benchmark::kMillisecond);
+
 int Count(const FT_Vector*, void* user)
 {
     ++*static_cast<long*>(user);
