@@ -111,15 +111,9 @@ std::vector<FT_ULong> CharactersOf(FT_Face face)
     return out;
 }
 
-void BM_LoadEveryGlyph(benchmark::State& state)
+// Every character of the font's character map loaded as a glyph, one new glyph each.
+void LoadEveryGlyphOf(CZR_NuboFont& font, benchmark::State& state)
 {
-    CZR_NuboFont font;
-    WideStringBuffer path;
-    path.AssignUtf8(kFontFile);
-    if (!font.CreateFromFile(FilePath(path.GetText()))) {
-        state.SkipWithError("no Liberation Sans");
-        return;
-    }
     const std::vector<FT_ULong> codes = CharactersOf(font.GetCachedFace());
     for (auto _ : state) {
         for (FT_ULong code : codes) {
@@ -132,7 +126,31 @@ void BM_LoadEveryGlyph(benchmark::State& state)
     }
     state.counters["glyphs"] = static_cast<double>(codes.size());
 }
+
+void BM_LoadEveryGlyph(benchmark::State& state)
+{
+    CZR_NuboFont font;
+    WideStringBuffer path;
+    path.AssignUtf8(kFontFile);
+    if (!font.CreateFromFile(FilePath(path.GetText()))) {
+        state.SkipWithError("no Liberation Sans");
+        return;
+    }
+    LoadEveryGlyphOf(font, state);
+}
 BENCHMARK(BM_LoadEveryGlyph)->Unit(benchmark::kMillisecond);
+
+// The same characters through the installed font "Arial" names (fontconfig finds the file).
+void BM_LoadEveryGlyphOfASystemFont(benchmark::State& state)
+{
+    CZR_NuboFont font;
+    if (!font.CreateByName(u"Arial") || !font.GetCachedFace()) {
+        state.SkipWithError("no font for Arial");
+        return;
+    }
+    LoadEveryGlyphOf(font, state);
+}
+BENCHMARK(BM_LoadEveryGlyphOfASystemFont)->Unit(benchmark::kMillisecond);
 
 int Count(const FT_Vector*, void* user)
 {

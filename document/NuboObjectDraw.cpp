@@ -46,19 +46,22 @@ void SetColor(cairo_t* cr, COLORREF color, double alpha)
 }
 
 // Appends one sub-path to the cairo path: leading control points skipped, lines to anchors,
-// curves through each control, control, anchor run (a run cut short ends the sub-path).
+// curves through each control, control, anchor run (a run cut short ends the sub-path). The
+// sub-path's reserved word is its trailing-curve flag: set, its last curve (three nodes) is left
+// out.
 void AddSubPath(cairo_t* cr, const CZR_NuboSubPath& subPath)
 {
     const NodeVector& nodes = subPath.Nodes();
+    const size_t end = subPath.reserved != 0 ? (nodes.size() > 3 ? nodes.size() - 3 : 0) : nodes.size();
     size_t i = 0;
-    while (i < nodes.size() && nodes[i]->IsControl())
+    while (i < end && nodes[i]->IsControl())
         ++i;
-    if (i == nodes.size())
+    if (i == end)
         return;
     cairo_move_to(cr, nodes[i]->x, nodes[i]->y);
-    for (++i; i < nodes.size();) {
+    for (++i; i < end;) {
         if (nodes[i]->IsControl()) {
-            if (i + 2 >= nodes.size())
+            if (i + 2 >= end)
                 break;
             cairo_curve_to(cr, nodes[i]->x, nodes[i]->y, nodes[i + 1]->x, nodes[i + 1]->y, nodes[i + 2]->x,
                            nodes[i + 2]->y);
@@ -70,6 +73,32 @@ void AddSubPath(cairo_t* cr, const CZR_NuboSubPath& subPath)
     }
     if (subPath.closed)
         cairo_close_path(cr);
+}
+
+// The pattern object paints its tiles, or its picture at the output resolution for output
+// drawings, over the object's position, clipped to the path; the path stays for an outline.
+void FillWithPattern(CZR_NuboGraphicsContext& context, CZR_NuboObject& pattern, double left, double top, uint32_t flags,
+                     double fillAlpha, bool keepPath)
+{
+    cairo_t* cr = context.GetCairo();
+    cairo_path_t* path = keepPath ? cairo_copy_path(cr) : nullptr;
+    pattern.SetPosition(left, top);
+    context.Save();
+    cairo_clip(cr);
+    cairo_push_group(cr);
+    if (flags & kDrawSkipScore)
+        pattern.DrawFillImage(context, flags);
+    else
+        pattern.DrawImage(context, flags);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, 0.8 * fillAlpha);
+    context.Restore();
+    if (path) {
+        cairo_new_path(cr);
+        if (path->status == CAIRO_STATUS_SUCCESS)
+            cairo_append_path(cr, path);
+        cairo_path_destroy(path);
+    }
 }
 
 COLORREF CutViewColor(int32_t cutDrawType)
@@ -168,6 +197,11 @@ void CZR_NuboObject::Draw(CZR_NuboGraphicsContext& context, uint32_t flags, COLO
                 context.Restore();
                 if (!outline)
                     cairo_new_path(cr);
+            } else if (m_fillType == kFillPattern && m_patternObject) {
+                double left = 0.0;
+                double top = 0.0;
+                GetPosition(left, top);
+                FillWithPattern(context, *m_patternObject, left, top, flags, fillAlpha, outline);
             } else {
                 SetColor(cr, fillColor, fillAlpha);
                 if (outline)
@@ -180,9 +214,10 @@ void CZR_NuboObject::Draw(CZR_NuboGraphicsContext& context, uint32_t flags, COLO
             cairo_set_miter_limit(cr, 1.0);
             if (cutView && !(flags & kDrawSecondColorOutline)) {
                 if (m_cutDrawType == kCutDrawDraw && !(flags & kDrawCutViewNoPen)) {
+                    // The pen that will draw it, whatever the stroke shows.
                     cairo_set_miter_limit(cr, 5.0);
                     cairo_set_line_width(cr, 10.0 / scale);
-                    SetColor(cr, outlineColor, 0.6);
+                    SetColor(cr, m_pen ? m_pen->color : m_strokeColor, 0.6);
                     cairo_stroke_preserve(cr);
                     cairo_set_miter_limit(cr, 10.0);
                 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <sys/stat.h>
@@ -192,13 +193,21 @@ bool CZR_NuboFont::operator==(const CZR_NuboFont& other) const
 bool CZR_NuboFont::CreateFromFile(const FilePath& path)
 {
     DropSource();
-    if (path.IsEmpty() || !path.Exists())
+    if (path.IsEmpty())
         return false;
     m_kind = kFontKindFile;
     m_path = path;
+    // A file the cache holds was there when it was read: glyphs copy their font for every
+    // character, and asking the file system each time would cost more than the glyph.
+    CZR_NuboFontCacheItem* item = CZR_NuboFontCache::Get(*this, CZR_NuboFontCache::kGetMoveToFront, nullptr);
+    if (!item && !path.Exists()) {
+        DropSource();
+        return false;
+    }
     m_singleLine = EqualsIgnoringCase(path.GetExtension().c_str(), u"opf") ? 1 : 0;
-    CZR_NuboFontCacheItem* item =
-        CZR_NuboFontCache::Get(*this, CZR_NuboFontCache::kGetMoveToFront | CZR_NuboFontCache::kGetCreate, nullptr);
+    if (!item)
+        item =
+            CZR_NuboFontCache::Get(*this, CZR_NuboFontCache::kGetMoveToFront | CZR_NuboFontCache::kGetCreate, nullptr);
     if (!item || !item->GetData())
         return false;
     FT_Face face = item->GetFace();
@@ -455,11 +464,14 @@ CZR_NuboFontCacheItem* CZR_NuboFontCache::Get(const CZR_NuboFont& font, uint32_t
     const CZR_NuboFontKind kind = font.GetKind();
     if (kind != kFontKindFile && kind != kFontKindDigi && kind != kFontKindSystem)
         return nullptr;
-    const FilePath key = font.GetFacePath();
+    // Font files are their own key; a system font's is the file fontconfig matches.
+    const FilePath matched = kind == kFontKindSystem ? font.GetFacePath() : FilePath();
+    const FilePath& key = kind == kFontKindSystem ? matched : font.GetPath();
     if (key.IsEmpty())
         return nullptr;
+    const std::u16string_view keyText(key.GetText());
     for (auto it = items.begin(); it != items.end(); ++it) {
-        if ((*it)->GetPath().GetString() != key.GetString())
+        if (std::u16string_view((*it)->GetPath().GetText()) != keyText)
             continue;
         CZR_NuboFontCacheItem* found = it->get();
         if ((flags & kGetMoveToFront) && it != items.begin())

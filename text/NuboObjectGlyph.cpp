@@ -52,6 +52,15 @@ bool OutlineIsSane(const FT_Outline& outline)
     return FT_Outline_Check(const_cast<FT_Outline*>(&outline)) == 0;
 }
 
+// Where the start of the baseline lies on the page.
+void BaselineOnPage(const CZR_Matrix2D& own, const CZR_Matrix2D& object, double baseline, double& x, double& y)
+{
+    double ox = 0.0;
+    double oy = 0.0;
+    own.Apply(0.0, baseline, ox, oy);
+    object.Apply(ox, oy, x, y);
+}
+
 } // namespace
 
 CZR_NuboObjectGlyph::CZR_NuboObjectGlyph() : m_highlight(std::make_unique<CZR_NuboObjectHiliteBox>())
@@ -111,10 +120,21 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectGlyph::Clone(uint32_t flags, uint3
     copy->character.AssignString(character);
     copy->fontName.AssignString(fontName);
     copy->m_name = m_name;
+    copy->rotationAngle = rotationAngle;
+    copy->transformGlypho = transformGlypho;
+    copy->m_scalePerUnit = m_scalePerUnit;
     std::unique_ptr<CZR_NuboObject> box = m_highlight->Clone(flags, appearanceFlags);
     if (auto* hilite = dynamic_cast<CZR_NuboObjectHiliteBox*>(box.get())) {
         box.release();
         copy->m_highlight.reset(hilite);
+    }
+    copy->SetRotateCenter(m_rotateCenterX, m_rotateCenterY);
+    if (flags & kCloneGeometry) {
+        copy->m_preMatrix = m_preMatrix;
+        copy->m_glyphMatrix = m_glyphMatrix;
+        copy->m_midMatrix = m_midMatrix;
+        copy->m_postMatrix = m_postMatrix;
+        copy->SetMatrix(m_matrix, kMatrixCommit);
     }
     return base;
 }
@@ -331,35 +351,23 @@ bool CZR_NuboObjectGlyph::LoadOutline(uint16_t code, CZR_NuboLibraryFileContext*
     return true;
 }
 
-bool CZR_NuboObjectGlyph::LoadGlyph(const CZR_NuboGlyphRequest& request)
+bool CZR_NuboObjectGlyph::LoadCharacter(uint16_t code, CZR_NuboLibraryFileContext* context)
 {
-    if (!request.font)
+    if (!LoadOutline(code, context))
         return false;
-    singleLine = request.font->IsSingleLine() ? 1 : 0;
-    ClearOutline();
-    glyphType = request.glyphType;
-    (void)font.CopyWithSize(*request.font, static_cast<int32_t>(em));
-    // The face comes from the request's font, which keeps the cache item in use.
-    (void)request.font->GetFace(request.context);
-    if (font.libraryValue != 0)
-        m_fonts.assign(1, font.libraryValue);
-    if (!LoadOutline(request.character, request.context)) {
-        ClearOutline();
-        return false;
-    }
-    glyphId = request.character;
-    fontSize = request.fontSize;
+    glyphId = code;
     CZR_NuboFontMetrics metrics;
-    (void)font.GetMetrics(metrics, request.context);
+    (void)font.GetMetrics(metrics, context);
     ascent = metrics.ascent;
-    descent = metrics.descent;
+    descent = std::fabs(metrics.descent);
     leading = metrics.leading;
     fontName.AssignString(font.GetFaceName());
-    const char16_t text[2] = {static_cast<char16_t>(request.character), 0};
+    const char16_t text[2] = {static_cast<char16_t>(code), 0};
     character.Assign(text);
     m_name.AssignString(fontName);
 
-    descent = std::fabs(descent);
+    // The top of the em frame at y = 0: font files are read with it there and lie one descent
+    // too low, system fonts are read about their baseline.
     const bool system = font.GetKind() == kFontKindSystem;
     m_pathList.Translate(0.0, system ? ascent : -descent);
     m_pathList.UpdateBounds();
@@ -375,8 +383,27 @@ bool CZR_NuboObjectGlyph::LoadGlyph(const CZR_NuboGlyphRequest& request)
         emYMin = box.minY;
         emYMax = box.maxY;
     }
+    return true;
+}
+
+bool CZR_NuboObjectGlyph::LoadGlyph(const CZR_NuboGlyphRequest& request)
+{
+    if (!request.font)
+        return false;
+    singleLine = request.font->IsSingleLine() ? 1 : 0;
+    ClearOutline();
+    glyphType = request.glyphType;
+    (void)font.CopyWithSize(*request.font, static_cast<int32_t>(em));
+    // The face comes from the request's font, which keeps the cache item in use.
+    (void)request.font->GetFace(request.context);
+    if (font.libraryValue != 0)
+        m_fonts.assign(1, font.libraryValue);
+    if (!LoadCharacter(request.character, request.context)) {
+        ClearOutline();
+        return false;
+    }
     (void)m_highlight->SetRect(advanceWidth, ascent + descent);
-    UpdateBounds();
+    ScaleToUnits();
     loadBox = m_pathList.Count() ? m_pathList.OutlineBox() : PathBox{};
 
     ascent /= em;
@@ -387,6 +414,7 @@ bool CZR_NuboObjectGlyph::LoadGlyph(const CZR_NuboGlyphRequest& request)
     advanceWidth /= em;
     if (glyphType == 1)
         advanceWidth = 1.0;
+    transformGlypho = m_matrix;
     fontSize = 1.0;
     fontTracking = 1.0;
     fontWidth = 1.0;
@@ -397,6 +425,7 @@ bool CZR_NuboObjectGlyph::LoadGlyph(const CZR_NuboGlyphRequest& request)
     if (request.styleCode != styleCode) {
         previousStyleCode = styleCode;
         styleCode = request.styleCode;
+        (void)SetFontSize(1.0, true, 3);
         previousStyleCode = styleCode;
     }
     SetVOffset(request.verticalOffset);
@@ -405,6 +434,9 @@ bool CZR_NuboObjectGlyph::LoadGlyph(const CZR_NuboGlyphRequest& request)
         advanceWidth *= request.tracking / fontTracking;
         fontTracking = request.tracking;
     }
+    (void)SetFontWidth(request.fontWidth, true);
+    (void)SetRotate(request.rotation);
+    (void)SetSkew(request.skew);
     requestedFontSize = request.fontSize;
     return true;
 }
@@ -413,42 +445,60 @@ bool CZR_NuboObjectGlyph::SetFont(const CZR_NuboFont& newFont, CZR_NuboLibraryFi
 {
     if (newFont != font || newFont.bold != font.bold || newFont.italic != font.italic)
         SetModified();
-    CZR_NuboGlyphRequest request;
-    request.character = glyphId;
-    CZR_NuboFont source(newFont);
-    request.font = &source;
-    request.glyphType = glyphType;
-    request.context = context;
-    const double oldAscent = ascent * fontSize;
-    const double size = fontSize;
-    if (!LoadGlyph(request))
-        return false;
-    if (size != 1.0 && std::isfinite(size) && size > 0.0) {
-        Scale(size, size, 0);
-        ascent *= size;
-        descent *= size;
-        leading *= size;
-        leftBearing *= size;
-        rightBearing *= size;
-        advanceWidth *= size;
-        fontSize = size;
-    }
-    // The baseline stays where it was.
-    Move(0.0, oldAscent - ascent, 0);
-    return true;
-}
+    singleLine = newFont.IsSingleLine() ? 1 : 0;
+    int32_t fill = kFillNone;
+    GetFillType(fill);
+    if (singleLine)
+        CZR_NuboObject::SetFillType(kFillNone);
+    else if (fill == kFillNone)
+        CZR_NuboObject::SetFillType(kFillColor);
 
-void CZR_NuboObjectGlyph::SetVOffset(double offset)
-{
-    if (offset == fontVOffset || !std::isfinite(offset))
-        return;
-    SetModified();
-    const double difference = offset - fontVOffset;
+    const bool hadOutline = ascent != 0.0 || descent != 0.0;
+    double oldX = 0.0;
+    double oldY = 0.0;
+    BaselineOnPage(OwnMatrices(), m_matrix, BaselineInOwnUnits(), oldX, oldY);
+    ClearOutline();
+    (void)font.CopyWithSize(newFont, static_cast<int32_t>(em));
+    CZR_NuboFont source(newFont);
+    (void)source.GetFace(context);
+    if (font.libraryValue != 0)
+        m_fonts.assign(1, font.libraryValue);
+    if (!LoadCharacter(glyphId, context)) {
+        ClearOutline();
+        return false;
+    }
+    (void)m_highlight->SetRect(advanceWidth, em);
+
+    // The load box at the unit scale alone; then the glyph goes back under its own matrix.
+    const CZR_Matrix2D saved = m_matrix;
+    m_matrix = CZR_Matrix2D();
+    ScaleToUnits();
+    loadBox = m_pathList.Count() ? m_pathList.OutlineBox() : PathBox{};
+    m_matrix = saved;
+
+    const double size = std::isfinite(fontSize) && fontSize > 0.0 ? fontSize : 1.0;
+    ascent = ascent / em * size;
+    descent = descent / em * size;
+    leading = leading / em * size;
+    leftBearing = leftBearing / em * size;
+    rightBearing = rightBearing / em * size;
+    advanceWidth = advanceWidth / em * size;
+    // The new outline's baseline starts where the old one's did; the two fonts need not agree on
+    // where in the em frame their baselines lie.
+    if (hadOutline) {
+        double newX = 0.0;
+        double newY = 0.0;
+        BaselineOnPage(OwnMatrices(), m_matrix, BaselineInOwnUnits(), newX, newY);
+        CZR_Matrix2D shifted;
+        CZR_Matrix2D::Multiply(m_matrix, CZR_Matrix2D(1.0, 0.0, 0.0, 1.0, oldX - newX, oldY - newY), shifted);
+        m_matrix = shifted;
+    }
+    SetMatrix(m_matrix, kMatrixCommit);
     if (glyphType == 1)
-        Move(difference, 0.0, 0);
-    else
-        Move(0.0, -difference, 0);
-    fontVOffset = offset;
+        advanceWidth = size;
+    advanceWidth *= fontTracking;
+    ApplyStyle();
+    return true;
 }
 
 bool CZR_NuboObjectGlyph::OutlineEquals(const CZR_NuboObjectGlyph* other) const

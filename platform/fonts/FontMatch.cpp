@@ -1,6 +1,7 @@
 #include "platform/fonts/FontMatch.h"
 
 #include <fontconfig/fontconfig.h>
+#include <map>
 #include <strings.h>
 
 namespace {
@@ -23,13 +24,24 @@ const char* MetricCompatibleFamily(const std::string& family)
     return family.c_str();
 }
 
-} // namespace
+// Answers already found, by family, weight and slant: a match costs far more than reading a glyph,
+// and every glyph of a system font asks for its file. The answers hold until the configuration is
+// read anew. User-interface thread only, like every caller.
+constexpr size_t kMaxRememberedMatches = 256;
 
-bool MatchInstalledFontFile(const std::string& family, bool bold, bool italic, std::string& path)
+std::map<std::string, std::string>& RememberedMatches()
 {
-    path.clear();
-    if (family.empty())
-        return false;
+    static std::map<std::string, std::string> matches;
+    return matches;
+}
+
+std::string MatchKey(const std::string& family, bool bold, bool italic)
+{
+    return family + '\0' + (bold ? '1' : '0') + (italic ? '1' : '0');
+}
+
+bool MatchWithFontconfig(const std::string& family, bool bold, bool italic, std::string& path)
+{
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
         return false;
@@ -49,6 +61,26 @@ bool MatchInstalledFontFile(const std::string& family, bool bold, bool italic, s
         path = reinterpret_cast<const char*>(file);
     FcPatternDestroy(match);
     return !path.empty();
+}
+
+} // namespace
+
+bool MatchInstalledFontFile(const std::string& family, bool bold, bool italic, std::string& path)
+{
+    path.clear();
+    if (family.empty())
+        return false;
+    auto& remembered = RememberedMatches();
+    const std::string key = MatchKey(family, bold, italic);
+    if (auto found = remembered.find(key); found != remembered.end()) {
+        path = found->second;
+        return !path.empty();
+    }
+    const bool matched = MatchWithFontconfig(family, bold, italic, path);
+    if (remembered.size() >= kMaxRememberedMatches)
+        remembered.clear();
+    remembered.emplace(key, matched ? path : std::string());
+    return matched;
 }
 
 bool ListInstalledFonts(std::vector<InstalledFontEntry>& out)
@@ -98,5 +130,6 @@ bool ListInstalledFonts(std::vector<InstalledFontEntry>& out)
 
 bool ReloadInstalledFonts()
 {
+    RememberedMatches().clear();
     return FcInitReinitialize() == FcTrue;
 }

@@ -1,5 +1,6 @@
 #include "core/GraphicsContext.h"
 #include "document/NuboPrintCommands.h"
+#include "document/PenLibrary.h"
 #include "document/services/DrawSettings.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/document/NuboObjectTestSupport.h"
@@ -39,6 +40,52 @@ void Clear(CZR_NuboGraphicsContext& context)
     cairo_paint(cr);
     cairo_restore(cr);
     context.SetScale(1.0);
+}
+
+// A pattern that paints blue tiles, or green at the output resolution, and notes where it was put.
+class PaintingPattern : public CZR_NuboObject {
+public:
+    bool SetPosition(double left, double top) override
+    {
+        placedLeft = left;
+        placedTop = top;
+        return true;
+    }
+    void DrawImage(CZR_NuboGraphicsContext& context, uint32_t) override { Paint(context, 0, 0, 1); }
+    void DrawFillImage(CZR_NuboGraphicsContext& context, uint32_t) override { Paint(context, 0, 1, 0); }
+    double placedLeft = -1.0;
+    double placedTop = -1.0;
+
+private:
+    static void Paint(CZR_NuboGraphicsContext& context, double r, double g, double b)
+    {
+        cairo_new_path(context.GetCairo());
+        cairo_set_source_rgb(context.GetCairo(), r, g, b);
+        cairo_paint(context.GetCairo());
+    }
+};
+
+class PatternShape : public TestShape {
+public:
+    PaintingPattern* GivePattern()
+    {
+        auto pattern = std::make_unique<PaintingPattern>();
+        PaintingPattern* raw = pattern.get();
+        m_patternObject = std::move(pattern);
+        m_fillType = kFillPattern;
+        return raw;
+    }
+};
+
+// The value a channel takes when drawn at alpha over white.
+int OverWhite(int channel, double alpha)
+{
+    return static_cast<int>(std::lround(channel * alpha + 255 * (1.0 - alpha)));
+}
+
+bool Near(const Pixel& a, const Pixel& b)
+{
+    return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1;
 }
 
 class ObjectDrawTest : public ::testing::Test {
@@ -184,4 +231,100 @@ TEST_F(ObjectDrawTest, AMillionNodesDrawAndPrint)
     shape.MakePrintCommands(out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0]->steps.size(), 1000000u);
+}
+
+TEST_F(ObjectDrawTest, PatternsFillThePathAtFourFifthsOfTheFillAlpha)
+{
+    const struct {
+        uint32_t flags;
+        double fillAlpha;
+        Pixel inside;
+    } cases[] = {
+        {kFill, 1.0, {OverWhite(0, 0.8), OverWhite(0, 0.8), 255, 255}},
+        {kFill, 0.5, {OverWhite(0, 0.4), OverWhite(0, 0.4), 255, 255}},
+        {kFill | 0x80000, 1.0, {OverWhite(0, 0.8), 255, OverWhite(0, 0.8), 255}},
+        {kFill | kOutline, 1.0, {OverWhite(0, 0.8), OverWhite(0, 0.8), 255, 255}},
+    };
+    for (const auto& c : cases) {
+        CZR_NuboGraphicsContext context;
+        Clear(context);
+        PatternShape shape;
+        shape.OwnPathList().AddRectangle(ShapeRect{20.5, 30.5, 80.5, 90.5});
+        shape.UpdateBounds();
+        shape.SetFillAlpha(c.fillAlpha);
+        shape.SetStrokeType(1);
+        shape.SetStrokeColor(RGB(255, 0, 0));
+        PaintingPattern* pattern = shape.GivePattern();
+        shape.Draw(context, c.flags, 0, 0);
+        EXPECT_TRUE(Near(PixelOf(context.GetSurface(), 50, 60), c.inside)) << std::hex << c.flags << " " << c.fillAlpha;
+        EXPECT_EQ(PixelOf(context.GetSurface(), 10, 10), (Pixel{255, 255, 255, 255})) << "clipped to the path";
+        EXPECT_DOUBLE_EQ(pattern->placedLeft, 20.5 / 96.0);
+        EXPECT_DOUBLE_EQ(pattern->placedTop, 30.5 / 96.0);
+        // The path outlives the pattern for the outline.
+        EXPECT_EQ(PixelOf(context.GetSurface(), 20, 60) == (Pixel{255, 0, 0, 255}), (c.flags & kOutline) != 0);
+        EXPECT_EQ(context.GetSaveDepth(), 0);
+    }
+    // Without a pattern object the fill colour stands in.
+    CZR_NuboGraphicsContext context;
+    Clear(context);
+    auto shape = MakeRectangle(20 / 96.0, 30 / 96.0, 80 / 96.0, 90 / 96.0);
+    shape->SetFillColor(RGB(0, 0, 0));
+    shape->SetFillType(kFillPattern);
+    shape->Draw(context, kFill, 0, 0);
+    EXPECT_EQ(PixelOf(context.GetSurface(), 50, 60), (Pixel{0, 0, 0, 255}));
+}
+
+// A sub-path flagged with a trailing curve draws without its last curve.
+TEST_F(ObjectDrawTest, TheTrailingCurveIsLeftOut)
+{
+    for (int32_t flag : {0, 1}) {
+        CZR_NuboGraphicsContext context;
+        Clear(context);
+        TestShape shape;
+        auto* path = new CZR_NuboSubPath();
+        path->MoveTo(10, 50.5);
+        path->LineTo(50, 50.5);
+        path->CubicTo(60, 50.5, 80, 50.5, 90, 50.5);
+        path->reserved = flag;
+        shape.OwnPathList().AddSubPath(path);
+        shape.SetStrokeType(1);
+        shape.SetStrokeColor(RGB(0, 0, 0));
+        shape.Draw(context, kOutline, 0, 0);
+        EXPECT_EQ(PixelOf(context.GetSurface(), 30, 50), (Pixel{0, 0, 0, 255})) << flag;
+        EXPECT_EQ(PixelOf(context.GetSurface(), 70, 50) == (Pixel{0, 0, 0, 255}), flag == 0) << flag;
+    }
+}
+
+// The thick preview of a "draw" object in the cut view shows its pen; the grey outline of an
+// object without a stroke keeps the stroke alpha.
+TEST_F(ObjectDrawTest, PenPreviewAndGreyOutlineColours)
+{
+    CZR_NuboPen pen;
+    pen.color = RGB(0, 200, 0);
+    const struct {
+        bool withPen;
+        int32_t strokeType;
+        uint32_t flags;
+        Pixel edge; // at the left edge, half a preview width outside the one-pixel line
+    } cases[] = {
+        {true, kStrokeColor, kCutView, {OverWhite(0, 0.6), OverWhite(200, 0.6), OverWhite(0, 0.6), 255}},
+        {false, kStrokeColor, kCutView, {OverWhite(255, 0.6), OverWhite(0, 0.6), OverWhite(0, 0.6), 255}},
+        {false, kStrokeNone, 0x4000, {OverWhite(136, 0.5), OverWhite(136, 0.5), OverWhite(136, 0.5), 255}},
+    };
+    for (const auto& c : cases) {
+        CZR_NuboGraphicsContext context;
+        Clear(context);
+        auto shape = MakeRectangle(20.5 / 96.0, 20.5 / 96.0, 80.5 / 96.0, 80.5 / 96.0);
+        shape->SetCutDrawType(kCutDrawDraw);
+        if (c.withPen)
+            shape->SetPen(&pen);
+        shape->SetStrokeType(c.strokeType);
+        shape->SetStrokeColor(RGB(255, 0, 0));
+        shape->SetStrokeAlpha(0.5);
+        shape->Draw(context, c.flags, 0, 0);
+        const int x = (c.flags & kCutView) ? 17 : 20;
+        EXPECT_TRUE(Near(PixelOf(context.GetSurface(), x, 50), c.edge))
+            << c.withPen << " " << PixelOf(context.GetSurface(), x, 50).r << ","
+            << PixelOf(context.GetSurface(), x, 50).g << "," << PixelOf(context.GetSurface(), x, 50).b;
+    }
 }

@@ -14,6 +14,7 @@ inline std::filesystem::path LiberationSans()
 }
 
 #include "text/NuboFont.h"
+#include "text/NuboObjectGlyph.h"
 
 #include <gtest/gtest.h>
 
@@ -28,3 +29,16 @@ protected:
     }
     void TearDown() override { CZR_NuboFontCache::Clear(); }
 };
+
+// One character of the font as a glyph of the text layout given; none when it does not load.
+inline std::unique_ptr<CZR_NuboObjectGlyph> LoadTestGlyph(CZR_NuboFont& font, char16_t code, int32_t type = 0)
+{
+    auto glyph = std::make_unique<CZR_NuboObjectGlyph>();
+    CZR_NuboGlyphRequest request;
+    request.character = code;
+    request.font = &font;
+    request.glyphType = type;
+    if (!glyph->LoadGlyph(request))
+        return nullptr;
+    return glyph;
+}

@@ -48,18 +48,6 @@ bool ReferenceOf(const std::filesystem::path& file, char16_t code, Reference& ou
 
 using GlyphTest = LiberationFontTest;
 
-std::unique_ptr<CZR_NuboObjectGlyph> Load(CZR_NuboFont& font, char16_t code, int32_t type = 0)
-{
-    auto glyph = std::make_unique<CZR_NuboObjectGlyph>();
-    CZR_NuboGlyphRequest request;
-    request.character = code;
-    request.font = &font;
-    request.glyphType = type;
-    if (!glyph->LoadGlyph(request))
-        return nullptr;
-    return glyph;
-}
-
 } // namespace
 
 TEST_F(GlyphTest, OutlinesMatchFreeTypesBoxesAndAdvances)
@@ -73,7 +61,7 @@ TEST_F(GlyphTest, OutlinesMatchFreeTypesBoxesAndAdvances)
         for (char16_t code : {u'A', u'Q', u'i', u'g'}) {
             Reference ref{};
             ASSERT_TRUE(ReferenceOf(file, code, ref));
-            auto glyph = Load(font, code);
+            auto glyph = LoadTestGlyph(font, code);
             ASSERT_NE(glyph, nullptr) << file << " " << char(code);
             const PathBox& box = glyph->loadBox;
             EXPECT_NEAR(box.minX, ref.minX, ref.units) << file << " " << char(code);
@@ -92,7 +80,7 @@ TEST_F(GlyphTest, MetricsAreInchesForSizeOne)
 {
     CZR_NuboFont font;
     ASSERT_TRUE(font.CreateFromFile(PathOf(LiberationSans())));
-    auto a = Load(font, u'A');
+    auto a = LoadTestGlyph(font, u'A');
     ASSERT_NE(a, nullptr);
     EXPECT_DOUBLE_EQ(a->ascent, 1854.0 / 2048.0);
     EXPECT_DOUBLE_EQ(a->descent, 434.0 / 2048.0);
@@ -102,21 +90,21 @@ TEST_F(GlyphTest, MetricsAreInchesForSizeOne)
     EXPECT_EQ(a->fontName.ToUtf8String(), "Liberation Sans Regular");
 
     // A space has no outline: its em box is its advance by the ascent.
-    auto space = Load(font, u' ');
+    auto space = LoadTestGlyph(font, u' ');
     ASSERT_NE(space, nullptr);
     EXPECT_EQ(space->GetPathList(kOutlineDisplayed)->Count(), 0u);
     EXPECT_DOUBLE_EQ(space->emXMax, space->advanceWidth * 96.0);
     EXPECT_DOUBLE_EQ(space->emYMax, space->ascent * 96.0);
 
     // A line feed has the advance of the glyph loaded before it.
-    auto w = Load(font, u'W');
-    auto feed = Load(font, u'\n');
+    auto w = LoadTestGlyph(font, u'W');
+    auto feed = LoadTestGlyph(font, u'\n');
     ASSERT_NE(feed, nullptr);
     EXPECT_DOUBLE_EQ(feed->advanceWidth, w->advanceWidth);
     EXPECT_EQ(feed->GetPathList(kOutlineDisplayed)->Count(), 0u);
 
     // A vertical glyph advances one em.
-    auto vertical = Load(font, u'A', 1);
+    auto vertical = LoadTestGlyph(font, u'A', 1);
     EXPECT_EQ(vertical->advanceWidth, 1.0);
 }
 
@@ -128,8 +116,8 @@ TEST_F(GlyphTest, SingleLineStrokesStayOpen)
     ASSERT_TRUE(strokes.CreateFromFile(PathOf(folder / "T.OPF")));
     CZR_NuboFont outline;
     ASSERT_TRUE(outline.CreateFromFile(PathOf(LiberationSans())));
-    auto open = Load(strokes, u'L');
-    auto closed = Load(outline, u'L');
+    auto open = LoadTestGlyph(strokes, u'L');
+    auto closed = LoadTestGlyph(outline, u'L');
     ASSERT_NE(open, nullptr);
     ASSERT_NE(closed, nullptr);
     ASSERT_EQ(open->GetPathList(kOutlineDisplayed)->Count(), 1u);
@@ -144,11 +132,11 @@ TEST_F(GlyphTest, SystemFontsUseTheMatchedFileWithPositiveDescent)
 {
     CZR_NuboFont arial;
     ASSERT_TRUE(arial.CreateByName(u"Arial"));
-    auto a = Load(arial, u'A');
+    auto a = LoadTestGlyph(arial, u'A');
     ASSERT_NE(a, nullptr);
     CZR_NuboFont file;
     ASSERT_TRUE(file.CreateFromFile(PathOf(LiberationSans())));
-    auto b = Load(file, u'A');
+    auto b = LoadTestGlyph(file, u'A');
     EXPECT_DOUBLE_EQ(a->advanceWidth, b->advanceWidth);
     EXPECT_DOUBLE_EQ(a->ascent, b->ascent);
     EXPECT_GT(a->descent, 0.0);
@@ -163,9 +151,9 @@ TEST_F(GlyphTest, NeighboursWithTheSameOutlineCompareEqual)
     CZR_NuboFont font;
     ASSERT_TRUE(font.CreateFromFile(PathOf(LiberationSans())));
     // Two characters the font lacks both draw its missing-glyph box.
-    auto a = Load(font, 0xE000);
-    auto b = Load(font, 0xE001);
-    auto c = Load(font, u'c');
+    auto a = LoadTestGlyph(font, 0xE000);
+    auto b = LoadTestGlyph(font, 0xE001);
+    auto c = LoadTestGlyph(font, u'c');
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(a->OutlineEquals(b.get()));
@@ -202,7 +190,7 @@ TEST_F(GlyphTest, EveryGlyphOfMutatedFontsLoadsOrFails)
         if (!font.CreateFromFile(PathOf(path)))
             continue;
         for (char16_t code = 32; code < 600; ++code)
-            (void)Load(font, code);
+            (void)LoadTestGlyph(font, code);
     }
     SUCCEED();
 }
@@ -211,7 +199,7 @@ TEST_F(GlyphTest, ClonesCopyEveryValueAndTheOutlineOnlyWhenAsked)
 {
     CZR_NuboFont font;
     ASSERT_TRUE(font.CreateFromFile(PathOf(LiberationSans())));
-    auto glyph = Load(font, u'Q');
+    auto glyph = LoadTestGlyph(font, u'Q');
     ASSERT_NE(glyph, nullptr);
     glyph->line = 3;
     glyph->justX = 1.5;
