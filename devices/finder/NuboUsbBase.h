@@ -103,7 +103,7 @@ public:
     // The transport for a saved port of a connection kind.
     [[nodiscard]] bool MakeTransportForPort(int32_t connectionKind, const CZR_DevicePortInfo& record);
     // A CDC transport for the cutter (vendor 0x04D8, product 0x000A).
-    bool FindCdc(CZR_NuboCutter* cutter);
+    virtual bool FindCdc(CZR_NuboCutter* cutter);
     // The USB printer-class devices several brands ship, asked in turn; the model position picks
     // the model-specific ids (-1: only those every model may have).
     bool FindKnownUsbPrinter(CZR_NuboCutter* cutter);
@@ -113,7 +113,7 @@ public:
     // deleted when none does. withLog hands it the finder's log, so its search logs.
     bool FindPrinterIds(CZR_NuboCutter* cutter, const std::vector<UsbIds>& ids, bool withLog);
     // A raw-printing transport searched by ids; print queues are never found that way.
-    bool FindPrinterRaw(CZR_NuboCutter* cutter, int vendorId, int productId);
+    virtual bool FindPrinterRaw(CZR_NuboCutter* cutter, int vendorId, int productId);
 
     void SetLog(CZR_NuboLog* newLog) { log = newLog; }
     // The flag every wait of the transport watches (the cut progress's cancel flag).

@@ -4,26 +4,26 @@
 
 #include <algorithm>
 
-SixModelBrand::SixModelBrand()
+ModelListBrand::ModelListBrand(int count)
 {
-    for (int index = 0; index < 6; ++index) {
+    for (int index = 0; index < count; ++index) {
         m_models.push_back(std::make_unique<MarkedModel>(this, u"RolandTest"));
         m_models.back()->ResetDefaults(CZR_NuboCutterSettings::kResetAll);
     }
 }
 
-CZR_NuboCutterSettings* SixModelBrand::GetCurrentSettings()
+CZR_NuboCutterSettings* ModelListBrand::GetCurrentSettings()
 {
-    return m_models[static_cast<size_t>(std::clamp(current_model, 0, 5))].get();
+    return m_models[static_cast<size_t>(std::clamp(current_model, 0, static_cast<int32_t>(m_models.size()) - 1))].get();
 }
 
-void SixModelBrand::OrientPoint(double* x, double* y)
+void ModelListBrand::OrientPoint(double* x, double* y)
 {
     if (flip && x && y)
         *x = 12.0 * GetCurrentSettings()->units_inchx - *x;
 }
 
-void SixModelBrand::MapCutPoint(double x, double y, double& outX, double& outY)
+void ModelListBrand::MapCutPoint(double x, double y, double& outX, double& outY)
 {
     outX = DocToDeviceX(x);
     outY = DocToDeviceY(y);

@@ -1,6 +1,6 @@
 #pragma once
 // Pieces of the driver tests: a clock that records pauses instead of taking them, a progress that
-// records what the driver reports, a brand of six plain models, a builder of made commands, a
+// records what the driver reports, a brand of plain models, a builder of made commands, a
 // transport that records each write, and the Roland driver with that builder.
 
 #include "core/NuboProgress.h"
@@ -67,11 +67,11 @@ public:
     bool withMarks = true;
 };
 
-// Six models; points go to device units (1016 per inch) and, when flip is set, are mirrored
-// within a 12-inch media as the brands do.
-class SixModelBrand : public CZR_NuboCutter {
+// A brand of plain models (six unless asked); points go to device units (1016 per inch) and, when
+// flip is set, are mirrored within a 12-inch media as the brands do.
+class ModelListBrand : public CZR_NuboCutter {
 public:
-    SixModelBrand();
+    explicit ModelListBrand(int count = 6);
     int32_t GetOriginCorner() override { return originCorner; }
     CZR_NuboDevice* CreateDevice() override { return nullptr; }
     CZR_NuboCutterSettings* GetCurrentSettings() override;

@@ -58,7 +58,7 @@ protected:
     }
 
     RecordingClock clock;
-    SixModelBrand brand;
+    ModelListBrand brand;
     JobFixture job;
     FlushingRoland driver;
     RecordingProgress progress;
