@@ -12,6 +12,7 @@
 #include "document/NuboDocument.h"
 
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
@@ -193,12 +194,26 @@ void CZR_NuboDeviceHpgl::AppendOut(const char* format, ...)
     va_end(arguments);
 }
 
+void CZR_NuboDeviceHpgl::SetPenText(const char* head, int32_t x, int32_t y, const char* tail)
+{
+    char text[48];
+    char* end = text;
+    for (const char* c = head; *c; ++c)
+        *end++ = *c;
+    end = std::to_chars(end, text + sizeof text, x).ptr;
+    *end++ = ',';
+    end = std::to_chars(end, text + sizeof text, y).ptr;
+    for (const char* c = tail; *c && end < text + sizeof text; ++c)
+        *end++ = *c;
+    outBuffer.assign(text, static_cast<size_t>(end - text));
+}
+
 void CZR_NuboDeviceHpgl::PenUp(int32_t x, int32_t y)
 {
     lastX = x;
     lastY = y;
     const int32_t sentX = SentX(x), sentY = SentY(y);
-    SetOut("U%d,%d ", sentX, sentY);
+    SetPenText("U", sentX, sentY, " ");
     Flush();
     TakeIntoExtent(sentX, sentY);
     lastDownX = lastDownY = kNoPoint;
@@ -213,7 +228,7 @@ void CZR_NuboDeviceHpgl::PenDown(int32_t x, int32_t y)
     if (std::abs(static_cast<int64_t>(lastDownX) - sentX) <= kPenDownThreshold &&
         std::abs(static_cast<int64_t>(lastDownY) - sentY) <= kPenDownThreshold)
         return;
-    SetOut("D%d,%d ", sentX, sentY);
+    SetPenText("D", sentX, sentY, " ");
     Flush();
     TakeIntoExtent(sentX, sentY);
     ++penDownCount;

@@ -98,6 +98,9 @@ protected:
     void SetOut(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void AppendOut(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+    // outBuffer becomes head, x, ",", y and tail (the pen writers' hot path, no printf).
+    void SetPenText(const char* head, int32_t x, int32_t y, const char* tail);
+
     // The point with the copy and origin offsets added.
     int32_t SentX(int32_t x) const { return x + copyOffsetX + originX; }
     int32_t SentY(int32_t y) const { return y + copyOffsetY + originY; }

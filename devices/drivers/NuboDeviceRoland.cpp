@@ -50,9 +50,9 @@ void CZR_NuboDeviceRoland::PenUp(int32_t x, int32_t y)
     lastY = y;
     const int32_t sentX = SentX(x), sentY = SentY(y);
     if (swapAxes)
-        SetOut("PU%d,%d;", sentY, sentX);
+        SetPenText("PU", sentY, sentX, ";");
     else
-        SetOut("PU%d,%d;", sentX, sentY);
+        SetPenText("PU", sentX, sentY, ";");
     Flush();
     TakeIntoExtent(sentX, sentY);
     lastDownX = lastDownY = kNoPoint;
@@ -68,9 +68,9 @@ void CZR_NuboDeviceRoland::PenDown(int32_t x, int32_t y)
         std::abs(static_cast<int64_t>(lastDownY) - sentY) <= kPenDownThreshold)
         return;
     if (swapAxes)
-        SetOut("PD%d,%d;", sentY, sentX);
+        SetPenText("PD", sentY, sentX, ";");
     else
-        SetOut("PD%d,%d;", sentX, sentY);
+        SetPenText("PD", sentX, sentY, ";");
     Flush();
     TakeIntoExtent(sentX, sentY);
     ++penDownCount;

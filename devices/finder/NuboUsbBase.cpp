@@ -53,11 +53,18 @@ void CZR_NuboUsb_Base::SetCancelFlag(const CZR_DeviceCancelFlag* flag)
 
 CZR_Device* CZR_NuboUsb_Base::GetTransport() const
 {
+    return m_current;
+}
+
+void CZR_NuboUsb_Base::UpdateCurrent()
+{
+    m_current = nullptr;
     for (Slot slot : kForwardOrder) {
-        if (m_slots[slot])
-            return m_slots[slot].get();
+        if (m_slots[slot]) {
+            m_current = m_slots[slot].get();
+            return;
+        }
     }
-    return nullptr;
 }
 
 CZR_NuboDevice_GenericBase* CZR_NuboUsb_Base::Store(Slot slot, std::unique_ptr<CZR_NuboDevice_GenericBase> transport)
@@ -66,12 +73,14 @@ CZR_NuboDevice_GenericBase* CZR_NuboUsb_Base::Store(Slot slot, std::unique_ptr<C
     Close();
     transport->SetCancelFlag(m_cancel);
     m_slots[slot] = std::move(transport);
+    UpdateCurrent();
     return m_slots[slot].get();
 }
 
 void CZR_NuboUsb_Base::DropSlot(Slot slot)
 {
     m_slots[slot].reset();
+    UpdateCurrent();
 }
 
 bool CZR_NuboUsb_Base::Open(const CZR_DeviceCommSettings& commSettings)
@@ -99,6 +108,7 @@ bool CZR_NuboUsb_Base::Close()
             slot.reset();
         }
     }
+    m_current = nullptr;
     return true;
 }
 

@@ -145,5 +145,9 @@ protected:
     const CZR_DeviceCancelFlag* m_cancel = nullptr;
 
 private:
+    // The forwarding target is looked up once per change, not once per write.
+    void UpdateCurrent();
+
     std::array<std::unique_ptr<CZR_NuboDevice_GenericBase>, SlotCount> m_slots;
+    CZR_Device* m_current = nullptr;
 };
