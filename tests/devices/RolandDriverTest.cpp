@@ -247,6 +247,7 @@ TEST_F(RolandDriver, FailuresAndTheirStatus)
     EXPECT_FALSE(driver.CutJob(&model, &progress));
     EXPECT_EQ(driver.status, 19);
     EXPECT_NE(LogText().find("Open Device Failed"), std::string::npos);
+    EXPECT_EQ(log.GetPath().GetFileName(false), u"NUBO_Roland.txt");
 
     // An output file that cannot be opened.
     job.Fill(model);
@@ -644,4 +645,30 @@ TEST_F(RolandDriver, CutterAnsweringGarbage)
     (void)driver.finder->Read(reply, 31, &got); // nothing more: ends at the time-out
     EXPECT_EQ(got, 0);
     driver.Close();
+}
+
+TEST_F(RolandDriver, TestCutTexts)
+{
+    struct Case {
+        int position;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {0, "IN;PA;PU2000,0;PU0,0;!PG0;"},
+        {4, "IN;PA;PU0,2000;PU0,0;!PG0;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        RecordingTransport* recorder = UseRecorder();
+        brand.current_model = c.position;
+        ASSERT_TRUE(driver.TestCut(&job.document));
+        EXPECT_EQ(recorder->bytes, c.sent);
+        EXPECT_EQ(driver.opened, 0);
+    }
+    // Nothing to cut on: status 19.
+    HandFinder empty;
+    driver.finder = &empty;
+    EXPECT_FALSE(driver.TestCut(&job.document));
+    EXPECT_EQ(driver.status, 19);
+    driver.finder = nullptr;
 }
