@@ -29,6 +29,9 @@ public:
     bool FindDevice() override;
     bool Connect(CZR_NuboDocument* jobDocument, CZR_NuboProgress* jobProgress) override;
     bool SendPaths(CZR_NuboProgress* jobProgress) override;
+    // Stub: makes the HPGL command builder of cut preparation once it is part of the program;
+    // until then there is none and a job fails with status 1.
+    CZR_NuboCommandBuilderBase* CreateCommandBuilder() override { return nullptr; }
 
     virtual void JogYPlus(int32_t /*stepIndex*/) {}
     virtual void JogYMinus(int32_t /*stepIndex*/) {}

@@ -234,12 +234,14 @@ bool CZR_NuboUsb_Base::MakeBluetoothLE(const CZR_DevicePortInfo& record)
 
 bool CZR_NuboUsb_Base::MakeLocalNetwork(const CZR_DevicePortInfo&)
 {
-    // The local-network transport arrives with the local-network service; until then none is made.
+    // Stub: the local-network transport of the local-network service is made here; until that
+    // service is part of the program none is made.
     return false;
 }
 
 bool CZR_NuboUsb_Base::MakeAirPrint(const CZR_DevicePortInfo&)
 {
+    // Stub: the AirPrint transport of the local-network service is made here; none until then.
     return false;
 }
 
@@ -299,7 +301,8 @@ bool CZR_NuboUsb_Base::FindWinUsb(CZR_NuboCutter* cutter, int vendorId, int prod
 
 bool CZR_NuboUsb_Base::FindSummaUsb(CZR_NuboCutter*, int, int, const char16_t*)
 {
-    // Summa's own USB library is not part of this system yet; no transport is made.
+    // Stub: the Summa USB transport of the local-network and Summa USB transports is made here;
+    // until it is part of the program no transport is made.
     return false;
 }
 
@@ -338,12 +341,15 @@ bool CZR_NuboUsb_Base::FindTcp(CZR_NuboCutter* cutter, const char16_t* host, int
 
 bool CZR_NuboUsb_Base::FindLocalNetwork(CZR_NuboCutter*)
 {
-    // No service browser for cutter adapters yet, so no service is found.
+    // Stub: the service browser of the local-network service lists the cutter services here;
+    // until it is part of the program no service is found.
     return false;
 }
 
 bool CZR_NuboUsb_Base::FindAirPrint()
 {
+    // Stub: the AirPrint browser of the local-network service lists the printers here; none until
+    // then.
     return false;
 }
 

@@ -672,3 +672,10 @@ TEST_F(RolandDriver, TestCutTexts)
     EXPECT_EQ(driver.status, 19);
     driver.finder = nullptr;
 }
+
+TEST(DriverClock, CancelCutsAPauseShort)
+{
+    std::atomic<bool> cancel{true};
+    EXPECT_FALSE(GetDriverClock().Sleep(60000, &cancel));
+    EXPECT_TRUE(GetDriverClock().Sleep(0, nullptr));
+}
