@@ -14,6 +14,7 @@
 #include "document/NuboDocument.h"
 #include "document/NuboPage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <limits>

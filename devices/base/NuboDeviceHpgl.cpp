@@ -11,6 +11,7 @@
 #include "devices/finder/NuboUsbBase.h"
 #include "document/NuboDocument.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
