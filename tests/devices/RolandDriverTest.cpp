@@ -175,13 +175,13 @@ TEST_F(RolandDriver, SameJobOverTcpAndThroughAPrintQueue)
 // extent of the commands (a square and a circle on the page).
 TEST_F(RolandDriver, PlotFileJobReadsBackInAnOutsideReader)
 {
-    ScopedDeviceTree tree((TestFolder() / "no-devices").string(), (TestFolder() / "dev").string());
+    const fs::path folder = TestFolder();
+    ScopedDeviceTree tree((folder / "no-devices").string(), (folder / "dev").string());
     job.Add(MakeRect(96, 96, 288, 288));
     job.Add(MakeCircle(480, 192, 96));
     MarkedModel& model = brand.Model();
     job.document.SetOrientation(kMatHorizontal, false);
     job.Fill(model);
-    const fs::path folder = TestFolder();
     FilePath output = PathOf(folder / "job.txt");
     driver.SetOutputFile(&output);
     ASSERT_TRUE(driver.CutJob(&model, &progress));
@@ -215,7 +215,8 @@ TEST_F(RolandDriver, PlotFileJobReadsBackInAnOutsideReader)
 
 TEST_F(RolandDriver, FailuresAndTheirStatus)
 {
-    ScopedDeviceTree tree(FixtureSysfsRoot(), (TestFolder() / "dev").string());
+    const fs::path folder = TestFolder();
+    ScopedDeviceTree tree(FixtureSysfsRoot(), (folder / "dev").string());
     MarkedModel& model = brand.Model();
 
     // No pass in the record.
@@ -241,8 +242,7 @@ TEST_F(RolandDriver, FailuresAndTheirStatus)
     // A saved port that does not open.
     model.connection_type = kConnectionSerial;
     model.ports[CZR_NuboCutterSettings::PORT_SERIAL].number = 3;
-    model.ports[CZR_NuboCutterSettings::PORT_SERIAL].path.Assign(
-        Utf8ToUtf16((TestFolder() / "nothing").string()).c_str());
+    model.ports[CZR_NuboCutterSettings::PORT_SERIAL].path.Assign(Utf8ToUtf16((folder / "nothing").string()).c_str());
     job.Fill(model);
     EXPECT_FALSE(driver.CutJob(&model, &progress));
     EXPECT_EQ(driver.status, 19);
@@ -251,7 +251,7 @@ TEST_F(RolandDriver, FailuresAndTheirStatus)
 
     // An output file that cannot be opened.
     job.Fill(model);
-    FilePath unwritable = PathOf(TestFolder() / "missing-folder" / "job.plt");
+    FilePath unwritable = PathOf(folder / "missing-folder" / "job.plt");
     driver.SetOutputFile(&unwritable);
     EXPECT_FALSE(driver.CutJob(&model, &progress));
     EXPECT_EQ(driver.status, 12);
@@ -678,4 +678,86 @@ TEST(DriverClock, CancelCutsAPauseShort)
     std::atomic<bool> cancel{true};
     EXPECT_FALSE(GetDriverClock().Sleep(60000, &cancel));
     EXPECT_TRUE(GetDriverClock().Sleep(0, nullptr));
+}
+
+// The three flush bodies of the HPGL base on a cutter that takes everything.
+TEST_F(RolandDriver, FlushBodies)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(FlushingRoland&)> flush;
+        size_t buffered;
+        std::vector<int> writes;
+        std::vector<int> pauses;
+        size_t left;
+    };
+    const Case cases[] = {
+        {"A unforced, under a chunk", [](FlushingRoland& d) { return d.A(false); }, 20, {}, {}, 20},
+        {"A unforced, over a chunk", [](FlushingRoland& d) { return d.A(false); }, 70, {32, 32, 6}, {15, 15, 15}, 0},
+        {"A forced", [](FlushingRoland& d) { return d.A(true); }, 20, {20}, {15}, 0},
+        {"B forced", [](FlushingRoland& d) { return d.B(true); }, 40, {32, 8}, {15, 15}, 0},
+        {"C unforced keeps the part chunk", [](FlushingRoland& d) { return d.C(false); }, 70, {32, 32}, {10, 10}, 6},
+        {"C forced", [](FlushingRoland& d) { return d.C(true); }, 70, {32, 32, 6}, {10, 10, 10}, 0},
+        {"C empty", [](FlushingRoland& d) { return d.C(true); }, 0, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingTransport* recorder = UseRecorder();
+        clock.sleeps.clear();
+        driver.chunkSize = 32;
+        driver.pacingMs = 15;
+        driver.outBuffer = std::string(c.buffered, 'q');
+        EXPECT_TRUE(c.flush(driver));
+        EXPECT_EQ(recorder->sizes, c.writes);
+        EXPECT_EQ(clock.sleeps, c.pauses);
+        EXPECT_EQ(driver.outBuffer.size(), c.left);
+    }
+    // B puts the pending text into the log before it leaves.
+    driver.outBuffer = "PU5,5;PD9,9;";
+    EXPECT_TRUE(driver.B(true));
+    EXPECT_NE(LogText().find("PU5,5;PD9,9;"), std::string::npos);
+
+    // With an output file open, A writes the whole buffer there and nothing to the cutter.
+    RecordingTransport* recorder = UseRecorder();
+    const fs::path folder = TestFolder();
+    FilePath output = PathOf(folder / "bodies.txt");
+    driver.SetOutputFile(&output);
+    ASSERT_TRUE(driver.OpenOutputFile());
+    driver.outBuffer = std::string(70, 'f');
+    EXPECT_TRUE(driver.A(true));
+    driver.CloseOutputFile();
+    EXPECT_TRUE(recorder->sizes.empty());
+    EXPECT_EQ(ReadFileText(folder / "bodies.plt"), std::string(70, 'f'));
+}
+
+TEST_F(RolandDriver, PositionAndOriginFromMarks)
+{
+    MarkedModel& model = brand.Model();
+    model.origin_offset_x = 7;
+    model.origin_offset_y = -3;
+    model.laser_offsetx = 100;
+    model.laser_offsety = 200;
+    driver.positionX = 1016 + 107;
+    driver.positionY = 2032 + 197;
+    double x = 0, y = 0;
+    driver.GetPosition(&x, &y);
+    EXPECT_DOUBLE_EQ(x, 1116.0 / 1016.0);
+    EXPECT_DOUBLE_EQ(y, 2232.0 / 1016.0);
+    driver.positionRelative = 1;
+    driver.GetPosition(&x, &y);
+    EXPECT_DOUBLE_EQ(x, 1.0);
+    EXPECT_DOUBLE_EQ(y, 2.0);
+
+    // Print and cut: the origin comes from the marks frame, then the origin offset.
+    model.marks.bounds_left = 1.0;
+    model.marks.bounds_right = 5.0;
+    model.marks.bounds_bottom = 9.0;
+    driver.document = &job.document;
+    driver.SetRegMarkMode(true);
+    for (int orientation : {kMatHorizontal, kMatVertical}) {
+        job.document.SetOrientation(orientation, false);
+        driver.ComputeOrigin();
+        EXPECT_EQ(driver.originX, (orientation == kMatVertical ? -1016 : -5080) + 7);
+        EXPECT_EQ(driver.originY, -9144 - 3);
+    }
 }
