@@ -761,3 +761,19 @@ TEST_F(RolandDriver, PositionAndOriginFromMarks)
         EXPECT_EQ(driver.originY, -9144 - 3);
     }
 }
+
+// A cancel on the way stops the job at the next write; the job still ends normally (status 0) and
+// sends nothing more, its end included.
+TEST_F(RolandDriver, CancelDuringAJob)
+{
+    RecordingTransport* recorder = UseRecorder();
+    MarkedModel& model = brand.Model();
+    job.Fill(model);
+    ScriptOnePath();
+    ASSERT_TRUE(driver.Connect(&job.document, &progress));
+    recorder->cancelAfterFirstWrite = &progress.cancelRequested;
+    EXPECT_TRUE(driver.CutJob(&model, &progress));
+    EXPECT_EQ(driver.status, 0);
+    EXPECT_EQ(recorder->sizes.size(), 1u); // the envelope's first piece
+    EXPECT_EQ(recorder->bytes.find("PU"), std::string::npos);
+}
