@@ -21,7 +21,10 @@
 #include <vector>
 
 class CZR_ControlDropList;
+class CZR_NuboCutJob;
+class CZR_NuboCutPass;
 class CZR_NuboCutter;
+class CZR_NuboLocalNetworkCommand_CutJob;
 class CZR_NuboPage;
 class CZR_NuboRegMarksBase;
 class CZR_NuboCutterSettings;
@@ -326,14 +329,14 @@ public:
     CZR_NuboCutterSettingsToolData tool;
     CZR_NuboCutter* cutter; // the brand that owns this model
     // The cut job about to run, written by the cut flow and copied by the driver when its job
-    // starts; the groups, pass data and remote request are types of cut preparation and of the
-    // device layer, which cast them back.
+    // starts: the page, the pass to cut, the cut job it belongs to, and for a cut a companion
+    // application asked for, its request (the driver takes that over and deletes it).
     CZR_NuboPage* job_page = nullptr;
-    void* job_color_groups = nullptr;
-    void* job_pass_data = nullptr;
+    CZR_NuboCutPass* job_color_groups = nullptr;
+    CZR_NuboCutJob* job_pass_data = nullptr;
     int32_t job_pass_index = 0;
     int32_t job_pass_count = 0;
-    void* job_remote_session = nullptr;
+    CZR_NuboLocalNetworkCommand_CutJob* job_remote_session = nullptr;
     CZR_NuboBladePresetManager own_blade_presets;
     CZR_NuboBladePresetManager* blade_presets; // the manager in use, not owned
     WideStringBuffer blade_file_name;

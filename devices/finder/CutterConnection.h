@@ -12,6 +12,6 @@ struct CZR_DeviceModelConnection {
     CZR_DevicePortInfo port;
 };
 
-// Reads the cutter's current model settings. Until the cutter catalogue provides them this answers
-// false (no model, no saved port) for every cutter.
+// Reads the cutter's current model settings: the brand's current model index, its connection kind and
+// the port record saved for that kind. False without a cutter or current settings.
 bool GetCutterModelConnection(const CZR_NuboCutter* cutter, CZR_DeviceModelConnection& out);

@@ -1,5 +1,6 @@
 #include "devices/finder/NuboUsbBase.h"
 
+#include "devices/base/DriverClock.h"
 #include "devices/base/NuboLog.h"
 #include "devices/transports/GenericBluetooth.h"
 #include "devices/transports/GenericBridgeChips.h"
@@ -8,7 +9,6 @@
 #include "devices/transports/GenericPrinter.h"
 #include "devices/transports/GenericTcp.h"
 #include "devices/transports/GenericUsb.h"
-#include "platform/serial/FdIo.h"
 
 #include <utility>
 
@@ -24,11 +24,6 @@ constexpr Slot kForwardOrder[] = {
     CZR_NuboUsb_Base::SlotLocalNetwork, CZR_NuboUsb_Base::SlotAirPrint,   CZR_NuboUsb_Base::SlotTcp,
     CZR_NuboUsb_Base::SlotParallel,     CZR_NuboUsb_Base::SlotWinUsb,     CZR_NuboUsb_Base::SlotSummaUsb,
     CZR_NuboUsb_Base::SlotIOKit,
-};
-
-struct UsbIds {
-    int vendorId;
-    int productId;
 };
 
 constexpr int kCh341VendorId = 0x1A86;
@@ -58,11 +53,18 @@ void CZR_NuboUsb_Base::SetCancelFlag(const CZR_DeviceCancelFlag* flag)
 
 CZR_Device* CZR_NuboUsb_Base::GetTransport() const
 {
+    return m_current;
+}
+
+void CZR_NuboUsb_Base::UpdateCurrent()
+{
+    m_current = nullptr;
     for (Slot slot : kForwardOrder) {
-        if (m_slots[slot])
-            return m_slots[slot].get();
+        if (m_slots[slot]) {
+            m_current = m_slots[slot].get();
+            return;
+        }
     }
-    return nullptr;
 }
 
 CZR_NuboDevice_GenericBase* CZR_NuboUsb_Base::Store(Slot slot, std::unique_ptr<CZR_NuboDevice_GenericBase> transport)
@@ -71,12 +73,14 @@ CZR_NuboDevice_GenericBase* CZR_NuboUsb_Base::Store(Slot slot, std::unique_ptr<C
     Close();
     transport->SetCancelFlag(m_cancel);
     m_slots[slot] = std::move(transport);
+    UpdateCurrent();
     return m_slots[slot].get();
 }
 
 void CZR_NuboUsb_Base::DropSlot(Slot slot)
 {
     m_slots[slot].reset();
+    UpdateCurrent();
 }
 
 bool CZR_NuboUsb_Base::Open(const CZR_DeviceCommSettings& commSettings)
@@ -104,6 +108,7 @@ bool CZR_NuboUsb_Base::Close()
             slot.reset();
         }
     }
+    m_current = nullptr;
     return true;
 }
 
@@ -143,7 +148,7 @@ bool CZR_NuboUsb_Base::Cp210Control(const CZR_DeviceCommSettings& commSettings)
 void CZR_NuboUsb_Base::Wait(int milliseconds)
 {
     if (milliseconds > 0)
-        nubo::io::SleepFor(static_cast<uint32_t>(milliseconds), m_cancel);
+        GetDriverClock().Sleep(milliseconds, m_cancel);
 }
 
 CZR_Device* CZR_NuboUsb_Base::GetNetworkTransport() const
@@ -229,12 +234,14 @@ bool CZR_NuboUsb_Base::MakeBluetoothLE(const CZR_DevicePortInfo& record)
 
 bool CZR_NuboUsb_Base::MakeLocalNetwork(const CZR_DevicePortInfo&)
 {
-    // The local-network transport arrives with the local-network service; until then none is made.
+    // Stub: the local-network transport of the local-network service is made here; until that
+    // service is part of the program none is made.
     return false;
 }
 
 bool CZR_NuboUsb_Base::MakeAirPrint(const CZR_DevicePortInfo&)
 {
+    // Stub: the AirPrint transport of the local-network service is made here; none until then.
     return false;
 }
 
@@ -294,7 +301,8 @@ bool CZR_NuboUsb_Base::FindWinUsb(CZR_NuboCutter* cutter, int vendorId, int prod
 
 bool CZR_NuboUsb_Base::FindSummaUsb(CZR_NuboCutter*, int, int, const char16_t*)
 {
-    // Summa's own USB library is not part of this system yet; no transport is made.
+    // Stub: the Summa USB transport of the local-network and Summa USB transports is made here;
+    // until it is part of the program no transport is made.
     return false;
 }
 
@@ -333,12 +341,15 @@ bool CZR_NuboUsb_Base::FindTcp(CZR_NuboCutter* cutter, const char16_t* host, int
 
 bool CZR_NuboUsb_Base::FindLocalNetwork(CZR_NuboCutter*)
 {
-    // No service browser for cutter adapters yet, so no service is found.
+    // Stub: the service browser of the local-network service lists the cutter services here;
+    // until it is part of the program no service is found.
     return false;
 }
 
 bool CZR_NuboUsb_Base::FindAirPrint()
 {
+    // Stub: the AirPrint browser of the local-network service lists the printers here; none until
+    // then.
     return false;
 }
 
@@ -348,18 +359,26 @@ bool CZR_NuboUsb_Base::FindCdc(CZR_NuboCutter* cutter)
                        CZR_NuboDevice_GenericCDC::kVendorId, CZR_NuboDevice_GenericCDC::kProductId, u"");
 }
 
-bool CZR_NuboUsb_Base::FindKnownUsbPrinter(CZR_NuboCutter* cutter)
+int CZR_NuboUsb_Base::ModelIndexOf(CZR_NuboCutter* cutter)
 {
     CZR_DeviceModelConnection connection;
-    int modelIndex = GetCutterModelConnection(cutter, connection) ? connection.modelIndex : -1;
-    return FindKnownUsbPrinterAt(cutter, modelIndex, false);
+    return GetCutterModelConnection(cutter, connection) ? connection.modelIndex : -1;
+}
+
+int CZR_NuboUsb_Base::ConnectionKindOf(CZR_NuboCutter* cutter)
+{
+    CZR_DeviceModelConnection connection;
+    return GetCutterModelConnection(cutter, connection) ? connection.connectionKind : -1;
+}
+
+bool CZR_NuboUsb_Base::FindKnownUsbPrinter(CZR_NuboCutter* cutter)
+{
+    return FindKnownUsbPrinterAt(cutter, ModelIndexOf(cutter), false);
 }
 
 bool CZR_NuboUsb_Base::FindKnownUsbPrinter2(CZR_NuboCutter* cutter)
 {
-    CZR_DeviceModelConnection connection;
-    int modelIndex = GetCutterModelConnection(cutter, connection) ? connection.modelIndex : -1;
-    return FindKnownUsbPrinterAt(cutter, modelIndex, true);
+    return FindKnownUsbPrinterAt(cutter, ModelIndexOf(cutter), true);
 }
 
 bool CZR_NuboUsb_Base::FindKnownUsbPrinterAt(CZR_NuboCutter* cutter, int modelIndex, bool secondList)
@@ -375,14 +394,29 @@ bool CZR_NuboUsb_Base::FindKnownUsbPrinterAt(CZR_NuboCutter* cutter, int modelIn
     }
     asked.push_back({0x7447, 0x5419});
     asked.push_back({0x043D, 0x01A4});
+    return FindPrinterIds(cutter, asked, true);
+}
 
+bool CZR_NuboUsb_Base::AskPrinter(CZR_NuboDevice_GenericPrinter& transport, int vendorId, int productId)
+{
+    return transport.FindPrinterDevice(vendorId, productId);
+}
+
+bool CZR_NuboUsb_Base::FindPrinterIds(CZR_NuboCutter* cutter, const std::vector<UsbIds>& ids, bool withLog)
+{
     auto* transport = static_cast<CZR_NuboDevice_GenericPrinter*>(
         Store(SlotUsbPrinter, std::make_unique<CZR_NuboDevice_GenericPrinter>(cutter)));
-    transport->SetLog(log);
-    for (const UsbIds& ids : asked) {
-        if (transport->FindPrinterDevice(ids.vendorId, ids.productId))
+    transport->SetLog(withLog ? log : nullptr);
+    for (const UsbIds& pair : ids) {
+        if (AskPrinter(*transport, pair.vendorId, pair.productId))
             return true;
     }
     DropSlot(SlotUsbPrinter);
     return false;
+}
+
+bool CZR_NuboUsb_Base::FindPrinterRaw(CZR_NuboCutter* cutter, int vendorId, int productId)
+{
+    return SearchByIds(SlotPrinterRaw, std::make_unique<CZR_NuboDevice_GenericPrinterRaw>(cutter), vendorId, productId,
+                       u"");
 }

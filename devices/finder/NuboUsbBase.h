@@ -6,13 +6,21 @@
 
 #include "devices/finder/CutterConnection.h"
 #include "devices/base/Device.h"
+#include "devices/base/GenericBase.h"
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class CZR_NuboCutter;
 class CZR_NuboLog;
-class CZR_NuboDevice_GenericBase;
+class CZR_NuboDevice_GenericPrinter;
+
+// A USB vendor and product pair; product 0 stands for any product of the vendor.
+struct UsbIds {
+    int vendorId;
+    int productId;
+};
 
 class CZR_NuboUsb_Base {
 public:
@@ -95,12 +103,17 @@ public:
     // The transport for a saved port of a connection kind.
     [[nodiscard]] bool MakeTransportForPort(int32_t connectionKind, const CZR_DevicePortInfo& record);
     // A CDC transport for the cutter (vendor 0x04D8, product 0x000A).
-    bool FindCdc(CZR_NuboCutter* cutter);
+    virtual bool FindCdc(CZR_NuboCutter* cutter);
     // The USB printer-class devices several brands ship, asked in turn; the model position picks
     // the model-specific ids (-1: only those every model may have).
     bool FindKnownUsbPrinter(CZR_NuboCutter* cutter);
     bool FindKnownUsbPrinter2(CZR_NuboCutter* cutter);
     bool FindKnownUsbPrinterAt(CZR_NuboCutter* cutter, int modelIndex, bool secondList);
+    // One printer-class transport asked for each pair in turn; kept on the first that answers,
+    // deleted when none does. withLog hands it the finder's log, so its search logs.
+    bool FindPrinterIds(CZR_NuboCutter* cutter, const std::vector<UsbIds>& ids, bool withLog);
+    // A raw-printing transport searched by ids; print queues are never found that way.
+    virtual bool FindPrinterRaw(CZR_NuboCutter* cutter, int vendorId, int productId);
 
     void SetLog(CZR_NuboLog* newLog) { log = newLog; }
     // The flag every wait of the transport watches (the cut progress's cancel flag).
@@ -114,6 +127,14 @@ public:
     CZR_NuboCutter* owner = nullptr;
 
 protected:
+    // Asks a printer-class transport for one pair (the searches' single point of contact with the
+    // device tree, which tests watch).
+    virtual bool AskPrinter(CZR_NuboDevice_GenericPrinter& transport, int vendorId, int productId);
+    // The position of the cutter's current model in its list, -1 without one.
+    static int ModelIndexOf(CZR_NuboCutter* cutter);
+    // The connection kind of the cutter's current model, -1 without one.
+    static int ConnectionKindOf(CZR_NuboCutter* cutter);
+
     // Stores the transport in its slot (replacing what the finder held).
     CZR_NuboDevice_GenericBase* Store(Slot slot, std::unique_ptr<CZR_NuboDevice_GenericBase> transport);
     // Searches with the transport's own FindDevice; keeps it on success, drops it otherwise.
@@ -124,5 +145,9 @@ protected:
     const CZR_DeviceCancelFlag* m_cancel = nullptr;
 
 private:
+    // The forwarding target is looked up once per change, not once per write.
+    void UpdateCurrent();
+
     std::array<std::unique_ptr<CZR_NuboDevice_GenericBase>, SlotCount> m_slots;
+    CZR_Device* m_current = nullptr;
 };

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <termios.h>
+#include <sys/types.h>
 
 // The stand-in /sys tree in tests/data/devices.
 std::string FixtureSysfsRoot();
@@ -73,4 +75,34 @@ private:
     uint16_t m_port = 0;
     std::string m_received;
     std::thread m_thread;
+};
+
+// Starts a program with an argument vector, its output and errors appended to a file; -1 when it
+// cannot be started.
+pid_t Spawn(const std::vector<std::string>& arguments, const std::string& output);
+// Waits at most timeoutMs for the child (killing it after); true when it ended with status 0.
+bool WaitFor(pid_t pid, int timeoutMs);
+bool WaitForFileSize(const std::filesystem::path& file, size_t size, int timeoutMs);
+
+// A private scheduler with one raw queue whose backend appends each job to a capture file.
+class PrivateScheduler {
+public:
+    static constexpr const char* kQueue = "nubotest";
+
+    PrivateScheduler();
+    ~PrivateScheduler();
+    PrivateScheduler(const PrivateScheduler&) = delete;
+    PrivateScheduler& operator=(const PrivateScheduler&) = delete;
+
+    bool Ready() const { return m_ready; }
+    const std::string& SkipReason() const { return m_skipReason; }
+    const std::filesystem::path& Capture() const { return m_capture; }
+
+private:
+    std::filesystem::path m_root;
+    std::filesystem::path m_socket;
+    std::filesystem::path m_capture;
+    pid_t m_pid = -1;
+    bool m_ready = false;
+    std::string m_skipReason;
 };
