@@ -16,7 +16,7 @@ constexpr double kDegrees = 180.0 / M_PI;
 // p + distance · (b − a) / |b − a|; p itself when a and b coincide.
 CutPathPoint Along(const CutPathPoint& p, double dx, double dy, double distance)
 {
-    const double length = std::hypot(dx, dy);
+    const double length = std::sqrt(dx * dx + dy * dy);
     if (length == 0.0)
         return {p.x, p.y, 0, 0};
     return {p.x + distance * dx / length, p.y + distance * dy / length, 0, 0};
@@ -24,7 +24,9 @@ CutPathPoint Along(const CutPathPoint& p, double dx, double dy, double distance)
 
 double Distance(const CutPathPoint& a, const CutPathPoint& b)
 {
-    return std::hypot(b.x - a.x, b.y - a.y);
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 double TruncateFlip(double value, bool flip, double centre)
@@ -171,7 +173,8 @@ void OffsetPoints(CZR_NuboHpglCommandCutPath& path, double r0)
     const std::vector<CutPathPoint>& raw = path.rawPoints;
     std::vector<CutPathPoint>& out = path.finishedPoints;
     out.clear();
-    out.reserve(raw.size() * 2);
+    // Room for a few corner arcs without growing.
+    out.reserve(raw.size() * 4);
     double dx = raw[1].x - raw[0].x;
     double dy = raw[1].y - raw[0].y;
     CutPathPoint s = Along(raw[0], dx, dy, r0);
@@ -197,7 +200,7 @@ void OffsetPoints(CZR_NuboHpglCommandCutPath& path, double r0)
             q = {u.x + dx, u.y + dy, 0, 0};
             a = u;
         } else {
-            const double shift = std::hypot(dx, dy) < 10.0 ? r0 + 4.0 : r0;
+            const double shift = std::sqrt(dx * dx + dy * dy) < 10.0 ? r0 + 4.0 : r0;
             q = Along(p, dx, dy, shift);
             a = pp;
         }

@@ -24,6 +24,11 @@ inline void AppendHpglPoint(std::string& out, const char* pen, const CutPathPoin
 inline std::string HpglText(const CZR_NuboHpglCommandList& list)
 {
     std::string out = "IN;SP1;\n";
+    size_t points = 0;
+    for (const auto& command : list.commands)
+        if (command->GetKind() == CZR_NuboHpglCommand::kCutPath)
+            points += static_cast<const CZR_NuboHpglCommandCutPath&>(*command).finishedPoints.size();
+    out.reserve(points * 16 + 32);
     for (const auto& command : list.commands) {
         if (command->GetKind() != CZR_NuboHpglCommand::kCutPath)
             continue;
