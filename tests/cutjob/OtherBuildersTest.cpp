@@ -247,3 +247,64 @@ TEST(CommandBuilderFactory, TheSettingsChooseTheBuilder)
     EXPECT_TRUE(is(CommandBuilderFamily::kEcraft, static_cast<CZR_NuboEcraftCommandBuilder*>(nullptr)));
     EXPECT_TRUE(is(CommandBuilderFamily::kPlugin, static_cast<CZR_NuboLibCutterCommandBuilder*>(nullptr)));
 }
+
+namespace {
+
+// A brand whose tools cut every path twice.
+class TwoPassCutter : public PassThroughCutter {
+public:
+    bool GetToolPassCount(int32_t, int32_t& passes) override
+    {
+        passes = 2;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(HpglBuilderFromSubPaths, BothPassesOfAClosedPathFormOnePath)
+{
+    HpglCompensationParameters parameters;
+    parameters.tools[0] = {28.0, 56.0, false, false};
+    CZR_NuboSubPath square;
+    square.MoveTo(0, 0);
+    for (const PointD& p : {PointD{0, 100}, PointD{100, 100}, PointD{100, 0}, PointD{0, 0}})
+        square.LineTo(p.x, p.y);
+    square.closed = 1;
+    TwoPassCutter cutter;
+    CZR_NuboHpglCommandBuilder builder;
+    builder.Begin();
+    builder.SetCompensationParameters(parameters);
+    ASSERT_TRUE(square.EmitCutCommands(&cutter, &builder));
+    // Passes, the move, one cut path of both rounds.
+    ASSERT_EQ(builder.GetCommandCount(), 3);
+    const auto& path = static_cast<const CZR_NuboHpglCommandCutPath&>(*builder.CommandList().commands[2]);
+    ASSERT_EQ(path.GetKind(), CZR_NuboHpglCommand::kCutPath);
+    EXPECT_TRUE(path.closed);
+    ASSERT_EQ(path.finishedPoints.size(), 9u);
+    // Each pass marks where it starts: the first at the path's start, the second one side on.
+    std::vector<std::pair<size_t, int32_t>> marks;
+    for (size_t i = 0; i < path.finishedPoints.size(); ++i)
+        if (path.finishedPoints[i].markerFlags & CutPathPoint::kFlagPassStart)
+            marks.push_back({i, path.finishedPoints[i].markerValue});
+    EXPECT_EQ(marks, (std::vector<std::pair<size_t, int32_t>>{{0, 1}, {5, 2}}));
+}
+
+TEST(HpglBuilderFromSubPaths, EngravedImagesWidenTheBounds)
+{
+    auto image = MakeRect(10, 20, 110, 70);
+    PassThroughCutter cutter;
+    CZR_NuboHpglCommandBuilder builder;
+    builder.Begin();
+    builder.EngraveImage(image.get(), &cutter);
+    ASSERT_EQ(builder.GetCommandCount(), 1);
+    const auto& command = static_cast<const CZR_NuboHpglCommandEngraveImage&>(*builder.CommandList().commands[0]);
+    EXPECT_EQ(command.image, image.get());
+    const CommandBuilderBounds bounds = *builder.GetBounds();
+    EXPECT_EQ(bounds.minX, 10.0);
+    EXPECT_EQ(bounds.minY, 20.0);
+    EXPECT_EQ(bounds.maxX, 110.0);
+    EXPECT_EQ(bounds.maxY, 70.0);
+    builder.EngraveImage(nullptr, &cutter); // still a command, nothing to measure
+    EXPECT_EQ(builder.GetCommandCount(), 2);
+}
