@@ -82,24 +82,20 @@ void ReseatClosedPath(std::vector<CutPathPoint>& raw, double bladeAngle)
     if (chosen == 0)
         return;
 
-    std::vector<CutPathPoint> seated;
-    seated.reserve(n);
-    for (size_t i = chosen; i < n; ++i)
-        seated.push_back(raw[i]);
-    for (size_t i = 1; i < chosen; ++i)
-        seated.push_back(raw[i]);
-    seated.push_back(raw[chosen]);
-    for (CutPathPoint& point : seated)
+    // Ps … Pn−1, P1 … Ps−1 and a copy of Ps, in place.
+    raw.erase(raw.begin());
+    std::rotate(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(chosen - 1), raw.end());
+    raw.push_back(raw.front());
+    for (CutPathPoint& point : raw)
         point.markerFlags &= ~CutPathPoint::kFlagPassStart;
     int32_t k = 0;
     for (size_t index : marked) {
         ++k;
-        if (index < seated.size()) {
-            seated[index].markerFlags |= CutPathPoint::kFlagPassStart;
-            seated[index].markerValue = k;
+        if (index < raw.size()) {
+            raw[index].markerFlags |= CutPathPoint::kFlagPassStart;
+            raw[index].markerValue = k;
         }
     }
-    raw = std::move(seated);
 }
 
 void InsertCornerArc(std::vector<CutPathPoint>& out, const CutPathPoint& t, const CutPathPoint& u,
