@@ -4,6 +4,7 @@
 #include "core/NuboProgress.h"
 #include "cutjob/NuboCutJob.h"
 #include "cutjob/builders/NuboCommandBuilderBase.h"
+#include "cutjob/builders/NuboCommandBuilderFactory.h"
 #include "cutters/Cutter.h"
 #include "cutters/CutterSettings.h"
 #include "devices/base/CalibrationOffset.h"
@@ -47,6 +48,11 @@ CZR_NuboDevice::~CZR_NuboDevice()
 {
     // The base teardown only: a subclass's own Close has run in its destructor already.
     CZR_NuboDevice::Close();
+}
+
+CZR_NuboCommandBuilderBase* CZR_NuboDevice::CreateCommandBuilder()
+{
+    return MakeCommandBuilderFor(GetSettings()).release();
 }
 
 CZR_NuboCutterSettings* CZR_NuboDevice::GetSettings() const

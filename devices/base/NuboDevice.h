@@ -121,9 +121,8 @@ public:
     virtual void ApplyConnectionParams() {}
     virtual void PrepareJob() {}
     virtual bool SendPaths(CZR_NuboProgress* /*progress*/) { return false; }
-    // Stub: the command builders of cut preparation are made here once they are part of the
-    // program; until then a driver has none and a job that needs one fails.
-    virtual CZR_NuboCommandBuilderBase* CreateCommandBuilder() { return nullptr; }
+    // The builder the cutter's settings call for (HPGL, generic, Graphtec, eCraft or plug-in).
+    virtual CZR_NuboCommandBuilderBase* CreateCommandBuilder();
     // Left, top, right, bottom of the job in device units.
     virtual void GetJobBounds(double out[4]);
     virtual void ComputeOrigin();

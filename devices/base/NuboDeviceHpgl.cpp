@@ -4,6 +4,7 @@
 #include "cutjob/NuboCutJob.h"
 #include "cutjob/NuboCutObjectSorter.h"
 #include "cutjob/builders/NuboCommandBuilderBase.h"
+#include "cutjob/builders/NuboHpglCommandBuilder.h"
 #include "cutjob/builders/NuboHpglCommands.h"
 #include "cutters/Cutter.h"
 #include "cutters/CutterSettings.h"
@@ -57,6 +58,17 @@ CZR_NuboDeviceHpgl::~CZR_NuboDeviceHpgl()
 {
     outBuffer.clear();
     CloseOutputFile();
+}
+
+CZR_NuboCommandBuilderBase* CZR_NuboDeviceHpgl::CreateCommandBuilder()
+{
+    return new CZR_NuboHpglCommandBuilder;
+}
+
+const CZR_NuboHpglCommandList* CZR_NuboDeviceHpgl::GetBuiltCommands()
+{
+    const auto* hpgl = dynamic_cast<const CZR_NuboHpglCommandBuilder*>(builder.get());
+    return hpgl ? &hpgl->CommandList() : nullptr;
 }
 
 bool CZR_NuboDeviceHpgl::Close()
@@ -310,7 +322,7 @@ bool CZR_NuboDeviceHpgl::SendPaths(CZR_NuboProgress* jobProgress)
         Sleep(kEndOfJobPauseMs);
         return status == kStatusOk;
     }
-    CZR_NuboHpglCommandList* list = GetBuiltCommands();
+    const CZR_NuboHpglCommandList* list = GetBuiltCommands();
     copyOffsetX = copyOffsetY = 0;
     for (int32_t run = 0; run < copyRows && !StopSending(); ++run) {
         for (int32_t copy = 0; copy < copyColumns && !StopSending(); ++copy) {

@@ -29,9 +29,8 @@ public:
     bool FindDevice() override;
     bool Connect(CZR_NuboDocument* jobDocument, CZR_NuboProgress* jobProgress) override;
     bool SendPaths(CZR_NuboProgress* jobProgress) override;
-    // Stub: makes the HPGL command builder of cut preparation once it is part of the program;
-    // until then there is none and a job fails with status 1.
-    CZR_NuboCommandBuilderBase* CreateCommandBuilder() override { return nullptr; }
+    // The HPGL family's drag-knife builder.
+    CZR_NuboCommandBuilderBase* CreateCommandBuilder() override;
 
     virtual void JogYPlus(int32_t /*stepIndex*/) {}
     virtual void JogYMinus(int32_t /*stepIndex*/) {}
@@ -61,9 +60,8 @@ public:
     virtual void SelectToolByNumber(int32_t) {}
     virtual void HookJ(int32_t) {}
     virtual void HookK(int32_t) {}
-    // Stub: the list of the HPGL command builder that CreateCommandBuilder makes; none until that
-    // builder is part of the program.
-    virtual CZR_NuboHpglCommandList* GetBuiltCommands() { return nullptr; }
+    // The commands the builder made, when it is one of the HPGL family; none otherwise.
+    virtual const CZR_NuboHpglCommandList* GetBuiltCommands();
 
     // The write failed for good (status 10) or the user cancelled: nothing more is sent.
     bool StopSending() const { return IsCancelled() || m_writeFailed; }

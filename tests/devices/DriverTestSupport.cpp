@@ -140,7 +140,7 @@ bool RecordingTransport::Write(const uint8_t* data, int length, int* written)
     return taken == length;
 }
 
-CZR_NuboHpglCommandList* TestRoland::GetBuiltCommands()
+const CZR_NuboHpglCommandList* TestRoland::GetBuiltCommands()
 {
     auto* made = dynamic_cast<MadeCommandsBuilder*>(builder.get());
     return made ? &made->list : nullptr;

@@ -164,7 +164,7 @@ public:
 class TestRoland : public CZR_NuboDeviceRoland {
 public:
     CZR_NuboCommandBuilderBase* CreateCommandBuilder() override { return new MadeCommandsBuilder(script); }
-    CZR_NuboHpglCommandList* GetBuiltCommands() override;
+    const CZR_NuboHpglCommandList* GetBuiltCommands() override;
 
     MadeCommandsBuilder::Script script;
 };

@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <regex>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -133,6 +134,50 @@ TEST_F(RolandDriver, JobOverASerialLineByteForByte)
     EXPECT_EQ(clock.sleeps[0], 20);
     EXPECT_EQ(clock.sleeps[1], 100);
     EXPECT_NE(std::find(clock.sleeps.begin(), clock.sleeps.end(), 2000), clock.sleeps.end());
+}
+
+// A page cut through the Roland driver with the HPGL command builder it makes itself: the square
+// arrives on the serial line as one pen-up move to a corner and pen-down moves round all four
+// (with a blade, the builder's offset arcs and overcut are there too).
+TEST_F(RolandDriver, PageThroughTheRealBuilderOverASerialLine)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    job.Add(MakeRect(96, 96, 288, 288));
+    MarkedModel& model = brand.Model();
+    model.connection_type = kConnectionSerial;
+    model.ports[CZR_NuboCutterSettings::PORT_SERIAL].number = 1;
+    model.ports[CZR_NuboCutterSettings::PORT_SERIAL].path.Assign(Utf8ToUtf16(pty.SlavePath()).c_str());
+    model.marks.show = false;
+    // A pen: no blade offset and no overcut, so the points are the square's own.
+    model.tool.holder_type = CZR_NuboCutterSettingsToolData::kHolderPen;
+    job.document.SetOrientation(kMatHorizontal, false);
+    job.Fill(model);
+
+    CZR_NuboDeviceRoland roland;
+    roland.cutter = &brand;
+    roland.log = &log;
+    ASSERT_TRUE(roland.CutJob(&model, &progress));
+    EXPECT_EQ(roland.status, 0);
+    const std::string bytes = pty.ReadUntilQuiet(200);
+    const size_t body = bytes.find("IN;PA;");
+    ASSERT_NE(body, std::string::npos) << bytes;
+
+    std::vector<std::pair<int, int>> downs;
+    std::vector<std::pair<int, int>> ups;
+    const std::string text = bytes.substr(body);
+    const std::regex pen(R"(P([UD])(-?[0-9]+),(-?[0-9]+);)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pen); it != std::sregex_iterator(); ++it)
+        ((*it)[1] == "U" ? ups : downs).emplace_back(std::stoi((*it)[2]), std::stoi((*it)[3]));
+    ASSERT_GE(ups.size(), 1u);
+    ASSERT_EQ(downs.size(), 4u) << text;
+    // 1..3 inches at 1016 steps an inch: the start is a corner and the path closes on it.
+    const std::set<std::pair<int, int>> corners = {{1016, 1016}, {3048, 1016}, {3048, 3048}, {1016, 3048}};
+    EXPECT_TRUE(corners.count(ups.front())) << text;
+    EXPECT_EQ(downs.back(), ups.front());
+    const std::set<std::pair<int, int>> visited(downs.begin(), downs.end());
+    EXPECT_EQ(visited, corners);
+    EXPECT_NE(text.find("!PG;"), std::string::npos);
 }
 
 // The same job reaches a TCP cutter, and (as root) a print queue, unchanged.
