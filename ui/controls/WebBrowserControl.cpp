@@ -168,8 +168,12 @@ bool CZR_WtlWebBrowserControl::FollowLinkAt(int x, int y)
         OpenAddressWithDesktop(target);
         return true;
     }
-    if (target.rfind(u"file:", 0) == 0 || target.find(u"://") != std::u16string::npos)
-        return target.rfind(u"file:", 0) == 0 && Navigate(target);
+    if (target.rfind(u"file:", 0) == 0)
+        return Navigate(target);
+    // Any other scheme (mailto:, javascript: ...) is not followed.
+    const size_t colon = target.find(u':');
+    if (colon != std::u16string::npos && colon < target.find(u'/'))
+        return false;
     // A page beside the current one.
     std::u16string current = m_currentUrl.rfind(u"file:", 0) == 0 ? m_currentUrl.substr(5) : std::u16string();
     while (current.size() > 1 && current[0] == u'/' && current[1] == u'/')
