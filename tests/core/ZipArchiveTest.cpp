@@ -243,6 +243,19 @@ TEST(ZipExtract, FoldersKeptFilesCommonRootAndTimes)
     ASSERT_TRUE(extractor.ExtractAll(PathOf(archive), PathOf(destination), kZipOverwriteExisting));
     EXPECT_EQ(ReadFileText(destination / "x" / "kept.txt"), "new");
 
+    // Names of any length: 40 folders of 20 characters, far past the old 511-byte buffer.
+    std::string longName;
+    for (int i = 0; i < 40; ++i)
+        longName += std::string(19, static_cast<char>('a' + i % 26)) + "/";
+    longName += "deep.svg";
+    const fs::path deep = MakeArchive(folder, "deep.zip", {"file", longName, "d"});
+    ASSERT_TRUE(extractor.ExtractAll(PathOf(deep), PathOf(destination), 0));
+    EXPECT_EQ(ReadFileText(destination / longName), "d");
+    ZipEntryNames deepNames;
+    ASSERT_TRUE(ListZipEntries(PathOf(deep), deepNames));
+    ASSERT_EQ(deepNames.names.size(), 1u);
+    EXPECT_EQ(deepNames.names[0]->ToUtf8String(), longName);
+
     ZipEntryNames names;
     ASSERT_TRUE(ListZipEntries(PathOf(archive), names));
     EXPECT_EQ(names.count, 4);
