@@ -1,11 +1,13 @@
 #include "core/HtmlWriter.h"
 
 #include "core/FilePath.h"
+#include "core/TextConversion.h"
 #include "platform/system/FileSystem.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 CZR_FileWriter::~CZR_FileWriter()
 {
@@ -40,8 +42,16 @@ bool CZR_FileWriter::Close()
 
 void CZR_FileWriter::WriteNarrow(const char* text)
 {
-    if (text)
-        m_stream.write(text, static_cast<std::streamsize>(std::strlen(text)));
+    if (!text)
+        return;
+    // Text files keep the line ends their readers on other systems expect.
+    std::string lines;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n')
+            lines += '\r';
+        lines += *p;
+    }
+    m_stream.write(lines.data(), static_cast<std::streamsize>(lines.size()));
 }
 
 void CZR_FileWriter::WriteHtmlEscaped(const char* text)
@@ -73,9 +83,18 @@ void CZR_FileWriter::WriteHtmlEscaped(const char* text)
             break;
         default:
             if (byte >= 0x80) {
-                char reference[8];
-                std::snprintf(reference, sizeof reference, "&#x%02x;", byte);
+                // A whole UTF-8 character becomes one reference, so the page reads back as the
+                // text; a byte that starts no character keeps its own reference.
+                const std::string_view rest(p);
+                size_t next = 0;
+                char32_t cp = 0;
+                const bool character = DecodeUtf8Char(rest, next, cp);
+                char reference[16];
+                std::snprintf(reference, sizeof reference, "&#x%02x;",
+                              character ? static_cast<unsigned>(cp) : static_cast<unsigned>(byte));
                 escaped += reference;
+                if (character)
+                    p += next - 1;
             } else {
                 escaped += static_cast<char>(byte);
             }

@@ -24,10 +24,11 @@ public:
     // Puts the file in place; false when what was written could not be kept.
     virtual bool Close();
 
-    // Narrow text, unchanged.
+    // Narrow text, each line feed written as a carriage return and line feed.
     void WriteNarrow(const char* text);
-    // Line feeds and carriage returns become "<br>", the five markup characters references, and
-    // bytes from 0x80 up "&#x%02x;"; every other byte passes unchanged.
+    // Line feeds and carriage returns become "<br>", the five markup characters references, each
+    // UTF-8 character beyond ASCII one "&#x%02x;" reference of its code point, and a byte from 0x80
+    // up that starts no valid character a reference of the byte; every other byte passes unchanged.
     void WriteHtmlEscaped(const char* text);
 
     bool IsOpen() const { return m_stream.is_open(); }

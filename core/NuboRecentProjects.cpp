@@ -3,30 +3,37 @@
 #include "core/RegistryKey.h"
 #include "core/TextConversion.h"
 
-#include <algorithm>
+#include <string>
 
-CZR_NuboRecentProjects::~CZR_NuboRecentProjects() = default;
+namespace {
+
+constexpr const char16_t* kMaximumValue = u"recent_projects_max";
+constexpr size_t kPathUnits = 260;
+
+std::u16string ValueName(size_t number)
+{
+    return u"recent_projects_" + WideFromAscii(std::to_string(number));
+}
+
+} // namespace
 
 bool CZR_NuboRecentProjects::AddRecent(const FilePath& path)
 {
-    const std::u16string text = path.GetString();
-    const size_t shown = std::min<size_t>(maximum, entries.size());
+    const size_t shown = GetShownCount();
     for (size_t i = 0; i < shown; ++i) {
-        if (WideCompareNoCase(entries[i]->GetString().c_str(), text.c_str()) == 0) {
-            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+        if (WideCompareNoCase(m_entries[i]->GetText(), path.GetText()) == 0) {
+            m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
     }
-    auto entry = std::make_unique<FilePath>();
-    entry->Set(text);
-    entries.insert(entries.begin(), std::move(entry));
+    m_entries.insert(m_entries.begin(), std::make_unique<FilePath>(path.GetString()));
     return true;
 }
 
 void CZR_NuboRecentProjects::Clear()
 {
-    entries.clear();
-    maximum = kDefaultMaximum;
+    m_entries.clear();
+    m_maximum = kDefaultMaximum;
 }
 
 void CZR_NuboRecentProjects::Assign(const CZR_NuboRecentProjects& other)
@@ -34,21 +41,37 @@ void CZR_NuboRecentProjects::Assign(const CZR_NuboRecentProjects& other)
     if (&other == this)
         return;
     Clear();
-    maximum = other.maximum;
-    for (const auto& entry : other.entries)
+    m_maximum = other.m_maximum;
+    for (const auto& entry : other.m_entries)
         AddRecent(*entry);
 }
 
-bool CZR_NuboRecentProjects::Save(CZR_RegistryKey&)
+bool CZR_NuboRecentProjects::Save(CZR_RegistryKey& key) const
 {
-    // Stub: the recent-projects code of the core services writes the list; until then nothing is
-    // written.
-    return false;
+    key.WriteDword(kMaximumValue, m_maximum);
+    const size_t shown = GetShownCount();
+    for (size_t i = 1; i <= shown; ++i)
+        key.WriteString(ValueName(i).c_str(), m_entries[m_entries.size() - i]->GetText());
+    // Values left from a longer list would come back at the next load while their files exist.
+    if (key.IsOpen())
+        for (size_t i = shown + 1; key.GetKey().DeleteValue(ValueName(i).c_str()) == 0; ++i) {}
+    return true;
 }
 
-bool CZR_NuboRecentProjects::Load(CZR_RegistryKey&)
+bool CZR_NuboRecentProjects::Load(CZR_RegistryKey& key)
 {
-    // Stub: the recent-projects code of the core services reads the list; until then nothing is
-    // read.
-    return false;
+    uint32_t maximum = 0;
+    if (key.ReadDword(kMaximumValue, maximum))
+        m_maximum = maximum;
+    char16_t text[kPathUnits];
+    for (uint64_t i = 1; i <= m_maximum; ++i) {
+        if (!key.ReadStringBuffer(ValueName(i).c_str(), text, kPathUnits))
+            break;
+        if (text[0] == 0)
+            continue;
+        const FilePath path(text);
+        if (path.Exists())
+            AddRecent(path);
+    }
+    return true;
 }

@@ -70,55 +70,72 @@ const std::array<char16_t, 256>& AnsiTable()
 
 } // namespace
 
+bool DecodeUtf8Char(std::string_view s, size_t& pos, char32_t& cp)
+{
+    const size_t n = s.size();
+    const size_t i = pos;
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+        cp = c;
+        ++pos;
+        return true;
+    }
+    int extra;
+    char32_t minimum;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = c & 0x1F;
+        minimum = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c & 0x0F;
+        minimum = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = c & 0x07;
+        minimum = 0x10000;
+    } else {
+        ++pos;
+        return false;
+    }
+    size_t j = i + 1;
+    bool ok = true;
+    for (int k = 0; k < extra; ++k, ++j) {
+        if (j >= n || (static_cast<unsigned char>(s[j]) & 0xC0) != 0x80) {
+            ok = false;
+            break;
+        }
+        cp = (cp << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
+    }
+    if (!ok || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        pos = ok ? j : std::max(j, i + 1);
+        return false;
+    }
+    pos = j;
+    return true;
+}
+
+bool IsValidUtf8(std::string_view s)
+{
+    size_t i = 0;
+    char32_t cp;
+    while (i < s.size())
+        if (!DecodeUtf8Char(s, i, cp))
+            return false;
+    return true;
+}
+
 std::u16string Utf8ToUtf16(std::string_view s)
 {
     std::u16string out;
     out.reserve(s.size());
     size_t i = 0;
-    const size_t n = s.size();
-    while (i < n) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        int extra;
+    while (i < s.size()) {
         char32_t cp;
-        char32_t minimum;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-            minimum = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-            minimum = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-            minimum = 0x10000;
-        } else {
+        if (DecodeUtf8Char(s, i, cp))
+            AppendUtf16(out, cp);
+        else
             out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        bool ok = true;
-        for (int k = 0; k < extra; ++k, ++j) {
-            if (j >= n || (static_cast<unsigned char>(s[j]) & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
-        }
-        if (!ok || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(kReplacement);
-            i = ok ? j : std::max(j, i + 1);
-            continue;
-        }
-        AppendUtf16(out, cp);
-        i = j;
     }
     return out;
 }

@@ -9,6 +9,10 @@
 // Invalid input is replaced by U+FFFD, as the system converters do; they never fail.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
+// One character of UTF-8 starting at pos, which moves past it. False for a byte that starts no
+// valid sequence (overlong forms and surrogates included); pos then moves past the bad bytes.
+bool DecodeUtf8Char(std::string_view utf8, size_t& pos, char32_t& cp);
+bool IsValidUtf8(std::string_view utf8);
 std::u16string AnsiToUtf16(std::string_view ansi);
 // Characters Windows-1252 cannot hold become '?'.
 std::string Utf16ToAnsi(std::u16string_view utf16);

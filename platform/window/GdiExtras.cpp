@@ -1,4 +1,5 @@
 #include "platform/window/GdiExtras.h"
+#include "platform/window/PrinterDC.h"
 
 #include "platform/window/Gdi.h"
 #include "platform/window/GdiInternal.h"
@@ -65,6 +66,26 @@ int GetScreenDpi()
 
 int GetDeviceCaps(HDC hdc, int index)
 {
+    if (PrinterDeviceCaps printer; hdc && GetPrinterDeviceCaps(hdc, printer)) {
+        switch (index) {
+        case LOGPIXELSX:
+            return printer.logPixelsX;
+        case LOGPIXELSY:
+            return printer.logPixelsY;
+        case HORZRES:
+            return printer.horzRes;
+        case VERTRES:
+            return printer.vertRes;
+        case PHYSICALWIDTH:
+            return printer.physicalWidth;
+        case PHYSICALHEIGHT:
+            return printer.physicalHeight;
+        case PHYSICALOFFSETX:
+            return printer.physicalOffsetX;
+        case PHYSICALOFFSETY:
+            return printer.physicalOffsetY;
+        }
+    }
     switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY:

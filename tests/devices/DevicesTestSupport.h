@@ -2,6 +2,7 @@
 // Shared pieces of the device-channel tests: a sandbox for files, pseudo-terminal pairs that stand
 // in for serial cutters, the stand-in device tree, and a tiny TCP cutter.
 
+#include "tests/support/PrivateCupsScheduler.h"
 #include "tests/support/TestSandbox.h"
 
 #include <atomic>
@@ -79,30 +80,21 @@ private:
 
 // Starts a program with an argument vector, its output and errors appended to a file; -1 when it
 // cannot be started.
-pid_t Spawn(const std::vector<std::string>& arguments, const std::string& output);
+inline pid_t Spawn(const std::vector<std::string>& arguments, const std::string& output)
+{
+    return cupstest::SpawnLogged(arguments, output);
+}
 // Waits at most timeoutMs for the child (killing it after); true when it ended with status 0.
-bool WaitFor(pid_t pid, int timeoutMs);
-bool WaitForFileSize(const std::filesystem::path& file, size_t size, int timeoutMs);
+inline bool WaitFor(pid_t pid, int timeoutMs)
+{
+    return cupstest::WaitForChild(pid, timeoutMs);
+}
+using cupstest::WaitForFileSize;
 
 // A private scheduler with one raw queue whose backend appends each job to a capture file.
-class PrivateScheduler {
+class PrivateScheduler : public cupstest::PrivateCupsScheduler {
 public:
     static constexpr const char* kQueue = "nubotest";
 
-    PrivateScheduler();
-    ~PrivateScheduler();
-    PrivateScheduler(const PrivateScheduler&) = delete;
-    PrivateScheduler& operator=(const PrivateScheduler&) = delete;
-
-    bool Ready() const { return m_ready; }
-    const std::string& SkipReason() const { return m_skipReason; }
-    const std::filesystem::path& Capture() const { return m_capture; }
-
-private:
-    std::filesystem::path m_root;
-    std::filesystem::path m_socket;
-    std::filesystem::path m_capture;
-    pid_t m_pid = -1;
-    bool m_ready = false;
-    std::string m_skipReason;
+    PrivateScheduler() : PrivateCupsScheduler(kQueue) {}
 };

@@ -234,7 +234,7 @@ TEST(ZorpHelp, HelpPage)
               "<html><head><style>body,html {color: #000;font-family: Verdana, Arial, Tahoma, sans-serif;"
               "background-color: #dad8c5;font-size:10px;}#hint_header {}#hint_header h3 {margin-bottom:0px}"
               "#hint_header hr {margin-top:2px;margin-bottom:6px;color:#960;}</style></head><body>"
-              "<div id=\"hintheader\"><h3>Caf&#xc3;&#xa9; &lt;A&amp;B&gt;</h3><hr/></div>"
+              "<div id=\"hintheader\"><h3>Caf&#xe9; &lt;A&amp;B&gt;</h3><hr/></div>"
               "one<br><br>two<br>three\tfour &quot;q&quot; &apos;a&apos;</body></html>");
     EXPECT_FALSE(info.WriteHelpPage(PathOf(folder / "missing")));
 

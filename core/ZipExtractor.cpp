@@ -1,0 +1,312 @@
+#include "core/ZipExtractor.h"
+
+#include "core/FilePath.h"
+#include "core/TextConversion.h"
+
+#include <unzip.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr size_t kTransferSize = 16384;
+constexpr unsigned kHostUnix = 3;
+
+// A file descriptor closed with its holder.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { Reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    Fd& operator=(Fd&& other) noexcept
+    {
+        if (this != &other) {
+            Reset();
+            m_fd = other.m_fd;
+            other.m_fd = -1;
+        }
+        return *this;
+    }
+    int Get() const { return m_fd; }
+    void Reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+unzFile OpenArchive(const FilePath& archive)
+{
+    const std::string native = archive.GetNativePath();
+    if (native.empty())
+        return nullptr;
+    unzFile file = unzOpen64(native.c_str());
+    if (!file)
+        file = unzOpen64(native.c_str()); // one more try: the file may still be being closed by its writer
+    return file;
+}
+
+bool IsDriveName(std::string_view component)
+{
+    return component.size() >= 2 && component[1] == ':' &&
+           ((component[0] >= 'A' && component[0] <= 'Z') || (component[0] >= 'a' && component[0] <= 'z'));
+}
+
+// The folders and the file name of an entry; false for a name that could lead anywhere but below
+// the destination.
+bool SplitEntryName(const std::string& name, std::vector<std::string>& folders, std::string& file)
+{
+    if (name.empty() || !IsValidUtf8(name) || name[0] == '/' || name[0] == '\\')
+        return false;
+    folders.clear();
+    std::string part;
+    auto take = [&](bool isFolder) {
+        if (part == ".." || IsDriveName(part))
+            return false;
+        if (isFolder) {
+            if (!part.empty() && part != ".")
+                folders.push_back(part);
+        } else {
+            file = part == "." ? std::string() : part;
+        }
+        part.clear();
+        return true;
+    };
+    for (char c : name) {
+        if (c == '/' || c == '\\') {
+            if (!take(true))
+                return false;
+        } else {
+            part += c;
+        }
+    }
+    return take(false);
+}
+
+struct timespec DosToTime(uLong dosDate)
+{
+    struct tm parts {};
+    const uint32_t date = static_cast<uint32_t>(dosDate >> 16);
+    const uint32_t time = static_cast<uint32_t>(dosDate & 0xFFFF);
+    parts.tm_year = static_cast<int>((date >> 9) & 0x7F) + 80;
+    parts.tm_mon = static_cast<int>((date >> 5) & 0x0F) - 1;
+    parts.tm_mday = static_cast<int>(date & 0x1F);
+    parts.tm_hour = static_cast<int>((time >> 11) & 0x1F);
+    parts.tm_min = static_cast<int>((time >> 5) & 0x3F);
+    parts.tm_sec = static_cast<int>((time & 0x1F) * 2);
+    parts.tm_isdst = -1; // the archive holds local time
+    struct timespec out {};
+    out.tv_sec = mktime(&parts);
+    if (out.tv_sec == static_cast<time_t>(-1))
+        out.tv_nsec = UTIME_OMIT;
+    return out;
+}
+
+struct ExtractState {
+    unzFile archive = nullptr;
+    int destination = -1;
+    bool overwrite = false;
+    uint64_t entryLimit = 0;
+    uint64_t totalLimit = 0;
+    uint64_t total = 0;
+    std::vector<uint8_t> buffer;
+};
+
+// Extracts the current entry; false ends the extraction with a failure.
+bool ExtractCurrentEntry(ExtractState& state)
+{
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(state.archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    std::string name(info.size_filename, '\0');
+    if (unzGetCurrentFileInfo64(state.archive, &info, name.data(), info.size_filename + 1, nullptr, 0, nullptr, 0) !=
+        UNZ_OK)
+        return false;
+    name.resize(info.size_filename);
+    // A symbolic link entry would point anywhere once written; it is not unpacked.
+    if ((info.version >> 8) == kHostUnix && (((info.external_fa >> 16) & S_IFMT) == S_IFLNK))
+        return false;
+    std::vector<std::string> folders;
+    std::string fileName;
+    if (!SplitEntryName(name, folders, fileName))
+        return false;
+
+    // Each folder is opened without following links, so an existing link cannot lead out.
+    Fd current(::dup(state.destination));
+    if (current.Get() < 0)
+        return false;
+    for (const std::string& folder : folders) {
+        if (mkdirat(current.Get(), folder.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+        Fd next(openat(current.Get(), folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.Get() < 0)
+            return false;
+        current = std::move(next);
+    }
+    if (fileName.empty())
+        return true; // a folder entry
+
+    struct stat existing {};
+    if (fstatat(current.Get(), fileName.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!state.overwrite)
+            return true; // kept as it is
+        if (S_ISDIR(existing.st_mode) || unlinkat(current.Get(), fileName.c_str(), 0) != 0)
+            return false;
+    }
+    if (unzOpenCurrentFile(state.archive) != UNZ_OK)
+        return false;
+    Fd out(openat(current.Get(), fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (out.Get() < 0) {
+        unzCloseCurrentFile(state.archive);
+        return false;
+    }
+    bool ok = true;
+    uint64_t entryBytes = 0;
+    for (;;) {
+        const int got =
+            unzReadCurrentFile(state.archive, state.buffer.data(), static_cast<unsigned>(state.buffer.size()));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        entryBytes += static_cast<uint64_t>(got);
+        state.total += static_cast<uint64_t>(got);
+        if (entryBytes > state.entryLimit || state.total > state.totalLimit) {
+            ok = false; // more than any design archive holds: treated as hostile
+            break;
+        }
+        const uint8_t* bytes = state.buffer.data();
+        size_t left = static_cast<size_t>(got);
+        while (ok && left > 0) {
+            const ssize_t done = ::write(out.Get(), bytes, left);
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0)
+                ok = false;
+            else {
+                bytes += done;
+                left -= static_cast<size_t>(done);
+            }
+        }
+        if (!ok)
+            break;
+    }
+    // Closing the entry checks its CRC once all of it was read.
+    const int closed = unzCloseCurrentFile(state.archive);
+    if (ok && closed != UNZ_OK)
+        ok = false;
+    if (ok) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, DosToTime(info.dosDate)};
+        futimens(out.Get(), times);
+    }
+    if (::close(out.Get()) != 0)
+        ok = false;
+    out = Fd();
+    if (!ok)
+        unlinkat(current.Get(), fileName.c_str(), 0); // a damaged or cut-off file is not left behind
+    return ok;
+}
+
+} // namespace
+
+bool ZipExtractor::ExtractAll(const FilePath& archive, const FilePath& destination, uint32_t flags)
+{
+    m_flags = flags;
+    unzFile file = OpenArchive(archive);
+    if (!file)
+        return false;
+    const std::string target = destination.GetNativePath();
+    Fd folder(target.empty() ? -1 : ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    unz_global_info64 global{};
+    if (folder.Get() < 0 || unzGetGlobalInfo64(file, &global) != UNZ_OK) {
+        unzClose(file);
+        return false;
+    }
+    ExtractState state;
+    state.archive = file;
+    state.destination = folder.Get();
+    state.overwrite = (flags & kZipOverwriteExisting) != 0;
+    state.entryLimit = m_entryLimit;
+    state.totalLimit = m_totalLimit;
+    state.buffer.resize(kTransferSize);
+    bool ok = true;
+    int step = unzGoToFirstFile(file);
+    if (step != UNZ_OK && global.number_entry > 0)
+        ok = false;
+    while (ok && step == UNZ_OK) {
+        ok = ExtractCurrentEntry(state);
+        if (ok) {
+            step = unzGoToNextFile(file);
+            if (step != UNZ_OK && step != UNZ_END_OF_LIST_OF_FILE)
+                ok = false;
+        }
+    }
+    return unzClose(file) == UNZ_OK && ok;
+}
+
+bool ListZipEntries(const FilePath& archive, ZipEntryNames& names)
+{
+    names.count = 0;
+    unzFile file = OpenArchive(archive);
+    if (!file)
+        return false;
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(file, &global) != UNZ_OK) {
+        unzClose(file);
+        return false;
+    }
+    names.count = static_cast<int32_t>(global.number_entry);
+    for (int step = unzGoToFirstFile(file); step == UNZ_OK; step = unzGoToNextFile(file)) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        std::string name(info.size_filename, '\0');
+        if (unzGetCurrentFileInfo64(file, &info, name.data(), info.size_filename + 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        name.resize(info.size_filename);
+        auto entry = std::make_unique<WideStringBuffer>();
+        entry->Assign(Utf8ToUtf16(name).c_str());
+        names.names.push_back(std::move(entry));
+    }
+    return unzClose(file) == UNZ_OK;
+}
+
+bool ZipEntryNames::GetCommonRootFolder(WideStringBuffer* folder) const
+{
+    if (names.empty())
+        return false;
+    const std::u16string first = names[0]->GetText() ? names[0]->GetText() : u"";
+    const size_t slash = first.find(u'/');
+    if (slash == std::u16string::npos)
+        return false;
+    const std::u16string root = first.substr(0, slash + 1);
+    for (const auto& name : names) {
+        const std::u16string text = name->GetText() ? name->GetText() : u"";
+        if (text.compare(0, root.size(), root) != 0)
+            return false;
+    }
+    if (folder)
+        folder->Assign(root.substr(0, slash).c_str());
+    return true;
+}
+
+void ZipEntryNames::Clear()
+{
+    count = 0;
+    names.clear();
+}

@@ -1,0 +1,237 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+namespace nubo::net {
+
+namespace {
+
+void GlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+    const HttpOptions* options = nullptr;
+    HttpResult* result = nullptr;
+    std::string* body = nullptr; // memory target
+    int fd = -1; // or file target
+    bool begun = false;
+    bool tooLarge = false;
+    bool writeFailed = false;
+    CURL* curl = nullptr;
+};
+
+bool HeaderIs(const char* line, size_t length, const char* name)
+{
+    const size_t n = std::strlen(name);
+    return length > n && strncasecmp(line, name, n) == 0 && line[n] == ':';
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* t = static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    if (HeaderIs(data, length, "Content-Disposition")) {
+        std::string value(data + 20, length - 20);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+            value.erase(value.begin());
+        while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
+            value.pop_back();
+        t->result->contentDisposition = value;
+    } else if (length >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
+        t->result->contentDisposition.clear(); // a new response (after a redirect) starts afresh
+    }
+    return length;
+}
+
+void Begin(Transfer& t)
+{
+    if (t.begun)
+        return;
+    t.begun = true;
+    if (t.options->onBegin) {
+        curl_off_t expected = -1;
+        curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+        t.options->onBegin(expected > 0 ? static_cast<uint64_t>(expected) : 0);
+    }
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* t = static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    long status = 0;
+    curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 400)
+        return length; // an error page is not the body asked for; the status fails the transfer
+    Begin(*t);
+    if (t->result->bytes + length > t->options->maxBytes) {
+        t->tooLarge = true;
+        return 0;
+    }
+    if (t->body) {
+        t->body->append(data, length);
+    } else {
+        size_t left = length;
+        const char* p = data;
+        while (left > 0) {
+            const ssize_t done = ::write(t->fd, p, left);
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0) {
+                t->writeFailed = true;
+                return 0;
+            }
+            p += done;
+            left -= static_cast<size_t>(done);
+        }
+    }
+    t->result->bytes += length;
+    if (t->options->onProgress) {
+        curl_off_t expected = -1;
+        curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+        t->options->onProgress(t->result->bytes, expected > 0 ? static_cast<uint64_t>(expected) : 0);
+    }
+    return length;
+}
+
+int OnTick(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* t = static_cast<Transfer*>(user);
+    return t->options->cancel && t->options->cancel->load() ? 1 : 0;
+}
+
+bool Run(const std::string& url, Transfer& t)
+{
+    GlobalInit();
+    HttpResult& result = *t.result;
+    result = HttpResult();
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        result.error = "no HTTP client";
+        return false;
+    }
+    t.curl = curl;
+    const HttpOptions& o = *t.options;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, o.followRedirects ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, o.userAgent.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(o.totalTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((o.stallTimeoutMs + 999) / 1000));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBytes));
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L); // never an earlier answer
+    if (!o.cookies.empty())
+        curl_easy_setopt(curl, CURLOPT_COOKIE, o.cookies.c_str());
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnTick);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+    bool ok = code == CURLE_OK;
+    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        result.error = "the answer is larger than allowed";
+    else if (t.writeFailed)
+        result.error = "the file could not be written";
+    else if (!ok)
+        result.error = curl_easy_strerror(code);
+    else if (result.status >= 400) {
+        result.error = "HTTP status " + std::to_string(result.status);
+        ok = false;
+    }
+    if (t.tooLarge || t.writeFailed)
+        ok = false;
+    if (ok)
+        Begin(t); // an empty body still begins
+    curl_easy_cleanup(curl);
+    return ok;
+}
+
+} // namespace
+
+bool HttpGet(const std::string& url, const HttpOptions& options, std::string& body, HttpResult& result)
+{
+    body.clear();
+    Transfer t;
+    t.options = &options;
+    t.result = &result;
+    t.body = &body;
+    return Run(url, t);
+}
+
+bool HttpDownloadToFd(const std::string& url, int fd, const HttpOptions& options, HttpResult& result)
+{
+    if (fd < 0) {
+        result = HttpResult();
+        result.error = "no file";
+        return false;
+    }
+    Transfer t;
+    t.options = &options;
+    t.result = &result;
+    t.fd = fd;
+    return Run(url, t);
+}
+
+bool CanReachHost(const std::string& url, uint32_t timeoutMs)
+{
+    GlobalInit();
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return true; // the probe could not be made: that says nothing about the network
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    return code != CURLE_OPERATION_TIMEDOUT && code != CURLE_COULDNT_RESOLVE_HOST &&
+           code != CURLE_COULDNT_RESOLVE_PROXY && code != CURLE_COULDNT_CONNECT && code != CURLE_URL_MALFORMAT &&
+           code != CURLE_UNSUPPORTED_PROTOCOL;
+}
+
+std::string DispositionFileName(const std::string& value)
+{
+    static constexpr char kKey[] = "filename=\"";
+    const size_t at = value.find(kKey);
+    if (at == std::string::npos)
+        return {};
+    std::string name;
+    for (size_t i = at + sizeof kKey - 1; i < value.size(); ++i)
+        if (value[i] != '"')
+            name += value[i];
+    // Only the last part of a path: the name must not lead anywhere but into the download folder.
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    std::string clean;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
+            clean += c;
+    if (clean == "." || clean == "..")
+        return {};
+    return clean;
+}
+
+} // namespace nubo::net

@@ -1,0 +1,206 @@
+// The PPD interface of libcups is marked deprecated, yet it is the one that reads a queue's PPD
+// as the scheduler has it; the warnings say nothing here.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+#include "platform/print/PrinterMetrics.h"
+
+#include "platform/system/SystemFolders.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <cups/cups.h>
+#include <cups/ppd.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+namespace nubo::print {
+
+namespace {
+
+constexpr double kPointsPerInch = 72.0;
+constexpr int kDefaultDpi = 300;
+
+// "600dpi", "600x300dpi"; false for anything else.
+bool ParseResolution(const char* text, int& x, int& y)
+{
+    if (!text)
+        return false;
+    char* end = nullptr;
+    const long first = std::strtol(text, &end, 10);
+    if (end == text || first <= 0 || first > 100000)
+        return false;
+    long second = first;
+    if (*end == 'x') {
+        const char* start = end + 1;
+        second = std::strtol(start, &end, 10);
+        if (end == start || second <= 0 || second > 100000)
+            return false;
+    }
+    if (std::strncmp(end, "dpi", 3) != 0)
+        return false;
+    x = static_cast<int>(first);
+    y = static_cast<int>(second);
+    return true;
+}
+
+int Dots(double points, int dpi)
+{
+    return static_cast<int>(std::lround(points / kPointsPerInch * dpi));
+}
+
+bool MetricsOf(ppd_file_t* ppd, PrinterDeviceCaps& out)
+{
+    ppdMarkDefaults(ppd);
+    ppd_size_t* size = ppdPageSize(ppd, nullptr);
+    if (!size || !(size->width > 0) || !(size->length > 0) || size->left < 0 || size->bottom < 0 ||
+        size->right > size->width || size->top > size->length || size->right <= size->left || size->top <= size->bottom)
+        return false;
+    int dpiX = kDefaultDpi, dpiY = kDefaultDpi;
+    if (ppd_choice_t* choice = ppdFindMarkedChoice(ppd, "Resolution");
+        !choice || !ParseResolution(choice->choice, dpiX, dpiY)) {
+        ppd_attr_t* attr = ppdFindAttr(ppd, "DefaultResolution", nullptr);
+        if (!attr || !ParseResolution(attr->value, dpiX, dpiY)) {
+            dpiX = kDefaultDpi;
+            dpiY = kDefaultDpi;
+        }
+    }
+    out.logPixelsX = dpiX;
+    out.logPixelsY = dpiY;
+    out.physicalWidth = Dots(size->width, dpiX);
+    out.physicalHeight = Dots(size->length, dpiY);
+    out.physicalOffsetX = Dots(size->left, dpiX);
+    out.physicalOffsetY = Dots(size->length - size->top, dpiY);
+    out.horzRes = Dots(size->right - size->left, dpiX);
+    out.vertRes = Dots(size->top - size->bottom, dpiY);
+    return true;
+}
+
+// What a printing surface must know to send its pages when it is done.
+struct PendingJob {
+    std::string printer;
+    std::string path;
+};
+
+void SubmitJob(void* data)
+{
+    auto* job = static_cast<PendingJob*>(data);
+    std::string detail;
+    (void)PrintPdfFile(job->printer, job->path, "Nubovant", detail);
+    ::unlink(job->path.c_str());
+    delete job;
+}
+
+const cairo_user_data_key_t kJobKey{};
+
+} // namespace
+
+bool GetDefaultPrinter(std::string& name)
+{
+    const char* found = cupsGetDefault2(CUPS_HTTP_DEFAULT);
+    if (!found || !*found)
+        return false;
+    name = found;
+    return true;
+}
+
+bool ReadPpdMetrics(const std::string& ppdPath, PrinterDeviceCaps& out)
+{
+    ppd_file_t* ppd = ppdOpenFile(ppdPath.c_str());
+    if (!ppd)
+        return false;
+    PrinterDeviceCaps metrics = out;
+    const bool ok = MetricsOf(ppd, metrics);
+    ppdClose(ppd);
+    if (ok)
+        out = metrics;
+    return ok;
+}
+
+bool ReadPrinterMetrics(const std::string& printer, PrinterDeviceCaps& out)
+{
+    if (printer.empty())
+        return false;
+    const char* ppdPath = cupsGetPPD2(CUPS_HTTP_DEFAULT, printer.c_str());
+    if (!ppdPath)
+        return false;
+    const std::string copy = ppdPath;
+    PrinterDeviceCaps metrics;
+    const bool ok = ReadPpdMetrics(copy, metrics);
+    ::unlink(copy.c_str());
+    if (!ok)
+        return false;
+    metrics.printer = printer;
+    out = metrics;
+    return true;
+}
+
+HDC CreatePrinterDCFor(const std::string& printer)
+{
+    PrinterDeviceCaps caps;
+    if (!ReadPrinterMetrics(printer, caps))
+        return nullptr;
+    return CreatePrinterDC(caps);
+}
+
+cairo_surface_t* MakePrintingSurface(HDC printer, int, int)
+{
+    PrinterDeviceCaps caps;
+    if (!GetPrinterDeviceCaps(printer, caps) || caps.printer.empty())
+        return nullptr;
+    std::string folder;
+    if (system::PrivateTempFolder(folder) != 0)
+        return nullptr;
+    std::random_device seed;
+    std::string path;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/print_%08x.pdf", static_cast<unsigned>(seed()));
+        path = folder + name;
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    }
+    if (fd < 0)
+        return nullptr;
+    ::close(fd);
+    // The page is the whole paper in points; the caller draws in dots from the printable area's corner.
+    const double widthPt = caps.physicalWidth * kPointsPerInch / caps.logPixelsX;
+    const double heightPt = caps.physicalHeight * kPointsPerInch / caps.logPixelsY;
+    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), widthPt, heightPt);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        ::unlink(path.c_str());
+        return nullptr;
+    }
+    cairo_surface_set_device_scale(surface, kPointsPerInch / caps.logPixelsX, kPointsPerInch / caps.logPixelsY);
+    cairo_surface_set_device_offset(surface, caps.physicalOffsetX * kPointsPerInch / caps.logPixelsX,
+                                    caps.physicalOffsetY * kPointsPerInch / caps.logPixelsY);
+    auto* job = new PendingJob{caps.printer, path};
+    if (cairo_surface_set_user_data(surface, &kJobKey, job, &SubmitJob) != CAIRO_STATUS_SUCCESS) {
+        delete job;
+        cairo_surface_destroy(surface);
+        ::unlink(path.c_str());
+        return nullptr;
+    }
+    return surface;
+}
+
+bool PrintPdfFile(const std::string& printer, const std::string& path, const std::string& title, std::string& detail)
+{
+    cups_option_t* options = nullptr;
+    const int count = 0;
+    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.c_str(), path.c_str(), title.c_str(), count, options);
+    if (job <= 0) {
+        detail = cupsLastErrorString() ? cupsLastErrorString() : "the job was refused";
+        return false;
+    }
+    return true;
+}
+
+} // namespace nubo::print

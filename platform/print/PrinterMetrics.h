@@ -1,0 +1,37 @@
+#pragma once
+// What printing needs of a print queue beyond raw jobs: its default page as the queue's PPD
+// describes it (resolution, paper, printable area), a device context answering those metrics, and
+// the printing surface: a cairo PDF surface in printer dots whose pages become one job on the
+// queue when the surface is destroyed.
+
+#include "platform/window/PrinterDC.h"
+
+#include <string>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace nubo::print {
+
+// The scheduler's default queue; false when there is none.
+[[nodiscard]] bool GetDefaultPrinter(std::string& name);
+
+// The queue's default page in printer dots (rounded), from its PPD. False when the queue or its
+// PPD cannot be had, or the PPD names no usable page size.
+[[nodiscard]] bool ReadPrinterMetrics(const std::string& printer, PrinterDeviceCaps& out);
+// The same from a PPD file.
+[[nodiscard]] bool ReadPpdMetrics(const std::string& ppdPath, PrinterDeviceCaps& out);
+
+// A printer device context for the queue (CreatePrinterDC with its metrics); null when the
+// metrics cannot be read.
+HDC CreatePrinterDCFor(const std::string& printer);
+
+// The printing surface for a printer device context; width and height (the printable area in
+// dots) are the caller's. Null for a context that is no printer's or when no temporary file can
+// be made. The job goes to the queue when the surface is finished and destroyed.
+cairo_surface_t* MakePrintingSurface(HDC printer, int width, int height);
+
+// Prints a PDF file on the queue as one job titled title.
+[[nodiscard]] bool PrintPdfFile(const std::string& printer, const std::string& path, const std::string& title,
+                                std::string& detail);
+
+} // namespace nubo::print

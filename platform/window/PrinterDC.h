@@ -1,0 +1,31 @@
+#pragma once
+// Device contexts that stand for a printer: nothing is drawn into them (printing draws on a PDF
+// surface made for them), but GetDeviceCaps answers the printer's resolution, physical page, the
+// offset of its printable area and that area's size, in printer dots.
+
+#include "platform/window/WindowTypes.h"
+
+#include <string>
+
+inline constexpr int PHYSICALWIDTH = 110;
+inline constexpr int PHYSICALHEIGHT = 111;
+inline constexpr int PHYSICALOFFSETX = 112;
+inline constexpr int PHYSICALOFFSETY = 113;
+
+struct PrinterDeviceCaps {
+    std::string printer; // the print queue
+    int logPixelsX = 0;
+    int logPixelsY = 0;
+    int physicalWidth = 0;
+    int physicalHeight = 0;
+    int physicalOffsetX = 0;
+    int physicalOffsetY = 0;
+    int horzRes = 0;
+    int vertRes = 0;
+};
+
+// A device context answering caps; release it with DeletePrinterDC.
+HDC CreatePrinterDC(const PrinterDeviceCaps& caps);
+// False for a device context that is no printer's.
+bool GetPrinterDeviceCaps(HDC dc, PrinterDeviceCaps& out);
+BOOL DeletePrinterDC(HDC dc);

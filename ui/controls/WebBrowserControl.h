@@ -1,0 +1,123 @@
+#pragma once
+// The browser pane of the dialogs: the hint and help pages (local HTML files) and the store's
+// pages. The control replaces a placeholder item of its dialog by a host window in which local
+// pages are laid out and drawn by the program itself; http and https links open in the desktop's
+// browser, and an address the pane cannot show gets a small page linking it.
+//
+// The host can also run file downloads: each one on a thread of its own into a cache file
+// "_dlcache_<n>.bin" of the user's private temporary folder (made exclusively, never through a
+// link), reporting its begin, progress and end to the host's virtual operations on the user-
+// interface thread. Only http and https are fetched; nothing downloaded is opened or run here. The
+// host cancels and waits for its downloads before it goes.
+
+#include "core/FilePath.h"
+#include "platform/serial/FdIo.h"
+#include "platform/window/WindowTypes.h"
+#include "ui/framework/Control.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace nubo::web {
+class HtmlPage;
+}
+
+class CZR_WtlWebBrowserControl;
+
+// One download as its host sees it.
+class CZR_WtlWebBrowserDownloadProgress {
+public:
+    FilePath cacheFile;
+    // The file name the server gave (Content-Disposition), reduced to a base name; empty when none.
+    std::u16string serverFileName;
+    std::u16string url;
+    uint64_t bytesSoFar = 0;
+    uint64_t bytesTotal = 0;
+    // Set when the download ended: whether the whole body is in the cache file, and why not.
+    bool succeeded = false;
+    std::string error;
+};
+
+class CZR_WtlWebBrowserControl {
+public:
+    // Host flags: replace the placeholder item; run the downloads.
+    static constexpr unsigned kReplacePlaceholder = 1;
+    static constexpr unsigned kManageDownloads = 2;
+    static constexpr uint64_t kMaxDownloadBytes = 2ull << 30;
+
+    CZR_WtlWebBrowserControl();
+    virtual ~CZR_WtlWebBrowserControl();
+    CZR_WtlWebBrowserControl(const CZR_WtlWebBrowserControl&) = delete;
+    CZR_WtlWebBrowserControl& operator=(const CZR_WtlWebBrowserControl&) = delete;
+
+    // Makes the host window at the dialog item's place (destroying the item with flag 1).
+    virtual bool Create(HWND dialog, int itemId, unsigned flags, DWORD style);
+    // Starts a download of url (http or https) sending cookies; false when it cannot start (no
+    // download management, another scheme, no cache file, no thread).
+    virtual bool StartDownload(const std::u16string& url, const std::string& cookies = {});
+    virtual void OnDownloadProgress(CZR_WtlWebBrowserDownloadProgress* download, uint64_t soFar, uint64_t total);
+    virtual bool OnDownloadDone(CZR_WtlWebBrowserDownloadProgress* download);
+    virtual void OnDownloadBegin(CZR_WtlWebBrowserDownloadProgress* download, uint64_t soFar, uint64_t total);
+
+    // Shows the address: a local page (file:) is laid out here; anything else gets a page linking it.
+    bool Navigate(const std::u16string& url);
+    // Forgets the pages before the current one.
+    void ClearBackHistory() { m_history.clear(); }
+    // Whether the pane can show web pages itself (it cannot: those open in the desktop's browser).
+    bool IsWebViewAvailable() const { return false; }
+
+    void SetMaxDownloadBytes(uint64_t bytes) { m_maxDownloadBytes = bytes; }
+    HWND GetHostWindow() const { return m_hostWindow; }
+    nubo::web::HtmlPage* GetPage() const { return m_page.get(); }
+    const std::u16string& GetCurrentUrl() const { return m_currentUrl; }
+    size_t GetDownloadCount() const { return m_downloads.size(); }
+    // Follows a click at (x, y) of the host window: a local page is shown here, http and https
+    // go to the desktop's browser. True when there was a link.
+    bool FollowLinkAt(int x, int y);
+
+    // Window procedure of the host window and of the hidden window the download threads post to.
+    static LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    struct DOWNLOAD;
+    static void RunDownload(DOWNLOAD* download, std::string cookies, uint64_t maxBytes);
+    void Deliver(UINT message, DOWNLOAD* download);
+    bool EnsureNotifyWindow();
+
+    std::vector<std::unique_ptr<DOWNLOAD>> m_downloads;
+    HWND m_hostWindow = nullptr;
+    HWND m_notifyWindow = nullptr;
+    unsigned m_flags = 0;
+    uint64_t m_maxDownloadBytes = kMaxDownloadBytes;
+    std::unique_ptr<nubo::web::HtmlPage> m_page;
+    std::u16string m_currentUrl;
+    std::vector<std::u16string> m_history;
+};
+
+class CZR_WebBrowserControl : public CZR_Control {
+public:
+    CZR_WebBrowserControl() = default;
+    ~CZR_WebBrowserControl() override;
+
+    bool OnAttached() override;
+    void GetClientRect(CZR_Rect& out) override;
+    void GetRectInParent(CZR_Rect& out) override;
+    void SetRect(const CZR_Rect& rect) override;
+    bool SetSize(int width, int height) override;
+    bool Show(bool show) override;
+
+    // Shows a local file.
+    bool NavigateToFile(const FilePath& path);
+    // Makes the host and sets the host flags (1 here; a store's browser adds downloads).
+    virtual void CreateHost();
+
+    CZR_WtlWebBrowserControl* GetHost() const { return m_host.get(); }
+    unsigned GetHostFlags() const { return m_hostFlags; }
+
+protected:
+    std::unique_ptr<CZR_WtlWebBrowserControl> m_host;
+    unsigned m_hostFlags = CZR_WtlWebBrowserControl::kReplacePlaceholder;
+};
