@@ -89,8 +89,10 @@ const CZR_NuboPathList* CZR_NuboObjectLivarot::SourceOutline(CZR_NuboObject& sou
 bool CZR_NuboObjectLivarot::AppendSubPath(const CZR_NuboSubPath& subPath)
 {
     const bool base = m_useBase != 0;
-    if (!m_path || !AllFinite(subPath, base))
+    if (!AllFinite(subPath, base))
         return false;
+    if (!m_path)
+        NewWorkingPath();
     const NodeVector& nodes = subPath.Nodes();
     auto at = [base](const CZR_NuboPathNode& node) {
         return base ? LivarotPoint{node.baseX, node.baseY} : LivarotPoint{node.x, node.y};

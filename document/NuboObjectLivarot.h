@@ -32,8 +32,8 @@ public:
     // style (0, 1 or 2; anything else counts as 0), as a new shape the caller owns. Never fails:
     // an outline that cannot be offset gives an empty shape.
     std::unique_ptr<Shape> Offset(double distance, int32_t join);
-    // Appends one sub-path to the working path as move, line, cubic and close commands; false
-    // (nothing appended) for a sub-path with a coordinate that is not finite.
+    // Appends one sub-path to the working path (made when there is none) as move, line, cubic and
+    // close commands; false (nothing appended) for a sub-path with a coordinate that is not finite.
     bool AppendSubPath(const CZR_NuboSubPath& subPath);
     // One sub-path from a command path; cubics flat within 0.01 become lines.
     static std::unique_ptr<CZR_NuboSubPath> PathToSubPath(const Path& path);
