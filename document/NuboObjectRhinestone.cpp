@@ -271,38 +271,47 @@ bool CZR_NuboObjectRhinestone::FillWithStones()
         return false;
     const auto n = static_cast<long>(rows);
     const double rowStep = n > 0 ? (height - 2.0 * kRowInset - n * pitch) / n + pitch : 0.0;
+    for (long row = 0; row <= n; ++row) {
+        const double y = box.minY + kRowInset + row * rowStep;
+        ClipperPaths pieces;
+        if (!ClipScanLine(polygons, y, box.minX, box.maxX, pieces))
+            return false;
+        for (const ClipperLib::Path& piece : pieces) {
+            for (size_t i = 0; i + 1 < piece.size(); i += 2) {
+                // Each piece is laid from its left end.
+                const double x0 = std::min(piece[i].X, piece[i + 1].X) / kClipperScale;
+                const double py = piece[i].Y / kClipperScale;
+                const double length = std::fabs(double(piece[i + 1].X - piece[i].X)) / kClipperScale;
+                const auto k = static_cast<long>(length / pitch);
+                if (k == 0) {
+                    AddStone(x0, py);
+                    continue;
+                }
+                const double q = (length - k * pitch) / k + pitch;
+                for (long s = 0; s <= k; ++s)
+                    AddStone(x0 + s * q, py);
+            }
+        }
+        if (m_refused)
+            return false;
+    }
+    return true;
+}
+
+bool CZR_NuboObjectRhinestone::ClipScanLine(const ClipperPaths& polygons, double y, double fromX, double toX,
+                                            ClipperPaths& pieces)
+{
+    pieces.clear();
     try {
         ClipperLib::Clipper clipper;
-        for (long row = 0; row <= n; ++row) {
-            const double y = box.minY + kRowInset + row * rowStep;
-            ClipperLib::Path line{{ToClipper(box.maxX + kScanOverhang), ToClipper(y)},
-                                  {ToClipper(box.minX - kScanOverhang), ToClipper(y)}};
-            clipper.Clear();
-            clipper.AddPath(line, ClipperLib::ptSubject, false);
-            clipper.AddPaths(polygons, ClipperLib::ptClip, true);
-            ClipperLib::PolyTree tree;
-            clipper.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
-            ClipperLib::Paths pieces;
-            ClipperLib::OpenPathsFromPolyTree(tree, pieces);
-            for (const ClipperLib::Path& piece : pieces) {
-                for (size_t i = 0; i + 1 < piece.size(); i += 2) {
-                    // Each piece is laid from its left end.
-                    const double x0 = std::min(piece[i].X, piece[i + 1].X) / kClipperScale;
-                    const double py = piece[i].Y / kClipperScale;
-                    const double length = std::fabs(double(piece[i + 1].X - piece[i].X)) / kClipperScale;
-                    const auto k = static_cast<long>(length / pitch);
-                    if (k == 0) {
-                        AddStone(x0, py);
-                        continue;
-                    }
-                    const double q = (length - k * pitch) / k + pitch;
-                    for (long s = 0; s <= k; ++s)
-                        AddStone(x0 + s * q, py);
-                }
-            }
-            if (m_refused)
-                return false;
-        }
+        const ClipperLib::Path line{{ToClipper(toX + kScanOverhang), ToClipper(y)},
+                                    {ToClipper(fromX - kScanOverhang), ToClipper(y)}};
+        clipper.AddPath(line, ClipperLib::ptSubject, false);
+        clipper.AddPaths(polygons, ClipperLib::ptClip, true);
+        ClipperLib::PolyTree tree;
+        if (!clipper.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
+            return false;
+        ClipperLib::OpenPathsFromPolyTree(tree, pieces);
     } catch (...) {
         return false;
     }

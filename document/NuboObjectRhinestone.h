@@ -6,6 +6,7 @@
 
 #include "document/NuboObjectShape.h"
 #include "document/services/EffectSettings.h"
+#include "operations/clipper/ClipperBridge.h"
 
 #include <cstdint>
 #include <memory>
@@ -55,6 +56,10 @@ public:
     bool FillWithStones();
     void BuildStones();
     void AddStoneOutline(const RhinestoneBox& box);
+    // The pieces of the open scan line at y from toX + overhang to fromX - overhang (document units)
+    // inside the polygons (Clipper units, even-odd), as Clipper returns them; false when Clipper
+    // fails.
+    static bool ClipScanLine(const ClipperPaths& polygons, double y, double fromX, double toX, ClipperPaths& pieces);
     // Blends the colour into every part of the artwork that is not pure white.
     static void TintArtwork(CZR_NuboObject& artwork, COLORREF color);
 

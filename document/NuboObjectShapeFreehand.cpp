@@ -164,6 +164,9 @@ std::unique_ptr<CZR_NuboObjectShape> FreehandStampTrail::BuildShape() const
         return nullptr;
     cairo_t* cr = surface.GetCairo();
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    // Every pixel the tracer sees as painted is whole: a pixel touched at its edge would count as
+    // painted and widen the outline by half a pixel all round.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
