@@ -197,3 +197,21 @@ TEST(LivarotShape, ShapeSetRefitsLeavesAsCurves)
     EXPECT_EQ((std::vector<uint32_t>{3, 9}), copy->GetFonts());
     EXPECT_NEAR(10000.0, AreaOf(*copy), 1.0);
 }
+
+TEST(LivarotShape, SteppedShadowGrowsFiveUnitsAStep)
+{
+    // A shadow size of 1 inch gives a limit of 10.24: two steps of 5 units.
+    auto square = MakeRect(0, 0, 96, 96);
+    square->Refresh(0);
+    ASSERT_TRUE(square->SetShadowSize(1.0));
+    square->BuildSteppedShadow();
+    CZR_NuboObject* shadow = square->GetShadowObject();
+    ASSERT_NE(nullptr, shadow);
+    const PathBox& box = shadow->OwnPathList().OutlineBox();
+    EXPECT_NEAR(-10.0, box.minX, 0.5);
+    EXPECT_NEAR(106.0, box.maxY, 0.5);
+    EXPECT_EQ(shadow->OwnPathList().Count(), ClosedCount(*shadow));
+    // With a shadow in place nothing is built again.
+    square->BuildSteppedShadow();
+    EXPECT_EQ(shadow, square->GetShadowObject());
+}
