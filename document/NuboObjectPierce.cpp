@@ -4,7 +4,6 @@
 #include "core/GraphicsContext.h"
 #include "document/NuboObjectRhinestone.h"
 #include "document/PenLibrary.h"
-#include "document/services/DrawSettings.h"
 #include "document/services/EffectSettings.h"
 
 #include <cairo.h>
@@ -18,7 +17,6 @@ constexpr uint32_t kDrawOutline = 0x1;
 constexpr uint32_t kDrawFill = 0x2;
 constexpr uint32_t kDrawDim = 0x20;
 constexpr uint32_t kDrawCutView = 0x2000;
-constexpr uint32_t kDrawCutViewNoPen = 0x40000;
 
 // The outline the points follow: the first derived outline there is, else the style's.
 const CZR_NuboPathList* PiercedOutline(const CZR_NuboObject& source)
@@ -124,7 +122,6 @@ void CZR_NuboObjectPierce::Draw(CZR_NuboGraphicsContext& context, uint32_t flags
     cairo_t* cr = context.GetCairo();
     if (!cr || !(flags & (kDrawCutView | kDrawOutline | kDrawFill)))
         return;
-    const double zoom = GetDrawSettings().canvasZoom > 0.0 ? GetDrawSettings().canvasZoom : 1.0;
     const bool skipHoles = m_style == kStyleBlackout || m_style == kStyleShadowBlackout;
     context.Save();
     cairo_set_source_rgba(cr, (firstColor & 0xFF) / 255.0, ((firstColor >> 8) & 0xFF) / 255.0,
@@ -140,34 +137,8 @@ void CZR_NuboObjectPierce::Draw(CZR_NuboGraphicsContext& context, uint32_t flags
             cairo_move_to(cr, node->x + kCrossHalf, node->y - kCrossHalf);
             cairo_line_to(cr, node->x - kCrossHalf, node->y + kCrossHalf);
         }
-        if (flags & kDrawCutView) {
-            switch (m_cutDrawType) {
-            case kCutDrawCut:
-                cairo_set_line_width(cr, 1.0 / zoom);
-                cairo_set_source_rgb(cr, 1.0, 0.0, 0.0);
-                break;
-            case kCutDrawDraw:
-                if (!(flags & kDrawCutViewNoPen)) {
-                    const COLORREF pen = m_pen ? m_pen->color : m_strokeColor;
-                    cairo_set_miter_limit(cr, 5.0);
-                    cairo_set_line_width(cr, 10.0 / zoom);
-                    cairo_set_source_rgba(cr, (pen & 0xFF) / 255.0, ((pen >> 8) & 0xFF) / 255.0,
-                                          ((pen >> 16) & 0xFF) / 255.0, 0.6);
-                    cairo_stroke_preserve(cr);
-                    cairo_set_miter_limit(cr, 10.0);
-                    cairo_set_line_width(cr, 1.0 / zoom);
-                }
-                cairo_set_source_rgb(cr, 0.0, 0.0, 1.0);
-                break;
-            case kCutDrawScore:
-                cairo_set_line_width(cr, 1.0 / zoom);
-                context.SetSourceColor(0x00FF00);
-                break;
-            default:
-                context.SetSourceColor(0x00FF00);
-                break;
-            }
-        }
+        if (flags & kDrawCutView)
+            SetCutViewStroke(context, m_cutDrawType, flags, m_pen ? m_pen->color : m_strokeColor);
         cairo_stroke(cr);
     }
     context.Restore();

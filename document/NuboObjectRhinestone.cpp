@@ -82,6 +82,37 @@ ClipperLib::cInt ToClipper(double value)
 
 } // namespace
 
+void SetCutViewStroke(CZR_NuboGraphicsContext& context, int32_t cutDrawType, uint32_t flags, COLORREF penColor)
+{
+    cairo_t* cr = context.GetCairo();
+    const double zoom = GetDrawSettings().canvasZoom > 0.0 ? GetDrawSettings().canvasZoom : 1.0;
+    switch (cutDrawType) {
+    case kCutDrawCut:
+        cairo_set_line_width(cr, 1.0 / zoom);
+        cairo_set_source_rgb(cr, 1.0, 0.0, 0.0);
+        break;
+    case kCutDrawDraw:
+        // The pen's wide translucent trace under a hairline.
+        if (!(flags & kDrawCutViewNoPen)) {
+            cairo_set_miter_limit(cr, 5.0);
+            cairo_set_line_width(cr, 10.0 / zoom);
+            SetColor(cr, penColor, 0.6);
+            cairo_stroke_preserve(cr);
+            cairo_set_miter_limit(cr, 10.0);
+            cairo_set_line_width(cr, 1.0 / zoom);
+        }
+        cairo_set_source_rgb(cr, 0.0, 0.0, 1.0);
+        break;
+    case kCutDrawScore:
+        cairo_set_line_width(cr, 1.0 / zoom);
+        context.SetSourceColor(0x00FF00);
+        break;
+    default:
+        context.SetSourceColor(0x00FF00);
+        break;
+    }
+}
+
 void ApplyUniformResize(CZR_NuboObject& object, double sx, double sy)
 {
     const double f = std::fabs(sx - 1.0) > std::fabs(sy - 1.0) ? sx : sy;
@@ -476,33 +507,8 @@ void CZR_NuboObjectRhinestone::Draw(CZR_NuboGraphicsContext& context, uint32_t f
     for (const CZR_NuboSubPath* subPath : m_pathList.SubPaths())
         if (drawn(subPath))
             AddCairoSubPath(cr, *subPath);
-    if (flags & kDrawCutView) {
-        const double zoom = GetDrawSettings().canvasZoom > 0.0 ? GetDrawSettings().canvasZoom : 1.0;
-        switch (m_cutDrawType) {
-        case kCutDrawCut:
-            cairo_set_line_width(cr, 1.0 / zoom);
-            cairo_set_source_rgb(cr, 1.0, 0.0, 0.0);
-            break;
-        case kCutDrawDraw:
-            if (!(flags & kDrawCutViewNoPen)) {
-                cairo_set_miter_limit(cr, 5.0);
-                cairo_set_line_width(cr, 10.0 / zoom);
-                SetColor(cr, m_pen ? m_pen->color : m_strokeColor, 0.6);
-                cairo_stroke_preserve(cr);
-                cairo_set_miter_limit(cr, 10.0);
-                cairo_set_line_width(cr, 1.0 / zoom);
-            }
-            context.SetSourceColor(0xFF0000);
-            break;
-        case kCutDrawScore:
-            cairo_set_line_width(cr, 1.0 / zoom);
-            context.SetSourceColor(0x00FF00);
-            break;
-        default:
-            context.SetSourceColor(0x00FF00);
-            break;
-        }
-    }
+    if (flags & kDrawCutView)
+        SetCutViewStroke(context, m_cutDrawType, flags, m_pen ? m_pen->color : m_strokeColor);
     cairo_stroke(cr);
     context.Restore();
     if (flags & (kDrawNoArtworkA | kDrawNoArtworkB))

@@ -93,3 +93,7 @@ private:
 // Scales the object by whichever of the factors differs more from 1 (the uniform resize of the
 // rhinestone and pierce objects).
 void ApplyUniformResize(CZR_NuboObject& object, double sx, double sy);
+
+// The stroke of a derived outline in the cut view, by the cut/draw type: red for cut, the pen's
+// trace and blue for draw, green otherwise; hairlines stay one screen pixel at the canvas zoom.
+void SetCutViewStroke(CZR_NuboGraphicsContext& context, int32_t cutDrawType, uint32_t flags, COLORREF penColor);

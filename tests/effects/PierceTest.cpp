@@ -1,11 +1,13 @@
 // Pierce outlines: points at whole multiples of the spacing along each flattened sub-path.
 
+#include "core/GraphicsContext.h"
 #include "document/NuboObjectPierce.h"
 #include "document/services/EffectSettings.h"
 #include "tests/effects/EffectsTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
 #include <cmath>
 
 TEST(Pierce, PointsLieAtWholeMultiplesOfTheSpacing)
@@ -103,4 +105,31 @@ TEST(Pierce, CloneCarriesTheMatrixButNoPoints)
     ASSERT_NE(nullptr, square->GetPierceObject());
     EXPECT_TRUE(square->RebuildPierce());
     EXPECT_EQ(1u, square->GetPathList(kOutlineDisplayed)->Count());
+}
+
+TEST(Pierce, CrossesAreDrawnOnlyForOutlineFillOrCutView)
+{
+    auto line = MakePolyline({20, 20, 60, 20}, false);
+    CZR_NuboPierceSettings settings;
+    settings.value = 40.0 / 96.0;
+    std::unique_ptr<CZR_NuboObject> pierce = settings.BuildPierce(*line);
+    ASSERT_NE(nullptr, pierce);
+    struct Case {
+        uint32_t flags;
+        bool drawn;
+    } cases[] = {{0x40, false}, {0x2000, true}, {0x1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        CZR_NuboGraphicsContext context;
+        ASSERT_TRUE(context.CreateSurface(80, 40, 1));
+        context.FillBackground(0xFFFFFF);
+        pierce->Draw(context, c.flags, 0x000000, 0x000000);
+        EXPECT_EQ(0, context.GetSaveDepth());
+        cairo_surface_t* surface = context.GetSurface();
+        cairo_surface_flush(surface);
+        // The cross at (60, 20) passes through the pixel at (62, 22).
+        const uint32_t pixel = *reinterpret_cast<const uint32_t*>(
+            cairo_image_surface_get_data(surface) + 22 * cairo_image_surface_get_stride(surface) + 62 * 4);
+        EXPECT_EQ(c.drawn, (pixel & 0xFF) < 200) << std::hex << pixel;
+    }
 }

@@ -25,18 +25,6 @@ void WritePoints(std::ostringstream& out, const std::vector<PointD>& points)
     out << ']';
 }
 
-void WriteRings(std::ostringstream& out, const CZR_NuboObject& object)
-{
-    out << '[';
-    bool first = true;
-    for (const std::vector<PointD>& ring : RingsOf(object)) {
-        out << (first ? "" : ",");
-        first = false;
-        WritePoints(out, ring);
-    }
-    out << ']';
-}
-
 void WritePaths(std::ostringstream& out, const ClipperPaths& paths)
 {
     out << '[';
