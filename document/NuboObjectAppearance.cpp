@@ -12,10 +12,17 @@
 #include "document/LineStyle.h"
 #include "document/PenLibrary.h"
 #include "document/services/EffectSettings.h"
+#include "document/NuboObjectLivarot.h"
 #include "document/NuboObjectShape.h"
+#include "geometry/livarot/Path.h"
+#include "geometry/livarot/Shape.h"
 #include "operations/offset/NuboObjectUtilsOffset.h"
 
+#include <cmath>
+
 namespace {
+
+constexpr double kSteppedShadowStep = 5.0;
 
 using nubo_object_fields::Change;
 using nubo_object_fields::ReportOne;
@@ -446,9 +453,36 @@ void CZR_NuboObject::BuildShadow()
     m_shadowObject->ApplyMatrix(GetParentMatrix(), kMatrixBookkeepingOnly);
 }
 
-// The stepped shadow grows the outline with livarot objects, which are not part of the program
-// yet; the plain offset shadow of BuildShadow stands in everywhere.
-void CZR_NuboObject::BuildSteppedShadow() {}
+void CZR_NuboObject::BuildSteppedShadow()
+{
+    if (m_shadowObject || m_pathList.CountNodes() == 0)
+        return;
+    const int32_t join = m_shadowType == kShadowStraight ? 0 : (m_shadowType == kShadowPointed ? 2 : 1);
+    const double limit = m_shadowSize / 100.0 * 1024.0;
+    // Each step grows the outline by 5 units; a shadow wider than the largest mat is not asked for.
+    constexpr int kMostSteps = 1000;
+    int counter = 5;
+    if (limit > 5.0 && std::isfinite(limit)) {
+        CZR_NuboObject* source = this;
+        for (int steps = 0; steps < kMostSteps; ++steps) {
+            CZR_NuboObjectLivarot grower;
+            grower.SetFromObject(source, CZR_NuboObjectLivarot::kModeBaseCoordinates);
+            std::unique_ptr<Shape> grown = grower.Offset(kSteppedShadowStep, join);
+            Path outline;
+            grown->ToPath(&outline);
+            auto next = std::make_unique<CZR_NuboObjectLivarot>();
+            next->SetFromPath(outline);
+            next->SetOwner(this);
+            m_shadowObject = std::move(next);
+            source = m_shadowObject.get();
+            counter += 5;
+            if (!(counter < limit))
+                break;
+        }
+    }
+    if (m_shadowObject)
+        m_shadowObject->CloseOutlines();
+}
 
 void CZR_NuboObject::ApplyBlackout(bool onShadow)
 {

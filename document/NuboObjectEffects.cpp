@@ -11,6 +11,7 @@
 #include "document/NuboObjectCanvas.h"
 #include "document/NuboObjectDash.h"
 #include "document/NuboObjectPath.h"
+#include "document/NuboObjectRhinestone.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,15 @@ std::unique_ptr<CZR_NuboObject> MakeDashFor(CZR_NuboObject& source)
     if (!dash->SetFromObject(&source))
         return nullptr;
     return dash;
+}
+
+// A new rhinestone object placed on the source's outline, or none when nothing can be placed.
+std::unique_ptr<CZR_NuboObject> MakeRhinestonesFor(CZR_NuboObject& source, const CZR_NuboRhinestoneSettings& settings)
+{
+    auto stones = std::make_unique<CZR_NuboObjectRhinestone>();
+    if (!stones->SetFromSource(&source, &settings))
+        return nullptr;
+    return stones;
 }
 
 // The common part of the effect setters: nothing while an outline replacement stands in; none
@@ -174,12 +184,11 @@ void CZR_NuboObject::RemoveEffects(uint32_t flags)
         drop(m_pierceObject, m_pierceSettings);
 }
 
-// Rhinestone templates are filled by the rhinestone object, which is not part of the program yet:
-// the settings are kept, and building reports failure.
 bool CZR_NuboObject::SetRhinestoneSettings(const CZR_NuboRhinestoneSettings* settings, bool build)
 {
+    auto builder = [this](const CZR_NuboRhinestoneSettings& kept) { return MakeRhinestonesFor(*this, kept); };
     ApplyEffectSettings(*this, m_outlineReplacement != nullptr, m_rhinestoneSettings, m_rhinestoneObject, settings,
-                        build, 0xfffe, [](const CZR_NuboRhinestoneSettings&) { return nullptr; });
+                        build, 0xfffe, builder);
     return !(settings && build && !m_outlineReplacement && !m_rhinestoneObject);
 }
 
@@ -190,7 +199,11 @@ CZR_NuboRhinestoneSettings* CZR_NuboObject::GetRhinestoneSettings() const
 
 bool CZR_NuboObject::RebuildRhinestones()
 {
-    return false;
+    if (!m_rhinestoneSettings)
+        return false;
+    m_rhinestoneObject.reset();
+    m_rhinestoneObject = MakeRhinestonesFor(*this, *m_rhinestoneSettings);
+    return m_rhinestoneObject != nullptr;
 }
 
 bool CZR_NuboObject::SetLatticeSettings(const CZR_NuboLatticeSettings* settings, bool build)
@@ -236,7 +249,7 @@ bool CZR_NuboObject::RebuildLattice()
 bool CZR_NuboObject::SetLineFillSettings(const CZR_NuboLineFillSettings* settings, bool build)
 {
     auto builder = [this](const CZR_NuboLineFillSettings& kept) {
-        std::unique_ptr<CZR_NuboObject> built = kept.BuildLineFill(*this);
+        std::unique_ptr<CZR_NuboObject> built = kept.BuildFill(*this);
         return built;
     };
     return ApplyEffectSettings(*this, m_outlineReplacement != nullptr, m_lineFillSettings, m_lineFillObject, settings,
@@ -253,7 +266,7 @@ bool CZR_NuboObject::RebuildLineFill()
     if (!m_lineFillSettings)
         return false;
     m_lineFillObject.reset();
-    m_lineFillObject = m_lineFillSettings->BuildLineFill(*this);
+    m_lineFillObject = m_lineFillSettings->BuildFill(*this);
     return m_lineFillObject != nullptr;
 }
 

@@ -72,24 +72,6 @@ int32_t CommonReference(const NuboObjectList& objects, T** out, Get get, Differ 
     return result;
 }
 
-bool LatticeDiffers(const CZR_NuboLatticeSettings& a, const CZR_NuboLatticeSettings& b)
-{
-    return a.width != b.width || a.spacing != b.spacing || a.angle != b.angle || a.valueA != b.valueA ||
-           a.valueB != b.valueB || a.flags != b.flags;
-}
-
-bool LineFillDiffers(const CZR_NuboLineFillSettings& a, const CZR_NuboLineFillSettings& b)
-{
-    return a.angle != b.angle || a.spacing != b.spacing || a.extraDirections != b.extraDirections ||
-           a.flagA != b.flagA || a.keepOutline != b.keepOutline;
-}
-
-bool RhinestoneDiffers(const CZR_NuboRhinestoneSettings& a, const CZR_NuboRhinestoneSettings& b)
-{
-    return a.stoneSize != b.stoneSize || a.spacing != b.spacing || a.count != b.count || a.mode != b.mode ||
-           a.flagA != b.flagA || a.flagB != b.flagB || a.flagC != b.flagC || a.stoneShape != b.stoneShape;
-}
-
 // The leaves below object (the object itself when it has no children), with a stop flag.
 template <class Visit> bool VisitLeaves(CZR_NuboObject& object, Visit& visit)
 {
@@ -224,7 +206,7 @@ void CZR_NuboSelection::GetCommonLatticeSettings(CZR_NuboLatticeSettings* out, b
         out->CopyFrom(*first);
     for (size_t i = 1; i < m_objects.size(); ++i)
         if (const CZR_NuboLatticeSettings* settings = m_objects[i]->GetLatticeSettings())
-            if (LatticeDiffers(*settings, *out))
+            if (settings->Differs(*out))
                 *mixed = true;
 }
 
@@ -249,7 +231,7 @@ void CZR_NuboSelection::GetCommonLineFillSettings(CZR_NuboLineFillSettings* out,
         if (const CZR_NuboLineFillSettings* settings = leaf.GetLineFillSettings()) {
             if (count == 0)
                 out->CopyFrom(*settings);
-            else if (LineFillDiffers(*settings, *out))
+            else if (settings->DiffersFrom(*out))
                 *mixed = true;
         }
         ++count;
@@ -273,7 +255,7 @@ void CZR_NuboSelection::GetCommonRhinestoneSettings(CZR_NuboObject* object, CZR_
             return true;
         if (*count == 0)
             out->CopyFrom(*settings);
-        else if (RhinestoneDiffers(*settings, *out))
+        else if (settings->Differs(*out))
             *mixed = true;
         ++*count;
         return !*mixed;
@@ -358,6 +340,6 @@ bool CZR_NuboSelection::SetRhinestoneSettings(const CZR_NuboRhinestoneSettings* 
     for (CZR_NuboObject* object : m_objects)
         object->SetRhinestoneSettings(settings, true);
     if (stoneCount)
-        *stoneCount = counter.GetCount();
+        *stoneCount = counter.CountStones();
     return true;
 }

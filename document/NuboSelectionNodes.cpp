@@ -46,7 +46,7 @@ CZR_NuboNodeSelectionEntry::CZR_NuboNodeSelectionEntry(CZR_NuboObject* owner, CZ
 CZR_NuboNodeSelectionEntry* CZR_NuboNodeSelection::Select(CZR_NuboObject* object, CZR_NuboPathNode* node,
                                                           CZR_NuboSubPath* subPath, uint32_t flags)
 {
-    if (!node || ((flags & kRefuseControls) && node->IsControl()))
+    if (!node || !object || ((flags & kRefuseControls) && node->IsControl()))
         return nullptr;
     for (size_t i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i]->anchor != node)

@@ -7,51 +7,76 @@
 #include <memory>
 
 class CZR_NuboObject;
+struct CZR_NuboRhinestoneStone;
 
 class CZR_NuboRhinestoneSettings {
 public:
+    // The defaults below.
+    void Reset() { *this = CZR_NuboRhinestoneSettings(); }
     void CopyFrom(const CZR_NuboRhinestoneSettings& other) { *this = other; }
+    // Whether any field but the third flag differs (the stone by identity).
+    bool Differs(const CZR_NuboRhinestoneSettings& other) const
+    {
+        return stoneSize != other.stoneSize || spacing != other.spacing || fill != other.fill ||
+               secondFlag != other.secondFlag || secondValue != other.secondValue || firstValue != other.firstValue ||
+               stone != other.stone;
+    }
 
-    double stoneSize = 1.5;
-    double spacing = 2.0;
-    int32_t count = 30;
-    int32_t mode = 0;
-    bool flagA = false;
-    bool flagB = false;
-    bool flagC = false;
-    const CZR_NuboObject* stoneShape = nullptr; // not owned
+    double stoneSize = 1.5; // stone diameter, millimetres
+    double spacing = 2.0; // space between stones, millimetres
+    int32_t firstValue = 30; // kept, copied and compared; placement does not read it
+    int32_t secondValue = 0;
+    bool fill = false; // stones fill the inside in rows instead of following the outline
+    bool secondFlag = false;
+    bool thirdFlag = false; // kept and copied, not compared
+    const CZR_NuboRhinestoneStone* stone = nullptr; // the stone picture, an entry of a rhinestone set
 };
 
 class CZR_NuboLatticeSettings {
 public:
     void CopyFrom(const CZR_NuboLatticeSettings& other) { *this = other; }
-    // The lattice built from the object's outline, or none.
+    bool Differs(const CZR_NuboLatticeSettings& other) const
+    {
+        return width != other.width || gap != other.gap || angle != other.angle || rotate != other.rotate ||
+               inverse != other.inverse || lines != other.lines;
+    }
+    // The lattice of the object with these settings, or none; the caller owns it.
     std::unique_ptr<CZR_NuboObject> BuildLattice(CZR_NuboObject& source) const;
 
-    double width = 0.1;
-    double spacing = 0.3;
-    int32_t angle = 30;
-    int32_t valueA = 0;
-    int32_t valueB = 0;
-    uint32_t flags = 3;
+    static constexpr uint32_t kHorizontal = 1;
+    static constexpr uint32_t kVertical = 2;
+
+    double width = 0.1; // inches, of each bar
+    double gap = 0.3; // inches, between neighbouring bars
+    double angle = 30.0; // degrees, a further turn of the vertical bars alone
+    double rotate = 0.0; // degrees, the turn of the whole lattice
+    bool inverse = false; // the bars are cut out of the object instead of kept inside it
+    uint32_t lines = 3; // kHorizontal, kVertical or both
 };
 
 class CZR_NuboLineFillSettings {
 public:
     void CopyFrom(const CZR_NuboLineFillSettings& other) { *this = other; }
-    std::unique_ptr<CZR_NuboObject> BuildLineFill(CZR_NuboObject& source) const;
+    bool DiffersFrom(const CZR_NuboLineFillSettings& other) const
+    {
+        return angle != other.angle || spacing != other.spacing || extraDirections != other.extraDirections ||
+               alternate != other.alternate || keepOutline != other.keepOutline;
+    }
+    std::unique_ptr<CZR_NuboObject> BuildFill(CZR_NuboObject& source) const;
 
-    double angle = 45.0;
-    double spacing = 0.1;
-    int32_t extraDirections = 0;
-    bool flagA = false;
+    double angle = 0.0; // degrees, of the first set of lines
+    double spacing = 0.05; // inches between neighbouring lines
+    int32_t extraDirections = 0; // further line sets, each turned by 180 / (extra + 1) degrees
+    bool alternate = true; // consecutive lines run in opposite directions
     bool keepOutline = false; // the object's own outline is cut together with the lines
 };
 
 class CZR_NuboPierceSettings {
 public:
     void CopyFrom(const CZR_NuboPierceSettings& other) { *this = other; }
+    // A new pierce object of the object's outline, owned by the caller and naming the object as
+    // its owner; none when it cannot be built.
     std::unique_ptr<CZR_NuboObject> BuildPierce(CZR_NuboObject& source) const;
 
-    double value = 0.05;
+    double value = 0.05; // spacing of the pierce points, inches
 };

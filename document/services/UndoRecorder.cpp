@@ -43,3 +43,13 @@ bool NuboUndoRecorder::RecordEditTextArch(CZR_NuboObject&)
 {
     return false;
 }
+
+bool NuboUndoRecorder::BeginAction(uint32_t)
+{
+    return false;
+}
+
+int32_t NuboUndoRecorder::EndAction(uint32_t)
+{
+    return 0;
+}

@@ -50,6 +50,10 @@ public:
     virtual bool RecordEditText(CZR_NuboObject& text);
     // An arched text's arch values before an edit (item type 15).
     virtual bool RecordEditTextArch(CZR_NuboObject& text);
+    // Starts the action; flag 1 saves the current page for undo.
+    virtual bool BeginAction(uint32_t flags);
+    // Ends the action; flag 1 saves the changed page for redo. The action's result.
+    virtual int32_t EndAction(uint32_t flags);
 };
 
 // The undo and redo history of one document, which the undo subsystem gives each document it

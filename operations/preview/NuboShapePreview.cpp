@@ -21,6 +21,42 @@ bool IsOpenedKind(int32_t kind)
            kind == kObjectKindClipChild || kind == 23 || kind == 24;
 }
 
+// The drawing flags and colours every object of the plain preview draws with.
+constexpr uint32_t kPreviewDrawFlags = 0x10807;
+constexpr COLORREF kPreviewColor = 0x00FF0000;
+
+// The fit of a box w x h (inches) into the rectangle: the drawn size dw x dh (inches) and the
+// scales in pixels per document unit.
+struct PreviewFit {
+    double rw = 0.0;
+    double rh = 0.0;
+    double dw = 0.0;
+    double dh = 0.0;
+    double sx = 0.0;
+    double sy = 0.0;
+};
+
+PreviewFit FitInto(double w, double h, const RECT& rect)
+{
+    PreviewFit fit;
+    fit.rw = (double(rect.right) - rect.left) / kUnitsPerInch;
+    fit.rh = (double(rect.bottom) - rect.top) / kUnitsPerInch;
+    fit.dw = fit.rw;
+    fit.dh = h / w * fit.rw;
+    if (fit.dh > fit.rh) {
+        fit.dh = fit.rh;
+        fit.dw = w / h * fit.rh;
+    }
+    fit.sx = fit.dw / w;
+    fit.sy = fit.dh / h;
+    return fit;
+}
+
+bool Usable(const PreviewFit& fit)
+{
+    return std::isfinite(fit.sx) && std::isfinite(fit.sy) && fit.sx > 0.0 && fit.sy > 0.0;
+}
+
 bool HasTiles(const CZR_NuboTileLayout* layout)
 {
     return layout && layout->GetTileCount() > 0;
@@ -244,5 +280,84 @@ void CZR_NuboShapePreview::DrawTiles(CZR_NuboGraphicsContext& context)
         }
     }
     cairo_stroke(cr);
+    context.Restore();
+}
+
+void CZR_NuboShapePreview::Draw(CZR_NuboGraphicsContext& context, const RECT& rect)
+{
+    cairo_t* cr = context.GetCairo();
+    if (!cr || objects.empty())
+        return;
+    double w = 0.0;
+    double h = 0.0;
+    GetSize(w, h);
+    if (w == 0.0)
+        w = 1.0;
+    if (h == 0.0)
+        h = 1.0;
+    double x0 = 0.0;
+    double y0 = 0.0;
+    GetTopLeft(x0, y0);
+    const PreviewFit fit = FitInto(w, h, rect);
+    if (!Usable(fit))
+        return;
+    context.Save();
+    cairo_scale(cr, fit.sx, fit.sy);
+    cairo_translate(cr, -(kUnitsPerInch * x0 - (fit.rw - fit.dw) * 0.5 * kUnitsPerInch / fit.sx),
+                    -(kUnitsPerInch * y0 - (fit.rh - fit.dh) * 0.5 * kUnitsPerInch / fit.sy));
+    cairo_translate(cr, rect.left / fit.sx, rect.top / fit.sy);
+    cairo_set_line_width(cr, 1.0 / fit.sx);
+    for (CZR_NuboObject* object : objects)
+        if (object)
+            object->Draw(context, kPreviewDrawFlags, kPreviewColor, kPreviewColor);
+    context.Restore();
+}
+
+void CZR_NuboShapePreview::DrawTile(const CZR_NuboTilingData_Tile& tile, CZR_NuboGraphicsContext& context,
+                                    const RECT& rect)
+{
+    cairo_t* cr = context.GetCairo();
+    if (!cr)
+        return;
+    double left = tile.left;
+    double top = tile.top;
+    double right = tile.right;
+    double bottom = tile.bottom;
+    if (const CZR_NuboTileLayout* layout = tile.owner) {
+        if (layout->columnOverlapOn) {
+            const double o = std::trunc(layout->columnOverlap * kUnitsPerInch);
+            left -= o;
+            right += o;
+        }
+        if (layout->rowOverlapOn) {
+            const double o = std::trunc(layout->rowOverlap * kUnitsPerInch);
+            top -= o;
+            bottom += o;
+        }
+    }
+    double f = (right - left) / kUnitsPerInch;
+    double g = (bottom - top) / kUnitsPerInch;
+    if (f == 0.0)
+        f = 1.0;
+    if (g == 0.0)
+        g = 1.0;
+    const PreviewFit fit = FitInto(f, g, rect);
+    if (!Usable(fit))
+        return;
+    context.Save();
+    const double clipWidth = (right - left) * fit.sx;
+    const double clipHeight = (bottom - top) * fit.sy;
+    const double clipLeft = rect.left + std::trunc(((double(rect.right) - rect.left) - clipWidth) * 0.5);
+    const double clipTop = rect.top + std::trunc(((double(rect.bottom) - rect.top) - clipHeight) * 0.5);
+    cairo_rectangle(cr, clipLeft, clipTop, clipWidth, clipHeight);
+    cairo_clip(cr);
+    cairo_scale(cr, fit.sx, fit.sy);
+    cairo_translate(cr, -(left - (fit.rw - fit.dw) * 0.5 * kUnitsPerInch / fit.sx),
+                    -(top - (fit.rh - fit.dh) * 0.5 * kUnitsPerInch / fit.sy));
+    cairo_translate(cr, rect.left / fit.sx, rect.top / fit.sy);
+    cairo_set_line_width(cr, 1.0 / fit.sx);
+    for (CZR_NuboObject* object : objects)
+        if (object)
+            object->Draw(context, kPreviewDrawFlags, kPreviewColor, kPreviewColor);
     context.Restore();
 }

@@ -10,6 +10,7 @@
 
 class CZR_NuboGraphicsContext;
 class CZR_NuboTileLayout;
+class CZR_NuboTilingData_Tile;
 
 // Draws over a preview in the preview's fitted coordinates (document units).
 class PreviewOverlayPainter {
@@ -37,6 +38,12 @@ public:
     bool DrawOverlay(PreviewOverlayPainter& painter, CZR_NuboGraphicsContext& context, const RECT& rect);
     // Draws the tile layout with the fit of the last DrawObjects; nothing without a layout or fit.
     void DrawTiles(CZR_NuboGraphicsContext& context);
+    // Paints the objects fitted into the rectangle with the aspect ratio kept, their common box
+    // centred, lines one device pixel wide. A width or height of 0 counts as one inch.
+    void Draw(CZR_NuboGraphicsContext& context, const RECT& rect);
+    // Paints what of the objects falls in the tile (widened by the overlaps that apply), fitted
+    // into the rectangle and clipped to the tile.
+    void DrawTile(const CZR_NuboTilingData_Tile& tile, CZR_NuboGraphicsContext& context, const RECT& rect);
 
     NuboObjectList objects; // not owned
     const CZR_NuboTileLayout* tileLayout = nullptr; // not owned

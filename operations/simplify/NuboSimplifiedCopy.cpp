@@ -1,7 +1,15 @@
 #include "operations/simplify/NuboSimplifiedCopy.h"
 
-CZR_NuboObjectLivarot* MakeSimplifiedCopy(CZR_NuboObject* /*object*/, double /*tolerance*/)
+#include "document/NuboObjectLivarot.h"
+
+std::unique_ptr<CZR_NuboObjectLivarot> MakeSimplifiedCopy(CZR_NuboObject* object, double tolerance)
 {
-    // Stub: the document model's livarot shape code fills this.
-    return nullptr;
+    if (!object)
+        return nullptr;
+    auto copy = std::make_unique<CZR_NuboObjectLivarot>();
+    copy->SetUseBaseCoordinates(true);
+    copy->Simplify(tolerance, object);
+    copy->AddFonts(object->GetFonts());
+    copy->SetMatrix(CZR_Matrix2D(), kMatrixCommit);
+    return copy;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Simplifying an object into the document model's livarot-backed shape.
 
-class CZR_NuboObject;
-class CZR_NuboObjectLivarot;
+#include "document/NuboObjectLivarot.h"
 
-// A simplified copy of the object as a livarot-backed shape. The document model's livarot shape
-// is not part of the program yet, so this returns none for now.
-CZR_NuboObjectLivarot* MakeSimplifiedCopy(CZR_NuboObject* object, double tolerance);
+#include <memory>
+
+// A new livarot shape holding the object's own outline simplified at the tolerance, read from the
+// nodes' base points, with the object's fonts and the identity matrix; none for no object.
+std::unique_ptr<CZR_NuboObjectLivarot> MakeSimplifiedCopy(CZR_NuboObject* object, double tolerance);

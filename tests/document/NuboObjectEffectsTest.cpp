@@ -9,10 +9,10 @@ TEST(NuboObjectEffects, OneKindOfEffectAtATimeAndNoneWhileReplaced)
 {
     auto shape = MakeRectangle(0, 0, 1, 1);
     CZR_NuboRhinestoneSettings stones;
-    stones.count = 12;
+    stones.firstValue = 12;
     EXPECT_TRUE(shape->SetRhinestoneSettings(&stones, false));
     ASSERT_NE(shape->GetRhinestoneSettings(), nullptr);
-    EXPECT_EQ(shape->GetRhinestoneSettings()->count, 12);
+    EXPECT_EQ(shape->GetRhinestoneSettings()->firstValue, 12);
     EXPECT_NE(shape->GetRhinestoneSettings(), &stones); // a copy of its own
 
     CZR_NuboLineFillSettings lines;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(SimplifiedCopyTest, WaitsForTheLivarotShape)
+TEST(SimplifiedCopyTest, NoObjectGivesNone)
 {
     EXPECT_EQ(MakeSimplifiedCopy(nullptr, 0.1), nullptr);
 }

@@ -169,9 +169,16 @@ TEST(ClipperBridge, OffsetsSquaresByEachModeAndJoin)
         ClipperPathOptions options;
         options.joinKind = j.kind;
         options.offsetDistance = 5;
+        options.refitCurves = 0;
         std::unique_ptr<CZR_NuboObjectShape> result = OffsetObject(square.get(), options);
         ASSERT_NE(nullptr, result);
         EXPECT_NEAR(j.area, AreaOf(*result), 0.2);
+        // Refitting as curves moves the outline by at most its tolerance (0.1) along the rounded
+        // corners: far less than a unit of area here.
+        options.refitCurves = 1;
+        std::unique_ptr<CZR_NuboObjectShape> refitted = OffsetObject(square.get(), options);
+        ASSERT_NE(nullptr, refitted);
+        EXPECT_NEAR(j.area, AreaOf(*refitted), 1.0);
     }
     // An open line grows into a closed band with butt ends.
     auto line = MakePolyline({0, 0, 100, 0}, false);
