@@ -38,8 +38,8 @@ bool LibraryStaysInFolder(const std::string& library, const std::string& folder)
     if (resolved.empty()) {
         // Not there (yet): the driver finds that out when it connects, but the name must not
         // climb out of the folder.
-        return library.find("/../") == std::string::npos && library.find("/./") == std::string::npos &&
-               library.rfind(folder + "/", 0) == 0 && library.find("..") == std::string::npos;
+        return !nubo::system::PathExistsNoFollow(library) && library.rfind(folder + "/", 0) == 0 &&
+               library.find("..") == std::string::npos && library.find("/./") == std::string::npos;
     }
     return resolved.size() > root.size() + 1 && resolved.compare(0, root.size() + 1, root + "/") == 0;
 }
