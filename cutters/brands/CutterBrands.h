@@ -49,6 +49,7 @@ protected:
 
     const brand_tables::BrandRow* m_row;
     std::vector<std::unique_ptr<CZR_NuboCutterSettings>> m_settings; // one per model row
+    std::vector<CZR_NuboCutterSettings*> m_byIndex; // what each index from 0 selects
 };
 
 // clang-format off

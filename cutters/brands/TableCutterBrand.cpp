@@ -180,6 +180,19 @@ TableCutterBrand::TableCutterBrand(const char* className) : m_row(FindBrandRow(c
             AddModel(settings.get());
         }
     }
+    // Which settings object each index selects: its own model's, or the one it shares.
+    if (m_settings.size() > 1) {
+        for (size_t i = 0; i < row.models.size(); ++i) {
+            const size_t index = static_cast<size_t>(row.models[i].index);
+            if (m_byIndex.size() <= index)
+                m_byIndex.resize(index + 1, nullptr);
+            m_byIndex[index] = m_settings[i].get();
+        }
+        for (const ModelRow& model : row.models) {
+            if (model.sharesIndex >= 0)
+                m_byIndex[model.index] = m_byIndex[model.sharesIndex];
+        }
+    }
     current_model = row.currentModel;
     capabilities |= row.capabilities;
     capabilities2 |= row.capabilities2;
@@ -256,20 +269,13 @@ CZR_NuboDevice* TableCutterBrand::CreateDevice()
 
 CZR_NuboCutterSettings* TableCutterBrand::GetSettingsForIndex(int32_t index)
 {
-    const auto& rows = m_row->models;
     if (m_settings.empty())
         return nullptr;
-    // One model serves every index (the Silhouette family tells its machines apart by the index).
-    if (m_settings.size() == 1)
+    // An index no model has (and every index of a one-model brand, such as the Silhouette family,
+    // which tells its machines apart by the index) selects the first model.
+    if (index < 0 || static_cast<size_t>(index) >= m_byIndex.size() || !m_byIndex[index])
         return m_settings.front().get();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].index != index)
-            continue;
-        if (rows[i].sharesIndex < 0)
-            return m_settings[i].get();
-        return GetSettingsForIndex(rows[i].sharesIndex);
-    }
-    return m_settings.front().get();
+    return m_byIndex[index];
 }
 
 CZR_NuboCutterSettings* TableCutterBrand::GetCurrentSettings()
