@@ -13,7 +13,7 @@ class CZR_NuboRegMarksBase;
 class NuboCutterCatalogueAccess {
 public:
     virtual ~NuboCutterCatalogueAccess() = default;
-    // The first cutter of the user's list whose flag is 0; none when there is no such entry.
+    // The current cutter of the user's own group (key 0); none when it has none.
     virtual CZR_NuboCutter* GetActiveCutter() = 0;
     // The cutter's margins in inches; false when the cutter has none to give.
     virtual bool GetMargins(CZR_NuboCutter& cutter, double& left, double& right, double& top, double& bottom) = 0;

@@ -3,7 +3,9 @@
 // and copies); the pen writers, the flush and its failures; mark replies.
 
 #include "core/TextConversion.h"
+#include "cutters/brands/CutterBrands.h"
 #include "devices/base/NuboLog.h"
+#include "devices/drivers/DriverMakers.h"
 #include "tests/devices/DevicesTestSupport.h"
 #include "tests/devices/DriverTestSupport.h"
 #include "tests/operations/OperationsTestSupport.h"
@@ -821,4 +823,21 @@ TEST_F(RolandDriver, CancelDuringAJob)
     EXPECT_EQ(driver.status, 0);
     EXPECT_EQ(recorder->sizes.size(), 1u); // the envelope's first piece
     EXPECT_EQ(recorder->bytes.find("PU"), std::string::npos);
+}
+
+// The Roland brand of the catalogue gets its driver from the makers start-up installs; a brand
+// whose driver is not there gets none.
+TEST(DriverMakers, RolandBrandMakesTheRolandDriver)
+{
+    InstallDriverMakers();
+    std::unique_ptr<CZR_NuboCutter> roland = CreateBrand("Roland");
+    ASSERT_TRUE(roland);
+    std::unique_ptr<CZR_NuboDevice> device(roland->CreateDevice());
+    auto* driver = dynamic_cast<CZR_NuboDeviceRoland*>(device.get());
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->cutter, roland.get());
+
+    std::unique_ptr<CZR_NuboCutter> summa = CreateBrand("Summa");
+    ASSERT_TRUE(summa);
+    EXPECT_EQ(summa->CreateDevice(), nullptr);
 }
