@@ -12,6 +12,7 @@
 #include "core/DocumentUnits.h"
 #include "core/GraphicsContext.h"
 #include "document/NuboObjectHiliteBox.h"
+#include "document/NuboObjectRhinestone.h"
 #include "document/NuboObjectShape.h"
 #include "document/services/EffectSettings.h"
 
@@ -383,9 +384,12 @@ bool CZR_NuboObjectGlyph::RebuildRhinestones()
     }
     if (!settings)
         return false;
-    // Stub: the rhinestone objects (the stone filling of the document model) build the stones
-    // from these settings; until they are part of the program no glyph gets rhinestones.
-    return false;
+    m_rhinestoneObject.reset();
+    auto stones = std::make_unique<CZR_NuboObjectRhinestone>();
+    if (!stones->SetFromSource(this, settings))
+        return false;
+    m_rhinestoneObject = std::move(stones);
+    return true;
 }
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectGlyph::ConvertToShape(uint32_t) const

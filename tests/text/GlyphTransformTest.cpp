@@ -1,5 +1,7 @@
 #include "core/GraphicsContext.h"
 #include "document/NuboObjectHiliteBox.h"
+#include "document/services/EffectSettings.h"
+#include "operations/effects/NuboObjectUtilsRhinestoneCounter.h"
 #include "tests/support/TestSandbox.h"
 #include "tests/text/FontTestSupport.h"
 #include "text/NuboObjectGlyph.h"
@@ -232,7 +234,8 @@ TEST_F(GlyphTransformTest, ShapesTakeTheOutlineAsShownAndKeepItUnderLaterTransfo
     EXPECT_NEAR(shape->GetCurveBox().maxY, a.maxY, 1e-9);
 }
 
-TEST_F(GlyphTransformTest, RhinestonesWaitForTheRhinestoneObjects)
+// A glyph's rhinestone settings fill its outline with stones; without settings it gets none.
+TEST_F(GlyphTransformTest, RhinestonesFromTheGlyphsOrItsTextsSettings)
 {
     CZR_NuboFont font;
     ASSERT_TRUE(font.CreateFromFile(PathOf(LiberationSans())));
@@ -240,6 +243,13 @@ TEST_F(GlyphTransformTest, RhinestonesWaitForTheRhinestoneObjects)
     ASSERT_NE(glyph, nullptr);
     EXPECT_FALSE(glyph->RebuildRhinestones());
     EXPECT_EQ(glyph->GetRhinestoneObject(), nullptr);
+
+    ASSERT_TRUE(glyph->SetFontSize(4.0, false, 0));
+    CZR_NuboRhinestoneSettings settings;
+    ASSERT_TRUE(glyph->SetRhinestoneSettings(&settings, false));
+    ASSERT_TRUE(glyph->RebuildRhinestones());
+    ASSERT_NE(glyph->GetRhinestoneObject(), nullptr);
+    EXPECT_GT(CZR_NuboObjectUtilsRhinestoneCounter::CountObjectStones(glyph.get()), 0);
 }
 
 // The box behind a selected glyph: light blue, or a deeper blue behind a light glyph.
