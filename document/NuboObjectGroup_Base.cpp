@@ -1,4 +1,5 @@
 #include "document/NuboObjectGroup_Base.h"
+#include "document/NuboObjectImage.h"
 
 #include "core/BitReader.h"
 #include "core/Gradient.h"
@@ -539,8 +540,8 @@ bool CZR_NuboObjectGroup_Base::ReadChildRecords(CZR_BitReader& reader, uint32_t 
             child = std::make_unique<CZR_NuboObjectGroup>();
             break;
         case kObjectKindImage:
-            // Image objects are not part of the program yet; their records cannot be read.
-            return false;
+            child = std::make_unique<CZR_NuboObjectImage>();
+            break;
         case kObjectKindLayerFolder:
             child = std::make_unique<CZR_NuboObjectGroupFolder>();
             break;
