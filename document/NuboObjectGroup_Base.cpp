@@ -1,4 +1,5 @@
 #include "document/NuboObjectGroup_Base.h"
+#include "document/NuboFillPattern.h"
 #include "document/NuboObjectImage.h"
 
 #include "core/BitReader.h"
@@ -83,11 +84,6 @@ template <class Call> bool AllChildren(const NuboOwnedObjectList& children, Call
 }
 
 } // namespace
-
-bool FillPatternsDiffer(const CZR_NuboFillPattern& a, const CZR_NuboFillPattern& b)
-{
-    return &a != &b;
-}
 
 CZR_NuboObjectGroup_Base::~CZR_NuboObjectGroup_Base()
 {
@@ -497,7 +493,7 @@ int32_t CZR_NuboObjectGroup_Base::GetFillPattern(CZR_NuboFillPattern*& out) cons
 {
     return FoldRecords(
         m_children, out, false, [](const CZR_NuboObject& c, CZR_NuboFillPattern*& p) { return c.GetFillPattern(p); },
-        [](const CZR_NuboFillPattern& a, const CZR_NuboFillPattern& b) { return FillPatternsDiffer(a, b); });
+        [](const CZR_NuboFillPattern& a, const CZR_NuboFillPattern& b) { return a.Differs(b); });
 }
 
 // ---- Object records -------------------------------------------------------------------------------------------
