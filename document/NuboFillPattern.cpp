@@ -144,11 +144,10 @@ void CZR_NuboFillPattern::CopyFrom(const CZR_NuboFillPattern& other)
 
 bool CZR_NuboFillPattern::Differs(const CZR_NuboFillPattern& other) const
 {
-    return designId != other.designId || originX != other.originX || originY != other.originY ||
-           width != other.width || height != other.height || rotate != other.rotate || skew != other.skew ||
-           offsetType != other.offsetType || sourceType != other.sourceType || offset != other.offset ||
-           transformSync != other.transformSync || mirrorHorizontal != other.mirrorHorizontal ||
-           mirrorVertical != other.mirrorVertical;
+    return designId != other.designId || originX != other.originX || originY != other.originY || width != other.width ||
+           height != other.height || rotate != other.rotate || skew != other.skew || offsetType != other.offsetType ||
+           sourceType != other.sourceType || offset != other.offset || transformSync != other.transformSync ||
+           mirrorHorizontal != other.mirrorHorizontal || mirrorVertical != other.mirrorVertical;
 }
 
 // ---- Files ---------------------------------------------------------------------------------------
@@ -344,8 +343,8 @@ bool CZR_NuboFillPattern::RenderTiles(CZR_NuboGraphicsContext& target, CZR_NuboO
     }
 
     CZR_Image picture;
-    const bool decoded = (flags & kRenderTilesFullPicture) ? DecodeTemporaryFile(picture)
-                                                           : DecodeAssetFile(thumbnailFile, picture);
+    const bool decoded =
+        (flags & kRenderTilesFullPicture) ? DecodeTemporaryFile(picture) : DecodeAssetFile(thumbnailFile, picture);
     CZR_NuboGraphicsContext tile;
     CZR_NuboGraphicsContext mirror;
     const bool mirrored = mirrorHorizontal || mirrorVertical;
@@ -395,8 +394,8 @@ bool CZR_NuboFillPattern::RenderTiles(CZR_NuboGraphicsContext& target, CZR_NuboO
                 paintTile(x, y, mirrorHorizontal && column % 2 == 1, mirrorVertical && row % 2 == 1);
         }
     } else {
-        const int shift = offsetType == kPatternOffsetRow ? ReduceShift(ToPixels(offset, resolutionXOut), tileWidth)
-                                                          : 0;
+        const int shift =
+            offsetType == kPatternOffsetRow ? ReduceShift(ToPixels(offset, resolutionXOut), tileWidth) : 0;
         int row = 0;
         for (int y = firstRow; y < surfaceHeight; y += tileHeight, ++row) {
             const int start =
