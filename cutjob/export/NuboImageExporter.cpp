@@ -121,24 +121,40 @@ void BoxBlur32(uint8_t* pixels, int width, int height, int rowBytes, const std::
 {
     if (!pixels || width <= 0 || height <= 0)
         return;
-    std::vector<uint8_t> work(static_cast<size_t>(width) * 4);
-    std::vector<uint8_t> column(static_cast<size_t>(height) * 4);
-    std::vector<uint8_t> columnOut(static_cast<size_t>(height) * 4);
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> work(row * height);
+    std::vector<uint32_t> sums(row);
     for (int box : boxes) {
         const int radius = std::max(box - 1, 0) / 2;
         if (radius == 0)
             continue;
+        // Horizontal, from the surface into the work picture.
+        for (int y = 0; y < height; ++y)
+            BoxLine(pixels + static_cast<size_t>(y) * rowBytes, work.data() + y * row, width, 4, radius);
+        // Vertical, from the work picture back into the surface: one running sum per byte of a row.
+        std::fill(sums.begin(), sums.end(), 0u);
+        int covered = 0;
+        for (int y = 0; y <= std::min(radius, height - 1); ++y, ++covered)
+            for (size_t i = 0; i < row; ++i)
+                sums[i] += work[y * row + i];
         for (int y = 0; y < height; ++y) {
-            uint8_t* row = pixels + static_cast<size_t>(y) * rowBytes;
-            BoxLine(row, work.data(), width, 4, radius);
-            std::copy(work.begin(), work.end(), row);
-        }
-        for (int x = 0; x < width; ++x) {
-            for (int y = 0; y < height; ++y)
-                std::copy_n(pixels + static_cast<size_t>(y) * rowBytes + 4 * x, 4, column.data() + 4 * y);
-            BoxLine(column.data(), columnOut.data(), height, 4, radius);
-            for (int y = 0; y < height; ++y)
-                std::copy_n(columnOut.data() + 4 * y, 4, pixels + static_cast<size_t>(y) * rowBytes + 4 * x);
+            uint8_t* out = pixels + static_cast<size_t>(y) * rowBytes;
+            for (size_t i = 0; i < row; ++i)
+                out[i] = static_cast<uint8_t>((sums[i] + covered / 2) / covered);
+            const int enter = y + radius + 1;
+            const int leave = y - radius;
+            if (enter < height) {
+                const uint8_t* in = work.data() + enter * row;
+                for (size_t i = 0; i < row; ++i)
+                    sums[i] += in[i];
+                ++covered;
+            }
+            if (leave >= 0) {
+                const uint8_t* in = work.data() + leave * row;
+                for (size_t i = 0; i < row; ++i)
+                    sums[i] -= in[i];
+                --covered;
+            }
         }
     }
 }
