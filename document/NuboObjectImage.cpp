@@ -262,12 +262,16 @@ bool CZR_NuboObjectImage::LoadFromFile(const FilePath& source, const PixelRect* 
 
 bool CZR_NuboObjectImage::ReloadFromFile(const FilePath& source)
 {
-    ++m_revision;
-    ReleaseFiles();
     CZR_Image picture;
     std::unique_ptr<PixelRect> crop = m_crop ? std::make_unique<PixelRect>(*m_crop) : nullptr;
+    // A file that does not decode leaves the object and its files as they were: letting the files
+    // go first would delete the only copy of the picture.
+    if (!DecodePictureFile(source, picture, crop.get()))
+        return false;
+    ++m_revision;
+    ReleaseFiles();
     if (!LoadImageFile(source, picture, crop.get(), true)) {
-        RegisterFiles();
+        ClearFiles();
         return false;
     }
     m_fullWidth = static_cast<uint32_t>(picture.GetWidth());

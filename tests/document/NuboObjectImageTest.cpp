@@ -3,6 +3,7 @@
 #include "core/BitReader.h"
 #include "core/BitStream.h"
 #include "core/GraphicsContext.h"
+#include "document/NuboDocument.h"
 #include "tests/document/AssetTestSupport.h"
 
 #include <cairo.h>
@@ -10,6 +11,8 @@
 namespace {
 
 class NuboObjectImageTest : public AssetTest {};
+
+class TestShapeForRelink : public CZR_NuboObject {};
 
 std::vector<uint8_t> WriteRecordOf(CZR_NuboObject& object)
 {
@@ -224,4 +227,23 @@ TEST_F(NuboObjectImageTest, FillAlphaIsAppliedOnceWhenThePictureIsPainted)
         const uint8_t* data = cairo_image_surface_get_data(context.GetSurface());
         EXPECT_NEAR(alpha * 255, data[5 * cairo_image_surface_get_stride(context.GetSurface()) + 4 * 5 + 3], 1);
     }
+}
+
+TEST_F(NuboObjectImageTest, RelinkingLoadsTheReplacementIntoEveryListedImage)
+{
+    const std::string first = WritePicture("first.png", 20, 10, 96, false);
+    const std::string replacement = WritePicture("second.png", 30, 15, 96, false);
+    CZR_NuboObjectImage a;
+    CZR_NuboObjectImage b;
+    ASSERT_TRUE(a.LoadFromFile(PathOf(first), nullptr));
+    ASSERT_TRUE(b.LoadFromFile(PathOf(first), nullptr));
+    TestShapeForRelink shape;
+    std::map<std::u16string, NuboMissingImage> missing;
+    missing[u"first.png"] = NuboMissingImage{PathOf(replacement), {&a, &b, &shape}};
+    missing[u"gone.png"] = NuboMissingImage{PathOf(m_folder + "/nowhere.png"), {&a}};
+    EXPECT_EQ(2, RelinkMissingImages(missing));
+    EXPECT_EQ(30, a.GetFullWidth());
+    EXPECT_EQ(15, b.GetFullHeight());
+    EXPECT_TRUE(a.GetSourceFile().Equals(PathOf(replacement)));
+    EXPECT_TRUE(a.GetImageFile().Exists()); // the failed relink to a missing file kept the picture
 }
