@@ -4,6 +4,7 @@
 #include "core/BitStream.h"
 #include "core/GraphicsContext.h"
 #include "document/NuboDocument.h"
+#include "document/NuboObjectGroup.h"
 #include "tests/document/AssetTestSupport.h"
 
 #include <cairo.h>
@@ -246,4 +247,21 @@ TEST_F(NuboObjectImageTest, RelinkingLoadsTheReplacementIntoEveryListedImage)
     EXPECT_EQ(15, b.GetFullHeight());
     EXPECT_TRUE(a.GetSourceFile().Equals(PathOf(replacement)));
     EXPECT_TRUE(a.GetImageFile().Exists()); // the failed relink to a missing file kept the picture
+}
+
+TEST_F(NuboObjectImageTest, GroupRecordsCarryTheirImages)
+{
+    const std::string path = WritePicture("child.png", 16, 8, 96, false);
+    CZR_NuboObjectGroup group;
+    auto image = std::make_unique<CZR_NuboObjectImage>();
+    ASSERT_TRUE(image->LoadFromFile(PathOf(path), nullptr));
+    group.AddChild(std::move(image));
+    const std::vector<uint8_t> bytes = WriteRecordOf(group);
+    CZR_NuboObjectGroup copy;
+    ASSERT_TRUE(ReadRecordInto(copy, bytes));
+    ASSERT_EQ(1u, copy.GetChildCount());
+    auto* child = dynamic_cast<CZR_NuboObjectImage*>(copy.GetChild(0));
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(16, child->GetFullWidth());
+    EXPECT_TRUE(child->GetImageFile().Exists());
 }
