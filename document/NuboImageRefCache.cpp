@@ -130,6 +130,12 @@ NuboAssetNumbers TakeAssetNumbers(int32_t& counter, const char16_t* prefix)
 {
     NuboAssetNumbers numbers;
     numbers.sequence = counter++;
+    DrawAssetId(numbers, prefix);
+    return numbers;
+}
+
+void DrawAssetId(NuboAssetNumbers& numbers, const char16_t* prefix)
+{
     const std::u16string png = std::u16string(prefix) + u"_%d_%d.png";
     const std::u16string jpg = std::u16string(prefix) + u"_%d_%d.jpg";
     for (int attempt = 0; attempt < 64; ++attempt) {
@@ -137,7 +143,6 @@ NuboAssetNumbers TakeAssetNumbers(int32_t& counter, const char16_t* prefix)
         if (!MakeAssetPath(png.c_str(), numbers).Exists() && !MakeAssetPath(jpg.c_str(), numbers).Exists())
             break;
     }
-    return numbers;
 }
 
 bool WriteAssetFile(const FilePath& path, const uint8_t* bytes, size_t length)

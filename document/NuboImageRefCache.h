@@ -57,6 +57,8 @@ FilePath MakeAssetPath(const char16_t* format, const NuboAssetNumbers& numbers);
 // drawn from the program's seeded generator. An id whose picture names (prefix "img" or "pat")
 // are already taken in the assets folder, by this program or another running copy, is drawn again.
 NuboAssetNumbers TakeAssetNumbers(int32_t& counter, const char16_t* prefix);
+// The same random id for a sequence number the caller already has.
+void DrawAssetId(NuboAssetNumbers& numbers, const char16_t* prefix);
 // Writes bytes to a file of the assets folder, making the folder when it is missing.
 [[nodiscard]] bool WriteAssetFile(const FilePath& path, const uint8_t* bytes, size_t length);
 

@@ -65,7 +65,7 @@ CZR_NuboObjectImage::CZR_NuboObjectImage()
     m_kind = kObjectKindImage;
     m_cutDrawType = kCutDrawPrintCutPrint;
     m_numbers.sequence = g_imageSequence;
-    m_numbers.id = static_cast<int32_t>(ProgramRandom32() % 999999u) + 1;
+    DrawAssetId(m_numbers, u"img");
 }
 
 CZR_NuboObjectImage::~CZR_NuboObjectImage()

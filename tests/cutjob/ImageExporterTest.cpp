@@ -93,13 +93,17 @@ TEST_F(ImageExporterTest, PictureSizesFollowTheMatTheCropAndTheShadow)
         bool crop, shadow;
         double resolution;
         int width, height;
-        double offset;
+        double offsetX, offsetY;
+        int32_t orientation = kMatVertical;
     } cases[] = {
-        {false, false, 96.0, 1152, 1152, 0.0},
-        {true, false, 100.0, 220, 120, -86.4},
-        {true, true, 100.0, 277, 137, -86.4},
+        {false, false, 96.0, 1152, 1152, 0.0, 0.0},
+        {true, false, 100.0, 220, 120, -86.4, -86.4},
+        {true, true, 100.0, 277, 137, -86.4, -86.4},
+        // Turned mat: the picture is the mat as the user sees it lying.
+        {true, false, 100.0, 120, 220, -86.4, (12.0 - 2.0 - 0.1) * 96.0, kMatHorizontal},
     };
     for (const Case& c : cases) {
+        m_page.document.SetOrientation(c.orientation, false);
         CZR_NuboImageRenderOptions options;
         options.resolutionX = options.resolutionY = c.resolution;
         options.cropToObjects = c.crop;
@@ -111,8 +115,8 @@ TEST_F(ImageExporterTest, PictureSizesFollowTheMatTheCropAndTheShadow)
         ASSERT_TRUE(exporter.Render());
         EXPECT_EQ(c.width, exporter.GetContext().GetWidth());
         EXPECT_EQ(c.height, exporter.GetContext().GetHeight());
-        EXPECT_NEAR(c.offset, exporter.GetOffsetX(), 1e-9);
-        EXPECT_NEAR(c.offset, exporter.GetOffsetY(), 1e-9);
+        EXPECT_NEAR(c.offsetX, exporter.GetOffsetX(), 1e-9);
+        EXPECT_NEAR(c.offsetY, exporter.GetOffsetY(), 1e-9);
         if (c.shadow) {
             EXPECT_EQ((std::vector<int>{9, 9, 11}), exporter.GetBoxes());
         }
