@@ -253,3 +253,30 @@ TEST_F(ImageExporterTest, BatchConverterSkipsOtherFilesAndNeedsItsFolder)
     EXPECT_EQ((std::vector<size_t>{0, 1, 2}), calls.converting);
     EXPECT_EQ(1, calls.finished);
 }
+
+TEST_F(ImageExporterTest, ShadowsKeepTheirColourAndOpacity)
+{
+    m_page.Layer(Filled(MakeRect(96, 96, 288, 192), 0xFF0000)); // blue
+    CZR_NuboImageRenderOptions options;
+    options.resolutionX = options.resolutionY = 100.0;
+    options.cropToObjects = true;
+    options.marginX = options.marginY = 0.1;
+    options.shadow = true;
+    options.shadowColor = 0x0000FF; // red
+    options.transparentBackground = true;
+    for (bool perObject : {false, true}) {
+        options.shadowPerObject = perObject;
+        CZR_NuboImageExporter exporter;
+        ASSERT_TRUE(exporter.Setup(&m_page.document, m_page.page, options));
+        ASSERT_TRUE(exporter.Render());
+        cairo_surface_t* surface = exporter.GetContext().GetSurface();
+        const uint8_t* data = cairo_image_surface_get_data(surface);
+        uint32_t pixel = 0;
+        // Right of the object, inside its shadow (offset half an inch right, a tenth down).
+        std::memcpy(&pixel, data + 60 * cairo_image_surface_get_stride(surface) + 4 * 240, 4);
+        const uint32_t alpha = pixel >> 24;
+        EXPECT_NEAR(127, alpha, 2) << perObject;
+        EXPECT_EQ(alpha, (pixel >> 16) & 0xFF) << perObject; // red, premultiplied
+        EXPECT_EQ(0u, pixel & 0xFFFF) << perObject;
+    }
+}
