@@ -9,10 +9,10 @@
 
 #include "core/DocumentUnits.h"
 #include "core/Gradient.h"
+#include "document/NuboObjectPattern.h"
 #include "document/LineStyle.h"
 #include "document/PenLibrary.h"
 #include "document/services/EffectSettings.h"
-#include "document/NuboObjectPattern.h"
 #include "document/NuboObjectShape.h"
 #include "operations/offset/NuboObjectUtilsOffset.h"
 
