@@ -1,6 +1,7 @@
 // Documents and the holder of all open documents.
 
 #include "document/NuboDocument.h"
+#include "document/NuboObjectImage.h"
 
 #include "core/AppFolders.h"
 #include "core/TextConversion.h"
@@ -567,7 +568,13 @@ void FreeApplicationDocuments()
     Holders().clear();
 }
 
-long RelinkMissingImages(const std::map<std::u16string, NuboMissingImage>&)
+long RelinkMissingImages(const std::map<std::u16string, NuboMissingImage>& missing)
 {
-    return 0;
+    long relinked = 0;
+    for (const auto& [name, entry] : missing)
+        for (CZR_NuboObject* object : entry.objects)
+            if (auto* image = dynamic_cast<CZR_NuboObjectImage*>(object);
+                image && image->ReloadFromFile(entry.replacement))
+                ++relinked;
+    return relinked;
 }

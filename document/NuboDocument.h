@@ -317,5 +317,5 @@ struct NuboMissingImage {
     std::vector<CZR_NuboObject*> objects;
 };
 // Asks every listed image object to load its picture from the replacement path; the number of
-// objects that did. Image objects are not part of the program yet: until they are, none does.
+// objects that did.
 long RelinkMissingImages(const std::map<std::u16string, NuboMissingImage>& missing);

@@ -9,6 +9,7 @@
 
 #include "core/DocumentUnits.h"
 #include "core/Gradient.h"
+#include "document/NuboObjectPattern.h"
 #include "document/LineStyle.h"
 #include "document/PenLibrary.h"
 #include "document/services/EffectSettings.h"
@@ -141,22 +142,29 @@ void CZR_NuboObject::SetGradientPoints(double x1, double y1, double x2, double y
         m_gradient->SetFromInches(x1, y1, x2, y2);
 }
 
-// Pattern fills are held by a pattern object, which the fill-pattern code makes; until that code
-// is part of the program an object cannot take a pattern and says so.
+// A pattern fill is held by a pattern object of the object's own, made from a copy of the record.
 bool CZR_NuboObject::SetFillPattern(const CZR_NuboFillPattern* pattern)
 {
     if (m_latticeObject)
         m_latticeObject->SetFillPattern(pattern);
-    if (pattern)
-        return false;
-    m_patternObject.reset();
+    if (!pattern) {
+        m_patternObject.reset();
+        return true;
+    }
+    // The record may be the one the current pattern object holds: copied before that one goes.
+    auto object = std::make_unique<CZR_NuboObjectPattern>();
+    object->SetPattern(*pattern, this);
+    m_patternObject = std::move(object);
+    AddFont(pattern->designId, true);
+    SetModified();
     return true;
 }
 
 int32_t CZR_NuboObject::GetFillPattern(CZR_NuboFillPattern*& out) const
 {
-    out = nullptr;
-    return kResultNothing;
+    auto* object = static_cast<CZR_NuboObjectPattern*>(m_patternObject.get());
+    out = object ? &object->GetRecord() : nullptr;
+    return object ? kResultOne : kResultNothing;
 }
 
 CZR_NuboObject* CZR_NuboObject::GetPatternObject() const

@@ -1,4 +1,6 @@
 #include "document/NuboObjectGroup_Base.h"
+#include "document/NuboFillPattern.h"
+#include "document/NuboObjectImage.h"
 
 #include "core/BitReader.h"
 #include "core/Gradient.h"
@@ -82,11 +84,6 @@ template <class Call> bool AllChildren(const NuboOwnedObjectList& children, Call
 }
 
 } // namespace
-
-bool FillPatternsDiffer(const CZR_NuboFillPattern& a, const CZR_NuboFillPattern& b)
-{
-    return &a != &b;
-}
 
 CZR_NuboObjectGroup_Base::~CZR_NuboObjectGroup_Base()
 {
@@ -496,7 +493,7 @@ int32_t CZR_NuboObjectGroup_Base::GetFillPattern(CZR_NuboFillPattern*& out) cons
 {
     return FoldRecords(
         m_children, out, false, [](const CZR_NuboObject& c, CZR_NuboFillPattern*& p) { return c.GetFillPattern(p); },
-        [](const CZR_NuboFillPattern& a, const CZR_NuboFillPattern& b) { return FillPatternsDiffer(a, b); });
+        [](const CZR_NuboFillPattern& a, const CZR_NuboFillPattern& b) { return a.Differs(b); });
 }
 
 // ---- Object records -------------------------------------------------------------------------------------------
@@ -539,8 +536,8 @@ bool CZR_NuboObjectGroup_Base::ReadChildRecords(CZR_BitReader& reader, uint32_t 
             child = std::make_unique<CZR_NuboObjectGroup>();
             break;
         case kObjectKindImage:
-            // Image objects are not part of the program yet; their records cannot be read.
-            return false;
+            child = std::make_unique<CZR_NuboObjectImage>();
+            break;
         case kObjectKindLayerFolder:
             child = std::make_unique<CZR_NuboObjectGroupFolder>();
             break;

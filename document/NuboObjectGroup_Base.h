@@ -14,9 +14,6 @@
 
 class CZR_NuboFillPattern;
 
-// The pattern comparison of the fill-pattern records. Fill patterns are not part of the program
-// yet: until they are, two different records always differ.
-bool FillPatternsDiffer(const CZR_NuboFillPattern& a, const CZR_NuboFillPattern& b);
 
 // The preset local values of the summarising queries. The line cap, join and miter limit count as
 // a new object's values, so an empty container never compares an undetermined value.

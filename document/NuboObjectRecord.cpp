@@ -13,6 +13,7 @@
 #include "core/BitStream.h"
 #include "core/DocumentUnits.h"
 #include "document/LineStyle.h"
+#include "document/NuboObjectPattern.h"
 
 #include <algorithm>
 #include <bit>
@@ -170,12 +171,14 @@ bool CZR_NuboObject::WriteRecord(CZR_BitStream& stream, uint32_t flags)
     stream.WriteUInt8(static_cast<uint8_t>(m_kind));
     stream.WriteUInt8(static_cast<uint8_t>(m_cutDrawType));
     // A pattern fill without its pattern object has nothing to write; it is kept as a colour fill,
-    // which is how it draws, so the record stays readable.
+    // which is how it draws.
     const int32_t fillType = (m_fillType == kFillPattern && !m_patternObject) ? kFillColor : m_fillType;
     stream.WriteUInt8(static_cast<uint8_t>(fillType));
     stream.WriteUInt32(m_fillColor);
     stream.WriteFloat(static_cast<float>(m_fillAlpha));
     stream.WriteUInt32(kRecordMarker);
+    if (fillType == kFillPattern)
+        static_cast<const CZR_NuboObjectPattern&>(*m_patternObject).GetRecord().WriteBinary(stream);
     stream.WriteUInt8(static_cast<uint8_t>(m_strokeType));
     stream.WriteUInt32(m_strokeColor);
     stream.WriteFloat(static_cast<float>(m_strokeAlpha));
@@ -270,10 +273,14 @@ bool CZR_NuboObject::ReadRecordAppearance(CZR_BitReader& reader)
     const uint8_t fillType = reader.ReadByte();
     const uint32_t fillColor = reader.ReadUInt32();
     const float fillAlpha = reader.ReadFloat();
-    reader.ReadUInt32();
-    // A pattern record needs the fill-pattern code to read; without it the rest cannot be found.
-    if (fillType > kFillGradient || fillType == kFillPattern)
+    if (reader.ReadUInt32() != kRecordMarker || fillType > kFillGradient)
         return false;
+    std::unique_ptr<CZR_NuboFillPattern> pattern;
+    if (fillType == kFillPattern) {
+        pattern = std::make_unique<CZR_NuboFillPattern>();
+        if (!pattern->ReadBinary(reader) || Remaining(reader) < 15)
+            return false;
+    }
     const uint8_t strokeType = reader.ReadByte();
     const uint32_t strokeColor = reader.ReadUInt32();
     const float strokeAlpha = reader.ReadFloat();
@@ -303,9 +310,8 @@ bool CZR_NuboObject::ReadRecordAppearance(CZR_BitReader& reader)
             }
         }
     }
-    if (Remaining(reader) < 4)
+    if (Remaining(reader) < 4 || reader.ReadUInt32() != kRecordMarker)
         return false;
-    reader.ReadUInt32();
     m_fillType = fillType;
     m_fillColor = fillColor;
     m_fillAlpha = fillAlpha;
@@ -316,6 +322,7 @@ bool CZR_NuboObject::ReadRecordAppearance(CZR_BitReader& reader)
     m_strokeCap = cap;
     m_strokeJoin = join;
     SetLineStyle(lineStyle, false);
+    SetFillPattern(pattern.get());
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "document/NuboSelection.h"
 
 #include "core/Gradient.h"
+#include "document/NuboFillPattern.h"
 #include "document/NuboObjectGroup_Base.h"
 #include "document/PenLibrary.h"
 #include "document/services/EffectSettings.h"
@@ -162,7 +163,7 @@ int32_t CZR_NuboSelection::GetCommonFillPattern(CZR_NuboFillPattern** out) const
         if (!reference) {
             reference = pattern;
             result = kResultMixed;
-        } else if (FillPatternsDiffer(*reference, *pattern)) {
+        } else if (reference->Differs(*pattern)) {
             result = kResultMixed;
         }
     }

@@ -44,3 +44,9 @@ public:
         return nullptr;
     }
 };
+
+class CZR_Image;
+
+// The pattern picture of a pattern library file (".nubopat"). The layout of these files is not
+// known to this program, so no picture is ever found and pattern library files do not load.
+std::unique_ptr<CZR_Image> ExtractDigiPatternPicture(const FilePath& path, CZR_NuboLibraryFileContext* context);
