@@ -176,3 +176,310 @@ TEST_F(HpglFamily, AmCoZaJobOverTcp)
     ASSERT_TRUE(driver.CutJob(&model, &progress));
     EXPECT_EQ(tcp.Received(), expected);
 }
+
+// The pen-down filters: 2 units in the HP-GL bodies, 1 in the DMPL group; pierce mode lets every
+// point through in the AM.CO.ZA and AnaGraph bodies only.
+TEST_F(HpglFamily, PenDownFiltersAndPierceMode)
+{
+    struct Case {
+        const char* name;
+        std::function<CZR_NuboDeviceHpgl*()> make;
+        bool twoUnitsSent; // a point 2 units from the last one in x and y
+        bool pierceSendsAll;
+    };
+    std::vector<std::unique_ptr<CZR_NuboDeviceHpgl>> keep;
+    const Case cases[] = {
+        {"AM.CO.ZA", [] { return new Made<CZR_NuboDeviceAmCoZa>; }, false, true},
+        {"AnaGraph", [] { return new Made<CZR_NuboDeviceAnaGraph>; }, false, true},
+        {"ASC365", [] { return new Made<CZR_NuboDeviceAsc365>; }, false, false},
+        {"Calortrans", [] { return new Made<CZR_NuboDeviceCalortrans>; }, true, false},
+    };
+    brand.Model().command_lang = CZR_NuboCutterSettings::kLanguageHpgl;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool pierce : {false, true}) {
+            std::unique_ptr<CZR_NuboDeviceHpgl> driver(c.make());
+            RecordingTransport* recorder = Record(*driver);
+            driver->pierceMode = pierce ? 1 : 0;
+            driver->PenUp(0, 0);
+            driver->PenDown(10, 10);
+            driver->PenDown(12, 12); // 2 units away
+            driver->PenDown(14, 14); // 4 units from the first, 2 from the second
+            driver->PenDown(15, 15); // 1 unit away
+            driver->Flush();
+            int expected = 2; // the first pen-down and the 4-unit step
+            if (pierce && c.pierceSendsAll)
+                expected = 4;
+            else if (c.twoUnitsSent)
+                expected = 3;
+            EXPECT_EQ(driver->penDownCount, expected) << (pierce ? "pierce" : "plain") << " " << recorder->bytes;
+            driver->finder = nullptr;
+        }
+    }
+}
+
+// The rules in which the end and start texts of the bodies differ.
+TEST_F(HpglFamily, EndAndStartTexts)
+{
+    {
+        SCOPED_TRACE("ASC365 end texts");
+        Made<CZR_NuboDeviceAsc365> driver;
+        RecordingTransport* recorder = Record(driver);
+        driver.EndCommands(1);
+        EXPECT_EQ(recorder->bytes, "U0,0 UF @ ");
+        recorder->bytes.clear();
+        driver.EndCommands(0);
+        EXPECT_EQ(recorder->bytes, " UF @ ");
+        driver.AppendEnd();
+        EXPECT_EQ(driver.outBuffer, " U F @ ");
+        driver.finder = nullptr;
+    }
+    {
+        SCOPED_TRACE("Calortrans end before and after begin");
+        Made<CZR_NuboDeviceCalortrans> driver;
+        RecordingTransport* recorder = Record(driver);
+        driver.EndCommands(1);
+        EXPECT_EQ(recorder->bytes, "");
+        driver.BeginCommands();
+        EXPECT_EQ(recorder->bytes, ";:H A L0 ECN U ");
+        recorder->bytes.clear();
+        driver.EndCommands(1);
+        driver.EndCommands(0);
+        EXPECT_EQ(recorder->bytes, "U0,0 U F @ U F @ ");
+        driver.finder = nullptr;
+    }
+    {
+        SCOPED_TRACE("AM.CO.ZA without a cutter found");
+        Made<CZR_NuboDeviceAmCoZa> driver;
+        HandFinder empty;
+        driver.cutter = &brand;
+        driver.finder = &empty;
+        brand.Model().command_lang = CZR_NuboCutterSettings::kLanguageHpgl;
+        driver.PrepareJob();
+        driver.EndCommands(1);
+        EXPECT_EQ(driver.outBuffer, "");
+        RecordingTransport* recorder = Record(driver);
+        driver.EndCommands(1);
+        driver.EndCommands(0);
+        EXPECT_EQ(recorder->bytes, "U0,0;!PG;@;@!PG;@;@");
+        driver.finder = nullptr;
+    }
+}
+
+// With the software speed on, the AnaGraph job starts with the tool's speed and pressure.
+TEST_F(HpglFamily, AnaGraphStartTextCarriesSpeedAndPressure)
+{
+    for (bool software : {false, true}) {
+        SCOPED_TRACE(software ? "software speed" : "plain");
+        MarkedModel& model = brand.Model();
+        model.use_software_speedforce = software;
+        model.tool.speed = 10;
+        model.tool.pressure = 80;
+        job.document.SetOrientation(kMatHorizontal, false);
+        job.Fill(model);
+        Made<CZR_NuboDeviceAnaGraph> driver;
+        RecordingTransport* recorder = Record(driver);
+        driver.script = SquareAndArc;
+        ASSERT_TRUE(driver.CutJob(&model, &progress));
+        const std::string start = software ? "IN;PA;US10;VS10;!FS80;" : "IN;PA;";
+        EXPECT_EQ(recorder->bytes.substr(0, start.size() + 2), start + "PU");
+        driver.finder = nullptr;
+    }
+}
+
+// The DMPL group rounds path points half a unit up and truncates; the "advance" after-cut move
+// goes past the job by the cutter's X conversion of the distance.
+TEST_F(HpglFamily, CalortransRoundingAndAdvance)
+{
+    struct Round {
+        double value;
+        int32_t sent;
+    };
+    for (const Round& r : {Round{-0.7, 0}, Round{2.5, 3}, Round{-1.6, -1}, Round{7.49, 7}})
+        EXPECT_EQ(CZR_NuboDeviceCalortrans::PathCoordinate(r.value), r.sent) << r.value;
+
+    MarkedModel& model = brand.Model();
+    model.aftercut = CZR_NuboCutterSettings::kAfterCutAdvance;
+    model.aftercut_advance = 1.0;
+    brand.doubling = true;
+    job.document.SetOrientation(kMatHorizontal, false);
+    job.Fill(model);
+    Made<CZR_NuboDeviceCalortrans> driver;
+    RecordingTransport* recorder = Record(driver);
+    driver.script = [](CZR_NuboHpglCommandList& list) { AddPath(list, {-0.7, 2.5, 1000.2, 2.5}); };
+    ASSERT_TRUE(driver.CutJob(&model, &progress));
+    brand.doubling = false;
+    EXPECT_EQ(recorder->bytes, ";:H A L0 ECN U U0,3 D1000,3 U1192,0 U F @ ");
+    driver.finder = nullptr;
+}
+
+// The write-all flush sends 130 bytes as 64, 64 and 2 with one 10 ms pause; a cutter that takes
+// nothing more fails the job with status 10 after a bounded number of tries.
+TEST_F(HpglFamily, WriteAllFlush)
+{
+    Made<CZR_NuboDeviceAnaGraph> driver;
+    RecordingTransport* recorder = Record(driver);
+    driver.outBuffer = std::string(130, 'x');
+    driver.Flush();
+    EXPECT_EQ(recorder->sizes, (std::vector<int>{64, 64, 2}));
+    EXPECT_EQ(clock.sleeps, (std::vector<int>{10}));
+    EXPECT_TRUE(driver.outBuffer.empty());
+
+    recorder->sizes.clear();
+    recorder->take = 0;
+    driver.outBuffer = std::string(130, 'y');
+    driver.Flush();
+    EXPECT_EQ(driver.status, CZR_NuboDevice::kStatusWriteFailed);
+    EXPECT_EQ(recorder->sizes.size(), static_cast<size_t>(CZR_NuboDeviceHpgl::kWriteRetries));
+    EXPECT_TRUE(driver.outBuffer.empty());
+    driver.finder = nullptr;
+}
+
+// A cutter that goes away mid-job fails the job; a cancel stops the writes.
+TEST_F(HpglFamily, CutterGoneOrCancelledMidJob)
+{
+    MarkedModel& model = brand.Model();
+    job.document.SetOrientation(kMatHorizontal, false);
+    job.Fill(model);
+    {
+        Made<CZR_NuboDeviceAsc365> driver;
+        RecordingTransport* recorder = Record(driver);
+        recorder->take = 0;
+        driver.script = SquareAndArc;
+        EXPECT_FALSE(driver.CutJob(&model, &progress));
+        EXPECT_EQ(driver.status, CZR_NuboDevice::kStatusWriteFailed);
+        EXPECT_LE(recorder->sizes.size(), static_cast<size_t>(CZR_NuboDeviceHpgl::kWriteRetries));
+        driver.finder = nullptr;
+    }
+    job.Fill(model);
+    {
+        Made<CZR_NuboDeviceCalortrans> driver;
+        RecordingTransport* recorder = Record(driver);
+        recorder->cancelAfterFirstWrite = &progress.cancelRequested;
+        driver.script = SquareAndArc;
+        EXPECT_FALSE(driver.CutJob(&model, &progress));
+        EXPECT_EQ(driver.status, 6);
+        EXPECT_EQ(recorder->bytes, ";:H A L0 ECN U ");
+        driver.finder = nullptr;
+    }
+}
+
+// The mark searches send the expected distances, Y first on a turned page for "TB26" and X first
+// there for "TB25", and reset what was measured before.
+TEST_F(HpglFamily, MarkSearches)
+{
+    CZR_NuboRegMarks marks(&brand);
+    marks.expected[0] = {100, 200};
+    marks.expected[1] = {1100.9, 200};
+    marks.expected[3] = {1100, 3200.5};
+    struct Case {
+        int orientation;
+        const char* tb26;
+        const char* tb25;
+    };
+    for (const Case& c : {Case{kMatHorizontal, "TB26,0,1000,3000;CT1;", "TB25,3000,1000;CT1;"},
+                          Case{kMatVertical, "TB26,0,3000,1000;CT1;", "TB25,1000,3000;CT1;"}}) {
+        job.document.SetOrientation(c.orientation, false);
+        marks.measured[2] = {5, 5};
+        Made<CZR_NuboDeviceAmCoZa> amCoZa;
+        RecordingTransport* recorder = Record(amCoZa);
+        amCoZa.document = &job.document;
+        clock.sleeps.clear();
+        EXPECT_TRUE(amCoZa.ReadRegMarks(&marks));
+        EXPECT_EQ(recorder->bytes, c.tb26);
+        EXPECT_EQ(marks.measured[2].x, 0.0);
+        EXPECT_EQ(std::count(clock.sleeps.begin(), clock.sleeps.end(), 50), 50);
+        amCoZa.finder = nullptr;
+
+        Made<CZR_NuboDeviceCalortrans> calortrans;
+        recorder = Record(calortrans);
+        calortrans.document = &job.document;
+        EXPECT_TRUE(calortrans.ReadRegMarks(&marks));
+        EXPECT_EQ(recorder->bytes, c.tb25);
+        calortrans.finder = nullptr;
+    }
+}
+
+// The crosses: around the last position (AM.CO.ZA) or 500 units from it (DMPL group); the ASC365
+// waits for the head to travel home, never dividing by a speed of 0 and never without bound.
+TEST_F(HpglFamily, CalibrationCrosses)
+{
+    brand.Model().command_lang = CZR_NuboCutterSettings::kLanguageHpgl;
+    {
+        Made<CZR_NuboDeviceAmCoZa> driver;
+        RecordingTransport* recorder = Record(driver);
+        driver.lastX = 1000;
+        driver.lastY = 2000;
+        EXPECT_TRUE(driver.DrawCalibrationCross());
+        EXPECT_EQ(recorder->bytes, "PU800,2000;PD1200,2000;PU1000,1800;PD1000,2200;PU1000,2000;");
+        driver.finder = nullptr;
+    }
+    {
+        Made<CZR_NuboDeviceCalortrans> driver;
+        RecordingTransport* recorder = Record(driver);
+        EXPECT_TRUE(driver.DrawCalibrationCross());
+        EXPECT_EQ(recorder->bytes, "U300,500 D700,500 U500,300 D500,700 U500,500 ");
+        driver.finder = nullptr;
+    }
+    for (int32_t speed : {0, -5, 1}) {
+        Made<CZR_NuboDeviceAsc365> driver;
+        Record(driver);
+        driver.cutSpeed = speed;
+        driver.lastX = 100000000;
+        driver.lastY = 100000000;
+        clock.sleeps.clear();
+        EXPECT_TRUE(driver.DrawCalibrationCross());
+        ASSERT_FALSE(clock.sleeps.empty());
+        for (int pause : clock.sleeps) {
+            EXPECT_GE(pause, 0);
+            EXPECT_LE(pause, 60000);
+        }
+        driver.finder = nullptr;
+    }
+}
+
+// The calibration move of the AnaGraph family goes to x + calX, y - calY; the DMPL group's origin
+// for print-and-cut jobs takes the offset off.
+TEST_F(HpglFamily, CalibrationOffset)
+{
+    GetCalibrationOffset().calX = 30;
+    GetCalibrationOffset().calY = 40;
+    Made<CZR_NuboDeviceAnaGraph> anaGraph;
+    RecordingTransport* recorder = Record(anaGraph);
+    anaGraph.MoveHeadFromOrigin(100, 100);
+    EXPECT_EQ(recorder->bytes, "PU130,60;");
+    anaGraph.finder = nullptr;
+
+    Made<CZR_NuboDeviceCalortrans> calortrans;
+    calortrans.originX = 1000;
+    calortrans.originY = 1000;
+    calortrans.AdjustOriginForMarks();
+    EXPECT_EQ(calortrans.originX, 1000);
+    calortrans.regMarkMode = 1;
+    calortrans.AdjustOriginForMarks();
+    EXPECT_EQ(calortrans.originX, 970);
+    EXPECT_EQ(calortrans.originY, 960);
+    GetCalibrationOffset().calX = 0;
+    GetCalibrationOffset().calY = 0;
+}
+
+// Every maker makes its brand's driver with the brand as its cutter.
+TEST(HpglFamilyMakers, EveryBrandClassMakesItsDriver)
+{
+    size_t count = 0;
+    const HpglFamilyDriverEntry* entries = GetHpglFamilyDriverMakers(&count);
+    ASSERT_GE(count, 7u);
+    ModelListBrand brand;
+    for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(entries[i].brandClass);
+        std::unique_ptr<CZR_NuboDevice> driver(entries[i].make(&brand));
+        ASSERT_NE(driver, nullptr);
+        EXPECT_EQ(driver->cutter, &brand);
+        EXPECT_EQ(FindHpglFamilyDriverMaker(entries[i].brandClass), entries[i].make);
+    }
+    EXPECT_NE(dynamic_cast<CZR_NuboDeviceCalortrans*>(
+                  std::unique_ptr<CZR_NuboDevice>(FindHpglFamilyDriverMaker("CZR_NuboCutter_PCut")(&brand)).get()),
+              nullptr);
+    EXPECT_EQ(FindHpglFamilyDriverMaker("CZR_NuboCutter_Nothing"), nullptr);
+    EXPECT_EQ(FindHpglFamilyDriverMaker(nullptr), nullptr);
+}
