@@ -3,6 +3,8 @@
 #include "devices/drivers/NuboDeviceAmCoZa.h"
 #include "devices/drivers/NuboDeviceAnaGraph.h"
 #include "devices/drivers/NuboDeviceCalortrans.h"
+#include "devices/drivers/NuboDeviceGoldcut.h"
+#include "devices/drivers/NuboDeviceIoline.h"
 
 #include <cstring>
 #include <iterator>
@@ -24,6 +26,11 @@ const HpglFamilyDriverEntry kMakers[] = {
     {"CZR_NuboCutter_Calortrans", &Make<CZR_NuboDeviceCalortrans>},
     {"CZR_NuboCutter_KingCut", &Make<CZR_NuboDeviceKingCut>},
     {"CZR_NuboCutter_PCut", &Make<CZR_NuboDevicePCut>},
+    {"CZR_NuboCutter_Goldcut", &Make<CZR_NuboDeviceGoldcut>},
+    {"CZR_NuboCutter_PazzlesMighty", &Make<CZR_NuboDevicePazzlesMighty>},
+    {"CZR_NuboCutter_PixMax", &Make<CZR_NuboDevicePixMax>},
+    {"CZR_NuboCutter_Ioline", &Make<CZR_NuboDeviceIoline>},
+    {"CZR_NuboCutter_Katana", &Make<CZR_NuboDeviceKatana>},
 };
 
 } // namespace

@@ -14,8 +14,6 @@
 namespace {
 
 constexpr int kEndPauseMs = 2000;
-// The job was cancelled while its paths went out.
-constexpr int32_t kStatusCancelled = 6;
 constexpr int kTestCutPauseMs = 1000;
 constexpr int32_t kChunk = 64;
 const char* const kStart = ";:H A L0 ECN U ";
@@ -41,28 +39,6 @@ CZR_NuboDeviceCalortrans::CZR_NuboDeviceCalortrans()
 }
 
 CZR_NuboDeviceCalortrans::~CZR_NuboDeviceCalortrans()
-{
-    Close();
-    finder = nullptr;
-}
-
-CZR_NuboDeviceKingCut::CZR_NuboDeviceKingCut()
-{
-    finder = &kingCutFinder;
-}
-
-CZR_NuboDeviceKingCut::~CZR_NuboDeviceKingCut()
-{
-    Close();
-    finder = nullptr;
-}
-
-CZR_NuboDevicePCut::CZR_NuboDevicePCut()
-{
-    finder = &pCutFinder;
-}
-
-CZR_NuboDevicePCut::~CZR_NuboDevicePCut()
 {
     Close();
     finder = nullptr;
@@ -187,13 +163,25 @@ void CZR_NuboDeviceCalortrans::AdjustOriginForMarks()
 bool CZR_NuboDeviceCalortrans::CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress)
 {
     // The three brands of this driver keep one log file.
-    StartJobLog(u"PCut");
+    DmplJobStyle style;
+    style.logWord = u"PCut";
+    style.chunk = kChunk;
+    return RunDmplJob(settings, jobProgress, style);
+}
+
+bool CZR_NuboDeviceHpglBodies::RunDmplJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress,
+                                          const DmplJobStyle& style)
+{
+    if (style.logWord)
+        StartJobLog(style.logWord);
     m_writeFailed = false;
     if (!CZR_NuboDevice::CutJob(settings, jobProgress))
         return false;
     CZR_NuboCutterSettings* model = GetSettings();
     if (!model)
         return false;
+    if (style.takeToolValues)
+        TakeToolValues();
     if (progress)
         progress->SetTextById(kTextInitializing);
     if (!Initialize() || (!opened && !FindDevice())) {
@@ -204,24 +192,31 @@ bool CZR_NuboDeviceCalortrans::CutJob(CZR_NuboCutterSettings* settings, CZR_Nubo
         return false;
     if (!opened) {
         if (!finder->Open(model->comm_params)) {
-            LogLine("Open Device Failed");
+            if (style.logOpenFailure)
+                LogLine("Open Device Failed");
             status = kStatusNotFound;
             return false;
         }
         opened = 1;
     }
-    RememberTransports();
-    chunkSize = kChunk;
-    outBuffer = kStart;
+    if (style.remote)
+        RememberTransports();
+    if (style.chunk > 0)
+        chunkSize = style.chunk;
+    outBuffer = style.start;
     Flush();
+    if (style.afterStart)
+        style.afterStart();
     if (progress) {
         progress->SetTextById(kTextCutting);
         progress->SetCancelAllowed(true);
-        progress->SetPauseAllowed(false);
+        progress->SetPauseAllowed(style.pauseAllowed);
     }
     SendPaths(progress);
-    WaitForRemoteDone();
-    Sleep(kEndPauseMs);
+    if (style.remote)
+        WaitForRemoteDone();
+    if (style.endPause)
+        Sleep(kEndPauseMs);
     const bool sent = status == kStatusOk;
     Close();
     return sent;
@@ -229,36 +224,8 @@ bool CZR_NuboDeviceCalortrans::CutJob(CZR_NuboCutterSettings* settings, CZR_Nubo
 
 bool CZR_NuboDeviceCalortrans::SendPaths(CZR_NuboProgress*)
 {
-    if (status != kStatusWriteFailed)
-        status = kStatusOk;
-    sending = 1;
-    if (remoteRequest) {
-        for (const std::string& text : remoteRequest->commandTexts) {
-            if (StopSending())
-                break;
-            outBuffer = text;
-            Flush();
-        }
-        Sleep(kEndPauseMs);
+    if (!SendGeometricCopies(&PathCoordinate, true, true))
         return status == kStatusOk;
-    }
-    CZR_NuboHpglCommandList* list = GetBuiltCommands();
-    copyOffsetX = copyOffsetY = 0;
-    for (int32_t run = 0; run < copyRows && !StopSending(); ++run) {
-        for (int32_t copy = 0; copy < copyColumns && !StopSending(); ++copy) {
-            if (list)
-                SendCopy(*list);
-            Flush();
-            copyOffsetY += copyStepY;
-        }
-        copyOffsetX += copyStepX;
-        copyOffsetY -= copyStepY;
-        copyStepY = -copyStepY;
-    }
-    if (IsCancelled() && status == kStatusOk)
-        status = kStatusCancelled;
-    copyOffsetX = copyOffsetY = 0;
-    originX = originY = 0;
     CZR_NuboCutterSettings* model = GetSettings();
     const int32_t afterCut = model ? model->aftercut : CZR_NuboCutterSettings::kAfterCutRewind;
     if (afterCut == CZR_NuboCutterSettings::kAfterCutNothing) {
@@ -273,12 +240,57 @@ bool CZR_NuboDeviceCalortrans::SendPaths(CZR_NuboProgress*)
     return status == kStatusOk;
 }
 
-void CZR_NuboDeviceCalortrans::SendCopy(const CZR_NuboHpglCommandList& list)
+// ---- The shared bodies ---------------------------------------------------------------------------
+
+bool CZR_NuboDeviceHpglBodies::SendGeometricCopies(int32_t (*pathCoordinate)(double), bool copies, bool honourCancel)
 {
+    if (status != kStatusWriteFailed)
+        status = kStatusOk;
+    sending = 1;
+    if (remoteRequest) {
+        for (const std::string& text : remoteRequest->commandTexts) {
+            if (StopSending())
+                break;
+            outBuffer = text;
+            Flush();
+        }
+        Sleep(kEndPauseMs);
+        return false;
+    }
+    CZR_NuboHpglCommandList* list = GetBuiltCommands();
+    copyOffsetX = copyOffsetY = 0;
+    const int32_t rows = copies ? copyRows : 1;
+    const int32_t columns = copies ? copyColumns : 1;
+    for (int32_t run = 0; run < rows && !m_writeFailed; ++run) {
+        for (int32_t copy = 0; copy < columns && !m_writeFailed; ++copy) {
+            if (list)
+                WalkGeometricCommands(*list, pathCoordinate, honourCancel);
+            Flush();
+            copyOffsetY += copyStepY;
+        }
+        copyOffsetX += copyStepX;
+        copyOffsetY -= copyStepY;
+        copyStepY = -copyStepY;
+    }
+    copyOffsetX = copyOffsetY = 0;
+    originX = originY = 0;
+    return true;
+}
+
+void CZR_NuboDeviceHpglBodies::WalkGeometricCommands(const CZR_NuboHpglCommandList& list,
+                                                     int32_t (*pathCoordinate)(double), bool honourCancel)
+{
+    auto stop = [&]() {
+        if (m_writeFailed)
+            return true;
+        if (honourCancel && IsCancelled()) {
+            status = kStatusCancelled;
+            return true;
+        }
+        return false;
+    };
     for (const auto& command : list.commands) {
-        if (StopSending()) {
-            if (IsCancelled())
-                status = kStatusCancelled;
+        if (stop()) {
             Flush();
             return;
         }
@@ -291,13 +303,10 @@ void CZR_NuboDeviceCalortrans::SendCopy(const CZR_NuboHpglCommandList& list)
         case CZR_NuboHpglCommand::kCutPath: {
             const auto& path = static_cast<const CZR_NuboHpglCommandCutPath&>(*command);
             for (size_t i = 0; i < path.finishedPoints.size(); ++i) {
-                if (StopSending()) {
-                    if (IsCancelled())
-                        status = kStatusCancelled;
+                if (i > 0 && stop())
                     break;
-                }
-                const int32_t x = PathCoordinate(path.finishedPoints[i].x);
-                const int32_t y = PathCoordinate(path.finishedPoints[i].y);
+                const int32_t x = pathCoordinate(path.finishedPoints[i].x);
+                const int32_t y = pathCoordinate(path.finishedPoints[i].y);
                 if (i == 0)
                     PenUp(x, y);
                 else

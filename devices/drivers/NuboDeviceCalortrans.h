@@ -1,7 +1,7 @@
 #pragma once
-// The DMPL drivers that write every pen command at once and know only the geometric commands:
-// Calortrans, and KingCut and PCut, which are the same driver with their own finders. Their
-// bodies are the toolkit other DMPL brands take theirs from.
+// The Calortrans driver: DMPL, every pen command written at once, a path walk that knows only the
+// geometric commands. Its bodies are the toolkit of the DMPL brands; KingCut and PCut are this
+// driver with their own finders.
 
 #include "devices/drivers/NuboDeviceHpglBodies.h"
 #include "devices/finder/NuboUsbBrands.h"
@@ -38,23 +38,4 @@ public:
     static int32_t PathCoordinate(double value);
 
     CZR_NuboUsb_Calortrans calortransFinder;
-
-private:
-    void SendCopy(const CZR_NuboHpglCommandList& list);
-};
-
-class CZR_NuboDeviceKingCut : public CZR_NuboDeviceCalortrans {
-public:
-    CZR_NuboDeviceKingCut();
-    ~CZR_NuboDeviceKingCut() override;
-
-    CZR_NuboUsb_KingCut kingCutFinder;
-};
-
-class CZR_NuboDevicePCut : public CZR_NuboDeviceCalortrans {
-public:
-    CZR_NuboDevicePCut();
-    ~CZR_NuboDevicePCut() override;
-
-    CZR_NuboUsb_PCut pCutFinder;
 };

@@ -56,6 +56,25 @@ public:
     // The program's cut correction and the marks' measured positions back to nothing measured.
     static void ResetMarkState(CZR_NuboRegMarksBase* marks);
 
+    // How a DMPL-family job runs.
+    struct DmplJobStyle {
+        // The brand word of the log file; null: no log file of its own.
+        const char16_t* logWord = nullptr;
+        // The piece size once the cutter is open; 0 keeps the driver's.
+        int32_t chunk = 0;
+        bool takeToolValues = false;
+        // The local-network and raw-printer transports are taken and a peer is waited for.
+        bool remote = true;
+        bool logOpenFailure = true;
+        bool pauseAllowed = false;
+        bool endPause = true;
+        std::string start = ";:H A L0 ECN U ";
+        // Runs after the start text (a brand's mark command).
+        std::function<void()> afterStart;
+    };
+
+    // The job was cancelled while its paths went out.
+    static constexpr int32_t kStatusCancelled = 6;
     // The longest travel wait a cross may take.
     static constexpr double kLongestTravelWaitMs = 60000.0;
 
@@ -65,6 +84,15 @@ protected:
     // local-network peer too.
     bool RunPlainJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress, bool remote,
                      const std::function<std::string()>& start);
+    // The job of the DMPL family: log, intake, find, build, open, start text, paths, close.
+    bool RunDmplJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress, const DmplJobStyle& style);
+    // The path walk of the drivers that know only the geometric commands: a remote request's texts
+    // (then false: nothing more to send), else the built commands once per copy (or once), with
+    // path points through pathCoordinate and the rest truncated; a cancel gives status 6. True
+    // when the end move is to follow; the copy offsets and the origin are back at 0.
+    bool SendGeometricCopies(int32_t (*pathCoordinate)(double), bool copies, bool honourCancel);
+    void WalkGeometricCommands(const CZR_NuboHpglCommandList& list, int32_t (*pathCoordinate)(double),
+                               bool honourCancel);
     void WritePenUp(int32_t x, int32_t y, const char* head, const char* tail, const PenRule& rule);
     void WritePenDown(int32_t x, int32_t y, const char* head, const char* tail, const PenRule& rule);
     // The piece size for a print-queue transport (96) or a raw print transport (480), else plain.

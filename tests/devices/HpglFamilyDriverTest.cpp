@@ -11,6 +11,8 @@
 #include "devices/drivers/NuboDeviceAmCoZa.h"
 #include "devices/drivers/NuboDeviceAnaGraph.h"
 #include "devices/drivers/NuboDeviceCalortrans.h"
+#include "devices/drivers/NuboDeviceGoldcut.h"
+#include "devices/drivers/NuboDeviceIoline.h"
 #include "tests/devices/DevicesTestSupport.h"
 #include "tests/devices/DriverTestSupport.h"
 #include "tests/operations/OperationsTestSupport.h"
@@ -134,6 +136,17 @@ TEST_F(HpglFamily, JobsOverASerialLineByteForByte)
          std::string(";:H A L0 ECN U ") + kDmplBody + "U0,0 U F @ ", "NUBO_PCut.txt"},
         {"PCut", [&] { return made(new Made<CZR_NuboDevicePCut>); }, 2,
          std::string(";:H A L0 ECN U ") + kDmplBody + "U0,0 U F @ ", "NUBO_PCut.txt"},
+        {"Goldcut", [&] { return made(new Made<CZR_NuboDeviceGoldcut>); }, 2,
+         std::string(";:H A L0 ECN U ") + kDmplBody + "U0,0 U F @ ", "NUBO_Orvane.txt"},
+        {"PixMax", [&] { return made(new Made<CZR_NuboDevicePixMax>); }, 2,
+         std::string(";:H A L0 ECN U ") + kDmplBody + "U0,0 U F @ ", "NUBO_Orvane.txt"},
+        {"PazzlesMighty", [&] { return made(new Made<CZR_NuboDevicePazzlesMighty>); }, 2,
+         std::string(";:H A L0 ECN U ") + kDmplBody + "U0,0 U F @ ", nullptr},
+        {"Ioline", [&] { return made(new Made<CZR_NuboDeviceIoline>); }, 2,
+         std::string(";:H A L0 ECN U ") + kDmplBody + "U0,0 U F @ ", "NUBO_Ioline.txt"},
+        {"Katana", [&] { return made(new Made<CZR_NuboDeviceKatana>); }, 2,
+         ";:H A L0 ECN U U100,100 D1100,100,1100,1100,100,1100,100,100 U2000,100 D2293,222,2414,515 U0,0  U F @ ",
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -482,4 +495,37 @@ TEST(HpglFamilyMakers, EveryBrandClassMakesItsDriver)
               nullptr);
     EXPECT_EQ(FindHpglFamilyDriverMaker("CZR_NuboCutter_Nothing"), nullptr);
     EXPECT_EQ(FindHpglFamilyDriverMaker(nullptr), nullptr);
+}
+
+// A Katana path of three points: "U" to the first, "D" with the second and "," with the third,
+// each written at once; the next pen-up closes the list with a blank.
+TEST_F(HpglFamily, KatanaKeepsPenDownPointsInOneList)
+{
+    Made<CZR_NuboDeviceKatana> driver;
+    RecordingTransport* recorder = Record(driver);
+    driver.PenUp(10, 20);
+    driver.PenDown(30, 40);
+    driver.PenDown(50, 60);
+    driver.PenUp(0, 0);
+    EXPECT_EQ(recorder->bytes, "U10,20 D30,40,50,60 U0,0 ");
+    EXPECT_EQ(recorder->sizes, (std::vector<int>{7, 6, 6, 6}));
+    driver.finder = nullptr;
+}
+
+// The Goldcut path writer visits the copies in a serpentine: (0, 0), (0, sy), (sx, sy), (sx, 0).
+TEST_F(HpglFamily, GoldcutCopiesInSerpentineOrder)
+{
+    Made<CZR_NuboDeviceGoldcut> driver;
+    RecordingTransport* recorder = Record(driver);
+    driver.script = [](CZR_NuboHpglCommandList& list) { AddPath(list, {0, 0, 10, 0}); };
+    driver.builder.reset(driver.CreateCommandBuilder());
+    driver.builder->Begin();
+    driver.copyRows = 2;
+    driver.copyColumns = 2;
+    driver.copyStepX = 1000;
+    driver.copyStepY = 500;
+    brand.Model().aftercut = CZR_NuboCutterSettings::kAfterCutNothing;
+    EXPECT_TRUE(driver.SendPaths(nullptr));
+    EXPECT_EQ(recorder->bytes, "U0,0 D10,0 U0,500 D10,500 U1000,500 D1010,500 U1000,0 D1010,0  U F @ ");
+    driver.finder = nullptr;
 }
