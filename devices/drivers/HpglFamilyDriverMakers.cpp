@@ -3,6 +3,8 @@
 #include "devices/drivers/NuboDeviceAmCoZa.h"
 #include "devices/drivers/NuboDeviceAnaGraph.h"
 #include "devices/drivers/NuboDeviceCalortrans.h"
+#include "devices/drivers/NuboDeviceCutOk.h"
+#include "devices/drivers/NuboDeviceZintra.h"
 #include "devices/drivers/NuboDeviceGoldcut.h"
 #include "devices/drivers/NuboDeviceIoline.h"
 
@@ -31,6 +33,9 @@ const HpglFamilyDriverEntry kMakers[] = {
     {"CZR_NuboCutter_PixMax", &Make<CZR_NuboDevicePixMax>},
     {"CZR_NuboCutter_Ioline", &Make<CZR_NuboDeviceIoline>},
     {"CZR_NuboCutter_Katana", &Make<CZR_NuboDeviceKatana>},
+    {"CZR_NuboCutter_Zintra", &Make<CZR_NuboDeviceZintra>},
+    {"CZR_NuboCutter_CutOk", &Make<CZR_NuboDeviceCutOk>},
+    {"CZR_NuboCutter_BossKut", &Make<CZR_NuboDeviceGazelle>},
 };
 
 } // namespace

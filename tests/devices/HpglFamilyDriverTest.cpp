@@ -11,6 +11,8 @@
 #include "devices/drivers/NuboDeviceAmCoZa.h"
 #include "devices/drivers/NuboDeviceAnaGraph.h"
 #include "devices/drivers/NuboDeviceCalortrans.h"
+#include "devices/drivers/NuboDeviceCutOk.h"
+#include "devices/drivers/NuboDeviceZintra.h"
 #include "devices/drivers/NuboDeviceGoldcut.h"
 #include "devices/drivers/NuboDeviceIoline.h"
 #include "tests/devices/DevicesTestSupport.h"
@@ -22,6 +24,7 @@
 #include <clocale>
 #include <functional>
 #include <memory>
+#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -99,6 +102,36 @@ protected:
     HandFinder finder;
 };
 
+const std::string kCutOkStream = "IN;LT;SP1;\r\nPA;PU0,0;PU100,100;PD1100,100,1100,1100,100,1100,100,100;"
+                                 "PU2000,100;PD2293,222,2414,515;PA;PU0,0;PG;";
+
+// Has hp2xx read the HP-GL and checks the extent it reports, within one unit.
+void ExpectPlotExtent(const std::string& plot, double left, double top, double right, double bottom)
+{
+    const fs::path folder = TestFolder();
+    WriteFileText(folder / "family.plt", plot);
+    const std::string report = (folder / "hp2xx.txt").string();
+    fs::remove(report);
+    pid_t reader =
+        Spawn({"/usr/bin/hp2xx", "-m", "svg", "-f", (folder / "family.svg").string(), (folder / "family.plt").string()},
+              report);
+    if (reader <= 0) {
+        GTEST_SKIP() << "hp2xx is not installed";
+        return;
+    }
+    ASSERT_TRUE(WaitFor(reader, 20000)) << ReadFileText(report);
+    std::smatch range;
+    const std::string text = ReadFileText(report);
+    ASSERT_TRUE(std::regex_search(
+        text, range,
+        std::regex(R"(Coordinate range: \((-?[0-9.]+), (-?[0-9.]+)\) \.\.\. \((-?[0-9.]+), (-?[0-9.]+)\))")))
+        << text;
+    EXPECT_NEAR(std::stod(range[1]), left, 1.0);
+    EXPECT_NEAR(std::stod(range[2]), top, 1.0);
+    EXPECT_NEAR(std::stod(range[3]), right, 1.0);
+    EXPECT_NEAR(std::stod(range[4]), bottom, 1.0);
+}
+
 } // namespace
 
 // One job per brand and command language over a pseudo-terminal, byte for byte, with the name of
@@ -111,6 +144,7 @@ TEST_F(HpglFamily, JobsOverASerialLineByteForByte)
         int32_t language;
         std::string expected;
         const char* logName; // null: the driver keeps no log file of its own
+        bool hpgl = false; // read back by an outside HP-GL reader
     };
     auto made = [](auto* driver) {
         driver->script = SquareAndArc;
@@ -118,14 +152,14 @@ TEST_F(HpglFamily, JobsOverASerialLineByteForByte)
     };
     const Case cases[] = {
         {"AM.CO.ZA HP-GL", [&] { return made(new Made<CZR_NuboDeviceAmCoZa>); }, 1,
-         std::string("IN;PA;SP1;") + kHpglBody + "PU0,0;!PG;@;@", "NUBO_AmCoZa.txt"},
+         std::string("IN;PA;SP1;") + kHpglBody + "PU0,0;!PG;@;@", "NUBO_AmCoZa.txt", true},
         {"AM.CO.ZA DMPL", [&] { return made(new Made<CZR_NuboDeviceAmCoZa>); }, 2,
          ";:H A L0 ECN U  U100,100;D1100,100;D1100,1100;D100,1100;D100,100; U2000,100;D2293,222;D2414,515;"
          " U0,0; U F @ ",
          "NUBO_AmCoZa.txt"},
         {"AM.CO.ZA other language", [&] { return made(new Made<CZR_NuboDeviceAmCoZa>); }, 0, "", "NUBO_AmCoZa.txt"},
         {"AnaGraph", [&] { return made(new Made<CZR_NuboDeviceAnaGraph>); }, 1,
-         std::string("IN;PA;") + kHpglBody + "PU0,0;!PG;", nullptr},
+         std::string("IN;PA;") + kHpglBody + "PU0,0;!PG;", nullptr, true},
         {"SignKey", [&] { return made(new Made<CZR_NuboDeviceSignKey>); }, 1,
          std::string("IN;PA;") + kHpglBody + "PU0,0;!PG;", nullptr},
         {"ASC365", [&] { return made(new Made<CZR_NuboDeviceAsc365>); }, 2,
@@ -147,6 +181,18 @@ TEST_F(HpglFamily, JobsOverASerialLineByteForByte)
         {"Katana", [&] { return made(new Made<CZR_NuboDeviceKatana>); }, 2,
          ";:H A L0 ECN U U100,100 D1100,100,1100,1100,100,1100,100,100 U2000,100 D2293,222,2414,515 U0,0  U F @ ",
          nullptr},
+        {"Zintra DMPL", [&] { return made(new Made<CZR_NuboDeviceZintra>); }, 2,
+         ";:H A L0 EC1 U; U100,100;D1100,100;D1100,1100;D100,1100;D100,100;U2000,100;D2293,222;D2414,515;U0,0 @",
+         "NUBO_Zintra.txt"},
+        {"Zintra HP-GL",
+         [&] {
+             auto* driver = new Made<CZR_NuboDeviceZintra>;
+             driver->dmplMode = 0;
+             return made(driver);
+         },
+         1, std::string("IN;PA;PU;") + kHpglBody + "PU0,0;PG;", "NUBO_Zintra.txt", true},
+        {"CutOK", [&] { return made(new Made<CZR_NuboDeviceCutOk>); }, 1, kCutOkStream, "NUBO_Gazelle.txt", true},
+        {"Gazelle", [&] { return made(new Made<CZR_NuboDeviceGazelle>); }, 1, kCutOkStream, "NUBO_Gazelle.txt", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,7 +205,10 @@ TEST_F(HpglFamily, JobsOverASerialLineByteForByte)
         driver->log = &log;
         ASSERT_TRUE(driver->CutJob(&model, &progress));
         EXPECT_EQ(driver->status, 0);
-        EXPECT_EQ(pty.ReadUntilQuiet(200), c.expected);
+        const std::string received = pty.ReadUntilQuiet(200);
+        EXPECT_EQ(received, c.expected);
+        if (c.hpgl)
+            ExpectPlotExtent(received, 100, 100, 2414, 1100);
         const std::string logFile = log.GetPath().GetNativePath();
         if (c.logName)
             EXPECT_EQ(fs::path(logFile).filename().string(), c.logName);
@@ -481,7 +530,7 @@ TEST(HpglFamilyMakers, EveryBrandClassMakesItsDriver)
 {
     size_t count = 0;
     const HpglFamilyDriverEntry* entries = GetHpglFamilyDriverMakers(&count);
-    ASSERT_GE(count, 7u);
+    ASSERT_GE(count, 15u);
     ModelListBrand brand;
     for (size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(entries[i].brandClass);
@@ -527,5 +576,73 @@ TEST_F(HpglFamily, GoldcutCopiesInSerpentineOrder)
     brand.Model().aftercut = CZR_NuboCutterSettings::kAfterCutNothing;
     EXPECT_TRUE(driver.SendPaths(nullptr));
     EXPECT_EQ(recorder->bytes, "U0,0 D10,0 U0,500 D10,500 U1000,500 D1010,500 U1000,0 D1010,0  U F @ ");
+    driver.finder = nullptr;
+}
+
+// The CutOK writers: negative values go out as 0 and are compared after that; pen-down points
+// form one "PD" list; 95 bytes wait until more come or a write is forced.
+TEST_F(HpglFamily, CutOkBuffersItsListsInBlocks)
+{
+    Made<CZR_NuboDeviceCutOk> driver;
+    RecordingTransport* recorder = Record(driver);
+    driver.PenUp(-5, 10);
+    driver.PenDown(-1, 11); // 0,11 after the clamp: within 2 of nothing yet, sent
+    driver.PenDown(-9, 12); // 0,12: within 2 of 0,11, dropped
+    driver.PenDown(30, 40);
+    driver.PenUp(0, 0);
+    EXPECT_EQ(recorder->bytes, "");
+    EXPECT_EQ(driver.sendBuffer, "PU0,10;PD0,11,30,40;PU0,0;");
+    driver.sendBuffer = std::string(95, 'x');
+    EXPECT_TRUE(driver.SendBuffered(false));
+    EXPECT_EQ(recorder->bytes, "");
+    driver.sendBuffer += "y";
+    EXPECT_TRUE(driver.SendBuffered(false));
+    EXPECT_EQ(recorder->sizes, (std::vector<int>{96}));
+
+    // A cutter that takes nothing fails the job after a bounded number of tries.
+    recorder->take = 0;
+    driver.sendBuffer = "PU1,1;";
+    EXPECT_FALSE(driver.SendBuffered(true));
+    EXPECT_EQ(driver.status, CZR_NuboDevice::kStatusWriteFailed);
+    EXPECT_TRUE(driver.sendBuffer.empty());
+    driver.finder = nullptr;
+}
+
+// Zintra: the material size in millimetres with a decimal point under any locale; end flags 0x400
+// (nothing) and 2 (the head position moves the next print-and-cut job).
+TEST_F(HpglFamily, ZintraMaterialSizeAndEndFlags)
+{
+    Made<CZR_NuboDeviceZintra> driver;
+    RecordingTransport* recorder = Record(driver);
+    const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    EXPECT_TRUE(driver.SetMaterialSize(12192, 1016));
+    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_EQ(recorder->bytes, "$A,304.80;$B,25.40;$$");
+    if (!german)
+        std::cout << "no German locale here; the size was written under C only\n";
+
+    recorder->bytes.clear();
+    driver.EndCommands(CZR_NuboDeviceZintra::kEndHome);
+    EXPECT_EQ(recorder->bytes, "");
+    driver.BeginCommands();
+    EXPECT_EQ(recorder->bytes, ";:H A L0 EC1 U;");
+    recorder->bytes.clear();
+    driver.EndCommands(CZR_NuboDeviceZintra::kEndSilent | CZR_NuboDeviceZintra::kEndHome);
+    EXPECT_EQ(recorder->bytes, "");
+    driver.lastX = 700;
+    driver.lastY = 300;
+    driver.EndCommands(CZR_NuboDeviceZintra::kEndRemember);
+    EXPECT_EQ(recorder->bytes, " @");
+    EXPECT_EQ(driver.jogPositionX, 700);
+    EXPECT_EQ(driver.jogPositionY, 300);
+
+    // Print-and-cut moves and cuts use their own letters; the remembered position moves the job.
+    recorder->bytes.clear();
+    driver.regMarkMode = 1;
+    driver.script = [](CZR_NuboHpglCommandList& list) { AddPath(list, {1000, 1000, 2000, 1000}); };
+    driver.builder.reset(driver.CreateCommandBuilder());
+    driver.builder->Begin();
+    EXPECT_TRUE(driver.SendPaths(nullptr));
+    EXPECT_EQ(recorder->bytes, "M300,700 K1300,700 U0,0 @");
     driver.finder = nullptr;
 }
