@@ -142,12 +142,6 @@ void CZR_NuboDeviceAnaGraph::PenDown(int32_t x, int32_t y)
     WritePenDown(x, y, "PD", ";", SinglePenRule(true));
 }
 
-void CZR_NuboDeviceAnaGraph::TerminateAndFlush()
-{
-    AppendEnd();
-    Flush();
-}
-
 bool CZR_NuboDeviceAnaGraph::TestCut(CZR_NuboDocument* testDocument)
 {
     document = testDocument;

@@ -16,7 +16,7 @@ public:
     void PenDown(int32_t x, int32_t y) override;
     void Flush() override { FlushWriteAll(); }
     void MoveHeadFromOrigin(int32_t x, int32_t y) override { MoveHeadByCalibration(x, y); }
-    void TerminateAndFlush() override;
+    void TerminateAndFlush() override { TerminateWithEndText(); }
     bool TestCut(CZR_NuboDocument* testDocument) override;
     bool DrawCalibrationCross() override;
     bool CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress) override;

@@ -32,6 +32,13 @@ public:
     void JogXPlus(int32_t stepIndex) override { JogBodyXPlus(stepIndex); }
     void JogXMinus(int32_t stepIndex) override { JogBodyXMinus(stepIndex); }
 
+    // What is pending, the end text after it, written.
+    void TerminateWithEndText()
+    {
+        AppendEnd();
+        Flush();
+    }
+
     // The flush a pen writer calls; the brands whose flush has a force argument take it here.
     virtual void FlushPen(bool /*force*/) { Flush(); }
 

@@ -10,6 +10,7 @@
 #include "devices/drivers/HpglFamilyDriverMakers.h"
 #include "devices/drivers/NuboDeviceAmCoZa.h"
 #include "devices/drivers/NuboDeviceAnaGraph.h"
+#include "devices/drivers/NuboDeviceBlackCatHpgl.h"
 #include "devices/drivers/NuboDeviceCalortrans.h"
 #include "devices/drivers/NuboDeviceCutOk.h"
 #include "devices/drivers/NuboDeviceZintra.h"
@@ -22,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstring>
 #include <functional>
+#include <deque>
 #include <memory>
 #include <regex>
 
@@ -54,6 +57,33 @@ const char* const kHpglBody = "PU100,100;PD1100,100;PD1100,1100;PD100,1100;PD100
                               "PU2000,100;PD2293,222;PD2414,515;";
 const char* const kDmplBody = "U100,100 D1100,100 D1100,1100 D100,1100 D100,100 "
                               "U2000,100 D2293,222 D2414,515 ";
+
+// A recording transport whose reads hand out the chunks given, then nothing; endless repeats the
+// last chunk for ever.
+class ReplyingTransport : public RecordingTransport {
+public:
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override
+    {
+        ++reads;
+        *read = 0;
+        if (chunks.empty())
+            return false;
+        std::string& chunk = chunks.front();
+        const int n = std::min(length, static_cast<int>(chunk.size()));
+        std::memcpy(buffer, chunk.data(), static_cast<size_t>(n));
+        *read = n;
+        if (!endless || chunks.size() > 1) {
+            chunk.erase(0, static_cast<size_t>(n));
+            if (chunk.empty())
+                chunks.pop_front();
+        }
+        return true;
+    }
+
+    std::deque<std::string> chunks;
+    bool endless = false;
+    int reads = 0;
+};
 
 // A brand whose X conversion of document units doubles the value.
 class DoublingBrand : public ModelListBrand {
@@ -191,6 +221,10 @@ TEST_F(HpglFamily, JobsOverASerialLineByteForByte)
              return made(driver);
          },
          1, std::string("IN;PA;PU;") + kHpglBody + "PU0,0;PG;", "NUBO_Zintra.txt", true},
+        {"Black Cat", [&] { return made(new Made<CZR_NuboDeviceBlackCatHpgl>); }, 2,
+         ";:H A L0 ECN U PA;U100,100;D1100,100;D1100,1100;D100,1100;D100,100;U2000,100;D2293,222;D2414,515;"
+         "U0,0;!PG;",
+         nullptr},
         {"CutOK", [&] { return made(new Made<CZR_NuboDeviceCutOk>); }, 1, kCutOkStream, "NUBO_Gazelle.txt", true},
         {"Gazelle", [&] { return made(new Made<CZR_NuboDeviceGazelle>); }, 1, kCutOkStream, "NUBO_Gazelle.txt", true},
     };
@@ -644,5 +678,129 @@ TEST_F(HpglFamily, ZintraMaterialSizeAndEndFlags)
     driver.builder->Begin();
     EXPECT_TRUE(driver.SendPaths(nullptr));
     EXPECT_EQ(recorder->bytes, "M300,700 K1300,700 U0,0 @");
+    driver.finder = nullptr;
+}
+
+// The Black Cat mark exchange: the search sends the expected distances; the reply of four
+// positions and "!OK" fills the measured marks by the table of the page's turn, whether it comes
+// whole (here from a fake cutter on a pseudo-terminal) or split across reads.
+TEST_F(HpglFamily, BlackCatMarkReplyFillsTheMarks)
+{
+    const std::string reply = "!1:10,20;!2:30,40;!3:50,60;!4:70,80;!OK;";
+    CZR_NuboRegMarks marks(&brand);
+    marks.expected[0] = {0, 0};
+    marks.expected[1] = {4000, 0};
+    marks.expected[3] = {4000, 6000};
+    job.document.SetOrientation(kMatHorizontal, false);
+    double width = 0.0, height = 0.0;
+    job.document.GetMaterialSize(width, height);
+    const double x0 = brand.DocToDeviceX(height * 96.0);
+    const double y0 = brand.DocToDeviceY(width * 96.0);
+
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    MarkedModel& model = SerialModel(pty, 0, 2);
+    Made<CZR_NuboDeviceBlackCatHpgl> driver;
+    driver.cutter = &brand;
+    ASSERT_TRUE(driver.Connect(&job.document, &progress));
+    EXPECT_TRUE(driver.ReadRegMarks(&marks));
+    const std::string search = ":TB;SN1,1;!1:0,0;!2:4000,0;!3:0,6000;!4:4000,6000;";
+    EXPECT_EQ(pty.Read(search.size(), 2000), search);
+    pty.Write(reply);
+    EXPECT_TRUE(driver.ReadRegMarksResult(&marks));
+    EXPECT_EQ(pty.Read(4, 2000), ":OZ;");
+    const PointD plain[4] = {
+        {std::trunc(y0 - 30), 40}, {std::trunc(y0 - 10), 20}, {std::trunc(y0 - 50), 60}, {std::trunc(y0 - 70), 80}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(marks.measured[i].x, plain[i].x) << i;
+        EXPECT_EQ(marks.measured[i].y, plain[i].y) << i;
+    }
+    driver.Close();
+    (void)model;
+
+    // Split across reads, on a turned page.
+    job.document.SetOrientation(kMatVertical, false);
+    Made<CZR_NuboDeviceBlackCatHpgl> split;
+    auto transport = std::make_unique<ReplyingTransport>();
+    transport->chunks = {"!1:10,", "20;!2:30,40;!3:5", "0,60;!4:70,80;!O", "K;"};
+    finder.Hold(std::move(transport));
+    split.cutter = &brand;
+    split.finder = &finder;
+    split.document = &job.document;
+    EXPECT_TRUE(split.ReadRegMarksResult(&marks));
+    const PointD turned[4] = {{std::trunc(x0 - 60), std::trunc(y0 - 50)},
+                              {std::trunc(x0 - 40), std::trunc(y0 - 30)},
+                              {std::trunc(x0 - 80), std::trunc(y0 - 70)},
+                              {std::trunc(x0 - 20), std::trunc(y0 - 10)}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(marks.measured[i].x, turned[i].x) << i;
+        EXPECT_EQ(marks.measured[i].y, turned[i].y) << i;
+    }
+    split.finder = nullptr;
+}
+
+// Replies that must fail, each in bounded time: "@" at once, another fifth field, a silent cutter,
+// an endless stream without ";", over-long and binary fields, a cancel while waiting.
+TEST_F(HpglFamily, BlackCatHostileReplies)
+{
+    struct Case {
+        const char* name;
+        std::deque<std::string> chunks;
+        bool endless;
+        bool cancel;
+    };
+    const Case cases[] = {
+        {"at sign first", {"@!1:10,20;"}, false, false},
+        {"another fifth field", {"!1:10,20;!2:30,40;!3:50,60;!4:70,80;!NO;"}, false, false},
+        {"silent", {}, false, false},
+        {"endless field", {"!1:", "9999999999"}, true, false},
+        {"endless fields", {"!1:1,1;"}, true, false},
+        {"over-long number", {"!1:10,2000000000000000000000;!2:30,40;!3:50,60;!4:70,80;!OK;"}, false, false},
+        {"binary field", {std::string("!1:1\x01\xff,2;!2:30,40;!3:50,60;!4:70,80;!OK;", 44)}, false, false},
+        {"cancelled", {}, false, true},
+    };
+    job.document.SetOrientation(kMatHorizontal, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZR_NuboRegMarks marks(&brand);
+        marks.measured[0] = {1, 1};
+        Made<CZR_NuboDeviceBlackCatHpgl> driver;
+        auto transport = std::make_unique<ReplyingTransport>();
+        transport->chunks = c.chunks;
+        transport->endless = c.endless;
+        ReplyingTransport* raw = transport.get();
+        finder.Hold(std::move(transport));
+        driver.cutter = &brand;
+        driver.finder = &finder;
+        driver.document = &job.document;
+        progress.cancelRequested = c.cancel;
+        driver.SetProgress(&progress);
+        EXPECT_FALSE(driver.ReadRegMarksResult(&marks));
+        EXPECT_LE(raw->reads, CZR_NuboDeviceBlackCatHpgl::kEmptyReadLimit + 64);
+        if (std::string(c.name) == "at sign first")
+            EXPECT_EQ(marks.measured[0].x, 1.0);
+        progress.cancelRequested = false;
+        driver.finder = nullptr;
+    }
+}
+
+// Black Cat: the start text by model, the end text once per begin, a jog first begins.
+TEST_F(HpglFamily, BlackCatTexts)
+{
+    Made<CZR_NuboDeviceBlackCatHpgl> driver;
+    RecordingTransport* recorder = Record(driver);
+    brand.current_model = 3;
+    driver.JogXPlus(2);
+    EXPECT_EQ(recorder->bytes, "CO;:H A L0 ECN U U50,0;");
+    recorder->bytes.clear();
+    driver.EndCommands(1);
+    driver.EndCommands(1);
+    EXPECT_EQ(recorder->bytes, "U0,0;!PG; ");
+    brand.current_model = 1;
+    driver.document = &job.document;
+    recorder->bytes.clear();
+    driver.BeginCommands();
+    EXPECT_EQ(recorder->bytes, ";:H A L0 ECN U PA;P1;US8;");
+    brand.current_model = 0;
     driver.finder = nullptr;
 }
