@@ -3,6 +3,7 @@
 #include "devices/drivers/NuboDeviceAmCoZa.h"
 #include "devices/drivers/NuboDeviceAnaGraph.h"
 #include "devices/drivers/NuboDeviceBlackCatHpgl.h"
+#include "devices/drivers/NuboDeviceBrother.h"
 #include "devices/drivers/NuboDeviceCalortrans.h"
 #include "devices/drivers/NuboDeviceCutOk.h"
 #include "devices/drivers/NuboDeviceZintra.h"
@@ -38,6 +39,7 @@ const HpglFamilyDriverEntry kMakers[] = {
     {"CZR_NuboCutter_CutOk", &Make<CZR_NuboDeviceCutOk>},
     {"CZR_NuboCutter_BossKut", &Make<CZR_NuboDeviceGazelle>},
     {"CZR_NuboCutter_BlackCat", &Make<CZR_NuboDeviceBlackCatHpgl>},
+    {"CZR_NuboCutter_Brother", &Make<CZR_NuboDeviceBrother>},
 };
 
 } // namespace

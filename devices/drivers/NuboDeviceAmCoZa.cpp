@@ -1,5 +1,6 @@
 #include "devices/drivers/NuboDeviceAmCoZa.h"
 
+#include "devices/drivers/NuboDeviceBrother.h"
 #include "core/NuboProgress.h"
 #include "cutters/Cutter.h"
 #include "cutters/CutterSettings.h"
@@ -11,7 +12,6 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <utility>
 
 namespace {
 
@@ -257,12 +257,34 @@ void CZR_NuboDeviceAmCoZa::PenDown(int32_t x, int32_t y)
 
 bool CZR_NuboDeviceAmCoZa::TestCut(CZR_NuboDocument* testDocument)
 {
+    PrepareJob();
+    const int32_t language = Language();
+    const bool hpgl = language == CZR_NuboCutterSettings::kLanguageHpgl;
+    const bool dmpl = language == CZR_NuboCutterSettings::kLanguageDmpl;
+    return TestCutWithTexts(testDocument, {
+                                              hpgl   ? kHpglStart
+                                              : dmpl ? kDmplStart
+                                                     : "",
+                                              hpgl   ? "PU0,500;"
+                                              : dmpl ? "U0,500 "
+                                                     : "",
+                                              hpgl   ? "PU0,0;"
+                                              : dmpl ? "U0,0 "
+                                                     : "",
+                                              hpgl   ? endText
+                                              : dmpl ? "U F @ U "
+                                                     : "",
+                                          });
+}
+
+bool CZR_NuboDeviceHpglBodies::TestCutWithTexts(CZR_NuboDocument* testDocument,
+                                                std::initializer_list<std::string> texts)
+{
     document = testDocument;
     CZR_NuboCutterSettings* model = GetSettings();
     if (!model)
         return false;
     m_writeFailed = false;
-    PrepareJob();
     // The test cut keeps its own log, so a test does not replace the last job's.
     CZR_NuboLog testLog;
     (void)testLog.StartJobFile(u"NUBO_CutLog.txt");
@@ -272,23 +294,6 @@ bool CZR_NuboDeviceAmCoZa::TestCut(CZR_NuboDocument* testDocument)
     if (found) {
         opened = 1;
         RememberTransports();
-        const int32_t language = Language();
-        const bool hpgl = language == CZR_NuboCutterSettings::kLanguageHpgl;
-        const bool dmpl = language == CZR_NuboCutterSettings::kLanguageDmpl;
-        const std::string texts[4] = {
-            hpgl   ? kHpglStart
-            : dmpl ? kDmplStart
-                   : "",
-            hpgl   ? "PU0,500;"
-            : dmpl ? "U0,500 "
-                   : "",
-            hpgl   ? "PU0,0;"
-            : dmpl ? "U0,0 "
-                   : "",
-            hpgl   ? endText
-            : dmpl ? "U F @ U "
-                   : "",
-        };
         for (const std::string& text : texts) {
             outBuffer = text;
             Flush();
@@ -367,29 +372,4 @@ void CZR_NuboDeviceAmCoZa::AdjustOriginForMarks()
 {
     if (regMarkMode && IsMarkModel())
         OriginFromMarkFrame(*this);
-}
-
-void OriginFromMarkFrame(CZR_NuboDevice& driver)
-{
-    CZR_NuboCutterSettings* model = driver.GetSettings();
-    CZR_NuboRegMarksBase* marks = model ? model->GetRegMarks() : nullptr;
-    if (!driver.regMarkMode || !marks || !driver.cutter || !driver.document)
-        return;
-    double matWidth = 0.0, matHeight = 0.0;
-    driver.document->GetMatSize(matWidth, matHeight);
-    const bool turned = driver.document->GetOrientation() == kMatVertical;
-    // The mat as stored, whichever way the page lies.
-    if (turned)
-        std::swap(matWidth, matHeight);
-    if (turned) {
-        const double u = driver.cutter->DocToDeviceX((matHeight - marks->bounds_right) * 96.0);
-        const double v = driver.cutter->DocToDeviceY((matWidth - marks->bounds_bottom) * 96.0);
-        driver.originX = -TruncateToDevice(v);
-        driver.originY = -TruncateToDevice(u);
-    } else {
-        const double u = driver.cutter->DocToDeviceX((matWidth - marks->bounds_right) * 96.0);
-        const double v = driver.cutter->DocToDeviceY(marks->bounds_top * 96.0);
-        driver.originX = -TruncateToDevice(u);
-        driver.originY = -TruncateToDevice(v);
-    }
 }

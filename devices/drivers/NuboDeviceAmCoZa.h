@@ -41,7 +41,3 @@ public:
     // Kept as the cutters expect it; no command sends it.
     std::string endText2;
 };
-
-// The driver the shared origin-from-marks body of the DMPL file route computes: the job placed
-// against the top-right mark of the frame, in device units.
-void OriginFromMarkFrame(CZR_NuboDevice& driver);

@@ -8,6 +8,7 @@
 #include "devices/base/NuboDeviceHpgl.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 class CZR_NuboDeviceHpglBodies : public CZR_NuboDeviceHpgl {
@@ -46,6 +47,9 @@ public:
     bool ReadRegMarksTB26(CZR_NuboRegMarksBase* marks);
     // A cross of 400 units around the last position at the cutter's speed for 300.
     bool DrawCrossAtLastPosition();
+    // The test cut of the DMPL file route and AM.CO.ZA: find and open with a log of its own, the
+    // texts one by one, a pause, close.
+    bool TestCutWithTexts(CZR_NuboDocument* testDocument, std::initializer_list<std::string> texts);
     // The head by the model's laser offset from the point.
     void MoveHeadByLaserOffset(int32_t x, int32_t y);
 

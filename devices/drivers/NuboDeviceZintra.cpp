@@ -5,7 +5,7 @@
 #include "cutters/CutterSettings.h"
 #include "cutters/regmarks/NuboRegMarksBase.h"
 #include "devices/base/CalibrationOffset.h"
-#include "devices/drivers/NuboDeviceAmCoZa.h"
+#include "devices/drivers/NuboDeviceBrother.h"
 #include "devices/finder/NuboUsbBase.h"
 #include "document/NuboDocument.h"
 #include "geometry/path/CutCorrection.h"

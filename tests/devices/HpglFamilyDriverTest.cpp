@@ -4,6 +4,8 @@
 // failures of a cutter that stops taking data.
 
 #include "core/TextConversion.h"
+#include "geometry/path/NuboPathNode.h"
+#include "geometry/path/NuboSubPath.h"
 #include "cutters/regmarks/NuboRegMarks.h"
 #include "devices/base/CalibrationOffset.h"
 #include "devices/base/NuboLog.h"
@@ -11,6 +13,7 @@
 #include "devices/drivers/NuboDeviceAmCoZa.h"
 #include "devices/drivers/NuboDeviceAnaGraph.h"
 #include "devices/drivers/NuboDeviceBlackCatHpgl.h"
+#include "devices/drivers/NuboDeviceBrother.h"
 #include "devices/drivers/NuboDeviceCalortrans.h"
 #include "devices/drivers/NuboDeviceCutOk.h"
 #include "devices/drivers/NuboDeviceZintra.h"
@@ -802,5 +805,95 @@ TEST_F(HpglFamily, BlackCatTexts)
     driver.BeginCommands();
     EXPECT_EQ(recorder->bytes, ";:H A L0 ECN U PA;P1;US8;");
     brand.current_model = 0;
+    driver.finder = nullptr;
+}
+
+// Brother: one FCM file per pass in the output's folder, whatever the pass is called.
+TEST(BrotherFcmRoute, FileNamePerPassStaysInTheFolder)
+{
+    struct Case {
+        const char16_t* output;
+        const char16_t* pass;
+        const char16_t* file;
+    };
+    const Case cases[] = {
+        {u"/work/out/card", u"Red", u"cardRed.fcm"},
+        {u"/work/out/card", u"../x", u"card___x.fcm"},
+        {u"/work/out/card.plt", u"a\nb/c\\d", u"card.plta_b_c_d.fcm"},
+        {u"/work/out/card", u"", u"card.fcm"},
+    };
+    for (const Case& c : cases) {
+        const FilePath path = CZR_NuboDeviceBrother::FcmFilePath(FilePath(c.output), c.pass);
+        EXPECT_EQ(path.GetFolder(false), u"/work/out") << Utf16ToUtf8(c.pass);
+        EXPECT_EQ(path.GetFileName(false), c.file) << Utf16ToUtf8(c.pass);
+    }
+}
+
+// The path points of a pass become a sub-path: leading control points are skipped, a control
+// point starts a cubic of three points, and one that lacks them ends the path.
+TEST(BrotherFcmRoute, SubPathFromPathPoints)
+{
+    {
+        CZR_NuboSubPath subPath;
+        EXPECT_TRUE(CZR_NuboDeviceBrother::FillSubPath(
+            subPath, {{0, 0, true}, {1, 1, true}, {10, 10, false}, {20, 10, false}}, false, 100, 0));
+        ASSERT_EQ(subPath.NodeCount(), 2u);
+        EXPECT_EQ(subPath.NodeAt(0)->x, 110);
+        EXPECT_EQ(subPath.NodeAt(1)->x, 120);
+    }
+    {
+        CZR_NuboSubPath subPath;
+        EXPECT_TRUE(
+            CZR_NuboDeviceBrother::FillSubPath(subPath, {{0, 0, false}, {5, 5, true}, {6, 6, false}}, false, 0, 0));
+        EXPECT_EQ(subPath.NodeCount(), 1u);
+    }
+    {
+        CZR_NuboSubPath subPath;
+        EXPECT_TRUE(CZR_NuboDeviceBrother::FillSubPath(
+            subPath, {{0, 0, false}, {1, 0, true}, {2, 0, true}, {3, 0, false}, {3, 3, false}}, true, 0, 0));
+        ASSERT_GE(subPath.NodeCount(), 4u);
+        EXPECT_TRUE(subPath.NodeAt(1)->IsControl());
+    }
+    CZR_NuboSubPath empty;
+    EXPECT_FALSE(CZR_NuboDeviceBrother::FillSubPath(empty, {{1, 1, true}}, false, 0, 0));
+}
+
+// A Brother job without an output file fails with a log line and sends nothing; with one it looks
+// for no cutter and sends nothing either (the FCM export is not part of the program yet).
+TEST_F(HpglFamily, BrotherJobsSendNothingToTheDevice)
+{
+    MarkedModel& model = brand.Model();
+    job.document.SetOrientation(kMatHorizontal, false);
+    job.Fill(model);
+    Made<CZR_NuboDeviceBrother> driver;
+    RecordingTransport* recorder = Record(driver);
+    driver.script = SquareAndArc;
+    EXPECT_FALSE(driver.CutJob(&model, &progress));
+    EXPECT_EQ(driver.status, CZR_NuboDevice::kStatusIncompleteJob);
+    EXPECT_NE(ReadFileText(log.GetPath().GetNativePath()).find("No output file for the FCM passes"), std::string::npos);
+    EXPECT_EQ(fs::path(log.GetPath().GetNativePath()).filename().string(), "NUBO_Tenneth.txt");
+
+    job.Fill(model);
+    FilePath output = PathOf(TestFolder() / "card");
+    driver.SetOutputFile(&output);
+    EXPECT_FALSE(driver.CutJob(&model, &progress));
+    EXPECT_EQ(recorder->bytes, "");
+    EXPECT_FALSE(fs::exists(TestFolder() / "cardRed.fcm"));
+    driver.finder = nullptr;
+}
+
+// The Brother texts: start, end with and without home, pen commands.
+TEST_F(HpglFamily, BrotherTexts)
+{
+    Made<CZR_NuboDeviceBrother> driver;
+    RecordingTransport* recorder = Record(driver);
+    driver.BeginCommands();
+    driver.PenUp(10, 20);
+    driver.PenDown(30, 40);
+    EXPECT_EQ(recorder->bytes, ";:H A L0 ECN U;U10,20;"); // a pen-down waits for a whole piece
+    driver.Flush();
+    driver.EndCommands(1);
+    driver.EndCommands(0);
+    EXPECT_EQ(recorder->bytes, ";:H A L0 ECN U;U10,20;D30,40; U0,0 U @; U @;");
     driver.finder = nullptr;
 }
