@@ -48,14 +48,10 @@ void CZR_NuboDeviceHpglBodies::WritePenUp(int32_t x, int32_t y, const char* head
     lastX = x;
     lastY = y;
     const int32_t sentX = SentX(x), sentY = SentY(y);
-    if (rule.append) {
-        std::string pending = std::move(outBuffer);
+    if (rule.append)
+        AppendPenText(head, sentX, sentY, tail);
+    else
         SetPenText(head, sentX, sentY, tail);
-        pending += outBuffer;
-        outBuffer = std::move(pending);
-    } else {
-        SetPenText(head, sentX, sentY, tail);
-    }
     FlushPen(true);
     lastDownX = lastDownY = kNoPoint;
     penDownCount = 0;
@@ -73,14 +69,10 @@ void CZR_NuboDeviceHpglBodies::WritePenDown(int32_t x, int32_t y, const char* he
                       std::llabs(static_cast<int64_t>(lastDownY) - sentY) <= rule.threshold;
     if (near && !(rule.pierceSendsAll && pierceMode))
         return;
-    if (rule.append) {
-        std::string pending = std::move(outBuffer);
+    if (rule.append)
+        AppendPenText(head, sentX, sentY, tail);
+    else
         SetPenText(head, sentX, sentY, tail);
-        pending += outBuffer;
-        outBuffer = std::move(pending);
-    } else {
-        SetPenText(head, sentX, sentY, tail);
-    }
     FlushPen(rule.forceDown);
     ++penDownCount;
     lastDownX = sentX;

@@ -129,7 +129,7 @@ void CZR_NuboDevicePazzlesMighty::PenUp(int32_t x, int32_t y)
     lastX = x;
     lastY = y;
     // The last pen-down point stays: this cutter is sent every point anyway.
-    AppendOut("U%d,%d ", SentX(x), SentY(y));
+    AppendPenText("U", SentX(x), SentY(y), " ");
     penIsUp = 1;
     penDownCount = 0;
     Flush();
@@ -140,7 +140,7 @@ void CZR_NuboDevicePazzlesMighty::PenDown(int32_t x, int32_t y)
     lastX = x;
     lastY = y;
     const int32_t sentX = SentX(x), sentY = SentY(y);
-    AppendOut("D%d,%d ", sentX, sentY);
+    AppendPenText("D", sentX, sentY, " ");
     ++penDownCount;
     lastDownX = sentX;
     lastDownY = sentY;
