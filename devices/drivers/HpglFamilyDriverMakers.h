@@ -1,26 +1,27 @@
 #pragma once
-// The makers of the HPGL- and DMPL-family drivers, by the brand class that makes each. The
-// catalogue's brands make their drivers through its own table; InstallHpglFamilyDriverMakers hands
-// these entries to it.
+// The makers of the HPGL- and DMPL-family drivers, by the kind of the brand that makes each (the
+// kind numbers of the catalogue's brand table). The catalogue keeps one maker per kind;
+// InstallHpglFamilyDriverMakers hands these entries to its install function.
 
 #include <cstddef>
+#include <cstdint>
 
 class CZR_NuboCutter;
 class CZR_NuboDevice;
 
-// Makes the driver of one job for the brand object and stores the brand as the driver's cutter.
-using HpglFamilyDriverMaker = CZR_NuboDevice* (*)(CZR_NuboCutter* cutter);
+// A new driver for the brand (its cutter set to the brand), owned by the caller.
+using HpglFamilyDriverMaker = CZR_NuboDevice* (*)(CZR_NuboCutter& brand);
 
 struct HpglFamilyDriverEntry {
-    // The brand class whose drivers this maker makes, as "CZR_NuboCutter_AmCoZa".
+    int32_t kind;
+    // The brand class, as "CZR_NuboCutter_AmCoZa".
     const char* brandClass;
     HpglFamilyDriverMaker make;
 };
 
 // The entries, and their count.
 const HpglFamilyDriverEntry* GetHpglFamilyDriverMakers(size_t* count);
-// The maker of a brand class, or null.
-HpglFamilyDriverMaker FindHpglFamilyDriverMaker(const char* brandClass);
-// Calls install once per entry; the catalogue's table stores them.
-void InstallHpglFamilyDriverMakers(void (*install)(const char* brandClass, HpglFamilyDriverMaker make, void* context),
-                                   void* context);
+// The maker of a brand kind, or null.
+HpglFamilyDriverMaker FindHpglFamilyDriverMaker(int32_t kind);
+// Calls install once per entry, as the catalogue's InstallCutterDeviceMaker(kind, maker).
+void InstallHpglFamilyDriverMakers(void (*install)(int32_t kind, HpglFamilyDriverMaker make));

@@ -562,25 +562,32 @@ TEST_F(HpglFamily, CalibrationOffset)
     GetCalibrationOffset().calY = 0;
 }
 
-// Every maker makes its brand's driver with the brand as its cutter.
-TEST(HpglFamilyMakers, EveryBrandClassMakesItsDriver)
+// Every maker makes its brand's driver with the brand as its cutter, found by the brand's kind;
+// installing hands every kind over once.
+TEST(HpglFamilyMakers, EveryBrandKindMakesItsDriver)
 {
     size_t count = 0;
     const HpglFamilyDriverEntry* entries = GetHpglFamilyDriverMakers(&count);
-    ASSERT_GE(count, 15u);
+    ASSERT_EQ(count, 17u);
     ModelListBrand brand;
     for (size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(entries[i].brandClass);
-        std::unique_ptr<CZR_NuboDevice> driver(entries[i].make(&brand));
+        std::unique_ptr<CZR_NuboDevice> driver(entries[i].make(brand));
         ASSERT_NE(driver, nullptr);
         EXPECT_EQ(driver->cutter, &brand);
-        EXPECT_EQ(FindHpglFamilyDriverMaker(entries[i].brandClass), entries[i].make);
+        EXPECT_EQ(FindHpglFamilyDriverMaker(entries[i].kind), entries[i].make);
     }
-    EXPECT_NE(dynamic_cast<CZR_NuboDeviceCalortrans*>(
-                  std::unique_ptr<CZR_NuboDevice>(FindHpglFamilyDriverMaker("CZR_NuboCutter_PCut")(&brand)).get()),
-              nullptr);
-    EXPECT_EQ(FindHpglFamilyDriverMaker("CZR_NuboCutter_Nothing"), nullptr);
-    EXPECT_EQ(FindHpglFamilyDriverMaker(nullptr), nullptr);
+    std::unique_ptr<CZR_NuboDevice> gazelle(FindHpglFamilyDriverMaker(12)(brand));
+    EXPECT_NE(dynamic_cast<CZR_NuboDeviceGazelle*>(gazelle.get()), nullptr);
+    EXPECT_EQ(FindHpglFamilyDriverMaker(0), nullptr);
+
+    static std::vector<int32_t> installed;
+    installed.clear();
+    InstallHpglFamilyDriverMakers([](int32_t kind, HpglFamilyDriverMaker make) {
+        if (make)
+            installed.push_back(kind);
+    });
+    EXPECT_EQ(installed.size(), count);
 }
 
 // A Katana path of three points: "U" to the first, "D" with the second and "," with the third,
