@@ -52,7 +52,7 @@ void CZR_NuboDeviceHpglBodies::WritePenUp(int32_t x, int32_t y, const char* head
         AppendPenText(head, sentX, sentY, tail);
     else
         SetPenText(head, sentX, sentY, tail);
-    FlushPen(true);
+    FlushPen(rule.forceUp);
     lastDownX = lastDownY = kNoPoint;
     penDownCount = 0;
     if (rule.upTakesExtent)

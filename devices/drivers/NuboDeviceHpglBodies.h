@@ -23,8 +23,9 @@ public:
         bool upTakesExtent = false;
         // The command goes after what is pending instead of in its place.
         bool append = false;
-        // The pen-down command is flushed forced (a pen-up always is).
+        // The pen-down and pen-up commands are flushed forced.
         bool forceDown = true;
+        bool forceUp = true;
     };
 
     void MoveHead(int32_t x, int32_t y) override { PenUp(x, y); }

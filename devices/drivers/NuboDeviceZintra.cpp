@@ -31,6 +31,7 @@ CZR_NuboDeviceHpglBodies::PenRule ZintraRule()
     rule.threshold = 1;
     rule.append = true;
     rule.forceDown = false;
+    rule.forceUp = false;
     return rule;
 }
 

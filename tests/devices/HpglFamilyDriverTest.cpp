@@ -688,6 +688,18 @@ TEST_F(HpglFamily, ZintraMaterialSizeAndEndFlags)
     driver.builder->Begin();
     EXPECT_TRUE(driver.SendPaths(nullptr));
     EXPECT_EQ(recorder->bytes, "M300,700 K1300,700 U0,0 @");
+
+    // Pen commands gather into 64-byte writes; a pen-down one unit away is dropped, two are sent.
+    driver.regMarkMode = 0;
+    recorder->sizes.clear();
+    for (int i = 0; i < 20; ++i)
+        driver.PenUp(1000 + i, 1000);
+    // Once 64 bytes are pending they leave as a 64-byte piece and the rest.
+    EXPECT_EQ(recorder->sizes, (std::vector<int>{64, 2, 64, 2, 64, 2}));
+    driver.PenDown(0, 0);
+    driver.PenDown(1, 1);
+    driver.PenDown(2, 1);
+    EXPECT_EQ(driver.penDownCount, 2);
     driver.finder = nullptr;
 }
 
