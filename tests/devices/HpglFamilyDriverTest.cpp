@@ -761,6 +761,8 @@ TEST_F(HpglFamily, BlackCatMarkReplyFillsTheMarks)
     split.finder = nullptr;
 }
 
+constexpr char kBinaryReply[] = "!1:1\x01\xff\0,2;!2:30,40;!3:50,60;!4:70,80;!OK;";
+
 // Replies that must fail, each in bounded time: "@" at once, another fifth field, a silent cutter,
 // an endless stream without ";", over-long and binary fields, a cancel while waiting.
 TEST_F(HpglFamily, BlackCatHostileReplies)
@@ -778,7 +780,7 @@ TEST_F(HpglFamily, BlackCatHostileReplies)
         {"endless field", {"!1:", "9999999999"}, true, false},
         {"endless fields", {"!1:1,1;"}, true, false},
         {"over-long number", {"!1:10,2000000000000000000000;!2:30,40;!3:50,60;!4:70,80;!OK;"}, false, false},
-        {"binary field", {std::string("!1:1\x01\xff,2;!2:30,40;!3:50,60;!4:70,80;!OK;", 44)}, false, false},
+        {"binary field", {std::string(kBinaryReply, sizeof kBinaryReply - 1)}, false, false},
         {"cancelled", {}, false, true},
     };
     job.document.SetOrientation(kMatHorizontal, false);
