@@ -209,6 +209,12 @@ void CZR_NuboDeviceHpgl::AppendOut(const char* format, ...)
 
 void CZR_NuboDeviceHpgl::SetPenText(const char* head, int32_t x, int32_t y, const char* tail)
 {
+    outBuffer.clear();
+    AppendPenText(head, x, y, tail);
+}
+
+void CZR_NuboDeviceHpgl::AppendPenText(const char* head, int32_t x, int32_t y, const char* tail)
+{
     char text[48];
     char* end = text;
     for (const char* c = head; *c; ++c)
@@ -218,7 +224,7 @@ void CZR_NuboDeviceHpgl::SetPenText(const char* head, int32_t x, int32_t y, cons
     end = std::to_chars(end, text + sizeof text, y).ptr;
     for (const char* c = tail; *c && end < text + sizeof text; ++c)
         *end++ = *c;
-    outBuffer.assign(text, static_cast<size_t>(end - text));
+    outBuffer.append(text, static_cast<size_t>(end - text));
 }
 
 void CZR_NuboDeviceHpgl::PenUp(int32_t x, int32_t y)

@@ -101,6 +101,8 @@ protected:
 
     // outBuffer becomes head, x, ",", y and tail (the pen writers' hot path, no printf).
     void SetPenText(const char* head, int32_t x, int32_t y, const char* tail);
+    // The same after what outBuffer holds.
+    void AppendPenText(const char* head, int32_t x, int32_t y, const char* tail);
 
     // The point with the copy and origin offsets added.
     int32_t SentX(int32_t x) const { return x + copyOffsetX + originX; }

@@ -1,0 +1,116 @@
+#pragma once
+// The slot bodies that several HPGL-family brands share. Each brand driver derives from this class
+// and points its slots at the bodies it uses, so a body is written once and keeps its own texts.
+// The bodies are defined beside the brand that first needed them: the AM.CO.ZA file holds the
+// mark search with "TB26", the cross, the jogs and the laser-offset move; the AnaGraph file the
+// write-all flush, the calibration move and the travel wait of the crosses.
+
+#include "devices/base/NuboDeviceHpgl.h"
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+class CZR_NuboDeviceHpglBodies : public CZR_NuboDeviceHpgl {
+public:
+    // How a pen writer treats its point.
+    struct PenRule {
+        // A pen-down point within this many units of the last one (in x and in y) is dropped.
+        int32_t threshold = kPenDownThreshold;
+        // In pierce mode every pen-down point is sent.
+        bool pierceSendsAll = false;
+        // A pen-up point enters the extent of what was sent.
+        bool upTakesExtent = false;
+        // The command goes after what is pending instead of in its place.
+        bool append = false;
+        // The pen-down and pen-up commands are flushed forced.
+        bool forceDown = true;
+        bool forceUp = true;
+    };
+
+    void MoveHead(int32_t x, int32_t y) override { PenUp(x, y); }
+    void JogYPlus(int32_t stepIndex) override { JogBodyYPlus(stepIndex); }
+    void JogYMinus(int32_t stepIndex) override { JogBodyYMinus(stepIndex); }
+    void JogXPlus(int32_t stepIndex) override { JogBodyXPlus(stepIndex); }
+    void JogXMinus(int32_t stepIndex) override { JogBodyXMinus(stepIndex); }
+
+    // What is pending, the end text after it, written.
+    void TerminateWithEndText()
+    {
+        AppendEnd();
+        Flush();
+    }
+
+    // The flush a pen writer calls; the brands whose flush has a force argument take it here.
+    virtual void FlushPen(bool /*force*/) { Flush(); }
+
+    // "TB26": sends the expected mark distances and waits for the cutter to find them.
+    bool ReadRegMarksTB26(CZR_NuboRegMarksBase* marks);
+    // A cross of 400 units around the last position at the cutter's speed for 300.
+    bool DrawCrossAtLastPosition();
+    // The test cut of the DMPL file route and AM.CO.ZA: find and open with a log of its own, the
+    // texts one by one, a pause, close.
+    bool TestCutWithTexts(CZR_NuboDocument* testDocument, std::initializer_list<std::string> texts);
+    // The head by the model's laser offset from the point.
+    void MoveHeadByLaserOffset(int32_t x, int32_t y);
+
+    // Everything pending in pieces of 64 bytes and one 10 ms pause, whatever the force.
+    void FlushWriteAll();
+    // The head to the point corrected by the program's calibration offset.
+    void MoveHeadByCalibration(int32_t x, int32_t y);
+    // Sleeps while the head travels home from (cx, cy) at the cutter's speed for the job's
+    // cutting-speed value, plus extraMs; bounded and cut short by a cancel.
+    void WaitForTravelHome(int32_t cx, int32_t cy, double extraMs);
+
+    // The mark positions M1, M2 and M4 as the distances the searches send: M2.x - M1.x and
+    // M4.y - M2.y; false when the marks keep no positions.
+    static bool MarkDistances(CZR_NuboRegMarksBase* marks, int32_t* dX, int32_t* dY);
+    // The program's cut correction and the marks' measured positions back to nothing measured.
+    static void ResetMarkState(CZR_NuboRegMarksBase* marks);
+
+    // How a DMPL-family job runs.
+    struct DmplJobStyle {
+        // The brand word of the log file; null: no log file of its own.
+        const char16_t* logWord = nullptr;
+        // The piece size once the cutter is open; 0 keeps the driver's.
+        int32_t chunk = 0;
+        bool takeToolValues = false;
+        // The local-network and raw-printer transports are taken and a peer is waited for.
+        bool remote = true;
+        bool logOpenFailure = true;
+        bool pauseAllowed = false;
+        bool endPause = true;
+        std::string start = ";:H A L0 ECN U ";
+        // Runs after the start text (a brand's mark command).
+        std::function<void()> afterStart;
+    };
+
+    // The job was cancelled while its paths went out.
+    static constexpr int32_t kStatusCancelled = 6;
+    // The longest travel wait a cross may take.
+    static constexpr double kLongestTravelWaitMs = 60000.0;
+
+protected:
+    // The job of the drivers without log file and output file: find, build, open, the start text
+    // that start makes (after the tool values are taken), the paths; remote hands the job to a
+    // local-network peer too.
+    bool RunPlainJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress, bool remote,
+                     const std::function<std::string()>& start);
+    // The job of the DMPL family: log, intake, find, build, open, start text, paths, close.
+    bool RunDmplJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress, const DmplJobStyle& style);
+    // The path walk of the drivers that know only the geometric commands: a remote request's texts
+    // (then false: nothing more to send), else the built commands once per copy (or once), with
+    // path points through pathCoordinate and the rest truncated; a cancel gives status 6. True
+    // when the end move is to follow; the copy offsets and the origin are back at 0.
+    bool SendGeometricCopies(int32_t (*pathCoordinate)(double), bool copies, bool honourCancel);
+    void WalkGeometricCommands(const CZR_NuboHpglCommandList& list, int32_t (*pathCoordinate)(double),
+                               bool honourCancel);
+    void WritePenUp(int32_t x, int32_t y, const char* head, const char* tail, const PenRule& rule);
+    void WritePenDown(int32_t x, int32_t y, const char* head, const char* tail, const PenRule& rule);
+    // The piece size for a print-queue transport (96) or a raw print transport (480), else plain.
+    int32_t PrinterChunkSize(int32_t plain) const;
+    // Whether the page of the job lies turned (its mat taller than wide).
+    bool PageTurned() const;
+    // The cross of the bodies: (cx, cy) is its centre, the head ends at (endX, endY).
+    void CrossAround(int32_t cx, int32_t cy, int32_t endX, int32_t endY);
+};
