@@ -8,6 +8,7 @@
 #include "devices/drivers/NuboDeviceCutOk.h"
 #include "devices/drivers/NuboDeviceGoldcut.h"
 #include "devices/drivers/NuboDeviceIoline.h"
+#include "devices/drivers/NuboDeviceRoland.h"
 #include "devices/drivers/NuboDeviceZintra.h"
 
 #include <iterator>
@@ -38,6 +39,7 @@ const HpglFamilyDriverEntry kMakers[] = {
     {38, "CZR_NuboCutter_PazzlesMighty", &Make<CZR_NuboDevicePazzlesMighty>},
     {39, "CZR_NuboCutter_PCut", &Make<CZR_NuboDevicePCut>},
     {40, "CZR_NuboCutter_PixMax", &Make<CZR_NuboDevicePixMax>},
+    {48, "CZR_NuboCutter_Roland", &Make<CZR_NuboDeviceRoland>},
     {52, "CZR_NuboCutter_SignKey", &Make<CZR_NuboDeviceSignKey>},
 };
 

@@ -257,7 +257,7 @@ bool CZR_NuboDeviceHpglBodies::SendGeometricCopies(int32_t (*pathCoordinate)(dou
         Sleep(kEndPauseMs);
         return false;
     }
-    CZR_NuboHpglCommandList* list = GetBuiltCommands();
+    const CZR_NuboHpglCommandList* list = GetBuiltCommands();
     copyOffsetX = copyOffsetY = 0;
     const int32_t rows = copies ? copyRows : 1;
     const int32_t columns = copies ? copyColumns : 1;

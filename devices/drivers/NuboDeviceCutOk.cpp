@@ -267,7 +267,7 @@ bool CZR_NuboDeviceCutOk::CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProgr
 
 void CZR_NuboDeviceCutOk::SendPathsOnce()
 {
-    CZR_NuboHpglCommandList* list = GetBuiltCommands();
+    const CZR_NuboHpglCommandList* list = GetBuiltCommands();
     if (list) {
         for (const auto& command : list->commands) {
             if (StopSending())

@@ -40,7 +40,7 @@ namespace {
 template <class Driver> class Made : public Driver {
 public:
     CZR_NuboCommandBuilderBase* CreateCommandBuilder() override { return new MadeCommandsBuilder(script); }
-    CZR_NuboHpglCommandList* GetBuiltCommands() override
+    const CZR_NuboHpglCommandList* GetBuiltCommands() override
     {
         auto* made = dynamic_cast<MadeCommandsBuilder*>(this->builder.get());
         return made ? &made->list : nullptr;

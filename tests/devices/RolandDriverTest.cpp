@@ -6,6 +6,7 @@
 #include "cutters/brands/CutterBrands.h"
 #include "devices/base/NuboLog.h"
 #include "devices/drivers/DriverMakers.h"
+#include "devices/drivers/HpglFamilyDriverMakers.h"
 #include "tests/devices/DevicesTestSupport.h"
 #include "tests/devices/DriverTestSupport.h"
 #include "tests/operations/OperationsTestSupport.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <regex>
 #include <set>
 
@@ -825,17 +827,27 @@ TEST_F(RolandDriver, CancelDuringAJob)
     EXPECT_EQ(recorder->bytes.find("PU"), std::string::npos);
 }
 
-// The Roland brand of the catalogue gets its driver from the makers start-up installs; a brand
-// whose driver is not there gets none.
-TEST(DriverMakers, RolandBrandMakesTheRolandDriver)
+// Every brand of the catalogue whose driver the program has gets it from the makers start-up
+// installs; a brand whose driver is not there gets none.
+TEST(DriverMakers, BrandsMakeTheirDrivers)
 {
     InstallDriverMakers();
+    size_t count = 0;
+    const HpglFamilyDriverEntry* entries = GetHpglFamilyDriverMakers(&count);
+    ASSERT_GE(count, 18u);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string brandClass = entries[i].brandClass;
+        SCOPED_TRACE(brandClass);
+        std::unique_ptr<CZR_NuboCutter> brand = CreateBrand(brandClass.substr(strlen("CZR_NuboCutter_")).c_str());
+        ASSERT_TRUE(brand);
+        std::unique_ptr<CZR_NuboDevice> device(brand->CreateDevice());
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->cutter, brand.get());
+    }
     std::unique_ptr<CZR_NuboCutter> roland = CreateBrand("Roland");
     ASSERT_TRUE(roland);
     std::unique_ptr<CZR_NuboDevice> device(roland->CreateDevice());
-    auto* driver = dynamic_cast<CZR_NuboDeviceRoland*>(device.get());
-    ASSERT_NE(driver, nullptr);
-    EXPECT_EQ(driver->cutter, roland.get());
+    EXPECT_NE(dynamic_cast<CZR_NuboDeviceRoland*>(device.get()), nullptr);
 
     std::unique_ptr<CZR_NuboCutter> summa = CreateBrand("Summa");
     ASSERT_TRUE(summa);
