@@ -568,7 +568,7 @@ TEST(HpglFamilyMakers, EveryBrandKindMakesItsDriver)
 {
     size_t count = 0;
     const HpglFamilyDriverEntry* entries = GetHpglFamilyDriverMakers(&count);
-    ASSERT_EQ(count, 17u);
+    ASSERT_EQ(count, 18u);
     ModelListBrand brand;
     for (size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(entries[i].brandClass);
