@@ -1,6 +1,7 @@
 // The jog pad: hit areas from its pictures, the step index from Ctrl and Shift, the centre button
 // by mode, and the continuous move that always ends.
 
+#include "CutPreviewTestSupport.h"
 #include "UiTestSupport.h"
 
 #include "devices/base/NuboDeviceHpgl.h"
@@ -14,16 +15,7 @@
 namespace {
 
 using namespace uitest;
-
-// Records the jog calls instead of sending them.
-class JogRecorder : public CZR_NuboDeviceHpgl {
-public:
-    void JogYPlus(int32_t step) override { calls.push_back("Y+" + std::to_string(step)); }
-    void JogYMinus(int32_t step) override { calls.push_back("Y-" + std::to_string(step)); }
-    void JogXPlus(int32_t step) override { calls.push_back("X+" + std::to_string(step)); }
-    void JogXMinus(int32_t step) override { calls.push_back("X-" + std::to_string(step)); }
-    std::vector<std::string> calls;
-};
+using namespace cutpreviewtest;
 
 class ContinuousRecorder : public CZR_NuboDevice, public CZR_NuboContinuousJog {
 public:

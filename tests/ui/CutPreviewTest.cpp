@@ -1,6 +1,7 @@
 // The cut preview: its data record, the renderer choice by brand and model, the artwork layouts and
 // the control drawn headless.
 
+#include "CutPreviewTestSupport.h"
 #include "UiTestSupport.h"
 
 #include "cutjob/NuboCutJob.h"
@@ -21,30 +22,7 @@
 namespace {
 
 using namespace uitest;
-
-class PreviewModel : public CZR_NuboCutterSettings {
-public:
-    explicit PreviewModel(CZR_NuboCutter* owner) : CZR_NuboCutterSettings(owner, u"Model") {}
-};
-
-// A cutter of any brand number and model index.
-class PreviewBrand : public CZR_NuboCutter {
-public:
-    PreviewBrand(int brand, int modelIndex) : m_brand(brand), model(this)
-    {
-        brand_name.Assign(u"Previewbrand");
-        brand_key.Assign(u"previewbrand");
-        AddModel(&model);
-        current_model = modelIndex;
-    }
-    int32_t GetOriginCorner() override { return 0; }
-    int32_t GetBrandId() override { return m_brand; }
-    CZR_NuboDevice* CreateDevice() override { return nullptr; }
-    CZR_NuboCutterSettings* GetCurrentSettings() override { return &model; }
-
-    int m_brand;
-    PreviewModel model;
-};
+using namespace cutpreviewtest;
 
 class PreviewDevice : public CZR_NuboDevice {
 public:
