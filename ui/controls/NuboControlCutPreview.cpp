@@ -736,10 +736,52 @@ void CZR_NuboControlCutPreview::DrawObjectsAndCopies(CZR_NuboGraphicsContext& co
         if (originCorner == 3)
             stepX = -stepX;
     }
+    // Every copy looks the same on screen: the design is drawn once into a picture of its own
+    // box in device pixels and that picture is stamped at each copy's place. A design whose box
+    // would make too large a picture is drawn copy by copy instead.
+    cairo_matrix_t first;
+    cairo_get_matrix(cr, &first);
+    double bx0 = x0 * kUnits, by0 = y0 * kUnits, bx1 = x1 * kUnits, by1 = y1 * kUnits;
+    cairo_user_to_device(cr, &bx0, &by0);
+    cairo_user_to_device(cr, &bx1, &by1);
+    constexpr int kStampPad = 8;
+    const double left = std::floor(std::min(bx0, bx1)) - kStampPad, top = std::floor(std::min(by0, by1)) - kStampPad;
+    const double stampWidth = std::ceil(std::fabs(bx1 - bx0)) + 2 * kStampPad + 1;
+    const double stampHeight = std::ceil(std::fabs(by1 - by0)) + 2 * kStampPad + 1;
+    const double surfaceArea = double(std::max(gc.GetWidth(), 1)) * std::max(gc.GetHeight(), 1);
+    CZR_NuboGraphicsContext stamp;
+    const bool stamped = std::isfinite(stampWidth * stampHeight) && stampWidth * stampHeight <= 4 * surfaceArea &&
+                         stampWidth <= 8192 && stampHeight <= 8192 &&
+                         stamp.CreateSurface(int(stampWidth), int(stampHeight), 1);
+    if (stamped) {
+        cairo_matrix_t shifted = first;
+        shifted.x0 -= left;
+        shifted.y0 -= top;
+        cairo_set_matrix(stamp.GetCairo(), &shifted);
+        stamp.SetScale(context.GetScale());
+        for (CZR_NuboObject* object : objects)
+            if (object)
+                object->Draw(stamp, flags, kObjectColor, kObjectColor);
+        cairo_surface_flush(stamp.GetSurface());
+    }
+    auto drawCopy = [&] {
+        if (!stamped) {
+            drawAll();
+            return;
+        }
+        cairo_matrix_t here;
+        cairo_get_matrix(cr, &here);
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_set_source_surface(cr, stamp.GetSurface(), left + std::round(here.x0 - first.x0),
+                                 top + std::round(here.y0 - first.y0));
+        cairo_paint(cr);
+        cairo_restore(cr);
+    };
     context.Save();
     for (int line = 0; line < outer; ++line) {
         for (int step = 0; step < inner; ++step) {
-            drawAll();
+            drawCopy();
             if (step + 1 < inner)
                 cairo_translate(cr, stepX, 0);
         }
