@@ -176,6 +176,18 @@ TEST(CutPreviewRenderer, ChosenByBrandAndModel)
     }
 }
 
+TEST(CutPreviewRenderer, FeedKindByBrand)
+{
+    const struct {
+        int brand, model, feed;
+    } cases[] = {{18, 0, 3}, {61, 0, 3}, {29, 0, 3}, {67, 0, 3}, {13, 1, 3}, {13, 23, 0}, {10, 0, 1},
+                 {37, 0, 1}, {25, 0, 2}, {54, 1, 0}, {9, 0, 0},  {3, 0, 0},  {-1, 0, 0}};
+    for (const auto& c : cases) {
+        PreviewBrand cutter(c.brand, c.model);
+        EXPECT_EQ(cutter.GetFeedKind(), c.feed) << c.brand << "/" << c.model;
+    }
+}
+
 TEST(CutPreviewRenderer, AnotherFamilyReplacesTheRendererAndItsFeedMarks)
 {
     PreviewBrand graphtec(18, 0), cameo(54, 1), force(29, 0);
