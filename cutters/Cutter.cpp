@@ -402,3 +402,49 @@ void CZR_NuboCutter::AddModel(CZR_NuboCutterSettings* settings)
     models.push_back(settings);
     settings->ResetDefaults(CZR_NuboCutterSettings::kResetAll);
 }
+
+int32_t CZR_NuboCutter::GetFeedKind()
+{
+    constexpr int32_t kIVornModel = 23;
+    switch (GetBrandId()) {
+    case 2:
+    case 4:
+    case 5:
+    case 11:
+    case 12:
+    case 16:
+    case 18:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 35:
+    case 41:
+    case 42:
+    case 43:
+    case 45:
+    case 60:
+    case 61:
+    case 62:
+    case 64:
+    case 65:
+    case 67:
+        return 3;
+    case 13:
+        return current_model == kIVornModel ? 0 : 3;
+    case 10:
+    case 36:
+    case 37:
+        return 1;
+    case 25:
+        return 2;
+    default:
+        return 0;
+    }
+}

@@ -35,6 +35,10 @@ public:
     // 0 top left, 1 top right, 2 bottom left, 3 bottom right.
     virtual int32_t GetOriginCorner() = 0;
     virtual int32_t GetBrandId() { return 0; }
+    // How the material passes the head, fixed by the brand (the i-Vorn model aside): 3 roll and
+    // sheet plotters, 1 mat cutters fed from the front (Craftwell, Pazzles), 2 Janome, 0 mat cutters
+    // that pull the mat in under the rollers and brands not listed.
+    virtual int32_t GetFeedKind();
     // The first model registered under that name (exact) becomes current; an unknown name leaves
     // the current model. Always true.
     virtual bool SelectModel(const char16_t* name);

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cairo.h>
 
+double objectTranslucency = 0.8;
+
 namespace {
 
 constexpr uint32_t kDrawOutline = 0x1;
@@ -167,7 +169,7 @@ void CZR_NuboObject::Draw(CZR_NuboGraphicsContext& context, uint32_t flags, COLO
         flags = (flags & ~kDrawFill) | kDrawOutline;
     const COLORREF fillColor = (flags & kDrawFirstColorFill) ? firstColor : m_fillColor;
     if (flags & kDrawDimFill)
-        fillAlpha *= 0.8;
+        fillAlpha *= objectTranslucency;
     const bool fill = (flags & kDrawFill) != 0;
     const bool outline = ((flags & kDrawOutline) && m_strokeType != kStrokeNone) ||
                          (flags & (kDrawHairline | kDrawCutView | kDrawGreyOutline));

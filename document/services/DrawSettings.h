@@ -14,3 +14,8 @@ inline NuboDrawSettings& GetDrawSettings()
     static NuboDrawSettings settings;
     return settings;
 }
+
+// The translucency factor of object drawing (flag 0x20 multiplies the fill's alpha by it), from 0 to
+// 1: the main window sets it from the user's setting, and the cut preview's artwork changes it for
+// a moment around a piece and puts it back.
+extern double objectTranslucency;
