@@ -537,6 +537,36 @@ void Shape::OrderEdgesAroundPoints()
         PrefetchIncidentEdges(p + kPrefetchDistance);
         if (points[p].TotalDegree() < 2)
             continue;
+        if (points[p].TotalDegree() == 2) {
+            // Most points of a polygon: one comparison puts the pair in order.
+            const int a = points[p].firstEdge;
+            const int b = points[p].lastEdge;
+            if (a < 0 || b < 0 || a == b)
+                continue;
+            ShapeEdge& ea = edges[a];
+            ShapeEdge& eb = edges[b];
+            const bool aIn = ea.start != p;
+            const bool bIn = eb.start != p;
+            const bool swap = before({b, bIn, bIn ? -eb.dx : eb.dx, bIn ? -eb.dy : eb.dy},
+                                     {a, aIn, aIn ? -ea.dx : ea.dx, aIn ? -ea.dy : ea.dy});
+            const int first = swap ? b : a;
+            const int second = swap ? a : b;
+            points[p].firstEdge = first;
+            points[p].lastEdge = second;
+            auto setLinks = [&](int e, int prev, int next) {
+                ShapeEdge& edge = edges[e];
+                if (edge.start != p) {
+                    edge.prevAtEnd = prev;
+                    edge.nextAtEnd = next;
+                } else {
+                    edge.prevAtStart = prev;
+                    edge.nextAtStart = next;
+                }
+            };
+            setLinks(first, -1, second);
+            setLinks(second, first, -1);
+            continue;
+        }
         entries.clear();
         for (int e = points[p].firstEdge; e >= 0;) {
             const ShapeEdge& edge = edges[e];
