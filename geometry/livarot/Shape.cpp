@@ -469,9 +469,26 @@ void Shape::SortPointsByRoundedPosition()
         sorted = !before(i, i - 1);
     if (sorted)
         return;
+    // The keys are copied next to each other first: comparing through the indices would read
+    // the point data all over the array at every step of the sort.
+    struct Key {
+        double y;
+        double x;
+        int index;
+    };
+    std::vector<Key> keys(n);
+    for (int i = 0; i < n; i++)
+        keys[i] = {pointData[i].roundedY, pointData[i].roundedX, i};
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.y != b.y)
+            return a.y < b.y;
+        return a.x < b.x;
+    });
     std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), before);
+    for (int i = 0; i < n; i++)
+        order[i] = keys[i].index;
+    keys.clear();
+    keys.shrink_to_fit();
     ApplyPointPermutation(0, order);
     // Sized for the whole shape: not worth keeping once sorted.
     ReleaseScratch();
