@@ -401,15 +401,10 @@ int Shape::PrevEdgeAround(int p, int e) const
     return prev >= 0 ? prev : points[p].lastEdge;
 }
 
-// Moves the points first + k <- order[k] (old indices, all within the range), keeping every edge
-// on its points. Equivalent to a series of ExchangePoints, in linear time.
-void Shape::ApplyPointPermutation(int first, const std::vector<int>& order)
+// Renumbers the ends of the edges at the points first..first + count - 1 through newIndex (by
+// offset from first), walking each point's incidence list.
+void Shape::RenumberEdgeEnds(int first, int count, const std::vector<int>& newIndex)
 {
-    const int count = static_cast<int>(order.size());
-    std::vector<int>& newIndex = scratchIndex;
-    newIndex.resize(count);
-    for (int k = 0; k < count; k++)
-        newIndex[order[k] - first] = first + k;
     // Renumber every edge end in the range before moving any point: the incidence lists are read
     // through the old numbering, so ends are first marked (as -2 - new index) and then resolved.
     for (int old = first; old < first + count; old++) {
@@ -435,6 +430,28 @@ void Shape::ApplyPointPermutation(int first, const std::vector<int>& order)
                 e = edge.nextAtEnd;
             }
         }
+    }
+}
+
+// Moves the points first + k <- order[k] (old indices, all within the range), keeping every edge
+// on its points. Equivalent to a series of ExchangePoints, in linear time.
+void Shape::ApplyPointPermutation(int first, const std::vector<int>& order)
+{
+    const int count = static_cast<int>(order.size());
+    std::vector<int>& newIndex = scratchIndex;
+    newIndex.resize(count);
+    for (int k = 0; k < count; k++)
+        newIndex[order[k] - first] = first + k;
+    if (first == 0 && count == PointCount()) {
+        // Every point moves: one pass over the edges in memory order renumbers all their ends.
+        for (ShapeEdge& edge : edges) {
+            if (edge.start >= 0 && edge.start < count)
+                edge.start = newIndex[edge.start];
+            if (edge.end >= 0 && edge.end < count)
+                edge.end = newIndex[edge.end];
+        }
+    } else {
+        RenumberEdgeEnds(first, count, newIndex);
     }
     std::vector<ShapePoint>& movedPoints = scratchPoints;
     movedPoints.resize(count);

@@ -269,6 +269,7 @@ private:
     void RemoveEdgeWhileFiltering(int e);
     void RemoveUnbalancedTrails();
     void ApplyPointPermutation(int first, const std::vector<int>& order);
+    void RenumberEdgeEnds(int first, int count, const std::vector<int>& newIndex);
     void ResizePointWork(int capacity);
     void ResizeEdgeWork(int capacity);
     void ExtendSnap(Shape* shape, int edge, int rowStart, int end);
