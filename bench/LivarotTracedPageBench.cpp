@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -221,19 +222,29 @@ void LivarotTracedNormalizeUnion(benchmark::State& state)
     if (!Ready(state))
         return;
     const int quarters = static_cast<int>(state.range(0));
-    Shape graphA, graphB;
-    ToGraph(Part(quarters, 0, 0), graphA);
-    ToGraph(Part(quarters, kShiftX, kShiftY), graphB);
+    const std::vector<Ring> ringsA = Part(quarters, 0, 0);
+    const std::vector<Ring> ringsB = Part(quarters, kShiftX, kShiftY);
+    auto graphA = std::make_unique<Shape>();
+    auto graphB = std::make_unique<Shape>();
     for (auto _ : state) {
+        // Normalising sorts its source's points in place: every run gets fresh graphs in path
+        // order, as a weld does, or the runs after the first would skip that sort.
+        state.PauseTiming();
+        graphA = std::make_unique<Shape>();
+        graphB = std::make_unique<Shape>();
+        ToGraph(ringsA, *graphA);
+        ToGraph(ringsB, *graphB);
+        state.ResumeTiming();
         Shape a, b, result;
-        if (a.Normalize(&graphA, WindingRule::EvenOdd) != SWEEP_DONE ||
-            b.Normalize(&graphB, WindingRule::EvenOdd) != SWEEP_DONE || result.BooleanOperation(&a, &b) != SWEEP_DONE) {
+        if (a.Normalize(graphA.get(), WindingRule::EvenOdd) != SWEEP_DONE ||
+            b.Normalize(graphB.get(), WindingRule::EvenOdd) != SWEEP_DONE ||
+            result.BooleanOperation(&a, &b) != SWEEP_DONE) {
             state.SkipWithError("the sweep failed");
             return;
         }
         benchmark::DoNotOptimize(result.EdgeCount());
     }
-    Count(state, graphA, graphB);
+    Count(state, *graphA, *graphB);
 }
 
 void LivarotTracedUnion(benchmark::State& state)

@@ -401,15 +401,10 @@ int Shape::PrevEdgeAround(int p, int e) const
     return prev >= 0 ? prev : points[p].lastEdge;
 }
 
-// Moves the points first + k <- order[k] (old indices, all within the range), keeping every edge
-// on its points. Equivalent to a series of ExchangePoints, in linear time.
-void Shape::ApplyPointPermutation(int first, const std::vector<int>& order)
+// Renumbers the ends of the edges at the points first..first + count - 1 through newIndex (by
+// offset from first), walking each point's incidence list.
+void Shape::RenumberEdgeEnds(int first, int count, const std::vector<int>& newIndex)
 {
-    const int count = static_cast<int>(order.size());
-    std::vector<int>& newIndex = scratchIndex;
-    newIndex.resize(count);
-    for (int k = 0; k < count; k++)
-        newIndex[order[k] - first] = first + k;
     // Renumber every edge end in the range before moving any point: the incidence lists are read
     // through the old numbering, so ends are first marked (as -2 - new index) and then resolved.
     for (int old = first; old < first + count; old++) {
@@ -435,6 +430,28 @@ void Shape::ApplyPointPermutation(int first, const std::vector<int>& order)
                 e = edge.nextAtEnd;
             }
         }
+    }
+}
+
+// Moves the points first + k <- order[k] (old indices, all within the range), keeping every edge
+// on its points. Equivalent to a series of ExchangePoints, in linear time.
+void Shape::ApplyPointPermutation(int first, const std::vector<int>& order)
+{
+    const int count = static_cast<int>(order.size());
+    std::vector<int>& newIndex = scratchIndex;
+    newIndex.resize(count);
+    for (int k = 0; k < count; k++)
+        newIndex[order[k] - first] = first + k;
+    if (first == 0 && count == PointCount()) {
+        // Every point moves: one pass over the edges in memory order renumbers all their ends.
+        for (ShapeEdge& edge : edges) {
+            if (edge.start >= 0 && edge.start < count)
+                edge.start = newIndex[edge.start];
+            if (edge.end >= 0 && edge.end < count)
+                edge.end = newIndex[edge.end];
+        }
+    } else {
+        RenumberEdgeEnds(first, count, newIndex);
     }
     std::vector<ShapePoint>& movedPoints = scratchPoints;
     movedPoints.resize(count);
@@ -469,9 +486,26 @@ void Shape::SortPointsByRoundedPosition()
         sorted = !before(i, i - 1);
     if (sorted)
         return;
+    // The keys are copied next to each other first: comparing through the indices would read
+    // the point data all over the array at every step of the sort.
+    struct Key {
+        double y;
+        double x;
+        int index;
+    };
+    std::vector<Key> keys(n);
+    for (int i = 0; i < n; i++)
+        keys[i] = {pointData[i].roundedY, pointData[i].roundedX, i};
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.y != b.y)
+            return a.y < b.y;
+        return a.x < b.x;
+    });
     std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), before);
+    for (int i = 0; i < n; i++)
+        order[i] = keys[i].index;
+    keys.clear();
+    keys.shrink_to_fit();
     ApplyPointPermutation(0, order);
     // Sized for the whole shape: not worth keeping once sorted.
     ReleaseScratch();
@@ -537,6 +571,36 @@ void Shape::OrderEdgesAroundPoints()
         PrefetchIncidentEdges(p + kPrefetchDistance);
         if (points[p].TotalDegree() < 2)
             continue;
+        if (points[p].TotalDegree() == 2) {
+            // Most points of a polygon: one comparison puts the pair in order.
+            const int a = points[p].firstEdge;
+            const int b = points[p].lastEdge;
+            if (a < 0 || b < 0 || a == b)
+                continue;
+            ShapeEdge& ea = edges[a];
+            ShapeEdge& eb = edges[b];
+            const bool aIn = ea.start != p;
+            const bool bIn = eb.start != p;
+            const bool swap = before({b, bIn, bIn ? -eb.dx : eb.dx, bIn ? -eb.dy : eb.dy},
+                                     {a, aIn, aIn ? -ea.dx : ea.dx, aIn ? -ea.dy : ea.dy});
+            const int first = swap ? b : a;
+            const int second = swap ? a : b;
+            points[p].firstEdge = first;
+            points[p].lastEdge = second;
+            auto setLinks = [&](int e, int prev, int next) {
+                ShapeEdge& edge = edges[e];
+                if (edge.start != p) {
+                    edge.prevAtEnd = prev;
+                    edge.nextAtEnd = next;
+                } else {
+                    edge.prevAtStart = prev;
+                    edge.nextAtStart = next;
+                }
+            };
+            setLinks(first, -1, second);
+            setLinks(second, first, -1);
+            continue;
+        }
         entries.clear();
         for (int e = points[p].firstEdge; e >= 0;) {
             const ShapeEdge& edge = edges[e];

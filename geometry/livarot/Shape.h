@@ -251,10 +251,25 @@ private:
         if (point.lastEdge >= 0)
             __builtin_prefetch(&edges[point.lastEdge]);
     }
+    // The last edge of point p's list, given its first edge: most points have two edges, and the
+    // second is found through the first, whose record is already at hand, without reading the
+    // point's own record.
+    int LastEdgeAround(int p, int first) const
+    {
+        const ShapeEdge& head = edges[first];
+        const int second = head.start == p ? head.nextAtStart : head.nextAtEnd;
+        if (second < 0)
+            return first;
+        const ShapeEdge& next = edges[second];
+        if ((next.start == p ? next.nextAtStart : next.nextAtEnd) < 0)
+            return second;
+        return points[p].lastEdge;
+    }
     void MergeEdges(bool afterSweep);
     void RemoveEdgeWhileFiltering(int e);
     void RemoveUnbalancedTrails();
     void ApplyPointPermutation(int first, const std::vector<int>& order);
+    void RenumberEdgeEnds(int first, int count, const std::vector<int>& newIndex);
     void ResizePointWork(int capacity);
     void ResizeEdgeWork(int capacity);
     void ExtendSnap(Shape* shape, int edge, int rowStart, int end);

@@ -102,6 +102,22 @@ void Shape::MergeEdges(bool afterSweep)
         PrefetchIncidentEdges(i + kPrefetchDistance);
         if (points[i].TotalDegree() < 2)
             continue;
+        if (points[i].TotalDegree() == 2) {
+            // Two edges are duplicates exactly when they reach the same other point; the map of
+            // other points is only needed where more edges meet.
+            const int a = points[i].firstEdge;
+            if (a < 0)
+                continue;
+            const bool aAtStart = edges[a].start == i;
+            const int b = aAtStart ? edges[a].nextAtStart : edges[a].nextAtEnd;
+            if (b < 0)
+                continue;
+            const int otherA = aAtStart ? edges[a].end : edges[a].start;
+            const int otherB = edges[b].start == i ? edges[b].end : edges[b].start;
+            if (otherA == otherB && otherA >= 0 && otherA < pointCount)
+                merge(a, b);
+            continue;
+        }
         incident.clear();
         others.clear();
         for (int e = points[i].firstEdge; e >= 0 && static_cast<int>(incident.size()) <= edgeCount;) {
@@ -270,7 +286,7 @@ void Shape::ComputeWindings()
                         break; // the edge does not touch the point: no predecessor
                 }
                 if (prev < 0)
-                    prev = points[c].lastEdge;
+                    prev = LastEdgeAround(c, k);
                 if (prev == k || prev < 0 || prev == current)
                     break;
                 k = prev;

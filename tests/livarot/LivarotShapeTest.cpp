@@ -174,6 +174,19 @@ TEST(LivarotShape, EdgeOrderAroundAPoint)
         order.push_back(e);
     EXPECT_EQ(order, (std::vector<int>{toUpRight, toDownRight, arriving}));
 
+    // A point with two edges, appended out of order: the point's ends and the edges' links both
+    // come out in order.
+    Shape pair;
+    const int middle = pair.AppendPoint(0, 0);
+    const int down = pair.AppendEdge(middle, pair.AppendPoint(1, 1)); // code 3
+    const int up = pair.AppendEdge(middle, pair.AppendPoint(1, -1)); // code 1
+    pair.OrderEdgesAroundPoints();
+    EXPECT_EQ(pair.points[middle].firstEdge, up);
+    EXPECT_EQ(pair.points[middle].lastEdge, down);
+    EXPECT_EQ(pair.NextEdgeAround(middle, up), down);
+    EXPECT_EQ(pair.PrevEdgeAround(middle, down), up);
+    EXPECT_EQ(pair.NextEdgeAround(middle, down), up);
+
     // Two edges along the same direction as seen
     // from the point: the incoming one is first.
     EXPECT_TRUE(CompareEdgeDirections(1, 0, true, 1, 0, false));
