@@ -4,8 +4,8 @@
 #include "core/TextConversion.h"
 #include "platform/window/Gdi.h"
 #include "platform/window/Window.h"
+#include "platform/system/SharedLibrary.h"
 
-#include <dlfcn.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -133,13 +133,13 @@ bool LibraryHandle::Load(const char* fileName)
     Free();
     if (m_handle || !fileName || !*fileName)
         return false;
-    m_handle = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
+    m_handle = nubo::system::OpenSharedLibrary(fileName);
     return m_handle != nullptr;
 }
 
 void LibraryHandle::Free()
 {
-    if (m_handle && dlclose(m_handle) == 0)
+    if (m_handle && nubo::system::CloseSharedLibrary(m_handle))
         m_handle = nullptr;
 }
 
@@ -151,7 +151,7 @@ void* LibraryHandle::GetProc(const char16_t* name) const
     const std::string ansi = Utf16ToAnsi(wide);
     if (AnsiToUtf16(ansi) != wide) // a character the code page cannot hold
         return nullptr;
-    return dlsym(m_handle, ansi.c_str());
+    return nubo::system::FindSharedLibrarySymbol(m_handle, ansi.c_str());
 }
 
 // ---- Drives ----------------------------------------------------------------------------------------
