@@ -242,8 +242,10 @@ void CZR_NuboAppRun(const char16_t* commandLine)
     else
         EndSplash(window, 0, kSplashTimer, 0);
 
+    workspace.StartCopyDataServer();
     RunCommandLineAction(ReadCommandLine(SplitCommandLine(commandLine), GetNuboPreferences().importFolder), workspace);
     RunMessageLoop();
+    workspace.StopCopyDataServer();
     SetAcceleratorTarget(nullptr);
     if (IsWindow(window))
         DestroyWindow(window);

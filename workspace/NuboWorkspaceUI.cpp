@@ -18,6 +18,7 @@
 #include "platform/window/WindowConstants.h"
 #include "ui/controls/XAppSplashScreen.h"
 #include "ui/framework/WindowResourceBridge.h"
+#include "workspace/CopyDataServer.h"
 #include "workspace/LanguageResources.h"
 #include "workspace/NuboQuickbarUI.h"
 #include "workspace/NuboStatusBarUI.h"
@@ -171,6 +172,7 @@ CZR_NuboWorkspaceUI::CZR_NuboWorkspaceUI()
 
 CZR_NuboWorkspaceUI::~CZR_NuboWorkspaceUI()
 {
+    StopCopyDataServer();
     if (g_workspace == this)
         g_workspace = nullptr;
     m_document.reset();
@@ -222,6 +224,23 @@ void CZR_NuboWorkspaceUI::RebuildWorkspaceMenu()
     for (; CZR_NuboWorkspaceLayout* layout = prefs.GetWorkspace(count); ++count)
         AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(kWorkspaceCommandFirst + count), layout->name.GetText());
     m_workspaceMenuSize = count;
+}
+
+bool CZR_NuboWorkspaceUI::StartCopyDataServer(const std::string& path)
+{
+    StopCopyDataServer();
+    auto server = std::make_unique<CopyDataServer>();
+    if (!m_window || !server->Start(m_window, path))
+        return false;
+    m_copyData = std::move(server);
+    return true;
+}
+
+void CZR_NuboWorkspaceUI::StopCopyDataServer()
+{
+    if (m_copyData)
+        m_copyData->Stop();
+    m_copyData.reset();
 }
 
 // ---- Messages ----------------------------------------------------------------------------------------------------------
@@ -277,6 +296,10 @@ bool CZR_NuboWorkspaceUI::FilterMessage(const DialogMessage& message)
         }
         break;
     }
+    case kCopyDataSocketMessage:
+        if (m_copyData)
+            m_copyData->OnSocketReady();
+        break;
     case kUpdaterShutdownMessage:
         CloseMainWindow(false);
         PostQuitMessage(0);

@@ -24,6 +24,7 @@ class CZR_NuboQuickbarUI;
 class CZR_NuboStatusBarUI;
 class CZR_NuboControlMatUI;
 class CZR_NuboCutterCatalogue;
+class CopyDataServer;
 
 // Version of the program, as the splash screen and the start-up log show it.
 inline constexpr int kNuboVersionMajor = 4;
@@ -254,6 +255,11 @@ public:
     CZR_NuboRecentProjects& GetRecentProjects() { return m_recent; }
     bool IsInitialised() const { return m_initialised; }
 
+    // Listens for what another copy hands over (path empty: the per-user socket); false when it
+    // cannot (another copy listens).
+    bool StartCopyDataServer(const std::string& path = {});
+    void StopCopyDataServer();
+
     // The start-up log file on the desktop.
     static bool GetStartupLogPath(FilePath& out);
 
@@ -289,6 +295,7 @@ protected:
     int m_scrollX = 0;
     int m_scrollY = 0;
     bool m_clipboardListening = false;
+    std::unique_ptr<CopyDataServer> m_copyData;
 };
 
 // The texts of the start-up log's system lines.

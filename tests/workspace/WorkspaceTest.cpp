@@ -19,15 +19,21 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/WindowResources.h"
 #include "tests/ui/UiTestSupport.h"
+#include "platform/net/LocalMessageSocket.h"
 #include "workspace/LanguageResources.h"
 #include "workspace/NuboAppHooks.h"
 #include "workspace/NuboQuickbarUI.h"
 #include "workspace/NuboStatusBarUI.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <atomic>
+#include <thread>
 
 using namespace uitest;
 namespace fs = std::filesystem;
@@ -618,4 +624,93 @@ TEST_F(WorkspaceTest, TheOrderlyCloseSavesTheMatAndClearsTheStartFlags)
     EXPECT_EQ(std::u16string(current.GetText()), std::u16string(user->cutters[1]->brand_key.GetText()));
     MSG message;
     EXPECT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit message is posted";
+}
+
+TEST_F(WorkspaceTest, AnotherCopysMessagesArriveOverTheLocalSocket)
+{
+    RecordingWorkspace& w = Open();
+    const std::string socket = (home / "copy.sock").string();
+    ASSERT_TRUE(w.StartCopyDataServer(socket));
+    {
+        LocalMessageServer second;
+        EXPECT_FALSE(second.Listen(socket)) << "a running copy's socket is not taken over";
+    }
+    const fs::path existing = home / "b.zorp4";
+    WriteFileText(existing, "x");
+    auto utf16 = [](const std::u16string& text, bool terminate) {
+        std::vector<uint8_t> bytes((text.size() + (terminate ? 1 : 0)) * 2, 0);
+        std::memcpy(bytes.data(), text.data(), text.size() * 2);
+        return bytes;
+    };
+    // The other copy is another process: its send must not wait for this thread to read.
+    auto deliver = [&](uint32_t kind, const std::vector<uint8_t>& bytes) {
+        std::atomic<bool> sent{false};
+        std::thread sender([&] { sent = SendLocalMessage(socket, kind, bytes.data(), bytes.size()); });
+        for (int i = 0; i < 50 && !sent; ++i) {
+            PumpMessagesUntilIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        sender.join();
+        PumpMessagesUntilIdle();
+    };
+    deliver(kCopyDataOpenPath, utf16(PathOf(existing).GetString(), true));
+    deliver(kCopyDataOpenPath, utf16(PathOf(home / "missing.zorp4").GetString(), true));
+    deliver(kCopyDataImportName, utf16(u"../logo", true));
+    deliver(kCopyDataImportName, {});
+    std::vector<uint8_t> odd = utf16(u"logo", true);
+    odd.pop_back();
+    deliver(kCopyDataImportName, odd);
+    // Larger than a message may be: refused without reading on for ever.
+    std::vector<uint8_t> huge(kMaxLocalMessage, 'a');
+    deliver(kCopyDataImportName, huge);
+    EXPECT_EQ(w.calls, std::vector<std::string>{"openpath " + existing.string() + " 4"});
+
+    // socat as the other copy: kind 1002 and the path, as bytes on the socket.
+    if (RunProgram({"socat", "-V"}) == 0) {
+        const fs::path message = home / "message.bin";
+        std::string bytes = std::string("\xEA\x03\x00\x00", 4);
+        const std::vector<uint8_t> path = utf16(PathOf(existing).GetString(), true);
+        bytes.append(reinterpret_cast<const char*>(path.data()), path.size());
+        WriteFileText(message, bytes);
+        w.calls.clear();
+        int status = -1;
+        std::thread peer([&] {
+            status = RunProgram({"socat", "-u", "OPEN:" + message.string(), "UNIX-CONNECT:" + socket});
+        });
+        for (int i = 0; i < 100 && w.calls.empty(); ++i) {
+            PumpMessagesUntilIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        peer.join();
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(w.calls, std::vector<std::string>{"openpath " + existing.string() + " 4"});
+    }
+    w.StopCopyDataServer();
+    EXPECT_FALSE(fs::exists(socket));
+}
+
+TEST(LocalMessageSocket, PeersOfAnotherUserAreRefused)
+{
+    const fs::path folder = TestFolder();
+    const std::string socket = (folder / "peer.sock").string();
+    LocalMessageServer server;
+    ASSERT_TRUE(server.Listen(socket));
+    server.SetAllowedUser(getuid() + 1);
+    ASSERT_TRUE(SendLocalMessage(socket, 1002, "ab", 2));
+    uint32_t kind = 0;
+    std::vector<uint8_t> data;
+    std::string reason;
+    EXPECT_FALSE(server.Receive(kind, data, &reason));
+    EXPECT_EQ(reason, "another user's peer");
+    server.SetAllowedUser(getuid());
+    ASSERT_TRUE(SendLocalMessage(socket, 1002, "ab", 2));
+    EXPECT_TRUE(server.Receive(kind, data, &reason));
+    EXPECT_EQ(kind, 1002u);
+    EXPECT_EQ(data.size(), 2u);
+    EXPECT_FALSE(server.Receive(kind, data, &reason)) << "nothing waiting";
+    // Something that is not a socket is never replaced.
+    WriteFileText(folder / "file.sock", "keep");
+    LocalMessageServer other;
+    EXPECT_FALSE(other.Listen((folder / "file.sock").string()));
+    EXPECT_EQ(ReadFileText(folder / "file.sock"), "keep");
 }
