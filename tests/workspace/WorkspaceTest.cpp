@@ -714,3 +714,28 @@ TEST(LocalMessageSocket, PeersOfAnotherUserAreRefused)
     EXPECT_FALSE(other.Listen((folder / "file.sock").string()));
     EXPECT_EQ(ReadFileText(folder / "file.sock"), "keep");
 }
+
+TEST_F(WorkspaceTest, DamagedStartUpFilesStartCleanly)
+{
+    // A damaged install configuration and a huge installer language file: the program starts in
+    // English without bundle defaults, and the one-shot file is gone.
+    const fs::path data = TestFolder();
+    WriteFileText(data / "Installer.xml", "<?xml version=\"1.0\"?><root><nubo_install bundle=\"6\" units=");
+    ScopedEnvironment dataDir("NUBOVANT_DATA_DIR", data.c_str());
+    StopCutterCatalogue();
+    CZR_NuboAppFolders::Get().SetStandardLayout();
+    const FilePath& common = CZR_NuboAppFolders::Get()[CZR_NuboAppFolders::CommonRoot];
+    ASSERT_FALSE(common.IsEmpty());
+    const fs::path setup = fs::path(common.GetNativePath()) / "Setup";
+    fs::create_directories(setup);
+    WriteFileText(setup / "Setup_Lang.xml", std::string(10 << 20, 'F'));
+    const int32_t largest = GetLargestMatWidth();
+    EXPECT_TRUE(CZR_NuboAppInit(u""));
+    EXPECT_FALSE(fs::exists(setup / "Setup_Lang.xml"));
+    EXPECT_FALSE(IsResourceLibraryLoaded());
+    EXPECT_EQ(GetLargestMatWidth(), largest);
+    EXPECT_TRUE(CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup));
+    EXPECT_TRUE(CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kUserGroup));
+    CZR_NuboAppExit();
+    EXPECT_FALSE(CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup));
+}
