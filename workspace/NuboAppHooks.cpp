@@ -50,8 +50,12 @@ char16_t Lower(char16_t c)
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
 }
 
-// The start-up log's lines of the text layer go nowhere once the log has closed.
-void FontLogLine(const char*) {}
+// The text layer's font lines go into the start-up log while it is open.
+void FontLogLine(const char* line)
+{
+    if (CZR_NuboWorkspaceUI* workspace = CZR_NuboWorkspaceUI::GetWorkspace())
+        workspace->WriteStartupLog(line);
+}
 
 bool IsPlainBaseName(const std::u16string& name)
 {

@@ -26,6 +26,9 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -549,6 +552,22 @@ bool CZR_NuboWorkspaceUI::Perform(const WorkspaceCommandEntry& entry)
 
 // ---- Stages ------------------------------------------------------------------------------------------------------------
 
+bool CZR_NuboWorkspaceUI::GetProcessAssetsFolder(FilePath& out)
+{
+    const FilePath& assets = CZR_NuboAppFolders::Get()[CZR_NuboAppFolders::Assets];
+    if (assets.IsEmpty())
+        return false;
+    const std::string pid = std::to_string(getpid());
+    out.Join(std::u16string(pid.begin(), pid.end()).c_str(), assets.GetText());
+    return true;
+}
+
+void CZR_NuboWorkspaceUI::WriteStartupLog(const char* line)
+{
+    if (m_log && line)
+        m_log->Printf("%s", line);
+}
+
 void CZR_NuboWorkspaceUI::LogStage(const char* text)
 {
     if (m_log)
@@ -745,9 +764,9 @@ void CZR_NuboWorkspaceUI::CloseMainWindow(bool postQuit)
     prefs.recover_crash = false;
     prefs.first_run = false;
     // Only this process's own asset folder goes; another running copy keeps its files.
-    const FilePath& assets = CZR_NuboAppFolders::Get()[CZR_NuboAppFolders::Assets];
-    if (!assets.IsEmpty() && assets.IsFolder())
-        assets.DeleteFolderFiles(false);
+    FilePath assets;
+    if (GetProcessAssetsFolder(assets) && assets.IsFolder())
+        assets.DeleteFolderFiles(true);
     prefs.SaveToRegistry();
     if (m_window) {
         HWND window = m_window;

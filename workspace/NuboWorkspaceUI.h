@@ -260,6 +260,11 @@ public:
     bool StartCopyDataServer(const std::string& path = {});
     void StopCopyDataServer();
 
+    // One line into the start-up log while it is open (the text layer's font lines come here).
+    void WriteStartupLog(const char* line);
+    // This process's own sub-folder of the temporary "Assets" folder; another copy has its own.
+    static bool GetProcessAssetsFolder(FilePath& out);
+
     // The start-up log file on the desktop.
     static bool GetStartupLogPath(FilePath& out);
 

@@ -607,7 +607,18 @@ TEST_F(WorkspaceTest, TheOrderlyCloseSavesTheMatAndClearsTheStartFlags)
     prefs.recover_crash = true;
     prefs.first_run = true;
     const int32_t matWidth = w.GetDocument()->GetMatWidth();
+    FilePath own;
+    ASSERT_TRUE(CZR_NuboWorkspaceUI::GetProcessAssetsFolder(own));
+    const fs::path ownAssets = own.GetNativePath();
+    const fs::path otherAssets = ownAssets.parent_path() / "99999999";
+    fs::create_directories(ownAssets);
+    fs::create_directories(otherAssets);
+    WriteFileText(ownAssets / "mine.png", "x");
+    WriteFileText(otherAssets / "theirs.png", "x");
     EXPECT_TRUE(w.OnCommand(32778, none)) << "Exit";
+    EXPECT_FALSE(fs::exists(ownAssets / "mine.png"));
+    EXPECT_TRUE(fs::exists(otherAssets / "theirs.png")) << "another copy's assets stay";
+    fs::remove_all(otherAssets);
     EXPECT_FALSE(IsWindow(w.GetWindow()));
     CZR_RegistryKey key;
     ASSERT_TRUE(key.CreateSettingsKey(nubo::reg::KEY_READ));
