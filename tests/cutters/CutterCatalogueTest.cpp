@@ -7,6 +7,7 @@
 #include "cutters/CutterCatalogue.h"
 #include "cutters/CutterDeviceMakers.h"
 #include "cutters/CutterSettings.h"
+#include "cutters/UserCutterList.h"
 #include "cutters/brands/CutterBrands.h"
 #include "document/services/CutterCatalogue.h"
 #include "tests/cutters/CutterTestSupport.h"
@@ -346,6 +347,37 @@ TEST_F(CatalogueTest, DriversComeFromTheMakerOfTheKind)
     EXPECT_EQ(Brand(u"mutoh")->CreateDevice(), nullptr);
     InstallCutterDeviceMaker(summa->kind, nullptr);
     EXPECT_EQ(summa->CreateDevice(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CatalogueStartTest, StartUpBuildsGroupsPluginsAndAccesses)
+{
+    const EditionScope edition(0);
+    const fs::path folder = TestFolder() / "NUBOCutPlugins";
+    CZR_RegistryKey key;
+    ASSERT_TRUE(key.Create(nubo::reg::Root::CurrentUser, u"SOFTWARE\\Marlowen\\VinkoraPro\\StartTest",
+                           nubo::reg::KEY_ALL_ACCESS));
+    EXPECT_FALSE(GetUserCutterListAccess().ReadUserList(key)); // nothing installed yet
+    ASSERT_TRUE(StartCutterCatalogue(PathOf(folder)));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_FALSE(StartCutterCatalogue(PathOf(folder)));
+    CZR_NuboCutterCatalogue* catalogue = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup);
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_EQ(catalogue->cutters.size(), 62u);
+
+    key.WriteDword(u"total_cutters", 1);
+    key.WriteString(u"cutter0_company", u"knk");
+    key.WriteString(u"cutter_current", u"knk");
+    EXPECT_TRUE(GetUserCutterListAccess().ReadUserList(key));
+    EXPECT_EQ(GetCutterCatalogueDocumentAccess().GetActiveCutter(), catalogue->FindCutterByKey(u"knk"));
+
+    StopCutterCatalogue();
+    EXPECT_EQ(CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kUserGroup), nullptr);
+    EXPECT_EQ(GetCutterCatalogueDocumentAccess().GetActiveCutter(), nullptr);
+    EXPECT_FALSE(GetUserCutterListAccess().ReadUserList(key));
 }
 
 } // namespace
