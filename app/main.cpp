@@ -1,6 +1,6 @@
 #include "imaging/filters/ImageFilterSharpen.h"
 #include "platform/window/Window.h"
-#include "ui/controls/NuboAppHooks.h"
+#include "workspace/NuboAppHooks.h"
 #include "ui/framework/Application.h"
 
 #include <clocale>

@@ -161,8 +161,12 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SYSKEYDOWN:
-        if (wParam == static_cast<WPARAM>(VK_F4) && (lParam & (1L << 29)) && !w->parent)
-            PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        // Alt+F4 closes the top-level window, also when a control inside it has the keyboard.
+        if (wParam == static_cast<WPARAM>(VK_F4) && (lParam & (1L << 29))) {
+            Window* root = Root(w);
+            if (root)
+                PostMessageW(root->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
         return 0;
     case WM_SYSCHAR: {
         Window* root = Root(w);

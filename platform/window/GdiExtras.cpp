@@ -209,6 +209,27 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, 
     return TRUE;
 }
 
+BOOL DrawIconMonochrome(HDC hdc, int x, int y, HICON icon, int width, int height, COLORREF colour)
+{
+    std::shared_ptr<PixelIcon> found = Icons().Get(reinterpret_cast<uintptr_t>(icon));
+    cairo_t* cr = GetDCCairoContext(hdc);
+    if (!found || !cr)
+        return FALSE;
+    const int w = width > 0 ? width : found->width;
+    const int h = height > 0 ? height : found->height;
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, GetRValue(colour) / 255.0, GetGValue(colour) / 255.0, GetBValue(colour) / 255.0);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, static_cast<double>(w) / found->width, static_cast<double>(h) / found->height);
+    cairo_mask_surface(cr, found->surface, 0, 0);
+    cairo_restore(cr);
+    RECT area{x, y, x + w, y + h};
+    MarkDCChanged(hdc, &area);
+    return TRUE;
+}
+
 int DrawTextExW(HDC hdc, LPWSTR text, int count, RECT* rect, UINT format, DRAWTEXTPARAMS* params)
 {
     if (!rect)

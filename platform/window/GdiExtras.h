@@ -40,6 +40,8 @@ bool GetIconSize(HICON icon, SIZE* size);
 cairo_surface_t* GetIconSurface(HICON icon);
 // Draws the icon's pixels over what is there, scaled to width x height (0: its own size).
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker, UINT flags);
+// The icon's shape (its alpha) filled with one colour, as a disabled picture is drawn.
+BOOL DrawIconMonochrome(HDC hdc, int x, int y, HICON icon, int width, int height, COLORREF colour);
 
 struct DRAWTEXTPARAMS {
     UINT cbSize = sizeof(DRAWTEXTPARAMS);

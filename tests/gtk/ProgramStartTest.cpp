@@ -1,5 +1,6 @@
 // The program itself: without a display it says so and fails; with one it shows its splash screen
-// centred on the screen, then its window titled "Nubovant", and ends cleanly when that is closed.
+// centred on the screen, then its main window titled "Nubovant: Untitled", and ends cleanly when
+// that is closed.
 
 #include "GtkTestSupport.h"
 
@@ -110,22 +111,35 @@ TEST(DesktopSession, WithADisplayItShowsTheSplashThenItsWindowAndClosesCleanly)
     EXPECT_TRUE(WriteScreenPng(png));
 
     std::string found;
-    int searched = RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Nubovant$"}, kWaitMs, &found);
-    ASSERT_EQ(searched, 0) << "no window titled Nubovant appeared: " << found << nubovant.output;
+    int searched =
+        RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Nubovant: Untitled$"}, kWaitMs, &found);
+    ASSERT_EQ(searched, 0) << "no main window appeared: " << found << nubovant.output;
     std::string geometry;
     std::istringstream ids(found);
     std::string id;
     ids >> id;
     ASSERT_EQ(RunChild({"xdotool", "getwindowgeometry", "--shell", id}, kWaitMs, &geometry), 0) << geometry;
-    EXPECT_NE(geometry.find("WIDTH=640"), std::string::npos) << geometry;
-    EXPECT_NE(geometry.find("HEIGHT=480"), std::string::npos) << geometry;
-    // Then the splash has gone: the main window (white) covers the middle of the screen.
+    int width = 0;
+    int height = 0;
+    const size_t w = geometry.find("WIDTH=");
+    const size_t h = geometry.find("HEIGHT=");
+    ASSERT_TRUE(w != std::string::npos && h != std::string::npos) << geometry;
+    width = std::stoi(geometry.substr(w + 6));
+    height = std::stoi(geometry.substr(h + 7));
+    EXPECT_GT(width, kPictureWidth) << geometry;
+    EXPECT_GT(height, kPictureHeight) << geometry;
+    // Then the splash has gone: the main window (the white mat) covers the middle of the screen.
     ScreenImage after;
     EXPECT_TRUE(PumpUntil(
         [&] { return CaptureScreen(after) && MatchingPicturePixels(after, picture, left, top, compared) == 0; },
         kWaitMs))
         << "the splash stayed";
-    EXPECT_EQ(after.At(screen.width / 2, screen.height / 2), 0xFFFFFFu);
+    const size_t xAt = geometry.find("\nX=");
+    const size_t yAt = geometry.find("\nY=");
+    ASSERT_TRUE(xAt != std::string::npos && yAt != std::string::npos) << geometry;
+    const int middleX = std::stoi(geometry.substr(xAt + 3)) + width / 2;
+    const int middleY = std::stoi(geometry.substr(yAt + 3)) + height / 2;
+    EXPECT_EQ(after.At(middleX, middleY), 0xFFFFFFu);
 
     // Alt+F4 closes the window the keyboard is in; the program then ends on its own.
     EXPECT_EQ(RunChild({"xdotool", "windowfocus", "--sync", id}, kWaitMs), 0);

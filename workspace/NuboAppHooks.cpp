@@ -1,0 +1,268 @@
+#include "workspace/NuboAppHooks.h"
+
+#include "core/AppFolders.h"
+#include "core/InstallConfig.h"
+#include "core/NuboRecentProjects.h"
+#include "core/WideStringBuffer.h"
+#include "cutters/CutterCatalogue.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "document/MatPreset.h"
+#include "document/NuboDocument.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Painting.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
+#include "text/NuboFontManager.h"
+#include "ui/controls/ControlDropListAccess.h"
+#include "ui/controls/XAppSplashScreen.h"
+#include "ui/framework/Application.h"
+#include "ui/framework/MessageBoxRequest.h"
+#include "workspace/LanguageResources.h"
+#include "workspace/NuboWorkspaceDialog.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+// The splash stays up at least this long, so it is seen even when the main window is quick to build.
+constexpr UINT kSplashShownMs = 1500;
+constexpr UINT_PTR kSplashTimer = 1;
+constexpr unsigned kErrorCaption = 133;
+constexpr unsigned kTempFolderError = 156;
+
+// The media the edition's cutters take: the largest mat, in 1/1000 inch.
+struct BundleMedia {
+    int bundle;
+    int32_t width;
+    int32_t length;
+};
+constexpr BundleMedia kBundleMedia[] = {{1, 72050, 590560}, {2, 72000, 72000}, {4, 72000, 196850}};
+
+// The grid of 100 mm with 5 subdivisions.
+constexpr double kMetricGridInches = 3.937007874015748;
+constexpr int32_t kMetricGridSubdivisions = 5;
+
+constexpr const char16_t* kProjectExtensions[] = {u"zorp", u"zorp4", u"hx4", u"vkq4", u"zorp3", u"zorp2"};
+
+char16_t Lower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+}
+
+// The text layer's font lines go into the start-up log while it is open.
+void FontLogLine(const char* line)
+{
+    if (CZR_NuboWorkspaceUI* workspace = CZR_NuboWorkspaceUI::GetWorkspace())
+        workspace->WriteStartupLog(line);
+}
+
+bool IsPlainBaseName(const std::u16string& name)
+{
+    if (name.empty() || name.find(u"..") != std::u16string::npos)
+        return false;
+    for (char16_t c : name)
+        if (c == u'/' || c == u'\\' || c == 0)
+            return false;
+    return true;
+}
+
+// The splash has been seen long enough: it goes, the main window comes.
+void EndSplash(HWND mainWindow, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(mainWindow, id);
+    if (CZR_XAppSplashScreen* splash = CZR_XAppSplashScreen::GetCurrent())
+        if (HWND window = splash->GetWindow()) {
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            DestroyWindow(window);
+        }
+    if (!IsWindowVisible(mainWindow))
+        ShowWindow(mainWindow, SW_SHOW);
+    UpdateWindow(mainWindow);
+}
+
+} // namespace
+
+bool IsProjectExtension(const std::u16string& extension)
+{
+    std::u16string lower;
+    for (char16_t c : extension)
+        lower.push_back(Lower(c));
+    for (const char16_t* known : kProjectExtensions)
+        if (lower == known)
+            return true;
+    return false;
+}
+
+CommandLineAction ReadCommandLine(const std::vector<std::u16string>& arguments, const FilePath& importFolder)
+{
+    CommandLineAction action;
+    if (arguments.size() == 1) {
+        FilePath path(arguments[0].c_str());
+        const std::u16string& text = arguments[0];
+        const size_t dot = text.find_last_of(u'.');
+        const size_t slash = text.find_last_of(u"/\\");
+        if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash))
+            return action;
+        if (!IsProjectExtension(text.substr(dot + 1)) || !path.Exists() || path.IsFolder())
+            return action;
+        action.kind = CommandLineAction::OpenProject;
+        action.path = path;
+    } else if (arguments.size() >= 2) {
+        if (arguments[0] == u"/i") {
+            // Only a plain name: the file must stay inside the import folder.
+            if (!IsPlainBaseName(arguments[1]))
+                return action;
+            action.kind = CommandLineAction::ImportSvg;
+            action.path.Join((arguments[1] + u".svg").c_str(), importFolder.GetText());
+        } else if (arguments[0] == u"/o") {
+            if (arguments[1].find(u'\0') != std::u16string::npos)
+                return action;
+            action.kind = CommandLineAction::OpenPath;
+            action.path = FilePath(arguments[1].c_str());
+        }
+    }
+    return action;
+}
+
+void RunCommandLineAction(const CommandLineAction& action, CZR_NuboWorkspaceUI& workspace)
+{
+    switch (action.kind) {
+    case CommandLineAction::OpenProject:
+    case CommandLineAction::OpenPath:
+        workspace.OpenProjectFile(action.path, 0);
+        break;
+    case CommandLineAction::ImportSvg:
+        workspace.ImportSvgFile(action.path);
+        break;
+    case CommandLineAction::Nothing:
+        break;
+    }
+}
+
+void ApplyBundleDefaults(int bundle, int installUnits, bool firstRun)
+{
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    for (const BundleMedia& media : kBundleMedia)
+        if (media.bundle == bundle)
+            SetLargestMatSize(media.width, media.length);
+    auto lastSizes = [&prefs, installUnits] {
+        prefs.last_mat_xu = 1654;
+        prefs.last_mat_yu = 1169;
+        prefs.last_material_wu = 1654;
+        prefs.last_material_hu = 1169;
+        prefs.last_mat_units = installUnits;
+    };
+    auto metricGrid = [&prefs] {
+        prefs.user_grid_hdistance = kMetricGridInches;
+        prefs.user_grid_hsubdivisions = kMetricGridSubdivisions;
+    };
+    switch (bundle) {
+    case 1:
+        if (firstRun) {
+            prefs.last_mat_units = installUnits;
+            prefs.simplify_thresh = 10;
+        }
+        break;
+    case 2:
+    case 4:
+        if (firstRun) {
+            lastSizes();
+            metricGrid();
+        }
+        break;
+    case 6:
+        lastSizes();
+        if (firstRun)
+            metricGrid();
+        break;
+    default:
+        break;
+    }
+}
+
+bool CZR_NuboAppInit(const char16_t*)
+{
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    InstallControlDropListAccess();
+    if (!CreateProductTempFolder())
+        MessageBoxError(nullptr, kErrorCaption, kTempFolderError, static_cast<int>(errno));
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    FilePath import;
+    if (import.SetInTempFolder(u"Import", true))
+        prefs.importFolder = import;
+
+    CZR_NuboAppFolders& folders = CZR_NuboAppFolders::Get();
+    folders.SetStandardLayout();
+    FilePath setup;
+    setup.Join(u"Setup", folders[CZR_NuboAppFolders::CommonRoot].GetText());
+
+    FilePath installer;
+    installer.SetInModuleFolder(u"Installer.xml");
+    const bool configured = CZR_NuboInstallConfig::Read(installer);
+
+    prefs.ReadLanguageCode();
+    FilePath setupLanguage;
+    setupLanguage.Join(u"Setup_Lang.xml", setup.GetText());
+    ApplySetupLanguageFile(setupLanguage);
+    SelectLanguageResources(prefs.lang_code.GetText());
+
+    StartCutterCatalogue();
+    if (!GetCustomMatGroup())
+        CreateCustomMatGroup();
+    prefs.LoadFromRegistry();
+    if (configured)
+        ApplyBundleDefaults(InstallEdition, InstallUnits, prefs.first_run);
+    ImportInstalledCutterList();
+    SetFontLogHook(FontLogLine);
+    SetCursor(previous);
+    return true;
+}
+
+void CZR_NuboAppRun(const char16_t* commandLine)
+{
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    CZR_XAppSplashScreen splash{XAppSplashInfo{}};
+    if (splash.CreateModeless(kSplashTemplate, nullptr)) {
+        if (!IsWindowVisible(splash.GetWindow()))
+            ShowWindow(splash.GetWindow(), SW_SHOW);
+        splash.ShowPicture();
+    }
+    // Stub: the update check of the core services asks the maker's server for a newer version
+    // when "check_software_updates" is set; nothing is asked until it lands.
+
+    CZR_NuboWorkspaceDialog workspace;
+    if (!workspace.CreateModeless(kWorkspaceTemplate, nullptr)) {
+        std::fprintf(stderr, "Nubovant could not create its main window.\n");
+        if (splash.GetWindow())
+            DestroyWindow(splash.GetWindow());
+        SetCursor(previous);
+        return;
+    }
+    HWND window = workspace.GetWindow();
+    SetAcceleratorTarget(window);
+    if (splash.GetWindow())
+        SetTimer(window, kSplashTimer, kSplashShownMs, EndSplash);
+    else
+        EndSplash(window, 0, kSplashTimer, 0);
+
+    workspace.StartCopyDataServer();
+    RunCommandLineAction(ReadCommandLine(SplitCommandLine(commandLine), GetNuboPreferences().importFolder), workspace);
+    RunMessageLoop();
+    workspace.StopCopyDataServer();
+    SetAcceleratorTarget(nullptr);
+    if (IsWindow(window))
+        DestroyWindow(window);
+    SetCursor(previous);
+}
+
+void CZR_NuboAppExit()
+{
+    // Stub: the update check of the core services has nothing to shut down until it lands.
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    prefs.ClearWorkspaces();
+    prefs.ClearFavoriteFonts();
+    prefs.ClearSessionNames();
+    SetFontLogHook(nullptr);
+    StopCutterCatalogue();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The program's start-up hooks (CZR_Application::SetHooks): the init hook prepares folders, the
+// install configuration, language, cutter catalogue and preferences; the run hook shows the
+// splash screen, builds the main window, acts on the command line and runs the message loop; the
+// exit hook frees the lists that live for the whole process.
+
+#include "core/FilePath.h"
+
+#include <string>
+#include <vector>
+
+class CZR_NuboWorkspaceUI;
+
+bool CZR_NuboAppInit(const char16_t* commandLine);
+void CZR_NuboAppRun(const char16_t* commandLine);
+void CZR_NuboAppExit();
+
+// What the command line asks for (the arguments after the program's name).
+struct CommandLineAction {
+    enum Kind { Nothing, OpenProject, ImportSvg, OpenPath };
+    Kind kind = Nothing;
+    FilePath path;
+};
+// importFolder is the temporary import folder; a single path is opened only when the file exists
+// and its extension names a project.
+CommandLineAction ReadCommandLine(const std::vector<std::u16string>& arguments, const FilePath& importFolder);
+// Runs the action on the main window.
+void RunCommandLineAction(const CommandLineAction& action, CZR_NuboWorkspaceUI& workspace);
+// Whether an extension (without its dot, any letter case) names a project file the program opens.
+bool IsProjectExtension(const std::u16string& extension);
+
+// The defaults of the install edition (Installer.xml's bundle): media size, and on every start or
+// only on the first the last mat and material sizes, the units, grid and simplification.
+void ApplyBundleDefaults(int bundle, int installUnits, bool firstRun);

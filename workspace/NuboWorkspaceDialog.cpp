@@ -1,0 +1,131 @@
+#include "workspace/NuboWorkspaceDialog.h"
+
+#include "canvas/NuboControlMatUI.h"
+#include "platform/window/Menu.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/ScrollBarControl.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
+#include "ui/framework/Control.h"
+#include "workspace/NuboQuickbarUI.h"
+#include "workspace/NuboStatusBarUI.h"
+
+namespace {
+
+constexpr int kPageBarItem = 1106;
+constexpr int kCanvasItem = 1079;
+constexpr int kHorizontalScrollItem = 1689;
+constexpr int kVerticalScrollItem = 1680;
+constexpr int kPageButtonItem = 1131;
+
+// A bar's window keeps its distances to the window's edges: it grows with the width, and the
+// bottom bar moves down with the height.
+struct BarPlace {
+    HWND window = nullptr;
+    RECT start{};
+};
+
+} // namespace
+
+CZR_NuboWorkspaceDialog::CZR_NuboWorkspaceDialog()
+    : m_pageBar(std::make_unique<CZR_Control>()),
+      m_canvas(std::make_unique<CZR_NuboControlMatUI>()),
+      m_pageButton(std::make_unique<CZR_Control>()),
+      m_horizontal(std::make_unique<CZR_Control>()),
+      m_vertical(std::make_unique<CZR_Control>())
+{
+    m_canvas->SetDocument(GetDocument());
+}
+
+CZR_NuboWorkspaceDialog::~CZR_NuboWorkspaceDialog()
+{
+    m_layout.Clear();
+}
+
+void CZR_NuboWorkspaceDialog::CreateWindowParts()
+{
+    m_pageBar->AttachToDialogItem(kPageBarItem, &m_window, 0);
+    m_canvas->AttachToDialogItem(kCanvasItem, &m_window, 0);
+    m_horizontal->AttachToDialogItem(kHorizontalScrollItem, &m_window, 0);
+    m_vertical->AttachToDialogItem(kVerticalScrollItem, &m_window, 0);
+    m_pageButton->AttachToDialogItem(kPageButtonItem, &m_window, 0);
+    for (HWND bar : {m_horizontal->GetWindow(), m_vertical->GetWindow()}) {
+        if (!bar)
+            continue;
+        SCROLLINFO info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        info.nMin = 0;
+        info.nMax = 100;
+        info.nPage = 96;
+        info.nPos = 0;
+        SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
+    }
+}
+
+void CZR_NuboWorkspaceDialog::LayoutWindowParts()
+{
+    if (!m_window)
+        return;
+    RECT client{};
+    ::GetClientRect(m_window, &client);
+    BarPlace s_quick;
+    BarPlace s_status;
+    if (!m_laidOut) {
+        if (!m_quickbar || !m_statusBar || !m_quickbar->GetWindow() || !m_statusBar->GetWindow())
+            return;
+        m_laidOut = true;
+        m_startClient = client;
+        m_layout.Add(m_canvas.get(), false, false, true, true);
+        m_layout.Add(m_horizontal.get(), false, true, true, false);
+        m_layout.Add(m_vertical.get(), true, false, false, true);
+        m_layout.Add(m_pageBar.get(), false, false, true, false);
+        m_layout.Add(m_pageButton.get(), true, false, false, false);
+        auto place = [this](HWND bar, BarPlace& out) {
+            out.window = bar;
+            ::GetWindowRect(bar, &out.start);
+            POINT corners[2] = {{out.start.left, out.start.top}, {out.start.right, out.start.bottom}};
+            ScreenToClient(m_window, &corners[0]);
+            ScreenToClient(m_window, &corners[1]);
+            out.start = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+        };
+        place(m_quickbar->GetWindow(), s_quick);
+        place(m_statusBar->GetWindow(), s_status);
+        m_quickStart = s_quick.start;
+        m_statusStart = s_status.start;
+        return;
+    }
+    const int dx = client.right - m_startClient.right;
+    const int dy = client.bottom - m_startClient.bottom;
+    m_layout.Apply(dx, dy);
+    if (HWND quick = m_quickbar ? m_quickbar->GetWindow() : nullptr)
+        MoveWindow(quick, m_quickStart.left, m_quickStart.top, m_quickStart.right - m_quickStart.left + dx,
+                   m_quickStart.bottom - m_quickStart.top, TRUE);
+    if (HWND status = m_statusBar ? m_statusBar->GetWindow() : nullptr)
+        MoveWindow(status, m_statusStart.left, m_statusStart.top + dy, m_statusStart.right - m_statusStart.left + dx,
+                   m_statusStart.bottom - m_statusStart.top, TRUE);
+}
+
+bool CZR_NuboWorkspaceDialog::OnSize(int clientWidth, int clientHeight)
+{
+    return CZR_NuboWorkspaceUI::OnSize(clientWidth, clientHeight);
+}
+
+bool CZR_NuboWorkspaceDialog::OnCommand(int id, const DialogMessage&)
+{
+    if (id >= kRecentCommandFirst && id < kRecentCommandFirst + GetMenuItemCount(m_recentMenu.GetMenu())) {
+        // Stub: the recent projects list is read by the project commands of the main window; the
+        // sub-menu holds no entry until then.
+        return true;
+    }
+    if (OnFontMenuCommand(id) || OnWorkspaceLayoutCommand(id)) {
+        if (CZR_NuboControlMatUI* canvas = GetCanvas())
+            canvas->FinishToolEdit();
+        return true;
+    }
+    if (OnCutterMenuCommand(id))
+        return true;
+    if (OnBaseCommand(id))
+        return true;
+    const WorkspaceCommandEntry* entry = FindCommandEntry(GetDialogCommandTable(), id);
+    return entry && Perform(*entry);
+}

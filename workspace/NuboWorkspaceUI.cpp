@@ -1,0 +1,992 @@
+#include "workspace/NuboWorkspaceUI.h"
+
+#include "canvas/NuboControlMatUI.h"
+#include "core/AppFolders.h"
+#include "core/RegistryKey.h"
+#include "core/Resources.h"
+#include "cutters/CutterCatalogue.h"
+#include "devices/base/NuboLog.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "document/MatPreset.h"
+#include "document/NuboDocument.h"
+#include "platform/window/CommonControls.h"
+#include "platform/window/Menu.h"
+#include "platform/window/MessageBox.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Painting.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
+#include "ui/controls/XAppSplashScreen.h"
+#include "ui/framework/WindowResourceBridge.h"
+#include "workspace/CopyDataServer.h"
+#include "workspace/LanguageResources.h"
+#include "workspace/NuboQuickbarUI.h"
+#include "workspace/NuboStatusBarUI.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+CZR_NuboWorkspaceUI* g_workspace = nullptr;
+
+constexpr unsigned kInitInterfaceText = 441;
+constexpr unsigned kInitFontMenuText = 442;
+constexpr unsigned kInitWorkspaceText = 443;
+constexpr unsigned kUndoText = 577;
+constexpr unsigned kRedoText = 578;
+constexpr unsigned kTitleText = 1096;
+constexpr int kWheelStep = 10;
+
+struct SizeCommand {
+    int id;
+    int32_t across;
+    int32_t along;
+};
+
+// Mat sizes: across, then along.
+constexpr SizeCommand kMatSizes[] = {
+    {32795, 12000, 6000}, {32796, 12000, 12000}, {32797, 12000, 24000},
+    {33199, 8500, 11000}, {33444, 11690, 16540}, {33445, 8270, 11690},
+};
+// Material sizes: width, then height.
+constexpr SizeCommand kMaterialSizes[] = {
+    {33231, 12000, 12000}, {33232, 8500, 11000}, {33233, 8000, 8000},
+    {33234, 6000, 6000},   {33235, 8270, 11690}, {33236, 12000, 24000},
+};
+
+struct TooltipEntry {
+    int tool;
+    unsigned text;
+};
+constexpr TooltipEntry kTooltips[] = {
+    {57600, 129}, {57601, 130}, {57603, 131}, {32831, 241}, {32884, 242}, {32825, 243}, {57643, 239}, {57644, 240},
+    {32838, 220}, {32942, 244}, {32780, 167}, {33287, 430}, {33290, 429}, {33420, 637}, {33309, 638}, {32783, 168},
+};
+
+std::string Narrow(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text)
+        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    return out;
+}
+
+// A base name that stays inside the import folder: no separator, no "..", no NUL.
+bool IsPlainBaseName(const std::u16string& name)
+{
+    if (name.empty() || name == u"." || name == u"..")
+        return false;
+    for (char16_t c : name)
+        if (c == u'/' || c == u'\\' || c == 0)
+            return false;
+    return name.find(u"..") == std::u16string::npos;
+}
+
+// UTF-16 text of a WM_COPYDATA record: an even byte count ending in a terminator; false otherwise.
+bool CopyDataText(const COPYDATASTRUCT& data, std::u16string& out)
+{
+    out.clear();
+    if (!data.lpData || data.cbData < 2 || data.cbData % 2 != 0)
+        return false;
+    const size_t units = data.cbData / 2;
+    std::u16string raw(units, u'\0');
+    std::memcpy(raw.data(), data.lpData, data.cbData);
+    if (raw.back() != 0)
+        return false;
+    raw.pop_back();
+    if (raw.find(u'\0') != std::u16string::npos)
+        return false;
+    out = std::move(raw);
+    return true;
+}
+
+// A file on the desktop, or in the temporary folder when there is no desktop.
+bool DesktopFile(const char16_t* name, FilePath& out)
+{
+    if (out.SetOnDesktop(name))
+        return true;
+    if (!out.SetTempFolder())
+        return false;
+    const std::u16string folder = out.GetString();
+    out.Join(name, folder.c_str());
+    return true;
+}
+
+} // namespace
+
+unsigned GetTooltipStringId(int toolId)
+{
+    for (const TooltipEntry& e : kTooltips)
+        if (e.tool == toolId)
+            return e.text;
+    return 0;
+}
+
+bool GetMatSizeOfCommand(int id, int32_t& across, int32_t& along)
+{
+    for (const SizeCommand& s : kMatSizes)
+        if (s.id == id) {
+            across = s.across;
+            along = s.along;
+            return true;
+        }
+    return false;
+}
+
+bool GetMaterialSizeOfCommand(int id, int32_t& width, int32_t& height)
+{
+    for (const SizeCommand& s : kMaterialSizes)
+        if (s.id == id) {
+            width = s.across;
+            height = s.along;
+            return true;
+        }
+    return false;
+}
+
+int FindMaterialSizeCommand(int32_t width, int32_t height)
+{
+    for (const SizeCommand& s : kMaterialSizes)
+        if (s.across == width && s.along == height)
+            return s.id;
+    return 0;
+}
+
+int FindMatSizeCommand(int32_t width, int32_t height)
+{
+    for (const SizeCommand& s : kMatSizes)
+        if (s.across == width && s.along == height)
+            return s.id;
+    return 0;
+}
+
+// ---- Life ------------------------------------------------------------------------------------------------------------
+
+CZR_NuboWorkspaceUI::CZR_NuboWorkspaceUI()
+{
+    m_document = std::make_unique<CZR_NuboDocument>();
+    g_workspace = this;
+}
+
+CZR_NuboWorkspaceUI::~CZR_NuboWorkspaceUI()
+{
+    StopCopyDataServer();
+    if (g_workspace == this)
+        g_workspace = nullptr;
+    m_document.reset();
+}
+
+CZR_NuboWorkspaceUI* CZR_NuboWorkspaceUI::GetWorkspace()
+{
+    return g_workspace;
+}
+
+// ---- Preferences host --------------------------------------------------------------------------------------------------
+
+void CZR_NuboWorkspaceUI::ApplyPreferences()
+{
+    RedrawCanvas(1);
+}
+
+void CZR_NuboWorkspaceUI::RedrawCanvas(int flags)
+{
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->Redraw(flags);
+}
+
+int CZR_NuboWorkspaceUI::GetDocumentUnit()
+{
+    return m_document ? m_document->GetUnits() : 0;
+}
+
+// Stub: the cut preview mode of the main window packs these; no preview bits until then.
+uint32_t CZR_NuboWorkspaceUI::GetMatPreviewFlags()
+{
+    return 0;
+}
+
+// Stub: the canvas control keeps the preview bits; nothing to store until then.
+void CZR_NuboWorkspaceUI::SetCanvasPreviewFlags(uint32_t) {}
+
+// Stub: the cut preview mode of the main window; there is no preview to leave yet.
+void CZR_NuboWorkspaceUI::EndPreviewMode(bool) {}
+
+void CZR_NuboWorkspaceUI::RebuildWorkspaceMenu()
+{
+    HMENU menu = m_workspaceMenu.GetMenu();
+    if (!menu)
+        return;
+    for (int id = kWorkspaceCommandFirst; RemoveMenu(menu, static_cast<UINT>(id), MF_BYCOMMAND); ++id) {}
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    int count = 0;
+    for (; CZR_NuboWorkspaceLayout* layout = prefs.GetWorkspace(count); ++count)
+        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(kWorkspaceCommandFirst + count), layout->name.GetText());
+    m_workspaceMenuSize = count;
+}
+
+bool CZR_NuboWorkspaceUI::StartCopyDataServer(const std::string& path)
+{
+    StopCopyDataServer();
+    auto server = std::make_unique<CopyDataServer>();
+    if (!m_window || !server->Start(m_window, path))
+        return false;
+    m_copyData = std::move(server);
+    return true;
+}
+
+void CZR_NuboWorkspaceUI::StopCopyDataServer()
+{
+    if (m_copyData)
+        m_copyData->Stop();
+    m_copyData.reset();
+}
+
+// ---- Messages ----------------------------------------------------------------------------------------------------------
+
+bool CZR_NuboWorkspaceUI::PreTranslateMessage(const DialogMessage& message)
+{
+    FilterMessage(message);
+    return CZR_Dialog::PreTranslateMessage(message);
+}
+
+bool CZR_NuboWorkspaceUI::FilterMessage(const DialogMessage& message)
+{
+    switch (message.message) {
+    case WM_MEASUREITEM: {
+        auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(message.lParam);
+        if (item && item->CtlType == ODT_MENU && message.wParam == 0) {
+            item->itemWidth = 300;
+            item->itemHeight = 20;
+        }
+        break;
+    }
+    case WM_COPYDATA: {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(message.lParam);
+        std::u16string text;
+        if (!data || !CopyDataText(*data, text))
+            break;
+        if (data->dwData == kCopyDataImportName) {
+            if (!IsPlainBaseName(text))
+                break;
+            FilePath file;
+            file.Join((text + u".svg").c_str(), GetNuboPreferences().importFolder.GetText());
+            ImportSvgFile(file);
+            if (m_window)
+                SetForegroundWindow(m_window);
+        } else if (data->dwData == kCopyDataOpenPath) {
+            FilePath path(text.c_str());
+            if (path.Exists() && !path.IsFolder())
+                OpenPath(path, 4);
+        }
+        break;
+    }
+    case WM_MOUSEWHEEL: {
+        POINT at{static_cast<short>(LOWORD(static_cast<uintptr_t>(message.lParam))),
+                 static_cast<short>(HIWORD(static_cast<uintptr_t>(message.lParam)))};
+        HWND under = WindowFromPoint(at);
+        CZR_NuboControlMatUI* canvas = GetCanvas();
+        if (under == m_window || (canvas && under == canvas->GetWindow())) {
+            const short delta = static_cast<short>(HIWORD(message.wParam));
+            int x = 0;
+            int y = 0;
+            GetScrollPosition(x, y);
+            SetScrollPosition(x, delta > 0 ? y - kWheelStep : y + kWheelStep);
+        }
+        break;
+    }
+    case kCopyDataSocketMessage:
+        if (m_copyData)
+            m_copyData->OnSocketReady();
+        break;
+    case kUpdaterShutdownMessage:
+        CloseMainWindow(false);
+        PostQuitMessage(0);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool CZR_NuboWorkspaceUI::OnInitDialog()
+{
+    LogStage("Lang");
+    LogStage("OK");
+    if (m_window)
+        DragAcceptFiles(m_window, TRUE);
+    InitPaths(m_log.get());
+    CheckStartupSwitches(m_log.get());
+    if (m_log && GetStartupLogPath(m_logPath)) {
+        if (!m_log->Reset(m_logPath))
+            m_log->SetPath(FilePath());
+        StartupSystemInfo info = ReadStartupSystemInfo();
+        m_log->Printf("NUBO %d;%d", kNuboVersionMajor, kNuboVersionMinor);
+        m_log->Printf("System: %s; %d;%d", info.systemName.c_str(), info.majorVersion, info.minorVersion);
+        m_log->Printf("HW: %f, %lld", info.processorGhz, info.memoryMiB);
+        m_log->Printf("User: %s", info.userName.c_str());
+        m_log->Printf("App: %s", info.programPath.c_str());
+        m_log->Printf("Dir: %s", info.programFolder.c_str());
+        m_log->Printf("---------------------");
+    }
+    LogStage("time");
+    LogStage("Init Undo");
+    LogStage("Set Title");
+    UpdateTitle();
+    LoadLibraries(m_log.get());
+    ShowSplashText(kInitInterfaceText);
+    LogStage("Controls");
+    LogStage("Custom Colors");
+    CreateWindowParts();
+    LogStage("Layers");
+    LogStage("Download Manager");
+    LogStage("LibraryUI");
+    LogStage("Instructions");
+    LogStage("Properties");
+    LogStage("QuickUI");
+    m_quickbar = new CZR_NuboQuickbarUI(this);
+    m_quickbar->Create();
+    LogStage("Tools Panel");
+    LogStage("Footer");
+    LogStage("Prop Splitter");
+    LogStage("Status Bar");
+    m_statusBar = new CZR_NuboStatusBarUI(this);
+    m_statusBar->Create();
+    LayoutWindowParts();
+    ShowSplashLiteral(u"Init Menus");
+    LogStage("Menus");
+    InitMenusAndItems();
+    LogStage("Arrow Tool");
+    SelectTool(0, false);
+    ShowSplashText(kInitFontMenuText);
+    LogStage("Load Font Menu");
+    LogStage("Ready");
+    SetStatusMessageF(u"Ready");
+    LogStage("Recent");
+    LogStage("New");
+    ResetDocument(1);
+    LogStage("Recovery");
+    LogStage("Show Workspace");
+    ShowSplashText(kInitWorkspaceText);
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    if (m_document && prefs.current_workspace < 2 && prefs.remember_last_mat_size) {
+        m_document->SetOrientation(prefs.last_mat_orientation ? kMatHorizontal : kMatVertical, false);
+        m_document->UpdateCutArea();
+        if (prefs.last_mat_units >= 0 && prefs.last_mat_units <= 2)
+            m_document->SetUnits(prefs.last_mat_units);
+    }
+    LogStage("Update SnapMenu");
+    LogStage("Shapes Default");
+    LogStage("Default Printer");
+    LogStage("Update");
+    UpdateMaterialSizeChecks();
+    LogStage("Update Checkmarks");
+    if (prefs.auto_scale_mat_to_fit_window)
+        FitToWindow();
+    LogStage("Adjust Window");
+    m_initialised = true;
+    if (m_log)
+        m_log->Printf("Default font: %d", -1);
+    LogStage("Init Done");
+    m_log.reset();
+    StartUpdater();
+    prefs.first_run = false;
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::OnClose()
+{
+    return RequestDocumentAction(3, nullptr, 0);
+}
+
+bool CZR_NuboWorkspaceUI::OnCommand(int id, const DialogMessage&)
+{
+    return OnBaseCommand(id);
+}
+
+bool CZR_NuboWorkspaceUI::OnSize(int, int)
+{
+    LayoutWindowParts();
+    return false;
+}
+
+bool CZR_NuboWorkspaceUI::OnNotify(int, NMHDR* header)
+{
+    if (!header || header->code != TTN_GETDISPINFOW)
+        return false;
+    auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
+    int tool = static_cast<int>(header->idFrom);
+    if (info->uFlags & TTF_IDISHWND)
+        tool = GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom));
+    const unsigned text = GetTooltipStringId(tool);
+    if (text) {
+        info->hinst = PreferredResourceModule();
+        info->lpszText = reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(text));
+    }
+    return false;
+}
+
+bool CZR_NuboWorkspaceUI::OnDrawItem(int, DRAWITEMSTRUCT*)
+{
+    return false;
+}
+
+// ---- Dispatch ----------------------------------------------------------------------------------------------------------
+
+bool CZR_NuboWorkspaceUI::OnBaseCommand(int id)
+{
+    if (OnCutterMenuCommand(id) || OnPageMenuCommand(id) || OnMatPresetCommand(id) || OnFourthRangeCommand(id))
+        return true;
+    const WorkspaceCommandEntry* entry = FindCommandEntry(GetBaseCommandTable(), id);
+    return entry && Perform(*entry);
+}
+
+CZR_NuboCutterCatalogue* CZR_NuboWorkspaceUI::GetUserCutters()
+{
+    CZR_NuboCutterCatalogue* group = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kUserGroup);
+    return group ? group : CZR_NuboCutterCatalogue::CreateGroup(CZR_NuboCutterCatalogue::kUserGroup);
+}
+
+bool CZR_NuboWorkspaceUI::OnCutterMenuCommand(int id)
+{
+    if (id < kCutterCommandFirst || id >= kCutterCommandFirst + m_cutterMenuSize)
+        return false;
+    CZR_NuboCutterCatalogue* group = GetUserCutters();
+    const size_t index = static_cast<size_t>(id - kCutterCommandFirst);
+    CZR_NuboCutter* cutter = group && index < group->cutters.size() ? group->cutters[index] : nullptr;
+    if (cutter && group->SetCurrentCutter(cutter)) {
+        HMENU menu = m_cutterMenu.GetMenu();
+        for (int i = 0; i < m_cutterMenuSize; ++i)
+            CheckMenuItem(menu, static_cast<UINT>(kCutterCommandFirst + i), MF_BYCOMMAND | MF_UNCHECKED);
+        CheckMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | MF_CHECKED);
+        ApplyActiveCutter();
+    }
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::OnPageMenuCommand(int id)
+{
+    if (id < kPageCommandFirst || id >= kPageCommandFirst + m_pageMenuSize)
+        return false;
+    SelectPage(id - kPageCommandFirst);
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::OnMatPresetCommand(int id)
+{
+    CZR_NuboMatPresetGroup* group = GetCustomMatGroup();
+    const int count = group ? static_cast<int>(group->presets.size()) : 0;
+    if (id < kMatPresetCommandFirst || id >= kMatPresetCommandFirst + count)
+        return false;
+    const CZR_NuboMatPreset& preset = *group->presets[static_cast<size_t>(id - kMatPresetCommandFirst)];
+    SetMatSize(preset.width, preset.height);
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::OnFourthRangeCommand(int)
+{
+    return false;
+}
+
+bool CZR_NuboWorkspaceUI::OnWorkspaceLayoutCommand(int id)
+{
+    if (id < kWorkspaceCommandFirst || id >= kWorkspaceCommandFirst + m_workspaceMenuSize)
+        return false;
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    prefs.current_workspace = id - 5900;
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->FinishToolEdit();
+    // Stub: the workspace layout commands apply the saved layout; only the choice is kept until then.
+    if (prefs.auto_scale_mat_to_fit_window)
+        FitToWindow();
+    return true;
+}
+
+// Stub: the font menu of the text commands fills the 7000 range; it is empty until then.
+bool CZR_NuboWorkspaceUI::OnFontMenuCommand(int)
+{
+    return false;
+}
+
+bool CZR_NuboWorkspaceUI::Perform(const WorkspaceCommandEntry& entry)
+{
+    switch (entry.op) {
+    case WorkspaceOp::None:
+        return false;
+    case WorkspaceOp::RedrawCanvas:
+        RedrawCanvas(entry.argument);
+        return true;
+    case WorkspaceOp::Exit:
+        return RequestDocumentAction(3, nullptr, 0);
+    case WorkspaceOp::ChooseMatSize:
+        ChooseMatSize(entry.argument);
+        return true;
+    case WorkspaceOp::ChooseMaterialSize:
+        ChooseMaterialSize(entry.argument);
+        return true;
+    case WorkspaceOp::SetLanguage:
+        SetLanguage(entry.argument);
+        return true;
+    case WorkspaceOp::FlipPrintOutlines: {
+        CZR_NuboPreferences& prefs = GetNuboPreferences();
+        prefs.print_outlines_only = !prefs.print_outlines_only;
+        CheckMenuItem(m_fileMenu.GetMenu(), 33141, MF_BYCOMMAND | (prefs.print_outlines_only ? MF_CHECKED : 0));
+        return true;
+    }
+    case WorkspaceOp::FitToWindow:
+        FitToWindow();
+        return true;
+    case WorkspaceOp::PageMenu:
+        // Stub: the page menu button's menu is built by the page commands of the main window.
+        return true;
+    default:
+        // Stub: every other operation belongs to the command parts of the main window (documents,
+        // editing, cut flow, dialogs, view); each id is taken and does nothing until they land.
+        return true;
+    }
+}
+
+// ---- Stages ------------------------------------------------------------------------------------------------------------
+
+bool CZR_NuboWorkspaceUI::GetProcessAssetsFolder(FilePath& out)
+{
+    const FilePath& assets = CZR_NuboAppFolders::Get()[CZR_NuboAppFolders::Assets];
+    if (assets.IsEmpty())
+        return false;
+    const std::string pid = std::to_string(getpid());
+    out.Join(std::u16string(pid.begin(), pid.end()).c_str(), assets.GetText());
+    return true;
+}
+
+void CZR_NuboWorkspaceUI::WriteStartupLog(const char* line)
+{
+    if (m_log && line)
+        m_log->Printf("%s", line);
+}
+
+void CZR_NuboWorkspaceUI::LogStage(const char* text)
+{
+    if (m_log)
+        m_log->Printf("%s", text);
+}
+
+bool CZR_NuboWorkspaceUI::GetStartupLogPath(FilePath& out)
+{
+    return DesktopFile(u"NUBOLog.txt", out);
+}
+
+bool CZR_NuboWorkspaceUI::InitPaths(CZR_NuboLog* log)
+{
+    if (log)
+        log->Printf("Setup");
+    CZR_NuboAppFolders& folders = CZR_NuboAppFolders::Get();
+    if (log)
+        log->Printf("GData");
+    folders.SetStandardLayout();
+    if (log)
+        log->Printf("user path: %s", folders[CZR_NuboAppFolders::UserRoot].GetNativePath().c_str());
+    if (log)
+        log->Printf("Init Paths");
+    (void)folders.CreateMissing();
+    if (log)
+        log->Printf("Paths ok");
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::CheckStartupSwitches(CZR_NuboLog*)
+{
+    FilePath logMarker;
+    FilePath resetMarker;
+    const bool logMarked = DesktopFile(u"DoNuboLog.txt", logMarker) && logMarker.Exists();
+    const bool resetMarked = DesktopFile(u"DoNuboReset.txt", resetMarker) && resetMarker.Exists();
+    auto held = [](int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; };
+    if (held(VK_F7) || held('L') || logMarked) {
+        MessageBoxW(nullptr, u"A file called NUBOLog.txt will be created on your Desktop", u"Init Log",
+                    MB_OK | MB_ICONINFORMATION);
+        m_log = std::make_unique<CZR_NuboLog>();
+    }
+    if (held(VK_F8) || held('D') || resetMarked) {
+        const int answer = MessageBoxW(nullptr, u"Are you sure you want to load the default settings", u"Load Defaults",
+                                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+        if (answer == IDYES)
+            GetNuboPreferences().ResetToDefaults();
+    }
+    if (logMarked)
+        logMarker.DeleteFile();
+    if (resetMarked)
+        resetMarker.DeleteFile();
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::LoadLibraries(CZR_NuboLog* log)
+{
+    // Stub: the libraries (importers, line styles, rhinestones, patterns, pens, fonts, presets) are
+    // loaded by the data set-up of the main window; only the custom mat group is made here.
+    if (log)
+        log->Printf("Import Manager");
+    if (!GetCustomMatGroup())
+        CreateCustomMatGroup();
+    if (log)
+        log->Printf("_Loaddone");
+    return true;
+}
+
+void CZR_NuboWorkspaceUI::CreateWindowParts() {}
+
+void CZR_NuboWorkspaceUI::LayoutWindowParts() {}
+
+bool CZR_NuboWorkspaceUI::InitMenusAndItems()
+{
+    m_undoText = WideStringBuffer(kUndoText);
+    m_redoText = WideStringBuffer(kRedoText);
+    BindMenuBar();
+    AdjustMenuItems();
+    return true;
+}
+
+void CZR_NuboWorkspaceUI::BindMenuBar()
+{
+    m_menuBar = m_window ? GetMenu(m_window) : nullptr;
+    if (!m_menuBar)
+        return;
+    CZR_Menu* top[] = {&m_fileMenu,    &m_editMenu, &m_objectMenu, &m_pathMenu,      &m_layerMenu,  &m_pageMenu,
+                       &m_effectsMenu, &m_textMenu, &m_viewMenu,   &m_cutterBarMenu, &m_windowMenu, &m_helpMenu};
+    for (int i = 0; i < 12; ++i)
+        top[i]->SetMenu(GetSubMenu(m_menuBar, i));
+    m_workspaceMenu.SetMenu(GetSubMenu(m_windowMenu.GetMenu(), 4));
+    m_transformMenu.SetMenu(GetSubMenu(m_objectMenu.GetMenu(), 0));
+    m_arrangeMenu.SetMenu(GetSubMenu(m_objectMenu.GetMenu(), 1));
+    m_alignMenu.SetMenu(GetSubMenu(m_objectMenu.GetMenu(), 2));
+    m_distributeMenu.SetMenu(GetSubMenu(m_objectMenu.GetMenu(), 3));
+    m_snapMenu.SetMenu(GetSubMenu(m_viewMenu.GetMenu(), 8));
+    m_matSizeMenu.SetMenu(GetSubMenu(m_viewMenu.GetMenu(), 9));
+    m_materialSizeMenu.SetMenu(GetSubMenu(m_viewMenu.GetMenu(), 10));
+    m_rulerUnitsMenu.SetMenu(GetSubMenu(m_viewMenu.GetMenu(), 13));
+    m_fontMenu.SetMenu(GetSubMenu(m_textMenu.GetMenu(), 0));
+    m_sizeMenu.SetMenu(GetSubMenu(m_textMenu.GetMenu(), 1));
+    m_recentMenu.SetMenu(GetSubMenu(m_fileMenu.GetMenu(), 2));
+    if (GetMenuItemCount(m_helpMenu.GetMenu()) > 11)
+        RemoveMenu(m_helpMenu.GetMenu(), 11, MF_BYPOSITION);
+    m_languageMenu.SetMenu(GetSubMenu(m_helpMenu.GetMenu(), 7));
+    m_cutterMenu.SetMenu(GetSubMenu(m_cutterBarMenu.GetMenu(), 4));
+    m_cutterMenuFixed = GetMenuItemCount(m_cutterMenu.GetMenu());
+    m_pageMenuFixed = GetMenuItemCount(m_pageMenu.GetMenu());
+    HMENU pages = LoadMenuW(PreferredResourceModule(), MAKEINTRESOURCEW(kPageContextMenu));
+    if (!pages && LanguageResourceModule())
+        pages = LoadMenuW(ProgramResourceModule(), MAKEINTRESOURCEW(kPageContextMenu));
+    if (pages)
+        m_pageContext.SetMenu(pages);
+}
+
+void CZR_NuboWorkspaceUI::AdjustMenuItems()
+{
+    RemoveMenu(m_helpMenu.GetMenu(), 33294, MF_BYCOMMAND);
+    RemoveMenu(m_cutterBarMenu.GetMenu(), 33405, MF_BYCOMMAND);
+    RebuildCutterMenu();
+    ApplyActiveCutter();
+}
+
+void CZR_NuboWorkspaceUI::RebuildCutterMenu()
+{
+    HMENU menu = m_cutterMenu.GetMenu();
+    if (!menu)
+        return;
+    while (GetMenuItemCount(menu) > m_cutterMenuFixed)
+        RemoveMenu(menu, static_cast<UINT>(m_cutterMenuFixed), MF_BYPOSITION);
+    CZR_NuboCutterCatalogue* group = GetUserCutters();
+    int count = 0;
+    if (group)
+        for (CZR_NuboCutter* cutter : group->cutters) {
+            WideStringBuffer name;
+            cutter->GetBrandDisplayName(name);
+            const UINT id = static_cast<UINT>(kCutterCommandFirst + count);
+            AppendMenuW(menu, MF_STRING | (cutter == group->current ? MF_CHECKED : 0u), id, name.GetText());
+            ++count;
+        }
+    m_cutterMenuSize = count;
+}
+
+void CZR_NuboWorkspaceUI::ApplyActiveCutter()
+{
+    // Stub: the cutter commands of the main window bring "Cut with..." up to date; the document's
+    // cut area follows the active cutter here already.
+    if (m_document)
+        m_document->UpdateCutArea();
+}
+
+void CZR_NuboWorkspaceUI::UpdateTitle()
+{
+    WideStringBuffer title(kTitleText);
+    std::u16string text = title.GetText();
+    const WideStringBuffer& name = m_document ? m_document->GetTitle() : WideStringBuffer();
+    text += name.Length() ? std::u16string(name.GetText()) : std::u16string(u"Untitled");
+    if (m_window)
+        SetWindowTextW(m_window, text.c_str());
+}
+
+void CZR_NuboWorkspaceUI::ShowSplashText(unsigned stringId)
+{
+    WideStringBuffer text(stringId);
+    ShowSplashLiteral(text.GetText());
+}
+
+void CZR_NuboWorkspaceUI::ShowSplashLiteral(const char16_t* text)
+{
+    if (CZR_XAppSplashScreen* splash = CZR_XAppSplashScreen::GetCurrent())
+        splash->SetStatusText(text);
+}
+
+void CZR_NuboWorkspaceUI::StartUpdater() {}
+
+bool CZR_NuboWorkspaceUI::CanShutdownForUpdate()
+{
+    return RequestDocumentAction(5, nullptr, 0);
+}
+
+void CZR_NuboWorkspaceUI::CloseMainWindow(bool postQuit)
+{
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    if (m_document) {
+        prefs.last_mat_xu = static_cast<int32_t>(static_cast<int64_t>(m_document->GetMatWidth()) * 100 / 1000);
+        prefs.last_mat_yu = static_cast<int32_t>(static_cast<int64_t>(m_document->GetMatHeight()) * 100 / 1000);
+        prefs.last_material_wu = m_document->GetMaterialWidth();
+        prefs.last_material_hu = m_document->GetMaterialHeight();
+        prefs.last_mat_orientation = m_document->GetOrientation() != 1;
+        const int32_t units = m_document->GetUnits();
+        if (units >= 0 && units <= 2)
+            prefs.last_mat_units = units;
+        prefs.last_mat_zoom = m_document->GetMatZoom();
+    }
+    prefs.recover_crash = false;
+    prefs.first_run = false;
+    // Only this process's own asset folder goes; another running copy keeps its files.
+    FilePath assets;
+    if (GetProcessAssetsFolder(assets) && assets.IsFolder())
+        assets.DeleteFolderFiles(true);
+    prefs.SaveToRegistry();
+    if (m_window) {
+        HWND window = m_window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        DestroyWindow(window);
+        m_window = nullptr;
+    }
+    if (postQuit)
+        PostQuitMessage(0);
+}
+
+// ---- Documents -----------------------------------------------------------------------------------------------------------
+
+// Stub: the project commands of the main window read project files; false until they land.
+bool CZR_NuboWorkspaceUI::OpenProjectFile(const FilePath&, int)
+{
+    return false;
+}
+
+// Stub: the project commands of the main window import SVG files; false until they land.
+bool CZR_NuboWorkspaceUI::ImportSvgFile(const FilePath&)
+{
+    return false;
+}
+
+// Stub: the project commands of the main window open paths after the save question; false until then.
+bool CZR_NuboWorkspaceUI::OpenPath(const FilePath&, int)
+{
+    return false;
+}
+
+bool CZR_NuboWorkspaceUI::RequestDocumentAction(int action, const FilePath*, int)
+{
+    // Stub: the project commands of the main window ask to save a modified project first; until
+    // they land, "exit" (3) closes at once and the updater's question (5) is granted.
+    if (action == 3) {
+        CloseMainWindow(true);
+        return true;
+    }
+    return action == 5;
+}
+
+void CZR_NuboWorkspaceUI::ResetDocument(int)
+{
+    if (!m_document)
+        return;
+    m_document->Reset();
+    m_document->AddPage(true);
+    UpdateTitle();
+}
+
+// ---- Mat, material, view ---------------------------------------------------------------------------------------------
+
+void CZR_NuboWorkspaceUI::SetMatSize(int32_t across, int32_t along)
+{
+    if (!m_document)
+        return;
+    const int32_t oldWidth = m_document->GetMatWidth();
+    const int32_t oldHeight = m_document->GetMatHeight();
+    if (across >= kSmallestMatSide && across <= GetLargestMatWidth() && along >= kSmallestMatSide &&
+        along <= GetLargestMatHeight()) {
+        if (m_document->SetMatSize(along, across)) {
+            m_document->UpdateCutArea();
+            m_document->SetMaterialSize(along, across);
+        }
+    }
+    const bool changed = oldWidth != m_document->GetMatWidth() || oldHeight != m_document->GetMatHeight();
+    const int changeFlag = changed ? 2 : 0;
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->SetMaterialSize(m_document->GetMaterialWidth() / 1000.0, m_document->GetMaterialHeight() / 1000.0);
+    SetCanvasMatSize(m_document->GetMatWidth() / 1000.0, m_document->GetMatHeight() / 1000.0, changeFlag + 1);
+}
+
+void CZR_NuboWorkspaceUI::SetCanvasMatSize(double along, double across, int changeFlags)
+{
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->SetMatSize(along, across, changeFlags);
+    RedrawCanvas(1);
+}
+
+void CZR_NuboWorkspaceUI::ChooseMatSize(int id)
+{
+    int32_t across = 0;
+    int32_t along = 0;
+    // Stub: "Custom..." opens the mat size dialog of the cut dialogs; nothing happens until then.
+    if (GetMatSizeOfCommand(id, across, along))
+        SetMatSize(across, along);
+}
+
+void CZR_NuboWorkspaceUI::ChooseMaterialSize(int id)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    // Stub: "Custom..." opens the material size dialog of the cut dialogs; nothing until then.
+    if (!m_document || !GetMaterialSizeOfCommand(id, width, height))
+        return;
+    m_document->SetMaterialSize(width, height);
+    UpdateMaterialSizeChecks();
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->SetMaterialSize(width / 1000.0, height / 1000.0);
+    RedrawCanvas(1);
+}
+
+void CZR_NuboWorkspaceUI::UpdateMaterialSizeChecks()
+{
+    HMENU menu = m_materialSizeMenu.GetMenu();
+    if (!menu || !m_document)
+        return;
+    const int checked = FindMaterialSizeCommand(m_document->GetMaterialWidth(), m_document->GetMaterialHeight());
+    for (int id = 33231; id <= 33237; ++id)
+        CheckMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | (id == checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void CZR_NuboWorkspaceUI::SelectPage(int index)
+{
+    if (!m_document || index < 0 || static_cast<size_t>(index) >= m_document->GetPageCount())
+        return;
+    m_document->SetCurrentPage(m_document->GetPage(static_cast<size_t>(index)));
+    RedrawCanvas(1);
+}
+
+bool CZR_NuboWorkspaceUI::SelectTool(int tool, bool)
+{
+    CZR_NuboControlMatUI* canvas = GetCanvas();
+    return canvas && canvas->SelectTool(tool);
+}
+
+void CZR_NuboWorkspaceUI::SetScrollPosition(int horizontal, int vertical)
+{
+    m_scrollX = horizontal < 0 ? 0 : horizontal;
+    m_scrollY = vertical < 0 ? 0 : vertical;
+    ForwardToCanvas(true, m_scrollX);
+    ForwardToCanvas(false, m_scrollY);
+}
+
+void CZR_NuboWorkspaceUI::GetScrollPosition(int& horizontal, int& vertical)
+{
+    horizontal = m_scrollX;
+    vertical = m_scrollY;
+}
+
+void CZR_NuboWorkspaceUI::ForwardToCanvas(bool horizontal, int position)
+{
+    if (horizontal)
+        m_scrollX = position;
+    else
+        m_scrollY = position;
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->ScrollTo(m_scrollX, m_scrollY);
+}
+
+bool CZR_NuboWorkspaceUI::Zoom(double factor, double anchorX, double anchorY)
+{
+    if (!(factor > 0.01 && factor <= 100.0))
+        return false;
+    if (m_document)
+        m_document->SetMatZoom(factor);
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->SetZoom(factor, anchorX, anchorY);
+    if (m_statusBar)
+        m_statusBar->SetZoomText(factor);
+    return true;
+}
+
+void CZR_NuboWorkspaceUI::FitToWindow()
+{
+    CZR_NuboControlMatUI* canvas = GetCanvas();
+    if (!canvas)
+        return;
+    double x = 0;
+    double y = 0;
+    canvas->GetZoomAnchor(x, y);
+    Zoom(canvas->GetFitToWindowFactor(), x, y);
+}
+
+// ---- Status bar ----------------------------------------------------------------------------------------------------------
+
+void CZR_NuboWorkspaceUI::SetStatusText(const char16_t* text)
+{
+    if (m_statusBar)
+        m_statusBar->SetText(text, 0);
+}
+
+void CZR_NuboWorkspaceUI::SetStatusMessageF(const char16_t* format, ...)
+{
+    WideStringBuffer text;
+    va_list arguments;
+    va_start(arguments, format);
+    text.FormatV(format, arguments);
+    va_end(arguments);
+    if (m_statusBar)
+        m_statusBar->SetText(text.GetText(), 1);
+}
+
+void CZR_NuboWorkspaceUI::ShowCursorPosition(double x, double y)
+{
+    if (m_statusBar)
+        m_statusBar->SetTextF(0, u" %.2f, %.2f", x, y);
+}
+
+void CZR_NuboWorkspaceUI::SaveStatusMessage()
+{
+    if (m_statusBar)
+        m_statusBar->SaveMessage();
+}
+
+void CZR_NuboWorkspaceUI::RestoreStatusMessage()
+{
+    if (m_statusBar)
+        m_statusBar->RestoreMessage();
+}
+
+// ---- Language ------------------------------------------------------------------------------------------------------------
+
+bool CZR_NuboWorkspaceUI::SetLanguage(int id)
+{
+    const char16_t* code = LanguageCodeOfCommand(id);
+    if (!code)
+        return false;
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    prefs.lang_code.Assign(code);
+    return SelectLanguageResources(code);
+}

@@ -1,0 +1,317 @@
+#pragma once
+// The main window: one object of CZR_NuboWorkspaceDialog, built from dialog 750 with menu 657.
+// CZR_NuboWorkspaceUI holds the document, the bars and the menus, runs the initialisation stages
+// when the window is created, offers every command id to its handlers in a fixed order and writes
+// the preferences back at the orderly close. Operations that other parts of the program will fill
+// are declared here with their final names; until then they do nothing (see each Stub: note).
+// User-interface thread only.
+
+#include "core/FilePath.h"
+#include "core/NuboRecentProjects.h"
+#include "core/WideStringBuffer.h"
+#include "dialogs/preferences/NuboPreferencesHost.h"
+#include "ui/controls/Menu.h"
+#include "ui/framework/Dialog.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CZR_NuboDocument;
+class CZR_NuboLog;
+class CZR_NuboQuickbarUI;
+class CZR_NuboStatusBarUI;
+class CZR_NuboControlMatUI;
+class CZR_NuboCutterCatalogue;
+class CopyDataServer;
+
+// Version of the program, as the splash screen and the start-up log show it.
+inline constexpr int kNuboVersionMajor = 4;
+inline constexpr int kNuboVersionMinor = 57;
+
+// Dialog and menu resources of the main window.
+inline constexpr unsigned kWorkspaceTemplate = 750;
+inline constexpr unsigned kWorkspaceMenu = 657;
+inline constexpr unsigned kPageContextMenu = 260;
+
+// First ids of the command ranges built at run time.
+inline constexpr int kRecentCommandFirst = 5000;
+inline constexpr int kWorkspaceCommandFirst = 6000;
+inline constexpr int kPageCommandFirst = 6500;
+inline constexpr int kCutterCommandFirst = 6600;
+inline constexpr int kMatPresetCommandFirst = 6900;
+inline constexpr int kFontCommandFirst = 7000;
+
+// Private messages of the main window.
+inline constexpr UINT kUpdaterShutdownMessage = 32823;
+// WM_COPYDATA kinds another copy of the program sends.
+inline constexpr ULONG_PTR kCopyDataImportName = 1000;
+inline constexpr ULONG_PTR kCopyDataOpenPath = 1002;
+
+// What a fixed command id reaches; the argument is the operation's own (a size id, a flag).
+enum class WorkspaceOp : uint16_t {
+    None,
+    // Handled without effect (the operation is empty in this window).
+    Nothing,
+    // Only the canvas is redrawn.
+    RedrawCanvas,
+    NewProject,
+    OpenProject,
+    SaveProject,
+    SaveProjectAs,
+    Import,
+    PlaceImage,
+    TraceImage,
+    Export,
+    SendToOlderProduct,
+    BatchConvert,
+    StoreLogin,
+    CutWith,
+    PrintAndCut,
+    LaserCutPreview,
+    CutterSettings,
+    ManageCutters,
+    LaserCalibration,
+    OriginCalibration,
+    LoadMat,
+    ToggleLoadMat,
+    Preview,
+    AddPage,
+    DeletePage,
+    PageProperties,
+    EditCommand, // clipboard, selection, undo (the argument is the id)
+    TransformCommand, // transform, align, arrange, duplicate (the argument is the id)
+    PathCommand, // booleans and path edits (the argument is the id)
+    TextCommand,
+    EffectCommand, // the argument is the id
+    ObjectCommand, // group, visibility, lock (the argument is the id)
+    LayerCommand, // the layers section (the argument is the id)
+    ZoomIn,
+    ZoomOut,
+    ZoomSelection,
+    FitToWindow,
+    ActualSize,
+    SnapCommand, // the argument is the id
+    ViewCommand, // outlines, rulers, grid, cake circles, ruler units (the argument is the id)
+    ShapesLibrary,
+    TabletConnection,
+    SyncLibrary,
+    DialogCommand, // weeding, 3D extrude, project info, path details ... (the argument is the id)
+    Preferences,
+    // The dialog's own switch.
+    Help,
+    About,
+    WebPage, // forums, tutorials, support (the argument is the id)
+    SystemInformation,
+    InstallDriver,
+    CheckForUpdates,
+    SetLanguage, // the argument is the id of the language item
+    Exit,
+    PasteInPlace,
+    PasteAutoFill,
+    ChooseMatSize, // the argument is the id
+    ChooseMatOrientation, // the argument is the id
+    ChooseMaterialSize, // the argument is the id
+    ChooseWorkspace, // 0 basic, 1 advanced
+    SaveWorkspace,
+    ManageWorkspaces,
+    LibraryWindow,
+    ChooseTextSize, // the argument is the id (33019 "Other...")
+    FlipPrintOutlines,
+    LoadFontFile,
+    InstallLibraryFile,
+    Print,
+    PrintSetup,
+    NodeCommand, // the argument is the id
+    DeleteSelection,
+    PageMenu,
+};
+
+struct WorkspaceCommandEntry {
+    int id;
+    WorkspaceOp op;
+    int argument;
+};
+
+// The fixed ids of the base switch and of the dialog's own switch, in id order.
+const std::vector<WorkspaceCommandEntry>& GetBaseCommandTable();
+const std::vector<WorkspaceCommandEntry>& GetDialogCommandTable();
+// The entry of id in a table, or null.
+const WorkspaceCommandEntry* FindCommandEntry(const std::vector<WorkspaceCommandEntry>& table, int id);
+
+// The string-table text of the tooltip of a tool id; 0 for none.
+unsigned GetTooltipStringId(int toolId);
+
+// Mat sizes of the "Mat Size" and "Material Size" items (1/1000 inch; across, along).
+bool GetMatSizeOfCommand(int id, int32_t& across, int32_t& along);
+bool GetMaterialSizeOfCommand(int id, int32_t& width, int32_t& height);
+// The "Material Size" item whose size the document's material has; 0 for none.
+int FindMaterialSizeCommand(int32_t width, int32_t height);
+// The "Mat Size" item of the document's mat; 0 for none.
+int FindMatSizeCommand(int32_t width, int32_t height);
+
+class CZR_NuboWorkspaceUI : public CZR_Dialog, public CZR_NuboPreferencesHost {
+public:
+    CZR_NuboWorkspaceUI();
+    ~CZR_NuboWorkspaceUI() override;
+
+    // The one main window, or null.
+    static CZR_NuboWorkspaceUI* GetWorkspace();
+
+    // ---- CZR_NuboPreferencesHost
+    HWND GetWindow() override { return m_window; }
+    void ApplyPreferences() override;
+    void RedrawCanvas(int flags) override;
+    int GetDocumentUnit() override;
+    uint32_t GetMatPreviewFlags() override;
+    void SetCanvasPreviewFlags(uint32_t flags) override;
+    void EndPreviewMode(bool destroy) override;
+    void RebuildWorkspaceMenu() override;
+
+    // ---- Messages
+    bool PreTranslateMessage(const DialogMessage& message) override;
+    bool OnInitDialog() override;
+    bool OnClose() override;
+    bool OnCommand(int id, const DialogMessage& message) override;
+    bool OnSize(int clientWidth, int clientHeight) override;
+    bool OnNotify(int id, NMHDR* header) override;
+    bool OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
+    // Sees every message of the window first; never consumes it.
+    virtual bool FilterMessage(const DialogMessage& message);
+
+    // ---- Command dispatch
+    // The base switch: the range handlers, then the fixed ids. True when handled.
+    virtual bool OnBaseCommand(int id);
+    virtual bool OnCutterMenuCommand(int id);
+    virtual bool OnPageMenuCommand(int id);
+    virtual bool OnMatPresetCommand(int id);
+    virtual bool OnFourthRangeCommand(int id);
+    virtual bool OnWorkspaceLayoutCommand(int id);
+    virtual bool OnFontMenuCommand(int id);
+    // Runs the operation a table entry names; true when handled.
+    virtual bool Perform(const WorkspaceCommandEntry& entry);
+
+    // ---- Initialisation and close
+    virtual bool InitPaths(CZR_NuboLog* log);
+    virtual bool CheckStartupSwitches(CZR_NuboLog* log);
+    virtual bool LoadLibraries(CZR_NuboLog* log);
+    virtual bool InitMenusAndItems();
+    virtual void BindMenuBar();
+    virtual void AdjustMenuItems();
+    virtual void RebuildCutterMenu();
+    virtual void ApplyActiveCutter();
+    virtual void UpdateTitle();
+    virtual void ShowSplashText(unsigned stringId);
+    void ShowSplashLiteral(const char16_t* text);
+    virtual void CloseMainWindow(bool postQuit);
+    // Stub: the updater (update feed check) is started by the update-check part of the program;
+    // nothing runs until it lands.
+    virtual void StartUpdater();
+    // Asked by the updater before it shuts the program down; runs on the user-interface thread.
+    virtual bool CanShutdownForUpdate();
+
+    // ---- Documents (Stub: the project part of the main window fills these; they fail until then)
+    virtual bool OpenProjectFile(const FilePath& path, int flags);
+    virtual bool ImportSvgFile(const FilePath& path);
+    virtual bool OpenPath(const FilePath& path, int flags);
+    // Action 3 is "exit": until projects are handled here, it closes at once.
+    virtual bool RequestDocumentAction(int action, const FilePath* path, int flags);
+    virtual void ResetDocument(int flags);
+
+    // ---- Mat, material, view
+    virtual void SetMatSize(int32_t across, int32_t along);
+    virtual void SetCanvasMatSize(double along, double across, int changeFlags);
+    virtual void ChooseMatSize(int id);
+    virtual void ChooseMaterialSize(int id);
+    virtual void UpdateMaterialSizeChecks();
+    virtual void SelectPage(int index);
+    virtual bool SelectTool(int tool, bool fit);
+    virtual void SetScrollPosition(int horizontal, int vertical);
+    virtual void GetScrollPosition(int& horizontal, int& vertical);
+    virtual void ForwardToCanvas(bool horizontal, int position);
+    virtual bool Zoom(double factor, double anchorX, double anchorY);
+    virtual void FitToWindow();
+
+    // ---- Status bar
+    virtual void SetStatusText(const char16_t* text);
+    void SetStatusMessageF(const char16_t* format, ...);
+    virtual void ShowCursorPosition(double x, double y);
+    virtual void SaveStatusMessage();
+    virtual void RestoreStatusMessage();
+
+    // ---- Language
+    virtual bool SetLanguage(int id);
+
+    // ---- Accessors
+    CZR_NuboDocument* GetDocument() const { return m_document.get(); }
+    CZR_NuboQuickbarUI* GetQuickbar() const { return m_quickbar; }
+    CZR_NuboStatusBarUI* GetStatusBar() const { return m_statusBar; }
+    virtual CZR_NuboControlMatUI* GetCanvas() { return nullptr; }
+    HMENU GetMenuBar() const { return m_menuBar; }
+    CZR_Menu& GetCutterMenu() { return m_cutterMenu; }
+    int GetCutterMenuSize() const { return m_cutterMenuSize; }
+    int GetPageMenuSize() const { return m_pageMenuSize; }
+    CZR_NuboRecentProjects& GetRecentProjects() { return m_recent; }
+    bool IsInitialised() const { return m_initialised; }
+
+    // Listens for what another copy hands over (path empty: the per-user socket); false when it
+    // cannot (another copy listens).
+    bool StartCopyDataServer(const std::string& path = {});
+    void StopCopyDataServer();
+
+    // One line into the start-up log while it is open (the text layer's font lines come here).
+    void WriteStartupLog(const char* line);
+    // This process's own sub-folder of the temporary "Assets" folder; another copy has its own.
+    static bool GetProcessAssetsFolder(FilePath& out);
+
+    // The start-up log file on the desktop.
+    static bool GetStartupLogPath(FilePath& out);
+
+protected:
+    // Writes one stage text to the start-up log when it is open.
+    void LogStage(const char* text);
+    // The stages that the window part adds: the controls, the bars, the layout.
+    virtual void CreateWindowParts();
+    virtual void LayoutWindowParts();
+    // The cutter group of the user's list (made empty on first use).
+    CZR_NuboCutterCatalogue* GetUserCutters();
+
+    std::unique_ptr<CZR_NuboDocument> m_document;
+    CZR_NuboQuickbarUI* m_quickbar = nullptr;
+    CZR_NuboStatusBarUI* m_statusBar = nullptr;
+    CZR_NuboRecentProjects m_recent;
+    HMENU m_menuBar = nullptr;
+    // Sub-menus of the bar, bound by position.
+    CZR_Menu m_fileMenu, m_editMenu, m_objectMenu, m_pathMenu, m_layerMenu, m_pageMenu, m_effectsMenu, m_textMenu,
+        m_viewMenu, m_cutterBarMenu, m_windowMenu, m_helpMenu, m_workspaceMenu, m_transformMenu, m_arrangeMenu,
+        m_alignMenu, m_distributeMenu, m_snapMenu, m_matSizeMenu, m_rulerUnitsMenu, m_fontMenu, m_sizeMenu,
+        m_recentMenu, m_cutterMenu, m_materialSizeMenu, m_languageMenu, m_pageContext, m_spareMenu;
+    WideStringBuffer m_undoText;
+    WideStringBuffer m_redoText;
+    int m_cutterMenuFixed = 0;
+    int m_cutterMenuSize = 0;
+    int m_pageMenuFixed = 0;
+    int m_pageMenuSize = 0;
+    int m_workspaceMenuSize = 0;
+    bool m_initialised = false;
+    std::unique_ptr<CZR_NuboLog> m_log;
+    FilePath m_logPath;
+    int m_scrollX = 0;
+    int m_scrollY = 0;
+    bool m_clipboardListening = false;
+    std::unique_ptr<CopyDataServer> m_copyData;
+};
+
+// The texts of the start-up log's system lines.
+struct StartupSystemInfo {
+    std::string systemName; // os-release's PRETTY_NAME
+    int majorVersion = 0; // the kernel's
+    int minorVersion = 0;
+    double processorGhz = 0;
+    long long memoryMiB = 0;
+    std::string userName;
+    std::string programPath;
+    std::string programFolder;
+};
+StartupSystemInfo ReadStartupSystemInfo();
