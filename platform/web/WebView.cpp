@@ -109,8 +109,9 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer)
     switch (event) {
     case WEBKIT_LOAD_STARTED:
         impl->failed = false;
-        [[fallthrough]];
-    case WEBKIT_LOAD_REDIRECTED:
+        break;
+    case WEBKIT_LOAD_COMMITTED:
+        // Only now is the address the page's own (links followed and redirects done).
         if (impl->events.navigated)
             impl->events.navigated(uri ? uri : "");
         break;
@@ -159,9 +160,9 @@ gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, Web
         return TRUE;
     }
     const char* current = webkit_web_view_get_uri(view);
-    const bool leavesLocalPage = webkit_navigation_action_get_navigation_type(action) ==
-                                     WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
-                                 HasScheme(current, "file") && IsWebAddress(uri);
+    const bool leavesLocalPage =
+        webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+        HasScheme(current, "file") && IsWebAddress(uri);
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || leavesLocalPage) {
         webkit_policy_decision_ignore(decision);
         if (IsWebAddress(uri) && impl && impl->events.outsideLink)

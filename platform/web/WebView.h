@@ -12,7 +12,7 @@
 namespace nubo::web {
 
 struct WebViewEvents {
-    // A page began loading at this address (also after a redirect or a link the page followed).
+    // A page is loading from this address (after redirects; also a link the page followed).
     std::function<void(const std::string& uri)> navigated;
     std::function<void(const std::string& title)> titleChanged;
     // The load ended; false when it failed.

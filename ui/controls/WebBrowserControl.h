@@ -79,7 +79,7 @@ public:
     bool TranslateAccelerator(MSG* message);
     const std::u16string& GetTitle() const { return m_title; }
 
-    // A page began loading at this address (followed links and redirects included).
+    // A page is loading from this address (after redirects; followed links included).
     TZR_Event<std::u16string> navigateEvent;
     // The page's title changed.
     TZR_Event<std::u16string> titleEvent;
