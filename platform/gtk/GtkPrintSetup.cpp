@@ -1,5 +1,5 @@
-// GTK's print dialog behind Print Setup: the user picks the queue and, on its page setup tab, the
-// paper. Only what the dialog chose is read back; nothing is printed from here.
+// GTK's page setup dialog behind Print Setup: the user picks the queue ("Format for") and its
+// paper. Only what the dialog chose is read back.
 
 #include "platform/gtk/GtkInternal.h"
 #include "platform/window/PrintSetup.h"
@@ -17,25 +17,24 @@ bool PresentPrintSetup(HWND owner, PrintSetupChoice& choice)
     if (nubogtk::GtkBackend* backend = nubogtk::Backend(); backend && owner)
         if (nubogtk::TopLevel* t = backend->Find(GetAncestor(owner, GA_ROOT)); t && t->window)
             parent = GTK_WINDOW(t->window);
-    GtkWidget* dialog = gtk_print_unix_dialog_new("Print Setup", parent);
-    GtkPrintUnixDialog* print = GTK_PRINT_UNIX_DIALOG(dialog);
-    gtk_print_unix_dialog_set_embed_page_setup(print, TRUE);
-    gtk_print_unix_dialog_set_manual_capabilities(print, GtkPrintCapabilities(0));
-    if (!choice.printer.empty()) {
-        GtkPrintSettings* settings = gtk_print_settings_new();
-        gtk_print_settings_set_printer(settings, nubogtk::Utf8(choice.printer).c_str());
-        gtk_print_unix_dialog_set_settings(print, settings);
-        g_object_unref(settings);
-    }
+    GtkWidget* dialog = gtk_page_setup_unix_dialog_new("Print Setup", parent);
+    GtkPageSetupUnixDialog* setup = GTK_PAGE_SETUP_UNIX_DIALOG(dialog);
+    GtkPrintSettings* settings = gtk_print_settings_new();
+    // The dialog keeps its queue under this key, reading it on entry and writing it on a change.
+    constexpr const char* kFormatFor = "format-for-printer";
+    if (!choice.printer.empty())
+        gtk_print_settings_set(settings, kFormatFor, nubogtk::Utf8(choice.printer).c_str());
+    gtk_page_setup_unix_dialog_set_print_settings(setup, settings);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     bool confirmed = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK;
-    GtkPrinter* printer = confirmed ? gtk_print_unix_dialog_get_selected_printer(print) : nullptr;
-    // "Print to File" and the like are no queues the program can measure or print on.
-    if (!printer || gtk_printer_is_virtual(printer))
-        confirmed = false;
     if (confirmed) {
-        choice.printer = nubogtk::Utf16(gtk_printer_get_name(printer));
-        if (GtkPageSetup* page = gtk_print_unix_dialog_get_page_setup(print)) {
+        // "Any Printer" names no queue: the current one stays.
+        GtkPrintSettings* chosen = gtk_page_setup_unix_dialog_get_print_settings(setup);
+        const char* printer = chosen ? gtk_print_settings_get(chosen, kFormatFor) : nullptr;
+        if (printer && *printer)
+            choice.printer = nubogtk::Utf16(printer);
+        confirmed = !choice.printer.empty();
+        if (GtkPageSetup* page = gtk_page_setup_unix_dialog_get_page_setup(setup); confirmed && page) {
             choice.paperWidth = gtk_page_setup_get_paper_width(page, GTK_UNIT_INCH);
             choice.paperHeight = gtk_page_setup_get_paper_height(page, GTK_UNIT_INCH);
             choice.hasMargins = true;
@@ -46,6 +45,7 @@ bool PresentPrintSetup(HWND owner, PrintSetupChoice& choice)
         }
     }
     gtk_widget_destroy(dialog);
+    g_object_unref(settings);
     return confirmed;
 }
 
