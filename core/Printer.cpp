@@ -4,17 +4,7 @@
 #include "core/TextConversion.h"
 #include "platform/print/PrinterMetrics.h"
 #include "platform/window/GdiExtras.h"
-
-namespace {
-
-CZR_Printer::SetupRunner g_setupRunner = nullptr;
-
-} // namespace
-
-void CZR_Printer::SetSetupRunner(SetupRunner runner)
-{
-    g_setupRunner = runner;
-}
+#include "platform/window/PrintSetup.h"
 
 CZR_Printer::CZR_Printer()
 {
@@ -66,18 +56,27 @@ bool CZR_Printer::RefreshFromPrinter()
 
 bool CZR_Printer::Setup(HWND owner)
 {
-    // Stub: the print dialog comes from the GTK back end, which installs the runner.
-    if (!g_setupRunner)
+    PrintSetupChoice choice;
+    choice.printer = m_name.GetText() ? m_name.GetText() : u"";
+    if (!RunPrintSetup(owner, choice))
         return false;
-    std::u16string chosen;
-    if (!g_setupRunner(owner, m_name.GetText() ? m_name.GetText() : u"", chosen))
-        return false;
-    HDC dc = nubo::print::CreatePrinterDCFor(Utf16ToUtf8(chosen));
+    HDC dc = nubo::print::CreatePrinterDCFor(Utf16ToUtf8(choice.printer));
     if (!dc)
         return false;
-    const bool ok = SetFromDeviceContext(dc);
+    CZR_Printer fresh;
+    const bool ok = fresh.SetFromDeviceContext(dc);
     DeletePrinterDC(dc);
-    if (ok)
-        m_name.Assign(chosen.c_str());
-    return ok;
+    if (!ok)
+        return false;
+    resolutionX = fresh.resolutionX;
+    resolutionY = fresh.resolutionY;
+    paperWidth = choice.paperWidth > 0 ? choice.paperWidth : fresh.paperWidth;
+    paperHeight = choice.paperHeight > 0 ? choice.paperHeight : fresh.paperHeight;
+    // Another paper without margins of its own keeps the queue's unprintable border.
+    marginLeft = choice.hasMargins ? choice.marginLeft : fresh.marginLeft;
+    marginTop = choice.hasMargins ? choice.marginTop : fresh.marginTop;
+    marginRight = choice.hasMargins ? choice.marginRight : fresh.marginRight;
+    marginBottom = choice.hasMargins ? choice.marginBottom : fresh.marginBottom;
+    m_name.Assign(choice.printer.c_str());
+    return true;
 }

@@ -10,11 +10,6 @@
 
 class CZR_Printer {
 public:
-    // Print Setup as the desktop offers it: shows the print dialog over owner with the current
-    // printer; true with the chosen printer's name when the user confirmed.
-    using SetupRunner = bool (*)(HWND owner, const std::u16string& current, std::u16string& chosen);
-    static void SetSetupRunner(SetupRunner runner);
-
     // Also makes printing surfaces available to every graphics context (printing through the
     // print system).
     CZR_Printer();
@@ -30,7 +25,9 @@ public:
     // Reads the named printer's default page: paper, resolution and margins. False, and nothing
     // changed, when the printer cannot be had.
     bool RefreshFromPrinter();
-    // Print Setup; false (nothing changed) when the user cancels or no dialog can be shown.
+    // Print Setup: the user picks the queue and its paper (platform/window/PrintSetup.h); the
+    // metrics are the queue's, with the chosen paper and its margins. False, nothing changed, when
+    // the user cancels, no dialog can be shown or the chosen queue cannot be had.
     bool Setup(HWND owner);
 
     // Takes the metrics of a printer device context (as the print dialog gives one); false for a

@@ -123,7 +123,28 @@ gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_paint(cr);
     }
+    // Every change of a host window's place or visibility repaints its parent, and so comes here.
+    if (GtkBackend* backend = Backend())
+        if (TopLevel* t = backend->Find(HandleOf(data)); t && !t->natives.empty())
+            backend->PlaceNativeChildren(*t);
     return TRUE;
+}
+
+gboolean PlaceOverlayChild(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, gpointer data)
+{
+    GtkBackend* backend = Backend();
+    TopLevel* t = backend ? backend->Find(HandleOf(data)) : nullptr;
+    if (!t)
+        return FALSE;
+    for (const NativeChild& child : t->natives)
+        if (child.widget == widget) {
+            allocation->x = child.placed.left;
+            allocation->y = child.placed.top;
+            allocation->width = std::max<int>(1, child.placed.right - child.placed.left);
+            allocation->height = std::max<int>(1, child.placed.bottom - child.placed.top);
+            return TRUE;
+        }
+    return FALSE;
 }
 
 gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data)
@@ -569,7 +590,11 @@ void GtkBackend::TopLevelCreated(HWND hwnd)
 
     t->window = gtk_window_new(t->popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(t->window);
-    gtk_container_add(GTK_CONTAINER(window), area);
+    t->overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(t->overlay), area);
+    g_signal_connect(t->overlay, "get-child-position", G_CALLBACK(PlaceOverlayChild), data);
+    gtk_container_add(GTK_CONTAINER(window), t->overlay);
+    gtk_widget_show(t->overlay);
     gtk_widget_show(area);
     gtk_window_set_focus(window, area);
     gtk_window_set_title(window, Utf8(GetWindowTextString(hwnd)).c_str());
@@ -620,6 +645,11 @@ void GtkBackend::TopLevelDestroyed(HWND hwnd)
         g_object_unref(t->im);
     }
     g_signal_handlers_disconnect_by_data(t->area, hwnd);
+    for (NativeChild& child : t->natives)
+        g_object_unref(child.widget); // the window's destruction below takes them off the screen
+    t->natives.clear();
+    if (t->overlay)
+        g_signal_handlers_disconnect_by_data(t->overlay, hwnd);
     if (t->window) {
         g_signal_handlers_disconnect_by_data(t->window, hwnd);
         gtk_widget_destroy(t->window);
@@ -856,6 +886,74 @@ void GtkBackend::ReleaseHeldKeys()
         InjectKey(vk, false);
 }
 
+bool GtkBackend::AttachNativeChild(HWND host, void* widget)
+{
+    TopLevel* t = OnGtkThread() && host && widget && IsWindow(host) ? Find(GetAncestor(host, GA_ROOT)) : nullptr;
+    if (!t || !t->overlay || t->hwnd == host)
+        return false;
+    DetachNativeChild(host);
+    NativeChild child;
+    child.host = host;
+    child.widget = static_cast<GtkWidget*>(widget);
+    g_object_ref(child.widget);
+    t->natives.push_back(child);
+    gtk_widget_set_halign(child.widget, GTK_ALIGN_START);
+    gtk_widget_set_valign(child.widget, GTK_ALIGN_START);
+    gtk_overlay_add_overlay(GTK_OVERLAY(t->overlay), child.widget);
+    t->natives.back().placed = RECT{-1, -1, -1, -1}; // placed below for the first time
+    PlaceNativeChildren(*t);
+    return true;
+}
+
+void GtkBackend::DetachNativeChild(HWND host)
+{
+    for (auto& [hwnd, t] : m_windows)
+        for (auto it = t->natives.begin(); it != t->natives.end(); ++it)
+            if (it->host == host) {
+                GtkWidget* widget = it->widget;
+                t->natives.erase(it);
+                if (gtk_widget_get_parent(widget) == t->overlay)
+                    gtk_container_remove(GTK_CONTAINER(t->overlay), widget);
+                g_object_unref(widget);
+                return;
+            }
+}
+
+void GtkBackend::PlaceNativeChildren(TopLevel& t)
+{
+    RECT top{};
+    GetWindowRect(t.hwnd, &top);
+    bool moved = false;
+    for (size_t i = 0; i < t.natives.size();) {
+        NativeChild& child = t.natives[i];
+        if (!IsWindow(child.host) || GetAncestor(child.host, GA_ROOT) != t.hwnd) {
+            // Its window went without detaching it: it goes too.
+            GtkWidget* widget = child.widget;
+            t.natives.erase(t.natives.begin() + static_cast<std::ptrdiff_t>(i));
+            gtk_container_remove(GTK_CONTAINER(t.overlay), widget);
+            g_object_unref(widget);
+            continue;
+        }
+        RECT r{};
+        GetWindowRect(child.host, &r);
+        OffsetRect(&r, -top.left, -top.top);
+        const bool shown = IsWindowVisible(child.host) && r.right > r.left && r.bottom > r.top;
+        if (!EqualRect(&r, &child.placed)) {
+            child.placed = r;
+            gtk_widget_set_size_request(child.widget, std::max<int>(1, r.right - r.left),
+                                        std::max<int>(1, r.bottom - r.top));
+            moved = true;
+        }
+        if (shown != child.shown || gtk_widget_get_visible(child.widget) != shown) {
+            child.shown = shown;
+            gtk_widget_set_visible(child.widget, shown);
+        }
+        ++i;
+    }
+    if (moved)
+        gtk_widget_queue_resize(t.overlay);
+}
+
 void GtkBackend::DestroyAll()
 {
     while (!m_windows.empty())
@@ -885,6 +983,7 @@ void InstallBackend()
     SetWindowBackend(std::move(backend));
     SetFileChooserPresenter(MakeChooserPresenter());
     InstallColorChooser(true);
+    InstallPrintSetup(true);
     ClipboardStart();
     // Windows made before the desktop was there come onto it now.
     for (HWND hwnd : GetThreadTopLevelWindows(GetCurrentThreadId()))
@@ -945,6 +1044,7 @@ void StopGtkBackend()
     ClipboardStop();
     SetFileChooserPresenter(nullptr);
     InstallColorChooser(false);
+    InstallPrintSetup(false);
     b->DestroyAll();
     g_syncPending.clear();
     g_backend = nullptr;

@@ -24,11 +24,21 @@ namespace nubogtk {
 std::string Utf8(std::u16string_view text);
 std::u16string Utf16(std::string_view text);
 
+// A desktop widget shown over a child window of ours.
+struct NativeChild {
+    HWND host = nullptr;
+    GtkWidget* widget = nullptr; // referenced by the back end
+    RECT placed{}; // in the top-level window's coordinates
+    bool shown = false;
+};
+
 // What the back end keeps for one top-level window of the window system.
 struct TopLevel {
     HWND hwnd = nullptr;
     GtkWidget* window = nullptr; // null while embedded in another widget (a chooser's pane)
     GtkWidget* area = nullptr; // shows the window's surface and takes its input
+    GtkWidget* overlay = nullptr; // holds the area and, over it, the native children
+    std::vector<NativeChild> natives;
     GtkIMContext* im = nullptr;
     bool popup = false; // no frame, placed exactly (menus, drop-down lists, tool tips)
     bool resizable = false;
@@ -59,6 +69,11 @@ public:
     void CursorMoved(POINT screen) override;
     void Beep() override;
     void ClipboardChanged() override;
+    bool CanHostNativeChildren() override { return true; }
+    bool AttachNativeChild(HWND host, void* widget) override;
+    void DetachNativeChild(HWND host) override;
+    // Follows the host windows of the native children: their place, size and visibility.
+    void PlaceNativeChildren(TopLevel& t);
 
     bool OnGtkThread() const { return std::this_thread::get_id() == m_thread; }
     TopLevel* Find(HWND hwnd);
@@ -109,6 +124,8 @@ void ClipboardStop();
 std::unique_ptr<FileChooserPresenter> MakeChooserPresenter();
 // Puts the GTK colour chooser behind ChooseColorW, or takes it away.
 void InstallColorChooser(bool install);
+// Puts GTK's print dialog behind Print Setup, or takes it away (GtkPrintSetup.cpp).
+void InstallPrintSetup(bool install);
 bool AnswerRunningChooser(const std::vector<std::u16string>& paths, bool accept);
 
 } // namespace nubogtk

@@ -78,6 +78,15 @@ public:
     {
         return false;
     }
+
+    // ---- Native children: a widget of the desktop's toolkit (a GtkWidget* on GTK) shown over a
+    // child window of ours, at its rectangle, moved, resized and hidden with it ----
+    virtual bool CanHostNativeChildren() { return false; }
+    // False when the back end cannot show it there (no desktop, host not on a shown top level).
+    // The back end holds its own reference to the widget until it is detached or the top-level
+    // window goes.
+    virtual bool AttachNativeChild(HWND /*host*/, void* /*widget*/) { return false; }
+    virtual void DetachNativeChild(HWND /*host*/) {}
 };
 
 // The pixels of a top-level window for a back end to show (RGB24, the window's size); null for

@@ -6,6 +6,8 @@
 #include "core/Printer.h"
 #include "platform/print/PrinterMetrics.h"
 #include "platform/window/GdiExtras.h"
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/WindowBackend.h"
 #include "tests/support/PrivateCupsScheduler.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +32,51 @@ void ExpectLetterMetrics(const CZR_Printer& printer)
         EXPECT_DOUBLE_EQ(margin, 100.0 / 600);
 }
 
+HeadlessBackend& Headless()
+{
+    auto* headless = dynamic_cast<HeadlessBackend*>(&GetWindowBackend());
+    if (!headless) {
+        SetWindowBackend(std::make_unique<HeadlessBackend>());
+        headless = dynamic_cast<HeadlessBackend*>(&GetWindowBackend());
+    }
+    return *headless;
+}
+
+struct SetupCase {
+    std::vector<std::u16string> answer;
+    bool confirmed;
+    double paperWidth, paperHeight, marginLeft, marginTop;
+};
+
 } // namespace
+
+TEST(Printer, SetupAnswersThatChangeNothing)
+{
+    // Cancelled or malformed answers leave everything as it was, before any queue is asked.
+    const std::vector<std::vector<std::u16string>> answers = {
+        {},
+        {u""},
+        {u"letter", u"8.5"},
+        {u"letter", u"8.5x"},
+        {u"letter", u"-8.5x11"},
+        {u"letter", u"8.5x11in"},
+        {u"letter", u"1e9x11"},
+        {u"letter", u"8.5x11", u"0.1,0.1,0.1"},
+        {u"letter", u"8.5x11", u"5,0.1,5,0.1"}, // no printable width left
+        {u"letter", u"8.5x11", u"0.1,0.1,0.1,0.1", u"more"},
+    };
+    CZR_Printer printer;
+    printer.SetPrinterName(u"kept");
+    for (const auto& answer : answers) {
+        Headless().ScriptChooser(u"printsetup", answer);
+        EXPECT_FALSE(printer.Setup(nullptr)) << answer.size();
+        EXPECT_EQ(printer.GetPrinterName().ToUtf8String(), "kept");
+        EXPECT_DOUBLE_EQ(printer.paperWidth, 1);
+        EXPECT_DOUBLE_EQ(printer.resolutionX, 300);
+    }
+    EXPECT_EQ(Headless().PendingScripts(), 0u);
+    EXPECT_FALSE(printer.Setup(nullptr)) << "no script and no desktop: nobody to ask";
+}
 
 TEST(Printer, MetricsFromThePpdAndTheDeviceContext)
 {
@@ -97,6 +143,26 @@ TEST(Printer, QueueMetricsAndAPrintedPage)
     ASSERT_TRUE(printer.RefreshFromPrinter());
     ExpectLetterMetrics(printer);
     EXPECT_FALSE(printer.Setup(nullptr)) << "no print dialog without a desktop";
+
+    // Print Setup picks the queue and a paper; the resolution is always the queue's.
+    const SetupCase cases[] = {
+        {{u"nosuchprinter"}, false, 8.5, 11, 100.0 / 600, 100.0 / 600},
+        {{u"letter", u"8.5x14"}, true, 8.5, 14, 100.0 / 600, 100.0 / 600},
+        {{u"letter", u"8.27x11.69", u"0.2,0.3,0.2,0.3"}, true, 8.27, 11.69, 0.2, 0.3},
+        {{u"letter"}, true, 8.5, 11, 100.0 / 600, 100.0 / 600},
+    };
+    for (const SetupCase& c : cases) {
+        printer.SetPrinterName(u"letter");
+        Headless().ScriptChooser(u"printsetup", c.answer);
+        EXPECT_EQ(printer.Setup(nullptr), c.confirmed) << c.answer.size();
+        EXPECT_EQ(printer.GetPrinterName().ToUtf8String(), "letter");
+        EXPECT_DOUBLE_EQ(printer.resolutionX, 600);
+        EXPECT_DOUBLE_EQ(printer.paperWidth, c.paperWidth);
+        EXPECT_DOUBLE_EQ(printer.paperHeight, c.paperHeight);
+        EXPECT_DOUBLE_EQ(printer.marginLeft, c.marginLeft);
+        EXPECT_DOUBLE_EQ(printer.marginTop, c.marginTop);
+    }
+    ExpectLetterMetrics(printer);
 
     HDC dc = nubo::print::CreatePrinterDCFor("letter");
     ASSERT_NE(dc, nullptr);

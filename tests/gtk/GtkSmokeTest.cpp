@@ -76,18 +76,6 @@ protected:
         return PumpUntil([&] { return ScreenPixelOf(m_parent, 300, 180) == kParentColor; }, kWaitMs);
     }
 
-    // The screen's pixel at a client point of a window, as a COLORREF (CLR_INVALID when unknown).
-    COLORREF ScreenPixelOf(HWND hwnd, int x, int y)
-    {
-        POINT p{x, y};
-        ClientToScreen(hwnd, &p);
-        ScreenImage screen;
-        if (!CaptureScreen(screen) || p.x < 0 || p.y < 0 || p.x >= screen.width || p.y >= screen.height)
-            return CLR_INVALID;
-        uint32_t v = screen.At(p.x, p.y);
-        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-    }
-
     POINT CenterOnScreen(HWND hwnd)
     {
         RECT r{};

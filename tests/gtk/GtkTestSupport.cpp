@@ -409,4 +409,15 @@ void PumpFor(int milliseconds)
     PumpUntil([&] { return std::chrono::steady_clock::now() >= until; }, milliseconds + 1000);
 }
 
+COLORREF ScreenPixelOf(HWND hwnd, int x, int y)
+{
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    ScreenImage screen;
+    if (!CaptureScreen(screen) || p.x < 0 || p.y < 0 || p.x >= screen.width || p.y >= screen.height)
+        return CLR_INVALID;
+    const uint32_t v = screen.At(p.x, p.y);
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
 } // namespace gtktest

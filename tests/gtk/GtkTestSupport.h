@@ -65,6 +65,9 @@ bool RegisterTestClass(const char16_t* name, WNDPROC proc, HBRUSH background = n
 // A top-level window of such a class.
 HWND CreateTestWindow(const char16_t* className, DWORD style, int x, int y, int width, int height);
 
+// The screen's pixel at a client point of a window, as a COLORREF (CLR_INVALID when unknown).
+COLORREF ScreenPixelOf(HWND hwnd, int x, int y);
+
 // Runs the window system's messages until done answers true or the time is up; true when done.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
 // Runs the window system's messages for a while.

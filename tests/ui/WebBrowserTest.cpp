@@ -114,8 +114,20 @@ TEST_F(WebBrowserTest, LocalPagesShowAndLinksAreFollowed)
     EXPECT_EQ(GetDlgItem(parent, 500), nullptr) << "the placeholder is replaced";
     HWND host = pane.GetHost()->GetHostWindow();
     ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(pane.GetHost()->IsWebViewAvailable()) << "no web view without a desktop";
+    MSG key{host, WM_KEYDOWN, VK_BACK, 0, 0, {}};
+    EXPECT_FALSE(pane.GetHost()->TranslateAccelerator(&key)) << "the drawn page takes no keys";
+    EXPECT_EQ(key.message, static_cast<UINT>(WM_KEYDOWN));
+    std::vector<std::u16string> navigated, titles;
+    std::vector<bool> completed;
+    pane.GetHost()->navigateEvent.Subscribe([&](std::u16string url) { navigated.push_back(url); });
+    pane.GetHost()->titleEvent.Subscribe([&](std::u16string title) { titles.push_back(title); });
+    pane.GetHost()->documentCompleteEvent.Subscribe([&](bool ok) { completed.push_back(ok); });
     ASSERT_TRUE(pane.NavigateToFile(PathOf(folder / "hint.html")));
     EXPECT_EQ(pane.GetHost()->GetPage()->GetTitle(), "Hint page");
+    EXPECT_EQ(navigated, std::vector<std::u16string>{u"file://" + PathOf(folder / "hint.html").GetString()});
+    EXPECT_EQ(titles, std::vector<std::u16string>{u"Hint page"});
+    EXPECT_EQ(completed, std::vector<bool>{true});
     UpdateWindow(host);
     COLORREF red = 0, outside = 0;
     ASSERT_TRUE(GetWindowPixel(host, 20, 20, &red));
@@ -131,6 +143,8 @@ TEST_F(WebBrowserTest, LocalPagesShowAndLinksAreFollowed)
         followed = pane.GetHost()->GetPage()->LinkAt(20, y) == "next.html" && pane.GetHost()->FollowLinkAt(20, y);
     ASSERT_TRUE(followed);
     EXPECT_EQ(pane.GetHost()->GetPage()->GetTitle(), "Next");
+    EXPECT_EQ(titles.back(), u"Next");
+    EXPECT_EQ(navigated.size(), 2u);
 
     // An address the pane does not show becomes a link to it.
     ASSERT_TRUE(pane.GetHost()->Navigate(u"https://example.invalid/store?a=1&b=<2>"));

@@ -3,6 +3,7 @@
 #include "core/TextConversion.h"
 #include "platform/net/HttpClient.h"
 #include "platform/web/HtmlPage.h"
+#include "platform/web/WebView.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/Gdi.h"
 #include "platform/window/MessageLoop.h"
@@ -12,6 +13,7 @@
 #include "platform/window/WindowConstants.h"
 
 #include <cairo.h>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -67,6 +69,34 @@ std::string EscapeHtml(const std::string& text)
     return out;
 }
 
+// A file: address of an absolute path, with every byte outside the plain set escaped.
+std::string FileUri(const std::string& path)
+{
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (unsigned char c : path) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || std::strchr("/-._~", c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+// The path of a "file://" or old "file:\\" address; empty for other addresses.
+std::u16string LocalPathOf(const std::u16string& url)
+{
+    if (url.rfind(u"file:", 0) != 0)
+        return {};
+    std::u16string path = url.substr(5);
+    while (path.size() > 1 && (path[0] == u'/' || path[0] == u'\\') && (path[1] == u'/' || path[1] == u'\\'))
+        path.erase(0, 1);
+    return path;
+}
+
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
@@ -93,6 +123,7 @@ CZR_WtlWebBrowserControl::CZR_WtlWebBrowserControl() : m_page(std::make_unique<n
 
 CZR_WtlWebBrowserControl::~CZR_WtlWebBrowserControl()
 {
+    m_view.reset(); // off the host window before that goes
     // Threads call back through the notify window: they end before it and the host go.
     for (auto& download : m_downloads)
         download->cancel = true;
@@ -125,19 +156,66 @@ bool CZR_WtlWebBrowserControl::Create(HWND dialog, int itemId, unsigned flags, D
     if (!m_hostWindow)
         return false;
     SetWindowLongPtrW(m_hostWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (nubo::web::WebView::Available()) {
+        nubo::web::WebViewEvents events;
+        events.navigated = [this](const std::string& uri) {
+            m_currentUrl = Utf8ToUtf16(uri);
+            navigateEvent.Fire(m_currentUrl);
+        };
+        events.titleChanged = [this](const std::string& title) {
+            m_title = Utf8ToUtf16(title);
+            titleEvent.Fire(m_title);
+        };
+        events.loadDone = [this](bool ok) { documentCompleteEvent.Fire(ok); };
+        events.outsideLink = [](const std::string& uri) { OpenAddressWithDesktop(Utf8ToUtf16(uri)); };
+        if (flags & kManageDownloads)
+            events.download = [this](const std::string& uri, const std::string& cookies) {
+                StartDownload(Utf8ToUtf16(uri), cookies);
+            };
+        // Without a view the pane draws local pages itself.
+        m_view = nubo::web::WebView::Create(m_hostWindow, std::move(events));
+    }
+    return true;
+}
+
+bool CZR_WtlWebBrowserControl::TranslateAccelerator(MSG* message)
+{
+    if (!m_view || !message || message->message < WM_KEYFIRST || message->message > WM_KEYLAST)
+        return false;
+    if (message->hwnd != m_hostWindow && !IsChild(m_hostWindow, message->hwnd))
+        return false;
+    // The view reads the keyboard from the desktop itself; it wants the keys while it is focused.
+    m_view->Focus();
+    if (message->message == WM_KEYDOWN) {
+        switch (message->wParam) {
+        case VK_BACK:
+        case VK_TAB:
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_DELETE:
+            *message = MSG{};
+            break;
+        default:
+            break;
+        }
+    }
     return true;
 }
 
 bool CZR_WtlWebBrowserControl::Navigate(const std::u16string& url)
 {
-    bool shown = false;
-    if (url.rfind(u"file:", 0) == 0) {
-        std::u16string path = url.substr(5);
-        // "file://" and the old "file:\\" form both lead to an absolute path.
-        while (path.size() > 1 && (path[0] == u'/' || path[0] == u'\\') && (path[1] == u'/' || path[1] == u'\\'))
-            path.erase(0, 1);
-        shown = m_page->LoadFile(FilePath(path).GetNativePath());
+    const std::u16string localPath = LocalPathOf(url);
+    if (m_view) {
+        const std::string address = localPath.empty() ? Utf16ToUtf8(url) : FileUri(FilePath(localPath).GetNativePath());
+        if (!m_view->LoadUri(address))
+            return false;
+        if (!m_currentUrl.empty())
+            m_history.push_back(m_currentUrl);
+        return true;
     }
+    bool shown = false;
+    if (!localPath.empty())
+        shown = m_page->LoadFile(FilePath(localPath).GetNativePath());
     if (!shown) {
         // What the pane cannot lay out itself is offered to the desktop's browser.
         const std::string address = EscapeHtml(Utf16ToUtf8(url));
@@ -155,6 +233,10 @@ bool CZR_WtlWebBrowserControl::Navigate(const std::u16string& url)
     m_page->Layout(std::max<int>(client.right, 1));
     if (m_hostWindow)
         InvalidateRect(m_hostWindow, nullptr, TRUE);
+    navigateEvent.Fire(m_currentUrl);
+    m_title = Utf8ToUtf16(m_page->GetTitle());
+    titleEvent.Fire(m_title);
+    documentCompleteEvent.Fire(shown);
     return true;
 }
 

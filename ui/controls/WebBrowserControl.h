@@ -1,8 +1,10 @@
 #pragma once
 // The browser pane of the dialogs: the hint and help pages (local HTML files) and the store's
-// pages. The control replaces a placeholder item of its dialog by a host window in which local
-// pages are laid out and drawn by the program itself; http and https links open in the desktop's
-// browser, and an address the pane cannot show gets a small page linking it.
+// pages. The control replaces a placeholder item of its dialog by a host window. On the desktop a
+// web view (WebKit) shows every page there; elsewhere (headless, or where the view does not
+// start) local pages are laid out and drawn by the program itself, and an address the pane cannot
+// show gets a small page linking it. Links from a local page to http and https addresses open in
+// the desktop's browser.
 //
 // The host can also run file downloads: each one on a thread of its own into a cache file
 // "_dlcache_<n>.bin" of the user's private temporary folder (made exclusively, never through a
@@ -10,6 +12,7 @@
 // interface thread. Only http and https are fetched; nothing downloaded is opened or run here. The
 // host cancels and waits for its downloads before it goes.
 
+#include "core/Event.h"
 #include "core/FilePath.h"
 #include "platform/serial/FdIo.h"
 #include "platform/window/WindowTypes.h"
@@ -23,7 +26,8 @@
 
 namespace nubo::web {
 class HtmlPage;
-}
+class WebView;
+} // namespace nubo::web
 
 class CZR_WtlWebBrowserControl;
 
@@ -62,12 +66,25 @@ public:
     virtual bool OnDownloadDone(CZR_WtlWebBrowserDownloadProgress* download);
     virtual void OnDownloadBegin(CZR_WtlWebBrowserDownloadProgress* download, uint64_t soFar, uint64_t total);
 
-    // Shows the address: a local page (file:) is laid out here; anything else gets a page linking it.
+    // Shows the address: in the web view when there is one; otherwise a local page (file:) is laid
+    // out here and anything else gets a page linking it.
     bool Navigate(const std::u16string& url);
     // Forgets the pages before the current one.
     void ClearBackHistory() { m_history.clear(); }
-    // Whether the pane can show web pages itself (it cannot: those open in the desktop's browser).
-    bool IsWebViewAvailable() const { return false; }
+    // Whether the pane shows web pages itself (the web view runs).
+    bool IsWebViewAvailable() const { return m_view != nullptr; }
+    // Keyboard messages the dialog receives: those meant for the pane belong to the page. True
+    // when the pane took the message; backspace, tab, the left and right arrows and delete are then
+    // cleared from the record so nobody else acts on them. False without a web view.
+    bool TranslateAccelerator(MSG* message);
+    const std::u16string& GetTitle() const { return m_title; }
+
+    // A page is loading from this address (after redirects; followed links included).
+    TZR_Event<std::u16string> navigateEvent;
+    // The page's title changed.
+    TZR_Event<std::u16string> titleEvent;
+    // A page finished loading; false when it failed.
+    TZR_Event<bool> documentCompleteEvent;
 
     void SetMaxDownloadBytes(uint64_t bytes) { m_maxDownloadBytes = bytes; }
     HWND GetHostWindow() const { return m_hostWindow; }
@@ -93,7 +110,9 @@ private:
     unsigned m_flags = 0;
     uint64_t m_maxDownloadBytes = kMaxDownloadBytes;
     std::unique_ptr<nubo::web::HtmlPage> m_page;
+    std::unique_ptr<nubo::web::WebView> m_view;
     std::u16string m_currentUrl;
+    std::u16string m_title;
     std::vector<std::u16string> m_history;
 };
 
