@@ -25,17 +25,6 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-COLORREF ScreenPixelOf(HWND hwnd, int x, int y)
-{
-    POINT p{x, y};
-    ClientToScreen(hwnd, &p);
-    ScreenImage screen;
-    if (!CaptureScreen(screen) || p.x < 0 || p.y < 0 || p.x >= screen.width || p.y >= screen.height)
-        return CLR_INVALID;
-    const uint32_t v = screen.At(p.x, p.y);
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-}
-
 } // namespace
 
 TEST(CutPreviewDesktop, CameoPreviewOnScreenAndAClickOnThePadJogs)
