@@ -2,12 +2,15 @@
 
 #include "core/NuboProgress.h"
 #include "cutjob/NuboCutJob.h"
+#include "cutjob/builders/NuboGenericCommandBuilder.h"
 #include "cutters/Cutter.h"
 #include "cutters/CutterSettings.h"
 #include "cutters/regmarks/NuboRegMarksBase.h"
 #include "devices/finder/NuboUsbBase.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObjectGroup.h"
+#include "document/NuboObjectShape.h"
+#include "formats/common/NuboObjectExporter.h"
 #include "geometry/path/NuboSubPath.h"
 
 #include <utility>
@@ -156,10 +159,23 @@ bool CZR_NuboDeviceBrother::FillSubPath(CZR_NuboSubPath& subPath, const std::vec
     return true;
 }
 
-bool CZR_NuboDeviceBrother::ExportFcm(const FilePath&)
+CZR_NuboCommandBuilderBase* CZR_NuboDeviceBrother::CreateCommandBuilder()
 {
-    LogLine("FCM export is not available");
-    return false;
+    return new CZR_NuboGenericCommandBuilder;
+}
+
+std::unique_ptr<CZR_NuboObjectExporterFcm> CZR_NuboDeviceBrother::MakeFcmExporter()
+{
+    return std::make_unique<CZR_NuboObjectExporterFcm>();
+}
+
+bool CZR_NuboDeviceBrother::ExportFcm(const FilePath& path)
+{
+    if (!fcmExporter || !fcmGroup || !fcmExporter->ExportObject(fcmGroup.get(), path, CZR_NuboExportOptions())) {
+        LogLine("FCM export failed");
+        return false;
+    }
+    return true;
 }
 
 bool CZR_NuboDeviceBrother::CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress)
@@ -184,6 +200,7 @@ bool CZR_NuboDeviceBrother::CutJob(CZR_NuboCutterSettings* settings, CZR_NuboPro
         progress->SetTextById(kTextInitializing);
     if (!fcmPath)
         fcmPath = std::make_unique<FilePath>(*outputFilePath);
+    fcmExporter = MakeFcmExporter();
     fcmGroup = std::make_unique<CZR_NuboObjectGroup>();
     if (!BuildJob(document, progress))
         return false;
@@ -196,6 +213,12 @@ bool CZR_NuboDeviceBrother::CutJob(CZR_NuboCutterSettings* settings, CZR_NuboPro
         progress->SetTextById(kTextSaving);
     SendPaths(progress);
     WaitForRemoteDone();
+    // A cancelled walk holds only part of the pass: no file rather than half a design.
+    if (IsCancelled()) {
+        LogLine("Cancelled, no FCM file written");
+        Close();
+        return false;
+    }
     const FilePath file = FcmFilePath(*fcmPath, cutPass ? cutPass->name.GetText() : u"");
     const bool written = ExportFcm(file);
     if (!written)
@@ -204,15 +227,145 @@ bool CZR_NuboDeviceBrother::CutJob(CZR_NuboCutterSettings* settings, CZR_NuboPro
     return written;
 }
 
-bool CZR_NuboDeviceBrother::SendPaths(CZR_NuboProgress*)
+bool CZR_NuboDeviceBrother::SendPaths(CZR_NuboProgress* jobProgress)
 {
-    // Stub: the paths of the generic command builder become the FCM shapes here once that
-    // builder is part of the program; until then there is nothing to walk.
+    // A request's ready-made texts have no paths to collect.
+    if (remoteRequest)
+        return CZR_NuboDeviceHpgl::SendPaths(jobProgress);
+    sending = 1;
+    m_penShapes = false;
+    const CZR_NuboHpglCommandList* list = GetBuiltCommands();
+    copyOffsetX = copyOffsetY = 0;
+    for (int32_t run = 0; run < copyRows && !StopSending(); ++run) {
+        for (int32_t copy = 0; copy < copyColumns && !StopSending(); ++copy) {
+            if (list)
+                CollectCopy(*list);
+            Flush();
+            copyOffsetY += copyStepY;
+        }
+        copyOffsetX += copyStepX;
+        copyOffsetY -= copyStepY;
+        copyStepY = -copyStepY;
+    }
     copyOffsetX = copyOffsetY = 0;
     originX = originY = 0;
     FinishJob();
     Sleep(kEndPauseMs);
-    return false;
+    return status == kStatusOk;
+}
+
+void CZR_NuboDeviceBrother::CollectCopy(const CZR_NuboHpglCommandList& list)
+{
+    m_skipPaths = false;
+    pierceMode = 0;
+    m_lastTool = -1;
+    for (int i = 0; i < 3; ++i)
+        m_sentValues[i] = m_currentValues[i] = 0;
+    for (const auto& command : list.commands) {
+        if (StopSending())
+            return;
+        switch (command->GetKind()) {
+        case CZR_NuboHpglCommand::kCutPath:
+            // Only the generic builder's paths carry the exact geometry a shape is made of.
+            if (const auto* path = dynamic_cast<const CZR_NuboGenericCommandCutPath*>(command.get()))
+                CollectPath(*path);
+            break;
+        case CZR_NuboHpglCommand::kCutLine: {
+            const auto& line = static_cast<const CZR_NuboHpglCommandCutLine&>(*command);
+            PenDown(RoundToDevice(line.end.x), RoundToDevice(line.end.y));
+            break;
+        }
+        case CZR_NuboHpglCommand::kCutCurve: {
+            const auto& curve = static_cast<const CZR_NuboHpglCommandCutCurve&>(*command);
+            if (curve.flattenedPoints.empty())
+                PenDown(RoundToDevice(curve.points[3].x), RoundToDevice(curve.points[3].y));
+            for (const CutPathPoint& point : curve.flattenedPoints)
+                PenDown(RoundToDevice(point.x), RoundToDevice(point.y));
+            break;
+        }
+        case CZR_NuboHpglCommand::kCutLineStart: {
+            const auto& swivel = static_cast<const CZR_NuboHpglCommandCutLineStart&>(*command);
+            PenUp(RoundToDevice(swivel.start.x), RoundToDevice(swivel.start.y));
+            for (const CutPathPoint& point : swivel.arcPoints)
+                PenDown(RoundToDevice(point.x), RoundToDevice(point.y));
+            break;
+        }
+        case CZR_NuboHpglCommand::kCutLineContinue:
+            for (const CutPathPoint& point : static_cast<const CZR_NuboHpglCommandCutLineContinue&>(*command).points)
+                PenDown(RoundToDevice(point.x), RoundToDevice(point.y));
+            break;
+        case CZR_NuboHpglCommand::kCutActionDraw:
+        case CZR_NuboHpglCommand::kCutActionCut:
+        case CZR_NuboHpglCommand::kCutActionScore: {
+            const int32_t kind = command->GetKind();
+            m_currentValues[0] = cutSpeed;
+            m_currentValues[1] = kind == CZR_NuboHpglCommand::kCutActionScore ? scorePressure : cutPressure;
+            m_currentValues[2] = moveSpeed;
+            m_penShapes = kind == CZR_NuboHpglCommand::kCutActionDraw;
+            if (kind == CZR_NuboHpglCommand::kCutActionDraw)
+                SetActionDraw();
+            else if (kind == CZR_NuboHpglCommand::kCutActionCut)
+                SetActionCut();
+            else
+                SetActionScore();
+            break;
+        }
+        case CZR_NuboHpglCommand::kCutActionFlexCut:
+            SetActionFlexCut();
+            break;
+        case CZR_NuboHpglCommand::kCutBeginBlackout:
+            if (laserMode)
+                m_skipPaths = true;
+            break;
+        case CZR_NuboHpglCommand::kCutEndBlackout:
+            m_skipPaths = false;
+            break;
+        case CZR_NuboHpglCommand::kCutBeginPierce:
+            pierceMode = 1;
+            break;
+        case CZR_NuboHpglCommand::kCutEndPierce:
+            pierceMode = 0;
+            break;
+        case CZR_NuboHpglCommand::kToolIndex: {
+            const int32_t tool = static_cast<const CZR_NuboHpglCommandToolIndex&>(*command).value;
+            if (tool != m_lastTool) {
+                SelectTool(tool);
+                m_lastTool = tool;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        if (progress)
+            progress->Advance(1);
+    }
+}
+
+void CZR_NuboDeviceBrother::CollectPath(const CZR_NuboGenericCommandCutPath& path)
+{
+    if (m_skipPaths || !fcmGroup || !path.exactPath || path.exactPath->IsEmpty())
+        return;
+    if (m_currentValues[0] != m_sentValues[0] || m_currentValues[1] != m_sentValues[1] ||
+        m_currentValues[2] != m_sentValues[2]) {
+        SetToolParams(m_currentValues[0], m_currentValues[0], m_currentValues[1]);
+        Flush();
+        for (int i = 0; i < 3; ++i)
+            m_sentValues[i] = m_currentValues[i];
+    }
+    std::vector<FcmPathPoint> points;
+    points.reserve(path.exactPath->NodeCount());
+    for (const auto& node : path.exactPath->Nodes())
+        points.push_back({node->x, node->y, node->IsControl()});
+    auto subPath = std::make_unique<CZR_NuboSubPath>();
+    if (!FillSubPath(*subPath, points, path.closed, originX + copyOffsetX, originY + copyOffsetY))
+        return;
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    shape->SetCutDrawType(m_penShapes ? kCutDrawDraw : kCutDrawCut);
+    if (shape->OwnPathList().AddSubPath(subPath.get()))
+        subPath.release();
+    shape->Refresh(0);
+    fcmGroup->AddChild(std::move(shape));
 }
 
 void OriginFromMarkFrame(CZR_NuboDevice& driver)

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class CZR_NuboGenericCommandCutPath;
+class CZR_NuboObjectExporterFcm;
 class CZR_NuboObjectGroup;
 class CZR_NuboSubPath;
 
@@ -32,9 +34,8 @@ public:
     void PrepareJob() override;
     bool TestCut(CZR_NuboDocument* testDocument) override;
     void AdjustOriginForMarks() override;
-    // Stub: the generic command builder of cut preparation is made here once it is part of the
-    // program; until then a Brother job fails with status 1.
-    CZR_NuboCommandBuilderBase* CreateCommandBuilder() override { return nullptr; }
+    // The generic builder: its cut paths keep the exact lines and cubics the shapes are made of.
+    CZR_NuboCommandBuilderBase* CreateCommandBuilder() override;
     bool CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress) override;
     bool SendPaths(CZR_NuboProgress* jobProgress) override;
     void PenUp(int32_t x, int32_t y) override;
@@ -55,15 +56,30 @@ public:
     // when fewer remain), every other point is a line; (dx, dy) is added. False for no points.
     static bool FillSubPath(CZR_NuboSubPath& subPath, const std::vector<FcmPathPoint>& points, bool closed, double dx,
                             double dy);
-    // Stub: writes fcmGroup with the FCM exporter of the foreign-format exporters once it is part
-    // of the program; until then false.
+    // Writes fcmGroup to the file with the job's FCM exporter and default options; false, with a
+    // log line, when there is no exporter or it could not write.
     bool ExportFcm(const FilePath& path);
+    // The exporter a file-mode job writes with.
+    virtual std::unique_ptr<CZR_NuboObjectExporterFcm> MakeFcmExporter();
 
     CZR_NuboUsb_Tenneth brotherFinder;
     std::string endText;
     std::string endText2;
+    std::unique_ptr<CZR_NuboObjectExporterFcm> fcmExporter;
     std::unique_ptr<CZR_NuboObjectGroup> fcmGroup;
     std::unique_ptr<FilePath> fcmPath;
+
+private:
+    // One copy of the built commands: the tool and pierce state as the HPGL walk keeps it, every
+    // cut path a shape in fcmGroup.
+    void CollectCopy(const CZR_NuboHpglCommandList& list);
+    void CollectPath(const CZR_NuboGenericCommandCutPath& path);
+
+    bool m_skipPaths = false;
+    bool m_penShapes = false;
+    int32_t m_lastTool = -1;
+    int32_t m_sentValues[3] = {0, 0, 0};
+    int32_t m_currentValues[3] = {0, 0, 0};
 };
 
 // The shared origin from the mark frame: the job placed against the mark frame's top-right

@@ -19,6 +19,7 @@
 #include "devices/drivers/NuboDeviceZintra.h"
 #include "devices/drivers/NuboDeviceGoldcut.h"
 #include "devices/drivers/NuboDeviceIoline.h"
+#include "formats/common/NuboObjectExporter.h"
 #include "tests/devices/DevicesTestSupport.h"
 #include "tests/devices/DriverTestSupport.h"
 #include "tests/operations/OperationsTestSupport.h"
@@ -29,6 +30,7 @@
 #include <cstring>
 #include <functional>
 #include <deque>
+#include <fstream>
 #include <memory>
 #include <regex>
 
@@ -895,11 +897,12 @@ TEST_F(HpglFamily, BrotherJobsSendNothingToTheDevice)
     EXPECT_EQ(fs::path(log.GetPath().GetNativePath()).filename().string(), "NUBO_Tenneth.txt");
 
     job.Fill(model);
-    FilePath output = PathOf(TestFolder() / "card");
+    const fs::path folder = TestFolder();
+    FilePath output = PathOf(folder / "card");
     driver.SetOutputFile(&output);
     EXPECT_FALSE(driver.CutJob(&model, &progress));
     EXPECT_EQ(recorder->bytes, "");
-    EXPECT_FALSE(fs::exists(TestFolder() / "cardRed.fcm"));
+    EXPECT_TRUE(fs::is_empty(folder));
     driver.finder = nullptr;
 }
 
@@ -917,4 +920,206 @@ TEST_F(HpglFamily, BrotherTexts)
     driver.EndCommands(0);
     EXPECT_EQ(recorder->bytes, ";:H A L0 ECN U;U10,20;D30,40; U0,0 U @; U @;");
     driver.finder = nullptr;
+}
+
+namespace {
+
+// What the FCM exporter was handed: the file and, per shape, its cut type and its nodes.
+struct FcmExport {
+    struct Shape {
+        int32_t cutDraw = -1;
+        bool closed = false;
+        std::vector<FcmPathPoint> nodes;
+    };
+    int calls = 0;
+    FilePath path;
+    std::vector<Shape> shapes;
+    bool write = true;
+};
+
+// An FCM exporter that records the group and, when asked, writes a file so the route can be
+// followed to the disk.
+class RecordingFcmExporter : public CZR_NuboObjectExporterFcm {
+public:
+    explicit RecordingFcmExporter(FcmExport& record) : m_record(record) {}
+    bool ExportObject(CZR_NuboObject* object, const FilePath& path, const CZR_NuboExportOptions&) override
+    {
+        ++m_record.calls;
+        m_record.path = path;
+        for (const auto& child : object->GetChildren()) {
+            FcmExport::Shape shape;
+            child->GetCutDrawType(shape.cutDraw);
+            for (const CZR_NuboSubPath* subPath : child->OwnPathList().SubPaths()) {
+                shape.closed = subPath->closed != 0;
+                for (const auto& node : subPath->Nodes())
+                    shape.nodes.push_back({node->x, node->y, node->IsControl()});
+            }
+            m_record.shapes.push_back(std::move(shape));
+        }
+        if (!m_record.write)
+            return false;
+        std::ofstream(path.GetNativePath()) << "FCM";
+        return true;
+    }
+
+private:
+    FcmExport& m_record;
+};
+
+class ExportingBrother : public CZR_NuboDeviceBrother {
+public:
+    std::unique_ptr<CZR_NuboObjectExporterFcm> MakeFcmExporter() override
+    {
+        return std::make_unique<RecordingFcmExporter>(record);
+    }
+    FcmExport record;
+};
+
+class BrotherFiles : public HpglFamily {
+protected:
+    // A file-mode job for the pass name into the test folder's "card", with a cutter at hand that
+    // must receive nothing.
+    bool Cut(CZR_NuboDeviceBrother& driver, const char16_t* passName)
+    {
+        MarkedModel& model = brand.Model();
+        model.marks.show = false;
+        job.document.SetOrientation(kMatHorizontal, false);
+        job.pass->name.Assign(passName);
+        job.Fill(model);
+        recorder = Record(driver);
+        output = PathOf(folder / "card");
+        driver.SetOutputFile(&output);
+        const bool done = driver.CutJob(&model, &progress);
+        driver.finder = nullptr;
+        return done;
+    }
+
+    // The anchors of the fixture's square and circle in device units, moved by (dx, dy).
+    static std::vector<FcmPathPoint> Moved(std::vector<FcmPathPoint> points, double dx, double dy)
+    {
+        for (FcmPathPoint& point : points) {
+            point.x += dx;
+            point.y += dy;
+        }
+        return points;
+    }
+    static std::vector<FcmPathPoint> Square(double dx, double dy)
+    {
+        return Moved({{1016, 1016}, {3048, 1016}, {3048, 3048}, {1016, 3048}, {1016, 1016}}, dx, dy);
+    }
+    static std::vector<FcmPathPoint> CircleAnchors()
+    {
+        return {{4064, 2032}, {5080, 1016}, {6096, 2032}, {5080, 3048}, {4064, 2032}};
+    }
+
+    void AddSquareAndDrawnCircle()
+    {
+        job.Add(MakeRect(96, 96, 288, 288));
+        auto circle = MakeCircle(480, 192, 96);
+        circle->SetCutDrawType(kCutDrawDraw);
+        job.Add(std::move(circle));
+    }
+
+    fs::path folder = TestFolder();
+    FilePath output;
+    RecordingTransport* recorder = nullptr;
+};
+
+void ExpectNodes(const std::vector<FcmPathPoint>& got, const std::vector<FcmPathPoint>& want, bool anchorsOnly)
+{
+    std::vector<FcmPathPoint> anchors;
+    for (const FcmPathPoint& point : got)
+        if (!anchorsOnly || !point.control)
+            anchors.push_back(point);
+    ASSERT_EQ(anchors.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(anchors[i].x, want[i].x, 1e-6) << i;
+        EXPECT_NEAR(anchors[i].y, want[i].y, 1e-6) << i;
+        EXPECT_FALSE(anchors[i].control) << i;
+    }
+}
+
+} // namespace
+
+// A pass becomes one closed shape per path, exact: the square's four lines, the circle's four
+// cubics with their control points, in device units; a drawn object's shape is marked for the pen.
+// The file is the output name plus the pass name, and nothing reaches the cutter.
+TEST_F(BrotherFiles, PassBecomesShapesInOneFilePerPass)
+{
+    AddSquareAndDrawnCircle();
+    ExportingBrother driver;
+    ASSERT_TRUE(Cut(driver, u"Red"));
+    EXPECT_EQ(driver.status, 0);
+    EXPECT_EQ(recorder->bytes, "");
+    EXPECT_EQ(driver.record.calls, 1);
+    EXPECT_EQ(driver.record.path.GetFolder(false), Utf8ToUtf16(folder.string()));
+    EXPECT_EQ(driver.record.path.GetFileName(false), u"cardRed.fcm");
+    EXPECT_TRUE(fs::exists(folder / "cardRed.fcm"));
+
+    ASSERT_EQ(driver.record.shapes.size(), 2u);
+    for (const FcmExport::Shape& shape : driver.record.shapes) {
+        EXPECT_TRUE(shape.closed);
+        if (shape.cutDraw == kCutDrawCut) {
+            ExpectNodes(shape.nodes, Square(0, 0), false);
+        } else {
+            EXPECT_EQ(shape.cutDraw, kCutDrawDraw);
+            ASSERT_EQ(shape.nodes.size(), 13u);
+            ExpectNodes(shape.nodes, CircleAnchors(), true);
+            for (size_t i = 1; i < shape.nodes.size(); ++i)
+                EXPECT_EQ(shape.nodes[i].control, i % 3 != 0) << i;
+        }
+    }
+}
+
+// Copies and the origin move the shapes: two copies side by side, each offset by the model's
+// origin, the second by the job's height plus the spacing.
+TEST_F(BrotherFiles, CopiesAndOriginOffsetTheShapes)
+{
+    job.Add(MakeRect(96, 96, 288, 288));
+    job.job.columns = 2;
+    brand.Model().origin_offset_x = 50;
+    brand.Model().origin_offset_y = 7;
+    ExportingBrother driver;
+    ASSERT_TRUE(Cut(driver, u"Red"));
+    ASSERT_EQ(driver.record.shapes.size(), 2u);
+    // 2032 units of square and 0.1 in of spacing, truncated.
+    ExpectNodes(driver.record.shapes[0].nodes, Square(50, 7), false);
+    ExpectNodes(driver.record.shapes[1].nodes, Square(50, 7 + 2133), false);
+}
+
+// Whatever the pass is called, its file lands in the output's folder.
+TEST_F(BrotherFiles, PassNameCannotLeaveTheFolder)
+{
+    job.Add(MakeRect(96, 96, 288, 288));
+    ExportingBrother driver;
+    ASSERT_TRUE(Cut(driver, u"../x"));
+    EXPECT_TRUE(fs::exists(folder / "card___x.fcm"));
+    EXPECT_FALSE(fs::exists(folder.parent_path() / "x.fcm"));
+}
+
+// Until the FCM exporter writes files, a file-mode job fails with its status and a log line,
+// leaves no file and sends nothing, after its shapes were built.
+TEST_F(BrotherFiles, JobFailsWhileTheExporterCannotWrite)
+{
+    job.Add(MakeRect(96, 96, 288, 288));
+    CZR_NuboDeviceBrother driver;
+    EXPECT_FALSE(Cut(driver, u"Red"));
+    EXPECT_EQ(driver.status, CZR_NuboDevice::kStatusFileFailed);
+    EXPECT_EQ(recorder->bytes, "");
+    ASSERT_TRUE(driver.fcmGroup);
+    EXPECT_EQ(driver.fcmGroup->GetChildCount(), 1u);
+    EXPECT_FALSE(fs::exists(folder / "cardRed.fcm"));
+    EXPECT_NE(ReadFileText(log.GetPath().GetNativePath()).find("FCM export failed"), std::string::npos);
+}
+
+// A job cancelled while its shapes are collected writes no file.
+TEST_F(BrotherFiles, CancelledJobWritesNoFile)
+{
+    job.Add(MakeRect(96, 96, 288, 288));
+    progress.SetCancelled(true);
+    ExportingBrother driver;
+    EXPECT_FALSE(Cut(driver, u"Red"));
+    EXPECT_EQ(driver.record.calls, 0);
+    EXPECT_FALSE(fs::exists(folder / "cardRed.fcm"));
+    EXPECT_NE(ReadFileText(log.GetPath().GetNativePath()).find("Cancelled, no FCM file written"), std::string::npos);
 }
