@@ -1,5 +1,7 @@
 #include "cutjob/builders/NuboGenericCommandBuilder.h"
 
+#include "geometry/math/Matrix2D.h"
+
 namespace {
 
 CZR_NuboSubPath& ExactPath(CZR_NuboHpglCommandCutPath& path, double x, double y)
@@ -43,4 +45,21 @@ void CZR_NuboGenericCommandBuilder::TakeExactLine(CZR_NuboHpglCommandCutPath& pa
 void CZR_NuboGenericCommandBuilder::TakeExactCurve(CZR_NuboHpglCommandCutPath& path, const double points[8])
 {
     ExactPath(path, points[0], points[1]).CubicTo(points[2], points[3], points[4], points[5], points[6], points[7]);
+}
+
+void CZR_NuboGenericCommandBuilder::Mirror(bool flagA, bool flagB, double centreX, double centreY)
+{
+    CZR_NuboHpglCommandBuilder::Mirror(flagA, flagB, centreX, centreY);
+    if (!flagA && !flagB)
+        return;
+    // flagB turns x about centreX, flagA turns y about centreY, as for the finished points.
+    const CZR_Matrix2D flip(flagB ? -1.0 : 1.0, 0.0, 0.0, flagA ? -1.0 : 1.0, flagB ? 2.0 * centreX : 0.0,
+                            flagA ? 2.0 * centreY : 0.0);
+    for (const auto& command : CommandList().commands) {
+        if (command->GetKind() != CZR_NuboHpglCommand::kCutPath)
+            continue;
+        auto* path = dynamic_cast<CZR_NuboGenericCommandCutPath*>(command.get());
+        if (path && path->exactPath)
+            path->exactPath->Transform(flip);
+    }
 }

@@ -29,6 +29,10 @@ public:
 
     CZR_NuboGenericCommandBuilder();
 
+    // Mirrors the finished points as the HPGL builder does, and the exact paths with them (the
+    // drivers that write files send those).
+    void Mirror(bool flagA, bool flagB, double centreX, double centreY) override;
+
 protected:
     std::unique_ptr<CZR_NuboHpglCommandCutPath> NewCutPath() const override;
     void TakeExactLine(CZR_NuboHpglCommandCutPath& path, double x1, double y1, double x2, double y2) override;

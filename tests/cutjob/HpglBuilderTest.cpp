@@ -375,6 +375,29 @@ TEST(HpglBuilder, CompensationIsCopiedWhenTheJobBegins)
     SetHpglCompensationParameters(saved);
 }
 
+// The exact paths turn with the finished points, so a file-writing driver honours the mirror setting.
+TEST(GenericBuilder, MirrorTurnsTheExactPathsToo)
+{
+    CZR_NuboGenericCommandBuilder builder;
+    builder.Begin();
+    builder.Move(10, 0);
+    builder.CutLine(10, 0, 30, 0);
+    builder.CutLine(30, 0, 30, 20);
+    builder.EndPath(false);
+    builder.MirrorAboutBounds(false, true); // x about the bounds' middle, 20
+    const CZR_NuboGenericCommandCutPath* path = nullptr;
+    for (const auto& command : builder.CommandList().commands)
+        if (command->GetKind() == CZR_NuboHpglCommand::kCutPath)
+            path = static_cast<const CZR_NuboGenericCommandCutPath*>(command.get());
+    ASSERT_TRUE(path && path->exactPath);
+    ASSERT_EQ(path->exactPath->NodeCount(), 3u);
+    const double expected[3][2] = {{30, 0}, {10, 0}, {10, 20}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(path->exactPath->NodeAt(i)->x, expected[i][0]) << i;
+        EXPECT_EQ(path->exactPath->NodeAt(i)->y, expected[i][1]) << i;
+    }
+}
+
 TEST(GenericBuilder, KeepsTheExactPathWithFixedValues)
 {
     // Whatever the drivers left in the record, the generic builder finishes with its own values.
