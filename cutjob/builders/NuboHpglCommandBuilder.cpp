@@ -279,6 +279,14 @@ std::unique_ptr<CZR_NuboHpglCommandCutPath> CZR_NuboHpglCommandBuilder::NewCutPa
     return std::make_unique<CZR_NuboHpglCommandCutPath>();
 }
 
+void CZR_NuboHpglCommandBuilder::OpenCutPath()
+{
+    m_openPath = NewCutPath();
+    // Most paths are a handful of lines and curves: room for them, and for the overcut and the
+    // re-seat the finishing adds, saves growing the points a few times over.
+    m_openPath->rawPoints.reserve(kPathPointsReserved);
+}
+
 void CZR_NuboHpglCommandBuilder::WidenBounds(double x, double y)
 {
     if (m_boundsPointCount == 0) {
@@ -399,7 +407,7 @@ void CZR_NuboHpglCommandBuilder::CutLine(double x1, double y1, double x2, double
     if (!m_pierce && std::fabs(x2 - x1) < 1.0 && std::fabs(y2 - y1) < 1.0)
         return;
     if (!m_openPath)
-        m_openPath = NewCutPath();
+        OpenCutPath();
     std::vector<CutPathPoint>& raw = m_openPath->rawPoints;
     if (m_pierce) {
         m_openPath->pierce = true;
@@ -428,7 +436,7 @@ void CZR_NuboHpglCommandBuilder::CutCurve(double x0, double y0, double x1, doubl
         std::fabs(x1 - x0) < 1.0 && std::fabs(y1 - y0) < 1.0)
         return;
     if (!m_openPath)
-        m_openPath = NewCutPath();
+        OpenCutPath();
     const double points[8] = {x0, y0, x1, y1, x2, y2, x3, y3};
     TakeExactCurve(*m_openPath, points);
     std::vector<CutPathPoint>& raw = m_openPath->rawPoints;

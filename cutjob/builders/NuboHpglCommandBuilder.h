@@ -74,6 +74,10 @@ protected:
 
 private:
     static constexpr size_t kNone = static_cast<size_t>(-1);
+    static constexpr size_t kPathPointsReserved = 32;
+
+    // A fresh m_openPath with room for a typical path's points.
+    void OpenCutPath();
 
     void FinishCutPath(CZR_NuboHpglCommandCutPath& path, const HpglToolCompensation& values);
     void CorrectStart(CZR_NuboHpglCommandCutPath& path, const HpglToolCompensation& values);

@@ -82,7 +82,10 @@ PerspectiveMap SolvePerspective(const PointD expected[4], const PointD measured[
     return map;
 }
 
-bool ApplyPerspective(const PerspectiveMap& map, double x, double y, double& outX, double& outY)
+namespace {
+
+// Inlined into the per-point correction below.
+inline bool Apply(const PerspectiveMap& map, double x, double y, double& outX, double& outY)
 {
     if (!map.valid)
         return false;
@@ -103,25 +106,46 @@ bool ApplyPerspective(const PerspectiveMap& map, double x, double y, double& out
     return true;
 }
 
+} // namespace
+
+bool ApplyPerspective(const PerspectiveMap& map, double x, double y, double& outX, double& outY)
+{
+    return Apply(map, x, y, outX, outY);
+}
+
 namespace {
 
-// The map is solved again only when the marks change. Each thread keeps its own copy, so the cut
-// job's thread never waits for the user-interface thread.
-struct CachedMap {
+// What a thread last worked out from the correction record: whether its marks are empty and the
+// map they give. It is taken again only when the record's version has moved, so the per-point
+// path reads one atomic number instead of copying the record under its lock; the map itself is
+// solved again only when the marks changed (not for a new cut rotation, say).
+struct CorrectionSnapshot {
+    uint64_t version = 0; // 0: nothing taken yet
+    bool empty = true;
     PointD marks[8] = {};
     bool solved = false;
     PerspectiveMap map;
 };
 
-const PerspectiveMap& MapForMarks(const PointD (&marks)[8])
+const CorrectionSnapshot& CurrentSnapshot()
 {
-    thread_local CachedMap cache;
-    if (!cache.solved || std::memcmp(cache.marks, marks, sizeof(cache.marks)) != 0) {
-        std::memcpy(cache.marks, marks, sizeof(cache.marks));
-        cache.map = SolvePerspective(marks, marks + 4);
-        cache.solved = true;
+    thread_local CorrectionSnapshot snapshot;
+    if (snapshot.version == CutCorrectionVersion())
+        return snapshot;
+    uint64_t version = 0;
+    const CutCorrection correction = GetCutCorrection(&version);
+    bool empty = true;
+    for (int i = 0; i < 4; ++i)
+        empty = empty && correction.registration[i].x == 0.0 && correction.registration[i].y == 0.0;
+    snapshot.empty = empty;
+    if (!empty &&
+        (!snapshot.solved || std::memcmp(snapshot.marks, correction.registration, sizeof(snapshot.marks)) != 0)) {
+        std::memcpy(snapshot.marks, correction.registration, sizeof(snapshot.marks));
+        snapshot.map = SolvePerspective(correction.registration, correction.registration + 4);
+        snapshot.solved = true;
     }
-    return cache.map;
+    snapshot.version = version;
+    return snapshot;
 }
 
 } // namespace
@@ -134,11 +158,8 @@ void PerspectiveCorrectingBrand::CorrectPoint(double x, double y, double* outX, 
     }
     const double deviceX = DocToDeviceX(x);
     const double deviceY = DocToDeviceY(y);
-    const CutCorrection correction = GetCutCorrection();
-    bool empty = true;
-    for (int i = 0; i < 4; ++i)
-        empty = empty && correction.registration[i].x == 0.0 && correction.registration[i].y == 0.0;
-    if (empty) {
+    const CorrectionSnapshot& snapshot = CurrentSnapshot();
+    if (snapshot.empty) {
         if (outX)
             *outX = deviceX;
         if (outY)
@@ -147,7 +168,7 @@ void PerspectiveCorrectingBrand::CorrectPoint(double x, double y, double* outX, 
     }
     double u = 0.0;
     double v = 0.0;
-    if (!ApplyPerspective(MapForMarks(correction.registration), deviceX, deviceY, u, v)) {
+    if (!Apply(snapshot.map, deviceX, deviceY, u, v)) {
         TableCutterBrand::CorrectPoint(x, y, outX, outY);
         return;
     }

@@ -1,5 +1,6 @@
 #include "devices/base/NuboDeviceHpgl.h"
 
+#include "core/DecimalText.h"
 #include "core/NuboProgress.h"
 #include "cutjob/NuboCutJob.h"
 #include "cutjob/NuboCutObjectSorter.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
@@ -50,6 +50,28 @@ bool ReadReplyField(const char* begin, const char* end, int32_t& value)
         return false;
     value = static_cast<int32_t>(number);
     return true;
+}
+
+// The longest pen text; a longer tail is cut there.
+constexpr size_t kPenTextSize = 48;
+// The longest head kept, and the room a pen text is made in (the number writer's slack included:
+// head, one number, the comma and the second number's room).
+constexpr size_t kPenHeadSize = 16;
+constexpr size_t kPenTextRoom = 64;
+
+// Head, x, ",", y and tail into text (kPenTextRoom bytes); returns the length. Every pen command
+// of a job comes through here, so the base writers get it inlined with their literal head and tail.
+inline size_t PenText(char* text, const char* head, int32_t x, int32_t y, const char* tail)
+{
+    char* end = text;
+    for (const char* c = head; *c && end < text + kPenHeadSize; ++c)
+        *end++ = *c;
+    end = DecimalText::PutDecimal(end, x);
+    *end++ = ',';
+    end = DecimalText::PutDecimal(end, y);
+    for (const char* c = tail; *c && end < text + kPenTextSize; ++c)
+        *end++ = *c;
+    return static_cast<size_t>(end - text);
 }
 
 } // namespace
@@ -209,22 +231,14 @@ void CZR_NuboDeviceHpgl::AppendOut(const char* format, ...)
 
 void CZR_NuboDeviceHpgl::SetPenText(const char* head, int32_t x, int32_t y, const char* tail)
 {
-    outBuffer.clear();
-    AppendPenText(head, x, y, tail);
+    char text[kPenTextRoom];
+    outBuffer.assign(text, PenText(text, head, x, y, tail));
 }
 
 void CZR_NuboDeviceHpgl::AppendPenText(const char* head, int32_t x, int32_t y, const char* tail)
 {
-    char text[48];
-    char* end = text;
-    for (const char* c = head; *c; ++c)
-        *end++ = *c;
-    end = std::to_chars(end, text + sizeof text, x).ptr;
-    *end++ = ',';
-    end = std::to_chars(end, text + sizeof text, y).ptr;
-    for (const char* c = tail; *c && end < text + sizeof text; ++c)
-        *end++ = *c;
-    outBuffer.append(text, static_cast<size_t>(end - text));
+    char text[kPenTextRoom];
+    outBuffer.append(text, PenText(text, head, x, y, tail));
 }
 
 void CZR_NuboDeviceHpgl::PenUp(int32_t x, int32_t y)
@@ -232,7 +246,8 @@ void CZR_NuboDeviceHpgl::PenUp(int32_t x, int32_t y)
     lastX = x;
     lastY = y;
     const int32_t sentX = SentX(x), sentY = SentY(y);
-    SetPenText("U", sentX, sentY, " ");
+    char text[kPenTextRoom];
+    outBuffer.assign(text, PenText(text, "U", sentX, sentY, " "));
     Flush();
     TakeIntoExtent(sentX, sentY);
     lastDownX = lastDownY = kNoPoint;
@@ -247,7 +262,8 @@ void CZR_NuboDeviceHpgl::PenDown(int32_t x, int32_t y)
     if (std::abs(static_cast<int64_t>(lastDownX) - sentX) <= kPenDownThreshold &&
         std::abs(static_cast<int64_t>(lastDownY) - sentY) <= kPenDownThreshold)
         return;
-    SetPenText("D", sentX, sentY, " ");
+    char text[kPenTextRoom];
+    outBuffer.assign(text, PenText(text, "D", sentX, sentY, " "));
     Flush();
     TakeIntoExtent(sentX, sentY);
     ++penDownCount;
@@ -524,7 +540,10 @@ bool CZR_NuboDeviceHpgl::WritePieces(size_t piece, int pauseMs)
         if (pauseMs > 0)
             Sleep(pauseMs);
     }
-    outBuffer.erase(0, done);
+    if (done == outBuffer.size())
+        outBuffer.clear();
+    else
+        outBuffer.erase(0, done);
     return ok;
 }
 

@@ -6,7 +6,8 @@
 //
 // The cut-job and mark-scan threads use it beside the user-interface thread, so the record is
 // reached only through these functions, under one lock: a reader always gets a whole record,
-// never one half written.
+// never one half written. Each change also moves a version number that readers can check
+// without the lock.
 
 #include "geometry/math/Point.h"
 
@@ -30,6 +31,12 @@ struct CutCorrection {
 
 // A copy of the whole record.
 CutCorrection GetCutCorrection();
+// The same, with the version it belongs to (see CutCorrectionVersion), both taken under the lock.
+CutCorrection GetCutCorrection(uint64_t* version);
+// Moves on with every change of the record, and is read without the lock: a reader that keeps
+// something worked out from a copy (the per-point correction keeps its solved map) takes a new
+// copy only when this has moved since.
+uint64_t CutCorrectionVersion();
 // The seven values worked out from the measured marks, stored together.
 void StoreCutCorrection(double scaleX, double scaleY, double offsetX, double offsetY, double rotation, double pivotX,
                         double pivotY);

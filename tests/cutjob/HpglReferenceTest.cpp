@@ -198,6 +198,26 @@ std::string Json(const std::vector<CutPathPoint>& points)
 
 } // namespace
 
+// The text's rounding skips the library call below 2^52: halves, the largest double below one
+// half, values next to 2^52 and beyond it, both signs, must round as std::llround does.
+TEST(HpglText, RoundsAsLlround)
+{
+    const double below = std::nextafter(0.5, 0.0);
+    const double big = 4503599627370496.0; // 2^52
+    std::vector<double> values = {0.0, -0.0,  0.5,         -0.5,         1.5,           -1.5,
+                                  2.5, below, -below,      1e15 + 0.5,   -1e15 - 0.5,   std::nextafter(big, 0.0),
+                                  big, -big,  big * 4 + 2, 123456.49999, -98765.5000001};
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> spread(-1e7, 1e7);
+    for (int i = 0; i < 20000; ++i) {
+        const double value = spread(random);
+        values.push_back(value);
+        values.push_back(std::trunc(value) + 0.5);
+    }
+    for (double value : values)
+        EXPECT_EQ(RoundHalfAwayFromZero(value), std::llround(value)) << value;
+}
+
 TEST(HpglReference, Hp2xxReadsBackTheFinishedPoints)
 {
     if (Hp2xxMissing())

@@ -3,12 +3,22 @@
 // finished point, pen down through the rest, coordinates rounded half away from zero. The outside
 // reference tests and the benchmark read it back with hp2xx.
 
+#include "core/DecimalText.h"
 #include "cutjob/builders/NuboHpglCommands.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
+
+// std::llround, without the library call for the coordinates a plot has: below 2^52 the fraction
+// v - trunc(v) is exact, so comparing it with one half decides as llround does.
+inline long long RoundHalfAwayFromZero(double value)
+{
+    if (!(std::fabs(value) < 4503599627370496.0))
+        return std::llround(value);
+    const long long whole = static_cast<long long>(value);
+    const double fraction = value - static_cast<double>(whole);
+    return whole + (fraction >= 0.5 ? 1 : 0) - (fraction <= -0.5 ? 1 : 0);
+}
 
 // Writes "PU" or "PD", the rounded point and ";\n" at out, which has room for 48 characters;
 // returns the end.
@@ -16,9 +26,9 @@ inline char* WriteHpglPoint(char* out, const char* pen, const CutPathPoint& poin
 {
     *out++ = pen[0];
     *out++ = pen[1];
-    out = std::to_chars(out, out + 21, static_cast<long long>(std::llround(point.x))).ptr;
+    out = DecimalText::PutDecimal(out, RoundHalfAwayFromZero(point.x));
     *out++ = ',';
-    out = std::to_chars(out, out + 21, static_cast<long long>(std::llround(point.y))).ptr;
+    out = DecimalText::PutDecimal(out, RoundHalfAwayFromZero(point.y));
     *out++ = ';';
     *out++ = '\n';
     return out;
@@ -33,14 +43,23 @@ inline std::string HpglText(const CZR_NuboHpglCommandList& list)
     std::string out;
     out.reserve(points * 18 + 32);
     out += "IN;SP1;\n";
-    char buffer[48];
+    // Points gather in a block that joins the text when it is nearly full: one append per block,
+    // not per point.
+    char block[4096];
+    char* end = block;
     for (const auto& command : list.commands) {
         if (command->GetKind() != CZR_NuboHpglCommand::kCutPath)
             continue;
         const auto& finished = static_cast<const CZR_NuboHpglCommandCutPath&>(*command).finishedPoints;
-        for (size_t i = 0; i < finished.size(); ++i)
-            out.append(buffer, WriteHpglPoint(buffer, i == 0 ? "PU" : "PD", finished[i]));
+        for (size_t i = 0; i < finished.size(); ++i) {
+            if (block + sizeof block - end < 48) {
+                out.append(block, end);
+                end = block;
+            }
+            end = WriteHpglPoint(end, i == 0 ? "PU" : "PD", finished[i]);
+        }
     }
+    out.append(block, end);
     out += "PU;SP0;\n";
     return out;
 }

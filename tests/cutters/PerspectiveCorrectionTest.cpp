@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -163,6 +165,46 @@ TEST_F(PerspectiveTest, SolvedOncePerStoreChange)
     PointD direct;
     ASSERT_TRUE(ApplyPerspective(map, orvane.DocToDeviceX(300.0), orvane.DocToDeviceY(400.0), direct.x, direct.y));
     EXPECT_EQ(first, direct);
+}
+
+// Each thread keeps what it solved and checks the store's version without the lock: a change
+// made on another thread must reach it at its next point.
+TEST_F(PerspectiveTest, AThreadsKeptMapFollowsChangesMadeElsewhere)
+{
+    const PointD skewed[4] = {{1.1, 0.9}, {11.3, 1.2}, {0.8, 9.1}, {10.9, 8.7}};
+    const PointD shifted[4] = {{1.25, 0.5}, {11.25, 0.5}, {1.25, 8.5}, {11.25, 8.5}};
+    StoreMarks(square, skewed);
+    const PointD wantSkewed = Correct(300.0, 400.0);
+    StoreMarks(square, shifted);
+    const PointD wantShifted = Correct(300.0, 400.0);
+    StoreMarks(square, skewed);
+
+    std::atomic<int> step{0};
+    PointD seen[3];
+    std::thread worker([&] {
+        seen[0] = Correct(300.0, 400.0);
+        step = 1;
+        while (step != 2)
+            std::this_thread::yield();
+        seen[1] = Correct(300.0, 400.0);
+        step = 3;
+        while (step != 4)
+            std::this_thread::yield();
+        seen[2] = Correct(300.0, 400.0);
+    });
+    while (step != 1)
+        std::this_thread::yield();
+    StoreMarks(square, shifted);
+    step = 2;
+    while (step != 3)
+        std::this_thread::yield();
+    // A change that leaves the marks alone leaves the points alone.
+    SetCutRotation(0, 6.0, 6.0);
+    step = 4;
+    worker.join();
+    EXPECT_EQ(seen[0], wantSkewed);
+    EXPECT_EQ(seen[1], wantShifted);
+    EXPECT_EQ(seen[2], wantShifted);
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -86,6 +88,29 @@ TEST_F(CutCorrectionTest, ReadersNeverSeeHalfARecord)
     for (std::thread& reader : readers)
         reader.join();
     EXPECT_EQ(torn, 0);
+}
+
+TEST_F(CutCorrectionTest, EveryChangeMovesTheVersion)
+{
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"store", [] { StoreCutCorrection(1.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0); }},
+        {"reset", [] { ResetCutCorrection(); }},
+        {"marks", [] { SetRegistrationPoints({}, {}, {}, {}, {}, {}, {}, {}); }},
+        {"rotation", [] { SetCutRotation(0, 6.0, 6.0); }},
+    };
+    for (const auto& [name, change] : changes) {
+        const uint64_t before = CutCorrectionVersion();
+        EXPECT_NE(before, 0u) << name;
+        change();
+        uint64_t taken = 0;
+        (void)GetCutCorrection(&taken);
+        EXPECT_NE(CutCorrectionVersion(), before) << name;
+        EXPECT_EQ(taken, CutCorrectionVersion()) << name;
+    }
+    // Reading moves nothing.
+    const uint64_t now = CutCorrectionVersion();
+    (void)GetCutCorrection();
+    EXPECT_EQ(CutCorrectionVersion(), now);
 }
 
 } // namespace
