@@ -142,3 +142,43 @@ TEST(ZorpObjects, DeepNestingIsBounded)
                   document.get(), 0);
     SUCCEED();
 }
+
+TEST(ZorpObjects, ElementsOfTheNestedForm)
+{
+    const std::string data =
+        "<nubo4_data><pages><page id=\"1\"><selection><select id=\"31\"/></selection><objects>"
+        "<group id=\"30\" name=\"Layer\"><transform a=\"-1\" b=\"-1\" c=\"-1\" d=\"-1\" e=\"-1\" f=\"-1\" g=\"-1\" "
+        "h=\"-1\" i=\"-1\"/><objects><shape id=\"31\" stroke_width=\"nan\" fill_color=\"0x0000FF\" "
+        "stroke_color=\"010\"><transform g=\"5\" h=\"6\"/></shape></objects></group>"
+        "<object_group id=\"40\"><object id=\"41\"/><object id=\"42\"/></object_group>"
+        "<foo id=\"50\"/></objects></page></pages></nubo4_data>\n";
+    auto document = MakeDocument(0);
+    CZR_NuboZorpV4 zorp;
+    ASSERT_TRUE(zorp.ReadFile(PathOf(WriteProject("nested.zorp4", Frame(data))), document.get(), 0));
+    EXPECT_TRUE(zorp.IsPartlyRead()); // the stroke width that is not a number
+    CZR_NuboObject* root = document->GetPage(0)->GetRoot();
+    ASSERT_EQ(root->GetChildCount(), 3u);
+    CZR_NuboObject* group = root->GetChild(0);
+    EXPECT_EQ(group->GetKind(), kObjectKindGroup);
+    EXPECT_EQ(group->GetName().ToUtf8String(), "Layer");
+    EXPECT_EQ(group->GetMatrix().m[0][0], 1.0); // nine cells of -1 read as the identity
+    ASSERT_EQ(group->GetChildCount(), 1u);
+    CZR_NuboObject* shape = group->GetChild(0);
+    EXPECT_EQ(shape->GetMatrix().m[2][0], 5.0);
+    EXPECT_EQ(shape->GetMatrix().m[2][1], 6.0);
+    EXPECT_EQ(shape->GetMatrix().m[0][0], 1.0);
+    double width = 0.0;
+    shape->GetStrokeWidth(width);
+    EXPECT_TRUE(std::isfinite(width));
+    COLORREF color = 0;
+    shape->GetFillColor(color);
+    EXPECT_EQ(color, 0xFFu);
+    shape->GetStrokeColor(color);
+    EXPECT_EQ(color, 8u);
+    EXPECT_EQ(document->GetPage(0)->GetSelection().GetObjects().size(), 1u);
+    // A generic object with children comes back as a group holding them.
+    EXPECT_EQ(root->GetChild(1)->GetKind(), kObjectKindGroup);
+    EXPECT_EQ(root->GetChild(1)->GetChildCount(), 2u);
+    EXPECT_EQ(root->GetChild(2)->GetKind(), kObjectKindShape);
+    EXPECT_EQ(root->GetChild(2)->GetObjectId(), 50);
+}
