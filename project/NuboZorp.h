@@ -37,6 +37,8 @@ class CZR_NuboPage;
 class CZR_NuboPierceSettings;
 class CZR_NuboProjectInfo;
 class CZR_NuboRhinestoneSettings;
+class CZR_NuboSubPath;
+struct MaskParts;
 class CZR_NuboTileLayout;
 class CZR_XmlWriter;
 class FilePath;
@@ -164,6 +166,8 @@ public:
     int32_t GetErrorCode() const { return m_errorCode; }
     // 1 to 5: the file version this class reads (0 for the base class).
     int32_t GetVersion() const { return m_version; }
+    // Fixes the generator of the coordinate masking keys, so that two saves write the same bytes.
+    static void SeedMaskKeys(uint32_t seed);
     int32_t GetFormSelector() const { return m_formSelector; }
     void SetFormSelector(int32_t selector) { m_formSelector = selector; }
     bool GetProbeResult() const { return m_probeResult; }
@@ -223,6 +227,36 @@ protected:
     // Whether the document (or the page) holds objects this version cannot write.
     bool HoldsUnwritableObjects(const CZR_NuboPage& page) const;
     void NotePartlyRead() { m_context.partlyRead = true; }
+    // ---- The nested object tree (versions 4 and 5): the bodies their element operations share.
+    void WriteObjectNested(CZR_NuboObject& object, CZR_XmlWriter& writer);
+    bool ReadObjectsNested(CZR_NuboObject& parent, const XmlValue& element);
+    std::unique_ptr<CZR_NuboObject> CreateObjectNested(const WideStringBuffer& name, const XmlValue& element);
+    bool ReadObjectNested(CZR_NuboObject& object, const XmlValue& element);
+    void WriteChildren(CZR_NuboObject& object, CZR_XmlWriter& writer);
+    void WriteGroupElement(CZR_NuboObject& group, CZR_XmlWriter& writer);
+    bool ReadGroupElement(CZR_NuboObject& group, const XmlValue& element);
+    // The transform, objects list and direct shape and group children of a container.
+    void ReadContainerChildren(CZR_NuboObject& container, const XmlValue& element, bool withTransform);
+    void WriteGroupFolderElement(CZR_NuboObject& folder, CZR_XmlWriter& writer);
+    bool ReadGroupFolderElement(CZR_NuboObject& folder, const XmlValue& element);
+    void WriteObjectElementBody(CZR_NuboObject& object, CZR_XmlWriter& writer);
+    bool ReadObjectElementBody(CZR_NuboObject& object, const XmlValue& element);
+    void WriteShapeElement(CZR_NuboObject& shape, CZR_XmlWriter& writer);
+    bool ReadShapeElement(CZR_NuboObject& shape, const XmlValue& element);
+    void WritePathListElement(CZR_NuboObject& object, CZR_XmlWriter& writer);
+    bool ReadPathListElement(CZR_NuboObject& object, const XmlValue& element);
+    CZR_NuboSubPath* ReadPathElement(CZR_NuboObject& object, const XmlValue& element, uint32_t listKey);
+    // One points text into the object's path list; the last sub-path an M started, none when
+    // the text is empty or does not parse.
+    CZR_NuboSubPath* ParsePointsText(CZR_NuboObject& object, const WideStringBuffer& text, const MaskParts& mask);
+    void WriteLayerAttributesRun(CZR_NuboObject& object, CZR_XmlWriter& writer);
+    bool ReadLayerAttributesRun(CZR_NuboObject& object, const XmlValue& element);
+    void WriteObjectAttributesRun(CZR_NuboObject& object, CZR_XmlWriter& writer);
+    bool ReadObjectAttributesRun(CZR_NuboObject& object, const XmlValue& element);
+    void WriteTransformElement(CZR_NuboObject& object, CZR_XmlWriter& writer);
+    bool ReadTransformElement(CZR_NuboObject& object, const XmlValue& element);
+    // The nine cells present; with allMinusOneIsIdentity nine cells of -1 read as the identity.
+    bool ReadTransformCells(CZR_Matrix2D& matrix, const XmlValue& element, bool allMinusOneIsIdentity);
     // Hooks of the frame and the page element for what only some versions carry. A child of the
     // root element other than the notes, the help and the data element:
     virtual bool ReadRootChild(const WideStringBuffer& name, const XmlValue& element);
@@ -244,4 +278,5 @@ protected:
     int32_t m_errorCode = kZorpErrorNone;
     int32_t m_formSelector = 1;
     int32_t m_version = 0;
+    int32_t m_nesting = 0; // containers being read, for the nesting bound
 };

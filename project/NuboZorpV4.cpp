@@ -1,6 +1,7 @@
 #include "project/NuboZorpV4.h"
 
 #include "core/WideStringBuffer.h"
+#include "document/NuboObject.h"
 #include "core/XmlReader.h"
 
 CZR_NuboZorpV4::CZR_NuboZorpV4()
@@ -84,7 +85,98 @@ void CZR_NuboZorpV4::ReadGroupMemberId(CZR_NuboObject& group, const XmlValue& el
 
 bool CZR_NuboZorpV4::CanWriteObjects() const
 {
-    return false;
+    return true;
+}
+
+void CZR_NuboZorpV4::WriteObject(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteObjectNested(object, writer);
+}
+
+bool CZR_NuboZorpV4::ReadObjects(CZR_NuboObject& parent, const XmlValue& element)
+{
+    return ReadObjectsNested(parent, element);
+}
+
+std::unique_ptr<CZR_NuboObject> CZR_NuboZorpV4::CreateObjectFromElement(const WideStringBuffer& name,
+                                                                        const XmlValue& element)
+{
+    return CreateObjectNested(name, element);
+}
+
+bool CZR_NuboZorpV4::ReadObject(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadObjectNested(object, element);
+}
+
+void CZR_NuboZorpV4::WriteObjectElement(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteObjectElementBody(object, writer);
+}
+
+bool CZR_NuboZorpV4::ReadObjectElement(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadObjectElementBody(object, element);
+}
+
+void CZR_NuboZorpV4::WriteGroup(CZR_NuboObject& group, CZR_XmlWriter& writer)
+{
+    WriteGroupElement(group, writer);
+}
+
+bool CZR_NuboZorpV4::ReadGroup(CZR_NuboObject& group, const XmlValue& element)
+{
+    return ReadGroupElement(group, element);
+}
+
+void CZR_NuboZorpV4::WriteShape(CZR_NuboObject& shape, CZR_XmlWriter& writer)
+{
+    WriteShapeElement(shape, writer);
+}
+
+bool CZR_NuboZorpV4::ReadShape(CZR_NuboObject& shape, const XmlValue& element)
+{
+    return ReadShapeElement(shape, element);
+}
+
+void CZR_NuboZorpV4::WriteObjectAttributes(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteObjectAttributesRun(object, writer);
+}
+
+bool CZR_NuboZorpV4::ReadObjectAttributes(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadObjectAttributesRun(object, element);
+}
+
+void CZR_NuboZorpV4::WriteLayerAttributes(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteLayerAttributesRun(object, writer);
+}
+
+bool CZR_NuboZorpV4::ReadLayerAttributes(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadLayerAttributesRun(object, element);
+}
+
+void CZR_NuboZorpV4::WriteTransform(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteTransformElement(object, writer);
+}
+
+bool CZR_NuboZorpV4::ReadTransform(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadTransformElement(object, element);
+}
+
+void CZR_NuboZorpV4::WritePathList(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WritePathListElement(object, writer);
+}
+
+bool CZR_NuboZorpV4::ReadPathList(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadPathListElement(object, element);
 }
 
 void CZR_NuboZorpV4::WriteTiles(CZR_NuboPage& page, CZR_XmlWriter& writer)

@@ -1,6 +1,7 @@
 #include "project/NuboZorpV5.h"
 
 #include "core/WideStringBuffer.h"
+#include "document/NuboObject.h"
 #include "core/XmlReader.h"
 #include "document/NuboPage.h"
 #include "project/NuboZorpAttributes.h"
@@ -86,7 +87,98 @@ void CZR_NuboZorpV5::ReadGroupMemberId(CZR_NuboObject& group, const XmlValue& el
 
 bool CZR_NuboZorpV5::CanWriteObjects() const
 {
-    return false;
+    return true;
+}
+
+void CZR_NuboZorpV5::WriteObject(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteObjectNested(object, writer);
+}
+
+bool CZR_NuboZorpV5::ReadObjects(CZR_NuboObject& parent, const XmlValue& element)
+{
+    return ReadObjectsNested(parent, element);
+}
+
+std::unique_ptr<CZR_NuboObject> CZR_NuboZorpV5::CreateObjectFromElement(const WideStringBuffer& name,
+                                                                        const XmlValue& element)
+{
+    return CreateObjectNested(name, element);
+}
+
+bool CZR_NuboZorpV5::ReadObject(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadObjectNested(object, element);
+}
+
+void CZR_NuboZorpV5::WriteObjectElement(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteObjectElementBody(object, writer);
+}
+
+bool CZR_NuboZorpV5::ReadObjectElement(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadObjectElementBody(object, element);
+}
+
+void CZR_NuboZorpV5::WriteGroup(CZR_NuboObject& group, CZR_XmlWriter& writer)
+{
+    WriteGroupElement(group, writer);
+}
+
+bool CZR_NuboZorpV5::ReadGroup(CZR_NuboObject& group, const XmlValue& element)
+{
+    return ReadGroupElement(group, element);
+}
+
+void CZR_NuboZorpV5::WriteShape(CZR_NuboObject& shape, CZR_XmlWriter& writer)
+{
+    WriteShapeElement(shape, writer);
+}
+
+bool CZR_NuboZorpV5::ReadShape(CZR_NuboObject& shape, const XmlValue& element)
+{
+    return ReadShapeElement(shape, element);
+}
+
+void CZR_NuboZorpV5::WriteObjectAttributes(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteObjectAttributesRun(object, writer);
+}
+
+bool CZR_NuboZorpV5::ReadObjectAttributes(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadObjectAttributesRun(object, element);
+}
+
+void CZR_NuboZorpV5::WriteLayerAttributes(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteLayerAttributesRun(object, writer);
+}
+
+bool CZR_NuboZorpV5::ReadLayerAttributes(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadLayerAttributesRun(object, element);
+}
+
+void CZR_NuboZorpV5::WriteTransform(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteTransformElement(object, writer);
+}
+
+bool CZR_NuboZorpV5::ReadTransform(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadTransformElement(object, element);
+}
+
+void CZR_NuboZorpV5::WritePathList(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WritePathListElement(object, writer);
+}
+
+bool CZR_NuboZorpV5::ReadPathList(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadPathListElement(object, element);
 }
 
 void CZR_NuboZorpV5::WriteTiles(CZR_NuboPage& page, CZR_XmlWriter& writer)

@@ -28,10 +28,26 @@ public:
     bool ReadPage(CZR_NuboPage& page, const XmlValue& element) override;
     bool ReadSelection(CZR_NuboPage& page, const XmlValue& element) override;
     void ReadGroupMemberId(CZR_NuboObject& group, const XmlValue& element) override;
-    // Stub: the object tree of a page, and the page's canvas object, are written by the object
-    // elements (shapes, groups, texts, images, the canvas group); until they come a page that
-    // holds objects or a canvas is not written.
     bool CanWriteObjects() const override;
+    void WriteObject(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadObjects(CZR_NuboObject& parent, const XmlValue& element) override;
+    std::unique_ptr<CZR_NuboObject> CreateObjectFromElement(const WideStringBuffer& name,
+                                                            const XmlValue& element) override;
+    bool ReadObject(CZR_NuboObject& object, const XmlValue& element) override;
+    void WriteObjectElement(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadObjectElement(CZR_NuboObject& object, const XmlValue& element) override;
+    void WriteGroup(CZR_NuboObject& group, CZR_XmlWriter& writer) override;
+    bool ReadGroup(CZR_NuboObject& group, const XmlValue& element) override;
+    void WriteShape(CZR_NuboObject& shape, CZR_XmlWriter& writer) override;
+    bool ReadShape(CZR_NuboObject& shape, const XmlValue& element) override;
+    void WriteObjectAttributes(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadObjectAttributes(CZR_NuboObject& object, const XmlValue& element) override;
+    void WriteLayerAttributes(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadLayerAttributes(CZR_NuboObject& object, const XmlValue& element) override;
+    void WriteTransform(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadTransform(CZR_NuboObject& object, const XmlValue& element) override;
+    void WritePathList(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadPathList(CZR_NuboObject& object, const XmlValue& element) override;
 
     virtual void WriteTiles(CZR_NuboPage& page, CZR_XmlWriter& writer);
     virtual bool ReadTiles(CZR_NuboPage& page, const XmlValue& element);

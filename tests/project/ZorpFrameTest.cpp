@@ -189,8 +189,6 @@ TEST(ZorpFrame, WhatCannotBeWrittenTouchesNoFile)
     };
     Case cases[] = {{"objects.zorp2", std::make_unique<CZR_NuboZorpV2>(), kZorpErrorUnwritable},
                     {"objects.zorp3", std::make_unique<CZR_NuboZorpV3>(), kZorpErrorUnwritable},
-                    {"objects.zorp4", std::make_unique<CZR_NuboZorpV4>(), kZorpErrorUnwritable},
-                    {"objects.zorp5", std::make_unique<CZR_NuboZorpV5>(), kZorpErrorUnwritable},
                     {"objects.zorp", std::make_unique<CZR_NuboZorpV1>(), kZorpErrorUnwritable}};
     for (Case& c : cases) {
         SCOPED_TRACE(c.file);

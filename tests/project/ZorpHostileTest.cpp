@@ -4,6 +4,7 @@
 #include "core/Base64.h"
 #include "document/NuboTileLayout.h"
 #include "imaging/Image.h"
+#include "document/NuboObjectRoot.h"
 #include "project/NuboZorpReader.h"
 #include "project/NuboZorpV4.h"
 #include "project/NuboZorpV5.h"
@@ -231,7 +232,8 @@ TEST(ZorpHostile, NestingWithinTheBoundIsRead)
                                                                         nested + "</page></pages></nubo4_data>\n"))),
                               document.get(), 0));
     EXPECT_EQ(document->GetPage(0)->GetName().ToUtf8String(), "Deep");
-    EXPECT_TRUE(zorp.IsPartlyRead()) << "the objects are not read yet";
+    // An element of no object kind inside a list is read as a shape; the lists inside it are not.
+    EXPECT_EQ(document->GetPage(0)->GetRoot()->GetChildCount(), 1u);
 }
 
 } // namespace

@@ -218,7 +218,8 @@ TEST(ZorpPages, ContentOfLaterFormsIsReportedAsLeftOut)
         bool partly;
     } cases[] = {
         {"a.zorp4", "<nubo4_data><pages><page><objects>\n</objects></page></pages></nubo4_data>", false},
-        {"a.zorp4", "<nubo4_data><pages><page><objects><shape id=\"4\"/></objects></page></pages></nubo4_data>", true},
+        {"a.zorp4", "<nubo4_data><pages><page><objects><group_text id=\"4\"/></objects></page></pages></nubo4_data>",
+         true},
         {"a.zorp4", "<nubo4_data><pages><page><layers><layer/></layers></page></pages></nubo4_data>", false},
         {"a.zorp3", "<nubo2_data><pages><page><layers><layer/></layers></page></pages></nubo2_data>", true},
         {"a.zorp3", "<nubo3_data><pages><page><layers><layer/></layers></page></pages></nubo3_data>", false},

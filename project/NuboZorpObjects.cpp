@@ -1,0 +1,856 @@
+// The nested object tree of versions 4 and 5: the kind dispatch, groups and layer folders, shapes
+// with their path lists, the common attribute run and transforms.
+
+#include "project/NuboZorp.h"
+
+#include "core/WideStringBuffer.h"
+#include "core/XmlReader.h"
+#include "core/XmlWriter.h"
+#include "document/NuboObject.h"
+#include "document/NuboObjectGroup.h"
+#include "document/NuboObjectGroupFolder.h"
+#include "document/NuboObjectRhinestone.h"
+#include "document/NuboObjectShape.h"
+#include "geometry/math/Matrix2D.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboPathNode.h"
+#include "geometry/path/NuboSubPath.h"
+#include "project/NuboZorpAttributes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+
+using namespace zorp;
+
+// The masking offsets. Every part is a product with a key, so files whose keys are zero (or
+// absent) hold their coordinates as they are.
+struct MaskParts {
+    double pathX = 0.0;
+    double pathY = 0.0;
+    uint32_t listKey = 0;
+    uint32_t pathKey = 0;
+    int32_t version = 4;
+    double NodeX(uint32_t position) const
+    {
+        const uint32_t factor = version >= 5 ? 13u : 7u;
+        return static_cast<double>((listKey * (position * factor + 1u)) % 4096u) * (listKey ? 1.0 : 0.0);
+    }
+    double NodeY(uint32_t position) const
+    {
+        const uint32_t sum = listKey + pathKey;
+        const uint32_t factor = version >= 5 ? 11u : 5u;
+        return static_cast<double>((sum * (position * factor + 3u)) % 4096u);
+    }
+};
+
+namespace {
+
+// Containers deeper than this are not read: a hostile file cannot exhaust the stack.
+constexpr int32_t kMostNesting = 256;
+
+std::mt19937& MaskGenerator()
+{
+    static std::mt19937 generator{std::random_device{}()};
+    return generator;
+}
+
+uint32_t DrawMaskKey()
+{
+    return std::uniform_int_distribution<uint32_t>(1, 0xFFFF)(MaskGenerator());
+}
+
+MaskParts MakeMask(uint32_t listKey, uint32_t pathKey, int32_t index, int32_t version)
+{
+    MaskParts mask;
+    mask.listKey = listKey & 0xFFFFu;
+    mask.pathKey = pathKey & 0xFFFFu;
+    mask.version = version;
+    const uint32_t i = static_cast<uint32_t>(index) & 0xFFFFu;
+    const uint32_t mix = version >= 5 ? 29u : 19u;
+    mask.pathX = static_cast<double>((mask.listKey * (mask.pathKey + i * mix + 1u)) % 4096u);
+    mask.pathY = static_cast<double>((mask.pathKey * (mask.listKey + i * 3u + 2u)) % 4096u);
+    return mask;
+}
+
+// Fixed notation with six significant digits: the points text has no exponent form.
+void AppendFixed(std::string& out, double value)
+{
+    if (value == 0.0 || !std::isfinite(value)) {
+        out += '0';
+        return;
+    }
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    const int precision = std::clamp(5 - magnitude, 0, 17);
+    char buffer[400];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    if (ec != std::errc()) {
+        out += '0';
+        return;
+    }
+    std::string_view text(buffer, static_cast<size_t>(end - buffer));
+    if (text.find('.') != std::string_view::npos) {
+        while (!text.empty() && text.back() == '0')
+            text.remove_suffix(1);
+        if (!text.empty() && text.back() == '.')
+            text.remove_suffix(1);
+    }
+    if (text == "-0" || text.empty())
+        text = "0";
+    out.append(text);
+}
+
+constexpr const char* kRoleLetters[] = {"u", "e", "i"};
+constexpr const char* kTypeLetters[] = {"p", "c", "s", "y"};
+
+const char* TypeLetter(int32_t type)
+{
+    return type >= 0 && type < 4 ? kTypeLetters[type] : "";
+}
+
+int32_t TypeOfLetter(char16_t letter)
+{
+    switch (letter) {
+    case u'p':
+        return 0;
+    case u'c':
+        return 1;
+    case u's':
+        return 2;
+    case u'y':
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+// The cursor over one points text.
+class PointsCursor {
+public:
+    PointsCursor(const char16_t* text, uint32_t length) : m_text(text), m_left(length) {}
+    bool AtEnd() const { return m_left == 0; }
+    char16_t Take()
+    {
+        --m_left;
+        return *m_text++;
+    }
+    void SkipSpaces()
+    {
+        while (m_left && IsSpace(*m_text))
+            Take();
+    }
+    bool ReadNodeTypePrefix(int32_t& type)
+    {
+        if (!m_left)
+            return false;
+        type = TypeOfLetter(Take());
+        if (type < 0)
+            return false;
+        while (m_left)
+            if (Take() == u':')
+                return true;
+        return false;
+    }
+    bool ReadCoordinatePair(double& x, double& y)
+    {
+        SkipSpaces();
+        return ReadNumber(x) && ReadNumber(y);
+    }
+
+private:
+    static bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+    // A number and the one separator after it.
+    bool ReadNumber(double& out)
+    {
+        char buffer[128];
+        size_t used = 0;
+        while (m_left && ((*m_text >= u'0' && *m_text <= u'9') || *m_text == u'.' || *m_text == u'-')) {
+            if (used + 1 >= sizeof buffer)
+                return false; // longer than any number the writer makes
+            buffer[used++] = static_cast<char>(Take());
+        }
+        if (!m_left)
+            return false;
+        const char16_t separator = Take();
+        if (separator != u',' && !IsSpace(separator))
+            return false;
+        out = 0.0;
+        if (used == 0)
+            return true;
+        auto [end, ec] = std::from_chars(buffer, buffer + used, out, std::chars_format::fixed);
+        if (ec != std::errc() || end != buffer + used || !std::isfinite(out))
+            return false;
+        return true;
+    }
+
+    const char16_t* m_text;
+    uint32_t m_left;
+};
+
+CZR_NuboObjectGroup* AsGroup(CZR_NuboObject& object)
+{
+    return dynamic_cast<CZR_NuboObjectGroup*>(&object);
+}
+
+template <typename Each> void ForEachChildElement(const XmlValue& element, Each each)
+{
+    XmlChildList children;
+    if (!children.Attach(element.node))
+        return;
+    WideStringBuffer name;
+    for (int32_t i = 0; i < children.count; ++i) {
+        XmlValue child;
+        if (children.GetChild(i, child) && child.GetName(name))
+            each(name, child);
+    }
+}
+
+} // namespace
+
+void CZR_NuboZorp::SeedMaskKeys(uint32_t seed)
+{
+    MaskGenerator().seed(seed);
+}
+
+// ---- The kind dispatch ---------------------------------------------------------------------------------
+
+void CZR_NuboZorp::WriteObjectNested(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    switch (object.GetKind()) {
+    case kObjectKindGroup:
+        WriteGroup(object, writer);
+        break;
+    case kObjectKindShape:
+        WriteShape(object, writer);
+        break;
+    case kObjectKindGlyph:
+        WriteGlyph(object, writer);
+        break;
+    case kObjectKindTextGroup:
+        WriteGroupText(object, writer);
+        break;
+    case kObjectKindImage:
+        WriteImage(object, writer);
+        break;
+    case kObjectKindLayerFolder:
+        WriteGroupFolderElement(object, writer);
+        break;
+    case kObjectKindTextOnPath:
+        WriteGroupPath(object, writer);
+        break;
+    default:
+        WriteObjectElement(object, writer);
+        break;
+    }
+}
+
+bool CZR_NuboZorp::ReadObjectsNested(CZR_NuboObject& parent, const XmlValue& element)
+{
+    if (m_nesting >= kMostNesting) {
+        NotePartlyRead();
+        return true;
+    }
+    ++m_nesting;
+    ForEachChildElement(element, [&](const WideStringBuffer& name, const XmlValue& child) {
+        std::unique_ptr<CZR_NuboObject> object = CreateObjectFromElement(name, child);
+        if (!object)
+            return;
+        m_context.ResolvePendingSelection(object.get());
+        parent.AddChild(std::move(object));
+    });
+    --m_nesting;
+    return true;
+}
+
+std::unique_ptr<CZR_NuboObject> CZR_NuboZorp::CreateObjectNested(const WideStringBuffer& name, const XmlValue& element)
+{
+    std::unique_ptr<CZR_NuboObject> object;
+    if (name.Equals(u"shape_rhinestone", true))
+        object = std::make_unique<CZR_NuboObjectRhinestone>();
+    else if (name.Equals(u"group", true))
+        object = std::make_unique<CZR_NuboObjectGroup>();
+    else if (name.Equals(u"group_folder", true))
+        object = std::make_unique<CZR_NuboObjectGroupFolder>();
+    else if (name.Equals(u"object_group", true))
+        // Its children would be lost on a shape: it comes back as the group it was.
+        object = std::make_unique<CZR_NuboObjectGroup>();
+    else if (name.Equals(u"group_text", true) || name.Equals(u"group_text_vert", true) ||
+             name.Equals(u"group_text_path", true) || name.Equals(u"group_path", true) || name.Equals(u"image", true) ||
+             name.Equals(u"group_canvas", true) || (m_version >= 4 && name.Equals(u"group_text_arch", true))) {
+        // Stub: text, text-on-path, image and canvas objects are read by their own element
+        // readers when those come; until then the element is left out.
+        NotePartlyRead();
+        return nullptr;
+    } else
+        object = std::make_unique<CZR_NuboObjectShape>();
+    if (name.Equals(u"object_group", true)) {
+        ReadObjectElement(*object, element);
+        return object;
+    }
+    if (!ReadObject(*object, element))
+        return nullptr;
+    return object;
+}
+
+bool CZR_NuboZorp::ReadObjectNested(CZR_NuboObject& object, const XmlValue& element)
+{
+    switch (object.GetKind()) {
+    case kObjectKindGroup:
+        return ReadGroup(object, element);
+    case kObjectKindShape:
+        return ReadShape(object, element);
+    case kObjectKindLayerFolder:
+        return ReadGroupFolderElement(object, element);
+    default:
+        return ReadObjectElement(object, element);
+    }
+}
+
+// ---- Containers -----------------------------------------------------------------------------------------
+
+void CZR_NuboZorp::WriteChildren(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    for (const auto& child : object.GetChildren())
+        WriteObject(*child, writer);
+}
+
+void CZR_NuboZorp::WriteGroupElement(CZR_NuboObject& group, CZR_XmlWriter& writer)
+{
+    writer.WriteNarrow("<group ");
+    WriteObjectAttributes(group, writer);
+    writer.WriteNarrow(" >\n");
+    WriteTransform(group, writer);
+    writer.WriteNarrow("<objects>\n");
+    WriteChildren(group, writer);
+    writer.WriteNarrow("</objects>\n</group>\n");
+}
+
+void CZR_NuboZorp::ReadContainerChildren(CZR_NuboObject& container, const XmlValue& element, bool withTransform)
+{
+    ForEachChildElement(element, [&](const WideStringBuffer& name, const XmlValue& child) {
+        if (withTransform && name.Equals(u"transform", true)) {
+            ReadTransform(container, child);
+        } else if (name.Equals(u"objects", true)) {
+            ReadObjects(container, child);
+        } else if (name.Equals(u"shape", true) || name.Equals(u"group", true)) {
+            if (m_nesting >= kMostNesting) {
+                NotePartlyRead();
+                return;
+            }
+            std::unique_ptr<CZR_NuboObject> made;
+            if (name.Equals(u"shape", true))
+                made = std::make_unique<CZR_NuboObjectShape>();
+            else
+                made = std::make_unique<CZR_NuboObjectGroup>();
+            ++m_nesting;
+            ReadObject(*made, child);
+            --m_nesting;
+            container.AddChild(std::move(made));
+        }
+    });
+}
+
+bool CZR_NuboZorp::ReadGroupElement(CZR_NuboObject& group, const XmlValue& element)
+{
+    if (auto* members = AsGroup(group))
+        members->GetMemberIds().clear();
+    ReadObjectAttributes(group, element);
+    ReadContainerChildren(group, element, true);
+    return true;
+}
+
+void CZR_NuboZorp::WriteGroupFolderElement(CZR_NuboObject& folder, CZR_XmlWriter& writer)
+{
+    writer.WriteNarrow("<group_folder ");
+    WriteObjectAttributes(folder, writer);
+    writer.WriteNarrow(" >\n<objects>\n");
+    WriteChildren(folder, writer);
+    writer.WriteNarrow("</objects>\n</group_folder>\n");
+}
+
+bool CZR_NuboZorp::ReadGroupFolderElement(CZR_NuboObject& folder, const XmlValue& element)
+{
+    ReadObjectAttributes(folder, element);
+    ReadContainerChildren(folder, element, false);
+    folder.RebuildEffects();
+    return true;
+}
+
+void CZR_NuboZorp::WriteObjectElementBody(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    const bool withChildren = object.GetChildCount() > 0;
+    writer.WriteNarrow(withChildren ? "<object_group " : "<object ");
+    WriteObjectAttributes(object, writer);
+    writer.WriteNarrow(" >\n");
+    WriteTransform(object, writer);
+    WritePathList(object, writer);
+    WriteChildren(object, writer);
+    writer.WriteNarrow(withChildren ? "</object_group>\n" : "</object>\n");
+}
+
+bool CZR_NuboZorp::ReadObjectElementBody(CZR_NuboObject& object, const XmlValue& element)
+{
+    ReadObjectAttributes(object, element);
+    ForEachChildElement(element, [&](const WideStringBuffer& name, const XmlValue& child) {
+        if (name.Equals(u"outlines", true) || name.Equals(u"path_list", true)) {
+            ReadPathList(object, child);
+        } else if (name.Equals(u"transform", true)) {
+            ReadTransform(object, child);
+        } else if (name.Equals(u"object", true) || name.Equals(u"object_group", true)) {
+            if (m_nesting >= kMostNesting) {
+                NotePartlyRead();
+                return;
+            }
+            std::unique_ptr<CZR_NuboObject> made;
+            if (name.Equals(u"object", true))
+                made = std::make_unique<CZR_NuboObjectShape>();
+            else
+                made = std::make_unique<CZR_NuboObjectGroup>();
+            ++m_nesting;
+            if (made->GetKind() == kObjectKindGroup)
+                ReadObjectElement(*made, child);
+            else
+                ReadObject(*made, child);
+            --m_nesting;
+            object.AddChild(std::move(made));
+        }
+    });
+    object.SetMatrix(object.GetMatrix(), 0);
+    int32_t style = kStyleNormal;
+    object.GetStyle(style);
+    object.SetStyle(style, true);
+    return true;
+}
+
+// ---- Shapes and path lists --------------------------------------------------------------------------
+
+void CZR_NuboZorp::WriteShapeElement(CZR_NuboObject& shape, CZR_XmlWriter& writer)
+{
+    writer.WriteNarrow("<shape ");
+    WriteObjectAttributes(shape, writer);
+    writer.WriteNarrow(" >\n");
+    WriteTransform(shape, writer);
+    WritePathList(shape, writer);
+    writer.WriteNarrow("</shape>\n");
+}
+
+bool CZR_NuboZorp::ReadShapeElement(CZR_NuboObject& shape, const XmlValue& element)
+{
+    ReadObjectAttributes(shape, element);
+    bool pathsRead = true;
+    ForEachChildElement(element, [&](const WideStringBuffer& name, const XmlValue& child) {
+        if (name.Equals(u"path_list", true) || name.Equals(u"outlines", true))
+            pathsRead = ReadPathList(shape, child) && pathsRead;
+        else if (name.Equals(u"transform", true))
+            ReadTransform(shape, child);
+    });
+    if (!pathsRead)
+        return false;
+    shape.SetMatrix(shape.GetMatrix(), 0);
+    int32_t style = kStyleNormal;
+    shape.GetStyle(style);
+    shape.SetStyle(style, true);
+    return true;
+}
+
+void CZR_NuboZorp::WritePathListElement(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    const uint32_t listKey = DrawMaskKey();
+    writer.WriteNarrow("<path_list");
+    WriteDoubleAttribute(writer, "emw", object.GetRecordScaleX());
+    WriteDoubleAttribute(writer, "emh", object.GetRecordScaleY());
+    WriteIntAttribute(writer, "emx", static_cast<int32_t>(listKey));
+    writer.WriteNarrow(" >\n");
+    const char* pathName = m_version >= 5 ? "<pth" : "<path";
+    std::string points;
+    int32_t index = 0;
+    for (CZR_NuboSubPath* subPath : object.OwnPathList().SubPaths()) {
+        ++index;
+        const uint32_t pathKey = DrawMaskKey();
+        writer.WriteNarrow(pathName);
+        WriteIntAttribute(writer, "i", index);
+        WriteKeywordAttribute(writer, "t", subPath->role >= 0 && subPath->role < 3 ? kRoleLetters[subPath->role] : "");
+        WriteIntAttribute(writer, "s", static_cast<int32_t>(pathKey));
+        const auto& nodes = subPath->Nodes();
+        if (!nodes.empty()) {
+            const MaskParts mask = MakeMask(listKey, pathKey, index, m_version);
+            uint32_t position = 0;
+            auto appendPair = [&](const CZR_NuboPathNode& node) {
+                AppendFixed(points, node.baseX + mask.pathX + mask.NodeX(position));
+                points += ',';
+                AppendFixed(points, node.baseY + mask.pathY + mask.NodeY(position));
+                ++position;
+            };
+            points.clear();
+            points += 'M';
+            points += TypeLetter(nodes[0]->nodeType);
+            points += ':';
+            appendPair(*nodes[0]);
+            for (size_t n = 1; n < nodes.size(); ++n) {
+                const CZR_NuboPathNode& node = *nodes[n];
+                if (node.kind == CZR_NuboPathNode::kControl) {
+                    if (n + 2 >= nodes.size())
+                        break;
+                    points += " C";
+                    points += TypeLetter(nodes[n + 2]->nodeType);
+                    points += ':';
+                    appendPair(node);
+                    points += ',';
+                    appendPair(*nodes[n + 1]);
+                    points += ',';
+                    appendPair(*nodes[n + 2]);
+                    n += 2;
+                } else {
+                    points += " L";
+                    points += TypeLetter(node.nodeType);
+                    points += ':';
+                    appendPair(node);
+                }
+            }
+            points += subPath->closed ? " Z;" : " ;";
+            BeginAttribute(writer, "pts");
+            writer.WriteNarrow(points.c_str()).WriteNarrow("\"");
+        }
+        writer.WriteNarrow(" />\n");
+    }
+    writer.WriteNarrow("</path_list>\n");
+}
+
+bool CZR_NuboZorp::ReadPathListElement(CZR_NuboObject& object, const XmlValue& element)
+{
+    double em = 0.0;
+    if (ReadFiniteDouble(element, "emw", em) == ReadResult::Read)
+        object.SetRecordScaleX(em);
+    if (ReadFiniteDouble(element, "emh", em) == ReadResult::Read)
+        object.SetRecordScaleY(em);
+    uint32_t listKey = 0;
+    ReadUInt(element, "emx", listKey);
+    const char16_t* pathName = m_version >= 5 ? u"pth" : u"path";
+    bool any = false;
+    ForEachChildElement(element, [&](const WideStringBuffer& name, const XmlValue& child) {
+        any = true;
+        if (name.Equals(pathName, true))
+            ReadPathElement(object, child, listKey);
+    });
+    // A sub-path a points text left under construction is finished here, not lost.
+    CZR_NuboPathList& list = object.OwnPathList();
+    if (list.CurrentSubPath())
+        list.EndSubPath(0);
+    return any || m_version != 3;
+}
+
+CZR_NuboSubPath* CZR_NuboZorp::ReadPathElement(CZR_NuboObject& object, const XmlValue& element, uint32_t listKey)
+{
+    int32_t index = 0;
+    uint32_t pathKey = 0;
+    ReadInt(element, "i", index);
+    ReadUInt(element, "s", pathKey);
+    int32_t role = 0;
+    WideStringBuffer roleText;
+    if (ReadText(element, "t", roleText))
+        role = roleText.EqualsAnsi("e") ? 1 : roleText.EqualsAnsi("i") ? 2 : 0;
+    WideStringBuffer points;
+    if (!ReadText(element, "pts", points) || points.IsEmpty())
+        return nullptr;
+    const MaskParts mask = MakeMask(listKey, pathKey, index, m_version);
+    CZR_NuboSubPath* subPath = ParsePointsText(object, points, mask);
+    if (subPath)
+        subPath->role = role;
+    else
+        NotePartlyRead();
+    return subPath;
+}
+
+CZR_NuboSubPath* CZR_NuboZorp::ParsePointsText(CZR_NuboObject& object, const WideStringBuffer& text,
+                                               const MaskParts& mask)
+{
+    CZR_NuboPathList& list = object.OwnPathList();
+    PointsCursor cursor(text.GetText(), text.Length());
+    CZR_NuboSubPath* result = nullptr;
+    uint32_t position = 0;
+    // Nodes of a text that fails part-way stay out of the object.
+    std::vector<std::unique_ptr<CZR_NuboSubPath>> built;
+    auto fail = [&]() -> CZR_NuboSubPath* {
+        if (m_version >= 4)
+            m_context.dataError = 1;
+        if (list.CurrentSubPath() && list.CurrentSubPath() == result)
+            delete list.EndSubPath(CZR_NuboPathList::kEndDetach);
+        return nullptr;
+    };
+    auto node = [&](double x, double y, int32_t kind, int32_t type) {
+        auto made = std::make_unique<CZR_NuboPathNode>(x - mask.pathX - mask.NodeX(position),
+                                                       y - mask.pathY - mask.NodeY(position), kind, type);
+        ++position;
+        return made;
+    };
+    cursor.SkipSpaces();
+    while (!cursor.AtEnd()) {
+        const char16_t command = cursor.Take();
+        int32_t type = 0;
+        double x = 0, y = 0;
+        if (command == u'M' || command == u'L') {
+            if (!cursor.ReadNodeTypePrefix(type) || !cursor.ReadCoordinatePair(x, y))
+                return fail();
+            if (command == u'M') {
+                if (list.CurrentSubPath()) {
+                    list.CurrentSubPath()->CloseIfEndsMeet();
+                    list.EndSubPath(0);
+                }
+                position = 0;
+                result = list.BeginSubPathAtNode(node(x, y, CZR_NuboPathNode::kAnchor, type), 0);
+            } else {
+                if (!list.CurrentSubPath())
+                    position = 0;
+                list.AddPoint(node(x, y, CZR_NuboPathNode::kAnchor, type));
+            }
+        } else if (command == u'C') {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (!cursor.ReadNodeTypePrefix(type) || !cursor.ReadCoordinatePair(x1, y1) ||
+                !cursor.ReadCoordinatePair(x2, y2) || !cursor.ReadCoordinatePair(x, y))
+                return fail();
+            auto c1 = node(x1, y1, CZR_NuboPathNode::kControl, 0);
+            auto c2 = node(x2, y2, CZR_NuboPathNode::kControl, 0);
+            auto anchor = node(x, y, CZR_NuboPathNode::kAnchor, type);
+            if (CZR_NuboSubPath* current = list.CurrentSubPath())
+                current->CubicToPoints(std::move(c1), std::move(c2), std::move(anchor));
+        } else if (command == u';') {
+            if (list.CurrentSubPath())
+                list.EndSubPath(0);
+            return result;
+        } else if (command == u'Z') {
+            list.EndSubPath(m_version == 3 ? CZR_NuboPathList::kEndCloseIfEndsMeet : CZR_NuboPathList::kEndClose);
+            return result;
+        }
+        if (cursor.AtEnd())
+            return result;
+        cursor.SkipSpaces();
+    }
+    return result;
+}
+
+// ---- The attribute run -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kFillTypes[] = {"none", "color", "pattern", "gradient"};
+constexpr const char* kStrokeTypes[] = {"none", "color", "pen"};
+constexpr const char* kCaps[] = {"b", "r", "s"};
+constexpr const char* kJoins[] = {"m", "r", "b"};
+constexpr const char* kCutDrawTypes[] = {
+    "cut", "draw", "score", "printcut_cut", "printcut_print", "colorlayerkey_cut", "flexcut"};
+constexpr const char* kStyles[] = {"normal", "shadow", "blackout", "shadow_blackout", "mixed"};
+constexpr const char* kShadowTypes[] = {"straight", "rounded", "pointed"};
+constexpr const char* kRotateTypes[] = {"angle", "skew", "mixed"};
+constexpr const char* kClipModes[] = {"n", "p", "m"};
+
+template <size_t N> const char* Keyword(const char* const (&keywords)[N], int32_t value)
+{
+    return value >= 0 && static_cast<size_t>(value) < N ? keywords[value] : "";
+}
+
+// A name cut to the first 127 characters, never inside a surrogate pair.
+WideStringBuffer CutName(const WideStringBuffer& name)
+{
+    const uint32_t length = name.Length();
+    if (length < 128)
+        return name;
+    uint32_t keep = 127;
+    const char16_t* text = name.GetText();
+    if (text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF)
+        --keep;
+    WideStringBuffer cut;
+    cut.AppendRaw(text, keep);
+    return cut;
+}
+
+} // namespace
+
+void CZR_NuboZorp::WriteLayerAttributesRun(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteTextAttribute(writer, "name", m_version >= 4 ? CutName(object.GetName()) : object.GetName());
+    WriteTextAttribute(writer, "library", m_version >= 4 ? CutName(object.GetLibrary()) : object.GetLibrary());
+    BeginAttribute(writer, "layer_color");
+    writer.WriteUInt(object.GetLayerColor()).WriteNarrow("\"");
+    WriteBoolAttribute(writer, "visible", object.IsVisible());
+    WriteBoolAttribute(writer, "locked", object.IsLocked());
+    WriteBoolAttribute(writer, "expanded", object.IsExpanded());
+}
+
+bool CZR_NuboZorp::ReadLayerAttributesRun(CZR_NuboObject& object, const XmlValue& element)
+{
+    WideStringBuffer text;
+    if (ReadText(element, "name", text))
+        object.SetName(text);
+    if (ReadText(element, "library", text))
+        object.SetLibrary(text);
+    uint32_t color = 0;
+    if (ReadUInt(element, "layer_color", color))
+        object.SetLayerColor(color);
+    bool flag = false;
+    if (ReadBool(element, "visible", flag))
+        object.SetVisible(flag);
+    if (ReadBool(element, "locked", flag))
+        object.SetLocked(flag);
+    if (ReadBool(element, "expanded", flag))
+        object.SetExpanded(flag);
+    return true;
+}
+
+void CZR_NuboZorp::WriteObjectAttributesRun(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    BeginAttribute(writer, "id");
+    writer.WriteInt(object.GetObjectId()).WriteNarrow("\"");
+    WriteLayerAttributes(object, writer);
+    int32_t value = 0;
+    double number = 0.0;
+    COLORREF color = 0;
+    object.GetFillType(value);
+    WriteKeywordAttribute(writer, "fill_type", Keyword(kFillTypes, value));
+    object.GetFillColor(color);
+    WriteIntAttribute(writer, "fill_color", static_cast<int32_t>(color));
+    if (m_version >= 4) {
+        object.GetFillAlpha(number);
+        WriteDoubleAttribute(writer, "fill_alpha", number);
+    }
+    object.GetStrokeType(value);
+    WriteKeywordAttribute(writer, "stroke_type", Keyword(kStrokeTypes, value));
+    object.GetStrokeColor(color);
+    WriteIntAttribute(writer, "stroke_color", static_cast<int32_t>(color));
+    if (m_version >= 4) {
+        object.GetStrokeAlpha(number);
+        WriteDoubleAttribute(writer, "stroke_alpha", number);
+        object.GetStrokeWidth(number);
+        WriteDoubleAttribute(writer, "stroke_width", number);
+        object.GetMiterLimit(number);
+        WriteDoubleAttribute(writer, "stroke_miter", number);
+        object.GetLineCap(value);
+        WriteKeywordAttribute(writer, "stroke_cap", Keyword(kCaps, value));
+        object.GetLineJoin(value);
+        WriteKeywordAttribute(writer, "stroke_join", Keyword(kJoins, value));
+    }
+    object.GetCutDrawType(value);
+    WriteKeywordAttribute(writer, "cutdraw_type", Keyword(kCutDrawTypes, value));
+    object.GetStyle(value);
+    WriteKeywordAttribute(writer, "style", Keyword(kStyles, value));
+    object.GetShadowType(value);
+    WriteKeywordAttribute(writer, "shadow_type", Keyword(kShadowTypes, value));
+    object.GetShadowSize(number);
+    WriteDoubleAttribute(writer, "shadow_size", number);
+    WriteBoolAttribute(writer, "keep_aspect_ratio", object.GetKeepAspectRatio());
+    WriteBoolAttribute(writer, "selected", object.IsSelected());
+    bool flag = false;
+    object.GetWeld(flag);
+    WriteBoolAttribute(writer, "weld", flag);
+    if (m_version >= 4) {
+        object.GetTool(value);
+        WriteIntAttribute(writer, "tool", value);
+    }
+    WriteBoolAttribute(writer, "perm_group", object.IsPermanentGroup());
+    WriteBoolAttribute(writer, "path_object", object.GetGuidePath() != nullptr);
+    WriteKeywordAttribute(writer, "rotate_type", Keyword(kRotateTypes, object.GetRotateType()));
+    if (m_version >= 5) {
+        object.GetClipMode(value);
+        WriteKeywordAttribute(writer, "clip", Keyword(kClipModes, value));
+    }
+}
+
+bool CZR_NuboZorp::ReadObjectAttributesRun(CZR_NuboObject& object, const XmlValue& element)
+{
+    int32_t id = 0;
+    if (ReadInt(element, "id", id)) {
+        object.SetObjectId(id);
+        m_context.highestObjectId = std::max(m_context.highestObjectId, id);
+    }
+    ReadLayerAttributes(object, element);
+    auto keyword = [&](const char* name, const auto& keywords, auto apply) {
+        const int32_t found = FindKeyword(element, name, keywords, static_cast<int32_t>(std::size(keywords)));
+        if (found >= 0)
+            apply(found);
+    };
+    // A value that is not a finite number keeps the object's own.
+    auto finite = [&](const char* name, auto apply) {
+        double value = 0.0;
+        const ReadResult read = ReadFiniteDouble(element, name, value);
+        if (read == ReadResult::Read)
+            apply(value);
+        else if (read == ReadResult::Refused)
+            NotePartlyRead();
+    };
+    uint32_t color = 0;
+    keyword("fill_type", kFillTypes, [&](int32_t v) { object.SetFillType(v); });
+    if (ReadUInt(element, "fill_color", color))
+        object.SetFillColor(color);
+    keyword("stroke_type", kStrokeTypes, [&](int32_t v) { object.SetStrokeType(v); });
+    if (ReadUInt(element, "stroke_color", color))
+        object.SetStrokeColor(color);
+    if (m_version >= 4) {
+        finite("fill_alpha", [&](double v) { object.SetFillAlpha(v); });
+        finite("stroke_alpha", [&](double v) { object.SetStrokeAlpha(v); });
+        finite("stroke_width", [&](double v) { object.SetStrokeWidth(v); });
+        finite("stroke_miter", [&](double v) { object.SetMiterLimit(v); });
+        keyword("stroke_cap", kCaps, [&](int32_t v) { object.SetLineCap(v); });
+        keyword("stroke_join", kJoins, [&](int32_t v) { object.SetLineJoin(v); });
+        int32_t tool = 0;
+        if (ReadInt(element, "tool", tool))
+            object.SetTool(tool);
+    }
+    const int32_t cutDrawCount = m_version >= 4 ? 7 : m_version == 3 ? 6 : 5;
+    const int32_t cutDraw = FindKeyword(element, "cutdraw_type", kCutDrawTypes, cutDrawCount);
+    if (cutDraw >= 0)
+        object.SetCutDrawType(cutDraw == kCutDrawScore ? kCutDrawCut : cutDraw);
+    keyword("style", kStyles, [&](int32_t v) { object.SetStyle(v, false); });
+    keyword("shadow_type", kShadowTypes, [&](int32_t v) { object.SetShadowType(v, false); });
+    finite("shadow_size", [&](double v) {
+        const double divisor = m_version == 3 ? 20.0 : 1.0;
+        object.SetShadowSize(v / divisor);
+    });
+    bool flag = false;
+    if (ReadBool(element, "keep_aspect_ratio", flag))
+        object.SetKeepAspectRatio(flag);
+    object.SetSelected(false, false);
+    if (ReadBool(element, "weld", flag))
+        object.SetWeld(flag);
+    if (ReadBool(element, "perm_group", flag))
+        object.SetPermanentGroup(flag);
+    keyword("rotate_type", kRotateTypes, [&](int32_t v) { object.SetRotateType(v); });
+    if (m_version >= 5)
+        keyword("clip", kClipModes, [&](int32_t v) { object.SetClipMode(v); });
+    return true;
+}
+
+// ---- Transforms ------------------------------------------------------------------------------------------
+
+void CZR_NuboZorp::WriteTransformElement(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    static constexpr const char* kCells[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
+    const CZR_Matrix2D& matrix = object.GetMatrix();
+    writer.WriteNarrow("<transform");
+    for (int cell = 0; cell < 9; ++cell)
+        WriteDoubleAttribute(writer, kCells[cell], matrix.m[cell / 3][cell % 3]);
+    writer.WriteNarrow(" />\n");
+}
+
+bool CZR_NuboZorp::ReadTransformCells(CZR_Matrix2D& matrix, const XmlValue& element, bool allMinusOneIsIdentity)
+{
+    static constexpr const char* kCells[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
+    CZR_Matrix2D read = matrix;
+    for (int cell = 0; cell < 9; ++cell)
+        if (ReadFiniteDouble(element, kCells[cell], read.m[cell / 3][cell % 3]) == ReadResult::Refused)
+            NotePartlyRead();
+    bool allMinusOne = true;
+    for (int cell = 0; cell < 9; ++cell)
+        allMinusOne = allMinusOne && read.m[cell / 3][cell % 3] == -1.0;
+    matrix = allMinusOne && allMinusOneIsIdentity ? CZR_Matrix2D() : read;
+    return true;
+}
+
+bool CZR_NuboZorp::ReadTransformElement(CZR_NuboObject& object, const XmlValue& element)
+{
+    CZR_Matrix2D matrix = object.GetMatrix();
+    ReadTransformCells(matrix, element, true);
+    object.SetMatrix(matrix, kMatrixCommit | kMatrixBookkeepingOnly);
+    return true;
+}
