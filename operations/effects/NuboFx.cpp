@@ -380,10 +380,20 @@ bool CZR_NuboFx::ApplyToDocument(void*)
     return true;
 }
 
-bool CZR_NuboFx::ApplyAsTopGroup(const char* name, bool recenter)
+void CZR_NuboFx::AddGuideShape(CZR_NuboObjectGroup& group, const CZR_NuboPathList& guide)
+{
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    shape->OwnPathList().AppendCopies(&guide, 0);
+    shape->SetBoundsFromPathList(shape->OwnPathList());
+    shape->SetFillType(0);
+    group.AddChild(std::move(shape));
+}
+
+bool CZR_NuboFx::ApplyAsTopGroup(const char* name, bool recenter, bool removeEmptyParents)
 {
     auto group = std::make_unique<CZR_NuboObjectGroup>();
-    group->SetName(WideStringBuffer(name));
+    if (name)
+        group->SetName(WideStringBuffer(name));
     CZR_NuboPage* page = nullptr;
     for (auto& entry : m_sources) {
         CZR_NuboObject* source = entry.first;
@@ -398,7 +408,8 @@ bool CZR_NuboFx::ApplyAsTopGroup(const char* name, bool recenter)
         CZR_NuboObject* parent = source->GetParent();
         std::unique_ptr<CZR_NuboObject> detached = source->Detach();
         detached.reset();
-        RemoveEmptyParents(parent);
+        if (removeEmptyParents)
+            RemoveEmptyParents(parent);
     }
     ForgetSources();
     if (recenter)

@@ -5,6 +5,8 @@
 // sources. The mapper halves lines and curves until the mapped pieces are short, so a bending
 // mapping gives smooth outlines.
 
+#include "geometry/path/NuboPathList.h"
+
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -14,7 +16,6 @@ class CZR_NuboObject;
 class CZR_NuboObjectGroup;
 class CZR_NuboObjectShape;
 class CZR_NuboPage;
-class CZR_NuboPathList;
 class CZR_NuboSelection;
 class CZR_NuboSubPath;
 
@@ -137,8 +138,11 @@ protected:
     // A new shape holding copies of the record's result (empty without one).
     static std::unique_ptr<CZR_NuboObjectShape> ShapeOfResult(const CZR_NuboFxSourceRecord& record);
     // Replaces every source by a shape of its result inside one new named group put at the top
-    // of the first source's page, re-centred when asked. Sources are deleted.
-    bool ApplyAsTopGroup(const char* name, bool recenter);
+    // of the first source's page, re-centred when asked; name may be null. Sources are deleted,
+    // and the containers they leave empty too when asked.
+    bool ApplyAsTopGroup(const char* name, bool recenter, bool removeEmptyParents);
+    // Appends an unfilled shape holding a copy of the guide to the group.
+    static void AddGuideShape(CZR_NuboObjectGroup& group, const CZR_NuboPathList& guide);
 
     // After the sources were replaced: no record refers to a source object any more.
     void ForgetSources();

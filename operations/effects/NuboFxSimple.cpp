@@ -236,7 +236,7 @@ std::unique_ptr<CZR_NuboObjectGroup> CZR_NuboFxBarrelDistortion::MakeResultGroup
 
 bool CZR_NuboFxBarrelDistortion::ApplyToDocument(void*)
 {
-    return ApplyAsTopGroup("<barreldistort>", true);
+    return ApplyAsTopGroup("<barreldistort>", true, true);
 }
 
 bool CZR_NuboFxSphericalMap::Update()
@@ -290,7 +290,7 @@ bool CZR_NuboFxTunaCan::Update()
         if (built->BeginSubPath(line[0], line[1], 0) && built->LineTo(line[2], line[3]))
             built->EndSubPath(0);
         else
-            built->EndSubPath(CZR_NuboPathList::kEndDetach);
+            delete built->EndSubPath(CZR_NuboPathList::kEndDetach);
     }
     built->Flatten(5.0, 1.0, false);
     if (std::unique_ptr<CZR_NuboPathList> mapped = mapper.MapPathList(built.get(), m_bounds))
@@ -304,11 +304,7 @@ std::unique_ptr<CZR_NuboObjectGroup> CZR_NuboFxTunaCan::MakeResultGroup()
 {
     std::unique_ptr<CZR_NuboObjectGroup> group = CZR_NuboFx::MakeResultGroup();
     if (guide) {
-        auto shape = std::make_unique<CZR_NuboObjectShape>();
-        shape->OwnPathList().AppendCopies(guide.get(), 0);
-        shape->SetBoundsFromPathList(shape->OwnPathList());
-        shape->SetFillType(0);
-        group->AddChild(std::move(shape));
+        AddGuideShape(*group, *guide);
         guide.reset();
     }
     return group;
