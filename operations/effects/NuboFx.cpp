@@ -389,7 +389,8 @@ void CZR_NuboFx::AddGuideShape(CZR_NuboObjectGroup& group, const CZR_NuboPathLis
     group.AddChild(std::move(shape));
 }
 
-bool CZR_NuboFx::ApplyAsTopGroup(const char* name, bool recenter, bool removeEmptyParents)
+bool CZR_NuboFx::ApplyAsTopGroup(const char* name, bool recenter, bool removeEmptyParents,
+                                 const CZR_NuboPathList* guide)
 {
     auto group = std::make_unique<CZR_NuboObjectGroup>();
     if (name)
@@ -412,6 +413,8 @@ bool CZR_NuboFx::ApplyAsTopGroup(const char* name, bool recenter, bool removeEmp
             RemoveEmptyParents(parent);
     }
     ForgetSources();
+    if (guide)
+        AddGuideShape(*group, *guide);
     if (recenter)
         Recenter(*group);
     if (page && page->GetRoot())

@@ -139,8 +139,10 @@ protected:
     static std::unique_ptr<CZR_NuboObjectShape> ShapeOfResult(const CZR_NuboFxSourceRecord& record);
     // Replaces every source by a shape of its result inside one new named group put at the top
     // of the first source's page, re-centred when asked; name may be null. Sources are deleted,
-    // and the containers they leave empty too when asked.
-    bool ApplyAsTopGroup(const char* name, bool recenter, bool removeEmptyParents);
+    // and the containers they leave empty too when asked. An unfilled shape of the guide, when
+    // given, joins the group before it is re-centred.
+    bool ApplyAsTopGroup(const char* name, bool recenter, bool removeEmptyParents,
+                         const CZR_NuboPathList* guide = nullptr);
     // Appends an unfilled shape holding a copy of the guide to the group.
     static void AddGuideShape(CZR_NuboObjectGroup& group, const CZR_NuboPathList& guide);
 
