@@ -1,0 +1,135 @@
+#include "EffectsTestSupport.h"
+
+#include "core/GraphicsContext.h"
+#include "document/NuboObjectImage.h"
+#include "document/NuboSelection.h"
+#include "operations/effects/NuboImageFx.h"
+#include "tests/document/AssetTestSupport.h"
+
+#include <cmath>
+
+namespace {
+
+class ImageEffectsTest : public AssetTest {
+protected:
+    // An image object of a grey ramp, 16 x 8 pixels at 96 dpi, at (x, y) inches.
+    CZR_NuboObjectImage* AddImage(CZR_NuboObject& parent, const std::string& name, double x, double y)
+    {
+        CZR_Image picture;
+        EXPECT_TRUE(picture.Create(16, 8, 32));
+        uint8_t* p = picture.GetPixels();
+        for (int i = 0; i < 16 * 8; ++i, p += 4)
+            p[0] = p[1] = p[2] = static_cast<uint8_t>((i % 16) * 16), p[3] = 255;
+        picture.SetDpi(96, 96);
+        std::vector<uint8_t> png;
+        EXPECT_TRUE(EncodePngToMemory(picture, png));
+        const std::string path = m_folder + "/" + name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+        auto image = std::make_unique<CZR_NuboObjectImage>();
+        EXPECT_TRUE(image->LoadFromFile(PathOf(path), nullptr));
+        CZR_NuboObjectImage* raw = AddTo(parent, std::move(image));
+        raw->Move(x, y, kMatrixCommit);
+        return raw;
+    }
+    static std::vector<uint8_t> PixelsOf(const CZR_NuboObjectImage& image)
+    {
+        CZR_Image picture;
+        EXPECT_TRUE(image.ReadImage(picture));
+        const size_t bytes =
+            static_cast<size_t>(picture.GetWidth()) * picture.GetHeight() * picture.GetBitsPerPixel() / 8;
+        return {picture.GetPixels(), picture.GetPixels() + bytes};
+    }
+};
+
+} // namespace
+
+TEST_F(ImageEffectsTest, ImagesOfTheSelectionGiveRecordsAndASecondUpdateReplacesPictures)
+{
+    PageFixture f;
+    auto* group = f.Layer(std::make_unique<CZR_NuboObjectGroup>());
+    auto* a = AddImage(*group, "a.png", 1, 1);
+    AddTo(*group, RectInches(0, 0, 1, 1));
+    auto* b = AddImage(*group, "b.png", 3, 2);
+    group->Refresh(0);
+    CZR_NuboSelection selection(f.page);
+    selection.Select(group, false, true);
+    CZR_NuboImageFxBlackWhite fx;
+    EXPECT_TRUE(fx.AddObjects(selection, 0));
+    ASSERT_EQ(fx.Sources().size(), 2u);
+    EXPECT_EQ(fx.Sources()[0].first, a);
+    EXPECT_EQ(fx.Sources()[1].first, b);
+    EXPECT_NEAR(fx.Bounds().x1, 1.0, 1e-6);
+    EXPECT_NEAR(fx.Bounds().y1, 1.0, 1e-6);
+    EXPECT_NEAR(fx.Bounds().x2, 3 + 16.0 / 96, 1e-6);
+    EXPECT_NEAR(fx.Bounds().y2, 2 + 8.0 / 96, 1e-6);
+
+    ASSERT_TRUE(fx.Update());
+    const CZR_Image* first = fx.Sources()[0].second->filteredImage.get();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(fx.Sources()[0].second->previewObject, nullptr);
+    fx.settings.threshold = 40;
+    ASSERT_TRUE(fx.Update());
+    ASSERT_NE(fx.Sources()[0].second->filteredImage, nullptr);
+    EXPECT_EQ(fx.MakeResultGroup()->GetChildCount(), 2u);
+    CZR_NuboGraphicsContext context;
+    ASSERT_TRUE(context.CreateSurface(400, 300, kSurfaceArgb32));
+    fx.DrawResults(context);
+}
+
+TEST_F(ImageEffectsTest, NeutralSettingsKeepEveryByteAndApplyKeepsPlaceAndTransform)
+{
+    PageFixture f;
+    auto* layer = f.Layer(std::make_unique<CZR_NuboObjectGroup>());
+    auto* image = AddImage(*layer, "c.png", 2, 1);
+    image->Scale(2.0, 1.5, kMatrixCommit);
+    const std::vector<uint8_t> before = PixelsOf(*image);
+    const PathBox box = image->GetCurveBox();
+    CZR_NuboSelection selection(f.page);
+    selection.Select(image, false, true);
+
+    CZR_NuboImageFxBrightness brightness;
+    CZR_NuboImageFxHalftone halftone;
+    for (CZR_NuboImageFx* fx : std::initializer_list<CZR_NuboImageFx*>{&brightness, &halftone}) {
+        fx->AddObjects(selection, 0);
+        ASSERT_TRUE(fx->Update());
+        const CZR_Image* filtered = fx->Sources()[0].second->filteredImage.get();
+        ASSERT_NE(filtered, nullptr);
+        const size_t bytes =
+            static_cast<size_t>(filtered->GetWidth()) * filtered->GetHeight() * filtered->GetBitsPerPixel() / 8;
+        EXPECT_EQ(std::vector<uint8_t>(filtered->GetPixels(), filtered->GetPixels() + bytes), before);
+    }
+
+    CZR_NuboImageFxBlackWhite bw;
+    bw.AddObjects(selection, 0);
+    ASSERT_TRUE(bw.Update());
+    ASSERT_TRUE(bw.ApplyToDocument(nullptr));
+    EXPECT_EQ(layer->GetChildCount(), 1u);
+    EXPECT_EQ(layer->GetChild(0), image);
+    const PathBox after = image->GetCurveBox();
+    EXPECT_NEAR(after.minX, box.minX, 1e-6);
+    EXPECT_NEAR(after.maxX, box.maxX, 1e-6);
+    EXPECT_NEAR(after.maxY, box.maxY, 1e-6);
+    const std::vector<uint8_t> now = PixelsOf(*image);
+    ASSERT_EQ(now.size(), before.size());
+    for (size_t i = 0; i < now.size(); i += 4) {
+        EXPECT_TRUE(now[i] == 0 || now[i] == 255) << i;
+        if (before[i] < 100 || before[i] > 160)
+            EXPECT_EQ(now[i] == 255, before[i] > 160) << i << " " << int(before[i]);
+    }
+}
+
+TEST_F(ImageEffectsTest, AnUnreadablePictureKeepsNoFilteredImage)
+{
+    PageFixture f;
+    auto* empty = f.Layer(std::make_unique<CZR_NuboObjectImage>());
+    CZR_NuboSelection selection(f.page);
+    selection.Select(empty, false, true);
+    CZR_NuboImageFxGrayscale fx;
+    fx.AddObjects(selection, 0);
+    EXPECT_TRUE(fx.Update());
+    for (const auto& entry : fx.Sources()) {
+        EXPECT_EQ(entry.second->filteredImage, nullptr);
+        EXPECT_EQ(entry.second->previewObject, nullptr);
+    }
+    EXPECT_TRUE(fx.ApplyToDocument(nullptr));
+}
