@@ -5,9 +5,11 @@
 #include "core/NuboRecentProjects.h"
 #include "core/WideStringBuffer.h"
 #include "cutters/CutterCatalogue.h"
+#include "devices/drivers/DriverMakers.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/MatPreset.h"
 #include "document/NuboDocument.h"
+#include "document/NuboRhinestoneLibrary.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Window.h"
@@ -208,6 +210,7 @@ bool CZR_NuboAppInit(const char16_t*)
     SelectLanguageResources(prefs.lang_code.GetText());
 
     StartCutterCatalogue();
+    InstallDriverMakers();
     if (!GetCustomMatGroup())
         CreateCustomMatGroup();
     prefs.LoadFromRegistry();
@@ -264,5 +267,7 @@ void CZR_NuboAppExit()
     prefs.ClearFavoriteFonts();
     prefs.ClearSessionNames();
     SetFontLogHook(nullptr);
+    CZR_NuboRhinestoneLibrary::FreeRhinestoneSets();
+    SetRhinestoneFileImporter(nullptr);
     StopCutterCatalogue();
 }

@@ -9,6 +9,9 @@
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/MatPreset.h"
 #include "document/NuboDocument.h"
+#include "document/NuboObject.h"
+#include "document/NuboRhinestoneLibrary.h"
+#include "formats/svg/NuboObjectImporterSvg.h"
 #include "platform/window/CommonControls.h"
 #include "platform/window/Menu.h"
 #include "platform/window/MessageBox.h"
@@ -34,7 +37,9 @@ namespace {
 
 CZR_NuboWorkspaceUI* g_workspace = nullptr;
 
+constexpr unsigned kLoadingRhinestonesText = 434;
 constexpr unsigned kInitInterfaceText = 441;
+constexpr unsigned kInitImportersText = 444;
 constexpr unsigned kInitFontMenuText = 442;
 constexpr unsigned kInitWorkspaceText = 443;
 constexpr unsigned kUndoText = 577;
@@ -624,12 +629,20 @@ bool CZR_NuboWorkspaceUI::CheckStartupSwitches(CZR_NuboLog*)
 
 bool CZR_NuboWorkspaceUI::LoadLibraries(CZR_NuboLog* log)
 {
-    // Stub: the libraries (importers, line styles, rhinestones, patterns, pens, fonts, presets) are
-    // loaded by the data set-up of the main window; only the custom mat group is made here.
+    // Stub: the media importers, line styles, patterns, pens, gradients, the library managers, fonts
+    // and presets are loaded by the data set-up of the main window; the custom mat group and the
+    // rhinestones are made here.
     if (log)
         log->Printf("Import Manager");
+    ShowSplashText(kInitImportersText);
+    // The stones are SVG pictures; the document model cannot reach the importers itself.
+    SetRhinestoneFileImporter([](const FilePath& file) { return CZR_NuboObjectImporterSvg().Import(file, 0); });
     if (!GetCustomMatGroup())
         CreateCustomMatGroup();
+    if (log)
+        log->Printf("Rhinestones");
+    ShowSplashText(kLoadingRhinestonesText);
+    LoadUserRhinestones();
     if (log)
         log->Printf("_Loaddone");
     return true;

@@ -8,9 +8,13 @@
 #include "core/Resources.h"
 #include "core/TextConversion.h"
 #include "cutters/CutterCatalogue.h"
+#include "cutters/CutterDeviceMakers.h"
+#include "cutters/brands/CutterBrands.h"
+#include "devices/base/NuboDevice.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/MatPreset.h"
 #include "document/NuboDocument.h"
+#include "document/NuboRhinestoneLibrary.h"
 #include "platform/window/Accelerator.h"
 #include "platform/window/CommonControls.h"
 #include "platform/window/Menu.h"
@@ -749,4 +753,42 @@ TEST_F(WorkspaceTest, DamagedStartUpFilesStartCleanly)
     EXPECT_TRUE(CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kUserGroup));
     CZR_NuboAppExit();
     EXPECT_FALSE(CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup));
+}
+
+TEST_F(WorkspaceTest, StartUpGivesTheBrandsTheirDrivers)
+{
+    std::unique_ptr<CZR_NuboCutter> roland = CreateBrand("Roland");
+    ASSERT_TRUE(roland);
+    InstallCutterDeviceMaker(roland->kind, nullptr);
+    EXPECT_EQ(std::unique_ptr<CZR_NuboDevice>(roland->CreateDevice()), nullptr);
+    StopCutterCatalogue();
+    EXPECT_TRUE(CZR_NuboAppInit(u""));
+    std::unique_ptr<CZR_NuboDevice> device(roland->CreateDevice());
+    EXPECT_NE(device, nullptr);
+    CZR_NuboAppExit();
+}
+
+TEST_F(WorkspaceTest, TheWindowLoadsTheProgramsStonesOnceAndTheExitFreesThem)
+{
+    const fs::path data = TestFolder();
+    fs::create_directories(data / "Rhinestones");
+    WriteFileText(data / "Rhinestones" / "Round.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
+                                                      "height=\"10\"><circle cx=\"5\" cy=\"5\" r=\"5\"/></svg>");
+    WriteFileText(data / "Rhinestones" / "broken.svg", "<svg");
+    ScopedEnvironment dataDir("NUBOVANT_DATA_DIR", data.c_str());
+    CZR_NuboRhinestoneLibrary::FreeRhinestoneSets();
+    Open();
+    CZR_NuboRhinestoneSet* set = CZR_NuboRhinestoneLibrary::GetUserRhinestoneSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->stones.size(), 1u);
+    EXPECT_NE(CZR_NuboRhinestoneLibrary::FindStone(set, u"Round.svg"), nullptr);
+    // A second load keeps the set as it is.
+    WriteFileText(data / "Rhinestones" / "Square.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect "
+                                                       "width=\"4\" height=\"4\"/></svg>");
+    workspace->LoadLibraries(nullptr);
+    EXPECT_EQ(CZR_NuboRhinestoneLibrary::GetUserRhinestoneSet(), set);
+    EXPECT_EQ(set->stones.size(), 1u);
+    workspace.reset();
+    CZR_NuboAppExit();
+    EXPECT_EQ(CZR_NuboRhinestoneLibrary::GetUserRhinestoneSet(), nullptr);
 }
