@@ -32,6 +32,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -579,6 +580,21 @@ TEST_F(WorkspaceTest, TheLogMarkerGivesAStartUpLogFromVersionToInitDone)
         if (name.size() >= 2 && name.front() == '"')
             name = name.substr(1, name.size() - 2);
         EXPECT_NE(log.find("System: " + name + ";"), std::string::npos) << log;
+    }
+    // The memory is the total that free(1) reports.
+    if (FILE* free = popen("free -m 2>/dev/null", "r")) {
+        char line[512];
+        long long total = -1;
+        while (std::fgets(line, sizeof line, free))
+            if (std::sscanf(line, "Mem: %lld", &total) == 1)
+                break;
+        pclose(free);
+        if (total >= 0) {
+            const size_t hw = log.find("\nHW: ");
+            ASSERT_NE(hw, std::string::npos) << log;
+            const std::string hwLine = log.substr(hw + 1, log.find('\n', hw + 1) - hw - 1);
+            EXPECT_EQ(hwLine.substr(hwLine.find(", ") + 2), std::to_string(total)) << hwLine;
+        }
     }
 }
 
