@@ -5,6 +5,7 @@
 #include "canvas/NuboControlMatUI.h"
 #include "core/AppFolders.h"
 #include "core/RegistryKey.h"
+#include "core/SystemInfo.h"
 #include "core/Resources.h"
 #include "core/TextConversion.h"
 #include "cutters/CutterCatalogue.h"
@@ -22,6 +23,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/WindowResources.h"
+#include "tests/core/LocalHttpServer.h"
 #include "tests/ui/UiTestSupport.h"
 #include "platform/net/LocalMessageSocket.h"
 #include "workspace/LanguageResources.h"
@@ -30,6 +32,9 @@
 #include "workspace/NuboStatusBarUI.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -807,4 +812,67 @@ TEST_F(WorkspaceTest, TheWindowLoadsTheProgramsStonesOnceAndTheExitFreesThem)
     workspace.reset();
     CZR_NuboAppExit();
     EXPECT_EQ(CZR_NuboRhinestoneLibrary::GetUserRhinestoneSet(), nullptr);
+}
+
+namespace {
+
+void SetUpdateAddress(const std::u16string& address)
+{
+    CZR_RegistryKey key;
+    ASSERT_TRUE(key.CreateSettingsKey(nubo::reg::KEY_WRITE));
+    ASSERT_TRUE(key.WriteString(CZR_NuboVersionCheck::kAddressValue, address.c_str()));
+}
+
+} // namespace
+
+TEST_F(WorkspaceTest, TheVersionCheckTellsOfANewerMinorVersionOnly)
+{
+    {
+        StartupVersionCheck unset;
+        EXPECT_FALSE(unset.Run(5000)) << "no server named: nobody is asked";
+    }
+    LocalHttpServer server(home / "www");
+    if (!server.IsRunning())
+        GTEST_SKIP() << "python3 cannot serve the version";
+    SetUpdateAddress(server.WideUrl("/"));
+    const struct {
+        const char* answer;
+        bool notice;
+    } cases[] = {{"4.58", true}, {"5.10", false}, {"4.57", false}, {"garbage", false}, {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        WriteFileText(server.Folder() / "version.txt", c.answer);
+        const size_t shown = headless->MessageBoxTexts().size();
+        if (c.notice)
+            headless->ScriptMessageBoxForString(171, IDOK);
+        StartupVersionCheck check;
+        EXPECT_EQ(check.Run(20000), c.notice);
+        ASSERT_EQ(headless->MessageBoxTexts().size(), shown + (c.notice ? 1 : 0));
+        if (c.notice)
+            EXPECT_EQ(headless->MessageBoxTexts().back(), WideStringBuffer(171u).GetText());
+    }
+}
+
+TEST_F(WorkspaceTest, AServerThatNeverAnswersHoldsTheStartOnlyBriefly)
+{
+    // A listener that never accepts: the connection opens, the answer never comes.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    SetUpdateAddress(std::u16string(url.begin(), url.end()));
+    const size_t shown = headless->MessageBoxTexts().size();
+    {
+        StartupVersionCheck check;
+        EXPECT_FALSE(check.Run(200));
+        EXPECT_EQ(headless->MessageBoxTexts().size(), shown);
+        close(listener); // the waiting request ends with the connection reset
+    }
+    EXPECT_EQ(headless->MessageBoxTexts().size(), shown);
 }
