@@ -322,6 +322,7 @@ void CZR_NuboAppExit()
     // Stub: the updater of the update feed is started and shut down by the update part of the
     // program; there is nothing to shut down until it lands.
     CZR_NuboPreferences& prefs = GetNuboPreferences();
+    prefs.recentProjects.Clear();
     prefs.ClearWorkspaces();
     prefs.ClearFavoriteFonts();
     prefs.ClearSessionNames();

@@ -45,6 +45,8 @@ constexpr unsigned kInitWorkspaceText = 443;
 constexpr unsigned kUndoText = 577;
 constexpr unsigned kRedoText = 578;
 constexpr unsigned kTitleText = 1096;
+// The "Recent Projects" item of the File menu.
+constexpr unsigned kRecentProjectsPosition = 2;
 constexpr int kWheelStep = 10;
 
 struct SizeCommand {
@@ -372,6 +374,7 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     LogStage("Ready");
     SetStatusMessageF(u"Ready");
     LogStage("Recent");
+    LoadRecentProjects();
     LogStage("New");
     ResetDocument(1);
     LogStage("Recovery");
@@ -681,7 +684,11 @@ void CZR_NuboWorkspaceUI::BindMenuBar()
     m_rulerUnitsMenu.SetMenu(GetSubMenu(m_viewMenu.GetMenu(), 13));
     m_fontMenu.SetMenu(GetSubMenu(m_textMenu.GetMenu(), 0));
     m_sizeMenu.SetMenu(GetSubMenu(m_textMenu.GetMenu(), 1));
-    m_recentMenu.SetMenu(GetSubMenu(m_fileMenu.GetMenu(), 2));
+    // The recent projects hang their own sub-menu where the bar has its empty one.
+    HMENU empty = GetSubMenu(m_fileMenu.GetMenu(), kRecentProjectsPosition);
+    if (m_recentProjects.Attach(m_fileMenu.GetMenu(), kRecentProjectsPosition) && empty &&
+        empty != m_recentProjects.GetSubmenu().GetMenu())
+        DestroyMenu(empty);
     if (GetMenuItemCount(m_helpMenu.GetMenu()) > 11)
         RemoveMenu(m_helpMenu.GetMenu(), 11, MF_BYPOSITION);
     m_languageMenu.SetMenu(GetSubMenu(m_helpMenu.GetMenu(), 7));
@@ -760,6 +767,21 @@ bool CZR_NuboWorkspaceUI::CanShutdownForUpdate()
     return RequestDocumentAction(5, nullptr, 0);
 }
 
+bool CZR_NuboWorkspaceUI::AddRecentProject(const FilePath& path)
+{
+    m_recentProjects.GetList().AddRecent(path);
+    m_recentProjects.Rebuild();
+    UpdateTitle();
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::LoadRecentProjects()
+{
+    m_recentProjects.GetList().Assign(GetNuboPreferences().recentProjects);
+    m_recentProjects.Rebuild();
+    return true;
+}
+
 void CZR_NuboWorkspaceUI::CloseMainWindow(bool postQuit)
 {
     CZR_NuboPreferences& prefs = GetNuboPreferences();
@@ -775,6 +797,7 @@ void CZR_NuboWorkspaceUI::CloseMainWindow(bool postQuit)
         prefs.last_mat_zoom = m_document->GetMatZoom();
     }
     prefs.recover_crash = false;
+    prefs.recentProjects.Assign(m_recentProjects.GetList());
     prefs.first_run = false;
     // Only this process's own asset folder goes; another running copy keeps its files.
     FilePath assets;

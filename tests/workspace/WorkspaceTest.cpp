@@ -876,3 +876,39 @@ TEST_F(WorkspaceTest, AServerThatNeverAnswersHoldsTheStartOnlyBriefly)
     }
     EXPECT_EQ(headless->MessageBoxTexts().size(), shown);
 }
+
+TEST_F(WorkspaceTest, RecentProjectsFillTheirMenuOpenAndComeBackAfterAClose)
+{
+    const fs::path folder = TestFolder();
+    WriteFileText(folder / "a.zorp4", "a");
+    WriteFileText(folder / "b.zorp4", "b");
+    {
+        RecordingWorkspace& w = Open();
+        EXPECT_EQ(GetMenuItemCount(w.GetRecentProjectsMenu().GetMenu()), 0);
+        HMENU file = GetSubMenu(w.GetMenuBar(), 0);
+        EXPECT_EQ(GetSubMenu(file, 2), w.GetRecentProjectsMenu().GetMenu()) << "under File > Recent Projects";
+        w.AddRecentProject(PathOf(folder / "a.zorp4"));
+        w.AddRecentProject(PathOf(folder / "b.zorp4"));
+        w.AddRecentProject(PathOf(folder / "a.zorp4")); // the same project moves to the front
+        HMENU recent = w.GetRecentProjectsMenu().GetMenu();
+        ASSERT_EQ(GetMenuItemCount(recent), 2);
+        EXPECT_EQ(GetMenuItemID(recent, 0), 5000u);
+        EXPECT_EQ(GetMenuItemID(recent, 1), 5001u);
+        DialogMessage none;
+        EXPECT_TRUE(w.OnCommand(5001, none));
+        EXPECT_FALSE(w.OnCommand(5002, none)) << "past the list";
+        ASSERT_EQ(w.calls.size(), 1u);
+        EXPECT_EQ(w.calls[0], "openpath " + (folder / "b.zorp4").string() + " 4");
+        EXPECT_TRUE(w.OnCommand(32778, none)) << "Exit saves the list";
+    }
+    // The next start reads the list back in the same order; a project that has gone is left out.
+    fs::remove(folder / "b.zorp4");
+    GetNuboPreferences().ResetToDefaults();
+    GetNuboPreferences().LoadFromRegistry();
+    RecordingWorkspace& again = Open();
+    ASSERT_EQ(again.GetRecentProjects().GetCount(), 1u);
+    EXPECT_EQ(again.GetRecentProjects().GetAt(0)->GetNativePath(), (folder / "a.zorp4").string());
+    EXPECT_EQ(GetMenuItemCount(again.GetRecentProjectsMenu().GetMenu()), 1);
+    MSG message;
+    PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
