@@ -25,6 +25,8 @@ public:
     // included).
     void GetOsDescription(char16_t* out, size_t units) const;
     std::u16string GetOsDescription() const;
+    // The distribution's name alone (os-release's PRETTY_NAME).
+    const std::string& GetOsName() const { return m_osName; }
     // The kernel release's first two numbers; 0 when unknown.
     int GetWindowsMajorVersion() const { return m_major; }
     int GetWindowsMinorVersion() const { return m_minor; }

@@ -3,11 +3,16 @@
 #include "core/AppFolders.h"
 #include "core/InstallConfig.h"
 #include "core/NuboRecentProjects.h"
+#include "core/RegistryKey.h"
+#include "core/SystemInfo.h"
 #include "core/WideStringBuffer.h"
 #include "cutters/CutterCatalogue.h"
+#include "devices/drivers/DriverMakers.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/MatPreset.h"
 #include "document/NuboDocument.h"
+#include "document/NuboRhinestoneLibrary.h"
+#include "platform/window/MessageBox.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Window.h"
@@ -21,7 +26,10 @@
 #include "workspace/NuboWorkspaceDialog.h"
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -30,6 +38,10 @@ constexpr UINT kSplashShownMs = 1500;
 constexpr UINT_PTR kSplashTimer = 1;
 constexpr unsigned kErrorCaption = 133;
 constexpr unsigned kTempFolderError = 156;
+constexpr unsigned kUpdateCaption = 170;
+constexpr unsigned kUpdateNotice = 171;
+// The longest the splash waits for the version server.
+constexpr unsigned kVersionCheckWaitMs = 3000;
 
 // The media the edition's cutters take: the largest mat, in 1/1000 inch.
 struct BundleMedia {
@@ -181,6 +193,53 @@ void ApplyBundleDefaults(int bundle, int installUnits, bool firstRun)
     }
 }
 
+struct StartupVersionCheck::State {
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    bool newer = false;
+};
+
+StartupVersionCheck::~StartupVersionCheck()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+bool StartupVersionCheck::Run(unsigned waitMs)
+{
+    if (m_state)
+        return false;
+    CZR_NuboVersionCheck check;
+    CZR_RegistryKey key;
+    if (!key.CreateSettingsKey(nubo::reg::KEY_READ) || !check.LoadUpdateAddress(key))
+        return false;
+    m_state = std::make_shared<State>();
+    try {
+        m_worker = std::thread([state = m_state, check]() mutable {
+            const bool newer = check.Run() && check.IsNewerVersionAvailable();
+            std::lock_guard<std::mutex> hold(state->lock);
+            state->newer = newer;
+            state->done = true;
+            state->finished.notify_all();
+        });
+    } catch (...) {
+        return false; // no thread: no check
+    }
+    bool newer = false;
+    {
+        std::unique_lock<std::mutex> hold(m_state->lock);
+        m_state->finished.wait_for(hold, std::chrono::milliseconds(waitMs), [this] { return m_state->done; });
+        newer = m_state->done && m_state->newer;
+    }
+    if (!newer)
+        return false;
+    const WideStringBuffer caption(kUpdateCaption);
+    const WideStringBuffer text(kUpdateNotice);
+    MessageBoxW(nullptr, text.GetText(), caption.GetText(), MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+
 bool CZR_NuboAppInit(const char16_t*)
 {
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
@@ -208,6 +267,7 @@ bool CZR_NuboAppInit(const char16_t*)
     SelectLanguageResources(prefs.lang_code.GetText());
 
     StartCutterCatalogue();
+    InstallDriverMakers();
     if (!GetCustomMatGroup())
         CreateCustomMatGroup();
     prefs.LoadFromRegistry();
@@ -228,8 +288,9 @@ void CZR_NuboAppRun(const char16_t* commandLine)
             ShowWindow(splash.GetWindow(), SW_SHOW);
         splash.ShowPicture();
     }
-    // Stub: the update check of the core services asks the maker's server for a newer version
-    // when "check_software_updates" is set; nothing is asked until it lands.
+    StartupVersionCheck versionCheck;
+    if (GetNuboPreferences().check_software_updates)
+        versionCheck.Run(kVersionCheckWaitMs);
 
     CZR_NuboWorkspaceDialog workspace;
     if (!workspace.CreateModeless(kWorkspaceTemplate, nullptr)) {
@@ -258,11 +319,15 @@ void CZR_NuboAppRun(const char16_t* commandLine)
 
 void CZR_NuboAppExit()
 {
-    // Stub: the update check of the core services has nothing to shut down until it lands.
+    // Stub: the updater of the update feed is started and shut down by the update part of the
+    // program; there is nothing to shut down until it lands.
     CZR_NuboPreferences& prefs = GetNuboPreferences();
+    prefs.recentProjects.Clear();
     prefs.ClearWorkspaces();
     prefs.ClearFavoriteFonts();
     prefs.ClearSessionNames();
     SetFontLogHook(nullptr);
+    CZR_NuboRhinestoneLibrary::FreeRhinestoneSets();
+    SetRhinestoneFileImporter(nullptr);
     StopCutterCatalogue();
 }

@@ -6,7 +6,9 @@
 
 #include "core/FilePath.h"
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class CZR_NuboWorkspaceUI;
@@ -32,3 +34,23 @@ bool IsProjectExtension(const std::u16string& extension);
 // The defaults of the install edition (Installer.xml's bundle): media size, and on every start or
 // only on the first the last mat and material sizes, the units, grid and simplification.
 void ApplyBundleDefaults(int bundle, int installUnits, bool firstRun);
+
+// The start-up check for a newer version: the request runs on a worker so the splash is held for
+// waitMs at most; only a finished answer of the same major version and a higher minor one shows
+// the notice (on the calling thread). The answer is read as a version number and nothing else. The
+// destructor waits for the request, which ends within its own time-out.
+class StartupVersionCheck {
+public:
+    StartupVersionCheck() = default;
+    ~StartupVersionCheck();
+    StartupVersionCheck(const StartupVersionCheck&) = delete;
+    StartupVersionCheck& operator=(const StartupVersionCheck&) = delete;
+
+    // Asks the server named by the settings value "update_address"; true when the notice was shown.
+    bool Run(unsigned waitMs);
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+    std::thread m_worker;
+};

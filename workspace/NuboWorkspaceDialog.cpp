@@ -112,9 +112,9 @@ bool CZR_NuboWorkspaceDialog::OnSize(int clientWidth, int clientHeight)
 
 bool CZR_NuboWorkspaceDialog::OnCommand(int id, const DialogMessage&)
 {
-    if (id >= kRecentCommandFirst && id < kRecentCommandFirst + GetMenuItemCount(m_recentMenu.GetMenu())) {
-        // Stub: the recent projects list is read by the project commands of the main window; the
-        // sub-menu holds no entry until then.
+    if (id >= kRecentCommandFirst && id < kRecentCommandFirst + GetMenuItemCount(GetRecentProjectsMenu().GetMenu())) {
+        if (const FilePath* path = GetRecentProjects().GetAt(static_cast<size_t>(id - kRecentCommandFirst)))
+            OpenPath(*path, 4);
         return true;
     }
     if (OnFontMenuCommand(id) || OnWorkspaceLayoutCommand(id)) {

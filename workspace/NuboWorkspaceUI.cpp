@@ -9,6 +9,9 @@
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/MatPreset.h"
 #include "document/NuboDocument.h"
+#include "document/NuboObject.h"
+#include "document/NuboRhinestoneLibrary.h"
+#include "formats/svg/NuboObjectImporterSvg.h"
 #include "platform/window/CommonControls.h"
 #include "platform/window/Menu.h"
 #include "platform/window/MessageBox.h"
@@ -34,12 +37,16 @@ namespace {
 
 CZR_NuboWorkspaceUI* g_workspace = nullptr;
 
+constexpr unsigned kLoadingRhinestonesText = 434;
 constexpr unsigned kInitInterfaceText = 441;
+constexpr unsigned kInitImportersText = 444;
 constexpr unsigned kInitFontMenuText = 442;
 constexpr unsigned kInitWorkspaceText = 443;
 constexpr unsigned kUndoText = 577;
 constexpr unsigned kRedoText = 578;
 constexpr unsigned kTitleText = 1096;
+// The "Recent Projects" item of the File menu.
+constexpr unsigned kRecentProjectsPosition = 2;
 constexpr int kWheelStep = 10;
 
 struct SizeCommand {
@@ -367,6 +374,7 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     LogStage("Ready");
     SetStatusMessageF(u"Ready");
     LogStage("Recent");
+    LoadRecentProjects();
     LogStage("New");
     ResetDocument(1);
     LogStage("Recovery");
@@ -624,12 +632,20 @@ bool CZR_NuboWorkspaceUI::CheckStartupSwitches(CZR_NuboLog*)
 
 bool CZR_NuboWorkspaceUI::LoadLibraries(CZR_NuboLog* log)
 {
-    // Stub: the libraries (importers, line styles, rhinestones, patterns, pens, fonts, presets) are
-    // loaded by the data set-up of the main window; only the custom mat group is made here.
+    // Stub: the media importers, line styles, patterns, pens, gradients, the library managers, fonts
+    // and presets are loaded by the data set-up of the main window; the custom mat group and the
+    // rhinestones are made here.
     if (log)
         log->Printf("Import Manager");
+    ShowSplashText(kInitImportersText);
+    // The stones are SVG pictures; the document model cannot reach the importers itself.
+    SetRhinestoneFileImporter([](const FilePath& file) { return CZR_NuboObjectImporterSvg().Import(file, 0); });
     if (!GetCustomMatGroup())
         CreateCustomMatGroup();
+    if (log)
+        log->Printf("Rhinestones");
+    ShowSplashText(kLoadingRhinestonesText);
+    LoadUserRhinestones();
     if (log)
         log->Printf("_Loaddone");
     return true;
@@ -668,7 +684,11 @@ void CZR_NuboWorkspaceUI::BindMenuBar()
     m_rulerUnitsMenu.SetMenu(GetSubMenu(m_viewMenu.GetMenu(), 13));
     m_fontMenu.SetMenu(GetSubMenu(m_textMenu.GetMenu(), 0));
     m_sizeMenu.SetMenu(GetSubMenu(m_textMenu.GetMenu(), 1));
-    m_recentMenu.SetMenu(GetSubMenu(m_fileMenu.GetMenu(), 2));
+    // The recent projects hang their own sub-menu where the bar has its empty one.
+    HMENU empty = GetSubMenu(m_fileMenu.GetMenu(), kRecentProjectsPosition);
+    if (m_recentProjects.Attach(m_fileMenu.GetMenu(), kRecentProjectsPosition) && empty &&
+        empty != m_recentProjects.GetSubmenu().GetMenu())
+        DestroyMenu(empty);
     if (GetMenuItemCount(m_helpMenu.GetMenu()) > 11)
         RemoveMenu(m_helpMenu.GetMenu(), 11, MF_BYPOSITION);
     m_languageMenu.SetMenu(GetSubMenu(m_helpMenu.GetMenu(), 7));
@@ -747,6 +767,21 @@ bool CZR_NuboWorkspaceUI::CanShutdownForUpdate()
     return RequestDocumentAction(5, nullptr, 0);
 }
 
+bool CZR_NuboWorkspaceUI::AddRecentProject(const FilePath& path)
+{
+    m_recentProjects.GetList().AddRecent(path);
+    m_recentProjects.Rebuild();
+    UpdateTitle();
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::LoadRecentProjects()
+{
+    m_recentProjects.GetList().Assign(GetNuboPreferences().recentProjects);
+    m_recentProjects.Rebuild();
+    return true;
+}
+
 void CZR_NuboWorkspaceUI::CloseMainWindow(bool postQuit)
 {
     CZR_NuboPreferences& prefs = GetNuboPreferences();
@@ -762,6 +797,7 @@ void CZR_NuboWorkspaceUI::CloseMainWindow(bool postQuit)
         prefs.last_mat_zoom = m_document->GetMatZoom();
     }
     prefs.recover_crash = false;
+    prefs.recentProjects.Assign(m_recentProjects.GetList());
     prefs.first_run = false;
     // Only this process's own asset folder goes; another running copy keeps its files.
     FilePath assets;

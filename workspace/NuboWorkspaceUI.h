@@ -8,6 +8,7 @@
 
 #include "core/FilePath.h"
 #include "core/NuboRecentProjects.h"
+#include "ui/controls/NuboRecentProjectsMenu.h"
 #include "core/WideStringBuffer.h"
 #include "dialogs/preferences/NuboPreferencesHost.h"
 #include "ui/controls/Menu.h"
@@ -215,6 +216,10 @@ public:
     virtual bool OpenProjectFile(const FilePath& path, int flags);
     virtual bool ImportSvgFile(const FilePath& path);
     virtual bool OpenPath(const FilePath& path, int flags);
+    // Puts the path at the front of the window's recent projects and rebuilds their sub-menu; true.
+    virtual bool AddRecentProject(const FilePath& path);
+    // The window's recent projects become the saved ones (newest first); true.
+    virtual bool LoadRecentProjects();
     // Action 3 is "exit": until projects are handled here, it closes at once.
     virtual bool RequestDocumentAction(int action, const FilePath* path, int flags);
     virtual void ResetDocument(int flags);
@@ -252,7 +257,8 @@ public:
     CZR_Menu& GetCutterMenu() { return m_cutterMenu; }
     int GetCutterMenuSize() const { return m_cutterMenuSize; }
     int GetPageMenuSize() const { return m_pageMenuSize; }
-    CZR_NuboRecentProjects& GetRecentProjects() { return m_recent; }
+    CZR_NuboRecentProjects& GetRecentProjects() { return m_recentProjects.GetList(); }
+    CZR_Menu& GetRecentProjectsMenu() { return m_recentProjects.GetSubmenu(); }
     bool IsInitialised() const { return m_initialised; }
 
     // Listens for what another copy hands over (path empty: the per-user socket); false when it
@@ -280,13 +286,13 @@ protected:
     std::unique_ptr<CZR_NuboDocument> m_document;
     CZR_NuboQuickbarUI* m_quickbar = nullptr;
     CZR_NuboStatusBarUI* m_statusBar = nullptr;
-    CZR_NuboRecentProjects m_recent;
+    CZR_NuboRecentProjectsMenu m_recentProjects;
     HMENU m_menuBar = nullptr;
     // Sub-menus of the bar, bound by position.
     CZR_Menu m_fileMenu, m_editMenu, m_objectMenu, m_pathMenu, m_layerMenu, m_pageMenu, m_effectsMenu, m_textMenu,
         m_viewMenu, m_cutterBarMenu, m_windowMenu, m_helpMenu, m_workspaceMenu, m_transformMenu, m_arrangeMenu,
         m_alignMenu, m_distributeMenu, m_snapMenu, m_matSizeMenu, m_rulerUnitsMenu, m_fontMenu, m_sizeMenu,
-        m_recentMenu, m_cutterMenu, m_materialSizeMenu, m_languageMenu, m_pageContext, m_spareMenu;
+        m_cutterMenu, m_materialSizeMenu, m_languageMenu, m_pageContext, m_spareMenu;
     WideStringBuffer m_undoText;
     WideStringBuffer m_redoText;
     int m_cutterMenuFixed = 0;

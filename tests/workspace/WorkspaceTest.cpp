@@ -5,12 +5,17 @@
 #include "canvas/NuboControlMatUI.h"
 #include "core/AppFolders.h"
 #include "core/RegistryKey.h"
+#include "core/SystemInfo.h"
 #include "core/Resources.h"
 #include "core/TextConversion.h"
 #include "cutters/CutterCatalogue.h"
+#include "cutters/CutterDeviceMakers.h"
+#include "cutters/brands/CutterBrands.h"
+#include "devices/base/NuboDevice.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/MatPreset.h"
 #include "document/NuboDocument.h"
+#include "document/NuboRhinestoneLibrary.h"
 #include "platform/window/Accelerator.h"
 #include "platform/window/CommonControls.h"
 #include "platform/window/Menu.h"
@@ -18,6 +23,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/WindowResources.h"
+#include "tests/core/LocalHttpServer.h"
 #include "tests/ui/UiTestSupport.h"
 #include "platform/net/LocalMessageSocket.h"
 #include "workspace/LanguageResources.h"
@@ -26,8 +32,12 @@
 #include "workspace/NuboStatusBarUI.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -576,6 +586,21 @@ TEST_F(WorkspaceTest, TheLogMarkerGivesAStartUpLogFromVersionToInitDone)
             name = name.substr(1, name.size() - 2);
         EXPECT_NE(log.find("System: " + name + ";"), std::string::npos) << log;
     }
+    // The memory is the total that free(1) reports.
+    if (FILE* free = popen("free -m 2>/dev/null", "r")) {
+        char line[512];
+        long long total = -1;
+        while (std::fgets(line, sizeof line, free))
+            if (std::sscanf(line, "Mem: %lld", &total) == 1)
+                break;
+        pclose(free);
+        if (total >= 0) {
+            const size_t hw = log.find("\nHW: ");
+            ASSERT_NE(hw, std::string::npos) << log;
+            const std::string hwLine = log.substr(hw + 1, log.find('\n', hw + 1) - hw - 1);
+            EXPECT_EQ(hwLine.substr(hwLine.find(", ") + 2), std::to_string(total)) << hwLine;
+        }
+    }
 }
 
 TEST_F(WorkspaceTest, WithoutAMarkerNoLogIsWritten)
@@ -749,4 +774,141 @@ TEST_F(WorkspaceTest, DamagedStartUpFilesStartCleanly)
     EXPECT_TRUE(CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kUserGroup));
     CZR_NuboAppExit();
     EXPECT_FALSE(CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup));
+}
+
+TEST_F(WorkspaceTest, StartUpGivesTheBrandsTheirDrivers)
+{
+    std::unique_ptr<CZR_NuboCutter> roland = CreateBrand("Roland");
+    ASSERT_TRUE(roland);
+    InstallCutterDeviceMaker(roland->kind, nullptr);
+    EXPECT_EQ(std::unique_ptr<CZR_NuboDevice>(roland->CreateDevice()), nullptr);
+    StopCutterCatalogue();
+    EXPECT_TRUE(CZR_NuboAppInit(u""));
+    std::unique_ptr<CZR_NuboDevice> device(roland->CreateDevice());
+    EXPECT_NE(device, nullptr);
+    CZR_NuboAppExit();
+}
+
+TEST_F(WorkspaceTest, TheWindowLoadsTheProgramsStonesOnceAndTheExitFreesThem)
+{
+    const fs::path data = TestFolder();
+    fs::create_directories(data / "Rhinestones");
+    WriteFileText(data / "Rhinestones" / "Round.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
+                                                      "height=\"10\"><circle cx=\"5\" cy=\"5\" r=\"5\"/></svg>");
+    WriteFileText(data / "Rhinestones" / "broken.svg", "<svg");
+    ScopedEnvironment dataDir("NUBOVANT_DATA_DIR", data.c_str());
+    CZR_NuboRhinestoneLibrary::FreeRhinestoneSets();
+    Open();
+    CZR_NuboRhinestoneSet* set = CZR_NuboRhinestoneLibrary::GetUserRhinestoneSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->stones.size(), 1u);
+    EXPECT_NE(CZR_NuboRhinestoneLibrary::FindStone(set, u"Round.svg"), nullptr);
+    // A second load keeps the set as it is.
+    WriteFileText(data / "Rhinestones" / "Square.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect "
+                                                       "width=\"4\" height=\"4\"/></svg>");
+    workspace->LoadLibraries(nullptr);
+    EXPECT_EQ(CZR_NuboRhinestoneLibrary::GetUserRhinestoneSet(), set);
+    EXPECT_EQ(set->stones.size(), 1u);
+    workspace.reset();
+    CZR_NuboAppExit();
+    EXPECT_EQ(CZR_NuboRhinestoneLibrary::GetUserRhinestoneSet(), nullptr);
+}
+
+namespace {
+
+void SetUpdateAddress(const std::u16string& address)
+{
+    CZR_RegistryKey key;
+    ASSERT_TRUE(key.CreateSettingsKey(nubo::reg::KEY_WRITE));
+    ASSERT_TRUE(key.WriteString(CZR_NuboVersionCheck::kAddressValue, address.c_str()));
+}
+
+} // namespace
+
+TEST_F(WorkspaceTest, TheVersionCheckTellsOfANewerMinorVersionOnly)
+{
+    {
+        StartupVersionCheck unset;
+        EXPECT_FALSE(unset.Run(5000)) << "no server named: nobody is asked";
+    }
+    LocalHttpServer server(home / "www");
+    if (!server.IsRunning())
+        GTEST_SKIP() << "python3 cannot serve the version";
+    SetUpdateAddress(server.WideUrl("/"));
+    const struct {
+        const char* answer;
+        bool notice;
+    } cases[] = {{"4.58", true}, {"5.10", false}, {"4.57", false}, {"garbage", false}, {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        WriteFileText(server.Folder() / "version.txt", c.answer);
+        const size_t shown = headless->MessageBoxTexts().size();
+        if (c.notice)
+            headless->ScriptMessageBoxForString(171, IDOK);
+        StartupVersionCheck check;
+        EXPECT_EQ(check.Run(20000), c.notice);
+        ASSERT_EQ(headless->MessageBoxTexts().size(), shown + (c.notice ? 1 : 0));
+        if (c.notice)
+            EXPECT_EQ(headless->MessageBoxTexts().back(), WideStringBuffer(171u).GetText());
+    }
+}
+
+TEST_F(WorkspaceTest, AServerThatNeverAnswersHoldsTheStartOnlyBriefly)
+{
+    // A listener that never accepts: the connection opens, the answer never comes.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    SetUpdateAddress(std::u16string(url.begin(), url.end()));
+    const size_t shown = headless->MessageBoxTexts().size();
+    {
+        StartupVersionCheck check;
+        EXPECT_FALSE(check.Run(200));
+        EXPECT_EQ(headless->MessageBoxTexts().size(), shown);
+        close(listener); // the waiting request ends with the connection reset
+    }
+    EXPECT_EQ(headless->MessageBoxTexts().size(), shown);
+}
+
+TEST_F(WorkspaceTest, RecentProjectsFillTheirMenuOpenAndComeBackAfterAClose)
+{
+    const fs::path folder = TestFolder();
+    WriteFileText(folder / "a.zorp4", "a");
+    WriteFileText(folder / "b.zorp4", "b");
+    {
+        RecordingWorkspace& w = Open();
+        EXPECT_EQ(GetMenuItemCount(w.GetRecentProjectsMenu().GetMenu()), 0);
+        HMENU file = GetSubMenu(w.GetMenuBar(), 0);
+        EXPECT_EQ(GetSubMenu(file, 2), w.GetRecentProjectsMenu().GetMenu()) << "under File > Recent Projects";
+        w.AddRecentProject(PathOf(folder / "a.zorp4"));
+        w.AddRecentProject(PathOf(folder / "b.zorp4"));
+        w.AddRecentProject(PathOf(folder / "a.zorp4")); // the same project moves to the front
+        HMENU recent = w.GetRecentProjectsMenu().GetMenu();
+        ASSERT_EQ(GetMenuItemCount(recent), 2);
+        EXPECT_EQ(GetMenuItemID(recent, 0), 5000u);
+        EXPECT_EQ(GetMenuItemID(recent, 1), 5001u);
+        DialogMessage none;
+        EXPECT_TRUE(w.OnCommand(5001, none));
+        EXPECT_FALSE(w.OnCommand(5002, none)) << "past the list";
+        ASSERT_EQ(w.calls.size(), 1u);
+        EXPECT_EQ(w.calls[0], "openpath " + (folder / "b.zorp4").string() + " 4");
+        EXPECT_TRUE(w.OnCommand(32778, none)) << "Exit saves the list";
+    }
+    // The next start reads the list back in the same order; a project that has gone is left out.
+    fs::remove(folder / "b.zorp4");
+    GetNuboPreferences().ResetToDefaults();
+    GetNuboPreferences().LoadFromRegistry();
+    RecordingWorkspace& again = Open();
+    ASSERT_EQ(again.GetRecentProjects().GetCount(), 1u);
+    EXPECT_EQ(again.GetRecentProjects().GetAt(0)->GetNativePath(), (folder / "a.zorp4").string());
+    EXPECT_EQ(GetMenuItemCount(again.GetRecentProjectsMenu().GetMenu()), 1);
+    MSG message;
+    PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }

@@ -8,7 +8,7 @@ CZR_NuboRecentProjectsMenu::~CZR_NuboRecentProjectsMenu()
         DestroyMenu(menu);
 }
 
-bool CZR_NuboRecentProjectsMenu::Attach(HMENU menu)
+bool CZR_NuboRecentProjectsMenu::Attach(HMENU menu, unsigned position)
 {
     m_firstCommandId = kFirstCommandId;
     if (!m_submenu.GetMenu() && !m_submenu.Create())
@@ -17,7 +17,7 @@ bool CZR_NuboRecentProjectsMenu::Attach(HMENU menu)
     info.fMask = MIIM_SUBMENU | MIIM_ID;
     info.hSubMenu = m_submenu.GetMenu();
     info.wID = kSubmenuItemId;
-    return SetMenuItemInfoW(menu, kFileMenuPosition, TRUE, &info) != FALSE;
+    return SetMenuItemInfoW(menu, position, TRUE, &info) != FALSE;
 }
 
 bool CZR_NuboRecentProjectsMenu::Rebuild()

@@ -18,9 +18,9 @@ public:
     CZR_NuboRecentProjectsMenu(const CZR_NuboRecentProjectsMenu&) = delete;
     CZR_NuboRecentProjectsMenu& operator=(const CZR_NuboRecentProjectsMenu&) = delete;
 
-    // Makes the submenu and hangs it on the item at position 22 of menu, with id 3000; true when the
-    // menu took it.
-    bool Attach(HMENU menu);
+    // Makes the submenu and hangs it on the item at position 22 (or the one given) of menu, with id
+    // 3000; true when the menu took it.
+    bool Attach(HMENU menu, unsigned position = kFileMenuPosition);
     // One item per shown entry; true.
     bool Rebuild();
 
