@@ -5,53 +5,17 @@
 #include "imaging/Image.h"
 #include "imaging/codecs/ImagePng.h"
 #include "tests/cutjob/CutJobTestSupport.h"
+#include "tests/support/RunTool.h"
 
 #include <cairo.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 FilePath PathOf(const std::string& text)
 {
     return FilePath(std::u16string(text.begin(), text.end()));
-}
-
-bool RunTool(const std::vector<std::string>& arguments, std::string* output = nullptr)
-{
-    int ends[2];
-    if (pipe(ends) != 0)
-        return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
-    posix_spawn_file_actions_addclose(&actions, ends[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(ends[1]);
-    std::string collected;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(ends[0], buffer, sizeof buffer)) > 0)
-        collected.append(buffer, static_cast<size_t>(got));
-    close(ends[0]);
-    if (spawned != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (output)
-        *output = collected;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 class ImageExporterTest : public ::testing::Test {
