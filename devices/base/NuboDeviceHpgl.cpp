@@ -455,10 +455,8 @@ void CZR_NuboDeviceHpgl::SendCopy(const CZR_NuboHpglCommandList& list)
     }
 }
 
-void CZR_NuboDeviceHpgl::SendCutPath(const CZR_NuboHpglCommandCutPath& path)
+void CZR_NuboDeviceHpgl::SendChangedToolValues()
 {
-    if (m_skipPaths || path.finishedPoints.empty())
-        return;
     if (m_currentValues[0] != m_sentValues[0] || m_currentValues[1] != m_sentValues[1] ||
         m_currentValues[2] != m_sentValues[2]) {
         SetToolParams(m_currentValues[0], m_currentValues[0], m_currentValues[1]);
@@ -466,6 +464,13 @@ void CZR_NuboDeviceHpgl::SendCutPath(const CZR_NuboHpglCommandCutPath& path)
         for (int i = 0; i < 3; ++i)
             m_sentValues[i] = m_currentValues[i];
     }
+}
+
+void CZR_NuboDeviceHpgl::SendCutPath(const CZR_NuboHpglCommandCutPath& path)
+{
+    if (m_skipPaths || path.finishedPoints.empty())
+        return;
+    SendChangedToolValues();
     const CutPathPoint& first = path.finishedPoints.front();
     const int32_t firstX = RoundToDevice(first.x), firstY = RoundToDevice(first.y);
     PenUp(firstX, firstY);

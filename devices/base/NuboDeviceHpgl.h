@@ -108,6 +108,14 @@ protected:
     int32_t SentX(int32_t x) const { return x + copyOffsetX + originX; }
     int32_t SentY(int32_t y) const { return y + copyOffsetY + originY; }
 
+    // Sends one finished cut path; a driver that does not speak pen moves (one that writes files)
+    // takes the path its own way here, with the rest of the command walk unchanged.
+    virtual void SendCutPath(const class CZR_NuboHpglCommandCutPath& path);
+    // Inside a blacked-out stretch of a laser job paths are not cut.
+    bool SkippingPaths() const { return m_skipPaths; }
+    // Sends the speed and pressure the last tool action chose, when they differ from those sent.
+    void SendChangedToolValues();
+
     bool m_writeFailed = false;
 
 private:
@@ -115,7 +123,6 @@ private:
     void SetCompensation();
     // Walks the built commands once, for one copy.
     void SendCopy(const CZR_NuboHpglCommandList& list);
-    void SendCutPath(const class CZR_NuboHpglCommandCutPath& path);
 
     bool m_skipPaths = false;
     int32_t m_lastTool = -1;

@@ -21,8 +21,7 @@ constexpr int32_t kChunk = 64;
 // "Saving..."
 constexpr int32_t kTextSaving = 816;
 constexpr int kPacingMs = 20;
-// The job's texts go out once the pass is set; the walk waits this long after the last copy.
-constexpr int kEndPauseMs = 2000;
+// The job's texts go out once the pass is set.
 const char* const kStart = ";:H A L0 ECN U;";
 
 CZR_NuboDeviceHpglBodies::PenRule BrotherRule()
@@ -229,130 +228,40 @@ bool CZR_NuboDeviceBrother::CutJob(CZR_NuboCutterSettings* settings, CZR_NuboPro
 
 bool CZR_NuboDeviceBrother::SendPaths(CZR_NuboProgress* jobProgress)
 {
-    // A request's ready-made texts have no paths to collect.
-    if (remoteRequest)
-        return CZR_NuboDeviceHpgl::SendPaths(jobProgress);
-    sending = 1;
     m_penShapes = false;
-    const CZR_NuboHpglCommandList* list = GetBuiltCommands();
-    copyOffsetX = copyOffsetY = 0;
-    for (int32_t run = 0; run < copyRows && !StopSending(); ++run) {
-        for (int32_t copy = 0; copy < copyColumns && !StopSending(); ++copy) {
-            if (list)
-                CollectCopy(*list);
-            Flush();
-            copyOffsetY += copyStepY;
-        }
-        copyOffsetX += copyStepX;
-        copyOffsetY -= copyStepY;
-        copyStepY = -copyStepY;
-    }
-    copyOffsetX = copyOffsetY = 0;
-    originX = originY = 0;
-    FinishJob();
-    Sleep(kEndPauseMs);
-    return status == kStatusOk;
+    return CZR_NuboDeviceHpgl::SendPaths(jobProgress);
 }
 
-void CZR_NuboDeviceBrother::CollectCopy(const CZR_NuboHpglCommandList& list)
+void CZR_NuboDeviceBrother::SendCutPath(const CZR_NuboHpglCommandCutPath& path)
 {
-    m_skipPaths = false;
-    pierceMode = 0;
-    m_lastTool = -1;
-    for (int i = 0; i < 3; ++i)
-        m_sentValues[i] = m_currentValues[i] = 0;
-    for (const auto& command : list.commands) {
-        if (StopSending())
-            return;
-        switch (command->GetKind()) {
-        case CZR_NuboHpglCommand::kCutPath:
-            // Only the generic builder's paths carry the exact geometry a shape is made of.
-            if (const auto* path = dynamic_cast<const CZR_NuboGenericCommandCutPath*>(command.get()))
-                CollectPath(*path);
-            break;
-        case CZR_NuboHpglCommand::kCutLine: {
-            const auto& line = static_cast<const CZR_NuboHpglCommandCutLine&>(*command);
-            PenDown(RoundToDevice(line.end.x), RoundToDevice(line.end.y));
-            break;
-        }
-        case CZR_NuboHpglCommand::kCutCurve: {
-            const auto& curve = static_cast<const CZR_NuboHpglCommandCutCurve&>(*command);
-            if (curve.flattenedPoints.empty())
-                PenDown(RoundToDevice(curve.points[3].x), RoundToDevice(curve.points[3].y));
-            for (const CutPathPoint& point : curve.flattenedPoints)
-                PenDown(RoundToDevice(point.x), RoundToDevice(point.y));
-            break;
-        }
-        case CZR_NuboHpglCommand::kCutLineStart: {
-            const auto& swivel = static_cast<const CZR_NuboHpglCommandCutLineStart&>(*command);
-            PenUp(RoundToDevice(swivel.start.x), RoundToDevice(swivel.start.y));
-            for (const CutPathPoint& point : swivel.arcPoints)
-                PenDown(RoundToDevice(point.x), RoundToDevice(point.y));
-            break;
-        }
-        case CZR_NuboHpglCommand::kCutLineContinue:
-            for (const CutPathPoint& point : static_cast<const CZR_NuboHpglCommandCutLineContinue&>(*command).points)
-                PenDown(RoundToDevice(point.x), RoundToDevice(point.y));
-            break;
-        case CZR_NuboHpglCommand::kCutActionDraw:
-        case CZR_NuboHpglCommand::kCutActionCut:
-        case CZR_NuboHpglCommand::kCutActionScore: {
-            const int32_t kind = command->GetKind();
-            m_currentValues[0] = cutSpeed;
-            m_currentValues[1] = kind == CZR_NuboHpglCommand::kCutActionScore ? scorePressure : cutPressure;
-            m_currentValues[2] = moveSpeed;
-            m_penShapes = kind == CZR_NuboHpglCommand::kCutActionDraw;
-            if (kind == CZR_NuboHpglCommand::kCutActionDraw)
-                SetActionDraw();
-            else if (kind == CZR_NuboHpglCommand::kCutActionCut)
-                SetActionCut();
-            else
-                SetActionScore();
-            break;
-        }
-        case CZR_NuboHpglCommand::kCutActionFlexCut:
-            SetActionFlexCut();
-            break;
-        case CZR_NuboHpglCommand::kCutBeginBlackout:
-            if (laserMode)
-                m_skipPaths = true;
-            break;
-        case CZR_NuboHpglCommand::kCutEndBlackout:
-            m_skipPaths = false;
-            break;
-        case CZR_NuboHpglCommand::kCutBeginPierce:
-            pierceMode = 1;
-            break;
-        case CZR_NuboHpglCommand::kCutEndPierce:
-            pierceMode = 0;
-            break;
-        case CZR_NuboHpglCommand::kToolIndex: {
-            const int32_t tool = static_cast<const CZR_NuboHpglCommandToolIndex&>(*command).value;
-            if (tool != m_lastTool) {
-                SelectTool(tool);
-                m_lastTool = tool;
-            }
-            break;
-        }
-        default:
-            break;
-        }
-        if (progress)
-            progress->Advance(1);
-    }
+    // Only the generic builder's paths carry the exact geometry a shape is made of.
+    if (const auto* generic = dynamic_cast<const CZR_NuboGenericCommandCutPath*>(&path))
+        CollectPath(*generic);
+}
+
+void CZR_NuboDeviceBrother::SetActionCut()
+{
+    m_penShapes = false;
+    CZR_NuboDeviceHpglBodies::SetActionCut();
+}
+
+void CZR_NuboDeviceBrother::SetActionDraw()
+{
+    m_penShapes = true;
+    CZR_NuboDeviceHpglBodies::SetActionDraw();
+}
+
+void CZR_NuboDeviceBrother::SetActionScore()
+{
+    m_penShapes = false;
+    CZR_NuboDeviceHpglBodies::SetActionScore();
 }
 
 void CZR_NuboDeviceBrother::CollectPath(const CZR_NuboGenericCommandCutPath& path)
 {
-    if (m_skipPaths || !fcmGroup || !path.exactPath || path.exactPath->IsEmpty())
+    if (SkippingPaths() || !fcmGroup || !path.exactPath || path.exactPath->IsEmpty())
         return;
-    if (m_currentValues[0] != m_sentValues[0] || m_currentValues[1] != m_sentValues[1] ||
-        m_currentValues[2] != m_sentValues[2]) {
-        SetToolParams(m_currentValues[0], m_currentValues[0], m_currentValues[1]);
-        Flush();
-        for (int i = 0; i < 3; ++i)
-            m_sentValues[i] = m_currentValues[i];
-    }
+    SendChangedToolValues();
     std::vector<FcmPathPoint> points;
     points.reserve(path.exactPath->NodeCount());
     for (const auto& node : path.exactPath->Nodes())

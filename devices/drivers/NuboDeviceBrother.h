@@ -69,17 +69,17 @@ public:
     std::unique_ptr<CZR_NuboObjectGroup> fcmGroup;
     std::unique_ptr<FilePath> fcmPath;
 
+    // The HPGL walk runs as for the other drivers; each cut path becomes a shape in fcmGroup,
+    // drawn with the pen after a draw action.
+    void SendCutPath(const CZR_NuboHpglCommandCutPath& path) override;
+    void SetActionCut() override;
+    void SetActionDraw() override;
+    void SetActionScore() override;
+
 private:
-    // One copy of the built commands: the tool and pierce state as the HPGL walk keeps it, every
-    // cut path a shape in fcmGroup.
-    void CollectCopy(const CZR_NuboHpglCommandList& list);
     void CollectPath(const CZR_NuboGenericCommandCutPath& path);
 
-    bool m_skipPaths = false;
     bool m_penShapes = false;
-    int32_t m_lastTool = -1;
-    int32_t m_sentValues[3] = {0, 0, 0};
-    int32_t m_currentValues[3] = {0, 0, 0};
 };
 
 // The shared origin from the mark frame: the job placed against the mark frame's top-right
