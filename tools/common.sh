@@ -40,7 +40,8 @@ nubo_prepare_locale() {
 
 nubo_jobs() {
   local n
-  n=$(nproc 2>/dev/null || echo 2)
+  # NUBO_JOBS caps the parallel work when several builds share a machine.
+  n=${NUBO_JOBS:-$(nproc 2>/dev/null || echo 2)}
   echo "$n"
 }
 
