@@ -1,6 +1,8 @@
 // The shape effects against outside references: numpy's product of the same rotations for the
-// 3D rotation and perspective, shapely's distances for the wrapper outline.
+// 3D rotation and perspective, shapely's distances for the wrapper outline, and an arc-length walk
+// over svgelements' lengths for the arch.
 
+#include "operations/effects/NuboFxArch.h"
 #include "operations/effects/NuboFxSimple.h"
 #include "operations/effects/NuboFxWrapper.h"
 #include "tests/effects/EffectsTestSupport.h"
@@ -9,6 +11,25 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+namespace {
+
+// Runs the reference script on the cases; skips when the script says a module is missing.
+#define EXPECT_REFERENCE_AGREES(cases, modules)                                                                        \
+    do {                                                                                                               \
+        const std::filesystem::path folder = TestFolder();                                                             \
+        const std::filesystem::path casesFile = folder / "shape-cases.json";                                           \
+        const std::filesystem::path report = folder / "shape-report.txt";                                              \
+        WriteFileText(casesFile, cases);                                                                               \
+        /* The system interpreter: its modules come from the Debian packages. */                                       \
+        const int status = RunProgram({"/usr/bin/python3", NUBO_EFFECTS_SCRIPTS "/shape_effects_reference.py",         \
+                                       casesFile.string(), report.string()});                                          \
+        if (status == 2 || status < 0)                                                                                 \
+            GTEST_SKIP() << "python3 with " modules " is not installed";                                               \
+        EXPECT_EQ(0, status) << ReadFileText(report);                                                                  \
+    } while (false)
+
+} // namespace
 
 TEST(ShapeEffectsReference, NumpyAndShapelyAgree)
 {
@@ -63,14 +84,53 @@ TEST(ShapeEffectsReference, NumpyAndShapelyAgree)
     }
     wrapper << "]}";
 
-    const std::filesystem::path folder = TestFolder();
-    const std::filesystem::path casesFile = folder / "shape-cases.json";
-    const std::filesystem::path report = folder / "shape-report.txt";
-    WriteFileText(casesFile, "{\"rotate\":[" + rotate.str() + "],\"wrapper\":[" + wrapper.str() + "]}");
-    // The system interpreter: its modules come from python3-numpy and python3-shapely.
-    const int status = RunProgram(
-        {"/usr/bin/python3", NUBO_EFFECTS_SCRIPTS "/shape_effects_reference.py", casesFile.string(), report.string()});
-    if (status == 2 || status < 0)
-        GTEST_SKIP() << "python3 with numpy and shapely is not installed (python3-numpy, python3-shapely)";
-    EXPECT_EQ(0, status) << ReadFileText(report);
+    EXPECT_REFERENCE_AGREES("{\"rotate\":[" + rotate.str() + "],\"wrapper\":[" + wrapper.str() + "]}",
+                            "numpy and shapely (python3-numpy, python3-shapely)");
+}
+
+// Points on, above and below the bottom edge, both ways round, onto every quarter and past the
+// first pass, for two ellipses. Quarter ends are left out: there the sign table switches sides.
+TEST(ShapeEffectsReference, ArchAgreesWithAnArcLengthWalkOverSvgelementsLengths)
+{
+    struct ArchCase {
+        const char* name;
+        double width, height;
+    } cases[] = {{"default 3 x 2", 3, 2}, {"flat 5 x 1", 5, 1}};
+    std::ostringstream arch;
+    arch.precision(17);
+    bool first = true;
+    for (const ArchCase& c : cases) {
+        CZR_NuboFxArch fx;
+        fx.settings.width = c.width;
+        fx.settings.height = c.height;
+        fx.BuildQuarters();
+        fx.mapper.box = {1, 2, 3, 3};
+        fx.mapper.ComputeCenter();
+        double perimeter = 0.0;
+        for (CZR_CubicBezier& q : fx.quarters) {
+            double t = 0.0;
+            EXPECT_FALSE(q.ParameterAtLength(1e9, t, false)); // stores the whole length
+            perimeter += q.length;
+        }
+        const double cx = fx.mapper.centerX;
+        const double cy = fx.mapper.centerY;
+        std::vector<PointD> points;
+        for (double along : {0.0, 10.0, -10.0, 150.0, -150.0, 260.0, -333.0, 420.0, perimeter * 0.9, perimeter + 50.0,
+                             -(perimeter * 1.4)})
+            for (double up : {0.0, 30.0, -12.5})
+                points.push_back({cx + along, cy - up});
+        arch << (first ? "" : ",") << "{\"name\":\"" << c.name << "\",\"width\":" << c.width
+             << ",\"height\":" << c.height << ",\"tolerance\":0.1,\"center\":[" << cx << ',' << cy << "],\"points\":[";
+        first = false;
+        std::ostringstream ours;
+        ours.precision(17);
+        for (size_t i = 0; i < points.size(); ++i) {
+            double x = 0, y = 0;
+            fx.mapper.MapPoint(points[i].x, points[i].y, x, y);
+            arch << (i ? "," : "") << '[' << points[i].x << ',' << points[i].y << ']';
+            ours << (i ? "," : "") << '[' << x << ',' << y << ']';
+        }
+        arch << "],\"ours\":[" << ours.str() << "]}";
+    }
+    EXPECT_REFERENCE_AGREES("{\"arch\":[" + arch.str() + "]}", "svgelements (python3-svgelements)");
 }
