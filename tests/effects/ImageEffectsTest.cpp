@@ -5,6 +5,8 @@
 #include "document/NuboSelection.h"
 #include "operations/effects/NuboImageFx.h"
 #include "tests/document/AssetTestSupport.h"
+#include "tests/support/RunTool.h"
+#include "tests/support/TestSandbox.h"
 
 #include <cmath>
 
@@ -20,6 +22,12 @@ protected:
         uint8_t* p = picture.GetPixels();
         for (int i = 0; i < 16 * 8; ++i, p += 4)
             p[0] = p[1] = p[2] = static_cast<uint8_t>((i % 16) * 16), p[3] = 255;
+        return AddPicture(parent, name, x, y, picture);
+    }
+    // An image object of the picture, written as the PNG file `name` of the test's folder.
+    CZR_NuboObjectImage* AddPicture(CZR_NuboObject& parent, const std::string& name, double x, double y,
+                                    CZR_Image& picture)
+    {
         picture.SetDpi(96, 96);
         std::vector<uint8_t> png;
         EXPECT_TRUE(EncodePngToMemory(picture, png));
@@ -113,8 +121,9 @@ TEST_F(ImageEffectsTest, NeutralSettingsKeepEveryByteAndApplyKeepsPlaceAndTransf
     ASSERT_EQ(now.size(), before.size());
     for (size_t i = 0; i < now.size(); i += 4) {
         EXPECT_TRUE(now[i] == 0 || now[i] == 255) << i;
-        if (before[i] < 100 || before[i] > 160)
+        if (before[i] < 100 || before[i] > 160) {
             EXPECT_EQ(now[i] == 255, before[i] > 160) << i << " " << int(before[i]);
+        }
     }
 }
 
@@ -132,4 +141,52 @@ TEST_F(ImageEffectsTest, AnUnreadablePictureKeepsNoFilteredImage)
         EXPECT_EQ(entry.second->previewObject, nullptr);
     }
     EXPECT_TRUE(fx.ApplyToDocument(nullptr));
+}
+
+// ImageMagick's threshold on the average of the three channels is the black and white rule: every
+// grey level, and colours whose channels average to a whole number, come out alike.
+TEST_F(ImageEffectsTest, BlackAndWhiteAt128MatchesImageMagickThreshold)
+{
+    std::string quantum;
+    if (!RunTool({"convert", "xc:", "-format", "%[fx:QuantumRange]", "info:"}, &quantum))
+        GTEST_SKIP() << "ImageMagick's convert is not installed (imagemagick)";
+    const long range = std::strtol(quantum.c_str(), nullptr, 10);
+    ASSERT_TRUE(range == 255 || range == 65535) << quantum;
+
+    CZR_Image picture;
+    ASSERT_TRUE(picture.Create(64, 8, 32));
+    uint8_t* p = picture.GetPixels();
+    for (int i = 0; i < 64 * 8; ++i, p += 4) {
+        if (i < 256) {
+            p[0] = p[1] = p[2] = static_cast<uint8_t>(i);
+        } else {
+            p[0] = static_cast<uint8_t>(i * 37);
+            p[1] = static_cast<uint8_t>(i * 91);
+            int blue = (i * 53) % 250;
+            blue += (3 - (p[0] + p[1] + blue) % 3) % 3;
+            p[2] = static_cast<uint8_t>(blue);
+        }
+        p[3] = 255;
+    }
+    PageFixture f;
+    auto* image = AddPicture(*f.Layer(std::make_unique<CZR_NuboObjectGroup>()), "ramp.png", 0, 0, picture);
+    CZR_NuboSelection selection(f.page);
+    selection.Select(image, false, true);
+    CZR_NuboImageFxBlackWhite fx;
+    ASSERT_EQ(fx.settings.threshold, 128);
+    fx.AddObjects(selection, 0);
+    ASSERT_TRUE(fx.Update());
+    const CZR_Image* filtered = fx.Sources()[0].second->filteredImage.get();
+    ASSERT_NE(filtered, nullptr);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePngToMemory(*filtered, png));
+    const std::filesystem::path folder = TestFolder();
+    const std::string ours = (folder / "ours.png").string();
+    const std::string theirs = (folder / "theirs.png").string();
+    std::ofstream(ours, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+
+    const std::string threshold = std::to_string(128 * range / 255);
+    ASSERT_TRUE(RunTool({"convert", m_folder + "/ramp.png", "-intensity", "Average", "-threshold", threshold, theirs}));
+    // compare exits 0 only when the absolute error count (differing pixels) is 0.
+    EXPECT_EQ(RunProgram({"compare", "-metric", "AE", ours, theirs, "null:"}), 0) << ours << " against " << theirs;
 }
