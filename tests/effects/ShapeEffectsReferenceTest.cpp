@@ -1,8 +1,11 @@
 // The shape effects against outside references: numpy's product of the same rotations for the
-// 3D rotation and perspective, shapely's distances for the wrapper outline, and an arc-length walk
-// over svgelements' lengths for the arch.
+// 3D rotation and perspective, shapely's distances for the wrapper outline, an arc-length walk
+// over svgelements' lengths for the arch, and the potrace command on the extrusion's picture.
 
+#include "core/FilePath.h"
+#include "formats/svg/ExtrudeSvgReader.h"
 #include "operations/effects/NuboFxArch.h"
+#include "operations/effects/NuboFxExtrude.h"
 #include "operations/effects/NuboFxSimple.h"
 #include "operations/effects/NuboFxWrapper.h"
 #include "tests/effects/EffectsTestSupport.h"
@@ -14,12 +17,13 @@
 
 namespace {
 
-// Runs the reference script on the cases; skips when the script says a module is missing.
-#define EXPECT_REFERENCE_AGREES(cases, modules)                                                                        \
+// Runs the reference script on the cases, written into the folder (the test's own, where any
+// files the cases name lie too); skips when the script says a module is missing.
+#define EXPECT_REFERENCE_AGREES(folder, cases, modules)                                                                \
     do {                                                                                                               \
-        const std::filesystem::path folder = TestFolder();                                                             \
-        const std::filesystem::path casesFile = folder / "shape-cases.json";                                           \
-        const std::filesystem::path report = folder / "shape-report.txt";                                              \
+        const std::filesystem::path where = (folder);                                                                  \
+        const std::filesystem::path casesFile = where / "shape-cases.json";                                            \
+        const std::filesystem::path report = where / "shape-report.txt";                                               \
         WriteFileText(casesFile, cases);                                                                               \
         /* The system interpreter: its modules come from the Debian packages. */                                       \
         const int status = RunProgram({"/usr/bin/python3", NUBO_EFFECTS_SCRIPTS "/shape_effects_reference.py",         \
@@ -84,7 +88,7 @@ TEST(ShapeEffectsReference, NumpyAndShapelyAgree)
     }
     wrapper << "]}";
 
-    EXPECT_REFERENCE_AGREES("{\"rotate\":[" + rotate.str() + "],\"wrapper\":[" + wrapper.str() + "]}",
+    EXPECT_REFERENCE_AGREES(TestFolder(), "{\"rotate\":[" + rotate.str() + "],\"wrapper\":[" + wrapper.str() + "]}",
                             "numpy and shapely (python3-numpy, python3-shapely)");
 }
 
@@ -132,5 +136,74 @@ TEST(ShapeEffectsReference, ArchAgreesWithAnArcLengthWalkOverSvgelementsLengths)
         }
         arch << "],\"ours\":[" << ours.str() << "]}";
     }
-    EXPECT_REFERENCE_AGREES("{\"arch\":[" + arch.str() + "]}", "svgelements (python3-svgelements)");
+    EXPECT_REFERENCE_AGREES(TestFolder(), "{\"arch\":[" + arch.str() + "]}", "svgelements (python3-svgelements)");
+}
+
+// The potrace command with the extrusion's corner threshold, run on the picture the extrusion
+// renders, outlines what our trace and import give: the same number of rings and the same area
+// (shapely's, from potrace's GeoJSON) within 1 %. The design has a hole the sweep leaves partly
+// open and a curved part.
+TEST(ShapeEffectsReference, ExtrusionTraceMatchesThePotraceCommand)
+{
+    InstallExtrudeSvgReader();
+    auto shape = MakeRect(96, 96, 288, 288);
+    auto hole = std::make_unique<CZR_NuboSubPath>();
+    hole->MoveTo(144, 144);
+    for (const PointD& p : {PointD{144, 240}, PointD{240, 240}, PointD{240, 144}, PointD{144, 144}})
+        hole->LineTo(p.x, p.y);
+    hole->closed = true;
+    ASSERT_TRUE(shape->OwnPathList().AddSubPath(hole.release()));
+    auto blob = std::make_unique<CZR_NuboSubPath>();
+    blob->MoveTo(400, 130);
+    blob->CubicTo(400, 90, 500, 90, 500, 130);
+    blob->CubicTo(500, 170, 400, 170, 400, 130);
+    blob->closed = true;
+    ASSERT_TRUE(shape->OwnPathList().AddSubPath(blob.release()));
+    shape->Refresh(0);
+
+    struct ExtrudeCase {
+        const char* name;
+        double x, y, depth;
+        bool perspective;
+    } cases[] = {{"direction", 1, 0.5, 0.25, false}, {"vanishing point", 4, -2, 0.3, true}};
+    std::ostringstream extrude;
+    extrude.precision(17);
+    bool first = true;
+    const std::filesystem::path folder = TestFolder();
+    for (const ExtrudeCase& c : cases) {
+        CZR_NuboExtrudeParams params;
+        params.x = c.x;
+        params.y = c.y;
+        params.depth = c.depth;
+        params.perspective = c.perspective;
+        params.box = {1, 1, 5.25, 3};
+        CZR_NuboFxExtrudeMaker maker;
+        std::unique_ptr<CZR_NuboObject> ours = maker.Make({shape.get()}, params);
+        ASSERT_NE(ours, nullptr) << c.name;
+
+        // The same walk and picture as the extrusion's, kept for the command.
+        CZR_NuboTranslateCurve_Extrude mapper;
+        mapper.depth = c.depth * 96.0;
+        mapper.perspective = c.perspective;
+        mapper.targetX = (c.x + (c.perspective ? (params.box.x1 + params.box.x2) * 0.5 : 0.0)) * 96.0;
+        mapper.targetY = (c.y + (c.perspective ? (params.box.y1 + params.box.y2) * 0.5 : 0.0)) * 96.0;
+        ASSERT_TRUE(mapper.Prepare(shape.get()));
+        const std::string stem = (folder / (c.perspective ? "vanishing" : "direction")).string();
+        ASSERT_TRUE(mapper.RenderToPng(PathOf(stem + ".png")));
+        // potrace reads BMP with the same rule as our tracer: white above half the channel sum.
+        const int converted = RunProgram({"convert", stem + ".png", "BMP3:" + stem + ".bmp"});
+        if (converted == -1)
+            GTEST_SKIP() << "ImageMagick's convert is not installed (imagemagick)";
+        ASSERT_EQ(converted, 0);
+        const int traced =
+            RunProgram({"potrace", "-b", "geojson", "-a", "0.7998", "-u", "100", "-o", stem + ".json", stem + ".bmp"});
+        if (traced == -1)
+            GTEST_SKIP() << "the potrace command is not installed (potrace)";
+        ASSERT_EQ(traced, 0);
+        extrude << (first ? "" : ",") << "{\"name\":\"" << c.name << "\",\"geojson\":\"" << stem
+                << ".json\",\"area\":" << AreaOf(*ours) << ",\"rings\":" << SubPathCount(*ours)
+                << ",\"tolerance\":0.01}";
+        first = false;
+    }
+    EXPECT_REFERENCE_AGREES(folder, "{\"extrude\":[" + extrude.str() + "]}", "shapely (python3-shapely)");
 }

@@ -1,7 +1,8 @@
 """Checks the shape effects against independent references: numpy multiplies the same three
 rotations (column-vector form) for the 3D rotation and the perspective, shapely measures the
-wrapper outline's distances from the cone's tip, and svgelements measures the arc lengths of the
-arch's ellipse quarters for a walk of its own.
+wrapper outline's distances from the cone's tip, svgelements measures the arc lengths of the
+arch's ellipse quarters for a walk of its own, and shapely measures the potrace command's outline
+(GeoJSON) of the extrusion's picture.
 
 Usage: shape_effects_reference.py cases.json report.txt
 Exit status 0 when every case agrees, 1 when one differs (the report says which), 2 when a
@@ -154,6 +155,24 @@ def arch(case, report):
                           % (case["name"], x, y, ours[0], ours[1], expected[0], expected[1]))
 
 
+def extrude(case, report):
+    shape = need("shapely.geometry").shape
+    with open(case["geojson"], encoding="utf-8") as f:
+        features = json.load(f)["features"]
+    area = 0.0
+    rings = 0
+    for feature in features:
+        geometry = shape(feature["geometry"])
+        polygons = geometry.geoms if hasattr(geometry, "geoms") else [geometry]
+        for polygon in polygons:
+            area += polygon.area
+            rings += 1 + len(polygon.interiors)
+    if rings != case["rings"]:
+        report.append("%s: %d rings, potrace %d" % (case["name"], case["rings"], rings))
+    if abs(area - case["area"]) > area * case["tolerance"]:
+        report.append("%s: area %g, potrace %g" % (case["name"], case["area"], area))
+
+
 def main():
     with open(sys.argv[1], encoding="utf-8") as f:
         cases = json.load(f)
@@ -164,6 +183,8 @@ def main():
         wrapper(case, report)
     for case in cases.get("arch", []):
         arch(case, report)
+    for case in cases.get("extrude", []):
+        extrude(case, report)
     with open(sys.argv[2], "w", encoding="utf-8") as f:
         f.write("\n".join(report) + "\n")
     return 1 if report else 0
