@@ -12,6 +12,7 @@
 #include "imaging/filters/ImageFilterQuantize2.h"
 #include "imaging/filters/ImageFilterSharpen.h"
 #include "operations/trace/TraceBitmap4.h"
+#include "RunCommand.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,13 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -218,20 +215,10 @@ void BM_PotraceCommandPage(benchmark::State& state)
 {
     const std::string pbm = WritePagePbm();
     for (auto _ : state) {
-        char* argv[] = {const_cast<char*>("potrace"),
-                        const_cast<char*>("-b"),
-                        const_cast<char*>("svg"),
-                        const_cast<char*>("-o"),
-                        const_cast<char*>("/dev/null"),
-                        const_cast<char*>(pbm.c_str()),
-                        nullptr};
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "potrace", nullptr, nullptr, argv, environ) != 0) {
+        if (!RunCommand({"potrace", "-b", "svg", "-o", "/dev/null", pbm})) {
             state.SkipWithError("the potrace command is not installed");
             break;
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
     }
     std::remove(pbm.c_str());
 }

@@ -1,19 +1,31 @@
 // Shape effects over a 10 x 10 inch design of 50,000 points, the refit of the results, and the
-// extrusion of a 4 x 4 inch outline (walk, render, trace and import together).
+// extrusion of a 4 x 4 inch letter: whole, and its walk, render, trace and import apart, with the
+// potrace command on the same picture next to our trace.
 
+#include "core/FilePath.h"
 #include "document/NuboObjectShape.h"
+#include "formats/common/NuboObjectImporter.h"
 #include "formats/svg/ExtrudeSvgReader.h"
+#include "formats/svg/NuboObjectImporterSvg.h"
 #include "geometry/path/NuboPathList.h"
 #include "operations/effects/NuboFxArch.h"
 #include "operations/effects/NuboFxExtrude.h"
 #include "operations/effects/NuboFxSimple.h"
 #include "operations/effects/NuboFxWrapper.h"
+#include "operations/trace/TraceBitmap.h"
+#include "operations/trace/TraceParams.h"
+#include "imaging/codecs/ImagePng.h"
+#include "RunCommand.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -136,25 +148,186 @@ void BM_EffectRefitResults(benchmark::State& state)
     }
 }
 
-void BM_ExtrudeLetter(benchmark::State& state)
+// An "L" of 4 x 4 inches.
+std::unique_ptr<CZR_NuboObjectShape> Letter()
 {
-    InstallExtrudeSvgReader();
     auto shape = std::make_unique<CZR_NuboObjectShape>();
-    // An "L" of 4 x 4 inches.
     auto& list = shape->OwnPathList();
     list.BeginSubPath(96, 96, 0);
     for (const auto& p : {std::pair{192.0, 96.0}, {192.0, 384.0}, {480.0, 384.0}, {480.0, 480.0}, {96.0, 480.0}})
         list.LineTo(p.first, p.second);
     list.EndSubPath(CZR_NuboPathList::kEndClose);
+    return shape;
+}
+
+CZR_NuboExtrudeParams LetterParams()
+{
     CZR_NuboExtrudeParams params;
     params.x = 1;
     params.y = 0.5;
     params.depth = 0.5;
+    return params;
+}
+
+// The mapper set up as the extrusion sets it for the letter's sweep.
+void SetUpMapper(CZR_NuboTranslateCurve_Extrude& mapper)
+{
+    const CZR_NuboExtrudeParams params = LetterParams();
+    mapper.targetX = params.x * 96.0;
+    mapper.targetY = params.y * 96.0;
+    mapper.depth = params.depth * 96.0;
+}
+
+// A work file of this run in the temporary folder.
+std::string WorkFile(const char* name)
+{
+    const char* folder = std::getenv("TMPDIR");
+    return std::string(folder && *folder ? folder : "/tmp") + "/nubo_bench_extrude_" + std::to_string(getpid()) + "_" +
+           name;
+}
+
+FilePath PathOf(const std::string& path)
+{
+    return FilePath(std::u16string(path.begin(), path.end()));
+}
+
+// The letter's rendered sweep, written once per benchmark; empty when it cannot be made.
+std::string LetterPng()
+{
+    auto letter = Letter();
+    CZR_NuboTranslateCurve_Extrude mapper;
+    SetUpMapper(mapper);
+    const std::string png = WorkFile("letter.png");
+    if (!mapper.Prepare(letter.get()) || !mapper.RenderToPng(PathOf(png)))
+        return {};
+    return png;
+}
+
+// Our trace of the picture into the SVG file, as the extrusion does it: read the PNG, trace with
+// the extrusion's corner threshold.
+bool TracePng(const std::string& png, const std::string& svg)
+{
+    CZR_ImagePng image;
+    CZR_TraceParams params;
+    params.alphaMax = 0.7998;
+    CZR_TraceBitmap tracer;
+    return !png.empty() && image.LoadFile(PathOf(png)) && tracer.Trace(image, PathOf(svg), params) == 0;
+}
+
+void BM_ExtrudeLetter(benchmark::State& state)
+{
+    InstallExtrudeSvgReader();
+    auto shape = Letter();
+    const CZR_NuboExtrudeParams params = LetterParams();
     CZR_NuboFxExtrudeMaker maker;
     for (auto _ : state) {
         auto result = maker.Make({shape.get()}, params);
         benchmark::DoNotOptimize(result.get());
     }
+}
+
+void BM_ExtrudeWalk(benchmark::State& state)
+{
+    auto letter = Letter();
+    long faces = 0;
+    for (auto _ : state) {
+        CZR_NuboTranslateCurve_Extrude mapper;
+        SetUpMapper(mapper);
+        benchmark::DoNotOptimize(mapper.Prepare(letter.get()));
+        faces = long(mapper.Faces()->Count());
+    }
+    state.counters["faces"] = double(faces);
+}
+
+void BM_ExtrudeRender(benchmark::State& state)
+{
+    auto letter = Letter();
+    CZR_NuboTranslateCurve_Extrude mapper;
+    SetUpMapper(mapper);
+    if (!mapper.Prepare(letter.get())) {
+        state.SkipWithError("the letter cannot be walked");
+        return;
+    }
+    const std::string png = WorkFile("render.png");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mapper.RenderToPng(PathOf(png)));
+    std::remove(png.c_str());
+}
+
+// Our trace of the rendered picture: reading the PNG, tracing, writing the SVG file.
+void BM_ExtrudeTrace(benchmark::State& state)
+{
+    const std::string png = LetterPng();
+    const std::string svg = WorkFile("ours.svg");
+    for (auto _ : state) {
+        if (!TracePng(png, svg)) {
+            state.SkipWithError("the letter's picture cannot be traced");
+            break;
+        }
+    }
+    std::remove(png.c_str());
+    std::remove(svg.c_str());
+}
+
+// The potrace command on the same picture (as a bitmap with the same rule: white above half the
+// channel sum), with the same corner threshold, writing its SVG file; started without a shell.
+void BM_ExtrudeTracePotraceCommand(benchmark::State& state)
+{
+    const std::string png = LetterPng();
+    CZR_ImagePng image;
+    if (png.empty() || !image.LoadFile(PathOf(png))) {
+        state.SkipWithError("the letter's picture cannot be made");
+        return;
+    }
+    std::remove(png.c_str());
+    const std::string pbm = WorkFile("letter.pbm");
+    const std::string svg = WorkFile("potrace.svg");
+    if (std::FILE* file = std::fopen(pbm.c_str(), "wb")) {
+        const int width = image.GetWidth();
+        const int height = image.GetHeight();
+        const int bytes = image.GetBytesPerPixel();
+        std::fprintf(file, "P4\n%d %d\n", width, height);
+        std::vector<uint8_t> row(size_t(width + 7) / 8);
+        for (int y = 0; y < height; ++y) {
+            std::fill(row.begin(), row.end(), 0);
+            const uint8_t* pixel = image.GetPixels() + size_t(y) * image.GetRowBytes();
+            for (int x = 0; x < width; ++x, pixel += bytes)
+                if (!(pixel[0] + pixel[1] + pixel[2] > 0.5 * 3 * 255))
+                    row[size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+            std::fwrite(row.data(), 1, row.size(), file);
+        }
+        std::fclose(file);
+    }
+    for (auto _ : state) {
+        if (!RunCommand({"potrace", "-b", "svg", "-a", "0.7998", "-o", svg, pbm})) {
+            state.SkipWithError("the potrace command is not installed");
+            break;
+        }
+    }
+    std::remove(pbm.c_str());
+    std::remove(svg.c_str());
+}
+
+// Reading the traced SVG file back as the extrusion does.
+void BM_ExtrudeImport(benchmark::State& state)
+{
+    const std::string png = LetterPng();
+    const std::string svg = WorkFile("import.svg");
+    const bool traced = TracePng(png, svg);
+    std::remove(png.c_str());
+    if (!traced) {
+        state.SkipWithError("the letter's picture cannot be traced");
+        return;
+    }
+    for (auto _ : state) {
+        CZR_NuboObjectImporterSvg importer;
+        auto traced = importer.Import(PathOf(svg), kImportUserUnits96 | kImportKeepPosition);
+        if (!traced) {
+            state.SkipWithError("the traced file cannot be read");
+            break;
+        }
+    }
+    std::remove(svg.c_str());
 }
 
 } // namespace
@@ -172,3 +345,8 @@ BENCHMARK(BM_EffectBulge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EffectWrapper)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EffectRefitResults)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtrudeLetter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtrudeWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtrudeRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtrudeTrace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtrudeTracePotraceCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtrudeImport)->Unit(benchmark::kMillisecond);
