@@ -1,9 +1,12 @@
 #include "EffectsTestSupport.h"
 
+#include "core/FilePath.h"
 #include "formats/svg/ExtrudeSvgReader.h"
 #include "operations/effects/NuboFxExtrude.h"
+#include "tests/support/TestSandbox.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -119,4 +122,33 @@ TEST(ExtrudeHostile, WithoutAReaderOrWithAHugeSweepNothingResults)
     EXPECT_EQ(maker.Make({nullptr}, Params(1, 0, 1, false, false)), nullptr);
     auto empty = std::make_unique<CZR_NuboObjectShape>();
     EXPECT_EQ(maker.Make({empty.get()}, Params(1, 0, 1, false, false)), nullptr);
+}
+
+// Each object's picture and traced file are work files of their own, gone once the traced outline
+// is read; a picture that cannot be written fails the render.
+TEST_F(ExtrudeFixture, WorkFilesAreRemovedAndAFailedWriteIsReported)
+{
+    ASSERT_TRUE(CreateProductTempFolder());
+    FilePath probe;
+    ASSERT_TRUE(probe.SetInTempFolder(u"probe", true));
+    const std::filesystem::path folder = std::filesystem::path(probe.GetNativePath()).parent_path();
+    const auto entries = [&] {
+        size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+            ++count;
+        return count;
+    };
+    const size_t before = entries();
+    auto a = RectInches(1, 1, 2, 2);
+    auto b = RectInches(3, 1, 4, 2);
+    CZR_NuboFxExtrudeMaker maker;
+    ASSERT_NE(maker.Make({a.get(), b.get()}, Params(1, 0, 0.25, false, false)), nullptr);
+    EXPECT_EQ(entries(), before);
+
+    CZR_NuboTranslateCurve_Extrude mapper;
+    ASSERT_TRUE(mapper.Prepare(a.get()));
+    const std::filesystem::path work = TestFolder();
+    WriteFileText(work / "a file", "");
+    EXPECT_FALSE(mapper.RenderToPng(PathOf(work / "a file" / "fx.png"))); // no folder can be made there
+    EXPECT_TRUE(mapper.RenderToPng(PathOf(work / "fx.png")));
 }

@@ -75,9 +75,11 @@ TEST_F(ImageEffectsTest, ImagesOfTheSelectionGiveRecordsAndASecondUpdateReplaces
     const CZR_Image* first = fx.Sources()[0].second->filteredImage.get();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(fx.Sources()[0].second->previewObject, nullptr);
+    EXPECT_EQ(first->GetPixels()[3 * 4], 0); // grey 48 is black at 128
     fx.settings.threshold = 40;
     ASSERT_TRUE(fx.Update());
     ASSERT_NE(fx.Sources()[0].second->filteredImage, nullptr);
+    EXPECT_EQ(fx.Sources()[0].second->filteredImage->GetPixels()[3 * 4], 255); // and white at 40
     EXPECT_EQ(fx.MakeResultGroup()->GetChildCount(), 2u);
     CZR_NuboGraphicsContext context;
     ASSERT_TRUE(context.CreateSurface(400, 300, kSurfaceArgb32));

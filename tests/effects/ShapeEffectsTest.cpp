@@ -138,6 +138,20 @@ TEST(ShapeEffectFramework, GroupGivesOneRecordPerLeafInSelectionOrder)
     for (const auto& entry : fx.Sources())
         ASSERT_NE(entry.second->result, nullptr);
     EXPECT_TRUE(HasCurves(*fx.MakeResultGroup()->GetChild(0)));
+
+    // Objects picked one by one keep the order they were picked in, whatever their addresses.
+    CZR_NuboObjectShape* loose[3];
+    for (int i = 0; i < 3; ++i)
+        loose[i] = f.Layer(RectInches(i, 2, i + 0.5, 3));
+    CZR_NuboSelection picked(f.page);
+    for (int i : {2, 0, 1})
+        picked.Select(loose[i], false, true);
+    CZR_NuboFxWave again;
+    again.AddObjects(picked, kFxFlatten);
+    ASSERT_EQ(again.Sources().size(), 3u);
+    EXPECT_EQ(again.Sources()[0].first, loose[2]);
+    EXPECT_EQ(again.Sources()[1].first, loose[0]);
+    EXPECT_EQ(again.Sources()[2].first, loose[1]);
 }
 
 TEST(ShapeEffectFramework, ApplyReplacesSourcesAndGlyphsByOneGroupWithTheTextsName)
@@ -439,9 +453,11 @@ TEST(ShapeEffects, EveryEffectSurvivesAZeroBoxAndHugeAmounts)
     for (CZR_NuboFx* fx : effects) {
         fx->AddObjects(selection, kFxFlatten);
         EXPECT_TRUE(fx->Update());
-        for (const auto& entry : fx->Sources())
-            if (entry.second->result)
+        for (const auto& entry : fx->Sources()) {
+            if (entry.second->result) {
                 EXPECT_TRUE(AllFinite(*entry.second->result));
+            }
+        }
         EXPECT_NE(fx->MakeResultGroup(), nullptr);
     }
 }
