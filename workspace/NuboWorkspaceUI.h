@@ -261,6 +261,7 @@ public:
     virtual CZR_NuboControlMatUI* GetCanvas() { return nullptr; }
     HMENU GetMenuBar() const { return m_menuBar; }
     CZR_Menu& GetCutterMenu() { return m_cutterMenu; }
+    CZR_Menu& GetPageContextMenu() { return m_pageContext; }
     int GetCutterMenuSize() const { return m_cutterMenuSize; }
     int GetPageMenuSize() const { return m_pageMenuSize; }
     CZR_NuboRecentProjects& GetRecentProjects() { return m_recentProjects.GetList(); }
