@@ -1062,11 +1062,15 @@ bool CZR_NuboWorkspaceUI::RequestDocumentAction(int action, const FilePath*, int
     return action == 5;
 }
 
-void CZR_NuboWorkspaceUI::ResetDocument(int)
+void CZR_NuboWorkspaceUI::ResetDocument(int flags)
 {
+    // Stub: the project commands of the main window refresh the panels, the undo history, the
+    // clipboard state and the tools here; only the pages and the title are done until they land.
     if (!m_document)
         return;
-    m_document->Reset();
+    // The mat, material and units stay as they are: at start-up they are the user's last ones.
+    if (flags == 1)
+        m_document->DeleteAllPages();
     m_document->AddPage(true);
     UpdateTitle();
 }

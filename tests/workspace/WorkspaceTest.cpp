@@ -449,6 +449,38 @@ TEST_F(WorkspaceTest, ThePreferencesReachTheDrawingAndSnapSettingsAtStartAndAfte
     static_cast<CZR_NuboPreferencesHost&>(w).ApplyPreferences();
 }
 
+TEST_F(WorkspaceTest, TheLastMatComesBackAtStartWhenItFitsTheLargestMedia)
+{
+    struct Case {
+        int32_t xu, yu;
+        bool horizontal;
+        int32_t width, height; // 1/1000 inch
+        int32_t orientation;
+    };
+    const Case cases[] = {
+        {2400, 1200, false, 24000, 12000, kMatVertical},
+        {1200, 2400, true, 12000, 24000, kMatHorizontal},
+        {99, 1200, false, 12000, 12000, kMatVertical}, // below one inch
+        {200000, 1200, false, 12000, 12000, kMatVertical}, // longer than the largest media
+    };
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    for (const Case& c : cases) {
+        prefs.last_mat_xu = c.xu;
+        prefs.last_mat_yu = c.yu;
+        prefs.last_mat_orientation = c.horizontal;
+        RecordingWorkspace& w = Open();
+        const CZR_NuboDocument& document = *w.GetDocument();
+        EXPECT_EQ(document.GetMatWidth(), c.width) << c.xu;
+        EXPECT_EQ(document.GetMatHeight(), c.height) << c.xu;
+        EXPECT_EQ(document.GetMaterialWidth(), c.width) << c.xu;
+        EXPECT_EQ(document.GetOrientation(), c.orientation) << c.xu;
+        EXPECT_EQ(document.GetPageCount(), 1u);
+    }
+    prefs.remember_last_mat_size = false;
+    prefs.last_mat_xu = 2400;
+    EXPECT_EQ(Open().GetDocument()->GetMatWidth(), 12000) << "not remembered";
+}
+
 TEST_F(WorkspaceTest, StartUpLoadsTheLibrariesAndMovesAnOlderInstallationsPresets)
 {
     Open();
