@@ -2,12 +2,12 @@
 
 #include "canvas/NuboControlMatUI.h"
 #include "core/AppFolders.h"
+#include "core/Gradient.h"
 #include "core/RegistryKey.h"
 #include "core/Resources.h"
 #include "cutters/CutterCatalogue.h"
 #include "devices/base/NuboLog.h"
 #include "dialogs/preferences/NuboPreferences.h"
-#include "core/Gradient.h"
 #include "document/LineStyle.h"
 #include "document/MatPreset.h"
 #include "document/NuboDocument.h"
@@ -17,7 +17,6 @@
 #include "document/PenLibrary.h"
 #include "document/services/DrawSettings.h"
 #include "document/services/SnapGuides.h"
-#include "text/NuboFontManager.h"
 #include "formats/svg/ExtrudeSvgReader.h"
 #include "formats/svg/NuboObjectImporterSvg.h"
 #include "platform/window/CommonControls.h"
@@ -28,6 +27,7 @@
 #include "platform/window/Painting.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
+#include "text/NuboFontManager.h"
 #include "ui/controls/XAppSplashScreen.h"
 #include "ui/framework/WindowResourceBridge.h"
 #include "workspace/CopyDataServer.h"
@@ -38,9 +38,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <cstdarg>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -1069,9 +1069,10 @@ void CZR_NuboWorkspaceUI::ResetDocument(int flags)
     if (!m_document)
         return;
     // The mat, material and units stay as they are: at start-up they are the user's last ones.
-    if (flags == 1)
+    if (flags == 1) {
         m_document->DeleteAllPages();
-    m_document->AddPage(true);
+        m_document->AddPage(true);
+    }
     UpdateTitle();
 }
 
