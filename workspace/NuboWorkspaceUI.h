@@ -177,6 +177,8 @@ public:
     bool OnInitDialog() override;
     bool OnClose() override;
     bool OnCommand(int id, const DialogMessage& message) override;
+    // The dialog base hands over each dropped file in name order.
+    void OnDropFile(const FilePath& path, int x, int y) override { OnFileDropped(path, x, y); }
     bool OnSize(int clientWidth, int clientHeight) override;
     bool OnNotify(int id, NMHDR* header) override;
     bool OnDrawItem(int id, DRAWITEMSTRUCT* item) override;

@@ -23,6 +23,7 @@
 #include "document/services/SnapGuides.h"
 #include "platform/window/Accelerator.h"
 #include "platform/window/CommonControls.h"
+#include "platform/window/Input.h"
 #include "platform/window/Menu.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
@@ -94,6 +95,7 @@ public:
     void ChooseWorkspace(int id) override { Named("ChooseWorkspace " + std::to_string(id)); }
     void ShowFontPreviewDialog() override { Named("ShowFontPreviewDialog"); }
     void AddPage() override { Named("AddPage"); }
+    void OnFileDropped(const FilePath& path, int, int) override { Named("dropped " + path.GetNativePath()); }
     int GetSelectionSize() override { return selectionSize; }
     bool Named(const std::string& name)
     {
@@ -360,6 +362,18 @@ TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
             if (!own)
                 EXPECT_TRUE(w.RunCommandOperation(e)) << e.id;
         }
+}
+
+TEST_F(WorkspaceTest, DroppedFilesReachTheWindowOneByOneInNameOrder)
+{
+    RecordingWorkspace& w = Open();
+    ShowWindow(w.GetWindow(), SW_SHOW);
+    PumpMessagesUntilIdle();
+    RECT frame{};
+    GetWindowRect(w.GetWindow(), &frame);
+    ASSERT_TRUE(InjectFileDrop(POINT{frame.left + 200, frame.top + 200}, {u"/tmp/b.svg", u"/tmp/A.zorp4"}));
+    PumpMessagesUntilIdle();
+    EXPECT_EQ(w.named, (std::vector<std::string>{"dropped /tmp/A.zorp4", "dropped /tmp/b.svg"}));
 }
 
 TEST_F(WorkspaceTest, ThePageMenuButtonListsThePagesAndSelectsTheChosenOne)
