@@ -2,23 +2,32 @@
 
 #include "canvas/NuboControlMatUI.h"
 #include "core/AppFolders.h"
+#include "core/Gradient.h"
 #include "core/RegistryKey.h"
 #include "core/Resources.h"
 #include "cutters/CutterCatalogue.h"
 #include "devices/base/NuboLog.h"
 #include "dialogs/preferences/NuboPreferences.h"
+#include "document/LineStyle.h"
 #include "document/MatPreset.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
+#include "document/NuboPage.h"
 #include "document/NuboRhinestoneLibrary.h"
+#include "document/PenLibrary.h"
+#include "document/services/DrawSettings.h"
+#include "document/services/SnapGuides.h"
+#include "formats/svg/ExtrudeSvgReader.h"
 #include "formats/svg/NuboObjectImporterSvg.h"
 #include "platform/window/CommonControls.h"
+#include "platform/window/Dialog.h"
 #include "platform/window/Menu.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
+#include "text/NuboFontManager.h"
 #include "ui/controls/XAppSplashScreen.h"
 #include "ui/framework/WindowResourceBridge.h"
 #include "workspace/CopyDataServer.h"
@@ -26,9 +35,12 @@
 #include "workspace/NuboQuickbarUI.h"
 #include "workspace/NuboStatusBarUI.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -37,7 +49,13 @@ namespace {
 
 CZR_NuboWorkspaceUI* g_workspace = nullptr;
 
+constexpr unsigned kLoadingFontsText = 432;
+constexpr unsigned kLoadingStrokesText = 433;
 constexpr unsigned kLoadingRhinestonesText = 434;
+constexpr unsigned kLoadingPatternsText = 435;
+constexpr unsigned kLoadingPensText = 436;
+constexpr unsigned kLoadingLibraryText = 437;
+constexpr unsigned kLoadingPresetsText = 440;
 constexpr unsigned kInitInterfaceText = 441;
 constexpr unsigned kInitImportersText = 444;
 constexpr unsigned kInitFontMenuText = 442;
@@ -45,6 +63,11 @@ constexpr unsigned kInitWorkspaceText = 443;
 constexpr unsigned kUndoText = 577;
 constexpr unsigned kRedoText = 578;
 constexpr unsigned kTitleText = 1096;
+constexpr unsigned kAddPageText = 745;
+constexpr unsigned kDeletePageText = 744;
+constexpr int kAddPageCommand = 32863;
+constexpr int kDeletePageCommand = 32864;
+constexpr int kPageMenuButton = 1131;
 // The "Recent Projects" item of the File menu.
 constexpr unsigned kRecentProjectsPosition = 2;
 constexpr int kWheelStep = 10;
@@ -197,7 +220,71 @@ CZR_NuboWorkspaceUI* CZR_NuboWorkspaceUI::GetWorkspace()
 
 void CZR_NuboWorkspaceUI::ApplyPreferences()
 {
+    ApplyPreferences(false);
     RedrawCanvas(1);
+}
+
+void CZR_NuboWorkspaceUI::ApplyPreferences(bool first)
+{
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    GetDrawSettings().fillClosedOnly = prefs.fill_closed_only;
+    NuboSnapSettings& snap = GetSnapSettings();
+    snap.gridDistance = prefs.user_grid_hdistance;
+    snap.gridSubdivisions = prefs.user_grid_hsubdivisions;
+    snap.grid = prefs.snap_grid;
+    snap.centres = prefs.snap_objc;
+    snap.insideGroups = prefs.snap_objl;
+    objectTranslucency = std::clamp(prefs.workspace_alpha_fill / 100.0, 0.0, 1.0);
+    // The font lists belong to the open documents' holder; the window has none before a project
+    // is open, and then the values wait for the next time.
+    CZR_NuboApplicationDocument* holder = GetActiveApplicationDocument();
+    CZR_NuboFontManager* fonts = holder ? holder->GetFontManager() : nullptr;
+    if (first) {
+        if (fonts)
+            for (size_t i = 0; i < prefs.favoriteFonts.Count(); ++i)
+                if (const WideStringBuffer* name = prefs.favoriteFonts.Get(i))
+                    if (CZR_NuboFont* font = FindFontByName(fonts->availableFonts, name->GetText()))
+                        fonts->AddFont(font);
+        if (prefs.remember_last_mat_size && m_document) {
+            const int64_t width = static_cast<int64_t>(prefs.last_mat_xu) * 10;
+            const int64_t height = static_cast<int64_t>(prefs.last_mat_yu) * 10;
+            if (width >= kSmallestMatSide && height >= kSmallestMatSide && width <= GetLargestMatHeight() &&
+                height <= GetLargestMatWidth()) {
+                m_document->SetMatSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+                m_document->SetMaterialSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+                m_document->UpdateCutArea();
+            }
+            m_document->SetOrientation(prefs.last_mat_orientation ? kMatHorizontal : kMatVertical, false);
+            m_document->UpdateCutArea();
+        }
+    } else {
+        UpdateSnapMenu();
+    }
+    if (m_document && prefs.last_mat_units >= 0 && prefs.last_mat_units <= 2)
+        m_document->SetUnits(prefs.last_mat_units);
+    UpdateRulerUnitChecks();
+    if (fonts)
+        fonts->oldFontScan = prefs.old_font_scan;
+    CheckMenuItem(m_viewMenu.GetMenu(), 32981, MF_BYCOMMAND | (prefs.outlines_only ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void CZR_NuboWorkspaceUI::UpdateRulerUnitChecks()
+{
+    HMENU menu = m_rulerUnitsMenu.GetMenu();
+    if (!menu || !m_document)
+        return;
+    // Inches, centimetres, millimetres in the menu; the units count inches, millimetres, centimetres.
+    constexpr struct {
+        UINT id;
+        int32_t units;
+    } kItems[] = {{33244, 0}, {33245, 2}, {33246, 1}};
+    for (const auto& item : kItems)
+        CheckMenuItem(menu, item.id, MF_BYCOMMAND | (item.units == m_document->GetUnits() ? MF_CHECKED : MF_UNCHECKED));
+}
+
+CZR_Printer& CZR_NuboWorkspaceUI::GetPrinter()
+{
+    return m_printer;
 }
 
 void CZR_NuboWorkspaceUI::RedrawCanvas(int flags)
@@ -390,6 +477,8 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     LogStage("Update SnapMenu");
     LogStage("Shapes Default");
     LogStage("Default Printer");
+    if (!m_printer.SetDefaultPrinter() || !m_printer.RefreshFromPrinter())
+        m_printer.SetPrinterName(u"");
     LogStage("Update");
     UpdateMaterialSizeChecks();
     LogStage("Update Checkmarks");
@@ -500,6 +589,33 @@ bool CZR_NuboWorkspaceUI::OnFourthRangeCommand(int)
     return false;
 }
 
+void CZR_NuboWorkspaceUI::ShowPageMenu()
+{
+    HMENU menu = GetSubMenu(m_pageContext.GetMenu(), 0);
+    HWND buttonWindow = m_window ? GetDlgItem(m_window, kPageMenuButton) : nullptr;
+    if (!menu || !buttonWindow || !m_document)
+        return;
+    while (GetMenuItemCount(menu) > 0)
+        DeleteMenu(menu, 0, MF_BYPOSITION);
+    AppendMenuW(menu, MF_STRING, kAddPageCommand, WideStringBuffer(kAddPageText).GetText());
+    AppendMenuW(menu, MF_STRING, kDeletePageCommand, WideStringBuffer(kDeletePageText).GetText());
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    const int pages = static_cast<int>(m_document->GetPageCount());
+    for (int i = 0; i < pages; ++i)
+        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(kPageCommandFirst + i),
+                    m_document->GetPage(static_cast<size_t>(i))->GetName().GetText());
+    m_pageMenuSize = pages;
+    RECT at{};
+    GetWindowRect(buttonWindow, &at);
+    const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD, at.right - 20, at.bottom, 0, m_window, nullptr);
+    if (chosen == kAddPageCommand)
+        AddPage();
+    else if (chosen == kDeletePageCommand)
+        DeletePage();
+    else if (chosen)
+        SelectPage(chosen - kPageCommandFirst);
+}
+
 bool CZR_NuboWorkspaceUI::OnWorkspaceLayoutCommand(int id)
 {
     if (id < kWorkspaceCommandFirst || id >= kWorkspaceCommandFirst + m_workspaceMenuSize)
@@ -522,6 +638,8 @@ bool CZR_NuboWorkspaceUI::OnFontMenuCommand(int)
 
 bool CZR_NuboWorkspaceUI::Perform(const WorkspaceCommandEntry& entry)
 {
+    if (RunCommandOperation(entry))
+        return true;
     switch (entry.op) {
     case WorkspaceOp::None:
         return false;
@@ -549,7 +667,7 @@ bool CZR_NuboWorkspaceUI::Perform(const WorkspaceCommandEntry& entry)
         FitToWindow();
         return true;
     case WorkspaceOp::PageMenu:
-        // Stub: the page menu button's menu is built by the page commands of the main window.
+        ShowPageMenu();
         return true;
     default:
         // Stub: every other operation belongs to the command parts of the main window (documents,
@@ -632,23 +750,119 @@ bool CZR_NuboWorkspaceUI::CheckStartupSwitches(CZR_NuboLog*)
 
 bool CZR_NuboWorkspaceUI::LoadLibraries(CZR_NuboLog* log)
 {
-    // Stub: the media importers, line styles, patterns, pens, gradients, the library managers, fonts
-    // and presets are loaded by the data set-up of the main window; the custom mat group and the
-    // rhinestones are made here.
-    if (log)
-        log->Printf("Import Manager");
-    ShowSplashText(kInitImportersText);
-    // The stones are SVG pictures; the document model cannot reach the importers itself.
+    CZR_NuboAppFolders& folders = CZR_NuboAppFolders::Get();
+    FilePath tavix;
+    tavix.Join(u"Setup/Init_Tavix.xml", folders[CZR_NuboAppFolders::CommonRoot].GetText());
+    if (!folders[CZR_NuboAppFolders::CommonRoot].IsEmpty() && tavix.Exists())
+        tavix.DeleteFile();
+
+    auto mark = std::chrono::steady_clock::now();
+    // Each step after the first logs how long the one before it took.
+    auto step = [&](const char* text, unsigned splash, bool timed) {
+        if (log && timed) {
+            const auto now = std::chrono::steady_clock::now();
+            log->Printf("%f sec\n", std::chrono::duration<double, std::milli>(now - mark).count() / 1000.0);
+        }
+        mark = std::chrono::steady_clock::now();
+        if (log)
+            log->Printf("%s", text);
+        if (splash)
+            ShowSplashText(splash);
+    };
+
+    step("Import Manager", kInitImportersText, false);
+    // Stub: the import commands of the main window register the media importers. The stones and
+    // the extrusion's shapes are SVG files, which the document model cannot read itself.
     SetRhinestoneFileImporter([](const FilePath& file) { return CZR_NuboObjectImporterSvg().Import(file, 0); });
+    InstallExtrudeSvgReader();
     if (!GetCustomMatGroup())
         CreateCustomMatGroup();
-    if (log)
-        log->Printf("Rhinestones");
-    ShowSplashText(kLoadingRhinestonesText);
+
+    step("Strokes", kLoadingStrokesText, true);
+    CZR_NuboLineStyleGroup* strokes = GetUserLineStyleGroup();
+    if (!strokes && (strokes = CreateUserLineStyleGroup()))
+        strokes->ResetToDefaults();
+    if (strokes) {
+        strokes->folder = folders[CZR_NuboAppFolders::LineStyles];
+        (void)strokes->LoadCustom(); // a missing file leaves the built-in styles
+    }
+
+    step("Rhinestones", kLoadingRhinestonesText, true);
     LoadUserRhinestones();
+
+    // Stub: the design library's pattern manager refreshes the pattern library here.
+    step("Patterns", kLoadingPatternsText, true);
+
+    step("Import Pens", kLoadingPensText, true);
+    CZR_NuboPenLibrary* pens = GetUserPenSet();
+    if (!pens && (pens = CreateUserPenLibrary())) {
+        FilePath programPens;
+        programPens.Join(u"Pens", folders[CZR_NuboAppFolders::Program].GetText());
+        pens->LoadFolder(programPens);
+    }
+    if (pens) {
+        pens->folder = folders[CZR_NuboAppFolders::Pens];
+        pens->LoadFolder(pens->folder);
+    }
+    if (!FindGradientPresetList())
+        if (GradientPresetList* gradients = CreateGradientPresetList()) {
+            gradients->Reset();
+            gradients->LoadFolder(folders[CZR_NuboAppFolders::Gradients]);
+        }
+
+    // Stub: the design library's managers of the user's designs and projects refresh here.
+    step("Library", kLoadingLibraryText, true);
+    step("Projects", 0, true);
+
+    // Stub: the document list of the project commands owns the font lists the fonts load into.
+    step("Fonts", kLoadingFontsText, true);
+
+    step("Presets", kLoadingPresetsText, true);
+    MoveOldPresets(log);
+
+    if (log)
+        log->Printf("Load Master Presets");
+    if (CZR_NuboCutterCatalogue* brands = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup))
+        for (CZR_NuboCutter* brand : brands->cutters)
+            brand->LoadPresets(folders[CZR_NuboAppFolders::Presets], true);
     if (log)
         log->Printf("_Loaddone");
     return true;
+}
+
+void CZR_NuboWorkspaceUI::MoveOldPresets(CZR_NuboLog* log)
+{
+    CZR_NuboAppFolders& folders = CZR_NuboAppFolders::Get();
+    if (folders[CZR_NuboAppFolders::CommonRoot].IsEmpty())
+        return;
+    FilePath old;
+    old.Join(u"Presets", folders[CZR_NuboAppFolders::CommonRoot].GetText());
+    if (!old.IsFolder())
+        return;
+    if (log)
+        log->Printf("moving old presets");
+    FilePathList entries;
+    if (!old.ListFolder(entries))
+        return;
+    int moved = 0;
+    for (size_t i = 0; i < entries.Count(); ++i) {
+        FilePath* entry = entries.Get(i);
+        if (!entry || entry->IsFolder() || entry->GetExtension() != u"xml")
+            continue;
+        WideStringBuffer name;
+        if (!entry->GetFileNameText(name, false))
+            continue;
+        FilePath target;
+        target.JoinFolder(name.GetText(), folders[CZR_NuboAppFolders::Presets]);
+        if (entry->MoveTo(target, false))
+            ++moved;
+    }
+    if (moved > 0) {
+        if (log)
+            log->Printf("Moved %d", moved);
+        std::error_code ignored;
+        std::filesystem::remove(old.GetNativePath(), ignored); // stays while it still holds files
+    }
 }
 
 void CZR_NuboWorkspaceUI::CreateWindowParts() {}
@@ -704,6 +918,9 @@ void CZR_NuboWorkspaceUI::BindMenuBar()
 
 void CZR_NuboWorkspaceUI::AdjustMenuItems()
 {
+    // Stub: the menu state part of the main window adds its removals and check marks here; the
+    // preferences reach the window and the document layer already.
+    ApplyPreferences(true);
     RemoveMenu(m_helpMenu.GetMenu(), 33294, MF_BYCOMMAND);
     RemoveMenu(m_cutterBarMenu.GetMenu(), 33405, MF_BYCOMMAND);
     RebuildCutterMenu();
@@ -845,12 +1062,17 @@ bool CZR_NuboWorkspaceUI::RequestDocumentAction(int action, const FilePath*, int
     return action == 5;
 }
 
-void CZR_NuboWorkspaceUI::ResetDocument(int)
+void CZR_NuboWorkspaceUI::ResetDocument(int flags)
 {
+    // Stub: the project commands of the main window refresh the panels, the undo history, the
+    // clipboard state and the tools here; only the pages and the title are done until they land.
     if (!m_document)
         return;
-    m_document->Reset();
-    m_document->AddPage(true);
+    // The mat, material and units stay as they are: at start-up they are the user's last ones.
+    if (flags == 1) {
+        m_document->DeleteAllPages();
+        m_document->AddPage(true);
+    }
     UpdateTitle();
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/FilePath.h"
 #include "core/NuboRecentProjects.h"
+#include "core/Printer.h"
 #include "ui/controls/NuboRecentProjectsMenu.h"
 #include "core/WideStringBuffer.h"
 #include "dialogs/preferences/NuboPreferencesHost.h"
@@ -26,6 +27,7 @@ class CZR_NuboStatusBarUI;
 class CZR_NuboControlMatUI;
 class CZR_NuboCutterCatalogue;
 class CopyDataServer;
+class CZR_NuboWorkspaceLayout;
 
 // Version of the program, as the splash screen and the start-up log show it.
 inline constexpr int kNuboVersionMajor = 4;
@@ -175,6 +177,8 @@ public:
     bool OnInitDialog() override;
     bool OnClose() override;
     bool OnCommand(int id, const DialogMessage& message) override;
+    // The dialog base hands over each dropped file in name order.
+    void OnDropFile(const FilePath& path, int x, int y) override { OnFileDropped(path, x, y); }
     bool OnSize(int clientWidth, int clientHeight) override;
     bool OnNotify(int id, NMHDR* header) override;
     bool OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
@@ -192,11 +196,15 @@ public:
     virtual bool OnFontMenuCommand(int id);
     // Runs the operation a table entry names; true when handled.
     virtual bool Perform(const WorkspaceCommandEntry& entry);
+    // Runs the named operation of an entry; false for the entries Perform serves itself.
+    bool RunCommandOperation(const WorkspaceCommandEntry& entry);
 
     // ---- Initialisation and close
     virtual bool InitPaths(CZR_NuboLog* log);
     virtual bool CheckStartupSwitches(CZR_NuboLog* log);
     virtual bool LoadLibraries(CZR_NuboLog* log);
+    // Moves the preset files of an older installation's shared folder into the user's own.
+    void MoveOldPresets(CZR_NuboLog* log);
     virtual bool InitMenusAndItems();
     virtual void BindMenuBar();
     virtual void AdjustMenuItems();
@@ -255,6 +263,7 @@ public:
     virtual CZR_NuboControlMatUI* GetCanvas() { return nullptr; }
     HMENU GetMenuBar() const { return m_menuBar; }
     CZR_Menu& GetCutterMenu() { return m_cutterMenu; }
+    CZR_Menu& GetPageContextMenu() { return m_pageContext; }
     int GetCutterMenuSize() const { return m_cutterMenuSize; }
     int GetPageMenuSize() const { return m_pageMenuSize; }
     CZR_NuboRecentProjects& GetRecentProjects() { return m_recentProjects.GetList(); }
@@ -265,6 +274,186 @@ public:
     // cannot (another copy listens).
     bool StartCopyDataServer(const std::string& path = {});
     void StopCopyDataServer();
+
+    // ---- Preferences and menu state
+    // Copies the preferences into the window and into the drawing, snap and font settings of the
+    // document layer; first is set once at start-up, when the last mat is restored as well.
+    virtual void ApplyPreferences(bool first);
+    // The check marks of "Ruler Units" follow the document's units.
+    virtual void UpdateRulerUnitChecks();
+    // The window's print settings (the system's default printer from start-up on).
+    virtual CZR_Printer& GetPrinter();
+
+    // ---- Operations that later parts of the program fill. Each does nothing, or answers failure,
+    // until then; the Stub: notes beside their bodies (WorkspaceStubs.cpp) name who fills them.
+    // Documents and files
+    virtual bool NewProject();
+    virtual bool OpenProject();
+    virtual bool SaveProject();
+    virtual bool SaveProjectAs();
+    virtual void OnFileDropped(const FilePath& path, int x, int y);
+    virtual bool Import(FilePath* out);
+    virtual bool PlaceImage();
+    virtual bool ShowTraceDialog();
+    virtual bool ShowExportDialog(int kind);
+    virtual bool SendToOlderProduct();
+    virtual bool BatchConvertFcm();
+    virtual bool ShowPublishSignIn(int mode);
+    virtual bool LoadFontFile();
+    virtual bool AddLibraryFile();
+    virtual bool Print(CZR_NuboDocument* document);
+    // Help, web and diagnostics
+    virtual bool OpenHelpPage();
+    virtual bool OpenForumPage();
+    virtual bool OpenTutorialsPage();
+    virtual bool OpenSupportPage();
+    virtual bool InstallDriver();
+    virtual bool ShowAbout();
+    virtual bool WriteSystemInfo();
+    virtual bool CheckForUpdates();
+    // Preferences, fonts and text size
+    virtual bool ShowPreferences(int page);
+    virtual void ChooseTextSize(int id);
+    virtual void ShowFontPreviewDialog();
+    virtual void ApplyFont(int fontIndex, int flags);
+    // Pages
+    virtual void AddPage();
+    virtual void DeletePage();
+    virtual void ShowPageProperties();
+    // The page menu button (1131): add, delete, or one of the pages.
+    virtual void ShowPageMenu();
+    // Clipboard, selection, undo
+    virtual bool Undo();
+    virtual bool Redo();
+    virtual bool Cut();
+    virtual bool Copy();
+    virtual bool Paste();
+    virtual bool PasteInPlace();
+    virtual void SelectAll();
+    virtual void DeselectAll();
+    virtual bool DeleteSelection();
+    // The number of objects selected on the current page.
+    virtual int GetSelectionSize();
+    // Transform, align, arrange
+    virtual void ShowDuplicateDialog();
+    virtual void ShowRotatedDuplicateDialog();
+    virtual void ShowMoveDialog();
+    virtual void ShowRotateDialog();
+    virtual void ShowScaleDialog();
+    virtual void FlipHorizontal();
+    virtual void FlipVertical();
+    virtual void AutoFit();
+    virtual void PasteAutoFill();
+    virtual void BringToFront();
+    virtual void BringForward();
+    virtual void SendBackward();
+    virtual void SendToBack();
+    virtual void SetAlignToPage();
+    virtual void SetAlignToSelection();
+    virtual void AlignLeft();
+    virtual void AlignRight();
+    virtual void AlignTop();
+    virtual void AlignBottom();
+    virtual void AlignCenters();
+    virtual void AlignHorizontalCenter();
+    virtual void AlignVerticalCenter();
+    virtual void SetDistributeToPage();
+    virtual void SetDistributeToSelection();
+    virtual void SetDistributeToSelectionBelow();
+    virtual void DistributeLeft();
+    virtual void DistributeRight();
+    virtual void DistributeCenterHorizontally();
+    virtual void DistributeSpaceHorizontally();
+    virtual void DistributeTop();
+    virtual void DistributeBottom();
+    virtual void DistributeCenterVertically();
+    virtual void DistributeSpaceVertically();
+    // Paths and nodes
+    virtual void ConvertToPath();
+    virtual void BreakApart();
+    virtual void Merge();
+    virtual void ShowSimplifyDialog();
+    virtual void Union();
+    virtual void Intersection();
+    virtual void Exclude();
+    virtual void FrontMinusBack();
+    virtual void BackMinusFront();
+    virtual void ReversePath();
+    virtual void SplitPath();
+    virtual void ClosePath();
+    virtual void JoinPaths();
+    virtual void ShowPathOffsetDialog();
+    virtual void ConvertNodesToCorner();
+    virtual void ConvertNodesToCusp();
+    virtual void ConvertNodesToSmooth();
+    virtual void ConvertNodesToSymmetric();
+    // Effects and image filters
+    virtual void Show3dRotate();
+    virtual void ShowArch();
+    virtual void ShowBarrelDistortion();
+    virtual void ShowBulge();
+    virtual void ShowPerspective();
+    virtual void ShowRandomEdge();
+    virtual void ShowSphericalMap();
+    virtual void ShowTitleCrawl();
+    virtual void ShowCanned();
+    virtual void ShowWave();
+    virtual void ShowWrapper();
+    virtual void ShowLatticeDialog();
+    virtual void ShowShadowLayerDialog();
+    virtual void ShowRhinestoneDialog();
+    virtual void ShowLineFillDialog();
+    virtual void ShowPierceDialog();
+    virtual void ShowKnockoutDialog();
+    virtual void ShowObjectOnPathDialog();
+    virtual void ShowTilingDialog();
+    virtual void ShowPuzzleGenerator();
+    virtual void RemoveEffects();
+    virtual void ShowBlackWhiteFilter();
+    virtual void ShowGrayscaleFilter();
+    virtual void ShowHalftoneFilter();
+    virtual void ShowBrightnessFilter();
+    // Dialogs of the main window
+    virtual void ShowWeeding();
+    virtual void ShowExtrude();
+    virtual void ShowProjectInfo();
+    virtual void ShowPathDetails();
+    virtual void ShowScanCut();
+    // Groups, visibility, snapping
+    virtual void Group();
+    virtual void Ungroup();
+    virtual void HideSelection();
+    virtual void HideAll();
+    virtual void ShowAll();
+    virtual void LockSelection();
+    virtual void LockAll();
+    virtual void UnlockAll();
+    virtual void ShowSendLayerDialog();
+    virtual void ToggleSnapToGrid();
+    virtual void ToggleSnapToObjects();
+    virtual void ToggleSnapToCenters();
+    virtual void ToggleSnapToSubLayers();
+    virtual void UpdateSnapMenu();
+    // The layers section of the properties panel takes the layer commands (the argument is the id).
+    virtual void ForwardToLayersSection(int id);
+    // View, zoom, window layout
+    virtual void ZoomIn();
+    virtual void ZoomOut();
+    virtual void ZoomSelection();
+    virtual void ActualSize();
+    virtual void ToggleOutlinesOnly();
+    virtual void ToggleRulers();
+    virtual void ToggleGrid();
+    virtual void ToggleMatCakeCircles();
+    virtual void ChooseRulerUnits(int id);
+    virtual void ChooseMatOrientation(int id);
+    virtual void ToggleLibraryWindow();
+    virtual void ChooseWorkspace(int id);
+    virtual void SaveWorkspace();
+    virtual void ManageWorkspaces();
+    virtual void ApplyWorkspaceLayout(CZR_NuboWorkspaceLayout* layout);
+    virtual void OpenTabletConnection();
+    virtual bool SyncMyLibrary(int unused);
 
     // One line into the start-up log while it is open (the text layer's font lines come here).
     void WriteStartupLog(const char* line);
@@ -307,6 +496,7 @@ protected:
     int m_scrollY = 0;
     bool m_clipboardListening = false;
     std::unique_ptr<CopyDataServer> m_copyData;
+    CZR_Printer m_printer;
 };
 
 // The texts of the start-up log's system lines.

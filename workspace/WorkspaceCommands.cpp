@@ -3,6 +3,8 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
+#include "core/Printer.h"
+
 #include <algorithm>
 
 const std::vector<WorkspaceCommandEntry>& GetBaseCommandTable()
@@ -278,4 +280,327 @@ const WorkspaceCommandEntry* FindCommandEntry(const std::vector<WorkspaceCommand
     auto it = std::lower_bound(table.begin(), table.end(), id,
                                [](const WorkspaceCommandEntry& e, int wanted) { return e.id < wanted; });
     return it != table.end() && it->id == id ? &*it : nullptr;
+}
+
+namespace {
+
+using Operation = void (CZR_NuboWorkspaceUI::*)();
+
+struct NamedOperation {
+    int id;
+    Operation operation;
+};
+
+// The ids of the grouped entries and the operation each reaches.
+const NamedOperation kNamedOperations[] = {
+    // Transform, align, arrange; the layer order items move the selection as their object twins do.
+    {32964, &CZR_NuboWorkspaceUI::ShowMoveDialog},
+    {32965, &CZR_NuboWorkspaceUI::ShowRotateDialog},
+    {32966, &CZR_NuboWorkspaceUI::ShowScaleDialog},
+    {32969, &CZR_NuboWorkspaceUI::BringToFront},
+    {32971, &CZR_NuboWorkspaceUI::SendBackward},
+    {32972, &CZR_NuboWorkspaceUI::SendToBack},
+    {32973, &CZR_NuboWorkspaceUI::BringForward},
+    {33106, &CZR_NuboWorkspaceUI::BringForward},
+    {33107, &CZR_NuboWorkspaceUI::SendBackward},
+    {33108, &CZR_NuboWorkspaceUI::BringToFront},
+    {33109, &CZR_NuboWorkspaceUI::SendToBack},
+    {33130, &CZR_NuboWorkspaceUI::ShowDuplicateDialog},
+    {33218, &CZR_NuboWorkspaceUI::FlipHorizontal},
+    {33219, &CZR_NuboWorkspaceUI::FlipVertical},
+    {33296, &CZR_NuboWorkspaceUI::AutoFit},
+    {33458, &CZR_NuboWorkspaceUI::ShowRotatedDuplicateDialog},
+    {33467, &CZR_NuboWorkspaceUI::AlignLeft},
+    {33468, &CZR_NuboWorkspaceUI::AlignRight},
+    {33469, &CZR_NuboWorkspaceUI::AlignTop},
+    {33470, &CZR_NuboWorkspaceUI::AlignBottom},
+    {33471, &CZR_NuboWorkspaceUI::AlignCenters},
+    {33472, &CZR_NuboWorkspaceUI::AlignHorizontalCenter},
+    {33473, &CZR_NuboWorkspaceUI::AlignVerticalCenter},
+    {33502, &CZR_NuboWorkspaceUI::SetDistributeToPage},
+    {33503, &CZR_NuboWorkspaceUI::SetDistributeToSelection},
+    {33504, &CZR_NuboWorkspaceUI::DistributeLeft},
+    {33505, &CZR_NuboWorkspaceUI::DistributeRight},
+    {33506, &CZR_NuboWorkspaceUI::DistributeCenterHorizontally},
+    {33507, &CZR_NuboWorkspaceUI::DistributeSpaceHorizontally},
+    {33508, &CZR_NuboWorkspaceUI::DistributeTop},
+    {33509, &CZR_NuboWorkspaceUI::DistributeCenterVertically},
+    {33510, &CZR_NuboWorkspaceUI::DistributeBottom},
+    {33511, &CZR_NuboWorkspaceUI::DistributeSpaceVertically},
+    {33542, &CZR_NuboWorkspaceUI::SetDistributeToSelectionBelow},
+    {33546, &CZR_NuboWorkspaceUI::SetAlignToPage},
+    {33547, &CZR_NuboWorkspaceUI::SetAlignToSelection},
+    // Paths and nodes.
+    {32967, &CZR_NuboWorkspaceUI::BreakApart},
+    {32985, &CZR_NuboWorkspaceUI::Union},
+    {32986, &CZR_NuboWorkspaceUI::Intersection},
+    {32990, &CZR_NuboWorkspaceUI::ShowSimplifyDialog},
+    {32992, &CZR_NuboWorkspaceUI::FrontMinusBack},
+    {32993, &CZR_NuboWorkspaceUI::BackMinusFront},
+    {32994, &CZR_NuboWorkspaceUI::Exclude},
+    {32996, &CZR_NuboWorkspaceUI::ConvertToPath},
+    {33014, &CZR_NuboWorkspaceUI::ReversePath},
+    {33055, &CZR_NuboWorkspaceUI::Merge},
+    {33322, &CZR_NuboWorkspaceUI::SplitPath},
+    {33325, &CZR_NuboWorkspaceUI::ConvertToPath},
+    {33365, &CZR_NuboWorkspaceUI::ClosePath},
+    {33387, &CZR_NuboWorkspaceUI::ConvertNodesToCorner},
+    {33388, &CZR_NuboWorkspaceUI::ConvertNodesToCusp},
+    {33389, &CZR_NuboWorkspaceUI::ConvertNodesToSmooth},
+    {33390, &CZR_NuboWorkspaceUI::ConvertNodesToSymmetric},
+    {33475, &CZR_NuboWorkspaceUI::JoinPaths},
+    {33519, &CZR_NuboWorkspaceUI::ShowPathOffsetDialog},
+    // Effects and image filters (Lattice and Rhinestones ask for a selection first).
+    {33152, &CZR_NuboWorkspaceUI::ShowLatticeDialog},
+    {33131, &CZR_NuboWorkspaceUI::ShowRhinestoneDialog},
+    {33209, &CZR_NuboWorkspaceUI::ShowShadowLayerDialog},
+    {33419, &CZR_NuboWorkspaceUI::ShowTilingDialog},
+    {33429, &CZR_NuboWorkspaceUI::ShowPuzzleGenerator},
+    {33430, &CZR_NuboWorkspaceUI::ShowPerspective},
+    {33431, &CZR_NuboWorkspaceUI::ShowWave},
+    {33436, &CZR_NuboWorkspaceUI::ShowSphericalMap},
+    {33437, &CZR_NuboWorkspaceUI::ShowCanned},
+    {33438, &CZR_NuboWorkspaceUI::ShowTitleCrawl},
+    {33439, &CZR_NuboWorkspaceUI::ShowWrapper},
+    {33441, &CZR_NuboWorkspaceUI::ShowRandomEdge},
+    {33446, &CZR_NuboWorkspaceUI::Show3dRotate},
+    {33447, &CZR_NuboWorkspaceUI::ShowBulge},
+    {33448, &CZR_NuboWorkspaceUI::ShowArch},
+    {33477, &CZR_NuboWorkspaceUI::ShowBarrelDistortion},
+    {33482, &CZR_NuboWorkspaceUI::ShowLineFillDialog},
+    {33483, &CZR_NuboWorkspaceUI::ShowPierceDialog},
+    {33513, &CZR_NuboWorkspaceUI::ShowKnockoutDialog},
+    {33515, &CZR_NuboWorkspaceUI::ShowObjectOnPathDialog},
+    {33535, &CZR_NuboWorkspaceUI::ShowBlackWhiteFilter},
+    {33536, &CZR_NuboWorkspaceUI::ShowBrightnessFilter},
+    {33537, &CZR_NuboWorkspaceUI::ShowGrayscaleFilter},
+    {33540, &CZR_NuboWorkspaceUI::ShowHalftoneFilter},
+    {33548, &CZR_NuboWorkspaceUI::RemoveEffects},
+    // Dialogs of the main window.
+    {33144, &CZR_NuboWorkspaceUI::ShowProjectInfo},
+    {33328, &CZR_NuboWorkspaceUI::ShowWeeding},
+    {33343, &CZR_NuboWorkspaceUI::ShowExtrude},
+    {33373, &CZR_NuboWorkspaceUI::ShowPathDetails},
+    {33517, &CZR_NuboWorkspaceUI::ShowScanCut},
+    // Groups, visibility, snapping.
+    {32885, &CZR_NuboWorkspaceUI::Group},
+    {32886, &CZR_NuboWorkspaceUI::Ungroup},
+    {32888, &CZR_NuboWorkspaceUI::HideSelection},
+    {32891, &CZR_NuboWorkspaceUI::LockSelection},
+    {32893, &CZR_NuboWorkspaceUI::ShowAll},
+    {32894, &CZR_NuboWorkspaceUI::UnlockAll},
+    {32949, &CZR_NuboWorkspaceUI::ShowSendLayerDialog},
+    {33453, &CZR_NuboWorkspaceUI::ToggleSnapToObjects},
+    {33454, &CZR_NuboWorkspaceUI::ToggleSnapToCenters},
+    {33455, &CZR_NuboWorkspaceUI::ToggleSnapToSubLayers},
+    {33456, &CZR_NuboWorkspaceUI::ToggleSnapToGrid},
+    {33564, &CZR_NuboWorkspaceUI::HideAll},
+    {33565, &CZR_NuboWorkspaceUI::LockAll},
+    // View.
+    {32872, &CZR_NuboWorkspaceUI::ToggleRulers},
+    {32981, &CZR_NuboWorkspaceUI::ToggleOutlinesOnly},
+    {33124, &CZR_NuboWorkspaceUI::ToggleGrid},
+    {33150, &CZR_NuboWorkspaceUI::ToggleMatCakeCircles},
+    // The Text menu.
+    {33488, &CZR_NuboWorkspaceUI::ShowFontPreviewDialog},
+};
+
+Operation FindNamedOperation(int id)
+{
+    for (const NamedOperation& named : kNamedOperations)
+        if (named.id == id)
+            return named.operation;
+    return nullptr;
+}
+
+} // namespace
+
+bool CZR_NuboWorkspaceUI::RunCommandOperation(const WorkspaceCommandEntry& entry)
+{
+    switch (entry.op) {
+    case WorkspaceOp::NewProject:
+        NewProject();
+        return true;
+    case WorkspaceOp::OpenProject:
+        OpenProject();
+        return true;
+    case WorkspaceOp::SaveProject:
+        SaveProject();
+        return true;
+    case WorkspaceOp::SaveProjectAs:
+        SaveProjectAs();
+        return true;
+    case WorkspaceOp::Import:
+        Import(nullptr);
+        return true;
+    case WorkspaceOp::PlaceImage:
+        PlaceImage();
+        return true;
+    case WorkspaceOp::TraceImage:
+        ShowTraceDialog();
+        return true;
+    case WorkspaceOp::Export:
+        ShowExportDialog(0);
+        return true;
+    case WorkspaceOp::SendToOlderProduct:
+        SendToOlderProduct();
+        return true;
+    case WorkspaceOp::BatchConvert:
+        BatchConvertFcm();
+        return true;
+    case WorkspaceOp::StoreLogin:
+        // Stub: the online account tells whether someone is signed in; until it lands nobody is.
+        ShowPublishSignIn(0);
+        return true;
+    case WorkspaceOp::AddPage:
+        AddPage();
+        return true;
+    case WorkspaceOp::DeletePage:
+        DeletePage();
+        return true;
+    case WorkspaceOp::PageProperties:
+        ShowPageProperties();
+        return true;
+    case WorkspaceOp::EditCommand:
+        switch (entry.argument) {
+        case 57634:
+            Copy();
+            return true;
+        case 57635:
+            Cut();
+            return true;
+        case 57637:
+            Paste();
+            return true;
+        case 57643:
+            Undo();
+            return true;
+        case 57644:
+            Redo();
+            return true;
+        case 32828:
+            SelectAll();
+            return true;
+        case 32945:
+            DeselectAll();
+            return true;
+        default:
+            return false;
+        }
+    case WorkspaceOp::TransformCommand:
+    case WorkspaceOp::PathCommand:
+    case WorkspaceOp::NodeCommand:
+    case WorkspaceOp::TextCommand:
+    case WorkspaceOp::EffectCommand:
+    case WorkspaceOp::DialogCommand:
+    case WorkspaceOp::ObjectCommand:
+    case WorkspaceOp::SnapCommand: {
+        const Operation operation = FindNamedOperation(entry.argument);
+        if (!operation)
+            return false;
+        if ((entry.argument == 33152 || entry.argument == 33131) && GetSelectionSize() == 0)
+            return true;
+        (this->*operation)();
+        return true;
+    }
+    case WorkspaceOp::LayerCommand:
+        ForwardToLayersSection(entry.argument);
+        return true;
+    case WorkspaceOp::ViewCommand:
+        if (entry.argument >= 33244 && entry.argument <= 33246) {
+            ChooseRulerUnits(entry.argument);
+            return true;
+        }
+        if (const Operation operation = FindNamedOperation(entry.argument)) {
+            (this->*operation)();
+            return true;
+        }
+        return false;
+    case WorkspaceOp::ZoomIn:
+        ZoomIn();
+        return true;
+    case WorkspaceOp::ZoomOut:
+        ZoomOut();
+        return true;
+    case WorkspaceOp::ZoomSelection:
+        ZoomSelection();
+        return true;
+    case WorkspaceOp::ActualSize:
+        ActualSize();
+        return true;
+    case WorkspaceOp::ShapesLibrary:
+    case WorkspaceOp::LibraryWindow:
+        ToggleLibraryWindow();
+        return true;
+    case WorkspaceOp::TabletConnection:
+        OpenTabletConnection();
+        return true;
+    case WorkspaceOp::SyncLibrary:
+        SyncMyLibrary(entry.argument);
+        return true;
+    case WorkspaceOp::Preferences:
+        ShowPreferences(0);
+        return true;
+    case WorkspaceOp::Help:
+        OpenHelpPage();
+        return true;
+    case WorkspaceOp::About:
+        ShowAbout();
+        return true;
+    case WorkspaceOp::WebPage:
+        if (entry.argument == 33009)
+            OpenForumPage();
+        else if (entry.argument == 33151)
+            OpenTutorialsPage();
+        else
+            OpenSupportPage();
+        return true;
+    case WorkspaceOp::SystemInformation:
+        WriteSystemInfo();
+        return true;
+    case WorkspaceOp::InstallDriver:
+        InstallDriver();
+        return true;
+    case WorkspaceOp::CheckForUpdates:
+        CheckForUpdates();
+        return true;
+    case WorkspaceOp::PasteInPlace:
+        PasteInPlace();
+        return true;
+    case WorkspaceOp::PasteAutoFill:
+        PasteAutoFill();
+        return true;
+    case WorkspaceOp::ChooseMatOrientation:
+        ChooseMatOrientation(entry.argument);
+        return true;
+    case WorkspaceOp::ChooseWorkspace:
+        ChooseWorkspace(entry.argument == 0 ? 32896 : 32897);
+        return true;
+    case WorkspaceOp::SaveWorkspace:
+        SaveWorkspace();
+        return true;
+    case WorkspaceOp::ManageWorkspaces:
+        ManageWorkspaces();
+        return true;
+    case WorkspaceOp::ChooseTextSize:
+        ChooseTextSize(entry.argument);
+        return true;
+    case WorkspaceOp::LoadFontFile:
+        LoadFontFile();
+        return true;
+    case WorkspaceOp::InstallLibraryFile:
+        AddLibraryFile();
+        return true;
+    case WorkspaceOp::Print:
+        Print(GetDocument());
+        return true;
+    case WorkspaceOp::PrintSetup:
+        GetPrinter().Setup(GetWindow());
+        return true;
+    case WorkspaceOp::DeleteSelection:
+        DeleteSelection();
+        return true;
+    default:
+        return false;
+    }
 }

@@ -1,7 +1,7 @@
 // The program's main window on the real desktop, driven by xdotool as a user would: a settings
 // store with two cutters of the user's list, hovering the quick bar, choosing the second cutter
 // in Cutter > My Cutter, resizing the window and leaving with Ctrl+Q; afterwards the store holds
-// what the close wrote.
+// what the close wrote, and the screenshots show what the same window draws headless.
 
 #include "GtkTestSupport.h"
 
@@ -9,11 +9,25 @@
 #include "core/RegistryKey.h"
 #include "core/WideStringBuffer.h"
 #include "cutters/CutterCatalogue.h"
+#include "dialogs/preferences/NuboPreferences.h"
 #include "platform/gtk/GtkDesktop.h"
 #include "platform/registry/RegistryStore.h"
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Painting.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
 #include "tests/support/TestSandbox.h"
+#include "ui/framework/WindowResourceBridge.h"
+#include "workspace/NuboQuickbarUI.h"
+#include "workspace/NuboStatusBarUI.h"
+#include "workspace/NuboWorkspaceDialog.h"
 
+#include <cairo.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <cstring>
 #include <filesystem>
@@ -80,6 +94,70 @@ int GreyInRow(const ScreenImage& shot, const Geometry& g, int y)
         if (y < shot.height && shot.At(x, y) == kBarGrey)
             ++grey;
     return grey;
+}
+
+// A window's pixels as the window system renders them, whole rectangle, read back from its PNG.
+bool RenderWindow(HWND hwnd, const std::string& path, ScreenImage& out)
+{
+    if (!WriteWindowPng(hwnd, path, false))
+        return false;
+    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+    const bool ok = cairo_surface_status(image) == CAIRO_STATUS_SUCCESS;
+    if (ok) {
+        cairo_surface_flush(image);
+        out.width = cairo_image_surface_get_width(image);
+        out.height = cairo_image_surface_get_height(image);
+        const unsigned char* data = cairo_image_surface_get_data(image);
+        const int stride = cairo_image_surface_get_stride(image);
+        out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x)
+                out.pixels[static_cast<size_t>(y) * out.width + x] =
+                    *reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride + x * 4) & 0xFFFFFF;
+    }
+    cairo_surface_destroy(image);
+    return ok;
+}
+
+struct Comparison {
+    int compared = 0; // pixels of the area that lie on the screen
+    int differing = 0;
+};
+
+// Pixels of a rectangle of the rendered window (window coordinates) compared with the
+// screenshot, where the window's top left lies at (left, top) of the screen; the part of the
+// window beyond the screen's edge is left out. Text is drawn by the same code on both sides, but
+// the desktop's font settings may shade the edges of the glyphs a little differently: a channel
+// may move by up to 48 before a pixel counts as different.
+Comparison Compare(const ScreenImage& rendered, const RECT& area, const ScreenImage& screen, int left, int top)
+{
+    Comparison result;
+    for (int y = std::max<int>(area.top, 0); y < area.bottom && y < rendered.height; ++y)
+        for (int x = std::max<int>(area.left, 0); x < area.right && x < rendered.width; ++x) {
+            const int sx = left + x;
+            const int sy = top + y;
+            if (sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height)
+                continue;
+            ++result.compared;
+            const uint32_t a = rendered.At(x, y);
+            const uint32_t b = screen.At(sx, sy);
+            int most = 0;
+            for (int shift : {0, 8, 16})
+                most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+            if (most > 48)
+                ++result.differing;
+        }
+    return result;
+}
+
+// A child window's rectangle in its top-level window's coordinates.
+RECT InWindow(HWND child, HWND top)
+{
+    RECT c{};
+    RECT t{};
+    GetWindowRect(child, &c);
+    GetWindowRect(top, &t);
+    return RECT{c.left - t.left, c.top - t.top, c.right - t.left, c.bottom - t.top};
 }
 
 } // namespace
@@ -155,6 +233,11 @@ TEST(MainWindowDesktop, HoverMyCutterResizeAndCtrlQ)
         },
         kWaitMs))
         << "no hover frame";
+    // The tip comes up after its delay and stays for seconds.
+    PumpFor(1500);
+    ScreenImage tipped;
+    ASSERT_TRUE(CaptureScreen(tipped));
+    const Geometry shownAt = g;
     ASSERT_EQ(RunChild({"xdotool", "mousemove", "--window", id, "400", "300"}, kWaitMs), 0);
 
     // Cutter > My Cutter opened by the keyboard, the second cutter clicked: the last line of the
@@ -194,5 +277,72 @@ TEST(MainWindowDesktop, HoverMyCutterResizeAndCtrlQ)
         EXPECT_TRUE(key.ReadDword(u"last_mat_xu", value));
         EXPECT_EQ(value, 1200u) << "the 12 inch mat, in hundredths";
     }
+    nubo::reg::Store::ResetDefault();
+
+    // The same window headless, at the size the desktop showed it: its menu bar, quick bar and
+    // status bar look as they did on the screen, and so does the tip of Open.
+    HeadlessBackend& headless = UseHeadlessBackend();
+    InstallWindowResourceProviders();
+    const fs::path headlessConfig = root / "headless-config";
+    fs::create_directories(headlessConfig);
+    ScopedEnvironment headlessHome("XDG_CONFIG_HOME", headlessConfig.c_str());
+    GetNuboPreferences().ResetToDefaults();
+    ASSERT_TRUE(StartCutterCatalogue(PathOf(root / "plugins")));
+    {
+        CZR_NuboWorkspaceDialog workspace;
+        ASSERT_TRUE(workspace.CreateModeless(kWorkspaceTemplate, nullptr));
+        HWND window = workspace.GetWindow();
+        ShowWindow(window, SW_SHOW);
+        SetWindowPos(window, nullptr, 0, 0, shownAt.width, shownAt.height, SWP_NOMOVE | SWP_NOZORDER);
+        PumpMessagesUntilIdle();
+        ScreenImage rendered;
+        ASSERT_TRUE(RenderWindow(window, root.string() + "/headless.png", rendered));
+        ASSERT_EQ(rendered.width, shownAt.width);
+        ASSERT_EQ(rendered.height, shownAt.height);
+        const RECT quick = InWindow(workspace.GetQuickbar()->GetWindow(), window);
+        const RECT status = InWindow(workspace.GetStatusBar()->GetWindow(), window);
+        const RECT menu{0, 0, rendered.width, GetSystemMetrics(SM_CYMENU)};
+        struct Region {
+            const char* name;
+            RECT area;
+        };
+        for (const Region& r : {Region{"menu bar", menu}, Region{"quick bar", quick}, Region{"status bar", status}}) {
+            const int size = (r.area.right - r.area.left) * (r.area.bottom - r.area.top);
+            const Comparison c = Compare(rendered, r.area, shown, shownAt.x, shownAt.y);
+            EXPECT_GT(c.compared, size / 2) << r.name << " is mostly off the screen";
+            EXPECT_LE(c.differing, c.compared / 100) << r.name;
+        }
+
+        // Hover Open where the pointer was on the desktop, wait out the tip's delay.
+        RECT frame{};
+        GetWindowRect(window, &frame);
+        headless.MoveMouse(POINT{frame.left + 70, frame.top + 40});
+        PumpMessagesUntilIdle();
+        headless.AdvanceClock(1000);
+        PumpMessagesUntilIdle();
+        HWND tip = workspace.GetQuickbar()->GetTooltips().GetWindow();
+        ASSERT_TRUE(tip && IsWindowVisible(tip)) << "the tip of Open is not up headless";
+        WCHAR text[64] = {};
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        HWND open = workspace.GetQuickbar()->GetButton(CZR_NuboQuickbarUI::Open)->GetWindow();
+        tool.uFlags = TTF_IDISHWND;
+        tool.hwnd = GetParent(open);
+        tool.uId = reinterpret_cast<UINT_PTR>(open);
+        tool.lpszText = text;
+        SendMessageW(tip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
+        EXPECT_EQ(std::u16string(text), u"Open Project");
+        ScreenImage tipImage;
+        ASSERT_TRUE(RenderWindow(tip, root.string() + "/tip.png", tipImage));
+        RECT tipRect{};
+        GetWindowRect(tip, &tipRect);
+        const RECT whole{0, 0, tipImage.width, tipImage.height};
+        const Comparison c = Compare(tipImage, whole, tipped, shownAt.x + tipRect.left - frame.left,
+                                     shownAt.y + tipRect.top - frame.top);
+        EXPECT_EQ(c.compared, tipImage.width * tipImage.height) << "the tip lies on the screen";
+        EXPECT_LE(c.differing, c.compared / 100)
+            << "the screen does not show the tip \"Open Project\" below the pointer";
+    }
+    StopCutterCatalogue();
     nubo::reg::Store::ResetDefault();
 }

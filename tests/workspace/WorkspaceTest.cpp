@@ -16,8 +16,14 @@
 #include "document/MatPreset.h"
 #include "document/NuboDocument.h"
 #include "document/NuboRhinestoneLibrary.h"
+#include "core/Gradient.h"
+#include "document/LineStyle.h"
+#include "document/PenLibrary.h"
+#include "document/services/DrawSettings.h"
+#include "document/services/SnapGuides.h"
 #include "platform/window/Accelerator.h"
 #include "platform/window/CommonControls.h"
+#include "platform/window/Input.h"
 #include "platform/window/Menu.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
@@ -42,6 +48,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -73,6 +80,29 @@ public:
         performed.push_back(entry.id);
         return CZR_NuboWorkspaceDialog::Perform(entry);
     }
+    // A few of the named operations, recorded by name.
+    bool Copy() override { return Named("Copy"); }
+    void BringForward() override { Named("BringForward"); }
+    void ConvertToPath() override { Named("ConvertToPath"); }
+    void ShowLatticeDialog() override { Named("ShowLatticeDialog"); }
+    void ToggleSnapToGrid() override { Named("ToggleSnapToGrid"); }
+    void ChooseRulerUnits(int id) override { Named("ChooseRulerUnits " + std::to_string(id)); }
+    bool OpenForumPage() override { return Named("OpenForumPage"); }
+    bool OpenSupportPage() override { return Named("OpenSupportPage"); }
+    void ForwardToLayersSection(int id) override { Named("Layers " + std::to_string(id)); }
+    bool ShowPublishSignIn(int mode) override { return Named("ShowPublishSignIn " + std::to_string(mode)); }
+    bool SyncMyLibrary(int flags) override { return Named("SyncMyLibrary " + std::to_string(flags)); }
+    void ChooseWorkspace(int id) override { Named("ChooseWorkspace " + std::to_string(id)); }
+    void ShowFontPreviewDialog() override { Named("ShowFontPreviewDialog"); }
+    void AddPage() override { Named("AddPage"); }
+    void OnFileDropped(const FilePath& path, int, int) override { Named("dropped " + path.GetNativePath()); }
+    int GetSelectionSize() override { return selectionSize; }
+    bool Named(const std::string& name)
+    {
+        named.push_back(name);
+        return true;
+    }
+
     void SetCanvasMatSize(double along, double across, int changeFlags) override
     {
         canvasSizes.push_back(changeFlags);
@@ -82,6 +112,8 @@ public:
     std::vector<std::string> calls;
     std::vector<int> performed;
     std::vector<int> canvasSizes;
+    std::vector<std::string> named;
+    int selectionSize = 0;
 };
 
 class WorkspaceTest : public UiTest {
@@ -262,6 +294,235 @@ TEST_F(WorkspaceTest, FixedIdsReachTheirOperations)
     EXPECT_FALSE(w.OnCommand(33056, none));
     EXPECT_TRUE(w.OnCommand(57643, none));
     EXPECT_EQ(w.performed.back(), 57643);
+}
+
+TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
+{
+    struct Case {
+        int id;
+        const char* operation; // "" for none
+        int selection = 0;
+    };
+    const Case cases[] = {
+        {57634, "Copy"},
+        {33106, "BringForward"}, // "Raise Layer" moves the selection as Bring Forward does
+        {32973, "BringForward"},
+        {33325, "ConvertToPath"},
+        {32996, "ConvertToPath"},
+        {33152, ""}, // Lattice wants a selection
+        {33152, "ShowLatticeDialog", 2},
+        {33456, "ToggleSnapToGrid"},
+        {33246, "ChooseRulerUnits 33246"},
+        {33009, "OpenForumPage"},
+        {33298, "OpenSupportPage"},
+        {33110, "Layers 33110"},
+        {33558, "ShowPublishSignIn 0"},
+        {33410, "SyncMyLibrary 15"},
+        {32897, "ChooseWorkspace 32897"},
+        {33488, "ShowFontPreviewDialog"},
+        {32863, "AddPage"},
+    };
+    RecordingWorkspace& w = Open();
+    DialogMessage none;
+    for (const Case& c : cases) {
+        w.named.clear();
+        w.selectionSize = c.selection;
+        EXPECT_TRUE(w.OnCommand(c.id, none)) << c.id;
+        const std::vector<std::string> expected =
+            *c.operation ? std::vector<std::string>{c.operation} : std::vector<std::string>{};
+        EXPECT_EQ(w.named, expected) << c.id;
+    }
+    // Every entry reaches a named operation, but for those the switch serves itself (the cut
+    // flow's among them) and Print Setup, which would open the printer dialog.
+    const WorkspaceOp served[] = {WorkspaceOp::None,
+                                  WorkspaceOp::Nothing,
+                                  WorkspaceOp::RedrawCanvas,
+                                  WorkspaceOp::Exit,
+                                  WorkspaceOp::ChooseMatSize,
+                                  WorkspaceOp::ChooseMaterialSize,
+                                  WorkspaceOp::SetLanguage,
+                                  WorkspaceOp::FlipPrintOutlines,
+                                  WorkspaceOp::FitToWindow,
+                                  WorkspaceOp::PageMenu,
+                                  WorkspaceOp::CutWith,
+                                  WorkspaceOp::PrintAndCut,
+                                  WorkspaceOp::LaserCutPreview,
+                                  WorkspaceOp::CutterSettings,
+                                  WorkspaceOp::ManageCutters,
+                                  WorkspaceOp::LaserCalibration,
+                                  WorkspaceOp::OriginCalibration,
+                                  WorkspaceOp::LoadMat,
+                                  WorkspaceOp::ToggleLoadMat,
+                                  WorkspaceOp::Preview,
+                                  WorkspaceOp::PrintSetup};
+    w.selectionSize = 1;
+    for (const auto* table : {&GetBaseCommandTable(), &GetDialogCommandTable()})
+        for (const WorkspaceCommandEntry& e : *table) {
+            const bool own = std::find(std::begin(served), std::end(served), e.op) != std::end(served);
+            if (!own)
+                EXPECT_TRUE(w.RunCommandOperation(e)) << e.id;
+        }
+}
+
+TEST_F(WorkspaceTest, DroppedFilesReachTheWindowOneByOneInNameOrder)
+{
+    RecordingWorkspace& w = Open();
+    ShowWindow(w.GetWindow(), SW_SHOW);
+    PumpMessagesUntilIdle();
+    RECT frame{};
+    GetWindowRect(w.GetWindow(), &frame);
+    ASSERT_TRUE(InjectFileDrop(POINT{frame.left + 200, frame.top + 200}, {u"/tmp/b.svg", u"/tmp/A.zorp4"}));
+    PumpMessagesUntilIdle();
+    EXPECT_EQ(w.named, (std::vector<std::string>{"dropped /tmp/A.zorp4", "dropped /tmp/b.svg"}));
+}
+
+TEST_F(WorkspaceTest, ThePageMenuButtonListsThePagesAndSelectsTheChosenOne)
+{
+    RecordingWorkspace& w = Open();
+    CZR_NuboDocument& document = *w.GetDocument();
+    document.AddPage(false);
+    document.AddPage(false);
+    ASSERT_EQ(document.GetPageCount(), 3u);
+    ASSERT_EQ(document.GetCurrentPageIndex(), 0);
+    DialogMessage none;
+    headless->QueueIdleStep([&]() { headless->Click(w.GetWindow(), POINT{20, 300}); });
+    EXPECT_TRUE(w.OnCommand(1131, none));
+    EXPECT_EQ(document.GetCurrentPageIndex(), 0) << "dismissed";
+    EXPECT_EQ(w.GetPageMenuSize(), 3);
+    HMENU menu = GetSubMenu(w.GetPageContextMenu().GetMenu(), 0);
+    ASSERT_TRUE(menu);
+    auto choose = [&](int position) {
+        headless->QueueIdleStep([&, position]() {
+            RECT r;
+            ASSERT_TRUE(GetMenuItemRect(nullptr, menu, position, &r));
+            headless->MoveMouse(POINT{r.left + 5, r.top + 5});
+            headless->MouseDown(POINT{r.left + 5, r.top + 5});
+            headless->MouseUp(POINT{r.left + 5, r.top + 5});
+        });
+    };
+    // Add Page, Delete Page, the separator, then one item per page.
+    choose(5);
+    EXPECT_TRUE(w.OnCommand(1131, none));
+    EXPECT_EQ(document.GetCurrentPageIndex(), 2);
+    w.named.clear();
+    choose(0);
+    EXPECT_TRUE(w.OnCommand(1131, none));
+    EXPECT_EQ(w.named, std::vector<std::string>{"AddPage"});
+    EXPECT_TRUE(w.OnCommand(6501, none)) << "the page range is as long as the menu was";
+    EXPECT_EQ(document.GetCurrentPageIndex(), 1);
+    EXPECT_TRUE(w.OnCommand(6503, none) == false);
+}
+
+TEST_F(WorkspaceTest, ThePreferencesReachTheDrawingAndSnapSettingsAtStartAndAfterOptions)
+{
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    prefs.fill_closed_only = false;
+    prefs.snap_grid = true;
+    prefs.snap_objc = false;
+    prefs.snap_objl = true;
+    prefs.user_grid_hdistance = 2.0;
+    prefs.user_grid_hsubdivisions = 4;
+    prefs.workspace_alpha_fill = 40;
+    prefs.last_mat_units = 1;
+    prefs.outlines_only = true;
+    RecordingWorkspace& w = Open();
+    NuboSnapSettings& snap = GetSnapSettings();
+    EXPECT_FALSE(GetDrawSettings().fillClosedOnly);
+    EXPECT_TRUE(snap.grid);
+    EXPECT_FALSE(snap.centres);
+    EXPECT_TRUE(snap.insideGroups);
+    EXPECT_DOUBLE_EQ(snap.GetGridSpacing(), 0.5);
+    EXPECT_DOUBLE_EQ(objectTranslucency, 0.4);
+    EXPECT_EQ(w.GetDocument()->GetUnits(), 1);
+    HMENU bar = w.GetMenuBar();
+    EXPECT_TRUE(Checked(bar, 33246)) << "Millimeters(mm)";
+    EXPECT_FALSE(Checked(bar, 33245)) << "Centimeters(cm)";
+    EXPECT_TRUE(Checked(bar, 32981)) << "Show Outlines Only";
+
+    // The Options dialog applies through the host form; the percentage is held to 0..1.
+    struct Case {
+        int alpha;
+        double translucency;
+    };
+    for (const Case& c : {Case{150, 1.0}, Case{-20, 0.0}, Case{100, 1.0}}) {
+        prefs.workspace_alpha_fill = c.alpha;
+        static_cast<CZR_NuboPreferencesHost&>(w).ApplyPreferences();
+        EXPECT_DOUBLE_EQ(objectTranslucency, c.translucency) << c.alpha;
+    }
+    prefs.fill_closed_only = true;
+    prefs.snap_grid = false;
+    prefs.last_mat_units = 2;
+    prefs.outlines_only = false;
+    static_cast<CZR_NuboPreferencesHost&>(w).ApplyPreferences();
+    EXPECT_TRUE(GetDrawSettings().fillClosedOnly);
+    EXPECT_FALSE(snap.grid);
+    EXPECT_TRUE(Checked(bar, 33245));
+    EXPECT_FALSE(Checked(bar, 33246));
+    EXPECT_FALSE(Checked(bar, 32981));
+    prefs.ResetToDefaults();
+    static_cast<CZR_NuboPreferencesHost&>(w).ApplyPreferences();
+}
+
+TEST_F(WorkspaceTest, TheLastMatComesBackAtStartWhenItFitsTheLargestMedia)
+{
+    struct Case {
+        int32_t xu, yu;
+        bool horizontal;
+        int32_t width, height; // 1/1000 inch
+        int32_t orientation;
+    };
+    const Case cases[] = {
+        {2400, 1200, false, 24000, 12000, kMatVertical},
+        {1200, 2400, true, 12000, 24000, kMatHorizontal},
+        {99, 1200, false, 12000, 12000, kMatVertical}, // below one inch
+        {200000, 1200, false, 12000, 12000, kMatVertical}, // longer than the largest media
+    };
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    for (const Case& c : cases) {
+        prefs.last_mat_xu = c.xu;
+        prefs.last_mat_yu = c.yu;
+        prefs.last_mat_orientation = c.horizontal;
+        RecordingWorkspace& w = Open();
+        const CZR_NuboDocument& document = *w.GetDocument();
+        EXPECT_EQ(document.GetMatWidth(), c.width) << c.xu;
+        EXPECT_EQ(document.GetMatHeight(), c.height) << c.xu;
+        EXPECT_EQ(document.GetMaterialWidth(), c.width) << c.xu;
+        EXPECT_EQ(document.GetOrientation(), c.orientation) << c.xu;
+        EXPECT_EQ(document.GetPageCount(), 1u);
+    }
+    prefs.remember_last_mat_size = false;
+    prefs.last_mat_xu = 2400;
+    EXPECT_EQ(Open().GetDocument()->GetMatWidth(), 12000) << "not remembered";
+}
+
+TEST_F(WorkspaceTest, StartUpLoadsTheLibrariesAndMovesAnOlderInstallationsPresets)
+{
+    Open();
+    const CZR_NuboAppFolders& folders = CZR_NuboAppFolders::Get();
+    const fs::path common = folders[CZR_NuboAppFolders::CommonRoot].GetNativePath();
+    const fs::path presets = folders[CZR_NuboAppFolders::Presets].GetNativePath();
+    ASSERT_FALSE(common.empty());
+    fs::create_directories(common / "Presets" / "sub.xml");
+    WriteFileText(common / "Presets" / "Cut_A.xml", "old a");
+    WriteFileText(common / "Presets" / "Cut_B.xml", "old b");
+    WriteFileText(common / "Presets" / "Cut_C.XML", "upper case stays");
+    WriteFileText(presets / "Cut_B.xml", "user b");
+    Open();
+    EXPECT_EQ(FileText(presets / "Cut_A.xml"), "old a");
+    EXPECT_EQ(FileText(presets / "Cut_B.xml"), "user b") << "an existing file is never replaced";
+    EXPECT_TRUE(fs::exists(common / "Presets" / "Cut_B.xml"));
+    EXPECT_TRUE(fs::exists(common / "Presets" / "Cut_C.XML"));
+    EXPECT_TRUE(fs::is_directory(common / "Presets" / "sub.xml"));
+    fs::remove_all(common / "Presets");
+
+    CZR_NuboLineStyleGroup* strokes = GetUserLineStyleGroup();
+    ASSERT_TRUE(strokes);
+    EXPECT_EQ(strokes->styles.size(), 6u) << "the built-in dashes";
+    EXPECT_TRUE(strokes->folder.Equals(folders[CZR_NuboAppFolders::LineStyles]));
+    ASSERT_TRUE(GetUserPenSet());
+    EXPECT_TRUE(GetUserPenSet()->folder.Equals(folders[CZR_NuboAppFolders::Pens]));
+    ASSERT_TRUE(FindGradientPresetList());
+    EXPECT_EQ(FindGradientPresetList()->gradients.size(), 2u) << "the two built-in gradients";
 }
 
 TEST_F(WorkspaceTest, MyCutterSwitchesTheCurrentCutterAndItsCheckMark)

@@ -1,0 +1,294 @@
+// Operations of the main window whose work belongs to parts of the program still to come. Each is
+// reached by its command already; until its part lands it does nothing, or answers failure so no
+// caller takes an unfinished command for a done one.
+
+#include "workspace/NuboWorkspaceUI.h"
+
+// Stub: the project commands of the main window open, save and import files; each fails until they land.
+bool CZR_NuboWorkspaceUI::NewProject()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::OpenProject()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::SaveProject()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::SaveProjectAs()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::Import(FilePath*)
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::PlaceImage()
+{
+    return false;
+}
+
+// Stub: the project commands of the main window take dropped files; nothing happens until they land.
+void CZR_NuboWorkspaceUI::OnFileDropped(const FilePath&, int, int) {}
+
+// Stub: the file, trace, export and send commands of the main window; each fails until they land.
+bool CZR_NuboWorkspaceUI::ShowTraceDialog()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::ShowExportDialog(int)
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::SendToOlderProduct()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::BatchConvertFcm()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::ShowPublishSignIn(int)
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::LoadFontFile()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::AddLibraryFile()
+{
+    return false;
+}
+
+// Stub: printing of the main window sends the page to the print system; false until it lands.
+bool CZR_NuboWorkspaceUI::Print(CZR_NuboDocument*)
+{
+    return false;
+}
+
+// Stub: the help, web and diagnostics commands of the main window; each fails until they land.
+bool CZR_NuboWorkspaceUI::OpenHelpPage()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::OpenForumPage()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::OpenTutorialsPage()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::OpenSupportPage()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::InstallDriver()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::ShowAbout()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::WriteSystemInfo()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::CheckForUpdates()
+{
+    return false;
+}
+
+// Stub: the preferences command of the main window runs the Options dialog; false until it lands.
+bool CZR_NuboWorkspaceUI::ShowPreferences(int)
+{
+    return false;
+}
+
+// Stub: the text and font commands of the main window; nothing happens until they land.
+void CZR_NuboWorkspaceUI::ChooseTextSize(int) {}
+void CZR_NuboWorkspaceUI::ShowFontPreviewDialog() {}
+void CZR_NuboWorkspaceUI::ApplyFont(int, int) {}
+
+// Stub: the page commands of the main window; nothing happens until they land.
+void CZR_NuboWorkspaceUI::AddPage() {}
+void CZR_NuboWorkspaceUI::DeletePage() {}
+void CZR_NuboWorkspaceUI::ShowPageProperties() {}
+
+// Stub: the edit commands of the main window (clipboard, undo, selection); each fails until they land.
+bool CZR_NuboWorkspaceUI::Undo()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::Redo()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::Cut()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::Copy()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::Paste()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::PasteInPlace()
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::DeleteSelection()
+{
+    return false;
+}
+
+// Stub: the edit commands of the main window select through the canvas tools; nothing until they land.
+void CZR_NuboWorkspaceUI::SelectAll() {}
+void CZR_NuboWorkspaceUI::DeselectAll() {}
+
+// Stub: the transform, align and arrange commands of the main window; nothing happens until they land.
+void CZR_NuboWorkspaceUI::ShowDuplicateDialog() {}
+void CZR_NuboWorkspaceUI::ShowRotatedDuplicateDialog() {}
+void CZR_NuboWorkspaceUI::ShowMoveDialog() {}
+void CZR_NuboWorkspaceUI::ShowRotateDialog() {}
+void CZR_NuboWorkspaceUI::ShowScaleDialog() {}
+void CZR_NuboWorkspaceUI::FlipHorizontal() {}
+void CZR_NuboWorkspaceUI::FlipVertical() {}
+void CZR_NuboWorkspaceUI::AutoFit() {}
+void CZR_NuboWorkspaceUI::PasteAutoFill() {}
+void CZR_NuboWorkspaceUI::BringToFront() {}
+void CZR_NuboWorkspaceUI::BringForward() {}
+void CZR_NuboWorkspaceUI::SendBackward() {}
+void CZR_NuboWorkspaceUI::SendToBack() {}
+void CZR_NuboWorkspaceUI::SetAlignToPage() {}
+void CZR_NuboWorkspaceUI::SetAlignToSelection() {}
+void CZR_NuboWorkspaceUI::AlignLeft() {}
+void CZR_NuboWorkspaceUI::AlignRight() {}
+void CZR_NuboWorkspaceUI::AlignTop() {}
+void CZR_NuboWorkspaceUI::AlignBottom() {}
+void CZR_NuboWorkspaceUI::AlignCenters() {}
+void CZR_NuboWorkspaceUI::AlignHorizontalCenter() {}
+void CZR_NuboWorkspaceUI::AlignVerticalCenter() {}
+void CZR_NuboWorkspaceUI::SetDistributeToPage() {}
+void CZR_NuboWorkspaceUI::SetDistributeToSelection() {}
+void CZR_NuboWorkspaceUI::SetDistributeToSelectionBelow() {}
+void CZR_NuboWorkspaceUI::DistributeLeft() {}
+void CZR_NuboWorkspaceUI::DistributeRight() {}
+void CZR_NuboWorkspaceUI::DistributeCenterHorizontally() {}
+void CZR_NuboWorkspaceUI::DistributeSpaceHorizontally() {}
+void CZR_NuboWorkspaceUI::DistributeTop() {}
+void CZR_NuboWorkspaceUI::DistributeBottom() {}
+void CZR_NuboWorkspaceUI::DistributeCenterVertically() {}
+void CZR_NuboWorkspaceUI::DistributeSpaceVertically() {}
+
+// Stub: the path and boolean commands of the main window; nothing happens until they land.
+void CZR_NuboWorkspaceUI::ConvertToPath() {}
+void CZR_NuboWorkspaceUI::BreakApart() {}
+void CZR_NuboWorkspaceUI::Merge() {}
+void CZR_NuboWorkspaceUI::ShowSimplifyDialog() {}
+void CZR_NuboWorkspaceUI::Union() {}
+void CZR_NuboWorkspaceUI::Intersection() {}
+void CZR_NuboWorkspaceUI::Exclude() {}
+void CZR_NuboWorkspaceUI::FrontMinusBack() {}
+void CZR_NuboWorkspaceUI::BackMinusFront() {}
+void CZR_NuboWorkspaceUI::ReversePath() {}
+void CZR_NuboWorkspaceUI::SplitPath() {}
+void CZR_NuboWorkspaceUI::ClosePath() {}
+void CZR_NuboWorkspaceUI::JoinPaths() {}
+void CZR_NuboWorkspaceUI::ShowPathOffsetDialog() {}
+void CZR_NuboWorkspaceUI::ConvertNodesToCorner() {}
+void CZR_NuboWorkspaceUI::ConvertNodesToCusp() {}
+void CZR_NuboWorkspaceUI::ConvertNodesToSmooth() {}
+void CZR_NuboWorkspaceUI::ConvertNodesToSymmetric() {}
+
+// Stub: the effect commands of the main window open the effect and filter dialogs; nothing until they land.
+void CZR_NuboWorkspaceUI::Show3dRotate() {}
+void CZR_NuboWorkspaceUI::ShowArch() {}
+void CZR_NuboWorkspaceUI::ShowBarrelDistortion() {}
+void CZR_NuboWorkspaceUI::ShowBulge() {}
+void CZR_NuboWorkspaceUI::ShowPerspective() {}
+void CZR_NuboWorkspaceUI::ShowRandomEdge() {}
+void CZR_NuboWorkspaceUI::ShowSphericalMap() {}
+void CZR_NuboWorkspaceUI::ShowTitleCrawl() {}
+void CZR_NuboWorkspaceUI::ShowCanned() {}
+void CZR_NuboWorkspaceUI::ShowWave() {}
+void CZR_NuboWorkspaceUI::ShowWrapper() {}
+void CZR_NuboWorkspaceUI::ShowLatticeDialog() {}
+void CZR_NuboWorkspaceUI::ShowShadowLayerDialog() {}
+void CZR_NuboWorkspaceUI::ShowRhinestoneDialog() {}
+void CZR_NuboWorkspaceUI::ShowLineFillDialog() {}
+void CZR_NuboWorkspaceUI::ShowPierceDialog() {}
+void CZR_NuboWorkspaceUI::ShowKnockoutDialog() {}
+void CZR_NuboWorkspaceUI::ShowObjectOnPathDialog() {}
+void CZR_NuboWorkspaceUI::ShowTilingDialog() {}
+void CZR_NuboWorkspaceUI::ShowPuzzleGenerator() {}
+void CZR_NuboWorkspaceUI::RemoveEffects() {}
+void CZR_NuboWorkspaceUI::ShowBlackWhiteFilter() {}
+void CZR_NuboWorkspaceUI::ShowGrayscaleFilter() {}
+void CZR_NuboWorkspaceUI::ShowHalftoneFilter() {}
+void CZR_NuboWorkspaceUI::ShowBrightnessFilter() {}
+
+// Stub: the dialog commands of the main window (weeding, extrusion, project info, path details, scan and cut); nothing until they land.
+void CZR_NuboWorkspaceUI::ShowWeeding() {}
+void CZR_NuboWorkspaceUI::ShowExtrude() {}
+void CZR_NuboWorkspaceUI::ShowProjectInfo() {}
+void CZR_NuboWorkspaceUI::ShowPathDetails() {}
+void CZR_NuboWorkspaceUI::ShowScanCut() {}
+
+// Stub: the group, visibility, layer and snap commands of the main window; nothing happens until they land.
+void CZR_NuboWorkspaceUI::Group() {}
+void CZR_NuboWorkspaceUI::Ungroup() {}
+void CZR_NuboWorkspaceUI::HideSelection() {}
+void CZR_NuboWorkspaceUI::HideAll() {}
+void CZR_NuboWorkspaceUI::ShowAll() {}
+void CZR_NuboWorkspaceUI::LockSelection() {}
+void CZR_NuboWorkspaceUI::LockAll() {}
+void CZR_NuboWorkspaceUI::UnlockAll() {}
+void CZR_NuboWorkspaceUI::ShowSendLayerDialog() {}
+void CZR_NuboWorkspaceUI::ToggleSnapToGrid() {}
+void CZR_NuboWorkspaceUI::ToggleSnapToObjects() {}
+void CZR_NuboWorkspaceUI::ToggleSnapToCenters() {}
+void CZR_NuboWorkspaceUI::ToggleSnapToSubLayers() {}
+void CZR_NuboWorkspaceUI::UpdateSnapMenu() {}
+
+// Stub: the layers section of the properties panel (CZR_NuboLayersUI) takes these ids; nothing until it lands.
+void CZR_NuboWorkspaceUI::ForwardToLayersSection(int) {}
+
+// Stub: the zoom and view commands of the main window; nothing happens until they land.
+void CZR_NuboWorkspaceUI::ZoomIn() {}
+void CZR_NuboWorkspaceUI::ZoomOut() {}
+void CZR_NuboWorkspaceUI::ZoomSelection() {}
+void CZR_NuboWorkspaceUI::ActualSize() {}
+void CZR_NuboWorkspaceUI::ToggleOutlinesOnly() {}
+void CZR_NuboWorkspaceUI::ToggleRulers() {}
+void CZR_NuboWorkspaceUI::ToggleGrid() {}
+void CZR_NuboWorkspaceUI::ToggleMatCakeCircles() {}
+void CZR_NuboWorkspaceUI::ChooseRulerUnits(int) {}
+void CZR_NuboWorkspaceUI::ChooseMatOrientation(int) {}
+
+// Stub: the workspace layout and library window commands of the main window; nothing until they land.
+void CZR_NuboWorkspaceUI::ToggleLibraryWindow() {}
+void CZR_NuboWorkspaceUI::ChooseWorkspace(int) {}
+void CZR_NuboWorkspaceUI::SaveWorkspace() {}
+void CZR_NuboWorkspaceUI::ManageWorkspaces() {}
+void CZR_NuboWorkspaceUI::ApplyWorkspaceLayout(CZR_NuboWorkspaceLayout*) {}
+void CZR_NuboWorkspaceUI::OpenTabletConnection() {}
+
+// Stub: the library sync of the main window; false until it lands.
+bool CZR_NuboWorkspaceUI::SyncMyLibrary(int)
+{
+    return false;
+}
+
+// Stub: the selection commands of the main window count the page's selection; none until they land.
+int CZR_NuboWorkspaceUI::GetSelectionSize()
+{
+    return 0;
+}
