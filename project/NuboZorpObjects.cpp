@@ -8,9 +8,14 @@
 #include "core/XmlWriter.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
+#include "document/NuboObjectCanvas.h"
 #include "document/NuboObjectGroupFolder.h"
+#include "document/NuboObjectImage.h"
 #include "document/NuboObjectRhinestone.h"
 #include "document/NuboObjectShape.h"
+#include "document/LineStyle.h"
+#include "document/PenLibrary.h"
+#include "document/services/EffectSettings.h"
 #include "geometry/math/Matrix2D.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboPathNode.h"
@@ -190,22 +195,18 @@ private:
     uint32_t m_left;
 };
 
+// The rhinestones of the settings read, built once the outline is in place.
+void RebuildRhinestones(CZR_NuboObject& object)
+{
+    if (const CZR_NuboRhinestoneSettings* own = object.GetRhinestoneSettings()) {
+        CZR_NuboRhinestoneSettings copy = *own;
+        object.SetRhinestoneSettings(&copy, true);
+    }
+}
+
 CZR_NuboObjectGroup* AsGroup(CZR_NuboObject& object)
 {
     return dynamic_cast<CZR_NuboObjectGroup*>(&object);
-}
-
-template <typename Each> void ForEachChildElement(const XmlValue& element, Each each)
-{
-    XmlChildList children;
-    if (!children.Attach(element.node))
-        return;
-    WideStringBuffer name;
-    for (int32_t i = 0; i < children.count; ++i) {
-        XmlValue child;
-        if (children.GetChild(i, child) && child.GetName(name))
-            each(name, child);
-    }
 }
 
 } // namespace
@@ -240,6 +241,12 @@ void CZR_NuboZorp::WriteObjectNested(CZR_NuboObject& object, CZR_XmlWriter& writ
         break;
     case kObjectKindTextOnPath:
         WriteGroupPath(object, writer);
+        break;
+    case kObjectKindCanvas:
+        if (m_version >= 5)
+            WriteGroupCanvasElement(object, writer);
+        else
+            WriteObjectElement(object, writer);
         break;
     default:
         WriteObjectElement(object, writer);
@@ -277,11 +284,16 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboZorp::CreateObjectNested(const WideStrin
     else if (name.Equals(u"object_group", true))
         // Its children would be lost on a shape: it comes back as the group it was.
         object = std::make_unique<CZR_NuboObjectGroup>();
+    else if (name.Equals(u"image", true))
+        object = std::make_unique<CZR_NuboObjectImage>();
+    else if (m_version >= 5 && name.Equals(u"group_canvas", true))
+        object = std::make_unique<CZR_NuboObjectCanvas>();
+    else if (name.Equals(u"group_path", true))
+        return ReadGroupPathPath(element);
     else if (name.Equals(u"group_text", true) || name.Equals(u"group_text_vert", true) ||
-             name.Equals(u"group_text_path", true) || name.Equals(u"group_path", true) || name.Equals(u"image", true) ||
-             name.Equals(u"group_canvas", true) || (m_version >= 4 && name.Equals(u"group_text_arch", true))) {
-        // Stub: text, text-on-path, image and canvas objects are read by their own element
-        // readers when those come; until then the element is left out.
+             name.Equals(u"group_text_path", true) || (m_version >= 4 && name.Equals(u"group_text_arch", true))) {
+        // Stub: text objects are read by the text element readers when those come; until then
+        // the element is left out.
         NotePartlyRead();
         return nullptr;
     } else
@@ -304,6 +316,10 @@ bool CZR_NuboZorp::ReadObjectNested(CZR_NuboObject& object, const XmlValue& elem
         return ReadShape(object, element);
     case kObjectKindLayerFolder:
         return ReadGroupFolderElement(object, element);
+    case kObjectKindImage:
+        return ReadImage(object, element);
+    case kObjectKindCanvas:
+        return m_version >= 5 ? ReadGroupCanvasElement(object, element) : ReadObjectElement(object, element);
     default:
         return ReadObjectElement(object, element);
     }
@@ -323,6 +339,7 @@ void CZR_NuboZorp::WriteGroupElement(CZR_NuboObject& group, CZR_XmlWriter& write
     WriteObjectAttributes(group, writer);
     writer.WriteNarrow(" >\n");
     WriteTransform(group, writer);
+    WriteCmpreset(group, writer);
     writer.WriteNarrow("<objects>\n");
     WriteChildren(group, writer);
     writer.WriteNarrow("</objects>\n</group>\n");
@@ -333,6 +350,8 @@ void CZR_NuboZorp::ReadContainerChildren(CZR_NuboObject& container, const XmlVal
     ForEachChildElement(element, [&](const WideStringBuffer& name, const XmlValue& child) {
         if (withTransform && name.Equals(u"transform", true)) {
             ReadTransform(container, child);
+        } else if (withTransform && name.Equals(u"cmpreset", true)) {
+            ReadDecorationChild(container, name, child);
         } else if (name.Equals(u"objects", true)) {
             ReadObjects(container, child);
         } else if (name.Equals(u"shape", true) || name.Equals(u"group", true)) {
@@ -387,6 +406,7 @@ void CZR_NuboZorp::WriteObjectElementBody(CZR_NuboObject& object, CZR_XmlWriter&
     writer.WriteNarrow(" >\n");
     WriteTransform(object, writer);
     WritePathList(object, writer);
+    WriteDecorations(object, writer, true);
     WriteChildren(object, writer);
     writer.WriteNarrow(withChildren ? "</object_group>\n" : "</object>\n");
 }
@@ -399,6 +419,7 @@ bool CZR_NuboZorp::ReadObjectElementBody(CZR_NuboObject& object, const XmlValue&
             ReadPathList(object, child);
         } else if (name.Equals(u"transform", true)) {
             ReadTransform(object, child);
+        } else if (ReadDecorationChild(object, name, child)) {
         } else if (name.Equals(u"object", true) || name.Equals(u"object_group", true)) {
             if (m_nesting >= kMostNesting) {
                 NotePartlyRead();
@@ -422,6 +443,7 @@ bool CZR_NuboZorp::ReadObjectElementBody(CZR_NuboObject& object, const XmlValue&
     int32_t style = kStyleNormal;
     object.GetStyle(style);
     object.SetStyle(style, true);
+    RebuildRhinestones(object);
     return true;
 }
 
@@ -434,6 +456,7 @@ void CZR_NuboZorp::WriteShapeElement(CZR_NuboObject& shape, CZR_XmlWriter& write
     writer.WriteNarrow(" >\n");
     WriteTransform(shape, writer);
     WritePathList(shape, writer);
+    WriteDecorations(shape, writer, true);
     writer.WriteNarrow("</shape>\n");
 }
 
@@ -446,6 +469,8 @@ bool CZR_NuboZorp::ReadShapeElement(CZR_NuboObject& shape, const XmlValue& eleme
             pathsRead = ReadPathList(shape, child) && pathsRead;
         else if (name.Equals(u"transform", true))
             ReadTransform(shape, child);
+        else
+            ReadDecorationChild(shape, name, child);
     });
     if (!pathsRead)
         return false;
@@ -453,6 +478,7 @@ bool CZR_NuboZorp::ReadShapeElement(CZR_NuboObject& shape, const XmlValue& eleme
     int32_t style = kStyleNormal;
     shape.GetStyle(style);
     shape.SetStyle(style, true);
+    RebuildRhinestones(shape);
     return true;
 }
 
@@ -645,6 +671,56 @@ constexpr const char* kStyles[] = {"normal", "shadow", "blackout", "shadow_black
 constexpr const char* kShadowTypes[] = {"straight", "rounded", "pointed"};
 constexpr const char* kRotateTypes[] = {"angle", "skew", "mixed"};
 constexpr const char* kClipModes[] = {"n", "p", "m"};
+constexpr const char* kLineStyleLengthNames[] = {"stroke_d1", "stroke_g1", "stroke_d2", "stroke_g2",
+                                                 "stroke_d3", "stroke_g3", "stroke_d4", "stroke_g4"};
+
+// The pen of the user's library with the stored colour, name and set name; none when the file
+// names no pen or the library has no such pen.
+void ReadPenAttributes(CZR_NuboObject& object, const XmlValue& element)
+{
+    uint32_t color = 0;
+    WideStringBuffer name;
+    WideStringBuffer setName;
+    if (!ReadUInt(element, "stroke_pen_color", color) || !ReadText(element, "stroke_pen_name", name) ||
+        !ReadText(element, "stroke_pen_set_name", setName))
+        return;
+    const CZR_NuboPenLibrary* library = GetUserPenSet();
+    object.SetPen(library ? library->FindPenByName(color, name.GetText(), setName.GetText()) : nullptr);
+}
+
+// The stored dash pattern as one of the user's line styles: an equal one when the group has it,
+// a custom one added to the group, none for a built-in pattern the group lacks.
+void ReadLineStyleAttributes(CZR_NuboObject& object, const XmlValue& element, bool& refused)
+{
+    int32_t size = 0;
+    if (!ReadInt(element, "stroke_sz", size) || size <= 0)
+        return;
+    auto style = std::make_unique<CZR_NuboLineStyle>();
+    bool custom = false;
+    ReadBool(element, "stroke_custom", custom);
+    style->custom = custom;
+    for (int i = 0; i < 8; ++i) {
+        double length = 0.0;
+        const ReadResult read = ReadFiniteDouble(element, kLineStyleLengthNames[i], length);
+        // A dash of no length, or a negative one, would never advance along the outline.
+        if (read == ReadResult::Refused || length < 0.0)
+            refused = true;
+        else
+            style->lengths[i] = length;
+    }
+    style->Normalize();
+    CZR_NuboLineStyleGroup* group = GetUserLineStyleGroup();
+    if (!group)
+        return;
+    CZR_NuboLineStyle* equal = group->FindEqual(*style);
+    if (!style->custom || equal) {
+        object.SetLineStyle(equal, false);
+        return;
+    }
+    CZR_NuboLineStyle* added = style.get();
+    if (group->AddStyle(std::move(style)))
+        object.SetLineStyle(added, false);
+}
 
 template <size_t N> const char* Keyword(const char* const (&keywords)[N], int32_t value)
 {
@@ -731,6 +807,13 @@ void CZR_NuboZorp::WriteObjectAttributesRun(CZR_NuboObject& object, CZR_XmlWrite
         object.GetLineJoin(value);
         WriteKeywordAttribute(writer, "stroke_join", Keyword(kJoins, value));
     }
+    CZR_NuboPen* pen = nullptr;
+    object.GetPen(pen);
+    if (pen) {
+        WriteIntAttribute(writer, "stroke_pen_color", static_cast<int32_t>(pen->color));
+        WriteTextAttribute(writer, "stroke_pen_name", pen->name);
+        WriteTextAttribute(writer, "stroke_pen_set_name", pen->setName);
+    }
     object.GetCutDrawType(value);
     WriteKeywordAttribute(writer, "cutdraw_type", Keyword(kCutDrawTypes, value));
     object.GetStyle(value);
@@ -751,6 +834,12 @@ void CZR_NuboZorp::WriteObjectAttributesRun(CZR_NuboObject& object, CZR_XmlWrite
     WriteBoolAttribute(writer, "perm_group", object.IsPermanentGroup());
     WriteBoolAttribute(writer, "path_object", object.GetGuidePath() != nullptr);
     WriteKeywordAttribute(writer, "rotate_type", Keyword(kRotateTypes, object.GetRotateType()));
+    if (const CZR_NuboLineStyle* style = object.GetLineStyle()) {
+        WriteIntAttribute(writer, "stroke_sz", style->count);
+        WriteBoolAttribute(writer, "stroke_custom", style->custom);
+        for (int i = 0; i < 8; ++i)
+            WriteDoubleAttribute(writer, kLineStyleLengthNames[i], style->lengths[i]);
+    }
     if (m_version >= 5) {
         object.GetClipMode(value);
         WriteKeywordAttribute(writer, "clip", Keyword(kClipModes, value));
@@ -801,10 +890,13 @@ bool CZR_NuboZorp::ReadObjectAttributesRun(CZR_NuboObject& object, const XmlValu
     const int32_t cutDraw = FindKeyword(element, "cutdraw_type", kCutDrawTypes, cutDrawCount);
     if (cutDraw >= 0)
         object.SetCutDrawType(cutDraw == kCutDrawScore ? kCutDrawCut : cutDraw);
+    ReadPenAttributes(object, element);
     keyword("style", kStyles, [&](int32_t v) { object.SetStyle(v, false); });
     keyword("shadow_type", kShadowTypes, [&](int32_t v) { object.SetShadowType(v, false); });
     finite("shadow_size", [&](double v) {
-        const double divisor = m_version == 3 ? 20.0 : 1.0;
+        const double divisor = m_version == 2   ? (object.GetKind() == kObjectKindGlyph ? 360.0 : 72.0)
+                               : m_version == 3 ? 20.0
+                                                : 1.0;
         object.SetShadowSize(v / divisor);
     });
     bool flag = false;
@@ -816,6 +908,15 @@ bool CZR_NuboZorp::ReadObjectAttributesRun(CZR_NuboObject& object, const XmlValu
     if (ReadBool(element, "perm_group", flag))
         object.SetPermanentGroup(flag);
     keyword("rotate_type", kRotateTypes, [&](int32_t v) { object.SetRotateType(v); });
+    bool refused = false;
+    ReadLineStyleAttributes(object, element, refused);
+    if (refused)
+        NotePartlyRead();
+    // A score line is cut along the user's second line style.
+    if (cutDraw == kCutDrawScore) {
+        const CZR_NuboLineStyleGroup* group = GetUserLineStyleGroup();
+        object.SetLineStyle(group && group->styles.size() >= 2 ? group->styles[1].get() : nullptr, false);
+    }
     if (m_version >= 5)
         keyword("clip", kClipModes, [&](int32_t v) { object.SetClipMode(v); });
     return true;
@@ -852,5 +953,57 @@ bool CZR_NuboZorp::ReadTransformElement(CZR_NuboObject& object, const XmlValue& 
     CZR_Matrix2D matrix = object.GetMatrix();
     ReadTransformCells(matrix, element, true);
     object.SetMatrix(matrix, kMatrixCommit | kMatrixBookkeepingOnly);
+    return true;
+}
+
+// ---- Text on a path and canvas groups --------------------------------------------------------------------
+
+std::unique_ptr<CZR_NuboObject> CZR_NuboZorp::ReadGroupPathPath(const XmlValue& element)
+{
+    // Stub: the text half is read by the text element readers when those come; until then the
+    // path stays as an object of its own and the read is partial.
+    NotePartlyRead();
+    if (m_nesting >= kMostNesting)
+        return nullptr;
+    ++m_nesting;
+    std::unique_ptr<CZR_NuboObject> path;
+    ForEachChildElement(element, [&](const WideStringBuffer& name, const XmlValue& child) {
+        if (!name.Equals(u"objects", true))
+            return;
+        ForEachChildElement(child, [&](const WideStringBuffer& childName, const XmlValue& grandChild) {
+            std::unique_ptr<CZR_NuboObject> made = CreateObjectFromElement(childName, grandChild);
+            if (made && made->GetKind() != kObjectKindTextGroup)
+                path = std::move(made);
+        });
+    });
+    --m_nesting;
+    return path;
+}
+
+void CZR_NuboZorp::WriteGroupCanvasElement(CZR_NuboObject& canvas, CZR_XmlWriter& writer)
+{
+    writer.WriteNarrow("<group_canvas ");
+    WriteObjectAttributes(canvas, writer);
+    FilePath source;
+    if (const auto* own = dynamic_cast<const CZR_NuboObjectCanvas*>(&canvas))
+        source = own->GetSourcePath();
+    WriteTextAttribute(writer, "srcpath", WideStringBuffer(source.GetText()));
+    writer.WriteNarrow(" >\n");
+    WriteTransform(canvas, writer);
+    writer.WriteNarrow("<objects>\n");
+    WriteChildren(canvas, writer);
+    writer.WriteNarrow("</objects>\n</group_canvas>\n");
+}
+
+bool CZR_NuboZorp::ReadGroupCanvasElement(CZR_NuboObject& canvas, const XmlValue& element)
+{
+    if (auto* members = AsGroup(canvas))
+        members->GetMemberIds().clear();
+    ReadObjectAttributes(canvas, element);
+    WideStringBuffer source;
+    if (ReadText(element, "srcpath", source))
+        if (auto* own = dynamic_cast<CZR_NuboObjectCanvas*>(&canvas))
+            own->SetSourcePath(FilePath(source.GetText()));
+    ReadContainerChildren(canvas, element, true);
     return true;
 }
