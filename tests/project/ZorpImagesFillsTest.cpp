@@ -656,3 +656,60 @@ TEST(ZorpObjectsProperty, RandomPathListsComeBackToSixDigits)
         }
     }
 }
+
+TEST(ZorpHostileObjects, MutatedFilesNeverCrashOrReachOutside)
+{
+    auto document = DecoratedDocument(5);
+    auto image = std::make_unique<CZR_NuboObjectImage>();
+    ASSERT_TRUE(image->LoadFromFile(PathOf(MakePicture("small.png", "red", "3x2")), nullptr));
+    document->GetPage(0)->GetRoot()->AddChild(std::move(image));
+    const fs::path original = ProjectFolder() / "fixture.zorp5";
+    ASSERT_TRUE(Save<CZR_NuboZorpV5>(*document, original));
+    const std::string text = ReadFileText(original);
+    const fs::path bait = ProjectFolder() / "bait.png";
+    WriteFileText(bait, "not a picture");
+    std::vector<std::string> before;
+    for (const auto& entry : fs::directory_iterator(ProjectFolder()))
+        before.push_back(entry.path().string() + ":" + std::to_string(fs::file_size(entry.path())));
+
+    // Structural bytes and the ones that start numbers are what the readers trip over.
+    const std::string alphabet = "<>/=\" -.0123456789eE\n&;#xnaNIfF";
+    std::mt19937 random(20261217);
+    const fs::path mutant = ProjectFolder() / "mutant.zorp5";
+    for (int round = 0; round < 2000; ++round) {
+        std::string mutated = text;
+        const int edits = 1 + static_cast<int>(random() % 6);
+        for (int e = 0; e < edits && !mutated.empty(); ++e) {
+            const size_t at = random() % mutated.size();
+            switch (random() % 4) {
+            case 0:
+                mutated[at] = alphabet[random() % alphabet.size()];
+                break;
+            case 1:
+                mutated.erase(at, 1 + random() % 16);
+                break;
+            case 2:
+                mutated.insert(at, 1, alphabet[random() % alphabet.size()]);
+                break;
+            default:
+                // An attribute value swapped for a path outside or a huge number.
+                mutated.insert(at, random() % 2 ? bait.string() : "99999999999");
+                break;
+            }
+        }
+        WriteFileText(mutant, mutated);
+        auto opened = MakeDocument(0);
+        CZR_NuboZorpV4 v4;
+        CZR_NuboZorpV5 v5;
+        CZR_NuboZorp& zorp = round % 2 ? static_cast<CZR_NuboZorp&>(v5) : v4;
+        zorp.ReadFile(PathOf(mutant), opened.get(), 0);
+    }
+    fs::remove(mutant);
+    std::vector<std::string> after;
+    for (const auto& entry : fs::directory_iterator(ProjectFolder()))
+        after.push_back(entry.path().string() + ":" + std::to_string(fs::file_size(entry.path())));
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(ReadFileText(bait), "not a picture");
+}
