@@ -757,10 +757,12 @@ void CZR_NuboZorp::WriteLayerAttributesRun(CZR_NuboObject& object, CZR_XmlWriter
 
 bool CZR_NuboZorp::ReadLayerAttributesRun(CZR_NuboObject& object, const XmlValue& element)
 {
+    // Versions 4 and 5 never write 128 characters or more; a longer text leaves the field.
+    auto fits = [&](const WideStringBuffer& text) { return m_version < 4 || text.Length() < 128; };
     WideStringBuffer text;
-    if (ReadText(element, "name", text))
+    if (ReadText(element, "name", text) && fits(text))
         object.SetName(text);
-    if (ReadText(element, "library", text))
+    if (ReadText(element, "library", text) && fits(text))
         object.SetLibrary(text);
     uint32_t color = 0;
     if (ReadUInt(element, "layer_color", color))
@@ -821,7 +823,8 @@ void CZR_NuboZorp::WriteObjectAttributesRun(CZR_NuboObject& object, CZR_XmlWrite
     object.GetShadowType(value);
     WriteKeywordAttribute(writer, "shadow_type", Keyword(kShadowTypes, value));
     object.GetShadowSize(number);
-    WriteDoubleAttribute(writer, "shadow_size", number);
+    // Version 3 readers divide by 20: the size is stored in their unit, so it comes back as it was.
+    WriteDoubleAttribute(writer, "shadow_size", m_version == 3 ? number * 20.0 : number);
     WriteBoolAttribute(writer, "keep_aspect_ratio", object.GetKeepAspectRatio());
     WriteBoolAttribute(writer, "selected", object.IsSelected());
     bool flag = false;

@@ -2,6 +2,7 @@
 
 #include "core/WideStringBuffer.h"
 #include "core/XmlReader.h"
+#include "document/NuboObject.h"
 
 CZR_NuboZorpV3::CZR_NuboZorpV3()
 {
@@ -118,7 +119,7 @@ void CZR_NuboZorpV3::ReadGroupMemberId(CZR_NuboObject& group, const XmlValue& el
 
 bool CZR_NuboZorpV3::CanWriteObjects() const
 {
-    return false;
+    return true;
 }
 
 void CZR_NuboZorpV3::WriteTiles(CZR_NuboPage& page, CZR_XmlWriter& writer)
@@ -144,4 +145,204 @@ bool CZR_NuboZorpV3::ReadPageChild(CZR_NuboPage& page, const WideStringBuffer& n
 void CZR_NuboZorpV3::WritePageHead(CZR_NuboPage& page, CZR_XmlWriter& writer)
 {
     WriteTiles(page, writer);
+}
+
+// ---- The nested form (nubo3_data) ---------------------------------------------------------------------
+
+void CZR_NuboZorpV3::WriteObject(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    if (m_formSelector == 1)
+        WriteObjectNested(object, writer);
+    else
+        CZR_NuboZorp::WriteObject(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadObjects(CZR_NuboObject& parent, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadObjectsNested(parent, element) : CZR_NuboZorp::ReadObjects(parent, element);
+}
+
+std::unique_ptr<CZR_NuboObject> CZR_NuboZorpV3::CreateObjectFromElement(const WideStringBuffer& name,
+                                                                        const XmlValue& element)
+{
+    return m_formSelector == 1 ? CreateObjectNested(name, element)
+                               : CZR_NuboZorp::CreateObjectFromElement(name, element);
+}
+
+bool CZR_NuboZorpV3::ReadObject(CZR_NuboObject& object, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadObjectNested(object, element) : CZR_NuboZorp::ReadObject(object, element);
+}
+
+void CZR_NuboZorpV3::WriteObjectElement(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    if (m_formSelector == 1)
+        WriteObjectElementBody(object, writer);
+    else
+        CZR_NuboZorp::WriteObjectElement(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadObjectElement(CZR_NuboObject& object, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadObjectElementBody(object, element)
+                               : CZR_NuboZorp::ReadObjectElement(object, element);
+}
+
+void CZR_NuboZorpV3::WriteGroup(CZR_NuboObject& group, CZR_XmlWriter& writer)
+{
+    if (m_formSelector == 1)
+        WriteGroupElement(group, writer);
+    else
+        CZR_NuboZorp::WriteGroup(group, writer);
+}
+
+bool CZR_NuboZorpV3::ReadGroup(CZR_NuboObject& group, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadGroupElement(group, element) : CZR_NuboZorp::ReadGroup(group, element);
+}
+
+void CZR_NuboZorpV3::WriteShape(CZR_NuboObject& shape, CZR_XmlWriter& writer)
+{
+    if (m_formSelector == 1)
+        WriteShapeElement(shape, writer);
+    else
+        CZR_NuboZorp::WriteShape(shape, writer);
+}
+
+bool CZR_NuboZorpV3::ReadShape(CZR_NuboObject& shape, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadShapeElement(shape, element) : CZR_NuboZorp::ReadShape(shape, element);
+}
+
+void CZR_NuboZorpV3::WriteObjectAttributes(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    if (m_formSelector == 1)
+        WriteObjectAttributesRun(object, writer);
+    else
+        CZR_NuboZorp::WriteObjectAttributes(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadObjectAttributes(CZR_NuboObject& object, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadObjectAttributesRun(object, element)
+                               : CZR_NuboZorp::ReadObjectAttributes(object, element);
+}
+
+void CZR_NuboZorpV3::WriteLayerAttributes(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    if (m_formSelector == 1)
+        WriteLayerAttributesRun(object, writer);
+    else
+        CZR_NuboZorp::WriteLayerAttributes(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadLayerAttributes(CZR_NuboObject& object, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadLayerAttributesRun(object, element)
+                               : CZR_NuboZorp::ReadLayerAttributes(object, element);
+}
+
+void CZR_NuboZorpV3::WriteTransform(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    if (m_formSelector == 1)
+        WriteTransformElement(object, writer);
+    else
+        CZR_NuboZorp::WriteTransform(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadTransform(CZR_NuboObject& object, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadTransformElement(object, element) : CZR_NuboZorp::ReadTransform(object, element);
+}
+
+void CZR_NuboZorpV3::WritePathList(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    if (m_formSelector == 1)
+        WritePathListElement(object, writer);
+    else
+        CZR_NuboZorp::WritePathList(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadPathList(CZR_NuboObject& object, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadPathListElement(object, element) : CZR_NuboZorp::ReadPathList(object, element);
+}
+
+void CZR_NuboZorpV3::WriteImage(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    if (m_formSelector == 1)
+        WriteImageElement(object, writer);
+    else
+        CZR_NuboZorp::WriteImage(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadImage(CZR_NuboObject& object, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadImageElement(object, element) : CZR_NuboZorp::ReadImage(object, element);
+}
+
+bool CZR_NuboZorpV3::ReadImageData(CZR_NuboObject& object, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadImageDataElement(object, element) : CZR_NuboZorp::ReadImageData(object, element);
+}
+
+void CZR_NuboZorpV3::WriteRhinestone(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    if (m_formSelector == 1)
+        WriteRhinestoneElement(object, writer);
+    else
+        CZR_NuboZorp::WriteRhinestone(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadRhinestone(CZR_NuboRhinestoneSettings& settings, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadRhinestoneElement(settings, element)
+                               : CZR_NuboZorp::ReadRhinestone(settings, element);
+}
+
+void CZR_NuboZorpV3::WriteLattice(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    if (m_formSelector == 1)
+        WriteLatticeElement(object, writer);
+    else
+        CZR_NuboZorp::WriteLattice(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadLattice(CZR_NuboLatticeSettings& settings, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadLatticeElement(settings, element) : CZR_NuboZorp::ReadLattice(settings, element);
+}
+
+void CZR_NuboZorpV3::WritePatternFill(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    if (m_formSelector == 1)
+        WritePatternFillElement(object, writer);
+    else
+        CZR_NuboZorp::WritePatternFill(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadPatternFill(CZR_NuboFillPattern& pattern, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadPatternFillElement(pattern, element)
+                               : CZR_NuboZorp::ReadPatternFill(pattern, element);
+}
+
+bool CZR_NuboZorpV3::ReadPatternFillImage(CZR_NuboFillPattern& pattern, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadPatternFillImageElement(pattern, element)
+                               : CZR_NuboZorp::ReadPatternFillImage(pattern, element);
+}
+
+void CZR_NuboZorpV3::WriteGradientFill(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    if (m_formSelector == 1)
+        WriteGradientFillElement(object, writer);
+    else
+        CZR_NuboZorp::WriteGradientFill(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadGradientFill(CZR_NuboGradient& gradient, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadGradientFillElement(gradient, element)
+                               : CZR_NuboZorp::ReadGradientFill(gradient, element);
 }

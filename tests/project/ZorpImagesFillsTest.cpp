@@ -20,6 +20,7 @@
 #include "geometry/path/NuboSubPath.h"
 #include "imaging/MediaImporter.h"
 #include "imaging/codecs/RasterImporters.h"
+#include "project/NuboZorpV3.h"
 #include "project/NuboZorpV4.h"
 #include "project/NuboZorpV5.h"
 #include "tests/project/ProjectTestSupport.h"
@@ -185,20 +186,22 @@ std::unique_ptr<CZR_NuboDocument> DecoratedDocument(int version)
         settings.lines = CZR_NuboLatticeSettings::kVertical;
         shape.SetLatticeSettings(&settings, false);
     });
-    decorated([](CZR_NuboObject& shape) {
-        CZR_NuboLineFillSettings settings;
-        settings.spacing = 0.1;
-        settings.angle = 15;
-        settings.extraDirections = 2;
-        settings.alternate = false;
-        settings.keepOutline = true;
-        shape.SetLineFillSettings(&settings, false);
-    });
-    decorated([](CZR_NuboObject& shape) {
-        CZR_NuboPierceSettings pierce;
-        pierce.value = 0.2;
-        shape.SetPierceSettings(&pierce, false);
-    });
+    if (version >= 4) // line fills and pierce points came with version 4
+        decorated([](CZR_NuboObject& shape) {
+            CZR_NuboLineFillSettings settings;
+            settings.spacing = 0.1;
+            settings.angle = 15;
+            settings.extraDirections = 2;
+            settings.alternate = false;
+            settings.keepOutline = true;
+            shape.SetLineFillSettings(&settings, false);
+        });
+    if (version >= 4)
+        decorated([](CZR_NuboObject& shape) {
+            CZR_NuboPierceSettings pierce;
+            pierce.value = 0.2;
+            shape.SetPierceSettings(&pierce, false);
+        });
     auto group = std::make_unique<CZR_NuboObjectGroup>();
     group->SetObjectId(40);
     auto inner = std::make_unique<CZR_NuboObjectShape>();
@@ -255,18 +258,22 @@ std::string ImageFileOf(const CZR_NuboObject* object)
 
 TEST(ZorpDecorated, EveryKindComesBackByteForByte)
 {
-    for (int version : {4, 5}) {
+    for (int version : {3, 4, 5}) {
         SCOPED_TRACE(version);
         auto document = DecoratedDocument(version);
-        const std::string ext = version == 4 ? ".zorp4" : ".zorp5";
+        const std::string ext = ".zorp" + std::to_string(version);
         auto save = [&](CZR_NuboDocument& d, const std::string& name) {
-            return version == 4 ? Save<CZR_NuboZorpV4>(d, ProjectFolder() / name)
-                                : Save<CZR_NuboZorpV5>(d, ProjectFolder() / name);
+            const fs::path path = ProjectFolder() / name;
+            return version == 3   ? Save<CZR_NuboZorpV3>(d, path)
+                   : version == 4 ? Save<CZR_NuboZorpV4>(d, path)
+                                  : Save<CZR_NuboZorpV5>(d, path);
         };
         auto open = [&](const std::string& name) {
             bool partly = true;
-            auto opened = version == 4 ? Open<CZR_NuboZorpV4>(ProjectFolder() / name, &partly)
-                                       : Open<CZR_NuboZorpV5>(ProjectFolder() / name, &partly);
+            const fs::path path = ProjectFolder() / name;
+            auto opened = version == 3   ? Open<CZR_NuboZorpV3>(path, &partly)
+                          : version == 4 ? Open<CZR_NuboZorpV4>(path, &partly)
+                                         : Open<CZR_NuboZorpV5>(path, &partly);
             EXPECT_FALSE(partly) << name;
             return opened;
         };
@@ -279,15 +286,20 @@ TEST(ZorpDecorated, EveryKindComesBackByteForByte)
         EXPECT_EQ(s1, ReadProjectText(ProjectFolder() / ("s2" + ext)));
         const std::string dump = DumpPage(*first);
         EXPECT_EQ(dump, DumpPage(*second));
-        // What the page held comes back, not just something stable.
-        EXPECT_EQ(DumpPage(*document), dump);
+        // What the page held comes back, not just something stable (version 3 keeps no radial
+        // anchor points).
+        if (version >= 4)
+            EXPECT_EQ(DumpPage(*document), dump);
         EXPECT_NE(dump.find("G1/"), std::string::npos) << dump;
         EXPECT_NE(dump.find(",0.500:65280:0.250"), std::string::npos) << dump;
         EXPECT_NE(dump.find(" T0.000/0.500/1.000/30.000/1/1/1/6x4+"), std::string::npos) << dump;
         EXPECT_NE(dump.find(version == 5 ? " R2.500/1.250/1/1" : " R2.500/1.250/1/0"), std::string::npos) << dump;
+        EXPECT_NE(s1.find(version == 3 ? "<nubo3_data" : "<page"), std::string::npos);
         EXPECT_NE(dump.find(" L0.200/0.400/45.000/10.000/1/2"), std::string::npos) << dump;
-        EXPECT_NE(dump.find(" F0.100/15.000/2/0/1]"), std::string::npos) << dump;
-        EXPECT_NE(dump.find(" P0.200]"), std::string::npos) << dump;
+        if (version >= 4) {
+            EXPECT_NE(dump.find(" F0.100/15.000/2/0/1]"), std::string::npos) << dump;
+            EXPECT_NE(dump.find(" P0.200]"), std::string::npos) << dump;
+        }
         EXPECT_NE(dump.find("16#42[1#40[2#41["), std::string::npos) << dump;
         if (version == 5) {
             EXPECT_NE(s1.find("<group_canvas "), std::string::npos);
@@ -712,4 +724,41 @@ TEST(ZorpHostileObjects, MutatedFilesNeverCrashOrReachOutside)
     std::sort(after.begin(), after.end());
     EXPECT_EQ(before, after);
     EXPECT_EQ(ReadFileText(bait), "not a picture");
+}
+
+TEST(ZorpVersion3, NestedFormKeepsItsOwnRules)
+{
+    const std::string longName(200, 'n');
+    const std::string data =
+        "<nubo3_data><pages><page id=\"1\"><objects>"
+        "<shape id=\"1\" name=\"" +
+        longName +
+        "\" shadow_size=\"2\" fill_alpha=\"0.5\" cutdraw_type=\"flexcut\">"
+        "<path_list><path i=\"1\" pts=\"Mp:0,0 Lp:10,0 Lp:10,10 Lp:0,1 Z;\"/>"
+        "<path i=\"2\" pts=\"Mp:0,0 Lp:10,0 Lp:0,0.4 Z;\"/></path_list></shape>"
+        "<shape id=\"2\"><path_list/></shape>"
+        "<group_text_arch id=\"3\"><path_list><path i=\"1\" pts=\"Mp:1,1 ;\"/></path_list></group_text_arch>"
+        "</objects></page></pages></nubo3_data>\n";
+    const fs::path path = WriteProject("three.zorp3", Frame(data));
+    auto opened = Open<CZR_NuboZorpV3>(path);
+    CZR_NuboObject* root = opened->GetPage(0)->GetRoot();
+    // The shape whose path list is empty is left out; the arched text of version 3 is a shape.
+    ASSERT_EQ(root->GetChildCount(), 2u);
+    CZR_NuboObject* shape = root->GetChild(0);
+    EXPECT_EQ(shape->GetName().ToUtf8String(), longName);
+    double shadow = 0.0;
+    shape->GetShadowSize(shadow);
+    EXPECT_DOUBLE_EQ(shadow, 0.1);
+    double alpha = 0.0;
+    shape->GetFillAlpha(alpha);
+    EXPECT_EQ(alpha, 1.0); // not a version-3 attribute
+    int32_t cutDraw = -1;
+    shape->GetCutDrawType(cutDraw);
+    EXPECT_EQ(cutDraw, kCutDrawCut);
+    const auto& subPaths = shape->OwnPathList().SubPaths();
+    ASSERT_EQ(subPaths.size(), 2u);
+    EXPECT_FALSE(subPaths[0]->closed); // ends 1 apart
+    EXPECT_TRUE(subPaths[1]->closed); // ends 0.4 apart
+    EXPECT_EQ(root->GetChild(1)->GetKind(), kObjectKindShape);
+    EXPECT_EQ(root->GetChild(1)->GetObjectId(), 3);
 }
