@@ -250,8 +250,16 @@ protected:
     // One points text into the object's path list; the last sub-path an M started, none when
     // the text is empty or does not parse.
     CZR_NuboSubPath* ParsePointsText(CZR_NuboObject& object, const WideStringBuffer& text, const MaskParts& mask);
+    // ---- The layer form (version 2, and version 3 under form selector 0): geometry as outlines
+    // of pt elements; the nested-form bodies hand over to these.
+    bool LayerForm() const { return m_version == 2 || (m_version == 3 && m_formSelector == 0); }
+    void WriteOutlinesElement(CZR_NuboObject& object, CZR_XmlWriter& writer);
+    bool ReadOutlinesElement(CZR_NuboObject& object, const XmlValue& element);
+    void ReadOutlinesPath(CZR_NuboObject& object, const XmlValue& element, uint32_t listKey);
     void WriteLayerAttributesRun(CZR_NuboObject& object, CZR_XmlWriter& writer);
     bool ReadLayerAttributesRun(CZR_NuboObject& object, const XmlValue& element);
+    // The unit a version stores shadow sizes in: its reader divides by it.
+    double ShadowUnit(const CZR_NuboObject& object) const;
     void WriteObjectAttributesRun(CZR_NuboObject& object, CZR_XmlWriter& writer);
     bool ReadObjectAttributesRun(CZR_NuboObject& object, const XmlValue& element);
     void WriteTransformElement(CZR_NuboObject& object, CZR_XmlWriter& writer);

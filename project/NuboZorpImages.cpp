@@ -321,7 +321,7 @@ bool CZR_NuboZorp::ReadImageElement(CZR_NuboObject& object, const XmlValue& elem
     ForEachChildElement(element, [&](const WideStringBuffer& name, const XmlValue& child) {
         if (name.Equals(u"transform", true)) {
             ReadTransform(object, child);
-        } else if (!linked && name.Equals(u"path_list", true)) {
+        } else if (!linked && name.Equals(LayerForm() ? u"outlines" : u"path_list", true)) {
             ReadPathList(object, child);
             pathRead = true;
         }

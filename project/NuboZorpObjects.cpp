@@ -195,6 +195,60 @@ private:
     uint32_t m_left;
 };
 
+// The start tag and scale attributes of a path list with a fresh list key, which is returned.
+uint32_t WritePathListHead(CZR_NuboObject& object, CZR_XmlWriter& writer, const char* start)
+{
+    const uint32_t listKey = DrawMaskKey();
+    writer.WriteNarrow(start);
+    WriteDoubleAttribute(writer, "emw", object.GetRecordScaleX());
+    WriteDoubleAttribute(writer, "emh", object.GetRecordScaleY());
+    WriteIntAttribute(writer, "emx", static_cast<int32_t>(listKey));
+    writer.WriteNarrow(" >\n");
+    return listKey;
+}
+
+// The start of a path element with a fresh path key, which is returned; the tag stays open.
+uint32_t WritePathHead(const CZR_NuboSubPath& subPath, int32_t index, CZR_XmlWriter& writer, const char* start)
+{
+    const uint32_t pathKey = DrawMaskKey();
+    writer.WriteNarrow(start);
+    WriteIntAttribute(writer, "i", index);
+    WriteKeywordAttribute(writer, "t", subPath.role >= 0 && subPath.role < 3 ? kRoleLetters[subPath.role] : "");
+    WriteIntAttribute(writer, "s", static_cast<int32_t>(pathKey));
+    return pathKey;
+}
+
+// The attributes of a path (or pth) element that both path-list forms share.
+struct PathHead {
+    int32_t index = 0;
+    uint32_t pathKey = 0;
+    int32_t role = 0;
+};
+
+PathHead ReadPathHead(const XmlValue& element)
+{
+    PathHead head;
+    ReadInt(element, "i", head.index);
+    ReadUInt(element, "s", head.pathKey);
+    WideStringBuffer roleText;
+    if (ReadText(element, "t", roleText))
+        head.role = roleText.EqualsAnsi("e") ? 1 : roleText.EqualsAnsi("i") ? 2 : 0;
+    return head;
+}
+
+// The scale attributes of a path list into the object; the list key.
+uint32_t ReadPathListHead(CZR_NuboObject& object, const XmlValue& element)
+{
+    double em = 0.0;
+    if (ReadFiniteDouble(element, "emw", em) == ReadResult::Read)
+        object.SetRecordScaleX(em);
+    if (ReadFiniteDouble(element, "emh", em) == ReadResult::Read)
+        object.SetRecordScaleY(em);
+    uint32_t listKey = 0;
+    ReadUInt(element, "emx", listKey);
+    return listKey;
+}
+
 // The rhinestones of the settings read, built once the outline is in place.
 void RebuildRhinestones(CZR_NuboObject& object)
 {
@@ -469,7 +523,7 @@ bool CZR_NuboZorp::ReadShapeElement(CZR_NuboObject& shape, const XmlValue& eleme
             pathsRead = ReadPathList(shape, child) && pathsRead;
         else if (name.Equals(u"transform", true))
             ReadTransform(shape, child);
-        else
+        else if (!(LayerForm() && name.Equals(u"gradient_fill", true))) // the layer form never reads it back
             ReadDecorationChild(shape, name, child);
     });
     if (!pathsRead)
@@ -478,28 +532,24 @@ bool CZR_NuboZorp::ReadShapeElement(CZR_NuboObject& shape, const XmlValue& eleme
     int32_t style = kStyleNormal;
     shape.GetStyle(style);
     shape.SetStyle(style, true);
-    RebuildRhinestones(shape);
+    if (!LayerForm())
+        RebuildRhinestones(shape);
     return true;
 }
 
 void CZR_NuboZorp::WritePathListElement(CZR_NuboObject& object, CZR_XmlWriter& writer)
 {
-    const uint32_t listKey = DrawMaskKey();
-    writer.WriteNarrow("<path_list");
-    WriteDoubleAttribute(writer, "emw", object.GetRecordScaleX());
-    WriteDoubleAttribute(writer, "emh", object.GetRecordScaleY());
-    WriteIntAttribute(writer, "emx", static_cast<int32_t>(listKey));
-    writer.WriteNarrow(" >\n");
+    if (LayerForm()) {
+        WriteOutlinesElement(object, writer);
+        return;
+    }
+    const uint32_t listKey = WritePathListHead(object, writer, "<path_list");
     const char* pathName = m_version >= 5 ? "<pth" : "<path";
     std::string points;
     int32_t index = 0;
     for (CZR_NuboSubPath* subPath : object.OwnPathList().SubPaths()) {
         ++index;
-        const uint32_t pathKey = DrawMaskKey();
-        writer.WriteNarrow(pathName);
-        WriteIntAttribute(writer, "i", index);
-        WriteKeywordAttribute(writer, "t", subPath->role >= 0 && subPath->role < 3 ? kRoleLetters[subPath->role] : "");
-        WriteIntAttribute(writer, "s", static_cast<int32_t>(pathKey));
+        const uint32_t pathKey = WritePathHead(*subPath, index, writer, pathName);
         const auto& nodes = subPath->Nodes();
         if (!nodes.empty()) {
             const MaskParts mask = MakeMask(listKey, pathKey, index, m_version);
@@ -547,13 +597,9 @@ void CZR_NuboZorp::WritePathListElement(CZR_NuboObject& object, CZR_XmlWriter& w
 
 bool CZR_NuboZorp::ReadPathListElement(CZR_NuboObject& object, const XmlValue& element)
 {
-    double em = 0.0;
-    if (ReadFiniteDouble(element, "emw", em) == ReadResult::Read)
-        object.SetRecordScaleX(em);
-    if (ReadFiniteDouble(element, "emh", em) == ReadResult::Read)
-        object.SetRecordScaleY(em);
-    uint32_t listKey = 0;
-    ReadUInt(element, "emx", listKey);
+    if (LayerForm())
+        return ReadOutlinesElement(object, element);
+    const uint32_t listKey = ReadPathListHead(object, element);
     const char16_t* pathName = m_version >= 5 ? u"pth" : u"path";
     bool any = false;
     ForEachChildElement(element, [&](const WideStringBuffer& name, const XmlValue& child) {
@@ -570,14 +616,7 @@ bool CZR_NuboZorp::ReadPathListElement(CZR_NuboObject& object, const XmlValue& e
 
 CZR_NuboSubPath* CZR_NuboZorp::ReadPathElement(CZR_NuboObject& object, const XmlValue& element, uint32_t listKey)
 {
-    int32_t index = 0;
-    uint32_t pathKey = 0;
-    ReadInt(element, "i", index);
-    ReadUInt(element, "s", pathKey);
-    int32_t role = 0;
-    WideStringBuffer roleText;
-    if (ReadText(element, "t", roleText))
-        role = roleText.EqualsAnsi("e") ? 1 : roleText.EqualsAnsi("i") ? 2 : 0;
+    const auto [index, pathKey, role] = ReadPathHead(element);
     WideStringBuffer points;
     if (!ReadText(element, "pts", points) || points.IsEmpty())
         return nullptr;
@@ -777,16 +816,29 @@ bool CZR_NuboZorp::ReadLayerAttributesRun(CZR_NuboObject& object, const XmlValue
     return true;
 }
 
+double CZR_NuboZorp::ShadowUnit(const CZR_NuboObject& object) const
+{
+    if (m_version == 2)
+        return object.GetKind() == kObjectKindGlyph ? 360.0 : 72.0;
+    return m_version == 3 ? 20.0 : 1.0;
+}
+
 void CZR_NuboZorp::WriteObjectAttributesRun(CZR_NuboObject& object, CZR_XmlWriter& writer)
 {
     BeginAttribute(writer, "id");
     writer.WriteInt(object.GetObjectId()).WriteNarrow("\"");
-    WriteLayerAttributes(object, writer);
+    if (m_version == 2) {
+        WriteTextAttribute(writer, "name", object.GetName());
+        WriteTextAttribute(writer, "library", object.GetLibrary());
+    } else {
+        WriteLayerAttributes(object, writer);
+    }
     int32_t value = 0;
     double number = 0.0;
     COLORREF color = 0;
     object.GetFillType(value);
-    WriteKeywordAttribute(writer, "fill_type", Keyword(kFillTypes, value));
+    WriteKeywordAttribute(writer, "fill_type",
+                          m_version == 2 && value == kFillGradient ? "" : Keyword(kFillTypes, value));
     object.GetFillColor(color);
     WriteIntAttribute(writer, "fill_color", static_cast<int32_t>(color));
     if (m_version >= 4) {
@@ -817,16 +869,22 @@ void CZR_NuboZorp::WriteObjectAttributesRun(CZR_NuboObject& object, CZR_XmlWrite
         WriteTextAttribute(writer, "stroke_pen_set_name", pen->setName);
     }
     object.GetCutDrawType(value);
-    WriteKeywordAttribute(writer, "cutdraw_type", Keyword(kCutDrawTypes, value));
+    const int32_t cutDrawKnown = m_version >= 4 ? 7 : m_version == 3 ? 6 : 5;
+    WriteKeywordAttribute(writer, "cutdraw_type", value < cutDrawKnown ? Keyword(kCutDrawTypes, value) : "");
     object.GetStyle(value);
     WriteKeywordAttribute(writer, "style", Keyword(kStyles, value));
     object.GetShadowType(value);
     WriteKeywordAttribute(writer, "shadow_type", Keyword(kShadowTypes, value));
     object.GetShadowSize(number);
-    // Version 3 readers divide by 20: the size is stored in their unit, so it comes back as it was.
-    WriteDoubleAttribute(writer, "shadow_size", m_version == 3 ? number * 20.0 : number);
+    // Versions 2 and 3 read the size divided by their own unit: it is stored in that unit, so it
+    // comes back as it was.
+    WriteDoubleAttribute(writer, "shadow_size", number * ShadowUnit(object));
     WriteBoolAttribute(writer, "keep_aspect_ratio", object.GetKeepAspectRatio());
     WriteBoolAttribute(writer, "selected", object.IsSelected());
+    if (m_version == 2) {
+        WriteBoolAttribute(writer, "visible", object.IsVisible());
+        WriteBoolAttribute(writer, "locked", object.IsLocked());
+    }
     bool flag = false;
     object.GetWeld(flag);
     WriteBoolAttribute(writer, "weld", flag);
@@ -856,7 +914,20 @@ bool CZR_NuboZorp::ReadObjectAttributesRun(CZR_NuboObject& object, const XmlValu
         object.SetObjectId(id);
         m_context.highestObjectId = std::max(m_context.highestObjectId, id);
     }
-    ReadLayerAttributes(object, element);
+    if (m_version == 2) {
+        WideStringBuffer text;
+        if (ReadText(element, "name", text))
+            object.SetName(text);
+        if (ReadText(element, "library", text))
+            object.SetLibrary(text);
+        bool shown = false;
+        if (ReadBool(element, "visible", shown))
+            object.SetVisible(shown);
+        if (ReadBool(element, "locked", shown))
+            object.SetLocked(shown);
+    } else {
+        ReadLayerAttributes(object, element);
+    }
     auto keyword = [&](const char* name, const auto& keywords, auto apply) {
         const int32_t found = FindKeyword(element, name, keywords, static_cast<int32_t>(std::size(keywords)));
         if (found >= 0)
@@ -872,7 +943,9 @@ bool CZR_NuboZorp::ReadObjectAttributesRun(CZR_NuboObject& object, const XmlValu
             NotePartlyRead();
     };
     uint32_t color = 0;
-    keyword("fill_type", kFillTypes, [&](int32_t v) { object.SetFillType(v); });
+    const int32_t fillType = FindKeyword(element, "fill_type", kFillTypes, m_version == 2 ? 3 : 4);
+    if (fillType >= 0)
+        object.SetFillType(fillType);
     if (ReadUInt(element, "fill_color", color))
         object.SetFillColor(color);
     keyword("stroke_type", kStrokeTypes, [&](int32_t v) { object.SetStrokeType(v); });
@@ -896,12 +969,7 @@ bool CZR_NuboZorp::ReadObjectAttributesRun(CZR_NuboObject& object, const XmlValu
     ReadPenAttributes(object, element);
     keyword("style", kStyles, [&](int32_t v) { object.SetStyle(v, false); });
     keyword("shadow_type", kShadowTypes, [&](int32_t v) { object.SetShadowType(v, false); });
-    finite("shadow_size", [&](double v) {
-        const double divisor = m_version == 2   ? (object.GetKind() == kObjectKindGlyph ? 360.0 : 72.0)
-                               : m_version == 3 ? 20.0
-                                                : 1.0;
-        object.SetShadowSize(v / divisor);
-    });
+    finite("shadow_size", [&](double v) { object.SetShadowSize(v / ShadowUnit(object)); });
     bool flag = false;
     if (ReadBool(element, "keep_aspect_ratio", flag))
         object.SetKeepAspectRatio(flag);
@@ -1009,4 +1077,110 @@ bool CZR_NuboZorp::ReadGroupCanvasElement(CZR_NuboObject& canvas, const XmlValue
             own->SetSourcePath(FilePath(source.GetText()));
     ReadContainerChildren(canvas, element, true);
     return true;
+}
+
+// ---- The layer form's outlines -------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kKindLetters[] = {"l", "", "co"};
+
+int32_t KindOfLetters(const WideStringBuffer& text)
+{
+    if (text.EqualsAnsi("co"))
+        return CZR_NuboPathNode::kControl;
+    if (text.IsEmpty())
+        return 1;
+    return CZR_NuboPathNode::kAnchor;
+}
+
+} // namespace
+
+void CZR_NuboZorp::WriteOutlinesElement(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    const uint32_t listKey = WritePathListHead(object, writer, "<outlines");
+    int32_t index = 0;
+    for (CZR_NuboSubPath* subPath : object.OwnPathList().SubPaths()) {
+        ++index;
+        const uint32_t pathKey = WritePathHead(*subPath, index, writer, "<path");
+        const MaskParts mask = MakeMask(listKey, pathKey, index, m_version);
+        writer.WriteNarrow(" >\n");
+        uint32_t position = 0;
+        for (const auto& node : subPath->Nodes()) {
+            ++position;
+            writer.WriteNarrow("<pt");
+            WriteIntAttribute(writer, "i", static_cast<int32_t>(position));
+            WriteDoubleAttribute(writer, "x", node->baseX + mask.pathX + mask.NodeX(position));
+            WriteDoubleAttribute(writer, "y", node->baseY + mask.pathY + mask.NodeY(position));
+            WriteKeywordAttribute(writer, "t", node->kind >= 0 && node->kind < 3 ? kKindLetters[node->kind] : "l");
+            WriteKeywordAttribute(writer, "a", TypeLetter(node->nodeType));
+            writer.WriteNarrow(" />\n");
+        }
+        writer.WriteNarrow("</path>\n");
+    }
+    writer.WriteNarrow("</outlines>\n");
+}
+
+bool CZR_NuboZorp::ReadOutlinesElement(CZR_NuboObject& object, const XmlValue& element)
+{
+    const uint32_t listKey = ReadPathListHead(object, element);
+    ForEachChildElement(element, [&](const WideStringBuffer& name, const XmlValue& child) {
+        if (name.Equals(u"path", true))
+            ReadOutlinesPath(object, child, listKey);
+    });
+    return true;
+}
+
+void CZR_NuboZorp::ReadOutlinesPath(CZR_NuboObject& object, const XmlValue& element, uint32_t listKey)
+{
+    const auto [index, pathKey, role] = ReadPathHead(element);
+    WideStringBuffer text;
+    // The offsets come off only when the file has both keys.
+    const MaskParts mask = MakeMask(listKey, pathKey, index, m_version);
+    const bool masked = (listKey & 0xFFFFu) != 0 && (pathKey & 0xFFFFu) != 0;
+    CZR_NuboPathList& list = object.OwnPathList();
+    CZR_NuboSubPath* current = nullptr;
+    std::vector<std::unique_ptr<CZR_NuboPathNode>> pending;
+    bool refused = false;
+    ForEachChildElement(element, [&](const WideStringBuffer& name, const XmlValue& child) {
+        if (!name.Equals(u"pt", true))
+            return;
+        int32_t position = 0;
+        ReadInt(child, "i", position);
+        double x = 0.0;
+        double y = 0.0;
+        if (!ReadFiniteDoubles(child, {{"x", &x}, {"y", &y}})) {
+            refused = true;
+            return;
+        }
+        if (masked) {
+            x -= mask.pathX + mask.NodeX(static_cast<uint32_t>(position));
+            y -= mask.pathY + mask.NodeY(static_cast<uint32_t>(position));
+        }
+        int32_t kind = CZR_NuboPathNode::kAnchor;
+        if (ReadText(child, "t", text))
+            kind = KindOfLetters(text);
+        int32_t type = 0;
+        if (ReadText(child, "a", text) && text.Length() > 0)
+            type = std::max<int32_t>(TypeOfLetter(text.GetText()[0]), 0);
+        auto node = std::make_unique<CZR_NuboPathNode>(x, y, kind, type);
+        if (!current) {
+            current = list.BeginSubPathAtNode(std::move(node), CZR_NuboPathList::kEndCloseIfEndsMeet);
+            if (current)
+                current->role = role;
+            pending.clear();
+        } else if (kind == CZR_NuboPathNode::kControl) {
+            pending.push_back(std::move(node));
+        } else {
+            if (pending.empty())
+                list.AddPoint(std::move(node));
+            else if (pending.size() == 2)
+                current->CubicToPoints(std::move(pending[0]), std::move(pending[1]), std::move(node));
+            pending.clear();
+        }
+    });
+    if (refused)
+        NotePartlyRead();
+    if (current && list.CurrentSubPath() == current)
+        list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
 }

@@ -147,7 +147,8 @@ void CZR_NuboZorpV3::WritePageHead(CZR_NuboPage& page, CZR_XmlWriter& writer)
     WriteTiles(page, writer);
 }
 
-// ---- The nested form (nubo3_data) ---------------------------------------------------------------------
+// ---- Element operations: the dispatch and containers are the nested form's (nubo3_data); the
+// element bodies serve both forms and look at the form selector themselves.
 
 void CZR_NuboZorpV3::WriteObject(CZR_NuboObject& object, CZR_XmlWriter& writer)
 {
@@ -203,146 +204,110 @@ bool CZR_NuboZorpV3::ReadGroup(CZR_NuboObject& group, const XmlValue& element)
 
 void CZR_NuboZorpV3::WriteShape(CZR_NuboObject& shape, CZR_XmlWriter& writer)
 {
-    if (m_formSelector == 1)
-        WriteShapeElement(shape, writer);
-    else
-        CZR_NuboZorp::WriteShape(shape, writer);
+    WriteShapeElement(shape, writer);
 }
 
 bool CZR_NuboZorpV3::ReadShape(CZR_NuboObject& shape, const XmlValue& element)
 {
-    return m_formSelector == 1 ? ReadShapeElement(shape, element) : CZR_NuboZorp::ReadShape(shape, element);
+    return ReadShapeElement(shape, element);
 }
 
 void CZR_NuboZorpV3::WriteObjectAttributes(CZR_NuboObject& object, CZR_XmlWriter& writer)
 {
-    if (m_formSelector == 1)
-        WriteObjectAttributesRun(object, writer);
-    else
-        CZR_NuboZorp::WriteObjectAttributes(object, writer);
+    WriteObjectAttributesRun(object, writer);
 }
 
 bool CZR_NuboZorpV3::ReadObjectAttributes(CZR_NuboObject& object, const XmlValue& element)
 {
-    return m_formSelector == 1 ? ReadObjectAttributesRun(object, element)
-                               : CZR_NuboZorp::ReadObjectAttributes(object, element);
+    return ReadObjectAttributesRun(object, element);
 }
 
 void CZR_NuboZorpV3::WriteLayerAttributes(CZR_NuboObject& object, CZR_XmlWriter& writer)
 {
-    if (m_formSelector == 1)
-        WriteLayerAttributesRun(object, writer);
-    else
-        CZR_NuboZorp::WriteLayerAttributes(object, writer);
+    WriteLayerAttributesRun(object, writer);
 }
 
 bool CZR_NuboZorpV3::ReadLayerAttributes(CZR_NuboObject& object, const XmlValue& element)
 {
-    return m_formSelector == 1 ? ReadLayerAttributesRun(object, element)
-                               : CZR_NuboZorp::ReadLayerAttributes(object, element);
+    return ReadLayerAttributesRun(object, element);
 }
 
 void CZR_NuboZorpV3::WriteTransform(CZR_NuboObject& object, CZR_XmlWriter& writer)
 {
-    if (m_formSelector == 1)
-        WriteTransformElement(object, writer);
-    else
-        CZR_NuboZorp::WriteTransform(object, writer);
+    WriteTransformElement(object, writer);
 }
 
 bool CZR_NuboZorpV3::ReadTransform(CZR_NuboObject& object, const XmlValue& element)
 {
-    return m_formSelector == 1 ? ReadTransformElement(object, element) : CZR_NuboZorp::ReadTransform(object, element);
+    return ReadTransformElement(object, element);
 }
 
 void CZR_NuboZorpV3::WritePathList(CZR_NuboObject& object, CZR_XmlWriter& writer)
 {
-    if (m_formSelector == 1)
-        WritePathListElement(object, writer);
-    else
-        CZR_NuboZorp::WritePathList(object, writer);
+    WritePathListElement(object, writer);
 }
 
 bool CZR_NuboZorpV3::ReadPathList(CZR_NuboObject& object, const XmlValue& element)
 {
-    return m_formSelector == 1 ? ReadPathListElement(object, element) : CZR_NuboZorp::ReadPathList(object, element);
+    return ReadPathListElement(object, element);
 }
 
 void CZR_NuboZorpV3::WriteImage(CZR_NuboObject& object, CZR_XmlWriter& writer)
 {
-    if (m_formSelector == 1)
-        WriteImageElement(object, writer);
-    else
-        CZR_NuboZorp::WriteImage(object, writer);
+    WriteImageElement(object, writer);
 }
 
 bool CZR_NuboZorpV3::ReadImage(CZR_NuboObject& object, const XmlValue& element)
 {
-    return m_formSelector == 1 ? ReadImageElement(object, element) : CZR_NuboZorp::ReadImage(object, element);
+    return ReadImageElement(object, element);
 }
 
 bool CZR_NuboZorpV3::ReadImageData(CZR_NuboObject& object, const XmlValue& element)
 {
-    return m_formSelector == 1 ? ReadImageDataElement(object, element) : CZR_NuboZorp::ReadImageData(object, element);
+    return ReadImageDataElement(object, element);
 }
 
 void CZR_NuboZorpV3::WriteRhinestone(CZR_NuboObject& object, CZR_XmlWriter& writer)
 {
-    if (m_formSelector == 1)
-        WriteRhinestoneElement(object, writer);
-    else
-        CZR_NuboZorp::WriteRhinestone(object, writer);
+    WriteRhinestoneElement(object, writer);
 }
 
 bool CZR_NuboZorpV3::ReadRhinestone(CZR_NuboRhinestoneSettings& settings, const XmlValue& element)
 {
-    return m_formSelector == 1 ? ReadRhinestoneElement(settings, element)
-                               : CZR_NuboZorp::ReadRhinestone(settings, element);
+    return ReadRhinestoneElement(settings, element);
 }
 
 void CZR_NuboZorpV3::WriteLattice(CZR_NuboObject& object, CZR_XmlWriter& writer)
 {
-    if (m_formSelector == 1)
-        WriteLatticeElement(object, writer);
-    else
-        CZR_NuboZorp::WriteLattice(object, writer);
+    WriteLatticeElement(object, writer);
 }
 
 bool CZR_NuboZorpV3::ReadLattice(CZR_NuboLatticeSettings& settings, const XmlValue& element)
 {
-    return m_formSelector == 1 ? ReadLatticeElement(settings, element) : CZR_NuboZorp::ReadLattice(settings, element);
+    return ReadLatticeElement(settings, element);
 }
 
 void CZR_NuboZorpV3::WritePatternFill(CZR_NuboObject& object, CZR_XmlWriter& writer)
 {
-    if (m_formSelector == 1)
-        WritePatternFillElement(object, writer);
-    else
-        CZR_NuboZorp::WritePatternFill(object, writer);
+    WritePatternFillElement(object, writer);
 }
 
 bool CZR_NuboZorpV3::ReadPatternFill(CZR_NuboFillPattern& pattern, const XmlValue& element)
 {
-    return m_formSelector == 1 ? ReadPatternFillElement(pattern, element)
-                               : CZR_NuboZorp::ReadPatternFill(pattern, element);
+    return ReadPatternFillElement(pattern, element);
 }
 
 bool CZR_NuboZorpV3::ReadPatternFillImage(CZR_NuboFillPattern& pattern, const XmlValue& element)
 {
-    return m_formSelector == 1 ? ReadPatternFillImageElement(pattern, element)
-                               : CZR_NuboZorp::ReadPatternFillImage(pattern, element);
+    return ReadPatternFillImageElement(pattern, element);
 }
 
 void CZR_NuboZorpV3::WriteGradientFill(CZR_NuboObject& object, CZR_XmlWriter& writer)
 {
-    if (m_formSelector == 1)
-        WriteGradientFillElement(object, writer);
-    else
-        CZR_NuboZorp::WriteGradientFill(object, writer);
+    WriteGradientFillElement(object, writer);
 }
 
 bool CZR_NuboZorpV3::ReadGradientFill(CZR_NuboGradient& gradient, const XmlValue& element)
 {
-    return m_formSelector == 1 ? ReadGradientFillElement(gradient, element)
-                               : CZR_NuboZorp::ReadGradientFill(gradient, element);
+    return ReadGradientFillElement(gradient, element);
 }

@@ -30,7 +30,8 @@ public:
     bool ReadSelection(CZR_NuboPage& page, const XmlValue& element) override;
     void ReadGroupMemberId(CZR_NuboObject& group, const XmlValue& element) override;
     bool CanWriteObjects() const override;
-    // The nested form's element operations; under the layer form the base's.
+    // The object tree's dispatch and containers are the nested form's (the base's under the layer
+    // form); the element bodies serve both forms.
     void WriteObject(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
     bool ReadObjects(CZR_NuboObject& parent, const XmlValue& element) override;
     std::unique_ptr<CZR_NuboObject> CreateObjectFromElement(const WideStringBuffer& name,

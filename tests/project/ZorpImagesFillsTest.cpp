@@ -20,6 +20,8 @@
 #include "geometry/path/NuboSubPath.h"
 #include "imaging/MediaImporter.h"
 #include "imaging/codecs/RasterImporters.h"
+#include "core/XmlWriter.h"
+#include "project/NuboZorpV2.h"
 #include "project/NuboZorpV3.h"
 #include "project/NuboZorpV4.h"
 #include "project/NuboZorpV5.h"
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -761,4 +764,164 @@ TEST(ZorpVersion3, NestedFormKeepsItsOwnRules)
     EXPECT_TRUE(subPaths[1]->closed); // ends 0.4 apart
     EXPECT_EQ(root->GetChild(1)->GetKind(), kObjectKindShape);
     EXPECT_EQ(root->GetChild(1)->GetObjectId(), 3);
+}
+
+namespace {
+
+// The text a writer produced, without the header and trailer of the memory writer.
+std::string ElementText(const std::function<void(CZR_XmlWriter&)>& write)
+{
+    CZR_XmlWriterMemory memory;
+    XmlWriterOptions options;
+    options.header = false;
+    EXPECT_TRUE(memory.Open(options));
+    write(memory);
+    EXPECT_TRUE(memory.Close());
+    return std::string(reinterpret_cast<const char*>(memory.GetBuffer()), memory.GetLength());
+}
+
+} // namespace
+
+TEST(ZorpLayerForm, ShapesWithOutlinesComeBack)
+{
+    CZR_NuboObjectShape shape;
+    shape.SetName(WideStringBuffer(u"Heart"));
+    shape.SetVisible(false);
+    shape.SetShadowSize(0.25);
+    auto subPath = std::make_unique<CZR_NuboSubPath>();
+    subPath->MoveTo(1.5, 2.25);
+    subPath->LineTo(100.125, -3);
+    subPath->LineTo(4, 50);
+    ASSERT_TRUE(shape.OwnPathList().AddSubPath(subPath.get()));
+    subPath.release();
+    shape.OwnPathList().AddCircle(ShapeRect{10, 10, 30, 20});
+    CZR_NuboZorp::SeedMaskKeys(3);
+    for (int version : {2, 3}) {
+        SCOPED_TRACE(version);
+        CZR_NuboZorpV2 v2;
+        CZR_NuboZorpV3 v3;
+        v3.SetFormSelector(0);
+        CZR_NuboZorp& zorp = version == 2 ? static_cast<CZR_NuboZorp&>(v2) : v3;
+        const std::string text = ElementText([&](CZR_XmlWriter& writer) { zorp.WriteShape(shape, writer); });
+        EXPECT_NE(text.find("<outlines"), std::string::npos);
+        EXPECT_EQ(text.find("pts="), std::string::npos);
+        EXPECT_EQ(text.find(" layer_color=") == std::string::npos, version == 2);
+        CZR_XmlReader xml;
+        CZR_NuboObjectShape back;
+        ASSERT_TRUE(zorp.ReadShape(back, ParseElement(xml, text)));
+        EXPECT_EQ(back.GetName().ToUtf8String(), "Heart");
+        EXPECT_FALSE(back.IsVisible());
+        double shadow = 0.0;
+        back.GetShadowSize(shadow);
+        // Stored in the unit each version's reader divides by, the size comes back as set.
+        EXPECT_NEAR(shadow, 0.25, 1e-9);
+        const auto& before = shape.OwnPathList().SubPaths();
+        const auto& after = back.OwnPathList().SubPaths();
+        ASSERT_EQ(before.size(), after.size());
+        for (size_t s = 0; s < before.size(); ++s) {
+            ASSERT_EQ(before[s]->Nodes().size(), after[s]->Nodes().size());
+            for (size_t n = 0; n < before[s]->Nodes().size(); ++n) {
+                EXPECT_NEAR(before[s]->Nodes()[n]->baseX, after[s]->Nodes()[n]->baseX, 1e-2);
+                EXPECT_NEAR(before[s]->Nodes()[n]->baseY, after[s]->Nodes()[n]->baseY, 1e-2);
+                EXPECT_EQ(before[s]->Nodes()[n]->kind, after[s]->Nodes()[n]->kind);
+            }
+        }
+    }
+}
+
+TEST(ZorpLayerForm, OutlinesOfHandWrittenFiles)
+{
+    struct Case {
+        const char* points; // pt elements of one path, keys zero
+        const char* dump;
+    } cases[] = {
+        {"<pt i=\"1\" x=\"0\" y=\"0\" t=\"l\" a=\"p\"/><pt i=\"2\" x=\"5\" y=\"0\" t=\"l\" a=\"p\"/>"
+         "<pt i=\"3\" x=\"0\" y=\"0.4\" t=\"l\" a=\"p\"/>",
+         "Z:0.000 0.000;5.000 0.000;0.000 0.400;"},
+        {"<pt i=\"1\" x=\"0\" y=\"0\" t=\"l\"/><pt i=\"2\" x=\"5\" y=\"0\" t=\"l\"/><pt i=\"3\" x=\"0\" y=\"3\" "
+         "t=\"l\"/>",
+         "o:0.000 0.000;5.000 0.000;0.000 3.000;"},
+        // An anchor after one control point is dropped together with it.
+        {"<pt i=\"1\" x=\"0\" y=\"0\" t=\"l\"/><pt i=\"2\" x=\"1\" y=\"1\" t=\"co\"/><pt i=\"3\" x=\"9\" y=\"9\" "
+         "t=\"l\"/>"
+         "<pt i=\"4\" x=\"7\" y=\"7\" t=\"l\"/>",
+         "o:0.000 0.000;7.000 7.000;"},
+        {"<pt i=\"1\" x=\"nan\" y=\"0\"/><pt i=\"2\" x=\"2\" y=\"2\" t=\"l\"/><pt i=\"3\" x=\"3\" y=\"5\"/>",
+         "o:2.000 2.000;3.000 5.000;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        CZR_NuboZorpV2 zorp;
+        CZR_XmlReader xml;
+        CZR_NuboObjectShape shape;
+        ASSERT_TRUE(zorp.ReadShape(
+            shape, ParseElement(xml, std::string("<shape id=\"4\"><outlines><path i=\"1\" t=\"u\">") + c.points +
+                                         "</path></outlines><gradient_fill type=\"r\"/></shape>")));
+        std::ostringstream out;
+        Dump(shape, out);
+        EXPECT_EQ(out.str(), std::string("2#4[") + c.dump + "]");
+    }
+}
+
+TEST(ZorpObjects, TextOnAPathKeepsItsPathUntilTextsAreRead)
+{
+    struct Case {
+        const char* objects;
+        const char* dump;
+    } cases[] = {
+        {"<group_text id=\"10\"/><shape id=\"11\"><path_list><path i=\"1\" pts=\"Mp:0,0 Lp:1,1 ;\"/></path_list>"
+         "</shape>",
+         "18#0[2#11[o:0.000 0.000;1.000 1.000;]]"},
+        {"<group_text id=\"10\"/><group_text id=\"12\"/>", "18#0[]"},
+        {"<group_path id=\"13\"><objects><shape id=\"14\"/></objects></group_path>", "18#0[2#14[]]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objects);
+        const fs::path path = WriteProject(
+            "path.zorp4", Frame(std::string("<nubo4_data><pages><page id=\"1\"><selection><select id=\"11\"/>"
+                                            "</selection><objects><group_path id=\"9\" start_length=\"3\">"
+                                            "<transform g=\"4\"/><objects>") +
+                                c.objects + "</objects></group_path></objects></page></pages></nubo4_data>\n"));
+        bool partly = false;
+        auto opened = Open<CZR_NuboZorpV4>(path, &partly);
+        EXPECT_TRUE(partly);
+        EXPECT_EQ(DumpPage(*opened), c.dump);
+    }
+}
+
+TEST(ZorpImages, PageSnapshotsNameTheFilesTheyShare)
+{
+    auto document = DecoratedDocument(4);
+    CZR_NuboPage& page = *document->GetPage(0);
+    auto image = std::make_unique<CZR_NuboObjectImage>();
+    ASSERT_TRUE(image->LoadFromFile(PathOf(MakePicture("snap.png", "red")), nullptr));
+    const std::u16string imageKey = image->GetImageFile().GetFileName(false);
+    page.GetRoot()->AddChild(std::move(image));
+    CZR_NuboFillPattern* pattern = nullptr;
+    page.GetRoot()->GetChild(1)->GetFillPattern(pattern);
+    ASSERT_NE(pattern, nullptr);
+    const std::u16string patternKey = pattern->temporaryFile.GetFileName(false);
+    const int32_t patternUsers = CZR_NuboPatternRefCache::GetCount(patternKey);
+
+    CZR_XmlWriterMemory memory;
+    ASSERT_TRUE(memory.Open(XmlWriterOptions{}));
+    CZR_NuboZorpV4 writer;
+    writer.GetContext().document = document.get();
+    writer.GetContext().writeFlags = kZorpWriteUndoSnapshot | kZorpWriteImagesByReference;
+    ASSERT_TRUE(writer.WritePage(page, memory));
+    EXPECT_TRUE(memory.Close());
+    const std::string snapshot(reinterpret_cast<const char*>(memory.GetBuffer()), memory.GetLength());
+    EXPECT_EQ(snapshot.find("img_data="), std::string::npos);
+
+    auto restored = MakeDocument(1);
+    CZR_XmlReader xml;
+    CZR_NuboZorpV4 reader;
+    reader.GetContext().document = restored.get();
+    ASSERT_TRUE(reader.ReadPage(*restored->GetPage(0), ParseElement(xml, snapshot)));
+    EXPECT_EQ(DumpPage(*restored), DumpPage(*document));
+    // The restored objects use the very files of the page they were taken from.
+    EXPECT_EQ(CZR_NuboImageRefCache::GetCount(imageKey), 2);
+    EXPECT_EQ(CZR_NuboPatternRefCache::GetCount(patternKey), patternUsers + 1);
+    EXPECT_EQ(ImageFileOf(restored->GetPage(0)->GetRoot()->GetChildren().back().get()),
+              ImageFileOf(page.GetRoot()->GetChildren().back().get()));
 }
