@@ -45,20 +45,6 @@ template <size_t N> const char* KeywordOf(const char* const (&keywords)[N], int3
     return value >= 0 && static_cast<size_t>(value) < N ? keywords[value] : "";
 }
 
-void WritePathAttribute(CZR_XmlWriter& writer, const char* name, const FilePath& path)
-{
-    WriteTextAttribute(writer, name, WideStringBuffer(path.GetText()));
-}
-
-bool ReadPathAttribute(const XmlValue& element, const char* name, FilePath& out)
-{
-    WideStringBuffer text;
-    if (!ReadText(element, name, text) || text.IsEmpty())
-        return false;
-    out = FilePath(text.GetText());
-    return true;
-}
-
 } // namespace
 
 // ---- The decorations in their written order ------------------------------------------------------------
@@ -404,6 +390,17 @@ void ReadPatternSourceType(CZR_NuboFillPattern& pattern, const XmlValue& element
         pattern.sourceType = type;
 }
 
+// The source is also the import copy until the element names one of its own.
+void AdoptStoredFiles(CZR_NuboFillPattern& pattern, const StoredFiles& files)
+{
+    if (files.hasSource)
+        pattern.sourceFile = pattern.importFile = files.source;
+    if (files.hasThumbnail)
+        pattern.thumbnailFile = files.thumbnail;
+    if (files.hasWorking)
+        pattern.temporaryFile = files.working;
+}
+
 // Embedded picture bytes as the pattern's files: JPEG first when the kind says so, PNG otherwise
 // or when the JPEG does not decode.
 bool AdoptPatternBytes(CZR_NuboFillPattern& pattern, const uint8_t* bytes, size_t length)
@@ -435,15 +432,9 @@ bool CZR_NuboZorp::ReadPatternFillElement(CZR_NuboFillPattern& pattern, const Xm
     XmlValue probe;
     if (GetAttribute(element, "img_src", probe))
         return ReadPatternFillImage(pattern, element);
-    if (ReadPathAttribute(element, "img_src2", pattern.sourceFile))
-        pattern.importFile = pattern.sourceFile;
-    ReadPathAttribute(element, "img_srci", pattern.importFile);
     // Files of other folders are never taken as the pattern's own: they would be deleted with it.
-    FilePath stored;
-    if (ReadPathAttribute(element, "thumb_src", stored))
-        pattern.thumbnailFile = IsOwnAssetFile(stored) ? stored : FilePath();
-    if (ReadPathAttribute(element, "img_src_tmp", stored))
-        pattern.temporaryFile = IsOwnAssetFile(stored) ? stored : FilePath();
+    AdoptStoredFiles(pattern, ReadStoredFiles(element, "img_src2"));
+    ReadPathAttribute(element, "img_srci", pattern.importFile);
     ReadPatternSourceType(pattern, element);
     XmlValue value;
     if (GetAttribute(element, "img_w", value))
@@ -504,13 +495,7 @@ bool CZR_NuboZorp::ReadPatternFillImageElement(CZR_NuboFillPattern& pattern, con
         m_context.dataError = 1;
         return false;
     }
-    if (ReadPathAttribute(element, "img_src", pattern.importFile))
-        pattern.sourceFile = pattern.importFile;
-    FilePath stored;
-    if (ReadPathAttribute(element, "thumb_src", stored))
-        pattern.thumbnailFile = IsOwnAssetFile(stored) ? stored : FilePath();
-    if (ReadPathAttribute(element, "img_src_tmp", stored))
-        pattern.temporaryFile = IsOwnAssetFile(stored) ? stored : FilePath();
+    AdoptStoredFiles(pattern, ReadStoredFiles(element, "img_src"));
     ReadPatternSourceType(pattern, element);
     RawPicture raw = ReadRawPictureAttributes(element);
     pattern.resolutionX = pattern.resolutionY = 72;

@@ -27,6 +27,19 @@ namespace {
 // hundreds of megabytes.
 constexpr int64_t kMostBlankPixels = int64_t(4096) * 4096;
 
+int32_t ReadLeadingInt(const XmlValue& element, const char* name, int32_t fallback)
+{
+    XmlValue value;
+    return GetAttribute(element, name, value) ? value.GetInt(fallback) : fallback;
+}
+
+CZR_NuboObjectImage* AsImage(CZR_NuboObject& object)
+{
+    return dynamic_cast<CZR_NuboObjectImage*>(&object);
+}
+
+} // namespace
+
 void WritePathAttribute(CZR_XmlWriter& writer, const char* name, const FilePath& path)
 {
     WriteTextAttribute(writer, name, WideStringBuffer(path.GetText()));
@@ -41,18 +54,19 @@ bool ReadPathAttribute(const XmlValue& element, const char* name, FilePath& out)
     return true;
 }
 
-int32_t ReadLeadingInt(const XmlValue& element, const char* name, int32_t fallback)
+StoredFiles ReadStoredFiles(const XmlValue& element, const char* sourceName)
 {
-    XmlValue value;
-    return GetAttribute(element, name, value) ? value.GetInt(fallback) : fallback;
+    StoredFiles files;
+    files.hasSource = ReadPathAttribute(element, sourceName, files.source);
+    FilePath path;
+    files.hasThumbnail = ReadPathAttribute(element, "thumb_src", path);
+    if (files.hasThumbnail && IsOwnAssetFile(path))
+        files.thumbnail = path;
+    files.hasWorking = ReadPathAttribute(element, "img_src_tmp", path);
+    if (files.hasWorking && IsOwnAssetFile(path))
+        files.working = path;
+    return files;
 }
-
-CZR_NuboObjectImage* AsImage(CZR_NuboObject& object)
-{
-    return dynamic_cast<CZR_NuboObjectImage*>(&object);
-}
-
-} // namespace
 
 bool IsOwnAssetFile(const FilePath& path)
 {
@@ -238,17 +252,11 @@ bool CZR_NuboZorp::ReadImageElement(CZR_NuboObject& object, const XmlValue& elem
     if (GetAttribute(element, "img_src", value))
         return ReadImageData(object, element);
 
-    FilePath path;
-    if (ReadPathAttribute(element, "img_src2", path))
-        image->SetSourceFile(path);
     // Files of other folders are never taken as the image's own: they would be deleted with it.
-    FilePath thumbnail;
-    FilePath working;
-    if (ReadPathAttribute(element, "thumb_src", path) && IsOwnAssetFile(path))
-        thumbnail = path;
-    if (ReadPathAttribute(element, "img_src_tmp", path) && IsOwnAssetFile(path))
-        working = path;
-    image->SetStoredFiles(thumbnail, working);
+    const StoredFiles files = ReadStoredFiles(element, "img_src2");
+    if (files.hasSource)
+        image->SetSourceFile(files.source);
+    image->SetStoredFiles(files.thumbnail, files.working);
     image->SetFullSize(ReadLeadingInt(element, "img_w", static_cast<int32_t>(image->GetFullWidth())),
                        ReadLeadingInt(element, "img_h", static_cast<int32_t>(image->GetFullHeight())));
     int32_t dpiX = image->GetResolutionX();
@@ -337,16 +345,10 @@ bool CZR_NuboZorp::ReadImageDataElement(CZR_NuboObject& object, const XmlValue& 
     CZR_NuboObjectImage* image = AsImage(object);
     if (!image)
         return ReadObjectElement(object, element);
-    FilePath path;
-    if (ReadPathAttribute(element, "img_src", path))
-        image->SetSourceFile(path);
-    FilePath thumbnail;
-    FilePath working;
-    if (ReadPathAttribute(element, "thumb_src", path) && IsOwnAssetFile(path))
-        thumbnail = path;
-    if (ReadPathAttribute(element, "img_src_tmp", path) && IsOwnAssetFile(path))
-        working = path;
-    image->SetStoredFiles(thumbnail, working);
+    const StoredFiles files = ReadStoredFiles(element, "img_src");
+    if (files.hasSource)
+        image->SetSourceFile(files.source);
+    image->SetStoredFiles(files.thumbnail, files.working);
     const RawPicture raw = ReadRawPictureAttributes(element);
     image->SetResolution(72, 72);
     image->SetImageFormat(kImageFormatPng);
