@@ -469,6 +469,8 @@ bool CZR_NuboZorp::ReadPatternFillElement(CZR_NuboFillPattern& pattern, const Xm
     }
     if (!settled && !pattern.temporaryFile.IsEmpty() && pattern.temporaryFile.Exists()) {
         settled = true;
+        // Snapshots name the file without its kind: the file's own name tells it.
+        pattern.imageFormat = IsJpegPath(pattern.temporaryFile) ? 1 : 2;
         CZR_Image picture;
         if ((pattern.thumbnailFile.IsEmpty() || !pattern.thumbnailFile.Exists()) &&
             pattern.DecodeTemporaryFile(picture))

@@ -207,6 +207,8 @@ bool AdoptImageBytes(CZR_NuboObjectImage& image, int32_t kind, const uint8_t* by
 void SettleImageFromFiles(CZR_NuboObjectImage& image, int32_t kind)
 {
     if (!image.GetImageFile().IsEmpty() && image.GetImageFile().Exists()) {
+        // Snapshots name the file without its kind: the file's own name tells it.
+        image.SetImageFormat(IsJpegPath(image.GetImageFile()) ? kImageFormatJpeg : kImageFormatPng);
         CZR_Image picture;
         if ((image.GetThumbnailFile().IsEmpty() || !image.GetThumbnailFile().Exists()) && image.ReadImage(picture))
             image.MakeThumbnail(picture);

@@ -894,7 +894,8 @@ TEST(ZorpImages, PageSnapshotsNameTheFilesTheyShare)
     auto document = DecoratedDocument(4);
     CZR_NuboPage& page = *document->GetPage(0);
     auto image = std::make_unique<CZR_NuboObjectImage>();
-    ASSERT_TRUE(image->LoadFromFile(PathOf(MakePicture("snap.png", "red")), nullptr));
+    // A JPEG: the snapshot names its file without saying what kind it is.
+    ASSERT_TRUE(image->LoadFromFile(PathOf(MakePicture("snap.jpg", "red")), nullptr));
     const std::u16string imageKey = image->GetImageFile().GetFileName(false);
     page.GetRoot()->AddChild(std::move(image));
     CZR_NuboFillPattern* pattern = nullptr;
@@ -924,4 +925,8 @@ TEST(ZorpImages, PageSnapshotsNameTheFilesTheyShare)
     EXPECT_EQ(CZR_NuboPatternRefCache::GetCount(patternKey), patternUsers + 1);
     EXPECT_EQ(ImageFileOf(restored->GetPage(0)->GetRoot()->GetChildren().back().get()),
               ImageFileOf(page.GetRoot()->GetChildren().back().get()));
+    const auto* back =
+        dynamic_cast<const CZR_NuboObjectImage*>(restored->GetPage(0)->GetRoot()->GetChildren().back().get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetImageFormat(), kImageFormatJpeg);
 }
