@@ -397,6 +397,19 @@ TEST(ZorpImages, LinkedImageLoadsFromItsSourceBesideTheFile)
     ASSERT_NE(back->GetCrop(), nullptr);
     EXPECT_EQ(back->GetFullWidth(), 4.0); // the crop of the source
     EXPECT_EQ(FilePath(back->GetSourceFile()).GetNativePath(), red.string());
+    // A link to a file that is gone, with nothing embedded: the image is named for the caller
+    // and still gets a picture of its own.
+    const fs::path gone =
+        WriteProject("gone.zorp5", Frame("<nubo5_data><pages><page id=\"1\"><objects><image rel=\"pictures/gone.png\" "
+                                         "img_data_type=\"png\" id=\"7\"/></objects></page></pages></nubo5_data>\n"));
+    auto missing = MakeDocument(0);
+    CZR_NuboZorpV5 reader;
+    ASSERT_TRUE(reader.ReadFile(PathOf(gone), missing.get(), 0));
+    const auto entry = reader.GetContext().images.find(u"gone.png");
+    ASSERT_NE(entry, reader.GetContext().images.end());
+    ASSERT_EQ(entry->second->objects.size(), 1u);
+    EXPECT_EQ(entry->second->objects[0], missing->GetPage(0)->GetRoot()->GetChild(0));
+    EXPECT_TRUE(FilePath(static_cast<CZR_NuboObjectImage*>(entry->second->objects[0])->GetImageFile()).Exists());
 }
 
 TEST(ZorpImages, SharedNumbersShareTheWorkingFiles)
