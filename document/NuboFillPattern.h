@@ -60,6 +60,8 @@ public:
     // resolution, opaque: the fill alpha is the painter's. Rendering is skipped while the size,
     // the record and the alpha are unchanged, unless kRenderTilesForce is given.
     bool RenderTiles(CZR_NuboGraphicsContext& target, CZR_NuboObject* filled, uint32_t flags);
+    // New numbers from the pattern counter (it advances), for a picture that replaces the files.
+    void TakeNewNumbers();
     void WriteBinary(CZR_BitStream& stream) const;
     // False for a damaged record, which leaves the pattern without a picture.
     [[nodiscard]] bool ReadBinary(CZR_BitReader& reader);
@@ -99,5 +101,4 @@ public:
 
 private:
     [[nodiscard]] bool WriteData(const uint8_t* bytes, size_t length, bool import, bool jpeg);
-    void TakeNewNumbers();
 };

@@ -107,6 +107,11 @@ bool CZR_NuboObjectImage::WriteData(const uint8_t* bytes, size_t length, bool im
     return written || !m_imageFile.IsEmpty();
 }
 
+void CZR_NuboObjectImage::TakeNewNumbers()
+{
+    m_numbers = TakeAssetNumbers(g_imageSequence, u"img");
+}
+
 bool CZR_NuboObjectImage::SetJpegData(const uint8_t* bytes, size_t length, bool import)
 {
     return WriteData(bytes, length, import, true);

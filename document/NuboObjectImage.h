@@ -62,6 +62,31 @@ public:
     // The numbers that name the files; the project readers restore them.
     const NuboAssetNumbers& GetNumbers() const { return m_numbers; }
     void SetNumbers(const NuboAssetNumbers& numbers) { m_numbers = numbers; }
+    // The project readers restore what a file stored beside the pixels.
+    void SetSourceFile(const FilePath& path) { m_sourceFile = path; }
+    void SetStoredFiles(const FilePath& thumbnail, const FilePath& image)
+    {
+        m_thumbnailFile = thumbnail;
+        m_imageFile = image;
+    }
+    void SetImageFormat(int32_t format) { m_imageFormat = format; }
+    void SetFullSize(double width, double height)
+    {
+        m_fullWidth = width;
+        m_fullHeight = height;
+    }
+    void SetResolution(int32_t x, int32_t y)
+    {
+        m_resolutionX = x;
+        m_resolutionY = y;
+    }
+    void SetPreviewSize(int32_t width, int32_t height)
+    {
+        m_previewWidth = width;
+        m_previewHeight = height;
+    }
+    // New numbers from the image counter (it advances), for a picture that replaces the files.
+    void TakeNewNumbers();
     const FilePath& GetSourceFile() const { return m_sourceFile; }
     const FilePath& GetThumbnailFile() const { return m_thumbnailFile; }
     const FilePath& GetImageFile() const { return m_imageFile; }

@@ -34,7 +34,9 @@ bool CZR_NuboObject::InsertChild(std::unique_ptr<CZR_NuboObject> child, long ind
 {
     if (!child)
         return false;
-    if (PositionOf(m_children, child.get()) < m_children.size()) {
+    // Only a child that names this object as its parent can be in the list: the scan is skipped
+    // for the others, so filling a container stays linear.
+    if (child->m_parent == this && PositionOf(m_children, child.get()) < m_children.size()) {
         // Already ours: the list keeps owning it, the caller's handle lets go.
         child.release();
         return true;

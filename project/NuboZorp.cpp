@@ -552,6 +552,8 @@ bool CZR_NuboZorp::WriteFileFrame(const FilePath& path, CZR_NuboDocument* docume
     if (!(flags & kZorpSaveWithoutNotes))
         WriteProjectHelp(info, writer);
     m_context.writeFlags = extraWriteFlags;
+    // Linked images are written relative to the file.
+    m_context.filePath = path;
     WriteProjectData(*document, writer);
     writer.WriteNarrow("</nubovant>\n");
     // The file replaces the old one only when all of it was written.

@@ -33,6 +33,7 @@ class CZR_NuboGradient;
 class CZR_NuboLatticeSettings;
 class CZR_NuboLineFillSettings;
 class CZR_NuboObject;
+class CZR_NuboObjectImage;
 class CZR_NuboPage;
 class CZR_NuboPierceSettings;
 class CZR_NuboProjectInfo;
@@ -249,14 +250,52 @@ protected:
     // One points text into the object's path list; the last sub-path an M started, none when
     // the text is empty or does not parse.
     CZR_NuboSubPath* ParsePointsText(CZR_NuboObject& object, const WideStringBuffer& text, const MaskParts& mask);
+    // ---- The layer form (version 2, and version 3 under form selector 0): geometry as outlines
+    // of pt elements; the nested-form bodies hand over to these.
+    bool LayerForm() const { return m_version == 2 || (m_version == 3 && m_formSelector == 0); }
+    void WriteOutlinesElement(CZR_NuboObject& object, CZR_XmlWriter& writer);
+    bool ReadOutlinesElement(CZR_NuboObject& object, const XmlValue& element);
+    void ReadOutlinesPath(CZR_NuboObject& object, const XmlValue& element, uint32_t listKey);
     void WriteLayerAttributesRun(CZR_NuboObject& object, CZR_XmlWriter& writer);
     bool ReadLayerAttributesRun(CZR_NuboObject& object, const XmlValue& element);
+    // The unit a version stores shadow sizes in: its reader divides by it.
+    double ShadowUnit(const CZR_NuboObject& object) const;
     void WriteObjectAttributesRun(CZR_NuboObject& object, CZR_XmlWriter& writer);
     bool ReadObjectAttributesRun(CZR_NuboObject& object, const XmlValue& element);
     void WriteTransformElement(CZR_NuboObject& object, CZR_XmlWriter& writer);
     bool ReadTransformElement(CZR_NuboObject& object, const XmlValue& element);
     // The nine cells present; with allMinusOneIsIdentity nine cells of -1 read as the identity.
     bool ReadTransformCells(CZR_Matrix2D& matrix, const XmlValue& element, bool allMinusOneIsIdentity);
+    // ---- Images, fills and decorations (versions 4 and 5).
+    // The decorations and fills of an object element, in their written order (cmpreset last, in
+    // version 5 only).
+    void WriteDecorations(CZR_NuboObject& object, CZR_XmlWriter& writer, bool withCmpreset);
+    // A decoration or fill child of an object element read into the object; false for any other name.
+    bool ReadDecorationChild(CZR_NuboObject& object, const WideStringBuffer& name, const XmlValue& child);
+    void WriteImageElement(CZR_NuboObject& image, CZR_XmlWriter& writer);
+    bool ReadImageElement(CZR_NuboObject& image, const XmlValue& element);
+    bool ReadImageDataElement(CZR_NuboObject& image, const XmlValue& element);
+    // The geometry, the image matrix and the drawing surface of an image read.
+    void FinishImage(CZR_NuboObjectImage& image);
+    void WriteRhinestoneElement(CZR_NuboObject& object, CZR_XmlWriter& writer);
+    bool ReadRhinestoneElement(CZR_NuboRhinestoneSettings& settings, const XmlValue& element);
+    void WriteLatticeElement(CZR_NuboObject& object, CZR_XmlWriter& writer);
+    bool ReadLatticeElement(CZR_NuboLatticeSettings& settings, const XmlValue& element);
+    void WriteLinefillElement(CZR_NuboObject& object, CZR_XmlWriter& writer);
+    bool ReadLinefillElement(CZR_NuboLineFillSettings& settings, const XmlValue& element);
+    void WritePierceElement(CZR_NuboObject& object, CZR_XmlWriter& writer);
+    bool ReadPierceElement(CZR_NuboPierceSettings& settings, const XmlValue& element);
+    void WritePatternFillElement(CZR_NuboObject& object, CZR_XmlWriter& writer);
+    bool ReadPatternFillElement(CZR_NuboFillPattern& pattern, const XmlValue& element);
+    bool ReadPatternFillImageElement(CZR_NuboFillPattern& pattern, const XmlValue& element);
+    void WriteGradientFillElement(CZR_NuboObject& object, CZR_XmlWriter& writer);
+    bool ReadGradientFillElement(CZR_NuboGradient& gradient, const XmlValue& element);
+    void WriteCmpresetElement(CZR_NuboObject& object, CZR_XmlWriter& writer);
+    bool ReadCmpresetElement(CZR_NuboCutMaterialPreset& preset, const XmlValue& element);
+    // A text on a path: until text objects are read, its path comes back as an object of its own.
+    std::unique_ptr<CZR_NuboObject> ReadGroupPathPath(const XmlValue& element);
+    void WriteGroupCanvasElement(CZR_NuboObject& canvas, CZR_XmlWriter& writer);
+    bool ReadGroupCanvasElement(CZR_NuboObject& canvas, const XmlValue& element);
     // Hooks of the frame and the page element for what only some versions carry. A child of the
     // root element other than the notes, the help and the data element:
     virtual bool ReadRootChild(const WideStringBuffer& name, const XmlValue& element);

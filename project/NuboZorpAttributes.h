@@ -3,6 +3,9 @@
 // each attribute is written as a blank, its name, "=" and its value in double quotes; a reader
 // leaves its field alone when the attribute is absent.
 
+#include "core/WideStringBuffer.h"
+#include "core/XmlReader.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -36,6 +39,19 @@ bool ReadFiniteDoubles(const XmlValue& element, std::initializer_list<std::pair<
 // The index of the attribute's text among keywords (exact comparison); -1 when absent or unknown.
 int32_t FindKeyword(const XmlValue& element, const char* name, const char* const* keywords, int32_t count);
 bool NameIs(const XmlValue& element, const char16_t* wanted);
+// Calls each(name, child) for every element child, in document order.
+template <typename Each> void ForEachChildElement(const XmlValue& element, Each each)
+{
+    XmlChildList children;
+    if (!children.Attach(element.node))
+        return;
+    WideStringBuffer name;
+    for (int32_t i = 0; i < children.count; ++i) {
+        XmlValue child;
+        if (children.GetChild(i, child) && child.GetName(name))
+            each(name, child);
+    }
+}
 bool HasElementChildren(const XmlValue& element);
 
 // The stored name of a tool code in a file version (versions 2 and 3 know codes 0 to 9 with the

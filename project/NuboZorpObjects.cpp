@@ -8,9 +8,14 @@
 #include "core/XmlWriter.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
+#include "document/NuboObjectCanvas.h"
 #include "document/NuboObjectGroupFolder.h"
+#include "document/NuboObjectImage.h"
 #include "document/NuboObjectRhinestone.h"
 #include "document/NuboObjectShape.h"
+#include "document/LineStyle.h"
+#include "document/PenLibrary.h"
+#include "document/services/EffectSettings.h"
 #include "geometry/math/Matrix2D.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboPathNode.h"
@@ -190,22 +195,72 @@ private:
     uint32_t m_left;
 };
 
+// The start tag and scale attributes of a path list with a fresh list key, which is returned.
+uint32_t WritePathListHead(CZR_NuboObject& object, CZR_XmlWriter& writer, const char* start)
+{
+    const uint32_t listKey = DrawMaskKey();
+    writer.WriteNarrow(start);
+    WriteDoubleAttribute(writer, "emw", object.GetRecordScaleX());
+    WriteDoubleAttribute(writer, "emh", object.GetRecordScaleY());
+    WriteIntAttribute(writer, "emx", static_cast<int32_t>(listKey));
+    writer.WriteNarrow(" >\n");
+    return listKey;
+}
+
+// The start of a path element with a fresh path key, which is returned; the tag stays open.
+uint32_t WritePathHead(const CZR_NuboSubPath& subPath, int32_t index, CZR_XmlWriter& writer, const char* start)
+{
+    const uint32_t pathKey = DrawMaskKey();
+    writer.WriteNarrow(start);
+    WriteIntAttribute(writer, "i", index);
+    WriteKeywordAttribute(writer, "t", subPath.role >= 0 && subPath.role < 3 ? kRoleLetters[subPath.role] : "");
+    WriteIntAttribute(writer, "s", static_cast<int32_t>(pathKey));
+    return pathKey;
+}
+
+// The attributes of a path (or pth) element that both path-list forms share.
+struct PathHead {
+    int32_t index = 0;
+    uint32_t pathKey = 0;
+    int32_t role = 0;
+};
+
+PathHead ReadPathHead(const XmlValue& element)
+{
+    PathHead head;
+    ReadInt(element, "i", head.index);
+    ReadUInt(element, "s", head.pathKey);
+    WideStringBuffer roleText;
+    if (ReadText(element, "t", roleText))
+        head.role = roleText.EqualsAnsi("e") ? 1 : roleText.EqualsAnsi("i") ? 2 : 0;
+    return head;
+}
+
+// The scale attributes of a path list into the object; the list key.
+uint32_t ReadPathListHead(CZR_NuboObject& object, const XmlValue& element)
+{
+    double em = 0.0;
+    if (ReadFiniteDouble(element, "emw", em) == ReadResult::Read)
+        object.SetRecordScaleX(em);
+    if (ReadFiniteDouble(element, "emh", em) == ReadResult::Read)
+        object.SetRecordScaleY(em);
+    uint32_t listKey = 0;
+    ReadUInt(element, "emx", listKey);
+    return listKey;
+}
+
+// The rhinestones of the settings read, built once the outline is in place.
+void RebuildRhinestones(CZR_NuboObject& object)
+{
+    if (const CZR_NuboRhinestoneSettings* own = object.GetRhinestoneSettings()) {
+        CZR_NuboRhinestoneSettings copy = *own;
+        object.SetRhinestoneSettings(&copy, true);
+    }
+}
+
 CZR_NuboObjectGroup* AsGroup(CZR_NuboObject& object)
 {
     return dynamic_cast<CZR_NuboObjectGroup*>(&object);
-}
-
-template <typename Each> void ForEachChildElement(const XmlValue& element, Each each)
-{
-    XmlChildList children;
-    if (!children.Attach(element.node))
-        return;
-    WideStringBuffer name;
-    for (int32_t i = 0; i < children.count; ++i) {
-        XmlValue child;
-        if (children.GetChild(i, child) && child.GetName(name))
-            each(name, child);
-    }
 }
 
 } // namespace
@@ -240,6 +295,12 @@ void CZR_NuboZorp::WriteObjectNested(CZR_NuboObject& object, CZR_XmlWriter& writ
         break;
     case kObjectKindTextOnPath:
         WriteGroupPath(object, writer);
+        break;
+    case kObjectKindCanvas:
+        if (m_version >= 5)
+            WriteGroupCanvasElement(object, writer);
+        else
+            WriteObjectElement(object, writer);
         break;
     default:
         WriteObjectElement(object, writer);
@@ -277,11 +338,16 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboZorp::CreateObjectNested(const WideStrin
     else if (name.Equals(u"object_group", true))
         // Its children would be lost on a shape: it comes back as the group it was.
         object = std::make_unique<CZR_NuboObjectGroup>();
+    else if (name.Equals(u"image", true))
+        object = std::make_unique<CZR_NuboObjectImage>();
+    else if (m_version >= 5 && name.Equals(u"group_canvas", true))
+        object = std::make_unique<CZR_NuboObjectCanvas>();
+    else if (name.Equals(u"group_path", true))
+        return ReadGroupPathPath(element);
     else if (name.Equals(u"group_text", true) || name.Equals(u"group_text_vert", true) ||
-             name.Equals(u"group_text_path", true) || name.Equals(u"group_path", true) || name.Equals(u"image", true) ||
-             name.Equals(u"group_canvas", true) || (m_version >= 4 && name.Equals(u"group_text_arch", true))) {
-        // Stub: text, text-on-path, image and canvas objects are read by their own element
-        // readers when those come; until then the element is left out.
+             name.Equals(u"group_text_path", true) || (m_version >= 4 && name.Equals(u"group_text_arch", true))) {
+        // Stub: text objects are read by the text element readers when those come; until then
+        // the element is left out.
         NotePartlyRead();
         return nullptr;
     } else
@@ -304,6 +370,10 @@ bool CZR_NuboZorp::ReadObjectNested(CZR_NuboObject& object, const XmlValue& elem
         return ReadShape(object, element);
     case kObjectKindLayerFolder:
         return ReadGroupFolderElement(object, element);
+    case kObjectKindImage:
+        return ReadImage(object, element);
+    case kObjectKindCanvas:
+        return m_version >= 5 ? ReadGroupCanvasElement(object, element) : ReadObjectElement(object, element);
     default:
         return ReadObjectElement(object, element);
     }
@@ -323,6 +393,7 @@ void CZR_NuboZorp::WriteGroupElement(CZR_NuboObject& group, CZR_XmlWriter& write
     WriteObjectAttributes(group, writer);
     writer.WriteNarrow(" >\n");
     WriteTransform(group, writer);
+    WriteCmpreset(group, writer);
     writer.WriteNarrow("<objects>\n");
     WriteChildren(group, writer);
     writer.WriteNarrow("</objects>\n</group>\n");
@@ -333,6 +404,8 @@ void CZR_NuboZorp::ReadContainerChildren(CZR_NuboObject& container, const XmlVal
     ForEachChildElement(element, [&](const WideStringBuffer& name, const XmlValue& child) {
         if (withTransform && name.Equals(u"transform", true)) {
             ReadTransform(container, child);
+        } else if (withTransform && name.Equals(u"cmpreset", true)) {
+            ReadDecorationChild(container, name, child);
         } else if (name.Equals(u"objects", true)) {
             ReadObjects(container, child);
         } else if (name.Equals(u"shape", true) || name.Equals(u"group", true)) {
@@ -387,6 +460,7 @@ void CZR_NuboZorp::WriteObjectElementBody(CZR_NuboObject& object, CZR_XmlWriter&
     writer.WriteNarrow(" >\n");
     WriteTransform(object, writer);
     WritePathList(object, writer);
+    WriteDecorations(object, writer, true);
     WriteChildren(object, writer);
     writer.WriteNarrow(withChildren ? "</object_group>\n" : "</object>\n");
 }
@@ -399,6 +473,7 @@ bool CZR_NuboZorp::ReadObjectElementBody(CZR_NuboObject& object, const XmlValue&
             ReadPathList(object, child);
         } else if (name.Equals(u"transform", true)) {
             ReadTransform(object, child);
+        } else if (ReadDecorationChild(object, name, child)) {
         } else if (name.Equals(u"object", true) || name.Equals(u"object_group", true)) {
             if (m_nesting >= kMostNesting) {
                 NotePartlyRead();
@@ -422,6 +497,7 @@ bool CZR_NuboZorp::ReadObjectElementBody(CZR_NuboObject& object, const XmlValue&
     int32_t style = kStyleNormal;
     object.GetStyle(style);
     object.SetStyle(style, true);
+    RebuildRhinestones(object);
     return true;
 }
 
@@ -434,6 +510,7 @@ void CZR_NuboZorp::WriteShapeElement(CZR_NuboObject& shape, CZR_XmlWriter& write
     writer.WriteNarrow(" >\n");
     WriteTransform(shape, writer);
     WritePathList(shape, writer);
+    WriteDecorations(shape, writer, true);
     writer.WriteNarrow("</shape>\n");
 }
 
@@ -446,6 +523,8 @@ bool CZR_NuboZorp::ReadShapeElement(CZR_NuboObject& shape, const XmlValue& eleme
             pathsRead = ReadPathList(shape, child) && pathsRead;
         else if (name.Equals(u"transform", true))
             ReadTransform(shape, child);
+        else if (!(LayerForm() && name.Equals(u"gradient_fill", true))) // the layer form never reads it back
+            ReadDecorationChild(shape, name, child);
     });
     if (!pathsRead)
         return false;
@@ -453,27 +532,24 @@ bool CZR_NuboZorp::ReadShapeElement(CZR_NuboObject& shape, const XmlValue& eleme
     int32_t style = kStyleNormal;
     shape.GetStyle(style);
     shape.SetStyle(style, true);
+    if (!LayerForm())
+        RebuildRhinestones(shape);
     return true;
 }
 
 void CZR_NuboZorp::WritePathListElement(CZR_NuboObject& object, CZR_XmlWriter& writer)
 {
-    const uint32_t listKey = DrawMaskKey();
-    writer.WriteNarrow("<path_list");
-    WriteDoubleAttribute(writer, "emw", object.GetRecordScaleX());
-    WriteDoubleAttribute(writer, "emh", object.GetRecordScaleY());
-    WriteIntAttribute(writer, "emx", static_cast<int32_t>(listKey));
-    writer.WriteNarrow(" >\n");
+    if (LayerForm()) {
+        WriteOutlinesElement(object, writer);
+        return;
+    }
+    const uint32_t listKey = WritePathListHead(object, writer, "<path_list");
     const char* pathName = m_version >= 5 ? "<pth" : "<path";
     std::string points;
     int32_t index = 0;
     for (CZR_NuboSubPath* subPath : object.OwnPathList().SubPaths()) {
         ++index;
-        const uint32_t pathKey = DrawMaskKey();
-        writer.WriteNarrow(pathName);
-        WriteIntAttribute(writer, "i", index);
-        WriteKeywordAttribute(writer, "t", subPath->role >= 0 && subPath->role < 3 ? kRoleLetters[subPath->role] : "");
-        WriteIntAttribute(writer, "s", static_cast<int32_t>(pathKey));
+        const uint32_t pathKey = WritePathHead(*subPath, index, writer, pathName);
         const auto& nodes = subPath->Nodes();
         if (!nodes.empty()) {
             const MaskParts mask = MakeMask(listKey, pathKey, index, m_version);
@@ -521,13 +597,9 @@ void CZR_NuboZorp::WritePathListElement(CZR_NuboObject& object, CZR_XmlWriter& w
 
 bool CZR_NuboZorp::ReadPathListElement(CZR_NuboObject& object, const XmlValue& element)
 {
-    double em = 0.0;
-    if (ReadFiniteDouble(element, "emw", em) == ReadResult::Read)
-        object.SetRecordScaleX(em);
-    if (ReadFiniteDouble(element, "emh", em) == ReadResult::Read)
-        object.SetRecordScaleY(em);
-    uint32_t listKey = 0;
-    ReadUInt(element, "emx", listKey);
+    if (LayerForm())
+        return ReadOutlinesElement(object, element);
+    const uint32_t listKey = ReadPathListHead(object, element);
     const char16_t* pathName = m_version >= 5 ? u"pth" : u"path";
     bool any = false;
     ForEachChildElement(element, [&](const WideStringBuffer& name, const XmlValue& child) {
@@ -544,14 +616,7 @@ bool CZR_NuboZorp::ReadPathListElement(CZR_NuboObject& object, const XmlValue& e
 
 CZR_NuboSubPath* CZR_NuboZorp::ReadPathElement(CZR_NuboObject& object, const XmlValue& element, uint32_t listKey)
 {
-    int32_t index = 0;
-    uint32_t pathKey = 0;
-    ReadInt(element, "i", index);
-    ReadUInt(element, "s", pathKey);
-    int32_t role = 0;
-    WideStringBuffer roleText;
-    if (ReadText(element, "t", roleText))
-        role = roleText.EqualsAnsi("e") ? 1 : roleText.EqualsAnsi("i") ? 2 : 0;
+    const auto [index, pathKey, role] = ReadPathHead(element);
     WideStringBuffer points;
     if (!ReadText(element, "pts", points) || points.IsEmpty())
         return nullptr;
@@ -645,6 +710,56 @@ constexpr const char* kStyles[] = {"normal", "shadow", "blackout", "shadow_black
 constexpr const char* kShadowTypes[] = {"straight", "rounded", "pointed"};
 constexpr const char* kRotateTypes[] = {"angle", "skew", "mixed"};
 constexpr const char* kClipModes[] = {"n", "p", "m"};
+constexpr const char* kLineStyleLengthNames[] = {"stroke_d1", "stroke_g1", "stroke_d2", "stroke_g2",
+                                                 "stroke_d3", "stroke_g3", "stroke_d4", "stroke_g4"};
+
+// The pen of the user's library with the stored colour, name and set name; none when the file
+// names no pen or the library has no such pen.
+void ReadPenAttributes(CZR_NuboObject& object, const XmlValue& element)
+{
+    uint32_t color = 0;
+    WideStringBuffer name;
+    WideStringBuffer setName;
+    if (!ReadUInt(element, "stroke_pen_color", color) || !ReadText(element, "stroke_pen_name", name) ||
+        !ReadText(element, "stroke_pen_set_name", setName))
+        return;
+    const CZR_NuboPenLibrary* library = GetUserPenSet();
+    object.SetPen(library ? library->FindPenByName(color, name.GetText(), setName.GetText()) : nullptr);
+}
+
+// The stored dash pattern as one of the user's line styles: an equal one when the group has it,
+// a custom one added to the group, none for a built-in pattern the group lacks.
+void ReadLineStyleAttributes(CZR_NuboObject& object, const XmlValue& element, bool& refused)
+{
+    int32_t size = 0;
+    if (!ReadInt(element, "stroke_sz", size) || size <= 0)
+        return;
+    auto style = std::make_unique<CZR_NuboLineStyle>();
+    bool custom = false;
+    ReadBool(element, "stroke_custom", custom);
+    style->custom = custom;
+    for (int i = 0; i < 8; ++i) {
+        double length = 0.0;
+        const ReadResult read = ReadFiniteDouble(element, kLineStyleLengthNames[i], length);
+        // A dash of no length, or a negative one, would never advance along the outline.
+        if (read == ReadResult::Refused || length < 0.0)
+            refused = true;
+        else
+            style->lengths[i] = length;
+    }
+    style->Normalize();
+    CZR_NuboLineStyleGroup* group = GetUserLineStyleGroup();
+    if (!group)
+        return;
+    CZR_NuboLineStyle* equal = group->FindEqual(*style);
+    if (!style->custom || equal) {
+        object.SetLineStyle(equal, false);
+        return;
+    }
+    CZR_NuboLineStyle* added = style.get();
+    if (group->AddStyle(std::move(style)))
+        object.SetLineStyle(added, false);
+}
 
 template <size_t N> const char* Keyword(const char* const (&keywords)[N], int32_t value)
 {
@@ -681,10 +796,12 @@ void CZR_NuboZorp::WriteLayerAttributesRun(CZR_NuboObject& object, CZR_XmlWriter
 
 bool CZR_NuboZorp::ReadLayerAttributesRun(CZR_NuboObject& object, const XmlValue& element)
 {
+    // Versions 4 and 5 never write 128 characters or more; a longer text leaves the field.
+    auto fits = [&](const WideStringBuffer& text) { return m_version < 4 || text.Length() < 128; };
     WideStringBuffer text;
-    if (ReadText(element, "name", text))
+    if (ReadText(element, "name", text) && fits(text))
         object.SetName(text);
-    if (ReadText(element, "library", text))
+    if (ReadText(element, "library", text) && fits(text))
         object.SetLibrary(text);
     uint32_t color = 0;
     if (ReadUInt(element, "layer_color", color))
@@ -699,16 +816,29 @@ bool CZR_NuboZorp::ReadLayerAttributesRun(CZR_NuboObject& object, const XmlValue
     return true;
 }
 
+double CZR_NuboZorp::ShadowUnit(const CZR_NuboObject& object) const
+{
+    if (m_version == 2)
+        return object.GetKind() == kObjectKindGlyph ? 360.0 : 72.0;
+    return m_version == 3 ? 20.0 : 1.0;
+}
+
 void CZR_NuboZorp::WriteObjectAttributesRun(CZR_NuboObject& object, CZR_XmlWriter& writer)
 {
     BeginAttribute(writer, "id");
     writer.WriteInt(object.GetObjectId()).WriteNarrow("\"");
-    WriteLayerAttributes(object, writer);
+    if (m_version == 2) {
+        WriteTextAttribute(writer, "name", object.GetName());
+        WriteTextAttribute(writer, "library", object.GetLibrary());
+    } else {
+        WriteLayerAttributes(object, writer);
+    }
     int32_t value = 0;
     double number = 0.0;
     COLORREF color = 0;
     object.GetFillType(value);
-    WriteKeywordAttribute(writer, "fill_type", Keyword(kFillTypes, value));
+    WriteKeywordAttribute(writer, "fill_type",
+                          m_version == 2 && value == kFillGradient ? "" : Keyword(kFillTypes, value));
     object.GetFillColor(color);
     WriteIntAttribute(writer, "fill_color", static_cast<int32_t>(color));
     if (m_version >= 4) {
@@ -731,16 +861,30 @@ void CZR_NuboZorp::WriteObjectAttributesRun(CZR_NuboObject& object, CZR_XmlWrite
         object.GetLineJoin(value);
         WriteKeywordAttribute(writer, "stroke_join", Keyword(kJoins, value));
     }
+    CZR_NuboPen* pen = nullptr;
+    object.GetPen(pen);
+    if (pen) {
+        WriteIntAttribute(writer, "stroke_pen_color", static_cast<int32_t>(pen->color));
+        WriteTextAttribute(writer, "stroke_pen_name", pen->name);
+        WriteTextAttribute(writer, "stroke_pen_set_name", pen->setName);
+    }
     object.GetCutDrawType(value);
-    WriteKeywordAttribute(writer, "cutdraw_type", Keyword(kCutDrawTypes, value));
+    const int32_t cutDrawKnown = m_version >= 4 ? 7 : m_version == 3 ? 6 : 5;
+    WriteKeywordAttribute(writer, "cutdraw_type", value < cutDrawKnown ? Keyword(kCutDrawTypes, value) : "");
     object.GetStyle(value);
     WriteKeywordAttribute(writer, "style", Keyword(kStyles, value));
     object.GetShadowType(value);
     WriteKeywordAttribute(writer, "shadow_type", Keyword(kShadowTypes, value));
     object.GetShadowSize(number);
-    WriteDoubleAttribute(writer, "shadow_size", number);
+    // Versions 2 and 3 read the size divided by their own unit: it is stored in that unit, so it
+    // comes back as it was.
+    WriteDoubleAttribute(writer, "shadow_size", number * ShadowUnit(object));
     WriteBoolAttribute(writer, "keep_aspect_ratio", object.GetKeepAspectRatio());
     WriteBoolAttribute(writer, "selected", object.IsSelected());
+    if (m_version == 2) {
+        WriteBoolAttribute(writer, "visible", object.IsVisible());
+        WriteBoolAttribute(writer, "locked", object.IsLocked());
+    }
     bool flag = false;
     object.GetWeld(flag);
     WriteBoolAttribute(writer, "weld", flag);
@@ -751,6 +895,12 @@ void CZR_NuboZorp::WriteObjectAttributesRun(CZR_NuboObject& object, CZR_XmlWrite
     WriteBoolAttribute(writer, "perm_group", object.IsPermanentGroup());
     WriteBoolAttribute(writer, "path_object", object.GetGuidePath() != nullptr);
     WriteKeywordAttribute(writer, "rotate_type", Keyword(kRotateTypes, object.GetRotateType()));
+    if (const CZR_NuboLineStyle* style = object.GetLineStyle()) {
+        WriteIntAttribute(writer, "stroke_sz", style->count);
+        WriteBoolAttribute(writer, "stroke_custom", style->custom);
+        for (int i = 0; i < 8; ++i)
+            WriteDoubleAttribute(writer, kLineStyleLengthNames[i], style->lengths[i]);
+    }
     if (m_version >= 5) {
         object.GetClipMode(value);
         WriteKeywordAttribute(writer, "clip", Keyword(kClipModes, value));
@@ -764,7 +914,20 @@ bool CZR_NuboZorp::ReadObjectAttributesRun(CZR_NuboObject& object, const XmlValu
         object.SetObjectId(id);
         m_context.highestObjectId = std::max(m_context.highestObjectId, id);
     }
-    ReadLayerAttributes(object, element);
+    if (m_version == 2) {
+        WideStringBuffer text;
+        if (ReadText(element, "name", text))
+            object.SetName(text);
+        if (ReadText(element, "library", text))
+            object.SetLibrary(text);
+        bool shown = false;
+        if (ReadBool(element, "visible", shown))
+            object.SetVisible(shown);
+        if (ReadBool(element, "locked", shown))
+            object.SetLocked(shown);
+    } else {
+        ReadLayerAttributes(object, element);
+    }
     auto keyword = [&](const char* name, const auto& keywords, auto apply) {
         const int32_t found = FindKeyword(element, name, keywords, static_cast<int32_t>(std::size(keywords)));
         if (found >= 0)
@@ -780,7 +943,9 @@ bool CZR_NuboZorp::ReadObjectAttributesRun(CZR_NuboObject& object, const XmlValu
             NotePartlyRead();
     };
     uint32_t color = 0;
-    keyword("fill_type", kFillTypes, [&](int32_t v) { object.SetFillType(v); });
+    const int32_t fillType = FindKeyword(element, "fill_type", kFillTypes, m_version == 2 ? 3 : 4);
+    if (fillType >= 0)
+        object.SetFillType(fillType);
     if (ReadUInt(element, "fill_color", color))
         object.SetFillColor(color);
     keyword("stroke_type", kStrokeTypes, [&](int32_t v) { object.SetStrokeType(v); });
@@ -801,12 +966,10 @@ bool CZR_NuboZorp::ReadObjectAttributesRun(CZR_NuboObject& object, const XmlValu
     const int32_t cutDraw = FindKeyword(element, "cutdraw_type", kCutDrawTypes, cutDrawCount);
     if (cutDraw >= 0)
         object.SetCutDrawType(cutDraw == kCutDrawScore ? kCutDrawCut : cutDraw);
+    ReadPenAttributes(object, element);
     keyword("style", kStyles, [&](int32_t v) { object.SetStyle(v, false); });
     keyword("shadow_type", kShadowTypes, [&](int32_t v) { object.SetShadowType(v, false); });
-    finite("shadow_size", [&](double v) {
-        const double divisor = m_version == 3 ? 20.0 : 1.0;
-        object.SetShadowSize(v / divisor);
-    });
+    finite("shadow_size", [&](double v) { object.SetShadowSize(v / ShadowUnit(object)); });
     bool flag = false;
     if (ReadBool(element, "keep_aspect_ratio", flag))
         object.SetKeepAspectRatio(flag);
@@ -816,6 +979,15 @@ bool CZR_NuboZorp::ReadObjectAttributesRun(CZR_NuboObject& object, const XmlValu
     if (ReadBool(element, "perm_group", flag))
         object.SetPermanentGroup(flag);
     keyword("rotate_type", kRotateTypes, [&](int32_t v) { object.SetRotateType(v); });
+    bool refused = false;
+    ReadLineStyleAttributes(object, element, refused);
+    if (refused)
+        NotePartlyRead();
+    // A score line is cut along the user's second line style.
+    if (cutDraw == kCutDrawScore) {
+        const CZR_NuboLineStyleGroup* group = GetUserLineStyleGroup();
+        object.SetLineStyle(group && group->styles.size() >= 2 ? group->styles[1].get() : nullptr, false);
+    }
     if (m_version >= 5)
         keyword("clip", kClipModes, [&](int32_t v) { object.SetClipMode(v); });
     return true;
@@ -853,4 +1025,162 @@ bool CZR_NuboZorp::ReadTransformElement(CZR_NuboObject& object, const XmlValue& 
     ReadTransformCells(matrix, element, true);
     object.SetMatrix(matrix, kMatrixCommit | kMatrixBookkeepingOnly);
     return true;
+}
+
+// ---- Text on a path and canvas groups --------------------------------------------------------------------
+
+std::unique_ptr<CZR_NuboObject> CZR_NuboZorp::ReadGroupPathPath(const XmlValue& element)
+{
+    // Stub: the text half is read by the text element readers when those come; until then the
+    // path stays as an object of its own and the read is partial.
+    NotePartlyRead();
+    if (m_nesting >= kMostNesting)
+        return nullptr;
+    ++m_nesting;
+    std::unique_ptr<CZR_NuboObject> path;
+    ForEachChildElement(element, [&](const WideStringBuffer& name, const XmlValue& child) {
+        if (!name.Equals(u"objects", true))
+            return;
+        ForEachChildElement(child, [&](const WideStringBuffer& childName, const XmlValue& grandChild) {
+            std::unique_ptr<CZR_NuboObject> made = CreateObjectFromElement(childName, grandChild);
+            if (made && made->GetKind() != kObjectKindTextGroup)
+                path = std::move(made);
+        });
+    });
+    --m_nesting;
+    return path;
+}
+
+void CZR_NuboZorp::WriteGroupCanvasElement(CZR_NuboObject& canvas, CZR_XmlWriter& writer)
+{
+    writer.WriteNarrow("<group_canvas ");
+    WriteObjectAttributes(canvas, writer);
+    FilePath source;
+    if (const auto* own = dynamic_cast<const CZR_NuboObjectCanvas*>(&canvas))
+        source = own->GetSourcePath();
+    WriteTextAttribute(writer, "srcpath", WideStringBuffer(source.GetText()));
+    writer.WriteNarrow(" >\n");
+    WriteTransform(canvas, writer);
+    writer.WriteNarrow("<objects>\n");
+    WriteChildren(canvas, writer);
+    writer.WriteNarrow("</objects>\n</group_canvas>\n");
+}
+
+bool CZR_NuboZorp::ReadGroupCanvasElement(CZR_NuboObject& canvas, const XmlValue& element)
+{
+    if (auto* members = AsGroup(canvas))
+        members->GetMemberIds().clear();
+    ReadObjectAttributes(canvas, element);
+    WideStringBuffer source;
+    if (ReadText(element, "srcpath", source))
+        if (auto* own = dynamic_cast<CZR_NuboObjectCanvas*>(&canvas))
+            own->SetSourcePath(FilePath(source.GetText()));
+    ReadContainerChildren(canvas, element, true);
+    return true;
+}
+
+// ---- The layer form's outlines -------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kKindLetters[] = {"l", "", "co"};
+
+int32_t KindOfLetters(const WideStringBuffer& text)
+{
+    if (text.EqualsAnsi("co"))
+        return CZR_NuboPathNode::kControl;
+    if (text.IsEmpty())
+        return 1;
+    return CZR_NuboPathNode::kAnchor;
+}
+
+} // namespace
+
+void CZR_NuboZorp::WriteOutlinesElement(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    const uint32_t listKey = WritePathListHead(object, writer, "<outlines");
+    int32_t index = 0;
+    for (CZR_NuboSubPath* subPath : object.OwnPathList().SubPaths()) {
+        ++index;
+        const uint32_t pathKey = WritePathHead(*subPath, index, writer, "<path");
+        const MaskParts mask = MakeMask(listKey, pathKey, index, m_version);
+        writer.WriteNarrow(" >\n");
+        uint32_t position = 0;
+        for (const auto& node : subPath->Nodes()) {
+            ++position;
+            writer.WriteNarrow("<pt");
+            WriteIntAttribute(writer, "i", static_cast<int32_t>(position));
+            WriteDoubleAttribute(writer, "x", node->baseX + mask.pathX + mask.NodeX(position));
+            WriteDoubleAttribute(writer, "y", node->baseY + mask.pathY + mask.NodeY(position));
+            WriteKeywordAttribute(writer, "t", node->kind >= 0 && node->kind < 3 ? kKindLetters[node->kind] : "l");
+            WriteKeywordAttribute(writer, "a", TypeLetter(node->nodeType));
+            writer.WriteNarrow(" />\n");
+        }
+        writer.WriteNarrow("</path>\n");
+    }
+    writer.WriteNarrow("</outlines>\n");
+}
+
+bool CZR_NuboZorp::ReadOutlinesElement(CZR_NuboObject& object, const XmlValue& element)
+{
+    const uint32_t listKey = ReadPathListHead(object, element);
+    ForEachChildElement(element, [&](const WideStringBuffer& name, const XmlValue& child) {
+        if (name.Equals(u"path", true))
+            ReadOutlinesPath(object, child, listKey);
+    });
+    return true;
+}
+
+void CZR_NuboZorp::ReadOutlinesPath(CZR_NuboObject& object, const XmlValue& element, uint32_t listKey)
+{
+    const auto [index, pathKey, role] = ReadPathHead(element);
+    WideStringBuffer text;
+    // The offsets come off only when the file has both keys.
+    const MaskParts mask = MakeMask(listKey, pathKey, index, m_version);
+    const bool masked = (listKey & 0xFFFFu) != 0 && (pathKey & 0xFFFFu) != 0;
+    CZR_NuboPathList& list = object.OwnPathList();
+    CZR_NuboSubPath* current = nullptr;
+    std::vector<std::unique_ptr<CZR_NuboPathNode>> pending;
+    bool refused = false;
+    ForEachChildElement(element, [&](const WideStringBuffer& name, const XmlValue& child) {
+        if (!name.Equals(u"pt", true))
+            return;
+        int32_t position = 0;
+        ReadInt(child, "i", position);
+        double x = 0.0;
+        double y = 0.0;
+        if (!ReadFiniteDoubles(child, {{"x", &x}, {"y", &y}})) {
+            refused = true;
+            return;
+        }
+        if (masked) {
+            x -= mask.pathX + mask.NodeX(static_cast<uint32_t>(position));
+            y -= mask.pathY + mask.NodeY(static_cast<uint32_t>(position));
+        }
+        int32_t kind = CZR_NuboPathNode::kAnchor;
+        if (ReadText(child, "t", text))
+            kind = KindOfLetters(text);
+        int32_t type = 0;
+        if (ReadText(child, "a", text) && text.Length() > 0)
+            type = std::max<int32_t>(TypeOfLetter(text.GetText()[0]), 0);
+        auto node = std::make_unique<CZR_NuboPathNode>(x, y, kind, type);
+        if (!current) {
+            current = list.BeginSubPathAtNode(std::move(node), CZR_NuboPathList::kEndCloseIfEndsMeet);
+            if (current)
+                current->role = role;
+            pending.clear();
+        } else if (kind == CZR_NuboPathNode::kControl) {
+            pending.push_back(std::move(node));
+        } else {
+            if (pending.empty())
+                list.AddPoint(std::move(node));
+            else if (pending.size() == 2)
+                current->CubicToPoints(std::move(pending[0]), std::move(pending[1]), std::move(node));
+            pending.clear();
+        }
+    });
+    if (refused)
+        NotePartlyRead();
+    if (current && list.CurrentSubPath() == current)
+        list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
 }

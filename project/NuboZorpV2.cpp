@@ -87,3 +87,93 @@ void CZR_NuboZorpV2::ReadGroupMemberId(CZR_NuboObject& group, const XmlValue& el
 {
     ReadMemberIdElement(group, element);
 }
+
+void CZR_NuboZorpV2::WriteShape(CZR_NuboObject& shape, CZR_XmlWriter& writer)
+{
+    WriteShapeElement(shape, writer);
+}
+
+bool CZR_NuboZorpV2::ReadShape(CZR_NuboObject& shape, const XmlValue& element)
+{
+    return ReadShapeElement(shape, element);
+}
+
+void CZR_NuboZorpV2::WritePathList(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteOutlinesElement(object, writer);
+}
+
+bool CZR_NuboZorpV2::ReadPathList(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadOutlinesElement(object, element);
+}
+
+void CZR_NuboZorpV2::WriteObjectAttributes(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteObjectAttributesRun(object, writer);
+}
+
+bool CZR_NuboZorpV2::ReadObjectAttributes(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadObjectAttributesRun(object, element);
+}
+
+void CZR_NuboZorpV2::WriteTransform(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteTransformElement(object, writer);
+}
+
+bool CZR_NuboZorpV2::ReadTransform(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadTransformElement(object, element);
+}
+
+void CZR_NuboZorpV2::WriteImage(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteImageElement(object, writer);
+}
+
+bool CZR_NuboZorpV2::ReadImage(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadImageElement(object, element);
+}
+
+bool CZR_NuboZorpV2::ReadImageData(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadImageDataElement(object, element);
+}
+
+void CZR_NuboZorpV2::WriteRhinestone(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteRhinestoneElement(object, writer);
+}
+
+bool CZR_NuboZorpV2::ReadRhinestone(CZR_NuboRhinestoneSettings& settings, const XmlValue& element)
+{
+    return ReadRhinestoneElement(settings, element);
+}
+
+void CZR_NuboZorpV2::WriteLattice(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteLatticeElement(object, writer);
+}
+
+bool CZR_NuboZorpV2::ReadLattice(CZR_NuboLatticeSettings& settings, const XmlValue& element)
+{
+    return ReadLatticeElement(settings, element);
+}
+
+void CZR_NuboZorpV2::WritePatternFill(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WritePatternFillElement(object, writer);
+}
+
+bool CZR_NuboZorpV2::ReadPatternFill(CZR_NuboFillPattern& pattern, const XmlValue& element)
+{
+    return ReadPatternFillElement(pattern, element);
+}
+
+bool CZR_NuboZorpV2::ReadPatternFillImage(CZR_NuboFillPattern& pattern, const XmlValue& element)
+{
+    return ReadPatternFillImageElement(pattern, element);
+}

@@ -25,6 +25,26 @@ public:
     bool ReadPage(CZR_NuboPage& page, const XmlValue& element) override;
     bool ReadSelection(CZR_NuboPage& page, const XmlValue& element) override;
     void ReadGroupMemberId(CZR_NuboObject& group, const XmlValue& element) override;
+    // The element bodies the layer-form readers use: shapes with outlines, the version's
+    // attribute run, transforms, images, rhinestones, lattices and pattern fills.
+    void WriteShape(CZR_NuboObject& shape, CZR_XmlWriter& writer) override;
+    bool ReadShape(CZR_NuboObject& shape, const XmlValue& element) override;
+    void WritePathList(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadPathList(CZR_NuboObject& object, const XmlValue& element) override;
+    void WriteObjectAttributes(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadObjectAttributes(CZR_NuboObject& object, const XmlValue& element) override;
+    void WriteTransform(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadTransform(CZR_NuboObject& object, const XmlValue& element) override;
+    void WriteImage(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadImage(CZR_NuboObject& object, const XmlValue& element) override;
+    bool ReadImageData(CZR_NuboObject& object, const XmlValue& element) override;
+    void WriteRhinestone(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadRhinestone(CZR_NuboRhinestoneSettings& settings, const XmlValue& element) override;
+    void WriteLattice(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadLattice(CZR_NuboLatticeSettings& settings, const XmlValue& element) override;
+    void WritePatternFill(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadPatternFill(CZR_NuboFillPattern& pattern, const XmlValue& element) override;
+    bool ReadPatternFillImage(CZR_NuboFillPattern& pattern, const XmlValue& element) override;
 
     // The early nubo2_data.
     virtual bool ReadProjectDataEarly(CZR_NuboDocument& document, const XmlValue& element);

@@ -2,6 +2,7 @@
 
 #include "core/WideStringBuffer.h"
 #include "core/XmlReader.h"
+#include "document/NuboObject.h"
 
 CZR_NuboZorpV3::CZR_NuboZorpV3()
 {
@@ -118,7 +119,7 @@ void CZR_NuboZorpV3::ReadGroupMemberId(CZR_NuboObject& group, const XmlValue& el
 
 bool CZR_NuboZorpV3::CanWriteObjects() const
 {
-    return false;
+    return true;
 }
 
 void CZR_NuboZorpV3::WriteTiles(CZR_NuboPage& page, CZR_XmlWriter& writer)
@@ -144,4 +145,169 @@ bool CZR_NuboZorpV3::ReadPageChild(CZR_NuboPage& page, const WideStringBuffer& n
 void CZR_NuboZorpV3::WritePageHead(CZR_NuboPage& page, CZR_XmlWriter& writer)
 {
     WriteTiles(page, writer);
+}
+
+// ---- Element operations: the dispatch and containers are the nested form's (nubo3_data); the
+// element bodies serve both forms and look at the form selector themselves.
+
+void CZR_NuboZorpV3::WriteObject(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    if (m_formSelector == 1)
+        WriteObjectNested(object, writer);
+    else
+        CZR_NuboZorp::WriteObject(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadObjects(CZR_NuboObject& parent, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadObjectsNested(parent, element) : CZR_NuboZorp::ReadObjects(parent, element);
+}
+
+std::unique_ptr<CZR_NuboObject> CZR_NuboZorpV3::CreateObjectFromElement(const WideStringBuffer& name,
+                                                                        const XmlValue& element)
+{
+    return m_formSelector == 1 ? CreateObjectNested(name, element)
+                               : CZR_NuboZorp::CreateObjectFromElement(name, element);
+}
+
+bool CZR_NuboZorpV3::ReadObject(CZR_NuboObject& object, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadObjectNested(object, element) : CZR_NuboZorp::ReadObject(object, element);
+}
+
+void CZR_NuboZorpV3::WriteObjectElement(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    if (m_formSelector == 1)
+        WriteObjectElementBody(object, writer);
+    else
+        CZR_NuboZorp::WriteObjectElement(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadObjectElement(CZR_NuboObject& object, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadObjectElementBody(object, element)
+                               : CZR_NuboZorp::ReadObjectElement(object, element);
+}
+
+void CZR_NuboZorpV3::WriteGroup(CZR_NuboObject& group, CZR_XmlWriter& writer)
+{
+    if (m_formSelector == 1)
+        WriteGroupElement(group, writer);
+    else
+        CZR_NuboZorp::WriteGroup(group, writer);
+}
+
+bool CZR_NuboZorpV3::ReadGroup(CZR_NuboObject& group, const XmlValue& element)
+{
+    return m_formSelector == 1 ? ReadGroupElement(group, element) : CZR_NuboZorp::ReadGroup(group, element);
+}
+
+void CZR_NuboZorpV3::WriteShape(CZR_NuboObject& shape, CZR_XmlWriter& writer)
+{
+    WriteShapeElement(shape, writer);
+}
+
+bool CZR_NuboZorpV3::ReadShape(CZR_NuboObject& shape, const XmlValue& element)
+{
+    return ReadShapeElement(shape, element);
+}
+
+void CZR_NuboZorpV3::WriteObjectAttributes(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteObjectAttributesRun(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadObjectAttributes(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadObjectAttributesRun(object, element);
+}
+
+void CZR_NuboZorpV3::WriteLayerAttributes(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteLayerAttributesRun(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadLayerAttributes(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadLayerAttributesRun(object, element);
+}
+
+void CZR_NuboZorpV3::WriteTransform(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteTransformElement(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadTransform(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadTransformElement(object, element);
+}
+
+void CZR_NuboZorpV3::WritePathList(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WritePathListElement(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadPathList(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadPathListElement(object, element);
+}
+
+void CZR_NuboZorpV3::WriteImage(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteImageElement(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadImage(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadImageElement(object, element);
+}
+
+bool CZR_NuboZorpV3::ReadImageData(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadImageDataElement(object, element);
+}
+
+void CZR_NuboZorpV3::WriteRhinestone(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteRhinestoneElement(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadRhinestone(CZR_NuboRhinestoneSettings& settings, const XmlValue& element)
+{
+    return ReadRhinestoneElement(settings, element);
+}
+
+void CZR_NuboZorpV3::WriteLattice(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteLatticeElement(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadLattice(CZR_NuboLatticeSettings& settings, const XmlValue& element)
+{
+    return ReadLatticeElement(settings, element);
+}
+
+void CZR_NuboZorpV3::WritePatternFill(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WritePatternFillElement(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadPatternFill(CZR_NuboFillPattern& pattern, const XmlValue& element)
+{
+    return ReadPatternFillElement(pattern, element);
+}
+
+bool CZR_NuboZorpV3::ReadPatternFillImage(CZR_NuboFillPattern& pattern, const XmlValue& element)
+{
+    return ReadPatternFillImageElement(pattern, element);
+}
+
+void CZR_NuboZorpV3::WriteGradientFill(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteGradientFillElement(object, writer);
+}
+
+bool CZR_NuboZorpV3::ReadGradientFill(CZR_NuboGradient& gradient, const XmlValue& element)
+{
+    return ReadGradientFillElement(gradient, element);
 }

@@ -29,9 +29,40 @@ public:
     bool ReadPage(CZR_NuboPage& page, const XmlValue& element) override;
     bool ReadSelection(CZR_NuboPage& page, const XmlValue& element) override;
     void ReadGroupMemberId(CZR_NuboObject& group, const XmlValue& element) override;
-    // Stub: the object tree of a page is written by the object elements (shapes, groups, texts,
-    // images); until they come a page that holds objects is not written.
     bool CanWriteObjects() const override;
+    // The object tree's dispatch and containers are the nested form's (the base's under the layer
+    // form); the element bodies serve both forms.
+    void WriteObject(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadObjects(CZR_NuboObject& parent, const XmlValue& element) override;
+    std::unique_ptr<CZR_NuboObject> CreateObjectFromElement(const WideStringBuffer& name,
+                                                            const XmlValue& element) override;
+    bool ReadObject(CZR_NuboObject& object, const XmlValue& element) override;
+    void WriteObjectElement(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadObjectElement(CZR_NuboObject& object, const XmlValue& element) override;
+    void WriteGroup(CZR_NuboObject& group, CZR_XmlWriter& writer) override;
+    bool ReadGroup(CZR_NuboObject& group, const XmlValue& element) override;
+    void WriteShape(CZR_NuboObject& shape, CZR_XmlWriter& writer) override;
+    bool ReadShape(CZR_NuboObject& shape, const XmlValue& element) override;
+    void WriteObjectAttributes(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadObjectAttributes(CZR_NuboObject& object, const XmlValue& element) override;
+    void WriteLayerAttributes(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadLayerAttributes(CZR_NuboObject& object, const XmlValue& element) override;
+    void WriteTransform(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadTransform(CZR_NuboObject& object, const XmlValue& element) override;
+    void WritePathList(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadPathList(CZR_NuboObject& object, const XmlValue& element) override;
+    void WriteImage(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadImage(CZR_NuboObject& object, const XmlValue& element) override;
+    bool ReadImageData(CZR_NuboObject& object, const XmlValue& element) override;
+    void WriteRhinestone(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadRhinestone(CZR_NuboRhinestoneSettings& settings, const XmlValue& element) override;
+    void WriteLattice(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadLattice(CZR_NuboLatticeSettings& settings, const XmlValue& element) override;
+    void WritePatternFill(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadPatternFill(CZR_NuboFillPattern& pattern, const XmlValue& element) override;
+    bool ReadPatternFillImage(CZR_NuboFillPattern& pattern, const XmlValue& element) override;
+    void WriteGradientFill(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadGradientFill(CZR_NuboGradient& gradient, const XmlValue& element) override;
 
     virtual void WriteProjectData3(CZR_NuboDocument& document, CZR_XmlWriter& writer);
     virtual bool ReadProjectData3(CZR_NuboDocument& document, const XmlValue& element);

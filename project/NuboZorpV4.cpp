@@ -203,3 +203,83 @@ void CZR_NuboZorpV4::WritePageHead(CZR_NuboPage& page, CZR_XmlWriter& writer)
 {
     WriteTiles(page, writer);
 }
+
+void CZR_NuboZorpV4::WriteImage(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteImageElement(object, writer);
+}
+
+bool CZR_NuboZorpV4::ReadImage(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadImageElement(object, element);
+}
+
+bool CZR_NuboZorpV4::ReadImageData(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadImageDataElement(object, element);
+}
+
+void CZR_NuboZorpV4::WriteRhinestone(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteRhinestoneElement(object, writer);
+}
+
+bool CZR_NuboZorpV4::ReadRhinestone(CZR_NuboRhinestoneSettings& settings, const XmlValue& element)
+{
+    return ReadRhinestoneElement(settings, element);
+}
+
+void CZR_NuboZorpV4::WriteLattice(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteLatticeElement(object, writer);
+}
+
+bool CZR_NuboZorpV4::ReadLattice(CZR_NuboLatticeSettings& settings, const XmlValue& element)
+{
+    return ReadLatticeElement(settings, element);
+}
+
+void CZR_NuboZorpV4::WriteLinefill(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteLinefillElement(object, writer);
+}
+
+bool CZR_NuboZorpV4::ReadLinefill(CZR_NuboLineFillSettings& settings, const XmlValue& element)
+{
+    return ReadLinefillElement(settings, element);
+}
+
+void CZR_NuboZorpV4::WritePierce(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WritePierceElement(object, writer);
+}
+
+bool CZR_NuboZorpV4::ReadPierce(CZR_NuboPierceSettings& settings, const XmlValue& element)
+{
+    return ReadPierceElement(settings, element);
+}
+
+void CZR_NuboZorpV4::WritePatternFill(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WritePatternFillElement(object, writer);
+}
+
+bool CZR_NuboZorpV4::ReadPatternFill(CZR_NuboFillPattern& pattern, const XmlValue& element)
+{
+    return ReadPatternFillElement(pattern, element);
+}
+
+bool CZR_NuboZorpV4::ReadPatternFillImage(CZR_NuboFillPattern& pattern, const XmlValue& element)
+{
+    return ReadPatternFillImageElement(pattern, element);
+}
+
+void CZR_NuboZorpV4::WriteGradientFill(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteGradientFillElement(object, writer);
+}
+
+bool CZR_NuboZorpV4::ReadGradientFill(CZR_NuboGradient& gradient, const XmlValue& element)
+{
+    return ReadGradientFillElement(gradient, element);
+}

@@ -245,3 +245,93 @@ bool CZR_NuboZorpV5::ReadLayerPresets(const XmlValue&)
 {
     return true;
 }
+
+void CZR_NuboZorpV5::WriteImage(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteImageElement(object, writer);
+}
+
+bool CZR_NuboZorpV5::ReadImage(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadImageElement(object, element);
+}
+
+bool CZR_NuboZorpV5::ReadImageData(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadImageDataElement(object, element);
+}
+
+void CZR_NuboZorpV5::WriteRhinestone(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteRhinestoneElement(object, writer);
+}
+
+bool CZR_NuboZorpV5::ReadRhinestone(CZR_NuboRhinestoneSettings& settings, const XmlValue& element)
+{
+    return ReadRhinestoneElement(settings, element);
+}
+
+void CZR_NuboZorpV5::WriteLattice(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteLatticeElement(object, writer);
+}
+
+bool CZR_NuboZorpV5::ReadLattice(CZR_NuboLatticeSettings& settings, const XmlValue& element)
+{
+    return ReadLatticeElement(settings, element);
+}
+
+void CZR_NuboZorpV5::WriteLinefill(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteLinefillElement(object, writer);
+}
+
+bool CZR_NuboZorpV5::ReadLinefill(CZR_NuboLineFillSettings& settings, const XmlValue& element)
+{
+    return ReadLinefillElement(settings, element);
+}
+
+void CZR_NuboZorpV5::WritePierce(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WritePierceElement(object, writer);
+}
+
+bool CZR_NuboZorpV5::ReadPierce(CZR_NuboPierceSettings& settings, const XmlValue& element)
+{
+    return ReadPierceElement(settings, element);
+}
+
+void CZR_NuboZorpV5::WritePatternFill(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WritePatternFillElement(object, writer);
+}
+
+bool CZR_NuboZorpV5::ReadPatternFill(CZR_NuboFillPattern& pattern, const XmlValue& element)
+{
+    return ReadPatternFillElement(pattern, element);
+}
+
+bool CZR_NuboZorpV5::ReadPatternFillImage(CZR_NuboFillPattern& pattern, const XmlValue& element)
+{
+    return ReadPatternFillImageElement(pattern, element);
+}
+
+void CZR_NuboZorpV5::WriteGradientFill(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteGradientFillElement(object, writer);
+}
+
+bool CZR_NuboZorpV5::ReadGradientFill(CZR_NuboGradient& gradient, const XmlValue& element)
+{
+    return ReadGradientFillElement(gradient, element);
+}
+
+void CZR_NuboZorpV5::WriteCmpreset(CZR_NuboObject& object, CZR_XmlWriter& writer)
+{
+    WriteCmpresetElement(object, writer);
+}
+
+bool CZR_NuboZorpV5::ReadCmpreset(CZR_NuboCutMaterialPreset& preset, const XmlValue& element)
+{
+    return ReadCmpresetElement(preset, element);
+}

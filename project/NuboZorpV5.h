@@ -48,6 +48,24 @@ public:
     bool ReadTransform(CZR_NuboObject& object, const XmlValue& element) override;
     void WritePathList(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
     bool ReadPathList(CZR_NuboObject& object, const XmlValue& element) override;
+    void WriteImage(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadImage(CZR_NuboObject& object, const XmlValue& element) override;
+    bool ReadImageData(CZR_NuboObject& object, const XmlValue& element) override;
+    void WriteRhinestone(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadRhinestone(CZR_NuboRhinestoneSettings& settings, const XmlValue& element) override;
+    void WriteLattice(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadLattice(CZR_NuboLatticeSettings& settings, const XmlValue& element) override;
+    void WriteLinefill(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadLinefill(CZR_NuboLineFillSettings& settings, const XmlValue& element) override;
+    void WritePierce(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadPierce(CZR_NuboPierceSettings& settings, const XmlValue& element) override;
+    void WritePatternFill(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadPatternFill(CZR_NuboFillPattern& pattern, const XmlValue& element) override;
+    bool ReadPatternFillImage(CZR_NuboFillPattern& pattern, const XmlValue& element) override;
+    void WriteGradientFill(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadGradientFill(CZR_NuboGradient& gradient, const XmlValue& element) override;
+    void WriteCmpreset(CZR_NuboObject& object, CZR_XmlWriter& writer) override;
+    bool ReadCmpreset(CZR_NuboCutMaterialPreset& preset, const XmlValue& element) override;
 
     virtual void WriteTiles(CZR_NuboPage& page, CZR_XmlWriter& writer);
     virtual bool ReadTiles(CZR_NuboPage& page, const XmlValue& element);

@@ -188,7 +188,6 @@ TEST(ZorpFrame, WhatCannotBeWrittenTouchesNoFile)
         int32_t error;
     };
     Case cases[] = {{"objects.zorp2", std::make_unique<CZR_NuboZorpV2>(), kZorpErrorUnwritable},
-                    {"objects.zorp3", std::make_unique<CZR_NuboZorpV3>(), kZorpErrorUnwritable},
                     {"objects.zorp", std::make_unique<CZR_NuboZorpV1>(), kZorpErrorUnwritable}};
     for (Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -246,11 +246,14 @@ TEST(ZorpCanvas, OnlyACanvasObjectFirstBecomesThePagesCanvas)
         EXPECT_EQ(page.GetCanvas(), old);
         EXPECT_EQ(old->GetCanvasInfo().width, 1.0);
     }
-    // The plain reader does not read objects yet: a canvas with objects is reported as left out.
+    // The version's own reader takes a canvas object in the first place, with the description.
     CZR_NuboZorpV5 plain;
-    EXPECT_TRUE(plain.ReadCanvas(page, ParseElement(xml, "<canvas><objects><group_canvas/></objects></canvas>")));
-    EXPECT_EQ(page.GetCanvas(), old);
-    EXPECT_TRUE(plain.IsPartlyRead());
+    EXPECT_TRUE(plain.ReadCanvas(
+        page, ParseElement(xml, "<canvas w=\"5\"><objects><group_canvas srcpath=\"mat.svg\"/></objects></canvas>")));
+    ASSERT_NE(page.GetCanvas(), nullptr);
+    EXPECT_EQ(page.GetCanvas()->GetCanvasInfo().width, 5.0);
+    EXPECT_EQ(page.GetCanvas()->GetSourcePath().GetString(), u"mat.svg");
+    EXPECT_FALSE(plain.IsPartlyRead());
 }
 
 } // namespace
