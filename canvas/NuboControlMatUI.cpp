@@ -145,7 +145,10 @@ CZR_NuboControlMatUI::~CZR_NuboControlMatUI()
 
 bool CZR_NuboControlMatUI::RegisterWindowClass()
 {
-    if (g_classRegistered)
+    // A class that failed to register is tried again by the next canvas.
+    WNDCLASSEXW existing{};
+    if (g_classRegistered &&
+        GetClassInfoExW(GetModuleHandleW(nullptr), reinterpret_cast<LPCWSTR>(kCanvasClassName), &existing))
         return true;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
