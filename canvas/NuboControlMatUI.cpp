@@ -294,7 +294,15 @@ LRESULT CZR_NuboControlMatUI::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
         canvas->OnKeyDown(msg);
         break;
     }
+    case WM_SYSKEYDOWN:
+        // Alt alone arrives as a system key; the tools hear it as a modifier like Shift and Ctrl.
+        if (wParam == VK_MENU) {
+            const MSG msg{hwnd, message, wParam, lParam, 0, {}};
+            canvas->OnKeyDown(msg);
+        }
+        break;
     case WM_KEYUP:
+    case WM_SYSKEYUP:
         canvas->OnKeyRelease();
         break;
     case WM_CHAR: {
