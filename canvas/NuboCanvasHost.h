@@ -37,7 +37,7 @@ public:
     virtual void UpdateCanvasExtent() = 0;
 
     // ---- Commands and tools
-    // A menu or tool-bar command; 0 does nothing.
+    // A menu or tool-bar command; 0 (a menu dismissed) does nothing there.
     virtual void OnCommand(int id) = 0;
     // Makes the tool current everywhere (document, tool bar, canvas with a stack reset, status text).
     virtual bool SelectTool(int tool, bool fit) = 0;

@@ -110,8 +110,6 @@ void WorkspaceCanvasHost::UpdateCanvasExtent()
 
 void WorkspaceCanvasHost::OnCommand(int id)
 {
-    if (id == 0)
-        return;
     m_workspace.OnCommand(id, DialogMessage{m_workspace.GetWindow(), WM_COMMAND, static_cast<WPARAM>(id), 0});
 }
 
