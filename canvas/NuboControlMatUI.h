@@ -281,8 +281,6 @@ protected:
     void LoadMenus();
     // Orientation flags from the document: 2 when its mat is turned, else 1.
     int GetDocumentOrientationFlags() const;
-    // The document's zoom, 1.0 when it is missing, not a number or outside the accepted bounds.
-    double GetDocumentZoom() const;
     void StoreOrigin();
     void SetScrollClamped(int x, int y);
 

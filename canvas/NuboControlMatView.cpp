@@ -52,13 +52,6 @@ double SaneInches(double inches)
 
 } // namespace
 
-double CZR_NuboControlMatUI::GetDocumentZoom() const
-{
-    CZR_NuboDocument* document = GetDocument();
-    const double zoom = document ? document->GetMatZoom() : 1.0;
-    return IsViewZoom(zoom) ? zoom : 1.0;
-}
-
 int CZR_NuboControlMatUI::GetDocumentOrientationFlags() const
 {
     CZR_NuboDocument* document = GetDocument();
