@@ -184,11 +184,13 @@ bool CZR_NuboControlMatUI::OnAttached()
     LoadHandleIcons(kHandleIconCount);
     LoadCursors();
     SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    // The item of the main window's template may be of another class: the canvas takes its
-    // messages either way.
-    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(m_window, GWLP_WNDPROC)) != &CZR_NuboControlMatUI::WindowProc)
+    // Only the canvas's own class is given double clicks. An item of another class (a template of
+    // an older language bundle) keeps its class and hands its messages to the canvas.
+    if (GetClassNameString(m_window) == kCanvasClassName)
+        SetClassLongPtrW(m_window, GCL_STYLE,
+                         static_cast<LONG_PTR>(GetClassLongPtrW(m_window, GCL_STYLE) | CS_DBLCLKS));
+    else
         SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CZR_NuboControlMatUI::WindowProc));
-    SetClassLongPtrW(m_window, GCL_STYLE, static_cast<LONG_PTR>(GetClassLongPtrW(m_window, GCL_STYLE) | CS_DBLCLKS));
     LoadMenus();
     m_rulersVisible = true;
     const int flags = GetDocumentOrientationFlags();
