@@ -263,6 +263,12 @@ void CZR_NuboControlMatUI::SetTool(int tool, bool resetStack)
         SetCursorKind(1, false);
     } else if (CZR_NuboToolUI* object = GetToolObject(tool)) {
         m_currentTool = object;
+        if (tool == kToolArrowNode) {
+            nodeHoverNode = nullptr;
+            nodeHoverSegment = false;
+        } else if (tool == kToolDraw) {
+            penHoverNode = nullptr;
+        }
         const ToolLook look = kToolLooks[tool];
         m_keyboardMode = look.keyboardMode;
         SetCursorKind(look.cursorKind, false);

@@ -20,6 +20,7 @@ class CZR_NuboDocument;
 class CZR_NuboObject;
 class CZR_NuboOutputObjects;
 class CZR_NuboPage;
+class CZR_NuboPathNode;
 class NuboCanvasHost;
 class CZR_NuboToolUI_Distort;
 class CZR_NuboToolUI_Crop;
@@ -188,6 +189,16 @@ public:
     void SetHandleIconSet(int set);
     int GetHandleSet() const { return m_handleSet; }
     HICON GetHandleIcon(int position) const;
+
+    // ---- Words the tools keep in the canvas (none owned by it)
+    // The stroke the freehand, brush, eraser and lasso tools build while they drag.
+    CZR_NuboObject* strokeObject = nullptr;
+    CZR_NuboPathNode* penHoverNode = nullptr;
+    CZR_NuboPathNode* nodeHoverNode = nullptr;
+    bool nodeHoverSegment = false;
+    CZR_NuboObject* penHoverObject = nullptr;
+    // The object the selection or distortion tool last highlighted under the pointer.
+    CZR_NuboObject* hoverObject = nullptr;
 
     // ---- Output preview
     bool IsOutputPreviewOn() const { return m_previewMode; }

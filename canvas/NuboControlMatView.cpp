@@ -214,6 +214,7 @@ void CZR_NuboControlMatUI::OnScrolled()
         Redraw(0);
         return;
     }
+    penHoverObject = nullptr;
     DrawMatLayer(m_matSurface);
     DrawObjectLayer(m_objectSurface, 255);
     DrawSelectionOverlay(m_compositeSurface);
