@@ -1,38 +1,358 @@
 #pragma once
-// The canvas (the mat view of the main window) as the main window calls it. The window holds
-// one, attached to its canvas item; until the canvas control is built these calls keep the item
-// as a plain white pane and change nothing.
+// The canvas: the control in the middle of the main window that shows the current page on the
+// cutting mat and hands every pointer and key message to the current tool. It owns one object of
+// each tool class, the tool stack that decides which one is current, the drag state, its drawing
+// surfaces, cursors, handle icons and context menus, and the view geometry (zoom, scroll, where the
+// mat lies, window pixels to inches and back). It reaches the main window only through its host.
+// User-interface thread only.
 
+#include "canvas/NuboMatDragState.h"
+#include "canvas/NuboToolUI.h"
+#include "core/GraphicsContext.h"
+#include "ui/controls/Menu.h"
 #include "ui/framework/Control.h"
 
+#include <array>
+#include <memory>
+#include <vector>
+
 class CZR_NuboDocument;
+class CZR_NuboObject;
+class CZR_NuboOutputObjects;
+class CZR_NuboPage;
+class CZR_NuboPathNode;
+class NuboCanvasHost;
+class CZR_NuboToolUI_Distort;
+class CZR_NuboToolUI_Crop;
+
+// Flags of SetMatSize, SetMaterialSize, SetMatOrientation and OnUnitsChanged.
+inline constexpr int kMatShownAsSet = 1;
+inline constexpr int kMatRotated = 2;
+inline constexpr int kMatRedrawNow = 4;
+
+inline constexpr int kCursorKindCount = 36;
+inline constexpr int kHandleIconCount = 19;
 
 class CZR_NuboControlMatUI : public CZR_Control {
 public:
-    CZR_NuboControlMatUI() = default;
+    explicit CZR_NuboControlMatUI(NuboCanvasHost* host);
+    ~CZR_NuboControlMatUI() override;
 
-    void SetDocument(CZR_NuboDocument* document) { m_document = document; }
-    CZR_NuboDocument* GetDocument() const { return m_document; }
+    // ---- CZR_Control
+    bool OnAttached() override;
+    // Content width and height with the margins on both sides.
+    void GetContentSize(int& width, int& height) override;
 
-    // Stub: the canvas control draws the page and its tools; until then nothing is drawn.
+    NuboCanvasHost* GetHost() const { return m_host; }
+    // The host's document; null without one.
+    CZR_NuboDocument* GetDocument() const;
+    // The document's current page; null without one.
+    CZR_NuboPage* GetCurrentPage() const;
+
+    // ---- Window and messages
+    virtual HWND GetWindowHandle() { return m_window; }
+    virtual void ReloadHandleIcons();
+    virtual void SendCommand(int id);
+    virtual bool OnLButtonDown(int x, int y, int keys);
+    virtual bool OnLButtonUp(int x, int y, int keys);
+    virtual bool OnMouseMove(int x, int y, int keys);
+    virtual bool OnRButtonDown(int x, int y, int keys);
+    virtual bool OnRButtonUp(int x, int y, int keys);
+    virtual bool OnLButtonDblClk(int x, int y, int keys);
+    // Gestures: nothing in this system produces them; they reach the current tool all the same.
+    virtual bool OnTapGesture(int x, int y, int keys);
+    virtual bool OnSecondaryTapGesture(int x, int y, int keys);
+    virtual bool OnPressGesture(int x, int y, int keys);
+    virtual bool OnDragGesture(int x, int y, int keys);
+    virtual bool OnReleaseGesture(int x, int y, int keys);
+    virtual bool OnZoomGesture(int x, int y, double value, int keys);
+    virtual bool OnZoomGestureEnd(int x, int y, double value, int keys);
+    virtual bool OnMagnifyGesture(int x, int y, double value, int keys);
+    virtual bool OnMagnifyGestureEnd(int x, int y, double value, int keys);
+    virtual bool OnRotateGestureStart(int x, int y, double value, int keys);
+    virtual bool OnRotateGestureStartEnd(int x, int y, double value, int keys);
+    virtual bool OnRotateGesture(int x, int y, double value, int keys);
+    virtual bool OnRotateGestureEnd(int x, int y, double value, int keys);
+    virtual void BeginZoomGesture(int x, int y, double factor, int keys);
+    virtual bool OnSize();
+    virtual void OnModifierKeys(int flags);
+    virtual void OnKeyDown(const MSG& message);
+    virtual void OnKeyRelease();
+    virtual void OnChar(const MSG& message);
+    virtual void OnVirtualKey(int virtualKey);
+    virtual void OnArrowLeft();
+    virtual void OnArrowRight();
+    virtual void OnArrowUp();
+    virtual void OnArrowDown();
+    virtual void OnDeleteKey();
+    virtual void OnBackspaceKey();
+    virtual void OnExecuteKey();
+    virtual void OnEnterKey();
+    virtual void OnEscapeKey();
+    virtual bool OnSpaceKey();
+
+    // ---- View (window pixels, inches, document pixels of 1/96 inch)
+    virtual void OnScrolled();
+    virtual void SetRulersVisible(bool visible, bool invalidate);
+    virtual void ZoomAt(double zoom, double x, double y);
+    virtual void SetZoom(double zoom);
+    // left, top, right, bottom in document pixels.
+    virtual void ZoomToRect(const RECT& rect);
+    virtual void SetMatSize(double width, double height, int flags);
+    virtual void SetMaterialSize(double width, double height, int flags);
+    virtual void SetMatOrientation(int flags);
+    virtual void OnUnitsChanged(int unit, int flags);
+    virtual int GetMarginX() { return m_marginX; }
+    virtual int GetMarginY() { return m_marginY; }
+    virtual int GetRulerThickness() { return m_rulerThickness; }
+    virtual bool IsDocumentPointVisible(double x, double y);
+    virtual void GetPlacementCentre(double& x, double& y);
+    virtual void GetPlacementCorner(double& x, double& y);
+    virtual void GetViewCentre(double& x, double& y);
+    virtual void GetCursorDocumentPosition(double& x, double& y);
+    virtual RECT LayoutForMatSize(int wholeWidth, int wholeHeight);
+    virtual RECT GetUnzoomedContentRect(double width, double height);
+    virtual RECT GetContentRect() { return m_contentRect; }
+    virtual void GetScrollExtent(int& x, int& y);
+    virtual int GetOriginX() { return m_originX; }
+    virtual int GetOriginY() { return m_originY; }
+    virtual bool ScreenToDocument(int screenX, int screenY, double& x, double& y);
+    virtual double ComputeFitZoom();
+    virtual void GetRectInParentWindow(RECT& out);
+    virtual double GetUnitFactor();
+    virtual void WindowToDocument(double x, double y, double& outX, double& outY);
+    // left, top, right, bottom in inches.
+    virtual RECT DocumentRectToWindow(double left, double top, double right, double bottom);
+    virtual void DocumentToWindow(double x, double y, double& outX, double& outY);
+    virtual RECT PixelRectToWindow(const RECT& documentPixels);
+    virtual void GetCursorPosition(int& x, int& y);
+    // The selection's bounds in window pixels; false without a current page.
+    virtual bool GetSelectionWindowRect(RECT& out);
+
+    // ---- Tools
+    virtual void SetCursorKind(int kind, bool force);
+    virtual void SetTool(int tool, bool resetStack);
+    // CommitPending on the tool remembered by BeginZoomGesture and on the current tool.
+    virtual void ResetTools();
+    virtual void PopTemporaryTool();
+    virtual bool PushHandTool();
+    virtual bool PushArrowTool();
+    virtual bool PushNodeTool();
+    virtual bool PushZoomOutTool();
+    virtual bool PushZoomTool();
+    virtual bool IsShiftDown();
+    virtual bool IsControlDown();
+    virtual bool IsAltDown();
+    virtual bool IsSpaceDown();
+    // 4 Shift, 8 Ctrl, 0x1004 Alt, from the key state now.
+    virtual int GetModifierFlags();
+    CZR_NuboToolUI* GetToolObject(int tool) const;
+    CZR_NuboToolUI* GetCurrentTool() const { return m_currentTool; }
+    int GetCurrentToolNumber() const { return m_currentToolNumber; }
+    const std::vector<int>& GetToolStack() const { return m_toolStack; }
+    int GetCursorKind() const { return m_cursorKind; }
+    int GetKeyboardMode() const { return m_keyboardMode; }
+    void SetKeyboardMode(int mode) { m_keyboardMode = mode; }
+    int GetModifierFlagsSeen() const { return m_modifierFlags; }
+    void GetHotSpotOffset(int& x, int& y) const
+    {
+        x = m_hotSpotX;
+        y = m_hotSpotY;
+    }
+
+    // ---- Selection and menus
+    virtual void SelectAll();
+    virtual void DeselectAll();
+    virtual void ShowMatMenu(int screenX, int screenY, int keys);
+    virtual void ShowSelectionMenu(int screenX, int screenY, int keys);
+    CZR_Menu& GetMatMenu() { return m_matMenu; }
+    CZR_Menu& GetObjectMenu() { return m_objectMenu; }
+
+    // ---- Drags
+    // Drops an action still pending, begins the given one (the change counter reset first), keeps
+    // the window's device context, captures the mouse.
+    void BeginDrag(int mode, std::unique_ptr<NuboUndoRecorder> action, double x, double y);
+    CZR_NuboMatDragState& GetDragState() { return m_dragState; }
+    int GetDragMode() const { return m_dragMode; }
+    void SetDragMode(int mode) { m_dragMode = mode; }
+    virtual void CaptureMouse();
+    virtual void ReleaseMouse();
+
+    // ---- Caret, overlays, handle icons
+    virtual void SetCaretBlinking(bool on);
+    virtual void SetCaretBounds(double x1, double y1, double x2, double y2);
+    bool IsCaretOn() const { return m_caretOn; }
+    RECT GetCaretBox() const { return m_caretBox; }
+    virtual void AddOverlayObject(CZR_NuboObject* object, int list);
+    virtual void ClearOverlayObjects(bool deleteObjects);
+    size_t GetOverlayCount(int list) const;
+    void SetHandleIconSet(int set);
+    int GetHandleSet() const { return m_handleSet; }
+    HICON GetHandleIcon(int position) const;
+
+    // ---- Words the tools keep in the canvas (none owned by it)
+    // The stroke the freehand, brush, eraser and lasso tools build while they drag.
+    CZR_NuboObject* strokeObject = nullptr;
+    CZR_NuboPathNode* penHoverNode = nullptr;
+    CZR_NuboPathNode* nodeHoverNode = nullptr;
+    bool nodeHoverSegment = false;
+    CZR_NuboObject* penHoverObject = nullptr;
+    // The object the selection or distortion tool last highlighted under the pointer.
+    CZR_NuboObject* hoverObject = nullptr;
+
+    // ---- Output preview
+    bool IsOutputPreviewOn() const { return m_previewMode; }
+
+    // ---- Drawing: composing the layers and copying them to the window
+    // Stub: the canvas drawing part of the program composes the layers; the window is only repainted.
     virtual void Redraw(int flags);
-    // Stub: the canvas control's tools commit their pending edit; there is none yet.
-    virtual void FinishToolEdit();
-    // Stub: the canvas control's view geometry takes the mat and material sizes (inches).
-    virtual void SetMatSize(double width, double height, int changeFlags);
-    virtual void SetMaterialSize(double width, double height);
-    // Stub: the canvas control scrolls its view; false until it exists.
-    virtual bool ScrollTo(double x, double y);
-    // Stub: the canvas control's zoom; false (the factor unchanged) until it exists.
-    virtual bool SetZoom(double factor, double anchorX, double anchorY);
-    // The point at the middle of the visible mat, in document units; the window's centre until
-    // the canvas control computes it.
-    virtual void GetZoomAnchor(double& x, double& y);
-    // Stub: the canvas control's fit-to-window factor; 1 until it exists.
-    virtual double GetFitToWindowFactor();
-    // Stub: the canvas control's tool switching; false until it exists.
-    virtual bool SelectTool(int tool);
+    // Stub: the canvas drawing part recomposes objects and overlays; the composite is only flushed.
+    virtual void Repaint();
+    // Stub: the canvas drawing part draws the page's objects; nothing is drawn until then.
+    virtual void DrawObjectLayer(CZR_NuboGraphicsContext& surface, int filter);
+    // Stub: as DrawObjectLayer.
+    virtual void DrawPageObjects(CZR_NuboPage* page, CZR_NuboGraphicsContext& surface, int filter);
+    // Stub: as DrawObjectLayer.
+    virtual void DrawObjectTree(CZR_NuboObject* object, CZR_NuboGraphicsContext& surface, int filter);
+    // Draws the listed objects of one overlay list (0, 1 or 2) into the surface.
+    virtual void DrawOverlayObjects(int list, CZR_NuboGraphicsContext& surface);
+    // Stub: the canvas drawing part draws the selection frame and handles.
+    virtual void DrawSelectionOverlay(CZR_NuboGraphicsContext& surface);
+    // Stub: the canvas drawing part draws the distortion envelope.
+    virtual void DrawDistortOverlay(CZR_NuboGraphicsContext& surface);
+    // Stub: the canvas drawing part draws the crop frame (rectangle in inches).
+    virtual void DrawCropOverlay(CZR_NuboGraphicsContext& surface, double left, double top, double right,
+                                 double bottom);
+    // Stub: the canvas drawing part paints the rulers.
+    virtual void DrawRulers();
+    // Stub: the canvas drawing part puts the rulers into the composite; with flush they are copied.
+    virtual void DrawRulerOverlay(bool flush);
+    // Stub: the canvas drawing part shows the output preview; false (no preview) until then.
+    virtual bool ShowOutputPreview(CZR_NuboOutputObjects* cutSet, CZR_NuboOutputObjects* printSet, uint32_t flags);
+    // Stub: the canvas drawing part draws one output object.
+    virtual void DrawPreviewObject(CZR_NuboObject* object, CZR_NuboGraphicsContext& surface, int options,
+                                   int drawFlags);
+    // Stub: the canvas drawing part draws the printer's margins.
+    virtual void DrawPrintMarginBox(CZR_NuboGraphicsContext& surface);
+    // Stub: the canvas drawing part draws the mat of the current cutter; the mat surface stays white.
+    virtual void DrawMatLayer(CZR_NuboGraphicsContext& surface);
+    // Stub: the canvas drawing part places the text caret.
+    virtual void UpdateTextCaret();
+    // Stub: the canvas drawing part enters text editing and places the caret.
+    virtual void BeginTextCaret();
+    // Stub: the canvas drawing part blinks the caret.
+    virtual void OnCaretTimer();
+    virtual void ApplyViewTransform(CZR_NuboGraphicsContext& surface);
+    virtual void ResizeCompositeSurface(int width, int height);
+    virtual void Flush();
+    virtual void FlushRulers();
+    // null: the whole client area.
+    virtual void FlushToDragDC(const RECT* rect);
+    virtual void PaintCompositeForTool();
+    virtual void RepaintIfAttached();
+    virtual void InvalidateWindow();
 
-private:
-    CZR_NuboDocument* m_document = nullptr;
+    // ---- View values (tests and the drawing read them)
+    double GetZoom() const { return m_zoom; }
+    int GetScrollX() const { return m_scrollX; }
+    int GetScrollY() const { return m_scrollY; }
+    int GetWholeWidth() const { return m_wholeWidth; }
+    int GetWholeHeight() const { return m_wholeHeight; }
+    void GetDisplayedMatSize(double& width, double& height) const
+    {
+        width = m_matShownWidth;
+        height = m_matShownHeight;
+    }
+    void GetDisplayedMaterialSize(double& width, double& height) const
+    {
+        width = m_materialShownWidth;
+        height = m_materialShownHeight;
+    }
+    int GetRimX() const { return m_rimX; }
+    int GetBorderX() const { return m_borderX; }
+    bool AreRulersVisible() const { return m_rulersVisible; }
+    int GetClientWidth() const { return m_clientWidth; }
+    int GetClientHeight() const { return m_clientHeight; }
+    CZR_NuboGraphicsContext& GetCompositeSurface() { return m_compositeSurface; }
+
+    // The window procedure of "WNDCLASS_CONTROLNUBOPAGE".
+    static LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // Registers the window class once per process; true when it exists.
+    static bool RegisterWindowClass();
+
+protected:
+    bool PushTool(int tool);
+    int GetCoveredToolId() const;
+    void ClearToolStack();
+    // Makes the seven surfaces the client size again (the rulers as strips).
+    void ResizeSurfaces();
+    void LoadCursors();
+    void LoadHandleIcons(int count);
+    void DestroyHandleIcons();
+    void LoadMenus();
+    // Orientation flags from the document: 2 when its mat is turned, else 1.
+    int GetDocumentOrientationFlags() const;
+    void StoreOrigin();
+    void SetScrollClamped(int x, int y);
+
+    bool m_caretOn = false;
+    CZR_NuboGraphicsContext m_matSurface;
+    CZR_NuboGraphicsContext m_objectSurface;
+    CZR_NuboGraphicsContext m_compositeSurface;
+    CZR_NuboGraphicsContext m_previewSurface;
+    CZR_NuboGraphicsContext m_toolSurface;
+    CZR_NuboGraphicsContext m_horizontalRulerSurface;
+    CZR_NuboGraphicsContext m_verticalRulerSurface;
+    int m_scrollX = 0;
+    int m_scrollY = 0;
+    double m_matWidth = 0, m_matHeight = 0;
+    double m_matShownWidth = 0, m_matShownHeight = 0;
+    double m_materialWidth = 0, m_materialHeight = 0;
+    double m_materialShownWidth = 0, m_materialShownHeight = 0;
+    RECT m_contentRect{};
+    int m_originX = 0, m_originY = 0;
+    int m_originInParentX = 0, m_originInParentY = 0;
+    RECT m_horizontalRulerRect{};
+    RECT m_verticalRulerRect{};
+    int m_wholeWidth = 0, m_wholeHeight = 0;
+    NuboCanvasHost* m_host = nullptr;
+    bool m_orientationAsSet = false;
+    int m_marginX = 36, m_marginY = 36;
+    int m_rimX = 0, m_rimY = 0;
+    int m_borderX = 0, m_borderY = 0;
+    int m_matSpacing = 0;
+    int m_fixedMatSpacing = 6;
+    int m_rulerThickness = 20;
+    double m_zoom = 1.0;
+    bool m_rulersVisible = true;
+    int m_hotSpotX = 0, m_hotSpotY = 0;
+    double m_caretPoints[4] = {};
+    RECT m_caretBox{};
+    std::array<HCURSOR, kCursorKindCount> m_cursors{};
+    std::vector<int> m_toolStack;
+    std::array<HICON, kHandleIconCount> m_handleIcons{};
+    std::array<int, 8> m_handleIconSet{};
+    CZR_Menu m_matMenu, m_objectMenu, m_emptyMenu, m_matOrientationMenu, m_matSizeMenu, m_materialSizeMenu,
+        m_rulerUnitsMenu, m_pathMenu;
+    bool m_previewMode = false;
+    uint32_t m_previewFlags = 0;
+    int m_handleSet = 0;
+    std::array<std::vector<CZR_NuboObject*>, 3> m_overlays;
+    int m_dragMode = 0;
+    int m_clientWidth = 0, m_clientHeight = 0;
+    CZR_NuboToolUI* m_rememberedTool = nullptr;
+    CZR_NuboToolUI* m_currentTool = nullptr;
+    // Indexed by tool number; null for the numbers that name no tool.
+    std::array<std::unique_ptr<CZR_NuboToolUI>, kToolLast + 1> m_tools;
+    CZR_NuboMatDragState m_dragState;
+    int m_modifierFlags = 0;
+    int m_currentToolNumber = 0;
+    int m_cursorKind = 0;
+    int m_keyboardMode = 0;
+};
+
+// The object the main window builds; it adds nothing.
+class CZR_NuboControlMat : public CZR_NuboControlMatUI {
+public:
+    explicit CZR_NuboControlMat(NuboCanvasHost* host) : CZR_NuboControlMatUI(host) {}
 };

@@ -28,6 +28,10 @@ void CountObjectChange()
 {
     ++g_changeCounter;
 }
+void ResetObjectChangeCounter()
+{
+    g_changeCounter = 0;
+}
 int32_t PeekNextObjectId()
 {
     return g_nextObjectId;

@@ -175,6 +175,8 @@ protected:
 // The change counter: every recorded change adds one; documents compare it to know they changed.
 uint32_t GetObjectChangeCounter();
 void CountObjectChange();
+// Back to 0: an edit or a drag resets it when it begins and reads it when it ends.
+void ResetObjectChangeCounter();
 // The object counter: the id the next object will get (starts at 1).
 int32_t PeekNextObjectId();
 // Raises the object counter to atLeast; it never goes down, so ids stay unique among the objects

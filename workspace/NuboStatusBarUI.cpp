@@ -160,7 +160,7 @@ HBRUSH CZR_NuboStatusBarUI::OnCtlColorStatic(HDC dc, HWND)
 void CZR_NuboStatusBarUI::ApplyZoomChoice()
 {
     CZR_NuboControlMatUI* canvas = m_owner ? m_owner->GetCanvas() : nullptr;
-    const double fit = canvas ? canvas->GetFitToWindowFactor() : 1.0;
+    const double fit = canvas ? canvas->ComputeFitZoom() : 1.0;
     ApplyZoom(ZoomFactorOfListIndex(m_zoomList.GetSelection(nullptr), fit));
 }
 
@@ -171,7 +171,7 @@ void CZR_NuboStatusBarUI::ApplyZoom(double factor)
     double x = 0;
     double y = 0;
     if (CZR_NuboControlMatUI* canvas = m_owner->GetCanvas())
-        canvas->GetZoomAnchor(x, y);
+        canvas->GetPlacementCentre(x, y);
     m_owner->Zoom(factor, x, y);
 }
 

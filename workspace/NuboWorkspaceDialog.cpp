@@ -7,6 +7,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "ui/framework/Control.h"
+#include "workspace/WorkspaceCanvasHost.h"
 #include "workspace/NuboQuickbarUI.h"
 #include "workspace/NuboStatusBarUI.h"
 
@@ -28,13 +29,13 @@ struct BarPlace {
 } // namespace
 
 CZR_NuboWorkspaceDialog::CZR_NuboWorkspaceDialog()
-    : m_pageBar(std::make_unique<CZR_Control>()),
-      m_canvas(std::make_unique<CZR_NuboControlMatUI>()),
+    : m_canvasHost(std::make_unique<WorkspaceCanvasHost>(*this)),
+      m_pageBar(std::make_unique<CZR_Control>()),
+      m_canvas(std::make_unique<CZR_NuboControlMat>(m_canvasHost.get())),
       m_pageButton(std::make_unique<CZR_Control>()),
       m_horizontal(std::make_unique<CZR_Control>()),
       m_vertical(std::make_unique<CZR_Control>())
 {
-    m_canvas->SetDocument(GetDocument());
 }
 
 CZR_NuboWorkspaceDialog::~CZR_NuboWorkspaceDialog()
@@ -119,7 +120,7 @@ bool CZR_NuboWorkspaceDialog::OnCommand(int id, const DialogMessage&)
     }
     if (OnFontMenuCommand(id) || OnWorkspaceLayoutCommand(id)) {
         if (CZR_NuboControlMatUI* canvas = GetCanvas())
-            canvas->FinishToolEdit();
+            canvas->ResetTools();
         return true;
     }
     if (OnCutterMenuCommand(id))

@@ -9,6 +9,7 @@
 
 class CZR_NuboMenuButton;
 class CZR_ControlScrollBar2;
+class WorkspaceCanvasHost;
 
 class CZR_NuboWorkspaceDialog : public CZR_NuboWorkspaceUI {
 public:
@@ -30,6 +31,8 @@ protected:
     void LayoutWindowParts() override;
 
 private:
+    // Before the canvas, which keeps a pointer to it.
+    std::unique_ptr<WorkspaceCanvasHost> m_canvasHost;
     std::unique_ptr<CZR_Control> m_pageBar;
     std::unique_ptr<CZR_NuboControlMatUI> m_canvas;
     std::unique_ptr<CZR_Control> m_pageButton;

@@ -72,6 +72,37 @@ constexpr int kPageMenuButton = 1131;
 constexpr unsigned kRecentProjectsPosition = 2;
 constexpr int kWheelStep = 10;
 
+// The canvas's orientation flags for the document's mat: 2 (turned) or 1 (as set).
+int CanvasOrientationFlags(const CZR_NuboDocument& document)
+{
+    return document.GetOrientation() == 1 ? 2 : 1;
+}
+
+// The status text of a tool; 0 for the tools that show none.
+unsigned ToolStatusStringId(int tool)
+{
+    switch (tool) {
+    case 0:
+        return 741;
+    case 1:
+        return 740;
+    case 2:
+        return 739;
+    case 3:
+        return 738;
+    case 6:
+        return 737;
+    case 7:
+        return 736;
+    case 8:
+        return 735;
+    case 9:
+        return 734;
+    default:
+        return 0;
+    }
+}
+
 struct SizeCommand {
     int id;
     int32_t across;
@@ -623,7 +654,7 @@ bool CZR_NuboWorkspaceUI::OnWorkspaceLayoutCommand(int id)
     CZR_NuboPreferences& prefs = GetNuboPreferences();
     prefs.current_workspace = id - 5900;
     if (CZR_NuboControlMatUI* canvas = GetCanvas())
-        canvas->FinishToolEdit();
+        canvas->ResetTools();
     // Stub: the workspace layout commands apply the saved layout; only the choice is kept until then.
     if (prefs.auto_scale_mat_to_fit_window)
         FitToWindow();
@@ -1094,14 +1125,15 @@ void CZR_NuboWorkspaceUI::SetMatSize(int32_t across, int32_t along)
     const bool changed = oldWidth != m_document->GetMatWidth() || oldHeight != m_document->GetMatHeight();
     const int changeFlag = changed ? 2 : 0;
     if (CZR_NuboControlMatUI* canvas = GetCanvas())
-        canvas->SetMaterialSize(m_document->GetMaterialWidth() / 1000.0, m_document->GetMaterialHeight() / 1000.0);
+        canvas->SetMaterialSize(m_document->GetMaterialWidth() / 1000.0, m_document->GetMaterialHeight() / 1000.0,
+                                CanvasOrientationFlags(*m_document));
     SetCanvasMatSize(m_document->GetMatWidth() / 1000.0, m_document->GetMatHeight() / 1000.0, changeFlag + 1);
 }
 
 void CZR_NuboWorkspaceUI::SetCanvasMatSize(double along, double across, int changeFlags)
 {
     if (CZR_NuboControlMatUI* canvas = GetCanvas())
-        canvas->SetMatSize(along, across, changeFlags);
+        canvas->SetMatSize(along, across, m_document ? CanvasOrientationFlags(*m_document) | 4 : changeFlags);
     RedrawCanvas(1);
 }
 
@@ -1124,7 +1156,7 @@ void CZR_NuboWorkspaceUI::ChooseMaterialSize(int id)
     m_document->SetMaterialSize(width, height);
     UpdateMaterialSizeChecks();
     if (CZR_NuboControlMatUI* canvas = GetCanvas())
-        canvas->SetMaterialSize(width / 1000.0, height / 1000.0);
+        canvas->SetMaterialSize(width / 1000.0, height / 1000.0, CanvasOrientationFlags(*m_document) | 4);
     RedrawCanvas(1);
 }
 
@@ -1149,7 +1181,20 @@ void CZR_NuboWorkspaceUI::SelectPage(int index)
 bool CZR_NuboWorkspaceUI::SelectTool(int tool, bool)
 {
     CZR_NuboControlMatUI* canvas = GetCanvas();
-    return canvas && canvas->SelectTool(tool);
+    if (!m_document || !canvas)
+        return false;
+    m_document->GetToolData().toolCode = tool;
+    canvas->SetTool(tool, true);
+    if (!m_document->GetCurrentPage())
+        return true;
+    // Stub: the tool bar, the options bar and the hints page follow the tool once the main window's
+    // panels exist; the status text already does.
+    if (const unsigned text = ToolStatusStringId(tool)) {
+        WideStringBuffer status;
+        if (status.LoadResourceString(text))
+            SetStatusText(status.GetText());
+    }
+    return true;
 }
 
 void CZR_NuboWorkspaceUI::SetScrollPosition(int horizontal, int vertical)
@@ -1173,7 +1218,7 @@ void CZR_NuboWorkspaceUI::ForwardToCanvas(bool horizontal, int position)
     else
         m_scrollY = position;
     if (CZR_NuboControlMatUI* canvas = GetCanvas())
-        canvas->ScrollTo(m_scrollX, m_scrollY);
+        canvas->OnScrolled();
 }
 
 bool CZR_NuboWorkspaceUI::Zoom(double factor, double anchorX, double anchorY)
@@ -1183,7 +1228,7 @@ bool CZR_NuboWorkspaceUI::Zoom(double factor, double anchorX, double anchorY)
     if (m_document)
         m_document->SetMatZoom(factor);
     if (CZR_NuboControlMatUI* canvas = GetCanvas())
-        canvas->SetZoom(factor, anchorX, anchorY);
+        canvas->ZoomAt(factor, anchorX, anchorY);
     if (m_statusBar)
         m_statusBar->SetZoomText(factor);
     return true;
@@ -1196,8 +1241,8 @@ void CZR_NuboWorkspaceUI::FitToWindow()
         return;
     double x = 0;
     double y = 0;
-    canvas->GetZoomAnchor(x, y);
-    Zoom(canvas->GetFitToWindowFactor(), x, y);
+    canvas->GetPlacementCentre(x, y);
+    Zoom(canvas->ComputeFitZoom(), x, y);
 }
 
 // ---- Status bar ----------------------------------------------------------------------------------------------------------

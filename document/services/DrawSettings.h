@@ -7,6 +7,9 @@ struct NuboDrawSettings {
     bool fillClosedOnly = true;
     // The canvas zoom: control handles keep their size on screen.
     double canvasZoom = 1.0;
+    // The canvas's window position of document point (0, 0) before scrolling.
+    double canvasOriginX = 0.0;
+    double canvasOriginY = 0.0;
 };
 
 inline NuboDrawSettings& GetDrawSettings()

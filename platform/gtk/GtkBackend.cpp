@@ -11,6 +11,7 @@
 #include "platform/window/Painting.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
+#include "platform/window/WindowResources.h"
 
 #include <gtk/gtk.h>
 #include <poll.h>
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <vector>
 #include <cstdlib>
 
 namespace nubogtk {
@@ -177,6 +179,27 @@ gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer)
     return FALSE;
 }
 
+double g_smoothVertical = 0.0;
+double g_smoothHorizontal = 0.0;
+
+// Adds a smooth scroll's notches to what was left over and takes out the whole ones as wheel
+// steps (at most a few per event, so a wild device cannot flood the queue).
+std::vector<int> WholeNotches(double& pending, double notches)
+{
+    constexpr double kMostNotchesPerEvent = 10.0;
+    pending = std::isfinite(notches) ? std::clamp(pending + notches, -kMostNotchesPerEvent, kMostNotchesPerEvent) : 0.0;
+    std::vector<int> steps;
+    while (pending >= 1.0) {
+        steps.push_back(WHEEL_DELTA);
+        pending -= 1.0;
+    }
+    while (pending <= -1.0) {
+        steps.push_back(-WHEEL_DELTA);
+        pending += 1.0;
+    }
+    return steps;
+}
+
 gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data)
 {
     POINT p = LayerPoint(HandleOf(data), event->x, event->y);
@@ -197,13 +220,12 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data)
     case GDK_SCROLL_SMOOTH: {
         double dx = 0, dy = 0;
         gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(event), &dx, &dy);
-        // One notch of a wheel is one unit here and WHEEL_DELTA there; touch pads give fractions.
-        int vertical = static_cast<int>(std::lround(-dy * WHEEL_DELTA));
-        int horizontal = static_cast<int>(std::lround(dx * WHEEL_DELTA));
-        if (vertical)
-            InjectMouseWheel(vertical, p);
-        if (horizontal)
-            InjectMouseWheel(horizontal, p, true);
+        // One notch of a wheel is one unit here and WHEEL_DELTA there. Touch pads give fractions:
+        // they add up, and each whole notch goes out as one step, as a wheel's would.
+        for (int step : WholeNotches(g_smoothVertical, -dy))
+            InjectMouseWheel(step, p);
+        for (int step : WholeNotches(g_smoothHorizontal, dx))
+            InjectMouseWheel(step, p, true);
         break;
     }
     default:
@@ -402,6 +424,31 @@ const char* CursorName(unsigned number)
     default:
         return "default";
     }
+}
+
+// A cursor of the program's own resources, its picture and hot spot as the resource holds them;
+// null for the system's cursors and for a picture that does not decode.
+GdkCursor* ProgramCursor(GdkDisplay* display, unsigned number)
+{
+    std::string png;
+    POINT hotSpot{};
+    if (number >= 32512 || !LoadCursorPicture(number, png, hotSpot))
+        return nullptr;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (!loader)
+        return nullptr;
+    GdkCursor* made = nullptr;
+    const bool written =
+        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr);
+    const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+    GdkPixbuf* picture = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (picture) {
+        const int x = std::min<int>(hotSpot.x, gdk_pixbuf_get_width(picture) - 1);
+        const int y = std::min<int>(hotSpot.y, gdk_pixbuf_get_height(picture) - 1);
+        made = gdk_cursor_new_from_pixbuf(display, picture, std::max(x, 0), std::max(y, 0));
+    }
+    g_object_unref(loader);
+    return made;
 }
 
 } // namespace
@@ -802,8 +849,10 @@ GdkCursor* GtkBackend::CursorFor(HCURSOR cursor)
     if (it != m_cursors.end())
         return it->second;
     GdkDisplay* display = gdk_display_get_default();
-    GdkCursor* made = number ? gdk_cursor_new_from_name(display, CursorName(number))
-                             : gdk_cursor_new_for_display(display, GDK_BLANK_CURSOR);
+    GdkCursor* made = number ? ProgramCursor(display, number) : nullptr;
+    if (!made)
+        made = number ? gdk_cursor_new_from_name(display, CursorName(number))
+                      : gdk_cursor_new_for_display(display, GDK_BLANK_CURSOR);
     if (!made && number)
         made = gdk_cursor_new_from_name(display, "default");
     m_cursors[number] = made;

@@ -41,3 +41,10 @@ void SetButtonTextProvider(ButtonTextProvider provider);
 [[nodiscard]] bool LoadStringResource(unsigned id, std::u16string& text);
 // The provider's text, else the built-in English one ("OK", "Cancel", "&Yes" ...).
 std::u16string MessageBoxButtonText(int buttonId);
+
+// The picture of the program's cursor resource ("CURSOR" type: a PNG) and its hot spot, kept in the
+// picture's "hotspot" text chunk as "x,y" (0, 0 when it has none or an unreadable one). False when
+// there is no such resource or it is not a PNG.
+bool LoadCursorPicture(unsigned number, std::string& png, POINT& hotSpot);
+// The hot spot of a PNG's "hotspot" text chunk; false when the bytes hold none.
+bool ReadPngHotSpot(const std::string& png, POINT& hotSpot);

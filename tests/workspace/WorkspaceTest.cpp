@@ -192,7 +192,11 @@ TEST_F(WorkspaceTest, TheWindowHasItsTitleMenuBarsAndReadyStatus)
     EXPECT_EQ(GetMenuState(bar, 33405, MF_BYCOMMAND), 0xFFFFFFFFu) << "Tablet Connection is removed";
     ASSERT_TRUE(w.GetQuickbar() && w.GetStatusBar());
     EXPECT_EQ(w.GetStatusBar()->GetFieldText(1), u"Ready");
-    EXPECT_EQ(w.GetStatusBar()->GetZoomBoxText(), u"100%");
+    // The mat is fitted to the window at start: the zoom box shows the zoom the canvas took.
+    ASSERT_TRUE(w.GetCanvas());
+    EXPECT_DOUBLE_EQ(w.GetCanvas()->GetZoom(), w.GetDocument()->GetMatZoom());
+    EXPECT_LT(w.GetDocument()->GetMatZoom(), 1.0);
+    EXPECT_EQ(w.GetStatusBar()->GetZoomBoxText(), ZoomText(w.GetDocument()->GetMatZoom()));
     EXPECT_EQ(SendMessageW(w.GetStatusBar()->GetZoomList().GetWindow(), CB_GETCOUNT, 0, 0), 10);
     int buttons = 0;
     for (int b = 0; b < CZR_NuboQuickbarUI::ButtonCount; ++b)

@@ -1,0 +1,59 @@
+#pragma once
+// What the canvas asks of the main window that holds it. The canvas sits beside the main window in
+// the library layering, so it reaches the window only through this interface; the main window
+// implements it and tests install a recording one. Names follow the main window's own operations.
+// User-interface thread only.
+
+#include "platform/window/WindowTypes.h"
+
+#include <memory>
+
+class CZR_NuboDocument;
+class CZR_NuboSelection;
+class NuboUndoRecorder;
+
+class NuboCanvasHost {
+public:
+    virtual ~NuboCanvasHost() = default;
+
+    // The document the window shows; null while there is none.
+    virtual CZR_NuboDocument* GetDocument() = 0;
+
+    // ---- Status bar
+    // Status field 0; an empty or null text clears it.
+    virtual void SetStatusText(const char16_t* text) = 0;
+    // The pointer position in the document's display unit, shown as " %.2f, %.2f".
+    virtual void ShowCursorPosition(double x, double y) = 0;
+
+    // ---- View
+    // One zoom step in or out about the canvas's placement centre.
+    virtual void ZoomIn() = 0;
+    virtual void ZoomOut() = 0;
+    virtual void SetScrollRange(int maxX, int maxY) = 0;
+    // Negative positions become 0; the window then calls the canvas's OnScrolled.
+    virtual void SetScrollPosition(int x, int y) = 0;
+    virtual void GetScrollPosition(int& x, int& y) = 0;
+    // The scroll ranges from the canvas's GetScrollExtent.
+    virtual void UpdateCanvasExtent() = 0;
+
+    // ---- Commands and tools
+    // A menu or tool-bar command; 0 (a menu dismissed) does nothing there.
+    virtual void OnCommand(int id) = 0;
+    // Makes the tool current everywhere (document, tool bar, canvas with a stack reset, status text).
+    virtual bool SelectTool(int tool, bool fit) = 0;
+    virtual void OnSelectionChanged(CZR_NuboSelection* selection, int flag) = 0;
+    // Closes the output preview the canvas shows.
+    virtual void LeavePreviewMode(bool destroyWindow) = 0;
+
+    // ---- Undo
+    // A new, not yet begun action named by a string-table entry; null without a document.
+    virtual std::unique_ptr<NuboUndoRecorder> NewUndoAction(unsigned nameStringId, int flags) = 0;
+    // Puts an ended action on the document's undo stack.
+    virtual void PushUndoAction(std::unique_ptr<NuboUndoRecorder> action) = 0;
+
+    // ---- Menu state of the canvas's context menus
+    virtual void UpdateMatSizeChecks(HMENU menu) = 0;
+    virtual void UpdateMaterialSizeChecks(HMENU menu) = 0;
+    virtual void UpdateRulerUnitChecks(HMENU menu) = 0;
+    virtual void UpdatePathMenuItems(HMENU menu) = 0;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// The canvas's 28 tool classes. Each keeps the interface's defaults until its own behaviour is
+// written; the canvas builds one of each and owns them for its whole life.
+
+#include "canvas/NuboToolUI.h"
+
+#define NUBO_PLAIN_TOOL(name, base)                                                                                    \
+    class name : public base {                                                                                         \
+    public:                                                                                                            \
+        explicit name(CZR_NuboControlMatUI* canvas) : base(canvas) {}                                                  \
+    };
+
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_Arrow, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_ArrowNode, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_Draw, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_Text, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_TextVert, CZR_NuboToolUI_Text)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_TextPath, CZR_NuboToolUI_Text)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_Zoom, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_ZoomOut, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_Hand, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_TextArch, CZR_NuboToolUI_Text)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_EyeDropper, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_DrawFreehand, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_DrawBrush, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_Erase, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_Ruler, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_Gradient, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_SelectLasso, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_ShapeRect, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_ShapeCircle, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_ShapePolygon, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_ShapeStar, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_ShapeTriangle, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_ShapeSpiral, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_ShapeRectRounded, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_Cut, CZR_NuboToolUI)
+NUBO_PLAIN_TOOL(CZR_NuboToolUI_StencilBridge, CZR_NuboToolUI)
+
+#undef NUBO_PLAIN_TOOL
+
+// The distortion and crop tools grab their handles within a square of this many window pixels.
+class CZR_NuboToolUI_Distort : public CZR_NuboToolUI {
+public:
+    explicit CZR_NuboToolUI_Distort(CZR_NuboControlMatUI* canvas) : CZR_NuboToolUI(canvas) {}
+    void SetHandleSize(int pixels) { m_handleSize = pixels; }
+    int GetHandleSize() const { return m_handleSize; }
+
+private:
+    int m_handleSize = 0;
+};
+
+class CZR_NuboToolUI_Crop : public CZR_NuboToolUI {
+public:
+    explicit CZR_NuboToolUI_Crop(CZR_NuboControlMatUI* canvas) : CZR_NuboToolUI(canvas) {}
+    void SetHandleSize(int pixels) { m_handleSize = pixels; }
+    int GetHandleSize() const { return m_handleSize; }
+
+private:
+    int m_handleSize = 0;
+};

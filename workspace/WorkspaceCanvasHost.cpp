@@ -1,0 +1,169 @@
+#include "workspace/WorkspaceCanvasHost.h"
+
+#include "canvas/NuboControlMatUI.h"
+#include "document/NuboDocument.h"
+#include "document/services/UndoRecorder.h"
+#include "platform/window/Dialog.h"
+#include "platform/window/Menu.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/ScrollBarControl.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
+#include "workspace/NuboWorkspaceUI.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kHorizontalScrollItem = 1689;
+constexpr int kVerticalScrollItem = 1680;
+constexpr double kZoomStep = 0.1;
+constexpr double kSmallestStepZoom = 0.1;
+
+void SetBarRange(HWND dialog, int item, int maximum)
+{
+    HWND bar = dialog ? GetDlgItem(dialog, item) : nullptr;
+    if (!bar)
+        return;
+    SCROLLINFO info{};
+    info.fMask = SIF_RANGE;
+    info.nMin = 0;
+    info.nMax = std::max(maximum, 0);
+    SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
+}
+
+void CheckOnly(HMENU menu, int first, int last, int checked)
+{
+    if (!menu)
+        return;
+    for (int id = first; id <= last; ++id)
+        CheckMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | (id == checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+} // namespace
+
+CZR_NuboDocument* WorkspaceCanvasHost::GetDocument()
+{
+    return m_workspace.GetDocument();
+}
+
+void WorkspaceCanvasHost::SetStatusText(const char16_t* text)
+{
+    m_workspace.SetStatusText(text ? text : u"");
+}
+
+void WorkspaceCanvasHost::ShowCursorPosition(double x, double y)
+{
+    m_workspace.ShowCursorPosition(x, y);
+}
+
+void WorkspaceCanvasHost::ZoomStep(double step)
+{
+    CZR_NuboDocument* document = GetDocument();
+    CZR_NuboControlMatUI* canvas = m_workspace.GetCanvas();
+    if (!document || !canvas)
+        return;
+    double zoom = document->GetMatZoom() + step;
+    if (step < 0)
+        zoom = std::max(zoom, kSmallestStepZoom);
+    double x = 0;
+    double y = 0;
+    canvas->GetPlacementCentre(x, y);
+    if (!m_workspace.Zoom(zoom, x, y))
+        m_workspace.Zoom(document->GetMatZoom(), x, y);
+}
+
+void WorkspaceCanvasHost::ZoomIn()
+{
+    ZoomStep(kZoomStep);
+}
+
+void WorkspaceCanvasHost::ZoomOut()
+{
+    ZoomStep(-kZoomStep);
+}
+
+void WorkspaceCanvasHost::SetScrollRange(int maxX, int maxY)
+{
+    SetBarRange(m_workspace.GetWindow(), kHorizontalScrollItem, maxX);
+    SetBarRange(m_workspace.GetWindow(), kVerticalScrollItem, maxY);
+}
+
+void WorkspaceCanvasHost::SetScrollPosition(int x, int y)
+{
+    m_workspace.SetScrollPosition(x, y);
+}
+
+void WorkspaceCanvasHost::GetScrollPosition(int& x, int& y)
+{
+    m_workspace.GetScrollPosition(x, y);
+}
+
+void WorkspaceCanvasHost::UpdateCanvasExtent()
+{
+    int x = 0;
+    int y = 0;
+    if (CZR_NuboControlMatUI* canvas = m_workspace.GetCanvas())
+        canvas->GetScrollExtent(x, y);
+    SetScrollRange(x, y);
+}
+
+void WorkspaceCanvasHost::OnCommand(int id)
+{
+    m_workspace.OnCommand(id, DialogMessage{m_workspace.GetWindow(), WM_COMMAND, static_cast<WPARAM>(id), 0});
+}
+
+bool WorkspaceCanvasHost::SelectTool(int tool, bool fit)
+{
+    return m_workspace.SelectTool(tool, fit);
+}
+
+// Stub: the properties panel and the options bar of the main window follow the selection; nothing
+// is refreshed until they exist.
+void WorkspaceCanvasHost::OnSelectionChanged(CZR_NuboSelection*, int) {}
+
+void WorkspaceCanvasHost::LeavePreviewMode(bool destroyWindow)
+{
+    m_workspace.EndPreviewMode(destroyWindow);
+}
+
+// Stub: the undo part of the program makes the document's actions; without it no action is made
+// and edits are not recorded.
+std::unique_ptr<NuboUndoRecorder> WorkspaceCanvasHost::NewUndoAction(unsigned, int)
+{
+    return nullptr;
+}
+
+// Stub: the undo part of the program keeps the actions on the document's stack; until then an
+// ended action is dropped.
+void WorkspaceCanvasHost::PushUndoAction(std::unique_ptr<NuboUndoRecorder>) {}
+
+void WorkspaceCanvasHost::UpdateMatSizeChecks(HMENU menu)
+{
+    CZR_NuboDocument* document = GetDocument();
+    if (!menu || !document)
+        return;
+    const int checked = FindMatSizeCommand(document->GetMatWidth(), document->GetMatHeight());
+    for (int id : {32796, 32797, 33199, 33444, 33445, 33200})
+        CheckMenuItem(menu, static_cast<UINT>(id),
+                      MF_BYCOMMAND | (id == checked || (checked == 0 && id == 33200) ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void WorkspaceCanvasHost::UpdateMaterialSizeChecks(HMENU menu)
+{
+    CZR_NuboDocument* document = GetDocument();
+    if (!document)
+        return;
+    CheckOnly(menu, 33231, 33237, FindMaterialSizeCommand(document->GetMaterialWidth(), document->GetMaterialHeight()));
+}
+
+void WorkspaceCanvasHost::UpdateRulerUnitChecks(HMENU menu)
+{
+    CZR_NuboDocument* document = GetDocument();
+    const int unit = document ? document->GetUnits() : 0;
+    CheckOnly(menu, 33244, 33246, unit == 2 ? 33245 : unit == 1 ? 33246 : 33244);
+}
+
+// Stub: the path commands of the main window enable their items by the selection; the items stay
+// as they are until then.
+void WorkspaceCanvasHost::UpdatePathMenuItems(HMENU) {}

@@ -1,0 +1,37 @@
+#pragma once
+// The main window as the canvas sees it: each call goes to the window's own operation.
+
+#include "canvas/NuboCanvasHost.h"
+
+class CZR_NuboWorkspaceUI;
+
+class WorkspaceCanvasHost : public NuboCanvasHost {
+public:
+    explicit WorkspaceCanvasHost(CZR_NuboWorkspaceUI& workspace) : m_workspace(workspace) {}
+
+    CZR_NuboDocument* GetDocument() override;
+    void SetStatusText(const char16_t* text) override;
+    void ShowCursorPosition(double x, double y) override;
+    void ZoomIn() override;
+    void ZoomOut() override;
+    void SetScrollRange(int maxX, int maxY) override;
+    void SetScrollPosition(int x, int y) override;
+    void GetScrollPosition(int& x, int& y) override;
+    void UpdateCanvasExtent() override;
+    void OnCommand(int id) override;
+    bool SelectTool(int tool, bool fit) override;
+    void OnSelectionChanged(CZR_NuboSelection* selection, int flag) override;
+    void LeavePreviewMode(bool destroyWindow) override;
+    std::unique_ptr<NuboUndoRecorder> NewUndoAction(unsigned nameStringId, int flags) override;
+    void PushUndoAction(std::unique_ptr<NuboUndoRecorder> action) override;
+    void UpdateMatSizeChecks(HMENU menu) override;
+    void UpdateMaterialSizeChecks(HMENU menu) override;
+    void UpdateRulerUnitChecks(HMENU menu) override;
+    void UpdatePathMenuItems(HMENU menu) override;
+
+private:
+    // One zoom step from the document's zoom, at the canvas's placement centre.
+    void ZoomStep(double step);
+
+    CZR_NuboWorkspaceUI& m_workspace;
+};
