@@ -12,20 +12,21 @@ namespace {
 // Only the tracer's own temporary pictures are read; anything larger is refused before reading.
 constexpr size_t kMaxBmpFileBytes = size_t(1) << 30;
 
-// A colour is background when its channel sum is above threshold x 3 x 255. Kept as a table over
-// the 766 possible sums, filled by that very comparison, so every threshold (even NaN) gives what
-// the comparison per pixel gives.
+// A colour is background when its channel sum is above threshold x 3 x 255. That comparison holds
+// for a leading run of the 766 possible sums, so it is made once per sum here and kept as the
+// largest foreground sum (-1 for none; any threshold, even NaN, gives what it gives per pixel).
 class GreyRule {
 public:
     explicit GreyRule(double threshold)
     {
         for (int sum = 0; sum <= 765; ++sum)
-            m_foreground[sum] = !(sum > threshold * 3 * 255);
+            if (!(sum > threshold * 3 * 255))
+                m_limit = sum;
     }
-    unsigned Foreground(int sum) const { return m_foreground[sum]; }
+    unsigned Foreground(int sum) const { return sum <= m_limit; }
 
 private:
-    uint8_t m_foreground[766];
+    int m_limit = -1;
 };
 
 // Packs count pixels of Step bytes (grey at 1 byte, else the first three bytes are the channels)
