@@ -1,6 +1,7 @@
 // Shape effects over a 10 x 10 inch design of 50,000 points, the refit of the results, and the
 // extrusion of a 4 x 4 inch letter: whole, and its walk, render, trace and import apart, with the
-// potrace command on the same picture next to our trace.
+// potrace command on the same picture next to our trace (from the PNG file, and from the decoded
+// picture as the command gets it).
 
 #include "core/FilePath.h"
 #include "document/NuboObjectShape.h"
@@ -203,15 +204,29 @@ std::string LetterPng()
     return png;
 }
 
-// Our trace of the picture into the SVG file, as the extrusion does it: read the PNG, trace with
-// the extrusion's corner threshold.
-bool TracePng(const std::string& png, const std::string& svg)
+// The letter's rendered sweep decoded, its file removed again; false when it cannot be made.
+bool LetterPicture(CZR_ImagePng& image)
 {
-    CZR_ImagePng image;
+    const std::string png = LetterPng();
+    const bool loaded = !png.empty() && image.LoadFile(PathOf(png));
+    std::remove(png.c_str());
+    return loaded;
+}
+
+// Our trace of a picture into the SVG file with the extrusion's corner threshold.
+bool TracePicture(const CZR_ImagePng& image, const std::string& svg)
+{
     CZR_TraceParams params;
     params.alphaMax = 0.7998;
     CZR_TraceBitmap tracer;
-    return !png.empty() && image.LoadFile(PathOf(png)) && tracer.Trace(image, PathOf(svg), params) == 0;
+    return tracer.Trace(image, PathOf(svg), params) == 0;
+}
+
+// Our trace of the picture into the SVG file, as the extrusion does it: read the PNG, then trace.
+bool TracePng(const std::string& png, const std::string& svg)
+{
+    CZR_ImagePng image;
+    return !png.empty() && image.LoadFile(PathOf(png)) && TracePicture(image, svg);
 }
 
 void BM_ExtrudeLetter(benchmark::State& state)
@@ -269,17 +284,34 @@ void BM_ExtrudeTrace(benchmark::State& state)
     std::remove(svg.c_str());
 }
 
+// Our trace of the same picture already decoded, as the potrace command below gets it: the
+// grey rule, potrace and the SVG file without the PNG decoding.
+void BM_ExtrudeTraceDecoded(benchmark::State& state)
+{
+    CZR_ImagePng image;
+    if (!LetterPicture(image)) {
+        state.SkipWithError("the letter's picture cannot be made");
+        return;
+    }
+    const std::string svg = WorkFile("decoded.svg");
+    for (auto _ : state) {
+        if (!TracePicture(image, svg)) {
+            state.SkipWithError("the letter's picture cannot be traced");
+            break;
+        }
+    }
+    std::remove(svg.c_str());
+}
+
 // The potrace command on the same picture (as a bitmap with the same rule: white above half the
 // channel sum), with the same corner threshold, writing its SVG file; started without a shell.
 void BM_ExtrudeTracePotraceCommand(benchmark::State& state)
 {
-    const std::string png = LetterPng();
     CZR_ImagePng image;
-    if (png.empty() || !image.LoadFile(PathOf(png))) {
+    if (!LetterPicture(image)) {
         state.SkipWithError("the letter's picture cannot be made");
         return;
     }
-    std::remove(png.c_str());
     const std::string pbm = WorkFile("letter.pbm");
     const std::string svg = WorkFile("potrace.svg");
     if (std::FILE* file = std::fopen(pbm.c_str(), "wb")) {
@@ -348,5 +380,6 @@ BENCHMARK(BM_ExtrudeLetter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtrudeWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtrudeRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtrudeTrace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtrudeTraceDecoded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtrudeTracePotraceCommand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtrudeImport)->Unit(benchmark::kMillisecond);

@@ -194,7 +194,10 @@ bool CZR_ImagePng::DecodeMemory(const uint8_t* data, size_t length)
         return false;
     const int depth = decoded.info.channels == 4 ? 32 : (m_outputDepth == 32 ? 32 : 24);
     const int64_t size = ImageByteSize(decoded.width, decoded.height, depth);
-    std::unique_ptr<uint8_t[]> pixels = size < 0 ? nullptr : AllocatePixels(size_t(size));
+    // Decoded RGB rows are already the 24-bit layout: they are kept rather than copied.
+    const bool keepRows = decoded.info.channels == 3 && depth == 24;
+    std::unique_ptr<uint8_t[]> pixels =
+        size < 0 ? nullptr : (keepRows ? std::move(decoded.rows) : AllocatePixels(size_t(size)));
     if (!pixels)
         return false;
     std::vector<uint8_t> alphaPlane;
@@ -220,8 +223,6 @@ bool CZR_ImagePng::DecodeMemory(const uint8_t* data, size_t length)
             d[2] = s[2];
             d[3] = 255;
         }
-    } else {
-        std::memcpy(pixels.get(), decoded.rows.get(), count * 3);
     }
 
     Free();

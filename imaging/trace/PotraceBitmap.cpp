@@ -45,6 +45,26 @@ void PotraceBitmap::Set(int x, int y)
         potrace_word(1) << (kBitsPerWord - 1 - x % kBitsPerWord);
 }
 
+void PotraceBitmap::SetRowBits(int y, const uint8_t* packed)
+{
+    if (!m_bitmap || !packed || y < 0 || y >= m_bitmap->h || m_bitmap->w == 0)
+        return;
+    constexpr int kBytesPerWord = kBitsPerWord / CHAR_BIT;
+    const size_t bytes = (size_t(m_bitmap->w) + 7) / 8;
+    potrace_word* row = m_bitmap->map + size_t(y) * size_t(m_bitmap->dy);
+    for (size_t word = 0, index = 0; word < size_t(m_bitmap->dy); ++word) {
+        potrace_word bits = 0;
+        for (int b = 0; b < kBytesPerWord; ++b, ++index)
+            if (index < bytes)
+                bits |= potrace_word(packed[index]) << (kBitsPerWord - CHAR_BIT * (b + 1));
+        row[word] |= bits;
+    }
+    // potrace expects the bits past the last column to stay clear.
+    const int excess = m_bitmap->dy * kBitsPerWord - m_bitmap->w;
+    if (excess > 0)
+        row[m_bitmap->dy - 1] &= ~potrace_word(0) << excess;
+}
+
 bool PotraceBitmap::Get(int x, int y) const
 {
     if (!m_bitmap || x < 0 || y < 0 || x >= m_bitmap->w || y >= m_bitmap->h)

@@ -20,6 +20,10 @@ public:
     [[nodiscard]] bool Allocate(int width, int height);
     // Marks pixel (x, y) as foreground; outside the bitmap nothing happens.
     void Set(int x, int y);
+    // Marks the foreground of row y from packed bits, eight pixels a byte with the first pixel in
+    // the top bit (the layout of a 1-bit BMP row): (width + 7) / 8 bytes are read, bits past the
+    // width are dropped. Outside the bitmap nothing happens.
+    void SetRowBits(int y, const uint8_t* packed);
     bool Get(int x, int y) const;
     int Width() const;
     int Height() const;

@@ -5,11 +5,62 @@
 #include "imaging/trace/PotraceBitmap.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
 // Only the tracer's own temporary pictures are read; anything larger is refused before reading.
 constexpr size_t kMaxBmpFileBytes = size_t(1) << 30;
+
+// A colour is background when its channel sum is above threshold x 3 x 255. That comparison holds
+// for a leading run of the 766 possible sums, so it is made once per sum here and kept as the
+// largest foreground sum (-1 for none; any threshold, even NaN, gives what it gives per pixel).
+class GreyRule {
+public:
+    explicit GreyRule(double threshold)
+    {
+        for (int sum = 0; sum <= 765; ++sum)
+            if (!(sum > threshold * 3 * 255))
+                m_limit = sum;
+    }
+    unsigned Foreground(int sum) const { return sum <= m_limit; }
+
+private:
+    int m_limit = -1;
+};
+
+// Packs count pixels of Step bytes (grey at 1 byte, else the first three bytes are the channels)
+// into bits, the first pixel in the top bit, as PotraceBitmap::SetRowBits takes them; each byte
+// is gathered in a register and stored once.
+template <int Step> void PackRow(const uint8_t* pixels, size_t count, const GreyRule& rule, uint8_t* packed)
+{
+    const auto bit = [&rule](const uint8_t* p) { return rule.Foreground(Step == 1 ? 3 * p[0] : p[0] + p[1] + p[2]); };
+    size_t x = 0;
+    for (; x + 8 <= count; x += 8, pixels += 8 * Step) {
+        unsigned byte = 0;
+        for (int k = 0; k < 8; ++k)
+            byte = byte << 1 | bit(pixels + k * Step);
+        *packed++ = uint8_t(byte);
+    }
+    if (x < count) {
+        unsigned byte = 0;
+        int k = 0;
+        for (; x < count; ++x, ++k, pixels += Step)
+            byte = byte << 1 | bit(pixels);
+        *packed = uint8_t(byte << (8 - k));
+    }
+}
+
+void PackRow(const uint8_t* pixels, size_t count, int step, const GreyRule& rule, uint8_t* packed)
+{
+    if (step == 1)
+        PackRow<1>(pixels, count, rule, packed);
+    else if (step == 3)
+        PackRow<3>(pixels, count, rule, packed);
+    else
+        PackRow<4>(pixels, count, rule, packed);
+}
+
 } // namespace
 
 int TraceBmpReader::Read(const FilePath& path, PotraceBitmap& bitmap, double threshold)
@@ -28,6 +79,16 @@ int TraceBmpReader::ReadByte()
     if (m_index >= m_size)
         return -1;
     return m_data[m_index++];
+}
+
+size_t TraceBmpReader::TakeBytes(size_t n, const uint8_t*& bytes)
+{
+    const size_t taken = std::min(n, m_size - m_index);
+    bytes = m_data + m_index;
+    m_index += taken;
+    m_position += taken;
+    m_rowBytes += taken;
+    return taken;
 }
 
 int TraceBmpReader::ReadFirstChar()
@@ -74,12 +135,14 @@ bool TraceBmpReader::SkipRowPadding()
 
 bool TraceBmpReader::SkipTo(uint64_t position)
 {
-    while (m_position < position) {
-        if (ReadByte() < 0)
-            return false;
-        ++m_position;
-    }
-    return true;
+    if (m_position >= position)
+        return true;
+    const uint64_t wanted = position - m_position;
+    const uint64_t left = m_size - m_index;
+    const uint64_t skipped = std::min(wanted, left);
+    m_index += size_t(skipped);
+    m_position += skipped;
+    return skipped == wanted;
 }
 
 int TraceBmpReader::ReadBytes(const uint8_t* data, size_t size, PotraceBitmap& bitmap, double threshold)
@@ -126,13 +189,14 @@ int TraceBmpReader::ReadBytes(const uint8_t* data, size_t size, PotraceBitmap& b
         return -2;
     const uint32_t kind = bits + 256 * compression;
     const bool rle = kind == 8 + 256 || kind == 4 + 512;
-    if (!((bits == 1 && compression == 0) || (bits >= 2 && bits <= 8 && compression == 0) ||
+    if (!((bits == 1 && compression == 0) || ((bits == 2 || bits == 4 || bits == 8) && compression == 0) ||
           ((bits == 24 || bits == 32) && compression == 0) || rle))
         return -2;
     const uint64_t rowBytes = (uint64_t(width) * bits + 31) / 32 * 4;
     if (!rle && rowBytes * height > m_size)
         return -2;
 
+    const GreyRule rule(threshold);
     std::vector<uint8_t> foreground;
     int sums[2] = {0, 0};
     if (bits <= 8) {
@@ -146,7 +210,7 @@ int TraceBmpReader::ReadBytes(const uint8_t* data, size_t size, PotraceBitmap& b
             if (!ReadLittleEndian(tableEntryBytes, entry))
                 return -2;
             const int s = int(entry & 255) + int(entry >> 8 & 255) + int(entry >> 16 & 255);
-            foreground[i] = !(s > threshold * 3 * 255);
+            foreground[i] = rule.Foreground(s);
             if (i < 2)
                 sums[i] = s;
         }
@@ -161,51 +225,70 @@ int TraceBmpReader::ReadBytes(const uint8_t* data, size_t size, PotraceBitmap& b
         if (code != 0)
             return code;
     } else {
+        // Whole rows at a time: each row's bytes are taken at once and packed to bits. A row the
+        // data ends inside keeps the pixels it has before the end is reported.
+        const size_t packedBytes = (size_t(width) + 7) / 8;
+        std::unique_ptr<uint8_t[]> packed = AllocatePixels(packedBytes);
+        if (!packed)
+            return -1;
+        const size_t dataBytes = (size_t(width) * bits + 7) / 8;
         for (uint32_t y = 0; y < height; ++y) {
             m_rowBytes = 0;
+            const uint8_t* bytes = nullptr;
+            const size_t taken = TakeBytes(dataBytes, bytes);
             if (bits == 1) {
                 const bool invert = sums[0] < sums[1];
-                for (uint32_t x = 0; x < width; x += 8) {
-                    uint32_t byte = 0;
-                    if (!ReadLittleEndian(1, byte))
-                        return 1;
-                    if (invert)
-                        byte ^= 255;
-                    for (uint32_t bit = 0; bit < 8 && x + bit < width; ++bit)
-                        if (byte & (0x80u >> bit))
-                            bitmap.Set(int(x + bit), int(y));
-                }
+                std::memcpy(packed.get(), bytes, taken);
+                std::memset(packed.get() + taken, 0, packedBytes - taken);
+                if (invert)
+                    for (size_t i = 0; i < taken; ++i)
+                        packed[i] ^= 255;
             } else if (bits <= 8) {
-                uint32_t byte = 0;
-                int left = 0; // bits still unread in byte
-                for (uint32_t x = 0; x < width; ++x) {
-                    if (left == 0) {
-                        if (!ReadLittleEndian(1, byte))
-                            return 1;
-                        left = 8;
-                    }
-                    left -= int(bits);
-                    const uint32_t index = (byte >> left) & ((1u << bits) - 1);
-                    if (index >= foreground.size())
+                std::memset(packed.get(), 0, packedBytes);
+                const uint32_t perByte = 8 / bits;
+                const uint32_t mask = (1u << bits) - 1;
+                for (uint32_t x = 0; x < width && x / perByte < taken; ++x) {
+                    const uint32_t index = (bytes[x / perByte] >> (8 - bits * (x % perByte + 1))) & mask;
+                    if (index >= foreground.size()) {
+                        bitmap.SetRowBits(int(y), packed.get());
                         return -2;
+                    }
                     if (foreground[index])
-                        bitmap.Set(int(x), int(y));
+                        packed[x / 8] |= uint8_t(0x80u >> (x % 8));
                 }
             } else {
-                for (uint32_t x = 0; x < width; ++x) {
-                    uint32_t c = 0;
-                    if (!ReadLittleEndian(int(bits / 8), c))
-                        return 1;
-                    const int s = int(c >> 16 & 255) + int(c >> 8 & 255) + int(c & 255);
-                    if (!(s > threshold * 3 * 255))
-                        bitmap.Set(int(x), int(y));
-                }
+                PackRow(bytes, taken / (bits / 8), int(bits / 8), rule, packed.get());
             }
+            bitmap.SetRowBits(int(y), packed.get());
+            if (taken < dataBytes)
+                return 1;
             if (!SkipRowPadding())
                 return -2;
         }
     }
     (void)SkipTo(fileSize);
+    return 0;
+}
+
+int TraceBmpReader::ReadPicture(const uint8_t* pixels, int width, int height, int bitsPerPixel, PotraceBitmap& bitmap,
+                                double threshold)
+{
+    if (!pixels)
+        return -1;
+    if (ImageByteSize(width, height, bitsPerPixel) < 0)
+        return -2;
+    if (!bitmap.Allocate(width, height))
+        return -1;
+    std::unique_ptr<uint8_t[]> packed = AllocatePixels((size_t(width) + 7) / 8);
+    if (!packed)
+        return -1;
+    const GreyRule rule(threshold);
+    const int step = bitsPerPixel / 8;
+    const size_t stride = size_t(width) * size_t(step);
+    for (int y = 0; y < height; ++y) {
+        PackRow(pixels + size_t(height - 1 - y) * stride, size_t(width), step, rule, packed.get());
+        bitmap.SetRowBits(y, packed.get());
+    }
     return 0;
 }
 

@@ -1,24 +1,8 @@
 #include "operations/trace/TraceBitmap.h"
 
-#include "document/services/ProjectInfo.h"
 #include "imaging/Image.h"
-#include "imaging/codecs/RasterWriters.h"
 #include "imaging/trace/PotraceBitmap.h"
 #include "imaging/trace/TraceBmpReader.h"
-
-namespace {
-
-// Deletes the temporary picture however the trace ends.
-struct TemporaryFile {
-    FilePath path;
-    ~TemporaryFile()
-    {
-        if (!path.IsEmpty())
-            (void)path.DeleteFile();
-    }
-};
-
-} // namespace
 
 CZR_TraceBitmap::~CZR_TraceBitmap() = default;
 
@@ -39,17 +23,12 @@ int CZR_TraceBitmap::Trace(const CZR_Image& image, const FilePath& svgPath, cons
     if (!image.GetPixels())
         return 1;
     resolution = params.resolution;
-    // A name of our own, created exclusively in the private temporary folder, so no other file
-    // (or a link planted there) is ever written through.
-    TemporaryFile bmp;
-    const FilePath reserved = MakeUniqueTempPath("tmp_bmp", ".bmp");
-    if (reserved.IsEmpty() || !reserved.CreateEmptyFile(false))
-        return 1;
-    bmp.path = reserved;
-    if (!WriteBmp24(image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel(), image.GetPixels(), bmp.path))
-        return 1;
+    // The picture is read straight into the bitmap, bottom row first with the reader's grey rule,
+    // which is what a BMP file written from it and read back would give.
     PotraceBitmap bitmap;
-    const int code = ReadBmp(bmp.path, bitmap, params.threshold);
+    TraceBmpReader reader;
+    const int code = reader.ReadPicture(image.GetPixels(), image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel(),
+                                        bitmap, params.threshold);
     if (code != 0)
         return code;
     PotraceResult traced;

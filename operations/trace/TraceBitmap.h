@@ -1,10 +1,11 @@
 #pragma once
-// The first tracer, kept for the extrude effect's preview: writes the picture as a BMP file into
-// the private temporary folder, reads it back by a grey threshold, traces it with potrace and
-// writes the curves as an SVG file flipped to SVG's downward y axis.
+// The first tracer, kept for the extrude effect's preview: reads the picture into a potrace bitmap
+// by a grey threshold, bottom row first as a BMP file stores it, traces it with potrace and writes
+// the curves as an SVG file flipped to SVG's downward y axis. ReadBmp reads the same from a BMP
+// file.
 //
-// Results: 0 success; 1 no pixels, the temporary BMP or the SVG file could not be written; -1
-// potrace failed; or the BMP reader's code (TraceBmpReader).
+// Results: 0 success; 1 no pixels or the SVG file could not be written; -1 potrace failed; or the
+// reader's code (TraceBmpReader::ReadPicture).
 
 #include "core/FilePath.h"
 #include "imaging/trace/TracedPathSvg.h"

@@ -1,12 +1,15 @@
 #include "imaging/trace/TraceBmpReader.h"
 
 #include "imaging/Image.h"
+#include "imaging/codecs/RasterWriters.h"
 #include "imaging/trace/PotraceBitmap.h"
 #include "operations/trace/TraceBitmap.h"
 #include "tests/support/TestSandbox.h"
 
 #include <gtest/gtest.h>
+#include <potracelib.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,12 +53,21 @@ std::vector<uint8_t> Bmp(int width, int height, int bits, const std::vector<uint
     return out;
 }
 
-// The bitmap read from bytes as rows of '#' and '.', first stored row first.
-std::string Read(const std::vector<uint8_t>& bytes, int& code, double threshold = 0.5)
+// potrace reads whole words: the bits past the last column must stay clear.
+void ExpectExcessBitsClear(const PotraceBitmap& bitmap)
 {
-    PotraceBitmap bitmap;
-    TraceBmpReader reader;
-    code = reader.ReadBytes(bytes.data(), bytes.size(), bitmap, threshold);
+    const potrace_bitmap_t* raw = bitmap.Bitmap();
+    if (!raw || raw->w == 0)
+        return;
+    const int excess = raw->dy * int(sizeof(potrace_word)) * 8 - raw->w;
+    for (int y = 0; y < raw->h; ++y)
+        EXPECT_EQ(raw->map[size_t(y) * raw->dy + raw->dy - 1] & ((potrace_word(1) << excess) - 1), 0u)
+            << raw->w << " wide, row " << y;
+}
+
+// The bitmap as rows of '#' and '.', row 0 first.
+std::string Text(const PotraceBitmap& bitmap)
+{
     std::string text;
     for (int y = 0; y < bitmap.Height(); ++y) {
         for (int x = 0; x < bitmap.Width(); ++x)
@@ -63,6 +75,16 @@ std::string Read(const std::vector<uint8_t>& bytes, int& code, double threshold 
         text += '/';
     }
     return text;
+}
+
+// The bitmap read from bytes, first stored row first.
+std::string Read(const std::vector<uint8_t>& bytes, int& code, double threshold = 0.5)
+{
+    PotraceBitmap bitmap;
+    TraceBmpReader reader;
+    code = reader.ReadBytes(bytes.data(), bytes.size(), bitmap, threshold);
+    ExpectExcessBitsClear(bitmap);
+    return Text(bitmap);
 }
 
 TEST(TraceBmpReader, GreyThresholdAndLayouts)
@@ -115,6 +137,7 @@ TEST(TraceBmpReader, HostileFiles)
     cases.push_back({"a colour index past the table", Bmp(2, 1, 8, {0xFFFFFF, 0x000000}, {{1, 7}}), -2});
     cases.push_back({"an RLE index past the table", Bmp(2, 1, 8, {0xFFFFFF}, {{2, 9, 0, 1}}, 1), -2});
     cases.push_back({"16-bit pixels", Bmp(1, 1, 16, {}, {{0, 0}}), -2});
+    cases.push_back({"3-bit pixels", Bmp(2, 1, 3, {0, 0, 0, 0, 0, 0, 0, 0}, {{0}}), -2});
     cases.push_back({"a bit-field compression", Bmp(1, 1, 32, {}, {{0, 0, 0, 0}}, 3), -2});
     std::vector<uint8_t> huge = Bmp(1, 1, 24, {}, {{0, 0, 0}});
     huge[18] = huge[19] = huge[20] = 0xFF; // width 16 777 215
@@ -138,6 +161,76 @@ TEST(TraceBmpReader, HostileFiles)
     for (const Case& c : cases) {
         Read(c.bytes, code);
         EXPECT_EQ(code, c.expected) << c.what;
+    }
+}
+
+TEST(TraceBmpReader, PictureInMemoryMatchesItsBmpFile)
+{
+    // Widths on both sides of a byte and of a word of bits, and thresholds on a sum's edge.
+    struct Case {
+        int bits;
+        int width;
+        int height;
+        double threshold;
+    };
+    const Case cases[] = {{8, 1, 1, 0.5},   {8, 9, 3, 0.5},          {24, 7, 4, 0.5},   {24, 64, 2, 0.25},
+                          {24, 65, 3, 1.0}, {32, 63, 2, 0.5},        {32, 130, 5, 0.0}, {24, 17, 6, 128.0 / 255},
+                          {8, 70, 4, 0.9},  {32, 3, 3, std::nan("")}};
+    std::mt19937 random(11);
+    const std::filesystem::path bmp = TestFolder() / "picture.bmp";
+    for (const Case& c : cases) {
+        std::vector<uint8_t> pixels(size_t(c.width) * c.height * (c.bits / 8));
+        for (uint8_t& byte : pixels)
+            byte = uint8_t(random() % 256);
+        PotraceBitmap fromMemory;
+        TraceBmpReader reader;
+        ASSERT_EQ(reader.ReadPicture(pixels.data(), c.width, c.height, c.bits, fromMemory, c.threshold), 0);
+        ASSERT_TRUE(WriteBmp24(c.width, c.height, c.bits, pixels.data(), PathOf(bmp)));
+        PotraceBitmap fromFile;
+        ASSERT_EQ(reader.Read(PathOf(bmp), fromFile, c.threshold), 0);
+        EXPECT_EQ(Text(fromMemory), Text(fromFile)) << c.bits << " bits, " << c.width << " x " << c.height;
+        ExpectExcessBitsClear(fromMemory);
+    }
+
+    PotraceBitmap bitmap;
+    TraceBmpReader reader;
+    const uint8_t pixel[3] = {0, 0, 0};
+    EXPECT_EQ(reader.ReadPicture(nullptr, 1, 1, 24, bitmap, 0.5), -1);
+    EXPECT_EQ(reader.ReadPicture(pixel, 0, 1, 24, bitmap, 0.5), -2);
+    EXPECT_EQ(reader.ReadPicture(pixel, 1, 1, 16, bitmap, 0.5), -2);
+}
+
+TEST(TraceBmpReader, RowsEndingEarlyKeepTheirPixels)
+{
+    // Three rows stored, the data cut inside the last: the pixels read before the end stay, and
+    // the end inside the pixel data is reported as such; a cut in a row's padding is a damaged file.
+    struct Case {
+        int bits;
+        int width;
+        std::vector<uint32_t> table;
+        std::vector<std::vector<uint8_t>> rows;
+        size_t cut;
+        const char* expected;
+        int code;
+    };
+    const Case cases[] = {
+        {24, 2, {}, {{0, 0, 0, 255, 255, 255}, {255, 255, 255, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}, 5, "#./.#/#./", 1},
+        {32,
+         2,
+         {},
+         {{0, 0, 0, 0, 255, 255, 255, 0}, {255, 255, 255, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
+         4,
+         "#./.#/#./",
+         1},
+        {4, 3, {0xFFFFFF, 0}, {{0x10, 0x00}, {0x01, 0x00}, {0x11, 0x10}}, 3, "#../.#./##./", 1},
+        {1, 2, {0xFFFFFF, 0}, {{0x80}, {0x40}, {0xC0}}, 3, "#./.#/##/", -2},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = Bmp(c.width, 3, c.bits, c.table, c.rows);
+        bytes.resize(bytes.size() - c.cut);
+        int code = 0;
+        EXPECT_EQ(Read(bytes, code), c.expected) << c.bits << " bits";
+        EXPECT_EQ(code, c.code) << c.bits << " bits";
     }
 }
 
