@@ -216,6 +216,8 @@ void CZR_NuboProgressDialog::SetText(const char16_t* text)
 void CZR_NuboProgressDialog::SetRange(int32_t minimum, int32_t maximum)
 {
     std::lock_guard<std::mutex> hold(m_lock);
+    m_rangeMin = minimum;
+    m_rangeMax = maximum;
     m_pending.range = true;
     m_pending.rangeMin = minimum;
     m_pending.rangeMax = maximum;
@@ -282,4 +284,11 @@ int64_t CZR_NuboProgressDialog::PostedUpdates() const
 {
     std::lock_guard<std::mutex> hold(m_lock);
     return m_postCount;
+}
+
+void CZR_NuboProgressDialog::GetRange(int32_t& minimum, int32_t& maximum) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    minimum = m_rangeMin;
+    maximum = m_rangeMax;
 }

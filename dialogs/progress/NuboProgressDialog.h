@@ -59,8 +59,10 @@ public:
     void Finish() override;
     void PauseAcknowledged() override;
 
-    // How many update messages the job's reports caused (tests read it).
+    // How many update messages the job's reports caused.
     int64_t PostedUpdates() const;
+    // The newest range reported.
+    void GetRange(int32_t& minimum, int32_t& maximum) const;
 
 private:
     // What the job reported since the window last showed it.
@@ -96,4 +98,6 @@ private:
     bool m_posted = false;
     int64_t m_postCount = 0;
     int32_t m_position = 0; // the newest position reported or shown
+    int32_t m_rangeMin = 0;
+    int32_t m_rangeMax = 100;
 };
