@@ -46,8 +46,12 @@ public:
     bool OnCutDone3() override
     {
         ++sessionsEnded;
-        if (CZR_NuboProgressDialog* dialog = GetCutProgressDialog())
+        if (CZR_NuboProgressDialog* dialog = GetCutProgressDialog()) {
             progressUpdates += dialog->PostedUpdates();
+            int32_t low = 0;
+            dialog->GetRange(low, lastProgressRange);
+            lastProgressPosition = dialog->GetPosition();
+        }
         return CZR_NuboWorkspaceUI::OnCutDone3();
     }
     int PrepareCutPass(int cookie, CZR_NuboDocument* document, CZR_NuboPage* page, CZR_NuboCutPass* pass) override
@@ -60,6 +64,8 @@ public:
     int sessionsEnded = 0;
     int passesPrepared = 0;
     int64_t progressUpdates = 0;
+    int32_t lastProgressRange = -1;
+    int32_t lastProgressPosition = -2;
 };
 
 inline void Click(HWND dialog, int id)
