@@ -2,7 +2,8 @@
 // reaches its range, the cutter gets every segment, and the job's reports never wait for the
 // window.
 
-#include "document/NuboObject.h"
+#include "document/NuboObjectShape.h"
+#include "geometry/path/NuboSubPath.h"
 #include "tests/cutui/CutTestSupport.h"
 
 #include <gtest/gtest.h>
