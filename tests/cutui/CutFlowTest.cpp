@@ -290,3 +290,34 @@ TEST_F(CutFlowTest, RemoteJobsWaitForTheRunningCut)
     EXPECT_EQ(workspace->GetCutProgressDialog(), nullptr);
     EXPECT_TRUE(workspace->reports.empty());
 }
+
+// A cutter that answers garbage while it takes a job: the job ends one way or the other, with no
+// crash and no hang.
+TEST_F(CutFlowTest, CutterAnsweringGarbage)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    LineReader cutter(pty.Master());
+    std::atomic<bool> stop{false};
+    std::thread noise([&] {
+        std::string junk;
+        for (int i = 0; i < 512; ++i)
+            junk += static_cast<char>((i * 73 + 11) & 0xff);
+        junk += std::string(64, '\0') + "\x1b.E;\x13\x11" + std::string(300, ';');
+        while (!stop) {
+            pty.Write(junk);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    RolandOn(pty.SlavePath());
+    for (int i = 0; i < 50; ++i)
+        AddShape(MakeCircle(200 + i * 4, 200, 60));
+    PressCutInDialog();
+    headless->ScriptMessageBox(IDOK);
+    workspace->CutWith();
+    stop = true;
+    noise.join();
+    EXPECT_EQ(workspace->sessionsEnded, 1);
+    EXPECT_LE(workspace->reports.size(), 1u);
+    EXPECT_EQ(workspace->GetCutUI()->GetDriver(), nullptr);
+}
