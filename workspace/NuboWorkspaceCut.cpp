@@ -27,6 +27,9 @@
 #include "ui/framework/MessageBoxRequest.h"
 #include "ui/framework/PleaseWaitDialog.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -47,6 +50,32 @@ constexpr unsigned kTavixCutterSettingsTemplate = 846;
 constexpr unsigned kTavixTestCutTemplate = 850;
 constexpr int kTavixBrand = 13;
 
+// The please-wait box of a mat action; it tells the action's thread when it is up.
+class MatWaitDialog : public CZR_PleaseWaitDialog {
+public:
+    bool OnInitDialog() override
+    {
+        const bool result = CZR_PleaseWaitDialog::OnInitDialog();
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_shown = true;
+        }
+        m_changed.notify_all();
+        return result;
+    }
+    // False when the box did not come up in time (it then ends itself as soon as it opens).
+    bool WaitUntilShown(std::chrono::milliseconds limit)
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        return m_changed.wait_for(hold, limit, [this] { return m_shown; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_shown = false;
+};
+
 } // namespace
 
 // Everything the main window keeps for cutting.
@@ -59,7 +88,7 @@ struct CZR_NuboWorkspaceUI::CutState {
         bool toggle = false;
         std::unique_ptr<CZR_NuboDevice> driver;
         CZR_NuboDocument* document = nullptr;
-        std::unique_ptr<CZR_ProgressHUD> window;
+        std::unique_ptr<MatWaitDialog> window;
         std::thread thread;
     } mat;
     std::unique_ptr<CZR_NuboPreviewOptionsDialog4> previewOptions;
@@ -249,37 +278,35 @@ bool CZR_NuboWorkspaceUI::LoadMat(bool load)
         return false;
     }
     CutState& cut = Cut();
-    if (cut.mat.driver)
+    // A mat action is under way while its thread has not been joined.
+    if (cut.mat.thread.joinable())
         return false;
     cut.mat.action = cut.mat.toggle ? 2 : load ? 0 : 1;
     cut.mat.toggle = false;
     cut.mat.driver.reset(cutter->CreateDevice());
     cut.mat.document = m_document.get();
-    cut.mat.window = std::make_unique<CZR_ProgressHUD>();
-    // The box ends itself when the thread asks before it has opened, so the thread needs no wait
-    // for it to appear.
+    cut.mat.window = std::make_unique<MatWaitDialog>();
     cut.mat.thread = std::thread([&mat = cut.mat] {
+        mat.window->WaitUntilShown(std::chrono::seconds(10));
         if (mat.driver) {
             mat.driver->Connect(mat.document, nullptr);
             if (mat.action == 0 || mat.action == 2)
                 mat.driver->LoadMat();
             mat.driver->Close();
         }
-        mat.window->GetDialog().End(IDOK);
+        mat.driver.reset();
+        mat.window->End(IDOK);
     });
-    CZR_ProgressHUD::RUN_PARAMS params;
-    params.owner = GetWindow();
-    cut.mat.window->Run(params);
+    cut.mat.window->RunModal(CZR_PleaseWaitDialog::kTemplateId, GetWindow());
     Sleep(1000);
     cut.mat.thread.join();
-    cut.mat.driver.reset();
     cut.mat.window.reset();
     return true;
 }
 
 bool CZR_NuboWorkspaceUI::ToggleMat()
 {
-    if (m_cut && m_cut->mat.driver)
+    if (m_cut && m_cut->mat.thread.joinable())
         return false;
     if (!GetActiveCutter()) {
         ManageCutters();
