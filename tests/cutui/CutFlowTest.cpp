@@ -321,3 +321,23 @@ TEST_F(CutFlowTest, CutterAnsweringGarbage)
     EXPECT_LE(workspace->reports.size(), 1u);
     EXPECT_EQ(workspace->GetCutUI()->GetDriver(), nullptr);
 }
+
+// "Cancel" in the cut dialog closes the driver and ends the session: nothing is sent, the job is
+// cleared and the progress window goes.
+TEST_F(CutFlowTest, CancelInTheCutDialogEndsTheSession)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    LineReader cutter(pty.Master());
+    RolandOn(pty.SlavePath());
+    AddShape(MakeRect(96, 96, 288, 192));
+    headless->ScriptDialog(612, [](HWND dialog) { Click(dialog, 2); });
+    workspace->CutWith();
+    EXPECT_EQ(workspace->sessionsEnded, 1);
+    EXPECT_EQ(workspace->passesPrepared, 0);
+    EXPECT_EQ(workspace->GetCutProgressDialog(), nullptr);
+    EXPECT_EQ(workspace->GetCutUI()->GetDriver(), nullptr);
+    EXPECT_TRUE(workspace->GetCutUI()->GetCutJob().passes.empty());
+    EXPECT_EQ(workspace->GetCutUI()->GetCutJob().colourGroups.GroupCount(), 0u);
+    EXPECT_EQ(cutter.WaitQuiet(200), "");
+}
