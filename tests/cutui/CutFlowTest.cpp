@@ -341,3 +341,33 @@ TEST_F(CutFlowTest, CancelInTheCutDialogEndsTheSession)
     EXPECT_EQ(workspace->GetCutUI()->GetCutJob().colourGroups.GroupCount(), 0u);
     EXPECT_EQ(cutter.WaitQuiet(200), "");
 }
+
+// A cut to a cutter on the local network: a peer that hangs up gives "Could not communicate to the
+// cutter.", and the next cut reaches a peer that stays.
+TEST_F(CutFlowTest, JobReachesATcpCutterAndSurvivesOneThatHangsUp)
+{
+    CZR_NuboCutter* roland = RolandOn("unused");
+    CZR_NuboCutterSettings* model = roland->GetCurrentSettings();
+    model->connection_type = kConnectionTcp;
+    model->ports[CZR_NuboCutterSettings::PORT_TCPIP].path.Assign(u"127.0.0.1");
+    // Enough to cut that writes go on after the peer's hang-up has arrived.
+    for (int i = 0; i < 200; ++i)
+        AddShape(MakeCircle(200 + (i % 20) * 10, 200 + (i / 20) * 10, 40));
+    {
+        LocalTcpCutter gone(SIZE_MAX, "", true);
+        model->comm_params.networkPort = gone.Port();
+        PressCutInDialog();
+        headless->ScriptMessageBox(IDOK);
+        workspace->CutWith();
+        EXPECT_EQ(workspace->reports, std::vector<int>{CZR_NuboDevice::kStatusWriteFailed});
+        EXPECT_EQ(headless->PendingScripts(), 0u);
+    }
+    LocalTcpCutter cutter(SIZE_MAX, "");
+    model->comm_params.networkPort = cutter.Port();
+    PressCutInDialog();
+    workspace->CutWith();
+    const std::vector<PenPoint> moves = DecodePenMoves(cutter.Received());
+    EXPECT_GE(std::count_if(moves.begin(), moves.end(), [](const PenPoint& p) { return p.down; }), 4);
+    EXPECT_EQ(workspace->reports.size(), 1u);
+    EXPECT_EQ(workspace->sessionsEnded, 2);
+}
