@@ -239,6 +239,7 @@ CZR_NuboWorkspaceUI::~CZR_NuboWorkspaceUI()
     StopCopyDataServer();
     if (g_workspace == this)
         g_workspace = nullptr;
+    m_cut.reset();
     m_document.reset();
 }
 
@@ -329,17 +330,8 @@ int CZR_NuboWorkspaceUI::GetDocumentUnit()
     return m_document ? m_document->GetUnits() : 0;
 }
 
-// Stub: the cut preview mode of the main window packs these; no preview bits until then.
-uint32_t CZR_NuboWorkspaceUI::GetMatPreviewFlags()
-{
-    return 0;
-}
-
 // Stub: the canvas control keeps the preview bits; nothing to store until then.
 void CZR_NuboWorkspaceUI::SetCanvasPreviewFlags(uint32_t) {}
-
-// Stub: the cut preview mode of the main window; there is no preview to leave yet.
-void CZR_NuboWorkspaceUI::EndPreviewMode(bool) {}
 
 void CZR_NuboWorkspaceUI::RebuildWorkspaceMenu()
 {
@@ -697,6 +689,17 @@ bool CZR_NuboWorkspaceUI::Perform(const WorkspaceCommandEntry& entry)
     case WorkspaceOp::FitToWindow:
         FitToWindow();
         return true;
+    case WorkspaceOp::CutWith:
+    case WorkspaceOp::PrintAndCut:
+    case WorkspaceOp::LaserCutPreview:
+    case WorkspaceOp::CutterSettings:
+    case WorkspaceOp::ManageCutters:
+    case WorkspaceOp::LaserCalibration:
+    case WorkspaceOp::OriginCalibration:
+    case WorkspaceOp::LoadMat:
+    case WorkspaceOp::ToggleLoadMat:
+    case WorkspaceOp::Preview:
+        return PerformCutCommand(entry);
     case WorkspaceOp::PageMenu:
         ShowPageMenu();
         return true;
@@ -976,14 +979,6 @@ void CZR_NuboWorkspaceUI::RebuildCutterMenu()
             ++count;
         }
     m_cutterMenuSize = count;
-}
-
-void CZR_NuboWorkspaceUI::ApplyActiveCutter()
-{
-    // Stub: the cutter commands of the main window bring "Cut with..." up to date; the document's
-    // cut area follows the active cutter here already.
-    if (m_document)
-        m_document->UpdateCutArea();
 }
 
 void CZR_NuboWorkspaceUI::UpdateTitle()

@@ -28,6 +28,14 @@ class CZR_NuboControlMatUI;
 class CZR_NuboCutterCatalogue;
 class CopyDataServer;
 class CZR_NuboWorkspaceLayout;
+class CZR_NuboCutter;
+class CZR_NuboCutJob;
+class CZR_NuboCutPass;
+class CZR_NuboCutUI;
+class CZR_NuboDevice;
+class CZR_NuboPage;
+class CZR_NuboProgress;
+class CZR_NuboProgressDialog;
 
 // Version of the program, as the splash screen and the start-up log show it.
 inline constexpr int kNuboVersionMajor = 4;
@@ -270,6 +278,46 @@ public:
     CZR_Menu& GetRecentProjectsMenu() { return m_recentProjects.GetSubmenu(); }
     bool IsInitialised() const { return m_initialised; }
 
+    // ---- Cutting: the Cutter menu's commands, the runners of the cut flow's dialogs and the cut
+    // flow's callbacks (NuboWorkspaceCut.cpp)
+    // The Cutter menu's entries of the command table; true, as every taken id.
+    bool PerformCutCommand(const WorkspaceCommandEntry& entry);
+    virtual bool CutWith();
+    virtual bool CutWithCutter(CZR_NuboCutter* cutter);
+    virtual bool PrintAndCut();
+    virtual bool LaserCutPreview();
+    virtual bool ShowCutterSettings();
+    virtual bool ManageCutters();
+    virtual bool CalibrateLaser();
+    virtual bool CalibrateOrigin();
+    virtual bool LoadMat(bool load);
+    virtual bool ToggleMat();
+    // Each runs the dialog modally over the main window and deletes it; false for no dialog.
+    virtual bool RunCutSettingsDialog(CZR_Dialog* dialog);
+    virtual bool RunCutterSettingsDialog(CZR_Dialog* dialog, CZR_NuboCutter* cutter);
+    virtual bool RunTestCutDialog(CZR_Dialog* dialog, CZR_NuboCutter* cutter);
+    virtual bool RunCutterManagerDialog(CZR_Dialog* dialog);
+    virtual bool OnCutDone3();
+    virtual int PrepareCutPass(int cookie, CZR_NuboDocument* document, CZR_NuboPage* page, CZR_NuboCutPass* pass);
+    virtual void OnCutStarting() {}
+    virtual void OnCutEnded() {}
+    virtual bool PrepareCutJob(CZR_NuboCutter* cutter, CZR_NuboCutJob* job, double a, double b, double c, double d,
+                               int* cookie, int* result);
+    virtual void ReportCutResult(int brand, int code, HWND owner);
+    virtual void ShowCutterNotFound(int brand, HWND owner);
+    virtual void ShowCutterNotFoundDefault(HWND owner);
+    virtual bool ShowCutPreview(bool showNodes);
+    virtual void EnterPreviewMode();
+    virtual void LeavePreviewMode(bool destroyWindow);
+    // The current cutter of the user's list, or null.
+    CZR_NuboCutter* GetActiveCutter();
+    virtual CZR_NuboCutUI* GetCutUI();
+    virtual CZR_NuboProgressDialog* GetCutProgressDialog() const;
+    virtual void SetCutProgressDialog(std::unique_ptr<CZR_NuboProgressDialog> dialog);
+    virtual CZR_NuboProgress* GetCutProgress() const;
+    // Whether the cut progress window offers Pause.
+    bool cutPauseAllowed = false;
+
     // Listens for what another copy hands over (path empty: the per-user socket); false when it
     // cannot (another copy listens).
     bool StartCopyDataServer(const std::string& path = {});
@@ -497,6 +545,14 @@ protected:
     bool m_clipboardListening = false;
     std::unique_ptr<CopyDataServer> m_copyData;
     CZR_Printer m_printer;
+    // The cut flow's state: its controller, the progress window of the running cut, the mat
+    // action and the cut preview mode (NuboWorkspaceCut.cpp).
+    struct CutState;
+    struct CutStateDeleter {
+        void operator()(CutState* state) const;
+    };
+    std::unique_ptr<CutState, CutStateDeleter> m_cut;
+    CutState& CutFlow();
 };
 
 // The texts of the start-up log's system lines.

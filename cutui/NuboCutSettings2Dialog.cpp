@@ -1,0 +1,306 @@
+#include "cutui/NuboCutSettings2Dialog.h"
+
+#include "cutters/Cutter.h"
+#include "cutters/CutterSettings.h"
+#include "cutui/NuboCutterSaveCutDialog.h"
+#include "devices/base/NuboDevice.h"
+#include "platform/window/Dialog.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
+#include "ui/framework/MessageBoxRequest.h"
+
+namespace {
+
+constexpr unsigned kCaptionError = 133;
+constexpr unsigned kTextNoShapes = 415;
+constexpr unsigned kTextSeparateJobs = 885;
+constexpr unsigned kTextSingleJob = 884;
+constexpr unsigned kTabCutByColor = 675;
+
+bool AnyGroupChecked(const CZR_NuboCutJob* job)
+{
+    if (!job)
+        return false;
+    for (size_t i = 0; i < job->colourGroups.GroupCount(); ++i)
+        if (job->colourGroups.GroupAt(i)->checked)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// ---- Cut By Color -------------------------------------------------------------------------------
+
+int32_t& CZR_NuboCutSettings2Pane_CutByColor::SeparateJobs()
+{
+    static int32_t value = 0;
+    return value;
+}
+
+bool CZR_NuboCutSettings2Pane_CutByColor::AttachControls()
+{
+    HWND window = GetWindow();
+    m_jobs.AttachToDialogItem(kJobsItem, &window, 0);
+    m_checkAll.AttachToDialogItem(kCheckAllItem, &window, 0);
+    return true;
+}
+
+bool CZR_NuboCutSettings2Pane_CutByColor::InitControls()
+{
+    m_jobs.AddStringId(kTextSeparateJobs);
+    m_jobs.AddStringId(kTextSingleJob);
+    m_jobs.SetSelection(1);
+    // Stub: the colour list of this pane (item 1488, with its scroll bar 1878) is a control of the
+    // user-interface framework's cut controls; until it lands the groups are checked all at once.
+    return true;
+}
+
+void CZR_NuboCutSettings2Pane_CutByColor::LoadSettings()
+{
+    m_jobs.SetSelection(SeparateJobs() == 1 ? 0 : 1);
+    if (HWND box = m_checkAll.GetWindow())
+        SendMessageW(box, BM_SETCHECK, AnyGroupChecked(m_owner->GetCutJob()) ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool CZR_NuboCutSettings2Pane_CutByColor::SaveSettings()
+{
+    if (!AnyGroupChecked(m_owner->GetCutJob())) {
+        MessageBoxError(GetWindow(), kCaptionError, kTextNoShapes);
+        return false;
+    }
+    const int selection = m_jobs.GetSelection(nullptr);
+    if (selection == 0)
+        SeparateJobs() = 1;
+    else if (selection == 1)
+        SeparateJobs() = 0;
+    return true;
+}
+
+bool CZR_NuboCutSettings2Pane_CutByColor::OnCommand(int id, const DialogMessage& message)
+{
+    if (id == kCheckAllItem) {
+        const bool checked = m_checkAll.IsChecked();
+        if (CZR_NuboCutJob* job = m_owner->GetCutJob())
+            for (size_t i = 0; i < job->colourGroups.GroupCount(); ++i)
+                job->colourGroups.GroupAt(i)->checked = checked ? 1 : 0;
+        m_owner->RefreshPreview(1);
+        return true;
+    }
+    if (id == kJobsItem && HIWORD(message.wParam) == CBN_SELCHANGE) {
+        const int selection = m_jobs.GetSelection(nullptr);
+        if (selection == 0)
+            SeparateJobs() = 1;
+        else if (selection == 1)
+            SeparateJobs() = 0;
+        return true;
+    }
+    return false;
+}
+
+// ---- The dialog ---------------------------------------------------------------------------------
+
+CZR_NuboCutSettings2Dialog::CZR_NuboCutSettings2Dialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                       CZR_NuboCutJob* job, CZR_NuboDevice* driver)
+    : m_workspace(workspace), m_document(document), m_job(job), m_driver(driver), m_preview(document)
+{
+    m_previewData.SetJob(job);
+    m_previewData.SetDevice(driver);
+    if (driver)
+        m_preview.SetCutter(driver->cutter);
+}
+
+CZR_NuboCutSettings2Dialog::~CZR_NuboCutSettings2Dialog()
+{
+    m_preview.SetData(nullptr, false);
+}
+
+bool CZR_NuboCutSettings2Dialog::OnInitDialog()
+{
+    AttachControls();
+    InitControls();
+    LoadSettings();
+    m_preview.FitToMat();
+    return true;
+}
+
+bool CZR_NuboCutSettings2Dialog::AttachControls()
+{
+    HWND window = GetWindow();
+    if (m_job)
+        m_job->colourGroups.CollectCheckedObjects(m_previewData.GetObjects());
+    m_tabs.AttachToDialogItem(kTabItem, &window, 0);
+    m_zoomIn.AttachToDialogItem(kZoomInItem, &window, 0);
+    m_zoomOut.AttachToDialogItem(kZoomOutItem, &window, 0);
+    m_fitDesign.AttachToDialogItem(kFitDesignItem, &window, 0);
+    m_fitMat.AttachToDialogItem(kFitMatItem, &window, 0);
+    m_printAndCut.AttachToDialogItem(kPrintAndCutItem, &window, 0);
+    CZR_NuboCutter* cutter = m_driver ? m_driver->cutter : nullptr;
+    const uint32_t caps = cutter ? cutter->capabilities : 0;
+    if (caps & 0x20000000)
+        m_setOrigin.AttachToDialogItem(kSetOriginItem, &window, 0);
+    if (caps & 0x200000)
+        m_saveToFile.AttachToDialogItem(kSaveToFileItem, &window, 0);
+    m_cancel.AttachToDialogItem(kCancelItem, &window, 0);
+    m_verticalBar.AttachToDialogItem(CZR_NuboControlCutPreview::kVerticalBarItem, &window, 0);
+    m_horizontalBar.AttachToDialogItem(CZR_NuboControlCutPreview::kHorizontalBarItem, &window, 0);
+    m_previewView.verticalBar = &m_verticalBar;
+    m_previewView.horizontalBar = &m_horizontalBar;
+    m_preview.SetScrollView(&m_previewView);
+    m_preview.AttachToDialogItem(CZR_NuboControlCutPreview::kPreviewItem, &window, 0);
+    m_cut.AttachToDialogItem(kCutItem, &window, 0);
+    m_cutOrder.AttachToDialogItem(kCutOrderItem, &window, 0);
+    return true;
+}
+
+bool CZR_NuboCutSettings2Dialog::InitControls()
+{
+    // Stub: the General, Tiles and Extras panes belong to the cut settings panes' part of the
+    // program; until they land the dialog carries the Cut By Color pane alone.
+    CZR_Rect page{};
+    if (HWND tabs = m_tabs.GetWindow()) {
+        RECT r{};
+        GetWindowRect(tabs, &r);
+        POINT corner{r.left, r.top};
+        ScreenToClient(GetWindow(), &corner);
+        page =
+            CZR_Rect{corner.x + 4, corner.y + 24, corner.x + (r.right - r.left) - 4, corner.y + (r.bottom - r.top) - 4};
+    }
+    if (m_cutByColor.CreateChild(kCutByColorTemplate, &page, this)) {
+        m_cutByColor.AttachControls();
+        m_cutByColor.InitControls();
+        m_tabs.AddPage(&m_cutByColor, kTabCutByColor);
+        m_tabs.SelectPage(0);
+    }
+    CZR_NuboCutter* cutter = m_driver ? m_driver->cutter : nullptr;
+    const uint32_t caps = cutter ? cutter->capabilities : 0;
+    const uint32_t caps2 = cutter ? cutter->capabilities2 : 0;
+    m_cut.Show(!(caps2 & 0x80));
+    m_printAndCut.Show((caps & 0x2000) != 0);
+    if (HWND item = GetDlgItem(GetWindow(), kSaveToFileItem))
+        ShowWindow(item, (caps & 0x200000) ? SW_SHOW : SW_HIDE);
+    if (HWND item = GetDlgItem(GetWindow(), kSetOriginItem))
+        ShowWindow(item, (caps & 0x20000000) ? SW_SHOW : SW_HIDE);
+    return true;
+}
+
+void CZR_NuboCutSettings2Dialog::LoadSettings()
+{
+    CZR_NuboCutterSettings* settings = m_driver ? m_driver->GetSettings() : nullptr;
+    if (m_job)
+        m_job->selectionOnly = settings && settings->cut_sel ? 1 : 0;
+    m_preview.SetData(&m_previewData, true);
+    m_cutByColor.LoadSettings();
+}
+
+bool CZR_NuboCutSettings2Dialog::SaveSettings()
+{
+    if (!ApplyGeneralPane() || !m_cutByColor.SaveSettings())
+        return false;
+    CutColourMode mode;
+    mode.colourJobs = CZR_NuboCutSettings2Pane_CutByColor::SeparateJobs();
+    if (!m_job || m_job->BuildPassesFromColourGroups(mode) == 0 || !m_job->HasOutput()) {
+        MessageBoxError(nullptr, kCaptionError, kTextNoShapes);
+        return false;
+    }
+    return true;
+}
+
+void CZR_NuboCutSettings2Dialog::EndWithResult(int endCode)
+{
+    End(endCode);
+    if (m_endCodeTarget)
+        *m_endCodeTarget = endCode;
+}
+
+void CZR_NuboCutSettings2Dialog::OnCut()
+{
+    if (SaveSettings())
+        EndWithResult(1);
+}
+
+void CZR_NuboCutSettings2Dialog::OnCancel()
+{
+    if (m_driver)
+        m_driver->Close();
+    EndWithResult(2);
+}
+
+void CZR_NuboCutSettings2Dialog::OnPrintAndCut()
+{
+    if (ApplyGeneralPane())
+        EndWithResult(kPrintAndCutItem);
+}
+
+void CZR_NuboCutSettings2Dialog::OnSaveToFile()
+{
+    if (!SaveSettings())
+        return;
+    auto dialog = std::make_unique<CZR_NuboCutterSaveCutDialog>(m_workspace, m_driver);
+    const int result = dialog->RunModal(kSaveCutTemplate, GetWindow(), 2973);
+    dialog.reset();
+    if (result == 1)
+        EndWithResult(kSaveToFileItem);
+}
+
+void CZR_NuboCutSettings2Dialog::RefreshPreview(int flags)
+{
+    if (flags & 1) {
+        m_previewData.Clear();
+        if (m_job)
+            m_job->colourGroups.CollectCheckedObjects(m_previewData.GetObjects());
+    }
+    if (flags & 2)
+        m_preview.FitToMat();
+    m_preview.Draw(0);
+}
+
+bool CZR_NuboCutSettings2Dialog::OnCommand(int id, const DialogMessage&)
+{
+    switch (id) {
+    case kDisplayModeItem:
+        m_preview.SetMode(m_preview.GetMode() == 1 ? 0 : 1);
+        m_preview.Draw(0);
+        return true;
+    case kCancelItem:
+        OnCancel();
+        return true;
+    case kCutItem:
+        OnCut();
+        return true;
+    case kZoomInItem:
+        m_preview.ZoomIn();
+        return true;
+    case kZoomOutItem:
+        m_preview.ZoomOut();
+        return true;
+    case kFitDesignItem:
+        m_preview.FitToDesign();
+        return true;
+    case kFitMatItem:
+        m_preview.FitToMat();
+        return true;
+    case kPrintAndCutItem:
+        OnPrintAndCut();
+        return true;
+    case kSaveToFileItem:
+        OnSaveToFile();
+        return true;
+    case kSetOriginItem:
+    case kPointerPreviewItem:
+        if (SaveSettings())
+            EndWithResult(id);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CZR_NuboCutSettings2Dialog::OnNotify(int id, NMHDR* header)
+{
+    if (id == kTabItem && header && header->code == TCN_SELCHANGE) {
+        m_tabs.SelectPage(static_cast<int>(SendMessageW(m_tabs.GetWindow(), TCM_GETCURSEL, 0, 0)));
+        return true;
+    }
+    return false;
+}
