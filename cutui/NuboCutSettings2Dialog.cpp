@@ -172,6 +172,10 @@ bool CZR_NuboCutSettings2Dialog::InitControls()
         m_tabs.AddPage(&m_cutByColor, kTabCutByColor);
         m_tabs.SelectPage(0);
     }
+    m_zoomIn.SetIcon(487);
+    m_zoomOut.SetIcon(488);
+    m_fitDesign.SetIcon(489);
+    m_fitMat.SetIcon(486);
     CZR_NuboCutter* cutter = m_driver ? m_driver->cutter : nullptr;
     const uint32_t caps = cutter ? cutter->capabilities : 0;
     const uint32_t caps2 = cutter ? cutter->capabilities2 : 0;

@@ -112,7 +112,7 @@ protected:
     CZR_ControlScrollBar m_horizontalBar;
     CZR_NuboControlCutPreviewData m_previewData;
     CZR_ControlButton m_cut, m_cancel, m_printAndCut, m_saveToFile, m_setOrigin, m_cutOrder;
-    CZR_ControlButton m_zoomIn, m_zoomOut, m_fitDesign, m_fitMat;
+    CZR_ControlButtonSticky m_zoomIn, m_zoomOut, m_fitDesign, m_fitMat;
 };
 
 class CZR_NuboCutEcraft2Dialog : public CZR_NuboCutSettings2Dialog {

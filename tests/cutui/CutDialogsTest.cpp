@@ -59,11 +59,15 @@ TEST_F(CutDialogsTest, ButtonsFollowTheBrandsCapabilities)
         CZR_NuboCutJob job;
         CZR_NuboCutSettings2Dialog dialog(workspace.get(), workspace->GetDocument(), &job, &driver);
         bool cut = false, printAndCut = false, saveToFile = false, setOrigin = false;
+        int zoomIcons = 0;
         headless->ScriptDialog(kCutSettingsTemplate, [&](HWND d) {
             cut = Shown(d, 1369);
             printAndCut = Shown(d, 1462);
             saveToFile = Shown(d, 1923);
             setOrigin = Shown(d, 2110);
+            // The four zoom buttons carry their pictures.
+            for (int item : {1372, 1373, 1374, 1375})
+                zoomIcons += SendMessageW(GetDlgItem(d, item), BM_GETIMAGE, IMAGE_ICON, 0) != 0;
             Click(d, 2);
         });
         EXPECT_EQ(dialog.RunModal(kCutSettingsTemplate, nullptr), 2);
@@ -71,6 +75,7 @@ TEST_F(CutDialogsTest, ButtonsFollowTheBrandsCapabilities)
         EXPECT_EQ(printAndCut, c.printAndCut);
         EXPECT_EQ(saveToFile, c.saveToFile);
         EXPECT_EQ(setOrigin, c.setOrigin);
+        EXPECT_EQ(zoomIcons, 4);
     }
 }
 
