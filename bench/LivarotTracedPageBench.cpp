@@ -247,6 +247,34 @@ void LivarotTracedNormalizeUnion(benchmark::State& state)
     Count(state, *graphA, *graphB);
 }
 
+// The same work as one sweep: both graphs read by their own rule and united at once.
+void LivarotTracedNormalizeAndUnite(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    const int quarters = static_cast<int>(state.range(0));
+    const std::vector<Ring> ringsA = Part(quarters, 0, 0);
+    const std::vector<Ring> ringsB = Part(quarters, kShiftX, kShiftY);
+    auto graphA = std::make_unique<Shape>();
+    auto graphB = std::make_unique<Shape>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        graphA = std::make_unique<Shape>();
+        graphB = std::make_unique<Shape>();
+        ToGraph(ringsA, *graphA);
+        ToGraph(ringsB, *graphB);
+        state.ResumeTiming();
+        Shape result;
+        if (result.NormalizeAndUnite(graphA.get(), WindingRule::EvenOdd, graphB.get(), WindingRule::EvenOdd) !=
+            SWEEP_DONE) {
+            state.SkipWithError("the sweep failed");
+            return;
+        }
+        benchmark::DoNotOptimize(result.EdgeCount());
+    }
+    Count(state, *graphA, *graphB);
+}
+
 void LivarotTracedUnion(benchmark::State& state)
 {
     if (!Ready(state))
@@ -298,6 +326,12 @@ void ClipperTracedUnion(benchmark::State& state)
 
 // Arguments: quarters of the page (a quarter, half and the whole page show the growth with size).
 BENCHMARK(LivarotTracedNormalizeUnion)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK(LivarotTracedNormalizeAndUnite)
     ->Arg(1)
     ->Arg(2)
     ->Arg(4)

@@ -31,6 +31,13 @@ enum ShapeKind { SHAPE_GRAPH = 0, SHAPE_POLYGON = 1 };
 // an odd winding, or a winding above zero.
 enum class WindingRule { EvenOdd = 0, Positive = 2 };
 
+// Edge weights and windings of a sweep result. A sweep that unites two graphs, each read by its own
+// rule, counts both graphs' windings in one number: the second graph's edges weigh 2^32, so the
+// low 32 bits hold the first graph's winding and the rest the second's. Sums and differences of
+// such numbers stay exact, which is all the winding walk does with them.
+using SweepWinding = int64_t;
+constexpr SweepWinding kSecondGraphWeight = SweepWinding{1} << 32;
+
 enum SweepResult {
     SWEEP_DONE = 0,
     SWEEP_BALANCE_ERROR = 1,
@@ -76,7 +83,7 @@ struct ShapePointData {
 };
 
 struct ShapeEdgeData {
-    int32_t weight = 1;
+    SweepWinding weight = 1;
     double roundedDx = 0.0;
     double roundedDy = 0.0;
     double squaredLength = 0.0;
@@ -104,8 +111,8 @@ struct SweepDestData {
     int32_t visited = 0;
     int32_t nextInWalk = -1;
     int32_t previousInWalk = -1;
-    int32_t leftWinding = 0;
-    int32_t rightWinding = 0;
+    SweepWinding leftWinding = 0;
+    SweepWinding rightWinding = 0;
     int32_t walkIndex = 0;
 };
 
@@ -184,6 +191,10 @@ public:
     // The sweep: results are SweepResult codes.
     [[nodiscard]] int Normalize(Shape* source, WindingRule rule, bool unused = false);
     [[nodiscard]] int BooleanOperation(Shape* a, Shape* b, int operation = 0, int cutId = 0);
+    // Normalize of each graph by its own rule and their union, in one sweep: the region filled by
+    // either graph. The same area as the two steps, up to where the grid snaps crossings; the
+    // sources are prepared and sorted as Normalize does.
+    [[nodiscard]] int NormalizeAndUnite(Shape* a, WindingRule ruleA, Shape* b, WindingRule ruleB);
     [[nodiscard]] int Offset(Shape* source, int joinStyle, double distance, double miterLimit);
     void ToPath(Path* destination);
 
@@ -230,13 +241,15 @@ private:
     void UnlinkAtPoint(int p, int prev, int next);
     // Puts edge e last in the ring of edges at point p (its own links at p are set by the caller).
     void LinkAtPoint(int p, int e);
-    [[nodiscard]] int RunSweep(Shape* a, Shape* b, WindingRule rule);
+    // With ruleB given, a and b are graphs read by their own rules (NormalizeAndUnite); without,
+    // b is null (Normalize) or both are polygons united by their summed windings.
+    [[nodiscard]] int RunSweep(Shape* a, Shape* b, WindingRule rule, const WindingRule* ruleB = nullptr);
     int CompleteRow(int rowEnd, int rowStart, Shape*& chainShape, int& chainEdge);
     void ProcessSourcePoint(Shape* source, int n, int resultPoint, int rowStart, Shape*& chainShape, int& chainEdge,
                             bool sameShapeFlag);
     void ProcessCrossing(SweepNode* left, SweepNode* right, int resultPoint, int rowStart, Shape*& chainShape,
                          int& chainEdge, bool sameShapeFlag);
-    void FilterByWindings(WindingRule rule);
+    void FilterByWindings(WindingRule rule, const WindingRule* ruleB);
     void PrepareSweepSource();
     static constexpr int kPrefetchDistance = 8;
     // Points are visited in index order but their edges lie all over the edge array: asking for
@@ -274,7 +287,7 @@ private:
     void ResizeEdgeWork(int capacity);
     void ExtendSnap(Shape* shape, int edge, int rowStart, int end);
     bool WidenByTouch(Shape* shape, int edge, int point, int rowStart);
-    int ReadOuterWinding(int p) const;
+    SweepWinding ReadOuterWinding(int p) const;
     void CopyGeometryFrom(const Shape* other);
 
     // A point already on the sweep grid: its rounded coordinates are its coordinates.
@@ -295,9 +308,11 @@ private:
     std::vector<int32_t> sweepLinkHeads;
     // Likewise the weight is the only edge data field the result's own edges use.
     bool weightsInSweep = false;
-    std::vector<int32_t> sweepWeights;
+    std::vector<SweepWinding> sweepWeights;
+    // The source whose edges weigh kSecondGraphWeight in the result, while a sweep runs.
+    const Shape* secondGraph = nullptr;
     bool HasWeights() const { return hasEdgeData || weightsInSweep; }
-    int32_t& WeightOf(int e) { return weightsInSweep ? sweepWeights[e] : edgeData[e].weight; }
+    SweepWinding& WeightOf(int e) { return weightsInSweep ? sweepWeights[e] : edgeData[e].weight; }
     // Scratch buffers reused across the rows of one sweep, so that a row allocates nothing.
     std::vector<int> scratchOrder;
     std::vector<int> scratchIndex;

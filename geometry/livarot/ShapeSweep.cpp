@@ -83,9 +83,29 @@ int Shape::BooleanOperation(Shape* a, Shape* b, int, int)
     return RunSweep(a, b, WindingRule::Positive);
 }
 
-int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule)
+int Shape::NormalizeAndUnite(Shape* a, WindingRule ruleA, Shape* b, WindingRule ruleB)
+{
+    if (a == nullptr || b == nullptr || a == b || a == this || b == this)
+        return SWEEP_BAD_INPUT;
+    Clear(0, 0);
+    for (const Shape* source : {a, b})
+        if (!TooSmall(source) && (!source->IsBalanced() || !source->CoordinatesUsable()))
+            return SWEEP_BAD_INPUT;
+    const bool aSmall = TooSmall(a);
+    const bool bSmall = TooSmall(b);
+    if (aSmall && bSmall)
+        return SWEEP_DONE;
+    if (aSmall || bSmall)
+        return aSmall ? RunSweep(b, nullptr, ruleB) : RunSweep(a, nullptr, ruleA);
+    return RunSweep(a, b, ruleA, &ruleB);
+}
+
+int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule, const WindingRule* ruleB)
 {
     const bool isUnion = b != nullptr;
+    // Edges of one source may cross each other unless both sources are polygons already.
+    const bool sourcesArePolygons = isUnion && ruleB == nullptr;
+    secondGraph = ruleB != nullptr ? b : nullptr;
     Shape* sources[2] = {a, b};
     int totalEdges = 0;
     int totalPoints = 0;
@@ -203,9 +223,10 @@ int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule)
         }
 
         if (takeCrossing)
-            ProcessCrossing(left, right, resultPoint, rowStart, chainShape, chainEdge, isUnion);
+            ProcessCrossing(left, right, resultPoint, rowStart, chainShape, chainEdge, sourcesArePolygons);
         else
-            ProcessSourcePoint(pointShape, pointIndex, resultPoint, rowStart, chainShape, chainEdge, isUnion);
+            ProcessSourcePoint(pointShape, pointIndex, resultPoint, rowStart, chainShape, chainEdge,
+                               sourcesArePolygons);
     }
 
     if (rowStart < PointCount()) {
@@ -217,7 +238,8 @@ int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule)
     MergeEdges(true);
     edgesNeedSorting = true;
     ComputeWindings();
-    FilterByWindings(rule);
+    FilterByWindings(rule, ruleB);
+    secondGraph = nullptr;
     RemoveUnbalancedTrails();
     edgesNeedSorting = true;
 
@@ -864,6 +886,8 @@ void Shape::EmitEdgeTo(Shape* shape, int edge, int target, bool forward)
         }
     }
     d.currentPoint = target;
+    if (added >= 0 && shape == secondGraph)
+        WeightOf(added) = kSecondGraphWeight;
     if (added >= 0) {
         int linked = d.firstLinkedPoint;
         if (static_cast<int>(sweepLinkHeads.size()) <= added)
@@ -878,19 +902,32 @@ void Shape::EmitEdgeTo(Shape* shape, int edge, int target, bool forward)
     }
 }
 
-void Shape::FilterByWindings(WindingRule rule)
+namespace {
+
+bool Filled(SweepWinding winding, WindingRule rule)
 {
+    return rule == WindingRule::EvenOdd ? winding % 2 != 0 : winding > 0;
+}
+
+} // namespace
+
+void Shape::FilterByWindings(WindingRule rule, const WindingRule* ruleB)
+{
+    auto filled = [&](SweepWinding winding) {
+        if (ruleB == nullptr)
+            return Filled(winding, rule);
+        // The first graph's count sits in the low 32 bits (signed), the second's above it.
+        const SweepWinding first = static_cast<int32_t>(static_cast<uint32_t>(winding & 0xFFFFFFFF));
+        const SweepWinding second = (winding - first) / kSecondGraphWeight;
+        return Filled(first, rule) || Filled(second, *ruleB);
+    };
     for (int e = 0; e < EdgeCount();) {
-        int left = sweepDestData[e].leftWinding;
-        int right = sweepDestData[e].rightWinding;
-        if (rule == WindingRule::EvenOdd) {
-            left = std::abs(left % 2);
-            right = std::abs(right % 2);
-        }
-        if (left > 0 && right <= 0) {
+        const bool left = filled(sweepDestData[e].leftWinding);
+        const bool right = filled(sweepDestData[e].rightWinding);
+        if (left && !right) {
             WeightOf(e) = 1;
             e++;
-        } else if (left <= 0 && right > 0) {
+        } else if (!left && right) {
             ReverseEdge(e);
             WeightOf(e) = 1;
             e++;

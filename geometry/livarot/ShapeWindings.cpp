@@ -67,7 +67,7 @@ void Shape::MergeEdges(bool afterSweep)
     std::vector<int> incident;
     std::vector<int> others;
     std::vector<int> merged;
-    auto weightOf = [&](int e) -> int32_t& { return WeightOf(e); };
+    auto weightOf = [&](int e) -> SweepWinding& { return WeightOf(e); };
 
     auto merge = [&](int a, int b) {
         if (HasWeights()) {
@@ -205,7 +205,7 @@ void Shape::MergeEdges(bool afterSweep)
             ReverseEdge(e);
 }
 
-int Shape::ReadOuterWinding(int p) const
+SweepWinding Shape::ReadOuterWinding(int p) const
 {
     const ShapePointData& data = pointData[p];
     const int c = data.windingEdge;
@@ -238,7 +238,7 @@ void Shape::ComputeWindings()
         if (p >= pointCount)
             break;
         const int start = points[p].firstEdge;
-        int outside = p == 0 ? 0 : ReadOuterWinding(p);
+        SweepWinding outside = p == 0 ? 0 : ReadOuterWinding(p);
         if (points[p].TotalDegree() == 1 && edges[start].end == p) {
             if (WeightOf(start) == 0) {
                 ReverseEdge(start);
@@ -271,7 +271,7 @@ void Shape::ComputeWindings()
         for (;;) {
             const int c = forward ? edges[current].end : edges[current].start;
             int next = -1;
-            int carried = 0;
+            SweepWinding carried = 0;
             int k = current;
             for (int guard = 0; guard <= edgeCount; guard++) {
                 const ShapeEdge& edge = edges[k];
