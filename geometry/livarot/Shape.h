@@ -87,11 +87,13 @@ struct ShapeEdgeData {
     double roundedDx = 0.0;
     double roundedDy = 0.0;
     double squaredLength = 0.0;
-    double length = 0.0;
     double inverseSquaredLength = 0.0;
     double inverseLength = 0.0;
-    double sine = 0.0;
-    double cosine = 0.0;
+    double sine = 0.0; // of the edge's angle, taken with a non-negative sine
+    // The rounded start point, kept beside the direction: the sweep's tests then read one record
+    // of an edge instead of following its start to the point data.
+    double originX = 0.0;
+    double originY = 0.0;
 };
 
 struct SweepSourceData {
@@ -282,6 +284,7 @@ private:
     void RemoveEdgeWhileFiltering(int e);
     void RemoveUnbalancedTrails();
     void ApplyPointPermutation(int first, const std::vector<int>& order);
+    bool SortGridKeys(std::vector<int>& order) const;
     void RenumberEdgeEnds(int first, int count, const std::vector<int>& newIndex);
     void ResizePointWork(int capacity);
     void ResizeEdgeWork(int capacity);

@@ -140,7 +140,8 @@ int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule, const WindingRule* rul
     EnableSweepSourceData(false);
     sweepLinkHeads.clear();
     sweepLinkHeads.reserve(edgesExpected);
-    EnableSweepDestData(true);
+    // The destination records are only read from the winding walk on, which fills them anew.
+    EnableSweepDestData(false);
     SetBackData(isUnion ? (a->hasBackData && b->hasBackData) : a->hasBackData);
     changes.clear();
 
@@ -237,6 +238,9 @@ int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule, const WindingRule* rul
 
     MergeEdges(true);
     edgesNeedSorting = true;
+    if (EdgeCount() > edgeCapacity)
+        ResizeEdgeWork(EdgeCount());
+    EnableSweepDestData(true);
     ComputeWindings();
     FilterByWindings(rule, ruleB);
     secondGraph = nullptr;
@@ -496,20 +500,20 @@ bool Shape::IntersectEdges(SweepNode* leftNode, SweepNode* rightNode, double& x,
     const Shape* rs = rightNode->shape;
     const ShapeEdge& le = ls->edges[leftNode->edge];
     const ShapeEdge& re = rs->edges[rightNode->edge];
-    const ShapePointData& lsp = ls->pointData[le.start];
-    const ShapePointData& lep = ls->pointData[le.end];
-    const ShapePointData& rsp = rs->pointData[re.start];
-    const ShapePointData& rep = rs->pointData[re.end];
+    const ShapeEdgeData& ld = ls->edgeData[leftNode->edge];
+    const ShapeEdgeData& rd = rs->edgeData[rightNode->edge];
+    // On the grid the sums are exact: the ends are the rounded points themselves.
+    const LivarotPoint Ls{ld.originX, ld.originY}, Le{ld.originX + ld.roundedDx, ld.originY + ld.roundedDy};
+    const LivarotPoint Rs{rd.originX, rd.originY}, Re{rd.originX + rd.roundedDx, rd.originY + rd.roundedDy};
 
-    if (std::min(lsp.roundedX, lep.roundedX) > std::max(rsp.roundedX, rep.roundedX) ||
-        std::max(lsp.roundedX, lep.roundedX) < std::min(rsp.roundedX, rep.roundedX))
+    if (std::min(Ls.x, Le.x) > std::max(Rs.x, Re.x) || std::max(Ls.x, Le.x) < std::min(Rs.x, Re.x))
         return false;
 
-    double lx, ly, rx, ry;
-    leftNode->SweepDirection(true, lx, ly);
-    rightNode->SweepDirection(true, rx, ry);
-    const LivarotPoint l{lx, ly};
-    const LivarotPoint r{rx, ry};
+    // The directions from the end the sweep reaches first.
+    const LivarotPoint l =
+        le.start > le.end ? LivarotPoint{-ld.roundedDx, -ld.roundedDy} : LivarotPoint{ld.roundedDx, ld.roundedDy};
+    const LivarotPoint r =
+        re.start > re.end ? LivarotPoint{-rd.roundedDx, -rd.roundedDy} : LivarotPoint{rd.roundedDx, rd.roundedDy};
     auto cross = [](LivarotPoint u, LivarotPoint v) { return u.x * v.y - u.y * v.x; };
     if (!(cross(l, r) > 0.0))
         return false;
@@ -534,8 +538,6 @@ bool Shape::IntersectEdges(SweepNode* leftNode, SweepNode* rightNode, double& x,
             return false;
     }
 
-    const LivarotPoint Ls{lsp.roundedX, lsp.roundedY}, Le{lep.roundedX, lep.roundedY};
-    const LivarotPoint Rs{rsp.roundedX, rsp.roundedY}, Re{rep.roundedX, rep.roundedY};
     auto sub = [](LivarotPoint u, LivarotPoint v) { return LivarotPoint{u.x - v.x, u.y - v.y}; };
     const double sl1 = cross(r, sub(Ls, Rs));
     const double sl2 = cross(r, sub(Le, Rs));
@@ -594,7 +596,7 @@ bool Shape::IntersectEdges(SweepNode* leftNode, SweepNode* rightNode, double& x,
     leftParameter = sl1 / (sl1 - sl2);
     rightParameter = sr1 / (sr1 - sr2);
     // Computed along the flatter edge, where the crossing is better conditioned.
-    if (ls->edgeData[leftNode->edge].sine > rs->edgeData[rightNode->edge].sine) {
+    if (ld.sine > rd.sine) {
         x = (Re.x * sr1 - Rs.x * sr2) / (sr1 - sr2);
         y = (Re.y * sr1 - Rs.y * sr2) / (sr1 - sr2);
     } else {
@@ -650,18 +652,18 @@ void Shape::RecordSweepChange(int point, int rowStart, Shape*& chainShape, int& 
 
 bool Shape::PointTouchesEdge(Shape* shape, int edge, int point) const
 {
-    const SweepSourceData& d = shape->sweepSourceData[edge];
-    if (point == d.startPointInResult || point == d.endPointInResult)
-        return false;
+    // Most points tested lie far from the edge: the distance goes first, from the edge's one record.
     const ShapeEdgeData& data = shape->edgeData[edge];
-    const ShapePointData& origin = shape->pointData[shape->edges[edge].start];
     const double dx = data.roundedDx;
     const double dy = data.roundedDy;
-    const double px = pointData[point].roundedX - origin.roundedX;
-    const double py = pointData[point].roundedY - origin.roundedY;
+    const double px = pointData[point].roundedX - data.originX;
+    const double py = pointData[point].roundedY - data.originY;
     auto cross = [&](double ox, double oy) { return dx * (py + oy) - dy * (px + ox); };
     const double e = 32.0 * cross(0.0, 0.0) * data.inverseLength;
     if (!(-3.0 < e && e < 3.0))
+        return false;
+    const SweepSourceData& d = shape->sweepSourceData[edge];
+    if (point == d.startPointInResult || point == d.endPointInResult)
         return false;
     const double h = 0.501 / 32.0;
     bool touches = OppositeSigns(cross(-h, -h), cross(h, h));
@@ -874,11 +876,10 @@ void Shape::EmitEdgeTo(Shape* shape, int edge, int target, bool forward)
         if (data.squaredLength < 1e-5) {
             back.startParameter = back.endParameter = source.startParameter;
         } else {
-            const ShapePointData& origin = shape->pointData[shape->edges[edge].start];
             auto along = [&](int p) {
-                const double t = ((points[p].x - origin.roundedX) * data.roundedDx +
-                                  (points[p].y - origin.roundedY) * data.roundedDy) *
-                                 data.inverseSquaredLength;
+                const double t =
+                    ((points[p].x - data.originX) * data.roundedDx + (points[p].y - data.originY) * data.roundedDy) *
+                    data.inverseSquaredLength;
                 return source.startParameter * (1.0 - t) + source.endParameter * t;
             };
             back.startParameter = along(edges[added].start);
