@@ -403,7 +403,7 @@ int Shape::PrevEdgeAround(int p, int e) const
 
 // Renumbers the ends of the edges at the points first..first + count - 1 through newIndex (by
 // offset from first), walking each point's incidence list.
-void Shape::RenumberEdgeEnds(int first, int count, const std::vector<int>& newIndex)
+void Shape::RenumberEdgeEnds(int first, int count, const WorkVector<int>& newIndex)
 {
     // Renumber every edge end in the range before moving any point: the incidence lists are read
     // through the old numbering, so ends are first marked (as -2 - new index) and then resolved.
@@ -435,10 +435,10 @@ void Shape::RenumberEdgeEnds(int first, int count, const std::vector<int>& newIn
 
 // Moves the points first + k <- order[k] (old indices, all within the range), keeping every edge
 // on its points. Equivalent to a series of ExchangePoints, in linear time.
-void Shape::ApplyPointPermutation(int first, const std::vector<int>& order)
+void Shape::ApplyPointPermutation(int first, const WorkVector<int>& order)
 {
     const int count = static_cast<int>(order.size());
-    std::vector<int>& newIndex = scratchIndex;
+    WorkVector<int>& newIndex = scratchIndex;
     newIndex.resize(count);
     for (int k = 0; k < count; k++)
         newIndex[order[k] - first] = first + k;
@@ -453,13 +453,13 @@ void Shape::ApplyPointPermutation(int first, const std::vector<int>& order)
     } else {
         RenumberEdgeEnds(first, count, newIndex);
     }
-    std::vector<ShapePoint>& movedPoints = scratchPoints;
+    WorkVector<ShapePoint>& movedPoints = scratchPoints;
     movedPoints.resize(count);
     for (int k = 0; k < count; k++)
         movedPoints[k] = points[order[k]];
     std::copy(movedPoints.begin(), movedPoints.end(), points.begin() + first);
     if (hasPointData) {
-        std::vector<ShapePointData>& movedData = scratchPointData;
+        WorkVector<ShapePointData>& movedData = scratchPointData;
         movedData.resize(count);
         for (int k = 0; k < count; k++)
             movedData[k] = pointData[order[k]];
@@ -471,7 +471,7 @@ void Shape::ApplyPointPermutation(int first, const std::vector<int>& order)
 // column make one 64-bit key, and a stable radix sort of the keys gives the order of the stable
 // comparison sort (rows, then columns, then index) in a few linear passes. False, leaving order
 // untouched, when some coordinate is not a grid integer within reach.
-bool Shape::SortGridKeys(std::vector<int>& order) const
+bool Shape::SortGridKeys(WorkVector<int>& order) const
 {
     const int n = PointCount();
     constexpr int kColumnBits = 27;
@@ -480,7 +480,7 @@ bool Shape::SortGridKeys(std::vector<int>& order) const
         uint64_t key;
         int32_t index;
     };
-    std::vector<Entry> entries(n);
+    WorkVector<Entry> entries(n);
     uint64_t differing = 0;
     for (int i = 0; i < n; i++) {
         const double column = pointData[i].roundedX * 32.0 + kOffset;
@@ -497,7 +497,7 @@ bool Shape::SortGridKeys(std::vector<int>& order) const
     }
     constexpr int kDigitBits = 11;
     constexpr size_t kBuckets = size_t{1} << kDigitBits;
-    std::vector<Entry> scratch(n);
+    WorkVector<Entry> scratch(n);
     std::vector<int> counts(kBuckets);
     for (int shift = 0; shift < 2 * kColumnBits; shift += kDigitBits) {
         // A digit that all keys share leaves the order as it is.
@@ -541,7 +541,7 @@ void Shape::SortPointsByRoundedPosition()
         sorted = !before(i, i - 1);
     if (sorted)
         return;
-    std::vector<int> order;
+    WorkVector<int> order;
     if (!SortGridKeys(order)) {
         // The keys are copied next to each other first: comparing through the indices would read
         // the point data all over the array at every step of the sort.
@@ -550,7 +550,7 @@ void Shape::SortPointsByRoundedPosition()
             double x;
             int index;
         };
-        std::vector<Key> keys(n);
+        WorkVector<Key> keys(n);
         for (int i = 0; i < n; i++)
             keys[i] = {pointData[i].roundedY, pointData[i].roundedX, i};
         std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
@@ -569,7 +569,7 @@ void Shape::SortPointsByRoundedPosition()
 
 void Shape::ReleaseScratch()
 {
-    for (std::vector<int>* v : {&scratchOrder, &scratchIndex, &scratchIncident}) {
+    for (WorkVector<int>* v : {&scratchOrder, &scratchIndex, &scratchIncident}) {
         v->clear();
         v->shrink_to_fit();
     }
@@ -601,7 +601,7 @@ void Shape::SortPointRange(int first, int last)
         sorted = !before(i, i - 1);
     if (sorted)
         return;
-    std::vector<int>& order = scratchOrder;
+    WorkVector<int>& order = scratchOrder;
     order.resize(last - first + 1);
     std::iota(order.begin(), order.end(), first);
     std::stable_sort(order.begin(), order.end(), before);
@@ -711,7 +711,7 @@ namespace {
 
 // Turns one of a shape's per-point or per-edge work arrays on (sized to the capacity, fresh records
 // only when it was off) or off (memory given back).
-template <typename Record> void ToggleWorkArray(std::vector<Record>& data, bool& enabled, bool on, size_t capacity)
+template <typename Record> void ToggleWorkArray(WorkVector<Record>& data, bool& enabled, bool on, size_t capacity)
 {
     if (on) {
         if (!enabled)
@@ -778,7 +778,7 @@ void Shape::InitRoundedPoints()
 
 namespace {
 
-void ComputeEdgeGeometry(const ShapeEdge& edge, const std::vector<ShapePointData>& pointData, ShapeEdgeData& data)
+void ComputeEdgeGeometry(const ShapeEdge& edge, const WorkVector<ShapePointData>& pointData, ShapeEdgeData& data)
 {
     data.originX = pointData[edge.start].roundedX;
     data.originY = pointData[edge.start].roundedY;

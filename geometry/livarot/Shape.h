@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/livarot/WorkMemory.h"
+
 class Path;
 class Shape;
 class SweepNode;
@@ -215,16 +217,16 @@ public:
     void MergeDuplicateEdges();
     void ComputeWindings();
 
-    std::vector<ShapePoint> points;
-    std::vector<ShapeEdge> edges;
+    WorkVector<ShapePoint> points;
+    WorkVector<ShapeEdge> edges;
     int pointCapacity = 0;
     int edgeCapacity = 0;
     ShapeKind kind = SHAPE_POLYGON;
-    std::vector<ShapePointData> pointData;
-    std::vector<ShapeEdgeData> edgeData;
-    std::vector<SweepSourceData> sweepSourceData;
-    std::vector<SweepDestData> sweepDestData;
-    std::vector<ShapeBackData> backData;
+    WorkVector<ShapePointData> pointData;
+    WorkVector<ShapeEdgeData> edgeData;
+    WorkVector<SweepSourceData> sweepSourceData;
+    WorkVector<SweepDestData> sweepDestData;
+    WorkVector<ShapeBackData> backData;
     std::vector<SweepChange> changes;
     std::unique_ptr<SweepTreeList> sweepTree;
     std::unique_ptr<SweepEventQueue> eventQueue;
@@ -283,9 +285,9 @@ private:
     void MergeEdges(bool afterSweep);
     void RemoveEdgeWhileFiltering(int e);
     void RemoveUnbalancedTrails();
-    void ApplyPointPermutation(int first, const std::vector<int>& order);
-    bool SortGridKeys(std::vector<int>& order) const;
-    void RenumberEdgeEnds(int first, int count, const std::vector<int>& newIndex);
+    void ApplyPointPermutation(int first, const WorkVector<int>& order);
+    bool SortGridKeys(WorkVector<int>& order) const;
+    void RenumberEdgeEnds(int first, int count, const WorkVector<int>& newIndex);
     void ResizePointWork(int capacity);
     void ResizeEdgeWork(int capacity);
     void ExtendSnap(Shape* shape, int edge, int rowStart, int end);
@@ -308,19 +310,19 @@ private:
     int touchMissNext = 0;
     // While this shape is the result of a sweep, the only sweep source field its own edges use is
     // the head of their linked points; it is kept here instead of in whole source records.
-    std::vector<int32_t> sweepLinkHeads;
+    WorkVector<int32_t> sweepLinkHeads;
     // Likewise the weight is the only edge data field the result's own edges use.
     bool weightsInSweep = false;
-    std::vector<SweepWinding> sweepWeights;
+    WorkVector<SweepWinding> sweepWeights;
     // The source whose edges weigh kSecondGraphWeight in the result, while a sweep runs.
     const Shape* secondGraph = nullptr;
     bool HasWeights() const { return hasEdgeData || weightsInSweep; }
     SweepWinding& WeightOf(int e) { return weightsInSweep ? sweepWeights[e] : edgeData[e].weight; }
     // Scratch buffers reused across the rows of one sweep, so that a row allocates nothing.
-    std::vector<int> scratchOrder;
-    std::vector<int> scratchIndex;
-    std::vector<int> scratchIncident;
-    std::vector<ShapePoint> scratchPoints;
-    std::vector<ShapePointData> scratchPointData;
+    WorkVector<int> scratchOrder;
+    WorkVector<int> scratchIndex;
+    WorkVector<int> scratchIncident;
+    WorkVector<ShapePoint> scratchPoints;
+    WorkVector<ShapePointData> scratchPointData;
     void ReleaseScratch();
 };

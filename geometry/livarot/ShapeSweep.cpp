@@ -353,7 +353,7 @@ void Shape::ProcessSourcePoint(Shape* source, int n, int resultPoint, int rowSta
         const ShapeEdge& edge = source->edges[e];
         return edge.start == n ? edge.nextAtStart : edge.nextAtEnd;
     };
-    std::vector<int>& incident = scratchIncident;
+    WorkVector<int>& incident = scratchIncident;
     incident.clear();
     int upCount = 0;
     int downCount = 0;
