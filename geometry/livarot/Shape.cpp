@@ -434,8 +434,9 @@ void Shape::RenumberEdgeEnds(int first, int count, const WorkVector<int>& newInd
 }
 
 // Moves the points first + k <- order[k] (old indices, all within the range), keeping every edge
-// on its points. Equivalent to a series of ExchangePoints, in linear time.
-void Shape::ApplyPointPermutation(int first, const WorkVector<int>& order)
+// on its points. Equivalent to a series of ExchangePoints, in linear time. The point data moves
+// with its points unless the caller makes it anew.
+void Shape::ApplyPointPermutation(int first, const WorkVector<int>& order, bool movePointData)
 {
     const int count = static_cast<int>(order.size());
     WorkVector<int>& newIndex = scratchIndex;
@@ -455,10 +456,14 @@ void Shape::ApplyPointPermutation(int first, const WorkVector<int>& order)
     }
     WorkVector<ShapePoint>& movedPoints = scratchPoints;
     movedPoints.resize(count);
-    for (int k = 0; k < count; k++)
+    constexpr int kAhead = 16;
+    for (int k = 0; k < count; k++) {
+        if (k + kAhead < count)
+            __builtin_prefetch(&points[order[k + kAhead]]);
         movedPoints[k] = points[order[k]];
+    }
     std::copy(movedPoints.begin(), movedPoints.end(), points.begin() + first);
-    if (hasPointData) {
+    if (hasPointData && movePointData) {
         WorkVector<ShapePointData>& movedData = scratchPointData;
         movedData.resize(count);
         for (int k = 0; k < count; k++)
@@ -522,7 +527,7 @@ bool Shape::SortGridKeys(WorkVector<int>& order) const
     return true;
 }
 
-void Shape::SortPointsByRoundedPosition()
+void Shape::SortPointsByRoundedPosition(bool roundAgain)
 {
     const int n = PointCount();
     if (n < 2 || !hasPointData)
@@ -562,7 +567,13 @@ void Shape::SortPointsByRoundedPosition()
         for (int i = 0; i < n; i++)
             order[i] = keys[i].index;
     }
-    ApplyPointPermutation(0, order);
+    ApplyPointPermutation(0, order, !roundAgain);
+    if (roundAgain) {
+        // Rounding the points where they now lie reads them in order, where moving their records
+        // would read those all over the array.
+        pointDataInitialised = false;
+        InitRoundedPoints();
+    }
     // Sized for the whole shape: not worth keeping once sorted.
     ReleaseScratch();
 }

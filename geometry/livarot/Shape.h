@@ -169,7 +169,9 @@ public:
     int PrevEdgeAround(int p, int e) const;
     int EdgeCount() const { return static_cast<int>(edges.size()); }
     int PointCount() const { return static_cast<int>(points.size()); }
-    void SortPointsByRoundedPosition();
+    // With roundAgain, the point data is made anew from the sorted points (as InitRoundedPoints
+    // does) instead of moved along: for data that InitRoundedPoints made just before.
+    void SortPointsByRoundedPosition(bool roundAgain = false);
     void SortPointRange(int first, int last);
     void OrderEdgesAroundPoints();
     bool IsBalanced() const;
@@ -283,9 +285,8 @@ private:
         return points[p].lastEdge;
     }
     void MergeEdges(bool afterSweep);
-    void RemoveEdgeWhileFiltering(int e);
     void RemoveUnbalancedTrails();
-    void ApplyPointPermutation(int first, const WorkVector<int>& order);
+    void ApplyPointPermutation(int first, const WorkVector<int>& order, bool movePointData = true);
     bool SortGridKeys(WorkVector<int>& order) const;
     void RenumberEdgeEnds(int first, int count, const WorkVector<int>& newIndex);
     void ResizePointWork(int capacity);

@@ -113,7 +113,7 @@ int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule, const WindingRule* rul
         if (source == nullptr)
             continue;
         source->PrepareSweepSource();
-        source->SortPointsByRoundedPosition();
+        source->SortPointsByRoundedPosition(true);
         totalEdges += source->EdgeCount();
         totalPoints += source->PointCount();
     }
@@ -628,6 +628,12 @@ void Shape::RecordSweepChange(int point, int rowStart, Shape*& chainShape, int& 
         change.rightEdge = rightOf->rightNeighbour->edge;
     }
     changes.push_back(change);
+    // The row's snapping tests these neighbours against the row's points once the row is complete:
+    // their records are asked for now, so they have arrived by then.
+    if (change.leftShape != nullptr)
+        __builtin_prefetch(&change.leftShape->edgeData[change.leftEdge]);
+    if (change.rightShape != nullptr)
+        __builtin_prefetch(&change.rightShape->edgeData[change.rightEdge]);
 
     auto touch = [&](Shape* s, int e) {
         if (s == nullptr || e < 0)
@@ -922,64 +928,71 @@ void Shape::FilterByWindings(WindingRule rule, const WindingRule* ruleB)
         const SweepWinding second = (winding - first) / kSecondGraphWeight;
         return Filled(first, rule) || Filled(second, *ruleB);
     };
-    for (int e = 0; e < EdgeCount();) {
+    // Each edge's fate depends on its own windings only: decided for all first, then the dropped
+    // edges leave in one pass. The survivors end up where removing the dropped ones one by one
+    // would put them (the last edge moving into each freed index), so the result is the same.
+    const int edgeCount = EdgeCount();
+    WorkVector<char> keep(edgeCount);
+    bool anyDropped = false;
+    for (int e = 0; e < edgeCount; e++) {
         const bool left = filled(sweepDestData[e].leftWinding);
         const bool right = filled(sweepDestData[e].rightWinding);
+        keep[e] = left != right;
         if (left && !right) {
             WeightOf(e) = 1;
-            e++;
         } else if (!left && right) {
             ReverseEdge(e);
             WeightOf(e) = 1;
-            e++;
         } else {
             WeightOf(e) = 0;
-            RemoveEdgeWhileFiltering(e);
+            DetachEdgeStart(e);
+            DetachEdgeEnd(e);
+            anyDropped = true;
         }
     }
-}
-
-// RemoveEdge for the winding filter: the last edge moves into the freed index, as ExchangeEdges
-// would place it, but of its work records only those the filter still reads (weight and windings)
-// are carried; the rest is dropped when the sweep ends.
-void Shape::RemoveEdgeWhileFiltering(int e)
-{
-    const int last = EdgeCount() - 1;
-    if (e < 0 || e > last)
+    if (!anyDropped)
         return;
     kind = SHAPE_GRAPH;
     edgesNeedSorting = true;
-    DetachEdgeStart(e);
-    DetachEdgeEnd(e);
-    if (e != last) {
-        // Nothing names e any more; whatever names the last edge now names e.
-        ShapeEdge& moved = edges[last];
-        auto rename = [&](int32_t& x) {
-            if (x == last)
-                x = e;
-        };
-        for (int neighbour : {moved.nextAtStart, moved.prevAtStart, moved.nextAtEnd, moved.prevAtEnd}) {
-            if (neighbour < 0)
-                continue;
-            ShapeEdge& t = edges[neighbour];
-            rename(t.nextAtStart);
-            rename(t.prevAtStart);
-            rename(t.nextAtEnd);
-            rename(t.prevAtEnd);
-        }
-        for (int p : {moved.start, moved.end}) {
-            if (p < 0)
-                continue;
-            rename(points[p].firstEdge);
-            rename(points[p].lastEdge);
-        }
-        edges[e] = moved;
-        if (HasWeights())
-            WeightOf(e) = WeightOf(last);
-        if (hasSweepDestData)
-            sweepDestData[e] = sweepDestData[last];
-        if (hasBackData)
-            std::swap(backData[e], backData[last]);
+    // at[i]: the edge that ends at index i.
+    WorkVector<int32_t> at(edgeCount);
+    for (int e = 0; e < edgeCount; e++)
+        at[e] = e;
+    int count = edgeCount;
+    for (int i = 0; i < count;) {
+        if (keep[at[i]])
+            i++;
+        else
+            at[i] = at[--count];
     }
-    edges.pop_back();
+    WorkVector<int32_t> newIndex(edgeCount, -1);
+    for (int i = 0; i < count; i++)
+        newIndex[at[i]] = i;
+    auto rename = [&](int32_t& x) {
+        if (x >= 0)
+            x = newIndex[x];
+    };
+    // Every survivor comes from its own index or a later one, so moving in index order overwrites
+    // nothing still to be read.
+    for (int i = 0; i < count; i++) {
+        const int from = at[i];
+        ShapeEdge edge = edges[from];
+        rename(edge.nextAtStart);
+        rename(edge.prevAtStart);
+        rename(edge.nextAtEnd);
+        rename(edge.prevAtEnd);
+        edges[i] = edge;
+        if (from == i)
+            continue;
+        if (HasWeights())
+            WeightOf(i) = WeightOf(from);
+        sweepDestData[i] = sweepDestData[from];
+        if (hasBackData)
+            std::swap(backData[i], backData[from]);
+    }
+    edges.resize(count);
+    for (ShapePoint& point : points) {
+        rename(point.firstEdge);
+        rename(point.lastEdge);
+    }
 }
