@@ -1,8 +1,9 @@
 // Livarot on real artwork: a text page of a manual that a Debian package ships, rendered at 300 dpi
 // by Ghostscript and traced by the potrace command-line tool (its GeoJSON output holds the rings,
 // curves already flattened). The page is united with a copy of itself shifted by a few pixels:
-// livarot normalises both and unites them, Clipper unites the same rings in the same run. A quarter
-// of the page (its first quarter of outlines) next to the whole page shows the growth with size.
+// livarot normalises both and unites them (in two steps, and in one sweep that reads each graph by
+// its own rule), Clipper unites the same rings in the same run. A quarter of the page (its first
+// quarter of outlines) next to the whole page shows the growth with size.
 // Goal: livarot's normalise + union within 1.5 times Clipper's union.
 
 #include <benchmark/benchmark.h>

@@ -630,10 +630,14 @@ void Shape::RecordSweepChange(int point, int rowStart, Shape*& chainShape, int& 
     changes.push_back(change);
     // The row's snapping tests these neighbours against the row's points once the row is complete:
     // their records are asked for now, so they have arrived by then.
-    if (change.leftShape != nullptr)
+    if (change.leftShape != nullptr) {
         __builtin_prefetch(&change.leftShape->edgeData[change.leftEdge]);
-    if (change.rightShape != nullptr)
+        __builtin_prefetch(&change.leftShape->sweepSourceData[change.leftEdge]);
+    }
+    if (change.rightShape != nullptr) {
         __builtin_prefetch(&change.rightShape->edgeData[change.rightEdge]);
+        __builtin_prefetch(&change.rightShape->sweepSourceData[change.rightEdge]);
+    }
 
     auto touch = [&](Shape* s, int e) {
         if (s == nullptr || e < 0)
