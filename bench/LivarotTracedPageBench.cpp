@@ -1,8 +1,9 @@
 // Livarot on real artwork: a text page of a manual that a Debian package ships, rendered at 300 dpi
 // by Ghostscript and traced by the potrace command-line tool (its GeoJSON output holds the rings,
 // curves already flattened). The page is united with a copy of itself shifted by a few pixels:
-// livarot normalises both and unites them, Clipper unites the same rings in the same run. A quarter
-// of the page (its first quarter of outlines) next to the whole page shows the growth with size.
+// livarot normalises both and unites them (in two steps, and in one sweep that reads each graph by
+// its own rule), Clipper unites the same rings in the same run. A quarter of the page (its first
+// quarter of outlines) next to the whole page shows the growth with size.
 // Goal: livarot's normalise + union within 1.5 times Clipper's union.
 
 #include <benchmark/benchmark.h>
@@ -247,6 +248,34 @@ void LivarotTracedNormalizeUnion(benchmark::State& state)
     Count(state, *graphA, *graphB);
 }
 
+// The same work as one sweep: both graphs read by their own rule and united at once.
+void LivarotTracedNormalizeAndUnite(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    const int quarters = static_cast<int>(state.range(0));
+    const std::vector<Ring> ringsA = Part(quarters, 0, 0);
+    const std::vector<Ring> ringsB = Part(quarters, kShiftX, kShiftY);
+    auto graphA = std::make_unique<Shape>();
+    auto graphB = std::make_unique<Shape>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        graphA = std::make_unique<Shape>();
+        graphB = std::make_unique<Shape>();
+        ToGraph(ringsA, *graphA);
+        ToGraph(ringsB, *graphB);
+        state.ResumeTiming();
+        Shape result;
+        if (result.NormalizeAndUnite(graphA.get(), WindingRule::EvenOdd, graphB.get(), WindingRule::EvenOdd) !=
+            SWEEP_DONE) {
+            state.SkipWithError("the sweep failed");
+            return;
+        }
+        benchmark::DoNotOptimize(result.EdgeCount());
+    }
+    Count(state, *graphA, *graphB);
+}
+
 void LivarotTracedUnion(benchmark::State& state)
 {
     if (!Ready(state))
@@ -298,6 +327,12 @@ void ClipperTracedUnion(benchmark::State& state)
 
 // Arguments: quarters of the page (a quarter, half and the whole page show the growth with size).
 BENCHMARK(LivarotTracedNormalizeUnion)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK(LivarotTracedNormalizeAndUnite)
     ->Arg(1)
     ->Arg(2)
     ->Arg(4)

@@ -403,7 +403,7 @@ int Shape::PrevEdgeAround(int p, int e) const
 
 // Renumbers the ends of the edges at the points first..first + count - 1 through newIndex (by
 // offset from first), walking each point's incidence list.
-void Shape::RenumberEdgeEnds(int first, int count, const std::vector<int>& newIndex)
+void Shape::RenumberEdgeEnds(int first, int count, const WorkVector<int>& newIndex)
 {
     // Renumber every edge end in the range before moving any point: the incidence lists are read
     // through the old numbering, so ends are first marked (as -2 - new index) and then resolved.
@@ -434,11 +434,12 @@ void Shape::RenumberEdgeEnds(int first, int count, const std::vector<int>& newIn
 }
 
 // Moves the points first + k <- order[k] (old indices, all within the range), keeping every edge
-// on its points. Equivalent to a series of ExchangePoints, in linear time.
-void Shape::ApplyPointPermutation(int first, const std::vector<int>& order)
+// on its points. Equivalent to a series of ExchangePoints, in linear time. The point data moves
+// with its points unless the caller makes it anew.
+void Shape::ApplyPointPermutation(int first, const WorkVector<int>& order, bool movePointData)
 {
     const int count = static_cast<int>(order.size());
-    std::vector<int>& newIndex = scratchIndex;
+    WorkVector<int>& newIndex = scratchIndex;
     newIndex.resize(count);
     for (int k = 0; k < count; k++)
         newIndex[order[k] - first] = first + k;
@@ -453,13 +454,17 @@ void Shape::ApplyPointPermutation(int first, const std::vector<int>& order)
     } else {
         RenumberEdgeEnds(first, count, newIndex);
     }
-    std::vector<ShapePoint>& movedPoints = scratchPoints;
+    WorkVector<ShapePoint>& movedPoints = scratchPoints;
     movedPoints.resize(count);
-    for (int k = 0; k < count; k++)
+    constexpr int kAhead = 16;
+    for (int k = 0; k < count; k++) {
+        if (k + kAhead < count)
+            __builtin_prefetch(&points[order[k + kAhead]]);
         movedPoints[k] = points[order[k]];
+    }
     std::copy(movedPoints.begin(), movedPoints.end(), points.begin() + first);
-    if (hasPointData) {
-        std::vector<ShapePointData>& movedData = scratchPointData;
+    if (hasPointData && movePointData) {
+        WorkVector<ShapePointData>& movedData = scratchPointData;
         movedData.resize(count);
         for (int k = 0; k < count; k++)
             movedData[k] = pointData[order[k]];
@@ -467,7 +472,62 @@ void Shape::ApplyPointPermutation(int first, const std::vector<int>& order)
     }
 }
 
-void Shape::SortPointsByRoundedPosition()
+// Rounded coordinates are whole multiples of the grid step: as grid integers, a point's row and
+// column make one 64-bit key, and a stable radix sort of the keys gives the order of the stable
+// comparison sort (rows, then columns, then index) in a few linear passes. False, leaving order
+// untouched, when some coordinate is not a grid integer within reach.
+bool Shape::SortGridKeys(WorkVector<int>& order) const
+{
+    const int n = PointCount();
+    constexpr int kColumnBits = 27;
+    constexpr double kOffset = 1 << (kColumnBits - 1);
+    struct Entry {
+        uint64_t key;
+        int32_t index;
+    };
+    WorkVector<Entry> entries(n);
+    uint64_t differing = 0;
+    for (int i = 0; i < n; i++) {
+        const double column = pointData[i].roundedX * 32.0 + kOffset;
+        const double row = pointData[i].roundedY * 32.0 + kOffset;
+        // Also refuses NaN, and folds -0 into 0 as the comparison does.
+        if (!(column >= 0.0 && column < 2.0 * kOffset && row >= 0.0 && row < 2.0 * kOffset))
+            return false;
+        const uint64_t c = static_cast<uint64_t>(column);
+        const uint64_t r = static_cast<uint64_t>(row);
+        if (static_cast<double>(c) != column || static_cast<double>(r) != row)
+            return false;
+        entries[i] = {(r << kColumnBits) | c, i};
+        differing |= entries[i].key ^ entries[0].key;
+    }
+    constexpr int kDigitBits = 11;
+    constexpr size_t kBuckets = size_t{1} << kDigitBits;
+    WorkVector<Entry> scratch(n);
+    std::vector<int> counts(kBuckets);
+    for (int shift = 0; shift < 2 * kColumnBits; shift += kDigitBits) {
+        // A digit that all keys share leaves the order as it is.
+        if (((differing >> shift) & (kBuckets - 1)) == 0)
+            continue;
+        std::fill(counts.begin(), counts.end(), 0);
+        for (const Entry& entry : entries)
+            counts[(entry.key >> shift) & (kBuckets - 1)]++;
+        int sum = 0;
+        for (int& count : counts) {
+            const int here = count;
+            count = sum;
+            sum += here;
+        }
+        for (const Entry& entry : entries)
+            scratch[counts[(entry.key >> shift) & (kBuckets - 1)]++] = entry;
+        entries.swap(scratch);
+    }
+    order.resize(n);
+    for (int i = 0; i < n; i++)
+        order[i] = entries[i].index;
+    return true;
+}
+
+void Shape::SortPointsByRoundedPosition(bool roundAgain)
 {
     const int n = PointCount();
     if (n < 2 || !hasPointData)
@@ -486,34 +546,41 @@ void Shape::SortPointsByRoundedPosition()
         sorted = !before(i, i - 1);
     if (sorted)
         return;
-    // The keys are copied next to each other first: comparing through the indices would read
-    // the point data all over the array at every step of the sort.
-    struct Key {
-        double y;
-        double x;
-        int index;
-    };
-    std::vector<Key> keys(n);
-    for (int i = 0; i < n; i++)
-        keys[i] = {pointData[i].roundedY, pointData[i].roundedX, i};
-    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        if (a.y != b.y)
-            return a.y < b.y;
-        return a.x < b.x;
-    });
-    std::vector<int> order(n);
-    for (int i = 0; i < n; i++)
-        order[i] = keys[i].index;
-    keys.clear();
-    keys.shrink_to_fit();
-    ApplyPointPermutation(0, order);
+    WorkVector<int> order;
+    if (!SortGridKeys(order)) {
+        // The keys are copied next to each other first: comparing through the indices would read
+        // the point data all over the array at every step of the sort.
+        struct Key {
+            double y;
+            double x;
+            int index;
+        };
+        WorkVector<Key> keys(n);
+        for (int i = 0; i < n; i++)
+            keys[i] = {pointData[i].roundedY, pointData[i].roundedX, i};
+        std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+            if (a.y != b.y)
+                return a.y < b.y;
+            return a.x < b.x;
+        });
+        order.resize(n);
+        for (int i = 0; i < n; i++)
+            order[i] = keys[i].index;
+    }
+    ApplyPointPermutation(0, order, !roundAgain);
+    if (roundAgain) {
+        // Rounding the points where they now lie reads them in order, where moving their records
+        // would read those all over the array.
+        pointDataInitialised = false;
+        InitRoundedPoints();
+    }
     // Sized for the whole shape: not worth keeping once sorted.
     ReleaseScratch();
 }
 
 void Shape::ReleaseScratch()
 {
-    for (std::vector<int>* v : {&scratchOrder, &scratchIndex, &scratchIncident}) {
+    for (WorkVector<int>* v : {&scratchOrder, &scratchIndex, &scratchIncident}) {
         v->clear();
         v->shrink_to_fit();
     }
@@ -545,7 +612,7 @@ void Shape::SortPointRange(int first, int last)
         sorted = !before(i, i - 1);
     if (sorted)
         return;
-    std::vector<int>& order = scratchOrder;
+    WorkVector<int>& order = scratchOrder;
     order.resize(last - first + 1);
     std::iota(order.begin(), order.end(), first);
     std::stable_sort(order.begin(), order.end(), before);
@@ -655,7 +722,7 @@ namespace {
 
 // Turns one of a shape's per-point or per-edge work arrays on (sized to the capacity, fresh records
 // only when it was off) or off (memory given back).
-template <typename Record> void ToggleWorkArray(std::vector<Record>& data, bool& enabled, bool on, size_t capacity)
+template <typename Record> void ToggleWorkArray(WorkVector<Record>& data, bool& enabled, bool on, size_t capacity)
 {
     if (on) {
         if (!enabled)
@@ -722,25 +789,22 @@ void Shape::InitRoundedPoints()
 
 namespace {
 
-void ComputeEdgeGeometry(const ShapeEdge& edge, const std::vector<ShapePointData>& pointData, ShapeEdgeData& data)
+void ComputeEdgeGeometry(const ShapeEdge& edge, const WorkVector<ShapePointData>& pointData, ShapeEdgeData& data)
 {
-    data.roundedDx = pointData[edge.end].roundedX - pointData[edge.start].roundedX;
-    data.roundedDy = pointData[edge.end].roundedY - pointData[edge.start].roundedY;
+    data.originX = pointData[edge.start].roundedX;
+    data.originY = pointData[edge.start].roundedY;
+    data.roundedDx = pointData[edge.end].roundedX - data.originX;
+    data.roundedDy = pointData[edge.end].roundedY - data.originY;
     data.squaredLength = data.roundedDx * data.roundedDx + data.roundedDy * data.roundedDy;
-    data.length = std::sqrt(data.squaredLength);
     // An edge that collapsed on the grid gets zero inverses, which every test reads as "no".
     if (data.squaredLength > 0.0) {
+        const double length = std::sqrt(data.squaredLength);
         data.inverseSquaredLength = 1.0 / data.squaredLength;
-        data.inverseLength = 1.0 / data.length;
-        data.sine = data.roundedDy * data.inverseLength;
-        data.cosine = data.roundedDx * data.inverseLength;
-        if (data.sine < 0.0) {
-            data.sine = -data.sine;
-            data.cosine = -data.cosine;
-        }
+        data.inverseLength = 1.0 / length;
+        data.sine = std::fabs(data.roundedDy * data.inverseLength);
     } else {
         data.inverseSquaredLength = data.inverseLength = 0.0;
-        data.sine = data.cosine = 0.0;
+        data.sine = 0.0;
     }
 }
 

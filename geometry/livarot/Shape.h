@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/livarot/WorkMemory.h"
+
 class Path;
 class Shape;
 class SweepNode;
@@ -30,6 +32,13 @@ enum ShapeKind { SHAPE_GRAPH = 0, SHAPE_POLYGON = 1 };
 // Which side of an edge the sweep keeps as filled, read from the winding numbers on its two sides:
 // an odd winding, or a winding above zero.
 enum class WindingRule { EvenOdd = 0, Positive = 2 };
+
+// Edge weights and windings of a sweep result. A sweep that unites two graphs, each read by its own
+// rule, counts both graphs' windings in one number: the second graph's edges weigh 2^32, so the
+// low 32 bits hold the first graph's winding and the rest the second's. Sums and differences of
+// such numbers stay exact, which is all the winding walk does with them.
+using SweepWinding = int64_t;
+constexpr SweepWinding kSecondGraphWeight = SweepWinding{1} << 32;
 
 enum SweepResult {
     SWEEP_DONE = 0,
@@ -76,15 +85,17 @@ struct ShapePointData {
 };
 
 struct ShapeEdgeData {
-    int32_t weight = 1;
+    SweepWinding weight = 1;
     double roundedDx = 0.0;
     double roundedDy = 0.0;
     double squaredLength = 0.0;
-    double length = 0.0;
     double inverseSquaredLength = 0.0;
     double inverseLength = 0.0;
-    double sine = 0.0;
-    double cosine = 0.0;
+    double sine = 0.0; // of the edge's angle, taken with a non-negative sine
+    // The rounded start point, kept beside the direction: the sweep's tests then read one record
+    // of an edge instead of following its start to the point data.
+    double originX = 0.0;
+    double originY = 0.0;
 };
 
 struct SweepSourceData {
@@ -104,8 +115,8 @@ struct SweepDestData {
     int32_t visited = 0;
     int32_t nextInWalk = -1;
     int32_t previousInWalk = -1;
-    int32_t leftWinding = 0;
-    int32_t rightWinding = 0;
+    SweepWinding leftWinding = 0;
+    SweepWinding rightWinding = 0;
     int32_t walkIndex = 0;
 };
 
@@ -158,7 +169,9 @@ public:
     int PrevEdgeAround(int p, int e) const;
     int EdgeCount() const { return static_cast<int>(edges.size()); }
     int PointCount() const { return static_cast<int>(points.size()); }
-    void SortPointsByRoundedPosition();
+    // With roundAgain, the point data is made anew from the sorted points (as InitRoundedPoints
+    // does) instead of moved along: for data that InitRoundedPoints made just before.
+    void SortPointsByRoundedPosition(bool roundAgain = false);
     void SortPointRange(int first, int last);
     void OrderEdgesAroundPoints();
     bool IsBalanced() const;
@@ -184,6 +197,10 @@ public:
     // The sweep: results are SweepResult codes.
     [[nodiscard]] int Normalize(Shape* source, WindingRule rule, bool unused = false);
     [[nodiscard]] int BooleanOperation(Shape* a, Shape* b, int operation = 0, int cutId = 0);
+    // Normalize of each graph by its own rule and their union, in one sweep: the region filled by
+    // either graph. The same area as the two steps, up to where the grid snaps crossings; the
+    // sources are prepared and sorted as Normalize does.
+    [[nodiscard]] int NormalizeAndUnite(Shape* a, WindingRule ruleA, Shape* b, WindingRule ruleB);
     [[nodiscard]] int Offset(Shape* source, int joinStyle, double distance, double miterLimit);
     void ToPath(Path* destination);
 
@@ -202,16 +219,16 @@ public:
     void MergeDuplicateEdges();
     void ComputeWindings();
 
-    std::vector<ShapePoint> points;
-    std::vector<ShapeEdge> edges;
+    WorkVector<ShapePoint> points;
+    WorkVector<ShapeEdge> edges;
     int pointCapacity = 0;
     int edgeCapacity = 0;
     ShapeKind kind = SHAPE_POLYGON;
-    std::vector<ShapePointData> pointData;
-    std::vector<ShapeEdgeData> edgeData;
-    std::vector<SweepSourceData> sweepSourceData;
-    std::vector<SweepDestData> sweepDestData;
-    std::vector<ShapeBackData> backData;
+    WorkVector<ShapePointData> pointData;
+    WorkVector<ShapeEdgeData> edgeData;
+    WorkVector<SweepSourceData> sweepSourceData;
+    WorkVector<SweepDestData> sweepDestData;
+    WorkVector<ShapeBackData> backData;
     std::vector<SweepChange> changes;
     std::unique_ptr<SweepTreeList> sweepTree;
     std::unique_ptr<SweepEventQueue> eventQueue;
@@ -230,13 +247,15 @@ private:
     void UnlinkAtPoint(int p, int prev, int next);
     // Puts edge e last in the ring of edges at point p (its own links at p are set by the caller).
     void LinkAtPoint(int p, int e);
-    [[nodiscard]] int RunSweep(Shape* a, Shape* b, WindingRule rule);
+    // With ruleB given, a and b are graphs read by their own rules (NormalizeAndUnite); without,
+    // b is null (Normalize) or both are polygons united by their summed windings.
+    [[nodiscard]] int RunSweep(Shape* a, Shape* b, WindingRule rule, const WindingRule* ruleB = nullptr);
     int CompleteRow(int rowEnd, int rowStart, Shape*& chainShape, int& chainEdge);
     void ProcessSourcePoint(Shape* source, int n, int resultPoint, int rowStart, Shape*& chainShape, int& chainEdge,
                             bool sameShapeFlag);
     void ProcessCrossing(SweepNode* left, SweepNode* right, int resultPoint, int rowStart, Shape*& chainShape,
                          int& chainEdge, bool sameShapeFlag);
-    void FilterByWindings(WindingRule rule);
+    void FilterByWindings(WindingRule rule, const WindingRule* ruleB);
     void PrepareSweepSource();
     static constexpr int kPrefetchDistance = 8;
     // Points are visited in index order but their edges lie all over the edge array: asking for
@@ -266,15 +285,15 @@ private:
         return points[p].lastEdge;
     }
     void MergeEdges(bool afterSweep);
-    void RemoveEdgeWhileFiltering(int e);
     void RemoveUnbalancedTrails();
-    void ApplyPointPermutation(int first, const std::vector<int>& order);
-    void RenumberEdgeEnds(int first, int count, const std::vector<int>& newIndex);
+    void ApplyPointPermutation(int first, const WorkVector<int>& order, bool movePointData = true);
+    bool SortGridKeys(WorkVector<int>& order) const;
+    void RenumberEdgeEnds(int first, int count, const WorkVector<int>& newIndex);
     void ResizePointWork(int capacity);
     void ResizeEdgeWork(int capacity);
     void ExtendSnap(Shape* shape, int edge, int rowStart, int end);
     bool WidenByTouch(Shape* shape, int edge, int point, int rowStart);
-    int ReadOuterWinding(int p) const;
+    SweepWinding ReadOuterWinding(int p) const;
     void CopyGeometryFrom(const Shape* other);
 
     // A point already on the sweep grid: its rounded coordinates are its coordinates.
@@ -292,17 +311,19 @@ private:
     int touchMissNext = 0;
     // While this shape is the result of a sweep, the only sweep source field its own edges use is
     // the head of their linked points; it is kept here instead of in whole source records.
-    std::vector<int32_t> sweepLinkHeads;
+    WorkVector<int32_t> sweepLinkHeads;
     // Likewise the weight is the only edge data field the result's own edges use.
     bool weightsInSweep = false;
-    std::vector<int32_t> sweepWeights;
+    WorkVector<SweepWinding> sweepWeights;
+    // The source whose edges weigh kSecondGraphWeight in the result, while a sweep runs.
+    const Shape* secondGraph = nullptr;
     bool HasWeights() const { return hasEdgeData || weightsInSweep; }
-    int32_t& WeightOf(int e) { return weightsInSweep ? sweepWeights[e] : edgeData[e].weight; }
+    SweepWinding& WeightOf(int e) { return weightsInSweep ? sweepWeights[e] : edgeData[e].weight; }
     // Scratch buffers reused across the rows of one sweep, so that a row allocates nothing.
-    std::vector<int> scratchOrder;
-    std::vector<int> scratchIndex;
-    std::vector<int> scratchIncident;
-    std::vector<ShapePoint> scratchPoints;
-    std::vector<ShapePointData> scratchPointData;
+    WorkVector<int> scratchOrder;
+    WorkVector<int> scratchIndex;
+    WorkVector<int> scratchIncident;
+    WorkVector<ShapePoint> scratchPoints;
+    WorkVector<ShapePointData> scratchPointData;
     void ReleaseScratch();
 };

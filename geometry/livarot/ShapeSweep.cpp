@@ -83,9 +83,29 @@ int Shape::BooleanOperation(Shape* a, Shape* b, int, int)
     return RunSweep(a, b, WindingRule::Positive);
 }
 
-int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule)
+int Shape::NormalizeAndUnite(Shape* a, WindingRule ruleA, Shape* b, WindingRule ruleB)
+{
+    if (a == nullptr || b == nullptr || a == b || a == this || b == this)
+        return SWEEP_BAD_INPUT;
+    Clear(0, 0);
+    for (const Shape* source : {a, b})
+        if (!TooSmall(source) && (!source->IsBalanced() || !source->CoordinatesUsable()))
+            return SWEEP_BAD_INPUT;
+    const bool aSmall = TooSmall(a);
+    const bool bSmall = TooSmall(b);
+    if (aSmall && bSmall)
+        return SWEEP_DONE;
+    if (aSmall || bSmall)
+        return aSmall ? RunSweep(b, nullptr, ruleB) : RunSweep(a, nullptr, ruleA);
+    return RunSweep(a, b, ruleA, &ruleB);
+}
+
+int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule, const WindingRule* ruleB)
 {
     const bool isUnion = b != nullptr;
+    // Edges of one source may cross each other unless both sources are polygons already.
+    const bool sourcesArePolygons = isUnion && ruleB == nullptr;
+    secondGraph = ruleB != nullptr ? b : nullptr;
     Shape* sources[2] = {a, b};
     int totalEdges = 0;
     int totalPoints = 0;
@@ -93,7 +113,7 @@ int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule)
         if (source == nullptr)
             continue;
         source->PrepareSweepSource();
-        source->SortPointsByRoundedPosition();
+        source->SortPointsByRoundedPosition(true);
         totalEdges += source->EdgeCount();
         totalPoints += source->PointCount();
     }
@@ -120,7 +140,8 @@ int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule)
     EnableSweepSourceData(false);
     sweepLinkHeads.clear();
     sweepLinkHeads.reserve(edgesExpected);
-    EnableSweepDestData(true);
+    // The destination records are only read from the winding walk on, which fills them anew.
+    EnableSweepDestData(false);
     SetBackData(isUnion ? (a->hasBackData && b->hasBackData) : a->hasBackData);
     changes.clear();
 
@@ -203,9 +224,10 @@ int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule)
         }
 
         if (takeCrossing)
-            ProcessCrossing(left, right, resultPoint, rowStart, chainShape, chainEdge, isUnion);
+            ProcessCrossing(left, right, resultPoint, rowStart, chainShape, chainEdge, sourcesArePolygons);
         else
-            ProcessSourcePoint(pointShape, pointIndex, resultPoint, rowStart, chainShape, chainEdge, isUnion);
+            ProcessSourcePoint(pointShape, pointIndex, resultPoint, rowStart, chainShape, chainEdge,
+                               sourcesArePolygons);
     }
 
     if (rowStart < PointCount()) {
@@ -216,8 +238,12 @@ int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule)
 
     MergeEdges(true);
     edgesNeedSorting = true;
+    if (EdgeCount() > edgeCapacity)
+        ResizeEdgeWork(EdgeCount());
+    EnableSweepDestData(true);
     ComputeWindings();
-    FilterByWindings(rule);
+    FilterByWindings(rule, ruleB);
+    secondGraph = nullptr;
     RemoveUnbalancedTrails();
     edgesNeedSorting = true;
 
@@ -327,7 +353,7 @@ void Shape::ProcessSourcePoint(Shape* source, int n, int resultPoint, int rowSta
         const ShapeEdge& edge = source->edges[e];
         return edge.start == n ? edge.nextAtStart : edge.nextAtEnd;
     };
-    std::vector<int>& incident = scratchIncident;
+    WorkVector<int>& incident = scratchIncident;
     incident.clear();
     int upCount = 0;
     int downCount = 0;
@@ -474,20 +500,20 @@ bool Shape::IntersectEdges(SweepNode* leftNode, SweepNode* rightNode, double& x,
     const Shape* rs = rightNode->shape;
     const ShapeEdge& le = ls->edges[leftNode->edge];
     const ShapeEdge& re = rs->edges[rightNode->edge];
-    const ShapePointData& lsp = ls->pointData[le.start];
-    const ShapePointData& lep = ls->pointData[le.end];
-    const ShapePointData& rsp = rs->pointData[re.start];
-    const ShapePointData& rep = rs->pointData[re.end];
+    const ShapeEdgeData& ld = ls->edgeData[leftNode->edge];
+    const ShapeEdgeData& rd = rs->edgeData[rightNode->edge];
+    // On the grid the sums are exact: the ends are the rounded points themselves.
+    const LivarotPoint Ls{ld.originX, ld.originY}, Le{ld.originX + ld.roundedDx, ld.originY + ld.roundedDy};
+    const LivarotPoint Rs{rd.originX, rd.originY}, Re{rd.originX + rd.roundedDx, rd.originY + rd.roundedDy};
 
-    if (std::min(lsp.roundedX, lep.roundedX) > std::max(rsp.roundedX, rep.roundedX) ||
-        std::max(lsp.roundedX, lep.roundedX) < std::min(rsp.roundedX, rep.roundedX))
+    if (std::min(Ls.x, Le.x) > std::max(Rs.x, Re.x) || std::max(Ls.x, Le.x) < std::min(Rs.x, Re.x))
         return false;
 
-    double lx, ly, rx, ry;
-    leftNode->SweepDirection(true, lx, ly);
-    rightNode->SweepDirection(true, rx, ry);
-    const LivarotPoint l{lx, ly};
-    const LivarotPoint r{rx, ry};
+    // The directions from the end the sweep reaches first.
+    const LivarotPoint l =
+        le.start > le.end ? LivarotPoint{-ld.roundedDx, -ld.roundedDy} : LivarotPoint{ld.roundedDx, ld.roundedDy};
+    const LivarotPoint r =
+        re.start > re.end ? LivarotPoint{-rd.roundedDx, -rd.roundedDy} : LivarotPoint{rd.roundedDx, rd.roundedDy};
     auto cross = [](LivarotPoint u, LivarotPoint v) { return u.x * v.y - u.y * v.x; };
     if (!(cross(l, r) > 0.0))
         return false;
@@ -512,8 +538,6 @@ bool Shape::IntersectEdges(SweepNode* leftNode, SweepNode* rightNode, double& x,
             return false;
     }
 
-    const LivarotPoint Ls{lsp.roundedX, lsp.roundedY}, Le{lep.roundedX, lep.roundedY};
-    const LivarotPoint Rs{rsp.roundedX, rsp.roundedY}, Re{rep.roundedX, rep.roundedY};
     auto sub = [](LivarotPoint u, LivarotPoint v) { return LivarotPoint{u.x - v.x, u.y - v.y}; };
     const double sl1 = cross(r, sub(Ls, Rs));
     const double sl2 = cross(r, sub(Le, Rs));
@@ -572,7 +596,7 @@ bool Shape::IntersectEdges(SweepNode* leftNode, SweepNode* rightNode, double& x,
     leftParameter = sl1 / (sl1 - sl2);
     rightParameter = sr1 / (sr1 - sr2);
     // Computed along the flatter edge, where the crossing is better conditioned.
-    if (ls->edgeData[leftNode->edge].sine > rs->edgeData[rightNode->edge].sine) {
+    if (ld.sine > rd.sine) {
         x = (Re.x * sr1 - Rs.x * sr2) / (sr1 - sr2);
         y = (Re.y * sr1 - Rs.y * sr2) / (sr1 - sr2);
     } else {
@@ -604,6 +628,16 @@ void Shape::RecordSweepChange(int point, int rowStart, Shape*& chainShape, int& 
         change.rightEdge = rightOf->rightNeighbour->edge;
     }
     changes.push_back(change);
+    // The row's snapping tests these neighbours against the row's points once the row is complete:
+    // their records are asked for now, so they have arrived by then.
+    if (change.leftShape != nullptr) {
+        __builtin_prefetch(&change.leftShape->edgeData[change.leftEdge]);
+        __builtin_prefetch(&change.leftShape->sweepSourceData[change.leftEdge]);
+    }
+    if (change.rightShape != nullptr) {
+        __builtin_prefetch(&change.rightShape->edgeData[change.rightEdge]);
+        __builtin_prefetch(&change.rightShape->sweepSourceData[change.rightEdge]);
+    }
 
     auto touch = [&](Shape* s, int e) {
         if (s == nullptr || e < 0)
@@ -628,18 +662,18 @@ void Shape::RecordSweepChange(int point, int rowStart, Shape*& chainShape, int& 
 
 bool Shape::PointTouchesEdge(Shape* shape, int edge, int point) const
 {
-    const SweepSourceData& d = shape->sweepSourceData[edge];
-    if (point == d.startPointInResult || point == d.endPointInResult)
-        return false;
+    // Most points tested lie far from the edge: the distance goes first, from the edge's one record.
     const ShapeEdgeData& data = shape->edgeData[edge];
-    const ShapePointData& origin = shape->pointData[shape->edges[edge].start];
     const double dx = data.roundedDx;
     const double dy = data.roundedDy;
-    const double px = pointData[point].roundedX - origin.roundedX;
-    const double py = pointData[point].roundedY - origin.roundedY;
+    const double px = pointData[point].roundedX - data.originX;
+    const double py = pointData[point].roundedY - data.originY;
     auto cross = [&](double ox, double oy) { return dx * (py + oy) - dy * (px + ox); };
     const double e = 32.0 * cross(0.0, 0.0) * data.inverseLength;
     if (!(-3.0 < e && e < 3.0))
+        return false;
+    const SweepSourceData& d = shape->sweepSourceData[edge];
+    if (point == d.startPointInResult || point == d.endPointInResult)
         return false;
     const double h = 0.501 / 32.0;
     bool touches = OppositeSigns(cross(-h, -h), cross(h, h));
@@ -852,11 +886,10 @@ void Shape::EmitEdgeTo(Shape* shape, int edge, int target, bool forward)
         if (data.squaredLength < 1e-5) {
             back.startParameter = back.endParameter = source.startParameter;
         } else {
-            const ShapePointData& origin = shape->pointData[shape->edges[edge].start];
             auto along = [&](int p) {
-                const double t = ((points[p].x - origin.roundedX) * data.roundedDx +
-                                  (points[p].y - origin.roundedY) * data.roundedDy) *
-                                 data.inverseSquaredLength;
+                const double t =
+                    ((points[p].x - data.originX) * data.roundedDx + (points[p].y - data.originY) * data.roundedDy) *
+                    data.inverseSquaredLength;
                 return source.startParameter * (1.0 - t) + source.endParameter * t;
             };
             back.startParameter = along(edges[added].start);
@@ -864,6 +897,8 @@ void Shape::EmitEdgeTo(Shape* shape, int edge, int target, bool forward)
         }
     }
     d.currentPoint = target;
+    if (added >= 0 && shape == secondGraph)
+        WeightOf(added) = kSecondGraphWeight;
     if (added >= 0) {
         int linked = d.firstLinkedPoint;
         if (static_cast<int>(sweepLinkHeads.size()) <= added)
@@ -878,70 +913,90 @@ void Shape::EmitEdgeTo(Shape* shape, int edge, int target, bool forward)
     }
 }
 
-void Shape::FilterByWindings(WindingRule rule)
+namespace {
+
+bool Filled(SweepWinding winding, WindingRule rule)
 {
-    for (int e = 0; e < EdgeCount();) {
-        int left = sweepDestData[e].leftWinding;
-        int right = sweepDestData[e].rightWinding;
-        if (rule == WindingRule::EvenOdd) {
-            left = std::abs(left % 2);
-            right = std::abs(right % 2);
-        }
-        if (left > 0 && right <= 0) {
-            WeightOf(e) = 1;
-            e++;
-        } else if (left <= 0 && right > 0) {
-            ReverseEdge(e);
-            WeightOf(e) = 1;
-            e++;
-        } else {
-            WeightOf(e) = 0;
-            RemoveEdgeWhileFiltering(e);
-        }
-    }
+    return rule == WindingRule::EvenOdd ? winding % 2 != 0 : winding > 0;
 }
 
-// RemoveEdge for the winding filter: the last edge moves into the freed index, as ExchangeEdges
-// would place it, but of its work records only those the filter still reads (weight and windings)
-// are carried; the rest is dropped when the sweep ends.
-void Shape::RemoveEdgeWhileFiltering(int e)
+} // namespace
+
+void Shape::FilterByWindings(WindingRule rule, const WindingRule* ruleB)
 {
-    const int last = EdgeCount() - 1;
-    if (e < 0 || e > last)
+    auto filled = [&](SweepWinding winding) {
+        if (ruleB == nullptr)
+            return Filled(winding, rule);
+        // The first graph's count sits in the low 32 bits (signed), the second's above it.
+        const SweepWinding first = static_cast<int32_t>(static_cast<uint32_t>(winding & 0xFFFFFFFF));
+        const SweepWinding second = (winding - first) / kSecondGraphWeight;
+        return Filled(first, rule) || Filled(second, *ruleB);
+    };
+    // Each edge's fate depends on its own windings only: decided for all first, then the dropped
+    // edges leave in one pass. The survivors end up where removing the dropped ones one by one
+    // would put them (the last edge moving into each freed index), so the result is the same.
+    const int edgeCount = EdgeCount();
+    WorkVector<char> keep(edgeCount);
+    bool anyDropped = false;
+    for (int e = 0; e < edgeCount; e++) {
+        const bool left = filled(sweepDestData[e].leftWinding);
+        const bool right = filled(sweepDestData[e].rightWinding);
+        keep[e] = left != right;
+        if (left && !right) {
+            WeightOf(e) = 1;
+        } else if (!left && right) {
+            ReverseEdge(e);
+            WeightOf(e) = 1;
+        } else {
+            WeightOf(e) = 0;
+            DetachEdgeStart(e);
+            DetachEdgeEnd(e);
+            anyDropped = true;
+        }
+    }
+    if (!anyDropped)
         return;
     kind = SHAPE_GRAPH;
     edgesNeedSorting = true;
-    DetachEdgeStart(e);
-    DetachEdgeEnd(e);
-    if (e != last) {
-        // Nothing names e any more; whatever names the last edge now names e.
-        ShapeEdge& moved = edges[last];
-        auto rename = [&](int32_t& x) {
-            if (x == last)
-                x = e;
-        };
-        for (int neighbour : {moved.nextAtStart, moved.prevAtStart, moved.nextAtEnd, moved.prevAtEnd}) {
-            if (neighbour < 0)
-                continue;
-            ShapeEdge& t = edges[neighbour];
-            rename(t.nextAtStart);
-            rename(t.prevAtStart);
-            rename(t.nextAtEnd);
-            rename(t.prevAtEnd);
-        }
-        for (int p : {moved.start, moved.end}) {
-            if (p < 0)
-                continue;
-            rename(points[p].firstEdge);
-            rename(points[p].lastEdge);
-        }
-        edges[e] = moved;
-        if (HasWeights())
-            WeightOf(e) = WeightOf(last);
-        if (hasSweepDestData)
-            sweepDestData[e] = sweepDestData[last];
-        if (hasBackData)
-            std::swap(backData[e], backData[last]);
+    // at[i]: the edge that ends at index i.
+    WorkVector<int32_t> at(edgeCount);
+    for (int e = 0; e < edgeCount; e++)
+        at[e] = e;
+    int count = edgeCount;
+    for (int i = 0; i < count;) {
+        if (keep[at[i]])
+            i++;
+        else
+            at[i] = at[--count];
     }
-    edges.pop_back();
+    WorkVector<int32_t> newIndex(edgeCount, -1);
+    for (int i = 0; i < count; i++)
+        newIndex[at[i]] = i;
+    auto rename = [&](int32_t& x) {
+        if (x >= 0)
+            x = newIndex[x];
+    };
+    // Every survivor comes from its own index or a later one, so moving in index order overwrites
+    // nothing still to be read.
+    for (int i = 0; i < count; i++) {
+        const int from = at[i];
+        ShapeEdge edge = edges[from];
+        rename(edge.nextAtStart);
+        rename(edge.prevAtStart);
+        rename(edge.nextAtEnd);
+        rename(edge.prevAtEnd);
+        edges[i] = edge;
+        if (from == i)
+            continue;
+        if (HasWeights())
+            WeightOf(i) = WeightOf(from);
+        sweepDestData[i] = sweepDestData[from];
+        if (hasBackData)
+            std::swap(backData[i], backData[from]);
+    }
+    edges.resize(count);
+    for (ShapePoint& point : points) {
+        rename(point.firstEdge);
+        rename(point.lastEdge);
+    }
 }

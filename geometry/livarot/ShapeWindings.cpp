@@ -62,12 +62,12 @@ void Shape::MergeEdges(bool afterSweep)
         return afterSweep ? sweepLinkHeads[e] : sweepSourceData[e].firstLinkedPoint;
     };
     // representative[q]: the first edge seen between the current point and q.
-    std::vector<int> representative(pointCount, -1);
-    std::vector<char> dead(edgeCount, 0);
+    WorkVector<int> representative(pointCount, -1);
+    WorkVector<char> dead(edgeCount, 0);
     std::vector<int> incident;
     std::vector<int> others;
     std::vector<int> merged;
-    auto weightOf = [&](int e) -> int32_t& { return WeightOf(e); };
+    auto weightOf = [&](int e) -> SweepWinding& { return WeightOf(e); };
 
     auto merge = [&](int a, int b) {
         if (HasWeights()) {
@@ -141,7 +141,7 @@ void Shape::MergeEdges(bool afterSweep)
     }
 
     // Compact the surviving edges, renumbering every reference to them.
-    std::vector<int> newIndex(edgeCount, -1);
+    WorkVector<int> newIndex(edgeCount, -1);
     int kept = 0;
     for (int e = 0; e < edgeCount; e++)
         if (!dead[e])
@@ -205,7 +205,7 @@ void Shape::MergeEdges(bool afterSweep)
             ReverseEdge(e);
 }
 
-int Shape::ReadOuterWinding(int p) const
+SweepWinding Shape::ReadOuterWinding(int p) const
 {
     const ShapePointData& data = pointData[p];
     const int c = data.windingEdge;
@@ -229,7 +229,7 @@ void Shape::ComputeWindings()
     std::vector<std::pair<int, int>> branches;
     // The visited flags again, packed: the scan and the walk test them far more often than they
     // read the rest of the destination records.
-    std::vector<char> seen(edgeCount, 0);
+    WorkVector<char> seen(edgeCount, 0);
     while (scan < pointCount) {
         int p = scan;
         while (p < pointCount && !(points[p].firstEdge >= 0 && !seen[points[p].firstEdge]))
@@ -238,7 +238,7 @@ void Shape::ComputeWindings()
         if (p >= pointCount)
             break;
         const int start = points[p].firstEdge;
-        int outside = p == 0 ? 0 : ReadOuterWinding(p);
+        SweepWinding outside = p == 0 ? 0 : ReadOuterWinding(p);
         if (points[p].TotalDegree() == 1 && edges[start].end == p) {
             if (WeightOf(start) == 0) {
                 ReverseEdge(start);
@@ -271,7 +271,7 @@ void Shape::ComputeWindings()
         for (;;) {
             const int c = forward ? edges[current].end : edges[current].start;
             int next = -1;
-            int carried = 0;
+            SweepWinding carried = 0;
             int k = current;
             for (int guard = 0; guard <= edgeCount; guard++) {
                 const ShapeEdge& edge = edges[k];
@@ -354,11 +354,11 @@ void Shape::RemoveUnbalancedTrails()
         return;
     const int pointCount = PointCount();
     const int edgeCount = EdgeCount();
-    std::vector<int> surplus(pointCount);
+    WorkVector<int> surplus(pointCount);
     for (int p = 0; p < pointCount; p++)
         surplus[p] = points[p].outDegree - points[p].inDegree;
-    std::vector<char> removed(edgeCount, 0);
-    std::vector<int> cursor(pointCount);
+    WorkVector<char> removed(edgeCount, 0);
+    WorkVector<int> cursor(pointCount);
     for (int p = 0; p < pointCount; p++)
         cursor[p] = points[p].firstEdge;
     auto takeOutgoing = [&](int q) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/livarot/WorkMemory.h"
+
 class Shape;
 class SweepNode;
 
@@ -51,6 +53,6 @@ private:
 
     int capacity = 0;
     int count = 0;
-    std::vector<SweepCrossing> slots;
-    std::vector<int32_t> heap;
+    WorkVector<SweepCrossing> slots;
+    WorkVector<int32_t> heap;
 };

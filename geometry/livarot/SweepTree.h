@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/livarot/WorkMemory.h"
+
 class Shape;
 class SweepEventQueue;
 struct SweepCrossing;
@@ -61,7 +63,7 @@ public:
 
     int capacity = 0;
     int count = 0;
-    std::vector<SweepNode> pool;
+    WorkVector<SweepNode> pool;
     SweepNode* root = nullptr;
 
     // Links a node as a leaf next to its future neighbours and rebalances; a SweepResult code.

@@ -120,6 +120,59 @@ TEST(LivarotCrossCheck, UnionAgreesWithClipper)
     }
 }
 
+// One sweep over two raw graphs, each read by its own rule, fills what Clipper's union of the two
+// normalised inputs fills; degenerate input still gives a balanced polygon.
+TEST(LivarotCrossCheck, NormalizeAndUniteAgreesWithClipper)
+{
+    std::mt19937 rng(4242);
+    const WindingRule rules[] = {WindingRule::EvenOdd, WindingRule::Positive};
+    for (int i = 0; i < 300; i++) {
+        const std::vector<Polygon> first =
+            i < static_cast<int>(kHandMade.size()) ? kHandMade[i] : RandomPolygons(rng, 20, i % 5 == 0 ? 0.3 : 50.0);
+        const std::vector<Polygon> second = i % 9 == 0 ? first : RandomPolygons(rng, 20, 40.0);
+        const WindingRule ruleA = rules[i % 2];
+        const WindingRule ruleB = rules[(i / 2) % 2];
+        Shape graphA, graphB, united;
+        Pour(first, graphA);
+        Pour(second, graphB);
+        ASSERT_EQ(united.NormalizeAndUnite(&graphA, ruleA, &graphB, ruleB), SWEEP_DONE) << "case " << i;
+        if (i % 5 == 0) {
+            // A fraction of a grid step across: snapping may leave slivers, but never an open outline.
+            EXPECT_TRUE(united.IsBalanced()) << "case " << i;
+            continue;
+        }
+        EXPECT_TRUE(IsValidPolygon(united)) << "case " << i;
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(ClipperNormalize(first, ruleA), ClipperLib::ptSubject, true);
+        clipper.AddPaths(ClipperNormalize(second, ruleB), ClipperLib::ptClip, true);
+        ClipperLib::Paths expected;
+        clipper.Execute(ClipperLib::ctUnion, expected, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        const double tolerance = GridTolerance(Perimeter(first) + Perimeter(second));
+        EXPECT_NEAR(FilledArea(united), ClipperArea(expected), tolerance) << "case " << i;
+        EXPECT_LT(XorArea(ToClipper(united), expected), tolerance) << "case " << i;
+    }
+}
+
+TEST(LivarotCrossCheck, NormalizeAndUniteRefusesWhatNormalizeRefuses)
+{
+    Shape good, unbalanced, far, result;
+    Pour({kSquare}, good);
+    Pour({kSquare}, unbalanced);
+    unbalanced.RemoveEdge(0);
+    Pour({{{0, 0}, {0, 4e6}, {10, 0}}}, far);
+    EXPECT_EQ(result.NormalizeAndUnite(&good, WindingRule::EvenOdd, &unbalanced, WindingRule::EvenOdd),
+              SWEEP_BAD_INPUT);
+    EXPECT_EQ(result.NormalizeAndUnite(&far, WindingRule::EvenOdd, &good, WindingRule::Positive), SWEEP_BAD_INPUT);
+    EXPECT_EQ(result.NormalizeAndUnite(&good, WindingRule::EvenOdd, &good, WindingRule::EvenOdd), SWEEP_BAD_INPUT);
+    EXPECT_EQ(result.NormalizeAndUnite(&good, WindingRule::EvenOdd, nullptr, WindingRule::EvenOdd), SWEEP_BAD_INPUT);
+    EXPECT_EQ(result.NormalizeAndUnite(&result, WindingRule::EvenOdd, &good, WindingRule::EvenOdd), SWEEP_BAD_INPUT);
+    // With nothing on one side the result is the other side normalised.
+    Shape empty;
+    ASSERT_EQ(result.NormalizeAndUnite(&empty, WindingRule::EvenOdd, &good, WindingRule::Positive), SWEEP_DONE);
+    EXPECT_TRUE(IsValidPolygon(result));
+    EXPECT_NEAR(FilledArea(result), 100.0, 1e-9);
+}
+
 TEST(LivarotCrossCheck, RoundOffsetAgreesWithClipper)
 {
     std::mt19937 rng(5);
@@ -509,5 +562,13 @@ TEST(LivarotCrossCheck, TracedArtworkUnionAgreesWithClipper)
         EXPECT_GT(ClipperArea(expected), 200.0) << shift.x;
         EXPECT_NEAR(FilledArea(united), ClipperArea(expected), tolerance) << shift.x;
         EXPECT_LT(XorArea(ToClipper(united), expected), tolerance) << shift.x;
+        // The same in one sweep over the raw rings.
+        Shape rawA, rawB, oneSweep;
+        Pour(rings, rawA);
+        Pour(moved, rawB);
+        ASSERT_EQ(oneSweep.NormalizeAndUnite(&rawA, WindingRule::EvenOdd, &rawB, WindingRule::EvenOdd), SWEEP_DONE);
+        EXPECT_TRUE(IsValidPolygon(oneSweep)) << shift.x;
+        EXPECT_NEAR(FilledArea(oneSweep), ClipperArea(expected), tolerance) << shift.x;
+        EXPECT_LT(XorArea(ToClipper(oneSweep), expected), tolerance) << shift.x;
     }
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -118,6 +120,80 @@ TEST(LivarotShape, BuildingAndEditingTheGraph)
     EXPECT_EQ(shape.kind, SHAPE_POLYGON);
     EXPECT_EQ(shape.PointCount(), 0);
     EXPECT_TRUE(shape.IsBalanced());
+}
+
+// The sweep's point order: rows, then columns on the grid, points that round alike keeping their
+// order (seen in their raw coordinates), every edge still on its points; on both sides of zero,
+// at the coordinate limit, and with off-grid rounded values that need the comparison sort.
+TEST(LivarotShape, SortingPointsByRoundedPosition)
+{
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<int> cell(-40, 40);
+    std::uniform_int_distribution<int> jitter(-15, 15);
+    for (const double spread : {1.0 / 32, 1.0, 30000.0, kLivarotMaxCoordinate / 40}) {
+        for (const bool offGrid : {false, true}) {
+            Shape shape;
+            const int n = 3000;
+            for (int i = 0; i < n; i++) {
+                // Several raw points per grid cell, as far apart as still rounds to the cell.
+                const double x = cell(rng) * spread + jitter(rng) / 1024.0;
+                const double y = cell(rng) * spread + jitter(rng) / 1024.0;
+                shape.AppendPoint(i == 0 ? -0.0 : x, i == 1 ? kLivarotMaxCoordinate : y);
+            }
+            for (int i = 0; i + 1 < n; i += 2)
+                shape.AppendEdge(i, i + 1);
+            shape.EnablePointData(true);
+            shape.InitRoundedPoints();
+            if (offGrid)
+                shape.pointData[5].roundedX += 1e-3;
+            std::vector<std::pair<LivarotPoint, LivarotPoint>> ends;
+            for (const ShapeEdge& e : shape.edges)
+                ends.push_back({{shape.points[e.start].x, shape.points[e.start].y},
+                                {shape.points[e.end].x, shape.points[e.end].y}});
+            // What the order must be: a stable sort on the rounded coordinates.
+            std::vector<int> expected(n);
+            std::iota(expected.begin(), expected.end(), 0);
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                const ShapePointData& pa = shape.pointData[a];
+                const ShapePointData& pb = shape.pointData[b];
+                return pa.roundedY != pb.roundedY ? pa.roundedY < pb.roundedY : pa.roundedX < pb.roundedX;
+            });
+            std::vector<LivarotPoint> expectedPoints;
+            for (int i : expected)
+                expectedPoints.push_back({shape.points[i].x, shape.points[i].y});
+
+            shape.SortPointsByRoundedPosition();
+            for (int i = 0; i < n; i++) {
+                ASSERT_EQ(shape.points[i].x, expectedPoints[i].x) << i << " spread " << spread << " " << offGrid;
+                ASSERT_EQ(shape.points[i].y, expectedPoints[i].y) << i;
+            }
+            for (size_t e = 0; e < ends.size(); e++) {
+                const ShapeEdge& edge = shape.edges[e];
+                EXPECT_EQ(shape.points[edge.start].x, ends[e].first.x);
+                EXPECT_EQ(shape.points[edge.end].y, ends[e].second.y);
+            }
+        }
+    }
+}
+
+// Large work arrays given back by one sweep serve the next from the same thread.
+TEST(LivarotShape, WorkMemoryIsReused)
+{
+    const size_t before = KeptWorkBytes();
+    const int* first = nullptr;
+    {
+        WorkVector<int> big(1 << 20);
+        first = big.data();
+    }
+    EXPECT_GE(KeptWorkBytes(), before + (4u << 20));
+    WorkVector<int> again(1 << 20);
+    EXPECT_EQ(again.data(), first);
+    // A small array is not worth keeping.
+    const size_t kept = KeptWorkBytes();
+    {
+        WorkVector<int> small(16);
+    }
+    EXPECT_EQ(KeptWorkBytes(), kept);
 }
 
 TEST(LivarotShape, ReverseTwiceRestoresTheEdge)

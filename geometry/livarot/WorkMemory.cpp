@@ -1,0 +1,111 @@
+#include "geometry/livarot/WorkMemory.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// Smaller blocks come and go cheaply through the ordinary allocator.
+constexpr size_t kSmallestKept = size_t{64} << 10;
+// What one thread keeps at most: about what a sweep over a full traced page holds at once.
+constexpr size_t kMostKept = size_t{192} << 20;
+constexpr size_t kMostBlocks = 48;
+// A kept block serves a request of at least this fraction of its size, so a large block is not
+// tied up by a small array.
+constexpr size_t kLargestWaste = 4;
+// Kept blocks carry their size in front, aligned for any record.
+constexpr size_t kHeader = alignof(std::max_align_t) > 16 ? alignof(std::max_align_t) : 16;
+
+struct KeptBlocks {
+    struct Block {
+        void* start;
+        size_t size;
+    };
+    std::vector<Block> blocks; // oldest first
+    size_t bytes = 0;
+
+    ~KeptBlocks();
+};
+
+thread_local KeptBlocks kept;
+// Set once the thread's reserve is gone: a shape destroyed later (a static one at exit) frees its
+// blocks directly.
+thread_local bool keptGone = false;
+
+KeptBlocks::~KeptBlocks()
+{
+    for (const Block& block : blocks)
+        ::operator delete(block.start);
+    blocks.clear();
+    bytes = 0;
+    keptGone = true;
+}
+
+void* Payload(void* start)
+{
+    return static_cast<char*>(start) + kHeader;
+}
+
+void* NewBlock(size_t bytes)
+{
+    void* start = ::operator new(bytes + kHeader);
+    *static_cast<size_t*>(start) = bytes;
+    return start;
+}
+
+void* Start(void* payload)
+{
+    return static_cast<char*>(payload) - kHeader;
+}
+
+} // namespace
+
+void* TakeWorkBlock(size_t bytes)
+{
+    if (bytes < kSmallestKept)
+        return ::operator new(bytes);
+    if (keptGone)
+        return Payload(NewBlock(bytes));
+    size_t best = kept.blocks.size();
+    for (size_t i = 0; i < kept.blocks.size(); i++) {
+        const size_t size = kept.blocks[i].size;
+        if (size >= bytes && size / kLargestWaste <= bytes &&
+            (best == kept.blocks.size() || size < kept.blocks[best].size))
+            best = i;
+    }
+    if (best < kept.blocks.size()) {
+        void* start = kept.blocks[best].start;
+        kept.bytes -= kept.blocks[best].size;
+        kept.blocks.erase(kept.blocks.begin() + static_cast<std::ptrdiff_t>(best));
+        return Payload(start);
+    }
+    return Payload(NewBlock(bytes));
+}
+
+void ReturnWorkBlock(void* block, size_t bytes)
+{
+    if (block == nullptr)
+        return;
+    if (bytes < kSmallestKept) {
+        ::operator delete(block);
+        return;
+    }
+    void* start = Start(block);
+    const size_t size = *static_cast<size_t*>(start);
+    if (size > kMostKept || keptGone) {
+        ::operator delete(start);
+        return;
+    }
+    kept.blocks.push_back({start, size});
+    kept.bytes += size;
+    while (kept.bytes > kMostKept || kept.blocks.size() > kMostBlocks) {
+        kept.bytes -= kept.blocks.front().size;
+        ::operator delete(kept.blocks.front().start);
+        kept.blocks.erase(kept.blocks.begin());
+    }
+}
+
+size_t KeptWorkBytes()
+{
+    return kept.bytes;
+}
