@@ -54,15 +54,6 @@ void OutlineToPath(const CZR_NuboObject& object, Path& path)
     }
 }
 
-// The normalised filled area of the path, or false when the sweep could not make one.
-bool PathToArea(Path& path, Shape& area)
-{
-    path.Flatten(kInputFlattening);
-    Shape graph;
-    path.AddToShape(&graph);
-    return area.Normalize(&graph, WindingRule::EvenOdd) == SWEEP_DONE;
-}
-
 // A shape whose outline is the path's commands.
 std::unique_ptr<CZR_NuboObject> PathToObject(const Path& path)
 {
@@ -122,12 +113,15 @@ std::unique_ptr<CZR_NuboObject> UnitePair(const CZR_NuboObject& a, const CZR_Nub
     Path pathB;
     OutlineToPath(a, pathA);
     OutlineToPath(b, pathB);
-    Shape areaA;
-    Shape areaB;
-    if (!PathToArea(pathA, areaA) || !PathToArea(pathB, areaB))
-        return nullptr;
+    // Both outlines are read even-odd and united in one sweep, without normalising each first.
+    pathA.Flatten(kInputFlattening);
+    pathB.Flatten(kInputFlattening);
+    Shape graphA;
+    Shape graphB;
+    pathA.AddToShape(&graphA);
+    pathB.AddToShape(&graphB);
     Shape united;
-    if (united.BooleanOperation(&areaA, &areaB) != SWEEP_DONE)
+    if (united.NormalizeAndUnite(&graphA, WindingRule::EvenOdd, &graphB, WindingRule::EvenOdd) != SWEEP_DONE)
         return nullptr;
     Path outline;
     united.ToPath(&outline);
