@@ -9,6 +9,7 @@
 #include <memory>
 
 class CZR_NuboDocument;
+class CZR_Printer;
 class CZR_NuboSelection;
 class NuboUndoRecorder;
 
@@ -56,4 +57,8 @@ public:
     virtual void UpdateMaterialSizeChecks(HMENU menu) = 0;
     virtual void UpdateRulerUnitChecks(HMENU menu) = 0;
     virtual void UpdatePathMenuItems(HMENU menu) = 0;
+
+    // ---- Printing
+    // The printer the print-margin box shows; none where the window has no printer record.
+    virtual CZR_Printer* GetPrinter() { return nullptr; }
 };

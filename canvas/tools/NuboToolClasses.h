@@ -46,6 +46,11 @@ public:
     void SetHandleSize(int pixels) { m_handleSize = pixels; }
     int GetHandleSize() const { return m_handleSize; }
 
+    // The envelope's four corners in inches (x, y pairs from the top-left clockwise) and the one
+    // being dragged (1-4, 0 none).
+    double corners[8] = {};
+    int activeCorner = 0;
+
 private:
     int m_handleSize = 0;
 };
@@ -55,6 +60,9 @@ public:
     explicit CZR_NuboToolUI_Crop(CZR_NuboControlMatUI* canvas) : CZR_NuboToolUI(canvas) {}
     void SetHandleSize(int pixels) { m_handleSize = pixels; }
     int GetHandleSize() const { return m_handleSize; }
+
+    // The handle being dragged (1-8 from the top-left clockwise, 0 none).
+    int activeHandle = 0;
 
 private:
     int m_handleSize = 0;
