@@ -156,14 +156,14 @@ int Trunc(double value)
     return static_cast<int>(std::clamp(value, -1.0e9, 1.0e9));
 }
 
-bool PassesFilter(const CZR_NuboObject& object, int filter)
+// Selected means listed in the page's selection (or flagged by an owner that is).
+bool PassesFilter(const CZR_NuboObject& object, const CZR_NuboPage* page, int filter)
 {
     const int which = filter & 0xff;
-    if (which == 1)
-        return object.IsSelected();
-    if (which == 2)
-        return !object.IsSelected();
-    return true;
+    if (which != 1 && which != 2)
+        return true;
+    const bool selected = object.IsSelected() || (page && page->GetSelection().Contains(&object));
+    return which == 1 ? selected : !selected;
 }
 
 // The kind filter of the output preview: which cut/draw kinds the preview switches let through.
@@ -276,7 +276,7 @@ void CZR_NuboControlMatUI::DrawObjectTree(CZR_NuboObject* object, CZR_NuboGraphi
         return;
     const size_t count = object->GetChildCount();
     if (count == 0) {
-        if (!PassesFilter(*object, filter))
+        if (!PassesFilter(*object, GetCurrentPage(), filter))
             return;
         uint32_t flags = GetNuboPreferences().outlines_only ? 0x4001u : 0x23u;
         if (m_currentToolNumber == kToolGradient)
@@ -285,7 +285,7 @@ void CZR_NuboControlMatUI::DrawObjectTree(CZR_NuboObject* object, CZR_NuboGraphi
         object->Draw(surface, flags, 0, object->GetLayerColor());
         return;
     }
-    if (!PassesFilter(*object, filter))
+    if (!PassesFilter(*object, GetCurrentPage(), filter))
         return;
     for (size_t i = 0; i < count; ++i)
         DrawObjectTree(object->GetChild(static_cast<long>(i)), surface, filter);
@@ -320,11 +320,13 @@ void CZR_NuboControlMatUI::DrawSelectionOverlay(CZR_NuboGraphicsContext& surface
     surface.Save();
     SetColor(cr, kFeedbackGrey);
     Dash(cr, true);
-    cairo_rectangle(cr, left, top, width, height);
-    cairo_move_to(cr, cx - 7, cy);
-    cairo_line_to(cr, cx + 7, cy);
-    cairo_move_to(cr, cx, cy - 7);
-    cairo_line_to(cr, cx, cy + 7);
+    // On pixel centres, so the 1-pixel frame stays crisp.
+    const double fl = std::floor(left) + 0.5, ft = std::floor(top) + 0.5;
+    cairo_rectangle(cr, fl, ft, std::floor(right) - std::floor(left), std::floor(bottom) - std::floor(top));
+    cairo_move_to(cr, std::floor(cx) - 7, std::floor(cy) + 0.5);
+    cairo_line_to(cr, std::floor(cx) + 7, std::floor(cy) + 0.5);
+    cairo_move_to(cr, std::floor(cx) + 0.5, std::floor(cy) - 7);
+    cairo_line_to(cr, std::floor(cx) + 0.5, std::floor(cy) + 7);
     cairo_stroke(cr);
     Dash(cr, false);
     if (m_currentToolNumber == kToolArrow) {
