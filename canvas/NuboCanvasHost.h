@@ -25,6 +25,14 @@ public:
     virtual void SetStatusText(const char16_t* text) = 0;
     // The pointer position in the document's display unit, shown as " %.2f, %.2f".
     virtual void ShowCursorPosition(double x, double y) = 0;
+    // Another status field (1: the rotation readout); field 0 is SetStatusText.
+    virtual void SetStatusTextAt(int field, const char16_t* text)
+    {
+        if (field == 0)
+            SetStatusText(text);
+    }
+    // The position and size fields of the properties panel follow a drag.
+    virtual void UpdatePosSizeSection() {}
 
     // ---- View
     // One zoom step in or out about the canvas's placement centre.

@@ -221,6 +221,21 @@ public:
     // The object the selection or distortion tool last highlighted under the pointer.
     CZR_NuboObject* hoverObject = nullptr;
 
+    // ---- Transform drags of the selection (positions and growths in inches)
+    virtual void DeleteSelectedNodes();
+    virtual void MoveSelectedNodes(double dx, double dy);
+    // Bits as ScaleDragBy; 1024 keeps the centre.
+    virtual void ScaleByFactor(double fx, double fy, bool keep, int bits);
+    // Flags: 1 horizontal, 2 vertical, 1024 along multiples of 45 degrees.
+    virtual void MoveDragTo(double x, double y, int flags);
+    // Handle bits: 1 top-left, 2 top, 4 top-right, 8 left, 16 right, 32 bottom-left, 64 bottom,
+    // 128 bottom-right; 1024 about the centre.
+    virtual void ScaleDragBy(double growLeft, double growTop, double growRight, double growBottom, bool keep, int bits);
+    // Code 1 rotate, 2 skew horizontally, 4 skew vertically, by the window vector's angle.
+    virtual void RotateDragTo(double vx, double vy, int code);
+    virtual void RotateByAngle(double degrees);
+    double GetLastRotation() const { return m_lastRotation; }
+
     // ---- Output preview
     bool IsOutputPreviewOn() const { return m_previewMode; }
 
@@ -342,6 +357,13 @@ protected:
     int GetDocumentOrientationFlags() const;
     void StoreOrigin();
     void SetScrollClamped(int x, int y);
+    // Paints the live selection over the kept object layer and copies only what changed.
+    void RedrawDragStep(uint32_t drawFlags, const RECT& before, const RECT* snapLines);
+    void ShowDragReadout();
+    // The selection's bounds in window pixels grown by 8; empty when there is no sane selection.
+    RECT SelectionDirtyRect();
+    // Angle snapping of rotate and skew with Shift: toward 0 in steps of "angle_constrain".
+    double ConstrainAngle(double angle);
 
     bool m_caretOn = false;
     CZR_NuboGraphicsContext m_matSurface;
@@ -384,6 +406,8 @@ protected:
         m_rulerUnitsMenu, m_pathMenu;
     bool m_previewMode = false;
     bool m_regMarksShown = false;
+    double m_lastRotation = 0;
+    RECT m_dragDirty{};
     bool m_caretShown = false;
     RECT m_caretWindowBox{};
     CZR_NuboOutputObjects* m_previewCutSet = nullptr;

@@ -98,6 +98,14 @@ public:
     void UpdateRulerUnitChecks(HMENU menu) override { checkedMenus.push_back(menu); }
     void UpdatePathMenuItems(HMENU menu) override { checkedMenus.push_back(menu); }
     CZR_Printer* GetPrinter() override { return printer; }
+    void SetStatusTextAt(int field, const char16_t* text) override
+    {
+        if (field == 0)
+            SetStatusText(text);
+        else
+            otherStatusTexts.emplace_back(text ? text : u"");
+    }
+    std::vector<std::u16string> otherStatusTexts;
 
     std::unique_ptr<CZR_NuboDocument> document;
     CZR_NuboControlMatUI* canvas = nullptr;
