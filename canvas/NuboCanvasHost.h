@@ -33,6 +33,8 @@ public:
     }
     // The position and size fields of the properties panel follow a drag.
     virtual void UpdatePosSizeSection() {}
+    // Deletes the selection as one undoable edit; false where the window cannot.
+    virtual bool DeleteSelection() { return false; }
 
     // ---- View
     // One zoom step in or out about the canvas's placement centre.

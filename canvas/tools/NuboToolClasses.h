@@ -3,6 +3,7 @@
 // written; the canvas builds one of each and owns them for its whole life.
 
 #include "canvas/NuboToolUI.h"
+#include "canvas/tools/NuboToolUI_Arrow.h"
 
 #define NUBO_PLAIN_TOOL(name, base)                                                                                    \
     class name : public base {                                                                                         \
@@ -10,7 +11,6 @@
         explicit name(CZR_NuboControlMatUI* canvas) : base(canvas) {}                                                  \
     };
 
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_Arrow, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_ArrowNode, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_Draw, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_Text, CZR_NuboToolUI)
