@@ -263,6 +263,21 @@ void CZR_NuboControlMatUI::DrawObjectLayer(CZR_NuboGraphicsContext& surface, int
     DrawRulerOverlay(false);
 }
 
+bool CZR_NuboControlMatUI::IsOutsideView(const CZR_NuboObject& object) const
+{
+    const PathBox& box = object.GetCurveBox();
+    if (!(box.minX <= box.maxX) || !(box.minY <= box.maxY))
+        return false;
+    // The stroke reaches beyond the curve; what it cannot reach stays undrawn.
+    double stroke = 0;
+    object.GetStrokeWidth(stroke);
+    const double margin = (std::isfinite(stroke) ? std::fabs(stroke) * 96.0 : 0.0) + 16.0 / std::max(m_zoom, 1e-6);
+    const double left = (m_scrollX - m_originX) / m_zoom, top = (m_scrollY - m_originY) / m_zoom;
+    const double right = left + m_clientWidth / m_zoom, bottom = top + m_clientHeight / m_zoom;
+    return box.maxX + margin < left || box.minX - margin > right || box.maxY + margin < top ||
+           box.minY - margin > bottom;
+}
+
 void CZR_NuboControlMatUI::DrawPageObjects(CZR_NuboPage* page, CZR_NuboGraphicsContext& surface, int filter)
 {
     if (!page || !page->GetRoot())
@@ -277,6 +292,8 @@ void CZR_NuboControlMatUI::DrawObjectTree(CZR_NuboObject* object, CZR_NuboGraphi
     const size_t count = object->GetChildCount();
     if (count == 0) {
         if (!PassesFilter(*object, GetCurrentPage(), filter))
+            return;
+        if (m_cullToView && IsOutsideView(*object))
             return;
         uint32_t flags = GetNuboPreferences().outlines_only ? 0x4001u : 0x23u;
         if (m_currentToolNumber == kToolGradient)

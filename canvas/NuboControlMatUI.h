@@ -301,6 +301,8 @@ public:
     virtual bool OnCaretTimer();
     // The registration marks shown over the page when a mark set is active.
     void SetRegMarksShown(bool shown) { m_regMarksShown = shown; }
+    // Objects wholly outside the window are skipped when on (the picture is the same).
+    void SetCullToView(bool on) { m_cullToView = on; }
     virtual void ApplyViewTransform(CZR_NuboGraphicsContext& surface);
     virtual void ResizeCompositeSurface(int width, int height);
     virtual void Flush();
@@ -360,6 +362,7 @@ protected:
     // Paints the live selection over the kept object layer and copies only what changed.
     void RedrawDragStep(uint32_t drawFlags, const RECT& before, const RECT* snapLines);
     void ShowDragReadout();
+    bool IsOutsideView(const CZR_NuboObject& object) const;
     // The selection's bounds in window pixels grown by 8; empty when there is no sane selection.
     RECT SelectionDirtyRect();
     // Angle snapping of rotate and skew with Shift: toward 0 in steps of "angle_constrain".
@@ -406,6 +409,7 @@ protected:
         m_rulerUnitsMenu, m_pathMenu;
     bool m_previewMode = false;
     bool m_regMarksShown = false;
+    bool m_cullToView = true;
     double m_lastRotation = 0;
     RECT m_dragDirty{};
     bool m_caretShown = false;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -207,6 +208,34 @@ TEST_F(CanvasDrawingTest, PrintMarginBoxInBothOrientations)
     }
     canvas->SetPreviewModeForTest(false);
     host.printer = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+using namespace canvastest;
+
+TEST_F(CanvasDrawingTest, SkippingObjectsOutsideTheViewChangesNoPixel)
+{
+    Layout(12, 12, kMatShownAsSet, 2.0);
+    // A grid of rectangles, some inside the window, some across its edges, most outside.
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j)
+            AddRect(i * 0.9 + 0.1, j * 0.9 + 0.1, i * 0.9 + 0.7, j * 0.9 + 0.75);
+    for (const POINT scroll : {POINT{0, 0}, POINT{300, 250}, POINT{1000, 900}}) {
+        SCOPED_TRACE(testing::Message() << scroll.x << ", " << scroll.y);
+        host.SetScrollPosition(scroll.x, scroll.y);
+        canvas->SetCullToView(false);
+        Compose();
+        ImagePixels full = std::move(image);
+        canvas->SetCullToView(true);
+        Compose();
+        ASSERT_EQ(full.width, image.width);
+        ASSERT_EQ(full.height, image.height);
+        const size_t bytes = static_cast<size_t>(image.width) * image.height * 4;
+        EXPECT_EQ(std::memcmp(full.pixels.get(), image.pixels.get(), bytes), 0);
+    }
 }
 
 } // namespace
