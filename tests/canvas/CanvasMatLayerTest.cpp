@@ -252,8 +252,15 @@ TEST_F(MatLayerTest, GridRules)
         Rgb atInch; // a major line one inch in
     };
     const Case cases[] = {
-        {1.0, 4, minor, major},  {1.0, 0, white, major},  {0.0, 4, white, white},
-        {-2.0, 4, white, white}, {1.0, -5, white, major},
+        {1.0, 4, minor, major},
+        {1.0, 0, white, major},
+        {0.0, 4, white, white},
+        {-2.0, 4, white, white},
+        {1.0, -5, white, major},
+        // Hand-edited stores: lines closer than 2 pixels are left out, so these end at once.
+        {1e-9, 4, white, white},
+        {1.0, 1000000000, white, major},
+        {1e9, 1000000000, white, minor},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.spacing << " / " << c.subdivisions);
