@@ -9,6 +9,7 @@
 #include <memory>
 
 class CZR_NuboDocument;
+class CZR_Printer;
 class CZR_NuboSelection;
 class NuboUndoRecorder;
 
@@ -24,6 +25,16 @@ public:
     virtual void SetStatusText(const char16_t* text) = 0;
     // The pointer position in the document's display unit, shown as " %.2f, %.2f".
     virtual void ShowCursorPosition(double x, double y) = 0;
+    // Another status field (1: the rotation readout); field 0 is SetStatusText.
+    virtual void SetStatusTextAt(int field, const char16_t* text)
+    {
+        if (field == 0)
+            SetStatusText(text);
+    }
+    // The position and size fields of the properties panel follow a drag.
+    virtual void UpdatePosSizeSection() {}
+    // Deletes the selection as one undoable edit; false where the window cannot.
+    virtual bool DeleteSelection() { return false; }
 
     // ---- View
     // One zoom step in or out about the canvas's placement centre.
@@ -56,4 +67,8 @@ public:
     virtual void UpdateMaterialSizeChecks(HMENU menu) = 0;
     virtual void UpdateRulerUnitChecks(HMENU menu) = 0;
     virtual void UpdatePathMenuItems(HMENU menu) = 0;
+
+    // ---- Printing
+    // The printer the print-margin box shows; none where the window has no printer record.
+    virtual CZR_Printer* GetPrinter() { return nullptr; }
 };

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CZR_NuboDocument;
@@ -24,6 +25,26 @@ class CZR_NuboPathNode;
 class NuboCanvasHost;
 class CZR_NuboToolUI_Distort;
 class CZR_NuboToolUI_Crop;
+
+// What a brand mat drawing hands to DrawMatBody: the four rectangles it computes (window pixels
+// before scrolling) and the drawing's colours and label.
+struct CZR_NuboMatStyle {
+    RECT bandAcross{};
+    RECT bandAlong{};
+    RECT mat{};
+    RECT material{};
+    COLORREF background = 0;
+    COLORREF matColor = 0;
+    COLORREF materialColor = 0;
+    COLORREF markerColor = 0;
+    COLORREF gridMinor = 0;
+    COLORREF gridMajor = 0;
+    COLORREF tickColor = 0;
+    COLORREF tickColor2 = 0;
+    COLORREF labelColor = 0;
+    COLORREF numberColor = 0;
+    std::u16string label;
+};
 
 // Flags of SetMatSize, SetMaterialSize, SetMatOrientation and OnUnitsChanged.
 inline constexpr int kMatShownAsSet = 1;
@@ -200,48 +221,88 @@ public:
     // The object the selection or distortion tool last highlighted under the pointer.
     CZR_NuboObject* hoverObject = nullptr;
 
+    // ---- Transform drags of the selection (positions and growths in inches)
+    virtual void DeleteSelectedNodes();
+    virtual void MoveSelectedNodes(double dx, double dy);
+    // Bits as ScaleDragBy; 1024 keeps the centre.
+    virtual void ScaleByFactor(double fx, double fy, bool keep, int bits);
+    // Flags: 1 horizontal, 2 vertical, 1024 along multiples of 45 degrees.
+    virtual void MoveDragTo(double x, double y, int flags);
+    // Handle bits: 1 top-left, 2 top, 4 top-right, 8 left, 16 right, 32 bottom-left, 64 bottom,
+    // 128 bottom-right; 1024 about the centre.
+    virtual void ScaleDragBy(double growLeft, double growTop, double growRight, double growBottom, bool keep, int bits);
+    // Code 1 rotate, 2 skew horizontally, 4 skew vertically, by the window vector's angle.
+    virtual void RotateDragTo(double vx, double vy, int code);
+    virtual void RotateByAngle(double degrees);
+    double GetLastRotation() const { return m_lastRotation; }
+
     // ---- Output preview
     bool IsOutputPreviewOn() const { return m_previewMode; }
 
     // ---- Drawing: composing the layers and copying them to the window
-    // Stub: the canvas drawing part of the program composes the layers; the window is only repainted.
+    // Flag 1 redraws the mat layer first; flag 2 leaves the selection frame out.
     virtual void Redraw(int flags);
-    // Stub: the canvas drawing part recomposes objects and overlays; the composite is only flushed.
+    // Objects and overlays again over the kept mat layer, then to the window.
     virtual void Repaint();
-    // Stub: the canvas drawing part draws the page's objects; nothing is drawn until then.
+    // Filter 1 selected objects only, 2 unselected only, else all; 0x100 adds the node markers
+    // while the node tool is current; 0x100000 and 0x1000000 pass on to the objects.
     virtual void DrawObjectLayer(CZR_NuboGraphicsContext& surface, int filter);
-    // Stub: as DrawObjectLayer.
     virtual void DrawPageObjects(CZR_NuboPage* page, CZR_NuboGraphicsContext& surface, int filter);
-    // Stub: as DrawObjectLayer.
     virtual void DrawObjectTree(CZR_NuboObject* object, CZR_NuboGraphicsContext& surface, int filter);
     // Draws the listed objects of one overlay list (0, 1 or 2) into the surface.
     virtual void DrawOverlayObjects(int list, CZR_NuboGraphicsContext& surface);
-    // Stub: the canvas drawing part draws the selection frame and handles.
     virtual void DrawSelectionOverlay(CZR_NuboGraphicsContext& surface);
-    // Stub: the canvas drawing part draws the distortion envelope.
     virtual void DrawDistortOverlay(CZR_NuboGraphicsContext& surface);
-    // Stub: the canvas drawing part draws the crop frame (rectangle in inches).
+    // The crop frame (rectangle in inches) over the dimmed rest of the window.
     virtual void DrawCropOverlay(CZR_NuboGraphicsContext& surface, double left, double top, double right,
                                  double bottom);
-    // Stub: the canvas drawing part paints the rulers.
     virtual void DrawRulers();
-    // Stub: the canvas drawing part puts the rulers into the composite; with flush they are copied.
+    // Puts the rulers with the pointer marks into the composite; with flush they are copied.
     virtual void DrawRulerOverlay(bool flush);
-    // Stub: the canvas drawing part shows the output preview; false (no preview) until then.
+    // Shows what will be cut instead of the page until a tool is chosen; false without a document.
     virtual bool ShowOutputPreview(CZR_NuboOutputObjects* cutSet, CZR_NuboOutputObjects* printSet, uint32_t flags);
-    // Stub: the canvas drawing part draws one output object.
     virtual void DrawPreviewObject(CZR_NuboObject* object, CZR_NuboGraphicsContext& surface, int options,
                                    int drawFlags);
-    // Stub: the canvas drawing part draws the printer's margins.
     virtual void DrawPrintMarginBox(CZR_NuboGraphicsContext& surface);
-    // Stub: the canvas drawing part draws the mat of the current cutter; the mat surface stays white.
+    // Where a basic handle icon (32 x 32) of position 0-7 sits outside the frame (window pixels).
+    static bool GetBasicHandleRect(int position, double left, double top, double right, double bottom, RECT& out);
+    // The mat of the current cutter's brand, then the rulers; dark grey without a document.
     virtual void DrawMatLayer(CZR_NuboGraphicsContext& surface);
-    // Stub: the canvas drawing part places the text caret.
+    // ---- The brand mat drawings (labels are the brand's own; see DrawMatLayer)
+    virtual void DrawMatDefault(CZR_NuboGraphicsContext& surface);
+    virtual void DrawMatBlackCat(CZR_NuboGraphicsContext& surface);
+    virtual void DrawMatBrother(CZR_NuboGraphicsContext& surface);
+    virtual void DrawMatEcraft(CZR_NuboGraphicsContext& surface);
+    virtual void DrawMatPeldra(CZR_NuboGraphicsContext& surface);
+    virtual void DrawMatGazelle(CZR_NuboGraphicsContext& surface);
+    virtual void DrawMatKovari(CZR_NuboGraphicsContext& surface);
+    virtual void DrawMatMyDigiDi(CZR_NuboGraphicsContext& surface);
+    virtual void DrawMatPazzles(CZR_NuboGraphicsContext& surface, const char16_t* label);
+    virtual void DrawMatSilhouette(CZR_NuboGraphicsContext& surface);
+    virtual void DrawMatSilverBullet(CZR_NuboGraphicsContext& surface);
+    virtual void DrawMatOrvane(CZR_NuboGraphicsContext& surface);
+    virtual void DrawMatTavixIVorn(CZR_NuboGraphicsContext& surface);
+    virtual void DrawMatGeneric(CZR_NuboGraphicsContext& surface, const char16_t* label);
+    // Background, mat, material, label, grid, circles, cut area, ticks and numbers; leaves one save
+    // open (translated by the scroll) that the caller restores after its own artwork.
+    virtual void DrawMatBody(CZR_NuboMatStyle& style, CZR_NuboGraphicsContext& surface);
+    virtual void DrawMatGrid(const RECT& material, COLORREF minor, COLORREF major, CZR_NuboGraphicsContext& surface);
+    virtual void DrawMatCakeCircles(const RECT& material, COLORREF minor, COLORREF major,
+                                    CZR_NuboGraphicsContext& surface);
+    virtual void DrawMatEdgeNumbers(const CZR_NuboMatStyle& style, const RECT& bandAlong, COLORREF color, double ppi,
+                                    CZR_NuboGraphicsContext& surface);
+    virtual void DrawMatEdgeTicks(const CZR_NuboMatStyle& style, const RECT& bandAlong, COLORREF color, double ppi,
+                                  CZR_NuboGraphicsContext& surface);
+    virtual void DrawMatLabels(const char16_t* label, const RECT& rect, COLORREF color, double ppi,
+                               CZR_NuboGraphicsContext& surface);
     virtual void UpdateTextCaret();
-    // Stub: the canvas drawing part enters text editing and places the caret.
     virtual void BeginTextCaret();
-    // Stub: the canvas drawing part blinks the caret.
-    virtual void OnCaretTimer();
+    // Draws or erases the caret on the window; answers the caret flag after the toggle.
+    virtual bool OnCaretTimer();
+    // The registration marks shown over the page when a mark set is active.
+    void SetRegMarksShown(bool shown) { m_regMarksShown = shown; }
+    // Objects wholly outside the window are skipped when on (the picture is the same).
+    void SetCullToView(bool on) { m_cullToView = on; }
     virtual void ApplyViewTransform(CZR_NuboGraphicsContext& surface);
     virtual void ResizeCompositeSurface(int width, int height);
     virtual void Flush();
@@ -274,6 +335,10 @@ public:
     int GetClientWidth() const { return m_clientWidth; }
     int GetClientHeight() const { return m_clientHeight; }
     CZR_NuboGraphicsContext& GetCompositeSurface() { return m_compositeSurface; }
+    CZR_NuboGraphicsContext& GetMatSurface() { return m_matSurface; }
+    CZR_NuboGraphicsContext& GetObjectSurface() { return m_objectSurface; }
+    CZR_NuboGraphicsContext& GetHorizontalRulerSurface() { return m_horizontalRulerSurface; }
+    CZR_NuboGraphicsContext& GetVerticalRulerSurface() { return m_verticalRulerSurface; }
 
     // The window procedure of "WNDCLASS_CONTROLNUBOPAGE".
     static LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -294,6 +359,14 @@ protected:
     int GetDocumentOrientationFlags() const;
     void StoreOrigin();
     void SetScrollClamped(int x, int y);
+    // Paints the live selection over the kept object layer and copies only what changed.
+    void RedrawDragStep(uint32_t drawFlags, const RECT& before, const RECT* snapLines);
+    void ShowDragReadout();
+    bool IsOutsideView(const CZR_NuboObject& object) const;
+    // The selection's bounds in window pixels grown by 8; empty when there is no sane selection.
+    RECT SelectionDirtyRect();
+    // Angle snapping of rotate and skew with Shift: toward 0 in steps of "angle_constrain".
+    double ConstrainAngle(double angle);
 
     bool m_caretOn = false;
     CZR_NuboGraphicsContext m_matSurface;
@@ -335,6 +408,14 @@ protected:
     CZR_Menu m_matMenu, m_objectMenu, m_emptyMenu, m_matOrientationMenu, m_matSizeMenu, m_materialSizeMenu,
         m_rulerUnitsMenu, m_pathMenu;
     bool m_previewMode = false;
+    bool m_regMarksShown = false;
+    bool m_cullToView = true;
+    double m_lastRotation = 0;
+    RECT m_dragDirty{};
+    bool m_caretShown = false;
+    RECT m_caretWindowBox{};
+    CZR_NuboOutputObjects* m_previewCutSet = nullptr;
+    CZR_NuboOutputObjects* m_previewPrintSet = nullptr;
     uint32_t m_previewFlags = 0;
     int m_handleSet = 0;
     std::array<std::vector<CZR_NuboObject*>, 3> m_overlays;

@@ -3,6 +3,7 @@
 // written; the canvas builds one of each and owns them for its whole life.
 
 #include "canvas/NuboToolUI.h"
+#include "canvas/tools/NuboToolUI_Arrow.h"
 
 #define NUBO_PLAIN_TOOL(name, base)                                                                                    \
     class name : public base {                                                                                         \
@@ -10,7 +11,6 @@
         explicit name(CZR_NuboControlMatUI* canvas) : base(canvas) {}                                                  \
     };
 
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_Arrow, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_ArrowNode, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_Draw, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_Text, CZR_NuboToolUI)
@@ -46,6 +46,11 @@ public:
     void SetHandleSize(int pixels) { m_handleSize = pixels; }
     int GetHandleSize() const { return m_handleSize; }
 
+    // The envelope's four corners in inches (x, y pairs from the top-left clockwise) and the one
+    // being dragged (1-4, 0 none).
+    double corners[8] = {};
+    int activeCorner = 0;
+
 private:
     int m_handleSize = 0;
 };
@@ -55,6 +60,9 @@ public:
     explicit CZR_NuboToolUI_Crop(CZR_NuboControlMatUI* canvas) : CZR_NuboToolUI(canvas) {}
     void SetHandleSize(int pixels) { m_handleSize = pixels; }
     int GetHandleSize() const { return m_handleSize; }
+
+    // The handle being dragged (1-8 from the top-left clockwise, 0 none).
+    int activeHandle = 0;
 
 private:
     int m_handleSize = 0;

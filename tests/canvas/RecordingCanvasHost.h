@@ -47,6 +47,7 @@ private:
 
 class RecordingCanvasHost : public NuboCanvasHost {
 public:
+    CZR_Printer* printer = nullptr;
     RecordingCanvasHost() : document(std::make_unique<CZR_NuboDocument>()) { document->AddPage(true); }
 
     CZR_NuboDocument* GetDocument() override { return document.get(); }
@@ -96,6 +97,15 @@ public:
     void UpdateMaterialSizeChecks(HMENU menu) override { checkedMenus.push_back(menu); }
     void UpdateRulerUnitChecks(HMENU menu) override { checkedMenus.push_back(menu); }
     void UpdatePathMenuItems(HMENU menu) override { checkedMenus.push_back(menu); }
+    CZR_Printer* GetPrinter() override { return printer; }
+    void SetStatusTextAt(int field, const char16_t* text) override
+    {
+        if (field == 0)
+            SetStatusText(text);
+        else
+            otherStatusTexts.emplace_back(text ? text : u"");
+    }
+    std::vector<std::u16string> otherStatusTexts;
 
     std::unique_ptr<CZR_NuboDocument> document;
     CZR_NuboControlMatUI* canvas = nullptr;

@@ -128,7 +128,7 @@ TEST(DesktopSession, WithADisplayItShowsTheSplashThenItsWindowAndClosesCleanly)
     height = std::stoi(geometry.substr(h + 7));
     EXPECT_GT(width, kPictureWidth) << geometry;
     EXPECT_GT(height, kPictureHeight) << geometry;
-    // Then the splash has gone: the main window (the white mat) covers the middle of the screen.
+    // Then the splash has gone: the main window (the mat) covers the middle of the screen.
     ScreenImage after;
     EXPECT_TRUE(PumpUntil(
         [&] { return CaptureScreen(after) && MatchingPicturePixels(after, picture, left, top, compared) == 0; },
@@ -139,7 +139,9 @@ TEST(DesktopSession, WithADisplayItShowsTheSplashThenItsWindowAndClosesCleanly)
     ASSERT_TRUE(xAt != std::string::npos && yAt != std::string::npos) << geometry;
     const int middleX = std::stoi(geometry.substr(xAt + 3)) + width / 2;
     const int middleY = std::stoi(geometry.substr(yAt + 3)) + height / 2;
-    EXPECT_EQ(after.At(middleX, middleY), 0xFFFFFFu);
+    // The canvas shows the mat layer there: its background, the mat's face or the white material.
+    const uint32_t middle = after.At(middleX, middleY);
+    EXPECT_TRUE(middle == 0xFFF8DBu || middle == 0xC3DAEAu || middle == 0xFFFFFFu) << std::hex << middle;
 
     // Alt+F4 closes the window the keyboard is in; the program then ends on its own.
     EXPECT_EQ(RunChild({"xdotool", "windowfocus", "--sync", id}, kWaitMs), 0);

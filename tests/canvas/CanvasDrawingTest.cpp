@@ -1,0 +1,241 @@
+// The layered picture: objects over the mat, the selection frame, the overlay lists standing in for
+// the selection, the ruler pointer marks and the print-margin box, read back from the composite.
+
+#include "CanvasFixture.h"
+
+#include "core/Printer.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "document/NuboObject.h"
+#include "document/NuboObjectShape.h"
+#include "document/NuboPage.h"
+#include "document/NuboSelection.h"
+#include "platform/window/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+
+namespace {
+
+using namespace canvastest;
+
+struct Px {
+    int r, g, b;
+};
+
+class CanvasDrawingTest : public CanvasTest {
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        CZR_NuboPreferences& p = GetNuboPreferences();
+        savedGrid = p.show_grid;
+        savedOutlines = p.outlines_only;
+        savedMargins = p.show_preview_print_margins;
+        p.show_grid = false;
+        Layout(6, 4, kMatShownAsSet);
+        // Keep the pointer off the canvas unless a test puts it there.
+        SetCursorPos(-1000, -1000);
+    }
+
+    void TearDown() override
+    {
+        CZR_NuboPreferences& p = GetNuboPreferences();
+        p.show_grid = savedGrid;
+        p.outlines_only = savedOutlines;
+        p.show_preview_print_margins = savedMargins;
+        canvas->ClearOverlayObjects(true);
+        CanvasTest::TearDown();
+    }
+
+    // A rectangle in inches, added to the page.
+    CZR_NuboObject* AddRect(double left, double top, double right, double bottom)
+    {
+        auto shape = std::make_unique<CZR_NuboObjectShape>();
+        shape->OwnPathList().AddRectangle(ShapeRect{left * 96, top * 96, right * 96, bottom * 96});
+        CZR_NuboObject* raw = shape.get();
+        std::unique_ptr<CZR_NuboObject> object = std::move(shape);
+        EXPECT_TRUE(host.document->GetCurrentPage()->AddObject(object, 0, nullptr));
+        return raw;
+    }
+
+    CZR_NuboSelection& Selection() { return host.document->GetCurrentPage()->GetSelection(); }
+
+    void Compose(int flags = 1)
+    {
+        canvas->Redraw(flags);
+        ASSERT_TRUE(canvas->GetCompositeSurface().ToImage(image));
+    }
+
+    Px At(int x, int y) const
+    {
+        const size_t i = (static_cast<size_t>(y) * image.width + x) * 4;
+        return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
+    }
+
+    bool Any(int x0, int y0, int x1, int y1, const std::function<bool(Px)>& test) const
+    {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (test(At(x, y)))
+                    return true;
+        return false;
+    }
+
+    static bool IsWhite(Px p) { return p.r == 255 && p.g == 255 && p.b == 255; }
+    static bool IsFrameGrey(Px p) { return p.r == 136 && p.g == 136 && p.b == 136; }
+    static bool IsRed(Px p) { return p.r > 200 && p.g < 100 && p.b < 100; }
+    static bool IsDark(Px p) { return p.r < 80 && p.g < 80 && p.b < 80; }
+
+    // Window pixel of a document inch at zoom 1 and no scroll.
+    static int Win(double inches) { return 88 + static_cast<int>(inches * 96); }
+
+    ImagePixels image;
+    bool savedGrid = true, savedOutlines = false, savedMargins = false;
+};
+
+TEST_F(CanvasDrawingTest, ObjectsDrawOverTheMatAndOutlinesOnlyLeavesTheirInsideAlone)
+{
+    AddRect(1, 1, 2, 2);
+    Compose();
+    // The rectangle's outline on its left edge; the material around it untouched.
+    EXPECT_TRUE(Any(Win(1) - 1, Win(1.5), Win(1) + 1, Win(1.5), [](Px p) { return !IsWhite(p); }));
+    EXPECT_TRUE(IsWhite(At(Win(0.5), Win(1.5))));
+    GetNuboPreferences().outlines_only = true;
+    Compose();
+    EXPECT_TRUE(Any(Win(1) - 1, Win(1.5), Win(1) + 1, Win(1.5), [](Px p) { return !IsWhite(p); }));
+    EXPECT_TRUE(IsWhite(At(Win(1.5), Win(1.5))));
+}
+
+TEST_F(CanvasDrawingTest, ZeroWidthSelectionIsFramedAFiftiethOfAnInchWide)
+{
+    CZR_NuboObject* line = AddRect(1, 1, 1, 2);
+    Selection().SelectSingle(line);
+    Compose();
+    const int left = Win(1);
+    // Frame's right edge 0.05 in (4.8 pixels) to the right of the line, nothing beyond it.
+    EXPECT_TRUE(Any(left + 4, Win(1.2), left + 5, Win(1.4), IsFrameGrey));
+    EXPECT_FALSE(Any(left + 8, Win(1.2), left + 30, Win(1.4), IsFrameGrey));
+    // The frame's top edge spans the 4.8 pixels.
+    EXPECT_TRUE(Any(left + 1, Win(1), left + 4, Win(1), IsFrameGrey));
+}
+
+TEST_F(CanvasDrawingTest, FrameLeftOutWithFlagTwo)
+{
+    CZR_NuboObject* box = AddRect(1, 1, 2, 2);
+    Selection().SelectSingle(box);
+    Compose(2);
+    EXPECT_FALSE(Any(Win(1) - 1, Win(1), Win(2) + 1, Win(1), IsFrameGrey));
+    Compose(0);
+    EXPECT_TRUE(Any(Win(1) - 1, Win(1), Win(2) + 1, Win(1), IsFrameGrey));
+}
+
+TEST_F(CanvasDrawingTest, LiveCopiesStandInForTheSelection)
+{
+    CZR_NuboObject* box = AddRect(1, 1, 2, 2);
+    AddRect(3, 1, 4, 2);
+    Selection().SelectSingle(box);
+    auto copy = std::make_unique<CZR_NuboObjectShape>();
+    copy->OwnPathList().AddRectangle(ShapeRect{1.5 * 96, 2.5 * 96, 2.5 * 96, 3.5 * 96});
+    canvas->AddOverlayObject(copy.release(), 2);
+    Compose();
+    // The selected object is gone, the unselected one stays, the copy shows, and no frame.
+    EXPECT_FALSE(Any(Win(1) - 1, Win(1.5), Win(1) + 1, Win(1.5), [](Px p) { return !IsWhite(p); }));
+    EXPECT_TRUE(Any(Win(3) - 1, Win(1.5), Win(3) + 1, Win(1.5), [](Px p) { return !IsWhite(p); }));
+    EXPECT_TRUE(Any(Win(1.5) - 1, Win(3), Win(1.5) + 1, Win(3), [](Px p) { return !IsWhite(p); }));
+    EXPECT_FALSE(Any(Win(1) - 2, Win(1) - 2, Win(2) + 2, Win(1) + 2, IsFrameGrey));
+}
+
+TEST_F(CanvasDrawingTest, SelectionWithDamagedBoundsGetsNoFrame)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double bad : {nan, 1.0e300}) {
+        auto shape = std::make_unique<CZR_NuboObjectShape>();
+        shape->OwnPathList().AddRectangle(ShapeRect{0, 0, bad, bad});
+        CZR_NuboObject* raw = shape.get();
+        std::unique_ptr<CZR_NuboObject> object = std::move(shape);
+        ASSERT_TRUE(host.document->GetCurrentPage()->AddObject(object, 0, nullptr));
+        Selection().SelectSingle(raw);
+        Compose();
+        // The mat still shows.
+        EXPECT_TRUE(IsWhite(At(Win(4), Win(3))));
+    }
+}
+
+TEST_F(CanvasDrawingTest, RulerPointerMarksNeverEnterTheCorner)
+{
+    POINT at{5, 5};
+    ClientToScreen(canvasWindow, &at);
+    SetCursorPos(at.x, at.y);
+    Compose();
+    EXPECT_TRUE(Any(20, 0, 21, 19, IsRed));
+    EXPECT_TRUE(Any(0, 20, 19, 21, IsRed));
+    EXPECT_FALSE(Any(0, 0, 19, 19, IsRed));
+    at = POINT{300, 200};
+    ClientToScreen(canvasWindow, &at);
+    SetCursorPos(at.x, at.y);
+    Compose();
+    EXPECT_TRUE(Any(300, 0, 301, 19, IsRed));
+    EXPECT_TRUE(Any(0, 200, 19, 201, IsRed));
+    SetCursorPos(-1000, -1000);
+}
+
+TEST_F(CanvasDrawingTest, PrintMarginBoxInBothOrientations)
+{
+    CZR_Printer printer;
+    printer.SetPrinterName(u"Office");
+    printer.paperWidth = 8.5;
+    printer.paperHeight = 11;
+    printer.marginLeft = printer.marginTop = printer.marginRight = printer.marginBottom = 0.25;
+    host.printer = &printer;
+    GetNuboPreferences().show_preview_print_margins = true;
+    struct Case {
+        int flags;
+        bool leftEdgeHigh; // the box's left edge runs from 0.25 in down
+        bool topEdgeAtRow; // its top edge lies at 12 - 0.25 - 8 in (the paper turned)
+    };
+    for (const Case& c : {Case{kMatShownAsSet, true, false}, Case{kMatRotated, false, true}}) {
+        SCOPED_TRACE(c.flags);
+        Layout(12, 12, c.flags);
+        ASSERT_TRUE(canvas->ShowOutputPreview(nullptr, nullptr, 0));
+        ASSERT_TRUE(canvas->GetCompositeSurface().ToImage(image));
+        const int edge = 88 + 24;
+        const int turnedTop = 88 + static_cast<int>(96 * 12 - 24 - (96 * 8.5 - 48));
+        EXPECT_EQ(Any(edge - 1, 150, edge + 1, 200, IsDark), c.leftEdgeHigh);
+        EXPECT_EQ(Any(150, turnedTop - 1, 200, turnedTop + 1, IsDark), c.topEdgeAtRow);
+    }
+    canvas->SetPreviewModeForTest(false);
+    host.printer = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+using namespace canvastest;
+
+TEST_F(CanvasDrawingTest, SkippingObjectsOutsideTheViewChangesNoPixel)
+{
+    Layout(12, 12, kMatShownAsSet, 2.0);
+    // A grid of rectangles, some inside the window, some across its edges, most outside.
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j)
+            AddRect(i * 0.9 + 0.1, j * 0.9 + 0.1, i * 0.9 + 0.7, j * 0.9 + 0.75);
+    for (const POINT scroll : {POINT{0, 0}, POINT{300, 250}, POINT{1000, 900}}) {
+        SCOPED_TRACE(testing::Message() << scroll.x << ", " << scroll.y);
+        host.SetScrollPosition(scroll.x, scroll.y);
+        canvas->SetCullToView(false);
+        Compose();
+        ImagePixels full = std::move(image);
+        canvas->SetCullToView(true);
+        Compose();
+        ASSERT_EQ(full.width, image.width);
+        ASSERT_EQ(full.height, image.height);
+        const size_t bytes = static_cast<size_t>(image.width) * image.height * 4;
+        EXPECT_EQ(std::memcmp(full.pixels.get(), image.pixels.get(), bytes), 0);
+    }
+}
+
+} // namespace
