@@ -27,6 +27,7 @@
 #include "platform/window/Painting.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
+#include "project/undo/NuboUndo.h"
 #include "text/NuboFontManager.h"
 #include "ui/controls/XAppSplashScreen.h"
 #include "ui/framework/WindowResourceBridge.h"
@@ -71,12 +72,6 @@ constexpr int kPageMenuButton = 1131;
 // The "Recent Projects" item of the File menu.
 constexpr unsigned kRecentProjectsPosition = 2;
 constexpr int kWheelStep = 10;
-
-// The canvas's orientation flags for the document's mat: 2 (turned) or 1 (as set).
-int CanvasOrientationFlags(const CZR_NuboDocument& document)
-{
-    return document.GetOrientation() == 1 ? 2 : 1;
-}
 
 // The status text of a tool; 0 for the tools that show none.
 unsigned ToolStatusStringId(int tool)
@@ -179,6 +174,11 @@ bool DesktopFile(const char16_t* name, FilePath& out)
 }
 
 } // namespace
+
+int CanvasOrientationFlags(const CZR_NuboDocument& document)
+{
+    return document.GetOrientation() == 1 ? 2 : 1;
+}
 
 unsigned GetTooltipStringId(int toolId)
 {
@@ -528,7 +528,9 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
 
 bool CZR_NuboWorkspaceUI::OnClose()
 {
-    return RequestDocumentAction(3, nullptr, 0);
+    // The window closes through the pending action once the save question allows it.
+    RequestDocumentAction(3, nullptr, 0);
+    return true;
 }
 
 bool CZR_NuboWorkspaceUI::OnCommand(int id, const DialogMessage&)
@@ -678,7 +680,8 @@ bool CZR_NuboWorkspaceUI::Perform(const WorkspaceCommandEntry& entry)
         RedrawCanvas(entry.argument);
         return true;
     case WorkspaceOp::Exit:
-        return RequestDocumentAction(3, nullptr, 0);
+        RequestDocumentAction(3, nullptr, 0);
+        return true;
     case WorkspaceOp::ChooseMatSize:
         ChooseMatSize(entry.argument);
         return true;
@@ -1012,7 +1015,9 @@ void CZR_NuboWorkspaceUI::StartUpdater() {}
 
 bool CZR_NuboWorkspaceUI::CanShutdownForUpdate()
 {
-    return RequestDocumentAction(5, nullptr, 0);
+    // The question alone: the modal box has been answered when the request returns.
+    RequestDocumentAction(5, nullptr, 0);
+    return m_answerState == 1;
 }
 
 bool CZR_NuboWorkspaceUI::AddRecentProject(const FilePath& path)
@@ -1034,14 +1039,7 @@ void CZR_NuboWorkspaceUI::CloseMainWindow(bool postQuit)
 {
     CZR_NuboPreferences& prefs = GetNuboPreferences();
     if (m_document) {
-        prefs.last_mat_xu = static_cast<int32_t>(static_cast<int64_t>(m_document->GetMatWidth()) * 100 / 1000);
-        prefs.last_mat_yu = static_cast<int32_t>(static_cast<int64_t>(m_document->GetMatHeight()) * 100 / 1000);
-        prefs.last_material_wu = m_document->GetMaterialWidth();
-        prefs.last_material_hu = m_document->GetMaterialHeight();
-        prefs.last_mat_orientation = m_document->GetOrientation() != 1;
-        const int32_t units = m_document->GetUnits();
-        if (units >= 0 && units <= 2)
-            prefs.last_mat_units = units;
+        StoreLastMat();
         prefs.last_mat_zoom = m_document->GetMatZoom();
     }
     prefs.recover_crash = false;
@@ -1064,48 +1062,7 @@ void CZR_NuboWorkspaceUI::CloseMainWindow(bool postQuit)
 
 // ---- Documents -----------------------------------------------------------------------------------------------------------
 
-// Stub: the project commands of the main window read project files; false until they land.
-bool CZR_NuboWorkspaceUI::OpenProjectFile(const FilePath&, int)
-{
-    return false;
-}
-
-// Stub: the project commands of the main window import SVG files; false until they land.
-bool CZR_NuboWorkspaceUI::ImportSvgFile(const FilePath&)
-{
-    return false;
-}
-
-// Stub: the project commands of the main window open paths after the save question; false until then.
-bool CZR_NuboWorkspaceUI::OpenPath(const FilePath&, int)
-{
-    return false;
-}
-
-bool CZR_NuboWorkspaceUI::RequestDocumentAction(int action, const FilePath*, int)
-{
-    // Stub: the project commands of the main window ask to save a modified project first; until
-    // they land, "exit" (3) closes at once and the updater's question (5) is granted.
-    if (action == 3) {
-        CloseMainWindow(true);
-        return true;
-    }
-    return action == 5;
-}
-
-void CZR_NuboWorkspaceUI::ResetDocument(int flags)
-{
-    // Stub: the project commands of the main window refresh the panels, the undo history, the
-    // clipboard state and the tools here; only the pages and the title are done until they land.
-    if (!m_document)
-        return;
-    // The mat, material and units stay as they are: at start-up they are the user's last ones.
-    if (flags == 1) {
-        m_document->DeleteAllPages();
-        m_document->AddPage(true);
-    }
-    UpdateTitle();
-}
+// The project commands live in WorkspaceProjects.cpp.
 
 // ---- Mat, material, view ---------------------------------------------------------------------------------------------
 

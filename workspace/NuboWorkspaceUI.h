@@ -25,6 +25,11 @@ class CZR_NuboLog;
 class CZR_NuboQuickbarUI;
 class CZR_NuboStatusBarUI;
 class CZR_NuboControlMatUI;
+class CZR_NuboObject;
+class CZR_NuboZorpReader;
+class CZR_UndoAction_Nubo;
+class CZR_UndoManager_Nubo;
+class NuboUndoRecorder;
 class CZR_NuboCutterCatalogue;
 class CopyDataServer;
 class CZR_NuboWorkspaceLayout;
@@ -149,6 +154,8 @@ unsigned GetTooltipStringId(int toolId);
 // Mat sizes of the "Mat Size" and "Material Size" items (1/1000 inch; across, along).
 bool GetMatSizeOfCommand(int id, int32_t& across, int32_t& along);
 bool GetMaterialSizeOfCommand(int id, int32_t& width, int32_t& height);
+// The canvas's orientation flags for the document's mat: 2 (turned) or 1 (as set).
+int CanvasOrientationFlags(const CZR_NuboDocument& document);
 // The "Material Size" item whose size the document's material has; 0 for none.
 int FindMaterialSizeCommand(int32_t width, int32_t height);
 // The "Mat Size" item of the document's mat; 0 for none.
@@ -220,7 +227,11 @@ public:
     // Asked by the updater before it shuts the program down; runs on the user-interface thread.
     virtual bool CanShutdownForUpdate();
 
-    // ---- Documents (Stub: the project part of the main window fills these; they fail until then)
+    // ---- Documents
+    // Open flags: 1 a new unnamed project, 2 read into the current document (an insert), 4 ask
+    // the save question first (OpenPath only), 8 with 2 the library's read mode.
+    // A project is read into a fresh document that replaces the current one only when the read
+    // succeeds; true when it was read and applied (or the required-files question was shown).
     virtual bool OpenProjectFile(const FilePath& path, int flags);
     virtual bool ImportSvgFile(const FilePath& path);
     virtual bool OpenPath(const FilePath& path, int flags);
@@ -228,9 +239,50 @@ public:
     virtual bool AddRecentProject(const FilePath& path);
     // The window's recent projects become the saved ones (newest first); true.
     virtual bool LoadRecentProjects();
-    // Action 3 is "exit": until projects are handled here, it closes at once.
+    // Pending actions: 1 open chooser, 2 open the path, 3 exit, 4 new, 5 question only, 6 and 7
+    // close the document. True when the save question was shown.
     virtual bool RequestDocumentAction(int action, const FilePath* path, int flags);
+    // 2 Cancel, 6 Yes (save, then the pending action), anything else runs the pending action.
+    virtual void OnSaveChangesAnswer(int button);
+    virtual void RunPendingAction();
+    // Missing images and fonts, title, recent list, mat and material of a project just read.
+    virtual bool ApplyReadProject(std::unique_ptr<CZR_NuboZorpReader> reader, int flags);
+    virtual void OnRequiredFilesAnswer(int button, std::unique_ptr<CZR_NuboZorpReader> reader, int flags);
+    // Save flags: 1 a copy (path kept), 4 write mode 7, 0x20 adds 4 to the write mode.
+    virtual bool SaveProjectFile(const FilePath& path, uint32_t flags);
+    virtual bool NewDocument();
     virtual void ResetDocument(int flags);
+    virtual bool CloseDocument();
+    // The document's mat, material, orientation and units become the preferences' last ones.
+    void StoreLastMat();
+    // The open chooser (project files); true when a chosen project was opened.
+    virtual bool ChooseProjectToOpen();
+    // The save chooser with the proposed name; true when the project was saved there.
+    virtual bool ChooseProjectToSave(const char16_t* defaultName, const char16_t* defaultExtension);
+    // By extension: projects are inserted, SVG imported; false for any other.
+    virtual bool ImportFile(const FilePath& path);
+    virtual bool PlaceImageFile(const FilePath& path);
+    // Placement flags: 1 a clone, 0x20 at (0, 0), 0x40 at the canvas's placement point, 0x100 at
+    // (x, y) starting a row, 0x200 next to the row so far, 0x80 no undo step of its own, 0x400 no
+    // redraw. Takes the object over; false without a page or object.
+    virtual bool AddObjectToPage(std::unique_ptr<CZR_NuboObject> object, uint32_t flags, double x, double y);
+    // Whether edits were made since the last save (or Undo went back past it).
+    bool IsDocumentModified() const { return m_editsSinceSave != 0; }
+    int GetPendingAction() const { return m_pendingAction; }
+    int GetAnswerState() const { return m_answerState; }
+
+    // ---- Undo
+    // A new step labelled from the string table, or null without a document.
+    virtual std::unique_ptr<NuboUndoRecorder> NewUndoAction(unsigned labelId, int flags);
+    // A step that changed the document: counted for the save question and handed to the history.
+    virtual void PushUndoAction(std::unique_ptr<NuboUndoRecorder> action);
+    CZR_UndoManager_Nubo* GetUndoManager() const { return m_undoManager.get(); }
+    // Undo, Redo, Cut, Copy and the Paste items follow the history, the selection and the clipboard.
+    virtual void UpdateEditMenuState();
+    // Whether the window's clipboard holds objects to paste.
+    virtual bool HasClipboardObjects();
+    // The page range of commands follows the document's pages.
+    virtual void RefreshPagesMenu();
 
     // ---- Mat, material, view
     virtual void SetMatSize(int32_t across, int32_t along);
@@ -497,6 +549,17 @@ protected:
     bool m_clipboardListening = false;
     std::unique_ptr<CopyDataServer> m_copyData;
     CZR_Printer m_printer;
+    // The save question's state (see RequestDocumentAction).
+    int m_pendingAction = 0;
+    FilePath m_pendingPath;
+    int m_pendingFlags = 0;
+    int m_answerState = 7;
+    // Edits pushed since the last save, less those undone; kept even while the history keeps
+    // no steps, so the save question never lets an edit go unasked.
+    int m_editsSinceSave = 0;
+    std::unique_ptr<CZR_UndoManager_Nubo> m_undoManager;
+    // The row AddObjectToPage lays objects out in (left, top, right, bottom; inches).
+    double m_placementBox[4] = {0, 0, 0, 0};
 };
 
 // The texts of the start-up log's system lines.

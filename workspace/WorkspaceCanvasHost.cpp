@@ -127,16 +127,15 @@ void WorkspaceCanvasHost::LeavePreviewMode(bool destroyWindow)
     m_workspace.EndPreviewMode(destroyWindow);
 }
 
-// Stub: the undo part of the program makes the document's actions; without it no action is made
-// and edits are not recorded.
-std::unique_ptr<NuboUndoRecorder> WorkspaceCanvasHost::NewUndoAction(unsigned, int)
+std::unique_ptr<NuboUndoRecorder> WorkspaceCanvasHost::NewUndoAction(unsigned nameStringId, int flags)
 {
-    return nullptr;
+    return m_workspace.NewUndoAction(nameStringId, flags);
 }
 
-// Stub: the undo part of the program keeps the actions on the document's stack; until then an
-// ended action is dropped.
-void WorkspaceCanvasHost::PushUndoAction(std::unique_ptr<NuboUndoRecorder>) {}
+void WorkspaceCanvasHost::PushUndoAction(std::unique_ptr<NuboUndoRecorder> action)
+{
+    m_workspace.PushUndoAction(std::move(action));
+}
 
 void WorkspaceCanvasHost::UpdateMatSizeChecks(HMENU menu)
 {

@@ -4,23 +4,7 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
-// Stub: the project commands of the main window open, save and import files; each fails until they land.
-bool CZR_NuboWorkspaceUI::NewProject()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::OpenProject()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::SaveProject()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::SaveProjectAs()
-{
-    return false;
-}
+// Stub: the import commands of the main window choose and import files; each fails until they land.
 bool CZR_NuboWorkspaceUI::Import(FilePath*)
 {
     return false;
@@ -29,9 +13,6 @@ bool CZR_NuboWorkspaceUI::PlaceImage()
 {
     return false;
 }
-
-// Stub: the project commands of the main window take dropped files; nothing happens until they land.
-void CZR_NuboWorkspaceUI::OnFileDropped(const FilePath&, int, int) {}
 
 // Stub: the file, trace, export and send commands of the main window; each fails until they land.
 bool CZR_NuboWorkspaceUI::ShowTraceDialog()

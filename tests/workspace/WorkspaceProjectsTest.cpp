@@ -1,0 +1,371 @@
+// The main window's projects headless: the save question and its answers, opening and saving
+// project files (refused files keep the window as it was), the names Save offers, dropped files
+// and placing objects on the page.
+
+#include "core/TextConversion.h"
+#include "cutters/CutterCatalogue.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObject.h"
+#include "document/NuboObjectRoot.h"
+#include "document/NuboObjectShape.h"
+#include "document/NuboPage.h"
+#include "geometry/path/PathBox.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
+#include "project/NuboZorpReader.h"
+#include "tests/ui/UiTestSupport.h"
+#include "workspace/NuboWorkspaceDialog.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <csignal>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace uitest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The main window with the names its save chooser proposes recorded.
+class ProjectWindow : public CZR_NuboWorkspaceDialog {
+public:
+    bool ChooseProjectToSave(const char16_t* defaultName, const char16_t* defaultExtension) override
+    {
+        offered.push_back(defaultName);
+        return CZR_NuboWorkspaceDialog::ChooseProjectToSave(defaultName, defaultExtension);
+    }
+    std::vector<std::u16string> offered;
+};
+
+std::unique_ptr<CZR_NuboObject> Rectangle(double left, double top, double right, double bottom)
+{
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    shape->OwnPathList().AddRectangle(ShapeRect{left, top, right, bottom});
+    return shape;
+}
+
+size_t LayerCount(CZR_NuboDocument* document)
+{
+    CZR_NuboPage* page = document ? document->GetCurrentPage() : nullptr;
+    return page && page->GetRoot() ? page->GetRoot()->GetChildCount() : 0;
+}
+
+std::string Bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::u16string U16(const fs::path& path)
+{
+    return Utf8ToUtf16(path.string());
+}
+
+class WorkspaceProjectsTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        home = TestFolder();
+        fs::create_directories(home / "config");
+        environment.push_back(std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", (home / "config").c_str()));
+        GetNuboPreferences().ResetToDefaults();
+        if (!CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup))
+            StartCutterCatalogue(PathOf(home / "plugins"));
+        window = std::make_unique<ProjectWindow>();
+        ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        StopCutterCatalogue();
+        MSG message;
+        PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        UiTest::TearDown();
+    }
+
+    // A modified document of n rectangles, saved nowhere yet.
+    void Draw(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            ASSERT_TRUE(window->AddObjectToPage(Rectangle(i * 20, 0, i * 20 + 10, 10), 0, 0, 0));
+    }
+
+    // Saves the window's document through Save As to path.
+    bool SaveAs(const fs::path& path)
+    {
+        headless->ScriptChooser(u"save", {U16(path)});
+        return window->SaveProjectAs();
+    }
+
+    std::u16string Title()
+    {
+        char16_t text[256] = {};
+        GetWindowTextW(window->GetWindow(), text, 256);
+        return text;
+    }
+
+    fs::path home;
+    std::vector<std::unique_ptr<ScopedEnvironment>> environment;
+    std::unique_ptr<ProjectWindow> window;
+};
+
+} // namespace
+
+TEST_F(WorkspaceProjectsTest, TheSaveQuestionFollowsItsAnswer)
+{
+    const fs::path folder = TestFolder();
+    struct Case {
+        int answer;
+        bool saveFails;
+        int answerState;
+        bool newDocument; // the pending "new project" ran
+        bool saved;
+    };
+    const Case cases[] = {
+        {IDCANCEL, false, 2, false, false},
+        {IDNO, false, 1, true, false},
+        {IDYES, false, 1, true, true},
+        {IDYES, true, 7, false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const fs::path path = folder / ("q" + std::to_string(n++) + ".vkq4");
+        window->NewDocument();
+        Draw(2);
+        ASSERT_TRUE(window->IsDocumentModified());
+        const size_t boxes = headless->MessageBoxTexts().size();
+        headless->ScriptMessageBoxForString(144, c.answer);
+        if (c.answer == IDYES) {
+            // A save that fails writes into a folder that is not there.
+            headless->ScriptChooser(u"save", {U16(c.saveFails ? folder / "missing" / "x.vkq4" : path)});
+            if (c.saveFails)
+                headless->ScriptMessageBox(IDOK, u"Unable to write");
+        }
+        EXPECT_TRUE(window->RequestDocumentAction(4, nullptr, 0)) << "the question was shown";
+        EXPECT_GE(headless->MessageBoxTexts().size(), boxes + 1);
+        EXPECT_EQ(window->GetAnswerState(), c.answerState);
+        EXPECT_EQ(LayerCount(window->GetDocument()), c.newDocument ? 0u : 2u);
+        EXPECT_EQ(window->IsDocumentModified(), !c.newDocument);
+        EXPECT_EQ(fs::exists(path), c.saved);
+    }
+    // Unmodified: no question, the action runs at once.
+    window->NewDocument();
+    const size_t boxes = headless->MessageBoxTexts().size();
+    EXPECT_FALSE(window->RequestDocumentAction(4, nullptr, 0));
+    EXPECT_EQ(headless->MessageBoxTexts().size(), boxes);
+    EXPECT_EQ(window->GetAnswerState(), 1);
+}
+
+TEST_F(WorkspaceProjectsTest, ExitWithAFailedSaveKeepsTheWindow)
+{
+    Draw(1);
+    headless->ScriptMessageBoxForString(144, IDYES);
+    headless->ScriptChooser(u"save", {U16(TestFolder() / "missing" / "x.vkq4")});
+    headless->ScriptMessageBox(IDOK, u"Unable to write");
+    DialogMessage none;
+    window->OnCommand(32778, none);
+    EXPECT_TRUE(IsWindow(window->GetWindow())) << "still running";
+    EXPECT_EQ(window->GetAnswerState(), 7);
+    // No closes at once.
+    headless->ScriptMessageBoxForString(144, IDNO);
+    window->OnCommand(32778, none);
+    EXPECT_FALSE(IsWindow(window->GetWindow()));
+}
+
+TEST_F(WorkspaceProjectsTest, SaveOpenAndTheModifiedState)
+{
+    const fs::path path = TestFolder() / "a.vkq4";
+    Draw(3);
+    ASSERT_TRUE(SaveAs(path));
+    EXPECT_FALSE(window->IsDocumentModified());
+    EXPECT_EQ(Title(), u"Nubovant: a");
+    ASSERT_GE(window->GetRecentProjects().GetCount(), 1u);
+    EXPECT_EQ(window->GetRecentProjects().GetAt(0)->GetNativePath(), path.string());
+    // Saved in place: no chooser, no temporary file beside it.
+    Draw(1);
+    EXPECT_TRUE(window->IsDocumentModified());
+    EXPECT_TRUE(window->SaveProject());
+    EXPECT_TRUE(window->offered.size() == 1u) << "Save wrote in place";
+    EXPECT_FALSE(window->IsDocumentModified());
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(path.parent_path()))
+        ++files;
+    EXPECT_EQ(files, 1u);
+
+    window->NewDocument();
+    EXPECT_EQ(Title(), u"Nubovant: Untitled");
+    ASSERT_TRUE(window->OpenPath(PathOf(path), 4));
+    EXPECT_EQ(LayerCount(window->GetDocument()), 4u);
+    EXPECT_EQ(Title(), u"Nubovant: a");
+    EXPECT_FALSE(window->IsDocumentModified());
+
+    // Inserting keeps title, path and recent list, and adds the layers.
+    const size_t recent = window->GetRecentProjects().GetCount();
+    ASSERT_TRUE(window->OpenProjectFile(PathOf(path), 2));
+    EXPECT_EQ(LayerCount(window->GetDocument()), 8u);
+    EXPECT_EQ(Title(), u"Nubovant: a");
+    EXPECT_EQ(window->GetDocument()->GetFilePath().GetNativePath(), path.string());
+    EXPECT_EQ(window->GetRecentProjects().GetCount(), recent);
+}
+
+TEST_F(WorkspaceProjectsTest, SaveOffersANewNameWhereItMayNotWriteInPlace)
+{
+    const fs::path folder = TestFolder();
+    const std::string longName = std::string(26, 'n') + ".vkq4"; // 31 characters
+    struct Case {
+        std::string name;
+        bool saveAs;
+        std::u16string offered;
+    };
+    const Case cases[] = {
+        {"old.zorp3", false, u"Untitled.vkq4"},
+        {"short.vkq4", true, u"short.vkq4"},
+        {longName, true, u"Untitled.vkq4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = folder / c.name;
+        // Every version writes what it can read back; the older one stands for a file made by it.
+        Draw(1);
+        ASSERT_TRUE(SaveAs(path));
+        window->offered.clear();
+        if (c.saveAs)
+            window->SaveProjectAs(); // no script: cancelled
+        else
+            window->SaveProject();
+        ASSERT_EQ(window->offered.size(), 1u);
+        EXPECT_EQ(window->offered[0], c.offered);
+        EXPECT_EQ(window->GetAnswerState(), 2);
+    }
+}
+
+TEST_F(WorkspaceProjectsTest, AFailedSaveLeavesTheOldFileWhole)
+{
+    const fs::path folder = TestFolder() / "ro";
+    fs::create_directories(folder);
+    const fs::path path = folder / "a.vkq4";
+    Draw(2);
+    ASSERT_TRUE(SaveAs(path));
+    const std::string before = Bytes(path);
+    Draw(40);
+    // A read-only folder; root writes there anyway, so for root a file size limit refuses the
+    // larger new file instead.
+    const bool root = geteuid() == 0;
+    rlimit oldLimit{};
+    getrlimit(RLIMIT_FSIZE, &oldLimit);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    if (root) {
+        rlimit limit = oldLimit;
+        limit.rlim_cur = before.size();
+        setrlimit(RLIMIT_FSIZE, &limit);
+    } else {
+        chmod(folder.c_str(), 0555);
+    }
+    headless->ScriptMessageBox(IDOK, u"Unable to write");
+    const bool saved = window->SaveProject();
+    if (root)
+        setrlimit(RLIMIT_FSIZE, &oldLimit);
+    else
+        chmod(folder.c_str(), 0755);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no temporary left";
+    EXPECT_TRUE(window->IsDocumentModified());
+    ASSERT_FALSE(headless->MessageBoxTexts().empty());
+    EXPECT_NE(headless->MessageBoxTexts().back().find(u"Unable to write the project file."), std::u16string::npos);
+}
+
+TEST_F(WorkspaceProjectsTest, RefusedFilesKeepTheOpenProject)
+{
+    const fs::path folder = TestFolder();
+    const fs::path good = folder / "good.vkq4";
+    Draw(2);
+    ASSERT_TRUE(SaveAs(good));
+    const std::string header = Bytes(good).substr(0, 200);
+
+    WriteFileText(folder / "garbage.vkq4", "PK\x03\x04 not a project at all");
+    WriteFileText(folder / "truncated.vkq4", Bytes(good).substr(0, Bytes(good).size() / 2));
+    WriteFileText(folder / "bomb.vkq4", "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY a \"aaaaaaaaaa\">"
+                                        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                                        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]><zorp>&c;&c;&c;</zorp>");
+    WriteFileText(folder / "counts.vkq4", "<?xml version=\"1.0\"?><zorp><pages count=\"2000000000\"/></zorp>");
+    fs::create_directories(folder / "folder.vkq4");
+    ASSERT_EQ(mkfifo((folder / "fifo.vkq4").c_str(), 0600), 0);
+    for (const char* name :
+         {"garbage.vkq4", "truncated.vkq4", "bomb.vkq4", "counts.vkq4", "folder.vkq4", "fifo.vkq4"}) {
+        SCOPED_TRACE(name);
+        const size_t boxes = headless->MessageBoxTexts().size();
+        headless->ScriptMessageBoxForString(140, IDOK);
+        EXPECT_FALSE(window->OpenProjectFile(PathOf(folder / name), 0));
+        ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
+        EXPECT_EQ(headless->MessageBoxTexts().back(), WideStringBuffer(140u).GetText());
+        EXPECT_EQ(window->GetDocument()->GetFilePath().GetNativePath(), good.string());
+        EXPECT_EQ(Title(), u"Nubovant: good");
+        EXPECT_EQ(LayerCount(window->GetDocument()), 2u);
+    }
+    // A path that is not there is an invalid project.
+    headless->ScriptMessageBoxForString(138, IDOK);
+    EXPECT_FALSE(window->OpenProjectFile(PathOf(folder / "none.vkq4"), 0));
+    EXPECT_EQ(headless->MessageBoxTexts().back(), WideStringBuffer(138u).GetText());
+}
+
+TEST_F(WorkspaceProjectsTest, DroppedFilesActByExtension)
+{
+    const fs::path folder = TestFolder();
+    WriteFileText(folder / "shape.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
+                                        "<rect x=\"10\" y=\"10\" width=\"50\" height=\"20\"/></svg>");
+    WriteFileText(folder / "cut.fcm", "anything");
+    WriteFileText(folder / "notes.txt", "anything");
+    Draw(1);
+    ASSERT_TRUE(SaveAs(folder / "p.vkq4"));
+    struct Case {
+        const char* name;
+        size_t layers;
+    };
+    // The project comes last: the SVG made the document modified, and No opens it.
+    const Case cases[] = {{"cut.fcm", 1}, {"notes.txt", 1}, {"shape.svg", 2}, {"p.vkq4", 1}};
+    headless->ScriptMessageBoxForString(144, IDNO);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->OnFileDropped(PathOf(folder / c.name), 0, 0);
+        EXPECT_EQ(LayerCount(window->GetDocument()), c.layers);
+    }
+    // The dropped project on a modified document asked first; Cancel keeps everything.
+    Draw(1);
+    headless->ScriptMessageBoxForString(144, IDCANCEL);
+    window->OnFileDropped(PathOf(folder / "p.vkq4"), 0, 0);
+    EXPECT_EQ(LayerCount(window->GetDocument()), 2u);
+    EXPECT_TRUE(window->IsDocumentModified());
+}
+
+TEST_F(WorkspaceProjectsTest, PlacedObjectsAreSelectedAndLaidOutInARow)
+{
+    ASSERT_TRUE(window->AddObjectToPage(Rectangle(0, 0, 96, 48), 0x100, 1.0, 2.0));
+    ASSERT_TRUE(window->AddObjectToPage(Rectangle(0, 0, 96, 96), 0x200, 0, 0));
+    ASSERT_TRUE(window->AddObjectToPage(Rectangle(0, 0, 48, 48), 0x200, 0, 0));
+    CZR_NuboPage* page = window->GetDocument()->GetCurrentPage();
+    ASSERT_EQ(page->GetRoot()->GetChildCount(), 3u);
+    const double lefts[] = {1.0, 2.0, 3.0};
+    for (size_t i = 0; i < 3; ++i) {
+        PathBox box;
+        CZR_NuboObject* object = page->GetRoot()->GetChild(static_cast<long>(i));
+        object->UpdateBounds();
+        ASSERT_TRUE(CZR_NuboObject::GetObjectsBounds({object}, box));
+        EXPECT_NEAR(box.minX, lefts[i], 1e-9) << i;
+        EXPECT_NEAR(box.minY, 2.0, 1e-9) << i;
+    }
+    EXPECT_EQ(page->GetSelection().Count(), 1u) << "the last one alone";
+    EXPECT_TRUE(window->IsDocumentModified());
+    EXPECT_FALSE(window->AddObjectToPage(nullptr, 0, 0, 0));
+}
