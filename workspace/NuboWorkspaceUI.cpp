@@ -943,6 +943,8 @@ void CZR_NuboWorkspaceUI::BindMenuBar()
     m_cutterMenu.SetMenu(GetSubMenu(m_cutterBarMenu.GetMenu(), 4));
     m_cutterMenuFixed = GetMenuItemCount(m_cutterMenu.GetMenu());
     m_pageMenuFixed = GetMenuItemCount(m_pageMenu.GetMenu());
+    RebuildMatSizeMenu();
+    RebuildPagesMenu();
     HMENU pages = LoadMenuW(PreferredResourceModule(), MAKEINTRESOURCEW(kPageContextMenu));
     if (!pages && LanguageResourceModule())
         pages = LoadMenuW(ProgramResourceModule(), MAKEINTRESOURCEW(kPageContextMenu));
@@ -1110,11 +1112,7 @@ void CZR_NuboWorkspaceUI::ChooseMaterialSize(int id)
     // Stub: "Custom..." opens the material size dialog of the cut dialogs; nothing until then.
     if (!m_document || !GetMaterialSizeOfCommand(id, width, height))
         return;
-    m_document->SetMaterialSize(width, height);
-    UpdateMaterialSizeChecks();
-    if (CZR_NuboControlMatUI* canvas = GetCanvas())
-        canvas->SetMaterialSize(width / 1000.0, height / 1000.0, CanvasOrientationFlags(*m_document) | 4);
-    RedrawCanvas(1);
+    SetMaterialSizeWithinMat(width, height);
 }
 
 void CZR_NuboWorkspaceUI::UpdateMaterialSizeChecks()
@@ -1125,14 +1123,6 @@ void CZR_NuboWorkspaceUI::UpdateMaterialSizeChecks()
     const int checked = FindMaterialSizeCommand(m_document->GetMaterialWidth(), m_document->GetMaterialHeight());
     for (int id = 33231; id <= 33237; ++id)
         CheckMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | (id == checked ? MF_CHECKED : MF_UNCHECKED));
-}
-
-void CZR_NuboWorkspaceUI::SelectPage(int index)
-{
-    if (!m_document || index < 0 || static_cast<size_t>(index) >= m_document->GetPageCount())
-        return;
-    m_document->SetCurrentPage(m_document->GetPage(static_cast<size_t>(index)));
-    RedrawCanvas(1);
 }
 
 bool CZR_NuboWorkspaceUI::SelectTool(int tool, bool)

@@ -281,8 +281,15 @@ public:
     virtual void UpdateEditMenuState();
     // Whether the window's clipboard holds objects to paste.
     virtual bool HasClipboardObjects();
-    // The page range of commands follows the document's pages.
-    virtual void RefreshPagesMenu();
+    // The page items of "Page" (6500 + index) follow the document's pages, the current one checked.
+    virtual void RebuildPagesMenu();
+    // The user's custom mat presets as items 6900 + n of "Mat Size", then "Custom Size...".
+    virtual void RebuildMatSizeMenu();
+    // Yes deletes the current page (the last page gives way to a new empty one).
+    virtual void OnDeletePageAnswer(int button);
+    // From above to: the page ends at to; from below: it ends before the page at to (to may be
+    // the page count). False when nothing was asked to move or the auto-save did not write.
+    virtual bool MovePage(long from, long to);
 
     // ---- Mat, material, view
     virtual void SetMatSize(int32_t across, int32_t along);
@@ -296,6 +303,16 @@ public:
     virtual void GetScrollPosition(int& horizontal, int& vertical);
     virtual void ForwardToCanvas(bool horizontal, int position);
     virtual bool Zoom(double factor, double anchorX, double anchorY);
+    // Zoom, but a factor outside 0.01 < z <= 100 re-zooms at the stored one (and answers false).
+    virtual bool ZoomAt(double factor, double x, double y);
+    // One step from the document's zoom about the canvas centre; 0 is actual size.
+    void ZoomStep(double step);
+    // Cancel keeps the orientation; Yes turns the objects with the mat.
+    virtual void OnRotateObjectsAnswer(int button, int orientation);
+    // The check marks, the canvas and the view follow the document's orientation.
+    virtual void ApplyMatOrientation();
+    // Each side limited to the mat's; false (nothing changed) when a side is then under an inch.
+    virtual bool SetMaterialSizeWithinMat(int32_t width, int32_t height);
     virtual void FitToWindow();
 
     // ---- Status bar
@@ -540,6 +557,7 @@ protected:
     int m_cutterMenuSize = 0;
     int m_pageMenuFixed = 0;
     int m_pageMenuSize = 0;
+    int m_matPresetMenuSize = 0;
     int m_workspaceMenuSize = 0;
     bool m_initialised = false;
     std::unique_ptr<CZR_NuboLog> m_log;

@@ -267,7 +267,7 @@ bool CZR_NuboWorkspaceUI::ApplyReadProject(std::unique_ptr<CZR_NuboZorpReader> r
     }
     UpdateTitle();
     UpdateEditMenuState();
-    RefreshPagesMenu();
+    RebuildPagesMenu();
 
     // The material never exceeds the mat; the document keeps the clamped size only when both
     // sides are still an inch or more.
@@ -416,7 +416,7 @@ bool CZR_NuboWorkspaceUI::NewDocument()
     m_editsSinceSave = 0;
     UpdateTitle();
     UpdateEditMenuState();
-    RefreshPagesMenu();
+    RebuildPagesMenu();
     SelectTool(kToolArrow, false);
     if (CZR_NuboControlMatUI* canvas = GetCanvas())
         canvas->SetMaterialSize(m_document->GetMaterialWidth() / 1000.0, m_document->GetMaterialHeight() / 1000.0,
@@ -641,9 +641,4 @@ bool CZR_NuboWorkspaceUI::AddObjectToPage(std::unique_ptr<CZR_NuboObject> object
         RedrawCanvas(1);
     UpdateEditMenuState();
     return true;
-}
-
-void CZR_NuboWorkspaceUI::RefreshPagesMenu()
-{
-    m_pageMenuSize = m_document ? static_cast<int>(m_document->GetPageCount()) : 0;
 }

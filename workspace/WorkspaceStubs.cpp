@@ -95,11 +95,6 @@ void CZR_NuboWorkspaceUI::ChooseTextSize(int) {}
 void CZR_NuboWorkspaceUI::ShowFontPreviewDialog() {}
 void CZR_NuboWorkspaceUI::ApplyFont(int, int) {}
 
-// Stub: the page commands of the main window; nothing happens until they land.
-void CZR_NuboWorkspaceUI::AddPage() {}
-void CZR_NuboWorkspaceUI::DeletePage() {}
-void CZR_NuboWorkspaceUI::ShowPageProperties() {}
-
 // Stub: the edit commands of the main window (clipboard, undo, selection); each fails until they land.
 bool CZR_NuboWorkspaceUI::Undo()
 {
@@ -237,22 +232,9 @@ void CZR_NuboWorkspaceUI::ToggleSnapToGrid() {}
 void CZR_NuboWorkspaceUI::ToggleSnapToObjects() {}
 void CZR_NuboWorkspaceUI::ToggleSnapToCenters() {}
 void CZR_NuboWorkspaceUI::ToggleSnapToSubLayers() {}
-void CZR_NuboWorkspaceUI::UpdateSnapMenu() {}
 
 // Stub: the layers section of the properties panel (CZR_NuboLayersUI) takes these ids; nothing until it lands.
 void CZR_NuboWorkspaceUI::ForwardToLayersSection(int) {}
-
-// Stub: the zoom and view commands of the main window; nothing happens until they land.
-void CZR_NuboWorkspaceUI::ZoomIn() {}
-void CZR_NuboWorkspaceUI::ZoomOut() {}
-void CZR_NuboWorkspaceUI::ZoomSelection() {}
-void CZR_NuboWorkspaceUI::ActualSize() {}
-void CZR_NuboWorkspaceUI::ToggleOutlinesOnly() {}
-void CZR_NuboWorkspaceUI::ToggleRulers() {}
-void CZR_NuboWorkspaceUI::ToggleGrid() {}
-void CZR_NuboWorkspaceUI::ToggleMatCakeCircles() {}
-void CZR_NuboWorkspaceUI::ChooseRulerUnits(int) {}
-void CZR_NuboWorkspaceUI::ChooseMatOrientation(int) {}
 
 // Stub: the workspace layout and library window commands of the main window; nothing until they land.
 void CZR_NuboWorkspaceUI::ToggleLibraryWindow() {}

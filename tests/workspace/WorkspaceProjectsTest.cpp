@@ -2,9 +2,11 @@
 // project files (refused files keep the window as it was), the names Save offers, dropped files
 // and placing objects on the page.
 
+#include "canvas/NuboControlMatUI.h"
 #include "core/TextConversion.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
+#include "document/MatPreset.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectRoot.h"
@@ -368,4 +370,180 @@ TEST_F(WorkspaceProjectsTest, PlacedObjectsAreSelectedAndLaidOutInARow)
     EXPECT_EQ(page->GetSelection().Count(), 1u) << "the last one alone";
     EXPECT_TRUE(window->IsDocumentModified());
     EXPECT_FALSE(window->AddObjectToPage(nullptr, 0, 0, 0));
+}
+
+namespace {
+
+std::vector<std::u16string> PageNames(CZR_NuboDocument* document)
+{
+    std::vector<std::u16string> names;
+    for (const auto& page : document->GetPages())
+        names.push_back(page->GetName().GetText());
+    return names;
+}
+
+std::u16string ItemText(HMENU menu, int position)
+{
+    char16_t text[128] = {};
+    GetMenuStringW(menu, static_cast<UINT>(position), text, 128, MF_BYPOSITION);
+    return text;
+}
+
+} // namespace
+
+TEST_F(WorkspaceProjectsTest, PagesAreAddedMovedAndDeleted)
+{
+    window->AddPage();
+    window->AddPage();
+    CZR_NuboDocument* document = window->GetDocument();
+    ASSERT_EQ(PageNames(document), (std::vector<std::u16string>{u"Page 1", u"Page 2", u"Page 3"}));
+    EXPECT_EQ(document->GetCurrentPage(), document->GetPage(2)) << "a new page becomes current";
+    EXPECT_TRUE(window->IsDocumentModified());
+    // The page items follow the pages, the current one checked.
+    HMENU menu = GetSubMenu(window->GetMenuBar(), 5);
+    const int items = GetMenuItemCount(menu);
+    ASSERT_GE(items, 3);
+    EXPECT_EQ(GetMenuItemID(menu, items - 1), 6502u);
+    EXPECT_TRUE(GetMenuState(menu, 6502, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_FALSE(GetMenuState(menu, 6500, MF_BYCOMMAND) & MF_CHECKED);
+
+    struct Case {
+        long from, to;
+        std::vector<std::u16string> order;
+    };
+    const Case cases[] = {
+        {2, 0, {u"Page 3", u"Page 1", u"Page 2"}}, {0, 2, {u"Page 1", u"Page 3", u"Page 2"}}, // behind the second page
+        {1, 1, {u"Page 1", u"Page 3", u"Page 2"}}, {7, 0, {u"Page 1", u"Page 3", u"Page 2"}},
+        {0, 3, {u"Page 3", u"Page 2", u"Page 1"}}, // the page count: to the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        window->MovePage(c.from, c.to);
+        EXPECT_EQ(PageNames(document), c.order);
+    }
+
+    // No keeps the page; Yes deletes it, and the only page gives way to a new empty one.
+    headless->ScriptMessageBoxForString(567, IDNO);
+    window->DeletePage();
+    EXPECT_EQ(document->GetPageCount(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        headless->ScriptMessageBoxForString(567, IDYES);
+        window->DeletePage();
+    }
+    ASSERT_EQ(document->GetPageCount(), 1u);
+    EXPECT_EQ(PageNames(document), (std::vector<std::u16string>{u"Page 4"}));
+    EXPECT_EQ(document->GetCurrentPage(), document->GetPage(0));
+}
+
+TEST_F(WorkspaceProjectsTest, CustomMatItemsAreRebuiltWithoutLeftovers)
+{
+    CZR_NuboMatPresetGroup* group = GetCustomMatGroup();
+    if (!group)
+        group = CreateCustomMatGroup();
+    ASSERT_NE(group, nullptr);
+    group->Clear();
+    auto preset = std::make_unique<CZR_NuboMatPreset>();
+    preset->name = WideStringBuffer(u"Big");
+    preset->width = 24000;
+    preset->height = 12000;
+    group->Add(std::move(preset));
+    preset = std::make_unique<CZR_NuboMatPreset>();
+    preset->name = WideStringBuffer(u"Metric");
+    preset->unit = kMatPresetCentimetres;
+    preset->width = 10000;
+    preset->height = 5000;
+    group->Add(std::move(preset));
+
+    HMENU menu = GetSubMenu(GetSubMenu(window->GetMenuBar(), 8), 9);
+    ASSERT_NE(menu, nullptr);
+    const int before = GetMenuItemCount(menu);
+    window->RebuildMatSizeMenu();
+    const int count = GetMenuItemCount(menu);
+    ASSERT_EQ(count, before + 2);
+    EXPECT_EQ(GetMenuItemID(menu, count - 3), 6900u);
+    EXPECT_EQ(ItemText(menu, count - 3), u"Big (24.00 x 12.00\")");
+    EXPECT_EQ(GetMenuItemID(menu, count - 2), 6901u);
+    EXPECT_EQ(ItemText(menu, count - 2), u"Metric (25.40 x 12.70 cm)");
+    EXPECT_EQ(GetMenuItemID(menu, count - 1), 33200u);
+    EXPECT_EQ(ItemText(menu, count - 1), u"Custom Size...");
+
+    group->Remove(group->presets[0].get());
+    window->RebuildMatSizeMenu();
+    ASSERT_EQ(GetMenuItemCount(menu), before + 1);
+    EXPECT_EQ(GetMenuItemID(menu, before - 1), 6900u);
+    EXPECT_EQ(ItemText(menu, before - 1), u"Metric (25.40 x 12.70 cm)");
+    group->Clear();
+    window->RebuildMatSizeMenu();
+    EXPECT_EQ(GetMenuItemCount(menu), before);
+}
+
+TEST_F(WorkspaceProjectsTest, ZoomStepsStayInsideTheirRange)
+{
+    CZR_NuboDocument* document = window->GetDocument();
+    struct Case {
+        double from;
+        void (CZR_NuboWorkspaceUI::*step)();
+        double to;
+    };
+    const Case cases[] = {
+        {1.0, &CZR_NuboWorkspaceUI::ZoomIn, 1.1},     {0.15, &CZR_NuboWorkspaceUI::ZoomOut, 0.1},
+        {0.1, &CZR_NuboWorkspaceUI::ZoomOut, 0.1},    {99.95, &CZR_NuboWorkspaceUI::ZoomIn, 99.95},
+        {3.0, &CZR_NuboWorkspaceUI::ActualSize, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        document->SetMatZoom(c.from);
+        (window.get()->*c.step)();
+        EXPECT_NEAR(document->GetMatZoom(), c.to, 1e-9);
+    }
+    EXPECT_TRUE(window->ZoomAt(100.0, 0, 0)) << "100 itself is taken";
+    EXPECT_FALSE(window->ZoomAt(0.01, 0, 0));
+    EXPECT_DOUBLE_EQ(document->GetMatZoom(), 100.0);
+
+    // A selection of no width fits the window, as does an empty one.
+    window->GetCanvas()->SetZoom(1.0);
+    document->SetMatZoom(1.0);
+    window->FitToWindow();
+    const double fit = document->GetMatZoom();
+    for (double width : {0.0, 96.0}) {
+        document->SetMatZoom(5.0);
+        ASSERT_TRUE(window->AddObjectToPage(Rectangle(100, 100, 100 + width, 300), 0, 0, 0));
+        window->ZoomSelection();
+        if (width == 0.0)
+            EXPECT_DOUBLE_EQ(document->GetMatZoom(), fit);
+        else
+            EXPECT_NE(document->GetMatZoom(), fit);
+    }
+}
+
+TEST_F(WorkspaceProjectsTest, MaterialStaysOnTheMatAndOrientationAsksOnlyWithObjects)
+{
+    CZR_NuboDocument* document = window->GetDocument();
+    window->SetMatSize(12000, 12000);
+    struct Case {
+        int id;
+        int32_t width, height;
+    };
+    const Case cases[] = {{33236, 12000, 12000}, {33234, 6000, 6000}, {33233, 8000, 8000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        window->ChooseMaterialSize(c.id);
+        EXPECT_EQ(document->GetMaterialWidth(), c.width);
+        EXPECT_EQ(document->GetMaterialHeight(), c.height);
+    }
+    EXPECT_FALSE(window->SetMaterialSizeWithinMat(999, 5000));
+    EXPECT_EQ(document->GetMaterialWidth(), 8000);
+
+    // An empty page turns without a question; with objects No turns the mat only.
+    const size_t boxes = headless->MessageBoxTexts().size();
+    const int32_t first = document->GetOrientation();
+    const int other = first == 1 ? 33195 : 33196;
+    window->ChooseMatOrientation(other);
+    EXPECT_NE(document->GetOrientation(), first);
+    EXPECT_EQ(headless->MessageBoxTexts().size(), boxes);
+    Draw(1);
+    headless->ScriptMessageBoxForString(971, IDNO);
+    window->ChooseMatOrientation(first == 1 ? 33196 : 33195);
+    EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
+    EXPECT_EQ(document->GetOrientation(), first);
 }

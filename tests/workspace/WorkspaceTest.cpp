@@ -360,6 +360,7 @@ TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
                                   WorkspaceOp::Preview,
                                   WorkspaceOp::PrintSetup};
     w.selectionSize = 1;
+    headless->ScriptMessageBoxForString(567, IDNO); // "Delete Page" asks first
     for (const auto* table : {&GetBaseCommandTable(), &GetDialogCommandTable()})
         for (const WorkspaceCommandEntry& e : *table) {
             const bool own = std::find(std::begin(served), std::end(served), e.op) != std::end(served);
