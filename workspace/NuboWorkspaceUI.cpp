@@ -28,6 +28,8 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "project/undo/NuboUndo.h"
+#include "document/NuboClipboard.h"
+#include "ui/controls/Clipboard.h"
 #include "text/NuboFontManager.h"
 #include "ui/controls/XAppSplashScreen.h"
 #include "ui/framework/WindowResourceBridge.h"

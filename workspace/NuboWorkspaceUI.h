@@ -26,6 +26,8 @@ class CZR_NuboQuickbarUI;
 class CZR_NuboStatusBarUI;
 class CZR_NuboControlMatUI;
 class CZR_NuboObject;
+class CZR_NuboClipboard;
+class CZR_Clipboard;
 class CZR_NuboZorpReader;
 class CZR_UndoAction_Nubo;
 class CZR_UndoManager_Nubo;
@@ -281,6 +283,13 @@ public:
     virtual void UpdateEditMenuState();
     // Whether the window's clipboard holds objects to paste.
     virtual bool HasClipboardObjects();
+    // Undo and Redo with their labels, enabled while the history has a step to offer.
+    virtual void UpdateUndoRedoMenu();
+    // The Edit, Object, Path and Layer items that depend on the current page's selection.
+    virtual void UpdateSelectionMenus();
+    // The window's object clipboard and its access to the system clipboard (made on first use).
+    CZR_NuboClipboard& GetObjectClipboard();
+    CZR_Clipboard& GetSystemClipboard();
     // The page items of "Page" (6500 + index) follow the document's pages, the current one checked.
     virtual void RebuildPagesMenu();
     // The user's custom mat presets as items 6900 + n of "Mat Size", then "Custom Size...".
@@ -533,6 +542,12 @@ public:
     static bool GetStartupLogPath(FilePath& out);
 
 protected:
+    // The private marker on the system clipboard while the object clipboard holds objects.
+    void MarkClipboardObjects();
+    // The object clipboard into the page as one step; offset moves each paste further.
+    bool PasteObjects(bool offset);
+    // The selected objects deleted as one labelled step; false when nothing was deleted.
+    bool DeleteSelectedAsStep(unsigned label);
     // Writes one stage text to the start-up log when it is open.
     void LogStage(const char* text);
     // The stages that the window part adds: the controls, the bars, the layout.
@@ -576,6 +591,8 @@ protected:
     // no steps, so the save question never lets an edit go unasked.
     int m_editsSinceSave = 0;
     std::unique_ptr<CZR_UndoManager_Nubo> m_undoManager;
+    std::unique_ptr<CZR_NuboClipboard> m_objectClipboard;
+    std::unique_ptr<CZR_Clipboard> m_systemClipboard;
     // The row AddObjectToPage lays objects out in (left, top, right, bottom; inches).
     double m_placementBox[4] = {0, 0, 0, 0};
 };

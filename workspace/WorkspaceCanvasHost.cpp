@@ -102,7 +102,10 @@ bool WorkspaceCanvasHost::SelectTool(int tool, bool fit)
 
 // Stub: the properties panel and the options bar of the main window follow the selection; nothing
 // is refreshed until they exist.
-void WorkspaceCanvasHost::OnSelectionChanged(CZR_NuboSelection*, int) {}
+void WorkspaceCanvasHost::OnSelectionChanged(CZR_NuboSelection*, int)
+{
+    m_workspace.UpdateSelectionMenus();
+}
 
 void WorkspaceCanvasHost::LeavePreviewMode(bool destroyWindow)
 {

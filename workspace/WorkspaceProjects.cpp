@@ -473,28 +473,6 @@ void CZR_NuboWorkspaceUI::StoreLastMat()
         prefs.last_mat_units = units;
 }
 
-// ---- Edit menu state -----------------------------------------------------------------------------------------------------
-
-void CZR_NuboWorkspaceUI::UpdateEditMenuState()
-{
-    if (!m_menuBar)
-        return;
-    EnableItem(m_menuBar, kUndoItem, m_undoManager && m_undoManager->CanUndo());
-    EnableItem(m_menuBar, kRedoItem, m_undoManager && m_undoManager->CanRedo());
-    const bool selection = GetSelectionSize() > 0;
-    EnableItem(m_menuBar, kCutItem, selection);
-    EnableItem(m_menuBar, kCopyItem, selection);
-    const bool clipboard = HasClipboardObjects();
-    EnableItem(m_menuBar, kPasteItem, clipboard);
-    EnableItem(m_menuBar, kPasteInPlaceItem, clipboard);
-    EnableItem(m_menuBar, kPasteAutoFillItem, clipboard);
-}
-
-bool CZR_NuboWorkspaceUI::HasClipboardObjects()
-{
-    return false;
-}
-
 // ---- Undo steps ----------------------------------------------------------------------------------------------------------
 
 std::unique_ptr<NuboUndoRecorder> CZR_NuboWorkspaceUI::NewUndoAction(unsigned labelId, int flags)

@@ -95,40 +95,6 @@ void CZR_NuboWorkspaceUI::ChooseTextSize(int) {}
 void CZR_NuboWorkspaceUI::ShowFontPreviewDialog() {}
 void CZR_NuboWorkspaceUI::ApplyFont(int, int) {}
 
-// Stub: the edit commands of the main window (clipboard, undo, selection); each fails until they land.
-bool CZR_NuboWorkspaceUI::Undo()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::Redo()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::Cut()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::Copy()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::Paste()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::PasteInPlace()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::DeleteSelection()
-{
-    return false;
-}
-
-// Stub: the edit commands of the main window select through the canvas tools; nothing until they land.
-void CZR_NuboWorkspaceUI::SelectAll() {}
-void CZR_NuboWorkspaceUI::DeselectAll() {}
-
 // Stub: the transform, align and arrange commands of the main window; nothing happens until they land.
 void CZR_NuboWorkspaceUI::ShowDuplicateDialog() {}
 void CZR_NuboWorkspaceUI::ShowRotatedDuplicateDialog() {}
@@ -248,10 +214,4 @@ void CZR_NuboWorkspaceUI::OpenTabletConnection() {}
 bool CZR_NuboWorkspaceUI::SyncMyLibrary(int)
 {
     return false;
-}
-
-// Stub: the selection commands of the main window count the page's selection; none until they land.
-int CZR_NuboWorkspaceUI::GetSelectionSize()
-{
-    return 0;
 }

@@ -16,7 +16,9 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "project/NuboZorpReader.h"
+#include "platform/window/Clipboard.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/controls/Clipboard.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
 #include <sys/resource.h>
@@ -546,4 +548,71 @@ TEST_F(WorkspaceProjectsTest, MaterialStaysOnTheMatAndOrientationAsksOnlyWithObj
     window->ChooseMatOrientation(first == 1 ? 33196 : 33195);
     EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
     EXPECT_EQ(document->GetOrientation(), first);
+}
+
+namespace {
+
+bool Enabled(HMENU bar, UINT id)
+{
+    return (GetMenuState(bar, id, MF_BYCOMMAND) & MF_GRAYED) == 0;
+}
+
+} // namespace
+
+TEST_F(WorkspaceProjectsTest, EditCommandsRecordOnlyWhatChanged)
+{
+    HMENU bar = window->GetMenuBar();
+    // Cut of nothing records nothing and leaves Paste off.
+    EXPECT_FALSE(window->Cut());
+    EXPECT_FALSE(window->IsDocumentModified());
+    EXPECT_FALSE(Enabled(bar, 57637));
+    EXPECT_FALSE(Enabled(bar, 57643)) << "Undo stays off while the history keeps no steps";
+    EXPECT_FALSE(Enabled(bar, 57644));
+
+    Draw(2); // the last one selected
+    window->UpdateSelectionMenus();
+    EXPECT_TRUE(Enabled(bar, 57634));
+    ASSERT_TRUE(window->Copy());
+    EXPECT_TRUE(Enabled(bar, 57637));
+    EXPECT_TRUE(Enabled(bar, 32946));
+    const UINT format = window->GetSystemClipboard().GetFormat(kNuboClipboardFormat);
+    ASSERT_NE(format, 0u);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE marker = GetClipboardData(format);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(*static_cast<const uint32_t*>(GlobalLock(marker)), 1234u);
+    GlobalUnlock(marker);
+    CloseClipboard();
+
+    ASSERT_TRUE(window->PasteInPlace());
+    EXPECT_EQ(LayerCount(window->GetDocument()), 3u);
+    ASSERT_TRUE(window->Paste());
+    EXPECT_EQ(LayerCount(window->GetDocument()), 4u);
+    ASSERT_TRUE(window->Cut());
+    EXPECT_EQ(LayerCount(window->GetDocument()), 3u);
+    window->SelectAll();
+    EXPECT_EQ(window->GetSelectionSize(), 3);
+    ASSERT_TRUE(window->DeleteSelection());
+    EXPECT_EQ(LayerCount(window->GetDocument()), 0u);
+}
+
+TEST_F(WorkspaceProjectsTest, PathAndLayerItemsFollowTheSelection)
+{
+    HMENU bar = window->GetMenuBar();
+    // One shape of two sub-paths may be united with itself but not intersected.
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    shape->OwnPathList().AddRectangle(ShapeRect{0, 0, 10, 10});
+    shape->OwnPathList().AddRectangle(ShapeRect{20, 0, 30, 10});
+    ASSERT_TRUE(window->AddObjectToPage(std::move(shape), 0, 0, 0));
+    window->UpdateSelectionMenus();
+    EXPECT_TRUE(Enabled(bar, 32985));
+    EXPECT_FALSE(Enabled(bar, 32986));
+    EXPECT_FALSE(Enabled(bar, 32949)) << "one page: no page to send a layer to";
+    window->AddPage();
+    window->SelectPage(0);
+    window->UpdateSelectionMenus();
+    EXPECT_TRUE(Enabled(bar, 32949));
+    Draw(1);
+    window->SelectAll();
+    EXPECT_TRUE(Enabled(bar, 32986)) << "two objects";
 }
