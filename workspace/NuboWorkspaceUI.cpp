@@ -498,6 +498,7 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     LogStage("New");
     ResetDocument(1);
     LogStage("Recovery");
+    CheckRecovery();
     LogStage("Show Workspace");
     ShowSplashText(kInitWorkspaceText);
     CZR_NuboPreferences& prefs = GetNuboPreferences();

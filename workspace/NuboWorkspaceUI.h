@@ -29,6 +29,7 @@ class CZR_NuboObject;
 class CZR_NuboClipboard;
 class CZR_Clipboard;
 class CZR_NuboZorpReader;
+class CZR_NuboAutoSave;
 class CZR_UndoAction_Nubo;
 class CZR_UndoManager_Nubo;
 class NuboUndoRecorder;
@@ -272,6 +273,16 @@ public:
     bool IsDocumentModified() const { return m_editsSinceSave != 0; }
     int GetPendingAction() const { return m_pendingAction; }
     int GetAnswerState() const { return m_answerState; }
+
+    // ---- Crash recovery
+    // Offers the pages that ended runs auto-saved; nothing happens when there are none.
+    virtual void CheckRecovery();
+    // Yes reads each set into a document (the first into the current one); every answer clears
+    // the folders the auto-save listed.
+    virtual void RecoverPages(int button, CZR_NuboAutoSave& autoSave, const std::vector<FilePath>& indexFiles);
+    // The auto-save the window asks (tests give their own).
+    virtual std::unique_ptr<CZR_NuboAutoSave> NewAutoSave();
+    size_t GetOtherDocumentCount() const { return m_otherDocuments.size(); }
 
     // ---- Undo
     // A new step labelled from the string table, or null without a document.
@@ -591,6 +602,8 @@ protected:
     // no steps, so the save question never lets an edit go unasked.
     int m_editsSinceSave = 0;
     std::unique_ptr<CZR_UndoManager_Nubo> m_undoManager;
+    // Documents recovered beside the current one.
+    std::vector<std::unique_ptr<CZR_NuboDocument>> m_otherDocuments;
     std::unique_ptr<CZR_NuboClipboard> m_objectClipboard;
     std::unique_ptr<CZR_Clipboard> m_systemClipboard;
     // The row AddObjectToPage lays objects out in (left, top, right, bottom; inches).

@@ -98,6 +98,6 @@ public:
     const std::vector<FilePath>& GetListedFolders() const { return m_listedFolders; }
     virtual ~CZR_NuboAutoSave() = default;
 
-private:
+protected:
     std::vector<FilePath> m_listedFolders;
 };

@@ -16,6 +16,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "project/NuboZorpReader.h"
+#include "project/undo/NuboUndo.h"
 #include "platform/window/Clipboard.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/controls/Clipboard.h"
@@ -615,4 +616,82 @@ TEST_F(WorkspaceProjectsTest, PathAndLayerItemsFollowTheSelection)
     Draw(1);
     window->SelectAll();
     EXPECT_TRUE(Enabled(bar, 32986)) << "two objects";
+}
+
+namespace {
+
+// An auto-save that lists two sets left in folders of the test, each reading one rectangle.
+class ScriptedAutoSave : public CZR_NuboAutoSave {
+public:
+    explicit ScriptedAutoSave(std::vector<fs::path> folders) : m_folders(std::move(folders)) {}
+    bool FindRecoverable(std::vector<FilePath>& indexFiles) override
+    {
+        indexFiles.clear();
+        m_listedFolders.clear();
+        for (const fs::path& folder : m_folders) {
+            indexFiles.push_back(PathOf(folder / "index.xml"));
+            m_listedFolders.push_back(PathOf(folder));
+        }
+        return !indexFiles.empty();
+    }
+    bool ReadRecovered(const FilePath&, CZR_NuboDocument* document) override
+    {
+        document->DeleteAllPages();
+        CZR_NuboPage* page = document->AddPage(true);
+        std::unique_ptr<CZR_NuboObject> shape = Rectangle(0, 0, 10, 10);
+        return page->AddObject(shape, 0, nullptr);
+    }
+    bool Write(CZR_NuboDocument*, int32_t) override { return true; }
+
+private:
+    std::vector<fs::path> m_folders;
+};
+
+class RecoveringWindow : public ProjectWindow {
+public:
+    std::unique_ptr<CZR_NuboAutoSave> NewAutoSave() override { return std::make_unique<ScriptedAutoSave>(sets); }
+    std::vector<fs::path> sets;
+};
+
+} // namespace
+
+TEST_F(WorkspaceProjectsTest, RecoveryFillsDocumentsAndClearsOnlyTheListedFolders)
+{
+    const fs::path state = TestFolder() / "ru";
+    const fs::path other = TestFolder() / "keep";
+    fs::create_directories(other);
+    WriteFileText(other / "mine.txt", "stays");
+    std::vector<fs::path> sets;
+    for (const char* process : {"101", "102"}) {
+        const fs::path folder = state / process / "1";
+        fs::create_directories(folder);
+        WriteFileText(folder / "index.xml", "i");
+        WriteFileText(folder / "_page1", "p");
+        sets.push_back(folder);
+    }
+    // A link inside a listed folder is removed, what it points at stays.
+    fs::create_symlink(other / "mine.txt", sets[0] / "link");
+    // Another file beside a listed folder keeps its parent.
+    WriteFileText(state / "102" / "other", "x");
+
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        for (const fs::path& folder : sets) {
+            fs::create_directories(folder);
+            WriteFileText(folder / "index.xml", "i");
+        }
+        window.reset();
+        auto recovering = std::make_unique<RecoveringWindow>();
+        recovering->sets = sets;
+        headless->ScriptMessageBoxForString(456, answer);
+        ASSERT_TRUE(recovering->CreateModeless(kWorkspaceTemplate, nullptr));
+        EXPECT_FALSE(fs::exists(sets[0]));
+        EXPECT_FALSE(fs::exists(state / "101")) << "an emptied process folder goes";
+        EXPECT_FALSE(fs::exists(sets[1]));
+        EXPECT_TRUE(fs::exists(state / "102" / "other"));
+        EXPECT_EQ(Bytes(other / "mine.txt"), "stays");
+        EXPECT_EQ(LayerCount(recovering->GetDocument()), answer == IDYES ? 1u : 0u);
+        EXPECT_EQ(recovering->GetOtherDocumentCount(), answer == IDYES ? 1u : 0u);
+        window = std::move(recovering);
+    }
 }
