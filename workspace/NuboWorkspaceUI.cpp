@@ -1103,7 +1103,10 @@ void CZR_NuboWorkspaceUI::ChooseMatSize(int id)
 {
     int32_t across = 0;
     int32_t along = 0;
-    // Stub: "Custom..." opens the mat size dialog of the cut dialogs; nothing happens until then.
+    if (id == kCustomMatCommand) {
+        ShowCustomMatSizeDialog();
+        return;
+    }
     if (GetMatSizeOfCommand(id, across, along))
         SetMatSize(across, along);
 }
@@ -1112,7 +1115,10 @@ void CZR_NuboWorkspaceUI::ChooseMaterialSize(int id)
 {
     int32_t width = 0;
     int32_t height = 0;
-    // Stub: "Custom..." opens the material size dialog of the cut dialogs; nothing until then.
+    if (id == kCustomMaterialCommand && m_document) {
+        ShowCustomMaterialSizeDialog();
+        return;
+    }
     if (!m_document || !GetMaterialSizeOfCommand(id, width, height))
         return;
     SetMaterialSizeWithinMat(width, height);

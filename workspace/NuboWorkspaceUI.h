@@ -53,6 +53,8 @@ inline constexpr int kPageCommandFirst = 6500;
 inline constexpr int kCutterCommandFirst = 6600;
 inline constexpr int kMatPresetCommandFirst = 6900;
 inline constexpr int kFontCommandFirst = 7000;
+inline constexpr int kCustomMatCommand = 33200;
+inline constexpr int kCustomMaterialCommand = 33237;
 
 // Private messages of the main window.
 inline constexpr UINT kUpdaterShutdownMessage = 32823;
@@ -316,6 +318,9 @@ public:
     virtual void SetCanvasMatSize(double along, double across, int changeFlags);
     virtual void ChooseMatSize(int id);
     virtual void ChooseMaterialSize(int id);
+    // "Custom..." of the mat and material sizes: the two size dialogs, run modally.
+    virtual int ShowCustomMatSizeDialog();
+    virtual int ShowCustomMaterialSizeDialog();
     virtual void UpdateMaterialSizeChecks();
     virtual void SelectPage(int index);
     virtual bool SelectTool(int tool, bool fit);

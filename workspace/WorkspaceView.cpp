@@ -4,6 +4,7 @@
 #include "workspace/NuboWorkspaceUI.h"
 
 #include "canvas/NuboControlMatUI.h"
+#include "cutui/NuboCustomSizeDialogs.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
@@ -223,4 +224,44 @@ void CZR_NuboWorkspaceUI::ChooseRulerUnits(int id)
     if (CZR_NuboControlMatUI* canvas = GetCanvas())
         canvas->OnUnitsChanged(units, 0);
     RedrawCanvas(1);
+}
+
+// ---- Custom sizes ---------------------------------------------------------------------------------------------------------
+
+namespace {
+
+// The main window as the mat size dialog sees it.
+class WorkspaceMatSizeHost : public CZR_NuboMatSizeHost {
+public:
+    explicit WorkspaceMatSizeHost(CZR_NuboWorkspaceUI& workspace) : m_workspace(workspace) {}
+    CZR_NuboDocument* GetMatDocument() override { return m_workspace.GetDocument(); }
+    void ApplyMatSize(int32_t across, int32_t along) override { m_workspace.SetMatSize(across, along); }
+    void RebuildMatSizeMenu() override { m_workspace.RebuildMatSizeMenu(); }
+    int32_t GetLargestAcross() override { return GetLargestMatWidth(); }
+    int32_t GetLargestAlong() override { return GetLargestMatHeight(); }
+
+private:
+    CZR_NuboWorkspaceUI& m_workspace;
+};
+
+} // namespace
+
+int CZR_NuboWorkspaceUI::ShowCustomMatSizeDialog()
+{
+    WorkspaceMatSizeHost host(*this);
+    CZR_NuboCustomMatSizeDialog dialog(host);
+    return dialog.RunModal(kCustomMatSizeTemplate, m_window, 2151);
+}
+
+int CZR_NuboWorkspaceUI::ShowCustomMaterialSizeDialog()
+{
+    if (!m_document)
+        return IDCANCEL;
+    int32_t width = m_document->GetMaterialWidth();
+    int32_t height = m_document->GetMaterialHeight();
+    CZR_NuboCustomMaterialSizeDialog dialog(width, height);
+    const int result = dialog.RunModal(kCustomMaterialSizeTemplate, m_window, 2158);
+    if (result == IDOK)
+        SetMaterialSizeWithinMat(width, height);
+    return result;
 }

@@ -4,6 +4,7 @@
 
 #include "canvas/NuboControlMatUI.h"
 #include "core/TextConversion.h"
+#include "cutui/NuboCustomSizeDialogs.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/MatPreset.h"
@@ -694,4 +695,106 @@ TEST_F(WorkspaceProjectsTest, RecoveryFillsDocumentsAndClearsOnlyTheListedFolder
         EXPECT_EQ(recovering->GetOtherDocumentCount(), answer == IDYES ? 1u : 0u);
         window = std::move(recovering);
     }
+}
+
+namespace {
+
+class FakeMatHost : public CZR_NuboMatSizeHost {
+public:
+    CZR_NuboDocument* GetMatDocument() override { return document; }
+    void ApplyMatSize(int32_t across, int32_t along) override { applied = {across, along}; }
+    void RebuildMatSizeMenu() override { ++rebuilds; }
+    int32_t GetLargestAcross() override { return 1200000; }
+    int32_t GetLargestAlong() override { return 1200000; }
+    CZR_NuboDocument* document = nullptr;
+    std::pair<int32_t, int32_t> applied{0, 0};
+    int rebuilds = 0;
+};
+
+std::u16string EditText(HWND dialog, int id)
+{
+    char16_t text[64] = {};
+    GetDlgItemTextW(dialog, id, text, 64);
+    return text;
+}
+
+} // namespace
+
+TEST_F(WorkspaceProjectsTest, CustomMaterialSizeTakesTwoToFortyInches)
+{
+    struct Case {
+        const char16_t* w;
+        const char16_t* h;
+        bool taken;
+    };
+    const Case cases[] = {
+        {u"2.00", u"40.00", true}, {u"40", u"2", true},    {u"1.99", u"12", false},
+        {u"12", u"40.01", false},  {u"abc", u"12", false}, {u"", u"12", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(std::u16string(c.w) + u" x " + c.h));
+        int32_t width = 12000;
+        int32_t height = 6000;
+        CZR_NuboCustomMaterialSizeDialog dialog(width, height);
+        ASSERT_TRUE(dialog.CreateModeless(kCustomMaterialSizeTemplate, nullptr));
+        EXPECT_EQ(EditText(dialog.GetWindow(), 1419), u"12.00") << "W: shows the width";
+        EXPECT_EQ(EditText(dialog.GetWindow(), 1420), u"6.00");
+        SetDlgItemTextW(dialog.GetWindow(), 1419, c.w);
+        SetDlgItemTextW(dialog.GetWindow(), 1420, c.h);
+        EXPECT_EQ(dialog.SaveSettings(), c.taken);
+        if (c.taken) {
+            EXPECT_NE(width, 12000);
+        } else {
+            EXPECT_EQ(width, 12000);
+            EXPECT_EQ(height, 6000);
+        }
+        DestroyWindow(dialog.GetWindow());
+    }
+}
+
+TEST_F(WorkspaceProjectsTest, CustomMatSizeChecksItsRangeInTheChosenUnit)
+{
+    FakeMatHost host;
+    host.document = window->GetDocument();
+    window->SetMatSize(12000, 12000);
+    window->GetDocument()->SetUnits(2); // centimetres
+    CZR_NuboCustomMatSizeDialog dialog(host);
+    ASSERT_TRUE(dialog.CreateModeless(kCustomMatSizeTemplate, nullptr));
+    HWND hwnd = dialog.GetWindow();
+    EXPECT_EQ(EditText(hwnd, 1385), u"30.48");
+    SendDlgItemMessageW(hwnd, 1807, CB_SETCURSEL, 2, 0);
+    dialog.OnUnitChanged();
+    EXPECT_EQ(EditText(hwnd, 1385), u"304.80");
+
+    struct Case {
+        int unit;
+        const char16_t* across;
+        bool taken;
+        const char16_t* message;
+    };
+    const Case cases[] = {
+        {0, u"1.00", true, nullptr},
+        {0, u"0.999", false, u"The mat size must be between 1.0 and 1200.0 "},
+        {2, u"25.4", true, nullptr},
+        {2, u"25.3", false, u"The mat size must be between 25.4 and 30480.0 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.across));
+        SendDlgItemMessageW(hwnd, 1807, CB_SETCURSEL, static_cast<WPARAM>(c.unit), 0);
+        dialog.OnUnitChanged();
+        SetDlgItemTextW(hwnd, 1385, c.across);
+        SetDlgItemTextW(hwnd, 1386, c.unit == 0 ? u"12" : u"304.8");
+        const size_t boxes = headless->MessageBoxTexts().size();
+        if (c.message)
+            headless->ScriptMessageBox(IDOK, u"The mat size must be between");
+        EXPECT_EQ(dialog.SaveSettings(), c.taken);
+        if (c.message) {
+            ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
+            EXPECT_EQ(headless->MessageBoxTexts().back(), c.message);
+        } else {
+            EXPECT_EQ(dialog.GetAcross(), 1000);
+            EXPECT_EQ(dialog.GetAlong(), 12000);
+        }
+    }
+    DestroyWindow(hwnd);
 }
