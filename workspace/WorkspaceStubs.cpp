@@ -84,12 +84,6 @@ bool CZR_NuboWorkspaceUI::CheckForUpdates()
     return false;
 }
 
-// Stub: the preferences command of the main window runs the Options dialog; false until it lands.
-bool CZR_NuboWorkspaceUI::ShowPreferences(int)
-{
-    return false;
-}
-
 // Stub: the text and font commands of the main window; nothing happens until they land.
 void CZR_NuboWorkspaceUI::ChooseTextSize(int) {}
 void CZR_NuboWorkspaceUI::ShowFontPreviewDialog() {}

@@ -5,6 +5,7 @@
 
 #include "canvas/NuboControlMatUI.h"
 #include "cutui/NuboCustomSizeDialogs.h"
+#include "dialogs/preferences/NuboOptionsDialog.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
@@ -26,6 +27,7 @@ constexpr double kSmallestStepZoom = 0.1;
 constexpr double kSelectionZoomMargin = 48.0;
 constexpr unsigned kRotateObjectsCaption = 971;
 constexpr unsigned kRotateObjectsText = 972;
+constexpr unsigned kPreferencesTemplate = 859;
 
 void Check(HMENU menu, UINT id, bool checked)
 {
@@ -264,4 +266,14 @@ int CZR_NuboWorkspaceUI::ShowCustomMaterialSizeDialog()
     if (result == IDOK)
         SetMaterialSizeWithinMat(width, height);
     return result;
+}
+
+// ---- Preferences ----------------------------------------------------------------------------------------------------------
+
+bool CZR_NuboWorkspaceUI::ShowPreferences(int page)
+{
+    // The dialog shows sizes in the document's units (GetDocumentUnit) and applies its changes
+    // through ApplyPreferences itself.
+    CZR_NuboOptionsDialog dialog(this, GetNuboPreferences(), page);
+    return dialog.RunModal(kPreferencesTemplate, m_window, 2109) == IDOK;
 }
