@@ -394,6 +394,11 @@ public:
     virtual bool BatchConvertFcm();
     virtual bool ShowPublishSignIn(int mode);
     virtual bool LoadFontFile();
+    // Reads the file as a font and adds it to the process's fonts; false when it is no font.
+    virtual bool InstallFontFile(const FilePath& path);
+    // The installed-font lists read again; true.
+    virtual bool ReloadFonts();
+    const FilePathList& GetAddedFontFiles() const { return m_addedFontFiles; }
     virtual bool AddLibraryFile();
     virtual bool Print(CZR_NuboDocument* document);
     // Help, web and diagnostics
@@ -607,6 +612,8 @@ protected:
     // no steps, so the save question never lets an edit go unasked.
     int m_editsSinceSave = 0;
     std::unique_ptr<CZR_UndoManager_Nubo> m_undoManager;
+    // opf font files loaded into the program's own list.
+    FilePathList m_addedFontFiles;
     // Documents recovered beside the current one.
     std::vector<std::unique_ptr<CZR_NuboDocument>> m_otherDocuments;
     std::unique_ptr<CZR_NuboClipboard> m_objectClipboard;

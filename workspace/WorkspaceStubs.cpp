@@ -35,10 +35,6 @@ bool CZR_NuboWorkspaceUI::ShowPublishSignIn(int)
 {
     return false;
 }
-bool CZR_NuboWorkspaceUI::LoadFontFile()
-{
-    return false;
-}
 bool CZR_NuboWorkspaceUI::AddLibraryFile()
 {
     return false;

@@ -18,6 +18,7 @@
 #include "platform/window/WindowConstants.h"
 #include "project/NuboZorpReader.h"
 #include "project/undo/NuboUndo.h"
+#include "platform/fonts/FontMatch.h"
 #include "platform/window/Clipboard.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/controls/Clipboard.h"
@@ -797,4 +798,40 @@ TEST_F(WorkspaceProjectsTest, CustomMatSizeChecksItsRangeInTheChosenUnit)
         }
     }
     DestroyWindow(hwnd);
+}
+
+TEST_F(WorkspaceProjectsTest, LoadedFontFilesNameTheFamilyFontconfigReads)
+{
+    const fs::path dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!fs::exists(dejavu))
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    // fc-query's own reading of the file, through a pipe of our own.
+    std::string family;
+    if (FILE* query = popen(("fc-query -f '%{family[0]}' " + dejavu.string()).c_str(), "r")) {
+        char buffer[256] = {};
+        while (fgets(buffer, sizeof buffer, query))
+            family += buffer;
+        pclose(query);
+    }
+    ASSERT_FALSE(family.empty()) << "fc-query gave nothing";
+    const fs::path copy = TestFolder() / "Loaded.ttf";
+    fs::copy_file(dejavu, copy);
+    headless->ScriptMessageBoxForString(301, IDOK);
+    EXPECT_TRUE(window->InstallFontFile(PathOf(copy)));
+    ASSERT_FALSE(headless->MessageBoxTexts().empty());
+    // The message names the face (family and style); the installed fonts now list the family.
+    EXPECT_EQ(headless->MessageBoxTexts().back().rfind(u"The font \"" + Utf8ToUtf16(family), 0), 0u)
+        << Utf16ToUtf8(headless->MessageBoxTexts().back());
+    std::vector<InstalledFontEntry> installed;
+    ASSERT_TRUE(ListInstalledFonts(installed));
+    EXPECT_TRUE(std::any_of(installed.begin(), installed.end(),
+                            [&](const InstalledFontEntry& entry) { return entry.family == family; }));
+
+    // A text file is no font.
+    WriteFileText(TestFolder() / "notes.ttf", "plain words");
+    headless->ScriptMessageBoxForString(133, IDOK);
+    EXPECT_FALSE(window->InstallFontFile(PathOf(TestFolder() / "notes.ttf")));
+    EXPECT_EQ(headless->MessageBoxTexts().back(), WideStringBuffer(297u).GetText());
+    // Cancelling the chooser changes nothing.
+    EXPECT_TRUE(window->LoadFontFile());
 }
