@@ -159,6 +159,8 @@ unsigned GetTooltipStringId(int toolId);
 // Mat sizes of the "Mat Size" and "Material Size" items (1/1000 inch; across, along).
 bool GetMatSizeOfCommand(int id, int32_t& across, int32_t& along);
 bool GetMaterialSizeOfCommand(int id, int32_t& width, int32_t& height);
+// The file's extension in lower case, without the dot.
+std::u16string LowerExtension(const FilePath& path);
 // The canvas's orientation flags for the document's mat: 2 (turned) or 1 (as set).
 int CanvasOrientationFlags(const CZR_NuboDocument& document);
 // The "Material Size" item whose size the document's material has; 0 for none.
@@ -267,6 +269,9 @@ public:
     // By extension: projects are inserted, SVG imported; false for any other.
     virtual bool ImportFile(const FilePath& path);
     virtual bool PlaceImageFile(const FilePath& path);
+    // A partner site's design archive unpacked into that site's download folder (in a folder
+    // named after the archive when its entries share no root); false for any other archive.
+    virtual bool ImportDesignArchive(const FilePath& archive);
     // Placement flags: 1 a clone, 0x20 at (0, 0), 0x40 at the canvas's placement point, 0x100 at
     // (x, y) starting a row, 0x200 next to the row so far, 0x80 no undo step of its own, 0x400 no
     // redraw. Takes the object over; false without a page or object.

@@ -44,11 +44,7 @@ bool CZR_NuboWorkspaceUI::InstallFontFile(const FilePath& path)
         MessageBoxError(m_window, kErrorCaption, kFontFailedText);
         return false;
     }
-    std::u16string extension = path.GetExtension();
-    for (char16_t& c : extension)
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c - u'A' + u'a');
-    if (extension != u"opf") {
+    if (LowerExtension(path) != u"opf") {
         if (!AddApplicationFontFile(path.GetNativePath(), nullptr)) {
             MessageBoxError(m_window, kErrorCaption, kFontFailedText);
             return true;

@@ -57,15 +57,6 @@ constexpr UINT kPasteAutoFillItem = 32983;
 constexpr UINT kLandscapeItem = 33195;
 constexpr UINT kPortraitItem = 33196;
 
-std::u16string LowerExtension(const FilePath& path)
-{
-    std::u16string extension = path.GetExtension();
-    for (char16_t& c : extension)
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c - u'A' + u'a');
-    return extension;
-}
-
 bool IsOneOf(const std::u16string& extension, std::initializer_list<std::u16string_view> list)
 {
     return std::find(list.begin(), list.end(), extension) != list.end();
@@ -92,6 +83,13 @@ void EnableItem(HMENU menu, UINT id, bool enabled)
 }
 
 } // namespace
+
+std::u16string LowerExtension(const FilePath& path)
+{
+    WideStringBuffer extension(path.GetExtension().c_str());
+    extension.MakeLower();
+    return extension.GetText();
+}
 
 // ---- The save question ---------------------------------------------------------------------------------------------------
 
@@ -513,7 +511,9 @@ void CZR_NuboWorkspaceUI::OnFileDropped(const FilePath& path, int, int)
         OpenPath(path, 4);
     else if (IsOneOf(extension, {u"jpg", u"jpeg", u"png", u"gif"}))
         PlaceImageFile(path);
-    // Stub: PDF, EPS, Illustrator, Digi, DXF, GSD files, design orders and design archives are
+    else if (extension == u"zip")
+        ImportDesignArchive(path);
+    // Stub: PDF, EPS, Illustrator, Digi, DXF and GSD files and design orders are
     // taken by the import commands and the design library; until they land such a drop is ignored.
 }
 

@@ -3,6 +3,7 @@
 // and placing objects on the page.
 
 #include "canvas/NuboControlMatUI.h"
+#include "core/AppFolders.h"
 #include "core/TextConversion.h"
 #include "cutui/NuboCustomSizeDialogs.h"
 #include "cutters/CutterCatalogue.h"
@@ -834,4 +835,44 @@ TEST_F(WorkspaceProjectsTest, LoadedFontFilesNameTheFamilyFontconfigReads)
     EXPECT_EQ(headless->MessageBoxTexts().back(), WideStringBuffer(297u).GetText());
     // Cancelling the chooser changes nothing.
     EXPECT_TRUE(window->LoadFontFile());
+}
+
+TEST_F(WorkspaceProjectsTest, DesignArchivesUnpackIntoTheirSiteFolderOnly)
+{
+    const fs::path folder = TestFolder();
+    CZR_NuboAppFolders& folders = CZR_NuboAppFolders::Get();
+    const FilePath savedOne = folders[CZR_NuboAppFolders::PartnerSiteOne];
+    const FilePath savedTwo = folders[CZR_NuboAppFolders::PartnerSiteTwo];
+    fs::create_directories(folder / "one");
+    fs::create_directories(folder / "two");
+    folders[CZR_NuboAppFolders::PartnerSiteOne] = PathOf(folder / "one");
+    folders[CZR_NuboAppFolders::PartnerSiteTwo] = PathOf(folder / "two");
+    // The archives are made by python3's zipfile, which writes the names as given.
+    const std::string script = "import zipfile, sys\n"
+                               "d = sys.argv[1]\n"
+                               "def make(name, entries):\n"
+                               "    with zipfile.ZipFile(d + '/' + name, 'w') as z:\n"
+                               "        for e in entries: z.writestr(e, '<svg/>')\n"
+                               "make('PartnerOne-root.zip', ['root/a.svg', 'root/b.svg'])\n"
+                               "make('PARTNERTWO-loose.zip', ['a.svg', 'b.svg'])\n"
+                               "make('other.zip', ['partnerone/a.svg'])\n"
+                               "make('plain.zip', ['a.svg'])\n"
+                               "make('partnertwo-hostile.zip', ['good.svg', '../x.svg', '/abs.svg'])\n";
+    WriteFileText(folder / "make.py", script);
+    if (std::system(("python3 " + (folder / "make.py").string() + " " + folder.string()).c_str()) != 0)
+        GTEST_SKIP() << "python3 cannot make the archives";
+    EXPECT_TRUE(window->ImportDesignArchive(PathOf(folder / "PartnerOne-root.zip")));
+    EXPECT_TRUE(fs::exists(folder / "one" / "root" / "b.svg")) << "a common root goes straight in";
+    EXPECT_TRUE(window->ImportDesignArchive(PathOf(folder / "PARTNERTWO-loose.zip")));
+    EXPECT_TRUE(fs::exists(folder / "two" / "PARTNERTWO-loose" / "b.svg")) << "loose entries get a folder";
+    EXPECT_TRUE(window->ImportDesignArchive(PathOf(folder / "other.zip"))) << "the first folder names the site";
+    EXPECT_TRUE(fs::exists(folder / "one" / "partnerone" / "a.svg"));
+    EXPECT_FALSE(window->ImportDesignArchive(PathOf(folder / "plain.zip"))) << "no partner site";
+    EXPECT_FALSE(window->ImportDesignArchive(PathOf(folder / "partnertwo-hostile.zip")));
+    EXPECT_TRUE(fs::exists(folder / "two" / "partnertwo-hostile" / "good.svg"));
+    EXPECT_FALSE(fs::exists(folder / "two" / "x.svg"));
+    EXPECT_FALSE(fs::exists(folder / "x.svg"));
+    EXPECT_FALSE(fs::exists("/abs.svg"));
+    folders[CZR_NuboAppFolders::PartnerSiteOne] = savedOne;
+    folders[CZR_NuboAppFolders::PartnerSiteTwo] = savedTwo;
 }
