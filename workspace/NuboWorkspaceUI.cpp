@@ -660,7 +660,7 @@ bool CZR_NuboWorkspaceUI::OnWorkspaceLayoutCommand(int id)
     prefs.current_workspace = id - 5900;
     if (CZR_NuboControlMatUI* canvas = GetCanvas())
         canvas->ResetTools();
-    // Stub: the workspace layout commands apply the saved layout; only the choice is kept until then.
+    ApplyWorkspaceLayout(prefs.GetWorkspace(id - kWorkspaceCommandFirst));
     if (prefs.auto_scale_mat_to_fit_window)
         FitToWindow();
     return true;

@@ -556,6 +556,10 @@ public:
     virtual void SaveWorkspace();
     virtual void ManageWorkspaces();
     virtual void ApplyWorkspaceLayout(CZR_NuboWorkspaceLayout* layout);
+    // 0 basic, 1 advanced: inches, portrait, the window across the work area above the library band.
+    virtual void ShowBuiltInWorkspace(int kind);
+    // The document's mat and the window's place into the layout.
+    virtual void CaptureWorkspaceLayout(CZR_NuboWorkspaceLayout& layout);
     virtual void OpenTabletConnection();
     virtual bool SyncMyLibrary(int unused);
 

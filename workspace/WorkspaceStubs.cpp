@@ -192,12 +192,8 @@ void CZR_NuboWorkspaceUI::ToggleSnapToSubLayers() {}
 // Stub: the layers section of the properties panel (CZR_NuboLayersUI) takes these ids; nothing until it lands.
 void CZR_NuboWorkspaceUI::ForwardToLayersSection(int) {}
 
-// Stub: the workspace layout and library window commands of the main window; nothing until they land.
+// Stub: the library window and the tablet connection of the main window; nothing until they land.
 void CZR_NuboWorkspaceUI::ToggleLibraryWindow() {}
-void CZR_NuboWorkspaceUI::ChooseWorkspace(int) {}
-void CZR_NuboWorkspaceUI::SaveWorkspace() {}
-void CZR_NuboWorkspaceUI::ManageWorkspaces() {}
-void CZR_NuboWorkspaceUI::ApplyWorkspaceLayout(CZR_NuboWorkspaceLayout*) {}
 void CZR_NuboWorkspaceUI::OpenTabletConnection() {}
 
 // Stub: the library sync of the main window; false until it lands.

@@ -21,6 +21,7 @@
 #include "project/undo/NuboUndo.h"
 #include "platform/fonts/FontMatch.h"
 #include "platform/window/Clipboard.h"
+#include "platform/window/WindowHelpers.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/controls/Clipboard.h"
 #include "workspace/NuboWorkspaceDialog.h"
@@ -875,4 +876,30 @@ TEST_F(WorkspaceProjectsTest, DesignArchivesUnpackIntoTheirSiteFolderOnly)
     EXPECT_FALSE(fs::exists("/abs.svg"));
     folders[CZR_NuboAppFolders::PartnerSiteOne] = savedOne;
     folders[CZR_NuboAppFolders::PartnerSiteTwo] = savedTwo;
+}
+
+TEST_F(WorkspaceProjectsTest, BuiltInLayoutsLeaveTheLibraryBandBelowTheWindow)
+{
+    RECT area{};
+    ASSERT_TRUE(GetMonitorWorkArea(area, window->GetWindow()));
+    window->GetDocument()->SetUnits(1);
+    window->ChooseWorkspace(32896);
+    RECT rect{};
+    GetWindowRect(window->GetWindow(), &rect);
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.top, area.top);
+    EXPECT_EQ(rect.right - rect.left, area.right - area.left);
+    EXPECT_EQ(rect.bottom - rect.top, area.bottom - area.top - 300);
+    EXPECT_EQ(window->GetDocument()->GetUnits(), 0);
+    EXPECT_EQ(window->GetDocument()->GetOrientation(), 1);
+    EXPECT_EQ(GetNuboPreferences().current_workspace, 0);
+
+    // A saved layout puts the window back where it was captured.
+    CZR_NuboWorkspaceLayout layout;
+    window->CaptureWorkspaceLayout(layout);
+    MoveWindow(window->GetWindow(), 10, 20, 500, 400, TRUE);
+    window->ApplyWorkspaceLayout(&layout);
+    GetWindowRect(window->GetWindow(), &rect);
+    EXPECT_EQ(rect.right - rect.left, area.right - area.left);
+    window->ApplyWorkspaceLayout(nullptr);
 }
