@@ -206,12 +206,24 @@ bool CZR_NuboWorkspaceUI::OpenProjectFile(const FilePath& path, int flags)
         fresh->SetFilePath(path);
         target = fresh.get();
     }
+    // The read document takes the old one's place; the tools finish what they hold of the old
+    // document before it goes.
+    auto adopt = [&] {
+        if (!fresh)
+            return;
+        if (CZR_NuboControlMatUI* canvas = GetCanvas())
+            canvas->ResetTools();
+        if (fresh->GetPageCount() == 0)
+            fresh->AddPage(true);
+        if (!fresh->GetCurrentPage())
+            fresh->SetCurrentPage(fresh->GetPage(0));
+        m_document = std::move(fresh);
+    };
     auto reader = std::make_unique<CZR_NuboZorpReader>();
     const bool read = IsRegularFile(path) && reader->ReadFile(path, target, mode);
     CZR_NuboZorp* version = reader->GetVersion();
     if (!read && version && version->GetErrorCode() == 3) {
-        if (fresh)
-            m_document = std::move(fresh);
+        adopt();
         int32_t answer = IDNO;
         auto request = std::make_unique<MessageBoxRequest>(m_window, MB_YESNO | MB_ICONEXCLAMATION, nullptr, &answer);
         MessageBoxWithRequest(std::move(request), kErrorCaption, kRequiredFilesText);
@@ -223,11 +235,7 @@ bool CZR_NuboWorkspaceUI::OpenProjectFile(const FilePath& path, int flags)
         return false;
     }
     const bool partly = version && version->IsPartlyRead();
-    if (fresh) {
-        if (!target->GetCurrentPage())
-            target->SetCurrentPage(target->GetPage(0));
-        m_document = std::move(fresh);
-    }
+    adopt();
     ApplyReadProject(std::move(reader), flags);
     if (partly)
         MessageBoxText(m_window, WideStringBuffer(kErrorCaption).GetText(),
@@ -404,6 +412,8 @@ bool CZR_NuboWorkspaceUI::NewDocument()
 {
     if (!m_document)
         return false;
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->ResetTools();
     m_document->SetNextPageNumber(1);
     m_document->DeleteAllPages();
     m_document->AddPage(true);
