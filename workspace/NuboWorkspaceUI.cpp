@@ -27,6 +27,9 @@
 #include "platform/window/Painting.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
+#include "project/undo/NuboUndo.h"
+#include "document/NuboClipboard.h"
+#include "ui/controls/Clipboard.h"
 #include "text/NuboFontManager.h"
 #include "ui/controls/XAppSplashScreen.h"
 #include "ui/framework/WindowResourceBridge.h"
@@ -71,12 +74,6 @@ constexpr int kPageMenuButton = 1131;
 // The "Recent Projects" item of the File menu.
 constexpr unsigned kRecentProjectsPosition = 2;
 constexpr int kWheelStep = 10;
-
-// The canvas's orientation flags for the document's mat: 2 (turned) or 1 (as set).
-int CanvasOrientationFlags(const CZR_NuboDocument& document)
-{
-    return document.GetOrientation() == 1 ? 2 : 1;
-}
 
 // The status text of a tool; 0 for the tools that show none.
 unsigned ToolStatusStringId(int tool)
@@ -179,6 +176,11 @@ bool DesktopFile(const char16_t* name, FilePath& out)
 }
 
 } // namespace
+
+int CanvasOrientationFlags(const CZR_NuboDocument& document)
+{
+    return document.GetOrientation() == 1 ? 2 : 1;
+}
 
 unsigned GetTooltipStringId(int toolId)
 {
@@ -488,6 +490,7 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     LogStage("New");
     ResetDocument(1);
     LogStage("Recovery");
+    CheckRecovery();
     LogStage("Show Workspace");
     ShowSplashText(kInitWorkspaceText);
     CZR_NuboPreferences& prefs = GetNuboPreferences();
@@ -520,7 +523,9 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
 
 bool CZR_NuboWorkspaceUI::OnClose()
 {
-    return RequestDocumentAction(3, nullptr, 0);
+    // The window closes through the pending action once the save question allows it.
+    RequestDocumentAction(3, nullptr, 0);
+    return true;
 }
 
 bool CZR_NuboWorkspaceUI::OnCommand(int id, const DialogMessage&)
@@ -647,7 +652,7 @@ bool CZR_NuboWorkspaceUI::OnWorkspaceLayoutCommand(int id)
     prefs.current_workspace = id - 5900;
     if (CZR_NuboControlMatUI* canvas = GetCanvas())
         canvas->ResetTools();
-    // Stub: the workspace layout commands apply the saved layout; only the choice is kept until then.
+    ApplyWorkspaceLayout(prefs.GetWorkspace(id - kWorkspaceCommandFirst));
     if (prefs.auto_scale_mat_to_fit_window)
         FitToWindow();
     return true;
@@ -670,7 +675,8 @@ bool CZR_NuboWorkspaceUI::Perform(const WorkspaceCommandEntry& entry)
         RedrawCanvas(entry.argument);
         return true;
     case WorkspaceOp::Exit:
-        return RequestDocumentAction(3, nullptr, 0);
+        RequestDocumentAction(3, nullptr, 0);
+        return true;
     case WorkspaceOp::ChooseMatSize:
         ChooseMatSize(entry.argument);
         return true;
@@ -943,6 +949,8 @@ void CZR_NuboWorkspaceUI::BindMenuBar()
     m_cutterMenu.SetMenu(GetSubMenu(m_cutterBarMenu.GetMenu(), 4));
     m_cutterMenuFixed = GetMenuItemCount(m_cutterMenu.GetMenu());
     m_pageMenuFixed = GetMenuItemCount(m_pageMenu.GetMenu());
+    RebuildMatSizeMenu();
+    RebuildPagesMenu();
     HMENU pages = LoadMenuW(PreferredResourceModule(), MAKEINTRESOURCEW(kPageContextMenu));
     if (!pages && LanguageResourceModule())
         pages = LoadMenuW(ProgramResourceModule(), MAKEINTRESOURCEW(kPageContextMenu));
@@ -1007,7 +1015,9 @@ void CZR_NuboWorkspaceUI::StartUpdater() {}
 
 bool CZR_NuboWorkspaceUI::CanShutdownForUpdate()
 {
-    return RequestDocumentAction(5, nullptr, 0);
+    // The question alone: the modal box has been answered when the request returns.
+    RequestDocumentAction(5, nullptr, 0);
+    return m_answerState == 1;
 }
 
 bool CZR_NuboWorkspaceUI::AddRecentProject(const FilePath& path)
@@ -1029,14 +1039,7 @@ void CZR_NuboWorkspaceUI::CloseMainWindow(bool postQuit)
 {
     CZR_NuboPreferences& prefs = GetNuboPreferences();
     if (m_document) {
-        prefs.last_mat_xu = static_cast<int32_t>(static_cast<int64_t>(m_document->GetMatWidth()) * 100 / 1000);
-        prefs.last_mat_yu = static_cast<int32_t>(static_cast<int64_t>(m_document->GetMatHeight()) * 100 / 1000);
-        prefs.last_material_wu = m_document->GetMaterialWidth();
-        prefs.last_material_hu = m_document->GetMaterialHeight();
-        prefs.last_mat_orientation = m_document->GetOrientation() != 1;
-        const int32_t units = m_document->GetUnits();
-        if (units >= 0 && units <= 2)
-            prefs.last_mat_units = units;
+        StoreLastMat();
         prefs.last_mat_zoom = m_document->GetMatZoom();
     }
     prefs.recover_crash = false;
@@ -1059,48 +1062,7 @@ void CZR_NuboWorkspaceUI::CloseMainWindow(bool postQuit)
 
 // ---- Documents -----------------------------------------------------------------------------------------------------------
 
-// Stub: the project commands of the main window read project files; false until they land.
-bool CZR_NuboWorkspaceUI::OpenProjectFile(const FilePath&, int)
-{
-    return false;
-}
-
-// Stub: the project commands of the main window import SVG files; false until they land.
-bool CZR_NuboWorkspaceUI::ImportSvgFile(const FilePath&)
-{
-    return false;
-}
-
-// Stub: the project commands of the main window open paths after the save question; false until then.
-bool CZR_NuboWorkspaceUI::OpenPath(const FilePath&, int)
-{
-    return false;
-}
-
-bool CZR_NuboWorkspaceUI::RequestDocumentAction(int action, const FilePath*, int)
-{
-    // Stub: the project commands of the main window ask to save a modified project first; until
-    // they land, "exit" (3) closes at once and the updater's question (5) is granted.
-    if (action == 3) {
-        CloseMainWindow(true);
-        return true;
-    }
-    return action == 5;
-}
-
-void CZR_NuboWorkspaceUI::ResetDocument(int flags)
-{
-    // Stub: the project commands of the main window refresh the panels, the undo history, the
-    // clipboard state and the tools here; only the pages and the title are done until they land.
-    if (!m_document)
-        return;
-    // The mat, material and units stay as they are: at start-up they are the user's last ones.
-    if (flags == 1) {
-        m_document->DeleteAllPages();
-        m_document->AddPage(true);
-    }
-    UpdateTitle();
-}
+// The project commands live in WorkspaceProjects.cpp.
 
 // ---- Mat, material, view ---------------------------------------------------------------------------------------------
 
@@ -1136,7 +1098,10 @@ void CZR_NuboWorkspaceUI::ChooseMatSize(int id)
 {
     int32_t across = 0;
     int32_t along = 0;
-    // Stub: "Custom..." opens the mat size dialog of the cut dialogs; nothing happens until then.
+    if (id == kCustomMatCommand) {
+        ShowCustomMatSizeDialog();
+        return;
+    }
     if (GetMatSizeOfCommand(id, across, along))
         SetMatSize(across, along);
 }
@@ -1145,14 +1110,13 @@ void CZR_NuboWorkspaceUI::ChooseMaterialSize(int id)
 {
     int32_t width = 0;
     int32_t height = 0;
-    // Stub: "Custom..." opens the material size dialog of the cut dialogs; nothing until then.
+    if (id == kCustomMaterialCommand && m_document) {
+        ShowCustomMaterialSizeDialog();
+        return;
+    }
     if (!m_document || !GetMaterialSizeOfCommand(id, width, height))
         return;
-    m_document->SetMaterialSize(width, height);
-    UpdateMaterialSizeChecks();
-    if (CZR_NuboControlMatUI* canvas = GetCanvas())
-        canvas->SetMaterialSize(width / 1000.0, height / 1000.0, CanvasOrientationFlags(*m_document) | 4);
-    RedrawCanvas(1);
+    SetMaterialSizeWithinMat(width, height);
 }
 
 void CZR_NuboWorkspaceUI::UpdateMaterialSizeChecks()
@@ -1163,14 +1127,6 @@ void CZR_NuboWorkspaceUI::UpdateMaterialSizeChecks()
     const int checked = FindMaterialSizeCommand(m_document->GetMaterialWidth(), m_document->GetMaterialHeight());
     for (int id = 33231; id <= 33237; ++id)
         CheckMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | (id == checked ? MF_CHECKED : MF_UNCHECKED));
-}
-
-void CZR_NuboWorkspaceUI::SelectPage(int index)
-{
-    if (!m_document || index < 0 || static_cast<size_t>(index) >= m_document->GetPageCount())
-        return;
-    m_document->SetCurrentPage(m_document->GetPage(static_cast<size_t>(index)));
-    RedrawCanvas(1);
 }
 
 bool CZR_NuboWorkspaceUI::SelectTool(int tool, bool)

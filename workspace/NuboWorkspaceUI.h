@@ -25,6 +25,14 @@ class CZR_NuboLog;
 class CZR_NuboQuickbarUI;
 class CZR_NuboStatusBarUI;
 class CZR_NuboControlMatUI;
+class CZR_NuboObject;
+class CZR_NuboClipboard;
+class CZR_Clipboard;
+class CZR_NuboZorpReader;
+class CZR_NuboAutoSave;
+class CZR_UndoAction_Nubo;
+class CZR_UndoManager_Nubo;
+class NuboUndoRecorder;
 class CZR_NuboCutterCatalogue;
 class CopyDataServer;
 class CZR_NuboWorkspaceLayout;
@@ -53,6 +61,8 @@ inline constexpr int kPageCommandFirst = 6500;
 inline constexpr int kCutterCommandFirst = 6600;
 inline constexpr int kMatPresetCommandFirst = 6900;
 inline constexpr int kFontCommandFirst = 7000;
+inline constexpr int kCustomMatCommand = 33200;
+inline constexpr int kCustomMaterialCommand = 33237;
 
 // Private messages of the main window.
 inline constexpr UINT kUpdaterShutdownMessage = 32823;
@@ -157,6 +167,10 @@ unsigned GetTooltipStringId(int toolId);
 // Mat sizes of the "Mat Size" and "Material Size" items (1/1000 inch; across, along).
 bool GetMatSizeOfCommand(int id, int32_t& across, int32_t& along);
 bool GetMaterialSizeOfCommand(int id, int32_t& width, int32_t& height);
+// The file's extension in lower case, without the dot.
+std::u16string LowerExtension(const FilePath& path);
+// The canvas's orientation flags for the document's mat: 2 (turned) or 1 (as set).
+int CanvasOrientationFlags(const CZR_NuboDocument& document);
 // The "Material Size" item whose size the document's material has; 0 for none.
 int FindMaterialSizeCommand(int32_t width, int32_t height);
 // The "Mat Size" item of the document's mat; 0 for none.
@@ -228,7 +242,11 @@ public:
     // Asked by the updater before it shuts the program down; runs on the user-interface thread.
     virtual bool CanShutdownForUpdate();
 
-    // ---- Documents (Stub: the project part of the main window fills these; they fail until then)
+    // ---- Documents
+    // Open flags: 1 a new unnamed project, 2 read into the current document (an insert), 4 ask
+    // the save question first (OpenPath only), 8 with 2 the library's read mode.
+    // A project is read into a fresh document that replaces the current one only when the read
+    // succeeds; true when it was read and applied (or the required-files question was shown).
     virtual bool OpenProjectFile(const FilePath& path, int flags);
     virtual bool ImportSvgFile(const FilePath& path);
     virtual bool OpenPath(const FilePath& path, int flags);
@@ -236,15 +254,86 @@ public:
     virtual bool AddRecentProject(const FilePath& path);
     // The window's recent projects become the saved ones (newest first); true.
     virtual bool LoadRecentProjects();
-    // Action 3 is "exit": until projects are handled here, it closes at once.
+    // Pending actions: 1 open chooser, 2 open the path, 3 exit, 4 new, 5 question only, 6 and 7
+    // close the document. True when the save question was shown.
     virtual bool RequestDocumentAction(int action, const FilePath* path, int flags);
+    // 2 Cancel, 6 Yes (save, then the pending action), anything else runs the pending action.
+    virtual void OnSaveChangesAnswer(int button);
+    virtual void RunPendingAction();
+    // Missing images and fonts, title, recent list, mat and material of a project just read.
+    virtual bool ApplyReadProject(std::unique_ptr<CZR_NuboZorpReader> reader, int flags);
+    virtual void OnRequiredFilesAnswer(int button, std::unique_ptr<CZR_NuboZorpReader> reader, int flags);
+    // Save flags: 1 a copy (path kept), 4 write mode 7, 0x20 adds 4 to the write mode.
+    virtual bool SaveProjectFile(const FilePath& path, uint32_t flags);
+    virtual bool NewDocument();
     virtual void ResetDocument(int flags);
+    virtual bool CloseDocument();
+    // The document's mat, material, orientation and units become the preferences' last ones.
+    void StoreLastMat();
+    // The open chooser (project files); true when a chosen project was opened.
+    virtual bool ChooseProjectToOpen();
+    // The save chooser with the proposed name; true when the project was saved there.
+    virtual bool ChooseProjectToSave(const char16_t* defaultName, const char16_t* defaultExtension);
+    // By extension: projects are inserted, SVG imported; false for any other.
+    virtual bool ImportFile(const FilePath& path);
+    virtual bool PlaceImageFile(const FilePath& path);
+    // A partner site's design archive unpacked into that site's download folder (in a folder
+    // named after the archive when its entries share no root); false for any other archive.
+    virtual bool ImportDesignArchive(const FilePath& archive);
+    // Placement flags: 1 a clone, 0x20 at (0, 0), 0x40 at the canvas's placement point, 0x100 at
+    // (x, y) starting a row, 0x200 next to the row so far, 0x80 no undo step of its own, 0x400 no
+    // redraw. Takes the object over; false without a page or object.
+    virtual bool AddObjectToPage(std::unique_ptr<CZR_NuboObject> object, uint32_t flags, double x, double y);
+    // Whether edits were made since the last save (or Undo went back past it).
+    bool IsDocumentModified() const { return m_editsSinceSave != 0; }
+    int GetPendingAction() const { return m_pendingAction; }
+    int GetAnswerState() const { return m_answerState; }
+
+    // ---- Crash recovery
+    // Offers the pages that ended runs auto-saved; nothing happens when there are none.
+    virtual void CheckRecovery();
+    // Yes reads each set into a document (the first into the current one); every answer clears
+    // the folders the auto-save listed.
+    virtual void RecoverPages(int button, CZR_NuboAutoSave& autoSave, const std::vector<FilePath>& indexFiles);
+    // The auto-save the window asks (tests give their own).
+    virtual std::unique_ptr<CZR_NuboAutoSave> NewAutoSave();
+    size_t GetOtherDocumentCount() const { return m_otherDocuments.size(); }
+
+    // ---- Undo
+    // A new step labelled from the string table, or null without a document.
+    virtual std::unique_ptr<NuboUndoRecorder> NewUndoAction(unsigned labelId, int flags);
+    // A step that changed the document: counted for the save question and handed to the history.
+    virtual void PushUndoAction(std::unique_ptr<NuboUndoRecorder> action);
+    CZR_UndoManager_Nubo* GetUndoManager() const { return m_undoManager.get(); }
+    // Undo, Redo, Cut, Copy and the Paste items follow the history, the selection and the clipboard.
+    virtual void UpdateEditMenuState();
+    // Whether the window's clipboard holds objects to paste.
+    virtual bool HasClipboardObjects();
+    // Undo and Redo with their labels, enabled while the history has a step to offer.
+    virtual void UpdateUndoRedoMenu();
+    // The Edit, Object, Path and Layer items that depend on the current page's selection.
+    virtual void UpdateSelectionMenus();
+    // The window's object clipboard and its access to the system clipboard (made on first use).
+    CZR_NuboClipboard& GetObjectClipboard();
+    CZR_Clipboard& GetSystemClipboard();
+    // The page items of "Page" (6500 + index) follow the document's pages, the current one checked.
+    virtual void RebuildPagesMenu();
+    // The user's custom mat presets as items 6900 + n of "Mat Size", then "Custom Size...".
+    virtual void RebuildMatSizeMenu();
+    // Yes deletes the current page (the last page gives way to a new empty one).
+    virtual void OnDeletePageAnswer(int button);
+    // From above to: the page ends at to; from below: it ends before the page at to (to may be
+    // the page count). False when nothing was asked to move or the auto-save did not write.
+    virtual bool MovePage(long from, long to);
 
     // ---- Mat, material, view
     virtual void SetMatSize(int32_t across, int32_t along);
     virtual void SetCanvasMatSize(double along, double across, int changeFlags);
     virtual void ChooseMatSize(int id);
     virtual void ChooseMaterialSize(int id);
+    // "Custom..." of the mat and material sizes: the two size dialogs, run modally.
+    virtual int ShowCustomMatSizeDialog();
+    virtual int ShowCustomMaterialSizeDialog();
     virtual void UpdateMaterialSizeChecks();
     virtual void SelectPage(int index);
     virtual bool SelectTool(int tool, bool fit);
@@ -252,6 +341,16 @@ public:
     virtual void GetScrollPosition(int& horizontal, int& vertical);
     virtual void ForwardToCanvas(bool horizontal, int position);
     virtual bool Zoom(double factor, double anchorX, double anchorY);
+    // Zoom, but a factor outside 0.01 < z <= 100 re-zooms at the stored one (and answers false).
+    virtual bool ZoomAt(double factor, double x, double y);
+    // One step from the document's zoom about the canvas centre; 0 is actual size.
+    void ZoomStep(double step);
+    // Cancel keeps the orientation; Yes turns the objects with the mat.
+    virtual void OnRotateObjectsAnswer(int button, int orientation);
+    // The check marks, the canvas and the view follow the document's orientation.
+    virtual void ApplyMatOrientation();
+    // Each side limited to the mat's; false (nothing changed) when a side is then under an inch.
+    virtual bool SetMaterialSizeWithinMat(int32_t width, int32_t height);
     virtual void FitToWindow();
 
     // ---- Status bar
@@ -348,6 +447,11 @@ public:
     virtual bool BatchConvertFcm();
     virtual bool ShowPublishSignIn(int mode);
     virtual bool LoadFontFile();
+    // Reads the file as a font and adds it to the process's fonts; false when it is no font.
+    virtual bool InstallFontFile(const FilePath& path);
+    // The installed-font lists read again; true.
+    virtual bool ReloadFonts();
+    const FilePathList& GetAddedFontFiles() const { return m_addedFontFiles; }
     virtual bool AddLibraryFile();
     virtual bool Print(CZR_NuboDocument* document);
     // Help, web and diagnostics
@@ -500,6 +604,10 @@ public:
     virtual void SaveWorkspace();
     virtual void ManageWorkspaces();
     virtual void ApplyWorkspaceLayout(CZR_NuboWorkspaceLayout* layout);
+    // 0 basic, 1 advanced: inches, portrait, the window across the work area above the library band.
+    virtual void ShowBuiltInWorkspace(int kind);
+    // The document's mat and the window's place into the layout.
+    virtual void CaptureWorkspaceLayout(CZR_NuboWorkspaceLayout& layout);
     virtual void OpenTabletConnection();
     virtual bool SyncMyLibrary(int unused);
 
@@ -512,6 +620,12 @@ public:
     static bool GetStartupLogPath(FilePath& out);
 
 protected:
+    // The private marker on the system clipboard while the object clipboard holds objects.
+    void MarkClipboardObjects();
+    // The object clipboard into the page as one step; offset moves each paste further.
+    bool PasteObjects(bool offset);
+    // The selected objects deleted as one labelled step; false when nothing was deleted.
+    bool DeleteSelectedAsStep(unsigned label);
     // Writes one stage text to the start-up log when it is open.
     void LogStage(const char* text);
     // The stages that the window part adds: the controls, the bars, the layout.
@@ -536,6 +650,7 @@ protected:
     int m_cutterMenuSize = 0;
     int m_pageMenuFixed = 0;
     int m_pageMenuSize = 0;
+    int m_matPresetMenuSize = 0;
     int m_workspaceMenuSize = 0;
     bool m_initialised = false;
     std::unique_ptr<CZR_NuboLog> m_log;
@@ -553,6 +668,23 @@ protected:
     };
     std::unique_ptr<CutState, CutStateDeleter> m_cut;
     CutState& CutFlow();
+    // The save question's state (see RequestDocumentAction).
+    int m_pendingAction = 0;
+    FilePath m_pendingPath;
+    int m_pendingFlags = 0;
+    int m_answerState = 7;
+    // Edits pushed since the last save, less those undone; kept even while the history keeps
+    // no steps, so the save question never lets an edit go unasked.
+    int m_editsSinceSave = 0;
+    std::unique_ptr<CZR_UndoManager_Nubo> m_undoManager;
+    // opf font files loaded into the program's own list.
+    FilePathList m_addedFontFiles;
+    // Documents recovered beside the current one.
+    std::vector<std::unique_ptr<CZR_NuboDocument>> m_otherDocuments;
+    std::unique_ptr<CZR_NuboClipboard> m_objectClipboard;
+    std::unique_ptr<CZR_Clipboard> m_systemClipboard;
+    // The row AddObjectToPage lays objects out in (left, top, right, bottom; inches).
+    double m_placementBox[4] = {0, 0, 0, 0};
 };
 
 // The texts of the start-up log's system lines.

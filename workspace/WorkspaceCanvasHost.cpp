@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kHorizontalScrollItem = 1689;
 constexpr int kVerticalScrollItem = 1680;
-constexpr double kZoomStep = 0.1;
-constexpr double kSmallestStepZoom = 0.1;
 
 void SetBarRange(HWND dialog, int item, int maximum)
 {
@@ -57,30 +55,14 @@ void WorkspaceCanvasHost::ShowCursorPosition(double x, double y)
     m_workspace.ShowCursorPosition(x, y);
 }
 
-void WorkspaceCanvasHost::ZoomStep(double step)
-{
-    CZR_NuboDocument* document = GetDocument();
-    CZR_NuboControlMatUI* canvas = m_workspace.GetCanvas();
-    if (!document || !canvas)
-        return;
-    double zoom = document->GetMatZoom() + step;
-    if (step < 0)
-        zoom = std::max(zoom, kSmallestStepZoom);
-    double x = 0;
-    double y = 0;
-    canvas->GetPlacementCentre(x, y);
-    if (!m_workspace.Zoom(zoom, x, y))
-        m_workspace.Zoom(document->GetMatZoom(), x, y);
-}
-
 void WorkspaceCanvasHost::ZoomIn()
 {
-    ZoomStep(kZoomStep);
+    m_workspace.ZoomIn();
 }
 
 void WorkspaceCanvasHost::ZoomOut()
 {
-    ZoomStep(-kZoomStep);
+    m_workspace.ZoomOut();
 }
 
 void WorkspaceCanvasHost::SetScrollRange(int maxX, int maxY)
@@ -120,23 +102,25 @@ bool WorkspaceCanvasHost::SelectTool(int tool, bool fit)
 
 // Stub: the properties panel and the options bar of the main window follow the selection; nothing
 // is refreshed until they exist.
-void WorkspaceCanvasHost::OnSelectionChanged(CZR_NuboSelection*, int) {}
+void WorkspaceCanvasHost::OnSelectionChanged(CZR_NuboSelection*, int)
+{
+    m_workspace.UpdateSelectionMenus();
+}
 
 void WorkspaceCanvasHost::LeavePreviewMode(bool destroyWindow)
 {
     m_workspace.EndPreviewMode(destroyWindow);
 }
 
-// Stub: the undo part of the program makes the document's actions; without it no action is made
-// and edits are not recorded.
-std::unique_ptr<NuboUndoRecorder> WorkspaceCanvasHost::NewUndoAction(unsigned, int)
+std::unique_ptr<NuboUndoRecorder> WorkspaceCanvasHost::NewUndoAction(unsigned nameStringId, int flags)
 {
-    return nullptr;
+    return m_workspace.NewUndoAction(nameStringId, flags);
 }
 
-// Stub: the undo part of the program keeps the actions on the document's stack; until then an
-// ended action is dropped.
-void WorkspaceCanvasHost::PushUndoAction(std::unique_ptr<NuboUndoRecorder>) {}
+void WorkspaceCanvasHost::PushUndoAction(std::unique_ptr<NuboUndoRecorder> action)
+{
+    m_workspace.PushUndoAction(std::move(action));
+}
 
 void WorkspaceCanvasHost::UpdateMatSizeChecks(HMENU menu)
 {

@@ -30,8 +30,5 @@ public:
     void UpdatePathMenuItems(HMENU menu) override;
 
 private:
-    // One zoom step from the document's zoom, at the canvas's placement centre.
-    void ZoomStep(double step);
-
     CZR_NuboWorkspaceUI& m_workspace;
 };

@@ -4,23 +4,7 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
-// Stub: the project commands of the main window open, save and import files; each fails until they land.
-bool CZR_NuboWorkspaceUI::NewProject()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::OpenProject()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::SaveProject()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::SaveProjectAs()
-{
-    return false;
-}
+// Stub: the import commands of the main window choose and import files; each fails until they land.
 bool CZR_NuboWorkspaceUI::Import(FilePath*)
 {
     return false;
@@ -29,9 +13,6 @@ bool CZR_NuboWorkspaceUI::PlaceImage()
 {
     return false;
 }
-
-// Stub: the project commands of the main window take dropped files; nothing happens until they land.
-void CZR_NuboWorkspaceUI::OnFileDropped(const FilePath&, int, int) {}
 
 // Stub: the file, trace, export and send commands of the main window; each fails until they land.
 bool CZR_NuboWorkspaceUI::ShowTraceDialog()
@@ -51,10 +32,6 @@ bool CZR_NuboWorkspaceUI::BatchConvertFcm()
     return false;
 }
 bool CZR_NuboWorkspaceUI::ShowPublishSignIn(int)
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::LoadFontFile()
 {
     return false;
 }
@@ -103,55 +80,10 @@ bool CZR_NuboWorkspaceUI::CheckForUpdates()
     return false;
 }
 
-// Stub: the preferences command of the main window runs the Options dialog; false until it lands.
-bool CZR_NuboWorkspaceUI::ShowPreferences(int)
-{
-    return false;
-}
-
 // Stub: the text and font commands of the main window; nothing happens until they land.
 void CZR_NuboWorkspaceUI::ChooseTextSize(int) {}
 void CZR_NuboWorkspaceUI::ShowFontPreviewDialog() {}
 void CZR_NuboWorkspaceUI::ApplyFont(int, int) {}
-
-// Stub: the page commands of the main window; nothing happens until they land.
-void CZR_NuboWorkspaceUI::AddPage() {}
-void CZR_NuboWorkspaceUI::DeletePage() {}
-void CZR_NuboWorkspaceUI::ShowPageProperties() {}
-
-// Stub: the edit commands of the main window (clipboard, undo, selection); each fails until they land.
-bool CZR_NuboWorkspaceUI::Undo()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::Redo()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::Cut()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::Copy()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::Paste()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::PasteInPlace()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::DeleteSelection()
-{
-    return false;
-}
-
-// Stub: the edit commands of the main window select through the canvas tools; nothing until they land.
-void CZR_NuboWorkspaceUI::SelectAll() {}
-void CZR_NuboWorkspaceUI::DeselectAll() {}
 
 // Stub: the transform, align and arrange commands of the main window; nothing happens until they land.
 void CZR_NuboWorkspaceUI::ShowDuplicateDialog() {}
@@ -256,39 +188,16 @@ void CZR_NuboWorkspaceUI::ToggleSnapToGrid() {}
 void CZR_NuboWorkspaceUI::ToggleSnapToObjects() {}
 void CZR_NuboWorkspaceUI::ToggleSnapToCenters() {}
 void CZR_NuboWorkspaceUI::ToggleSnapToSubLayers() {}
-void CZR_NuboWorkspaceUI::UpdateSnapMenu() {}
 
 // Stub: the layers section of the properties panel (CZR_NuboLayersUI) takes these ids; nothing until it lands.
 void CZR_NuboWorkspaceUI::ForwardToLayersSection(int) {}
 
-// Stub: the zoom and view commands of the main window; nothing happens until they land.
-void CZR_NuboWorkspaceUI::ZoomIn() {}
-void CZR_NuboWorkspaceUI::ZoomOut() {}
-void CZR_NuboWorkspaceUI::ZoomSelection() {}
-void CZR_NuboWorkspaceUI::ActualSize() {}
-void CZR_NuboWorkspaceUI::ToggleOutlinesOnly() {}
-void CZR_NuboWorkspaceUI::ToggleRulers() {}
-void CZR_NuboWorkspaceUI::ToggleGrid() {}
-void CZR_NuboWorkspaceUI::ToggleMatCakeCircles() {}
-void CZR_NuboWorkspaceUI::ChooseRulerUnits(int) {}
-void CZR_NuboWorkspaceUI::ChooseMatOrientation(int) {}
-
-// Stub: the workspace layout and library window commands of the main window; nothing until they land.
+// Stub: the library window and the tablet connection of the main window; nothing until they land.
 void CZR_NuboWorkspaceUI::ToggleLibraryWindow() {}
-void CZR_NuboWorkspaceUI::ChooseWorkspace(int) {}
-void CZR_NuboWorkspaceUI::SaveWorkspace() {}
-void CZR_NuboWorkspaceUI::ManageWorkspaces() {}
-void CZR_NuboWorkspaceUI::ApplyWorkspaceLayout(CZR_NuboWorkspaceLayout*) {}
 void CZR_NuboWorkspaceUI::OpenTabletConnection() {}
 
 // Stub: the library sync of the main window; false until it lands.
 bool CZR_NuboWorkspaceUI::SyncMyLibrary(int)
 {
     return false;
-}
-
-// Stub: the selection commands of the main window count the page's selection; none until they land.
-int CZR_NuboWorkspaceUI::GetSelectionSize()
-{
-    return 0;
 }

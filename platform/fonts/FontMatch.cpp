@@ -133,3 +133,30 @@ bool ReloadInstalledFonts()
     RememberedMatches().clear();
     return FcInitReinitialize() == FcTrue;
 }
+
+bool AddApplicationFontFile(const std::string& path, std::vector<std::string>* families)
+{
+    if (path.empty() || FcInit() != FcTrue)
+        return false;
+    const FcChar8* file = reinterpret_cast<const FcChar8*>(path.c_str());
+    if (FcConfigAppFontAddFile(nullptr, file) != FcTrue)
+        return false;
+    RememberedMatches().clear();
+    if (families) {
+        families->clear();
+        int count = 0;
+        FcBlanks* blanks = nullptr;
+        for (int id = 0; id < 64; ++id) {
+            FcPattern* face = FcFreeTypeQuery(file, id, blanks, &count);
+            if (!face)
+                break;
+            FcChar8* family = nullptr;
+            if (FcPatternGetString(face, FC_FAMILY, 0, &family) == FcResultMatch && family)
+                families->push_back(reinterpret_cast<const char*>(family));
+            FcPatternDestroy(face);
+            if (id + 1 >= count)
+                break;
+        }
+    }
+    return true;
+}

@@ -27,3 +27,8 @@ bool ListInstalledFonts(std::vector<InstalledFontEntry>& out);
 // Reads the font configuration and the installed fonts anew (FONTCONFIG_FILE included), for a
 // refresh after fonts were installed; false when fontconfig refuses.
 bool ReloadInstalledFonts();
+
+// Makes a font file an application font of this process (fontconfig's application fonts), so the
+// installed-font lists include it; families (may be null) receives its family names (UTF-8).
+// False when fontconfig does not take the file.
+bool AddApplicationFontFile(const std::string& path, std::vector<std::string>* families);

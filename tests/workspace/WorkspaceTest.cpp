@@ -360,6 +360,10 @@ TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
                                   WorkspaceOp::Preview,
                                   WorkspaceOp::PrintSetup};
     w.selectionSize = 1;
+    headless->ScriptMessageBoxForString(567, IDNO); // "Delete Page" asks first
+    // Preferences and the two workspace layout dialogs run their dialogs; Cancel ends each.
+    for (unsigned dialog : {859u, 299u, 300u})
+        headless->ScriptDialog(dialog, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
     for (const auto* table : {&GetBaseCommandTable(), &GetDialogCommandTable()})
         for (const WorkspaceCommandEntry& e : *table) {
             const bool own = std::find(std::begin(served), std::end(served), e.op) != std::end(served);

@@ -1,0 +1,94 @@
+// The two built-in window layouts and the layouts the user saved.
+
+#include "workspace/NuboWorkspaceUI.h"
+
+#include "dialogs/preferences/NuboPreferences.h"
+#include "dialogs/preferences/NuboWorkspaceDialogs.h"
+#include "document/NuboDocument.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/WindowHelpers.h"
+
+namespace {
+
+constexpr int kLibraryWindowHeight = 300;
+
+} // namespace
+
+void CZR_NuboWorkspaceUI::ChooseWorkspace(int id)
+{
+    if (id == 32896)
+        ShowBuiltInWorkspace(0);
+    else if (id == 32897)
+        ShowBuiltInWorkspace(1);
+    else
+        return;
+    if (GetNuboPreferences().auto_scale_mat_to_fit_window)
+        FitToWindow();
+}
+
+void CZR_NuboWorkspaceUI::ShowBuiltInWorkspace(int kind)
+{
+    GetNuboPreferences().current_workspace = kind;
+    RECT area{};
+    if (!GetMonitorWorkArea(area, m_window))
+        return;
+    if (m_document) {
+        m_document->SetUnits(0);
+        m_document->SetOrientation(1, false);
+        m_document->UpdateCutArea();
+    }
+    // The library window takes the lower right band of the work area once it exists; the main
+    // window the whole width above that band.
+    const int height = area.bottom - area.top;
+    const int libraryTop = area.top + height - kLibraryWindowHeight;
+    if (m_window)
+        MoveWindow(m_window, 0, area.top, area.right - area.left, libraryTop - area.top, TRUE);
+    UpdateRulerUnitChecks();
+    ApplyMatOrientation();
+}
+
+void CZR_NuboWorkspaceUI::ApplyWorkspaceLayout(CZR_NuboWorkspaceLayout* layout)
+{
+    if (!layout || !m_window)
+        return;
+    MoveWindow(m_window, layout->mainx, layout->mainy, layout->mainw, layout->mainh, TRUE);
+    if (layout->mainmax)
+        ShowWindow(m_window, SW_MAXIMIZE);
+}
+
+void CZR_NuboWorkspaceUI::CaptureWorkspaceLayout(CZR_NuboWorkspaceLayout& layout)
+{
+    if (m_document) {
+        layout.matUnits = m_document->GetUnits();
+        layout.matOrientation = m_document->GetOrientation();
+        layout.matWU = m_document->GetMatWidth() / 10;
+        layout.matHU = m_document->GetMatHeight() / 10;
+    }
+    if (m_window) {
+        RECT rect{};
+        GetWindowRect(m_window, &rect);
+        layout.mainx = rect.left;
+        layout.mainy = rect.top;
+        layout.mainw = rect.right - rect.left;
+        layout.mainh = rect.bottom - rect.top;
+        layout.mainmax = IsZoomed(m_window) != FALSE;
+    }
+}
+
+void CZR_NuboWorkspaceUI::SaveWorkspace()
+{
+    auto layout = std::make_unique<CZR_NuboWorkspaceLayout>();
+    CZR_NuboSaveWorkspaceDialog dialog(GetNuboPreferences(), layout.get());
+    if (dialog.RunModal(kSaveWorkspaceTemplate, m_window, 2111) != IDOK)
+        return;
+    CaptureWorkspaceLayout(*layout);
+    layout->modified = true;
+    GetNuboPreferences().AddOrReplaceWorkspace(layout);
+    RebuildWorkspaceMenu();
+}
+
+void CZR_NuboWorkspaceUI::ManageWorkspaces()
+{
+    RunManageWorkspaces(this, GetNuboPreferences());
+}

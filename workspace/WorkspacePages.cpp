@@ -1,0 +1,176 @@
+// The main window's pages and the custom items of "Mat Size": adding, deleting, choosing and
+// moving pages, and the menus that list them.
+
+#include "workspace/NuboWorkspaceUI.h"
+
+#include "canvas/NuboControlMatUI.h"
+#include "document/MatPreset.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObject.h"
+#include "document/NuboPage.h"
+#include "platform/window/Menu.h"
+#include "platform/window/WindowConstants.h"
+#include "project/undo/NuboUndo.h"
+#include "ui/framework/MessageBoxRequest.h"
+
+namespace {
+
+constexpr unsigned kDeletePageCaption = 567;
+constexpr unsigned kDeletePageText = 568;
+constexpr unsigned kDeletePageLabel = 569;
+constexpr unsigned kAddPageLabel = 745;
+constexpr unsigned kCustomSizeText = 640;
+constexpr UINT kCustomMatItem = 33200;
+
+} // namespace
+
+void CZR_NuboWorkspaceUI::RebuildMatSizeMenu()
+{
+    HMENU menu = m_matSizeMenu.GetMenu();
+    if (!menu)
+        return;
+    DeleteMenu(menu, kCustomMatItem, MF_BYCOMMAND);
+    for (int i = 0; i < m_matPresetMenuSize; ++i) {
+        const int count = GetMenuItemCount(menu);
+        if (count <= 0)
+            break;
+        DeleteMenu(menu, static_cast<UINT>(count - 1), MF_BYPOSITION);
+    }
+    m_matPresetMenuSize = 0;
+    if (CZR_NuboMatPresetGroup* group = GetCustomMatGroup()) {
+        for (size_t n = 0; n < group->presets.size(); ++n) {
+            const CZR_NuboMatPreset& preset = *group->presets[n];
+            double width = 0;
+            double height = 0;
+            preset.GetSize(preset.unit, width, height);
+            WideStringBuffer text;
+            if (preset.unit == kMatPresetCentimetres)
+                text.Format(u"%s (%.2f x %.2f cm)", preset.name.GetText(), width, height);
+            else if (preset.unit == kMatPresetMillimetres)
+                text.Format(u"%s (%.2f x %.2f mm)", preset.name.GetText(), width, height);
+            else
+                text.Format(u"%s (%.2f x %.2f\")", preset.name.GetText(), width, height);
+            if (AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(kMatPresetCommandFirst + static_cast<int>(n)),
+                            text.GetText()))
+                ++m_matPresetMenuSize;
+        }
+    }
+    AppendMenuW(menu, MF_STRING, kCustomMatItem, WideStringBuffer(kCustomSizeText).GetText());
+}
+
+void CZR_NuboWorkspaceUI::RebuildPagesMenu()
+{
+    HMENU menu = m_pageMenu.GetMenu();
+    if (menu) {
+        while (GetMenuItemCount(menu) > m_pageMenuFixed)
+            DeleteMenu(menu, static_cast<UINT>(GetMenuItemCount(menu) - 1), MF_BYPOSITION);
+    }
+    m_pageMenuSize = 0;
+    if (!m_document)
+        return;
+    const int pages = static_cast<int>(m_document->GetPageCount());
+    if (menu) {
+        if (pages > 0)
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        for (int i = 0; i < pages; ++i) {
+            CZR_NuboPage* page = m_document->GetPage(static_cast<size_t>(i));
+            UINT flags = MF_STRING;
+            if (page == m_document->GetCurrentPage())
+                flags |= MF_CHECKED;
+            AppendMenuW(menu, flags, static_cast<UINT_PTR>(kPageCommandFirst + i), page->GetName().GetText());
+        }
+    }
+    m_pageMenuSize = pages;
+}
+
+void CZR_NuboWorkspaceUI::AddPage()
+{
+    if (!m_document)
+        return;
+    // The page dialog proposes a page of the next number and colour; until it lands that page is
+    // added as proposed.
+    std::unique_ptr<NuboUndoRecorder> action = NewUndoAction(kAddPageLabel, 1);
+    CZR_NuboPage* page = m_document->AddPage(true);
+    if (!page)
+        return;
+    if (action) {
+        action->RecordAddPage(*page, page->GetPageNumber(), static_cast<long>(m_document->GetPageCount() - 1));
+        action->EndAction(0);
+        PushUndoAction(std::move(action));
+    }
+    SelectPage(static_cast<int>(m_document->GetPageCount() - 1));
+}
+
+void CZR_NuboWorkspaceUI::DeletePage()
+{
+    CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
+    if (!page)
+        return;
+    WideStringBuffer text(kDeletePageText);
+    text.Append(u"\"");
+    text.AppendString(page->GetName());
+    text.Append(u"\"?");
+    int32_t answer = IDNO;
+    auto request = std::make_unique<MessageBoxRequest>(m_window, MB_YESNO | MB_ICONEXCLAMATION, nullptr, &answer);
+    ShowMessageBox(std::move(request), WideStringBuffer(kDeletePageCaption).GetText(), u"%s", text.GetText());
+    OnDeletePageAnswer(answer);
+}
+
+void CZR_NuboWorkspaceUI::OnDeletePageAnswer(int button)
+{
+    if (button != IDYES || !m_document || !m_document->GetCurrentPage())
+        return;
+    ResetObjectChangeCounter();
+    std::unique_ptr<NuboUndoRecorder> action = NewUndoAction(kDeletePageLabel, 1);
+    if (action)
+        action->BeginAction(1);
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->ResetTools();
+    m_document->DeletePage(m_document->GetCurrentPage(), action.get());
+    // Deleting the last page leaves a new empty one.
+    if (m_document->GetPageCount() == 0)
+        m_document->AddPage(true);
+    RebuildPagesMenu();
+    RedrawCanvas(1);
+    if (action) {
+        action->EndAction(1);
+        PushUndoAction(std::move(action));
+        CZR_NuboAutoSave().Write(m_document.get(), 1);
+    }
+}
+
+void CZR_NuboWorkspaceUI::SelectPage(int index)
+{
+    if (m_document && index >= 0 && static_cast<size_t>(index) < m_document->GetPageCount()) {
+        CZR_NuboPage* page = m_document->GetPage(static_cast<size_t>(index));
+        if (page != m_document->GetCurrentPage()) {
+            m_document->SetCurrentPage(page);
+            if (CZR_NuboControlMatUI* canvas = GetCanvas())
+                canvas->ResetTools();
+        }
+    }
+    RedrawCanvas(1);
+    RebuildPagesMenu();
+}
+
+bool CZR_NuboWorkspaceUI::MovePage(long from, long to)
+{
+    if (!m_document || from == to)
+        return false;
+    from = std::max(from, 0L);
+    to = std::max(to, 0L);
+    const long count = static_cast<long>(m_document->GetPageCount());
+    // The document's move already lands a page moved down before the page that stood at to.
+    if (from < to) {
+        if (from < count && to <= count)
+            m_document->MovePage(from, to);
+    } else if (from < count && to < count) {
+        m_document->MovePage(from, to);
+    }
+    RebuildPagesMenu();
+    return CZR_NuboAutoSave().Write(m_document.get(), 1);
+}
+
+// Stub: the page dialog (page properties) of the production dialogs edits the current page; it
+// answers "cancelled" until it lands, so nothing changes.
+void CZR_NuboWorkspaceUI::ShowPageProperties() {}

@@ -1,0 +1,632 @@
+// The main window's projects: New, Open, Save and Save As behind the save question, opening a
+// project by path, applying what was read, imports by extension, dropped files and placing
+// objects on the page.
+
+#include "workspace/NuboWorkspaceUI.h"
+
+#include "canvas/NuboControlMatUI.h"
+#include "canvas/NuboToolUI.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObject.h"
+#include "document/NuboObjectImage.h"
+#include "document/NuboPage.h"
+#include "formats/svg/NuboObjectImporterSvg.h"
+#include "geometry/path/PathBox.h"
+#include "platform/window/Menu.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
+#include "project/NuboZorp.h"
+#include "project/NuboZorpReader.h"
+#include "project/undo/NuboUndo.h"
+#include "ui/framework/FileDialog.h"
+#include "ui/framework/FileDialogRequest.h"
+#include "ui/framework/MessageBoxRequest.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace {
+
+constexpr unsigned kErrorCaption = 133;
+constexpr unsigned kInvalidProjectText = 138;
+constexpr unsigned kUnreadableProjectText = 140;
+constexpr unsigned kUnwritableProjectText = 142;
+constexpr unsigned kSaveChangesCaption = 143;
+constexpr unsigned kSaveChangesText = 144;
+constexpr unsigned kImageFailedText = 448;
+constexpr unsigned kRequiredFilesText = 482;
+constexpr unsigned kAddShapeLabel = 598;
+
+constexpr const char16_t* kUntitled = u"Untitled";
+constexpr const char16_t* kUntitledProject = u"Untitled.vkq4";
+// A file name this long or longer is not offered again by Save As.
+constexpr size_t kLongestOfferedName = 30;
+
+// Edit menu items whose state follows the document and the clipboard.
+constexpr UINT kUndoItem = 57643;
+constexpr UINT kRedoItem = 57644;
+constexpr UINT kCutItem = 57635;
+constexpr UINT kCopyItem = 57634;
+constexpr UINT kPasteItem = 57637;
+constexpr UINT kPasteInPlaceItem = 32946;
+constexpr UINT kPasteAutoFillItem = 32983;
+constexpr UINT kLandscapeItem = 33195;
+constexpr UINT kPortraitItem = 33196;
+
+bool IsOneOf(const std::u16string& extension, std::initializer_list<std::u16string_view> list)
+{
+    return std::find(list.begin(), list.end(), extension) != list.end();
+}
+
+// The project versions Save writes back in place (a sibling product's "wzt4" among them).
+bool IsWritableInPlace(const std::u16string& extension)
+{
+    return IsOneOf(extension, {u"zorp4", u"hx4", u"vkq4", u"wzt4"});
+}
+
+// Only a regular file is handed to the reader: a folder, a FIFO or a device would fail it or
+// block it.
+bool IsRegularFile(const FilePath& path)
+{
+    struct stat info {};
+    return !path.IsEmpty() && stat(path.GetNativePath().c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void EnableItem(HMENU menu, UINT id, bool enabled)
+{
+    if (menu)
+        EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+} // namespace
+
+std::u16string LowerExtension(const FilePath& path)
+{
+    WideStringBuffer extension(path.GetExtension().c_str());
+    extension.MakeLower();
+    return extension.GetText();
+}
+
+// ---- The save question ---------------------------------------------------------------------------------------------------
+
+bool CZR_NuboWorkspaceUI::NewProject()
+{
+    RequestDocumentAction(4, nullptr, 0);
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::OpenProject()
+{
+    RequestDocumentAction(1, nullptr, 0);
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::RequestDocumentAction(int action, const FilePath* path, int flags)
+{
+    m_answerState = 7;
+    m_pendingAction = action;
+    m_pendingFlags = flags;
+    if (m_document && path)
+        m_pendingPath = *path;
+    if (m_document && IsDocumentModified()) {
+        if (m_window)
+            SetForegroundWindow(m_window);
+        int32_t answer = IDCANCEL;
+        auto request = std::make_unique<MessageBoxRequest>(
+            m_window, MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_SETFOREGROUND, nullptr, &answer);
+        MessageBoxWithRequest(std::move(request), kSaveChangesCaption, kSaveChangesText);
+        OnSaveChangesAnswer(answer);
+        return true;
+    }
+    OnSaveChangesAnswer(IDNO);
+    return false;
+}
+
+void CZR_NuboWorkspaceUI::OnSaveChangesAnswer(int button)
+{
+    if (button == IDCANCEL) {
+        m_answerState = 2;
+        return;
+    }
+    if (button == IDYES) {
+        SaveProject();
+        return;
+    }
+    m_answerState = 1;
+    RunPendingAction();
+}
+
+void CZR_NuboWorkspaceUI::RunPendingAction()
+{
+    const int action = m_pendingAction;
+    m_pendingAction = 0;
+    switch (action) {
+    case 1:
+        ChooseProjectToOpen();
+        break;
+    case 2: {
+        const FilePath path = m_pendingPath;
+        OpenProjectFile(path, m_pendingFlags);
+        break;
+    }
+    case 3:
+        CloseMainWindow(true);
+        break;
+    case 4:
+        NewDocument();
+        break;
+    case 6:
+    case 7:
+        CloseDocument();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Open ----------------------------------------------------------------------------------------------------------------
+
+bool CZR_NuboWorkspaceUI::OpenPath(const FilePath& path, int flags)
+{
+    if (flags & 4) {
+        RequestDocumentAction(2, &path, flags & ~4);
+        return true;
+    }
+    return OpenProjectFile(path, flags);
+}
+
+bool CZR_NuboWorkspaceUI::OpenProjectFile(const FilePath& path, int flags)
+{
+    if (path.IsEmpty() || !path.Exists()) {
+        MessageBoxError(m_window, kErrorCaption, kInvalidProjectText);
+        return false;
+    }
+    if (!m_document)
+        return false;
+    const bool insert = (flags & 2) != 0;
+    uint32_t mode = 0;
+    if (insert)
+        mode = (flags & 8) ? 9 : 1;
+    if (flags & 1)
+        mode += 2;
+
+    // An open reads into a document of its own, which takes the current one's place only when
+    // the read succeeds; a refused file leaves the window as it was. An insert reads into the
+    // current document, as it must.
+    std::unique_ptr<CZR_NuboDocument> fresh;
+    CZR_NuboDocument* target = m_document.get();
+    if (!insert) {
+        fresh = std::make_unique<CZR_NuboDocument>();
+        fresh->SetCutterCatalogueAccess(m_document->GetCutterCatalogueAccess());
+        fresh->SetTextPathLayoutHandler(m_document->GetTextPathLayoutHandler());
+        fresh->SetFilePath(path);
+        target = fresh.get();
+    }
+    // The read document takes the old one's place; the tools finish what they hold of the old
+    // document before it goes.
+    auto adopt = [&] {
+        if (!fresh)
+            return;
+        if (CZR_NuboControlMatUI* canvas = GetCanvas())
+            canvas->ResetTools();
+        if (fresh->GetPageCount() == 0)
+            fresh->AddPage(true);
+        if (!fresh->GetCurrentPage())
+            fresh->SetCurrentPage(fresh->GetPage(0));
+        m_document = std::move(fresh);
+    };
+    auto reader = std::make_unique<CZR_NuboZorpReader>();
+    const bool read = IsRegularFile(path) && reader->ReadFile(path, target, mode);
+    CZR_NuboZorp* version = reader->GetVersion();
+    if (!read && version && version->GetErrorCode() == 3) {
+        adopt();
+        int32_t answer = IDNO;
+        auto request = std::make_unique<MessageBoxRequest>(m_window, MB_YESNO | MB_ICONEXCLAMATION, nullptr, &answer);
+        MessageBoxWithRequest(std::move(request), kErrorCaption, kRequiredFilesText);
+        OnRequiredFilesAnswer(answer, std::move(reader), flags);
+        return true;
+    }
+    if (!read || (!insert && target->GetPageCount() == 0)) {
+        MessageBoxError(m_window, kErrorCaption, kUnreadableProjectText);
+        return false;
+    }
+    const bool partly = version && version->IsPartlyRead();
+    adopt();
+    ApplyReadProject(std::move(reader), flags);
+    if (partly)
+        MessageBoxText(m_window, WideStringBuffer(kErrorCaption).GetText(),
+                       u"The project was opened, but some of its contents could not be read and were left out.");
+    return true;
+}
+
+void CZR_NuboWorkspaceUI::OnRequiredFilesAnswer(int, std::unique_ptr<CZR_NuboZorpReader> reader, int flags)
+{
+    // The design service's page of required files is not shown by this window.
+    ApplyReadProject(std::move(reader), flags);
+}
+
+bool CZR_NuboWorkspaceUI::ApplyReadProject(std::unique_ptr<CZR_NuboZorpReader> reader, int flags)
+{
+    // Missing images and fonts are asked for by their own dialogs; without them the project
+    // opens with what it has.
+    reader.reset();
+    if (!m_document)
+        return true;
+    if (!(flags & 2)) {
+        if (flags & 1) {
+            m_document->SetFilePath(FilePath());
+            m_document->SetTitle(WideStringBuffer(kUntitled));
+        } else {
+            AddRecentProject(m_document->GetFilePath());
+            GetNuboPreferences().recentProjects.Assign(GetRecentProjects());
+        }
+        if (m_undoManager)
+            m_undoManager->Clear();
+        m_editsSinceSave = 0;
+        SelectTool(kToolArrow, false);
+    } else {
+        ++m_editsSinceSave;
+    }
+    UpdateTitle();
+    UpdateEditMenuState();
+    RebuildPagesMenu();
+
+    // The material never exceeds the mat; the document keeps the clamped size only when both
+    // sides are still an inch or more.
+    const int32_t matWidth = m_document->GetMatWidth();
+    const int32_t matHeight = m_document->GetMatHeight();
+    const int32_t materialWidth = std::min(m_document->GetMaterialWidth(), matWidth);
+    const int32_t materialHeight = std::min(m_document->GetMaterialHeight(), matHeight);
+    if (materialWidth >= 1000 && materialHeight >= 1000)
+        m_document->SetMaterialSize(materialWidth, materialHeight);
+    m_document->UpdateCutArea();
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->SetMaterialSize(materialWidth / 1000.0, materialHeight / 1000.0, CanvasOrientationFlags(*m_document));
+    SetCanvasMatSize(matWidth / 1000.0, matHeight / 1000.0, 3);
+    if (m_menuBar) {
+        CheckMenuItem(m_menuBar, kLandscapeItem,
+                      MF_BYCOMMAND | (m_document->GetOrientation() == 0 ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(m_menuBar, kPortraitItem,
+                      MF_BYCOMMAND | (m_document->GetOrientation() == 1 ? MF_CHECKED : MF_UNCHECKED));
+    }
+    UpdateMaterialSizeChecks();
+    UpdateRulerUnitChecks();
+    if (!(flags & 1) && m_undoManager) {
+        m_undoManager->DeleteTempFiles(false);
+        CZR_NuboAutoSave().Write(m_document.get(), 0);
+    }
+    if (GetNuboPreferences().auto_scale_mat_to_fit_window)
+        FitToWindow();
+    RedrawCanvas(1);
+    return true;
+}
+
+// The plain chooser with the project files' filter stands in for the open dialog with its
+// preview until that dialog lands.
+bool CZR_NuboWorkspaceUI::ChooseProjectToOpen()
+{
+    static constexpr const char16_t* kPatterns[] = {u"*.vkq4", u"*.vkq5", u"*.zorp4", u"*.zorp5", u"*.hx4", u"*.hx5",
+                                                    u"*.wzt4", u"*.wzt5", u"*.zorp3", u"*.zorp2", u"*.zorp"};
+    FileDialogRequest request;
+    request.filters.AddGroup(u"Projects", static_cast<int>(std::size(kPatterns)), kPatterns);
+    request.filters.AddAllFiles();
+    request.filterIndex = 1;
+    CZR_FileDialogResult result;
+    if (!RunFileDialog(kFileDialogOpen, request, result, m_window) || result.path.IsEmpty())
+        return false;
+    return OpenPath(result.path, 0);
+}
+
+// ---- Save ----------------------------------------------------------------------------------------------------------------
+
+bool CZR_NuboWorkspaceUI::SaveProject()
+{
+    if (!m_document)
+        return false;
+    const FilePath& path = m_document->GetFilePath();
+    if (!path.IsEmpty() && path.Exists() && IsWritableInPlace(LowerExtension(path))) {
+        const FilePath target = path;
+        if (!SaveProjectFile(target, 0x42)) {
+            m_answerState = 7;
+            return false;
+        }
+        m_answerState = 1;
+        RunPendingAction();
+        GetNuboPreferences().recentProjects.Assign(GetRecentProjects());
+        return true;
+    }
+    return ChooseProjectToSave(kUntitledProject, u"vkq4");
+}
+
+bool CZR_NuboWorkspaceUI::SaveProjectAs()
+{
+    if (!m_document)
+        return false;
+    std::u16string name = kUntitledProject;
+    const FilePath& path = m_document->GetFilePath();
+    if (!path.IsEmpty() && path.Exists()) {
+        const std::u16string own = path.GetFileName(false);
+        if (!own.empty() && own.size() <= kLongestOfferedName)
+            name = own;
+    }
+    return ChooseProjectToSave(name.c_str(), u"vkq4");
+}
+
+bool CZR_NuboWorkspaceUI::ChooseProjectToSave(const char16_t* defaultName, const char16_t* defaultExtension)
+{
+    FileDialogRequest request;
+    request.defaultFileName = WideStringBuffer(defaultName);
+    request.defaultExtension = WideStringBuffer(defaultExtension);
+    request.filters.AddPattern(u"*.vkq4");
+    request.filterIndex = 1;
+    CZR_FileDialogResult result;
+    if (!RunFileDialog(kFileDialogSave, request, result, m_window) || result.path.IsEmpty()) {
+        m_answerState = 2;
+        return false;
+    }
+    if (!SaveProjectFile(result.path, 0)) {
+        m_answerState = 7;
+        return false;
+    }
+    m_answerState = 1;
+    RunPendingAction();
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::SaveProjectFile(const FilePath& path, uint32_t flags)
+{
+    if (!m_document)
+        return false;
+    uint32_t mode = 1;
+    if (flags & 4)
+        mode = 7;
+    if (flags & 0x20)
+        mode += 4;
+    // The writer goes through a temporary name and a rename, so a failed save leaves the old
+    // file whole and the document modified.
+    CZR_NuboZorpWriter writer;
+    if (!writer.WriteFile(path, m_document.get(), mode)) {
+        const int32_t code = writer.GetVersion() ? writer.GetVersion()->GetErrorCode() : 0;
+        MessageBoxError(m_window, kErrorCaption, kUnwritableProjectText, code);
+        return false;
+    }
+    if (flags & (1 | 4 | 0x20))
+        return true;
+    m_editsSinceSave = 0;
+    if (m_undoManager)
+        m_undoManager->SetSaved(true);
+    m_document->SetFilePath(path);
+    AddRecentProject(path);
+    GetNuboPreferences().recentProjects.Assign(GetRecentProjects());
+    UpdateTitle();
+    return true;
+}
+
+// ---- New and close -------------------------------------------------------------------------------------------------------
+
+bool CZR_NuboWorkspaceUI::NewDocument()
+{
+    if (!m_document)
+        return false;
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->ResetTools();
+    m_document->SetNextPageNumber(1);
+    m_document->DeleteAllPages();
+    m_document->AddPage(true);
+    m_document->SetFilePath(FilePath());
+    m_document->SetTitle(WideStringBuffer(kUntitled));
+    if (m_undoManager)
+        m_undoManager->Clear();
+    m_editsSinceSave = 0;
+    UpdateTitle();
+    UpdateEditMenuState();
+    RebuildPagesMenu();
+    SelectTool(kToolArrow, false);
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->SetMaterialSize(m_document->GetMaterialWidth() / 1000.0, m_document->GetMaterialHeight() / 1000.0,
+                                CanvasOrientationFlags(*m_document));
+    SetCanvasMatSize(m_document->GetMatWidth() / 1000.0, m_document->GetMatHeight() / 1000.0, 1);
+    return true;
+}
+
+void CZR_NuboWorkspaceUI::ResetDocument(int flags)
+{
+    if (!m_document)
+        return;
+    // The mat, material and units stay as they are: at start-up they are the user's last ones.
+    if (flags & 1) {
+        m_document->DeleteAllPages();
+        m_document->AddPage(true);
+    }
+    m_document->SetFilePath(FilePath());
+    m_document->SetTitle(WideStringBuffer(kUntitled));
+    if (m_undoManager) {
+        m_undoManager->Clear();
+        m_undoManager->DeleteTempFiles(false);
+    }
+    m_editsSinceSave = 0;
+    UpdateTitle();
+    UpdateEditMenuState();
+    SelectTool(kToolArrow, false);
+    RedrawCanvas(1);
+}
+
+bool CZR_NuboWorkspaceUI::CloseDocument()
+{
+    if (!m_document)
+        return true;
+    StoreLastMat();
+    if (m_undoManager)
+        m_undoManager->DeleteTempFiles(false);
+    ResetDocument(1);
+    return true;
+}
+
+void CZR_NuboWorkspaceUI::StoreLastMat()
+{
+    if (!m_document)
+        return;
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    prefs.last_mat_xu = static_cast<int32_t>(static_cast<int64_t>(m_document->GetMatWidth()) * 100 / 1000);
+    prefs.last_mat_yu = static_cast<int32_t>(static_cast<int64_t>(m_document->GetMatHeight()) * 100 / 1000);
+    prefs.last_material_wu = m_document->GetMaterialWidth();
+    prefs.last_material_hu = m_document->GetMaterialHeight();
+    prefs.last_mat_orientation = m_document->GetOrientation() != 1;
+    const int32_t units = m_document->GetUnits();
+    if (units >= 0 && units <= 2)
+        prefs.last_mat_units = units;
+}
+
+// ---- Undo steps ----------------------------------------------------------------------------------------------------------
+
+std::unique_ptr<NuboUndoRecorder> CZR_NuboWorkspaceUI::NewUndoAction(unsigned labelId, int flags)
+{
+    if (!m_document)
+        return nullptr;
+    if (!m_undoManager)
+        m_undoManager = std::make_unique<CZR_UndoManager_Nubo>();
+    return std::make_unique<CZR_UndoAction_Nubo>(m_document.get(), WideStringBuffer(labelId),
+                                                 m_undoManager->GetFolder(), flags);
+}
+
+void CZR_NuboWorkspaceUI::PushUndoAction(std::unique_ptr<NuboUndoRecorder> action)
+{
+    if (!action)
+        return;
+    // Counted before the history: a step the history cannot keep still changed the document.
+    ++m_editsSinceSave;
+    if (m_undoManager) {
+        m_undoManager->SetSaved(false);
+        std::unique_ptr<CZR_UndoAction_Nubo> step(dynamic_cast<CZR_UndoAction_Nubo*>(action.get()));
+        if (step) {
+            action.release();
+            m_undoManager->Push(std::move(step));
+        }
+    }
+    UpdateEditMenuState();
+}
+
+// ---- Files by extension --------------------------------------------------------------------------------------------------
+
+void CZR_NuboWorkspaceUI::OnFileDropped(const FilePath& path, int, int)
+{
+    const std::u16string extension = LowerExtension(path);
+    if (IsOneOf(extension, {u"svg", u"svgz"}))
+        ImportSvgFile(path);
+    else if (IsOneOf(extension, {u"zorp4", u"hx4", u"vkq4", u"wzt4", u"zorp3", u"zorp2"}))
+        OpenPath(path, 4);
+    else if (IsOneOf(extension, {u"jpg", u"jpeg", u"png", u"gif"}))
+        PlaceImageFile(path);
+    else if (extension == u"zip")
+        ImportDesignArchive(path);
+    // Stub: PDF, EPS, Illustrator, Digi, DXF and GSD files and design orders are
+    // taken by the import commands and the design library; until they land such a drop is ignored.
+}
+
+bool CZR_NuboWorkspaceUI::ImportFile(const FilePath& path)
+{
+    const std::u16string extension = LowerExtension(path);
+    if (IsOneOf(extension, {u"zorp2", u"zorp4", u"hx4", u"vkq4", u"wzt4", u"zorp3", u"zorp"}))
+        return OpenPath(path, 2);
+    if (IsOneOf(extension, {u"svg", u"svgz"}))
+        return ImportSvgFile(path);
+    // Stub: PDF, WPC, Illustrator, EPS, PNG tracing and Digi imports belong to the import
+    // commands; false until they land.
+    return false;
+}
+
+bool CZR_NuboWorkspaceUI::ImportSvgFile(const FilePath& path)
+{
+    if (!m_document || !m_document->GetCurrentPage())
+        return false;
+    CZR_NuboObjectImporterSvg importer;
+    std::unique_ptr<CZR_NuboObject> group = importer.Import(path, 0);
+    if (!group)
+        return false;
+    return AddObjectToPage(std::move(group), 0x40 | 0x10, 0, 0);
+}
+
+bool CZR_NuboWorkspaceUI::PlaceImageFile(const FilePath& path)
+{
+    auto image = std::make_unique<CZR_NuboObjectImage>();
+    if (!image->LoadFromFile(path, nullptr)) {
+        MessageBoxError(m_window, kErrorCaption, kImageFailedText);
+        return false;
+    }
+    std::unique_ptr<CZR_NuboObject> object = std::move(image);
+    return AddObjectToPage(std::move(object), 0x40 | 0x10, 0, 0);
+}
+
+// ---- Placing objects -----------------------------------------------------------------------------------------------------
+
+bool CZR_NuboWorkspaceUI::AddObjectToPage(std::unique_ptr<CZR_NuboObject> object, uint32_t flags, double x, double y)
+{
+    CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
+    if (!page || !object)
+        return false;
+    if (flags & 0x1) {
+        std::unique_ptr<CZR_NuboObject> clone = object->Clone(kCloneGeometry, 0);
+        if (!clone)
+            return false;
+        object = std::move(clone);
+    }
+    PathBox box;
+    object->UpdateBounds();
+    CZR_NuboObject::GetObjectsBounds({object.get()}, box);
+    const double width = box.maxX - box.minX;
+    const double height = box.maxY - box.minY;
+    double placeX = box.minX;
+    double placeY = box.minY;
+    if (flags & 0x20) {
+        placeX = 0;
+        placeY = 0;
+    } else if (flags & 0x40) {
+        if (CZR_NuboControlMatUI* canvas = GetCanvas())
+            canvas->GetPlacementCorner(placeX, placeY);
+    } else if (flags & 0x100) {
+        placeX = x;
+        placeY = y;
+        m_placementBox[0] = x;
+        m_placementBox[1] = y;
+        m_placementBox[2] = x + width;
+        m_placementBox[3] = y + height;
+    } else if (flags & 0x200) {
+        placeX = m_placementBox[2];
+        placeY = m_placementBox[1];
+        m_placementBox[2] = placeX + width;
+        m_placementBox[3] = std::max(m_placementBox[3], placeY + height);
+    }
+    if (placeX != box.minX || placeY != box.minY)
+        object->Move(placeX - box.minX, placeY - box.minY, 0);
+
+    ResetObjectChangeCounter();
+    std::unique_ptr<NuboUndoRecorder> action;
+    if (!(flags & 0x80)) {
+        action = NewUndoAction(kAddShapeLabel, 2);
+        if (action)
+            action->BeginAction(0);
+    }
+    CZR_NuboObject* added = object.get();
+    if (!page->AddObject(object, kAddWithLayerColor, nullptr))
+        return false;
+    CZR_NuboSelection& selection = page->GetSelection();
+    selection.DeselectAll();
+    selection.Select(added, false, false);
+    if (action) {
+        NuboLayerPlace place;
+        place.pageNumber = page->GetPageNumber();
+        action->RecordAddLayer(*added, place);
+        action->EndAction(0);
+        PushUndoAction(std::move(action));
+    } else if (!(flags & 0x80)) {
+        ++m_editsSinceSave;
+    }
+    if (!(flags & 0x400))
+        RedrawCanvas(1);
+    UpdateEditMenuState();
+    return true;
+}

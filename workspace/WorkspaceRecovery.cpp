@@ -1,0 +1,92 @@
+// Recovery of the pages an earlier run auto-saved before it ended without closing.
+
+#include "workspace/NuboWorkspaceUI.h"
+
+#include "document/NuboDocument.h"
+#include "platform/window/WindowConstants.h"
+#include "project/undo/NuboUndo.h"
+#include "ui/framework/MessageBoxRequest.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr unsigned kRecoverCaption = 456;
+constexpr unsigned kRecoverText = 457;
+
+namespace fs = std::filesystem;
+
+// Deletes the plain files of folder (links are removed, never followed) and then the folder when
+// it is empty; what cannot be removed stays without a word.
+void ClearFolder(const fs::path& folder)
+{
+    std::error_code error;
+    if (fs::is_symlink(folder, error) || !fs::is_directory(folder, error))
+        return;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        std::error_code ignored;
+        if (entry.is_symlink(ignored) || entry.is_regular_file(ignored))
+            fs::remove(entry.path(), ignored);
+    }
+    fs::remove(folder, error); // only an empty folder goes
+}
+
+} // namespace
+
+std::unique_ptr<CZR_NuboAutoSave> CZR_NuboWorkspaceUI::NewAutoSave()
+{
+    return std::make_unique<CZR_NuboAutoSave>();
+}
+
+void CZR_NuboWorkspaceUI::CheckRecovery()
+{
+    std::unique_ptr<CZR_NuboAutoSave> autoSave = NewAutoSave();
+    std::vector<FilePath> indexFiles;
+    if (!autoSave || !autoSave->FindRecoverable(indexFiles) || indexFiles.empty())
+        return;
+    int32_t answer = IDNO;
+    auto request =
+        std::make_unique<MessageBoxRequest>(nullptr, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, nullptr, &answer);
+    MessageBoxWithRequest(std::move(request), kRecoverCaption, kRecoverText);
+    RecoverPages(answer, *autoSave, indexFiles);
+}
+
+void CZR_NuboWorkspaceUI::RecoverPages(int button, CZR_NuboAutoSave& autoSave, const std::vector<FilePath>& indexFiles)
+{
+    // Only folders the auto-save itself listed as left by ended processes are ever cleared.
+    const std::vector<FilePath>& listed = autoSave.GetListedFolders();
+    auto isListed = [&listed](const fs::path& folder) {
+        for (const FilePath& path : listed)
+            if (fs::path(path.GetNativePath()) == folder)
+                return true;
+        return false;
+    };
+    for (size_t n = 0; n < indexFiles.size(); ++n) {
+        const fs::path folder = fs::path(indexFiles[n].GetNativePath()).parent_path();
+        if (button == IDYES && m_document) {
+            if (n > 0) {
+                // Each further set fills a document of its own, which becomes the current one.
+                m_otherDocuments.push_back(std::move(m_document));
+                m_document = std::make_unique<CZR_NuboDocument>();
+            }
+            autoSave.ReadRecovered(indexFiles[n], m_document.get());
+            if (!m_document->GetCurrentPage() && m_document->GetPageCount() > 0)
+                m_document->SetCurrentPage(m_document->GetPage(0));
+            if (m_document->GetPageCount() == 0)
+                m_document->AddPage(true);
+        }
+        if (isListed(folder)) {
+            ClearFolder(folder);
+            // The process folder above goes only when nothing else is left in it.
+            std::error_code error;
+            if (isListed(folder.parent_path()))
+                ClearFolder(folder.parent_path());
+            else
+                fs::remove(folder.parent_path(), error);
+        }
+        if (button == IDYES && m_document)
+            autoSave.Write(m_document.get(), 1);
+    }
+    ResetDocument(2);
+}
