@@ -291,6 +291,13 @@ void CZR_NuboWorkspaceUI::ApplyPreferences(bool first)
             m_document->SetOrientation(prefs.last_mat_orientation ? kMatHorizontal : kMatVertical, false);
             m_document->UpdateCutArea();
         }
+        // The canvas starts on its own default mat; from here on it shows the document's.
+        if (m_document) {
+            if (CZR_NuboControlMatUI* canvas = GetCanvas())
+                canvas->SetMaterialSize(m_document->GetMaterialWidth() / 1000.0,
+                                        m_document->GetMaterialHeight() / 1000.0, CanvasOrientationFlags(*m_document));
+            SetCanvasMatSize(m_document->GetMatWidth() / 1000.0, m_document->GetMatHeight() / 1000.0, 1);
+        }
     } else {
         UpdateSnapMenu();
     }

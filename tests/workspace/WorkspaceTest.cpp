@@ -196,6 +196,10 @@ TEST_F(WorkspaceTest, TheWindowHasItsTitleMenuBarsAndReadyStatus)
     ASSERT_TRUE(w.GetCanvas());
     EXPECT_DOUBLE_EQ(w.GetCanvas()->GetZoom(), w.GetDocument()->GetMatZoom());
     EXPECT_LT(w.GetDocument()->GetMatZoom(), 1.0);
+    // The canvas lays out the document's 12 x 12 in mat, not its own starting default.
+    const RECT content = w.GetCanvas()->GetContentRect();
+    EXPECT_EQ(w.GetDocument()->GetMatWidth(), w.GetDocument()->GetMatHeight());
+    EXPECT_EQ(content.right - content.left, content.bottom - content.top);
     EXPECT_EQ(w.GetStatusBar()->GetZoomBoxText(), ZoomText(w.GetDocument()->GetMatZoom()));
     EXPECT_EQ(SendMessageW(w.GetStatusBar()->GetZoomList().GetWindow(), CB_GETCOUNT, 0, 0), 10);
     int buttons = 0;
