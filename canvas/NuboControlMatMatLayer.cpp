@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -219,6 +221,9 @@ constexpr GenericBrand kGenericBrands[] = {
 
 void CZR_NuboControlMatUI::DrawMatLayer(CZR_NuboGraphicsContext& surface)
 {
+    // A full drawing of the layer may follow any change the pan copy's key cannot see.
+    if (&surface == &m_matSurface)
+        m_matPanValid = false;
     if (!surface.GetSurface())
         return;
     CZR_NuboDocument* document = GetDocument();
@@ -284,6 +289,89 @@ void CZR_NuboControlMatUI::DrawMatLayer(CZR_NuboGraphicsContext& surface)
     // A drawing that left a save open must not shift the next one.
     while (surface.GetSaveDepth() > depth)
         surface.Restore();
+}
+
+std::vector<double> CZR_NuboControlMatUI::MatPanKey()
+{
+    std::vector<double> key{m_zoom,
+                            double(m_clientWidth),
+                            double(m_clientHeight),
+                            double(m_marginX),
+                            double(m_marginY),
+                            double(m_contentRect.left),
+                            double(m_contentRect.top),
+                            double(m_contentRect.right),
+                            double(m_contentRect.bottom),
+                            double(m_originX),
+                            double(m_originY),
+                            m_matShownWidth,
+                            m_matShownHeight,
+                            m_materialShownWidth,
+                            m_materialShownHeight,
+                            double(m_rimX),
+                            double(m_rimY),
+                            double(m_borderX),
+                            double(m_borderY),
+                            double(m_orientationAsSet)};
+    const CZR_NuboPreferences& preferences = GetNuboPreferences();
+    key.insert(key.end(), {double(preferences.show_grid), preferences.user_grid_hdistance,
+                           double(preferences.user_grid_hsubdivisions), double(preferences.show_mat_cake_circles)});
+    CZR_NuboDocument* document = GetDocument();
+    key.push_back(double(reinterpret_cast<uintptr_t>(document)));
+    if (document) {
+        CZR_NuboCutter* cutter = document->GetActiveCutter();
+        key.push_back(double(reinterpret_cast<uintptr_t>(cutter)));
+        key.push_back(cutter ? double(cutter->GetBrandId()) : 0.0);
+        key.push_back(double(document->GetUnits()));
+        double left = 0, right = 0, top = 0, bottom = 0;
+        document->GetCutArea(left, right, top, bottom);
+        key.insert(key.end(), {left, right, top, bottom});
+    }
+    return key;
+}
+
+void CZR_NuboControlMatUI::DrawMatLayerForPan()
+{
+    // Each side of the kept rendering reaches this far beyond the window, so a run of small scroll
+    // steps is served by copies; only integer offsets are used, which keeps the copy exact.
+    constexpr int kPanMargin = 256;
+    if (!m_matSurface.GetSurface())
+        return;
+    const int width = m_matSurface.GetWidth(), height = m_matSurface.GetHeight();
+    std::vector<double> key = MatPanKey();
+    const bool inside = m_matPanX <= m_scrollX && m_matPanY <= m_scrollY &&
+                        m_scrollX + width <= m_matPanX + m_matPanCache.GetWidth() &&
+                        m_scrollY + height <= m_matPanY + m_matPanCache.GetHeight();
+    if (!m_matPanValid || !inside || key != m_matPanKey || !m_matPanCache.GetSurface()) {
+        const int cacheWidth = width + 2 * kPanMargin, cacheHeight = height + 2 * kPanMargin;
+        if (m_matPanCache.GetWidth() != cacheWidth || m_matPanCache.GetHeight() != cacheHeight ||
+            !m_matPanCache.GetSurface())
+            (void)m_matPanCache.CreateSurface(cacheWidth, cacheHeight, kSurfaceArgb32);
+        if (!m_matPanCache.GetSurface()) {
+            DrawMatLayer(m_matSurface);
+            return;
+        }
+        const int scrollX = m_scrollX, scrollY = m_scrollY;
+        m_matPanX = scrollX - kPanMargin;
+        m_matPanY = scrollY - kPanMargin;
+        m_scrollX = m_matPanX;
+        m_scrollY = m_matPanY;
+        DrawMatLayer(m_matPanCache);
+        m_scrollX = scrollX;
+        m_scrollY = scrollY;
+        m_matPanKey = std::move(key);
+        m_matPanValid = true;
+    }
+    cairo_t* cr = m_matSurface.GetCairo();
+    if (!cr)
+        return;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_reset_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, m_matPanCache.GetSurface(), m_matPanX - m_scrollX, m_matPanY - m_scrollY);
+    cairo_paint(cr);
+    cairo_restore(cr);
 }
 
 // ---- The template family -------------------------------------------------------------------------------------------

@@ -268,6 +268,9 @@ public:
     static bool GetBasicHandleRect(int position, double left, double top, double right, double bottom, RECT& out);
     // The mat of the current cutter's brand, then the rulers; dark grey without a document.
     virtual void DrawMatLayer(CZR_NuboGraphicsContext& surface);
+    // The mat layer for a pan: copied out of a kept, larger rendering while everything it depends on
+    // but the scroll is unchanged, else drawn afresh. The copy equals DrawMatLayer's picture.
+    virtual void DrawMatLayerForPan();
     // ---- The brand mat drawings (labels are the brand's own; see DrawMatLayer)
     virtual void DrawMatDefault(CZR_NuboGraphicsContext& surface);
     virtual void DrawMatBlackCat(CZR_NuboGraphicsContext& surface);
@@ -367,6 +370,8 @@ protected:
     RECT SelectionDirtyRect();
     // Angle snapping of rotate and skew with Shift: toward 0 in steps of "angle_constrain".
     double ConstrainAngle(double angle);
+    // Everything the mat layer's picture depends on apart from the scroll.
+    std::vector<double> MatPanKey();
 
     bool m_caretOn = false;
     CZR_NuboGraphicsContext m_matSurface;
@@ -376,6 +381,12 @@ protected:
     CZR_NuboGraphicsContext m_toolSurface;
     CZR_NuboGraphicsContext m_horizontalRulerSurface;
     CZR_NuboGraphicsContext m_verticalRulerSurface;
+    // The kept mat rendering pans copy from: drawn at scroll (m_matPanX, m_matPanY), a margin larger
+    // than the window on every side; valid only while MatPanKey still answers m_matPanKey.
+    CZR_NuboGraphicsContext m_matPanCache;
+    std::vector<double> m_matPanKey;
+    int m_matPanX = 0, m_matPanY = 0;
+    bool m_matPanValid = false;
     int m_scrollX = 0;
     int m_scrollY = 0;
     double m_matWidth = 0, m_matHeight = 0;

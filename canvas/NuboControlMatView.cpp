@@ -215,7 +215,7 @@ void CZR_NuboControlMatUI::OnScrolled()
         return;
     }
     penHoverObject = nullptr;
-    DrawMatLayer(m_matSurface);
+    DrawMatLayerForPan();
     DrawObjectLayer(m_objectSurface, 255);
     DrawSelectionOverlay(m_compositeSurface);
     DrawRulerOverlay(false);

@@ -5,6 +5,7 @@
 
 #include "core/Printer.h"
 #include "dialogs/preferences/NuboPreferences.h"
+#include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
@@ -235,6 +236,71 @@ TEST_F(CanvasDrawingTest, SkippingObjectsOutsideTheViewChangesNoPixel)
         ASSERT_EQ(full.height, image.height);
         const size_t bytes = static_cast<size_t>(image.width) * image.height * 4;
         EXPECT_EQ(std::memcmp(full.pixels.get(), image.pixels.get(), bytes), 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+using namespace canvastest;
+
+// A pan copies the mat layer out of a kept rendering; the picture must equal a full redraw after
+// any run of scrolls and after any change the mat depends on.
+class CanvasPanTest : public CanvasDrawingTest {
+protected:
+    void SetUp() override
+    {
+        CanvasDrawingTest::SetUp();
+        GetNuboPreferences().show_grid = true;
+        Layout(12, 12, kMatShownAsSet, 2.0);
+        for (int i = 0; i < 6; ++i)
+            AddRect(i * 1.7 + 0.2, i * 1.5 + 0.3, i * 1.7 + 1.1, i * 1.5 + 1.4);
+        canvas->Redraw(1);
+    }
+
+    // The mat layer after a pan to (x, y), then compared with the layer drawn in full in place.
+    void ExpectPanEqualsFullRedraw(int x, int y)
+    {
+        SCOPED_TRACE(testing::Message() << "scroll " << x << ", " << y);
+        host.SetScrollPosition(x, y);
+        ASSERT_TRUE(canvas->GetMatSurface().ToImage(image));
+        ImagePixels panned = std::move(image);
+        canvas->DrawMatLayer(canvas->GetMatSurface());
+        ASSERT_TRUE(canvas->GetMatSurface().ToImage(image));
+        ASSERT_EQ(panned.width, image.width);
+        ASSERT_EQ(panned.height, image.height);
+        const size_t bytes = static_cast<size_t>(image.width) * image.height * 4;
+        EXPECT_EQ(std::memcmp(panned.pixels.get(), image.pixels.get(), bytes), 0);
+    }
+};
+
+TEST_F(CanvasPanTest, PansGiveTheFullRedrawsPicture)
+{
+    // Small steps served by the kept rendering, then jumps beyond it, then back.
+    for (const POINT scroll : {POINT{0, 0}, POINT{20, 20}, POINT{37, 5}, POINT{200, 180}, POINT{700, 650},
+                               POINT{1200, 1100}, POINT{1190, 1090}, POINT{3, 2}})
+        ExpectPanEqualsFullRedraw(scroll.x, scroll.y);
+}
+
+TEST_F(CanvasPanTest, ChangesTheMatDependsOnAreSeenByTheNextPan)
+{
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"zoom", [this] { canvas->SetZoom(1.5); }},
+        {"units", [this] { host.document->SetUnits(kDocumentUnitsCentimetres); }},
+        {"mat size", [this] { canvas->SetMatSize(12, 24, kMatShownAsSet); }},
+        {"grid", [] { GetNuboPreferences().show_grid = false; }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        host.SetScrollPosition(40, 40);
+        host.SetScrollPosition(50, 50);
+        change.apply();
+        ExpectPanEqualsFullRedraw(60, 60);
     }
 }
 
