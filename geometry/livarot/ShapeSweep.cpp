@@ -27,6 +27,29 @@ bool OppositeSigns(double a, double b)
     return (a < 0.0 && b > 0.0) || (a > 0.0 && b < 0.0);
 }
 
+// Whether the edge passes through the grid cell of (x, y) strictly between its ends: the row's
+// snapping then moves the edge onto that point.
+bool EdgeCrossesGridCell(const ShapeEdgeData& data, double x, double y)
+{
+    // Most points tested lie far from the edge: the distance goes first.
+    const double dx = data.roundedDx;
+    const double dy = data.roundedDy;
+    const double px = x - data.originX;
+    const double py = y - data.originY;
+    auto cross = [&](double ox, double oy) { return dx * (py + oy) - dy * (px + ox); };
+    const double e = 32.0 * cross(0.0, 0.0) * data.inverseLength;
+    if (!(-3.0 < e && e < 3.0))
+        return false;
+    const double h = 0.501 / 32.0;
+    bool touches = OppositeSigns(cross(-h, -h), cross(h, h));
+    if (!touches)
+        touches = OppositeSigns(cross(h, -h), cross(-h, h));
+    if (!touches)
+        return false;
+    const double t = px * dx + py * dy;
+    return t > 0.0 && t < data.squaredLength;
+}
+
 } // namespace
 
 void Shape::CopyGeometryFrom(const Shape* other)
@@ -539,6 +562,33 @@ bool Shape::IntersectEdges(SweepNode* leftNode, SweepNode* rightNode, double& x,
     }
 
     auto sub = [](LivarotPoint u, LivarotPoint v) { return LivarotPoint{u.x - v.x, u.y - v.y}; };
+    // An edge that leaves a point of this row on the wrong side of the other edge, which passes
+    // that close by: the other edge got past the point without meeting what lay between them (a
+    // crossing snapped onto the point), and the two no longer cross anywhere. On the grid the other
+    // edge is snapped through the point, so both leave it: they swap right there; left alone, the
+    // other edge would never meet its true neighbours and its crossings with them would be lost.
+    auto swapAtGridPoint = [&]() {
+        if (PointCount() == 0)
+            return false;
+        const double rowY = points.back().y;
+        const LivarotPoint lFirst = le.start < le.end ? Ls : Le;
+        const LivarotPoint rFirst = re.start < re.end ? Rs : Re;
+        for (int side = 0; side < 2; side++) {
+            const LivarotPoint& first = side == 0 ? lFirst : rFirst;
+            if (first.y != rowY)
+                continue;
+            // Right of the right edge, or left of the left one.
+            const bool wrongSide = side == 0 ? cross(r, sub(first, rFirst)) < 0.0 : cross(l, sub(first, lFirst)) > 0.0;
+            if (!wrongSide || !EdgeCrossesGridCell(side == 0 ? rd : ld, first.x, first.y))
+                continue;
+            x = first.x;
+            y = first.y;
+            leftParameter = rightParameter = -1.0;
+            return true;
+        }
+        return false;
+    };
+
     const double sl1 = cross(r, sub(Ls, Rs));
     const double sl2 = cross(r, sub(Le, Rs));
     const double sr1 = cross(l, sub(Rs, Ls));
@@ -574,7 +624,7 @@ bool Shape::IntersectEdges(SweepNode* leftNode, SweepNode* rightNode, double& x,
     if ((sl1 >= 0.0 && sl2 >= 0.0) || (sl1 <= 0.0 && sl2 <= 0.0)) {
         const int at = endpointRule(sl1, sl2, le.start < le.end, le.end<le.start, re.start> re.end, re.start < re.end);
         if (at < 0)
-            return false;
+            return swapAtGridPoint();
         const LivarotPoint& p = at == 0 ? Ls : Le;
         x = p.x;
         y = p.y;
@@ -585,7 +635,7 @@ bool Shape::IntersectEdges(SweepNode* leftNode, SweepNode* rightNode, double& x,
     if ((sr1 >= 0.0 && sr2 >= 0.0) || (sr1 <= 0.0 && sr2 <= 0.0)) {
         const int at = endpointRule(sr1, sr2, re.start < re.end, re.end < re.start, le.start<le.end, le.start> le.end);
         if (at < 0)
-            return false;
+            return swapAtGridPoint();
         const LivarotPoint& p = at == 0 ? Rs : Re;
         x = p.x;
         y = p.y;
@@ -662,27 +712,10 @@ void Shape::RecordSweepChange(int point, int rowStart, Shape*& chainShape, int& 
 
 bool Shape::PointTouchesEdge(Shape* shape, int edge, int point) const
 {
-    // Most points tested lie far from the edge: the distance goes first, from the edge's one record.
-    const ShapeEdgeData& data = shape->edgeData[edge];
-    const double dx = data.roundedDx;
-    const double dy = data.roundedDy;
-    const double px = pointData[point].roundedX - data.originX;
-    const double py = pointData[point].roundedY - data.originY;
-    auto cross = [&](double ox, double oy) { return dx * (py + oy) - dy * (px + ox); };
-    const double e = 32.0 * cross(0.0, 0.0) * data.inverseLength;
-    if (!(-3.0 < e && e < 3.0))
+    if (!EdgeCrossesGridCell(shape->edgeData[edge], pointData[point].roundedX, pointData[point].roundedY))
         return false;
     const SweepSourceData& d = shape->sweepSourceData[edge];
-    if (point == d.startPointInResult || point == d.endPointInResult)
-        return false;
-    const double h = 0.501 / 32.0;
-    bool touches = OppositeSigns(cross(-h, -h), cross(h, h));
-    if (!touches)
-        touches = OppositeSigns(cross(h, -h), cross(-h, h));
-    if (!touches)
-        return false;
-    const double t = px * dx + py * dy;
-    return t > 0.0 && t < data.squaredLength;
+    return point != d.startPointInResult && point != d.endPointInResult;
 }
 
 bool Shape::WidenByTouch(Shape* shape, int edge, int point, int rowStart)

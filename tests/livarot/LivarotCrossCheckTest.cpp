@@ -68,6 +68,12 @@ const std::vector<std::vector<Polygon>> kHandMade = {
     {{{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0}, {20, 20}}}, // spike back to a corner
     {{{-7.3, 2.1}, {13.9, -4.4}, {6.2, 18.7}, {-1.1, -9.9}, {15.5, 8.8}}}, // star
     {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{10, 10}, {20, 10}, {20, 20}, {10, 20}}}, // touching corners
+    // A ring that doubles back along itself at (15, -15), and a long edge that passes that point
+    // within 0.01 and crosses the doubled edge just before it.
+    {{{46.391902473851019, 18.446827259701919},
+      {-48.543327859896976, -9.7715829537685508},
+      {43.884477248029754, -17.366167327390144}},
+     {{30, -35}, {-15, 25}, {15, -15}, {-10, -15}, {-30, 25}}},
 };
 
 } // namespace
@@ -126,7 +132,7 @@ TEST(LivarotCrossCheck, NormalizeAndUniteAgreesWithClipper)
 {
     std::mt19937 rng(4242);
     const WindingRule rules[] = {WindingRule::EvenOdd, WindingRule::Positive};
-    for (int i = 0; i < 300; i++) {
+    for (int i = 0; i < 440; i++) {
         const std::vector<Polygon> first =
             i < static_cast<int>(kHandMade.size()) ? kHandMade[i] : RandomPolygons(rng, 20, i % 5 == 0 ? 0.3 : 50.0);
         const std::vector<Polygon> second = i % 9 == 0 ? first : RandomPolygons(rng, 20, 40.0);
