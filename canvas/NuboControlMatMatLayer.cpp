@@ -372,6 +372,10 @@ void CZR_NuboControlMatUI::DrawMatLayerForPan()
     cairo_set_source_surface(cr, m_matPanCache.GetSurface(), m_matPanX - m_scrollX, m_matPanY - m_scrollY);
     cairo_paint(cr);
     cairo_restore(cr);
+    // The mat drawings also draw the rulers, which the kept rendering had at its own scroll
+    // position: they follow the view's.
+    if (GetDocument())
+        DrawRulers();
 }
 
 // ---- The template family -------------------------------------------------------------------------------------------
