@@ -361,6 +361,8 @@ void CZR_NuboControlMatUI::DrawMatLayerForPan()
         m_scrollY = scrollY;
         m_matPanKey = std::move(key);
         m_matPanValid = true;
+        // The kept object rendering lies over the kept mat, so it goes with it.
+        m_objectPanValid = false;
     }
     cairo_t* cr = m_matSurface.GetCairo();
     if (!cr)

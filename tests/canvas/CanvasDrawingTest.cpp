@@ -300,7 +300,7 @@ TEST_F(CanvasPanTest, PansGiveTheFullRedrawsPicture)
         ExpectPanEqualsFullRedraw(scroll.x, scroll.y);
 }
 
-TEST_F(CanvasPanTest, ChangesTheMatDependsOnAreSeenByTheNextPan)
+TEST_F(CanvasPanTest, ChangesThePictureDependsOnAreSeenByTheNextPan)
 {
     struct Change {
         const char* name;
@@ -311,6 +311,14 @@ TEST_F(CanvasPanTest, ChangesTheMatDependsOnAreSeenByTheNextPan)
         {"units", [this] { host.document->SetUnits(kDocumentUnitsCentimetres); }},
         {"mat size", [this] { canvas->SetMatSize(12, 24, kMatShownAsSet); }},
         {"grid", [] { GetNuboPreferences().show_grid = false; }},
+        {"object moved", [this] { rects[2]->Move(30, 10, 0); }},
+        {"fill colour", [this] { rects[3]->SetFillColor(RGB(200, 30, 30)); }},
+        {"hidden", [this] { rects[4]->SetVisible(false); }},
+        {"object added", [this] { AddRect(0.5, 6.0, 2.0, 7.0); }},
+        {"selection", [this] { Selection().SelectSingle(rects[0]); }},
+        {"selection cleared", [this] { Selection().DeselectAll(); }},
+        {"outlines only", [] { GetNuboPreferences().outlines_only = true; }},
+        {"zoom 2", [this] { canvas->SetZoom(2.0); }},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
