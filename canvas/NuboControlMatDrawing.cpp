@@ -274,20 +274,21 @@ void CZR_NuboControlMatUI::DrawObjectsOver(CZR_NuboGraphicsContext& surface, int
         surface.Restore();
 }
 
-std::vector<double> CZR_NuboControlMatUI::ObjectPanKey()
+bool CZR_NuboControlMatUI::ObjectPanKey(std::vector<double>& key)
 {
+    key.clear();
     CZR_NuboDocument* document = GetDocument();
     CZR_NuboPage* page = GetCurrentPage();
     // Overlays and registration marks follow state no key here sees; a drag or the marks' settings
     // change them between frames.
     for (const auto& list : m_overlays)
         if (!list.empty())
-            return {};
+            return false;
     if (!document || !page || !page->GetRoot() || m_regMarksShown)
-        return {};
-    std::vector<double> key{double(reinterpret_cast<uintptr_t>(page)),  double(GetObjectChangeCounter()),
-                            double(GetNuboPreferences().outlines_only), double(m_currentToolNumber),
-                            double(document->GetToolData().toolCode),   double(m_cullToView)};
+        return false;
+    key.insert(key.end(), {double(reinterpret_cast<uintptr_t>(page)), double(GetObjectChangeCounter()),
+                           double(GetNuboPreferences().outlines_only), double(m_currentToolNumber),
+                           double(document->GetToolData().toolCode), double(m_cullToView)});
     const CZR_NuboSelection& selection = page->GetSelection();
     key.push_back(double(selection.Count()));
     for (const CZR_NuboObject* object : selection.GetObjects())
@@ -318,13 +319,13 @@ std::vector<double> CZR_NuboControlMatUI::ObjectPanKey()
         for (size_t i = 0; i < count; ++i)
             pending.push_back(object->GetChild(static_cast<long>(i)));
     }
-    return key;
+    return true;
 }
 
 bool CZR_NuboControlMatUI::DrawObjectLayerForPan()
 {
-    std::vector<double> key = ObjectPanKey();
-    if (key.empty() || !m_matPanValid || !m_matPanCache.GetSurface() || !m_objectSurface.GetSurface())
+    std::vector<double>& key = m_objectPanScratch;
+    if (!ObjectPanKey(key) || !m_matPanValid || !m_matPanCache.GetSurface() || !m_objectSurface.GetSurface())
         return false;
     const int width = m_matPanCache.GetWidth(), height = m_matPanCache.GetHeight();
     if (!m_objectPanValid || key != m_objectPanKey || m_objectPanCache.GetWidth() != width ||
@@ -352,7 +353,7 @@ bool CZR_NuboControlMatUI::DrawObjectLayerForPan()
         m_scrollY = scrollY;
         m_clientWidth = clientWidth;
         m_clientHeight = clientHeight;
-        m_objectPanKey = std::move(key);
+        std::swap(m_objectPanKey, key);
         m_objectPanValid = true;
     }
     cairo_t* cr = m_objectSurface.GetCairo();

@@ -377,9 +377,9 @@ protected:
     // The object layer for a pan, like DrawMatLayerForPan: copied out of a kept rendering over the
     // kept mat while ObjectPanKey is unchanged; false where only a full object drawing will do.
     bool DrawObjectLayerForPan();
-    // What the object layer's picture depends on beyond the mat's key; empty where no kept rendering
-    // may be used.
-    std::vector<double> ObjectPanKey();
+    // What the object layer's picture depends on beyond the mat's key, into key; false where no kept
+    // rendering may be used.
+    bool ObjectPanKey(std::vector<double>& key);
 
     bool m_caretOn = false;
     CZR_NuboGraphicsContext m_matSurface;
@@ -399,6 +399,8 @@ protected:
     // makes it invalid, so it serves only runs of pans.
     CZR_NuboGraphicsContext m_objectPanCache;
     std::vector<double> m_objectPanKey;
+    // The key being built, kept so a pan reuses its storage.
+    std::vector<double> m_objectPanScratch;
     bool m_objectPanValid = false;
     int m_scrollX = 0;
     int m_scrollY = 0;
