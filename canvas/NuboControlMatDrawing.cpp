@@ -232,6 +232,8 @@ void CZR_NuboControlMatUI::DrawObjectLayer(CZR_NuboGraphicsContext& surface, int
     cairo_t* cr = surface.GetCairo();
     if (!document || !page || !cr)
         return;
+    // Whatever made this drawing necessary may have changed what a kept rendering shows.
+    m_objectPanValid = false;
     if (m_matSurface.GetSurface()) {
         cairo_save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -239,6 +241,18 @@ void CZR_NuboControlMatUI::DrawObjectLayer(CZR_NuboGraphicsContext& surface, int
         cairo_paint(cr);
         cairo_restore(cr);
     }
+    DrawObjectsOver(surface, filter);
+    if (&surface != &m_compositeSurface && surface.GetSurface())
+        surface.PaintOnto(m_compositeSurface, 0, 0);
+    DrawRulerOverlay(false);
+}
+
+void CZR_NuboControlMatUI::DrawObjectsOver(CZR_NuboGraphicsContext& surface, int filter)
+{
+    CZR_NuboDocument* document = GetDocument();
+    CZR_NuboPage* page = GetCurrentPage();
+    if (!document || !page || !surface.GetCairo())
+        return;
     const int depth = surface.GetSaveDepth();
     surface.Save();
     ApplyViewTransform(surface);
@@ -258,9 +272,103 @@ void CZR_NuboControlMatUI::DrawObjectLayer(CZR_NuboGraphicsContext& surface, int
         page->GetSelection().Draw(surface, 0x40);
     while (surface.GetSaveDepth() > depth)
         surface.Restore();
-    if (&surface != &m_compositeSurface && surface.GetSurface())
-        surface.PaintOnto(m_compositeSurface, 0, 0);
+}
+
+bool CZR_NuboControlMatUI::ObjectPanKey(std::vector<double>& key)
+{
+    key.clear();
+    CZR_NuboDocument* document = GetDocument();
+    CZR_NuboPage* page = GetCurrentPage();
+    // Overlays and registration marks follow state no key here sees; a drag or the marks' settings
+    // change them between frames.
+    for (const auto& list : m_overlays)
+        if (!list.empty())
+            return false;
+    if (!document || !page || !page->GetRoot() || m_regMarksShown)
+        return false;
+    key.insert(key.end(), {double(reinterpret_cast<uintptr_t>(page)), double(GetObjectChangeCounter()),
+                           double(GetNuboPreferences().outlines_only), double(m_currentToolNumber),
+                           double(document->GetToolData().toolCode), double(m_cullToView)});
+    const CZR_NuboSelection& selection = page->GetSelection();
+    key.push_back(double(selection.Count()));
+    for (const CZR_NuboObject* object : selection.GetObjects())
+        key.push_back(double(reinterpret_cast<uintptr_t>(object)));
+    // Each drawn object's identity, place, stroke and colour: edits that bypass the change counter
+    // still show here.
+    std::vector<const CZR_NuboObject*> pending{page->GetRoot()};
+    while (!pending.empty()) {
+        const CZR_NuboObject* object = pending.back();
+        pending.pop_back();
+        if (!object)
+            continue;
+        key.push_back(double(reinterpret_cast<uintptr_t>(object)));
+        key.push_back(object->IsVisible() ? 1.0 : 0.0);
+        if (!object->IsVisible())
+            continue;
+        const size_t count = object->GetChildCount();
+        if (count == 0) {
+            const PathBox& box = object->GetCurveBox();
+            double stroke = 0;
+            object->GetStrokeWidth(stroke);
+            COLORREF fill = 0, line = 0;
+            object->GetFillColor(fill);
+            object->GetStrokeColor(line);
+            key.insert(key.end(), {box.minX, box.minY, box.maxX, box.maxY, stroke, double(fill), double(line),
+                                   double(object->GetLayerColor()), object->IsSelected() ? 1.0 : 0.0});
+        }
+        for (size_t i = 0; i < count; ++i)
+            pending.push_back(object->GetChild(static_cast<long>(i)));
+    }
+    return true;
+}
+
+bool CZR_NuboControlMatUI::DrawObjectLayerForPan()
+{
+    std::vector<double>& key = m_objectPanScratch;
+    if (!ObjectPanKey(key) || !m_matPanValid || !m_matPanCache.GetSurface() || !m_objectSurface.GetSurface())
+        return false;
+    const int width = m_matPanCache.GetWidth(), height = m_matPanCache.GetHeight();
+    if (!m_objectPanValid || key != m_objectPanKey || m_objectPanCache.GetWidth() != width ||
+        m_objectPanCache.GetHeight() != height || !m_objectPanCache.GetSurface()) {
+        if (m_objectPanCache.GetWidth() != width || m_objectPanCache.GetHeight() != height ||
+            !m_objectPanCache.GetSurface())
+            (void)m_objectPanCache.CreateSurface(width, height, kSurfaceWindow);
+        cairo_t* cr = m_objectPanCache.GetCairo();
+        if (!cr)
+            return false;
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, m_matPanCache.GetSurface(), 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        // Drawn as a window the kept rendering's size at its scroll, so what is left out as
+        // outside the view is outside every window the copy serves.
+        const int scrollX = m_scrollX, scrollY = m_scrollY, clientWidth = m_clientWidth, clientHeight = m_clientHeight;
+        m_scrollX = m_matPanX;
+        m_scrollY = m_matPanY;
+        m_clientWidth = width;
+        m_clientHeight = height;
+        DrawObjectsOver(m_objectPanCache, 255);
+        m_scrollX = scrollX;
+        m_scrollY = scrollY;
+        m_clientWidth = clientWidth;
+        m_clientHeight = clientHeight;
+        std::swap(m_objectPanKey, key);
+        m_objectPanValid = true;
+    }
+    cairo_t* cr = m_objectSurface.GetCairo();
+    if (!cr)
+        return false;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_reset_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, m_objectPanCache.GetSurface(), m_matPanX - m_scrollX, m_matPanY - m_scrollY);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    m_objectSurface.PaintOnto(m_compositeSurface, 0, 0);
     DrawRulerOverlay(false);
+    return true;
 }
 
 bool CZR_NuboControlMatUI::IsOutsideView(const CZR_NuboObject& object) const

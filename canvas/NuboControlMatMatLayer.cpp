@@ -361,6 +361,8 @@ void CZR_NuboControlMatUI::DrawMatLayerForPan()
         m_scrollY = scrollY;
         m_matPanKey = std::move(key);
         m_matPanValid = true;
+        // The kept object rendering lies over the kept mat, so it goes with it.
+        m_objectPanValid = false;
     }
     cairo_t* cr = m_matSurface.GetCairo();
     if (!cr)
@@ -372,6 +374,10 @@ void CZR_NuboControlMatUI::DrawMatLayerForPan()
     cairo_set_source_surface(cr, m_matPanCache.GetSurface(), m_matPanX - m_scrollX, m_matPanY - m_scrollY);
     cairo_paint(cr);
     cairo_restore(cr);
+    // The mat drawings also draw the rulers, which the kept rendering had at its own scroll
+    // position: they follow the view's.
+    if (GetDocument())
+        DrawRulers();
 }
 
 // ---- The template family -------------------------------------------------------------------------------------------

@@ -372,6 +372,14 @@ protected:
     double ConstrainAngle(double angle);
     // Everything the mat layer's picture depends on apart from the scroll.
     std::vector<double> MatPanKey();
+    // The objects, overlays, marks and node markers of DrawObjectLayer, drawn over what the surface holds.
+    void DrawObjectsOver(CZR_NuboGraphicsContext& surface, int filter);
+    // The object layer for a pan, like DrawMatLayerForPan: copied out of a kept rendering over the
+    // kept mat while ObjectPanKey is unchanged; false where only a full object drawing will do.
+    bool DrawObjectLayerForPan();
+    // What the object layer's picture depends on beyond the mat's key, into key; false where no kept
+    // rendering may be used.
+    bool ObjectPanKey(std::vector<double>& key);
 
     bool m_caretOn = false;
     CZR_NuboGraphicsContext m_matSurface;
@@ -387,6 +395,13 @@ protected:
     std::vector<double> m_matPanKey;
     int m_matPanX = 0, m_matPanY = 0;
     bool m_matPanValid = false;
+    // The kept object rendering, at the kept mat's position and size; any other object drawing
+    // makes it invalid, so it serves only runs of pans.
+    CZR_NuboGraphicsContext m_objectPanCache;
+    std::vector<double> m_objectPanKey;
+    // The key being built, kept so a pan reuses its storage.
+    std::vector<double> m_objectPanScratch;
+    bool m_objectPanValid = false;
     int m_scrollX = 0;
     int m_scrollY = 0;
     double m_matWidth = 0, m_matHeight = 0;

@@ -216,7 +216,8 @@ void CZR_NuboControlMatUI::OnScrolled()
     }
     penHoverObject = nullptr;
     DrawMatLayerForPan();
-    DrawObjectLayer(m_objectSurface, 255);
+    if (!DrawObjectLayerForPan())
+        DrawObjectLayer(m_objectSurface, 255);
     DrawSelectionOverlay(m_compositeSurface);
     DrawRulerOverlay(false);
     PaintCompositeForTool();

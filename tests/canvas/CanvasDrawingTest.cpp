@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -255,24 +256,40 @@ protected:
         GetNuboPreferences().show_grid = true;
         Layout(12, 12, kMatShownAsSet, 2.0);
         for (int i = 0; i < 6; ++i)
-            AddRect(i * 1.7 + 0.2, i * 1.5 + 0.3, i * 1.7 + 1.1, i * 1.5 + 1.4);
+            rects.push_back(AddRect(i * 1.7 + 0.2, i * 1.5 + 0.3, i * 1.7 + 1.1, i * 1.5 + 1.4));
+        // Its frame and handles take part in the comparisons.
+        Selection().SelectSingle(rects[1]);
         canvas->Redraw(1);
     }
 
-    // The mat layer after a pan to (x, y), then compared with the layer drawn in full in place.
+    static void ExpectSamePixels(const ImagePixels& a, const ImagePixels& b)
+    {
+        ASSERT_EQ(a.width, b.width);
+        ASSERT_EQ(a.height, b.height);
+        const size_t bytes = static_cast<size_t>(a.width) * a.height * 4;
+        EXPECT_EQ(std::memcmp(a.pixels.get(), b.pixels.get(), bytes), 0);
+    }
+
+    // A pan to (x, y), reached by a short step so the kept renderings serve it; its mat layer is
+    // compared with the layer drawn in full in place, and the whole picture with a full redraw.
     void ExpectPanEqualsFullRedraw(int x, int y)
     {
         SCOPED_TRACE(testing::Message() << "scroll " << x << ", " << y);
+        host.SetScrollPosition(std::max(x - 5, 0), std::max(y - 3, 0));
         host.SetScrollPosition(x, y);
         ASSERT_TRUE(canvas->GetMatSurface().ToImage(image));
+        ImagePixels pannedMat = std::move(image);
+        ASSERT_TRUE(canvas->GetCompositeSurface().ToImage(image));
         ImagePixels panned = std::move(image);
         canvas->DrawMatLayer(canvas->GetMatSurface());
         ASSERT_TRUE(canvas->GetMatSurface().ToImage(image));
-        ASSERT_EQ(panned.width, image.width);
-        ASSERT_EQ(panned.height, image.height);
-        const size_t bytes = static_cast<size_t>(image.width) * image.height * 4;
-        EXPECT_EQ(std::memcmp(panned.pixels.get(), image.pixels.get(), bytes), 0);
+        ExpectSamePixels(pannedMat, image);
+        canvas->Redraw(1);
+        ASSERT_TRUE(canvas->GetCompositeSurface().ToImage(image));
+        ExpectSamePixels(panned, image);
     }
+
+    std::vector<CZR_NuboObject*> rects;
 };
 
 TEST_F(CanvasPanTest, PansGiveTheFullRedrawsPicture)
@@ -283,7 +300,7 @@ TEST_F(CanvasPanTest, PansGiveTheFullRedrawsPicture)
         ExpectPanEqualsFullRedraw(scroll.x, scroll.y);
 }
 
-TEST_F(CanvasPanTest, ChangesTheMatDependsOnAreSeenByTheNextPan)
+TEST_F(CanvasPanTest, ChangesThePictureDependsOnAreSeenByTheNextPan)
 {
     struct Change {
         const char* name;
@@ -294,6 +311,14 @@ TEST_F(CanvasPanTest, ChangesTheMatDependsOnAreSeenByTheNextPan)
         {"units", [this] { host.document->SetUnits(kDocumentUnitsCentimetres); }},
         {"mat size", [this] { canvas->SetMatSize(12, 24, kMatShownAsSet); }},
         {"grid", [] { GetNuboPreferences().show_grid = false; }},
+        {"object moved", [this] { rects[2]->Move(30, 10, 0); }},
+        {"fill colour", [this] { rects[3]->SetFillColor(RGB(200, 30, 30)); }},
+        {"hidden", [this] { rects[4]->SetVisible(false); }},
+        {"object added", [this] { AddRect(0.5, 6.0, 2.0, 7.0); }},
+        {"selection", [this] { Selection().SelectSingle(rects[0]); }},
+        {"selection cleared", [this] { Selection().DeselectAll(); }},
+        {"outlines only", [] { GetNuboPreferences().outlines_only = true; }},
+        {"zoom 2", [this] { canvas->SetZoom(2.0); }},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
