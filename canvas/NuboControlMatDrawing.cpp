@@ -171,7 +171,7 @@ bool PassesPreviewKind(const CZR_NuboObject& object)
 {
     const CZR_NuboPreferences& p = GetNuboPreferences();
     int32_t kind = 0;
-    if (!object.GetCutDrawType(kind))
+    if (object.GetCutDrawType(kind) != kResultOne)
         return true;
     switch (kind) {
     case 3:
@@ -784,7 +784,7 @@ void CZR_NuboControlMatUI::DrawPreviewObject(CZR_NuboObject* object, CZR_NuboGra
     if (!object || !cr || !PassesPreviewKind(*object))
         return;
     int32_t clip = 0;
-    if (object->GetClipMode(clip) && clip == 1 && object->GetChildCount() > 0) {
+    if (object->GetClipMode(clip) == kResultOne && clip == 1 && object->GetChildCount() > 0) {
         const size_t count = object->GetChildCount();
         CZR_NuboObject* path = object->GetChild(static_cast<long>(count - 1));
         const int depth = surface.GetSaveDepth();

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -109,6 +110,49 @@ TEST_F(CanvasDrawingTest, ObjectsDrawOverTheMatAndOutlinesOnlyLeavesTheirInsideA
     Compose();
     EXPECT_TRUE(Any(Win(1) - 1, Win(1.5), Win(1) + 1, Win(1.5), [](Px p) { return !IsWhite(p); }));
     EXPECT_TRUE(IsWhite(At(Win(1.5), Win(1.5))));
+}
+
+// The output preview's switches let each cut/draw kind through or hold it back.
+TEST_F(CanvasDrawingTest, OutputPreviewShowsOnlyTheKindsItsSwitchesAllow)
+{
+    struct Case {
+        int kind;
+        bool cut, draw, score, print;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {3, true, false, false, false, true}, {3, false, true, true, true, false},
+        {1, false, true, false, false, true}, {1, true, false, true, true, false},
+        {2, false, false, true, false, true}, {2, true, true, false, true, false},
+        {4, false, false, false, true, true}, {4, true, true, true, false, false},
+        {0, true, false, false, false, true}, {0, false, false, false, true, true},
+        {0, false, true, true, false, false}, {6, false, false, false, true, true},
+        {6, false, true, true, false, false},
+    };
+    CZR_NuboPreferences& p = GetNuboPreferences();
+    const bool saved[] = {p.show_preview_cut, p.show_preview_draw, p.show_preview_score, p.show_preview_print};
+    CZR_NuboObject* rect = AddRect(0, 0, 0.4, 0.3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " cut " << c.cut << " draw " << c.draw << " score "
+                                        << c.score << " print " << c.print);
+        rect->SetCutDrawType(c.kind);
+        p.show_preview_cut = c.cut;
+        p.show_preview_draw = c.draw;
+        p.show_preview_score = c.score;
+        p.show_preview_print = c.print;
+        CZR_NuboGraphicsContext surface;
+        ASSERT_TRUE(surface.CreateSurface(48, 40, kSurfaceArgb32));
+        ImagePixels blank;
+        ASSERT_TRUE(surface.ToImage(blank));
+        canvas->DrawPreviewObject(rect, surface, 0, 0x2800);
+        ASSERT_TRUE(surface.ToImage(image));
+        const size_t bytes = static_cast<size_t>(image.width) * image.height * 4;
+        EXPECT_EQ(!std::equal(image.pixels.get(), image.pixels.get() + bytes, blank.pixels.get()), c.drawn);
+    }
+    p.show_preview_cut = saved[0];
+    p.show_preview_draw = saved[1];
+    p.show_preview_score = saved[2];
+    p.show_preview_print = saved[3];
 }
 
 TEST_F(CanvasDrawingTest, ZeroWidthSelectionIsFramedAFiftiethOfAnInchWide)
