@@ -9,6 +9,7 @@
 #include "platform/window/ScrollBarControl.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
+#include "workspace/NuboStatusBarUI.h"
 #include "workspace/NuboWorkspaceUI.h"
 
 #include <algorithm>
@@ -48,6 +49,26 @@ CZR_NuboDocument* WorkspaceCanvasHost::GetDocument()
 void WorkspaceCanvasHost::SetStatusText(const char16_t* text)
 {
     m_workspace.SetStatusText(text ? text : u"");
+}
+
+void WorkspaceCanvasHost::SetStatusTextAt(int field, const char16_t* text)
+{
+    if (field == 0) {
+        SetStatusText(text);
+        return;
+    }
+    if (CZR_NuboStatusBarUI* bar = m_workspace.GetStatusBar())
+        bar->SetText(text ? text : u"", field);
+}
+
+bool WorkspaceCanvasHost::DeleteSelection()
+{
+    return m_workspace.DeleteSelection();
+}
+
+CZR_Printer* WorkspaceCanvasHost::GetPrinter()
+{
+    return &m_workspace.GetPrinter();
 }
 
 void WorkspaceCanvasHost::ShowCursorPosition(double x, double y)

@@ -11,6 +11,8 @@ public:
 
     CZR_NuboDocument* GetDocument() override;
     void SetStatusText(const char16_t* text) override;
+    void SetStatusTextAt(int field, const char16_t* text) override;
+    bool DeleteSelection() override;
     void ShowCursorPosition(double x, double y) override;
     void ZoomIn() override;
     void ZoomOut() override;
@@ -28,6 +30,7 @@ public:
     void UpdateMaterialSizeChecks(HMENU menu) override;
     void UpdateRulerUnitChecks(HMENU menu) override;
     void UpdatePathMenuItems(HMENU menu) override;
+    CZR_Printer* GetPrinter() override;
 
 private:
     CZR_NuboWorkspaceUI& m_workspace;

@@ -2,6 +2,7 @@
 // project files (refused files keep the window as it was), the names Save offers, dropped files
 // and placing objects on the page.
 
+#include "canvas/NuboCanvasHost.h"
 #include "canvas/NuboControlMatUI.h"
 #include "core/AppFolders.h"
 #include "core/TextConversion.h"
@@ -24,6 +25,7 @@
 #include "platform/window/WindowHelpers.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/controls/Clipboard.h"
+#include "workspace/NuboStatusBarUI.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
 #include <sys/resource.h>
@@ -599,6 +601,28 @@ TEST_F(WorkspaceProjectsTest, EditCommandsRecordOnlyWhatChanged)
     EXPECT_EQ(window->GetSelectionSize(), 3);
     ASSERT_TRUE(window->DeleteSelection());
     EXPECT_EQ(LayerCount(window->GetDocument()), 0u);
+}
+
+TEST_F(WorkspaceProjectsTest, TheCanvasReachesTheWindowsStatusBarDeleteAndPrinter)
+{
+    ASSERT_TRUE(window->GetCanvas() && window->GetStatusBar());
+    NuboCanvasHost* host = window->GetCanvas()->GetHost();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->GetPrinter(), &window->GetPrinter());
+
+    host->SetStatusTextAt(1, u"12.5\u00b0");
+    EXPECT_EQ(window->GetStatusBar()->GetFieldText(1), u"12.5\u00b0");
+    host->SetStatusTextAt(0, u"Drag");
+    EXPECT_EQ(window->GetStatusBar()->GetFieldText(0), u"Drag");
+    EXPECT_EQ(window->GetStatusBar()->GetFieldText(1), u"12.5\u00b0") << "field 0 leaves the message alone";
+    host->SetStatusTextAt(1, nullptr);
+    EXPECT_EQ(window->GetStatusBar()->GetFieldText(1), u"");
+
+    EXPECT_FALSE(host->DeleteSelection()) << "nothing selected";
+    Draw(2); // the last one selected
+    ASSERT_TRUE(host->DeleteSelection());
+    EXPECT_EQ(LayerCount(window->GetDocument()), 1u);
+    EXPECT_TRUE(window->IsDocumentModified());
 }
 
 TEST_F(WorkspaceProjectsTest, PathAndLayerItemsFollowTheSelection)
