@@ -2,6 +2,7 @@
 // the composed picture pixel for pixel, a click frames a shape, a drag moves it by the pointer's
 // distance, a band drawn from bottom-right to top-left selects, and a wheel turn shifts the picture.
 
+#include "CanvasScreenCompare.h"
 #include "GtkTestSupport.h"
 
 #include "canvas/NuboControlMatUI.h"
@@ -47,12 +48,6 @@ CZR_NuboObject* AddRect(CZR_NuboPage& page, double left, double top, double righ
 int Win(double inches)
 {
     return 88 + static_cast<int>(inches * 96);
-}
-
-uint32_t CompositeAt(const ImagePixels& image, int x, int y)
-{
-    const size_t i = (static_cast<size_t>(y) * image.width + x) * 4;
-    return (uint32_t(image.pixels[i]) << 16) | (uint32_t(image.pixels[i + 1]) << 8) | image.pixels[i + 2];
 }
 
 } // namespace
@@ -105,20 +100,7 @@ TEST(CanvasDrawingDesktop, PictureClicksDragsBandsAndWheelOnTheRealMainWindow)
         moveTo(5, 5);
         canvas->Redraw(1);
         PumpFor(800);
-        ImagePixels composite;
-        ASSERT_TRUE(canvas->GetCompositeSurface().ToImage(composite));
-        ScreenImage shot;
-        ASSERT_TRUE(CaptureScreen(shot));
-        const int width = std::min(canvas->GetClientWidth(), shot.width - origin.x);
-        const int height = std::min(canvas->GetClientHeight(), shot.height - origin.y);
-        ASSERT_GT(width, 400);
-        ASSERT_GT(height, 300);
-        int differing = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (shot.At(origin.x + x, origin.y + y) != CompositeAt(composite, x, y))
-                    ++differing;
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(CanvasPixelsDifferingFromScreen(*canvas, origin), 0);
 
         // A click on a shape frames it with its handles.
         moveTo(1.5, 1.5);

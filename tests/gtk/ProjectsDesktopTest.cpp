@@ -3,6 +3,7 @@
 // saved in place by Ctrl+S, the zoom keys reach the status bar, and Ctrl+N asks before dropping
 // edits.
 
+#include "CanvasScreenCompare.h"
 #include "GtkTestSupport.h"
 
 #include "canvas/NuboControlMatUI.h"
@@ -47,12 +48,6 @@ std::string Text(int value)
 int Win(double inches)
 {
     return 88 + static_cast<int>(inches * 96);
-}
-
-uint32_t CompositeAt(const ImagePixels& image, int x, int y)
-{
-    const size_t i = (static_cast<size_t>(y) * image.width + x) * 4;
-    return (uint32_t(image.pixels[i]) << 16) | (uint32_t(image.pixels[i + 1]) << 8) | image.pixels[i + 2];
 }
 
 std::u16string Title(HWND window)
@@ -191,20 +186,7 @@ TEST(ProjectsDesktop, DragSaveZoomAndNewByTheKeyboard)
         moveTo(5, 5);
         canvas->Redraw(1);
         PumpFor(800);
-        ImagePixels composite;
-        ASSERT_TRUE(canvas->GetCompositeSurface().ToImage(composite));
-        ScreenImage shot;
-        ASSERT_TRUE(CaptureScreen(shot));
-        const int width = std::min(canvas->GetClientWidth(), shot.width - origin.x);
-        const int height = std::min(canvas->GetClientHeight(), shot.height - origin.y);
-        ASSERT_GT(width, 400);
-        ASSERT_GT(height, 300);
-        int differing = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (shot.At(origin.x + x, origin.y + y) != CompositeAt(composite, x, y))
-                    ++differing;
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(CanvasPixelsDifferingFromScreen(*canvas, origin), 0);
 
         // A click selects the first shape, a drag of (96, 48) pixels moves it, Ctrl+S saves in place.
         moveTo(1.5, 1.5);
