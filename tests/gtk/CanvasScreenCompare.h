@@ -1,9 +1,8 @@
 #pragma once
 // The desktop tests' check that the canvas on screen shows exactly its own composed picture.
 
-#include "GtkTestSupport.h"
-
 #include "canvas/NuboControlMatUI.h"
+#include "platform/gtk/GtkDesktop.h"
 #include "core/GraphicsContext.h"
 
 #include <gtest/gtest.h>
