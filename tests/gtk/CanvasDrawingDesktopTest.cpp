@@ -101,6 +101,7 @@ TEST(CanvasDrawingDesktop, PictureClicksDragsBandsAndWheelOnTheRealMainWindow)
         canvas->Redraw(1);
         PumpFor(800);
         EXPECT_EQ(CanvasPixelsDifferingFromScreen(*canvas, origin), 0);
+        ScreenImage shot;
 
         // A click on a shape frames it with its handles.
         moveTo(1.5, 1.5);
