@@ -125,53 +125,60 @@ struct ExtractState {
     std::vector<uint8_t> buffer;
 };
 
-// Extracts the current entry; false ends the extraction with a failure.
-bool ExtractCurrentEntry(ExtractState& state)
+// What became of one entry.
+enum class EntryOutcome {
+    Unpacked, // written, or kept as it was
+    Refused, // its name or kind could lead outside the destination: skipped
+    Failed, // damaged, unwritable or past the bounds: the extraction ends
+};
+
+// Extracts the current entry.
+EntryOutcome ExtractCurrentEntry(ExtractState& state)
 {
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(state.archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-        return false;
+        return EntryOutcome::Failed;
     std::string name(info.size_filename, '\0');
     if (unzGetCurrentFileInfo64(state.archive, &info, name.data(), info.size_filename + 1, nullptr, 0, nullptr, 0) !=
         UNZ_OK)
-        return false;
+        return EntryOutcome::Failed;
     name.resize(info.size_filename);
     // A symbolic link entry would point anywhere once written; it is not unpacked.
     if ((info.version >> 8) == kHostUnix && (((info.external_fa >> 16) & S_IFMT) == S_IFLNK))
-        return false;
+        return EntryOutcome::Refused;
     std::vector<std::string> folders;
     std::string fileName;
     if (!SplitEntryName(name, folders, fileName))
-        return false;
+        return EntryOutcome::Refused;
 
     // Each folder is opened without following links, so an existing link cannot lead out.
     Fd current(::dup(state.destination));
     if (current.Get() < 0)
-        return false;
+        return EntryOutcome::Failed;
     for (const std::string& folder : folders) {
         if (mkdirat(current.Get(), folder.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
+            return EntryOutcome::Failed;
         Fd next(openat(current.Get(), folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (next.Get() < 0)
-            return false;
+        if (next.Get() < 0) // a link or a file where the folder should be leads nowhere we write
+            return errno == ELOOP || errno == ENOTDIR ? EntryOutcome::Refused : EntryOutcome::Failed;
         current = std::move(next);
     }
     if (fileName.empty())
-        return true; // a folder entry
+        return EntryOutcome::Unpacked; // a folder entry
 
     struct stat existing {};
     if (fstatat(current.Get(), fileName.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!state.overwrite)
-            return true; // kept as it is
+            return EntryOutcome::Unpacked; // kept as it is
         if (S_ISDIR(existing.st_mode) || unlinkat(current.Get(), fileName.c_str(), 0) != 0)
-            return false;
+            return EntryOutcome::Failed;
     }
     if (unzOpenCurrentFile(state.archive) != UNZ_OK)
-        return false;
+        return EntryOutcome::Failed;
     Fd out(openat(current.Get(), fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (out.Get() < 0) {
         unzCloseCurrentFile(state.archive);
-        return false;
+        return EntryOutcome::Failed;
     }
     bool ok = true;
     uint64_t entryBytes = 0;
@@ -219,7 +226,7 @@ bool ExtractCurrentEntry(ExtractState& state)
     out = Fd();
     if (!ok)
         unlinkat(current.Get(), fileName.c_str(), 0); // a damaged or cut-off file is not left behind
-    return ok;
+    return ok ? EntryOutcome::Unpacked : EntryOutcome::Failed;
 }
 
 } // namespace
@@ -227,6 +234,7 @@ bool ExtractCurrentEntry(ExtractState& state)
 bool ZipExtractor::ExtractAll(const FilePath& archive, const FilePath& destination, uint32_t flags)
 {
     m_flags = flags;
+    m_refused = 0;
     unzFile file = OpenArchive(archive);
     if (!file)
         return false;
@@ -249,14 +257,19 @@ bool ZipExtractor::ExtractAll(const FilePath& archive, const FilePath& destinati
     if (step != UNZ_OK && global.number_entry > 0)
         ok = false;
     while (ok && step == UNZ_OK) {
-        ok = ExtractCurrentEntry(state);
-        if (ok) {
-            step = unzGoToNextFile(file);
-            if (step != UNZ_OK && step != UNZ_END_OF_LIST_OF_FILE)
-                ok = false;
+        // A refused entry is left out and the rest still unpacked; a failed one ends it all.
+        const EntryOutcome outcome = ExtractCurrentEntry(state);
+        if (outcome == EntryOutcome::Failed) {
+            ok = false;
+            break;
         }
+        if (outcome == EntryOutcome::Refused)
+            ++m_refused;
+        step = unzGoToNextFile(file);
+        if (step != UNZ_OK && step != UNZ_END_OF_LIST_OF_FILE)
+            ok = false;
     }
-    return unzClose(file) == UNZ_OK && ok;
+    return unzClose(file) == UNZ_OK && ok && m_refused == 0;
 }
 
 bool ListZipEntries(const FilePath& archive, ZipEntryNames& names)

@@ -18,9 +18,13 @@ inline constexpr uint32_t kZipOverwriteExisting = 1;
 class ZipExtractor {
 public:
     // Extracts every entry below destination, which must exist; files that exist are kept unless
-    // flags has kZipOverwriteExisting. False when the archive cannot be read, the destination is
-    // missing, an entry is refused, damaged (CRC) or cannot be written, or the size bound is passed.
+    // flags has kZipOverwriteExisting. A refused entry (a name leading out, a link, a path through
+    // a link) is skipped and counted, and the entries after it are still unpacked. False when any
+    // entry was refused, and when the archive cannot be read, the destination is missing, an entry
+    // is damaged (CRC) or cannot be written, or the size bound is passed; these last stop it.
     bool ExtractAll(const FilePath& archive, const FilePath& destination, uint32_t flags);
+    // The entries the last extraction refused.
+    int32_t GetRefusedCount() const { return m_refused; }
 
     // Bounds on what one extraction writes: per entry and in all (bytes actually unpacked).
     void SetSizeLimits(uint64_t entryBytes, uint64_t totalBytes)
@@ -33,6 +37,7 @@ public:
 
 private:
     uint32_t m_flags = 0;
+    int32_t m_refused = 0;
     uint64_t m_entryLimit = 1ull << 31;
     uint64_t m_totalLimit = 1ull << 33;
 };

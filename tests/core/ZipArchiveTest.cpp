@@ -279,15 +279,17 @@ TEST(ZipExtract, HostileEntriesWriteNothingOutside)
     struct Case {
         const char* label;
         std::vector<std::string> entries;
+        std::vector<std::string> inside; // what is unpacked below the sandbox
     };
     const Case cases[] = {
-        {"parent", {"file", "../evil", "x"}},
-        {"absolute", {"file", "/tmp/abs-evil", "x"}},
-        {"drive", {"file", "C:\\x", "x"}},
-        {"climbing", {"file", "a/../../x", "x"}},
-        {"backslash climb", {"file", "a\\..\\..\\x", "x"}},
-        {"link", {"link", "ln", "/etc"}},
-        {"link then through it", {"link", "ln", "..", "file", "ln/evil", "x"}},
+        {"parent", {"file", "../evil", "x"}, {}},
+        {"absolute", {"file", "/tmp/abs-evil", "x"}, {}},
+        {"drive", {"file", "C:\\x", "x"}, {}},
+        {"climbing", {"file", "a/../../x", "x"}, {}},
+        {"backslash climb", {"file", "a\\..\\..\\x", "x"}, {}},
+        {"link", {"link", "ln", "/etc"}, {}},
+        // The link is left out, so the next entry makes a real folder of that name.
+        {"link then through it", {"link", "ln", "..", "file", "ln/evil", "x"}, {"dest/ln/evil"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -296,7 +298,8 @@ TEST(ZipExtract, HostileEntriesWriteNothingOutside)
         const fs::path archive = MakeArchive(folder, "h.zip", c.entries);
         ZipExtractor extractor;
         EXPECT_FALSE(extractor.ExtractAll(PathOf(archive), PathOf(folder / "sandbox" / "dest"), 1));
-        EXPECT_EQ(FilesBelow(folder / "sandbox"), std::vector<std::string>{});
+        EXPECT_EQ(extractor.GetRefusedCount(), 1);
+        EXPECT_EQ(FilesBelow(folder / "sandbox"), c.inside);
     }
     EXPECT_FALSE(fs::exists("/tmp/abs-evil"));
 
@@ -309,11 +312,56 @@ TEST(ZipExtract, HostileEntriesWriteNothingOutside)
     ZipExtractor extractor;
     EXPECT_FALSE(extractor.ExtractAll(PathOf(MakeArchive(folder, "p.zip", {"file", "sub/evil", "x"})),
                                       PathOf(folder / "dest"), 1));
+    EXPECT_EQ(extractor.GetRefusedCount(), 1);
     EXPECT_TRUE(extractor.ExtractAll(PathOf(MakeArchive(folder, "q.zip", {"file", "f", "y"})), PathOf(folder / "dest"),
                                      kZipOverwriteExisting))
         << "the link itself is replaced";
     EXPECT_TRUE(fs::is_empty(folder / "outside"));
     EXPECT_EQ(ReadFileText(folder / "dest" / "f"), "y");
+}
+
+// What `unzip -l` lists of an archive, less the names that lead out of the destination and the
+// folder entries, must be exactly the files on disk.
+const char* kUnzipListCheck = R"PY(
+import os, subprocess, sys
+archive, dest = sys.argv[1], sys.argv[2]
+lines = subprocess.run(["unzip", "-l", archive], capture_output=True, text=True, check=True).stdout.splitlines()
+dashes = [i for i, line in enumerate(lines) if line.startswith("-----")]
+listed = [line.split(None, 3)[3] for line in lines[dashes[0] + 1:dashes[1]]]
+good = sorted(n for n in listed if not n.endswith("/") and not n.startswith("/") and ".." not in n.split("/"))
+found = sorted(os.path.relpath(os.path.join(root, f), dest) for root, _, files in os.walk(dest) for f in files)
+assert found == good, (found, good)
+)PY";
+
+TEST(ZipExtract, UnpacksTheGoodEntriesUnzipLists)
+{
+    struct Case {
+        const char* label;
+        std::vector<std::string> names;
+        int refused;
+    };
+    const Case cases[] = {
+        {"common root", {"root/", "root/a.svg", "root/sub/b.svg"}, 0},
+        {"no root", {"a.svg", "sub/b.svg", "c.svg"}, 0},
+        {"parent between good ones", {"a.svg", "../x.svg", "b/c.svg", "d.svg"}, 1},
+        {"absolute names", {"/tmp/nubo-zip-abs.svg", "a.svg", "root/../../y.svg", "b.svg"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path folder = TestFolder() / c.label;
+        fs::create_directories(folder / "dest");
+        std::vector<std::string> entries;
+        for (const std::string& name : c.names)
+            entries.insert(entries.end(), {"file", name, name.back() == '/' ? "" : "<svg/>"});
+        const fs::path archive = MakeArchive(folder, "a.zip", entries);
+        ZipExtractor extractor;
+        EXPECT_EQ(extractor.ExtractAll(PathOf(archive), PathOf(folder / "dest"), 0), c.refused == 0);
+        EXPECT_EQ(extractor.GetRefusedCount(), c.refused);
+        EXPECT_EQ(RunPython(folder, kUnzipListCheck, {archive.string(), (folder / "dest").string()}), 0);
+        EXPECT_FALSE(fs::exists(folder / "x.svg"));
+        EXPECT_FALSE(fs::exists(folder / "y.svg"));
+    }
+    EXPECT_FALSE(fs::exists("/tmp/nubo-zip-abs.svg"));
 }
 
 TEST(ZipExtract, DamagedMissingAndOversized)
