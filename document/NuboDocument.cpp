@@ -5,6 +5,7 @@
 
 #include "core/AppFolders.h"
 #include "core/TextConversion.h"
+#include "document/MoveEntry.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectRoot.h"
 #include "document/NuboPage.h"
@@ -51,31 +52,6 @@ constexpr int32_t kToolCount = static_cast<int32_t>(sizeof kToolNames / sizeof k
 double ThousandthsToInches(int32_t value)
 {
     return value / 1000 + (value % 1000) / 1000.0;
-}
-
-// The rule of moving an entry of a list: a position past the end means the end.
-template <class T> bool MoveEntry(std::vector<std::unique_ptr<T>>& list, long from, long to)
-{
-    if (from == to)
-        return false;
-    from = std::max(from, 0L);
-    to = std::max(to, 0L);
-    const long count = static_cast<long>(list.size());
-    if (to > from) {
-        if (from < count && to >= 1) {
-            std::unique_ptr<T> entry = std::move(list[static_cast<size_t>(from)]);
-            list.erase(list.begin() + from);
-            const long at = std::min(to - 1, static_cast<long>(list.size()));
-            list.insert(list.begin() + at, std::move(entry));
-        }
-    } else if (to < from) {
-        if (from < count && to < count) {
-            std::unique_ptr<T> entry = std::move(list[static_cast<size_t>(from)]);
-            list.erase(list.begin() + from);
-            list.insert(list.begin() + to, std::move(entry));
-        }
-    }
-    return true;
 }
 
 void SortUnique(std::vector<uint32_t>& list)

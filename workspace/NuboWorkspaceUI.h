@@ -267,6 +267,8 @@ public:
     virtual bool SaveProjectFile(const FilePath& path, uint32_t flags);
     virtual bool NewDocument();
     virtual void ResetDocument(int flags);
+    // Removes the current document from the document list: the one before it (or the new first)
+    // becomes current; the last one gives way to a fresh document.
     virtual bool CloseDocument();
     // The document's mat, material, orientation and units become the preferences' last ones.
     void StoreLastMat();
@@ -298,6 +300,17 @@ public:
     // The auto-save the window asks (tests give their own).
     virtual std::unique_ptr<CZR_NuboAutoSave> NewAutoSave();
     size_t GetOtherDocumentCount() const { return m_otherDocuments.size(); }
+
+    // ---- The document list: the current document (m_document) has its place among the others.
+    // Makes document index current and shows it with its own path, title and history; the
+    // current index or one out of range changes nothing.
+    virtual void SelectDocument(int index);
+    // The move rule of MovePage on the document list, without an auto-save; false when nothing moved.
+    virtual bool MoveDocument(long from, long to);
+    size_t GetDocumentCount() const { return m_document ? m_otherDocuments.size() + 1 : 0; }
+    size_t GetCurrentDocumentIndex() const { return m_currentDocumentIndex; }
+    // Document index of the list, or null.
+    CZR_NuboDocument* GetListedDocument(size_t index) const;
 
     // ---- Undo
     // A new step labelled from the string table, or null without a document.
@@ -679,8 +692,22 @@ protected:
     std::unique_ptr<CZR_UndoManager_Nubo> m_undoManager;
     // opf font files loaded into the program's own list.
     FilePathList m_addedFontFiles;
-    // Documents recovered beside the current one.
-    std::vector<std::unique_ptr<CZR_NuboDocument>> m_otherDocuments;
+    // The title, menus, pages menu, canvas mat and material, rulers and tools follow the current
+    // document; its path, title and history stay as they are.
+    void ShowCurrentDocument();
+    // A document of the list other than the current one, kept with its own history.
+    struct ListedDocument {
+        std::unique_ptr<CZR_NuboDocument> document;
+        std::unique_ptr<CZR_UndoManager_Nubo> undoManager;
+        int editsSinceSave = 0;
+    };
+    // The current document and its history leave for the list at its place; entry index of the
+    // list (counted with the current one) takes over. The canvas's tools let go first.
+    void SwapCurrentDocument(size_t index);
+    // The documents of the list other than the current one, in list order; the current one sits
+    // before entry m_currentDocumentIndex.
+    std::vector<std::unique_ptr<ListedDocument>> m_otherDocuments;
+    size_t m_currentDocumentIndex = 0;
     std::unique_ptr<CZR_NuboClipboard> m_objectClipboard;
     std::unique_ptr<CZR_Clipboard> m_systemClipboard;
     // The row AddObjectToPage lays objects out in (left, top, right, bottom; inches).

@@ -1,10 +1,11 @@
 // The main window's pages and the custom items of "Mat Size": adding, deleting, choosing and
-// moving pages, and the menus that list them.
+// moving pages, and the menus that list them; choosing and moving documents of the document list.
 
 #include "workspace/NuboWorkspaceUI.h"
 
 #include "canvas/NuboControlMatUI.h"
 #include "document/MatPreset.h"
+#include "document/MoveEntry.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboPage.h"
@@ -21,6 +22,18 @@ constexpr unsigned kDeletePageLabel = 569;
 constexpr unsigned kAddPageLabel = 745;
 constexpr unsigned kCustomSizeText = 640;
 constexpr UINT kCustomMatItem = 33200;
+
+// The bounds of the move rule for the page and the document lists: a move down may end at the
+// end of the list (to equal to the count), a move up only onto an entry. A target past the end
+// is refused rather than taken as the end.
+bool IsMoveWithinList(long from, long to, long count)
+{
+    from = std::max(from, 0L);
+    to = std::max(to, 0L);
+    if (from == to || from >= count)
+        return false;
+    return from < to ? to <= count : to < count;
+}
 
 } // namespace
 
@@ -157,18 +170,66 @@ bool CZR_NuboWorkspaceUI::MovePage(long from, long to)
 {
     if (!m_document || from == to)
         return false;
-    from = std::max(from, 0L);
-    to = std::max(to, 0L);
-    const long count = static_cast<long>(m_document->GetPageCount());
-    // The document's move already lands a page moved down before the page that stood at to.
-    if (from < to) {
-        if (from < count && to <= count)
-            m_document->MovePage(from, to);
-    } else if (from < count && to < count) {
+    if (IsMoveWithinList(from, to, static_cast<long>(m_document->GetPageCount())))
         m_document->MovePage(from, to);
-    }
     RebuildPagesMenu();
     return CZR_NuboAutoSave().Write(m_document.get(), 1);
+}
+
+// ---- The document list ---------------------------------------------------------------------------------------------------
+
+CZR_NuboDocument* CZR_NuboWorkspaceUI::GetListedDocument(size_t index) const
+{
+    if (index == m_currentDocumentIndex)
+        return m_document.get();
+    if (index > m_currentDocumentIndex)
+        --index;
+    return index < m_otherDocuments.size() ? m_otherDocuments[index]->document.get() : nullptr;
+}
+
+void CZR_NuboWorkspaceUI::SwapCurrentDocument(size_t index)
+{
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->ResetTools();
+    auto held = std::make_unique<ListedDocument>();
+    held->document = std::move(m_document);
+    held->undoManager = std::move(m_undoManager);
+    held->editsSinceSave = m_editsSinceSave;
+    m_otherDocuments.insert(m_otherDocuments.begin() + static_cast<std::ptrdiff_t>(m_currentDocumentIndex),
+                            std::move(held));
+    std::unique_ptr<ListedDocument> chosen = std::move(m_otherDocuments[index]);
+    m_otherDocuments.erase(m_otherDocuments.begin() + static_cast<std::ptrdiff_t>(index));
+    m_document = std::move(chosen->document);
+    m_undoManager = std::move(chosen->undoManager);
+    m_editsSinceSave = chosen->editsSinceSave;
+    m_currentDocumentIndex = index;
+}
+
+void CZR_NuboWorkspaceUI::SelectDocument(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= GetDocumentCount() ||
+        static_cast<size_t>(index) == m_currentDocumentIndex)
+        return;
+    SwapCurrentDocument(static_cast<size_t>(index));
+    ShowCurrentDocument();
+}
+
+bool CZR_NuboWorkspaceUI::MoveDocument(long from, long to)
+{
+    if (!IsMoveWithinList(from, to, static_cast<long>(GetDocumentCount())))
+        return false;
+    // An empty entry holds the current document's place while the list moves.
+    const auto place = m_otherDocuments.begin() + static_cast<std::ptrdiff_t>(m_currentDocumentIndex);
+    m_otherDocuments.insert(place, std::make_unique<ListedDocument>());
+    MoveEntry(m_otherDocuments, from, to);
+    for (size_t i = 0; i < m_otherDocuments.size(); ++i) {
+        if (!m_otherDocuments[i]->document) {
+            m_otherDocuments.erase(m_otherDocuments.begin() + static_cast<std::ptrdiff_t>(i));
+            m_currentDocumentIndex = i;
+            break;
+        }
+    }
+    return true;
 }
 
 // Stub: the page dialog (page properties) of the production dialogs edits the current page; it

@@ -449,9 +449,23 @@ void CZR_NuboWorkspaceUI::ResetDocument(int flags)
         m_undoManager->DeleteTempFiles(false);
     }
     m_editsSinceSave = 0;
+    ShowCurrentDocument();
+}
+
+void CZR_NuboWorkspaceUI::ShowCurrentDocument()
+{
+    if (!m_document)
+        return;
     UpdateTitle();
-    UpdateEditMenuState();
+    UpdateSelectionMenus();
+    RebuildPagesMenu();
     SelectTool(kToolArrow, false);
+    // The orientation's check marks and the canvas's mat and material.
+    ApplyMatOrientation();
+    UpdateMaterialSizeChecks();
+    UpdateRulerUnitChecks();
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->OnUnitsChanged(m_document->GetUnits(), 0);
     RedrawCanvas(1);
 }
 
@@ -462,7 +476,18 @@ bool CZR_NuboWorkspaceUI::CloseDocument()
     StoreLastMat();
     if (m_undoManager)
         m_undoManager->DeleteTempFiles(false);
-    ResetDocument(1);
+    if (m_otherDocuments.empty()) {
+        ResetDocument(1);
+        return true;
+    }
+    // The document before the closed one takes over, or the one after it when it was the first.
+    const size_t closed = m_currentDocumentIndex;
+    SwapCurrentDocument(closed > 0 ? closed - 1 : 1);
+    const size_t at = closed > m_currentDocumentIndex ? closed - 1 : closed;
+    m_otherDocuments.erase(m_otherDocuments.begin() + static_cast<std::ptrdiff_t>(at));
+    if (at < m_currentDocumentIndex)
+        --m_currentDocumentIndex;
+    ShowCurrentDocument();
     return true;
 }
 

@@ -64,17 +64,25 @@ void CZR_NuboWorkspaceUI::RecoverPages(int button, CZR_NuboAutoSave& autoSave, c
     };
     for (size_t n = 0; n < indexFiles.size(); ++n) {
         const fs::path folder = fs::path(indexFiles[n].GetNativePath()).parent_path();
+        // Set n fills document n of the list; a set beyond the list fills a new document, which
+        // joins the list at its end and becomes the current one.
+        CZR_NuboDocument* document = nullptr;
         if (button == IDYES && m_document) {
-            if (n > 0) {
-                // Each further set fills a document of its own, which becomes the current one.
-                m_otherDocuments.push_back(std::move(m_document));
-                m_document = std::make_unique<CZR_NuboDocument>();
+            document = GetListedDocument(n);
+            if (!document) {
+                auto listed = std::make_unique<ListedDocument>();
+                listed->document = std::make_unique<CZR_NuboDocument>();
+                listed->document->SetCutterCatalogueAccess(m_document->GetCutterCatalogueAccess());
+                listed->document->SetTextPathLayoutHandler(m_document->GetTextPathLayoutHandler());
+                m_otherDocuments.push_back(std::move(listed));
+                SwapCurrentDocument(m_otherDocuments.size());
+                document = m_document.get();
             }
-            autoSave.ReadRecovered(indexFiles[n], m_document.get());
-            if (!m_document->GetCurrentPage() && m_document->GetPageCount() > 0)
-                m_document->SetCurrentPage(m_document->GetPage(0));
-            if (m_document->GetPageCount() == 0)
-                m_document->AddPage(true);
+            autoSave.ReadRecovered(indexFiles[n], document);
+            if (!document->GetCurrentPage() && document->GetPageCount() > 0)
+                document->SetCurrentPage(document->GetPage(0));
+            if (document->GetPageCount() == 0)
+                document->AddPage(true);
         }
         if (isListed(folder)) {
             ClearFolder(folder);
@@ -85,8 +93,8 @@ void CZR_NuboWorkspaceUI::RecoverPages(int button, CZR_NuboAutoSave& autoSave, c
             else
                 fs::remove(folder.parent_path(), error);
         }
-        if (button == IDYES && m_document)
-            autoSave.Write(m_document.get(), 1);
+        if (document)
+            autoSave.Write(document, 1);
     }
     ResetDocument(2);
 }

@@ -662,13 +662,20 @@ public:
         }
         return !indexFiles.empty();
     }
+    // Set n (counted from 1) reads n pages of one rectangle each, so the sets tell apart.
     bool ReadRecovered(const FilePath&, CZR_NuboDocument* document) override
     {
         document->DeleteAllPages();
-        CZR_NuboPage* page = document->AddPage(true);
-        std::unique_ptr<CZR_NuboObject> shape = Rectangle(0, 0, 10, 10);
-        return page->AddObject(shape, 0, nullptr);
+        ++reads;
+        for (int i = 0; i < reads; ++i) {
+            CZR_NuboPage* page = document->AddPage(true);
+            std::unique_ptr<CZR_NuboObject> shape = Rectangle(0, 0, 10, 10);
+            if (!page->AddObject(shape, 0, nullptr))
+                return false;
+        }
+        return true;
     }
+    int reads = 0;
     bool Write(CZR_NuboDocument*, int32_t) override { return true; }
 
 private:
@@ -722,6 +729,148 @@ TEST_F(WorkspaceProjectsTest, RecoveryFillsDocumentsAndClearsOnlyTheListedFolder
         EXPECT_EQ(recovering->GetOtherDocumentCount(), answer == IDYES ? 1u : 0u);
         window = std::move(recovering);
     }
+}
+
+namespace {
+
+bool Checked(HMENU bar, UINT id)
+{
+    return (GetMenuState(bar, id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+} // namespace
+
+// Three recovered sets make a document list of three: document n has n + 1 pages and its own
+// file name ("doc0" ...), material and units.
+class DocumentListTest : public WorkspaceProjectsTest {
+protected:
+    void Recover(int sets)
+    {
+        std::vector<fs::path> folders;
+        for (int i = 0; i < sets; ++i) {
+            folders.push_back(TestFolder() / "state" / std::to_string(100 + i) / "1");
+            fs::create_directories(folders.back());
+            WriteFileText(folders.back() / "index.xml", "i");
+        }
+        window.reset();
+        auto recovering = std::make_unique<RecoveringWindow>();
+        recovering->sets = folders;
+        headless->ScriptMessageBoxForString(456, IDYES);
+        ASSERT_TRUE(recovering->CreateModeless(kWorkspaceTemplate, nullptr));
+        window = std::move(recovering);
+        ASSERT_EQ(window->GetDocumentCount(), static_cast<size_t>(sets));
+        for (int i = 0; i < sets; ++i) {
+            CZR_NuboDocument* document = window->GetListedDocument(static_cast<size_t>(i));
+            ASSERT_NE(document, nullptr);
+            document->SetFilePath(PathOf(TestFolder() / ("doc" + std::to_string(i) + ".vkq4")));
+            document->SetMaterialSize(kMaterials[i], kMaterials[i]);
+            document->SetUnits(i % 2);
+        }
+        window->UpdateTitle();
+        window->UpdateMaterialSizeChecks();
+        window->UpdateRulerUnitChecks();
+    }
+
+    std::vector<std::string> Order()
+    {
+        std::vector<std::string> titles;
+        for (size_t i = 0; i < window->GetDocumentCount(); ++i)
+            titles.push_back(window->GetListedDocument(i)->GetTitle().ToUtf8String());
+        return titles;
+    }
+
+    // Square materials of the "Material Size" items 33231, 33233 and 33234.
+    static constexpr int32_t kMaterials[] = {12000, 8000, 6000};
+};
+
+TEST_F(DocumentListTest, RecoveredDocumentsAreChosenWithTheirPathTitlePagesAndHistory)
+{
+    Recover(3);
+    EXPECT_EQ(window->GetCurrentDocumentIndex(), 2u) << "the last set read is current";
+    Draw(1);
+    ASSERT_TRUE(window->IsDocumentModified());
+    struct Case {
+        int index;
+        size_t current; // afterwards
+    };
+    const Case cases[] = {{2, 2}, {0, 0}, {3, 0}, {-1, 0}, {1, 1}, {2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        window->SelectDocument(c.index);
+        const std::string name = "doc" + std::to_string(c.current);
+        ASSERT_EQ(window->GetCurrentDocumentIndex(), c.current);
+        CZR_NuboDocument* document = window->GetDocument();
+        EXPECT_EQ(window->GetListedDocument(c.current), document);
+        EXPECT_EQ(document->GetTitle().ToUtf8String(), name);
+        EXPECT_EQ(document->GetFilePath().GetNativePath(), (TestFolder() / (name + ".vkq4")).string());
+        EXPECT_EQ(Title(), WideStringBuffer(1096u).GetText() + Utf8ToUtf16(name));
+        EXPECT_EQ(document->GetPageCount(), c.current + 1);
+        EXPECT_EQ(window->GetPageMenuSize(), static_cast<int>(c.current + 1));
+        // The drawn shape went to a layer of its own on the last document.
+        EXPECT_EQ(LayerCount(document), c.current == 2 ? 2u : 1u);
+        EXPECT_EQ(window->IsDocumentModified(), c.current == 2) << "each document keeps its own edits";
+        const UINT material = c.current == 0 ? 33231 : c.current == 1 ? 33233 : 33234;
+        EXPECT_TRUE(Checked(window->GetMenuBar(), material));
+        EXPECT_TRUE(Checked(window->GetMenuBar(), c.current % 2 ? 33246 : 33244)) << "ruler units";
+    }
+}
+
+TEST_F(DocumentListTest, MoveDocumentFollowsThePageMoveRule)
+{
+    struct Case {
+        long from;
+        long to;
+        bool moved;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {2, 0, true, {"doc2", "doc0", "doc1"}},  {0, 2, true, {"doc1", "doc0", "doc2"}},
+        {0, 3, true, {"doc1", "doc2", "doc0"}},  {-4, 2, true, {"doc1", "doc0", "doc2"}},
+        {1, 1, false, {"doc0", "doc1", "doc2"}}, {3, 0, false, {"doc0", "doc1", "doc2"}},
+        {0, 4, false, {"doc0", "doc1", "doc2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        Recover(3);
+        CZR_NuboDocument* current = window->GetDocument();
+        EXPECT_EQ(window->MoveDocument(c.from, c.to), c.moved);
+        EXPECT_EQ(Order(), c.order);
+        EXPECT_EQ(window->GetDocument(), current) << "a move does not change the current document";
+        EXPECT_EQ(window->GetListedDocument(window->GetCurrentDocumentIndex()), current);
+    }
+}
+
+TEST_F(DocumentListTest, CloseDocumentHandsOverToTheOneBefore)
+{
+    struct Case {
+        int current; // chosen before the close
+        std::vector<std::string> left;
+        const char* next;
+    };
+    const Case cases[] = {
+        {2, {"doc0", "doc1"}, "doc1"},
+        {1, {"doc0", "doc2"}, "doc0"},
+        {0, {"doc1", "doc2"}, "doc1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        Recover(3);
+        window->SelectDocument(c.current);
+        ASSERT_TRUE(window->CloseDocument());
+        EXPECT_EQ(Order(), c.left);
+        CZR_NuboDocument* document = window->GetDocument();
+        EXPECT_EQ(window->GetListedDocument(window->GetCurrentDocumentIndex()), document);
+        EXPECT_EQ(document->GetTitle().ToUtf8String(), c.next);
+        EXPECT_EQ(document->GetFilePath().GetNativePath(), (TestFolder() / (std::string(c.next) + ".vkq4")).string());
+        EXPECT_EQ(Title(), WideStringBuffer(1096u).GetText() + Utf8ToUtf16(c.next));
+        EXPECT_EQ(window->GetPageMenuSize(), static_cast<int>(document->GetPageCount()));
+    }
+    // The last one gives way to a fresh document.
+    Recover(1);
+    ASSERT_TRUE(window->CloseDocument());
+    EXPECT_EQ(window->GetDocumentCount(), 1u);
+    EXPECT_EQ(window->GetDocument()->GetTitle().ToUtf8String(), "Untitled");
+    EXPECT_EQ(window->GetDocument()->GetPageCount(), 1u);
 }
 
 namespace {
@@ -882,7 +1031,7 @@ TEST_F(WorkspaceProjectsTest, DesignArchivesUnpackIntoTheirSiteFolderOnly)
                                "make('PARTNERTWO-loose.zip', ['a.svg', 'b.svg'])\n"
                                "make('other.zip', ['partnerone/a.svg'])\n"
                                "make('plain.zip', ['a.svg'])\n"
-                               "make('partnertwo-hostile.zip', ['good.svg', '../x.svg', '/abs.svg'])\n";
+                               "make('partnertwo-hostile.zip', ['good.svg', '../x.svg', '/abs.svg', 'after.svg'])\n";
     WriteFileText(folder / "make.py", script);
     if (std::system(("python3 " + (folder / "make.py").string() + " " + folder.string()).c_str()) != 0)
         GTEST_SKIP() << "python3 cannot make the archives";
@@ -895,6 +1044,7 @@ TEST_F(WorkspaceProjectsTest, DesignArchivesUnpackIntoTheirSiteFolderOnly)
     EXPECT_FALSE(window->ImportDesignArchive(PathOf(folder / "plain.zip"))) << "no partner site";
     EXPECT_FALSE(window->ImportDesignArchive(PathOf(folder / "partnertwo-hostile.zip")));
     EXPECT_TRUE(fs::exists(folder / "two" / "partnertwo-hostile" / "good.svg"));
+    EXPECT_TRUE(fs::exists(folder / "two" / "partnertwo-hostile" / "after.svg")) << "good entries after refused ones";
     EXPECT_FALSE(fs::exists(folder / "two" / "x.svg"));
     EXPECT_FALSE(fs::exists(folder / "x.svg"));
     EXPECT_FALSE(fs::exists("/abs.svg"));
