@@ -67,6 +67,7 @@ bool CZR_NuboWorkspaceUI::ImportDesignArchive(const FilePath& archive)
     }
     // Stub: the design library adds the unpacked folder and shows the site's folder once the
     // library window lands; the files are in place already.
+    // An archive with refused entries answers false; its good entries are unpacked all the same.
     ZipExtractor extractor;
     return extractor.ExtractAll(archive, target, 0);
 }
