@@ -245,8 +245,11 @@ void CZR_NuboCustomMatSizeDialog::FillPresetList()
         WideStringBuffer text;
         text.Format(kFormats[preset->unit], preset->name.GetText(), across, along);
         std::u16string shown = text.GetText() ? text.GetText() : u"";
-        if (shown.size() > kPresetRowLimit)
-            shown.resize(kPresetRowLimit);
+        if (shown.size() > kPresetRowLimit) {
+            // Never half of a surrogate pair at the cut.
+            const bool splitsPair = shown[kPresetRowLimit - 1] >= 0xD800 && shown[kPresetRowLimit - 1] <= 0xDBFF;
+            shown.resize(splitsPair ? kPresetRowLimit - 1 : kPresetRowLimit);
+        }
         ListViewItem item;
         item.mask = LVIF_TEXT | LVIF_PARAM;
         item.item = row;

@@ -182,6 +182,7 @@ TEST_F(CustomSizeDialogsTest, PresetRowsReadInTheirOwnUnit)
     group->Add(Preset(u"Fine", kMatPresetMillimetres, 1000, 2500));
     group->Add(Preset(u"Odd", 7, 12000, 12000));
     group->Add(Preset(std::u16string(200, u'n').c_str(), kMatPresetInches, 12000, 12000));
+    group->Add(Preset((std::u16string(127, u'p') + u"\U0001F600 tail").c_str(), kMatPresetInches, 12000, 12000));
     FakeMatHost host;
     CZR_NuboCustomMatSizeDialog dialog(host);
     ASSERT_TRUE(dialog.CreateModeless(kCustomMatSizeTemplate, nullptr));
@@ -197,11 +198,12 @@ TEST_F(CustomSizeDialogsTest, PresetRowsReadInTheirOwnUnit)
     EXPECT_FALSE(SendMessageW(list, LVM_GETCOLUMNW, 1, reinterpret_cast<LPARAM>(&column))) << "one column";
 
     const std::vector<std::u16string> rows = Rows(dialog.GetWindow());
-    ASSERT_EQ(rows.size(), 4u) << "a preset of no known unit gets no row";
+    ASSERT_EQ(rows.size(), 5u) << "a preset of no known unit gets no row";
     EXPECT_EQ(rows[0], u"Letter (8.50 x 11.00 inch)");
     EXPECT_EQ(rows[1], u"Metric (25.40 x 50.80 cm)");
     EXPECT_EQ(rows[2], u"Fine (25.40 x 63.50 mm)");
     EXPECT_EQ(rows[3], std::u16string(128, u'n')) << "rows stop at 128 characters";
+    EXPECT_EQ(rows[4], std::u16string(127, u'p')) << "a character of two units goes whole or not at all";
     // Each row carries its preset.
     LVITEMW item;
     item.mask = LVIF_PARAM;
@@ -286,5 +288,70 @@ TEST_F(CustomSizeDialogsTest, CancelAfterRemovingStillRebuildsTheMenu)
         EXPECT_EQ(group->presets.size(), c.left);
         EXPECT_EQ(host.rebuilds, c.rebuilds);
         EXPECT_EQ(host.applied, (std::pair<int32_t, int32_t>{0, 0})) << "Cancel applies no size";
+    }
+}
+
+TEST_F(CustomSizeDialogsTest, SavePresetAddsReplacesOrAsksFirst)
+{
+    struct Case {
+        const char* what;
+        const char16_t* name;
+        int answer; // to the box that comes up; 0: none comes
+        const char16_t* box;
+        int result;
+        std::vector<std::u16string> names;
+        int32_t smallAcross; // the first preset's size across afterwards
+    };
+    const Case cases[] = {
+        {"a new name", u"Big", 0, nullptr, IDOK, {u"Small", u"Big"}, 12000},
+        {"no name", u"", IDOK, u"Please enter a name for the mat size.", IDCANCEL, {u"Small"}, 12000},
+        {"in use, No",
+         u"small",
+         IDNO,
+         u"A mat size with the name \"small\" already exists. Would you like to replace it?",
+         IDCANCEL,
+         {u"Small"},
+         12000},
+        {"in use, Cancel", u"Small", IDCANCEL, u"already exists", IDCANCEL, {u"Small"}, 12000},
+        {"in use, Yes", u"SMALL", IDYES, u"already exists", IDOK, {u"Small"}, 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        group->Clear();
+        group->Add(Preset(u"Small", kMatPresetInches, 12000, 12000));
+        FakeMatHost host;
+        CZR_NuboCustomMatSizeDialog dialog(host);
+        const size_t boxes = headless->MessageBoxTexts().size();
+        if (c.answer)
+            headless->ScriptMessageBox(c.answer, c.box);
+        headless->ScriptDialog(kCustomMatSizeTemplate, [&](HWND hwnd) {
+            SetDlgItemTextW(hwnd, kMatW, u"10");
+            SetDlgItemTextW(hwnd, kMatH, u"20");
+            CheckDlgButton(hwnd, 1169, BST_CHECKED);
+            SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(1169, BN_CLICKED), 0);
+            SetDlgItemTextW(hwnd, 1599, c.name);
+            PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+            // A dialog that stays open is cancelled once it is idle again.
+            headless->QueueIdleStep([hwnd] {
+                if (IsWindow(hwnd))
+                    PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
+            });
+        });
+        EXPECT_EQ(dialog.RunModal(kCustomMatSizeTemplate, nullptr), c.result);
+        std::vector<std::u16string> names;
+        for (const auto& preset : group->presets)
+            names.push_back(preset->name.GetText());
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(group->presets[0]->width, c.smallAcross);
+        if (c.box) {
+            ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
+            EXPECT_NE(headless->MessageBoxTexts().back().find(c.box), std::u16string::npos);
+        } else {
+            EXPECT_EQ(headless->MessageBoxTexts().size(), boxes);
+        }
+        const bool applied = c.result == IDOK;
+        const std::pair<int32_t, int32_t> size = applied ? std::pair{10000, 20000} : std::pair{0, 0};
+        EXPECT_EQ(host.applied, size);
+        EXPECT_EQ(host.rebuilds > 0, applied) << "the menu is rebuilt when a preset was saved";
     }
 }
