@@ -9,9 +9,11 @@
 #include "platform/window/WindowConstants.h"
 #include "ui/framework/MessageBoxRequest.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -27,6 +29,12 @@ constexpr int kPresetList = 1600;
 constexpr int kUnitList = 1807;
 constexpr int kRemoveButton = 1885;
 constexpr int kRemoveAllButton = 1886;
+
+constexpr unsigned kPresetColumnText = 712;
+constexpr int kPresetColumnWidth = 200;
+// A preset row's text, in characters.
+constexpr size_t kPresetRowLimit = 128;
+constexpr double kSpinStep = 1.0;
 
 constexpr unsigned kInvalidInputCaption = 180;
 constexpr unsigned kMatSizeRangeText = 481;
@@ -76,6 +84,12 @@ CZR_NuboCustomMaterialSizeDialog::CZR_NuboCustomMaterialSizeDialog(int32_t& firs
 
 bool CZR_NuboCustomMaterialSizeDialog::OnInitDialog()
 {
+    for (auto [box, id] : {std::pair{&m_widthBox, kMaterialWEdit}, {&m_heightBox, kMaterialHEdit}}) {
+        if (!box->AttachToDialogItem(id, GetWindowPtr(), GetUserValue()))
+            continue;
+        box->SetMode(CZR_ControlEditBox::kDecimal);
+        box->AddSpinArrows(kSmallestCustomMaterial, kLargestCustomMaterial, kSpinStep);
+    }
     LoadSettings();
     return true;
 }
@@ -120,15 +134,37 @@ CZR_NuboCustomMatSizeDialog::CZR_NuboCustomMatSizeDialog(CZR_NuboMatSizeHost& ho
 
 bool CZR_NuboCustomMatSizeDialog::OnInitDialog()
 {
+    AttachControls();
     InitControls();
+    ListViewColumn column;
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
+    column.format = LVCFMT_LEFT;
+    column.width = kPresetColumnWidth;
+    column.title = WideStringBuffer(kPresetColumnText);
+    m_presetList.InsertColumn(0, column);
     FillPresetList();
     LoadSettings();
     return true;
 }
 
+bool CZR_NuboCustomMatSizeDialog::AttachControls()
+{
+    bool all = true;
+    for (auto [control, id] : {std::pair<CZR_Control*, int>{&m_acrossBox, kMatWEdit},
+                               {&m_alongBox, kMatHEdit},
+                               {&m_presetList, kPresetList}})
+        all = control->AttachToDialogItem(id, GetWindowPtr(), GetUserValue()) && all;
+    return all;
+}
+
 bool CZR_NuboCustomMatSizeDialog::InitControls()
 {
     HWND dialog = GetWindow();
+    for (auto [box, largest] :
+         {std::pair{&m_acrossBox, m_host.GetLargestAcross()}, {&m_alongBox, m_host.GetLargestAlong()}}) {
+        box->SetMode(CZR_ControlEditBox::kDecimal);
+        box->AddSpinArrows(1.0, largest / 1000.0, kSpinStep);
+    }
     SendDlgItemMessageW(dialog, kUnitList, CB_RESETCONTENT, 0, 0);
     for (const char16_t* unit : {u"inches", u"cm", u"mm"})
         SendDlgItemMessageW(dialog, kUnitList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(unit));
@@ -147,8 +183,18 @@ void CZR_NuboCustomMatSizeDialog::LoadSettings()
     SendDlgItemMessageW(GetWindow(), kUnitList, CB_SETCURSEL, static_cast<WPARAM>(m_unit), 0);
     m_across = document ? document->GetMatHeight() : 12000;
     m_along = document ? document->GetMatWidth() : 12000;
+    SetSpinRanges();
     ShowValues(m_across / 1000.0 * UnitFactor(m_unit), m_along / 1000.0 * UnitFactor(m_unit));
     EnableWindow(GetDlgItem(GetWindow(), kRemoveButton), FALSE);
+}
+
+void CZR_NuboCustomMatSizeDialog::SetSpinRanges()
+{
+    // The arrows step the number as shown, so their ends follow the unit: 1 inch and the largest
+    // mat side read in inches would stop a millimetre value at 1200 and take it down to 1.
+    const double factor = UnitFactor(m_unit);
+    m_acrossBox.SetRange(factor, m_host.GetLargestAcross() / 1000.0 * factor, kSpinStep);
+    m_alongBox.SetRange(factor, m_host.GetLargestAlong() / 1000.0 * factor, kSpinStep);
 }
 
 void CZR_NuboCustomMatSizeDialog::ShowValues(double across, double along)
@@ -177,16 +223,17 @@ void CZR_NuboCustomMatSizeDialog::OnUnitChanged()
     ReadNumber(GetWindow(), kMatHEdit, along);
     ConvertUnits(across, along, m_unit, unit);
     m_unit = unit;
+    SetSpinRanges();
     ShowValues(across, along);
 }
 
 void CZR_NuboCustomMatSizeDialog::FillPresetList()
 {
-    HWND dialog = GetWindow();
-    SendDlgItemMessageW(dialog, kPresetList, LB_RESETCONTENT, 0, 0);
+    m_presetList.DeleteAllItems();
     CZR_NuboMatPresetGroup* group = GetCustomMatGroup();
     if (!group)
         return;
+    int row = 0;
     for (const auto& preset : group->presets) {
         static constexpr const char16_t* kFormats[] = {u"%s (%.2f x %.2f inch)", u"%s (%.2f x %.2f cm)",
                                                        u"%s (%.2f x %.2f mm)"};
@@ -197,8 +244,44 @@ void CZR_NuboCustomMatSizeDialog::FillPresetList()
         preset->GetSize(preset->unit, across, along);
         WideStringBuffer text;
         text.Format(kFormats[preset->unit], preset->name.GetText(), across, along);
-        SendDlgItemMessageW(dialog, kPresetList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetText()));
+        std::u16string shown = text.GetText() ? text.GetText() : u"";
+        if (shown.size() > kPresetRowLimit) {
+            // Never half of a surrogate pair at the cut.
+            const bool splitsPair = shown[kPresetRowLimit - 1] >= 0xD800 && shown[kPresetRowLimit - 1] <= 0xDBFF;
+            shown.resize(splitsPair ? kPresetRowLimit - 1 : kPresetRowLimit);
+        }
+        ListViewItem item;
+        item.mask = LVIF_TEXT | LVIF_PARAM;
+        item.item = row;
+        item.text = shown.data();
+        item.textLength = static_cast<int>(shown.size()) + 1;
+        item.parameter = reinterpret_cast<LPARAM>(preset.get());
+        if (m_presetList.InsertItem(item) >= 0)
+            ++row;
     }
+}
+
+CZR_NuboMatPreset* CZR_NuboCustomMatSizeDialog::GetSelectedPreset()
+{
+    CZR_NuboMatPresetGroup* group = GetCustomMatGroup();
+    const int row = m_presetList.GetSelectedIndex();
+    if (!group || row < 0)
+        return nullptr;
+    ListViewItem item;
+    item.mask = LVIF_PARAM;
+    item.item = row;
+    if (!m_presetList.GetItem(item))
+        return nullptr;
+    // The row's preset only while the group still holds it.
+    for (const auto& preset : group->presets)
+        if (reinterpret_cast<LPARAM>(preset.get()) == item.parameter)
+            return preset.get();
+    return nullptr;
+}
+
+void CZR_NuboCustomMatSizeDialog::UpdateRemoveButton()
+{
+    EnableWindow(GetDlgItem(GetWindow(), kRemoveButton), GetSelectedPreset() != nullptr);
 }
 
 bool CZR_NuboCustomMatSizeDialog::SaveSettings()
@@ -274,17 +357,10 @@ void CZR_NuboCustomMatSizeDialog::SavePreset(bool replace)
 
 void CZR_NuboCustomMatSizeDialog::RemovePreset()
 {
-    CZR_NuboMatPresetGroup* group = GetCustomMatGroup();
-    const LRESULT row = SendDlgItemMessageW(GetWindow(), kPresetList, LB_GETCURSEL, 0, 0);
-    if (!group || row < 0)
+    CZR_NuboMatPreset* preset = GetSelectedPreset();
+    if (!preset)
         return;
-    // Rows follow the presets that have a known unit, in order.
-    long index = -1;
-    for (size_t i = 0; i < group->presets.size(); ++i)
-        if (group->presets[i]->unit >= 0 && group->presets[i]->unit <= 2 && ++index == row) {
-            group->Remove(group->presets[i].get());
-            break;
-        }
+    GetCustomMatGroup()->Remove(preset);
     FillPresetList();
     m_presetsChanged = true;
     EnableWindow(GetDlgItem(GetWindow(), kRemoveButton), FALSE);
@@ -315,9 +391,7 @@ bool CZR_NuboCustomMatSizeDialog::OnCommand(int id, const DialogMessage& message
                      IsDlgButtonChecked(GetWindow(), kSavePresetCheck) == BST_CHECKED);
         return true;
     case kPresetList:
-        if (code == LBN_SELCHANGE)
-            EnableWindow(GetDlgItem(GetWindow(), kRemoveButton),
-                         SendDlgItemMessageW(GetWindow(), kPresetList, LB_GETCURSEL, 0, 0) >= 0);
+        UpdateRemoveButton();
         return true;
     case kUnitList:
         if (code == CBN_SELCHANGE)
@@ -331,8 +405,18 @@ bool CZR_NuboCustomMatSizeDialog::OnCommand(int id, const DialogMessage& message
             group->Clear();
         FillPresetList();
         m_presetsChanged = true;
+        UpdateRemoveButton();
         return true;
     default:
         return false;
     }
+}
+
+bool CZR_NuboCustomMatSizeDialog::OnNotify(int id, NMHDR* header)
+{
+    // A click, and a selection moved by the keyboard, both land in LVN_ITEMCHANGED or NM_CLICK.
+    if (id != kPresetList || !header || (header->code != NM_CLICK && header->code != LVN_ITEMCHANGED))
+        return false;
+    UpdateRemoveButton();
+    return true;
 }

@@ -3,11 +3,14 @@
 // edits the material on the mat, "Custom Mat Size" (template 402) the document's mat, with the
 // user's named mat presets. Sizes are exchanged in 1/1000 inch. User-interface thread only.
 
+#include "ui/framework/ControlEditBox.h"
+#include "ui/framework/ControlLists.h"
 #include "ui/framework/Dialog.h"
 
 #include <cstdint>
 
 class CZR_NuboDocument;
+class CZR_NuboMatPreset;
 
 inline constexpr unsigned kCustomMatSizeTemplate = 402;
 inline constexpr unsigned kCustomMaterialSizeTemplate = 414;
@@ -29,6 +32,8 @@ public:
     bool SaveSettings() override;
 
 private:
+    CZR_ControlEditBox m_widthBox;
+    CZR_ControlEditBox m_heightBox;
     int32_t& m_first;
     int32_t& m_second;
 };
@@ -52,12 +57,17 @@ public:
 
     bool OnInitDialog() override;
     bool OnCommand(int id, const DialogMessage& message) override;
+    // Clicks and selection changes of the preset list.
+    bool OnNotify(int id, NMHDR* header) override;
+    bool AttachControls() override;
     bool InitControls() override;
     void LoadSettings() override;
     bool SaveSettings() override;
 
     // The preset list: one row per custom preset, "name (across x along unit)".
     void FillPresetList();
+    // The preset of the selected row; none without a selection.
+    CZR_NuboMatPreset* GetSelectedPreset();
     // Replace updates the preset of the same name; otherwise a new one is appended.
     void SavePreset(bool replace);
     void OnReplaceAnswer(int button);
@@ -74,8 +84,14 @@ private:
     // Ends with code; 1 applies the chosen size, a changed preset list rebuilds the menu.
     void Finish(int code);
     void ShowValues(double across, double along);
+    // The spin arrows' ranges, 1 inch to the largest mat side, in the unit shown.
+    void SetSpinRanges();
+    void UpdateRemoveButton();
 
     CZR_NuboMatSizeHost& m_host;
+    CZR_ControlEditBox m_acrossBox;
+    CZR_ControlEditBox m_alongBox;
+    CZR_ControlListView m_presetList;
     int m_unit = 0;
     int32_t m_across = 0;
     int32_t m_along = 0;
