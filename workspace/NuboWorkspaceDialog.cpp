@@ -63,6 +63,15 @@ void CZR_NuboWorkspaceDialog::CreateWindowParts()
     }
 }
 
+void CZR_NuboWorkspaceDialog::AdjustMenuItems()
+{
+    CZR_NuboWorkspaceUI::AdjustMenuItems();
+    RemoveMenu(m_helpMenu.GetMenu(), 33294, MF_BYCOMMAND);
+    RemoveMenu(m_cutterBarMenu.GetMenu(), 33405, MF_BYCOMMAND);
+    RebuildCutterMenu();
+    ApplyActiveCutter();
+}
+
 void CZR_NuboWorkspaceDialog::LayoutWindowParts()
 {
     if (!m_window)

@@ -20,6 +20,8 @@ public:
     // switch, then the dialog's own switch.
     bool OnCommand(int id, const DialogMessage& message) override;
     bool OnSize(int clientWidth, int clientHeight) override;
+    // The shared adjustments, then what the main window itself leaves out, and its cutter list.
+    void AdjustMenuItems() override;
     CZR_NuboControlMatUI* GetCanvas() override { return m_canvas.get(); }
     CZR_Control& GetPageBar() { return *m_pageBar; }
     CZR_Control& GetHorizontalScrollBar() { return *m_horizontal; }

@@ -3,6 +3,7 @@
 #include "canvas/NuboControlMatUI.h"
 #include "core/AppFolders.h"
 #include "core/Gradient.h"
+#include "core/InstallConfig.h"
 #include "core/RegistryKey.h"
 #include "core/Resources.h"
 #include "cutters/CutterCatalogue.h"
@@ -44,6 +45,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include <unistd.h>
@@ -51,6 +53,73 @@
 namespace {
 
 CZR_NuboWorkspaceUI* g_workspace = nullptr;
+
+// ---- Menu adjustments: what this build leaves out of menu 657 ----
+constexpr int32_t kTavixEdition = 1;
+constexpr UINT kUnofferedEffects[] = {33423, 33448, 33430, 33441, 33436};
+constexpr UINT kUnofferedCutterItems[] = {33287, 33290, 33142, 33299, 33247, 33412, 33417, 33418, 32942};
+constexpr UINT kUnofferedFileItems[] = {33309, 33410, 33147, 33318};
+constexpr UINT kUnofferedHelpItems[] = {33009, 33151};
+constexpr UINT kImageFilterItems[] = {33535, 33536, 33537, 33540};
+constexpr UINT kSmallMatItem = 32795;
+constexpr UINT kBatchConvertItem = 33485;
+constexpr UINT kPrintOutlinesItem = 33141;
+constexpr UINT kShowGridItem = 33124;
+constexpr UINT kShowRulersItem = 32872;
+constexpr UINT kMatCakeCirclesItem = 33150;
+constexpr UINT kOutlinesOnlyItem = 32981;
+constexpr UINT kLibraryWindowItem = 33394;
+constexpr UINT kSendLayerToPageItem = 32949;
+constexpr UINT kDefaultLanguageItem = 33400;
+constexpr UINT kAboutItem = 32790;
+constexpr unsigned kAboutText = 1092;
+constexpr UINT kSendToPosition = 12;
+
+UINT CheckFlag(bool on)
+{
+    return on ? MF_CHECKED : MF_UNCHECKED;
+}
+
+void RemoveItems(HMENU menu, std::span<const UINT> ids)
+{
+    for (UINT id : ids)
+        RemoveMenu(menu, id, MF_BYCOMMAND);
+}
+
+// The position of the direct item or submenu of menu, or -1.
+int FindPosition(HMENU menu, UINT id, HMENU submenu)
+{
+    for (int i = 0, count = GetMenuItemCount(menu); i < count; ++i)
+        if (submenu ? GetSubMenu(menu, i) == submenu : GetMenuItemID(menu, i) == id)
+            return i;
+    return -1;
+}
+
+HMENU FindSubmenuHolding(HMENU menu, UINT id)
+{
+    for (int i = 0, count = GetMenuItemCount(menu); i < count; ++i)
+        if (HMENU sub = GetSubMenu(menu, i); sub && FindPosition(sub, id, nullptr) >= 0)
+            return sub;
+    return nullptr;
+}
+
+// Takes a submenu off its parent and destroys it; nothing when it is not there.
+void DeleteSubmenu(HMENU parent, HMENU submenu)
+{
+    if (!submenu)
+        return;
+    if (const int position = FindPosition(parent, 0, submenu); position >= 0)
+        DeleteMenu(parent, static_cast<UINT>(position), MF_BYPOSITION);
+}
+
+// The picture filters and the separator that sets them apart from the other effects.
+void RemoveImageFilterItems(HMENU effects)
+{
+    const int first = FindPosition(effects, kImageFilterItems[0], nullptr);
+    RemoveItems(effects, kImageFilterItems);
+    if (first > 0 && (GetMenuState(effects, static_cast<UINT>(first - 1), MF_BYPOSITION) & MF_SEPARATOR))
+        DeleteMenu(effects, static_cast<UINT>(first - 1), MF_BYPOSITION);
+}
 
 constexpr unsigned kLoadingFontsText = 432;
 constexpr unsigned kLoadingStrokesText = 433;
@@ -950,13 +1019,12 @@ void CZR_NuboWorkspaceUI::BindMenuBar()
     if (m_recentProjects.Attach(m_fileMenu.GetMenu(), kRecentProjectsPosition) && empty &&
         empty != m_recentProjects.GetSubmenu().GetMenu())
         DestroyMenu(empty);
-    if (GetMenuItemCount(m_helpMenu.GetMenu()) > 11)
-        RemoveMenu(m_helpMenu.GetMenu(), 11, MF_BYPOSITION);
-    m_languageMenu.SetMenu(GetSubMenu(m_helpMenu.GetMenu(), 7));
+    // Our Help menu has no item behind About to drop, and its language list is not at a fixed
+    // place: the list is the submenu that holds the default language.
+    m_languageMenu.SetMenu(FindSubmenuHolding(m_helpMenu.GetMenu(), kDefaultLanguageItem));
     m_cutterMenu.SetMenu(GetSubMenu(m_cutterBarMenu.GetMenu(), 4));
     m_cutterMenuFixed = GetMenuItemCount(m_cutterMenu.GetMenu());
     m_pageMenuFixed = GetMenuItemCount(m_pageMenu.GetMenu());
-    RebuildMatSizeMenu();
     RebuildPagesMenu();
     HMENU pages = LoadMenuW(PreferredResourceModule(), MAKEINTRESOURCEW(kPageContextMenu));
     if (!pages && LanguageResourceModule())
@@ -967,13 +1035,52 @@ void CZR_NuboWorkspaceUI::BindMenuBar()
 
 void CZR_NuboWorkspaceUI::AdjustMenuItems()
 {
-    // Stub: the menu state part of the main window adds its removals and check marks here; the
-    // preferences reach the window and the document layer already.
+    HMENU file = m_fileMenu.GetMenu();
+    HMENU view = m_viewMenu.GetMenu();
+    HMENU help = m_helpMenu.GetMenu();
+    HMENU effects = m_effectsMenu.GetMenu();
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+
+    RemoveItems(effects, kUnofferedEffects);
+    RemoveItems(m_cutterBarMenu.GetMenu(), kUnofferedCutterItems);
+    // The material sizes stay reachable through their commands; the submenu itself goes.
+    DeleteSubmenu(view, m_materialSizeMenu.GetMenu());
+    m_materialSizeMenu.SetMenu(nullptr);
+    RemoveMenu(m_matSizeMenu.GetMenu(), kSmallMatItem, MF_BYCOMMAND);
+    // Library sync lives in our Window menu rather than in File; it leaves the bar all the same.
+    RemoveItems(m_menuBar, kUnofferedFileItems);
+    if (InstallEdition == kTavixEdition)
+        RemoveMenu(file, kBatchConvertItem, MF_BYCOMMAND);
+
+    CheckMenuItem(m_menuBar, kPrintOutlinesItem, MF_BYCOMMAND | CheckFlag(prefs.print_outlines_only));
+    CheckMenuItem(view, kShowGridItem, MF_BYCOMMAND | CheckFlag(prefs.show_grid));
+
+    UpdateObjectMenus(false, nullptr);
+    UpdatePathMenus(false, nullptr);
+    UpdateLayerMenus();
     ApplyPreferences(true);
-    RemoveMenu(m_helpMenu.GetMenu(), 33294, MF_BYCOMMAND);
-    RemoveMenu(m_cutterBarMenu.GetMenu(), 33405, MF_BYCOMMAND);
-    RebuildCutterMenu();
-    ApplyActiveCutter();
+    RebuildWorkspaceMenu();
+    UpdateSnapMenu();
+    UpdateRulerUnitChecks();
+    UpdateAlignModeChecks();
+    UpdateDistributeModeChecks();
+    RebuildMatSizeMenu();
+
+    RemoveMenu(m_windowMenu.GetMenu(), kLibraryWindowItem, MF_BYCOMMAND);
+    CheckMenuItem(view, kShowRulersItem, MF_BYCOMMAND | CheckFlag(prefs.show_rulers));
+    CheckMenuItem(view, kMatCakeCirclesItem, MF_BYCOMMAND | CheckFlag(prefs.show_mat_cake_circles));
+    CheckMenuItem(view, kOutlinesOnlyItem, MF_BYCOMMAND | CheckFlag(prefs.outlines_only));
+    RemoveMenu(m_layerMenu.GetMenu(), kSendLayerToPageItem, MF_BYCOMMAND);
+
+    DeleteSubmenu(help, m_languageMenu.GetMenu());
+    m_languageMenu.SetMenu(nullptr);
+    RemoveImageFilterItems(effects);
+    m_helpMenu.SetItemText(WideStringBuffer(kAboutText).GetText(), kAboutItem, false);
+    RemoveItems(help, kUnofferedHelpItems);
+
+    // What sits at this place once the removals above ran: the older product's item, or in the
+    // Tavix edition (one item shorter) the separator behind it.
+    DeleteMenu(file, kSendToPosition, MF_BYPOSITION);
 }
 
 void CZR_NuboWorkspaceUI::RebuildCutterMenu()
@@ -1126,9 +1233,10 @@ void CZR_NuboWorkspaceUI::ChooseMaterialSize(int id)
     SetMaterialSizeWithinMat(width, height);
 }
 
-void CZR_NuboWorkspaceUI::UpdateMaterialSizeChecks()
+void CZR_NuboWorkspaceUI::UpdateMaterialSizeChecks(HMENU menu)
 {
-    HMENU menu = m_materialSizeMenu.GetMenu();
+    if (!menu)
+        menu = m_materialSizeMenu.GetMenu();
     if (!menu || !m_document)
         return;
     const int checked = FindMaterialSizeCommand(m_document->GetMaterialWidth(), m_document->GetMaterialHeight());

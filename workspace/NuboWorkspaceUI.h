@@ -27,6 +27,7 @@ class CZR_NuboStatusBarUI;
 class CZR_NuboControlMatUI;
 class CZR_NuboObject;
 class CZR_NuboClipboard;
+class CZR_NuboSelection;
 class CZR_Clipboard;
 class CZR_NuboZorpReader;
 class CZR_NuboAutoSave;
@@ -326,6 +327,35 @@ public:
     virtual void UpdateUndoRedoMenu();
     // The Edit, Object, Path and Layer items that depend on the current page's selection.
     virtual void UpdateSelectionMenus();
+    // Each enabler grays or enables its Edit items and the matching quick bar button; the Paste
+    // items need a current page besides.
+    virtual void EnableUndo(bool enable);
+    virtual void EnableRedo(bool enable);
+    virtual void EnableCut(bool enable);
+    virtual void EnableCopy(bool enable);
+    virtual void EnablePaste(bool enable);
+    virtual void SetUndoAvailable(bool flag);
+    virtual void SetRedoAvailable(bool flag);
+    // Whole-menu states; active counts only with a document that has a current page.
+    virtual void EnableFileMenu(bool active);
+    virtual void EnableEditMenu(bool active);
+    virtual void EnablePageMenu(bool active);
+    virtual void EnableTextMenu(bool active);
+    virtual void EnableViewMenu(bool active);
+    virtual void EnableCutterMenu(bool active);
+    virtual void EnableWindowMenu(bool active);
+    // The items of the menu bar that depend on the selection given (null: nothing selected).
+    virtual void UpdateObjectMenus(bool active, const CZR_NuboSelection* selection);
+    virtual void UpdatePathMenus(bool active, const CZR_NuboSelection* selection);
+    // The boolean and path items of another menu (a context menu) by the current page's selection.
+    virtual void UpdatePathMenuItems(HMENU menu);
+    virtual void UpdateLayerMenus();
+    // The check marks of the align and distribute references, from the preferences.
+    virtual void UpdateAlignModeChecks();
+    virtual void UpdateDistributeModeChecks();
+    // Refreshes the font lists when forced or when the project's fonts changed since the last look.
+    virtual void RefreshFontListsIfChanged(bool force);
+    bool HasCurrentPage() const;
     // The window's object clipboard and its access to the system clipboard (made on first use).
     CZR_NuboClipboard& GetObjectClipboard();
     CZR_Clipboard& GetSystemClipboard();
@@ -347,7 +377,8 @@ public:
     // "Custom..." of the mat and material sizes: the two size dialogs, run modally.
     virtual int ShowCustomMatSizeDialog();
     virtual int ShowCustomMaterialSizeDialog();
-    virtual void UpdateMaterialSizeChecks();
+    // The check marks of "Material Size" in menu; null: the window's own submenu.
+    virtual void UpdateMaterialSizeChecks(HMENU menu = nullptr);
     virtual void SelectPage(int index);
     virtual bool SelectTool(int tool, bool fit);
     virtual void SetScrollPosition(int horizontal, int vertical);
@@ -633,6 +664,10 @@ public:
     static bool GetStartupLogPath(FilePath& out);
 
 protected:
+    // The quick bar button (a CZR_NuboQuickbarUI::Button) that mirrors an Edit item.
+    void EnableQuickbarButton(int button, bool enable);
+    // The Object and Path items after Undo or Redo changed the page under the selection.
+    void UpdateMenusAfterHistoryStep();
     // The private marker on the system clipboard while the object clipboard holds objects.
     void MarkClipboardObjects();
     // The object clipboard into the page as one step; offset moves each paste further.

@@ -169,6 +169,7 @@ void WorkspaceCanvasHost::UpdateRulerUnitChecks(HMENU menu)
     CheckOnly(menu, 33244, 33246, unit == 2 ? 33245 : unit == 1 ? 33246 : 33244);
 }
 
-// Stub: the path commands of the main window enable their items by the selection; the items stay
-// as they are until then.
-void WorkspaceCanvasHost::UpdatePathMenuItems(HMENU) {}
+void WorkspaceCanvasHost::UpdatePathMenuItems(HMENU menu)
+{
+    m_workspace.UpdatePathMenuItems(menu);
+}

@@ -4,6 +4,7 @@
 #include "workspace/NuboWorkspaceUI.h"
 
 #include "canvas/NuboControlMatUI.h"
+#include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboClipboard.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
@@ -12,7 +13,11 @@
 #include "platform/window/Menu.h"
 #include "platform/window/WindowConstants.h"
 #include "project/undo/NuboUndo.h"
+#include "text/NuboFontManager.h"
 #include "ui/controls/Clipboard.h"
+#include "workspace/NuboQuickbarUI.h"
+
+#include <span>
 
 namespace {
 
@@ -27,11 +32,69 @@ constexpr UINT kRedoItem = 57644;
 constexpr UINT kCutItem = 57635;
 constexpr UINT kCopyItem = 57634;
 constexpr UINT kPasteItems[] = {57637, 32946, 32983};
+constexpr UINT kSelectAllItem = 32828;
+constexpr UINT kDeselectAllItem = 32945;
+constexpr UINT kFileItems[] = {57603, 32784, 32831, 33148, 33126, 32884, 33517, 33337, 57607, 33147};
+
+// Object menu and the object effects.
+constexpr UINT kAlwaysObjectItems[] = {32893, 32894};
+constexpr UINT kGroupItem = 32885;
+constexpr UINT kUngroupItem = 32886;
+constexpr UINT kOneObjectItems[] = {32888, 32891, 33130, 33458, 32967, 33131, 33152, 33209, 33328, 33343,
+                                    33446, 33448, 33477, 33447, 33431, 33439, 33438, 33437, 33482, 33483};
+constexpr UINT kRemoveEffectsItem = 33548;
+constexpr UINT kMergeItem = 33055;
+constexpr UINT kTwoObjectEffects[] = {33513, 33515};
+constexpr UINT kPuzzleItem = 33429;
+constexpr UINT kTextOnlyItems[] = {32996, 33488};
+
+// Path menu: the first two rows also serve the canvas's context menu.
+constexpr UINT kUnionItem = 32985;
+constexpr UINT kPairItems[] = {32986, 32994, 32992, 32993};
+constexpr UINT kContextPathItems[] = {32990, 33014, 33365, 33475, 33519};
+constexpr UINT kMenuOnlyPathItems[] = {33322, 32996};
+
+// Layer menu.
+constexpr UINT kAddLayerFolderItem = 32861;
+constexpr UINT kSelectedLayerItems[] = {32860, 33059, 33106, 33107, 33108, 33109, 32940};
+constexpr UINT kAllLayersItems[] = {33110, 33111, 33112, 33113, 33114, 33115};
+constexpr UINT kSendLayerToPageItem = 32949;
+
+constexpr UINT kAlignToPageItem = 33546;
+constexpr UINT kAlignToSelectionItem = 33547;
+constexpr UINT kDistributeItems[] = {33502, 33503, 33542};
 
 void Enable(HMENU menu, UINT id, bool enabled)
 {
     if (menu)
         EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void Enable(HMENU menu, std::span<const UINT> ids, bool enabled)
+{
+    for (UINT id : ids)
+        Enable(menu, id, enabled);
+}
+
+void Check(HMENU menu, UINT id, bool checked)
+{
+    if (menu)
+        CheckMenuItem(menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+long CountSelected(const CZR_NuboSelection* selection)
+{
+    return selection ? selection->CountObjects(nullptr) : 0;
+}
+
+// The boolean rows of the Path menu, shared with the context menu.
+void EnablePathItems(HMENU menu, bool active, const CZR_NuboSelection* selection)
+{
+    const long n = CountSelected(selection);
+    // One object of several sub-paths can be united with itself, never intersected.
+    Enable(menu, kUnionItem, active && (n >= 2 || (n == 1 && selection->HasSeveralSubPaths())));
+    Enable(menu, kPairItems, active && n == 2);
+    Enable(menu, kContextPathItems, active && n >= 1);
 }
 
 CZR_NuboFontManager* ProjectFonts()
@@ -83,8 +146,8 @@ void CZR_NuboWorkspaceUI::UpdateUndoRedoMenu()
         ModifyMenuW(m_menuBar, kRedoItem, MF_BYCOMMAND | MF_STRING, kRedoItem,
                     (m_redoText.Length() ? m_redoText : WideStringBuffer(kRedoText)).GetText());
     }
-    Enable(m_menuBar, kUndoItem, undo);
-    Enable(m_menuBar, kRedoItem, redo);
+    EnableUndo(undo);
+    EnableRedo(redo);
 }
 
 bool CZR_NuboWorkspaceUI::Undo()
@@ -92,6 +155,7 @@ bool CZR_NuboWorkspaceUI::Undo()
     if (m_undoManager && m_undoManager->UndoOne())
         --m_editsSinceSave;
     UpdateUndoRedoMenu();
+    UpdateMenusAfterHistoryStep();
     RedrawCanvas(0);
     RebuildPagesMenu();
     return true;
@@ -102,9 +166,18 @@ bool CZR_NuboWorkspaceUI::Redo()
     if (m_undoManager && m_undoManager->RedoOne())
         ++m_editsSinceSave;
     UpdateUndoRedoMenu();
+    UpdateMenusAfterHistoryStep();
     RedrawCanvas(0);
     RebuildPagesMenu();
     return false;
+}
+
+void CZR_NuboWorkspaceUI::UpdateMenusAfterHistoryStep()
+{
+    if (CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr) {
+        UpdateObjectMenus(true, &page->GetSelection());
+        UpdatePathMenus(true, &page->GetSelection());
+    }
 }
 
 // ---- Clipboard ----------------------------------------------------------------------------------------------------------
@@ -151,6 +224,7 @@ bool CZR_NuboWorkspaceUI::DeleteSelectedAsStep(unsigned label)
     if (action)
         action->BeginAction(0);
     page->DeleteSelection(ProjectFonts(), action.get());
+    RefreshFontListsIfChanged(false);
     if (GetObjectChangeCounter() == 0)
         return false;
     if (action) {
@@ -177,6 +251,9 @@ bool CZR_NuboWorkspaceUI::PasteObjects(bool offset)
         action->EndAction(0);
         PushUndoAction(std::move(action));
     }
+    // Only the offset paste looks at the fonts the pasted texts brought in.
+    if (changed && offset)
+        RefreshFontListsIfChanged(false);
     RedrawCanvas(0);
     UpdateEditMenuState();
     return changed;
@@ -235,16 +312,184 @@ bool CZR_NuboWorkspaceUI::DeleteSelection()
 
 // ---- Menu state ----------------------------------------------------------------------------------------------------------
 
+void CZR_NuboWorkspaceUI::EnableQuickbarButton(int button, bool enable)
+{
+    if (m_quickbar)
+        if (CZR_NuboQuickbarButton* control = m_quickbar->GetButton(static_cast<CZR_NuboQuickbarUI::Button>(button)))
+            control->Enable(enable);
+}
+
+void CZR_NuboWorkspaceUI::EnableUndo(bool enable)
+{
+    Enable(m_menuBar, kUndoItem, enable);
+    EnableQuickbarButton(CZR_NuboQuickbarUI::Undo, enable);
+}
+
+void CZR_NuboWorkspaceUI::EnableRedo(bool enable)
+{
+    Enable(m_menuBar, kRedoItem, enable);
+    EnableQuickbarButton(CZR_NuboQuickbarUI::Redo, enable);
+}
+
+void CZR_NuboWorkspaceUI::EnableCut(bool enable)
+{
+    Enable(m_menuBar, kCutItem, enable);
+    EnableQuickbarButton(CZR_NuboQuickbarUI::Cut, enable);
+}
+
+void CZR_NuboWorkspaceUI::EnableCopy(bool enable)
+{
+    Enable(m_menuBar, kCopyItem, enable);
+    EnableQuickbarButton(CZR_NuboQuickbarUI::Copy, enable);
+}
+
+void CZR_NuboWorkspaceUI::EnablePaste(bool enable)
+{
+    const bool paste = enable && HasCurrentPage();
+    Enable(m_menuBar, kPasteItems, paste);
+    EnableQuickbarButton(CZR_NuboQuickbarUI::Paste, paste);
+}
+
+void CZR_NuboWorkspaceUI::SetUndoAvailable(bool flag)
+{
+    EnableUndo(flag);
+}
+
+void CZR_NuboWorkspaceUI::SetRedoAvailable(bool flag)
+{
+    EnableRedo(flag);
+}
+
+bool CZR_NuboWorkspaceUI::HasCurrentPage() const
+{
+    return m_document && m_document->GetCurrentPage();
+}
+
+void CZR_NuboWorkspaceUI::EnableFileMenu(bool active)
+{
+    Enable(m_fileMenu.GetMenu(), kFileItems, active && HasCurrentPage());
+}
+
+void CZR_NuboWorkspaceUI::EnableEditMenu(bool active)
+{
+    active = active && HasCurrentPage();
+    EnableUndo(active);
+    EnableRedo(active);
+    EnableCut(active);
+    EnableCopy(active);
+    EnablePaste(active);
+    Enable(m_editMenu.GetMenu(), kSelectAllItem, active);
+    Enable(m_editMenu.GetMenu(), kDeselectAllItem, active);
+}
+
+void CZR_NuboWorkspaceUI::EnablePageMenu(bool active)
+{
+    m_pageMenu.EnableAllItems(active && HasCurrentPage());
+}
+
+void CZR_NuboWorkspaceUI::EnableTextMenu(bool active)
+{
+    m_textMenu.EnableAllItems(active && HasCurrentPage());
+}
+
+void CZR_NuboWorkspaceUI::EnableViewMenu(bool active)
+{
+    m_viewMenu.EnableAllItems(active && HasCurrentPage());
+}
+
+void CZR_NuboWorkspaceUI::EnableCutterMenu(bool active)
+{
+    m_cutterBarMenu.EnableAllItems(active && HasCurrentPage());
+}
+
+void CZR_NuboWorkspaceUI::EnableWindowMenu(bool active)
+{
+    m_windowMenu.EnableAllItems(active && HasCurrentPage());
+}
+
+void CZR_NuboWorkspaceUI::UpdateObjectMenus(bool active, const CZR_NuboSelection* selection)
+{
+    active = active && HasCurrentPage();
+    const long n = active ? CountSelected(selection) : 0;
+    Enable(m_menuBar, kAlwaysObjectItems, active);
+    Enable(m_menuBar, kGroupItem, n >= 2);
+    Enable(m_menuBar, kUngroupItem, n >= 1 && selection->IsSingleUngroupable());
+    Enable(m_menuBar, kOneObjectItems, n >= 1);
+    Enable(m_menuBar, kRemoveEffectsItem, n >= 1 && selection->HasDerivedFills());
+    Enable(m_menuBar, kMergeItem, n >= 1 && selection->HasSeveralSubPaths());
+    m_transformMenu.EnableAllItems(active);
+    m_arrangeMenu.EnableAllItems(active);
+    m_alignMenu.EnableAllItems(n >= 1);
+    m_distributeMenu.EnableAllItems(n >= 2);
+    EnableCut(n >= 1);
+    EnableCopy(n >= 1);
+    Enable(m_menuBar, kTwoObjectEffects, n >= 2);
+    Enable(m_menuBar, kPuzzleItem, active);
+    Enable(m_menuBar, kTextOnlyItems, n >= 1 && selection->IsTextSelection());
+}
+
+void CZR_NuboWorkspaceUI::UpdatePathMenus(bool active, const CZR_NuboSelection* selection)
+{
+    HMENU menu = m_pathMenu.GetMenu();
+    active = active && HasCurrentPage();
+    EnablePathItems(menu, active, selection);
+    Enable(menu, kMenuOnlyPathItems, active && CountSelected(selection) >= 1);
+}
+
+void CZR_NuboWorkspaceUI::UpdatePathMenuItems(HMENU menu)
+{
+    CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
+    if (!page) {
+        CZR_Menu(menu).DisableAllItems();
+        return;
+    }
+    EnablePathItems(menu, true, &page->GetSelection());
+}
+
+void CZR_NuboWorkspaceUI::UpdateLayerMenus()
+{
+    HMENU menu = m_layerMenu.GetMenu();
+    CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
+    const bool selected = page && page->GetSelection().CountObjects(nullptr) >= 1;
+    Enable(menu, kAddLayerFolderItem, page != nullptr);
+    Enable(menu, kSelectedLayerItems, selected);
+    Enable(menu, kAllLayersItems, page != nullptr);
+    Enable(menu, kSendLayerToPageItem, selected && m_document->GetPageCount() >= 2);
+}
+
+void CZR_NuboWorkspaceUI::UpdateAlignModeChecks()
+{
+    const bool toPage = GetNuboPreferences().alignMode == 1;
+    Check(m_alignMenu.GetMenu(), kAlignToPageItem, toPage);
+    Check(m_alignMenu.GetMenu(), kAlignToSelectionItem, !toPage);
+}
+
+void CZR_NuboWorkspaceUI::UpdateDistributeModeChecks()
+{
+    const int32_t mode = GetNuboPreferences().distributeMode;
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kDistributeItems)); ++i)
+        Check(m_distributeMenu.GetMenu(), kDistributeItems[i], i == mode);
+}
+
+void CZR_NuboWorkspaceUI::RefreshFontListsIfChanged(bool force)
+{
+    CZR_NuboFontManager* fonts = ProjectFonts();
+    const bool changed = fonts && fonts->changed != 0;
+    if (fonts)
+        fonts->changed = 0;
+    if (!force && !changed)
+        return;
+    // Stub: the font lists of the properties panel's Text section and of the library window's
+    // current view refresh here once those windows exist; there is nothing else to refresh.
+}
+
 void CZR_NuboWorkspaceUI::UpdateEditMenuState()
 {
     UpdateUndoRedoMenu();
-    const bool page = m_document && m_document->GetCurrentPage();
     const bool selection = GetSelectionSize() > 0;
-    Enable(m_menuBar, kCutItem, selection);
-    Enable(m_menuBar, kCopyItem, selection);
-    const bool paste = page && HasClipboardObjects();
-    for (UINT id : kPasteItems)
-        Enable(m_menuBar, id, paste);
+    EnableCut(selection);
+    EnableCopy(selection);
+    EnablePaste(HasClipboardObjects());
 }
 
 void CZR_NuboWorkspaceUI::UpdateSelectionMenus()
@@ -252,27 +497,7 @@ void CZR_NuboWorkspaceUI::UpdateSelectionMenus()
     UpdateEditMenuState();
     CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
     const CZR_NuboSelection* selection = page ? &page->GetSelection() : nullptr;
-    const long n = selection ? selection->CountObjects(nullptr) : 0;
-    const bool active = page != nullptr;
-    // Object menu
-    for (UINT id : {32893u, 32894u})
-        Enable(m_menuBar, id, active);
-    Enable(m_menuBar, 32885, active && n >= 2);
-    Enable(m_menuBar, 32886, active && selection && selection->IsSingleUngroupable());
-    for (UINT id : {32888u, 32891u, 33130u, 33458u, 32967u})
-        Enable(m_menuBar, id, active && n >= 1);
-    // Path menu: one object of several sub-paths can be united with itself, not intersected.
-    Enable(m_menuBar, 32985, active && (n >= 2 || (n == 1 && selection->HasSeveralSubPaths())));
-    for (UINT id : {32986u, 32994u, 32992u, 32993u})
-        Enable(m_menuBar, id, active && n == 2);
-    for (UINT id : {32990u, 33322u, 33014u, 33365u, 33475u, 33519u})
-        Enable(m_menuBar, id, active && n >= 1);
-    // Layer menu
-    const bool selected = n >= 1;
-    Enable(m_menuBar, 32861, active);
-    for (UINT id : {32860u, 33059u, 33106u, 33107u, 33108u, 33109u, 32940u})
-        Enable(m_menuBar, id, active && selected);
-    for (UINT id = 33110; id <= 33115; ++id)
-        Enable(m_menuBar, id, active);
-    Enable(m_menuBar, 32949, active && selected && m_document->GetPageCount() >= 2);
+    UpdateObjectMenus(true, selection);
+    UpdatePathMenus(true, selection);
+    UpdateLayerMenus();
 }

@@ -200,6 +200,11 @@ public:
     // Two snap members that are not stored; cleared before the snap values load.
     int32_t snapMode = 0;
     double snapDistance = 0.0;
+    // What the align and distribute commands measure against; kept while the program runs and
+    // never stored. Align: 1 the page, 0 the selection. Distribute: 0 the page, 1 the selection,
+    // 2 the selection below.
+    uint8_t alignMode = 0;
+    int32_t distributeMode = 0;
 
     // ---- effects ----
     bool fx_auto_update = false; // stored as fx_auto_update_preview and fx_auto_update

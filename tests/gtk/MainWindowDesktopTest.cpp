@@ -246,7 +246,7 @@ TEST(MainWindowDesktop, HoverMyCutterResizeAndCtrlQ)
         EXPECT_EQ(RunChild({"xdotool", "key", "--clearmodifiers", key}, kWaitMs), 0);
         PumpFor(300);
     }
-    EXPECT_EQ(RunChild({"xdotool", "mousemove", "--window", id, "665", "161", "click", "1"}, kWaitMs), 0);
+    EXPECT_EQ(RunChild({"xdotool", "mousemove", "--window", id, "665", "117", "click", "1"}, kWaitMs), 0);
     PumpFor(500);
 
     // A smaller window keeps the status bar at its bottom.

@@ -628,6 +628,8 @@ TEST_F(WorkspaceProjectsTest, TheCanvasReachesTheWindowsStatusBarDeleteAndPrinte
 TEST_F(WorkspaceProjectsTest, PathAndLayerItemsFollowTheSelection)
 {
     HMENU bar = window->GetMenuBar();
+    // The menu bar leaves "Send Layer to Page..." out; put back, it follows its rule.
+    ASSERT_TRUE(AppendMenuW(GetSubMenu(bar, 4), MF_STRING, 32949, u"Send Layer to Page..."));
     // One shape of two sub-paths may be united with itself but not intersected.
     auto shape = std::make_unique<CZR_NuboObjectShape>();
     shape->OwnPathList().AddRectangle(ShapeRect{0, 0, 10, 10});

@@ -601,9 +601,14 @@ TEST_F(WorkspaceTest, SizeChecksMatchTheSizesTheirCommandsSet)
     RecordingWorkspace& w = Open();
     DialogMessage none;
     w.OnCommand(33235, none);
-    HMENU bar = GetMenu(w.GetWindow());
-    EXPECT_TRUE(Checked(bar, 33235));
-    EXPECT_FALSE(Checked(bar, 33231));
+    // The menu bar leaves the material sizes out; a menu of them is checked on request.
+    HMENU sizes = CreatePopupMenu();
+    for (UINT id = 33231; id <= 33237; ++id)
+        AppendMenuW(sizes, MF_STRING, id, u"size");
+    w.UpdateMaterialSizeChecks(sizes);
+    EXPECT_TRUE(Checked(sizes, 33235));
+    EXPECT_FALSE(Checked(sizes, 33231));
+    DestroyMenu(sizes);
 }
 
 TEST_F(WorkspaceTest, TooltipsComeFromTheStringTable)
