@@ -195,14 +195,6 @@ constexpr TooltipEntry kTooltips[] = {
     {32838, 220}, {32942, 244}, {32780, 167}, {33287, 430}, {33290, 429}, {33420, 637}, {33309, 638}, {32783, 168},
 };
 
-std::string Narrow(const std::u16string& text)
-{
-    std::string out;
-    for (char16_t c : text)
-        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    return out;
-}
-
 // A base name that stays inside the import folder: no separator, no "..", no NUL.
 bool IsPlainBaseName(const std::u16string& name)
 {

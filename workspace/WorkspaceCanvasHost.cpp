@@ -156,10 +156,8 @@ void WorkspaceCanvasHost::UpdateMatSizeChecks(HMENU menu)
 
 void WorkspaceCanvasHost::UpdateMaterialSizeChecks(HMENU menu)
 {
-    CZR_NuboDocument* document = GetDocument();
-    if (!document)
-        return;
-    CheckOnly(menu, 33231, 33237, FindMaterialSizeCommand(document->GetMaterialWidth(), document->GetMaterialHeight()));
+    if (menu) // the window's own material menu is not on its menu bar
+        m_workspace.UpdateMaterialSizeChecks(menu);
 }
 
 void WorkspaceCanvasHost::UpdateRulerUnitChecks(HMENU menu)
