@@ -1,7 +1,7 @@
 // A project through the real main window on the desktop, driven by xdotool with the keyboard
 // shortcuts a user would press: an opened file shows as its composed picture, a dragged shape is
-// saved in place by Ctrl+S, the zoom keys reach the status bar, and Ctrl+N asks before dropping
-// edits.
+// saved in place by Ctrl+S, the zoom keys reach the status bar, Ctrl+N asks before dropping
+// edits, and Ctrl+O with a typed path opens the saved file again.
 
 #include "CanvasScreenCompare.h"
 #include "GtkTestSupport.h"
@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace gtktest;
@@ -169,6 +170,19 @@ TEST(ProjectsDesktop, DragSaveZoomAndNewByTheKeyboard)
             EXPECT_TRUE(RunProgramLoopUntil(w.GetWindow(), done, kWaitMs)) << argv[3];
             EXPECT_EQ(WaitChild(typist, kWaitMs, true), 0);
         };
+        // Several xdotool runs one after another (one "type" takes the rest of its command line as
+        // text), from a thread of their own while the program's loop runs until done holds.
+        auto typeInTurn = [&](const std::vector<std::vector<std::string>>& runs, const std::function<bool()>& done) {
+            int failed = -1;
+            std::thread typist([&] {
+                for (size_t i = 0; i < runs.size() && failed < 0; ++i)
+                    if (RunChild(runs[i], kWaitMs) != 0)
+                        failed = static_cast<int>(i);
+            });
+            EXPECT_TRUE(RunProgramLoopUntil(w.GetWindow(), done, kWaitMs)) << runs.front()[3];
+            typist.join();
+            EXPECT_EQ(failed, -1) << "xdotool run " << failed << " failed";
+        };
         auto drag = [&](double fromX, double fromY) {
             moveTo(fromX, fromY);
             PumpFor(900);
@@ -215,9 +229,28 @@ TEST(ProjectsDesktop, DragSaveZoomAndNewByTheKeyboard)
              [&] { return Title(w.GetWindow()) == u"Nubovant: Untitled"; });
         EXPECT_FALSE(w.IsDocumentModified());
 
-        // The saved file, opened again as from the command line, holds the first drag only.
-        ASSERT_TRUE(w.OpenPath(PathOf(path), 4));
-        EXPECT_EQ(Title(w.GetWindow()), u"Nubovant: a");
+        // Ctrl+O right after the question's box closed reaches the window; in the chooser, a path
+        // typed from its leading slash and Return open the saved file.
+        const std::string typed = path.string();
+        typeInTurn({{"xdotool", "key", "--clearmodifiers", "ctrl+o", "search", "--sync", "--onlyvisible", "--name",
+                     "^Open$", "windowfocus", "--sync", "%1"},
+                    {"sleep", "0.5"},
+                    {"xdotool", "type", "/"},
+                    {"sleep", "0.5"},
+                    {"xdotool", "type", "--delay", "20", typed.substr(1)},
+                    {"sleep", "0.5"},
+                    {"xdotool", "key", "Return"}},
+                   [&] { return Title(w.GetWindow()) == u"Nubovant: a"; });
+        ASSERT_EQ(Title(w.GetWindow()), u"Nubovant: a");
+        EXPECT_FALSE(w.IsDocumentModified());
+
+        // It shows as its composed picture, and holds the first drag only.
+        w.Zoom(1.0, 0, 0);
+        w.SetScrollPosition(0, 0);
+        moveTo(5, 5);
+        canvas->Redraw(1);
+        PumpFor(800);
+        EXPECT_EQ(CanvasPixelsDifferingFromScreen(*canvas, origin), 0);
         const std::vector<std::pair<double, double>> saved = Corners(w.GetDocument());
         ASSERT_EQ(saved.size(), 3u);
         size_t moved = 0;
