@@ -122,6 +122,9 @@ TEST(ProjectsDesktop, DragSaveZoomAndNewByTheKeyboard)
     preferences.snap_obj = preferences.snap_grid = preferences.snap_guide = false;
     preferences.keep_drag_objects_on_mat = false;
     ASSERT_TRUE(StartCutterCatalogue(PathOf(home / "plugins")));
+    struct CatalogueStop {
+        ~CatalogueStop() { StopCutterCatalogue(); }
+    } catalogueStop;
     const fs::path folder = home / "projects";
     fs::create_directories(folder);
     const fs::path path = folder / "a.vkq4";
@@ -210,10 +213,13 @@ TEST(ProjectsDesktop, DragSaveZoomAndNewByTheKeyboard)
         drag(1.5, 1.5);
         EXPECT_TRUE(w.IsDocumentModified());
         type({"xdotool", "key", "--clearmodifiers", "ctrl+s"}, [&] { return !w.IsDocumentModified(); });
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(folder))
-            files.push_back(entry.path());
-        EXPECT_EQ(files, std::vector<fs::path>{path}) << "a temporary file was left";
+        auto projectFolder = [&] {
+            std::vector<fs::path> files;
+            for (const auto& entry : fs::directory_iterator(folder))
+                files.push_back(entry.path());
+            return files;
+        };
+        EXPECT_EQ(projectFolder(), std::vector<fs::path>{path}) << "a temporary file was left";
 
         // Ctrl with the keypad plus: one zoom step.
         type({"xdotool", "key", "--clearmodifiers", "ctrl+KP_Add"},
@@ -265,8 +271,8 @@ TEST(ProjectsDesktop, DragSaveZoomAndNewByTheKeyboard)
             }
         }
         EXPECT_EQ(moved, 1u) << "the dragged shape is saved one inch right and half an inch down";
+        EXPECT_EQ(projectFolder(), std::vector<fs::path>{path});
         DestroyWindow(w.GetWindow());
         PumpFor(200);
     }
-    StopCutterCatalogue();
 }
