@@ -860,24 +860,26 @@ void SetDialogMessageFilter(HWND dialog, std::function<bool(MSG&)> filter)
         w->dialog->filter = std::move(filter);
 }
 
+void TopLevelDisabler::Disable(HWND hwnd)
+{
+    if (!m_active && hwnd == GetActiveWindow())
+        m_active = hwnd;
+    EnableWindow(hwnd, FALSE);
+    m_disabled.push_back(hwnd);
+}
+
 void TopLevelDisabler::DisableThreadWindows(DWORD threadId, HWND except)
 {
-    for (HWND h : GetThreadTopLevelWindows(threadId)) {
-        if (h == except || !IsWindowEnabled(h))
-            continue;
-        EnableWindow(h, FALSE);
-        m_disabled.push_back(h);
-    }
+    for (HWND h : GetThreadTopLevelWindows(threadId))
+        if (h != except && IsWindowEnabled(h))
+            Disable(h);
 }
 
 void TopLevelDisabler::DisableOwnedWindows(DWORD threadId, HWND owner)
 {
-    for (HWND h : GetThreadTopLevelWindows(threadId)) {
-        if (!owner || GetParent(h) != owner || !IsWindowEnabled(h))
-            continue;
-        EnableWindow(h, FALSE);
-        m_disabled.push_back(h);
-    }
+    for (HWND h : GetThreadTopLevelWindows(threadId))
+        if (owner && GetParent(h) == owner && IsWindowEnabled(h))
+            Disable(h);
 }
 
 void TopLevelDisabler::Restore()
@@ -886,4 +888,8 @@ void TopLevelDisabler::Restore()
         if (IsWindow(*it))
             EnableWindow(*it, TRUE);
     m_disabled.clear();
+    const HWND active = m_active;
+    m_active = nullptr;
+    if (active && !GetActiveWindow() && IsWindow(active) && IsWindowEnabled(active) && IsWindowVisible(active))
+        SetActiveWindow(active);
 }

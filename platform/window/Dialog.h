@@ -48,7 +48,9 @@ LONG GetDialogBaseUnits();
 void SetDialogMessageFilter(HWND dialog, std::function<bool(MSG&)> filter);
 
 // Disables every enabled top-level window of a thread and later enables exactly those again, so
-// windows that were disabled before stay disabled.
+// windows that were disabled before stay disabled. A modal window that ends while they are off
+// finds none to hand the activation to; when nothing has it after the restore, the disabled window
+// that was active gets it back, so the keyboard does not stay nowhere.
 class TopLevelDisabler {
 public:
     TopLevelDisabler() = default;
@@ -62,5 +64,8 @@ public:
     void Restore();
 
 private:
+    void Disable(HWND hwnd);
+
     std::vector<HWND> m_disabled;
+    HWND m_active = nullptr;
 };

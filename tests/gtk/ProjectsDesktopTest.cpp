@@ -1,7 +1,7 @@
 // A project through the real main window on the desktop, driven by xdotool with the keyboard
 // shortcuts a user would press: an opened file shows as its composed picture, a dragged shape is
-// saved in place by Ctrl+S, the zoom keys reach the status bar, and Ctrl+N asks before dropping
-// edits.
+// saved in place by Ctrl+S, the zoom keys reach the status bar, Ctrl+N asks before dropping
+// edits, and Ctrl+O with a typed path opens the saved file again.
 
 #include "CanvasScreenCompare.h"
 #include "GtkTestSupport.h"
@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace gtktest;
@@ -121,6 +122,9 @@ TEST(ProjectsDesktop, DragSaveZoomAndNewByTheKeyboard)
     preferences.snap_obj = preferences.snap_grid = preferences.snap_guide = false;
     preferences.keep_drag_objects_on_mat = false;
     ASSERT_TRUE(StartCutterCatalogue(PathOf(home / "plugins")));
+    struct CatalogueStop {
+        ~CatalogueStop() { StopCutterCatalogue(); }
+    } catalogueStop;
     const fs::path folder = home / "projects";
     fs::create_directories(folder);
     const fs::path path = folder / "a.vkq4";
@@ -169,6 +173,19 @@ TEST(ProjectsDesktop, DragSaveZoomAndNewByTheKeyboard)
             EXPECT_TRUE(RunProgramLoopUntil(w.GetWindow(), done, kWaitMs)) << argv[3];
             EXPECT_EQ(WaitChild(typist, kWaitMs, true), 0);
         };
+        // Several xdotool runs one after another (one "type" takes the rest of its command line as
+        // text), from a thread of their own while the program's loop runs until done holds.
+        auto typeInTurn = [&](const std::vector<std::vector<std::string>>& runs, const std::function<bool()>& done) {
+            int failed = -1;
+            std::thread typist([&] {
+                for (size_t i = 0; i < runs.size() && failed < 0; ++i)
+                    if (RunChild(runs[i], kWaitMs) != 0)
+                        failed = static_cast<int>(i);
+            });
+            EXPECT_TRUE(RunProgramLoopUntil(w.GetWindow(), done, kWaitMs)) << runs.front()[3];
+            typist.join();
+            EXPECT_EQ(failed, -1) << "xdotool run " << failed << " failed";
+        };
         auto drag = [&](double fromX, double fromY) {
             moveTo(fromX, fromY);
             PumpFor(900);
@@ -196,10 +213,13 @@ TEST(ProjectsDesktop, DragSaveZoomAndNewByTheKeyboard)
         drag(1.5, 1.5);
         EXPECT_TRUE(w.IsDocumentModified());
         type({"xdotool", "key", "--clearmodifiers", "ctrl+s"}, [&] { return !w.IsDocumentModified(); });
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(folder))
-            files.push_back(entry.path());
-        EXPECT_EQ(files, std::vector<fs::path>{path}) << "a temporary file was left";
+        auto projectFolder = [&] {
+            std::vector<fs::path> files;
+            for (const auto& entry : fs::directory_iterator(folder))
+                files.push_back(entry.path());
+            return files;
+        };
+        EXPECT_EQ(projectFolder(), std::vector<fs::path>{path}) << "a temporary file was left";
 
         // Ctrl with the keypad plus: one zoom step.
         type({"xdotool", "key", "--clearmodifiers", "ctrl+KP_Add"},
@@ -215,9 +235,28 @@ TEST(ProjectsDesktop, DragSaveZoomAndNewByTheKeyboard)
              [&] { return Title(w.GetWindow()) == u"Nubovant: Untitled"; });
         EXPECT_FALSE(w.IsDocumentModified());
 
-        // The saved file, opened again as from the command line, holds the first drag only.
-        ASSERT_TRUE(w.OpenPath(PathOf(path), 4));
-        EXPECT_EQ(Title(w.GetWindow()), u"Nubovant: a");
+        // Ctrl+O right after the question's box closed reaches the window; in the chooser, a path
+        // typed from its leading slash and Return open the saved file.
+        const std::string typed = path.string();
+        typeInTurn({{"xdotool", "key", "--clearmodifiers", "ctrl+o", "search", "--sync", "--onlyvisible", "--name",
+                     "^Open$", "windowfocus", "--sync", "%1"},
+                    {"sleep", "0.5"},
+                    {"xdotool", "type", "/"},
+                    {"sleep", "0.5"},
+                    {"xdotool", "type", "--delay", "20", typed.substr(1)},
+                    {"sleep", "0.5"},
+                    {"xdotool", "key", "Return"}},
+                   [&] { return Title(w.GetWindow()) == u"Nubovant: a"; });
+        ASSERT_EQ(Title(w.GetWindow()), u"Nubovant: a");
+        EXPECT_FALSE(w.IsDocumentModified());
+
+        // It shows as its composed picture, and holds the first drag only.
+        w.Zoom(1.0, 0, 0);
+        w.SetScrollPosition(0, 0);
+        moveTo(5, 5);
+        canvas->Redraw(1);
+        PumpFor(800);
+        EXPECT_EQ(CanvasPixelsDifferingFromScreen(*canvas, origin), 0);
         const std::vector<std::pair<double, double>> saved = Corners(w.GetDocument());
         ASSERT_EQ(saved.size(), 3u);
         size_t moved = 0;
@@ -232,8 +271,8 @@ TEST(ProjectsDesktop, DragSaveZoomAndNewByTheKeyboard)
             }
         }
         EXPECT_EQ(moved, 1u) << "the dragged shape is saved one inch right and half an inch down";
+        EXPECT_EQ(projectFolder(), std::vector<fs::path>{path});
         DestroyWindow(w.GetWindow());
         PumpFor(200);
     }
-    StopCutterCatalogue();
 }

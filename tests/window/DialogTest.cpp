@@ -212,6 +212,47 @@ TEST_F(Dialogs, ModalRunsNestFourDeepAndLeaveOwnersAsTheyFoundThem)
     EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 
+// A box run while its caller keeps the thread's windows disabled ends with none of them enabled,
+// so it hands the activation to nobody; the restore gives it back, and the keys go to the window
+// again, unless another window took the activation meanwhile.
+TEST_F(Dialogs, TheActivationComesBackWhenTheWindowsAreEnabledAgain)
+{
+    struct Case {
+        const char* name;
+        bool callerDisables; // the caller's own disabler around the box, as the program's boxes have
+        bool owned; // the box names the main window as its owner
+        UINT style;
+        bool otherStaysOn; // a second window is left enabled and takes the activation
+    };
+    const Case cases[] = {
+        {"the program's box over its window", true, true, MB_OK | MB_TASKMODAL, false},
+        {"a task-modal box without an owner", false, false, MB_OK | MB_TASKMODAL, false},
+        {"another window took the activation", true, false, MB_OK, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND main = TopLevel(u"main", 0, 0, 640, 480);
+        HWND other = TopLevel(u"other", 700, 0, 100, 100);
+        SetActiveWindow(main);
+        ASSERT_EQ(GetActiveWindow(), main);
+        TopLevelDisabler disabler;
+        if (c.callerDisables)
+            disabler.DisableThreadWindows(GetCurrentThreadId(), c.otherStaysOn ? other : nullptr);
+        headless->ScriptMessageBox(IDOK, u"Done");
+        EXPECT_EQ(MessageBoxW(c.owned ? main : nullptr, u"Done", u"Box", c.style), IDOK);
+        disabler.Restore();
+        EXPECT_TRUE(IsWindowEnabled(main));
+        const HWND expected = c.otherStaysOn ? other : main;
+        EXPECT_EQ(GetActiveWindow(), expected);
+        Log().clear();
+        headless->PressKey(VK_F5);
+        PumpMessagesUntilIdle();
+        EXPECT_EQ(Messages(expected, WM_KEYDOWN).size(), 1u) << "the key reaches the active window";
+        DestroyWindow(other);
+        DestroyWindow(main);
+    }
+}
+
 TEST_F(Dialogs, AModalRunLeavesADisabledOwnerDisabled)
 {
     HWND main = TopLevel(u"main", 0, 0, 640, 480);
