@@ -148,7 +148,11 @@ TEST(CanvasDesktop, PointerKeysMenuAndWheelOnTheRealMainWindow)
         EXPECT_GT(g_menuPixels, 500) << "no popup on the screen";
         EXPECT_EQ(w.commands, std::vector<int>{0});
 
-        // One wheel turn down scrolls by 10.
+        // One wheel turn down scrolls by 10. The popup's pointer grab may outlive its closing for a
+        // moment on a busy machine; the pointer is moved back over the page once it is gone.
+        PumpFor(500);
+        ASSERT_EQ(RunChild({"xdotool", "mousemove", Text(inch.x + 4), Text(inch.y + 4)}, kWaitMs), 0);
+        PumpFor(200);
         int x = 0, y = 0;
         w.GetScrollPosition(x, y);
         ASSERT_EQ(RunChild({"xdotool", "click", "5"}, kWaitMs), 0);
