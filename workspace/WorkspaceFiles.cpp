@@ -40,6 +40,8 @@ constexpr unsigned kImageFailedText = 448;
 constexpr uint32_t kPlaceAtCanvas = 0x40 | 0x10;
 // A preview leaves this much of the target's rectangle free on each side.
 constexpr int kPreviewInset = 2;
+// Fills and outlines, as the pictures projects carry are drawn.
+constexpr uint32_t kPreviewDrawFlags = 7;
 constexpr int kExportFcm = 5;
 constexpr int kExportPlt = 6;
 
@@ -140,8 +142,7 @@ bool CZR_NuboWorkspaceUI::DrawFilePreview(const FilePath& path, CZR_NuboGraphics
         preview.CollectDrawableObjects({object.get()}, false);
         const RECT inset{rect.left + kPreviewInset, rect.top + kPreviewInset, rect.right - kPreviewInset,
                          rect.bottom - kPreviewInset};
-        preview.DrawObjects(target, inset, 0);
-        return true;
+        return preview.DrawObjects(target, inset, kPreviewDrawFlags);
     }
     if (IsOneOf(extension,
                 {u"zorp5", u"hx5", u"vkq5", u"wzt5", u"zorp4", u"hx4", u"vkq4", u"wzt4", u"zorp3", u"zorp2"})) {
