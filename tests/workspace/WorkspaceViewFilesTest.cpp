@@ -327,6 +327,40 @@ TEST_F(WorkspaceViewFilesTest, OrientationAnswersAndCommands)
     EXPECT_EQ(document->GetOrientation(), 0);
 }
 
+TEST_F(WorkspaceViewFilesTest, BuiltInLayoutsAndTextSizes)
+{
+    CZR_NuboDocument* document = window->GetDocument();
+    struct Layout {
+        void (CZR_NuboWorkspaceUI::*show)();
+        int workspace;
+    };
+    const Layout layouts[] = {{&CZR_NuboWorkspaceUI::ShowAdvancedWorkspace, 1},
+                              {&CZR_NuboWorkspaceUI::ShowBasicWorkspace, 0}};
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.workspace);
+        document->SetUnits(1);
+        window->SetOrientationCommand(33195);
+        (window.get()->*l.show)();
+        EXPECT_EQ(GetNuboPreferences().current_workspace, l.workspace);
+        EXPECT_EQ(document->GetUnits(), 0);
+        EXPECT_EQ(document->GetOrientation(), 1);
+    }
+
+    // Without texts selected only the text tools' size changes, and no step is recorded.
+    struct Size {
+        int id;
+        double size;
+    };
+    const Size sizes[] = {{33030, 1}, {33039, 10}, {33019, 10}, {33040, 10}, {33032, 3}};
+    ASSERT_TRUE(window->AddObjectToPage(Rectangle(0, 0, 10, 10), 0x80, 0, 0));
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(s.id);
+        window->ChooseTextSize(s.id);
+        EXPECT_DOUBLE_EQ(window->GetTextSize(), s.size);
+        EXPECT_FALSE(window->IsDocumentModified());
+    }
+}
+
 TEST_F(WorkspaceViewFilesTest, RevertAndMissingFileAnswers)
 {
     const fs::path folder = TestFolder();
