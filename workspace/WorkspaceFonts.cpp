@@ -4,6 +4,7 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
+#include "core/AppFolders.h"
 #include "core/TextConversion.h"
 #include "cutui/NuboFileChoosers.h"
 #include "document/NuboDocument.h"
@@ -81,7 +82,15 @@ bool CZR_NuboWorkspaceUI::ReloadFonts()
     if (!fonts)
         return true;
     fonts->ClearInstalledFonts();
+    const CZR_NuboAppFolders& folders = CZR_NuboAppFolders::Get();
+    fonts->LoadDigiFonts(folders[CZR_NuboAppFolders::MyFonts], nullptr, fonts->availableFonts);
+    fonts->LoadDigiFonts(folders[CZR_NuboAppFolders::FontDownloads], nullptr, fonts->availableFonts);
     fonts->EnumerateInstalledFonts(fonts->availableFonts);
+    // The program's own font files (opf) the user loaded join them.
+    std::vector<FilePath> added;
+    for (size_t i = 0; i < m_addedFontFiles.Count(); ++i)
+        added.push_back(*m_addedFontFiles.Get(i));
+    fonts->AddFontFiles(added, fonts->availableFonts);
     LoadFontMenu();
     return true;
 }
