@@ -193,6 +193,8 @@ bool GetMatSizeOfCommand(int id, int32_t& across, int32_t& along);
 bool GetMaterialSizeOfCommand(int id, int32_t& width, int32_t& height);
 // The file's extension in lower case, without the dot.
 std::u16string LowerExtension(const FilePath& path);
+// Only a regular file is handed to a reader: a folder, a FIFO or a device would fail it or block it.
+bool IsRegularFile(const FilePath& path);
 // The canvas's orientation flags for the document's mat: 2 (turned) or 1 (as set).
 int CanvasOrientationFlags(const CZR_NuboDocument& document);
 // The "Material Size" item whose size the document's material has; 0 for none.

@@ -130,7 +130,7 @@ void CZR_NuboWorkspaceUI::GetPanelRects(RECT out[2])
 
 bool CZR_NuboWorkspaceUI::DrawFilePreview(const FilePath& path, CZR_NuboGraphicsContext& target, const RECT& rect)
 {
-    if (!target.GetCairo())
+    if (!target.GetCairo() || !IsRegularFile(path))
         return false;
     const std::u16string extension = LowerExtension(path);
     if (IsOneOf(extension, {u"svg", u"svgz"})) {
@@ -203,7 +203,8 @@ bool CZR_NuboWorkspaceUI::TraceImageFile(const FilePath& path, int flags)
     CZR_Image grey;
     CZR_TraceBitmap4 tracer;
     bool traced = false;
-    if (image->LoadFromFile(path, nullptr) && image->ReadImage(picture) && MakeGreyPicture(picture, grey)) {
+    if (IsRegularFile(path) && image->LoadFromFile(path, nullptr) && image->ReadImage(picture) &&
+        MakeGreyPicture(picture, grey)) {
         CZR_TraceParams params;
         params.SetDefaults();
         params.left = 0;

@@ -70,14 +70,6 @@ bool IsWritableInPlace(const std::u16string& extension)
     return IsOneOf(extension, {u"zorp4", u"hx4", u"vkq4", u"wzt4"});
 }
 
-// Only a regular file is handed to the reader: a folder, a FIFO or a device would fail it or
-// block it.
-bool IsRegularFile(const FilePath& path)
-{
-    struct stat info {};
-    return !path.IsEmpty() && stat(path.GetNativePath().c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 void EnableItem(HMENU menu, UINT id, bool enabled)
 {
     if (menu)
@@ -85,6 +77,12 @@ void EnableItem(HMENU menu, UINT id, bool enabled)
 }
 
 } // namespace
+
+bool IsRegularFile(const FilePath& path)
+{
+    struct stat info {};
+    return !path.IsEmpty() && stat(path.GetNativePath().c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 std::u16string LowerExtension(const FilePath& path)
 {
@@ -593,7 +591,7 @@ bool CZR_NuboWorkspaceUI::ImportSvgFile(const FilePath& path)
 bool CZR_NuboWorkspaceUI::PlaceImageFile(const FilePath& path)
 {
     auto image = std::make_unique<CZR_NuboObjectImage>();
-    if (!image->LoadFromFile(path, nullptr)) {
+    if (!IsRegularFile(path) || !image->LoadFromFile(path, nullptr)) {
         MessageBoxError(m_window, kErrorCaption, kImageFailedText);
         return false;
     }

@@ -24,6 +24,8 @@
 #include "workspace/NuboSaveFileUI.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -456,6 +458,8 @@ TEST_F(WorkspaceViewFilesTest, FilePreviewsDrawWhatTheFileShows)
     WriteFileText(folder / "without.vkq4", stripped);
     WritePicture(folder / "picture.png", 40, 20);
     WriteFileText(folder / "notes.txt", "text");
+    // A pipe named like a project must not block the preview.
+    ASSERT_EQ(mkfifo((folder / "pipe.vkq4").c_str(), 0600), 0);
 
     struct Case {
         const char* name;
@@ -493,11 +497,15 @@ TEST_F(WorkspaceViewFilesTest, TracedPicturesArePlacedAloneOrWithThePicture)
     EXPECT_EQ(std::u16string(group->GetChild(0)->GetName().GetText()), u"Print");
     EXPECT_EQ(std::u16string(group->GetChild(1)->GetName().GetText()), u"Cut");
 
-    // A file that is no picture: the error, nothing placed.
+    // A file that is no picture, or a pipe: the error, nothing placed.
     WriteFileText(folder / "fake.png", "not a picture");
-    headless->ScriptMessageBoxForString(448, IDOK);
-    EXPECT_FALSE(window->TraceImageFile(PathOf(folder / "fake.png"), 0));
-    EXPECT_EQ(LayerCount(document), 2u);
+    ASSERT_EQ(mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+    for (const char* name : {"fake.png", "pipe.png"}) {
+        SCOPED_TRACE(name);
+        headless->ScriptMessageBoxForString(448, IDOK);
+        EXPECT_FALSE(window->TraceImageFile(PathOf(folder / name), 0));
+        EXPECT_EQ(LayerCount(document), 2u);
+    }
 }
 
 TEST_F(WorkspaceViewFilesTest, TheWindowsChoosersComeFromItsFactories)
