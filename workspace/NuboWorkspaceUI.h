@@ -553,6 +553,7 @@ public:
     // The font menu lists the document's fonts as items 7000 + n.
     virtual void LoadFontMenu();
     const FilePathList& GetAddedFontFiles() const { return m_addedFontFiles; }
+    // A chosen library file copied into the library folder (replacing one of its name); true.
     virtual bool AddLibraryFile();
     virtual bool Print(CZR_NuboDocument* document);
     // Help, web and diagnostics

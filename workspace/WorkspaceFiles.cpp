@@ -35,6 +35,7 @@
 namespace {
 
 constexpr unsigned kErrorCaption = 133;
+constexpr unsigned kLibraryFileFailedText = 346;
 constexpr unsigned kImageFailedText = 448;
 // Placed where the canvas puts new objects, each its own step and redrawn.
 constexpr uint32_t kPlaceAtCanvas = 0x40 | 0x10;
@@ -192,6 +193,29 @@ bool CZR_NuboWorkspaceUI::OpenPathForLibrary(const FilePath& path, bool place)
 {
     // Whether the project was inserted, so an import of nothing is not taken for one.
     return OpenPath(path, place ? 10 : 2);
+}
+
+bool CZR_NuboWorkspaceUI::AddLibraryFile()
+{
+    static constexpr const char16_t* kLibraryFiles[] = {u"*.lcut2"};
+    std::unique_ptr<CZR_NuboChooseFileUI> chooser = NewChooseFileUI();
+    if (!chooser)
+        return true;
+    FileDialogRequest& request = chooser->GetRequest();
+    request.flags |= kFileDialogUseFilters;
+    request.filters.AddGroup(u"NUBO Library (*.lcut2)", 1, kLibraryFiles);
+    request.filterIndex = 1;
+    CZR_FileDialogResult result;
+    if (!RunFileDialog(kFileDialogOpen, request, result, m_window) || result.path.IsEmpty())
+        return true;
+    // The file keeps its name inside the library folder, replacing one of that name; a library
+    // path that is no folder is never written over.
+    const FilePath& library = GetNuboPreferences().libraryFolder;
+    const std::u16string name = result.path.GetFileName(false);
+    if (!IsRegularFile(result.path) || library.IsEmpty() || !library.CreateFolder() || !library.IsFolder() ||
+        !result.path.CopyTo(library, name.c_str(), true))
+        MessageBoxError(nullptr, kErrorCaption, kLibraryFileFailedText);
+    return true;
 }
 
 // ---- Tracing a picture -------------------------------------------------------------------------------------------------

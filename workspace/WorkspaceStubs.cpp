@@ -75,10 +75,6 @@ bool CZR_NuboWorkspaceUI::ShowPublishSignIn(int)
 {
     return false;
 }
-bool CZR_NuboWorkspaceUI::AddLibraryFile()
-{
-    return false;
-}
 
 // Stub: printing of the main window sends the page to the print system; false until it lands.
 bool CZR_NuboWorkspaceUI::Print(CZR_NuboDocument*)

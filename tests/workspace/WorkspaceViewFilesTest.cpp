@@ -532,6 +532,31 @@ TEST_F(WorkspaceViewFilesTest, TheWindowsChoosersComeFromItsFactories)
     EXPECT_EQ(window->openChooser.firstGroup, u"Font Files (*.ttf, *.otf, *.opf)");
 }
 
+TEST_F(WorkspaceViewFilesTest, LibraryFilesReplaceTheirNamesakeInTheLibraryFolder)
+{
+    const fs::path folder = TestFolder();
+    fs::create_directories(folder / "Library");
+    fs::create_directories(folder / "chosen");
+    WriteFileText(folder / "Library" / "shapes.lcut2", "old");
+    WriteFileText(folder / "chosen" / "shapes.lcut2", "new");
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    prefs.libraryFolder = PathOf(folder / "Library");
+    headless->ScriptChooser(u"open", {Utf8ToUtf16((folder / "chosen" / "shapes.lcut2").string())});
+    EXPECT_TRUE(window->AddLibraryFile());
+    EXPECT_EQ(Bytes(folder / "Library" / "shapes.lcut2"), "new");
+    EXPECT_EQ(window->openChooser.firstGroup, u"NUBO Library (*.lcut2)");
+
+    // A library path that is a file is not written over: the error, and still done.
+    WriteFileText(folder / "plain", "kept");
+    prefs.libraryFolder = PathOf(folder / "plain");
+    headless->ScriptChooser(u"open", {Utf8ToUtf16((folder / "chosen" / "shapes.lcut2").string())});
+    headless->ScriptMessageBoxForString(346, IDOK);
+    const size_t boxes = headless->MessageBoxTexts().size();
+    EXPECT_TRUE(window->AddLibraryFile());
+    ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
+    EXPECT_EQ(Bytes(folder / "plain"), "kept");
+}
+
 TEST(NuboChoosers, FilterSetsFollowOneAnotherAndFolderHandlersGoUncalled)
 {
     CZR_NuboChooseFileUI plain(nullptr);
