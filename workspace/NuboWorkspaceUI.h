@@ -304,7 +304,8 @@ public:
     virtual bool ChooseProjectToOpen();
     // The save chooser with the proposed name; true when the project was saved there.
     virtual bool ChooseProjectToSave(const char16_t* defaultName, const char16_t* defaultExtension);
-    // By extension: projects are inserted, SVG imported; false for any other.
+    // By extension: projects are inserted, SVG and the other formats imported, PNG traced for print
+    // and cut; the import's result, false for any other extension.
     virtual bool ImportFile(const FilePath& path);
     virtual bool PlaceImageFile(const FilePath& path);
     // A partner site's design archive unpacked into that site's download folder (in a folder
@@ -332,7 +333,8 @@ public:
     // The design-library entries, in key order: designs are placed in a row from the canvas's
     // centre, projects inserted. False without a list.
     virtual bool AddLibraryEntries(const NuboLibraryEntries* entries);
-    // A project inserted into the current document (with place: the library's read mode); true.
+    // A project inserted into the current document (with place: the library's read mode); true
+    // when it was inserted.
     virtual bool OpenPathForLibrary(const FilePath& path, bool place);
     // The picture traced into a shape and placed (flags 1: grouped with the picture, print and cut).
     virtual bool TraceImageFile(const FilePath& path, int flags);
