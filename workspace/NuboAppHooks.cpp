@@ -12,6 +12,8 @@
 #include "document/MatPreset.h"
 #include "document/NuboDocument.h"
 #include "document/NuboRhinestoneLibrary.h"
+#include "imaging/MediaImporter.h"
+#include "imaging/codecs/RasterImporters.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Painting.h"
@@ -266,6 +268,10 @@ bool CZR_NuboAppInit(const char16_t*)
     ApplySetupLanguageFile(setupLanguage);
     SelectLanguageResources(prefs.lang_code.GetText());
 
+    // Pictures are placed, traced and previewed through the raster importers.
+    if (!GetMediaImporterRegistry())
+        if (CZR_MediaImporterRegistry* registry = CreateMediaImporterRegistry())
+            RegisterRasterImporters(*registry);
     StartCutterCatalogue();
     InstallDriverMakers();
     if (!GetCustomMatGroup())
@@ -330,4 +336,5 @@ void CZR_NuboAppExit()
     CZR_NuboRhinestoneLibrary::FreeRhinestoneSets();
     SetRhinestoneFileImporter(nullptr);
     StopCutterCatalogue();
+    FreeMediaImporterRegistries();
 }

@@ -172,7 +172,7 @@ void CZR_NuboStatusBarUI::ApplyZoom(double factor)
     double y = 0;
     if (CZR_NuboControlMatUI* canvas = m_owner->GetCanvas())
         canvas->GetPlacementCentre(x, y);
-    m_owner->Zoom(factor, x, y);
+    m_owner->ZoomAt(factor, x, y);
 }
 
 void CZR_NuboStatusBarUI::SetText(const char16_t* text, int field)

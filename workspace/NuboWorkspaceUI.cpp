@@ -177,7 +177,7 @@ struct SizeCommand {
 
 // Mat sizes: across, then along.
 constexpr SizeCommand kMatSizes[] = {
-    {32795, 12000, 6000}, {32796, 12000, 12000}, {32797, 12000, 24000},
+    {32795, 6000, 12000}, {32796, 12000, 12000}, {32797, 12000, 24000},
     {33199, 8500, 11000}, {33444, 11690, 16540}, {33445, 8270, 11690},
 };
 // Material sizes: width, then height.
@@ -1172,69 +1172,7 @@ void CZR_NuboWorkspaceUI::CloseMainWindow(bool postQuit)
 
 // ---- Mat, material, view ---------------------------------------------------------------------------------------------
 
-void CZR_NuboWorkspaceUI::SetMatSize(int32_t across, int32_t along)
-{
-    if (!m_document)
-        return;
-    const int32_t oldWidth = m_document->GetMatWidth();
-    const int32_t oldHeight = m_document->GetMatHeight();
-    if (across >= kSmallestMatSide && across <= GetLargestMatWidth() && along >= kSmallestMatSide &&
-        along <= GetLargestMatHeight()) {
-        if (m_document->SetMatSize(along, across)) {
-            m_document->UpdateCutArea();
-            m_document->SetMaterialSize(along, across);
-        }
-    }
-    const bool changed = oldWidth != m_document->GetMatWidth() || oldHeight != m_document->GetMatHeight();
-    const int changeFlag = changed ? 2 : 0;
-    if (CZR_NuboControlMatUI* canvas = GetCanvas())
-        canvas->SetMaterialSize(m_document->GetMaterialWidth() / 1000.0, m_document->GetMaterialHeight() / 1000.0,
-                                CanvasOrientationFlags(*m_document));
-    SetCanvasMatSize(m_document->GetMatWidth() / 1000.0, m_document->GetMatHeight() / 1000.0, changeFlag + 1);
-}
-
-void CZR_NuboWorkspaceUI::SetCanvasMatSize(double along, double across, int changeFlags)
-{
-    if (CZR_NuboControlMatUI* canvas = GetCanvas())
-        canvas->SetMatSize(along, across, m_document ? CanvasOrientationFlags(*m_document) | 4 : changeFlags);
-    RedrawCanvas(1);
-}
-
-void CZR_NuboWorkspaceUI::ChooseMatSize(int id)
-{
-    int32_t across = 0;
-    int32_t along = 0;
-    if (id == kCustomMatCommand) {
-        ShowCustomMatSizeDialog();
-        return;
-    }
-    if (GetMatSizeOfCommand(id, across, along))
-        SetMatSize(across, along);
-}
-
-void CZR_NuboWorkspaceUI::ChooseMaterialSize(int id)
-{
-    int32_t width = 0;
-    int32_t height = 0;
-    if (id == kCustomMaterialCommand && m_document) {
-        ShowCustomMaterialSizeDialog();
-        return;
-    }
-    if (!m_document || !GetMaterialSizeOfCommand(id, width, height))
-        return;
-    SetMaterialSizeWithinMat(width, height);
-}
-
-void CZR_NuboWorkspaceUI::UpdateMaterialSizeChecks(HMENU menu)
-{
-    if (!menu)
-        menu = m_materialSizeMenu.GetMenu();
-    if (!menu || !m_document)
-        return;
-    const int checked = FindMaterialSizeCommand(m_document->GetMaterialWidth(), m_document->GetMaterialHeight());
-    for (int id = 33231; id <= 33237; ++id)
-        CheckMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | (id == checked ? MF_CHECKED : MF_UNCHECKED));
-}
+// The mat, material, zoom and scroll operations live in WorkspaceView.cpp.
 
 bool CZR_NuboWorkspaceUI::SelectTool(int tool, bool)
 {
@@ -1253,54 +1191,6 @@ bool CZR_NuboWorkspaceUI::SelectTool(int tool, bool)
             SetStatusText(status.GetText());
     }
     return true;
-}
-
-void CZR_NuboWorkspaceUI::SetScrollPosition(int horizontal, int vertical)
-{
-    m_scrollX = horizontal < 0 ? 0 : horizontal;
-    m_scrollY = vertical < 0 ? 0 : vertical;
-    ForwardToCanvas(true, m_scrollX);
-    ForwardToCanvas(false, m_scrollY);
-}
-
-void CZR_NuboWorkspaceUI::GetScrollPosition(int& horizontal, int& vertical)
-{
-    horizontal = m_scrollX;
-    vertical = m_scrollY;
-}
-
-void CZR_NuboWorkspaceUI::ForwardToCanvas(bool horizontal, int position)
-{
-    if (horizontal)
-        m_scrollX = position;
-    else
-        m_scrollY = position;
-    if (CZR_NuboControlMatUI* canvas = GetCanvas())
-        canvas->OnScrolled();
-}
-
-bool CZR_NuboWorkspaceUI::Zoom(double factor, double anchorX, double anchorY)
-{
-    if (!(factor > 0.01 && factor <= 100.0))
-        return false;
-    if (m_document)
-        m_document->SetMatZoom(factor);
-    if (CZR_NuboControlMatUI* canvas = GetCanvas())
-        canvas->ZoomAt(factor, anchorX, anchorY);
-    if (m_statusBar)
-        m_statusBar->SetZoomText(factor);
-    return true;
-}
-
-void CZR_NuboWorkspaceUI::FitToWindow()
-{
-    CZR_NuboControlMatUI* canvas = GetCanvas();
-    if (!canvas)
-        return;
-    double x = 0;
-    double y = 0;
-    canvas->GetPlacementCentre(x, y);
-    Zoom(canvas->ComputeFitZoom(), x, y);
 }
 
 // ---- Status bar ----------------------------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "ui/framework/Dialog.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,29 @@ class CZR_NuboDevice;
 class CZR_NuboPage;
 class CZR_NuboProgress;
 class CZR_NuboProgressDialog;
+class CZR_NuboSelection;
+class CZR_NuboGraphicsContext;
+class CZR_NuboChooseFileUI;
+class CZR_NuboChooseFolderUI;
+class CZR_NuboSaveFileUI;
+class CZR_FileDialogResult;
+
+// One entry of the design library as the main window places it: a design (kinds 3 and 5) builds
+// its objects as one group, a project (kind 4) names its file. The design library supplies them.
+class CZR_NuboLibraryEntry {
+public:
+    virtual ~CZR_NuboLibraryEntry() = default;
+    virtual int GetKind() const = 0;
+    // The design's objects as one group; none when they cannot be built.
+    virtual std::unique_ptr<CZR_NuboObject> BuildObjects() = 0;
+    virtual FilePath GetProjectPath() const = 0;
+};
+// The entries chosen in the library, in the order they are placed (not owned).
+using NuboLibraryEntries = std::map<int, CZR_NuboLibraryEntry*>;
+
+// The placement bits of entry index of count placed in one row: 0x100 the first (at the canvas's
+// centre), 0x200 a later one, 0x400 while more follow; always 0x1 (placed as a copy).
+uint32_t LibraryEntryPlacementBits(size_t index, size_t count);
 
 // Version of the program, as the splash screen and the start-up log show it.
 inline constexpr int kNuboVersionMajor = 4;
@@ -170,6 +194,8 @@ bool GetMatSizeOfCommand(int id, int32_t& across, int32_t& along);
 bool GetMaterialSizeOfCommand(int id, int32_t& width, int32_t& height);
 // The file's extension in lower case, without the dot.
 std::u16string LowerExtension(const FilePath& path);
+// Only a regular file is handed to a reader: a folder, a FIFO or a device would fail it or block it.
+bool IsRegularFile(const FilePath& path);
 // The canvas's orientation flags for the document's mat: 2 (turned) or 1 (as set).
 int CanvasOrientationFlags(const CZR_NuboDocument& document);
 // The "Material Size" item whose size the document's material has; 0 for none.
@@ -261,8 +287,12 @@ public:
     // 2 Cancel, 6 Yes (save, then the pending action), anything else runs the pending action.
     virtual void OnSaveChangesAnswer(int button);
     virtual void RunPendingAction();
-    // Missing images and fonts, title, recent list, mat and material of a project just read.
+    // Missing images and fonts, title, recent list, mat and material of a project just read; true.
     virtual bool ApplyReadProject(std::unique_ptr<CZR_NuboZorpReader> reader, int flags);
+    // The two halves of ApplyReadProject, on the reader and open flags the window holds for the
+    // project being opened: the missing images and fonts, then the rest (the reader goes).
+    virtual void ResolveMissingFiles();
+    virtual bool FinishOpenedProject();
     virtual void OnRequiredFilesAnswer(int button, std::unique_ptr<CZR_NuboZorpReader> reader, int flags);
     // Save flags: 1 a copy (path kept), 4 write mode 7, 0x20 adds 4 to the write mode.
     virtual bool SaveProjectFile(const FilePath& path, uint32_t flags);
@@ -277,7 +307,8 @@ public:
     virtual bool ChooseProjectToOpen();
     // The save chooser with the proposed name; true when the project was saved there.
     virtual bool ChooseProjectToSave(const char16_t* defaultName, const char16_t* defaultExtension);
-    // By extension: projects are inserted, SVG imported; false for any other.
+    // By extension: projects are inserted, SVG and the other formats imported, PNG traced for print
+    // and cut; the import's result, false for any other extension.
     virtual bool ImportFile(const FilePath& path);
     virtual bool PlaceImageFile(const FilePath& path);
     // A partner site's design archive unpacked into that site's download folder (in a folder
@@ -291,6 +322,47 @@ public:
     bool IsDocumentModified() const { return m_editsSinceSave != 0; }
     int GetPendingAction() const { return m_pendingAction; }
     int GetAnswerState() const { return m_answerState; }
+
+    // Yes removes the document and opens its file again; any other answer shows a new document.
+    virtual void OnRevertAnswer(int button);
+    // Yes: a document whose file is gone, or never was, gives way to a new one.
+    virtual void OnFileMissingAnswer(int button);
+    // The split bar's and the properties side bar's rectangles, in that order (empty while the
+    // window has no such panels).
+    virtual void GetPanelRects(RECT out[2]);
+    // Draws a picture of the file (an SVG's objects, a project's preview, a raster picture) fitted
+    // into the rectangle of the target; false when there is nothing to draw.
+    virtual bool DrawFilePreview(const FilePath& path, CZR_NuboGraphicsContext& target, const RECT& rect);
+    // The design-library entries, in key order: designs are placed in a row from the canvas's
+    // centre, projects inserted. False without a list.
+    virtual bool AddLibraryEntries(const NuboLibraryEntries* entries);
+    // A project inserted into the current document (with place: the library's read mode); true
+    // when it was inserted.
+    virtual bool OpenPathForLibrary(const FilePath& path, bool place);
+    // The picture traced into a shape and placed (flags 1: grouped with the picture, print and cut).
+    virtual bool TraceImageFile(const FilePath& path, int flags);
+    // Imports of the other formats; false when nothing was placed.
+    virtual bool ImportPdfFirstPage(const FilePath& path);
+    virtual bool ImportGsdFile(const FilePath& path);
+    virtual bool ImportFcmFile(const FilePath& path);
+    virtual bool ImportPdfFile(const FilePath& path);
+    virtual bool ImportEpsFile(const FilePath& path);
+    virtual bool ImportAiFile(const FilePath& path);
+    virtual bool ImportDxfFile(const FilePath& path);
+    virtual bool ImportDigiFile(const FilePath& path);
+    virtual bool ImportWpcFile(const FilePath& path);
+    // What the export chooser gave (format codes 0 SVG, 1 BMP, 2 JPEG, 3 PNG, 4 TIFF, 5 FCM, 6 plot
+    // file); true.
+    virtual bool ExportChosenFile(const CZR_FileDialogResult& chosen, int format);
+    // The current page as a plot file; true also when its options are cancelled.
+    virtual bool ExportPlt(const FilePath& path);
+
+    // ---- Choosers: new objects bound to the window; the caller runs and deletes them.
+    virtual std::unique_ptr<CZR_NuboChooseFileUI> NewChooseFileUI();
+    virtual std::unique_ptr<CZR_NuboChooseFolderUI> NewChooseFolderUI();
+    virtual std::unique_ptr<CZR_NuboSaveFileUI> NewSaveFileUI();
+    // A finished design download handed to the library window; its answer.
+    virtual bool NotifyDownloadFinished(void* item);
 
     // ---- Crash recovery
     // Offers the pages that ended runs auto-saved; nothing happens when there are none.
@@ -371,22 +443,50 @@ public:
 
     // ---- Mat, material, view
     virtual void SetMatSize(int32_t across, int32_t along);
+    // The canvas takes the mat (inches); bit 0 redraws it at once, bit 1 then fits it to the window.
+    // The size checks and the scroll ranges follow, both scroll positions go back to 0.
     virtual void SetCanvasMatSize(double along, double across, int changeFlags);
+    // The canvas takes the material (1/1000 inch), redrawn at once when asked; the checks follow.
+    virtual void SetCanvasMaterialSize(int32_t width, int32_t height, bool redraw);
+    // A fixed "Mat Size" item's size (any other id: the current size again) through SetMatSize.
+    virtual void SetMatSizeCommand(int id);
+    // 33195 landscape, 33196 portrait, any other id the current orientation, applied to the view.
+    virtual void SetOrientationCommand(int id);
+    // Cancel keeps the orientation; Yes turns the objects with the mat, any other answer the mat only.
+    virtual void OnOrientationAnswer(int button, int orientation);
     virtual void ChooseMatSize(int id);
     virtual void ChooseMaterialSize(int id);
     // "Custom..." of the mat and material sizes: the two size dialogs, run modally.
     virtual int ShowCustomMatSizeDialog();
     virtual int ShowCustomMaterialSizeDialog();
-    // The check marks of "Material Size" in menu; null: the window's own submenu.
+    // The radio marks of "Mat Size" and "Material Size" (null: the window's own sub-menus).
+    virtual void UpdateMatSizeChecks(HMENU menu = nullptr);
     virtual void UpdateMaterialSizeChecks(HMENU menu = nullptr);
     virtual void SelectPage(int index);
     virtual bool SelectTool(int tool, bool fit);
+    // Negative positions are taken as 0.
     virtual void SetScrollPosition(int horizontal, int vertical);
     virtual void GetScrollPosition(int& horizontal, int& vertical);
+    // The largest scroll positions; the scroll bars take them as their range.
+    virtual void SetScrollRange(int horizontal, int vertical);
+    void GetScrollRange(int& horizontal, int& vertical) const
+    {
+        horizontal = m_scrollRangeX;
+        vertical = m_scrollRangeY;
+    }
+    // The scroll ranges follow the canvas's extent.
+    virtual void UpdateCanvasExtent();
     virtual void ForwardToCanvas(bool horizontal, int position);
-    virtual bool Zoom(double factor, double anchorX, double anchorY);
-    // Zoom, but a factor outside 0.01 < z <= 100 re-zooms at the stored one (and answers false).
+    // A factor in 0.01 < z <= 100 becomes the document's; any other re-zooms the canvas about
+    // (x, y) at the stored one and answers false.
+    virtual bool SetZoom(double factor, double x, double y);
+    bool Zoom(double factor, double x, double y) { return SetZoom(factor, x, y); }
+    // SetZoom, then the status bar shows the zoom.
     virtual bool ZoomAt(double factor, double x, double y);
+    // The mat layer repainted, then the objects.
+    virtual void RedrawMat();
+    // The canvas takes the document's units with the orientation; the unit and snap marks follow.
+    virtual void ApplyMatTypeToCanvas();
     // One step from the document's zoom about the canvas centre; 0 is actual size.
     void ZoomStep(double step);
     // Cancel keeps the orientation; Yes turns the objects with the mat.
@@ -493,9 +593,12 @@ public:
     virtual bool LoadFontFile();
     // Reads the file as a font and adds it to the process's fonts; false when it is no font.
     virtual bool InstallFontFile(const FilePath& path);
-    // The installed-font lists read again; true.
+    // The installed-font lists read again, then the font menu; true.
     virtual bool ReloadFonts();
+    // The font menu lists the document's fonts as items 7000 + n.
+    virtual void LoadFontMenu();
     const FilePathList& GetAddedFontFiles() const { return m_addedFontFiles; }
+    // A chosen library file copied into the library folder (replacing one of its name); true.
     virtual bool AddLibraryFile();
     virtual bool Print(CZR_NuboDocument* document);
     // Help, web and diagnostics
@@ -509,7 +612,19 @@ public:
     virtual bool CheckForUpdates();
     // Preferences, fonts and text size
     virtual bool ShowPreferences(int page);
+    // 33030 to 33039 the sizes 1 to 10, 33019 "Other..." the font size dialog; a selection of
+    // texts takes the size as one step.
     virtual void ChooseTextSize(int id);
+    // The text options show the size; the text tools make new texts at it.
+    virtual void SetTextSize(double size);
+    double GetTextSize() const { return m_textSize; }
+    // The window's glyph attributes are taken from the selected texts.
+    virtual void SetGlyphAttributes(CZR_NuboSelection* selection);
+    // The properties panel refreshes its sections.
+    virtual void UpdatePropertySections();
+    // Empty texts of an all-text selection go as one step; then the panels and menus follow the
+    // selection (flags 1: the layers panel as well).
+    virtual void OnSelectionChanged(CZR_NuboSelection* selection, int flags);
     virtual void ShowFontPreviewDialog();
     virtual void ApplyFont(int fontIndex, int flags);
     // Pages
@@ -640,6 +755,8 @@ public:
     virtual void ToggleOutlinesOnly();
     virtual void ToggleRulers();
     virtual void ToggleGrid();
+    // The preferences at their grid page; the canvas is redrawn when the grid shows.
+    virtual void ShowGridOptions();
     virtual void ToggleMatCakeCircles();
     virtual void ChooseRulerUnits(int id);
     virtual void ChooseMatOrientation(int id);
@@ -648,8 +765,9 @@ public:
     virtual void SaveWorkspace();
     virtual void ManageWorkspaces();
     virtual void ApplyWorkspaceLayout(CZR_NuboWorkspaceLayout* layout);
-    // 0 basic, 1 advanced: inches, portrait, the window across the work area above the library band.
-    virtual void ShowBuiltInWorkspace(int kind);
+    // Inches, portrait, the window across the work area above the library band.
+    virtual void ShowBasicWorkspace();
+    virtual void ShowAdvancedWorkspace();
     // The document's mat and the window's place into the layout.
     virtual void CaptureWorkspaceLayout(CZR_NuboWorkspaceLayout& layout);
     virtual void OpenTabletConnection();
@@ -674,6 +792,8 @@ protected:
     bool PasteObjects(bool offset);
     // The selected objects deleted as one labelled step; false when nothing was deleted.
     bool DeleteSelectedAsStep(unsigned label);
+    // The two built-in layouts (0 basic, 1 advanced) share their arrangement.
+    void ArrangeBuiltInWorkspace(int kind);
     // Writes one stage text to the start-up log when it is open.
     void LogStage(const char* text);
     // The stages that the window part adds: the controls, the bars, the layout.
@@ -705,6 +825,8 @@ protected:
     FilePath m_logPath;
     int m_scrollX = 0;
     int m_scrollY = 0;
+    int m_scrollRangeX = 0;
+    int m_scrollRangeY = 0;
     bool m_clipboardListening = false;
     std::unique_ptr<CopyDataServer> m_copyData;
     CZR_Printer m_printer;
@@ -721,6 +843,12 @@ protected:
     FilePath m_pendingPath;
     int m_pendingFlags = 0;
     int m_answerState = 7;
+    // The project being opened between ResolveMissingFiles and FinishOpenedProject.
+    struct OpenReaderDeleter {
+        void operator()(CZR_NuboZorpReader* reader) const;
+    };
+    std::unique_ptr<CZR_NuboZorpReader, OpenReaderDeleter> m_openReader;
+    int m_openFlags = 0;
     // Edits pushed since the last save, less those undone; kept even while the history keeps
     // no steps, so the save question never lets an edit go unasked.
     int m_editsSinceSave = 0;
@@ -745,6 +873,8 @@ protected:
     size_t m_currentDocumentIndex = 0;
     std::unique_ptr<CZR_NuboClipboard> m_objectClipboard;
     std::unique_ptr<CZR_Clipboard> m_systemClipboard;
+    // The text size the text options show (ChooseTextSize).
+    double m_textSize = 0;
     // The row AddObjectToPage lays objects out in (left, top, right, bottom; inches).
     double m_placementBox[4] = {0, 0, 0, 0};
 };

@@ -16,21 +16,6 @@
 
 namespace {
 
-constexpr int kHorizontalScrollItem = 1689;
-constexpr int kVerticalScrollItem = 1680;
-
-void SetBarRange(HWND dialog, int item, int maximum)
-{
-    HWND bar = dialog ? GetDlgItem(dialog, item) : nullptr;
-    if (!bar)
-        return;
-    SCROLLINFO info{};
-    info.fMask = SIF_RANGE;
-    info.nMin = 0;
-    info.nMax = std::max(maximum, 0);
-    SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
-}
-
 void CheckOnly(HMENU menu, int first, int last, int checked)
 {
     if (!menu)
@@ -88,8 +73,7 @@ void WorkspaceCanvasHost::ZoomOut()
 
 void WorkspaceCanvasHost::SetScrollRange(int maxX, int maxY)
 {
-    SetBarRange(m_workspace.GetWindow(), kHorizontalScrollItem, maxX);
-    SetBarRange(m_workspace.GetWindow(), kVerticalScrollItem, maxY);
+    m_workspace.SetScrollRange(maxX, maxY);
 }
 
 void WorkspaceCanvasHost::SetScrollPosition(int x, int y)
@@ -104,11 +88,7 @@ void WorkspaceCanvasHost::GetScrollPosition(int& x, int& y)
 
 void WorkspaceCanvasHost::UpdateCanvasExtent()
 {
-    int x = 0;
-    int y = 0;
-    if (CZR_NuboControlMatUI* canvas = m_workspace.GetCanvas())
-        canvas->GetScrollExtent(x, y);
-    SetScrollRange(x, y);
+    m_workspace.UpdateCanvasExtent();
 }
 
 void WorkspaceCanvasHost::OnCommand(int id)
@@ -121,11 +101,9 @@ bool WorkspaceCanvasHost::SelectTool(int tool, bool fit)
     return m_workspace.SelectTool(tool, fit);
 }
 
-// Stub: the properties panel and the options bar of the main window follow the selection; nothing
-// is refreshed until they exist.
-void WorkspaceCanvasHost::OnSelectionChanged(CZR_NuboSelection*, int)
+void WorkspaceCanvasHost::OnSelectionChanged(CZR_NuboSelection* selection, int flag)
 {
-    m_workspace.UpdateSelectionMenus();
+    m_workspace.OnSelectionChanged(selection, flag);
 }
 
 void WorkspaceCanvasHost::LeavePreviewMode(bool destroyWindow)
@@ -145,19 +123,12 @@ void WorkspaceCanvasHost::PushUndoAction(std::unique_ptr<NuboUndoRecorder> actio
 
 void WorkspaceCanvasHost::UpdateMatSizeChecks(HMENU menu)
 {
-    CZR_NuboDocument* document = GetDocument();
-    if (!menu || !document)
-        return;
-    const int checked = FindMatSizeCommand(document->GetMatWidth(), document->GetMatHeight());
-    for (int id : {32796, 32797, 33199, 33444, 33445, 33200})
-        CheckMenuItem(menu, static_cast<UINT>(id),
-                      MF_BYCOMMAND | (id == checked || (checked == 0 && id == 33200) ? MF_CHECKED : MF_UNCHECKED));
+    m_workspace.UpdateMatSizeChecks(menu);
 }
 
 void WorkspaceCanvasHost::UpdateMaterialSizeChecks(HMENU menu)
 {
-    if (menu) // the window's own material menu is not on its menu bar
-        m_workspace.UpdateMaterialSizeChecks(menu);
+    m_workspace.UpdateMaterialSizeChecks(menu);
 }
 
 void WorkspaceCanvasHost::UpdateRulerUnitChecks(HMENU menu)

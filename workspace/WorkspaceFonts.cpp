@@ -1,10 +1,18 @@
 // Font files the user loads into the running program: read as a font first, then made an
-// application font of this process (opf files stay the program's own).
+// application font of this process (opf files stay the program's own); the font menu, the text
+// size commands and what follows a change of the selection.
 
 #include "workspace/NuboWorkspaceUI.h"
 
+#include "core/AppFolders.h"
 #include "core/TextConversion.h"
+#include "cutui/NuboFileChoosers.h"
 #include "document/NuboDocument.h"
+#include "document/NuboObject.h"
+#include "document/NuboPage.h"
+#include "document/NuboSelection.h"
+#include "document/services/UndoRecorder.h"
+#include "platform/window/Menu.h"
 #include "platform/fonts/FontMatch.h"
 #include "platform/window/WindowConstants.h"
 #include "text/NuboFont.h"
@@ -19,13 +27,20 @@ constexpr unsigned kErrorCaption = 133;
 constexpr unsigned kFontFailedText = 297;
 constexpr unsigned kLoadFontCaption = 301;
 constexpr unsigned kFontLoadedText = 542;
+constexpr unsigned kFontSizeLabel = 765;
+constexpr int kFirstTextSizeCommand = 33030;
+constexpr int kLastTextSizeCommand = 33039;
 
 } // namespace
 
 bool CZR_NuboWorkspaceUI::LoadFontFile()
 {
     static constexpr const char16_t* kFonts[] = {u"*.ttf", u"*.otf", u"*.opf"};
-    FileDialogRequest request;
+    std::unique_ptr<CZR_NuboChooseFileUI> chooser = NewChooseFileUI();
+    if (!chooser)
+        return true;
+    FileDialogRequest& request = chooser->GetRequest();
+    request.flags |= kFileDialogUseFilters;
     request.filters.AddGroup(u"Font Files (*.ttf, *.otf, *.opf)", 3, kFonts);
     request.filters.AddPattern(u"*.ttf");
     request.filters.AddPattern(u"*.otf");
@@ -67,6 +82,84 @@ bool CZR_NuboWorkspaceUI::ReloadFonts()
     if (!fonts)
         return true;
     fonts->ClearInstalledFonts();
+    const CZR_NuboAppFolders& folders = CZR_NuboAppFolders::Get();
+    fonts->LoadDigiFonts(folders[CZR_NuboAppFolders::MyFonts], nullptr, fonts->availableFonts);
+    fonts->LoadDigiFonts(folders[CZR_NuboAppFolders::FontDownloads], nullptr, fonts->availableFonts);
     fonts->EnumerateInstalledFonts(fonts->availableFonts);
+    // The program's own font files (opf) the user loaded join them.
+    std::vector<FilePath> added;
+    for (size_t i = 0; i < m_addedFontFiles.Count(); ++i)
+        added.push_back(*m_addedFontFiles.Get(i));
+    fonts->AddFontFiles(added, fonts->availableFonts);
+    LoadFontMenu();
     return true;
+}
+
+void CZR_NuboWorkspaceUI::LoadFontMenu()
+{
+    HMENU menu = m_fontMenu.GetMenu();
+    if (!menu)
+        return;
+    while (GetMenuItemCount(menu) > 0)
+        DeleteMenu(menu, 0, MF_BYPOSITION);
+    CZR_NuboApplicationDocument* holder = GetActiveApplicationDocument();
+    CZR_NuboFontManager* fonts = holder ? holder->GetFontManager() : nullptr;
+    if (!fonts)
+        return;
+    UINT id = kFontCommandFirst;
+    for (const std::unique_ptr<CZR_NuboFont>& font : fonts->availableFonts)
+        if (font && AppendMenuW(menu, MF_STRING, id, font->GetFaceName().GetText()))
+            ++id;
+}
+
+// ---- Text size and the selection ------------------------------------------------------------------------------------------
+
+void CZR_NuboWorkspaceUI::ChooseTextSize(int id)
+{
+    // Stub: "Other..." asks through the font size dialog, which comes with the text commands;
+    // until then it is answered as cancelled.
+    if (id < kFirstTextSizeCommand || id > kLastTextSizeCommand)
+        return;
+    const double size = id - kFirstTextSizeCommand + 1;
+    CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
+    if (page && page->GetSelection().IsTextSelection()) {
+        ResetObjectChangeCounter();
+        std::unique_ptr<NuboUndoRecorder> action = NewUndoAction(kFontSizeLabel, 0);
+        if (action)
+            action->BeginAction(0);
+        if (page->GetSelection().SetTextSize(size, true, action.get()) && action) {
+            action->EndAction(0);
+            PushUndoAction(std::move(action));
+        }
+        RedrawCanvas(1);
+    }
+    SetTextSize(size);
+    UpdatePropertySections();
+}
+
+void CZR_NuboWorkspaceUI::SetTextSize(double size)
+{
+    // Stub: the text options of the text tools show the size once the text commands land; the
+    // window keeps it meanwhile.
+    if (size > 0)
+        m_textSize = size;
+}
+
+// Stub: the glyph attributes of the selected texts come with the text commands; nothing is
+// taken until then.
+void CZR_NuboWorkspaceUI::SetGlyphAttributes(CZR_NuboSelection*) {}
+
+// Stub: the properties panel of the main window refreshes its sections once it exists.
+void CZR_NuboWorkspaceUI::UpdatePropertySections() {}
+
+void CZR_NuboWorkspaceUI::OnSelectionChanged(CZR_NuboSelection* selection, int flags)
+{
+    // Stub: removing the empty texts of a text selection ("Delete text") needs the text objects,
+    // which the text commands bring; no text is taken for empty before then.
+    if (selection && !selection->IsEmpty() && selection->IsTextSelection())
+        SetGlyphAttributes(selection);
+    UpdatePropertySections();
+    UpdateSelectionMenus();
+    // Stub: the layers panel (flags 1) refreshes once it exists.
+    (void)flags;
 }

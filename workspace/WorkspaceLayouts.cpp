@@ -18,16 +18,26 @@ constexpr int kLibraryWindowHeight = 300;
 void CZR_NuboWorkspaceUI::ChooseWorkspace(int id)
 {
     if (id == 32896)
-        ShowBuiltInWorkspace(0);
+        ShowBasicWorkspace();
     else if (id == 32897)
-        ShowBuiltInWorkspace(1);
+        ShowAdvancedWorkspace();
     else
         return;
     if (GetNuboPreferences().auto_scale_mat_to_fit_window)
         FitToWindow();
 }
 
-void CZR_NuboWorkspaceUI::ShowBuiltInWorkspace(int kind)
+void CZR_NuboWorkspaceUI::ShowBasicWorkspace()
+{
+    ArrangeBuiltInWorkspace(0);
+}
+
+void CZR_NuboWorkspaceUI::ShowAdvancedWorkspace()
+{
+    ArrangeBuiltInWorkspace(1);
+}
+
+void CZR_NuboWorkspaceUI::ArrangeBuiltInWorkspace(int kind)
 {
     GetNuboPreferences().current_workspace = kind;
     RECT area{};

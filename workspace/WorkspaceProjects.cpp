@@ -6,6 +6,7 @@
 
 #include "canvas/NuboControlMatUI.h"
 #include "canvas/NuboToolUI.h"
+#include "cutui/NuboFileChoosers.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
@@ -22,6 +23,7 @@
 #include "ui/framework/FileDialog.h"
 #include "ui/framework/FileDialogRequest.h"
 #include "ui/framework/MessageBoxRequest.h"
+#include "workspace/NuboSaveFileUI.h"
 
 #include <sys/stat.h>
 
@@ -68,14 +70,6 @@ bool IsWritableInPlace(const std::u16string& extension)
     return IsOneOf(extension, {u"zorp4", u"hx4", u"vkq4", u"wzt4"});
 }
 
-// Only a regular file is handed to the reader: a folder, a FIFO or a device would fail it or
-// block it.
-bool IsRegularFile(const FilePath& path)
-{
-    struct stat info {};
-    return !path.IsEmpty() && stat(path.GetNativePath().c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 void EnableItem(HMENU menu, UINT id, bool enabled)
 {
     if (menu)
@@ -83,6 +77,12 @@ void EnableItem(HMENU menu, UINT id, bool enabled)
 }
 
 } // namespace
+
+bool IsRegularFile(const FilePath& path)
+{
+    struct stat info {};
+    return !path.IsEmpty() && stat(path.GetNativePath().c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 std::u16string LowerExtension(const FilePath& path)
 {
@@ -251,9 +251,27 @@ void CZR_NuboWorkspaceUI::OnRequiredFilesAnswer(int, std::unique_ptr<CZR_NuboZor
 
 bool CZR_NuboWorkspaceUI::ApplyReadProject(std::unique_ptr<CZR_NuboZorpReader> reader, int flags)
 {
-    // Missing images and fonts are asked for by their own dialogs; without them the project
-    // opens with what it has.
-    reader.reset();
+    m_openReader.reset(reader.release());
+    m_openFlags = flags;
+    ResolveMissingFiles();
+    return FinishOpenedProject();
+}
+
+void CZR_NuboWorkspaceUI::OpenReaderDeleter::operator()(CZR_NuboZorpReader* reader) const
+{
+    delete reader;
+}
+
+// Stub: the missing images and fonts a project names are asked for by the "Image Missing" and
+// "Missing Font" dialogs, which come with the file dialogs of the program; until then the project
+// opens with what it has.
+void CZR_NuboWorkspaceUI::ResolveMissingFiles() {}
+
+bool CZR_NuboWorkspaceUI::FinishOpenedProject()
+{
+    m_openReader.reset();
+    const int flags = m_openFlags;
+    m_openFlags = 0;
     if (!m_document)
         return true;
     if (!(flags & 2)) {
@@ -284,16 +302,14 @@ bool CZR_NuboWorkspaceUI::ApplyReadProject(std::unique_ptr<CZR_NuboZorpReader> r
     if (materialWidth >= 1000 && materialHeight >= 1000)
         m_document->SetMaterialSize(materialWidth, materialHeight);
     m_document->UpdateCutArea();
-    if (CZR_NuboControlMatUI* canvas = GetCanvas())
-        canvas->SetMaterialSize(materialWidth / 1000.0, materialHeight / 1000.0, CanvasOrientationFlags(*m_document));
-    SetCanvasMatSize(matWidth / 1000.0, matHeight / 1000.0, 3);
+    SetCanvasMaterialSize(materialWidth, materialHeight, false);
+    SetCanvasMatSize(matWidth / 1000.0, matHeight / 1000.0, 1);
     if (m_menuBar) {
         CheckMenuItem(m_menuBar, kLandscapeItem,
                       MF_BYCOMMAND | (m_document->GetOrientation() == 0 ? MF_CHECKED : MF_UNCHECKED));
         CheckMenuItem(m_menuBar, kPortraitItem,
                       MF_BYCOMMAND | (m_document->GetOrientation() == 1 ? MF_CHECKED : MF_UNCHECKED));
     }
-    UpdateMaterialSizeChecks();
     UpdateRulerUnitChecks();
     if (!(flags & 1) && m_undoManager) {
         m_undoManager->DeleteTempFiles(false);
@@ -305,18 +321,16 @@ bool CZR_NuboWorkspaceUI::ApplyReadProject(std::unique_ptr<CZR_NuboZorpReader> r
     return true;
 }
 
-// The plain chooser with the project files' filter stands in for the open dialog with its
+// The plain chooser with the project files' filters stands in for the open dialog with its
 // preview until that dialog lands.
 bool CZR_NuboWorkspaceUI::ChooseProjectToOpen()
 {
-    static constexpr const char16_t* kPatterns[] = {u"*.vkq4", u"*.vkq5", u"*.zorp4", u"*.zorp5", u"*.hx4", u"*.hx5",
-                                                    u"*.wzt4", u"*.wzt5", u"*.zorp3", u"*.zorp2", u"*.zorp"};
-    FileDialogRequest request;
-    request.filters.AddGroup(u"Projects", static_cast<int>(std::size(kPatterns)), kPatterns);
-    request.filters.AddAllFiles();
-    request.filterIndex = 1;
+    std::unique_ptr<CZR_NuboChooseFileUI> chooser = NewChooseFileUI();
+    if (!chooser)
+        return false;
+    chooser->SetProjectFilters();
     CZR_FileDialogResult result;
-    if (!RunFileDialog(kFileDialogOpen, request, result, m_window) || result.path.IsEmpty())
+    if (!RunFileDialog(kFileDialogOpen, chooser->GetRequest(), result, m_window) || result.path.IsEmpty())
         return false;
     return OpenPath(result.path, 0);
 }
@@ -358,13 +372,18 @@ bool CZR_NuboWorkspaceUI::SaveProjectAs()
 
 bool CZR_NuboWorkspaceUI::ChooseProjectToSave(const char16_t* defaultName, const char16_t* defaultExtension)
 {
-    FileDialogRequest request;
-    request.defaultFileName = WideStringBuffer(defaultName);
-    request.defaultExtension = WideStringBuffer(defaultExtension);
-    request.filters.AddPattern(u"*.vkq4");
-    request.filterIndex = 1;
+    std::unique_ptr<CZR_NuboSaveFileUI> chooser = NewSaveFileUI();
     CZR_FileDialogResult result;
-    if (!RunFileDialog(kFileDialogSave, request, result, m_window) || result.path.IsEmpty()) {
+    bool chosen = false;
+    if (chooser) {
+        FileDialogRequest& request = chooser->GetRequest();
+        request.defaultFileName = WideStringBuffer(defaultName);
+        request.defaultExtension = WideStringBuffer(defaultExtension);
+        request.flags |= kFileDialogDefaultFileName | kFileDialogDefaultExtension;
+        chooser->SetProjectFilter();
+        chosen = RunFileDialog(kFileDialogSave, request, result, m_window) && !result.path.IsEmpty();
+    }
+    if (!chosen) {
         m_answerState = 2;
         return false;
     }
@@ -426,9 +445,7 @@ bool CZR_NuboWorkspaceUI::NewDocument()
     UpdateEditMenuState();
     RebuildPagesMenu();
     SelectTool(kToolArrow, false);
-    if (CZR_NuboControlMatUI* canvas = GetCanvas())
-        canvas->SetMaterialSize(m_document->GetMaterialWidth() / 1000.0, m_document->GetMaterialHeight() / 1000.0,
-                                CanvasOrientationFlags(*m_document));
+    SetCanvasMaterialSize(m_document->GetMaterialWidth(), m_document->GetMaterialHeight(), false);
     SetCanvasMatSize(m_document->GetMatWidth() / 1000.0, m_document->GetMatHeight() / 1000.0, 1);
     return true;
 }
@@ -544,23 +561,44 @@ void CZR_NuboWorkspaceUI::OnFileDropped(const FilePath& path, int, int)
         ImportSvgFile(path);
     else if (IsOneOf(extension, {u"zorp4", u"hx4", u"vkq4", u"wzt4", u"zorp3", u"zorp2"}))
         OpenPath(path, 4);
+    else if (extension == u"pdf")
+        ImportPdfFile(path);
+    else if (IsOneOf(extension, {u"ai", u"eps"}))
+        ImportEpsFile(path);
+    else if (extension == u"nuboorder") {
+        // Stub: design orders go to the design download manager, which the design library brings;
+        // until then such a drop is ignored.
+    } else if (extension == u"nubo")
+        ImportDigiFile(path);
     else if (IsOneOf(extension, {u"jpg", u"jpeg", u"png", u"gif"}))
         PlaceImageFile(path);
     else if (extension == u"zip")
         ImportDesignArchive(path);
-    // Stub: PDF, EPS, Illustrator, Digi, DXF and GSD files and design orders are
-    // taken by the import commands and the design library; until they land such a drop is ignored.
+    else if (extension == u"gsd")
+        ImportGsdFile(path);
+    else if (extension == u"dxf")
+        ImportDxfFile(path);
 }
 
 bool CZR_NuboWorkspaceUI::ImportFile(const FilePath& path)
 {
     const std::u16string extension = LowerExtension(path);
     if (IsOneOf(extension, {u"zorp2", u"zorp4", u"hx4", u"vkq4", u"wzt4", u"zorp3", u"zorp"}))
-        return OpenPath(path, 2);
+        return OpenPathForLibrary(path, true);
+    if (extension == u"pdf")
+        return ImportPdfFirstPage(path);
+    if (extension == u"wpc")
+        return ImportWpcFile(path);
     if (IsOneOf(extension, {u"svg", u"svgz"}))
         return ImportSvgFile(path);
-    // Stub: PDF, WPC, Illustrator, EPS, PNG tracing and Digi imports belong to the import
-    // commands; false until they land.
+    if (extension == u"ai")
+        return ImportAiFile(path);
+    if (extension == u"eps")
+        return ImportEpsFile(path);
+    if (extension == u"png")
+        return TraceImageFile(path, 1);
+    if (extension == u"nubo")
+        return ImportDigiFile(path);
     return false;
 }
 
@@ -578,7 +616,7 @@ bool CZR_NuboWorkspaceUI::ImportSvgFile(const FilePath& path)
 bool CZR_NuboWorkspaceUI::PlaceImageFile(const FilePath& path)
 {
     auto image = std::make_unique<CZR_NuboObjectImage>();
-    if (!image->LoadFromFile(path, nullptr)) {
+    if (!IsRegularFile(path) || !image->LoadFromFile(path, nullptr)) {
         MessageBoxError(m_window, kErrorCaption, kImageFailedText);
         return false;
     }

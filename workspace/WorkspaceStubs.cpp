@@ -14,6 +14,46 @@ bool CZR_NuboWorkspaceUI::PlaceImage()
     return false;
 }
 
+// Stub: the importers of PDF, EPS, Illustrator, DXF, WPC, GSD, FCM and Digi design files come with
+// the import part of the program (import and export of foreign formats); each import fails, placing
+// nothing, until then.
+bool CZR_NuboWorkspaceUI::ImportPdfFirstPage(const FilePath&)
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::ImportGsdFile(const FilePath&)
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::ImportFcmFile(const FilePath&)
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::ImportPdfFile(const FilePath&)
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::ImportEpsFile(const FilePath&)
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::ImportAiFile(const FilePath&)
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::ImportDxfFile(const FilePath&)
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::ImportDigiFile(const FilePath&)
+{
+    return false;
+}
+bool CZR_NuboWorkspaceUI::ImportWpcFile(const FilePath&)
+{
+    return false;
+}
+
 // Stub: the file, trace, export and send commands of the main window; each fails until they land.
 bool CZR_NuboWorkspaceUI::ShowTraceDialog()
 {
@@ -32,10 +72,6 @@ bool CZR_NuboWorkspaceUI::BatchConvertFcm()
     return false;
 }
 bool CZR_NuboWorkspaceUI::ShowPublishSignIn(int)
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::AddLibraryFile()
 {
     return false;
 }
@@ -81,7 +117,6 @@ bool CZR_NuboWorkspaceUI::CheckForUpdates()
 }
 
 // Stub: the text and font commands of the main window; nothing happens until they land.
-void CZR_NuboWorkspaceUI::ChooseTextSize(int) {}
 void CZR_NuboWorkspaceUI::ShowFontPreviewDialog() {}
 void CZR_NuboWorkspaceUI::ApplyFont(int, int) {}
 

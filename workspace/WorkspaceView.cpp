@@ -1,5 +1,5 @@
-// The main window's view: zoom steps, the view switches of the View menu, the mat orientation,
-// material size and ruler units, and the snap check marks.
+// The main window's view: zoom and scroll, the view switches of the View menu, the mat size and
+// orientation, the material size and ruler units, and their check marks.
 
 #include "workspace/NuboWorkspaceUI.h"
 
@@ -12,7 +12,11 @@
 #include "document/NuboObjectRoot.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
+#include "platform/window/Dialog.h"
 #include "platform/window/Menu.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/ScrollBarControl.h"
+#include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "ui/framework/MessageBoxRequest.h"
 #include "workspace/NuboStatusBarUI.h"
@@ -28,6 +32,13 @@ constexpr double kSelectionZoomMargin = 48.0;
 constexpr unsigned kRotateObjectsCaption = 971;
 constexpr unsigned kRotateObjectsText = 972;
 constexpr unsigned kPreferencesTemplate = 859;
+constexpr int kGridPreferencesPage = 5;
+constexpr UINT kLandscapeItem = 33195;
+constexpr UINT kPortraitItem = 33196;
+constexpr int kHorizontalScrollItem = 1689;
+constexpr int kVerticalScrollItem = 1680;
+// "Mat Size" items the check marks follow; the 12 by 6 inch item is never checked by size.
+constexpr int kCheckedMatItems[] = {32796, 32797, 33199, 33444, 33445};
 
 void Check(HMENU menu, UINT id, bool checked)
 {
@@ -35,19 +46,48 @@ void Check(HMENU menu, UINT id, bool checked)
         CheckMenuItem(menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
+void SetBarRange(HWND dialog, int item, int maximum)
+{
+    HWND bar = dialog ? GetDlgItem(dialog, item) : nullptr;
+    if (!bar)
+        return;
+    SCROLLINFO info{};
+    info.fMask = SIF_RANGE;
+    info.nMin = 0;
+    info.nMax = std::max(maximum, 0);
+    SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
+}
+
 } // namespace
 
 // ---- Zoom ---------------------------------------------------------------------------------------------------------------
 
-bool CZR_NuboWorkspaceUI::ZoomAt(double factor, double x, double y)
+bool CZR_NuboWorkspaceUI::SetZoom(double factor, double x, double y)
 {
     // A factor outside the accepted range keeps the stored one, and the canvas is zoomed at it.
-    if (!Zoom(factor, x, y)) {
-        const double stored = m_document ? m_document->GetMatZoom() : 1.0;
-        Zoom(stored, x, y);
-        return false;
-    }
-    return true;
+    const bool taken = factor > 0.01 && factor <= 100.0;
+    if (taken && m_document)
+        m_document->SetMatZoom(factor);
+    const double zoom = taken ? factor : m_document ? m_document->GetMatZoom() : 1.0;
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->ZoomAt(zoom, x, y);
+    return taken;
+}
+
+bool CZR_NuboWorkspaceUI::ZoomAt(double factor, double x, double y)
+{
+    const bool taken = SetZoom(factor, x, y);
+    if (m_statusBar)
+        m_statusBar->SetZoomText(m_document ? m_document->GetMatZoom() : factor);
+    return taken;
+}
+
+void CZR_NuboWorkspaceUI::FitToWindow()
+{
+    CZR_NuboControlMatUI* canvas = GetCanvas();
+    if (!canvas)
+        return;
+    ZoomAt(canvas->ComputeFitZoom(), 0, 0);
 }
 
 void CZR_NuboWorkspaceUI::ZoomStep(double step)
@@ -136,6 +176,62 @@ void CZR_NuboWorkspaceUI::ToggleGrid()
     RedrawCanvas(1);
 }
 
+void CZR_NuboWorkspaceUI::ShowGridOptions()
+{
+    ShowPreferences(kGridPreferencesPage);
+    if (GetNuboPreferences().show_grid)
+        RedrawCanvas(1);
+}
+
+void CZR_NuboWorkspaceUI::RedrawMat()
+{
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->Redraw(1);
+}
+
+// ---- Scrolling ---------------------------------------------------------------------------------------------------------
+
+void CZR_NuboWorkspaceUI::SetScrollPosition(int horizontal, int vertical)
+{
+    m_scrollX = horizontal < 0 ? 0 : horizontal;
+    m_scrollY = vertical < 0 ? 0 : vertical;
+    ForwardToCanvas(true, m_scrollX);
+    ForwardToCanvas(false, m_scrollY);
+}
+
+void CZR_NuboWorkspaceUI::GetScrollPosition(int& horizontal, int& vertical)
+{
+    horizontal = m_scrollX;
+    vertical = m_scrollY;
+}
+
+void CZR_NuboWorkspaceUI::SetScrollRange(int horizontal, int vertical)
+{
+    m_scrollRangeX = std::max(horizontal, 0);
+    m_scrollRangeY = std::max(vertical, 0);
+    SetBarRange(m_window, kHorizontalScrollItem, m_scrollRangeX);
+    SetBarRange(m_window, kVerticalScrollItem, m_scrollRangeY);
+}
+
+void CZR_NuboWorkspaceUI::UpdateCanvasExtent()
+{
+    int x = 1;
+    int y = 1;
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->GetScrollExtent(x, y);
+    SetScrollRange(x, y);
+}
+
+void CZR_NuboWorkspaceUI::ForwardToCanvas(bool horizontal, int position)
+{
+    if (horizontal)
+        m_scrollX = position;
+    else
+        m_scrollY = position;
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->OnScrolled();
+}
+
 void CZR_NuboWorkspaceUI::UpdateSnapMenu()
 {
     CZR_NuboPreferences& prefs = GetNuboPreferences();
@@ -168,7 +264,26 @@ void CZR_NuboWorkspaceUI::ChooseMatOrientation(int id)
         OnRotateObjectsAnswer(answer, orientation);
         return;
     }
-    m_document->SetOrientation(orientation, false);
+    SetOrientationCommand(id);
+}
+
+void CZR_NuboWorkspaceUI::SetOrientationCommand(int id)
+{
+    if (!m_document)
+        return;
+    if (id == static_cast<int>(kLandscapeItem))
+        m_document->SetOrientation(0, false);
+    else if (id == static_cast<int>(kPortraitItem))
+        m_document->SetOrientation(1, false);
+    m_document->UpdateCutArea();
+    ApplyMatOrientation();
+}
+
+void CZR_NuboWorkspaceUI::OnOrientationAnswer(int button, int orientation)
+{
+    if (!m_document || button == IDCANCEL)
+        return;
+    m_document->SetOrientation(orientation, button == IDYES);
     m_document->UpdateCutArea();
     ApplyMatOrientation();
 }
@@ -177,25 +292,144 @@ void CZR_NuboWorkspaceUI::OnRotateObjectsAnswer(int button, int orientation)
 {
     if (!m_document || button == IDCANCEL)
         return;
-    m_document->SetOrientation(orientation, button == IDYES);
-    m_document->UpdateCutArea();
+    OnOrientationAnswer(button, orientation);
+    // Turning the objects with the mat is an edit the save question must know of.
     if (button == IDYES)
         ++m_editsSinceSave;
-    ApplyMatOrientation();
 }
 
 void CZR_NuboWorkspaceUI::ApplyMatOrientation()
 {
     if (!m_document)
         return;
-    Check(m_menuBar, 33195, m_document->GetOrientation() == 0);
-    Check(m_menuBar, 33196, m_document->GetOrientation() == 1);
-    if (CZR_NuboControlMatUI* canvas = GetCanvas()) {
-        canvas->SetMaterialSize(m_document->GetMaterialWidth() / 1000.0, m_document->GetMaterialHeight() / 1000.0,
-                                CanvasOrientationFlags(*m_document));
-        canvas->SetMatOrientation(CanvasOrientationFlags(*m_document) | 4);
-    }
+    Check(m_menuBar, kLandscapeItem, m_document->GetOrientation() == 0);
+    Check(m_menuBar, kPortraitItem, m_document->GetOrientation() == 1);
+    SetCanvasMaterialSize(m_document->GetMaterialWidth(), m_document->GetMaterialHeight(), false);
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->SetMatOrientation(CanvasOrientationFlags(*m_document) | kMatRedrawNow);
     SetCanvasMatSize(m_document->GetMatWidth() / 1000.0, m_document->GetMatHeight() / 1000.0, 1);
+}
+
+void CZR_NuboWorkspaceUI::ApplyMatTypeToCanvas()
+{
+    if (!m_document)
+        return;
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->OnUnitsChanged(m_document->GetUnits(), CanvasOrientationFlags(*m_document) | kMatRedrawNow);
+    UpdateRulerUnitChecks();
+    UpdateSnapMenu();
+}
+
+void CZR_NuboWorkspaceUI::SetMatSize(int32_t across, int32_t along)
+{
+    if (!m_document)
+        return;
+    const int32_t oldWidth = m_document->GetMatWidth();
+    const int32_t oldHeight = m_document->GetMatHeight();
+    if (across >= kSmallestMatSide && across <= GetLargestMatWidth() && along >= kSmallestMatSide &&
+        along <= GetLargestMatHeight()) {
+        if (m_document->SetMatSize(along, across)) {
+            m_document->UpdateCutArea();
+            m_document->SetMaterialSize(along, across);
+        }
+    }
+    const bool changed = oldWidth != m_document->GetMatWidth() || oldHeight != m_document->GetMatHeight();
+    SetCanvasMaterialSize(m_document->GetMaterialWidth(), m_document->GetMaterialHeight(), false);
+    SetCanvasMatSize(m_document->GetMatWidth() / 1000.0, m_document->GetMatHeight() / 1000.0, changed ? 3 : 1);
+}
+
+void CZR_NuboWorkspaceUI::SetMatSizeCommand(int id)
+{
+    if (!m_document)
+        return;
+    // The document keeps the mat as width along the feed by height across it.
+    int32_t across = m_document->GetMatHeight();
+    int32_t along = m_document->GetMatWidth();
+    GetMatSizeOfCommand(id, across, along);
+    if (along < kSmallestMatSide)
+        return;
+    SetMatSize(across, along);
+}
+
+void CZR_NuboWorkspaceUI::SetCanvasMatSize(double along, double across, int changeFlags)
+{
+    if (!m_document)
+        return;
+    CZR_NuboControlMatUI* canvas = GetCanvas();
+    if (canvas)
+        canvas->SetMatSize(along, across,
+                           CanvasOrientationFlags(*m_document) | ((changeFlags & 1) ? kMatRedrawNow : 0));
+    UpdateMatSizeChecks(nullptr);
+    UpdateCanvasExtent();
+    SetScrollPosition(0, 0);
+    if ((changeFlags & 2) && canvas)
+        ZoomAt(canvas->ComputeFitZoom(), 0, 0);
+    RedrawCanvas(1);
+}
+
+void CZR_NuboWorkspaceUI::SetCanvasMaterialSize(int32_t width, int32_t height, bool redraw)
+{
+    if (!m_document)
+        return;
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->SetMaterialSize(width / 1000.0, height / 1000.0,
+                                CanvasOrientationFlags(*m_document) | (redraw ? kMatRedrawNow : 0));
+    UpdateMaterialSizeChecks(nullptr);
+}
+
+void CZR_NuboWorkspaceUI::ChooseMatSize(int id)
+{
+    if (id == kCustomMatCommand) {
+        ShowCustomMatSizeDialog();
+        return;
+    }
+    int32_t across = 0;
+    int32_t along = 0;
+    if (GetMatSizeOfCommand(id, across, along))
+        SetMatSizeCommand(id);
+}
+
+void CZR_NuboWorkspaceUI::ChooseMaterialSize(int id)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    if (id == kCustomMaterialCommand && m_document) {
+        ShowCustomMaterialSizeDialog();
+        return;
+    }
+    if (!m_document || !GetMaterialSizeOfCommand(id, width, height))
+        return;
+    SetMaterialSizeWithinMat(width, height);
+}
+
+void CZR_NuboWorkspaceUI::UpdateMatSizeChecks(HMENU menu)
+{
+    if (!menu)
+        menu = m_matSizeMenu.GetMenu();
+    if (!menu || !m_document)
+        return;
+    const int found = FindMatSizeCommand(m_document->GetMatHeight(), m_document->GetMatWidth());
+    const bool fixed =
+        std::find(std::begin(kCheckedMatItems), std::end(kCheckedMatItems), found) != std::end(kCheckedMatItems);
+    const int checked = fixed ? found : kCustomMatCommand;
+    Check(menu, 32795, false);
+    for (int id : kCheckedMatItems)
+        Check(menu, static_cast<UINT>(id), id == checked);
+    for (int n = 0; n < m_matPresetMenuSize; ++n)
+        Check(menu, static_cast<UINT>(kMatPresetCommandFirst + n), false);
+    Check(menu, kCustomMatCommand, checked == kCustomMatCommand);
+}
+
+void CZR_NuboWorkspaceUI::UpdateMaterialSizeChecks(HMENU menu)
+{
+    if (!menu)
+        menu = m_materialSizeMenu.GetMenu();
+    if (!menu || !m_document)
+        return;
+    const int found = FindMaterialSizeCommand(m_document->GetMaterialWidth(), m_document->GetMaterialHeight());
+    const int checked = found ? found : kCustomMaterialCommand;
+    for (int id = 33231; id <= kCustomMaterialCommand; ++id)
+        Check(menu, static_cast<UINT>(id), id == checked);
 }
 
 bool CZR_NuboWorkspaceUI::SetMaterialSizeWithinMat(int32_t width, int32_t height)
@@ -207,9 +441,7 @@ bool CZR_NuboWorkspaceUI::SetMaterialSizeWithinMat(int32_t width, int32_t height
     if (width < 1000 || height < 1000)
         return false;
     m_document->SetMaterialSize(width, height);
-    UpdateMaterialSizeChecks();
-    if (CZR_NuboControlMatUI* canvas = GetCanvas())
-        canvas->SetMaterialSize(width / 1000.0, height / 1000.0, CanvasOrientationFlags(*m_document) | 4);
+    SetCanvasMaterialSize(width, height, true);
     RedrawCanvas(1);
     return true;
 }
@@ -222,9 +454,7 @@ void CZR_NuboWorkspaceUI::ChooseRulerUnits(int id)
     if (units < 0)
         return;
     m_document->SetUnits(units);
-    UpdateRulerUnitChecks();
-    if (CZR_NuboControlMatUI* canvas = GetCanvas())
-        canvas->OnUnitsChanged(units, 0);
+    ApplyMatTypeToCanvas();
     RedrawCanvas(1);
 }
 
