@@ -70,12 +70,6 @@ bool IsWritableInPlace(const std::u16string& extension)
     return IsOneOf(extension, {u"zorp4", u"hx4", u"vkq4", u"wzt4"});
 }
 
-void EnableItem(HMENU menu, UINT id, bool enabled)
-{
-    if (menu)
-        EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
-}
-
 } // namespace
 
 bool IsRegularFile(const FilePath& path)
