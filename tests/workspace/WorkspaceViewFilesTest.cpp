@@ -143,7 +143,9 @@ size_t LayerCount(CZR_NuboDocument* document)
 
 bool Checked(HMENU menu, UINT id)
 {
-    return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    // An item the menu bar no longer holds (the 12 by 6 inch mat) answers -1: not checked.
+    const UINT state = GetMenuState(menu, id, MF_BYCOMMAND);
+    return state != static_cast<UINT>(-1) && (state & MF_CHECKED) != 0;
 }
 
 // The pixels of the context that are not fully transparent.
