@@ -180,10 +180,11 @@ constexpr SizeCommand kMatSizes[] = {
     {32795, 6000, 12000}, {32796, 12000, 12000}, {32797, 12000, 24000},
     {33199, 8500, 11000}, {33444, 11690, 16540}, {33445, 8270, 11690},
 };
-// Material sizes: width, then height.
+// Material sizes: width, then height. Like the mat items, the texts give the height first: the
+// 12 x 24 inch material lies 24 inches wide on the 12 x 24 inch mat.
 constexpr SizeCommand kMaterialSizes[] = {
-    {33231, 12000, 12000}, {33232, 8500, 11000}, {33233, 8000, 8000},
-    {33234, 6000, 6000},   {33235, 8270, 11690}, {33236, 12000, 24000},
+    {33231, 12000, 12000}, {33232, 11000, 8500}, {33233, 8000, 8000},
+    {33234, 6000, 6000},   {33235, 8270, 11690}, {33236, 24000, 12000},
 };
 
 struct TooltipEntry {

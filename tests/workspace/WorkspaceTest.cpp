@@ -590,7 +590,9 @@ TEST_F(WorkspaceTest, MatSizesOutsideTheMediaOnlyRefreshTheView)
 TEST_F(WorkspaceTest, SizeChecksMatchTheSizesTheirCommandsSet)
 {
     EXPECT_EQ(FindMatSizeCommand(12000, 24000), 32797);
-    EXPECT_EQ(FindMaterialSizeCommand(12000, 24000), 33236);
+    // Material sizes are width then height; the 12 x 24 inch material is 24 inches wide.
+    EXPECT_EQ(FindMaterialSizeCommand(24000, 12000), 33236);
+    EXPECT_EQ(FindMaterialSizeCommand(11000, 8500), 33232);
     EXPECT_EQ(FindMaterialSizeCommand(8270, 11690), 33235);
     EXPECT_EQ(FindMaterialSizeCommand(11690, 8270), 0);
     for (int id = 33231; id <= 33236; ++id) {
@@ -600,6 +602,12 @@ TEST_F(WorkspaceTest, SizeChecksMatchTheSizesTheirCommandsSet)
     }
     RecordingWorkspace& w = Open();
     DialogMessage none;
+    // The 12 x 24 inch material covers the 12 x 24 inch mat whole.
+    w.OnCommand(32797, none);
+    w.OnCommand(33236, none);
+    EXPECT_EQ(w.GetDocument()->GetMaterialWidth(), 24000);
+    EXPECT_EQ(w.GetDocument()->GetMaterialHeight(), 12000);
+    w.OnCommand(32796, none);
     w.OnCommand(33235, none);
     // The menu bar leaves the material sizes out; a menu of them is checked on request.
     HMENU sizes = CreatePopupMenu();
