@@ -677,6 +677,7 @@ bool CZR_NuboWorkspaceUI::OnMatPresetCommand(int id)
     if (id < kMatPresetCommandFirst || id >= kMatPresetCommandFirst + count)
         return false;
     const CZR_NuboMatPreset& preset = *group->presets[static_cast<size_t>(id - kMatPresetCommandFirst)];
+    m_currentMatPresetName = preset.name;
     SetMatSize(preset.width, preset.height);
     return true;
 }

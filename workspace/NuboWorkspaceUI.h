@@ -240,6 +240,7 @@ public:
     virtual bool OnCutterMenuCommand(int id);
     virtual bool OnPageMenuCommand(int id);
     virtual bool OnMatPresetCommand(int id);
+    const WideStringBuffer& GetCurrentMatPresetName() const { return m_currentMatPresetName; }
     virtual bool OnFourthRangeCommand(int id);
     virtual bool OnWorkspaceLayoutCommand(int id);
     virtual bool OnFontMenuCommand(int id);
@@ -819,6 +820,9 @@ protected:
     int m_pageMenuFixed = 0;
     int m_pageMenuSize = 0;
     int m_matPresetMenuSize = 0;
+    // The name of the custom mat preset chosen last from "Mat Size"; its item is checked while the
+    // mat keeps that preset's size.
+    WideStringBuffer m_currentMatPresetName;
     int m_workspaceMenuSize = 0;
     bool m_initialised = false;
     std::unique_ptr<CZR_NuboLog> m_log;

@@ -12,6 +12,8 @@
 #include "document/NuboObjectRoot.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
+#include "document/MatPreset.h"
+#include "core/TextConversion.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/Menu.h"
 #include "platform/window/MessageLoop.h"
@@ -411,12 +413,24 @@ void CZR_NuboWorkspaceUI::UpdateMatSizeChecks(HMENU menu)
     const int found = FindMatSizeCommand(m_document->GetMatHeight(), m_document->GetMatWidth());
     const bool fixed =
         std::find(std::begin(kCheckedMatItems), std::end(kCheckedMatItems), found) != std::end(kCheckedMatItems);
-    const int checked = fixed ? found : kCustomMatCommand;
+    int checked = fixed ? found : kCustomMatCommand;
+    // Otherwise the preset chosen last, while the mat keeps its size (the preset's first value is
+    // the height).
+    const CZR_NuboMatPresetGroup* group = fixed ? nullptr : GetCustomMatGroup();
+    for (size_t n = 0; group && n < group->presets.size() && n < static_cast<size_t>(m_matPresetMenuSize); ++n) {
+        const CZR_NuboMatPreset& preset = *group->presets[n];
+        if (preset.width == m_document->GetMatHeight() && preset.height == m_document->GetMatWidth() &&
+            m_currentMatPresetName.Length() &&
+            WideCompareNoCase(preset.name.GetText(), m_currentMatPresetName.GetText()) == 0) {
+            checked = kMatPresetCommandFirst + static_cast<int>(n);
+            break;
+        }
+    }
     Check(menu, 32795, false);
     for (int id : kCheckedMatItems)
         Check(menu, static_cast<UINT>(id), id == checked);
     for (int n = 0; n < m_matPresetMenuSize; ++n)
-        Check(menu, static_cast<UINT>(kMatPresetCommandFirst + n), false);
+        Check(menu, static_cast<UINT>(kMatPresetCommandFirst + n), checked == kMatPresetCommandFirst + n);
     Check(menu, kCustomMatCommand, checked == kCustomMatCommand);
 }
 

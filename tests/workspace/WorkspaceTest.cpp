@@ -554,6 +554,43 @@ TEST_F(WorkspaceTest, MyCutterSwitchesTheCurrentCutterAndItsCheckMark)
     EXPECT_FALSE(w.OnCommand(6602, none)) << "one past the last cutter";
 }
 
+TEST_F(WorkspaceTest, TheMatPresetChosenLastIsCheckedWhileTheMatKeepsItsSize)
+{
+    RecordingWorkspace& w = Open();
+    CZR_NuboMatPresetGroup* group = GetCustomMatGroup();
+    if (!group)
+        group = CreateCustomMatGroup();
+    ASSERT_TRUE(group);
+    group->Clear();
+    // Two presets of one size: the one chosen is checked, not its twin. Height first.
+    for (const char16_t* name : {u"Poster", u"Twin"}) {
+        auto preset = std::make_unique<CZR_NuboMatPreset>();
+        preset->width = 10000;
+        preset->height = 20000;
+        preset->name = WideStringBuffer(name);
+        group->Add(std::move(preset));
+    }
+    w.RebuildMatSizeMenu();
+    HMENU bar = GetMenu(w.GetWindow());
+    DialogMessage none;
+    EXPECT_TRUE(w.OnCommand(6901, none));
+    EXPECT_EQ(w.GetDocument()->GetMatHeight(), 10000);
+    EXPECT_EQ(w.GetDocument()->GetMatWidth(), 20000);
+    EXPECT_TRUE(Checked(bar, 6901));
+    EXPECT_FALSE(Checked(bar, 6900));
+    EXPECT_FALSE(Checked(bar, 33200));
+    // A fixed size takes the mark back; a custom size of the same figures without that choice
+    // checks "Custom Size...".
+    w.OnCommand(32796, none);
+    EXPECT_TRUE(Checked(bar, 32796));
+    EXPECT_FALSE(Checked(bar, 6901));
+    group->presets[1]->name = WideStringBuffer(u"Renamed");
+    w.SetMatSize(10000, 20000);
+    EXPECT_TRUE(Checked(bar, 33200));
+    EXPECT_FALSE(Checked(bar, 6901));
+    group->Clear();
+}
+
 TEST_F(WorkspaceTest, MatSizesOutsideTheMediaOnlyRefreshTheView)
 {
     RecordingWorkspace& w = Open();
