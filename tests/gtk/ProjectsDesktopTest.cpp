@@ -107,6 +107,24 @@ bool RunProgramLoopUntil(HWND window, std::function<bool()> done, int timeoutMs)
     return g_reached || g_done();
 }
 
+// Compares the shapes' transforms of two project files: exactly one shape moved by (96, 48).
+constexpr const char* kMovedShapeCheck = R"(
+import sys
+from lxml import etree
+def shapes(name):
+    found = {}
+    for shape in etree.parse(name).iter('shape'):
+        t = shape.find('transform')
+        found[shape.get('id')] = [float(t.get(k)) for k in 'abcdefghi']
+    return found
+before, after = shapes(sys.argv[1]), shapes(sys.argv[2])
+assert len(before) == 3 and before.keys() == after.keys(), (before, after)
+moved = [k for k in before if before[k] != after[k]]
+assert len(moved) == 1, moved
+d = [b - a for a, b in zip(before[moved[0]], after[moved[0]])]
+assert d == [0, 0, 0, 0, 0, 0, 96, 48, 0], d
+)";
+
 } // namespace
 
 TEST(ProjectsDesktop, DragSaveZoomAndNewByTheKeyboard)
@@ -143,6 +161,8 @@ TEST(ProjectsDesktop, DragSaveZoomAndNewByTheKeyboard)
             ASSERT_TRUE(w.GetDocument()->GetCurrentPage()->AddObject(object, 0, nullptr));
         }
         ASSERT_TRUE(w.SaveProjectFile(PathOf(path), 0));
+        const fs::path written = home / "written.vkq4";
+        fs::copy_file(path, written);
         ASSERT_TRUE(w.NewDocument());
         ASSERT_TRUE(w.OpenPath(PathOf(path), 4));
         const std::vector<std::pair<double, double>> opened = Corners(w.GetDocument());
@@ -220,6 +240,13 @@ TEST(ProjectsDesktop, DragSaveZoomAndNewByTheKeyboard)
             return files;
         };
         EXPECT_EQ(projectFolder(), std::vector<fs::path>{path}) << "a temporary file was left";
+        // Read by lxml, outside our own reader: the same three shapes, one of them moved by
+        // (96, 48) document units (1 inch right, half an inch down), the others as written.
+        std::string report;
+        EXPECT_EQ(
+            RunChild({"/usr/bin/python3", "-c", kMovedShapeCheck, written.string(), path.string()}, kWaitMs, &report),
+            0)
+            << report;
 
         // Ctrl with the keypad plus: one zoom step.
         type({"xdotool", "key", "--clearmodifiers", "ctrl+KP_Add"},
