@@ -1,12 +1,13 @@
 #include "cutui/NuboFileChoosers.h"
 
+#include "project/NuboZorpReader.h"
+
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
-// Every project version the reader opens, the newest first.
-constexpr const char16_t* kProjectPatterns[] = {u"*.vkq4", u"*.vkq5", u"*.zorp4", u"*.zorp5", u"*.hx4", u"*.hx5",
-                                                u"*.wzt4", u"*.wzt5", u"*.zorp3", u"*.zorp2", u"*.zorp"};
 constexpr const char16_t* kReadableGroup[] = {u"*.svg",  u"*.pdf",   u"*.eps",   u"*.wpc",  u"*.ai",
                                               u"*.zorp", u"*.zorp2", u"*.zorp3", u"*.zorp4"};
 constexpr const char16_t* kReadableSingles[] = {u"*.svg", u"*.zorp4", u"*.zorp3", u"*.zorp2", u"*.zorp",
@@ -36,8 +37,15 @@ bool CZR_NuboChooseFileUI::AddFilterSet(const char16_t* description, int groupCo
 
 bool CZR_NuboChooseFileUI::SetProjectFilters()
 {
-    return AddFilterSet(u"All Nubovant Projects", Count(kProjectPatterns), kProjectPatterns, Count(kProjectPatterns),
-                        kProjectPatterns);
+    // Every version the project reader opens, from its one extension table.
+    std::vector<std::u16string> patterns;
+    for (const std::u16string& extension : ProjectExtensions(1, 5))
+        patterns.push_back(u"*." + extension);
+    std::vector<const char16_t*> texts;
+    for (const std::u16string& pattern : patterns)
+        texts.push_back(pattern.c_str());
+    const int count = static_cast<int>(texts.size());
+    return AddFilterSet(u"All Nubovant Projects", count, texts.data(), count, texts.data());
 }
 
 bool CZR_NuboChooseFileUI::SetReadableFilters()

@@ -24,13 +24,18 @@ constexpr ExtensionEntry kReadTable[] = {{u"zorp4", 4}, {u"hx4", 4},   {u"vkq4",
 constexpr ExtensionEntry kWriteTable[] = {{u"zorp4", 4}, {u"hx4", 4},   {u"vkq4", 4},  {u"wzt4", 4},
                                           {u"zorp3", 3}, {u"zorp2", 2}, {u"sstate", 4}};
 
-template <size_t N> int32_t LookUp(const ExtensionEntry (&table)[N], const FilePath& path)
+template <size_t N> int32_t LookUp(const ExtensionEntry (&table)[N], std::u16string_view extension)
 {
-    const std::u16string extension = path.GetExtension();
+    const std::u16string text(extension);
     for (const ExtensionEntry& entry : table)
-        if (WideCompareNoCase(extension.c_str(), entry.extension) == 0)
+        if (WideCompareNoCase(text.c_str(), entry.extension) == 0)
             return entry.version;
     return 0;
+}
+
+template <size_t N> int32_t LookUp(const ExtensionEntry (&table)[N], const FilePath& path)
+{
+    return LookUp(table, path.GetExtension());
 }
 
 } // namespace
@@ -67,6 +72,20 @@ std::unique_ptr<CZR_NuboZorp> CZR_NuboZorpWriterFactory(const FilePath& path)
 bool IsProjectFileExtension(const FilePath& path)
 {
     return LookUp(kReadTable, path) != 0;
+}
+
+int32_t ProjectVersionOfExtension(std::u16string_view extension)
+{
+    return LookUp(kReadTable, extension);
+}
+
+std::vector<std::u16string> ProjectExtensions(int32_t first, int32_t last)
+{
+    std::vector<std::u16string> extensions;
+    for (const ExtensionEntry& entry : kReadTable)
+        if (entry.version >= first && entry.version <= last)
+            extensions.emplace_back(entry.extension);
+    return extensions;
 }
 
 CZR_NuboZorpReader::CZR_NuboZorpReader() = default;

@@ -10,6 +10,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 class CZR_Image;
 class CZR_NuboDocument;
@@ -25,6 +28,11 @@ std::unique_ptr<CZR_NuboZorp> CZR_NuboZorpWriterFactory(const FilePath& path);
 // Whether the file's extension names a project file of some version (the reader table without
 // its fallback).
 bool IsProjectFileExtension(const FilePath& path);
+// The version (1 to 5) a project extension names, compared without regard to case; 0 for any
+// other. The command line, the choosers, Save and drops all go by this one table.
+int32_t ProjectVersionOfExtension(std::u16string_view extension);
+// The extensions of the versions first to last, in the table's order (a chooser's patterns).
+std::vector<std::u16string> ProjectExtensions(int32_t first, int32_t last);
 
 class CZR_NuboZorpReader {
 public:

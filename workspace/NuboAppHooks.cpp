@@ -1,5 +1,7 @@
 #include "workspace/NuboAppHooks.h"
 
+#include "project/NuboZorpReader.h"
+
 #include "core/AppFolders.h"
 #include "core/InstallConfig.h"
 #include "core/NuboRecentProjects.h"
@@ -57,13 +59,6 @@ constexpr BundleMedia kBundleMedia[] = {{1, 72050, 590560}, {2, 72000, 72000}, {
 constexpr double kMetricGridInches = 3.937007874015748;
 constexpr int32_t kMetricGridSubdivisions = 5;
 
-constexpr const char16_t* kProjectExtensions[] = {u"zorp", u"zorp4", u"hx4", u"vkq4", u"zorp3", u"zorp2"};
-
-char16_t Lower(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-}
-
 // The text layer's font lines go into the start-up log while it is open.
 void FontLogLine(const char* line)
 {
@@ -99,13 +94,9 @@ void EndSplash(HWND mainWindow, UINT, UINT_PTR id, DWORD)
 
 bool IsProjectExtension(const std::u16string& extension)
 {
-    std::u16string lower;
-    for (char16_t c : extension)
-        lower.push_back(Lower(c));
-    for (const char16_t* known : kProjectExtensions)
-        if (lower == known)
-            return true;
-    return false;
+    // Versions 1 to 4 open from the command line; version 5 files are not written by this program.
+    const int32_t version = ProjectVersionOfExtension(extension);
+    return version >= 1 && version <= 4;
 }
 
 CommandLineAction ReadCommandLine(const std::vector<std::u16string>& arguments, const FilePath& importFolder)

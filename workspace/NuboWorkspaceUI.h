@@ -17,7 +17,9 @@
 
 #include <cstdint>
 #include <map>
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,11 @@ bool GetMatSizeOfCommand(int id, int32_t& across, int32_t& along);
 bool GetMaterialSizeOfCommand(int id, int32_t& width, int32_t& height);
 // The file's extension in lower case, without the dot.
 std::u16string LowerExtension(const FilePath& path);
+// Whether the extension is one of the list.
+bool IsOneOf(const std::u16string& extension, std::initializer_list<std::u16string_view> list);
+// Whether the file's extension names a project of a version from first to last (the project
+// files' one extension table).
+bool IsProjectOfVersion(const FilePath& path, int first, int last);
 // Only a regular file is handed to a reader: a folder, a FIFO or a device would fail it or block it.
 bool IsRegularFile(const FilePath& path);
 // The canvas's orientation flags for the document's mat: 2 (turned) or 1 (as set).

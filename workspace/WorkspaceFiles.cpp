@@ -46,11 +46,6 @@ constexpr uint32_t kPreviewDrawFlags = 7;
 constexpr int kExportFcm = 5;
 constexpr int kExportPlt = 6;
 
-bool IsOneOf(const std::u16string& extension, std::initializer_list<std::u16string_view> list)
-{
-    return std::find(list.begin(), list.end(), extension) != list.end();
-}
-
 // The picture at 32 bits as one grey byte per pixel; what is transparent counts as white, so
 // only what the picture shows is traced.
 bool MakeGreyPicture(const CZR_Image& source, CZR_Image& grey)
@@ -145,8 +140,7 @@ bool CZR_NuboWorkspaceUI::DrawFilePreview(const FilePath& path, CZR_NuboGraphics
                          rect.bottom - kPreviewInset};
         return preview.DrawObjects(target, inset, kPreviewDrawFlags);
     }
-    if (IsOneOf(extension,
-                {u"zorp5", u"hx5", u"vkq5", u"wzt5", u"zorp4", u"hx4", u"vkq4", u"wzt4", u"zorp3", u"zorp2"})) {
+    if (IsProjectOfVersion(path, 2, 5)) {
         CZR_ImagePng picture;
         CZR_NuboZorpReader reader;
         return reader.ReadPreview(path, picture) && DrawPictureCentred(picture, target, rect);

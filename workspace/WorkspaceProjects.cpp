@@ -59,18 +59,18 @@ constexpr UINT kPasteAutoFillItem = 32983;
 constexpr UINT kLandscapeItem = 33195;
 constexpr UINT kPortraitItem = 33196;
 
+} // namespace
+
 bool IsOneOf(const std::u16string& extension, std::initializer_list<std::u16string_view> list)
 {
     return std::find(list.begin(), list.end(), extension) != list.end();
 }
 
-// The project versions Save writes back in place (a sibling product's "wzt4" among them).
-bool IsWritableInPlace(const std::u16string& extension)
+bool IsProjectOfVersion(const FilePath& path, int first, int last)
 {
-    return IsOneOf(extension, {u"zorp4", u"hx4", u"vkq4", u"wzt4"});
+    const int32_t version = ProjectVersionOfExtension(path.GetExtension());
+    return version >= first && version <= last;
 }
-
-} // namespace
 
 bool IsRegularFile(const FilePath& path)
 {
@@ -336,7 +336,7 @@ bool CZR_NuboWorkspaceUI::SaveProject()
     if (!m_document)
         return false;
     const FilePath& path = m_document->GetFilePath();
-    if (!path.IsEmpty() && path.Exists() && IsWritableInPlace(LowerExtension(path))) {
+    if (!path.IsEmpty() && path.Exists() && IsProjectOfVersion(path, 4, 4)) {
         const FilePath target = path;
         if (!SaveProjectFile(target, 0x42)) {
             m_answerState = 7;
@@ -553,7 +553,7 @@ void CZR_NuboWorkspaceUI::OnFileDropped(const FilePath& path, int, int)
     const std::u16string extension = LowerExtension(path);
     if (IsOneOf(extension, {u"svg", u"svgz"}))
         ImportSvgFile(path);
-    else if (IsOneOf(extension, {u"zorp4", u"hx4", u"vkq4", u"wzt4", u"zorp3", u"zorp2"}))
+    else if (IsProjectOfVersion(path, 2, 4))
         OpenPath(path, 4);
     else if (extension == u"pdf")
         ImportPdfFile(path);
@@ -577,7 +577,7 @@ void CZR_NuboWorkspaceUI::OnFileDropped(const FilePath& path, int, int)
 bool CZR_NuboWorkspaceUI::ImportFile(const FilePath& path)
 {
     const std::u16string extension = LowerExtension(path);
-    if (IsOneOf(extension, {u"zorp2", u"zorp4", u"hx4", u"vkq4", u"wzt4", u"zorp3", u"zorp"}))
+    if (IsProjectOfVersion(path, 1, 4))
         return OpenPathForLibrary(path, true);
     if (extension == u"pdf")
         return ImportPdfFirstPage(path);

@@ -51,7 +51,12 @@ TEST(ZorpFactories, ExtensionTables)
         const auto writer = CZR_NuboZorpWriterFactory(path);
         EXPECT_EQ(writer ? writer->GetVersion() : 0, c.write);
         EXPECT_EQ(IsProjectFileExtension(path), c.project);
+        // The same table answers the version for the window's command line, choosers and drops.
+        EXPECT_EQ(ProjectVersionOfExtension(path.GetExtension()), c.project ? c.read : 0);
     }
+    EXPECT_EQ(ProjectExtensions(2, 4),
+              (std::vector<std::u16string>{u"zorp4", u"hx4", u"vkq4", u"wzt4", u"zorp3", u"zorp2"}));
+    EXPECT_EQ(ProjectExtensions(1, 5).size(), 11u);
 }
 
 // The data element line of a written file, for the checks that look at one element.
