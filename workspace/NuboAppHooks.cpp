@@ -66,16 +66,6 @@ void FontLogLine(const char* line)
         workspace->WriteStartupLog(line);
 }
 
-bool IsPlainBaseName(const std::u16string& name)
-{
-    if (name.empty() || name.find(u"..") != std::u16string::npos)
-        return false;
-    for (char16_t c : name)
-        if (c == u'/' || c == u'\\' || c == 0)
-            return false;
-    return true;
-}
-
 // The splash has been seen long enough: it goes, the main window comes.
 void EndSplash(HWND mainWindow, UINT, UINT_PTR id, DWORD)
 {
@@ -91,6 +81,16 @@ void EndSplash(HWND mainWindow, UINT, UINT_PTR id, DWORD)
 }
 
 } // namespace
+
+bool IsPlainBaseName(const std::u16string& name)
+{
+    if (name.empty() || name == u"." || name.find(u"..") != std::u16string::npos)
+        return false;
+    for (char16_t c : name)
+        if (c == u'/' || c == u'\\' || c == 0)
+            return false;
+    return true;
+}
 
 bool IsProjectExtension(const std::u16string& extension)
 {

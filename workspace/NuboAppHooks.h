@@ -30,6 +30,9 @@ CommandLineAction ReadCommandLine(const std::vector<std::u16string>& arguments, 
 void RunCommandLineAction(const CommandLineAction& action, CZR_NuboWorkspaceUI& workspace);
 // Whether an extension (without its dot, any letter case) names a project file the program opens.
 bool IsProjectExtension(const std::u16string& extension);
+// A file name that stays inside the folder it is joined to: not empty, no separator, no "." or
+// "..", no NUL.
+bool IsPlainBaseName(const std::u16string& name);
 
 // The defaults of the install edition (Installer.xml's bundle): media size, and on every start or
 // only on the first the last mat and material sizes, the units, grid and simplification.

@@ -1,5 +1,7 @@
 #include "workspace/NuboWorkspaceUI.h"
 
+#include "workspace/NuboAppHooks.h"
+
 #include "canvas/NuboControlMatUI.h"
 #include "core/AppFolders.h"
 #include "core/Gradient.h"
@@ -195,17 +197,6 @@ constexpr TooltipEntry kTooltips[] = {
     {57600, 129}, {57601, 130}, {57603, 131}, {32831, 241}, {32884, 242}, {32825, 243}, {57643, 239}, {57644, 240},
     {32838, 220}, {32942, 244}, {32780, 167}, {33287, 430}, {33290, 429}, {33420, 637}, {33309, 638}, {32783, 168},
 };
-
-// A base name that stays inside the import folder: no separator, no "..", no NUL.
-bool IsPlainBaseName(const std::u16string& name)
-{
-    if (name.empty() || name == u"." || name == u"..")
-        return false;
-    for (char16_t c : name)
-        if (c == u'/' || c == u'\\' || c == 0)
-            return false;
-    return name.find(u"..") == std::u16string::npos;
-}
 
 // UTF-16 text of a WM_COPYDATA record: an even byte count ending in a terminator; false otherwise.
 bool CopyDataText(const COPYDATASTRUCT& data, std::u16string& out)
