@@ -43,6 +43,14 @@ bool NuboUndoRecorder::RecordEditTextArch(CZR_NuboObject&)
 {
     return false;
 }
+bool NuboUndoRecorder::RecordDrawBezierPath(CZR_NuboObject&)
+{
+    return false;
+}
+bool NuboUndoRecorder::RecordDrawBezierPathEdit(CZR_NuboObject&)
+{
+    return false;
+}
 
 bool NuboUndoRecorder::BeginAction(uint32_t)
 {

@@ -50,6 +50,10 @@ public:
     virtual bool RecordEditText(CZR_NuboObject& text);
     // An arched text's arch values before an edit (item type 15).
     virtual bool RecordEditTextArch(CZR_NuboObject& text);
+    // A path's first sub-path before the pen draws on it (item type 16).
+    virtual bool RecordDrawBezierPath(CZR_NuboObject& path);
+    // A path's first sub-path before the node tool edits it (item type 17).
+    virtual bool RecordDrawBezierPathEdit(CZR_NuboObject& path);
     // Starts the action; flag 1 saves the current page for undo.
     virtual bool BeginAction(uint32_t flags);
     // Ends the action; flag 1 saves the changed page for redo. The action's result.
