@@ -32,7 +32,8 @@ public:
             m_pid = -1;
             return;
         }
-        for (int i = 0; i < 200 && m_port.empty(); ++i) {
+        // A loaded machine can take seconds to start python; the loop ends as soon as the port is written.
+        for (int i = 0; i < 800 && m_port.empty(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
             if (std::filesystem::exists(portFile))
                 m_port = ReadFileText(portFile);
