@@ -108,8 +108,11 @@ void CZR_NuboGradient::CopyFrom(const CZR_NuboGradient& other)
     builtIn = other.builtIn;
     matrix = other.matrix;
     savedMatrix = other.savedMatrix;
+    std::vector<CZR_NuboGradientStop> stops;
+    stops.reserve(other.m_stops.size());
     for (const auto& stop : other.m_stops)
-        SetStop(stop->color, stop->offset, stop->opacity);
+        stops.push_back(*stop);
+    ReplaceStops(std::move(stops));
 }
 
 bool CZR_NuboGradient::Equals(const CZR_NuboGradient& other) const
@@ -133,17 +136,37 @@ CZR_NuboGradientStop* CZR_NuboGradient::SetStop(COLORREF color, float offset, fl
 {
     if (std::isnan(offset))
         offset = 0.0f;
-    for (const auto& stop : m_stops) {
-        if (stop->offset == offset) {
-            stop->color = color;
-            stop->opacity = opacity;
-            return stop.get();
+    // The list is kept sorted, so the stop of an equal offset (the first of them) and the place
+    // of a new one are found by halving: many stops in a row cost no rescans and no re-sorts.
+    const auto at = std::lower_bound(m_stops.begin(), m_stops.end(), offset,
+                                     [](const auto& stop, float value) { return stop->offset < value; });
+    if (at != m_stops.end() && (*at)->offset == offset) {
+        (*at)->color = color;
+        (*at)->opacity = opacity;
+        return at->get();
+    }
+    return m_stops.insert(at, std::make_unique<CZR_NuboGradientStop>(CZR_NuboGradientStop{offset, color, opacity}))
+        ->get();
+}
+
+void CZR_NuboGradient::ReplaceStops(std::vector<CZR_NuboGradientStop> stops)
+{
+    for (CZR_NuboGradientStop& stop : stops)
+        if (std::isnan(stop.offset))
+            stop.offset = 0.0f;
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const CZR_NuboGradientStop& a, const CZR_NuboGradientStop& b) { return a.offset < b.offset; });
+    m_stops.clear();
+    m_stops.reserve(stops.size());
+    for (const CZR_NuboGradientStop& stop : stops) {
+        // As SetStop one by one: a later stop of an equal offset recolours the earlier one.
+        if (!m_stops.empty() && m_stops.back()->offset == stop.offset) {
+            m_stops.back()->color = stop.color;
+            m_stops.back()->opacity = stop.opacity;
+        } else {
+            m_stops.push_back(std::make_unique<CZR_NuboGradientStop>(stop));
         }
     }
-    m_stops.push_back(std::make_unique<CZR_NuboGradientStop>(CZR_NuboGradientStop{offset, color, opacity}));
-    CZR_NuboGradientStop* added = m_stops.back().get();
-    SortStops();
-    return added;
 }
 
 CZR_NuboGradientStop* CZR_NuboGradient::InsertStop(float offset)

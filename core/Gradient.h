@@ -72,6 +72,8 @@ public:
     }
     // The stop at exactly that offset takes the colour and opacity; otherwise a new stop is added.
     CZR_NuboGradientStop* SetStop(COLORREF color, float offset, float opacity);
+    // All stops at once, as ClearStops and SetStop for each in order would leave them, sorted once.
+    void ReplaceStops(std::vector<CZR_NuboGradientStop> stops);
     // A new opaque stop with the colour the neighbouring stops give at the offset.
     CZR_NuboGradientStop* InsertStop(float offset);
     // Never leaves fewer than two stops. Returns the stop before the removed one (the new first

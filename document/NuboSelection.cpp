@@ -183,7 +183,33 @@ void CZR_NuboSelection::DeselectDescendants(const CZR_NuboObject* object)
     // A leaf has no descendants: nothing to look for, which keeps selecting many objects linear.
     if (!object || object->GetChildCount() == 0 || m_objects.empty())
         return;
-    KeepObjectsIf([object](const CZR_NuboObject* listed) { return !IsAncestorOf(object, listed); });
+    // The listed descendants are found from whichever side is smaller: the object's subtree,
+    // looked up in the list's set, or the list itself. Selecting many small containers thus costs
+    // the size of each, and no call costs more than the list and the tree depth.
+    std::unordered_set<const CZR_NuboObject*> found;
+    std::vector<const CZR_NuboObject*> stack;
+    for (const auto& child : object->GetChildren())
+        stack.push_back(child.get());
+    size_t visited = 0;
+    bool walked = true;
+    while (!stack.empty()) {
+        if (++visited > m_objects.size()) {
+            walked = false;
+            break;
+        }
+        const CZR_NuboObject* step = stack.back();
+        stack.pop_back();
+        if (m_listed.count(step))
+            found.insert(step);
+        for (const auto& child : step->GetChildren())
+            stack.push_back(child.get());
+    }
+    if (!walked) {
+        KeepObjectsIf([object](const CZR_NuboObject* listed) { return !IsAncestorOf(object, listed); });
+        return;
+    }
+    if (!found.empty())
+        KeepObjectsIf([&found](const CZR_NuboObject* listed) { return found.count(listed) == 0; });
 }
 
 void CZR_NuboSelection::Forget(const CZR_NuboObject* object)

@@ -19,8 +19,12 @@ bool ReadPathAttribute(const XmlValue& element, const char* name, FilePath& out)
 // such files are adopted from a project: the file cache deletes what it holds.
 bool IsOwnAssetFile(const FilePath& path);
 
+// Whether the path names something that exists but is no regular file (a pipe, device or
+// folder): such a picture source is refused without being opened for reading.
+bool NamesNoPictureFile(const FilePath& path);
+
 // The files an image or pattern element names: the source under sourceName (any path, it is only
-// read) and the display copy and working file (thumb_src, img_src_tmp), empty unless they are
+// read; dropped when NamesNoPictureFile) and the display copy and working file (thumb_src, img_src_tmp), empty unless they are
 // this user's own asset files.
 struct StoredFiles {
     bool hasSource = false;
@@ -29,6 +33,7 @@ struct StoredFiles {
     FilePath working;
     bool hasThumbnail = false; // the attributes were there, whether or not they were taken
     bool hasWorking = false;
+    bool refusedSource = false; // the source named a pipe, device or folder and was dropped
 };
 StoredFiles ReadStoredFiles(const XmlValue& element, const char* sourceName);
 

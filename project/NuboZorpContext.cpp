@@ -1,9 +1,13 @@
 #include "project/NuboZorpContext.h"
 
 #include "document/NuboObject.h"
+#include "document/NuboObjectCanvas.h"
+#include "document/NuboObjectRoot.h"
+#include "document/NuboPage.h"
 #include "document/NuboSelection.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 bool CZR_NuboZorpContext::NoteFontName(const std::u16string& name)
 {
@@ -45,12 +49,59 @@ bool CZR_NuboZorpContext::AttachToGroupById(std::unique_ptr<CZR_NuboObject>& obj
     return group && member && group->AddChild(std::move(member));
 }
 
+void ZorpIdQueue::Clear()
+{
+    m_ids.clear();
+    m_next.clear();
+    m_taken.clear();
+    m_chains.clear();
+}
+
+size_t ZorpIdQueue::Push(int32_t id)
+{
+    const uint32_t position = static_cast<uint32_t>(m_ids.size());
+    m_ids.push_back(id);
+    m_next.push_back(kEnd);
+    m_taken.push_back(0);
+    Chain& chain = m_chains[id];
+    if (chain.first == kEnd)
+        chain.first = position;
+    else
+        m_next[chain.last] = position;
+    chain.last = position;
+    return position;
+}
+
+size_t ZorpIdQueue::TakeFirst(int32_t id)
+{
+    const auto found = m_chains.find(id);
+    if (found == m_chains.end())
+        return kNone;
+    Chain& chain = found->second;
+    const uint32_t position = chain.first;
+    m_taken[position] = 1;
+    chain.first = m_next[position];
+    if (chain.first == kEnd)
+        m_chains.erase(found);
+    return position;
+}
+
+std::vector<int32_t> ZorpIdQueue::Waiting() const
+{
+    std::vector<int32_t> ids;
+    for (size_t i = 0; i < m_ids.size(); ++i)
+        if (!m_taken[i])
+            ids.push_back(m_ids[i]);
+    return ids;
+}
+
 void CZR_NuboZorpContext::AddPendingSelection(int32_t id)
 {
     if (selectionLinks.size() >= kMostSelectedIds)
         return;
+    unboundLinks.Push(id);
     selectionLinks.push_back({id, nullptr});
-    pendingSelectedIds.push_back(id);
+    pendingSelectedIds.Push(id);
 }
 
 void CZR_NuboZorpContext::ResolvePendingSelection(CZR_NuboObject* object)
@@ -58,28 +109,69 @@ void CZR_NuboZorpContext::ResolvePendingSelection(CZR_NuboObject* object)
     if (!object)
         return;
     const int32_t id = object->GetObjectId();
-    auto pending = std::find(pendingSelectedIds.begin(), pendingSelectedIds.end(), id);
-    if (pending == pendingSelectedIds.end())
+    if (pendingSelectedIds.TakeFirst(id) == ZorpIdQueue::kNone)
         return;
-    pendingSelectedIds.erase(pending);
-    for (ZorpSelectionLink& link : selectionLinks) {
-        if (link.id == id && !link.object) {
-            link.object = object;
-            break;
-        }
+    const size_t link = unboundLinks.TakeFirst(id);
+    if (link != ZorpIdQueue::kNone && link < selectionLinks.size())
+        selectionLinks[link].object = object;
+}
+
+namespace {
+
+// The objects of a tree, the top one included.
+void CollectTree(const CZR_NuboObject* top, std::unordered_set<const CZR_NuboObject*>& objects)
+{
+    std::vector<const CZR_NuboObject*> stack;
+    if (top)
+        stack.push_back(top);
+    while (!stack.empty()) {
+        const CZR_NuboObject* object = stack.back();
+        stack.pop_back();
+        objects.insert(object);
+        for (const auto& child : object->GetChildren())
+            stack.push_back(child.get());
     }
 }
+
+} // namespace
 
 void CZR_NuboZorpContext::ApplySelection(CZR_NuboSelection& selection)
 {
     selection.DeselectAll();
+    // A bound object may have been freed since: read but not kept, a canvas replaced by a later
+    // one, a member replaced by a later one. Links are followed only to objects the page holds,
+    // and their pointers are compared before anything is read through them.
+    std::unordered_set<const CZR_NuboObject*> living;
+    const bool anyBound = std::any_of(selectionLinks.begin(), selectionLinks.end(),
+                                      [](const ZorpSelectionLink& link) { return link.object != nullptr; });
+    if (anyBound) {
+        if (const CZR_NuboPage* page = selection.GetPage()) {
+            CollectTree(page->GetRoot(), living);
+            CollectTree(page->GetCanvas(), living);
+        }
+    }
+    std::vector<CZR_NuboObject*> candidates;
+    std::unordered_set<const CZR_NuboObject*> chosen;
     for (const ZorpSelectionLink& link : selectionLinks) {
         CZR_NuboObject* object = link.object;
-        if (!object || object->IsLocked() || !object->IsVisible() || object->IsSelected())
+        if (!object || !living.count(object) || object->GetObjectId() != link.id)
+            continue;
+        if (object->IsLocked() || !object->IsVisible() || !chosen.insert(object).second)
+            continue;
+        candidates.push_back(object);
+    }
+    // An object whose container is selected too ends up inside the container's entry: it is left
+    // out at once, so no entry is selected and then taken out again.
+    for (CZR_NuboObject* object : candidates) {
+        bool insideChosen = false;
+        for (const CZR_NuboObject* up = object->GetParent(); up && !insideChosen; up = up->GetParent())
+            insideChosen = chosen.count(up) != 0;
+        if (insideChosen || object->IsSelected())
             continue;
         if (!selection.Contains(object))
             selection.Select(object, false, false);
         selection.DeselectDescendants(object);
     }
     selectionLinks.clear();
+    unboundLinks.Clear();
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CZR_NuboDocument;
@@ -41,6 +42,33 @@ struct ZorpSelectionLink {
     CZR_NuboObject* object = nullptr;
 };
 
+// Ids in the order they came, each waiting until it is taken. The waiting entries of one id are
+// chained first to last, so taking the first waiting entry of an id costs the same however many
+// ids wait.
+class ZorpIdQueue {
+public:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    void Clear();
+    size_t Size() const { return m_ids.size(); }
+    // Appends the id as waiting; its position.
+    size_t Push(int32_t id);
+    // The position of the first waiting entry of the id, which stops waiting; kNone when none.
+    size_t TakeFirst(int32_t id);
+    // The ids still waiting, in their order.
+    std::vector<int32_t> Waiting() const;
+
+private:
+    static constexpr uint32_t kEnd = UINT32_MAX;
+    struct Chain {
+        uint32_t first = kEnd;
+        uint32_t last = kEnd;
+    };
+    std::vector<int32_t> m_ids;
+    std::vector<uint32_t> m_next; // the next waiting entry of the same id
+    std::vector<uint8_t> m_taken;
+    std::unordered_map<int32_t, Chain> m_chains;
+};
+
 class CZR_NuboZorpContext {
 public:
     // More selected ids than this in one page are not kept.
@@ -63,8 +91,11 @@ public:
     // Binds the object to a waiting selected id equal to its own.
     void ResolvePendingSelection(CZR_NuboObject* object);
     // Selects the bound objects that are visible and unlocked, after deselecting everything; the
-    // links are emptied.
+    // links are emptied. Only objects the selection's page still holds (in its tree or its
+    // canvas) are selected: an object bound while it was read may have been dropped since.
     void ApplySelection(CZR_NuboSelection& selection);
+    // The selected ids of the file not met by any object read yet, in their order.
+    std::vector<int32_t> PendingSelectedIds() const { return pendingSelectedIds.Waiting(); }
 
     int32_t fileVersionMajor = 0;
     int32_t fileVersionMinor = 0;
@@ -82,7 +113,10 @@ public:
     FilePath filePath;
     int32_t dataError = 0;
     std::vector<ZorpSelectionLink> selectionLinks;
-    std::vector<int32_t> pendingSelectedIds;
+    // The links not bound yet, by position in selectionLinks.
+    ZorpIdQueue unboundLinks;
+    // Every selected id of the file until an object of that id is met; kept until the context goes.
+    ZorpIdQueue pendingSelectedIds;
     // Set when a read met data it could not use or elements it does not read yet.
     bool partlyRead = false;
 };

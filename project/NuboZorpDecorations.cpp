@@ -433,8 +433,17 @@ bool CZR_NuboZorp::ReadPatternFillElement(CZR_NuboFillPattern& pattern, const Xm
     if (GetAttribute(element, "img_src", probe))
         return ReadPatternFillImage(pattern, element);
     // Files of other folders are never taken as the pattern's own: they would be deleted with it.
-    AdoptStoredFiles(pattern, ReadStoredFiles(element, "img_src2"));
-    ReadPathAttribute(element, "img_srci", pattern.importFile);
+    const StoredFiles files = ReadStoredFiles(element, "img_src2");
+    if (files.refusedSource)
+        NotePartlyRead();
+    AdoptStoredFiles(pattern, files);
+    FilePath importFile;
+    if (ReadPathAttribute(element, "img_srci", importFile)) {
+        if (NamesNoPictureFile(importFile))
+            NotePartlyRead();
+        else
+            pattern.importFile = importFile;
+    }
     ReadPatternSourceType(pattern, element);
     XmlValue value;
     if (GetAttribute(element, "img_w", value))
@@ -497,7 +506,10 @@ bool CZR_NuboZorp::ReadPatternFillImageElement(CZR_NuboFillPattern& pattern, con
         m_context.dataError = 1;
         return false;
     }
-    AdoptStoredFiles(pattern, ReadStoredFiles(element, "img_src"));
+    const StoredFiles files = ReadStoredFiles(element, "img_src");
+    if (files.refusedSource)
+        NotePartlyRead();
+    AdoptStoredFiles(pattern, files);
     ReadPatternSourceType(pattern, element);
     RawPicture raw = ReadRawPictureAttributes(element);
     pattern.resolutionX = pattern.resolutionY = 72;
@@ -619,7 +631,8 @@ bool CZR_NuboZorp::ReadGradientFillElement(CZR_NuboGradient& gradient, const Xml
                       ReadResult::Refused ||
                   refused;
     }
-    gradient.ClearStops();
+    // The stops are gathered and sorted once: files can hold tens of thousands of them.
+    std::vector<CZR_NuboGradientStop> stops;
     XmlChildList children;
     if (children.Attach(element.node)) {
         WideStringBuffer name;
@@ -638,9 +651,10 @@ bool CZR_NuboZorp::ReadGradientFillElement(CZR_NuboGradient& gradient, const Xml
             const double wrapped = std::fmod(std::trunc(colour), 4294967296.0);
             const uint32_t value =
                 static_cast<uint32_t>(static_cast<int64_t>(wrapped < 0 ? wrapped + 4294967296.0 : wrapped));
-            gradient.SetStop(value, static_cast<float>(offset), static_cast<float>(opacity));
+            stops.push_back({static_cast<float>(offset), value, static_cast<float>(opacity)});
         }
     }
+    gradient.ReplaceStops(std::move(stops));
     if (refused)
         NotePartlyRead();
     return true;

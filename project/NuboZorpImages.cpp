@@ -14,7 +14,9 @@
 #include "imaging/codecs/ImagePng.h"
 #include "project/NuboZorpAssets.h"
 #include "project/NuboZorpAttributes.h"
+#include "platform/system/FileSystem.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -54,10 +56,30 @@ bool ReadPathAttribute(const XmlValue& element, const char* name, FilePath& out)
     return true;
 }
 
+bool NamesNoPictureFile(const FilePath& path)
+{
+    if (path.IsEmpty() || !path.Exists())
+        return false;
+    // Opened without blocking and checked to be a regular file: a pipe, device or folder named as
+    // a picture would otherwise stall the read (a pipe without writer never ends).
+    const int fd = nubo::system::OpenRegularFileForReading(path.GetNativePath());
+    if (fd >= 0) {
+        nubo::system::CloseFile(fd);
+        return false;
+    }
+    const int error = errno;
+    return error != EACCES && error != EPERM && error != ENOENT;
+}
+
 StoredFiles ReadStoredFiles(const XmlValue& element, const char* sourceName)
 {
     StoredFiles files;
     files.hasSource = ReadPathAttribute(element, sourceName, files.source);
+    if (files.hasSource && NamesNoPictureFile(files.source)) {
+        files.hasSource = false;
+        files.source = FilePath();
+        files.refusedSource = true;
+    }
     FilePath path;
     files.hasThumbnail = ReadPathAttribute(element, "thumb_src", path);
     if (files.hasThumbnail && IsOwnAssetFile(path))
@@ -256,6 +278,8 @@ bool CZR_NuboZorp::ReadImageElement(CZR_NuboObject& object, const XmlValue& elem
 
     // Files of other folders are never taken as the image's own: they would be deleted with it.
     const StoredFiles files = ReadStoredFiles(element, "img_src2");
+    if (files.refusedSource)
+        NotePartlyRead();
     if (files.hasSource)
         image->SetSourceFile(files.source);
     image->SetStoredFiles(files.thumbnail, files.working);
@@ -308,7 +332,12 @@ bool CZR_NuboZorp::ReadImageElement(CZR_NuboObject& object, const XmlValue& elem
     FilePath resolved;
     if (m_version >= 5 && ReadText(element, "rel", relative) && !relative.IsEmpty()) {
         resolved = FilePath(FilePath::MakeAbsolute(FilePath(relative.GetText()), m_context.filePath));
-        linked = image->LoadFromFile(resolved, cropped ? &crop : nullptr);
+        if (NamesNoPictureFile(resolved)) {
+            NotePartlyRead();
+            resolved = FilePath();
+        } else {
+            linked = image->LoadFromFile(resolved, cropped ? &crop : nullptr);
+        }
     }
     bool settled = linked;
     if (!settled) {
@@ -348,6 +377,8 @@ bool CZR_NuboZorp::ReadImageDataElement(CZR_NuboObject& object, const XmlValue& 
     if (!image)
         return ReadObjectElement(object, element);
     const StoredFiles files = ReadStoredFiles(element, "img_src");
+    if (files.refusedSource)
+        NotePartlyRead();
     if (files.hasSource)
         image->SetSourceFile(files.source);
     image->SetStoredFiles(files.thumbnail, files.working);

@@ -56,6 +56,8 @@ namespace {
 
 // Containers deeper than this are not read: a hostile file cannot exhaust the stack.
 constexpr int32_t kMostNesting = 256;
+// The range of the shadow size box (inches).
+constexpr double kMostShadowSizeInches = 10.0;
 
 std::mt19937& MaskGenerator()
 {
@@ -106,6 +108,16 @@ void AppendFixed(std::string& out, double value)
     if (text == "-0" || text.empty())
         text = "0";
     out.append(text);
+}
+
+// The unit of the last digit AppendFixed writes for a value of this magnitude: two stored
+// numbers that stand for one point may differ by this much once read back.
+double StoredUnit(double magnitude)
+{
+    if (!(magnitude > 0.0) || !std::isfinite(magnitude))
+        return 0.0;
+    const int digits = static_cast<int>(std::floor(std::log10(magnitude)));
+    return std::pow(10.0, -std::clamp(5 - digits, 0, 17));
 }
 
 constexpr const char* kRoleLetters[] = {"u", "e", "i"};
@@ -651,6 +663,10 @@ CZR_NuboSubPath* CZR_NuboZorp::ParsePointsText(CZR_NuboObject& object, const Wid
         ++position;
         return made;
     };
+    // The largest stored number of the sub-path's first and of its last anchor, as written: they
+    // tell how far apart two stored copies of one point can come back.
+    double firstStored = 0.0;
+    double lastStored = 0.0;
     cursor.SkipSpaces();
     while (!cursor.AtEnd()) {
         const char16_t command = cursor.Take();
@@ -659,6 +675,7 @@ CZR_NuboSubPath* CZR_NuboZorp::ParsePointsText(CZR_NuboObject& object, const Wid
         if (command == u'M' || command == u'L') {
             if (!cursor.ReadNodeTypePrefix(type) || !cursor.ReadCoordinatePair(x, y))
                 return fail();
+            const double stored = std::max(std::fabs(x), std::fabs(y));
             if (command == u'M') {
                 if (list.CurrentSubPath()) {
                     list.CurrentSubPath()->CloseIfEndsMeet();
@@ -666,11 +683,15 @@ CZR_NuboSubPath* CZR_NuboZorp::ParsePointsText(CZR_NuboObject& object, const Wid
                 }
                 position = 0;
                 result = list.BeginSubPathAtNode(node(x, y, CZR_NuboPathNode::kAnchor, type), 0);
+                firstStored = stored;
             } else {
-                if (!list.CurrentSubPath())
+                if (!list.CurrentSubPath()) {
                     position = 0;
+                    firstStored = stored;
+                }
                 list.AddPoint(node(x, y, CZR_NuboPathNode::kAnchor, type));
             }
+            lastStored = stored;
         } else if (command == u'C') {
             double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
             if (!cursor.ReadNodeTypePrefix(type) || !cursor.ReadCoordinatePair(x1, y1) ||
@@ -679,14 +700,24 @@ CZR_NuboSubPath* CZR_NuboZorp::ParsePointsText(CZR_NuboObject& object, const Wid
             auto c1 = node(x1, y1, CZR_NuboPathNode::kControl, 0);
             auto c2 = node(x2, y2, CZR_NuboPathNode::kControl, 0);
             auto anchor = node(x, y, CZR_NuboPathNode::kAnchor, type);
-            if (CZR_NuboSubPath* current = list.CurrentSubPath())
+            if (CZR_NuboSubPath* current = list.CurrentSubPath()) {
                 current->CubicToPoints(std::move(c1), std::move(c2), std::move(anchor));
+                lastStored = std::max(std::fabs(x), std::fabs(y));
+            }
         } else if (command == u';') {
             if (list.CurrentSubPath())
                 list.EndSubPath(0);
             return result;
         } else if (command == u'Z') {
-            list.EndSubPath(m_version == 3 ? CZR_NuboPathList::kEndCloseIfEndsMeet : CZR_NuboPathList::kEndClose);
+            if (m_version == 3) {
+                list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
+            } else if (CZR_NuboSubPath* current = list.CurrentSubPath()) {
+                // The first and last anchors of a closed outline are the same point stored twice,
+                // each with its own masking offsets and rounding: within the stored precision
+                // they close the outline as read, without a line back to the start.
+                current->CloseWithin(StoredUnit(std::max(firstStored, lastStored)) * (1.0 + 1e-9));
+                list.EndSubPath(0);
+            }
             return result;
         }
         if (cursor.AtEnd())
@@ -969,7 +1000,15 @@ bool CZR_NuboZorp::ReadObjectAttributesRun(CZR_NuboObject& object, const XmlValu
     ReadPenAttributes(object, element);
     keyword("style", kStyles, [&](int32_t v) { object.SetStyle(v, false); });
     keyword("shadow_type", kShadowTypes, [&](int32_t v) { object.SetShadowType(v, false); });
-    finite("shadow_size", [&](double v) { object.SetShadowSize(v / ShadowUnit(object)); });
+    finite("shadow_size", [&](double v) {
+        // No larger shadow than the style section lets a user set: a size far beyond it makes
+        // an outline that takes minutes to build and covers nothing a page can show.
+        const double inches = v / ShadowUnit(object);
+        const double bounded = std::clamp(inches, 0.0, kMostShadowSizeInches);
+        if (bounded != inches)
+            NotePartlyRead();
+        object.SetShadowSize(bounded);
+    });
     bool flag = false;
     if (ReadBool(element, "keep_aspect_ratio", flag))
         object.SetKeepAspectRatio(flag);

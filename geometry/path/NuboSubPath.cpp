@@ -346,6 +346,20 @@ CZR_NuboPathNode* CZR_NuboSubPath::Close()
     return appended;
 }
 
+CZR_NuboPathNode* CZR_NuboSubPath::CloseWithin(double tolerance)
+{
+    if (closed)
+        return nullptr;
+    const CZR_NuboPathNode* first = FirstAnchor();
+    const CZR_NuboPathNode* last = LastAnchor();
+    if (first && last && first != last && std::isfinite(tolerance) && tolerance > 0.0 &&
+        std::fabs(first->x - last->x) <= tolerance && std::fabs(first->y - last->y) <= tolerance) {
+        closed = 1;
+        return nullptr;
+    }
+    return Close();
+}
+
 bool CZR_NuboSubPath::CloseIfEndsMeet()
 {
     closed = 0;

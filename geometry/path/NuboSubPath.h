@@ -95,6 +95,11 @@ public:
 
     // Shape and copies.
     CZR_NuboPathNode* Close();
+    // Close for geometry read back from a store that keeps a limited precision: when the last
+    // anchor lies within tolerance of the first in both axes it already is the return to the
+    // start, so the sub-path is closed as it stands (nothing appended, nothing moved, so that a
+    // second store writes the same numbers); otherwise as Close. The appended node or none.
+    CZR_NuboPathNode* CloseWithin(double tolerance);
     bool CloseIfEndsMeet();
     void Reverse();
     std::unique_ptr<CZR_NuboSubPath> Copy(int flags) const;

@@ -258,6 +258,36 @@ TEST(SubPathTest, CloseSnapsCoincidentEnds)
     EXPECT_FALSE(single->closed);
 }
 
+TEST(SubPathTest, CloseWithinAToleranceKeepsTheNodes)
+{
+    struct Case {
+        double lastX, lastY, tolerance;
+        size_t nodes; // after closing
+    } cases[] = {
+        {10.004, 19.996, 0.01, 4}, // within: closed as it stands
+        {10.01, 20.0, 0.01, 4}, // on the edge
+        {10.02, 20.0, 0.01, 5}, // beyond in x: a line back to the start
+        {10.0, 20.03, 0.01, 5}, // beyond in y
+        {10.004, 20.0, 0.0, 5}, // no tolerance: as Close
+        {10.004, 20.0, kNaN, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastX);
+        auto sp = Polyline({{10, 20}, {60, 20}, {60, 70}, {c.lastX, c.lastY}});
+        sp->CloseWithin(c.tolerance);
+        EXPECT_TRUE(sp->closed);
+        ASSERT_EQ(sp->NodeCount(), c.nodes);
+        // Nothing moves: the stored last anchor stays where it was read.
+        EXPECT_EQ(sp->NodeAt(3)->x, c.lastX);
+        EXPECT_EQ(sp->NodeAt(3)->y, c.lastY);
+        ExpectWellLinked(*sp);
+    }
+    auto closed = Polyline({{0, 0}, {5, 0}, {9, 9}});
+    closed->closed = 1;
+    EXPECT_EQ(closed->CloseWithin(1.0), nullptr);
+    EXPECT_EQ(closed->NodeCount(), 3u);
+}
+
 TEST(SubPathTest, CloseIfEndsMeet)
 {
     struct Case {

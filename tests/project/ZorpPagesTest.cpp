@@ -171,10 +171,10 @@ TEST(ZorpPages, SelectionIsBoundToTheObjectsRead)
         page, ParseElement(xml, "<selection><select id=\"101\"/><select/><select id=\"102\"/>"
                                 "<select id=\"103\"/><other id=\"100\"/><select id=\"7\"/></selection>")));
     CZR_NuboZorpContext& context = zorp.GetContext();
-    EXPECT_EQ(context.pendingSelectedIds, (std::vector<int32_t>{101, 102, 103, 7}));
+    EXPECT_EQ(context.PendingSelectedIds(), (std::vector<int32_t>{101, 102, 103, 7}));
     for (CZR_NuboObjectShape* shape : shapes)
         context.ResolvePendingSelection(shape);
-    EXPECT_EQ(context.pendingSelectedIds, (std::vector<int32_t>{7}));
+    EXPECT_EQ(context.PendingSelectedIds(), (std::vector<int32_t>{7}));
     context.ApplySelection(page.GetSelection());
     ASSERT_EQ(page.GetSelection().GetObjects().size(), 1u) << "locked and hidden objects come back unselected";
     EXPECT_EQ(page.GetSelection().GetObjects()[0], shapes[1]);
