@@ -84,11 +84,10 @@ int64_t MaxX(const Segment& s)
 // those that start before they end: on a page of artwork a band holds few segments at each x, so
 // this stays near linear where one sort by x over the whole page would compare every column.
 // Calls visit(u, v) once for each pair of segments whose boxes overlap; stops when it returns
-// true. The plane is cut into horizontal bands about two edges tall, each segment is listed in the
-// bands its box covers, and within a band the segments sorted by their left ends are compared with
-// those that start before they end: on a page of artwork a band holds few segments at each x, so
-// this stays near linear where one sort by x over the whole page would compare every column.
-// segment(i, s) gives segment i of count; the coordinates fit in 32 bits (kLivarotMaxCoordinate).
+// true. The plane is cut into cells about two segments wide and tall, each segment is listed in
+// the cells its box covers (a counting sort, no comparisons), and the segments of each cell are
+// compared with each other: on a page of artwork a cell holds a handful of segments, so this stays
+// linear. segment(i) gives segment i of count; coordinates fit in 32 bits (kLivarotMaxCoordinate).
 template <typename GetSegment, typename Visit> bool ForEachNearPair(size_t count, GetSegment segment, Visit visit)
 {
     if (count < 2)
@@ -103,53 +102,71 @@ template <typename GetSegment, typename Visit> bool ForEachNearPair(size_t count
         Segment Get() const { return {{ax, ay}, {bx, by}}; }
     };
     WorkVector<Box> boxes(count);
-    int64_t top = INT64_MAX, bottom = INT64_MIN;
-    double height = 0.0;
+    int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
+    double width = 0.0, height = 0.0;
     for (size_t i = 0; i < count; i++) {
         const Segment s = segment(i);
         const Box box{static_cast<int32_t>(s.a.x), static_cast<int32_t>(s.a.y), static_cast<int32_t>(s.b.x),
                       static_cast<int32_t>(s.b.y)};
         boxes[i] = box;
+        left = std::min<int64_t>(left, box.MinX());
+        right = std::max<int64_t>(right, box.MaxX());
         top = std::min<int64_t>(top, box.MinY());
         bottom = std::max<int64_t>(bottom, box.MaxY());
+        width += static_cast<double>(box.MaxX() - box.MinX());
         height += static_cast<double>(box.MaxY() - box.MinY());
     }
-    const int64_t band = std::max<int64_t>(1, static_cast<int64_t>(2.0 * height / static_cast<double>(count)));
-    // Too many bands would cost more than they save; a few per segment on average at most.
-    const int64_t bands = std::min<int64_t>((bottom - top) / band + 1, static_cast<int64_t>(4 * count));
-    const int64_t bandHeight = (bottom - top) / bands + 1;
-    auto bandOf = [&](int64_t y) { return static_cast<int>((y - top) / bandHeight); };
-    WorkVector<int> start(static_cast<size_t>(bands) + 1, 0);
+    // Cells twice the average box, but no more of them than about two per segment.
+    const double n = static_cast<double>(count);
+    double cellWidth = std::max(1.0, 2.0 * width / n);
+    double cellHeight = std::max(1.0, 2.0 * height / n);
+    const double spanX = static_cast<double>(right - left) + 1.0, spanY = static_cast<double>(bottom - top) + 1.0;
+    const double cells = (spanX / cellWidth + 1.0) * (spanY / cellHeight + 1.0);
+    if (cells > 2.0 * n) {
+        const double grow = std::sqrt(cells / (2.0 * n));
+        cellWidth *= grow;
+        cellHeight *= grow;
+    }
+    const int64_t columns = static_cast<int64_t>(spanX / cellWidth) + 1;
+    const int64_t rows = static_cast<int64_t>(spanY / cellHeight) + 1;
+    auto column = [&](int64_t x) { return static_cast<int64_t>(static_cast<double>(x - left) / cellWidth); };
+    auto row = [&](int64_t y) { return static_cast<int64_t>(static_cast<double>(y - top) / cellHeight); };
+    auto cellOf = [&](int64_t c, int64_t r) { return static_cast<size_t>(r * columns + c); };
+    WorkVector<int> start(static_cast<size_t>(columns * rows) + 1, 0);
     for (const Box& box : boxes)
-        for (int k = bandOf(box.MinY()); k <= bandOf(box.MaxY()); k++)
-            start[k + 1]++;
-    for (int64_t k = 0; k < bands; k++)
+        for (int64_t r = row(box.MinY()); r <= row(box.MaxY()); r++)
+            for (int64_t c = column(box.MinX()); c <= column(box.MaxX()); c++)
+                start[cellOf(c, r) + 1]++;
+    for (size_t k = 0; k + 1 < start.size(); k++)
         start[k + 1] += start[k];
-    WorkVector<Box> listed(static_cast<size_t>(start[bands]));
+    WorkVector<Box> listed(static_cast<size_t>(start.back()));
     {
         WorkVector<int> fill(start.begin(), start.end() - 1);
         for (const Box& box : boxes)
-            for (int k = bandOf(box.MinY()); k <= bandOf(box.MaxY()); k++)
-                listed[fill[k]++] = box;
+            for (int64_t r = row(box.MinY()); r <= row(box.MaxY()); r++)
+                for (int64_t c = column(box.MinX()); c <= column(box.MaxX()); c++)
+                    listed[fill[cellOf(c, r)]++] = box;
     }
     boxes.clear();
     boxes.shrink_to_fit();
-    for (int64_t k = 0; k < bands; k++) {
-        const auto first = listed.begin() + start[k];
-        const auto last = listed.begin() + start[k + 1];
-        std::sort(first, last, [](const Box& a, const Box& b) { return a.MinX() < b.MinX(); });
-        for (auto i = first; i != last; ++i) {
-            const int32_t right = i->MaxX(), iTop = i->MinY(), iBottom = i->MaxY();
-            for (auto j = i + 1; j != last && j->MinX() <= right; ++j) {
-                const int32_t jTop = j->MinY();
-                if (j->MaxY() < iTop || jTop > iBottom)
-                    continue;
-                // Both are listed in every band where their boxes overlap: the pair is taken in
-                // the first of them only.
-                if (bandOf(std::max(iTop, jTop)) != k)
-                    continue;
-                if (visit(i->Get(), j->Get()))
-                    return true;
+    for (int64_t r = 0; r < rows; r++) {
+        for (int64_t c = 0; c < columns; c++) {
+            const size_t cell = cellOf(c, r);
+            const auto first = listed.begin() + start[cell];
+            const auto last = listed.begin() + start[cell + 1];
+            for (auto i = first; i != last; ++i) {
+                const int32_t iLeft = i->MinX(), iRight = i->MaxX(), iTop = i->MinY(), iBottom = i->MaxY();
+                for (auto j = i + 1; j != last; ++j) {
+                    const int32_t jLeft = j->MinX(), jTop = j->MinY();
+                    if (j->MaxX() < iLeft || jLeft > iRight || j->MaxY() < iTop || jTop > iBottom)
+                        continue;
+                    // Both are listed in every cell where their boxes overlap: the pair is taken
+                    // in the cell of the overlap's top left corner only.
+                    if (column(std::max(iLeft, jLeft)) != c || row(std::max(iTop, jTop)) != r)
+                        continue;
+                    if (visit(i->Get(), j->Get()))
+                        return true;
+                }
             }
         }
     }

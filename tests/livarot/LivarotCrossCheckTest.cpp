@@ -754,10 +754,14 @@ TEST(LivarotFuzz, EveryResultIsAValidPolygon)
         }
         const testing::AssertionResult valid = IsValidPolygon(result);
         bool ok = valid;
-        const std::string label = std::string(what) + " case " + std::to_string(c) + " rules " +
-                                  std::to_string(static_cast<int>(ruleA)) + std::to_string(static_cast<int>(ruleB)) +
-                                  " " + Describe(first) + " " + Describe(second);
-        EXPECT_TRUE(valid) << label;
+        // Written out only for a failure: the input as code, ready to become a row of the table.
+        auto label = [&] {
+            return std::string(what) + " case " + std::to_string(c) + " rules " +
+                   std::to_string(static_cast<int>(ruleA)) + std::to_string(static_cast<int>(ruleB)) + " " +
+                   Describe(first) + " " + Describe(second);
+        };
+        if (!valid)
+            ADD_FAILURE() << valid.message() << ": " << label();
         if (operation != 3) {
             const double area = FilledArea(result);
             const double clipperArea = ClipperArea(expected);
@@ -767,9 +771,11 @@ TEST(LivarotFuzz, EveryResultIsAValidPolygon)
                 if (operation != 0)
                     sets.push_back({&second, ruleB});
                 const double exact = ExactFilledArea(sets);
-                EXPECT_NEAR(area, exact, tolerance) << label;
-                EXPECT_GT(std::fabs(clipperArea - exact), tolerance) << label;
-                ok = ok && std::fabs(area - exact) <= tolerance && std::fabs(clipperArea - exact) > tolerance;
+                const bool agrees = std::fabs(area - exact) <= tolerance && std::fabs(clipperArea - exact) > tolerance;
+                if (!agrees)
+                    ADD_FAILURE() << "area " << area << ", Clipper's " << clipperArea << ", exact " << exact << ": "
+                                  << label();
+                ok = ok && agrees;
                 clipperMisses++;
             }
         }
