@@ -250,6 +250,17 @@ private:
     // With ruleB given, a and b are graphs read by their own rules (NormalizeAndUnite); without,
     // b is null (Normalize) or both are polygons united by their summed windings.
     [[nodiscard]] int RunSweep(Shape* a, Shape* b, WindingRule rule, const WindingRule* ruleB = nullptr);
+    // True when two points with edges share a grid position, an edge has no length, or two edges
+    // cross, overlap or touch anywhere but at shared ends.
+    bool HasGridConflicts() const;
+    // Whether as much weight arrives at every point as leaves it, as the sweep's edges must.
+    bool SweepWeightsBalanced();
+    // Replaces the sweep's weighted edges by the snap rounding of the sources' edges (same weights):
+    // edges that neither cross nor touch but at shared ends, with the sources' windings.
+    void RebuildFromSources(Shape* a, Shape* b);
+    // The first point of each connected part of the graph (by rounded y, then x), in that order,
+    // and the winding outside the part there.
+    void ScanOuterWindings(WorkVector<SweepWinding>& outer, WorkVector<int>& starts);
     int CompleteRow(int rowEnd, int rowStart, Shape*& chainShape, int& chainEdge);
     void ProcessSourcePoint(Shape* source, int n, int resultPoint, int rowStart, Shape*& chainShape, int& chainEdge,
                             bool sameShapeFlag);
@@ -293,7 +304,6 @@ private:
     void ResizeEdgeWork(int capacity);
     void ExtendSnap(Shape* shape, int edge, int rowStart, int end);
     bool WidenByTouch(Shape* shape, int edge, int point, int rowStart);
-    SweepWinding ReadOuterWinding(int p) const;
     void CopyGeometryFrom(const Shape* other);
 
     // A point already on the sweep grid: its rounded coordinates are its coordinates.

@@ -261,6 +261,10 @@ int Shape::RunSweep(Shape* a, Shape* b, WindingRule rule, const WindingRule* rul
 
     MergeEdges(true);
     edgesNeedSorting = true;
+    // Snapping row by row can leave edges crossing within a grid cell or a point on another edge;
+    // windings read across such a graph contradict each other, so it is mended first.
+    if (!SweepWeightsBalanced() || HasGridConflicts())
+        RebuildFromSources(a, b);
     if (EdgeCount() > edgeCapacity)
         ResizeEdgeWork(EdgeCount());
     EnableSweepDestData(true);

@@ -205,16 +205,6 @@ void Shape::MergeEdges(bool afterSweep)
             ReverseEdge(e);
 }
 
-SweepWinding Shape::ReadOuterWinding(int p) const
-{
-    const ShapePointData& data = pointData[p];
-    const int c = data.windingEdge;
-    // Only an edge of this graph carries windings; a point whose edge was never emitted reads 0.
-    if (data.windingShape != this || c < 0 || c >= EdgeCount())
-        return 0;
-    return edges[c].start < edges[c].end ? sweepDestData[c].leftWinding : sweepDestData[c].rightWinding;
-}
-
 void Shape::ComputeWindings()
 {
     const int edgeCount = EdgeCount();
@@ -225,20 +215,20 @@ void Shape::ComputeWindings()
         sweepDestData[e] = SweepDestData{};
     OrderEdgesAroundPoints();
     int walkIndex = 0;
-    int scan = 0;
     std::vector<std::pair<int, int>> branches;
     // The visited flags again, packed: the scan and the walk test them far more often than they
     // read the rest of the destination records.
     WorkVector<char> seen(edgeCount, 0);
-    while (scan < pointCount) {
-        int p = scan;
-        while (p < pointCount && !(points[p].firstEdge >= 0 && !seen[points[p].firstEdge]))
-            p++;
-        scan = p + 1;
-        if (p >= pointCount)
-            break;
+    // The winding around each connected part comes from the edges left of its first point, not
+    // from the edge the sweep had beside that point: snapping can move that edge elsewhere.
+    WorkVector<SweepWinding> outer;
+    WorkVector<int> starts;
+    ScanOuterWindings(outer, starts);
+    for (const int p : starts) {
+        if (points[p].firstEdge < 0 || seen[points[p].firstEdge])
+            continue;
         const int start = points[p].firstEdge;
-        SweepWinding outside = p == 0 ? 0 : ReadOuterWinding(p);
+        SweepWinding outside = outer[p];
         if (points[p].TotalDegree() == 1 && edges[start].end == p) {
             if (WeightOf(start) == 0) {
                 ReverseEdge(start);

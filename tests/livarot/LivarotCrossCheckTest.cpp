@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "LivarotTestSupport.h"
@@ -74,6 +76,39 @@ const std::vector<std::vector<Polygon>> kHandMade = {
       {-48.543327859896976, -9.7715829537685508},
       {43.884477248029754, -17.366167327390144}},
      {{30, -35}, {-15, 25}, {15, -15}, {-10, -15}, {-30, 25}}},
+    // A ring a few grid steps across whose points come three times each: read as a hole (winding 0
+    // inside, -1 outside, negative area) when the sweep took its windings from the edge it had
+    // beside each part.
+    {{{0.019542311245391922, 0.0030757937816104503},
+      {0.019542311245391922, 0.0030757937816104503},
+      {0.019542311245391922, 0.0030757937816104503},
+      {-0.022383429643075044, 0.015634935245985665},
+      {-0.022383429643075044, 0.015634935245985665},
+      {-0.022383429643075044, 0.015634935245985665},
+      {-0.036630634394900226, 0.0048912367739386425},
+      {-0.036630634394900226, 0.0048912367739386425},
+      {-0.036630634394900226, 0.0048912367739386425},
+      {0.0040814897480012241, -0.038136682282718479},
+      {0.03683698851798832, -0.0038218319631278183},
+      {0.03683698851798832, -0.0038218319631278183},
+      {0.03683698851798832, -0.0038218319631278183},
+      {-0.019058967103608816, -0.030851019070287245},
+      {-0.026827632094370637, 0.030659461649793357},
+      {0.032835408392177842, -0.02373587298543034},
+      {-0.018319926806424532, 0.041914044045570087},
+      {-0.018319926806424532, 0.041914044045570087},
+      {-0.018319926806424532, 0.041914044045570087}}},
+    // Two edges that cross within one grid cell, left crossing after snapping.
+    {{{0.0040814897480012241, -0.038136682282718479},
+      {0.03683698851798832, -0.0038218319631278183},
+      {-0.019058967103608816, -0.030851019070287245},
+      {0.032835408392177842, -0.02373587298543034},
+      {-0.018319926806424532, 0.041914044045570087}}},
+    // On the grid already, one step apart, with a spike out and back along a diagonal.
+    {{{-0.03125, 0}, {0, -0.03125}, {0.03125, 0}, {-0.03125, -0.03125}, {-0.03125, 0.03125}, {0.03125, -0.03125},
+      {-0.03125, 0.03125}}},
+    // Diagonals that pass exactly through the corners of neighbouring grid cells.
+    {{{0.03125, -0.03125}, {0, 0}, {-0.03125, -0.03125}}, {{0, -0.0625}, {0.03125, 0.03125}, {0.0625, 0.03125}}},
 };
 
 } // namespace
@@ -577,4 +612,208 @@ TEST(LivarotCrossCheck, TracedArtworkUnionAgreesWithClipper)
         EXPECT_NEAR(FilledArea(oneSweep), ClipperArea(expected), tolerance) << shift.x;
         EXPECT_LT(XorArea(ToClipper(oneSweep), expected), tolerance) << shift.x;
     }
+}
+
+namespace {
+
+// Small random input of every degenerate kind: a fraction of a grid step to a few units across,
+// points on a coarse lattice (shared points, collinear and overlapping edges), points repeated
+// (once, or three times in a row), and runs of points along one line.
+std::vector<Polygon> DegeneratePolygons(std::mt19937& rng)
+{
+    static constexpr double kExtents[] = {0.01, 0.05, 0.15, 1.0, 8.0, 30.0};
+    const double extent = kExtents[rng() % std::size(kExtents)];
+    std::uniform_real_distribution<double> coordinate(-extent, extent);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const int mode = static_cast<int>(rng() % 5);
+    const double lattice = extent / static_cast<double>(1 + rng() % 4);
+    std::vector<Polygon> polygons(1 + rng() % 3);
+    for (Polygon& polygon : polygons) {
+        const int n = 3 + static_cast<int>(rng() % 7);
+        const LivarotPoint from{coordinate(rng), coordinate(rng)}, to{coordinate(rng), coordinate(rng)};
+        for (int i = 0; i < n; i++) {
+            LivarotPoint p{coordinate(rng), coordinate(rng)};
+            if (mode == 1)
+                p = {std::round(p.x / lattice) * lattice, std::round(p.y / lattice) * lattice};
+            else if (mode == 2 && i > 0 && rng() % 3 == 0)
+                p = polygon[rng() % polygon.size()];
+            else if (mode == 3 && rng() % 2 == 0)
+                p = from + unit(rng) * (to - from);
+            polygon.push_back(p);
+            if (mode == 4 && rng() % 4 == 0) {
+                polygon.push_back(p);
+                polygon.push_back(p);
+            }
+        }
+    }
+    return polygons;
+}
+
+// The area that polygon sets fill together, each set read by its own rule, without Clipper (which
+// misreads some inputs of overlapping collinear edges): between two successive heights where an
+// edge ends or two edges meet, the edges are straight and keep their order, so what they fill
+// there is a row of trapezoids.
+double ExactFilledArea(const std::vector<std::pair<const std::vector<Polygon>*, WindingRule>>& sets)
+{
+    struct Edge {
+        LivarotPoint top, bottom;
+        int set, direction;
+    };
+    std::vector<Edge> edges;
+    std::vector<double> heights;
+    for (int k = 0; k < static_cast<int>(sets.size()); k++) {
+        for (const Polygon& polygon : *sets[k].first) {
+            for (size_t i = 0; i < polygon.size(); i++) {
+                const LivarotPoint p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+                heights.push_back(p.y);
+                if (p.y != q.y)
+                    edges.push_back(p.y < q.y ? Edge{p, q, k, 1} : Edge{q, p, k, -1});
+            }
+        }
+    }
+    for (size_t i = 0; i < edges.size(); i++) {
+        for (size_t j = i + 1; j < edges.size(); j++) {
+            const LivarotPoint d = edges[i].bottom - edges[i].top, e = edges[j].bottom - edges[j].top;
+            const double denominator = Cross(d, e);
+            if (denominator == 0.0)
+                continue;
+            const LivarotPoint w = edges[j].top - edges[i].top;
+            const double t = Cross(w, e) / denominator, u = Cross(w, d) / denominator;
+            if (t >= 0.0 && t <= 1.0 && u >= 0.0 && u <= 1.0)
+                heights.push_back(edges[i].top.y + t * d.y);
+        }
+    }
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    double area = 0.0;
+    struct Crossing {
+        double atTop, atMiddle, atBottom;
+        int set, direction;
+    };
+    std::vector<Crossing> row;
+    for (size_t h = 0; h + 1 < heights.size(); h++) {
+        const double y0 = heights[h], y1 = heights[h + 1], middle = 0.5 * (y0 + y1);
+        row.clear();
+        for (const Edge& edge : edges) {
+            if (edge.top.y > y0 || edge.bottom.y < y1)
+                continue;
+            auto x = [&](double y) {
+                return edge.top.x + (edge.bottom.x - edge.top.x) * (y - edge.top.y) / (edge.bottom.y - edge.top.y);
+            };
+            row.push_back({x(y0), x(middle), x(y1), edge.set, edge.direction});
+        }
+        std::sort(row.begin(), row.end(), [](const Crossing& a, const Crossing& b) { return a.atMiddle < b.atMiddle; });
+        std::vector<int> windings(sets.size(), 0);
+        for (size_t k = 0; k + 1 < row.size(); k++) {
+            windings[row[k].set] += row[k].direction;
+            bool filled = false;
+            for (size_t s = 0; s < sets.size(); s++)
+                filled = filled || (sets[s].second == WindingRule::EvenOdd ? windings[s] % 2 != 0 : windings[s] > 0);
+            if (filled)
+                area += 0.5 * ((row[k + 1].atTop - row[k].atTop) + (row[k + 1].atBottom - row[k].atBottom)) * (y1 - y0);
+        }
+    }
+    return area;
+}
+
+std::string Describe(const std::vector<Polygon>& polygons)
+{
+    std::ostringstream out;
+    out.precision(17);
+    out << "{";
+    for (const Polygon& polygon : polygons) {
+        out << "{";
+        for (LivarotPoint p : polygon)
+            out << "{" << p.x << ", " << p.y << "}, ";
+        out << "}, ";
+    }
+    out << "}";
+    return out.str();
+}
+
+} // namespace
+
+// Every result of the sweep, on every kind of degenerate input, is a valid polygon (no zero-length
+// edge, no crossing, filled on the left of every edge and empty on its right) whose area is
+// Clipper's within the grid's tolerance.
+TEST(LivarotFuzz, EveryResultIsAValidPolygon)
+{
+    std::mt19937 rng(53);
+    std::uniform_real_distribution<double> distances(-3.0, 3.0);
+    int failures = 0;
+    int clipperMisses = 0;
+    for (int c = 0; c < 20000 && failures < 20; c++) {
+        const std::vector<Polygon> first = DegeneratePolygons(rng);
+        const std::vector<Polygon> second = DegeneratePolygons(rng);
+        const WindingRule ruleA = rng() % 2 == 0 ? WindingRule::EvenOdd : WindingRule::Positive;
+        const WindingRule ruleB = rng() % 2 == 0 ? WindingRule::EvenOdd : WindingRule::Positive;
+        const int operation = c % 4;
+        Shape graphA, graphB, a, b, result;
+        Pour(first, graphA);
+        Pour(second, graphB);
+        ClipperLib::Paths expected;
+        double tolerance = GridTolerance(Perimeter(first));
+        const char* what = "normalize";
+        if (operation == 0) {
+            ASSERT_EQ(result.Normalize(&graphA, ruleA), SWEEP_DONE);
+            expected = ClipperNormalize(first, ruleA);
+        } else if (operation == 1 || operation == 2) {
+            ClipperLib::Clipper clipper;
+            clipper.AddPaths(ClipperNormalize(first, ruleA), ClipperLib::ptSubject, true);
+            clipper.AddPaths(ClipperNormalize(second, ruleB), ClipperLib::ptClip, true);
+            clipper.Execute(ClipperLib::ctUnion, expected, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+            tolerance = GridTolerance(Perimeter(first) + Perimeter(second));
+            if (operation == 1) {
+                what = "union";
+                ASSERT_EQ(a.Normalize(&graphA, ruleA), SWEEP_DONE);
+                ASSERT_EQ(b.Normalize(&graphB, ruleB), SWEEP_DONE);
+                EXPECT_TRUE(IsValidPolygon(a)) << Describe(first);
+                EXPECT_TRUE(IsValidPolygon(b)) << Describe(second);
+                ASSERT_EQ(result.BooleanOperation(&a, &b), SWEEP_DONE);
+            } else {
+                what = "normalize and unite";
+                ASSERT_EQ(result.NormalizeAndUnite(&graphA, ruleA, &graphB, ruleB), SWEEP_DONE);
+            }
+        } else {
+            what = "offset";
+            ASSERT_EQ(a.Normalize(&graphA, ruleA), SWEEP_DONE);
+            if (a.EdgeCount() < 2)
+                continue;
+            Shape raw;
+            const double distance = distances(rng);
+            ASSERT_EQ(raw.Offset(&a, static_cast<int>(rng() % 3), distance, 160.0), SWEEP_DONE);
+            ASSERT_EQ(result.Normalize(&raw, WindingRule::Positive), SWEEP_DONE);
+            expected.clear();
+        }
+        const testing::AssertionResult valid = IsValidPolygon(result);
+        bool ok = valid;
+        // Written out only for a failure: the input as code, ready to become a row of the table.
+        auto label = [&] {
+            return std::string(what) + " case " + std::to_string(c) + " rules " +
+                   std::to_string(static_cast<int>(ruleA)) + std::to_string(static_cast<int>(ruleB)) + " " +
+                   Describe(first) + " " + Describe(second);
+        };
+        if (!valid)
+            ADD_FAILURE() << valid.message() << ": " << label();
+        if (operation != 3) {
+            const double area = FilledArea(result);
+            const double clipperArea = ClipperArea(expected);
+            if (std::fabs(area - clipperArea) > tolerance || !(XorArea(ToClipper(result), expected) < tolerance)) {
+                // Either of the two is wrong: the exact area says which.
+                std::vector<std::pair<const std::vector<Polygon>*, WindingRule>> sets{{&first, ruleA}};
+                if (operation != 0)
+                    sets.push_back({&second, ruleB});
+                const double exact = ExactFilledArea(sets);
+                const bool agrees = std::fabs(area - exact) <= tolerance && std::fabs(clipperArea - exact) > tolerance;
+                if (!agrees)
+                    ADD_FAILURE() << "area " << area << ", Clipper's " << clipperArea << ", exact " << exact << ": "
+                                  << label();
+                ok = ok && agrees;
+                clipperMisses++;
+            }
+        }
+        failures += ok ? 0 : 1;
+    }
+    // Clipper goes wrong on a few inputs only; more would leave too little compared.
+    EXPECT_LT(clipperMisses, 20);
 }
