@@ -263,12 +263,14 @@ void SnapRound(std::vector<Segment>& segments)
             hot.push_back(s.a);
             hot.push_back(s.b);
         }
-        ForEachNearPair(segments.size(), [&](size_t i) { return segments[i]; }, [&](const Segment& u, const Segment& v) {
-            GridPoint at;
-            if (Conflict(u, v, &at) == 1)
-                hot.push_back(at);
-            return false;
-        });
+        ForEachNearPair(
+            segments.size(), [&](size_t i) { return segments[i]; },
+            [&](const Segment& u, const Segment& v) {
+                GridPoint at;
+                if (Conflict(u, v, &at) == 1)
+                    hot.push_back(at);
+                return false;
+            });
         // By x, to find the hot points within a segment's columns.
         std::sort(hot.begin(), hot.end(),
                   [](const GridPoint& a, const GridPoint& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
@@ -279,10 +281,9 @@ void SnapRound(std::vector<Segment>& segments)
             along.clear();
             const int64_t x0 = MinX(s), x1 = MaxX(s);
             const int64_t y0 = std::min(s.a.y, s.b.y), y1 = std::max(s.a.y, s.b.y);
-            auto first = std::lower_bound(hot.begin(), hot.end(), GridPoint{x0 - 1, INT64_MIN},
-                                          [](const GridPoint& a, const GridPoint& b) {
-                                              return a.x != b.x ? a.x < b.x : a.y < b.y;
-                                          });
+            auto first = std::lower_bound(
+                hot.begin(), hot.end(), GridPoint{x0 - 1, INT64_MIN},
+                [](const GridPoint& a, const GridPoint& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
             for (auto it = first; it != hot.end() && it->x <= x1 + 1; ++it) {
                 long double t;
                 if (it->y < y0 - 1 || it->y > y1 + 1 || !PassesThroughCell(s, *it, t))
@@ -349,7 +350,10 @@ bool Shape::HasGridConflicts() const
             return true;
     }
     return ForEachNearPair(
-        edges.size(), [&](size_t e) { return Segment{grid(edges[e].start), grid(edges[e].end)}; },
+        edges.size(),
+        [&](size_t e) {
+            return Segment{grid(edges[e].start), grid(edges[e].end)};
+        },
         [](const Segment& u, const Segment& v) { return Conflict(u, v, nullptr) != 0; });
 }
 
@@ -394,9 +398,8 @@ void Shape::RebuildFromSources(Shape* a, Shape* b)
             s.weight = -s.weight;
         }
     }
-    std::sort(segments.begin(), segments.end(), [](const Segment& u, const Segment& v) {
-        return u.a == v.a ? u.b < v.b : u.a < v.a;
-    });
+    std::sort(segments.begin(), segments.end(),
+              [](const Segment& u, const Segment& v) { return u.a == v.a ? u.b < v.b : u.a < v.a; });
     std::vector<GridPoint> grid;
     grid.reserve(2 * segments.size());
     for (const Segment& s : segments) {
@@ -440,8 +443,8 @@ void Shape::RebuildFromSources(Shape* a, Shape* b)
         const ShapeBackData& from = source->backData[s.edge];
         const GridPoint fromA = SweepGridOf(*source, source->edges[s.edge].start);
         const GridPoint fromB = SweepGridOf(*source, source->edges[s.edge].end);
-        const double length = static_cast<double>((fromB.x - fromA.x) * (fromB.x - fromA.x) +
-                                                  (fromB.y - fromA.y) * (fromB.y - fromA.y));
+        const double length =
+            static_cast<double>((fromB.x - fromA.x) * (fromB.x - fromA.x) + (fromB.y - fromA.y) * (fromB.y - fromA.y));
         auto parameter = [&](GridPoint p) {
             if (length <= 0.0)
                 return from.startParameter;

@@ -105,7 +105,12 @@ const std::vector<std::vector<Polygon>> kHandMade = {
       {0.032835408392177842, -0.02373587298543034},
       {-0.018319926806424532, 0.041914044045570087}}},
     // On the grid already, one step apart, with a spike out and back along a diagonal.
-    {{{-0.03125, 0}, {0, -0.03125}, {0.03125, 0}, {-0.03125, -0.03125}, {-0.03125, 0.03125}, {0.03125, -0.03125},
+    {{{-0.03125, 0},
+      {0, -0.03125},
+      {0.03125, 0},
+      {-0.03125, -0.03125},
+      {-0.03125, 0.03125},
+      {0.03125, -0.03125},
       {-0.03125, 0.03125}}},
     // Diagonals that pass exactly through the corners of neighbouring grid cells.
     {{{0.03125, -0.03125}, {0, 0}, {-0.03125, -0.03125}}, {{0, -0.0625}, {0.03125, 0.03125}, {0.0625, 0.03125}}},
@@ -178,8 +183,8 @@ TEST(LivarotCrossCheck, NormalizeAndUniteAgreesWithClipper)
         Pour(second, graphB);
         ASSERT_EQ(united.NormalizeAndUnite(&graphA, ruleA, &graphB, ruleB), SWEEP_DONE) << "case " << i;
         if (i % 5 == 0) {
-            // A fraction of a grid step across: snapping may leave slivers, but never an open outline.
-            EXPECT_TRUE(united.IsBalanced()) << "case " << i;
+            // A fraction of a grid step across: what is left after snapping is still a valid polygon.
+            EXPECT_TRUE(IsValidPolygon(united)) << "case " << i;
             continue;
         }
         EXPECT_TRUE(IsValidPolygon(united)) << "case " << i;
@@ -456,7 +461,7 @@ TEST(LivarotCrossCheck, UnionOfCurvesAgreesWithTheExactUnion)
 }
 
 // Random, self-crossing, duplicated and degenerate input through the whole chain: no crash, no
-// endless loop, no NaN, and every sweep result a balanced polygon.
+// endless loop, no NaN, and every sweep result a valid polygon.
 TEST(LivarotFuzz, WholeChainOnDegenerateInput)
 {
     std::mt19937 rng(12345);
@@ -472,16 +477,18 @@ TEST(LivarotFuzz, WholeChainOnDegenerateInput)
         Pour(polygons, graph);
         const WindingRule rule = c % 2 == 0 ? WindingRule::EvenOdd : WindingRule::Positive;
         ASSERT_EQ(polygon.Normalize(&graph, rule), SWEEP_DONE) << c;
-        ASSERT_TRUE(polygon.IsBalanced()) << c;
+        ASSERT_TRUE(IsValidPolygon(polygon)) << c;
         Shape graph2;
         Pour(RandomPolygons(rng, 8, 30.0), graph2);
         ASSERT_EQ(other.Normalize(&graph2, WindingRule::EvenOdd), SWEEP_DONE);
         const int unionCode = united.BooleanOperation(&polygon, &other);
         ASSERT_TRUE(unionCode == SWEEP_DONE || unionCode == SWEEP_NOT_BALANCED) << c;
+        if (unionCode == SWEEP_DONE)
+            ASSERT_TRUE(IsValidPolygon(united)) << c;
         const int offsetCode = raw.Offset(&polygon, static_cast<int>(c % 3), distances(rng), 160.0);
         if (offsetCode == SWEEP_DONE) {
             ASSERT_EQ(offset.Normalize(&raw, WindingRule::Positive), SWEEP_DONE) << c;
-            ASSERT_TRUE(offset.IsBalanced()) << c;
+            ASSERT_TRUE(IsValidPolygon(offset)) << c;
         } else {
             ASSERT_EQ(offsetCode, SWEEP_BAD_INPUT);
             ASSERT_LE(polygon.EdgeCount(), 1);
