@@ -962,6 +962,8 @@ bool CZR_NuboCutUI::RunRemoteCutJob(CZR_NuboCutter* cutter, std::unique_ptr<CZR_
     settings->job_pass_count = 1;
     delete settings->job_remote_session;
     settings->job_remote_session = session.release();
+    // The peer's job is cut on the media loaded here.
+    ApplyCutOrientation();
     m_job.driver = m_driver.get();
     m_job.document = m_document;
     m_job.page = page;
