@@ -126,6 +126,8 @@ namespace {
 constexpr double kPixelsPerInch = 96.0;
 constexpr COLORREF kFeedbackGrey = RGB(136, 136, 136);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr uint32_t kPreviewSourceFlags = 0x4010; // grey outline, in the second colour
+constexpr COLORREF kPreviewSourceColor = RGB(200, 200, 200);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 // A zero extent of the selection is framed this wide (inches), so a straight line still shows a box.
 constexpr double kZeroExtentInches = 0.05;
@@ -753,6 +755,12 @@ bool CZR_NuboControlMatUI::ShowOutputPreview(CZR_NuboOutputObjects* cutSet, CZR_
     ApplyViewTransform(m_previewSurface);
     if (preferences.show_preview_print_margins)
         DrawPrintMarginBox(m_previewSurface);
+    // The page's own objects as light outlines under what will be cut, so the prepared paths can
+    // be told from the artwork they came from.
+    if (cutSet)
+        for (CZR_NuboObject* source : cutSet->SourceObjects())
+            if (source)
+                source->Draw(m_previewSurface, kPreviewSourceFlags, 0, kPreviewSourceColor);
     const int drawFlags = preferences.show_preview_pen_colors ? 0x2800 : 0x42800;
     for (CZR_NuboObject* object : cutObjects) {
         if (!object || !PassesPreviewKind(*object))
@@ -775,6 +783,13 @@ bool CZR_NuboControlMatUI::ShowOutputPreview(CZR_NuboOutputObjects* cutSet, CZR_
     DrawRulerOverlay(false);
     Flush();
     return true;
+}
+
+void CZR_NuboControlMatUI::LeaveOutputPreview()
+{
+    m_previewMode = false;
+    m_previewCutSet = nullptr;
+    m_previewPrintSet = nullptr;
 }
 
 void CZR_NuboControlMatUI::DrawPreviewObject(CZR_NuboObject* object, CZR_NuboGraphicsContext& surface, int options,

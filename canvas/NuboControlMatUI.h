@@ -238,6 +238,12 @@ public:
 
     // ---- Output preview
     bool IsOutputPreviewOn() const { return m_previewMode; }
+    uint32_t GetOutputPreviewFlags() const { return m_previewFlags; }
+    // The flags the next redraw of the preview uses (the preview options change them).
+    void SetOutputPreviewFlags(uint32_t flags) { m_previewFlags = flags; }
+    // Leaves the preview without choosing a tool and forgets its two sets; the page shows again
+    // at the next redraw.
+    void LeaveOutputPreview();
 
     // ---- Drawing: composing the layers and copying them to the window
     // Flag 1 redraws the mat layer first; flag 2 leaves the selection frame out.

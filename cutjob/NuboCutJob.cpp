@@ -3,6 +3,7 @@
 #include "core/DocumentUnits.h"
 #include "cutters/Cutter.h"
 #include "document/NuboDocument.h"
+#include "document/NuboFillPattern.h"
 #include "document/NuboPage.h"
 #include "document/NuboTileLayout.h"
 #include "document/PenLibrary.h"
@@ -129,6 +130,40 @@ bool CZR_NuboCutPass::GetBounds(CutRect& out) const
     return any;
 }
 
+namespace {
+
+// The pattern's own picture, scaled to the swatch and written in the swatch's own pixel format;
+// a pattern whose picture cannot be read leaves the swatch as it was.
+void DrawPatternSwatch(const CZR_NuboObject& object, CZR_Image& image)
+{
+    CZR_NuboFillPattern* pattern = nullptr;
+    object.GetFillPattern(pattern);
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    const int targetBytes = image.GetBytesPerPixel();
+    CZR_Image picture;
+    if (!pattern || targetBytes < 3 || !pattern->DecodeTemporaryFile(picture) || picture.GetBytesPerPixel() < 3)
+        return;
+    if ((picture.GetWidth() != width || picture.GetHeight() != height) && !picture.Resize(width, height, false))
+        return;
+    if (picture.GetWidth() != width || picture.GetHeight() != height)
+        return;
+    const int sourceBytes = picture.GetBytesPerPixel();
+    const uint8_t* from = picture.GetPixels();
+    uint8_t* to = image.GetPixels();
+    for (size_t i = 0, count = static_cast<size_t>(width) * height; i < count; ++i) {
+        const uint8_t* source = from + i * sourceBytes;
+        uint8_t* target = to + i * targetBytes;
+        target[0] = source[0];
+        target[1] = source[1];
+        target[2] = source[2];
+        if (targetBytes >= 4)
+            target[3] = sourceBytes >= 4 ? source[3] : 255;
+    }
+}
+
+} // namespace
+
 void CZR_NuboCutPass::DrawSwatch(CZR_Image& image) const
 {
     if (objects.empty() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
@@ -142,8 +177,10 @@ void CZR_NuboCutPass::DrawSwatch(CZR_Image& image) const
         image.Fill(fill);
         return;
     }
-    // Stub: a pattern fill's swatch is its picture, which the fill-pattern objects provide; until
-    // they exist the swatch stays as it is.
+    if (fillType == kFillPattern) {
+        DrawPatternSwatch(first, image);
+        return;
+    }
     if (fillType != kFillNone || image.GetBitsPerPixel() < 24)
         return;
     image.Fill(0xFFFFFF);
@@ -327,10 +364,32 @@ void CZR_NuboCutJob::RemoveUnselected()
         });
 }
 
+namespace {
+
+// Whether the object or one of its descendants is tied to another object of the page: a text laid
+// along a path keeps that path as its guide, and the two only make sense together.
+bool HoldsLinkedObjects(const CZR_NuboObject& object, int depth = 0)
+{
+    if (object.GetGuidePath())
+        return true;
+    // Trees are shallow; the bound only keeps a damaged one from exhausting the stack.
+    if (depth > 256)
+        return false;
+    for (const auto& child : object.GetChildren())
+        if (child && HoldsLinkedObjects(*child, depth + 1))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void CZR_NuboCutJob::RemoveLinkedObjects()
 {
-    // Stub: whether an object holds linked objects is the object model's to say, and the model
-    // does not keep links yet; no object is removed.
+    for (auto& pass : passes)
+        std::erase_if(pass->objects, [&pass](CZR_NuboObject* object) {
+            CZR_NuboObject* form = pass->OutputFormOf(object);
+            return form && HoldsLinkedObjects(*form);
+        });
 }
 
 bool CZR_NuboCutJob::GetBounds(CutRect& out) const

@@ -83,7 +83,18 @@ void CZR_NuboOutputObjects::Clear()
     m_takenReplacements.clear();
     m_sources.clear();
     m_output.clear();
+    m_outputSources.clear();
     m_images.clear();
+}
+
+CZR_NuboObject* CZR_NuboOutputObjects::SourceOf(const CZR_NuboObject* output) const
+{
+    if (!output)
+        return nullptr;
+    for (size_t i = 0; i < m_output.size() && i < m_outputSources.size(); ++i)
+        if (m_output[i] == output)
+            return m_outputSources[i];
+    return nullptr;
 }
 
 void CZR_NuboOutputObjects::AddSourceObjects(CZR_NuboPage* page)
@@ -133,6 +144,7 @@ int32_t CZR_NuboOutputObjects::Prepare(const CZR_NuboOutputOptions& options)
         }
     }
     m_output.clear();
+    m_outputSources.clear();
     m_options = options;
     m_restore.clear();
 
@@ -168,6 +180,7 @@ int32_t CZR_NuboOutputObjects::Prepare(const CZR_NuboOutputOptions& options)
         if (answer != source && answer->GetKind() == kObjectKindDash)
             m_takenReplacements.emplace_back(answer);
         m_output.push_back(answer);
+        m_outputSources.push_back(source);
     }
 
     for (CZR_NuboObject* object : m_restore)

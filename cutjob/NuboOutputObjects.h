@@ -60,6 +60,9 @@ public:
 
     const NuboObjectList& SourceObjects() const { return m_sources; }
     const NuboObjectList& OutputObjects() const { return m_output; }
+    // The source on the page that an output object came from (for a weld, the member that stands
+    // for the group); null for an object that is not in the output list.
+    CZR_NuboObject* SourceOf(const CZR_NuboObject* output) const;
     const NuboObjectList& SourceImages() const { return m_images; }
     const CZR_NuboOutputOptions& Options() const { return m_options; }
     size_t WeldResultCount() const { return m_weldResults.size(); }
@@ -73,6 +76,7 @@ private:
 
     NuboObjectList m_sources;
     NuboObjectList m_output;
+    NuboObjectList m_outputSources; // beside m_output, one for one
     NuboObjectList m_images;
     NuboOwnedObjectList m_weldResults;
     NuboOwnedObjectList m_cropResults;

@@ -259,15 +259,7 @@ void CZR_NuboCutUI::SetupCutArea()
         return;
     double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
     m_document->GetCutArea(a, b, c, d);
-    const bool turned = m_document->GetOrientation() == 1;
-    const double length = m_document->GetMaterialHeight() / 1000.0;
-    const int brand = BrandNumber();
-    int rotation = 0;
-    if (InList(brand, {10, 36, 37, 58}))
-        rotation = turned ? 0 : 90;
-    else
-        rotation = turned ? 90 : 0;
-    if (turned) {
+    if (m_document->GetOrientation() == 1) {
         m_cutArea[0] = c;
         m_cutArea[1] = a;
         m_cutArea[2] = d;
@@ -278,7 +270,29 @@ void CZR_NuboCutUI::SetupCutArea()
         m_cutArea[2] = b;
         m_cutArea[3] = d;
     }
+    ApplyCutOrientation();
+}
+
+int32_t CZR_NuboCutUI::CutRotationFor(int brand, int32_t orientation)
+{
+    const bool turned = orientation == 1;
+    // These machines take the page the other way round: their rotation is the opposite choice.
+    if (InList(brand, {10, 36, 37, 58}))
+        return turned ? 0 : 90;
+    return turned ? 90 : 0;
+}
+
+void CZR_NuboCutUI::ApplyCutOrientation()
+{
+    if (!m_document)
+        return;
+    const int32_t rotation = CutRotationFor(BrandNumber(), m_document->GetOrientation());
+    const double width = m_document->GetMaterialWidth() / 1000.0;
+    const double length = m_document->GetMaterialHeight() / 1000.0;
     SetOutputRotation(rotation, length);
+    // Every brand turns and mirrors its device points about the media's sides: without them the
+    // record's default box would put artwork away from the corner off the machine's axes.
+    SetCutRotation(rotation, width, length);
 }
 
 bool CZR_NuboCutUI::StartSession(uint32_t flags)
@@ -736,6 +750,8 @@ bool CZR_NuboCutUI::SendCurrentPass()
         settings->job_remote_session = nullptr;
     }
     m_reportResult = m_workspace->PrepareCutPass(m_reportCookie, m_document, page, m_currentPass);
+    // The mat or its orientation may have changed while the dialogs were up.
+    ApplyCutOrientation();
     ++m_passesSent;
     JoinJobThread();
     m_job.driver = m_driver.get();
@@ -946,6 +962,8 @@ bool CZR_NuboCutUI::RunRemoteCutJob(CZR_NuboCutter* cutter, std::unique_ptr<CZR_
     settings->job_pass_count = 1;
     delete settings->job_remote_session;
     settings->job_remote_session = session.release();
+    // The peer's job is cut on the media loaded here.
+    ApplyCutOrientation();
     m_job.driver = m_driver.get();
     m_job.document = m_document;
     m_job.page = page;

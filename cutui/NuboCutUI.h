@@ -149,6 +149,12 @@ public:
 
     // ---- Session steps
     virtual void SetupCutArea();
+    // The cut rotation of a job for a brand and a document orientation: 90 for a page laid the
+    // other way (orientation 1), else 0, and the opposite for the brands that take pages turned.
+    static int32_t CutRotationFor(int brand, int32_t orientation);
+    // Sets the output and cut rotations with the media's width and length for the current cutter
+    // and document; run before every job, preview and file output.
+    void ApplyCutOrientation();
     virtual bool StartSession(uint32_t flags);
     virtual void OnCutDialogEnd(int endCode);
     virtual void OnDialogClosed(int endCode);

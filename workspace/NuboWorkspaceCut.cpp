@@ -4,6 +4,7 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
+#include "canvas/NuboControlMatUI.h"
 #include "cutjob/NuboCutJob.h"
 #include "cutjob/NuboOutputObjects.h"
 #include "cutters/CutterCatalogue.h"
@@ -542,9 +543,11 @@ bool CZR_NuboWorkspaceUI::ShowCutPreview(bool showNodes)
     double area[4] = {0.0, 0.0, 0.0, 0.0};
     if (m_document) {
         m_document->GetCutArea(area[0], area[1], area[2], area[3]);
+        // Laid the other way, the page's across is the mat's along: the two pairs change places,
+        // as they do for a cut.
         if (m_document->GetOrientation() == 1) {
-            std::swap(area[0], area[1]);
-            std::swap(area[2], area[3]);
+            std::swap(area[0], area[2]);
+            std::swap(area[1], area[3]);
         }
     }
     cut.previewMode = showNodes ? 1 : 0;
@@ -571,9 +574,9 @@ bool CZR_NuboWorkspaceUI::ShowCutPreview(bool showNodes)
     options.lineStyles = 1;
     cut.previewOutput.Prepare(options);
     cut.previewSecond.Clear();
-    // Stub: the canvas draws the two prepared lists in its preview mode once its preview drawing
-    // lands; until then the lists are prepared and kept here.
     cut.previewing = true;
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->ShowOutputPreview(&cut.previewOutput, &cut.previewSecond, static_cast<uint32_t>(cut.previewMode));
     SetCursor(previous);
     return true;
 }
@@ -603,6 +606,9 @@ void CZR_NuboWorkspaceUI::LeavePreviewMode(bool destroyWindow)
             if (HWND window = cut.previewOptions->GetWindow())
                 DestroyWindow(window);
         cut.previewOptions.reset();
+        // The canvas lets go of the lists before they are emptied.
+        if (CZR_NuboControlMatUI* canvas = GetCanvas())
+            canvas->LeaveOutputPreview();
         cut.previewOutput.Clear();
         cut.previewing = false;
         RedrawCanvas(0);

@@ -392,8 +392,11 @@ int CZR_NuboWorkspaceUI::GetDocumentUnit()
     return m_document ? m_document->GetUnits() : 0;
 }
 
-// Stub: the canvas control keeps the preview bits; nothing to store until then.
-void CZR_NuboWorkspaceUI::SetCanvasPreviewFlags(uint32_t) {}
+void CZR_NuboWorkspaceUI::SetCanvasPreviewFlags(uint32_t flags)
+{
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->SetOutputPreviewFlags(flags);
+}
 
 void CZR_NuboWorkspaceUI::RebuildWorkspaceMenu()
 {

@@ -3,6 +3,9 @@
 #include "core/TextConversion.h"
 #include "devices/transports/SerialPortSearch.h"
 
+#include <algorithm>
+#include <cstdint>
+
 // --- The chip's serial port
 
 CZR_FtdiDeviceIO::~CZR_FtdiDeviceIO()
@@ -138,6 +141,39 @@ bool CZR_FtdiDll::SetTimeouts(int readMs, int writeMs)
     m_channel.SetTimeouts(static_cast<uint32_t>(readMs > 0 ? readMs : 0),
                           static_cast<uint32_t>(writeMs > 0 ? writeMs : 0));
     return true;
+}
+
+bool CZR_FtdiDll::GetQueueStatus(int* receiveQueue)
+{
+    uint32_t waiting = 0;
+    const bool ok = m_channel.GetQueueStatus(waiting);
+    if (receiveQueue)
+        *receiveQueue = static_cast<int>(std::min<uint32_t>(waiting, INT32_MAX));
+    return ok;
+}
+
+bool CZR_FtdiDll::SetUSBParameters(int inTransferSize, int outTransferSize)
+{
+    // The chip moves whole 64-byte packets; a size outside 64 bytes to 64 KiB is not one it takes.
+    auto usable = [](int size) { return size >= 64 && size <= 65536 && size % 64 == 0; };
+    if (!usable(inTransferSize) || (outTransferSize != 0 && !usable(outTransferSize)))
+        return false;
+    return m_channel.SetUSBParameters(static_cast<uint32_t>(inTransferSize), static_cast<uint32_t>(outTransferSize));
+}
+
+bool CZR_FtdiDll::SetChars(uint8_t eventChar, uint8_t eventEnable, uint8_t errorChar, uint8_t errorEnable)
+{
+    return m_channel.SetChars(eventChar, eventEnable != 0, errorChar, errorEnable != 0);
+}
+
+bool CZR_FtdiDll::SetLatencyTimer(uint8_t milliseconds)
+{
+    return m_channel.SetLatencyTimer(milliseconds);
+}
+
+bool CZR_FtdiDll::SetBitMode(uint8_t mask, uint8_t mode)
+{
+    return m_channel.SetBitMode(mask, mode);
 }
 
 // --- The transport

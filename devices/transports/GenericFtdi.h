@@ -73,6 +73,13 @@ public:
     [[nodiscard]] bool SetFlowControl(int mode, uint8_t xonChar, uint8_t xoffChar) override;
     [[nodiscard]] bool SetDataCharacteristics(int dataBits, int stopBits, char parity) override;
     [[nodiscard]] bool SetTimeouts(int readMs, int writeMs) override;
+    // Bytes received and waiting to be read.
+    [[nodiscard]] bool GetQueueStatus(int* receiveQueue);
+    // Transfer sizes in bytes for reading and writing.
+    [[nodiscard]] bool SetUSBParameters(int inTransferSize, int outTransferSize);
+    [[nodiscard]] bool SetChars(uint8_t eventChar, uint8_t eventEnable, uint8_t errorChar, uint8_t errorEnable);
+    [[nodiscard]] bool SetLatencyTimer(uint8_t milliseconds);
+    [[nodiscard]] bool SetBitMode(uint8_t mask, uint8_t mode);
 
     int GetIndex() const { return m_index; }
 

@@ -143,6 +143,42 @@ void FtdiChannel::SetTimeouts(uint32_t readMs, uint32_t writeMs)
     m_impl->writeMs = writeMs;
 }
 
+bool FtdiChannel::GetQueueStatus(uint32_t& waiting) const
+{
+    waiting = 0;
+    if (!m_impl->open)
+        return false;
+    // libftdi keeps what the chip has delivered but no one has read yet in its own buffer; the
+    // chip's side of the queue is not reported over USB.
+    waiting = m_impl->context->readbuffer_remaining;
+    return true;
+}
+
+bool FtdiChannel::SetUSBParameters(uint32_t inSize, uint32_t outSize)
+{
+    if (!m_impl->open)
+        return false;
+    if (inSize != 0 && ftdi_read_data_set_chunksize(m_impl->context, inSize) != 0)
+        return false;
+    return outSize == 0 || ftdi_write_data_set_chunksize(m_impl->context, outSize) == 0;
+}
+
+bool FtdiChannel::SetChars(uint8_t eventChar, bool eventEnabled, uint8_t errorChar, bool errorEnabled)
+{
+    return m_impl->open && ftdi_set_event_char(m_impl->context, eventChar, eventEnabled ? 1 : 0) == 0 &&
+           ftdi_set_error_char(m_impl->context, errorChar, errorEnabled ? 1 : 0) == 0;
+}
+
+bool FtdiChannel::SetLatencyTimer(uint8_t milliseconds)
+{
+    return m_impl->open && milliseconds >= 1 && ftdi_set_latency_timer(m_impl->context, milliseconds) == 0;
+}
+
+bool FtdiChannel::SetBitMode(uint8_t mask, uint8_t mode)
+{
+    return m_impl->open && ftdi_set_bitmode(m_impl->context, mask, mode) == 0;
+}
+
 io::IoStatus FtdiChannel::Write(const void* data, size_t length, size_t& written, const io::CancelFlag* cancel,
                                 int& error)
 {

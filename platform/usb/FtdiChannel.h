@@ -37,6 +37,15 @@ public:
     [[nodiscard]] bool SetDataCharacteristics(int dataBits, int stopBits, char parity);
     [[nodiscard]] bool SetFlowControl(Flow flow, uint8_t xonChar, uint8_t xoffChar);
     void SetTimeouts(uint32_t readMs, uint32_t writeMs);
+    // The bytes the chip has sent that wait to be read; false (and 0) when the channel is not open.
+    [[nodiscard]] bool GetQueueStatus(uint32_t& waiting) const;
+    // USB transfer sizes for reading and writing; 0 keeps a direction as it is.
+    [[nodiscard]] bool SetUSBParameters(uint32_t inSize, uint32_t outSize);
+    // The event character and the error-replacement character, each with its switch.
+    [[nodiscard]] bool SetChars(uint8_t eventChar, bool eventEnabled, uint8_t errorChar, bool errorEnabled);
+    // Milliseconds the chip waits before it sends a part-filled packet (1 to 255).
+    [[nodiscard]] bool SetLatencyTimer(uint8_t milliseconds);
+    [[nodiscard]] bool SetBitMode(uint8_t mask, uint8_t mode);
 
     [[nodiscard]] io::IoStatus Write(const void* data, size_t length, size_t& written, const io::CancelFlag* cancel,
                                      int& error);

@@ -4,6 +4,7 @@
 #include "CanvasFixture.h"
 
 #include "core/Printer.h"
+#include "cutjob/NuboOutputObjects.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
@@ -153,6 +154,48 @@ TEST_F(CanvasDrawingTest, OutputPreviewShowsOnlyTheKindsItsSwitchesAllow)
     p.show_preview_draw = saved[1];
     p.show_preview_score = saved[2];
     p.show_preview_print = saved[3];
+}
+
+// The preview draws the page's objects as light outlines under the prepared paths: a square cut
+// down at the cut area's edge shows its cut part's line and, beyond the edge, only the light outline.
+// Leaving the preview gives the page back.
+TEST_F(CanvasDrawingTest, OutputPreviewDrawsTheSourcesLightUnderThePreparedPaths)
+{
+    CZR_NuboObject* inside = AddRect(1, 1, 2, 2);
+    CZR_NuboObject* across = AddRect(3.5, 1, 4.5, 2);
+    for (CZR_NuboObject* object : {inside, across})
+        object->SetStrokeWidth(6.0);
+    Compose();
+    ImagePixels page = std::move(image);
+    CZR_NuboOutputObjects cutSet, printSet;
+    cutSet.AddSourceObjects(host.document->GetCurrentPage());
+    CZR_NuboOutputOptions area;
+    area.right = 4.0;
+    area.bottom = 4.0;
+    cutSet.Prepare(area);
+    ASSERT_EQ(cutSet.OutputObjects().size(), 2u);
+    ASSERT_TRUE(canvas->ShowOutputPreview(&cutSet, &printSet, 0));
+    ASSERT_TRUE(canvas->GetCompositeSurface().ToImage(image));
+    auto isLight = [](Px p) { return p.r == 200 && p.g == 200 && p.b == 200; };
+    // Two pixels inside each top edge's 6-pixel stroke: light grey under both the cut line and the
+    // part beyond the cut area.
+    EXPECT_TRUE(isLight(At(Win(1.5), Win(1) - 2)));
+    EXPECT_TRUE(isLight(At(Win(4.2), Win(1) - 2)));
+    EXPECT_TRUE(isLight(At(Win(4.2), Win(1)))) << "nothing is cut beyond the cut area";
+    EXPECT_FALSE(isLight(At(Win(1.5), Win(1)))) << "the cut line over the light outline";
+    EXPECT_FALSE(isLight(At(Win(3.7), Win(1)))) << "the cut part of the square across the edge";
+    // Redraws keep the preview, with the flags the options give.
+    canvas->SetOutputPreviewFlags(4);
+    Compose();
+    EXPECT_TRUE(canvas->IsOutputPreviewOn());
+    EXPECT_EQ(canvas->GetOutputPreviewFlags(), 4u);
+    EXPECT_TRUE(isLight(At(Win(4.2), Win(1))));
+    canvas->LeaveOutputPreview();
+    Compose();
+    EXPECT_FALSE(canvas->IsOutputPreviewOn());
+    const size_t bytes = static_cast<size_t>(image.width) * image.height * 4;
+    ASSERT_EQ(page.width, image.width);
+    EXPECT_EQ(std::memcmp(page.pixels.get(), image.pixels.get(), bytes), 0);
 }
 
 TEST_F(CanvasDrawingTest, ZeroWidthSelectionIsFramedAFiftiethOfAnInchWide)

@@ -1,9 +1,12 @@
 #include "cutjob/NuboCutJob.h"
 
+#include "document/NuboFillPattern.h"
+#include "document/NuboObjectGroup.h"
 #include "document/PenLibrary.h"
 #include "imaging/Image.h"
 
 #include "tests/cutjob/CutJobTestSupport.h"
+#include "tests/document/AssetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -294,4 +297,157 @@ TEST(CutJob, SwatchShowsTheFirstObjectsFill)
     uint32_t pixel = 0;
     ASSERT_TRUE(image.GetPixel(1, 1, pixel));
     EXPECT_EQ(0x123456u, pixel & 0xFFFFFF);
+}
+
+namespace {
+
+// The assets folder of one test, where a pattern keeps its picture.
+class CutJobPatternTest : public AssetTest {
+protected:
+    // A pattern whose picture is width x height, the left half one colour and the right half
+    // another (bytes red, green, blue).
+    void MakePattern(CZR_NuboFillPattern& pattern, int width, int height, const uint8_t left[3], const uint8_t right[3])
+    {
+        CZR_Image picture;
+        ASSERT_TRUE(picture.Create(width, height, 32));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                uint8_t* p = picture.GetPixels() + (static_cast<size_t>(y) * width + x) * 4;
+                const uint8_t* c = x < width / 2 ? left : right;
+                p[0] = c[0];
+                p[1] = c[1];
+                p[2] = c[2];
+                p[3] = 255;
+            }
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(EncodePngToMemory(picture, png));
+        // Each pattern its own file.
+        pattern.TakeNewNumbers();
+        ASSERT_TRUE(pattern.SetPngData(png.data(), png.size(), false));
+    }
+};
+
+uint32_t Packed(const uint8_t c[3])
+{
+    return c[0] | (c[1] << 8) | (c[2] << 16);
+}
+
+} // namespace
+
+// A pattern fill's swatch is the pattern's own picture scaled to the swatch, in the swatch's own
+// depth; a picture that cannot be read leaves the swatch as it was.
+TEST_F(CutJobPatternTest, PatternSwatchIsThePatternsPicture)
+{
+    const uint8_t red[3] = {220, 20, 10}, blue[3] = {10, 30, 240}, green[3] = {20, 200, 40};
+    CZR_NuboFillPattern halves, plain, lost;
+    MakePattern(halves, 16, 8, red, blue);
+    MakePattern(plain, 2, 2, green, green);
+    MakePattern(lost, 4, 4, green, green);
+    auto shapeWith = [](CZR_NuboFillPattern* pattern) {
+        auto shape = MakeRect(0, 0, 10, 10);
+        shape->SetFillType(kFillPattern);
+        if (pattern) {
+            EXPECT_TRUE(shape->SetFillPattern(pattern));
+        }
+        return shape;
+    };
+    auto halvesShape = shapeWith(&halves), plainShape = shapeWith(&plain), lostShape = shapeWith(&lost);
+    auto noPicture = shapeWith(nullptr);
+    CZR_NuboFillPattern* lostRecord = nullptr;
+    lostShape->GetFillPattern(lostRecord);
+    ASSERT_NE(lostRecord, nullptr);
+    ASSERT_TRUE(lostRecord->temporaryFile.DeleteFile());
+
+    constexpr uint32_t kBefore = 0x123456;
+    struct Case {
+        const char* what;
+        CZR_NuboObject* first;
+        int bits;
+        uint32_t left, right; // pixels at the swatch's left and right edge, middle row
+    };
+    const Case cases[] = {
+        {"two halves, scaled down", halvesShape.get(), 24, Packed(red), Packed(blue)},
+        {"two halves into a 32-bit swatch", halvesShape.get(), 32, Packed(red), Packed(blue)},
+        {"a 2 x 2 picture scaled up", plainShape.get(), 24, Packed(green), Packed(green)},
+        {"the picture's file is gone", lostShape.get(), 24, kBefore, kBefore},
+        {"a pattern fill without a pattern", noPicture.get(), 24, kBefore, kBefore},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        CZR_Image image;
+        ASSERT_TRUE(image.Create(8, 6, test.bits));
+        image.Fill(kBefore);
+        CZR_NuboCutPass pass(CZR_NuboCutPass::kKindCut);
+        pass.objects = {test.first};
+        pass.DrawSwatch(image);
+        EXPECT_EQ(image.GetWidth(), 8);
+        EXPECT_EQ(image.GetHeight(), 6);
+        EXPECT_EQ(image.GetBitsPerPixel(), test.bits);
+        uint32_t left = 0, right = 0;
+        ASSERT_TRUE(image.GetPixel(0, 3, left));
+        ASSERT_TRUE(image.GetPixel(7, 3, right));
+        EXPECT_EQ(test.left, left & 0xFFFFFF);
+        EXPECT_EQ(test.right, right & 0xFFFFFF);
+        if (test.bits == 32 && test.left != kBefore) {
+            EXPECT_EQ(image.GetPixels()[3], 255) << "opaque";
+        }
+    }
+}
+
+// The alternate cut command leaves out the objects tied to another object (a text laid along a
+// path), whole groups holding one included; everything else stays, in order.
+TEST(CutJob, LinkedObjectsAreLeftOutOfTheAlternateCommand)
+{
+    auto guide = MakeRect(0, 0, 96, 96);
+    auto plain = MakeRect(0, 0, 96, 96);
+    auto laidText = MakeRect(0, 0, 96, 96);
+    laidText->SetGuidePath(guide.get());
+    auto groupWithText = std::make_unique<CZR_NuboObjectGroup>();
+    auto* inner = AddTo(*groupWithText, MakeRect(0, 0, 96, 96));
+    inner->SetGuidePath(guide.get());
+    AddTo(*groupWithText, MakeRect(0, 0, 192, 192));
+    auto plainGroup = std::make_unique<CZR_NuboObjectGroup>();
+    AddTo(*plainGroup, MakeRect(0, 0, 96, 96));
+
+    struct Case {
+        const char* what;
+        NuboObjectList objects;
+        NuboObjectList kept;
+    };
+    const Case cases[] = {
+        {"a plain shape", {plain.get()}, {plain.get()}},
+        {"a text laid along a path", {laidText.get()}, {}},
+        {"the path a text is laid along", {guide.get()}, {guide.get()}},
+        {"a group holding such a text", {groupWithText.get()}, {}},
+        {"a group without one", {plainGroup.get()}, {plainGroup.get()}},
+        {"a mix keeps its order",
+         {plain.get(), laidText.get(), plainGroup.get(), groupWithText.get(), guide.get()},
+         {plain.get(), plainGroup.get(), guide.get()}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        CZR_NuboCutJob job;
+        for (int i = 0; i < 2; ++i) {
+            auto pass = std::make_unique<CZR_NuboCutPass>(CZR_NuboCutPass::kKindCut);
+            pass->objects = test.objects;
+            job.AddPass(std::move(pass));
+        }
+        job.RemoveLinkedObjects();
+        for (const auto& pass : job.passes)
+            EXPECT_EQ(test.kept, pass->objects);
+    }
+
+    // Only the alternate command leaves them out.
+    PassThroughCutter cutter;
+    for (bool alternate : {false, true}) {
+        CZR_NuboCutJob job;
+        auto pass = std::make_unique<CZR_NuboCutPass>(CZR_NuboCutPass::kKindCut);
+        pass->objects = {laidText.get(), plain.get()};
+        job.AddPass(std::move(pass));
+        job.PrepareForCutter(&cutter, nullptr, alternate);
+        ASSERT_EQ(1u, job.passes.size());
+        const NuboObjectList expected =
+            alternate ? NuboObjectList{plain.get()} : NuboObjectList{laidText.get(), plain.get()};
+        EXPECT_EQ(expected, job.passes[0]->objects);
+    }
 }

@@ -48,6 +48,11 @@ TEST(OutputObjects, CropsWhatCrossesTheAreaAndDropsWhatLiesOutside)
     EXPECT_TRUE(negative->IsOffMedia());
     EXPECT_DOUBLE_EQ(-100.0, negative->GetHullBox().maxX);
     EXPECT_DOUBLE_EQ(-50.0, negative->GetHullBox().maxY);
+    // Each output object knows the page object it came from.
+    EXPECT_EQ(inside, output.SourceOf(result[0]));
+    EXPECT_EQ(crossing, output.SourceOf(result[1]));
+    EXPECT_EQ(nullptr, output.SourceOf(outside));
+    EXPECT_EQ(nullptr, output.SourceOf(nullptr));
     // The piece stays within the area.
     const PathBox& piece = result[1]->GetCurveBox();
     EXPECT_LE(piece.maxX, kEdge + 1e-9);
@@ -93,6 +98,8 @@ TEST(OutputObjects, OverlappingWeldFlaggedObjectsBecomeOneShape)
     EXPECT_DOUBLE_EQ(150.0, result[0]->GetCurveBox().maxY);
     EXPECT_EQ(alone, result[1]);
     EXPECT_EQ(plain, result[2]);
+    EXPECT_EQ(a, output.SourceOf(result[0])) << "the member that stands for the union";
+    EXPECT_EQ(plain, output.SourceOf(result[2]));
     // Flags are as the user left them.
     for (CZR_NuboObject* object : {a, b, alone}) {
         bool weld = false;

@@ -203,6 +203,40 @@ TEST(Finder, FtdiWithoutAnyChipIsNotFound)
     EXPECT_FALSE(finder.HasTransport());
 }
 
+// The chip over USB with no chip attached: the library loads, no device is found, and every
+// operation on the unopened channel answers false without touching the hardware.
+TEST(Finder, FtdiLibraryChannelWithoutADeviceRefusesEveryOperation)
+{
+    CZR_FtdiDll chip;
+    if (!chip.LoadDriver())
+        GTEST_SKIP() << "libftdi cannot start here";
+    EXPECT_FALSE(chip.FindDevice(0x0403, 0x7C27, u""));
+    EXPECT_EQ(chip.GetIndex(), -1);
+    EXPECT_FALSE(chip.OpenDevice());
+    int waiting = -1;
+    EXPECT_FALSE(chip.GetQueueStatus(&waiting));
+    EXPECT_EQ(waiting, 0);
+    EXPECT_FALSE(chip.GetQueueStatus(nullptr));
+    struct Case {
+        const char* what;
+        bool result;
+    };
+    const Case cases[] = {
+        {"SetUSBParameters", chip.SetUSBParameters(4096, 4096)},
+        {"SetUSBParameters, a size the chip cannot take", chip.SetUSBParameters(100, 0)},
+        {"SetUSBParameters, negative", chip.SetUSBParameters(-64, 0)},
+        {"SetChars", chip.SetChars(0x0d, 1, 0x00, 0)},
+        {"SetLatencyTimer", chip.SetLatencyTimer(16)},
+        {"SetLatencyTimer 0", chip.SetLatencyTimer(0)},
+        {"SetBitMode", chip.SetBitMode(0xFF, 0x00)},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(c.result) << c.what;
+    EXPECT_TRUE(chip.Close());
+    EXPECT_TRUE(chip.UnloadDriver());
+    EXPECT_FALSE(chip.SetBitMode(0xFF, 0x01)) << "after unloading";
+}
+
 TEST(Finder, Cp210xByDescriptionAndCdcByIds)
 {
     DeviceFolder devices;
