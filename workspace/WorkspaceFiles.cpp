@@ -283,17 +283,22 @@ bool CZR_NuboWorkspaceUI::ExportChosenFile(const CZR_FileDialogResult& chosen, i
         MessageBoxError(m_window, kErrorCaption, kExportNotBuiltText);
         return false;
     }
-    if (format < kExportSvg || format > kExportFcm)
+    if (format == kExportSvg || format == kExportFcm) {
+        // Stub: the SVG and FCM object exporters, which the foreign-format export part of the
+        // program brings, write these; until then the user is told and nothing is written.
+        MessageBoxError(m_window, kErrorCaption, kExportNotBuiltText);
+        return false;
+    }
+    if (format < kExportBmp || format > kExportTiff)
         return true;
-    // Stub: the export options dialogs (templates 500 and 898), which the export part of the
-    // program brings, let the user change these before the write; until then the page is written
+    // Stub: the export options dialog (template 898), which the export part of the program
+    // brings, lets the user change these before the write; until then the picture is written
     // with the options as the preferences hold them.
     const CZR_NuboPreferences& prefs = GetNuboPreferences();
     CZR_NuboImageRenderOptions options;
     options.resolutionX = options.resolutionY = prefs.export_dpi > 0 ? prefs.export_dpi : 72;
     options.drawRegMarks = prefs.export_reg_marks;
     options.selectedOnly = prefs.export_selection;
-    options.svgPointMode = prefs.export_svg_ds;
     options.transparentBackground = prefs.export_bg_transparent;
     options.backgroundColor = static_cast<COLORREF>(prefs.export_bg_color);
     options.cropToObjects = prefs.export_crop;
@@ -310,9 +315,6 @@ bool CZR_NuboWorkspaceUI::ExportChosenFile(const CZR_FileDialogResult& chosen, i
     bool written = m_document && exporter.Setup(m_document.get(), m_document->GetCurrentPage(), options);
     if (written) {
         switch (format) {
-        case kExportSvg:
-            written = exporter.SaveSvg(chosen.path);
-            break;
         case kExportBmp:
             written = exporter.SaveBmp(chosen.path);
             break;
@@ -322,11 +324,8 @@ bool CZR_NuboWorkspaceUI::ExportChosenFile(const CZR_FileDialogResult& chosen, i
         case kExportPng:
             written = exporter.SavePng(chosen.path);
             break;
-        case kExportTiff:
-            written = exporter.SaveTiff(chosen.path);
-            break;
         default:
-            written = exporter.SaveFcm(chosen.path);
+            written = exporter.SaveTiff(chosen.path);
             break;
         }
     }

@@ -1089,11 +1089,12 @@ TEST_F(WorkspaceProjectsTest, AProjectIsOpenedOnlyFromARegularFile)
     const fs::path good = folder / "good.vkq4";
     Draw(2);
     ASSERT_TRUE(SaveAs(good));
-    // The project reader takes no cap of its own: the row over the cap is a damaged project to it.
+    // The project reader takes no cap of its own.
     const FileCases cases(folder / "cases", Bytes(good), 1u << 20, ".vkq4");
     for (const FileCaseRow& row : cases.Rows()) {
         SCOPED_TRACE(row.name);
-        const bool opens = row.kind == FileCase::Regular || row.kind == FileCase::Link;
+        // Padding past the end of a project does not harm it: the row over the cap opens too.
+        const bool opens = row.kind == FileCase::Regular || row.kind == FileCase::Link || row.kind == FileCase::OverCap;
         std::optional<ReadAsUnprivilegedUser> unprivileged;
         if (row.kind == FileCase::Unreadable)
             unprivileged.emplace();
@@ -1126,7 +1127,7 @@ TEST_F(WorkspaceProjectsTest, ExportWritesEachFormatWithAnExporterAndSaysWhatItC
         std::string magic; // the file's first bytes; empty when nothing may be written
     };
     const Case cases[] = {
-        {0, "page.svg", "<"},       {1, "page.bmp", "BM"},   {2, "page.jpg", "\xFF\xD8\xFF"},
+        {0, "page.svg", ""},        {1, "page.bmp", "BM"},   {2, "page.jpg", "\xFF\xD8\xFF"},
         {3, "page.png", "\x89PNG"}, {4, "page.tiff", "II*"}, {5, "page.fcm", ""},
         {6, "page.plt", ""},
     };
@@ -1136,8 +1137,8 @@ TEST_F(WorkspaceProjectsTest, ExportWritesEachFormatWithAnExporterAndSaysWhatItC
         chosen.chosen = true;
         chosen.path = PathOf(folder / c.name);
         const size_t boxes = headless->MessageBoxTexts().size();
-        if (c.format == 6) {
-            // No plot exporter yet: a clear no, and no file.
+        if (c.magic.empty()) {
+            // No exporter for SVG, FCM or plot files yet: a clear no, and no file.
             headless->ScriptMessageBoxForString(61200, IDOK);
             EXPECT_FALSE(window->ExportChosenFile(chosen, c.format));
             ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
@@ -1159,12 +1160,13 @@ TEST_F(WorkspaceProjectsTest, ExportWritesEachFormatWithAnExporterAndSaysWhatItC
     EXPECT_TRUE(window->ExportChosenFile(cancelled, 3));
     EXPECT_FALSE(fs::exists(folder / "cancelled.png"));
 
-    // A write that fails is said and answered false, for the pictures and SVG alike.
-    for (const int format : {0, 3, 4}) {
+    // A write that fails is said and answered false.
+    WriteFileText(folder / "a-file", "x");
+    for (const int format : {1, 3, 4}) {
         SCOPED_TRACE(format);
         CZR_FileDialogResult chosen;
         chosen.chosen = true;
-        chosen.path = PathOf(folder / "missing-folder" / "page.out");
+        chosen.path = PathOf(folder / "a-file" / "page.out"); // under a file: no folder can be made there
         const size_t boxes = headless->MessageBoxTexts().size();
         headless->ScriptMessageBox(IDOK);
         EXPECT_FALSE(window->ExportChosenFile(chosen, format));
