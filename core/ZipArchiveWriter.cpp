@@ -2,12 +2,10 @@
 
 #include "core/FilePath.h"
 #include "core/TextConversion.h"
+#include "platform/system/OutputFile.h"
+#include "platform/system/RegularFile.h"
 
 #include <zlib.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -92,9 +90,9 @@ uint32_t DosTimeOf(time_t seconds)
     return date << 16 | time;
 }
 
-uint32_t UnixSeconds(const struct timespec& time)
+uint32_t UnixSeconds(int64_t seconds)
 {
-    return time.tv_sec < 0 ? 0 : static_cast<uint32_t>(time.tv_sec);
+    return seconds < 0 ? 0 : static_cast<uint32_t>(seconds);
 }
 
 } // namespace
@@ -113,20 +111,21 @@ ZipArchiveWriter::ZipArchiveWriter() : m_buffer(kTransferSize), m_output(kTransf
 
 ZipArchiveWriter::~ZipArchiveWriter()
 {
-    if (m_file >= 0)
-        ::close(m_file);
+    if (m_file)
+        (void)m_file->Close();
 }
 
 uint32_t ZipArchiveWriter::Create(const char16_t* archivePath)
 {
-    if (m_file >= 0 || !archivePath)
+    if (m_file || !archivePath)
         return kZipErrorOpen;
     const std::string native = FilePath(archivePath).GetNativePath();
     if (native.empty())
         return kZipErrorOpen;
-    m_file = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (m_file < 0)
+    auto file = std::make_unique<nubo::system::OutputFile>();
+    if (file->OpenTruncating(native, 0644) != 0)
         return kZipErrorOpen;
+    m_file = std::move(file);
     m_position = 0;
     m_pendingError = 0;
     m_closed = false;
@@ -136,18 +135,7 @@ uint32_t ZipArchiveWriter::Create(const char16_t* archivePath)
 
 bool ZipArchiveWriter::WriteAt(uint64_t offset, const void* data, size_t size)
 {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t done = ::pwrite(m_file, bytes, size, static_cast<off_t>(offset));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        bytes += done;
-        size -= static_cast<size_t>(done);
-        offset += static_cast<uint64_t>(done);
-    }
-    return true;
+    return m_file && m_file->WriteAt(offset, data, size) == 0;
 }
 
 bool ZipArchiveWriter::WriteLocalHeader(const ZipEntryRecord& record, uint64_t offset)
@@ -169,7 +157,7 @@ bool ZipArchiveWriter::WriteLocalHeader(const ZipEntryRecord& record, uint64_t o
     return WriteAt(offset, header.data(), header.size());
 }
 
-uint32_t ZipArchiveWriter::CopyData(int source, ZipEntryRecord& record, uint64_t& written)
+uint32_t ZipArchiveWriter::CopyData(nubo::system::RegularFileReader& source, ZipEntryRecord& record, uint64_t& written)
 {
     uLong crc = crc32(0, nullptr, 0);
     uint64_t read = 0;
@@ -188,10 +176,8 @@ uint32_t ZipArchiveWriter::CopyData(int source, ZipEntryRecord& record, uint64_t
         }
     }
     for (;;) {
-        ssize_t got = ::read(source, m_buffer.data(), m_buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
+        size_t got = 0;
+        if (source.Read(m_buffer.data(), m_buffer.size(), got) != 0)
             return kZipErrorWrite;
         const bool last = got == 0;
         read += static_cast<uint64_t>(got);
@@ -240,7 +226,7 @@ uint32_t ZipArchiveWriter::Add(const char16_t* name, const char16_t* sourcePath)
 {
     if (m_pendingError)
         return kZipErrorPending;
-    if (m_closed || m_file < 0)
+    if (m_closed || !m_file)
         return kZipErrorClosed;
     std::u16string entryName = name ? std::u16string(name) : std::u16string();
     if (entryName.size() > kMaxNameUnits)
@@ -255,15 +241,14 @@ uint32_t ZipArchiveWriter::Add(const char16_t* name, const char16_t* sourcePath)
     ZipEntryRecord record;
     record.method = IsStoredName(utf8) ? kMethodStored : kMethodDeflated;
     const std::string native = sourcePath ? FilePath(sourcePath).GetNativePath() : std::string();
-    const int source = native.empty() ? -1 : ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source < 0)
+    // No ZIP64 here: a larger file cannot be an entry.
+    nubo::system::RegularFileOptions limits;
+    limits.maxBytes = UINT32_MAX;
+    nubo::system::RegularFileReader source;
+    if (native.empty() || source.Open(native, limits) != 0)
         return kZipErrorOpen;
-    struct stat info {};
-    if (fstat(source, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > UINT32_MAX) {
-        ::close(source);
-        return kZipErrorOpen;
-    }
-    const bool writable = (info.st_mode & S_IWUSR) != 0;
+    const nubo::system::RegularFileInfo& info = source.GetInfo();
+    const bool writable = (info.permissions & 0200) != 0;
     record.versionMadeBy = kVersionMadeBy;
     record.versionNeeded = kVersionNeeded;
     record.flags = kFlagSizesLater;
@@ -272,31 +257,29 @@ uint32_t ZipArchiveWriter::Add(const char16_t* name, const char16_t* sourcePath)
         ascii = ascii && c < 0x80;
     if (!ascii)
         record.flags |= kFlagUtf8Name; // readers take the name as UTF-8, not as an old code page
-    record.dosTime = DosTimeOf(info.st_mtim.tv_sec);
-    record.uncompressedSize = static_cast<uint32_t>(info.st_size);
+    record.dosTime = DosTimeOf(static_cast<time_t>(info.modifiedSeconds));
+    record.uncompressedSize = static_cast<uint32_t>(info.size);
     record.compressedSize = record.method == kMethodStored ? record.uncompressedSize : 0;
     record.name = utf8;
-    record.modifyTime = UnixSeconds(info.st_mtim);
-    record.accessTime = UnixSeconds(info.st_atim);
-    record.createTime = UnixSeconds(info.st_ctim);
+    record.modifyTime = UnixSeconds(info.modifiedSeconds);
+    record.accessTime = UnixSeconds(info.accessedSeconds);
+    record.createTime = UnixSeconds(info.changedSeconds);
     // The archive attribute and read-only in the low byte, the Unix file mode in the high word.
     record.externalAttributes = (0x20u | (writable ? 0u : 0x01u)) | (0x8000u | 0x0100u | (writable ? 0x0080u : 0u))
                                                                         << 16;
     if (m_position > UINT32_MAX) {
-        ::close(source);
         return kZipErrorWrite;
     }
     record.headerOffset = static_cast<uint32_t>(m_position);
 
     if (!WriteLocalHeader(record, m_position)) {
-        ::close(source);
         m_pendingError = kZipErrorWrite;
         return kZipErrorWrite;
     }
     m_position += kLocalHeaderSize + record.name.size() + kLocalExtraSize;
     uint64_t written = 0;
     const uint32_t copied = CopyData(source, record, written);
-    ::close(source);
+    source.Close();
     m_position += written;
     if (copied != kZipOk)
         return copied;
@@ -314,7 +297,7 @@ uint32_t ZipArchiveWriter::Add(const char16_t* name, const char16_t* sourcePath)
 uint32_t ZipArchiveWriter::Close()
 {
     uint32_t result = kZipOk;
-    if (!m_closed && m_file >= 0) {
+    if (!m_closed && m_file) {
         const uint64_t directoryStart = m_position;
         std::vector<uint8_t> header;
         bool ok = m_pendingError == 0;
@@ -364,11 +347,11 @@ uint32_t ZipArchiveWriter::Close()
             result = kZipErrorWrite;
     }
     m_closed = true;
-    if (m_file >= 0) {
+    if (m_file) {
         // Whatever stood in the file before is cut off behind what this archive wrote.
-        if (ftruncate(m_file, static_cast<off_t>(m_position)) != 0 || ::close(m_file) != 0)
+        if (m_file->Truncate(m_position) != 0 || m_file->Close() != 0)
             result = kZipErrorWrite;
-        m_file = -1;
+        m_file.reset();
     }
     return result;
 }

@@ -12,6 +12,11 @@
 class FilePath;
 class FilePathList;
 
+namespace nubo::system {
+class OutputFile;
+class RegularFileReader;
+} // namespace nubo::system
+
 // Result codes of the writer.
 inline constexpr uint32_t kZipOk = 0;
 inline constexpr uint32_t kZipErrorOpen = 0x200;
@@ -58,9 +63,9 @@ private:
     struct Compressor;
     bool WriteAt(uint64_t offset, const void* data, size_t size);
     bool WriteLocalHeader(const ZipEntryRecord& record, uint64_t offset);
-    uint32_t CopyData(int source, ZipEntryRecord& record, uint64_t& written);
+    uint32_t CopyData(nubo::system::RegularFileReader& source, ZipEntryRecord& record, uint64_t& written);
 
-    int m_file = -1;
+    std::unique_ptr<nubo::system::OutputFile> m_file;
     uint64_t m_position = 0;
     uint32_t m_pendingError = 0;
     bool m_closed = false;

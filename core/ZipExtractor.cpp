@@ -3,11 +3,10 @@
 #include "core/FilePath.h"
 #include "core/TextConversion.h"
 
-#include <unzip.h>
+#include "platform/system/FolderHandle.h"
+#include "platform/system/OutputFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <unzip.h>
 
 #include <cerrno>
 #include <ctime>
@@ -18,35 +17,9 @@ namespace {
 
 constexpr size_t kTransferSize = 16384;
 constexpr unsigned kHostUnix = 3;
-
-// A file descriptor closed with its holder.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() { Reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    Fd(Fd&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-    Fd& operator=(Fd&& other) noexcept
-    {
-        if (this != &other) {
-            Reset();
-            m_fd = other.m_fd;
-            other.m_fd = -1;
-        }
-        return *this;
-    }
-    int Get() const { return m_fd; }
-    void Reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
+// The file-type bits of a Unix mode as archives made on Unix store it.
+constexpr uLong kUnixTypeMask = 0170000;
+constexpr uLong kUnixSymbolicLink = 0120000;
 
 unzFile OpenArchive(const FilePath& archive)
 {
@@ -96,7 +69,8 @@ bool SplitEntryName(const std::string& name, std::vector<std::string>& folders, 
     return take(false);
 }
 
-struct timespec DosToTime(uLong dosDate)
+// The archive's local time of an entry in seconds since 1970; false when it names no time.
+bool DosToSeconds(uLong dosDate, int64_t& seconds)
 {
     struct tm parts {};
     const uint32_t date = static_cast<uint32_t>(dosDate >> 16);
@@ -108,16 +82,16 @@ struct timespec DosToTime(uLong dosDate)
     parts.tm_min = static_cast<int>((time >> 5) & 0x3F);
     parts.tm_sec = static_cast<int>((time & 0x1F) * 2);
     parts.tm_isdst = -1; // the archive holds local time
-    struct timespec out {};
-    out.tv_sec = mktime(&parts);
-    if (out.tv_sec == static_cast<time_t>(-1))
-        out.tv_nsec = UTIME_OMIT;
-    return out;
+    const time_t made = mktime(&parts);
+    if (made == static_cast<time_t>(-1))
+        return false;
+    seconds = static_cast<int64_t>(made);
+    return true;
 }
 
 struct ExtractState {
     unzFile archive = nullptr;
-    int destination = -1;
+    const nubo::system::FolderHandle* destination = nullptr;
     bool overwrite = false;
     uint64_t entryLimit = 0;
     uint64_t totalLimit = 0;
@@ -144,7 +118,7 @@ EntryOutcome ExtractCurrentEntry(ExtractState& state)
         return EntryOutcome::Failed;
     name.resize(info.size_filename);
     // A symbolic link entry would point anywhere once written; it is not unpacked.
-    if ((info.version >> 8) == kHostUnix && (((info.external_fa >> 16) & S_IFMT) == S_IFLNK))
+    if ((info.version >> 8) == kHostUnix && (((info.external_fa >> 16) & kUnixTypeMask) == kUnixSymbolicLink))
         return EntryOutcome::Refused;
     std::vector<std::string> folders;
     std::string fileName;
@@ -152,31 +126,30 @@ EntryOutcome ExtractCurrentEntry(ExtractState& state)
         return EntryOutcome::Refused;
 
     // Each folder is opened without following links, so an existing link cannot lead out.
-    Fd current(::dup(state.destination));
-    if (current.Get() < 0)
-        return EntryOutcome::Failed;
+    const nubo::system::FolderHandle* current = state.destination;
+    nubo::system::FolderHandle below;
     for (const std::string& folder : folders) {
-        if (mkdirat(current.Get(), folder.c_str(), 0755) != 0 && errno != EEXIST)
-            return EntryOutcome::Failed;
-        Fd next(openat(current.Get(), folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (next.Get() < 0) // a link or a file where the folder should be leads nowhere we write
-            return errno == ELOOP || errno == ENOTDIR ? EntryOutcome::Refused : EntryOutcome::Failed;
-        current = std::move(next);
+        nubo::system::FolderHandle next;
+        const int error = current->OpenOrMakeChild(folder, next);
+        if (error != 0) // a link or a file where the folder should be leads nowhere we write
+            return error == ELOOP || error == ENOTDIR ? EntryOutcome::Refused : EntryOutcome::Failed;
+        below = std::move(next);
+        current = &below;
     }
     if (fileName.empty())
         return EntryOutcome::Unpacked; // a folder entry
 
-    struct stat existing {};
-    if (fstatat(current.Get(), fileName.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    const auto existing = current->GetEntryKind(fileName);
+    if (existing != nubo::system::FolderHandle::EntryKind::None) {
         if (!state.overwrite)
             return EntryOutcome::Unpacked; // kept as it is
-        if (S_ISDIR(existing.st_mode) || unlinkat(current.Get(), fileName.c_str(), 0) != 0)
+        if (existing == nubo::system::FolderHandle::EntryKind::Folder || current->RemoveEntry(fileName) != 0)
             return EntryOutcome::Failed;
     }
     if (unzOpenCurrentFile(state.archive) != UNZ_OK)
         return EntryOutcome::Failed;
-    Fd out(openat(current.Get(), fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (out.Get() < 0) {
+    nubo::system::OutputFile out;
+    if (out.CreateIn(*current, fileName, 0644) != 0) {
         unzCloseCurrentFile(state.archive);
         return EntryOutcome::Failed;
     }
@@ -197,35 +170,22 @@ EntryOutcome ExtractCurrentEntry(ExtractState& state)
             ok = false; // more than any design archive holds: treated as hostile
             break;
         }
-        const uint8_t* bytes = state.buffer.data();
-        size_t left = static_cast<size_t>(got);
-        while (ok && left > 0) {
-            const ssize_t done = ::write(out.Get(), bytes, left);
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done <= 0)
-                ok = false;
-            else {
-                bytes += done;
-                left -= static_cast<size_t>(done);
-            }
-        }
-        if (!ok)
+        if (out.Write(state.buffer.data(), static_cast<size_t>(got)) != 0) {
+            ok = false;
             break;
+        }
     }
     // Closing the entry checks its CRC once all of it was read.
     const int closed = unzCloseCurrentFile(state.archive);
     if (ok && closed != UNZ_OK)
         ok = false;
-    if (ok) {
-        const struct timespec times[2] = {{0, UTIME_OMIT}, DosToTime(info.dosDate)};
-        futimens(out.Get(), times);
-    }
-    if (::close(out.Get()) != 0)
+    int64_t seconds = 0;
+    if (ok && DosToSeconds(info.dosDate, seconds))
+        out.SetModificationTime(seconds, 0);
+    if (out.Close() != 0)
         ok = false;
-    out = Fd();
     if (!ok)
-        unlinkat(current.Get(), fileName.c_str(), 0); // a damaged or cut-off file is not left behind
+        (void)current->RemoveEntry(fileName); // a damaged or cut-off file is not left behind
     return ok ? EntryOutcome::Unpacked : EntryOutcome::Failed;
 }
 
@@ -239,15 +199,15 @@ bool ZipExtractor::ExtractAll(const FilePath& archive, const FilePath& destinati
     if (!file)
         return false;
     const std::string target = destination.GetNativePath();
-    Fd folder(target.empty() ? -1 : ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    nubo::system::FolderHandle folder;
     unz_global_info64 global{};
-    if (folder.Get() < 0 || unzGetGlobalInfo64(file, &global) != UNZ_OK) {
+    if (folder.Open(target) != 0 || unzGetGlobalInfo64(file, &global) != UNZ_OK) {
         unzClose(file);
         return false;
     }
     ExtractState state;
     state.archive = file;
-    state.destination = folder.Get();
+    state.destination = &folder;
     state.overwrite = (flags & kZipOverwriteExisting) != 0;
     state.entryLimit = m_entryLimit;
     state.totalLimit = m_totalLimit;

@@ -11,12 +11,12 @@
 #include "document/NuboPage.h"
 #include "document/services/CutterCatalogue.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/ProcessInfo.h"
 #include "text/NuboTextServices.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -107,7 +107,7 @@ bool GetProcessUndoFolder(FilePath& out)
     FilePath state;
     if (!CZR_NuboAppFolders::GetStateFolder(state))
         return false;
-    const std::string folder = state.GetNativePath() + "/ru/" + std::to_string(getpid()) + "/1";
+    const std::string folder = state.GetNativePath() + "/ru/" + std::to_string(nubo::system::ProcessId()) + "/1";
     if (nubo::system::MakeDirectories(folder, 0700) != 0)
         return false;
     out.Set(Utf8ToUtf16(folder));
@@ -125,7 +125,7 @@ CZR_NuboDocument::CZR_NuboDocument() : m_documentNumber(++g_documentCounter)
     if (GetProcessUndoFolder(folder))
         SetAutoSaveFolder(folder);
     else
-        m_processId = static_cast<int32_t>(getpid());
+        m_processId = static_cast<int32_t>(nubo::system::ProcessId());
     m_title.Assign(u"Untitled");
 }
 
@@ -144,7 +144,7 @@ void CZR_NuboDocument::DeleteAutoSaveFile() const
 
 void CZR_NuboDocument::SetAutoSaveFolder(const FilePath& folder)
 {
-    m_processId = static_cast<int32_t>(getpid());
+    m_processId = static_cast<int32_t>(nubo::system::ProcessId());
     WideStringBuffer name;
     name.Format(u"_nuboauto_%d", m_processId);
     m_autoSavePath.JoinFolder(name.GetText(), folder);

@@ -3,14 +3,15 @@
 #include "core/TextConversion.h"
 #include "document/services/DigiFile.h"
 #include "platform/fonts/FontMatch.h"
+#include "platform/system/RegularFile.h"
 #include "text/NuboTextRenderContext.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string_view>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <sys/stat.h>
 
 namespace {
 
@@ -77,20 +78,22 @@ bool EqualsIgnoringCase(const char16_t* a, const char16_t* b)
 std::unique_ptr<uint8_t[]> ReadFontFile(const FilePath& path, uint32_t& size)
 {
     size = 0;
-    const std::string native = path.GetNativePath();
-    struct stat info {};
-    if (stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-        static_cast<size_t>(info.st_size) > kMaxFontFileBytes)
+    nubo::system::RegularFileOptions options;
+    options.maxBytes = kMaxFontFileBytes;
+    nubo::system::RegularFileReader reader;
+    if (reader.Open(path.GetNativePath(), options) != 0 || reader.GetInfo().size == 0)
         return nullptr;
-    FILE* file = std::fopen(native.c_str(), "rb");
-    if (!file)
+    const size_t length = static_cast<size_t>(reader.GetInfo().size);
+    std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[length]);
+    if (!data)
         return nullptr;
-    const size_t length = static_cast<size_t>(info.st_size);
-    std::unique_ptr<uint8_t[]> data(new uint8_t[length]);
-    const size_t got = std::fread(data.get(), 1, length, file);
-    std::fclose(file);
-    if (got != length)
-        return nullptr;
+    size_t done = 0;
+    while (done < length) {
+        size_t got = 0;
+        if (reader.Read(data.get() + done, length - done, got) != 0 || got == 0)
+            return nullptr; // unreadable, or shorter than it was at the open
+        done += got;
+    }
     size = static_cast<uint32_t>(length);
     return data;
 }

@@ -22,6 +22,7 @@
 #include "document/services/SnapGuides.h"
 #include "formats/svg/ExtrudeSvgReader.h"
 #include "formats/svg/NuboObjectImporterSvg.h"
+#include "platform/system/ProcessInfo.h"
 #include "platform/window/CommonControls.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/Menu.h"
@@ -49,8 +50,6 @@
 #include <filesystem>
 #include <span>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
@@ -787,7 +786,7 @@ bool CZR_NuboWorkspaceUI::GetProcessAssetsFolder(FilePath& out)
     const FilePath& assets = CZR_NuboAppFolders::Get()[CZR_NuboAppFolders::Assets];
     if (assets.IsEmpty())
         return false;
-    const std::string pid = std::to_string(getpid());
+    const std::string pid = std::to_string(nubo::system::ProcessId());
     out.Join(std::u16string(pid.begin(), pid.end()).c_str(), assets.GetText());
     return true;
 }

@@ -4,11 +4,10 @@
 #include "workspace/NuboWorkspaceUI.h"
 
 #include "core/SystemInfo.h"
+#include "platform/system/ProcessInfo.h"
+#include "platform/system/SystemFolders.h"
 
 #include <string>
-
-#include <pwd.h>
-#include <unistd.h>
 
 StartupSystemInfo ReadStartupSystemInfo()
 {
@@ -18,16 +17,12 @@ StartupSystemInfo ReadStartupSystemInfo()
     info.majorVersion = system.GetWindowsMajorVersion();
     info.minorVersion = system.GetWindowsMinorVersion();
     info.processorGhz = system.GetCpuMhz() / 1000.0;
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && pageSize > 0)
-        info.memoryMiB = static_cast<long long>(pages) * pageSize / (1024 * 1024);
-    if (const passwd* user = getpwuid(getuid()))
-        info.userName = user->pw_name ? user->pw_name : "";
-    char program[4096];
-    const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
-    if (length > 0) {
-        info.programPath.assign(program, static_cast<size_t>(length));
+    if (const uint64_t memory = nubo::system::PhysicalMemoryBytes())
+        info.memoryMiB = static_cast<long long>(memory / (1024 * 1024));
+    info.userName = nubo::system::CurrentUserName();
+    const std::string program = nubo::system::ExecutablePath();
+    if (!program.empty()) {
+        info.programPath = program;
         const size_t slash = info.programPath.find_last_of('/');
         info.programFolder = slash == std::string::npos ? std::string() : info.programPath.substr(0, slash);
     }

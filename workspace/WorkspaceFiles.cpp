@@ -43,8 +43,16 @@ constexpr uint32_t kPlaceAtCanvas = 0x40 | 0x10;
 constexpr int kPreviewInset = 2;
 // Fills and outlines, as the pictures projects carry are drawn.
 constexpr uint32_t kPreviewDrawFlags = 7;
+// The export chooser's format codes.
+constexpr int kExportSvg = 0;
+constexpr int kExportBmp = 1;
+constexpr int kExportJpeg = 2;
+constexpr int kExportPng = 3;
+constexpr int kExportTiff = 4;
 constexpr int kExportFcm = 5;
 constexpr int kExportPlt = 6;
+constexpr unsigned kExportNotBuiltText = 61200;
+constexpr unsigned kExportFailedText = 61201;
 
 // The picture at 32 bits as one grey byte per pixel; what is transparent counts as white, so
 // only what the picture shows is traced.
@@ -269,21 +277,62 @@ bool CZR_NuboWorkspaceUI::ExportChosenFile(const CZR_FileDialogResult& chosen, i
 {
     if (!chosen.chosen || chosen.path.IsEmpty())
         return true;
-    if (format == kExportFcm) {
-        const CZR_NuboPreferences& prefs = GetNuboPreferences();
-        CZR_NuboImageRenderOptions options;
-        options.resolutionX = options.resolutionY = prefs.export_dpi > 0 ? prefs.export_dpi : 72;
-        options.drawRegMarks = prefs.export_reg_marks;
-        options.selectedOnly = prefs.export_selection;
-        CZR_NuboImageExporter exporter;
-        if (m_document && exporter.Setup(m_document.get(), m_document->GetCurrentPage(), options))
-            exporter.SaveFcm(chosen.path);
-    } else if (format == kExportPlt) {
-        ExportPlt(chosen.path);
+    if (format == kExportPlt) {
+        if (ExportPlt(chosen.path))
+            return true;
+        MessageBoxError(m_window, kErrorCaption, kExportNotBuiltText);
+        return false;
     }
-    // Stub: the SVG and picture formats (0 to 4) ask their options in the export options
-    // dialogs, which the export part of the program brings; until then nothing is written.
-    return true;
+    if (format == kExportSvg || format == kExportFcm) {
+        // Stub: the SVG and FCM object exporters, which the foreign-format export part of the
+        // program brings, write these; until then the user is told and nothing is written.
+        MessageBoxError(m_window, kErrorCaption, kExportNotBuiltText);
+        return false;
+    }
+    if (format < kExportBmp || format > kExportTiff)
+        return true;
+    // Stub: the export options dialog (template 898), which the export part of the program
+    // brings, lets the user change these before the write; until then the picture is written
+    // with the options as the preferences hold them.
+    const CZR_NuboPreferences& prefs = GetNuboPreferences();
+    CZR_NuboImageRenderOptions options;
+    options.resolutionX = options.resolutionY = prefs.export_dpi > 0 ? prefs.export_dpi : 72;
+    options.drawRegMarks = prefs.export_reg_marks;
+    options.selectedOnly = prefs.export_selection;
+    options.transparentBackground = prefs.export_bg_transparent;
+    options.backgroundColor = static_cast<COLORREF>(prefs.export_bg_color);
+    options.cropToObjects = prefs.export_crop;
+    options.marginX = prefs.export_crop_bx;
+    options.marginY = prefs.export_crop_by;
+    options.shadow = prefs.export_drop_shadow;
+    options.shadowPerObject = prefs.export_drop_shadow_layers;
+    options.shadowColor = static_cast<COLORREF>(prefs.export_drop_shadow_color);
+    options.shadowOffsetX = prefs.export_drop_shadow_x;
+    options.shadowOffsetY = prefs.export_drop_shadow_y;
+    options.shadowBlur = prefs.export_drop_shadow_blur;
+    options.shadowOpacity = prefs.export_drop_shadow_opacity;
+    CZR_NuboImageExporter exporter;
+    bool written = m_document && exporter.Setup(m_document.get(), m_document->GetCurrentPage(), options);
+    if (written) {
+        switch (format) {
+        case kExportBmp:
+            written = exporter.SaveBmp(chosen.path);
+            break;
+        case kExportJpeg:
+            written = exporter.SaveJpg(chosen.path);
+            break;
+        case kExportPng:
+            written = exporter.SavePng(chosen.path);
+            break;
+        default:
+            written = exporter.SaveTiff(chosen.path);
+            break;
+        }
+    }
+    // A write that failed is said, never taken for an export.
+    if (!written)
+        MessageBoxError(m_window, kErrorCaption, kExportFailedText, chosen.path.GetText());
+    return written;
 }
 
 // Stub: plot files are written by the HPGL exporter with its options dialog, which the export part

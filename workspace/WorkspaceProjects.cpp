@@ -14,6 +14,7 @@
 #include "document/NuboPage.h"
 #include "formats/svg/NuboObjectImporterSvg.h"
 #include "geometry/path/PathBox.h"
+#include "platform/system/RegularFile.h"
 #include "platform/window/Menu.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
@@ -24,8 +25,6 @@
 #include "ui/framework/FileDialogRequest.h"
 #include "ui/framework/MessageBoxRequest.h"
 #include "workspace/NuboSaveFileUI.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -74,8 +73,8 @@ bool IsProjectOfVersion(const FilePath& path, int first, int last)
 
 bool IsRegularFile(const FilePath& path)
 {
-    struct stat info {};
-    return !path.IsEmpty() && stat(path.GetNativePath().c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    // Opened, not looked at by name: what is checked is what a reader will get.
+    return !path.IsEmpty() && nubo::system::IsReadableRegularFile(path.GetNativePath());
 }
 
 std::u16string LowerExtension(const FilePath& path)

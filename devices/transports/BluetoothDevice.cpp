@@ -4,9 +4,8 @@
 #include "devices/base/NuboLog.h"
 #include "devices/transports/SerialIo.h"
 #include "devices/transports/SerialPortSearch.h"
+#include "platform/system/FileSystem.h"
 #include "platform/usb/DeviceTree.h"
-
-#include <unistd.h>
 
 namespace {
 
@@ -132,7 +131,7 @@ bool CZR_BluetoothDevice::Close()
 {
     m_tty.Close();
     if (m_socket >= 0)
-        ::close(m_socket);
+        (void)nubo::system::CloseFile(m_socket);
     m_socket = -1;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "dialogs/preferences/PreferencesSecret.h"
 #include "dialogs/preferences/PreferencesValues.h"
 #include "document/MatPreset.h"
+#include "platform/system/RegularFile.h"
 #include "ui/framework/ControlButtons.h"
 
 #include <algorithm>
@@ -14,10 +15,8 @@
 #include <cstring>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <limits>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using nubo::reg::REG_BINARY;
@@ -938,15 +937,17 @@ void ApplySetupLanguageFile(const FilePath& file)
         return;
     // Only the first letters matter: a code is at most four of them before the ";".
     char head[8] = {};
-    ssize_t got = 0;
-    const int fd = open(file.GetNativePath().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0) {
-        got = read(fd, head, sizeof head);
-        close(fd);
+    long got = 0;
+    nubo::system::RegularFileOptions options;
+    options.followLinks = false;
+    nubo::system::RegularFileReader reader;
+    if (reader.Open(file.GetNativePath(), options) == 0) {
+        size_t read = 0;
+        got = reader.Read(head, sizeof head, read) == 0 ? static_cast<long>(read) : -1;
     }
     if (got > 0) {
         std::u16string text;
-        for (ssize_t i = 0; i < got && head[i] != ';'; ++i)
+        for (long i = 0; i < got && head[i] != ';'; ++i)
             text += char16_t(static_cast<unsigned char>(head[i]));
         if (text.size() > 4)
             text.resize(4);

@@ -3,41 +3,37 @@
 #include "core/Digests.h"
 #include "core/WideStringBuffer.h"
 #include "platform/registry/RegistryStore.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/OutputFile.h"
+#include "platform/system/ProcessInfo.h"
+#include "platform/system/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-bool ReadExactly(int fd, uint8_t* out, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = read(fd, out + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
+// Only the user's own private file of the exact size, never through a link, is trusted.
 bool ReadSecretFile(const std::string& path, uint8_t* secret)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    nubo::system::RegularFileOptions options;
+    options.maxBytes = kPreferencesSecretSize;
+    options.followLinks = false;
+    nubo::system::RegularFileReader reader;
+    if (reader.Open(path, options) != 0)
         return false;
-    struct stat info {};
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0 &&
-              info.st_size == static_cast<off_t>(kPreferencesSecretSize) &&
-              ReadExactly(fd, secret, kPreferencesSecretSize);
-    close(fd);
-    return ok;
+    const nubo::system::RegularFileInfo& info = reader.GetInfo();
+    if (!info.ownedByUser || (info.permissions & 077) != 0 || info.size != kPreferencesSecretSize)
+        return false;
+    size_t done = 0;
+    while (done < kPreferencesSecretSize) {
+        size_t got = 0;
+        if (reader.Read(secret + done, kPreferencesSecretSize - done, got) != 0 || got == 0)
+            return false;
+        done += got;
+    }
+    return true;
 }
 
 bool FillRandom(uint8_t* out, size_t size)
@@ -61,17 +57,19 @@ bool MakeSecretFile(const std::string& path)
     uint8_t secret[kPreferencesSecretSize];
     if (!FillRandom(secret, sizeof secret))
         return false;
-    const std::string temporary = path + ".new." + std::to_string(getpid());
-    unlink(temporary.c_str());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const std::string temporary = path + ".new." + std::to_string(nubo::system::ProcessId());
+    (void)nubo::system::RemoveFile(temporary);
+    nubo::system::OutputFile file;
+    if (file.Create(temporary, 0600) != 0)
         return false;
-    bool ok = write(fd, secret, sizeof secret) == static_cast<ssize_t>(sizeof secret) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
+    bool ok = file.Write(secret, sizeof secret) == 0 && file.Sync() == 0;
+    ok = file.Close() == 0 && ok;
     std::memset(secret, 0, sizeof secret);
-    if (ok && link(temporary.c_str(), path.c_str()) != 0 && errno != EEXIST)
-        ok = false;
-    unlink(temporary.c_str());
+    if (ok) {
+        const int linked = nubo::system::LinkNewName(temporary, path);
+        ok = linked == 0 || linked == EEXIST;
+    }
+    (void)nubo::system::RemoveFile(temporary);
     return ok;
 }
 
@@ -109,8 +107,7 @@ bool LoadPreferencesSecret(uint8_t (&secret)[kPreferencesSecretSize])
         return false;
     if (ReadSecretFile(path, secret))
         return true;
-    struct stat info {};
-    if (lstat(path.c_str(), &info) == 0)
+    if (nubo::system::PathExistsNoFollow(path))
         return false; // there, but not ours to trust
     // The folder is the store's, made (private) with it.
     std::shared_ptr<nubo::reg::Store> store;

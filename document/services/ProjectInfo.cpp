@@ -5,6 +5,7 @@
 #include "core/HtmlWriter.h"
 #include "core/TextConversion.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/ProcessInfo.h"
 #include "platform/system/ReplacingFileWriter.h"
 
 #include <cstdio>
@@ -13,7 +14,6 @@
 #include <set>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 namespace sys = nubo::system;
 
@@ -110,7 +110,7 @@ FilePath MakeUniqueTempPath(const char* stem, const char* extension)
         return std::mt19937_64(seed);
     }();
     char name[128];
-    std::snprintf(name, sizeof name, "%.40s_%d_%016llx%.10s", stem ? stem : "", static_cast<int>(getpid()),
+    std::snprintf(name, sizeof name, "%.40s_%d_%016llx%.10s", stem ? stem : "", nubo::system::ProcessId(),
                   static_cast<unsigned long long>(generator()), extension ? extension : "");
     FilePath path;
     if (!path.SetInTempFolder(Utf8ToUtf16(name).c_str(), true))

@@ -11,15 +11,13 @@
 #include "formats/svg/SvgDocument.h"
 #include "formats/svg/SvgParser.h"
 #include "imaging/Image.h"
+#include "platform/system/RegularFile.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace zrsvgparser;
 
@@ -150,18 +148,13 @@ FILE* OpenRegularFile(const FilePath& path)
 {
     if (path.IsEmpty())
         return nullptr;
-    const int fd = open(path.GetNativePath().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    // The parser reads no more than this of any document; a larger file is refused at once.
+    nubo::system::RegularFileOptions options;
+    options.maxBytes = kMaxInflatedBytes;
+    nubo::system::RegularFileReader reader;
+    if (reader.Open(path.GetNativePath(), options) != 0)
         return nullptr;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return nullptr;
-    }
-    FILE* file = fdopen(fd, "r");
-    if (!file)
-        close(fd);
-    return file;
+    return reader.ReleaseAsStream();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "formats/svg/SvgDocument.h"
 
 #include "formats/svg/SvgValues.h"
+#include "platform/system/Descriptor.h"
+#include "platform/system/FileSystem.h"
 
 // The billion-laughs limits are declared for builds with DTD support, which Debian's expat has.
 #ifndef XML_DTD
@@ -17,7 +19,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <unistd.h>
 
 namespace zrsvgparser {
 
@@ -1086,7 +1087,7 @@ int32_t ReadDescriptor(int fd, SvgTreeBuilder& builder)
     gzFile gz = gzdopen(fd, "rb");
     if (!gz) {
         const int error = errno;
-        close(fd);
+        nubo::system::CloseFile(fd);
         return error == ENOENT ? kSvgNotFound : error == ENOMEM ? kSvgNoMemory : kSvgReadError;
     }
     if (!builder.Create()) {
@@ -1155,7 +1156,7 @@ int32_t CZR_SvgDocument::ReadFile(FILE* file)
     if (!file)
         return m_status = kSvgNotFound;
     m_file = file;
-    const int fd = dup(fileno(file));
+    const int fd = nubo::system::DuplicateDescriptor(fileno(file));
     if (fd < 0)
         return m_status = (errno == ENOMEM || errno == EMFILE) ? kSvgNoMemory : kSvgReadError;
     SvgTreeBuilder builder(*this);
@@ -1201,15 +1202,15 @@ int32_t CZR_SvgDocument::LoadForwardReferences()
         // The second descriptor shares the file position with the one being read: it is
         // remembered and put back afterwards.
         const int fd = fileno(m_file);
-        const off_t position = lseek(fd, 0, SEEK_CUR);
-        const int second = dup(fd);
-        if (position < 0 || second < 0 || lseek(second, 0, SEEK_SET) != 0) {
+        const int64_t position = nubo::system::GetDescriptorPosition(fd);
+        const int second = nubo::system::DuplicateDescriptor(fd);
+        if (position < 0 || second < 0 || !nubo::system::SetDescriptorPosition(second, 0)) {
             if (second >= 0)
-                close(second);
+                nubo::system::CloseFile(second);
             return kSvgReadError;
         }
         status = ReadDescriptor(second, builder);
-        lseek(fd, position, SEEK_SET);
+        nubo::system::SetDescriptorPosition(fd, position);
     } else {
         status = ReadBuffer(m_buffer, m_length, builder);
     }

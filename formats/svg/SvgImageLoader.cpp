@@ -7,15 +7,13 @@
 #include "imaging/codecs/GifDecoder.h"
 #include "imaging/codecs/ImageJpg.h"
 #include "imaging/codecs/ImagePng.h"
+#include "platform/system/RegularFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <random>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace zrsvgparser {
@@ -114,28 +112,13 @@ bool DecodeAny(const uint8_t* data, size_t length, CZR_Image& out)
 // A regular file under the size limit; never a device, a FIFO or a folder.
 int32_t ReadPictureFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return kSvgNotFound;
-    struct stat info;
-    int32_t status = kSvgOk;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || uint64_t(info.st_size) > kMaxImageFileBytes) {
-        status = kSvgParseError;
-    } else {
-        bytes.resize(size_t(info.st_size));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            done += size_t(got);
-        }
-        bytes.resize(done);
-    }
-    close(fd);
-    return status;
+    nubo::system::RegularFileOptions options;
+    options.maxBytes = kMaxImageFileBytes;
+    const int error = nubo::system::ReadRegularFile(path, options, bytes);
+    if (error == 0)
+        return kSvgOk;
+    // Something that is there but is no picture file of ours is a fault of the document.
+    return error == EISDIR || error == EINVAL || error == EFBIG ? kSvgParseError : kSvgNotFound;
 }
 
 } // namespace

@@ -9,10 +9,10 @@
 #include "operations/clipper/ClipperBridge.h"
 #include "operations/trace/TraceBitmap.h"
 #include "operations/trace/TraceParams.h"
+#include "platform/system/OutputFile.h"
+#include "platform/system/ProcessInfo.h"
 
 #include <cairo.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -36,15 +36,14 @@ bool MakeWorkFile(const char* extension, FilePath& path)
     if (!CreateProductTempFolder())
         return false;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string name = "fx-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + extension;
+        const std::string name =
+            "fx-" + std::to_string(nubo::system::ProcessId()) + "-" + std::to_string(counter++) + extension;
         const std::u16string wide(name.begin(), name.end());
         if (!path.SetInTempFolder(wide.c_str(), true))
             return false;
-        const int fd = open(path.GetNativePath().c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
-        if (fd >= 0) {
-            close(fd);
-            return true;
-        }
+        nubo::system::OutputFile file;
+        if (file.Create(path.GetNativePath(), 0600) == 0)
+            return file.Close() == 0;
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "platform/system/FileSystem.h"
 
+#include "platform/system/RegularFile.h"
 #include "platform/system/ReplacingFileWriter.h"
 
 #include <cerrno>
@@ -48,17 +49,12 @@ private:
 };
 
 // Opens a regular file for reading; anything else (folder, device, FIFO) is refused.
-int OpenRegularFile(const std::string& path, FileDescriptor& fd, struct stat& st)
+int OpenRegularFile(const std::string& path, FileDescriptor& fd, RegularFileInfo& info)
 {
-    // Non-blocking so that a FIFO in place of a file cannot stall us; regular files ignore it.
-    fd.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.Get() < 0)
-        return ErrnoOr(EIO);
-    if (::fstat(fd.Get(), &st) != 0)
-        return ErrnoOr(EIO);
-    if (!S_ISREG(st.st_mode))
-        return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    return 0;
+    int opened = -1;
+    const int error = OpenRegularFileDescriptor(path, RegularFileOptions{}, opened, info);
+    fd.Reset(opened);
+    return error;
 }
 
 } // namespace
@@ -186,12 +182,12 @@ int CopyFile(const std::string& from, const std::string& to, bool replace)
     if (from.empty() || to.empty())
         return ENOENT;
     FileDescriptor in(-1);
-    struct stat st;
-    if (int error = OpenRegularFile(from, in, st))
+    RegularFileInfo info;
+    if (int error = OpenRegularFile(from, in, info))
         return error;
     ReplacingFileOptions options;
     options.replace = replace;
-    options.newFileMode = st.st_mode & 0777;
+    options.newFileMode = info.permissions & 0777;
     ReplacingFileWriter out;
     if (!out.Open(to, options))
         return out.GetError();
@@ -224,10 +220,10 @@ int ReadFileBytes(const std::string& path, std::unique_ptr<uint8_t[]>& data, siz
     if (path.empty())
         return ENOENT;
     FileDescriptor in(-1);
-    struct stat st;
-    if (int error = OpenRegularFile(path, in, st))
+    RegularFileInfo info;
+    if (int error = OpenRegularFile(path, in, info))
         return error;
-    const size_t length = static_cast<size_t>(st.st_size);
+    const size_t length = static_cast<size_t>(info.size);
     std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[length > 0 ? length : 1]);
     if (!bytes)
         return ENOMEM;
@@ -255,15 +251,11 @@ int OpenRegularFileForReading(const std::string& path)
         return -1;
     }
     FileDescriptor fd(-1);
-    struct stat st;
-    if (int error = OpenRegularFile(path, fd, st)) {
+    RegularFileInfo info;
+    if (int error = OpenRegularFile(path, fd, info)) {
         errno = error;
         return -1;
     }
-    // Non-blocking was only for the open itself.
-    const int flags = ::fcntl(fd.Get(), F_GETFL);
-    if (flags == -1 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) == -1)
-        return -1;
     const int result = fd.Get();
     fd.Release();
     return result;

@@ -1,6 +1,6 @@
 // Imports checked against other programs: rsvg-convert renders fixtures that we also fill from the
-// imported outlines, Inkscape (where installed) reports every element's box, and potrace traces a
-// bitmap with a hole into SVG.
+// imported outlines, svgelements (python3-svgelements) measures every element's box, and potrace
+// traces a bitmap with a hole into SVG.
 
 #include "core/FilePath.h"
 #include "tests/formats/FormatsTestSupport.h"
@@ -154,10 +154,33 @@ TEST(SvgReference, ImportedOutlinesFillAsRsvgConvertDrawsThem)
     }
 }
 
-TEST(SvgReference, BoxesMatchInkscapesQuery)
+// Prints "id,x,y,width,height" for every shape and group of the SVG file, as svgelements lays them
+// out with their transforms: the exact boxes of the curves, arcs included; a group's box is the
+// union of its shapes' (a group of one shape becomes that shape, under the group's name, when it
+// is imported).
+constexpr const char* kSvgelementsBoxes = R"(import sys
+try:
+    import svgelements
+except ImportError:
+    sys.exit(2)
+for element in svgelements.SVG.parse(sys.argv[1]).elements():
+    if not element.id:
+        continue
+    if isinstance(element, svgelements.Shape):
+        boxes = [element.bbox()]
+    elif isinstance(element, svgelements.Group):
+        boxes = [shape.bbox() for shape in element.select(lambda e: isinstance(e, svgelements.Shape))]
+    else:
+        continue
+    boxes = [box for box in boxes if box]
+    if boxes:
+        x0, y0 = min(b[0] for b in boxes), min(b[1] for b in boxes)
+        x1, y1 = max(b[2] for b in boxes), max(b[3] for b in boxes)
+        print("%s,%r,%r,%r,%r" % (element.id, x0, y0, x1 - x0, y1 - y0))
+)";
+
+TEST(SvgReference, BoxesMatchSvgelementsBoxes)
 {
-    if (!ProgramAvailable("inkscape"))
-        GTEST_SKIP() << "Inkscape is not installed: the element boxes are not cross-checked";
     const std::filesystem::path folder = TestFolder();
     const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'>"
                             "<rect id='r' x='10' y='20' width='30' height='40'/>"
@@ -166,9 +189,11 @@ TEST(SvgReference, BoxesMatchInkscapesQuery)
                             "<path id='p' d='M120 150 C140 120 170 190 190 150 Q160 130 120 150 Z'/>"
                             "<polygon id='t' points='20,180 60,120 80,190' transform='skewX(10)'/></svg>";
     WriteFileText(folder / "boxes.svg", svg);
-    ASSERT_EQ(RunCapturing({"inkscape", "--query-all", (folder / "boxes.svg").string()}, folder / "query.txt",
-                           folder / "err.txt"),
-              0);
+    // The system interpreter: its modules come from the Debian packages the set-up installs.
+    const int status = RunCapturing({"/usr/bin/python3", "-c", kSvgelementsBoxes, (folder / "boxes.svg").string()},
+                                    folder / "query.txt", folder / "err.txt");
+    ASSERT_NE(status, 2) << "python3-svgelements is not installed (tools/debian-packages.txt lists it)";
+    ASSERT_EQ(status, 0) << ReadFileText(folder / "err.txt");
     std::map<std::string, std::vector<double>> boxes;
     std::istringstream lines(ReadFileText(folder / "query.txt"));
     for (std::string line; std::getline(lines, line);) {

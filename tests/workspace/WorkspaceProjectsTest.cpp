@@ -23,6 +23,8 @@
 #include "platform/fonts/FontMatch.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/WindowHelpers.h"
+#include "tests/support/RegularFileCases.h"
+#include "ui/framework/FileDialog.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/controls/Clipboard.h"
 #include "workspace/NuboStatusBarUI.h"
@@ -34,6 +36,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -1078,4 +1081,96 @@ TEST_F(WorkspaceProjectsTest, BuiltInLayoutsLeaveTheLibraryBandBelowTheWindow)
     GetWindowRect(window->GetWindow(), &rect);
     EXPECT_EQ(rect.right - rect.left, area.right - area.left);
     window->ApplyWorkspaceLayout(nullptr);
+}
+
+TEST_F(WorkspaceProjectsTest, AProjectIsOpenedOnlyFromARegularFile)
+{
+    const fs::path folder = TestFolder();
+    const fs::path good = folder / "good.vkq4";
+    Draw(2);
+    ASSERT_TRUE(SaveAs(good));
+    // The project reader takes no cap of its own.
+    const FileCases cases(folder / "cases", Bytes(good), 1u << 20, ".vkq4");
+    for (const FileCaseRow& row : cases.Rows()) {
+        SCOPED_TRACE(row.name);
+        // Padding past the end of a project does not harm it: the row over the cap opens too.
+        const bool opens = row.kind == FileCase::Regular || row.kind == FileCase::Link || row.kind == FileCase::OverCap;
+        std::optional<ReadAsUnprivilegedUser> unprivileged;
+        if (row.kind == FileCase::Unreadable)
+            unprivileged.emplace();
+        const bool regular = row.kind == FileCase::Regular || row.kind == FileCase::Link ||
+                             row.kind == FileCase::Empty || row.kind == FileCase::OverCap;
+        EXPECT_EQ(IsRegularFile(PathOf(row.path)), regular);
+        const FilePath before = window->GetDocument()->GetFilePath();
+        const size_t boxes = headless->MessageBoxTexts().size();
+        if (!opens)
+            headless->ScriptMessageBox(IDOK);
+        EXPECT_EQ(window->OpenProjectFile(PathOf(row.path), 0), opens);
+        unprivileged.reset();
+        if (opens) {
+            EXPECT_EQ(LayerCount(window->GetDocument()), 2u);
+            continue;
+        }
+        EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + 1) << "a refusal is said";
+        EXPECT_EQ(window->GetDocument()->GetFilePath().GetNativePath(), before.GetNativePath());
+        EXPECT_EQ(LayerCount(window->GetDocument()), 2u);
+    }
+}
+
+TEST_F(WorkspaceProjectsTest, ExportWritesEachFormatWithAnExporterAndSaysWhatItCannotWrite)
+{
+    const fs::path folder = TestFolder();
+    Draw(2);
+    struct Case {
+        int format;
+        const char* name;
+        std::string magic; // the file's first bytes; empty when nothing may be written
+    };
+    const Case cases[] = {
+        {0, "page.svg", ""},        {1, "page.bmp", "BM"},   {2, "page.jpg", "\xFF\xD8\xFF"},
+        {3, "page.png", "\x89PNG"}, {4, "page.tiff", "II*"}, {5, "page.fcm", ""},
+        {6, "page.plt", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZR_FileDialogResult chosen;
+        chosen.chosen = true;
+        chosen.path = PathOf(folder / c.name);
+        const size_t boxes = headless->MessageBoxTexts().size();
+        if (c.magic.empty()) {
+            // No exporter for SVG, FCM or plot files yet: a clear no, and no file.
+            headless->ScriptMessageBoxForString(61200, IDOK);
+            EXPECT_FALSE(window->ExportChosenFile(chosen, c.format));
+            ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
+            EXPECT_EQ(headless->MessageBoxTexts().back(), WideStringBuffer(61200u).GetText());
+            EXPECT_FALSE(fs::exists(folder / c.name));
+            continue;
+        }
+        EXPECT_TRUE(window->ExportChosenFile(chosen, c.format));
+        EXPECT_EQ(headless->MessageBoxTexts().size(), boxes);
+        ASSERT_TRUE(fs::exists(folder / c.name));
+        const std::string bytes = Bytes(folder / c.name);
+        EXPECT_GT(bytes.size(), 16u);
+        EXPECT_EQ(bytes.substr(0, c.magic.size()), c.magic);
+    }
+
+    // A cancelled chooser writes nothing and is no failure.
+    CZR_FileDialogResult cancelled;
+    cancelled.path = PathOf(folder / "cancelled.png");
+    EXPECT_TRUE(window->ExportChosenFile(cancelled, 3));
+    EXPECT_FALSE(fs::exists(folder / "cancelled.png"));
+
+    // A write that fails is said and answered false.
+    WriteFileText(folder / "a-file", "x");
+    for (const int format : {1, 3, 4}) {
+        SCOPED_TRACE(format);
+        CZR_FileDialogResult chosen;
+        chosen.chosen = true;
+        chosen.path = PathOf(folder / "a-file" / "page.out"); // under a file: no folder can be made there
+        const size_t boxes = headless->MessageBoxTexts().size();
+        headless->ScriptMessageBox(IDOK);
+        EXPECT_FALSE(window->ExportChosenFile(chosen, format));
+        ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
+        EXPECT_NE(headless->MessageBoxTexts().back().find(u"could not be written"), std::u16string::npos);
+    }
 }

@@ -4,11 +4,10 @@
 #include "imaging/Image.h"
 #include "imaging/codecs/BmpDecoder.h"
 #include "imaging/codecs/RasterWriters.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/OutputFile.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/WindowConstants.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -274,15 +273,14 @@ bool CZR_Clipboard::SaveBitmapToFile(FilePath& out, HWND owner)
         if (!path.SetInTempFolder(name.GetText(), true))
             return false;
         const std::string native = path.GetNativePath();
-        const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST)
+        nubo::system::OutputFile file;
+        if (const int error = file.Create(native, 0600)) {
+            if (error == EEXIST)
                 continue;
             return false;
         }
-        ::close(fd);
-        if (!SaveDibToBmp(block.Data(), block.Size(), path)) {
-            ::unlink(native.c_str());
+        if (file.Close() != 0 || !SaveDibToBmp(block.Data(), block.Size(), path)) {
+            (void)nubo::system::RemoveFile(native);
             return false;
         }
         out = path;

@@ -2,6 +2,8 @@
 
 #include "core/TextConversion.h"
 #include "platform/net/HttpClient.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/OutputFile.h"
 #include "platform/web/HtmlPage.h"
 #include "platform/web/WebView.h"
 #include "platform/window/Dialog.h"
@@ -14,8 +16,6 @@
 
 #include <cairo.h>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -110,7 +110,7 @@ struct CZR_WtlWebBrowserControl::DOWNLOAD {
     std::u16string url;
     CZR_WtlWebBrowserControl* host = nullptr;
     CZR_WtlWebBrowserDownloadProgress progress;
-    int fd = -1;
+    nubo::system::OutputFile file;
     std::string path;
     std::atomic<bool> cancel{false};
     std::atomic<uint64_t> soFar{0};
@@ -344,15 +344,14 @@ bool CZR_WtlWebBrowserControl::StartDownload(const std::u16string& url, const st
         return false;
     download->path = download->progress.cacheFile.GetNativePath();
     // Made here and now, never through a link or over a file someone put there first.
-    download->fd = ::open(download->path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (download->fd < 0)
+    if (download->file.Create(download->path, 0600) != 0)
         return false;
     DOWNLOAD* record = download.get();
     try {
         record->thread = std::thread(&CZR_WtlWebBrowserControl::RunDownload, record, cookies, m_maxDownloadBytes);
     } catch (...) {
-        ::close(record->fd);
-        ::unlink(record->path.c_str());
+        (void)record->file.Close();
+        (void)nubo::system::RemoveFile(record->path);
         return false;
     }
     m_downloads.push_back(std::move(download));
@@ -378,14 +377,13 @@ void CZR_WtlWebBrowserControl::RunDownload(DOWNLOAD* d, std::string cookies, uin
         if (!d->progressPending.exchange(true))
             PostMessageW(d->notify, kDownloadProgress, 0, reinterpret_cast<LPARAM>(d));
     };
-    bool ok = nubo::net::HttpDownloadToFd(Utf16ToUtf8(d->url), d->fd, options, result);
-    if (ok && ::fsync(d->fd) != 0)
+    bool ok = nubo::net::HttpDownloadToFd(Utf16ToUtf8(d->url), d->file.GetDescriptor(), options, result);
+    if (ok && d->file.Sync() != 0)
         ok = false;
-    if (::close(d->fd) != 0)
+    if (d->file.Close() != 0)
         ok = false;
-    d->fd = -1;
     if (!ok)
-        ::unlink(d->path.c_str()); // a part of a file is no file
+        (void)nubo::system::RemoveFile(d->path); // a part of a file is no file
     d->progress.succeeded = ok;
     d->progress.error = ok ? std::string() : (result.error.empty() ? "the file could not be written" : result.error);
     PostMessageW(d->notify, kDownloadDone, 0, reinterpret_cast<LPARAM>(d));

@@ -4,10 +4,10 @@
 #include "core/TextConversion.h"
 #include "platform/window/Gdi.h"
 #include "platform/window/Window.h"
+#include "platform/system/FileSystem.h"
 #include "platform/system/SharedLibrary.h"
 
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -263,7 +263,7 @@ std::u16string GetVolumeName(const char16_t* root)
 PathHandleRecord::~PathHandleRecord()
 {
     if (handle >= 0)
-        close(handle);
+        (void)nubo::system::CloseFile(handle);
 }
 
 bool PathHandleRecord::SetPath(const FilePath& value)
