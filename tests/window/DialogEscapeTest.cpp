@@ -136,3 +136,39 @@ TEST_F(DialogEscape, EscapeCancelsOrClosesAsTheCloseBoxDoes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialogEscape, AMessageBoxAnswersEscapeAsItsCancelOrItsLoneOk)
+{
+    HWND main = TopLevel(u"main", 0, 0, 640, 480);
+    struct Case {
+        UINT style;
+        int escape; // 0: Escape does nothing, the box stays
+    };
+    const Case cases[] = {
+        {MB_OK, IDOK},
+        {MB_OK | MB_HELP | MB_ICONINFORMATION, IDOK},
+        {MB_OKCANCEL | MB_DEFBUTTON1, IDCANCEL},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, IDCANCEL},
+        {MB_RETRYCANCEL, IDCANCEL},
+        {MB_CANCELTRYCONTINUE | MB_DEFBUTTON2, IDCANCEL},
+        {MB_YESNO, 0},
+        {MB_ABORTRETRYIGNORE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        headless->QueueIdleStep([this] {
+            HWND box = GetActiveWindow();
+            headless->PressKey(VK_ESCAPE);
+            // A box that Escape left up is ended from outside.
+            headless->QueueIdleStep([box] {
+                if (IsWindow(box))
+                    EndDialog(box, 99);
+            });
+        });
+        EXPECT_EQ(MessageBoxW(main, u"Go on?", u"Question", c.style), c.escape ? c.escape : 99);
+    }
+}
+
+} // namespace
