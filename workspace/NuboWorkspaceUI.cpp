@@ -953,7 +953,8 @@ bool CZR_NuboWorkspaceUI::LoadLibraries(CZR_NuboLog* log)
     step("Library", kLoadingLibraryText, true);
     step("Projects", 0, true);
 
-    // Stub: the document list of the project commands owns the font lists the fonts load into.
+    // Stub: the text objects' part makes the program's application document, whose font manager
+    // the installed fonts load into; there is none until then.
     step("Fonts", kLoadingFontsText, true);
 
     step("Presets", kLoadingPresetsText, true);
