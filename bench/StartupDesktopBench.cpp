@@ -126,8 +126,12 @@ private:
 // Whether a shown window's title starts with the main window's prefix.
 bool MainWindowShown(const std::vector<std::string>& environment)
 {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const pid_t pid =
-        Spawn({"xdotool", "search", "--onlyvisible", "--name", "^Nubovant: "}, environment, nullptr);
+        Spawn({"xdotool", "search", "--onlyvisible", "--name", "^Nubovant: "}, environment, &actions);
+    posix_spawn_file_actions_destroy(&actions);
     return pid && Wait(pid) == 0;
 }
 
@@ -145,7 +149,11 @@ void BM_StartupDesktopMainWindowShown(benchmark::State& state)
     }
     std::vector<std::string> quiet = BaseEnvironment();
     quiet.push_back("DISPLAY=" + server.display);
-    const pid_t probe = Spawn({"xdotool", "version"}, quiet);
+    posix_spawn_file_actions_t silent;
+    posix_spawn_file_actions_init(&silent);
+    posix_spawn_file_actions_addopen(&silent, 1, "/dev/null", O_WRONLY, 0);
+    const pid_t probe = Spawn({"xdotool", "version"}, quiet, &silent);
+    posix_spawn_file_actions_destroy(&silent);
     if (!probe) {
         state.SkipWithError("xdotool is not installed");
         return;
