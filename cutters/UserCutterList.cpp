@@ -4,11 +4,10 @@
 
 namespace {
 
+// Before the catalogue starts, and after it stops, there is no list to read or write.
 class UnavailableUserCutterList final : public UserCutterListAccess {
 public:
-    // Stub: the cutter catalogue with the user's cutter list installs the real access.
     bool ReadUserList(CZR_RegistryKey&) override { return false; }
-    // Stub: the cutter catalogue with the user's cutter list installs the real access.
     bool WriteUserList(CZR_RegistryKey&) override { return false; }
 };
 

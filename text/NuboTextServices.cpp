@@ -61,12 +61,12 @@ void NuboTextServices::ClearEditFlag(CZR_NuboObject&)
 }
 bool NuboTextServices::BreakApart(CZR_NuboObject&)
 {
-    // Stub: the text object code fills this.
+    // Stub: the tree edits and conversions (break apart) fill this.
     return false;
 }
 long NuboTextServices::ConvertToPaths(const NuboObjectList&)
 {
-    // Stub: the text object code fills this.
+    // Stub: the tree edits and conversions (convert to path) fill this.
     return 0;
 }
 bool NuboTextServices::ApplyFont(CZR_NuboObject&, const CZR_NuboFont*, const CZR_NuboGlyphAttr*, bool)

@@ -37,9 +37,6 @@
 
 namespace {
 
-// The splash stays up at least this long, so it is seen even when the main window is quick to build.
-constexpr UINT kSplashShownMs = 1500;
-constexpr UINT_PTR kSplashTimer = 1;
 constexpr unsigned kErrorCaption = 133;
 constexpr unsigned kTempFolderError = 156;
 constexpr unsigned kUpdateCaption = 170;
@@ -66,10 +63,9 @@ void FontLogLine(const char* line)
         workspace->WriteStartupLog(line);
 }
 
-// The splash has been seen long enough: it goes, the main window comes.
-void EndSplash(HWND mainWindow, UINT, UINT_PTR id, DWORD)
+// The main window is built: the splash goes and the main window comes, at once.
+void EndSplash(HWND mainWindow)
 {
-    KillTimer(mainWindow, id);
     if (CZR_XAppSplashScreen* splash = CZR_XAppSplashScreen::GetCurrent())
         if (HWND window = splash->GetWindow()) {
             SetWindowLongPtrW(window, GWLP_USERDATA, 0);
@@ -299,10 +295,7 @@ void CZR_NuboAppRun(const char16_t* commandLine)
     }
     HWND window = workspace.GetWindow();
     SetAcceleratorTarget(window);
-    if (splash.GetWindow())
-        SetTimer(window, kSplashTimer, kSplashShownMs, EndSplash);
-    else
-        EndSplash(window, 0, kSplashTimer, 0);
+    EndSplash(window);
 
     workspace.StartCopyDataServer();
     RunCommandLineAction(ReadCommandLine(SplitCommandLine(commandLine), GetNuboPreferences().importFolder), workspace);

@@ -227,6 +227,39 @@ bool DesktopFile(const char16_t* name, FilePath& out)
     return true;
 }
 
+// A second load (ReloadData) must not list a custom line style twice: objects may point at the
+// first copy, so the newcomer equal to an earlier style goes.
+void DropReloadedLineStyles(CZR_NuboLineStyleGroup& group, size_t known)
+{
+    for (size_t i = group.styles.size(); i-- > known;) {
+        // The first equal style in the list: one loaded before this call when there is one.
+        const CZR_NuboLineStyle* first = group.FindEqual(*group.styles[i]);
+        for (size_t k = 0; k < known; ++k)
+            if (group.styles[k].get() == first) {
+                group.styles.erase(group.styles.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+    }
+}
+
+// Likewise a pen set read again from the file of a set already loaded: the loaded one stays (the
+// objects' pens point into it) and stays current when its copy would have become so.
+void DropReloadedPenSets(CZR_NuboPenLibrary& pens, size_t known)
+{
+    for (size_t i = pens.sets.size(); i-- > known;) {
+        CZR_NuboPenSet* copy = pens.sets[i].get();
+        CZR_NuboPenSet* original = nullptr;
+        for (size_t k = 0; k < known && !original; ++k)
+            if (!copy->file.IsEmpty() && pens.sets[k]->file.GetNativePath() == copy->file.GetNativePath())
+                original = pens.sets[k].get();
+        if (!original)
+            continue;
+        if (pens.currentSet == copy)
+            pens.currentSet = original;
+        pens.sets.erase(pens.sets.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
 } // namespace
 
 int CanvasOrientationFlags(const CZR_NuboDocument& document)
@@ -343,6 +376,9 @@ void CZR_NuboWorkspaceUI::ApplyPreferences(bool first)
             m_document->SetOrientation(prefs.last_mat_orientation ? kMatHorizontal : kMatVertical, false);
             m_document->UpdateCutArea();
         }
+        // The rulers as the user left them.
+        if (CZR_NuboControlMatUI* canvas = GetCanvas())
+            canvas->SetRulersVisible(prefs.show_rulers, false);
         // The canvas starts on its own default mat; from here on it shows the document's.
         if (m_document) {
             if (CZR_NuboControlMatUI* canvas = GetCanvas())
@@ -556,12 +592,8 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     LogStage("Show Workspace");
     ShowSplashText(kInitWorkspaceText);
     CZR_NuboPreferences& prefs = GetNuboPreferences();
-    if (m_document && prefs.current_workspace < 2 && prefs.remember_last_mat_size) {
-        m_document->SetOrientation(prefs.last_mat_orientation ? kMatHorizontal : kMatVertical, false);
-        m_document->UpdateCutArea();
-        if (prefs.last_mat_units >= 0 && prefs.last_mat_units <= 2)
-            m_document->SetUnits(prefs.last_mat_units);
-    }
+    if (prefs.current_workspace < 2)
+        RestoreRememberedMat();
     LogStage("Update SnapMenu");
     LogStage("Shapes Default");
     LogStage("Default Printer");
@@ -574,8 +606,7 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
         FitToWindow();
     LogStage("Adjust Window");
     m_initialised = true;
-    if (m_log)
-        m_log->Printf("Default font: %d", -1);
+    SelectDefaultFont();
     LogStage("Init Done");
     m_log.reset();
     StartUpdater();
@@ -773,8 +804,7 @@ bool CZR_NuboWorkspaceUI::Perform(const WorkspaceCommandEntry& entry)
         ShowPageMenu();
         return true;
     default:
-        // Stub: every other operation belongs to the command parts of the main window (documents,
-        // editing, cut flow, dialogs, view); each id is taken and does nothing until they land.
+        // WorkspaceOp::Nothing: ids this window takes without effect.
         return true;
     }
 }
@@ -883,17 +913,22 @@ bool CZR_NuboWorkspaceUI::LoadLibraries(CZR_NuboLog* log)
 
     step("Strokes", kLoadingStrokesText, true);
     CZR_NuboLineStyleGroup* strokes = GetUserLineStyleGroup();
+    const bool reloadingStrokes = strokes != nullptr;
     if (!strokes && (strokes = CreateUserLineStyleGroup()))
         strokes->ResetToDefaults();
     if (strokes) {
         strokes->folder = folders[CZR_NuboAppFolders::LineStyles];
+        const size_t known = strokes->styles.size();
         (void)strokes->LoadCustom(); // a missing file leaves the built-in styles
+        if (reloadingStrokes)
+            DropReloadedLineStyles(*strokes, known);
     }
 
     step("Rhinestones", kLoadingRhinestonesText, true);
     LoadUserRhinestones();
 
-    // Stub: the design library's pattern manager refreshes the pattern library here.
+    // The pattern library's manager belongs to the design library, which is not part of this
+    // program; the step keeps its place in the log and on the splash.
     step("Patterns", kLoadingPatternsText, true);
 
     step("Import Pens", kLoadingPensText, true);
@@ -905,7 +940,9 @@ bool CZR_NuboWorkspaceUI::LoadLibraries(CZR_NuboLog* log)
     }
     if (pens) {
         pens->folder = folders[CZR_NuboAppFolders::Pens];
+        const size_t known = pens->sets.size();
         pens->LoadFolder(pens->folder);
+        DropReloadedPenSets(*pens, known);
     }
     if (!FindGradientPresetList())
         if (GradientPresetList* gradients = CreateGradientPresetList()) {
@@ -913,11 +950,13 @@ bool CZR_NuboWorkspaceUI::LoadLibraries(CZR_NuboLog* log)
             gradients->LoadFolder(folders[CZR_NuboAppFolders::Gradients]);
         }
 
-    // Stub: the design library's managers of the user's designs and projects refresh here.
+    // The managers of the user's designs and projects belong to the design library, which is not
+    // part of this program.
     step("Library", kLoadingLibraryText, true);
     step("Projects", 0, true);
 
-    // Stub: the document list of the project commands owns the font lists the fonts load into.
+    // Stub: the text objects' part makes the program's application document, whose font manager
+    // the installed fonts load into; there is none until then.
     step("Fonts", kLoadingFontsText, true);
 
     step("Presets", kLoadingPresetsText, true);
@@ -976,6 +1015,11 @@ bool CZR_NuboWorkspaceUI::InitMenusAndItems()
 {
     m_undoText = WideStringBuffer(kUndoText);
     m_redoText = WideStringBuffer(kRedoText);
+    // A bar is bound and trimmed once: the trimming removes items by position, and the cutter and
+    // page lists count the items they find as fixed ones. A new bar (a language switch) is done
+    // afresh.
+    if (m_menuBar && m_window && GetMenu(m_window) == m_menuBar)
+        return true;
     BindMenuBar();
     AdjustMenuItems();
     return true;
@@ -1096,8 +1140,13 @@ void CZR_NuboWorkspaceUI::UpdateTitle()
     std::u16string text = title.GetText();
     const WideStringBuffer& name = m_document ? m_document->GetTitle() : WideStringBuffer();
     text += name.Length() ? std::u16string(name.GetText()) : std::u16string(u"Untitled");
+    SetTitle(text.c_str());
+}
+
+void CZR_NuboWorkspaceUI::SetTitle(const char16_t* text)
+{
     if (m_window)
-        SetWindowTextW(m_window, text.c_str());
+        SetWindowTextW(m_window, text ? text : u"");
 }
 
 void CZR_NuboWorkspaceUI::ShowSplashText(unsigned stringId)

@@ -3,7 +3,7 @@
 // CZR_NuboWorkspaceUI holds the document, the bars and the menus, runs the initialisation stages
 // when the window is created, offers every command id to its handlers in a fixed order and writes
 // the preferences back at the orderly close. Operations that other parts of the program will fill
-// are declared here with their final names; until then they do nothing (see each Stub: note).
+// are declared here with their final names; until then they do nothing (see the note at each body).
 // User-interface thread only.
 
 #include "core/FilePath.h"
@@ -260,6 +260,15 @@ public:
     virtual bool InitPaths(CZR_NuboLog* log);
     virtual bool CheckStartupSwitches(CZR_NuboLog* log);
     virtual bool LoadLibraries(CZR_NuboLog* log);
+    // The closing steps of initialisation: menus, recent projects, font menu, a new document, crash
+    // recovery, the layout of "current_workspace" (with the last mat when remembered), the snap and
+    // material checks, the default font; the start-up log ends. True.
+    virtual bool FinishInit();
+    // The folders and libraries loaded again without a log, then the menus. True.
+    virtual bool ReloadData();
+    // The canvas, the cutter's menu item, cut area and panel, and the layout of "current_workspace"
+    // (the mat as it is). True.
+    virtual bool RefreshWorkspace();
     // Moves the preset files of an older installation's shared folder into the user's own.
     void MoveOldPresets(CZR_NuboLog* log);
     virtual bool InitMenusAndItems();
@@ -267,7 +276,10 @@ public:
     virtual void AdjustMenuItems();
     virtual void RebuildCutterMenu();
     virtual void ApplyActiveCutter();
+    // The window's title: string 1096 followed by the document's title ("Untitled" without one).
     virtual void UpdateTitle();
+    // The window's title as the text stands; the desktop's title bar follows at once.
+    virtual void SetTitle(const char16_t* text);
     virtual void ShowSplashText(unsigned stringId);
     void ShowSplashLiteral(const char16_t* text);
     virtual void CloseMainWindow(bool postQuit);
@@ -370,6 +382,7 @@ public:
     virtual std::unique_ptr<CZR_NuboChooseFolderUI> NewChooseFolderUI();
     virtual std::unique_ptr<CZR_NuboSaveFileUI> NewSaveFileUI();
     // A finished design download handed to the library window; its answer.
+    // The design library is not part of this program: nothing takes the item; false.
     virtual bool NotifyDownloadFinished(void* item);
 
     // ---- Crash recovery
@@ -584,7 +597,7 @@ public:
     virtual CZR_Printer& GetPrinter();
 
     // ---- Operations that later parts of the program fill. Each does nothing, or answers failure,
-    // until then; the Stub: notes beside their bodies (WorkspaceStubs.cpp) name who fills them.
+    // until then; the notes beside their bodies (WorkspaceStubs.cpp) name who fills them.
     // Documents and files
     virtual bool NewProject();
     virtual bool OpenProject();
@@ -597,7 +610,11 @@ public:
     virtual bool ShowExportDialog(int kind);
     virtual bool SendToOlderProduct();
     virtual bool BatchConvertFcm();
+    // The store's sign-in (as the design library's items and drops below) says that the design
+    // library is not part of this program; false.
     virtual bool ShowPublishSignIn(int mode);
+    // The one message of every design-library item, button and drop.
+    virtual void ShowDesignLibraryNotice();
     virtual bool LoadFontFile();
     // Reads the file as a font and adds it to the process's fonts; false when it is no font.
     virtual bool InstallFontFile(const FilePath& path);
@@ -802,6 +819,14 @@ protected:
     bool DeleteSelectedAsStep(unsigned label);
     // The two built-in layouts (0 basic, 1 advanced) share their arrangement.
     void ArrangeBuiltInWorkspace(int kind);
+    // The layout "current_workspace" names: 0 basic, 1 advanced, 100 + n the saved layout n, any
+    // other value (or a saved layout that is not there) advanced. With restoreMat a built-in
+    // layout takes the remembered mat as well.
+    void ApplyCurrentWorkspace(bool restoreMat);
+    // The last mat's orientation and units, when the preferences remember them; true when they did.
+    bool RestoreRememberedMat();
+    // The default font for new text, logged while the start-up log is open; its index, -1 for none.
+    int SelectDefaultFont();
     // Writes one stage text to the start-up log when it is open.
     void LogStage(const char* text);
     // The stages that the window part adds: the controls, the bars, the layout.

@@ -65,8 +65,8 @@ bool CZR_NuboWorkspaceUI::ImportDesignArchive(const FilePath& archive)
             return false;
         target = inner;
     }
-    // Stub: the design library adds the unpacked folder and shows the site's folder once the
-    // library window lands; the files are in place already.
+    // The unpacked folder would be added to the design library, which is not part of this
+    // program; the files are in place all the same.
     // An archive with refused entries answers false; its good entries are unpacked all the same.
     ZipExtractor extractor;
     return extractor.ExtractAll(archive, target, 0);

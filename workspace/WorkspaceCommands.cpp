@@ -449,7 +449,7 @@ bool CZR_NuboWorkspaceUI::RunCommandOperation(const WorkspaceCommandEntry& entry
         BatchConvertFcm();
         return true;
     case WorkspaceOp::StoreLogin:
-        // Stub: the online account tells whether someone is signed in; until it lands nobody is.
+        // The online account is not part of this program: nobody is signed in.
         ShowPublishSignIn(0);
         return true;
     case WorkspaceOp::AddPage:

@@ -479,8 +479,9 @@ void CZR_NuboWorkspaceUI::RefreshFontListsIfChanged(bool force)
         fonts->changed = 0;
     if (!force && !changed)
         return;
-    // Stub: the font lists of the properties panel's Text section and of the library window's
-    // current view refresh here once those windows exist; there is nothing else to refresh.
+    // Stub: the font list of the properties panel's Text section refreshes here once the Text
+    // section of the typing tools exists. (The library window's font view belongs to the design
+    // library, which is not part of this program.)
 }
 
 void CZR_NuboWorkspaceUI::UpdateEditMenuState()

@@ -358,10 +358,3 @@ std::unique_ptr<CZR_NuboSaveFileUI> CZR_NuboWorkspaceUI::NewSaveFileUI()
 {
     return std::make_unique<CZR_NuboSaveFileUI>(this);
 }
-
-// Stub: finished design downloads go to the library window, which the design library part of the
-// program brings; until then nothing takes them.
-bool CZR_NuboWorkspaceUI::NotifyDownloadFinished(void*)
-{
-    return false;
-}

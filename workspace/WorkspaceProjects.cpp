@@ -558,10 +558,9 @@ void CZR_NuboWorkspaceUI::OnFileDropped(const FilePath& path, int, int)
         ImportPdfFile(path);
     else if (IsOneOf(extension, {u"ai", u"eps"}))
         ImportEpsFile(path);
-    else if (extension == u"nuboorder") {
-        // Stub: design orders go to the design download manager, which the design library brings;
-        // until then such a drop is ignored.
-    } else if (extension == u"nubo")
+    else if (IsOneOf(extension, {u"nuboorder", u"nubopat", u"nubofont"}))
+        ShowDesignLibraryNotice(); // design orders, pattern and font libraries
+    else if (extension == u"nubo")
         ImportDigiFile(path);
     else if (IsOneOf(extension, {u"jpg", u"jpeg", u"png", u"gif"}))
         PlaceImageFile(path);

@@ -71,10 +71,6 @@ bool CZR_NuboWorkspaceUI::BatchConvertFcm()
 {
     return false;
 }
-bool CZR_NuboWorkspaceUI::ShowPublishSignIn(int)
-{
-    return false;
-}
 
 // Stub: printing of the main window sends the page to the print system; false until it lands.
 bool CZR_NuboWorkspaceUI::Print(CZR_NuboDocument*)
@@ -227,12 +223,6 @@ void CZR_NuboWorkspaceUI::ToggleSnapToSubLayers() {}
 // Stub: the layers section of the properties panel (CZR_NuboLayersUI) takes these ids; nothing until it lands.
 void CZR_NuboWorkspaceUI::ForwardToLayersSection(int) {}
 
-// Stub: the library window and the tablet connection of the main window; nothing until they land.
-void CZR_NuboWorkspaceUI::ToggleLibraryWindow() {}
+// Stub: the tablet connection of the main window (the tablet server dialog of the print-and-cut
+// and scan-and-cut part); nothing until it lands.
 void CZR_NuboWorkspaceUI::OpenTabletConnection() {}
-
-// Stub: the library sync of the main window; false until it lands.
-bool CZR_NuboWorkspaceUI::SyncMyLibrary(int)
-{
-    return false;
-}

@@ -157,8 +157,10 @@ void CZR_NuboWorkspaceUI::ToggleRulers()
 {
     CZR_NuboPreferences& prefs = GetNuboPreferences();
     prefs.show_rulers = !prefs.show_rulers;
+    // The rulers are part of the canvas's composed picture: it is composed again, with or without them.
     if (CZR_NuboControlMatUI* canvas = GetCanvas())
-        canvas->SetRulersVisible(prefs.show_rulers, true);
+        canvas->SetRulersVisible(prefs.show_rulers, false);
+    RedrawCanvas(1);
     Check(m_viewMenu.GetMenu(), 32872, prefs.show_rulers);
 }
 

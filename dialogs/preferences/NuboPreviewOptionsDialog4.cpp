@@ -118,6 +118,12 @@ bool CZR_NuboPreviewOptionsDialog4::OnCommand(int id, const DialogMessage&)
     return true;
 }
 
+bool CZR_NuboPreviewOptionsDialog4::OnClose()
+{
+    const DialogMessage none{};
+    return OnCommand(IDOK, none);
+}
+
 HBRUSH CZR_NuboPreviewOptionsDialog4::OnCtlColorStatic(HDC, HWND control)
 {
     const int id = GetDlgCtrlID(control);

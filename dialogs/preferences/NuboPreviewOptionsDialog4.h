@@ -26,6 +26,9 @@ public:
     void LoadSettings() override;
     bool SaveSettings() override;
     bool OnCommand(int id, const DialogMessage& message) override;
+    // The window has no close box and no Cancel; closing it otherwise (Escape, Alt+F4) is "Done",
+    // so the canvas never stays in its preview mode without the window that leaves it.
+    bool OnClose() override;
     // The colour legends.
     HBRUSH OnCtlColorStatic(HDC dc, HWND control) override;
     // Where the window stood last time, kept inside the primary monitor's work area; nothing when it

@@ -1,7 +1,7 @@
 #pragma once
 // Design-library files as the font code needs them: a font carried inside a library font file.
-// The library file format belongs to the design library, which fills these; until then a library
-// file never opens, so font folders simply skip ".nubofont" files.
+// The library file format belongs to the design library, which is not part of this program: a
+// library file never opens, so font folders simply skip ".nubofont" files.
 
 #include <cstdint>
 #include <memory>
@@ -23,7 +23,7 @@ public:
     // open or does not parse.
     [[nodiscard]] bool LoadFromFile(const FilePath& path, uint32_t readFlags, CZR_NuboLibraryFileContext* context)
     {
-        // Stub: the design library's file reader fills this.
+        // The design library's file format is not part of this program.
         (void)path;
         (void)readFlags;
         (void)context;
@@ -40,7 +40,7 @@ public:
     // The font of the font-contents tag, none when there is none.
     std::unique_ptr<CZR_NuboFont> TakeFont()
     {
-        // Stub: the design library's file reader fills this.
+        // The design library's file format is not part of this program.
         return nullptr;
     }
 };

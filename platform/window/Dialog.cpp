@@ -290,6 +290,17 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND parent, DLGPROC proc
     return IsWindow(hwnd) ? hwnd : nullptr;
 }
 
+// Escape that the dialog did not take as a Cancel closes it as its close box would (Alt+F4), so
+// a window without a Cancel button (a "Done" only, or no button at all) still goes on Escape.
+// Only a modal dialog or one with an owner: a main window without either would ask to quit.
+bool EscapeClosesLikeCloseBox(HWND dialog)
+{
+    Window* w = FromHandle(dialog);
+    if (!w || !w->dialog || w->dialog->ended || w->dialog->commandHandled || (w->style & WS_CHILD))
+        return false;
+    return w->dialog->modal || w->owner != nullptr;
+}
+
 bool IsDialogMessageImpl(HWND dialog, MSG* msg, bool runFilter)
 {
     Window* dlg = FromHandle(dialog);
@@ -358,7 +369,11 @@ bool IsDialogMessageImpl(HWND dialog, MSG* msg, bool runFilter)
             HWND control = GetDlgItem(dialog, IDCANCEL);
             if (control && !IsWindowEnabled(control))
                 return true;
+            if (dlg->dialog)
+                dlg->dialog->commandHandled = false;
             SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+            if (!control && EscapeClosesLikeCloseBox(dialog))
+                SendMessageW(dialog, WM_CLOSE, 0, 0);
             return true;
         }
         break;

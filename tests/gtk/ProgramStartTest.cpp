@@ -4,11 +4,16 @@
 
 #include "GtkTestSupport.h"
 
+#include "core/RegistryKey.h"
+#include "core/SystemInfo.h"
 #include "imaging/codecs/ImagePng.h"
 #include "platform/gtk/GtkDesktop.h"
 #include "platform/window/WindowSystem.h"
 #include "ui/framework/WindowResourceBridge.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -83,6 +88,25 @@ TEST(DesktopSession, WithADisplayItShowsTheSplashThenItsWindowAndClosesCleanly)
     const int left = screen.width / 2 - kPictureWidth / 2;
     const int top = screen.height / 2 - kPictureHeight / 2;
 
+    // The splash lives only while start-up works. A version server that takes the connection and
+    // never answers holds the start in its version check for the check's whole wait, the splash
+    // up, however fast the machine builds the main window.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    {
+        CZR_RegistryKey key;
+        ASSERT_TRUE(key.CreateSettingsKey(nubo::reg::KEY_WRITE));
+        ASSERT_TRUE(key.WriteString(CZR_NuboVersionCheck::kAddressValue, std::u16string(url.begin(), url.end()).c_str()));
+    }
+
     Child nubovant;
     ASSERT_TRUE(StartChild({program}, nubovant));
     // The splash: the picture centred on the screen, the start-up step written in its strip.
@@ -109,6 +133,13 @@ TEST(DesktopSession, WithADisplayItShowsTheSplashThenItsWindowAndClosesCleanly)
     EXPECT_GT(textPixels, 20) << "no status text in the strip";
     std::string png = PrivateFolder() + "/splash.png";
     EXPECT_TRUE(WriteScreenPng(png));
+    // The check ends (its connection reset), start-up goes on; the next start asks nobody.
+    close(listener);
+    {
+        CZR_RegistryKey key;
+        ASSERT_TRUE(key.CreateSettingsKey(nubo::reg::KEY_ALL_ACCESS));
+        key.GetKey().DeleteValue(CZR_NuboVersionCheck::kAddressValue);
+    }
 
     std::string found;
     int searched =

@@ -365,6 +365,10 @@ TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
                                   WorkspaceOp::PrintSetup};
     w.selectionSize = 1;
     headless->ScriptMessageBoxForString(567, IDNO); // "Delete Page" asks first
+    // The library window (the Shapes Library item and the library's own id) says that the design
+    // library is not part of the program.
+    headless->ScriptMessageBoxForString(61400, IDOK);
+    headless->ScriptMessageBoxForString(61400, IDOK);
     // Preferences and the two workspace layout dialogs run their dialogs; Cancel ends each.
     for (unsigned dialog : {859u, 299u, 300u})
         headless->ScriptDialog(dialog, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });

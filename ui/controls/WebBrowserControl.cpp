@@ -10,7 +10,7 @@
 #include "platform/window/Gdi.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Painting.h"
-#include "platform/window/ShellOpen.h"
+#include "ui/framework/WebAddress.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 
@@ -167,7 +167,7 @@ bool CZR_WtlWebBrowserControl::Create(HWND dialog, int itemId, unsigned flags, D
             titleEvent.Fire(m_title);
         };
         events.loadDone = [this](bool ok) { documentCompleteEvent.Fire(ok); };
-        events.outsideLink = [](const std::string& uri) { OpenAddressWithDesktop(Utf8ToUtf16(uri)); };
+        events.outsideLink = [this](const std::string& uri) { OpenWebAddress(m_hostWindow, Utf8ToUtf16(uri)); };
         if (flags & kManageDownloads)
             events.download = [this](const std::string& uri, const std::string& cookies) {
                 StartDownload(Utf8ToUtf16(uri), cookies);
@@ -247,7 +247,7 @@ bool CZR_WtlWebBrowserControl::FollowLinkAt(int x, int y)
         return false;
     const std::u16string target = Utf8ToUtf16(link);
     if (IsWebAddress(target)) {
-        OpenAddressWithDesktop(target);
+        OpenWebAddress(m_hostWindow, target);
         return true;
     }
     if (target.rfind(u"file:", 0) == 0)

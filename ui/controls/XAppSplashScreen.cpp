@@ -2,6 +2,7 @@
 
 #include "imaging/codecs/ImagePng.h"
 #include "platform/window/Gdi.h"
+#include "platform/window/MessageLoop.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
@@ -62,11 +63,22 @@ void CZR_XAppSplashScreen::SetStatusText(const char16_t* text)
 {
     m_statusText = text ? text : u"";
     DrawOnWindow(GetWindow(), [this](HDC dc) { DrawStatus(dc); });
+    ShowOnDesktop();
 }
 
 void CZR_XAppSplashScreen::ShowPicture()
 {
     m_picture.ShowIn(GetWindow());
+    ShowOnDesktop();
+}
+
+void CZR_XAppSplashScreen::ShowOnDesktop()
+{
+    // The splash is up while start-up keeps the thread busy: a look at the queue lets the desktop
+    // map and paint it now. Nothing is taken from the queue.
+    MSG none;
+    if (HWND window = GetWindow())
+        PeekMessageW(&none, window, WM_NULL, WM_NULL, PM_NOREMOVE);
 }
 
 bool CZR_XAppSplashScreen::OnClose()

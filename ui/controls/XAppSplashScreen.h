@@ -41,6 +41,8 @@ public:
     void SetStatusText(const char16_t* text);
     // Copies the picture to the window now.
     void ShowPicture();
+    // What was drawn reaches the screen now, though start-up holds the thread.
+    void ShowOnDesktop();
     bool OnClose() override;
     bool OnEraseBackground(HDC dc) override;
     // The picture, what of the window it does not cover in the dialog face colour, and the status.

@@ -8,10 +8,10 @@
 #include "platform/window/Menu.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Painting.h"
-#include "platform/window/ShellOpen.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "ui/framework/Dialog.h"
+#include "ui/framework/WebAddress.h"
 #include "ui/framework/WindowResourceBridge.h"
 
 #include <cstdarg>
@@ -520,7 +520,7 @@ LRESULT CZR_ControlStaticLink::Procedure(HWND hwnd, UINT message, WPARAM wParam,
         return HTCLIENT;
     case WM_LBUTTONDOWN:
         if (!link->m_link.IsEmpty())
-            (void)OpenAddressWithDesktop(link->m_link.GetText());
+            (void)OpenWebAddress(GetAncestor(hwnd, GA_ROOT), link->m_link.GetText());
         else
             link->clickEvent.Fire(link);
         return 0;

@@ -408,8 +408,14 @@ LRESULT CZR_ControlEditBox::BoxProcedure(HWND hwnd, UINT message, WPARAM wParam,
         }
         break;
     }
-    case WM_GETDLGCODE:
-        return box->CallPreviousProc(hwnd, message, wParam, lParam) | DLGC_WANTALLKEYS;
+    case WM_GETDLGCODE: {
+        // The box takes Tab and Return itself; Escape stays the dialog's, which cancels or closes.
+        const LRESULT code = box->CallPreviousProc(hwnd, message, wParam, lParam);
+        const auto* key = reinterpret_cast<const MSG*>(lParam);
+        if (key && key->message == WM_KEYDOWN && key->wParam == VK_ESCAPE)
+            return code;
+        return code | DLGC_WANTALLKEYS;
+    }
     case WM_KEYDOWN:
         box->OnKey(wParam);
         break;

@@ -1,0 +1,387 @@
+// The main window headless: its title follows the document, Escape closes the dialogs it opens,
+// the rulers go when View > Show Rulers unticks, every design-library item says that the library
+// is not part of the program, and the closing initialisation steps with the reload and refresh
+// built from them.
+
+#include "canvas/NuboControlMatUI.h"
+#include "core/AppFolders.h"
+#include "core/WideStringBuffer.h"
+#include "cutters/CutterCatalogue.h"
+#include "cutui/NuboCustomSizeDialogs.h"
+#include "cutui/NuboCutterManagerDialog.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "dialogs/preferences/NuboPreviewOptionsDialog4.h"
+#include "document/LineStyle.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObjectShape.h"
+#include "document/PenLibrary.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Painting.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/framework/Dialog.h"
+#include "workspace/NuboWorkspaceDialog.h"
+
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <memory>
+
+using namespace uitest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned kNotPartOfProgramText = 61400;
+
+// The main window with its layouts recorded.
+class FrameWindow : public CZR_NuboWorkspaceDialog {
+public:
+    void ShowBasicWorkspace() override
+    {
+        layouts.push_back(0);
+        CZR_NuboWorkspaceDialog::ShowBasicWorkspace();
+    }
+    void ShowAdvancedWorkspace() override
+    {
+        layouts.push_back(1);
+        CZR_NuboWorkspaceDialog::ShowAdvancedWorkspace();
+    }
+    void ApplyWorkspaceLayout(CZR_NuboWorkspaceLayout* layout) override
+    {
+        layouts.push_back(layout ? 100 : -1);
+        CZR_NuboWorkspaceDialog::ApplyWorkspaceLayout(layout);
+    }
+    std::vector<int> layouts;
+};
+
+class WorkspaceFrameTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        home = TestFolder();
+        fs::create_directories(home / "config");
+        fs::create_directories(home / "Documents");
+        WriteFileText(home / "config" / "user-dirs.dirs",
+                      "XDG_DOCUMENTS_DIR=\"" + (home / "Documents").string() + "\"\n");
+        environment.push_back(std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", (home / "config").c_str()));
+        environment.push_back(std::make_unique<ScopedEnvironment>("XDG_DATA_HOME", (home / "data").c_str()));
+        GetNuboPreferences().ResetToDefaults();
+        if (!CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup))
+            StartCutterCatalogue(PathOf(home / "plugins"));
+        window = std::make_unique<FrameWindow>();
+        ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+        ShowWindow(window->GetWindow(), SW_SHOW);
+        PumpMessagesUntilIdle();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        StopCutterCatalogue();
+        MSG message;
+        PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        UiTest::TearDown();
+    }
+
+    std::u16string Title()
+    {
+        char16_t text[256] = {};
+        GetWindowTextW(window->GetWindow(), text, 256);
+        return text;
+    }
+
+    fs::path home;
+    std::vector<std::unique_ptr<ScopedEnvironment>> environment;
+    std::unique_ptr<FrameWindow> window;
+};
+
+// The owned top-level window built from template, or null.
+HWND FindDialog(const char16_t* caption)
+{
+    return FindWindowW(nullptr, caption);
+}
+
+} // namespace
+
+TEST_F(WorkspaceFrameTest, TheTitleFollowsTheDocumentAtOnce)
+{
+    const std::u16string prefix = WideStringBuffer(1096u).GetText();
+    EXPECT_EQ(Title(), prefix + u"Untitled");
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    shape->OwnPathList().AddRectangle(ShapeRect{0, 0, 10, 10});
+    ASSERT_TRUE(window->AddObjectToPage(std::move(shape), 0, 0, 0));
+    struct Case {
+        const char* name;
+        const char* file;
+        std::u16string title;
+    };
+    const Case cases[] = {
+        {"saved as", "first.vkq4", u"first"},
+        {"saved as again under a new name", "second name.vkq4", u"second name"},
+        {"renamed once more", "third.vkq4", u"third"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless->ScriptChooser(u"save", {PathOf(home / c.file).GetText()});
+        ASSERT_TRUE(window->SaveProjectAs());
+        EXPECT_EQ(Title(), prefix + c.title);
+    }
+    window->SetTitle(u"Given title");
+    EXPECT_EQ(Title(), u"Given title");
+    window->NewDocument();
+    EXPECT_EQ(Title(), prefix + u"Untitled");
+}
+
+TEST_F(WorkspaceFrameTest, EscapeClosesTheDialogsAsTheirCancelOrCloseBoxDoes)
+{
+    // Where the focus stands decides nothing: an edit box with units, a list, a check box.
+    struct Case {
+        const char* name;
+        const char16_t* caption;
+        int focus;
+    };
+    const Case cases[] = {
+        {"Custom Mat Size (focus in the width)", u"Custom Mat Size", 1385},
+        {"Custom Mat Size (focus in the preset list)", u"Custom Mat Size", 1600},
+        {"Manage My Cutters (focus in the list)", u"Manage My Cutters", 1600},
+        {"Manage My Cutters (focus on Done)", u"Manage My Cutters", IDOK},
+        {"Preview Options (focus on a switch)", u"Preview Options", 2020},
+    };
+    CZR_NuboDocument* document = window->GetDocument();
+    ASSERT_NE(document, nullptr);
+    const int32_t matWidth = document->GetMatWidth();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Set when Escape left the dialog up and the test had to close it.
+        auto forced = std::make_shared<bool>(false);
+        bool pressed = false;
+        auto pressEscape = [&](HWND dialog) {
+            SetActiveWindow(dialog);
+            SetFocus(GetDlgItem(dialog, c.focus));
+            ASSERT_EQ(GetFocus(), GetDlgItem(dialog, c.focus));
+            headless->PressKey(VK_ESCAPE);
+            pressed = true;
+            // Once the keys are handled: a dialog still up (its object still in it) is closed here,
+            // so the run never hangs. When Escape closed it, the window is gone by then.
+            headless->QueueIdleStep([forced, dialog] {
+                if (IsWindow(dialog) && CZR_Dialog::FromWindow(dialog)) {
+                    *forced = true;
+                    SendMessageW(dialog, WM_CLOSE, 0, 0);
+                }
+            });
+        };
+        const std::u16string caption = c.caption;
+        if (caption == u"Preview Options") {
+            window->EnterPreviewMode();
+            HWND dialog = FindDialog(c.caption);
+            ASSERT_NE(dialog, nullptr);
+            SetActiveWindow(dialog);
+            SetFocus(GetDlgItem(dialog, c.focus));
+            headless->PressKey(VK_ESCAPE);
+            PumpMessagesUntilIdle();
+            EXPECT_FALSE(IsWindow(dialog)) << "Escape is Done: the window is gone";
+            EXPECT_FALSE(FindDialog(c.caption));
+            // Leaving again finds nothing left of it.
+            window->EndPreviewMode(true);
+            continue;
+        }
+        if (caption == u"Custom Mat Size") {
+            headless->ScriptDialog(kCustomMatSizeTemplate, pressEscape);
+            EXPECT_EQ(window->ShowCustomMatSizeDialog(), IDCANCEL);
+            EXPECT_EQ(document->GetMatWidth(), matWidth) << "nothing applied";
+        } else {
+            headless->ScriptDialog(kCutterManagerTemplate, pressEscape);
+            window->ManageCutters();
+        }
+        EXPECT_TRUE(pressed);
+        EXPECT_FALSE(*forced) << "Escape closed it";
+    }
+}
+
+TEST_F(WorkspaceFrameTest, ShowRulersUntickedHidesTheRulers)
+{
+    CZR_NuboControlMatUI* canvas = window->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    HWND canvasWindow = canvas->GetWindow();
+    const int thickness = canvas->GetRulerThickness();
+    ASSERT_GT(thickness, 4);
+    // The top ruler's band, away from the corner.
+    auto band = [&] {
+        UpdateWindow(canvasWindow);
+        std::vector<COLORREF> pixels;
+        for (int x = thickness + 10; x < thickness + 300; x += 3)
+            for (int y = 1; y < thickness - 1; ++y) {
+                COLORREF c = CLR_INVALID;
+                GetWindowPixel(canvasWindow, x, y, &c);
+                pixels.push_back(c);
+            }
+        return pixels;
+    };
+    HMENU menu = GetMenu(window->GetWindow());
+    ASSERT_TRUE(GetNuboPreferences().show_rulers);
+    const std::vector<COLORREF> shown = band();
+    auto toggle = [&] {
+        DialogMessage none;
+        window->OnCommand(32872, none);
+        PumpMessagesUntilIdle();
+    };
+    toggle();
+    EXPECT_FALSE(GetNuboPreferences().show_rulers);
+    EXPECT_FALSE(GetMenuState(menu, 32872, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_FALSE(canvas->AreRulersVisible());
+    const std::vector<COLORREF> hidden = band();
+    EXPECT_NE(hidden, shown) << "the rulers went from the screen";
+    toggle();
+    EXPECT_TRUE(GetMenuState(menu, 32872, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_EQ(band(), shown) << "and came back";
+
+    // A window started with the rulers switched off shows none.
+    GetNuboPreferences().show_rulers = false;
+    window.reset();
+    window = std::make_unique<FrameWindow>();
+    ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+    ShowWindow(window->GetWindow(), SW_SHOW);
+    PumpMessagesUntilIdle();
+    canvas = window->GetCanvas();
+    canvasWindow = canvas->GetWindow();
+    EXPECT_FALSE(canvas->AreRulersVisible());
+    EXPECT_EQ(band(), hidden);
+}
+
+TEST_F(WorkspaceFrameTest, EveryDesignLibraryItemSaysItIsNotPartOfTheProgram)
+{
+    const std::u16string text = WideStringBuffer(kNotPartOfProgramText).GetText();
+    ASSERT_FALSE(text.empty());
+    struct Case {
+        const char* name;
+        int command; // 0: a drop
+        const char* dropped;
+    };
+    const Case cases[] = {
+        {"Window > Shapes Library, the quick bar's Library button, Ctrl+1", 32825, nullptr},
+        {"the library window", 33394, nullptr},
+        {"Sync My Library", 33410, nullptr},
+        {"the store's sign-in", 33558, nullptr},
+        {"a design order dropped", 0, "order.nuboorder"},
+        {"a pattern library dropped", 0, "stripes.NUBOPAT"},
+        {"a library font dropped", 0, "letters.nubofont"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t boxes = headless->MessageBoxTexts().size();
+        headless->ScriptMessageBoxForString(kNotPartOfProgramText, IDOK);
+        if (c.command) {
+            DialogMessage none;
+            EXPECT_TRUE(window->OnCommand(c.command, none));
+        } else {
+            const fs::path file = home / c.dropped;
+            WriteFileText(file, "not a library file");
+            window->OnFileDropped(PathOf(file), 10, 10);
+        }
+        ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
+        EXPECT_EQ(headless->MessageBoxTexts().back(), text);
+    }
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
+TEST_F(WorkspaceFrameTest, ClosingStepsReloadAndRefresh)
+{
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    // A pen set and a custom line style of the user's, loaded again by every reload.
+    const CZR_NuboAppFolders& folders = CZR_NuboAppFolders::Get();
+    const fs::path pens = folders[CZR_NuboAppFolders::Pens].GetNativePath();
+    const fs::path strokes = folders[CZR_NuboAppFolders::LineStyles].GetNativePath();
+    ASSERT_FALSE(pens.empty());
+    fs::create_directories(pens);
+    fs::create_directories(strokes);
+    WriteFileText(pens / "Mine.pens", "<?xml version=\"1.0\"?><pens><pen_set name=\"Mine\" locked=\"0\">"
+                                      "<pen name=\"Red\" color=\"255\"/></pen_set></pens>");
+    WriteFileText(strokes / "custom_strokes.xml", "<?xml version=\"1.0\"?><strokes><custom_stroke p0=\"7\" "
+                                                  "p1=\"3\"/></strokes>");
+    CZR_NuboPenLibrary* penLibrary = GetUserPenSet();
+    CZR_NuboLineStyleGroup* styles = GetUserLineStyleGroup();
+    ASSERT_TRUE(penLibrary && styles);
+    // The libraries live for the whole process: what this test adds goes again at its end.
+    const size_t setsBefore = penLibrary->sets.size();
+    const size_t stylesBefore = styles->styles.size();
+    CZR_NuboPenSet* currentBefore = penLibrary->currentSet;
+    struct Restore {
+        CZR_NuboPenLibrary* pens;
+        CZR_NuboLineStyleGroup* styles;
+        size_t sets, lineStyles;
+        CZR_NuboPenSet* current;
+        ~Restore()
+        {
+            window.reset();
+            pens->sets.resize(std::min(pens->sets.size(), sets));
+            pens->currentSet = current;
+            styles->styles.resize(std::min(styles->styles.size(), lineStyles));
+        }
+        std::unique_ptr<FrameWindow>& window;
+    } restore{penLibrary, styles, setsBefore, stylesBefore, currentBefore, window};
+    ASSERT_TRUE(window->ReloadData());
+    ASSERT_GT(penLibrary->sets.size(), setsBefore) << "the user's set is read";
+    ASSERT_GT(styles->styles.size(), stylesBefore) << "and the user's line style";
+    const size_t penSets = penLibrary->sets.size();
+    const size_t lineStyles = styles->styles.size();
+    CZR_NuboPenSet* current = penLibrary->currentSet;
+    for (int again = 0; again < 2; ++again) {
+        ASSERT_TRUE(window->ReloadData());
+        EXPECT_EQ(penLibrary->sets.size(), penSets) << "a reload lists no set twice";
+        EXPECT_EQ(styles->styles.size(), lineStyles) << "nor a line style";
+        EXPECT_EQ(penLibrary->currentSet, current);
+    }
+    EXPECT_NE(GetMenu(window->GetWindow()), nullptr) << "the menus stay bound";
+
+    struct Case {
+        const char* name;
+        int workspace;
+        size_t saved;
+        int applied; // 0 basic, 1 advanced, 100 a saved layout
+    };
+    const Case cases[] = {
+        {"basic", 0, 0, 0},
+        {"advanced", 1, 0, 1},
+        {"saved layout 1 of 3", 101, 3, 100},
+        {"saved layout 5 of 3: the advanced one", 105, 3, 1},
+        {"an unknown value: the advanced one", 7, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs.ClearWorkspaces();
+        for (size_t i = 0; i < c.saved; ++i) {
+            auto layout = std::make_unique<CZR_NuboWorkspaceLayout>();
+            layout->name = WideStringBuffer(std::u16string(1, static_cast<char16_t>(u'A' + i)).c_str());
+            layout->mainx = 10;
+            layout->mainy = 10;
+            layout->mainw = 900;
+            layout->mainh = 700;
+            prefs.AddOrReplaceWorkspace(layout);
+        }
+        prefs.current_workspace = c.workspace;
+        window->layouts.clear();
+        ASSERT_TRUE(window->RefreshWorkspace());
+        EXPECT_EQ(window->layouts, std::vector<int>{c.applied});
+    }
+
+    // The closing steps: a built-in layout takes the remembered mat; units out of range stay.
+    prefs.ClearWorkspaces();
+    prefs.current_workspace = 1;
+    prefs.remember_last_mat_size = true;
+    prefs.last_mat_orientation = 1;
+    prefs.last_mat_units = 7;
+    CZR_NuboDocument* document = window->GetDocument();
+    document->SetUnits(2);
+    window->layouts.clear();
+    ASSERT_TRUE(window->FinishInit());
+    EXPECT_EQ(window->layouts, std::vector<int>{1});
+    EXPECT_EQ(document->GetOrientation(), kMatHorizontal);
+    EXPECT_EQ(document->GetUnits(), 0) << "the advanced layout's inches, not the stored 7";
+    EXPECT_FALSE(prefs.first_run);
+    prefs.last_mat_units = 1;
+    window->FinishInit();
+    EXPECT_EQ(document->GetUnits(), 1);
+}

@@ -1,0 +1,94 @@
+// The closing steps of the window's initialisation, and the reload and refresh built from them.
+
+#include "workspace/NuboWorkspaceUI.h"
+
+#include "devices/base/NuboLog.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "document/NuboDocument.h"
+
+namespace {
+
+constexpr int kFirstSavedLayout = 100;
+
+} // namespace
+
+bool CZR_NuboWorkspaceUI::RestoreRememberedMat()
+{
+    const CZR_NuboPreferences& prefs = GetNuboPreferences();
+    if (!m_document || !prefs.remember_last_mat_size)
+        return false;
+    m_document->SetOrientation(prefs.last_mat_orientation ? kMatHorizontal : kMatVertical, false);
+    m_document->UpdateCutArea();
+    if (prefs.last_mat_units >= 0 && prefs.last_mat_units <= 2)
+        m_document->SetUnits(prefs.last_mat_units);
+    return true;
+}
+
+void CZR_NuboWorkspaceUI::ApplyCurrentWorkspace(bool restoreMat)
+{
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    const int chosen = prefs.current_workspace;
+    if (chosen >= kFirstSavedLayout)
+        if (CZR_NuboWorkspaceLayout* layout = prefs.GetWorkspace(chosen - kFirstSavedLayout)) {
+            ApplyWorkspaceLayout(layout);
+            return;
+        }
+    if (chosen == 0)
+        ShowBasicWorkspace();
+    else
+        ShowAdvancedWorkspace();
+    if (restoreMat && RestoreRememberedMat()) {
+        ApplyMatOrientation();
+        UpdatePropertySections();
+    }
+}
+
+int CZR_NuboWorkspaceUI::SelectDefaultFont()
+{
+    // Stub: the default font description and the text tools that take it come with the text
+    // tools; until then no installed font is chosen for new text.
+    constexpr int index = -1;
+    if (m_log)
+        m_log->Printf("Default font: %d", index);
+    return index;
+}
+
+bool CZR_NuboWorkspaceUI::FinishInit()
+{
+    InitMenusAndItems();
+    LoadRecentProjects();
+    LoadFontMenu();
+    ResetDocument(1);
+    CheckRecovery();
+    ApplyCurrentWorkspace(true);
+    UpdateSnapMenu();
+    UpdateMaterialSizeChecks();
+    if (GetNuboPreferences().auto_scale_mat_to_fit_window)
+        FitToWindow();
+    SelectDefaultFont();
+    LogStage("Init Done");
+    m_log.reset();
+    GetNuboPreferences().first_run = false;
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::ReloadData()
+{
+    InitPaths(nullptr);
+    LoadLibraries(nullptr);
+    InitMenusAndItems();
+    // Stub: the local-network service hooks the companion app's remote cut up here, started when
+    // "autostart_server" is set; until it lands there is nothing to hook up.
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::RefreshWorkspace()
+{
+    RedrawCanvas(1);
+    // The library window would show the design library's tree here; the design library is not
+    // part of this program.
+    ApplyActiveCutter();
+    UpdatePropertySections();
+    ApplyCurrentWorkspace(false);
+    return true;
+}
