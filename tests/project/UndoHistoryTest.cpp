@@ -161,6 +161,8 @@ TEST(UndoHistoryTest, ItemStepWritesItsFileAndUndoesToTheOriginalBytes)
 TEST(UndoHistoryTest, PageSnapshotStepReplacesThePageOnlyFromAReadableSnapshot)
 {
     Desk desk;
+    // Undo replaces the page object: only its number stays.
+    const int32_t pageNumber = desk.page->GetPageNumber();
     const std::string before = CurrentPageBytes(*desk.document);
     ResetObjectChangeCounter();
     std::unique_ptr<CZR_UndoAction_Nubo> action = desk.NewAction(u"Weld");
@@ -179,7 +181,7 @@ TEST(UndoHistoryTest, PageSnapshotStepReplacesThePageOnlyFromAReadableSnapshot)
 
     // A damaged snapshot leaves the page as it is.
     WriteFileText(undoFile.GetNativePath(), "<xml version=\"1.0\" encoding=\"UTF-8\">\n<nubo_undo_page pg=\"" +
-                                                std::to_string(desk.page->GetPageNumber()) +
+                                                std::to_string(pageNumber) +
                                                 "\" >\n<page id=\"1\"><bogus");
     ASSERT_TRUE(desk.manager->UndoOne());
     EXPECT_EQ(CurrentPageBytes(*desk.document), after);
