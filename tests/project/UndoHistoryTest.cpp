@@ -767,3 +767,16 @@ TEST(UndoHistoryTest, CloseDeletesTheFilesWithTheCheckpoint)
         EXPECT_TRUE(FilesStartingWith(folder, prefix).empty()) << prefix;
     EXPECT_EQ(desk.manager->ScanSnapshotFiles(), 0);
 }
+
+TEST(UndoHistoryTest, AStepWhoseFilesCannotBeWrittenIsNotKept)
+{
+    Desk desk;
+    ASSERT_TRUE(desk.Move(2, 0));
+    // The folder gone (and a plain file in its place): the next step reaches no file.
+    const fs::path folder = desk.manager->GetFolder().GetNativePath();
+    fs::remove_all(folder);
+    WriteFileText(folder, "not a folder");
+    EXPECT_FALSE(desk.Move(2, 0));
+    EXPECT_EQ(desk.manager->GetActionCount(), 1u) << "Undo offers only the step that was written";
+    fs::remove(folder);
+}
