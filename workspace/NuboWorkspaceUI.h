@@ -412,6 +412,11 @@ public:
     // A step that changed the document: counted for the save question and handed to the history.
     virtual void PushUndoAction(std::unique_ptr<NuboUndoRecorder> action);
     CZR_UndoManager_Nubo* GetUndoManager() const { return m_undoManager.get(); }
+    // The current document's manager, made when it has none yet (bound to the document).
+    CZR_UndoManager_Nubo* EnsureUndoManager();
+    // The manager of document index of the list (counted with the current one), made when
+    // missing; none past the list.
+    CZR_UndoManager_Nubo* GetListedUndoManager(size_t index);
     // Undo, Redo, Cut, Copy and the Paste items follow the history, the selection and the clipboard.
     virtual void UpdateEditMenuState();
     // Whether the window's clipboard holds objects to paste.

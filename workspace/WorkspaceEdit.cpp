@@ -136,15 +136,26 @@ int CZR_NuboWorkspaceUI::GetSelectionSize()
 
 void CZR_NuboWorkspaceUI::UpdateUndoRedoMenu()
 {
-    // The history keeps no steps yet (see CZR_UndoManager_Nubo), so both items read their plain
-    // labels and stay disabled; a kept step would add its own label in parentheses.
+    // Each item reads "Undo (Move object)" while the history has a step to offer, else its
+    // plain label.
     const bool undo = m_document && m_undoManager && m_undoManager->CanUndo();
     const bool redo = m_document && m_undoManager && m_undoManager->CanRedo();
+    auto withStep = [](const WideStringBuffer& label, const WideStringBuffer& step) {
+        WideStringBuffer text(label);
+        if (step.Length()) {
+            text.Append(u" (");
+            text.AppendString(step);
+            text.Append(u")");
+        }
+        return text;
+    };
+    const WideStringBuffer undoLabel = m_undoText.Length() ? m_undoText : WideStringBuffer(kUndoText);
+    const WideStringBuffer redoLabel = m_redoText.Length() ? m_redoText : WideStringBuffer(kRedoText);
     if (m_menuBar) {
         ModifyMenuW(m_menuBar, kUndoItem, MF_BYCOMMAND | MF_STRING, kUndoItem,
-                    (m_undoText.Length() ? m_undoText : WideStringBuffer(kUndoText)).GetText());
+                    withStep(undoLabel, undo ? m_undoManager->GetUndoLabel() : WideStringBuffer()).GetText());
         ModifyMenuW(m_menuBar, kRedoItem, MF_BYCOMMAND | MF_STRING, kRedoItem,
-                    (m_redoText.Length() ? m_redoText : WideStringBuffer(kRedoText)).GetText());
+                    withStep(redoLabel, redo ? m_undoManager->GetRedoLabel() : WideStringBuffer()).GetText());
     }
     EnableUndo(undo);
     EnableRedo(redo);
@@ -152,6 +163,10 @@ void CZR_NuboWorkspaceUI::UpdateUndoRedoMenu()
 
 bool CZR_NuboWorkspaceUI::Undo()
 {
+    // The step may take away or replace the objects and pages the tools hold.
+    if (m_undoManager && m_undoManager->CanUndo())
+        if (CZR_NuboControlMatUI* canvas = GetCanvas())
+            canvas->ResetTools();
     if (m_undoManager && m_undoManager->UndoOne())
         --m_editsSinceSave;
     UpdateUndoRedoMenu();
@@ -163,6 +178,9 @@ bool CZR_NuboWorkspaceUI::Undo()
 
 bool CZR_NuboWorkspaceUI::Redo()
 {
+    if (m_undoManager && m_undoManager->CanRedo())
+        if (CZR_NuboControlMatUI* canvas = GetCanvas())
+            canvas->ResetTools();
     if (m_undoManager && m_undoManager->RedoOne())
         ++m_editsSinceSave;
     UpdateUndoRedoMenu();

@@ -148,7 +148,7 @@ void CZR_NuboWorkspaceUI::OnDeletePageAnswer(int button)
     if (action) {
         action->EndAction(1);
         PushUndoAction(std::move(action));
-        CZR_NuboAutoSave().Write(m_document.get(), 1);
+        EnsureUndoManager()->GetAutoSave().Write(m_document.get(), 1);
     }
 }
 
@@ -173,7 +173,7 @@ bool CZR_NuboWorkspaceUI::MovePage(long from, long to)
     if (IsMoveWithinList(from, to, static_cast<long>(m_document->GetPageCount())))
         m_document->MovePage(from, to);
     RebuildPagesMenu();
-    return CZR_NuboAutoSave().Write(m_document.get(), 1);
+    return m_document && EnsureUndoManager()->GetAutoSave().Write(m_document.get(), 1);
 }
 
 // ---- The document list ---------------------------------------------------------------------------------------------------

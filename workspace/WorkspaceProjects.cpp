@@ -306,7 +306,7 @@ bool CZR_NuboWorkspaceUI::FinishOpenedProject()
     UpdateRulerUnitChecks();
     if (!(flags & 1) && m_undoManager) {
         m_undoManager->DeleteTempFiles(false);
-        CZR_NuboAutoSave().Write(m_document.get(), 0);
+        EnsureUndoManager()->GetAutoSave().Write(m_document.get(), 0);
     }
     if (GetNuboPreferences().auto_scale_mat_to_fit_window)
         FitToWindow();
@@ -522,10 +522,33 @@ std::unique_ptr<NuboUndoRecorder> CZR_NuboWorkspaceUI::NewUndoAction(unsigned la
 {
     if (!m_document)
         return nullptr;
+    CZR_UndoManager_Nubo* manager = EnsureUndoManager();
+    return std::make_unique<CZR_UndoAction_Nubo>(m_document.get(), WideStringBuffer(labelId), manager->GetFolder(),
+                                                 flags);
+}
+
+CZR_UndoManager_Nubo* CZR_NuboWorkspaceUI::EnsureUndoManager()
+{
     if (!m_undoManager)
-        m_undoManager = std::make_unique<CZR_UndoManager_Nubo>();
-    return std::make_unique<CZR_UndoAction_Nubo>(m_document.get(), WideStringBuffer(labelId),
-                                                 m_undoManager->GetFolder(), flags);
+        m_undoManager = std::make_unique<CZR_UndoManager_Nubo>(m_document.get());
+    // An opened project replaces the document object; the history follows it.
+    m_undoManager->SetDocument(m_document.get());
+    return m_undoManager.get();
+}
+
+CZR_UndoManager_Nubo* CZR_NuboWorkspaceUI::GetListedUndoManager(size_t index)
+{
+    if (index == m_currentDocumentIndex)
+        return m_document ? EnsureUndoManager() : nullptr;
+    if (index > m_currentDocumentIndex)
+        --index;
+    if (index >= m_otherDocuments.size() || !m_otherDocuments[index]->document)
+        return nullptr;
+    ListedDocument& listed = *m_otherDocuments[index];
+    if (!listed.undoManager)
+        listed.undoManager = std::make_unique<CZR_UndoManager_Nubo>(listed.document.get());
+    listed.undoManager->SetDocument(listed.document.get());
+    return listed.undoManager.get();
 }
 
 void CZR_NuboWorkspaceUI::PushUndoAction(std::unique_ptr<NuboUndoRecorder> action)
@@ -534,12 +557,14 @@ void CZR_NuboWorkspaceUI::PushUndoAction(std::unique_ptr<NuboUndoRecorder> actio
         return;
     // Counted before the history: a step the history cannot keep still changed the document.
     ++m_editsSinceSave;
-    if (m_undoManager) {
-        m_undoManager->SetSaved(false);
+    if (m_document) {
+        CZR_UndoManager_Nubo* manager = EnsureUndoManager();
+        manager->SetSaved(false);
         std::unique_ptr<CZR_UndoAction_Nubo> step(dynamic_cast<CZR_UndoAction_Nubo*>(action.get()));
         if (step) {
             action.release();
-            m_undoManager->Push(std::move(step));
+            // A step that reached no file is dropped (and logged) by the history.
+            manager->Push(std::move(step));
         }
     }
     UpdateEditMenuState();

@@ -14,6 +14,7 @@ namespace {
 
 constexpr unsigned kRecoverCaption = 456;
 constexpr unsigned kRecoverText = 457;
+constexpr int32_t kStartupUndoDepth = 50;
 
 namespace fs = std::filesystem;
 
@@ -41,6 +42,13 @@ std::unique_ptr<CZR_NuboAutoSave> CZR_NuboWorkspaceUI::NewAutoSave()
 
 void CZR_NuboWorkspaceUI::CheckRecovery()
 {
+    // The start-up document keeps a longer history than later ones. Making its manager first also
+    // takes this process's lock, so the search below never takes the running copy for a gone one.
+    if (m_document && !m_undoManager) {
+        CZR_UndoManager_Nubo* manager = EnsureUndoManager();
+        manager->ScanSnapshotFiles();
+        manager->SetDepth(kStartupUndoDepth);
+    }
     std::unique_ptr<CZR_NuboAutoSave> autoSave = NewAutoSave();
     std::vector<FilePath> indexFiles;
     if (!autoSave || !autoSave->FindRecoverable(indexFiles) || indexFiles.empty())
@@ -62,6 +70,7 @@ void CZR_NuboWorkspaceUI::RecoverPages(int button, CZR_NuboAutoSave& autoSave, c
                 return true;
         return false;
     };
+    std::vector<size_t> recovered;
     for (size_t n = 0; n < indexFiles.size(); ++n) {
         const fs::path folder = fs::path(indexFiles[n].GetNativePath()).parent_path();
         // Set n fills document n of the list; a set beyond the list fills a new document, which
@@ -94,7 +103,13 @@ void CZR_NuboWorkspaceUI::RecoverPages(int button, CZR_NuboAutoSave& autoSave, c
                 fs::remove(folder.parent_path(), error);
         }
         if (document)
-            autoSave.Write(document, 1);
+            recovered.push_back(n);
     }
     ResetDocument(2);
+    // Each recovered document is saved again at once through its own manager's auto-save (after
+    // the reset, which clears the current history's files), so a second crash finds every one.
+    for (size_t n : recovered)
+        if (CZR_UndoManager_Nubo* manager = GetListedUndoManager(n))
+            if (CZR_NuboDocument* document = GetListedDocument(n))
+                manager->GetAutoSave().Write(document, 1);
 }

@@ -31,7 +31,15 @@ bool NuboUndoRecorder::RecordEditAppearanceSimple(CZR_NuboObject&, intptr_t)
 {
     return false;
 }
+bool NuboUndoRecorder::RecordEditLayerAttributes(CZR_NuboObject&, int32_t)
+{
+    return false;
+}
 bool NuboUndoRecorder::RecordAddGlyph(CZR_NuboObject&)
+{
+    return false;
+}
+bool NuboUndoRecorder::RecordDeleteGlyph(std::unique_ptr<CZR_NuboObject>&, CZR_NuboObject&, long)
 {
     return false;
 }

@@ -44,8 +44,14 @@ public:
     virtual bool RecordEditAppearance(CZR_NuboObject& object, int32_t argument);
     // The object's simple appearance values before a change (item type 10); data is the caller's.
     virtual bool RecordEditAppearanceSimple(CZR_NuboObject& object, intptr_t data);
+    // A layer's attributes before the layer properties change them (item type 14); editCode says
+    // which: bit 0 the names, bits 1 to 3 the layer values.
+    virtual bool RecordEditLayerAttributes(CZR_NuboObject& object, int32_t editCode);
     // A glyph was added to a text (item type 11).
     virtual bool RecordAddGlyph(CZR_NuboObject& glyph);
+    // A glyph was taken out of text at index (item type 12). On success the recorder owns it.
+    [[nodiscard]] virtual bool RecordDeleteGlyph(std::unique_ptr<CZR_NuboObject>& glyph, CZR_NuboObject& text,
+                                                 long index);
     // A text before an edit (item type 13).
     virtual bool RecordEditText(CZR_NuboObject& text);
     // An arched text's arch values before an edit (item type 15).

@@ -1,85 +1,1014 @@
 #include "project/undo/NuboUndo.h"
 
-CZR_UndoAction_Nubo::CZR_UndoAction_Nubo(CZR_NuboDocument* document, const WideStringBuffer& label,
-                                         const FilePath& folder, int32_t flags)
-    : m_document(document), m_label(label), m_folder(folder), m_flags(flags)
+#include "core/AppFolders.h"
+#include "core/TextConversion.h"
+#include "core/XmlReader.h"
+#include "core/XmlWriter.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObject.h"
+#include "document/NuboPage.h"
+#include "document/NuboSelection.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/ProcessLock.h"
+#include "project/NuboZorpV4.h"
+#include "project/undo/NuboUndoItems.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Pushes since the last auto-save, shared by every document's manager.
+int32_t g_pushCounter = 0;
+// The number of the next action's item file ("cp_%d"); Clear starts it at 1 again.
+int32_t g_itemFileCounter = 1;
+// The numbered folders of this process's managers.
+int32_t g_managerFolderCounter = 0;
+
+constexpr uint32_t kSnapshotWriteFlags = kZorpWriteUndoSnapshot | kZorpWriteImagesByReference;
+constexpr int kMostNameTries = 10000;
+
+std::string Native(const FilePath& path)
 {
+    return path.GetNativePath();
 }
 
-CZR_UndoAction_Nubo::~CZR_UndoAction_Nubo() = default;
-
-// Stub: the undo subsystem writes the page snapshots and item files; until then an action
-// records nothing, so no caller can take it for a step that Undo could take back.
-bool CZR_UndoAction_Nubo::Begin(uint32_t)
+FilePath PathOf(const std::string& native)
 {
+    return FilePath(Utf8ToUtf16(native));
+}
+
+FilePath Join(const FilePath& folder, const std::u16string& name)
+{
+    FilePath path;
+    path.JoinFolder(name.c_str(), folder);
+    return path;
+}
+
+void LogProblem(const char* what, const FilePath& path)
+{
+    std::fprintf(stderr, "nubovant: %s: %s\n", what, Native(path).c_str());
+}
+
+XmlWriterOptions UndoFileOptions()
+{
+    XmlWriterOptions options;
+    options.header = true; // <xml version="1.0" encoding="UTF-8"> ... </xml>
+    return options;
+}
+
+void BindZorp(CZR_NuboZorpV4& zorp, CZR_NuboDocument* document)
+{
+    zorp.GetContext().document = document;
+    zorp.GetContext().writeFlags = kSnapshotWriteFlags;
+}
+
+bool IsElementNamed(const XmlValue& element, const char16_t* name)
+{
+    WideStringBuffer text;
+    return element.GetName(text) && text.Equals(name, true);
+}
+
+// The first element child of element named name.
+bool FindChild(const XmlValue& element, const char16_t* name, XmlValue& out)
+{
+    XmlChildList children;
+    if (!children.Attach(element.node))
+        return false;
+    for (int32_t i = 0; i < children.count; ++i) {
+        XmlValue child;
+        if (children.GetChild(i, child) && IsElementNamed(child, name)) {
+            out = child;
+            return true;
+        }
+    }
     return false;
 }
-int32_t CZR_UndoAction_Nubo::End(uint32_t)
+
+bool ReadInt(const XmlValue& element, const char* name, int32_t& out)
 {
-    return 0;
+    XmlValue value;
+    if (!XmlElement(element).GetAttribute(name, value))
+        return false;
+    const std::string text = value.text.ToUtf8String();
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long number = std::strtoll(text.c_str(), &end, 0);
+    if (end == text.c_str() || errno == ERANGE || number < INT32_MIN || number > INT32_MAX)
+        return false;
+    out = static_cast<int32_t>(number);
+    return true;
 }
+
+bool StartsWith(const std::string& name, const char* prefix)
+{
+    return name.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// Removes the plain files and links of folder (never following one, never entering a folder),
+// then the folder itself when it is empty.
+void ClearFolder(const std::string& folder)
+{
+    if (!nubo::system::IsRealDirectory(folder))
+        return;
+    std::vector<std::string> names;
+    (void)nubo::system::ListDirectory(folder, names);
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        if (nubo::system::IsPlainFile(path) || nubo::system::IsSymlink(path))
+            nubo::system::RemoveFile(path);
+    }
+    nubo::system::RemoveEmptyFolder(folder);
+}
+
+// A new page of the document for a reader to fill; the document's page number counter stays as
+// it was (the read page carries its own number).
+std::unique_ptr<CZR_NuboPage> NewReadPage(CZR_NuboDocument& document)
+{
+    const int32_t next = document.GetNextPageNumber();
+    auto page = std::make_unique<CZR_NuboPage>(&document);
+    document.SetNextPageNumber(next);
+    return page;
+}
+
+} // namespace
+
+// ---- Folders ---------------------------------------------------------------------------------------------
+
+bool GetUndoRootFolder(std::string& root)
+{
+    FilePath state;
+    if (!CZR_NuboAppFolders::GetStateFolder(state))
+        return false;
+    const std::string stateFolder = Native(state);
+    if (nubo::system::EnsurePrivateFolder(stateFolder) != 0)
+        return false;
+    const std::string folder = stateFolder + "/ru";
+    if (nubo::system::EnsurePrivateFolder(folder) != 0)
+        return false;
+    root = folder;
+    return true;
+}
+
+bool GetUndoProcessFolder(std::string& folder)
+{
+    static nubo::system::ProcessLock lock;
+    std::string root;
+    if (!GetUndoRootFolder(root))
+        return false;
+    const std::string processFolder = root + "/" + std::to_string(nubo::system::CurrentProcessId());
+    if (nubo::system::EnsurePrivateFolder(processFolder) != 0)
+        return false;
+    // The lock tells later starts that this folder's process still runs, whatever became of its
+    // process id.
+    if (!lock.IsHeld() && lock.Acquire(processFolder + "/lock") != 0)
+        return false;
+    folder = processFolder;
+    return true;
+}
+
+// ---- Action ------------------------------------------------------------------------------------------------
+
+CZR_UndoAction_Nubo::CZR_UndoAction_Nubo(CZR_NuboDocument* document, const WideStringBuffer& label,
+                                         const FilePath& folder, int32_t kind)
+    : m_kind(kind), m_document(document), m_folder(folder)
+{
+    description = label;
+    m_undoTick = nubo::system::MonotonicTickMilliseconds();
+    m_redoTick = nubo::system::MonotonicTickMilliseconds();
+    m_itemNumber = CZR_UndoManager_Nubo::TakeItemFileNumber();
+    WideStringBuffer name;
+    name.Format(u"_undo%u", m_undoTick);
+    m_undoFile = Join(m_folder, name.GetText());
+    name.Format(u"_redo%u", m_redoTick);
+    m_redoFile = Join(m_folder, name.GetText());
+    name.Format(u"cp_%d", m_itemNumber);
+    m_itemFile = Join(m_folder, name.GetText());
+}
+
+CZR_UndoAction_Nubo::~CZR_UndoAction_Nubo()
+{
+    m_checkpoint.reset();
+    if (m_itemFileOwned && nubo::system::IsPlainFile(Native(m_itemFile)))
+        m_itemFile.DeleteFile();
+    m_items.clear();
+}
+
+bool CZR_UndoAction_Nubo::ReserveName(const char16_t* prefix, uint32_t number, FilePath& out) const
+{
+    if (m_folder.IsEmpty())
+        return false;
+    for (int k = 0; k < kMostNameTries; ++k) {
+        WideStringBuffer name;
+        if (k == 0)
+            name.Format(u"%s%u", prefix, number);
+        else
+            name.Format(u"%s%u_%d", prefix, number, k);
+        FilePath path = Join(m_folder, name.GetText());
+        const int result = nubo::system::CreateFileExclusively(Native(path));
+        if (result == 0) {
+            out = path;
+            return true;
+        }
+        if (result != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+void CZR_UndoAction_Nubo::AddItem(std::unique_ptr<CZR_UndoActionItem_Nubo> item)
+{
+    if (!item)
+        return;
+    if (item->GetType() == kUndoItemAddGlyph)
+        m_glyphFlag = true;
+    m_items.push_back(std::move(item));
+}
+
+bool CZR_UndoAction_Nubo::Begin(uint32_t flags)
+{
+    m_flags = flags;
+    bool ok = true;
+    if (flags & kPageSnapshot)
+        ok = WriteSnapshot(m_undoFile, u"_undo");
+    if (m_document)
+        for (const auto& page : m_document->GetPages())
+            page->GetSelection().SaveSelectionIds(CZR_NuboSelection::kBefore);
+    return ok;
+}
+
+int32_t CZR_UndoAction_Nubo::End(uint32_t flags)
+{
+    m_flags = flags;
+    if (flags & kPageSnapshot)
+        return WriteSnapshot(m_redoFile, u"_redo") ? 1 : 0;
+    return m_failed ? 0 : 1;
+}
+
+int32_t CZR_UndoAction_Nubo::EndAction(uint32_t flags)
+{
+    if (!m_itemsWritten)
+        WriteItems();
+    return End(flags);
+}
+
+bool CZR_UndoAction_Nubo::WriteSnapshot(FilePath& path, const char16_t* prefix)
+{
+    const uint32_t tick = prefix[1] == u'u' ? m_undoTick : m_redoTick;
+    FilePath reserved;
+    if (!ReserveName(prefix, tick, reserved)) {
+        LogProblem("the undo snapshot could not be created", path);
+        m_failed = true;
+        return false;
+    }
+    path = reserved;
+    CZR_XmlWriter writer;
+    bool ok = writer.Open(path, UndoFileOptions(), true);
+    CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
+    writer.WriteNarrow("<nubo_undo_page pg=\"");
+    writer.WriteInt(page ? page->GetPageNumber() : -1).WriteNarrow("\" >\n");
+    if (page) {
+        CZR_NuboZorpV4 zorp;
+        BindZorp(zorp, m_document);
+        ok = zorp.WritePage(*page, writer) && ok;
+    }
+    writer.WriteNarrow("</nubo_undo_page>\n");
+    ok = writer.Close() && ok;
+    if (!ok) {
+        LogProblem("the undo snapshot could not be written", path);
+        m_failed = true;
+    }
+    return ok;
+}
+
+void CZR_UndoAction_Nubo::WriteSelectionRecord(CZR_XmlWriter& writer)
+{
+    std::vector<int32_t> numbers;
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+        const int32_t number = (*it)->GetPageNumber();
+        if (number >= 0 && std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+            numbers.push_back(number);
+    }
+    if (!m_document)
+        return;
+    for (int32_t number : numbers) {
+        CZR_NuboPage* page = m_document->FindPage(number);
+        if (!page)
+            continue;
+        CZR_NuboSelection& selection = page->GetSelection();
+        selection.SaveSelectionIds(CZR_NuboSelection::kAfter);
+        for (int which = 0; which < 2; ++which) {
+            const char* tag = which == 0 ? "select0" : "select1";
+            writer.WriteNarrow("<").WriteNarrow(tag).WriteNarrow(" pg=\"");
+            writer.WriteInt(number).WriteNarrow("\" txt_cursor=\"");
+            writer.WriteBool(selection.GetSavedTextCursor(which)).WriteNarrow("\">\n");
+            for (int32_t id : selection.GetSavedIdList(which)) {
+                writer.WriteNarrow("<select id=\"");
+                writer.WriteInt(id).WriteNarrow("\" />\n");
+            }
+            writer.WriteNarrow("</").WriteNarrow(tag).WriteNarrow(">\n");
+        }
+    }
+}
+
+bool CZR_UndoAction_Nubo::WriteItemFile(const FilePath& path, bool replace)
+{
+    CZR_XmlWriter writer;
+    bool ok = writer.Open(path, UndoFileOptions(), replace);
+    writer.WriteNarrow("<nubo_undo>\n");
+    WriteSelectionRecord(writer);
+    CZR_NuboZorpV4 zorp;
+    BindZorp(zorp, m_document);
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
+        (*it)->Write(writer, zorp);
+    writer.WriteNarrow("</nubo_undo>\n");
+    ok = writer.Close() && ok && !writer.HasFailed();
+    return ok;
+}
+
 bool CZR_UndoAction_Nubo::WriteItems()
 {
-    return false;
+    m_checkpoint.reset();
+    bool ok = false;
+    if (!m_itemFileOwned) {
+        // The numbered name is taken only when free: another step of this folder may hold it.
+        FilePath reserved;
+        for (int tries = 0; tries < kMostNameTries && !m_folder.IsEmpty(); ++tries) {
+            WideStringBuffer name;
+            name.Format(u"cp_%d", m_itemNumber);
+            reserved = Join(m_folder, name.GetText());
+            const int result = nubo::system::CreateFileExclusively(Native(reserved));
+            if (result == 0) {
+                m_itemFile = reserved;
+                m_itemFileOwned = true;
+                break;
+            }
+            if (result != EEXIST)
+                break;
+            m_itemNumber = CZR_UndoManager_Nubo::TakeItemFileNumber();
+        }
+    }
+    if (m_itemFileOwned)
+        ok = WriteItemFile(m_itemFile, true);
+    if (!ok) {
+        LogProblem("the undo step could not be written", m_itemFile);
+        m_failed = true;
+    }
+    m_itemsWritten = true;
+    m_items.clear();
+    return ok;
 }
 
-CZR_UndoManager_Nubo::CZR_UndoManager_Nubo(const FilePath& folder) : m_folder(folder) {}
-
-CZR_UndoManager_Nubo::~CZR_UndoManager_Nubo() = default;
-
-void CZR_UndoManager_Nubo::Clear()
+bool CZR_UndoAction_Nubo::WriteTempCheckpoint()
 {
-    m_actions.clear();
-    m_position = 0;
-    m_undone = false;
-    m_mode = 0;
+    if (m_folder.IsEmpty())
+        return false;
+    m_checkpoint = std::make_unique<FilePath>(Join(m_folder, u"tmp_cp"));
+    const bool ok = WriteItemFile(*m_checkpoint, true);
+    if (!ok)
+        LogProblem("the preview checkpoint could not be written", *m_checkpoint);
+    return ok;
 }
 
-// Stub: the undo subsystem keeps the actions with their files; until then none is kept, so Undo
-// and Redo have nothing to offer.
-bool CZR_UndoManager_Nubo::Push(std::unique_ptr<CZR_UndoAction_Nubo>)
+bool CZR_UndoAction_Nubo::IsWritten() const
 {
-    m_saved = false;
-    return false;
-}
-bool CZR_UndoManager_Nubo::CanUndo() const
-{
-    return false;
-}
-bool CZR_UndoManager_Nubo::CanRedo() const
-{
-    return false;
-}
-bool CZR_UndoManager_Nubo::UndoOne()
-{
-    return false;
-}
-bool CZR_UndoManager_Nubo::RedoOne()
-{
-    return false;
-}
-bool CZR_UndoManager_Nubo::DeleteTempFiles(bool)
-{
-    return false;
-}
-int32_t CZR_UndoManager_Nubo::ScanSnapshotFiles()
-{
-    return 0;
+    return m_itemsWritten && !m_failed && m_itemFileOwned;
 }
 
-// Stub: the auto-save of the undo subsystem writes and lists the sets; until then nothing is
-// written and recovery finds nothing.
+void CZR_UndoAction_Nubo::FreeItems()
+{
+    m_items.clear();
+}
+
+bool CZR_UndoAction_Nubo::Undo()
+{
+    if (!(m_flags & kPageSnapshot))
+        return ReplayItems(0);
+    // Items recorded beside the snapshot (a deleted page) come back first, so the snapshot finds
+    // its page again.
+    ReplayItems(0);
+    return ReloadSnapshot(m_undoFile);
+}
+
+bool CZR_UndoAction_Nubo::Redo()
+{
+    if (!(m_flags & kPageSnapshot))
+        return ReplayItems(1);
+    ReplayItems(1);
+    return ReloadSnapshot(m_redoFile);
+}
+
+bool CZR_UndoAction_Nubo::ReloadSnapshot(const FilePath& path)
+{
+    if (!m_document || path.IsEmpty())
+        return false;
+    CZR_XmlReader reader;
+    XmlValue root;
+    XmlValue element;
+    if (!reader.OpenFile(path) || !reader.GetRoot(root) || !FindChild(root, u"nubo_undo_page", element))
+        return false;
+    int32_t number = 0;
+    if (!ReadInt(element, "pg", number))
+        return false;
+    CZR_NuboPage* old = m_document->FindPage(number);
+    XmlValue pageElement;
+    if (!old || !FindChild(element, u"page", pageElement))
+        return false;
+    CZR_NuboZorpV4 zorp;
+    BindZorp(zorp, m_document);
+    // The page read replaces the old one only when the whole read succeeded.
+    std::unique_ptr<CZR_NuboPage> page = NewReadPage(*m_document);
+    if (!zorp.ReadPage(*page, pageElement))
+        return false;
+    page->SetPageNumber(number);
+    old->GetSelection().DeselectAll();
+    if (!m_document->ReplacePage(page, number))
+        return false;
+    CountObjectChange();
+    return true;
+}
+
+bool CZR_UndoAction_Nubo::ReplayItems(int32_t direction)
+{
+    m_items.clear();
+    m_direction = direction;
+    if (!m_document)
+        return false;
+    const FilePath& path = m_checkpoint ? *m_checkpoint : m_itemFile;
+    CZR_XmlReader reader;
+    XmlValue root;
+    XmlValue steps;
+    if (path.IsEmpty() || !reader.OpenFile(path) || !reader.GetRoot(root) || !FindChild(root, u"nubo_undo", steps))
+        return false;
+    CZR_NuboZorpV4 zorp;
+    BindZorp(zorp, m_document);
+    NuboUndoReplay replay;
+    replay.document = m_document;
+    replay.zorp = &zorp;
+    replay.direction = direction;
+
+    m_pagesToRestore.clear();
+    XmlChildList children;
+    children.Attach(steps.node);
+    const char16_t* selectName = direction == 0 ? u"select0" : u"select1";
+    for (int32_t i = 0; i < children.count; ++i) {
+        XmlValue child;
+        if (!children.GetChild(i, child))
+            continue;
+        if (IsElementNamed(child, u"item")) {
+            int32_t type = 0;
+            std::unique_ptr<CZR_UndoActionItem_Nubo> item =
+                ReadInt(child, "t", type) ? CZR_UndoActionItem_Nubo::Create(type) : nullptr;
+            if (!item || !item->Read(child, replay))
+                return false;
+            if (direction == 0)
+                item->Undo(replay);
+            else
+                m_items.push_back(std::move(item));
+        } else if (IsElementNamed(child, selectName)) {
+            int32_t number = 0;
+            CZR_NuboPage* page = ReadInt(child, "pg", number) ? m_document->FindPage(number) : nullptr;
+            if (!page)
+                continue;
+            m_document->SetCurrentPage(page);
+            if (std::find(m_pagesToRestore.begin(), m_pagesToRestore.end(), number) == m_pagesToRestore.end())
+                m_pagesToRestore.push_back(number);
+            page->GetSelection().DeselectAll();
+            std::vector<int32_t>& ids = page->GetSelection().GetSavedIdList(direction);
+            ids.clear();
+            XmlChildList selected;
+            selected.Attach(child.node);
+            for (int32_t k = 0; k < selected.count; ++k) {
+                XmlValue entry;
+                int32_t id = 0;
+                if (selected.GetChild(k, entry) && IsElementNamed(entry, u"select") && ReadInt(entry, "id", id))
+                    ids.push_back(id);
+            }
+        }
+    }
+    if (direction == 1) {
+        // The file lists the newest change first: the oldest is redone first.
+        while (!m_items.empty()) {
+            std::unique_ptr<CZR_UndoActionItem_Nubo> item = std::move(m_items.back());
+            m_items.pop_back();
+            item->Redo(replay);
+        }
+    }
+    // By number: an item may have taken a page away since its selection was read.
+    for (int32_t number : m_pagesToRestore)
+        if (CZR_NuboPage* page = m_document->FindPage(number))
+            page->GetSelection().RestoreSelectionIds(direction);
+    m_pagesToRestore.clear();
+    return true;
+}
+
+// ---- What the model records ---------------------------------------------------------------------------------
+
+bool CZR_UndoAction_Nubo::RecordAddPage(CZR_NuboPage& page, int32_t pageNumber, long position)
+{
+    AddItem(MakeAddPageItem(page, pageNumber, position));
+    return true;
+}
+
+bool CZR_UndoAction_Nubo::RecordDeletePage(std::unique_ptr<CZR_NuboPage>& page, int32_t pageNumber, long position)
+{
+    if (!page)
+        return false;
+    AddItem(MakeDeletePageItem(std::move(page), pageNumber, position));
+    return true;
+}
+
+bool CZR_UndoAction_Nubo::RecordAddLayer(CZR_NuboObject& object, const NuboLayerPlace& place)
+{
+    AddItem(MakeAddLayerItem(object, place));
+    return true;
+}
+
+bool CZR_UndoAction_Nubo::RecordDeleteLayer(std::unique_ptr<CZR_NuboObject>& object, const NuboLayerPlace& place)
+{
+    if (!object)
+        return false;
+    AddItem(MakeDeleteLayerItem(std::move(object), place));
+    return true;
+}
+
+bool CZR_UndoAction_Nubo::RecordEditTransform(CZR_NuboObject& object)
+{
+    AddItem(MakeTransformItem(object));
+    return true;
+}
+
+bool CZR_UndoAction_Nubo::RecordEditAppearance(CZR_NuboObject& object, int32_t argument)
+{
+    std::unique_ptr<CZR_UndoActionItem_Nubo> item = MakeAppearanceItem(object, argument);
+    if (!item)
+        return false;
+    AddItem(std::move(item));
+    return true;
+}
+
+bool CZR_UndoAction_Nubo::RecordEditAppearanceSimple(CZR_NuboObject& object, intptr_t data)
+{
+    AddItem(MakeAppearanceSimpleItem(object, static_cast<int32_t>(data)));
+    return true;
+}
+
+bool CZR_UndoAction_Nubo::RecordEditLayerAttributes(CZR_NuboObject& object, int32_t editCode)
+{
+    AddItem(MakeLayerAttributesItem(object, editCode));
+    return true;
+}
+
+bool CZR_UndoAction_Nubo::RecordAddGlyph(CZR_NuboObject& glyph)
+{
+    std::unique_ptr<CZR_UndoActionItem_Nubo> item = MakeAddGlyphItem(glyph);
+    if (!item)
+        return false;
+    AddItem(std::move(item));
+    return true;
+}
+
+bool CZR_UndoAction_Nubo::RecordDeleteGlyph(std::unique_ptr<CZR_NuboObject>& glyph, CZR_NuboObject& text, long index)
+{
+    if (!glyph)
+        return false;
+    AddItem(MakeDeleteGlyphItem(std::move(glyph), text, index));
+    return true;
+}
+
+bool CZR_UndoAction_Nubo::RecordEditText(CZR_NuboObject& text)
+{
+    std::unique_ptr<CZR_UndoActionItem_Nubo> item = MakeEditTextItem(text);
+    if (!item)
+        return false;
+    AddItem(std::move(item));
+    return true;
+}
+
+bool CZR_UndoAction_Nubo::RecordEditTextArch(CZR_NuboObject& text)
+{
+    AddItem(MakeEditTextArchItem(text));
+    return true;
+}
+
+bool CZR_UndoAction_Nubo::RecordDrawBezierPath(CZR_NuboObject& path)
+{
+    AddItem(MakeBezierPathItem(path, kUndoItemDrawBezierPath));
+    return true;
+}
+
+bool CZR_UndoAction_Nubo::RecordDrawBezierPathEdit(CZR_NuboObject& path)
+{
+    AddItem(MakeBezierPathItem(path, kUndoItemDrawBezierPathEdit));
+    return true;
+}
+
+// ---- Auto-save --------------------------------------------------------------------------------------------------
+
+CZR_NuboAutoSave::CZR_NuboAutoSave() = default;
+
+CZR_NuboAutoSave::CZR_NuboAutoSave(CZR_UndoManager_Nubo* manager) : m_manager(manager)
+{
+    if (manager && !manager->GetFolder().IsEmpty())
+        m_indexPath = Join(manager->GetFolder(), u"_nuboauto_0");
+}
+
+CZR_NuboAutoSave::~CZR_NuboAutoSave() = default;
+
+bool CZR_NuboAutoSave::WriteIndex(CZR_NuboDocument& document)
+{
+    m_pageFiles.clear();
+    CZR_XmlWriter writer;
+    bool ok = writer.Open(m_indexPath, UndoFileOptions(), true);
+    writer.WriteNarrow("<nubo_auto p=\"");
+    writer.WriteInt(static_cast<int32_t>(document.GetPageCount())).WriteNarrow("\" >\n");
+    for (const auto& page : document.GetPages()) {
+        WideStringBuffer name;
+        name.Format(u"_sa_%d_%d", page->GetPageNumber(), 0);
+        m_pageFiles.push_back(Join(m_manager->GetFolder(), name.GetText()));
+        writer.WriteNarrow("<page f=\"");
+        writer.WriteEscapedString(name, true);
+        writer.WriteNarrow("\"");
+        if (page.get() == document.GetCurrentPage())
+            writer.WriteNarrow(" current=\"true\"");
+        writer.WriteNarrow(" />\n");
+    }
+    writer.WriteNarrow("</nubo_auto>\n");
+    ok = writer.Close() && ok;
+    if (ok)
+        m_pageCount = static_cast<int32_t>(document.GetPageCount());
+    return ok;
+}
+
+bool CZR_NuboAutoSave::WritePageFile(CZR_NuboPage& page, const FilePath& path)
+{
+    CZR_NuboDocument* document = page.GetDocument();
+    CZR_XmlWriter writer;
+    bool ok = writer.Open(path, UndoFileOptions(), true);
+    long index = -1;
+    if (document)
+        for (size_t i = 0; i < document->GetPageCount(); ++i)
+            if (document->GetPage(i) == &page)
+                index = static_cast<long>(i);
+    writer.WriteNarrow("<nubo_auto_page p=\"");
+    writer.WriteInt(static_cast<int32_t>(index)).WriteNarrow("\">\n");
+    CZR_NuboZorpV4 zorp;
+    BindZorp(zorp, document);
+    ok = zorp.WritePage(page, writer) && ok;
+    writer.WriteNarrow("</nubo_auto_page>\n");
+    return writer.Close() && ok;
+}
+
+bool CZR_NuboAutoSave::Write(CZR_NuboDocument* document, int32_t flags)
+{
+    if (!document || !m_manager || m_indexPath.IsEmpty())
+        return false;
+    bool ok = true;
+    if (static_cast<int32_t>(document->GetPageCount()) != m_pageCount || m_pageFiles.empty())
+        ok = WriteIndex(*document);
+    if (flags & 2) {
+        CZR_NuboPage* page = document->GetCurrentPage();
+        const long at = page ? static_cast<long>(document->GetCurrentPageIndex()) : -1;
+        if (page && at >= 0 && static_cast<size_t>(at) < m_pageFiles.size())
+            ok = WritePageFile(*page, m_pageFiles[static_cast<size_t>(at)]) && ok;
+    } else if (flags & 1) {
+        for (size_t i = 0; i < document->GetPageCount() && i < m_pageFiles.size(); ++i)
+            ok = WritePageFile(*document->GetPage(i), m_pageFiles[i]) && ok;
+    }
+    if (!ok)
+        LogProblem("the auto-save could not be written", m_indexPath);
+    return ok;
+}
+
 bool CZR_NuboAutoSave::FindRecoverable(std::vector<FilePath>& indexFiles)
 {
     indexFiles.clear();
     m_listedFolders.clear();
-    return false;
+    m_found = 0;
+    std::string root = m_rootFolder;
+    if (root.empty() && !GetUndoRootFolder(root))
+        return false;
+    // Taking this process's lock first keeps its own folder out of the search.
+    std::string own;
+    GetUndoProcessFolder(own);
+    std::vector<std::string> names;
+    if (nubo::system::ListDirectory(root, names) != 0)
+        return false;
+    for (const std::string& name : names) {
+        const long number = std::strtol(name.c_str(), nullptr, 0);
+        if (number <= 0 || number > INT32_MAX)
+            continue;
+        const std::string processFolder = root + "/" + name;
+        if (processFolder == own || !nubo::system::IsRealDirectory(processFolder))
+            continue;
+        // A folder whose lock is held belongs to a running copy; one that cannot be told is left.
+        if (nubo::system::ProbeProcessLock(processFolder + "/lock") != 0)
+            continue;
+        bool remove = true;
+        std::vector<std::string> subNames;
+        (void)nubo::system::ListDirectory(processFolder, subNames);
+        for (const std::string& subName : subNames) {
+            const std::string subFolder = processFolder + "/" + subName;
+            if (!nubo::system::IsRealDirectory(subFolder))
+                continue;
+            std::vector<std::string> files;
+            (void)nubo::system::ListDirectory(subFolder, files);
+            bool found = false;
+            for (const std::string& file : files) {
+                const std::string path = subFolder + "/" + file;
+                if (StartsWith(file, "_nuboauto_") && nubo::system::IsPlainFile(path)) {
+                    indexFiles.push_back(PathOf(path));
+                    m_listedFolders.push_back(PathOf(subFolder));
+                    ++m_found;
+                    found = true;
+                    remove = false;
+                    break;
+                }
+            }
+            if (!found && remove)
+                ClearFolder(subFolder);
+        }
+        if (remove)
+            ClearFolder(processFolder);
+        else
+            m_listedFolders.push_back(PathOf(processFolder));
+    }
+    return !indexFiles.empty();
 }
-bool CZR_NuboAutoSave::ReadRecovered(const FilePath&, CZR_NuboDocument*)
+
+bool CZR_NuboAutoSave::ReadRecovered(const FilePath& indexFile, CZR_NuboDocument* document)
 {
-    return false;
+    if (!document)
+        return false;
+    CZR_XmlReader reader;
+    XmlValue root;
+    XmlValue index;
+    if (!reader.OpenFile(indexFile) || !reader.GetRoot(root) || !FindChild(root, u"nubo_auto", index))
+        return false;
+    indexFile.GetParentFolder(m_setFolder);
+    CZR_NuboZorpV4 zorp;
+    BindZorp(zorp, document);
+    std::vector<std::unique_ptr<CZR_NuboPage>> pages;
+    XmlChildList children;
+    children.Attach(index.node);
+    for (int32_t i = 0; i < children.count; ++i) {
+        XmlValue child;
+        XmlValue value;
+        if (!children.GetChild(i, child) || !IsElementNamed(child, u"page") ||
+            !XmlElement(child).GetAttribute("f", value))
+            continue;
+        // Only a file name inside the set's own folder: a path in the index reaches nowhere else.
+        std::u16string name = value.text.GetText() ? std::u16string(value.text.GetText()) : std::u16string();
+        const size_t slash = name.find_last_of(u"/\\");
+        if (slash != std::u16string::npos)
+            name = name.substr(slash + 1);
+        if (name.empty() || name == u"." || name == u"..")
+            continue;
+        const FilePath pageFile = Join(m_setFolder, name);
+        if (!nubo::system::IsPlainFile(Native(pageFile)))
+            continue;
+        CZR_XmlReader pageReader;
+        XmlValue pageRoot;
+        XmlValue pageSet;
+        if (!pageReader.OpenFile(pageFile) || !pageReader.GetRoot(pageRoot) ||
+            !FindChild(pageRoot, u"nubo_auto_page", pageSet))
+            continue;
+        XmlChildList pageElements;
+        pageElements.Attach(pageSet.node);
+        for (int32_t k = 0; k < pageElements.count; ++k) {
+            XmlValue pageElement;
+            if (!pageElements.GetChild(k, pageElement) || !IsElementNamed(pageElement, u"page"))
+                continue;
+            std::unique_ptr<CZR_NuboPage> page = NewReadPage(*document);
+            if (zorp.ReadPage(*page, pageElement)) {
+                pages.push_back(std::move(page));
+                break;
+            }
+        }
+    }
+    // A set none of whose pages reads leaves the document as it was.
+    if (pages.empty())
+        return false;
+    document->DeleteAllPages();
+    int32_t highest = 0;
+    for (auto& page : pages) {
+        highest = std::max(highest, page->GetPageNumber());
+        if (document->AppendPage(page, true))
+            CountObjectChange();
+    }
+    document->SetNextPageNumber(std::max(document->GetNextPageNumber(), highest + 1));
+    return true;
 }
-bool CZR_NuboAutoSave::Write(CZR_NuboDocument*, int32_t)
+
+// ---- Manager ---------------------------------------------------------------------------------------------------------
+
+CZR_UndoManager_Nubo::CZR_UndoManager_Nubo(CZR_NuboDocument* document) : m_document(document)
 {
-    return false;
+    m_limit = kDefaultDepth;
+    if (GetUndoProcessFolder(m_processFolder)) {
+        const std::string folder = m_processFolder + "/" + std::to_string(++g_managerFolderCounter);
+        if (nubo::system::EnsurePrivateFolder(folder) == 0)
+            m_folder = PathOf(folder);
+    }
+    if (m_folder.IsEmpty())
+        std::fprintf(stderr, "nubovant: no private undo folder; edits cannot be undone\n");
+    m_autoSave = std::make_unique<CZR_NuboAutoSave>(this);
+}
+
+CZR_UndoManager_Nubo::CZR_UndoManager_Nubo(CZR_NuboDocument* document, const FilePath& folder)
+    : m_folder(folder), m_document(document)
+{
+    m_limit = kDefaultDepth;
+    if (!m_folder.IsEmpty() && nubo::system::EnsurePrivateFolder(Native(m_folder)) != 0)
+        m_folder = FilePath();
+    m_autoSave = std::make_unique<CZR_NuboAutoSave>(this);
+}
+
+CZR_UndoManager_Nubo::~CZR_UndoManager_Nubo()
+{
+    CZR_UndoManager::Clear();
+    m_autoSave.reset();
+    // An emptied folder goes; one with auto-save files stays for the owner's DeleteTempFiles.
+    if (!m_folder.IsEmpty())
+        nubo::system::RemoveEmptyFolder(Native(m_folder));
+}
+
+void CZR_UndoManager_Nubo::Clear()
+{
+    CZR_UndoManager::Clear();
+    DeleteTempFiles(false);
+    m_autoSave->ResetPageCount();
+    g_itemFileCounter = 1;
+}
+
+bool CZR_UndoManager_Nubo::Push(CZR_UndoAction* action)
+{
+    auto* step = dynamic_cast<CZR_UndoAction_Nubo*>(action);
+    if (!step) {
+        delete action;
+        return false;
+    }
+    return Push(std::unique_ptr<CZR_UndoAction_Nubo>(step));
+}
+
+bool CZR_UndoManager_Nubo::Push(std::unique_ptr<CZR_UndoAction_Nubo> action)
+{
+    if (!action)
+        return false;
+    m_saved = false;
+    if (!action->IsWritten()) {
+        LogProblem("an edit could not be recorded for Undo", action->GetItemFile());
+        return false;
+    }
+    CZR_UndoAction_Nubo* step = action.release();
+    if (!CZR_UndoManager::Push(step))
+        return false;
+    AutoSaveAfterPush(*step);
+    return true;
+}
+
+void CZR_UndoManager_Nubo::AutoSaveAfterPush(const CZR_UndoAction_Nubo& action)
+{
+    ++g_pushCounter;
+    const size_t count = GetActionCount();
+    if (count >= 2 && (action.HasGlyphItems() || g_pushCounter < 16))
+        return;
+    if (count == 0)
+        return;
+    if (m_document)
+        m_autoSave->Write(m_document, 2);
+    g_pushCounter = 0;
+}
+
+bool CZR_UndoManager_Nubo::CanUndo() const
+{
+    return GetPosition() > 0;
+}
+
+bool CZR_UndoManager_Nubo::CanRedo() const
+{
+    return IsRedoAllowed() && GetPosition() < static_cast<int32_t>(GetActionCount());
+}
+
+bool CZR_UndoManager_Nubo::UndoOne()
+{
+    if (!CanUndo())
+        return false;
+    SetState(1);
+    Undo();
+    return true;
+}
+
+bool CZR_UndoManager_Nubo::RedoOne()
+{
+    if (!CanRedo())
+        return false;
+    SetState(2);
+    Redo();
+    return true;
+}
+
+int32_t CZR_UndoManager_Nubo::GetMode() const
+{
+    switch (GetState()) {
+    case 1:
+    case kUndoing:
+        return 1;
+    case 2:
+    case kRedoing:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+WideStringBuffer CZR_UndoManager_Nubo::GetUndoLabel() const
+{
+    if (!CanUndo())
+        return WideStringBuffer();
+    const CZR_UndoAction* action = GetAction(static_cast<size_t>(GetPosition() - 1));
+    return action ? action->description : WideStringBuffer();
+}
+
+WideStringBuffer CZR_UndoManager_Nubo::GetRedoLabel() const
+{
+    if (!CanRedo())
+        return WideStringBuffer();
+    const CZR_UndoAction* action = GetAction(static_cast<size_t>(GetPosition()));
+    return action ? action->description : WideStringBuffer();
+}
+
+bool CZR_UndoManager_Nubo::DeleteTempFiles(bool removeFolder)
+{
+    if (m_folder.IsEmpty())
+        return false;
+    const std::string folder = Native(m_folder);
+    std::vector<std::string> names;
+    if (nubo::system::ListDirectory(folder, names) != 0)
+        return false;
+    bool ok = true;
+    for (const std::string& name : names) {
+        if (!StartsWith(name, "_undo") && !StartsWith(name, "_redo") && !StartsWith(name, "_nuboauto") &&
+            !StartsWith(name, "_sa_") && !StartsWith(name, "cp_") && name != "tmp_cp")
+            continue;
+        const std::string path = folder + "/" + name;
+        if (!nubo::system::IsPlainFile(path) && !nubo::system::IsSymlink(path))
+            continue;
+        ok = nubo::system::RemoveFile(path) == 0 && ok;
+    }
+    if (removeFolder)
+        ok = nubo::system::RemoveEmptyFolder(folder) == 0 && ok;
+    return ok;
+}
+
+int32_t CZR_UndoManager_Nubo::ScanSnapshotFiles()
+{
+    m_newestUndo = FilePath();
+    m_newestRedo = FilePath();
+    if (m_folder.IsEmpty())
+        return 0;
+    std::vector<std::string> names;
+    if (nubo::system::ListDirectory(Native(m_folder), names) != 0)
+        return 0;
+    unsigned long newestUndo = 0;
+    unsigned long newestRedo = 0;
+    int32_t redoFiles = 0;
+    for (const std::string& name : names) {
+        const bool undo = StartsWith(name, "_undo");
+        if (!undo && !StartsWith(name, "_redo"))
+            continue;
+        const unsigned long tick = std::strtoul(name.c_str() + 5, nullptr, 10);
+        if (undo && (m_newestUndo.IsEmpty() || tick >= newestUndo)) {
+            newestUndo = tick;
+            m_newestUndo = Join(m_folder, Utf8ToUtf16(name));
+        } else if (!undo) {
+            ++redoFiles;
+            if (m_newestRedo.IsEmpty() || tick >= newestRedo) {
+                newestRedo = tick;
+                m_newestRedo = Join(m_folder, Utf8ToUtf16(name));
+            }
+        }
+    }
+    return redoFiles;
+}
+
+int32_t CZR_UndoManager_Nubo::GetPushCounter()
+{
+    return g_pushCounter;
+}
+
+int32_t CZR_UndoManager_Nubo::GetItemFileCounter()
+{
+    return g_itemFileCounter;
+}
+
+int32_t CZR_UndoManager_Nubo::TakeItemFileNumber()
+{
+    return g_itemFileCounter++;
 }

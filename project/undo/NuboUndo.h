@@ -1,103 +1,228 @@
 #pragma once
-// The undo history of a document, its actions and the auto-save that crash recovery reads back.
-// The history is declared with its final operations; the files behind it (page snapshots, item
-// files, the auto-save index) are not written yet, so every operation that would need them
-// answers failure: nothing can be undone or redone and recovery finds nothing.
+// The undo history of a document, backed by files: each step writes the items it recorded (or two
+// snapshots of the current page) into a folder of its own manager, "ru/<process id>/<n>" in the
+// user's state folder, and reads them back on Undo and Redo. The same folder holds the continuous
+// auto-save of the document's pages, which crash recovery reads at the next start. A process holds
+// a lock in its folder while it runs; a folder whose lock can be taken was left by a process that
+// ended without closing.
 //
 // User-interface thread only.
 
 #include "core/FilePath.h"
+#include "core/UndoManager.h"
 #include "core/WideStringBuffer.h"
 #include "document/services/UndoRecorder.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CZR_NuboDocument;
+class CZR_NuboPage;
+class CZR_UndoActionItem_Nubo;
+class CZR_UndoManager_Nubo;
+class CZR_XmlWriter;
 
-// One undoable step: the label shown in the Edit menu and what the model recorded into it.
-class CZR_UndoAction_Nubo : public NuboUndoRecorder {
+// The folder "ru" of the user's state folder (created 0700; refused when it is a link or another
+// user's), and this process's folder "ru/<process id>" in it, whose lock this process holds from
+// the first call on. False when either cannot be had safely.
+bool GetUndoRootFolder(std::string& root);
+bool GetUndoProcessFolder(std::string& folder);
+
+// One undoable step: its label, the items recorded into it, and its files.
+class CZR_UndoAction_Nubo : public CZR_UndoAction, public NuboUndoRecorder {
 public:
+    static constexpr uint32_t kPageSnapshot = 1;
+
+    // folder is the document's manager's undo folder; kind is kept for the creator.
     CZR_UndoAction_Nubo(CZR_NuboDocument* document, const WideStringBuffer& label, const FilePath& folder,
-                        int32_t flags);
+                        int32_t kind);
     ~CZR_UndoAction_Nubo() override;
 
     // Flag bit 0 writes the current page into the action's undo file (Begin) or redo file (End).
+    // Begin also takes every page's selection as the before selection.
     virtual bool Begin(uint32_t flags);
     virtual int32_t End(uint32_t flags);
-    // Writes the recorded items and the selection before and after into the item file.
+    // Writes the recorded items and the selection before and after into the item file, then
+    // frees the items.
     virtual bool WriteItems();
+    // Writes the items as they stand into "tmp_cp" for a dialog that previews on the live
+    // objects; a later Undo replays that file, and WriteItems lets go of it.
+    virtual bool WriteTempCheckpoint();
+    bool Undo() override;
+    bool Redo() override;
+    void FreeItems() override;
 
+    void AddItem(std::unique_ptr<CZR_UndoActionItem_Nubo> item);
+
+    // ---- What the model records
+    bool RecordAddPage(CZR_NuboPage& page, int32_t pageNumber, long position) override;
+    [[nodiscard]] bool RecordDeletePage(std::unique_ptr<CZR_NuboPage>& page, int32_t pageNumber, long position) override;
+    bool RecordAddLayer(CZR_NuboObject& object, const NuboLayerPlace& place) override;
+    [[nodiscard]] bool RecordDeleteLayer(std::unique_ptr<CZR_NuboObject>& object, const NuboLayerPlace& place) override;
+    bool RecordEditTransform(CZR_NuboObject& object) override;
+    bool RecordEditAppearance(CZR_NuboObject& object, int32_t argument) override;
+    bool RecordEditAppearanceSimple(CZR_NuboObject& object, intptr_t data) override;
+    bool RecordEditLayerAttributes(CZR_NuboObject& object, int32_t editCode) override;
+    bool RecordAddGlyph(CZR_NuboObject& glyph) override;
+    [[nodiscard]] bool RecordDeleteGlyph(std::unique_ptr<CZR_NuboObject>& glyph, CZR_NuboObject& text,
+                                         long index) override;
+    bool RecordEditText(CZR_NuboObject& text) override;
+    bool RecordEditTextArch(CZR_NuboObject& text) override;
+    bool RecordDrawBezierPath(CZR_NuboObject& path) override;
+    bool RecordDrawBezierPathEdit(CZR_NuboObject& path) override;
     bool BeginAction(uint32_t flags) override { return Begin(flags); }
-    int32_t EndAction(uint32_t flags) override { return End(flags); }
+    // Writes the items when the caller has not, then ends the step.
+    int32_t EndAction(uint32_t flags) override;
 
-    const WideStringBuffer& GetLabel() const { return m_label; }
+    // Whether every file the step needs was written; a step without them is not kept.
+    bool IsWritten() const;
+    const WideStringBuffer& GetLabel() const { return description; }
     CZR_NuboDocument* GetDocument() const { return m_document; }
-    int32_t GetFlags() const { return m_flags; }
+    int32_t GetFlags() const { return static_cast<int32_t>(m_flags); }
+    int32_t GetKind() const { return m_kind; }
+    int32_t GetDirection() const { return m_direction; }
+    bool HasGlyphItems() const { return m_glyphFlag; }
+    size_t GetItemCount() const { return m_items.size(); }
+    const FilePath& GetItemFile() const { return m_itemFile; }
+    const FilePath& GetUndoFile() const { return m_undoFile; }
+    const FilePath& GetRedoFile() const { return m_redoFile; }
 
 private:
+    bool WriteItemFile(const FilePath& path, bool replace);
+    void WriteSelectionRecord(CZR_XmlWriter& writer);
+    bool WriteSnapshot(FilePath& path, const char16_t* prefix);
+    bool ReloadSnapshot(const FilePath& path);
+    bool ReplayItems(int32_t direction);
+    // A name in the folder no other file has: prefix + number, then prefix + number + "_" + k.
+    bool ReserveName(const char16_t* prefix, uint32_t number, FilePath& out) const;
+
+    int32_t m_kind = 0;
+    std::vector<std::unique_ptr<CZR_UndoActionItem_Nubo>> m_items;
+    bool m_glyphFlag = false;
+    int32_t m_direction = 0;
     CZR_NuboDocument* m_document = nullptr;
-    WideStringBuffer m_label;
     FilePath m_folder;
-    int32_t m_flags = 0;
+    uint32_t m_undoTick = 0;
+    uint32_t m_redoTick = 0;
+    int32_t m_itemNumber = 0;
+    FilePath m_undoFile;
+    FilePath m_redoFile;
+    FilePath m_itemFile;
+    std::unique_ptr<FilePath> m_checkpoint;
+    std::vector<int32_t> m_pagesToRestore; // page numbers
+    uint32_t m_flags = 0;
+    bool m_itemsWritten = false;
+    bool m_itemFileOwned = false;
+    bool m_failed = false;
 };
 
-// The history of one document: the recorded actions, the position between undone and done ones
-// and the mark of the last save.
-class CZR_UndoManager_Nubo : public NuboUndoHistory {
+// The auto-save of one document's manager, and the search for sets that ended processes left.
+class CZR_NuboAutoSave {
+public:
+    // Not bound to a manager: finds and reads sets, writes nothing.
+    CZR_NuboAutoSave();
+    explicit CZR_NuboAutoSave(CZR_UndoManager_Nubo* manager);
+    CZR_NuboAutoSave(const CZR_NuboAutoSave&) = delete;
+    CZR_NuboAutoSave& operator=(const CZR_NuboAutoSave&) = delete;
+    virtual ~CZR_NuboAutoSave();
+
+    // The index files of auto-save folders left by processes that are gone; false (and an empty
+    // list) when there are none. Gone processes' folders without an index are removed.
+    virtual bool FindRecoverable(std::vector<FilePath>& indexFiles);
+    // Reads the auto-saved pages an index names into the document. The document's pages are
+    // replaced only when at least one page was read; false otherwise.
+    virtual bool ReadRecovered(const FilePath& indexFile, CZR_NuboDocument* document);
+    // Flag 2: the current page's file; flag 1: every page's file; the index first whenever the
+    // page count changed. False when a file could not be written or there is no folder.
+    virtual bool Write(CZR_NuboDocument* document, int32_t flags);
+    bool WritePageFile(CZR_NuboPage& page, const FilePath& path);
+
+    // The folders FindRecoverable listed; only these may be deleted when the user declines.
+    const std::vector<FilePath>& GetListedFolders() const { return m_listedFolders; }
+    const FilePath& GetIndexPath() const { return m_indexPath; }
+    const FilePath& GetSetFolder() const { return m_setFolder; }
+    int32_t GetFound() const { return m_found; }
+    const std::vector<FilePath>& GetPageFiles() const { return m_pageFiles; }
+    // The next Write rewrites the index.
+    void ResetPageCount() { m_pageCount = 0; }
+    // Where FindRecoverable looks; the process's own root unless set.
+    void SetRootFolder(const std::string& root) { m_rootFolder = root; }
+
+protected:
+    std::vector<FilePath> m_listedFolders;
+
+private:
+    bool WriteIndex(CZR_NuboDocument& document);
+
+    FilePath m_indexPath;
+    int32_t m_pageCount = 0;
+    CZR_UndoManager_Nubo* m_manager = nullptr;
+    std::vector<FilePath> m_pageFiles;
+    FilePath m_setFolder;
+    int32_t m_found = 0;
+    std::string m_rootFolder;
+};
+
+// The history of one document: the actions with their files, the position between done and
+// undone ones, and the mark of the last save.
+class CZR_UndoManager_Nubo : public CZR_UndoManager, public NuboUndoHistory {
 public:
     // The oldest actions are dropped beyond this many.
     static constexpr int32_t kDefaultDepth = 5;
 
-    explicit CZR_UndoManager_Nubo(const FilePath& folder = FilePath());
+    // Its own numbered folder ("1", "2" ...) in this process's folder; without a safe state
+    // folder none, and then no step can be kept.
+    explicit CZR_UndoManager_Nubo(CZR_NuboDocument* document = nullptr);
+    // The given folder (made when missing).
+    CZR_UndoManager_Nubo(CZR_NuboDocument* document, const FilePath& folder);
     ~CZR_UndoManager_Nubo() override;
 
-    void Clear();
-    // Takes the action over; false when it was not kept (it is deleted).
+    void Clear() override;
+    bool Push(CZR_UndoAction* action) override;
+    // Takes the action over; false when it was not kept (it is deleted): a step whose files could
+    // not be written is logged and dropped, so Undo never offers a step that would do nothing.
     virtual bool Push(std::unique_ptr<CZR_UndoAction_Nubo> action);
     virtual bool CanUndo() const;
     virtual bool CanRedo() const;
     virtual bool UndoOne();
     virtual bool RedoOne();
-    // Deletes the undo and auto-save files of the folder, and the folder itself when asked.
+    // Deletes the undo, auto-save and checkpoint files of the folder, and the folder itself when
+    // asked (which fails quietly while other files remain).
     virtual bool DeleteTempFiles(bool removeFolder);
     // Records the newest "_undo%u" and "_redo%u" files of the folder; the number of redo files.
     virtual int32_t ScanSnapshotFiles();
 
-    size_t GetActionCount() const { return m_actions.size(); }
-    int32_t GetPosition() const { return m_position; }
+    CZR_NuboAutoSave& GetAutoSave() { return *m_autoSave; }
+    CZR_NuboDocument* GetDocument() const { return m_document; }
+    void SetDocument(CZR_NuboDocument* document) { m_document = document; }
     bool IsSaved() const { return m_saved; }
     void SetSaved(bool saved) { m_saved = saved; }
     // 1 while undoing, 2 while redoing, else 0.
-    int32_t GetMode() const { return m_mode; }
-    int32_t GetDepth() const { return m_depth; }
+    int32_t GetMode() const;
+    int32_t GetDepth() const { return m_limit; }
+    void SetDepth(int32_t depth) { m_limit = depth; }
     const FilePath& GetFolder() const { return m_folder; }
+    const FilePath& GetNewestUndoFile() const { return m_newestUndo; }
+    const FilePath& GetNewestRedoFile() const { return m_newestRedo; }
+    // The label of the step Undo (or Redo) would take; empty when there is none.
+    WideStringBuffer GetUndoLabel() const;
+    WideStringBuffer GetRedoLabel() const;
+
+    // Process-wide counters: pushes since the last auto-save, and the next item file number.
+    static int32_t GetPushCounter();
+    static int32_t GetItemFileCounter();
+    static int32_t TakeItemFileNumber();
 
 private:
-    std::vector<std::unique_ptr<CZR_UndoAction_Nubo>> m_actions;
-    int32_t m_position = 0;
-    bool m_undone = false;
-    bool m_saved = false;
-    int32_t m_mode = 0;
-    int32_t m_depth = kDefaultDepth;
+    void AutoSaveAfterPush(const CZR_UndoAction_Nubo& action);
+
     FilePath m_folder;
-};
-
-// The auto-save of this process and the sets that ended processes left behind.
-class CZR_NuboAutoSave {
-public:
-    // The index files of auto-save folders left by processes that are gone; false (and an empty
-    // list) when there are none.
-    virtual bool FindRecoverable(std::vector<FilePath>& indexFiles);
-    // Reads the auto-saved pages an index names into the document; false when it cannot.
-    virtual bool ReadRecovered(const FilePath& indexFile, CZR_NuboDocument* document);
-    // Writes the document's pages and their index into this process's auto-save folder.
-    virtual bool Write(CZR_NuboDocument* document, int32_t flags);
-    // The folders FindRecoverable listed; only these may be deleted when the user declines.
-    const std::vector<FilePath>& GetListedFolders() const { return m_listedFolders; }
-    virtual ~CZR_NuboAutoSave() = default;
-
-protected:
-    std::vector<FilePath> m_listedFolders;
+    std::string m_processFolder;
+    std::unique_ptr<CZR_NuboAutoSave> m_autoSave;
+    CZR_NuboDocument* m_document = nullptr;
+    bool m_saved = false;
+    FilePath m_newestUndo;
+    FilePath m_newestRedo;
 };

@@ -1,0 +1,203 @@
+// Undo on a page of 10,000 objects: recording, writing and pushing a move of one object should
+// stay under 5 ms; undoing (or redoing) a page-snapshot step should take at most three times what
+// `xmllint --noout` takes to parse the same snapshot file.
+
+#include "core/FilePath.h"
+#include "core/TextConversion.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObject.h"
+#include "document/NuboObjectRoot.h"
+#include "document/NuboObjectShape.h"
+#include "document/NuboPage.h"
+#include "document/NuboSelection.h"
+#include "geometry/path/NuboPathList.h"
+#include "project/undo/NuboUndo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+class UndoPage {
+public:
+    UndoPage()
+    {
+        char pattern[] = "/tmp/nubo-undo-bench-XXXXXX";
+        if (mkdtemp(pattern))
+            m_folder = pattern;
+        page = document.AddPage(true);
+        for (int i = 0; i < 10000; ++i) {
+            auto shape = std::make_unique<CZR_NuboObjectShape>();
+            const double x = (i % 100) * 12.0;
+            const double y = (i / 100) * 12.0;
+            shape->OwnPathList().AddRectangle(ShapeRect{x, y, x + 10, y + 10});
+            shape->UpdateBounds();
+            if (i == 0)
+                first = shape.get();
+            std::unique_ptr<CZR_NuboObject> object = std::move(shape);
+            (void)page->AddObject(object, 0, nullptr);
+        }
+        manager = std::make_unique<CZR_UndoManager_Nubo>(&document, FilePath(Utf8ToUtf16(m_folder + "/1")));
+        manager->SetDepth(50);
+    }
+    ~UndoPage()
+    {
+        manager.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    std::unique_ptr<CZR_UndoAction_Nubo> NewAction()
+    {
+        return std::make_unique<CZR_UndoAction_Nubo>(&document, WideStringBuffer(u"Move object"),
+                                                     manager->GetFolder(), 0);
+    }
+
+    CZR_NuboDocument document;
+    CZR_NuboPage* page = nullptr;
+    CZR_NuboObject* first = nullptr;
+    std::unique_ptr<CZR_UndoManager_Nubo> manager;
+
+private:
+    std::string m_folder;
+};
+
+UndoPage& Page()
+{
+    static UndoPage page;
+    return page;
+}
+
+void BM_UndoItemStep(benchmark::State& state)
+{
+    UndoPage& desk = Page();
+    CZR_NuboSelection& selection = desk.page->GetSelection();
+    selection.DeselectAll();
+    selection.Select(desk.first, false);
+    for (auto _ : state) {
+        ResetObjectChangeCounter();
+        std::unique_ptr<CZR_UndoAction_Nubo> action = desk.NewAction();
+        action->Begin(0);
+        selection.SaveTransforms();
+        selection.NudgeRight(1);
+        selection.RecordTransformUndo(action.get());
+        action->WriteItems();
+        action->End(0);
+        // The push (and the auto-save of the whole page it starts every sixteenth time) is
+        // measured on its own below.
+        state.PauseTiming();
+        const bool kept = desk.manager->Push(std::move(action));
+        state.ResumeTiming();
+        if (!kept) {
+            state.SkipWithError("the step was not kept");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_UndoItemStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The step with its push, the periodic auto-save of the 10,000-object page included.
+void BM_UndoItemStepWithPush(benchmark::State& state)
+{
+    UndoPage& desk = Page();
+    CZR_NuboSelection& selection = desk.page->GetSelection();
+    selection.DeselectAll();
+    selection.Select(desk.first, false);
+    for (auto _ : state) {
+        ResetObjectChangeCounter();
+        std::unique_ptr<CZR_UndoAction_Nubo> action = desk.NewAction();
+        action->Begin(0);
+        selection.SaveTransforms();
+        selection.NudgeRight(1);
+        selection.RecordTransformUndo(action.get());
+        action->WriteItems();
+        action->End(0);
+        if (!desk.manager->Push(std::move(action))) {
+            state.SkipWithError("the step was not kept");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_UndoItemStepWithPush)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(64);
+
+void BM_UndoItemUndoRedo(benchmark::State& state)
+{
+    UndoPage& desk = Page();
+    bool undo = true;
+    for (auto _ : state) {
+        if (undo ? !desk.manager->UndoOne() : !desk.manager->RedoOne()) {
+            state.SkipWithError("nothing to undo");
+            break;
+        }
+        undo = !undo;
+    }
+}
+BENCHMARK(BM_UndoItemUndoRedo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One page-snapshot step on the page, pushed once; its undo file.
+std::string SnapshotStep()
+{
+    static std::string path;
+    if (!path.empty())
+        return path;
+    UndoPage& desk = Page();
+    std::unique_ptr<CZR_UndoAction_Nubo> action = desk.NewAction();
+    action->Begin(1);
+    desk.first->Move(5, 5, 0);
+    action->WriteItems();
+    action->End(1);
+    path = action->GetUndoFile().GetNativePath();
+    desk.manager->Push(std::move(action));
+    return path;
+}
+
+void BM_UndoSnapshotUndoRedo(benchmark::State& state)
+{
+    SnapshotStep();
+    UndoPage& desk = Page();
+    bool undo = true;
+    for (auto _ : state) {
+        if (undo ? !desk.manager->UndoOne() : !desk.manager->RedoOne()) {
+            state.SkipWithError("nothing to undo");
+            break;
+        }
+        undo = !undo;
+    }
+}
+BENCHMARK(BM_UndoSnapshotUndoRedo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_XmllintUndoSnapshot(benchmark::State& state)
+{
+    std::string program = "xmllint";
+    std::string option = "--noout";
+    std::string file = SnapshotStep();
+    char* argv[] = {program.data(), option.data(), file.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "xmllint", &actions, nullptr, argv, environ) != 0) {
+            state.SkipWithError("xmllint is not installed (package libxml2-utils)");
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("xmllint refused the file or could not be run");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+BENCHMARK(BM_XmllintUndoSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,1438 @@
+#include "project/undo/NuboUndoItems.h"
+
+#include "core/Gradient.h"
+#include "core/XmlReader.h"
+#include "core/XmlWriter.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObject.h"
+#include "document/NuboObjectRoot.h"
+#include "document/NuboObjectShape.h"
+#include "document/NuboPage.h"
+#include "document/services/UndoRecorder.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboPathNode.h"
+#include "geometry/path/NuboSubPath.h"
+#include "project/NuboZorpV4.h"
+#include "text/NuboObjectGlyph.h"
+#include "text/NuboTextServices.h"
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+// ---- Element helpers ----------------------------------------------------------------------------------
+
+bool AttributeText(const XmlValue& element, const char* name, std::string& out)
+{
+    XmlValue value;
+    if (!XmlElement(element).GetAttribute(name, value))
+        return false;
+    out = value.text.ToUtf8String();
+    return true;
+}
+
+// A whole decimal, hexadecimal or octal number inside the 32-bit range; anything else leaves out.
+bool ReadIntAttribute(const XmlValue& element, const char* name, int32_t& out)
+{
+    std::string text;
+    if (!AttributeText(element, name, text) || text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 0);
+    if (end == text.c_str() || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
+        return false;
+    out = static_cast<int32_t>(value);
+    return true;
+}
+
+bool ParseDouble(const std::string& text, double& out)
+{
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    while (begin < end && (*begin == ' ' || *begin == '+'))
+        ++begin;
+    double value = 0.0;
+    const auto result = std::from_chars(begin, end, value);
+    if (result.ec != std::errc() || result.ptr == begin || !std::isfinite(value))
+        return false;
+    out = value;
+    return true;
+}
+
+bool ReadDoubleAttribute(const XmlValue& element, const char* name, double& out)
+{
+    std::string text;
+    return AttributeText(element, name, text) && ParseDouble(text, out);
+}
+
+bool NameIs(const XmlValue& element, const char16_t* name)
+{
+    WideStringBuffer text;
+    return element.GetName(text) && text.Equals(name, true);
+}
+
+// Calls visit for every element child of element, in order.
+template <typename Visit>
+void ForEachChild(const XmlValue& element, Visit visit)
+{
+    XmlChildList children;
+    if (!children.Attach(element.node))
+        return;
+    for (int32_t i = 0; i < children.count; ++i) {
+        XmlValue child;
+        if (children.GetChild(i, child))
+            visit(child);
+    }
+}
+
+void WriteIntAttribute(CZR_XmlWriter& writer, const char* name, int32_t value)
+{
+    writer.WriteNarrow(" ").WriteNarrow(name).WriteNarrow("=\"");
+    writer.WriteInt(value).WriteNarrow("\"");
+}
+
+void WriteDoubleAttribute(CZR_XmlWriter& writer, const char* name, double value)
+{
+    writer.WriteNarrow(" ").WriteNarrow(name).WriteNarrow("=\"");
+    writer.WriteDouble(value).WriteNarrow("\"");
+}
+
+// ---- Finding the targets ---------------------------------------------------------------------------------
+
+CZR_NuboPage* FindPage(CZR_NuboDocument* document, int32_t number)
+{
+    return document ? document->FindPage(number) : nullptr;
+}
+
+CZR_NuboObject* FindObject(CZR_NuboPage* page, int32_t id)
+{
+    if (!page || !page->GetRoot())
+        return nullptr;
+    CZR_NuboObject* root = page->GetRoot();
+    if (root->GetObjectId() == id)
+        return root;
+    return root->FindById(id);
+}
+
+int32_t PageNumberOf(const CZR_NuboObject& object)
+{
+    return object.GetPage() ? object.GetPage()->GetPageNumber() : -1;
+}
+
+// A changed property shows once its layer (or the object, when it is a layer) is rebuilt.
+void RefreshAfterPropertyChange(CZR_NuboObject& object)
+{
+    CZR_NuboObject* target = &object;
+    if (object.GetParent() && object.GetParent()->GetKind() != kObjectKindPageRoot)
+        if (CZR_NuboObject* layer = object.GetLayerObject())
+            target = layer;
+    target->Refresh(0);
+    target->UpdateBounds();
+}
+
+// Copies the recorded copy's properties onto target, then child by child (matched by id).
+void CopyTree(const CZR_NuboObject& recorded, CZR_NuboObject& target, uint32_t mask)
+{
+    recorded.CopyAppearance(target, mask);
+    for (const auto& child : recorded.GetChildren()) {
+        if (CZR_NuboObject* match = target.FindChildById(child->GetObjectId(), nullptr))
+            CopyTree(*child, *match, mask);
+    }
+}
+
+std::unique_ptr<CZR_NuboObject> MakeHolder(const CZR_NuboObject& object, uint32_t mask)
+{
+    auto holder = std::make_unique<CZR_NuboObjectShape>();
+    object.CopyAppearance(*holder, mask);
+    holder->SetObjectId(object.GetObjectId());
+    return holder;
+}
+
+constexpr uint32_t kAllProperties = 0xffff;
+constexpr uint32_t kLayerProperties = 0x110;
+
+// The objects an element of attr0 or attr1 names, built by the project reader; none when the
+// element names no object.
+std::unique_ptr<CZR_NuboObject> ReadObjectChild(const XmlValue& element, NuboUndoReplay& replay)
+{
+    std::unique_ptr<CZR_NuboObject> result;
+    ForEachChild(element, [&](const XmlValue& child) {
+        if (result || !replay.zorp)
+            return;
+        WideStringBuffer name;
+        if (!child.GetName(name))
+            return;
+        result = replay.zorp->CreateObjectFromElement(name, child);
+    });
+    if (result)
+        result->UpdateBounds();
+    return result;
+}
+
+// ---- Types 1 and 2: pages ----------------------------------------------------------------------------------
+
+class PageItem : public CZR_UndoActionItem_Nubo {
+public:
+    explicit PageItem(int32_t type) : CZR_UndoActionItem_Nubo(type) {}
+
+    void Undo(NuboUndoReplay& replay) override
+    {
+        if (m_type == kUndoItemAddPage)
+            Remove(replay);
+        else
+            Insert(replay);
+    }
+    void Redo(NuboUndoReplay& replay) override
+    {
+        if (m_type == kUndoItemAddPage)
+            Insert(replay);
+        else
+            Remove(replay);
+    }
+    void Write(CZR_XmlWriter& writer, CZR_NuboZorpV4& zorp) override
+    {
+        WriteStart(writer);
+        WriteIntAttribute(writer, "pg", m_pageNumber);
+        WriteIntAttribute(writer, "i", m_index);
+        writer.WriteNarrow(">\n");
+        if (CZR_NuboPage* page = m_live ? m_live : m_owned.get())
+            zorp.WritePage(*page, writer);
+        writer.WriteNarrow("</item>\n");
+    }
+    bool Read(const XmlValue& element, NuboUndoReplay& replay) override
+    {
+        ReadIntAttribute(element, "pg", m_pageNumber);
+        ReadIntAttribute(element, "i", m_index);
+        bool ok = true;
+        ForEachChild(element, [&](const XmlValue& child) {
+            if (!ok || !NameIs(child, u"page") || !replay.document || !replay.zorp)
+                return;
+            // Building a page takes the document's next page number; the read page keeps its own.
+            const int32_t next = replay.document->GetNextPageNumber();
+            auto page = std::make_unique<CZR_NuboPage>(replay.document);
+            replay.document->SetNextPageNumber(next);
+            if (!replay.zorp->ReadPage(*page, child)) {
+                ok = false;
+                return;
+            }
+            m_owned = std::move(page);
+        });
+        return ok;
+    }
+
+    CZR_NuboPage* m_live = nullptr;
+    std::unique_ptr<CZR_NuboPage> m_owned;
+    int32_t m_index = -1;
+
+private:
+    // By the page's number: a stored position may name another page by now.
+    void Remove(NuboUndoReplay& replay)
+    {
+        CZR_NuboPage* page = FindPage(replay.document, m_pageNumber);
+        if (!page)
+            return;
+        replay.document->DeletePage(page, nullptr);
+        // A document always keeps a page to show.
+        if (replay.document->GetPageCount() == 0)
+            replay.document->AddPage(true);
+        CountObjectChange();
+    }
+    void Insert(NuboUndoReplay& replay)
+    {
+        if (!m_owned || !replay.document || replay.document->FindPage(m_owned->GetPageNumber()))
+            return;
+        if (replay.document->AppendPage(m_owned, true))
+            CountObjectChange();
+    }
+};
+
+// ---- Type 3: page name and colour ----------------------------------------------------------------------------
+
+class EditPageItem : public CZR_UndoActionItem_Nubo {
+public:
+    EditPageItem() : CZR_UndoActionItem_Nubo(kUndoItemEditPage) {}
+
+    void Undo(NuboUndoReplay& replay) override { Apply(replay, m_nameBefore, m_colorBefore); }
+    void Redo(NuboUndoReplay& replay) override { Apply(replay, m_nameAfter, m_colorAfter); }
+    bool Read(const XmlValue& element, NuboUndoReplay&) override
+    {
+        ReadIntAttribute(element, "pg", m_pageNumber);
+        ReadIntAttribute(element, "i", m_index);
+        ForEachChild(element, [&](const XmlValue& child) {
+            const bool before = NameIs(child, u"attr0");
+            if (!before && !NameIs(child, u"attr1"))
+                return;
+            XmlValue value;
+            if (XmlElement(child).GetAttribute("name", value))
+                (before ? m_nameBefore : m_nameAfter) = value.text;
+            int32_t color = 0;
+            if (ReadIntAttribute(child, "color", color))
+                (before ? m_colorBefore : m_colorAfter) = static_cast<uint32_t>(color);
+        });
+        return true;
+    }
+
+private:
+    void Apply(NuboUndoReplay& replay, const WideStringBuffer& name, uint32_t color)
+    {
+        CZR_NuboPage* page = FindPage(replay.document, m_pageNumber);
+        if (!page)
+            return;
+        page->SetName(name);
+        if (page->GetColor() != color) {
+            page->SetColor(color);
+            CountObjectChange();
+        }
+    }
+    int32_t m_index = -1;
+    WideStringBuffer m_nameBefore, m_nameAfter;
+    uint32_t m_colorBefore = 0, m_colorAfter = 0;
+};
+
+// ---- Types 4 and 6: layers added and taken out -------------------------------------------------------------
+
+class LayerItem : public CZR_UndoActionItem_Nubo {
+public:
+    explicit LayerItem(int32_t type) : CZR_UndoActionItem_Nubo(type) {}
+
+    void Undo(NuboUndoReplay& replay) override
+    {
+        if (m_type == kUndoItemAddLayer)
+            Remove(replay);
+        else
+            Insert(replay);
+    }
+    void Redo(NuboUndoReplay& replay) override
+    {
+        if (m_type == kUndoItemAddLayer)
+            Insert(replay);
+        else
+            Remove(replay);
+    }
+    void Write(CZR_XmlWriter& writer, CZR_NuboZorpV4& zorp) override
+    {
+        CZR_NuboObject* object = m_live ? m_live : m_owned.get();
+        if (!object)
+            return;
+        WriteStart(writer);
+        WriteIntAttribute(writer, "pg", m_pageNumber);
+        WriteIntAttribute(writer, "p", m_parentId);
+        WriteDoubleAttribute(writer, "cx", m_cx);
+        WriteDoubleAttribute(writer, "cy", m_cy);
+        WriteIntAttribute(writer, "i", m_position);
+        writer.WriteNarrow(">\n");
+        zorp.WriteObject(*object, writer);
+        writer.WriteNarrow("</item>\n");
+    }
+    bool Read(const XmlValue& element, NuboUndoReplay& replay) override
+    {
+        ReadIntAttribute(element, "pg", m_pageNumber);
+        ReadIntAttribute(element, "p", m_parentId);
+        ReadDoubleAttribute(element, "cx", m_cx);
+        ReadDoubleAttribute(element, "cy", m_cy);
+        ReadIntAttribute(element, "i", m_position);
+        bool ok = true;
+        ForEachChild(element, [&](const XmlValue& child) {
+            if (!ok || !replay.zorp)
+                return;
+            WideStringBuffer name;
+            child.GetName(name);
+            std::unique_ptr<CZR_NuboObject> object = replay.zorp->CreateObjectFromElement(name, child);
+            if (!object) {
+                ok = false;
+                return;
+            }
+            object->UpdateBounds();
+            m_owned = std::move(object);
+        });
+        return ok && m_owned;
+    }
+
+    CZR_NuboObject* m_live = nullptr;
+    std::unique_ptr<CZR_NuboObject> m_owned;
+    int32_t m_parentId = -1;
+    int32_t m_position = -1;
+    double m_cx = 0.0;
+    double m_cy = 0.0;
+
+private:
+    void Insert(NuboUndoReplay& replay)
+    {
+        CZR_NuboPage* page = FindPage(replay.document, m_pageNumber);
+        if (!page || !m_owned || m_parentId < 0)
+            return;
+        // An object of that id already there (a replay run twice) is not doubled.
+        if (FindObject(page, m_owned->GetObjectId()))
+            return;
+        CZR_NuboObject* parent = FindObject(page, m_parentId);
+        if (!parent)
+            return;
+        m_owned->SetPageRecursive(page);
+        const long at = m_position < 0 ? static_cast<long>(parent->GetChildren().size()) : m_position;
+        parent->InsertChild(std::move(m_owned), at);
+        replay.document->SetInsertionPoint(m_cx, m_cy);
+        CountObjectChange();
+    }
+    void Remove(NuboUndoReplay& replay)
+    {
+        CZR_NuboPage* page = FindPage(replay.document, m_pageNumber);
+        const int32_t id = m_owned ? m_owned->GetObjectId() : (m_live ? m_live->GetObjectId() : -1);
+        CZR_NuboObject* object = page ? FindObject(page, id) : nullptr;
+        if (!object || object == page->GetRoot())
+            return;
+        CZR_NuboToolData& tools = replay.document->GetToolData();
+        if (tools.drawObject == object) {
+            tools.drawObject = nullptr;
+            tools.flagF = 1;
+        }
+        page->GetSelection().Forget(object);
+        std::unique_ptr<CZR_NuboObject> taken = object->Detach();
+        taken.reset();
+        m_owned.reset();
+        replay.document->SetInsertionPoint(m_cx, m_cy);
+        CountObjectChange();
+    }
+};
+
+// ---- Types 5 and 14: layer attributes --------------------------------------------------------------------------
+
+class LayerAttributesItem : public CZR_UndoActionItem_Nubo {
+public:
+    explicit LayerAttributesItem(int32_t type) : CZR_UndoActionItem_Nubo(type) {}
+
+    void Undo(NuboUndoReplay& replay) override { Apply(replay, m_before.get()); }
+    void Redo(NuboUndoReplay& replay) override { Apply(replay, m_after.get()); }
+    void Write(CZR_XmlWriter& writer, CZR_NuboZorpV4& zorp) override
+    {
+        if (!m_live || !m_before)
+            return;
+        WriteStart(writer);
+        if (m_type == kUndoItemEditObjectLayerAttributes)
+            WriteIntAttribute(writer, "e", m_edit);
+        WriteIntAttribute(writer, "pg", m_pageNumber);
+        if (m_type == kUndoItemEditLayer)
+            WriteIntAttribute(writer, "p", m_parentId);
+        WriteIntAttribute(writer, "i", m_objectId);
+        writer.WriteNarrow(">\n<attr0");
+        zorp.WriteLayerAttributes(*m_before, writer);
+        writer.WriteNarrow(" />\n<attr1");
+        zorp.WriteLayerAttributes(*m_live, writer);
+        writer.WriteNarrow(" />\n</item>\n");
+    }
+    bool Read(const XmlValue& element, NuboUndoReplay& replay) override
+    {
+        if (m_type == kUndoItemEditObjectLayerAttributes)
+            ReadIntAttribute(element, "e", m_edit);
+        ReadIntAttribute(element, "pg", m_pageNumber);
+        if (m_type == kUndoItemEditLayer)
+            ReadIntAttribute(element, "p", m_parentId);
+        ReadIntAttribute(element, "i", m_objectId);
+        ForEachChild(element, [&](const XmlValue& child) {
+            const bool before = NameIs(child, u"attr0");
+            if ((!before && !NameIs(child, u"attr1")) || !replay.zorp)
+                return;
+            std::unique_ptr<CZR_NuboObject>& holder = before ? m_before : m_after;
+            if (!holder)
+                holder = std::make_unique<CZR_NuboObjectShape>();
+            replay.zorp->ReadLayerAttributes(*holder, child);
+        });
+        return true;
+    }
+    uint32_t Mask() const
+    {
+        if (m_type == kUndoItemEditLayer)
+            return kLayerProperties;
+        const uint32_t e = static_cast<uint32_t>(m_edit);
+        if (e & 0xe)
+            return 0x100 | ((e & 1) ? 0x10 : 0);
+        return (e & 1) ? 0x10 : 0;
+    }
+
+    CZR_NuboObject* m_live = nullptr;
+    std::unique_ptr<CZR_NuboObject> m_before, m_after;
+    int32_t m_edit = 0;
+    int32_t m_objectId = -1;
+    int32_t m_parentId = -1;
+
+private:
+    void Apply(NuboUndoReplay& replay, const CZR_NuboObject* holder)
+    {
+        CZR_NuboObject* object = FindObject(FindPage(replay.document, m_pageNumber), m_objectId);
+        const uint32_t mask = Mask();
+        if (!object || !holder || mask == 0)
+            return;
+        holder->CopyAppearance(*object, mask);
+        RefreshAfterPropertyChange(*object);
+        CountObjectChange();
+    }
+};
+
+// ---- Types 7 and 9: whole objects --------------------------------------------------------------------------------
+
+class EditObjectItem : public CZR_UndoActionItem_Nubo {
+public:
+    explicit EditObjectItem(int32_t type) : CZR_UndoActionItem_Nubo(type) {}
+
+    void Undo(NuboUndoReplay& replay) override { Apply(replay, m_beforeTree.get()); }
+    void Redo(NuboUndoReplay& replay) override { Apply(replay, m_afterTree.get()); }
+    void Write(CZR_XmlWriter& writer, CZR_NuboZorpV4& zorp) override
+    {
+        if (!m_live || !m_beforeCopy)
+            return;
+        WriteStart(writer);
+        if (m_type == kUndoItemEditObjectAppearance)
+            WriteIntAttribute(writer, "e", m_edit);
+        WriteIntAttribute(writer, "pg", m_pageNumber);
+        WriteIntAttribute(writer, "i", m_objectId);
+        writer.WriteNarrow(">\n<attr0>\n");
+        zorp.WriteObject(*m_beforeCopy, writer);
+        writer.WriteNarrow("</attr0>\n<attr1>\n");
+        zorp.WriteObject(*m_live, writer);
+        writer.WriteNarrow("</attr1>\n</item>\n");
+    }
+    bool Read(const XmlValue& element, NuboUndoReplay& replay) override
+    {
+        if (m_type == kUndoItemEditObjectAppearance)
+            ReadIntAttribute(element, "e", m_edit);
+        ReadIntAttribute(element, "pg", m_pageNumber);
+        ReadIntAttribute(element, "i", m_objectId);
+        ForEachChild(element, [&](const XmlValue& child) {
+            if (NameIs(child, u"attr0"))
+                m_beforeTree = ReadObjectChild(child, replay);
+            else if (NameIs(child, u"attr1"))
+                m_afterTree = ReadObjectChild(child, replay);
+        });
+        return true;
+    }
+
+    CZR_NuboObject* m_live = nullptr;
+    std::unique_ptr<CZR_NuboObject> m_beforeCopy;
+    std::unique_ptr<CZR_NuboObject> m_beforeTree, m_afterTree;
+    int32_t m_objectId = -1;
+    int32_t m_edit = 0;
+
+private:
+    void Apply(NuboUndoReplay& replay, const CZR_NuboObject* tree)
+    {
+        CZR_NuboObject* object = FindObject(FindPage(replay.document, m_pageNumber), m_objectId);
+        if (!object || !tree)
+            return;
+        CopyTree(*tree, *object, kAllProperties);
+        RefreshAfterPropertyChange(*object);
+        CountObjectChange();
+    }
+};
+
+// ---- Type 8: transforms -----------------------------------------------------------------------------------------
+
+constexpr const char* kBeforeCells[9] = {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
+constexpr const char* kAfterCells[9] = {"a2", "b2", "c2", "d2", "e2", "f2", "g2", "h2", "i2"};
+constexpr const char* kGradientBeforeCells[9] = {"ga", "gb", "gc", "gd", "ge", "gf", "gg", "gh", "gi"};
+constexpr const char* kGradientAfterCells[9] = {"ga2", "gb2", "gc2", "gd2", "ge2", "gf2", "gg2", "gh2", "gi2"};
+
+struct TransformNode {
+    CZR_Matrix2D before, after;
+    GradientMatrix gradientBefore, gradientAfter;
+    std::vector<TransformNode> children;
+};
+
+void WriteCells(CZR_XmlWriter& writer, const char* const names[9], const double cells[3][3])
+{
+    for (int i = 0; i < 9; ++i)
+        WriteDoubleAttribute(writer, names[i], cells[i / 3][i % 3]);
+}
+
+void WriteTransformElement(CZR_XmlWriter& writer, const CZR_NuboObject& object)
+{
+    writer.WriteNarrow("<transform");
+    WriteCells(writer, kBeforeCells, object.GetSavedMatrix().m);
+    WriteCells(writer, kAfterCells, object.GetMatrix().m);
+    CZR_NuboGradient* gradient = nullptr;
+    object.GetGradient(gradient);
+    if (gradient) {
+        WriteCells(writer, kGradientBeforeCells, gradient->resetMatrix.m);
+        WriteCells(writer, kGradientAfterCells, gradient->matrix.m);
+    }
+    writer.WriteNarrow(" >\n");
+    for (const auto& child : object.GetChildren())
+        WriteTransformElement(writer, *child);
+    writer.WriteNarrow("</transform>\n");
+}
+
+void ReadTransformNode(const XmlValue& element, TransformNode& node, int depth)
+{
+    node.before = ReadTransformCells(element, kBeforeCells);
+    node.after = ReadTransformCells(element, kAfterCells);
+    XmlValue probe;
+    if (XmlElement(element).GetAttribute("ga", probe)) {
+        const CZR_Matrix2D cells = ReadTransformCells(element, kGradientBeforeCells);
+        std::memcpy(node.gradientBefore.m, cells.m, sizeof cells.m);
+    }
+    if (XmlElement(element).GetAttribute("ga2", probe)) {
+        const CZR_Matrix2D cells = ReadTransformCells(element, kGradientAfterCells);
+        std::memcpy(node.gradientAfter.m, cells.m, sizeof cells.m);
+    }
+    // The project reader bounds nesting the same way; a deeper tree is not an object's.
+    if (depth > 256)
+        return;
+    ForEachChild(element, [&](const XmlValue& child) {
+        if (!NameIs(child, u"transform"))
+            return;
+        node.children.emplace_back();
+        ReadTransformNode(child, node.children.back(), depth + 1);
+    });
+}
+
+void ApplyTransformNode(CZR_NuboObject& object, const TransformNode& node, bool after)
+{
+    // Children first, matrices only: the object's own matrix then carries them along.
+    if (object.GetChildren().size() == node.children.size())
+        for (size_t i = 0; i < node.children.size(); ++i)
+            ApplyTransformNode(*object.GetChildren()[i], node.children[i], after);
+    object.SetMatrix(after ? node.after : node.before, kMatrixCommit | kMatrixNoAncestors);
+    CZR_NuboGradient* gradient = nullptr;
+    object.GetGradient(gradient);
+    if (gradient)
+        gradient->matrix = after ? node.gradientAfter : node.gradientBefore;
+}
+
+class TransformItem : public CZR_UndoActionItem_Nubo {
+public:
+    TransformItem() : CZR_UndoActionItem_Nubo(kUndoItemEditObjectTransform) {}
+
+    void Undo(NuboUndoReplay& replay) override { Apply(replay, false); }
+    void Redo(NuboUndoReplay& replay) override { Apply(replay, true); }
+    void Write(CZR_XmlWriter& writer, CZR_NuboZorpV4&) override
+    {
+        if (!m_live)
+            return;
+        WriteStart(writer);
+        WriteIntAttribute(writer, "pg", m_pageNumber);
+        WriteIntAttribute(writer, "i", m_objectId);
+        writer.WriteNarrow(">\n");
+        WriteTransformElement(writer, *m_live);
+        writer.WriteNarrow("</item>\n");
+    }
+    bool Read(const XmlValue& element, NuboUndoReplay&) override
+    {
+        ReadIntAttribute(element, "pg", m_pageNumber);
+        ReadIntAttribute(element, "i", m_objectId);
+        ForEachChild(element, [&](const XmlValue& child) {
+            if (!m_hasNode && NameIs(child, u"transform")) {
+                ReadTransformNode(child, m_node, 0);
+                m_hasNode = true;
+            }
+        });
+        return true;
+    }
+
+    CZR_NuboObject* m_live = nullptr;
+    int32_t m_objectId = -1;
+
+private:
+    void Apply(NuboUndoReplay& replay, bool after)
+    {
+        CZR_NuboObject* object = FindObject(FindPage(replay.document, m_pageNumber), m_objectId);
+        if (!object || !m_hasNode)
+            return;
+        ApplyTransformNode(*object, m_node, after);
+        object->Refresh(0);
+        object->UpdateBounds();
+        CountObjectChange();
+    }
+    TransformNode m_node;
+    bool m_hasNode = false;
+};
+
+// ---- Type 10: one appearance group ------------------------------------------------------------------------------
+
+class AppearanceSimpleItem : public CZR_UndoActionItem_Nubo {
+public:
+    AppearanceSimpleItem() : CZR_UndoActionItem_Nubo(kUndoItemEditObjectAppearanceSimple) {}
+
+    void Undo(NuboUndoReplay& replay) override { Apply(replay, m_before.get()); }
+    void Redo(NuboUndoReplay& replay) override { Apply(replay, m_after.get()); }
+    void Write(CZR_XmlWriter& writer, CZR_NuboZorpV4& zorp) override
+    {
+        if (!m_live || !m_before)
+            return;
+        WriteStart(writer);
+        WriteIntAttribute(writer, "e", m_edit);
+        WriteIntAttribute(writer, "pg", m_pageNumber);
+        WriteIntAttribute(writer, "i", m_objectId);
+        writer.WriteNarrow(">\n");
+        WriteHolder(writer, zorp, "attr0", *m_before);
+        WriteHolder(writer, zorp, "attr1", *m_live);
+        writer.WriteNarrow("</item>\n");
+    }
+    bool Read(const XmlValue& element, NuboUndoReplay& replay) override
+    {
+        ReadIntAttribute(element, "e", m_edit);
+        ReadIntAttribute(element, "pg", m_pageNumber);
+        ReadIntAttribute(element, "i", m_objectId);
+        ForEachChild(element, [&](const XmlValue& child) {
+            const bool before = NameIs(child, u"attr0");
+            if ((!before && !NameIs(child, u"attr1")) || !replay.zorp)
+                return;
+            auto holder = std::make_unique<CZR_NuboObjectShape>();
+            replay.zorp->ReadObjectAttributes(*holder, child);
+            (before ? m_before : m_after) = std::move(holder);
+        });
+        return true;
+    }
+    static uint32_t MaskOf(int32_t edit)
+    {
+        switch (edit) {
+        case 1:
+            return 2;
+        case 2:
+            return 1;
+        case 7:
+            return 0x1000;
+        default:
+            return 0;
+        }
+    }
+
+    CZR_NuboObject* m_live = nullptr;
+    std::unique_ptr<CZR_NuboObject> m_before, m_after;
+    int32_t m_edit = 0;
+    int32_t m_objectId = -1;
+
+private:
+    static void WriteHolder(CZR_XmlWriter& writer, CZR_NuboZorpV4& zorp, const char* name, CZR_NuboObject& object)
+    {
+        writer.WriteNarrow("<").WriteNarrow(name);
+        zorp.WriteObjectAttributes(object, writer);
+        writer.WriteNarrow(" >\n");
+        zorp.WritePatternFill(object, writer);
+        zorp.WriteGradientFill(object, writer);
+        writer.WriteNarrow("</").WriteNarrow(name).WriteNarrow(">\n");
+    }
+    void Apply(NuboUndoReplay& replay, const CZR_NuboObject* holder)
+    {
+        CZR_NuboObject* object = FindObject(FindPage(replay.document, m_pageNumber), m_objectId);
+        const uint32_t mask = MaskOf(m_edit);
+        if (!object || !holder || mask == 0)
+            return;
+        holder->CopyAppearance(*object, mask);
+        RefreshAfterPropertyChange(*object);
+        CountObjectChange();
+    }
+};
+
+// ---- Types 11 and 12: glyphs --------------------------------------------------------------------------------------
+
+CZR_NuboObject* FindText(NuboUndoReplay& replay, int32_t pageNumber, int32_t textId)
+{
+    CZR_NuboObject* text = FindObject(FindPage(replay.document, pageNumber), textId);
+    return text && text->GetKind() == kObjectKindTextGroup ? text : nullptr;
+}
+
+class GlyphItem : public CZR_UndoActionItem_Nubo {
+public:
+    explicit GlyphItem(int32_t type) : CZR_UndoActionItem_Nubo(type) {}
+
+    void Undo(NuboUndoReplay& replay) override
+    {
+        if (m_type == kUndoItemAddGlyph)
+            Remove(replay);
+        else
+            Insert(replay);
+    }
+    void Redo(NuboUndoReplay& replay) override
+    {
+        if (m_type == kUndoItemAddGlyph)
+            Insert(replay);
+        else
+            Remove(replay);
+    }
+    void Write(CZR_XmlWriter& writer, CZR_NuboZorpV4& zorp) override
+    {
+        CZR_NuboObject* glyph = m_live ? m_live : m_owned.get();
+        if (!glyph)
+            return;
+        WriteStart(writer);
+        WriteIntAttribute(writer, "pg", m_textPage);
+        WriteIntAttribute(writer, "p", m_textId);
+        WriteIntAttribute(writer, "i", m_index);
+        writer.WriteNarrow(">\n");
+        zorp.WriteGlyph(*glyph, writer);
+        writer.WriteNarrow("</item>\n");
+    }
+    bool Read(const XmlValue& element, NuboUndoReplay& replay) override
+    {
+        ReadIntAttribute(element, "pg", m_textPage);
+        ReadIntAttribute(element, "p", m_textId);
+        ReadIntAttribute(element, "i", m_index);
+        if (m_type == kUndoItemDeleteGlyph)
+            m_pageNumber = m_textPage;
+        ForEachChild(element, [&](const XmlValue& child) {
+            if (m_owned || !NameIs(child, u"glyph") || !replay.zorp)
+                return;
+            auto glyph = std::make_unique<CZR_NuboObjectGlyph>();
+            if (replay.zorp->ReadGlyph(*glyph, child))
+                m_owned = std::move(glyph);
+        });
+        return true;
+    }
+
+    CZR_NuboObject* m_live = nullptr;
+    std::unique_ptr<CZR_NuboObject> m_owned;
+    int32_t m_textPage = -1;
+    int32_t m_textId = -1;
+    int32_t m_index = -1;
+
+private:
+    // Stub: the text objects' cursor operations (set the cursor, delete or insert at it, lay a
+    // text on a path out again) take over here once they exist; until then the glyph is taken
+    // out of or put into the text's child list at its index, without a new layout.
+    void Remove(NuboUndoReplay& replay)
+    {
+        CZR_NuboObject* text = FindText(replay, m_textPage, m_textId);
+        if (!text || m_index < 0 || static_cast<size_t>(m_index) >= text->GetChildren().size())
+            return;
+        CZR_NuboObject* glyph = text->GetChild(m_index);
+        if (CZR_NuboPage* page = text->GetPage())
+            page->GetSelection().Forget(glyph);
+        text->RemoveChild(glyph, true);
+        CountObjectChange();
+    }
+    void Insert(NuboUndoReplay& replay)
+    {
+        CZR_NuboObject* text = FindText(replay, m_textPage, m_textId);
+        if (!text || !m_owned || m_index < 0)
+            return;
+        m_owned->SetPageRecursive(text->GetPage());
+        text->InsertChild(std::move(m_owned), m_index);
+        if (NuboTextServices::GetTextLayout(*text) == kTextLayoutOnPath)
+            NuboTextServices::LayoutGlyphs(*text);
+        CountObjectChange();
+    }
+};
+
+// ---- Type 13: whole texts ------------------------------------------------------------------------------------------
+
+class EditTextItem : public CZR_UndoActionItem_Nubo {
+public:
+    EditTextItem() : CZR_UndoActionItem_Nubo(kUndoItemEditText) {}
+
+    void Write(CZR_XmlWriter& writer, CZR_NuboZorpV4& zorp) override
+    {
+        if (!m_live || !m_beforeCopy)
+            return;
+        WriteStart(writer);
+        WriteIntAttribute(writer, "pg", m_pageNumber);
+        WriteIntAttribute(writer, "i", m_textId);
+        writer.WriteNarrow(">\n<attr0>\n");
+        zorp.WriteObject(*m_beforeCopy, writer);
+        writer.WriteNarrow("</attr0>\n<attr1>\n");
+        zorp.WriteObject(*m_live, writer);
+        writer.WriteNarrow("</attr1>\n</item>\n");
+    }
+    // A text step applies while it is read, in file order, also during a redo.
+    bool Read(const XmlValue& element, NuboUndoReplay& replay) override
+    {
+        ReadIntAttribute(element, "pg", m_pageNumber);
+        ReadIntAttribute(element, "i", m_textId);
+        const char16_t* wanted = replay.direction == 0 ? u"attr0" : u"attr1";
+        ForEachChild(element, [&](const XmlValue& child) {
+            if (!NameIs(child, wanted) || !replay.zorp)
+                return;
+            CZR_NuboObject* text = FindText(replay, m_pageNumber, m_textId);
+            if (!text)
+                return;
+            text->RemoveAllChildren(true);
+            ForEachChild(child, [&](const XmlValue& objectElement) { replay.zorp->ReadObject(*text, objectElement); });
+            RefreshAfterPropertyChange(*text);
+            CountObjectChange();
+        });
+        return true;
+    }
+
+    CZR_NuboObject* m_live = nullptr;
+    std::unique_ptr<CZR_NuboObject> m_beforeCopy;
+    int32_t m_textId = -1;
+};
+
+// ---- Type 15: arch values ---------------------------------------------------------------------------------------------
+
+NuboArchValues ArchOf(const CZR_NuboObject& text)
+{
+    NuboArchValues values;
+    values.radius = NuboTextServices::GetArchRadius(text);
+    values.angle = NuboTextServices::GetArchAngle(text);
+    values.direction = NuboTextServices::GetArchDirection(text);
+    return values;
+}
+
+class ArchItem : public CZR_UndoActionItem_Nubo {
+public:
+    ArchItem() : CZR_UndoActionItem_Nubo(kUndoItemEditTextArchProperties) {}
+
+    void Undo(NuboUndoReplay& replay) override { Apply(replay, m_before); }
+    void Redo(NuboUndoReplay& replay) override { Apply(replay, m_after); }
+    void Write(CZR_XmlWriter& writer, CZR_NuboZorpV4&) override
+    {
+        if (!m_live)
+            return;
+        m_after = ArchOf(*m_live);
+        WriteStart(writer);
+        WriteIntAttribute(writer, "pg", m_pageNumber);
+        WriteIntAttribute(writer, "i", m_textId);
+        writer.WriteNarrow(">\n");
+        WriteValues(writer, "attr0", m_before);
+        WriteValues(writer, "attr1", m_after);
+        writer.WriteNarrow("</item>\n");
+    }
+    bool Read(const XmlValue& element, NuboUndoReplay&) override
+    {
+        ReadIntAttribute(element, "pg", m_pageNumber);
+        ReadIntAttribute(element, "i", m_textId);
+        ForEachChild(element, [&](const XmlValue& child) {
+            const bool before = NameIs(child, u"attr0");
+            if (!before && !NameIs(child, u"attr1"))
+                return;
+            NuboArchValues& values = before ? m_before : m_after;
+            ReadDoubleAttribute(child, "r", values.radius);
+            ReadIntAttribute(child, "a", values.angle);
+            ReadIntAttribute(child, "p", values.direction);
+        });
+        return true;
+    }
+
+    CZR_NuboObject* m_live = nullptr;
+    int32_t m_textId = -1;
+    NuboArchValues m_before, m_after;
+
+private:
+    static void WriteValues(CZR_XmlWriter& writer, const char* name, const NuboArchValues& values)
+    {
+        writer.WriteNarrow("<").WriteNarrow(name);
+        WriteDoubleAttribute(writer, "r", values.radius);
+        WriteIntAttribute(writer, "a", values.angle);
+        WriteIntAttribute(writer, "p", values.direction);
+        writer.WriteNarrow(" />\n");
+    }
+    // Stub: the arched text's layout announces its change and lays out through the text
+    // services, which answer false until the text objects fill them.
+    void Apply(NuboUndoReplay& replay, const NuboArchValues& wanted)
+    {
+        CZR_NuboObject* text = FindText(replay, m_pageNumber, m_textId);
+        if (!text || NuboTextServices::GetTextLayout(*text) != kTextLayoutArched)
+            return;
+        const NuboArchChange change = PlanArchChange(ArchOf(*text), wanted);
+        if (change.setRadius)
+            NuboTextServices::StoreArchRadius(*text, wanted.radius);
+        NuboTextServices::StoreArchAngle(*text, wanted.angle % 360);
+        if (change.setDirection)
+            NuboTextServices::StoreArchDirection(*text, wanted.direction);
+        NuboTextServices::LayoutGlyphs(*text);
+        CountObjectChange();
+    }
+};
+
+// ---- Types 16 and 17: Bezier paths ------------------------------------------------------------------------------------
+
+class BezierItem : public CZR_UndoActionItem_Nubo {
+public:
+    explicit BezierItem(int32_t type) : CZR_UndoActionItem_Nubo(type) {}
+
+    void Undo(NuboUndoReplay& replay) override { Apply(replay, m_before); }
+    void Redo(NuboUndoReplay& replay) override { Apply(replay, m_after); }
+    void Write(CZR_XmlWriter& writer, CZR_NuboZorpV4&) override
+    {
+        if (!m_live)
+            return;
+        WriteStart(writer);
+        WriteIntAttribute(writer, "pg", m_pageNumber);
+        WriteIntAttribute(writer, "oid", m_objectId);
+        writer.WriteNarrow(">\n<path0 pts=\"");
+        if (m_before)
+            writer.WriteNarrow(WriteSubPathText(*m_before).c_str());
+        writer.WriteNarrow("\" />\n<path1 pts=\"");
+        const auto& subPaths = m_live->OwnPathList().SubPaths();
+        if (!subPaths.empty() && subPaths.front())
+            writer.WriteNarrow(WriteSubPathText(*subPaths.front()).c_str());
+        writer.WriteNarrow("\" />\n</item>\n");
+    }
+    bool Read(const XmlValue& element, NuboUndoReplay&) override
+    {
+        ReadIntAttribute(element, "pg", m_pageNumber);
+        XmlValue probe;
+        if (XmlElement(element).GetAttribute("oid", probe) && !ReadIntAttribute(element, "oid", m_objectId))
+            m_objectId = -1;
+        ForEachChild(element, [&](const XmlValue& child) {
+            const bool before = NameIs(child, u"path0");
+            if (!before && !NameIs(child, u"path1"))
+                return;
+            std::string text;
+            AttributeText(child, "pts", text);
+            std::unique_ptr<CZR_NuboSubPath> subPath = ParseSubPathText(text);
+            // The Draw tool adds its moving point again when the path is applied.
+            if (subPath && subPath->NodeCount() > 1)
+                subPath->RemoveLastSegment();
+            (before ? m_before : m_after) = std::move(subPath);
+        });
+        return true;
+    }
+
+    CZR_NuboObject* m_live = nullptr;
+    int32_t m_objectId = 0;
+    std::unique_ptr<CZR_NuboSubPath> m_before, m_after;
+
+private:
+    void Apply(NuboUndoReplay& replay, std::unique_ptr<CZR_NuboSubPath>& recorded)
+    {
+        CZR_NuboObject* object = FindObject(FindPage(replay.document, m_pageNumber), m_objectId);
+        if (!object)
+            return;
+        CZR_NuboPathList& paths = object->OwnPathList();
+        if (recorded) {
+            paths.Clear();
+            paths.AddSubPath(recorded.release());
+            object->UpdateBounds();
+            CountObjectChange();
+        }
+        CZR_NuboToolData& tools = replay.document->GetToolData();
+        tools.drawObject = object;
+        tools.valueE = 1;
+        // The Draw tool goes on from the path's last node.
+        const auto& subPaths = paths.SubPaths();
+        CZR_NuboSubPath* first = subPaths.empty() ? nullptr : subPaths.front();
+        CZR_NuboPathNode* last = first ? first->LastNode() : nullptr;
+        if (!last)
+            return;
+        if (last->next && !last->prev) {
+            first->Reverse();
+            last = first->LastNode();
+        }
+        first->editAnchor = last;
+        first->AddPointAfterCurrent(last->x, last->y, false);
+    }
+};
+
+} // namespace
+
+// ---- Base -------------------------------------------------------------------------------------------------------------
+
+void CZR_UndoActionItem_Nubo::Undo(NuboUndoReplay&) {}
+void CZR_UndoActionItem_Nubo::Redo(NuboUndoReplay&) {}
+void CZR_UndoActionItem_Nubo::Write(CZR_XmlWriter&, CZR_NuboZorpV4&) {}
+bool CZR_UndoActionItem_Nubo::Read(const XmlValue&, NuboUndoReplay&)
+{
+    return true;
+}
+
+void CZR_UndoActionItem_Nubo::WriteStart(CZR_XmlWriter& writer) const
+{
+    writer.WriteNarrow("<item t=\"");
+    writer.WriteInt(m_type).WriteNarrow("\"");
+}
+
+std::unique_ptr<CZR_UndoActionItem_Nubo> CZR_UndoActionItem_Nubo::Create(int32_t type)
+{
+    switch (type) {
+    case kUndoItemAddPage:
+    case kUndoItemDeletePage:
+        return std::make_unique<PageItem>(type);
+    case kUndoItemEditPage:
+        return std::make_unique<EditPageItem>();
+    case kUndoItemAddLayer:
+    case kUndoItemDeleteLayer:
+        return std::make_unique<LayerItem>(type);
+    case kUndoItemEditLayer:
+    case kUndoItemEditObjectLayerAttributes:
+        return std::make_unique<LayerAttributesItem>(type);
+    case kUndoItemEditObject:
+    case kUndoItemEditObjectAppearance:
+        return std::make_unique<EditObjectItem>(type);
+    case kUndoItemEditObjectTransform:
+        return std::make_unique<TransformItem>();
+    case kUndoItemEditObjectAppearanceSimple:
+        return std::make_unique<AppearanceSimpleItem>();
+    case kUndoItemAddGlyph:
+    case kUndoItemDeleteGlyph:
+        return std::make_unique<GlyphItem>(type);
+    case kUndoItemEditText:
+        return std::make_unique<EditTextItem>();
+    case kUndoItemEditTextArchProperties:
+        return std::make_unique<ArchItem>();
+    case kUndoItemDrawBezierPath:
+    case kUndoItemDrawBezierPathEdit:
+        return std::make_unique<BezierItem>(type);
+    default:
+        return nullptr;
+    }
+}
+
+// ---- Live constructors ------------------------------------------------------------------------------------------------
+
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAddPageItem(CZR_NuboPage& page, int32_t pageNumber, long position)
+{
+    auto item = std::make_unique<PageItem>(kUndoItemAddPage);
+    item->m_live = &page;
+    item->m_index = static_cast<int32_t>(position);
+    item->SetPageNumber(pageNumber);
+    return item;
+}
+
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDeletePageItem(std::unique_ptr<CZR_NuboPage> page, int32_t pageNumber,
+                                                            long position)
+{
+    if (!page)
+        return nullptr;
+    auto item = std::make_unique<PageItem>(kUndoItemDeletePage);
+    item->m_owned = std::move(page);
+    item->m_index = static_cast<int32_t>(position);
+    item->SetPageNumber(pageNumber);
+    return item;
+}
+
+namespace {
+
+std::unique_ptr<LayerItem> MakeLayer(int32_t type, const NuboLayerPlace& place)
+{
+    auto item = std::make_unique<LayerItem>(type);
+    item->SetPageNumber(place.pageNumber);
+    item->m_parentId = place.hasParent ? place.parentId : -1;
+    item->m_position = static_cast<int32_t>(place.index);
+    item->m_cx = place.insertionX;
+    item->m_cy = place.insertionY;
+    return item;
+}
+
+} // namespace
+
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAddLayerItem(CZR_NuboObject& object, const NuboLayerPlace& place)
+{
+    auto item = MakeLayer(kUndoItemAddLayer, place);
+    item->m_live = &object;
+    return item;
+}
+
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDeleteLayerItem(std::unique_ptr<CZR_NuboObject> object,
+                                                             const NuboLayerPlace& place)
+{
+    if (!object)
+        return nullptr;
+    auto item = MakeLayer(kUndoItemDeleteLayer, place);
+    item->m_owned = std::move(object);
+    return item;
+}
+
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeTransformItem(CZR_NuboObject& object)
+{
+    auto item = std::make_unique<TransformItem>();
+    item->m_live = &object;
+    item->m_objectId = object.GetObjectId();
+    item->SetPageNumber(PageNumberOf(object));
+    return item;
+}
+
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAppearanceItem(CZR_NuboObject& object, int32_t editCode)
+{
+    auto item = std::make_unique<EditObjectItem>(kUndoItemEditObjectAppearance);
+    item->m_live = &object;
+    item->m_objectId = object.GetObjectId();
+    item->m_edit = editCode;
+    item->SetPageNumber(PageNumberOf(object));
+    item->m_beforeCopy = object.Clone(kCloneGeometry | kCloneKeepId, kAllProperties);
+    if (!item->m_beforeCopy)
+        return nullptr;
+    return item;
+}
+
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAppearanceSimpleItem(CZR_NuboObject& object, int32_t editCode)
+{
+    auto item = std::make_unique<AppearanceSimpleItem>();
+    item->m_live = &object;
+    item->m_objectId = object.GetObjectId();
+    item->m_edit = editCode;
+    item->SetPageNumber(PageNumberOf(object));
+    item->m_before = MakeHolder(object, kAllProperties);
+    return item;
+}
+
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeLayerAttributesItem(CZR_NuboObject& object, int32_t editCode)
+{
+    auto item = std::make_unique<LayerAttributesItem>(kUndoItemEditObjectLayerAttributes);
+    item->m_live = &object;
+    item->m_objectId = object.GetObjectId();
+    item->m_edit = editCode;
+    item->SetPageNumber(PageNumberOf(object));
+    item->m_before = MakeHolder(object, kAllProperties);
+    return item;
+}
+
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAddGlyphItem(CZR_NuboObject& glyph)
+{
+    CZR_NuboObject* text = glyph.GetParent();
+    if (!text)
+        return nullptr;
+    auto item = std::make_unique<GlyphItem>(kUndoItemAddGlyph);
+    item->m_live = &glyph;
+    // The text's page stays outside the common field: typing adds nothing to the selection record.
+    item->m_textPage = PageNumberOf(*text);
+    item->m_textId = text->GetObjectId();
+    item->m_index = static_cast<int32_t>(text->IndexOfChild(&glyph));
+    return item;
+}
+
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDeleteGlyphItem(std::unique_ptr<CZR_NuboObject> glyph,
+                                                             CZR_NuboObject& text, long index)
+{
+    if (!glyph)
+        return nullptr;
+    auto item = std::make_unique<GlyphItem>(kUndoItemDeleteGlyph);
+    item->m_owned = std::move(glyph);
+    item->m_textPage = PageNumberOf(text);
+    item->SetPageNumber(item->m_textPage);
+    item->m_textId = text.GetObjectId();
+    item->m_index = static_cast<int32_t>(index);
+    return item;
+}
+
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditTextItem(CZR_NuboObject& text)
+{
+    auto item = std::make_unique<EditTextItem>();
+    item->m_live = &text;
+    item->m_textId = text.GetObjectId();
+    item->SetPageNumber(PageNumberOf(text));
+    item->m_beforeCopy = text.Clone(kCloneGeometry | kCloneKeepId, kAllProperties);
+    if (!item->m_beforeCopy)
+        return nullptr;
+    return item;
+}
+
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditTextArchItem(CZR_NuboObject& text)
+{
+    auto item = std::make_unique<ArchItem>();
+    item->m_live = &text;
+    item->m_textId = text.GetObjectId();
+    item->SetPageNumber(PageNumberOf(text));
+    item->m_before = ArchOf(text);
+    return item;
+}
+
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeBezierPathItem(CZR_NuboObject& path, int32_t type)
+{
+    if (type != kUndoItemDrawBezierPath && type != kUndoItemDrawBezierPathEdit)
+        return nullptr;
+    auto item = std::make_unique<BezierItem>(type);
+    item->m_live = &path;
+    item->m_objectId = path.GetObjectId();
+    item->SetPageNumber(PageNumberOf(path));
+    const auto& subPaths = path.OwnPathList().SubPaths();
+    if (!subPaths.empty() && subPaths.front())
+        item->m_before = subPaths.front()->Copy(0);
+    return item;
+}
+
+// ---- Path text -----------------------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr char kKindLetters[4] = {'p', 'c', 's', 'y'};
+
+char KindLetter(const CZR_NuboPathNode& node)
+{
+    return node.nodeType >= 0 && node.nodeType < 4 ? kKindLetters[node.nodeType] : 'p';
+}
+
+int32_t KindOfLetter(char letter)
+{
+    for (int32_t i = 0; i < 4; ++i)
+        if (kKindLetters[i] == letter)
+            return i;
+    return -1;
+}
+
+// Fixed notation: an exponent would not read back, and six decimals keep 1e-5 and 2e6 alike.
+void AppendNumber(std::string& out, double value)
+{
+    if (!std::isfinite(value))
+        value = 0.0;
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    std::string text(buffer, result.ec == std::errc() ? result.ptr : buffer);
+    if (text.find('.') != std::string::npos) {
+        while (!text.empty() && text.back() == '0')
+            text.pop_back();
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+    }
+    if (text == "-0")
+        text = "0";
+    out += text.empty() ? "0" : text;
+}
+
+void AppendPoint(std::string& out, const CZR_NuboPathNode& node)
+{
+    AppendNumber(out, node.x);
+    out += ',';
+    AppendNumber(out, node.y);
+}
+
+class PathTextParser {
+public:
+    explicit PathTextParser(const std::string& text) : m_text(text) {}
+
+    std::unique_ptr<CZR_NuboSubPath> Parse()
+    {
+        auto subPath = std::make_unique<CZR_NuboSubPath>();
+        bool started = false;
+        while (m_at < m_text.size()) {
+            SkipSpace();
+            if (m_at >= m_text.size())
+                break;
+            const char command = m_text[m_at++];
+            if (command == ';')
+                break;
+            if (command == 'Z') {
+                subPath->CloseIfEndsMeet();
+                break;
+            }
+            if (command != 'M' && command != 'L' && command != 'C')
+                continue;
+            if (m_at >= m_text.size())
+                return nullptr;
+            const int32_t kind = KindOfLetter(m_text[m_at]);
+            const size_t colon = m_text.find(':', m_at);
+            if (kind < 0 || colon == std::string::npos)
+                return nullptr;
+            m_at = colon + 1;
+            const int points = command == 'C' ? 3 : 1;
+            double values[6] = {};
+            for (int i = 0; i < points * 2; ++i)
+                if (!Number(values[i]))
+                    return nullptr;
+            if (command == 'M') {
+                if (started)
+                    return nullptr;
+                started = true;
+                subPath->AppendNode(std::make_unique<CZR_NuboPathNode>(values[0], values[1],
+                                                                       CZR_NuboPathNode::kAnchor, kind));
+            } else if (!started) {
+                return nullptr;
+            } else if (command == 'L') {
+                subPath->AppendNode(std::make_unique<CZR_NuboPathNode>(values[0], values[1],
+                                                                       CZR_NuboPathNode::kAnchor, kind));
+            } else {
+                subPath->CubicToPoints(
+                    std::make_unique<CZR_NuboPathNode>(values[0], values[1], CZR_NuboPathNode::kControl),
+                    std::make_unique<CZR_NuboPathNode>(values[2], values[3], CZR_NuboPathNode::kControl),
+                    std::make_unique<CZR_NuboPathNode>(values[4], values[5], CZR_NuboPathNode::kAnchor, kind));
+            }
+        }
+        if (!started)
+            return nullptr;
+        return subPath;
+    }
+
+private:
+    void SkipSpace()
+    {
+        while (m_at < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_at])))
+            ++m_at;
+    }
+    // Digits, "." and "-" only, ended by "," or white space (or the end of a command).
+    bool Number(double& out)
+    {
+        SkipSpace();
+        const size_t start = m_at;
+        while (m_at < m_text.size() &&
+               (std::isdigit(static_cast<unsigned char>(m_text[m_at])) || m_text[m_at] == '.' || m_text[m_at] == '-'))
+            ++m_at;
+        if (m_at == start)
+            return false;
+        const size_t end = m_at;
+        if (m_at < m_text.size()) {
+            const char next = m_text[m_at];
+            if (next == ',')
+                ++m_at;
+            else if (!std::isspace(static_cast<unsigned char>(next)) && next != ';' && next != 'Z')
+                return false;
+        }
+        double value = 0.0;
+        const auto result = std::from_chars(m_text.data() + start, m_text.data() + end, value);
+        if (result.ec != std::errc() || result.ptr != m_text.data() + end || !std::isfinite(value))
+            return false;
+        out = value;
+        return true;
+    }
+
+    const std::string& m_text;
+    size_t m_at = 0;
+};
+
+} // namespace
+
+std::string WriteSubPathText(const CZR_NuboSubPath& subPath)
+{
+    std::string out;
+    const auto& nodes = subPath.Nodes();
+    if (nodes.empty())
+        return out;
+    out += 'M';
+    out += KindLetter(*nodes[0]);
+    out += ':';
+    AppendPoint(out, *nodes[0]);
+    for (size_t i = 1; i < nodes.size(); ++i) {
+        const CZR_NuboPathNode& node = *nodes[i];
+        if (node.IsControl() && i + 2 < nodes.size()) {
+            out += " C";
+            out += KindLetter(*nodes[i + 2]);
+            out += ':';
+            AppendPoint(out, node);
+            out += ',';
+            AppendPoint(out, *nodes[i + 1]);
+            out += ',';
+            AppendPoint(out, *nodes[i + 2]);
+            i += 2;
+        } else {
+            out += " L";
+            out += KindLetter(node);
+            out += ':';
+            AppendPoint(out, node);
+        }
+    }
+    out += subPath.closed ? " Z;" : " ;";
+    return out;
+}
+
+std::unique_ptr<CZR_NuboSubPath> ParseSubPathText(const std::string& text)
+{
+    return PathTextParser(text).Parse();
+}
+
+NuboArchChange PlanArchChange(const NuboArchValues& current, const NuboArchValues& wanted)
+{
+    NuboArchChange change;
+    change.setRadius = wanted.radius > 0.0 && wanted.radius != current.radius;
+    change.setDirection = wanted.direction != current.direction;
+    return change;
+}
+
+CZR_Matrix2D ReadTransformCells(const XmlValue& element, const char* const names[9])
+{
+    CZR_Matrix2D matrix;
+    bool allMinusOne = true;
+    for (int i = 0; i < 9; ++i) {
+        double value = 0.0;
+        if (!ReadDoubleAttribute(element, names[i], value))
+            value = 0.0;
+        matrix.m[i / 3][i % 3] = value;
+        allMinusOne = allMinusOne && value == -1.0;
+    }
+    if (allMinusOne)
+        return CZR_Matrix2D();
+    return matrix;
+}

@@ -1,0 +1,126 @@
+#pragma once
+// The recorded changes inside an undo step. An item is built from the live document just before
+// a change, writes its before state and the document's after state into the step's item file once,
+// and is freed; on Undo or Redo the step rebuilds each item from its element (Create and Read) and
+// the item applies itself, finding its page by page number and its object by id, never by pointer
+// or position. Whatever it cannot find it leaves alone.
+//
+// User-interface thread only.
+
+#include "core/WideStringBuffer.h"
+#include "geometry/math/Matrix2D.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CZR_NuboDocument;
+class CZR_NuboObject;
+class CZR_NuboPage;
+class CZR_NuboSubPath;
+class CZR_NuboZorpV4;
+class CZR_XmlWriter;
+class XmlValue;
+struct NuboLayerPlace;
+
+enum CZR_UndoItemType : int32_t {
+    kUndoItemAddPage = 1,
+    kUndoItemDeletePage = 2,
+    kUndoItemEditPage = 3,
+    kUndoItemAddLayer = 4,
+    kUndoItemEditLayer = 5,
+    kUndoItemDeleteLayer = 6,
+    kUndoItemEditObject = 7,
+    kUndoItemEditObjectTransform = 8,
+    kUndoItemEditObjectAppearance = 9,
+    kUndoItemEditObjectAppearanceSimple = 10,
+    kUndoItemAddGlyph = 11,
+    kUndoItemDeleteGlyph = 12,
+    kUndoItemEditText = 13,
+    kUndoItemEditObjectLayerAttributes = 14,
+    kUndoItemEditTextArchProperties = 15,
+    kUndoItemDrawBezierPath = 16,
+    kUndoItemDrawBezierPathEdit = 17,
+};
+
+// What an item needs while it is read back and applied.
+struct NuboUndoReplay {
+    CZR_NuboDocument* document = nullptr;
+    CZR_NuboZorpV4* zorp = nullptr; // bound to the document
+    int32_t direction = 0; // 0 undo, 1 redo
+};
+
+class CZR_UndoActionItem_Nubo {
+public:
+    explicit CZR_UndoActionItem_Nubo(int32_t type) : m_type(type) {}
+    CZR_UndoActionItem_Nubo(const CZR_UndoActionItem_Nubo&) = delete;
+    CZR_UndoActionItem_Nubo& operator=(const CZR_UndoActionItem_Nubo&) = delete;
+    virtual ~CZR_UndoActionItem_Nubo() = default;
+
+    // Apply the before (Undo) or after (Redo) state.
+    virtual void Undo(NuboUndoReplay& replay);
+    virtual void Redo(NuboUndoReplay& replay);
+    // The item's element; the base writes nothing.
+    virtual void Write(CZR_XmlWriter& writer, CZR_NuboZorpV4& zorp);
+    // Fills the item from its element; false when the element cannot be used.
+    virtual bool Read(const XmlValue& element, NuboUndoReplay& replay);
+
+    // An empty item of the class of type (1 to 17), or none.
+    static std::unique_ptr<CZR_UndoActionItem_Nubo> Create(int32_t type);
+
+    int32_t GetType() const { return m_type; }
+    // The page of the step's selection record; -1 when the item names none.
+    int32_t GetPageNumber() const { return m_pageNumber; }
+    void SetPageNumber(int32_t number) { m_pageNumber = number; }
+
+protected:
+    // "<item t="…"" and the common start.
+    void WriteStart(CZR_XmlWriter& writer) const;
+
+    int32_t m_type = 0;
+    int32_t m_pageNumber = -1;
+};
+
+// ---- Live constructors (the action's Record... operations make these) --------------------------------
+
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAddPageItem(CZR_NuboPage& page, int32_t pageNumber, long position);
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDeletePageItem(std::unique_ptr<CZR_NuboPage> page, int32_t pageNumber,
+                                                            long position);
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAddLayerItem(CZR_NuboObject& object, const NuboLayerPlace& place);
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDeleteLayerItem(std::unique_ptr<CZR_NuboObject> object,
+                                                             const NuboLayerPlace& place);
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeTransformItem(CZR_NuboObject& object);
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAppearanceItem(CZR_NuboObject& object, int32_t editCode);
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAppearanceSimpleItem(CZR_NuboObject& object, int32_t editCode);
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeLayerAttributesItem(CZR_NuboObject& object, int32_t editCode);
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAddGlyphItem(CZR_NuboObject& glyph);
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDeleteGlyphItem(std::unique_ptr<CZR_NuboObject> glyph,
+                                                             CZR_NuboObject& text, long index);
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditTextItem(CZR_NuboObject& text);
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditTextArchItem(CZR_NuboObject& text);
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeBezierPathItem(CZR_NuboObject& path, int32_t type);
+
+// ---- The path text of the Bezier items ("pts") ----------------------------------------------------
+
+// "Mp:x,y L…:x,y C…:x,y,x,y,x,y Z;" from the nodes in order; coordinates in fixed notation.
+std::string WriteSubPathText(const CZR_NuboSubPath& subPath);
+// The sub-path of a path text; none for an empty or malformed text.
+std::unique_ptr<CZR_NuboSubPath> ParseSubPathText(const std::string& text);
+
+// What applying arch values does to a text that has before: set the radius only for a radius
+// above 0 that differs, the direction only when it differs.
+struct NuboArchValues {
+    double radius = 0.0;
+    int32_t angle = 0;
+    int32_t direction = 0;
+};
+struct NuboArchChange {
+    bool setRadius = false;
+    bool setDirection = false;
+};
+NuboArchChange PlanArchChange(const NuboArchValues& current, const NuboArchValues& wanted);
+
+// A transform element's nine cells read into a matrix: a cell that is absent or not a number
+// reads as 0, and nine cells of -1 give the identity.
+CZR_Matrix2D ReadTransformCells(const XmlValue& element, const char* const names[9]);

@@ -1,0 +1,782 @@
+// The file-backed undo history, its items, the auto-save and the recovery of sets that ended
+// processes left behind.
+
+#include "core/XmlReader.h"
+#include "core/XmlWriter.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObject.h"
+#include "document/NuboObjectGroup.h"
+#include "document/NuboObjectRoot.h"
+#include "document/NuboObjectShape.h"
+#include "document/NuboPage.h"
+#include "document/NuboSelection.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboPathNode.h"
+#include "geometry/path/NuboSubPath.h"
+#include "platform/system/ProcessLock.h"
+#include "project/NuboZorpV4.h"
+#include "project/undo/NuboUndo.h"
+#include "project/undo/NuboUndoItems.h"
+#include "tests/project/ProjectTestSupport.h"
+#include "text/NuboObjectGlyph.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <set>
+#include <csignal>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The page's version-4 element as the project writer writes it (its path masks seeded alike, so
+// equal pages give equal bytes).
+std::string PageBytes(CZR_NuboDocument& document, CZR_NuboPage& page)
+{
+    CZR_NuboZorp::SeedMaskKeys(4242);
+    CZR_NuboZorpV4 zorp;
+    zorp.GetContext().document = &document;
+    zorp.GetContext().writeFlags = 3;
+    CZR_XmlWriterMemory writer;
+    XmlWriterOptions options;
+    EXPECT_TRUE(writer.Open(options));
+    zorp.WritePage(page, writer);
+    EXPECT_TRUE(writer.Close());
+    return std::string(reinterpret_cast<const char*>(writer.GetBuffer()), writer.GetLength());
+}
+
+std::string CurrentPageBytes(CZR_NuboDocument& document)
+{
+    return document.GetCurrentPage() ? PageBytes(document, *document.GetCurrentPage()) : std::string();
+}
+
+std::vector<std::string> FilesStartingWith(const FilePath& folder, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder.GetNativePath(), error))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A document of one page holding one rectangle, with a manager of its own.
+struct Desk {
+    Desk()
+    {
+        document = MakeDocument(1);
+        page = document->GetCurrentPage();
+        shape = AddRectangle(*page, 10, 10, 50, 30);
+        shape->UpdateBounds();
+        manager = std::make_unique<CZR_UndoManager_Nubo>(document.get());
+        manager->Clear();
+    }
+    std::unique_ptr<CZR_UndoAction_Nubo> NewAction(const char16_t* label = u"Move object")
+    {
+        return std::make_unique<CZR_UndoAction_Nubo>(document.get(), WideStringBuffer(label), manager->GetFolder(), 0);
+    }
+    // One recorded move of the rectangle, the way the arrow tool records one; false when nothing
+    // was pushed.
+    bool Move(double dx, double dy)
+    {
+        ResetObjectChangeCounter();
+        std::unique_ptr<CZR_UndoAction_Nubo> action = NewAction();
+        action->Begin(0);
+        CZR_NuboSelection& selection = page->GetSelection();
+        selection.DeselectAll();
+        selection.Select(shape, false);
+        selection.SaveTransforms();
+        selection.NudgeRight(dx);
+        selection.NudgeDown(dy);
+        selection.RecordTransformUndo(action.get());
+        if (GetObjectChangeCounter() == 0)
+            return false;
+        action->WriteItems();
+        action->End(0);
+        return manager->Push(std::move(action));
+    }
+
+    std::unique_ptr<CZR_NuboDocument> document;
+    CZR_NuboPage* page = nullptr;
+    CZR_NuboObjectShape* shape = nullptr;
+    std::unique_ptr<CZR_UndoManager_Nubo> manager;
+};
+
+} // namespace
+
+// Adding a layer and moving the rectangle in one step writes cp_1; Undo gives the original page's
+// bytes back and Redo the edited page's.
+TEST(UndoHistoryTest, ItemStepWritesItsFileAndUndoesToTheOriginalBytes)
+{
+    Desk desk;
+    const std::string before = CurrentPageBytes(*desk.document);
+    ResetObjectChangeCounter();
+    std::unique_ptr<CZR_UndoAction_Nubo> action = desk.NewAction(u"Paste");
+    action->Begin(0);
+    auto added = std::make_unique<CZR_NuboObjectShape>();
+    added->OwnPathList().AddRectangle(ShapeRect{100, 100, 140, 160});
+    std::unique_ptr<CZR_NuboObject> object = std::move(added);
+    ASSERT_TRUE(desk.page->AddObject(object, 0, action.get()));
+    CZR_NuboSelection& selection = desk.page->GetSelection();
+    selection.Select(desk.shape, false);
+    selection.SaveTransforms();
+    selection.NudgeRight(96);
+    selection.NudgeDown(48);
+    selection.RecordTransformUndo(action.get());
+    ASSERT_NE(GetObjectChangeCounter(), 0u);
+    ASSERT_TRUE(action->WriteItems());
+    action->End(0);
+    const std::string after = CurrentPageBytes(*desk.document);
+    ASSERT_NE(before, after);
+
+    const fs::path itemFile = fs::path(desk.manager->GetFolder().GetNativePath()) / "cp_1";
+    ASSERT_TRUE(fs::exists(itemFile));
+    const std::string text = ReadProjectText(itemFile); // xmllint accepts it
+    EXPECT_EQ(text.rfind("<xml version=\"1.0\" encoding=\"UTF-8\">\n<nubo_undo>\n<select0 pg=\"", 0), 0u) << text;
+    EXPECT_NE(text.find("<item t=\"8\""), std::string::npos);
+    EXPECT_LT(text.find("<item t=\"8\""), text.find("<item t=\"4\"")) << "newest item first";
+    EXPECT_EQ(text.substr(text.size() - 8), "\n</xml>\n");
+
+    ASSERT_TRUE(desk.manager->Push(std::move(action)));
+    EXPECT_EQ(desk.manager->GetUndoLabel().ToUtf8String(), "Paste");
+    ASSERT_TRUE(desk.manager->UndoOne());
+    EXPECT_EQ(CurrentPageBytes(*desk.document), before);
+    ASSERT_TRUE(desk.manager->RedoOne());
+    EXPECT_EQ(CurrentPageBytes(*desk.document), after);
+    ASSERT_TRUE(desk.manager->UndoOne());
+    EXPECT_EQ(CurrentPageBytes(*desk.document), before) << "a second round gives the same bytes";
+}
+
+TEST(UndoHistoryTest, PageSnapshotStepReplacesThePageOnlyFromAReadableSnapshot)
+{
+    Desk desk;
+    // Undo replaces the page object: only its number stays.
+    const int32_t pageNumber = desk.page->GetPageNumber();
+    const std::string before = CurrentPageBytes(*desk.document);
+    ResetObjectChangeCounter();
+    std::unique_ptr<CZR_UndoAction_Nubo> action = desk.NewAction(u"Weld");
+    ASSERT_TRUE(action->Begin(1));
+    AddRectangle(*desk.page, 200, 200, 260, 260)->UpdateBounds();
+    action->WriteItems();
+    EXPECT_EQ(action->End(1), 1);
+    const std::string after = CurrentPageBytes(*desk.document);
+    const FilePath undoFile = action->GetUndoFile();
+    EXPECT_EQ(ReadProjectText(undoFile.GetNativePath()).rfind("<xml version=\"1.0\" encoding=\"UTF-8\">\n<nubo_undo_page pg=\"", 0), 0u);
+    ASSERT_TRUE(desk.manager->Push(std::move(action)));
+    ASSERT_TRUE(desk.manager->UndoOne());
+    EXPECT_EQ(CurrentPageBytes(*desk.document), before);
+    ASSERT_TRUE(desk.manager->RedoOne());
+    EXPECT_EQ(CurrentPageBytes(*desk.document), after);
+
+    // A damaged snapshot leaves the page as it is.
+    WriteFileText(undoFile.GetNativePath(), "<xml version=\"1.0\" encoding=\"UTF-8\">\n<nubo_undo_page pg=\"" +
+                                                std::to_string(pageNumber) +
+                                                "\" >\n<page id=\"1\"><bogus");
+    ASSERT_TRUE(desk.manager->UndoOne());
+    EXPECT_EQ(CurrentPageBytes(*desk.document), after);
+}
+
+TEST(UndoHistoryTest, SnapshotNamesStayUniqueWithinOneTick)
+{
+    Desk desk;
+    std::vector<std::unique_ptr<CZR_UndoAction_Nubo>> actions;
+    for (int i = 0; i < 5; ++i) {
+        actions.push_back(desk.NewAction());
+        ASSERT_TRUE(actions.back()->Begin(1));
+    }
+    std::set<std::string> names;
+    for (auto& action : actions)
+        names.insert(action->GetUndoFile().GetNativePath());
+    EXPECT_EQ(names.size(), 5u);
+    EXPECT_EQ(FilesStartingWith(desk.manager->GetFolder(), "_undo").size(), 5u);
+}
+
+// Each row: what the history does with a sequence of steps.
+TEST(UndoHistoryTest, ManagerTable)
+{
+    {
+        SCOPED_TRACE("a step changing nothing leaves no file");
+        Desk desk;
+        ResetObjectChangeCounter();
+        std::unique_ptr<CZR_UndoAction_Nubo> action = desk.NewAction();
+        action->Begin(0);
+        EXPECT_EQ(GetObjectChangeCounter(), 0u);
+        action.reset();
+        EXPECT_TRUE(FilesStartingWith(desk.manager->GetFolder(), "cp_").empty());
+        EXPECT_FALSE(desk.Move(0, 0));
+        EXPECT_TRUE(FilesStartingWith(desk.manager->GetFolder(), "cp_").empty());
+        EXPECT_EQ(desk.manager->GetActionCount(), 0u);
+    }
+    {
+        SCOPED_TRACE("undo at 0 and redo after a push do nothing");
+        Desk desk;
+        const std::string start = CurrentPageBytes(*desk.document);
+        EXPECT_FALSE(desk.manager->UndoOne());
+        ASSERT_TRUE(desk.Move(10, 0));
+        const std::string moved = CurrentPageBytes(*desk.document);
+        EXPECT_FALSE(desk.manager->RedoOne());
+        EXPECT_EQ(CurrentPageBytes(*desk.document), moved);
+        EXPECT_NE(start, moved);
+    }
+    {
+        SCOPED_TRACE("two undos, then redo brings the older step first");
+        Desk desk;
+        const std::string start = CurrentPageBytes(*desk.document);
+        ASSERT_TRUE(desk.Move(10, 0));
+        const std::string first = CurrentPageBytes(*desk.document);
+        ASSERT_TRUE(desk.Move(0, 20));
+        ASSERT_TRUE(desk.manager->UndoOne());
+        ASSERT_TRUE(desk.manager->UndoOne());
+        EXPECT_EQ(CurrentPageBytes(*desk.document), start);
+        ASSERT_TRUE(desk.manager->RedoOne());
+        EXPECT_EQ(CurrentPageBytes(*desk.document), first);
+    }
+    {
+        SCOPED_TRACE("a push after an undo deletes the undone step's file");
+        Desk desk;
+        ASSERT_TRUE(desk.Move(10, 0));
+        ASSERT_TRUE(desk.Move(10, 0));
+        EXPECT_EQ(FilesStartingWith(desk.manager->GetFolder(), "cp_"), (std::vector<std::string>{"cp_1", "cp_2"}));
+        ASSERT_TRUE(desk.manager->UndoOne());
+        ASSERT_TRUE(desk.Move(0, 5));
+        EXPECT_EQ(FilesStartingWith(desk.manager->GetFolder(), "cp_"), (std::vector<std::string>{"cp_1", "cp_3"}));
+        EXPECT_FALSE(desk.manager->CanRedo());
+    }
+    {
+        SCOPED_TRACE("51 pushes at limit 50 keep 50 item files; Clear numbers the next file 1");
+        Desk desk;
+        desk.manager->SetDepth(50);
+        for (int i = 0; i < 51; ++i)
+            ASSERT_TRUE(desk.Move(1, 0));
+        EXPECT_EQ(desk.manager->GetActionCount(), 50u);
+        const auto files = FilesStartingWith(desk.manager->GetFolder(), "cp_");
+        EXPECT_EQ(files.size(), 50u);
+        EXPECT_EQ(std::count(files.begin(), files.end(), "cp_1"), 0) << "the oldest went";
+        desk.manager->Clear();
+        EXPECT_TRUE(FilesStartingWith(desk.manager->GetFolder(), "cp_").empty());
+        ASSERT_TRUE(desk.Move(1, 0));
+        EXPECT_EQ(FilesStartingWith(desk.manager->GetFolder(), "cp_"), std::vector<std::string>{"cp_1"});
+    }
+}
+
+namespace {
+
+// A text object stands for the text objects, which only the glyph items look for by kind.
+class TestText : public CZR_NuboObjectGroup {
+public:
+    TestText() { m_kind = kObjectKindTextGroup; }
+};
+
+void RemoveAutoSaveFiles(const FilePath& folder)
+{
+    for (const char* prefix : {"_nuboauto", "_sa_"})
+        for (const std::string& name : FilesStartingWith(folder, prefix))
+            fs::remove(fs::path(folder.GetNativePath()) / name);
+}
+
+} // namespace
+
+TEST(UndoHistoryTest, AutoSaveAtTheFirstPushThenEverySixteenthNeverForTyping)
+{
+    Desk desk;
+    const FilePath& folder = desk.manager->GetFolder();
+    ASSERT_TRUE(desk.Move(1, 0));
+    EXPECT_EQ(FilesStartingWith(folder, "_nuboauto_"), std::vector<std::string>{"_nuboauto_0"});
+    EXPECT_EQ(FilesStartingWith(folder, "_sa_").size(), 1u);
+    const std::string index = ReadProjectText(fs::path(folder.GetNativePath()) / "_nuboauto_0");
+    EXPECT_NE(index.find("<nubo_auto p=\"1\" >\n<page f=\"_sa_"), std::string::npos) << index;
+    EXPECT_NE(index.find(" current=\"true\" />"), std::string::npos);
+
+    RemoveAutoSaveFiles(folder);
+    desk.manager->GetAutoSave().ResetPageCount();
+    for (int i = 0; i < 15; ++i)
+        ASSERT_TRUE(desk.Move(1, 0));
+    EXPECT_TRUE(FilesStartingWith(folder, "_sa_").empty()) << "fifteen pushes since the last save";
+
+    // A typing step is the sixteenth push, but typing never saves: the count carries over.
+    auto text = std::make_unique<TestText>();
+    TestText* textObject = text.get();
+    desk.page->GetRoot()->AddChild(std::move(text));
+    auto glyph = std::make_unique<CZR_NuboObjectGlyph>();
+    CZR_NuboObject* glyphObject = glyph.get();
+    textObject->AddChild(std::move(glyph));
+    std::unique_ptr<CZR_UndoAction_Nubo> typing = desk.NewAction(u"Typing");
+    typing->Begin(0);
+    ASSERT_TRUE(typing->RecordAddGlyph(*glyphObject));
+    EXPECT_TRUE(typing->HasGlyphItems());
+    typing->WriteItems();
+    typing->End(0);
+    ASSERT_TRUE(desk.manager->Push(std::move(typing)));
+    EXPECT_TRUE(FilesStartingWith(folder, "_sa_").empty());
+    ASSERT_TRUE(desk.Move(1, 0));
+    EXPECT_EQ(FilesStartingWith(folder, "_sa_").size(), 1u) << "the next other push saves";
+}
+
+// ---- Items ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+struct Replay {
+    explicit Replay(CZR_NuboDocument* document)
+    {
+        zorp.GetContext().document = document;
+        replay.document = document;
+        replay.zorp = &zorp;
+    }
+    CZR_NuboZorpV4 zorp;
+    NuboUndoReplay replay;
+};
+
+// A reader whose glyph elements always read (the text objects' reader is not there yet).
+class GlyphReadingZorp : public CZR_NuboZorpV4 {
+public:
+    bool ReadGlyph(CZR_NuboObject&, const XmlValue&) override { return true; }
+};
+
+} // namespace
+
+TEST(UndoHistoryTest, ItemTable)
+{
+    {
+        SCOPED_TRACE("codes 0 and 18 give no item, 1 to 17 their own");
+        EXPECT_EQ(CZR_UndoActionItem_Nubo::Create(0), nullptr);
+        EXPECT_EQ(CZR_UndoActionItem_Nubo::Create(18), nullptr);
+        for (int32_t type = 1; type <= 17; ++type) {
+            std::unique_ptr<CZR_UndoActionItem_Nubo> item = CZR_UndoActionItem_Nubo::Create(type);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->GetType(), type);
+            EXPECT_EQ(item->GetPageNumber(), -1);
+        }
+    }
+    {
+        SCOPED_TRACE("a deleted page comes back last and current; redo removes it by its number");
+        auto document = MakeDocument(3);
+        CZR_UndoManager_Nubo manager(document.get());
+        CZR_NuboPage* middle = document->GetPage(1);
+        AddRectangle(*middle, 1, 1, 5, 5);
+        const int32_t number = middle->GetPageNumber();
+        const std::string bytes = PageBytes(*document, *middle);
+        document->SetCurrentPage(middle);
+        ResetObjectChangeCounter();
+        auto action = std::make_unique<CZR_UndoAction_Nubo>(document.get(), WideStringBuffer(u"Delete Page"),
+                                                            manager.GetFolder(), 1);
+        action->Begin(1);
+        ASSERT_TRUE(document->DeletePage(middle, action.get()));
+        action->WriteItems();
+        action->End(1);
+        ASSERT_TRUE(manager.Push(std::move(action)));
+        ASSERT_EQ(document->GetPageCount(), 2u);
+        ASSERT_TRUE(manager.UndoOne());
+        ASSERT_EQ(document->GetPageCount(), 3u);
+        EXPECT_EQ(document->GetPage(2)->GetPageNumber(), number);
+        EXPECT_EQ(document->GetCurrentPage(), document->GetPage(2));
+        EXPECT_EQ(PageBytes(*document, *document->GetPage(2)), bytes);
+        // Moving the page first: redo still takes the page of that number.
+        document->MovePage(2, 0);
+        ASSERT_TRUE(manager.RedoOne());
+        ASSERT_EQ(document->GetPageCount(), 2u);
+        EXPECT_EQ(document->FindPage(number), nullptr);
+    }
+    {
+        SCOPED_TRACE("transform cells: nine -1 give the identity, absent gradient cells too");
+        CZR_XmlReader reader;
+        const XmlValue all = ParseElement(
+            reader, "<transform a=\"-1\" b=\"-1\" c=\"-1\" d=\"-1\" e=\"-1\" f=\"-1\" g=\"-1\" h=\"-1\" i=\"-1\" "
+                    "a2=\"2\" b2=\"0\" c2=\"0\" d2=\"0\" e2=\"3\" f2=\"0\" g2=\"7\" h2=\"8\" i2=\"1\" />");
+        static const char* const before[9] = {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
+        static const char* const after[9] = {"a2", "b2", "c2", "d2", "e2", "f2", "g2", "h2", "i2"};
+        static const char* const gradient[9] = {"ga", "gb", "gc", "gd", "ge", "gf", "gg", "gh", "gi"};
+        const CZR_Matrix2D identity;
+        const CZR_Matrix2D read = ReadTransformCells(all, before);
+        EXPECT_EQ(std::memcmp(read.m, identity.m, sizeof identity.m), 0);
+        const CZR_Matrix2D moved = ReadTransformCells(all, after);
+        EXPECT_EQ(moved.A(), 2);
+        EXPECT_EQ(moved.D(), 3);
+        EXPECT_EQ(moved.E(), 7);
+        EXPECT_EQ(moved.F(), 8);
+        const CZR_Matrix2D none = ReadTransformCells(all, gradient);
+        EXPECT_EQ(none.A(), 0) << "absent cells read as 0";
+    }
+    {
+        SCOPED_TRACE("pts: \"Mp:1,2 Lc:3,4 ;\" and coordinates near 0 and beyond 1e6");
+        std::unique_ptr<CZR_NuboSubPath> parsed = ParseSubPathText("Mp:1,2 Lc:3,4 ;");
+        ASSERT_NE(parsed, nullptr);
+        ASSERT_EQ(parsed->NodeCount(), 2u);
+        EXPECT_EQ(parsed->NodeAt(0)->nodeType, 0);
+        EXPECT_EQ(parsed->NodeAt(1)->nodeType, 1);
+        EXPECT_EQ(parsed->NodeAt(1)->x, 3);
+        EXPECT_FALSE(parsed->closed);
+        EXPECT_EQ(ParseSubPathText("Mp:1e5,2 Lc:3,4 ;"), nullptr) << "an exponent is malformed";
+        EXPECT_EQ(ParseSubPathText("Lp:1,2 ;"), nullptr);
+        EXPECT_EQ(ParseSubPathText(""), nullptr);
+
+        CZR_NuboSubPath path;
+        path.MoveTo(1e-5, 2e6);
+        path.CubicTo(-2e6, 1e-5, 0.5, -0.25, 2000000.5, 0.00001);
+        const std::string text = WriteSubPathText(path);
+        EXPECT_EQ(text.find('e'), std::string::npos) << text;
+        std::unique_ptr<CZR_NuboSubPath> back = ParseSubPathText(text);
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->NodeCount(), path.NodeCount());
+        for (size_t i = 0; i < path.NodeCount(); ++i) {
+            EXPECT_NEAR(back->NodeAt(i)->x, path.NodeAt(i)->x, 1e-6);
+            EXPECT_NEAR(back->NodeAt(i)->y, path.NodeAt(i)->y, 1e-6);
+            EXPECT_EQ(back->NodeAt(i)->kind, path.NodeAt(i)->kind);
+        }
+    }
+    {
+        SCOPED_TRACE("a Bezier item keeps the recorded path less its last segment");
+        auto document = MakeDocument(1);
+        CZR_NuboPage* page = document->GetCurrentPage();
+        CZR_NuboObjectShape* shape = AddRectangle(*page, 0, 0, 10, 10);
+        Replay replay(document.get());
+        CZR_XmlReader reader;
+        const XmlValue element = ParseElement(
+            reader, "<item t=\"16\" pg=\"" + std::to_string(page->GetPageNumber()) + "\" oid=\"" +
+                        std::to_string(shape->GetObjectId()) +
+                        "\"><path0 pts=\"Mp:1,2 Lc:3,4 ;\" /><path1 pts=\"\" /></item>");
+        std::unique_ptr<CZR_UndoActionItem_Nubo> item = CZR_UndoActionItem_Nubo::Create(16);
+        ASSERT_TRUE(item->Read(element, replay.replay));
+        item->Undo(replay.replay);
+        const auto& subPaths = shape->OwnPathList().SubPaths();
+        ASSERT_EQ(subPaths.size(), 1u);
+        // The recorded anchor, then the Draw tool's moving point from it.
+        ASSERT_GE(subPaths[0]->NodeCount(), 2u);
+        EXPECT_EQ(subPaths[0]->NodeAt(0)->x, 1);
+        EXPECT_EQ(subPaths[0]->NodeAt(0)->y, 2);
+        EXPECT_EQ(subPaths[0]->LastNode()->x, 1) << "the moving point starts at the last anchor";
+        EXPECT_EQ(document->GetToolData().drawObject, shape);
+    }
+    {
+        SCOPED_TRACE("an arch radius of 0 leaves the radius");
+        EXPECT_FALSE(PlanArchChange({3.0, 10, 0}, {0.0, 20, 0}).setRadius);
+        EXPECT_FALSE(PlanArchChange({3.0, 10, 0}, {-1.0, 20, 0}).setRadius);
+        EXPECT_FALSE(PlanArchChange({3.0, 10, 0}, {3.0, 20, 0}).setRadius);
+        EXPECT_TRUE(PlanArchChange({3.0, 10, 0}, {4.5, 20, 0}).setRadius);
+        EXPECT_FALSE(PlanArchChange({3.0, 10, 0}, {4.5, 20, 0}).setDirection);
+        EXPECT_TRUE(PlanArchChange({3.0, 10, 0}, {4.5, 20, 1}).setDirection);
+    }
+    {
+        SCOPED_TRACE("a typed glyph is undone and redone at its index");
+        auto document = MakeDocument(1);
+        CZR_NuboPage* page = document->GetCurrentPage();
+        auto owned = std::make_unique<TestText>();
+        TestText* text = owned.get();
+        std::unique_ptr<CZR_NuboObject> object = std::move(owned);
+        ASSERT_TRUE(page->AddObject(object, 0, nullptr));
+        std::vector<CZR_NuboObject*> glyphs;
+        for (int i = 0; i < 3; ++i) {
+            auto glyph = std::make_unique<CZR_NuboObjectGlyph>();
+            glyphs.push_back(glyph.get());
+            text->AddChild(std::move(glyph));
+        }
+        CZR_UndoManager_Nubo manager(document.get());
+        auto action = std::make_unique<CZR_UndoAction_Nubo>(document.get(), WideStringBuffer(u"Typing"),
+                                                            manager.GetFolder(), 0);
+        action->Begin(0);
+        ASSERT_TRUE(action->RecordAddGlyph(*glyphs[1]));
+        action->WriteItems();
+        const std::string file = ReadFileText(action->GetItemFile().GetNativePath());
+        EXPECT_EQ(file.find("<select0"), std::string::npos) << "typing adds no selection record";
+        action->End(0);
+        ASSERT_TRUE(manager.Push(std::move(action)));
+        ASSERT_TRUE(manager.UndoOne());
+        ASSERT_EQ(text->GetChildren().size(), 2u);
+        EXPECT_EQ(text->GetChild(0), glyphs[0]);
+        EXPECT_EQ(text->GetChild(1), glyphs[2]);
+
+        // Redo puts the recorded glyph back at index 1 (its element is read by the text reader).
+        GlyphReadingZorp zorp;
+        zorp.GetContext().document = document.get();
+        NuboUndoReplay replay{document.get(), &zorp, 1};
+        CZR_XmlReader reader;
+        const XmlValue element =
+            ParseElement(reader, "<item t=\"11\" pg=\"" + std::to_string(page->GetPageNumber()) + "\" p=\"" +
+                                     std::to_string(text->GetObjectId()) + "\" i=\"1\"><glyph /></item>");
+        std::unique_ptr<CZR_UndoActionItem_Nubo> item = CZR_UndoActionItem_Nubo::Create(11);
+        ASSERT_TRUE(item->Read(element, replay));
+        item->Redo(replay);
+        ASSERT_EQ(text->GetChildren().size(), 3u);
+        EXPECT_EQ(text->GetChild(0), glyphs[0]);
+        EXPECT_EQ(text->GetChild(2), glyphs[2]);
+        EXPECT_EQ(text->GetChild(1)->GetKind(), kObjectKindGlyph);
+    }
+}
+
+// Item files from outside: each is refused or applied harmlessly, never read past.
+TEST(UndoHistoryTest, HostileItemFiles)
+{
+    const std::vector<std::string> bodies = {
+        "",
+        "<nubo_undo><item /></nubo_undo>",
+        "<nubo_undo><item t=\"99\" /></nubo_undo>",
+        "<nubo_undo><item t=\"abc\" /></nubo_undo>",
+        "<nubo_undo><item t=\"4\" pg=\"1\" /></nubo_undo>",
+        "<nubo_undo><item t=\"4\" pg=\"x\" p=\"99999999999999999999\"><bogus /></item></nubo_undo>",
+        "<nubo_undo><item t=\"6\" pg=\"1\" p=\"-5\" i=\"2147483647\"><shape id=\"2147483647\" /></item></nubo_undo>",
+        "<nubo_undo><item t=\"8\" pg=\"1\" i=\"-2147483648\"><transform a=\"nan\" a2=\"1e999\" /></item></nubo_undo>",
+        "<nubo_undo><item t=\"2\" pg=\"1\" i=\"-7\"><page id=\"2147483647\" /></item></nubo_undo>",
+        "<nubo_undo><item t=\"1\" pg=\"1\" i=\"100000\" /></nubo_undo>",
+        "<nubo_undo><item t=\"16\" pg=\"1\" oid=\"z\"><path0 pts=\"Mq:1,2 C\" /><path1 pts=\"Mp:1,2 Cp:1 ;\" /></item></nubo_undo>",
+        "<nubo_undo><item t=\"11\" pg=\"1\" p=\"1\" i=\"-3\" /><item t=\"12\" i=\"99999\" /></nubo_undo>",
+        "<nubo_undo><item t=\"15\" pg=\"1\"><attr0 r=\"-1e308\" a=\"2147483647\" p=\"9\" /></item></nubo_undo>",
+        "<nubo_undo><select0 pg=\"99999999999\"><select id=\"x\" /></select0><select1 pg=\"1\"><select /></select1></nubo_undo>",
+        "<nubo_undo><item t=\"9\" pg=\"1\" i=\"1\"><attr0><nothing /></attr0><attr1 /></item></nubo_undo>",
+        "<nubo_undo><item t=\"10\" e=\"7\" pg=\"1\" i=\"1\"><attr0 fill_type=\"zzz\" /></item></nubo_undo>",
+        "<nubo_undo><item t=\"14\" e=\"-1\" pg=\"1\" i=\"1\"><attr1 name=\"x\" /></item></nubo_undo>",
+        "<nubo_undo><item t=\"13\" pg=\"1\" i=\"1\"><attr0><shape /></attr0></item></nubo_undo>",
+        "<nubo_undo><item t=\"3\" pg=\"1\"><attr0 name=\"&amp;\" color=\"-1\" /></item></nubo_undo>",
+    };
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body);
+        Desk desk;
+        ASSERT_TRUE(desk.Move(5, 5));
+        const CZR_UndoAction_Nubo* action = dynamic_cast<const CZR_UndoAction_Nubo*>(desk.manager->GetAction(0));
+        ASSERT_NE(action, nullptr);
+        WriteFileText(action->GetItemFile().GetNativePath(),
+                      "<xml version=\"1.0\" encoding=\"UTF-8\">\n" + body + "\n</xml>\n");
+        desk.manager->UndoOne();
+        desk.manager->RedoOne();
+        desk.manager->UndoOne();
+        EXPECT_GE(desk.document->GetPageCount(), 1u);
+    }
+}
+
+// ---- Auto-save and recovery ---------------------------------------------------------------------------------------
+
+namespace {
+
+// A state folder of the test's own, with the process folders of other processes in its "ru".
+struct StateFolder {
+    StateFolder() : root(TestFolder() / "state"), ru(root / "nubovant" / "ru"), environment("XDG_STATE_HOME", root.c_str())
+    {
+        fs::create_directories(ru);
+        fs::permissions(root / "nubovant", fs::perms::owner_all);
+        fs::permissions(ru, fs::perms::owner_all);
+    }
+    fs::path root;
+    fs::path ru;
+    ScopedEnvironment environment;
+};
+
+// A set as a gone process leaves it: an index naming one page file that holds a rectangle.
+std::string WriteSet(const fs::path& folder, CZR_NuboDocument& source)
+{
+    fs::create_directories(folder);
+    CZR_UndoManager_Nubo manager(&source, PathOf(folder));
+    EXPECT_TRUE(manager.GetAutoSave().Write(&source, 1));
+    return PageBytes(source, *source.GetCurrentPage());
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment = {})
+{
+    std::vector<std::string> copies(args);
+    std::vector<char*> argv;
+    for (std::string& arg : copies)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables(extraEnvironment);
+    for (char** at = environ; *at; ++at)
+        variables.emplace_back(*at);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    return pid;
+}
+
+void Stop(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+constexpr const char* kChildVariable = "NUBO_UNDO_CRASH_CHILD";
+
+} // namespace
+
+// Run by the recovery test in a process of its own: edits a document (the first push auto-saves),
+// notes its page's bytes and waits to be killed.
+TEST(UndoCrashChild, EditsAndWaitsToBeKilled)
+{
+    const char* folder = std::getenv(kChildVariable);
+    if (!folder)
+        GTEST_SKIP() << "run by RecoveryAfterAKill";
+    setenv("XDG_STATE_HOME", folder, 1);
+    Desk desk;
+    ASSERT_TRUE(desk.Move(96, 48));
+    AddRectangle(*desk.page, 300, 300, 320, 330);
+    ASSERT_TRUE(desk.Move(1, 1)); // second push: the page file is not written again
+    ASSERT_TRUE(desk.manager->GetAutoSave().Write(desk.document.get(), 1));
+    WriteFileText(fs::path(folder) / "expected", CurrentPageBytes(*desk.document));
+    WriteFileText(fs::path(folder) / "ready", "1");
+    for (;;)
+        pause();
+}
+
+TEST(UndoHistoryTest, RecoveryAfterAKill)
+{
+    StateFolder state;
+    const pid_t child = Spawn({"/proc/self/exe", "--gtest_filter=UndoCrashChild.*"},
+                              {std::string(kChildVariable) + "=" + state.root.string()});
+    ASSERT_GT(child, 0);
+    const bool ready = WaitFor([&] { return fs::exists(state.root / "ready"); });
+    Stop(child);
+    ASSERT_TRUE(ready);
+    const fs::path childFolder = state.ru / std::to_string(child);
+    ASSERT_TRUE(fs::exists(childFolder / "lock"));
+
+    // A live flock holder's folder is skipped; a live process that holds no lock left a stale one.
+    auto source = MakeDocument(1);
+    AddRectangle(*source->GetCurrentPage(), 0, 0, 20, 20);
+    const pid_t sleeper = Spawn({"sleep", "30"});
+    const fs::path sleeperSet = state.ru / std::to_string(sleeper) / "1";
+    const std::string sleeperBytes = WriteSet(sleeperSet, *source);
+    const fs::path lockedFolder = state.ru / "777777";
+    WriteSet(lockedFolder / "1", *source);
+    const pid_t holder = Spawn({"flock", (lockedFolder / "lock").string(), "sleep", "30"});
+    const bool locked = WaitFor([&] { return nubo::system::ProbeProcessLock((lockedFolder / "lock").string()) == 1; });
+    // A gone process's folder without an index goes without a question.
+    fs::create_directories(state.ru / "888888" / "1");
+    WriteFileText(state.ru / "888888" / "1" / "cp_1", "x");
+
+    CZR_NuboAutoSave finder;
+    std::vector<FilePath> found;
+    const bool any = finder.FindRecoverable(found);
+    Stop(holder);
+    Stop(sleeper);
+    ASSERT_TRUE(locked);
+    ASSERT_TRUE(any);
+    EXPECT_EQ(found.size(), 2u);
+    EXPECT_FALSE(fs::exists(state.ru / "888888"));
+    EXPECT_TRUE(fs::exists(lockedFolder / "1" / "_nuboauto_0")) << "a running copy's set is never touched";
+
+    bool sawChild = false;
+    for (const FilePath& index : found) {
+        const fs::path path = index.GetNativePath();
+        EXPECT_EQ(path.filename(), "_nuboauto_0");
+        auto document = MakeDocument(1);
+        ASSERT_TRUE(finder.ReadRecovered(index, document.get()));
+        ASSERT_EQ(document->GetPageCount(), 1u);
+        const std::string bytes = CurrentPageBytes(*document);
+        if (path.parent_path() == childFolder / "1") {
+            sawChild = true;
+            EXPECT_EQ(bytes, ReadFileText(state.root / "expected"));
+        } else {
+            EXPECT_EQ(path.parent_path(), sleeperSet);
+            EXPECT_EQ(bytes, sleeperBytes);
+        }
+    }
+    EXPECT_TRUE(sawChild);
+    const auto& listed = finder.GetListedFolders();
+    EXPECT_EQ(std::count_if(listed.begin(), listed.end(),
+                            [&](const FilePath& path) { return path.GetNativePath() == childFolder.string(); }),
+              1);
+}
+
+TEST(UndoHistoryTest, RecoveryReadsOnlyInsideTheSetFolderAndKeepsTheDocumentOnFailure)
+{
+    StateFolder state;
+    auto source = MakeDocument(1);
+    AddRectangle(*source->GetCurrentPage(), 0, 0, 20, 20);
+    const fs::path set = state.ru / "999991" / "1";
+    WriteSet(set, *source);
+    // Page files elsewhere, named by "f" as a path: never read.
+    const fs::path outside = state.root / "x";
+    fs::copy_file(fs::path(set) / FilesStartingWith(PathOf(set), "_sa_").front(), outside);
+    const std::string index = "<xml version=\"1.0\" encoding=\"UTF-8\">\n<nubo_auto p=\"3\" >\n"
+                              "<page f=\"../../x\" />\n<page f=\"" + outside.string() + "\" />\n<page f=\"..\" />\n"
+                              "</nubo_auto>\n\n</xml>\n";
+    WriteFileText(set / "_nuboauto_0", index);
+    auto document = MakeDocument(2);
+    const std::string before = CurrentPageBytes(*document);
+    CZR_NuboAutoSave reader;
+    EXPECT_FALSE(reader.ReadRecovered(PathOf(set / "_nuboauto_0"), document.get()));
+    EXPECT_EQ(document->GetPageCount(), 2u) << "nothing read: the document stays";
+    EXPECT_EQ(CurrentPageBytes(*document), before);
+
+    // Unreadable page files change nothing either.
+    WriteFileText(set / "_nuboauto_0", "<xml version=\"1.0\" encoding=\"UTF-8\">\n<nubo_auto p=\"1\" >\n"
+                                       "<page f=\"_sa_1_0\" />\n</nubo_auto>\n\n</xml>\n");
+    WriteFileText(set / "_sa_1_0", "<xml><nubo_auto_page><page id=\"oops\"><broken");
+    EXPECT_FALSE(reader.ReadRecovered(PathOf(set / "_nuboauto_0"), document.get()));
+    EXPECT_EQ(document->GetPageCount(), 2u);
+    EXPECT_TRUE(fs::exists(outside));
+}
+
+TEST(UndoHistoryTest, AStateRootThatIsALinkIsRefused)
+{
+    const fs::path root = TestFolder() / "linked";
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere / "999992" / "1");
+    WriteFileText(elsewhere / "999992" / "1" / "_nuboauto_0", "x");
+    fs::create_directories(root / "nubovant");
+    fs::permissions(root / "nubovant", fs::perms::owner_all);
+    fs::create_directory_symlink(elsewhere, root / "nubovant" / "ru");
+    ScopedEnvironment environment("XDG_STATE_HOME", root.c_str());
+    std::string refused;
+    EXPECT_FALSE(GetUndoRootFolder(refused));
+    CZR_NuboAutoSave finder;
+    std::vector<FilePath> found;
+    EXPECT_FALSE(finder.FindRecoverable(found));
+    EXPECT_TRUE(fs::exists(elsewhere / "999992" / "1" / "_nuboauto_0"));
+}
+
+TEST(UndoHistoryTest, CloseDeletesTheFilesWithTheCheckpoint)
+{
+    Desk desk;
+    ASSERT_TRUE(desk.Move(3, 0));
+    std::unique_ptr<CZR_UndoAction_Nubo> preview = desk.NewAction(u"Effect");
+    preview->Begin(1);
+    desk.page->GetSelection().Select(desk.shape, false);
+    desk.page->GetSelection().RecordTransformUndo(preview.get());
+    ASSERT_TRUE(preview->WriteTempCheckpoint());
+    const FilePath& folder = desk.manager->GetFolder();
+    EXPECT_EQ(FilesStartingWith(folder, "tmp_cp").size(), 1u);
+    preview.reset();
+    EXPECT_TRUE(desk.manager->DeleteTempFiles(false));
+    for (const char* prefix : {"tmp_cp", "_undo", "_redo", "_nuboauto", "_sa_", "cp_"})
+        EXPECT_TRUE(FilesStartingWith(folder, prefix).empty()) << prefix;
+    EXPECT_EQ(desk.manager->ScanSnapshotFiles(), 0);
+}
+
+TEST(UndoHistoryTest, AStepWhoseFilesCannotBeWrittenIsNotKept)
+{
+    Desk desk;
+    ASSERT_TRUE(desk.Move(2, 0));
+    // The folder gone (and a plain file in its place): the next step reaches no file.
+    const fs::path folder = desk.manager->GetFolder().GetNativePath();
+    fs::remove_all(folder);
+    WriteFileText(folder, "not a folder");
+    EXPECT_FALSE(desk.Move(2, 0));
+    EXPECT_EQ(desk.manager->GetActionCount(), 1u) << "Undo offers only the step that was written";
+    fs::remove(folder);
+}
