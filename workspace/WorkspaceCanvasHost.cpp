@@ -51,6 +51,11 @@ bool WorkspaceCanvasHost::DeleteSelection()
     return m_workspace.DeleteSelection();
 }
 
+bool WorkspaceCanvasHost::AddObjectToPage(std::unique_ptr<CZR_NuboObject> object, uint32_t flags, double x, double y)
+{
+    return m_workspace.AddObjectToPage(std::move(object), flags, x, y);
+}
+
 CZR_Printer* WorkspaceCanvasHost::GetPrinter()
 {
     return &m_workspace.GetPrinter();
