@@ -2,6 +2,7 @@
 
 #include "canvas/NuboControlMatUI.h"
 #include "document/NuboDocument.h"
+#include "document/NuboObject.h"
 #include "document/services/UndoRecorder.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/Menu.h"
