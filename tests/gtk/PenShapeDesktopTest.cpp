@@ -105,6 +105,8 @@ TEST(PenShapeDesktop, PenNodeAndRectangleToolsOnTheRealMainWindow)
 
         // A click on the empty mat gives the canvas the keyboard; p chooses the pen.
         click(6, 5);
+        SetFocus(canvas->GetWindow());
+        PumpFor(200);
         key("p");
         ASSERT_TRUE(PumpUntil([&] { return canvas->GetCurrentToolNumber() == kToolDraw; }, kWaitMs));
         const PointD points[] = {{1, 1}, {2, 1}, {3, 1.5}, {3, 2.5}, {2, 3}};
