@@ -184,13 +184,11 @@ void BM_LargestSpiralDragStep(benchmark::State& state)
         InjectMouseMove(POINT{centre.x + 300 + (step++ % 2) * 10, centre.y});
         Pump();
     }
-    state.PauseTiming();
-    // Escape keeps the shape; the curve fit of 400,000 points is not part of a drag step.
+    // The drag is dropped: the curve fit at a release is not part of a drag step.
     scene.canvas->GetToolObject(kToolShapeSpiral)->CommitPending();
     scene.canvas->SetDragMode(0);
     scene.canvas->ReleaseMouse();
     p.spiralTurns = turns;
-    state.ResumeTiming();
 }
 BENCHMARK(BM_LargestSpiralDragStep)->Unit(benchmark::kMillisecond)->Iterations(10);
 

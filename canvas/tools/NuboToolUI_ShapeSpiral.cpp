@@ -112,6 +112,8 @@ void CZR_NuboToolUI_ShapeSpiral::FitCurves(CZR_NuboObject& shape)
 
 void CZR_NuboToolUI_ShapeSpiral::BeginShape(CZR_NuboObject& shape, double, double)
 {
+    // Never filled, not even while it is dragged: filling a dense open coil is costly and wrong.
+    shape.SetFillType(kFillNone);
     BuildSpiral(shape);
     shape.SaveMatrix();
 }
