@@ -6,9 +6,11 @@
 
 #include "platform/window/WindowTypes.h"
 
+#include <cstdint>
 #include <memory>
 
 class CZR_NuboDocument;
+class CZR_NuboObject;
 class CZR_Printer;
 class CZR_NuboSelection;
 class NuboUndoRecorder;
@@ -35,6 +37,10 @@ public:
     virtual void UpdatePosSizeSection() {}
     // Deletes the selection as one undoable edit; false where the window cannot.
     virtual bool DeleteSelection() { return false; }
+    // Adds the object to the current page as a new layer in one undoable edit and selects it
+    // (flags as the main window's AddObjectToPage; 0 keeps it where it is). False, the object
+    // deleted, where there is no page or the window cannot.
+    virtual bool AddObjectToPage(std::unique_ptr<CZR_NuboObject> object, uint32_t flags, double x, double y);
 
     // ---- View
     // One zoom step in or out about the canvas's placement centre.

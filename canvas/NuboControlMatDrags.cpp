@@ -15,6 +15,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -25,6 +28,8 @@ constexpr double kUnitsPerInch = 96.0;
 // No side of a scaled selection gets smaller than this (inches).
 constexpr double kSmallestSide = 0.005;
 constexpr double kDegreesPerRadian = 57.29577951308232;
+// The undo action name of a node deletion (string table).
+constexpr unsigned kUndoDeleteNodesName = 61702;
 
 struct Box {
     double left = 0, top = 0, width = 0, height = 0;
@@ -477,5 +482,47 @@ void CZR_NuboControlMatUI::MoveSelectedNodes(double dx, double dy)
 
 void CZR_NuboControlMatUI::DeleteSelectedNodes()
 {
-    // Stub: the node editing tool's part of the program deletes the selected nodes as one edit.
+    CZR_NuboPage* page = GetCurrentPage();
+    if (!page)
+        return;
+    CZR_NuboSelection& selection = page->GetSelection();
+    ResetObjectChangeCounter();
+    std::unique_ptr<NuboUndoRecorder> action = m_host ? m_host->NewUndoAction(kUndoDeleteNodesName, 0) : nullptr;
+    if (action)
+        action->BeginAction(1);
+    std::vector<CZR_NuboObject*> emptied;
+    std::map<CZR_NuboSubPath*, CZR_NuboObject*> owners;
+    selection.GetNodeSelection().DeleteSelectedNodes(emptied, &owners);
+    if (!emptied.empty()) {
+        selection.DeselectAll();
+        for (CZR_NuboObject* object : emptied) {
+            // A text laid on the emptied path goes with it; so does a container left empty.
+            for (auto it = owners.begin(); it != owners.end();)
+                it = it->second == object ? owners.erase(it) : std::next(it);
+            selection.Forget(object);
+            page->DeleteObject(object, nullptr, nullptr);
+        }
+        if (m_host)
+            m_host->OnSelectionChanged(&selection, 0);
+    }
+    std::vector<std::pair<CZR_NuboSubPath*, CZR_NuboObject*>> remaining(owners.begin(), owners.end());
+    selection.SelectFlaggedNodes(remaining);
+    if (action) {
+        action->EndAction(1);
+        m_host->PushUndoAction(std::move(action));
+    }
+    DrawObjectLayer(m_objectSurface, 255);
+    if (m_objectSurface.GetSurface() && m_toolSurface.GetSurface()) {
+        m_objectSurface.PaintOnto(m_toolSurface, 0, 0);
+        const int depth = m_toolSurface.GetSaveDepth();
+        m_toolSurface.Save();
+        ApplyViewTransform(m_toolSurface);
+        selection.Draw(m_toolSurface, 0x44);
+        while (m_toolSurface.GetSaveDepth() > depth)
+            m_toolSurface.Restore();
+        m_toolSurface.PaintOnto(m_compositeSurface, 0, 0);
+    }
+    DrawSelectionOverlay(m_compositeSurface);
+    DrawRulerOverlay(false);
+    Flush();
 }

@@ -56,7 +56,9 @@ int32_t FindToolType(const char16_t* name);
 COLORREF GetPageColor(int32_t index);
 constexpr int32_t kPageColorCount = 6;
 
-// The current tool and the working state of the canvas tools, which those tools interpret.
+// The current tool and the working state of the canvas tools, which those tools interpret. The
+// project files keep the fields in this order, lettered (a) to (h); the references below them are
+// working state only and are never stored.
 class CZR_NuboToolData {
 public:
     virtual ~CZR_NuboToolData() = default;
@@ -64,20 +66,28 @@ public:
     int32_t toolCode = 0; // 0 = arrow
     int32_t arrowValue = 0; // (a)
     int32_t nodeValue = 0; // (b)
-    CZR_NuboObject* drawObject = nullptr; // (c) the object the drawing tool builds; not owned
+    CZR_NuboObject* penPath = nullptr; // (c) the path the pen tool is drawing; not owned
     int32_t nodeValueB = 0; // (d)
-    int32_t valueE = 0; // (e)
-    uint8_t flagF = 0; // (f)
+    int32_t clickCount = 0; // (e) the pen's committed clicks on its path
+    uint8_t penPathGone = 0; // (f) undo took the pen's path off its page
     int32_t polygonValue = 0; // (g)
     int32_t compareCode = 0; // (h)
 
-    // What a new document or the New command clears: (c), (e), (f) and (g).
+    // The shape a shape tool builds while its drag runs, or the finished one the polygon, star,
+    // rounded-rectangle and spiral tools may still rebuild; not owned once it is on a page.
+    CZR_NuboObject* shapeUnderConstruction = nullptr;
+    // The pen's path while the node tool edits it; not owned.
+    CZR_NuboObject* pathUnderEdit = nullptr;
+
+    // What a new document or the New command clears: (c), (e), (f) and (g), and the references.
     void ResetWorkingState()
     {
-        drawObject = nullptr;
-        valueE = 0;
-        flagF = 0;
+        penPath = nullptr;
+        clickCount = 0;
+        penPathGone = 0;
         polygonValue = 0;
+        shapeUnderConstruction = nullptr;
+        pathUnderEdit = nullptr;
     }
 };
 

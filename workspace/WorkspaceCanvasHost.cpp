@@ -2,6 +2,7 @@
 
 #include "canvas/NuboControlMatUI.h"
 #include "document/NuboDocument.h"
+#include "document/NuboObject.h"
 #include "document/services/UndoRecorder.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/Menu.h"
@@ -49,6 +50,11 @@ void WorkspaceCanvasHost::SetStatusTextAt(int field, const char16_t* text)
 bool WorkspaceCanvasHost::DeleteSelection()
 {
     return m_workspace.DeleteSelection();
+}
+
+bool WorkspaceCanvasHost::AddObjectToPage(std::unique_ptr<CZR_NuboObject> object, uint32_t flags, double x, double y)
+{
+    return m_workspace.AddObjectToPage(std::move(object), flags, x, y);
 }
 
 CZR_Printer* WorkspaceCanvasHost::GetPrinter()

@@ -13,6 +13,7 @@ public:
     void SetStatusText(const char16_t* text) override;
     void SetStatusTextAt(int field, const char16_t* text) override;
     bool DeleteSelection() override;
+    bool AddObjectToPage(std::unique_ptr<CZR_NuboObject> object, uint32_t flags, double x, double y) override;
     void ShowCursorPosition(double x, double y) override;
     void ZoomIn() override;
     void ZoomOut() override;

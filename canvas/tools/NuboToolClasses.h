@@ -4,6 +4,9 @@
 
 #include "canvas/NuboToolUI.h"
 #include "canvas/tools/NuboToolUI_Arrow.h"
+#include "canvas/tools/NuboToolUI_ArrowNode.h"
+#include "canvas/tools/NuboToolUI_Draw.h"
+#include "canvas/tools/NuboToolUI_Shape.h"
 
 #define NUBO_PLAIN_TOOL(name, base)                                                                                    \
     class name : public base {                                                                                         \
@@ -11,8 +14,6 @@
         explicit name(CZR_NuboControlMatUI* canvas) : base(canvas) {}                                                  \
     };
 
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_ArrowNode, CZR_NuboToolUI)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_Draw, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_Text, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_TextVert, CZR_NuboToolUI_Text)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_TextPath, CZR_NuboToolUI_Text)
@@ -27,13 +28,6 @@ NUBO_PLAIN_TOOL(CZR_NuboToolUI_Erase, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_Ruler, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_Gradient, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_SelectLasso, CZR_NuboToolUI)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_ShapeRect, CZR_NuboToolUI)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_ShapeCircle, CZR_NuboToolUI)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_ShapePolygon, CZR_NuboToolUI)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_ShapeStar, CZR_NuboToolUI)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_ShapeTriangle, CZR_NuboToolUI)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_ShapeSpiral, CZR_NuboToolUI)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_ShapeRectRounded, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_Cut, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_StencilBridge, CZR_NuboToolUI)
 

@@ -71,4 +71,7 @@ public:
 class NuboUndoHistory {
 public:
     virtual ~NuboUndoHistory() = default;
+    // Where an undo or redo stands, for the tools that finish their work first: 0 at rest, 1 and 2
+    // while an undo or a redo is being prepared, 3 during an undo, 4 during a redo.
+    virtual int32_t GetUndoState() const { return 0; }
 };
