@@ -164,9 +164,13 @@ void CZR_NuboWorkspaceUI::UpdateUndoRedoMenu()
 bool CZR_NuboWorkspaceUI::Undo()
 {
     // The step may take away or replace the objects and pages the tools hold.
+    // The tools finish their work first; they see that an undo is being prepared.
     if (m_undoManager && m_undoManager->CanUndo())
-        if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        if (CZR_NuboControlMatUI* canvas = GetCanvas()) {
+            m_undoManager->SetState(1);
             canvas->ResetTools();
+            m_undoManager->SetState(CZR_UndoManager::kIdle);
+        }
     if (m_undoManager && m_undoManager->UndoOne())
         --m_editsSinceSave;
     UpdateUndoRedoMenu();
@@ -178,9 +182,13 @@ bool CZR_NuboWorkspaceUI::Undo()
 
 bool CZR_NuboWorkspaceUI::Redo()
 {
+    // A path the pen is drawing stays when a redo is being prepared: the redo finishes it.
     if (m_undoManager && m_undoManager->CanRedo())
-        if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        if (CZR_NuboControlMatUI* canvas = GetCanvas()) {
+            m_undoManager->SetState(2);
             canvas->ResetTools();
+            m_undoManager->SetState(CZR_UndoManager::kIdle);
+        }
     if (m_undoManager && m_undoManager->RedoOne())
         ++m_editsSinceSave;
     UpdateUndoRedoMenu();

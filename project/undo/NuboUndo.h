@@ -179,6 +179,7 @@ public:
     CZR_UndoManager_Nubo(CZR_NuboDocument* document, const FilePath& folder);
     ~CZR_UndoManager_Nubo() override;
 
+    int32_t GetUndoState() const override { return GetState(); }
     void Clear() override;
     bool Push(CZR_UndoAction* action) override;
     // Takes the action over; false when it was not kept (it is deleted): a step whose files could

@@ -388,9 +388,9 @@ private:
         if (!object || object == page->GetRoot())
             return;
         CZR_NuboToolData& tools = replay.document->GetToolData();
-        if (tools.drawObject == object) {
-            tools.drawObject = nullptr;
-            tools.flagF = 1;
+        if (tools.penPath == object) {
+            tools.penPath = nullptr;
+            tools.penPathGone = 1;
         }
         page->GetSelection().Forget(object);
         std::unique_ptr<CZR_NuboObject> taken = object->Detach();
@@ -1002,8 +1002,8 @@ private:
             CountObjectChange();
         }
         CZR_NuboToolData& tools = replay.document->GetToolData();
-        tools.drawObject = object;
-        tools.valueE = 1;
+        tools.penPath = object;
+        tools.clickCount = 1;
         // The Draw tool goes on from the path's last node.
         const auto& subPaths = paths.SubPaths();
         CZR_NuboSubPath* first = subPaths.empty() ? nullptr : subPaths.front();

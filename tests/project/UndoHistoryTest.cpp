@@ -456,7 +456,7 @@ TEST(UndoHistoryTest, ItemTable)
         EXPECT_EQ(subPaths[0]->NodeAt(0)->x, 1);
         EXPECT_EQ(subPaths[0]->NodeAt(0)->y, 2);
         EXPECT_EQ(subPaths[0]->LastNode()->x, 1) << "the moving point starts at the last anchor";
-        EXPECT_EQ(document->GetToolData().drawObject, shape);
+        EXPECT_EQ(document->GetToolData().penPath, shape);
     }
     {
         SCOPED_TRACE("an arch radius of 0 leaves the radius");
