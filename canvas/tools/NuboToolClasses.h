@@ -4,6 +4,11 @@
 
 #include "canvas/NuboToolUI.h"
 #include "canvas/tools/NuboToolUI_Arrow.h"
+#include "canvas/tools/NuboToolUI_Hand.h"
+#include "canvas/tools/NuboToolUI_Ruler.h"
+#include "canvas/tools/NuboToolUI_SelectLasso.h"
+#include "canvas/tools/NuboToolUI_Zoom.h"
+#include "canvas/tools/NuboToolUI_ZoomOut.h"
 
 #define NUBO_PLAIN_TOOL(name, base)                                                                                    \
     class name : public base {                                                                                         \
@@ -16,17 +21,12 @@ NUBO_PLAIN_TOOL(CZR_NuboToolUI_Draw, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_Text, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_TextVert, CZR_NuboToolUI_Text)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_TextPath, CZR_NuboToolUI_Text)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_Zoom, CZR_NuboToolUI)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_ZoomOut, CZR_NuboToolUI)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_Hand, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_TextArch, CZR_NuboToolUI_Text)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_EyeDropper, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_DrawFreehand, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_DrawBrush, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_Erase, CZR_NuboToolUI)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_Ruler, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_Gradient, CZR_NuboToolUI)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_SelectLasso, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_ShapeRect, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_ShapeCircle, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_ShapePolygon, CZR_NuboToolUI)
