@@ -13,7 +13,7 @@ namespace {
 
 using namespace barstest;
 
-class NavigationToolsTest : public BarsTest {
+class CanvasNavigationToolsTest : public BarsTest {
 protected:
     struct View {
         double zoom;
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(NavigationToolsTest, HandDragsTheMatAndHandsOverWithCtrl)
+TEST_F(CanvasNavigationToolsTest, HandDragsTheMatAndHandsOverWithCtrl)
 {
     for (const View& v : {View{1.0, 0, 0}, View{2.0, 300, 200}}) {
         SCOPED_TRACE(v.zoom);
@@ -59,7 +59,7 @@ TEST_F(NavigationToolsTest, HandDragsTheMatAndHandsOverWithCtrl)
     headless->SetKeyState(VK_CONTROL, false);
 }
 
-TEST_F(NavigationToolsTest, RulerReadoutsAndShiftSnapping)
+TEST_F(CanvasNavigationToolsTest, RulerReadoutsAndShiftSnapping)
 {
     struct Snap {
         double degrees, expect;
@@ -103,7 +103,7 @@ TEST_F(NavigationToolsTest, RulerReadoutsAndShiftSnapping)
     }
 }
 
-TEST_F(NavigationToolsTest, LassoSelectsInsideOrTouchingAndEscapeFinishes)
+TEST_F(CanvasNavigationToolsTest, LassoSelectsInsideOrTouchingAndEscapeFinishes)
 {
     CZR_NuboObject* a = AddRect(2, 1.5, 2.5, 2);
     CZR_NuboObject* b = AddRect(3, 1.5, 3.5, 2);
@@ -144,7 +144,7 @@ TEST_F(NavigationToolsTest, LassoSelectsInsideOrTouchingAndEscapeFinishes)
     }
 }
 
-TEST_F(NavigationToolsTest, ZoomClicksBandsAndZoomOut)
+TEST_F(CanvasNavigationToolsTest, ZoomClicksBandsAndZoomOut)
 {
     for (const View& v : {View{1.0, 0, 0}, View{2.0, 300, 200}}) {
         SCOPED_TRACE(v.zoom);

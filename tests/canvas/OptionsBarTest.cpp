@@ -12,7 +12,7 @@ namespace {
 
 using namespace barstest;
 
-class OptionsBarTest : public BarsTest {
+class CanvasOptionsBarTest : public BarsTest {
 protected:
     CZR_NuboFooterSectionUI* Section(int number) { return optionsBar->GetSectionForNumber(number); }
 
@@ -53,7 +53,7 @@ protected:
     }
 };
 
-TEST_F(OptionsBarTest, EachToolShowsItsSection)
+TEST_F(CanvasOptionsBarTest, EachToolShowsItsSection)
 {
     struct Case {
         int tool;
@@ -93,7 +93,7 @@ TEST_F(OptionsBarTest, EachToolShowsItsSection)
     EXPECT_EQ(optionsBar->GetShownSection(), nullptr);
 }
 
-TEST_F(OptionsBarTest, TheShownNumberAgainDoesNotRefreshAndTheBarFollowsItsSize)
+TEST_F(CanvasOptionsBarTest, TheShownNumberAgainDoesNotRefreshAndTheBarFollowsItsSize)
 {
     GetNuboPreferences().shape_star_pts = 7;
     Show(19);
@@ -111,7 +111,7 @@ TEST_F(OptionsBarTest, TheShownNumberAgainDoesNotRefreshAndTheBarFollowsItsSize)
     EXPECT_EQ(page.bottom, 48);
 }
 
-TEST_F(OptionsBarTest, ShowSectionBeforeCreateStoresTheNumberOnly)
+TEST_F(CanvasOptionsBarTest, ShowSectionBeforeCreateStoresTheNumberOnly)
 {
     CZR_NuboFooterUI4 early(&host);
     early.ShowSection(19);
@@ -137,7 +137,7 @@ TEST_F(OptionsBarTest, ShowSectionBeforeCreateStoresTheNumberOnly)
     EXPECT_EQ(plain.GetShownSection(), nullptr);
 }
 
-TEST_F(OptionsBarTest, TypedValuesAndWhatIsStored)
+TEST_F(CanvasOptionsBarTest, TypedValuesAndWhatIsStored)
 {
     CZR_NuboPreferences& p = GetNuboPreferences();
     host.document->SetUnits(1); // millimetres
@@ -216,7 +216,7 @@ TEST_F(OptionsBarTest, TypedValuesAndWhatIsStored)
     EXPECT_DOUBLE_EQ(p.erase_thick, 10.0);
 }
 
-TEST_F(OptionsBarTest, StarSliderHandleStyleListsAndChecks)
+TEST_F(CanvasOptionsBarTest, StarSliderHandleStyleListsAndChecks)
 {
     CZR_NuboPreferences& p = GetNuboPreferences();
     Show(19);
@@ -264,7 +264,7 @@ TEST_F(OptionsBarTest, StarSliderHandleStyleListsAndChecks)
     EXPECT_FALSE(IsWindowVisible(Item(24, 1169)));
 }
 
-TEST_F(OptionsBarTest, ZoomSectionRulerReadoutsAndNodeButtons)
+TEST_F(CanvasOptionsBarTest, ZoomSectionRulerReadoutsAndNodeButtons)
 {
     host.SelectTool(kToolZoom, false);
     EXPECT_EQ(Text(Item(4, 1935)), u"100 %");
@@ -320,7 +320,7 @@ TEST_F(OptionsBarTest, ZoomSectionRulerReadoutsAndNodeButtons)
     EXPECT_EQ(host.conversions, (std::vector<int>{1, 0, 2, 3}));
 }
 
-TEST_F(OptionsBarTest, ArchedAndPathTextSectionsWithoutTexts)
+TEST_F(CanvasOptionsBarTest, ArchedAndPathTextSectionsWithoutTexts)
 {
     host.SelectTool(kToolTextArch, false);
     DefaultArchRadius() = 3.0;
@@ -354,7 +354,7 @@ TEST_F(OptionsBarTest, ArchedAndPathTextSectionsWithoutTexts)
     EXPECT_TRUE(host.pushed.empty());
 }
 
-TEST_F(OptionsBarTest, HostileTextsInEveryBoxAreRefusedOrBounded)
+TEST_F(CanvasOptionsBarTest, HostileTextsInEveryBoxAreRefusedOrBounded)
 {
     CZR_NuboPreferences& p = GetNuboPreferences();
     const std::u16string longText(80, u'9');

@@ -10,7 +10,7 @@ namespace {
 
 using namespace barstest;
 
-class ToolBarTest : public BarsTest {
+class CanvasToolBarTest : public BarsTest {
 protected:
     HWND Button(int item) { return GetDlgItem(toolBar->GetWindow(), item); }
 
@@ -38,7 +38,7 @@ protected:
     CZR_NuboToolsExtrasDialog* Flyout(int type) { return toolBar->GetButton(type)->GetFlyout(); }
 };
 
-TEST_F(ToolBarTest, HoldingTheTextButtonOpensItsFlyoutBesideIt)
+TEST_F(CanvasToolBarTest, HoldingTheTextButtonOpensItsFlyoutBesideIt)
 {
     headless->AdvanceClock(2000);
     headless->MouseDown(ButtonCentre(1078));
@@ -84,7 +84,7 @@ TEST_F(ToolBarTest, HoldingTheTextButtonOpensItsFlyoutBesideIt)
     EXPECT_FALSE(IsWindowVisible(flyout->GetWindow()));
 }
 
-TEST_F(ToolBarTest, ShortClicksAndReleasesOffTheRows)
+TEST_F(CanvasToolBarTest, ShortClicksAndReleasesOffTheRows)
 {
     struct Case {
         const char* what;
@@ -123,7 +123,7 @@ TEST_F(ToolBarTest, ShortClicksAndReleasesOffTheRows)
     EXPECT_EQ(optionsBar->GetShownNumber(), 19);
 }
 
-TEST_F(ToolBarTest, SingleEntryButtonsNeverOpenAFlyout)
+TEST_F(CanvasToolBarTest, SingleEntryButtonsNeverOpenAFlyout)
 {
     for (int type : {0, 1, 6, 8, 9, 10, 13, 14, 15, 16, 17, 18, 19, 28}) {
         SCOPED_TRACE(type);
@@ -134,7 +134,7 @@ TEST_F(ToolBarTest, SingleEntryButtonsNeverOpenAFlyout)
     EXPECT_EQ(host.selectedTools.back(), kToolHand);
 }
 
-TEST_F(ToolBarTest, SetCurrentToolLightsTheButtonOfEachToolNumber)
+TEST_F(CanvasToolBarTest, SetCurrentToolLightsTheButtonOfEachToolNumber)
 {
     struct Case {
         int tool;
@@ -166,7 +166,7 @@ TEST_F(ToolBarTest, SetCurrentToolLightsTheButtonOfEachToolNumber)
     EXPECT_EQ(host.selectedTools.size(), before);
 }
 
-TEST_F(ToolBarTest, ButtonsDrawTheirIconAndFramesOnTheGreyBar)
+TEST_F(CanvasToolBarTest, ButtonsDrawTheirIconAndFramesOnTheGreyBar)
 {
     host.SelectTool(kToolShapeStar, false);
     Pump();
