@@ -93,9 +93,13 @@ void CZR_NuboToolUI_SelectLasso::FinishDrag()
         CZR_NuboSelection& selection = page->GetSelection();
         selection.DeselectAll();
         const auto& subPaths = outline->OwnPathList().SubPaths();
-        if (!subPaths.empty() && subPaths.front())
-            CZR_NuboObject::HitTestLassoChildren(page->GetRoot(), *subPaths.front(),
-                                                 m_canvas->IsShiftDown() ? kTouching : 0u, &selection);
+        if (!subPaths.empty() && subPaths.front()) {
+            CZR_NuboObject::HitTestLassoChildren(page->GetRoot(), *subPaths.front(), 0u, &selection);
+            // With Shift the objects the outline crosses join those inside it; the touch test of
+            // an outline sees crossings only, so the inside ones are taken first.
+            if (m_canvas->IsShiftDown())
+                CZR_NuboObject::HitTestLassoChildren(page->GetRoot(), *subPaths.front(), kTouching, &selection);
+        }
         outline.reset();
         CZR_NuboGraphicsContext& objects = m_canvas->GetObjectSurface();
         if (objects.GetSurface())

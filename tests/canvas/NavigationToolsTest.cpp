@@ -124,6 +124,7 @@ TEST_F(CanvasNavigationToolsTest, LassoSelectsInsideOrTouchingAndEscapeFinishes)
         Drag(outline);
         headless->SetKeyState(VK_SHIFT, false);
         EXPECT_TRUE(Selection().Contains(c));
+        EXPECT_TRUE(Selection().Contains(a) && Selection().Contains(b)) << "inside ones stay with Shift";
         // Around nothing: the selection is cleared.
         Drag({Win(3.6, 2.9), Win(3.75, 2.9), Win(3.75, 3.1), Win(3.6, 3.1)});
         EXPECT_TRUE(Selection().IsEmpty());
