@@ -170,8 +170,9 @@ TEST_F(CanvasOptionsBarTest, TypedValuesAndWhatIsStored)
         Show(c.section);
         Type(c.section, c.item, c.typed);
         EXPECT_NEAR(*c.stored, c.expect, 1e-9);
-        if (!c.shownAfter.empty())
+        if (!c.shownAfter.empty()) {
             EXPECT_EQ(Text(Item(c.section, c.item)), c.shownAfter);
+        }
     }
     host.document->SetUnits(0);
 

@@ -154,8 +154,9 @@ TEST_F(CanvasToolBarTest, SetCurrentToolLightsTheButtonOfEachToolNumber)
         for (int type : {0, 1, 2, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 28})
             lit += toolBar->GetButton(type)->IsSelected() ? 1 : 0;
         EXPECT_EQ(lit, 1);
-        if (expected->HasFlyout() && c.tool < 31 && c.tool != 5 && c.tool != 12)
+        if (expected->HasFlyout() && c.tool < 31 && c.tool != 5 && c.tool != 12) {
             EXPECT_EQ(expected->GetCurrentToolId(), c.tool);
+        }
     }
     // The zoom-out and crop buttons have no place on the bar.
     EXPECT_EQ(toolBar->GetButton(7)->GetWindow(), nullptr);
