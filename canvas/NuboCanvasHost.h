@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <memory>
 
+class CZR_NuboControlMatUI;
 class CZR_NuboDocument;
 class CZR_NuboObject;
+class CZR_NuboFooterUI;
 class CZR_Printer;
 class CZR_NuboSelection;
 class NuboUndoRecorder;
@@ -61,6 +63,30 @@ public:
     virtual void OnSelectionChanged(CZR_NuboSelection* selection, int flag) = 0;
     // Closes the output preview the canvas shows.
     virtual void LeavePreviewMode(bool destroyWindow) = 0;
+
+    // ---- What the tools, the tool bar and the options bar's sections ask of the window
+    // The canvas; null where the window has none.
+    virtual CZR_NuboControlMatUI* GetCanvas() { return nullptr; }
+    // The tool options bar; null until the window has one.
+    virtual CZR_NuboFooterUI* GetOptionsBar() { return nullptr; }
+    // A zoom strictly inside (0.01, 100) becomes the document's; the canvas zooms about (x, y)
+    // inches and the zoom readouts follow.
+    virtual void ZoomAt(double zoom, double x, double y)
+    {
+        (void)zoom;
+        (void)x;
+        (void)y;
+    }
+    // The status bar's zoom readout ("%d%%" of zoom x 100).
+    virtual void ShowZoom(double zoom) { (void)zoom; }
+    virtual void RedrawCanvas(int flags) { (void)flags; }
+    // With top the list also scrolls to its first row.
+    virtual void RefreshLayersPanel(bool top) { (void)top; }
+    // The selected nodes of the current page to one type, as one undoable edit.
+    virtual void ConvertNodesToCorner() {}
+    virtual void ConvertNodesToCusp() {}
+    virtual void ConvertNodesToSmooth() {}
+    virtual void ConvertNodesToSymmetric() {}
 
     // ---- Undo
     // A new, not yet begun action named by a string-table entry; null without a document.

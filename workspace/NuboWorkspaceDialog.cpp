@@ -1,6 +1,8 @@
 #include "workspace/NuboWorkspaceDialog.h"
 
 #include "canvas/NuboControlMatUI.h"
+#include "canvas/NuboToolsUI.h"
+#include "canvas/options/NuboFooterUI.h"
 #include "platform/window/Menu.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/ScrollBarControl.h"
@@ -34,13 +36,29 @@ CZR_NuboWorkspaceDialog::CZR_NuboWorkspaceDialog()
       m_canvas(std::make_unique<CZR_NuboControlMat>(m_canvasHost.get())),
       m_pageButton(std::make_unique<CZR_Control>()),
       m_horizontal(std::make_unique<CZR_Control>()),
-      m_vertical(std::make_unique<CZR_Control>())
+      m_vertical(std::make_unique<CZR_Control>()),
+      m_toolsPanel(std::make_unique<CZR_NuboToolsPanel>(m_canvasHost.get())),
+      m_optionsBar(std::make_unique<CZR_NuboFooterUI4>(m_canvasHost.get()))
 {
 }
 
 CZR_NuboWorkspaceDialog::~CZR_NuboWorkspaceDialog()
 {
     m_layout.Clear();
+    m_optionsBar.reset();
+    m_toolsPanel.reset();
+}
+
+void CZR_NuboWorkspaceDialog::CreateToolsPanel()
+{
+    if (m_window)
+        m_toolsPanel->CreatePanel(m_window);
+}
+
+void CZR_NuboWorkspaceDialog::CreateOptionsBar()
+{
+    if (m_window)
+        m_optionsBar->Create(m_window);
 }
 
 void CZR_NuboWorkspaceDialog::CreateWindowParts()
@@ -102,6 +120,11 @@ void CZR_NuboWorkspaceDialog::LayoutWindowParts()
         place(m_statusBar->GetWindow(), s_status);
         m_quickStart = s_quick.start;
         m_statusStart = s_status.start;
+        if (HWND options = m_optionsBar->GetWindow()) {
+            BarPlace s_options;
+            place(options, s_options);
+            m_optionsStart = s_options.start;
+        }
         return;
     }
     const int dx = client.right - m_startClient.right;
@@ -110,6 +133,10 @@ void CZR_NuboWorkspaceDialog::LayoutWindowParts()
     if (HWND quick = m_quickbar ? m_quickbar->GetWindow() : nullptr)
         MoveWindow(quick, m_quickStart.left, m_quickStart.top, m_quickStart.right - m_quickStart.left + dx,
                    m_quickStart.bottom - m_quickStart.top, TRUE);
+    // The options strip grows with the width; the tool bar keeps its column at the left.
+    if (HWND options = m_optionsBar->GetWindow())
+        MoveWindow(options, m_optionsStart.left, m_optionsStart.top,
+                   m_optionsStart.right - m_optionsStart.left + dx, m_optionsStart.bottom - m_optionsStart.top, TRUE);
     if (HWND status = m_statusBar ? m_statusBar->GetWindow() : nullptr)
         MoveWindow(status, m_statusStart.left, m_statusStart.top + dy, m_statusStart.right - m_statusStart.left + dx,
                    m_statusStart.bottom - m_statusStart.top, TRUE);

@@ -23,6 +23,8 @@ public:
     // The shared adjustments, then what the main window itself leaves out, and its cutter list.
     void AdjustMenuItems() override;
     CZR_NuboControlMatUI* GetCanvas() override { return m_canvas.get(); }
+    CZR_NuboToolsPanel* GetToolBar() override { return m_toolsPanel.get(); }
+    CZR_NuboFooterUI4* GetOptionsBar() override { return m_optionsBar.get(); }
     CZR_Control& GetPageBar() { return *m_pageBar; }
     CZR_Control& GetHorizontalScrollBar() { return *m_horizontal; }
     CZR_Control& GetVerticalScrollBar() { return *m_vertical; }
@@ -31,6 +33,8 @@ public:
 protected:
     void CreateWindowParts() override;
     void LayoutWindowParts() override;
+    void CreateToolsPanel() override;
+    void CreateOptionsBar() override;
 
 private:
     // Before the canvas, which keeps a pointer to it.
@@ -40,9 +44,12 @@ private:
     std::unique_ptr<CZR_Control> m_pageButton;
     std::unique_ptr<CZR_Control> m_horizontal;
     std::unique_ptr<CZR_Control> m_vertical;
+    std::unique_ptr<CZR_NuboToolsPanel> m_toolsPanel;
+    std::unique_ptr<CZR_NuboFooterUI4> m_optionsBar;
     AnchorLayout m_layout;
     bool m_laidOut = false;
     RECT m_startClient{};
     RECT m_quickStart{};
     RECT m_statusStart{};
+    RECT m_optionsStart{};
 };

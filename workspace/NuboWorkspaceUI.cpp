@@ -3,6 +3,9 @@
 #include "workspace/NuboAppHooks.h"
 
 #include "canvas/NuboControlMatUI.h"
+#include "canvas/NuboToolsUI.h"
+#include "canvas/options/NuboFooterActionSections.h"
+#include "canvas/options/NuboFooterUI.h"
 #include "core/AppFolders.h"
 #include "core/Gradient.h"
 #include "core/InstallConfig.h"
@@ -168,6 +171,14 @@ unsigned ToolStatusStringId(int tool)
     default:
         return 0;
     }
+}
+
+// The options-bar section a tool shows; -1 where the bar is left as it is.
+int OptionsSectionOfTool(int tool)
+{
+    static const int kSections[31] = {1, 2,  3,  -1, 27, -1, 4,  -1, 6,  5,  12, 11, -1, 13, 7,  14,
+                                      8, 9,  10, 15, 25, 16, 18, 19, 22, 21, 17, 20, 24, 26, 23};
+    return tool >= 0 && tool <= 30 ? kSections[tool] : -1;
 }
 
 struct SizeCommand {
@@ -568,7 +579,9 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     m_quickbar = new CZR_NuboQuickbarUI(this);
     m_quickbar->Create();
     LogStage("Tools Panel");
+    CreateToolsPanel();
     LogStage("Footer");
+    CreateOptionsBar();
     LogStage("Prop Splitter");
     LogStage("Status Bar");
     m_statusBar = new CZR_NuboStatusBarUI(this);
@@ -1224,17 +1237,49 @@ bool CZR_NuboWorkspaceUI::SelectTool(int tool, bool)
     if (!m_document || !canvas)
         return false;
     m_document->GetToolData().toolCode = tool;
+    if (CZR_NuboToolsPanel* toolBar = GetToolBar())
+        toolBar->SetCurrentTool(tool);
     canvas->SetTool(tool, true);
     if (!m_document->GetCurrentPage())
         return true;
-    // Stub: the tool bar, the options bar and the hints page follow the tool once the main window's
-    // panels exist; the status text already does.
+    // Stub: the hints page follows the tool once the properties panel's hints section exists.
     if (const unsigned text = ToolStatusStringId(tool)) {
         WideStringBuffer status;
         if (status.LoadResourceString(text))
             SetStatusText(status.GetText());
     }
+    // The vertical text and zoom-out tools leave the options bar as it is.
+    CZR_NuboFooterUI4* optionsBar = GetOptionsBar();
+    const int section = OptionsSectionOfTool(tool);
+    if (optionsBar && section >= 0)
+        optionsBar->ShowSection(section);
     return true;
+}
+
+void CZR_NuboWorkspaceUI::UpdateZoomReadout()
+{
+    if (CZR_NuboFooterUI4* optionsBar = GetOptionsBar())
+        if (CZR_NuboFooterSectionUI_ToolZoom* zoom = optionsBar->GetZoomSection())
+            zoom->UpdateZoomReadout();
+}
+
+void CZR_NuboWorkspaceUI::FollowToolAfterHistoryStep()
+{
+    if (!m_document)
+        return;
+    const int tool = m_document->GetToolData().toolCode;
+    if (CZR_NuboToolsPanel* toolBar = GetToolBar())
+        toolBar->SetCurrentTool(tool);
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->SetTool(tool, false);
+    CZR_NuboPage* page = m_document->GetCurrentPage();
+    UpdateOptionsBarFromSelection(page ? &page->GetSelection() : nullptr);
+}
+
+void CZR_NuboWorkspaceUI::UpdateOptionsBarFromSelection(CZR_NuboSelection* selection)
+{
+    if (CZR_NuboFooterUI4* optionsBar = GetOptionsBar())
+        optionsBar->UpdateSectionFromSelection(selection);
 }
 
 // ---- Status bar ----------------------------------------------------------------------------------------------------------

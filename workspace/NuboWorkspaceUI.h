@@ -28,6 +28,8 @@ class CZR_NuboLog;
 class CZR_NuboQuickbarUI;
 class CZR_NuboStatusBarUI;
 class CZR_NuboControlMatUI;
+class CZR_NuboFooterUI4;
+class CZR_NuboToolsPanel;
 class CZR_NuboObject;
 class CZR_NuboClipboard;
 class CZR_NuboSelection;
@@ -538,6 +540,17 @@ public:
     CZR_NuboQuickbarUI* GetQuickbar() const { return m_quickbar; }
     CZR_NuboStatusBarUI* GetStatusBar() const { return m_statusBar; }
     virtual CZR_NuboControlMatUI* GetCanvas() { return nullptr; }
+    // The tool bar and the tool options bar; null where the window has none.
+    virtual CZR_NuboToolsPanel* GetToolBar() { return nullptr; }
+    virtual CZR_NuboFooterUI4* GetOptionsBar() { return nullptr; }
+    // Stub: the layers panel refreshes its rows (and with top scrolls to the first) once it exists.
+    virtual void RefreshLayersPanel(bool top) { (void)top; }
+    // The options bar's zoom section shows the document's zoom.
+    void UpdateZoomReadout();
+    // After undo and redo: the tool bar shows the document's tool, the options bar the selection.
+    void FollowToolAfterHistoryStep();
+    // The options bar's shown section follows the selection.
+    void UpdateOptionsBarFromSelection(CZR_NuboSelection* selection);
     HMENU GetMenuBar() const { return m_menuBar; }
     CZR_Menu& GetCutterMenu() { return m_cutterMenu; }
     CZR_Menu& GetPageContextMenu() { return m_pageContext; }
@@ -836,6 +849,9 @@ protected:
     void LogStage(const char* text);
     // The stages that the window part adds: the controls, the bars, the layout.
     virtual void CreateWindowParts();
+    // The start-up stages "Tools Panel" and "Footer": the tool bar and the tool options bar.
+    virtual void CreateToolsPanel() {}
+    virtual void CreateOptionsBar() {}
     virtual void LayoutWindowParts();
     // The cutter group of the user's list (made empty on first use).
     CZR_NuboCutterCatalogue* GetUserCutters();

@@ -1,6 +1,7 @@
 #include "workspace/WorkspaceCanvasHost.h"
 
 #include "canvas/NuboControlMatUI.h"
+#include "canvas/options/NuboFooterUI.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/services/UndoRecorder.h"
@@ -147,4 +148,58 @@ void WorkspaceCanvasHost::UpdateRulerUnitChecks(HMENU menu)
 void WorkspaceCanvasHost::UpdatePathMenuItems(HMENU menu)
 {
     m_workspace.UpdatePathMenuItems(menu);
+}
+
+CZR_NuboControlMatUI* WorkspaceCanvasHost::GetCanvas()
+{
+    return m_workspace.GetCanvas();
+}
+
+CZR_NuboFooterUI* WorkspaceCanvasHost::GetOptionsBar()
+{
+    return m_workspace.GetOptionsBar();
+}
+
+void WorkspaceCanvasHost::ZoomAt(double zoom, double x, double y)
+{
+    // The document keeps a zoom only strictly inside (0.01, 100); any other leaves the view as it is.
+    CZR_NuboDocument* document = m_workspace.GetDocument();
+    const double kept = zoom > 0.01 && zoom < 100.0 ? zoom : document ? document->GetMatZoom() : 1.0;
+    m_workspace.ZoomAt(kept, x, y);
+}
+
+void WorkspaceCanvasHost::ShowZoom(double zoom)
+{
+    if (CZR_NuboStatusBarUI* bar = m_workspace.GetStatusBar())
+        bar->SetZoomText(zoom);
+}
+
+void WorkspaceCanvasHost::RedrawCanvas(int flags)
+{
+    m_workspace.RedrawCanvas(flags);
+}
+
+void WorkspaceCanvasHost::RefreshLayersPanel(bool top)
+{
+    m_workspace.RefreshLayersPanel(top);
+}
+
+void WorkspaceCanvasHost::ConvertNodesToCorner()
+{
+    m_workspace.ConvertNodesToCorner();
+}
+
+void WorkspaceCanvasHost::ConvertNodesToCusp()
+{
+    m_workspace.ConvertNodesToCusp();
+}
+
+void WorkspaceCanvasHost::ConvertNodesToSmooth()
+{
+    m_workspace.ConvertNodesToSmooth();
+}
+
+void WorkspaceCanvasHost::ConvertNodesToSymmetric()
+{
+    m_workspace.ConvertNodesToSymmetric();
 }

@@ -32,6 +32,16 @@ public:
     void UpdateRulerUnitChecks(HMENU menu) override;
     void UpdatePathMenuItems(HMENU menu) override;
     CZR_Printer* GetPrinter() override;
+    CZR_NuboControlMatUI* GetCanvas() override;
+    CZR_NuboFooterUI* GetOptionsBar() override;
+    void ZoomAt(double zoom, double x, double y) override;
+    void ShowZoom(double zoom) override;
+    void RedrawCanvas(int flags) override;
+    void RefreshLayersPanel(bool top) override;
+    void ConvertNodesToCorner() override;
+    void ConvertNodesToCusp() override;
+    void ConvertNodesToSmooth() override;
+    void ConvertNodesToSymmetric() override;
 
 private:
     CZR_NuboWorkspaceUI& m_workspace;

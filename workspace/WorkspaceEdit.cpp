@@ -200,6 +200,7 @@ bool CZR_NuboWorkspaceUI::Redo()
 
 void CZR_NuboWorkspaceUI::UpdateMenusAfterHistoryStep()
 {
+    FollowToolAfterHistoryStep();
     if (CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr) {
         UpdateObjectMenus(true, &page->GetSelection());
         UpdatePathMenus(true, &page->GetSelection());

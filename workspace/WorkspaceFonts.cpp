@@ -160,6 +160,7 @@ void CZR_NuboWorkspaceUI::OnSelectionChanged(CZR_NuboSelection* selection, int f
         SetGlyphAttributes(selection);
     UpdatePropertySections();
     UpdateSelectionMenus();
+    UpdateOptionsBarFromSelection(selection);
     // Stub: the layers panel (flags 1) refreshes once it exists.
     (void)flags;
 }

@@ -81,6 +81,7 @@ bool CZR_NuboWorkspaceUI::ZoomAt(double factor, double x, double y)
     const bool taken = SetZoom(factor, x, y);
     if (m_statusBar)
         m_statusBar->SetZoomText(m_document ? m_document->GetMatZoom() : factor);
+    UpdateZoomReadout();
     return taken;
 }
 
@@ -141,6 +142,7 @@ void CZR_NuboWorkspaceUI::ZoomSelection()
     canvas->ZoomToRect(rect);
     if (m_statusBar)
         m_statusBar->SetZoomText(m_document->GetMatZoom());
+    UpdateZoomReadout();
 }
 
 // ---- View switches ------------------------------------------------------------------------------------------------------

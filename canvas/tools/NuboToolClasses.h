@@ -7,6 +7,11 @@
 #include "canvas/tools/NuboToolUI_ArrowNode.h"
 #include "canvas/tools/NuboToolUI_Draw.h"
 #include "canvas/tools/NuboToolUI_Shape.h"
+#include "canvas/tools/NuboToolUI_Hand.h"
+#include "canvas/tools/NuboToolUI_Ruler.h"
+#include "canvas/tools/NuboToolUI_SelectLasso.h"
+#include "canvas/tools/NuboToolUI_Zoom.h"
+#include "canvas/tools/NuboToolUI_ZoomOut.h"
 
 #define NUBO_PLAIN_TOOL(name, base)                                                                                    \
     class name : public base {                                                                                         \
@@ -17,17 +22,12 @@
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_Text, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_TextVert, CZR_NuboToolUI_Text)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_TextPath, CZR_NuboToolUI_Text)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_Zoom, CZR_NuboToolUI)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_ZoomOut, CZR_NuboToolUI)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_Hand, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_TextArch, CZR_NuboToolUI_Text)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_EyeDropper, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_DrawFreehand, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_DrawBrush, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_Erase, CZR_NuboToolUI)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_Ruler, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_Gradient, CZR_NuboToolUI)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_SelectLasso, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_Cut, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_StencilBridge, CZR_NuboToolUI)
 
