@@ -5,9 +5,12 @@
 #include "canvas/options/NuboFooterUI.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
+#include "document/NuboObjectRoot.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
 #include "document/services/UndoRecorder.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboSubPath.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Window.h"
@@ -160,9 +163,60 @@ bool CZR_NuboFooterSectionUI_ToolDraw::OnCommand(int id, const DialogMessage&)
     return false;
 }
 
+namespace {
+
+// The pen's path is a plain pointer in the tool data: it is used only while the current page
+// still holds it, found by pointer alone so a freed object is never read.
+bool PageHolds(const CZR_NuboObject* node, const CZR_NuboObject* wanted, int depth = 0)
+{
+    if (!node || depth > 256)
+        return false;
+    if (node == wanted)
+        return true;
+    for (const auto& child : node->GetChildren())
+        if (PageHolds(child.get(), wanted, depth + 1))
+            return true;
+    return false;
+}
+
+constexpr unsigned kDrawPathName = 760; // "Draw path"
+
+} // namespace
+
 void CZR_NuboFooterSectionUI_ToolDraw::ConvertNodes(int type)
 {
-    (void)type;
+    CZR_NuboDocument* document = Document();
+    CZR_NuboPage* page = document ? document->GetCurrentPage() : nullptr;
+    if (!page)
+        return;
+    CZR_NuboToolData& tools = document->GetToolData();
+    // While the pen draws, the node it placed last changes at once; the pen's own steps undo it.
+    if (tools.penPath) {
+        if (!PageHolds(page->GetRoot(), tools.penPath))
+            return;
+        CZR_NuboSubPath* sub = tools.penPath->OwnPathList().CurrentSubPath();
+        if (sub && sub->editAnchor)
+            sub->SetNodeType(sub->editAnchor, type);
+        return;
+    }
+    // The node tool pushed over the pen edits the pen's path: its selected nodes change as one step.
+    CZR_NuboControlMatUI* canvas = Canvas();
+    NuboCanvasHost* host = Host();
+    if (!tools.pathUnderEdit || !canvas || canvas->GetToolStack().size() < 2 || !host ||
+        !PageHolds(page->GetRoot(), tools.pathUnderEdit))
+        return;
+    std::unique_ptr<NuboUndoRecorder> action = host->NewUndoAction(kDrawPathName, 0);
+    if (action) {
+        action->BeginAction(0);
+        action->RecordDrawBezierPath(*tools.pathUnderEdit);
+    }
+    if (page->GetSelection().GetNodeSelection().ApplyNodeType(type) <= 0)
+        return; // nothing changed: the action goes unrecorded
+    if (action) {
+        action->EndAction(0);
+        host->PushUndoAction(std::move(action));
+    }
+    host->RedrawCanvas(0);
 }
 
 // ---- Zoom ----------------------------------------------------------------------------------------------------------

@@ -27,8 +27,8 @@ public:
     using CZR_NuboFooterSectionUI::CZR_NuboFooterSectionUI;
     bool AttachControls() override;
     bool OnCommand(int id, const DialogMessage& message) override;
-    // Stub: the pen tool's node conversion belongs to the pen tool; until it lands the buttons
-    // change nothing.
+    // The pen's current node, or the selected nodes of the pen's path under the node tool, to the
+    // node type (0 cusp, 1 corner, 2 smooth, 3 symmetric).
     void ConvertNodes(int type);
 
 private:

@@ -2,6 +2,10 @@
 // sections store for what is typed, stepped or chosen, hostile texts included.
 
 #include "BarsFixture.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObject.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboSubPath.h"
 
 #include <gtest/gtest.h>
 
@@ -393,3 +397,22 @@ TEST_F(CanvasOptionsBarTest, HostileTextsInEveryBoxAreRefusedOrBounded)
 }
 
 } // namespace
+
+TEST_F(CanvasOptionsBarTest, PenSectionTurnsThePensCurrentNodeAtOnceWithoutAnUndoStep)
+{
+    host.SelectTool(kToolDraw, false);
+    Drag({{100, 100}});
+    Drag({{200, 100}});
+    CZR_NuboObject* path = host.document->GetToolData().penPath;
+    ASSERT_NE(path, nullptr);
+    CZR_NuboSubPath* drawn = path->OwnPathList().CurrentSubPath();
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_NE(drawn->editAnchor, nullptr);
+    const size_t pushedBefore = host.pushed.size();
+    EXPECT_TRUE(Section(5)->OnCommand(1927, DialogMessage{}));
+    EXPECT_EQ(drawn->editAnchor->nodeType, 1) << "the corner button";
+    EXPECT_TRUE(Section(5)->OnCommand(1928, DialogMessage{}));
+    EXPECT_EQ(drawn->editAnchor->nodeType, 0) << "the cusp button";
+    EXPECT_EQ(host.pushed.size(), pushedBefore) << "the pen's own steps undo it";
+    EXPECT_FALSE(Section(5)->OnCommand(1931, DialogMessage{}));
+}
