@@ -48,34 +48,6 @@ public:
     int previews = 0;
 };
 
-// The program's own message loop, with its keyboard accelerators, until done holds or the time
-// is up; keys typed meanwhile by xdotool reach the window as a user's would.
-std::function<bool()> g_done;
-std::chrono::steady_clock::time_point g_deadline;
-bool g_reached = false;
-
-void CheckDone(HWND, UINT, UINT_PTR, DWORD)
-{
-    if (g_reached)
-        return;
-    g_reached = g_done();
-    if (g_reached || std::chrono::steady_clock::now() > g_deadline)
-        PostQuitMessage(0);
-}
-
-bool RunProgramLoopUntil(HWND window, std::function<bool()> done, int timeoutMs)
-{
-    constexpr UINT_PTR kCheckTimer = 4405;
-    g_done = std::move(done);
-    g_reached = false;
-    g_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    SetAcceleratorTarget(window);
-    SetTimer(window, kCheckTimer, 50, CheckDone);
-    RunMessageLoop();
-    KillTimer(window, kCheckTimer);
-    return g_reached || g_done();
-}
-
 // The canvas's composed picture, one 0x00RRGGBB value a pixel.
 struct Picture {
     int width = 0, height = 0;

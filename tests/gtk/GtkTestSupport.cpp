@@ -6,6 +6,7 @@
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
+#include "ui/framework/Application.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -418,6 +419,36 @@ COLORREF ScreenPixelOf(HWND hwnd, int x, int y)
         return CLR_INVALID;
     const uint32_t v = screen.At(p.x, p.y);
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+namespace {
+std::function<bool()> g_loopDone;
+std::chrono::steady_clock::time_point g_loopDeadline;
+bool g_loopReached = false;
+
+void CheckLoopDone(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_loopReached)
+        return;
+    g_loopReached = g_loopDone();
+    if (g_loopReached || std::chrono::steady_clock::now() > g_loopDeadline)
+        PostQuitMessage(0);
+}
+} // namespace
+
+bool RunProgramLoopUntil(HWND window, std::function<bool()> done, int timeoutMs)
+{
+    constexpr UINT_PTR kCheckTimer = 4405;
+    g_loopDone = std::move(done);
+    g_loopReached = false;
+    g_loopDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    SetAcceleratorTarget(window);
+    SetTimer(window, kCheckTimer, 50, CheckLoopDone);
+    RunMessageLoop();
+    KillTimer(window, kCheckTimer);
+    const bool reached = g_loopReached || g_loopDone();
+    g_loopDone = nullptr;
+    return reached;
 }
 
 } // namespace gtktest

@@ -73,4 +73,9 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
 // Runs the window system's messages for a while.
 void PumpFor(int milliseconds);
 
+// The program's own message loop, with its keyboard accelerators aimed at window, until done holds
+// or the time is up; keys typed meanwhile by xdotool reach the window as a user's would. True when
+// done held.
+bool RunProgramLoopUntil(HWND window, std::function<bool()> done, int timeoutMs);
+
 } // namespace gtktest

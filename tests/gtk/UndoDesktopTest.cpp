@@ -93,33 +93,6 @@ int ScreenPixelsDifferingFrom(const ImagePixels& picture, CZR_NuboControlMatUI& 
     return differing;
 }
 
-std::function<bool()> g_done;
-std::chrono::steady_clock::time_point g_deadline;
-bool g_reached = false;
-
-void CheckDone(HWND, UINT, UINT_PTR, DWORD)
-{
-    if (g_reached)
-        return;
-    g_reached = g_done();
-    if (g_reached || std::chrono::steady_clock::now() > g_deadline)
-        PostQuitMessage(0);
-}
-
-// The program's own loop with its accelerators, while keys typed by xdotool arrive.
-bool RunProgramLoopUntil(HWND window, std::function<bool()> done, int timeoutMs)
-{
-    constexpr UINT_PTR kCheckTimer = 4405;
-    g_done = std::move(done);
-    g_reached = false;
-    g_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    SetAcceleratorTarget(window);
-    SetTimer(window, kCheckTimer, 50, CheckDone);
-    RunMessageLoop();
-    KillTimer(window, kCheckTimer);
-    return g_reached || g_done();
-}
-
 double Left(CZR_NuboObject* object)
 {
     return object->GetCurveBox().minX;
