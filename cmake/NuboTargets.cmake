@@ -41,6 +41,8 @@ function(nubo_test name)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <memory> <functional> <cstdint>
                                             <cstring> <algorithm>)
   target_compile_options(${name} PRIVATE ${NUBO_TEST_OPTIMIZE})
+  # Test files share most of their headers and template instances, so a few are compiled as one.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   target_compile_definitions(${name} PRIVATE NUBO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
                                              NUBO_TEST_BINARY="$<TARGET_FILE:${name}>")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300

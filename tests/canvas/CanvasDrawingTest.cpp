@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace unity_CanvasDrawingTest {
+
 namespace {
 
 using namespace canvastest;
@@ -417,3 +419,5 @@ TEST_F(CanvasPanTest, ChangesThePictureDependsOnAreSeenByTheNextPan)
 }
 
 } // namespace
+
+} // namespace unity_CanvasDrawingTest

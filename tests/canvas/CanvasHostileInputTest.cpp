@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+namespace unity_CanvasHostileInputTest {
+
 namespace {
 
 using namespace canvastest;
@@ -112,3 +114,5 @@ TEST_F(CanvasHostileTest, EventsOutOfOrderLeaveOneToolStack)
 }
 
 } // namespace
+
+} // namespace unity_CanvasHostileInputTest

@@ -12,6 +12,8 @@
 #include "document/NuboSelection.h"
 #include "platform/window/Menu.h"
 
+namespace unity_CanvasInputTest {
+
 namespace {
 
 using namespace canvastest;
@@ -407,3 +409,5 @@ TEST_F(CanvasInputTest, GroupNeedsTwoSelectedObjects)
 }
 
 } // namespace
+
+} // namespace unity_CanvasInputTest

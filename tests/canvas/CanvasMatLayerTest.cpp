@@ -16,7 +16,9 @@
 #include <filesystem>
 #include <string>
 
-namespace canvastest {
+namespace unity_CanvasMatLayerTest {
+
+using namespace canvastest;
 
 struct Rgb {
     int r, g, b;
@@ -420,4 +422,4 @@ TEST_F(MatLayerTest, UnitSwitchRedrawsTicksNumbersAndRulers)
     EXPECT_TRUE(differs(rulerInches, rulerMm, 0, 0, rulerInches.width, 20));
 }
 
-} // namespace canvastest
+} // namespace unity_CanvasMatLayerTest

@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <string>
 
+namespace unity_CanvasReferenceTest {
+
 namespace {
 
 using namespace canvastest;
@@ -134,3 +136,5 @@ TEST_F(CanvasReferenceTest, ObjectLayerMatchesRsvgConvert)
 }
 
 } // namespace
+
+} // namespace unity_CanvasReferenceTest

@@ -5,6 +5,8 @@
 
 #include "platform/window/WindowResources.h"
 
+namespace unity_CanvasResourcesTest {
+
 namespace {
 
 using namespace canvastest;
@@ -74,3 +76,5 @@ TEST(CursorPictureTest, DamagedHotSpotChunksAreRefused)
 }
 
 } // namespace
+
+} // namespace unity_CanvasResourcesTest

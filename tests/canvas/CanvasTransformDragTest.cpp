@@ -14,6 +14,8 @@
 #include <cmath>
 #include <limits>
 
+namespace unity_CanvasTransformDragTest {
+
 namespace {
 
 using namespace canvastest;
@@ -219,3 +221,5 @@ TEST_F(TransformDragTest, HostileValuesLeaveTheSelectionAlone)
 }
 
 } // namespace
+
+} // namespace unity_CanvasTransformDragTest

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace unity_CanvasViewTest {
+
 namespace {
 
 using namespace canvastest;
@@ -234,3 +236,5 @@ TEST_F(CanvasTest, PlacementPointsFollowTheVisibleMat)
 }
 
 } // namespace
+
+} // namespace unity_CanvasViewTest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_DrawingToolsHostileTest {
+
 namespace {
 
 using namespace canvastest;
@@ -141,3 +143,5 @@ TEST_F(DrawingToolsHostileTest, AbsurdStoredSettings)
 }
 
 } // namespace
+
+} // namespace unity_DrawingToolsHostileTest

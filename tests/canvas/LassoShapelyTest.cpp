@@ -20,6 +20,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace unity_LassoShapelyTest {
+
 namespace {
 
 // A wobbly closed loop in inches, as a hand would draw it: 400 points around (3, 3).
@@ -101,3 +103,5 @@ TEST(CanvasLassoShapelyTest, SelectionEqualsShapelyContainsAndIntersects)
 }
 
 } // namespace
+
+} // namespace unity_LassoShapelyTest

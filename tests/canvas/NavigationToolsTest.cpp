@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace unity_NavigationToolsTest {
+
 namespace {
 
 using namespace barstest;
@@ -214,3 +216,5 @@ TEST_F(CanvasNavigationToolsTest, ZoomClicksBandsAndZoomOut)
 }
 
 } // namespace
+
+} // namespace unity_NavigationToolsTest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_NodeToolTest {
+
 namespace {
 
 using namespace canvastest;
@@ -180,3 +182,5 @@ TEST_F(NodeToolTest, ControlOverThePenEditsItsPathAndGivesItBack)
 }
 
 } // namespace
+
+} // namespace unity_NodeToolTest

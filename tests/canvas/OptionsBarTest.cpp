@@ -12,6 +12,8 @@
 #include <cmath>
 #include <string>
 
+namespace unity_OptionsBarTest {
+
 namespace {
 
 using namespace barstest;
@@ -416,3 +418,5 @@ TEST_F(CanvasOptionsBarTest, PenSectionTurnsThePensCurrentNodeAtOnceWithoutAnUnd
     EXPECT_EQ(host.pushed.size(), pushedBefore) << "the pen's own steps undo it";
     EXPECT_FALSE(Section(5)->OnCommand(1931, DialogMessage{}));
 }
+
+} // namespace unity_OptionsBarTest

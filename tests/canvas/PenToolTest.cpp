@@ -9,6 +9,8 @@
 
 #include <numbers>
 
+namespace unity_PenToolTest {
+
 namespace {
 
 using namespace canvastest;
@@ -302,3 +304,5 @@ TEST_F(PenToolTest, ArrowKeysMoveTheCurrentAnchor)
 }
 
 } // namespace
+
+} // namespace unity_PenToolTest

@@ -15,6 +15,8 @@
 
 #include <array>
 
+namespace unity_SelectionToolTest {
+
 namespace {
 
 using namespace canvastest;
@@ -353,3 +355,5 @@ TEST_F(SelectionToolTest, ArrowKeysNudgeByTheArrowIncrement)
 }
 
 } // namespace
+
+} // namespace unity_SelectionToolTest

@@ -14,6 +14,8 @@
 #include <numbers>
 #include <sstream>
 
+namespace unity_ShapeToolsTest {
+
 namespace {
 
 using namespace canvastest;
@@ -371,3 +373,5 @@ sys.exit(1 if failures else 0)
 }
 
 } // namespace
+
+} // namespace unity_ShapeToolsTest

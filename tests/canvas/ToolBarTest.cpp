@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_ToolBarTest {
+
 namespace {
 
 using namespace barstest;
@@ -189,3 +191,5 @@ TEST_F(CanvasToolBarTest, ButtonsDrawTheirIconAndFramesOnTheGreyBar)
 }
 
 } // namespace
+
+} // namespace unity_ToolBarTest

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <unistd.h>
 
+namespace unity_AppFoldersTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -206,3 +208,5 @@ TEST_F(AppFoldersTest, OneFailureDoesNotStopTheRest)
     EXPECT_FALSE(m_folders.CreateMissing());
     EXPECT_TRUE(m_folders[Folders::CutPlugins].IsFolder());
 }
+
+} // namespace unity_AppFoldersTest

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace unity_Base64Test {
+
 namespace {
 
 std::string Text(const CZR_Base64& b)
@@ -134,3 +136,5 @@ TEST(Base64, CopyToWideAndToNewString)
     auto s = b.ToNewString();
     EXPECT_STREQ(s.get(), "abc");
 }
+
+} // namespace unity_Base64Test

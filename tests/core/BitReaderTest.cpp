@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_BitReaderTest {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -334,3 +336,5 @@ TEST_F(BitReaderFile, WholeFileAndFailures)
     EXPECT_EQ(loaded[10239], Pattern(10239));
     EXPECT_EQ(r.ReadByte(), 0);
 }
+
+} // namespace unity_BitReaderTest

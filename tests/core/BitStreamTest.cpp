@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_BitStreamTest {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -255,3 +257,5 @@ TEST(BitStream, CountedStringsFitTheirLengthField)
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 1 + prefix), c.written), utf8.substr(0, c.written));
     }
 }
+
+} // namespace unity_BitStreamTest

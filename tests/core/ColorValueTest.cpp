@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace unity_ColorValueTest {
+
 TEST(ColorValue, CmykToRgbCornersAndInterpolation)
 {
     const struct {
@@ -97,3 +99,5 @@ TEST(ColorValue, Differs)
     nan.green = std::nan("");
     EXPECT_TRUE(nan.Differs(nan));
 }
+
+} // namespace unity_ColorValueTest

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_CryptoTest {
+
 namespace {
 
 std::vector<uint8_t> FromHex(const std::string& hex)
@@ -260,3 +262,5 @@ TEST(RsaKey, LoadsBothFormsAndRejectsBadKeys)
     EXPECT_FALSE(LoadRsaPublicKey(key, even.data(), even.size(), true));
     EXPECT_FALSE(key.IsLoaded());
 }
+
+} // namespace unity_CryptoTest

@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+namespace unity_DecimalTextTest {
+
 namespace {
 
 std::string Fast(int64_t value)
@@ -53,3 +55,5 @@ TEST(DecimalText, WritesOnlyWithinItsRoom)
 }
 
 } // namespace
+
+} // namespace unity_DecimalTextTest

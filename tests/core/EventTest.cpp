@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_EventTest {
+
 namespace {
 
 struct Recorder {
@@ -145,3 +147,5 @@ TEST(TypedEvent, ReferenceAndPointerArgumentsReachTheHandler)
     answered.Fire(&answer);
     EXPECT_EQ(got, &answer);
 }
+
+} // namespace unity_EventTest

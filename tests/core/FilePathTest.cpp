@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace unity_FilePathTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -595,3 +597,5 @@ TEST(SpecialFolders, ProgramFolderIsTheInstallDataFolder)
     EXPECT_EQ(N(program.GetString()), source + "/resources/data");
     EXPECT_TRUE(program.IsFolder());
 }
+
+} // namespace unity_FilePathTest

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <filesystem>
 
+namespace unity_GradientTest {
+
 namespace {
 
 const std::filesystem::path kFixtures = std::filesystem::path(NUBO_TEST_DATA_DIR) / "gfx" / "gradients";
@@ -372,3 +374,5 @@ TEST(Gradient, PresetList)
     list->Reset();
     EXPECT_EQ(list->gradients.size(), 2u);
 }
+
+} // namespace unity_GradientTest

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <memory>
 
+namespace unity_GraphicsContextTest {
+
 namespace {
 
 struct Bgra {
@@ -623,3 +625,5 @@ TEST(GraphicsContext, ThumbnailsAre240PixelsWideWithTheAspectRatio)
 
     EXPECT_FALSE(gc.WriteThumbnail(FilePath()));
 }
+
+} // namespace unity_GraphicsContextTest

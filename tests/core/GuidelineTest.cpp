@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_GuidelineTest {
+
 TEST(Guideline, NewGuideIsAnUnlockedVisibleBlueHorizontalLine)
 {
     CZR_NuboGuideline guide;
@@ -38,3 +40,5 @@ TEST(Guideline, LockingAndClearingWorkOnBothLists)
     EXPECT_TRUE(lists.vertical.empty());
     SetGuidesLocked(lists, true); // empty lists are fine
 }
+
+} // namespace unity_GuidelineTest

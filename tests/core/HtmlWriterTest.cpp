@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+namespace unity_HtmlWriterTest {
+
 namespace fs = std::filesystem;
 
 TEST(HtmlWriter, EscapedTextUnescapesToTheInput)
@@ -40,3 +42,5 @@ TEST(HtmlWriter, EscapedTextUnescapesToTheInput)
     EXPECT_TRUE(broken.Close());
     EXPECT_EQ(ReadFileText(folder / "b.html"), "&#xe9;x&#xc3;(&#xed;&#xa0;&#x80;");
 }
+
+} // namespace unity_HtmlWriterTest

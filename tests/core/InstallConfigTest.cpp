@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_InstallConfigTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -110,3 +112,5 @@ TEST_F(InstallConfigTest, Failures)
     EXPECT_FALSE(ReadText("<installer><nubo_install bundle=\"tavix\"></installer>"));
     EXPECT_EQ(Current(), (Values{0, 1, 0, 0}));
 }
+
+} // namespace unity_InstallConfigTest

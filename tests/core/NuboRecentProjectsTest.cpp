@@ -10,6 +10,8 @@
 
 #include <filesystem>
 
+namespace unity_NuboRecentProjectsTest {
+
 namespace fs = std::filesystem;
 using nubo::reg::KEY_READ;
 using nubo::reg::KEY_WRITE;
@@ -129,3 +131,5 @@ TEST(NuboRecentProjects, LoadSkipsEmptyMissingAndDeleted)
     list.Clear();
     EXPECT_EQ(list.GetMaximum(), 10u);
 }
+
+} // namespace unity_NuboRecentProjectsTest

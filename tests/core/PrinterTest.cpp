@@ -16,6 +16,8 @@
 
 #include <filesystem>
 
+namespace unity_PrinterTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -187,3 +189,5 @@ TEST(Printer, QueueMetricsAndAPrintedPage)
                           pdf.string()}),
               0);
 }
+
+} // namespace unity_PrinterTest

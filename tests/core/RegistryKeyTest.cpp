@@ -18,6 +18,9 @@
 
 extern char** environ;
 
+namespace unity_RegistryKeyTest {
+
+
 using namespace nubo::reg;
 namespace fs = std::filesystem;
 
@@ -424,3 +427,5 @@ TEST(RegistryKey, SavedValuesLoadInANewProcess)
     EXPECT_TRUE(key.ReadString(u"child", child)); // proves the child ran and loaded everything
     EXPECT_EQ(child.ToWString(), u"loaded");
 }
+
+} // namespace unity_RegistryKeyTest

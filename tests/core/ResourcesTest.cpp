@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace unity_ResourcesTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -196,3 +198,5 @@ TEST(MemoryDCTest, CreatesTheRequestedSurface)
         EXPECT_TRUE(MemoryDC::Destroy(dc));
     }
 }
+
+} // namespace unity_ResourcesTest

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <filesystem>
 
+namespace unity_SystemInfoTest {
+
 namespace fs = std::filesystem;
 
 TEST(SystemInfo, ParsesTheSystemFiles)
@@ -134,3 +136,5 @@ TEST(VersionCheck, ReadsTheServersVersion)
     EXPECT_TRUE(IsInternetAvailable(true));
     SetConnectivityProbeAddress("");
 }
+
+} // namespace unity_SystemInfoTest

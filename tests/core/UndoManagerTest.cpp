@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_UndoManagerTest {
+
 namespace {
 
 // Which actions exist, and what happened to them.
@@ -202,3 +204,5 @@ TEST(ProgramRandom, SeededDrawsRepeatAndStayInRange)
     const uint32_t b = ProgramRandom32();
     EXPECT_NE(a, b);
 }
+
+} // namespace unity_UndoManagerTest

@@ -5,6 +5,8 @@
 
 #include <sstream>
 
+namespace unity_WideStringBufferTest {
+
 TEST(WideStringBuffer, NullAndEmptySemantics)
 {
     WideStringBuffer fromNull(static_cast<const char16_t*>(nullptr));
@@ -123,3 +125,5 @@ TEST(WideStringList, CopiesAndFinds)
     EXPECT_EQ(b.IndexOf(u"TWO"), -1);
     EXPECT_EQ(b.Get(0)->GetCapacity(), 4u);
 }
+
+} // namespace unity_WideStringBufferTest

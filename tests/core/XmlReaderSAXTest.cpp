@@ -11,6 +11,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+namespace unity_XmlReaderSAXTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -195,3 +197,5 @@ TEST_F(XmlSaxTest, RefusesEntityExpansionQuicklyAndWithoutLargeMemory)
     ASSERT_NE(node, nullptr);
     EXPECT_STREQ(node->GetAttribute("a"), "&");
 }
+
+} // namespace unity_XmlReaderSAXTest

@@ -13,6 +13,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+namespace unity_XmlReaderTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -302,3 +304,5 @@ TEST(XmlReader, LoadsNothingFromOutside)
     XmlValue value;
     EXPECT_FALSE(XmlElement(root).GetAttribute("d", value));
 }
+
+} // namespace unity_XmlReaderTest

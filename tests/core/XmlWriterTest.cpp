@@ -14,6 +14,8 @@
 #include <functional>
 #include <sys/stat.h>
 
+namespace unity_XmlWriterTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -396,3 +398,5 @@ TEST(XmlWriter, OutputIsAcceptedByXmllint)
         EXPECT_EQ(RunXmllint(file), 0) << ReadFileText(file);
     }
 }
+
+} // namespace unity_XmlWriterTest

@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <memory>
 
+namespace unity_ZipArchiveTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -419,3 +421,5 @@ TEST(ZipExtract, RoundTripThroughOurWriter)
     EXPECT_EQ(ReadFileText(folder / "out" / "a.svg"), ReadFileText(folder / "a.svg"));
     EXPECT_EQ(ReadFileText(folder / "out" / "b.zip"), "stored");
 }
+
+} // namespace unity_ZipArchiveTest

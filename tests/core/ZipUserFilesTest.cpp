@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <optional>
 
+namespace unity_ZipUserFilesTest {
+
 namespace fs = std::filesystem;
 
 TEST(ZipUserFiles, OnlyARegularFileWithinTheFormatsSizeBecomesAnEntry)
@@ -45,3 +47,5 @@ TEST(ZipUserFiles, OnlyARegularFileWithinTheFormatsSizeBecomesAnEntry)
     EXPECT_EQ(ReadFileText(out / "link.txt"), "entry bytes");
     EXPECT_EQ(ReadFileText(out / "empty.txt"), "");
 }
+
+} // namespace unity_ZipUserFilesTest

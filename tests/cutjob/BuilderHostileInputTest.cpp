@@ -12,6 +12,8 @@
 
 #include <limits>
 
+namespace unity_BuilderHostileInputTest {
+
 namespace {
 
 std::vector<std::unique_ptr<CZR_NuboCommandBuilderBase>> EveryBuilder()
@@ -155,3 +157,5 @@ TEST(BuilderHostileInput, OvercutFarLongerThanItsPath)
     hpgl.EndPath(true);
     EXPECT_EQ(hpgl.TotalPoints(), 7);
 }
+
+} // namespace unity_BuilderHostileInputTest

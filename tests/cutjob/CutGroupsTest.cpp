@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_CutGroupsTest {
+
 namespace {
 
 constexpr COLORREF kRed = 0x0000FF;
@@ -184,3 +186,5 @@ TEST(MaterialGroups, OrderedByPresetNameWhateverTheObjectOrder)
     groups.Clear();
     EXPECT_TRUE(groups.Groups().empty());
 }
+
+} // namespace unity_CutGroupsTest

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_CutJobTest {
+
 namespace {
 
 constexpr COLORREF kRed = 0x0000FF;
@@ -451,3 +453,5 @@ TEST(CutJob, LinkedObjectsAreLeftOutOfTheAlternateCommand)
         EXPECT_EQ(expected, job.passes[0]->objects);
     }
 }
+
+} // namespace unity_CutJobTest

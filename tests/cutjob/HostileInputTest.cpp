@@ -10,6 +10,8 @@
 
 #include <limits>
 
+namespace unity_HostileInputTest {
+
 TEST(HostileInput, BadCoordinatesNeverReachTheBuilder)
 {
     PageFixture page;
@@ -84,3 +86,5 @@ TEST(HostileInput, EmptySubPathsAndEmptyPagesPrepareToNothing)
     EXPECT_EQ(1, nothing.columns);
     EXPECT_EQ(1, nothing.rows);
 }
+
+} // namespace unity_HostileInputTest

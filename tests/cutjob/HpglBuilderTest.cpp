@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace unity_HpglBuilderTest {
+
 namespace {
 
 HpglCompensationParameters Parameters(double offset, bool offsetOn, double overcut, bool overcutOn, int32_t mode = 0)
@@ -448,3 +450,5 @@ TEST(GenericBuilder, KeepsTheExactPathWithFixedValues)
     EXPECT_EQ(paths[2]->finishedPoints.size(), 2u);
     SetHpglCompensationParameters(saved);
 }
+
+} // namespace unity_HpglBuilderTest

@@ -16,6 +16,8 @@
 #include <random>
 #include <sstream>
 
+namespace unity_HpglReferenceTest {
+
 namespace {
 
 // One piece of a fixture path: a line to the end point, or a cubic through two control points.
@@ -377,3 +379,5 @@ TEST(EcraftReference, ArcsStayWithinOneUnitOfTheirCubic)
         GTEST_SKIP() << "python3 with numpy and scipy is not installed (python3-numpy, python3-scipy)";
     EXPECT_EQ(0, status) << ReadFileText(folder / "report.txt");
 }
+
+} // namespace unity_HpglReferenceTest

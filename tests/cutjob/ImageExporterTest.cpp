@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace unity_ImageExporterTest {
+
 namespace {
 
 FilePath PathOf(const std::string& text)
@@ -244,3 +246,5 @@ TEST_F(ImageExporterTest, ShadowsKeepTheirColourAndOpacity)
         EXPECT_EQ(0u, pixel & 0xFFFF) << perObject;
     }
 }
+
+} // namespace unity_ImageExporterTest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_ObjectOutputTest {
+
 namespace {
 
 // A shape whose derived objects the test sets in place of the effect builders.
@@ -155,3 +157,5 @@ TEST(ObjectOutput, OffMediaTestUsesTheTrueExtent)
     EXPECT_DOUBLE_EQ(-10.0, negative->GetHullBox().maxX);
     EXPECT_DOUBLE_EQ(-5.0, negative->GetHullBox().maxY);
 }
+
+} // namespace unity_ObjectOutputTest

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace unity_OtherBuildersTest {
+
 namespace {
 
 // A straight cubic along +x of the given length, at constant speed.
@@ -308,3 +310,5 @@ TEST(HpglBuilderFromSubPaths, EngravedImagesWidenTheBounds)
     builder.EngraveImage(nullptr, &cutter); // still a command, nothing to measure
     EXPECT_EQ(builder.GetCommandCount(), 2);
 }
+
+} // namespace unity_OtherBuildersTest

@@ -10,6 +10,8 @@
 
 #include <limits>
 
+namespace unity_OutputObjectsTest {
+
 namespace {
 
 // The default output area is 12 inches square: 1152 units.
@@ -240,3 +242,5 @@ TEST(OutputObjects, WeldGroupWithoutUnionIsOutputMemberByMember)
     EXPECT_EQ(0u, output.WeldResultCount());
     EXPECT_EQ((NuboObjectList{first, second}), output.OutputObjects());
 }
+
+} // namespace unity_OutputObjectsTest

@@ -13,6 +13,8 @@
 #include <random>
 #include <sstream>
 
+namespace unity_SorterReferenceTest {
+
 namespace {
 
 std::unique_ptr<CZR_NuboObjectShape> Polygon(double cx, double cy, double r, int sides, double turn)
@@ -115,3 +117,5 @@ TEST(SorterReference, NestedOutlinesAreCutBeforeWhatContainsThem)
         EXPECT_EQ(0, status) << ReadFileText(folder / "report.txt");
     }
 }
+
+} // namespace unity_SorterReferenceTest

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace unity_SorterTest {
+
 namespace {
 
 // Sorts the objects and sends every list into a recording builder.
@@ -194,3 +196,5 @@ TEST(Sorter, CompoundModeCutsAnObjectInsideAnotherFirstAndKeepsItsPartsTogether)
     EXPECT_NEAR(50.0, std::hypot(Point(moves[2]).first - 200, Point(moves[2]).second - 200), 1e-6);
     EXPECT_DOUBLE_EQ(600.0, Point(moves[3]).first);
 }
+
+} // namespace unity_SorterTest

@@ -10,6 +10,8 @@
 
 #include <sstream>
 
+namespace unity_TileCropReferenceTest {
+
 namespace {
 
 void WriteRings(std::ostringstream& out, const std::vector<std::vector<PointD>>& rings)
@@ -79,3 +81,5 @@ TEST(TileCropReference, PieceAreasMatchShapely)
         GTEST_SKIP() << "python3 with shapely is not installed (python3-shapely)";
     EXPECT_EQ(0, status) << ReadFileText(folder / "report.txt");
 }
+
+} // namespace unity_TileCropReferenceTest

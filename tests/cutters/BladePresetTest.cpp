@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_BladePresetTest {
+
 namespace {
 
 using Blade = CZR_NuboBladePreset;
@@ -278,3 +280,5 @@ TEST(BladePresetFile, SaveIntoAFolderThatIsMissingFails)
 }
 
 } // namespace
+
+} // namespace unity_BladePresetTest

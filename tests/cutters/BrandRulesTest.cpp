@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_BrandRulesTest {
+
 namespace {
 
 std::string ModelName(CZR_NuboCutter& brand)
@@ -233,3 +235,5 @@ TEST(BrandValuesTest, CraftwellAndRolandSpecifics)
 }
 
 } // namespace
+
+} // namespace unity_BrandRulesTest

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace unity_CutPluginTest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -256,3 +258,5 @@ TEST(CutPluginLoaderTest, LibrariesThatCannotServeFailToLoad)
 }
 
 } // namespace
+
+} // namespace unity_CutPluginTest

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+namespace unity_CutterBrandTest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -281,3 +283,5 @@ TEST_F(CutterBrandTest, SubPathsAreCutInMachineCoordinates)
 }
 
 } // namespace
+
+} // namespace unity_CutterBrandTest

@@ -20,6 +20,8 @@
 #include <sstream>
 #include <typeinfo>
 
+namespace unity_CutterCatalogueTest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -381,3 +383,5 @@ TEST(CatalogueStartTest, StartUpBuildsGroupsPluginsAndAccesses)
 }
 
 } // namespace
+
+} // namespace unity_CutterCatalogueTest

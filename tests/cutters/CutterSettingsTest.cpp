@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace unity_CutterSettingsTest {
+
 namespace {
 
 using Settings = CZR_NuboCutterSettings;
@@ -405,3 +407,5 @@ TEST(CutterSettingsNames, PresetFileNamesFollowTheModelKey)
 }
 
 } // namespace
+
+} // namespace unity_CutterSettingsTest

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <limits>
 
+namespace unity_CutterStorageTest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -442,3 +444,5 @@ TEST_F(CutterRegistryTest, PresetValuesOfTheSettingsStore)
 }
 
 } // namespace
+
+} // namespace unity_CutterStorageTest

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_MaterialPresetTest {
+
 namespace {
 
 using Material = CZR_NuboCutMaterialPreset;
@@ -309,3 +311,5 @@ TEST(CutMaterialPresetFile, ReaderRules)
 }
 
 } // namespace
+
+} // namespace unity_MaterialPresetTest

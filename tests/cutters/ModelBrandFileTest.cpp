@@ -13,6 +13,8 @@
 
 #include <filesystem>
 
+namespace unity_ModelBrandFileTest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -188,3 +190,5 @@ TEST_F(ModelBrandFileTest, TavixIndexesOutsideTheListsFromFileAndStore)
 }
 
 } // namespace
+
+} // namespace unity_ModelBrandFileTest

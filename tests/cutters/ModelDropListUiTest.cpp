@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_ModelDropListUiTest {
+
 namespace {
 
 constexpr int kComboId = 4711;
@@ -121,3 +123,5 @@ TEST_F(ModelDropListTest, NothingHappensWithoutTheWindow)
 }
 
 } // namespace
+
+} // namespace unity_ModelDropListUiTest

@@ -17,6 +17,8 @@
 #include <set>
 #include <utility>
 
+namespace unity_ModelSerialPortTest {
+
 namespace {
 
 // `stty -a -F path`, run with an argument vector; empty when it cannot run.
@@ -101,3 +103,5 @@ TEST(ModelSerialDefaults, TheTransportOpensThePortAsTheModelAsks)
 }
 
 } // namespace
+
+} // namespace unity_ModelSerialPortTest

@@ -17,6 +17,8 @@
 #include <map>
 #include <sstream>
 
+namespace unity_ModelSettingsTest {
+
 namespace {
 
 using Settings = CZR_NuboCutterSettings;
@@ -733,3 +735,5 @@ TEST(TwoToolModels, ToolListsAndSnapshots)
 }
 
 } // namespace
+
+} // namespace unity_ModelSettingsTest

@@ -14,6 +14,8 @@
 #include <random>
 #include <thread>
 
+namespace unity_PerspectiveCorrectionTest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -208,3 +210,5 @@ TEST_F(PerspectiveTest, AThreadsKeptMapFollowsChangesMadeElsewhere)
 }
 
 } // namespace
+
+} // namespace unity_PerspectiveCorrectionTest

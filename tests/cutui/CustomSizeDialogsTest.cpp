@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_CustomSizeDialogsTest {
+
 using namespace uitest;
 
 namespace {
@@ -355,3 +357,5 @@ TEST_F(CustomSizeDialogsTest, SavePresetAddsReplacesOrAsksFirst)
         EXPECT_EQ(host.rebuilds > 0, applied) << "the menu is rebuilt when a preset was saved";
     }
 }
+
+} // namespace unity_CustomSizeDialogsTest

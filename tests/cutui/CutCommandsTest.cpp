@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace unity_CutCommandsTest {
+
 using namespace cuttest;
 
 class CutCommandsTest : public CutFlowTest {};
@@ -169,3 +171,5 @@ TEST_F(CutCommandsTest, PreviewOptionsWindowPlacement)
     }
     EXPECT_NE(defaultX, INT_MIN);
 }
+
+} // namespace unity_CutCommandsTest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_CutDialogsTest {
+
 using namespace cuttest;
 namespace fs = std::filesystem;
 
@@ -237,3 +239,5 @@ TEST_F(CutDialogsTest, SaveToFileWritesTheJob)
     EXPECT_GE(std::count_if(moves.begin(), moves.end(), [](const PenPoint& p) { return p.down; }), 4);
     EXPECT_EQ(line.WaitQuiet(200).find("PD"), std::string::npos) << "nothing goes to the cutter";
 }
+
+} // namespace unity_CutDialogsTest

@@ -9,6 +9,8 @@
 
 #include <climits>
 
+namespace unity_CutFlowTest {
+
 using namespace cuttest;
 
 namespace {
@@ -371,3 +373,5 @@ TEST_F(CutFlowTest, JobReachesATcpCutterAndSurvivesOneThatHangsUp)
     EXPECT_EQ(workspace->reports.size(), 1u);
     EXPECT_EQ(workspace->sessionsEnded, 2);
 }
+
+} // namespace unity_CutFlowTest

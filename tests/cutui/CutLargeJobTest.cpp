@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_CutLargeJobTest {
+
 using namespace cuttest;
 
 namespace {
@@ -54,3 +56,5 @@ TEST_F(CutLargeJobTest, HundredThousandSegmentsReachTheCutter)
     const size_t down = std::count_if(moves.begin(), moves.end(), [](const PenPoint& p) { return p.down; });
     EXPECT_EQ(down, static_cast<size_t>(kSegments)) << "every segment reaches the cutter";
 }
+
+} // namespace unity_CutLargeJobTest

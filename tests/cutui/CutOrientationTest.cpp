@@ -18,6 +18,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace unity_CutOrientationTest {
+
 using namespace cuttest;
 
 namespace {
@@ -280,3 +282,5 @@ TEST_F(CutOrientationTest, BuilderPointsOfTheKindsWithoutADriverLandOnTheMedia)
         Users()->RemoveCutter(cutter);
     }
 }
+
+} // namespace unity_CutOrientationTest

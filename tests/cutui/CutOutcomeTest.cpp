@@ -8,6 +8,8 @@
 
 #include <deque>
 
+namespace unity_CutOutcomeTest {
+
 using namespace cuttest;
 
 namespace {
@@ -185,3 +187,5 @@ TEST_F(CutOutcomeTest, NotFoundWindowByBrand)
         EXPECT_EQ(shown, c.firstLine);
     }
 }
+
+} // namespace unity_CutOutcomeTest

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace unity_CutterManagerTest {
+
 using namespace cuttest;
 
 namespace {
@@ -173,3 +175,5 @@ TEST_F(CutterManagerTest, EditsReachTheListTheStoreAndTheMenu)
         EXPECT_EQ(CutWithText(window->GetWindow()), c.menu);
     }
 }
+
+} // namespace unity_CutterManagerTest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_ProgressDialogTest {
+
 using namespace cuttest;
 
 namespace {
@@ -168,3 +170,5 @@ TEST_F(ProgressDialogTest, WindowShowsTheNewestReport)
     EXPECT_EQ(position, 150);
     EXPECT_EQ(text, u"Cutting...");
 }
+
+} // namespace unity_ProgressDialogTest

@@ -12,6 +12,8 @@
 
 #include <regex>
 
+namespace unity_BluetoothTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -198,3 +200,5 @@ TEST(BluetoothLE, DiscoveredDeviceAndTwentyBytePieces)
     finder.Close();
     EXPECT_FALSE(finder.FindBluetoothLE(nullptr, u"Other")); // not listed, and no link matches
 }
+
+} // namespace unity_BluetoothTest

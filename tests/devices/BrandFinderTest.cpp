@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <functional>
 
+namespace unity_BrandFinderTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -329,3 +331,5 @@ TEST(BrandFinders, FindsOnTheStandInDeviceTree)
     EXPECT_FALSE(roland.FindDevice(&brand));
     EXPECT_FALSE(roland.HasTransport());
 }
+
+} // namespace unity_BrandFinderTest

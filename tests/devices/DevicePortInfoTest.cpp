@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_DevicePortInfoTest {
+
 namespace {
 
 CZR_DevicePortInfo Record(int32_t kind, int32_t number, const char16_t* path, const char16_t* name)
@@ -255,3 +257,5 @@ TEST(Device, TextHelpers)
     EXPECT_FALSE(CZR_Device::IsDigits("9:1", false));
     EXPECT_EQ(CZR_Device::ToLowerW(u"VID_04D8&PID_000A \u00C9"), u"vid_04d8&pid_000a \u00C9");
 }
+
+} // namespace unity_DevicePortInfoTest

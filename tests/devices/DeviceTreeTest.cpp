@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace unity_DeviceTreeTest {
+
 using nubo::devtree::ListParallelPorts;
 using nubo::devtree::ListSerialPorts;
 using nubo::devtree::ListUsbDevices;
@@ -143,3 +145,5 @@ TEST(PortLists, SerialAndParallelChoicesFromTheTree)
     EXPECT_TRUE(IsAllDigitsW(u"12"));
     EXPECT_FALSE(IsAllDigitsW(u"1:2"));
 }
+
+} // namespace unity_DeviceTreeTest

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_FinderTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -397,3 +399,5 @@ TEST(Finder, VendorUsbAndIOKit)
     EXPECT_FALSE(finder.FindIOKit(nullptr, 0x1234, 0x5678, u""));
     EXPECT_FALSE(finder.HasTransport());
 }
+
+} // namespace unity_FinderTest

@@ -34,6 +34,8 @@
 #include <memory>
 #include <regex>
 
+namespace unity_HpglFamilyDriverTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -1123,3 +1125,5 @@ TEST_F(BrotherFiles, CancelledJobWritesNoFile)
     EXPECT_FALSE(fs::exists(folder / "cardRed.fcm"));
     EXPECT_NE(ReadFileText(log.GetPath().GetNativePath()).find("Cancelled, no FCM file written"), std::string::npos);
 }
+
+} // namespace unity_HpglFamilyDriverTest

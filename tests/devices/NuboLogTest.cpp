@@ -7,6 +7,8 @@
 
 #include <regex>
 
+namespace unity_NuboLogTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -169,3 +171,5 @@ TEST(NuboLog, DatedSwitchWithoutAFileStartsTheDatedFile)
     EXPECT_TRUE(std::regex_match(files[0], std::regex(R"(NUBO_Peldra_[-0-9]+\.txt)"))) << files[0];
     EXPECT_EQ(ReadFileText(folder / files[0]), "search failed\n");
 }
+
+} // namespace unity_NuboLogTest

@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+namespace unity_PrinterRawTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -130,3 +132,5 @@ TEST(PrinterRawWithoutScheduler, SearchAndOpenFailCleanly)
     EXPECT_NE(ReadFileText(folder / "NUBO_AmCoZa.txt").find("FindDevice 7447; 5419\n"), std::string::npos);
     EXPECT_TRUE(raw.Close()); // nothing open
 }
+
+} // namespace unity_PrinterRawTest

@@ -18,6 +18,8 @@
 #include <regex>
 #include <set>
 
+namespace unity_RolandDriverTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -853,3 +855,5 @@ TEST(DriverMakers, BrandsMakeTheirDrivers)
     ASSERT_TRUE(summa);
     EXPECT_EQ(summa->CreateDevice(), nullptr);
 }
+
+} // namespace unity_RolandDriverTest

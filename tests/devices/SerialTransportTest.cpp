@@ -12,6 +12,8 @@
 #include <chrono>
 #include <thread>
 
+namespace unity_SerialTransportTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -325,3 +327,5 @@ TEST(ParallelTransport, WritesToTheRecordsDeviceFile)
     finder.Close();
     EXPECT_EQ(ReadFileText(folder / "lp0"), ";:H A L0 ECN U;");
 }
+
+} // namespace unity_SerialTransportTest

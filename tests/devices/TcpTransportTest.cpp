@@ -16,6 +16,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace unity_TcpTransportTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -137,3 +139,5 @@ TEST(TcpTransport, ReadsWaitNoLongerThanTheirTimeoutOrTheCancel)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     finder.Close();
 }
+
+} // namespace unity_TcpTransportTest

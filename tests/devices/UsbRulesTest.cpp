@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_UsbRulesTest {
+
 TEST(UsbRules, BulkPipesLastListedUnlessPreferred)
 {
     const uint8_t twoIn[] = {0x81, 0x02, 0x83};
@@ -50,3 +52,5 @@ TEST(UsbRules, NodesThatAreNoUsbDeviceDoNotOpen)
     EXPECT_EQ(channel.Write(&byte, 1, moved, 100, nullptr, error), nubo::io::IoStatus::Failed);
     EXPECT_EQ(channel.Read(&byte, 1, moved, 100, nullptr, error), nubo::io::IoStatus::Failed);
 }
+
+} // namespace unity_UsbRulesTest

@@ -15,6 +15,8 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowHelpers.h"
 
+namespace unity_PreferenceDialogsTest {
+
 using namespace preftest;
 
 namespace {
@@ -425,3 +427,5 @@ TEST_F(PreferenceDialogsTest, TheNameEntryDialogLeavesRefusingToItsCallback)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(Text(params.name), u"Start");
 }
+
+} // namespace unity_PreferenceDialogsTest

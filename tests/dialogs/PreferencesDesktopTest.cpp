@@ -15,7 +15,11 @@
 #include "platform/window/WindowSystem.h"
 #include "ui/framework/WindowResourceBridge.h"
 
+namespace unity_PreferencesDesktopTest {
+
 using namespace gtktest;
+
+} // namespace unity_PreferencesDesktopTest
 
 namespace gtktest {
 // This program has no clipboard peer to play.
@@ -24,6 +28,8 @@ bool RunClipboardPeerIfAsked(int&)
     return false;
 }
 } // namespace gtktest
+
+namespace unity_PreferencesDesktopTest {
 
 namespace {
 
@@ -150,3 +156,5 @@ TEST(PreferencesDesktop, TheOptionsDialogShowsAsItRendersHeadlessAndTakesAClick)
     EXPECT_EQ(preftest::Get(u"remember_last_mat_size").data, (std::vector<uint8_t>{0, 0, 0, 0}));
     DestroyWindow(host.window);
 }
+
+} // namespace unity_PreferencesDesktopTest

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sys/stat.h>
 
+namespace unity_PreferencesKeysTest {
+
 using namespace preftest;
 
 namespace {
@@ -238,3 +240,5 @@ TEST_F(PreferencesTest, HintPagesPreferTheirLanguageVariant)
         EXPECT_EQ(path.GetNativePath(), (folder / c.expected).string()) << Utf16ToUtf8(c.language);
     }
 }
+
+} // namespace unity_PreferencesKeysTest

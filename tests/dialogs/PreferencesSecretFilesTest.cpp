@@ -12,6 +12,8 @@
 #include <optional>
 #include <sys/stat.h>
 
+namespace unity_PreferencesSecretFilesTest {
+
 using preftest::PreferencesTest;
 namespace fs = std::filesystem;
 
@@ -69,3 +71,5 @@ TEST_F(PreferencesTest, TheSecretIsReadOnlyFromTheUsersOwnPrivateRegularFile)
     uint8_t secret[kPreferencesSecretSize] = {};
     EXPECT_FALSE(LoadPreferencesSecret(secret));
 }
+
+} // namespace unity_PreferencesSecretFilesTest

@@ -10,6 +10,8 @@
 #include <functional>
 #include <limits>
 
+namespace unity_PreferencesStoreTest {
+
 using namespace preftest;
 using nubo::reg::REG_BINARY;
 using nubo::reg::REG_DWORD;
@@ -408,3 +410,5 @@ TEST_F(PreferencesTest, WithoutAStoreNothingChanges)
     EXPECT_FALSE(prefs.SaveToRegistry());
     EXPECT_FALSE(prefs.ReadLanguageCode());
 }
+
+} // namespace unity_PreferencesStoreTest

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace unity_DashGeneratorTest {
+
 namespace {
 
 struct Piece {
@@ -255,3 +257,5 @@ TEST(DashGenerator, HugeOutlineWithTinyPatternStopsAtTheBudget)
     EXPECT_TRUE(g.Exhausted());
     EXPECT_LE(list.Count(), 1000u);
 }
+
+} // namespace unity_DashGeneratorTest

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+namespace unity_LineStyleTest {
+
 namespace {
 
 std::unique_ptr<CZR_NuboLineStyle> MakeStyle(std::vector<double> lengths, bool custom)
@@ -206,3 +208,5 @@ TEST(LineStyle, OneUserGroup)
     ClearLineStyleGroups();
     EXPECT_EQ(GetUserLineStyleGroup(), nullptr);
 }
+
+} // namespace unity_LineStyleTest

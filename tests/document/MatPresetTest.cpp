@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace unity_MatPresetTest {
+
 using nubo::reg::ERROR_SUCCESS;
 using nubo::reg::KEY_READ;
 using nubo::reg::KEY_WRITE;
@@ -152,3 +154,5 @@ TEST(MatPreset, TheUsersGroupIsMadeOnce)
     ClearMatPresetGroups();
     EXPECT_EQ(nullptr, GetCustomMatGroup());
 }
+
+} // namespace unity_MatPresetTest

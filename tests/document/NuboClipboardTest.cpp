@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace unity_NuboClipboardTest {
+
 namespace {
 
 struct ClipboardFixture : PageFixture {
@@ -206,3 +208,5 @@ TEST(NuboObjectHiliteBox, RectangleCornersAndClones)
     EXPECT_DOUBLE_EQ(2.0, clone->GetBottomRight()->x);
     EXPECT_EQ(box.GetCurveBox(), clone->GetCurveBox());
 }
+
+} // namespace unity_NuboClipboardTest

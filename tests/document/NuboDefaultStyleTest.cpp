@@ -6,6 +6,8 @@
 #include "tests/document/AssetTestSupport.h"
 #include "tests/document/NuboObjectTestSupport.h"
 
+namespace unity_NuboDefaultStyleTest {
+
 namespace {
 class NuboDefaultStyleTest : public AssetTest {
 protected:
@@ -106,3 +108,5 @@ TEST(NuboObjectListRegistry, OnlyOneOpenEntryAtATime)
     EXPECT_NE(nullptr, CreateObjectListEntry());
     ClearObjectListRegistry();
 }
+
+} // namespace unity_NuboDefaultStyleTest

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+namespace unity_NuboDocumentTest {
+
 namespace {
 
 std::string Utf8(const WideStringBuffer& text)
@@ -358,3 +360,5 @@ TEST(NuboDocument, ServicesThatAreNotThereReportNothing)
     EXPECT_FALSE(nothing.RecordDeleteLayer(object, {}));
     EXPECT_NE(nullptr, object); // refused: still the caller's
 }
+
+} // namespace unity_NuboDocumentTest

@@ -10,6 +10,8 @@
 
 #include <cairo.h>
 
+namespace unity_NuboFillPatternTest {
+
 namespace {
 
 class NuboFillPatternTest : public AssetTest {
@@ -311,3 +313,5 @@ TEST_F(NuboFillPatternTest, HostileRecordsAndSizesFailWithoutHarm)
         EXPECT_TRUE(pattern.RenderTiles(target, shape.get(), kRenderTilesForce));
     }
 }
+
+} // namespace unity_NuboFillPatternTest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_NuboObjectAppearanceTest {
+
 namespace {
 
 int32_t FillTypeOf(const CZR_NuboObject& object)
@@ -253,3 +255,5 @@ TEST(NuboObjectAppearance, PredicatesForCuttingAndPrinting)
     EXPECT_FALSE(shape->HasStroke());
     EXPECT_FALSE(shape->IsPrintable());
 }
+
+} // namespace unity_NuboObjectAppearanceTest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_NuboObjectCoreTest {
+
 TEST(NuboObjectLifecycle, IdsAreConsecutiveAndClonesKeepThemOnlyWithFlag2)
 {
     TestShape first;
@@ -187,3 +189,5 @@ TEST(NuboObjectLifecycle, HidePiecesMatchesOnlyTheExactNames)
     for (size_t i = 0; i < children.size(); ++i)
         EXPECT_EQ(children[i]->IsVisible(), !hidden[i]) << i;
 }
+
+} // namespace unity_NuboObjectCoreTest

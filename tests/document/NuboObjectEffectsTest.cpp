@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_NuboObjectEffectsTest {
+
 TEST(NuboObjectEffects, OneKindOfEffectAtATimeAndNoneWhileReplaced)
 {
     auto shape = MakeRectangle(0, 0, 1, 1);
@@ -71,3 +73,5 @@ TEST(NuboObjectEffects, OutputStandInFollowsCutTypeWeldAndReplacements)
     shape->SetWeldRepresentative(&representative);
     EXPECT_EQ(shape->GetWeldedObject(0, nullptr), &representative);
 }
+
+} // namespace unity_NuboObjectEffectsTest

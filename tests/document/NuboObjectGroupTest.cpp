@@ -16,6 +16,8 @@
 #include <cmath>
 #include <vector>
 
+namespace unity_NuboObjectGroupTest {
+
 namespace {
 
 constexpr double kUnits = 96.0;
@@ -800,3 +802,5 @@ TEST(NuboObjectContainerRecords, EarlierFormCountsItsShapes)
     EXPECT_FALSE(refused.ReadRecordV1(*badReader, 0));
     EXPECT_EQ(0u, refused.GetChildCount());
 }
+
+} // namespace unity_NuboObjectGroupTest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_NuboObjectHitSearchTest {
+
 namespace {
 
 constexpr double kInch = 96.0;
@@ -237,3 +239,5 @@ TEST(NuboObjectHitSearchTest, NodeRectangleSelectsAnchorsOnly)
 }
 
 } // namespace
+
+} // namespace unity_NuboObjectHitSearchTest

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace unity_NuboObjectHitTestTest {
+
 namespace {
 
 class RecordingSelection : public NuboHitReceiver {
@@ -165,3 +167,5 @@ TEST(NuboObjectHitTest, SegmentAndRectangleSearchesAddToTheSelection)
     EXPECT_EQ(CZR_NuboObject::HitTestRectChildren(&layer, -0.5, -0.5, 3, 2, 0x100, &rect), 2);
     EXPECT_EQ(rect.selected.size(), 2u);
 }
+
+} // namespace unity_NuboObjectHitTestTest

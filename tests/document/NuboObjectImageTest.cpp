@@ -9,6 +9,8 @@
 
 #include <cairo.h>
 
+namespace unity_NuboObjectImageTest {
+
 namespace {
 
 class NuboObjectImageTest : public AssetTest {};
@@ -265,3 +267,5 @@ TEST_F(NuboObjectImageTest, GroupRecordsCarryTheirImages)
     EXPECT_EQ(16, child->GetFullWidth());
     EXPECT_TRUE(child->GetImageFile().Exists());
 }
+
+} // namespace unity_NuboObjectImageTest

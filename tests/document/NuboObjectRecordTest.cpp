@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace unity_NuboObjectRecordTest {
+
 namespace {
 
 std::vector<uint8_t> Write(CZR_NuboObject& object)
@@ -171,3 +173,5 @@ TEST(NuboObjectRecord, EarlierFormRejectsTruncationAndHugeCounts)
     EXPECT_FALSE(object.ReadRecordV1(reader, 0));
     EXPECT_EQ(object.OwnPathList().Count(), 0u);
 }
+
+} // namespace unity_NuboObjectRecordTest

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <vector>
 
+namespace unity_NuboObjectShapeTest {
+
 namespace {
 
 constexpr double kUnits = 96.0;
@@ -392,3 +394,5 @@ TEST(NuboObjectCanvasTest, PlacedBySizeAndPositionThenTurned)
     // Turned by 45 degrees the 4 x 3 box spans (4 + 3) / sqrt(2) both ways.
     EXPECT_NEAR(7.0 / std::sqrt(2.0), once->GetWidth(), 1e-6);
 }
+
+} // namespace unity_NuboObjectShapeTest

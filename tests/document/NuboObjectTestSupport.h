@@ -3,6 +3,7 @@
 // kind, both built on the object base alone.
 
 #include "document/NuboObject.h"
+#include "tests/support/AddChildTo.h"
 
 #include <memory>
 
@@ -29,10 +30,3 @@ inline std::unique_ptr<TestShape> MakeRectangle(double left, double top, double 
     return shape;
 }
 
-// Raw pointer of an object handed to a container, for the checks that follow.
-template <class T> T* AddTo(CZR_NuboObject& container, std::unique_ptr<T> child)
-{
-    T* raw = child.get();
-    container.AddChild(std::move(child));
-    return raw;
-}

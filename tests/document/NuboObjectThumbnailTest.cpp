@@ -8,6 +8,8 @@
 
 #include <cairo.h>
 
+namespace unity_NuboObjectThumbnailTest {
+
 namespace {
 
 struct Pixel {
@@ -87,3 +89,5 @@ TEST(NuboObjectThumbnail, LayerThumbnailShowsTheLayerScaledIntoTheSquare)
     EXPECT_EQ(green.r, 51);
     EXPECT_EQ(green.g, 255);
 }
+
+} // namespace unity_NuboObjectThumbnailTest

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace unity_NuboObjectTransformTest {
+
 namespace {
 
 CZR_Matrix2D Translation(double tx, double ty)
@@ -253,3 +255,5 @@ TEST(NuboObjectTransform, MatrixDumpWritesOnlyInsideThePrivateTemporaryFolder)
     EXPECT_FALSE(shape->DumpMatrix(PathOf(temp / "planted.txt")));
     EXPECT_FALSE(std::filesystem::exists(outside));
 }
+
+} // namespace unity_NuboObjectTransformTest

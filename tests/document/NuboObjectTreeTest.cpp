@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_NuboObjectTreeTest {
+
 namespace {
 
 std::vector<CZR_NuboObject*> Order(const CZR_NuboObject& parent)
@@ -219,3 +221,5 @@ TEST(NuboObjectTree, DeleteEmptyContainersRecurses)
     EXPECT_EQ(keep->GetChildCount(), 2u);
     EXPECT_EQ(outer->GetChildCount(), 0u); // its empty child went; it had one when visited
 }
+
+} // namespace unity_NuboObjectTreeTest

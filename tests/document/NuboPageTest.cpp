@@ -8,6 +8,8 @@
 #include <cmath>
 #include <string>
 
+namespace unity_NuboPageTest {
+
 namespace {
 
 std::string NameOf(const CZR_NuboObject& object)
@@ -452,3 +454,5 @@ TEST(NuboPage, UnitingOutlinesForExport)
     EXPECT_EQ(2u, three->OwnPathList().Count());
     EXPECT_NEAR(6.0, BoxOf(*three).right, 0.02);
 }
+
+} // namespace unity_NuboPageTest

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace unity_NuboSelectionAppearanceTest {
+
 namespace {
 
 struct AppearanceFixture : PageFixture {
@@ -315,3 +317,5 @@ TEST(NuboSelectionAppearance, SettersReachEverySelectedObject)
     AppearanceFixture none;
     EXPECT_FALSE(none.selection.SetCutDrawType(kCutDrawDraw));
 }
+
+} // namespace unity_NuboSelectionAppearanceTest

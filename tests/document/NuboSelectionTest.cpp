@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+namespace unity_NuboSelectionTest {
+
 namespace {
 
 // A shape that remembers the flags it was drawn with.
@@ -524,3 +526,5 @@ TEST(NuboSelection, MovingALargeLayerKeepsEveryBoxRight)
     layer->UpdateBounds();
     EXPECT_NEAR(8.99, BoxOf(f.root).right, 1e-9);
 }
+
+} // namespace unity_NuboSelectionTest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_NuboSelectionTextTest {
+
 namespace {
 
 struct TextFixture : PageFixture {
@@ -118,3 +120,5 @@ TEST(NuboSelectionText, DeletingEmptyTexts)
     EXPECT_EQ((std::vector<int>{6, 6}), undo.Types());
     EXPECT_FALSE(f.selection.DeleteEmptyTexts(f.page, nullptr));
 }
+
+} // namespace unity_NuboSelectionTextTest

@@ -8,6 +8,8 @@
 #include <cairo.h>
 #include <cmath>
 
+namespace unity_ObjectDrawTest {
+
 namespace {
 
 constexpr uint32_t kFill = 0x2;
@@ -328,3 +330,5 @@ TEST_F(ObjectDrawTest, PenPreviewAndGreyOutlineColours)
             << PixelOf(context.GetSurface(), x, 50).g << "," << PixelOf(context.GetSurface(), x, 50).b;
     }
 }
+
+} // namespace unity_ObjectDrawTest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_PenLibraryTest {
+
 namespace {
 
 constexpr COLORREF Rgb(int r, int g, int b)
@@ -287,3 +289,5 @@ TEST(PenLibrary, OneUserLibrary)
     DeleteAllPenLibraries();
     EXPECT_EQ(GetUserPenSet(), nullptr);
 }
+
+} // namespace unity_PenLibraryTest

@@ -2,6 +2,8 @@
 #include "geometry/path/CutCorrection.h"
 #include "tests/document/NuboObjectTestSupport.h"
 
+namespace unity_PrintCommandsTest {
+
 namespace {
 
 using Steps = std::vector<CZR_NuboPrintCommands::Step>;
@@ -138,3 +140,5 @@ TEST_F(PrintCommandsTest, UnprintableObjectsMakeNothing)
     single.MakePrintCommands(out);
     EXPECT_TRUE(out.empty());
 }
+
+} // namespace unity_PrintCommandsTest

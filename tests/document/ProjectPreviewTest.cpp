@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace unity_ProjectPreviewTest {
+
 namespace {
 
 struct Rgb {
@@ -100,3 +102,5 @@ TEST(ProjectPreview, UnusableSizesAndHugeMats)
     EXPECT_LE(context.GetWidth(), 4096);
     EXPECT_GT(context.GetWidth(), 1000);
 }
+
+} // namespace unity_ProjectPreviewTest

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_SimplifiedCopyTest {
+
 TEST(SimplifiedCopyTest, NoObjectGivesNone)
 {
     EXPECT_EQ(MakeSimplifiedCopy(nullptr, 0.1), nullptr);
 }
+
+} // namespace unity_SimplifiedCopyTest

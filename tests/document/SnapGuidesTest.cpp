@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace unity_SnapGuidesTest {
+
 namespace {
 
 // Restores the process-wide snap settings after each test.
@@ -178,3 +180,5 @@ TEST_F(SnapGuidesTest, SnapLinesSpanGuideAndSelection)
     EXPECT_EQ(bounds.bottom, 350);
     EXPECT_EQ(context.GetSaveDepth(), 0);
 }
+
+} // namespace unity_SnapGuidesTest

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace unity_ArchBulgeTest {
+
 namespace {
 
 FxBox Inches(double x1, double y1, double x2, double y2)
@@ -196,3 +198,5 @@ TEST(BulgeEffect, SettingsClampAndLinkAndTheGuideHasFourOpenCurves)
             for (const auto& node : s->Nodes())
                 EXPECT_TRUE(std::isfinite(node->x) && std::isfinite(node->y));
 }
+
+} // namespace unity_ArchBulgeTest

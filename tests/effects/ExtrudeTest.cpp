@@ -8,6 +8,8 @@
 #include <cmath>
 #include <filesystem>
 
+namespace unity_ExtrudeTest {
+
 namespace {
 
 struct ExtrudeFixture : ::testing::Test {
@@ -152,3 +154,5 @@ TEST_F(ExtrudeFixture, WorkFilesAreRemovedAndAFailedWriteIsReported)
     EXPECT_FALSE(mapper.RenderToPng(PathOf(work / "a file" / "fx.png"))); // no folder can be made there
     EXPECT_TRUE(mapper.RenderToPng(PathOf(work / "fx.png")));
 }
+
+} // namespace unity_ExtrudeTest

@@ -10,6 +10,8 @@
 #include <cairo.h>
 #include <cmath>
 
+namespace unity_FreehandTest {
+
 namespace {
 
 constexpr double kInch = 96.0;
@@ -160,3 +162,5 @@ TEST(Freehand, PencilAndLasso)
     CZR_NuboObjectShapeFreehandLasso empty;
     EXPECT_EQ(nullptr, empty.BuildShape());
 }
+
+} // namespace unity_FreehandTest

@@ -23,6 +23,8 @@
 #include <cmath>
 #include <limits>
 
+namespace unity_HostileInputTest {
+
 namespace {
 
 // A square whose third corner is not a number (set after the nodes were added, as a damaged
@@ -153,3 +155,5 @@ TEST(EffectsHostileInput, DamagedStoneFiles)
     }
     CZR_NuboRhinestoneLibrary::FreeRhinestoneSets();
 }
+
+} // namespace unity_HostileInputTest

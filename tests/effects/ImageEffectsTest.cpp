@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace unity_ImageEffectsTest {
+
 namespace {
 
 class ImageEffectsTest : public AssetTest {
@@ -192,3 +194,5 @@ TEST_F(ImageEffectsTest, BlackAndWhiteAt128MatchesImageMagickThreshold)
     // compare exits 0 only when the absolute error count (differing pixels) is 0.
     EXPECT_EQ(RunProgram({"compare", "-metric", "AE", ours, theirs, "null:"}), 0) << ours << " against " << theirs;
 }
+
+} // namespace unity_ImageEffectsTest

@@ -14,6 +14,8 @@
 #include <cairo.h>
 #include <cmath>
 
+namespace unity_LatticeTest {
+
 TEST(Lattice, BarsCoverTheWidenedBoxAboutItsCentre)
 {
     // The defaults on a 2 x 1 inch object at (0, 0): the box widens to 6.4721360206604 x
@@ -182,3 +184,5 @@ TEST(ShapePreviewDraw, FitsAndCentresTheObjectsBox)
     EXPECT_TRUE(tiled.Dark(195, 100));
     EXPECT_FALSE(tiled.Dark(100, 25));
 }
+
+} // namespace unity_LatticeTest

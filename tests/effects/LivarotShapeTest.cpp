@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace unity_LivarotShapeTest {
+
 namespace {
 
 // A letter "O": an outer circle of radius 100 and a hole of radius 50 (as the nesting finds it).
@@ -215,3 +217,5 @@ TEST(LivarotShape, SteppedShadowGrowsFiveUnitsAStep)
     square->BuildSteppedShadow();
     EXPECT_EQ(shadow, square->GetShadowObject());
 }
+
+} // namespace unity_LivarotShapeTest

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <map>
 
+namespace unity_NodeSelectionEditTest {
+
 namespace {
 
 // An open outline of two curves meeting at the anchor (30, 10), whose handles (20, 10) and
@@ -173,3 +175,5 @@ TEST(NodeSelectionEdit, RetypingCountsTheAnchorsChanged)
     own.OwnPathList().AppendCopies(&square->OwnPathList(), 0);
     EXPECT_NEAR(shown, AreaOf(own), 1.0);
 }
+
+} // namespace unity_NodeSelectionEditTest

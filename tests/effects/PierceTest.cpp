@@ -10,6 +10,8 @@
 #include <cairo.h>
 #include <cmath>
 
+namespace unity_PierceTest {
+
 TEST(Pierce, PointsLieAtWholeMultiplesOfTheSpacing)
 {
     struct Case {
@@ -133,3 +135,5 @@ TEST(Pierce, CrossesAreDrawnOnlyForOutlineFillOrCutView)
         EXPECT_EQ(c.drawn, (pixel & 0xFF) < 200) << std::hex << pixel;
     }
 }
+
+} // namespace unity_PierceTest

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace unity_ReferenceTest {
+
 namespace {
 
 void WritePoints(std::ostringstream& out, const std::vector<PointD>& points)
@@ -205,3 +207,5 @@ TEST(EffectsReference, ShapelyAndPyclipperAgree)
         GTEST_SKIP() << "python3 with shapely and pyclipper is not installed (python3-shapely, python3-pyclipper)";
     EXPECT_EQ(0, status) << ReadFileText(report);
 }
+
+} // namespace unity_ReferenceTest

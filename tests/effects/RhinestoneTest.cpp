@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+namespace unity_RhinestoneTest {
+
 namespace {
 
 // The stone radius of 1.5 mm stones, the walking step along an outline (r / 2), and the outline
@@ -349,3 +351,5 @@ TEST(Rhinestones, UnplaceableSettingsAreRefused)
     CZR_NuboObjectShape empty;
     EXPECT_FALSE(stones.SetFromSource(&empty, &settings));
 }
+
+} // namespace unity_RhinestoneTest

@@ -15,6 +15,8 @@
 
 #include <sstream>
 
+namespace unity_ShapeEffectsReferenceTest {
+
 namespace {
 
 // Runs the reference script on the cases, written into the folder (the test's own, where any
@@ -207,3 +209,5 @@ TEST(ShapeEffectsReference, ExtrusionTraceMatchesThePotraceCommand)
     }
     EXPECT_REFERENCE_AGREES(folder, "{\"extrude\":[" + extrude.str() + "]}", "shapely (python3-shapely)");
 }
+
+} // namespace unity_ShapeEffectsReferenceTest

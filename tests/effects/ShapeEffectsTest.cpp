@@ -10,6 +10,8 @@
 #include <functional>
 #include <limits>
 
+namespace unity_ShapeEffectsTest {
+
 namespace {
 
 std::unique_ptr<CZR_NuboPathList> LineList(double x0, double y0, double x1, double y1, bool closed)
@@ -461,3 +463,5 @@ TEST(ShapeEffects, EveryEffectSurvivesAZeroBoxAndHugeAmounts)
         EXPECT_NE(fx->MakeResultGroup(), nullptr);
     }
 }
+
+} // namespace unity_ShapeEffectsTest

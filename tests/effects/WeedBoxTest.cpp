@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_WeedBoxTest {
+
 namespace {
 
 using Pieces = std::vector<std::pair<double, double>>;
@@ -127,3 +129,5 @@ TEST(WeedBox, LinesAreFoundNearAndRefusedOutside)
     EXPECT_FALSE(empty.Create(0.5, 0.5, none));
     EXPECT_FALSE(empty.Update(0.5, 0.5));
 }
+
+} // namespace unity_WeedBoxTest

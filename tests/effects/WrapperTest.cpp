@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace unity_WrapperTest {
+
 namespace {
 
 // Distances of an outline's anchors from the origin (the cone's tip).
@@ -158,3 +160,5 @@ TEST(WrapperEffect, ApplyMakesOneNamedGroupWithTheOutlineWhenAskedAndShortSidesG
     for (const auto& entry : fx.Sources())
         EXPECT_EQ(entry.second->result, nullptr);
 }
+
+} // namespace unity_WrapperTest

@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+namespace unity_ImporterBaseTest {
+
 namespace {
 
 // A shape with one rectangle outline tagged by its left edge, so tests can tell outlines apart.
@@ -215,3 +217,5 @@ TEST(ImporterBase, MergedOutlinesStayInPlaceUnderATransform)
 }
 
 } // namespace
+
+} // namespace unity_ImporterBaseTest

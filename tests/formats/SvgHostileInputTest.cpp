@@ -16,6 +16,8 @@
 #include <random>
 #include <string>
 
+namespace unity_SvgHostileInputTest {
+
 namespace {
 
 std::unique_ptr<CZR_NuboObject> ImportFile(const std::filesystem::path& path)
@@ -316,3 +318,5 @@ TEST(SvgHostileInput, MutatedDocuments)
 }
 
 } // namespace
+
+} // namespace unity_SvgHostileInputTest

@@ -14,6 +14,8 @@
 #include <string>
 #include <sys/stat.h>
 
+namespace unity_SvgImporterTest {
+
 namespace {
 
 class SvgImporter : public ::testing::Test {
@@ -438,3 +440,5 @@ TEST_F(SvgImporter, MemoryImportsAreNotNamedAndHiddenGroupsStayHidden)
 }
 
 } // namespace
+
+} // namespace unity_SvgImporterTest

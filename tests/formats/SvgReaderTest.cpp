@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+namespace unity_SvgReaderTest {
+
 using namespace zrsvgparser;
 
 namespace {
@@ -194,7 +196,7 @@ TEST(SvgReader, GradientsStopsAndReferences)
     EXPECT_DOUBLE_EQ(copy.lengths[3].value, 10.0); // fx follows cx
     EXPECT_EQ(copy.units, kUnitsUserSpace);
     const CZR_SvgGradient& other = *document.FindById("other")->gradient;
-    EXPECT_EQ(other.type, kGradientLinear);
+    EXPECT_EQ(other.type, zrsvgparser::kGradientLinear);
     EXPECT_EQ(other.lengths[2].unit, kUnitPercent); // its own lengths, not the radial's
     EXPECT_DOUBLE_EQ(other.lengths[2].value, 100.0);
     ASSERT_EQ(other.stops.size(), 4u);
@@ -346,3 +348,5 @@ TEST(SvgReader, ViewBoxesAndAspect)
 }
 
 } // namespace
+
+} // namespace unity_SvgReaderTest

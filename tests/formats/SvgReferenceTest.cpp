@@ -18,6 +18,9 @@
 
 extern char** environ;
 
+namespace unity_SvgReferenceTest {
+
+
 namespace {
 
 // Runs a program with its standard output and standard error written to files; its exit status,
@@ -257,3 +260,5 @@ TEST(SvgReference, ASquareWithAHoleTracedByPotraceIsOneShapeOfTwoOutlines)
 }
 
 } // namespace
+
+} // namespace unity_SvgReferenceTest

@@ -14,6 +14,8 @@
 
 #include <optional>
 
+namespace unity_SvgUserFilesTest {
+
 namespace {
 
 bool Readable(FileCase kind)
@@ -71,3 +73,5 @@ TEST(SvgUserFiles, APictureFileIsReadOnlyWhenItIsARegularFileWithinTheCap)
         }
     }
 }
+
+} // namespace unity_SvgUserFilesTest

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace unity_SvgValuesTest {
+
 using namespace zrsvgparser;
+using zrsvgparser::CZR_SvgDocument;
 
 namespace {
 
@@ -372,3 +375,5 @@ TEST(SvgValues, RootDefaultsEndWithAWhiteColour)
 }
 
 } // namespace
+
+} // namespace unity_SvgValuesTest

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_SvgWalkTest {
+
 namespace {
 
 // The calls between the root's opening and closing. Left out: the root's own opening (it ends with
@@ -159,3 +161,5 @@ TEST(SvgWalk, ImagesFromFiles)
 }
 
 } // namespace
+
+} // namespace unity_SvgWalkTest

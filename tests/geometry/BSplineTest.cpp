@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+namespace unity_BSplineTest {
+
 namespace {
 
 // A spline of the degree with the control points (x, y pairs) and knots given.
@@ -295,3 +297,5 @@ TEST(BSplineTest, MatchesScipy)
 }
 
 } // namespace
+
+} // namespace unity_BSplineTest

@@ -7,6 +7,8 @@
 #include <limits>
 #include <numbers>
 
+namespace unity_BiarcFitterTest {
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -187,3 +189,5 @@ TEST(BiarcFitterTest, QuarterCircleArcsStayWithinOneUnitOfTheCurve)
 }
 
 } // namespace
+
+} // namespace unity_BiarcFitterTest

@@ -7,6 +7,8 @@
 #include <limits>
 #include <numbers>
 
+namespace unity_ConcaveHullTest {
+
 namespace {
 
 PointList ToList(const std::vector<PointD>& points)
@@ -272,3 +274,5 @@ TEST(ConcaveHullTest, RingIsValidCoversThePointsAndLiesInTheConvexHull)
 }
 
 } // namespace
+
+} // namespace unity_ConcaveHullTest

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace unity_CubicBezierTest {
+
 namespace {
 
 constexpr double kArc = 0.5522847498;
@@ -369,3 +371,5 @@ TEST(NearestPointTest, RootIsolationEndsOnDegenerateInput)
 }
 
 } // namespace
+
+} // namespace unity_CubicBezierTest

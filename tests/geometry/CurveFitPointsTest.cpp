@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+namespace unity_CurveFitPointsTest {
+
 namespace {
 
 size_t CubicCount(const CZR_NuboSubPath& sp)
@@ -201,3 +203,5 @@ TEST(CurveFitPointsTest, Steps)
 }
 
 } // namespace
+
+} // namespace unity_CurveFitPointsTest

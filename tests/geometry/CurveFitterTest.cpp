@@ -9,6 +9,8 @@
 #include <limits>
 #include <numbers>
 
+namespace unity_CurveFitterTest {
+
 namespace {
 
 struct Shape {
@@ -161,3 +163,5 @@ TEST(CurveFitterTest, RefusedInput)
 }
 
 } // namespace
+
+} // namespace unity_CurveFitterTest

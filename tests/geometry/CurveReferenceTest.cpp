@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+namespace unity_CurveReferenceTest {
+
 namespace {
 
 struct Cubic {
@@ -147,3 +149,5 @@ TEST(CurveReferenceTest, BoundsAgreeWithRefinedSampling)
 }
 
 } // namespace
+
+} // namespace unity_CurveReferenceTest

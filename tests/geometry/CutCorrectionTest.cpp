@@ -7,6 +7,8 @@
 #include <thread>
 #include <utility>
 
+namespace unity_CutCorrectionTest {
+
 namespace {
 
 // The record is process-wide: every test starts and ends at its reset values.
@@ -114,3 +116,5 @@ TEST_F(CutCorrectionTest, EveryChangeMovesTheVersion)
 }
 
 } // namespace
+
+} // namespace unity_CutCorrectionTest

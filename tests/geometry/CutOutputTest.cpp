@@ -8,6 +8,8 @@
 #include <cairo.h>
 #include <limits>
 
+namespace unity_CutOutputTest {
+
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -267,3 +269,5 @@ TEST(PathCommandTest, LinesAndCurvesStrokeAndMarkBothEnds)
 }
 
 } // namespace
+
+} // namespace unity_CutOutputTest

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace unity_FiniteCoordinatesTest {
+
 namespace {
 
 class Hostile {
@@ -140,3 +142,5 @@ TEST(FiniteCoordinatesTest, HostileOperationSequences)
 }
 
 } // namespace
+
+} // namespace unity_FiniteCoordinatesTest

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace unity_MatrixAndPointTest {
+
 namespace {
 
 PointD Apply(const CZR_Matrix2D& m, double x, double y)
@@ -341,3 +343,5 @@ TEST(ConvexHullTest, JoinChainsClosesThePolygon)
 }
 
 } // namespace
+
+} // namespace unity_MatrixAndPointTest

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <functional>
 
+namespace unity_NodeEditTest {
+
 namespace {
 
 using Type = CZR_NuboPathNode::NodeType;
@@ -314,3 +316,5 @@ TEST(NodeEditTest, DeleteNodeRefusals)
 }
 
 } // namespace
+
+} // namespace unity_NodeEditTest

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace unity_PathDrawTest {
+
 namespace {
 
 using Type = CZR_NuboPathNode::NodeType;
@@ -291,3 +293,5 @@ TEST(PathDrawTest, UndoStepsLeaveAPathUnderConstructionAlone)
 }
 
 } // namespace
+
+} // namespace unity_PathDrawTest

@@ -10,6 +10,8 @@
 #include <limits>
 #include <random>
 
+namespace unity_PathEditFuzzTest {
+
 namespace {
 
 class Editor {
@@ -166,3 +168,5 @@ TEST(PathEditFuzzTest, RandomEditsKeepEverySubPathWellFormed)
 }
 
 } // namespace
+
+} // namespace unity_PathEditFuzzTest

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace unity_PathHitTestTest {
+
 namespace {
 
 constexpr double kInch = 96.0;
@@ -527,3 +529,5 @@ TEST(PathHitTest, CopyCurvePointsAndAssignment)
 }
 
 } // namespace
+
+} // namespace unity_PathHitTestTest

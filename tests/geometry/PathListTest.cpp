@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace unity_PathListTest {
+
 namespace {
 
 void ExpectBox(const PathBox& box, double minX, double minY, double maxX, double maxY)
@@ -333,3 +335,5 @@ TEST(PathListTest, BoundsUpdates)
 }
 
 } // namespace
+
+} // namespace unity_PathListTest

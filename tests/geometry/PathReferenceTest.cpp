@@ -19,6 +19,8 @@
 #include <random>
 #include <sstream>
 
+namespace unity_PathReferenceTest {
+
 namespace {
 
 // The first Python that has numpy and shapely (Debian's, else the one on PATH), or empty.
@@ -306,3 +308,5 @@ TEST(PathReferenceTest, ContainsAgreesWithCairoFill)
 }
 
 } // namespace
+
+} // namespace unity_PathReferenceTest

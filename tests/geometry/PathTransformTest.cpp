@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace unity_PathTransformTest {
+
 namespace {
 
 // A list with an arch (curve) and a square, current pairs equal to base pairs.
@@ -271,3 +273,5 @@ TEST(PathTransformTest, RefitCurvesFollowsTheBaseOutline)
 }
 
 } // namespace
+
+} // namespace unity_PathTransformTest

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace unity_ShapeBuilderTest {
+
 namespace {
 
 constexpr double k = 0.5522847498;
@@ -190,3 +192,5 @@ TEST(ShapeBuilderTest, SubPathCircleAppendsWithoutClosing)
 }
 
 } // namespace
+
+} // namespace unity_ShapeBuilderTest

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace unity_SubPathTest {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -545,3 +547,5 @@ TEST(SubPathTest, FlattenInPlace)
 }
 
 } // namespace
+
+} // namespace unity_SubPathTest

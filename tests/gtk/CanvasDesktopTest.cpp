@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_CanvasDesktopTest {
+
 using namespace gtktest;
 namespace fs = std::filesystem;
 
@@ -173,3 +175,5 @@ TEST(CanvasDesktop, PointerKeysMenuAndWheelOnTheRealMainWindow)
     }
     StopCutterCatalogue();
 }
+
+} // namespace unity_CanvasDesktopTest

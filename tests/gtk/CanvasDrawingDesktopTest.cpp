@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <string>
 
+namespace unity_CanvasDrawingDesktopTest {
+
 using namespace gtktest;
 namespace fs = std::filesystem;
 
@@ -183,3 +185,5 @@ TEST(CanvasDrawingDesktop, PictureClicksDragsBandsAndWheelOnTheRealMainWindow)
     }
     StopCutterCatalogue();
 }
+
+} // namespace unity_CanvasDrawingDesktopTest

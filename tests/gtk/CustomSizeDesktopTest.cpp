@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_CustomSizeDesktopTest {
+
 using namespace gtktest;
 namespace fs = std::filesystem;
 
@@ -325,3 +327,5 @@ TEST(CustomSizeDesktop, MatPresetThroughTheMenusAndMaterialRefusedThenTaken)
     ClearMatPresetGroups();
     StopCutterCatalogue();
 }
+
+} // namespace unity_CustomSizeDesktopTest

@@ -38,6 +38,8 @@
 #include <sstream>
 #include <thread>
 
+namespace unity_CutFlowDesktopTest {
+
 using namespace gtktest;
 namespace fs = std::filesystem;
 
@@ -225,3 +227,5 @@ TEST(CutFlowDesktop, CutWithReachesACutterOnAPseudoTerminal)
     StopCutterCatalogue();
     SetDriverClock(previousClock);
 }
+
+} // namespace unity_CutFlowDesktopTest

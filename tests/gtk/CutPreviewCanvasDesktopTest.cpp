@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_CutPreviewCanvasDesktopTest {
+
 using namespace gtktest;
 namespace fs = std::filesystem;
 
@@ -232,3 +234,5 @@ TEST(CutPreviewCanvasDesktop, PreviewShowsPreparedPathsOverLightSourcesAndGivesT
         PumpFor(200);
     }
 }
+
+} // namespace unity_CutPreviewCanvasDesktopTest

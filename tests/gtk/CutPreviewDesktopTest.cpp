@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+namespace unity_CutPreviewDesktopTest {
+
 using namespace gtktest;
 using namespace cutpreviewtest;
 
@@ -93,3 +95,5 @@ TEST(CutPreviewDesktop, CameoPreviewOnScreenAndAClickOnThePadJogs)
     EXPECT_EQ(device.calls[0], "Y+2") << "a plain click on the left arrow";
     DestroyWindow(host);
 }
+
+} // namespace unity_CutPreviewDesktopTest

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_FileChooserTest {
+
 namespace {
 
 struct RecordingHook : FileChooserHook {
@@ -226,3 +228,5 @@ TEST(FileChooserPatterns, DefaultExtensionOnlyForNamesWithout)
     EXPECT_EQ(WithDefaultExtension(u"/a/b", u""), u"/a/b");
     EXPECT_EQ(WithDefaultExtension(u"/a/", u"svg"), u"/a/");
 }
+
+} // namespace unity_FileChooserTest

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+namespace unity_FrameworkDesktopTest {
+
 using namespace gtktest;
 using uitest::ClientPixels;
 
@@ -170,3 +172,5 @@ TEST(FrameworkDesktop, TheSystemChooserBringsBackATypedName)
     EXPECT_TRUE(IsWindowEnabled(owner));
     DestroyWindow(owner);
 }
+
+} // namespace unity_FrameworkDesktopTest

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+namespace unity_GtkClipboardTest {
+
 using namespace gtktest;
 
 namespace {
@@ -125,18 +127,22 @@ LRESULT ListenerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
+} // namespace unity_GtkClipboardTest
+
 namespace gtktest {
 
 bool RunClipboardPeerIfAsked(int& exitCode)
 {
-    const char* peer = std::getenv(kPeerVariable);
+    const char* peer = std::getenv(unity_GtkClipboardTest::kPeerVariable);
     if (!peer || !*peer)
         return false;
-    exitCode = RunPeer();
+    exitCode = unity_GtkClipboardTest::RunPeer();
     return true;
 }
 
 } // namespace gtktest
+
+namespace unity_GtkClipboardTest {
 
 TEST(GtkClipboard, TextAndPicturesGoBothWaysBetweenPrograms)
 {
@@ -168,3 +174,5 @@ TEST(GtkClipboard, TextAndPicturesGoBothWaysBetweenPrograms)
     RemoveClipboardFormatListener(listener);
     DestroyWindow(listener);
 }
+
+} // namespace unity_GtkClipboardTest

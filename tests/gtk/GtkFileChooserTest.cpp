@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace unity_GtkFileChooserTest {
+
 using namespace gtktest;
 
 namespace {
@@ -148,3 +150,5 @@ TEST_F(GtkChooser, CancelAnswersNothing)
     EXPECT_FALSE(Run(request, result, {}, false));
     EXPECT_EQ(result.paths, std::vector<std::u16string>{u"/kept"});
 }
+
+} // namespace unity_GtkFileChooserTest

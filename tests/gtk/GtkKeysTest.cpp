@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_GtkKeysTest {
+
 using namespace nubogtk;
 
 TEST(GtkKeys, KeyValuesGiveTheKeysTheProgramKnows)
@@ -68,3 +70,5 @@ TEST(GtkText, Utf8AndUtf16RoundTripAndRepairBadInput)
     EXPECT_EQ(Utf16("\xC0\xAF"), u"\uFFFD\uFFFD"); // overlong
     EXPECT_EQ(Utf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD"); // an encoded surrogate
 }
+
+} // namespace unity_GtkKeysTest

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+namespace unity_GtkPeekTest {
+
 using namespace gtktest;
 
 namespace {
@@ -130,3 +132,5 @@ TEST(GtkPeek, APeekOnlyLoopGetsClicksAndRepaints)
     DestroyWindow(hwnd);
     PumpFor(20);
 }
+
+} // namespace unity_GtkPeekTest

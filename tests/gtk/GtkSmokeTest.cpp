@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_GtkSmokeTest {
+
 using namespace gtktest;
 
 namespace {
@@ -293,3 +295,5 @@ TEST_F(GtkSmoke, MessageBoxRunsItsModalLoopOnTheDesktop)
     EXPECT_EQ(answer, IDOK);
     EXPECT_TRUE(IsWindowEnabled(m_parent));
 }
+
+} // namespace unity_GtkSmokeTest

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <thread>
 
+namespace unity_GtkWaitTest {
+
 using namespace gtktest;
 
 namespace {
@@ -87,3 +89,5 @@ TEST(GtkWait, PostsFromOtherThreadsSocketsAndTimersEndTheWait)
     EXPECT_GE(ElapsedMs(start), 140);
     DestroyWindow(hwnd);
 }
+
+} // namespace unity_GtkWaitTest

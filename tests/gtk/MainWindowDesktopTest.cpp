@@ -34,6 +34,8 @@
 #include <sstream>
 #include <string>
 
+namespace unity_MainWindowDesktopTest {
+
 using namespace gtktest;
 namespace fs = std::filesystem;
 
@@ -346,3 +348,5 @@ TEST(MainWindowDesktop, HoverMyCutterResizeAndCtrlQ)
     StopCutterCatalogue();
     nubo::reg::Store::ResetDefault();
 }
+
+} // namespace unity_MainWindowDesktopTest

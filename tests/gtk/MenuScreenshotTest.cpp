@@ -16,6 +16,8 @@
 
 #include <string>
 
+namespace unity_MenuScreenshotTest {
+
 using namespace gtktest;
 
 namespace {
@@ -142,3 +144,5 @@ TEST(MenuScreenshot, OwnerDrawnItemShowsLabelAcceleratorAndIconInPlace)
     cairo_surface_destroy(image);
     DestroyWindow(owner);
 }
+
+} // namespace unity_MenuScreenshotTest

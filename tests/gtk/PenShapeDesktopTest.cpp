@@ -25,6 +25,8 @@
 #include <filesystem>
 #include <string>
 
+namespace unity_PenShapeDesktopTest {
+
 using namespace gtktest;
 namespace fs = std::filesystem;
 
@@ -162,3 +164,5 @@ TEST(PenShapeDesktop, PenNodeAndRectangleToolsOnTheRealMainWindow)
     }
     StopCutterCatalogue();
 }
+
+} // namespace unity_PenShapeDesktopTest

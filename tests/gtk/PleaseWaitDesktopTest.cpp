@@ -15,6 +15,8 @@
 
 #include <string>
 
+namespace unity_PleaseWaitDesktopTest {
+
 using namespace gtktest;
 
 namespace {
@@ -94,3 +96,5 @@ TEST(PleaseWaitDesktop, ShowsOnTheScreenAndCancelEndsIt)
     EXPECT_TRUE(IsWindowEnabled(owner));
     DestroyWindow(owner);
 }
+
+} // namespace unity_PleaseWaitDesktopTest

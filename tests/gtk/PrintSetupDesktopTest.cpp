@@ -7,6 +7,8 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 
+namespace unity_PrintSetupDesktopTest {
+
 using namespace gtktest;
 
 TEST(PrintSetupDesktop, ShowsTheDialogAndCancelChangesNothing)
@@ -30,3 +32,5 @@ TEST(PrintSetupDesktop, ShowsTheDialogAndCancelChangesNothing)
     EXPECT_DOUBLE_EQ(printer.paperWidth, 1);
     DestroyWindow(owner);
 }
+
+} // namespace unity_PrintSetupDesktopTest

@@ -19,6 +19,8 @@
 #include <sstream>
 #include <string>
 
+namespace unity_ProgramStartTest {
+
 using namespace gtktest;
 
 namespace {
@@ -181,3 +183,5 @@ TEST(DesktopSession, WithADisplayItShowsTheSplashThenItsWindowAndClosesCleanly)
     EXPECT_EQ(nubovant.output.find("CRITICAL"), std::string::npos) << nubovant.output;
     EXPECT_EQ(nubovant.output.find("WARNING"), std::string::npos) << nubovant.output;
 }
+
+} // namespace unity_ProgramStartTest

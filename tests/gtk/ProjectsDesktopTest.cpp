@@ -33,6 +33,8 @@
 #include <thread>
 #include <vector>
 
+namespace unity_ProjectsDesktopTest {
+
 using namespace gtktest;
 namespace fs = std::filesystem;
 
@@ -275,3 +277,5 @@ TEST(ProjectsDesktop, DragSaveZoomAndNewByTheKeyboard)
         PumpFor(200);
     }
 }
+
+} // namespace unity_ProjectsDesktopTest

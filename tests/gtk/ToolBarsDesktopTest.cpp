@@ -28,6 +28,8 @@
 #include <filesystem>
 #include <string>
 
+namespace unity_ToolBarsDesktopTest {
+
 using namespace gtktest;
 namespace fs = std::filesystem;
 
@@ -208,3 +210,5 @@ TEST(ToolBarsDesktop, FlyoutStarHandAndZoomOnTheRealMainWindow)
     }
     StopCutterCatalogue();
 }
+
+} // namespace unity_ToolBarsDesktopTest

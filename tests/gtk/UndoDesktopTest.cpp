@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_UndoDesktopTest {
+
 using namespace gtktest;
 namespace fs = std::filesystem;
 
@@ -215,3 +217,5 @@ TEST(UndoDesktop, DragThenUndoAndRedoByTheKeyboard)
         PumpFor(200);
     }
 }
+
+} // namespace unity_UndoDesktopTest

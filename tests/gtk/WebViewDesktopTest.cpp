@@ -14,6 +14,8 @@
 
 #include <filesystem>
 
+namespace unity_WebViewDesktopTest {
+
 using namespace gtktest;
 namespace fs = std::filesystem;
 
@@ -177,3 +179,5 @@ TEST(WebViewDesktop, TheViewsDownloadsGoToTheHost)
     EXPECT_EQ(host->GetDownloadCount(), 1u);
     DestroyWindow(parent);
 }
+
+} // namespace unity_WebViewDesktopTest

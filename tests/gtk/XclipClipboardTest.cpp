@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+namespace unity_XclipClipboardTest {
+
 using namespace gtktest;
 
 namespace {
@@ -110,3 +112,5 @@ TEST(XclipClipboard, ThePrivateMarkerTravelsUnderItsOwnTarget)
     CloseClipboard();
     EXPECT_EQ(pasted, marker);
 }
+
+} // namespace unity_XclipClipboardTest

@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+namespace unity_BmpCodecTest {
+
 using namespace imaging_test;
 
 namespace {
@@ -302,3 +304,5 @@ TEST(BmpWriters, DibsAndDeviceBitmapsBecome24BitFiles)
     EXPECT_EQ(std::vector<uint8_t>(image.GetPixels(), image.GetPixels() + 9),
               (std::vector<uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255}));
 }
+
+} // namespace unity_BmpCodecTest

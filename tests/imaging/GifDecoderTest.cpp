@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_GifDecoderTest {
+
 using namespace imaging_test;
 
 namespace {
@@ -187,3 +189,5 @@ TEST(CZR_MediaImporterGif, OpensProbesAndLeavesFrameProperties)
     EXPECT_EQ(info.bitsPerPixel, 24);
     EXPECT_FALSE(importer.Probe(TempPath("absent.gif")));
 }
+
+} // namespace unity_GifDecoderTest

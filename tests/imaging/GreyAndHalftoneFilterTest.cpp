@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace unity_GreyAndHalftoneFilterTest {
+
 namespace {
 
 CZR_Image Picture(int width, int height, int bitsPerPixel, const std::vector<uint8_t>& bytes)
@@ -163,3 +165,5 @@ TEST(HalftoneFilter, SignedErrorIsClamped)
 }
 
 } // namespace
+
+} // namespace unity_GreyAndHalftoneFilterTest

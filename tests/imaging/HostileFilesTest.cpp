@@ -15,6 +15,8 @@
 #include <chrono>
 #include <random>
 
+namespace unity_HostileFilesTest {
+
 using namespace imaging_test;
 
 namespace {
@@ -304,3 +306,5 @@ TEST(HostileFiles, MutatedFilesNeverCrash)
         }
     }
 }
+
+} // namespace unity_HostileFilesTest

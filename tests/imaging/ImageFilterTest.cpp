@@ -6,11 +6,15 @@
 #include "core/GraphicsContext.h"
 #include "core/XmlReader.h"
 #include "core/XmlWriter.h"
+#include "imaging/codecs/ImagePng.h"
+#include "tests/imaging/ImagingTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+namespace unity_ImageFilterTest {
 
 namespace {
 
@@ -370,8 +374,6 @@ TEST(SharpenFilter, SpikeUniformAndNarrowPictures)
 
 } // namespace
 
-#include "imaging/codecs/ImagePng.h"
-#include "tests/imaging/ImagingTestSupport.h"
 
 namespace {
 
@@ -417,3 +419,5 @@ TEST(SharpenFilter, ThumbnailsComeOutSharpened)
 }
 
 } // namespace
+
+} // namespace unity_ImageFilterTest

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <string>
 
+namespace unity_ImageMagickCheckTest {
+
 using namespace imaging_test;
 
 namespace {
@@ -336,3 +338,5 @@ TEST(ImageMagickCheck, ImageMagickReadsOurFiles)
     }
     EXPECT_EQ(ReadWithImageMagick(mono, "rgb"), bilevel);
 }
+
+} // namespace unity_ImageMagickCheckTest

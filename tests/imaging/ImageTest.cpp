@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace unity_ImageTest {
+
 using imaging_test::AllBytes;
 
 namespace {
@@ -234,3 +236,5 @@ TEST(CZR_Image, PaletteEntriesTakeThreeColours)
     image.Free();
     EXPECT_TRUE(image.GetPalette().empty());
 }
+
+} // namespace unity_ImageTest

@@ -11,6 +11,8 @@
 
 #include <lcms2.h>
 
+namespace unity_JpegCodecTest {
+
 using namespace imaging_test;
 
 namespace {
@@ -415,3 +417,5 @@ TEST(JpegEncoders, DibToJpeg)
     dib[14] = 24;
     EXPECT_FALSE(SaveDibAsJpeg(dib.data(), 50, TempPath("short.jpg"))); // rows missing
 }
+
+} // namespace unity_JpegCodecTest

@@ -7,6 +7,8 @@
 
 #include <tiffio.h>
 
+namespace unity_MediaImporterTest {
+
 using namespace imaging_test;
 
 namespace {
@@ -231,3 +233,5 @@ TEST(TiffWriter, RoundTripAndTags)
     EXPECT_EQ(AllBytes(image), (std::vector<uint8_t>{7, 7, 7, 250, 250, 250}));
     EXPECT_FALSE(WriteTiffFile(2, 1, 8, 72, grey, TempPath("no-folder/grey.tiff")));
 }
+
+} // namespace unity_MediaImporterTest

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace unity_PngCodecTest {
+
 using namespace imaging_test;
 
 namespace {
@@ -279,3 +281,5 @@ TEST(CZR_MediaImporterPng, StraightAlphaWhiteWhereClearAndBackgroundAsTransparen
     EXPECT_TRUE(importer.GetDpi(x, y));
     EXPECT_EQ(x, 72);
 }
+
+} // namespace unity_PngCodecTest

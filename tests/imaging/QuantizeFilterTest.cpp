@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+namespace unity_QuantizeFilterTest {
+
 namespace {
 
 CZR_Image Picture(int width, int height, const std::vector<uint32_t>& colours)
@@ -138,3 +140,5 @@ TEST(QuantizeFilter, BlurKeepsTheBorder)
 }
 
 } // namespace
+
+} // namespace unity_QuantizeFilterTest

@@ -8,6 +8,8 @@
 #include <clocale>
 #include <filesystem>
 
+namespace unity_SvgWriterTest {
+
 using namespace svgtk;
 
 namespace {
@@ -194,3 +196,5 @@ TEST(SvgWriterObjects, ImagesAsPngDataOrReference)
 }
 
 } // namespace
+
+} // namespace unity_SvgWriterTest

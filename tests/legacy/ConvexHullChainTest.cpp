@@ -14,6 +14,8 @@
 #include <set>
 #include <sstream>
 
+namespace unity_ConvexHullChainTest {
+
 namespace {
 
 // The whole caller's sequence; the hull polygon, or empty with fewer than three points.
@@ -145,3 +147,5 @@ TEST(ConvexHullChainTest, VerticesAgreeWithQconvexOnRandomSets)
         EXPECT_EQ(AsSet(HullOf(points)), expected) << "set " << set;
     }
 }
+
+} // namespace unity_ConvexHullChainTest

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace unity_LegacyConvertTest {
+
 namespace {
 
 // Reads content and converts every group under a new page root.
@@ -151,3 +153,5 @@ TEST(LegacyConvertTest, TheGroupsTurnCarriesIntoTheNodes)
     const CZR_NuboSubPath& second = *ShapePaths(*root, 0, 1).SubPathAt(0);
     EXPECT_NEAR(second.NodeAt(0)->x, 56.0, 1e-3);
 }
+
+} // namespace unity_LegacyConvertTest

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace unity_LegacyHostileTest {
+
 namespace {
 
 const std::string kSquare = SquarePathXml(0, 0, 1024, 1024);
@@ -111,3 +113,5 @@ TEST(LegacyHostileTest, DeepUnknownElementsAreSkippedWhole)
     EXPECT_FALSE(ReadContent(ContentXml(tooDeep), reader));
     EXPECT_TRUE(reader.GetGroups().empty());
 }
+
+} // namespace unity_LegacyHostileTest

@@ -11,6 +11,8 @@
 #include <cairo.h>
 #include <cmath>
 
+namespace unity_LegacyObjectTest {
+
 namespace {
 
 // A glyph w inches wide holding the square (0, 0) to (1024, 1024).
@@ -342,3 +344,5 @@ TEST(LegacyGroupTest, HitsFindTheChildUnderThePoint)
     EXPECT_TRUE(group.HitTest(200.5, 80.0));
     EXPECT_FALSE(group.HitTest(50.0, 80.0));
 }
+
+} // namespace unity_LegacyObjectTest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_LegacyReaderTest {
+
 namespace {
 
 const std::string kSquare = OutlinesXml(SquarePathXml(0, 0, 1024, 1024));
@@ -221,3 +223,5 @@ TEST(LegacyReaderTest, WrittenObjectsReadBackToTheSamePlacedPoints)
     EXPECT_TRUE(second.GetGroups()[0]->GetChildren()[0]->GetLibraryName().EqualsAnsi("Script"));
     EXPECT_TRUE(second.GetGroups()[1]->IsWelded());
 }
+
+} // namespace unity_LegacyReaderTest

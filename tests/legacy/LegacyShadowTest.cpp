@@ -12,6 +12,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace unity_LegacyShadowTest {
+
 namespace {
 
 using Ring = std::vector<std::pair<double, double>>;
@@ -214,3 +216,5 @@ TEST(LegacyShadowTest, PathCommandsBecomeContours)
 
     EXPECT_EQ(contours[2]->points.size(), 3u) << "ends on its start: no closing line";
 }
+
+} // namespace unity_LegacyShadowTest

@@ -19,6 +19,8 @@
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
 
+namespace unity_LivarotCrossCheckTest {
+
 namespace {
 
 // Our filled side is on screen the counter-clockwise one; Clipper's positive fill reads the
@@ -824,3 +826,5 @@ TEST(LivarotFuzz, EveryResultIsAValidPolygon)
     // Clipper goes wrong on a few inputs only; more would leave too little compared.
     EXPECT_LT(clipperMisses, 20);
 }
+
+} // namespace unity_LivarotCrossCheckTest

@@ -10,6 +10,8 @@
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
 
+namespace unity_LivarotPathTest {
+
 namespace {
 
 void AddPolygon(Path& path, std::initializer_list<LivarotPoint> points)
@@ -384,3 +386,5 @@ TEST(LivarotPath, FitErrorMeasureSwitchesAt21Points)
     EXPECT_TRUE(fits(20, 0.04));
     EXPECT_FALSE(fits(21, 0.04));
 }
+
+} // namespace unity_LivarotPathTest

@@ -18,6 +18,8 @@
 #include "geometry/livarot/SweepEventQueue.h"
 #include "geometry/livarot/SweepTree.h"
 
+namespace unity_LivarotShapeTest {
+
 namespace {
 
 // The edges of a shape as (start, end) coordinates, in no particular order.
@@ -901,3 +903,5 @@ TEST(LivarotToPath, Walk)
     oneEdge.ToPath(&untouched);
     EXPECT_EQ(untouched.commands.size(), 1u);
 }
+
+} // namespace unity_LivarotShapeTest

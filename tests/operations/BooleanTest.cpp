@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_BooleanTest {
+
 TEST(BooleanOperations, UnionTakesTheFirstInputsPlace)
 {
     struct Case {
@@ -212,3 +214,5 @@ TEST(BooleanOperations, CompoundObjectsActAsOneOutline)
     ASSERT_NE(nullptr, united);
     EXPECT_EQ(1u, united->OwnPathList().Count());
 }
+
+} // namespace unity_BooleanTest

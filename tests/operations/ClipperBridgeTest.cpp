@@ -8,6 +8,8 @@
 #include <limits>
 #include <random>
 
+namespace unity_ClipperBridgeTest {
+
 namespace {
 
 ClipperPath PathOf(std::initializer_list<ClipperLib::cInt> xy)
@@ -324,3 +326,5 @@ TEST(ClipperBridge, RandomPolygonPairsNeverBreakIt)
     }
     EXPECT_GT(made, 1000u);
 }
+
+} // namespace unity_ClipperBridgeTest

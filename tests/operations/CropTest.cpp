@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_CropTest {
+
 TEST(Crop, CuttingModeKeepsWhatLiesInside)
 {
     CZR_NuboObjectUtilsCrop crop;
@@ -110,3 +112,5 @@ TEST(Crop, SplitsACubicAtItsCrossings)
             EXPECT_EQ(pieces[i - 1].end, pieces[i].start);
     }
 }
+
+} // namespace unity_CropTest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_FrameworkTest {
+
 TEST(ObjectUtilsFramework, FiltersFoldersAndGroupsAsTheyAreAdded)
 {
     PageFixture f;
@@ -167,3 +169,5 @@ TEST(ObjectUtilsFramework, OnlyAnAcceptedAddMarksTheOperationChanged)
     offset.Reset();
     EXPECT_TRUE(offset.IsChanged());
 }
+
+} // namespace unity_FrameworkTest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_KnockoutMergeTest {
+
 namespace {
 
 // The child of a knockout folder with the given name, or none.
@@ -105,3 +107,5 @@ TEST(Merge, JoinsOutlinesUnchanged)
     EXPECT_EQ(nullptr, none.Merge(0));
     EXPECT_EQ(CZR_NuboObjectUtilsBase::kStatusNoPaths, none.GetStatus());
 }
+
+} // namespace unity_KnockoutMergeTest

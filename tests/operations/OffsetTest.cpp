@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_OffsetTest {
+
 namespace {
 
 CZR_NuboOffsetParams Params(int32_t join, double distance)
@@ -139,3 +141,5 @@ TEST(Offset, AShadowStyleGetsItsOutline)
     EXPECT_NEAR((96 + 19.2) * (96 + 19.2), AreaOf(*outline), 1e-6);
     EXPECT_EQ(&outline->OwnPathList(), shape->GetPathList(kOutlineShadow));
 }
+
+} // namespace unity_OffsetTest

@@ -3,6 +3,7 @@
 // glyphs, pages with layers, and the area and boxes of results.
 
 #include "document/NuboDocument.h"
+#include "tests/support/AddChildTo.h"
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectGroupFolder.h"
 #include "document/NuboObjectRoot.h"
@@ -34,13 +35,6 @@ std::unique_ptr<CZR_NuboObjectShape> MakeCircle(double cx, double cy, double r);
 // A shape holding one sub-path through the points (x, y pairs), closed when asked.
 std::unique_ptr<CZR_NuboObjectShape> MakePolyline(std::initializer_list<double> xy, bool closed);
 
-// Raw pointer of an object handed to a container.
-template <class T> T* AddTo(CZR_NuboObject& container, std::unique_ptr<T> child)
-{
-    T* raw = child.get();
-    container.AddChild(std::move(child));
-    return raw;
-}
 
 // A document with one page; layers are added as the page's root children.
 struct PageFixture {

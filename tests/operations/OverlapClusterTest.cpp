@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace unity_OverlapClusterTest {
+
 namespace {
 
 using Rect = std::array<double, 4>; // left, top, right, bottom in inches
@@ -107,3 +109,5 @@ TEST(OverlapClusterTest, ClusterBoxesGrowAndMerge)
 }
 
 } // namespace
+
+} // namespace unity_OverlapClusterTest

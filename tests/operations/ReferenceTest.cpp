@@ -12,6 +12,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace unity_ReferenceTest {
+
 namespace {
 
 void WritePaths(std::ostringstream& out, const ClipperPaths& paths)
@@ -179,3 +181,5 @@ TEST(ClipperReference, PyclipperAndShapelyAgree)
         GTEST_SKIP() << "python3 with pyclipper and shapely is not installed (python3-pyclipper, python3-shapely)";
     EXPECT_EQ(0, status) << ReadFileText(report);
 }
+
+} // namespace unity_ReferenceTest

@@ -11,6 +11,8 @@
 #include <cairo.h>
 #include <cmath>
 
+namespace unity_ShapePreviewTest {
+
 namespace {
 
 constexpr uint32_t kFillAndOutline = 0x3;
@@ -279,3 +281,5 @@ TEST(ShapePreviewTest, LeafObjectsAreDrawnDepthFirst)
 }
 
 } // namespace
+
+} // namespace unity_ShapePreviewTest

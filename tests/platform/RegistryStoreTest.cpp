@@ -14,6 +14,9 @@
 
 extern char** environ;
 
+namespace unity_RegistryStoreTest {
+
+
 using namespace nubo::reg;
 namespace fs = std::filesystem;
 
@@ -483,3 +486,5 @@ TEST(RegistryStoreFile, ValuesSurviveANewProcess)
     ASSERT_EQ(Key::Open(store, Root::CurrentUser, u"SOFTWARE\\Child", KEY_READ, key), ERROR_SUCCESS);
     EXPECT_EQ(Dword(key, u"from_child"), 99u); // proves the child really ran
 }
+
+} // namespace unity_RegistryStoreTest

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_RegularFileTest {
+
 using nubo::system::RegularFileOptions;
 using nubo::system::RegularFileReader;
 namespace fs = std::filesystem;
@@ -210,3 +212,5 @@ TEST(FolderHandle, ALinkOrAFileWhereAFolderShouldBeIsRefused)
     EXPECT_EQ(root.RemoveEntry("link"), 0);
     EXPECT_TRUE(fs::exists(outside));
 }
+
+} // namespace unity_RegularFileTest

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+namespace unity_ReplacingFileWriterTest {
+
 using nubo::system::ReplacingFileOptions;
 using nubo::system::ReplacingFileWriter;
 namespace fs = std::filesystem;
@@ -240,3 +242,5 @@ TEST(ReplacingFileWriter, ALinkPlantedAtATemporaryNameIsNeverFollowed)
     EXPECT_EQ(ReadFileText(target), "data");
     EXPECT_EQ(ReadFileText(elsewhere / "victim"), "untouched");
 }
+
+} // namespace unity_ReplacingFileWriterTest

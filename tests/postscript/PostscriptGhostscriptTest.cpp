@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace unity_PostscriptGhostscriptTest {
+
 namespace {
 
 std::string FindGhostscript()
@@ -400,3 +402,5 @@ TEST_F(PostscriptGhostscript, DeliberateDifferences)
             << "no longer a difference: " << programs[i] << " (" << kDeviations[i].why << ")";
     }
 }
+
+} // namespace unity_PostscriptGhostscriptTest

@@ -7,6 +7,8 @@
 
 #include <random>
 
+namespace unity_PostscriptHostileInputTest {
+
 namespace {
 
 CZR_PostscriptVM_Limits SmallLimits()
@@ -266,3 +268,5 @@ TEST(PostscriptHostileInput, RandomTokenStreams)
     }
     EXPECT_EQ(finished, 3000);
 }
+
+} // namespace unity_PostscriptHostileInputTest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_PostscriptObjectTest {
+
 namespace {
 
 PsRef<CZR_PostscriptVM_Object_Array> ArrayOf(std::initializer_list<int32_t> values)
@@ -330,3 +332,5 @@ TEST(PostscriptRegistration, DuplicatedOperatorHasNoName)
     EXPECT_EQ(copy->GetText(), "");
     EXPECT_NE(dynamic_cast<CZR_PostscriptVM_Object_Operator_Add*>(copy.get()), nullptr);
 }
+
+} // namespace unity_PostscriptObjectTest

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_PostscriptOperatorTest {
+
 namespace {
 
 struct OperatorCase {
@@ -386,3 +388,5 @@ TEST(PostscriptOperators, GraphicsOperatorsFailUntilTheGraphicsStateExists)
         {"0 0 m", "0 0", PsStatusUndefined, false},
     });
 }
+
+} // namespace unity_PostscriptOperatorTest

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace unity_PostscriptRunTest {
+
 namespace {
 
 struct RunCase {
@@ -138,3 +140,5 @@ TEST(PostscriptRun, CallbacksStayUnsetWithoutPainting)
     fclose(file);
     EXPECT_EQ(counter.calls, 0);
 }
+
+} // namespace unity_PostscriptRunTest

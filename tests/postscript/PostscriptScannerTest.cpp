@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace unity_PostscriptScannerTest {
+
 namespace {
 
 // Reads every token of a text (after "%!PS-Adobe" handling is skipped: the scanner reads from
@@ -212,3 +214,5 @@ TEST(PostscriptScanner, LongLinesAndBinaryBytes)
     EXPECT_EQ(name->GetText(), std::string("\x80\xff\x01", 3));
     EXPECT_FALSE(scanner.Next());
 }
+
+} // namespace unity_PostscriptScannerTest

@@ -8,6 +8,8 @@
 
 #include <random>
 
+namespace unity_TileLayoutTest {
+
 namespace {
 
 using Rects = std::vector<TileRect>;
@@ -547,3 +549,5 @@ TEST(TileLayout, RandomEditsKeepATiling)
 }
 
 } // namespace
+
+} // namespace unity_TileLayoutTest

@@ -35,6 +35,9 @@
 
 extern char** environ;
 
+namespace unity_UndoHistoryTest {
+
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -780,3 +783,5 @@ TEST(UndoHistoryTest, AStepWhoseFilesCannotBeWrittenIsNotKept)
     EXPECT_EQ(desk.manager->GetActionCount(), 1u) << "Undo offers only the step that was written";
     fs::remove(folder);
 }
+
+} // namespace unity_UndoHistoryTest

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_ZorpDataTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -309,3 +311,5 @@ TEST(ZorpData, UndoMarkerOfPageSnapshots)
 }
 
 } // namespace
+
+} // namespace unity_ZorpDataTest

@@ -22,6 +22,8 @@
 #include <cstring>
 #include <tuple>
 
+namespace unity_ZorpFrameTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -384,3 +386,5 @@ TEST(ZorpFrame, AThumbnailThatCannotBeMadeIsLeftOut)
 }
 
 } // namespace
+
+} // namespace unity_ZorpFrameTest

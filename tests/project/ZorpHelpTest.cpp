@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_ZorpHelpTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -350,3 +352,5 @@ TEST(ZorpHelp, AHelpBundleReadWithAProjectIsKeptPrivately)
 }
 
 } // namespace
+
+} // namespace unity_ZorpHelpTest

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_ZorpHostileTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -237,3 +239,5 @@ TEST(ZorpHostile, NestingWithinTheBoundIsRead)
 }
 
 } // namespace
+
+} // namespace unity_ZorpHostileTest

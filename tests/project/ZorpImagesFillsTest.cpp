@@ -34,6 +34,8 @@
 #include <random>
 #include <sstream>
 
+namespace unity_ZorpImagesFillsTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -943,3 +945,5 @@ TEST(ZorpImages, PageSnapshotsNameTheFilesTheyShare)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetImageFormat(), kImageFormatJpeg);
 }
+
+} // namespace unity_ZorpImagesFillsTest

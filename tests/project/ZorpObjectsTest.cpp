@@ -16,6 +16,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace unity_ZorpObjectsTest {
+
 namespace {
 
 // Every node of the tree, base positions to three decimals, with kinds and ids.
@@ -182,3 +184,5 @@ TEST(ZorpObjects, ElementsOfTheNestedForm)
     EXPECT_EQ(root->GetChild(2)->GetKind(), kObjectKindShape);
     EXPECT_EQ(root->GetChild(2)->GetObjectId(), 50);
 }
+
+} // namespace unity_ZorpObjectsTest

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_ZorpPagesTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -550,3 +552,5 @@ TEST(ZorpContext, GroupsOfTheLayerFormTakeTheirMembers)
 }
 
 } // namespace
+
+} // namespace unity_ZorpPagesTest

@@ -20,6 +20,8 @@
 #include <random>
 #include <unordered_set>
 
+namespace unity_ZorpReadsThatEndTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -276,3 +278,5 @@ TEST(ZorpReadsThatEnd, FlippedBitsAreReadPartlyOrRefusedLeavingTheDocument)
     }
     EXPECT_GT(refused, 100);
 }
+
+} // namespace unity_ZorpReadsThatEndTest

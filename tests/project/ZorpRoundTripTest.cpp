@@ -26,6 +26,8 @@
 #include <regex>
 #include <sstream>
 
+namespace unity_ZorpRoundTripTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -368,3 +370,5 @@ TEST(ZorpRoundTrip, FractionalRectangleKeepsItsFiveNodes)
         }
     }
 }
+
+} // namespace unity_ZorpRoundTripTest

@@ -14,6 +14,8 @@
 #include <climits>
 #include <cmath>
 
+namespace unity_ZorpTilesGuidesCanvasTest {
+
 namespace {
 
 std::string TileText(const CZR_NuboTileLayout& layout)
@@ -257,3 +259,5 @@ TEST(ZorpCanvas, OnlyACanvasObjectFirstBecomesThePagesCanvas)
 }
 
 } // namespace
+
+} // namespace unity_ZorpTilesGuidesCanvasTest

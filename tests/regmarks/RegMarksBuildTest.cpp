@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_RegMarksBuildTest {
+
 namespace {
 
 constexpr double kPx = 96.0;
@@ -440,3 +442,5 @@ TEST_F(RegMarksBuild, DrawingLeavesTheContextBalanced)
 }
 
 } // namespace
+
+} // namespace unity_RegMarksBuildTest

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_RegMarksCorrectionTest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -425,3 +427,5 @@ TEST_F(RegMarksCorrection, PrintedLabelsSitAtTheirLabelPoints)
 }
 
 } // namespace
+
+} // namespace unity_RegMarksCorrectionTest

@@ -15,6 +15,8 @@
 #include <functional>
 #include <limits>
 
+namespace unity_RegMarksStorageTest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -451,3 +453,5 @@ TEST(RegMarksHostile, ExtremeStoredValuesBuildNoNonFiniteMarks)
 }
 
 } // namespace
+
+} // namespace unity_RegMarksStorageTest

@@ -6,6 +6,8 @@
 
 #include <fstream>
 
+namespace unity_FontManagerTest {
+
 namespace {
 
 std::unique_ptr<CZR_NuboFont> Named(const char16_t* name)
@@ -184,3 +186,5 @@ TEST_F(FontManagerTest, InstalledFontsComeFromFontconfig)
     EXPECT_EQ(names, (std::vector<std::string>{"Liberation Mono", "Liberation Sans"}));
     EXPECT_EQ(arialFile.GetFileName(false), u"X.TTF");
 }
+
+} // namespace unity_FontManagerTest

@@ -6,6 +6,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+namespace unity_FontTest {
+
 namespace {
 
 std::string ReadBytes(const std::filesystem::path& path)
@@ -265,3 +267,5 @@ TEST_F(FontTest, DefaultSystemFontIsArial)
     EXPECT_FALSE(font.SetDigiFont(FilePath()));
     EXPECT_EQ(font.GetKind(), kFontKindNone);
 }
+
+} // namespace unity_FontTest

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace unity_FontUserFilesTest {
+
 namespace {
 
 // The reader's cap on font files.
@@ -30,3 +32,5 @@ TEST_F(LiberationFontTest, AFontIsReadOnlyFromARegularFileWithinTheCap)
         EXPECT_EQ(font.CreateFromFile(PathOf(row.path)), readable);
     }
 }
+
+} // namespace unity_FontUserFilesTest

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace unity_GlyphDrawTest {
+
 namespace {
 
 constexpr int kWidth = 560;
@@ -109,3 +111,5 @@ TEST(GlyphDraw, TextDrawnThroughDrawMatchesCairosOwnRendering)
     cairo_surface_destroy(reference);
     cairo_font_face_destroy(cairoFace);
 }
+
+} // namespace unity_GlyphDrawTest

@@ -9,6 +9,8 @@
 #include FT_BBOX_H
 #include FT_ADVANCES_H
 
+namespace unity_GlyphTest {
+
 namespace {
 
 const char* const kUrwSans = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
@@ -221,3 +223,5 @@ TEST_F(GlyphTest, ClonesCopyEveryValueAndTheOutlineOnlyWhenAsked)
         EXPECT_EQ(copy->GetObjectId() == 77, (flags & kCloneKeepId) != 0);
     }
 }
+
+} // namespace unity_GlyphTest

@@ -9,6 +9,8 @@
 #include <cairo.h>
 #include <cmath>
 
+namespace unity_GlyphTransformTest {
+
 namespace {
 
 using GlyphTransformTest = LiberationFontTest;
@@ -305,3 +307,5 @@ TEST_F(GlyphTransformTest, ClonesShowTheSameTurnedGlyph)
     EXPECT_NEAR(glyph->GetCurveBox().minX, copy->GetCurveBox().minX, 1e-9);
     EXPECT_NEAR(glyph->GetCurveBox().minX, a.minX, 1e-9);
 }
+
+} // namespace unity_GlyphTransformTest

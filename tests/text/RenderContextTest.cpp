@@ -3,6 +3,8 @@
 #include "text/NuboGlyphAttr.h"
 #include "text/NuboTextRenderContext.h"
 
+namespace unity_RenderContextTest {
+
 namespace {
 
 using RenderContextTest = LiberationFontTest;
@@ -100,3 +102,5 @@ TEST_F(RenderContextTest, CollectingFlagsOnlyWhatDiffers)
     EXPECT_TRUE(other.glyphs.empty());
     EXPECT_EQ(CurrentGlyphAttr().font.GetFaceName().ToUtf8String(), "Arial");
 }
+
+} // namespace unity_RenderContextTest

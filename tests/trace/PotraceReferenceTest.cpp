@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_PotraceReferenceTest {
+
 using namespace trace_test;
 
 namespace {
@@ -182,3 +184,5 @@ TEST(PotraceReference, ImageMagickTextAt300Dpi)
 }
 
 } // namespace
+
+} // namespace unity_PotraceReferenceTest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_TraceBitmap4ColorTest {
+
 using namespace trace_test;
 
 namespace {
@@ -166,3 +168,5 @@ TEST(ColourTrace, SvgFileOfTheLayers)
 }
 
 } // namespace
+
+} // namespace unity_TraceBitmap4ColorTest

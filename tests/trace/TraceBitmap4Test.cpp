@@ -10,6 +10,8 @@
 #include <clocale>
 #include <cmath>
 
+namespace unity_TraceBitmap4Test {
+
 using namespace trace_test;
 
 namespace {
@@ -220,3 +222,5 @@ TEST(TraceBitmap4, PointCloudOutline)
 }
 
 } // namespace
+
+} // namespace unity_TraceBitmap4Test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_TraceBmpReaderTest {
+
 namespace {
 
 void Put(std::vector<uint8_t>& out, uint32_t value, int bytes)
@@ -255,3 +257,5 @@ TEST(TraceBmpReader, OlderTracerCleansUp)
 }
 
 } // namespace
+
+} // namespace unity_TraceBmpReaderTest

@@ -14,6 +14,8 @@
 #include <clocale>
 #include <filesystem>
 
+namespace unity_TracedSvgTest {
+
 using namespace trace_test;
 
 namespace {
@@ -151,3 +153,5 @@ TEST(TracedSvg, EveryFilePassesXmllint)
 }
 
 } // namespace
+
+} // namespace unity_TracedSvgTest

@@ -8,6 +8,8 @@
 #include "ui/framework/Dialog.h"
 #include "ui/framework/TooltipWindow.h"
 
+namespace unity_AnchorLayoutTest {
+
 using namespace uitest;
 
 namespace {
@@ -147,3 +149,5 @@ TEST_F(AnchorLayoutTest, TheTooltipGivesEachControlItsStringTableTip)
     EXPECT_FALSE(IsWindow(tip));
     EXPECT_EQ(tips.GetWindow(), nullptr);
 }
+
+} // namespace unity_AnchorLayoutTest

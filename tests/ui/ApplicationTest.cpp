@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_ApplicationTest {
+
 using namespace uitest;
 
 namespace {
@@ -274,3 +276,5 @@ TEST(CommandLine, ArgumentsComeBackExactly)
     EXPECT_TRUE(SplitCommandLine(nullptr).empty());
     EXPECT_EQ(BuildCommandLine(1, argv.data()), u"");
 }
+
+} // namespace unity_ApplicationTest

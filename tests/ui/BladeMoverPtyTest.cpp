@@ -15,6 +15,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+namespace unity_BladeMoverPtyTest {
+
 namespace {
 
 using namespace uitest;
@@ -96,3 +98,5 @@ TEST_F(BladeMoverPty, HpglPadMovesARolandOverASerialLine)
 }
 
 } // namespace
+
+} // namespace unity_BladeMoverPtyTest

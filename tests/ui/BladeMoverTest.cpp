@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_BladeMoverTest {
+
 namespace {
 
 using namespace uitest;
@@ -222,3 +224,5 @@ TEST_F(BladeMoverTest, SilhouetteCentreInEveryModeButZero)
 }
 
 } // namespace
+
+} // namespace unity_BladeMoverTest

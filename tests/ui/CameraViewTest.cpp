@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+namespace unity_CameraViewTest {
+
 namespace {
 
 using namespace uitest;
@@ -151,3 +153,5 @@ TEST_F(CameraViewTest, HostilePictures)
 }
 
 } // namespace
+
+} // namespace unity_CameraViewTest

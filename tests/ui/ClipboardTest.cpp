@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_ClipboardTest {
+
 using namespace uitest;
 
 namespace {
@@ -251,3 +253,5 @@ TEST_F(ClipboardTest, ListeningWindowsHearChanges)
         heard = heard || msg.message == WM_CLIPBOARDUPDATE;
     EXPECT_FALSE(heard);
 }
+
+} // namespace unity_ClipboardTest

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_ControlButtonsTest {
+
 using namespace uitest;
 
 namespace {
@@ -281,3 +283,5 @@ TEST_F(ControlButtonsTest, CheckBoxesReadTheirDialogsState)
     EXPECT_TRUE(holder.Enable(false));
     EXPECT_TRUE(holder.Show(false));
 }
+
+} // namespace unity_ControlButtonsTest

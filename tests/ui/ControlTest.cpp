@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_ControlTest {
+
 using namespace uitest;
 
 namespace {
@@ -260,3 +262,5 @@ TEST_F(ControlTest, CursorRecordsPreferTheirResourceNumber)
     arrow.Apply();
     EXPECT_EQ(headless->CursorShape(), arrow.handle);
 }
+
+} // namespace unity_ControlTest

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_ControlWrappersTest {
+
 using namespace uitest;
 
 namespace {
@@ -621,3 +623,5 @@ TEST_F(ControlWrappersTest, SplitBarsTakeIdsFromTheSharedCounterAndPaintTheirEdg
     EXPECT_FALSE(first.IsDragging());
     EXPECT_EQ(GetCapture(), nullptr);
 }
+
+} // namespace unity_ControlWrappersTest

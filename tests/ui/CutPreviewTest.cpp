@@ -19,6 +19,8 @@
 #include <memory>
 #include <typeinfo>
 
+namespace unity_CutPreviewTest {
+
 namespace {
 
 using namespace uitest;
@@ -539,3 +541,5 @@ TEST_F(CutPreviewControlTest, OriginViewMarksTheStartPosition)
 }
 
 } // namespace
+
+} // namespace unity_CutPreviewTest

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace unity_CutterArtworkReferenceTest {
+
 namespace {
 
 using namespace uitest;
@@ -78,3 +80,5 @@ TEST(CutterArtworkReference, RendersAndMeasuresAlike)
 }
 
 } // namespace
+
+} // namespace unity_CutterArtworkReferenceTest

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_DialogTest {
+
 using namespace uitest;
 
 namespace {
@@ -497,3 +499,5 @@ TEST_F(DialogTest, CloseHidesAndDestroysAModelessDialog)
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(dialog.GetWindow(), nullptr);
 }
+
+} // namespace unity_DialogTest

@@ -10,6 +10,8 @@
 #include "platform/window/WindowConstants.h"
 #include "ui/controls/NuboControlDownloadManagerListView.h"
 
+namespace unity_DownloadListViewTest {
+
 using namespace uitest;
 
 namespace {
@@ -136,3 +138,5 @@ TEST_F(DownloadListTest, RowsUpdatesAndTheProgressCell)
     g_list = nullptr;
     DestroyWindow(owner);
 }
+
+} // namespace unity_DownloadListViewTest

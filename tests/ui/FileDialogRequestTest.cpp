@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace unity_FileDialogRequestTest {
+
 namespace {
 
 std::u16string Text(const WideStringBuffer& b)
@@ -181,3 +183,5 @@ TEST(FileExtensionList, MatchesWithoutRegardToCase)
     copy.SetFromPath(FilePath(u"/tmp/README"));
     EXPECT_EQ(copy.Count(), 0u);
 }
+
+} // namespace unity_FileDialogRequestTest

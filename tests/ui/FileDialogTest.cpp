@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_FileDialogTest {
+
 using namespace uitest;
 
 namespace {
@@ -165,3 +167,5 @@ TEST_F(FileDialogTest, TheRequestBecomesTheChoosersQuestion)
     EXPECT_EQ(chooser->asked.mode, FileChooserMode::Folder);
     EXPECT_EQ(chooser->asked.title, u"Only for folders");
 }
+
+} // namespace unity_FileDialogTest

@@ -20,7 +20,12 @@
 #include "ui/framework/Dialog.h"
 #include "ui/framework/WindowResourceBridge.h"
 
+#include "platform/window/GdiFont.h"
+#include "ui/framework/GdiBitmap.h"
+
 #include <cairo.h>
+
+namespace unity_GdiUtilitiesTest {
 
 using namespace uitest;
 
@@ -183,8 +188,6 @@ TEST_F(GdiUtilitiesTest, CutterSettingsFillDropListsThroughTheInstalledAccess)
 
 // ---- GDI fonts, colours and bitmaps --------------------------------------------------------------
 
-#include "platform/window/GdiFont.h"
-#include "ui/framework/GdiBitmap.h"
 
 TEST_F(GdiUtilitiesTest, FontHeightsFollowTheDevicesResolution)
 {
@@ -313,3 +316,5 @@ TEST_F(GdiUtilitiesTest, MemoryDCsDrawTheSamePixelsWithGdiAndCairo)
     EXPECT_EQ(GetPixel(memory->dc, 1, 1), CLR_INVALID);
     EXPECT_TRUE(MemoryDC::Destroy(memory));
 }
+
+} // namespace unity_GdiUtilitiesTest

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_MenuTest {
+
 using namespace uitest;
 
 namespace {
@@ -300,3 +302,5 @@ TEST_F(MenuButtonTest, PaintsTwoGreysAFrameAndTheSymbol)
             white = white || GetPixel(canvas.dc, x, y) == RGB(255, 255, 255);
     EXPECT_TRUE(white);
 }
+
+} // namespace unity_MenuTest

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_MessageBoxTest {
+
 using namespace uitest;
 
 namespace {
@@ -257,3 +259,5 @@ TEST_F(MessageBoxTest, NestedBoxesKeepTheirOwnRequests)
     EXPECT_EQ(innerAnswer, IDNO);
     EXPECT_EQ(outerAnswer, IDYES);
 }
+
+} // namespace unity_MessageBoxTest

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace unity_PlatformUtilitiesTest {
+
 using namespace uitest;
 
 namespace fs = std::filesystem;
@@ -176,3 +178,5 @@ TEST_F(WindowDCCacheTest, OneContextPerWindowReleasedAtExit)
     EXPECT_EQ(GetDCCairoContext(a), nullptr); // released
     ReleaseCachedWindowDCs(); // twice is harmless
 }
+
+} // namespace unity_PlatformUtilitiesTest

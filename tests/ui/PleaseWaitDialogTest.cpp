@@ -10,6 +10,8 @@
 #include <chrono>
 #include <thread>
 
+namespace unity_PleaseWaitDialogTest {
+
 using namespace uitest;
 
 namespace {
@@ -72,3 +74,5 @@ TEST_F(PleaseWaitTest, WorkerThreadEndsTheBox)
     EXPECT_TRUE(early.Run({}));
     EXPECT_EQ(early.GetDialog().GetEndResult(), 5);
 }
+
+} // namespace unity_PleaseWaitDialogTest

@@ -7,6 +7,8 @@
 #include "core/TextConversion.h"
 #include "ui/controls/NuboRecentProjectsMenu.h"
 
+namespace unity_RecentProjectsMenuTest {
+
 using namespace uitest;
 
 namespace {
@@ -56,3 +58,5 @@ TEST_F(RecentProjectsMenuTest, AttachAndRebuild)
     DestroyMenu(small);
     DestroyMenu(file);
 }
+
+} // namespace unity_RecentProjectsMenuTest

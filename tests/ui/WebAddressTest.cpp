@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace unity_WebAddressTest {
+
 using namespace uitest;
 namespace fs = std::filesystem;
 
@@ -88,3 +90,5 @@ TEST_F(WebAddressTest, PagesOpenOrTheUserIsToldThatNothingCould)
 }
 
 } // namespace
+
+} // namespace unity_WebAddressTest

@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <thread>
 
+namespace unity_WebBrowserTest {
+
 using namespace uitest;
 namespace fs = std::filesystem;
 
@@ -291,3 +293,5 @@ TEST_F(WebBrowserTest, HostGoesWhileADownloadRuns)
         DispatchMessageW(&msg); // what the thread posted last goes nowhere
     DestroyWindow(parent);
 }
+
+} // namespace unity_WebBrowserTest

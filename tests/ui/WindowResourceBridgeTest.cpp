@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+namespace unity_WindowResourceBridgeTest {
+
 TEST(WindowResourceBridge, WindowSystemReadsTheProgramsResources)
 {
     InstallWindowResourceProviders();
@@ -81,3 +83,5 @@ TEST(WindowResourceBridge, LookupsInOneModuleSeeOnlyThatModule)
     SetResourceProvider(nullptr);
     SetStringProvider(nullptr);
 }
+
+} // namespace unity_WindowResourceBridgeTest

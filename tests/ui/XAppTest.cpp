@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_XAppTest {
+
 using namespace uitest;
 
 namespace {
@@ -256,3 +258,5 @@ TEST_F(XAppTest, APictureClaimingAHugeSizeLeavesAnEmptyPicture)
     EXPECT_EQ(about.RunModal(kAboutBoxTemplate, nullptr), IDOK);
     EXPECT_FALSE(about.HasPicture());
 }
+
+} // namespace unity_XAppTest

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace unity_CommonDialogRenderTest {
+
 using namespace wintest;
 
 namespace {
@@ -207,3 +209,5 @@ TEST_F(CommonDialogRender, ADialogOfEveryCommonControlRendersToPng)
 }
 
 } // namespace
+
+} // namespace unity_CommonDialogRenderTest

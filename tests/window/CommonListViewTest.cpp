@@ -4,6 +4,8 @@
 
 #include "CommonControlsTestSupport.h"
 
+namespace unity_CommonListViewTest {
+
 using namespace wintest;
 
 namespace {
@@ -393,3 +395,5 @@ TEST_F(ListView, InsertedRowsSetTheRangeAtOnceAndTheBarIsDrawnWithThePaint)
 }
 
 } // namespace
+
+} // namespace unity_CommonListViewTest

@@ -3,6 +3,8 @@
 
 #include "CommonControlsTestSupport.h"
 
+namespace unity_CommonProgressTest {
+
 using namespace wintest;
 
 namespace {
@@ -93,3 +95,5 @@ TEST_F(Progress, AMarqueeBlockSlidesOnTheClockAndStops)
 }
 
 } // namespace
+
+} // namespace unity_CommonProgressTest

@@ -3,6 +3,8 @@
 
 #include "CommonControlsTestSupport.h"
 
+namespace unity_CommonStatusBarTest {
+
 using namespace wintest;
 
 namespace {
@@ -108,3 +110,5 @@ TEST_F(StatusBar, SimpleModeAndClicksNameThePart)
 }
 
 } // namespace
+
+} // namespace unity_CommonStatusBarTest

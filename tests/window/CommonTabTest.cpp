@@ -3,6 +3,8 @@
 
 #include "CommonControlsTestSupport.h"
 
+namespace unity_CommonTabTest {
+
 using namespace wintest;
 
 namespace {
@@ -142,3 +144,5 @@ TEST_F(Tab, DeletingAdjustsTheSelectionAndThePageAreaRoundTrips)
 }
 
 } // namespace
+
+} // namespace unity_CommonTabTest

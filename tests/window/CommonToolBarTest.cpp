@@ -4,6 +4,8 @@
 
 #include "CommonControlsTestSupport.h"
 
+namespace unity_CommonToolBarTest {
+
 using namespace wintest;
 
 namespace {
@@ -186,3 +188,5 @@ TEST_F(ToolBar, TooltipsAskTheParentByCommandId)
 }
 
 } // namespace
+
+} // namespace unity_CommonToolBarTest

@@ -6,6 +6,8 @@
 
 #include "platform/window/WindowResources.h"
 
+namespace unity_CommonToolTipTest {
+
 using namespace wintest;
 
 namespace {
@@ -172,3 +174,5 @@ TEST_F(ToolTip, DeactivatedTipsStayHiddenAndToolsGoWithTheirWindows)
 }
 
 } // namespace
+
+} // namespace unity_CommonToolTipTest

@@ -3,6 +3,8 @@
 
 #include "CommonControlsTestSupport.h"
 
+namespace unity_CommonTrackBarTest {
+
 using namespace wintest;
 
 namespace {
@@ -161,3 +163,5 @@ TEST_F(TrackBar, VerticalTrackbarsReportThroughVScrollAndTheWheelSteps)
 }
 
 } // namespace
+
+} // namespace unity_CommonTrackBarTest

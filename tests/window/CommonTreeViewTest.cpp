@@ -4,6 +4,8 @@
 
 #include "CommonControlsTestSupport.h"
 
+namespace unity_CommonTreeViewTest {
+
 using namespace wintest;
 
 namespace {
@@ -320,3 +322,5 @@ TEST_F(TreeView, ARightClickIsReportedWithTheItemDropHighlighted)
 }
 
 } // namespace
+
+} // namespace unity_CommonTreeViewTest

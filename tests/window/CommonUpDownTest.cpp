@@ -4,6 +4,8 @@
 
 #include "CommonControlsTestSupport.h"
 
+namespace unity_CommonUpDownTest {
+
 using namespace wintest;
 
 namespace {
@@ -179,3 +181,5 @@ TEST_F(UpDown, HoldingAnArrowRepeatsAndTheBuddysArrowKeysStep)
 }
 
 } // namespace
+
+} // namespace unity_CommonUpDownTest

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace unity_ControlsBasicRenderTest {
+
 using namespace wintest;
 
 namespace {
@@ -190,3 +192,5 @@ TEST_F(ControlsBasicRender, TheDialogIsDrawnWithEveryControl)
 }
 
 } // namespace
+
+} // namespace unity_ControlsBasicRenderTest

@@ -3,6 +3,8 @@
 
 #include "ControlsBasicTestSupport.h"
 
+namespace unity_ControlsButtonTest {
+
 using namespace wintest;
 
 namespace {
@@ -193,3 +195,5 @@ TEST_F(Statics, ImagesAreSwappedAndDrawn)
 }
 
 } // namespace
+
+} // namespace unity_ControlsButtonTest

@@ -4,6 +4,8 @@
 
 #include "ControlsBasicTestSupport.h"
 
+namespace unity_ControlsComboTest {
+
 using namespace wintest;
 
 namespace {
@@ -342,3 +344,5 @@ TEST_F(Combo, OwnerDrawnCombosDrawTheFieldAndTheItems)
 }
 
 } // namespace
+
+} // namespace unity_ControlsComboTest

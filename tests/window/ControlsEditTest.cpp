@@ -4,6 +4,8 @@
 
 #include "ControlsBasicTestSupport.h"
 
+namespace unity_ControlsEditTest {
+
 using namespace wintest;
 
 namespace {
@@ -326,3 +328,5 @@ TEST_F(Edit, DialogsSelectAllOnTabAndKeepReturnForTheDefaultButton)
 }
 
 } // namespace
+
+} // namespace unity_ControlsEditTest

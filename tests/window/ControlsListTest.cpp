@@ -3,6 +3,8 @@
 
 #include "ControlsBasicTestSupport.h"
 
+namespace unity_ControlsListTest {
+
 using namespace wintest;
 
 namespace {
@@ -269,3 +271,5 @@ TEST_F(List, LongListsScrollWithTheirScrollBar)
 }
 
 } // namespace
+
+} // namespace unity_ControlsListTest

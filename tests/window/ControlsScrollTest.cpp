@@ -3,6 +3,8 @@
 
 #include "ControlsBasicTestSupport.h"
 
+namespace unity_ControlsScrollTest {
+
 using namespace wintest;
 
 namespace {
@@ -325,3 +327,5 @@ TEST_F(Scroll, FrameScrollBarsAreClickedAndDragged)
 }
 
 } // namespace
+
+} // namespace unity_ControlsScrollTest

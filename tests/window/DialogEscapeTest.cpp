@@ -6,6 +6,8 @@
 
 #include "platform/window/DialogTemplate.h"
 
+namespace unity_DialogEscapeTest {
+
 using namespace wintest;
 
 namespace {
@@ -172,3 +174,5 @@ TEST_F(DialogEscape, AMessageBoxAnswersEscapeAsItsCancelOrItsLoneOk)
 }
 
 } // namespace
+
+} // namespace unity_DialogEscapeTest

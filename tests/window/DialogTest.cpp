@@ -3,6 +3,8 @@
 
 #include "WindowTestSupport.h"
 
+namespace unity_DialogTest {
+
 using namespace wintest;
 
 namespace {
@@ -537,3 +539,5 @@ TEST_F(DialogKeysAndDrawing, OwnerDrawnButtonsAreDrawnByTheirDialog)
 }
 
 } // namespace
+
+} // namespace unity_DialogTest

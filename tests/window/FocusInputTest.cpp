@@ -2,6 +2,8 @@
 
 #include "WindowTestSupport.h"
 
+namespace unity_FocusInputTest {
+
 using namespace wintest;
 
 namespace {
@@ -321,3 +323,5 @@ TEST_F(FocusInput, DroppedFilesReachTheWindowThatAcceptsThem)
 }
 
 } // namespace
+
+} // namespace unity_FocusInputTest

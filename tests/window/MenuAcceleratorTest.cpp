@@ -3,6 +3,8 @@
 
 #include "WindowTestSupport.h"
 
+namespace unity_MenuAcceleratorTest {
+
 using namespace wintest;
 
 namespace {
@@ -214,3 +216,5 @@ TEST_F(MenusAndAccelerators, TheMenuBarTakesRoomAndOpensItsPopups)
 }
 
 } // namespace
+
+} // namespace unity_MenuAcceleratorTest

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace unity_MessageBoxClipboardTest {
+
 using namespace wintest;
 
 namespace {
@@ -257,3 +259,5 @@ TEST_F(ClipboardTest, RegisteredNamesAndTheFormatsTheDesktopSees)
     }
     EXPECT_FALSE(IsDesktopClipboardFormat(CF_UNICODETEXT));
 }
+
+} // namespace unity_MessageBoxClipboardTest

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <thread>
 
+namespace unity_MessageLoopTest {
+
 using namespace wintest;
 
 namespace {
@@ -272,3 +274,5 @@ TEST_F(MessageLoop, MessagesForDestroyedWindowsAreDropped)
 }
 
 } // namespace
+
+} // namespace unity_MessageLoopTest

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+namespace unity_MessagePeekTest {
+
 using namespace wintest;
 
 namespace {
@@ -101,3 +103,5 @@ TEST_F(MessagePeek, InputTheBackEndDeliversDuringAPeekIsSeenByThatPeek)
 }
 
 } // namespace
+
+} // namespace unity_MessagePeekTest

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace unity_PaintTest {
+
 using namespace wintest;
 
 namespace {
@@ -335,3 +337,5 @@ TEST_F(Paint, AnisotropicMappingScalesAndMovesWhatIsDrawn)
     DeleteObject(blue);
     DeleteDC(mem);
 }
+
+} // namespace unity_PaintTest

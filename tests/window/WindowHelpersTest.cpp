@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unity_WindowHelpersTest {
+
 TEST(WindowHelpers, WorkAreaAndEnablingGoThroughTheWindowSystem)
 {
     UseHeadlessBackend();
@@ -23,3 +25,5 @@ TEST(WindowHelpers, WorkAreaAndEnablingGoThroughTheWindowSystem)
     DestroyWindow(window);
     ResetWindowSystemForTesting();
 }
+
+} // namespace unity_WindowHelpersTest

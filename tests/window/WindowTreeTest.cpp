@@ -2,6 +2,8 @@
 
 #include "WindowTestSupport.h"
 
+namespace unity_WindowTreeTest {
+
 using namespace wintest;
 
 namespace {
@@ -199,3 +201,5 @@ TEST_F(WindowTree, ShowAndEnableSendTheirMessagesOnlyOnChange)
 }
 
 } // namespace
+
+} // namespace unity_WindowTreeTest

@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace unity_WorkspaceFrameTest {
+
 using namespace uitest;
 namespace fs = std::filesystem;
 
@@ -385,3 +387,5 @@ TEST_F(WorkspaceFrameTest, ClosingStepsReloadAndRefresh)
     window->FinishInit();
     EXPECT_EQ(document->GetUnits(), 1);
 }
+
+} // namespace unity_WorkspaceFrameTest

@@ -16,6 +16,8 @@
 
 #include <filesystem>
 
+namespace unity_WorkspaceMenusTest {
+
 using namespace uitest;
 namespace fs = std::filesystem;
 
@@ -339,3 +341,5 @@ TEST_F(WorkspaceMenusTest, CutOfNothingLeavesPasteAsItWas)
     EXPECT_FALSE(Enabled(bar, 57635)) << "nothing selected to cut";
     EXPECT_FALSE(window->GetQuickbar()->GetButton(CZR_NuboQuickbarUI::Cut)->IsEnabled());
 }
+
+} // namespace unity_WorkspaceMenusTest

@@ -40,6 +40,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace unity_WorkspaceProjectsTest {
+
 using namespace uitest;
 namespace fs = std::filesystem;
 
@@ -1174,3 +1176,5 @@ TEST_F(WorkspaceProjectsTest, ExportWritesEachFormatWithAnExporterAndSaysWhatItC
         EXPECT_NE(headless->MessageBoxTexts().back().find(u"could not be written"), std::u16string::npos);
     }
 }
+
+} // namespace unity_WorkspaceProjectsTest

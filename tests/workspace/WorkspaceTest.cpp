@@ -52,6 +52,8 @@
 #include <atomic>
 #include <thread>
 
+namespace unity_WorkspaceTest {
+
 using namespace uitest;
 namespace fs = std::filesystem;
 
@@ -1239,3 +1241,5 @@ TEST_F(WorkspaceTest, RecentProjectsFillTheirMenuOpenAndComeBackAfterAClose)
     MSG message;
     PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
+
+} // namespace unity_WorkspaceTest

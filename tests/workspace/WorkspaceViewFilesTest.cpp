@@ -31,6 +31,8 @@
 #include <regex>
 #include <sstream>
 
+namespace unity_WorkspaceViewFilesTest {
+
 using namespace uitest;
 namespace fs = std::filesystem;
 
@@ -582,3 +584,5 @@ TEST(NuboChoosers, FilterSetsFollowOneAnotherAndFolderHandlersGoUncalled)
     }
     EXPECT_EQ(calls, 0);
 }
+
+} // namespace unity_WorkspaceViewFilesTest
