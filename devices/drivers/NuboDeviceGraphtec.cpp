@@ -422,6 +422,7 @@ void CZR_NuboDeviceGraphtec::PenUpTo(int32_t x, int32_t y)
         AppendCommand("M%d,%d", py, px);
         break;
     case kCraft:
+        EndDownRun();
         AppendCommand("L0");
         AppendCommand("M%d,%d", py, px);
         break;
@@ -442,7 +443,8 @@ void CZR_NuboDeviceGraphtec::PenDownTo(int32_t x, int32_t y)
         AppendCommand("D%d,%d", py, px);
         break;
     case kCraft:
-        AppendText(m_pointsSinceMove == 0 ? "D%d,%d" : ",%d,%d", py, px);
+        AppendText(m_pointsSinceMove == 0 || !downRunOpen ? "D%d,%d" : ",%d,%d", py, px);
+        downRunOpen = true;
         break;
     }
     ++m_pointsSinceMove;
@@ -475,6 +477,7 @@ void CZR_NuboDeviceGraphtec::BuildInit()
         SendBuffer();
         break;
     case kCraft: {
+        downRunOpen = false;
         commandBuffer.assign(1, kEtx);
         AppendCommand(pen ? "FC0" : "FC18");
         AppendCommand("TB99");
@@ -519,6 +522,8 @@ void CZR_NuboDeviceGraphtec::BuildEnd()
         }
         break;
     case kCraft:
+        // Its first ETX ends an open pen-down run.
+        downRunOpen = false;
         commandBuffer += kEtx;
         AppendCommand("&1,1,1");
         AppendCommand("TB50,0");

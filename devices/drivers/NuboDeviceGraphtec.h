@@ -59,12 +59,22 @@ public:
     void AppendText(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Writes the whole buffer and empties it; false when it was not written whole.
     bool SendBuffer();
+    // Pen-down points run on without a terminator while they follow each other; the command
+    // summary ends every command with ETX, so the run is ended before whatever comes next.
+    void EndDownRun()
+    {
+        if (downRunOpen)
+            commandBuffer += kEtx;
+        downRunOpen = false;
+    }
 
     std::string commandBuffer;
     int speed = 5;
     int force = 15;
     int jogCount = 0;
     bool marksShown = false;
+    // A pen-down run is open in the buffer.
+    bool downRunOpen = false;
     int matHeightSteps = 0;
     int matWidthSteps = 0;
     // How long a wait for the cutter's answer may last, and the pause between its polls.

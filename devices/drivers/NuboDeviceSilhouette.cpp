@@ -198,6 +198,7 @@ void CZR_NuboDeviceSilhouette::SendBufferChecked()
 
 void CZR_NuboDeviceSilhouette::PenUpTo(int32_t x, int32_t y)
 {
+    EndDownRun();
     if (static_cast<int>(commandBuffer.size()) > writeChunk && segmentCount > 2)
         SendBufferChecked();
     int32_t first = 0, second = 0;
@@ -211,7 +212,8 @@ void CZR_NuboDeviceSilhouette::PenDownTo(int32_t x, int32_t y)
 {
     int32_t first = 0, second = 0;
     MapPoint(x, y, first, second);
-    AppendText(segmentCount < 1 ? "D%d,%d" : ",%d,%d", first, second);
+    AppendText(segmentCount < 1 || !downRunOpen ? "D%d,%d" : ",%d,%d", first, second);
+    downRunOpen = true;
     ++segmentCount;
 }
 
@@ -252,6 +254,7 @@ bool CZR_NuboDeviceSilhouette::SendPaths(CZR_NuboProgress* jobProgress)
                     if (IsCancelled()) {
                         status = kStatusCancelled;
                         commandBuffer.clear();
+                        downRunOpen = false;
                         Sleep(500);
                         return true;
                     }
@@ -279,6 +282,7 @@ bool CZR_NuboDeviceSilhouette::SendPaths(CZR_NuboProgress* jobProgress)
                         // The cutter stopped taking data: nothing more would arrive either.
                         status = kStatusWriteFailed;
                         commandBuffer.clear();
+                        downRunOpen = false;
                         return false;
                     }
                     if (jobProgress)
@@ -345,6 +349,7 @@ void CZR_NuboDeviceSilhouette::AppendSmallWorkArea(const char* corner)
 
 void CZR_NuboDeviceSilhouette::AppendCraftStart()
 {
+    downRunOpen = false;
     commandBuffer.assign(1, kEtx);
     AppendToolHolder();
     AppendCommand("TB99");
@@ -376,6 +381,8 @@ void CZR_NuboDeviceSilhouette::BuildInit()
 
 void CZR_NuboDeviceSilhouette::BuildEnd()
 {
+    // Its first ETX ends an open pen-down run.
+    downRunOpen = false;
     commandBuffer += kEtx;
     AppendCommand("&1,1,1");
     AppendCommand("TB50,0");
@@ -499,6 +506,7 @@ void CZR_NuboDeviceSilhouette::ChangeTool(int32_t tool, bool autoBlade)
 {
     if (tool == m_lastTool)
         return;
+    EndDownRun();
     AppendCommand("J%d", tool + 1);
     SelectTool(tool);
     CZR_NuboCutterSettings* settings = GetSettings();
@@ -592,6 +600,7 @@ void CZR_NuboDeviceSilhouettePortrait::BuildInit()
     CZR_NuboCutterSettings* settings = GetSettings();
     extraOffsetX = 0;
     extraOffsetY = settings && settings->use_carrier_sheet ? 40 : 0;
+    downRunOpen = false;
     commandBuffer.clear();
     AppendCommand("FN0");
     AppendToolHolder();

@@ -82,6 +82,7 @@ bool CZR_NuboDeviceSilhouetteCameo3::Jog(int code, bool count)
 void CZR_NuboDeviceSilhouetteCameo3::BuildInit()
 {
     CZR_NuboCutterSettings* settings = GetSettings();
+    downRunOpen = false;
     commandBuffer.assign(1, kEtx);
     if (!regMarkMode) {
         const bool carrier = m_carrierForJob || (settings && settings->use_carrier_sheet);
@@ -105,6 +106,7 @@ void CZR_NuboDeviceSilhouetteCameo3::BuildInit()
 
 void CZR_NuboDeviceSilhouetteCameo3::PenUpTo(int32_t x, int32_t y)
 {
+    EndDownRun();
     if (static_cast<int>(commandBuffer.size()) > writeChunk && (segmentCount > 0 || bezierCount > 0))
         SendBufferChecked();
     int32_t first = 0, second = 0;
@@ -124,6 +126,7 @@ void CZR_NuboDeviceSilhouetteCameo3::PenDownTo(int32_t x, int32_t y)
 void CZR_NuboDeviceSilhouetteCameo3::CurveTo(int32_t x0, int32_t y0, int32_t c1x, int32_t c1y, int32_t c2x,
                                              int32_t c2y, int32_t x3, int32_t y3)
 {
+    EndDownRun();
     int32_t p[8];
     MapPoint(x0, y0, p[0], p[1]);
     MapPoint(c1x, c1y, p[2], p[3]);

@@ -15,7 +15,7 @@ walked = 0.0
 for segment in path.segments():
     if segment.start is None or segment.end is None or type(segment).__name__ == "Move":
         continue
-    length = segment.length(error=1e-9)
+    length = segment.length(error=1e-7)
     if walked + length >= target and length > 0:
         # Bisect the segment's own parameter on its measured length.
         low, high = 0.0, 1.0
