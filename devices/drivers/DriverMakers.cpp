@@ -3,6 +3,7 @@
 #include "cutters/CutterDeviceMakers.h"
 #include "cutters/brands/CutterBrands.h"
 #include "devices/drivers/HpglFamilyDriverMakers.h"
+#include "devices/drivers/NuboDeviceEcraft.h"
 #include "devices/drivers/NuboDeviceGraphtec.h"
 #include "devices/drivers/NuboDeviceSilhouette.h"
 #include "devices/drivers/NuboDeviceSilhouetteCameo3.h"
@@ -38,4 +39,5 @@ void InstallDriverMakers()
     InstallCutterDeviceMaker(57, &MakeDriver<CZR_NuboDeviceSilhouettePortrait2>);
     // The Xyron Wishblade speaks the Silhouette SD's commands.
     InstallCutterDeviceMaker(68, &MakeDriver<CZR_NuboDeviceSilhouette>);
+    InstallCutterDeviceMaker(10, &MakeDriver<CZR_NuboDeviceEcraft>);
 }
