@@ -5,6 +5,7 @@
 #include "devices/drivers/HpglFamilyDriverMakers.h"
 #include "devices/drivers/NuboDeviceEcraft.h"
 #include "devices/drivers/NuboDeviceGraphtec.h"
+#include "devices/drivers/NuboDevicePazzles.h"
 #include "devices/drivers/NuboDeviceSilhouette.h"
 #include "devices/drivers/NuboDeviceSilhouetteCameo3.h"
 
@@ -40,4 +41,6 @@ void InstallDriverMakers()
     // The Xyron Wishblade speaks the Silhouette SD's commands.
     InstallCutterDeviceMaker(68, &MakeDriver<CZR_NuboDeviceSilhouette>);
     InstallCutterDeviceMaker(10, &MakeDriver<CZR_NuboDeviceEcraft>);
+    InstallCutterDeviceMaker(36, &MakeDriver<CZR_NuboDevicePazzles>);
+    InstallCutterDeviceMaker(37, &MakeDriver<CZR_NuboDevicePazzlesVue>);
 }

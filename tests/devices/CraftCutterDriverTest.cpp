@@ -10,7 +10,9 @@
 #include "cutters/brands/CutterBrands.h"
 #include "devices/base/NuboLog.h"
 #include "devices/drivers/DriverMakers.h"
+#include "devices/drivers/NuboDeviceEcraft.h"
 #include "devices/drivers/NuboDeviceGraphtec.h"
+#include "devices/drivers/NuboDevicePazzles.h"
 #include "devices/drivers/NuboDeviceSilhouette.h"
 #include "devices/drivers/NuboDeviceSilhouetteCameo3.h"
 #include "tests/devices/DevicesTestSupport.h"
@@ -615,6 +617,9 @@ TEST(CraftDriverMakers, EachBrandMakesItsOwnDriver)
         {"SilhouettePortrait2", typeid(CZR_NuboDeviceSilhouettePortrait2)},
         {"SilhouetteCurio", typeid(CZR_NuboDeviceSilhouetteCurio)},
         {"Xyron", typeid(CZR_NuboDeviceSilhouette)},
+        {"Craftwell", typeid(CZR_NuboDeviceEcraft)},
+        {"Pazzles", typeid(CZR_NuboDevicePazzles)},
+        {"PazzlesVue", typeid(CZR_NuboDevicePazzlesVue)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.brandClass);

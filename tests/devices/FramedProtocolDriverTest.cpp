@@ -4,6 +4,8 @@
 #include "cutjob/builders/NuboEcraftCommandBuilder.h"
 #include "cutters/models/CraftwellSettings.h"
 #include "devices/drivers/NuboDeviceEcraft.h"
+#include "devices/drivers/NuboDevicePazzles.h"
+#include "platform/usb/UsbChannel.h"
 #include "tests/devices/DriverTestSupport.h"
 #include "tests/operations/OperationsTestSupport.h"
 
@@ -206,4 +208,185 @@ TEST_F(EcraftDriver, ACutterThatStopsAnsweringEndsTheJobWithStatus10)
     const std::string closing = Bytes(EcraftFrameText(0x00, {15, 94}));
     EXPECT_EQ(frames.substr(frames.size() - closing.size()), closing);
     EXPECT_LT(transport->sizes.size(), 16u);
+}
+
+namespace {
+
+template <class Base> class TestPazzles : public Base {
+public:
+    const CZR_NuboHpglCommandList* BuiltCommands() override { return &list; }
+    void Path(std::initializer_list<std::pair<double, double>> points)
+    {
+        auto path = std::make_unique<CZR_NuboHpglCommandCutPath>();
+        for (const auto& [x, y] : points)
+            path->finishedPoints.push_back({x, y, 0, 0});
+        list.commands.push_back(std::move(path));
+    }
+    CZR_NuboHpglCommandList list;
+};
+
+std::string Hex(const std::string& bytes)
+{
+    std::string text;
+    char piece[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(piece, sizeof piece, "%02X ", c);
+        text += piece;
+    }
+    return text;
+}
+
+class PazzlesDriver : public ::testing::Test {
+protected:
+    template <class Driver> ScriptedTransport* Attach(Driver& driver)
+    {
+        driver.cutter = &brand;
+        driver.finder = &finder;
+        driver.opened = 1;
+        driver.replyTimeLimitMs = 300;
+        driver.SetProgress(&progress);
+        transport->bytes.clear();
+        transport->sizes.clear();
+        return transport;
+    }
+    void SetUp() override { transport = finder.Hold(); }
+
+    RecordingClock clock;
+    ModelListBrand brand;
+    RecordingProgress progress;
+    ScriptFinder finder;
+    ScriptedTransport* transport = nullptr;
+};
+
+} // namespace
+
+TEST_F(PazzlesDriver, PointPacketsAndTheEndOfAJob)
+{
+    TestPazzles<CZR_NuboDevicePazzles> driver;
+    Attach(driver);
+    std::vector<std::pair<double, double>> points;
+    driver.list.commands.push_back(std::make_unique<CZR_NuboHpglCommandMove>(10, 20));
+    auto path = std::make_unique<CZR_NuboHpglCommandCutPath>();
+    for (int i = 0; i < 40; ++i)
+        path->finishedPoints.push_back({100.0 + i, 200.0, 0, 0});
+    driver.list.commands.push_back(std::move(path));
+    transport->replies = {"\x01", "\x02"};
+    EXPECT_TRUE(driver.SendPaths(&progress));
+    EXPECT_EQ(driver.status, 0);
+    // The first move alone, then the path: a move to its first point and 39 points (78 words) in a
+    // packet of 64 words and one of 14; the closing move and the end.
+    std::string expected = Hex(std::string("\x02\x10\x0a\x00\x14\x00", 6)) + Hex(std::string("\x02\x10\x64\x00\xc8\x00", 6));
+    expected += Hex(std::string("\x40\x18", 2));
+    std::string words;
+    for (int i = 1; i < 40; ++i)
+        words += std::string{static_cast<char>(100 + i), 0, static_cast<char>(200), 0};
+    expected += Hex(words.substr(0, 128)) + Hex(std::string("\x0e\x18", 2)) + Hex(words.substr(128));
+    expected += Hex(std::string("\x02\x10\x00\x00\x00\x00", 6)) + Hex(std::string("\x00\x38", 2));
+    EXPECT_EQ(Hex(transport->bytes), expected);
+    EXPECT_EQ(transport->reads, 2);
+}
+
+TEST_F(PazzlesDriver, ProtocolTable)
+{
+    // x = -5 goes as FB FF; the Vue keeps points off negative coordinates (moves are not clamped).
+    {
+        TestPazzles<CZR_NuboDevicePazzles> pazzles;
+        Attach(pazzles);
+        pazzles.AddPoint(-5, 7);
+        pazzles.FlushPoints(true);
+        EXPECT_EQ(Hex(transport->bytes), "02 18 FB FF 07 00 ");
+    }
+    {
+        TestPazzles<CZR_NuboDevicePazzlesVue> vue;
+        Attach(vue);
+        vue.AddPoint(-5, 7);
+        vue.FlushPoints(true);
+        EXPECT_EQ(Hex(transport->bytes), "02 18 00 00 07 00 ");
+        transport->bytes.clear();
+        vue.SendMarkPoint2(6, 1);
+        vue.SendMarkPoint2(5, 1);
+        EXPECT_EQ(Hex(transport->bytes), "03 88 02 00 06 00 01 00 03 88 00 00 05 00 01 00 ");
+    }
+    // Sixteen points (32 words) stay buffered; the seventeenth flushes them.
+    {
+        TestPazzles<CZR_NuboDevicePazzles> pazzles;
+        Attach(pazzles);
+        for (int i = 0; i < 16; ++i) {
+            pazzles.AddPoint(i, i);
+            pazzles.FlushPoints(false);
+        }
+        EXPECT_TRUE(transport->bytes.empty());
+        pazzles.AddPoint(16, 16);
+        pazzles.FlushPoints(false);
+        EXPECT_EQ(Hex(transport->bytes.substr(0, 2)), "22 18 ");
+        EXPECT_EQ(pazzles.WordCount(), 0);
+    }
+    // Speed and force past a byte go as the largest the byte holds.
+    {
+        TestPazzles<CZR_NuboDevicePazzles> pazzles;
+        Attach(pazzles);
+        pazzles.SendSpeed(300);
+        pazzles.SendForce(12);
+        EXPECT_EQ(Hex(transport->bytes), "01 20 FF 00 01 28 0C 00 ");
+    }
+}
+
+TEST_F(PazzlesDriver, RepliesCancelAndCoordinatesOutOfRange)
+{
+    // A cancel while waiting for the reply tells the cutter to pause and to abort.
+    {
+        TestPazzles<CZR_NuboDevicePazzles> pazzles;
+        Attach(pazzles);
+        pazzles.sending = 1;
+        progress.SetCancelled(true);
+        EXPECT_FALSE(pazzles.WaitReply());
+        EXPECT_EQ(Hex(transport->bytes), "16 18 18 ");
+        EXPECT_EQ(pazzles.status, 6);
+        progress.SetCancelled(false);
+    }
+    // Silence ends the wait after the time limit.
+    {
+        TestPazzles<CZR_NuboDevicePazzles> pazzles;
+        Attach(pazzles);
+        pazzles.sending = 1;
+        EXPECT_FALSE(pazzles.WaitReply());
+        EXPECT_LE(transport->reads, 5);
+    }
+    // A point past a 16-bit word fails the job before anything is sent.
+    {
+        TestPazzles<CZR_NuboDevicePazzles> pazzles;
+        Attach(pazzles);
+        pazzles.Path({{0, 0}, {40000, 0}});
+        EXPECT_FALSE(pazzles.SendPaths(&progress));
+        EXPECT_TRUE(transport->bytes.empty());
+        EXPECT_EQ(pazzles.status, CZR_NuboDevice::kStatusIncompleteJob);
+    }
+    // A cutter that takes nothing: the point packet gives up, status 10.
+    {
+        TestPazzles<CZR_NuboDevicePazzles> pazzles;
+        Attach(pazzles);
+        transport->take = 0;
+        pazzles.Path({{0, 0}, {10, 0}, {10, 10}});
+        EXPECT_FALSE(pazzles.SendPaths(&progress));
+        EXPECT_EQ(pazzles.status, CZR_NuboDevice::kStatusWriteFailed);
+        EXPECT_LE(transport->sizes.size(), 20u);
+    }
+}
+
+TEST_F(PazzlesDriver, TheVueAsksForItsOwnBulkPipes)
+{
+    JobFixture job;
+    job.Fill(brand.Model());
+    TestPazzles<CZR_NuboDevicePazzlesVue> vue;
+    Attach(vue);
+    vue.opened = 0;
+    transport->replies = {"\x01", "\x01"};
+    EXPECT_TRUE(vue.CutJob(&brand.Model(), &progress));
+    EXPECT_EQ(brand.Model().comm_params.preferredOutPipe, 0x02);
+    EXPECT_EQ(brand.Model().comm_params.preferredInPipe, 0x82);
+    EXPECT_EQ(transport->bytes.substr(0, 16), "IN;PZINSPV1.0;BJ");
+    const uint8_t endpoints[] = {0x01, 0x81, 0x02, 0x82, 0x03, 0x83};
+    const nubo::usb::BulkEndpoints chosen = nubo::usb::ChooseBulkEndpoints(endpoints, 6, 0x02, 0x82);
+    EXPECT_EQ(chosen.out, 0x02);
+    EXPECT_EQ(chosen.in, 0x82);
 }
