@@ -3,6 +3,7 @@
 #include "cutters/CutterDeviceMakers.h"
 #include "cutters/brands/CutterBrands.h"
 #include "devices/drivers/HpglFamilyDriverMakers.h"
+#include "devices/drivers/NuboDeviceCutPlugin.h"
 #include "devices/drivers/NuboDeviceEcraft.h"
 #include "devices/drivers/NuboDeviceGraphtec.h"
 #include "devices/drivers/NuboDevicePazzles.h"
@@ -43,4 +44,5 @@ void InstallDriverMakers()
     InstallCutterDeviceMaker(10, &MakeDriver<CZR_NuboDeviceEcraft>);
     InstallCutterDeviceMaker(36, &MakeDriver<CZR_NuboDevicePazzles>);
     InstallCutterDeviceMaker(37, &MakeDriver<CZR_NuboDevicePazzlesVue>);
+    InstallCutterDeviceMaker(71, &MakeDriver<CZR_NuboDeviceCutPlugin>);
 }
