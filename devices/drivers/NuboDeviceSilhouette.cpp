@@ -137,7 +137,8 @@ bool CZR_NuboDeviceSilhouette::CutJob(CZR_NuboCutterSettings* settings, CZR_Nubo
     CZR_NuboCutterSettings* model = GetSettings();
     if (!opened) {
         if (!model || !OpenPort(model->comm_params)) {
-            LogLine("Open Device Failed");
+            if (LogWord())
+                LogLine("Open Device Failed");
             status = kStatusNotFound;
             return false;
         }
