@@ -582,6 +582,21 @@ TEST_F(CraftDriver, SilhouetteMarkWaitNeedsAFullReply)
     }
 }
 
+TEST_F(CraftDriver, ACurveTooShortForPointsEndsAtItsEndPoint)
+{
+    CZR_NuboDeviceSilhouette driver;
+    RecordingTransport* transport = Record(driver);
+    auto builder = std::make_unique<CZR_NuboSilhouetteCommandBuilder>();
+    builder->Begin();
+    builder->Move(0, 0);
+    builder->CutCurve(0, 0, 1, 2, 2, 2, 3, 0);
+    builder->EndPath(false);
+    driver.builder = std::move(builder);
+    ASSERT_TRUE(driver.SendPaths(&progress));
+    // y first: the end point (3, 0), not the second control point (2, 2).
+    EXPECT_NE(transport->bytes.find(Commands({"M0,0", "D0,3"})), std::string::npos) << transport->bytes;
+}
+
 TEST_F(CraftDriver, HostileCoordinatesEndInBoundedOutput)
 {
     CZR_NuboDeviceSilhouetteCameo3 driver;
