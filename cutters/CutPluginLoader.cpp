@@ -92,7 +92,7 @@ void CZR_NuboCutPluginLoader::ToPluginInches(double stepsX, double stepsY, int32
 }
 
 bool CZR_NuboCutPluginLoader::SendJob(const std::vector<CutPluginCommand>& commands, int32_t originCorner,
-                                      double matWidthInches, double matHeightInches)
+                                      double matWidthInches, double matHeightInches, const std::atomic<bool>* cancel)
 {
     if (m_handle == 0)
         return false;
@@ -100,7 +100,12 @@ bool CZR_NuboCutPluginLoader::SendJob(const std::vector<CutPluginCommand>& comma
         ToPluginInches(sx, sy, originCorner, matWidthInches, matHeightInches, x, y);
     };
     m_exports.begin(m_handle);
+    bool cancelled = false;
     for (const CutPluginCommand& command : commands) {
+        if (cancel && cancel->load()) {
+            cancelled = true;
+            break;
+        }
         double x = 0, y = 0;
         inches(command.x, command.y, x, y);
         switch (command.kind) {
@@ -120,5 +125,5 @@ bool CZR_NuboCutPluginLoader::SendJob(const std::vector<CutPluginCommand>& comma
         }
     }
     m_exports.end(m_handle);
-    return true;
+    return !cancelled;
 }

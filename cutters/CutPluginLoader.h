@@ -6,6 +6,7 @@
 // Coordinates reach the plug-in in inches: device steps divided by 404, then mirrored by the
 // brand's origin corner against the mat (x against its height, y against its width).
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -39,9 +40,10 @@ public:
 
     bool FindDevice();
     bool OpenDevice();
-    // Begin, one call per command in order, End. False when nothing is loaded.
+    // Begin, one call per command in order, End. False when nothing is loaded, or when the cancel
+    // flag (polled between calls) stopped the commands; End is called all the same.
     bool SendJob(const std::vector<CutPluginCommand>& commands, int32_t originCorner, double matWidthInches,
-                 double matHeightInches);
+                 double matHeightInches, const std::atomic<bool>* cancel = nullptr);
 
     // A device point in the plug-in's inches.
     static void ToPluginInches(double stepsX, double stepsY, int32_t originCorner, double matWidthInches,

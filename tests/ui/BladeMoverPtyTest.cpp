@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 
 #include "devices/drivers/NuboDeviceRoland.h"
+#include "devices/drivers/NuboDeviceSilhouetteCameo3.h"
 #include "devices/finder/NuboUsbBase.h"
 #include "devices/transports/GenericComIO.h"
 #include "ui/controls/NuboControlBladeMover.h"
@@ -93,6 +94,62 @@ TEST_F(BladeMoverPty, HpglPadMovesARolandOverASerialLine)
         std::snprintf(expected, sizeof expected, "PU%d,%d;", 5000 + c.dx + 7, 5000 + c.dy - 3);
         EXPECT_EQ(Drain(master), expected) << c.key << "/" << c.modifiers;
     }
+    driver.finder = nullptr;
+    close(master);
+}
+
+// Exactly count bytes as the cutter side receives them, waiting at most 2 s.
+std::string DrainBytes(int master, size_t count)
+{
+    std::string got;
+    char buffer[64];
+    pollfd fd{master, POLLIN, 0};
+    while (got.size() < count && poll(&fd, 1, 2000) > 0) {
+        const ssize_t n = read(master, buffer, std::min(sizeof buffer, count - got.size()));
+        if (n <= 0)
+            break;
+        got.append(buffer, size_t(n));
+    }
+    return got;
+}
+
+TEST_F(BladeMoverPty, SilhouettePadJogsACameo3OverASerialLine)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave = ptsname(master);
+
+    PreviewBrand cutter(45, 0);
+    CZR_NuboDeviceSilhouetteCameo3 driver;
+    driver.cutter = &cutter;
+    auto transport = std::make_unique<CZR_NuboDevice_GenericComIO>(&cutter);
+    transport->port.kind = kConnectionSerial;
+    transport->port.number = 1;
+    transport->port.path.Assign(std::u16string(slave.begin(), slave.end()).c_str());
+    ASSERT_TRUE(transport->Open(CZR_DeviceCommSettings{}));
+    PortFinder finder;
+    finder.Hold(std::move(transport));
+    driver.finder = &finder;
+    driver.opened = 1;
+
+    {
+        CZR_NuboControlBladeMoverSilhouette pad(nullptr, &driver);
+        HWND parent = TopLevel(u"Pad", 0, 0, 300, 300);
+        CreateWindowExW(0, u"WNDCLASS_BLADE_MOVER", u"", WS_CHILD | WS_VISIBLE, 0, 0, 160, 160, parent,
+                        reinterpret_cast<HMENU>(static_cast<uintptr_t>(1462)), nullptr, nullptr);
+        ASSERT_TRUE(pad.AttachToDialogItem(1462, &parent, 0));
+        // The left arrow starts a continuous move, its release stops it.
+        pad.OnKeyDown(VK_LEFT, 0);
+        EXPECT_EQ(DrainBytes(master, 3), std::string("\x1b\x00\x08", 3));
+        pad.OnKeyUp(VK_LEFT, 0);
+        EXPECT_EQ(DrainBytes(master, 3), std::string("\x1b\x00\x00", 3));
+        pad.OnKeyDown(VK_DOWN, 0);
+        pad.OnKeyUp(VK_DOWN, 0);
+        EXPECT_EQ(DrainBytes(master, 6), std::string("\x1b\x00\x01\x1b\x00\x00", 6));
+    }
+    EXPECT_EQ(driver.jogCount, 2);
     driver.finder = nullptr;
     close(master);
 }
