@@ -9,6 +9,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace unity_SilhouetteBuilderTest {
+
 namespace {
 
 using Kind = CZR_NuboSilhouetteCommand::Kind;
@@ -229,3 +231,5 @@ TEST(SilhouetteBuilder, MirrorFlipsAboutTheBoxCentre)
     EXPECT_EQ(LineAt(builder, 1).x1, 0);
     EXPECT_EQ(LineAt(builder, 1).y1, 50);
 }
+
+} // namespace unity_SilhouetteBuilderTest

@@ -29,6 +29,8 @@
 #include <typeinfo>
 #include <unistd.h>
 
+namespace unity_CraftCutterDriverTest {
+
 namespace {
 
 constexpr char kEtx = '\x03';
@@ -646,3 +648,5 @@ TEST(CraftDriverMakers, EachBrandMakesItsOwnDriver)
         EXPECT_EQ(driver->cutter, brand.get());
     }
 }
+
+} // namespace unity_CraftCutterDriverTest

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <sstream>
 
+namespace unity_CutPluginDriverTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -109,3 +111,5 @@ TEST_F(CutPluginDriver, CancelStillEndsTheCuttingAndAMissingExportFindsNoCutter)
     EXPECT_EQ(driver.status, 19);
     EXPECT_FALSE(fs::exists(folder / "calls.log"));
 }
+
+} // namespace unity_CutPluginDriverTest

@@ -13,6 +13,8 @@
 
 #include <deque>
 
+namespace unity_FramedProtocolDriverTest {
+
 namespace {
 
 // A transport that answers each read with the next scripted piece (nothing once they run out).
@@ -390,3 +392,5 @@ TEST_F(PazzlesDriver, TheVueAsksForItsOwnBulkPipes)
     EXPECT_EQ(chosen.out, 0x02);
     EXPECT_EQ(chosen.in, 0x82);
 }
+
+} // namespace unity_FramedProtocolDriverTest

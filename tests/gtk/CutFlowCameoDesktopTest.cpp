@@ -36,6 +36,8 @@
 #include <sstream>
 #include <thread>
 
+namespace unity_CutFlowCameoDesktopTest {
+
 using namespace gtktest;
 namespace fs = std::filesystem;
 
@@ -242,3 +244,5 @@ TEST(CutFlowDesktop, CameoOnAPseudoTerminalCuts)
 
     window.reset();
 }
+
+} // namespace unity_CutFlowCameoDesktopTest
