@@ -122,6 +122,9 @@ public:
     // Null: the callbacks never transform points themselves.
     virtual const CZR_Matrix2D* CurrentMatrix() const;
 
+    // The reader's status of the last import: kSvgTooLarge (8) when the file was refused for
+    // holding more than one import takes.
+    int32_t GetReadStatus() const { return m_readStatus; }
     double GetResolutionX() const { return m_resolutionX; }
     double GetResolutionY() const { return m_resolutionY; }
 
@@ -181,4 +184,5 @@ private:
     std::unique_ptr<CZR_NuboObject> m_closedPatternGroup;
     std::vector<const zrsvgparser::CZR_SvgElement*> m_patternsDrawing;
     size_t m_patternObjects = 0;
+    int32_t m_readStatus = 0;
 };

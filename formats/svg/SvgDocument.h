@@ -32,6 +32,8 @@ constexpr int32_t kElementLine = 8;
 constexpr int32_t kElementRect = 9;
 constexpr int32_t kElementText = 10;
 constexpr int32_t kElementGradient = 11;
+// Draws only its first child whose conditions hold.
+constexpr int32_t kElementSwitch = 12;
 constexpr int32_t kElementPattern = 13;
 constexpr int32_t kElementImage = 14;
 constexpr int32_t kElementClipPath = 15; // no element creates one
@@ -45,12 +47,18 @@ constexpr size_t kMaxElementDepth = 256;
 constexpr size_t kMaxCopiedElements = 100000;
 // Decompressed bytes one reading takes from a file; more ends it as a read error.
 constexpr uint64_t kMaxInflatedBytes = uint64_t(256) << 20;
+// Elements one reading creates (copies made by use elements aside), and the memory its tree
+// takes; more ends the reading at once with kSvgTooLarge and the document is not drawn.
+constexpr size_t kMaxElements = 500000;
+constexpr uint64_t kMaxTreeBytes = uint64_t(512) << 20;
 
 // Aspect flags of a viewBox: the alignment in the low four bits (0 no viewBox, 1 a viewBox without
 // a recognised alignment, 2 to 10 xMinYMin to xMaxYMax), then meet and slice.
 constexpr uint32_t kAspectAlignMask = 0x0F;
 constexpr uint32_t kAspectMeet = 0x10;
 constexpr uint32_t kAspectSlice = 0x20;
+// preserveAspectRatio="none": each axis fills the viewport on its own.
+constexpr uint32_t kAspectNone = 0x40;
 
 struct CZR_SvgViewport {
     CZR_SvgLength width;
@@ -85,6 +93,9 @@ public:
     bool hasClass = false;
     // A viewBox with a width or height that is not positive disables the element.
     bool disabled = false;
+    // A child of a switch: whether its requiredFeatures, requiredExtensions and systemLanguage
+    // hold (an element without them holds).
+    bool conditionsHold = true;
     std::string id;
     std::string className;
     std::vector<std::unique_ptr<CZR_SvgElement>> children;
@@ -176,6 +187,8 @@ private:
     bool m_isForward = false;
     int32_t m_status = kSvgOk;
     size_t m_copiedElements = 0;
+    size_t m_elementCount = 0;
+    uint64_t m_treeBytes = 0;
 };
 
 } // namespace zrsvgparser

@@ -116,7 +116,7 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb)
     const char* name = hasId ? id.c_str() : nullptr;
     const bool clipped = style.clipPath != nullptr;
     const bool masked = !clipped && style.maskElement != nullptr;
-    const bool container = kind == kElementSvg || kind == kElementGroup;
+    const bool container = kind == kElementSvg || kind == kElementGroup || kind == kElementSwitch;
     const bool groupKind = container || kind == kElementUse;
     bool transformSent = false;
 
@@ -180,6 +180,14 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb)
                 if (status == kSvgOk)
                     status = childStatus;
             }
+            break;
+        case kElementSwitch:
+            // One alternative is drawn: the first whose conditions hold.
+            for (const auto& child : children)
+                if (child->conditionsHold) {
+                    status = child->Draw(cb);
+                    break;
+                }
             break;
         case kElementUse:
             for (const auto& child : children)

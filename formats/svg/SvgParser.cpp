@@ -73,6 +73,9 @@ bool CZR_SvgParser::GetRootViewBox(double box[4], uint32_t& aspect) const
 
 void CZR_SvgParser::Draw()
 {
+    // A document beyond the limits is refused whole, not drawn in part.
+    if (m_status == kSvgTooLarge)
+        return;
     if (m_document && m_document->root)
         m_document->root->Draw(m_callbacks);
 }
