@@ -6,6 +6,7 @@
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectShape.h"
 #include "formats/svg/NuboObjectImporterSvg.h"
+#include "tests/formats/SvgBenchmarkArtwork.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,21 +35,7 @@ const GeneratedFile& BenchFile()
         FilePath path;
         if (!path.SetInTempFolder(u"svg-import-bench.svg", false))
             return generated;
-        std::string text = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4000\" "
-                           "height=\"4000\" viewBox=\"0 0 4000 4000\">\n";
-        char line[256];
-        for (int i = 0; i < kPaths; ++i) {
-            if (i % 1000 == 0)
-                text += i ? "</g>\n<g fill=\"#336699\" stroke=\"none\">\n" : "<g fill=\"#336699\" stroke=\"none\">\n";
-            const double x = (i % 447) * 8.9 + 1.25;
-            const double y = (i / 447) * 8.9 + 2.5;
-            std::snprintf(line, sizeof line,
-                          "<path id=\"p%d\" d=\"M%.2f %.2f c1.25 -2.5 4.75 -2.5 6 0 l0.5 3.25 q-3.5 2.75 -6.5 0 z "
-                          "m1.5 0.75 h2.5 v1.25 z\"/>\n",
-                          i, x, y);
-            text += line;
-        }
-        text += "</g>\n</svg>\n";
+        const std::string text = SvgBenchmarkArtwork(kPaths);
         if (path.WriteAllBytes(text.data(), text.size())) {
             generated.path = path.GetNativePath();
             generated.bytes = text.size();

@@ -14,6 +14,7 @@
 #include "imaging/codecs/RasterImporters.h"
 #include "imaging/MediaImporter.h"
 #include "tests/formats/FormatsTestSupport.h"
+#include "tests/formats/SvgPlacementFixtures.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -118,42 +119,11 @@ InkCount CompareInk(cairo_surface_t* ours, cairo_surface_t* theirs)
     return count;
 }
 
-// Pictures are decoded through the raster importers, as the program installs them at start.
-void InstallRasterImporters()
-{
-    if (!GetMediaImporterRegistry())
-        if (CZR_MediaImporterRegistry* registry = CreateMediaImporterRegistry())
-            RegisterRasterImporters(*registry);
-}
+} // namespace
 
-// Imports the file (kept in place, one user unit a document unit), puts the result on a page and
-// draws the page with the picture exporter at 96 dots per inch: one pixel a document unit.
-bool ExportImport(const std::filesystem::path& svg, const std::function<void(cairo_surface_t*)>& use)
+std::vector<SvgFixture> SvgPlacementFixtures()
 {
-    CZR_NuboObjectImporterSvg importer;
-    std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(svg), kImportKeepPosition | kImportUserUnits96);
-    CZR_NuboDocument document;
-    document.SetOrientation(kMatVertical, false);
-    CZR_NuboPage* page = document.AddPage(true);
-    if (result && !page->AddObject(result, 0, nullptr))
-        return false;
-    InstallRasterImporters();
-    CZR_NuboImageRenderOptions options;
-    CZR_NuboImageExporter exporter;
-    if (!exporter.Setup(&document, page, options) || !exporter.Render())
-        return false;
-    use(exporter.GetContext().GetSurface());
-    return true;
-}
-
-struct Fixture {
-    std::string name;
-    std::string svg;
-};
-
-std::vector<Fixture> Fixtures()
-{
-    std::vector<Fixture> out;
+    std::vector<SvgFixture> out;
     const std::string head = kHead;
     out.push_back({"rotate-one-number", head + "width='200' height='160'>"
                                               "<rect x='60' y='10' width='70' height='40' transform='rotate(30)'/>"
@@ -225,6 +195,36 @@ std::vector<Fixture> Fixtures()
     return out;
 }
 
+namespace {
+
+// Pictures are decoded through the raster importers, as the program installs them at start.
+void InstallRasterImporters()
+{
+    if (!GetMediaImporterRegistry())
+        if (CZR_MediaImporterRegistry* registry = CreateMediaImporterRegistry())
+            RegisterRasterImporters(*registry);
+}
+
+// Imports the file (kept in place, one user unit a document unit), puts the result on a page and
+// draws the page with the picture exporter at 96 dots per inch: one pixel a document unit.
+bool ExportImport(const std::filesystem::path& svg, const std::function<void(cairo_surface_t*)>& use)
+{
+    CZR_NuboObjectImporterSvg importer;
+    std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(svg), kImportKeepPosition | kImportUserUnits96);
+    CZR_NuboDocument document;
+    document.SetOrientation(kMatVertical, false);
+    CZR_NuboPage* page = document.AddPage(true);
+    if (result && !page->AddObject(result, 0, nullptr))
+        return false;
+    InstallRasterImporters();
+    CZR_NuboImageRenderOptions options;
+    CZR_NuboImageExporter exporter;
+    if (!exporter.Setup(&document, page, options) || !exporter.Render())
+        return false;
+    use(exporter.GetContext().GetSurface());
+    return true;
+}
+
 } // namespace
 
 TEST(SvgPlacement, ImportedArtworkInksWhatRsvgConvertInks)
@@ -235,7 +235,7 @@ TEST(SvgPlacement, ImportedArtworkInksWhatRsvgConvertInks)
     const std::filesystem::path stylesheet = folder / "cut.css";
     WriteFileText(stylesheet, "* { stroke-width: 1px !important; } text { display: none !important; }");
     int index = 0;
-    for (const Fixture& fixture : Fixtures()) {
+    for (const SvgFixture& fixture : SvgPlacementFixtures()) {
         SCOPED_TRACE(fixture.name);
         const std::string stem = std::to_string(index++) + "-" + fixture.name;
         const std::filesystem::path svg = folder / (stem + ".svg");
