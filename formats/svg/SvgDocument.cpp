@@ -475,7 +475,7 @@ size_t CZR_SvgElement::Height() const
 
 // ---- Id index -------------------------------------------------------------------------------------
 
-SvgIdIndex::SvgIdIndex() : m_buckets(PrimeNotBelow(100)) {}
+SvgIdIndex::SvgIdIndex() : m_heads(PrimeNotBelow(100), kNone) {}
 
 uint32_t SvgIdIndex::Hash(std::string_view id)
 {
@@ -485,31 +485,66 @@ uint32_t SvgIdIndex::Hash(std::string_view id)
     return h;
 }
 
-void SvgIdIndex::Rebuild(size_t minimum)
+void SvgIdIndex::Rebuild(size_t minimum) const
 {
-    std::vector<std::vector<Entry>> buckets(PrimeNotBelow(minimum));
-    for (auto& bucket : m_buckets)
-        for (auto& entry : bucket)
-            buckets[Hash(entry.id) % buckets.size()].push_back(std::move(entry));
-    m_buckets.swap(buckets);
+    m_heads.assign(PrimeNotBelow(minimum), kNone);
+    // Walked backwards, each chain ends up in the order of entry.
+    for (size_t i = m_entries.size(); i-- > 0;) {
+        uint32_t& head = m_heads[Hash(m_entries[i].id) % m_heads.size()];
+        m_entries[i].next = head;
+        head = static_cast<uint32_t>(i);
+    }
+}
+
+CZR_SvgElement* SvgIdIndex::Lookup(std::string_view id, uint32_t hash) const
+{
+    for (uint32_t i = m_heads[hash % m_heads.size()]; i != kNone; i = m_entries[i].next)
+        if (m_entries[i].id == id)
+            return m_entries[i].element;
+    return nullptr;
+}
+
+void SvgIdIndex::TakePending() const
+{
+    if (m_pending.empty())
+        return;
+    // The table grows once for everything waiting (a bucket for every entry at most).
+    const size_t wanted = m_entries.size() + m_pending.size();
+    if (wanted > m_heads.size() && wanted < size_t(kNone)) {
+        m_entries.reserve(wanted);
+        Rebuild(wanted);
+    }
+    for (auto& [id, element] : m_pending) {
+        const uint32_t hash = Hash(id);
+        if (Lookup(id, hash) || m_entries.size() >= size_t(kNone) - 1)
+            continue;
+        uint32_t& head = m_heads[hash % m_heads.size()];
+        // Appended at the chain's end, so the first entry of an id is found first.
+        const uint32_t index = static_cast<uint32_t>(m_entries.size());
+        m_entries.push_back(Entry{std::move(id), element, kNone});
+        if (head == kNone) {
+            head = index;
+        } else {
+            uint32_t last = head;
+            while (m_entries[last].next != kNone)
+                last = m_entries[last].next;
+            m_entries[last].next = index;
+        }
+    }
+    m_pending.clear();
+    if (m_entries.size() > m_heads.size())
+        Rebuild(m_entries.size());
 }
 
 void SvgIdIndex::Add(const std::string& id, CZR_SvgElement* element)
 {
-    if (Find(id))
-        return;
-    m_buckets[Hash(id) % m_buckets.size()].push_back(Entry{id, element});
-    ++m_count;
-    if (m_count > m_buckets.size())
-        Rebuild(m_count);
+    m_pending.emplace_back(id, element);
 }
 
 CZR_SvgElement* SvgIdIndex::Find(std::string_view id) const
 {
-    for (const Entry& entry : m_buckets[Hash(id) % m_buckets.size()])
-        if (entry.id == id)
-            return entry.element;
-    return nullptr;
+    TakePending();
+    return Lookup(id, Hash(id));
 }
 
 // ---- Building the tree from XML events ------------------------------------------------------------
@@ -602,6 +637,10 @@ private:
     int32_t StartGradient(const char** attributes, int32_t type);
     // Fills the use element with a copy of what it refers to, within the limits.
     void CopyReference(CZR_SvgElement& use, const char* reference);
+    // Path data is parsed into lists that are kept from element to element and then copied at
+    // their exact size: the lists of a long file's paths are not grown one number at a time.
+    CZR_SvgPathData& StartScratchPath();
+    void KeepScratchPath(CZR_SvgPathData& out) const;
 
     CZR_SvgDocument& m_document;
     XML_Parser m_parser = nullptr;
@@ -614,6 +653,7 @@ private:
     std::string m_lastStarted;
     CZR_SvgElement* m_created = nullptr;
     bool m_tooLarge = false;
+    CZR_SvgPathData m_scratchPath;
 };
 
 const SvgTreeBuilder::Row SvgTreeBuilder::kRows[] = {
@@ -909,7 +949,38 @@ int32_t SvgTreeBuilder::StartPath(const char** attributes)
     const char* data = FindAttribute(attributes, "d");
     if (!data)
         return kSvgParseError;
-    return ParseSvgPathData(data, *opened.element->path);
+    CZR_SvgPathData& scratch = StartScratchPath();
+    const int32_t status = ParseSvgPathData(data, scratch);
+    KeepScratchPath(*opened.element->path);
+    return status;
+}
+
+CZR_SvgPathData& SvgTreeBuilder::StartScratchPath()
+{
+    std::vector<uint8_t> ops = std::move(m_scratchPath.ops);
+    std::vector<double> numbers = std::move(m_scratchPath.numbers);
+    ops.clear();
+    numbers.clear();
+    m_scratchPath = CZR_SvgPathData{};
+    m_scratchPath.ops = std::move(ops);
+    m_scratchPath.numbers = std::move(numbers);
+    return m_scratchPath;
+}
+
+void SvgTreeBuilder::KeepScratchPath(CZR_SvgPathData& out) const
+{
+    // One allocation of the exact size for each list, however the scratch lists grew.
+    out.ops.assign(m_scratchPath.ops.begin(), m_scratchPath.ops.end());
+    out.numbers.assign(m_scratchPath.numbers.begin(), m_scratchPath.numbers.end());
+    out.firstX = m_scratchPath.firstX;
+    out.firstY = m_scratchPath.firstY;
+    out.currentX = m_scratchPath.currentX;
+    out.currentY = m_scratchPath.currentY;
+    out.cubicX = m_scratchPath.cubicX;
+    out.cubicY = m_scratchPath.cubicY;
+    out.quadX = m_scratchPath.quadX;
+    out.quadY = m_scratchPath.quadY;
+    out.lastOp = m_scratchPath.lastOp;
 }
 
 int32_t SvgTreeBuilder::StartPoints(const char** attributes, bool close)
@@ -921,7 +992,10 @@ int32_t SvgTreeBuilder::StartPoints(const char** attributes, bool close)
     const char* points = FindAttribute(attributes, "points");
     if (!points)
         return kSvgParseError;
-    return ParseSvgPoints(points, *opened.element->path, close);
+    CZR_SvgPathData& scratch = StartScratchPath();
+    const int32_t status = ParseSvgPoints(points, scratch, close);
+    KeepScratchPath(*opened.element->path);
+    return status;
 }
 
 int32_t SvgTreeBuilder::StartPolygon(const char** attributes)

@@ -116,25 +116,41 @@ private:
 };
 
 // Element ids to elements: a chained hash table whose bucket counts are primes, growing when the
-// entries outnumber the buckets. The first element entered with an id keeps it.
+// entries outnumber the buckets. The first element entered with an id keeps it. Ids are only
+// collected while they are entered; the table takes them in when it is next asked, so a document
+// whose ids nobody looks up never builds it, and one that does grows it once per lookup at most.
 class SvgIdIndex {
 public:
     SvgIdIndex();
     void Add(const std::string& id, CZR_SvgElement* element);
     CZR_SvgElement* Find(std::string_view id) const;
-    size_t Size() const { return m_count; }
-    size_t BucketCount() const { return m_buckets.size(); }
+    size_t Size() const
+    {
+        TakePending();
+        return m_entries.size();
+    }
+    size_t BucketCount() const
+    {
+        TakePending();
+        return m_heads.size();
+    }
 
 private:
     struct Entry {
         std::string id;
         CZR_SvgElement* element;
+        uint32_t next; // the next entry of the same bucket, or kNone
     };
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
     static uint32_t Hash(std::string_view id);
-    void Rebuild(size_t minimum);
+    CZR_SvgElement* Lookup(std::string_view id, uint32_t hash) const;
+    void Rebuild(size_t minimum) const;
+    void TakePending() const;
 
-    std::vector<std::vector<Entry>> m_buckets;
-    size_t m_count = 0;
+    // Entries and bucket heads index into m_entries; chains keep the order of entry.
+    mutable std::vector<Entry> m_entries;
+    mutable std::vector<uint32_t> m_heads;
+    mutable std::vector<std::pair<std::string, CZR_SvgElement*>> m_pending;
 };
 
 class CZR_SvgDocument {
