@@ -205,6 +205,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::ImportFromParser(bool
         // file's tree and objects need not be held at once.
         CZR_SvgParser parser;
         Prepare(parser);
+        parser.SetDocumentFolder(m_documentFolder);
         read = fromFile ? parser.ReadFile(file) : parser.ReadMemory(buffer, length);
         m_readStatus = parser.GetReadStatus();
         // A document beyond the reader's limits is refused whole.
@@ -230,7 +231,11 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::Import(const FilePath
     FILE* file = OpenRegularFile(path);
     if (!file)
         return nullptr;
+    // Pictures the file names relatively lie beside it.
+    const FilePath folder(path.GetFolder(false));
+    m_documentFolder = folder.IsEmpty() ? std::string() : folder.GetNativePath();
     std::unique_ptr<CZR_NuboObject> result = ImportFromParser(true, file, nullptr, 0, flags);
+    m_documentFolder.clear();
     if (result) {
         const std::u16string fileName = path.GetFileName(false);
         const WideStringBuffer name(fileName.c_str());

@@ -188,6 +188,9 @@ public:
     const std::unordered_map<std::string, std::string>& CssStoreB() const { return m_cssB; }
 
     std::unique_ptr<CZR_SvgElement> root;
+    // The folder of the file read (native path), where relative picture references are found;
+    // empty for a document read from memory or of unknown place.
+    std::string folder;
 
 private:
     friend class SvgTreeBuilder;

@@ -223,7 +223,7 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb)
         case kElementImage:
             if (l[2].value != 0.0 && l[3].value != 0.0) {
                 CZR_Image image;
-                status = LoadSvgImage(text, image);
+                status = LoadSvgImage(text, document ? document->folder : std::string(), image);
                 if (status == kSvgOk)
                     cb.DrawImage(u, image.GetPixels(), image.GetWidth(), image.GetHeight(), l[0], l[1], l[2], l[3]);
             }

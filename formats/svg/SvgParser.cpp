@@ -23,6 +23,7 @@ bool CZR_SvgParser::ReadFile(FILE* file)
         std::fclose(file);
         return false;
     }
+    m_document->folder = m_folder;
     m_status = m_document->ReadFile(file);
     m_document->DropSources();
     std::fclose(file);

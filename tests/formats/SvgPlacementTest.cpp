@@ -291,3 +291,46 @@ TEST(SvgPlacement, AnImportedPictureKeepsItsPictureFile)
         }
     }
 }
+
+TEST(SvgPlacement, PicturesBesideTheFileAreFoundAndNothingOutsideItsFolder)
+{
+    const std::filesystem::path folder = TestFolder() / "artwork";
+    std::filesystem::create_directories(folder / "pictures");
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePngToMemory(MakePicture(), png));
+    const std::string bytes(png.begin(), png.end());
+    WriteFileText(folder / "beside.png", bytes);
+    WriteFileText(folder / "pictures" / "below.png", bytes);
+    WriteFileText(folder.parent_path() / "outside.png", bytes);
+    const struct {
+        std::string reference;
+        bool found;
+    } cases[] = {
+        {"beside.png", true},
+        {"pictures/below.png", true},
+        {"./pictures/../beside.png", false},
+        {"../outside.png", false},
+        {(folder.parent_path() / "outside.png").string(), false},
+        {"missing.png", false},
+        {"http://example.org/beside.png", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reference);
+        WriteFileText(folder / "art.svg",
+                      SvgDocumentText("<rect width='5' height='5'/><image x='10' width='40' height='30' xlink:href='" +
+                                      c.reference + "'/>"));
+        CZR_NuboObjectImporterSvg importer;
+        std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(folder / "art.svg"), kImportUserUnits96);
+        ASSERT_NE(result, nullptr);
+        size_t images = 0;
+        for (CZR_NuboObject* leaf : Leaves(result.get()))
+            images += leaf->GetKind() == kObjectKindImage;
+        EXPECT_EQ(images, c.found ? 1u : 0u);
+    }
+    // Read from memory, a document has no folder to look in.
+    EXPECT_EQ(Leaves(ImportSvgText(SvgDocumentText("<rect width='5' height='5'/><image width='4' height='3' "
+                                                   "xlink:href='beside.png'/>"))
+                         .get())
+                  .size(),
+              1u);
+}
