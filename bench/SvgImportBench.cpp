@@ -1,18 +1,25 @@
 // SVG import speed: a generated 20 MB file of 200,000 paths imported next to rsvg-convert drawing
-// the same file at 100 pixels wide (the goal: no slower than rsvg-convert; both report MB/s), and
-// the merging of 5,000 nested shapes (goal: well under a second).
+// the same file at 100 pixels wide and xmllint only reading it (goals: within 3 times xmllint,
+// at least 5 times faster than rsvg-convert; every run reports MB/s and the peak memory, ours as
+// the process's high-water mark, theirs from the child's resources); the import of 5, 10 and 20 MB
+// files (time should grow linearly); 2,000 small icons and logos of 2 to 50 KB imported next to
+// rsvg-convert drawing each (goal: at least 5 times faster); and the merging of 5,000 nested shapes
+// (goal: well under a second).
 
 #include "core/FilePath.h"
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectShape.h"
 #include "formats/svg/NuboObjectImporterSvg.h"
+#include "tests/formats/SvgBenchmarkArtwork.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <vector>
 
 extern char** environ;
 
@@ -26,36 +33,109 @@ struct GeneratedFile {
     size_t bytes = 0;
 };
 
+GeneratedFile WriteArtwork(const char16_t* name, const std::string& text)
+{
+    GeneratedFile generated;
+    FilePath path;
+    if (!path.SetInTempFolder(name, false))
+        return generated;
+    if (path.WriteAllBytes(text.data(), text.size())) {
+        generated.path = path.GetNativePath();
+        generated.bytes = text.size();
+    }
+    return generated;
+}
+
 // Rows of small closed paths of lines and curves, in groups of 1,000 with a fill each.
 const GeneratedFile& BenchFile()
 {
-    static const GeneratedFile file = [] {
-        GeneratedFile generated;
-        FilePath path;
-        if (!path.SetInTempFolder(u"svg-import-bench.svg", false))
-            return generated;
-        std::string text = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4000\" "
-                           "height=\"4000\" viewBox=\"0 0 4000 4000\">\n";
-        char line[256];
-        for (int i = 0; i < kPaths; ++i) {
-            if (i % 1000 == 0)
-                text += i ? "</g>\n<g fill=\"#336699\" stroke=\"none\">\n" : "<g fill=\"#336699\" stroke=\"none\">\n";
-            const double x = (i % 447) * 8.9 + 1.25;
-            const double y = (i / 447) * 8.9 + 2.5;
-            std::snprintf(line, sizeof line,
-                          "<path id=\"p%d\" d=\"M%.2f %.2f c1.25 -2.5 4.75 -2.5 6 0 l0.5 3.25 q-3.5 2.75 -6.5 0 z "
-                          "m1.5 0.75 h2.5 v1.25 z\"/>\n",
-                          i, x, y);
-            text += line;
-        }
-        text += "</g>\n</svg>\n";
-        if (path.WriteAllBytes(text.data(), text.size())) {
-            generated.path = path.GetNativePath();
-            generated.bytes = text.size();
-        }
-        return generated;
-    }();
+    static const GeneratedFile file = WriteArtwork(u"svg-import-bench.svg", SvgBenchmarkArtwork(kPaths));
     return file;
+}
+
+// The same artwork at about 5 and 10 MB.
+const GeneratedFile& GrowthFile(int paths)
+{
+    static const GeneratedFile quarter = WriteArtwork(u"svg-import-bench-5.svg", SvgBenchmarkArtwork(kPaths / 4));
+    static const GeneratedFile half = WriteArtwork(u"svg-import-bench-10.svg", SvgBenchmarkArtwork(kPaths / 2));
+    return paths == kPaths / 4 ? quarter : paths == kPaths / 2 ? half : BenchFile();
+}
+
+// 2,000 small files such as users drop at once: icons and logos of 2 to 50 KB, each a few groups
+// of paths, circles and rectangles with transforms, a gradient and some reuse.
+const std::vector<GeneratedFile>& SmallFiles()
+{
+    static const std::vector<GeneratedFile> files = [] {
+        std::vector<GeneratedFile> out;
+        char line[256];
+        for (int i = 0; i < 2000; ++i) {
+            const size_t target = 2048 + size_t(i * 7919 % 2000) * 24; // 2 to 50 KB
+            std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                               "width=\"64\" height=\"64\" viewBox=\"0 0 64 64\"><defs><linearGradient id=\"g\">"
+                               "<stop offset=\"0\" stop-color=\"#fc0\"/><stop offset=\"1\" stop-color=\"#c30\"/>"
+                               "</linearGradient><circle id=\"dot\" r=\"1.5\"/></defs>";
+            for (int k = 0; text.size() < target; ++k) {
+                const double x = (k * 13 % 60) + 2.0;
+                const double y = (k * 29 % 60) + 2.0;
+                std::snprintf(line, sizeof line,
+                              "<g transform=\"rotate(%d 32 32)\" fill=\"url(#g)\"><path d=\"M%.1f %.1f c2 -3 6 -3 8 0 "
+                              "s-2 5 -4 6 z\"/><rect x=\"%.1f\" y=\"%.1f\" width=\"3\" height=\"2\"/>"
+                              "<use xlink:href=\"#dot\" x=\"%.1f\" y=\"%.1f\"/></g>",
+                              k * 17 % 360, x, y, y, x, x, y);
+                text += line;
+            }
+            text += "</svg>";
+            std::u16string name = u"svg-import-small-";
+            for (char c : std::to_string(i))
+                name += char16_t(c);
+            name += u".svg";
+            out.push_back(WriteArtwork(name.c_str(), text));
+        }
+        return out;
+    }();
+    return files;
+}
+
+// Runs a program through /usr/bin/time, waits for it and gives its peak memory in kilobytes as
+// time reports it (-1 when it cannot be started or fails). A child started straight from this
+// process would report this process's high-water mark as its own.
+long RunMeasured(const std::vector<std::string>& arguments)
+{
+    const std::string report = BenchFile().path + ".time";
+    std::vector<std::string> full = {"/usr/bin/time", "-f", "%M", "-o", report};
+    full.insert(full.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (const std::string& argument : full)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    long kilobytes = -1;
+    if (FILE* in = std::fopen(report.c_str(), "r")) {
+        if (std::fscanf(in, "%ld", &kilobytes) != 1)
+            kilobytes = -1;
+        std::fclose(in);
+    }
+    std::remove(report.c_str());
+    return kilobytes;
+}
+
+double PeakMegabytes()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+FilePath PathOfNative(const std::string& native)
+{
+    FilePath path;
+    path.Set(std::u16string(native.begin(), native.end()));
+    return path;
 }
 
 void BM_SvgImport20MB(benchmark::State& state)
@@ -65,8 +145,7 @@ void BM_SvgImport20MB(benchmark::State& state)
         state.SkipWithError("the generated file could not be written");
         return;
     }
-    FilePath path;
-    path.Set(std::u16string(file.path.begin(), file.path.end()));
+    const FilePath path = PathOfNative(file.path);
     size_t objects = 0;
     for (auto _ : state) {
         CZR_NuboObjectImporterSvg importer;
@@ -76,35 +155,103 @@ void BM_SvgImport20MB(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.bytes));
     state.counters["top_level_objects"] = static_cast<double>(objects);
+    // The process's high-water mark: the largest import so far, with the generated files.
+    state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_SvgImport20MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RsvgConvertSameFile(benchmark::State& state)
+// Growth: about 5, 10 and 20 MB of the same artwork.
+void BM_SvgImportGrowth(benchmark::State& state)
+{
+    const GeneratedFile& file = GrowthFile(static_cast<int>(state.range(0)));
+    if (file.path.empty()) {
+        state.SkipWithError("the generated file could not be written");
+        return;
+    }
+    const FilePath path = PathOfNative(file.path);
+    for (auto _ : state) {
+        CZR_NuboObjectImporterSvg importer;
+        std::unique_ptr<CZR_NuboObject> result = importer.Import(path, 0);
+        benchmark::DoNotOptimize(result.get());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.bytes));
+    state.counters["file_MB"] = file.bytes / 1048576.0;
+}
+BENCHMARK(BM_SvgImportGrowth)->Arg(kPaths / 4)->Arg(kPaths / 2)->Arg(kPaths)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// An outside program over the 20 MB file; its peak memory is reported.
+void RunOverBenchFile(benchmark::State& state, std::vector<std::string> arguments)
 {
     const GeneratedFile& file = BenchFile();
     if (file.path.empty()) {
         state.SkipWithError("the generated file could not be written");
         return;
     }
-    const std::string output = file.path + ".png";
+    arguments.push_back(file.path);
+    long peak = 0;
     for (auto _ : state) {
-        const char* argv[] = {"rsvg-convert", "-w", "100", "-o", output.c_str(), file.path.c_str(), nullptr};
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-            state.SkipWithError("rsvg-convert (librsvg2-bin) cannot be started");
-            return;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("rsvg-convert failed");
+        peak = RunMeasured(arguments);
+        if (peak < 0) {
+            state.SkipWithError((arguments[0] + " cannot be started or failed").c_str());
             return;
         }
     }
-    std::remove(output.c_str());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.bytes));
+    state.counters["peak_MB"] = peak / 1024.0;
+}
+
+void BM_RsvgConvertSameFile(benchmark::State& state)
+{
+    const std::string output = BenchFile().path + ".png";
+    RunOverBenchFile(state, {"rsvg-convert", "-w", "100", "-o", output});
+    std::remove(output.c_str());
 }
 BENCHMARK(BM_RsvgConvertSameFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_XmllintSameFile(benchmark::State& state)
+{
+    RunOverBenchFile(state, {"xmllint", "--noout"});
+}
+BENCHMARK(BM_XmllintSameFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SvgImport2000SmallFiles(benchmark::State& state)
+{
+    const std::vector<GeneratedFile>& files = SmallFiles();
+    std::vector<FilePath> paths;
+    size_t bytes = 0;
+    for (const GeneratedFile& file : files) {
+        paths.push_back(PathOfNative(file.path));
+        bytes += file.bytes;
+    }
+    for (auto _ : state)
+        for (const FilePath& path : paths) {
+            CZR_NuboObjectImporterSvg importer;
+            std::unique_ptr<CZR_NuboObject> result = importer.Import(path, 0);
+            benchmark::DoNotOptimize(result.get());
+        }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_SvgImport2000SmallFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RsvgConvert2000SmallFiles(benchmark::State& state)
+{
+    const std::vector<GeneratedFile>& files = SmallFiles();
+    size_t bytes = 0;
+    for (const GeneratedFile& file : files)
+        bytes += file.bytes;
+    for (auto _ : state)
+        for (const GeneratedFile& file : files) {
+            const std::string output = file.path + ".png";
+            const long peak = RunMeasured({"rsvg-convert", "-o", output, file.path});
+            std::remove(output.c_str());
+            if (peak < 0) {
+                state.SkipWithError("rsvg-convert cannot be started or failed");
+                return;
+            }
+        }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_RsvgConvert2000SmallFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // Concentric squares, outermost first, as a traced or imported ring pattern gives them.
 void BM_MergeNestedShapes(benchmark::State& state)

@@ -205,7 +205,12 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::ImportFromParser(bool
         // file's tree and objects need not be held at once.
         CZR_SvgParser parser;
         Prepare(parser);
+        parser.SetDocumentFolder(m_documentFolder);
         read = fromFile ? parser.ReadFile(file) : parser.ReadMemory(buffer, length);
+        m_readStatus = parser.GetReadStatus();
+        // A document beyond the reader's limits is refused whole.
+        if (m_readStatus == kSvgTooLarge)
+            read = false;
         m_parser = nullptr;
         m_paints.assign(1, CZR_SvgPaintState{});
     }
@@ -226,7 +231,11 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::Import(const FilePath
     FILE* file = OpenRegularFile(path);
     if (!file)
         return nullptr;
+    // Pictures the file names relatively lie beside it.
+    const FilePath folder(path.GetFolder(false));
+    m_documentFolder = folder.IsEmpty() ? std::string() : folder.GetNativePath();
     std::unique_ptr<CZR_NuboObject> result = ImportFromParser(true, file, nullptr, 0, flags);
+    m_documentFolder.clear();
     if (result) {
         const std::u16string fileName = path.GetFileName(false);
         const WideStringBuffer name(fileName.c_str());
@@ -477,7 +486,8 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
     if (m_collapseGroups && parent && parent->GetKind() != kObjectKindClipChild && group->GetChildCount() == 1) {
         std::unique_ptr<CZR_NuboObject> child = group->RemoveChild(group->GetChild(0), false);
         child->SetName(group->GetName());
-        child->SetVisible(parent->IsVisible());
+        // The child stands for the group: hidden when the group was.
+        child->SetVisible(group->IsVisible() && child->IsVisible());
         parent->AddChild(std::move(child));
         return;
     }
@@ -962,6 +972,9 @@ void CZR_NuboObjectImporterSvg::DrawEllipse(const CZR_SvgLength& cx, const CZR_S
     if (!element)
         return;
     FinishSubPath();
+    // Without area the ellipse is not drawn at all (and gives no line to cut).
+    if (!(rx.value > 0.0) || !(ry.value > 0.0))
+        return;
     const ShapeRect rect{cx.value - rx.value, cy.value - ry.value, cx.value + rx.value, cy.value + ry.value};
     if (!element->shape->OwnPathList().AddEllipse(rect))
         element->broken = true;
@@ -986,6 +999,9 @@ void CZR_NuboObjectImporterSvg::DrawRect(const CZR_SvgLength& x, const CZR_SvgLe
         w = width.value / 100.0 * m_rootViewBox[2];
         h = height.value / 100.0 * m_rootViewBox[3];
     }
+    // A rectangle without area is not drawn at all (and gives no line to cut).
+    if (!(w > 0.0) || !(h > 0.0))
+        return;
     const ShapeRect rect{x.value, y.value, x.value + w, y.value + h};
     if (!element->shape->OwnPathList().AddRectangle(rect))
         element->broken = true;
@@ -1004,8 +1020,13 @@ void CZR_NuboObjectImporterSvg::DrawImage(const uint8_t* pixels, int32_t pixelWi
     if (!image.Create(pixelWidth, pixelHeight, 32, pixels))
         return;
     auto object = std::make_unique<CZR_NuboObjectImage>();
+    // Numbers of its own, and the picture kept as the object's image file: what draws at full
+    // resolution (the picture export, print and cut) reads that file, as it does for a picture
+    // imported on its own.
+    object->TakeNewNumbers();
+    constexpr uint32_t kKeepPictureFile = 0x1;
     // An image object that takes no picture is left out, as an image that does not load is.
-    if (!object->SetImage(image, 0))
+    if (!object->SetImage(image, kKeepPictureFile))
         return;
     if (!m_matrices.empty()) {
         CZR_Matrix2D place(width.value / pixelWidth, 0.0, 0.0, height.value / pixelHeight, x.value, y.value);
@@ -1073,11 +1094,40 @@ void CZR_NuboObjectImporterSvg::ApplyViewBox(double x, double y, double width, d
     if (heightUnit == kUnitUser && viewportWidth.unit == kUnitMm)
         heightUnit = kUnitMm;
     const double syOwn = axis(viewportHeight, heightUnit, height, resolutionY);
-    const double sy = (aspect & kAspectAlignMask) == 1 ? sx : syOwn;
+    // Each axis maps the viewBox onto the viewport on its own; unless the aspect ratio may change,
+    // both then take the smaller scale (meet) or the larger (slice), measured in document units
+    // since a physical size moved the scale into the resolution, and the viewBox is aligned in
+    // the room left over.
+    double scaleX = sx;
+    double scaleY = syOwn;
+    double shiftX = 0.0;
+    double shiftY = 0.0;
+    if (!(aspect & kAspectNone)) {
+        const double documentX = sx / resolutionX;
+        const double documentY = syOwn / resolutionY;
+        // A size in percent leaves that side of the viewport to follow from the other.
+        const bool freeX = viewportWidth.unit == kUnitPercent;
+        const bool freeY = heightUnit == kUnitPercent;
+        double uniform = (aspect & kAspectSlice) ? std::max(documentX, documentY) : std::min(documentX, documentY);
+        if (freeY && !freeX)
+            uniform = documentX;
+        else if (freeX && !freeY)
+            uniform = documentY;
+        scaleX = uniform * resolutionX;
+        scaleY = uniform * resolutionY;
+        // xMid and yMid without an alignment of its own, as SVG defaults it.
+        const uint32_t align = aspect & kAspectAlignMask;
+        const int column = align >= 2 ? int(align - 2) % 3 : 1;
+        const int row = align >= 2 ? int(align - 2) / 3 : 1;
+        shiftX = freeX ? 0.0 : column * 0.5 * width * (sx - scaleX);
+        shiftY = freeY ? 0.0 : row * 0.5 * height * (syOwn - scaleY);
+    }
+    const double sy = scaleY;
     MatrixEntry entry;
-    entry.matrix = CZR_Matrix2D(sx, 0.0, 0.0, sy, viewportX.value - x * sx, viewportY.value - y * sy);
+    entry.matrix = CZR_Matrix2D(scaleX, 0.0, 0.0, sy, viewportX.value - x * scaleX + shiftX,
+                                viewportY.value - y * sy + shiftY);
     // A size or viewBox whose numbers are not finite, or that leaves nothing to see, draws nothing.
-    entry.usable = entry.matrix.IsFinite() && sx != 0.0 && sy != 0.0 && std::isfinite(resolutionX) &&
+    entry.usable = entry.matrix.IsFinite() && scaleX != 0.0 && sy != 0.0 && std::isfinite(resolutionX) &&
                    std::isfinite(resolutionY) && resolutionX > 0.0 && resolutionY > 0.0;
     if (entry.usable) {
         m_resolutionX = resolutionX;

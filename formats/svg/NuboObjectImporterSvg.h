@@ -4,7 +4,7 @@
 // Carried over: outlines with their fill (colour, gradient, pattern as a group), stroke colour,
 // dashes and the cut roles in element ids. Left out: text, clip paths, masks, markers, fonts, fill
 // rules, line caps, joins and miter limits, element opacity, rounded rectangle corners, and the
-// units and spread method of gradients. Images take part once image objects can hold a picture.
+// units and spread method of gradients. Images become image objects that keep their picture.
 
 #include "formats/common/NuboObjectImporter.h"
 #include "formats/svg/SvgTypes.h"
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CZR_NuboLineStyle;
@@ -122,6 +123,9 @@ public:
     // Null: the callbacks never transform points themselves.
     virtual const CZR_Matrix2D* CurrentMatrix() const;
 
+    // The reader's status of the last import: kSvgTooLarge (8) when the file was refused for
+    // holding more than one import takes.
+    int32_t GetReadStatus() const { return m_readStatus; }
     double GetResolutionX() const { return m_resolutionX; }
     double GetResolutionY() const { return m_resolutionY; }
 
@@ -181,4 +185,7 @@ private:
     std::unique_ptr<CZR_NuboObject> m_closedPatternGroup;
     std::vector<const zrsvgparser::CZR_SvgElement*> m_patternsDrawing;
     size_t m_patternObjects = 0;
+    int32_t m_readStatus = 0;
+    // The folder of the file being imported (native path), empty for memory.
+    std::string m_documentFolder;
 };

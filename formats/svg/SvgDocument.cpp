@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace zrsvgparser {
@@ -240,6 +241,10 @@ void ReadViewBox(CZR_SvgElement& element, const char** attributes)
     if (!aspect || (viewport.aspect & kAspectAlignMask) == 0)
         return;
     const std::string_view text(aspect);
+    if (text.substr(SkipSvgSpaces(text, 0), 4) == "none") {
+        viewport.aspect = (viewport.aspect & ~kAspectAlignMask) | 1 | kAspectNone;
+        return;
+    }
     if (text.size() < 8)
         return;
     static constexpr std::string_view kAlignments[] = {
@@ -264,6 +269,112 @@ void ReadViewport(CZR_SvgElement& element, const char** attributes)
     element.viewport.x = ReadLength(attributes, "x", "0", kOrientationHorizontal);
     element.viewport.y = ReadLength(attributes, "y", "0", kOrientationVertical);
     ReadViewBox(element, attributes);
+}
+
+// The feature strings of SVG 1.1 whose content the reader takes in.
+bool FeatureSupported(std::string_view feature)
+{
+    static constexpr std::string_view kPrefix = "http://www.w3.org/TR/SVG11/feature#";
+    static constexpr std::string_view kFeatures[] = {
+        "BasicFilter", "BasicGraphicsAttribute", "BasicPaintAttribute", "BasicStructure", "BasicText",
+        "ConditionalProcessing", "ContainerAttribute", "Filter", "Gradient", "Image", "Marker", "Mask",
+        "OpacityAttribute", "Pattern", "SVG", "SVG-static", "Shape", "Structure", "Style", "View",
+    };
+    if (feature == "org.w3c.svg.static")
+        return true;
+    if (feature.substr(0, kPrefix.size()) != kPrefix)
+        return false;
+    const std::string_view name = feature.substr(kPrefix.size());
+    return std::find(std::begin(kFeatures), std::end(kFeatures), name) != std::end(kFeatures);
+}
+
+std::string LowerAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+    return out;
+}
+
+// The user's language as a lower-case tag ("en-us"), from the variables that name the language of
+// messages, in the order the C library reads them; empty for the C and POSIX locales.
+const std::string& UserLanguage()
+{
+    static const std::string language = [] {
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* value = std::getenv(name);
+            if (!value || !*value)
+                continue;
+            std::string_view text(value);
+            text = text.substr(0, text.find(':'));
+            text = text.substr(0, text.find('.'));
+            text = text.substr(0, text.find('@'));
+            std::string tag = LowerAscii(text);
+            std::replace(tag.begin(), tag.end(), '_', '-');
+            return tag == "c" || tag == "posix" ? std::string() : tag;
+        }
+        return std::string();
+    }();
+    return language;
+}
+
+// A comma-separated list of language tags holds when one names the user's language or the user's
+// language without its region ("en" for "en-us"), or a region of it.
+bool LanguageHolds(std::string_view list)
+{
+    const std::string& user = UserLanguage();
+    if (user.empty())
+        return false;
+    const std::string base = user.substr(0, user.find('-'));
+    size_t pos = 0;
+    while (pos <= list.size()) {
+        size_t end = list.find(',', pos);
+        if (end == std::string_view::npos)
+            end = list.size();
+        std::string_view item = list.substr(pos, end - pos);
+        while (!item.empty() && IsSvgSpace(item.front()))
+            item.remove_prefix(1);
+        while (!item.empty() && IsSvgSpace(item.back()))
+            item.remove_suffix(1);
+        const std::string tag = LowerAscii(item);
+        for (const std::string& wanted : {user, base})
+            if (!tag.empty() && (tag == wanted || (tag.size() > wanted.size() && tag.compare(0, wanted.size(), wanted) == 0 &&
+                                                   tag[wanted.size()] == '-')))
+                return true;
+        pos = end + 1;
+    }
+    return false;
+}
+
+// Whether an element's conditional attributes hold: every required feature is one the reader
+// takes in, no extension is required (the reader knows none), and the language matches.
+bool ConditionsHold(const char** attributes)
+{
+    auto forEachWord = [](std::string_view text, auto&& test) {
+        size_t pos = 0;
+        while (pos < text.size()) {
+            while (pos < text.size() && IsSvgSpace(text[pos]))
+                ++pos;
+            size_t end = pos;
+            while (end < text.size() && !IsSvgSpace(text[end]))
+                ++end;
+            if (end > pos && !test(text.substr(pos, end - pos)))
+                return false;
+            pos = end;
+        }
+        return true;
+    };
+    if (const char* features = FindAttribute(attributes, "requiredFeatures"))
+        if (!forEachWord(features, FeatureSupported))
+            return false;
+    if (const char* extensions = FindAttribute(attributes, "requiredExtensions"))
+        if (!forEachWord(extensions, [](std::string_view) { return false; }))
+            return false;
+    if (const char* languages = FindAttribute(attributes, "systemLanguage"))
+        if (!LanguageHolds(languages))
+            return false;
+    return true;
 }
 
 int32_t ReadUnits(const char* value, int32_t& out)
@@ -305,6 +416,7 @@ std::unique_ptr<CZR_SvgElement> CZR_SvgElement::Copy(CZR_SvgDocument* owner, CZR
     copy->hasId = hasId;
     copy->hasClass = hasClass;
     copy->disabled = disabled;
+    copy->conditionsHold = conditionsHold;
     copy->id = id;
     copy->className = className;
     copy->viewport = viewport;
@@ -363,7 +475,7 @@ size_t CZR_SvgElement::Height() const
 
 // ---- Id index -------------------------------------------------------------------------------------
 
-SvgIdIndex::SvgIdIndex() : m_buckets(PrimeNotBelow(100)) {}
+SvgIdIndex::SvgIdIndex() : m_heads(PrimeNotBelow(100), kNone) {}
 
 uint32_t SvgIdIndex::Hash(std::string_view id)
 {
@@ -373,31 +485,66 @@ uint32_t SvgIdIndex::Hash(std::string_view id)
     return h;
 }
 
-void SvgIdIndex::Rebuild(size_t minimum)
+void SvgIdIndex::Rebuild(size_t minimum) const
 {
-    std::vector<std::vector<Entry>> buckets(PrimeNotBelow(minimum));
-    for (auto& bucket : m_buckets)
-        for (auto& entry : bucket)
-            buckets[Hash(entry.id) % buckets.size()].push_back(std::move(entry));
-    m_buckets.swap(buckets);
+    m_heads.assign(PrimeNotBelow(minimum), kNone);
+    // Walked backwards, each chain ends up in the order of entry.
+    for (size_t i = m_entries.size(); i-- > 0;) {
+        uint32_t& head = m_heads[Hash(m_entries[i].id) % m_heads.size()];
+        m_entries[i].next = head;
+        head = static_cast<uint32_t>(i);
+    }
+}
+
+CZR_SvgElement* SvgIdIndex::Lookup(std::string_view id, uint32_t hash) const
+{
+    for (uint32_t i = m_heads[hash % m_heads.size()]; i != kNone; i = m_entries[i].next)
+        if (m_entries[i].id == id)
+            return m_entries[i].element;
+    return nullptr;
+}
+
+void SvgIdIndex::TakePending() const
+{
+    if (m_pending.empty())
+        return;
+    // The table grows once for everything waiting (a bucket for every entry at most).
+    const size_t wanted = m_entries.size() + m_pending.size();
+    if (wanted > m_heads.size() && wanted < size_t(kNone)) {
+        m_entries.reserve(wanted);
+        Rebuild(wanted);
+    }
+    for (auto& [id, element] : m_pending) {
+        const uint32_t hash = Hash(id);
+        if (Lookup(id, hash) || m_entries.size() >= size_t(kNone) - 1)
+            continue;
+        uint32_t& head = m_heads[hash % m_heads.size()];
+        // Appended at the chain's end, so the first entry of an id is found first.
+        const uint32_t index = static_cast<uint32_t>(m_entries.size());
+        m_entries.push_back(Entry{std::move(id), element, kNone});
+        if (head == kNone) {
+            head = index;
+        } else {
+            uint32_t last = head;
+            while (m_entries[last].next != kNone)
+                last = m_entries[last].next;
+            m_entries[last].next = index;
+        }
+    }
+    m_pending.clear();
+    if (m_entries.size() > m_heads.size())
+        Rebuild(m_entries.size());
 }
 
 void SvgIdIndex::Add(const std::string& id, CZR_SvgElement* element)
 {
-    if (Find(id))
-        return;
-    m_buckets[Hash(id) % m_buckets.size()].push_back(Entry{id, element});
-    ++m_count;
-    if (m_count > m_buckets.size())
-        Rebuild(m_count);
+    m_pending.emplace_back(id, element);
 }
 
 CZR_SvgElement* SvgIdIndex::Find(std::string_view id) const
 {
-    for (const Entry& entry : m_buckets[Hash(id) % m_buckets.size()])
-        if (entry.id == id)
-            return entry.element;
-    return nullptr;
+    TakePending();
+    return Lookup(id, Hash(id));
 }
 
 // ---- Building the tree from XML events ------------------------------------------------------------
@@ -443,6 +590,8 @@ private:
     void Start(const char* name, const char** attributes);
     void End();
     void Characters(const char* text, int length);
+    // Ends the reading: the document is larger than one reading takes.
+    void StopTooLarge();
 
     // A new element as the last child of the current parent (or the root, without one).
     CZR_SvgElement* Create(int32_t kind);
@@ -483,10 +632,15 @@ private:
     int32_t StartPattern(const char** attributes);
     int32_t StartMarker(const char** attributes);
     int32_t StartStyle(const char** attributes);
+    int32_t StartSwitch(const char** attributes);
     int32_t StartPoints(const char** attributes, bool close);
     int32_t StartGradient(const char** attributes, int32_t type);
     // Fills the use element with a copy of what it refers to, within the limits.
     void CopyReference(CZR_SvgElement& use, const char* reference);
+    // Path data is parsed into lists that are kept from element to element and then copied at
+    // their exact size: the lists of a long file's paths are not grown one number at a time.
+    CZR_SvgPathData& StartScratchPath();
+    void KeepScratchPath(CZR_SvgPathData& out) const;
 
     CZR_SvgDocument& m_document;
     XML_Parser m_parser = nullptr;
@@ -498,6 +652,8 @@ private:
     std::string m_cssTextB;
     std::string m_lastStarted;
     CZR_SvgElement* m_created = nullptr;
+    bool m_tooLarge = false;
+    CZR_SvgPathData m_scratchPath;
 };
 
 const SvgTreeBuilder::Row SvgTreeBuilder::kRows[] = {
@@ -520,7 +676,7 @@ const SvgTreeBuilder::Row SvgTreeBuilder::kRows[] = {
     {"radialGradient", &SvgTreeBuilder::StartRadialGradient, false},
     {"stop", &SvgTreeBuilder::StartStop, false},
     {"pattern", &SvgTreeBuilder::StartPattern, false},
-    {"switch", &SvgTreeBuilder::StartTransparent, false},
+    {"switch", &SvgTreeBuilder::StartSwitch, false},
     {"marker", &SvgTreeBuilder::StartMarker, false},
     {"style", &SvgTreeBuilder::StartStyle, false},
 };
@@ -547,8 +703,10 @@ int32_t SvgTreeBuilder::Feed(const char* data, size_t length)
 {
     if (!m_parser)
         return m_status = kSvgNoParser;
+    if (m_tooLarge)
+        return m_status = kSvgTooLarge;
     if (XML_Parse(m_parser, data, static_cast<int>(length), XML_FALSE) == XML_STATUS_ERROR)
-        m_status = kSvgParseError;
+        m_status = m_tooLarge ? kSvgTooLarge : kSvgParseError;
     return m_status;
 }
 
@@ -556,8 +714,10 @@ int32_t SvgTreeBuilder::Finish()
 {
     if (!m_parser)
         return m_status = kSvgNoParser;
-    if (XML_Parse(m_parser, nullptr, 0, XML_TRUE) == XML_STATUS_ERROR)
-        m_status = kSvgParseError;
+    if (m_tooLarge)
+        m_status = kSvgTooLarge;
+    else if (XML_Parse(m_parser, nullptr, 0, XML_TRUE) == XML_STATUS_ERROR)
+        m_status = m_tooLarge ? kSvgTooLarge : kSvgParseError;
     XML_ParserFree(m_parser);
     m_parser = nullptr;
     return m_status;
@@ -623,8 +783,29 @@ void SvgTreeBuilder::Start(const char* name, const char** attributes)
     if (status == kSvgNothingCreated)
         status = kSvgOk;
     m_status = status;
-    if (m_created && m_created->hasId)
+    if (!m_created)
+        return;
+    if (m_created->hasId)
         m_document.m_index.Add(m_created->id, m_created);
+    // What the element holds of its own, roughly: the tree of a hostile file is refused before
+    // it fills the memory.
+    uint64_t bytes = sizeof(CZR_SvgElement) + m_created->id.size() + m_created->className.size() +
+                     m_created->text.size();
+    if (m_created->path)
+        bytes += m_created->path->numbers.size() * sizeof(double) + m_created->path->ops.size();
+    for (const auto& child : m_created->children)
+        bytes += child->CountElements() * sizeof(CZR_SvgElement);
+    m_document.m_treeBytes += bytes;
+    if (++m_document.m_elementCount > kMaxElements || m_document.m_treeBytes > kMaxTreeBytes)
+        StopTooLarge();
+}
+
+void SvgTreeBuilder::StopTooLarge()
+{
+    m_tooLarge = true;
+    m_status = kSvgTooLarge;
+    if (m_parser)
+        XML_StopParser(m_parser, XML_FALSE);
 }
 
 void SvgTreeBuilder::End()
@@ -676,6 +857,9 @@ SvgTreeBuilder::Opened SvgTreeBuilder::Open(int32_t kind, bool parent, const cha
     if (parent)
         BecomeParent(opened.element);
     CZR_SvgElement& element = *opened.element;
+    // Only a switch chooses among its children by their conditions.
+    if (element.parent && element.parent->kind == kElementSwitch)
+        element.conditionsHold = ConditionsHold(attributes);
     if (const char* transform = FindAttribute(attributes, "transform")) {
         opened.status = ParseSvgTransform(transform, element.transform);
         if (opened.status != kSvgOk)
@@ -729,6 +913,11 @@ int32_t SvgTreeBuilder::StartGroup(const char** attributes)
     return StartStyled(attributes, kElementGroup, true);
 }
 
+int32_t SvgTreeBuilder::StartSwitch(const char** attributes)
+{
+    return StartStyled(attributes, kElementSwitch, true);
+}
+
 int32_t SvgTreeBuilder::StartDefs(const char** attributes)
 {
     return StartStyled(attributes, kElementDefs, true);
@@ -760,7 +949,38 @@ int32_t SvgTreeBuilder::StartPath(const char** attributes)
     const char* data = FindAttribute(attributes, "d");
     if (!data)
         return kSvgParseError;
-    return ParseSvgPathData(data, *opened.element->path);
+    CZR_SvgPathData& scratch = StartScratchPath();
+    const int32_t status = ParseSvgPathData(data, scratch);
+    KeepScratchPath(*opened.element->path);
+    return status;
+}
+
+CZR_SvgPathData& SvgTreeBuilder::StartScratchPath()
+{
+    std::vector<uint8_t> ops = std::move(m_scratchPath.ops);
+    std::vector<double> numbers = std::move(m_scratchPath.numbers);
+    ops.clear();
+    numbers.clear();
+    m_scratchPath = CZR_SvgPathData{};
+    m_scratchPath.ops = std::move(ops);
+    m_scratchPath.numbers = std::move(numbers);
+    return m_scratchPath;
+}
+
+void SvgTreeBuilder::KeepScratchPath(CZR_SvgPathData& out) const
+{
+    // One allocation of the exact size for each list, however the scratch lists grew.
+    out.ops.assign(m_scratchPath.ops.begin(), m_scratchPath.ops.end());
+    out.numbers.assign(m_scratchPath.numbers.begin(), m_scratchPath.numbers.end());
+    out.firstX = m_scratchPath.firstX;
+    out.firstY = m_scratchPath.firstY;
+    out.currentX = m_scratchPath.currentX;
+    out.currentY = m_scratchPath.currentY;
+    out.cubicX = m_scratchPath.cubicX;
+    out.cubicY = m_scratchPath.cubicY;
+    out.quadX = m_scratchPath.quadX;
+    out.quadY = m_scratchPath.quadY;
+    out.lastOp = m_scratchPath.lastOp;
 }
 
 int32_t SvgTreeBuilder::StartPoints(const char** attributes, bool close)
@@ -772,7 +992,10 @@ int32_t SvgTreeBuilder::StartPoints(const char** attributes, bool close)
     const char* points = FindAttribute(attributes, "points");
     if (!points)
         return kSvgParseError;
-    return ParseSvgPoints(points, *opened.element->path, close);
+    CZR_SvgPathData& scratch = StartScratchPath();
+    const int32_t status = ParseSvgPoints(points, scratch, close);
+    KeepScratchPath(*opened.element->path);
+    return status;
 }
 
 int32_t SvgTreeBuilder::StartPolygon(const char** attributes)
@@ -896,8 +1119,9 @@ void SvgTreeBuilder::CopyReference(CZR_SvgElement& use, const char* reference)
     if (copy->kind == kElementSymbol) {
         copy->viewport.width = use.viewport.width;
         copy->viewport.height = use.viewport.height;
-        if ((copy->viewport.aspect & kAspectAlignMask) != 0)
-            copy->kind = kElementGroup;
+        // Used, a symbol is a group: with a viewBox it fits the use's size, without one its
+        // children are drawn at the use's position, unscaled.
+        copy->kind = kElementGroup;
     }
     use.children.push_back(std::move(copy));
 }
@@ -1134,7 +1358,7 @@ int32_t ReadBuffer(const char* buffer, size_t length, SvgTreeBuilder& builder)
         const size_t block = std::min(length - done, kMaxMemoryBlock);
         status = builder.Feed(buffer + done, block);
         done += block;
-    } while (done < length && status != kSvgParseError);
+    } while (done < length && status != kSvgParseError && status != kSvgTooLarge);
     if (status != kSvgParseError)
         status = builder.Finish();
     return status;

@@ -32,6 +32,8 @@ constexpr int32_t kElementLine = 8;
 constexpr int32_t kElementRect = 9;
 constexpr int32_t kElementText = 10;
 constexpr int32_t kElementGradient = 11;
+// Draws only its first child whose conditions hold.
+constexpr int32_t kElementSwitch = 12;
 constexpr int32_t kElementPattern = 13;
 constexpr int32_t kElementImage = 14;
 constexpr int32_t kElementClipPath = 15; // no element creates one
@@ -45,12 +47,18 @@ constexpr size_t kMaxElementDepth = 256;
 constexpr size_t kMaxCopiedElements = 100000;
 // Decompressed bytes one reading takes from a file; more ends it as a read error.
 constexpr uint64_t kMaxInflatedBytes = uint64_t(256) << 20;
+// Elements one reading creates (copies made by use elements aside), and the memory its tree
+// takes; more ends the reading at once with kSvgTooLarge and the document is not drawn.
+constexpr size_t kMaxElements = 500000;
+constexpr uint64_t kMaxTreeBytes = uint64_t(512) << 20;
 
 // Aspect flags of a viewBox: the alignment in the low four bits (0 no viewBox, 1 a viewBox without
 // a recognised alignment, 2 to 10 xMinYMin to xMaxYMax), then meet and slice.
 constexpr uint32_t kAspectAlignMask = 0x0F;
 constexpr uint32_t kAspectMeet = 0x10;
 constexpr uint32_t kAspectSlice = 0x20;
+// preserveAspectRatio="none": each axis fills the viewport on its own.
+constexpr uint32_t kAspectNone = 0x40;
 
 struct CZR_SvgViewport {
     CZR_SvgLength width;
@@ -85,6 +93,9 @@ public:
     bool hasClass = false;
     // A viewBox with a width or height that is not positive disables the element.
     bool disabled = false;
+    // A child of a switch: whether its requiredFeatures, requiredExtensions and systemLanguage
+    // hold (an element without them holds).
+    bool conditionsHold = true;
     std::string id;
     std::string className;
     std::vector<std::unique_ptr<CZR_SvgElement>> children;
@@ -105,25 +116,41 @@ private:
 };
 
 // Element ids to elements: a chained hash table whose bucket counts are primes, growing when the
-// entries outnumber the buckets. The first element entered with an id keeps it.
+// entries outnumber the buckets. The first element entered with an id keeps it. Ids are only
+// collected while they are entered; the table takes them in when it is next asked, so a document
+// whose ids nobody looks up never builds it, and one that does grows it once per lookup at most.
 class SvgIdIndex {
 public:
     SvgIdIndex();
     void Add(const std::string& id, CZR_SvgElement* element);
     CZR_SvgElement* Find(std::string_view id) const;
-    size_t Size() const { return m_count; }
-    size_t BucketCount() const { return m_buckets.size(); }
+    size_t Size() const
+    {
+        TakePending();
+        return m_entries.size();
+    }
+    size_t BucketCount() const
+    {
+        TakePending();
+        return m_heads.size();
+    }
 
 private:
     struct Entry {
         std::string id;
         CZR_SvgElement* element;
+        uint32_t next; // the next entry of the same bucket, or kNone
     };
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
     static uint32_t Hash(std::string_view id);
-    void Rebuild(size_t minimum);
+    CZR_SvgElement* Lookup(std::string_view id, uint32_t hash) const;
+    void Rebuild(size_t minimum) const;
+    void TakePending() const;
 
-    std::vector<std::vector<Entry>> m_buckets;
-    size_t m_count = 0;
+    // Entries and bucket heads index into m_entries; chains keep the order of entry.
+    mutable std::vector<Entry> m_entries;
+    mutable std::vector<uint32_t> m_heads;
+    mutable std::vector<std::pair<std::string, CZR_SvgElement*>> m_pending;
 };
 
 class CZR_SvgDocument {
@@ -161,6 +188,9 @@ public:
     const std::unordered_map<std::string, std::string>& CssStoreB() const { return m_cssB; }
 
     std::unique_ptr<CZR_SvgElement> root;
+    // The folder of the file read (native path), where relative picture references are found;
+    // empty for a document read from memory or of unknown place.
+    std::string folder;
 
 private:
     friend class SvgTreeBuilder;
@@ -176,6 +206,8 @@ private:
     bool m_isForward = false;
     int32_t m_status = kSvgOk;
     size_t m_copiedElements = 0;
+    size_t m_elementCount = 0;
+    uint64_t m_treeBytes = 0;
 };
 
 } // namespace zrsvgparser

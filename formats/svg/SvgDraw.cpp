@@ -116,7 +116,7 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb)
     const char* name = hasId ? id.c_str() : nullptr;
     const bool clipped = style.clipPath != nullptr;
     const bool masked = !clipped && style.maskElement != nullptr;
-    const bool container = kind == kElementSvg || kind == kElementGroup;
+    const bool container = kind == kElementSvg || kind == kElementGroup || kind == kElementSwitch;
     const bool groupKind = container || kind == kElementUse;
     bool transformSent = false;
 
@@ -181,6 +181,14 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb)
                     status = childStatus;
             }
             break;
+        case kElementSwitch:
+            // One alternative is drawn: the first whose conditions hold.
+            for (const auto& child : children)
+                if (child->conditionsHold) {
+                    status = child->Draw(cb);
+                    break;
+                }
+            break;
         case kElementUse:
             for (const auto& child : children)
                 child->Draw(cb);
@@ -215,7 +223,7 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb)
         case kElementImage:
             if (l[2].value != 0.0 && l[3].value != 0.0) {
                 CZR_Image image;
-                status = LoadSvgImage(text, image);
+                status = LoadSvgImage(text, document ? document->folder : std::string(), image);
                 if (status == kSvgOk)
                     cb.DrawImage(u, image.GetPixels(), image.GetWidth(), image.GetHeight(), l[0], l[1], l[2], l[3]);
             }

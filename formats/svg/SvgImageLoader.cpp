@@ -156,4 +156,28 @@ int32_t LoadSvgImage(const std::string& reference, CZR_Image& out)
     return kSvgParseError;
 }
 
+int32_t LoadSvgImage(const std::string& reference, const std::string& documentFolder, CZR_Image& out)
+{
+    const std::string_view text(reference);
+    // A relative reference: no scheme, not absolute, no way up and out of the folder.
+    const size_t colon = text.find(':');
+    const bool hasScheme = colon != std::string_view::npos && text.find('/') > colon;
+    if (documentFolder.empty() || text.empty() || hasScheme || text.front() == '/' ||
+        text.find('\0') != std::string_view::npos)
+        return LoadSvgImage(reference, out);
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (text.substr(start, end - start) == "..")
+            return kSvgParseError;
+        start = end + 1;
+    }
+    std::vector<uint8_t> bytes;
+    const int32_t status = ReadPictureFile(documentFolder + "/" + reference, bytes);
+    if (status != kSvgOk)
+        return status;
+    return DecodeAny(bytes.data(), bytes.size(), out) ? kSvgOk : kSvgParseError;
+}
+
 } // namespace zrsvgparser

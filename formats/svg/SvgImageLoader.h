@@ -1,6 +1,7 @@
 #pragma once
-// The pictures of SVG image elements: "data:" URLs holding base64 JPEG, PNG or GIF data, and
-// "file://" references to a picture file. Nothing else is fetched.
+// The pictures of SVG image elements: "data:" URLs holding base64 JPEG, PNG or GIF data,
+// "file://" references to a picture file, and, for a document read from a file, a relative
+// reference to a picture in the document's folder or below it. Nothing else is fetched.
 
 #include <cstdint>
 #include <string>
@@ -16,5 +17,8 @@ constexpr uint64_t kMaxImageFileBytes = uint64_t(64) << 20;
 // kSvgOk, 3 when a referenced file cannot be opened, 6 for data or a file that does not decode and
 // for any other kind of reference (a path without "file://", a web address).
 int32_t LoadSvgImage(const std::string& reference, CZR_Image& out);
+// The same, with the folder of the document (empty for one read from memory): a relative
+// reference without ".." names a file there.
+int32_t LoadSvgImage(const std::string& reference, const std::string& documentFolder, CZR_Image& out);
 
 } // namespace zrsvgparser

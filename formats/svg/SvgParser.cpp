@@ -23,6 +23,7 @@ bool CZR_SvgParser::ReadFile(FILE* file)
         std::fclose(file);
         return false;
     }
+    m_document->folder = m_folder;
     m_status = m_document->ReadFile(file);
     m_document->DropSources();
     std::fclose(file);
@@ -73,6 +74,9 @@ bool CZR_SvgParser::GetRootViewBox(double box[4], uint32_t& aspect) const
 
 void CZR_SvgParser::Draw()
 {
+    // A document beyond the limits is refused whole, not drawn in part.
+    if (m_status == kSvgTooLarge)
+        return;
     if (m_document && m_document->root)
         m_document->root->Draw(m_callbacks);
 }

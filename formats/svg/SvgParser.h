@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace zrsvgparser {
 
@@ -25,6 +26,9 @@ public:
     // the tree. False only for no file or no document; a reading that stops early still draws what
     // it read.
     bool ReadFile(FILE* file);
+    // Where the file read next lies (its folder, native path): relative picture references are
+    // found there. Empty (the default) finds none.
+    void SetDocumentFolder(const std::string& folder) { m_folder = folder; }
     // The same for SVG text in memory, which is neither decompressed nor freed.
     bool ReadMemory(const char* buffer, size_t length);
     // Reads the file into a new document without drawing, closes the file and drops the document.
@@ -42,6 +46,7 @@ private:
     CZR_SvgDrawCallbacks m_callbacks;
     std::unique_ptr<CZR_SvgDocument> m_document;
     int32_t m_status = 0;
+    std::string m_folder;
 };
 
 } // namespace zrsvgparser

@@ -19,6 +19,7 @@ constexpr int32_t kSvgBadKeyword = 4; // also: an element not displayed or not v
 constexpr int32_t kSvgNoParser = 5;
 constexpr int32_t kSvgParseError = 6;
 constexpr int32_t kSvgBadReference = 7; // a clip-path or mask naming no element of its kind
+constexpr int32_t kSvgTooLarge = 8; // more elements or memory than one reading takes; nothing is drawn
 // Internal results.
 constexpr int32_t kSvgNoMoreNumbers = 1001;
 constexpr int32_t kSvgNothingCreated = 1002;

@@ -299,12 +299,19 @@ bool TransformMatrix(std::string_view name, const double* v, int count, double m
     } else if (name == "scale" && (count == 1 || count == 2)) {
         m[0] = v[0];
         m[3] = count == 2 ? v[1] : v[0];
-    } else if (name == "rotate" && count == 1) {
+    } else if (name == "rotate" && (count == 1 || count == 3)) {
         const double angle = v[0] * kRadiansPerDegree;
         m[0] = std::cos(angle);
         m[1] = std::sin(angle);
         m[2] = -std::sin(angle);
         m[3] = std::cos(angle);
+        if (count == 3) {
+            // About (cx, cy): move the centre to the origin, turn, and move it back.
+            const double cx = v[1];
+            const double cy = v[2];
+            m[4] = cx - m[0] * cx - m[2] * cy;
+            m[5] = cy - m[1] * cx - m[3] * cy;
+        }
     } else if (name == "skewX" && count == 1) {
         m[2] = std::tan(v[0] * kRadiansPerDegree);
     } else if (name == "skewY" && count == 1) {
@@ -697,7 +704,8 @@ int32_t ParseSvgTransform(std::string_view text, double out[6])
             return kSvgParseError;
         // Transforms listed later apply to points first.
         MultiplySvgMatrix(m, out, out);
-        if (pos == text.size())
+        // White space and a comma may separate transforms and may follow the last one.
+        if (SkipSpacesAndCommas(text, pos) >= text.size())
             return kSvgOk;
     }
 }

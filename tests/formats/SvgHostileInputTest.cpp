@@ -319,4 +319,64 @@ TEST(SvgHostileInput, MutatedDocuments)
 
 } // namespace
 
+TEST(SvgHostileInput, TooManyElementsAreRefusedWholeAndQuickly)
+{
+    // Two million empty groups: far beyond what one import takes; the import stops at the limit
+    // and gives nothing rather than a part.
+    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg'>" + std::string(kRect);
+    svg.reserve(svg.size() + 2000000 * 4 + 16);
+    for (int i = 0; i < 2000000; ++i)
+        svg += "<g/>";
+    svg += "</svg>";
+    CZR_NuboObjectImporterSvg importer;
+    EXPECT_EQ(importer.ImportMemory(svg.data(), svg.size(), 0), nullptr);
+    EXPECT_EQ(importer.GetReadStatus(), zrsvgparser::kSvgTooLarge);
+    // Within the limit the same elements import.
+    const std::string small = SvgDocumentText(std::string(kRect) + "<g/><g/><g/>");
+    EXPECT_NE(importer.ImportMemory(small.data(), small.size(), 0), nullptr);
+    EXPECT_EQ(importer.GetReadStatus(), zrsvgparser::kSvgOk);
+}
+
+TEST(SvgHostileInput, DeepSwitchesUsesAndSelfReferencingSymbols)
+{
+    std::string nested;
+    for (int i = 0; i < 5000; ++i)
+        nested += "<switch><use xlink:href='#r'/>";
+    for (int i = 0; i < 5000; ++i)
+        nested += "</switch>";
+    std::unique_ptr<CZR_NuboObject> deep = ImportSvgText(SvgDocumentText(std::string(kRect) + nested));
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(Leaves(deep.get()).size(), 1u);
+    // A symbol that uses itself, directly and through a second symbol, and a use of each.
+    const std::string loops = "<defs><symbol id='s'><rect width='4' height='4'/><use xlink:href='#s'/></symbol>"
+                              "<symbol id='a' viewBox='0 0 9 9'><use xlink:href='#b'/><rect width='3' height='3'/>"
+                              "</symbol><symbol id='b'><use xlink:href='#a' width='9' height='9'/></symbol></defs>"
+                              "<use id='u1' xlink:href='#s'/><use xlink:href='#a' width='9' height='9'/>"
+                              "<switch><use xlink:href='#b'/></switch>";
+    EXPECT_NE(ImportSvgText(SvgDocumentText(std::string(kRect) + loops)), nullptr);
+}
+
+TEST(SvgHostileInput, DataUrlsThatLieAboutTheirContent)
+{
+    // A PNG whose header claims a huge picture, one cut short, a JPEG signature and nothing else,
+    // base64 that is not, and an empty URL: each image is left out, the rest imports.
+    const char* urls[] = {
+        "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAP////AP////8IBgAAAA==",
+        "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAACgAAAAeCAIAAAA",
+        "data:image/jpeg;base64,/9j/4AAQSkZJRgABAQ==",
+        "data:image/gif;base64,R0lGODlh////////",
+        "data:image/png;base64,!!!!not base64 at all!!!!",
+        "data:image/png;base64,",
+    };
+    for (const char* url : urls) {
+        SCOPED_TRACE(url);
+        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(
+            SvgDocumentText(std::string(kRect) + "<image width='10' height='10' xlink:href='" + url + "'/>"));
+        ASSERT_NE(result, nullptr);
+        const std::vector<CZR_NuboObject*> leaves = Leaves(result.get());
+        ASSERT_EQ(leaves.size(), 1u);
+        EXPECT_EQ(leaves[0]->GetKind(), kObjectKindShape);
+    }
+}
+
 } // namespace unity_SvgHostileInputTest

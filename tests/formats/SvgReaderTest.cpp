@@ -20,7 +20,7 @@ namespace {
 std::string TreeText(const CZR_SvgElement* element)
 {
     static const char* kNames[] = {"svg",     "g",    "defs", "use",    "symbol",   "path", "circle",
-                                   "ellipse", "line", "rect", "text",   "gradient", "?",    "pattern",
+                                   "ellipse", "line", "rect", "text",   "gradient", "switch", "pattern",
                                    "image",   "clip", "mask", "marker", "style"};
     std::string out = element->kind >= 0 && element->kind <= 18 ? kNames[element->kind] : "?";
     if (element->hasId)
@@ -64,8 +64,8 @@ TEST(SvgReader, ElementsAndWhatIsSkipped)
         const char* tree;
     } cases[] = {
         {"<svg><g id='a'><rect/><circle r='1'/></g></svg>", "svg(g#a(rect,circle))"},
-        // a and switch create nothing: their children join the enclosing element.
-        {"<svg><switch><rect id='r'/><circle id='c'/></switch><a><line/></a></svg>", "svg(rect#r,circle#c,line)"},
+        // a creates nothing: its children join the enclosing element; a switch holds its alternatives.
+        {"<svg><switch><rect id='r'/><circle id='c'/></switch><a><line/></a></svg>", "svg(switch(rect#r,circle#c),line)"},
         // Unknown elements go with everything inside them.
         {"<svg><clipPath id='cp'><rect/></clipPath><title><rect/></title><foo:bar><rect/></foo:bar></svg>", "svg"},
         {"<svg><defs><linearGradient id='g'><stop/></linearGradient></defs></svg>", "svg(defs(gradient#g))"},
@@ -225,7 +225,8 @@ TEST(SvgReader, UseCopiesTheReferencedElement)
     ASSERT_EQ(symbolUse->children.size(), 1u);
     EXPECT_EQ(symbolUse->children[0]->kind, kElementGroup);
     EXPECT_DOUBLE_EQ(symbolUse->children[0]->viewport.width.value, 20.0);
-    EXPECT_EQ(document.FindById("up")->children[0]->kind, kElementSymbol);
+    // A symbol without a viewBox is used as a plain group.
+    EXPECT_EQ(document.FindById("up")->children[0]->kind, kElementGroup);
     // The forward-reference document starts no pass of its own: there, the use inside "b" finds
     // nothing, and the copy of "b" holds it empty.
     zrsvgparser::CZR_SvgDocument forward;
@@ -329,7 +330,7 @@ TEST(SvgReader, ViewBoxesAndAspect)
         {"viewBox='0 0 10 20'", 1, false},
         {"viewBox='0,0,10,20' preserveAspectRatio='xMaxYMax slice'", 10 | kAspectSlice, false},
         {"viewBox='0 0 10 20' preserveAspectRatio='xMidYMid  meet'", 6 | kAspectMeet, false},
-        {"viewBox='0 0 10 20' preserveAspectRatio='none'", 1, false},
+        {"viewBox='0 0 10 20' preserveAspectRatio='none'", 1 | kAspectNone, false},
         {"viewBox='0 0 10 20' preserveAspectRatio='abcdefgh'", 1, false},
         {"preserveAspectRatio='xMidYMid'", 0, false},
         {"viewBox='0 0 0 20'", 1, true},

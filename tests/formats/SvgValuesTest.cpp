@@ -162,11 +162,15 @@ TEST(SvgValues, TransformLists)
     } cases[] = {
         {"translate(10)", kSvgOk, {1, 0, 0, 1, 10, 0}},
         {"translate(1,2)", kSvgOk, {1, 0, 0, 1, 1, 2}},
-        {"translate(1,2) ", kSvgParseError, {1, 0, 0, 1, 1, 2}},
+        {"translate(1,2) ", kSvgOk, {1, 0, 0, 1, 1, 2}},
+        {" translate(1,2)\n\t, scale(2) ", kSvgOk, {2, 0, 0, 2, 1, 2}},
         {"scale(2)", kSvgOk, {2, 0, 0, 2, 0, 0}},
         {"scale(2 3)", kSvgOk, {2, 0, 0, 3, 0, 0}},
         {"rotate(45)", kSvgOk, {s, s, -s, s, 0, 0}},
-        {"rotate(90 5 5)", kSvgParseError, {1, 0, 0, 1, 0, 0}},
+        // A rotation about (5, 5) keeps that point where it is.
+        {"rotate(90 5 5)", kSvgOk, {0, 1, -1, 0, 10, 0}},
+        {"rotate(90,5,5)", kSvgOk, {0, 1, -1, 0, 10, 0}},
+        {"rotate(90 5)", kSvgParseError, {1, 0, 0, 1, 0, 0}},
         {"skewX(45)", kSvgOk, {1, 0, 1, 1, 0, 0}},
         {"skewY(45)", kSvgOk, {1, 1, 0, 1, 0, 0}},
         {"matrix(1 2 3 4 5 6)", kSvgOk, {1, 2, 3, 4, 5, 6}},

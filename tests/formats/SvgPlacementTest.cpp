@@ -1,0 +1,340 @@
+// Imported artwork lands where librsvg draws it: each fixture is imported, put on a page, drawn by
+// the program's own picture exporter and its inked pixels compared with rsvg-convert's picture of
+// the same file (every stroke one unit wide, text hidden, through a user stylesheet).
+
+#include "core/Base64.h"
+#include "core/GraphicsContext.h"
+#include "cutjob/export/NuboImageExporter.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObjectImage.h"
+#include "document/NuboPage.h"
+#include "imaging/Image.h"
+#include "imaging/codecs/ImageJpg.h"
+#include "imaging/codecs/ImagePng.h"
+#include "imaging/codecs/RasterImporters.h"
+#include "imaging/MediaImporter.h"
+#include "tests/formats/FormatsTestSupport.h"
+#include "tests/formats/SvgPlacementFixtures.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace unity_SvgPlacementTest {
+
+namespace {
+
+constexpr const char* kHead = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' ";
+
+// A picture of 40 x 30 pixels: dark with a light band across its upper third and a light square
+// in its lower left corner, so a turned or mirrored picture shows.
+CZR_Image MakePicture()
+{
+    CZR_Image picture;
+    EXPECT_TRUE(picture.Create(40, 30, 24));
+    uint8_t* p = picture.GetPixels();
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x, p += 3) {
+            const bool light = y < 10 || (x < 12 && y >= 20);
+            p[0] = p[1] = p[2] = light ? 235 : 30;
+        }
+    return picture;
+}
+
+std::string DataUrl(const char* type, const std::vector<uint8_t>& bytes)
+{
+    CZR_Base64 base64;
+    EXPECT_TRUE(base64.Encode(bytes.data(), bytes.size()));
+    const std::unique_ptr<char[]> text = base64.ToNewString();
+    return std::string("data:image/") + type + ";base64," + (text ? text.get() : "");
+}
+
+std::string PngDataUrl()
+{
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(EncodePngToMemory(MakePicture(), bytes));
+    return DataUrl("png", bytes);
+}
+
+std::string JpegDataUrl()
+{
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(EncodeJpegToMemory(MakePicture(), bytes));
+    return DataUrl("jpeg", bytes);
+}
+
+// Luminance of a pixel; cairo keeps blue, green, red and alpha bytes.
+double Luminance(const unsigned char* pixel)
+{
+    return 0.114 * pixel[0] + 0.587 * pixel[1] + 0.299 * pixel[2];
+}
+
+// The level half way between white paper and the darkest ink of the top-left width x height
+// pixels: a pixel darker than it is at least half covered. (The exporter lays fills on a little
+// translucent, so its ink is a dark grey where rsvg-convert's is black.)
+double InkThreshold(cairo_surface_t* surface, int width, int height)
+{
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    double darkest = 255.0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            darkest = std::min(darkest, Luminance(data + y * stride + x * 4));
+    return (255.0 + std::min(darkest, 128.0)) / 2.0;
+}
+
+struct InkCount {
+    long both = 0;
+    long either = 0;
+    double IoU() const { return either == 0 ? 1.0 : double(both) / double(either); }
+};
+
+// Compares the top-left width x height pixels of two pictures.
+InkCount CompareInk(cairo_surface_t* ours, cairo_surface_t* theirs)
+{
+    InkCount count;
+    cairo_surface_flush(ours);
+    cairo_surface_flush(theirs);
+    const int width = cairo_image_surface_get_width(theirs);
+    const int height = cairo_image_surface_get_height(theirs);
+    if (cairo_image_surface_get_width(ours) < width || cairo_image_surface_get_height(ours) < height) {
+        ADD_FAILURE() << "our picture is smaller than rsvg-convert's";
+        return count;
+    }
+    const unsigned char* a = cairo_image_surface_get_data(ours);
+    const unsigned char* b = cairo_image_surface_get_data(theirs);
+    const int strideA = cairo_image_surface_get_stride(ours);
+    const int strideB = cairo_image_surface_get_stride(theirs);
+    const double levelA = InkThreshold(ours, width, height);
+    const double levelB = InkThreshold(theirs, width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool inkA = Luminance(a + y * strideA + x * 4) < levelA;
+            const bool inkB = Luminance(b + y * strideB + x * 4) < levelB;
+            count.both += inkA && inkB;
+            count.either += inkA || inkB;
+        }
+    return count;
+}
+
+} // namespace
+
+std::vector<SvgFixture> SvgPlacementFixtures()
+{
+    std::vector<SvgFixture> out;
+    const std::string head = kHead;
+    out.push_back({"rotate-one-number", head + "width='200' height='160'>"
+                                              "<rect x='60' y='10' width='70' height='40' transform='rotate(30)'/>"
+                                              "<path d='M20 100 L90 100 L60 150 Z' transform='rotate(-10)'/></svg>"});
+    out.push_back({"rotate-about-a-point",
+                   head + "width='220' height='180'>"
+                          "<rect x='50' y='50' width='100' height='40' transform='rotate(45 100 70)'/>"
+                          "<g transform=' translate(10,100)\n rotate(-20,50,30) '><rect width='80' height='30'/></g>"
+                          "<circle cx='180' cy='40' r='20' transform='rotate(90,180,20) , scale(1 0.5)'/></svg>"});
+    out.push_back({"switch", head + "width='200' height='150'>"
+                                    "<switch transform='translate(30 20)' fill='black'>"
+                                    "<rect systemLanguage='zz-nowhere' width='150' height='100'/>"
+                                    "<g requiredExtensions='http://example.org/unknown'><rect width='120' height='20'/></g>"
+                                    "<g requiredFeatures='http://www.w3.org/TR/SVG11/feature#NoSuchFeature'>"
+                                    "<rect y='60' width='120' height='20'/></g>"
+                                    "<circle cx='50' cy='50' r='40' "
+                                    "requiredFeatures='http://www.w3.org/TR/SVG11/feature#Shape'/>"
+                                    "<rect x='100' width='40' height='100'/></switch></svg>"});
+    out.push_back({"nested-switches", head + "width='200' height='150'>"
+                                             "<switch><switch transform='translate(20 20)'>"
+                                             "<rect requiredExtensions='x' width='160' height='110'/>"
+                                             "<switch transform='translate(10 10)'><path d='M0 0 L80 0 L40 60 Z'/>"
+                                             "<rect width='100' height='100'/></switch></switch>"
+                                             "<rect width='200' height='150'/></switch></svg>"});
+    out.push_back({"symbols", head + "width='240' height='160'><defs>"
+                                     "<symbol id='box' viewBox='0 0 10 10'><path d='M0 0 L10 0 L5 8 Z'/></symbol>"
+                                     "<symbol id='plain'><rect width='30' height='20'/><circle cx='45' cy='10' r='8'/></symbol>"
+                                     "</defs><use xlink:href='#box' x='10' y='10' width='60' height='60'/>"
+                                     "<use xlink:href='#box' x='90' y='20' width='40' height='40'/>"
+                                     "<use xlink:href='#plain' x='20' y='100'/>"
+                                     "<use xlink:href='#plain' x='140' y='110' transform='rotate(10)'/></svg>"});
+    // Every alignment with meet and with slice, and none, on a viewport wider than its viewBox
+    // and on one taller than it.
+    const char* alignments[] = {"xMinYMin", "xMidYMin", "xMaxYMin", "xMinYMid", "xMidYMid",
+                                "xMaxYMid", "xMinYMax", "xMidYMax", "xMaxYMax"};
+    const std::string content = "<path d='M5 5 L60 5 L60 20 L20 20 L20 60 L5 60 Z'/><circle cx='45' cy='45' r='12'/>";
+    int shape = 0;
+    for (const char* align : alignments)
+        for (const char* mode : {"meet", "slice"}) {
+            const char* size = (shape++ % 2) == 0 ? "width='200' height='100'" : "width='90' height='180'";
+            out.push_back({std::string("aspect-") + align + "-" + mode,
+                           head + size + " viewBox='0 0 65 65' preserveAspectRatio='" + align + " " + mode + "'>" +
+                               content + "</svg>"});
+        }
+    for (const char* size : {"width='200' height='100'", "width='90' height='180'"})
+        out.push_back({"aspect-none", head + size + " viewBox='0 0 65 65' preserveAspectRatio='none'>" + content +
+                                          "</svg>"});
+    out.push_back({"aspect-default", head + "width='200' height='100' viewBox='0 0 65 65'>" + content + "</svg>"});
+    out.push_back({"aspect-nested", head + "width='220' height='120'><svg x='10' y='10' width='100' height='50' "
+                                           "viewBox='0 0 20 20' preserveAspectRatio='xMaxYMid meet'>"
+                                           "<rect x='2' y='2' width='16' height='16'/></svg>"
+                                           "<svg x='120' y='10' width='90' height='100' viewBox='0 0 20 20' "
+                                           "preserveAspectRatio='none'><circle cx='10' cy='10' r='8'/></svg></svg>"});
+    out.push_back({"hidden-groups", head + "width='200' height='120'>"
+                                           "<g visibility='hidden'><rect x='10' y='10' width='50' height='50'/></g>"
+                                           "<g visibility='hidden'><rect x='70' y='10' width='50' height='50'/>"
+                                           "<circle cx='160' cy='35' r='25'/></g>"
+                                           "<g><rect x='10' y='70' width='180' height='40'/></g></svg>"});
+    out.push_back({"empty-shapes", head + "width='200' height='120' stroke='black'>"
+                                          "<rect x='10' y='10' width='0' height='80'/><rect x='20' y='10' width='80' "
+                                          "height='0'/><circle cx='60' cy='60' r='0'/>"
+                                          "<ellipse cx='100' cy='60' rx='0' ry='40'/><ellipse cx='100' cy='60' "
+                                          "rx='40' ry='0'/><rect x='130' y='30' width='50' height='50'/></svg>"});
+    out.push_back({"pictures", head + "width='260' height='140'>"
+                                      "<image x='10' y='10' width='120' height='90' xlink:href='" + PngDataUrl() +
+                                      "'/><image x='140' y='20' width='80' height='60' transform='rotate(10 180 50)' "
+                                      "xlink:href='" + JpegDataUrl() + "'/>"
+                                      "<rect x='20' y='110' width='200' height='20' transform='rotate(-3)'/></svg>"});
+    return out;
+}
+
+namespace {
+
+// Pictures are decoded through the raster importers, as the program installs them at start.
+void InstallRasterImporters()
+{
+    if (!GetMediaImporterRegistry())
+        if (CZR_MediaImporterRegistry* registry = CreateMediaImporterRegistry())
+            RegisterRasterImporters(*registry);
+}
+
+// Imports the file (kept in place, one user unit a document unit), puts the result on a page and
+// draws the page with the picture exporter at 96 dots per inch: one pixel a document unit.
+bool ExportImport(const std::filesystem::path& svg, const std::function<void(cairo_surface_t*)>& use)
+{
+    CZR_NuboObjectImporterSvg importer;
+    std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(svg), kImportKeepPosition | kImportUserUnits96);
+    CZR_NuboDocument document;
+    document.SetOrientation(kMatVertical, false);
+    CZR_NuboPage* page = document.AddPage(true);
+    if (result && !page->AddObject(result, 0, nullptr))
+        return false;
+    InstallRasterImporters();
+    CZR_NuboImageRenderOptions options;
+    CZR_NuboImageExporter exporter;
+    if (!exporter.Setup(&document, page, options) || !exporter.Render())
+        return false;
+    use(exporter.GetContext().GetSurface());
+    return true;
+}
+
+} // namespace
+
+TEST(SvgPlacement, ImportedArtworkInksWhatRsvgConvertInks)
+{
+    if (!ProgramAvailable("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path stylesheet = folder / "cut.css";
+    WriteFileText(stylesheet, "* { stroke-width: 1px !important; } text { display: none !important; }");
+    int index = 0;
+    for (const SvgFixture& fixture : SvgPlacementFixtures()) {
+        SCOPED_TRACE(fixture.name);
+        const std::string stem = std::to_string(index++) + "-" + fixture.name;
+        const std::filesystem::path svg = folder / (stem + ".svg");
+        const std::filesystem::path reference = folder / (stem + "-rsvg.png");
+        WriteFileText(svg, fixture.svg);
+        ASSERT_TRUE(ProgramSucceeds({"rsvg-convert", "--background-color=white", "-s", stylesheet.string(), "-o",
+                                     reference.string(), svg.string()}));
+        cairo_surface_t* theirs = cairo_image_surface_create_from_png(reference.c_str());
+        ASSERT_EQ(cairo_surface_status(theirs), CAIRO_STATUS_SUCCESS);
+        InkCount count;
+        ASSERT_TRUE(ExportImport(svg, [&](cairo_surface_t* ours) { count = CompareInk(ours, theirs); }));
+        cairo_surface_destroy(theirs);
+        EXPECT_GT(count.either, 0) << "neither picture holds ink";
+        EXPECT_GE(count.IoU(), 0.98) << count.both << " of " << count.either << " inked pixels shared";
+    }
+}
+
+TEST(SvgPlacement, AHiddenGroupStaysHiddenWhetherItHoldsOneChildOrTwo)
+{
+    for (const char* children : {"<rect width='5' height='5' visibility='visible'/>",
+                                 "<rect width='5' height='5' visibility='visible'/><rect x='9' width='1' height='1' "
+                                 "visibility='visible'/>"}) {
+        SCOPED_TRACE(children);
+        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(
+            SvgDocumentText("<rect x='20' width='5' height='5'/><g visibility='hidden'>" + std::string(children) + "</g>"));
+        ASSERT_NE(result, nullptr);
+        ASSERT_EQ(result->GetChildCount(), 2u);
+        EXPECT_TRUE(result->GetChild(0)->IsVisible());
+        EXPECT_FALSE(result->GetChild(1)->IsVisible());
+    }
+}
+
+TEST(SvgPlacement, AnImportedPictureKeepsItsPictureFile)
+{
+    for (const std::string& url : {PngDataUrl(), JpegDataUrl()}) {
+        std::unique_ptr<CZR_NuboObject> result =
+            ImportSvgText(SvgDocumentText("<image x='3' y='4' width='40' height='30' xlink:href='" + url + "'/>"
+                                          "<image width='20' height='15' xlink:href='" + url + "'/>"));
+        ASSERT_NE(result, nullptr);
+        std::vector<const CZR_NuboObjectImage*> images;
+        for (CZR_NuboObject* leaf : Leaves(result.get()))
+            if (leaf->GetKind() == kObjectKindImage)
+                images.push_back(static_cast<const CZR_NuboObjectImage*>(leaf));
+        ASSERT_EQ(images.size(), 2u);
+        // Each picture has files of its own, and the image file holds the whole picture.
+        EXPECT_FALSE(images[0]->GetImageFile().IsEmpty());
+        EXPECT_TRUE(images[0]->GetImageFile().Differs(images[1]->GetImageFile()));
+        for (const CZR_NuboObjectImage* image : images) {
+            CZR_Image picture;
+            ASSERT_TRUE(image->ReadImage(picture));
+            EXPECT_EQ(picture.GetWidth(), 40);
+            EXPECT_EQ(picture.GetHeight(), 30);
+        }
+    }
+}
+
+TEST(SvgPlacement, PicturesBesideTheFileAreFoundAndNothingOutsideItsFolder)
+{
+    const std::filesystem::path folder = TestFolder() / "artwork";
+    std::filesystem::create_directories(folder / "pictures");
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePngToMemory(MakePicture(), png));
+    const std::string bytes(png.begin(), png.end());
+    WriteFileText(folder / "beside.png", bytes);
+    WriteFileText(folder / "pictures" / "below.png", bytes);
+    WriteFileText(folder.parent_path() / "outside.png", bytes);
+    const struct {
+        std::string reference;
+        bool found;
+    } cases[] = {
+        {"beside.png", true},
+        {"pictures/below.png", true},
+        {"./pictures/../beside.png", false},
+        {"../outside.png", false},
+        {(folder.parent_path() / "outside.png").string(), false},
+        {"missing.png", false},
+        {"http://example.org/beside.png", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reference);
+        WriteFileText(folder / "art.svg",
+                      SvgDocumentText("<rect width='5' height='5'/><image x='10' width='40' height='30' xlink:href='" +
+                                      c.reference + "'/>"));
+        CZR_NuboObjectImporterSvg importer;
+        std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(folder / "art.svg"), kImportUserUnits96);
+        ASSERT_NE(result, nullptr);
+        size_t images = 0;
+        for (CZR_NuboObject* leaf : Leaves(result.get()))
+            images += leaf->GetKind() == kObjectKindImage;
+        EXPECT_EQ(images, c.found ? 1u : 0u);
+    }
+    // Read from memory, a document has no folder to look in.
+    EXPECT_EQ(Leaves(ImportSvgText(SvgDocumentText("<rect width='5' height='5'/><image width='4' height='3' "
+                                                   "xlink:href='beside.png'/>"))
+                         .get())
+                  .size(),
+              1u);
+}
+
+} // namespace unity_SvgPlacementTest
