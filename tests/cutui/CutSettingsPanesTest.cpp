@@ -283,7 +283,9 @@ TEST_F(CutPanesTest, ExtrasPaneRefusesBadValues)
             Type(extras, c.item, c.text);
             EXPECT_TRUE(pane->OnValueChanged(GetDlgItem(extras, c.item)));
         }
-        // An exponent is no plain decimal number: at most its leading digits count.
+        // An exponent is no plain decimal number: at most its leading digits count (and a one
+        // inch material is narrower than the design).
+        headless->ScriptMessageBoxForString(635, IDOK);
         Type(extras, CZR_NuboCutSettings2Pane_Weed::kMaterialWidthItem, u"1e308");
         pane->OnValueChanged(GetDlgItem(extras, CZR_NuboCutSettings2Pane_Weed::kMaterialWidthItem));
         Click(window, 2);
@@ -344,16 +346,19 @@ TEST_F(CutPanesTest, TilesPaneKeepsItsChoiceAndCutsTheTicked)
 // The material controls as a table of the brand's capabilities.
 TEST_F(CutPanesTest, MaterialControlsFollowTheBrand)
 {
-    ASSERT_TRUE(MakeActive(Brand(30)));
-    added.push_back(Brand(30));
     AddShape(MakeRect(96, 96, 288, 192));
     CZR_NuboCutter* anagraph = Brand(30);
+    std::filesystem::create_directories(home / "presets");
+    anagraph->LoadPresets(PathOf(home / "presets"), false);
     CZR_NuboCutMaterialPresetManager* presets = anagraph->GetMaterialPresets();
     ASSERT_TRUE(presets && presets->GetStandardCount() > 0);
     CZR_NuboCutMaterialPreset* standard = presets->GetStandardAt(0);
     anagraph->GetCurrentSettings()->tool.SetMaterialPreset(standard);
     int32_t customIndex = -1;
     presets->GetCustom(&customIndex);
+    CZR_NuboCutJob job;
+    CZR_NuboDevice driver;
+    driver.cutter = anagraph;
     headless->ScriptDialog(612, [&](HWND window) {
         Pane* pane = CutDialogOf(window)->GetGeneralPane();
         HWND general = pane->GetWindow();
@@ -378,7 +383,8 @@ TEST_F(CutPanesTest, MaterialControlsFollowTheBrand)
                   anagraph->SpeedValueToStep(standard->speed));
         Click(window, 2);
     });
-    workspace->CutWith();
+    CZR_NuboCutKnkOrbit2Dialog dialog(workspace.get(), workspace->GetDocument(), &job, &driver);
+    dialog.RunModal(612, nullptr);
     EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 
@@ -604,6 +610,8 @@ TEST_F(CutPanesTest, AddPresetDialog)
     CZR_NuboCutter* brand = MakeActive(Brand(30));
     added.push_back(brand);
     CZR_NuboCutterSettings* model = brand->GetCurrentSettings();
+    std::filesystem::create_directories(home / "presets");
+    brand->LoadPresets(PathOf(home / "presets"), false);
     CZR_NuboCutMaterialPresetManager* presets = model->GetMaterialPresets();
     ASSERT_TRUE(presets && presets->GetStandardCount() > 0);
     const std::filesystem::path folder = home / "presets";
@@ -618,7 +626,7 @@ TEST_F(CutPanesTest, AddPresetDialog)
     const std::u16string factory = presets->GetStandardAt(0)->name.ToWString();
 
     headless->ScriptMessageBoxForString(382, IDOK);
-    headless->ScriptMessageBoxForString(1138, IDOK);
+    headless->ScriptMessageBoxForString(133, IDOK);
     headless->ScriptDialog(kAddPresetTemplate, [&](HWND dialog) {
         Type(dialog, CZR_NuboCutAddPreset4Dialog::kNameItem, u"");
         Click(dialog, IDOK);
@@ -635,8 +643,8 @@ TEST_F(CutPanesTest, AddPresetDialog)
     EXPECT_NE(added->flags & CZR_NuboCutMaterialPreset::kFlagPressure, 0u);
 
     // The same user name again: No keeps the dialog open, Yes replaces.
-    headless->ScriptMessageBoxForString(882, IDNO);
-    headless->ScriptMessageBoxForString(882, IDYES);
+    headless->ScriptMessageBoxForString(881, IDNO);
+    headless->ScriptMessageBoxForString(881, IDYES);
     headless->ScriptDialog(kAddPresetTemplate, [&](HWND dialog) {
         Type(dialog, CZR_NuboCutAddPreset4Dialog::kNameItem, u"thin vinyl");
         Click(dialog, IDOK);
@@ -672,51 +680,49 @@ TEST_F(CutPanesTest, AddPresetDialog)
 // Silhouette pane "Test Cut" keeps the dialog open; on the others it ends it with 1905.
 TEST_F(CutPanesTest, BrandPanes)
 {
-    ASSERT_TRUE(MakeActive(Brand(30)));
     AddShape(MakeRect(96, 96, 288, 192));
+    CZR_NuboCutJob job;
+    CZR_NuboDevice orbitDriver;
+    orbitDriver.cutter = Brand(30);
     bool hiddenInNormal = false, shownInCylinder = false;
     headless->ScriptDialog(612, [&](HWND window) {
         auto* pane = dynamic_cast<CZR_NuboCutSettings2Pane_General4_KnkOrbit*>(CutDialogOf(window)->GetGeneralPane());
-        ASSERT_TRUE(pane);
-        HWND general = pane->GetWindow();
-        Pick(general, pane->kModeItem, 0);
-        hiddenInNormal = !IsWindowVisible(GetDlgItem(general, pane->kDiameterItem)) &&
-                         !IsWindowVisible(GetDlgItem(general, pane->kMotorItem));
-        Pick(general, pane->kModeItem, 2);
-        shownInCylinder = IsWindowVisible(GetDlgItem(general, pane->kDiameterItem));
+        if (pane) {
+            HWND general = pane->GetWindow();
+            Pick(general, pane->kModeItem, 0);
+            hiddenInNormal = !IsWindowVisible(GetDlgItem(general, pane->kDiameterItem)) &&
+                             !IsWindowVisible(GetDlgItem(general, pane->kMotorItem));
+            Pick(general, pane->kModeItem, 2);
+            shownInCylinder = IsWindowVisible(GetDlgItem(general, pane->kDiameterItem));
+        }
         Click(window, 2);
     });
-    workspace->CutWith();
+    CZR_NuboCutKnkOrbit2Dialog orbit(workspace.get(), workspace->GetDocument(), &job, &orbitDriver);
+    orbit.RunModal(612, nullptr);
     EXPECT_TRUE(hiddenInNormal);
     EXPECT_TRUE(shownInCylinder);
-    Users()->RemoveCutter(Brand(30));
 
     int endCode = 0;
-    {
-        CZR_NuboCutter* anagraph = MakeActive(Brand(3));
-        auto driver = std::unique_ptr<CZR_NuboDevice>(anagraph->CreateDevice());
-        driver->cutter = anagraph;
-        CZR_NuboCutJob job;
-        CZR_NuboCutSettings2Dialog plain(workspace.get(), workspace->GetDocument(), &job, driver.get());
-        plain.SetEndCodeTarget(&endCode);
-        headless->ScriptDialog(612, [&](HWND window) {
-            CutDialogOf(window)->GetGeneralPane()->OnTestCut();
-        });
-        plain.RunModal(612, nullptr);
-        EXPECT_EQ(endCode, 1905);
+    CZR_NuboDevice plainDriver;
+    plainDriver.cutter = Brand(3);
+    CZR_NuboCutSettings2Dialog plain(workspace.get(), workspace->GetDocument(), &job, &plainDriver);
+    plain.SetEndCodeTarget(&endCode);
+    headless->ScriptDialog(612, [&](HWND window) { CutDialogOf(window)->GetGeneralPane()->OnTestCut(); });
+    plain.RunModal(612, nullptr);
+    EXPECT_EQ(endCode, 1905);
 
-        endCode = 0;
-        CZR_NuboCutSilhouette2Dialog silhouette(workspace.get(), workspace->GetDocument(), &job, driver.get());
-        silhouette.SetEndCodeTarget(&endCode);
-        bool stillOpen = false;
-        headless->ScriptMessageBoxForString(62401, IDOK);
-        headless->ScriptDialog(612, [&](HWND window) {
-            CutDialogOf(window)->GetGeneralPane()->OnTestCut();
-            stillOpen = IsWindow(window) && endCode == 0;
-            Click(window, 2);
-        });
-        silhouette.RunModal(612, nullptr);
-        EXPECT_TRUE(stillOpen);
-        EXPECT_EQ(endCode, 2);
-    }
+    endCode = 0;
+    CZR_NuboCutSilhouette2Dialog silhouette(workspace.get(), workspace->GetDocument(), &job, &plainDriver);
+    silhouette.SetEndCodeTarget(&endCode);
+    bool stillOpen = false;
+    headless->ScriptMessageBoxForString(62401, IDOK);
+    headless->ScriptDialog(612, [&](HWND window) {
+        CutDialogOf(window)->GetGeneralPane()->OnTestCut();
+        stillOpen = IsWindow(window) && endCode == 0;
+        Click(window, 2);
+    });
+    silhouette.RunModal(612, nullptr);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(endCode, 2);
+    EXPECT_EQ(headless->PendingScripts(), 0u);
 }
