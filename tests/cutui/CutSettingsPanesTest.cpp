@@ -404,6 +404,36 @@ TEST(CutMaterialControls, AttachedPassRecords)
     EXPECT_DOUBLE_EQ(controls.unitFactor, 25.4);
 }
 
+// Blade offsets typed in millimetres are stored in device steps, rounded half away from zero
+// for negative values too; a text that is no number leaves the stored offset.
+TEST_F(CutPanesTest, TypedOffsetsReachTheTool)
+{
+    AddShape(MakeRect(96, 96, 288, 192));
+    CZR_NuboCutJob job;
+    CZR_NuboDevice driver;
+    driver.cutter = Brand(3);
+    CZR_NuboCutterSettings* model = Brand(3)->GetCurrentSettings();
+    std::vector<double> stored;
+    headless->ScriptDialog(612, [&](HWND window) {
+        Pane* pane = CutDialogOf(window)->GetGeneralPane();
+        HWND general = pane->GetWindow();
+        HWND edit = GetDlgItem(general, M::kBladeOffsetItem);
+        for (const char16_t* text : {u"0.25", u"-0.25", u"nan", u"1e308"}) {
+            Type(general, M::kBladeOffsetItem, text);
+            pane->OnEditValue(0, edit);
+            stored.push_back(model->tool.blade_offset);
+        }
+        Click(window, 2);
+    });
+    CZR_NuboCutSettings2Dialog dialog(workspace.get(), workspace->GetDocument(), &job, &driver);
+    dialog.RunModal(612, nullptr);
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_DOUBLE_EQ(stored[0], 10.0);
+    EXPECT_DOUBLE_EQ(stored[1], -10.0);
+    EXPECT_DOUBLE_EQ(stored[2], -10.0);
+    EXPECT_TRUE(std::isfinite(stored[3]));
+}
+
 // The connection choices: the kinds the model offers in their order, "IP:" for TCP/IP,
 // "<Auto Detect>" storing no port, and the advance amount shown in millimetres.
 TEST_F(CutPanesTest, GeneralPaneConnectionChoices)
