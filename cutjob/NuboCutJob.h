@@ -144,6 +144,8 @@ public:
     double spacingX = 0.1;
     double spacingY = 0.1;
     uint8_t autoFitCopies = 0;
+    // "Cut Copies": the grid of columns and rows is cut only while this is set.
+    uint8_t copiesOn = 0;
     uint8_t rotated = 0;
     uint8_t selectionOnly = 0;
     uint8_t separateColourJobs = 0;

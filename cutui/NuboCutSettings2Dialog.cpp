@@ -2,6 +2,9 @@
 
 #include "cutters/Cutter.h"
 #include "cutters/CutterSettings.h"
+#include "cutui/NuboCutSettings2Pane_General4.h"
+#include "cutui/NuboCutSettings2Pane_Tiles.h"
+#include "cutui/NuboCutSettings2Pane_Weed.h"
 #include "cutui/NuboCutterSaveCutDialog.h"
 #include "devices/base/NuboDevice.h"
 #include "platform/window/Dialog.h"
@@ -17,6 +20,9 @@ constexpr unsigned kTextNoShapes = 415;
 constexpr unsigned kTextSeparateJobs = 885;
 constexpr unsigned kTextSingleJob = 884;
 constexpr unsigned kTabCutByColor = 675;
+constexpr unsigned kTabGeneral = 684;
+constexpr unsigned kTabTiles = 674;
+constexpr unsigned kTabExtras = 673;
 
 bool AnyGroupChecked(const CZR_NuboCutJob* job)
 {
@@ -115,6 +121,45 @@ CZR_NuboCutSettings2Dialog::~CZR_NuboCutSettings2Dialog()
     m_preview.SetData(nullptr, false);
 }
 
+// ---- Brand variants -----------------------------------------------------------------------------
+
+std::unique_ptr<CZR_NuboCutSettings2Pane_General4> CZR_NuboCutKnkForce2Dialog::MakeGeneralPane()
+{
+    return std::make_unique<CZR_NuboCutSettings2Pane_General4_KnkForce>(this);
+}
+
+unsigned CZR_NuboCutKnkForce2Dialog::GeneralPaneTemplate() const
+{
+    return kKnkForcePaneTemplate;
+}
+
+std::unique_ptr<CZR_NuboCutSettings2Pane_General4> CZR_NuboCutKnkOrbit2Dialog::MakeGeneralPane()
+{
+    return std::make_unique<CZR_NuboCutSettings2Pane_General4_KnkOrbit>(this);
+}
+
+unsigned CZR_NuboCutKnkOrbit2Dialog::GeneralPaneTemplate() const
+{
+    return kKnkOrbitPaneTemplate;
+}
+
+std::unique_ptr<CZR_NuboCutSettings2Pane_General4> CZR_NuboCutSilhouette2Dialog::MakeGeneralPane()
+{
+    return std::make_unique<CZR_NuboCutSettings2Pane_General_Silhouette4>(this);
+}
+
+bool CZR_NuboCutSilhouette2Dialog::OnCommand(int id, const DialogMessage& message)
+{
+    // The base takes 1376 first (the preview's display mode), as in every variant.
+    if (CZR_NuboCutSettings2Dialog::OnCommand(id, message))
+        return true;
+    if (id == kCalibrateItem) {
+        EndWithResult(kCalibrateItem);
+        return true;
+    }
+    return false;
+}
+
 bool CZR_NuboCutSettings2Dialog::OnInitDialog()
 {
     AttachControls();
@@ -153,10 +198,18 @@ bool CZR_NuboCutSettings2Dialog::AttachControls()
     return true;
 }
 
-bool CZR_NuboCutSettings2Dialog::InitControls()
+std::unique_ptr<CZR_NuboCutSettings2Pane_General4> CZR_NuboCutSettings2Dialog::MakeGeneralPane()
 {
-    // Stub: the General, Tiles and Extras panes belong to the cut settings panes' part of the
-    // program; until they land the dialog carries the Cut By Color pane alone.
+    return std::make_unique<CZR_NuboCutSettings2Pane_General4>(this);
+}
+
+unsigned CZR_NuboCutSettings2Dialog::GeneralPaneTemplate() const
+{
+    return kGeneralPaneTemplate;
+}
+
+void CZR_NuboCutSettings2Dialog::CreatePanes()
+{
     CZR_Rect page{};
     if (HWND tabs = m_tabs.GetWindow()) {
         RECT r{};
@@ -166,12 +219,47 @@ bool CZR_NuboCutSettings2Dialog::InitControls()
         page =
             CZR_Rect{corner.x + 4, corner.y + 24, corner.x + (r.right - r.left) - 4, corner.y + (r.bottom - r.top) - 4};
     }
+    m_general = MakeGeneralPane();
+    m_weed = std::make_unique<CZR_NuboCutSettings2Pane_Weed>(this);
+    m_tilesPane = std::make_unique<CZR_NuboCutSettings2Pane_Tiles>(this);
+    // Each pane binds its controls once its window exists; the dialog loads them afterwards.
+    if (m_general && m_general->CreateChild(GeneralPaneTemplate(), &page, this)) {
+        m_general->AttachControls();
+        m_general->InitControls();
+        m_tabs.AddPage(m_general.get(), kTabGeneral);
+    }
     if (m_cutByColor.CreateChild(kCutByColorTemplate, &page, this)) {
         m_cutByColor.AttachControls();
         m_cutByColor.InitControls();
         m_tabs.AddPage(&m_cutByColor, kTabCutByColor);
-        m_tabs.SelectPage(0);
     }
+    if (m_tilesPane->CreateChild(kCutTilesTemplate, &page, this)) {
+        m_tilesPane->AttachControls();
+        m_tabs.AddPage(m_tilesPane.get(), kTabTiles);
+    }
+    if (m_weed->CreateChild(kCutExtrasTemplate, &page, this)) {
+        m_weed->AttachControls();
+        m_weed->InitControls();
+        m_tabs.AddPage(m_weed.get(), kTabExtras);
+    }
+    m_tabs.SelectPage(0);
+}
+
+bool CZR_NuboCutSettings2Dialog::ApplyGeneralPane()
+{
+    return !m_general || m_general->SaveValues();
+}
+
+void CZR_NuboCutSettings2Dialog::OnModelChanged()
+{
+    if (m_driver)
+        m_preview.SetCutter(m_driver->cutter);
+    m_preview.FitToMat();
+}
+
+bool CZR_NuboCutSettings2Dialog::InitControls()
+{
+    CreatePanes();
     m_zoomIn.SetIcon(487);
     m_zoomOut.SetIcon(488);
     m_fitDesign.SetIcon(489);
@@ -191,10 +279,19 @@ bool CZR_NuboCutSettings2Dialog::InitControls()
 void CZR_NuboCutSettings2Dialog::LoadSettings()
 {
     CZR_NuboCutterSettings* settings = m_driver ? m_driver->GetSettings() : nullptr;
-    if (m_job)
+    if (m_job) {
+        // Every dialog starts without copies; the Extras pane turns them on.
+        m_job->copiesOn = 0;
         m_job->selectionOnly = settings && settings->cut_sel ? 1 : 0;
+    }
     m_preview.SetData(&m_previewData, true);
+    if (m_general)
+        m_general->LoadValues();
     m_cutByColor.LoadSettings();
+    if (m_weed)
+        m_weed->LoadSettings();
+    if (m_tilesPane)
+        m_tilesPane->LoadSettings();
 }
 
 bool CZR_NuboCutSettings2Dialog::SaveSettings()
@@ -207,7 +304,9 @@ bool CZR_NuboCutSettings2Dialog::SaveSettings()
         MessageBoxError(nullptr, kCaptionError, kTextNoShapes);
         return false;
     }
-    return true;
+    const bool extras = !m_weed || m_weed->SaveSettings();
+    const bool tiles = !m_tilesPane || m_tilesPane->SaveSettings();
+    return extras && tiles;
 }
 
 void CZR_NuboCutSettings2Dialog::EndWithResult(int endCode)

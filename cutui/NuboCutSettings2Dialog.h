@@ -6,6 +6,9 @@
 // way as every other variant, so the controller always hears how the dialog ended.
 
 #include "cutjob/NuboCutJob.h"
+#include "cutui/NuboCutSettings2Pane_General4.h"
+#include "cutui/NuboCutSettings2Pane_Tiles.h"
+#include "cutui/NuboCutSettings2Pane_Weed.h"
 #include "ui/controls/NuboControlCutPreview.h"
 #include "ui/controls/NuboControlCutPreviewData.h"
 #include "ui/framework/ControlButtons.h"
@@ -15,6 +18,9 @@
 
 #include <memory>
 
+class CZR_NuboCutSettings2Pane_General4;
+class CZR_NuboCutSettings2Pane_Tiles;
+class CZR_NuboCutSettings2Pane_Weed;
 class CZR_NuboCutUI;
 class CZR_NuboDevice;
 class CZR_NuboDocument;
@@ -89,13 +95,24 @@ public:
     virtual void OnSaveToFile();
     virtual void RefreshPreview(int flags);
     // The general pane of the variant; its values apply before the others.
-    virtual bool ApplyGeneralPane() { return true; }
+    virtual bool ApplyGeneralPane();
+    // The cutter model changed in the general pane: the preview takes the new mat.
+    virtual void OnModelChanged();
+    virtual void CreatePanes();
+    virtual std::unique_ptr<CZR_NuboCutSettings2Pane_General4> MakeGeneralPane();
+    // The template the general pane of the variant is made from.
+    virtual unsigned GeneralPaneTemplate() const;
 
     CZR_NuboCutJob* GetCutJob() const { return m_job; }
     CZR_NuboDevice* GetDriver() const { return m_driver; }
     CZR_NuboControlCutPreview& GetPreview() { return m_preview; }
     CZR_NuboControlCutPreviewData& GetPreviewData() { return m_previewData; }
     CZR_NuboCutSettings2Pane_CutByColor& GetCutByColorPane() { return m_cutByColor; }
+    CZR_NuboCutSettings2Pane_General4* GetGeneralPane() { return m_general.get(); }
+    CZR_NuboCutSettings2Pane_Tiles* GetTilesPane() { return m_tilesPane.get(); }
+    CZR_NuboCutSettings2Pane_Weed* GetExtrasPane() { return m_weed.get(); }
+    CZR_NuboDocument* GetDocument() const { return m_document; }
+    CZR_NuboWorkspaceUI* GetWorkspace() const { return m_workspace; }
 
 protected:
     CZR_NuboWorkspaceUI* m_workspace;
@@ -105,7 +122,10 @@ protected:
     CZR_NuboCutUI* m_controller = nullptr;
     int* m_endCodeTarget = nullptr;
     CZR_ControlTab m_tabs;
+    std::unique_ptr<CZR_NuboCutSettings2Pane_General4> m_general;
     CZR_NuboCutSettings2Pane_CutByColor m_cutByColor{this};
+    std::unique_ptr<CZR_NuboCutSettings2Pane_Weed> m_weed;
+    std::unique_ptr<CZR_NuboCutSettings2Pane_Tiles> m_tilesPane;
     CZR_NuboControlCutPreview m_preview;
     CZR_NuboControlCutPreviewScrollView m_previewView;
     CZR_ControlScrollBar m_verticalBar;
@@ -128,4 +148,26 @@ public:
 class CZR_NuboCutRoland2Dialog : public CZR_NuboCutSettings2Dialog {
 public:
     using CZR_NuboCutSettings2Dialog::CZR_NuboCutSettings2Dialog;
+};
+
+class CZR_NuboCutKnkForce2Dialog : public CZR_NuboCutSettings2Dialog {
+public:
+    using CZR_NuboCutSettings2Dialog::CZR_NuboCutSettings2Dialog;
+    std::unique_ptr<CZR_NuboCutSettings2Pane_General4> MakeGeneralPane() override;
+    unsigned GeneralPaneTemplate() const override;
+};
+
+class CZR_NuboCutKnkOrbit2Dialog : public CZR_NuboCutSettings2Dialog {
+public:
+    using CZR_NuboCutSettings2Dialog::CZR_NuboCutSettings2Dialog;
+    std::unique_ptr<CZR_NuboCutSettings2Pane_General4> MakeGeneralPane() override;
+    unsigned GeneralPaneTemplate() const override;
+};
+
+class CZR_NuboCutSilhouette2Dialog : public CZR_NuboCutSettings2Dialog {
+public:
+    static constexpr int kCalibrateItem = 1376;
+    using CZR_NuboCutSettings2Dialog::CZR_NuboCutSettings2Dialog;
+    std::unique_ptr<CZR_NuboCutSettings2Pane_General4> MakeGeneralPane() override;
+    bool OnCommand(int id, const DialogMessage& message) override;
 };

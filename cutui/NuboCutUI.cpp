@@ -4,6 +4,7 @@
 #include "cutters/Cutter.h"
 #include "cutters/CutterSettings.h"
 #include "cutters/regmarks/NuboRegMarksBase.h"
+#include "cutui/NuboCutColorJobDialog.h"
 #include "cutui/NuboCutSettings2Dialog.h"
 #include "devices/base/CalibrationOffset.h"
 #include "devices/base/NuboDevice.h"
@@ -468,6 +469,12 @@ CZR_Dialog* CZR_NuboCutUI::MakeCutDialog(CZR_NuboWorkspaceUI* workspace, CZR_Nub
         dialog = std::make_unique<CZR_NuboCutGraphtec2Dialog>(workspace, document, job, driver);
     else if (brand == 10)
         dialog = std::make_unique<CZR_NuboCutEcraft2Dialog>(workspace, document, job, driver);
+    else if (brand == 29)
+        dialog = std::make_unique<CZR_NuboCutKnkForce2Dialog>(workspace, document, job, driver);
+    else if (brand == 30)
+        dialog = std::make_unique<CZR_NuboCutKnkOrbit2Dialog>(workspace, document, job, driver);
+    else if (brand >= 55 && brand <= 57)
+        dialog = std::make_unique<CZR_NuboCutSilhouette2Dialog>(workspace, document, job, driver);
     else
         dialog = std::make_unique<CZR_NuboCutSettings2Dialog>(workspace, document, job, driver);
     dialog->SetController(this);
@@ -604,11 +611,20 @@ bool CZR_NuboCutUI::RunNothing(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_Nubo
     return false;
 }
 
-// Stub: the per-pass prompts ("Cutting Color" and the pen prompts) belong to the cut settings
-// panes' part of the program; until they land every pass is sent as if "Cut" had been answered.
-int CZR_NuboCutUI::RunPassPrompt(int32_t, unsigned)
+int CZR_NuboCutUI::RunPassPrompt(int32_t index, unsigned templateId)
 {
-    return kPromptCut;
+    std::unique_ptr<CZR_NuboCutColorJobDialog> prompt;
+    CZR_NuboDevice* driver = m_driver.get();
+    if (templateId == kColorJobPromptTemplate)
+        prompt = std::make_unique<CZR_NuboCutColorJobDialog>(m_document, driver, &m_cutJob, index, CurrentSettings());
+    else if (templateId == kKnkForcePenJobPromptTemplate)
+        prompt = std::make_unique<CZR_NuboCutColorJobDialog4_KnkForce>(m_document, driver, &m_cutJob, index,
+                                                                       CurrentSettings());
+    else
+        prompt = std::make_unique<CZR_NuboCutColorJobDialog4>(m_document, driver, &m_cutJob, index, CurrentSettings());
+    const int answer = prompt->RunModal(templateId, nullptr);
+    // A prompt closed any other way stops the job: nothing is sent that the user did not confirm.
+    return answer == kPromptCut || answer == kPromptSkip ? answer : kPromptStop;
 }
 
 // ---- The colour route ---------------------------------------------------------------------------

@@ -441,7 +441,8 @@ void CZR_NuboDevice::SetupCopies()
     copyOffsetX = copyOffsetY = 0;
     copyStepX = copyStepY = 0;
     copyColumns = copyRows = 1;
-    if (!cutJob || !cutter)
+    // Columns and rows left from an earlier dialog count only while copies are switched on.
+    if (!cutJob || !cutter || !cutJob->copiesOn)
         return;
     const double spacingX = cutter->DocToDeviceX(cutJob->spacingX * 96.0);
     const double spacingY = cutter->DocToDeviceY(cutJob->spacingY * 96.0);

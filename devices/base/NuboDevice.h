@@ -101,6 +101,9 @@ public:
     virtual void GetPosition(double* x, double* y);
     virtual bool TestCut(CZR_NuboDocument* /*document*/) { return false; }
     virtual bool TestCut2(CZR_NuboDocument* /*document*/) { return false; }
+    // Moves the head a little without lowering the tool, so the user sees the cutter answer;
+    // drivers that cannot do that report false.
+    virtual bool TestConnection(CZR_NuboDocument* /*document*/) { return false; }
     virtual void HookD() {}
     virtual void HookE() {}
     virtual bool LoadFirmware(const FilePath* /*file*/) { return false; }

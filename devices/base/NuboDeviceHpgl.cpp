@@ -133,6 +133,30 @@ bool CZR_NuboDeviceHpgl::Connect(CZR_NuboDocument* jobDocument, CZR_NuboProgress
     return false;
 }
 
+bool CZR_NuboDeviceHpgl::TestConnection(CZR_NuboDocument* testDocument)
+{
+    CZR_NuboCutterSettings* settings = GetSettings();
+    document = testDocument;
+    status = kStatusOk;
+    m_writeFailed = false;
+    if (!settings || !FindDevice() || !finder->Open(settings->comm_params)) {
+        status = kStatusNotFound;
+        return false;
+    }
+    opened = 1;
+    BeginCommands();
+    // Far enough to be seen, short enough to stay on any material.
+    const int32_t step = RoundToDevice(GetUnitsPerInch() / 4.0);
+    PenUp(step, 0);
+    Flush();
+    PenUp(0, 0);
+    Flush();
+    const bool answered = status == kStatusOk && !m_writeFailed;
+    Close();
+    opened = 0;
+    return answered;
+}
+
 void CZR_NuboDeviceHpgl::SetCompensation()
 {
     CZR_NuboCutterSettings* settings = GetSettings();

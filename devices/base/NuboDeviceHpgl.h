@@ -28,6 +28,9 @@ public:
     bool Close() override;
     bool FindDevice() override;
     bool Connect(CZR_NuboDocument* jobDocument, CZR_NuboProgress* jobProgress) override;
+    // The family's begin string, then a quarter inch out and back with the tool up; status 19
+    // when the cutter cannot be found or opened.
+    bool TestConnection(CZR_NuboDocument* testDocument) override;
     bool SendPaths(CZR_NuboProgress* jobProgress) override;
     // The HPGL family's drag-knife builder.
     CZR_NuboCommandBuilderBase* CreateCommandBuilder() override;

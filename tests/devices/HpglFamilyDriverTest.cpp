@@ -1079,6 +1079,7 @@ TEST_F(BrotherFiles, CopiesAndOriginOffsetTheShapes)
 {
     job.Add(MakeRect(96, 96, 288, 288));
     job.job.columns = 2;
+    job.job.copiesOn = 1;
     brand.Model().origin_offset_x = 50;
     brand.Model().origin_offset_y = 7;
     ExportingBrother driver;

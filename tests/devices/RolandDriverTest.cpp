@@ -357,6 +357,7 @@ TEST_F(RolandDriver, CopiesWalkTheCommandsInASerpentine)
 {
     job.Add(MakeRect(100, 50, 301, 250));
     job.job.columns = 2;
+    job.job.copiesOn = 1;
     job.job.rows = 3;
     job.job.spacingX = job.job.spacingY = 0.1;
     UseRecorder();

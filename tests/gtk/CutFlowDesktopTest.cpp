@@ -17,12 +17,14 @@
 #include "document/NuboPage.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
+#include "platform/window/Dialog.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "tests/support/TestSandbox.h"
 #include "ui/controls/ControlDropListAccess.h"
 #include "ui/framework/WindowResourceBridge.h"
+#include "cutui/NuboCutSettings2Dialog.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
 #include <fcntl.h>
@@ -218,6 +220,281 @@ TEST(CutFlowDesktop, CutWithReachesACutterOnAPseudoTerminal)
     WriteFileText(root / "received.plt", bytes);
     const int status = RunProgram(
         {"hp2xx", "-q", "-m", "svg", "-f", (root / "received.svg").string(), (root / "received.plt").string()});
+    if (status >= 0)
+        EXPECT_EQ(status, 0);
+
+    window.reset();
+    users->SetCurrentCutter(nullptr);
+    users->cutters.clear();
+    StopCutterCatalogue();
+    SetDriverClock(previousClock);
+}
+
+namespace {
+
+// Where the user's clicks go in "Cut Settings", worked out on the program's thread once the
+// dialog shows, and the texts the General pane shows when the user asks.
+struct CutDialogSpots {
+    std::mutex lock;
+    CZR_NuboCutSettings2Dialog* dialog = nullptr;
+    bool ready = false;
+    POINT software{}, speed{}, pressure{}, multiCut{}, extrasTab{}, cutCopies{}, matchWorkspace{}, columns{}, spacing{}, cut{};
+    std::atomic<bool> wantTexts{false}, textsRead{false};
+    std::u16string speedText, pressureText;
+};
+CutDialogSpots* g_spots = nullptr;
+
+POINT CentreOf(HWND window)
+{
+    RECT r{};
+    GetClientRect(window, &r);
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(window, &p);
+    return p;
+}
+
+void WatchCutDialog(HWND, UINT, UINT_PTR, DWORD)
+{
+    CutDialogSpots* spots = g_spots;
+    if (!spots || !spots->dialog)
+        return;
+    HWND window = spots->dialog->GetWindow();
+    if (!window || !IsWindowVisible(window))
+        return;
+    std::lock_guard<std::mutex> hold(spots->lock);
+    CZR_NuboCutSettings2Pane_General4* general = spots->dialog->GetGeneralPane();
+    CZR_NuboCutSettings2Pane_Weed* extras = spots->dialog->GetExtrasPane();
+    if (!general || !extras)
+        return;
+    if (!spots->ready) {
+        HWND pane = general->GetWindow();
+        spots->software = CentreOf(GetDlgItem(pane, CZR_NuboCutSettings2Pane_General4::kSoftwareSpeedItem));
+        spots->speed = CentreOf(GetDlgItem(pane, CZR_NuboCutSettingsMaterialControls4::kSpeedItem));
+        spots->pressure = CentreOf(GetDlgItem(pane, CZR_NuboCutSettingsMaterialControls4::kPressureItem));
+        spots->multiCut = CentreOf(GetDlgItem(pane, CZR_NuboCutSettingsMaterialControls4::kMultiCutItem));
+        HWND tabs = GetDlgItem(window, CZR_NuboCutSettings2Dialog::kTabItem);
+        RECT tab{};
+        SendMessageW(tabs, TCM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&tab));
+        spots->extrasTab = POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
+        ClientToScreen(tabs, &spots->extrasTab);
+        HWND weed = extras->GetWindow();
+        spots->cutCopies = CentreOf(GetDlgItem(weed, CZR_NuboCutSettings2Pane_Weed::kCutCopiesItem));
+        spots->matchWorkspace = CentreOf(GetDlgItem(weed, CZR_NuboCutSettings2Pane_Weed::kMatchWorkspaceItem));
+        spots->columns = CentreOf(GetDlgItem(weed, CZR_NuboCutSettings2Pane_Weed::kColumnsItem));
+        spots->spacing = CentreOf(GetDlgItem(weed, CZR_NuboCutSettings2Pane_Weed::kColumnSpacingItem));
+        spots->cut = CentreOf(GetDlgItem(window, CZR_NuboCutSettings2Dialog::kCutItem));
+        spots->ready = true;
+    }
+    if (spots->wantTexts && !spots->textsRead) {
+        char16_t buffer[64] = {};
+        GetWindowTextW(GetDlgItem(general->GetWindow(), CZR_NuboCutSettingsMaterialControls4::kSpeedTextItem), buffer, 63);
+        spots->speedText = buffer;
+        GetWindowTextW(GetDlgItem(general->GetWindow(), CZR_NuboCutSettingsMaterialControls4::kPressureTextItem), buffer,
+                       63);
+        spots->pressureText = buffer;
+        spots->textsRead = true;
+    }
+}
+
+class SpottingWorkspace : public CountingWorkspace {
+public:
+    bool RunCutSettingsDialog(CZR_Dialog* dialog) override
+    {
+        if (g_spots)
+            g_spots->dialog = dynamic_cast<CZR_NuboCutSettings2Dialog*>(dialog);
+        SetTimer(GetWindow(), 0x6301, 100, WatchCutDialog);
+        const bool ran = CountingWorkspace::RunCutSettingsDialog(dialog);
+        KillTimer(GetWindow(), 0x6301);
+        if (g_spots)
+            g_spots->dialog = nullptr;
+        return ran;
+    }
+};
+
+std::string Number(long value)
+{
+    return std::to_string(value);
+}
+
+} // namespace
+
+// The General and Extras panes driven as a user would with xdotool on an AnaGraph cutter on a
+// pseudo-terminal: software speed and pressure with both sliders moved, "2 times", and "Cut
+// Copies" in two columns. The cutter receives the shown values, each outline twice and the copy
+// one design width plus the spacing over.
+TEST(CutFlowDesktop, PanesDriveAnAnaGraphCutter)
+{
+    NUBO_REQUIRE_DESKTOP();
+    InstallWindowResourceProviders();
+    const fs::path root = TestFolder();
+    fs::create_directories(root / "config");
+    ScopedEnvironment configHome("XDG_CONFIG_HOME", (root / "config").c_str());
+    GetNuboPreferences().ResetToDefaults();
+    ASSERT_TRUE(StartCutterCatalogue(PathOf(root / "plugins")));
+    InstallDriverMakers();
+    InstallControlDropListAccess();
+    NoPauseClock clock;
+    CZR_DriverClock* previousClock = SetDriverClock(&clock);
+
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string port = ptsname(master);
+    const int keepOpen = open(port.c_str(), O_RDWR | O_NOCTTY);
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    std::string received;
+    std::thread cutter([&] {
+        while (!stop) {
+            pollfd entry{master, POLLIN, 0};
+            if (poll(&entry, 1, 20) <= 0)
+                continue;
+            char buffer[65536];
+            const ssize_t got = read(master, buffer, sizeof(buffer));
+            if (got > 0) {
+                std::lock_guard<std::mutex> hold(lock);
+                received.append(buffer, static_cast<size_t>(got));
+            }
+        }
+    });
+
+    CZR_NuboCutterCatalogue* all = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup);
+    CZR_NuboCutterCatalogue* users = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kUserGroup);
+    CZR_NuboCutter* anagraph = nullptr;
+    for (CZR_NuboCutter* brand : all->cutters)
+        if (brand->kind == 3)
+            anagraph = brand;
+    ASSERT_TRUE(anagraph);
+    CZR_NuboCutterSettings* model = anagraph->GetCurrentSettings();
+    model->connection_type = kConnectionSerial;
+    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].kind = kConnectionSerial;
+    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].number = 1;
+    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].path.Assign(Utf8ToUtf16(port).c_str());
+    model->tool.holder_type = CZR_NuboCutterSettingsToolData::kHolderPen;
+    model->tool.blade_offset = 0.0;
+    model->tool.blade_overcut = 0.0;
+    model->use_software_speedforce = false;
+    model->tool.passes = 1;
+    users->AddCutter(anagraph);
+    users->SetCurrentCutter(anagraph);
+
+    CutDialogSpots spots;
+    g_spots = &spots;
+    auto window = std::make_unique<SpottingWorkspace>();
+    ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+    ShowWindow(window->GetWindow(), SW_SHOW);
+    CZR_NuboDocument* document = window->GetDocument();
+    if (!document->GetCurrentPage())
+        document->AddPage(true);
+    document->SetMatSize(12000, 12000);
+    std::unique_ptr<CZR_NuboObject> shape = Rectangle(96, 96, 288, 192); // two inches by one
+    ASSERT_TRUE(document->GetCurrentPage()->AddObject(shape, 0, nullptr));
+    PumpFor(300);
+
+    std::atomic<bool> cutPressed{false};
+    std::thread user([&] {
+        if (RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Cut Settings$"}, kWaitMs) != 0)
+            return;
+        for (int waited = 0; waited < kWaitMs; waited += 20) {
+            {
+                std::lock_guard<std::mutex> hold(spots.lock);
+                if (spots.ready)
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        POINT at[10];
+        {
+            std::lock_guard<std::mutex> hold(spots.lock);
+            if (!spots.ready)
+                return;
+            const POINT all[10] = {spots.software,  spots.speed,          spots.pressure, spots.multiCut,
+                                   spots.extrasTab, spots.cutCopies,      spots.matchWorkspace, spots.columns,
+                                   spots.spacing,   spots.cut};
+            std::copy(std::begin(all), std::end(all), at);
+        }
+        const auto click = [&](POINT p) {
+            return RunChild({"xdotool", "mousemove", "--sync", Number(p.x), Number(p.y), "click", "1"}, kWaitMs) == 0;
+        };
+        const auto keys = [&](std::vector<std::string> names) {
+            std::vector<std::string> argv{"xdotool", "key", "--delay", "30"};
+            argv.insert(argv.end(), names.begin(), names.end());
+            return RunChild(argv, kWaitMs) == 0;
+        };
+        // Software speed and pressure, then both sliders to two steps below their top.
+        click(at[0]);
+        click(at[1]);
+        keys({"End", "Left", "Left"});
+        click(at[2]);
+        keys({"End", "Left", "Left"});
+        // "2 times": the entry after "Off".
+        click(at[3]);
+        keys({"Escape", "Down"});
+        spots.wantTexts = true;
+        for (int waited = 0; waited < kWaitMs && !spots.textsRead; waited += 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Extras: copies in two columns on the mat's material.
+        click(at[4]);
+        click(at[5]);
+        click(at[6]);
+        click(at[7]);
+        keys({"End", "shift+Home", "2", "Tab"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cutPressed = click(at[9]);
+    });
+    PostMessageW(window->GetWindow(), WM_COMMAND, 32780, 0);
+    const bool done = PumpUntil([&] { return window->ended > 0; }, 60000);
+    user.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    stop = true;
+    cutter.join();
+    close(keepOpen);
+    close(master);
+    g_spots = nullptr;
+
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(cutPressed);
+    EXPECT_TRUE(window->reports.empty());
+    EXPECT_TRUE(model->use_software_speedforce);
+    EXPECT_EQ(model->tool.passes, 2);
+    ASSERT_FALSE(spots.speedText.empty());
+    const std::string start =
+        "IN;PA;US" + Utf16ToUtf8(spots.speedText) + ";VS" + Utf16ToUtf8(spots.speedText) + ";!FS" +
+        Utf16ToUtf8(spots.pressureText) + ";";
+    ASSERT_NE(received.find(start), std::string::npos) << received.substr(0, 80);
+    const std::string bytes = received.substr(received.find(start));
+    std::regex pen("(PU|PD)(-?[0-9]+),(-?[0-9]+);");
+    std::vector<long> xs, ys;
+    int down = 0;
+    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), pen); it != std::sregex_iterator(); ++it) {
+        if ((*it)[1] != "PD")
+            continue;
+        ++down;
+        xs.push_back(std::stol((*it)[2]));
+        ys.push_back(std::stol((*it)[3]));
+    }
+    // Along the axis the copies lie on: the first copy's edges, then the second copy's, which
+    // starts one design width plus the 0.1 inch spacing (102 steps) over. Blade offset loops
+    // add points just inside each edge.
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    std::vector<long>& along = xs.back() - xs.front() > ys.back() - ys.front() ? xs : ys;
+    const auto has = [&](long value) {
+        return std::any_of(along.begin(), along.end(), [&](long v) { return std::abs(v - value) <= 2; });
+    };
+    const long first = along.front();
+    const auto second = std::find_if(along.begin(), along.end(), [&](long v) { return v > first + 2032 + 40; });
+    // Four sides twice over for each of two copies.
+    EXPECT_GE(down, 16);
+    ASSERT_NE(second, along.end()) << ::testing::PrintToString(along);
+    EXPECT_TRUE(has(first + 2032)) << ::testing::PrintToString(along);
+    EXPECT_NEAR(*second - first, 2032 + 102, 2) << ::testing::PrintToString(along);
+    EXPECT_TRUE(has(*second + 2032)) << ::testing::PrintToString(along);
+
+    WriteFileText(root / "panes.plt", bytes);
+    const int status =
+        RunProgram({"hp2xx", "-q", "-m", "svg", "-f", (root / "panes.svg").string(), (root / "panes.plt").string()});
     if (status >= 0)
         EXPECT_EQ(status, 0);
 

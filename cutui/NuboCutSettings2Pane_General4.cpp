@@ -1,0 +1,376 @@
+#include "cutui/NuboCutSettings2Pane_General4.h"
+
+#include "cutters/Cutter.h"
+#include "cutters/CutterSettings.h"
+#include "cutters/models/KnkSettings.h"
+#include "cutui/NuboCutSettings2Dialog.h"
+#include "devices/base/NuboDevice.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
+#include "ui/controls/NuboControlCutPreviewData.h"
+#include "ui/framework/MessageBoxRequest.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr unsigned kTextNormal = 1042;
+constexpr unsigned kCaptionError = 133;
+constexpr unsigned kTextTestCutUnavailable = 62401;
+// The smallest cylinder a Zing Orbit turns, inches.
+constexpr double kSmallestDiameter = 0.01;
+
+bool Checked(CZR_ControlCheckBox& box)
+{
+    return box.GetWindow() && box.IsChecked();
+}
+
+void SetChecked(CZR_ControlCheckBox& box, bool checked)
+{
+    if (HWND window = box.GetWindow())
+        SendMessageW(window, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void ShowControl(CZR_Control& control, bool show)
+{
+    if (control.GetWindow())
+        control.Show(show);
+}
+
+} // namespace
+
+// ---- The plain pane --------------------------------------------------------------------------
+
+CZR_NuboCutSettings2Pane_General4::CZR_NuboCutSettings2Pane_General4(CZR_NuboCutSettings2Dialog* owner)
+    : CZR_NuboCutSettingsGeneralControls4(this, owner ? owner->GetDocument() : nullptr,
+                                          owner ? owner->GetDriver() : nullptr),
+      m_cutDialog(owner)
+{
+}
+
+bool CZR_NuboCutSettings2Pane_General4::AttachControls()
+{
+    AttachGeneralControls();
+    return true;
+}
+
+bool CZR_NuboCutSettings2Pane_General4::InitControls()
+{
+    return true;
+}
+
+void CZR_NuboCutSettings2Pane_General4::LoadValues()
+{
+    SyncToolPresets();
+    if (CZR_NuboCutterSettings* model = GetModel(); model && GetPreviewData()) {
+        GetPreviewData()->SetMirrorH(model->cut_mirrorh);
+        GetPreviewData()->SetMirrorV(model->cut_mirrorv);
+    }
+    OnToolValuesShown();
+}
+
+bool CZR_NuboCutSettings2Pane_General4::SaveValues()
+{
+    return StoreControlsToTool();
+}
+
+bool CZR_NuboCutSettings2Pane_General4::OnCommand(int id, const DialogMessage& message)
+{
+    return CZR_NuboCutSettingsGeneralControls4::OnCommand(id, HIWORD(message.wParam));
+}
+
+bool CZR_NuboCutSettings2Pane_General4::OnHScroll(WPARAM, HWND control)
+{
+    return CZR_NuboCutSettingsGeneralControls4::OnScroll(control);
+}
+
+bool CZR_NuboCutSettings2Pane_General4::OnControlNotify(WPARAM codeOrWindow, HWND control)
+{
+    return OnValueChanged(static_cast<int>(codeOrWindow), control);
+}
+
+bool CZR_NuboCutSettings2Pane_General4::OnValueChanged(int code, HWND window)
+{
+    return OnEditValue(code, window);
+}
+
+void CZR_NuboCutSettings2Pane_General4::OnToolValuesShown()
+{
+    if (m_cutDialog && !loadingTool)
+        m_cutDialog->RefreshPreview(1);
+}
+
+void CZR_NuboCutSettings2Pane_General4::OnMaterialChanged()
+{
+    if (m_cutDialog)
+        m_cutDialog->OnModelChanged();
+}
+
+CZR_NuboControlCutPreviewData* CZR_NuboCutSettings2Pane_General4::GetPreviewData()
+{
+    return m_cutDialog ? &m_cutDialog->GetPreviewData() : nullptr;
+}
+
+CZR_NuboCutJob* CZR_NuboCutSettings2Pane_General4::GetCutJob()
+{
+    return m_cutDialog ? m_cutDialog->GetCutJob() : nullptr;
+}
+
+void CZR_NuboCutSettings2Pane_General4::OnSettingsButton()
+{
+    SaveValues();
+    if (m_cutDialog)
+        m_cutDialog->EndWithResult(kSettingsItem);
+}
+
+void CZR_NuboCutSettings2Pane_General4::OnTestCut()
+{
+    SaveValues();
+    if (m_cutDialog)
+        m_cutDialog->EndWithResult(kTestCutItem);
+}
+
+void CZR_NuboCutSettings2Pane_General4::SetModelIndex(int index)
+{
+    if (m_cutter)
+        m_cutter->SetCurrentModelIndex(index);
+}
+
+void CZR_NuboCutSettings2Pane_General4::SelectCurrentModel()
+{
+    if (!m_cutter || !modelList.GetWindow())
+        return;
+    const LRESULT count = SendMessageW(modelList.GetWindow(), CB_GETCOUNT, 0, 0);
+    const int index = m_cutter->current_model;
+    modelList.SetSelection(index >= 0 && index < count ? index : 0);
+    OnModelChanged();
+}
+
+void CZR_NuboCutSettings2Pane_General4::OnCutSelectionOnly()
+{
+    CZR_NuboCutterSettings* model = GetModel();
+    if (!model)
+        return;
+    model->cut_sel = Checked(cutSelection);
+    if (GetPreviewData())
+        GetPreviewData()->SetSelectionOnly(model->cut_sel);
+    if (m_cutDialog)
+        m_cutDialog->RefreshPreview(0);
+}
+
+void CZR_NuboCutSettings2Pane_General4::OnMirrorH()
+{
+    CZR_NuboCutterSettings* model = GetModel();
+    if (!model)
+        return;
+    model->cut_mirrorh = Checked(mirrorH);
+    if (GetPreviewData()) {
+        GetPreviewData()->SetMirrorH(model->cut_mirrorh);
+        GetPreviewData()->SetMirrorV(model->cut_mirrorv);
+    }
+    if (m_cutDialog)
+        m_cutDialog->RefreshPreview(0);
+}
+
+void CZR_NuboCutSettings2Pane_General4::OnMirrorV()
+{
+    CZR_NuboCutterSettings* model = GetModel();
+    if (!model)
+        return;
+    model->cut_mirrorv = Checked(mirrorV);
+    if (GetPreviewData()) {
+        GetPreviewData()->SetMirrorH(model->cut_mirrorh);
+        GetPreviewData()->SetMirrorV(model->cut_mirrorv);
+    }
+    if (m_cutDialog)
+        m_cutDialog->RefreshPreview(0);
+}
+
+// ---- KNK Force -------------------------------------------------------------------------------
+
+bool CZR_NuboCutSettings2Pane_General4_KnkForce::AttachControls()
+{
+    CZR_NuboCutSettings2Pane_General4::AttachControls();
+    HWND window = GetWindow();
+    replaceTool.AttachToDialogItem(kReplaceToolItem, &window, 0);
+    return true;
+}
+
+void CZR_NuboCutSettings2Pane_General4_KnkForce::OnReplaceTool()
+{
+    if (m_cutDialog)
+        m_cutDialog->EndWithResult(kReplaceToolItem);
+}
+
+// ---- KNK Zing Orbit --------------------------------------------------------------------------
+
+namespace {
+
+CZR_NuboCutterSettings_KnkOrbit* OrbitModel(CZR_NuboCutterSettings* model)
+{
+    return dynamic_cast<CZR_NuboCutterSettings_KnkOrbit*>(model);
+}
+
+} // namespace
+
+bool CZR_NuboCutSettings2Pane_General4_KnkOrbit::AttachControls()
+{
+    CZR_NuboCutSettings2Pane_General4::AttachControls();
+    HWND window = GetWindow();
+    mode.AttachToDialogItem(kModeItem, &window, 0);
+    diameterCaption.AttachToDialogItem(kDiameterCaptionItem, &window, 0);
+    diameter.AttachToDialogItem(kDiameterItem, &window, 0);
+    motor.AttachToDialogItem(kMotorItem, &window, 0);
+    if (diameter.GetWindow()) {
+        diameter.SetMode(CZR_ControlEditBox::kDecimal);
+        diameter.SetReturnAction(CZR_ControlEditBox::ReportToOwner);
+    }
+    return true;
+}
+
+bool CZR_NuboCutSettings2Pane_General4_KnkOrbit::InitControls()
+{
+    mode.AddStringId(kTextNormal);
+    mode.AddString(u"Orbit");
+    mode.AddString(u"Cylinder");
+    return true;
+}
+
+void CZR_NuboCutSettings2Pane_General4_KnkOrbit::OnModeSelected()
+{
+    const int entry = mode.GetSelection(nullptr);
+    if (CZR_NuboCutterSettings_KnkOrbit* orbit = OrbitModel(GetModel()); orbit && entry >= 0)
+        orbit->orbit_mode = entry;
+    const bool round = entry > 0;
+    ShowControl(diameterCaption, round);
+    ShowControl(diameter, round);
+    ShowControl(motor, round);
+}
+
+int CZR_NuboCutSettings2Pane_General4_KnkOrbit::SetUnits(int unitCode)
+{
+    const int unit = CZR_NuboCutSettings2Pane_General4::SetUnits(unitCode);
+    if (diameter.GetWindow())
+        diameter.SetUnit(unit, false);
+    return unit;
+}
+
+bool CZR_NuboCutSettings2Pane_General4_KnkOrbit::OnCommand(int id, const DialogMessage& message)
+{
+    if (CZR_NuboCutSettings2Pane_General4::OnCommand(id, message))
+        return true;
+    if (id == kMotorItem) {
+        if (CZR_NuboCutterSettings_KnkOrbit* orbit = OrbitModel(GetModel()))
+            orbit->enable_motor = Checked(motor);
+        return true;
+    }
+    if (id == kModeItem && HIWORD(message.wParam) == CBN_SELCHANGE) {
+        OnModeSelected();
+        return true;
+    }
+    return false;
+}
+
+bool CZR_NuboCutSettings2Pane_General4_KnkOrbit::OnValueChanged(int code, HWND window)
+{
+    const bool handled = CZR_NuboCutSettings2Pane_General4::OnValueChanged(code, window);
+    CZR_NuboCutterSettings_KnkOrbit* orbit = OrbitModel(GetModel());
+    if (!orbit || !window || window != diameter.GetWindow())
+        return handled;
+    double value = 0.0;
+    if (!diameter.GetDouble(value) || !std::isfinite(value) || unitFactor <= 0.0)
+        return handled;
+    double inches = value / unitFactor;
+    if (inches <= 0.0)
+        inches = kSmallestDiameter;
+    orbit->diameter = inches;
+    diameter.SetDouble(inches * unitFactor, 0, 3, true);
+    return handled;
+}
+
+void CZR_NuboCutSettings2Pane_General4_KnkOrbit::LoadValues()
+{
+    CZR_NuboCutSettings2Pane_General4::LoadValues();
+    CZR_NuboCutterSettings_KnkOrbit* orbit = OrbitModel(GetModel());
+    if (!orbit)
+        return;
+    mode.SetSelection(orbit->orbit_mode);
+    OnModeSelected();
+    diameter.SetDouble(orbit->diameter * unitFactor, 0, 3, true);
+    SetChecked(motor, orbit->enable_motor);
+}
+
+bool CZR_NuboCutSettings2Pane_General4_KnkOrbit::SaveValues()
+{
+    if (!StoreControlsToTool())
+        return false;
+    CZR_NuboCutterSettings_KnkOrbit* orbit = OrbitModel(GetModel());
+    if (!orbit || mode.GetSelection(nullptr) <= 0)
+        return true;
+    double value = 0.0;
+    if (diameter.GetDouble(value) && std::isfinite(value)) {
+        if (value <= 0.0 || unitFactor <= 0.0)
+            return false;
+        orbit->diameter = value / unitFactor;
+    }
+    orbit->enable_motor = Checked(motor);
+    return true;
+}
+
+// ---- Silhouette ------------------------------------------------------------------------------
+
+bool CZR_NuboCutSettings2Pane_General_Silhouette4::AttachControls()
+{
+    CZR_NuboCutSettings2Pane_General4::AttachControls();
+    HWND window = GetWindow();
+    cuttingMat.AttachToDialogItem(kCuttingMatItem, &window, 0);
+    return true;
+}
+
+bool CZR_NuboCutSettings2Pane_General_Silhouette4::InitControls()
+{
+    ShowControl(cuttingMat, true);
+    if (cuttingMat.GetWindow())
+        cuttingMat.Enable(true);
+    return true;
+}
+
+bool CZR_NuboCutSettings2Pane_General_Silhouette4::OnCommand(int id, const DialogMessage& message)
+{
+    if (CZR_NuboCutSettings2Pane_General4::OnCommand(id, message))
+        return true;
+    if (id == kCuttingMatItem) {
+        if (CZR_NuboCutterSettings* model = GetModel())
+            model->use_carrier_sheet = Checked(cuttingMat);
+        return true;
+    }
+    return false;
+}
+
+void CZR_NuboCutSettings2Pane_General_Silhouette4::LoadValues()
+{
+    CZR_NuboCutSettings2Pane_General4::LoadValues();
+    if (CZR_NuboCutterSettings* model = GetModel())
+        SetChecked(cuttingMat, model->use_carrier_sheet);
+}
+
+bool CZR_NuboCutSettings2Pane_General_Silhouette4::SaveValues()
+{
+    if (!StoreControlsToTool())
+        return false;
+    if (CZR_NuboCutterSettings* model = GetModel(); model && cuttingMat.GetWindow())
+        model->use_carrier_sheet = Checked(cuttingMat);
+    return true;
+}
+
+void CZR_NuboCutSettings2Pane_General_Silhouette4::OnTestCut()
+{
+    if (!GetDriver())
+        return;
+    ++testCutsRun;
+    // Stub: the Silhouette driver's own connection (find, open, speed, pressure, close) and the
+    // Silhouette test cut dialog belong to the Silhouette family's drivers and the test cut
+    // dialogs; until they land the pane says the test cut cannot run and the dialog stays open.
+    MessageBoxError(GetWindow(), kCaptionError, kTextTestCutUnavailable);
+}
