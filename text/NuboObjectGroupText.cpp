@@ -9,6 +9,7 @@
 #include "document/services/UndoRecorder.h"
 #include "geometry/path/NuboPathNode.h"
 #include "geometry/path/NuboSubPath.h"
+#include "text/NuboFontManager.h"
 #include "text/NuboGlyphAttr.h"
 #include "text/NuboObjectGlyph.h"
 
@@ -32,13 +33,6 @@ bool IsNewline(const CZR_NuboObjectGlyph& glyph)
 double LineExtent(const CZR_NuboObjectGlyph& glyph)
 {
     return glyph.ascent + glyph.descent + glyph.leading;
-}
-
-// The document the text's page belongs to: its insertion point is the typing caret.
-CZR_NuboDocument* DocumentOf(const CZR_NuboObject& object)
-{
-    CZR_NuboPage* page = object.GetPage();
-    return page ? page->GetDocument() : nullptr;
 }
 
 // Puts the alignment and fit offsets (outline units of the glyph, 96 per inch at size 1) into the
@@ -376,9 +370,12 @@ CZR_NuboLatticeSettings* CZR_NuboObjectGroupText::GetLatticeSettings() const
 
 void CZR_NuboObjectGroupText::SetMatrix(const CZR_Matrix2D& matrix, uint32_t flags)
 {
+    // As for any group: the glyphs are shown through the matrix, which the text keeps on commit.
     if (flags & kMatrixCommit)
         m_matrix = matrix;
-    ApplyMatrixToGlyphs();
+    for (auto& child : m_children)
+        child->ApplyMatrix(matrix, kMatrixNoAncestors);
+    UpdateBoxesAfterChildren(flags);
 }
 
 void CZR_NuboObjectGroupText::Transform(const CZR_Matrix2D& matrix, uint32_t flags)
@@ -448,10 +445,30 @@ bool CZR_NuboObjectGroupText::SetLatticeSettings(const CZR_NuboLatticeSettings* 
 
 void CZR_NuboObjectGroupText::ReplaceFonts(const FontReplacementTable& table, uint32_t)
 {
-    (void)table;
-    // The face-name map of the text code names fonts by face; the document's table maps names to
-    // names, so the runs are found here and their fonts reloaded through SetFont by the caller
-    // that holds the fonts (the font manager).
+    // Each run of glyphs in a face the table names takes the face it maps to, found among the
+    // available fonts; a face not available leaves the run as it is.
+    if (table.empty() || !CurrentAvailableFonts)
+        return;
+    bool replaced = false;
+    const long caret = m_caret;
+    const long selectionEnd = m_selectionEnd;
+    for (long i = 0; i < GetGlyphCount();) {
+        const std::u16string face(GlyphAtIndex(i)->font.GetFaceName().GetText());
+        const auto entry = table.find(face);
+        long end = i + 1;
+        while (end < GetGlyphCount() && std::u16string(GlyphAtIndex(end)->font.GetFaceName().GetText()) == face)
+            ++end;
+        if (entry != table.end())
+            if (const CZR_NuboFont* font = FindFontOrCompatible(*CurrentAvailableFonts, entry->second.c_str())) {
+                m_caret = i;
+                m_selectionEnd = end;
+                SetFont(*font, nullptr, false);
+                replaced = true;
+            }
+        i = end;
+    }
+    m_caret = replaced ? 0 : caret;
+    m_selectionEnd = replaced ? 0 : selectionEnd;
 }
 
 // ---- Layout -----------------------------------------------------------------------------------------

@@ -189,20 +189,30 @@ void CZR_NuboObjectGroupTextArch::LayoutArch(bool reversed)
     const double w = flat.maxX - flat.minX;
     for (auto& child : m_children) {
         auto* glyph = static_cast<CZR_NuboObjectGlyph*>(child.get());
-        const double lb = std::fabs(glyph->leftBearing);
-        const double rb = std::fabs(glyph->rightBearing);
-        const double h = ((glyph->advanceWidth - lb - rb) * 0.5 + lb) * kUnitsPerInch;
         CZR_Matrix2D matrix = glyph->GetMatrix();
         const double x0 = matrix.m[2][0];
+        // The middle of the ink from the glyph's origin: measured on the flat outline, since font
+        // files give no right bearing; from the bearings for a glyph without ink.
+        const PathBox& ink = glyph->GetCurveBox();
+        double h = (ink.minX + ink.maxX) * 0.5 - x0;
+        if (!(ink.maxX > ink.minX) || !std::isfinite(h)) {
+            const double lb = std::fabs(glyph->leftBearing);
+            const double rb = std::fabs(glyph->rightBearing);
+            h = ((glyph->advanceWidth - lb - rb) * 0.5 + lb) * kUnitsPerInch;
+        }
         const double ty = matrix.m[2][1];
         matrix.m[2][0] = 0.0;
         glyph->SetMatrix(matrix, kMatrixCommit | kMatrixBookkeepingOnly);
+        // Centred and right-aligned runs are measured from the left edge of their ink, so that
+        // a centred run's ink middle (a single glyph's included) stands at the top of the circle.
         double phi = -(x0 + h) / r - m_archAngle * kRadiansPerDegree;
         if (m_justify == kJustifyCentre)
-            phi += (w * 0.5) / r;
+            phi += (flat.minX + w * 0.5) / r;
         else if (m_justify == kJustifyRight)
-            phi += w / r;
-        const double theta = reversed ? -phi : phi;
+            phi += (flat.minX + w) / r;
+        double theta = reversed ? -phi : phi;
+        if (!std::isfinite(theta))
+            theta = 0.0; // a radius too small to measure: the glyph stays as laid flat
         glyph->rotationAngle = theta * kDegreesPerRadian;
         const double c = std::cos(theta);
         const double s = std::sin(theta);

@@ -90,9 +90,10 @@ bool CZR_NuboObjectGroupTextVertical::InsertGlyph(std::unique_ptr<CZR_NuboObject
     const long index = std::clamp(m_caret, 0L, GetGlyphCount());
     const double y = FontSizesBefore(index);
     m_caret = m_selectionEnd = index + 1;
+    // The middle of the ink, not of the advance, goes on the axis.
     const double width = FrameWidth(*glyph);
-    const CZR_Matrix2D& matrix = glyph->GetMatrix();
-    glyph->Move(-width * 0.5 - matrix.E() / kUnitsPerInch, y - matrix.F() / kUnitsPerInch, kGlyphMove);
+    const double inkLeft = glyph->GetCurveBox().minX / kUnitsPerInch;
+    glyph->Move(-width * 0.5 - inkLeft, y - glyph->GetMatrix().F() / kUnitsPerInch, kGlyphMove);
     object.release();
     m_children.insert(m_children.begin() + index, std::unique_ptr<CZR_NuboObject>(glyph));
     glyph->SetPageRecursive(m_page);
@@ -193,8 +194,8 @@ bool CZR_NuboObjectGroupTextVertical::SetFont(const CZR_NuboFont& font, CZR_Nubo
 
 namespace {
 
-// Rebuilds one glyph by change, keeping it centred and its top in place; the glyphs below move by
-// its height growth.
+// Rebuilds one glyph by change, keeping its ink centred on the axis and its top in place; the
+// glyphs below move by its height growth.
 template <typename Change>
 void Resize(CZR_NuboObjectGroupTextVertical& text, long index, Change change)
 {
@@ -202,11 +203,15 @@ void Resize(CZR_NuboObjectGroupTextVertical& text, long index, Change change)
     double w0 = 0.0;
     double h0 = 0.0;
     FrameSize(*glyph, w0, h0);
+    const PathBox before = glyph->GetCurveBox();
     change(*glyph);
     double w1 = 0.0;
     double h1 = 0.0;
     FrameSize(*glyph, w1, h1);
-    glyph->Move((w0 - w1) * 0.5, h1 - h0, kGlyphMove);
+    const PathBox after = glyph->GetCurveBox();
+    const double dx = ((before.minX + before.maxX) - (after.minX + after.maxX)) / 2.0 / kUnitsPerInch;
+    const double dy = (before.minY - after.minY) / kUnitsPerInch;
+    glyph->Move(dx, dy, kGlyphMove);
     for (long j = index + 1; j < text.GetGlyphCount(); ++j)
         text.GlyphAtIndex(j)->Move(0.0, h1 - h0, kGlyphMove);
 }
