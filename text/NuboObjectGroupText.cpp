@@ -22,7 +22,6 @@ constexpr uint16_t kNewline = 10;
 constexpr uint16_t kSpace = 32;
 // Glyph moves keep their result and leave the ancestors' boxes to the text, which updates them
 // once after the whole pass.
-constexpr uint32_t kGlyphMove = kMatrixCommit | kMatrixNoAncestors;
 constexpr uint32_t kFitSizeFlag = 2;
 
 bool IsNewline(const CZR_NuboObjectGlyph& glyph)
@@ -48,6 +47,8 @@ void SetOutlineOffsets(CZR_NuboObjectGlyph& glyph, double justX, double justY, d
     glyph.fitY = fitY;
     if (dx == 0.0 && dy == 0.0)
         return;
+    if (CZR_NuboObjectGroupText* text = AsText(glyph.GetParent()))
+        text->NoteGlyphChanged(&glyph);
     const double perOwnUnit = glyph.em > 0.0 ? glyph.em / kUnitsPerInch : 1.0;
     CZR_Matrix2D pre = glyph.GetPreMatrixField();
     pre.m[2][0] += dx * perOwnUnit;
@@ -56,6 +57,20 @@ void SetOutlineOffsets(CZR_NuboObjectGlyph& glyph, double justX, double justY, d
 }
 
 } // namespace
+
+void ShiftGlyph(CZR_NuboObjectGlyph& glyph, double dx, double dy)
+{
+    if ((dx == 0.0 && dy == 0.0) || !std::isfinite(dx) || !std::isfinite(dy))
+        return;
+    CZR_Matrix2D matrix = glyph.GetMatrix();
+    matrix.m[2][0] += dx * kUnitsPerInch;
+    matrix.m[2][1] += dy * kUnitsPerInch;
+    glyph.SetMatrix(matrix, kMatrixCommit | kMatrixBookkeepingOnly);
+    glyph.SetRotateCenter(0.0, 0.0);
+    glyph.SetModified();
+    if (CZR_NuboObjectGroupText* text = AsText(glyph.GetParent()))
+        text->NoteGlyphChanged(&glyph);
+}
 
 CZR_NuboObjectGroupText* AsText(CZR_NuboObject* object)
 {
@@ -132,14 +147,36 @@ void CZR_NuboObjectGroupText::MoveFollowing(long index, double dx, double dy, in
         CZR_NuboObjectGlyph* glyph = GlyphAtIndex(i);
         if (line != 0 && glyph->line != line)
             break;
-        glyph->Move(dx, dy, kGlyphMove);
+        ShiftGlyph(*glyph, dx, dy);
     }
+}
+
+void CZR_NuboObjectGroupText::NoteGlyphChanged(const CZR_NuboObject* glyph)
+{
+    if (m_tracking)
+        m_changed.push_back(glyph);
 }
 
 void CZR_NuboObjectGroupText::ApplyMatrixToGlyphs()
 {
-    for (auto& child : m_children)
-        child->ApplyMatrix(m_matrix, kMatrixNoAncestors);
+    auto same = [](const CZR_Matrix2D& a, const CZR_Matrix2D& b) {
+        return std::equal(&a.m[0][0], &a.m[0][0] + 9, &b.m[0][0]);
+    };
+    if (m_tracking && m_shownOnce && same(m_matrix, m_shownMatrix)) {
+        // Only what the edit moved: the others already show through this matrix.
+        std::sort(m_changed.begin(), m_changed.end());
+        m_changed.erase(std::unique(m_changed.begin(), m_changed.end()), m_changed.end());
+        for (auto& child : m_children)
+            if (std::binary_search(m_changed.begin(), m_changed.end(), child.get()))
+                child->ApplyMatrix(m_matrix, kMatrixNoAncestors);
+        m_changed.clear();
+    } else {
+        for (auto& child : m_children)
+            child->ApplyMatrix(m_matrix, kMatrixNoAncestors);
+        m_changed.clear();
+        m_shownMatrix = m_matrix;
+        m_shownOnce = true;
+    }
     UpdateBoxesAfterChildren(0);
 }
 
@@ -212,7 +249,7 @@ CZR_NuboObjectGroupText::RemovedRange CZR_NuboObjectGroupText::TakeOutRange(long
         const double dxJoined = next ? range.firstX - GlyphXInches(*next) : 0.0;
         for (long i = first; i < GetGlyphCount(); ++i) {
             CZR_NuboObjectGlyph* glyph = GlyphAtIndex(i);
-            glyph->Move(glyph->line == joinedLine ? dxJoined : 0.0, -removedHeight, kGlyphMove);
+            ShiftGlyph(*glyph, glyph->line == joinedLine ? dxJoined : 0.0, -removedHeight);
             glyph->line -= range.newlines;
         }
     } else {
@@ -629,7 +666,7 @@ void CZR_NuboObjectGroupText::LayoutLines(int32_t firstLine)
         for (long i = index; i < end; ++i) {
             CZR_NuboObjectGlyph* glyph = GlyphAtIndex(i);
             const double dy = (e - glyph->GetMatrix().F()) / kUnitsPerInch - glyph->ascent - glyph->fontVOffset;
-            glyph->Move(0.0, dy, kGlyphMove);
+            ShiftGlyph(*glyph, 0.0, dy);
         }
         d = (m.descent + m.leading) * kUnitsPerInch + e + lsp;
         index = end;
@@ -796,7 +833,7 @@ void CZR_NuboObjectGroupText::FitLineByStretch(const std::vector<CZR_NuboObjectG
     for (CZR_NuboObjectGlyph* glyph : glyphs) {
         glyph->SetFontWidth(r, true);
         if (growth != 0.0)
-            glyph->Move(growth, 0.0, kGlyphMove);
+            ShiftGlyph(*glyph, growth, 0.0);
         if (glyph->fontTracking != r) {
             glyph->SetModified();
             const double before = glyph->advanceWidth;

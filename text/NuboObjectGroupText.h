@@ -241,7 +241,36 @@ protected:
     long m_fitGlyphIndex = 0;
     long m_fitGlyphEnd = 0;
     WideStringBuffer m_fontNameText;
+
+public:
+    // While an edit runs, the glyphs it moved, so that only they are shown anew (a keystroke
+    // into a long text stays within a frame). Used by ShiftGlyph and the outline offsets.
+    void NoteGlyphChanged(const CZR_NuboObject* glyph);
+
+protected:
+    class ChangeTracking {
+    public:
+        explicit ChangeTracking(CZR_NuboObjectGroupText& text) : m_text(text) { m_text.m_tracking = true; }
+        ~ChangeTracking()
+        {
+            m_text.m_tracking = false;
+            m_text.m_changed.clear();
+        }
+        ChangeTracking(const ChangeTracking&) = delete;
+        ChangeTracking& operator=(const ChangeTracking&) = delete;
+
+    private:
+        CZR_NuboObjectGroupText& m_text;
+    };
+    bool m_tracking = false;
+    std::vector<const CZR_NuboObject*> m_changed;
+    CZR_Matrix2D m_shownMatrix;
+    bool m_shownOnce = false;
 };
+
+// Moves a glyph's place in its text by (dx, dy) inches, its matrix only: the outline is shown
+// anew when the text next gives every glyph its matrix, once for the whole edit.
+void ShiftGlyph(CZR_NuboObjectGlyph& glyph, double dx, double dy);
 
 // The text object of o, or none when o is not a text (kind 8 of one of the text classes).
 CZR_NuboObjectGroupText* AsText(CZR_NuboObject* object);

@@ -15,7 +15,6 @@ namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr uint32_t kGlyphMove = kMatrixCommit | kMatrixNoAncestors;
 
 CZR_NuboObjectGlyph* AsGlyph(CZR_NuboObject* object)
 {
@@ -150,7 +149,7 @@ void CZR_NuboObjectGroupTextArch::AppendGlyphFlat(std::unique_ptr<CZR_NuboObject
     if (!glyph)
         return;
     const double advances = AdvancesBefore(GetGlyphCount());
-    glyph->Move(advances, -glyph->ascent, kGlyphMove);
+    ShiftGlyph(*glyph, advances, -glyph->ascent);
     glyph->SetParent(this);
     glyph->SetPageRecursive(m_page);
     m_children.push_back(std::move(glyph));
@@ -253,7 +252,7 @@ bool CZR_NuboObjectGroupTextArch::InsertGlyphRaw(std::unique_ptr<CZR_NuboObject>
     double removed = 0.0;
     if (first != end)
         removed = TakeOutRange(first, end, nullptr, false).advances;
-    glyph->Move(AdvancesBefore(first), -glyph->ascent, kGlyphMove);
+    ShiftGlyph(*glyph, AdvancesBefore(first), -glyph->ascent);
     object.release();
     m_children.insert(m_children.begin() + first, std::unique_ptr<CZR_NuboObject>(glyph));
     glyph->SetPageRecursive(m_page);
@@ -281,7 +280,7 @@ bool CZR_NuboObjectGroupTextArch::InsertGlyph(std::unique_ptr<CZR_NuboObject> ob
         removed = TakeOutRange(first, end, undo, false).advances;
     m_caret = m_selectionEnd = first;
     const long index = std::clamp(m_caret, 0L, GetGlyphCount());
-    glyph->Move(AdvancesBefore(index), -glyph->ascent, kGlyphMove);
+    ShiftGlyph(*glyph, AdvancesBefore(index), -glyph->ascent);
     object.release();
     m_children.insert(m_children.begin() + index, std::unique_ptr<CZR_NuboObject>(glyph));
     glyph->SetPageRecursive(m_page);
@@ -365,7 +364,7 @@ void ForArchRange(CZR_NuboObjectGroupText& text, long first, long end, bool move
         if (!moveFollowing || growth == 0.0 || !std::isfinite(growth))
             continue;
         for (long j = i + 1; j < text.GetGlyphCount(); ++j)
-            text.GlyphAtIndex(j)->Move(growth, 0.0, kGlyphMove);
+            ShiftGlyph(*text.GlyphAtIndex(j), growth, 0.0);
     }
 }
 

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr uint16_t kNewline = 10;
-constexpr uint32_t kGlyphMove = kMatrixCommit | kMatrixNoAncestors;
 constexpr uint32_t kNoAlignFlag = 2;
 
 bool IsNewline(const CZR_NuboObjectGlyph& glyph)
@@ -57,6 +56,8 @@ bool CZR_NuboObjectGroupText::InsertGlyph(std::unique_ptr<CZR_NuboObject> object
     const double ascent = glyph->ascent;
     const bool newline = IsNewline(*glyph);
     glyph->SetParent(this);
+    const ChangeTracking tracking(*this);
+    NoteGlyphChanged(glyph);
 
     long first = 0;
     long end = 0;
@@ -91,7 +92,7 @@ bool CZR_NuboObjectGroupText::InsertGlyph(std::unique_ptr<CZR_NuboObject> object
     }
     m_caret = m_selectionEnd = index + 1;
 
-    glyph->Move(frameX + offset - GlyphXInches(*glyph), baseline - ascent - GlyphYInches(*glyph), kGlyphMove);
+    ShiftGlyph(*glyph, frameX + offset - GlyphXInches(*glyph), baseline - ascent - GlyphYInches(*glyph));
     glyph->line = line;
     SetModified();
     object.release();
@@ -105,7 +106,7 @@ bool CZR_NuboObjectGroupText::InsertGlyph(std::unique_ptr<CZR_NuboObject> object
             height = std::max(height, GlyphAtIndex(i)->ascent + GlyphAtIndex(i)->descent + GlyphAtIndex(i)->leading);
         for (long i = index + 1; i < GetGlyphCount(); ++i) {
             CZR_NuboObjectGlyph* following = GlyphAtIndex(i);
-            following->Move(following->line == line ? -offset : 0.0, height, kGlyphMove);
+            ShiftGlyph(*following, following->line == line ? -offset : 0.0, height);
             ++following->line;
         }
     } else {
@@ -165,7 +166,7 @@ bool CZR_NuboObjectGroupText::InsertGlyphRaw(std::unique_ptr<CZR_NuboObject> obj
         const double dx = lineStart && next ? GlyphXInches(*lineStart) - GlyphXInches(*next) : 0.0;
         for (long i = first + 1; i < GetGlyphCount(); ++i) {
             CZR_NuboObjectGlyph* following = GlyphAtIndex(i);
-            following->Move(following->line == line ? dx : 0.0, height, kGlyphMove);
+            ShiftGlyph(*following, following->line == line ? dx : 0.0, height);
             ++following->line;
         }
         LayoutLines(line + 1);
@@ -208,6 +209,7 @@ long CZR_NuboObjectGroupText::DeleteChars(int32_t direction, NuboUndoRecorder* u
 {
     if (m_children.empty())
         return 0;
+    const ChangeTracking tracking(*this);
     CaretRectFromFirstGlyph();
     long first = 0;
     long end = 0;
@@ -273,7 +275,7 @@ void ForRange(CZR_NuboObjectGroupText& text, long first, long end, bool moveLine
             CZR_NuboObjectGlyph* following = text.GlyphAtIndex(j);
             if (following->line != glyph->line)
                 break;
-            following->Move(growth, 0.0, kGlyphMove);
+            ShiftGlyph(*following, growth, 0.0);
         }
     }
 }

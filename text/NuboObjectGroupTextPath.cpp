@@ -14,7 +14,6 @@
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr uint32_t kGlyphMove = kMatrixCommit | kMatrixNoAncestors;
 constexpr uint32_t kTransformKeepsTextMatrix = 0x10;
 
 CZR_NuboObjectGlyph* AsGlyph(CZR_NuboObject* object)
@@ -159,7 +158,7 @@ bool CZR_NuboObjectGroupTextPath::InsertGlyph(std::unique_ptr<CZR_NuboObject> ob
     const bool placed = path && std::isfinite(m) &&
                         path->GetPointAtDistance(m * kUnitsPerInch + path->GetTextOffset(), p, q);
     if (placed) {
-        glyph->Move(p.x / kUnitsPerInch - inkStart, p.y / kUnitsPerInch - ascent, kGlyphMove);
+        ShiftGlyph(*glyph, p.x / kUnitsPerInch - inkStart, p.y / kUnitsPerInch - ascent);
         // atan2 keeps vertical segments and the direction of travel without a division.
         const double dx = q.x - p.x;
         const double dy = q.y - p.y;
@@ -167,7 +166,7 @@ bool CZR_NuboObjectGroupTextPath::InsertGlyph(std::unique_ptr<CZR_NuboObject> ob
         glyph->SetPathAngle(angle);
     } else {
         // Without a usable guide the glyph keeps its place on the straight run.
-        glyph->Move(before, -ascent, kGlyphMove);
+        ShiftGlyph(*glyph, before, -ascent);
     }
     object.release();
     m_children.insert(m_children.begin() + index, std::unique_ptr<CZR_NuboObject>(glyph));

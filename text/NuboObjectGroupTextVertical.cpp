@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kGlyphMove = kMatrixCommit | kMatrixNoAncestors;
 
 CZR_NuboObjectGlyph* AsGlyph(CZR_NuboObject* object)
 {
@@ -69,7 +68,7 @@ void CZR_NuboObjectGroupTextVertical::MoveDown(long index, double dy)
     if (dy == 0.0 || !std::isfinite(dy))
         return;
     for (long i = std::max(index, 0L); i < GetGlyphCount(); ++i)
-        GlyphAtIndex(i)->Move(0.0, dy, kGlyphMove);
+        ShiftGlyph(*GlyphAtIndex(i), 0.0, dy);
 }
 
 bool CZR_NuboObjectGroupTextVertical::InsertGlyph(std::unique_ptr<CZR_NuboObject> object, NuboUndoRecorder* undo)
@@ -93,7 +92,7 @@ bool CZR_NuboObjectGroupTextVertical::InsertGlyph(std::unique_ptr<CZR_NuboObject
     // The middle of the ink, not of the advance, goes on the axis.
     const double width = FrameWidth(*glyph);
     const double inkLeft = glyph->GetCurveBox().minX / kUnitsPerInch;
-    glyph->Move(-width * 0.5 - inkLeft, y - glyph->GetMatrix().F() / kUnitsPerInch, kGlyphMove);
+    ShiftGlyph(*glyph, -width * 0.5 - inkLeft, y - glyph->GetMatrix().F() / kUnitsPerInch);
     object.release();
     m_children.insert(m_children.begin() + index, std::unique_ptr<CZR_NuboObject>(glyph));
     glyph->SetPageRecursive(m_page);
@@ -186,7 +185,7 @@ bool CZR_NuboObjectGroupTextVertical::SetFont(const CZR_NuboFont& font, CZR_Nubo
         const double growth = glyph->advanceWidth - before;
         if (growth != 0.0 && std::isfinite(growth))
             for (long j = i + 1; j < GetGlyphCount(); ++j)
-                GlyphAtIndex(j)->Move(growth, 0.0, kGlyphMove);
+                ShiftGlyph(*GlyphAtIndex(j), growth, 0.0);
     }
     ApplyMatrixToGlyphs();
     return true;
@@ -211,9 +210,9 @@ void Resize(CZR_NuboObjectGroupTextVertical& text, long index, Change change)
     const PathBox after = glyph->GetCurveBox();
     const double dx = ((before.minX + before.maxX) - (after.minX + after.maxX)) / 2.0 / kUnitsPerInch;
     const double dy = (before.minY - after.minY) / kUnitsPerInch;
-    glyph->Move(dx, dy, kGlyphMove);
+    ShiftGlyph(*glyph, dx, dy);
     for (long j = index + 1; j < text.GetGlyphCount(); ++j)
-        text.GlyphAtIndex(j)->Move(0.0, h1 - h0, kGlyphMove);
+        ShiftGlyph(*text.GlyphAtIndex(j), 0.0, h1 - h0);
 }
 
 } // namespace

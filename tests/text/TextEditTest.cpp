@@ -288,3 +288,26 @@ TEST_F(TextEdit, JustificationMovesOutlinesNotPlacesAndDegenerateFitLinesStay)
         EXPECT_DOUBLE_EQ(0.0, single.GlyphAtIndex(0)->fitX) << c.mode;
     }
 }
+
+// A keystroke shows only the glyphs it moved: the others must already show through the text's
+// matrix, so the result equals a text shown anew as a whole.
+TEST_F(TextEdit, AKeystrokeIntoAMovedTextShowsEveryGlyphInPlace)
+{
+    CZR_NuboObjectGroupText text;
+    Type(text, u"abc\nde");
+    text.ApplyMatrix(CZR_Matrix2D(1.0, 0.0, 0.0, 1.0, 40.0, 25.0), kMatrixCommit);
+    text.SetCaret(1);
+    Type(text, u"X");
+    text.SetCaret(5);
+    EXPECT_EQ(1, text.DeleteChars(1, nullptr));
+    std::vector<PathBox> shown;
+    for (long i = 0; i < text.GetGlyphCount(); ++i)
+        shown.push_back(text.GlyphAtIndex(i)->GetCurveBox());
+    text.SetMatrix(text.GetMatrix(), 0);
+    for (long i = 0; i < text.GetGlyphCount(); ++i) {
+        const PathBox& box = text.GlyphAtIndex(i)->GetCurveBox();
+        EXPECT_NEAR(shown[static_cast<size_t>(i)].minX, box.minX, 1e-9) << i;
+        EXPECT_NEAR(shown[static_cast<size_t>(i)].minY, box.minY, 1e-9) << i;
+    }
+    EXPECT_GT(text.GlyphAtIndex(0)->GetCurveBox().minX, 39.0); // the text's move shows
+}
