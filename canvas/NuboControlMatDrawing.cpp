@@ -14,6 +14,7 @@
 #include "document/NuboObjectRoot.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
+#include "text/NuboObjectGroupText.h"
 #include "platform/window/GdiFont.h"
 #include "platform/window/IconHandle.h"
 #include "platform/window/WindowConstants.h"
@@ -870,8 +871,17 @@ void CZR_NuboControlMatUI::DrawPrintMarginBox(CZR_NuboGraphicsContext& surface)
 void CZR_NuboControlMatUI::UpdateTextCaret()
 {
     StoreOrigin();
-    // Stub: the text editing part of the program gives the caret line of the selected text; until
-    // then the caret keeps the bounds last set with SetCaretBounds.
+    // The caret line of the text being edited; without one the caret keeps the bounds last set.
+    CZR_NuboDocument* document = GetDocument();
+    CZR_NuboPage* page = document ? document->GetCurrentPage() : nullptr;
+    const CZR_NuboObjectGroupText* text = page ? AsText(page->GetSelectedText()) : nullptr;
+    if (!text)
+        return;
+    // An arched or path text without glyphs leaves the points as they are.
+    PointD top{m_caretPoints[0], m_caretPoints[1]};
+    PointD bottom{m_caretPoints[2], m_caretPoints[3]};
+    text->GetCaretRect(top, bottom);
+    SetCaretBounds(top.x, top.y, bottom.x, bottom.y);
 }
 
 void CZR_NuboControlMatUI::BeginTextCaret()

@@ -302,7 +302,7 @@ public:
     CZR_NuboDocument* GetCurrentDocument() const { return m_currentDocument; }
     void SetCurrentDocument(CZR_NuboDocument* document) { m_currentDocument = document; }
     const std::vector<std::unique_ptr<CZR_NuboDocument>>& GetDocuments() const { return m_documents; }
-    // The project's font lists; none until the text code provides them.
+    // The project's font lists, made by the text code.
     CZR_NuboFontManager* GetFontManager() const { return m_fontManager.get(); }
     bool IsClosed() const { return m_closed != 0; }
     void SetClosed(bool closed) { m_closed = closed ? 1 : 0; }

@@ -5,6 +5,7 @@
 #include "document/NuboDocument.h"
 #include "document/NuboObjectCanvas.h"
 #include "document/NuboObjectGroup.h"
+#include "document/NuboObjectGroupPath.h"
 #include "document/NuboObjectPath.h"
 #include "document/NuboObjectRoot.h"
 #include "document/services/UndoRecorder.h"
@@ -299,8 +300,22 @@ bool CZR_NuboPage::AddGlyph(std::unique_ptr<CZR_NuboObject>& glyph, uint32_t fla
     target->UpdateText();
     NuboTextServices::ApplyNewGlyphSize(*target, added);
     if (isNew && layout == kTextLayoutOnPath && path) {
-        m_selection.Select(path, false, false);
-        GroupSelection();
+        // The text and the shape it follows go together into a text-on-path group, in the
+        // shape's place; the text stays selected through its group.
+        CZR_NuboObject* holder = path->GetParent();
+        if (holder) {
+            m_selection.DeselectAll();
+            const long place = holder->IndexOfChild(path);
+            auto pair = std::make_unique<CZR_NuboObjectGroupPath>();
+            std::unique_ptr<CZR_NuboObject> shape = holder->RemoveChild(path, false);
+            std::unique_ptr<CZR_NuboObject> text = m_root->RemoveChild(target, false);
+            pair->SetLayerColor(target->GetLayerColor());
+            pair->AddChild(std::move(shape));
+            pair->AddChild(std::move(text));
+            CZR_NuboObject* made = pair.get();
+            holder->InsertChild(std::move(pair), place);
+            SelectIfSelectable(made);
+        }
     } else if (!isNew && layout == kTextLayoutOnPath) {
         LayOutTextOnPath(*target);
     }

@@ -1,5 +1,6 @@
 #include "text/NuboFontManager.h"
 
+#include "core/TextConversion.h"
 #include "document/services/DigiFile.h"
 #include "platform/fonts/FontMatch.h"
 #include "text/NuboObjectGlyph.h"
@@ -87,6 +88,21 @@ CZR_NuboFont* FindFontByName(const NuboFontList& fonts, const char16_t* faceName
 {
     const int index = IndexOfNameIn(fonts, faceName ? faceName : u"");
     return index < 0 ? nullptr : fonts[static_cast<size_t>(index)].get();
+}
+
+CZR_NuboFont* FindFontOrCompatible(const NuboFontList& fonts, const char16_t* faceName)
+{
+    if (CZR_NuboFont* font = FindFontByName(fonts, faceName))
+        return font;
+    if (!faceName || !*faceName)
+        return nullptr;
+    const std::string compatible = MetricCompatibleFamilyName(Utf16ToUtf8(faceName));
+    if (compatible.empty())
+        return nullptr;
+    WideStringBuffer name;
+    if (!name.AssignUtf8(compatible.c_str()))
+        return nullptr;
+    return FindFontByName(fonts, name.GetText());
 }
 
 const NuboFontList& CZR_NuboFontManager::List(int list) const

@@ -28,6 +28,10 @@ void SetFontLogHook(NuboFontLogHook hook);
 // The first font of the list with that face name (code unit for code unit), none when none.
 CZR_NuboFont* FindFontByName(const NuboFontList& fonts, const char16_t* faceName);
 
+// FindFontByName, and when the face is missing, its metric-compatible installed face ("Arial" is
+// found as "Liberation Sans"), so documents made elsewhere keep their widths.
+CZR_NuboFont* FindFontOrCompatible(const NuboFontList& fonts, const char16_t* faceName);
+
 // The available-font list the project readers resolve names against; set by the main window.
 extern NuboFontList* CurrentAvailableFonts;
 

@@ -1,181 +1,329 @@
-// The text operations the document model calls. The text code is not part of the program yet:
-// until it is, each answers as a model without texts would (nothing laid out, nothing made, no
-// font lists), never with a made-up success.
+// The text operations the document model calls, answered by the text classes. An object that is
+// not one of the text classes (or not a glyph where a glyph is asked for) gets the answers of a
+// model without texts: nothing laid out, nothing made, nothing counted.
 //
-// This file holds the definitions of NuboTextServices and nothing else: the document tests link
-// their own text stand-in in its place (tests/document/FakeTextServices.cpp).
+// This file holds the definitions of NuboTextServices and nothing else.
 
 #include "text/NuboTextServices.h"
 
-int32_t NuboTextServices::GetTextLayout(const CZR_NuboObject&)
+#include "document/NuboObjectPath.h"
+#include "text/NuboGlyphAttr.h"
+#include "text/NuboObjectGlyph.h"
+#include "text/NuboObjectGroupText.h"
+#include "text/NuboObjectGroupTextArch.h"
+#include "text/NuboObjectGroupTextPath.h"
+#include "text/NuboObjectGroupTextVertical.h"
+
+#include <cmath>
+
+namespace {
+
+CZR_NuboObjectGroupTextArch* AsArch(CZR_NuboObject& text)
 {
-    // Stub: the text object code fills this.
-    return kTextLayoutUnknown;
+    CZR_NuboObjectGroupText* own = AsText(&text);
+    return own && own->GetTextType() == kTextTypeArched ? static_cast<CZR_NuboObjectGroupTextArch*>(own) : nullptr;
 }
-int32_t NuboTextServices::GetGlyphLayout(const CZR_NuboObject&)
+
+const CZR_NuboObjectGroupTextArch* AsArch(const CZR_NuboObject& text)
 {
-    // Stub: the text object code fills this.
-    return kTextLayoutUnknown;
+    const CZR_NuboObjectGroupText* own = AsText(&text);
+    return own && own->GetTextType() == kTextTypeArched ? static_cast<const CZR_NuboObjectGroupTextArch*>(own)
+                                                        : nullptr;
 }
-double NuboTextServices::GetGlyphSizeFactor(const CZR_NuboObject&)
+
+CZR_NuboObjectGroupTextPath* AsPathText(CZR_NuboObject& text)
 {
-    // Stub: the text object code fills this.
-    return 1.0;
+    CZR_NuboObjectGroupText* own = AsText(&text);
+    return own && own->GetTextType() == kTextTypePath ? static_cast<CZR_NuboObjectGroupTextPath*>(own) : nullptr;
 }
-std::unique_ptr<CZR_NuboObject> NuboTextServices::CreateText(int32_t, double, int32_t)
+
+const CZR_NuboObjectGlyph* AsGlyph(const CZR_NuboObject& object)
 {
-    // Stub: the text object code fills this.
-    return nullptr;
+    return object.GetKind() == kObjectKindGlyph ? dynamic_cast<const CZR_NuboObjectGlyph*>(&object) : nullptr;
 }
-bool NuboTextServices::AttachToPath(CZR_NuboObject&, CZR_NuboObject&)
+
+} // namespace
+
+int32_t NuboTextServices::GetTextLayout(const CZR_NuboObject& text)
 {
-    // Stub: the text object code fills this.
-    return false;
+    const CZR_NuboObjectGroupText* own = AsText(&text);
+    return own ? own->GetTextType() : kTextLayoutUnknown;
 }
-bool NuboTextServices::AddGlyph(CZR_NuboObject&, std::unique_ptr<CZR_NuboObject>&, NuboUndoRecorder*)
+
+int32_t NuboTextServices::GetGlyphLayout(const CZR_NuboObject& glyph)
 {
-    // Stub: the text object code fills this.
-    return false;
+    const CZR_NuboObjectGlyph* own = AsGlyph(glyph);
+    if (!own || own->glyphType < kTextLayoutHorizontal || own->glyphType > kTextLayoutArched)
+        return kTextLayoutUnknown;
+    return own->glyphType;
 }
-void NuboTextServices::ApplyNewGlyphSize(CZR_NuboObject&, CZR_NuboObject*)
+
+double NuboTextServices::GetGlyphSizeFactor(const CZR_NuboObject& glyph)
 {
-    // Stub: the text layout code fills this.
+    const CZR_NuboObjectGlyph* own = AsGlyph(glyph);
+    return own ? own->requestedFontSize : 1.0;
 }
-long NuboTextServices::DeleteChars(CZR_NuboObject&, int32_t, NuboUndoRecorder*)
+
+std::unique_ptr<CZR_NuboObject> NuboTextServices::CreateText(int32_t layout, double archRadius, int32_t archDirection)
 {
-    // Stub: the text object code fills this.
-    return 0;
+    switch (layout) {
+    case kTextLayoutHorizontal:
+        return std::make_unique<CZR_NuboObjectGroupText>();
+    case kTextLayoutVertical:
+        return std::make_unique<CZR_NuboObjectGroupTextVertical>();
+    case kTextLayoutOnPath:
+        return std::make_unique<CZR_NuboObjectGroupTextPath>();
+    case kTextLayoutArched:
+        if (!std::isfinite(archRadius) || archRadius <= 0.0)
+            return nullptr;
+        return std::make_unique<CZR_NuboObjectGroupTextArch>(archRadius, archDirection);
+    default:
+        return nullptr;
+    }
 }
-long NuboTextServices::CountGlyphs(const CZR_NuboObject&)
+
+bool NuboTextServices::AttachToPath(CZR_NuboObject& text, CZR_NuboObject& path)
 {
-    // Stub: the text object code fills this.
-    return 0;
+    CZR_NuboObjectGroupTextPath* own = AsPathText(text);
+    if (!own || path.GetKind() != kObjectKindPath)
+        return false;
+    return own->AttachToPath(static_cast<CZR_NuboObjectPath*>(&path));
 }
-void NuboTextServices::AppendGlyphs(CZR_NuboObject&, NuboObjectList&)
+
+bool NuboTextServices::AddGlyph(CZR_NuboObject& text, std::unique_ptr<CZR_NuboObject>& glyph, NuboUndoRecorder* undo)
 {
-    // Stub: the text object code fills this.
+    CZR_NuboObjectGroupText* own = AsText(&text);
+    if (!own || !glyph || !AsGlyph(*glyph))
+        return false;
+    return own->InsertGlyph(std::move(glyph), undo);
 }
-void NuboTextServices::ClearEditFlag(CZR_NuboObject&)
+
+void NuboTextServices::ApplyNewGlyphSize(CZR_NuboObject& text, CZR_NuboObject* glyph)
 {
-    // Stub: the text object code fills this.
+    CZR_NuboObjectGroupText* own = AsText(&text);
+    if (own && glyph && AsGlyph(*glyph))
+        own->ApplyGlyphSize(static_cast<CZR_NuboObjectGlyph*>(glyph));
 }
+
+long NuboTextServices::DeleteChars(CZR_NuboObject& text, int32_t mode, NuboUndoRecorder* undo)
+{
+    CZR_NuboObjectGroupText* own = AsText(&text);
+    return own ? own->DeleteChars(mode, undo) : 0;
+}
+
+long NuboTextServices::CountGlyphs(const CZR_NuboObject& text)
+{
+    const CZR_NuboObjectGroupText* own = AsText(&text);
+    return own ? own->GetGlyphCount() : 0;
+}
+
+void NuboTextServices::AppendGlyphs(CZR_NuboObject& text, NuboObjectList& out)
+{
+    if (!AsText(&text))
+        return;
+    for (const auto& child : text.GetChildren())
+        out.push_back(child.get());
+}
+
+void NuboTextServices::ClearEditFlag(CZR_NuboObject& text)
+{
+    if (CZR_NuboObjectGroupText* own = AsText(&text))
+        own->SetHighlightShown(false);
+}
+
 bool NuboTextServices::BreakApart(CZR_NuboObject&)
 {
-    // Stub: the tree edits and conversions (break apart) fill this.
+    // Stub: Tree edits and conversions: break apart fills this.
     return false;
 }
+
 long NuboTextServices::ConvertToPaths(const NuboObjectList&)
 {
-    // Stub: the tree edits and conversions (convert to path) fill this.
+    // Stub: Tree edits and conversions: convert to path fills this.
     return 0;
 }
-bool NuboTextServices::ApplyFont(CZR_NuboObject&, const CZR_NuboFont*, const CZR_NuboGlyphAttr*, bool)
+
+bool NuboTextServices::ApplyFont(CZR_NuboObject& text, const CZR_NuboFont* font, const CZR_NuboGlyphAttr* style,
+                                 bool wholeText)
 {
-    // Stub: the text layout code fills this.
-    return false;
+    CZR_NuboObjectGroupText* own = AsText(&text);
+    if (!own || (!font && !style))
+        return false;
+    if (font)
+        own->SetFont(*font, nullptr, wholeText);
+    if (style)
+        own->SetGlyphStyleCode(style->styleCode, wholeText);
+    return true;
 }
-bool NuboTextServices::SetTextSize(CZR_NuboObject&, double, uint32_t, bool)
+
+bool NuboTextServices::SetTextSize(CZR_NuboObject& text, double size, uint32_t flags, bool wholeText)
 {
-    // Stub: the text layout code fills this.
-    return false;
+    CZR_NuboObjectGroupText* own = AsText(&text);
+    if (!own || !std::isfinite(size) || size <= 0.0)
+        return false;
+    return own->SetFontSize(size, flags, wholeText);
 }
-bool NuboTextServices::SetCharacterWidth(CZR_NuboObject&, double, uint32_t, bool)
+
+bool NuboTextServices::SetCharacterWidth(CZR_NuboObject& text, double width, uint32_t flags, bool wholeText)
 {
-    // Stub: the text layout code fills this.
-    return false;
+    CZR_NuboObjectGroupText* own = AsText(&text);
+    if (!own || !std::isfinite(width) || width <= 0.0)
+        return false;
+    return own->SetFontWidth(width, flags, wholeText);
 }
-bool NuboTextServices::SetTracking(CZR_NuboObject&, double, bool)
+
+bool NuboTextServices::SetTracking(CZR_NuboObject& text, double value, bool wholeText)
 {
-    // Stub: the text layout code fills this.
-    return false;
+    CZR_NuboObjectGroupText* own = AsText(&text);
+    if (!own || !std::isfinite(value) || value <= 0.0)
+        return false;
+    return own->SetTracking(value, wholeText);
 }
-bool NuboTextServices::SetSpacing(CZR_NuboObject&, double)
+
+bool NuboTextServices::SetSpacing(CZR_NuboObject& text, double value)
 {
-    // Stub: the text layout code fills this.
-    return false;
+    CZR_NuboObjectGroupText* own = AsText(&text);
+    if (!own || !std::isfinite(value))
+        return false;
+    return own->SetLineSpacing(value);
 }
-bool NuboTextServices::SetVerticalOffset(CZR_NuboObject&, double, bool)
+
+bool NuboTextServices::SetVerticalOffset(CZR_NuboObject& text, double value, bool wholeText)
 {
-    // Stub: the text layout code fills this.
-    return false;
+    CZR_NuboObjectGroupText* own = AsText(&text);
+    if (!own || !std::isfinite(value))
+        return false;
+    return own->SetVOffset(value, wholeText);
 }
-bool NuboTextServices::RotateGlyphs(CZR_NuboObject&, double, bool)
+
+bool NuboTextServices::RotateGlyphs(CZR_NuboObject& text, double angle, bool wholeText)
 {
-    // Stub: the text layout code fills this.
-    return false;
+    CZR_NuboObjectGroupText* own = AsText(&text);
+    if (!own || !std::isfinite(angle))
+        return false;
+    return own->SetRotate(angle, wholeText);
 }
-bool NuboTextServices::SkewGlyphs(CZR_NuboObject&, double, bool)
+
+bool NuboTextServices::SkewGlyphs(CZR_NuboObject& text, double angle, bool wholeText)
 {
-    // Stub: the text layout code fills this.
-    return false;
+    CZR_NuboObjectGroupText* own = AsText(&text);
+    if (!own || !std::isfinite(angle))
+        return false;
+    return own->SetSkew(angle, wholeText);
 }
-bool NuboTextServices::SetGlyphRotateType(CZR_NuboObject&, int32_t, bool)
+
+bool NuboTextServices::SetGlyphRotateType(CZR_NuboObject& text, int32_t type, bool wholeText)
 {
-    // Stub: the text layout code fills this.
-    return false;
+    CZR_NuboObjectGroupText* own = AsText(&text);
+    return own && own->SetRotateType(type, wholeText);
 }
-bool NuboTextServices::SetJustification(CZR_NuboObject&, int32_t)
+
+bool NuboTextServices::SetJustification(CZR_NuboObject& text, int32_t value)
 {
-    // Stub: the text layout code fills this.
-    return false;
+    CZR_NuboObjectGroupText* own = AsText(&text);
+    if (!own || value < kJustifyLeft || value > kJustifyFit)
+        return false;
+    own->SetJustify(value);
+    return true;
 }
-bool NuboTextServices::CollectFromGlyphs(CZR_NuboGlyphAttr&, const NuboObjectList&)
+
+bool NuboTextServices::CollectFromGlyphs(CZR_NuboGlyphAttr& style, const NuboObjectList& glyphs)
 {
-    // Stub: the text object code fills this.
-    return false;
+    style.glyphs.clear();
+    for (CZR_NuboObject* object : glyphs)
+        if (object && AsGlyph(*object))
+            style.glyphs.push_back(static_cast<CZR_NuboObjectGlyph*>(object));
+    if (style.glyphs.empty())
+        return false;
+    style.CollectFromGlyphs();
+    return true;
 }
-double NuboTextServices::GetPathOffset(const CZR_NuboObject&)
+
+double NuboTextServices::GetPathOffset(const CZR_NuboObject& text)
 {
-    // Stub: the text layout code fills this.
-    return 0.0;
+    const CZR_NuboObjectGroupText* own = AsText(&text);
+    return own ? own->GetStartLength() : 0.0;
 }
-bool NuboTextServices::SetPathOffset(CZR_NuboObject&, double)
+
+bool NuboTextServices::SetPathOffset(CZR_NuboObject& text, double offset)
 {
-    // Stub: the text layout code fills this.
-    return false;
+    CZR_NuboObjectGroupTextPath* own = AsPathText(text);
+    if (!own || !own->GetPathObject())
+        return false;
+    return own->SetStartLength(offset);
 }
-int32_t NuboTextServices::GetArchDirection(const CZR_NuboObject&)
+
+int32_t NuboTextServices::GetArchDirection(const CZR_NuboObject& text)
 {
-    // Stub: the text layout code fills this.
-    return 0;
+    const CZR_NuboObjectGroupTextArch* arch = AsArch(text);
+    return arch ? arch->GetArchType() : 0;
 }
-int32_t NuboTextServices::GetArchAngle(const CZR_NuboObject&)
+
+int32_t NuboTextServices::GetArchAngle(const CZR_NuboObject& text)
 {
-    // Stub: the text layout code fills this.
-    return 0;
+    const CZR_NuboObjectGroupTextArch* arch = AsArch(text);
+    return arch ? arch->GetArchAngle() : 0;
 }
-double NuboTextServices::GetArchRadius(const CZR_NuboObject&)
+
+double NuboTextServices::GetArchRadius(const CZR_NuboObject& text)
 {
-    // Stub: the text layout code fills this.
-    return 3.0;
+    const CZR_NuboObjectGroupTextArch* arch = AsArch(text);
+    return arch ? arch->GetArchRadius() : 3.0;
 }
-bool NuboTextServices::StoreArchDirection(CZR_NuboObject&, int32_t)
+
+bool NuboTextServices::StoreArchDirection(CZR_NuboObject& text, int32_t direction)
 {
-    // Stub: the text layout code fills this.
-    return false;
+    CZR_NuboObjectGroupTextArch* arch = AsArch(text);
+    if (!arch)
+        return false;
+    if (direction != arch->GetArchType())
+        arch->SetModified();
+    arch->SetArchType(direction);
+    return true;
 }
-bool NuboTextServices::StoreArchAngle(CZR_NuboObject&, int32_t)
+
+bool NuboTextServices::StoreArchAngle(CZR_NuboObject& text, int32_t degrees)
 {
-    // Stub: the text layout code fills this.
-    return false;
+    CZR_NuboObjectGroupTextArch* arch = AsArch(text);
+    return arch && arch->SetArchAngle(degrees, false);
 }
-bool NuboTextServices::StoreArchRadius(CZR_NuboObject&, double)
+
+bool NuboTextServices::StoreArchRadius(CZR_NuboObject& text, double radius)
 {
-    // Stub: the text layout code fills this.
-    return false;
+    CZR_NuboObjectGroupTextArch* arch = AsArch(text);
+    return arch && arch->SetArchRadius(radius);
 }
-bool NuboTextServices::LayoutArchNormal(CZR_NuboObject&)
+
+bool NuboTextServices::LayoutArchNormal(CZR_NuboObject& text)
 {
-    // Stub: the text layout code fills this.
-    return false;
+    CZR_NuboObjectGroupTextArch* arch = AsArch(text);
+    if (!arch)
+        return false;
+    arch->LayoutArchNormal();
+    return true;
 }
-bool NuboTextServices::LayoutArchReversed(CZR_NuboObject&)
+
+bool NuboTextServices::LayoutArchReversed(CZR_NuboObject& text)
 {
-    // Stub: the text layout code fills this.
-    return false;
+    CZR_NuboObjectGroupTextArch* arch = AsArch(text);
+    if (!arch)
+        return false;
+    arch->LayoutArchReversed();
+    return true;
 }
-bool NuboTextServices::LayoutGlyphs(CZR_NuboObject&)
+
+bool NuboTextServices::LayoutGlyphs(CZR_NuboObject& text)
 {
-    // Stub: the text layout code fills this.
+    CZR_NuboObjectGroupText* own = AsText(&text);
+    if (!own)
+        return false;
+    if (CZR_NuboObjectGroupTextArch* arch = AsArch(text)) {
+        arch->LayoutGlyphs();
+        return true;
+    }
+    if (own->GetTextType() == kTextTypePath) {
+        own->Relayout();
+        return true;
+    }
     return false;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // What the document model asks of the text objects and the font lists: the texts (kind 8) and
 // their glyphs (kind 5) are the text code's classes, and these are its operations on them. The
-// document, its pages and selections call them directly. Until the text code fills them, every
-// operation reports that it did nothing (false, 0 or none), so callers change nothing and never
-// count a text edit that did not happen.
+// document, its pages and selections call them directly. An object that is not one of the text
+// classes gets the answer of an operation that did nothing (false, 0 or none), so callers change
+// nothing and never count a text edit that did not happen.
 //
 // Used on the user-interface thread only.
 
@@ -54,7 +54,8 @@ public:
     // The text takes the glyph (inserted at its cursor) on success; otherwise glyph stays the caller's.
     static bool AddGlyph(CZR_NuboObject& text, std::unique_ptr<CZR_NuboObject>& glyph, NuboUndoRecorder* undo);
     static void ApplyNewGlyphSize(CZR_NuboObject& text, CZR_NuboObject* glyph);
-    // Characters deleted at the cursor: mode 1 forward, 2 backward.
+    // Characters deleted at the cursor: an odd mode removes the glyph before it (backspace), an
+    // even one the glyph after it (delete); a selection goes whole. The number removed.
     static long DeleteChars(CZR_NuboObject& text, int32_t mode, NuboUndoRecorder* undo);
     static long CountGlyphs(const CZR_NuboObject& text);
     // Appends the text's glyphs to out.

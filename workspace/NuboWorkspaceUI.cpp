@@ -38,6 +38,7 @@
 #include "document/NuboClipboard.h"
 #include "ui/controls/Clipboard.h"
 #include "text/NuboFontManager.h"
+#include "text/NuboTextServices.h"
 #include "ui/controls/XAppSplashScreen.h"
 #include "ui/framework/WindowResourceBridge.h"
 #include "workspace/CopyDataServer.h"
@@ -324,11 +325,21 @@ int FindMatSizeCommand(int32_t width, int32_t height)
     return 0;
 }
 
+namespace {
+
+// Whether this window made the holder of the open documents (and so frees it when it goes).
+bool g_madeApplicationDocument = false;
+
+} // namespace
+
 // ---- Life ------------------------------------------------------------------------------------------------------------
 
 CZR_NuboWorkspaceUI::CZR_NuboWorkspaceUI()
 {
     m_document = std::make_unique<CZR_NuboDocument>();
+    // Texts on a path lay themselves out again when their guide follows its shape; the documents
+    // read or recovered later take the handler from this one.
+    m_document->SetTextPathLayoutHandler(&NuboTextServices::LayoutGlyphs);
     g_workspace = this;
 }
 
@@ -339,11 +350,45 @@ CZR_NuboWorkspaceUI::~CZR_NuboWorkspaceUI()
         g_workspace = nullptr;
     m_cut.reset();
     m_document.reset();
+    if (g_madeApplicationDocument) {
+        CurrentAvailableFonts = nullptr;
+        FreeApplicationDocuments();
+        g_madeApplicationDocument = false;
+    }
 }
 
 CZR_NuboWorkspaceUI* CZR_NuboWorkspaceUI::GetWorkspace()
 {
     return g_workspace;
+}
+
+// ---- The program's fonts -------------------------------------------------------------------------------------------------
+
+void CZR_NuboWorkspaceUI::LoadAvailableFonts()
+{
+    CZR_NuboApplicationDocument* holder = GetActiveApplicationDocument();
+    if (!holder) {
+        holder = CZR_NuboApplicationDocument::Create();
+        g_madeApplicationDocument = holder != nullptr;
+    }
+    CZR_NuboFontManager* fonts = holder ? holder->GetFontManager() : nullptr;
+    if (!fonts)
+        return;
+    // Later duplicates are dropped, so the order decides which file serves a face.
+    if (fonts->availableFonts.empty()) {
+        const CZR_NuboAppFolders& folders = CZR_NuboAppFolders::Get();
+        fonts->ClearInstalledFonts();
+        fonts->LoadDigiFonts(folders[CZR_NuboAppFolders::FontDownloads], nullptr, fonts->availableFonts);
+        fonts->LoadDigiFonts(folders[CZR_NuboAppFolders::MyFonts], nullptr, fonts->availableFonts);
+        fonts->EnumerateInstalledFonts(fonts->availableFonts);
+        if (!folders[CZR_NuboAppFolders::Program].IsEmpty()) {
+            FilePath programFonts;
+            programFonts.Join(u"Fonts", folders[CZR_NuboAppFolders::Program].GetText());
+            fonts->LoadDigiFonts(programFonts, nullptr, fonts->availableFonts);
+        }
+        fonts->RemoveDuplicateFonts(fonts->availableFonts);
+    }
+    CurrentAvailableFonts = &fonts->availableFonts;
 }
 
 // ---- Preferences host --------------------------------------------------------------------------------------------------
@@ -968,9 +1013,8 @@ bool CZR_NuboWorkspaceUI::LoadLibraries(CZR_NuboLog* log)
     step("Library", kLoadingLibraryText, true);
     step("Projects", 0, true);
 
-    // Stub: the text objects' part makes the program's application document, whose font manager
-    // the installed fonts load into; there is none until then.
     step("Fonts", kLoadingFontsText, true);
+    LoadAvailableFonts();
 
     step("Presets", kLoadingPresetsText, true);
     MoveOldPresets(log);

@@ -638,6 +638,9 @@ public:
     virtual bool InstallFontFile(const FilePath& path);
     // The installed-font lists read again, then the font menu; true.
     virtual bool ReloadFonts();
+    // The start-up's font lists: the holder of the open documents (made when there is none) loads
+    // the available fonts once, and the project readers resolve names against them.
+    void LoadAvailableFonts();
     // The font menu lists the document's fonts as items 7000 + n.
     virtual void LoadFontMenu();
     const FilePathList& GetAddedFontFiles() const { return m_addedFontFiles; }

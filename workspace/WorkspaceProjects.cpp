@@ -21,6 +21,7 @@
 #include "project/NuboZorp.h"
 #include "project/NuboZorpReader.h"
 #include "project/undo/NuboUndo.h"
+#include "text/NuboFontManager.h"
 #include "ui/framework/FileDialog.h"
 #include "ui/framework/FileDialogRequest.h"
 #include "ui/framework/MessageBoxRequest.h"
@@ -282,6 +283,13 @@ bool CZR_NuboWorkspaceUI::FinishOpenedProject()
     } else {
         ++m_editsSinceSave;
     }
+    // The project fonts are those the open document's glyphs use.
+    if (CZR_NuboApplicationDocument* holder = GetActiveApplicationDocument())
+        if (CZR_NuboFontManager* fonts = holder->GetFontManager()) {
+            if (!(flags & 2))
+                fonts->ClearProjectFonts();
+            m_document->RefreshGlyphs(fonts);
+        }
     UpdateTitle();
     UpdateEditMenuState();
     RebuildPagesMenu();

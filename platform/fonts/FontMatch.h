@@ -11,6 +11,10 @@
 // when fontconfig knows no scalable font at all or the family is empty.
 bool MatchInstalledFontFile(const std::string& family, bool bold, bool italic, std::string& path);
 
+// The metric-compatible face that stands in for family ("Arial" is "Liberation Sans"): the name a
+// font list is searched for when family itself is not installed; empty when there is none.
+std::string MetricCompatibleFamilyName(const std::string& family);
+
 // One installed face as fontconfig lists it.
 struct InstalledFontEntry {
     std::string family; // UTF-8, the first family name

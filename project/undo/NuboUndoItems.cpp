@@ -14,6 +14,7 @@
 #include "geometry/path/NuboSubPath.h"
 #include "project/NuboZorpV4.h"
 #include "text/NuboObjectGlyph.h"
+#include "text/NuboObjectGroupText.h"
 #include "text/NuboTextServices.h"
 
 #include <cerrno>
@@ -791,29 +792,29 @@ public:
     int32_t m_index = -1;
 
 private:
-    // Stub: the text objects' cursor operations (set the cursor, delete or insert at it, lay a
-    // text on a path out again) take over here once they exist; until then the glyph is taken
-    // out of or put into the text's child list at its index, without a new layout.
+    // Both go through the text's caret, so the glyphs around it move as typing and deleting move
+    // them, and a text on a path is laid out along its guide again.
     void Remove(NuboUndoReplay& replay)
     {
-        CZR_NuboObject* text = FindText(replay, m_textPage, m_textId);
-        if (!text || m_index < 0 || static_cast<size_t>(m_index) >= text->GetChildren().size())
+        CZR_NuboObjectGroupText* text = AsText(FindText(replay, m_textPage, m_textId));
+        if (!text || m_index < 0 || m_index >= text->GetGlyphCount())
             return;
-        CZR_NuboObject* glyph = text->GetChild(m_index);
         if (CZR_NuboPage* page = text->GetPage())
-            page->GetSelection().Forget(glyph);
-        text->RemoveChild(glyph, true);
-        CountObjectChange();
+            page->GetSelection().Forget(text->GetChild(m_index));
+        text->SetCaret(m_index);
+        if (text->DeleteChars(2, nullptr) > 0)
+            CountObjectChange();
     }
     void Insert(NuboUndoReplay& replay)
     {
-        CZR_NuboObject* text = FindText(replay, m_textPage, m_textId);
-        if (!text || !m_owned || m_index < 0)
+        CZR_NuboObjectGroupText* text = AsText(FindText(replay, m_textPage, m_textId));
+        if (!text || !m_owned || m_index < 0 || m_owned->GetKind() != kObjectKindGlyph)
             return;
-        m_owned->SetPageRecursive(text->GetPage());
-        text->InsertChild(std::move(m_owned), m_index);
-        if (NuboTextServices::GetTextLayout(*text) == kTextLayoutOnPath)
-            NuboTextServices::LayoutGlyphs(*text);
+        text->SetCaret(m_index);
+        if (!text->InsertGlyphRaw(std::move(m_owned)))
+            return;
+        if (text->GetTextType() == kTextTypePath)
+            text->Relayout();
         CountObjectChange();
     }
 };
@@ -921,8 +922,7 @@ private:
         WriteIntAttribute(writer, "p", values.direction);
         writer.WriteNarrow(" />\n");
     }
-    // Stub: the arched text's layout announces its change and lays out through the text
-    // services, which answer false until the text objects fill them.
+    // The radius only when above 0 and different, the angle, the arch type, then the layout.
     void Apply(NuboUndoReplay& replay, const NuboArchValues& wanted)
     {
         CZR_NuboObject* text = FindText(replay, m_pageNumber, m_textId);

@@ -320,7 +320,7 @@ TEST(NuboApplicationDocument, OneActiveHolderAndTheDocumentRules)
     ASSERT_NE(nullptr, holder);
     EXPECT_EQ(nullptr, CZR_NuboApplicationDocument::Create());
     EXPECT_EQ(holder, GetActiveApplicationDocument());
-    EXPECT_EQ(nullptr, holder->GetFontManager()); // the text code provides it
+    EXPECT_NE(nullptr, holder->GetFontManager()); // the text code provides the font lists
     ASSERT_EQ(1u, holder->GetDocuments().size());
     CZR_NuboDocument* first = holder->GetCurrentDocument();
     EXPECT_EQ(holder, first->GetApplicationDocument());

@@ -1,7 +1,13 @@
 #include "document/NuboSelection.h"
 
 #include "document/NuboDocument.h"
+#include "document/NuboObjectGroupPath.h"
+#include "document/NuboObjectPath.h"
 #include "tests/document/PageTestSupport.h"
+#include "text/NuboObjectGlyph.h"
+#include "text/NuboObjectGroupTextArch.h"
+#include "text/NuboObjectGroupTextPath.h"
+#include "text/NuboObjectGroupTextVertical.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +15,46 @@ namespace unity_NuboSelectionTextTest {
 
 namespace {
 
-struct TextFixture : PageFixture {
-    FakeTextServices text;
+// A glyph without an outline: the metrics are all the selection's text operations look at.
+std::unique_ptr<CZR_NuboObjectGlyph> PlainGlyph(char16_t code, int32_t type = 0)
+{
+    auto glyph = std::make_unique<CZR_NuboObjectGlyph>();
+    glyph->glyphId = code;
+    glyph->glyphType = type;
+    glyph->ascent = 0.8;
+    glyph->descent = 0.2;
+    glyph->advanceWidth = 0.5;
+    return glyph;
+}
+
+template <class Text> std::unique_ptr<Text> TextOf(std::unique_ptr<Text> text, const char16_t* characters,
+                                                   int32_t type = 0)
+{
+    for (const char16_t* c = characters; *c; ++c)
+        text->InsertGlyphRaw(PlainGlyph(*c, type));
+    return text;
+}
+
+// A real text-on-path group: a rectangle and a text laid along its guide.
+struct RealTextOnPath {
+    std::unique_ptr<CZR_NuboObjectGroupPath> group = std::make_unique<CZR_NuboObjectGroupPath>();
+    CZR_NuboObjectGroupTextPath* text = nullptr;
 };
+
+RealTextOnPath MakeRealTextOnPath()
+{
+    RealTextOnPath made;
+    TestShape* path = AddTo(*made.group, MakeRectangle(0, 0, 2, 1));
+    made.text = AddTo(*made.group, TextOf(std::make_unique<CZR_NuboObjectGroupTextPath>(), u"ab", 2));
+    EXPECT_TRUE(made.group->ReattachTextToPath(0.0));
+    EXPECT_NE(nullptr, path->GetOutlineReplacement());
+    return made;
+}
+
+double FirstGlyphSize(const CZR_NuboObject& text)
+{
+    return static_cast<const CZR_NuboObjectGlyph*>(text.GetChild(0))->fontSize;
+}
 
 } // namespace
 
@@ -20,30 +63,31 @@ TEST(NuboSelectionText, ArchAngleNormalisation)
     const struct {
         int32_t given, stored;
     } cases[] = {{725, 5}, {-725, -5}, {360, 0}, {-360, 0}, {-359, -359}, {359, 359}, {-400, -40}, {-720, 0}, {0, 0}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.stored, CZR_NuboSelection::NormaliseArchAngle(c.given)) << c.given;
+        EXPECT_EQ(c.stored, CZR_NuboObjectGroupTextArch::NormaliseArchAngle(c.given)) << c.given;
+    }
 
-    TextFixture f;
-    TestShape* arched = AddLayer(*f.page, MakeText(0, 0, 1, 1));
-    f.text.State(*arched).layout = kTextLayoutArched;
+    PageFixture f;
+    auto* arched = AddLayer(*f.page, TextOf(std::make_unique<CZR_NuboObjectGroupTextArch>(3.0, 0), u"ab", 3));
     f.selection.Select(arched, false, false);
     RecordingUndo undo;
     EXPECT_TRUE(f.selection.SetArchAngle(725, &undo));
     EXPECT_EQ(5, f.selection.GetArchAngle());
-    EXPECT_EQ(1, f.text.State(*arched).layouts);
-    EXPECT_TRUE(f.selection.SetArchAngle(5, &undo)); // unchanged: recorded, not laid out again
-    EXPECT_EQ(1, f.text.State(*arched).layouts);
+    EXPECT_EQ(5, arched->GetArchAngle());
+    EXPECT_TRUE(f.selection.SetArchAngle(5, &undo)); // unchanged: recorded all the same
     EXPECT_EQ((std::vector<int>{15, 15}), undo.Types());
     EXPECT_TRUE(f.selection.SetArchDirection(1, nullptr));
     EXPECT_EQ(1, f.selection.GetArchDirection());
     EXPECT_FALSE(f.selection.SetArchRadius(0.0, nullptr));
+    EXPECT_DOUBLE_EQ(3.0, arched->GetArchRadius());
     EXPECT_TRUE(f.selection.SetArchRadius(4.5, nullptr));
     EXPECT_DOUBLE_EQ(4.5, f.selection.GetArchRadius());
 }
 
 TEST(NuboSelectionText, ArchAndPathValuesWithoutSuchATextSelected)
 {
-    TextFixture f;
+    PageFixture f;
     f.selection.Select(AddLayer(*f.page, MakeRectangle(0, 0, 1, 1)), false, false);
     EXPECT_DOUBLE_EQ(3.0, f.selection.GetArchRadius());
     EXPECT_EQ(0, f.selection.GetArchAngle());
@@ -54,12 +98,11 @@ TEST(NuboSelectionText, ArchAndPathValuesWithoutSuchATextSelected)
 
 TEST(NuboSelectionText, PropertiesReachTheSelectedTextsWithAnItemEach)
 {
-    TextFixture f;
-    TextOnPath pair = MakeTextOnPath(0, 0);
-    TestShape* pathText = pair.text;
-    f.text.State(*pathText).layout = kTextLayoutOnPath;
+    PageFixture f;
+    RealTextOnPath pair = MakeRealTextOnPath();
+    CZR_NuboObjectGroupTextPath* pathText = pair.text;
     CZR_NuboObject* group = AddLayer(*f.page, std::move(pair.group));
-    TestShape* text = AddLayer(*f.page, MakeText(3, 3, 4, 4));
+    auto* text = AddLayer(*f.page, TextOf(std::make_unique<CZR_NuboObjectGroupText>(), u"xy"));
     TestShape* shape = AddLayer(*f.page, MakeRectangle(5, 5, 6, 6));
     for (CZR_NuboObject* object : NuboObjectList{group, text, shape})
         f.selection.Select(object, false, false);
@@ -68,47 +111,48 @@ TEST(NuboSelectionText, PropertiesReachTheSelectedTextsWithAnItemEach)
     EXPECT_EQ((std::vector<int>{13, 13}), undo.Types());
     EXPECT_EQ(pathText, undo.items[0].subject);
     EXPECT_EQ(text, undo.items[1].subject);
-    EXPECT_DOUBLE_EQ(24.0, f.text.State(*pathText).size);
-    EXPECT_DOUBLE_EQ(24.0, f.text.State(*text).size);
+    EXPECT_DOUBLE_EQ(24.0, FirstGlyphSize(*pathText));
+    EXPECT_DOUBLE_EQ(24.0, FirstGlyphSize(*text));
 
     // Spacing leaves the text of a text-on-path group alone.
     EXPECT_TRUE(f.selection.SetTextSpacing(2.0, nullptr));
-    EXPECT_DOUBLE_EQ(2.0, f.text.State(*text).spacing);
-    EXPECT_DOUBLE_EQ(0.0, f.text.State(*pathText).spacing);
+    EXPECT_DOUBLE_EQ(2.0, text->GetLineSpace());
+    EXPECT_DOUBLE_EQ(0.0, pathText->GetLineSpace());
+
+    // The path offset goes to the text's guide; a negative one is refused.
+    EXPECT_TRUE(f.selection.SetPathTextOffset(12.5, nullptr));
+    EXPECT_DOUBLE_EQ(12.5, f.selection.GetPathTextOffset());
+    EXPECT_FALSE(f.selection.SetPathTextOffset(-1.0, nullptr));
+    EXPECT_DOUBLE_EQ(12.5, pathText->GetStartLength());
 }
 
 TEST(NuboSelectionText, JustificationReachesHorizontalTextsInsideGroupsOnly)
 {
-    TextFixture f;
+    PageFixture f;
     auto group = std::make_unique<CZR_NuboObjectGroup>();
-    TestShape* horizontal = AddTo(*group, MakeText(0, 0, 1, 1));
-    TestShape* vertical = AddTo(*group, MakeText(1, 0, 2, 1));
-    f.text.State(*vertical).layout = kTextLayoutVertical;
-    TextOnPath pair = MakeTextOnPath(3, 0);
-    TestShape* pathText = pair.text;
-    f.text.State(*pathText).layout = kTextLayoutOnPath;
+    auto* horizontal = AddTo(*group, TextOf(std::make_unique<CZR_NuboObjectGroupText>(), u"h"));
+    auto* vertical = AddTo(*group, TextOf(std::make_unique<CZR_NuboObjectGroupTextVertical>(), u"v", 1));
+    RealTextOnPath pair = MakeRealTextOnPath();
+    CZR_NuboObjectGroupTextPath* pathText = pair.text;
     AddTo(*group, std::move(pair.group));
     f.selection.Select(AddLayer(*f.page, std::move(group)), false, false);
-    TestShape* arched = AddLayer(*f.page, MakeText(5, 5, 6, 6));
-    f.text.State(*arched).layout = kTextLayoutArched;
+    auto* arched = AddLayer(*f.page, TextOf(std::make_unique<CZR_NuboObjectGroupTextArch>(3.0, 0), u"a", 3));
     f.selection.Select(arched, false, false);
     NuboObjectList gathered;
     EXPECT_EQ(1, f.selection.CollectTexts(gathered));
     EXPECT_TRUE(f.selection.SetJustification(2));
-    EXPECT_EQ(2, f.text.State(*horizontal).justification);
-    EXPECT_EQ(0, f.text.State(*vertical).justification);
-    EXPECT_EQ(0, f.text.State(*pathText).justification);
-    EXPECT_EQ(0, f.text.State(*arched).justification);
+    EXPECT_EQ(2, horizontal->GetJustifyCode());
+    EXPECT_EQ(0, vertical->GetJustifyCode());
+    EXPECT_EQ(0, pathText->GetJustifyCode());
+    EXPECT_EQ(kJustifyCentre, arched->GetJustifyCode()); // arched texts stay centred
 }
 
 TEST(NuboSelectionText, DeletingEmptyTexts)
 {
-    TextFixture f;
-    TestShape* first = AddLayer(*f.page, MakeText(0, 0, 1, 1));
-    TestShape* full = AddLayer(*f.page, MakeText(2, 0, 3, 1));
-    TestShape* second = AddLayer(*f.page, MakeText(4, 0, 5, 1));
-    f.text.State(*first).glyphs = 0;
-    f.text.State(*second).glyphs = 0;
+    PageFixture f;
+    auto* first = AddLayer(*f.page, std::make_unique<CZR_NuboObjectGroupText>());
+    auto* full = AddLayer(*f.page, TextOf(std::make_unique<CZR_NuboObjectGroupText>(), u"f"));
+    auto* second = AddLayer(*f.page, std::make_unique<CZR_NuboObjectGroupTextVertical>());
     for (CZR_NuboObject* object : NuboObjectList{first, full, second})
         f.selection.Select(object, false, false);
     RecordingUndo undo;

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the document, page, selection and clipboard tests: an undo action that records what
-// it is given, a stand-in for the text code, and small trees.
+// it is given, stand-ins of kind 8 that the text code leaves alone, and small trees.
 
 #include "document/NuboDocument.h"
 #include "document/NuboObjectGroup.h"
@@ -42,6 +42,13 @@ public:
     bool RecordEditAppearance(CZR_NuboObject& object, int32_t) override { return Add(9, &object); }
     bool RecordEditAppearanceSimple(CZR_NuboObject& object, intptr_t) override { return Add(10, &object); }
     bool RecordAddGlyph(CZR_NuboObject& glyph) override { return Add(11, &glyph); }
+    bool RecordDeleteGlyph(std::unique_ptr<CZR_NuboObject>& glyph, CZR_NuboObject&, long index) override
+    {
+        Add(12, glyph.get());
+        glyphIndices.push_back(index);
+        objects.push_back(std::move(glyph));
+        return true;
+    }
     bool RecordEditText(CZR_NuboObject& text) override { return Add(13, &text); }
     bool RecordEditTextArch(CZR_NuboObject& text) override { return Add(15, &text); }
 
@@ -56,6 +63,7 @@ public:
     std::vector<Item> items;
     std::vector<std::unique_ptr<CZR_NuboObject>> objects;
     std::vector<std::unique_ptr<CZR_NuboPage>> pages;
+    std::vector<long> glyphIndices; // the index of each deleted glyph, in the order recorded
 
 private:
     bool Add(int type, const void* subject, const NuboLayerPlace& place = {})
@@ -65,37 +73,7 @@ private:
     }
 };
 
-// The text code for texts made as TestShape objects of kind 8. This test program links its own
-// definitions of the text operations (FakeTextServices.cpp) in place of the model's: while a
-// FakeTextServices lives, each text's layout, glyph count and arch values live in it and every
-// change is counted; without one, every operation answers as the model's own does until the text
-// code exists (nothing laid out, nothing made).
-class FakeTextServices {
-public:
-    struct TextState {
-        int32_t layout = kTextLayoutHorizontal;
-        long glyphs = 1;
-        int32_t archDirection = 0;
-        int32_t archAngle = 0;
-        double archRadius = 3.0;
-        double size = 0.0;
-        double spacing = 0.0;
-        int32_t justification = 0;
-        int32_t layouts = 0; // how often the arch was laid out again
-    };
-
-    // The text operations answer from this one until it is destroyed.
-    FakeTextServices();
-    ~FakeTextServices();
-    FakeTextServices(const FakeTextServices&) = delete;
-    FakeTextServices& operator=(const FakeTextServices&) = delete;
-
-    TextState& State(const CZR_NuboObject& text) const { return states[&text]; }
-
-    mutable std::map<const CZR_NuboObject*, TextState> states;
-};
-
-// A text stand-in (kind 8) of the given layout.
+// A stand-in of kind 8 that is none of the text classes: the text operations leave it alone.
 inline std::unique_ptr<TestShape> MakeText(double left, double top, double right, double bottom)
 {
     auto text = MakeRectangle(left, top, right, bottom);

@@ -19,6 +19,7 @@
 #include "project/undo/NuboUndoItems.h"
 #include "tests/project/ProjectTestSupport.h"
 #include "text/NuboObjectGlyph.h"
+#include "text/NuboObjectGroupText.h"
 
 #include <gtest/gtest.h>
 
@@ -474,8 +475,8 @@ TEST(UndoHistoryTest, ItemTable)
         SCOPED_TRACE("a typed glyph is undone and redone at its index");
         auto document = MakeDocument(1);
         CZR_NuboPage* page = document->GetCurrentPage();
-        auto owned = std::make_unique<TestText>();
-        TestText* text = owned.get();
+        auto owned = std::make_unique<CZR_NuboObjectGroupText>();
+        CZR_NuboObjectGroupText* text = owned.get();
         std::unique_ptr<CZR_NuboObject> object = std::move(owned);
         ASSERT_TRUE(page->AddObject(object, 0, nullptr));
         std::vector<CZR_NuboObject*> glyphs;
