@@ -177,3 +177,23 @@ bool CZR_NuboZorpV2::ReadPatternFillImage(CZR_NuboFillPattern& pattern, const Xm
 {
     return ReadPatternFillImageElement(pattern, element);
 }
+
+bool CZR_NuboZorpV2::ReadLayers(CZR_NuboPage& page, const XmlValue& element)
+{
+    return ReadLayersElement(page, element);
+}
+
+bool CZR_NuboZorpV2::ReadObject(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadObjectLayerForm(object, element);
+}
+
+bool CZR_NuboZorpV2::ReadObjectElement(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadObjectElementLayerForm(object, element);
+}
+
+bool CZR_NuboZorpV2::ReadGroup(CZR_NuboObject& group, const XmlValue& element)
+{
+    return ReadGroupLayerForm(group, element);
+}

@@ -25,6 +25,11 @@ public:
     bool ReadPage(CZR_NuboPage& page, const XmlValue& element) override;
     bool ReadSelection(CZR_NuboPage& page, const XmlValue& element) override;
     void ReadGroupMemberId(CZR_NuboObject& group, const XmlValue& element) override;
+    // The layer form: layers, objects by kind, generic objects and groups.
+    bool ReadLayers(CZR_NuboPage& page, const XmlValue& element) override;
+    bool ReadObject(CZR_NuboObject& object, const XmlValue& element) override;
+    bool ReadObjectElement(CZR_NuboObject& object, const XmlValue& element) override;
+    bool ReadGroup(CZR_NuboObject& group, const XmlValue& element) override;
     // The element bodies the layer-form readers use: shapes with outlines, the version's
     // attribute run, transforms, images, rhinestones, lattices and pattern fills.
     void WriteShape(CZR_NuboObject& shape, CZR_XmlWriter& writer) override;

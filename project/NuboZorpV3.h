@@ -29,6 +29,8 @@ public:
     bool ReadPage(CZR_NuboPage& page, const XmlValue& element) override;
     bool ReadSelection(CZR_NuboPage& page, const XmlValue& element) override;
     void ReadGroupMemberId(CZR_NuboObject& group, const XmlValue& element) override;
+    // The layers of nubo2_data.
+    bool ReadLayers(CZR_NuboPage& page, const XmlValue& element) override;
     bool CanWriteObjects() const override;
     // The object tree's dispatch and containers are the nested form's (the base's under the layer
     // form); the element bodies serve both forms.
