@@ -307,8 +307,19 @@ protected:
     bool ReadGradientFillElement(CZR_NuboGradient& gradient, const XmlValue& element);
     void WriteCmpresetElement(CZR_NuboObject& object, CZR_XmlWriter& writer);
     bool ReadCmpresetElement(CZR_NuboCutMaterialPreset& preset, const XmlValue& element);
-    // A text on a path: the path first, then the text, laid out from the start length.
-    std::unique_ptr<CZR_NuboObject> ReadGroupPathPath(const XmlValue& element);
+    // ---- Text: fonts, glyphs, text elements and the group of a text on a path; the version and
+    // form decide the differences.
+    void WriteFontElement(CZR_NuboObject& glyph, CZR_XmlWriter& writer);
+    bool ReadFontElement(CZR_NuboObject& glyph, const XmlValue& element);
+    void WriteGlyphElement(CZR_NuboObject& glyph, CZR_XmlWriter& writer);
+    bool ReadGlyphElement(CZR_NuboObject& glyph, const XmlValue& element);
+    bool ReadHiliteBoxElement(CZR_NuboObject& box, const XmlValue& element);
+    void WriteGroupTextElement(CZR_NuboObject& text, CZR_XmlWriter& writer);
+    // False for a text that does not stay (no glyph, not on a path, empty texts not kept).
+    bool ReadGroupTextElement(CZR_NuboObject& text, const XmlValue& element);
+    void WriteGroupPathElement(CZR_NuboObject& groupPath, CZR_XmlWriter& writer);
+    // The path first, then the text, laid out from the start length.
+    bool ReadGroupPathElement(CZR_NuboObject& groupPath, const XmlValue& element);
     // ---- The layer form's object tree (version 2, and version 3 under form selector 0).
     bool ReadLayersElement(CZR_NuboPage& page, const XmlValue& element);
     bool ReadFolderLayers(CZR_NuboObject& parent, const XmlValue& element);

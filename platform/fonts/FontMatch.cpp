@@ -24,6 +24,16 @@ const char* MetricCompatibleFamily(const std::string& family)
     return family.c_str();
 }
 
+} // namespace
+
+std::string MetricCompatibleFamilyName(const std::string& family)
+{
+    const char* replacement = MetricCompatibleFamily(family);
+    return replacement == family.c_str() ? std::string() : std::string(replacement);
+}
+
+namespace {
+
 // Answers already found, by family, weight and slant: a match costs far more than reading a glyph,
 // and every glyph of a system font asks for its file. The answers hold until the configuration is
 // read anew. User-interface thread only, like every caller.

@@ -11,6 +11,10 @@
 // when fontconfig knows no scalable font at all or the family is empty.
 bool MatchInstalledFontFile(const std::string& family, bool bold, bool italic, std::string& path);
 
+// The metric-compatible family installed here for a family documents made elsewhere name ("Arial"
+// is "Liberation Sans"); empty for any other family.
+std::string MetricCompatibleFamilyName(const std::string& family);
+
 // One installed face as fontconfig lists it.
 struct InstalledFontEntry {
     std::string family; // UTF-8, the first family name
