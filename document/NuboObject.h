@@ -619,7 +619,6 @@ public:
     void SetMidMatrix(const CZR_Matrix2D& matrix) { m_midMatrix = matrix; }
     void SetPostMatrix(const CZR_Matrix2D& matrix) { m_postMatrix = matrix; }
     void SetGlyphMatrix(const CZR_Matrix2D& matrix) { m_glyphMatrix = matrix; }
-    const CZR_Matrix2D& GetGlyphMatrixField() const { return m_glyphMatrix; }
     double GetRecordScaleX() const { return m_recordScaleX; }
     double GetRecordScaleY() const { return m_recordScaleY; }
     const ObjectFrameBox& GetHullBox() const { return m_hullBox; }

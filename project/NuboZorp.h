@@ -315,6 +315,7 @@ protected:
     bool ReadGlyphElement(CZR_NuboObject& glyph, const XmlValue& element);
     bool ReadHiliteBoxElement(CZR_NuboObject& box, const XmlValue& element);
     void WriteGroupTextElement(CZR_NuboObject& text, CZR_XmlWriter& writer);
+    void ReadTextDecoration(CZR_NuboObject& text, const WideStringBuffer& name, const XmlValue& child);
     // False for a text that does not stay (no glyph, not on a path, empty texts not kept).
     bool ReadGroupTextElement(CZR_NuboObject& text, const XmlValue& element);
     void WriteGroupPathElement(CZR_NuboObject& groupPath, CZR_XmlWriter& writer);

@@ -68,6 +68,20 @@ CZR_NuboFont* FindAvailable(const NuboFontList& fonts, const std::u16string& nam
     return FindFontByName(fonts, wide.GetText() ? wide.GetText() : u"");
 }
 
+// The arc placement matrix of an arched glyph: the glyph's matrices before its rotation are its
+// shape matrix followed by the placement.
+CZR_Matrix2D ArcPlacement(const CZR_NuboObjectGlyph& glyph)
+{
+    CZR_Matrix2D both;
+    glyph.GetPreMatrix(both);
+    CZR_Matrix2D shape = glyph.GetPreMatrixField();
+    if (!shape.Invert())
+        return both;
+    CZR_Matrix2D placement;
+    CZR_Matrix2D::Multiply(shape, both, placement);
+    return placement;
+}
+
 // The rotation and skew of a glyph about its own pivot.
 void TurnGlyph(CZR_NuboObjectGlyph& glyph)
 {
@@ -168,7 +182,7 @@ void CZR_NuboZorp::WriteGlyphElement(CZR_NuboObject& object, CZR_XmlWriter& writ
     WriteFont(*glyph, writer);
     WriteMatrixElement(writer, "<transform_glypho", glyph->transformGlypho);
     if (later && glyph->glyphType == kTextTypeArched)
-        WriteMatrixElement(writer, "<transform_pathr", glyph->GetGlyphMatrixField());
+        WriteMatrixElement(writer, "<transform_pathr", ArcPlacement(*glyph));
     WriteTransform(*glyph, writer);
     WritePathList(*glyph, writer);
     WriteRhinestone(*glyph, writer);
@@ -258,7 +272,7 @@ bool CZR_NuboZorp::ReadGlyphElement(CZR_NuboObject& object, const XmlValue& elem
         } else if (name.Equals(u"transform_glypho", true)) {
             ReadMatrix(glyph->transformGlypho, child);
         } else if (!layer && name.Equals(u"transform_pathr", true)) {
-            CZR_Matrix2D matrix = glyph->GetGlyphMatrixField();
+            CZR_Matrix2D matrix = ArcPlacement(*glyph);
             ReadTransformPathr(matrix, child);
             glyph->SetGlyphMatrix(matrix);
         } else if (name.Equals(u"transform", true)) {
@@ -362,6 +376,29 @@ void CZR_NuboZorp::WriteGroupTextElement(CZR_NuboObject& object, CZR_XmlWriter& 
     writer.WriteNarrow("</").WriteNarrow(element).WriteNarrow(">\n");
 }
 
+// The text's own decoration settings, which a save writes: kept on the text alone, so that the
+// glyphs read after them keep their own.
+void CZR_NuboZorp::ReadTextDecoration(CZR_NuboObject& text, const WideStringBuffer& name, const XmlValue& child)
+{
+    if (name.Equals(u"rhinestone", true)) {
+        CZR_NuboRhinestoneSettings settings;
+        if (ReadRhinestone(settings, child))
+            text.CZR_NuboObject::SetRhinestoneSettings(&settings, false);
+    } else if (name.Equals(u"lattice", true)) {
+        CZR_NuboLatticeSettings settings;
+        if (ReadLattice(settings, child))
+            text.CZR_NuboObject::SetLatticeSettings(&settings, false);
+    } else if (m_version >= 4 && name.Equals(u"linefill", true)) {
+        CZR_NuboLineFillSettings settings;
+        if (ReadLinefill(settings, child))
+            text.CZR_NuboObject::SetLineFillSettings(&settings, false);
+    } else if (m_version >= 4 && name.Equals(u"pierce", true)) {
+        CZR_NuboPierceSettings settings;
+        if (ReadPierce(settings, child))
+            text.CZR_NuboObject::SetPierceSettings(&settings, false);
+    }
+}
+
 bool CZR_NuboZorp::ReadGroupTextElement(CZR_NuboObject& object, const XmlValue& element)
 {
     CZR_NuboObjectGroupText* text = AsText(&object);
@@ -415,6 +452,8 @@ bool CZR_NuboZorp::ReadGroupTextElement(CZR_NuboObject& object, const XmlValue& 
                 ReadTransformMatrix(matrix, child);
             else
                 ReadTransform(*text, child);
+        } else {
+            ReadTextDecoration(*text, name, child);
         }
     });
     if (later && text->GetTextType() == kTextTypeHorizontal) {

@@ -4,6 +4,9 @@
 
 #include "core/XmlReader.h"
 #include "document/NuboObjectGroup.h"
+#include "document/NuboObjectGroupPath.h"
+#include "document/NuboObjectPath.h"
+#include "text/NuboObjectGroupText.h"
 #include "document/NuboObjectRoot.h"
 #include "formats/legacy/CricutContentReader.h"
 #include "geometry/math/Matrix2D.h"
@@ -140,6 +143,12 @@ TEST(ZorpLayerForm, LayersAndFoldersGiveTheExpectedTrees)
          "name=\"In\"><objects>" +
              Shape(7) + Shape(8) + "</objects></layer></layers></layer_folder></layers>",
          "16#0'F'[1#30[2#8'In';];2#7'In';]\n", false},
+        // Version 2: a text on a path in a folder stays an empty group beside the layers' objects.
+        {"VersionTwoFolderWithAGroupPath", "a.zorp2", "nubo_data",
+         "<layers><layer_folder name=\"F\"><objects><group_path start_length=\"3\"><obj id=\"7\"/></group_path>"
+         "</objects><layers><layer name=\"In\"><objects>" +
+             Shape(7) + "</objects></layer></layers></layer_folder></layers>",
+         "16#0'F'[17#0;2#7'In';]\n", false},
         {"GroupsOfVersionThreeAreNotRead", "a.zorp3", "nubo2_data",
          "<layers><layer name=\"L\"><objects>" + Shape(7) +
              "</objects></layer></layers><groups><group id=\"20\"><obj id=\"7\"/></group></groups>",
@@ -152,7 +161,7 @@ TEST(ZorpLayerForm, LayersAndFoldersGiveTheExpectedTrees)
         std::string tree = DumpPage(*read.document);
         // New folders and groups take fresh ids: only the ids of the file are compared.
         std::string expected = c.tree;
-        for (const char* fresh : {"1#", "16#"}) {
+        for (const char* fresh : {"1#", "16#", "17#"}) {
             for (size_t at = tree.find(fresh); at != std::string::npos; at = tree.find(fresh, at + 1)) {
                 const size_t idStart = at + std::strlen(fresh);
                 const size_t idEnd = tree.find_first_not_of("0123456789", idStart);
@@ -164,6 +173,38 @@ TEST(ZorpLayerForm, LayersAndFoldersGiveTheExpectedTrees)
         EXPECT_EQ(tree, expected);
         EXPECT_EQ(read.partly, c.partly);
     }
+}
+
+TEST(ZorpLayerForm, TextOnAPathOfAVersionThreeFolder)
+{
+    const std::string glyph = "<glyph id=\"9\" name=\"A\" library=\"DejaVu Sans\" glyph_id=\"65\" em=\"2048\" "
+                              "glyph_type=\"p\"><font src=\"sys\" name=\"DejaVu Sans\"/><outlines><path i=\"1\" "
+                              "t=\"u\"><pt i=\"1\" x=\"0\" y=\"0\" t=\"l\" a=\"p\"/><pt i=\"2\" x=\"900\" "
+                              "y=\"0\" t=\"l\" a=\"p\"/><pt i=\"3\" x=\"900\" y=\"900\" t=\"l\" a=\"p\"/>"
+                              "</path></outlines></glyph>";
+    Read read = ReadPage("path.zorp3", "nubo2_data",
+                         "<layers><layer_folder name=\"F\" color=\"3\"><objects><group_path start_length=\"12.5\">"
+                         "<obj id=\"7\"/><obj id=\"8\"/></group_path></objects><layers><layer name=\"T\"><objects>"
+                         "<group_text_path id=\"8\">" +
+                             glyph + "</group_text_path></objects></layer><layer name=\"P\"><objects>" + Shape(7) +
+                             "</objects></layer></layers></layer_folder></layers>");
+    ASSERT_TRUE(read.ok);
+    const CZR_NuboObjectRoot& root = *read.document->GetPage(0)->GetRoot();
+    ASSERT_EQ(root.GetChildCount(), 1u);
+    const auto* group = dynamic_cast<const CZR_NuboObjectGroupPath*>(root.GetChild(0));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->GetName().ToUtf8String(), "F");
+    EXPECT_EQ(group->GetLayerColor(), 3u);
+    const CZR_NuboObject* path = group->GetPathObject();
+    const CZR_NuboObjectGroupText* text = AsText(group->GetText());
+    ASSERT_TRUE(path && text);
+    EXPECT_EQ(path->GetObjectId(), 7);
+    // The glyph read waits no longer: it is the text's own.
+    EXPECT_EQ(text->GetGlyphCount(), 1);
+    EXPECT_TRUE(const_cast<CZR_NuboObjectGroupText*>(text)->GetPendingGlyphs().empty());
+    if (const auto* guide = dynamic_cast<const CZR_NuboObjectPath*>(path->GetOutlineReplacement());
+        guide && text->GetGuidePath() == guide)
+        EXPECT_EQ(guide->GetTextOffset(), 12.5);
 }
 
 TEST(ZorpLayerForm, GroupsThatWouldHoldThemselvesAreRefused)

@@ -113,7 +113,7 @@ std::string GlyphXml(int id, int character, const std::string& fontElement, cons
 {
     return "<glyph id=\"" + std::to_string(id) + "\" name=\"x\" library=\"Missing Face\" glyph_id=\"" +
            std::to_string(character) + "\" line=\"7\" " + extra + ">" + fontElement +
-           "<path_list><path i=\"1\" t=\"u\" s=\"0\">p:0,0 p:10,0 p:10,10 </path></path_list></glyph>";
+           "<path_list><path i=\"1\" t=\"u\" pts=\"Mp:0,0 Lp:10,0 Lp:10,10 Z;\"/></path_list></glyph>";
 }
 
 } // namespace
@@ -262,6 +262,9 @@ TEST(ZorpText, LinesEmptyTextsAndHostileValues)
         for (long i = 0; i < 3; ++i)
             lines.push_back(text->GlyphAtIndex(i)->line);
         EXPECT_EQ(lines, (std::vector<int32_t>{1, 1, 2}));
+        std::vector<PointD> nodes;
+        CollectGlyphNodes(*text, nodes);
+        EXPECT_GE(nodes.size(), 9u); // the outlines of the file, not of a font
         EXPECT_EQ(text->GetJustifyCode(), kJustifyCentre);
         EXPECT_EQ(text->GetLineSpace(), 0.25);
     }
