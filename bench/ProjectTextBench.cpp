@@ -2,7 +2,7 @@
 // with its font, matrices, outline and highlight box) should take at most three times what
 // `xmllint --noout` takes to parse the same file.
 
-#include "bench/RunCommand.h"
+#include "RunCommand.h"
 #include "core/FilePath.h"
 #include "core/TextConversion.h"
 #include "document/NuboDocument.h"

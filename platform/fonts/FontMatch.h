@@ -11,8 +11,8 @@
 // when fontconfig knows no scalable font at all or the family is empty.
 bool MatchInstalledFontFile(const std::string& family, bool bold, bool italic, std::string& path);
 
-// The metric-compatible family installed here for a family documents made elsewhere name ("Arial"
-// is "Liberation Sans"); empty for any other family.
+// The metric-compatible face that stands in for family ("Arial" is "Liberation Sans"): the name a
+// font list is searched for when family itself is not installed; empty when there is none.
 std::string MetricCompatibleFamilyName(const std::string& family);
 
 // One installed face as fontconfig lists it.
