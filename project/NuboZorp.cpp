@@ -156,9 +156,19 @@ bool CZR_NuboZorp::ReadGlyph(CZR_NuboObject&, const XmlValue&)
 {
     return false;
 }
-bool CZR_NuboZorp::ReadMatrix(CZR_Matrix2D&, const XmlValue&)
+// The glyph matrices take the nine cells as written; only an object's or a text's own transform
+// reads nine cells of -1 as the identity.
+bool CZR_NuboZorp::ReadMatrix(CZR_Matrix2D& matrix, const XmlValue& element)
 {
-    return false;
+    return ReadTransformCells(matrix, element, false);
+}
+bool CZR_NuboZorp::ReadTransformPathr(CZR_Matrix2D& matrix, const XmlValue& element)
+{
+    return ReadTransformCells(matrix, element, false);
+}
+bool CZR_NuboZorp::ReadTransformMatrix(CZR_Matrix2D& matrix, const XmlValue& element)
+{
+    return ReadTransformCells(matrix, element, true);
 }
 bool CZR_NuboZorp::ReadHiliteBox(CZR_NuboObject&, const XmlValue&)
 {

@@ -17,6 +17,7 @@
 //
 // A version object serves one file and is then destroyed. Used on the user-interface thread only.
 
+#include "core/WideStringBuffer.h"
 #include "project/NuboZorpContext.h"
 
 #include <cstdint>
@@ -68,6 +69,16 @@ constexpr uint32_t kZorpOpenImport = 1;
 constexpr uint32_t kZorpOpenAppend = 2;
 constexpr uint32_t kZorpOpenUndoSnapshot = 4;
 constexpr uint32_t kZorpOpenReplaceEmptyPage = 8; // with kZorpOpenImport
+
+// The attributes of a layer or layer folder element of the layer form.
+struct CZR_NuboLayerProperties {
+    WideStringBuffer name;
+    uint32_t color = 0;
+    uint8_t selected = 0;
+    uint8_t visible = 1;
+    uint8_t locked = 0;
+    uint8_t expanded = 0;
+};
 
 class CZR_NuboZorp {
 public:
@@ -123,6 +134,10 @@ public:
     virtual void WriteGlyph(CZR_NuboObject& glyph, CZR_XmlWriter& writer);
     virtual bool ReadGlyph(CZR_NuboObject& glyph, const XmlValue& element);
     virtual bool ReadMatrix(CZR_Matrix2D& matrix, const XmlValue& element);
+    // The arc placement matrix of an arched glyph, and a text element's own matrix (nine cells of
+    // -1 read as the identity there).
+    virtual bool ReadTransformPathr(CZR_Matrix2D& matrix, const XmlValue& element);
+    virtual bool ReadTransformMatrix(CZR_Matrix2D& matrix, const XmlValue& element);
     virtual bool ReadHiliteBox(CZR_NuboObject& box, const XmlValue& element);
     virtual void WriteGroupText(CZR_NuboObject& text, CZR_XmlWriter& writer);
     virtual bool ReadGroupText(CZR_NuboObject& text, const XmlValue& element);
@@ -292,8 +307,49 @@ protected:
     bool ReadGradientFillElement(CZR_NuboGradient& gradient, const XmlValue& element);
     void WriteCmpresetElement(CZR_NuboObject& object, CZR_XmlWriter& writer);
     bool ReadCmpresetElement(CZR_NuboCutMaterialPreset& preset, const XmlValue& element);
-    // A text on a path: until text objects are read, its path comes back as an object of its own.
-    std::unique_ptr<CZR_NuboObject> ReadGroupPathPath(const XmlValue& element);
+    // ---- Text: fonts, glyphs, text elements and the group of a text on a path; the version and
+    // form decide the differences.
+    void WriteFontElement(CZR_NuboObject& glyph, CZR_XmlWriter& writer);
+    bool ReadFontElement(CZR_NuboObject& glyph, const XmlValue& element);
+    void WriteGlyphElement(CZR_NuboObject& glyph, CZR_XmlWriter& writer);
+    bool ReadGlyphElement(CZR_NuboObject& glyph, const XmlValue& element);
+    bool ReadHiliteBoxElement(CZR_NuboObject& box, const XmlValue& element);
+    void WriteGroupTextElement(CZR_NuboObject& text, CZR_XmlWriter& writer);
+    void ReadTextDecoration(CZR_NuboObject& text, const WideStringBuffer& name, const XmlValue& child);
+    // False for a text that does not stay (no glyph, not on a path, empty texts not kept).
+    bool ReadGroupTextElement(CZR_NuboObject& text, const XmlValue& element);
+    void WriteGroupPathElement(CZR_NuboObject& groupPath, CZR_XmlWriter& writer);
+    // The path first, then the text, laid out from the start length.
+    bool ReadGroupPathElement(CZR_NuboObject& groupPath, const XmlValue& element);
+    // ---- The layer form's object tree (version 2, and version 3 under form selector 0).
+    bool ReadLayersElement(CZR_NuboPage& page, const XmlValue& element);
+    bool ReadFolderLayers(CZR_NuboObject& parent, const XmlValue& element);
+    void ReadLayerProperties(CZR_NuboLayerProperties& properties, const XmlValue& element);
+    bool ReadLayer(CZR_NuboObject& parent, const XmlValue& element);
+    // False when an object of the list could not be read (it is left out, the rest are read).
+    bool ReadLayerObjects(CZR_NuboObject& parent, const XmlValue& element, const CZR_NuboLayerProperties& properties);
+    bool ReadLayerFolder(CZR_NuboObject& parent, const XmlValue& element);
+    std::unique_ptr<CZR_NuboObject> ReadLayerFolderObjects(std::vector<int32_t>& memberIds, const XmlValue& element,
+                                                           double& startLength);
+    std::unique_ptr<CZR_NuboObject> ReadGroupByIds(std::vector<int32_t>& memberIds, const XmlValue& element);
+    // None when no text-on-path group can be made.
+    std::unique_ptr<CZR_NuboObject> ReadGroupPathByIds(std::vector<int32_t>& memberIds, const XmlValue& element,
+                                                       double& startLength);
+    bool ReadGroups(CZR_NuboPage& page, const XmlValue& element);
+    bool ReadObjectLayerForm(CZR_NuboObject& object, const XmlValue& element);
+    bool ReadObjectElementLayerForm(CZR_NuboObject& object, const XmlValue& element);
+    bool ReadGroupLayerForm(CZR_NuboObject& group, const XmlValue& element);
+    // Into the group waiting for it (version 2), else appended to parent.
+    void PlaceLayerObject(CZR_NuboObject& parent, std::unique_ptr<CZR_NuboObject> object);
+    // AttachToGroupById, refusing a group that is the object or lies inside it.
+    bool AttachToWaitingGroup(std::unique_ptr<CZR_NuboObject>& object);
+    // ---- Text objects.
+    // The text object of an element name (group_text, group_text_vert, group_text_path and, from
+    // version 4, group_text_arch); none for any other name.
+    std::unique_ptr<CZR_NuboObject> CreateTextObject(const WideStringBuffer& name);
+    std::unique_ptr<CZR_NuboObject> CreateGroupPathObject();
+    // Lays the text of a text-on-path group along its path from startLength.
+    void PlaceTextOnPath(CZR_NuboObject& groupPath, double startLength);
     void WriteGroupCanvasElement(CZR_NuboObject& canvas, CZR_XmlWriter& writer);
     bool ReadGroupCanvasElement(CZR_NuboObject& canvas, const XmlValue& element);
     // Hooks of the frame and the page element for what only some versions carry. A child of the

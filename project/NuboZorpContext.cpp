@@ -49,6 +49,16 @@ bool CZR_NuboZorpContext::AttachToGroupById(std::unique_ptr<CZR_NuboObject>& obj
     return group && member && group->AddChild(std::move(member));
 }
 
+void CZR_NuboZorpContext::ForgetGroupsWithin(const CZR_NuboObject* gone)
+{
+    for (auto entry = groupMembers.begin(); entry != groupMembers.end();) {
+        bool inside = false;
+        for (const CZR_NuboObject* at = entry->second; at && !inside; at = at->GetParent())
+            inside = at == gone;
+        entry = inside ? groupMembers.erase(entry) : std::next(entry);
+    }
+}
+
 void ZorpIdQueue::Clear()
 {
     m_ids.clear();

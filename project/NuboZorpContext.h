@@ -87,6 +87,8 @@ public:
     // True when a group took something; the object then belongs to that group, or stays the
     // caller's emptied folder.
     bool AttachToGroupById(std::unique_ptr<CZR_NuboObject>& object);
+    // Drops the waiting entries of the groups that are gone or lie inside gone.
+    void ForgetGroupsWithin(const CZR_NuboObject* gone);
     void AddPendingSelection(int32_t id);
     // Binds the object to a waiting selected id equal to its own.
     void ResolvePendingSelection(CZR_NuboObject* object);

@@ -641,9 +641,7 @@ bool CZR_NuboZorp::ReadPageElement(CZR_NuboPage& page, const XmlValue& element, 
             if (!ReadLayers(page, child) && HasElementChildren(child))
                 NotePartlyRead();
         } else if (form == kPageLayers && m_version == 2 && name.Equals(u"groups", true)) {
-            // The groups of version 2 name their members by id; they come with the layer form.
-            if (HasElementChildren(child))
-                NotePartlyRead();
+            ReadGroups(page, child);
         } else if (form == kPageNested && name.Equals(u"objects", true)) {
             if (CZR_NuboObjectRoot* root = page.GetRoot())
                 ReadObjectList(*root, child);
@@ -659,6 +657,8 @@ bool CZR_NuboZorp::ReadPageElement(CZR_NuboPage& page, const XmlValue& element, 
     }
     if (form != kPagePlain && m_version >= 3)
         m_context.ApplySelection(page.GetSelection());
+    // A group of one page never takes the objects of another.
+    m_context.groupMembers.clear();
     return true;
 }
 

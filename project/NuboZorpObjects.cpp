@@ -355,14 +355,11 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboZorp::CreateObjectNested(const WideStrin
     else if (m_version >= 5 && name.Equals(u"group_canvas", true))
         object = std::make_unique<CZR_NuboObjectCanvas>();
     else if (name.Equals(u"group_path", true))
-        return ReadGroupPathPath(element);
-    else if (name.Equals(u"group_text", true) || name.Equals(u"group_text_vert", true) ||
-             name.Equals(u"group_text_path", true) || (m_version >= 4 && name.Equals(u"group_text_arch", true))) {
-        // Stub: text objects are read by the text element readers when those come; until then
-        // the element is left out.
-        NotePartlyRead();
-        return nullptr;
-    } else
+        object = CreateGroupPathObject();
+    else
+        object = CreateTextObject(name);
+    // Any other name is read as a shape.
+    if (!object)
         object = std::make_unique<CZR_NuboObjectShape>();
     if (name.Equals(u"object_group", true)) {
         ReadObjectElement(*object, element);
@@ -384,6 +381,12 @@ bool CZR_NuboZorp::ReadObjectNested(CZR_NuboObject& object, const XmlValue& elem
         return ReadGroupFolderElement(object, element);
     case kObjectKindImage:
         return ReadImage(object, element);
+    case kObjectKindGlyph:
+        return ReadGlyph(object, element);
+    case kObjectKindTextGroup:
+        return ReadGroupText(object, element);
+    case kObjectKindTextOnPath:
+        return ReadGroupPath(object, element);
     case kObjectKindCanvas:
         return m_version >= 5 ? ReadGroupCanvasElement(object, element) : ReadObjectElement(object, element);
     default:
@@ -1067,28 +1070,6 @@ bool CZR_NuboZorp::ReadTransformElement(CZR_NuboObject& object, const XmlValue& 
 }
 
 // ---- Text on a path and canvas groups --------------------------------------------------------------------
-
-std::unique_ptr<CZR_NuboObject> CZR_NuboZorp::ReadGroupPathPath(const XmlValue& element)
-{
-    // Stub: the text half is read by the text element readers when those come; until then the
-    // path stays as an object of its own and the read is partial.
-    NotePartlyRead();
-    if (m_nesting >= kMostNesting)
-        return nullptr;
-    ++m_nesting;
-    std::unique_ptr<CZR_NuboObject> path;
-    ForEachChildElement(element, [&](const WideStringBuffer& name, const XmlValue& child) {
-        if (!name.Equals(u"objects", true))
-            return;
-        ForEachChildElement(child, [&](const WideStringBuffer& childName, const XmlValue& grandChild) {
-            std::unique_ptr<CZR_NuboObject> made = CreateObjectFromElement(childName, grandChild);
-            if (made && made->GetKind() != kObjectKindTextGroup)
-                path = std::move(made);
-        });
-    });
-    --m_nesting;
-    return path;
-}
 
 void CZR_NuboZorp::WriteGroupCanvasElement(CZR_NuboObject& canvas, CZR_XmlWriter& writer)
 {

@@ -9,9 +9,11 @@ public:
     CZR_NuboZorpV1();
     ~CZR_NuboZorpV1() override;
 
-    // Stub: version-1 files are read by the legacy objects of the older exchange format together
-    // with the text in project files; until they come every read fails with error 1.
+    // The first cricut_data of the nubovant root becomes one new page, its legacy artwork
+    // converted and scaled into document units; a file without it reads as nothing (true).
     bool ReadFile(const FilePath& path, CZR_NuboDocument* document, uint32_t flags) override;
+    // Without the import flag the document is reset first; a read that fails changes nothing.
+    bool ReadProjectData(CZR_NuboDocument& document, const XmlValue& element) override;
     // Version 1 is never written: false with kZorpErrorUnwritable, no file touched.
     bool WriteFile(const FilePath& path, CZR_NuboDocument* document, uint32_t flags) override;
 };

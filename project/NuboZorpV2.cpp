@@ -177,3 +177,70 @@ bool CZR_NuboZorpV2::ReadPatternFillImage(CZR_NuboFillPattern& pattern, const Xm
 {
     return ReadPatternFillImageElement(pattern, element);
 }
+
+bool CZR_NuboZorpV2::ReadLayers(CZR_NuboPage& page, const XmlValue& element)
+{
+    return ReadLayersElement(page, element);
+}
+
+bool CZR_NuboZorpV2::ReadObject(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadObjectLayerForm(object, element);
+}
+
+bool CZR_NuboZorpV2::ReadObjectElement(CZR_NuboObject& object, const XmlValue& element)
+{
+    return ReadObjectElementLayerForm(object, element);
+}
+
+bool CZR_NuboZorpV2::ReadGroup(CZR_NuboObject& group, const XmlValue& element)
+{
+    return ReadGroupLayerForm(group, element);
+}
+
+// ---- Text -------------------------------------------------------------------------------------------------
+
+void CZR_NuboZorpV2::WriteFont(CZR_NuboObject& glyph, CZR_XmlWriter& writer)
+{
+    WriteFontElement(glyph, writer);
+}
+
+bool CZR_NuboZorpV2::ReadFont(CZR_NuboObject& glyph, const XmlValue& element)
+{
+    return ReadFontElement(glyph, element);
+}
+
+void CZR_NuboZorpV2::WriteGlyph(CZR_NuboObject& glyph, CZR_XmlWriter& writer)
+{
+    WriteGlyphElement(glyph, writer);
+}
+
+bool CZR_NuboZorpV2::ReadGlyph(CZR_NuboObject& glyph, const XmlValue& element)
+{
+    return ReadGlyphElement(glyph, element);
+}
+
+bool CZR_NuboZorpV2::ReadHiliteBox(CZR_NuboObject& box, const XmlValue& element)
+{
+    return ReadHiliteBoxElement(box, element);
+}
+
+void CZR_NuboZorpV2::WriteGroupText(CZR_NuboObject& text, CZR_XmlWriter& writer)
+{
+    WriteGroupTextElement(text, writer);
+}
+
+bool CZR_NuboZorpV2::ReadGroupText(CZR_NuboObject& text, const XmlValue& element)
+{
+    return ReadGroupTextElement(text, element);
+}
+
+void CZR_NuboZorpV2::WriteGroupPath(CZR_NuboObject& groupPath, CZR_XmlWriter& writer)
+{
+    WriteGroupPathElement(groupPath, writer);
+}
+
+bool CZR_NuboZorpV2::ReadGroupPath(CZR_NuboObject& groupPath, const XmlValue& element)
+{
+    return ReadGroupPathElement(groupPath, element);
+}

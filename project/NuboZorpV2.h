@@ -24,7 +24,21 @@ public:
     void WriteSelection(const CZR_NuboPage& page, CZR_XmlWriter& writer) override;
     bool ReadPage(CZR_NuboPage& page, const XmlValue& element) override;
     bool ReadSelection(CZR_NuboPage& page, const XmlValue& element) override;
+    void WriteFont(CZR_NuboObject& glyph, CZR_XmlWriter& writer) override;
+    bool ReadFont(CZR_NuboObject& glyph, const XmlValue& element) override;
+    void WriteGlyph(CZR_NuboObject& glyph, CZR_XmlWriter& writer) override;
+    bool ReadGlyph(CZR_NuboObject& glyph, const XmlValue& element) override;
+    bool ReadHiliteBox(CZR_NuboObject& box, const XmlValue& element) override;
+    void WriteGroupText(CZR_NuboObject& text, CZR_XmlWriter& writer) override;
+    bool ReadGroupText(CZR_NuboObject& text, const XmlValue& element) override;
+    void WriteGroupPath(CZR_NuboObject& groupPath, CZR_XmlWriter& writer) override;
+    bool ReadGroupPath(CZR_NuboObject& groupPath, const XmlValue& element) override;
     void ReadGroupMemberId(CZR_NuboObject& group, const XmlValue& element) override;
+    // The layer form: layers, objects by kind, generic objects and groups.
+    bool ReadLayers(CZR_NuboPage& page, const XmlValue& element) override;
+    bool ReadObject(CZR_NuboObject& object, const XmlValue& element) override;
+    bool ReadObjectElement(CZR_NuboObject& object, const XmlValue& element) override;
+    bool ReadGroup(CZR_NuboObject& group, const XmlValue& element) override;
     // The element bodies the layer-form readers use: shapes with outlines, the version's
     // attribute run, transforms, images, rhinestones, lattices and pattern fills.
     void WriteShape(CZR_NuboObject& shape, CZR_XmlWriter& writer) override;

@@ -112,6 +112,11 @@ bool CZR_NuboZorpV3::ReadSelection(CZR_NuboPage& page, const XmlValue& element)
     return ReadSelectionElement(page, element);
 }
 
+bool CZR_NuboZorpV3::ReadLayers(CZR_NuboPage& page, const XmlValue& element)
+{
+    return m_formSelector == 1 ? CZR_NuboZorp::ReadLayers(page, element) : ReadLayersElement(page, element);
+}
+
 void CZR_NuboZorpV3::ReadGroupMemberId(CZR_NuboObject& group, const XmlValue& element)
 {
     ReadMemberIdElement(group, element);
@@ -172,7 +177,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboZorpV3::CreateObjectFromElement(const Wi
 
 bool CZR_NuboZorpV3::ReadObject(CZR_NuboObject& object, const XmlValue& element)
 {
-    return m_formSelector == 1 ? ReadObjectNested(object, element) : CZR_NuboZorp::ReadObject(object, element);
+    return m_formSelector == 1 ? ReadObjectNested(object, element) : ReadObjectLayerForm(object, element);
 }
 
 void CZR_NuboZorpV3::WriteObjectElement(CZR_NuboObject& object, CZR_XmlWriter& writer)
@@ -186,7 +191,7 @@ void CZR_NuboZorpV3::WriteObjectElement(CZR_NuboObject& object, CZR_XmlWriter& w
 bool CZR_NuboZorpV3::ReadObjectElement(CZR_NuboObject& object, const XmlValue& element)
 {
     return m_formSelector == 1 ? ReadObjectElementBody(object, element)
-                               : CZR_NuboZorp::ReadObjectElement(object, element);
+                               : ReadObjectElementLayerForm(object, element);
 }
 
 void CZR_NuboZorpV3::WriteGroup(CZR_NuboObject& group, CZR_XmlWriter& writer)
@@ -199,7 +204,7 @@ void CZR_NuboZorpV3::WriteGroup(CZR_NuboObject& group, CZR_XmlWriter& writer)
 
 bool CZR_NuboZorpV3::ReadGroup(CZR_NuboObject& group, const XmlValue& element)
 {
-    return m_formSelector == 1 ? ReadGroupElement(group, element) : CZR_NuboZorp::ReadGroup(group, element);
+    return m_formSelector == 1 ? ReadGroupElement(group, element) : ReadGroupLayerForm(group, element);
 }
 
 void CZR_NuboZorpV3::WriteShape(CZR_NuboObject& shape, CZR_XmlWriter& writer)
@@ -310,4 +315,51 @@ void CZR_NuboZorpV3::WriteGradientFill(CZR_NuboObject& object, CZR_XmlWriter& wr
 bool CZR_NuboZorpV3::ReadGradientFill(CZR_NuboGradient& gradient, const XmlValue& element)
 {
     return ReadGradientFillElement(gradient, element);
+}
+
+// ---- Text -------------------------------------------------------------------------------------------------
+
+void CZR_NuboZorpV3::WriteFont(CZR_NuboObject& glyph, CZR_XmlWriter& writer)
+{
+    WriteFontElement(glyph, writer);
+}
+
+bool CZR_NuboZorpV3::ReadFont(CZR_NuboObject& glyph, const XmlValue& element)
+{
+    return ReadFontElement(glyph, element);
+}
+
+void CZR_NuboZorpV3::WriteGlyph(CZR_NuboObject& glyph, CZR_XmlWriter& writer)
+{
+    WriteGlyphElement(glyph, writer);
+}
+
+bool CZR_NuboZorpV3::ReadGlyph(CZR_NuboObject& glyph, const XmlValue& element)
+{
+    return ReadGlyphElement(glyph, element);
+}
+
+bool CZR_NuboZorpV3::ReadHiliteBox(CZR_NuboObject& box, const XmlValue& element)
+{
+    return ReadHiliteBoxElement(box, element);
+}
+
+void CZR_NuboZorpV3::WriteGroupText(CZR_NuboObject& text, CZR_XmlWriter& writer)
+{
+    WriteGroupTextElement(text, writer);
+}
+
+bool CZR_NuboZorpV3::ReadGroupText(CZR_NuboObject& text, const XmlValue& element)
+{
+    return ReadGroupTextElement(text, element);
+}
+
+void CZR_NuboZorpV3::WriteGroupPath(CZR_NuboObject& groupPath, CZR_XmlWriter& writer)
+{
+    WriteGroupPathElement(groupPath, writer);
+}
+
+bool CZR_NuboZorpV3::ReadGroupPath(CZR_NuboObject& groupPath, const XmlValue& element)
+{
+    return ReadGroupPathElement(groupPath, element);
 }

@@ -335,3 +335,50 @@ bool CZR_NuboZorpV5::ReadCmpreset(CZR_NuboCutMaterialPreset& preset, const XmlVa
 {
     return ReadCmpresetElement(preset, element);
 }
+
+// ---- Text -------------------------------------------------------------------------------------------------
+
+void CZR_NuboZorpV5::WriteFont(CZR_NuboObject& glyph, CZR_XmlWriter& writer)
+{
+    WriteFontElement(glyph, writer);
+}
+
+bool CZR_NuboZorpV5::ReadFont(CZR_NuboObject& glyph, const XmlValue& element)
+{
+    return ReadFontElement(glyph, element);
+}
+
+void CZR_NuboZorpV5::WriteGlyph(CZR_NuboObject& glyph, CZR_XmlWriter& writer)
+{
+    WriteGlyphElement(glyph, writer);
+}
+
+bool CZR_NuboZorpV5::ReadGlyph(CZR_NuboObject& glyph, const XmlValue& element)
+{
+    return ReadGlyphElement(glyph, element);
+}
+
+bool CZR_NuboZorpV5::ReadHiliteBox(CZR_NuboObject& box, const XmlValue& element)
+{
+    return ReadHiliteBoxElement(box, element);
+}
+
+void CZR_NuboZorpV5::WriteGroupText(CZR_NuboObject& text, CZR_XmlWriter& writer)
+{
+    WriteGroupTextElement(text, writer);
+}
+
+bool CZR_NuboZorpV5::ReadGroupText(CZR_NuboObject& text, const XmlValue& element)
+{
+    return ReadGroupTextElement(text, element);
+}
+
+void CZR_NuboZorpV5::WriteGroupPath(CZR_NuboObject& groupPath, CZR_XmlWriter& writer)
+{
+    WriteGroupPathElement(groupPath, writer);
+}
+
+bool CZR_NuboZorpV5::ReadGroupPath(CZR_NuboObject& groupPath, const XmlValue& element)
+{
+    return ReadGroupPathElement(groupPath, element);
+}

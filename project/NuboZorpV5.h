@@ -27,6 +27,15 @@ public:
     void WriteSelection(const CZR_NuboPage& page, CZR_XmlWriter& writer) override;
     bool ReadPage(CZR_NuboPage& page, const XmlValue& element) override;
     bool ReadSelection(CZR_NuboPage& page, const XmlValue& element) override;
+    void WriteFont(CZR_NuboObject& glyph, CZR_XmlWriter& writer) override;
+    bool ReadFont(CZR_NuboObject& glyph, const XmlValue& element) override;
+    void WriteGlyph(CZR_NuboObject& glyph, CZR_XmlWriter& writer) override;
+    bool ReadGlyph(CZR_NuboObject& glyph, const XmlValue& element) override;
+    bool ReadHiliteBox(CZR_NuboObject& box, const XmlValue& element) override;
+    void WriteGroupText(CZR_NuboObject& text, CZR_XmlWriter& writer) override;
+    bool ReadGroupText(CZR_NuboObject& text, const XmlValue& element) override;
+    void WriteGroupPath(CZR_NuboObject& groupPath, CZR_XmlWriter& writer) override;
+    bool ReadGroupPath(CZR_NuboObject& groupPath, const XmlValue& element) override;
     void ReadGroupMemberId(CZR_NuboObject& group, const XmlValue& element) override;
     bool CanWriteObjects() const override;
     void WriteObject(CZR_NuboObject& object, CZR_XmlWriter& writer) override;

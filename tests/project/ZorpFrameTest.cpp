@@ -304,7 +304,7 @@ TEST(ZorpFrame, ReadingStopsAtTheDataElement)
     EXPECT_FALSE(zorp.IsPartlyRead());
 }
 
-TEST(ZorpFrame, VersionOneIsNotReadYet)
+TEST(ZorpFrame, VersionOneWithoutItsRootIsRefused)
 {
     auto document = MakeDocument(1);
     CZR_NuboZorpReader reader;

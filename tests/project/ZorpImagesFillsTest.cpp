@@ -878,17 +878,18 @@ TEST(ZorpLayerForm, OutlinesOfHandWrittenFiles)
     }
 }
 
-TEST(ZorpObjects, TextOnAPathKeepsItsPathUntilTextsAreRead)
+TEST(ZorpObjects, TextOnAPathWithoutATextAndAPathHoldsNothing)
 {
+    // An empty text is dropped; two paths, or a path and a group of a path, make no pair.
     struct Case {
         const char* objects;
         const char* dump;
     } cases[] = {
         {"<group_text id=\"10\"/><shape id=\"11\"><path_list><path i=\"1\" pts=\"Mp:0,0 Lp:1,1 ;\"/></path_list>"
          "</shape>",
-         "18#0[2#11[o:0.000 0.000;1.000 1.000;]]"},
-        {"<group_text id=\"10\"/><group_text id=\"12\"/>", "18#0[]"},
-        {"<group_path id=\"13\"><objects><shape id=\"14\"/></objects></group_path>", "18#0[2#14[]]"},
+         "18#0[17#9[]]"},
+        {"<group_text id=\"10\"/><group_text id=\"12\"/>", "18#0[17#9[]]"},
+        {"<group_path id=\"13\"><objects><shape id=\"14\"/></objects></group_path>", "18#0[17#9[]]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.objects);

@@ -212,7 +212,7 @@ TEST(ZorpPages, GroupMemberIds)
     EXPECT_EQ(group.GetMemberIds().size(), 4u);
 }
 
-TEST(ZorpPages, ContentOfLaterFormsIsReportedAsLeftOut)
+TEST(ZorpPages, ContentNotReadIsReportedAsLeftOut)
 {
     struct Case {
         const char* file;
@@ -223,10 +223,10 @@ TEST(ZorpPages, ContentOfLaterFormsIsReportedAsLeftOut)
         {"a.zorp4", "<nubo4_data><pages><page><objects><group_text id=\"4\"/></objects></page></pages></nubo4_data>",
          true},
         {"a.zorp4", "<nubo4_data><pages><page><layers><layer/></layers></page></pages></nubo4_data>", false},
-        {"a.zorp3", "<nubo2_data><pages><page><layers><layer/></layers></page></pages></nubo2_data>", true},
+        {"a.zorp3", "<nubo2_data><pages><page><layers><layer/></layers></page></pages></nubo2_data>", false},
         {"a.zorp3", "<nubo3_data><pages><page><layers><layer/></layers></page></pages></nubo3_data>", false},
-        {"a.zorp2", "<nubo_data><pages><page><groups><group/></groups></page></pages></nubo_data>", true},
-        {"a.zorp2", "<nubo2_data><pages><page><layers><layer/></layers></page></pages></nubo2_data>", true},
+        {"a.zorp2", "<nubo_data><pages><page><groups><group/></groups></page></pages></nubo_data>", false},
+        {"a.zorp2", "<nubo2_data><pages><page><layers><layer/></layers></page></pages></nubo2_data>", false},
         {"a.zorp2", "<nubo2_data><pages><page><selection><select id=\"1\"/></selection></page></pages></nubo2_data>",
          false},
     };

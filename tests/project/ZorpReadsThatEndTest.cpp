@@ -104,12 +104,14 @@ TEST(ZorpReadsThatEnd, SelectionNamesOnlyObjectsThePageKeeps)
         // A later member of a text on a path replaces the one before it.
         {"ReplacedTextPathMember",
          Selecting({12, 13}) + "<objects><group_path id=\"14\"><objects><shape id=\"12\">" + shape +
-             "</shape><shape id=\"13\">" + shape + "</shape></objects></group_path></objects>",
+             "</shape><group_text id=\"15\"><glyph id=\"16\"/></group_text><shape id=\"13\">" + shape +
+             "</shape></objects></group_path></objects>",
          {13}},
         // A replaced member that held children of its own, each selected.
         {"ReplacedMemberWithChildren",
          Selecting({21, 22, 23}) + "<objects><group_path id=\"20\"><objects><group id=\"21\"><objects><shape id=\"22\">" +
-             shape + "</shape></objects></group><shape id=\"23\">" + shape + "</shape></objects></group_path></objects>",
+             shape + "</shape></objects></group><shape id=\"23\">" + shape +
+             "</shape><group_text id=\"24\"><glyph id=\"25\"/></group_text></objects></group_path></objects>",
          {23}},
     };
     for (const Case& c : cases) {
