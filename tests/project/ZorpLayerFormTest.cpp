@@ -24,6 +24,8 @@
 #include <cstring>
 #include <sstream>
 
+namespace unity_ZorpLayerFormTest {
+
 namespace {
 
 // Kind, id, name and the visible (v), locked (l), expanded (e) and selected (s) flags of every
@@ -377,3 +379,5 @@ TEST(ZorpVersionOne, FailedOrEmptyReadsLeaveTheDocument)
     EXPECT_FALSE(zorp.WriteFile(PathOf(ProjectFolder() / "never.zorp"), document.get(), 1));
     EXPECT_FALSE(std::filesystem::exists(ProjectFolder() / "never.zorp"));
 }
+
+} // namespace unity_ZorpLayerFormTest

@@ -24,6 +24,8 @@
 #include <cmath>
 #include <filesystem>
 
+namespace unity_ZorpTextTest {
+
 namespace {
 
 const std::filesystem::path kLiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
@@ -315,3 +317,5 @@ TEST(ZorpText, LinesEmptyTextsAndHostileValues)
         EXPECT_EQ(glyph->em, 1024.0);
     }
 }
+
+} // namespace unity_ZorpTextTest

@@ -10,6 +10,8 @@
 #include <regex>
 #include FT_FREETYPE_H
 
+namespace unity_TextEditTest {
+
 namespace {
 
 using TextEdit = TextObjectTest;
@@ -311,3 +313,5 @@ TEST_F(TextEdit, AKeystrokeIntoAMovedTextShowsEveryGlyphInPlace)
     }
     EXPECT_GT(text.GlyphAtIndex(0)->GetCurveBox().minX, 39.0); // the text's move shows
 }
+
+} // namespace unity_TextEditTest

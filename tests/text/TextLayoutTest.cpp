@@ -17,6 +17,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace unity_TextLayoutTest {
+
 namespace {
 
 using TextLayout = TextObjectTest;
@@ -284,3 +286,5 @@ TEST_F(TextLayout, VerticalGlyphsStackByFontSizeCentredOnTheAxis)
     EXPECT_EQ((PointD{1, 2}), a);
     EXPECT_EQ((PointD{3, 4}), b);
 }
+
+} // namespace unity_TextLayoutTest
