@@ -123,8 +123,11 @@ InkCount CompareInk(cairo_surface_t* ours, cairo_surface_t* theirs)
 
 } // namespace
 
+} // namespace unity_SvgPlacementTest
+
 std::vector<SvgFixture> SvgPlacementFixtures()
 {
+    using namespace unity_SvgPlacementTest;
     std::vector<SvgFixture> out;
     const std::string head = kHead;
     out.push_back({"rotate-one-number", head + "width='200' height='160'>"
@@ -196,6 +199,8 @@ std::vector<SvgFixture> SvgPlacementFixtures()
                                       "<rect x='20' y='110' width='200' height='20' transform='rotate(-3)'/></svg>"});
     return out;
 }
+
+namespace unity_SvgPlacementTest {
 
 namespace {
 
