@@ -338,6 +338,7 @@ CZR_NuboWorkspaceUI::~CZR_NuboWorkspaceUI()
     if (g_workspace == this)
         g_workspace = nullptr;
     m_cut.reset();
+    m_print.reset();
     m_document.reset();
 }
 
@@ -917,8 +918,8 @@ bool CZR_NuboWorkspaceUI::LoadLibraries(CZR_NuboLog* log)
     };
 
     step("Import Manager", kInitImportersText, false);
-    // Stub: the import commands of the main window register the media importers. The stones and
-    // the extrusion's shapes are SVG files, which the document model cannot read itself.
+    RegisterMediaImporters();
+    // The stones and the extrusion's shapes are SVG files, which the document model cannot read itself.
     SetRhinestoneFileImporter([](const FilePath& file) { return CZR_NuboObjectImporterSvg().Import(file, 0); });
     InstallExtrudeSvgReader();
     if (!GetCustomMatGroup())

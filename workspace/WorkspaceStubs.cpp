@@ -4,52 +4,13 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
-// Stub: the import commands of the main window choose and import files; each fails until they land.
-bool CZR_NuboWorkspaceUI::Import(FilePath*)
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::PlaceImage()
-{
-    return false;
-}
-
-// Stub: the importers of PDF, EPS, Illustrator, DXF, WPC, GSD, FCM and Digi design files come with
-// the import part of the program (import and export of foreign formats); each import fails, placing
-// nothing, until then.
+// Stub: the PDF and GSD importers come with the import part of the program (import and export
+// of foreign formats); each import fails, placing nothing, until then.
 bool CZR_NuboWorkspaceUI::ImportPdfFirstPage(const FilePath&)
 {
     return false;
 }
 bool CZR_NuboWorkspaceUI::ImportGsdFile(const FilePath&)
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::ImportFcmFile(const FilePath&)
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::ImportPdfFile(const FilePath&)
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::ImportEpsFile(const FilePath&)
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::ImportAiFile(const FilePath&)
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::ImportDxfFile(const FilePath&)
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::ImportDigiFile(const FilePath&)
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::ImportWpcFile(const FilePath&)
 {
     return false;
 }
@@ -64,16 +25,6 @@ bool CZR_NuboWorkspaceUI::ShowExportDialog(int)
     return false;
 }
 bool CZR_NuboWorkspaceUI::SendToOlderProduct()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::BatchConvertFcm()
-{
-    return false;
-}
-
-// Stub: printing of the main window sends the page to the print system; false until it lands.
-bool CZR_NuboWorkspaceUI::Print(CZR_NuboDocument*)
 {
     return false;
 }

@@ -372,6 +372,11 @@ TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
     // Preferences and the two workspace layout dialogs run their dialogs; Cancel ends each.
     for (unsigned dialog : {859u, 299u, 300u})
         headless->ScriptDialog(dialog, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
+    // Print, FCM Batch Convert, Import and Place Image ask first; each is cancelled or closed.
+    headless->ScriptDialog(62010, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
+    headless->ScriptDialog(865, [](HWND window) { PostMessageW(window, WM_COMMAND, 2, 0); });
+    headless->ScriptChooser(u"open", {});
+    headless->ScriptChooser(u"open", {});
     for (const auto* table : {&GetBaseCommandTable(), &GetDialogCommandTable()})
         for (const WorkspaceCommandEntry& e : *table) {
             const bool own = std::find(std::begin(served), std::end(served), e.op) != std::end(served);
