@@ -667,6 +667,9 @@ public:
     bool IsPrintJobPending() const;
     // Waits for a print job still being finished.
     void WaitForPrintJob();
+    // Runs on the finishing thread once the page has gone to the print queue, before the job is
+    // cleared; touches nothing of the window.
+    virtual void PrintJobFinishing() {}
     // Export by extension (svg, svgz, jpg, png, bmp, tiff); false for any other extension and when
     // the file could not be written (the user is told).
     virtual bool ExportToFile(const FilePath& path, const CZR_NuboImageRenderOptions& options, uint32_t flags);

@@ -40,7 +40,6 @@ constexpr uint32_t kPrintFills = 2;
 constexpr uint32_t kPrintFlagRegMarks = 8;
 constexpr uint32_t kPrintSelection = 16;
 constexpr uint32_t kPrintRaster = 1024;
-constexpr int kBandRows = 50;
 constexpr int32_t kPatternFill = 2;
 
 bool HasPatternFill(const CZR_NuboObject* object)
@@ -215,18 +214,16 @@ bool CZR_NuboWorkspaceUI::PrintPage(std::unique_ptr<NuboPrintJob> job, uint32_t 
         if (exporter.Setup(document, page, options) && exporter.Render() &&
             printerContext->CreateSurface(caps.horzRes, caps.vertRes, kSurfacePrinter, job->dc)) {
             nubo::print::SetPrintingSurfaceTitle(printerContext->GetSurface(), JobTitle(*document));
-            // The picture in bands, each placed at minus the printable area's offset so it lines up
-            // with the paper's edge; a band that fails leaves the rest to print.
+            // The picture goes as one image placed at minus the printable area's offset, so it
+            // lines up with the paper's edge. (Bands would only repeat the one image in the PDF
+            // job the print queue receives.)
             CZR_NuboGraphicsContext& picture = exporter.GetContext();
             const int rows = std::min(picture.GetHeight(), caps.physicalHeight);
             const int width = std::min(picture.GetWidth(), caps.physicalWidth);
-            for (int y = 0; y < rows; y += kBandRows) {
-                const int band = std::min(kBandRows, rows - y);
-                const POINT source{0, y};
-                const RECT target{-caps.physicalOffsetX, y - caps.physicalOffsetY, width - caps.physicalOffsetX,
-                                  y + band - caps.physicalOffsetY};
-                picture.CopyTo(&source, *printerContext, &target);
-            }
+            const POINT source{0, 0};
+            const RECT target{-caps.physicalOffsetX, -caps.physicalOffsetY, width - caps.physicalOffsetX,
+                              rows - caps.physicalOffsetY};
+            picture.CopyTo(&source, *printerContext, &target);
             cairo_show_page(printerContext->GetCairo());
             drawn = true;
         }
@@ -248,8 +245,9 @@ bool CZR_NuboWorkspaceUI::PrintPage(std::unique_ptr<NuboPrintJob> job, uint32_t 
     }
     // The surface goes on the finishing thread: destroying it hands the job to the print queue.
     try {
-        state->finisher = std::thread([state, context = std::move(printerContext)]() mutable {
+        state->finisher = std::thread([this, state, context = std::move(printerContext)]() mutable {
             context.reset();
+            PrintJobFinishing();
             std::lock_guard<std::mutex> hold(state->lock);
             state->job.reset();
         });
