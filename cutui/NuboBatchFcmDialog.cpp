@@ -177,7 +177,9 @@ void CZR_NuboBatchFcmDialog::AddFile(const FilePath& path)
 void CZR_NuboBatchFcmDialog::AddArchive(const FilePath& archive)
 {
     if (m_archiveDepth >= kMaxArchiveDepth || m_unpackedBytes >= kMaxUnpackedBytes) {
+        // Archives nested deeper, or past what one drop may unpack, are not opened.
         ++m_refusedArchives;
+        MessageBoxError(GetWindow(), kErrorCaption, kArchiveRefusedText, archive.GetText());
         return;
     }
     ZipEntryNames names;
