@@ -1320,14 +1320,4 @@ void CZR_NuboWorkspaceUI::RestoreStatusMessage()
         m_statusBar->RestoreMessage();
 }
 
-// ---- Language ------------------------------------------------------------------------------------------------------------
-
-bool CZR_NuboWorkspaceUI::SetLanguage(int id)
-{
-    const char16_t* code = LanguageCodeOfCommand(id);
-    if (!code)
-        return false;
-    CZR_NuboPreferences& prefs = GetNuboPreferences();
-    prefs.lang_code.Assign(code);
-    return SelectLanguageResources(code);
-}
+// ---- Language: WorkspaceHelp.cpp

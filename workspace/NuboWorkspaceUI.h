@@ -59,6 +59,7 @@ class CZR_FileDialogResult;
 class CZR_NuboBatchFcmDialog;
 struct CZR_NuboImageRenderOptions;
 struct NuboPrintJob;
+struct SystemReportSources;
 
 // One entry of the design library as the main window places it: a design (kinds 3 and 5) builds
 // its objects as one group, a project (kind 4) names its file. The design library supplies them.
@@ -546,7 +547,11 @@ public:
     virtual void RestoreStatusMessage();
 
     // ---- Language
+    // "<Default>" (33400) follows the language of the user's messages; the code is kept and a
+    // restart asked for once the language resources switched.
     virtual bool SetLanguage(int id);
+    // Where the support report reads the system's files (tests give a fixture tree).
+    virtual SystemReportSources GetSystemReportSources();
 
     // ---- Accessors
     CZR_NuboDocument* GetDocument() const { return m_document.get(); }
@@ -990,6 +995,10 @@ struct StartupSystemInfo {
     std::string programFolder;
 };
 StartupSystemInfo ReadStartupSystemInfo();
+
+// The language item "<Default>" stands for: 33397 English, 33398 Spanish, 33399 Portuguese from
+// the user's message locale, else 33400 itself (the program's own texts).
+int DefaultLanguageCommand();
 
 // The resolution of the page's SVG export for the preference svg_dpi: 90 for 1, else 72.
 double SvgExportResolution(int svgDpi);

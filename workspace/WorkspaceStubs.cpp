@@ -29,35 +29,7 @@ bool CZR_NuboWorkspaceUI::SendToOlderProduct()
     return false;
 }
 
-// Stub: the help, web and diagnostics commands of the main window; each fails until they land.
-bool CZR_NuboWorkspaceUI::OpenHelpPage()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::OpenForumPage()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::OpenTutorialsPage()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::OpenSupportPage()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::InstallDriver()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::ShowAbout()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::WriteSystemInfo()
-{
-    return false;
-}
+// Stub: the update check with its own window comes with the update part of the program; false until then.
 bool CZR_NuboWorkspaceUI::CheckForUpdates()
 {
     return false;
