@@ -3,6 +3,7 @@
 // alone), a file that gives nothing is said, and the raster registry finds a picture by probing.
 
 #include "core/TextConversion.h"
+#include "cutjob/export/NuboImageExporter.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
@@ -219,4 +220,24 @@ TEST_F(WorkspaceImportTest, TheRasterRegistryFindsATifByProbing)
     EXPECT_EQ(importer->GetKind(), kMediaKindTiff);
     WriteFileText(folder / "fake.tif", "not a picture");
     EXPECT_EQ(registry->CreateImporterFor(PathOf(folder / "fake.tif")), nullptr);
+}
+
+TEST_F(WorkspaceImportTest, ExportToFileAnswersForWhatItWrote)
+{
+    const fs::path folder = TestFolder();
+    CZR_NuboImageRenderOptions options;
+    options.resolutionX = options.resolutionY = 10;
+    // Not one of the five: false, and nothing written.
+    EXPECT_FALSE(window->ExportToFile(PathOf(folder / "page.gif"), options, 0));
+    EXPECT_FALSE(fs::exists(folder / "page.gif"));
+    EXPECT_TRUE(window->ExportToFile(PathOf(folder / "page.png"), options, 0));
+    EXPECT_TRUE(fs::exists(folder / "page.png"));
+    // A target that cannot be written is false, with a message.
+    fs::create_directories(folder / "taken.png");
+    headless->ScriptMessageBox(IDOK, u"could not be written");
+    EXPECT_FALSE(window->ExportToFile(PathOf(folder / "taken.png"), options, 0));
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+    EXPECT_EQ(SvgExportResolution(1), 90.0);
+    for (int dpi : {0, 2, 3, 4})
+        EXPECT_EQ(SvgExportResolution(dpi), 72.0) << dpi;
 }
