@@ -9,6 +9,7 @@
 #include "document/NuboDocument.h"
 #include "formats/common/NuboObjectExporter.h"
 #include "ui/framework/MessageBoxRequest.h"
+#include "workspace/NuboSendToNubo2.h"
 
 namespace {
 
@@ -72,4 +73,10 @@ bool CZR_NuboWorkspaceUI::BatchConvertFcm()
 void CZR_NuboWorkspaceUI::RunBatchFcmDialog(CZR_NuboBatchFcmDialog& dialog)
 {
     dialog.RunModal(kBatchFcmTemplate, nullptr, 2994);
+}
+
+bool CZR_NuboWorkspaceUI::SendToOlderProduct()
+{
+    CZR_NuboSendToNubo2 send;
+    return send.Send(*this);
 }

@@ -15,16 +15,12 @@ bool CZR_NuboWorkspaceUI::ImportGsdFile(const FilePath&)
     return false;
 }
 
-// Stub: the file, trace, export and send commands of the main window; each fails until they land.
+// Stub: the trace dialog and the export chooser of the main window; each fails until they land.
 bool CZR_NuboWorkspaceUI::ShowTraceDialog()
 {
     return false;
 }
 bool CZR_NuboWorkspaceUI::ShowExportDialog(int)
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::SendToOlderProduct()
 {
     return false;
 }

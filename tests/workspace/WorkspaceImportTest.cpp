@@ -2,6 +2,7 @@
 // importers themselves are recorded, so rows whose reader is still missing check the choice
 // alone), a file that gives nothing is said, and the raster registry finds a picture by probing.
 
+#include "core/RegistryKey.h"
 #include "core/TextConversion.h"
 #include "cutjob/export/NuboImageExporter.h"
 #include "cutters/CutterCatalogue.h"
@@ -12,9 +13,13 @@
 #include "imaging/MediaImporter.h"
 #include "platform/window/WindowConstants.h"
 #include "tests/ui/UiTestSupport.h"
+#include "platform/registry/RegistryStore.h"
+#include "workspace/NuboSendToNubo2.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -240,4 +245,41 @@ TEST_F(WorkspaceImportTest, ExportToFileAnswersForWhatItWrote)
     EXPECT_EQ(SvgExportResolution(1), 90.0);
     for (int dpi : {0, 2, 3, 4})
         EXPECT_EQ(SvgExportResolution(dpi), 72.0) << dpi;
+}
+
+TEST_F(WorkspaceImportTest, SendToTheOlderProgramNeedsItsSettingsAndStartsItWithAnArgumentVector)
+{
+    const fs::path folder = TestFolder();
+    // Not installed: nothing happens and nothing is said.
+    const size_t boxes = headless->MessageBoxTexts().size();
+    EXPECT_FALSE(window->SendToOlderProduct());
+    EXPECT_EQ(headless->MessageBoxTexts().size(), boxes);
+
+    const fs::path program = folder / "old program";
+    fs::create_directories(program);
+    const fs::path record = folder / "args.txt";
+    WriteFileText(program / "Nubovant 2.exe", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> '" + record.string() +
+                                                  ".part'; done\nmv '" + record.string() + ".part' '" +
+                                                  record.string() + "'\n");
+    fs::permissions(program / "Nubovant 2.exe", fs::perms::owner_all);
+    {
+        CZR_RegistryKey key;
+        ASSERT_TRUE(key.Create(nubo::reg::Root::CurrentUser, CZR_NuboSendToNubo2::kKeyPath, nubo::reg::KEY_WRITE));
+        ASSERT_TRUE(key.WriteString(u"app_path", Utf8ToUtf16(program.string()).c_str()));
+        ASSERT_TRUE(key.WriteString(u"import_path", Utf8ToUtf16((folder / "import here").string()).c_str()));
+    }
+    CZR_NuboSendToNubo2 send;
+    ASSERT_TRUE(send.ReadSettings());
+    EXPECT_TRUE(fs::is_directory(folder / "import here")) << "the import folder is made";
+    const fs::path file = folder / "import here" / "nubo2.zorp2";
+    ASSERT_TRUE(send.Launch(PathOf(file)));
+    for (int waited = 0; waited < 10000 && !fs::exists(record); waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ReadFileText(record), "/i\n" + file.string() + "\n");
+
+    // The executable removed: said, and false.
+    fs::remove(program / "Nubovant 2.exe");
+    headless->ScriptMessageBox(IDOK, u"Unable to start Nubovant 2");
+    EXPECT_FALSE(send.Launch(PathOf(file)));
+    EXPECT_EQ(headless->PendingScripts(), 0u);
 }
