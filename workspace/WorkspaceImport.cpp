@@ -17,6 +17,7 @@ namespace {
 
 constexpr unsigned kErrorCaption = 133;
 constexpr unsigned kChooseImageTitle = 600;
+constexpr unsigned kImportTitle = 241;
 constexpr unsigned kNothingImportedText = 62000;
 
 } // namespace
@@ -29,6 +30,9 @@ bool CZR_NuboWorkspaceUI::Import(FilePath* out)
     if (!chooser)
         return false;
     chooser->SetReadableFilters();
+    FileDialogRequest& request = chooser->GetRequest();
+    request.flags |= kFileDialogTitle;
+    (void)request.title.LoadResourceString(kImportTitle);
     CZR_FileDialogResult result;
     if (!RunFileDialog(kFileDialogOpen, chooser->GetRequest(), result, m_window) || result.path.IsEmpty())
         return false;

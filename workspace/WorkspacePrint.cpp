@@ -239,6 +239,9 @@ bool CZR_NuboWorkspaceUI::PrintPage(std::unique_ptr<NuboPrintJob> job, uint32_t 
     if (!m_print)
         m_print.reset(new PrintState);
     PrintState* state = m_print.get();
+    // A job asked for directly (not through the dialog) waits for the one before it.
+    if (state->finisher.joinable())
+        state->finisher.join();
     {
         std::lock_guard<std::mutex> hold(state->lock);
         state->job = std::move(job);

@@ -89,6 +89,12 @@ public:
     void ChooseRulerUnits(int id) override { Named("ChooseRulerUnits " + std::to_string(id)); }
     bool OpenForumPage() override { return Named("OpenForumPage"); }
     bool OpenSupportPage() override { return Named("OpenSupportPage"); }
+    // These start outside programs, write on the desktop or show a box of their own.
+    bool OpenHelpPage() override { return Named("OpenHelpPage"); }
+    bool OpenTutorialsPage() override { return Named("OpenTutorialsPage"); }
+    bool InstallDriver() override { return Named("InstallDriver"); }
+    bool ShowAbout() override { return Named("ShowAbout"); }
+    bool WriteSystemInfo() override { return Named("WriteSystemInfo"); }
     void ForwardToLayersSection(int id) override { Named("Layers " + std::to_string(id)); }
     bool ShowPublishSignIn(int mode) override { return Named("ShowPublishSignIn " + std::to_string(mode)); }
     bool SyncMyLibrary(int flags) override { return Named("SyncMyLibrary " + std::to_string(flags)); }
