@@ -349,6 +349,7 @@ CZR_NuboWorkspaceUI::~CZR_NuboWorkspaceUI()
     if (g_workspace == this)
         g_workspace = nullptr;
     m_cut.reset();
+    m_print.reset();
     m_document.reset();
     if (g_madeApplicationDocument) {
         CurrentAvailableFonts = nullptr;
@@ -962,8 +963,8 @@ bool CZR_NuboWorkspaceUI::LoadLibraries(CZR_NuboLog* log)
     };
 
     step("Import Manager", kInitImportersText, false);
-    // Stub: the import commands of the main window register the media importers. The stones and
-    // the extrusion's shapes are SVG files, which the document model cannot read itself.
+    RegisterMediaImporters();
+    // The stones and the extrusion's shapes are SVG files, which the document model cannot read itself.
     SetRhinestoneFileImporter([](const FilePath& file) { return CZR_NuboObjectImporterSvg().Import(file, 0); });
     InstallExtrudeSvgReader();
     if (!GetCustomMatGroup())
@@ -1363,14 +1364,4 @@ void CZR_NuboWorkspaceUI::RestoreStatusMessage()
         m_statusBar->RestoreMessage();
 }
 
-// ---- Language ------------------------------------------------------------------------------------------------------------
-
-bool CZR_NuboWorkspaceUI::SetLanguage(int id)
-{
-    const char16_t* code = LanguageCodeOfCommand(id);
-    if (!code)
-        return false;
-    CZR_NuboPreferences& prefs = GetNuboPreferences();
-    prefs.lang_code.Assign(code);
-    return SelectLanguageResources(code);
-}
+// ---- Language: WorkspaceHelp.cpp

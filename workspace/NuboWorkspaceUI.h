@@ -56,6 +56,10 @@ class CZR_NuboChooseFileUI;
 class CZR_NuboChooseFolderUI;
 class CZR_NuboSaveFileUI;
 class CZR_FileDialogResult;
+class CZR_NuboBatchFcmDialog;
+struct CZR_NuboImageRenderOptions;
+struct NuboPrintJob;
+struct SystemReportSources;
 
 // One entry of the design library as the main window places it: a design (kinds 3 and 5) builds
 // its objects as one group, a project (kind 4) names its file. The design library supplies them.
@@ -69,6 +73,11 @@ public:
 };
 // The entries chosen in the library, in the order they are placed (not owned).
 using NuboLibraryEntries = std::map<int, CZR_NuboLibraryEntry*>;
+// What a library view hands the window: kind 1 carries its chosen entries.
+struct NuboLibraryChoice {
+    int kind = 0;
+    const NuboLibraryEntries* entries = nullptr;
+};
 
 // The placement bits of entry index of count placed in one row: 0x100 the first (at the canvas's
 // centre), 0x200 a later one, 0x400 while more follow; always 0x1 (placed as a copy).
@@ -373,6 +382,11 @@ public:
     virtual bool ImportDxfFile(const FilePath& path);
     virtual bool ImportDigiFile(const FilePath& path);
     virtual bool ImportWpcFile(const FilePath& path);
+    // A plot file keeps the position it gives its shapes (no placement flag).
+    virtual bool ImportPltFile(const FilePath& path);
+    // The raster importers, once per program: one registry, tried in this order when a file's
+    // extension names none of them.
+    virtual void RegisterMediaImporters();
     // What the export chooser gave (format codes 0 SVG, 1 BMP, 2 JPEG, 3 PNG, 4 TIFF, 5 FCM, 6 plot
     // file); true.
     virtual bool ExportChosenFile(const CZR_FileDialogResult& chosen, int format);
@@ -533,7 +547,11 @@ public:
     virtual void RestoreStatusMessage();
 
     // ---- Language
+    // "<Default>" (33400) follows the language of the user's messages; the code is kept and a
+    // restart asked for once the language resources switched.
     virtual bool SetLanguage(int id);
+    // Where the support report reads the system's files (tests give a fixture tree).
+    virtual SystemReportSources GetSystemReportSources();
 
     // ---- Accessors
     CZR_NuboDocument* GetDocument() const { return m_document.get(); }
@@ -647,6 +665,28 @@ public:
     // A chosen library file copied into the library folder (replacing one of its name); true.
     virtual bool AddLibraryFile();
     virtual bool Print(CZR_NuboDocument* document);
+    // The print dialog with its three boxes and the marks' bounds check, then PrintPage; true when
+    // the dialog ran (printed or cancelled), false while a job is still being sent.
+    virtual bool RunPrintDialog(CZR_NuboDocument* document, uint32_t flags);
+    // The current page of the print document on the job's queue; the job then finishes on a thread
+    // the window owns. False without a job or when the page could not be drawn.
+    virtual bool PrintPage(std::unique_ptr<NuboPrintJob> job, uint32_t flags);
+    // Whether a print job is still being finished.
+    bool IsPrintJobPending() const;
+    // Waits for a print job still being finished.
+    void WaitForPrintJob();
+    // Runs on the finishing thread once the page has gone to the print queue, before the job is
+    // cleared; touches nothing of the window.
+    virtual void PrintJobFinishing() {}
+    // Export by extension (svg, svgz, jpg, png, bmp, tiff); false for any other extension and when
+    // the file could not be written (the user is told).
+    virtual bool ExportToFile(const FilePath& path, const CZR_NuboImageRenderOptions& options, uint32_t flags);
+    // The current page as SVG at 90 dots per inch when the preference svg_dpi is 1, else 72.
+    virtual bool ExportSvgFile(const FilePath& path);
+    // Runs the batch dialog modally from its template, without an owner.
+    virtual void RunBatchFcmDialog(CZR_NuboBatchFcmDialog& dialog);
+    // A library view's choice: kind 1 places its entries; anything else is refused.
+    virtual bool OnLibraryEntriesChosen(const NuboLibraryChoice* choice, int a, int b);
     // Help, web and diagnostics
     virtual bool OpenHelpPage();
     virtual bool OpenForumPage();
@@ -890,6 +930,13 @@ protected:
     bool m_clipboardListening = false;
     std::unique_ptr<CopyDataServer> m_copyData;
     CZR_Printer m_printer;
+    // The print job being finished on its thread (WorkspacePrint.cpp); joined when the window goes.
+    struct PrintState;
+    struct PrintStateDeleter {
+        void operator()(PrintState* state) const;
+    };
+    std::unique_ptr<PrintState, PrintStateDeleter> m_print;
+    CZR_NuboDocument* m_printDocument = nullptr;
     // The cut flow's state: its controller, the progress window of the running cut, the mat
     // action and the cut preview mode (NuboWorkspaceCut.cpp).
     struct CutState;
@@ -951,3 +998,10 @@ struct StartupSystemInfo {
     std::string programFolder;
 };
 StartupSystemInfo ReadStartupSystemInfo();
+
+// The language item "<Default>" stands for: 33397 English, 33398 Spanish, 33399 Portuguese from
+// the user's message locale, else 33400 itself (the program's own texts).
+int DefaultLanguageCommand();
+
+// The resolution of the page's SVG export for the preference svg_dpi: 90 for 1, else 72.
+double SvgExportResolution(int svgDpi);

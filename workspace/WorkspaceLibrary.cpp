@@ -42,3 +42,11 @@ bool CZR_NuboWorkspaceUI::NotifyDownloadFinished(void*)
 {
     return false;
 }
+
+bool CZR_NuboWorkspaceUI::OnLibraryEntriesChosen(const NuboLibraryChoice* choice, int, int)
+{
+    if (!choice || choice->kind != 1)
+        return false;
+    AddLibraryEntries(choice->entries);
+    return true;
+}

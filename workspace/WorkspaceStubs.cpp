@@ -4,19 +4,8 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
-// Stub: the import commands of the main window choose and import files; each fails until they land.
-bool CZR_NuboWorkspaceUI::Import(FilePath*)
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::PlaceImage()
-{
-    return false;
-}
-
-// Stub: the importers of PDF, EPS, Illustrator, DXF, WPC, GSD, FCM and Digi design files come with
-// the import part of the program (import and export of foreign formats); each import fails, placing
-// nothing, until then.
+// Stub: the PDF and GSD importers come with the import part of the program (import and export
+// of foreign formats); each import fails, placing nothing, until then.
 bool CZR_NuboWorkspaceUI::ImportPdfFirstPage(const FilePath&)
 {
     return false;
@@ -25,36 +14,8 @@ bool CZR_NuboWorkspaceUI::ImportGsdFile(const FilePath&)
 {
     return false;
 }
-bool CZR_NuboWorkspaceUI::ImportFcmFile(const FilePath&)
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::ImportPdfFile(const FilePath&)
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::ImportEpsFile(const FilePath&)
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::ImportAiFile(const FilePath&)
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::ImportDxfFile(const FilePath&)
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::ImportDigiFile(const FilePath&)
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::ImportWpcFile(const FilePath&)
-{
-    return false;
-}
 
-// Stub: the file, trace, export and send commands of the main window; each fails until they land.
+// Stub: the trace dialog and the export chooser of the main window; each fails until they land.
 bool CZR_NuboWorkspaceUI::ShowTraceDialog()
 {
     return false;
@@ -63,50 +24,8 @@ bool CZR_NuboWorkspaceUI::ShowExportDialog(int)
 {
     return false;
 }
-bool CZR_NuboWorkspaceUI::SendToOlderProduct()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::BatchConvertFcm()
-{
-    return false;
-}
 
-// Stub: printing of the main window sends the page to the print system; false until it lands.
-bool CZR_NuboWorkspaceUI::Print(CZR_NuboDocument*)
-{
-    return false;
-}
-
-// Stub: the help, web and diagnostics commands of the main window; each fails until they land.
-bool CZR_NuboWorkspaceUI::OpenHelpPage()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::OpenForumPage()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::OpenTutorialsPage()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::OpenSupportPage()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::InstallDriver()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::ShowAbout()
-{
-    return false;
-}
-bool CZR_NuboWorkspaceUI::WriteSystemInfo()
-{
-    return false;
-}
+// Stub: the update check with its own window comes with the update part of the program; false until then.
 bool CZR_NuboWorkspaceUI::CheckForUpdates()
 {
     return false;

@@ -86,13 +86,14 @@ bool MetricsOf(ppd_file_t* ppd, PrinterDeviceCaps& out)
 struct PendingJob {
     std::string printer;
     std::string path;
+    std::string title = "Nubovant";
 };
 
 void SubmitJob(void* data)
 {
     auto* job = static_cast<PendingJob*>(data);
     std::string detail;
-    (void)PrintPdfFile(job->printer, job->path, "Nubovant", detail);
+    (void)PrintPdfFile(job->printer, job->path, job->title, detail);
     ::unlink(job->path.c_str());
     delete job;
 }
@@ -189,6 +190,16 @@ cairo_surface_t* MakePrintingSurface(HDC printer, int, int)
         return nullptr;
     }
     return surface;
+}
+
+bool SetPrintingSurfaceTitle(cairo_surface_t* surface, const std::string& title)
+{
+    auto* job = surface ? static_cast<PendingJob*>(cairo_surface_get_user_data(surface, &kJobKey)) : nullptr;
+    if (!job)
+        return false;
+    job->title = title;
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    return true;
 }
 
 bool PrintPdfFile(const std::string& printer, const std::string& path, const std::string& title, std::string& detail)

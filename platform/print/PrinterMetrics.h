@@ -30,6 +30,10 @@ HDC CreatePrinterDCFor(const std::string& printer);
 // be made. The job goes to the queue when the surface is finished and destroyed.
 cairo_surface_t* MakePrintingSurface(HDC printer, int width, int height);
 
+// Names the job of a printing surface (the print queue's job title and the document's title);
+// false for a surface that is no printing surface.
+bool SetPrintingSurfaceTitle(cairo_surface_t* surface, const std::string& title);
+
 // Prints a PDF file on the queue as one job titled title.
 [[nodiscard]] bool PrintPdfFile(const std::string& printer, const std::string& path, const std::string& title,
                                 std::string& detail);

@@ -91,6 +91,12 @@ public:
     void ChooseRulerUnits(int id) override { Named("ChooseRulerUnits " + std::to_string(id)); }
     bool OpenForumPage() override { return Named("OpenForumPage"); }
     bool OpenSupportPage() override { return Named("OpenSupportPage"); }
+    // These start outside programs, write on the desktop or show a box of their own.
+    bool OpenHelpPage() override { return Named("OpenHelpPage"); }
+    bool OpenTutorialsPage() override { return Named("OpenTutorialsPage"); }
+    bool InstallDriver() override { return Named("InstallDriver"); }
+    bool ShowAbout() override { return Named("ShowAbout"); }
+    bool WriteSystemInfo() override { return Named("WriteSystemInfo"); }
     void ForwardToLayersSection(int id) override { Named("Layers " + std::to_string(id)); }
     bool ShowPublishSignIn(int mode) override { return Named("ShowPublishSignIn " + std::to_string(mode)); }
     bool SyncMyLibrary(int flags) override { return Named("SyncMyLibrary " + std::to_string(flags)); }
@@ -374,6 +380,11 @@ TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
     // Preferences and the two workspace layout dialogs run their dialogs; Cancel ends each.
     for (unsigned dialog : {859u, 299u, 300u})
         headless->ScriptDialog(dialog, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
+    // Print, FCM Batch Convert, Import and Place Image ask first; each is cancelled or closed.
+    headless->ScriptDialog(62010, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
+    headless->ScriptDialog(865, [](HWND window) { PostMessageW(window, WM_COMMAND, 2, 0); });
+    headless->ScriptChooser(u"open", {});
+    headless->ScriptChooser(u"open", {});
     for (const auto* table : {&GetBaseCommandTable(), &GetDialogCommandTable()})
         for (const WorkspaceCommandEntry& e : *table) {
             const bool own = std::find(std::begin(served), std::end(served), e.op) != std::end(served);

@@ -1,0 +1,192 @@
+// The Help menu headless: "<Default>" follows the message locale and the language code is kept
+// only once the resources switched; web pages go to xdg-open as one argument; a library choice
+// of another kind is refused; the support report on a fixture of the system's files.
+
+#include "core/TextConversion.h"
+#include "cutters/CutterCatalogue.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "platform/window/WindowConstants.h"
+#include "tests/ui/UiTestSupport.h"
+#include "workspace/LanguageResources.h"
+#include "workspace/NuboSystemInfoReport.h"
+#include "workspace/NuboWorkspaceDialog.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace uitest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The main window reading the system's files from a fixture tree.
+class HelpWindow : public CZR_NuboWorkspaceDialog {
+public:
+    SystemReportSources GetSystemReportSources() override { return sources; }
+    SystemReportSources sources;
+};
+
+class WorkspaceHelpTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        home = TestFolder();
+        fs::create_directories(home / "config");
+        fs::create_directories(home / "Desktop");
+        environment.push_back(std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", (home / "config").c_str()));
+        environment.push_back(std::make_unique<ScopedEnvironment>("HOME", home.c_str()));
+        GetNuboPreferences().ResetToDefaults();
+        if (!CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup))
+            StartCutterCatalogue(PathOf(home / "plugins"));
+        window = std::make_unique<HelpWindow>();
+        ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        StopCutterCatalogue();
+        SelectLanguageResources(u"");
+        MSG message;
+        PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        UiTest::TearDown();
+    }
+
+    fs::path home;
+    std::vector<std::unique_ptr<ScopedEnvironment>> environment;
+    std::unique_ptr<HelpWindow> window;
+};
+
+} // namespace
+
+TEST_F(WorkspaceHelpTest, DefaultLanguageFollowsTheMessageLocaleAndTheCodeWaitsForTheSwitch)
+{
+    struct Case {
+        const char* locale;
+        int command;
+    };
+    const Case cases[] = {{"fr_FR.UTF-8", 33400}, {"en_GB.UTF-8", 33397}, {"es_ES", 33398}, {"pt_BR.UTF-8", 33399},
+                          {"C", 33400}};
+    for (const Case& c : cases) {
+        ScopedEnvironment all("LC_ALL", c.locale);
+        EXPECT_EQ(DefaultLanguageCommand(), c.command) << c.locale;
+    }
+    // On a French system "<Default>" keeps the program's own texts: the empty code, and a restart.
+    ScopedEnvironment french("LC_ALL", "fr_FR.UTF-8");
+    GetNuboPreferences().lang_code.Assign(u"DE");
+    headless->ScriptMessageBoxForString(802, IDOK);
+    EXPECT_TRUE(window->SetLanguage(33400));
+    EXPECT_EQ(std::u16string(GetNuboPreferences().lang_code.GetText()), u"");
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+
+    // A language whose bundle cannot be loaded keeps the stored code and asks for nothing.
+    ScopedEnvironment data("NUBOVANT_DATA_DIR", (home / "nodata").c_str());
+    const size_t boxes = headless->MessageBoxTexts().size();
+    EXPECT_FALSE(window->SetLanguage(33424));
+    EXPECT_EQ(std::u16string(GetNuboPreferences().lang_code.GetText()), u"");
+    EXPECT_EQ(headless->MessageBoxTexts().size(), boxes);
+}
+
+TEST_F(WorkspaceHelpTest, WebPagesGoToTheDesktopHandlerAsOneArgument)
+{
+    const fs::path bin = home / "bin";
+    fs::create_directories(bin);
+    const fs::path record = home / "args.txt";
+    WriteFileText(bin / "xdg-open", "#!/bin/sh\necho \"$#\" > '" + record.string() + "'\nfor a in \"$@\"; do echo \"$a\" >> '" +
+                                        record.string() + "'; done\nexit 0\n");
+    chmod((bin / "xdg-open").c_str(), 0755);
+    ScopedEnvironment path("PATH", (bin.string() + ":/usr/bin:/bin").c_str());
+    ASSERT_TRUE(window->OpenSupportPage());
+    EXPECT_EQ(ReadFileText(record), "1\nhttps://www.nubovant.com/support.html\n");
+    ASSERT_TRUE(window->OpenHelpPage());
+    EXPECT_EQ(ReadFileText(record), "1\nhttps://www.nubovant.com/tutorial.html\n");
+}
+
+TEST_F(WorkspaceHelpTest, OnlyALibraryChoiceOfKindOnePlacesEntries)
+{
+    NuboLibraryEntries none;
+    const NuboLibraryChoice designs{1, &none};
+    const NuboLibraryChoice other{2, &none};
+    EXPECT_TRUE(window->OnLibraryEntriesChosen(&designs, 0, 0));
+    EXPECT_FALSE(window->OnLibraryEntriesChosen(&other, 0, 0));
+    EXPECT_FALSE(window->OnLibraryEntriesChosen(nullptr, 0, 0));
+}
+
+TEST_F(WorkspaceHelpTest, TheSupportReportOnAFixtureOfTheSystem)
+{
+    const fs::path root = home / "system";
+    const fs::path usb = root / "sys/bus/usb/devices";
+    for (const auto& [name, product] : {std::pair<std::string, std::string>{"1-1", "6001"}, {"1-2", "6015"}}) {
+        fs::create_directories(usb / name);
+        WriteFileText(usb / name / "idVendor", "0403\n");
+        WriteFileText(usb / name / "idProduct", product + "\n");
+        WriteFileText(usb / name / "product", "Cutter " + product + "\n");
+        WriteFileText(usb / name / "serial", "S" + product + "\n");
+    }
+    const fs::path tty = root / "sys/class/tty";
+    fs::create_directories(tty / "ttyUSB0");
+    fs::create_directory_symlink(usb / "1-1", tty / "ttyUSB0" / "device");
+    fs::create_directories(tty / "tty5"); // a console: no device behind it
+    fs::create_directories(tty / "console");
+    WriteFileText(root / "hosts", "# only\n#comments\n");
+    WriteFileText(root / "meminfo", "MemTotal:        2048000 kB\nMemAvailable:    1024000 kB\nSwapTotal: 0 kB\n");
+    WriteFileText(root / "os-release", "NAME=Test\nPRETTY_NAME=\"Test Linux 1\"\n");
+    window->sources.osRelease = (root / "os-release").string();
+    window->sources.memInfo = (root / "meminfo").string();
+    window->sources.hosts = (root / "hosts").string();
+    window->sources.usbDevices = usb.string();
+    window->sources.ttyClass = tty.string();
+    window->sources.usbPrinterFolder = (root / "dev/usb").string();
+    window->sources.ftdiLibrary = "libnubo-no-such-ftdi.so";
+
+    headless->ScriptMessageBoxForString(357, IDOK);
+    ASSERT_TRUE(window->WriteSystemInfo());
+    const std::string report = ReadFileText(home / "Desktop" / "NUBO_SysInfo.txt");
+    EXPECT_EQ(report.rfind("NUBO: 4;57\n", 0), 0u) << report;
+    for (const char* expected :
+         {"System: Test Linux 1; ", "\n[MEMORY]\nPhysical Total: 2000 MB\nPhysical Avail: 1000 MB\n",
+          "\n[HOST]\n\n[SCREEN]\n", "\n[DATA]\nCUTTER: NA\n\n[FTDI]\nFTDI Dll not found\n\n[COM]\n",
+          "Port 0: /dev/ttyUSB0\n", "Device 0: Cutter 6001\n", "----------------------\nno ports\n"})
+        EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n" << report;
+    EXPECT_EQ(report.find("tty5"), std::string::npos);
+    EXPECT_EQ(report.find("console"), std::string::npos);
+    EXPECT_EQ(report.find("MAT:"), std::string::npos);
+
+    // With a library the devices are listed: the 0403:6015 device is neither listed nor counted.
+    if (FILE* probe = popen("ls /usr/lib/*/libftdi1.so.2 2>/dev/null", "r")) {
+        char line[256] = {};
+        const bool found = fgets(line, sizeof line, probe) != nullptr;
+        pclose(probe);
+        if (found) {
+            SystemReportSources sources = window->sources;
+            sources.ftdiLibrary = "libftdi1.so.2";
+            CZR_NuboSystemInfoReport withLibrary(sources);
+            FILE* file = std::fopen((home / "ftdi.txt").c_str(), "w");
+            ASSERT_NE(file, nullptr);
+            withLibrary.WriteFtdi(file);
+            std::fclose(file);
+            const std::string ftdi = ReadFileText(home / "ftdi.txt");
+            EXPECT_NE(ftdi.find("Lib Version: "), std::string::npos) << ftdi;
+            EXPECT_NE(ftdi.find("Device: 0\n\tDescription: Cutter 6001\n"), std::string::npos) << ftdi;
+            EXPECT_EQ(ftdi.find("6015"), std::string::npos) << ftdi;
+            EXPECT_NE(ftdi.find("Devices Found: 1\n"), std::string::npos) << ftdi;
+        }
+    }
+
+    // The machine's own memory total is free -m's.
+    const fs::path freeTotal = home / "free.txt";
+    if (RunProgram({"sh", "-c", "free -m | awk '/^Mem:/{print $2}' > '" + freeTotal.string() + "'"}) == 0) {
+        window->sources = SystemReportSources{};
+        window->sources.ftdiLibrary = "libnubo-no-such-ftdi.so";
+        headless->ScriptMessageBoxForString(357, IDOK);
+        ASSERT_TRUE(window->WriteSystemInfo());
+        const std::string second = ReadFileText(home / "Desktop" / "NUBO_SysInfo.txt");
+        std::string total = ReadFileText(freeTotal);
+        total.erase(total.find_last_not_of("\n") + 1);
+        EXPECT_NE(second.find("Physical Total: " + total + " MB\n"), std::string::npos) << second;
+        EXPECT_EQ(second.find("Test Linux"), std::string::npos) << "a second report replaces the first";
+    }
+}

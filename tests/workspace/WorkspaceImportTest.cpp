@@ -1,0 +1,285 @@
+// File > Import and Place Image headless: the chosen file's extension picks the import (the
+// importers themselves are recorded, so rows whose reader is still missing check the choice
+// alone), a file that gives nothing is said, and the raster registry finds a picture by probing.
+
+#include "core/RegistryKey.h"
+#include "core/TextConversion.h"
+#include "cutjob/export/NuboImageExporter.h"
+#include "cutters/CutterCatalogue.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObjectRoot.h"
+#include "document/NuboPage.h"
+#include "imaging/MediaImporter.h"
+#include "platform/window/WindowConstants.h"
+#include "tests/ui/UiTestSupport.h"
+#include "platform/registry/RegistryStore.h"
+#include "workspace/NuboSendToNubo2.h"
+#include "workspace/NuboWorkspaceDialog.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <string>
+#include <vector>
+
+using namespace uitest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The main window with each import recorded instead of run; the answer each gives is set by the test.
+class ImportWindow : public CZR_NuboWorkspaceDialog {
+public:
+    bool Record(const char* name)
+    {
+        calls.push_back(name);
+        return answer;
+    }
+    bool ImportSvgFile(const FilePath& path) override
+    {
+        return realSvg ? CZR_NuboWorkspaceDialog::ImportSvgFile(path) : Record("svg");
+    }
+    bool ImportPdfFirstPage(const FilePath&) override { return Record("pdf page 0"); }
+    bool ImportGsdFile(const FilePath&) override { return Record("gsd"); }
+    bool ImportFcmFile(const FilePath& path) override
+    {
+        Record("fcm");
+        return CZR_NuboWorkspaceDialog::ImportFcmFile(path);
+    }
+    bool ImportPltFile(const FilePath& path) override
+    {
+        Record("plt");
+        return CZR_NuboWorkspaceDialog::ImportPltFile(path);
+    }
+    bool ImportDxfFile(const FilePath& path) override
+    {
+        Record("dxf");
+        return CZR_NuboWorkspaceDialog::ImportDxfFile(path);
+    }
+    bool ImportEpsFile(const FilePath& path) override
+    {
+        Record("eps");
+        return CZR_NuboWorkspaceDialog::ImportEpsFile(path);
+    }
+    bool ImportWpcFile(const FilePath&) override { return Record("wpc"); }
+    bool ImportDigiFile(const FilePath& path) override
+    {
+        Record("nubo");
+        return CZR_NuboWorkspaceDialog::ImportDigiFile(path);
+    }
+    bool TraceImageFile(const FilePath&, int flags) override { return Record(flags == 0 ? "trace" : "trace p&c"); }
+    bool OpenPath(const FilePath&, int flags) override { return Record(flags == 10 ? "insert" : "open"); }
+    bool PlaceImageFile(const FilePath&) override { return Record("place"); }
+
+    std::vector<std::string> calls;
+    bool answer = true;
+    bool realSvg = false;
+};
+
+size_t LayerCount(CZR_NuboDocument* document)
+{
+    CZR_NuboPage* page = document ? document->GetCurrentPage() : nullptr;
+    return page && page->GetRoot() ? page->GetRoot()->GetChildCount() : 0;
+}
+
+class WorkspaceImportTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        home = TestFolder();
+        fs::create_directories(home / "config");
+        environment.push_back(std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", (home / "config").c_str()));
+        GetNuboPreferences().ResetToDefaults();
+        if (!CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup))
+            StartCutterCatalogue(PathOf(home / "plugins"));
+        window = std::make_unique<ImportWindow>();
+        ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        StopCutterCatalogue();
+        MSG message;
+        PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        UiTest::TearDown();
+    }
+
+    // Import with the chooser answering path; the import's result.
+    bool ImportChosen(const fs::path& path)
+    {
+        headless->ScriptChooser(u"open", {Utf8ToUtf16(path.string())});
+        return window->Import(nullptr);
+    }
+
+    fs::path home;
+    std::vector<std::unique_ptr<ScopedEnvironment>> environment;
+    std::unique_ptr<ImportWindow> window;
+};
+
+} // namespace
+
+TEST_F(WorkspaceImportTest, TheExtensionPicksTheImport)
+{
+    const fs::path folder = TestFolder();
+    struct Case {
+        const char* name;
+        std::vector<std::string> calls;
+        bool result;
+        bool told; // the refusal message
+    };
+    // Readers still missing (EPS, DXF, plot and FCM files) check the choice alone: they give
+    // nothing, which is said. An Illustrator file the PostScript reader gives nothing for is read
+    // as a PDF's first page.
+    const Case cases[] = {
+        {"design.SVGZ", {"svg"}, true, false},
+        {"page.pdf", {"pdf page 0"}, true, false},
+        {"art.eps", {"eps"}, false, true},
+        {"art.ai", {"pdf page 0"}, true, false},
+        {"plot.plt", {"plt"}, false, true},
+        {"cut.fcm", {"fcm"}, false, true},
+        {"drawing.DXF", {"dxf"}, false, true},
+        {"photo.png", {"trace"}, true, false},
+        {"old.wpc", {"wpc"}, true, false},
+        {"shapes.gsd", {"gsd"}, true, false},
+        {"library.nubo", {"nubo"}, false, true},
+        {"project.zorp3", {"insert"}, true, false},
+        {"embroidery.mds", {}, false, true},
+        {"notes.txt", {}, true, false},
+        {"photo.tif", {}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileText(folder / c.name, "x");
+        window->calls.clear();
+        const size_t boxes = headless->MessageBoxTexts().size();
+        if (c.told)
+            headless->ScriptMessageBox(IDOK, u"Nothing could be imported");
+        EXPECT_EQ(ImportChosen(folder / c.name), c.result);
+        EXPECT_EQ(window->calls, c.calls);
+        EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + (c.told ? 1 : 0));
+        EXPECT_EQ(LayerCount(window->GetDocument()), 0u);
+    }
+    // A failing import of a reader that is there is said too.
+    window->answer = false;
+    headless->ScriptMessageBox(IDOK, u"Nothing could be imported");
+    EXPECT_FALSE(ImportChosen(folder / "design.SVGZ"));
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+
+    // Cancel imports nothing; an out path takes the choice without importing.
+    window->calls.clear();
+    headless->ScriptChooser(u"open", {});
+    EXPECT_FALSE(window->Import(nullptr));
+    FilePath out;
+    headless->ScriptChooser(u"open", {Utf8ToUtf16((folder / "page.pdf").string())});
+    EXPECT_TRUE(window->Import(&out));
+    EXPECT_EQ(out.GetNativePath(), (folder / "page.pdf").string());
+    EXPECT_TRUE(window->calls.empty());
+}
+
+TEST_F(WorkspaceImportTest, ADamagedFileChangesNothingAndIsSaid)
+{
+    // The real SVG reader on a damaged file and on one of another kind: the page stays as it was.
+    const fs::path folder = TestFolder();
+    WriteFileText(folder / "broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
+    WriteFileText(folder / "binary.svgz", std::string("\x1f\x8b\x08\x00garbage", 12));
+    window->realSvg = true;
+    for (const char* name : {"broken.svg", "binary.svgz"}) {
+        SCOPED_TRACE(name);
+        headless->ScriptMessageBox(IDOK, u"Nothing could be imported");
+        EXPECT_FALSE(ImportChosen(folder / name));
+        EXPECT_EQ(LayerCount(window->GetDocument()), 0u);
+        EXPECT_FALSE(window->IsDocumentModified());
+    }
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
+TEST_F(WorkspaceImportTest, PlaceImagePlacesTheChosenPicture)
+{
+    const fs::path folder = TestFolder();
+    headless->ScriptChooser(u"open", {});
+    EXPECT_FALSE(window->PlaceImage());
+    headless->ScriptChooser(u"open", {Utf8ToUtf16((folder / "a.jpg").string())});
+    EXPECT_TRUE(window->PlaceImage());
+    EXPECT_EQ(window->calls, std::vector<std::string>{"place"});
+}
+
+TEST_F(WorkspaceImportTest, TheRasterRegistryFindsATifByProbing)
+{
+    window->RegisterMediaImporters();
+    CZR_MediaImporterRegistry* registry = GetMediaImporterRegistry();
+    ASSERT_NE(registry, nullptr);
+    const size_t count = registry->Count();
+    window->RegisterMediaImporters();
+    EXPECT_EQ(GetMediaImporterRegistry(), registry) << "one registry per program";
+    EXPECT_EQ(registry->Count(), count);
+
+    const fs::path folder = TestFolder();
+    const fs::path tif = folder / "scan.tif";
+    if (RunProgram({"convert", "-size", "4x3", "xc:red", ("tiff:" + tif.string())}) != 0)
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    std::unique_ptr<CZR_MediaImporter> importer = registry->CreateImporterFor(PathOf(tif));
+    ASSERT_NE(importer, nullptr);
+    EXPECT_EQ(importer->GetKind(), kMediaKindTiff);
+    WriteFileText(folder / "fake.tif", "not a picture");
+    EXPECT_EQ(registry->CreateImporterFor(PathOf(folder / "fake.tif")), nullptr);
+}
+
+TEST_F(WorkspaceImportTest, ExportToFileAnswersForWhatItWrote)
+{
+    const fs::path folder = TestFolder();
+    CZR_NuboImageRenderOptions options;
+    options.resolutionX = options.resolutionY = 10;
+    // Not one of the five: false, and nothing written.
+    EXPECT_FALSE(window->ExportToFile(PathOf(folder / "page.gif"), options, 0));
+    EXPECT_FALSE(fs::exists(folder / "page.gif"));
+    EXPECT_TRUE(window->ExportToFile(PathOf(folder / "page.png"), options, 0));
+    EXPECT_TRUE(fs::exists(folder / "page.png"));
+    // A target that cannot be written is false, with a message.
+    fs::create_directories(folder / "taken.png");
+    headless->ScriptMessageBox(IDOK, u"could not be written");
+    EXPECT_FALSE(window->ExportToFile(PathOf(folder / "taken.png"), options, 0));
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+    EXPECT_EQ(SvgExportResolution(1), 90.0);
+    for (int dpi : {0, 2, 3, 4})
+        EXPECT_EQ(SvgExportResolution(dpi), 72.0) << dpi;
+}
+
+TEST_F(WorkspaceImportTest, SendToTheOlderProgramNeedsItsSettingsAndStartsItWithAnArgumentVector)
+{
+    const fs::path folder = TestFolder();
+    // Not installed: nothing happens and nothing is said.
+    const size_t boxes = headless->MessageBoxTexts().size();
+    EXPECT_FALSE(window->SendToOlderProduct());
+    EXPECT_EQ(headless->MessageBoxTexts().size(), boxes);
+
+    const fs::path program = folder / "old program";
+    fs::create_directories(program);
+    const fs::path record = folder / "args.txt";
+    WriteFileText(program / "Nubovant 2.exe", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> '" + record.string() +
+                                                  ".part'; done\nmv '" + record.string() + ".part' '" +
+                                                  record.string() + "'\n");
+    fs::permissions(program / "Nubovant 2.exe", fs::perms::owner_all);
+    {
+        CZR_RegistryKey key;
+        ASSERT_TRUE(key.Create(nubo::reg::Root::CurrentUser, CZR_NuboSendToNubo2::kKeyPath, nubo::reg::KEY_WRITE));
+        ASSERT_TRUE(key.WriteString(u"app_path", Utf8ToUtf16(program.string()).c_str()));
+        ASSERT_TRUE(key.WriteString(u"import_path", Utf8ToUtf16((folder / "import here").string()).c_str()));
+    }
+    CZR_NuboSendToNubo2 send;
+    ASSERT_TRUE(send.ReadSettings());
+    EXPECT_TRUE(fs::is_directory(folder / "import here")) << "the import folder is made";
+    const fs::path file = folder / "import here" / "nubo2.zorp2";
+    ASSERT_TRUE(send.Launch(PathOf(file)));
+    for (int waited = 0; waited < 10000 && !fs::exists(record); waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ReadFileText(record), "/i\n" + file.string() + "\n");
+
+    // The executable removed: said, and false.
+    fs::remove(program / "Nubovant 2.exe");
+    headless->ScriptMessageBox(IDOK, u"Unable to start Nubovant 2");
+    EXPECT_FALSE(send.Launch(PathOf(file)));
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+}

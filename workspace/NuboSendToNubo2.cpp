@@ -1,0 +1,80 @@
+#include "workspace/NuboSendToNubo2.h"
+
+#include "core/RegistryKey.h"
+#include "core/TextConversion.h"
+#include "core/WideStringBuffer.h"
+#include "platform/registry/RegistryStore.h"
+#include "platform/system/ProgramStart.h"
+#include "platform/window/WindowConstants.h"
+#include "ui/framework/MessageBoxRequest.h"
+#include "workspace/NuboWorkspaceUI.h"
+
+namespace {
+
+constexpr unsigned kErrorCaption = 133;
+constexpr unsigned kNotFoundText = 62004;
+constexpr unsigned kPathNotSetText = 62005;
+constexpr unsigned kCannotStartText = 62006;
+
+bool OpenKey(CZR_RegistryKey& key)
+{
+    return key.Create(nubo::reg::Root::CurrentUser, CZR_NuboSendToNubo2::kKeyPath, nubo::reg::KEY_READ);
+}
+
+} // namespace
+
+bool CZR_NuboSendToNubo2::ReadSettings()
+{
+    CZR_RegistryKey key;
+    if (!OpenKey(key))
+        return false;
+    WideStringBuffer application;
+    if (!key.ReadString(u"app_path", application) || !application.GetText() || !*application.GetText())
+        return false;
+    m_executable.Join(kExecutableName, application.GetText());
+    WideStringBuffer import;
+    if (!key.ReadString(u"import_path", import) || !import.GetText() || !*import.GetText())
+        return false;
+    m_importFolder = FilePath(import.GetText());
+    if (!m_importFolder.IsFolder())
+        (void)m_importFolder.CreateFolder();
+    return true;
+}
+
+bool CZR_NuboSendToNubo2::Send(CZR_NuboWorkspaceUI&)
+{
+    if (!ReadSettings())
+        return false;
+    FilePath file;
+    file.JoinFolder(kHandOverName, m_importFolder);
+    // Stub: the exchange-format exporter of the older program comes with the export of SVG, plot,
+    // FCM and exchange files; until then nothing is written and nothing handed over. (The older
+    // program runs on Windows only, so no window of it is looked for here: it is started.)
+    const bool written = false;
+    if (!written)
+        return false;
+    return Launch(file);
+}
+
+bool CZR_NuboSendToNubo2::Launch(const FilePath& file)
+{
+    CZR_RegistryKey key;
+    if (!OpenKey(key)) {
+        MessageBoxError(nullptr, kErrorCaption, kNotFoundText);
+        return false;
+    }
+    WideStringBuffer application;
+    if (!key.ReadString(u"app_path", application) || !application.GetText() || !*application.GetText()) {
+        MessageBoxError(nullptr, kErrorCaption, kPathNotSetText);
+        return false;
+    }
+    FilePath executable;
+    executable.Join(kExecutableName, application.GetText());
+    const std::string program = executable.GetNativePath();
+    // The path goes as one argument, spaces and all; no shell reads it.
+    if (!nubo::system::IsRunnableFile(program) || !nubo::system::StartProgram({program, "/i", file.GetNativePath()})) {
+        MessageBoxError(nullptr, kErrorCaption, kCannotStartText);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,182 @@
+// File > Import and Place Image: one file chosen and brought into the current page by its
+// extension, a picture placed as an image object, and the per-format imports the window holds
+// itself. Also the raster importers' registry, made once at start-up.
+
+#include "workspace/NuboWorkspaceUI.h"
+
+#include "cutui/NuboFileChoosers.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObject.h"
+#include "imaging/MediaImporter.h"
+#include "imaging/codecs/RasterImporters.h"
+#include "ui/framework/FileDialog.h"
+#include "ui/framework/FileDialogRequest.h"
+#include "ui/framework/MessageBoxRequest.h"
+
+namespace {
+
+constexpr unsigned kErrorCaption = 133;
+constexpr unsigned kChooseImageTitle = 600;
+constexpr unsigned kImportTitle = 241;
+constexpr unsigned kNothingImportedText = 62000;
+
+} // namespace
+
+bool CZR_NuboWorkspaceUI::Import(FilePath* out)
+{
+    // Stub: the open dialog with preview and its filter sets (the open, export and PDF page
+    // choosers of the file dialogs) replaces this plain chooser when it lands.
+    std::unique_ptr<CZR_NuboChooseFileUI> chooser = NewChooseFileUI();
+    if (!chooser)
+        return false;
+    chooser->SetReadableFilters();
+    FileDialogRequest& request = chooser->GetRequest();
+    request.flags |= kFileDialogTitle;
+    (void)request.title.LoadResourceString(kImportTitle);
+    CZR_FileDialogResult result;
+    if (!RunFileDialog(kFileDialogOpen, chooser->GetRequest(), result, m_window) || result.path.IsEmpty())
+        return false;
+    const FilePath path = result.path;
+    chooser.reset();
+    if (out) {
+        *out = path;
+        return true;
+    }
+
+    const std::u16string extension = LowerExtension(path);
+    bool imported = false;
+    bool toldAlready = false;
+    if (IsOneOf(extension, {u"zorp2", u"zorp3", u"zorp4", u"zorp"})) {
+        OpenPath(path, 10);
+        return true;
+    } else if (extension == u"pdf") {
+        imported = ImportPdfFile(path);
+    } else if (extension == u"wpc") {
+        imported = ImportWpcFile(path);
+    } else if (IsOneOf(extension, {u"svg", u"svgz"})) {
+        imported = ImportSvgFile(path);
+    } else if (extension == u"ai") {
+        imported = ImportAiFile(path);
+    } else if (extension == u"eps") {
+        imported = ImportEpsFile(path);
+    } else if (extension == u"png") {
+        // The trace says itself when the picture cannot be read.
+        imported = TraceImageFile(path, 0);
+        toldAlready = true;
+    } else if (extension == u"nubo") {
+        imported = ImportDigiFile(path);
+    } else if (extension == u"mds") {
+        imported = false;
+    } else if (extension == u"gsd") {
+        imported = ImportGsdFile(path);
+    } else if (extension == u"fcm") {
+        imported = ImportFcmFile(path);
+    } else if (extension == u"plt") {
+        imported = ImportPltFile(path);
+    } else if (extension == u"dxf") {
+        imported = ImportDxfFile(path);
+    } else {
+        return true; // a kind of file that Import does not read: nothing changes
+    }
+    // A file that gave nothing is said, so the user does not take the unchanged page for an import.
+    if (!imported && !toldAlready)
+        MessageBoxError(m_window, kErrorCaption, kNothingImportedText, path.GetText());
+    return imported;
+}
+
+bool CZR_NuboWorkspaceUI::PlaceImage()
+{
+    static const char16_t* const kImages[] = {u"*.bmp", u"*.gif", u"*.jpg", u"*.png", u"*.tiff"};
+    FileDialogRequest request;
+    request.flags |= kFileDialogUseFilters | kFileDialogTitle;
+    (void)request.title.LoadResourceString(kChooseImageTitle);
+    request.filters.AddGroup(u"All Images", 5, kImages);
+    for (const char16_t* pattern : {u"*.bmp", u"*.gif", u"*.jpg", u"*.png"})
+        request.filters.AddPattern(pattern);
+    request.filters.AddAllFiles();
+    request.filterIndex = 1;
+    CZR_FileDialogResult result;
+    if (!RunFileDialog(kFileDialogOpen, request, result, m_window))
+        return false;
+    if (result.path.IsEmpty())
+        return true;
+    return PlaceImageFile(result.path);
+}
+
+// ---- The window's own per-format imports -------------------------------------------------------------------------------
+
+bool CZR_NuboWorkspaceUI::ImportPdfFile(const FilePath& path)
+{
+    if (!HasCurrentPage())
+        return false;
+    // Stub: the page count and the page chooser (dialog 899) come with the PDF import of foreign
+    // formats; until then the first page is read as a one-page file.
+    return ImportPdfFirstPage(path);
+}
+
+bool CZR_NuboWorkspaceUI::ImportAiFile(const FilePath& path)
+{
+    if (!HasCurrentPage())
+        return false;
+    // Stub: the PostScript importer comes with the import of foreign formats; until then it gives
+    // no group, and the file is read as the PDF an Illustrator file usually is (page 0).
+    return ImportPdfFirstPage(path);
+}
+
+bool CZR_NuboWorkspaceUI::ImportEpsFile(const FilePath&)
+{
+    if (!HasCurrentPage())
+        return false;
+    // Stub: the PostScript importer (unit scale 72) comes with the import of foreign formats;
+    // nothing is placed until then.
+    return false;
+}
+
+bool CZR_NuboWorkspaceUI::ImportDxfFile(const FilePath&)
+{
+    if (!HasCurrentPage())
+        return false;
+    // Stub: the DXF importer comes with the import of foreign formats; nothing is placed until then.
+    return false;
+}
+
+bool CZR_NuboWorkspaceUI::ImportWpcFile(const FilePath&)
+{
+    if (!HasCurrentPage())
+        return false;
+    // Stub: the WPC importer comes with the import of foreign formats; nothing is placed until then.
+    return false;
+}
+
+bool CZR_NuboWorkspaceUI::ImportPltFile(const FilePath&)
+{
+    // Stub: the plot-file reader (unit scale 72, placed without a placement flag so the shapes
+    // keep the file's position) comes with the export and read-back of SVG, plot and FCM files.
+    return false;
+}
+
+bool CZR_NuboWorkspaceUI::ImportFcmFile(const FilePath&)
+{
+    if (!HasCurrentPage())
+        return false;
+    // Stub: the FCM reader (import flags 16) comes with the export and read-back of SVG, plot and
+    // FCM files; nothing is placed until then.
+    return false;
+}
+
+bool CZR_NuboWorkspaceUI::ImportDigiFile(const FilePath&)
+{
+    // Digi design files belong to the design library, which this program does not have: such a
+    // file is refused.
+    return false;
+}
+
+// ---- Raster importers --------------------------------------------------------------------------------------------------
+
+void CZR_NuboWorkspaceUI::RegisterMediaImporters()
+{
+    if (GetMediaImporterRegistry())
+        return;
+    if (CZR_MediaImporterRegistry* registry = CreateMediaImporterRegistry())
+        RegisterRasterImporters(*registry);
+}
