@@ -9,6 +9,9 @@
 #include "platform/window/WindowConstants.h"
 #include "ui/controls/NuboControlFillGradient.h"
 #include "ui/controls/NuboControlFillGradientSlider.h"
+#include "ui/controls/NuboControlGradientPresets.h"
+#include "core/WideStringBuffer.h"
+#include "ui/framework/ControlScrollBar.h"
 
 #include <cairo.h>
 
@@ -226,4 +229,90 @@ TEST_F(GradientControlsTest, RadialShownAsRampOnlyInTheLinearStrip)
     // The ramp is red at the left end whatever the row; the radial picture is blue in the corners.
     EXPECT_GT(red(linear, 3, 3), 240);
     EXPECT_LT(red(radial, 3, 3), red(linear, 3, 3));
+}
+
+namespace {
+
+struct FakeGradientDialog : GradientPresetsOwner {
+    void ApplyPreset(CZR_NuboGradient* preset) override { applied.push_back(preset); }
+    std::vector<CZR_NuboGradient*> applied;
+};
+
+} // namespace
+
+TEST_F(GradientControlsTest, PresetListScrolledToRowThree)
+{
+    constexpr int kListId = 1961;
+    FakeGradientDialog dialog;
+    CZR_NuboControlGradientPresets presets(&dialog);
+    CZR_ControlScrollView view;
+    presets.SetScrollView(&view);
+    ASSERT_TRUE(CreateWindowExW(0, u"SCROLLBAR", u"", WS_CHILD | WS_VISIBLE | SBS_VERT, 160, 10, 12, 64, owner,
+                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(1962)), nullptr, nullptr));
+    CZR_ControlScrollBar bar;
+    ASSERT_TRUE(bar.AttachToDialogItem(1962, &owner, 0));
+    view.verticalBar = &bar;
+    ASSERT_TRUE(CreateWindowExW(0, u"WNDCLASS_CONTROLNUBOGRADIENTPRESETS", u"", WS_CHILD | WS_VISIBLE, 10, 10, 150, 64,
+                                owner, reinterpret_cast<HMENU>(static_cast<uintptr_t>(kListId)), nullptr, nullptr));
+    if (!FindGradientPresetList()) {
+        // Without the preset list of key 0 the list is empty and white.
+        ASSERT_TRUE(presets.AttachToDialogItem(kListId, &owner, 0));
+        int width = -1, height = -1;
+        presets.GetContentSize(width, height);
+        EXPECT_EQ(height, 0);
+        presets.OnPress(5);
+        EXPECT_TRUE(dialog.applied.empty());
+        ASSERT_TRUE(CreateGradientPresetList());
+    } else {
+        ASSERT_TRUE(presets.AttachToDialogItem(kListId, &owner, 0));
+    }
+    GradientPresetList* list = FindGradientPresetList();
+    list->gradients.clear();
+    for (int i = 0; i < 6; ++i) {
+        auto preset = std::make_unique<CZR_NuboGradient>();
+        preset->name = WideStringBuffer((u"Preset " + std::u16string(1, char16_t(u'0' + i))).c_str());
+        list->gradients.push_back(std::move(preset));
+    }
+    EXPECT_EQ(view.verticalStep, 32);
+    EXPECT_EQ(presets.GetOverflowRows(64), 4);
+    EXPECT_EQ(presets.GetOverflowRows(70), 5);
+    EXPECT_EQ(presets.GetOverflowRows(400), 0);
+
+    presets.ScrollTo(0, 3);
+    presets.OnPress(5);
+    ASSERT_EQ(dialog.applied.size(), 1u);
+    EXPECT_EQ(dialog.applied[0], list->gradients[3].get());
+    EXPECT_EQ(presets.GetSelectedPreset(), list->gradients[3].get());
+    ImagePixels drawn;
+    ASSERT_TRUE(presets.GetSurface().ToImage(drawn));
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = drawn.pixels.get() + (static_cast<size_t>(y) * drawn.width + x) * 4;
+        return RGB(p[0], p[1], p[2]);
+    };
+    EXPECT_EQ(pixel(140, 3), RGB(181, 213, 255)) << "the selected preset is the top row";
+    EXPECT_EQ(pixel(140, 35), RGB(255, 255, 255));
+    // Rows past the list pick nothing.
+    presets.ScrollTo(0, 4);
+    presets.OnPress(70);
+    presets.OnPress(-3);
+    EXPECT_EQ(dialog.applied.size(), 1u);
+    list->gradients.clear();
+}
+
+TEST_F(GradientControlsTest, NoOneOrAThousandStops)
+{
+    Make(208, 30);
+    for (size_t count : {0u, 1u, 1000u}) {
+        std::vector<CZR_NuboGradientStop> stops;
+        for (size_t i = 0; i < count; ++i)
+            stops.push_back({static_cast<float>(i) / 1000.0f, RGB(i % 256, (i * 7) % 256, 50), 0.5f});
+        gradient.ReplaceStops(stops);
+        strip->SelectStop(nullptr);
+        strip->Refresh();
+        Press(100);
+        Move(150, kSliderHeight + 20);
+        Release(150, kSliderHeight + 20);
+        EXPECT_GE(gradient.GetStopCount(), std::min<size_t>(count, 2)) << count;
+        EXPECT_FALSE(slider->IsDragging());
+    }
 }
