@@ -217,7 +217,12 @@ TEST_F(GradientControlsTest, RadialShownAsRampOnlyInTheLinearStrip)
     Make(206, 24);
     Stops({{0.0f, RGB(255, 0, 0), 1.0f}, {1.0f, RGB(0, 0, 255), 1.0f}});
     gradient.type = kGradientRadial;
+    // Showing a gradient leaves where it lies on its object alone.
+    gradient.SetLinear(10, 20, 300, 40);
     strip->Refresh();
+    EXPECT_EQ(gradient.display.start.x, 10);
+    EXPECT_EQ(gradient.display.end.x, 300);
+    EXPECT_EQ(gradient.initial.end.y, 40);
     ImagePixels radial;
     ASSERT_TRUE(strip->GetSurface().ToImage(radial));
     strip->linearOnly = true;
