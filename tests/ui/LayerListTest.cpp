@@ -220,6 +220,11 @@ TEST_F(LayerListTest, EyeAndLockOfASelectedLayerEmptyTheSelectionAndMarkTheDocum
     EXPECT_TRUE(a->IsLocked());
     EXPECT_EQ(Selection().GetObjects().size(), 0u);
     EXPECT_EQ(host.modified, 3);
+    // The lock icon stands in the lock column of a locked row only.
+    EXPECT_EQ(BackPixel(26, 19), RGB(235, 190, 70));
+    list->OnMouseDown(30, RowY(0));
+    EXPECT_EQ(BackPixel(26, 19), RGB(200, 200, 200));
+    list->OnMouseDown(30, RowY(0));
 
     // The colour box recolours the holding layer; a layer folder ignores it.
     EXPECT_TRUE(list->OnMouseDown(48, RowY(0)));
