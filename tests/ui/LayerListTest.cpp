@@ -372,6 +372,15 @@ TEST_F(LayerListTest, DropTargetsFollowTheGapAndLevel)
     EXPECT_EQ(m->GetParent(), h);
     EXPECT_EQ(h->GetChildren().front().get(), s);
     EXPECT_EQ(h->GetChildren()[1].get(), m);
+
+    // A release right after the move that started the drag drops where it ends, not at the top.
+    Selection().DeselectAll();
+    list->Refresh(); // L(0) G(1) H(2) t(3) M(3) s(3)
+    list->OnMouseDown(200, 4 * 32 + 16);
+    list->OnMouseMove(200, 6 * 32 + 2);
+    list->OnMouseUp(88 + 2, 6 * 32 + 2);
+    EXPECT_EQ(m->GetParent(), Root());
+    EXPECT_EQ(Root()->GetChildren().front().get(), m);
 }
 
 TEST_F(LayerListTest, DoubleClickOpensPropertiesOnTheKindIconAndName)

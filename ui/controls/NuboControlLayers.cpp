@@ -790,7 +790,7 @@ bool CZR_NuboControlLayers::OnMouseMove(int x, int y)
     return false;
 }
 
-bool CZR_NuboControlLayers::OnMouseUp(int, int)
+bool CZR_NuboControlLayers::OnMouseUp(int x, int y)
 {
     ReleaseCapture();
     CZR_NuboPage* page = m_workspace ? m_workspace->GetCurrentPage() : nullptr;
@@ -800,7 +800,15 @@ bool CZR_NuboControlLayers::OnMouseUp(int, int)
     }
     if (m_dragState == 2) {
         m_dragState = 0;
-        DropSelection(m_dropGap, std::max(0, m_dropLevel));
+        // Released before any move past the threshold was measured: the drop is where it ends.
+        if (m_dropLevel < 0) {
+            int gapInView = 0;
+            int level = 0;
+            m_dropGap = GetDropPosition(x, y, gapInView, level);
+            m_dropGapInView = gapInView;
+            m_dropLevel = level;
+        }
+        DropSelection(m_dropGap, m_dropLevel);
         return false;
     }
     if (m_dragState == 1 && m_pressedObject && m_pressedObject->IsSelected()) {
