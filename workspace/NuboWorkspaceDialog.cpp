@@ -8,6 +8,7 @@
 #include "platform/window/ScrollBarControl.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
+#include "ui/controls/NuboControlPageBar.h"
 #include "ui/framework/Control.h"
 #include "workspace/WorkspaceCanvasHost.h"
 #include "workspace/NuboQuickbarUI.h"
@@ -32,7 +33,7 @@ struct BarPlace {
 
 CZR_NuboWorkspaceDialog::CZR_NuboWorkspaceDialog()
     : m_canvasHost(std::make_unique<WorkspaceCanvasHost>(*this)),
-      m_pageBar(std::make_unique<CZR_Control>()),
+      m_pageBar(std::make_unique<CZR_NuboControlPageBar>(this)),
       m_canvas(std::make_unique<CZR_NuboControlMat>(m_canvasHost.get())),
       m_pageButton(std::make_unique<CZR_Control>()),
       m_horizontal(std::make_unique<CZR_Control>()),
@@ -88,6 +89,13 @@ void CZR_NuboWorkspaceDialog::AdjustMenuItems()
     RemoveMenu(m_cutterBarMenu.GetMenu(), 33405, MF_BYCOMMAND);
     RebuildCutterMenu();
     ApplyActiveCutter();
+}
+
+void CZR_NuboWorkspaceDialog::RebuildPagesMenu()
+{
+    CZR_NuboWorkspaceUI::RebuildPagesMenu();
+    if (m_pageBar)
+        m_pageBar->Invalidate();
 }
 
 void CZR_NuboWorkspaceDialog::LayoutWindowParts()

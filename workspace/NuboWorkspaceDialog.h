@@ -8,6 +8,7 @@
 #include <memory>
 
 class CZR_NuboMenuButton;
+class CZR_NuboControlPageBar;
 class CZR_ControlScrollBar2;
 class WorkspaceCanvasHost;
 
@@ -22,10 +23,12 @@ public:
     bool OnSize(int clientWidth, int clientHeight) override;
     // The shared adjustments, then what the main window itself leaves out, and its cutter list.
     void AdjustMenuItems() override;
+    // Every page change ends here: the page bar follows the pages too.
+    void RebuildPagesMenu() override;
     CZR_NuboControlMatUI* GetCanvas() override { return m_canvas.get(); }
     CZR_NuboToolsPanel* GetToolBar() override { return m_toolsPanel.get(); }
     CZR_NuboFooterUI4* GetOptionsBar() override { return m_optionsBar.get(); }
-    CZR_Control& GetPageBar() { return *m_pageBar; }
+    CZR_NuboControlPageBar& GetPageBar() { return *m_pageBar; }
     CZR_Control& GetHorizontalScrollBar() { return *m_horizontal; }
     CZR_Control& GetVerticalScrollBar() { return *m_vertical; }
     AnchorLayout& GetLayout() { return m_layout; }
@@ -39,7 +42,7 @@ protected:
 private:
     // Before the canvas, which keeps a pointer to it.
     std::unique_ptr<WorkspaceCanvasHost> m_canvasHost;
-    std::unique_ptr<CZR_Control> m_pageBar;
+    std::unique_ptr<CZR_NuboControlPageBar> m_pageBar;
     std::unique_ptr<CZR_NuboControlMatUI> m_canvas;
     std::unique_ptr<CZR_Control> m_pageButton;
     std::unique_ptr<CZR_Control> m_horizontal;

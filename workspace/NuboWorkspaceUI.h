@@ -13,6 +13,7 @@
 #include "core/WideStringBuffer.h"
 #include "dialogs/preferences/NuboPreferencesHost.h"
 #include "ui/controls/Menu.h"
+#include "ui/controls/PanelControlsHost.h"
 #include "ui/framework/Dialog.h"
 
 #include <cstdint>
@@ -221,7 +222,7 @@ int FindMaterialSizeCommand(int32_t width, int32_t height);
 // The "Mat Size" item of the document's mat; 0 for none.
 int FindMatSizeCommand(int32_t width, int32_t height);
 
-class CZR_NuboWorkspaceUI : public CZR_Dialog, public CZR_NuboPreferencesHost {
+class CZR_NuboWorkspaceUI : public CZR_Dialog, public CZR_NuboPreferencesHost, public PanelControlsHost {
 public:
     CZR_NuboWorkspaceUI();
     ~CZR_NuboWorkspaceUI() override;
@@ -717,6 +718,12 @@ public:
     virtual void AddPage();
     virtual void DeletePage();
     virtual void ShowPageProperties();
+    // ---- PanelControlsHost (the page bar and the layer list)
+    CZR_NuboPage* GetCurrentPage() override;
+    // DeletePage: asks, then deletes the current page on Yes.
+    void AskDeletePage() override;
+    // The page dialog for the current page.
+    void EditPage() override;
     // The page menu button (1131): add, delete, or one of the pages.
     virtual void ShowPageMenu();
     // Clipboard, selection, undo

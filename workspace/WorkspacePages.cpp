@@ -235,3 +235,20 @@ bool CZR_NuboWorkspaceUI::MoveDocument(long from, long to)
 // Stub: the page dialog (page properties) of the production dialogs edits the current page; it
 // answers "cancelled" until it lands, so nothing changes.
 void CZR_NuboWorkspaceUI::ShowPageProperties() {}
+
+// ---- What the page bar asks of the window ----------------------------------------------------------------------------
+
+CZR_NuboPage* CZR_NuboWorkspaceUI::GetCurrentPage()
+{
+    return m_document ? m_document->GetCurrentPage() : nullptr;
+}
+
+void CZR_NuboWorkspaceUI::AskDeletePage()
+{
+    DeletePage();
+}
+
+void CZR_NuboWorkspaceUI::EditPage()
+{
+    ShowPageProperties();
+}

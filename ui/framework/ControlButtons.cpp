@@ -1,4 +1,5 @@
 #include "ui/framework/ControlButtons.h"
+#include "ui/framework/SharedColorChooser.h"
 
 #include "platform/window/ColorChooser.h"
 #include "platform/window/CommonControls.h"
@@ -353,6 +354,22 @@ bool ChooseColorDialog(COLORREF colour, COLORREF& chosen, HWND owner)
     request.hwndOwner = owner;
     request.rgbResult = colour;
     request.lpCustColors = whites;
+    request.Flags = CC_FULLOPEN | CC_RGBINIT;
+    if (!ChooseColorW(&request))
+        return false;
+    chosen = request.rgbResult;
+    return true;
+}
+
+bool ChooseSharedColor(COLORREF colour, COLORREF& chosen, HWND owner)
+{
+    COLORREF whites[kCustomColours];
+    for (COLORREF& c : whites)
+        c = RGB(255, 255, 255);
+    CHOOSECOLORW request;
+    request.hwndOwner = owner;
+    request.rgbResult = colour;
+    request.lpCustColors = g_sharedCustomColours ? g_sharedCustomColours : whites;
     request.Flags = CC_FULLOPEN | CC_RGBINIT;
     if (!ChooseColorW(&request))
         return false;

@@ -1,0 +1,104 @@
+// The page bar with 200 pages rendered headless, beside cairo filling and writing the same 200
+// tabs straight into an image surface in the same run (the goal: the bar within twice cairo's time).
+#include "document/NuboDocument.h"
+#include "document/NuboPage.h"
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/WindowSystem.h"
+#include "ui/controls/NuboControlPageBar.h"
+#include "ui/controls/PanelControlsHost.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kPages = 200;
+constexpr int kBarWidth = 2560;
+constexpr int kBarHeight = 20;
+
+class BenchPageHost : public PanelControlsHost {
+public:
+    BenchPageHost() : document(std::make_unique<CZR_NuboDocument>())
+    {
+        for (int i = 0; i < kPages; ++i)
+            document->AddPage(i == 0);
+    }
+    CZR_NuboDocument* GetDocument() const override { return document.get(); }
+    CZR_NuboPage* GetCurrentPage() override { return document->GetCurrentPage(); }
+    void SelectPage(int) override {}
+    void AddPage() override {}
+    void AskDeletePage() override {}
+    void EditPage() override {}
+    bool MovePage(long, long) override { return false; }
+    std::unique_ptr<CZR_NuboDocument> document;
+};
+
+void BM_PageBarRender200(benchmark::State& state)
+{
+    UseHeadlessBackend();
+    WNDCLASSEXW wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"BENCHPAGEBARPARENT";
+    RegisterClassExW(&wc);
+    HWND parent = CreateWindowExW(0, u"BENCHPAGEBARPARENT", u"Bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                  kBarWidth + 20, 100, nullptr, nullptr, nullptr, nullptr);
+    BenchPageHost host;
+    CZR_NuboControlPageBar bar(&host);
+    CreateWindowExW(0, u"WNDCLASS_CONTROLNUBOPAGEBAR", u"", WS_CHILD | WS_VISIBLE, 0, 0, kBarWidth, kBarHeight, parent,
+                    reinterpret_cast<HMENU>(static_cast<uintptr_t>(1106)), nullptr, nullptr);
+    bar.AttachToDialogItem(1106, &parent, 0);
+    for (auto _ : state) {
+        bar.Render();
+        benchmark::DoNotOptimize(bar.GetTabEdges().data());
+    }
+    DestroyWindow(parent);
+}
+BENCHMARK(BM_PageBarRender200)->Unit(benchmark::kMicrosecond);
+
+// The same tabs with cairo alone: two fills, a frame, the name, the swatch and the closing line.
+void BM_CairoTabs200(benchmark::State& state)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kBarWidth, kBarHeight);
+    cairo_t* cr = cairo_create(surface);
+    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 11);
+    cairo_set_line_width(cr, 1);
+    for (auto _ : state) {
+        cairo_set_source_rgb(cr, 0.59, 0.59, 0.59);
+        cairo_rectangle(cr, 0, 0, kBarWidth, kBarHeight);
+        cairo_fill(cr);
+        double x0 = 0;
+        for (int i = 0; i < kPages; ++i) {
+            const std::string name = "Page " + std::to_string(i + 1);
+            cairo_text_extents_t extents;
+            cairo_text_extents(cr, name.c_str(), &extents);
+            const double r = x0 + extents.x_advance + 44;
+            cairo_set_source_rgb(cr, 0.69, 0.69, 0.69);
+            cairo_rectangle(cr, x0 + 1.5, 1.5, r - x0 - 3, kBarHeight - 3);
+            cairo_stroke(cr);
+            cairo_set_source_rgb(cr, 0.39, 0.39, 0.39);
+            cairo_rectangle(cr, r - 1, 0, 1, kBarHeight);
+            cairo_fill(cr);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_move_to(cr, x0 + 4, 15);
+            cairo_show_text(cr, name.c_str());
+            cairo_set_source_rgb(cr, 0.2, 0.4, 0.8);
+            cairo_rectangle(cr, x0 + extents.x_advance + 8, 6, 8, kBarHeight - 12);
+            cairo_fill(cr);
+            x0 = r;
+        }
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(x0);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_CairoTabs200)->Unit(benchmark::kMicrosecond);
+
+} // namespace
