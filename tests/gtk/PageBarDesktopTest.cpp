@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_PageBarDesktopTest {
+
 using namespace gtktest;
 namespace fs = std::filesystem;
 
@@ -146,3 +148,5 @@ TEST(PageBarDesktop, TabsShowAsDrawnAndClicksAndDragsReachThePages)
         PumpFor(200);
     }
 }
+
+} // namespace unity_PageBarDesktopTest

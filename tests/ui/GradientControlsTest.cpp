@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_GradientControlsTest {
+
 using namespace uitest;
 
 namespace {
@@ -321,3 +323,5 @@ TEST_F(GradientControlsTest, NoOneOrAThousandStops)
         EXPECT_FALSE(slider->IsDragging());
     }
 }
+
+} // namespace unity_GradientControlsTest

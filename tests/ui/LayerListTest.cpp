@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_LayerListTest {
+
 using namespace uitest;
 
 namespace {
@@ -479,3 +481,5 @@ TEST_F(LayerListTest, HeaderPaintsItsBands)
 }
 
 } // namespace
+
+} // namespace unity_LayerListTest

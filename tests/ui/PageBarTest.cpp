@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_PageBarTest {
+
 using namespace uitest;
 
 namespace {
@@ -283,3 +285,5 @@ TEST_F(PageBarTest, NoDocumentManyPagesAndLongNames)
     Send(WM_LBUTTONUP, 400);
     EXPECT_EQ(host.document->GetPageCount(), 500u);
 }
+
+} // namespace unity_PageBarTest

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace unity_PropertiesPanelControlsTest {
+
 using namespace uitest;
 
 namespace {
@@ -150,3 +152,5 @@ TEST_F(PropertiesPanelControlsTest, GroupBarChangesTheGroupsHeightByTheDrag)
     SendMessageW(bar.GetWindow(), WM_MOUSEMOVE, 0, At(10, 50));
     EXPECT_EQ(group.height, 110);
 }
+
+} // namespace unity_PropertiesPanelControlsTest

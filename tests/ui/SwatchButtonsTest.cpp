@@ -17,6 +17,8 @@
 
 #include <vector>
 
+namespace unity_SwatchButtonsTest {
+
 using namespace uitest;
 
 namespace {
@@ -241,3 +243,5 @@ TEST_F(SwatchButtonsTest, GradientsAndWhatAPressAsks)
     SendMessageW(stroke.GetWindow(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
     EXPECT_EQ(appearance.calls.back(), "pen");
 }
+
+} // namespace unity_SwatchButtonsTest

@@ -18,6 +18,8 @@
 
 #include <filesystem>
 
+namespace unity_WorkspaceBatchFcmTest {
+
 using namespace uitest;
 namespace fs = std::filesystem;
 
@@ -210,3 +212,5 @@ TEST_F(WorkspaceBatchFcmTest, NestedArchivesStopAtTheirBoundAndCancelConvertsNot
     headless->ScriptChooser(u"folder", {});
     EXPECT_EQ(DropOnBatchDialog(svg), u"");
 }
+
+} // namespace unity_WorkspaceBatchFcmTest

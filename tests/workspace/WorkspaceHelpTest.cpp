@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <string>
 
+namespace unity_WorkspaceHelpTest {
+
 using namespace uitest;
 namespace fs = std::filesystem;
 
@@ -190,3 +192,5 @@ TEST_F(WorkspaceHelpTest, TheSupportReportOnAFixtureOfTheSystem)
         EXPECT_EQ(second.find("Test Linux"), std::string::npos) << "a second report replaces the first";
     }
 }
+
+} // namespace unity_WorkspaceHelpTest

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace unity_WorkspaceImportTest {
+
 using namespace uitest;
 namespace fs = std::filesystem;
 
@@ -283,3 +285,5 @@ TEST_F(WorkspaceImportTest, SendToTheOlderProgramNeedsItsSettingsAndStartsItWith
     EXPECT_FALSE(send.Launch(PathOf(file)));
     EXPECT_EQ(headless->PendingScripts(), 0u);
 }
+
+} // namespace unity_WorkspaceImportTest

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <future>
 
+namespace unity_WorkspacePrintTest {
+
 extern "C" void cupsSetServer(const char* server);
 
 using namespace uitest;
@@ -181,3 +183,5 @@ TEST_F(WorkspacePrintTest, ASecondPrintWhileOneIsFinishingIsToldToWait)
     EXPECT_TRUE(window->Print(nullptr));
     EXPECT_FALSE(window->IsPrintJobPending());
 }
+
+} // namespace unity_WorkspacePrintTest
