@@ -364,6 +364,7 @@ TEST_F(CraftDriver, CopiesRunThroughTheColumnsAndBack)
     ASSERT_TRUE(pty.IsValid());
     brand.current_model = 1;
     MarkedModel& model = OnPty(pty);
+    job.job.copiesOn = 1;
     job.job.columns = 3;
     job.job.rows = 2;
     job.job.spacingX = 0.5;
