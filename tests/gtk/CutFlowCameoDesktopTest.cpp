@@ -3,6 +3,7 @@
 // cutter's side of the line receives the CAMEO's start and the rectangles' outlines in the craft
 // command set.
 
+#include "CutFlowDesktopSupport.h"
 #include "GtkTestSupport.h"
 
 #include "core/TextConversion.h"
@@ -39,47 +40,12 @@
 namespace unity_CutFlowCameoDesktopTest {
 
 using namespace gtktest;
+using namespace cutflowtest;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-class NoPauseClock : public CZR_DriverClock {
-public:
-    bool Sleep(int, const std::atomic<bool>* cancel) override { return !(cancel && cancel->load()); }
-};
-
-class EndingWorkspace : public CZR_NuboWorkspaceDialog {
-public:
-    bool OnCutDone3() override
-    {
-        ++ended;
-        return CZR_NuboWorkspaceDialog::OnCutDone3();
-    }
-    void ReportCutResult(int brand, int code, HWND owner) override
-    {
-        reports.push_back(code);
-        CZR_NuboWorkspaceDialog::ReportCutResult(brand, code, owner);
-    }
-    std::atomic<int> ended{0};
-    std::vector<int> reports;
-};
-
-std::unique_ptr<CZR_NuboObject> Rectangle(double left, double top, double right, double bottom)
-{
-    auto shape = std::make_unique<CZR_NuboObjectShape>();
-    auto path = std::make_unique<CZR_NuboSubPath>();
-    path->MoveTo(left, top);
-    path->LineTo(right, top);
-    path->LineTo(right, bottom);
-    path->LineTo(left, bottom);
-    path->Close();
-    if (shape->OwnPathList().AddSubPath(path.get()))
-        path.release();
-    shape->SetMatrix(CZR_Matrix2D(), kMatrixCommit);
-    return shape;
-}
 
 std::vector<std::string> SplitAtEtx(const std::string& stream)
 {
@@ -148,7 +114,7 @@ TEST(CutFlowDesktop, CameoOnAPseudoTerminalCuts)
     users->AddCutter(cameo);
     users->SetCurrentCutter(cameo);
 
-    auto window = std::make_unique<EndingWorkspace>();
+    auto window = std::make_unique<CountingWorkspace>();
     ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
     ShowWindow(window->GetWindow(), SW_SHOW);
     CZR_NuboDocument* document = window->GetDocument();

@@ -3,6 +3,7 @@
 // "Cut" in "Cut Settings" as a user would; a screenshot is taken while "Cutting With Cutter..."
 // shows, and the bytes the cutter received draw the shape's outline.
 
+#include "CutFlowDesktopSupport.h"
 #include "GtkTestSupport.h"
 
 #include "core/Resources.h"
@@ -43,48 +44,12 @@
 namespace unity_CutFlowDesktopTest {
 
 using namespace gtktest;
+using namespace cutflowtest;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-// The drivers' pauses cost nothing here; the cutter's pace is the reader's.
-class NoPauseClock : public CZR_DriverClock {
-public:
-    bool Sleep(int, const std::atomic<bool>* cancel) override { return !(cancel && cancel->load()); }
-};
-
-class CountingWorkspace : public CZR_NuboWorkspaceDialog {
-public:
-    bool OnCutDone3() override
-    {
-        ++ended;
-        return CZR_NuboWorkspaceDialog::OnCutDone3();
-    }
-    void ReportCutResult(int brand, int code, HWND owner) override
-    {
-        reports.push_back(code);
-        CZR_NuboWorkspaceDialog::ReportCutResult(brand, code, owner);
-    }
-    std::atomic<int> ended{0};
-    std::vector<int> reports;
-};
-
-std::unique_ptr<CZR_NuboObject> Rectangle(double left, double top, double right, double bottom)
-{
-    auto shape = std::make_unique<CZR_NuboObjectShape>();
-    auto path = std::make_unique<CZR_NuboSubPath>();
-    path->MoveTo(left, top);
-    path->LineTo(right, top);
-    path->LineTo(right, bottom);
-    path->LineTo(left, bottom);
-    path->Close();
-    if (shape->OwnPathList().AddSubPath(path.get()))
-        path.release();
-    shape->SetMatrix(CZR_Matrix2D(), kMatrixCommit);
-    return shape;
-}
 
 } // namespace
 
