@@ -43,7 +43,13 @@ CZR_NuboObjectPath::CZR_NuboObjectPath()
     m_kind = kObjectKindPath;
 }
 
-CZR_NuboObjectPath::~CZR_NuboObjectPath() = default;
+CZR_NuboObjectPath::~CZR_NuboObjectPath()
+{
+    // The text laid along this guide may outlive it (the shape that owns the guide can go first
+    // when their group is deleted): it must not keep pointing here.
+    if (m_ownerText && m_ownerText->GetGuidePath() == this)
+        m_ownerText->SetGuidePath(nullptr);
+}
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectPath::CreateSameKind() const
 {

@@ -241,6 +241,16 @@ TEST_F(TextLayout, PathAnglesFollowTheSegmentsAndAStraightRunStaysWithoutAGuide)
     Type(onPoint, u"ab", 2);
     EXPECT_NEAR(onPoint.GlyphAtIndex(0)->advanceWidth * 96.0, onPoint.GlyphAtIndex(1)->GetMatrix().E(), 1e-9);
     point.SetOwnerText(nullptr);
+
+    // A guide deleted before its text (its shape goes first when their group is deleted) leaves the
+    // text without a guide instead of pointing at freed memory.
+    CZR_NuboObjectGroupTextPath orphan;
+    {
+        CZR_NuboObjectPath shortLived;
+        ASSERT_TRUE(orphan.AttachToPath(&shortLived));
+    }
+    EXPECT_EQ(nullptr, orphan.GetGuidePath());
+    orphan.Relayout();
 }
 
 // ---- Vertical text ------------------------------------------------------------------------------------
