@@ -6,6 +6,7 @@
 
 #include "document/NuboPage.h"
 #include "document/services/UndoRecorder.h"
+#include "text/NuboObjectGroupTextArch.h"
 #include "text/NuboTextServices.h"
 
 namespace {
@@ -228,10 +229,8 @@ double CZR_NuboSelection::GetArchRadius() const
 
 int32_t CZR_NuboSelection::NormaliseArchAngle(int32_t degrees)
 {
-    // The remainder keeps the sign: 725 gives 5, -725 gives -5, -720 gives 0.
-    if (degrees >= 360 || degrees <= -360)
-        return degrees % 360;
-    return degrees;
+    // The arched text's own rule: the remainder keeps the sign (725 gives 5, -725 gives -5).
+    return CZR_NuboObjectGroupTextArch::NormaliseArchAngle(degrees);
 }
 
 namespace {
