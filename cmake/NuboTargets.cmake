@@ -43,8 +43,17 @@ function(nubo_test name)
   target_compile_options(${name} PRIVATE ${NUBO_TEST_OPTIMIZE})
   # Test files share most of their headers and template instances, so a few are compiled as one.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
-  target_compile_definitions(${name} PRIVATE NUBO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-                                             NUBO_TEST_BINARY="$<TARGET_FILE:${name}>")
+  # The folders the tests look in live in one generated file, so that no test file's compiled form
+  # depends on where the checkout is (see tests/support/TestPaths.h).
+  set(paths ${CMAKE_CURRENT_BINARY_DIR}/${name}_paths.cpp)
+  file(GENERATE OUTPUT ${paths} CONTENT "#include \"tests/support/TestPaths.h\"
+const char* NuboTestDataDir() { return \"${PROJECT_SOURCE_DIR}/tests/data\"; }
+const char* NuboTestBinary() { return \"$<TARGET_FILE:${name}>\"; }
+const char* NuboTestCutPlugin() { return \"$<$<TARGET_EXISTS:nubo_test_cut_plugin>:$<TARGET_FILE:nubo_test_cut_plugin>>\"; }
+const char* NuboTestCutPluginIncomplete() { return \"$<$<TARGET_EXISTS:nubo_test_cut_plugin_incomplete>:$<TARGET_FILE:nubo_test_cut_plugin_incomplete>>\"; }
+")
+  target_sources(${name} PRIVATE ${paths})
+  set_source_files_properties(${paths} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
                        ENVIRONMENT "NUBO_TESTING=1" ${serial})
 endfunction()

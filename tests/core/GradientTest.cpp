@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include "tests/support/TestPaths.h"
 
 namespace unity_GradientTest {
 

@@ -5,6 +5,7 @@
 #include "tests/core/XmlTestSupport.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/TestPaths.h"
 
 namespace unity_InstallConfigTest {
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include "tests/support/TestPaths.h"
 
 extern char** environ;
 

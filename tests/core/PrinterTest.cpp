@@ -15,6 +15,7 @@
 #include <cairo.h>
 
 #include <filesystem>
+#include "tests/support/TestPaths.h"
 
 namespace unity_PrinterTest {
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <vector>
+#include "tests/support/TestPaths.h"
 
 extern char** environ;
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include "tests/support/TestPaths.h"
 
 namespace unity_ResourcesTest {
 

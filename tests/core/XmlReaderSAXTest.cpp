@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include "tests/support/TestPaths.h"
 
 namespace unity_XmlReaderSAXTest {
 

@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <sstream>
+#include "tests/support/TestPaths.h"
 
 namespace unity_CutPluginTest {
 

@@ -3,6 +3,7 @@
 #include "core/TextConversion.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/TestPaths.h"
 
 namespace fs = std::filesystem;
 

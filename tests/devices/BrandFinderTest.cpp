@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <functional>
+#include "tests/support/TestPaths.h"
 
 namespace unity_BrandFinderTest {
 

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include "tests/support/TestPaths.h"
 
 namespace unity_CutPluginDriverTest {
 

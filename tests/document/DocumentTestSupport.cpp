@@ -1,4 +1,5 @@
 #include "tests/document/DocumentTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,7 @@
 // The outline effects against outside references: shapely (pierce points along a line, lattice
 // and brush areas) and pyclipper (the rhinestone fill's scan-line clip).
 
+#include "tests/support/TestPaths.h"
 #include "core/GraphicsContext.h"
 #include "document/NuboObjectPierce.h"
 #include "document/NuboObjectRhinestone.h"
@@ -202,7 +203,7 @@ TEST(EffectsReference, ShapelyAndPyclipperAgree)
     // The system interpreter: its modules come from the Debian packages python3-shapely and
     // python3-pyclipper.
     const int status =
-        RunProgram({"/usr/bin/python3", NUBO_EFFECTS_SCRIPTS "/effects_reference.py", cases.string(), report.string()});
+        RunProgram({"/usr/bin/python3", std::string(NUBO_TEST_DATA_DIR) + "/../effects/effects_reference.py", cases.string(), report.string()});
     if (status == 2 || status < 0)
         GTEST_SKIP() << "python3 with shapely and pyclipper is not installed (python3-shapely, python3-pyclipper)";
     EXPECT_EQ(0, status) << ReadFileText(report);

@@ -2,6 +2,7 @@
 // 3D rotation and perspective, shapely's distances for the wrapper outline, an arc-length walk
 // over svgelements' lengths for the arch, and the potrace command on the extrusion's picture.
 
+#include "tests/support/TestPaths.h"
 #include "core/FilePath.h"
 #include "formats/svg/ExtrudeSvgReader.h"
 #include "operations/effects/NuboFxArch.h"
@@ -28,7 +29,7 @@ namespace {
         const std::filesystem::path report = where / "shape-report.txt";                                               \
         WriteFileText(casesFile, cases);                                                                               \
         /* The system interpreter: its modules come from the Debian packages. */                                       \
-        const int status = RunProgram({"/usr/bin/python3", NUBO_EFFECTS_SCRIPTS "/shape_effects_reference.py",         \
+        const int status = RunProgram({"/usr/bin/python3", std::string(NUBO_TEST_DATA_DIR) + "/../effects/shape_effects_reference.py",        \
                                        casesFile.string(), report.string()});                                          \
         if (status == 2 || status < 0)                                                                                 \
             GTEST_SKIP() << "python3 with " modules " is not installed";                                               \

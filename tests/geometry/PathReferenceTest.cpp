@@ -18,6 +18,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include "tests/support/TestPaths.h"
 
 namespace unity_PathReferenceTest {
 

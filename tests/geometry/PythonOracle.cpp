@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 #include <unistd.h>
+#include "tests/support/TestPaths.h"
 
 namespace fs = std::filesystem;
 

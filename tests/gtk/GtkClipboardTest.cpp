@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "tests/support/TestPaths.h"
 
 namespace unity_GtkClipboardTest {
 

@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include "tests/support/TestPaths.h"
 
 namespace unity_MainWindowDesktopTest {
 

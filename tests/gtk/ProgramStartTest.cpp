@@ -18,6 +18,7 @@
 
 #include <sstream>
 #include <string>
+#include "tests/support/TestPaths.h"
 
 namespace unity_ProgramStartTest {
 

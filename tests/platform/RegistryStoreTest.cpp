@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
+#include "tests/support/TestPaths.h"
 
 extern char** environ;
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <vector>
+#include "tests/support/TestPaths.h"
 
 namespace wintest {
 

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include "tests/support/TestPaths.h"
 
 namespace unity_WorkspacePrintTest {
 
