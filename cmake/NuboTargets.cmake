@@ -35,14 +35,37 @@ function(nubo_test name)
     set(serial RUN_SERIAL TRUE)
   endif()
   file(GLOB own CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(${name} ${own} ${ARG_SOURCES})
+  # Test files share most of their headers and template instances, so six are compiled as one. The
+  # batches are written here rather than by CMake's unity build because they include their files by a
+  # path from the project root: the compiled batch (the file names GoogleTest records included) is then
+  # the same in every checkout and the compiler cache can share it.
+  set(batches "")
+  set(batch "")
+  set(count 0)
+  set(index 0)
+  foreach(src IN LISTS own ARG_SOURCES)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    string(APPEND batch "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL 6)
+      file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_batch_${index}.cpp CONTENT "${batch}")
+      list(APPEND batches ${CMAKE_CURRENT_BINARY_DIR}/${name}_batch_${index}.cpp)
+      math(EXPR index "${index} + 1")
+      set(batch "")
+      set(count 0)
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_batch_${index}.cpp CONTENT "${batch}")
+    list(APPEND batches ${CMAKE_CURRENT_BINARY_DIR}/${name}_batch_${index}.cpp)
+  endif()
+  set_source_files_properties(${own} ${ARG_SOURCES} PROPERTIES HEADER_FILE_ONLY ON)
+  add_executable(${name} ${own} ${ARG_SOURCES} ${batches})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} nubo_test_support GTest::gtest GTest::gtest_main Threads::Threads)
   # GoogleTest and the standard headers every test file pulls in are parsed once per program.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <memory> <functional> <cstdint>
                                             <cstring> <algorithm>)
   target_compile_options(${name} PRIVATE ${NUBO_TEST_OPTIMIZE})
-  # Test files share most of their headers and template instances, so a few are compiled as one.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   # The folders the tests look in live in one generated file, so that no test file's compiled form
   # depends on where the checkout is (see tests/support/TestPaths.h).
   set(paths ${CMAKE_CURRENT_BINARY_DIR}/${name}_paths.cpp)
@@ -53,7 +76,6 @@ const char* NuboTestCutPlugin() { return \"$<$<TARGET_EXISTS:nubo_test_cut_plugi
 const char* NuboTestCutPluginIncomplete() { return \"$<$<TARGET_EXISTS:nubo_test_cut_plugin_incomplete>:$<TARGET_FILE:nubo_test_cut_plugin_incomplete>>\"; }
 ")
   target_sources(${name} PRIVATE ${paths})
-  set_source_files_properties(${paths} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
                        ENVIRONMENT "NUBO_TESTING=1" ${serial})
 endfunction()
