@@ -65,7 +65,9 @@ function(nubo_test name)
   # GoogleTest and the standard headers every test file pulls in are parsed once per program.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <memory> <functional> <cstdint>
                                             <cstring> <algorithm>)
-  target_compile_options(${name} PRIVATE ${NUBO_TEST_OPTIMIZE})
+  # Test files keep their fixtures in unnamed namespaces; compiled in batches they are included
+  # files, for which GCC warns about every test class deriving from such a fixture.
+  target_compile_options(${name} PRIVATE ${NUBO_TEST_OPTIMIZE} -Wno-subobject-linkage)
   # The folders the tests look in live in one generated file, so that no test file's compiled form
   # depends on where the checkout is (see tests/support/TestPaths.h).
   set(paths ${CMAKE_CURRENT_BINARY_DIR}/${name}_paths.cpp)

@@ -27,6 +27,7 @@
 #include "ui/framework/Application.h"
 #include "ui/framework/MessageBoxRequest.h"
 #include "workspace/LanguageResources.h"
+#include "workspace/NuboUpdater.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
 #include <cerrno>
@@ -309,8 +310,7 @@ void CZR_NuboAppRun(const char16_t* commandLine)
 
 void CZR_NuboAppExit()
 {
-    // Stub: the updater of the update feed is started and shut down by the update part of the
-    // program; there is nothing to shut down until it lands.
+    nubo::updater::Cleanup();
     CZR_NuboPreferences& prefs = GetNuboPreferences();
     prefs.recentProjects.Clear();
     prefs.ClearWorkspaces();

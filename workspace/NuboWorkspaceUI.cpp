@@ -1219,8 +1219,6 @@ void CZR_NuboWorkspaceUI::ShowSplashLiteral(const char16_t* text)
         splash->SetStatusText(text);
 }
 
-void CZR_NuboWorkspaceUI::StartUpdater() {}
-
 bool CZR_NuboWorkspaceUI::CanShutdownForUpdate()
 {
     // The question alone: the modal box has been answered when the request returns.

@@ -295,8 +295,7 @@ public:
     virtual void ShowSplashText(unsigned stringId);
     void ShowSplashLiteral(const char16_t* text);
     virtual void CloseMainWindow(bool postQuit);
-    // Stub: the updater (update feed check) is started by the update-check part of the program;
-    // nothing runs until it lands.
+    // Sets up the updater: its callbacks and the update feed of the installed edition.
     virtual void StartUpdater();
     // Asked by the updater before it shuts the program down; runs on the user-interface thread.
     virtual bool CanShutdownForUpdate();

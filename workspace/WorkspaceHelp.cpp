@@ -1,19 +1,24 @@
 // The Help menu: the product's web pages in the desktop's browser, how to give the program access
-// to USB cutters, the about box, the support report on the desktop and the language switch.
+// to USB cutters, the about box, the support report on the desktop, the language switch and the
+// update check.
 
 #include "workspace/NuboWorkspaceUI.h"
 
 #include "core/FilePath.h"
+#include "core/InstallConfig.h"
 #include "core/RegistryKey.h"
 #include "core/TextConversion.h"
 #include "core/WideStringBuffer.h"
 #include "dialogs/preferences/NuboPreferences.h"
+#include "platform/window/MessageLoop.h"
 #include "platform/window/WindowConstants.h"
 #include "ui/controls/XAppAboutBox.h"
 #include "ui/framework/MessageBoxRequest.h"
 #include "ui/framework/WebAddress.h"
 #include "workspace/LanguageResources.h"
 #include "workspace/NuboSystemInfoReport.h"
+#include "workspace/NuboUpdater.h"
+#include "workspace/NuboWorkspaceUI.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +37,22 @@ constexpr unsigned kRestartText = 802;
 constexpr const char16_t* kProductSite = u"https://www.nubovant.com";
 constexpr const char16_t* kForumSite = u"https://forum.nubovant.com";
 constexpr const char16_t* kMakerSite = u"https://www.marlowen.com";
+
+constexpr int32_t kTavixEdition = 1;
+
+// The window the updater's callbacks ask; the one whose StartUpdater ran last.
+CZR_NuboWorkspaceUI* updaterWindow = nullptr;
+
+int AskShutdownForUpdate()
+{
+    return updaterWindow && updaterWindow->CanShutdownForUpdate() ? 1 : 0;
+}
+
+void RequestShutdownForUpdate()
+{
+    if (updaterWindow && updaterWindow->GetWindow())
+        PostMessageW(updaterWindow->GetWindow(), kUpdaterShutdownMessage, 0, 0);
+}
 
 // The settings value name, else the default site followed by the page's path.
 std::u16string PageAddress(const char16_t* valueName, const char16_t* site, const char16_t* page)
@@ -64,6 +85,23 @@ bool CZR_NuboWorkspaceUI::OpenTutorialsPage()
 bool CZR_NuboWorkspaceUI::OpenSupportPage()
 {
     return OpenWebAddress(nullptr, PageAddress(u"support_address", kProductSite, u"/support.html"));
+}
+
+void CZR_NuboWorkspaceUI::StartUpdater()
+{
+    updaterWindow = this;
+    nubo::updater::SetCanShutdownCallback(AskShutdownForUpdate);
+    nubo::updater::SetShutdownRequestCallback(RequestShutdownForUpdate);
+    nubo::updater::SetAppcastUrl(InstallEdition == kTavixEdition
+                                     ? PageAddress(u"appcast_tavix_address", kProductSite, u"/appcast-tavix.xml")
+                                     : PageAddress(u"appcast_address", kProductSite, u"/appcast.xml"));
+    nubo::updater::Init();
+}
+
+bool CZR_NuboWorkspaceUI::CheckForUpdates()
+{
+    nubo::updater::CheckUpdateWithUi(m_window);
+    return true;
 }
 
 bool CZR_NuboWorkspaceUI::InstallDriver()

@@ -25,12 +25,6 @@ bool CZR_NuboWorkspaceUI::ShowExportDialog(int)
     return false;
 }
 
-// Stub: the update check with its own window comes with the update part of the program; false until then.
-bool CZR_NuboWorkspaceUI::CheckForUpdates()
-{
-    return false;
-}
-
 // Stub: the text and font commands of the main window; nothing happens until they land.
 void CZR_NuboWorkspaceUI::ShowFontPreviewDialog() {}
 void CZR_NuboWorkspaceUI::ApplyFont(int, int) {}
