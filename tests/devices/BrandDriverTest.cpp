@@ -172,6 +172,52 @@ TEST_F(BrandDrivers, JobsOverASerialLineByteForByte)
     }
 }
 
+// A Tavix job reaches a TCP cutter on this machine unchanged.
+TEST_F(BrandDrivers, TavixJobOverTcp)
+{
+    MarkedModel& model = brand.Model();
+    job.document.SetOrientation(kMatHorizontal, false);
+    job.Fill(model);
+    const std::string expected = "IN;PA;SP0;AB;" + kHpglBody + "PU0,0;PG;";
+    LocalTcpCutter tcp(expected.size(), "");
+    ASSERT_NE(tcp.Port(), 0);
+    model.connection_type = kConnectionTcp;
+    model.ports[CZR_NuboCutterSettings::PORT_TCPIP].path.Assign(u"127.0.0.1");
+    model.comm_params.networkPort = tcp.Port();
+    Made<CZR_NuboDeviceTavix> driver;
+    driver.cutter = &brand;
+    driver.script = SquareAndArc;
+    ASSERT_TRUE(driver.CutJob(&model, &progress));
+    EXPECT_EQ(tcp.Received(), expected);
+}
+
+// A Tenneth print-and-cut job starts from the mark frame's corner only on the model whose marks
+// are scanned (TENETH-A); TENETH-L keeps the origin the job was given.
+TEST_F(BrandDrivers, TennethOriginFromTheMarksOnlyForScannedMarks)
+{
+    std::unique_ptr<CZR_NuboCutter> tenneth = CreateBrand("Tenneth");
+    ASSERT_TRUE(tenneth);
+    job.document.SetOrientation(kMatHorizontal, false);
+    for (int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        tenneth->SetCurrentModelIndex(index);
+        CZR_NuboRegMarksBase* marks = tenneth->GetCurrentSettings()->GetRegMarks();
+        ASSERT_NE(marks, nullptr);
+        marks->bounds_top = 1.0;
+        CZR_NuboDeviceTenneth driver;
+        driver.cutter = tenneth.get();
+        driver.document = &job.document;
+        driver.regMarkMode = 1;
+        driver.originX = driver.originY = 77;
+        driver.AdjustOriginForMarks();
+        if (index == 0) {
+            EXPECT_EQ(driver.originY, 77);
+        } else {
+            EXPECT_EQ(driver.originY, -TruncateToDevice(tenneth->DocToDeviceY(96.0)));
+        }
+    }
+}
+
 // The Tavix start text carries the scaled speed and force; in print-and-cut the mark commands
 // that the mark search queued go before it. An i-Vorn file job leaves out the speed and opens
 // with the begin text at once.
