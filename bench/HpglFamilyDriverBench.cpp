@@ -15,6 +15,13 @@
 #include "devices/drivers/NuboDeviceCutOk.h"
 #include "devices/drivers/NuboDeviceGoldcut.h"
 #include "devices/drivers/NuboDeviceIoline.h"
+#include "devices/drivers/NuboDeviceJanome.h"
+#include "devices/drivers/NuboDeviceLiyu.h"
+#include "devices/drivers/NuboDeviceMorlin.h"
+#include "devices/drivers/NuboDeviceRabbit.h"
+#include "devices/drivers/NuboDeviceSecabo.h"
+#include "devices/drivers/NuboDeviceSilverBullet.h"
+#include "devices/drivers/NuboDeviceTavix.h"
 #include "devices/drivers/NuboDeviceZintra.h"
 #include "devices/finder/NuboUsbBase.h"
 
@@ -121,5 +128,20 @@ BENCHMARK_TEMPLATE(BM_FamilyJob, CZR_NuboDeviceGoldcut)->Unit(benchmark::kMillis
 BENCHMARK_TEMPLATE(BM_FamilyJob, CZR_NuboDevicePazzlesMighty)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FamilyJob, CZR_NuboDeviceKatana)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FamilyJob, CZR_NuboDeviceZintra)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FamilyJob, CZR_NuboDeviceTavix)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FamilyJob, CZR_NuboDeviceTavixIVorn)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FamilyJob, CZR_NuboDeviceJanome)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FamilyJob, CZR_NuboDeviceKovari)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FamilyJob, CZR_NuboDeviceLiyu)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FamilyJob, CZR_NuboDeviceMasterDodizOdater)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FamilyJob, CZR_NuboDeviceMutoh)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FamilyJob, CZR_NuboDeviceMorlin)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FamilyJob, CZR_NuboDeviceFocusBinding)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FamilyJob, CZR_NuboDeviceGerCutter)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FamilyJob, CZR_NuboDevicePowerCut)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FamilyJob, CZR_NuboDeviceRheinstern)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FamilyJob, CZR_NuboDeviceSecabo)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FamilyJob, CZR_NuboDeviceVinylExpress)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FamilyJob, CZR_NuboDeviceSilverBullet)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,14 @@
 #include "devices/drivers/NuboDeviceCutPlugin.h"
 #include "devices/drivers/NuboDeviceEcraft.h"
 #include "devices/drivers/NuboDeviceGraphtec.h"
+#include "devices/drivers/NuboDeviceJanome.h"
+#include "devices/drivers/NuboDeviceLiyu.h"
+#include "devices/drivers/NuboDeviceMorlin.h"
+#include "devices/drivers/NuboDeviceRabbit.h"
+#include "devices/drivers/NuboDeviceSecabo.h"
+#include "devices/drivers/NuboDeviceSignMax.h"
+#include "devices/drivers/NuboDeviceSilverBullet.h"
+#include "devices/drivers/NuboDeviceTavix.h"
 #include "devices/drivers/NuboDevicePazzles.h"
 #include "devices/drivers/NuboDeviceSilhouette.h"
 #include "devices/drivers/NuboDeviceSilhouetteCameo3.h"
@@ -29,6 +37,14 @@ CZR_NuboDevice* MakeSilhouetteDriver(CZR_NuboCutter& brand)
     return MakeDriver<CZR_NuboDeviceSilhouette>(brand);
 }
 
+// The Tavix line and its i-Vorn model share one brand kind: the brand class tells them apart.
+CZR_NuboDevice* MakeTavixDriver(CZR_NuboCutter& brand)
+{
+    if (dynamic_cast<CZR_NuboCutter_TavixIVorn*>(&brand))
+        return MakeDriver<CZR_NuboDeviceTavixIVorn>(brand);
+    return MakeDriver<CZR_NuboDeviceTavix>(brand);
+}
+
 } // namespace
 
 void InstallDriverMakers()
@@ -45,4 +61,29 @@ void InstallDriverMakers()
     InstallCutterDeviceMaker(36, &MakeDriver<CZR_NuboDevicePazzles>);
     InstallCutterDeviceMaker(37, &MakeDriver<CZR_NuboDevicePazzlesVue>);
     InstallCutterDeviceMaker(71, &MakeDriver<CZR_NuboDeviceCutPlugin>);
+    InstallCutterDeviceMaker(11, &MakeDriver<CZR_NuboDeviceFocusBinding>);
+    InstallCutterDeviceMaker(13, &MakeTavixDriver);
+    InstallCutterDeviceMaker(15, &MakeDriver<CZR_NuboDeviceGerCutter>);
+    InstallCutterDeviceMaker(20, &MakeDriver<CZR_NuboDeviceMorlin>);
+    InstallCutterDeviceMaker(25, &MakeDriver<CZR_NuboDeviceJanome>);
+    // The KOVARI and MyDigiDi brands both sell the Kovari cutters.
+    InstallCutterDeviceMaker(31, &MakeDriver<CZR_NuboDeviceKovari>);
+    InstallCutterDeviceMaker(35, &MakeDriver<CZR_NuboDeviceKovari>);
+    InstallCutterDeviceMaker(32, &MakeDriver<CZR_NuboDeviceLiyu>);
+    InstallCutterDeviceMaker(33, &MakeDriver<CZR_NuboDeviceMasterDodizOdater>);
+    InstallCutterDeviceMaker(34, &MakeDriver<CZR_NuboDeviceMutoh>);
+    InstallCutterDeviceMaker(41, &MakeDriver<CZR_NuboDevicePlotterGeneric>);
+    InstallCutterDeviceMaker(42, &MakeDriver<CZR_NuboDevicePowerCut>);
+    InstallCutterDeviceMaker(43, &MakeDriver<CZR_NuboDeviceRabbit>);
+    InstallCutterDeviceMaker(44, &MakeDriver<CZR_NuboDeviceRamtin>);
+    InstallCutterDeviceMaker(45, &MakeDriver<CZR_NuboDeviceRedsail>);
+    InstallCutterDeviceMaker(46, &MakeDriver<CZR_NuboDeviceRefine>);
+    InstallCutterDeviceMaker(47, &MakeDriver<CZR_NuboDeviceRheinstern>);
+    InstallCutterDeviceMaker(50, &MakeDriver<CZR_NuboDeviceSecabo>);
+    InstallCutterDeviceMaker(51, &MakeDriver<CZR_NuboDeviceSeiki>);
+    InstallCutterDeviceMaker(53, &MakeDriver<CZR_NuboDeviceSignMax>);
+    InstallCutterDeviceMaker(61, &MakeDriver<CZR_NuboDeviceSilverBullet>);
+    InstallCutterDeviceMaker(64, &MakeDriver<CZR_NuboDeviceTenneth>);
+    InstallCutterDeviceMaker(66, &MakeDriver<CZR_NuboDeviceVicSign>);
+    InstallCutterDeviceMaker(67, &MakeDriver<CZR_NuboDeviceVinylExpress>);
 }

@@ -85,7 +85,8 @@ void CZR_NuboDeviceHpglBodies::WaitForTravelHome(int32_t cx, int32_t cy, double 
     CZR_NuboCutterSettings* model = GetSettings();
     const double unitsPerInch = model && model->units_inchx > 0 ? model->units_inchx : 1016.0;
     const double distanceMm = std::hypot(static_cast<double>(cx), static_cast<double>(cy)) / unitsPerInch * 25.4;
-    double speed = cutter ? cutter->SpeedValueToStep(cutSpeed) : 0.0;
+    // The job holds the cutter's speed step; the brand turns it back into millimetres per second.
+    double speed = cutter ? cutter->SpeedStepToValue(cutSpeed) : 0.0;
     if (!(speed >= kSlowestSpeed))
         speed = kSlowestSpeed;
     const double wait = std::min(distanceMm / (speed / 1000.0) + extraMs, kLongestTravelWaitMs);

@@ -17,7 +17,6 @@ constexpr int kTestCutPauseMs = 1000;
 constexpr int32_t kLynx = 1;
 constexpr int32_t kCougarPlus = 2;
 constexpr int32_t kCougarPro = 3;
-constexpr int kReadPiece = 64;
 
 } // namespace
 
@@ -147,13 +146,14 @@ bool CZR_NuboDeviceBlackCatHpgl::ReadRegMarks(CZR_NuboRegMarksBase* marks)
     return true;
 }
 
-bool CZR_NuboDeviceBlackCatHpgl::ReadMarkReply(std::string fields[5])
+bool CZR_NuboDeviceHpglBodies::ReadMarkReply(std::string fields[5])
 {
     int fieldIndex = 0;
     bool inField = false;
     std::string field;
     size_t total = 0;
     int emptyReads = 0;
+    constexpr int kReadPiece = 64;
     while (true) {
         if (IsCancelled() || !finder)
             return false;

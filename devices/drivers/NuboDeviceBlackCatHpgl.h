@@ -11,12 +11,6 @@
 class CZR_NuboDeviceBlackCatHpgl : public CZR_NuboDeviceHpglBodies {
 public:
     static constexpr int32_t kCrossOffset = 500;
-    // Bounds of the mark reply: characters of one field, bytes in all, reads that bring nothing
-    // (each followed by a short pause) before the cutter counts as silent.
-    static constexpr size_t kLongestReplyField = 40;
-    static constexpr size_t kLongestReply = 1024;
-    static constexpr int kEmptyReadLimit = 300;
-    static constexpr int kEmptyReadPauseMs = 10;
 
     CZR_NuboDeviceBlackCatHpgl();
     ~CZR_NuboDeviceBlackCatHpgl() override;
@@ -43,9 +37,6 @@ public:
 
     // The model's start text: "CO" first on the Cougar Plus and Pro.
     std::string StartText() const;
-    // Reads the reply to the mark read request into its five fields (each with its "!"); false on
-    // "@", an over-long field or reply, a silent cutter or a cancel.
-    bool ReadMarkReply(std::string fields[5]);
 
     CZR_NuboUsb_BlackCat blackCatFinder;
 

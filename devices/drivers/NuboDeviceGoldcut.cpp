@@ -61,7 +61,7 @@ void CZR_NuboDeviceGoldcut::PenDown(int32_t x, int32_t y)
         penIsUp = 0;
 }
 
-void CZR_NuboDeviceGoldcut::Flush()
+void CZR_NuboDeviceHpglBodies::FlushOneWrite(int pauseMs)
 {
     if (outBuffer.empty())
         return;
@@ -71,8 +71,14 @@ void CZR_NuboDeviceGoldcut::Flush()
     }
     // One write of everything; what a short write left is offered again a bounded number of times.
     WritePieces(outBuffer.size(), 0);
-    Sleep(kFlushPauseMs);
+    if (pauseMs > 0)
+        Sleep(pauseMs);
     outBuffer.clear();
+}
+
+void CZR_NuboDeviceGoldcut::Flush()
+{
+    FlushOneWrite(kFlushPauseMs);
 }
 
 bool CZR_NuboDeviceGoldcut::CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress)
@@ -151,15 +157,8 @@ void CZR_NuboDevicePazzlesMighty::PenDown(int32_t x, int32_t y)
 
 void CZR_NuboDevicePazzlesMighty::Flush()
 {
-    if (outBuffer.empty())
-        return;
-    if (outputFile) {
-        WriteToFile();
-        return;
-    }
     // Everything in one write, no pause; a short write is offered again and a cancel stops it.
-    WritePieces(outBuffer.size(), 0);
-    outBuffer.clear();
+    FlushOneWrite(0);
 }
 
 bool CZR_NuboDevicePazzlesMighty::CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress)

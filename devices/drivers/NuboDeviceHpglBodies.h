@@ -58,6 +58,11 @@ public:
     void FlushWriteAll();
     // The head to the point corrected by the program's calibration offset.
     void MoveHeadByCalibration(int32_t x, int32_t y);
+    // Everything pending in one write (a short write is offered again a bounded number of times),
+    // then a pause when pauseMs > 0; the buffer is empty afterwards.
+    void FlushOneWrite(int pauseMs);
+    // The origin moved back by the program's calibration offset (print-and-cut jobs).
+    void OriginBackByCalibration();
     // Sleeps while the head travels home from (cx, cy) at the cutter's speed for the job's
     // cutting-speed value, plus extraMs; bounded and cut short by a cancel.
     void WaitForTravelHome(int32_t cx, int32_t cy, double extraMs);
@@ -85,6 +90,16 @@ public:
         std::function<void()> afterStart;
     };
 
+    // Bounds of a mark reply: characters of one field, bytes in all, reads that bring nothing
+    // (each followed by a short pause) before the cutter counts as silent.
+    static constexpr size_t kLongestReplyField = 40;
+    static constexpr size_t kLongestReply = 1024;
+    static constexpr int kEmptyReadLimit = 300;
+    static constexpr int kEmptyReadPauseMs = 10;
+    // Reads the reply to a mark read request into its five fields (each with its "!"); false on
+    // "@", an over-long field or reply, a silent cutter or a cancel.
+    bool ReadMarkReply(std::string fields[5]);
+
     // The job was cancelled while its paths went out.
     static constexpr int32_t kStatusCancelled = 6;
     // The longest travel wait a cross may take.
@@ -96,6 +111,11 @@ protected:
     // local-network peer too.
     bool RunPlainJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress, bool remote,
                      const std::function<std::string()>& start);
+    // The job of the drivers that may write a ".plt" file instead: log, intake, the output file or
+    // the cutter (reopened when open), printer-sized pieces, the marks when the model reads them
+    // itself, the start text, the paths, close.
+    bool RunPlotFileJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress, const char16_t* logWord,
+                        const char* start);
     // The job of the DMPL family: log, intake, find, build, open, start text, paths, close.
     bool RunDmplJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress, const DmplJobStyle& style);
     // The path walk of the drivers that know only the geometric commands: a remote request's texts

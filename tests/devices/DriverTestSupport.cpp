@@ -1,8 +1,15 @@
 #include "tests/devices/DriverTestSupport.h"
 
+#include "core/TextConversion.h"
+#include "tests/devices/DevicesTestSupport.h"
 #include "tests/operations/OperationsTestSupport.h"
+#include "tests/support/TestSandbox.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <regex>
 
 ModelListBrand::ModelListBrand(int count)
 {
@@ -168,4 +175,70 @@ void JobFixture::Fill(CZR_NuboCutterSettings& settings)
     settings.job_pass_data = &job;
     settings.job_pass_index = 0;
     settings.job_pass_count = 1;
+}
+
+void SquareAndArc(CZR_NuboHpglCommandList& list)
+{
+    AddPath(list, {100, 100, 1100, 100, 1100, 1100, 100, 1100, 100, 100});
+    AddPath(list, {2000, 100, 2293, 222, 2414, 515});
+}
+
+void ExpectPlotExtent(const std::string& plot, double left, double top, double right, double bottom)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = TestFolder();
+    WriteFileText(folder / "family.plt", plot);
+    const std::string report = (folder / "hp2xx.txt").string();
+    fs::remove(report);
+    pid_t reader =
+        Spawn({"/usr/bin/hp2xx", "-m", "svg", "-f", (folder / "family.svg").string(), (folder / "family.plt").string()},
+              report);
+    if (reader <= 0) {
+        GTEST_SKIP() << "hp2xx is not installed";
+        return;
+    }
+    ASSERT_TRUE(WaitFor(reader, 20000)) << ReadFileText(report);
+    std::smatch range;
+    const std::string text = ReadFileText(report);
+    ASSERT_TRUE(std::regex_search(
+        text, range,
+        std::regex(R"(Coordinate range: \((-?[0-9.]+), (-?[0-9.]+)\) \.\.\. \((-?[0-9.]+), (-?[0-9.]+)\))")))
+        << text;
+    EXPECT_NEAR(std::stod(range[1]), left, 1.0);
+    EXPECT_NEAR(std::stod(range[2]), top, 1.0);
+    EXPECT_NEAR(std::stod(range[3]), right, 1.0);
+    EXPECT_NEAR(std::stod(range[4]), bottom, 1.0);
+}
+
+int32_t ConvertingBrand::SpeedValueToStep(int32_t value)
+{
+    if (!ladderSpeed)
+        return ModelListBrand::SpeedValueToStep(value);
+    return value <= 10 ? value - 1 : (value - 10) / 5 + 9;
+}
+
+int32_t ConvertingBrand::SpeedStepToValue(int32_t step)
+{
+    if (!ladderSpeed)
+        return ModelListBrand::SpeedStepToValue(step);
+    return step <= 9 ? step + 1 : 5 * step - 35;
+}
+
+void HpglDriverTest::SetUp()
+{
+    log.SetPath(PathOf(TestFolder() / "NUBO_Start.txt"));
+    log.startFresh = 1;
+}
+
+MarkedModel& HpglDriverTest::SerialModel(const PtyPair& pty, int position, int32_t language)
+{
+    brand.current_model = position;
+    MarkedModel& model = brand.Model();
+    model.connection_type = kConnectionSerial;
+    model.ports[CZR_NuboCutterSettings::PORT_SERIAL].number = 1;
+    model.ports[CZR_NuboCutterSettings::PORT_SERIAL].path.Assign(Utf8ToUtf16(pty.SlavePath()).c_str());
+    model.command_lang = language;
+    job.document.SetOrientation(kMatHorizontal, false);
+    job.Fill(model);
+    return model;
 }

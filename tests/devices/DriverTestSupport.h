@@ -13,14 +13,21 @@
 #include "devices/base/DriverClock.h"
 #include "devices/base/GenericBase.h"
 #include "devices/drivers/NuboDeviceRoland.h"
+#include "devices/base/NuboLog.h"
 #include "devices/finder/NuboUsbBase.h"
 #include "document/NuboDocument.h"
 #include "document/NuboPage.h"
 
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+class PtyPair;
 
 class RecordingClock : public CZR_DriverClock {
 public:
@@ -179,4 +186,90 @@ struct JobFixture {
     CZR_NuboPage* page = nullptr;
     CZR_NuboCutJob job;
     CZR_NuboCutPass* pass = nullptr;
+};
+
+// A brand driver with the builder of made commands and its protected bodies in reach.
+template <class Driver> class Made : public Driver {
+public:
+    CZR_NuboCommandBuilderBase* CreateCommandBuilder() override { return new MadeCommandsBuilder(script); }
+    const CZR_NuboHpglCommandList* GetBuiltCommands() override
+    {
+        auto* made = dynamic_cast<MadeCommandsBuilder*>(this->builder.get());
+        return made ? &made->list : nullptr;
+    }
+
+    MadeCommandsBuilder::Script script;
+};
+
+// The fixture job of the brand drivers: a square of 1000 units and a quarter arc cut into chords.
+void SquareAndArc(CZR_NuboHpglCommandList& list);
+
+// A recording transport whose reads hand out the chunks given, then nothing; endless repeats the
+// last chunk for ever.
+class ReplyingTransport : public RecordingTransport {
+public:
+    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override
+    {
+        ++reads;
+        *read = 0;
+        if (chunks.empty())
+            return false;
+        std::string& chunk = chunks.front();
+        const int n = std::min(length, static_cast<int>(chunk.size()));
+        std::memcpy(buffer, chunk.data(), static_cast<size_t>(n));
+        *read = n;
+        if (!endless || chunks.size() > 1) {
+            chunk.erase(0, static_cast<size_t>(n));
+            if (chunk.empty())
+                chunks.pop_front();
+        }
+        return true;
+    }
+
+    std::deque<std::string> chunks;
+    bool endless = false;
+    int reads = 0;
+};
+
+// Has hp2xx read the HP-GL and checks the extent it reports, within one unit (skips the test
+// without hp2xx).
+void ExpectPlotExtent(const std::string& plot, double left, double top, double right, double bottom);
+
+// A brand whose X conversion of document units doubles the value when asked, and whose speeds
+// follow the ladder of the brands that count speed steps (300 mm/s is step 67) when asked.
+class ConvertingBrand : public ModelListBrand {
+public:
+    double DocToDeviceX(double value) override { return doubling ? 2.0 * value : ModelListBrand::DocToDeviceX(value); }
+    int32_t SpeedValueToStep(int32_t value) override;
+    int32_t SpeedStepToValue(int32_t step) override;
+
+    bool doubling = false;
+    bool ladderSpeed = false;
+};
+
+// The brand drivers' fixture: a brand of plain models, a job, a recording clock and progress, a
+// log and a finder that holds what a test gives it.
+class HpglDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    // Points the brand's current model at the pseudo-terminal.
+    MarkedModel& SerialModel(const PtyPair& pty, int position, int32_t language);
+
+    // Gives the driver the test's brand and log and a finder holding a recording transport.
+    template <class D> RecordingTransport* Record(D& driver)
+    {
+        driver.cutter = &brand;
+        driver.log = &log;
+        RecordingTransport* recorder = finder.Hold(std::make_unique<RecordingTransport>());
+        driver.finder = &finder;
+        return recorder;
+    }
+
+    RecordingClock clock;
+    ConvertingBrand brand;
+    JobFixture job;
+    RecordingProgress progress;
+    CZR_NuboLog log;
+    HandFinder finder;
 };

@@ -40,134 +40,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A brand driver with the builder of made commands and its protected bodies in reach.
-template <class Driver> class Made : public Driver {
-public:
-    CZR_NuboCommandBuilderBase* CreateCommandBuilder() override { return new MadeCommandsBuilder(script); }
-    const CZR_NuboHpglCommandList* GetBuiltCommands() override
-    {
-        auto* made = dynamic_cast<MadeCommandsBuilder*>(this->builder.get());
-        return made ? &made->list : nullptr;
-    }
-
-    MadeCommandsBuilder::Script script;
-};
-
-// The fixture job: a square of 1000 units and a quarter arc cut into chords.
-void SquareAndArc(CZR_NuboHpglCommandList& list)
-{
-    AddPath(list, {100, 100, 1100, 100, 1100, 1100, 100, 1100, 100, 100});
-    AddPath(list, {2000, 100, 2293, 222, 2414, 515});
-}
-
 const char* const kHpglBody = "PU100,100;PD1100,100;PD1100,1100;PD100,1100;PD100,100;"
                               "PU2000,100;PD2293,222;PD2414,515;";
 const char* const kDmplBody = "U100,100 D1100,100 D1100,1100 D100,1100 D100,100 "
                               "U2000,100 D2293,222 D2414,515 ";
 
-// A recording transport whose reads hand out the chunks given, then nothing; endless repeats the
-// last chunk for ever.
-class ReplyingTransport : public RecordingTransport {
-public:
-    [[nodiscard]] bool Read(uint8_t* buffer, int length, int* read) override
-    {
-        ++reads;
-        *read = 0;
-        if (chunks.empty())
-            return false;
-        std::string& chunk = chunks.front();
-        const int n = std::min(length, static_cast<int>(chunk.size()));
-        std::memcpy(buffer, chunk.data(), static_cast<size_t>(n));
-        *read = n;
-        if (!endless || chunks.size() > 1) {
-            chunk.erase(0, static_cast<size_t>(n));
-            if (chunk.empty())
-                chunks.pop_front();
-        }
-        return true;
-    }
-
-    std::deque<std::string> chunks;
-    bool endless = false;
-    int reads = 0;
-};
-
-// A brand whose X conversion of document units doubles the value.
-class DoublingBrand : public ModelListBrand {
-public:
-    double DocToDeviceX(double value) override { return doubling ? 2.0 * value : ModelListBrand::DocToDeviceX(value); }
-    bool doubling = false;
-};
-
-class HpglFamily : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        log.SetPath(PathOf(TestFolder() / "NUBO_Start.txt"));
-        log.startFresh = 1;
-    }
-
-    // Points the brand's current model at the pseudo-terminal.
-    MarkedModel& SerialModel(const PtyPair& pty, int position, int32_t language)
-    {
-        brand.current_model = position;
-        MarkedModel& model = brand.Model();
-        model.connection_type = kConnectionSerial;
-        model.ports[CZR_NuboCutterSettings::PORT_SERIAL].number = 1;
-        model.ports[CZR_NuboCutterSettings::PORT_SERIAL].path.Assign(Utf8ToUtf16(pty.SlavePath()).c_str());
-        model.command_lang = language;
-        job.document.SetOrientation(kMatHorizontal, false);
-        job.Fill(model);
-        return model;
-    }
-
-    // Gives the driver the test's brand and log and a finder holding a recording transport.
-    template <class D> RecordingTransport* Record(D& driver)
-    {
-        driver.cutter = &brand;
-        driver.log = &log;
-        RecordingTransport* recorder = finder.Hold(std::make_unique<RecordingTransport>());
-        driver.finder = &finder;
-        return recorder;
-    }
-
-    RecordingClock clock;
-    DoublingBrand brand;
-    JobFixture job;
-    RecordingProgress progress;
-    CZR_NuboLog log;
-    HandFinder finder;
-};
+using HpglFamily = HpglDriverTest;
 
 const std::string kCutOkStream = "IN;LT;SP1;\r\nPA;PU0,0;PU100,100;PD1100,100,1100,1100,100,1100,100,100;"
                                  "PU2000,100;PD2293,222,2414,515;PA;PU0,0;PG;";
-
-// Has hp2xx read the HP-GL and checks the extent it reports, within one unit.
-void ExpectPlotExtent(const std::string& plot, double left, double top, double right, double bottom)
-{
-    const fs::path folder = TestFolder();
-    WriteFileText(folder / "family.plt", plot);
-    const std::string report = (folder / "hp2xx.txt").string();
-    fs::remove(report);
-    pid_t reader =
-        Spawn({"/usr/bin/hp2xx", "-m", "svg", "-f", (folder / "family.svg").string(), (folder / "family.plt").string()},
-              report);
-    if (reader <= 0) {
-        GTEST_SKIP() << "hp2xx is not installed";
-        return;
-    }
-    ASSERT_TRUE(WaitFor(reader, 20000)) << ReadFileText(report);
-    std::smatch range;
-    const std::string text = ReadFileText(report);
-    ASSERT_TRUE(std::regex_search(
-        text, range,
-        std::regex(R"(Coordinate range: \((-?[0-9.]+), (-?[0-9.]+)\) \.\.\. \((-?[0-9.]+), (-?[0-9.]+)\))")))
-        << text;
-    EXPECT_NEAR(std::stod(range[1]), left, 1.0);
-    EXPECT_NEAR(std::stod(range[2]), top, 1.0);
-    EXPECT_NEAR(std::stod(range[3]), right, 1.0);
-    EXPECT_NEAR(std::stod(range[4]), bottom, 1.0);
-}
 
 } // namespace
 

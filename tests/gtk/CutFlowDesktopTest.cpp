@@ -9,6 +9,7 @@
 #include "core/Resources.h"
 #include "core/TextConversion.h"
 #include "cutters/CutterCatalogue.h"
+#include "cutters/brands/CutterBrands.h"
 #include "cutters/CutterSettings.h"
 #include "devices/base/DriverClock.h"
 #include "devices/drivers/DriverMakers.h"
@@ -36,6 +37,7 @@
 #include <atomic>
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <regex>
 #include <sstream>
@@ -51,11 +53,11 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-} // namespace
-
-TEST(CutFlowDesktop, CutWithReachesACutterOnAPseudoTerminal)
+// The "Cut with" flow on the catalogue brand that `pick` chooses; `check` judges the bytes the
+// cutter received from its first "IN;" on.
+void CutWithOnAPseudoTerminal(const std::function<bool(CZR_NuboCutter*)>& pick,
+                              const std::function<void(const std::string&)>& check)
 {
-    NUBO_REQUIRE_DESKTOP();
     InstallWindowResourceProviders();
     const fs::path root = TestFolder();
     fs::create_directories(root / "config");
@@ -99,7 +101,7 @@ TEST(CutFlowDesktop, CutWithReachesACutterOnAPseudoTerminal)
     CZR_NuboCutterCatalogue* users = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kUserGroup);
     CZR_NuboCutter* roland = nullptr;
     for (CZR_NuboCutter* brand : all->cutters)
-        if (brand->kind == 48)
+        if (pick(brand))
             roland = brand;
     ASSERT_TRUE(roland);
     CZR_NuboCutterSettings* model = roland->GetCurrentSettings();
@@ -187,12 +189,35 @@ TEST(CutFlowDesktop, CutWithReachesACutterOnAPseudoTerminal)
         {"hp2xx", "-q", "-m", "svg", "-f", (root / "received.svg").string(), (root / "received.plt").string()});
     if (status >= 0)
         EXPECT_EQ(status, 0);
+    check(bytes);
 
     window.reset();
     users->SetCurrentCutter(nullptr);
     users->cutters.clear();
     StopCutterCatalogue();
     SetDriverClock(previousClock);
+}
+
+} // namespace
+
+TEST(CutFlowDesktop, CutWithReachesACutterOnAPseudoTerminal)
+{
+    NUBO_REQUIRE_DESKTOP();
+    CutWithOnAPseudoTerminal([](CZR_NuboCutter* brand) { return brand->kind == 48; }, [](const std::string&) {});
+}
+
+// A Tavix cutter gathers the job's commands and sends them in large pieces: the stream is the
+// brand's own from its start text to its page end.
+TEST(CutFlowDesktop, CutWithReachesATavixCutter)
+{
+    NUBO_REQUIRE_DESKTOP();
+    CutWithOnAPseudoTerminal([](CZR_NuboCutter* brand) { return dynamic_cast<CZR_NuboCutter_Tavix*>(brand) != nullptr; },
+                             [](const std::string& bytes) {
+                                 EXPECT_EQ(bytes.rfind("IN;PA;SP0;", 0), 0u);
+                                 EXPECT_NE(bytes.find("AB;PU"), std::string::npos);
+                                 EXPECT_GE(bytes.size(), 3u);
+                                 EXPECT_EQ(bytes.substr(bytes.size() - 9), "PU0,0;PG;");
+                             });
 }
 
 namespace {
