@@ -171,9 +171,13 @@ bool CZR_PDFParser_Pattern::Tile(double x0, double y0, double x1, double y1)
     const bool stepX = xStep > 0.0 && std::isfinite(x0) && std::isfinite(x1);
     const bool stepY = yStep > 0.0 && std::isfinite(y0) && std::isfinite(y1);
     double y = std::isfinite(y0) ? y0 : 0.0;
-    while (m_cellsDrawn < CZR_PDFParser::kMaxTileCells && !parser->OverBudget()) {
+    bool full = false;
+    while (!full) {
         double x = std::isfinite(x0) ? x0 : 0.0;
-        while (m_cellsDrawn < CZR_PDFParser::kMaxTileCells && !parser->OverBudget()) {
+        while (!full) {
+            full = m_cellsDrawn >= CZR_PDFParser::kMaxTileCells || parser->OverBudget() || !parser->CountCell();
+            if (full)
+                break;
             (void)parser->RunIsolated(content, x, y, nullptr);
             ++m_cellsDrawn;
             if (!stepX)

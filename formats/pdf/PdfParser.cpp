@@ -193,6 +193,7 @@ bool CZR_PDFParser::ParsePageOfMemory(const char* bytes, size_t length, int32_t 
     bool ok = false;
     m_operators = 0;
     m_functions = 0;
+    m_cells = 0;
     try {
         if (pageIndex < m_document->GetPageCount()) {
             if (PdfPage* page = m_document->GetPage(pageIndex)) {

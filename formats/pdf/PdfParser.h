@@ -70,11 +70,12 @@ class CZR_PDFParser {
 public:
     // Forms and pattern cells run inside one another at most this deep.
     static constexpr int kMaxNesting = 12;
-    // One tiling draws at most this many cells.
-    static constexpr size_t kMaxTileCells = 10000;
+    // One tiling draws at most this many cells, and all tilings of a page at most kMaxPageCells.
+    static constexpr size_t kMaxTileCells = 4096;
+    static constexpr size_t kMaxPageCells = 16384;
     // Operators one page may carry out in all (forms and cells included); a page beyond it is
     // refused whole, so a file cannot keep the program busy for ever.
-    static constexpr uint64_t kMaxOperators = 20000000;
+    static constexpr uint64_t kMaxOperators = 5000000;
     // Functions one page may read in all.
     static constexpr size_t kMaxFunctions = 10000;
     // An image of more pixels is left out.
@@ -118,6 +119,8 @@ public:
     // Counts one function read for a shading; false once a page has read kMaxFunctions, so shared
     // sub-functions cannot multiply without end.
     bool CountFunction() { return ++m_functions <= kMaxFunctions; }
+    // Counts one pattern cell drawn; false once the page has drawn kMaxPageCells.
+    bool CountCell() { return ++m_cells <= kMaxPageCells; }
     // Whether the page ran past its operator budget.
     bool OverBudget() const { return m_operators > kMaxOperators; }
 
@@ -144,6 +147,7 @@ private:
     std::vector<const void*> m_nested;
     uint64_t m_operators = 0;
     size_t m_functions = 0;
+    size_t m_cells = 0;
     // Saves not kept because too many were open; their restores are passed over too.
     uint32_t m_skippedSaves = 0;
     // The saved level that isolated content started at (0 outside it).

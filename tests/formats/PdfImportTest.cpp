@@ -5,6 +5,7 @@
 #include "tests/formats/FormatsTestSupport.h"
 
 #include "core/ColorValue.h"
+#include "core/FilePath.h"
 #include "document/NuboObject.h"
 #include "formats/pdf/NuboObjectImporterPdf.h"
 #include "formats/pdf/PdfPaint.h"
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -560,4 +563,112 @@ TEST(PdfHostileInputTest, MutatedFilesNeverCrash)
     SUCCEED();
 }
 
+
+namespace {
+
+// Artwork written as PostScript and turned into PDF by Ghostscript, as real files are made.
+const char* const kReferencePostScript = R"(%!PS
+<< /PageSize [200 100] >> setpagedevice
+1 0 0 setrgbcolor
+newpath 10 10 moveto 60 10 lineto 35 50 lineto closepath fill
+gsave 100 20 translate 0.5 0.5 scale 0 0 1 setrgbcolor
+newpath 0 0 moveto 80 0 lineto 80 80 lineto 0 80 lineto closepath fill grestore
+0 1 0 setrgbcolor newpath 150 60 moveto 190 90 170 20 185 15 curveto closepath fill
+0 0 0 setrgbcolor 2 setlinewidth newpath 20 80 moveto 80 90 lineto stroke
+showpage
+)";
+
+std::vector<PathBox> LeafBoxes(CZR_NuboObject* group)
+{
+    std::vector<PathBox> boxes;
+    for (CZR_NuboObject* leaf : Leaves(group))
+        boxes.push_back(leaf->GetCurveBox());
+    std::sort(boxes.begin(), boxes.end(), [](const PathBox& a, const PathBox& b) {
+        return a.minX != b.minX ? a.minX < b.minX : a.minY < b.minY;
+    });
+    return boxes;
+}
+
+} // namespace
+
+TEST(PdfReferenceTest, GhostscriptPagesMatchTheirSvgFromPdftocairo)
+{
+    if (!ProgramAvailable("gs") || !ProgramAvailable("pdftocairo"))
+        GTEST_SKIP() << "gs (ghostscript) or pdftocairo (poppler-utils) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path source = folder / "art.ps";
+    std::ofstream(source) << kReferencePostScript;
+    const std::filesystem::path pdf = folder / "art.pdf";
+    ASSERT_TRUE(ProgramSucceeds({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
+                                 "-o", pdf.string(), source.string()}));
+    const std::filesystem::path svg = folder / "art.svg";
+    ASSERT_TRUE(ProgramSucceeds({"pdftocairo", "-svg", pdf.string(), svg.string()}));
+
+    CZR_NuboObjectImporterPdf importer;
+    EXPECT_EQ(importer.GetPageCount(PathOf(pdf)), 1);
+    std::unique_ptr<CZR_NuboObject> fromPdf = importer.ImportPage(PathOf(pdf), 0, 0);
+    ASSERT_TRUE(fromPdf);
+    EXPECT_EQ(NameOf(*fromPdf), "art.pdf");
+    CZR_NuboObjectImporterSvg svgImporter;
+    std::unique_ptr<CZR_NuboObject> fromSvg = svgImporter.Import(PathOf(svg), kImportUserUnits72);
+    ASSERT_TRUE(fromSvg);
+    const std::vector<PathBox> pdfBoxes = LeafBoxes(fromPdf.get());
+    const std::vector<PathBox> svgBoxes = LeafBoxes(fromSvg.get());
+    ASSERT_EQ(pdfBoxes.size(), 4u);
+    ASSERT_EQ(svgBoxes.size(), pdfBoxes.size());
+    for (size_t i = 0; i < pdfBoxes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(pdfBoxes[i].minX, svgBoxes[i].minX, 0.5);
+        EXPECT_NEAR(pdfBoxes[i].minY, svgBoxes[i].minY, 0.5);
+        EXPECT_NEAR(pdfBoxes[i].maxX, svgBoxes[i].maxX, 0.5);
+        EXPECT_NEAR(pdfBoxes[i].maxY, svgBoxes[i].maxY, 0.5);
+    }
+    std::vector<std::string> fills;
+    for (CZR_NuboObject* leaf : Leaves(fromPdf.get())) {
+        const Paint paint = PaintOf(*leaf);
+        fills.push_back(paint.fillType == kFillColor ? Hex(paint.fill)
+                                                      : "stroke " + Hex(paint.stroke));
+    }
+    EXPECT_EQ(fills, (std::vector<std::string>{"0000ff", "ff0000", "00ff00", "stroke 000000"}));
+
+    // Three pages count three; each page imports on its own.
+    std::ofstream(source) << kReferencePostScript << kReferencePostScript << kReferencePostScript;
+    const std::filesystem::path three = folder / "three.pdf";
+    ASSERT_TRUE(ProgramSucceeds({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
+                                 "-o", three.string(), source.string()}));
+    EXPECT_EQ(importer.GetPageCount(PathOf(three)), 3);
+    EXPECT_TRUE(importer.ImportPage(PathOf(three), 2, 0));
+    EXPECT_FALSE(importer.ImportPage(PathOf(three), 3, 0));
+}
+
+TEST(PdfHostileInputTest, MutatedContentStreamsNeverCrash)
+{
+    const std::string seed = "q 2 0 0 2 5 5 cm 1 0 0 rg 0 0 m 10 0 l 10 10 20 20 5 5 c h f "
+                             "/DeviceCMYK cs 0 0 1 0 sc 0 0 5 5 re W n 1 1 3 3 re B* Q "
+                             "/CS0 cs 0.5 0.5 0.5 scn /PS cs /P0 scn 0 0 25 15 re f /Im Do /Sh sh";
+    const std::string pattern = Stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 7 "
+                                       "/YStep 7 /Resources << >>",
+                                       "0 0 1 rg 0 0 2 2 re f");
+    const std::string image = Stream("/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                                     "abcd");
+    const std::string resources = "<< /Pattern << /P0 5 0 R >> /XObject << /Im 6 0 R >> "
+                                  "/ColorSpace << /PS [/Pattern] /CS0 [/ICCBased 7 0 R] >> >>";
+    const std::string icc = Stream("/N 3 /Alternate /DeviceRGB", "profile");
+    const char* const tokens[] = {"q", "Q", "cm", "re", "f", "W", "n", "scn", "/P0", "/Im", "Do", "1e308",
+                                  "-5", "[", "]", "<<", ">>", "(", ")", "BI", "ID", "EI", "c", "0"};
+    std::mt19937 random(113);
+    for (int round = 0; round < 600; ++round) {
+        std::string content = seed;
+        const int edits = 1 + int(random() % 6);
+        for (int i = 0; i < edits; ++i) {
+            const size_t at = random() % (content.size() + 1);
+            if (random() % 2)
+                content.insert(at, std::string(" ") + tokens[random() % (sizeof tokens / sizeof *tokens)] + " ");
+            else if (at < content.size())
+                content.erase(at, 1 + random() % 8);
+        }
+        (void)ImportPdf(PagePdf(content, resources, {pattern, image, icc}));
+    }
+    SUCCEED();
+}
 } // namespace unity_PdfImportTest
