@@ -671,4 +671,43 @@ TEST(PdfHostileInputTest, MutatedContentStreamsNeverCrash)
     }
     SUCCEED();
 }
+
+TEST(PdfReferenceTest, GhostscriptImagesInJpegAndFlate)
+{
+    if (!ProgramAvailable("gs"))
+        GTEST_SKIP() << "gs (ghostscript) is not installed";
+    // A 64 x 64 picture, red fading to yellow from left to right, drawn 40 x 20 points at (10, 10).
+    const char* const postscript = R"(%!PS
+<< /PageSize [200 100] >> setpagedevice
+/line 192 string def
+0 1 63 { /i exch def line i 3 mul 255 put line i 3 mul 1 add i 4 mul put line i 3 mul 2 add 0 put } for
+gsave 10 10 translate 40 20 scale
+64 64 8 [64 0 0 -64 0 64] { line } false 3 colorimage grestore
+1 0 0 setrgbcolor 100 10 20 20 rectfill
+showpage
+)";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path source = folder / "picture.ps";
+    std::ofstream(source) << postscript;
+    for (const char* filter : {"DCT", "Flate"}) {
+        SCOPED_TRACE(filter);
+        const std::filesystem::path pdf = folder / (std::string(filter) + ".pdf");
+        ASSERT_TRUE(ProgramSucceeds({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
+                                     "-dAutoFilterColorImages=false", "-dEncodeColorImages=true",
+                                     std::string("-dColorImageFilter=/") + filter + "Encode", "-o", pdf.string(),
+                                     source.string()}));
+        CZR_NuboObjectImporterPdf importer;
+        std::unique_ptr<CZR_NuboObject> group = importer.ImportPage(PathOf(pdf), 0, 0);
+        ASSERT_TRUE(group);
+        ASSERT_EQ(group->GetChildCount(), 2u);
+        CZR_NuboObject* picture = group->GetChild(0);
+        ASSERT_EQ(picture->GetKind(), kObjectKindImage);
+        const double unit = 96.0 / 72.0;
+        EXPECT_NEAR(BoxWidth(*picture), 40 * unit, 0.01);
+        EXPECT_NEAR(BoxHeight(*picture), 20 * unit, 0.01);
+        // The picture's bottom edge and the square's lie on one line, y = 10 points on the page.
+        EXPECT_NEAR(picture->GetCurveBox().maxY, group->GetChild(1)->GetCurveBox().maxY, 0.01);
+        EXPECT_NEAR(picture->GetCurveBox().minX, 0.0, 0.01);
+    }
+}
 } // namespace unity_PdfImportTest
