@@ -95,6 +95,7 @@ void CZR_NuboObjectImporterPdf::Begin()
 {
     m_unitScale = 1.0;
     m_shape = nullptr;
+    m_pendingShape.reset();
     m_clipGroups.clear();
     m_states.clear();
     m_states.push_back(std::make_unique<CZR_NuboPdfGraphicsState>());
@@ -145,7 +146,9 @@ int32_t CZR_NuboObjectImporterPdf::GetPageCount(const FilePath& path)
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::Finish(bool interpreted)
 {
+    // A path never painted draws nothing.
     m_shape = nullptr;
+    m_pendingShape.reset();
     // The states point into the group and at the patterns; neither outlives this import for them.
     m_states.clear();
     m_states.push_back(std::make_unique<CZR_NuboPdfGraphicsState>());
@@ -211,10 +214,8 @@ bool CZR_NuboObjectImporterPdf::Map(double x, double y, double& outX, double& ou
 CZR_NuboObjectShape* CZR_NuboObjectImporterPdf::EnsureShape()
 {
     if (!m_shape && m_result) {
-        auto shape = std::make_unique<CZR_NuboObjectShape>();
-        CZR_NuboObjectShape* raw = shape.get();
-        if (m_result->AddChild(std::move(shape)))
-            m_shape = raw;
+        m_pendingShape = std::make_unique<CZR_NuboObjectShape>();
+        m_shape = m_pendingShape.get();
     }
     return m_shape;
 }
@@ -296,23 +297,23 @@ void CZR_NuboObjectImporterPdf::ClosePath()
 
 CZR_NuboObjectShape* CZR_NuboObjectImporterPdf::FinishPath()
 {
-    if (!m_shape)
+    if (!m_shape || !m_pendingShape || !m_result)
         return nullptr;
     FinishSubPath();
     CZR_NuboObjectShape* shape = m_shape;
     m_shape = nullptr;
-    if (m_state->clipGroup) {
-        std::unique_ptr<CZR_NuboObject> owned = shape->Detach();
-        if (!owned)
-            return nullptr;
-        if (m_state->clipMaskFolder) {
-            (void)m_state->clipMaskFolder->AddChild(std::move(owned));
-            m_state->clipMaskFolder = nullptr;
-        } else {
-            (void)m_state->clipGroup->AddChild(std::move(owned));
-        }
+    std::unique_ptr<CZR_NuboObject> owned = std::move(m_pendingShape);
+    owned->UpdateBounds();
+    bool added = false;
+    if (m_state->clipMaskFolder) {
+        added = m_state->clipMaskFolder->AddChild(std::move(owned));
+        m_state->clipMaskFolder = nullptr;
+    } else if (m_state->clipGroup) {
+        added = m_state->clipGroup->AddChild(std::move(owned));
+    } else {
+        added = m_result->AddChild(std::move(owned));
     }
-    return shape;
+    return added ? shape : nullptr;
 }
 
 void CZR_NuboObjectImporterPdf::EndPath()
@@ -321,9 +322,8 @@ void CZR_NuboObjectImporterPdf::EndPath()
         return;
     // A path ended without paint outside any clip draws nothing.
     if (!m_state->clipGroup) {
-        CZR_NuboObjectShape* shape = m_shape;
         m_shape = nullptr;
-        (void)shape->Detach();
+        m_pendingShape.reset();
         return;
     }
     (void)FinishPath();
@@ -411,11 +411,13 @@ void CZR_NuboObjectImporterPdf::TilePattern()
     if (!pattern)
         return;
     FinishSubPath();
-    CZR_NuboObjectShape* shape = m_shape;
     m_shape = nullptr;
+    std::unique_ptr<CZR_NuboObjectShape> shape = std::move(m_pendingShape);
+    if (!shape)
+        return;
     shape->UpdateBounds();
     const PathBox box = shape->OwnPathList().ControlBox();
-    (void)shape->Detach();
+    shape.reset();
     if (pattern->content.empty() || pattern->patternType != 1)
         return;
     // The cells are placed in the user space their paths are drawn in.

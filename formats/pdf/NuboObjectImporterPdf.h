@@ -105,6 +105,10 @@ private:
     CZR_NuboPdfGraphicsState* m_state = nullptr;
     std::vector<std::unique_ptr<CZR_NuboPdfGraphicsState>> m_states;
     std::unique_ptr<CZR_NuboObjectGroup> m_result;
+    // The shape whose path is under construction; it joins the group when its path is painted or
+    // clipped with (its boxes would otherwise update the whole group at every point), and m_shape
+    // points to it meanwhile.
+    std::unique_ptr<CZR_NuboObjectShape> m_pendingShape;
     CZR_NuboObjectShape* m_shape = nullptr;
     double m_pageBox[4] = {};
     std::vector<std::unique_ptr<CZR_PDFParser_Pattern>> m_patterns;

@@ -194,6 +194,7 @@ bool CZR_PDFParser::ParsePageOfMemory(const char* bytes, size_t length, int32_t 
     m_operators = 0;
     m_functions = 0;
     m_cells = 0;
+    m_runs = 0;
     try {
         if (pageIndex < m_document->GetPageCount()) {
             if (PdfPage* page = m_document->GetPage(pageIndex)) {
@@ -547,14 +548,14 @@ void CZR_PDFParser::ExecuteForm(PdfObject* form)
                            matrix.size() == 6;
     scope.pushedResources = PushResources(pdfread::Key(form, "Resources"));
     std::string content;
-    if (!pdfread::DecodedStream(form, content))
+    if (m_runs >= kMaxPageRuns || !pdfread::DecodedStream(form, content))
         return;
     (void)RunIsolated(content, 0.0, 0.0, hasMatrix ? matrix.data() : nullptr);
 }
 
 bool CZR_PDFParser::RunIsolated(const std::string& content, double dx, double dy, const double* matrix)
 {
-    if (content.empty() || m_states.size() >= kMaxSavedStates)
+    if (content.empty() || m_states.size() >= kMaxSavedStates || ++m_runs > kMaxPageRuns)
         return false;
     m_states.push_back(std::make_unique<CZR_PDFParserGraphicsState>(*CurrentState()));
     void* user = callbacks.userData;

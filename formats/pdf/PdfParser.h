@@ -73,6 +73,9 @@ public:
     // One tiling draws at most this many cells, and all tilings of a page at most kMaxPageCells.
     static constexpr size_t kMaxTileCells = 4096;
     static constexpr size_t kMaxPageCells = 16384;
+    // Forms and cells one page runs in all; the budget of operators alone would let a few forms
+    // that each invoke the next many times decode their streams for minutes.
+    static constexpr size_t kMaxPageRuns = 20000;
     // Operators one page may carry out in all (forms and cells included); a page beyond it is
     // refused whole, so a file cannot keep the program busy for ever.
     static constexpr uint64_t kMaxOperators = 5000000;
@@ -148,6 +151,7 @@ private:
     uint64_t m_operators = 0;
     size_t m_functions = 0;
     size_t m_cells = 0;
+    size_t m_runs = 0;
     // Saves not kept because too many were open; their restores are passed over too.
     uint32_t m_skippedSaves = 0;
     // The saved level that isolated content started at (0 outside it).

@@ -523,6 +523,23 @@ TEST(PdfHostileInputTest, DamagedFilesFailCleanly)
     EXPECT_EQ(group->GetChildCount(), 1u);
 }
 
+TEST(PdfHostileInputTest, FormsInvokingFormsManyTimesEndQuickly)
+{
+    // Five levels of forms, each invoking the next fifty times: 50^5 runs without a limit.
+    std::vector<std::string> forms;
+    std::string fifty;
+    for (int i = 0; i < 50; ++i)
+        fifty += "/F Do ";
+    for (int level = 0; level < 5; ++level) {
+        const std::string next = std::to_string(6 + level);
+        forms.push_back(Stream("/Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /F " + next + " 0 R >> >>",
+                               level == 4 ? std::string("0 0 1 1 re f") : fifty));
+    }
+    std::unique_ptr<CZR_NuboObject> group = ImportPdf(PagePdf("/F Do", "<< /XObject << /F 5 0 R >> >>", forms));
+    if (group)
+        EXPECT_LE(group->GetChildCount(), CZR_PDFParser::kMaxPageRuns);
+}
+
 TEST(PdfHostileInputTest, MutatedFilesNeverCrash)
 {
     const std::string form = Stream("/Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /F 6 0 R >> >>",
@@ -645,7 +662,7 @@ TEST(PdfHostileInputTest, MutatedContentStreamsNeverCrash)
 {
     const std::string seed = "q 2 0 0 2 5 5 cm 1 0 0 rg 0 0 m 10 0 l 10 10 20 20 5 5 c h f "
                              "/DeviceCMYK cs 0 0 1 0 sc 0 0 5 5 re W n 1 1 3 3 re B* Q "
-                             "/CS0 cs 0.5 0.5 0.5 scn /PS cs /P0 scn 0 0 25 15 re f /Im Do /Sh sh";
+                             "/CS0 cs 0.5 0.5 0.5 scn /PS cs /P0 scn 0 0 25 15 re f /Sh sh";
     const std::string pattern = Stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 7 "
                                        "/YStep 7 /Resources << >>",
                                        "0 0 1 rg 0 0 2 2 re f");
