@@ -382,6 +382,9 @@ public:
     virtual bool ImportDxfFile(const FilePath& path);
     virtual bool ImportDigiFile(const FilePath& path);
     virtual bool ImportWpcFile(const FilePath& path);
+    // The one refusal of the imports: an error box saying nothing could be imported from the file.
+    // Shown by the import entry points (the import command, drops) when a file gives nothing.
+    virtual void ReportImportFailure(const FilePath& path);
     // A plot file keeps the position it gives its shapes (no placement flag).
     virtual bool ImportPltFile(const FilePath& path);
     // The raster importers, once per program: one registry, tried in this order when a file's

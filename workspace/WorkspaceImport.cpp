@@ -7,6 +7,7 @@
 #include "cutui/NuboFileChoosers.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
+#include "formats/pdf/NuboObjectImporterPdf.h"
 #include "imaging/MediaImporter.h"
 #include "imaging/codecs/RasterImporters.h"
 #include "ui/framework/FileDialog.h"
@@ -80,8 +81,13 @@ bool CZR_NuboWorkspaceUI::Import(FilePath* out)
     }
     // A file that gave nothing is said, so the user does not take the unchanged page for an import.
     if (!imported && !toldAlready)
-        MessageBoxError(m_window, kErrorCaption, kNothingImportedText, path.GetText());
+        ReportImportFailure(path);
     return imported;
+}
+
+void CZR_NuboWorkspaceUI::ReportImportFailure(const FilePath& path)
+{
+    MessageBoxError(m_window, kErrorCaption, kNothingImportedText, path.GetText());
 }
 
 bool CZR_NuboWorkspaceUI::PlaceImage()
@@ -109,9 +115,21 @@ bool CZR_NuboWorkspaceUI::ImportPdfFile(const FilePath& path)
 {
     if (!HasCurrentPage())
         return false;
-    // Stub: the page count and the page chooser (dialog 899) come with the PDF import of foreign
-    // formats; until then the first page is read as a one-page file.
+    // Stub: the PDF page chooser (dialog 899, with the open dialog with preview) offers the pages
+    // of a file of two or more; until it lands such a file imports its first page.
     return ImportPdfFirstPage(path);
+}
+
+bool CZR_NuboWorkspaceUI::ImportPdfFirstPage(const FilePath& path)
+{
+    if (!HasCurrentPage())
+        return false;
+    CZR_NuboObjectImporterPdf importer;
+    std::unique_ptr<CZR_NuboObject> group = importer.ImportPage(path, 0, 0);
+    // A page that gave nothing, or only what is not carried over (text), places nothing.
+    if (!group || group->GetChildCount() == 0)
+        return false;
+    return AddObjectToPage(std::move(group), 0x40 | 0x10, 0, 0);
 }
 
 bool CZR_NuboWorkspaceUI::ImportAiFile(const FilePath& path)

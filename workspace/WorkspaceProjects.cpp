@@ -587,8 +587,10 @@ void CZR_NuboWorkspaceUI::OnFileDropped(const FilePath& path, int, int)
         ImportSvgFile(path);
     else if (IsProjectOfVersion(path, 2, 4))
         OpenPath(path, 4);
-    else if (extension == u"pdf")
-        ImportPdfFile(path);
+    else if (extension == u"pdf") {
+        if (HasCurrentPage() && !ImportPdfFile(path))
+            ReportImportFailure(path);
+    }
     else if (IsOneOf(extension, {u"ai", u"eps"}))
         ImportEpsFile(path);
     else if (IsOneOf(extension, {u"nuboorder", u"nubopat", u"nubofont"}))
@@ -610,8 +612,14 @@ bool CZR_NuboWorkspaceUI::ImportFile(const FilePath& path)
     const std::u16string extension = LowerExtension(path);
     if (IsProjectOfVersion(path, 1, 4))
         return OpenPathForLibrary(path, true);
-    if (extension == u"pdf")
-        return ImportPdfFirstPage(path);
+    if (extension == u"pdf") {
+        if (!HasCurrentPage())
+            return false;
+        const bool imported = ImportPdfFirstPage(path);
+        if (!imported)
+            ReportImportFailure(path);
+        return imported;
+    }
     if (extension == u"wpc")
         return ImportWpcFile(path);
     if (IsOneOf(extension, {u"svg", u"svgz"}))

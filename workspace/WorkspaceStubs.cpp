@@ -4,12 +4,8 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
-// Stub: the PDF and GSD importers come with the import part of the program (import and export
-// of foreign formats); each import fails, placing nothing, until then.
-bool CZR_NuboWorkspaceUI::ImportPdfFirstPage(const FilePath&)
-{
-    return false;
-}
+// Stub: the GSD importer comes with the import part of the program (import and export of foreign
+// formats); the import fails, placing nothing, until then.
 bool CZR_NuboWorkspaceUI::ImportGsdFile(const FilePath&)
 {
     return false;

@@ -18,6 +18,7 @@
 #include "workspace/NuboWorkspaceDialog.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <string>
@@ -42,7 +43,10 @@ public:
     {
         return realSvg ? CZR_NuboWorkspaceDialog::ImportSvgFile(path) : Record("svg");
     }
-    bool ImportPdfFirstPage(const FilePath&) override { return Record("pdf page 0"); }
+    bool ImportPdfFirstPage(const FilePath& path) override
+    {
+        return realPdf ? CZR_NuboWorkspaceDialog::ImportPdfFirstPage(path) : Record("pdf page 0");
+    }
     bool ImportGsdFile(const FilePath&) override { return Record("gsd"); }
     bool ImportFcmFile(const FilePath& path) override
     {
@@ -77,7 +81,27 @@ public:
     std::vector<std::string> calls;
     bool answer = true;
     bool realSvg = false;
+    bool realPdf = false;
 };
+
+// A one-page PDF (200 x 100 points) with the content stream, its cross-reference table exact.
+std::string OnePagePdf(const std::string& content)
+{
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
+    std::string out = "%PDF-1.4\n";
+    std::string table = "xref\n0 5\n0000000000 65535 f \n";
+    for (size_t i = 0; i < objects.size(); ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", out.size());
+        table += line;
+        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t start = out.size();
+    return out + table + "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(start) + "\n%%EOF\n";
+}
 
 size_t LayerCount(CZR_NuboDocument* document)
 {
@@ -179,6 +203,32 @@ TEST_F(WorkspaceImportTest, TheExtensionPicksTheImport)
     EXPECT_TRUE(window->Import(&out));
     EXPECT_EQ(out.GetNativePath(), (folder / "page.pdf").string());
     EXPECT_TRUE(window->calls.empty());
+}
+
+TEST_F(WorkspaceImportTest, APdfPageIsPlacedByImportAndDropAndNothingIsRefused)
+{
+    const fs::path folder = TestFolder();
+    WriteFileText(folder / "shapes.pdf", OnePagePdf("1 0 0 rg 10 10 50 50 re f 0 0 1 rg 100 10 m 150 10 l 120 60 l f"));
+    WriteFileText(folder / "garbage.pdf", "%PDF-1.4 and then nothing a reader can use");
+    WriteFileText(folder / "text.pdf", OnePagePdf("BT /F1 12 Tf 10 10 Td (Only words) Tj ET"));
+    window->realPdf = true;
+    EXPECT_TRUE(ImportChosen(folder / "shapes.pdf"));
+    ASSERT_EQ(LayerCount(window->GetDocument()), 1u);
+    window->OnFileDropped(PathOf(folder / "shapes.pdf"), 0, 0);
+    EXPECT_EQ(LayerCount(window->GetDocument()), 2u);
+
+    // A damaged file and one with only text place nothing and are said once, by import and drop.
+    for (const char* name : {"garbage.pdf", "text.pdf"}) {
+        SCOPED_TRACE(name);
+        const size_t boxes = headless->MessageBoxTexts().size();
+        headless->ScriptMessageBox(IDOK, u"Nothing could be imported");
+        EXPECT_FALSE(ImportChosen(folder / name));
+        headless->ScriptMessageBox(IDOK, u"Nothing could be imported");
+        window->OnFileDropped(PathOf(folder / name), 0, 0);
+        EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + 2);
+        EXPECT_EQ(LayerCount(window->GetDocument()), 2u);
+    }
+    EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 
 TEST_F(WorkspaceImportTest, ADamagedFileChangesNothingAndIsSaid)

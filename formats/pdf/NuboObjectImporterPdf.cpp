@@ -1,0 +1,584 @@
+// The PDF importer: the receiving side of the page interpreter's callbacks.
+
+#include "formats/pdf/NuboObjectImporterPdf.h"
+
+#include "core/FilePath.h"
+#include "core/Gradient.h"
+#include "core/WideStringBuffer.h"
+#include "document/NuboObject.h"
+#include "document/NuboObjectGroup.h"
+#include "document/NuboObjectGroupFolder.h"
+#include "document/NuboObjectImage.h"
+#include "document/NuboObjectShape.h"
+#include "formats/pdf/PdfPaint.h"
+#include "formats/pdf/PdfParser.h"
+#include "geometry/math/Matrix2D.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboSubPath.h"
+#include "imaging/Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Self = CZR_NuboObjectImporterPdf;
+
+constexpr double kUnitsPerPoint = 96.0 / 72.0;
+// The picture of an image is kept as the object's own file.
+constexpr uint32_t kKeepPictureFile = 0x1;
+
+uint32_t PackTruncated(double r, double g, double b)
+{
+    auto channel = [](double v) -> uint32_t {
+        if (!(v > 0.0))
+            return 0;
+        return static_cast<uint32_t>(std::min(255.0, std::trunc(v * 255.0))) & 0xFF;
+    };
+    return channel(r) | channel(g) << 8 | channel(b) << 16;
+}
+
+WideStringBuffer Wide(const char16_t* text)
+{
+    return WideStringBuffer(text);
+}
+
+bool IsClipGroup(CZR_NuboObject* object)
+{
+    int32_t mode = 0;
+    return object && object->GetClipMode(mode) == kResultOne && mode == 1;
+}
+
+} // namespace
+
+CZR_NuboPdfGraphicsState::CZR_NuboPdfGraphicsState() : gradient(std::make_unique<CZR_NuboGradient>()) {}
+
+CZR_NuboPdfGraphicsState::~CZR_NuboPdfGraphicsState() = default;
+
+CZR_NuboObjectImporterPdf::CZR_NuboObjectImporterPdf() = default;
+
+CZR_NuboObjectImporterPdf::~CZR_NuboObjectImporterPdf() = default;
+
+void CZR_NuboObjectImporterPdf::Prepare(CZR_PDFParser& parser)
+{
+    CZR_PDFParserCallbacks& cb = parser.callbacks;
+    cb.userData = this;
+    cb.PageBox = [](const double* box, void* u) { static_cast<Self*>(u)->SetPageBox(box); };
+    cb.MoveTo = [](double x, double y, void* u) { static_cast<Self*>(u)->MoveTo(x, y); };
+    cb.LineTo = [](double x, double y, void* u) { static_cast<Self*>(u)->LineTo(x, y); };
+    cb.CurveTo = [](double x1, double y1, double x2, double y2, double x3, double y3, void* u) {
+        static_cast<Self*>(u)->CurveTo(x1, y1, x2, y2, x3, y3);
+    };
+    cb.Rectangle = [](double x, double y, double w, double h, void* u) { static_cast<Self*>(u)->Rectangle(x, y, w, h); };
+    cb.ClosePath = [](void* u) { static_cast<Self*>(u)->ClosePath(); };
+    cb.Stroke = [](void* u) { static_cast<Self*>(u)->Stroke(); };
+    cb.Clip = [](void* u) { static_cast<Self*>(u)->Clip(); };
+    cb.Fill = [](int32_t evenOdd, void* u) { static_cast<Self*>(u)->Fill(evenOdd); };
+    cb.EndPath = [](void* u) { static_cast<Self*>(u)->EndPath(); };
+    cb.FillStroke = [](int32_t evenOdd, void* u) { static_cast<Self*>(u)->FillStroke(evenOdd); };
+    cb.CloseFillStroke = [](int32_t evenOdd, void* u) { static_cast<Self*>(u)->FillStroke(evenOdd); };
+    // Line widths from the page are not taken over.
+    cb.LineWidth = nullptr;
+    cb.StrokeColor = [](double r, double g, double b, void* u) { static_cast<Self*>(u)->SetStrokeRgb(r, g, b); };
+    cb.FillColor = [](double r, double g, double b, void* u) { static_cast<Self*>(u)->SetFillRgb(r, g, b); };
+    cb.ConcatMatrix = [](double a, double b, double c, double d, double e, double f, void* u) {
+        static_cast<Self*>(u)->ConcatMatrix(a, b, c, d, e, f);
+    };
+    cb.SaveState = [](void* u) { static_cast<Self*>(u)->SaveState(); };
+    cb.RestoreState = [](void* u) { static_cast<Self*>(u)->RestoreState(); };
+    cb.Shading = [](const CZR_PDFParser_Gradient* g, void* u) { static_cast<Self*>(u)->ApplyShading(g); };
+    cb.Pattern = [](CZR_PDFParser_Pattern* p, void* u) { static_cast<Self*>(u)->SetPattern(p); };
+    cb.Image = [](const CZR_PDFParser_Image* i, void* u) { static_cast<Self*>(u)->PlaceImage(i); };
+}
+
+void CZR_NuboObjectImporterPdf::Begin()
+{
+    m_unitScale = 1.0;
+    m_shape = nullptr;
+    m_pendingShape.reset();
+    m_clipGroups.clear();
+    m_states.clear();
+    m_states.push_back(std::make_unique<CZR_NuboPdfGraphicsState>());
+    m_state = m_states.back().get();
+    m_result = std::make_unique<CZR_NuboObjectGroup>();
+    m_patterns.clear();
+}
+
+std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPage(const FilePath& path, int32_t pageIndex,
+                                                                      int32_t)
+{
+    Begin();
+    bool interpreted = false;
+    {
+        CZR_PDFParser parser;
+        Prepare(parser);
+        interpreted = parser.ParsePage(path, pageIndex);
+    }
+    std::unique_ptr<CZR_NuboObject> result = Finish(interpreted);
+    if (result) {
+        const std::u16string fileName = path.GetFileName(false);
+        const WideStringBuffer name(fileName.c_str());
+        result->SetName(name);
+        result->SetLibrary(name);
+    }
+    return result;
+}
+
+std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPageOfMemory(const char* bytes, size_t length,
+                                                                              int32_t pageIndex)
+{
+    Begin();
+    bool interpreted = false;
+    {
+        CZR_PDFParser parser;
+        Prepare(parser);
+        interpreted = parser.ParsePageOfMemory(bytes, length, pageIndex);
+    }
+    return Finish(interpreted);
+}
+
+int32_t CZR_NuboObjectImporterPdf::GetPageCount(const FilePath& path)
+{
+    CZR_PDFParser parser;
+    parser.callbacks.userData = this;
+    return parser.GetPageCount(path);
+}
+
+std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::Finish(bool interpreted)
+{
+    // A path never painted draws nothing.
+    m_shape = nullptr;
+    m_pendingShape.reset();
+    // The states point into the group and at the patterns; neither outlives this import for them.
+    m_states.clear();
+    m_states.push_back(std::make_unique<CZR_NuboPdfGraphicsState>());
+    m_state = m_states.back().get();
+    m_patterns.clear();
+    std::unique_ptr<CZR_NuboObjectGroup> group = std::move(m_result);
+    std::vector<CZR_NuboObjectGroup*> clipGroups = std::move(m_clipGroups);
+    m_clipGroups.clear();
+    if (!interpreted || !group)
+        return nullptr;
+    if (group->GetChildCount() > 0) {
+        group->UpdateBounds();
+        const PathBox box = group->GetCurveBox();
+        if (!std::isfinite(box.minX) || !std::isfinite(box.maxX) || !std::isfinite(box.minY) ||
+            !std::isfinite(box.maxY))
+            return nullptr;
+        // PDF points to document units, the box's top-left corner to the origin and the y axis
+        // turned to point down, in one pass.
+        const CZR_Matrix2D place(kUnitsPerPoint, 0.0, 0.0, -kUnitsPerPoint, -box.minX * kUnitsPerPoint,
+                                 box.maxY * kUnitsPerPoint);
+        group->ApplyMatrix(place, kMatrixCommit);
+        group->UpdateBounds();
+    }
+    // A clip mask that covers the whole artwork clips nothing: the group keeps its content only.
+    const PathBox whole = group->GetCurveBox();
+    for (long i = 0; i < static_cast<long>(group->GetChildCount()); ++i) {
+        CZR_NuboObject* child = group->GetChild(i);
+        if (!IsClipGroup(child) || child->GetChildCount() == 0)
+            continue;
+        CZR_NuboObject* mask = child->GetChild(0);
+        const PathBox& box = mask->GetCurveBox();
+        if (std::fabs(box.minX - whole.minX) < 1.0 && std::fabs(box.minY - whole.minY) < 1.0 &&
+            std::fabs(box.maxX - whole.maxX) < 1.0 && std::fabs(box.maxY - whole.maxY) < 1.0) {
+            child->SetClipMode(0);
+            (void)child->RemoveChild(mask, true);
+        }
+    }
+    // Clip groups that hold nothing (or only their mask) go; painted shapes and images stay.
+    for (long i = static_cast<long>(group->GetChildCount()) - 1; i >= 0; --i) {
+        CZR_NuboObject* child = group->GetChild(i);
+        if (std::find(clipGroups.begin(), clipGroups.end(), child) == clipGroups.end())
+            continue;
+        const size_t keep = IsClipGroup(child) ? 1 : 0;
+        if (child->GetChildCount() <= keep)
+            (void)group->RemoveChild(child, true);
+    }
+    group->UpdateBounds();
+    return group;
+}
+
+// ---- Points and paths ---------------------------------------------------------------------------------------------------
+
+bool CZR_NuboObjectImporterPdf::Map(double x, double y, double& outX, double& outY) const
+{
+    const double* m = m_state->matrix;
+    x *= m_unitScale;
+    y *= m_unitScale;
+    outX = x * m[0] + y * m[3] + m[6];
+    outY = x * m[1] + y * m[4] + m[7];
+    return std::isfinite(outX) && std::isfinite(outY);
+}
+
+CZR_NuboObjectShape* CZR_NuboObjectImporterPdf::EnsureShape()
+{
+    if (!m_shape && m_result) {
+        m_pendingShape = std::make_unique<CZR_NuboObjectShape>();
+        m_shape = m_pendingShape.get();
+    }
+    return m_shape;
+}
+
+void CZR_NuboObjectImporterPdf::FinishSubPath()
+{
+    if (!m_shape)
+        return;
+    CZR_NuboPathList& list = m_shape->OwnPathList();
+    if (list.CurrentSubPath())
+        list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
+}
+
+void CZR_NuboObjectImporterPdf::SetPageBox(const double* box)
+{
+    if (!box)
+        return;
+    m_pageBox[0] = std::min(box[0], box[2]);
+    m_pageBox[1] = std::min(box[1], box[3]);
+    m_pageBox[2] = std::max(box[0], box[2]);
+    m_pageBox[3] = std::max(box[1], box[3]);
+}
+
+void CZR_NuboObjectImporterPdf::MoveTo(double x, double y)
+{
+    double px, py;
+    if (!Map(x, y, px, py) || !EnsureShape())
+        return;
+    FinishSubPath();
+    m_shape->OwnPathList().BeginSubPath(px, py, CZR_NuboPathList::kEndCloseIfEndsMeet);
+}
+
+void CZR_NuboObjectImporterPdf::LineTo(double x, double y)
+{
+    double px, py;
+    // A line before any move-to or rectangle has nowhere to start.
+    if (!m_shape || !Map(x, y, px, py))
+        return;
+    CZR_NuboPathList& list = m_shape->OwnPathList();
+    CZR_NuboSubPath* subPath = list.CurrentSubPath();
+    if (!subPath)
+        list.BeginSubPath(px, py, CZR_NuboPathList::kEndCloseIfEndsMeet);
+    else if (subPath->NodeCount() > 0)
+        list.LineTo(px, py);
+}
+
+void CZR_NuboObjectImporterPdf::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3)
+{
+    double p[6];
+    if (!m_shape || !Map(x1, y1, p[0], p[1]) || !Map(x2, y2, p[2], p[3]) || !Map(x3, y3, p[4], p[5]))
+        return;
+    if (CZR_NuboSubPath* subPath = m_shape->OwnPathList().CurrentSubPath())
+        subPath->CubicTo(p[0], p[1], p[2], p[3], p[4], p[5]);
+}
+
+void CZR_NuboObjectImporterPdf::Rectangle(double x, double y, double width, double height)
+{
+    // The four corners each mapped, so a rotated or skewed rectangle keeps its shape.
+    double p[8];
+    if (!Map(x, y, p[0], p[1]) || !Map(x + width, y, p[2], p[3]) || !Map(x + width, y + height, p[4], p[5]) ||
+        !Map(x, y + height, p[6], p[7]) || !EnsureShape())
+        return;
+    FinishSubPath();
+    CZR_NuboPathList& list = m_shape->OwnPathList();
+    list.BeginSubPath(p[0], p[1], CZR_NuboPathList::kEndClose);
+    for (int i = 2; i < 8; i += 2)
+        list.LineTo(p[i], p[i + 1]);
+    list.EndSubPath(CZR_NuboPathList::kEndClose);
+}
+
+void CZR_NuboObjectImporterPdf::ClosePath()
+{
+    if (!m_shape)
+        return;
+    CZR_NuboPathList& list = m_shape->OwnPathList();
+    if (list.CurrentSubPath())
+        list.EndSubPath(CZR_NuboPathList::kEndClose);
+}
+
+CZR_NuboObjectShape* CZR_NuboObjectImporterPdf::FinishPath()
+{
+    if (!m_shape || !m_pendingShape || !m_result)
+        return nullptr;
+    FinishSubPath();
+    CZR_NuboObjectShape* shape = m_shape;
+    m_shape = nullptr;
+    std::unique_ptr<CZR_NuboObject> owned = std::move(m_pendingShape);
+    owned->UpdateBounds();
+    bool added = false;
+    if (m_state->clipMaskFolder) {
+        added = m_state->clipMaskFolder->AddChild(std::move(owned));
+        m_state->clipMaskFolder = nullptr;
+    } else if (m_state->clipGroup) {
+        added = m_state->clipGroup->AddChild(std::move(owned));
+    } else {
+        added = m_result->AddChild(std::move(owned));
+    }
+    return added ? shape : nullptr;
+}
+
+void CZR_NuboObjectImporterPdf::EndPath()
+{
+    if (!m_shape)
+        return;
+    // A path ended without paint outside any clip draws nothing.
+    if (!m_state->clipGroup) {
+        m_shape = nullptr;
+        m_pendingShape.reset();
+        return;
+    }
+    (void)FinishPath();
+}
+
+CZR_NuboPdfGraphicsState* CZR_NuboObjectImporterPdf::GetGraphicsState()
+{
+    return m_state;
+}
+
+// ---- Paint ---------------------------------------------------------------------------------------------------------------
+
+void CZR_NuboObjectImporterPdf::ApplyFill(CZR_NuboObjectShape& shape)
+{
+    switch (m_state->fillKind) {
+    case kPdfFillSolid:
+        shape.SetFillColor(m_state->fillColor);
+        shape.SetFillType(kFillColor);
+        break;
+    case kPdfFillGradient:
+        if (shape.SetGradient(m_state->gradient.get(), nullptr))
+            shape.SetFillType(kFillGradient);
+        break;
+    default:
+        shape.SetFillType(kFillNone);
+        break;
+    }
+}
+
+void CZR_NuboObjectImporterPdf::ApplyStroke(CZR_NuboObjectShape& shape, bool withWidth)
+{
+    if (m_state->strokeKind == 1) {
+        shape.SetStrokeColor(m_state->strokeColor);
+        shape.SetStrokeType(kStrokeColor);
+        if (withWidth)
+            (void)shape.SetStrokeWidth(m_state->strokeWidth);
+    } else {
+        shape.SetStrokeType(kStrokeNone);
+    }
+}
+
+void CZR_NuboObjectImporterPdf::Stroke()
+{
+    CZR_NuboObjectShape* shape = FinishPath();
+    if (!shape)
+        return;
+    shape->SetFillType(kFillNone);
+    ApplyStroke(*shape, true);
+}
+
+void CZR_NuboObjectImporterPdf::Fill(int32_t)
+{
+    if (!m_shape)
+        return;
+    if (m_state->fillKind == kPdfFillPattern) {
+        TilePattern();
+        return;
+    }
+    CZR_NuboObjectShape* shape = FinishPath();
+    if (!shape)
+        return;
+    ApplyFill(*shape);
+    shape->SetStrokeType(kStrokeNone);
+}
+
+void CZR_NuboObjectImporterPdf::FillStroke(int32_t)
+{
+    if (!m_shape)
+        return;
+    if (m_state->fillKind == kPdfFillPattern) {
+        TilePattern();
+        return;
+    }
+    CZR_NuboObjectShape* shape = FinishPath();
+    if (!shape)
+        return;
+    ApplyFill(*shape);
+    ApplyStroke(*shape, false);
+}
+
+void CZR_NuboObjectImporterPdf::TilePattern()
+{
+    CZR_PDFParser_Pattern* pattern = m_state->pattern;
+    // Without a pattern the path goes on and the next paint takes it.
+    if (!pattern)
+        return;
+    FinishSubPath();
+    m_shape = nullptr;
+    std::unique_ptr<CZR_NuboObjectShape> shape = std::move(m_pendingShape);
+    if (!shape)
+        return;
+    shape->UpdateBounds();
+    const PathBox box = shape->OwnPathList().ControlBox();
+    shape.reset();
+    if (pattern->content.empty() || pattern->patternType != 1)
+        return;
+    // The cells are placed in the user space their paths are drawn in.
+    double x0 = box.minX, y0 = box.minY, x1 = box.maxX, y1 = box.maxY;
+    const double* m = m_state->matrix;
+    CZR_Matrix2D inverse(m[0], m[1], m[3], m[4], m[6], m[7]);
+    if (inverse.Invert()) {
+        const double corners[4][2] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY},
+                                      {box.minX, box.maxY}};
+        x0 = y0 = INFINITY;
+        x1 = y1 = -INFINITY;
+        for (const auto& corner : corners) {
+            const double ux = corner[0] * inverse.A() + corner[1] * inverse.C() + inverse.E();
+            const double uy = corner[0] * inverse.B() + corner[1] * inverse.D() + inverse.F();
+            x0 = std::min(x0, ux);
+            x1 = std::max(x1, ux);
+            y0 = std::min(y0, uy);
+            y1 = std::max(y1, uy);
+        }
+    }
+    // The cells paint with colours of their own; the pattern does not fill them again.
+    SaveState();
+    m_state->fillKind = kPdfFillSolid;
+    m_state->pattern = nullptr;
+    (void)pattern->Tile(x0, y0, x1, y1);
+    RestoreState();
+}
+
+void CZR_NuboObjectImporterPdf::Clip()
+{
+    if (!m_result)
+        return;
+    auto group = std::make_unique<CZR_NuboObjectGroup>();
+    group->SetName(Wide(u"<clipped>"));
+    auto folder = std::make_unique<CZR_NuboObjectGroupFolder>();
+    folder->SetName(Wide(u"<ClipMask>"));
+    if (m_shape) {
+        m_shape->SetFillColor(0xFFFFFF);
+        m_shape->SetFillType(kFillColor);
+        m_shape->SetStrokeType(kStrokeNone);
+    }
+    CZR_NuboObjectGroupFolder* rawFolder = folder.get();
+    CZR_NuboObjectGroup* rawGroup = group.get();
+    (void)group->AddChild(std::move(folder));
+    group->SetClipMode(1);
+    // A clip within a clip joins the outer clip's content in paint order, after its mask.
+    const bool added = m_state->clipGroup ? m_state->clipGroup->AddChild(std::move(group))
+                                          : m_result->AddChild(std::move(group));
+    if (!added)
+        return;
+    m_clipGroups.push_back(rawGroup);
+    m_state->clipGroup = rawGroup;
+    m_state->clipMaskFolder = rawFolder;
+}
+
+// ---- Colours, matrices and states ---------------------------------------------------------------------------------------
+
+void CZR_NuboObjectImporterPdf::SetStrokeRgb(double r, double g, double b)
+{
+    m_state->strokeColor = PackTruncated(r, g, b);
+    m_state->strokeKind = 1;
+}
+
+void CZR_NuboObjectImporterPdf::SetFillRgb(double r, double g, double b)
+{
+    m_state->fillColor = PackTruncated(r, g, b);
+    m_state->fillKind = kPdfFillSolid;
+}
+
+void CZR_NuboObjectImporterPdf::SetPattern(CZR_PDFParser_Pattern* pattern)
+{
+    if (!pattern)
+        return;
+    m_patterns.emplace_back(pattern);
+    m_state->fillKind = kPdfFillPattern;
+    m_state->pattern = pattern;
+}
+
+void CZR_NuboObjectImporterPdf::ConcatMatrix(double a, double b, double c, double d, double e, double f)
+{
+    const double n[9] = {a, b, 0, c, d, 0, e, f, 1};
+    const double* m = m_state->matrix;
+    double out[9];
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            out[row * 3 + col] = n[row * 3] * m[col] + n[row * 3 + 1] * m[3 + col] + n[row * 3 + 2] * m[6 + col];
+    // A matrix that makes points infinite is not taken.
+    for (double v : out)
+        if (!std::isfinite(v))
+            return;
+    std::copy(out, out + 9, m_state->matrix);
+}
+
+void CZR_NuboObjectImporterPdf::SaveState()
+{
+    auto state = std::make_unique<CZR_NuboPdfGraphicsState>();
+    std::copy(m_state->matrix, m_state->matrix + 9, state->matrix);
+    state->fillColor = m_state->fillColor;
+    state->strokeColor = m_state->strokeColor;
+    state->strokeWidth = m_state->strokeWidth;
+    state->pattern = m_state->pattern;
+    state->clipGroup = m_state->clipGroup;
+    state->clipMaskFolder = m_state->clipMaskFolder;
+    state->fillKind = m_state->fillKind;
+    state->strokeKind = m_state->strokeKind;
+    m_states.push_back(std::move(state));
+    m_state = m_states.back().get();
+}
+
+void CZR_NuboObjectImporterPdf::RestoreState()
+{
+    // The initial state stays: a restore without its save changes nothing.
+    if (m_states.size() < 2)
+        return;
+    m_states.pop_back();
+    m_state = m_states.back().get();
+}
+
+void CZR_NuboObjectImporterPdf::ApplyShading(const CZR_PDFParser_Gradient* gradient)
+{
+    if (!gradient)
+        return;
+    CZR_NuboGradient& target = *m_state->gradient;
+    target.ClearStops();
+    if (gradient->shadingType == 2)
+        target.SetLinear(gradient->axial[0], gradient->axial[1], gradient->axial[2], gradient->axial[3]);
+    else if (gradient->shadingType == 3)
+        target.SetRadial(gradient->radial[0], gradient->radial[1], gradient->radial[2], gradient->radial[3],
+                         gradient->radial[4], gradient->radial[5]);
+    for (const CZR_PDFParser_GradientStop& stop : gradient->stops)
+        (void)target.SetStop(stop.color, static_cast<float>(stop.offset), 1.0f);
+}
+
+void CZR_NuboObjectImporterPdf::PlaceImage(const CZR_PDFParser_Image* image)
+{
+    if (!image || !image->raster || !m_result)
+        return;
+    CZR_Image& raster = *image->raster;
+    const int width = raster.GetWidth();
+    const int height = raster.GetHeight();
+    if (width <= 0 || height <= 0)
+        return;
+    auto object = std::make_unique<CZR_NuboObjectImage>();
+    object->TakeNewNumbers();
+    if (!object->SetImage(raster, kKeepPictureFile))
+        return;
+    object->UpdateBounds();
+    const PathBox natural = object->GetAnchorBox();
+    const double naturalWidth = natural.maxX - natural.minX;
+    const double naturalHeight = natural.maxY - natural.minY;
+    if (!(naturalWidth > 0.0) || !(naturalHeight > 0.0))
+        return;
+    // The picture onto the unit square, first row at the top, then into place by the current
+    // matrix: PDF's image placement.
+    const CZR_Matrix2D unit(1.0 / naturalWidth, 0.0, 0.0, -1.0 / naturalHeight, -natural.minX / naturalWidth,
+                            1.0 + natural.minY / naturalHeight);
+    const double* m = m_state->matrix;
+    const CZR_Matrix2D current(m[0], m[1], m[3], m[4], m[6], m[7]);
+    const CZR_Matrix2D full = CZR_NuboObject::MultiplyMatrix3x3(unit, current);
+    if (!full.IsFinite())
+        return;
+    object->ApplyMatrix(full, kMatrixCommit);
+    (void)m_result->AddChild(std::move(object));
+}

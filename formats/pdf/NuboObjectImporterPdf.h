@@ -1,0 +1,116 @@
+#pragma once
+// Imports one page of a PDF file as a group of document objects. The page interpreter walks the
+// page's content stream and calls back here for every path, paint, colour, matrix, state change,
+// shading, pattern and image; this importer keeps its own graphics-state stack and builds shapes,
+// "<clipped>" groups (their mask in a "<ClipMask>" folder) and images, then places the group in
+// document units with its box at the origin, the right way up. Carried over: outlines, solid
+// fill and stroke colours, tiling-pattern fills (as the cells' own shapes) and images. Left out:
+// text, line widths, dashes, caps and joins, and shadings (their stops are read, no object takes
+// them).
+
+#include "formats/common/NuboObjectImporter.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CZR_NuboGradient;
+class CZR_NuboObjectGroup;
+class CZR_NuboObjectGroupFolder;
+class CZR_NuboObjectShape;
+class CZR_PDFParser;
+class CZR_PDFParser_Gradient;
+class CZR_PDFParser_Image;
+class CZR_PDFParser_Pattern;
+
+constexpr int32_t kPdfFillNone = 0;
+constexpr int32_t kPdfFillSolid = 1;
+constexpr int32_t kPdfFillGradient = 2;
+constexpr int32_t kPdfFillPattern = 3;
+
+// The importer's graphics state, one per saved level.
+struct CZR_NuboPdfGraphicsState {
+    CZR_NuboPdfGraphicsState();
+    ~CZR_NuboPdfGraphicsState();
+
+    // Row-vector form: (x, y) maps to (x·m[0] + y·m[3] + m[6], x·m[1] + y·m[4] + m[7]).
+    double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    uint32_t fillColor = 0; // 0x00BBGGRR
+    uint32_t strokeColor = 0;
+    double strokeWidth = 1.0;
+    CZR_PDFParser_Pattern* pattern = nullptr; // owned by the importer
+    CZR_NuboObjectGroup* clipGroup = nullptr;
+    CZR_NuboObjectGroupFolder* clipMaskFolder = nullptr;
+    std::unique_ptr<CZR_NuboGradient> gradient;
+    int32_t fillKind = kPdfFillSolid;
+    int32_t strokeKind = 1;
+};
+
+class CZR_NuboObjectImporterPdf : public CZR_NuboObjectImporter {
+public:
+    CZR_NuboObjectImporterPdf();
+    ~CZR_NuboObjectImporterPdf() override;
+
+    // The group of the page (kind 1), named after the file, or null when the file cannot be read,
+    // the page does not exist or its interpretation fails. reserved is not read.
+    virtual std::unique_ptr<CZR_NuboObject> ImportPage(const FilePath& path, int32_t pageIndex, int32_t reserved);
+    // The number of pages, 0 when the file cannot be loaded.
+    virtual int32_t GetPageCount(const FilePath& path);
+    // The same for a file held in memory; the group is not named.
+    virtual std::unique_ptr<CZR_NuboObject> ImportPageOfMemory(const char* bytes, size_t length, int32_t pageIndex);
+
+    // The interpreter's callbacks (coordinates in PDF user space).
+    virtual void SetPageBox(const double* box);
+    virtual void MoveTo(double x, double y);
+    virtual void LineTo(double x, double y);
+    virtual void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3);
+    virtual void Rectangle(double x, double y, double width, double height);
+    virtual void ClosePath();
+    virtual void EndPath();
+    virtual CZR_NuboPdfGraphicsState* GetGraphicsState();
+
+    void Stroke();
+    void Clip();
+    void Fill(int32_t evenOdd);
+    void FillStroke(int32_t evenOdd);
+    void SetStrokeRgb(double r, double g, double b);
+    void SetFillRgb(double r, double g, double b);
+    void ConcatMatrix(double a, double b, double c, double d, double e, double f);
+    void SaveState();
+    void RestoreState();
+    void ApplyShading(const CZR_PDFParser_Gradient* gradient);
+    void SetPattern(CZR_PDFParser_Pattern* pattern);
+    void PlaceImage(const CZR_PDFParser_Image* image);
+
+    const double* GetPageBox() const { return m_pageBox; }
+    // Saved levels on the stack (the initial state counts).
+    size_t GetStateDepth() const { return m_states.size(); }
+
+private:
+    void Prepare(CZR_PDFParser& parser);
+    void Begin();
+    std::unique_ptr<CZR_NuboObject> Finish(bool interpreted);
+    bool Map(double x, double y, double& outX, double& outY) const;
+    CZR_NuboObjectShape* EnsureShape();
+    // Ends the sub-path under construction of the current shape.
+    void FinishSubPath();
+    // Finishes the current path and puts its shape into the clip structure; the shape, or null.
+    CZR_NuboObjectShape* FinishPath();
+    void ApplyFill(CZR_NuboObjectShape& shape);
+    void ApplyStroke(CZR_NuboObjectShape& shape, bool withWidth);
+    // A tiling-pattern fill: the shape gives its box to the pattern and goes.
+    void TilePattern();
+
+    CZR_NuboPdfGraphicsState* m_state = nullptr;
+    std::vector<std::unique_ptr<CZR_NuboPdfGraphicsState>> m_states;
+    std::unique_ptr<CZR_NuboObjectGroup> m_result;
+    // The shape whose path is under construction; it joins the group when its path is painted or
+    // clipped with (its boxes would otherwise update the whole group at every point), and m_shape
+    // points to it meanwhile.
+    std::unique_ptr<CZR_NuboObjectShape> m_pendingShape;
+    CZR_NuboObjectShape* m_shape = nullptr;
+    double m_pageBox[4] = {};
+    std::vector<std::unique_ptr<CZR_PDFParser_Pattern>> m_patterns;
+    std::vector<CZR_NuboObjectGroup*> m_clipGroups;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// Helpers over PoDoFo's objects shared by the PDF reader's own files; only .cpp files of this
+// folder include it, so PoDoFo's headers stay out of every other part of the program.
+
+#include <podofo/podofo.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class CZR_PDFParser;
+
+// The operands of the content stream being interpreted, the last one read on top (at the back).
+class CZR_PDFOperandStack {
+public:
+    // Beyond this many operands the oldest are dropped: no operator takes more than a few.
+    static constexpr size_t kMaxOperands = 64;
+
+    void Push(const PoDoFo::PdfVariant& value);
+    size_t Size() const { return m_items.size(); }
+    bool Empty() const { return m_items.empty(); }
+    // The operand depth places below the top (0 is the top); none beyond the bottom.
+    const PoDoFo::PdfVariant* Peek(size_t depth = 0) const;
+    void Pop(size_t count = 1);
+    // True when the top count operands are all numbers: then they are taken, the deepest first
+    // into out[0]. Otherwise nothing is taken.
+    bool TakeNumbers(size_t count, double* out);
+    // The name on top, taken; false (nothing taken) when the top is not a name.
+    bool TakeName(std::string& out);
+    bool TopIsName() const;
+    bool TopIsNumber() const;
+
+private:
+    std::vector<PoDoFo::PdfVariant> m_items;
+};
+
+namespace pdfread {
+
+bool IsNumeric(const PoDoFo::PdfVariant& value);
+double NumberOf(const PoDoFo::PdfVariant& value);
+// The entry of a dictionary, or null.
+PoDoFo::PdfObject* Key(const PoDoFo::PdfObject* dictionary, const char* key);
+// Follows indirect references (a bounded number of hops) through the document; the object itself
+// when it is no reference; null for a reference to nothing or a loop.
+PoDoFo::PdfObject* Resolve(PoDoFo::PdfDocument* document, PoDoFo::PdfObject* object);
+// The entry of a dictionary with its references followed.
+PoDoFo::PdfObject* ResolvedKey(PoDoFo::PdfDocument* document, const PoDoFo::PdfObject* dictionary,
+                               const char* key);
+// The numbers of an array entry; false when it is no array or holds something else.
+bool NumbersOf(PoDoFo::PdfDocument* document, const PoDoFo::PdfObject* array, std::vector<double>& out);
+// The decoded bytes of a stream object; false when it has none or they cannot be decoded.
+bool DecodedStream(PoDoFo::PdfObject* object, std::string& out);
+// The bytes as they are stored in the file, no filter applied.
+bool RawStream(PoDoFo::PdfObject* object, std::string& out);
+
+} // namespace pdfread

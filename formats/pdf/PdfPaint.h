@@ -1,0 +1,101 @@
+#pragma once
+// The PDF objects the interpreter hands over whole rather than as paths: shadings (sh) read into
+// colour stops, tiling patterns (chosen by scn and repeated over a filled shape) and image
+// XObjects decoded into a 24-bit raster.
+
+#include "formats/pdf/PdfColorSpace.h"
+#include "formats/pdf/PdfFunction.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CZR_Image;
+class CZR_PDFParser;
+
+namespace PoDoFo {
+class PdfObject;
+} // namespace PoDoFo
+
+struct CZR_PDFParser_GradientStop {
+    double offset = 0.0;
+    uint32_t color = 0; // 0x00BBGGRR
+};
+
+class CZR_PDFParser_Gradient {
+public:
+    explicit CZR_PDFParser_Gradient(CZR_PDFParser* parser);
+    virtual ~CZR_PDFParser_Gradient();
+
+    // The shading dictionary; false when its ColorSpace, ShadingType, Coords or Function is missing
+    // or wrong. Types other than axial (2) and radial (3) succeed with no stops.
+    bool Read(PoDoFo::PdfObject* dictionary);
+
+    CZR_PDFParser_ColorSpace colorSpace;
+    int32_t shadingType = 0;
+    std::vector<CZR_PDFParser_GradientStop> stops;
+    CZR_PDFParser* parser;
+    double axial[4] = {};
+    double radial[6] = {};
+    double domain[2] = {0.0, 1.0};
+    std::vector<std::unique_ptr<CZR_PDFParser_Function>> functions;
+};
+
+class CZR_PDFParser_Pattern {
+public:
+    explicit CZR_PDFParser_Pattern(CZR_PDFParser* parser);
+    ~CZR_PDFParser_Pattern();
+
+    // A tiling pattern object; false for shading patterns and patterns missing a required key or
+    // content.
+    bool Read(PoDoFo::PdfObject* object);
+    // Draws the cell at every step over the box, the first always; a step of zero or less draws
+    // that single cell, and one tiling draws at most CZR_PDFParser::kMaxTileCells cells.
+    bool Tile(double x0, double y0, double x1, double y1);
+    // The number of cells the last Tile drew.
+    size_t GetCellsDrawn() const { return m_cellsDrawn; }
+
+    CZR_PDFParser_ColorSpace colorSpace;
+    int32_t patternType = 0;
+    int32_t paintType = 0;
+    int32_t tilingType = 0;
+    double xStep = 0.0;
+    double yStep = 0.0;
+    double bbox[4] = {};
+    bool hasMatrix = false;
+    double matrix[6] = {1, 0, 0, 1, 0, 0};
+    std::string content;
+    CZR_PDFParser* parser;
+
+private:
+    size_t m_cellsDrawn = 0;
+    // The pattern's resources, and its object as the key of its nesting.
+    PoDoFo::PdfObject* m_resources = nullptr;
+    const void* m_key = nullptr;
+};
+
+class CZR_PDFParser_Image {
+public:
+    explicit CZR_PDFParser_Image(CZR_PDFParser* parser);
+    ~CZR_PDFParser_Image();
+
+    // Reads and decodes the image XObject and hands it to the interpreter's image callback; false
+    // when it cannot be decoded (then nothing is handed over).
+    bool Read(PoDoFo::PdfObject* object);
+    // A 24-bit raster of width x height from the decoded samples at bitsPerComponent; null when the
+    // space has no samples, the data is shorter than the size needs or the size is beyond limits.
+    std::unique_ptr<CZR_Image> BuildRaster(const uint8_t* samples, size_t length) const;
+
+    CZR_PDFParser_ColorSpace colorSpace;
+    CZR_PDFParser* parser;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bitsPerComponent = 8;
+    bool imageMask = false;
+    std::string name;
+    std::string intent;
+    std::string filter;
+    std::unique_ptr<CZR_Image> raster;
+};

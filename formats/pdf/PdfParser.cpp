@@ -1,0 +1,588 @@
+// The PDF page interpreter: PoDoFo tokenizes, this file carries out the operators through the
+// callback table. Every PoDoFo error and every other exception ends the page as a failure here.
+
+#include "formats/pdf/PdfParser.h"
+
+#include "core/FilePath.h"
+#include "formats/pdf/PdfColorSpace.h"
+#include "formats/pdf/PdfObjects.h"
+#include "formats/pdf/PdfPaint.h"
+#include "platform/system/FileSystem.h"
+
+#include <cstring>
+#include <exception>
+
+using namespace PoDoFo;
+
+namespace {
+
+// Saved levels beyond this many are counted but not kept, so a stream of q cannot exhaust memory.
+constexpr size_t kMaxSavedStates = 1024;
+
+void QuietPodofo()
+{
+    // PoDoFo's own printing would only clutter the terminal; failures come back as results.
+    static const bool done = [] {
+        PdfError::EnableLogging(false);
+        PdfError::EnableDebug(false);
+        return true;
+    }();
+    (void)done;
+}
+
+// The trace of the tokens read; nothing reads it.
+void Trace(const char*, const char*) {}
+
+bool ReadFile(const FilePath& path, std::unique_ptr<uint8_t[]>& data, size_t& size)
+{
+    if (path.IsEmpty())
+        return false;
+    return nubo::system::ReadFileBytes(path.GetNativePath(), data, size) == 0 && data;
+}
+
+// Leaves a nesting level, a pushed resource dictionary and a saved state however the form ends.
+struct FormScope {
+    CZR_PDFParser* parser;
+    bool nested = false;
+    bool pushedResources = false;
+    ~FormScope()
+    {
+        if (pushedResources)
+            parser->PopResources();
+        if (nested)
+            parser->LeaveNested();
+    }
+};
+
+} // namespace
+
+CZR_PDFParserGraphicsState::CZR_PDFParserGraphicsState() = default;
+
+CZR_PDFParserGraphicsState::CZR_PDFParserGraphicsState(const CZR_PDFParserGraphicsState& other)
+{
+    if (other.fillSpace)
+        fillSpace = std::make_unique<CZR_PDFParser_ColorSpace>(*other.fillSpace);
+    if (other.strokeSpace)
+        strokeSpace = std::make_unique<CZR_PDFParser_ColorSpace>(*other.strokeSpace);
+}
+
+CZR_PDFParserGraphicsState::~CZR_PDFParserGraphicsState() = default;
+
+CZR_PDFParser::CZR_PDFParser()
+{
+    QuietPodofo();
+}
+
+CZR_PDFParser::~CZR_PDFParser()
+{
+    Unload();
+}
+
+bool CZR_PDFParser::PrecheckBytes(const char* bytes, size_t length)
+{
+    if (!bytes || length < 8)
+        return false;
+    // The header may follow some bytes of junk, as readers allow.
+    const size_t headerWindow = std::min<size_t>(length, 1024);
+    bool header = false;
+    for (size_t i = 0; i + 5 <= headerWindow && !header; ++i)
+        header = std::memcmp(bytes + i, "%PDF-", 5) == 0;
+    if (!header)
+        return false;
+    // Nesting of arrays and dictionaries outside strings, comments and stream data: PoDoFo reads
+    // them recursively, so a deep nest would exhaust the stack.
+    int depth = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const char c = bytes[i];
+        if (c == '%') {
+            while (i < length && bytes[i] != '\n' && bytes[i] != '\r')
+                ++i;
+        } else if (c == '(') {
+            int parens = 1;
+            for (++i; i < length && parens > 0; ++i) {
+                if (bytes[i] == '\\')
+                    ++i;
+                else if (bytes[i] == '(')
+                    ++parens;
+                else if (bytes[i] == ')')
+                    --parens;
+            }
+            --i;
+        } else if (c == '[' || (c == '<' && i + 1 < length && bytes[i + 1] == '<')) {
+            if (c == '<')
+                ++i;
+            if (++depth > kMaxSyntaxNesting)
+                return false;
+        } else if (c == ']' || (c == '>' && i + 1 < length && bytes[i + 1] == '>')) {
+            if (c == '>')
+                ++i;
+            depth = depth > 0 ? depth - 1 : 0;
+        } else if (c == 's' && length - i >= 6 && std::memcmp(bytes + i, "stream", 6) == 0 &&
+                   (i == 0 || bytes[i - 1] != 'd')) {
+            // Stream data is skipped up to its end keyword.
+            const char* end = static_cast<const char*>(memmem(bytes + i + 6, length - i - 6, "endstream", 9));
+            if (!end)
+                break;
+            i = static_cast<size_t>(end - bytes) + 8;
+            depth = 0;
+        }
+    }
+    return true;
+}
+
+bool CZR_PDFParser::Load(const char* bytes, size_t length)
+{
+    Unload();
+    if (!PrecheckBytes(bytes, length) || length > static_cast<size_t>(std::numeric_limits<long>::max()))
+        return false;
+    try {
+        auto document = std::make_unique<PdfMemDocument>();
+        document->LoadFromBuffer(bytes, static_cast<long>(length));
+        m_document = document.release();
+        return true;
+    } catch (const PdfError&) {
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
+void CZR_PDFParser::Unload()
+{
+    m_resources.clear();
+    m_nested.clear();
+    delete m_document;
+    m_document = nullptr;
+}
+
+int32_t CZR_PDFParser::GetPageCount(const FilePath& path)
+{
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+    if (!ReadFile(path, data, size))
+        return 0;
+    return GetPageCountOfMemory(reinterpret_cast<const char*>(data.get()), size);
+}
+
+int32_t CZR_PDFParser::GetPageCountOfMemory(const char* bytes, size_t length)
+{
+    int32_t count = 0;
+    if (Load(bytes, length)) {
+        try {
+            count = m_document->GetPageCount();
+        } catch (const PdfError&) {
+        } catch (const std::exception&) {
+        }
+    }
+    Unload();
+    return count > 0 ? count : 0;
+}
+
+bool CZR_PDFParser::ParsePage(const FilePath& path, int32_t pageIndex)
+{
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+    if (!ReadFile(path, data, size))
+        return false;
+    return ParsePageOfMemory(reinterpret_cast<const char*>(data.get()), size, pageIndex);
+}
+
+bool CZR_PDFParser::ParsePageOfMemory(const char* bytes, size_t length, int32_t pageIndex)
+{
+    if (pageIndex < 0 || !Load(bytes, length))
+        return false;
+    bool ok = false;
+    m_operators = 0;
+    m_functions = 0;
+    m_cells = 0;
+    m_runs = 0;
+    try {
+        if (pageIndex < m_document->GetPageCount()) {
+            if (PdfPage* page = m_document->GetPage(pageIndex)) {
+                const PdfRect box = page->GetPageSize();
+                m_pageBox[0] = box.GetLeft();
+                m_pageBox[1] = box.GetBottom() + box.GetHeight();
+                m_pageBox[2] = box.GetLeft() + box.GetWidth();
+                m_pageBox[3] = box.GetBottom();
+                if (callbacks.PageBox)
+                    callbacks.PageBox(m_pageBox, callbacks.userData);
+                PushResources(page->GetResources());
+                PdfContentsTokenizer tokenizer(page);
+                ok = InterpretTokens(tokenizer, 0.0, 0.0) && !OverBudget();
+            }
+        }
+    } catch (const PdfError&) {
+        ok = false;
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    Unload();
+    return ok;
+}
+
+bool CZR_PDFParser::Interpret(const char* bytes, size_t length, double dx, double dy)
+{
+    if (!bytes || length == 0 || length > static_cast<size_t>(std::numeric_limits<long>::max()))
+        return false;
+    try {
+        PdfContentsTokenizer tokenizer(bytes, static_cast<long>(length));
+        return InterpretTokens(tokenizer, dx, dy);
+    } catch (const PdfError&) {
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
+bool CZR_PDFParser::InterpretTokens(PdfContentsTokenizer& tokenizer, double dx, double dy)
+{
+    CZR_PDFOperandStack stack;
+    EPdfContentsType type;
+    const char* keyword = nullptr;
+    PdfVariant variant;
+    double x = 0.0;
+    double y = 0.0;
+    while (tokenizer.ReadNext(type, keyword, variant)) {
+        if (type == ePdfContentsType_Variant) {
+            stack.Push(variant);
+            continue;
+        }
+        if (type != ePdfContentsType_Keyword || !keyword)
+            continue; // inline image data
+        Trace("Token: %s", keyword);
+        if (++m_operators > kMaxOperators)
+            return false;
+        if (!RunOperator(keyword, stack, dx, dy, x, y))
+            Trace("UNKNOWN TOKEN: %s", keyword);
+        if (OverBudget())
+            return false;
+    }
+    return true;
+}
+
+CZR_PDFParserGraphicsState* CZR_PDFParser::CurrentState()
+{
+    if (m_states.empty())
+        m_states.push_back(std::make_unique<CZR_PDFParserGraphicsState>());
+    return m_states.back().get();
+}
+
+void CZR_PDFParser::SetSpace(bool stroke, const std::string& name)
+{
+    auto space = std::make_unique<CZR_PDFParser_ColorSpace>(this, stroke ? kPdfRoleStroke : kPdfRoleFill);
+    // The space is installed even when it cannot be set: it then sets no colour.
+    (void)space->SetFromName(name);
+    CZR_PDFParserGraphicsState* state = CurrentState();
+    (stroke ? state->strokeSpace : state->fillSpace) = std::move(space);
+}
+
+bool CZR_PDFParser::RunOperator(const char* op, CZR_PDFOperandStack& stack, double dx, double dy, double& x,
+                                double& y)
+{
+    void* user = callbacks.userData;
+    const std::string_view name(op);
+    double v[6];
+    auto cmykToRgb = [](const double* cmyk, double& r, double& g, double& b) {
+        const double k = cmyk[3];
+        if (k >= 1.0) {
+            r = g = b = 0.0;
+            return;
+        }
+        r = 1.0 - (cmyk[0] * (1.0 - k) + k);
+        g = 1.0 - (cmyk[1] * (1.0 - k) + k);
+        b = 1.0 - (cmyk[2] * (1.0 - k) + k);
+    };
+
+    if (name == "l" || name == "m") {
+        if (!stack.TakeNumbers(2, v))
+            return true;
+        x = v[0] + dx;
+        y = v[1] + dy;
+        auto call = name == "l" ? callbacks.LineTo : callbacks.MoveTo;
+        if (call)
+            call(x, y, user);
+    } else if (name == "c") {
+        if (!stack.TakeNumbers(6, v))
+            return true;
+        for (int i = 0; i < 6; i += 2) {
+            v[i] += dx;
+            v[i + 1] += dy;
+        }
+        x = v[4];
+        y = v[5];
+        if (callbacks.CurveTo)
+            callbacks.CurveTo(v[0], v[1], v[2], v[3], v[4], v[5], user);
+    } else if (name == "v") {
+        if (!stack.TakeNumbers(4, v))
+            return true;
+        const double x0 = x;
+        const double y0 = y;
+        x = v[2] + dx;
+        y = v[3] + dy;
+        if (callbacks.CurveTo)
+            callbacks.CurveTo(x0, y0, v[0] + dx, v[1] + dy, x, y, user);
+    } else if (name == "y") {
+        if (!stack.TakeNumbers(4, v))
+            return true;
+        x = v[2] + dx;
+        y = v[3] + dy;
+        if (callbacks.CurveTo)
+            callbacks.CurveTo(v[0] + dx, v[1] + dy, x, y, x, y, user);
+    } else if (name == "re") {
+        if (!stack.TakeNumbers(4, v))
+            return true;
+        x = v[0] + dx;
+        y = v[1] + dy;
+        if (callbacks.Rectangle)
+            callbacks.Rectangle(x, y, v[2], v[3], user);
+    } else if (name == "S") {
+        if (callbacks.Stroke)
+            callbacks.Stroke(user);
+    } else if (name == "s") {
+        if (callbacks.ClosePath)
+            callbacks.ClosePath(user);
+        if (callbacks.Stroke)
+            callbacks.Stroke(user);
+    } else if (name == "f" || name == "F" || name == "f*") {
+        if (callbacks.Fill)
+            callbacks.Fill(name == "f*" ? 1 : 0, user);
+    } else if (name == "B" || name == "B*") {
+        if (callbacks.FillStroke)
+            callbacks.FillStroke(name == "B*" ? 1 : 0, user);
+    } else if (name == "b" || name == "b*") {
+        if (callbacks.ClosePath)
+            callbacks.ClosePath(user);
+        if (callbacks.CloseFillStroke)
+            callbacks.CloseFillStroke(name == "b*" ? 1 : 0, user);
+    } else if (name == "n") {
+        if (callbacks.EndPath)
+            callbacks.EndPath(user);
+    } else if (name == "h") {
+        if (callbacks.ClosePath)
+            callbacks.ClosePath(user);
+    } else if (name == "w") {
+        if (stack.TakeNumbers(1, v) && callbacks.LineWidth)
+            callbacks.LineWidth(v[0], user);
+    } else if (name == "RG" || name == "rg") {
+        if (!stack.TakeNumbers(3, v))
+            return true;
+        auto call = name == "RG" ? callbacks.StrokeColor : callbacks.FillColor;
+        if (call)
+            call(v[0], v[1], v[2], user);
+    } else if (name == "G" || name == "g") {
+        if (!stack.TakeNumbers(1, v))
+            return true;
+        auto call = name == "G" ? callbacks.StrokeColor : callbacks.FillColor;
+        if (call)
+            call(v[0], v[0], v[0], user);
+    } else if (name == "K" || name == "k") {
+        if (!stack.TakeNumbers(4, v))
+            return true;
+        double r, g, b;
+        cmykToRgb(v, r, g, b);
+        auto call = name == "K" ? callbacks.StrokeColor : callbacks.FillColor;
+        if (call)
+            call(r, g, b, user);
+    } else if (name == "CS" || name == "cs") {
+        std::string space;
+        if (stack.TakeName(space))
+            SetSpace(name == "CS", space);
+    } else if (name == "SC" || name == "sc" || name == "SCN" || name == "scn") {
+        CZR_PDFParserGraphicsState* state = CurrentState();
+        const bool stroke = name[0] == 'S';
+        CZR_PDFParser_ColorSpace* space = (stroke ? state->strokeSpace : state->fillSpace).get();
+        if (space) {
+            if (name.size() == 3)
+                (void)space->SetColorN(stack);
+            else
+                (void)space->SetColor(stack);
+        }
+    } else if (name == "cm") {
+        if (stack.TakeNumbers(6, v) && callbacks.ConcatMatrix)
+            callbacks.ConcatMatrix(v[0], v[1], v[2], v[3], v[4], v[5], user);
+    } else if (name == "q") {
+        if (m_states.size() >= kMaxSavedStates) {
+            ++m_skippedSaves;
+            return true;
+        }
+        auto copy = std::make_unique<CZR_PDFParserGraphicsState>(*CurrentState());
+        m_states.push_back(std::move(copy));
+        if (callbacks.SaveState)
+            callbacks.SaveState(user);
+    } else if (name == "Q") {
+        if (m_skippedSaves > 0) {
+            --m_skippedSaves;
+            return true;
+        }
+        // Content run inside a form or cell cannot restore past the level it started at.
+        if (m_floor > 0 && m_states.size() <= m_floor)
+            return true;
+        if (m_states.size() >= 2)
+            m_states.pop_back();
+        else
+            m_states.clear();
+        if (callbacks.RestoreState)
+            callbacks.RestoreState(user);
+    } else if (name == "sh") {
+        std::string shading;
+        if (stack.TakeName(shading))
+            DoShading(shading);
+    } else if (name == "Do") {
+        std::string object;
+        if (stack.TakeName(object))
+            DoXObject(object);
+    } else if (name == "W" || name == "W*") {
+        if (callbacks.Clip)
+            callbacks.Clip(user);
+    } else if (name == "J" || name == "j" || name == "M") {
+        (void)stack.TakeNumbers(1, v);
+    } else if (name == "BI" || name == "EI") {
+        // An inline image's entries are no operands of anything.
+        stack.Pop(stack.Size());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// ---- Resources -------------------------------------------------------------------------------------------------------
+
+bool CZR_PDFParser::PushResources(PdfObject* resources)
+{
+    resources = pdfread::Resolve(m_document, resources);
+    if (!resources || !resources->IsDictionary())
+        return false;
+    for (PdfObject* known : m_resources)
+        if (known == resources)
+            return false;
+    m_resources.push_back(resources);
+    return true;
+}
+
+void CZR_PDFParser::PopResources()
+{
+    if (!m_resources.empty())
+        m_resources.pop_back();
+}
+
+PdfObject* CZR_PDFParser::FindResource(const char* category, const std::string& name)
+{
+    for (auto it = m_resources.rbegin(); it != m_resources.rend(); ++it) {
+        try {
+            PdfObject* entries = pdfread::ResolvedKey(m_document, *it, category);
+            if (!entries || !entries->IsDictionary())
+                continue;
+            if (PdfObject* entry = entries->GetDictionary().GetKey(PdfName(name)))
+                return entry;
+        } catch (const PdfError&) {
+            // A level that cannot be searched is passed over.
+        }
+    }
+    return nullptr;
+}
+
+bool CZR_PDFParser::EnterNested(const void* key)
+{
+    if (m_nested.size() >= static_cast<size_t>(kMaxNesting))
+        return false;
+    for (const void* running : m_nested)
+        if (running == key)
+            return false;
+    m_nested.push_back(key);
+    return true;
+}
+
+void CZR_PDFParser::LeaveNested()
+{
+    if (!m_nested.empty())
+        m_nested.pop_back();
+}
+
+// ---- Shadings and XObjects ---------------------------------------------------------------------------------------------
+
+void CZR_PDFParser::DoShading(const std::string& name)
+{
+    PdfObject* entry = FindResource("Shading", name);
+    // Shadings are taken by reference only, as streams of the other shading types must be.
+    if (!entry || !entry->IsReference())
+        return;
+    PdfObject* shading = pdfread::Resolve(m_document, entry);
+    if (!shading || !shading->IsDictionary())
+        return;
+    CZR_PDFParser_Gradient gradient(this);
+    if (gradient.Read(shading) && callbacks.Shading)
+        callbacks.Shading(&gradient, callbacks.userData);
+}
+
+void CZR_PDFParser::DoXObject(const std::string& name)
+{
+    PdfObject* object = pdfread::Resolve(m_document, FindResource("XObject", name));
+    if (object && object->IsDictionary())
+        DrawXObject(object);
+}
+
+void CZR_PDFParser::DrawXObject(PdfObject* object)
+{
+    // Type is optional for XObjects; Subtype decides.
+    PdfObject* subtype = pdfread::ResolvedKey(m_document, object, "Subtype");
+    if (!subtype || !subtype->IsName())
+        return;
+    const std::string kind = subtype->GetName().GetName();
+    if (kind == "Image") {
+        CZR_PDFParser_Image image(this);
+        (void)image.Read(object);
+    } else if (kind == "Form") {
+        ExecuteForm(object);
+    }
+}
+
+void CZR_PDFParser::ExecuteForm(PdfObject* form)
+{
+    FormScope scope{this};
+    // A form that invokes itself, directly or through others, is left out where it recurs.
+    if (!EnterNested(form))
+        return;
+    scope.nested = true;
+    if (!pdfread::Key(form, "BBox"))
+        return;
+    std::vector<double> matrix;
+    const bool hasMatrix = pdfread::NumbersOf(m_document, pdfread::ResolvedKey(m_document, form, "Matrix"), matrix) &&
+                           matrix.size() == 6;
+    scope.pushedResources = PushResources(pdfread::Key(form, "Resources"));
+    std::string content;
+    if (m_runs >= kMaxPageRuns || !pdfread::DecodedStream(form, content))
+        return;
+    (void)RunIsolated(content, 0.0, 0.0, hasMatrix ? matrix.data() : nullptr);
+}
+
+bool CZR_PDFParser::RunIsolated(const std::string& content, double dx, double dy, const double* matrix)
+{
+    if (content.empty() || m_states.size() >= kMaxSavedStates || ++m_runs > kMaxPageRuns)
+        return false;
+    m_states.push_back(std::make_unique<CZR_PDFParserGraphicsState>(*CurrentState()));
+    void* user = callbacks.userData;
+    if (callbacks.SaveState)
+        callbacks.SaveState(user);
+    if (matrix && callbacks.ConcatMatrix)
+        callbacks.ConcatMatrix(matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5], user);
+    struct Restore {
+        CZR_PDFParser* parser;
+        size_t level;
+        size_t floor;
+        uint32_t skipped;
+        ~Restore()
+        {
+            // Saves the content left open close with it, and its own level last, so what follows
+            // goes on in the state it had before.
+            parser->m_skippedSaves = skipped;
+            parser->m_floor = floor;
+            while (parser->m_states.size() >= level) {
+                parser->m_states.pop_back();
+                if (parser->callbacks.RestoreState)
+                    parser->callbacks.RestoreState(parser->callbacks.userData);
+            }
+        }
+    } restore{this, m_states.size(), m_floor, m_skippedSaves};
+    m_floor = m_states.size();
+    m_skippedSaves = 0;
+    PdfContentsTokenizer tokenizer(content.data(), static_cast<long>(content.size()));
+    return InterpretTokens(tokenizer, dx, dy);
+}

@@ -1,0 +1,159 @@
+#pragma once
+// The PDF page interpreter. It loads a document through PoDoFo, counts its pages and walks one
+// page's content stream (with the forms and tiling-pattern cells it invokes) through a small
+// operand stack, turning every operator it knows into a call of its callback table. It draws
+// nothing and keeps no matrix or path of its own; its only state is the colour-space stack (so
+// sc and scn know their space) and the resource stack (so names resolve in forms and patterns).
+// Text, dashes, extended graphics states and inline images are passed over.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FilePath;
+class CZR_PDFParser_ColorSpace;
+class CZR_PDFParser_Gradient;
+class CZR_PDFParser_Pattern;
+class CZR_PDFParser_Image;
+class CZR_PDFOperandStack;
+
+namespace PoDoFo {
+class PdfContentsTokenizer;
+class PdfMemDocument;
+class PdfObject;
+} // namespace PoDoFo
+
+// Every entry may be empty: the operator is then carried out without its call. Each function gets
+// its arguments followed by the user data.
+struct CZR_PDFParserCallbacks {
+    void* userData = nullptr;
+    void (*PageBox)(const double* box, void* user) = nullptr; // left, top, right, bottom
+    void (*MoveTo)(double x, double y, void* user) = nullptr;
+    void (*LineTo)(double x, double y, void* user) = nullptr;
+    void (*CurveTo)(double x1, double y1, double x2, double y2, double x3, double y3, void* user) = nullptr;
+    void (*Rectangle)(double x, double y, double width, double height, void* user) = nullptr;
+    void (*ClosePath)(void* user) = nullptr;
+    void (*Stroke)(void* user) = nullptr;
+    void (*Clip)(void* user) = nullptr;
+    void (*Fill)(int32_t evenOdd, void* user) = nullptr;
+    void (*EndPath)(void* user) = nullptr;
+    void (*FillStroke)(int32_t evenOdd, void* user) = nullptr;
+    void (*CloseFillStroke)(int32_t evenOdd, void* user) = nullptr;
+    void (*LineWidth)(double width, void* user) = nullptr;
+    void (*StrokeColor)(double r, double g, double b, void* user) = nullptr;
+    void (*FillColor)(double r, double g, double b, void* user) = nullptr;
+    void (*ConcatMatrix)(double a, double b, double c, double d, double e, double f, void* user) = nullptr;
+    void (*SaveState)(void* user) = nullptr;
+    void (*RestoreState)(void* user) = nullptr;
+    // Valid during the call only.
+    void (*Shading)(const CZR_PDFParser_Gradient* gradient, void* user) = nullptr;
+    // The receiver takes the pattern.
+    void (*Pattern)(CZR_PDFParser_Pattern* pattern, void* user) = nullptr;
+    // Valid during the call only.
+    void (*Image)(const CZR_PDFParser_Image* image, void* user) = nullptr;
+};
+
+// The colour spaces of one saved level.
+struct CZR_PDFParserGraphicsState {
+    CZR_PDFParserGraphicsState();
+    CZR_PDFParserGraphicsState(const CZR_PDFParserGraphicsState& other);
+    CZR_PDFParserGraphicsState& operator=(const CZR_PDFParserGraphicsState&) = delete;
+    ~CZR_PDFParserGraphicsState();
+
+    std::unique_ptr<CZR_PDFParser_ColorSpace> fillSpace;
+    std::unique_ptr<CZR_PDFParser_ColorSpace> strokeSpace;
+};
+
+class CZR_PDFParser {
+public:
+    // Forms and pattern cells run inside one another at most this deep.
+    static constexpr int kMaxNesting = 12;
+    // One tiling draws at most this many cells, and all tilings of a page at most kMaxPageCells.
+    static constexpr size_t kMaxTileCells = 4096;
+    static constexpr size_t kMaxPageCells = 16384;
+    // Forms and cells one page runs in all; the budget of operators alone would let a few forms
+    // that each invoke the next many times decode their streams for minutes.
+    static constexpr size_t kMaxPageRuns = 20000;
+    // Operators one page may carry out in all (forms and cells included); a page beyond it is
+    // refused whole, so a file cannot keep the program busy for ever.
+    static constexpr uint64_t kMaxOperators = 5000000;
+    // Functions one page may read in all.
+    static constexpr size_t kMaxFunctions = 10000;
+    // An image of more pixels is left out.
+    static constexpr uint64_t kMaxImagePixels = 64ull * 1024 * 1024;
+    // A file nesting arrays and dictionaries deeper than this is refused before PoDoFo reads it.
+    static constexpr int kMaxSyntaxNesting = 256;
+
+    CZR_PDFParser();
+    ~CZR_PDFParser();
+    CZR_PDFParser(const CZR_PDFParser&) = delete;
+    CZR_PDFParser& operator=(const CZR_PDFParser&) = delete;
+
+    CZR_PDFParserCallbacks callbacks;
+
+    // The number of pages, 0 when the file cannot be loaded.
+    int32_t GetPageCount(const FilePath& path);
+    // False when the file cannot be loaded, the page does not exist or its interpretation fails.
+    bool ParsePage(const FilePath& path, int32_t pageIndex);
+    // The same over a document held in memory.
+    int32_t GetPageCountOfMemory(const char* bytes, size_t length);
+    bool ParsePageOfMemory(const char* bytes, size_t length, int32_t pageIndex);
+    // Interprets one content stream with the coordinate offset added to its path points; true
+    // when the stream was read to its end.
+    bool Interpret(const char* bytes, size_t length, double dx, double dy);
+
+    // Shading, XObject, ColorSpace or Pattern lookup through the resource stack, innermost first.
+    PoDoFo::PdfObject* FindResource(const char* category, const std::string& name);
+    // Ignores null, non-dictionaries and dictionaries already on the stack; true when pushed.
+    bool PushResources(PoDoFo::PdfObject* resources);
+    void PopResources();
+    PoDoFo::PdfMemDocument* GetDocument() const { return m_document; }
+    const double* GetPageBox() const { return m_pageBox; }
+
+    // Nesting of forms and cells: false (nothing entered) when too deep or when key is already
+    // running, which a form or cell that invokes itself would be.
+    bool EnterNested(const void* key);
+    void LeaveNested();
+    // Interprets content inside a saved state of its own (with matrix concatenated when given),
+    // which the content cannot restore past; saves it leaves open are closed after it.
+    bool RunIsolated(const std::string& content, double dx, double dy, const double* matrix);
+    // Counts one function read for a shading; false once a page has read kMaxFunctions, so shared
+    // sub-functions cannot multiply without end.
+    bool CountFunction() { return ++m_functions <= kMaxFunctions; }
+    // Counts one pattern cell drawn; false once the page has drawn kMaxPageCells.
+    bool CountCell() { return ++m_cells <= kMaxPageCells; }
+    // Whether the page ran past its operator budget.
+    bool OverBudget() const { return m_operators > kMaxOperators; }
+
+    // Whether the bytes look safe to hand to PoDoFo: a PDF header near the start and no nesting of
+    // arrays or dictionaries beyond kMaxSyntaxNesting.
+    static bool PrecheckBytes(const char* bytes, size_t length);
+
+private:
+    bool Load(const char* bytes, size_t length);
+    void Unload();
+    bool InterpretTokens(PoDoFo::PdfContentsTokenizer& tokenizer, double dx, double dy);
+    bool RunOperator(const char* keyword, CZR_PDFOperandStack& stack, double dx, double dy, double& x, double& y);
+    CZR_PDFParserGraphicsState* CurrentState();
+    void SetSpace(bool stroke, const std::string& name);
+    void DoShading(const std::string& name);
+    void DoXObject(const std::string& name);
+    void DrawXObject(PoDoFo::PdfObject* object);
+    void ExecuteForm(PoDoFo::PdfObject* form);
+
+    PoDoFo::PdfMemDocument* m_document = nullptr;
+    double m_pageBox[4] = {};
+    std::vector<std::unique_ptr<CZR_PDFParserGraphicsState>> m_states;
+    std::vector<PoDoFo::PdfObject*> m_resources;
+    std::vector<const void*> m_nested;
+    uint64_t m_operators = 0;
+    size_t m_functions = 0;
+    size_t m_cells = 0;
+    size_t m_runs = 0;
+    // Saves not kept because too many were open; their restores are passed over too.
+    uint32_t m_skippedSaves = 0;
+    // The saved level that isolated content started at (0 outside it).
+    size_t m_floor = 0;
+};

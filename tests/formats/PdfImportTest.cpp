@@ -1,0 +1,730 @@
+// The PDF page import: the content-stream interpreter's operators, colour spaces, shadings,
+// patterns and images, the importer's objects, and damaged or hostile files. Documents are made
+// here, byte by byte, with a correct cross-reference table.
+
+#include "tests/formats/FormatsTestSupport.h"
+
+#include "core/ColorValue.h"
+#include "core/FilePath.h"
+#include "document/NuboObject.h"
+#include "formats/pdf/NuboObjectImporterPdf.h"
+#include "formats/pdf/PdfPaint.h"
+#include "formats/pdf/PdfParser.h"
+#include "imaging/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace unity_PdfImportTest {
+
+namespace {
+
+std::string Stream(const std::string& dictionary, const std::string& data)
+{
+    return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// A document of the objects given (object n is objects[n - 1]); object 1 must be the catalog.
+std::string MakePdf(const std::vector<std::string>& objects)
+{
+    std::string out = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(out.size());
+        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    char line[32];
+    for (size_t offset : offsets) {
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        out += line;
+    }
+    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
+// One page of 200 x 100 points; extra objects are numbered from 5.
+std::string PagePdf(const std::string& content, const std::string& resources = "<< >>",
+                    const std::vector<std::string>& extra = {})
+{
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources " + resources + " /Contents 4 0 R >>",
+        Stream("", content),
+    };
+    objects.insert(objects.end(), extra.begin(), extra.end());
+    return MakePdf(objects);
+}
+
+std::string Number(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", std::fabs(v) < 5e-5 ? 0.0 : v);
+    return text;
+}
+
+// Records the interpreter's callbacks as lines such as "fill 1 0 0".
+struct Recorder {
+    std::vector<std::string> calls;
+    std::vector<std::vector<CZR_PDFParser_GradientStop>> shadings;
+    std::vector<std::vector<uint32_t>> images; // pixels as 0x00BBGGRR
+    std::vector<std::unique_ptr<CZR_PDFParser_Pattern>> patterns;
+
+    void Add(const std::string& name, std::initializer_list<double> values)
+    {
+        std::string line = name;
+        for (double v : values)
+            line += " " + Number(v);
+        calls.push_back(line);
+    }
+
+    void Attach(CZR_PDFParser& parser)
+    {
+        auto& cb = parser.callbacks;
+        cb.userData = this;
+        cb.MoveTo = [](double x, double y, void* u) { static_cast<Recorder*>(u)->Add("move", {x, y}); };
+        cb.LineTo = [](double x, double y, void* u) { static_cast<Recorder*>(u)->Add("line", {x, y}); };
+        cb.CurveTo = [](double a, double b, double c, double d, double e, double f, void* u) {
+            static_cast<Recorder*>(u)->Add("curve", {a, b, c, d, e, f});
+        };
+        cb.Rectangle = [](double x, double y, double w, double h, void* u) {
+            static_cast<Recorder*>(u)->Add("rect", {x, y, w, h});
+        };
+        cb.Fill = [](int32_t evenOdd, void* u) { static_cast<Recorder*>(u)->Add("paint", {double(evenOdd)}); };
+        cb.StrokeColor = [](double r, double g, double b, void* u) {
+            static_cast<Recorder*>(u)->Add("stroke", {r, g, b});
+        };
+        cb.FillColor = [](double r, double g, double b, void* u) { static_cast<Recorder*>(u)->Add("fill", {r, g, b}); };
+        cb.ConcatMatrix = [](double a, double b, double c, double d, double e, double f, void* u) {
+            static_cast<Recorder*>(u)->Add("cm", {a, b, c, d, e, f});
+        };
+        cb.SaveState = [](void* u) { static_cast<Recorder*>(u)->Add("q", {}); };
+        cb.RestoreState = [](void* u) { static_cast<Recorder*>(u)->Add("Q", {}); };
+        cb.Shading = [](const CZR_PDFParser_Gradient* g, void* u) {
+            static_cast<Recorder*>(u)->shadings.push_back(g->stops);
+        };
+        cb.Pattern = [](CZR_PDFParser_Pattern* p, void* u) {
+            static_cast<Recorder*>(u)->patterns.emplace_back(p);
+            static_cast<Recorder*>(u)->Add("pattern", {p->xStep, p->yStep});
+        };
+        cb.Image = [](const CZR_PDFParser_Image* image, void* u) {
+            std::vector<uint32_t> pixels;
+            const CZR_Image& raster = *image->raster;
+            const uint8_t* p = raster.GetPixels();
+            for (int i = 0; i < raster.GetWidth() * raster.GetHeight(); ++i)
+                pixels.push_back(uint32_t(p[3 * i]) | uint32_t(p[3 * i + 1]) << 8 | uint32_t(p[3 * i + 2]) << 16);
+            static_cast<Recorder*>(u)->images.push_back(pixels);
+        };
+    }
+};
+
+std::vector<std::string> RecordStream(const std::string& content, double dx = 0, double dy = 0)
+{
+    Recorder recorder;
+    CZR_PDFParser parser;
+    recorder.Attach(parser);
+    (void)parser.Interpret(content.data(), content.size(), dx, dy);
+    return recorder.calls;
+}
+
+bool RecordPage(Recorder& recorder, const std::string& pdf)
+{
+    CZR_PDFParser parser;
+    recorder.Attach(parser);
+    return parser.ParsePageOfMemory(pdf.data(), pdf.size(), 0);
+}
+
+std::unique_ptr<CZR_NuboObject> ImportPdf(const std::string& pdf, int32_t page = 0)
+{
+    CZR_NuboObjectImporterPdf importer;
+    return importer.ImportPageOfMemory(pdf.data(), pdf.size(), page);
+}
+
+std::string Hex(uint32_t rgb)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%06x", rgb);
+    return text;
+}
+
+uint32_t CmykPacked(double c, double m, double y, double k)
+{
+    double r, g, b;
+    CmykToRgb(c, m, y, k, r, g, b);
+    return PackPdfRgb(r, g, b);
+}
+
+struct Paint {
+    int32_t fillType = -1;
+    COLORREF fill = 0;
+    int32_t strokeType = -1;
+    COLORREF stroke = 0;
+    double width = 0;
+};
+
+Paint PaintOf(const CZR_NuboObject& object)
+{
+    Paint paint;
+    (void)object.GetFillType(paint.fillType);
+    (void)object.GetFillColor(paint.fill);
+    (void)object.GetStrokeType(paint.strokeType);
+    (void)object.GetStrokeColor(paint.stroke);
+    (void)object.GetStrokeWidth(paint.width);
+    return paint;
+}
+
+} // namespace
+
+TEST(PdfInterpreterTest, OperatorsBecomeCallbacks)
+{
+    struct Case {
+        const char* content;
+        double dx, dy;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"1 2 3 4 5 6 c", 10, 20, {"curve 11 22 13 24 15 26"}},
+        {"10 10 m 20 20 30 30 v", 0, 0, {"move 10 10", "curve 10 10 20 20 30 30"}},
+        {"1 1 m 5 6 7 8 y", 0, 0, {"move 1 1", "curve 5 6 7 8 7 8"}},
+        {"0 0 0 1 K 0 0 0 0 K", 0, 0, {"stroke 0 0 0", "stroke 1 1 1"}},
+        {"0.5 0 0 0.5 k", 0, 0, {"fill 0.25 0.5 0.5"}},
+        {"0.5 g 0.25 G", 0, 0, {"fill 0.5 0.5 0.5", "stroke 0.25 0.25 0.25"}},
+        // An unknown operator with operands of its own between two colours.
+        {"0 0 1 rg 7 /X (s) foo 1 0 0 rg", 0, 0, {"fill 0 0 1", "fill 1 0 0"}},
+        // gs and d change nothing.
+        {"/GS0 gs [3 2] 0 d 1 0 0 rg", 0, 0, {"fill 1 0 0"}},
+        {"2 0 0 2 5 6 cm q Q", 0, 0, {"cm 2 0 0 2 5 6", "q", "Q"}},
+        {"5 5 10 20 re f* f", 1, 1, {"rect 6 6 10 20", "paint 1", "paint 0"}},
+        // Operators missing operands, or with operands of another kind, are skipped.
+        {"m 1 l /A /B /C rg (x) 2 3 re /N 1 2 3 4 5 cm", 0, 0, {}},
+        {"/DeviceRGB cs 0.2 0.4 0.6 sc", 0, 0, {"fill 0.2 0.4 0.6"}},
+        {"/DeviceGray CS 0.5 SCN", 0, 0, {"stroke 0.5 0.5 0.5"}},
+        // CMYK through a colour space converts as print colours do; k converts plainly.
+        {"/DeviceCMYK cs 0 0 0 0 sc", 0, 0, {"fill 1 1 1"}},
+        // The plain name Pattern sets no space: scn then sets nothing.
+        {"/Pattern cs /P0 scn 1 0 0 scn", 0, 0, {}},
+        // Text is not imported.
+        {"BT /F1 12 Tf 10 10 Td (Hello) Tj ET", 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        EXPECT_EQ(RecordStream(c.content, c.dx, c.dy), c.calls);
+    }
+    const std::vector<std::string> black = RecordStream("/DeviceCMYK cs 0 0 0 1 sc");
+    double r, g, b;
+    CmykToRgb(0, 0, 0, 1, r, g, b);
+    EXPECT_EQ(black, std::vector<std::string>{"fill " + Number(r) + " " + Number(g) + " " + Number(b)});
+    EXPECT_NEAR(r, 0.1373, 0.001);
+}
+
+TEST(PdfInterpreterTest, ColourSpacesFromResources)
+{
+    const std::string icc = Stream("/N 3 /Alternate /DeviceRGB", "profile");
+    const std::string iccBare = Stream("/N 3", "profile");
+    const std::string resources = "<< /ColorSpace << /CS0 [/ICCBased 5 0 R] /CS1 [/ICCBased 6 0 R] >> >>";
+    struct Case {
+        const char* content;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"/CS0 cs 1 0 0 scn", {"fill 1 0 0"}},
+        {"/CS0 cs 0 1 0 sc", {"fill 0 1 0"}}, // through the Alternate
+        {"/CS1 cs 0 1 0 sc", {}}, // no Alternate: sc sets nothing
+        {"/CS1 CS 0 0 1 SCN", {"stroke 0 0 1"}},
+        {"/Missing cs 1 0 0 sc", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        Recorder recorder;
+        EXPECT_TRUE(RecordPage(recorder, PagePdf(c.content, resources, {icc, iccBare})));
+        EXPECT_EQ(recorder.calls, c.calls);
+    }
+}
+
+TEST(PdfInterpreterTest, FormsResolveTheirOwnResourcesInsideASavedState)
+{
+    // The form's resources name /C differently from the page's; the page's names hold again after.
+    const std::string form = Stream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Matrix [2 0 0 2 0 0] "
+                                    "/Resources << /ColorSpace << /C /DeviceGray >> >>",
+                                    "/C cs 0.5 sc 1 1 m");
+    const std::string resources = "<< /XObject << /F 5 0 R >> /ColorSpace << /C [/DeviceRGB] >> >>";
+    Recorder recorder;
+    EXPECT_TRUE(RecordPage(recorder, PagePdf("/F Do /C cs 1 0 0 sc", resources, {form})));
+    const std::vector<std::string> expected = {"q", "cm 2 0 0 2 0 0", "fill 0.5 0.5 0.5", "move 1 1", "Q",
+                                               "fill 1 0 0"};
+    EXPECT_EQ(recorder.calls, expected);
+
+    // A form that invokes itself, and one given its resources directly, end.
+    const std::string self = Stream("/Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /F 5 0 R >> >>",
+                                    "0 0 m /F Do");
+    Recorder loop;
+    EXPECT_TRUE(RecordPage(loop, PagePdf("/F Do", "<< /XObject << /F 5 0 R >> >>", {self})));
+    EXPECT_EQ(std::count(loop.calls.begin(), loop.calls.end(), "move 0 0"), 1);
+}
+
+TEST(PdfShadingTest, StitchedAxialShadingGivesThreeStops)
+{
+    const std::string shading = "<< /ShadingType 2 /ColorSpace /DeviceCMYK /Coords [0 0 100 0] /Function 6 0 R >>";
+    const std::string stitching =
+        "<< /FunctionType 3 /Domain [0 1] /Functions [7 0 R 8 0 R] /Bounds [0.5] /Encode [0 1 0 1] >>";
+    const std::string first = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 0 0 0] /N 1 >>";
+    const std::string second = "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0 0] /C1 [1 1 0 0] /N 1 >>";
+    const std::string clamped =
+        "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0 0] /C1 [1 1 0 0] /N 1 /Range [0 1 0 0.2 0 1 0 1] >>";
+    const std::string single = "<< /ShadingType 2 /ColorSpace /DeviceCMYK /Coords [0 0 1 0] /Function 7 0 R >>";
+    const std::string direct = "<< /ShadingType 2 /ColorSpace /DeviceCMYK /Coords [0 0 1 0] /Function 6 0 R >>";
+    const std::string resources = "<< /Shading << /Sh 5 0 R /One 9 0 R /Direct " + direct + " >> >>";
+    {
+        Recorder recorder;
+        EXPECT_TRUE(RecordPage(recorder, PagePdf("/Sh sh /One sh /Direct sh", resources,
+                                                 {shading, stitching, first, second, single})));
+        // A single exponential function gives no stops; a shading given directly is not read.
+        ASSERT_EQ(recorder.shadings.size(), 2u);
+        const auto& stops = recorder.shadings[0];
+        ASSERT_EQ(stops.size(), 3u);
+        EXPECT_EQ(stops[0].offset, 0.0);
+        EXPECT_EQ(stops[1].offset, 0.5);
+        EXPECT_EQ(stops[2].offset, 1.0);
+        EXPECT_EQ(Hex(stops[0].color), Hex(CmykPacked(0, 0, 0, 0)));
+        EXPECT_EQ(Hex(stops[1].color), Hex(CmykPacked(1, 0, 0, 0)));
+        EXPECT_EQ(Hex(stops[2].color), Hex(CmykPacked(1, 1, 0, 0)));
+        EXPECT_TRUE(recorder.shadings[1].empty());
+    }
+    {
+        // The second piece's Range holds magenta at 0.2.
+        Recorder recorder;
+        EXPECT_TRUE(RecordPage(recorder, PagePdf("/Sh sh", resources, {shading, stitching, first, clamped, single})));
+        ASSERT_EQ(recorder.shadings.size(), 1u);
+        ASSERT_EQ(recorder.shadings[0].size(), 3u);
+        EXPECT_EQ(Hex(recorder.shadings[0][2].color), Hex(CmykPacked(1, 0.2, 0, 0)));
+    }
+}
+
+TEST(PdfImageTest, RastersFromSamples)
+{
+    struct Case {
+        const char* name;
+        std::string dictionary;
+        std::string data;
+        std::vector<uint32_t> pixels; // empty: not placed
+    };
+    const std::string paletteRgb = "[/Indexed /DeviceRGB 1 <FF00000000FF>]";
+    const Case cases[] = {
+        {"rgb", "/Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+         std::string("\xFF\x00\x00\x00\xFF\x00", 6),
+         {0x0000FF, 0x00FF00}},
+        {"gray", "/Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8", std::string("\x00\xFF", 2),
+         {0x000000, 0xFFFFFF}},
+        {"gray 1 bit, rows on bytes", "/Width 3 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 1",
+         std::string("\xA0\x40", 2),
+         {0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000}},
+        {"gray 16 bit", "/Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 16", "\xFF\xFF", {0xFFFFFF}},
+        // Indexed red and blue; a sample above hival takes the last entry.
+        {"indexed", "/Width 3 /Height 1 /BitsPerComponent 8 /ColorSpace " + paletteRgb,
+         std::string("\x00\x01\x05", 3),
+         {0x0000FF, 0xFF0000, 0xFF0000}},
+        {"short data", "/Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8", std::string("\xFF\x00\x00", 3), {}},
+        {"huge", "/Width 100000 /Height 100000 /ColorSpace /DeviceRGB /BitsPerComponent 8", "\xFF\x00\x00", {}},
+        {"separation", "/Width 1 /Height 1 /ColorSpace [/Separation /Spot /DeviceCMYK << >>] /BitsPerComponent 8",
+         "\xFF", {}},
+        {"odd bits", "/Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 3", "\xFF", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string image = Stream("/Type /XObject /Subtype /Image " + c.dictionary, c.data);
+        Recorder recorder;
+        EXPECT_TRUE(RecordPage(recorder, PagePdf("/Im Do", "<< /XObject << /Im 5 0 R >> >>", {image})));
+        if (c.pixels.empty()) {
+            EXPECT_TRUE(recorder.images.empty());
+        } else {
+            ASSERT_EQ(recorder.images.size(), 1u);
+            EXPECT_EQ(recorder.images[0], c.pixels);
+        }
+    }
+    // The lookup table as a stream.
+    const std::string image = Stream("/Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 "
+                                     "/ColorSpace [/Indexed /DeviceRGB 1 6 0 R]",
+                                     std::string("\x01\x00", 2));
+    const std::string lookup = Stream("", std::string("\xFF\x00\x00\x00\x00\xFF\x12\x34\x56", 9));
+    Recorder recorder;
+    EXPECT_TRUE(RecordPage(recorder, PagePdf("/Im Do", "<< /XObject << /Im 5 0 R >> >>", {image, lookup})));
+    ASSERT_EQ(recorder.images.size(), 1u);
+    EXPECT_EQ(recorder.images[0], (std::vector<uint32_t>{0xFF0000, 0x0000FF}));
+}
+
+namespace {
+
+std::string TilingPdf(const std::string& step, const std::string& cell, const std::string& content)
+{
+    const std::string pattern = Stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] " + step +
+                                           " /Resources << /Pattern << /P0 5 0 R >> /ColorSpace << /PS [/Pattern] >> >>",
+                                       cell);
+    return PagePdf(content, "<< /Pattern << /P0 5 0 R >> /ColorSpace << /PS [/Pattern /DeviceRGB] >> >>", {pattern});
+}
+
+} // namespace
+
+TEST(PdfImporterTest, TilingPatternsRepeatTheirCell)
+{
+    struct Case {
+        const char* name;
+        std::string pdf;
+        size_t shapes;
+    };
+    const Case cases[] = {
+        {"six cells", TilingPdf("/XStep 10 /YStep 10", "0 0 1 0 rg 0 0 2 2 re f", "/PS cs /P0 scn 0 0 25 15 re f"),
+         6},
+        {"zero step", TilingPdf("/XStep 0 /YStep -5", "0 0 2 2 re f", "/PS cs /P0 scn 0 0 25 15 re f"), 1},
+        // A cell that fills with its own pattern: that fill is left out, the rest of the cell drawn.
+        {"self", TilingPdf("/XStep 100 /YStep 100", "q /PS cs /P0 scn 0 0 2 2 re f Q 0 0 1 1 re f",
+                           "/PS cs /P0 scn 0 0 5 5 re f"),
+         1},
+        // A pattern chosen inside q ... Q is gone after Q; one chosen before still fills inside.
+        {"scope", TilingPdf("/XStep 100 /YStep 100", "0 0 2 2 re f",
+                            "1 0 0 rg q /PS cs /P0 scn Q 0 0 5 5 re f /PS cs /P0 scn q 0 0 5 5 re f Q"),
+         2},
+        {"tiny steps", TilingPdf("/XStep 0.000001 /YStep 0.000001", "0 0 2 2 re f", "/PS cs /P0 scn 0 0 25 15 re f"),
+         CZR_PDFParser::kMaxTileCells},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CZR_NuboObject> group = ImportPdf(c.pdf);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->GetChildCount(), c.shapes);
+        if (std::string(c.name) == "scope") {
+            EXPECT_EQ(Hex(PaintOf(*group->GetChild(0)).fill), "0000ff"); // red 5 x 5 box
+        }
+    }
+}
+
+TEST(PdfImporterTest, PathsBecomeShapesInDocumentUnits)
+{
+    {
+        std::unique_ptr<CZR_NuboObject> group =
+            ImportPdf(PagePdf("1 0 0 rg 10 10 m 40 10 l 10 40 l h f 0 0 1 RG 5 w 50 50 m 80 50 l S 0.5 g 0 0 3 3 re f"));
+        ASSERT_TRUE(group);
+        ASSERT_EQ(group->GetChildCount(), 3u);
+        const Paint triangle = PaintOf(*group->GetChild(0));
+        EXPECT_EQ(triangle.fillType, kFillColor);
+        EXPECT_EQ(Hex(triangle.fill), "0000ff");
+        EXPECT_EQ(triangle.strokeType, kStrokeNone);
+        EXPECT_EQ(group->GetChild(0)->OwnPathList().Count(), 1u);
+        const Paint line = PaintOf(*group->GetChild(1));
+        EXPECT_EQ(line.fillType, kFillNone);
+        EXPECT_EQ(line.strokeType, kStrokeColor);
+        EXPECT_EQ(Hex(line.stroke), "ff0000");
+        EXPECT_EQ(line.width, 1.0);
+        EXPECT_EQ(Hex(PaintOf(*group->GetChild(2)).fill), "7f7f7f"); // trunc(0.5 x 255) = 127
+        // The box starts at the origin, in units of 1/96 inch: (0..80, 0..50) points.
+        const PathBox& box = group->GetCurveBox();
+        EXPECT_NEAR(box.minX, 0.0, 1e-6);
+        EXPECT_NEAR(box.minY, 0.0, 1e-6);
+        EXPECT_NEAR(box.maxX, 80 * 96.0 / 72.0, 1e-6);
+        EXPECT_NEAR(box.maxY, 50 * 96.0 / 72.0, 1e-6);
+        // The y axis turns: y 10..40 on the page lies 10..40 points above the artwork's bottom.
+        EXPECT_NEAR(group->GetChild(0)->GetCurveBox().minY, 10 * 96.0 / 72.0, 1e-6);
+        EXPECT_NEAR(group->GetChild(0)->GetCurveBox().maxY, 40 * 96.0 / 72.0, 1e-6);
+    }
+    {
+        // cm inside q ... Q affects only the paths inside.
+        std::unique_ptr<CZR_NuboObject> group =
+            ImportPdf(PagePdf("q 2 0 0 2 0 0 cm 0 0 10 10 re f Q 100 100 10 10 re f"));
+        ASSERT_TRUE(group);
+        ASSERT_EQ(group->GetChildCount(), 2u);
+        const double unit = 96.0 / 72.0;
+        EXPECT_NEAR(BoxWidth(*group->GetChild(0)), 20 * unit, 1e-6);
+        EXPECT_NEAR(BoxWidth(*group->GetChild(1)), 10 * unit, 1e-6);
+    }
+}
+
+TEST(PdfImporterTest, FullPageClipMasksGoAndEmptyClipsWithThem)
+{
+    // A full-page clip around a fill; a clip around nothing; a shape outside any clip; a path
+    // ended without paint outside any clip; a small clip that stays.
+    const std::string content = "q 0 0 200 100 re W n 1 0 0 rg 10 10 50 50 re f Q "
+                                "q 20 20 5 5 re W n Q "
+                                "0 0 1 rg 150 50 20 20 re f "
+                                "70 70 m 90 90 l n "
+                                "q 100 10 10 10 re W n 90 0 40 40 re f Q";
+    std::unique_ptr<CZR_NuboObject> group = ImportPdf(PagePdf(content));
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->GetChildCount(), 3u);
+    CZR_NuboObject* full = group->GetChild(0);
+    int32_t mode = -1;
+    (void)full->GetClipMode(mode);
+    EXPECT_EQ(mode, 0);
+    ASSERT_EQ(full->GetChildCount(), 1u);
+    EXPECT_EQ(Hex(PaintOf(*full->GetChild(0)).fill), "0000ff");
+    EXPECT_EQ(Hex(PaintOf(*group->GetChild(1)).fill), "ff0000");
+    CZR_NuboObject* small = group->GetChild(2);
+    (void)small->GetClipMode(mode);
+    EXPECT_EQ(mode, 1);
+    ASSERT_EQ(small->GetChildCount(), 2u);
+    EXPECT_EQ(NameOf(*small), "<clipped>");
+    EXPECT_EQ(NameOf(*small->GetChild(0)), "<ClipMask>");
+    EXPECT_EQ(small->GetChild(0)->GetChildCount(), 1u);
+}
+
+TEST(PdfImporterTest, ImagesArePlacedByTheMatrix)
+{
+    const std::string image = Stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
+                                     "/BitsPerComponent 8",
+                                     std::string("\xFF\x00\x00\x00\xFF\x00", 6));
+    std::unique_ptr<CZR_NuboObject> group =
+        ImportPdf(PagePdf("q 40 0 0 20 10 10 cm /Im Do Q", "<< /XObject << /Im 5 0 R >> >>", {image}));
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->GetChildCount(), 1u);
+    EXPECT_EQ(group->GetChild(0)->GetKind(), kObjectKindImage);
+    EXPECT_NEAR(BoxWidth(*group->GetChild(0)), 40 * 96.0 / 72.0, 1e-3);
+    EXPECT_NEAR(BoxHeight(*group->GetChild(0)), 20 * 96.0 / 72.0, 1e-3);
+}
+
+TEST(PdfHostileInputTest, DamagedFilesFailCleanly)
+{
+    const std::string good = PagePdf("1 0 0 rg 0 0 10 10 re f");
+    ASSERT_TRUE(ImportPdf(good));
+    CZR_PDFParser counter;
+    EXPECT_EQ(counter.GetPageCountOfMemory(good.data(), good.size()), 1);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"garbage", "this is not a PDF at all, only words and more words"},
+        {"truncated", good.substr(0, good.size() / 3)},
+        {"deep nesting", "%PDF-1.4\n1 0 obj\n" + std::string(100000, '[') + "\nendobj\n"},
+        {"deep dictionaries", "%PDF-1.4\n1 0 obj\n" + std::string(50000, '<') + "\nendobj\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(ImportPdf(c.bytes));
+        CZR_PDFParser parser;
+        EXPECT_EQ(parser.GetPageCountOfMemory(c.bytes.data(), c.bytes.size()), 0);
+    }
+    // A page index outside the document gives nothing.
+    EXPECT_FALSE(ImportPdf(good, 1));
+    EXPECT_FALSE(ImportPdf(good, -1));
+    // Unbalanced restores, operators without operands and a lone path end quickly and keep the rest.
+    std::unique_ptr<CZR_NuboObject> group =
+        ImportPdf(PagePdf("Q Q Q l c v y re h S f B b n rg RG k K cm 1 0 0 rg 0 0 10 10 re f Q Q 5 5 l h f"));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->GetChildCount(), 1u);
+}
+
+TEST(PdfHostileInputTest, FormsInvokingFormsManyTimesEndQuickly)
+{
+    // Five levels of forms, each invoking the next fifty times: 50^5 runs without a limit.
+    std::vector<std::string> forms;
+    std::string fifty;
+    for (int i = 0; i < 50; ++i)
+        fifty += "/F Do ";
+    for (int level = 0; level < 5; ++level) {
+        const std::string next = std::to_string(6 + level);
+        forms.push_back(Stream("/Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /F " + next + " 0 R >> >>",
+                               level == 4 ? std::string("0 0 1 1 re f") : fifty));
+    }
+    std::unique_ptr<CZR_NuboObject> group = ImportPdf(PagePdf("/F Do", "<< /XObject << /F 5 0 R >> >>", forms));
+    if (group)
+        EXPECT_LE(group->GetChildCount(), CZR_PDFParser::kMaxPageRuns);
+}
+
+TEST(PdfHostileInputTest, MutatedFilesNeverCrash)
+{
+    const std::string form = Stream("/Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /F 6 0 R >> >>",
+                                    "q 0 0 m 1 1 l S /F Do Q");
+    const std::string image = Stream("/Subtype /Image /Width 2 /Height 2 /ColorSpace [/Indexed /DeviceRGB 1 <FF0000>] "
+                                     "/BitsPerComponent 4",
+                                     "\x01\x10");
+    const std::string seeds[2] = {
+        TilingPdf("/XStep 5 /YStep 5", "0 1 0 rg 0 0 2 2 re f", "/PS cs /P0 scn 0 0 25 15 re f") +
+        PagePdf("q 1 0 0 1 5 5 cm /F Do /Im Do 0 0 1 rg 1 1 m 5 5 10 10 20 0 c h B Q",
+                "<< /XObject << /F 6 0 R /Im 5 0 R >> >>", {image, form})};
+    std::mt19937 random(71);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes = seeds[round % 2];
+        const int edits = 1 + int(random() % 8);
+        for (int i = 0; i < edits && !bytes.empty(); ++i) {
+            const size_t at = random() % bytes.size();
+            switch (random() % 4) {
+            case 0:
+                bytes[at] = char(random());
+                break;
+            case 1:
+                bytes.erase(at, 1 + random() % 16);
+                break;
+            case 2:
+                bytes.insert(at, std::string(1 + random() % 4, "[(<>)]/ 0123456789qQ"[random() % 20]));
+                break;
+            default:
+                bytes.insert(at, bytes.substr(random() % bytes.size(), random() % 32));
+                break;
+            }
+        }
+        (void)ImportPdf(bytes);
+        // The content stream alone, through the interpreter.
+        CZR_PDFParser parser;
+        (void)parser.Interpret(bytes.data(), bytes.size(), 0, 0);
+    }
+    SUCCEED();
+}
+
+
+namespace {
+
+// Artwork written as PostScript and turned into PDF by Ghostscript, as real files are made.
+const char* const kReferencePostScript = R"(%!PS
+<< /PageSize [200 100] >> setpagedevice
+1 0 0 setrgbcolor
+newpath 10 10 moveto 60 10 lineto 35 50 lineto closepath fill
+gsave 100 20 translate 0.5 0.5 scale 0 0 1 setrgbcolor
+newpath 0 0 moveto 80 0 lineto 80 80 lineto 0 80 lineto closepath fill grestore
+0 1 0 setrgbcolor newpath 150 60 moveto 190 90 170 20 185 15 curveto closepath fill
+0 0 0 setrgbcolor 2 setlinewidth newpath 20 80 moveto 80 90 lineto stroke
+showpage
+)";
+
+std::vector<PathBox> LeafBoxes(CZR_NuboObject* group)
+{
+    std::vector<PathBox> boxes;
+    for (CZR_NuboObject* leaf : Leaves(group))
+        boxes.push_back(leaf->GetCurveBox());
+    std::sort(boxes.begin(), boxes.end(), [](const PathBox& a, const PathBox& b) {
+        return a.minX != b.minX ? a.minX < b.minX : a.minY < b.minY;
+    });
+    return boxes;
+}
+
+} // namespace
+
+TEST(PdfReferenceTest, GhostscriptPagesMatchTheirSvgFromPdftocairo)
+{
+    if (!ProgramAvailable("gs") || !ProgramAvailable("pdftocairo"))
+        GTEST_SKIP() << "gs (ghostscript) or pdftocairo (poppler-utils) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path source = folder / "art.ps";
+    std::ofstream(source) << kReferencePostScript;
+    const std::filesystem::path pdf = folder / "art.pdf";
+    ASSERT_TRUE(ProgramSucceeds({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
+                                 "-o", pdf.string(), source.string()}));
+    const std::filesystem::path svg = folder / "art.svg";
+    ASSERT_TRUE(ProgramSucceeds({"pdftocairo", "-svg", pdf.string(), svg.string()}));
+
+    CZR_NuboObjectImporterPdf importer;
+    EXPECT_EQ(importer.GetPageCount(PathOf(pdf)), 1);
+    std::unique_ptr<CZR_NuboObject> fromPdf = importer.ImportPage(PathOf(pdf), 0, 0);
+    ASSERT_TRUE(fromPdf);
+    EXPECT_EQ(NameOf(*fromPdf), "art.pdf");
+    CZR_NuboObjectImporterSvg svgImporter;
+    std::unique_ptr<CZR_NuboObject> fromSvg = svgImporter.Import(PathOf(svg), kImportUserUnits72);
+    ASSERT_TRUE(fromSvg);
+    const std::vector<PathBox> pdfBoxes = LeafBoxes(fromPdf.get());
+    const std::vector<PathBox> svgBoxes = LeafBoxes(fromSvg.get());
+    ASSERT_EQ(pdfBoxes.size(), 4u);
+    ASSERT_EQ(svgBoxes.size(), pdfBoxes.size());
+    for (size_t i = 0; i < pdfBoxes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(pdfBoxes[i].minX, svgBoxes[i].minX, 0.5);
+        EXPECT_NEAR(pdfBoxes[i].minY, svgBoxes[i].minY, 0.5);
+        EXPECT_NEAR(pdfBoxes[i].maxX, svgBoxes[i].maxX, 0.5);
+        EXPECT_NEAR(pdfBoxes[i].maxY, svgBoxes[i].maxY, 0.5);
+    }
+    std::vector<std::string> fills;
+    for (CZR_NuboObject* leaf : Leaves(fromPdf.get())) {
+        const Paint paint = PaintOf(*leaf);
+        fills.push_back(paint.fillType == kFillColor ? Hex(paint.fill)
+                                                      : "stroke " + Hex(paint.stroke));
+    }
+    EXPECT_EQ(fills, (std::vector<std::string>{"0000ff", "ff0000", "00ff00", "stroke 000000"}));
+
+    // Three pages count three; each page imports on its own.
+    std::ofstream(source) << kReferencePostScript << kReferencePostScript << kReferencePostScript;
+    const std::filesystem::path three = folder / "three.pdf";
+    ASSERT_TRUE(ProgramSucceeds({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
+                                 "-o", three.string(), source.string()}));
+    EXPECT_EQ(importer.GetPageCount(PathOf(three)), 3);
+    EXPECT_TRUE(importer.ImportPage(PathOf(three), 2, 0));
+    EXPECT_FALSE(importer.ImportPage(PathOf(three), 3, 0));
+}
+
+TEST(PdfHostileInputTest, MutatedContentStreamsNeverCrash)
+{
+    const std::string seed = "q 2 0 0 2 5 5 cm 1 0 0 rg 0 0 m 10 0 l 10 10 20 20 5 5 c h f "
+                             "/DeviceCMYK cs 0 0 1 0 sc 0 0 5 5 re W n 1 1 3 3 re B* Q "
+                             "/CS0 cs 0.5 0.5 0.5 scn /PS cs /P0 scn 0 0 25 15 re f /Sh sh";
+    const std::string pattern = Stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 7 "
+                                       "/YStep 7 /Resources << >>",
+                                       "0 0 1 rg 0 0 2 2 re f");
+    const std::string image = Stream("/Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                                     "abcd");
+    const std::string resources = "<< /Pattern << /P0 5 0 R >> /XObject << /Im 6 0 R >> "
+                                  "/ColorSpace << /PS [/Pattern] /CS0 [/ICCBased 7 0 R] >> >>";
+    const std::string icc = Stream("/N 3 /Alternate /DeviceRGB", "profile");
+    const char* const tokens[] = {"q", "Q", "cm", "re", "f", "W", "n", "scn", "/P0", "/Im", "Do", "1e308",
+                                  "-5", "[", "]", "<<", ">>", "(", ")", "BI", "ID", "EI", "c", "0"};
+    std::mt19937 random(113);
+    for (int round = 0; round < 600; ++round) {
+        std::string content = seed;
+        const int edits = 1 + int(random() % 6);
+        for (int i = 0; i < edits; ++i) {
+            const size_t at = random() % (content.size() + 1);
+            if (random() % 2)
+                content.insert(at, std::string(" ") + tokens[random() % (sizeof tokens / sizeof *tokens)] + " ");
+            else if (at < content.size())
+                content.erase(at, 1 + random() % 8);
+        }
+        (void)ImportPdf(PagePdf(content, resources, {pattern, image, icc}));
+    }
+    SUCCEED();
+}
+
+TEST(PdfReferenceTest, GhostscriptImagesInJpegAndFlate)
+{
+    if (!ProgramAvailable("gs"))
+        GTEST_SKIP() << "gs (ghostscript) is not installed";
+    // A 64 x 64 picture, red fading to yellow from left to right, drawn 40 x 20 points at (10, 10).
+    const char* const postscript = R"(%!PS
+<< /PageSize [200 100] >> setpagedevice
+/line 192 string def
+0 1 63 { /i exch def line i 3 mul 255 put line i 3 mul 1 add i 4 mul put line i 3 mul 2 add 0 put } for
+gsave 10 10 translate 40 20 scale
+64 64 8 [64 0 0 -64 0 64] { line } false 3 colorimage grestore
+1 0 0 setrgbcolor 100 10 20 20 rectfill
+showpage
+)";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path source = folder / "picture.ps";
+    std::ofstream(source) << postscript;
+    for (const char* filter : {"DCT", "Flate"}) {
+        SCOPED_TRACE(filter);
+        const std::filesystem::path pdf = folder / (std::string(filter) + ".pdf");
+        ASSERT_TRUE(ProgramSucceeds({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
+                                     "-dAutoFilterColorImages=false", "-dEncodeColorImages=true",
+                                     std::string("-dColorImageFilter=/") + filter + "Encode", "-o", pdf.string(),
+                                     source.string()}));
+        CZR_NuboObjectImporterPdf importer;
+        std::unique_ptr<CZR_NuboObject> group = importer.ImportPage(PathOf(pdf), 0, 0);
+        ASSERT_TRUE(group);
+        ASSERT_EQ(group->GetChildCount(), 2u);
+        CZR_NuboObject* picture = group->GetChild(0);
+        ASSERT_EQ(picture->GetKind(), kObjectKindImage);
+        const double unit = 96.0 / 72.0;
+        EXPECT_NEAR(BoxWidth(*picture), 40 * unit, 0.01);
+        EXPECT_NEAR(BoxHeight(*picture), 20 * unit, 0.01);
+        // The picture's bottom edge and the square's lie on one line, y = 10 points on the page.
+        EXPECT_NEAR(picture->GetCurveBox().maxY, group->GetChild(1)->GetCurveBox().maxY, 0.01);
+        EXPECT_NEAR(picture->GetCurveBox().minX, 0.0, 0.01);
+    }
+}
+} // namespace unity_PdfImportTest
