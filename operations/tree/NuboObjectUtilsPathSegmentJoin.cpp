@@ -3,6 +3,7 @@
 #include "document/NuboObject.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
+#include "geometry/path/PathListOwner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,6 +93,34 @@ void PrependCopies(CZR_NuboSubPath& f, const CZR_NuboSubPath& m, long first, lon
 } // namespace
 
 CZR_NuboObjectUtilsPathSegmentJoin::~CZR_NuboObjectUtilsPathSegmentJoin() = default;
+
+void CZR_NuboObjectUtilsPathSegmentJoin::DeleteObjects(const NuboObjectList& objects)
+{
+    // Objects of one container go together: a drawing of thousands of segments in one layer
+    // would otherwise have the layer's box united again after every single removal.
+    std::unordered_map<CZR_NuboObject*, std::unordered_set<CZR_NuboObject*>> byParent;
+    for (CZR_NuboObject* object : objects)
+        if (object && object->GetParent())
+            byParent[object->GetParent()].insert(object);
+    for (auto& [parent, doomed] : byParent) {
+        const int32_t kind = parent->GetKind();
+        const bool plainContainer = kind == kObjectKindGroup || kind == kObjectKindLayerFolder;
+        const CZR_Matrix2D inherited = (*doomed.begin())->GetParentMatrix();
+        const bool inPlace = inherited.A() == 1.0 && inherited.B() == 0.0 && inherited.C() == 0.0 &&
+                             inherited.D() == 1.0 && inherited.E() == 0.0 && inherited.F() == 0.0;
+        if (doomed.size() < 8 || !plainContainer || !inPlace) {
+            for (CZR_NuboObject* object : doomed)
+                parent->RemoveChild(object, true);
+            continue;
+        }
+        // With no transform above them the children keep their geometry when taken out and put
+        // back, so the container is emptied once and given back what stays.
+        NuboOwnedObjectList children = parent->RemoveAllChildren(false);
+        for (auto& child : children)
+            if (!doomed.count(child.get()))
+                parent->AddChild(std::move(child));
+    }
+}
 CZR_NuboObjectUtilsPathSegmentUnjoin::~CZR_NuboObjectUtilsPathSegmentUnjoin() = default;
 
 int CZR_NuboObjectUtilsPathSegmentJoin::JoinAll()
@@ -106,21 +135,27 @@ int CZR_NuboObjectUtilsPathSegmentJoin::JoinAll()
     for (size_t pass = 0; pass <= candidates; ++pass)
         if (JoinPass(leaves) == 0)
             break;
+    NuboObjectList leftovers;
     for (CZR_NuboObject* leaf : leaves) {
-        CZR_NuboPathList& list = leaf->OwnPathList();
-        if (list.Count() == 1 && list.SubPathAt(0)->NodeCount() < 2) {
-            if (leaf->GetParent()) {
-                Forget(leaf);
-                leaf->Detach().reset();
-            }
-            continue;
+        const CZR_NuboPathList& list = leaf->OwnPathList();
+        if (list.Count() == 1 && list.SubPathAt(0)->NodeCount() < 2 && leaf->GetParent()) {
+            Forget(leaf);
+            m_grown.erase(leaf);
+            leftovers.push_back(leaf);
         }
-        // The passes leave the boxes of the grown sub-paths to the end: bring them up to date now
-        // so that hit tests and cut areas see the joined outlines.
+    }
+    DeleteObjects(leftovers);
+    // The passes leave the boxes of the grown sub-paths to the end: bring them up to date now so
+    // that hit tests and cut areas see the joined outlines.
+    for (CZR_NuboObject* leaf : leaves) {
+        if (!m_grown.count(leaf))
+            continue;
+        CZR_NuboPathList& list = leaf->OwnPathList();
         for (CZR_NuboSubPath* subPath : list.SubPaths())
             subPath->RecomputeBounds();
         list.UpdateBounds();
     }
+    m_grown.clear();
     return 0;
 }
 
@@ -194,7 +229,13 @@ long CZR_NuboObjectUtilsPathSegmentJoin::JoinPass(NuboObjectList& objects)
                 f.Close();
             if (CZR_NuboObject* owner = owners[next]) {
                 CZR_NuboPathList& list = owner->OwnPathList();
+                // The owner hears of its changes once the joins are done, not at every removal:
+                // each notice would unite the boxes of all its siblings.
+                PathListOwner* listener = list.Owner();
+                list.SetOwner(nullptr);
                 list.RemoveSubPath(subPaths[next]);
+                list.SetOwner(listener);
+                m_grown.insert(owner);
                 if (list.Count() == 0)
                     emptied.push_back(owner);
                 owners[next] = nullptr;
@@ -203,6 +244,7 @@ long CZR_NuboObjectUtilsPathSegmentJoin::JoinPass(NuboObjectList& objects)
             inner[next] = 0;
             ++joins;
             from = next + 1;
+            m_grown.insert(owners[fi]);
         }
         ends.Add(*f.FirstNode(), fi);
         ends.Add(*f.LastNode(), fi);
@@ -211,9 +253,9 @@ long CZR_NuboObjectUtilsPathSegmentJoin::JoinPass(NuboObjectList& objects)
         const std::unordered_set<CZR_NuboObject*> gone(emptied.begin(), emptied.end());
         for (CZR_NuboObject* object : gone) {
             Forget(object);
-            if (object->GetParent())
-                object->Detach().reset();
+            m_grown.erase(object);
         }
+        DeleteObjects(emptied);
         std::erase_if(objects, [&](CZR_NuboObject* object) { return gone.count(object) != 0; });
     }
     return joins;

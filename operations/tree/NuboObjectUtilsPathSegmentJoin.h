@@ -10,6 +10,8 @@
 
 #include "operations/NuboObjectUtilsBase.h"
 
+#include <unordered_set>
+
 class CZR_NuboObjectUtilsPathSegmentJoin : public CZR_NuboObjectUtilsBase {
 public:
     ~CZR_NuboObjectUtilsPathSegmentJoin() override;
@@ -21,6 +23,13 @@ public:
     // One pass over the leaf objects; objects it empties are deleted and taken out of the list.
     // The number of joins.
     long JoinPass(NuboObjectList& objects);
+
+private:
+    // Takes the objects out of their containers and deletes them.
+    void DeleteObjects(const NuboObjectList& objects);
+
+    // The objects whose outlines changed during the passes.
+    std::unordered_set<CZR_NuboObject*> m_grown;
 };
 
 class CZR_NuboObjectUtilsPathSegmentUnjoin : public CZR_NuboObjectUtilsBase {
