@@ -326,6 +326,33 @@ TEST(SegmentJoin, ShuffledOutlinesCloseWithinBoundedPasses)
         EXPECT_NEAR(400.0, AreaOf(*child), 1e-9);
 }
 
+TEST(SegmentJoin, HostileSegmentsEndInBoundedPasses)
+{
+    // 10,000 segments on a small grid: many repeats, zero-length pieces and far-off coordinates.
+    PageFixture f;
+    auto* layer = f.Layer(std::make_unique<CZR_NuboObjectGroupFolder>());
+    std::mt19937 random(3);
+    for (int i = 0; i < 10000; ++i) {
+        const double x0 = random() % 40, y0 = random() % 40;
+        const bool zero = i % 7 == 0;
+        const double x1 = zero ? x0 : random() % 40, y1 = zero ? y0 : random() % 40;
+        if (i % 1000 == 0)
+            AddTo(*layer, Segment(1e300, -1e300, -1e300, 1e300));
+        AddTo(*layer, Segment(x0, y0, x1, y1));
+    }
+    CZR_NuboObjectUtilsPathSegmentJoin join;
+    join.AddObject(layer, 0);
+    EXPECT_EQ(0, join.JoinAll());
+    size_t nodes = 0;
+    for (const auto& child : layer->GetChildren())
+        for (const CZR_NuboSubPath* subPath : child->OwnPathList().SubPaths()) {
+            nodes += subPath->NodeCount();
+            EXPECT_GE(subPath->NodeCount(), 2u);
+        }
+    EXPECT_GT(nodes, 0u);
+    EXPECT_LT(layer->GetChildCount(), 10000u);
+}
+
 TEST(RemoveDoubleLines, DeletesTheNarrowerOfMatchingBoxes)
 {
     struct Case {
