@@ -155,7 +155,8 @@ TEST(ConvertToPath, ReplacesObjectsInPlace)
     CZR_NuboObject* path = AddTo(*layer, std::make_unique<TestGlyph>());
 
     CZR_NuboObjectUtilsPath op;
-    for (CZR_NuboObject* input : {static_cast<CZR_NuboObject*>(group), blackout, dashed, path})
+    // An input inside another input goes with it rather than being converted after it was deleted.
+    for (CZR_NuboObject* input : {static_cast<CZR_NuboObject*>(group), group->GetChild(1), blackout, dashed, path})
         op.AddObject(input, 0);
     ASSERT_TRUE(op.ConvertToPaths());
     ASSERT_EQ(5u, layer->GetChildCount());
@@ -360,12 +361,13 @@ TEST(RemoveDoubleLines, DeletesTheNarrowerOfMatchingBoxes)
         ShapeRect second;
         double tolerance;
         size_t left;
-        double width; // of the sub-path left first
+        double height; // of the object's box afterwards: it follows the sub-paths left
     } cases[] = {
-        {"boxes 0.4 apart", {0.4, 0.4, 99.6, 9.6}, 1.0, 1, 100},
-        {"identical", {0, 0, 100, 10}, 0.0, 1, 100},
-        {"a ring", {20, 2, 80, 8}, 1.0, 2, 100},
-        {"tolerance 0", {0.4, 0.4, 99.6, 9.6}, 0.0, 2, 100},
+        {"boxes 0.4 apart", {0.4, 0.4, 99.6, 9.6}, 1.0, 1, 10},
+        {"the narrower but taller one goes", {0.5, -0.9, 99.5, 10.9}, 1.0, 1, 10},
+        {"identical", {0, 0, 100, 10}, 0.0, 1, 10},
+        {"a ring", {20, 2, 80, 8}, 1.0, 2, 10},
+        {"tolerance 0", {0.5, -0.9, 99.5, 10.9}, 0.0, 2, 11.8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -375,7 +377,8 @@ TEST(RemoveDoubleLines, DeletesTheNarrowerOfMatchingBoxes)
         op.AddObject(shape.get(), 0);
         EXPECT_TRUE(op.RemoveDoubles(c.tolerance));
         ASSERT_EQ(c.left, shape->OwnPathList().Count());
-        EXPECT_EQ(c.width, shape->GetCurveBox().maxX - shape->GetCurveBox().minX);
+        EXPECT_NEAR(100, shape->GetCurveBox().maxX - shape->GetCurveBox().minX, 1e-9);
+        EXPECT_NEAR(c.height, shape->GetCurveBox().maxY - shape->GetCurveBox().minY, 1e-9);
     }
 }
 
