@@ -58,7 +58,6 @@ long SplitIntoPieces(CZR_NuboObject& object, CZR_NuboObject& folder)
     return made;
 }
 
-
 } // namespace
 
 CZR_NuboObjectUtilsBreakApart::~CZR_NuboObjectUtilsBreakApart() = default;
@@ -103,16 +102,16 @@ void CZR_NuboObjectUtilsBreakApart::BreakApartInto(CZR_NuboObject* object, CZR_N
             pending.push_back(text);
             continue;
         }
-        if (current->GetChildCount() == 0) {
-            if (!nubo_tree::CanBreakApart(*current)) {
-                // Kept whole, at the place it is drawn.
-                if (CZR_NuboObject* parent = current->GetParent()) {
-                    std::unique_ptr<CZR_NuboObject> kept = parent->RemoveChild(current, false);
-                    if (kept)
-                        folder->AddChild(std::move(kept));
-                }
-                continue;
+        if (!nubo_tree::CanBreakApart(*current)) {
+            // Kept whole, at the place it is drawn.
+            if (CZR_NuboObject* parent = current->GetParent()) {
+                std::unique_ptr<CZR_NuboObject> kept = parent->RemoveChild(current, false);
+                if (kept)
+                    folder->AddChild(std::move(kept));
             }
+            continue;
+        }
+        if (current->GetChildCount() == 0) {
             SplitIntoPieces(*current, *folder);
             continue;
         }
