@@ -129,12 +129,55 @@ void CZR_NuboFontManager::ClearInstalledFonts()
     availableFonts.clear();
 }
 
+int32_t CZR_NuboFontUseCount::AddFont(const CZR_NuboFont* font)
+{
+    if (!font)
+        return -1;
+    auto [it, inserted] = m_table.emplace(NameOf(*font), 0);
+    if (inserted)
+        m_changed = 1;
+    return ++it->second;
+}
+
+int32_t CZR_NuboFontUseCount::RemoveFont(const CZR_NuboFont* font)
+{
+    if (!font)
+        return -1;
+    const auto it = m_table.find(NameOf(*font));
+    if (it == m_table.end())
+        return -1;
+    if (--it->second > 0)
+        return it->second;
+    m_table.erase(it);
+    m_changed = 1;
+    return 0;
+}
+
+void CZR_NuboFontUseCount::Merge(const CZR_NuboFontUseCount& other)
+{
+    for (const auto& [name, count] : other.m_table)
+        m_table[name] += count;
+}
+
+int32_t CZR_NuboFontUseCount::Count(const std::u16string& faceName) const
+{
+    const auto it = m_table.find(faceName);
+    return it == m_table.end() ? 0 : it->second;
+}
+
+void CZR_NuboFontUseCount::Clear()
+{
+    if (!m_table.empty())
+        m_changed = 1;
+    m_table.clear();
+}
+
 void CZR_NuboFontManager::ClearProjectFonts()
 {
     projectFonts.clear();
-    if (!nameCounts.empty())
+    if (!nameCounts.Empty())
         changed = 1;
-    nameCounts.clear();
+    nameCounts.Clear();
 }
 
 CZR_NuboFont* CZR_NuboFontManager::GetFont(int index, int list) const
@@ -201,10 +244,8 @@ int CZR_NuboFontManager::AddProjectFont(const CZR_NuboFont* font)
     if (!font)
         return -1;
     const std::u16string name = NameOf(*font);
-    auto [it, inserted] = nameCounts.emplace(name, 0);
-    if (inserted)
+    if (nameCounts.AddFont(font) == 1)
         changed = 1;
-    ++it->second;
     if (IndexOfNameIn(projectFonts, name) >= 0)
         return -1;
     projectFonts.push_back(std::make_unique<CZR_NuboFont>(*font));
@@ -220,15 +261,10 @@ int CZR_NuboFontManager::RemoveProjectFont(const CZR_NuboFont* font)
     const int index = IndexOfNameIn(projectFonts, name);
     if (index < 0)
         return -1;
-    auto it = nameCounts.find(name);
-    int32_t count = 0;
-    if (it != nameCounts.end())
-        count = --it->second;
+    const int32_t count = nameCounts.RemoveFont(font);
     if (count <= 0) {
-        if (it != nameCounts.end()) {
-            nameCounts.erase(it);
+        if (count == 0)
             changed = 1;
-        }
         projectFonts.erase(projectFonts.begin() + index);
     }
     return index;
@@ -236,8 +272,7 @@ int CZR_NuboFontManager::RemoveProjectFont(const CZR_NuboFont* font)
 
 int32_t CZR_NuboFontManager::GetNameCount(const char16_t* faceName) const
 {
-    auto it = nameCounts.find(faceName ? faceName : u"");
-    return it == nameCounts.end() ? 0 : it->second;
+    return nameCounts.Count(faceName ? faceName : u"");
 }
 
 void CZR_NuboFontManager::AddTextFonts(CZR_NuboObject& text)

@@ -19,7 +19,37 @@
 class CZR_NuboObject;
 
 using NuboFontList = std::vector<std::unique_ptr<CZR_NuboFont>>;
-using FontNameCounts = std::map<std::u16string, int32_t>;
+
+// Font face names with the number of uses of each, ordered by the names' UTF-16 code units. The
+// changed flag is set whenever a name comes or goes (not when only a count changes); its owner
+// clears it once it has shown the change.
+class CZR_NuboFontUseCount {
+public:
+    using Table = std::map<std::u16string, int32_t>;
+
+    // One more use of the font's face name: the new count (1 for a new name), -1 for no font.
+    int32_t AddFont(const CZR_NuboFont* font);
+    // One use fewer: the remaining count (0 when the name was erased), -1 for no font or an
+    // unknown name.
+    int32_t RemoveFont(const CZR_NuboFont* font);
+    // Adds every count of other to this table; the changed flag is left as it is.
+    void Merge(const CZR_NuboFontUseCount& other);
+    // The count of a face name, 0 when absent.
+    int32_t Count(const std::u16string& faceName) const;
+    void Clear();
+
+    const Table& Entries() const { return m_table; }
+    bool Empty() const { return m_table.empty(); }
+    size_t Size() const { return m_table.size(); }
+    bool IsChanged() const { return m_changed != 0; }
+    void SetChanged(bool changed) { m_changed = changed ? 1 : 0; }
+
+private:
+    Table m_table;
+    uint8_t m_changed = 0;
+};
+// The manager's counted project font names are one such table.
+using FontNameCounts = CZR_NuboFontUseCount;
 
 // Where the lines of the font enumeration go: the main window installs its application log.
 using NuboFontLogHook = void (*)(const char* line);

@@ -7,6 +7,8 @@
 #include "text/NuboTextServices.h"
 
 #include "document/NuboObjectPath.h"
+#include "operations/tree/NuboObjectUtilsPath.h"
+#include "operations/tree/UngroupObjects.h"
 #include "text/NuboGlyphAttr.h"
 #include "text/NuboObjectGlyph.h"
 #include "text/NuboObjectGroupText.h"
@@ -131,16 +133,30 @@ void NuboTextServices::ClearEditFlag(CZR_NuboObject& text)
         own->SetHighlightShown(false);
 }
 
-bool NuboTextServices::BreakApart(CZR_NuboObject&)
+bool NuboTextServices::BreakApart(CZR_NuboObject& text)
 {
-    // Stub: Tree edits and conversions: break apart fills this.
-    return false;
+    if (!AsText(&text))
+        return false;
+    return UngroupText(text);
 }
 
-long NuboTextServices::ConvertToPaths(const NuboObjectList&)
+long NuboTextServices::ConvertToPaths(const NuboObjectList& texts)
 {
-    // Stub: Tree edits and conversions: convert to path fills this.
-    return 0;
+    CZR_NuboObjectUtilsPath convert;
+    for (CZR_NuboObject* text : texts) {
+        if (!text || !AsText(text))
+            continue;
+        // A text laid on a path is converted with its group: the path it followed goes too.
+        CZR_NuboObject* parent = text->GetParent();
+        if (parent && parent->GetKind() == kObjectKindTextOnPath && parent->GetChildCount() == 2)
+            convert.AddObject(parent, 0);
+        else
+            convert.AddObject(text, 0);
+    }
+    if (convert.Inputs().empty())
+        return 0;
+    convert.ConvertToPaths();
+    return static_cast<long>(convert.Results().size());
 }
 
 bool NuboTextServices::ApplyFont(CZR_NuboObject& text, const CZR_NuboFont* font, const CZR_NuboGlyphAttr* style,

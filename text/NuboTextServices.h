@@ -61,9 +61,12 @@ public:
     // Appends the text's glyphs to out.
     static void AppendGlyphs(CZR_NuboObject& text, NuboObjectList& out);
     static void ClearEditFlag(CZR_NuboObject& text);
-    // Breaks a text into its glyph outlines in the tree; false when nothing was broken apart.
+    // Ungroups a text in the tree: a straight or vertical one becomes a layer folder of one-letter
+    // texts in its place, one on a path or arched becomes plain shapes (its path goes with it).
+    // False when it is not a text in a tree.
     static bool BreakApart(CZR_NuboObject& text);
-    // Turns the texts into path objects in their place; the number converted.
+    // Turns the texts into groups of plain glyph shapes in their place (a text on a path with its
+    // group, whose path goes); the number converted.
     static long ConvertToPaths(const NuboObjectList& texts);
 
     // ---- Text properties (each true when it changed the text)
