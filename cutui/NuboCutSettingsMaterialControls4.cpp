@@ -927,10 +927,14 @@ int CZR_NuboCutSettingsMaterialControls4::AddMaterialPresetFromControls()
         return 0;
     StoreControlsToTool();
     auto preset = std::make_unique<CZR_NuboCutMaterialPreset>();
-    record->StoreToMaterialPreset(preset.get(), true);
     preset->standard = false;
-    // Only what the controls offered can be carried by the new preset.
     using P = CZR_NuboCutMaterialPreset;
+    if (CZR_NuboCutMaterialPresetManager* presets = model->GetMaterialPresets())
+        if (CZR_NuboCutMaterialPreset* selected = presets->GetAt(presetList.GetSelection(nullptr))) {
+            preset->name.Assign(selected->name.GetText() ? selected->name.GetText() : u"");
+            preset->type = selected->type;
+        }
+    // What the controls offer is what the new preset carries.
     uint32_t offered = 0;
     if ((firstMask & kHasSpeedSlider) || (secondMask & kHasCutSpeedList))
         offered |= P::kFlagSpeed;
@@ -956,8 +960,21 @@ int CZR_NuboCutSettingsMaterialControls4::AddMaterialPresetFromControls()
         offered |= P::kFlagPlungeSpeed | P::kFlagLiftSpeed;
     if (secondMask & (kHasUpSpeedSlider | kHasUpSpeedList))
         offered |= P::kFlagMoveSpeed;
-    preset->flags &= offered | ~static_cast<uint32_t>(P::kAllFlags);
-    preset->availableFlags = preset->flags & offered;
+    preset->flags = offered;
+    record->StoreToMaterialPreset(preset.get(), false);
+    preset->flags &= ~P::kFlagHolder;
+    CZR_NuboBladePresetManager* blades = model->GetBladePresets();
+    if (CZR_NuboBladePreset* holder =
+            (offered & P::kFlagHolder) && blades ? blades->GetAt(holderList.GetSelection(nullptr)) : nullptr) {
+        preset->type = holder->type;
+        // The custom holders have no name to find again.
+        if (holder != &blades->customCut && holder != &blades->customDraw) {
+            preset->holder.Assign(holder->name.GetText() ? holder->name.GetText() : u"");
+            preset->holderStandard = holder->standard;
+            preset->flags |= P::kFlagHolder;
+        }
+    }
+    preset->availableFlags = offered;
     const int added = RunAddMaterialPresetDialog(m_owner->GetWindow(), m_document, model, std::move(preset));
     if (added == 1) {
         changed = true;

@@ -7,6 +7,7 @@
 #include "cutters/CutMaterialPresetManager.h"
 #include "cutters/models/CraftwellSettings.h"
 #include "cutui/NuboCutAddBladePreset4Dialog.h"
+#include "cutui/NuboCutAddPreset4Dialog.h"
 #include "cutui/NuboCutSettings2Dialog.h"
 #include "platform/window/Window.h"
 #include "tests/cutui/CutTestSupport.h"
@@ -307,6 +308,24 @@ TEST_F(HolderControlsTest, ChoiceListsOfATavix)
         EXPECT_EQ(model->tool.quality_index, 1);
         EXPECT_EQ(model->tool.blade_offset_index, 1);
         EXPECT_EQ(model->tool.blade_overcut_index, 1);
+
+        // "Add Preset" offers the quality and the offset choices, and none of the values this
+        // cutter has no control for; the new preset carries the quality.
+        headless->ScriptDialog(kAddPresetTemplate, [&](HWND dialog) {
+            for (int id : {1175, 1172, 1173})
+                EXPECT_TRUE(Shown(dialog, id)) << id;
+            for (int id : {2209, 2205, 2206, 2207})
+                EXPECT_FALSE(Shown(dialog, id)) << id;
+            EXPECT_EQ(TextOf(GetDlgItem(dialog, 1379)), model->QualityIndexToName(1).ToWString());
+            Type(dialog, CZR_NuboCutAddPreset4Dialog::kNameItem, u"Fine Quality");
+            Click(dialog, IDOK);
+        });
+        Click(general, M::kAddPresetItem);
+        CZR_NuboCutMaterialPreset* added = presets->FindByNameNoCase(u"Fine Quality", nullptr);
+        ASSERT_TRUE(added);
+        EXPECT_NE(added->flags & CZR_NuboCutMaterialPreset::kFlagQuality, 0u);
+        EXPECT_EQ(added->qualityIndex, 1);
+        EXPECT_EQ(added->flags & CZR_NuboCutMaterialPreset::kFlagStartDepth, 0u);
     });
 }
 
