@@ -6,6 +6,7 @@
 #include "cutters/BladePresetManager.h"
 #include "cutters/CutMaterialPresetManager.h"
 #include "cutters/models/CraftwellSettings.h"
+#include "cutjob/NuboCutJob.h"
 #include "cutui/NuboCutAddBladePreset4Dialog.h"
 #include "cutui/NuboCutAddPreset4Dialog.h"
 #include "cutui/NuboCutSettings2Dialog.h"
@@ -341,7 +342,7 @@ TEST_F(HolderControlsTest, SpeedAndDepthListsOfAKnkForce)
     ASSERT_TRUE(presets && chosen);
     int32_t customIndex = -1;
     presets->GetCustom(&customIndex);
-    WithGeneralPane<CZR_NuboCutKnkForce2Dialog>([&](Pane*, HWND general) {
+    WithGeneralPane<CZR_NuboCutKnkForce2Dialog>([&](Pane* pane, HWND general) {
         const int shown = Selected(general, M::kPresetItem);
         ASSERT_GE(shown, 0);
         // The preset's own cut speed: nothing moves.
@@ -362,6 +363,13 @@ TEST_F(HolderControlsTest, SpeedAndDepthListsOfAKnkForce)
             EXPECT_EQ(record->*list.field, depth ? list.entry + 1 : force->SpeedStepToValue(list.entry + 1)) << list.id;
         }
         EXPECT_EQ(Selected(general, M::kPresetItem), customIndex);
+        // A pass being prompted for takes the list's value as well as the model's tool.
+        CZR_NuboCutPass pass(CZR_NuboCutPass::kKindCut);
+        pane->AttachCutPass(&pass);
+        Pick(general, M::kCutSpeedItem, 2);
+        EXPECT_EQ(pane->GetToolRecord(model->current_tool)->speed, force->SpeedStepToValue(3));
+        pane->AttachCutPass(nullptr);
+        EXPECT_EQ(model->GetTool(model->current_tool)->speed, force->SpeedStepToValue(3));
         // "Off" on a cutter with depths: one depth only; "2 times" a start and an end depth.
         Pick(general, M::kMultiCutItem, 1);
         EXPECT_EQ(TextOf(GetDlgItem(general, M::kStartDepthCaptionItem)), u"Start depth:");
