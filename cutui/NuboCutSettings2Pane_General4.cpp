@@ -224,11 +224,14 @@ bool CZR_NuboCutSettings2Pane_General4_Ecraft::InitControls()
     for (unsigned text : kPaperTexts)
         paperMode.AddStringId(text);
     paperMode.SetSelection(0);
-    // The eCraft cuts past the corner by up to 100 mm, further than the usual overcut box allows.
+    // The eCraft cuts past the corner by up to 100 mm, further than the usual overcut arrows go.
     if (overcutEdit.GetWindow()) {
         overcutEdit.SetMode(CZR_ControlEditBox::kDecimal);
         overcutEdit.SetReturnAction(CZR_ControlEditBox::ReportToOwner);
-        overcutEdit.SetRange(0.0, kEcraftLongestOvercutMm, 0.05);
+        if (overcutEdit.GetSpinArrows())
+            overcutEdit.SetRange(0.0, kEcraftLongestOvercutMm, 0.05);
+        else
+            overcutEdit.AddSpinArrows(0.0, kEcraftLongestOvercutMm, 0.05);
     }
     return true;
 }

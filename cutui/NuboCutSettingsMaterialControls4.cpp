@@ -19,6 +19,9 @@ namespace {
 
 constexpr unsigned kTextCuttingDepth = 1008;
 constexpr unsigned kTextStartDepth = 1009;
+// The arrows of the offset boxes, millimetres.
+constexpr double kLongestOffsetMm = 5.0;
+constexpr double kOffsetStepMm = 0.05;
 // "Off", "2 times" ... "5 times", then "6" ... "10": entry i means i + 1 passes.
 constexpr unsigned kMultiCutTexts[] = {558, 551, 552, 553, 554, 1105, 1106, 1107, 1108, 1109};
 
@@ -720,6 +723,9 @@ void CZR_NuboCutSettingsMaterialControls4::AttachBladeOffsetEdit()
         bladeOffsetEdit.SetMode(CZR_ControlEditBox::kSignedDecimal);
         bladeOffsetEdit.SetUnit(2, false);
         bladeOffsetEdit.SetReturnAction(CZR_ControlEditBox::ReportToOwner);
+        bladeOffsetEdit.AddSpinArrows(0.0, kLongestOffsetMm, kOffsetStepMm);
+        bladeOffsetEdit.changeEvent.Subscribe(
+            [this](CZR_ControlEditBox*) { OnEditValue(0, bladeOffsetEdit.GetWindow()); });
     }
     ShowBladeOffsetEdit(true);
 }
@@ -733,6 +739,8 @@ void CZR_NuboCutSettingsMaterialControls4::AttachOvercutEdit()
         overcutEdit.SetMode(CZR_ControlEditBox::kSignedDecimal);
         overcutEdit.SetUnit(2, false);
         overcutEdit.SetReturnAction(CZR_ControlEditBox::ReportToOwner);
+        overcutEdit.AddSpinArrows(0.0, kLongestOffsetMm, kOffsetStepMm);
+        overcutEdit.changeEvent.Subscribe([this](CZR_ControlEditBox*) { OnEditValue(0, overcutEdit.GetWindow()); });
     }
     ShowControl(overcutCaption, true);
     ShowOvercutEdit(true);
