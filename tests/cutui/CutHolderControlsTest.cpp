@@ -191,6 +191,14 @@ TEST_F(HolderControlsTest, HolderKindsFollowTheHolder)
             EXPECT_EQ(model->tool.blade_prompt, kind.prompt) << kind.entry;
             EXPECT_EQ(model->tool.force_cutdraw, kind.cutAndDraw) << kind.entry;
         }
+        // The blade offset's arrows step 0.05 mm (2 steps at 1016 an inch) and stop at 0.
+        Type(general, M::kBladeOffsetItem, u"0.25");
+        pane->OnEditValue(0, GetDlgItem(general, M::kBladeOffsetItem));
+        pane->bladeOffsetEdit.Step(1);
+        EXPECT_DOUBLE_EQ(model->tool.blade_offset, 12.0);
+        for (int i = 0; i < 10; ++i)
+            pane->bladeOffsetEdit.Step(-1);
+        EXPECT_DOUBLE_EQ(model->tool.blade_offset, 0.0);
     });
 }
 
