@@ -33,7 +33,11 @@ constexpr Pair kPairs[CZR_NuboCutAddPreset4Dialog::kPairCount] = {
     {1169, 1372, P::kFlagSpeed, 0},         {1170, 1373, P::kFlagPressure, 0},
     {1171, 1375, P::kFlagHolder, 0},        {1172, 1376, P::kFlagOffset, P::kFlagOffsetIndex},
     {1173, 1377, P::kFlagOvercut, P::kFlagOvercutIndex}, {1174, 1378, P::kFlagPasses, 0},
+    {1175, 1379, P::kFlagQuality, 0},       {2209, 2210, P::kFlagStartDepth | P::kFlagEndDepth, 0},
+    {2205, 2208, P::kFlagMoveSpeed, 0},     {2206, 2211, P::kFlagPlungeSpeed, 0},
+    {2207, 2212, P::kFlagLiftSpeed, 0},
 };
+constexpr int kPairDepth = 7;
 
 } // namespace
 
@@ -109,8 +113,27 @@ void CZR_NuboCutAddPreset4Dialog::LoadSettings()
                                         ? m_model->FromDeviceX(m_preset->overcut, CZR_NuboCutterSettings::kUnitMm)
                                         : m_model->OvercutIndexToMm(m_preset->overcutIndex));
             break;
-        default:
+        case 5:
             text.Format(u"%d", m_preset->passes);
+            break;
+        case 6:
+            text = m_model->QualityIndexToName(m_preset->qualityIndex);
+            break;
+        case kPairDepth:
+            if ((available & P::kFlagStartDepth) && (available & P::kFlagEndDepth))
+                text.Format(u"%d, %d", m_preset->startDepth, m_preset->endDepth);
+            else
+                text.Format(u"%d", (available & P::kFlagStartDepth) ? m_preset->startDepth : m_preset->endDepth);
+            break;
+        case 8:
+            if (cutter)
+                cutter->GetSpeedText(cutter->SpeedValueToStep(m_preset->moveSpeed), text);
+            break;
+        case 9:
+            text.Format(u"%d", m_preset->plungeSpeed);
+            break;
+        default:
+            text.Format(u"%d", m_preset->liftSpeed);
             break;
         }
         if (m_values[i].GetWindow())
@@ -137,7 +160,11 @@ bool CZR_NuboCutAddPreset4Dialog::OnOk()
         const uint32_t available = m_preset->availableFlags & (kPairs[i].bit | kPairs[i].choiceBit);
         if (!available || !m_boxes[i].IsChecked())
             continue;
-        carried |= (available & kPairs[i].bit) ? kPairs[i].bit : kPairs[i].choiceBit;
+        // The depths go together: a ticked "Cutting Depth" carries whichever of the two was offered.
+        if (i == kPairDepth)
+            carried |= available;
+        else
+            carried |= (available & kPairs[i].bit) ? kPairs[i].bit : kPairs[i].choiceBit;
     }
     m_preset->flags = carried;
     if (m_manager->FindByNameIn(name.GetText(), 1)) {

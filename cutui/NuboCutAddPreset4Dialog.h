@@ -20,7 +20,7 @@ class CZR_NuboCutAddPreset4Dialog : public CZR_Dialog {
 public:
     static constexpr int kNameItem = 1371;
     static constexpr int kTypeItem = 2016;
-    static constexpr int kPairCount = 6;
+    static constexpr int kPairCount = 11;
 
     CZR_NuboCutAddPreset4Dialog(CZR_NuboDocument* document, CZR_NuboCutterSettings* model,
                                 std::unique_ptr<CZR_NuboCutMaterialPreset> preset);

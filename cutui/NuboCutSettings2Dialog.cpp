@@ -128,6 +128,16 @@ std::unique_ptr<CZR_NuboCutSettings2Pane_General4> CZR_NuboCutKnkForce2Dialog::M
     return std::make_unique<CZR_NuboCutSettings2Pane_General4_KnkForce>(this);
 }
 
+std::unique_ptr<CZR_NuboCutSettings2Pane_General4> CZR_NuboCutEcraft2Dialog::MakeGeneralPane()
+{
+    return std::make_unique<CZR_NuboCutSettings2Pane_General4_Ecraft>(this);
+}
+
+unsigned CZR_NuboCutEcraft2Dialog::GeneralPaneTemplate() const
+{
+    return kEcraftPaneTemplate;
+}
+
 unsigned CZR_NuboCutKnkForce2Dialog::GeneralPaneTemplate() const
 {
     return kKnkForcePaneTemplate;

@@ -138,6 +138,8 @@ protected:
 class CZR_NuboCutEcraft2Dialog : public CZR_NuboCutSettings2Dialog {
 public:
     using CZR_NuboCutSettings2Dialog::CZR_NuboCutSettings2Dialog;
+    std::unique_ptr<CZR_NuboCutSettings2Pane_General4> MakeGeneralPane() override;
+    unsigned GeneralPaneTemplate() const override;
 };
 
 class CZR_NuboCutGraphtec2Dialog : public CZR_NuboCutSettings2Dialog {

@@ -2,6 +2,7 @@
 
 #include "cutters/Cutter.h"
 #include "cutters/CutterSettings.h"
+#include "cutters/models/CraftwellSettings.h"
 #include "cutters/models/KnkSettings.h"
 #include "cutui/NuboCutSettings2Dialog.h"
 #include "devices/base/NuboDevice.h"
@@ -11,11 +12,16 @@
 #include "ui/controls/NuboControlCutPreviewData.h"
 #include "ui/framework/MessageBoxRequest.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr unsigned kTextNormal = 1042;
+// The eCraft's cut/draw modes ("Normal", "Cut All", "Draw All") and paper feeds (tray, front/roll).
+constexpr unsigned kCutDrawTexts[] = {546, 547, 548};
+constexpr unsigned kPaperTexts[] = {549, 550};
+constexpr double kEcraftLongestOvercutMm = 100.0;
 constexpr unsigned kCaptionError = 133;
 constexpr unsigned kTextTestCutUnavailable = 62401;
 // The smallest cylinder a Zing Orbit turns, inches.
@@ -185,6 +191,107 @@ void CZR_NuboCutSettings2Pane_General4::OnMirrorV()
     }
     if (m_cutDialog)
         m_cutDialog->RefreshPreview(0);
+}
+
+// ---- Craftwell eCraft -----------------------------------------------------------------------
+
+namespace {
+
+CZR_NuboCutterSettings_Craftwell* EcraftModel(CZR_NuboCutterSettings* model)
+{
+    return dynamic_cast<CZR_NuboCutterSettings_Craftwell*>(model);
+}
+
+} // namespace
+
+bool CZR_NuboCutSettings2Pane_General4_Ecraft::AttachControls()
+{
+    CZR_NuboCutSettings2Pane_General4::AttachControls();
+    HWND window = GetWindow();
+    firmware.AttachToDialogItem(kFirmwareItem, &window, 0);
+    cutDraw.AttachToDialogItem(kCutDrawItem, &window, 0);
+    paperMode.AttachToDialogItem(kPaperModeItem, &window, 0);
+    return true;
+}
+
+bool CZR_NuboCutSettings2Pane_General4_Ecraft::InitControls()
+{
+    firmware.AddString(u"1.x");
+    firmware.AddString(u"2.x");
+    for (unsigned text : kCutDrawTexts)
+        cutDraw.AddStringId(text);
+    cutDraw.SetSelection(0);
+    for (unsigned text : kPaperTexts)
+        paperMode.AddStringId(text);
+    paperMode.SetSelection(0);
+    // The eCraft cuts past the corner by up to 100 mm, further than the usual overcut arrows go.
+    if (overcutEdit.GetWindow()) {
+        overcutEdit.SetMode(CZR_ControlEditBox::kDecimal);
+        overcutEdit.SetReturnAction(CZR_ControlEditBox::ReportToOwner);
+        if (overcutEdit.GetSpinArrows())
+            overcutEdit.SetRange(0.0, kEcraftLongestOvercutMm, 0.05);
+        else
+            overcutEdit.AddSpinArrows(0.0, kEcraftLongestOvercutMm, 0.05);
+    }
+    return true;
+}
+
+bool CZR_NuboCutSettings2Pane_General4_Ecraft::OnCommand(int id, const DialogMessage& message)
+{
+    if (CZR_NuboCutSettings2Pane_General4::OnCommand(id, message))
+        return true;
+    // Without the material group the general controls pass the pass count on to no one.
+    if (id == kMultiCutItem && HIWORD(message.wParam) == CBN_SELCHANGE) {
+        OnMultiCutChanged();
+        return true;
+    }
+    if (id == kFirmwareItem && HIWORD(message.wParam) == CBN_SELCHANGE) {
+        const int entry = firmware.GetSelection(nullptr);
+        if (CZR_NuboCutterSettings_Craftwell* ecraft = EcraftModel(GetModel()); ecraft && entry >= 0)
+            ecraft->firmware_generation = entry;
+        return true;
+    }
+    return false;
+}
+
+void CZR_NuboCutSettings2Pane_General4_Ecraft::LoadValues()
+{
+    CZR_NuboCutSettings2Pane_General4::LoadValues();
+    CZR_NuboCutterSettings_Craftwell* ecraft = EcraftModel(GetModel());
+    if (!ecraft)
+        return;
+    firmware.SetSelection(ecraft->firmware_generation);
+    cutDraw.SetSelection(ecraft->cut_draw_mode);
+    paperMode.SetSelection(ecraft->paper_mode);
+    if ((firstMask & kHasOvercutEdit) && overcutEdit.GetWindow())
+        overcutEdit.SetDouble(ecraft->GetOvercutMm(0), 0, 2, true);
+    // The eCraft has no material controls to load the tool, so its pass count is shown here.
+    if ((firstMask & kHasMultiCut) && multiCutList.GetWindow())
+        if (CZR_NuboCutterSettingsToolData* record = ecraft->GetTool(0))
+            multiCutList.SetSelection(std::clamp(record->passes, 1, 10) - 1);
+}
+
+bool CZR_NuboCutSettings2Pane_General4_Ecraft::SaveValues()
+{
+    if (!StoreControlsToTool())
+        return false;
+    CZR_NuboCutterSettings_Craftwell* ecraft = EcraftModel(GetModel());
+    if (!ecraft)
+        return true;
+    if (const int entry = cutDraw.GetSelection(nullptr); entry >= 0)
+        ecraft->cut_draw_mode = entry;
+    if (const int entry = paperMode.GetSelection(nullptr); entry >= 0)
+        ecraft->paper_mode = entry;
+    if (const int entry = firmware.GetSelection(nullptr); entry >= 0)
+        ecraft->firmware_generation = entry;
+    if (CZR_NuboCutterSettingsToolData* record = ecraft->GetTool(0); record && (firstMask & kHasMultiCut))
+        if (const int entry = multiCutList.GetSelection(nullptr); entry >= 0)
+            record->passes = entry + 1;
+    double mm = 0.0;
+    if ((firstMask & kHasOvercutEdit) && overcutEdit.GetDouble(mm) && std::isfinite(mm) &&
+        std::fabs(mm) <= kEcraftLongestOvercutMm * 10.0)
+        ecraft->SetOvercutMm(mm, 0);
+    return true;
 }
 
 // ---- KNK Force -------------------------------------------------------------------------------

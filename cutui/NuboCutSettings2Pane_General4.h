@@ -9,6 +9,7 @@
 class CZR_NuboCutSettings2Dialog;
 
 inline constexpr unsigned kGeneralPaneTemplate = 845;
+inline constexpr unsigned kEcraftPaneTemplate = 628;
 inline constexpr unsigned kKnkForcePaneTemplate = 908;
 inline constexpr unsigned kKnkOrbitPaneTemplate = 939;
 
@@ -44,6 +45,22 @@ public:
 
 protected:
     CZR_NuboCutSettings2Dialog* m_cutDialog;
+};
+
+class CZR_NuboCutSettings2Pane_General4_Ecraft : public CZR_NuboCutSettings2Pane_General4 {
+public:
+    static constexpr int kFirmwareItem = 1785;
+    static constexpr int kCutDrawItem = 1362;
+    static constexpr int kPaperModeItem = 1808;
+
+    using CZR_NuboCutSettings2Pane_General4::CZR_NuboCutSettings2Pane_General4;
+    bool AttachControls() override;
+    bool InitControls() override;
+    bool OnCommand(int id, const DialogMessage& message) override;
+    void LoadValues() override;
+    bool SaveValues() override;
+
+    CZR_ControlDropList firmware, cutDraw, paperMode;
 };
 
 class CZR_NuboCutSettings2Pane_General4_KnkForce : public CZR_NuboCutSettings2Pane_General4 {

@@ -172,12 +172,18 @@ void CZR_NuboCutSettingsGeneralControls4::AttachGeneralControls()
     }
     if (firstMask & kHasHolder)
         AttachHolderControls();
+    if (firstMask & kHasQualityList)
+        AttachQualityList();
     if (firstMask & kHasMultiCut)
         AttachMultiCutList();
     if (firstMask & kHasBladeOffsetEdit)
         AttachBladeOffsetEdit();
+    else if (firstMask & kHasBladeOffsetList)
+        AttachBladeOffsetList();
     if (firstMask & kHasOvercutEdit)
         AttachOvercutEdit();
+    else if (firstMask & kHasOvercutList)
+        AttachOvercutList();
     if (firstMask & kHasEndAction) {
         Bind(endActionCaption, m_owner, kEndActionCaptionItem);
         Bind(endActionList, m_owner, kEndActionItem);

@@ -4,6 +4,7 @@
 #include "cutjob/NuboCutJob.h"
 #include "cutters/Cutter.h"
 #include "cutters/CutterSettings.h"
+#include "cutui/NuboCutAddBladePreset4Dialog.h"
 #include "cutui/NuboCutAddPreset4Dialog.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
@@ -11,11 +12,16 @@
 #include "ui/framework/Dialog.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace {
 
 constexpr unsigned kTextCuttingDepth = 1008;
 constexpr unsigned kTextStartDepth = 1009;
+// The arrows of the offset boxes, millimetres.
+constexpr double kLongestOffsetMm = 5.0;
+constexpr double kOffsetStepMm = 0.05;
 // "Off", "2 times" ... "5 times", then "6" ... "10": entry i means i + 1 passes.
 constexpr unsigned kMultiCutTexts[] = {558, 551, 552, 553, 554, 1105, 1106, 1107, 1108, 1109};
 
@@ -102,6 +108,14 @@ bool CZR_NuboCutSettingsMaterialControls4::AttachControls()
         Bind(startDepthList, m_owner, kStartDepthItem);
         Bind(endDepthList, m_owner, kEndDepthItem);
     }
+    if (secondMask & kHasPlungeLiftLists) {
+        Bind(plungeSpeedList, m_owner, kPlungeSpeedItem);
+        Bind(liftSpeedList, m_owner, kLiftSpeedItem);
+    }
+    if (secondMask & kHasCutSpeedList)
+        Bind(cutSpeedList, m_owner, kCutSpeedItem);
+    if (secondMask & kHasUpSpeedList)
+        Bind(upSpeedList, m_owner, kUpSpeedListItem);
     if (addPreset.GetWindow())
         addPreset.SetIconId(393);
     if (deletePreset.GetWindow())
@@ -138,6 +152,16 @@ bool CZR_NuboCutSettingsMaterialControls4::InitControls()
     if (CZR_NuboCutterSettings* model = GetModel(); model && (secondMask & kHasDepthLists)) {
         model->FillDepthStartCombo(&startDepthList);
         model->FillDepthEndCombo(&endDepthList);
+    }
+    if (CZR_NuboCutterSettings* model = GetModel()) {
+        if (secondMask & kHasPlungeLiftLists) {
+            model->FillPlungeSpeedCombo(&plungeSpeedList);
+            model->FillLiftSpeedCombo(&liftSpeedList);
+        }
+        if (secondMask & kHasCutSpeedList)
+            model->FillSpeedCombo(&cutSpeedList);
+        if (secondMask & kHasUpSpeedList)
+            model->FillMoveSpeedCombo(&upSpeedList);
     }
     FillToolList();
     return true;
@@ -264,6 +288,12 @@ void CZR_NuboCutSettingsMaterialControls4::LoadToolIntoControls()
         }
     }
     ShowOffsetsInEdits();
+    if (record) {
+        if (!(firstMask & kHasBladeOffsetEdit) && (firstMask & kHasBladeOffsetList))
+            bladeOffsetList.SetSelection(record->blade_offset_index);
+        if (!(firstMask & kHasOvercutEdit) && (firstMask & kHasOvercutList))
+            overcutList.SetSelection(record->blade_overcut_index);
+    }
     if ((firstMask & kHasHolder) && record && holderList.GetWindow()) {
         CZR_NuboBladePresetManager* blades = model->GetBladePresets();
         if (blades) {
@@ -284,6 +314,16 @@ void CZR_NuboCutSettingsMaterialControls4::LoadToolIntoControls()
             endDepthList.SetSelection(record->depth_end - 1);
             ShowDepthCaptions(record->passes);
         }
+        if (firstMask & kHasQualityList)
+            qualityList.SetSelection(record->quality_index);
+        if (secondMask & kHasPlungeLiftLists) {
+            plungeSpeedList.SetSelection(record->plunge_speed - 1);
+            liftSpeedList.SetSelection(record->lift_speed - 1);
+        }
+        if (secondMask & kHasCutSpeedList)
+            cutSpeedList.SetSelection(record->speed - 1);
+        if (secondMask & kHasUpSpeedList)
+            upSpeedList.SetSelection(record->move_speed - 1);
     }
     CZR_NuboCutMaterialPresetManager* presets = model->GetMaterialPresets();
     if (record && presets && m_cutter->GetCurrentMaterialPreset()) {
@@ -396,11 +436,60 @@ void CZR_NuboCutSettingsMaterialControls4::ApplySelectedMaterialPreset()
         ShowPresetUpSpeed(preset);
     if ((firstMask & kHasPressureSlider) && (preset->flags & P::kFlagPressure))
         ShowPresetPressure(preset);
-    if (preset->flags & P::kFlagOffset)
+    if (preset->flags & (P::kFlagOffset | P::kFlagOvercut))
         ShowOffsetsInEdits();
+    if (!(firstMask & kHasBladeOffsetEdit) && (firstMask & kHasBladeOffsetList) &&
+        (preset->flags & P::kFlagOffsetIndex)) {
+        bladeOffsetList.SetSelection(preset->offsetIndex);
+        OnBladeOffsetListChanged();
+    }
+    if (!(firstMask & kHasOvercutEdit) && (firstMask & kHasOvercutList) && (preset->flags & P::kFlagOvercutIndex))
+        overcutList.SetSelection(preset->overcutIndex);
     if (secondMask & kHasDepthLists) {
         startDepthList.SetSelection(preset->startDepth - 1);
         endDepthList.SetSelection(preset->endDepth - 1);
+    }
+    if (secondMask & kHasPlungeLiftLists) {
+        plungeSpeedList.SetSelection(preset->plungeSpeed - 1);
+        liftSpeedList.SetSelection(preset->liftSpeed - 1);
+    }
+    if (secondMask & kHasCutSpeedList)
+        cutSpeedList.SetSelection(preset->speed - 1);
+    if (secondMask & kHasUpSpeedList)
+        upSpeedList.SetSelection(preset->moveSpeed - 1);
+    CZR_NuboBladePresetManager* blades = model->GetBladePresets();
+    if ((firstMask & kHasHolder) && blades && holderList.GetWindow()) {
+        CZR_NuboBladePreset* current = blades->GetCurrent(nullptr);
+        const int32_t currentType = current ? current->type : CZR_NuboBladePreset::kTypeCut;
+        if (preset->flags & P::kFlagHolder) {
+            int32_t index = -1;
+            // The holder a preset names is found by its name, as the list shows it.
+            CZR_NuboBladePreset* named = preset->holderStandard
+                                             ? blades->FindByName(preset->holder.GetText(), &index)
+                                             : blades->FindByNameNoCase(preset->holder.GetText(), &index);
+            if (!named && !preset->holderStandard)
+                named = blades->FindByName(preset->holder.GetText(), &index);
+            if (!named || blades->IndexOf(named) < 0)
+                index = CustomHolderIndex(currentType);
+            else
+                index = blades->IndexOf(named);
+            SelectHolder(index);
+        } else if (preset->type == P::kTypeDraw) {
+            int32_t index = -1;
+            if (blades->GetCurrent(&index))
+                SelectHolder(index);
+        } else {
+            CZR_NuboBladePreset probe;
+            probe.flags = 0;
+            StoreToolOffsetsInPreset(&probe);
+            int32_t index = -1;
+            if (probe.flags && blades->FindSameValues(&probe, &index))
+                SelectHolder(index);
+            else if (model->list_user_blade_presets && currentType != CZR_NuboBladePreset::kTypeDraw)
+                SelectHolder(CustomHolderIndex(CZR_NuboBladePreset::kTypeCut));
+            else
+                SelectHolder(0);
+        }
     }
     if (firstMask & kHasMultiCut) {
         if (preset->flags & P::kFlagPasses) {
@@ -408,6 +497,8 @@ void CZR_NuboCutSettingsMaterialControls4::ApplySelectedMaterialPreset()
             ShowDepthCaptions(preset->passes);
         }
     }
+    if ((firstMask & kHasQualityList) && (preset->flags & P::kFlagQuality))
+        qualityList.SetSelection(preset->qualityIndex);
     applyingPreset = false;
     firstLoad = false;
     OnToolValuesShown();
@@ -538,6 +629,17 @@ void CZR_NuboCutSettingsMaterialControls4::AttachHolderControls()
 {
     firstMask |= kHasHolder;
     Bind(holderList, m_owner, kHolderItem);
+    Bind(holderKindList, m_owner, kHolderKindItem);
+    Bind(penChangePrompt, m_owner, kPenChangePromptItem);
+    Bind(addBladePreset, m_owner, kAddBladePresetItem);
+    Bind(deleteBladePreset, m_owner, kDeleteBladePresetItem);
+    if (addBladePreset.GetWindow())
+        addBladePreset.SetIconId(393);
+    if (deleteBladePreset.GetWindow())
+        deleteBladePreset.SetIconId(394);
+    ShowControl(addBladePreset, false);
+    ShowControl(deleteBladePreset, false);
+    ShowControl(holderKindList, true);
     if (m_cutter)
         m_cutter->FillBladeCombo(&holderList);
 }
@@ -557,7 +659,59 @@ void CZR_NuboCutSettingsMaterialControls4::OnHolderChanged()
         changed = true;
     record->ApplyBladePreset(preset);
     record->SetBladePreset(preset);
-    ShowOffsetsInEdits();
+    using B = CZR_NuboBladePreset;
+    using P = CZR_NuboCutMaterialPreset;
+    const bool draw = preset->type == B::kTypeDraw;
+    ShowHolderKind(preset, record);
+    ShowControl(penChangePrompt, draw);
+    if (draw && penChangePrompt.GetWindow())
+        SendMessageW(penChangePrompt.GetWindow(), BM_SETCHECK, record->split_pen_colors ? BST_CHECKED : BST_UNCHECKED,
+                     0);
+    // A pen holder draws, so the material follows it to a draw preset (and a blade back to cut).
+    CZR_NuboCutMaterialPreset* material = m_cutter ? m_cutter->GetCurrentMaterialPreset() : nullptr;
+    if (material && (material->type == P::kTypeDraw) != draw && !applyingPreset && !loadingTool)
+        material = SwitchToCustomMaterialPreset(draw ? P::kTypeDraw : P::kTypeCut);
+    if (firstMask & kHasBladeOffsetEdit) {
+        if (preset->flags & B::kFlagOffset) {
+            ShowOffsetsInEdits();
+            if (material && (material->flags & P::kFlagOffset) && material->offset != preset->offset) {
+                if (CZR_NuboCutMaterialPreset* custom = SelectCustomMaterialPreset())
+                    custom->offset = preset->offset;
+                material = m_cutter->GetCurrentMaterialPreset();
+            }
+        }
+        ShowBladeOffsetEdit(!draw);
+        ShowControl(addBladePreset, !draw && model->list_user_blade_presets);
+    } else if (firstMask & kHasBladeOffsetList) {
+        if (preset->flags & B::kFlagOffsetIndex) {
+            bladeOffsetList.SetSelection(preset->offsetIndex);
+            if (material && (material->flags & P::kFlagOffsetIndex) && material->offsetIndex != preset->offsetIndex) {
+                if (CZR_NuboCutMaterialPreset* custom = SwitchToCustomMaterialPreset(P::kTypeCut))
+                    custom->offsetIndex = preset->offsetIndex;
+                material = m_cutter->GetCurrentMaterialPreset();
+            }
+        }
+        ShowControl(bladeOffsetCaption, !draw);
+        ShowControl(bladeOffsetList, !draw);
+        ShowControl(addBladePreset, !draw && model->list_user_blade_presets);
+    }
+    if (firstMask & kHasOvercutEdit) {
+        if (preset->flags & B::kFlagOvercut) {
+            ShowOffsetsInEdits();
+            if (material && (material->flags & P::kFlagOvercut) && material->overcut != preset->overcut) {
+                if (CZR_NuboCutMaterialPreset* custom = SelectCustomMaterialPreset())
+                    custom->overcut = preset->overcut;
+            }
+        }
+    } else if ((firstMask & kHasOvercutList) && (preset->flags & B::kFlagOvercutIndex)) {
+        overcutList.SetSelection(preset->overcutIndex);
+        if (material && (material->flags & P::kFlagOvercutIndex) && material->overcutIndex != preset->overcutIndex) {
+            if (CZR_NuboCutMaterialPreset* custom = SelectCustomMaterialPreset())
+                custom->overcutIndex = preset->overcutIndex;
+        }
+    }
+    ShowControl(deleteBladePreset, !preset->standard);
+    OnToolValuesShown();
 }
 
 void CZR_NuboCutSettingsMaterialControls4::AttachBladeOffsetEdit()
@@ -569,7 +723,11 @@ void CZR_NuboCutSettingsMaterialControls4::AttachBladeOffsetEdit()
         bladeOffsetEdit.SetMode(CZR_ControlEditBox::kSignedDecimal);
         bladeOffsetEdit.SetUnit(2, false);
         bladeOffsetEdit.SetReturnAction(CZR_ControlEditBox::ReportToOwner);
+        bladeOffsetEdit.AddSpinArrows(0.0, kLongestOffsetMm, kOffsetStepMm);
+        bladeOffsetEdit.changeEvent.Subscribe(
+            [this](CZR_ControlEditBox*) { OnEditValue(0, bladeOffsetEdit.GetWindow()); });
     }
+    ShowBladeOffsetEdit(true);
 }
 
 void CZR_NuboCutSettingsMaterialControls4::AttachOvercutEdit()
@@ -581,7 +739,11 @@ void CZR_NuboCutSettingsMaterialControls4::AttachOvercutEdit()
         overcutEdit.SetMode(CZR_ControlEditBox::kSignedDecimal);
         overcutEdit.SetUnit(2, false);
         overcutEdit.SetReturnAction(CZR_ControlEditBox::ReportToOwner);
+        overcutEdit.AddSpinArrows(0.0, kLongestOffsetMm, kOffsetStepMm);
+        overcutEdit.changeEvent.Subscribe([this](CZR_ControlEditBox*) { OnEditValue(0, overcutEdit.GetWindow()); });
     }
+    ShowControl(overcutCaption, true);
+    ShowOvercutEdit(true);
 }
 
 bool CZR_NuboCutSettingsMaterialControls4::OnEditValue(int, HWND window)
@@ -682,6 +844,44 @@ bool CZR_NuboCutSettingsMaterialControls4::StoreControlsToTool()
         if ((firstMask & kHasOvercutEdit) && overcutEdit.GetWindow() && overcutEdit.GetDouble(mm) &&
             std::isfinite(mm) && std::fabs(mm) <= 1000.0)
             model->SetOvercutMm(mm, tool);
+        if (!(firstMask & kHasBladeOffsetEdit) && (firstMask & kHasBladeOffsetList) &&
+            bladeOffsetList.GetSelection(nullptr) >= 0)
+            record->blade_offset_index = bladeOffsetList.GetSelection(nullptr);
+        if (!(firstMask & kHasOvercutEdit) && (firstMask & kHasOvercutList) && overcutList.GetSelection(nullptr) >= 0)
+            record->blade_overcut_index = overcutList.GetSelection(nullptr);
+        CZR_NuboBladePresetManager* blades = model->GetBladePresets();
+        if ((firstMask & kHasHolder) && blades && holderList.GetWindow()) {
+            if (CZR_NuboBladePreset* holder = blades->GetAt(holderList.GetSelection(nullptr))) {
+                blades->SetCurrent(holder);
+                record->auto_blade = (holder->flags & CZR_NuboBladePreset::kFlagAutoBlade) != 0;
+                const int kind = holderKindList.GetSelection(nullptr);
+                if (holder->type == CZR_NuboBladePreset::kTypeDraw) {
+                    record->blade_prompt = false;
+                    record->holder_type = CZR_NuboCutterSettingsToolData::kHolderPen;
+                    if (kind >= 0)
+                        record->force_cutdraw = kind == 1;
+                } else if (kind >= 0) {
+                    record->holder_type = kind == 0 ? CZR_NuboCutterSettingsToolData::kHolderOther
+                                                    : CZR_NuboCutterSettingsToolData::kHolderBlade;
+                    record->blade_prompt = kind == 0;
+                    record->force_cutdraw = kind == 2;
+                }
+            }
+        }
+        if ((firstMask & kHasQualityList) && qualityList.GetSelection(nullptr) >= 0)
+            record->quality_index = qualityList.GetSelection(nullptr);
+        const auto storeEntry = [](CZR_ControlDropList& list, int32_t& field) {
+            if (list.GetWindow() && list.GetSelection(nullptr) >= 0)
+                field = list.GetSelection(nullptr) + 1;
+        };
+        if (secondMask & kHasPlungeLiftLists) {
+            storeEntry(plungeSpeedList, record->plunge_speed);
+            storeEntry(liftSpeedList, record->lift_speed);
+        }
+        if (secondMask & kHasCutSpeedList)
+            storeEntry(cutSpeedList, record->speed);
+        if (secondMask & kHasUpSpeedList)
+            storeEntry(upSpeedList, record->move_speed);
         if ((firstMask & kHasMultiCut) && multiCutList.GetWindow()) {
             const int entry = multiCutList.GetSelection(nullptr);
             if (entry >= 0)
@@ -735,9 +935,54 @@ int CZR_NuboCutSettingsMaterialControls4::AddMaterialPresetFromControls()
         return 0;
     StoreControlsToTool();
     auto preset = std::make_unique<CZR_NuboCutMaterialPreset>();
-    record->StoreToMaterialPreset(preset.get(), true);
     preset->standard = false;
-    preset->availableFlags = preset->flags;
+    using P = CZR_NuboCutMaterialPreset;
+    if (CZR_NuboCutMaterialPresetManager* presets = model->GetMaterialPresets())
+        if (CZR_NuboCutMaterialPreset* selected = presets->GetAt(presetList.GetSelection(nullptr))) {
+            preset->name.Assign(selected->name.GetText() ? selected->name.GetText() : u"");
+            preset->type = selected->type;
+        }
+    // What the controls offer is what the new preset carries.
+    uint32_t offered = 0;
+    if ((firstMask & kHasSpeedSlider) || (secondMask & kHasCutSpeedList))
+        offered |= P::kFlagSpeed;
+    if (firstMask & kHasPressureSlider)
+        offered |= P::kFlagPressure;
+    if (firstMask & kHasHolder)
+        offered |= P::kFlagHolder;
+    if (firstMask & kHasBladeOffsetEdit)
+        offered |= P::kFlagOffset;
+    else if (firstMask & kHasBladeOffsetList)
+        offered |= P::kFlagOffsetIndex;
+    if (firstMask & kHasOvercutEdit)
+        offered |= P::kFlagOvercut;
+    else if (firstMask & kHasOvercutList)
+        offered |= P::kFlagOvercutIndex;
+    if (firstMask & kHasMultiCut)
+        offered |= P::kFlagPasses;
+    if (firstMask & kHasQualityList)
+        offered |= P::kFlagQuality;
+    if (secondMask & kHasDepthLists)
+        offered |= P::kFlagStartDepth | P::kFlagEndDepth;
+    if (secondMask & kHasPlungeLiftLists)
+        offered |= P::kFlagPlungeSpeed | P::kFlagLiftSpeed;
+    if (secondMask & (kHasUpSpeedSlider | kHasUpSpeedList))
+        offered |= P::kFlagMoveSpeed;
+    preset->flags = offered;
+    record->StoreToMaterialPreset(preset.get(), false);
+    preset->flags &= ~P::kFlagHolder;
+    CZR_NuboBladePresetManager* blades = model->GetBladePresets();
+    if (CZR_NuboBladePreset* holder =
+            (offered & P::kFlagHolder) && blades ? blades->GetAt(holderList.GetSelection(nullptr)) : nullptr) {
+        preset->type = holder->type;
+        // The custom holders have no name to find again.
+        if (holder != &blades->customCut && holder != &blades->customDraw) {
+            preset->holder.Assign(holder->name.GetText() ? holder->name.GetText() : u"");
+            preset->holderStandard = holder->standard;
+            preset->flags |= P::kFlagHolder;
+        }
+    }
+    preset->availableFlags = offered;
     const int added = RunAddMaterialPresetDialog(m_owner->GetWindow(), m_document, model, std::move(preset));
     if (added == 1) {
         changed = true;
@@ -807,7 +1052,536 @@ bool CZR_NuboCutSettingsMaterialControls4::OnCommand(int id, int code)
     case kReplaceToolItem:
         OnReplaceTool();
         return true;
+    case kDeleteBladePresetItem:
+        DeleteBladePreset();
+        return true;
+    case kAddBladePresetItem:
+        AddBladePresetFromControls();
+        return true;
+    case kPenChangePromptItem:
+        OnPenChangePromptClicked();
+        return true;
+    case kHolderKindItem:
+    case kBladeOffsetListItem:
+    case kOvercutListItem:
+    case kQualityItem:
+    case kStartDepthItem:
+    case kEndDepthItem:
+    case kCutSpeedItem:
+    case kUpSpeedListItem:
+    case kPlungeSpeedItem:
+    case kLiftSpeedItem:
+        if (!selectionChanged)
+            return true;
+        switch (id) {
+        case kHolderKindItem:
+            OnHolderKindChanged();
+            break;
+        case kBladeOffsetListItem:
+            OnBladeOffsetListChanged();
+            break;
+        case kOvercutListItem:
+            OnOvercutListChanged();
+            break;
+        case kQualityItem:
+            OnQualityChanged();
+            break;
+        case kStartDepthItem:
+            OnStartDepthChanged();
+            break;
+        case kEndDepthItem:
+            OnEndDepthChanged();
+            break;
+        case kCutSpeedItem:
+            OnCutSpeedChanged();
+            break;
+        case kUpSpeedListItem:
+            OnUpSpeedChanged();
+            break;
+        case kPlungeSpeedItem:
+            OnPlungeSpeedChanged();
+            break;
+        default:
+            OnLiftSpeedChanged();
+            break;
+        }
+        return true;
     default:
         return false;
     }
+}
+
+// ---- Holders, holder kinds and the list forms of the offsets ----------------------------------
+
+namespace {
+
+constexpr unsigned kTextBladeOrPenPrompt = 996;
+constexpr unsigned kTextCutCutLines = 997;
+constexpr unsigned kTextCutCutAndDraw = 998;
+constexpr unsigned kTextDrawDrawLines = 999;
+constexpr unsigned kTextDrawDrawAndCut = 1001;
+
+void EmptyList(CZR_ControlDropList& list)
+{
+    if (HWND window = list.GetWindow())
+        SendMessageW(window, CB_RESETCONTENT, 0, 0);
+}
+
+// Offsets typed in millimetres as whole device steps, rounded half away from zero; false for a
+// text that is no usable number.
+bool TypedSteps(CZR_ControlEditBoxMeasure& edit, CZR_NuboCutterSettings* model, int32_t& steps)
+{
+    double mm = 0.0;
+    if (!edit.GetWindow() || !edit.GetDouble(mm) || !std::isfinite(mm) || std::fabs(mm) > 1000.0)
+        return false;
+    steps = static_cast<int32_t>(std::lround(model->ToDeviceX(mm, CZR_NuboCutterSettings::kUnitMm)));
+    return true;
+}
+
+} // namespace
+
+CZR_NuboCutMaterialPreset* CZR_NuboCutSettingsMaterialControls4::SwitchToCustomMaterialPreset(int32_t type)
+{
+    CZR_NuboCutMaterialPreset* custom = SelectCustomMaterialPreset();
+    if (custom)
+        custom->type = type;
+    ShowControl(deletePreset, false);
+    return custom;
+}
+
+int32_t CZR_NuboCutSettingsMaterialControls4::CustomHolderIndex(int32_t type)
+{
+    CZR_NuboCutterSettings* model = GetModel();
+    CZR_NuboBladePresetManager* blades = model ? model->GetBladePresets() : nullptr;
+    if (!blades)
+        return -1;
+    // The list holds one custom entry, the cut one; a pen falls back to the model's own pen.
+    if (type == CZR_NuboBladePreset::kTypeDraw) {
+        int32_t index = -1;
+        blades->GetDefaultDrawPreset(&index);
+        if (index >= 0)
+            return index;
+    }
+    return model->list_user_blade_presets ? blades->IndexOf(&blades->customCut) : 0;
+}
+
+void CZR_NuboCutSettingsMaterialControls4::SelectHolder(int32_t listIndex)
+{
+    if (listIndex < 0)
+        return;
+    holderList.SetSelection(listIndex);
+    OnHolderChanged();
+}
+
+void CZR_NuboCutSettingsMaterialControls4::ShowHolderKind(CZR_NuboBladePreset* preset,
+                                                          CZR_NuboCutterSettingsToolData* record)
+{
+    if (!preset || !record)
+        return;
+    EmptyList(holderKindList);
+    if (preset->type == CZR_NuboBladePreset::kTypeDraw) {
+        holderKindList.AddStringId(kTextDrawDrawLines);
+        holderKindList.AddStringId(kTextDrawDrawAndCut);
+        record->blade_prompt = false;
+        record->holder_type = CZR_NuboCutterSettingsToolData::kHolderPen;
+        holderKindList.SetSelection(record->force_cutdraw ? 1 : 0);
+        return;
+    }
+    holderKindList.AddStringId(kTextBladeOrPenPrompt);
+    holderKindList.AddStringId(kTextCutCutLines);
+    holderKindList.AddStringId(kTextCutCutAndDraw);
+    if (record->holder_type == CZR_NuboCutterSettingsToolData::kHolderOther || record->blade_prompt) {
+        record->holder_type = CZR_NuboCutterSettingsToolData::kHolderOther;
+        record->force_cutdraw = false;
+        record->blade_prompt = true;
+        holderKindList.SetSelection(0);
+    } else {
+        record->holder_type = CZR_NuboCutterSettingsToolData::kHolderBlade;
+        record->blade_prompt = false;
+        holderKindList.SetSelection(record->force_cutdraw ? 2 : 1);
+    }
+}
+
+void CZR_NuboCutSettingsMaterialControls4::UpdateHolderKindControls()
+{
+    CZR_NuboCutterSettings* model = GetModel();
+    CZR_NuboBladePresetManager* blades = model ? model->GetBladePresets() : nullptr;
+    CZR_NuboCutterSettingsToolData* record = model ? GetToolRecord(model->current_tool) : nullptr;
+    CZR_NuboBladePreset* preset = blades ? blades->GetAt(holderList.GetSelection(nullptr)) : nullptr;
+    if (!preset || !record)
+        return;
+    blades->SetCurrent(preset);
+    ShowHolderKind(preset, record);
+    const bool draw = preset->type == CZR_NuboBladePreset::kTypeDraw;
+    CZR_NuboCutMaterialPreset* material = m_cutter ? m_cutter->GetCurrentMaterialPreset() : nullptr;
+    if (material && (material->type == CZR_NuboCutMaterialPreset::kTypeDraw) != draw)
+        SwitchToCustomMaterialPreset(draw ? CZR_NuboCutMaterialPreset::kTypeDraw : CZR_NuboCutMaterialPreset::kTypeCut);
+    const bool offsetEdit = (firstMask & kHasBladeOffsetEdit) != 0;
+    const bool offsetList = !offsetEdit && (firstMask & kHasBladeOffsetList) != 0;
+    const bool overcutEditForm = (firstMask & kHasOvercutEdit) != 0;
+    const bool overcutListForm = !overcutEditForm && (firstMask & kHasOvercutList) != 0;
+    if (draw) {
+        if (offsetEdit)
+            ShowBladeOffsetEdit(false);
+        if (overcutEditForm || overcutListForm) {
+            ShowControl(overcutCaption, false);
+            ShowOvercutEdit(false);
+            ShowControl(overcutList, false);
+        }
+        ShowControl(addBladePreset, false);
+        return;
+    }
+    if (offsetEdit) {
+        ShowBladeOffsetEdit(true);
+    } else if (offsetList) {
+        ShowControl(bladeOffsetCaption, true);
+        ShowControl(bladeOffsetList, true);
+    }
+    if (overcutEditForm) {
+        ShowControl(overcutCaption, true);
+        ShowOvercutEdit(true);
+    } else if (overcutListForm) {
+        ShowControl(overcutCaption, true);
+        ShowControl(overcutList, true);
+    }
+    ShowControl(addBladePreset, offsetEdit || overcutEditForm);
+}
+
+void CZR_NuboCutSettingsMaterialControls4::OnHolderKindChanged()
+{
+    CZR_NuboCutterSettings* model = GetModel();
+    CZR_NuboBladePresetManager* blades = model ? model->GetBladePresets() : nullptr;
+    CZR_NuboCutterSettingsToolData* record = model ? GetToolRecord(model->current_tool) : nullptr;
+    CZR_NuboBladePreset* preset = blades ? blades->GetAt(holderList.GetSelection(nullptr)) : nullptr;
+    const int entry = holderKindList.GetSelection(nullptr);
+    if (!preset || !record || entry < 0)
+        return;
+    blades->SetCurrent(preset);
+    changed = true;
+    if (preset->type == CZR_NuboBladePreset::kTypeDraw) {
+        record->holder_type = CZR_NuboCutterSettingsToolData::kHolderPen;
+        record->blade_prompt = false;
+        record->force_cutdraw = entry == 1;
+        ShowControl(penChangePrompt, true);
+        EnableControl(penChangePrompt, !oneToolOnly);
+    } else {
+        record->holder_type =
+            entry == 0 ? CZR_NuboCutterSettingsToolData::kHolderOther : CZR_NuboCutterSettingsToolData::kHolderBlade;
+        record->blade_prompt = entry == 0;
+        record->force_cutdraw = entry == 2;
+        ShowControl(penChangePrompt, false);
+    }
+    OnToolValuesShown();
+}
+
+bool CZR_NuboCutSettingsMaterialControls4::OnPenChangePromptClicked()
+{
+    CZR_NuboCutterSettings* model = GetModel();
+    CZR_NuboCutterSettingsToolData* record = model ? GetToolRecord(model->current_tool) : nullptr;
+    const bool on = penChangePrompt.GetWindow() && penChangePrompt.IsChecked();
+    if (record) {
+        record->split_pen_colors = on;
+        changed = true;
+    }
+    return on;
+}
+
+void CZR_NuboCutSettingsMaterialControls4::StoreToolOffsetsInPreset(CZR_NuboBladePreset* preset)
+{
+    CZR_NuboCutterSettings* model = GetModel();
+    CZR_NuboCutterSettingsToolData* record = model ? GetToolRecord(model->current_tool) : nullptr;
+    if (!preset || !record)
+        return;
+    using B = CZR_NuboBladePreset;
+    if (firstMask & kHasBladeOffsetEdit) {
+        preset->offset = static_cast<int32_t>(std::clamp(record->blade_offset, -1.0e9, 1.0e9));
+        preset->flags |= B::kFlagOffset;
+    } else if (firstMask & kHasBladeOffsetList) {
+        preset->offsetIndex = record->blade_offset_index;
+        preset->flags |= B::kFlagOffsetIndex;
+    }
+    if (firstMask & kHasOvercutEdit) {
+        preset->overcut = static_cast<int32_t>(std::clamp(record->blade_overcut, -1.0e9, 1.0e9));
+        preset->flags |= B::kFlagOvercut;
+    } else if (firstMask & kHasOvercutList) {
+        preset->overcutIndex = record->blade_overcut_index;
+        preset->flags |= B::kFlagOvercutIndex;
+    }
+}
+
+void CZR_NuboCutSettingsMaterialControls4::ShowBladeOffsetEdit(bool show)
+{
+    ShowControl(bladeOffsetCaption, show);
+    ShowControl(bladeOffsetEdit, show);
+}
+
+void CZR_NuboCutSettingsMaterialControls4::ShowOvercutEdit(bool show)
+{
+    ShowControl(overcutEdit, show);
+}
+
+void CZR_NuboCutSettingsMaterialControls4::AttachBladeOffsetList()
+{
+    Bind(bladeOffsetCaption, m_owner, kBladeOffsetCaptionItem);
+    Bind(bladeOffsetList, m_owner, kBladeOffsetListItem);
+    ShowControl(bladeOffsetCaption, true);
+    ShowControl(bladeOffsetList, true);
+    if (CZR_NuboCutterSettings* model = GetModel())
+        model->FillBladeOffsetCombo(&bladeOffsetList);
+}
+
+void CZR_NuboCutSettingsMaterialControls4::AttachOvercutList()
+{
+    Bind(overcutCaption, m_owner, kOvercutCaptionItem);
+    Bind(overcutList, m_owner, kOvercutListItem);
+    ShowControl(overcutCaption, true);
+    ShowControl(overcutList, true);
+    if (CZR_NuboCutterSettings* model = GetModel())
+        model->FillOvercutCombo(&overcutList);
+}
+
+void CZR_NuboCutSettingsMaterialControls4::AttachQualityList()
+{
+    Bind(qualityCaption, m_owner, kQualityCaptionItem);
+    Bind(qualityList, m_owner, kQualityItem);
+    ShowControl(qualityCaption, true);
+    ShowControl(qualityList, true);
+    if (CZR_NuboCutterSettings* model = GetModel())
+        model->FillQualityCombo(&qualityList);
+}
+
+void CZR_NuboCutSettingsMaterialControls4::OnBladeOffsetListChanged()
+{
+    CZR_NuboCutterSettings* model = GetModel();
+    CZR_NuboBladePresetManager* blades = model ? model->GetBladePresets() : nullptr;
+    CZR_NuboCutterSettingsToolData* record = model ? GetToolRecord(model->current_tool) : nullptr;
+    const int entry = bladeOffsetList.GetSelection(nullptr);
+    if (!blades || !record || entry < 0)
+        return;
+    using B = CZR_NuboBladePreset;
+    CZR_NuboBladePreset* current = blades->GetCurrent(nullptr);
+    CZR_NuboBladePreset probe;
+    if (current)
+        probe.Assign(*current);
+    probe.offsetIndex = entry;
+    probe.flags = (probe.flags & ~B::kFlagOffset) | B::kFlagOffsetIndex;
+    record->blade_offset_index = entry;
+    int32_t index = -1;
+    if (CZR_NuboBladePreset* same = blades->FindSameValues(&probe, &index)) {
+        blades->SetCurrent(same);
+        SelectHolder(index);
+    } else {
+        // The offset list shows only for blades, so the custom holder taking the choice is the cut one.
+        blades->customCut.offsetIndex = entry;
+        blades->customCut.flags = (blades->customCut.flags & ~B::kFlagOffset) | B::kFlagOffsetIndex;
+        // Without a custom entry in the holder list the tool keeps the choice as it stands.
+        if (model->list_user_blade_presets) {
+            blades->SetCurrent(&blades->customCut);
+            SelectHolder(CustomHolderIndex(B::kTypeCut));
+        }
+    }
+    using P = CZR_NuboCutMaterialPreset;
+    CZR_NuboCutMaterialPreset* material = m_cutter ? m_cutter->GetCurrentMaterialPreset() : nullptr;
+    if (material && (material->flags & P::kFlagOffsetIndex) && material->offsetIndex != entry && !applyingPreset) {
+        changed = true;
+        if (CZR_NuboCutMaterialPreset* custom = SwitchToCustomMaterialPreset(P::kTypeCut))
+            custom->offsetIndex = entry;
+    }
+}
+
+void CZR_NuboCutSettingsMaterialControls4::OnOvercutListChanged()
+{
+    CZR_NuboCutterSettings* model = GetModel();
+    CZR_NuboBladePresetManager* blades = model ? model->GetBladePresets() : nullptr;
+    CZR_NuboCutterSettingsToolData* record = model ? GetToolRecord(model->current_tool) : nullptr;
+    const int entry = overcutList.GetSelection(nullptr);
+    if (!blades || !record || entry < 0)
+        return;
+    using B = CZR_NuboBladePreset;
+    CZR_NuboBladePreset* current = blades->GetCurrent(nullptr);
+    CZR_NuboBladePreset probe;
+    if (current)
+        probe.Assign(*current);
+    probe.overcutIndex = entry;
+    probe.flags = (probe.flags & ~B::kFlagOvercut) | B::kFlagOvercutIndex;
+    record->blade_overcut_index = entry;
+    int32_t index = -1;
+    if (CZR_NuboBladePreset* same = blades->FindSameValues(&probe, &index)) {
+        blades->SetCurrent(same);
+        SelectHolder(index);
+    } else {
+        blades->customCut.overcutIndex = entry;
+        blades->customCut.flags = (blades->customCut.flags & ~B::kFlagOvercut) | B::kFlagOvercutIndex;
+        // Without a custom entry in the holder list the tool keeps the choice as it stands.
+        if (model->list_user_blade_presets) {
+            blades->SetCurrent(&blades->customCut);
+            SelectHolder(CustomHolderIndex(B::kTypeCut));
+        }
+    }
+    using P = CZR_NuboCutMaterialPreset;
+    CZR_NuboCutMaterialPreset* material = m_cutter ? m_cutter->GetCurrentMaterialPreset() : nullptr;
+    if (material && (material->flags & P::kFlagOvercutIndex) && material->overcutIndex != entry && !applyingPreset) {
+        changed = true;
+        if (CZR_NuboCutMaterialPreset* custom = SwitchToCustomMaterialPreset(P::kTypeCut))
+            custom->overcutIndex = entry;
+    }
+}
+
+void CZR_NuboCutSettingsMaterialControls4::OnQualityChanged()
+{
+    CZR_NuboCutterSettings* model = GetModel();
+    CZR_NuboCutterSettingsToolData* record = model ? GetToolRecord(model->current_tool) : nullptr;
+    const int entry = qualityList.GetSelection(nullptr);
+    if (!record || entry < 0)
+        return;
+    record->quality_index = entry;
+    using P = CZR_NuboCutMaterialPreset;
+    CZR_NuboCutMaterialPreset* material = m_cutter ? m_cutter->GetCurrentMaterialPreset() : nullptr;
+    if (!material || !(material->flags & P::kFlagQuality) || material->qualityIndex == entry)
+        return;
+    changed = true;
+    if (CZR_NuboCutMaterialPreset* custom = SwitchToCustomMaterialPreset(material->type))
+        custom->qualityIndex = entry;
+}
+
+void CZR_NuboCutSettingsMaterialControls4::OnSpeedListChanged(CZR_ControlDropList& list,
+                                                              int32_t CZR_NuboCutterSettingsToolData::*field,
+                                                              int32_t CZR_NuboCutMaterialPreset::*presetField)
+{
+    CZR_NuboCutterSettings* model = GetModel();
+    const int entry = list.GetSelection(nullptr);
+    if (!model || entry < 0 || applyingPreset)
+        return;
+    // Depths are counts; only the speeds go through the brand's speed steps.
+    const bool depth = &list == &startDepthList || &list == &endDepthList;
+    const int32_t value = depth || !m_cutter ? entry + 1 : m_cutter->SpeedStepToValue(entry + 1);
+    CZR_NuboCutMaterialPreset* material = m_cutter ? m_cutter->GetCurrentMaterialPreset() : nullptr;
+    if (material && material->*presetField == value)
+        return;
+    SelectCustomMaterialPreset();
+    if (CZR_NuboCutterSettingsToolData* own = model->GetTool(model->current_tool))
+        own->*field = value;
+    // A pass being prompted for cuts with its own records, so they take the value as well.
+    if (m_pass)
+        if (CZR_NuboCutterSettingsToolData* record = GetToolRecord(model->current_tool))
+            record->*field = value;
+}
+
+void CZR_NuboCutSettingsMaterialControls4::OnStartDepthChanged()
+{
+    OnSpeedListChanged(startDepthList, &CZR_NuboCutterSettingsToolData::depth_start,
+                       &CZR_NuboCutMaterialPreset::startDepth);
+}
+
+void CZR_NuboCutSettingsMaterialControls4::OnEndDepthChanged()
+{
+    OnSpeedListChanged(endDepthList, &CZR_NuboCutterSettingsToolData::depth_end, &CZR_NuboCutMaterialPreset::endDepth);
+}
+
+void CZR_NuboCutSettingsMaterialControls4::OnCutSpeedChanged()
+{
+    OnSpeedListChanged(cutSpeedList, &CZR_NuboCutterSettingsToolData::speed, &CZR_NuboCutMaterialPreset::speed);
+}
+
+void CZR_NuboCutSettingsMaterialControls4::OnUpSpeedChanged()
+{
+    OnSpeedListChanged(upSpeedList, &CZR_NuboCutterSettingsToolData::move_speed,
+                       &CZR_NuboCutMaterialPreset::moveSpeed);
+}
+
+void CZR_NuboCutSettingsMaterialControls4::OnPlungeSpeedChanged()
+{
+    OnSpeedListChanged(plungeSpeedList, &CZR_NuboCutterSettingsToolData::plunge_speed,
+                       &CZR_NuboCutMaterialPreset::plungeSpeed);
+}
+
+void CZR_NuboCutSettingsMaterialControls4::OnLiftSpeedChanged()
+{
+    OnSpeedListChanged(liftSpeedList, &CZR_NuboCutterSettingsToolData::lift_speed,
+                       &CZR_NuboCutMaterialPreset::liftSpeed);
+}
+
+int CZR_NuboCutSettingsMaterialControls4::AddBladePresetFromControls()
+{
+    CZR_NuboCutterSettings* model = GetModel();
+    CZR_NuboBladePresetManager* blades = model ? model->GetBladePresets() : nullptr;
+    if (!blades || !m_owner)
+        return 0;
+    using B = CZR_NuboBladePreset;
+    auto preset = std::make_unique<B>();
+    preset->standard = false;
+    if (CZR_NuboBladePreset* selected = blades->GetAt(holderList.GetSelection(nullptr))) {
+        preset->name.Assign(selected->name.GetText() ? selected->name.GetText() : u"");
+        preset->type = selected->type;
+    }
+    int32_t steps = 0;
+    if (firstMask & kHasBladeOffsetEdit) {
+        if (TypedSteps(bladeOffsetEdit, model, steps)) {
+            preset->offset = steps;
+            preset->flags |= B::kFlagOffset;
+        }
+    } else if ((firstMask & kHasBladeOffsetList) && bladeOffsetList.GetSelection(nullptr) >= 0) {
+        preset->offsetIndex = bladeOffsetList.GetSelection(nullptr);
+        preset->flags |= B::kFlagOffsetIndex;
+    }
+    if ((firstMask & kHasOvercutEdit) && TypedSteps(overcutEdit, model, steps)) {
+        preset->overcut = steps;
+        preset->flags |= B::kFlagOvercut;
+    }
+    const int added = RunAddBladePresetDialog(m_owner->GetWindow(), m_document, model, std::move(preset));
+    if (added != 1)
+        return added;
+    if (m_cutter)
+        m_cutter->FillBladeCombo(&holderList);
+    blades->SetModified(true);
+    blades->GetManager()->SetModified(true);
+    changed = true;
+    ReportPresetSaveFailure(m_owner->GetWindow(),
+                            model->SaveBladePresets(CZR_NuboAppFolders::Get()[CZR_NuboAppFolders::Presets]));
+    int32_t index = -1;
+    if (blades->GetCurrent(&index))
+        SelectHolder(index);
+    return added;
+}
+
+bool CZR_NuboCutSettingsMaterialControls4::DeleteBladePreset()
+{
+    CZR_NuboCutterSettings* model = GetModel();
+    CZR_NuboBladePresetManager* blades = model ? model->GetBladePresets() : nullptr;
+    if (!blades)
+        return false;
+    WideStringBuffer shown;
+    if (holderList.GetSelection(&shown) < 0)
+        return false;
+    // The entry's own text says which preset goes: list positions and the manager's indexes need
+    // not agree once a custom entry is left out.
+    CZR_NuboBladePreset* doomed = nullptr;
+    for (const auto& user : blades->GetManager()->userPresets) {
+        if (model->BladePresetEntryText(*user).Equals(shown.GetText() ? shown.GetText() : u"", true)) {
+            doomed = user.get();
+            break;
+        }
+    }
+    if (!doomed)
+        return false;
+    for (int32_t i = 0; i < std::max(1, model->tool_count); ++i)
+        if (CZR_NuboCutterSettingsToolData* record = model->GetTool(i); record && record->GetBladePreset() == doomed)
+            record->SetBladePreset(nullptr);
+    if (m_pass) {
+        for (int32_t i = 0; i < 2; ++i)
+            if (CZR_NuboCutterSettingsToolData* record = GetToolRecord(i); record && record->GetBladePreset() == doomed)
+                record->SetBladePreset(nullptr);
+    }
+    if (!blades->RemoveUser(doomed))
+        return false;
+    blades->SetModified(true);
+    blades->GetManager()->SetModified(true);
+    ReportPresetSaveFailure(m_owner ? m_owner->GetWindow() : nullptr,
+                            model->SaveBladePresets(CZR_NuboAppFolders::Get()[CZR_NuboAppFolders::Presets]));
+    if (m_cutter)
+        m_cutter->FillBladeCombo(&holderList);
+    changed = true;
+    SelectHolder(CustomHolderIndex(CZR_NuboBladePreset::kTypeCut));
+    ShowControl(deleteBladePreset, false);
+    return true;
 }

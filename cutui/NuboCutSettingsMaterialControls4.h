@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class CZR_Dialog;
+class CZR_NuboBladePreset;
 class CZR_NuboCutMaterialPreset;
 class CZR_NuboCutPass;
 class CZR_NuboCutter;
@@ -42,6 +43,18 @@ public:
     static constexpr int kStartDepthItem = 2193;
     static constexpr int kEndDepthItem = 2194;
     static constexpr int kHolderItem = 1360;
+    static constexpr int kHolderKindItem = 1362;
+    static constexpr int kPenChangePromptItem = 2221;
+    static constexpr int kAddBladePresetItem = 1372;
+    static constexpr int kDeleteBladePresetItem = 1139;
+    static constexpr int kBladeOffsetListItem = 1366;
+    static constexpr int kOvercutListItem = 1367;
+    static constexpr int kQualityCaptionItem = 2009;
+    static constexpr int kQualityItem = 1368;
+    static constexpr int kPlungeSpeedItem = 2198;
+    static constexpr int kLiftSpeedItem = 2197;
+    static constexpr int kCutSpeedItem = 2195;
+    static constexpr int kUpSpeedListItem = 2196;
     static constexpr int kBladeOffsetCaptionItem = 1381;
     static constexpr int kBladeOffsetItem = 1843;
     static constexpr int kOvercutCaptionItem = 2008;
@@ -55,11 +68,17 @@ public:
     static constexpr uint32_t kHasMultiCut = 0x20;
     static constexpr uint32_t kHasBladeOffsetEdit = 0x400;
     static constexpr uint32_t kHasOvercutEdit = 0x800;
+    static constexpr uint32_t kHasQualityList = 0x400000;
+    static constexpr uint32_t kHasBladeOffsetList = 0x800000;
+    static constexpr uint32_t kHasOvercutList = 0x1000000;
     static constexpr uint32_t kHasSpeedSlider = 0x2000000;
     static constexpr uint32_t kHasPressureSlider = 0x4000000;
     static constexpr uint32_t kSeveralTools = 0x40000000;
     // Bits of the second mask.
     static constexpr uint32_t kHasDepthLists = 0x1;
+    static constexpr uint32_t kHasPlungeLiftLists = 0x2;
+    static constexpr uint32_t kHasUpSpeedList = 0x4;
+    static constexpr uint32_t kHasCutSpeedList = 0x8;
     static constexpr uint32_t kHasUpSpeedSlider = 0x20;
 
     CZR_NuboCutSettingsMaterialControls4(CZR_Dialog* owner, CZR_NuboDocument* document, CZR_NuboCutter* cutter);
@@ -95,14 +114,38 @@ public:
     virtual void LoadToolIntoControls();
     virtual void AttachHolderControls();
     virtual void OnHolderChanged();
+    // The holder kind list and the pen change check box for the holder chosen, called by owners.
+    virtual void UpdateHolderKindControls();
+    virtual void OnHolderKindChanged();
+    // The check box's state, now the record's.
+    virtual bool OnPenChangePromptClicked();
+    // The current tool's offsets, in the forms the brand shows, into a blade preset.
+    virtual void StoreToolOffsetsInPreset(CZR_NuboBladePreset* preset);
+    // Builds a blade preset from the controls and asks for its name; 1 when one was added.
+    virtual int AddBladePresetFromControls();
+    virtual bool DeleteBladePreset();
     virtual void AttachBladeOffsetEdit();
+    virtual void ShowBladeOffsetEdit(bool show);
+    virtual void OnBladeOffsetListChanged();
+    virtual void AttachBladeOffsetList();
+    virtual void AttachOvercutList();
     virtual void AttachOvercutEdit();
+    virtual void ShowOvercutEdit(bool show);
+    virtual void OnOvercutListChanged();
+    virtual void AttachQualityList();
+    virtual void OnQualityChanged();
     virtual void AttachMultiCutList();
     virtual void OnMultiCutChanged();
     // 0 inches (factor 1, gives 1), 1 millimetres (25.4, 2), 2 centimetres (2.54, 3); any other
     // code keeps the factor and gives 1.
     virtual int SetUnits(int unitCode);
     virtual void OnReplaceTool() {}
+    virtual void OnStartDepthChanged();
+    virtual void OnEndDepthChanged();
+    virtual void OnCutSpeedChanged();
+    virtual void OnUpSpeedChanged();
+    virtual void OnPlungeSpeedChanged();
+    virtual void OnLiftSpeedChanged();
 
     // The record a tool index edits: an attached pass's second record for tool 1 and its first
     // for any other index, else the model's own.
@@ -127,9 +170,12 @@ public:
     bool changed = false;
 
     CZR_ControlStaticText toolCaption, speedCaption, speedText, pressureCaption, pressureText, upSpeedCaption,
-        upSpeedText, startDepthCaption, endDepthCaption, bladeOffsetCaption, overcutCaption, multiCutCaption;
-    CZR_ControlDropList toolList, presetList, holderList, multiCutList, startDepthList, endDepthList;
-    CZR_ControlButton addPreset, deletePreset;
+        upSpeedText, startDepthCaption, endDepthCaption, bladeOffsetCaption, overcutCaption, multiCutCaption,
+        qualityCaption;
+    CZR_ControlDropList toolList, presetList, holderList, multiCutList, startDepthList, endDepthList, holderKindList,
+        bladeOffsetList, overcutList, qualityList, plungeSpeedList, liftSpeedList, cutSpeedList, upSpeedList;
+    CZR_ControlButton addPreset, deletePreset, addBladePreset, deleteBladePreset;
+    CZR_ControlCheckBox penChangePrompt;
     CZR_ControlSlider speedSlider, pressureSlider, upSpeedSlider;
     CZR_ControlEditBoxMeasure bladeOffsetEdit, overcutEdit;
 
@@ -140,6 +186,17 @@ protected:
     void ShowSpeedText(CZR_ControlStaticText& text, int32_t position);
     void ShowPressureText(int32_t position);
     void ShowOffsetsInEdits();
+    // Moves the material selection to the custom preset of a type, hiding the delete button.
+    CZR_NuboCutMaterialPreset* SwitchToCustomMaterialPreset(int32_t type);
+    // Fills the holder kind list for a blade preset's type and picks the record's entry.
+    void ShowHolderKind(CZR_NuboBladePreset* preset, CZR_NuboCutterSettingsToolData* record);
+    // Selects a blade preset of the model in the holder list and runs the holder change.
+    void SelectHolder(int32_t listIndex);
+    // The list index of the custom holder entry of a type (the draw one follows the cut one).
+    int32_t CustomHolderIndex(int32_t type);
+    // The value of one of the list-form speeds and depths, and whether the preset's differs.
+    void OnSpeedListChanged(CZR_ControlDropList& list, int32_t CZR_NuboCutterSettingsToolData::*field,
+                            int32_t CZR_NuboCutMaterialPreset::*presetField);
 
     CZR_Dialog* m_owner;
     CZR_NuboDocument* m_document;

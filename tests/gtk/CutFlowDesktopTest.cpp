@@ -5,6 +5,7 @@
 
 #include "CutFlowDesktopSupport.h"
 #include "GtkTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include "core/Resources.h"
 #include "core/TextConversion.h"
@@ -19,6 +20,7 @@
 #include "document/NuboPage.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
+#include "platform/gtk/GtkDesktop.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
@@ -231,6 +233,9 @@ struct CutDialogSpots {
     POINT software{}, speed{}, pressure{}, multiCut{}, extrasTab{}, cutCopies{}, matchWorkspace{}, columns{}, spacing{}, cut{};
     std::atomic<bool> wantTexts{false}, textsRead{false};
     std::u16string speedText, pressureText;
+    // Pixels of the General tab on screen that differ from the pane's own render (-1: not compared).
+    int generalDiffering = -1;
+    uint64_t firstSeen = 0;
 };
 CutDialogSpots* g_spots = nullptr;
 
@@ -258,6 +263,32 @@ void WatchCutDialog(HWND, UINT, UINT_PTR, DWORD)
         return;
     if (!spots->ready) {
         HWND pane = general->GetWindow();
+        // Before the user touches anything the screen shows exactly what the pane rendered; the
+        // desktop may still be drawing its first frames, so a difference is looked at again a while.
+        if (!spots->firstSeen)
+            spots->firstSeen = GetTickCount64();
+        POINT origin{0, 0};
+        ClientToScreen(pane, &origin);
+        RECT client{};
+        GetClientRect(pane, &client);
+        const std::vector<COLORREF> rendered = uitest::ClientPixels(pane);
+        ScreenImage screen;
+        if (CaptureScreen(screen)) {
+            int differing = 0;
+            for (int y = 0; y < client.bottom; ++y)
+                for (int x = 0; x < client.right; ++x) {
+                    if (origin.x + x >= screen.width || origin.y + y >= screen.height) {
+                        ++differing;
+                        continue;
+                    }
+                    const uint32_t v = screen.At(origin.x + x, origin.y + y);
+                    if (RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF) != rendered[size_t(y) * client.right + x])
+                        ++differing;
+                }
+            spots->generalDiffering = differing;
+        }
+        if (spots->generalDiffering != 0 && GetTickCount64() - spots->firstSeen < kWaitMs / 4)
+            return;
         spots->software = CentreOf(GetDlgItem(pane, CZR_NuboCutSettings2Pane_General4::kSoftwareSpeedItem));
         spots->speed = CentreOf(GetDlgItem(pane, CZR_NuboCutSettingsMaterialControls4::kSpeedItem));
         spots->pressure = CentreOf(GetDlgItem(pane, CZR_NuboCutSettingsMaterialControls4::kPressureItem));
@@ -445,6 +476,7 @@ TEST(CutFlowDesktop, PanesDriveAnAnaGraphCutter)
 
     EXPECT_TRUE(done);
     EXPECT_TRUE(cutPressed);
+    EXPECT_EQ(spots.generalDiffering, 0) << "the General tab on screen differs from its render";
     EXPECT_TRUE(window->reports.empty());
     EXPECT_TRUE(model->use_software_speedforce);
     EXPECT_EQ(model->tool.passes, 2);
