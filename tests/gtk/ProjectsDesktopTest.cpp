@@ -273,6 +273,29 @@ TEST(ProjectsDesktop, DragSaveZoomAndNewByTheKeyboard)
         }
         EXPECT_EQ(moved, 1u) << "the dragged shape is saved one inch right and half an inch down";
         EXPECT_EQ(projectFolder(), std::vector<fs::path>{path});
+
+        // File > Import by its keys: in the chooser titled "Import", a typed path and Return place
+        // the drawing's square on the page, and the canvas on screen is its headless picture.
+        const fs::path artwork = home / "square.svg";
+        WriteFileText(artwork, "<svg xmlns='http://www.w3.org/2000/svg' width='2in' height='2in' viewBox='0 0 192 "
+                               "192'><rect x='48' y='48' width='96' height='96' fill='#3060c0'/></svg>");
+        const std::string importTyped = artwork.string();
+        typeInTurn({{"xdotool", "key", "--clearmodifiers", "ctrl+shift+i", "search", "--sync", "--onlyvisible",
+                     "--name", "^Import$", "windowfocus", "--sync", "%1"},
+                    {"sleep", "0.5"},
+                    {"xdotool", "type", "/"},
+                    {"sleep", "0.5"},
+                    {"xdotool", "type", "--delay", "20", importTyped.substr(1)},
+                    {"sleep", "0.5"},
+                    {"xdotool", "key", "Return"}},
+                   [&] { return Corners(w.GetDocument()).size() == 4; });
+        ASSERT_EQ(Corners(w.GetDocument()).size(), 4u);
+        w.Zoom(1.0, 0, 0);
+        w.SetScrollPosition(0, 0);
+        moveTo(5, 5);
+        canvas->Redraw(1);
+        PumpFor(800);
+        EXPECT_EQ(CanvasPixelsDifferingFromScreen(*canvas, origin), 0);
         DestroyWindow(w.GetWindow());
         PumpFor(200);
     }
