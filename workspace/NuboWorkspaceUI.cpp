@@ -416,6 +416,8 @@ void CZR_NuboWorkspaceUI::ApplyPreferences(bool first)
     CZR_NuboApplicationDocument* holder = GetActiveApplicationDocument();
     CZR_NuboFontManager* fonts = holder ? holder->GetFontManager() : nullptr;
     if (first) {
+        // The trace mode the user left the trace dialog in.
+        traceParams.mode = std::clamp(prefs.trace_m, 0, 2);
         if (fonts)
             for (size_t i = 0; i < prefs.favoriteFonts.Count(); ++i)
                 if (const WideStringBuffer* name = prefs.favoriteFonts.Get(i))
@@ -670,6 +672,9 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     m_log.reset();
     StartUpdater();
     prefs.first_run = false;
+    // The point-cloud mode has no stored form; the stored mode then stays.
+    if (traceParams.mode >= 0 && traceParams.mode <= 2)
+        prefs.trace_m = traceParams.mode;
     return true;
 }
 
