@@ -672,9 +672,6 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     m_log.reset();
     StartUpdater();
     prefs.first_run = false;
-    // The point-cloud mode has no stored form; the stored mode then stays.
-    if (traceParams.mode >= 0 && traceParams.mode <= 2)
-        prefs.trace_m = traceParams.mode;
     return true;
 }
 
@@ -1258,6 +1255,9 @@ void CZR_NuboWorkspaceUI::CloseMainWindow(bool postQuit)
     prefs.recover_crash = false;
     prefs.recentProjects.Assign(m_recentProjects.GetList());
     prefs.first_run = false;
+    // The point-cloud mode has no stored form; the stored mode then stays.
+    if (traceParams.mode >= 0 && traceParams.mode <= 2)
+        prefs.trace_m = traceParams.mode;
     // Only this process's own asset folder goes; another running copy keeps its files.
     FilePath assets;
     if (GetProcessAssetsFolder(assets) && assets.IsFolder())
