@@ -1026,9 +1026,10 @@ bool CZR_NuboAutotrace4Dialog::Finish()
                 MessageBoxError(GetWindow(), kInvalidImageCaption, kUnsupportedImageText);
                 return false;
             }
+            // The picture's pixels reach the page through its image matrix, then its parents'.
             if (area)
                 result->Move(area->left / 96.0, area->top / 96.0, kMatrixCommit);
-            result->ApplyMatrix(CZR_NuboObject::MultiplyMatrix3x3(sourceObject->GetMatrix(),
+            result->ApplyMatrix(CZR_NuboObject::MultiplyMatrix3x3(sourceObject->GetImageMatrix(),
                                                                   sourceObject->GetParentMatrix()),
                                 kMatrixCommit);
         }
@@ -1045,7 +1046,7 @@ bool CZR_NuboAutotrace4Dialog::Finish()
         if (area)
             result->Move(area->left / 96.0, area->top / 96.0, kMatrixCommit);
         result->ApplyMatrix(
-            CZR_NuboObject::MultiplyMatrix3x3(sourceObject->GetMatrix(), sourceObject->GetParentMatrix()),
+            CZR_NuboObject::MultiplyMatrix3x3(sourceObject->GetImageMatrix(), sourceObject->GetParentMatrix()),
             kMatrixCommit);
     }
     if (params.mode != kTraceColourLayers)

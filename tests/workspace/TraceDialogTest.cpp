@@ -182,6 +182,31 @@ TEST_F(TraceDialogTest, AStoredPointCloudModeSelectsNothingAndShowsTheMonochrome
     });
 }
 
+TEST_F(TraceDialogTest, ResizingGrowsThePreviewAndTheOutputAndNeverShrinksBelowTheStart)
+{
+    RunDialog([&](HWND hwnd, CZR_NuboAutotrace4Dialog&) {
+        auto rectOf = [&](int id) {
+            RECT r{};
+            GetWindowRect(GetDlgItem(hwnd, id), &r);
+            return r;
+        };
+        RECT dialogRect{};
+        GetWindowRect(hwnd, &dialogRect);
+        const int width = dialogRect.right - dialogRect.left;
+        const int height = dialogRect.bottom - dialogRect.top;
+        const RECT preview = rectOf(1153);
+        const RECT ok = rectOf(IDOK);
+        const RECT chooser = rectOf(1143);
+        SetWindowPos(hwnd, nullptr, 0, 0, width + 100, height + 50, SWP_NOMOVE | SWP_NOZORDER);
+        EXPECT_EQ(rectOf(1153).right - rectOf(1153).left, preview.right - preview.left + 100);
+        EXPECT_EQ(rectOf(1153).bottom - rectOf(1153).top, preview.bottom - preview.top + 50);
+        EXPECT_EQ(rectOf(IDOK).left - rectOf(1143).left, ok.left - chooser.left + 100) << "OK follows the corner";
+        SetWindowPos(hwnd, nullptr, 0, 0, width - 60, height - 40, SWP_NOMOVE | SWP_NOZORDER);
+        EXPECT_EQ(rectOf(1153).right - rectOf(1153).left, preview.right - preview.left);
+        EXPECT_EQ(rectOf(IDOK).left - rectOf(1143).left, ok.left - chooser.left) << "nothing moves below the start";
+    });
+}
+
 TEST_F(TraceDialogTest, APictureFromAFileIsPlacedAtItsResolutionAsOneStepAndABadFileKeepsIt)
 {
     const std::string png = Picture("dark.png", {"-size", "100x50", "xc:black", "-units", "PixelsPerInch",
@@ -273,6 +298,7 @@ TEST_F(TraceDialogTest, PrintAndCutFromTheSelectedPictureGroupsThePictureUnderAn
     CZR_NuboObject* picture = Selected();
     ASSERT_NE(picture, nullptr);
     picture->SetName(WideStringBuffer(u"Logo"));
+    picture->Move(2, 1, kMatrixCommit);
     RunDialog([&](HWND hwnd, CZR_NuboAutotrace4Dialog& dialog) {
         EXPECT_EQ(dialog.sourceKind, 2);
         EXPECT_EQ(dialog.sourceWidth, 40);
@@ -300,6 +326,9 @@ TEST_F(TraceDialogTest, PrintAndCutFromTheSelectedPictureGroupsThePictureUnderAn
     const PathBox cutBox = BoundsOf(cut);
     EXPECT_GE(cutBox.minX, pictureBox.minX - 1e-6);
     EXPECT_LE(cutBox.maxX, pictureBox.maxX + 1e-6);
+    EXPECT_GE(cutBox.minY, pictureBox.minY - 1e-6);
+    EXPECT_LE(cutBox.maxY, pictureBox.maxY + 1e-6);
+    EXPECT_GT(cutBox.maxX - cutBox.minX, (pictureBox.maxX - pictureBox.minX) / 2);
 }
 
 TEST_F(TraceDialogTest, ThePreviewFitsDragsItsHandlesKeepsAMovedAreaAndVeilsThePicture)
@@ -388,6 +417,32 @@ TEST_F(TraceDialogTest, ThePaletteLaysOutRowsAndAScrolledClickSwitchesTheRightCo
         palette.OnLButtonDown(columns * 32 - 2, 200);
         EXPECT_EQ(std::count(enabled, enabled + 256, uint8_t(0)), 0) << "beyond the last swatch";
     });
+}
+
+TEST_F(TraceDialogTest, SaveAsSvgWritesAValidFileAndSaysWhenNothingCouldBeWritten)
+{
+    const std::string png = Picture("ring.png", {"-size", "80x60", "xc:white", "-fill", "black", "-draw",
+                                                 "circle 40,30 40,8", "-fill", "white", "-draw", "circle 40,30 40,20"});
+    if (png.empty())
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const fs::path svg = home / "ring.svg";
+    RunDialog([&](HWND hwnd, CZR_NuboAutotrace4Dialog& dialog) {
+        Choose(hwnd, png);
+        headless->ScriptChooser(u"save", {Utf8ToUtf16(svg.string())});
+        SendMessageW(hwnd, WM_COMMAND, CZR_NuboAutotrace4Dialog::kSaveSvgItem, 0);
+        EXPECT_TRUE(fs::exists(svg));
+        EXPECT_EQ(RunXmllint(svg), 0);
+        // A folder in the file's place cannot be written: the user is told.
+        fs::create_directories(home / "taken.svg");
+        headless->ScriptChooser(u"save", {Utf8ToUtf16((home / "taken.svg").string())});
+        headless->ScriptMessageBox(IDOK, u"An error occurred while trying to autotrace the image.");
+        SendMessageW(hwnd, WM_COMMAND, CZR_NuboAutotrace4Dialog::kSaveSvgItem, 0);
+        // The point-cloud mode writes nothing, which is said too.
+        dialog.Params().mode = 3;
+        EXPECT_FALSE(dialog.SaveSvg(PathOf(home / "cloud.svg")));
+        EXPECT_FALSE(fs::exists(home / "cloud.svg"));
+    });
+    EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 
 TEST_F(TraceDialogTest, TheModeIsTakenFromThePreferencesAtStartAndStoredAtClose)
