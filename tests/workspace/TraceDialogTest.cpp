@@ -219,6 +219,26 @@ TEST_F(TraceDialogTest, APictureFromAFileIsPlacedAtItsResolutionAsOneStepAndABad
         WriteFileText(truncated, bytes.substr(0, bytes.size() / 2));
     }
     WriteFileText(home / "fake.png", "not a picture at all");
+    // A PNG whose header claims 100000 x 100000 pixels (the header's checksum made right), and a
+    // FIFO in a picture's place, which must not block the dialog.
+    {
+        std::string bytes = ReadFileText(png);
+        const auto put = [&](size_t at, uint32_t value) {
+            for (int i = 0; i < 4; ++i)
+                bytes[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+        };
+        put(16, 100000);
+        put(20, 100000);
+        uint32_t crc = 0xFFFFFFFFu;
+        for (size_t i = 12; i < 29; ++i) {
+            crc ^= static_cast<uint8_t>(bytes[i]);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        put(29, ~crc);
+        WriteFileText(home / "huge.png", bytes);
+    }
+    const bool fifo = RunProgram({"mkfifo", (home / "pipe.png").string()}) == 0;
     RunDialog([&](HWND hwnd, CZR_NuboAutotrace4Dialog& dialog) {
         Choose(hwnd, png);
         EXPECT_EQ(dialog.sourceWidth, 100);
@@ -227,7 +247,10 @@ TEST_F(TraceDialogTest, APictureFromAFileIsPlacedAtItsResolutionAsOneStepAndABad
         EXPECT_EQ(Text(hwnd, 1992), u"(100 x 50)");
         EXPECT_NE(dialog.GetPreview().GetTraceResult(), nullptr) << "Monochrome previews at once";
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hwnd, IDOK)));
-        for (const fs::path& bad : {truncated, home / "fake.png", home / "missing.png"}) {
+        std::vector<fs::path> badFiles{truncated, home / "fake.png", home / "missing.png", home / "huge.png"};
+        if (fifo)
+            badFiles.push_back(home / "pipe.png");
+        for (const fs::path& bad : badFiles) {
             SCOPED_TRACE(bad.string());
             headless->ScriptMessageBox(IDOK, u"The image type is not supported.");
             Choose(hwnd, bad.string());
