@@ -23,6 +23,7 @@
 #include "platform/window/WindowConstants.h"
 #include "text/NuboFontManager.h"
 #include "ui/controls/ControlDropListAccess.h"
+#include "ui/controls/FilterPanelRows.h"
 #include "ui/controls/XAppSplashScreen.h"
 #include "ui/framework/Application.h"
 #include "ui/framework/MessageBoxRequest.h"
@@ -234,6 +235,7 @@ bool CZR_NuboAppInit(const char16_t*)
 {
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     InstallControlDropListAccess();
+    InstallFilterPanelRows();
     if (!CreateProductTempFolder())
         MessageBoxError(nullptr, kErrorCaption, kTempFolderError, static_cast<int>(errno));
     CZR_NuboPreferences& prefs = GetNuboPreferences();

@@ -416,6 +416,8 @@ void CZR_NuboWorkspaceUI::ApplyPreferences(bool first)
     CZR_NuboApplicationDocument* holder = GetActiveApplicationDocument();
     CZR_NuboFontManager* fonts = holder ? holder->GetFontManager() : nullptr;
     if (first) {
+        // The trace mode the user left the trace dialog in.
+        traceParams.mode = std::clamp(prefs.trace_m, 0, 2);
         if (fonts)
             for (size_t i = 0; i < prefs.favoriteFonts.Count(); ++i)
                 if (const WideStringBuffer* name = prefs.favoriteFonts.Get(i))
@@ -1251,6 +1253,9 @@ void CZR_NuboWorkspaceUI::CloseMainWindow(bool postQuit)
     prefs.recover_crash = false;
     prefs.recentProjects.Assign(m_recentProjects.GetList());
     prefs.first_run = false;
+    // The point-cloud mode has no stored form; the stored mode then stays.
+    if (traceParams.mode >= 0 && traceParams.mode <= 2)
+        prefs.trace_m = traceParams.mode;
     // Only this process's own asset folder goes; another running copy keeps its files.
     FilePath assets;
     if (GetProcessAssetsFolder(assets) && assets.IsFolder())

@@ -12,6 +12,7 @@
 #include "ui/controls/NuboRecentProjectsMenu.h"
 #include "core/WideStringBuffer.h"
 #include "dialogs/preferences/NuboPreferencesHost.h"
+#include "operations/trace/TraceParams.h"
 #include "ui/controls/Menu.h"
 #include "ui/controls/PanelControlsHost.h"
 #include "ui/framework/Dialog.h"
@@ -351,6 +352,10 @@ public:
     virtual bool AddObjectToPage(std::unique_ptr<CZR_NuboObject> object, uint32_t flags, double x, double y);
     // Whether edits were made since the last save (or Undo went back past it).
     bool IsDocumentModified() const { return m_editsSinceSave != 0; }
+    // The trace dialog's settings, kept for the window's life (the mode also over a restart), and
+    // the copy the dialog takes when it loads them ("Restore Settings" goes back to it).
+    CZR_TraceParams traceParams;
+    CZR_TraceParams initialParams;
     int GetPendingAction() const { return m_pendingAction; }
     int GetAnswerState() const { return m_answerState; }
 
@@ -645,6 +650,7 @@ public:
     virtual void OnFileDropped(const FilePath& path, int x, int y);
     virtual bool Import(FilePath* out);
     virtual bool PlaceImage();
+    // "Trace Image" on the selected picture or a chosen file; false.
     virtual bool ShowTraceDialog();
     virtual bool ShowExportDialog(int kind);
     virtual bool SendToOlderProduct();

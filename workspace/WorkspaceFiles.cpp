@@ -9,6 +9,7 @@
 #include "core/GraphicsContext.h"
 #include "cutjob/export/NuboImageExporter.h"
 #include "cutui/NuboFileChoosers.h"
+#include "dialogs/trace/NuboAutotrace4Dialog.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
@@ -269,6 +270,13 @@ bool CZR_NuboWorkspaceUI::TraceImageFile(const FilePath& path, int flags)
     }
     AddObjectToPage(std::move(placed), kPlaceAtCanvas, 0, 0);
     return true;
+}
+
+bool CZR_NuboWorkspaceUI::ShowTraceDialog()
+{
+    auto dialog = std::make_unique<CZR_NuboAutotrace4Dialog>(this);
+    (void)dialog->RunModal(kTraceDialogTemplate, m_window, 2964);
+    return false;
 }
 
 // ---- Export --------------------------------------------------------------------------------------------------------------

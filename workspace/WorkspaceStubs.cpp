@@ -11,11 +11,7 @@ bool CZR_NuboWorkspaceUI::ImportGsdFile(const FilePath&)
     return false;
 }
 
-// Stub: the trace dialog and the export chooser of the main window; each fails until they land.
-bool CZR_NuboWorkspaceUI::ShowTraceDialog()
-{
-    return false;
-}
+// Stub: the export chooser of the main window; it fails until it lands.
 bool CZR_NuboWorkspaceUI::ShowExportDialog(int)
 {
     return false;

@@ -25,11 +25,24 @@ bool CZR_ImageFilter::CreatePanel(void*, FilterPanelOrigin)
 
 bool CZR_ImageFilter::DestroyPanel()
 {
+    for (PanelRow& row : m_panelRows)
+        if (row.controls)
+            row.controls->Destroy();
     return true;
 }
 
-bool CZR_ImageFilter::OnCommand(int, int)
+bool CZR_ImageFilter::OnCommand(int controlId, int)
 {
+    for (size_t i = 0; i < m_panelRows.size(); ++i) {
+        if (controlId == m_panelRows[i].sliderId) {
+            SliderToSetting(i);
+            return true;
+        }
+        if (controlId == m_panelRows[i].editId) {
+            EditToSetting(i);
+            return true;
+        }
+    }
     return false;
 }
 
@@ -38,9 +51,69 @@ bool CZR_ImageFilter::OnNotify(int, int)
     return false;
 }
 
-bool CZR_ImageFilter::OnHScroll(int, void*)
+bool CZR_ImageFilter::OnHScroll(int scrollCode, void* scrollWindow)
 {
+    constexpr int kThumbTrack = 5;
+    // While the thumb is dragged nothing changes; the release takes the value.
+    if ((scrollCode & 0xFFFF) == kThumbTrack || !scrollWindow)
+        return false;
+    for (size_t i = 0; i < m_panelRows.size(); ++i)
+        if (m_panelRows[i].controls && m_panelRows[i].controls->IsSlider(scrollWindow)) {
+            SliderToSetting(i);
+            break;
+        }
     return false;
+}
+
+bool CZR_ImageFilter::AddPanelRow(void* hostDialog, const FilterPanelRowSpec& spec, int32_t& setting)
+{
+    FilterPanelBuilder* builder = GetFilterPanelBuilder();
+    if (!builder || !hostDialog)
+        return false;
+    std::unique_ptr<FilterPanelRow> controls = builder->MakeRow(hostDialog, spec);
+    if (!controls)
+        return false;
+    PanelRow row;
+    row.controls = std::move(controls);
+    row.setting = &setting;
+    row.sliderId = spec.sliderId;
+    row.editId = spec.editId;
+    row.minimum = spec.minimum;
+    row.maximum = spec.maximum;
+    // A panel built again replaces the row of the same controls.
+    for (PanelRow& existing : m_panelRows)
+        if (existing.sliderId == row.sliderId && existing.editId == row.editId) {
+            existing = std::move(row);
+            return true;
+        }
+    m_panelRows.push_back(std::move(row));
+    return true;
+}
+
+void CZR_ImageFilter::SliderToSetting(size_t index)
+{
+    PanelRow& row = m_panelRows[index];
+    if (!row.controls || !row.setting)
+        return;
+    const int position = row.controls->GetSliderPosition();
+    if (position != *row.setting)
+        ChangeSetting(*row.setting, position);
+    row.controls->SetEditValue(*row.setting);
+}
+
+void CZR_ImageFilter::EditToSetting(size_t index)
+{
+    PanelRow& row = m_panelRows[index];
+    if (!row.controls || !row.setting)
+        return;
+    int value = row.controls->GetEditValue();
+    if (value < row.minimum || value > row.maximum) {
+        value = value < row.minimum ? row.minimum : row.maximum;
+        row.controls->SetEditValue(value);
+    }
+    if (value != *row.setting)
+        ChangeSetting(*row.setting, value);
+    row.controls->SetSliderPosition(*row.setting);
 }
 
 bool CZR_ImageFilter::ReadAttributes(CZR_XmlReader*, const XmlElement&)

@@ -3,14 +3,16 @@
 // settings (through the setters where a filter has them, which fire Changed, or directly into the
 // public fields, which fire nothing), runs ApplyTo or Apply, and destroys it.
 //
-// The settings panel operations answer as the base does here: the raster library has no controls.
-// The window that hosts a panel installs its controls above the user-interface layer.
+// The settings panels are rows of a slider and an edit box (FilterPanel.h) that the user interface
+// builds for the filters; the base keeps the rows a filter made and runs their messages.
 
 #include "core/Event.h"
 #include "imaging/Image.h"
+#include "imaging/filters/FilterPanel.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CZR_XmlReader;
 class CZR_XmlWriter;
@@ -33,10 +35,14 @@ public:
     virtual std::unique_ptr<CZR_ImageFilter> Clone() const;
     // Filters the image in place; the base changes nothing and answers true.
     virtual bool Apply(CZR_Image& image);
+    // The base builds nothing (true).
     virtual bool CreatePanel(void* hostDialog, FilterPanelOrigin origin);
+    // The windows of the rows go; the rows stay. True.
     virtual bool DestroyPanel();
+    // A row's slider or edit box id runs that row's action (true); any other id answers false.
     virtual bool OnCommand(int controlId, int ignored);
     virtual bool OnNotify(int first, int second);
+    // A row's slider that is not being dragged by its thumb gives its setting; false.
     virtual bool OnHScroll(int scrollCode, void* scrollWindow);
     // Each attribute present is read with GetInt (default 0) into its setting, unchecked and
     // without firing Changed; the reader is not used. True.
@@ -51,6 +57,20 @@ public:
 protected:
     // Stores value and fires Changed when it differs from setting.
     void ChangeSetting(int32_t& setting, int32_t value);
+    // A panel row for the setting through the installed builder; false without one.
+    bool AddPanelRow(void* hostDialog, const FilterPanelRowSpec& spec, int32_t& setting);
+    void SliderToSetting(size_t row);
+    void EditToSetting(size_t row);
+
+    struct PanelRow {
+        std::unique_ptr<FilterPanelRow> controls;
+        int32_t* setting = nullptr;
+        int sliderId = 0;
+        int editId = 0;
+        int minimum = 0;
+        int maximum = 0;
+    };
+    std::vector<PanelRow> m_panelRows;
     static void ReadIntAttribute(const XmlElement& element, const char* attribute, int32_t& setting);
     static void WriteIntAttribute(CZR_XmlWriter& writer, const char16_t* attribute, int32_t value);
 };

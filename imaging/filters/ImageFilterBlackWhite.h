@@ -10,6 +10,8 @@ public:
     ~CZR_ImageFilterBlackWhite() override;
 
     std::unique_ptr<CZR_ImageFilter> Clone() const override;
+    // The panel rows of its settings (FilterPanel.h); true.
+    bool CreatePanel(void* hostDialog, FilterPanelOrigin origin) override;
     // Every pixel of a 24-bit image becomes white when its channel average is above the threshold,
     // else black; the dither settings are not used. True.
     bool Apply(CZR_Image& image) override;

@@ -68,3 +68,32 @@ bool CZR_ImageFilterBrightness::ApplyTo(const CZR_Image& source, CZR_Image& dest
                bytes);
     return true;
 }
+
+bool CZR_ImageFilterBrightness::CreatePanel(void* hostDialog, FilterPanelOrigin origin)
+{
+    FilterPanelBuilder* builder = GetFilterPanelBuilder();
+    if (!builder || !hostDialog)
+        return true;
+    (void)builder->GrowHost(hostDialog, 120);
+    FilterPanelRowSpec row;
+    row.labelId = 1000;
+    row.label = u"Brightness:";
+    row.sliderId = 1001;
+    row.editId = 1002;
+    row.minimum = -100;
+    row.maximum = 100;
+    row.value = brightness;
+    row.x = origin.x;
+    row.y = origin.y;
+    row.editChanged = [this] { (void)OnCommand(1002, 0); };
+    (void)AddPanelRow(hostDialog, row, brightness);
+    row.labelId = 1003;
+    row.label = u"Contrast:";
+    row.sliderId = 1004;
+    row.editId = 1005;
+    row.value = contrast;
+    row.y = origin.y + 64;
+    row.editChanged = [this] { (void)OnCommand(1005, 0); };
+    (void)AddPanelRow(hostDialog, row, contrast);
+    return true;
+}

@@ -9,6 +9,8 @@ public:
     ~CZR_ImageFilterBrightness() override;
 
     std::unique_ptr<CZR_ImageFilter> Clone() const override;
+    // The panel rows of its settings (FilterPanel.h); true.
+    bool CreatePanel(void* hostDialog, FilterPanelOrigin origin) override;
     // In place on a 24- or 32-bit image; alpha stays. True.
     bool Apply(CZR_Image& image) override;
     bool ReadAttributes(CZR_XmlReader* reader, const XmlElement& element) override;

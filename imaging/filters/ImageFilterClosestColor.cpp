@@ -61,3 +61,19 @@ bool CZR_ImageFilterClosestColor::ApplyTo(const CZR_Image& source, CZR_Image& de
     }
     return true;
 }
+
+bool CZR_ImageFilterClosestColor::CreatePanel(void* hostDialog, FilterPanelOrigin origin)
+{
+    // The threshold row is the host's own slider 1001 and edit box 1002; nothing is built.
+    FilterPanelRowSpec row;
+    row.sliderId = 1001;
+    row.editId = 1002;
+    row.minimum = 0;
+    row.maximum = 255;
+    row.value = threshold;
+    row.x = origin.x;
+    row.y = origin.y;
+    row.build = false;
+    (void)AddPanelRow(hostDialog, row, threshold);
+    return true;
+}

@@ -15,6 +15,8 @@ public:
     ~CZR_ImageFilterHalftone() override;
 
     std::unique_ptr<CZR_ImageFilter> Clone() const override;
+    // The panel rows of its settings (FilterPanel.h); true.
+    bool CreatePanel(void* hostDialog, FilterPanelOrigin origin) override;
     // The black-and-white rule in place on a 24-bit image. True.
     bool Apply(CZR_Image& image) override;
     bool ReadAttributes(CZR_XmlReader* reader, const XmlElement& element) override;
