@@ -4,6 +4,7 @@
 #include "core/WideStringBuffer.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
+#include "document/NuboObjectGroupFolder.h"
 #include "document/NuboObjectImage.h"
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
@@ -12,6 +13,7 @@
 #include "imaging/filters/ImageFilterBlackWhite.h"
 #include "imaging/filters/ImageFilterClosestColor.h"
 #include "imaging/filters/ImageFilterQuantize2.h"
+#include "operations/tree/NuboObjectUtilsBreakApart.h"
 #include "operations/trace/TraceBitmap4.h"
 #include "operations/trace/TraceBitmap4Color.h"
 #include "operations/trace/TraceParams.h"
@@ -1004,8 +1006,14 @@ bool CZR_NuboAutotrace4Dialog::Finish()
     if (params.blackout)
         result->RemoveHoles();
     if (IsDlgButtonChecked(GetWindow(), kBreakApartItem) == BST_CHECKED) {
-        // Stub: breaking the trace apart into separate outlines (a group folder filled by the tree
-        // edits' break apart) comes with the tree edits; until then the trace stays whole.
+        // The outlines become separate shapes in a folder that takes the trace's place.
+        auto folder = std::make_unique<CZR_NuboObjectGroupFolder>();
+        CZR_NuboObject* traced = result.get();
+        folder->AddChild(std::move(result));
+        CZR_NuboObjectUtilsBreakApart breaker;
+        if (breaker.AddObject(traced, 0) > 0)
+            breaker.BreakApartInto(traced, folder.get());
+        result = std::move(folder);
     }
     result->SetName(sourceObject ? sourceObject->GetName() : fileName);
     uint32_t placement = kPlaceInPlace;

@@ -482,4 +482,29 @@ TEST_F(TraceDialogTest, TheModeIsTakenFromThePreferencesAtStartAndStoredAtClose)
     EXPECT_EQ(prefs.trace_m, 1) << "stored over a restart";
 }
 
+TEST_F(TraceDialogTest, BreakApartOutlinesGivesOneShapePerOutlineInAFolder)
+{
+    // Two black squares apart on white: one compound trace, or two shapes when broken apart.
+    const std::string png = Picture("two.png", {"-size", "100x50", "xc:white", "-fill", "black", "-draw",
+                                                "rectangle 10,10 40,40", "-draw", "rectangle 60,10 90,40"});
+    if (png.empty())
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    RunDialog([&](HWND hwnd, CZR_NuboAutotrace4Dialog& dialog) {
+        Choose(hwnd, png);
+        CheckDlgButton(hwnd, CZR_NuboAutotrace4Dialog::kBreakApartItem, BST_CHECKED);
+        SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(dialog.HasEnded());
+    });
+    CZR_NuboObject* traced = Selected();
+    ASSERT_NE(traced, nullptr);
+    ASSERT_EQ(traced->GetChildCount(), 2u) << "one shape per square";
+    for (size_t i = 0; i < 2; ++i) {
+        const CZR_NuboPathList* list = traced->GetChild(static_cast<long>(i))->GetPathList(kOutlineDisplayed);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->Count(), 1u) << i;
+    }
+    EXPECT_TRUE(window->Undo());
+    EXPECT_EQ(Page()->GetSelection().Count(), 0u) << "one step took the pieces away";
+}
+
 } // namespace unity_TraceDialogTest
