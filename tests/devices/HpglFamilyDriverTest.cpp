@@ -19,7 +19,7 @@
 #include "devices/drivers/NuboDeviceZintra.h"
 #include "devices/drivers/NuboDeviceGoldcut.h"
 #include "devices/drivers/NuboDeviceIoline.h"
-#include "formats/common/NuboObjectExporter.h"
+#include "cutjob/export/NuboObjectExporterFcm.h"
 #include "tests/devices/DevicesTestSupport.h"
 #include "tests/devices/DriverTestSupport.h"
 #include "tests/operations/OperationsTestSupport.h"
