@@ -29,16 +29,6 @@ double ToMillimetres(double units)
     return units / kUnitsPerInch * kMillimetresPerInch;
 }
 
-int32_t RoundHalfAway(double value)
-{
-    const double rounded = value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5);
-    if (!(rounded > -2147483648.0))
-        return INT32_MIN;
-    if (!(rounded < 2147483647.0))
-        return INT32_MAX;
-    return static_cast<int32_t>(rounded);
-}
-
 std::unique_ptr<CZR_FileFcmPiece> MakePiece(const PathBox& box)
 {
     auto piece = std::make_unique<CZR_FileFcmPiece>();
@@ -143,8 +133,8 @@ bool CZR_NuboObjectExporterFcm::AddObject(CZR_NuboObject* object, CZR_FileFcmPie
             path->flags = action | (subPath->closed ? 0 : kFcmFlagOpen) | kFcmFlagPoint;
             const double width = ToMillimetres(box.maxX - box.minX);
             path->radius = static_cast<int32_t>(width / 2.0 * 100.0 + 0.5);
-            path->x = RoundHalfAway((ToMillimetres((box.minX + box.maxX) / 2.0) - piece->CenterX()) * 100.0);
-            path->y = RoundHalfAway((ToMillimetres((box.minY + box.maxY) / 2.0) - piece->CenterY()) * 100.0);
+            path->x = RoundFcmUnits((ToMillimetres((box.minX + box.maxX) / 2.0) - piece->CenterX()) * 100.0);
+            path->y = RoundFcmUnits((ToMillimetres((box.minY + box.maxY) / 2.0) - piece->CenterY()) * 100.0);
             piece->AddPath(std::move(path));
         }
         return true;
@@ -166,8 +156,8 @@ bool CZR_NuboObjectExporterFcm::AddObject(CZR_NuboObject* object, CZR_FileFcmPie
         piece->AddPath(std::move(path));
         SetPathBox(*raw, subPath->outlineBox);
         raw->flags = action | (subPath->closed ? 0 : kFcmFlagOpen);
-        raw->x = RoundHalfAway((ToMillimetres(nodes[i]->x) - piece->CenterX()) * 100.0);
-        raw->y = RoundHalfAway((ToMillimetres(nodes[i]->y) - piece->CenterY()) * 100.0);
+        raw->x = RoundFcmUnits((ToMillimetres(nodes[i]->x) - piece->CenterX()) * 100.0);
+        raw->y = RoundFcmUnits((ToMillimetres(nodes[i]->y) - piece->CenterY()) * 100.0);
         for (++i; i < nodes.size();) {
             const CZR_NuboPathNode& node = *nodes[i];
             const int32_t type = node.IsControl() ? kFcmSegmentCurves : kFcmSegmentLines;

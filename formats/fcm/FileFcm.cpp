@@ -14,7 +14,9 @@ constexpr uint32_t kMatWidth = 29667;
 constexpr uint32_t kMatLength = 29880;
 constexpr uint32_t kCutHeaderFixed = 700;
 
-int32_t RoundHalfAway(double value)
+} // namespace
+
+int32_t RoundFcmUnits(double value)
 {
     const double rounded = value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5);
     if (!(rounded > -2147483648.0))
@@ -23,6 +25,8 @@ int32_t RoundHalfAway(double value)
         return INT32_MAX;
     return static_cast<int32_t>(rounded);
 }
+
+namespace {
 
 // Truncation that stays inside an unsigned 32-bit field.
 uint32_t TruncatedU32(double value)
@@ -165,8 +169,8 @@ bool CZR_FileFcmSegment::AddPoint(double x, double y)
     if (!owner || !owner->owner)
         return false;
     const CZR_FileFcmPiece& piece = *owner->owner;
-    points.push_back({RoundHalfAway((x * kMillimetresPerInch - piece.CenterX()) * 100.0),
-                      RoundHalfAway((y * kMillimetresPerInch - piece.CenterY()) * 100.0)});
+    points.push_back({RoundFcmUnits((x * kMillimetresPerInch - piece.CenterX()) * 100.0),
+                      RoundFcmUnits((y * kMillimetresPerInch - piece.CenterY()) * 100.0)});
     return true;
 }
 
@@ -250,7 +254,7 @@ std::vector<uint8_t> CZR_FileFcm::Serialize()
     out.U32(kCutHeaderFirst);
     out.U32(0);
     out.U32(kMatWidth);
-    out.U32(matKind == 0 ? kMatLength : kMatLength);
+    out.U32(kMatLength); // mat kind 0, the only kind written
     out.U32(kCutHeaderFixed);
     out.U32(static_cast<uint32_t>(pieces.size()));
     out.U32(0);

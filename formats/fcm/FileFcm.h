@@ -26,6 +26,9 @@ constexpr int32_t kFcmActionPrintCutCut = 6;
 constexpr int32_t kFcmSegmentLines = 0;
 constexpr int32_t kFcmSegmentCurves = 1;
 
+// Rounds half away from zero into the range of a file coordinate.
+int32_t RoundFcmUnits(double value);
+
 struct CZR_FileFcmPoint {
     int32_t x = 0;
     int32_t y = 0;

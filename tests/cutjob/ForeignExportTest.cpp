@@ -6,6 +6,7 @@
 #include "cutjob/export/NuboObjectExporterNubo2.h"
 #include "cutjob/export/NuboObjectExporterPlt.h"
 #include "formats/fcm/FileFcm.h"
+#include "document/services/EffectSettings.h"
 #include "formats/fcm/NuboObjectImporterFcm.h"
 #include "tests/operations/OperationsTestSupport.h"
 #include "tests/support/TestSandbox.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <string>
 
 namespace unity_ForeignExportTest {
@@ -77,6 +79,23 @@ TEST(ForeignExportTest, PlotFileOfTheInchSquare)
     EXPECT_NE(std::string::npos, ReadFileText(folder / "a.plt").find("PU1016,11176;"));
     EXPECT_FALSE(exporter.Export(&page.document, page.page, PathOf(folder / "no" / "a.plt"), options));
     EXPECT_FALSE(exporter.Export(&page.document, nullptr, PathOf(folder / "b.plt"), options));
+}
+
+// A text is written as its glyphs' outlines.
+TEST(ForeignExportTest, PlotFileWritesTextAsOutlines)
+{
+    PageFixture page;
+    ASSERT_TRUE(page.document.SetMatSize(12000, 12000));
+    auto text = std::make_unique<TestText>();
+    auto glyph = std::make_unique<TestGlyph>();
+    glyph->OwnPathList().AddRectangle(ShapeRect{96, 96, 192, 192});
+    glyph->CopyBoundsFromPath();
+    glyph->AddFont(7, true);
+    AddTo(*text, std::move(glyph));
+    text->RefreshBounds(true);
+    page.Layer(std::move(text));
+    const std::string plot = PlotOf(page, CZR_NuboExportOptions());
+    EXPECT_NE(std::string::npos, plot.find("PU1016,1016;PD2032,1016;")) << plot;
 }
 
 TEST(ForeignExportTest, PlotCurvesByResolution)
@@ -231,6 +250,65 @@ TEST(ForeignExportTest, ExchangeFileFixedLinesAndLayerBlock)
     const size_t at = text.find("d2=\"") + 4;
     const size_t d2Length = (text.find('"', at) - at) / 4 * 3;
     EXPECT_NEAR(double(16 + d1 + d1 % 256 + 32), double(d2Length), 2.0);
+}
+
+} // namespace unity_ForeignExportTest
+
+namespace unity_ForeignExportTest {
+
+// hp2xx, an HP-GL reader of its own, finds the drawing where the page's outlines are.
+TEST(ForeignExportTest, PlotFileReadByHp2xx)
+{
+    const auto folder = TestFolder();
+    PageFixture page;
+    ASSERT_TRUE(page.document.SetMatSize(12000, 12000));
+    page.Layer(MakeRect(96, 120, 300, 200));
+    page.Layer(MakeCircle(500, 400, 60));
+    CZR_NuboObjectExporterPlt exporter;
+    ASSERT_TRUE(exporter.Export(&page.document, page.page, PathOf(folder / "page.plt"), CZR_NuboExportOptions()));
+    const int status = RunProgram({"hp2xx", "-m", "gpt", "-f", (folder / "out.gpt").string(), "-l",
+                                   (folder / "hp2xx.log").string(), (folder / "page.plt").string()});
+    if (status == -1)
+        GTEST_SKIP() << "hp2xx is not installed";
+    const std::string log = ReadFileText(folder / "hp2xx.log");
+    const size_t at = log.find("Coordinate range: (");
+    ASSERT_NE(std::string::npos, at) << log;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_EQ(4, std::sscanf(log.c_str() + at, "Coordinate range: (%lf, %lf) ... (%lf, %lf)", &x0, &y0, &x1, &y1));
+    // The drawn extent: from the rectangle's top-left corner to the circle's far side.
+    const double k = 1016.0 / 96.0;
+    EXPECT_NEAR(96 * k, x0, 1.0);
+    EXPECT_NEAR(120 * k, y0, 1.0);
+    EXPECT_NEAR(560 * k, x1, 1.0);
+    EXPECT_NEAR(460 * k, y1, 1.0);
+}
+
+} // namespace unity_ForeignExportTest
+
+namespace unity_ForeignExportTest {
+
+// Stones of 3 mm become point records of radius 150 (hundredths of a millimetre), one per stone.
+TEST(ForeignExportTest, FcmRhinestonesArePoints)
+{
+    auto shape = MakeRect(0, 0, 192, 192);
+    CZR_NuboRhinestoneSettings stones;
+    stones.stoneSize = 3.0;
+    stones.spacing = 2.0;
+    ASSERT_TRUE(shape->SetRhinestoneSettings(&stones, true));
+    const CZR_NuboPathList* outline = shape->GetPathList(kOutlineDisplayed);
+    ASSERT_TRUE(outline);
+    ASSERT_GE(outline->Count(), 12u);
+    CZR_NuboObjectExporterFcm exporter;
+    CZR_FileFcm file;
+    ASSERT_TRUE(exporter.AddObject(shape.get(), nullptr, file));
+    ASSERT_EQ(1u, file.pieces.size());
+    ASSERT_EQ(outline->Count(), file.pieces[0]->paths.size());
+    for (const auto& path : file.pieces[0]->paths) {
+        EXPECT_EQ(150, path->radius);
+        EXPECT_EQ(kFcmFlagPoint | kFcmActionCut, path->flags & ~kFcmFlagOpen);
+        EXPECT_LE(std::abs(path->x), 2540);
+        EXPECT_LE(std::abs(path->y), 2540);
+    }
 }
 
 } // namespace unity_ForeignExportTest

@@ -14,6 +14,7 @@
 #include "geometry/path/NuboSubPath.h"
 #include "tests/formats/FormatsTestSupport.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -113,6 +114,13 @@ TEST(SvgExportTest, TilesGoToTheirOwnFiles)
     EXPECT_FALSE(Has(ReadFileText(folder / "name_T03.svg"), "<path ")) << "nothing of the shape lies there";
     EXPECT_EQ(0, RunXmllint(folder / "name_T02.svg"));
 
+    // A missing tile fails the export; the files of the others are written.
+    std::vector<CZR_NuboTilingData_Tile*> broken = {&tiles[0], nullptr};
+    options.tiles = &broken;
+    EXPECT_FALSE(exporter.Export(&page.document, page.page, PathOf(folder / "part.svg"), options));
+    EXPECT_TRUE(std::filesystem::exists(folder / "part.svg"));
+    options.tiles = &list;
+
     // A single tile exports the whole page.
     list.resize(1);
     ASSERT_TRUE(exporter.Export(&page.document, page.page, PathOf(folder / "whole.svg"), options));
@@ -188,6 +196,67 @@ TEST(SvgExportTest, ReimportsToTheSameOutlinesAndKeepsOldFilesOnFailure)
     EXPECT_FALSE(exporter.Export(&page.document, page.page, PathOf(folder / "missing" / "x.svg"), options));
     EXPECT_FALSE(exporter.Export(&page.document, nullptr, PathOf(folder / "keep.svg"), options));
     EXPECT_EQ("old", ReadFileText(folder / "keep.svg"));
+}
+
+} // namespace unity_SvgExportTest
+
+namespace unity_SvgExportTest {
+
+// rsvg-convert draws the file as cairo draws the page's outlines filled (ImageMagick's compare
+// counts the pixels that differ by more than a fifth).
+TEST(SvgExportTest, RendersLikeTheOutlinesFilledWithCairo)
+{
+    if (!ProgramAvailable("rsvg-convert") || !ProgramAvailable("compare"))
+        GTEST_SKIP() << "rsvg-convert or compare is not installed";
+    const auto folder = TestFolder();
+    Page page;
+    ASSERT_TRUE(page.document.SetMatSize(2000, 2000));
+    CZR_NuboObjectShape* square = page.Add(Rect(20, 20, 100, 90));
+    auto ring = std::make_unique<CZR_NuboObjectShape>();
+    ring->OwnPathList().AddEllipse(ShapeRect{90, 80, 180, 170});
+    ring->OwnPathList().AddEllipse(ShapeRect{115, 105, 155, 145});
+    ring->CopyBoundsFromPath();
+    CZR_NuboObjectShape* donut = page.Add(std::move(ring));
+    for (CZR_NuboObjectShape* shape : {square, donut}) {
+        shape->SetFillType(kFillColor);
+        shape->SetFillColor(0);
+        shape->SetStrokeType(kStrokeNone);
+    }
+    CZR_NuboExportOptions options;
+    options.resolution = 96;
+    Export(page, options, folder / "page.svg");
+    ASSERT_TRUE(ProgramSucceeds({"rsvg-convert", "-b", "white", "-o", (folder / "rsvg.png").string(),
+                                 (folder / "page.svg").string()}));
+
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 192, 192);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    for (CZR_NuboObjectShape* shape : {square, donut}) {
+        for (const CZR_NuboSubPath* subPath : shape->OwnPathList().SubPaths()) {
+            const auto& nodes = subPath->Nodes();
+            cairo_move_to(cr, nodes[0]->x, nodes[0]->y);
+            for (size_t i = 1; i < nodes.size();) {
+                if (nodes[i]->IsControl() && i + 2 < nodes.size()) {
+                    cairo_curve_to(cr, nodes[i]->x, nodes[i]->y, nodes[i + 1]->x, nodes[i + 1]->y, nodes[i + 2]->x,
+                                   nodes[i + 2]->y);
+                    i += 3;
+                } else {
+                    cairo_line_to(cr, nodes[i]->x, nodes[i]->y);
+                    ++i;
+                }
+            }
+            cairo_close_path(cr);
+        }
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    ASSERT_EQ(CAIRO_STATUS_SUCCESS, cairo_surface_write_to_png(surface, (folder / "cairo.png").string().c_str()));
+    cairo_surface_destroy(surface);
+    EXPECT_EQ(0, RunProgram({"compare", "-metric", "AE", "-fuzz", "20%", (folder / "rsvg.png").string(),
+                             (folder / "cairo.png").string(), "null:"}));
 }
 
 } // namespace unity_SvgExportTest
