@@ -354,6 +354,8 @@ void CZR_NuboObjectExporterSvg::WriteObject(CZR_NuboObject* object, CZR_SvgObj* 
             style->gradient = element.get();
             style->flags |= CZR_SvgStyle::kGradientFill;
             element->Write(writer);
+            // The style takes its number from it when the path is written, maybe much later.
+            writer.rootChildren.push_back(std::move(element));
         }
     } else if (fillType == kFillPattern) {
         object->GetFillPattern(pattern);

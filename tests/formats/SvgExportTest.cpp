@@ -3,6 +3,7 @@
 // importer.
 
 #include "core/FilePath.h"
+#include "core/Gradient.h"
 #include "document/LineStyle.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObjectShape.h"
@@ -150,9 +151,22 @@ TEST(SvgExportTest, StylesDashesDesignSpaceAndControlOnlySubPaths)
     odd->SetName(WideStringBuffer(u"odd"));
     page.Add(std::move(odd));
 
+    // A dashed object with a gradient fill keeps the gradient.
+    CZR_NuboObjectShape* shaded = page.Add(Rect(200, 10, 300, 100, u"g"));
+    CZR_NuboGradient gradient;
+    gradient.SetLinear(200, 10, 300, 10);
+    ASSERT_TRUE(shaded->SetGradient(&gradient, nullptr));
+    shaded->SetFillType(kFillGradient);
+    shaded->SetLineStyle(&style, true);
+
     CZR_NuboExportOptions options;
     options.resolution = 96;
     const std::string text = Export(page, options, folder / "a.svg");
+    const size_t gradientAt = text.find("<linearGradient id=\"grad");
+    ASSERT_NE(std::string::npos, gradientAt) << text;
+    const std::string number = text.substr(gradientAt + 24, text.find('"', gradientAt + 24) - gradientAt - 24);
+    EXPECT_TRUE(Has(text, "<path id=\"g\" style=\"fill-rule:evenodd;fill:url(#grad" + number + ");")) << text;
+    EXPECT_LT(gradientAt, text.find("<path id=\"g\""));
     EXPECT_TRUE(Has(text, "<path id=\"A&amp;B\" style=\"fill-rule:evenodd;fill:none;")) << text;
     EXPECT_TRUE(Has(text, "stroke-dasharray:10,5;"));
     const size_t oddAt = text.find("<path id=\"odd\"");
