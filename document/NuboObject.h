@@ -118,6 +118,9 @@ constexpr uint32_t kOutlineLineFill = 0x8;
 constexpr uint32_t kOutlinePierce = 0x10;
 constexpr uint32_t kOutlineDisplayed = 0x1F;
 
+// Flag bits of ExportSvg.
+constexpr uint32_t kSvgExportSkipWelded = 0x1; // a member of a weld is exported by the weld
+
 // Flag bits of CopyAppearance (the appearance flags of Clone).
 constexpr uint32_t kCopyStroke = 0x1;
 constexpr uint32_t kCopyFill = 0x2;
@@ -554,6 +557,10 @@ public:
     // The nearest segment (CZR_NuboPathList::NearestSegment); false for a locked object.
     bool FindNearestPoint(double x, double y, double tolerance, uint32_t flags, CZR_NuboPathHit& hit, double* distance);
 
+    // Moves every node of the object and its descendants by (-left, -top); with flip, y becomes
+    // bottom - (y - top) instead, turning a y-up drawing within the box y-down. Both coordinate
+    // pairs are set and the boxes recomputed. right is only handed down to the children.
+    void MoveAndFlip(double left, double right, double top, double bottom, bool flip);
     bool HasSingleSubPath() const;
     long CloseOutlines();
     // Makes a path object that stands in for the outline (the path a text is laid along). False

@@ -1,10 +1,11 @@
-// Output operations. SVG export (the SVG writer of the exporters) and print commands (the print
-// output) belong to code that is not part of the program yet: until it lands they add nothing and
-// report failure where they have a result. Cut paths are the object's output path list.
+// Output operations: SVG elements for the exporters, print commands and cut paths (the object's
+// output path list).
 
 #include "document/NuboObject.h"
 
+#include "document/SvgExportItems.h"
 #include "document/services/EffectSettings.h"
+#include "core/DocumentUnits.h"
 #include "geometry/math/Polynomial.h"
 #include "geometry/path/NuboPathNode.h"
 #include "geometry/path/NuboSubPath.h"
@@ -17,14 +18,57 @@ int32_t CZR_NuboObject::CollectExportItems(SvgExportItemList&, uint32_t)
     return 0;
 }
 
-bool CZR_NuboObject::ExportSubPathSvg(const std::vector<CZR_NuboPathNode*>&, SvgExportItemList&, double)
+bool CZR_NuboObject::ExportSubPathSvg(const std::vector<CZR_NuboPathNode*>& nodes, SvgExportItemList& out,
+                                      double resolution)
 {
-    return false;
+    const double scale = resolution / kUnitsPerInch;
+    auto path = std::make_unique<svgtk::CZR_SvgPath>();
+    auto style = std::make_unique<svgtk::CZR_SvgStyle>();
+    COLORREF colour = 0;
+    GetFillColor(colour);
+    style->fill[0] = static_cast<uint8_t>(colour & 0xFF);
+    style->fill[1] = static_cast<uint8_t>((colour >> 8) & 0xFF);
+    style->fill[2] = static_cast<uint8_t>((colour >> 16) & 0xFF);
+    style->flags = svgtk::CZR_SvgStyle::kFill;
+    path->SetStyle(std::move(style));
+    size_t i = 0;
+    while (i < nodes.size() && nodes[i] && nodes[i]->IsControl())
+        ++i;
+    if (i < nodes.size() && nodes[i]) {
+        path->AddCommand(std::make_unique<svgtk::CZR_SvgPathCommandMoveTo>(nodes[i]->x * scale, nodes[i]->y * scale));
+        for (++i; i < nodes.size() && nodes[i];) {
+            const CZR_NuboPathNode& node = *nodes[i];
+            if (node.IsControl()) {
+                if (nodes.size() - i < 3 || !nodes[i + 1] || !nodes[i + 2])
+                    break;
+                path->AddCommand(std::make_unique<svgtk::CZR_SvgPathCommandCubicCurve>(
+                    node.x * scale, node.y * scale, nodes[i + 1]->x * scale, nodes[i + 1]->y * scale,
+                    nodes[i + 2]->x * scale, nodes[i + 2]->y * scale));
+                i += 3;
+            } else {
+                path->AddCommand(std::make_unique<svgtk::CZR_SvgPathCommandLineTo>(node.x * scale, node.y * scale));
+                ++i;
+            }
+        }
+    }
+    out.items.push_back(std::move(path));
+    return true;
 }
 
-bool CZR_NuboObject::ExportSvg(CZR_SvgDocument*, SvgExportItemList*, uint32_t)
+bool CZR_NuboObject::ExportSvg(CZR_SvgDocument* document, SvgExportItemList* out, uint32_t options)
 {
-    return false;
+    if ((options & kSvgExportSkipWelded) && m_weldResult)
+        return true;
+    if (m_latticeObject)
+        return m_latticeObject->ExportSvg(document, out, options);
+    SvgExportItemList items;
+    CollectExportItems(items, options);
+    // Without a list the items have nowhere to go: the SVG document of the readers takes no
+    // elements, so they are dropped.
+    if (out)
+        for (auto& item : items.items)
+            out->items.push_back(std::move(item));
+    return true;
 }
 
 void CZR_NuboObject::AddCutPaths(CZR_NuboPathListReference& out)

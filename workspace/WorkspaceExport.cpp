@@ -7,7 +7,7 @@
 #include "cutui/NuboBatchFcmDialog.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
-#include "formats/common/NuboObjectExporter.h"
+#include "formats/svg/NuboObjectExporterSvg.h"
 #include "ui/framework/MessageBoxRequest.h"
 #include "workspace/NuboSendToNubo2.h"
 

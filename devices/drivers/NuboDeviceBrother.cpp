@@ -10,7 +10,7 @@
 #include "document/NuboDocument.h"
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectShape.h"
-#include "formats/common/NuboObjectExporter.h"
+#include "cutjob/export/NuboObjectExporterFcm.h"
 #include "geometry/path/NuboSubPath.h"
 
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 // The exporters of foreign formats: one options record for all of them and the base class every
-// exporter derives from, with the SVG and FCM exporters that the image exporter and the batch
-// converter hand their pages and objects to.
+// exporter derives from. The SVG exporter lives in formats/svg/; the FCM, plot-file and exchange
+// exporters, which prepare pages as the cutter gets them, in cutjob/export/.
 
 #include <cstdint>
 #include <vector>
@@ -44,18 +44,4 @@ protected:
     CZR_NuboDocument* m_document = nullptr;
     CZR_NuboPage* m_page = nullptr;
     const CZR_NuboExportOptions* m_options = nullptr;
-};
-
-class CZR_NuboObjectExporterSvg : public CZR_NuboObjectExporter {
-public:
-    bool Export(CZR_NuboDocument* document, CZR_NuboPage* page, const FilePath& path,
-                const CZR_NuboExportOptions& options) override;
-};
-
-class CZR_NuboObjectExporterFcm : public CZR_NuboObjectExporter {
-public:
-    bool Export(CZR_NuboDocument* document, CZR_NuboPage* page, const FilePath& path,
-                const CZR_NuboExportOptions& options) override;
-    // One object (or none) as an FCM file.
-    virtual bool ExportObject(CZR_NuboObject* object, const FilePath& path, const CZR_NuboExportOptions& options);
 };

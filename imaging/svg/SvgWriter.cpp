@@ -128,7 +128,7 @@ void CZR_SvgStyle::Write(CZR_SvgWriter& writer)
     }
     if (flags & kFontFamily) {
         writer.WriteText("font-family:");
-        writer.WriteText(Utf16ToUtf8(fontFamily));
+        writer.WriteEscaped(fontFamily);
         writer.WriteText(";");
     }
     if (flags & kDashArray) {
@@ -304,21 +304,18 @@ CZR_SvgWriter::~CZR_SvgWriter()
 
 bool CZR_SvgWriter::Open(const FilePath& path, CZR_SvgHeader& header)
 {
-    if (m_file) {
-        WriteText("\n</svg>");
-        std::fclose(m_file);
-        m_file = nullptr;
-    }
+    if (m_open)
+        (void)Close();
     m_failed = false;
-    if (path.IsEmpty())
+    m_buffer.clear();
+    if (path.IsEmpty() || path.IsFolder())
         return false;
-    if (path.Exists() && !path.DeleteFile())
+    const FilePath folder(path.GetFolder(false));
+    if (!folder.IsEmpty() && !folder.IsFolder())
         return false;
-    if (!path.CreateEmptyFile(true))
-        return false;
-    m_file = path.OpenFile(u"wb");
-    if (!m_file)
-        return false;
+    // The document is kept until Close, which replaces the target only with the whole file.
+    m_path = path;
+    m_open = true;
     WriteText("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n");
     if (!comment.empty()) {
         WriteText("<!-- ");
@@ -352,26 +349,27 @@ bool CZR_SvgWriter::Open(const FilePath& path, CZR_SvgHeader& header)
 bool CZR_SvgWriter::Close()
 {
     rootChildren.clear();
-    if (!m_file)
+    if (!m_open)
         return !m_failed;
     WriteText("\n</svg>");
-    const bool closed = std::fclose(m_file) == 0;
-    m_file = nullptr;
-    return closed && !m_failed;
+    m_open = false;
+    const bool written = m_path.WriteAllBytes(m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+    m_buffer.shrink_to_fit();
+    return written && !m_failed;
 }
 
 void CZR_SvgWriter::WriteText(const char* text)
 {
-    if (!m_file || !text)
+    if (!m_open || !text)
         return;
-    const size_t length = std::strlen(text);
-    if (std::fwrite(text, 1, length, m_file) != length)
-        m_failed = true;
+    m_buffer.append(text);
 }
 
 void CZR_SvgWriter::WriteText(const std::string& text)
 {
-    WriteText(text.c_str());
+    if (m_open)
+        m_buffer.append(text);
 }
 
 void CZR_SvgWriter::WriteDouble(double value)

@@ -204,11 +204,12 @@ public:
     CZR_SvgWriter& operator=(const CZR_SvgWriter&) = delete;
     ~CZR_SvgWriter();
 
-    // Ends an open document, then creates the file and writes the declaration, comment, doctype
-    // and root start tag with the header's attributes. False when the file cannot be replaced or
-    // created.
+    // Ends an open document, then starts the new one with the declaration, comment, doctype and
+    // root start tag with the header's attributes. The text is kept until Close. False for an
+    // empty path, a folder, or a path whose folder does not exist.
     [[nodiscard]] bool Open(const FilePath& path, CZR_SvgHeader& header);
-    // Deletes the root children and ends the document. False when output was lost.
+    // Deletes the root children, ends the document and writes it: the target is replaced only by
+    // the whole file, so a failure leaves an existing file as it was. False when it was not written.
     bool Close();
     // Markup characters as references; a code point with bit 7 set as a character reference
     // (a surrogate pair is one code point); characters XML 1.0 forbids are left out.
@@ -224,7 +225,9 @@ public:
     std::vector<std::unique_ptr<CZR_SvgObj>> rootChildren;
 
 private:
-    std::FILE* m_file = nullptr;
+    FilePath m_path;
+    std::string m_buffer;
+    bool m_open = false;
     bool m_failed = false;
 };
 

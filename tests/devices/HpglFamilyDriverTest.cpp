@@ -19,7 +19,8 @@
 #include "devices/drivers/NuboDeviceZintra.h"
 #include "devices/drivers/NuboDeviceGoldcut.h"
 #include "devices/drivers/NuboDeviceIoline.h"
-#include "formats/common/NuboObjectExporter.h"
+#include "cutjob/export/NuboObjectExporterFcm.h"
+#include "formats/fcm/NuboObjectImporterFcm.h"
 #include "tests/devices/DevicesTestSupport.h"
 #include "tests/devices/DriverTestSupport.h"
 #include "tests/operations/OperationsTestSupport.h"
@@ -783,9 +784,12 @@ TEST_F(HpglFamily, BrotherJobsSendNothingToTheDevice)
     const fs::path folder = TestFolder();
     FilePath output = PathOf(folder / "card");
     driver.SetOutputFile(&output);
-    EXPECT_FALSE(driver.CutJob(&model, &progress));
+    // The passes go to FCM files on the card; the device itself still receives nothing.
+    EXPECT_TRUE(driver.CutJob(&model, &progress));
     EXPECT_EQ(recorder->bytes, "");
-    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_FALSE(fs::is_empty(folder));
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(".fcm", entry.path().extension().string()) << entry.path();
     driver.finder = nullptr;
 }
 
@@ -986,7 +990,8 @@ TEST_F(BrotherFiles, PassNameCannotLeaveTheFolder)
 TEST_F(BrotherFiles, JobFailsWhileTheExporterCannotWrite)
 {
     job.Add(MakeRect(96, 96, 288, 288));
-    CZR_NuboDeviceBrother driver;
+    ExportingBrother driver;
+    driver.record.write = false;
     EXPECT_FALSE(Cut(driver, u"Red"));
     EXPECT_EQ(driver.status, CZR_NuboDevice::kStatusFileFailed);
     EXPECT_EQ(recorder->bytes, "");
@@ -994,6 +999,29 @@ TEST_F(BrotherFiles, JobFailsWhileTheExporterCannotWrite)
     EXPECT_EQ(driver.fcmGroup->GetChildCount(), 1u);
     EXPECT_FALSE(fs::exists(folder / "cardRed.fcm"));
     EXPECT_NE(ReadFileText(log.GetPath().GetNativePath()).find("FCM export failed"), std::string::npos);
+}
+
+// The real exporter writes the pass as an FCM file that reads back as the pass's outlines.
+TEST_F(BrotherFiles, JobCarriesAnFcmFileOfItsOutlines)
+{
+    job.Add(MakeRect(96, 96, 288, 288));
+    CZR_NuboDeviceBrother driver;
+    ASSERT_TRUE(Cut(driver, u"Red"));
+    EXPECT_EQ(recorder->bytes, "");
+    ASSERT_TRUE(fs::exists(folder / "cardRed.fcm"));
+    ASSERT_TRUE(driver.fcmGroup);
+    CZR_NuboObjectImporterFcm importer;
+    std::unique_ptr<CZR_NuboObject> back = importer.Import(PathOf(folder / "cardRed.fcm"), 0);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(1u, back->GetChildCount()) << "the whole pass is one piece";
+    const double tolerance = 0.01 / 25.4 * 96;
+    const PathBox& want = driver.fcmGroup->GetCurveBox();
+    const PathBox& got = back->GetCurveBox();
+    EXPECT_NEAR(want.minX, got.minX, tolerance);
+    EXPECT_NEAR(want.minY, got.minY, tolerance);
+    EXPECT_NEAR(want.maxX, got.maxX, tolerance);
+    EXPECT_NEAR(want.maxY, got.maxY, tolerance);
+    EXPECT_GT(want.maxX - want.minX, 1.0);
 }
 
 // A job cancelled while its shapes are collected writes no file.

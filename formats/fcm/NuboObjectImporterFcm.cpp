@@ -1,0 +1,168 @@
+#include "formats/fcm/NuboObjectImporterFcm.h"
+
+#include "core/DocumentUnits.h"
+#include "core/FilePath.h"
+#include "document/NuboObjectGroup.h"
+#include "document/NuboObjectShape.h"
+#include "formats/fcm/FileFcm.h"
+#include "geometry/math/Matrix2D.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboSubPath.h"
+
+#include <cstring>
+
+namespace {
+
+// FCM lengths are hundredths of a millimetre.
+constexpr double kFcmUnitsPerInch = 2540.0;
+
+} // namespace
+
+CZR_NuboObjectImporterFcm::CZR_NuboObjectImporterFcm() = default;
+CZR_NuboObjectImporterFcm::~CZR_NuboObjectImporterFcm() = default;
+
+bool CZR_NuboObjectImporterFcm::Probe(const FilePath&)
+{
+    return false;
+}
+
+void CZR_NuboObjectImporterFcm::BeginGroup(const std::u16string& baseName, double unitScale)
+{
+    m_imageCounter = 0;
+    m_baseName = baseName;
+    m_unitScale = unitScale;
+    m_group = std::make_unique<CZR_NuboObjectGroup>();
+    m_currentGroup = m_group.get();
+    m_currentShape = nullptr;
+}
+
+std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterFcm::FinishGroup()
+{
+    EndSubPath();
+    std::unique_ptr<CZR_NuboObject> group = std::move(m_group);
+    m_currentGroup = nullptr;
+    m_currentShape = nullptr;
+    if (!group)
+        return nullptr;
+    group->RefreshBounds(true);
+    const PathBox box = group->GetCurveBox();
+    group->Transform(CZR_Matrix2D(), kMatrixFreeze);
+    group->MoveAndFlip(box.minX, box.maxX, box.minY, box.maxY, true);
+    group->Scale(1.0, -1.0, kMatrixCommit);
+    group->RefreshBounds(true);
+    group->SetPosition(box.minX / kUnitsPerInch, box.minY / kUnitsPerInch);
+    return group;
+}
+
+void CZR_NuboObjectImporterFcm::BeginShape()
+{
+    if (!m_currentGroup)
+        return;
+    EndSubPath();
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    CZR_NuboObjectShape* raw = shape.get();
+    if (m_currentGroup->AddChild(std::move(shape)))
+        m_currentShape = raw;
+}
+
+void CZR_NuboObjectImporterFcm::EndSubPath()
+{
+    if (!m_currentShape)
+        return;
+    CZR_NuboPathList& list = m_currentShape->OwnPathList();
+    if (!list.CurrentSubPath())
+        return;
+    list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
+    m_currentShape->CopyBoundsFromPath();
+}
+
+void CZR_NuboObjectImporterFcm::ClosePath()
+{
+    if (!m_currentShape)
+        return;
+    CZR_NuboPathList& list = m_currentShape->OwnPathList();
+    if (!list.CurrentSubPath())
+        return;
+    list.EndSubPath(CZR_NuboPathList::kEndClose);
+    m_currentShape->CopyBoundsFromPath();
+}
+
+void CZR_NuboObjectImporterFcm::AddCircle(double radius, double x, double y)
+{
+    if (!m_currentShape)
+        return;
+    const double s = m_unitScale;
+    const ShapeRect rect{x * s - radius * s, y * s - radius * s, x * s + radius * s, y * s + radius * s};
+    if (m_currentShape->OwnPathList().AddEllipse(rect))
+        m_currentShape->CopyBoundsFromPath();
+}
+
+void CZR_NuboObjectImporterFcm::MoveTo(double x, double y)
+{
+    if (!m_currentShape)
+        return;
+    EndSubPath();
+    m_currentShape->OwnPathList().BeginSubPath(x * m_unitScale, y * m_unitScale, 0);
+}
+
+void CZR_NuboObjectImporterFcm::LineTo(double x, double y)
+{
+    if (!m_currentShape)
+        return;
+    CZR_NuboPathList& list = m_currentShape->OwnPathList();
+    if (!list.CurrentSubPath())
+        list.BeginSubPath(x * m_unitScale, y * m_unitScale, 0);
+    else if (list.CurrentSubPath()->NodeCount() > 0)
+        list.CurrentSubPath()->LineTo(x * m_unitScale, y * m_unitScale);
+}
+
+void CZR_NuboObjectImporterFcm::CurveTo(double x1, double y1, double x2, double y2, double x, double y)
+{
+    if (!m_currentShape)
+        return;
+    CZR_NuboSubPath* subPath = m_currentShape->OwnPathList().CurrentSubPath();
+    if (!subPath)
+        return;
+    const double s = m_unitScale;
+    subPath->CubicTo(x1 * s, y1 * s, x2 * s, y2 * s, x * s, y * s);
+}
+
+bool CZR_NuboObjectImporterFcm::AddImage(const uint8_t*, int, int, double, double, double, double)
+{
+    return false;
+}
+
+bool CZR_NuboObjectImporterFcm::AddGradientImage(const uint8_t*, int, int)
+{
+    return false;
+}
+
+std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterFcm::Import(const FilePath& path, uint32_t flags)
+{
+    m_flags = flags;
+    if (path.IsEmpty())
+        return nullptr;
+    size_t size = 0;
+    std::unique_ptr<uint8_t[]> bytes = path.ReadAllBytes(size);
+    // Only a file that names itself FCM becomes a group; anything else is not ours to guess at.
+    if (!bytes || size < 4 || std::memcmp(bytes.get(), "#FCM", 4) != 0)
+        return nullptr;
+    BeginGroup(path.GetFileName(true), kUnitsPerInch / kFcmUnitsPerInch);
+    CZR_FileFcmCallbacks callbacks;
+    callbacks.user = this;
+    callbacks.beginPiece = [](void* u) { static_cast<CZR_NuboObjectImporterFcm*>(u)->BeginShape(); };
+    callbacks.endPiece = [](void* u) { static_cast<CZR_NuboObjectImporterFcm*>(u)->EndSubPath(); };
+    callbacks.moveTo = [](void* u, double x, double y) { static_cast<CZR_NuboObjectImporterFcm*>(u)->MoveTo(x, y); };
+    callbacks.lineTo = [](void* u, double x, double y) { static_cast<CZR_NuboObjectImporterFcm*>(u)->LineTo(x, y); };
+    callbacks.curveTo = [](void* u, double x1, double y1, double x2, double y2, double x, double y) {
+        static_cast<CZR_NuboObjectImporterFcm*>(u)->CurveTo(x1, y1, x2, y2, x, y);
+    };
+    callbacks.point = [](void* u, double r, double x, double y) {
+        static_cast<CZR_NuboObjectImporterFcm*>(u)->AddCircle(r, x, y);
+    };
+    // The file says which outlines are closed; an outline whose ends do not meet stays closed.
+    callbacks.closePath = [](void* u) { static_cast<CZR_NuboObjectImporterFcm*>(u)->ClosePath(); };
+    // A damaged file keeps what was read before the fault.
+    (void)CZR_FileFcm::Read(bytes.get(), size, callbacks);
+    return FinishGroup();
+}
