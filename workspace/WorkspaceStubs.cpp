@@ -31,9 +31,6 @@ bool CZR_NuboWorkspaceUI::CheckForUpdates()
     return false;
 }
 
-// Stub: the text and font commands of the main window; nothing happens until they land.
-void CZR_NuboWorkspaceUI::ShowFontPreviewDialog() {}
-void CZR_NuboWorkspaceUI::ApplyFont(int, int) {}
 
 // Stub: the transform, align and arrange commands of the main window; nothing happens until they land.
 void CZR_NuboWorkspaceUI::ShowDuplicateDialog() {}

@@ -1,0 +1,400 @@
+// Typing on the mat through the real main window headless: the text tools' caret, characters and
+// editing keys, the empty-text clean-up, tool switching by the clicked text, the path tool's
+// text-on-path group and the font menu's commands, each as the undo history records it.
+
+#include "canvas/NuboControlMatUI.h"
+#include "canvas/tools/NuboToolUI_Text.h"
+#include "cutters/CutterCatalogue.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObject.h"
+#include "document/NuboObjectRoot.h"
+#include "document/NuboObjectShape.h"
+#include "document/NuboPage.h"
+#include "document/NuboSelection.h"
+#include "platform/window/Input.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
+#include "project/undo/NuboUndo.h"
+#include "tests/ui/UiTestSupport.h"
+#include "text/NuboFont.h"
+#include "text/NuboFontManager.h"
+#include "text/NuboGlyphAttr.h"
+#include "text/NuboObjectGroupText.h"
+#include "text/NuboTextServices.h"
+#include "workspace/NuboWorkspaceDialog.h"
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace unity_TextToolTest {
+
+using namespace uitest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The main window with the label of every pushed undo step recorded.
+class TypingWindow : public CZR_NuboWorkspaceDialog {
+public:
+    void PushUndoAction(std::unique_ptr<NuboUndoRecorder> action) override
+    {
+        CZR_NuboWorkspaceDialog::PushUndoAction(std::move(action));
+        CZR_UndoManager_Nubo* undo = GetUndoManager();
+        pushed.push_back(undo ? std::u16string(undo->GetUndoLabel().GetText()) : u"?");
+    }
+    std::vector<std::u16string> pushed;
+};
+
+struct View {
+    double zoom;
+    int scrollX;
+    int scrollY;
+};
+
+class TextToolTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        home = TestFolder();
+        fs::create_directories(home / "config");
+        environment.push_back(std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", (home / "config").c_str()));
+        GetNuboPreferences().ResetToDefaults();
+        CurrentGlyphAttr().SetDefaults();
+        CurrentGlyphAttr().fontChosen = false;
+        if (!CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup))
+            StartCutterCatalogue(PathOf(home / "plugins"));
+        window = std::make_unique<TypingWindow>();
+        ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+        ShowWindow(window->GetWindow(), SW_SHOW);
+        canvas = window->GetCanvas();
+        ASSERT_TRUE(canvas && canvas->GetWindowHandle());
+        SetFocus(canvas->GetWindowHandle());
+        Pump();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        StopCutterCatalogue();
+        CurrentGlyphAttr().SetDefaults();
+        CurrentGlyphAttr().fontChosen = false;
+        MSG message;
+        PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        UiTest::TearDown();
+    }
+
+    void Pump()
+    {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+
+    void SetView(const View& view)
+    {
+        canvas->SetZoom(view.zoom);
+        window->SetScrollPosition(view.scrollX, view.scrollY);
+        canvas->Redraw(1);
+    }
+
+    POINT Win(double x, double y)
+    {
+        double wx = 0, wy = 0;
+        canvas->DocumentToWindow(x, y, wx, wy);
+        return POINT{static_cast<int>(std::lround(wx)), static_cast<int>(std::lround(wy))};
+    }
+
+    // The canvas adds the text cursor's hot spot to a press: the click is made that much before
+    // the point so the tool is told the point itself.
+    void Click(double x, double y)
+    {
+        headless->AdvanceClock(2000);
+        int hotX = 0, hotY = 0;
+        canvas->GetHotSpotOffset(hotX, hotY);
+        const POINT p = Win(x, y);
+        headless->Click(canvas->GetWindowHandle(), POINT{p.x - hotX, p.y - hotY});
+        Pump();
+    }
+
+    void Type(std::u16string_view text)
+    {
+        SetFocus(canvas->GetWindowHandle());
+        headless->TypeText(text);
+        Pump();
+    }
+
+    void Key(int virtualKey)
+    {
+        SetFocus(canvas->GetWindowHandle());
+        headless->PressKey(virtualKey);
+        Pump();
+    }
+
+    // One character message straight to the canvas, as an input method's commit sends it.
+    void Char(char16_t unit)
+    {
+        SendMessageW(canvas->GetWindowHandle(), WM_CHAR, unit, 0);
+    }
+
+    CZR_NuboPage& Page() { return *window->GetDocument()->GetCurrentPage(); }
+    int Tool() { return window->GetDocument()->GetToolData().toolCode; }
+    size_t Layers() { return Page().GetRoot()->GetChildren().size(); }
+    CZR_NuboObject* Layer(size_t i) { return Page().GetRoot()->GetChildren()[i].get(); }
+
+    CZR_NuboObjectGroupText* OnlyText()
+    {
+        CZR_NuboObjectGroupText* found = nullptr;
+        for (size_t i = 0; i < Layers(); ++i) {
+            CZR_NuboObject* layer = Layer(i);
+            if (layer->GetKind() == kObjectKindTextOnPath)
+                layer = GetTextOfTextOnPathGroup(layer);
+            if (CZR_NuboObjectGroupText* text = AsText(layer))
+                found = text;
+        }
+        return found;
+    }
+
+    static std::u16string TextOf(const CZR_NuboObjectGroupText* text)
+    {
+        if (!text)
+            return u"<none>";
+        WideStringBuffer out;
+        text->GetText(out, 0, false);
+        return out.GetText() ? std::u16string(out.GetText()) : std::u16string();
+    }
+
+    // A text of the type (0 or 1) holding the characters, selected, laid at (x, y) inches.
+    CZR_NuboObjectGroupText* MakeText(int tool, double x, double y, std::u16string_view characters)
+    {
+        window->GetDocument()->SetInsertionPoint(x, y);
+        Page().GetSelection().DeselectAll();
+        canvas->SetCaretBlinking(false);
+        for (char16_t c : characters)
+            EXPECT_TRUE(window->AddGlyph(c, tool));
+        CZR_NuboObjectGroupText* text = AsText(Page().GetSelectedText());
+        EXPECT_NE(nullptr, text);
+        return text;
+    }
+
+    fs::path home;
+    std::vector<std::unique_ptr<ScopedEnvironment>> environment;
+    std::unique_ptr<TypingWindow> window;
+    CZR_NuboControlMatUI* canvas = nullptr;
+};
+
+} // namespace
+
+TEST_F(TextToolTest, TKeyClickAndTypingEditTheTextAtBothViews)
+{
+    for (const View& view : {View{1.0, 0, 0}, View{2.0, 300, 200}}) {
+        SCOPED_TRACE(view.zoom);
+        SetView(view);
+        Type(u"t");
+        ASSERT_EQ(kToolText, Tool());
+        window->pushed.clear();
+        Click(3.0, 2.5);
+        EXPECT_TRUE(canvas->IsCaretOn());
+        // The empty caret stands on the point and is as tall as the text size (1 in, 96 px).
+        const RECT box = canvas->GetCaretBox();
+        EXPECT_EQ(288 - 8, box.left);
+        EXPECT_EQ(240 - 96 - 8, box.top);
+        EXPECT_EQ(288 + 8, box.right);
+        EXPECT_EQ(240 + 8, box.bottom);
+        Type(u"abc");
+        EXPECT_EQ(u"abc", TextOf(OnlyText()));
+        EXPECT_EQ(kToolText, Tool()) << "typed letters never switch tools";
+        Key(VK_BACK);
+        EXPECT_EQ(u"ab", TextOf(OnlyText()));
+        Key(VK_RETURN);
+        Type(u"x");
+        WideStringBuffer raw;
+        OnlyText()->GetText(raw, 0, false);
+        ASSERT_EQ(4u, std::u16string(raw.GetText()).size());
+        EXPECT_EQ(char16_t(10), raw.GetText()[2]);
+        EXPECT_EQ((std::vector<std::u16string>{u"Add text", u"Add text", u"Add text", u"Delete text", u"Add text",
+                                               u"Add text"}),
+                  window->pushed);
+        // Escape hands over to the selection tool and the text stays.
+        Key(VK_ESCAPE);
+        EXPECT_EQ(kToolArrow, Tool());
+        EXPECT_FALSE(canvas->IsCaretOn());
+        Page().GetSelection().DeselectAll();
+        while (Layers())
+            Page().DeleteObject(Layer(Layers() - 1), nullptr, nullptr);
+    }
+}
+
+TEST_F(TextToolTest, EmptyTextsGoAsOneStepOnlyWhenThereIsOne)
+{
+    window->SelectTool(kToolText, false);
+    auto empty = NuboTextServices::CreateText(kTextLayoutHorizontal, 3.0, 0);
+    ASSERT_TRUE(empty);
+    ASSERT_TRUE(Page().AddObject(empty, 0, nullptr));
+    ASSERT_EQ(1u, Layers());
+    window->pushed.clear();
+    Click(5.0, 5.0);
+    EXPECT_EQ(0u, Layers());
+    EXPECT_EQ(std::vector<std::u16string>{u"Delete text"}, window->pushed);
+    Click(6.0, 6.0);
+    EXPECT_EQ(1u, window->pushed.size()) << "nothing to remove records nothing";
+    // A typed text emptied again goes when the tool ends.
+    Type(u"a");
+    Key(VK_BACK);
+    ASSERT_EQ(1u, Layers());
+    Key(VK_ESCAPE);
+    EXPECT_EQ(0u, Layers());
+    EXPECT_EQ(u"Delete text", window->pushed.back());
+}
+
+TEST_F(TextToolTest, AClickOnAVerticalTextMakesItsToolCurrentAndTypesIntoIt)
+{
+    CZR_NuboObjectGroupText* vertical = MakeText(kToolTextVert, 2.0, 3.0, u"ab");
+    ASSERT_TRUE(vertical);
+    ASSERT_EQ(kTextTypeVertical, vertical->GetTextType());
+    window->SelectTool(kToolText, false);
+    Page().GetSelection().DeselectAll();
+    vertical->UpdateBounds();
+    const PathBox box = vertical->GetCurveBox();
+    const double cx = (box.minX + box.maxX) / 2 / 96.0;
+    const double cy = (box.minY * 0.8 + box.maxY * 0.2) / 96.0;
+    Click(cx, cy);
+    EXPECT_EQ(kToolTextVert, Tool());
+    EXPECT_TRUE(canvas->IsCaretOn());
+    Type(u"a");
+    EXPECT_EQ(3, vertical->GetGlyphCount());
+    EXPECT_EQ(kToolTextVert, Tool()) << "typing a never reaches the node tool's key";
+}
+
+TEST_F(TextToolTest, CtrlLendsTheSelectionToolUntilReleased)
+{
+    window->SelectTool(kToolText, false);
+    SetFocus(canvas->GetWindowHandle());
+    headless->KeyDown(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(kToolArrow, canvas->GetCurrentToolNumber());
+    headless->KeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(kToolText, canvas->GetCurrentToolNumber());
+}
+
+TEST_F(TextToolTest, ControlCharactersAndSurrogatesMakeNoGlyph)
+{
+    window->SelectTool(kToolText, false);
+    Click(2.0, 2.0);
+    Type(u"a");
+    // Tab, Ctrl + A (1), Escape as a character, Delete, a lone low half, a whole pair and a
+    // high half left waiting: none of them is a glyph.
+    for (char16_t unit : {char16_t(9), char16_t(1), char16_t(26), char16_t(27), char16_t(13), char16_t(8),
+                          char16_t(0x7F), char16_t(0xDC00), char16_t(0xD83D), char16_t(0xDE00), char16_t(0xD83D)})
+        Char(unit);
+    Char(u'b');
+    EXPECT_EQ(u"ab", TextOf(OnlyText()));
+}
+
+TEST_F(TextToolTest, ArrowsWithTwoTextsDoNothingAndOneTextMovesItsCaret)
+{
+    CZR_NuboObjectGroupText* first = MakeText(kToolText, 1.0, 2.0, u"ab");
+    CZR_NuboObjectGroupText* second = MakeText(kToolText, 1.0, 5.0, u"cd");
+    ASSERT_TRUE(first && second);
+    window->SelectTool(kToolText, false);
+    Page().GetSelection().DeselectAll();
+    Page().GetSelection().Select(first, false, false);
+    Page().GetSelection().Select(second, false, false);
+    first->SetCaret(2);
+    second->SetCaret(1);
+    Key(VK_LEFT);
+    EXPECT_EQ(2, first->GetCaret());
+    EXPECT_EQ(1, second->GetCaret());
+    Page().GetSelection().DeselectAll();
+    Page().GetSelection().Select(second, false, false);
+    second->SetCaret(2);
+    Key(VK_LEFT);
+    EXPECT_EQ(1, second->GetCaret());
+}
+
+TEST_F(TextToolTest, AFontChosenWhileTypingSurvivesOneReadBack)
+{
+    CZR_NuboFontManager* fonts = GetActiveApplicationDocument()->GetFontManager();
+    ASSERT_TRUE(fonts);
+    const int a = fonts->IndexOfName(u"DejaVu Sans", 0);
+    const int b = fonts->IndexOfName(u"Liberation Serif", 0);
+    if (a < 0 || b < 0)
+        GTEST_SKIP() << "DejaVu Sans and Liberation Serif are not both installed";
+    window->SelectTool(kToolText, false);
+    window->OnCommand(kFontCommandFirst + a, DialogMessage{});
+    Click(2.0, 2.0);
+    Type(u"ab");
+    ASSERT_EQ(u"ab", TextOf(OnlyText()));
+    window->OnCommand(kFontCommandFirst + b, DialogMessage{});
+    EXPECT_EQ(std::u16string(u"Liberation Serif"), std::u16string(CurrentGlyphAttr().font.GetFaceName().GetText()));
+    Key(VK_LEFT);
+    EXPECT_EQ(std::u16string(u"Liberation Serif"), std::u16string(CurrentGlyphAttr().font.GetFaceName().GetText()));
+    Key(VK_LEFT);
+    EXPECT_EQ(std::u16string(u"DejaVu Sans"), std::u16string(CurrentGlyphAttr().font.GetFaceName().GetText()));
+}
+
+TEST_F(TextToolTest, TheFontMenuAppliesItsFontAsOneSelectFontStep)
+{
+    CZR_NuboFontManager* fonts = GetActiveApplicationDocument()->GetFontManager();
+    ASSERT_TRUE(fonts);
+    if (fonts->availableFonts.size() < 3)
+        GTEST_SKIP() << "fewer than three installed fonts";
+    CZR_NuboObjectGroupText* text = MakeText(kToolText, 1.0, 2.0, u"ab");
+    ASSERT_TRUE(text);
+    window->SelectTool(kToolArrow, false);
+    Page().GetSelection().DeselectAll();
+    Page().GetSelection().Select(text, false, false);
+    window->pushed.clear();
+    window->OnCommand(kFontCommandFirst + 2, DialogMessage{});
+    const std::u16string name = fonts->GetFont(2, 0)->GetFaceName().GetText();
+    EXPECT_EQ(std::vector<std::u16string>{u"Select font"}, window->pushed);
+    EXPECT_EQ(name, std::u16string(CurrentGlyphAttr().font.GetFaceName().GetText()));
+    // Ids past the list are not the font menu's.
+    EXPECT_FALSE(window->OnFontMenuCommand(kFontCommandFirst + static_cast<int>(fonts->availableFonts.size())));
+    EXPECT_FALSE(window->OnFontMenuCommand(kFontCommandFirst - 1));
+}
+
+TEST_F(TextToolTest, ThePathToolMakesOneTextOnPathStepOnASingleLine)
+{
+    auto line = std::make_unique<CZR_NuboObjectShape>();
+    auto sub = std::make_unique<CZR_NuboSubPath>();
+    sub->MoveTo(96, 96);
+    sub->LineTo(480, 96);
+    sub->RecomputeBounds();
+    line->OwnPathList().AddSubPath(sub.release());
+    line->OwnPathList().UpdateBounds();
+    std::unique_ptr<CZR_NuboObject> object = std::move(line);
+    ASSERT_TRUE(Page().AddObject(object, 0, nullptr));
+    window->SelectTool(kToolTextPath, false);
+    window->pushed.clear();
+    Click(3.0, 1.0);
+    ASSERT_EQ(1u, Layers());
+    CZR_NuboObject* group = Layer(0);
+    EXPECT_EQ(kObjectKindTextOnPath, group->GetKind());
+    EXPECT_EQ(std::u16string(u"<Text Path>"), std::u16string(group->GetName().GetText()));
+    EXPECT_EQ(std::vector<std::u16string>{u"Text on path"}, window->pushed);
+    EXPECT_TRUE(canvas->IsCaretOn());
+    window->Undo();
+    ASSERT_EQ(1u, Layers());
+    EXPECT_NE(kObjectKindTextOnPath, Layer(0)->GetKind());
+
+    // Empty space: the box, nothing changes.
+    window->SelectTool(kToolTextPath, false);
+    window->pushed.clear();
+    headless->ScriptMessageBox(IDOK);
+    Click(8.0, 8.0);
+    ASSERT_FALSE(headless->MessageBoxTexts().empty());
+    EXPECT_NE(std::u16string::npos, headless->MessageBoxTexts().back().find(u"Cannot create text for chosen path"));
+    EXPECT_TRUE(window->pushed.empty());
+    EXPECT_EQ(1u, Layers());
+}
+
+} // namespace unity_TextToolTest
