@@ -736,6 +736,10 @@ public:
     // The empty texts of an all-text selection go as one "Delete text" step; true when the
     // selection is empty afterwards.
     bool RemoveEmptySelectedTexts(CZR_NuboSelection* selection);
+    // The favourites list (the fonts added to the program); the index changed, negative when
+    // nothing did.
+    virtual int AddFavoriteFont(const CZR_NuboFont* font);
+    virtual int RemoveFavoriteFont(const CZR_NuboFont* font);
     // Pages
     virtual void AddPage();
     virtual void DeletePage();

@@ -293,3 +293,15 @@ void CZR_NuboWorkspaceUI::ShowFontPreviewDialog()
     if (!grid.Create(this, 0, CZR_Rect{}))
         return;
 }
+
+int CZR_NuboWorkspaceUI::AddFavoriteFont(const CZR_NuboFont* font)
+{
+    CZR_NuboFontManager* fonts = FontsOfWindow();
+    return fonts && font ? fonts->AddFont(font) : -1;
+}
+
+int CZR_NuboWorkspaceUI::RemoveFavoriteFont(const CZR_NuboFont* font)
+{
+    CZR_NuboFontManager* fonts = FontsOfWindow();
+    return fonts && font ? fonts->RemoveFont(font) : -1;
+}

@@ -24,6 +24,7 @@
 #include "text/NuboObjectGroupText.h"
 #include "text/NuboTextServices.h"
 #include "workspace/NuboWorkspaceDialog.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Text.h"
 
 #include <cmath>
 #include <filesystem>
@@ -35,8 +36,6 @@ namespace unity_TextToolTest {
 
 using namespace uitest;
 namespace fs = std::filesystem;
-
-namespace {
 
 // The main window with the label of every pushed undo step recorded.
 class TypingWindow : public CZR_NuboWorkspaceDialog {
@@ -190,7 +189,12 @@ protected:
     CZR_NuboControlMatUI* canvas = nullptr;
 };
 
-} // namespace
+std::u16string BoxTextOf(CZR_ControlEditBox& box)
+{
+    WideStringBuffer text;
+    box.GetText(text);
+    return text.GetText() ? std::u16string(text.GetText()) : std::u16string();
+}
 
 TEST_F(TextToolTest, TKeyClickAndTypingEditTheTextAtBothViews)
 {
@@ -395,6 +399,145 @@ TEST_F(TextToolTest, ThePathToolMakesOneTextOnPathStepOnASingleLine)
     EXPECT_NE(std::u16string::npos, headless->MessageBoxTexts().back().find(u"Cannot create text for chosen path"));
     EXPECT_TRUE(window->pushed.empty());
     EXPECT_EQ(1u, Layers());
+}
+
+
+// ---- The Text section, as a page of its own until the properties panel holds it -----------------
+
+class TextSectionTest : public TextToolTest {
+protected:
+    void SetUp() override
+    {
+        TextToolTest::SetUp();
+        section = std::make_unique<CZR_NuboPropertiesSectionUI4Text>(window.get());
+        ASSERT_TRUE(section->CreateChild(kTextSectionTemplate, nullptr, window.get()));
+    }
+    void TearDown() override
+    {
+        section.reset();
+        TextToolTest::TearDown();
+    }
+
+    // Puts the text into a box as typed (no formatting) and lets the box lose the focus.
+    void Commit(CZR_ControlEditBox& box, const char16_t* text)
+    {
+        SetWindowTextW(box.GetWindow(), text);
+        section->OnControlCommit(nullptr, box.GetWindow());
+    }
+
+    void SelectBoth(CZR_NuboObject* a, CZR_NuboObject* b)
+    {
+        Page().GetSelection().DeselectAll();
+        Page().GetSelection().Select(a, false, false);
+        Page().GetSelection().Select(b, false, false);
+        window->SetGlyphAttributes(&Page().GetSelection());
+        section->Refresh();
+    }
+
+    std::u16string Row(int row)
+    {
+        char16_t text[256] = {};
+        SendMessageW(section->FontList(), CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+
+    std::unique_ptr<CZR_NuboPropertiesSectionUI4Text> section;
+};
+
+double SizeOf(CZR_NuboObjectGroupText* text)
+{
+    CZR_NuboGlyphAttr record;
+    text->SelectAll();
+    text->GetSelectedGlyphs(record);
+    return record.size;
+}
+
+TEST_F(TextSectionTest, TwoSizesLeaveTheBoxEmptyAndOneInchSetsBothAsOneStep)
+{
+    window->SelectTool(kToolArrow, false);
+    CurrentGlyphAttr().size = 1.0;
+    CZR_NuboObjectGroupText* a = MakeText(kToolText, 1.0, 2.0, u"ab");
+    CurrentGlyphAttr().size = 2.0;
+    CZR_NuboObjectGroupText* b = MakeText(kToolText, 1.0, 5.0, u"cd");
+    ASSERT_TRUE(a && b);
+    window->SelectTool(kToolArrow, false);
+    SelectBoth(a, b);
+    EXPECT_TRUE(CurrentGlyphAttr().differs[kDiffersSize]);
+    EXPECT_EQ(u"", std::u16string(BoxTextOf(section->SizeBox())));
+    window->pushed.clear();
+    Commit(section->SizeBox(), u"1 in");
+    EXPECT_EQ(std::vector<std::u16string>{u"Text size"}, window->pushed);
+    EXPECT_NEAR(1.0, SizeOf(a), 1e-9);
+    EXPECT_NEAR(1.0, SizeOf(b), 1e-9);
+}
+
+TEST_F(TextSectionTest, TypedValuesAreReadAsTheyAreMeant)
+{
+    CZR_NuboObjectGroupText* text = MakeText(kToolText, 1.0, 2.0, u"ab");
+    ASSERT_TRUE(text);
+    window->SelectTool(kToolArrow, false);
+    Page().GetSelection().DeselectAll();
+    Page().GetSelection().Select(text, false, false);
+    window->pushed.clear();
+    Commit(section->TrackingBox(), u"120");
+    EXPECT_DOUBLE_EQ(1.2, CurrentGlyphAttr().tracking);
+    EXPECT_EQ(std::vector<std::u16string>{u"Text tracking"}, window->pushed);
+    Commit(section->SizeBox(), u"0.01 in");
+    EXPECT_DOUBLE_EQ(0.05, CurrentGlyphAttr().size);
+    EXPECT_NEAR(0.05, SizeOf(text), 1e-9);
+    // Text that is no number changes nothing and records nothing.
+    window->pushed.clear();
+    Commit(section->TrackingBox(), u"--5");
+    Commit(section->SizeBox(), u"2 parsecs");
+    EXPECT_TRUE(window->pushed.empty());
+    EXPECT_DOUBLE_EQ(1.2, CurrentGlyphAttr().tracking);
+    // The alignment and leading carry names of their own.
+    SendMessageW(section->GetWindow(), WM_COMMAND, 1409, 0);
+    Commit(section->LeadingBox(), u"0.5 in");
+    ASSERT_EQ(2u, window->pushed.size());
+    EXPECT_EQ(u"Text alignment", window->pushed[0]);
+    EXPECT_EQ(u"Text leading", window->pushed[1]);
+    EXPECT_EQ(1, CurrentGlyphAttr().justification);
+}
+
+TEST_F(TextSectionTest, WithNothingSelectedOnlySizeAndAlignmentBecomeCurrent)
+{
+    window->pushed.clear();
+    Commit(section->SizeBox(), u"2");
+    SendMessageW(section->GetWindow(), WM_COMMAND, 1410, 0);
+    Commit(section->TrackingBox(), u"150");
+    EXPECT_DOUBLE_EQ(2.0, CurrentGlyphAttr().size);
+    EXPECT_EQ(2, CurrentGlyphAttr().justification);
+    EXPECT_DOUBLE_EQ(1.0, CurrentGlyphAttr().tracking);
+    EXPECT_TRUE(window->pushed.empty());
+}
+
+TEST_F(TextSectionTest, MixedFontsShowTheSeparatorRowUntilAFontIsPicked)
+{
+    CZR_NuboFontManager* fonts = GetActiveApplicationDocument()->GetFontManager();
+    const int a = fonts->IndexOfName(u"DejaVu Sans", 0);
+    const int b = fonts->IndexOfName(u"Liberation Serif", 0);
+    if (a < 0 || b < 0)
+        GTEST_SKIP() << "DejaVu Sans and Liberation Serif are not both installed";
+    window->SetTextFont(fonts->GetFont(a, 0), a, 0);
+    CZR_NuboObjectGroupText* first = MakeText(kToolText, 1.0, 2.0, u"ab");
+    Page().GetSelection().DeselectAll();
+    window->SetTextFont(fonts->GetFont(b, 0), b, 0);
+    CZR_NuboObjectGroupText* second = MakeText(kToolText, 1.0, 5.0, u"cd");
+    ASSERT_TRUE(first && second);
+    window->SelectTool(kToolArrow, false);
+    SelectBoth(first, second);
+    ASSERT_TRUE(section->HasSeparatorRow());
+    EXPECT_EQ(u"----------------", Row(0));
+    EXPECT_EQ(0, static_cast<int>(SendMessageW(section->FontList(), CB_GETCURSEL, 0, 0)));
+    // Picking a font (row a after the separator) applies it as one step and drops the row.
+    window->pushed.clear();
+    SendMessageW(section->FontList(), CB_SETCURSEL, static_cast<WPARAM>(a + 1), 0);
+    SendMessageW(section->GetWindow(), WM_COMMAND, MAKEWPARAM(1086, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(section->FontList()));
+    EXPECT_FALSE(section->HasSeparatorRow());
+    EXPECT_EQ(std::vector<std::u16string>{u"Select font"}, window->pushed);
+    EXPECT_EQ(std::u16string(u"DejaVu Sans"), std::u16string(CurrentGlyphAttr().font.GetFaceName().GetText()));
 }
 
 } // namespace unity_TextToolTest
