@@ -740,6 +740,9 @@ public:
     // nothing did.
     virtual int AddFavoriteFont(const CZR_NuboFont* font);
     virtual int RemoveFavoriteFont(const CZR_NuboFont* font);
+    // For each font the open document uses that is not installed, the Missing Font dialog; the
+    // texts then take the replacements chosen.
+    virtual void ResolveMissingFonts();
     // Pages
     virtual void AddPage();
     virtual void DeletePage();

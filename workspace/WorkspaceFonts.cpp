@@ -4,6 +4,7 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
+#include "canvas/options/NuboFontDialogs.h"
 #include "core/AppFolders.h"
 #include "core/TextConversion.h"
 #include "cutui/NuboFileChoosers.h"
@@ -17,6 +18,7 @@
 #include "platform/window/WindowConstants.h"
 #include "text/NuboFont.h"
 #include "text/NuboFontManager.h"
+#include "text/NuboGlyphAttr.h"
 #include "ui/framework/FileDialog.h"
 #include "ui/framework/FileDialogRequest.h"
 #include "ui/framework/MessageBoxRequest.h"
@@ -30,6 +32,7 @@ constexpr unsigned kFontLoadedText = 542;
 constexpr unsigned kFontSizeLabel = 765;
 constexpr int kFirstTextSizeCommand = 33030;
 constexpr int kLastTextSizeCommand = 33039;
+constexpr int kOtherTextSizeCommand = 33019;
 
 } // namespace
 
@@ -114,11 +117,17 @@ void CZR_NuboWorkspaceUI::LoadFontMenu()
 
 void CZR_NuboWorkspaceUI::ChooseTextSize(int id)
 {
-    // Stub: "Other..." asks through the font size dialog, which comes with the text commands;
-    // until then it is answered as cancelled.
-    if (id < kFirstTextSizeCommand || id > kLastTextSizeCommand)
+    double size = 0;
+    if (id == kOtherTextSizeCommand) {
+        CZR_NuboFontSizeDialog dialog(m_document ? m_document->GetUnits() : 0);
+        if (dialog.RunModal(kFontSizeTemplate, m_window, kFontSizeDialogContext) != IDOK)
+            return;
+        size = CurrentGlyphAttr().size;
+    } else if (id >= kFirstTextSizeCommand && id <= kLastTextSizeCommand) {
+        size = id - kFirstTextSizeCommand + 1;
+    } else {
         return;
-    const double size = id - kFirstTextSizeCommand + 1;
+    }
     CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
     if (page && page->GetSelection().IsTextSelection()) {
         ResetObjectChangeCounter();

@@ -6,6 +6,7 @@
 #include "canvas/NuboControlMatUI.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
+#include "document/NuboObjectRoot.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
 #include "document/services/UndoRecorder.h"
@@ -16,6 +17,10 @@
 #include "text/NuboObjectGroupText.h"
 #include "text/NuboTextServices.h"
 #include "ui/controls/NuboControlFontPreview.h"
+#include "canvas/options/NuboFontDialogs.h"
+#include "platform/window/WindowConstants.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -304,4 +309,47 @@ int CZR_NuboWorkspaceUI::RemoveFavoriteFont(const CZR_NuboFont* font)
 {
     CZR_NuboFontManager* fonts = FontsOfWindow();
     return fonts && font ? fonts->RemoveFont(font) : -1;
+}
+
+void CZR_NuboWorkspaceUI::ResolveMissingFonts()
+{
+    CZR_NuboFontManager* fonts = FontsOfWindow();
+    if (!m_document || !fonts)
+        return;
+    // The faces the glyphs name, each once, in the order they are met.
+    std::vector<std::u16string> missing;
+    std::vector<CZR_NuboObject*> pending;
+    for (size_t i = 0; i < m_document->GetPageCount(); ++i)
+        if (CZR_NuboPage* page = m_document->GetPage(i))
+            if (page->GetRoot())
+                pending.push_back(page->GetRoot());
+    while (!pending.empty()) {
+        CZR_NuboObject* object = pending.back();
+        pending.pop_back();
+        if (auto* glyph = dynamic_cast<CZR_NuboObjectGlyph*>(object)) {
+            const char16_t* face = glyph->font.GetFaceName().GetText();
+            const std::u16string name = face ? face : u"";
+            // A face with a metric-compatible installed stand-in ("Arial") is not missing.
+            if (!name.empty() && !FindFontOrCompatible(fonts->availableFonts, name.c_str()) &&
+                std::find(missing.begin(), missing.end(), name) == missing.end())
+                missing.push_back(name);
+            continue;
+        }
+        for (const auto& child : object->GetChildren())
+            pending.push_back(child.get());
+    }
+    FontReplacementTable table;
+    for (const std::u16string& name : missing) {
+        CZR_NuboFontMissingDialog dialog(&fonts->availableFonts, name);
+        if (dialog.RunModal(kFontMissingTemplate, m_window, kFontMissingDialogContext) != IDOK)
+            continue;
+        if (FindFontByName(fonts->availableFonts, dialog.GetReplacement().c_str()))
+            table[name] = dialog.GetReplacement();
+    }
+    if (table.empty())
+        return;
+    for (size_t i = 0; i < m_document->GetPageCount(); ++i)
+        if (CZR_NuboPage* page = m_document->GetPage(i))
+            if (page->GetRoot())
+                page->GetRoot()->ReplaceFonts(table, 0);
 }

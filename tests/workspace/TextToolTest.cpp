@@ -3,6 +3,7 @@
 // text-on-path group and the font menu's commands, each as the undo history records it.
 
 #include "canvas/NuboControlMatUI.h"
+#include "canvas/options/NuboFontDialogs.h"
 #include "canvas/tools/NuboToolUI_Text.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
@@ -21,6 +22,7 @@
 #include "text/NuboFont.h"
 #include "text/NuboFontManager.h"
 #include "text/NuboGlyphAttr.h"
+#include "text/NuboObjectGlyph.h"
 #include "text/NuboObjectGroupText.h"
 #include "text/NuboTextServices.h"
 #include "workspace/NuboWorkspaceDialog.h"
@@ -538,6 +540,95 @@ TEST_F(TextSectionTest, MixedFontsShowTheSeparatorRowUntilAFontIsPicked)
     EXPECT_FALSE(section->HasSeparatorRow());
     EXPECT_EQ(std::vector<std::u16string>{u"Select font"}, window->pushed);
     EXPECT_EQ(std::u16string(u"DejaVu Sans"), std::u16string(CurrentGlyphAttr().font.GetFaceName().GetText()));
+}
+
+// ---- Font dialogs -----------------------------------------------------------------------------------
+
+TEST_F(TextToolTest, FontSizeOtherShowsTheDocumentUnitAndRefusesZero)
+{
+    window->GetDocument()->SetUnits(1);
+    CZR_NuboObjectGroupText* text = MakeText(kToolText, 1.0, 2.0, u"ab");
+    ASSERT_TRUE(text);
+    window->SelectTool(kToolArrow, false);
+    Page().GetSelection().DeselectAll();
+    Page().GetSelection().Select(text, false, false);
+    std::u16string shown;
+    bool stayedOpen = false;
+    headless->ScriptDialog(kFontSizeTemplate, [&](HWND dialog) {
+        HWND box = GetDlgItem(dialog, 1205);
+        char16_t buffer[64] = {};
+        GetWindowTextW(box, buffer, 63);
+        shown = buffer;
+        SetWindowTextW(box, u"0");
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        stayedOpen = IsWindow(dialog) && IsWindowVisible(dialog);
+        SetWindowTextW(box, u"50.8");
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    window->pushed.clear();
+    window->ChooseTextSize(33019);
+    EXPECT_EQ(u"25.400 mm", shown);
+    EXPECT_TRUE(stayedOpen) << "a size of 0 keeps the dialog";
+    EXPECT_DOUBLE_EQ(2.0, CurrentGlyphAttr().size);
+    EXPECT_EQ(std::vector<std::u16string>{u"Font size"}, window->pushed);
+}
+
+TEST(FontMissingDialog, OpensAtTheMissingNamesAlphabeticalNeighbour)
+{
+    auto named = [](std::initializer_list<const char16_t*> names) {
+        NuboFontList fonts;
+        for (const char16_t* name : names) {
+            fonts.push_back(std::make_unique<CZR_NuboFont>());
+            fonts.back()->SetFaceName(name);
+        }
+        return fonts;
+    };
+    const NuboFontList arial = named({u"Arial", u"Arial Y"});
+    EXPECT_EQ(1, CZR_NuboFontMissingDialog::NeighbourRow(arial, u"Arial X"));
+    EXPECT_EQ(0, CZR_NuboFontMissingDialog::NeighbourRow(arial, u"Zapf"));
+    EXPECT_EQ(0, CZR_NuboFontMissingDialog::NeighbourRow(named({}), u"Arial X"));
+    // Code units compare case-sensitively: lower case sorts after every capital, so "arial" already
+    // follows "Arial X".
+    EXPECT_EQ(0, CZR_NuboFontMissingDialog::NeighbourRow(named({u"arial", u"Arial Y"}), u"Arial X"));
+}
+
+TEST_F(TextToolTest, AMissingFontIsAskedForAndReplacedOrIgnored)
+{
+    CZR_NuboFontManager* fonts = GetActiveApplicationDocument()->GetFontManager();
+    const int serif = fonts->IndexOfName(u"Liberation Serif", 0);
+    if (serif < 0)
+        GTEST_SKIP() << "Liberation Serif is not installed";
+    CZR_NuboObjectGroupText* first = MakeText(kToolText, 1.0, 2.0, u"ab");
+    CZR_NuboObjectGroupText* second = MakeText(kToolText, 1.0, 4.0, u"cd");
+    ASSERT_TRUE(first && second);
+    // As if the project were made where these faces exist.
+    for (long i = 0; i < 2; ++i) {
+        first->GlyphAtIndex(i)->font.SetFaceName(u"Nowhere Sans");
+        second->GlyphAtIndex(i)->font.SetFaceName(u"Nowhere Serif");
+    }
+    std::vector<std::u16string> asked;
+    headless->ScriptDialog(kFontMissingTemplate, [&](HWND dialog) {
+        char16_t buffer[64] = {};
+        GetWindowTextW(GetDlgItem(dialog, 2216), buffer, 63);
+        asked.push_back(buffer);
+        SendMessageW(GetDlgItem(dialog, 1807), CB_SETCURSEL, static_cast<WPARAM>(serif), 0);
+        SendMessageW(dialog, WM_COMMAND, 2217, 0);
+    });
+    headless->ScriptDialog(kFontMissingTemplate, [&](HWND dialog) {
+        char16_t buffer[64] = {};
+        GetWindowTextW(GetDlgItem(dialog, 2216), buffer, 63);
+        asked.push_back(buffer);
+        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    window->ResolveMissingFonts();
+    ASSERT_EQ(2u, asked.size());
+    const bool sansFirst = asked[0] == u"Nowhere Sans";
+    CZR_NuboObjectGroupText* replaced = sansFirst ? first : second;
+    CZR_NuboObjectGroupText* ignored = sansFirst ? second : first;
+    EXPECT_EQ(std::u16string(u"Liberation Serif"),
+              std::u16string(replaced->GlyphAtIndex(0)->font.GetFaceName().GetText()));
+    EXPECT_EQ(std::u16string(sansFirst ? u"Nowhere Serif" : u"Nowhere Sans"),
+              std::u16string(ignored->GlyphAtIndex(0)->font.GetFaceName().GetText()));
 }
 
 } // namespace unity_TextToolTest

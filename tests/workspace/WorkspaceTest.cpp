@@ -383,6 +383,8 @@ TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
     // Print, FCM Batch Convert, Import and Place Image ask first; each is cancelled or closed.
     headless->ScriptDialog(62010, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
     headless->ScriptDialog(865, [](HWND window) { PostMessageW(window, WM_COMMAND, 2, 0); });
+    // Text > Size > Other... asks the size; cancelled.
+    headless->ScriptDialog(343, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
     headless->ScriptChooser(u"open", {});
     headless->ScriptChooser(u"open", {});
     for (const auto* table : {&GetBaseCommandTable(), &GetDialogCommandTable()})
