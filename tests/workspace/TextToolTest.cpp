@@ -302,7 +302,8 @@ TEST_F(TextToolTest, ControlCharactersAndSurrogatesMakeNoGlyph)
                           char16_t(0x7F), char16_t(0xDC00), char16_t(0xD83D), char16_t(0xDE00), char16_t(0xD83D)})
         Char(unit);
     Char(u'b');
-    EXPECT_EQ(u"ab", TextOf(OnlyText()));
+    Char(u'\u00e9');
+    EXPECT_EQ(u"ab\u00e9", TextOf(OnlyText()));
 }
 
 TEST_F(TextToolTest, ArrowsWithTwoTextsDoNothingAndOneTextMovesItsCaret)
