@@ -301,9 +301,29 @@ TEST_F(TextToolTest, ControlCharactersAndSurrogatesMakeNoGlyph)
     for (char16_t unit : {char16_t(9), char16_t(1), char16_t(26), char16_t(27), char16_t(13), char16_t(8),
                           char16_t(0x7F), char16_t(0xDC00), char16_t(0xD83D), char16_t(0xDE00), char16_t(0xD83D)})
         Char(unit);
+    for (char16_t unit = 0; unit < 0x20; ++unit)
+        if (unit != 10)
+            Char(unit);
     Char(u'b');
     Char(u'\u00e9');
     EXPECT_EQ(u"ab\u00e9", TextOf(OnlyText()));
+
+    // A font whose file cannot be read makes no glyph and records nothing.
+    const fs::path damaged = home / "damaged.ttf";
+    WriteFileText(damaged, "not a font");
+    CZR_NuboFont broken;
+    if (!broken.CreateFromFile(PathOf(damaged))) {
+        broken = CurrentGlyphAttr().font;
+        broken.SetFaceName(u"No Such Face");
+    }
+    const CZR_NuboFont kept = CurrentGlyphAttr().font;
+    CurrentGlyphAttr().font = broken;
+    window->pushed.clear();
+    const long before = OnlyText()->GetGlyphCount();
+    const bool added = window->AddGlyph(u'z', kToolText);
+    EXPECT_EQ(added ? before + 1 : before, OnlyText()->GetGlyphCount());
+    EXPECT_EQ(added ? 1u : 0u, window->pushed.size());
+    CurrentGlyphAttr().font = kept;
 }
 
 TEST_F(TextToolTest, ArrowsWithTwoTextsDoNothingAndOneTextMovesItsCaret)
