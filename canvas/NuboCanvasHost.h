@@ -11,6 +11,7 @@
 
 class CZR_NuboControlMatUI;
 class CZR_NuboDocument;
+class CZR_NuboGlyphAttr;
 class CZR_NuboObject;
 class CZR_NuboFooterUI;
 class CZR_Printer;
@@ -99,6 +100,27 @@ public:
     virtual void UpdateMaterialSizeChecks(HMENU menu) = 0;
     virtual void UpdateRulerUnitChecks(HMENU menu) = 0;
     virtual void UpdatePathMenuItems(HMENU menu) = 0;
+
+    // ---- Typing (the text tools)
+    // A glyph of the character in the current text attributes goes into the text being edited, or
+    // starts a new text at the document's insertion point of the type the tool number asks for (2
+    // horizontal, 3 vertical, 4 on a path, 29 arched); one undoable edit. False when nothing was added.
+    virtual bool InsertTextCharacter(int character, int tool)
+    {
+        (void)character;
+        (void)tool;
+        return false;
+    }
+    // The selected characters, else the one after (0) or before (1) the caret, as one edit.
+    virtual bool DeleteTextCharacters(int backward)
+    {
+        (void)backward;
+        return false;
+    }
+    // The attributes become the current ones with no mixed marks; the panels follow.
+    virtual void SetCurrentTextAttributes(const CZR_NuboGlyphAttr& attributes) { (void)attributes; }
+    // The attributes of the selected glyphs become the current ones, mixed where they differ.
+    virtual void TakeTextAttributesFromGlyphs(const CZR_NuboGlyphAttr& attributes) { (void)attributes; }
 
     // ---- Printing
     // The printer the print-margin box shows; none where the window has no printer record.

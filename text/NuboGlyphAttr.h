@@ -53,6 +53,10 @@ public:
     uint8_t differs[kDiffersCount] = {};
     std::vector<CZR_NuboObjectGlyph*> glyphs; // not owned
     uint8_t reserved = 0;
+    // Set when a font is chosen while text is typed: the text tools then skip reading the
+    // attributes back from the glyphs once, so the choice holds for the next characters. Not
+    // copied by assignment: it belongs to the record it is set on.
+    bool fontChosen = false;
 };
 
 // The current text style.

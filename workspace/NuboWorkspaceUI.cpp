@@ -709,9 +709,9 @@ bool CZR_NuboWorkspaceUI::OnNotify(int, NMHDR* header)
     return false;
 }
 
-bool CZR_NuboWorkspaceUI::OnDrawItem(int, DRAWITEMSTRUCT*)
+bool CZR_NuboWorkspaceUI::OnDrawItem(int, DRAWITEMSTRUCT* item)
 {
-    return false;
+    return m_fontMenu.DrawFontItem(item);
 }
 
 // ---- Dispatch ----------------------------------------------------------------------------------------------------------
@@ -811,12 +811,6 @@ bool CZR_NuboWorkspaceUI::OnWorkspaceLayoutCommand(int id)
     if (prefs.auto_scale_mat_to_fit_window)
         FitToWindow();
     return true;
-}
-
-// Stub: the font menu of the text commands fills the 7000 range; it is empty until then.
-bool CZR_NuboWorkspaceUI::OnFontMenuCommand(int)
-{
-    return false;
 }
 
 bool CZR_NuboWorkspaceUI::Perform(const WorkspaceCommandEntry& entry)

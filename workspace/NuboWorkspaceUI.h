@@ -10,6 +10,7 @@
 #include "core/NuboRecentProjects.h"
 #include "core/Printer.h"
 #include "ui/controls/NuboRecentProjectsMenu.h"
+#include "canvas/options/NuboFontMenu.h"
 #include "core/WideStringBuffer.h"
 #include "dialogs/preferences/NuboPreferencesHost.h"
 #include "operations/trace/TraceParams.h"
@@ -54,6 +55,8 @@ class CZR_NuboProgress;
 class CZR_NuboProgressDialog;
 class CZR_NuboSelection;
 class CZR_NuboGraphicsContext;
+class CZR_NuboFont;
+class CZR_NuboGlyphAttr;
 class CZR_NuboChooseFileUI;
 class CZR_NuboChooseFolderUI;
 class CZR_NuboSaveFileUI;
@@ -580,6 +583,7 @@ public:
     HMENU GetMenuBar() const { return m_menuBar; }
     CZR_Menu& GetCutterMenu() { return m_cutterMenu; }
     CZR_Menu& GetPageContextMenu() { return m_pageContext; }
+    CZR_NuboFontMenu& GetFontMenu() { return m_fontMenu; }
     int GetCutterMenuSize() const { return m_cutterMenuSize; }
     int GetPageMenuSize() const { return m_pageMenuSize; }
     CZR_NuboRecentProjects& GetRecentProjects() { return m_recentProjects.GetList(); }
@@ -722,6 +726,31 @@ public:
     virtual void OnSelectionChanged(CZR_NuboSelection* selection, int flags);
     virtual void ShowFontPreviewDialog();
     virtual void ApplyFont(int fontIndex, int flags);
+    // Typing: a glyph of the character in the current attributes into the text being edited, or
+    // into a new text at the insertion point of the kind the tool number asks for; one "Add text"
+    // step. False when the glyph cannot be made or there is no page.
+    virtual bool AddGlyph(int character, int tool);
+    // The selected characters, else the one before (backspace) or after the caret; one "Delete
+    // text" step when anything went. False without a page.
+    virtual bool DeleteTextAtCursor(bool backspace);
+    // The font (copied; null does nothing) becomes the current text font.
+    virtual void SetGlyphFont(const CZR_NuboFont* font);
+    // The font at the index of the installed list goes to the selected texts (flags 8: as one
+    // "Select font" step) and becomes the current text font; flags 1, 0x10 or 4 refresh the panels.
+    virtual void SetTextFont(const CZR_NuboFont* font, int index, int flags);
+    // The current text attributes: copied with no mixed marks, or taken from glyphs with them.
+    virtual void SetCurrentTextAttributes(const CZR_NuboGlyphAttr& attributes);
+    virtual void TakeTextAttributesFromGlyphs(const CZR_NuboGlyphAttr& attributes);
+    // The empty texts of an all-text selection go as one "Delete text" step; true when the
+    // selection is empty afterwards.
+    bool RemoveEmptySelectedTexts(CZR_NuboSelection* selection);
+    // The favourites list (the fonts added to the program); the index changed, negative when
+    // nothing did.
+    virtual int AddFavoriteFont(const CZR_NuboFont* font);
+    virtual int RemoveFavoriteFont(const CZR_NuboFont* font);
+    // For each font the open document uses that is not installed, the Missing Font dialog; the
+    // texts then take the replacements chosen.
+    virtual void ResolveMissingFonts();
     // Pages
     virtual void AddPage();
     virtual void DeletePage();
@@ -922,8 +951,10 @@ protected:
     // Sub-menus of the bar, bound by position.
     CZR_Menu m_fileMenu, m_editMenu, m_objectMenu, m_pathMenu, m_layerMenu, m_pageMenu, m_effectsMenu, m_textMenu,
         m_viewMenu, m_cutterBarMenu, m_windowMenu, m_helpMenu, m_workspaceMenu, m_transformMenu, m_arrangeMenu,
-        m_alignMenu, m_distributeMenu, m_snapMenu, m_matSizeMenu, m_rulerUnitsMenu, m_fontMenu, m_sizeMenu,
+        m_alignMenu, m_distributeMenu, m_snapMenu, m_matSizeMenu, m_rulerUnitsMenu, m_sizeMenu,
         m_cutterMenu, m_materialSizeMenu, m_languageMenu, m_pageContext, m_spareMenu;
+    // Text > Font: every installed font with its sample.
+    CZR_NuboFontMenu m_fontMenu;
     WideStringBuffer m_undoText;
     WideStringBuffer m_redoText;
     int m_cutterMenuFixed = 0;

@@ -203,3 +203,23 @@ void WorkspaceCanvasHost::ConvertNodesToSymmetric()
 {
     m_workspace.ConvertNodesToSymmetric();
 }
+
+bool WorkspaceCanvasHost::InsertTextCharacter(int character, int tool)
+{
+    return m_workspace.AddGlyph(character, tool);
+}
+
+bool WorkspaceCanvasHost::DeleteTextCharacters(int backward)
+{
+    return m_workspace.DeleteTextAtCursor(backward != 0);
+}
+
+void WorkspaceCanvasHost::SetCurrentTextAttributes(const CZR_NuboGlyphAttr& attributes)
+{
+    m_workspace.SetCurrentTextAttributes(attributes);
+}
+
+void WorkspaceCanvasHost::TakeTextAttributesFromGlyphs(const CZR_NuboGlyphAttr& attributes)
+{
+    m_workspace.TakeTextAttributesFromGlyphs(attributes);
+}

@@ -42,6 +42,10 @@ public:
     void ConvertNodesToCusp() override;
     void ConvertNodesToSmooth() override;
     void ConvertNodesToSymmetric() override;
+    bool InsertTextCharacter(int character, int tool) override;
+    bool DeleteTextCharacters(int backward) override;
+    void SetCurrentTextAttributes(const CZR_NuboGlyphAttr& attributes) override;
+    void TakeTextAttributesFromGlyphs(const CZR_NuboGlyphAttr& attributes) override;
 
 private:
     CZR_NuboWorkspaceUI& m_workspace;

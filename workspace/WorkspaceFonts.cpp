@@ -4,6 +4,7 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
+#include "canvas/options/NuboFontDialogs.h"
 #include "core/AppFolders.h"
 #include "core/TextConversion.h"
 #include "cutui/NuboFileChoosers.h"
@@ -17,6 +18,7 @@
 #include "platform/window/WindowConstants.h"
 #include "text/NuboFont.h"
 #include "text/NuboFontManager.h"
+#include "text/NuboGlyphAttr.h"
 #include "ui/framework/FileDialog.h"
 #include "ui/framework/FileDialogRequest.h"
 #include "ui/framework/MessageBoxRequest.h"
@@ -30,6 +32,7 @@ constexpr unsigned kFontLoadedText = 542;
 constexpr unsigned kFontSizeLabel = 765;
 constexpr int kFirstTextSizeCommand = 33030;
 constexpr int kLastTextSizeCommand = 33039;
+constexpr int kOtherTextSizeCommand = 33019;
 
 } // namespace
 
@@ -97,30 +100,34 @@ bool CZR_NuboWorkspaceUI::ReloadFonts()
 
 void CZR_NuboWorkspaceUI::LoadFontMenu()
 {
-    HMENU menu = m_fontMenu.GetMenu();
-    if (!menu)
+    if (!m_fontMenu.GetMenu())
         return;
-    while (GetMenuItemCount(menu) > 0)
-        DeleteMenu(menu, 0, MF_BYPOSITION);
+    m_fontMenu.RemoveAllItems();
     CZR_NuboApplicationDocument* holder = GetActiveApplicationDocument();
     CZR_NuboFontManager* fonts = holder ? holder->GetFontManager() : nullptr;
-    if (!fonts)
+    if (!fonts) {
+        m_fontMenu.GetPreviewList().Clear();
         return;
-    UINT id = kFontCommandFirst;
-    for (const std::unique_ptr<CZR_NuboFont>& font : fonts->availableFonts)
-        if (font && AppendMenuW(menu, MF_STRING, id, font->GetFaceName().GetText()))
-            ++id;
+    }
+    m_fontMenu.Fill(fonts->availableFonts, m_window);
+    m_fontMenu.MakeOwnerDraw(true);
 }
 
 // ---- Text size and the selection ------------------------------------------------------------------------------------------
 
 void CZR_NuboWorkspaceUI::ChooseTextSize(int id)
 {
-    // Stub: "Other..." asks through the font size dialog, which comes with the text commands;
-    // until then it is answered as cancelled.
-    if (id < kFirstTextSizeCommand || id > kLastTextSizeCommand)
+    double size = 0;
+    if (id == kOtherTextSizeCommand) {
+        CZR_NuboFontSizeDialog dialog(m_document ? m_document->GetUnits() : 0);
+        if (dialog.RunModal(kFontSizeTemplate, m_window, kFontSizeDialogContext) != IDOK)
+            return;
+        size = CurrentGlyphAttr().size;
+    } else if (id >= kFirstTextSizeCommand && id <= kLastTextSizeCommand) {
+        size = id - kFirstTextSizeCommand + 1;
+    } else {
         return;
-    const double size = id - kFirstTextSizeCommand + 1;
+    }
     CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
     if (page && page->GetSelection().IsTextSelection()) {
         ResetObjectChangeCounter();
@@ -137,26 +144,13 @@ void CZR_NuboWorkspaceUI::ChooseTextSize(int id)
     UpdatePropertySections();
 }
 
-void CZR_NuboWorkspaceUI::SetTextSize(double size)
-{
-    // Stub: the text options of the text tools show the size once the text commands land; the
-    // window keeps it meanwhile.
-    if (size > 0)
-        m_textSize = size;
-}
-
-// Stub: the glyph attributes of the selected texts come with the text commands; nothing is
-// taken until then.
-void CZR_NuboWorkspaceUI::SetGlyphAttributes(CZR_NuboSelection*) {}
 
 // Stub: the properties panel of the main window refreshes its sections once it exists.
 void CZR_NuboWorkspaceUI::UpdatePropertySections() {}
 
 void CZR_NuboWorkspaceUI::OnSelectionChanged(CZR_NuboSelection* selection, int flags)
 {
-    // Stub: removing the empty texts of a text selection ("Delete text") needs the text objects,
-    // which the text commands bring; no text is taken for empty before then.
-    if (selection && !selection->IsEmpty() && selection->IsTextSelection())
+    if (selection && !selection->IsEmpty() && selection->IsTextSelection() && !RemoveEmptySelectedTexts(selection))
         SetGlyphAttributes(selection);
     UpdatePropertySections();
     UpdateSelectionMenus();

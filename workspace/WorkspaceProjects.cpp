@@ -256,10 +256,12 @@ void CZR_NuboWorkspaceUI::OpenReaderDeleter::operator()(CZR_NuboZorpReader* read
     delete reader;
 }
 
-// Stub: the missing images and fonts a project names are asked for by the "Image Missing" and
-// "Missing Font" dialogs, which come with the file dialogs of the program; until then the project
-// opens with what it has.
-void CZR_NuboWorkspaceUI::ResolveMissingFiles() {}
+// Stub: the missing images a project names are asked for by the "Image Missing" dialog, which
+// comes with the file dialogs of the program; until then images open with what they have.
+void CZR_NuboWorkspaceUI::ResolveMissingFiles()
+{
+    ResolveMissingFonts();
+}
 
 bool CZR_NuboWorkspaceUI::FinishOpenedProject()
 {

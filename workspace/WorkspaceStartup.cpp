@@ -2,6 +2,9 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
+#include "text/NuboFontManager.h"
+#include "text/NuboGlyphAttr.h"
+
 #include "devices/base/NuboLog.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
@@ -45,11 +48,15 @@ void CZR_NuboWorkspaceUI::ApplyCurrentWorkspace(bool restoreMat)
 
 int CZR_NuboWorkspaceUI::SelectDefaultFont()
 {
-    // Stub: the default font description and the text tools that take it come with the text
-    // tools; until then no installed font is chosen for new text.
-    constexpr int index = -1;
+    // The current text font starts as the system's default; the text tools take it from the
+    // installed list when it is there.
+    CZR_NuboApplicationDocument* holder = GetActiveApplicationDocument();
+    CZR_NuboFontManager* fonts = holder ? holder->GetFontManager() : nullptr;
+    const int index = fonts ? fonts->IndexOfFont(&CurrentGlyphAttr().font, 0) : -1;
     if (m_log)
         m_log->Printf("Default font: %d", index);
+    if (index >= 0)
+        ApplyFont(index, 1);
     return index;
 }
 

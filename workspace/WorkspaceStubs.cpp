@@ -17,10 +17,6 @@ bool CZR_NuboWorkspaceUI::ShowExportDialog(int)
     return false;
 }
 
-// Stub: the text and font commands of the main window; nothing happens until they land.
-void CZR_NuboWorkspaceUI::ShowFontPreviewDialog() {}
-void CZR_NuboWorkspaceUI::ApplyFont(int, int) {}
-
 // Stub: the transform, align and arrange commands of the main window; nothing happens until they land.
 void CZR_NuboWorkspaceUI::ShowDuplicateDialog() {}
 void CZR_NuboWorkspaceUI::ShowRotatedDuplicateDialog() {}

@@ -10,6 +10,7 @@
 #include "canvas/tools/NuboToolUI_Hand.h"
 #include "canvas/tools/NuboToolUI_Ruler.h"
 #include "canvas/tools/NuboToolUI_SelectLasso.h"
+#include "canvas/tools/NuboToolUI_Text.h"
 #include "canvas/tools/NuboToolUI_Zoom.h"
 #include "canvas/tools/NuboToolUI_ZoomOut.h"
 
@@ -19,10 +20,6 @@
         explicit name(CZR_NuboControlMatUI* canvas) : base(canvas) {}                                                  \
     };
 
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_Text, CZR_NuboToolUI)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_TextVert, CZR_NuboToolUI_Text)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_TextPath, CZR_NuboToolUI_Text)
-NUBO_PLAIN_TOOL(CZR_NuboToolUI_TextArch, CZR_NuboToolUI_Text)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_EyeDropper, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_DrawFreehand, CZR_NuboToolUI)
 NUBO_PLAIN_TOOL(CZR_NuboToolUI_DrawBrush, CZR_NuboToolUI)

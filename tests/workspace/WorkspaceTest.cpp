@@ -386,6 +386,8 @@ TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
     headless->ScriptDialog(865, [](HWND window) { PostMessageW(window, WM_COMMAND, 2, 0); });
     // "Trace Image..." runs the trace dialog; Cancel ends it.
     headless->ScriptDialog(748, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
+    // Text > Size > Other... asks the size; cancelled.
+    headless->ScriptDialog(343, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
     headless->ScriptChooser(u"open", {});
     headless->ScriptChooser(u"open", {});
     for (const auto* table : {&GetBaseCommandTable(), &GetDialogCommandTable()})

@@ -359,6 +359,8 @@ TEST_F(WorkspaceViewFilesTest, BuiltInLayoutsAndTextSizes)
     };
     const Size sizes[] = {{33030, 1}, {33039, 10}, {33019, 10}, {33040, 10}, {33032, 3}};
     ASSERT_TRUE(window->AddObjectToPage(Rectangle(0, 0, 10, 10), 0x80, 0, 0));
+    // "Other..." asks the size; cancelled, the size stays.
+    headless->ScriptDialog(343, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
     for (const Size& s : sizes) {
         SCOPED_TRACE(s.id);
         window->ChooseTextSize(s.id);
