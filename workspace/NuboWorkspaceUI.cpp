@@ -621,6 +621,7 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     LogStage("LibraryUI");
     LogStage("Instructions");
     LogStage("Properties");
+    CreatePropertiesPanel();
     LogStage("QuickUI");
     m_quickbar = new CZR_NuboQuickbarUI(this);
     m_quickbar->Create();
@@ -629,6 +630,7 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     LogStage("Footer");
     CreateOptionsBar();
     LogStage("Prop Splitter");
+    CreatePropertiesSplitter();
     LogStage("Status Bar");
     m_statusBar = new CZR_NuboStatusBarUI(this);
     m_statusBar->Create();

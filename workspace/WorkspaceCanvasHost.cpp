@@ -1,4 +1,6 @@
 #include "workspace/WorkspaceCanvasHost.h"
+#include "workspace/panels/NuboPropertiesSectionUI4PosSize.h"
+#include "workspace/panels/NuboPropertiesUI4.h"
 
 #include "canvas/NuboControlMatUI.h"
 #include "canvas/options/NuboFooterUI.h"
@@ -202,4 +204,11 @@ void WorkspaceCanvasHost::ConvertNodesToSmooth()
 void WorkspaceCanvasHost::ConvertNodesToSymmetric()
 {
     m_workspace.ConvertNodesToSymmetric();
+}
+
+void WorkspaceCanvasHost::UpdatePosSizeSection()
+{
+    if (CZR_NuboPropertiesUI4* panel = m_workspace.GetPropertiesPanel())
+        if (CZR_NuboPropertiesSectionUI4PosSize* section = panel->GetPosSize())
+            section->UpdateFromSelection();
 }

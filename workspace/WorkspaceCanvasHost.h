@@ -42,6 +42,8 @@ public:
     void ConvertNodesToCusp() override;
     void ConvertNodesToSmooth() override;
     void ConvertNodesToSymmetric() override;
+    // A drag moved or scaled the selection: the position and size section shows it live.
+    void UpdatePosSizeSection() override;
 
 private:
     CZR_NuboWorkspaceUI& m_workspace;

@@ -12,6 +12,9 @@
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
 #include "document/services/UndoRecorder.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "workspace/panels/NuboPropSideBarUI.h"
+#include "workspace/panels/NuboPropertiesUI4.h"
 #include "platform/window/Menu.h"
 #include "platform/fonts/FontMatch.h"
 #include "platform/window/WindowConstants.h"
@@ -149,8 +152,21 @@ void CZR_NuboWorkspaceUI::SetTextSize(double size)
 // taken until then.
 void CZR_NuboWorkspaceUI::SetGlyphAttributes(CZR_NuboSelection*) {}
 
-// Stub: the properties panel of the main window refreshes its sections once it exists.
-void CZR_NuboWorkspaceUI::UpdatePropertySections() {}
+void CZR_NuboWorkspaceUI::UpdatePropertySections()
+{
+    CZR_NuboPropertiesUI4* panel = GetPropertiesPanel();
+    if (!panel)
+        return;
+    panel->RefreshSections();
+    if (!GetNuboPreferences().auto_prop_tabs)
+        return;
+    CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
+    const bool nothingSelected = !page || page->GetSelection().CountObjects(nullptr) < 1;
+    if (CZR_NuboPropSideBarUI* bar = panel->GetSideBar())
+        bar->ShowDocumentOrPosSize(nothingSelected);
+    if (!nothingSelected && page->GetSelection().IsTextSelection())
+        panel->ShowTextSection(true);
+}
 
 void CZR_NuboWorkspaceUI::OnSelectionChanged(CZR_NuboSelection* selection, int flags)
 {

@@ -2,6 +2,7 @@
 // orientation, the material size and ruler units, and their check marks.
 
 #include "workspace/NuboWorkspaceUI.h"
+#include "workspace/panels/NuboPropertiesUI4.h"
 
 #include "canvas/NuboControlMatUI.h"
 #include "cutui/NuboCustomSizeDialogs.h"
@@ -474,6 +475,8 @@ void CZR_NuboWorkspaceUI::ChooseRulerUnits(int id)
     m_document->SetUnits(units);
     ApplyMatTypeToCanvas();
     RedrawCanvas(1);
+    if (CZR_NuboPropertiesUI4* panel = GetPropertiesPanel())
+        panel->OnUnitsChanged();
 }
 
 // ---- Custom sizes ---------------------------------------------------------------------------------------------------------
