@@ -18,6 +18,7 @@
 #include "workspace/NuboWorkspaceDialog.h"
 #include "workspace/panels/NuboPropSideBarUI.h"
 #include "workspace/panels/NuboPropertiesParentView.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Document.h"
 #include "workspace/panels/NuboPropertiesSectionUI4PosSize.h"
 #include "workspace/panels/NuboPropertiesUI4.h"
 
@@ -431,6 +432,66 @@ TEST_F(PanelWindowTest, TheLayoutSavedWithTheWindowCarriesThePanelAndComesBack)
     EXPECT_EQ(list.containers.size(), 1u);
     window->ApplyWorkspaceLayout(&layout);
     EXPECT_EQ(Heights(*bar), heights);
+}
+
+} // namespace unity_PropertiesPanelTest
+
+namespace unity_PropertiesPanelTest {
+
+namespace {
+
+CZR_NuboPropertiesSectionUI4Document& DocumentSection(CZR_NuboWorkspaceDialog& window)
+{
+    return *static_cast<CZR_NuboPropertiesSectionUI4Document*>(
+        window.GetPropertiesPanel()->GetSection(CZR_NuboPropSideBarUI::kDocument));
+}
+
+} // namespace
+
+TEST_F(PanelWindowTest, TheDocumentSectionShowsTheMatUnitsAndGridAndGoesThroughTheWindowsCommands)
+{
+    CZR_NuboPropertiesSectionUI4Document& document = DocumentSection(*window);
+    ASSERT_TRUE(document.GetWindow());
+    SendMessageW(window->GetWindow(), WM_COMMAND, 32797, 0); // 12" x 24"
+    window->UpdatePropertySections();
+    EXPECT_EQ(document.GetMatList().GetSelection(nullptr), 1);
+
+    // Choosing "Cm" in the list turns the document and the spacing box to centimetres.
+    GetNuboPreferences().user_grid_hdistance = 2.0;
+    document.GetUnitsList().SetSelection(2);
+    SendMessageW(document.GetWindow(), WM_COMMAND, MAKEWPARAM(1114, CBN_SELCHANGE),
+                 LPARAM(document.GetUnitsList().GetWindow()));
+    EXPECT_EQ(window->GetDocument()->GetUnits(), 2);
+    EXPECT_EQ(Text(document.GetSpacingBox()), u"5.08 cm");
+    EXPECT_EQ(Text(section->GetXBox()), u"");
+
+    // Typed spacing and subdivisions: sound values are taken, others leave the grid as it was.
+    struct Case {
+        const char16_t* spacing;
+        double inches;
+    };
+    for (const Case& c : {Case{u"2.54", 1.0}, Case{u"nan", 1.0}, Case{u"-3", 1.0}, Case{u"0", 1.0}, Case{u"5.08", 2.0}}) {
+        document.GetSpacingBox().CZR_ControlEditBox::SetText(c.spacing, true);
+        document.OnControlCommit(nullptr, document.GetSpacingBox().GetWindow());
+        EXPECT_DOUBLE_EQ(GetNuboPreferences().user_grid_hdistance, c.inches);
+    }
+    document.GetSubdivisionsBox().SetText(u"0", true);
+    document.OnControlCommit(nullptr, document.GetSubdivisionsBox().GetWindow());
+    EXPECT_EQ(GetNuboPreferences().user_grid_hsubdivisions, 0);
+
+    // A page with objects asks "Rotate Objects?"; No changes only the mat's orientation.
+    SelectRectangle(1, 1, 3, 2);
+    const NuboSelectionRect before = Bounds();
+    const int orientation = window->GetDocument()->GetOrientation();
+    headless->ScriptMessageBoxForString(971, IDNO);
+    document.GetOrientationList().SetSelection(orientation == 1 ? 0 : 1);
+    SendMessageW(document.GetWindow(), WM_COMMAND, MAKEWPARAM(1090, CBN_SELCHANGE),
+                 LPARAM(document.GetOrientationList().GetWindow()));
+    EXPECT_NE(window->GetDocument()->GetOrientation(), orientation);
+    const NuboSelectionRect after = Bounds();
+    EXPECT_DOUBLE_EQ(after.x1 - after.x0, before.x1 - before.x0);
+    EXPECT_DOUBLE_EQ(after.y1 - after.y0, before.y1 - before.y0);
+    EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 
 } // namespace unity_PropertiesPanelTest

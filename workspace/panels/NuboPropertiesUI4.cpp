@@ -4,6 +4,7 @@
 #include "workspace/NuboWorkspaceUI.h"
 #include "workspace/panels/NuboPropSideBarUI.h"
 #include "workspace/panels/NuboPropertiesSectionUI4.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Document.h"
 #include "workspace/panels/NuboPropertiesSectionUI4PosSize.h"
 
 namespace {
@@ -14,7 +15,9 @@ constexpr long kTextUserValue = 5004;
 } // namespace
 
 CZR_NuboPropertiesUI4::CZR_NuboPropertiesUI4(CZR_NuboWorkspaceUI* workspace)
-    : m_workspace(workspace), m_posSize(std::make_unique<CZR_NuboPropertiesSectionUI4PosSize>(this))
+    : m_workspace(workspace),
+      m_document(std::make_unique<CZR_NuboPropertiesSectionUI4Document>(this)),
+      m_posSize(std::make_unique<CZR_NuboPropertiesSectionUI4PosSize>(this))
 {
 }
 
@@ -59,6 +62,8 @@ bool CZR_NuboPropertiesUI4::CreateSection(CZR_NuboPropertiesSectionUI4* section,
 void CZR_NuboPropertiesUI4::AttachSections(CZR_NuboPropSideBarUI* sideBar)
 {
     m_sideBar = sideBar;
+    CreateSection(m_document.get(), CZR_NuboPropertiesSectionUI4Document::kTemplate,
+                  CZR_NuboPropertiesSectionUI4Document::kUserValue, CZR_NuboPropSideBarUI::kDocument);
     CreateSection(m_posSize.get(), CZR_NuboPropertiesSectionUI4PosSize::kTemplate,
                   CZR_NuboPropertiesSectionUI4PosSize::kUserValue, CZR_NuboPropSideBarUI::kPosSize);
     if (m_sideBar) {
