@@ -6,6 +6,7 @@
 #include "core/DocumentUnits.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
+#include "document/NuboDefaultStyle.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
@@ -18,6 +19,7 @@
 #include "workspace/NuboWorkspaceDialog.h"
 #include "workspace/panels/NuboPropSideBarUI.h"
 #include "workspace/panels/NuboPropertiesParentView.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Appearance.h"
 #include "workspace/panels/NuboPropertiesSectionUI4Document.h"
 #include "workspace/panels/NuboPropertiesSectionUI4PosSize.h"
 #include "workspace/panels/NuboPropertiesUI4.h"
@@ -492,6 +494,118 @@ TEST_F(PanelWindowTest, TheDocumentSectionShowsTheMatUnitsAndGridAndGoesThroughT
     EXPECT_DOUBLE_EQ(after.x1 - after.x0, before.x1 - before.x0);
     EXPECT_DOUBLE_EQ(after.y1 - after.y0, before.y1 - before.y0);
     EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
+} // namespace unity_PropertiesPanelTest
+
+namespace unity_PropertiesPanelTest {
+
+namespace {
+
+CZR_NuboPropertiesSectionUI4Appearance& AppearanceSection(CZR_NuboWorkspaceDialog& window)
+{
+    return *static_cast<CZR_NuboPropertiesSectionUI4Appearance*>(
+        window.GetPropertiesPanel()->GetSection(CZR_NuboPropSideBarUI::kAppearance));
+}
+
+int ListCount(CZR_Control& list)
+{
+    return int(SendMessageW(list.GetWindow(), CB_GETCOUNT, 0, 0));
+}
+
+void Choose(CZR_NuboPropertiesSectionUI4& section, CZR_ControlDropList& list, int index)
+{
+    list.SetSelection(index);
+    SendMessageW(section.GetWindow(), WM_COMMAND, MAKEWPARAM(WORD(list.GetControlId()), CBN_SELCHANGE),
+                 LPARAM(list.GetWindow()));
+}
+
+} // namespace
+
+TEST_F(PanelWindowTest, FillAndStrokeShowMixedTypesRefuseBadBoxesAndStepOnlyOnChange)
+{
+    CZR_NuboPropertiesSectionUI4Appearance& fill = AppearanceSection(*window);
+    ASSERT_TRUE(fill.GetWindow());
+    CZR_NuboObject* first = SelectRectangle(1, 1, 2, 2);
+    CZR_NuboObject* second = SelectRectangle(3, 1, 4, 2);
+    first->SetFillType(kFillNone);
+    second->SetFillType(kFillColor);
+    Page().GetSelection().Select(first, false);
+    window->UpdatePropertySections();
+    EXPECT_EQ(ListCount(fill.GetFillTypeList()), 5);
+    EXPECT_EQ(fill.GetFillTypeList().GetSelection(nullptr), 4);
+    EXPECT_FALSE(IsWindowVisible(fill.GetFillButton().GetWindow()));
+
+    // Pattern for objects without one opens the chooser; cancelled, the mixed state comes back.
+    const std::u16string before = UndoLabel();
+    Choose(fill, fill.GetFillTypeList(), 2);
+    EXPECT_EQ(fill.GetFillTypeList().GetSelection(nullptr), 4);
+    EXPECT_EQ(UndoLabel(), before);
+
+    // A real type removes the marker and is one step.
+    Choose(fill, fill.GetFillTypeList(), 1);
+    EXPECT_EQ(ListCount(fill.GetFillTypeList()), 4);
+    EXPECT_EQ(UndoLabel(), u"Fill");
+
+    // The colour chooser cancelled: the same colour again changes nothing and adds no step.
+    Choose(fill, fill.GetStrokeTypeList(), 1);
+    const std::u16string afterStroke = UndoLabel();
+    SendMessageW(fill.GetWindow(), WM_COMMAND, 1204, LPARAM(fill.GetFillButton().GetWindow()));
+    EXPECT_EQ(UndoLabel(), afterStroke);
+
+    // "150" is held at 100; text that is no number shows the last value again.
+    fill.GetFillOpacityBox().CZR_ControlEditBox::SetText(u"150", true);
+    fill.OnControlCommit(nullptr, fill.GetFillOpacityBox().GetWindow());
+    EXPECT_EQ(Text(fill.GetFillOpacityBox()), u"100 %");
+    double alpha = 0;
+    EXPECT_EQ(Page().GetSelection().GetCommonFillAlpha(&alpha), kResultOne);
+    EXPECT_DOUBLE_EQ(alpha, 1.0);
+    fill.GetFillOpacityBox().CZR_ControlEditBox::SetText(u"40", true);
+    fill.OnControlCommit(nullptr, fill.GetFillOpacityBox().GetWindow());
+    EXPECT_EQ(Page().GetSelection().GetCommonFillAlpha(&alpha), kResultOne);
+    EXPECT_DOUBLE_EQ(alpha, 0.4);
+
+    const double width = CZR_NuboDefaultStyle::Get().strokeWidth;
+    for (const char16_t* text : {u"", u"0", u"-2", u"nan", u"1e400"}) {
+        const std::u16string shown = Text(fill.GetWidthBox());
+        fill.GetWidthBox().CZR_ControlEditBox::SetText(text, true);
+        fill.OnControlCommit(nullptr, fill.GetWidthBox().GetWindow());
+        EXPECT_EQ(Text(fill.GetWidthBox()), shown);
+        EXPECT_DOUBLE_EQ(CZR_NuboDefaultStyle::Get().strokeWidth, width);
+    }
+
+    // The miter box only while every join is a miter.
+    SendMessageW(fill.GetWindow(), WM_COMMAND, 1917, 0);
+    EXPECT_FALSE(IsWindowEnabled(fill.GetMiterBox().GetWindow()));
+    SendMessageW(fill.GetWindow(), WM_COMMAND, 1916, 0);
+    EXPECT_TRUE(IsWindowEnabled(fill.GetMiterBox().GetWindow()));
+    first->SetLineJoin(1);
+    window->UpdatePropertySections();
+    EXPECT_FALSE(IsWindowEnabled(fill.GetMiterBox().GetWindow()));
+}
+
+TEST_F(PanelWindowTest, WithNothingSelectedAChangeReachesTheNextDrawnObject)
+{
+    CZR_NuboPropertiesSectionUI4Appearance& fill = AppearanceSection(*window);
+    CZR_NuboDefaultStyle::Get().Reset();
+    Page().GetSelection().DeselectAll();
+    window->UpdatePropertySections();
+    const std::u16string before = UndoLabel();
+    fill.GetWidthBox().CZR_ControlEditBox::SetText(u"3.5", true);
+    fill.OnControlCommit(nullptr, fill.GetWidthBox().GetWindow());
+    SendMessageW(fill.GetWindow(), WM_COMMAND, 1412, 0); // round caps
+    EXPECT_EQ(UndoLabel(), before);
+
+    CZR_NuboObjectShape next;
+    next.OwnPathList().AddRectangle(ShapeRect{0, 0, 96, 96});
+    CZR_NuboDefaultStyle::Get().ApplyStroke(next);
+    double width = 0;
+    int32_t cap = 0;
+    next.GetStrokeWidth(width);
+    next.GetLineCap(cap);
+    EXPECT_DOUBLE_EQ(width, 3.5);
+    EXPECT_EQ(cap, 1);
+    CZR_NuboDefaultStyle::Get().Reset();
 }
 
 } // namespace unity_PropertiesPanelTest

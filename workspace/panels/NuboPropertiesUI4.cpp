@@ -4,6 +4,7 @@
 #include "workspace/NuboWorkspaceUI.h"
 #include "workspace/panels/NuboPropSideBarUI.h"
 #include "workspace/panels/NuboPropertiesSectionUI4.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Appearance.h"
 #include "workspace/panels/NuboPropertiesSectionUI4Document.h"
 #include "workspace/panels/NuboPropertiesSectionUI4PosSize.h"
 
@@ -17,6 +18,7 @@ constexpr long kTextUserValue = 5004;
 CZR_NuboPropertiesUI4::CZR_NuboPropertiesUI4(CZR_NuboWorkspaceUI* workspace)
     : m_workspace(workspace),
       m_document(std::make_unique<CZR_NuboPropertiesSectionUI4Document>(this)),
+      m_appearance(std::make_unique<CZR_NuboPropertiesSectionUI4Appearance>(this)),
       m_posSize(std::make_unique<CZR_NuboPropertiesSectionUI4PosSize>(this))
 {
 }
@@ -64,6 +66,8 @@ void CZR_NuboPropertiesUI4::AttachSections(CZR_NuboPropSideBarUI* sideBar)
     m_sideBar = sideBar;
     CreateSection(m_document.get(), CZR_NuboPropertiesSectionUI4Document::kTemplate,
                   CZR_NuboPropertiesSectionUI4Document::kUserValue, CZR_NuboPropSideBarUI::kDocument);
+    CreateSection(m_appearance.get(), CZR_NuboPropertiesSectionUI4Appearance::kTemplate,
+                  CZR_NuboPropertiesSectionUI4Appearance::kUserValue, CZR_NuboPropSideBarUI::kAppearance);
     CreateSection(m_posSize.get(), CZR_NuboPropertiesSectionUI4PosSize::kTemplate,
                   CZR_NuboPropertiesSectionUI4PosSize::kUserValue, CZR_NuboPropSideBarUI::kPosSize);
     if (m_sideBar) {
