@@ -22,6 +22,8 @@
 #include "workspace/panels/NuboPropertiesSectionUI4Appearance.h"
 #include "workspace/panels/NuboPropertiesSectionUI4Document.h"
 #include "workspace/panels/NuboPropertiesSectionUI4PosSize.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Style.h"
+#include "canvas/options/NuboFooterSectionUI.h"
 #include "workspace/panels/NuboPropertiesUI4.h"
 
 #include <cmath>
@@ -508,6 +510,12 @@ CZR_NuboPropertiesSectionUI4Appearance& AppearanceSection(CZR_NuboWorkspaceDialo
         window.GetPropertiesPanel()->GetSection(CZR_NuboPropSideBarUI::kAppearance));
 }
 
+// Whether the control itself is shown (its section may be parked out of sight).
+bool Shown(CZR_Control& control)
+{
+    return (GetWindowLongPtrW(control.GetWindow(), GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
 int ListCount(CZR_Control& list)
 {
     return int(SendMessageW(list.GetWindow(), CB_GETCOUNT, 0, 0));
@@ -534,7 +542,7 @@ TEST_F(PanelWindowTest, FillAndStrokeShowMixedTypesRefuseBadBoxesAndStepOnlyOnCh
     window->UpdatePropertySections();
     EXPECT_EQ(ListCount(fill.GetFillTypeList()), 5);
     EXPECT_EQ(fill.GetFillTypeList().GetSelection(nullptr), 4);
-    EXPECT_FALSE(IsWindowVisible(fill.GetFillButton().GetWindow()));
+    EXPECT_FALSE(Shown(fill.GetFillButton()));
 
     // Pattern for objects without one opens the chooser; cancelled, the mixed state comes back.
     const std::u16string before = UndoLabel();
@@ -606,6 +614,80 @@ TEST_F(PanelWindowTest, WithNothingSelectedAChangeReachesTheNextDrawnObject)
     EXPECT_DOUBLE_EQ(width, 3.5);
     EXPECT_EQ(cap, 1);
     CZR_NuboDefaultStyle::Get().Reset();
+}
+
+} // namespace unity_PropertiesPanelTest
+
+namespace unity_PropertiesPanelTest {
+
+TEST_F(PanelWindowTest, StyleSectionSetsShadowsWeldAndToolsOnTheWholeSelection)
+{
+    auto& style = *static_cast<CZR_NuboPropertiesSectionUI4Style*>(
+        window->GetPropertiesPanel()->GetSection(CZR_NuboPropSideBarUI::kStyle));
+    ASSERT_TRUE(style.GetWindow());
+    CZR_NuboObject* first = SelectRectangle(1, 1, 2, 2);
+    CZR_NuboObject* second = SelectRectangle(3, 1, 4, 2);
+    first->SetStyle(kStyleShadow, false);
+    first->SetShadowType(2, true);
+    first->SetWeld(true);
+    Page().GetSelection().Select(first, false);
+    window->UpdatePropertySections();
+    EXPECT_EQ(style.GetStyleList().GetSelection(nullptr), 8);
+    EXPECT_EQ(SendMessageW(style.GetWeldBox().GetWindow(), BM_GETCHECK, 0, 0), LRESULT(BST_INDETERMINATE));
+
+    Choose(style, style.GetStyleList(), 2); // "Shadow (Rounded)"
+    EXPECT_EQ(UndoLabel(), u"Style");
+    for (CZR_NuboObject* object : {first, second}) {
+        int32_t value = -1;
+        object->GetStyle(value);
+        EXPECT_EQ(value, kStyleShadow);
+        object->GetShadowType(value);
+        EXPECT_EQ(value, 1);
+    }
+    EXPECT_EQ(ListCount(style.GetStyleList()), 8);
+    EXPECT_TRUE(Shown(style.GetSizeBox()));
+    EXPECT_FALSE(Shown(style.GetMiterBox()));
+
+    // A click that leaves "Weld" indeterminate turns weld off for all.
+    SendMessageW(style.GetWeldBox().GetWindow(), BM_SETCHECK, BST_INDETERMINATE, 0);
+    SendMessageW(style.GetWindow(), WM_COMMAND, 1142, 0);
+    bool weld = true;
+    EXPECT_EQ(Page().GetSelection().GetCommonWeld(&weld), kResultOne);
+    EXPECT_FALSE(weld);
+    EXPECT_EQ(UndoLabel(), u"Weld");
+
+    // In millimetres the size shows x 25.4; "?" and words are never applied.
+    window->GetDocument()->SetUnits(1);
+    window->UpdatePropertySections();
+    double size = 0;
+    ASSERT_EQ(Page().GetSelection().GetCommonShadowSize(&size), kResultOne);
+    EXPECT_EQ(Text(style.GetSizeBox()), FormatNumber("%.3f", size * 25.4) + u" mm");
+    for (const char16_t* text : {u"?", u"two", u"1e400"}) {
+        style.GetSizeBox().CZR_ControlEditBox::SetText(text, true);
+        style.OnControlCommit(nullptr, style.GetSizeBox().GetWindow());
+        double after = 0;
+        Page().GetSelection().GetCommonShadowSize(&after);
+        EXPECT_DOUBLE_EQ(after, size);
+    }
+
+    // Three tools plus a mixed selection give four rows; a tool change is its own step.
+    style.ShowTools(3);
+    first->SetTool(0);
+    second->SetTool(2);
+    window->UpdatePropertySections();
+    EXPECT_EQ(ListCount(style.GetToolList()), 4);
+    Choose(style, style.GetToolList(), 1);
+    EXPECT_EQ(UndoLabel(), u"Cut tool");
+    EXPECT_EQ(ListCount(style.GetToolList()), 3);
+    style.ShowTools(1);
+    EXPECT_FALSE(Shown(style.GetToolList()));
+
+    // "Draw (Pen)" switches the objects to the pen-colour stroke.
+    Choose(style, style.GetCutTypeList(), 1);
+    int32_t stroke = 0;
+    EXPECT_EQ(Page().GetSelection().GetCommonStrokeType(&stroke), kResultOne);
+    EXPECT_EQ(stroke, kStrokePen);
+    EXPECT_EQ(UndoLabel(), u"Cut/Draw");
 }
 
 } // namespace unity_PropertiesPanelTest

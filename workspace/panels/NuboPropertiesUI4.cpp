@@ -7,6 +7,7 @@
 #include "workspace/panels/NuboPropertiesSectionUI4Appearance.h"
 #include "workspace/panels/NuboPropertiesSectionUI4Document.h"
 #include "workspace/panels/NuboPropertiesSectionUI4PosSize.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Style.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ CZR_NuboPropertiesUI4::CZR_NuboPropertiesUI4(CZR_NuboWorkspaceUI* workspace)
     : m_workspace(workspace),
       m_document(std::make_unique<CZR_NuboPropertiesSectionUI4Document>(this)),
       m_appearance(std::make_unique<CZR_NuboPropertiesSectionUI4Appearance>(this)),
+      m_style(std::make_unique<CZR_NuboPropertiesSectionUI4Style>(this)),
       m_posSize(std::make_unique<CZR_NuboPropertiesSectionUI4PosSize>(this))
 {
 }
@@ -68,6 +70,8 @@ void CZR_NuboPropertiesUI4::AttachSections(CZR_NuboPropSideBarUI* sideBar)
                   CZR_NuboPropertiesSectionUI4Document::kUserValue, CZR_NuboPropSideBarUI::kDocument);
     CreateSection(m_appearance.get(), CZR_NuboPropertiesSectionUI4Appearance::kTemplate,
                   CZR_NuboPropertiesSectionUI4Appearance::kUserValue, CZR_NuboPropSideBarUI::kAppearance);
+    CreateSection(m_style.get(), CZR_NuboPropertiesSectionUI4Style::kTemplate,
+                  CZR_NuboPropertiesSectionUI4Style::kUserValue, CZR_NuboPropSideBarUI::kStyle);
     CreateSection(m_posSize.get(), CZR_NuboPropertiesSectionUI4PosSize::kTemplate,
                   CZR_NuboPropertiesSectionUI4PosSize::kUserValue, CZR_NuboPropSideBarUI::kPosSize);
     if (m_sideBar) {
