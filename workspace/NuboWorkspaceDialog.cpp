@@ -18,6 +18,7 @@
 #include "document/NuboDocument.h"
 #include "workspace/panels/NuboPropSideBarUI.h"
 #include "workspace/panels/NuboPropertiesParentView.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Document.h"
 #include "workspace/panels/NuboPropertiesUI4.h"
 
 #include <algorithm>
@@ -146,6 +147,16 @@ void CZR_NuboWorkspaceDialog::ApplyWorkspaceLayout(CZR_NuboWorkspaceLayout* layo
     CZR_NuboWorkspaceUI::ApplyWorkspaceLayout(layout);
     if (layout)
         m_propSideBar->RestoreLayout(*layout);
+}
+
+void CZR_NuboWorkspaceDialog::RebuildMatSizeMenu()
+{
+    CZR_NuboWorkspaceUI::RebuildMatSizeMenu();
+    if (auto* document = static_cast<CZR_NuboPropertiesSectionUI4Document*>(
+            m_properties ? m_properties->GetSection(CZR_NuboPropSideBarUI::kDocument) : nullptr)) {
+        document->RefillMatPresets();
+        document->Refresh();
+    }
 }
 
 void CZR_NuboWorkspaceDialog::ShowBasicWorkspace()

@@ -52,6 +52,8 @@ public:
     void ApplyWorkspaceLayout(CZR_NuboWorkspaceLayout* layout) override;
     void ShowBasicWorkspace() override;
     void ShowAdvancedWorkspace() override;
+    // The Document section's mat list follows the custom mats as the menu does.
+    void RebuildMatSizeMenu() override;
 
 protected:
     void CreateWindowParts() override;

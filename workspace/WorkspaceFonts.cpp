@@ -158,6 +158,8 @@ void CZR_NuboWorkspaceUI::UpdatePropertySections()
     if (!panel)
         return;
     panel->RefreshSections();
+    if (CZR_NuboPropSideBarUI* bar = panel->GetSideBar())
+        bar->UpdateDocumentTabIcon(m_document && m_document->GetProjectInfo().HasNotes());
     if (!GetNuboPreferences().auto_prop_tabs)
         return;
     CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
