@@ -691,3 +691,109 @@ TEST_F(PanelWindowTest, StyleSectionSetsShadowsWeldAndToolsOnTheWholeSelection)
 }
 
 } // namespace unity_PropertiesPanelTest
+
+namespace unity_PropertiesPanelTest {
+
+namespace {
+
+// The first line a command prints; empty when it cannot run. The commands are fixed texts with
+// paths of the test's own folder, quoted.
+std::string FirstLine(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        if (fgets(buffer, sizeof buffer, pipe))
+            out = buffer;
+        pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+bool HaveTool(const char* name)
+{
+    return !FirstLine(std::string("command -v ") + name + " 2>/dev/null").empty();
+}
+
+} // namespace
+
+TEST_F(PanelWindowTest, TheStoredLayoutReadsBackWithSqlite3AndComesBackAfterARestart)
+{
+    if (!HaveTool("sqlite3"))
+        GTEST_SKIP() << "sqlite3 is not installed";
+    CZR_NuboPropSideBarUI* bar = window->GetPropertiesSideBar();
+    auto& list = bar->GetContainers();
+    ASSERT_EQ(list.containers.size(), 2u);
+    list.ResizeContainer(list.containers[0].get(), list.containers[0]->height - 60);
+    const std::vector<int> heights = Heights(*bar);
+    auto layout = std::make_unique<CZR_NuboWorkspaceLayout>();
+    (void)layout->name.Assign(u"Panel apart");
+    window->CaptureWorkspaceLayout(*layout);
+    layout->modified = true;
+    CZR_NuboPreferences& preferences = GetNuboPreferences();
+    preferences.ClearWorkspaces();
+    ASSERT_TRUE(preferences.AddOrReplaceWorkspace(layout));
+    ASSERT_TRUE(preferences.SaveToRegistry());
+
+    const fs::path copy = home / "copy.sqlite";
+    fs::copy_file(home / "config" / "nubovant" / "registry.sqlite", copy, fs::copy_options::overwrite_existing);
+    auto stored = [&](const std::string& name) {
+        return FirstLine("sqlite3 '" + copy.string() + "' \"SELECT hex(data) FROM vals WHERE name = '" + name + "'\"");
+    };
+    auto dword = [](int value) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02X%02X%02X%02X", value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF,
+                      (value >> 24) & 0xFF);
+        return std::string(text);
+    };
+    EXPECT_EQ(stored("w0_propsplits"), dword(2));
+    EXPECT_EQ(stored("w0_propi0"), dword(2));
+    EXPECT_EQ(stored("w0_propi1"), dword(7));
+    EXPECT_EQ(stored("w0_proph0"), dword(heights[0]));
+    EXPECT_EQ(stored("w0_proph1"), dword(heights[1]));
+
+    // A restart: the preferences read back, the layout applied to a panel laid out afresh.
+    preferences.ClearWorkspaces();
+    ASSERT_TRUE(preferences.LoadFromRegistry());
+    CZR_NuboWorkspaceLayout* restored = preferences.FindWorkspaceByName(u"Panel apart");
+    ASSERT_TRUE(restored);
+    window->ShowBasicWorkspace();
+    ASSERT_EQ(list.containers.size(), 1u);
+    window->ApplyWorkspaceLayout(restored);
+    EXPECT_EQ(Heights(*bar), heights);
+}
+
+TEST_F(PanelWindowTest, TheBoxesConvertUnitsAsGnuUnitsDoes)
+{
+    if (!HaveTool("units"))
+        GTEST_SKIP() << "GNU units is not installed";
+    SelectRectangle(1, 1, 3, 2);
+    struct Case {
+        const char16_t* typed;
+        const char* from;
+        int documentUnits;
+        const char* to;
+    };
+    const Case cases[] = {
+        {u"2 in", "2 in", 1, "mm"},       {u"1 in", "1 in", 2, "cm"},    {u"25.4 mm", "25.4 mm", 0, "in"},
+        {u"3 cm", "3 cm", 1, "mm"},       {u"10 mm", "10 mm", 2, "cm"},  {u"7.5 cm", "7.5 cm", 0, "in"},
+        {u"0.125 in", "0.125 in", 1, "mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        window->GetDocument()->SetUnits(c.documentUnits);
+        window->UpdatePropertySections();
+        CZR_ControlEditBoxMeasure& box = section->GetWidthBox();
+        box.CZR_ControlEditBox::SetText(c.typed, true);
+        double value = 0.0;
+        ASSERT_TRUE(box.GetDouble(value));
+        const std::string expected = FirstLine(std::string("units -t '") + c.from + "' " + c.to);
+        ASSERT_FALSE(expected.empty());
+        // units prints eight significant digits.
+        EXPECT_NEAR(value, std::stod(expected), 1e-7 * std::max(1.0, std::abs(value)));
+    }
+}
+
+} // namespace unity_PropertiesPanelTest
