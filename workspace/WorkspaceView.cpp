@@ -181,6 +181,7 @@ void CZR_NuboWorkspaceUI::ToggleGrid()
     prefs.show_grid = !prefs.show_grid;
     Check(m_viewMenu.GetMenu(), 33124, prefs.show_grid);
     RedrawCanvas(1);
+    UpdatePropertySections();
 }
 
 void CZR_NuboWorkspaceUI::ShowGridOptions()
@@ -315,6 +316,8 @@ void CZR_NuboWorkspaceUI::ApplyMatOrientation()
     if (CZR_NuboControlMatUI* canvas = GetCanvas())
         canvas->SetMatOrientation(CanvasOrientationFlags(*m_document) | kMatRedrawNow);
     SetCanvasMatSize(m_document->GetMatWidth() / 1000.0, m_document->GetMatHeight() / 1000.0, 1);
+    if (CZR_NuboPropertiesUI4* panel = GetPropertiesPanel())
+        panel->OnUnitsChanged();
 }
 
 void CZR_NuboWorkspaceUI::ApplyMatTypeToCanvas()
