@@ -797,3 +797,38 @@ TEST_F(PanelWindowTest, TheBoxesConvertUnitsAsGnuUnitsDoes)
 }
 
 } // namespace unity_PropertiesPanelTest
+
+namespace unity_PropertiesPanelTest {
+
+TEST_F(PanelWindowTest, TheMouseDragsTheSplitterAndTheDocumentTabFollowsTheProjectInformation)
+{
+    CZR_NuboPropSideBarUI* bar = window->GetPropertiesSideBar();
+    auto& list = bar->GetContainers();
+    ASSERT_EQ(list.containers.size(), 2u);
+    const std::vector<int> before = Heights(*bar);
+    const int splitterY = list.containers[0]->top + list.containers[0]->height - 3;
+    bar->OnLButtonDown(10, splitterY);
+    EXPECT_TRUE(bar->IsDragging());
+    bar->OnMouseMove(10, splitterY - 25);
+    bar->OnMouseMove(10, splitterY - 50);
+    bar->OnLButtonUp();
+    EXPECT_FALSE(bar->IsDragging());
+    EXPECT_EQ(Heights(*bar), (std::vector<int>{before[0] - 50, before[1] + 50}));
+    // Far up, the first container stops at 30 + 42 for each of its five tabs.
+    bar->OnLButtonDown(10, list.containers[0]->top + list.containers[0]->height - 3);
+    bar->OnMouseMove(10, -1000);
+    bar->OnLButtonUp();
+    EXPECT_EQ(list.containers[0]->height, kEmpty + 5 * kTab);
+
+    CZR_NuboPropSideBarUI_Entry* document = bar->GetEntry(CZR_NuboPropSideBarUI::kDocument);
+    window->UpdatePropertySections();
+    EXPECT_EQ(document->CurrentIcon(), 754u);
+    (void)window->GetDocument()->GetProjectInfo().title.Assign(u"Sign for the shop");
+    window->UpdatePropertySections();
+    EXPECT_EQ(document->CurrentIcon(), 879u);
+    (void)window->GetDocument()->GetProjectInfo().title.Assign(u"");
+    window->UpdatePropertySections();
+    EXPECT_EQ(document->CurrentIcon(), 754u);
+}
+
+} // namespace unity_PropertiesPanelTest
