@@ -3,6 +3,7 @@
 // actions and the cut preview mode.
 
 #include "workspace/NuboWorkspaceUI.h"
+#include "workspace/panels/NuboPropertiesUI4.h"
 
 #include "canvas/NuboControlMatUI.h"
 #include "cutjob/NuboCutJob.h"
@@ -339,6 +340,8 @@ void CZR_NuboWorkspaceUI::ApplyActiveCutter()
     if (HMENU menu = m_cutterBarMenu.GetMenu())
         ModifyMenuW(menu, kCutWithItem, MF_BYCOMMAND | MF_STRING, kCutWithItem, text.GetText());
     RedrawCanvas(1);
+    if (CZR_NuboPropertiesUI4* panel = GetPropertiesPanel())
+        panel->OnCutterChanged();
 }
 
 // ---- Runners ------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "canvas/NuboControlMatUI.h"
 #include "canvas/NuboToolsUI.h"
 #include "canvas/options/NuboFooterUI.h"
+#include "platform/window/Dialog.h"
 #include "platform/window/Menu.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/ScrollBarControl.h"
@@ -13,6 +14,14 @@
 #include "workspace/WorkspaceCanvasHost.h"
 #include "workspace/NuboQuickbarUI.h"
 #include "workspace/NuboStatusBarUI.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "document/NuboDocument.h"
+#include "workspace/panels/NuboPropSideBarUI.h"
+#include "workspace/panels/NuboPropertiesParentView.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Document.h"
+#include "workspace/panels/NuboPropertiesUI4.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +30,12 @@ constexpr int kCanvasItem = 1079;
 constexpr int kHorizontalScrollItem = 1689;
 constexpr int kVerticalScrollItem = 1680;
 constexpr int kPageButtonItem = 1131;
+constexpr int kSideBarItem = 1900;
+constexpr int kPanelSplitItem = 1901;
+constexpr int kParentViewItem = 1902;
+// The narrowest the sections' area and the mat's side may become.
+constexpr int kNarrowestView = 120;
+constexpr int kNarrowestMat = 200;
 
 // A bar's window keeps its distances to the window's edges: it grows with the width, and the
 // bottom bar moves down with the height.
@@ -39,13 +54,22 @@ CZR_NuboWorkspaceDialog::CZR_NuboWorkspaceDialog()
       m_horizontal(std::make_unique<CZR_Control>()),
       m_vertical(std::make_unique<CZR_Control>()),
       m_toolsPanel(std::make_unique<CZR_NuboToolsPanel>(m_canvasHost.get())),
-      m_optionsBar(std::make_unique<CZR_NuboFooterUI4>(m_canvasHost.get()))
+      m_optionsBar(std::make_unique<CZR_NuboFooterUI4>(m_canvasHost.get())),
+      m_propSideBar(std::make_unique<CZR_NuboPropSideBarUI>(this)),
+      m_propView(std::make_unique<CZR_NuboPropertiesParentView>(this)),
+      m_propSplitBar(std::make_unique<CZR_NuboControlPropertiesSplitBar>(this)),
+      m_properties(std::make_unique<CZR_NuboPropertiesUI4>(this))
 {
 }
 
 CZR_NuboWorkspaceDialog::~CZR_NuboWorkspaceDialog()
 {
     m_layout.Clear();
+    // Sections first (they leave the tabs), then the containers while their parent view lives.
+    m_properties.reset();
+    m_propSideBar.reset();
+    m_propView.reset();
+    m_propSplitBar.reset();
     m_optionsBar.reset();
     m_toolsPanel.reset();
 }
@@ -60,6 +84,91 @@ void CZR_NuboWorkspaceDialog::CreateOptionsBar()
 {
     if (m_window)
         m_optionsBar->Create(m_window);
+}
+
+namespace {
+
+// The placeholder's rectangle in its dialog's client coordinates; the placeholder goes.
+CZR_Rect TakePlaceholder(HWND dialog, int item)
+{
+    CZR_Rect rect;
+    HWND placeholder = dialog ? GetDlgItem(dialog, item) : nullptr;
+    if (!placeholder)
+        return rect;
+    RECT screen{};
+    ::GetWindowRect(placeholder, &screen);
+    POINT corners[2] = {{screen.left, screen.top}, {screen.right, screen.bottom}};
+    ScreenToClient(dialog, &corners[0]);
+    ScreenToClient(dialog, &corners[1]);
+    rect = CZR_Rect{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    DestroyWindow(placeholder);
+    return rect;
+}
+
+} // namespace
+
+void CZR_NuboWorkspaceDialog::CreatePropertiesPanel()
+{
+    if (!m_window)
+        return;
+    const CZR_Rect view = TakePlaceholder(m_window, kParentViewItem);
+    const CZR_Rect bar = TakePlaceholder(m_window, kSideBarItem);
+    m_propView->CreateIn(m_window, kParentViewItem, view);
+    m_properties->AttachSections(m_propSideBar.get());
+    m_propSideBar->SetParentView(m_propView.get());
+    m_propSideBar->CreateIn(m_window, kSideBarItem, bar);
+    m_propSideBar->ResetLayoutLayersApart();
+    m_propSideBar->UpdateDocumentTabIcon(m_document && m_document->GetProjectInfo().HasNotes());
+}
+
+void CZR_NuboWorkspaceDialog::CreatePropertiesSplitter()
+{
+    if (!m_window)
+        return;
+    const CZR_Rect split = TakePlaceholder(m_window, kPanelSplitItem);
+    m_propSplitBar->thickness = kPanelSplitWidth;
+    m_propSplitBar->Create(split, m_window);
+}
+
+void CZR_NuboWorkspaceDialog::WidenPropertiesPanel(int pixels)
+{
+    m_panelWidth += pixels;
+    LayoutWindowParts();
+}
+
+void CZR_NuboWorkspaceDialog::CaptureWorkspaceLayout(CZR_NuboWorkspaceLayout& layout)
+{
+    CZR_NuboWorkspaceUI::CaptureWorkspaceLayout(layout);
+    m_propSideBar->SaveLayout(layout);
+}
+
+void CZR_NuboWorkspaceDialog::ApplyWorkspaceLayout(CZR_NuboWorkspaceLayout* layout)
+{
+    CZR_NuboWorkspaceUI::ApplyWorkspaceLayout(layout);
+    if (layout)
+        m_propSideBar->RestoreLayout(*layout);
+}
+
+void CZR_NuboWorkspaceDialog::RebuildMatSizeMenu()
+{
+    CZR_NuboWorkspaceUI::RebuildMatSizeMenu();
+    if (auto* document = static_cast<CZR_NuboPropertiesSectionUI4Document*>(
+            m_properties ? m_properties->GetSection(CZR_NuboPropSideBarUI::kDocument) : nullptr)) {
+        document->RefillMatPresets();
+        document->Refresh();
+    }
+}
+
+void CZR_NuboWorkspaceDialog::ShowBasicWorkspace()
+{
+    CZR_NuboWorkspaceUI::ShowBasicWorkspace();
+    m_propSideBar->ResetLayout();
+}
+
+void CZR_NuboWorkspaceDialog::ShowAdvancedWorkspace()
+{
+    CZR_NuboWorkspaceUI::ShowAdvancedWorkspace();
+    m_propSideBar->ResetLayoutLayersApart();
 }
 
 void CZR_NuboWorkspaceDialog::CreateWindowParts()
@@ -133,11 +242,29 @@ void CZR_NuboWorkspaceDialog::LayoutWindowParts()
             place(options, s_options);
             m_optionsStart = s_options.start;
         }
-        return;
+        CZR_Rect pageBar;
+        m_pageBar->GetRectInParent(pageBar);
+        m_panelTop = pageBar.top;
     }
     const int dx = client.right - m_startClient.right;
     const int dy = client.bottom - m_startClient.bottom;
-    m_layout.Apply(dx, dy);
+    // The panel keeps its width within limits; the mat's side gives up what the panel takes.
+    const int widest = std::max(kSideBarWidth + kPanelSplitWidth + kNarrowestView, int(client.right) - kNarrowestMat);
+    m_panelWidth = std::clamp(m_panelWidth, kSideBarWidth + kPanelSplitWidth + kNarrowestView, widest);
+    m_layout.Apply(dx - m_panelWidth, dy);
+    const int panelLeft = client.right - m_panelWidth;
+    const int panelBottom = m_statusStart.top + dy;
+    const int panelHeight = std::max(1, panelBottom - m_panelTop);
+    if (m_propSplitBar->GetWindow()) {
+        m_propSplitBar->SetRect(CZR_Rect{panelLeft, m_panelTop, panelLeft + kPanelSplitWidth, panelBottom});
+        m_propSplitBar->leftLimit = kNarrowestMat;
+        m_propSplitBar->rightLimit = client.right - kSideBarWidth - kNarrowestView;
+    }
+    const int barLeft = panelLeft + kPanelSplitWidth;
+    if (m_propSideBar->GetWindow())
+        MoveWindow(m_propSideBar->GetWindow(), barLeft, m_panelTop, kSideBarWidth, panelHeight, TRUE);
+    if (m_propView->GetWindow())
+        m_propView->SetRect(CZR_Rect{barLeft + kSideBarWidth, m_panelTop, int(client.right), panelBottom});
     if (HWND quick = m_quickbar ? m_quickbar->GetWindow() : nullptr)
         MoveWindow(quick, m_quickStart.left, m_quickStart.top, m_quickStart.right - m_quickStart.left + dx,
                    m_quickStart.bottom - m_quickStart.top, TRUE);

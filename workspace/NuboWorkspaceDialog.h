@@ -2,6 +2,7 @@
 // The main window as the program builds it: the workspace base plus the canvas, the page bar, the
 // page menu button and the layout that keeps them in place when the window is resized.
 
+#include "ui/controls/NuboControlPropertiesSplitBar.h"
 #include "ui/framework/AnchorLayout.h"
 #include "workspace/NuboWorkspaceUI.h"
 
@@ -11,9 +12,15 @@ class CZR_NuboMenuButton;
 class CZR_NuboControlPageBar;
 class CZR_ControlScrollBar2;
 class WorkspaceCanvasHost;
+class CZR_NuboPropertiesParentView;
 
-class CZR_NuboWorkspaceDialog : public CZR_NuboWorkspaceUI {
+class CZR_NuboWorkspaceDialog : public CZR_NuboWorkspaceUI, public PropertiesPanelHost {
 public:
+    // The properties panel's width (split bar, side bar and sections) when the window is first laid out.
+    static constexpr int kPanelStartWidth = 300;
+    static constexpr int kSideBarWidth = 40;
+    static constexpr int kPanelSplitWidth = 8;
+
     CZR_NuboWorkspaceDialog();
     ~CZR_NuboWorkspaceDialog() override;
 
@@ -32,12 +39,29 @@ public:
     CZR_Control& GetHorizontalScrollBar() { return *m_horizontal; }
     CZR_Control& GetVerticalScrollBar() { return *m_vertical; }
     AnchorLayout& GetLayout() { return m_layout; }
+    CZR_NuboPropertiesUI4* GetPropertiesPanel() override { return m_properties.get(); }
+    CZR_NuboPropSideBarUI* GetPropertiesSideBar() override { return m_propSideBar.get(); }
+    CZR_Control* GetPropertiesSplitBar() override { return m_propSplitBar.get(); }
+    CZR_NuboPropertiesParentView* GetPropertiesView() { return m_propView.get(); }
+    int GetPanelWidth() const { return m_panelWidth; }
+    // ---- PropertiesPanelHost (the split bar between mat and panel)
+    HWND GetPanelHostWindow() override { return m_window; }
+    void WidenPropertiesPanel(int pixels) override;
+    // The panel's arrangement joins the layout, and a layout's arrangement is applied.
+    void CaptureWorkspaceLayout(CZR_NuboWorkspaceLayout& layout) override;
+    void ApplyWorkspaceLayout(CZR_NuboWorkspaceLayout* layout) override;
+    void ShowBasicWorkspace() override;
+    void ShowAdvancedWorkspace() override;
+    // The Document section's mat list follows the custom mats as the menu does.
+    void RebuildMatSizeMenu() override;
 
 protected:
     void CreateWindowParts() override;
     void LayoutWindowParts() override;
     void CreateToolsPanel() override;
     void CreateOptionsBar() override;
+    void CreatePropertiesPanel() override;
+    void CreatePropertiesSplitter() override;
 
 private:
     // Before the canvas, which keeps a pointer to it.
@@ -49,6 +73,14 @@ private:
     std::unique_ptr<CZR_Control> m_vertical;
     std::unique_ptr<CZR_NuboToolsPanel> m_toolsPanel;
     std::unique_ptr<CZR_NuboFooterUI4> m_optionsBar;
+    std::unique_ptr<CZR_NuboPropSideBarUI> m_propSideBar;
+    std::unique_ptr<CZR_NuboPropertiesParentView> m_propView;
+    std::unique_ptr<CZR_NuboControlPropertiesSplitBar> m_propSplitBar;
+    // After the side bar: its sections leave its tabs first.
+    std::unique_ptr<CZR_NuboPropertiesUI4> m_properties;
+    int m_panelWidth = kPanelStartWidth;
+    // Where the panel's band starts from the top (under the options strip) when first laid out.
+    int m_panelTop = 0;
     AnchorLayout m_layout;
     bool m_laidOut = false;
     RECT m_startClient{};

@@ -623,6 +623,7 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     LogStage("LibraryUI");
     LogStage("Instructions");
     LogStage("Properties");
+    CreatePropertiesPanel();
     LogStage("QuickUI");
     m_quickbar = new CZR_NuboQuickbarUI(this);
     m_quickbar->Create();
@@ -631,6 +632,7 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     LogStage("Footer");
     CreateOptionsBar();
     LogStage("Prop Splitter");
+    CreatePropertiesSplitter();
     LogStage("Status Bar");
     m_statusBar = new CZR_NuboStatusBarUI(this);
     m_statusBar->Create();

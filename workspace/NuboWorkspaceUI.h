@@ -45,6 +45,8 @@ class NuboUndoRecorder;
 class CZR_NuboCutterCatalogue;
 class CopyDataServer;
 class CZR_NuboWorkspaceLayout;
+class CZR_NuboPropertiesUI4;
+class CZR_NuboPropSideBarUI;
 class CZR_NuboCutter;
 class CZR_NuboCutJob;
 class CZR_NuboCutPass;
@@ -572,6 +574,11 @@ public:
     // The tool bar and the tool options bar; null where the window has none.
     virtual CZR_NuboToolsPanel* GetToolBar() { return nullptr; }
     virtual CZR_NuboFooterUI4* GetOptionsBar() { return nullptr; }
+    // The properties panel, its side bar and the split bar between mat and panel; null where the
+    // window has none.
+    virtual CZR_NuboPropertiesUI4* GetPropertiesPanel() { return nullptr; }
+    virtual CZR_NuboPropSideBarUI* GetPropertiesSideBar() { return nullptr; }
+    virtual CZR_Control* GetPropertiesSplitBar() { return nullptr; }
     // Stub: the layers panel refreshes its rows (and with top scrolls to the first) once it exists.
     virtual void RefreshLayersPanel(bool top) { (void)top; }
     // The options bar's zoom section shows the document's zoom.
@@ -939,6 +946,9 @@ protected:
     // The start-up stages "Tools Panel" and "Footer": the tool bar and the tool options bar.
     virtual void CreateToolsPanel() {}
     virtual void CreateOptionsBar() {}
+    // The start-up stages "Properties" and "Prop Splitter": the properties panel and its split bar.
+    virtual void CreatePropertiesPanel() {}
+    virtual void CreatePropertiesSplitter() {}
     virtual void LayoutWindowParts();
     // The cutter group of the user's list (made empty on first use).
     CZR_NuboCutterCatalogue* GetUserCutters();

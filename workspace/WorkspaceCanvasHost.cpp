@@ -1,4 +1,6 @@
 #include "workspace/WorkspaceCanvasHost.h"
+#include "workspace/panels/NuboPropertiesSectionUI4PosSize.h"
+#include "workspace/panels/NuboPropertiesUI4.h"
 
 #include "canvas/NuboControlMatUI.h"
 #include "canvas/options/NuboFooterUI.h"
@@ -222,4 +224,11 @@ void WorkspaceCanvasHost::SetCurrentTextAttributes(const CZR_NuboGlyphAttr& attr
 void WorkspaceCanvasHost::TakeTextAttributesFromGlyphs(const CZR_NuboGlyphAttr& attributes)
 {
     m_workspace.TakeTextAttributesFromGlyphs(attributes);
+}
+
+void WorkspaceCanvasHost::UpdatePosSizeSection()
+{
+    if (CZR_NuboPropertiesUI4* panel = m_workspace.GetPropertiesPanel())
+        if (CZR_NuboPropertiesSectionUI4PosSize* section = panel->GetPosSize())
+            section->UpdateFromSelection();
 }

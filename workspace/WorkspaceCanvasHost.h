@@ -46,6 +46,8 @@ public:
     bool DeleteTextCharacters(int backward) override;
     void SetCurrentTextAttributes(const CZR_NuboGlyphAttr& attributes) override;
     void TakeTextAttributesFromGlyphs(const CZR_NuboGlyphAttr& attributes) override;
+    // A drag moved or scaled the selection: the position and size section shows it live.
+    void UpdatePosSizeSection() override;
 
 private:
     CZR_NuboWorkspaceUI& m_workspace;

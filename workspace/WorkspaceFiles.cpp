@@ -27,6 +27,7 @@
 #include "platform/window/WindowConstants.h"
 #include "project/NuboZorpReader.h"
 #include "ui/framework/FileDialog.h"
+#include "workspace/panels/NuboPropSideBarUI.h"
 #include "ui/framework/MessageBoxRequest.h"
 #include "workspace/NuboSaveFileUI.h"
 
@@ -123,12 +124,17 @@ void CZR_NuboWorkspaceUI::OnFileMissingAnswer(int button)
         ResetDocument(1);
 }
 
-// Stub: the split bar and the properties side bar come with the main window's panels; until then
-// both rectangles are empty.
 void CZR_NuboWorkspaceUI::GetPanelRects(RECT out[2])
 {
     out[0] = RECT{};
     out[1] = RECT{};
+    CZR_Control* parts[2] = {GetPropertiesSplitBar(), GetPropertiesSideBar()};
+    for (int i = 0; i < 2; ++i)
+        if (parts[i] && parts[i]->GetWindow()) {
+            CZR_Rect rect;
+            parts[i]->GetRectInParent(rect);
+            out[i] = RECT{rect.left, rect.top, rect.right, rect.bottom};
+        }
 }
 
 // ---- Previews ------------------------------------------------------------------------------------------------------------

@@ -13,6 +13,9 @@
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
 #include "document/services/UndoRecorder.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "workspace/panels/NuboPropSideBarUI.h"
+#include "workspace/panels/NuboPropertiesUI4.h"
 #include "platform/window/Menu.h"
 #include "platform/fonts/FontMatch.h"
 #include "platform/window/WindowConstants.h"
@@ -145,8 +148,23 @@ void CZR_NuboWorkspaceUI::ChooseTextSize(int id)
 }
 
 
-// Stub: the properties panel of the main window refreshes its sections once it exists.
-void CZR_NuboWorkspaceUI::UpdatePropertySections() {}
+void CZR_NuboWorkspaceUI::UpdatePropertySections()
+{
+    CZR_NuboPropertiesUI4* panel = GetPropertiesPanel();
+    if (!panel)
+        return;
+    panel->RefreshSections();
+    if (CZR_NuboPropSideBarUI* bar = panel->GetSideBar())
+        bar->UpdateDocumentTabIcon(m_document && m_document->GetProjectInfo().HasNotes());
+    if (!GetNuboPreferences().auto_prop_tabs)
+        return;
+    CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
+    const bool nothingSelected = !page || page->GetSelection().CountObjects(nullptr) < 1;
+    if (CZR_NuboPropSideBarUI* bar = panel->GetSideBar())
+        bar->ShowDocumentOrPosSize(nothingSelected);
+    if (!nothingSelected && page->GetSelection().IsTextSelection())
+        panel->ShowTextSection(true);
+}
 
 void CZR_NuboWorkspaceUI::OnSelectionChanged(CZR_NuboSelection* selection, int flags)
 {

@@ -2,6 +2,7 @@
 // orientation, the material size and ruler units, and their check marks.
 
 #include "workspace/NuboWorkspaceUI.h"
+#include "workspace/panels/NuboPropertiesUI4.h"
 
 #include "canvas/NuboControlMatUI.h"
 #include "cutui/NuboCustomSizeDialogs.h"
@@ -180,6 +181,7 @@ void CZR_NuboWorkspaceUI::ToggleGrid()
     prefs.show_grid = !prefs.show_grid;
     Check(m_viewMenu.GetMenu(), 33124, prefs.show_grid);
     RedrawCanvas(1);
+    UpdatePropertySections();
 }
 
 void CZR_NuboWorkspaceUI::ShowGridOptions()
@@ -314,6 +316,8 @@ void CZR_NuboWorkspaceUI::ApplyMatOrientation()
     if (CZR_NuboControlMatUI* canvas = GetCanvas())
         canvas->SetMatOrientation(CanvasOrientationFlags(*m_document) | kMatRedrawNow);
     SetCanvasMatSize(m_document->GetMatWidth() / 1000.0, m_document->GetMatHeight() / 1000.0, 1);
+    if (CZR_NuboPropertiesUI4* panel = GetPropertiesPanel())
+        panel->OnUnitsChanged();
 }
 
 void CZR_NuboWorkspaceUI::ApplyMatTypeToCanvas()
@@ -474,6 +478,8 @@ void CZR_NuboWorkspaceUI::ChooseRulerUnits(int id)
     m_document->SetUnits(units);
     ApplyMatTypeToCanvas();
     RedrawCanvas(1);
+    if (CZR_NuboPropertiesUI4* panel = GetPropertiesPanel())
+        panel->OnUnitsChanged();
 }
 
 // ---- Custom sizes ---------------------------------------------------------------------------------------------------------

@@ -1,0 +1,196 @@
+// The properties panel in the real main window on the desktop, driven by xdotool as a user would:
+// the side bar on screen is what the window draws, a click on a shape and on the POSITION & SIZE tab,
+// 5 and Tab typed into X move the shape (the canvas on screen shows the moved shape), the Mm units
+// reach the boxes, and a drag of the bar between mat and panel widens the panel by as much.
+
+#include "CanvasScreenCompare.h"
+#include "GtkTestSupport.h"
+#include "canvas/NuboControlMatUI.h"
+#include "cutters/CutterCatalogue.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObjectShape.h"
+#include "document/NuboPage.h"
+#include "document/NuboSelection.h"
+#include "platform/gtk/GtkDesktop.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Painting.h"
+#include "platform/window/Window.h"
+#include "tests/support/TestSandbox.h"
+#include "ui/framework/WindowResourceBridge.h"
+#include "workspace/NuboWorkspaceDialog.h"
+#include "workspace/panels/NuboPropSideBarUI.h"
+#include "workspace/panels/NuboPropertiesParentView.h"
+#include "workspace/panels/NuboPropertiesSectionUI4PosSize.h"
+#include "workspace/panels/NuboPropertiesUI4.h"
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace unity_PropertiesPanelDesktopTest {
+
+using namespace gtktest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+std::string Text(int value)
+{
+    return std::to_string(value);
+}
+
+// Pixels of the window's client area on screen that differ from what the window itself drew.
+int WindowPixelsDifferingFromScreen(HWND window)
+{
+    ScreenImage shot;
+    if (!window || !CaptureScreen(shot))
+        return -1;
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    int differing = 0;
+    for (int y = 0; y < client.bottom && origin.y + y < shot.height; ++y)
+        for (int x = 0; x < client.right && origin.x + x < shot.width; ++x) {
+            COLORREF drawn = 0;
+            if (!GetWindowPixel(window, x, y, &drawn))
+                return -1;
+            const uint32_t expected = (uint32_t(GetRValue(drawn)) << 16) | (uint32_t(GetGValue(drawn)) << 8) |
+                                      GetBValue(drawn);
+            if (shot.At(origin.x + x, origin.y + y) != expected)
+                ++differing;
+        }
+    return differing;
+}
+
+std::u16string BoxText(CZR_ControlEditBox& box)
+{
+    WideStringBuffer text;
+    box.GetText(text);
+    return text.GetText() ? std::u16string(text.GetText()) : std::u16string();
+}
+
+} // namespace
+
+TEST(PropertiesPanelDesktop, TypingXMovesTheClickedShapeAndTheBarWidensThePanel)
+{
+    NUBO_REQUIRE_DESKTOP();
+    const fs::path home = TestFolder();
+    fs::create_directories(home / "config");
+    ScopedEnvironment homeVariable("HOME", home.c_str());
+    ScopedEnvironment config("XDG_CONFIG_HOME", (home / "config").c_str());
+    ScopedEnvironment state("XDG_STATE_HOME", (home / "state").c_str());
+    InstallWindowResourceProviders();
+    CZR_NuboPreferences& preferences = GetNuboPreferences();
+    preferences.ResetToDefaults();
+    preferences.snap_obj = preferences.snap_grid = preferences.snap_guide = false;
+    preferences.auto_prop_tabs = false;
+    ASSERT_TRUE(StartCutterCatalogue(PathOf(home / "plugins")));
+    struct CatalogueStop {
+        ~CatalogueStop() { StopCutterCatalogue(); }
+    } catalogueStop;
+    {
+        CZR_NuboWorkspaceDialog w;
+        ASSERT_TRUE(w.CreateModeless(kWorkspaceTemplate, nullptr));
+        w.SetMatSize(24000, 24000);
+        auto shape = std::make_unique<CZR_NuboObjectShape>();
+        shape->OwnPathList().AddRectangle(ShapeRect{96, 96, 192, 192});
+        shape->UpdateBounds();
+        CZR_NuboObject* object = shape.get();
+        std::unique_ptr<CZR_NuboObject> owned = std::move(shape);
+        ASSERT_TRUE(w.GetDocument()->GetCurrentPage()->AddObject(owned, 0, nullptr));
+        ShowWindow(w.GetWindow(), SW_SHOWNORMAL);
+        MoveWindow(w.GetWindow(), 0, 0, 1200, 860, TRUE);
+        CZR_NuboControlMatUI* canvas = w.GetCanvas();
+        ASSERT_TRUE(canvas && canvas->GetWindow());
+        w.Zoom(1.0, 0, 0);
+        w.SetScrollPosition(0, 0);
+        std::string id;
+        ASSERT_EQ(
+            RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Nubovant: Untitled$"}, kWaitMs, &id),
+            0);
+        id = id.substr(0, id.find('\n'));
+        ASSERT_EQ(RunChild({"xdotool", "windowfocus", "--sync", id}, kWaitMs), 0);
+        PumpFor(500);
+        auto click = [&](HWND window, int x, int y) {
+            POINT at{x, y};
+            ClientToScreen(window, &at);
+            ASSERT_EQ(RunChild({"xdotool", "mousemove", Text(at.x), Text(at.y), "click", "1"}, kWaitMs), 0);
+            PumpFor(300);
+        };
+
+        // The side bar on screen is the window's own picture.
+        CZR_NuboPropSideBarUI* bar = w.GetPropertiesSideBar();
+        ASSERT_TRUE(bar && bar->GetWindow());
+        EXPECT_EQ(WindowPixelsDifferingFromScreen(bar->GetWindow()), 0);
+        EXPECT_EQ(WindowPixelsDifferingFromScreen(w.GetPropertiesView()->GetWindow()), 0);
+
+        // A click on the shape selects it; a click on the POSITION & SIZE tab shows its section.
+        POINT canvasOrigin{0, 0};
+        ClientToScreen(canvas->GetWindow(), &canvasOrigin);
+        const int shapeX = 88 + int(1.5 * 96), shapeY = 88 + int(1.5 * 96);
+        click(canvas->GetWindow(), shapeX, shapeY);
+        CZR_NuboPage* page = w.GetDocument()->GetCurrentPage();
+        ASSERT_TRUE(PumpUntil([&] { return page->GetSelection().Count() == 1; }, kWaitMs));
+        CZR_NuboPropSideBarUI_Entry* posSizeTab = bar->GetEntry(CZR_NuboPropSideBarUI::kPosSize);
+        const int tabY = posSizeTab->container->top + CZR_NuboPropContainerView::kHeaderHeight +
+                         42 * posSizeTab->container->IndexOf(posSizeTab) + 16;
+        click(bar->GetWindow(), 20, tabY);
+        ASSERT_TRUE(PumpUntil([&] { return posSizeTab->container->active == posSizeTab; }, kWaitMs));
+
+        // 5 and Tab in X: the shape's left edge goes to 5 inches.
+        CZR_NuboPropertiesSectionUI4PosSize* section = w.GetPropertiesPanel()->GetPosSize();
+        CZR_ControlEditBoxMeasure& xBox = section->GetXBox();
+        RECT box{};
+        GetClientRect(xBox.GetWindow(), &box);
+        click(xBox.GetWindow(), box.right / 4, box.bottom / 2);
+        ASSERT_EQ(RunChild({"xdotool", "key", "--clearmodifiers", "ctrl+a"}, kWaitMs), 0);
+        Child typist;
+        ASSERT_TRUE(StartChild({"xdotool", "type", "--delay", "50", "5"}, typist));
+        EXPECT_EQ(WaitChild(typist, kWaitMs, true), 0);
+        Child tab;
+        ASSERT_TRUE(StartChild({"xdotool", "key", "Tab"}, tab));
+        EXPECT_TRUE(RunProgramLoopUntil(
+            w.GetWindow(), [&] { return std::abs(object->GetCurveBox().minX - 5 * 96) < 1e-6; }, kWaitMs));
+        EXPECT_EQ(WaitChild(tab, kWaitMs, true), 0);
+        EXPECT_EQ(BoxText(xBox), u"5.000 in");
+        // The pointer leaves the canvas so the rulers show no pointer marks.
+        ASSERT_EQ(RunChild({"xdotool", "mousemove", Text(canvasOrigin.x + 600), Text(canvasOrigin.y + 500)}, kWaitMs),
+                  0);
+        canvas->Redraw(1);
+        PumpFor(800);
+        EXPECT_EQ(CanvasPixelsDifferingFromScreen(*canvas, canvasOrigin), 0);
+
+        // The units reach the boxes.
+        w.ChooseRulerUnits(33246);
+        PumpFor(300);
+        EXPECT_EQ(BoxText(xBox), u"127.000 mm");
+
+        // A drag of the bar between mat and panel by 40 pixels to the left widens the panel by 40.
+        CZR_Control* split = w.GetPropertiesSplitBar();
+        ASSERT_TRUE(split && split->GetWindow());
+        CZR_Rect viewBefore;
+        w.GetPropertiesView()->GetRectInParent(viewBefore);
+        POINT grip{4, 200};
+        ClientToScreen(split->GetWindow(), &grip);
+        ASSERT_EQ(RunChild({"xdotool", "mousemove", Text(grip.x), Text(grip.y), "mousedown", "1"}, kWaitMs), 0);
+        PumpFor(200);
+        for (int step = 1; step <= 4; ++step) {
+            ASSERT_EQ(RunChild({"xdotool", "mousemove", Text(grip.x - 10 * step), Text(grip.y)}, kWaitMs), 0);
+            PumpFor(150);
+        }
+        ASSERT_EQ(RunChild({"xdotool", "mouseup", "1"}, kWaitMs), 0);
+        PumpFor(400);
+        CZR_Rect viewAfter;
+        w.GetPropertiesView()->GetRectInParent(viewAfter);
+        EXPECT_EQ(viewAfter.Width(), viewBefore.Width() + 40);
+        EXPECT_EQ(viewAfter.right, viewBefore.right);
+        DestroyWindow(w.GetWindow());
+        PumpFor(200);
+    }
+}
+
+} // namespace unity_PropertiesPanelDesktopTest

@@ -1,0 +1,539 @@
+#include "workspace/panels/NuboPropertiesSectionUI4Appearance.h"
+
+#include "canvas/options/NuboFooterSectionUI.h"
+#include "document/NuboDefaultStyle.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObject.h"
+#include "document/NuboPage.h"
+#include "document/NuboSelection.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
+#include "workspace/NuboWorkspaceUI.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kFillTypeItem = 1692, kFillButtonItem = 1204, kFillSliderItem = 1805, kFillOpacityItem = 1599;
+constexpr int kStrokeTypeItem = 1075, kStrokeButtonItem = 1206, kStrokeSliderItem = 1806, kStrokeOpacityItem = 1600;
+constexpr int kWidthItem = 1914, kMiterItem = 1915;
+constexpr int kJoinItems[3] = {1916, 1917, 1918};
+constexpr int kCapItems[3] = {1411, 1412, 1413};
+constexpr unsigned kJoinIcons[3] = {771, 772, 770};
+constexpr unsigned kCapIcons[3] = {767, 768, 769};
+constexpr unsigned kFillColorLabel = 571, kStrokeColorLabel = 570, kFillLabel = 572, kStrokeLabel = 573;
+constexpr intptr_t kFillKind = 1, kStrokeKind = 2;
+constexpr int kFillTypes = 4, kStrokeTypes = 3;
+constexpr const char16_t* kMixedMarker = u"---------";
+
+void SetCheck(CZR_Control& box, bool checked)
+{
+    if (box.GetWindow())
+        SendMessageW(box.GetWindow(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+int IndexOf(const int (&items)[3], int id)
+{
+    for (int i = 0; i < 3; ++i)
+        if (items[i] == id)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+CZR_NuboPropertiesSectionUI4Appearance::CZR_NuboPropertiesSectionUI4Appearance(CZR_NuboPropertiesUI4* panel)
+    : CZR_NuboPropertiesSectionUI4(panel, kPreferredHeight), m_fillButton(this), m_strokeButton(this)
+{
+}
+
+CZR_NuboPropertiesSectionUI4Appearance::~CZR_NuboPropertiesSectionUI4Appearance() = default;
+
+bool CZR_NuboPropertiesSectionUI4Appearance::AttachControls()
+{
+    Bind(m_fillType, kFillTypeItem);
+    Bind(m_fillButton, kFillButtonItem);
+    Bind(m_fillSlider, kFillSliderItem);
+    Bind(m_fillOpacity, kFillOpacityItem);
+    Bind(m_strokeType, kStrokeTypeItem);
+    Bind(m_strokeButton, kStrokeButtonItem);
+    Bind(m_strokeSlider, kStrokeSliderItem);
+    Bind(m_strokeOpacity, kStrokeOpacityItem);
+    Bind(m_width, kWidthItem);
+    Bind(m_miter, kMiterItem);
+    for (int i = 0; i < 3; ++i) {
+        Bind(m_joins[size_t(i)], kJoinItems[i]);
+        Bind(m_caps[size_t(i)], kCapItems[i]);
+    }
+    if (m_window && m_tips.Create(m_window)) {
+        const std::pair<CZR_Control*, unsigned> tips[] = {
+            {&m_fillType, 491}, {&m_fillButton, 492}, {&m_fillSlider, 946}, {&m_fillOpacity, 946},
+            {&m_strokeType, 493}, {&m_strokeButton, 494}, {&m_strokeSlider, 937}, {&m_strokeOpacity, 937},
+            {&m_width, 938}, {&m_miter, 942}, {&m_joins[0], 939}, {&m_joins[1], 940}, {&m_joins[2], 941},
+            {&m_caps[0], 943}, {&m_caps[1], 944}, {&m_caps[2], 945},
+        };
+        for (const auto& [control, tip] : tips)
+            m_tips.AddTool(control->GetWindow(), tip);
+    }
+    return true;
+}
+
+bool CZR_NuboPropertiesSectionUI4Appearance::InitControls()
+{
+    for (unsigned text : {743u, 727u, 702u, 664u})
+        m_fillType.AddStringId(text);
+    m_fillType.SetSelection(0);
+    for (unsigned text : {743u, 727u, 701u})
+        m_strokeType.AddStringId(text);
+    m_strokeType.SetSelection(0);
+    for (CZR_Control* slider : {&m_fillSlider, &m_strokeSlider})
+        if (slider->GetWindow())
+            SendMessageW(slider->GetWindow(), TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+    for (int i = 0; i < 3; ++i) {
+        m_joins[size_t(i)].SetIconId(kJoinIcons[i]);
+        m_caps[size_t(i)].SetIconId(kCapIcons[i]);
+    }
+    for (CZR_ControlEditBoxMeasure* box : {&m_fillOpacity, &m_strokeOpacity}) {
+        SetUpBox(*box, CZR_ControlEditBox::kUnsigned, 0.0, 100.0, 1.0);
+        box->SetUnit(5, false);
+    }
+    SetUpBox(m_width, CZR_ControlEditBox::kDecimal, 0.1, 100.0, 1.0);
+    SetUpBox(m_miter, CZR_ControlEditBox::kDecimal, 0.1, 10.0, 1.0);
+    return true;
+}
+
+int CZR_NuboPropertiesSectionUI4Appearance::ListCount(CZR_ControlDropList& list)
+{
+    return list.GetWindow() ? int(SendMessageW(list.GetWindow(), CB_GETCOUNT, 0, 0)) : 0;
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::MarkFillTypeMixed(bool mixed)
+{
+    if (mixed && ListCount(m_fillType) <= kFillTypes)
+        m_fillType.AddString(kMixedMarker);
+    else if (!mixed)
+        while (ListCount(m_fillType) > kFillTypes)
+            m_fillType.RemoveLast();
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::MarkStrokeTypeMixed(bool mixed)
+{
+    if (mixed && ListCount(m_strokeType) <= kStrokeTypes)
+        m_strokeType.AddString(kMixedMarker);
+    else if (!mixed)
+        while (ListCount(m_strokeType) > kStrokeTypes)
+            m_strokeType.RemoveLast();
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::SetSlider(CZR_Control& slider, CZR_ControlEditBoxMeasure& box,
+                                                       double alpha)
+{
+    const int percent = std::clamp(int(std::lround(alpha * 100.0)), 0, 100);
+    if (slider.GetWindow())
+        SendMessageW(slider.GetWindow(), TBM_SETPOS, TRUE, percent);
+    box.SetInteger(percent, true);
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::ShowJoin(int join, bool mixed)
+{
+    for (int i = 0; i < 3; ++i)
+        SetCheck(m_joins[size_t(i)], !mixed && join == i);
+    if (m_miter.GetWindow())
+        EnableWindow(m_miter.GetWindow(), !mixed && join == 0);
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::ShowCap(int cap, bool mixed)
+{
+    for (int i = 0; i < 3; ++i)
+        SetCheck(m_caps[size_t(i)], !mixed && cap == i);
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::ShowBox(CZR_ControlEditBox& box, double& shown, double value,
+                                                     int decimals)
+{
+    shown = value;
+    box.SetDouble(value, 0, decimals, true);
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::ShowDefaults()
+{
+    CZR_NuboDefaultStyle& style = CZR_NuboDefaultStyle::Get();
+    MarkFillTypeMixed(false);
+    MarkStrokeTypeMixed(false);
+    m_fillType.SetSelection(std::clamp(int(style.fillType), 0, kFillTypes - 1));
+    if (style.fillType == kFillNone)
+        m_fillButton.SetNoFill(false);
+    else if (style.fillType != kFillGradient)
+        m_fillButton.SetColor(style.fillColor, false);
+    m_strokeType.SetSelection(std::clamp(int(style.strokeType), 0, kStrokeTypes - 1));
+    if (style.strokeType == kStrokeNone)
+        m_strokeButton.SetNoStroke();
+    else if (style.strokeType == kStrokePen && style.pen)
+        m_strokeButton.SetStroke(style.pen.get(), false);
+    else
+        m_strokeButton.SetColor(style.strokeColor, false);
+    if (m_fillButton.GetWindow())
+        ShowWindow(m_fillButton.GetWindow(), SW_SHOW);
+    if (m_strokeButton.GetWindow())
+        ShowWindow(m_strokeButton.GetWindow(), SW_SHOW);
+    ShowCap(style.lineCap, false);
+    ShowJoin(style.lineJoin, false);
+    ShowBox(m_miter, m_shownMiter, style.miterLimit, 2);
+    ShowBox(m_width, m_shownWidth, style.strokeWidth, 2);
+    SetSlider(m_fillSlider, m_fillOpacity, style.fillAlpha);
+    SetSlider(m_strokeSlider, m_strokeOpacity, style.strokeAlpha);
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::ShowFillOfSelection(CZR_NuboSelection& selection)
+{
+    CZR_NuboDefaultStyle& style = CZR_NuboDefaultStyle::Get();
+    int32_t type = 0;
+    const bool mixed = selection.GetCommonFillType(&type) == kResultMixed || type == kFillMixed;
+    MarkFillTypeMixed(mixed);
+    m_fillType.SetSelection(mixed ? kFillTypes : std::clamp(int(type), 0, kFillTypes - 1));
+    if (mixed) {
+        if (m_fillButton.GetWindow())
+            ShowWindow(m_fillButton.GetWindow(), SW_HIDE);
+        return;
+    }
+    style.fillType = type;
+    COLORREF colour = 0;
+    const bool colourMixed = selection.GetCommonFillColor(&colour) == kResultMixed;
+    switch (type) {
+    case kFillNone: m_fillButton.SetNoFill(false); break;
+    case kFillGradient: break;
+    default:
+        m_fillButton.SetColor(colour, colourMixed);
+        if (!colourMixed)
+            style.fillColor = colour;
+        break;
+    }
+    if (m_fillButton.GetWindow())
+        ShowWindow(m_fillButton.GetWindow(), SW_SHOW);
+    double alpha = 1.0;
+    if (selection.GetCommonFillAlpha(&alpha) == kResultOne) {
+        SetSlider(m_fillSlider, m_fillOpacity, alpha);
+        style.fillAlpha = alpha;
+    }
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::ShowStrokeOfSelection(CZR_NuboSelection& selection)
+{
+    CZR_NuboDefaultStyle& style = CZR_NuboDefaultStyle::Get();
+    int32_t type = 0;
+    const bool mixed = selection.GetCommonStrokeType(&type) == kResultMixed || type == kStrokeMixed;
+    MarkStrokeTypeMixed(mixed);
+    m_strokeType.SetSelection(mixed ? kStrokeTypes : std::clamp(int(type), 0, kStrokeTypes - 1));
+    if (mixed) {
+        if (m_strokeButton.GetWindow())
+            ShowWindow(m_strokeButton.GetWindow(), SW_HIDE);
+    } else {
+        style.strokeType = type;
+        COLORREF colour = 0;
+        const bool colourMixed = selection.GetCommonStrokeColor(&colour) == kResultMixed;
+        CZR_NuboPen* pen = nullptr;
+        if (type == kStrokeNone) {
+            m_strokeButton.SetNoStroke();
+        } else if (type == kStrokePen && selection.GetCommonPen(&pen) == kResultOne && pen) {
+            m_strokeButton.SetStroke(pen, false);
+            style.SetPen(pen);
+        } else {
+            m_strokeButton.SetColor(colourMixed ? RGB(255, 255, 255) : colour, colourMixed);
+            if (!colourMixed)
+                style.strokeColor = colour;
+        }
+        if (m_strokeButton.GetWindow())
+            ShowWindow(m_strokeButton.GetWindow(), SW_SHOW);
+    }
+    double value = 0.0;
+    if (selection.GetCommonStrokeAlpha(&value) == kResultOne) {
+        SetSlider(m_strokeSlider, m_strokeOpacity, value);
+        style.strokeAlpha = value;
+    }
+    if (selection.GetCommonStrokeWidth(&value) == kResultOne) {
+        ShowBox(m_width, m_shownWidth, value, 2);
+        style.strokeWidth = value;
+    }
+    if (selection.GetCommonMiterLimit(&value) == kResultOne) {
+        ShowBox(m_miter, m_shownMiter, value, 1);
+        style.miterLimit = value;
+    }
+    int32_t cap = 0, join = 0;
+    const bool capMixed = selection.GetCommonLineCap(&cap) != kResultOne;
+    ShowCap(cap, capMixed);
+    const bool joinMixed = selection.GetCommonLineJoin(&join) != kResultOne;
+    ShowJoin(join, joinMixed);
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::EnableSelectionControls(bool enable)
+{
+    // Only the line style depends on a selection; this section offers no line-style list.
+    (void)enable;
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::Refresh()
+{
+    if (!Document())
+        return;
+    CZR_NuboPage* page = Page();
+    if (page && page->GetSelection().CountObjects(nullptr) > 0) {
+        ShowFillOfSelection(page->GetSelection());
+        ShowStrokeOfSelection(page->GetSelection());
+        EnableSelectionControls(true);
+    } else {
+        ShowDefaults();
+        EnableSelectionControls(false);
+    }
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::ApplyFillType()
+{
+    const int t = m_fillType.GetSelection(nullptr);
+    CZR_NuboPage* page = Page();
+    // The mixed marker is not a fill type to give anything.
+    if (!page || t < 0 || t >= kFillTypes)
+        return;
+    CZR_NuboDefaultStyle& style = CZR_NuboDefaultStyle::Get();
+    CZR_NuboSelection& selection = page->GetSelection();
+    int32_t previous = style.fillType;
+    m_savedFillMixed = selection.CountObjects(nullptr) > 0 && selection.GetCommonFillType(&previous) == kResultMixed;
+    m_savedFillType = previous;
+    if (t == kFillPattern) {
+        CZR_NuboFillPattern* pattern = nullptr;
+        const bool hasPattern = selection.CountObjects(nullptr) > 0
+                                    ? selection.GetCommonFillPattern(&pattern) == kResultOne && pattern
+                                    : style.pattern != nullptr;
+        if (!hasPattern) {
+            ChoosePattern(true);
+            return;
+        }
+    }
+    EditAppearance(kFillLabel, kFillKind, [&](CZR_NuboSelection& chosen) { chosen.SetFillType(t); });
+    style.fillType = t;
+    MarkFillTypeMixed(false);
+    m_fillType.SetSelection(t);
+    Refresh();
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::ApplyStrokeType()
+{
+    const int t = m_strokeType.GetSelection(nullptr);
+    if (!Page() || t < 0 || t >= kStrokeTypes)
+        return;
+    EditAppearance(kStrokeLabel, kStrokeKind, [&](CZR_NuboSelection& selection) { selection.SetStrokeType(t); });
+    CZR_NuboDefaultStyle::Get().strokeType = t;
+    MarkStrokeTypeMixed(false);
+    m_strokeType.SetSelection(t);
+    Refresh();
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::ChoosePattern(bool fromTypeChange)
+{
+    m_patternFromTypeChange = fromTypeChange;
+    if (!Page())
+        return;
+    OnPatternChooserClosed(CZR_NuboMyPatternsDialog::Run(*this));
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::OnPatternChooserClosed(int result)
+{
+    if (result == 1) {
+        if (CZR_NuboWorkspaceUI* workspace = Workspace()) {
+            workspace->RedrawCanvas(0);
+            workspace->RefreshLayersPanel(false);
+        }
+        Refresh();
+    } else if (m_patternFromTypeChange) {
+        RestoreFillTypeChoice();
+    }
+    ResetObjectChangeCounter();
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::RestoreFillTypeChoice()
+{
+    MarkFillTypeMixed(m_savedFillMixed);
+    m_fillType.SetSelection(m_savedFillMixed ? kFillTypes : std::clamp(m_savedFillType, 0, kFillTypes - 1));
+    if (m_fillButton.GetWindow())
+        ShowWindow(m_fillButton.GetWindow(), m_savedFillMixed ? SW_HIDE : SW_SHOW);
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::ApplyFillColor()
+{
+    if (m_fillButton.GetKind() != CZR_NuboControlFillButton4::kColour)
+        return;
+    const COLORREF colour = m_fillButton.GetColor();
+    CZR_NuboDefaultStyle::Get().fillColor = colour;
+    EditAppearance(kFillColorLabel, kFillKind, [&](CZR_NuboSelection& selection) { selection.SetFillColor(colour); });
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::ApplyStrokeColor()
+{
+    if (m_strokeButton.GetMode() != 1)
+        return;
+    const COLORREF colour = m_strokeButton.GetColor();
+    CZR_NuboDefaultStyle::Get().strokeColor = colour;
+    EditAppearance(kStrokeColorLabel, kStrokeKind,
+                   [&](CZR_NuboSelection& selection) { selection.SetStrokeColor(colour); });
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::ApplyFillOpacity(int percent)
+{
+    percent = std::clamp(percent, 0, 100);
+    if (m_fillSlider.GetWindow())
+        SendMessageW(m_fillSlider.GetWindow(), TBM_SETPOS, TRUE, percent);
+    m_fillOpacity.SetInteger(percent, true);
+    if (!Page())
+        return;
+    const double alpha = percent / 100.0;
+    CZR_NuboDefaultStyle::Get().fillAlpha = alpha;
+    EditAppearance(kFillLabel, kFillKind, [&](CZR_NuboSelection& selection) {
+        for (CZR_NuboObject* object : selection.GetObjects())
+            object->SetFillAlpha(alpha);
+    });
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::ApplyStrokeOpacity(int percent)
+{
+    percent = std::clamp(percent, 0, 100);
+    if (m_strokeSlider.GetWindow())
+        SendMessageW(m_strokeSlider.GetWindow(), TBM_SETPOS, TRUE, percent);
+    m_strokeOpacity.SetInteger(percent, true);
+    if (!Page())
+        return;
+    const double alpha = percent / 100.0;
+    CZR_NuboDefaultStyle::Get().strokeAlpha = alpha;
+    EditAppearance(kStrokeLabel, kStrokeKind, [&](CZR_NuboSelection& selection) {
+        for (CZR_NuboObject* object : selection.GetObjects())
+            object->SetStrokeAlpha(alpha);
+    });
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::ApplyLineCap(int id)
+{
+    const int cap = IndexOf(kCapItems, id);
+    if (cap < 0)
+        return;
+    ShowCap(cap, false);
+    if (!Page())
+        return;
+    CZR_NuboDefaultStyle::Get().lineCap = cap;
+    EditAppearance(kStrokeLabel, kStrokeKind, [&](CZR_NuboSelection& selection) {
+        for (CZR_NuboObject* object : selection.GetObjects())
+            object->SetLineCap(cap);
+    });
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::ApplyLineJoin(int id)
+{
+    const int join = IndexOf(kJoinItems, id);
+    if (join < 0)
+        return;
+    ShowJoin(join, false);
+    if (!Page())
+        return;
+    CZR_NuboDefaultStyle::Get().lineJoin = join;
+    EditAppearance(kStrokeLabel, kStrokeKind, [&](CZR_NuboSelection& selection) {
+        for (CZR_NuboObject* object : selection.GetObjects())
+            object->SetLineJoin(join);
+    });
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::ApplyStrokeWidth()
+{
+    double width = 0.0;
+    // An empty or non-positive width would become every later object's width: refused, and the
+    // last width shown again.
+    if (!ParseDecimalNumber(BoxText(m_width), width) || !(width > 0.0) || width > 1000.0) {
+        ShowBox(m_width, m_shownWidth, m_shownWidth, 2);
+        return;
+    }
+    if (!Page())
+        return;
+    CZR_NuboDefaultStyle::Get().strokeWidth = width;
+    EditAppearance(kStrokeLabel, kStrokeKind, [&](CZR_NuboSelection& selection) {
+        for (CZR_NuboObject* object : selection.GetObjects())
+            object->SetStrokeWidth(width);
+    });
+    ShowBox(m_width, m_shownWidth, width, 2);
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::ApplyMiterLimit()
+{
+    double limit = 0.0;
+    if (!ParseDecimalNumber(BoxText(m_miter), limit) || limit < 0.0 || limit > 1000.0) {
+        ShowBox(m_miter, m_shownMiter, m_shownMiter, 1);
+        return;
+    }
+    if (!Page())
+        return;
+    CZR_NuboDefaultStyle::Get().miterLimit = limit;
+    EditAppearance(kStrokeLabel, kStrokeKind, [&](CZR_NuboSelection& selection) {
+        for (CZR_NuboObject* object : selection.GetObjects())
+            object->SetMiterLimit(limit);
+    });
+    ShowBox(m_miter, m_shownMiter, limit, 1);
+}
+
+bool CZR_NuboPropertiesSectionUI4Appearance::OnCommand(int id, const DialogMessage& message)
+{
+    const int code = HIWORD(uintptr_t(message.wParam));
+    if (id == kFillTypeItem || id == kStrokeTypeItem) {
+        if (code == CBN_SELCHANGE) {
+            if (id == kFillTypeItem)
+                ApplyFillType();
+            else
+                ApplyStrokeType();
+        }
+        return true;
+    }
+    switch (id) {
+    case kFillButtonItem: ApplyFillColor(); return true;
+    case kStrokeButtonItem: ApplyStrokeColor(); return true;
+    default: break;
+    }
+    if (IndexOf(kCapItems, id) >= 0)
+        return ApplyLineCap(id), true;
+    if (IndexOf(kJoinItems, id) >= 0)
+        return ApplyLineJoin(id), true;
+    return false;
+}
+
+bool CZR_NuboPropertiesSectionUI4Appearance::OnHScroll(WPARAM, HWND control)
+{
+    if (!control)
+        return false;
+    if (control == m_fillSlider.GetWindow())
+        return ApplyFillOpacity(int(SendMessageW(control, TBM_GETPOS, 0, 0))), true;
+    if (control == m_strokeSlider.GetWindow())
+        return ApplyStrokeOpacity(int(SendMessageW(control, TBM_GETPOS, 0, 0))), true;
+    return false;
+}
+
+bool CZR_NuboPropertiesSectionUI4Appearance::OnControlCommit(HWND, HWND control)
+{
+    if (!control)
+        return false;
+    for (auto [box, fill] : {std::pair{&m_fillOpacity, true}, std::pair{&m_strokeOpacity, false}}) {
+        if (control != box->GetWindow())
+            continue;
+        double value = 0.0;
+        if (!ReadMeasureBox(*box, value)) {
+            box->Reformat(true);
+            return true;
+        }
+        // The sliders' range holds the value: "150" gives 100.
+        const int percent = int(std::clamp(value, 0.0, 100.0) + 0.5);
+        if (fill)
+            ApplyFillOpacity(percent);
+        else
+            ApplyStrokeOpacity(percent);
+        return true;
+    }
+    if (control == m_width.GetWindow())
+        return ApplyStrokeWidth(), true;
+    if (control == m_miter.GetWindow())
+        return ApplyMiterLimit(), true;
+    return false;
+}
