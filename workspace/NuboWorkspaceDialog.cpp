@@ -19,6 +19,7 @@
 #include "workspace/panels/NuboPropSideBarUI.h"
 #include "workspace/panels/NuboPropertiesParentView.h"
 #include "workspace/panels/NuboPropertiesSectionUI4Document.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Text.h"
 #include "workspace/panels/NuboPropertiesUI4.h"
 
 #include <algorithm>
@@ -115,6 +116,7 @@ void CZR_NuboWorkspaceDialog::CreatePropertiesPanel()
     const CZR_Rect bar = TakePlaceholder(m_window, kSideBarItem);
     m_propView->CreateIn(m_window, kParentViewItem, view);
     m_properties->AttachSections(m_propSideBar.get());
+    m_properties->AttachTextSection(std::make_unique<CZR_NuboPropertiesSectionUI4Text>(this, m_properties.get()));
     m_propSideBar->SetParentView(m_propView.get());
     m_propSideBar->CreateIn(m_window, kSideBarItem, bar);
     m_propSideBar->ResetLayoutLayersApart();

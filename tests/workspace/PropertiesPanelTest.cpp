@@ -15,6 +15,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "project/undo/NuboUndo.h"
+#include "platform/registry/RegistryStore.h"
 #include "tests/ui/UiTestSupport.h"
 #include "workspace/NuboWorkspaceDialog.h"
 #include "workspace/panels/NuboPropSideBarUI.h"
@@ -207,6 +208,8 @@ protected:
         environment.push_back(std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", (home / "config").c_str()));
         environment.push_back(std::make_unique<ScopedEnvironment>("XDG_DATA_HOME", (home / "data").c_str()));
         environment.push_back(std::make_unique<ScopedEnvironment>("XDG_STATE_HOME", (home / "state").c_str()));
+        // The settings store this test reads back is its own, not one an earlier test opened.
+        nubo::reg::Store::ResetDefault();
         GetNuboPreferences().ResetToDefaults();
         if (!CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup))
             StartCutterCatalogue(PathOf(home / "plugins"));
@@ -222,6 +225,7 @@ protected:
     {
         window.reset();
         StopCutterCatalogue();
+        nubo::reg::Store::ResetDefault();
         MSG message;
         PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
         UiTest::TearDown();

@@ -3,13 +3,15 @@
 // the text tools give the next characters) and the selected texts, each change one undoable edit.
 // The font list is owner-drawn with each font's sample; a selection of texts in several fonts
 // shows a separator row first. The panel creates the section from template 773 as a child page
-// and calls Refresh when the selection or the document changes. User-interface thread only.
+// and calls Refresh when the selection or the document changes; without a panel it is a page of
+// its own. User-interface thread only.
 
 #include "canvas/options/NuboFontMenu.h"
 #include "ui/framework/ControlButtons.h"
 #include "ui/framework/ControlEditBox.h"
 #include "ui/framework/ControlLists.h"
 #include "ui/framework/Dialog.h"
+#include "workspace/panels/NuboPropertiesSectionUI4.h"
 
 class CZR_NuboFont;
 class CZR_NuboSelection;
@@ -18,26 +20,29 @@ class NuboUndoRecorder;
 
 inline constexpr unsigned kTextSectionTemplate = 773;
 
-class CZR_NuboPropertiesSectionUI4Text : public CZR_Dialog {
+class CZR_NuboPropertiesSectionUI4Text : public CZR_NuboPropertiesSectionUI4 {
 public:
-    explicit CZR_NuboPropertiesSectionUI4Text(CZR_NuboWorkspaceUI* workspace) : m_workspace(workspace) {}
+    explicit CZR_NuboPropertiesSectionUI4Text(CZR_NuboWorkspaceUI* workspace, CZR_NuboPropertiesUI4* panel = nullptr)
+        : CZR_NuboPropertiesSectionUI4(panel, kContentHeight), m_workspace(workspace)
+    {
+    }
     ~CZR_NuboPropertiesSectionUI4Text() override;
 
     static constexpr int kContentHeight = 320;
-    int GetContentHeight() const { return kContentHeight; }
+    int GetContentHeight() override { return kContentHeight; }
 
     // ---- CZR_Dialog
     bool OnInitDialog() override;
     bool AttachControls() override;
     bool InitControls() override;
     // Shows the current attributes (the panel calls it when the selection or document changes).
-    virtual void Refresh();
+    void Refresh() override;
     bool OnCommand(int id, const DialogMessage& message) override;
     bool PreTranslateMessage(const DialogMessage& message) override;
     // A number box lost the focus (or Enter): the box that owns the window is applied.
-    bool OnControlCommit(HWND focus, HWND control);
+    bool OnControlCommit(HWND focus, HWND control) override;
     bool OnControlNotify(WPARAM codeOrWindow, HWND control) override;
-    void OnUnitsChanged();
+    void OnUnitsChanged() override;
 
     // Selects the font's row of the current view; null shows the separator row. With notify the
     // workspace takes the font.
