@@ -74,8 +74,15 @@ KnifeMarkedPath MarkKnifeCrossings(const CZR_NuboSubPath& subPath, const PointD&
                 const double u = Cross(Minus(a, s), segment) / d;
                 // (0, 1]: a crossing at an anchor belongs to the segment arriving there alone,
                 // so it is never marked twice.
-                if (at > 0.0 && at <= 1.0 && u >= 0.0 && u <= 1.0)
+                if (at > 0.0 && at <= 1.0 && u >= 0.0 && u <= 1.0) {
                     out.nodes.push_back({{s.x + at * segment.x, s.y + at * segment.y}, KnifeNode::kCrossing});
+                    // A crossing at the anchor itself stands for it.
+                    if (at == 1.0) {
+                        out.nodes.back().point = e;
+                        s = e;
+                        continue;
+                    }
+                }
             }
             out.nodes.push_back({e, KnifeNode::kAnchor});
             s = e;
@@ -104,6 +111,9 @@ KnifeMarkedPath MarkKnifeCrossings(const CZR_NuboSubPath& subPath, const PointD&
         s = e;
         i += 2;
     }
+    // An open path that merely ends on the knife is not cut there.
+    if (!out.closed && out.nodes.back().kind == KnifeNode::kCrossing)
+        out.nodes.back().kind = KnifeNode::kAnchor;
     return out;
 }
 

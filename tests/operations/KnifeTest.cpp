@@ -23,6 +23,8 @@ TEST(KnifeTest, CrossedOutlinesBecomeFoldersOfOpenPiecesOnEachSide)
         {"circle, knife turned the other way", true, 200, 200, 0, 0, 1, 2},
         {"open line crossed once", false, 50, 0, 50, 100, 1, 2},
         {"knife stopping short", true, 0, 0, 40, 40, 0, 0},
+        {"open line ending on the knife", false, 100, 0, 100, 100, 0, 0},
+        {"open line starting on the knife", false, 0, 0, 0, 100, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,6 +118,23 @@ TEST(KnifeTest, TextIsConvertedAndOnlyItsCrossedGlyphsAreSplit)
     EXPECT_EQ(folder->GetChild(0)->GetChildCount(), 2u);
     EXPECT_EQ(folder->GetChild(1)->GetChildCount(), 0u);
     EXPECT_EQ(ClosedCount(*folder->GetChild(1)), 1u);
+}
+
+TEST(KnifeTest, KnifeThroughTwoCornersSplitsOnceAtEach)
+{
+    PageFixture f;
+    auto* layer = f.Layer(std::make_unique<CZR_NuboObjectGroupFolder>());
+    CZR_NuboObjectShape* square = AddTo(*layer, MakeRect(0, 0, 100, 100));
+    CZR_NuboObjectUtilsKnife knife;
+    knife.AddObject(square, 0);
+    EXPECT_EQ(knife.Cut(-10 / kInch, -10 / kInch, 110 / kInch, 110 / kInch), 1);
+    CZR_NuboObject* folder = layer->GetChild(0);
+    ASSERT_EQ(folder->GetChildCount(), 2u);
+    // Two L-shaped halves of three anchors each, no sliver pieces at the corners.
+    for (const auto& half : folder->GetChildren()) {
+        ASSERT_EQ(SubPathCount(*half), 1u);
+        EXPECT_EQ(half->OwnPathList().SubPathAt(0)->Nodes().size(), 3u);
+    }
 }
 
 TEST(KnifeTest, KnivesThatCannotCutChangeNothing)
