@@ -62,7 +62,16 @@ public:
         return angle != other.angle || spacing != other.spacing || extraDirections != other.extraDirections ||
                alternate != other.alternate || keepOutline != other.keepOutline;
     }
+    // The hatch of the object in every direction (plus its outline with keepOutline), owned by
+    // the caller and naming the object as its owner. Gives the object an outline in its fill
+    // colour when it has none and takes its fill away. None for a spacing that is not a positive
+    // finite number, or for more lines than kMaxFillLines in one direction.
     std::unique_ptr<CZR_NuboObject> BuildFill(CZR_NuboObject& source) const;
+    // One set of lines at angle degrees, clipped to the object's inside; none on failure.
+    std::unique_ptr<CZR_NuboObject> BuildFillLines(double angle, CZR_NuboObject* source) const;
+
+    // The most lines one direction may hold (a 12 inch object at 0.001 inch stays below it).
+    static constexpr long kMaxFillLines = 50000;
 
     double angle = 0.0; // degrees, of the first set of lines
     double spacing = 0.05; // inches between neighbouring lines
