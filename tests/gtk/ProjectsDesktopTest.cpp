@@ -275,14 +275,14 @@ TEST(ProjectsDesktop, DragSaveZoomAndNewByTheKeyboard)
         EXPECT_EQ(projectFolder(), std::vector<fs::path>{path});
 
         // File > Import (its command posted: Ctrl+Shift+I sent by xdotool does not reach the window
-        // on this desktop): in the chooser titled "Import", a typed path and Return place the
-        // drawing's square on the page, and the canvas on screen is its headless picture.
+        // on this desktop): in the open chooser, a typed path and Return place the drawing's square
+        // on the page, and the canvas on screen is its headless picture.
         const fs::path artwork = home / "square.svg";
         WriteFileText(artwork, "<svg xmlns='http://www.w3.org/2000/svg' width='2in' height='2in' viewBox='0 0 192 "
                                "192'><rect x='48' y='48' width='96' height='96' fill='#3060c0'/></svg>");
         const std::string importTyped = artwork.string();
         PostMessageW(w.GetWindow(), WM_COMMAND, 32831, 0);
-        typeInTurn({{"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Import$", "windowfocus", "--sync",
+        typeInTurn({{"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Open$", "windowfocus", "--sync",
                      "%1"},
                     {"sleep", "0.5"},
                     {"xdotool", "type", "/"},
