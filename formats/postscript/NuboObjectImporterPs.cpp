@@ -49,6 +49,11 @@ CZR_NuboObjectImporterPs::CZR_NuboObjectImporterPs() = default;
 
 CZR_NuboObjectImporterPs::~CZR_NuboObjectImporterPs() = default;
 
+void CZR_NuboObjectImporterPs::SetRunLimits(const CZR_PostscriptVM_Limits& limits)
+{
+    m_limits = std::make_unique<CZR_PostscriptVM_Limits>(limits);
+}
+
 bool CZR_NuboObjectImporterPs::Probe(const FilePath&)
 {
     return true;
@@ -79,6 +84,8 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
     bool ran = false;
     {
         CZR_PostscriptVM vm;
+        if (m_limits)
+            vm.SetLimits(*m_limits);
         vm.m_client = this;
         vm.m_onSetColor = [](double r, double g, double b, void* client) { static_cast<Self*>(client)->OnSetColor(r, g, b); };
         vm.m_onStroke = [](CZR_PostscriptVM_Path* path, void* client) { static_cast<Self*>(client)->OnStroke(path); };

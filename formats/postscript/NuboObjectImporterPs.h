@@ -14,6 +14,7 @@ class CZR_NuboObjectGroup;
 class CZR_NuboObjectShape;
 class CZR_PostscriptVM;
 class CZR_PostscriptVM_Path;
+struct CZR_PostscriptVM_Limits;
 
 class CZR_NuboObjectImporterPs : public CZR_NuboObjectImporter {
 public:
@@ -25,6 +26,9 @@ public:
     bool Probe(const FilePath& path) override;
     // Runs an open stream (for callers holding the file already); the stream stays open.
     std::unique_ptr<CZR_NuboObject> ImportStream(FILE* file, uint32_t flags);
+
+    // What a run may use before it is ended (the interpreter's own limits unless set).
+    void SetRunLimits(const CZR_PostscriptVM_Limits& limits);
 
     // The interpreter's output, in device points.
     void OnSetColor(double red, double green, double blue);
@@ -44,4 +48,5 @@ private:
     CZR_NuboObjectShape* m_currentShape = nullptr;
     CZR_NuboObjectShape* m_compoundShape = nullptr;
     uint32_t m_paintColor = 0;
+    std::unique_ptr<CZR_PostscriptVM_Limits> m_limits;
 };
