@@ -136,7 +136,7 @@ CZR_NuboObjectShape* CZR_NuboObjectImporterPs::PaintPath(CZR_PostscriptVM_Path* 
         shape = owned.get();
     }
     m_currentShape = shape;
-    if (path->m_compound == 1)
+    if (path->m_compound >= 1)
         m_compoundShape = shape;
     CZR_NuboPathList& list = shape->OwnPathList();
     const double s = m_unitScale;
@@ -162,7 +162,8 @@ CZR_NuboObjectShape* CZR_NuboObjectImporterPs::PaintPath(CZR_PostscriptVM_Path* 
         }
         list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
     }
-    if (path->m_compound < 2) {
+    // A new shape joins the group; a compound shape that is already there takes the sub-paths.
+    if (owned) {
         shape->SetFillType(kFillNone);
         shape->SetStrokeType(kStrokeNone);
         if (list.Count() == 0 || !m_group->AddChild(std::move(owned))) {

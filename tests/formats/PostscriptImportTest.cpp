@@ -119,6 +119,12 @@ TEST(PostscriptImport, CompoundPathsArcsAndEarlyEnds)
     ASSERT_TRUE(compound);
     ASSERT_EQ(compound->GetChildCount(), 2u);
     EXPECT_EQ(compound->GetChild(0)->OwnPathList().Count(), 2u);
+    // A compound path whose first paint gives nothing drawable: the next paint starts its shape.
+    std::unique_ptr<CZR_NuboObject> late = ImportEps("*u gsave 1e308 dup scale 0 0 m 1e308 0 l F grestore "
+                                                     "0 0 m 5 0 l 5 5 l F 9 9 m 12 9 l 12 12 l F *U");
+    ASSERT_TRUE(late);
+    ASSERT_EQ(late->GetChildCount(), 1u);
+    EXPECT_EQ(late->GetChild(0)->OwnPathList().Count(), 2u);
 
     // A circle: its box is the circle's.
     std::unique_ptr<CZR_NuboObject> circle = ImportEps("newpath 100 100 36 0 360 arc fill");
