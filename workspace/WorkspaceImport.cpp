@@ -21,14 +21,15 @@ constexpr unsigned kErrorCaption = 133;
 constexpr unsigned kChooseImageTitle = 600;
 constexpr unsigned kImportTitle = 241;
 constexpr unsigned kNothingImportedText = 62000;
-// The PostScript importer's flags word: points, 72 to the inch (it scales to document units itself).
-constexpr uint32_t kImportUnitScale72 = 0;
+// The PostScript importer reads points, 72 to the inch, and scales them to document units itself;
+// no flag changes what it reads.
+constexpr uint32_t kPostscriptImportFlags = 0;
 
 // The painted paths of a PostScript, EPS or Illustrator file as one group, or null.
 std::unique_ptr<CZR_NuboObject> ImportPostscript(const FilePath& path)
 {
     CZR_NuboObjectImporterPs importer;
-    std::unique_ptr<CZR_NuboObject> group = importer.Import(path, kImportUnitScale72);
+    std::unique_ptr<CZR_NuboObject> group = importer.Import(path, kPostscriptImportFlags);
     if (!group || group->GetChildCount() == 0)
         return nullptr;
     return group;
