@@ -1,18 +1,12 @@
 // Graphics state, matrices, paths and painting. Screens, halftones, clipping and the path
-// queries that nothing here renders are accepted and ignored. The operators that need the
-// graphics state and the current path fail with PsStatusUndefined until the graphics state is
-// part of the interpreter: a file that draws then stops instead of silently drawing nothing.
+// queries that nothing here renders are accepted and ignored. Paths are built in device space and
+// handed to the client by the painting operators.
+#include "postscript/PostscriptVM_GState.h"
 #include "postscript/PostscriptVM_Operator.h"
 
-namespace {
-
-bool GraphicsUnavailable(CZR_PostscriptVM& vm, const char* name)
-{
-    vm.Trace("--------- MISSING OP: %s", name);
-    return vm.Fail(PsStatusUndefined);
-}
-
-} // namespace
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 // ---- accepted and ignored ----
 
@@ -65,35 +59,1229 @@ NUBO_PS_EXECUTE(Halftone_Angle)
     return true;
 }
 
-// ---- need the graphics state ----
 
-#define NUBO_PS_GRAPHICS_STATE_OPERATORS(X)                                                                            \
-    X(Save)                                                                                                            \
-    X(Restore) X(GState) X(CurrentGState) X(SetGState) X(GSave) X(GRestore) X(GRestoreAll) X(InitGraphics) X(          \
-        SetLineWidth) X(CurrentLineWidth) X(SetLineCap) X(CurrentLineCap) X(SetLineJoin) X(CurrentLineJoin)            \
-        X(SetMiterLimit) X(CurrentMiterLimit) X(SetDash) X(CurrentDash) X(SetFlat) X(CurrentFlat) X(SetGray) X(        \
-            CurrentGray) X(SetHsbColor) X(CurrentHsbColor) X(SetRgbColor) X(CurrentRgbColor) X(CurrentScreen)          \
-            X(SetTransfer) X(CurrentTransfer) X(SetCmykColor) X(CurrentCmykColor) X(SetColor) X(CurrentColor) X(       \
-                SetColorSpace) X(CurrentColorSpace) X(SetStrokeAdjust) X(CurrentStrokeAdjust) X(CurrentColorTransfer)  \
-                X(SetColorTransfer) X(CurrentHalftone) X(CurrentBlackGeneration) X(CurrentUnderColorRemoval)           \
-                    X(SetOverprint) X(Stroke) X(Fill) X(EoFill) X(InFill) X(IneoFill) X(Image) X(ImageMask) X(Matrix)  \
-                        X(InitMatrix) X(IdentMatrix) X(DefaultMatrix) X(CurrentMatrix) X(SetMatrix) X(Translate)       \
-                            X(Scale) X(Rotate) X(Concat) X(ConcatMatrix) X(Transform) X(DTransform) X(ITransform)      \
-                                X(IdTransform) X(InvertMatrix) X(NewPath) X(ClipPath) X(Arc) X(Arcn) X(Arct) X(ArcTo)  \
-                                    X(ClosePath) X(CurrentPoint) X(CurveTo) X(LineTo) X(MoveTo) X(RCurveTo)            \
-                                        X(RMoveTo) X(RLineTo) X(PathBbox) X(AiCurveTo) X(AiLineTo) X(AiCurveInsert)    \
-                                            X(AiClosePath) X(AiCompoundPathGroup) X(AiCompoundPathUngroup)             \
-                                                X(AiPaintNoFillNoStroke) X(AiPaintClosePathNoFillNoStroke)             \
-                                                    X(AiPaintFill) X(AiPaintClosePathFill) X(AiPaintStroke)            \
-                                                        X(AiPaintClosePathStroke) X(AiPaintFillStroke)                 \
-                                                            X(AiPaintClosePathFillStroke) X(AiSetCmykColor)            \
-                                                                X(AiSetGray) X(AiSetRgbColor)
+namespace {
 
-#define NUBO_PS_NEEDS_GRAPHICS_STATE(Suffix)                                                                           \
+using Matrix = double[6];
+
+// Pops n operands read with GetReal (no kind test), the top one into values[n - 1].
+// A missing operand is an underflow; what was popped is gone.
+bool PopReals(CZR_PostscriptVM& vm, int n, double* values)
+{
+    for (int i = n - 1; i >= 0; --i) {
+        PsObjectRef operand = PsPop(vm);
+        if (!operand)
+            return PsUnderflow(vm);
+        values[i] = operand->GetReal();
+    }
+    return true;
+}
+
+// The same for operands that must be numbers: anything else is a type check.
+bool PopNumbers(CZR_PostscriptVM& vm, int n, double* values)
+{
+    for (int i = n - 1; i >= 0; --i) {
+        PsObjectRef operand;
+        if (!PsPopOperand(vm, operand, PsIsNumberOperand))
+            return false;
+        values[i] = operand->GetReal();
+    }
+    return true;
+}
+
+bool IsMatrix(const CZR_PostscriptVM_Object& object)
+{
+    return object.Kind() == PsKindArray && object.Length() >= 6;
+}
+
+void ReadMatrix(const CZR_PostscriptVM_Object& object, Matrix m)
+{
+    const auto& array = static_cast<const CZR_PostscriptVM_Object_Array&>(object);
+    for (int i = 0; i < 6; ++i) {
+        const CZR_PostscriptVM_Object* element = array.ElementAt(i);
+        m[i] = element ? element->GetReal() : 0.0;
+    }
+}
+
+void WriteMatrix(CZR_PostscriptVM_Object& object, const Matrix m)
+{
+    auto& array = static_cast<CZR_PostscriptVM_Object_Array&>(object);
+    for (int i = 0; i < 6; ++i)
+        (void)array.SetElement(i, PsNew<CZR_PostscriptVM_Object_Real>(m[i]));
+}
+
+// Pops an operand that must be a matrix: an array of six or more elements.
+bool PopMatrix(CZR_PostscriptVM& vm, PsObjectRef& matrix)
+{
+    if (!PsPopOperand(vm, matrix, PsIsArrayOperand))
+        return false;
+    if (matrix->Length() < 6)
+        return PsRangeCheck(vm);
+    return true;
+}
+
+// out := m1 x m2 (row vectors: a point is mapped by m1 first).
+void Multiply(const Matrix m1, const Matrix m2, Matrix out)
+{
+    const double r[6] = {
+        m1[0] * m2[0] + m1[1] * m2[2],         m1[0] * m2[1] + m1[1] * m2[3],
+        m1[2] * m2[0] + m1[3] * m2[2],         m1[2] * m2[1] + m1[3] * m2[3],
+        m1[4] * m2[0] + m1[5] * m2[2] + m2[4], m1[4] * m2[1] + m1[5] * m2[3] + m2[5],
+    };
+    std::copy(r, r + 6, out);
+}
+
+// Any matrix whose determinant is not zero is inverted, however small its scale.
+bool Invert(const Matrix m, Matrix out)
+{
+    const double det = m[0] * m[3] - m[1] * m[2];
+    if (det == 0 || !std::isfinite(det))
+        return false;
+    const double r[6] = {m[3] / det,  -m[1] / det, -m[2] / det, m[0] / det, (m[2] * m[5] - m[3] * m[4]) / det,
+                         (m[1] * m[4] - m[0] * m[5]) / det};
+    for (double v : r)
+        if (!std::isfinite(v))
+            return false;
+    // + 0.0 writes a negative zero as zero.
+    for (int i = 0; i < 6; ++i)
+        out[i] = r[i] + 0.0;
+    return true;
+}
+
+// The operators with an optional matrix on top: the CTM is updated (or the point mapped) when the
+// top operand is a number; the matrix is filled (or used) when it is an array.
+enum class MatrixForm { Translate, Scale, Rotate };
+
+bool BuildMatrix(MatrixForm form, const double* operands, Matrix out)
+{
+    switch (form) {
+    case MatrixForm::Translate: {
+        const double m[6] = {1, 0, 0, 1, operands[0], operands[1]};
+        std::copy(m, m + 6, out);
+        return true;
+    }
+    case MatrixForm::Scale: {
+        const double m[6] = {operands[0], 0, 0, operands[1], 0, 0};
+        std::copy(m, m + 6, out);
+        return true;
+    }
+    case MatrixForm::Rotate: {
+        const double radians = operands[0] * std::numbers::pi / 180.0;
+        const double s = std::sin(radians), k = std::cos(radians);
+        const double m[6] = {k, s, -s, k, 0, 0};
+        std::copy(m, m + 6, out);
+        return true;
+    }
+    }
+    return false;
+}
+
+bool ApplyMatrixOperator(CZR_PostscriptVM& vm, MatrixForm form, int count)
+{
+    PsObjectRef top = PsPop(vm);
+    if (!top)
+        return PsUnderflow(vm);
+    double operands[2] = {0, 0};
+    Matrix m;
+    if (top->Kind() == PsKindArray) {
+        if (top->Length() < 6)
+            return PsRangeCheck(vm);
+        if (!PopReals(vm, count, operands))
+            return false;
+        BuildMatrix(form, operands, m);
+        WriteMatrix(*top, m);
+        PsPush(vm, std::move(top));
+        return true;
+    }
+    operands[count - 1] = top->GetReal();
+    top = PsObjectRef();
+    if (count > 1 && !PopReals(vm, count - 1, operands))
+        return false;
+    BuildMatrix(form, operands, m);
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    Multiply(m, gs.ctm, gs.ctm);
+    return true;
+}
+
+enum class TransformForm { Point, Distance, InversePoint, InverseDistance };
+
+bool ApplyTransform(CZR_PostscriptVM& vm, TransformForm form)
+{
+    PsObjectRef top = PsPop(vm);
+    if (!top)
+        return PsUnderflow(vm);
+    Matrix m;
+    double xy[2] = {0, 0};
+    if (top->Kind() == PsKindArray) {
+        if (top->Length() < 6)
+            return PsRangeCheck(vm);
+        ReadMatrix(*top, m);
+        if (!PopReals(vm, 2, xy))
+            return false;
+    } else {
+        xy[1] = top->GetReal();
+        if (!PopReals(vm, 1, xy))
+            return false;
+        std::copy(vm.CurrentGState().ctm, vm.CurrentGState().ctm + 6, m);
+    }
+    if (form == TransformForm::InversePoint || form == TransformForm::InverseDistance) {
+        Matrix inverse;
+        if (!Invert(m, inverse))
+            return PsRangeCheck(vm);
+        std::copy(inverse, inverse + 6, m);
+    }
+    const bool distance = form == TransformForm::Distance || form == TransformForm::InverseDistance;
+    const double x = m[0] * xy[0] + m[2] * xy[1] + (distance ? 0 : m[4]);
+    const double y = m[1] * xy[0] + m[3] * xy[1] + (distance ? 0 : m[5]);
+    PsPushReal(vm, x);
+    PsPushReal(vm, y);
+    return true;
+}
+
+// ---- path building ----
+
+// Whether the current path may take this many more points: the current path and the paths of the
+// saved states together stay within the run's limit.
+bool PathRoom(CZR_PostscriptVM& vm, size_t points)
+{
+    const size_t held = vm.CurrentGState().path.PointCount() + vm.GStates().SavedPoints();
+    if (held + points > vm.Limits().pathPoints)
+        return vm.Fail(PsStatusLimitCheck);
+    return vm.CountWork(points);
+}
+
+bool MoveToUser(CZR_PostscriptVM& vm, double x, double y)
+{
+    if (!PathRoom(vm, 1))
+        return false;
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    gs.currentX = x;
+    gs.currentY = y;
+    gs.ToDevice(x, y, gs.startX, gs.startY);
+    gs.path.MoveTo(gs.startX, gs.startY);
+    return true;
+}
+
+bool LineToUser(CZR_PostscriptVM& vm, double x, double y)
+{
+    if (!PathRoom(vm, 1))
+        return false;
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    gs.currentX = x;
+    gs.currentY = y;
+    double dx = 0, dy = 0;
+    gs.ToDevice(x, y, dx, dy);
+    (void)gs.path.Append(dx, dy, 0);
+    return true;
+}
+
+// A cubic whose three points are in user space; the end becomes the current point.
+bool CurveToUser(CZR_PostscriptVM& vm, const double* p)
+{
+    if (!PathRoom(vm, 3))
+        return false;
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    gs.currentX = p[4];
+    gs.currentY = p[5];
+    if (!gs.path.CurrentSubPath())
+        return true;
+    for (int i = 0; i < 3; ++i) {
+        double dx = 0, dy = 0;
+        gs.ToDevice(p[2 * i], p[2 * i + 1], dx, dy);
+        (void)gs.path.Append(dx, dy, i < 2 ? 1 : 0);
+    }
+    return true;
+}
+
+// A sub-path already closed is not closed again: its start point is not appended twice.
+void ClosePathBody(CZR_PostscriptVM& vm)
+{
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    CZR_PostscriptVM_SubPath* subPath = gs.path.CurrentSubPath();
+    if (!subPath || subPath->closed)
+        return;
+    (void)gs.path.Append(gs.startX, gs.startY, 0);
+    subPath->closed = true;
+}
+
+// An arc of the circle (cx, cy, r) in user space from startDegrees sweeping sweepDegrees (negative:
+// clockwise): a line from the current point to its start (a new sub-path when there is none),
+// then cubic pieces of at most 90 degrees.
+bool AppendArc(CZR_PostscriptVM& vm, double cx, double cy, double r, double startDegrees, double sweepDegrees)
+{
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r) || !std::isfinite(startDegrees) ||
+        !std::isfinite(sweepDegrees))
+        return PsRangeCheck(vm);
+    // More than a turn draws the same circle: at most one turn is built.
+    if (std::fabs(sweepDegrees) > 360.0) {
+        const double rest = std::fmod(sweepDegrees, 360.0);
+        sweepDegrees = rest == 0 ? std::copysign(360.0, sweepDegrees) : rest;
+    }
+    const double a1 = startDegrees * std::numbers::pi / 180.0;
+    const double sweep = sweepDegrees * std::numbers::pi / 180.0;
+    const double sx = cx + r * std::cos(a1), sy = cy + r * std::sin(a1);
+    if (vm.CurrentGState().path.CurrentSubPath()) {
+        if (!LineToUser(vm, sx, sy))
+            return false;
+    } else if (!MoveToUser(vm, sx, sy)) {
+        return false;
+    }
+    const int pieces = static_cast<int>(std::ceil(std::fabs(sweep) / (std::numbers::pi / 2) - 1e-9));
+    double t1 = a1;
+    for (int i = 0; i < pieces; ++i) {
+        const double step = sweep / pieces;
+        const double t2 = a1 + sweep * (i + 1) / pieces;
+        const double k = 4.0 / 3.0 * std::tan(step / 4.0);
+        const double c1 = std::cos(t1), s1 = std::sin(t1), c2 = std::cos(t2), s2 = std::sin(t2);
+        const double p[6] = {cx + r * (c1 - k * s1), cy + r * (s1 + k * c1), cx + r * (c2 + k * s2),
+                             cy + r * (s2 - k * c2), cx + r * c2,           cy + r * s2};
+        if (!CurveToUser(vm, p))
+            return false;
+        t1 = t2;
+    }
+    return true;
+}
+
+// arct and arcto: the arc of radius r tangent to the lines from the current point to (x1, y1) and
+// from there to (x2, y2); the tangent points go to tangents.
+bool AppendTangentArc(CZR_PostscriptVM& vm, const double* operands, double* tangents)
+{
+    const CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    const double x0 = gs.currentX, y0 = gs.currentY;
+    const double x1 = operands[0], y1 = operands[1], x2 = operands[2], y2 = operands[3], r = operands[4];
+    for (int i = 0; i < 5; ++i)
+        if (!std::isfinite(operands[i]))
+            return PsRangeCheck(vm);
+    const double ux = x0 - x1, uy = y0 - y1, vx = x2 - x1, vy = y2 - y1;
+    const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+    const double cross = ux * vy - uy * vx;
+    tangents[0] = tangents[2] = x1;
+    tangents[1] = tangents[3] = y1;
+    // Points in a line (or on one another) leave no corner to round: a line to the corner point.
+    if (lu == 0 || lv == 0 || std::fabs(cross) <= 1e-12 * lu * lv || r == 0) {
+        return vm.CurrentGState().path.CurrentSubPath() ? LineToUser(vm, x1, y1) : MoveToUser(vm, x1, y1);
+    }
+    const double nux = ux / lu, nuy = uy / lu, nvx = vx / lv, nvy = vy / lv;
+    const double cosAngle = std::clamp(nux * nvx + nuy * nvy, -1.0, 1.0);
+    const double half = std::acos(cosAngle) / 2;
+    const double distance = std::fabs(r) / std::tan(half);
+    tangents[0] = x1 + nux * distance;
+    tangents[1] = y1 + nuy * distance;
+    tangents[2] = x1 + nvx * distance;
+    tangents[3] = y1 + nvy * distance;
+    double bx = nux + nvx, by = nuy + nvy;
+    const double lb = std::hypot(bx, by);
+    bx /= lb;
+    by /= lb;
+    const double centre = std::fabs(r) / std::sin(half);
+    const double cx = x1 + bx * centre, cy = y1 + by * centre;
+    const double a1 = std::atan2(tangents[1] - cy, tangents[0] - cx);
+    double sweep = std::atan2(tangents[3] - cy, tangents[2] - cx) - a1;
+    while (sweep > std::numbers::pi)
+        sweep -= 2 * std::numbers::pi;
+    while (sweep <= -std::numbers::pi)
+        sweep += 2 * std::numbers::pi;
+    return AppendArc(vm, cx, cy, std::fabs(r), a1 * 180.0 / std::numbers::pi, sweep * 180.0 / std::numbers::pi);
+}
+
+// ---- painting ----
+
+void Report(CZR_PostscriptVM& vm, const double* color, CZR_PostscriptVM::PathCallback callback)
+{
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    if (vm.m_onSetColor)
+        vm.m_onSetColor(color[0], color[1], color[2], vm.m_client);
+    if (callback)
+        callback(&gs.path, vm.m_client);
+}
+
+bool PaintBody(CZR_PostscriptVM& vm, bool close, bool fill, bool stroke)
+{
+    if (close)
+        ClosePathBody(vm);
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    if (fill)
+        Report(vm, gs.aiFillColor, vm.m_onFill);
+    if (stroke)
+        Report(vm, gs.color, vm.m_onStroke);
+    vm.CurrentGState().path.Clear();
+    return true;
+}
+
+bool SetColorOf(CZR_PostscriptVM& vm, double* target, const double* rgb)
+{
+    (void)vm;
+    std::copy(rgb, rgb + 3, target);
+    return true;
+}
+
+// The Illustrator colour operators decide by the name they were registered under: the lower-case
+// name sets the fill colour, the upper-case one the current (stroke) colour.
+double* AiColorTarget(CZR_PostscriptVM& vm, const std::string& text, const char* fillName, const char* strokeName)
+{
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    if (text == fillName)
+        return gs.aiFillColor;
+    if (text == strokeName)
+        return gs.color;
+    return nullptr;
+}
+
+PsObjectRef NewProcedure()
+{
+    return PsNew<CZR_PostscriptVM_Object_Proc>();
+}
+
+PsObjectRef NewMatrix(const Matrix m)
+{
+    PsRef<CZR_PostscriptVM_Object_Array> array = PsNew<CZR_PostscriptVM_Object_Array>(6);
+    WriteMatrix(*array, m);
+    return array;
+}
+
+} // namespace
+
+// ---- graphics-state stack ----
+
+NUBO_PS_EXECUTE(GSave)
+{
+    if (vm.GStates().Depth() >= vm.Limits().graphicsStateDepth)
+        return vm.Fail(PsStatusLimitCheck);
+    if (!PathRoom(vm, vm.CurrentGState().path.PointCount()))
+        return false;
+    vm.GStates().Save();
+    return true;
+}
+
+NUBO_PS_EXECUTE(GRestore)
+{
+    (void)vm.GStates().PopState();
+    return true;
+}
+
+NUBO_PS_EXECUTE(GRestoreAll)
+{
+    while (vm.GStates().PopState()) {
+    }
+    return true;
+}
+
+NUBO_PS_EXECUTE(Save)
+{
+    if (vm.GStates().Depth() >= vm.Limits().graphicsStateDepth)
+        return vm.Fail(PsStatusLimitCheck);
+    if (!PathRoom(vm, vm.CurrentGState().path.PointCount()))
+        return false;
+    PsPush(vm, PsNew<CZR_PostscriptVM_Object_Save>());
+    vm.GStates().Save();
+    return true;
+}
+
+NUBO_PS_EXECUTE(Restore)
+{
+    PsObjectRef save;
+    if (!PsPopOperand(vm, save, [](const CZR_PostscriptVM_Object& o) { return o.Kind() == PsKindSave; }))
+        return false;
+    (void)vm.GStates().PopState();
+    return true;
+}
+
+NUBO_PS_EXECUTE(InitGraphics)
+{
+    vm.CurrentGState().Reset();
+    return true;
+}
+
+// ---- line parameters ----
+
+#define NUBO_PS_SET_REAL(Suffix, field)                                                                                \
     NUBO_PS_EXECUTE(Suffix)                                                                                            \
     {                                                                                                                  \
-        return GraphicsUnavailable(vm, #Suffix);                                                                       \
+        double value = 0;                                                                                              \
+        if (!PopNumbers(vm, 1, &value))                                                                                \
+            return false;                                                                                              \
+        vm.CurrentGState().field = value;                                                                              \
+        return true;                                                                                                   \
     }
-NUBO_PS_GRAPHICS_STATE_OPERATORS(NUBO_PS_NEEDS_GRAPHICS_STATE)
-#undef NUBO_PS_NEEDS_GRAPHICS_STATE
-#undef NUBO_PS_GRAPHICS_STATE_OPERATORS
+#define NUBO_PS_CURRENT_REAL(Suffix, field)                                                                            \
+    NUBO_PS_EXECUTE(Suffix)                                                                                            \
+    {                                                                                                                  \
+        PsPushReal(vm, vm.CurrentGState().field);                                                                      \
+        return true;                                                                                                   \
+    }
+#define NUBO_PS_SET_INT(Suffix, field)                                                                                 \
+    NUBO_PS_EXECUTE(Suffix)                                                                                            \
+    {                                                                                                                  \
+        PsObjectRef operand;                                                                                           \
+        if (!PsPopOperand(vm, operand, PsIsNumberOperand))                                                             \
+            return false;                                                                                              \
+        vm.CurrentGState().field = operand->GetInt();                                                                  \
+        return true;                                                                                                   \
+    }
+#define NUBO_PS_CURRENT_INT(Suffix, field)                                                                             \
+    NUBO_PS_EXECUTE(Suffix)                                                                                            \
+    {                                                                                                                  \
+        PsPushInt(vm, vm.CurrentGState().field);                                                                       \
+        return true;                                                                                                   \
+    }
+
+NUBO_PS_SET_REAL(SetLineWidth, lineWidth)
+NUBO_PS_CURRENT_REAL(CurrentLineWidth, lineWidth)
+NUBO_PS_SET_REAL(SetMiterLimit, miterLimit)
+NUBO_PS_CURRENT_REAL(CurrentMiterLimit, miterLimit)
+NUBO_PS_SET_REAL(SetFlat, flatness)
+NUBO_PS_CURRENT_REAL(CurrentFlat, flatness)
+NUBO_PS_SET_INT(SetLineCap, lineCap)
+NUBO_PS_CURRENT_INT(CurrentLineCap, lineCap)
+NUBO_PS_SET_INT(SetLineJoin, lineJoin)
+NUBO_PS_CURRENT_INT(CurrentLineJoin, lineJoin)
+
+#undef NUBO_PS_SET_REAL
+#undef NUBO_PS_CURRENT_REAL
+#undef NUBO_PS_SET_INT
+#undef NUBO_PS_CURRENT_INT
+
+NUBO_PS_EXECUTE(SetDash)
+{
+    PsObjectRef offset, pattern;
+    if (!PsPopOperand(vm, offset, PsIsNumberOperand))
+        return false;
+    return PsPopOperand(vm, pattern, PsIsArrayOperand);
+}
+
+NUBO_PS_EXECUTE(CurrentDash)
+{
+    PsPush(vm, PsNew<CZR_PostscriptVM_Object_Array>(0));
+    PsPushInt(vm, 0);
+    return true;
+}
+
+NUBO_PS_EXECUTE(SetStrokeAdjust)
+{
+    PsObjectRef operand = PsPop(vm);
+    if (!operand)
+        return PsUnderflow(vm);
+    vm.CurrentGState().strokeAdjust = operand->GetInt() != 0;
+    return true;
+}
+
+NUBO_PS_EXECUTE(CurrentStrokeAdjust)
+{
+    PsPushBool(vm, vm.CurrentGState().strokeAdjust);
+    return true;
+}
+
+// ---- colour ----
+
+NUBO_PS_EXECUTE(SetGray)
+{
+    double gray = 0;
+    if (!PopNumbers(vm, 1, &gray))
+        return false;
+    const double rgb[3] = {gray, gray, gray};
+    return SetColorOf(vm, vm.CurrentGState().color, rgb);
+}
+
+NUBO_PS_EXECUTE(CurrentGray)
+{
+    const double* c = vm.CurrentGState().color;
+    PsPushReal(vm, (c[0] + c[1] + c[2]) / 3.0);
+    return true;
+}
+
+NUBO_PS_EXECUTE(SetRgbColor)
+{
+    double rgb[3];
+    if (!PopNumbers(vm, 3, rgb))
+        return false;
+    return SetColorOf(vm, vm.CurrentGState().color, rgb);
+}
+
+NUBO_PS_EXECUTE(CurrentRgbColor)
+{
+    for (double c : vm.CurrentGState().color)
+        PsPushReal(vm, c);
+    return true;
+}
+
+NUBO_PS_EXECUTE(SetHsbColor)
+{
+    double hsb[3], rgb[3];
+    if (!PopNumbers(vm, 3, hsb))
+        return false;
+    PsHsbToRgb(hsb[0], hsb[1], hsb[2], rgb);
+    return SetColorOf(vm, vm.CurrentGState().color, rgb);
+}
+
+NUBO_PS_EXECUTE(CurrentHsbColor)
+{
+    double hsb[3];
+    PsRgbToHsb(vm.CurrentGState().color, hsb);
+    for (double v : hsb)
+        PsPushReal(vm, v);
+    return true;
+}
+
+NUBO_PS_EXECUTE(SetCmykColor)
+{
+    double cmyk[4], rgb[3];
+    if (!PopNumbers(vm, 4, cmyk))
+        return false;
+    PsCmykToRgb(cmyk[0], cmyk[1], cmyk[2], cmyk[3], rgb);
+    return SetColorOf(vm, vm.CurrentGState().color, rgb);
+}
+
+NUBO_PS_EXECUTE(CurrentCmykColor)
+{
+    double cmyk[4];
+    PsRgbToCmyk(vm.CurrentGState().color, cmyk);
+    for (double v : cmyk)
+        PsPushReal(vm, v);
+    return true;
+}
+
+// Colour spaces are kept by their family name; the parameters of the others are not used.
+NUBO_PS_EXECUTE(SetColorSpace)
+{
+    PsObjectRef space = PsPop(vm);
+    if (!space)
+        return PsUnderflow(vm);
+    std::string family;
+    if (space->Kind() == PsKindArray) {
+        const CZR_PostscriptVM_Object* first = static_cast<CZR_PostscriptVM_Object_Array&>(*space).ElementAt(0);
+        if (first)
+            family = first->GetText();
+    } else {
+        family = space->GetText();
+    }
+    vm.CurrentGState().colorSpace = family;
+    return true;
+}
+
+NUBO_PS_EXECUTE(CurrentColorSpace)
+{
+    PsRef<CZR_PostscriptVM_Object_Array> space = PsNew<CZR_PostscriptVM_Object_Array>(1);
+    (void)space->SetElement(0, PsNew<CZR_PostscriptVM_Object_Name>(vm.CurrentGState().colorSpace, 0));
+    PsPush(vm, std::move(space));
+    return true;
+}
+
+NUBO_PS_EXECUTE(SetColor)
+{
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    int32_t n = gs.ComponentCount();
+    if (gs.colorSpace == "Pattern") {
+        if (!PsPopAndDiscard(vm, 1))
+            return false;
+    }
+    if (gs.colorSpace == "Indexed")
+        n = 1;
+    double components[4] = {0, 0, 0, 0};
+    if (!PopReals(vm, n, components))
+        return false;
+    double rgb[3];
+    if (gs.colorSpace == "DeviceGray") {
+        rgb[0] = rgb[1] = rgb[2] = components[0];
+    } else if (gs.colorSpace == "DeviceRGB") {
+        std::copy(components, components + 3, rgb);
+    } else if (gs.colorSpace == "DeviceCMYK") {
+        PsCmykToRgb(components[0], components[1], components[2], components[3], rgb);
+    } else {
+        return true;
+    }
+    return SetColorOf(vm, gs.color, rgb);
+}
+
+NUBO_PS_EXECUTE(CurrentColor)
+{
+    const CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    double values[4] = {gs.color[0], gs.color[1], gs.color[2], 0};
+    int32_t n = gs.ComponentCount();
+    if (gs.colorSpace == "DeviceCMYK")
+        PsRgbToCmyk(gs.color, values);
+    PsRef<CZR_PostscriptVM_Object_Array> array = PsNew<CZR_PostscriptVM_Object_Array>(n);
+    for (int32_t i = 0; i < n && i < 4; ++i)
+        (void)array->SetElement(i, PsNew<CZR_PostscriptVM_Object_Real>(values[i]));
+    PsPush(vm, std::move(array));
+    return true;
+}
+
+NUBO_PS_EXECUTE(CurrentScreen)
+{
+    PsPushInt(vm, 60);
+    PsPushInt(vm, 0);
+    PsPushNull(vm);
+    return true;
+}
+
+NUBO_PS_EXECUTE(SetTransfer)
+{
+    PsObjectRef proc;
+    return PsPopOperand(vm, proc, PsIsProcedureOperand);
+}
+
+NUBO_PS_EXECUTE(SetColorTransfer)
+{
+    for (int i = 0; i < 4; ++i) {
+        PsObjectRef proc;
+        if (!PsPopOperand(vm, proc, PsIsProcedureOperand))
+            return false;
+    }
+    return true;
+}
+
+NUBO_PS_EXECUTE(CurrentTransfer)
+{
+    PsPush(vm, NewProcedure());
+    return true;
+}
+
+NUBO_PS_EXECUTE(CurrentColorTransfer)
+{
+    for (int i = 0; i < 4; ++i)
+        PsPush(vm, NewProcedure());
+    return true;
+}
+
+NUBO_PS_EXECUTE(CurrentBlackGeneration)
+{
+    PsPush(vm, NewProcedure());
+    return true;
+}
+
+NUBO_PS_EXECUTE(CurrentUnderColorRemoval)
+{
+    PsPush(vm, NewProcedure());
+    return true;
+}
+
+NUBO_PS_EXECUTE(SetOverprint)
+{
+    PsObjectRef flag;
+    return PsPopOperand(vm, flag, PsIsBooleanOperand);
+}
+
+// ---- matrices ----
+
+NUBO_PS_EXECUTE(Matrix)
+{
+    const double identity[6] = {1, 0, 0, 1, 0, 0};
+    PsPush(vm, NewMatrix(identity));
+    return true;
+}
+
+NUBO_PS_EXECUTE(InitMatrix)
+{
+    const double identity[6] = {1, 0, 0, 1, 0, 0};
+    std::copy(identity, identity + 6, vm.CurrentGState().ctm);
+    return true;
+}
+
+NUBO_PS_EXECUTE(IdentMatrix)
+{
+    PsObjectRef matrix;
+    if (!PopMatrix(vm, matrix))
+        return false;
+    const double identity[6] = {1, 0, 0, 1, 0, 0};
+    WriteMatrix(*matrix, identity);
+    PsPush(vm, std::move(matrix));
+    return true;
+}
+
+NUBO_PS_EXECUTE(DefaultMatrix)
+{
+    PsObjectRef matrix;
+    if (!PopMatrix(vm, matrix))
+        return false;
+    PsPush(vm, std::move(matrix));
+    return true;
+}
+
+NUBO_PS_EXECUTE(CurrentMatrix)
+{
+    PsObjectRef matrix;
+    if (!PopMatrix(vm, matrix))
+        return false;
+    WriteMatrix(*matrix, vm.CurrentGState().ctm);
+    PsPush(vm, std::move(matrix));
+    return true;
+}
+
+NUBO_PS_EXECUTE(SetMatrix)
+{
+    // Objects above the matrix are dropped until one is found; the work counts, so a long stack
+    // stays bounded.
+    PsObjectRef operand = PsPop(vm);
+    if (!operand)
+        return PsUnderflow(vm);
+    while (operand && !IsMatrix(*operand)) {
+        if (!vm.CountWork())
+            return false;
+        operand = PsPop(vm);
+    }
+    if (!operand)
+        return PsTypeCheck(vm);
+    ReadMatrix(*operand, vm.CurrentGState().ctm);
+    return true;
+}
+
+NUBO_PS_EXECUTE(Translate)
+{
+    return ApplyMatrixOperator(vm, MatrixForm::Translate, 2);
+}
+
+NUBO_PS_EXECUTE(Scale)
+{
+    return ApplyMatrixOperator(vm, MatrixForm::Scale, 2);
+}
+
+NUBO_PS_EXECUTE(Rotate)
+{
+    return ApplyMatrixOperator(vm, MatrixForm::Rotate, 1);
+}
+
+NUBO_PS_EXECUTE(Concat)
+{
+    PsObjectRef matrix;
+    if (!PopMatrix(vm, matrix))
+        return false;
+    Matrix m;
+    ReadMatrix(*matrix, m);
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    Multiply(m, gs.ctm, gs.ctm);
+    return true;
+}
+
+NUBO_PS_EXECUTE(ConcatMatrix)
+{
+    PsObjectRef m3, m2, m1;
+    if (!PopMatrix(vm, m3) || !PopMatrix(vm, m2) || !PopMatrix(vm, m1))
+        return false;
+    Matrix a, b, product;
+    ReadMatrix(*m1, a);
+    ReadMatrix(*m2, b);
+    Multiply(a, b, product);
+    WriteMatrix(*m3, product);
+    PsPush(vm, std::move(m3));
+    return true;
+}
+
+NUBO_PS_EXECUTE(InvertMatrix)
+{
+    PsObjectRef m2, m1;
+    if (!PopMatrix(vm, m2) || !PopMatrix(vm, m1))
+        return false;
+    Matrix m, inverse;
+    ReadMatrix(*m1, m);
+    if (!Invert(m, inverse))
+        return PsRangeCheck(vm);
+    WriteMatrix(*m2, inverse);
+    PsPush(vm, std::move(m2));
+    return true;
+}
+
+NUBO_PS_EXECUTE(Transform)
+{
+    return ApplyTransform(vm, TransformForm::Point);
+}
+
+NUBO_PS_EXECUTE(DTransform)
+{
+    return ApplyTransform(vm, TransformForm::Distance);
+}
+
+NUBO_PS_EXECUTE(ITransform)
+{
+    return ApplyTransform(vm, TransformForm::InversePoint);
+}
+
+NUBO_PS_EXECUTE(IdTransform)
+{
+    return ApplyTransform(vm, TransformForm::InverseDistance);
+}
+
+// ---- path construction ----
+
+NUBO_PS_EXECUTE(NewPath)
+{
+    vm.CurrentGState().path.Clear();
+    return true;
+}
+
+NUBO_PS_EXECUTE(ClipPath)
+{
+    vm.CurrentGState().path.Clear();
+    return true;
+}
+
+NUBO_PS_EXECUTE(MoveTo)
+{
+    double p[2];
+    if (!PopReals(vm, 2, p))
+        return false;
+    return MoveToUser(vm, p[0], p[1]);
+}
+
+NUBO_PS_EXECUTE(RMoveTo)
+{
+    double d[2];
+    if (!PopReals(vm, 2, d))
+        return false;
+    const CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    return MoveToUser(vm, gs.currentX + d[0], gs.currentY + d[1]);
+}
+
+NUBO_PS_EXECUTE(LineTo)
+{
+    double p[2];
+    if (!PopReals(vm, 2, p))
+        return false;
+    return LineToUser(vm, p[0], p[1]);
+}
+
+NUBO_PS_EXECUTE(AiLineTo)
+{
+    double p[2];
+    if (!PopReals(vm, 2, p))
+        return false;
+    return LineToUser(vm, p[0], p[1]);
+}
+
+NUBO_PS_EXECUTE(RLineTo)
+{
+    double d[2];
+    if (!PopReals(vm, 2, d))
+        return false;
+    const CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    return LineToUser(vm, gs.currentX + d[0], gs.currentY + d[1]);
+}
+
+NUBO_PS_EXECUTE(CurveTo)
+{
+    double p[6];
+    if (!PopReals(vm, 6, p))
+        return false;
+    return CurveToUser(vm, p);
+}
+
+NUBO_PS_EXECUTE(AiCurveTo)
+{
+    double p[6];
+    if (!PopReals(vm, 6, p))
+        return false;
+    return CurveToUser(vm, p);
+}
+
+NUBO_PS_EXECUTE(RCurveTo)
+{
+    double p[6];
+    if (!PopReals(vm, 6, p))
+        return false;
+    const CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    for (int i = 0; i < 3; ++i) {
+        p[2 * i] += gs.currentX;
+        p[2 * i + 1] += gs.currentY;
+    }
+    return CurveToUser(vm, p);
+}
+
+// "v" takes the current point as first control point; "y" the end point as second one.
+NUBO_PS_EXECUTE(AiCurveInsert)
+{
+    double p[4];
+    if (!PopReals(vm, 4, p))
+        return false;
+    if (!PathRoom(vm, 3))
+        return false;
+    const std::string text = GetText();
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    gs.currentX = p[2];
+    gs.currentY = p[3];
+    CZR_PostscriptVM_SubPath* subPath = gs.path.CurrentSubPath();
+    if (!subPath)
+        return true;
+    double x2 = 0, y2 = 0, x3 = 0, y3 = 0;
+    gs.ToDevice(p[0], p[1], x2, y2);
+    gs.ToDevice(p[2], p[3], x3, y3);
+    if (text == "y" || text == "Y") {
+        (void)gs.path.Append(x2, y2, 1);
+        (void)gs.path.Append(x3, y3, 1);
+    } else {
+        const CZR_PostscriptVM_PathPoint last = subPath->points.back();
+        (void)gs.path.Append(last.x, last.y, 1);
+        (void)gs.path.Append(x2, y2, 1);
+    }
+    (void)gs.path.Append(x3, y3, 0);
+    return true;
+}
+
+NUBO_PS_EXECUTE(ClosePath)
+{
+    ClosePathBody(vm);
+    return true;
+}
+
+NUBO_PS_EXECUTE(AiClosePath)
+{
+    ClosePathBody(vm);
+    return true;
+}
+
+NUBO_PS_EXECUTE(CurrentPoint)
+{
+    PsPushReal(vm, vm.CurrentGState().currentX);
+    PsPushReal(vm, vm.CurrentGState().currentY);
+    return true;
+}
+
+// The current path's box in user space (the device box's corners mapped back); zeros without a path.
+NUBO_PS_EXECUTE(PathBbox)
+{
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    double box[4] = {0, 0, 0, 0};
+    bool any = false;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (const CZR_PostscriptVM_SubPath& subPath : gs.path.m_subPaths)
+        for (const CZR_PostscriptVM_PathPoint& p : subPath.points) {
+            if (!any) {
+                minX = maxX = p.x;
+                minY = maxY = p.y;
+                any = true;
+            }
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+    if (!vm.CountWork(gs.path.PointCount() + 1))
+        return false;
+    Matrix inverse;
+    if (any && Invert(gs.ctm, inverse)) {
+        const double corners[4][2] = {{minX, minY}, {maxX, minY}, {minX, maxY}, {maxX, maxY}};
+        for (int i = 0; i < 4; ++i) {
+            const double x = inverse[0] * corners[i][0] + inverse[2] * corners[i][1] + inverse[4];
+            const double y = inverse[1] * corners[i][0] + inverse[3] * corners[i][1] + inverse[5];
+            if (i == 0) {
+                box[0] = box[2] = x;
+                box[1] = box[3] = y;
+            }
+            box[0] = std::min(box[0], x);
+            box[1] = std::min(box[1], y);
+            box[2] = std::max(box[2], x);
+            box[3] = std::max(box[3], y);
+        }
+    }
+    for (double v : box)
+        PsPushReal(vm, v);
+    return true;
+}
+
+NUBO_PS_EXECUTE(Arc)
+{
+    double p[5];
+    if (!PopReals(vm, 5, p))
+        return false;
+    double sweep = p[4] - p[3];
+    if (sweep < 0 && std::isfinite(sweep))
+        sweep = 360.0 - std::fmod(-sweep, 360.0);
+    return AppendArc(vm, p[0], p[1], p[2], p[3], sweep);
+}
+
+NUBO_PS_EXECUTE(Arcn)
+{
+    double p[5];
+    if (!PopReals(vm, 5, p))
+        return false;
+    double sweep = p[4] - p[3];
+    if (sweep > 0 && std::isfinite(sweep))
+        sweep = -(360.0 - std::fmod(sweep, 360.0));
+    return AppendArc(vm, p[0], p[1], p[2], p[3], sweep);
+}
+
+NUBO_PS_EXECUTE(Arct)
+{
+    double p[5], tangents[4];
+    if (!PopReals(vm, 5, p))
+        return false;
+    return AppendTangentArc(vm, p, tangents);
+}
+
+NUBO_PS_EXECUTE(ArcTo)
+{
+    double p[5], tangents[4];
+    if (!PopReals(vm, 5, p))
+        return false;
+    if (!AppendTangentArc(vm, p, tangents))
+        return false;
+    for (double v : tangents)
+        PsPushReal(vm, v);
+    return true;
+}
+
+// ---- painting ----
+
+NUBO_PS_EXECUTE(Stroke)
+{
+    Report(vm, vm.CurrentGState().color, vm.m_onStroke);
+    vm.CurrentGState().path.Clear();
+    return true;
+}
+
+NUBO_PS_EXECUTE(Fill)
+{
+    Report(vm, vm.CurrentGState().color, vm.m_onFill);
+    vm.CurrentGState().path.Clear();
+    return true;
+}
+
+NUBO_PS_EXECUTE(EoFill)
+{
+    Report(vm, vm.CurrentGState().color, vm.m_onFill);
+    vm.CurrentGState().path.Clear();
+    return true;
+}
+
+NUBO_PS_EXECUTE(InFill)
+{
+    PsObjectRef top = PsPop(vm);
+    if (!top)
+        return PsUnderflow(vm);
+    if (top->IsNumber() && !PsPop(vm))
+        return PsUnderflow(vm);
+    PsPushBool(vm, false);
+    return true;
+}
+
+NUBO_PS_EXECUTE(IneoFill)
+{
+    PsObjectRef top = PsPop(vm);
+    if (!top)
+        return PsUnderflow(vm);
+    if (top->IsNumber() && !PsPop(vm))
+        return PsUnderflow(vm);
+    PsPushBool(vm, false);
+    return true;
+}
+
+NUBO_PS_EXECUTE(Image)
+{
+    PsObjectRef top = PsPop(vm);
+    if (!top)
+        return PsUnderflow(vm);
+    if (top->Kind() == PsKindDictionary)
+        return true;
+    return PsPopAndDiscard(vm, 4);
+}
+
+NUBO_PS_EXECUTE(ImageMask)
+{
+    PsObjectRef top = PsPop(vm);
+    if (!top)
+        return PsUnderflow(vm);
+    if (top->Kind() == PsKindDictionary)
+        return true;
+    return PsPopAndDiscard(vm, 4);
+}
+
+// ---- the Illustrator procedure set ----
+
+NUBO_PS_EXECUTE(AiCompoundPathGroup)
+{
+    vm.CurrentGState().path.m_compound = 1;
+    return true;
+}
+
+NUBO_PS_EXECUTE(AiCompoundPathUngroup)
+{
+    vm.CurrentGState().path.m_compound = 0;
+    return true;
+}
+
+NUBO_PS_EXECUTE(AiPaintNoFillNoStroke)
+{
+    return PaintBody(vm, false, false, false);
+}
+
+NUBO_PS_EXECUTE(AiPaintClosePathNoFillNoStroke)
+{
+    return PaintBody(vm, true, false, false);
+}
+
+NUBO_PS_EXECUTE(AiPaintFill)
+{
+    return PaintBody(vm, false, true, false);
+}
+
+NUBO_PS_EXECUTE(AiPaintClosePathFill)
+{
+    return PaintBody(vm, true, true, false);
+}
+
+NUBO_PS_EXECUTE(AiPaintStroke)
+{
+    return PaintBody(vm, false, false, true);
+}
+
+NUBO_PS_EXECUTE(AiPaintClosePathStroke)
+{
+    return PaintBody(vm, true, false, true);
+}
+
+NUBO_PS_EXECUTE(AiPaintFillStroke)
+{
+    return PaintBody(vm, false, true, true);
+}
+
+NUBO_PS_EXECUTE(AiPaintClosePathFillStroke)
+{
+    return PaintBody(vm, true, true, true);
+}
+
+NUBO_PS_EXECUTE(AiSetCmykColor)
+{
+    double cmyk[4], rgb[3];
+    if (!PopNumbers(vm, 4, cmyk))
+        return false;
+    PsCmykToRgb(cmyk[0], cmyk[1], cmyk[2], cmyk[3], rgb);
+    if (double* target = AiColorTarget(vm, GetText(), "k", "K"))
+        return SetColorOf(vm, target, rgb);
+    return true;
+}
+
+NUBO_PS_EXECUTE(AiSetGray)
+{
+    double gray = 0;
+    if (!PopNumbers(vm, 1, &gray))
+        return false;
+    const double rgb[3] = {gray, gray, gray};
+    if (double* target = AiColorTarget(vm, GetText(), "g", "G"))
+        return SetColorOf(vm, target, rgb);
+    return true;
+}
+
+NUBO_PS_EXECUTE(AiSetRgbColor)
+{
+    double rgb[3];
+    if (!PopNumbers(vm, 3, rgb))
+        return false;
+    if (double* target = AiColorTarget(vm, GetText(), "Xa", "XA"))
+        return SetColorOf(vm, target, rgb);
+    return true;
+}
+
+// ---- not carried ----
+
+// Stub: graphics-state objects (gstate, currentgstate, setgstate) and the current halftone
+// dictionary need the state as an interpreter value; until the graphics state becomes one, a
+// file that uses them stops as at any undefined operator.
+#define NUBO_PS_NOT_CARRIED(Suffix)                                                                                    \
+    NUBO_PS_EXECUTE(Suffix)                                                                                            \
+    {                                                                                                                  \
+        vm.Trace("--------- MISSING OP: %s", #Suffix);                                                                \
+        return vm.Fail(PsStatusUndefined);                                                                             \
+    }
+NUBO_PS_NOT_CARRIED(GState)
+NUBO_PS_NOT_CARRIED(CurrentGState)
+NUBO_PS_NOT_CARRIED(SetGState)
+NUBO_PS_NOT_CARRIED(CurrentHalftone)
+#undef NUBO_PS_NOT_CARRIED

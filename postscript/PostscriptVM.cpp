@@ -1,5 +1,6 @@
 #include "postscript/PostscriptVM.h"
 
+#include "postscript/PostscriptVM_GState.h"
 #include "postscript/PostscriptVM_Operator.h"
 
 #include <cstdarg>
@@ -22,7 +23,8 @@ bool IsStructuredComment(const PsObjectRef& token, int32_t code)
 
 } // namespace
 
-CZR_PostscriptVM::CZR_PostscriptVM() : m_heap(m_limits.memory), m_scanner(this)
+CZR_PostscriptVM::CZR_PostscriptVM()
+    : m_heap(m_limits.memory), m_scanner(this), m_gstates(std::make_unique<CZR_PostscriptVM_GStateStack>())
 {
     SetLimits(m_limits);
 }
@@ -94,6 +96,12 @@ void CZR_PostscriptVM::CleanUp()
     m_dictStack.Clear();
     m_halftones.Clear();
     m_resources.Clear();
+    m_gstates->ReleaseAll();
+}
+
+CZR_PostscriptVM_GState& CZR_PostscriptVM::CurrentGState()
+{
+    return m_gstates->CurrentGState();
 }
 
 bool CZR_PostscriptVM::Run(FILE* file)

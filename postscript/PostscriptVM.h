@@ -13,6 +13,8 @@
 #include <memory>
 
 class CZR_PostscriptVM_Path;
+class CZR_PostscriptVM_GStateStack;
+struct CZR_PostscriptVM_GState;
 
 // Status codes of a run.
 enum : int32_t {
@@ -45,6 +47,10 @@ struct CZR_PostscriptVM_Limits {
     size_t dictionaryDepth = 1'000;
     // Nested executions (procedures calling procedures).
     int32_t executionDepth = 1'000;
+    // Points of the current path and of the paths the saved graphics states hold, together.
+    size_t pathPoints = 4'000'000;
+    // Graphics states saved by gsave and save.
+    size_t graphicsStateDepth = 10'000;
 };
 
 class CZR_PostscriptVM {
@@ -99,6 +105,9 @@ public:
     void SeedRandom(int32_t seed) { m_randomState = static_cast<uint32_t>(seed); }
     void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void SetTraceSink(TraceSink sink) { m_traceSink = sink; }
+    // The graphics state in effect: the top saved state, else the base state.
+    CZR_PostscriptVM_GState& CurrentGState();
+    CZR_PostscriptVM_GStateStack& GStates() { return *m_gstates; }
 
     void* m_client = nullptr;
     SetColorCallback m_onSetColor = nullptr;
@@ -114,6 +123,7 @@ public:
     CZR_PostscriptVM_ResourceCategories m_resources;
     CZR_PostscriptVM_Scanner m_scanner;
     std::unique_ptr<CZR_PostscriptVM_DocumentHeader> m_header;
+    std::unique_ptr<CZR_PostscriptVM_GStateStack> m_gstates;
     bool m_globalMode = false;
     bool m_packing = false;
     bool m_running = false;

@@ -8,6 +8,7 @@
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "formats/pdf/NuboObjectImporterPdf.h"
+#include "formats/postscript/NuboObjectImporterPs.h"
 #include "imaging/MediaImporter.h"
 #include "imaging/codecs/RasterImporters.h"
 #include "ui/framework/FileDialog.h"
@@ -20,6 +21,19 @@ constexpr unsigned kErrorCaption = 133;
 constexpr unsigned kChooseImageTitle = 600;
 constexpr unsigned kImportTitle = 241;
 constexpr unsigned kNothingImportedText = 62000;
+// The PostScript importer reads points, 72 to the inch, and scales them to document units itself;
+// no flag changes what it reads.
+constexpr uint32_t kPostscriptImportFlags = 0;
+
+// The painted paths of a PostScript, EPS or Illustrator file as one group, or null.
+std::unique_ptr<CZR_NuboObject> ImportPostscript(const FilePath& path)
+{
+    CZR_NuboObjectImporterPs importer;
+    std::unique_ptr<CZR_NuboObject> group = importer.Import(path, kPostscriptImportFlags);
+    if (!group || group->GetChildCount() == 0)
+        return nullptr;
+    return group;
+}
 
 } // namespace
 
@@ -136,18 +150,20 @@ bool CZR_NuboWorkspaceUI::ImportAiFile(const FilePath& path)
 {
     if (!HasCurrentPage())
         return false;
-    // Stub: the PostScript importer comes with the import of foreign formats; until then it gives
-    // no group, and the file is read as the PDF an Illustrator file usually is (page 0).
+    // Older Illustrator files are PostScript; newer ones are PDF, which the interpreter refuses.
+    if (std::unique_ptr<CZR_NuboObject> group = ImportPostscript(path))
+        return AddObjectToPage(std::move(group), 0x40, 0, 0);
     return ImportPdfFirstPage(path);
 }
 
-bool CZR_NuboWorkspaceUI::ImportEpsFile(const FilePath&)
+bool CZR_NuboWorkspaceUI::ImportEpsFile(const FilePath& path)
 {
     if (!HasCurrentPage())
         return false;
-    // Stub: the PostScript importer (unit scale 72) comes with the import of foreign formats;
-    // nothing is placed until then.
-    return false;
+    std::unique_ptr<CZR_NuboObject> group = ImportPostscript(path);
+    if (!group)
+        return false;
+    return AddObjectToPage(std::move(group), 0x40, 0, 0);
 }
 
 bool CZR_NuboWorkspaceUI::ImportDxfFile(const FilePath&)

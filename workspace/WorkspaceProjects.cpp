@@ -593,8 +593,12 @@ void CZR_NuboWorkspaceUI::OnFileDropped(const FilePath& path, int, int)
         if (HasCurrentPage() && !ImportPdfFile(path))
             ReportImportFailure(path);
     }
-    else if (IsOneOf(extension, {u"ai", u"eps"}))
-        ImportEpsFile(path);
+    else if (IsOneOf(extension, {u"ai", u"eps"})) {
+        // A dropped Illustrator file may be PDF inside: it takes the same route as Import.
+        const bool imported = extension == u"ai" ? ImportAiFile(path) : ImportEpsFile(path);
+        if (HasCurrentPage() && !imported)
+            ReportImportFailure(path);
+    }
     else if (IsOneOf(extension, {u"nuboorder", u"nubopat", u"nubofont"}))
         ShowDesignLibraryNotice(); // design orders, pattern and font libraries
     else if (extension == u"nubo")

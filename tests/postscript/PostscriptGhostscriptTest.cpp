@@ -311,6 +311,27 @@ const char* const kStandardPrograms[] = {
     "0 [1 2 3] { add } forall",
     "(a) (b) 2 copy",
     "1 2 3 4 5 3 2 roll",
+    // graphics state, matrices, colours and paths, each from the identity matrix and black, with
+    // the state put back afterwards (Ghostscript runs every program in one session)
+    "gsave matrix setmatrix 0 setgray newpath 10 20 translate 2 3 scale 1 1 transform grestore",
+    "gsave matrix setmatrix 0 setgray newpath 2 3 scale 10 20 translate 1 1 transform grestore",
+    "gsave matrix setmatrix 0 setgray newpath 90 rotate 1 0 transform grestore",
+    "gsave matrix setmatrix 0 setgray newpath 10 20 matrix translate grestore",
+    "gsave matrix setmatrix 0 setgray newpath [1 0 0 1 5 5] [2 0 0 2 0 0] matrix concatmatrix grestore",
+    "gsave matrix setmatrix 0 setgray newpath [2 0 0 2 10 10] matrix invertmatrix grestore",
+    "gsave matrix setmatrix 0 setgray newpath [0.05 0 0 0.05 0 0] matrix invertmatrix grestore",
+    "gsave matrix setmatrix 0 setgray newpath 0.05 0.05 scale 1 1 itransform 2 2 idtransform grestore",
+    "gsave matrix setmatrix 0 setgray newpath 0.5 setgray currentrgbcolor grestore",
+    "gsave matrix setmatrix 0 setgray newpath 1 0 0 0 setcmykcolor currentrgbcolor grestore",
+    "gsave matrix setmatrix 0 setgray newpath 0.5 1 1 sethsbcolor currentrgbcolor grestore",
+    "gsave matrix setmatrix 0 setgray newpath 0 0 1 setrgbcolor currenthsbcolor grestore",
+    "gsave matrix setmatrix 0 setgray newpath 3 setlinewidth gsave 5 setlinewidth grestore currentlinewidth grestore",
+    "gsave matrix setmatrix 0 setgray newpath 2 setlinecap currentlinecap 1 setlinejoin currentlinejoin grestore",
+    "gsave matrix setmatrix 0 setgray newpath save 1 0 0 setrgbcolor restore currentrgbcolor grestore",
+    "gsave matrix setmatrix 0 setgray newpath newpath 0 0 moveto 1 0 2 1 3 0 rcurveto currentpoint grestore",
+    "gsave matrix setmatrix 0 setgray newpath newpath 0 0 10 0 360 arc pathbbox grestore",
+    "gsave matrix setmatrix 0 setgray newpath newpath 0 0 10 90 0 arcn currentpoint grestore",
+    "gsave matrix setmatrix 0 setgray newpath newpath 0 0 moveto 10 0 10 10 5 arcto grestore",
 };
 
 struct Deviation {
@@ -358,6 +379,12 @@ const Deviation kDeviations[] = {
     {"version", "(1.0)", "the version string"},
     {"vmstatus", "0 0 1", "vmstatus is fixed"},
     {"1 0 idiv", "", "idiv by zero is a range error"},
+    {"[1 2] 0 setdash currentdash", "[] 0", "setdash stores no dash pattern"},
+    {"2 0 0 setrgbcolor currentrgbcolor", "2.0 0.0 0.0", "colour components are not clamped"},
+    {"newpath currentpoint", "0.0 0.0", "the current point starts at 0 0 (no nocurrentpoint error)"},
+    {"newpath pathbbox", "0.0 0.0 0.0 0.0", "pathbbox of no path gives zeros"},
+    {"gsave matrix setmatrix newpath 10 20 moveto 2 2 scale 1 1 rlineto currentpoint grestore", "11.0 21.0",
+     "the current point is kept in user space: a later scale does not move it"},
 };
 
 class PostscriptGhostscript : public ::testing::Test {

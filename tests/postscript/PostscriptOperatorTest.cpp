@@ -321,7 +321,7 @@ TEST(PostscriptOperators, Dictionaries)
         {"/x 1 def 0 1 3 { pop x /x x 1 add def } for", "1 2 3 4"},
         {"/v 1 def /p { v } def p 1 dict begin /v 2 def p end p", "1 2 1"},
         {"/v 1 def /p { v } def p currentdict /v 5 put p userdict /v 7 put p", "1 5 5"},
-        {"/p { gry } def p", "", PsStatusUndefined, false},
+        {"/p { gry } def 0.5 p currentgray", "0.5"},
         {"/p { gry } def /gry { 9 } def p", "9"},
         {"null", "null"},
     });
@@ -380,12 +380,11 @@ TEST(PostscriptOperators, RegisteredNames)
     });
 }
 
-TEST(PostscriptOperators, GraphicsOperatorsFailUntilTheGraphicsStateExists)
+TEST(PostscriptOperators, GraphicsStateObjectsStayUndefined)
 {
     RunCases({
-        {"0 0 moveto", "0 0", PsStatusUndefined, false},
-        {"gsave", "", PsStatusUndefined, false},
-        {"0 0 m", "0 0", PsStatusUndefined, false},
+        {"gstate", "", PsStatusUndefined, false},
+        {"0 0 moveto 0 0 m currentpoint", "0.0 0.0"},
     });
 }
 

@@ -156,9 +156,9 @@ TEST_F(WorkspaceImportTest, TheExtensionPicksTheImport)
         bool result;
         bool told; // the refusal message
     };
-    // Readers still missing (EPS, DXF, plot and FCM files) check the choice alone: they give
-    // nothing, which is said. An Illustrator file the PostScript reader gives nothing for is read
-    // as a PDF's first page.
+    // Readers still missing (DXF, plot and FCM files) check the choice alone: they give nothing,
+    // which is said; so does an EPS file that is no PostScript. An Illustrator file the PostScript
+    // reader gives nothing for is read as a PDF's first page.
     const Case cases[] = {
         {"design.SVGZ", {"svg"}, true, false},
         {"page.pdf", {"pdf page 0"}, true, false},
@@ -228,6 +228,36 @@ TEST_F(WorkspaceImportTest, APdfPageIsPlacedByImportAndDropAndNothingIsRefused)
         EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + 2);
         EXPECT_EQ(LayerCount(window->GetDocument()), 2u);
     }
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
+TEST_F(WorkspaceImportTest, EpsAndIllustratorArtworkIsPlacedByImportAndDrop)
+{
+    const fs::path folder = TestFolder();
+    const std::string art = "%!PS-Adobe-3.0 EPSF-3.0\n%%EndComments\n1 0 0 setrgbcolor 10 10 moveto 60 10 lineto "
+                            "60 60 lineto closepath fill\n%%EOF\n";
+    WriteFileText(folder / "art.eps", art);
+    WriteFileText(folder / "art.ai", art);
+    WriteFileText(folder / "empty.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%EndComments\n1 2 add pop\n%%EOF\n");
+    WriteFileText(folder / "modern.ai", OnePagePdf("0 0 1 rg 10 10 50 50 re f"));
+    window->realPdf = true;
+    EXPECT_TRUE(ImportChosen(folder / "art.eps"));
+    ASSERT_EQ(LayerCount(window->GetDocument()), 1u);
+    window->OnFileDropped(PathOf(folder / "art.eps"), 0, 0);
+    window->OnFileDropped(PathOf(folder / "art.ai"), 0, 0);
+    EXPECT_EQ(LayerCount(window->GetDocument()), 3u);
+    // A PDF-based Illustrator file is read as PDF, dropped or imported.
+    window->OnFileDropped(PathOf(folder / "modern.ai"), 0, 0);
+    EXPECT_TRUE(ImportChosen(folder / "modern.ai"));
+    EXPECT_EQ(LayerCount(window->GetDocument()), 5u);
+    // A file that paints nothing is said, dropped or imported, and the page stays.
+    const size_t boxes = headless->MessageBoxTexts().size();
+    headless->ScriptMessageBox(IDOK, u"Nothing could be imported");
+    EXPECT_FALSE(ImportChosen(folder / "empty.eps"));
+    headless->ScriptMessageBox(IDOK, u"Nothing could be imported");
+    window->OnFileDropped(PathOf(folder / "empty.eps"), 0, 0);
+    EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + 2);
+    EXPECT_EQ(LayerCount(window->GetDocument()), 5u);
     EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 

@@ -1,0 +1,208 @@
+#include "postscript/PostscriptVM_GState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Every cleared path and every new state takes the next serial.
+int32_t NextSerial()
+{
+    static int32_t counter = 0;
+    return ++counter;
+}
+
+} // namespace
+
+// ---- Path ----
+
+CZR_PostscriptVM_Path::CZR_PostscriptVM_Path() : m_serial(NextSerial()) {}
+
+CZR_PostscriptVM_SubPath* CZR_PostscriptVM_Path::CurrentSubPath()
+{
+    return m_hasCurrent && !m_subPaths.empty() ? &m_subPaths.back() : nullptr;
+}
+
+void CZR_PostscriptVM_Path::MoveTo(double x, double y)
+{
+    m_subPaths.emplace_back();
+    m_subPaths.back().points.push_back({x, y, 0});
+    m_hasCurrent = true;
+    ++m_pointCount;
+}
+
+bool CZR_PostscriptVM_Path::Append(double x, double y, int32_t control)
+{
+    CZR_PostscriptVM_SubPath* subPath = CurrentSubPath();
+    if (!subPath)
+        return false;
+    subPath->points.push_back({x, y, control});
+    ++m_pointCount;
+    return true;
+}
+
+void CZR_PostscriptVM_Path::Clear()
+{
+    m_subPaths.clear();
+    m_hasCurrent = false;
+    m_pointCount = 0;
+    m_serial = NextSerial();
+}
+
+void CZR_PostscriptVM_Path::CopyFrom(const CZR_PostscriptVM_Path& source)
+{
+    m_subPaths = source.m_subPaths;
+    m_hasCurrent = source.m_hasCurrent;
+    m_pointCount = source.m_pointCount;
+    m_serial = source.m_serial;
+}
+
+// ---- Graphics state ----
+
+CZR_PostscriptVM_GState::CZR_PostscriptVM_GState(const CZR_PostscriptVM_GState& other)
+    : currentX(other.currentX), currentY(other.currentY), startX(other.startX), startY(other.startY),
+      lineWidth(other.lineWidth), lineCap(other.lineCap), lineJoin(other.lineJoin), miterLimit(other.miterLimit),
+      strokeAdjust(other.strokeAdjust), flatness(other.flatness), colorSpace(other.colorSpace)
+{
+    std::copy(other.ctm, other.ctm + 6, ctm);
+    std::copy(other.color, other.color + 3, color);
+    std::copy(other.aiFillColor, other.aiFillColor + 3, aiFillColor);
+    path.CopyFrom(other.path);
+}
+
+void CZR_PostscriptVM_GState::Reset()
+{
+    const double identity[6] = {1, 0, 0, 1, 0, 0};
+    std::copy(identity, identity + 6, ctm);
+    currentX = currentY = startX = startY = 0;
+    lineWidth = 1.0;
+    std::fill(color, color + 3, 0.0);
+    std::fill(aiFillColor, aiFillColor + 3, 0.0);
+    lineCap = lineJoin = 0;
+    miterLimit = 10.0;
+    strokeAdjust = false;
+    flatness = 1.0;
+    colorSpace = "DeviceGray";
+}
+
+void CZR_PostscriptVM_GState::ToDevice(double x, double y, double& outX, double& outY) const
+{
+    outX = ctm[0] * x + ctm[2] * y + ctm[4];
+    outY = ctm[1] * x + ctm[3] * y + ctm[5];
+}
+
+int32_t CZR_PostscriptVM_GState::ComponentCount() const
+{
+    static const struct {
+        const char* family;
+        int32_t count;
+    } kCounts[] = {{"DeviceGray", 1}, {"DeviceRGB", 3},  {"DeviceCMYK", 4},  {"CIEBasedABC", 3},
+                   {"CIEBasedA", 1},  {"Pattern", 1},    {"Indexed", 3},     {"Separation", 3},
+                   {"CIEBasedDEF", 3}, {"CIEBasedDEFG", 4}, {"DeviceN", 3}};
+    for (const auto& entry : kCounts)
+        if (colorSpace == entry.family)
+            return entry.count;
+    return 1;
+}
+
+// ---- Stack ----
+
+void CZR_PostscriptVM_GStateStack::Save()
+{
+    CZR_PostscriptVM_GState& current = CurrentGState();
+    m_savedPoints += current.path.PointCount();
+    m_saved.push_back(std::make_unique<CZR_PostscriptVM_GState>(current));
+}
+
+bool CZR_PostscriptVM_GStateStack::PopState()
+{
+    if (m_saved.empty())
+        return false;
+    m_saved.pop_back();
+    m_savedPoints -= std::min(m_savedPoints, CurrentGState().path.PointCount());
+    return true;
+}
+
+void CZR_PostscriptVM_GStateStack::ReleaseAll()
+{
+    m_saved.clear();
+    m_savedPoints = 0;
+    m_base.Reset();
+    m_base.path.Clear();
+    m_base.path.m_compound = 0;
+}
+
+// ---- Colours ----
+
+void PsHsbToRgb(double hue, double saturation, double brightness, double rgb[3])
+{
+    const double v = brightness;
+    if (saturation == 0) {
+        rgb[0] = rgb[1] = rgb[2] = v;
+        return;
+    }
+    double h = hue * 360.0;
+    if (h == 360.0)
+        h = 0;
+    h /= 60.0;
+    if (!std::isfinite(h))
+        h = 0;
+    const double whole = std::floor(h);
+    const int i = whole >= 0 && whole < 6 ? static_cast<int>(whole) : 5;
+    const double f = h - whole;
+    const double s = saturation;
+    const double p = (1 - s) * v, q = (1 - f * s) * v, t = (1 - (1 - f) * s) * v;
+    const double table[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
+    std::copy(table[i], table[i] + 3, rgb);
+}
+
+void PsRgbToHsb(const double rgb[3], double hsb[3])
+{
+    const double max = std::max({rgb[0], rgb[1], rgb[2]});
+    const double min = std::min({rgb[0], rgb[1], rgb[2]});
+    hsb[2] = max;
+    hsb[1] = max != 0 ? (max - min) / max : 0;
+    if (max == min) {
+        hsb[0] = 0;
+        return;
+    }
+    const double d = max - min;
+    double h = 0;
+    if (rgb[0] == max)
+        h = (rgb[1] - rgb[2]) / d;
+    else if (rgb[1] == max)
+        h = (rgb[2] - rgb[0]) / d + 2;
+    else
+        h = (rgb[0] - rgb[1]) / d + 4;
+    h *= 60;
+    if (h < 0)
+        h += 360;
+    hsb[0] = h / 360;
+}
+
+void PsRgbToCmyk(const double rgb[3], double cmyk[4])
+{
+    if (rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0) {
+        cmyk[0] = cmyk[1] = cmyk[2] = 0;
+        cmyk[3] = 1;
+        return;
+    }
+    if (rgb[0] == 1 && rgb[1] == 1 && rgb[2] == 1) {
+        cmyk[0] = cmyk[1] = cmyk[2] = cmyk[3] = 0;
+        return;
+    }
+    const double c = 1 - rgb[0], m = 1 - rgb[1], y = 1 - rgb[2];
+    const double k = std::min({c, m, y});
+    const double rest = 1 - k;
+    cmyk[0] = rest != 0 ? (c - k) / rest : 0;
+    cmyk[1] = rest != 0 ? (m - k) / rest : 0;
+    cmyk[2] = rest != 0 ? (y - k) / rest : 0;
+    cmyk[3] = k;
+}
+
+void PsCmykToRgb(double c, double m, double y, double k, double rgb[3])
+{
+    rgb[0] = 1 - ((1 - k) * c + k);
+    rgb[1] = 1 - ((1 - k) * m + k);
+    rgb[2] = 1 - ((1 - k) * y + k);
+}

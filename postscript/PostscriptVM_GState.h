@@ -1,0 +1,99 @@
+#pragma once
+// The graphics state of the interpreter: the CTM, the current point, line parameters, colours
+// and the current path, which is kept in device space (points already mapped by the CTM), the form
+// in which the painting operators hand it to the client. The stack keeps the states that gsave and
+// save pushed; the state in effect is the top one, or the base state when nothing is saved.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct CZR_PostscriptVM_PathPoint {
+    double x = 0;
+    double y = 0;
+    // 1 for a Bezier control point, 0 for a point on the path; a cubic is control, control, end.
+    int32_t control = 0;
+};
+
+struct CZR_PostscriptVM_SubPath {
+    std::vector<CZR_PostscriptVM_PathPoint> points;
+    bool closed = false;
+};
+
+class CZR_PostscriptVM_Path {
+public:
+    CZR_PostscriptVM_Path();
+
+    // The sub-path that line and curve operations extend, or null until the next MoveTo.
+    CZR_PostscriptVM_SubPath* CurrentSubPath();
+    void MoveTo(double x, double y);
+    // Appends to the current sub-path; false (nothing added) when there is none.
+    bool Append(double x, double y, int32_t control);
+    // All sub-paths go and a new serial is taken; the compound counter stays.
+    void Clear();
+    // A copy of the source's sub-paths and serial; this path keeps its own compound counter.
+    void CopyFrom(const CZR_PostscriptVM_Path& source);
+    size_t PointCount() const { return m_pointCount; }
+
+    std::vector<CZR_PostscriptVM_SubPath> m_subPaths;
+    // 0 outside an Illustrator compound path, 1 when one begins; the importer raises it per paint.
+    int32_t m_compound = 0;
+    int32_t m_serial = 0;
+
+private:
+    bool m_hasCurrent = false;
+    size_t m_pointCount = 0;
+};
+
+struct CZR_PostscriptVM_GState {
+    CZR_PostscriptVM_GState() = default;
+    // A full copy, except that the copy starts outside any compound path.
+    CZR_PostscriptVM_GState(const CZR_PostscriptVM_GState& other);
+    CZR_PostscriptVM_GState& operator=(const CZR_PostscriptVM_GState&) = delete;
+
+    // Every field but the path to its initial value.
+    void Reset();
+    // User space to device space: x' = a x + c y + e, y' = b x + d y + f.
+    void ToDevice(double x, double y, double& outX, double& outY) const;
+    int32_t ComponentCount() const;
+
+    double ctm[6] = {1, 0, 0, 1, 0, 0};
+    double currentX = 0, currentY = 0; // user space
+    double startX = 0, startY = 0; // device space, set by moveto
+    double lineWidth = 1.0;
+    double color[3] = {0, 0, 0};
+    double aiFillColor[3] = {0, 0, 0};
+    int32_t lineCap = 0;
+    int32_t lineJoin = 0;
+    double miterLimit = 10.0;
+    bool strokeAdjust = false;
+    double flatness = 1.0;
+    std::string colorSpace = "DeviceGray";
+    CZR_PostscriptVM_Path path;
+};
+
+class CZR_PostscriptVM_GStateStack {
+public:
+    CZR_PostscriptVM_GState& CurrentGState() { return m_saved.empty() ? m_base : *m_saved.back(); }
+    // Pushes a copy of the state in effect.
+    void Save();
+    // Removes the top saved state; false when nothing is saved.
+    bool PopState();
+    void ReleaseAll();
+    size_t Depth() const { return m_saved.size(); }
+    // Points held by the paths of the saved states (the state in effect not included).
+    size_t SavedPoints() const { return m_savedPoints; }
+
+private:
+    CZR_PostscriptVM_GState m_base;
+    std::vector<std::unique_ptr<CZR_PostscriptVM_GState>> m_saved;
+    size_t m_savedPoints = 0;
+};
+
+// Colour conversions of the colour operators.
+void PsHsbToRgb(double hue, double saturation, double brightness, double rgb[3]);
+void PsRgbToHsb(const double rgb[3], double hsb[3]);
+void PsRgbToCmyk(const double rgb[3], double cmyk[4]);
+void PsCmykToRgb(double c, double m, double y, double k, double rgb[3]);

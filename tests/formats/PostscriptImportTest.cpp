@@ -1,0 +1,225 @@
+// The EPS, PostScript and Illustrator importer: shapes, colours and placement of painted paths,
+// runs that stop early, files that paint nothing, and files made by potrace.
+
+#include "tests/formats/FormatsTestSupport.h"
+
+#include "core/FilePath.h"
+#include "document/NuboObject.h"
+#include "formats/postscript/NuboObjectImporterPs.h"
+#include "postscript/PostscriptVM.h"
+#include "geometry/path/NuboPathList.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace unity_PostscriptImportTest {
+
+namespace {
+
+// Limits small enough that an endless program ends in a moment.
+CZR_PostscriptVM_Limits SmallLimits()
+{
+    CZR_PostscriptVM_Limits limits;
+    limits.work = 200'000;
+    limits.pathPoints = 20'000;
+    return limits;
+}
+
+std::unique_ptr<CZR_NuboObject> ImportEps(const std::string& body, const std::string& name = "art.eps")
+{
+    const std::filesystem::path file = TestFolder() / name;
+    WriteFileText(file, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 200\n%%EndComments\n" + body + "\n%%EOF\n");
+    CZR_NuboObjectImporterPs importer;
+    importer.SetRunLimits(SmallLimits());
+    return importer.Import(PathOf(file), 0);
+}
+
+uint32_t FillOf(CZR_NuboObject& object)
+{
+    COLORREF colour = 0;
+    (void)object.GetFillColor(colour);
+    return colour;
+}
+
+int32_t FillTypeOf(CZR_NuboObject& object)
+{
+    int32_t type = -1;
+    (void)object.GetFillType(type);
+    return type;
+}
+
+int32_t StrokeTypeOf(CZR_NuboObject& object)
+{
+    int32_t type = -1;
+    (void)object.GetStrokeType(type);
+    return type;
+}
+
+} // namespace
+
+TEST(PostscriptImport, RedSquareIsPlacedTheRightWayUp)
+{
+    // A triangle's top corner tells up from down.
+    std::unique_ptr<CZR_NuboObject> group =
+        ImportEps("1 0 0 setrgbcolor 36 36 moveto 108 36 lineto 108 108 lineto 36 108 lineto closepath fill "
+                  "0 0 1 setrgbcolor 36 200 moveto 108 200 lineto 72 236 lineto closepath fill");
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->GetChildCount(), 2u);
+    CZR_NuboObject& square = *group->GetChild(0);
+    EXPECT_EQ(FillTypeOf(square), kFillColor);
+    EXPECT_EQ(FillOf(square), 0x0000FFu);
+    EXPECT_EQ(StrokeTypeOf(square), kStrokeNone);
+    const PathBox& box = square.GetCurveBox();
+    EXPECT_NEAR(box.minX, 0.0, 1e-6);
+    EXPECT_NEAR(box.maxX, 96.0, 1e-6);
+    // Turned over within its own box (36 .. 236 points, 48 .. 314.67 units): the triangle at the
+    // file's top takes the box's top, y 48, and the square moves down.
+    const PathBox& triangle = group->GetChild(1)->GetCurveBox();
+    EXPECT_NEAR(triangle.minY, 48.0, 1e-6);
+    EXPECT_NEAR(box.minY, 48.0 + (236.0 - 108.0) * 96.0 / 72.0, 1e-6);
+    EXPECT_NEAR(box.maxY - box.minY, 96.0, 1e-6);
+    EXPECT_EQ(square.OwnPathList().Count(), 1u);
+}
+
+TEST(PostscriptImport, ColoursAndPaints)
+{
+    struct Case {
+        const char* body;
+        uint32_t fill;
+        int32_t fillType;
+        int32_t strokeType;
+    } cases[] = {
+        {"0.999 0.5 -0.2 setrgbcolor 0 0 moveto 10 0 lineto 10 10 lineto fill", 0x007FFE, kFillColor, kStrokeNone},
+        {"1.7 0 0 setrgbcolor 0 0 moveto 10 0 lineto 10 10 lineto fill", 0x0000FF, kFillColor, kStrokeNone},
+        // "B" fills the path and leaves the stroke an empty one: no outline.
+        {"1 0 0 Xa 0 0 m 10 0 l 10 10 l B", 0x0000FF, kFillColor, kStrokeNone},
+        {"0 0 1 XA 0 0 m 10 0 l 10 10 l S", 0, kFillNone, kStrokeColor},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CZR_NuboObject> group = ImportEps(c.body);
+        ASSERT_TRUE(group) << c.body;
+        ASSERT_EQ(group->GetChildCount(), 1u) << c.body;
+        CZR_NuboObject& shape = *group->GetChild(0);
+        EXPECT_EQ(FillTypeOf(shape), c.fillType) << c.body;
+        if (c.fillType == kFillColor)
+            EXPECT_EQ(FillOf(shape), c.fill) << c.body;
+        EXPECT_EQ(StrokeTypeOf(shape), c.strokeType) << c.body;
+    }
+}
+
+TEST(PostscriptImport, CompoundPathsArcsAndEarlyEnds)
+{
+    // *u ... *U: two fills make one shape of two sub-paths; the next paint a shape of its own.
+    std::unique_ptr<CZR_NuboObject> compound =
+        ImportEps("*u 0 0 m 10 0 l 10 10 l f 2 2 m 4 2 l 4 4 l f *U 20 20 m 30 20 l 30 30 l f");
+    ASSERT_TRUE(compound);
+    ASSERT_EQ(compound->GetChildCount(), 2u);
+    EXPECT_EQ(compound->GetChild(0)->OwnPathList().Count(), 2u);
+    // A compound path whose first paint gives nothing drawable: the next paint starts its shape.
+    std::unique_ptr<CZR_NuboObject> late = ImportEps("*u gsave 1e308 dup scale 0 0 m 1e308 0 l F grestore "
+                                                     "0 0 m 5 0 l 5 5 l F 9 9 m 12 9 l 12 12 l F *U");
+    ASSERT_TRUE(late);
+    ASSERT_EQ(late->GetChildCount(), 1u);
+    EXPECT_EQ(late->GetChild(0)->OwnPathList().Count(), 2u);
+
+    // A circle: its box is the circle's.
+    std::unique_ptr<CZR_NuboObject> circle = ImportEps("newpath 100 100 36 0 360 arc fill");
+    ASSERT_TRUE(circle);
+    EXPECT_NEAR(BoxWidth(*circle), 96.0, 0.01);
+    EXPECT_NEAR(BoxHeight(*circle), 96.0, 0.01);
+
+    // Stopped by an undefined operator after two paints: both shapes are kept.
+    std::unique_ptr<CZR_NuboObject> stopped =
+        ImportEps("0 0 moveto 5 0 lineto 5 5 lineto fill 9 9 moveto 12 9 lineto stroke gstate 1 1 moveto fill");
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->GetChildCount(), 2u);
+
+    // Nothing painted, a missing file, no PostScript header, points beyond the doubles: null.
+    EXPECT_FALSE(ImportEps("1 2 add pop"));
+    EXPECT_FALSE(ImportEps("1e308 dup scale 0 0 moveto 1e308 0 lineto 0 1e308 lineto fill"));
+    CZR_NuboObjectImporterPs importer;
+    EXPECT_FALSE(importer.Import(PathOf(TestFolder() / "missing.eps"), 0));
+    const std::filesystem::path pdf = TestFolder() / "art.ai";
+    WriteFileText(pdf, "%PDF-1.4\n1 0 obj << >> endobj\n%%EOF\n");
+    EXPECT_FALSE(importer.Import(PathOf(pdf), 0));
+    EXPECT_FALSE(importer.Import(PathOf(TestFolder()), 0));
+}
+
+TEST(PostscriptImport, HostileFilesEndCleanly)
+{
+    // Endless drawing loops end at the run's limits with what was painted before, or nothing.
+    EXPECT_FALSE(ImportEps("0 0 moveto { 1 1 rlineto } loop"));
+    EXPECT_FALSE(ImportEps("{ gsave } loop"));
+    std::unique_ptr<CZR_NuboObject> painted = ImportEps("0 0 moveto 5 0 lineto 5 5 lineto fill { 1 1 rlineto } loop");
+    ASSERT_TRUE(painted);
+    EXPECT_EQ(painted->GetChildCount(), 1u);
+
+    // Mutations of a small drawing: every one ends without a crash.
+    const std::string base = "%!PS-Adobe-3.0 EPSF-3.0\n%%EndComments\n/p { moveto lineto lineto closepath } def\n"
+                             "1 0 0 setrgbcolor 0 0 10 0 10 10 p fill gsave 2 2 scale 0 0 5 0 360 arc stroke grestore\n"
+                             "*u 0 0 m 1 1 2 2 3 3 c 4 4 5 5 v h f *U 0.5 g 1 0 0 0 k 0 0 m 9 9 l b\n%%EOF\n";
+    std::mt19937 random(72);
+    const std::filesystem::path file = TestFolder() / "fuzz.eps";
+    for (int i = 0; i < 500; ++i) {
+        std::string text = base;
+        const int edits = 1 + static_cast<int>(random() % 6);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = random() % text.size();
+            switch (random() % 3) {
+            case 0:
+                text[at] = static_cast<char>(random() % 256);
+                break;
+            case 1:
+                text.erase(at, 1 + random() % 8);
+                break;
+            default:
+                text.insert(at, text.substr(random() % text.size(), 1 + random() % 12));
+                break;
+            }
+            if (text.empty())
+                text = "%!";
+        }
+        WriteFileText(file, text);
+        CZR_NuboObjectImporterPs importer;
+        importer.SetRunLimits(SmallLimits());
+        (void)importer.Import(PathOf(file), 0);
+    }
+}
+
+TEST(PostscriptImport, PotraceOutputImports)
+{
+    if (!ProgramAvailable("potrace")) {
+        GTEST_SKIP() << "potrace is not installed";
+    }
+    // A 20 x 10 bitmap with a filled rectangle holding a hole.
+    std::string pbm = "P1\n20 10\n";
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 20; ++x)
+            pbm += (y >= 2 && y < 8 && x >= 2 && x < 18 && !(y >= 4 && y < 6 && x >= 6 && x < 14)) ? "1 " : "0 ";
+        pbm += "\n";
+    }
+    const std::filesystem::path folder = TestFolder();
+    WriteFileText(folder / "art.pbm", pbm);
+    // potrace's default output is compressed through filters this interpreter does not decode:
+    // the run ends at once with nothing.
+    ASSERT_TRUE(ProgramSucceeds({"potrace", "-e", (folder / "art.pbm").string(), "-o", (folder / "z.eps").string()}));
+    EXPECT_FALSE(CZR_NuboObjectImporterPs().Import(PathOf(folder / "z.eps"), 0));
+    // Its prolog of short procedures (-c) and its plain operators (-c -q).
+    for (const char* option : {"-c", "-q"}) {
+        const std::filesystem::path eps = folder / (std::string("art") + option + ".eps");
+        ASSERT_TRUE(ProgramSucceeds({"potrace", "-e", "-c", option, (folder / "art.pbm").string(), "-o", eps.string()}));
+        CZR_NuboObjectImporterPs importer;
+        std::unique_ptr<CZR_NuboObject> group = importer.Import(PathOf(eps), 0);
+        ASSERT_TRUE(group) << option;
+        ASSERT_GE(group->GetChildCount(), 1u) << option;
+        // potrace draws at 72 points per pixel-inch: the 16 x 6 rectangle.
+        EXPECT_NEAR(BoxWidth(*group), 16.0 * 96.0 / 72.0, 1.0) << option;
+        EXPECT_NEAR(BoxHeight(*group), 6.0 * 96.0 / 72.0, 1.0) << option;
+    }
+}
+
+} // namespace unity_PostscriptImportTest
