@@ -7,6 +7,7 @@
 #include "cutui/NuboFileChoosers.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
+#include "formats/dxf/NuboObjectImporterDxf.h"
 #include "formats/pdf/NuboObjectImporterPdf.h"
 #include "imaging/MediaImporter.h"
 #include "imaging/codecs/RasterImporters.h"
@@ -150,12 +151,19 @@ bool CZR_NuboWorkspaceUI::ImportEpsFile(const FilePath&)
     return false;
 }
 
-bool CZR_NuboWorkspaceUI::ImportDxfFile(const FilePath&)
+bool CZR_NuboWorkspaceUI::ImportDxfFile(const FilePath& path)
 {
     if (!HasCurrentPage())
         return false;
-    // Stub: the DXF importer comes with the import of foreign formats; nothing is placed until then.
-    return false;
+    // A ".dwg" gives null as well: no DWG reader is available.
+    CZR_NuboObjectImporterDxf importer;
+    std::unique_ptr<CZR_NuboObject> drawing = importer.Import(path, 0);
+    if (!drawing)
+        return false;
+    // An empty folder is a drawing without outlines; a single outline comes back by itself.
+    if (drawing->GetChildCount() == 0 && drawing->OwnPathList().Count() == 0)
+        return false;
+    return AddObjectToPage(std::move(drawing), 0x40, 0, 0);
 }
 
 bool CZR_NuboWorkspaceUI::ImportWpcFile(const FilePath&)
