@@ -170,7 +170,9 @@ bool CZR_NuboWorkspaceUI::ImportWpcFile(const FilePath&)
 {
     if (!HasCurrentPage())
         return false;
-    // Stub: the WPC importer comes with the import of foreign formats; nothing is placed until then.
+    // Stub: the WPC importer builds document objects from the events of CZR_NuboWpcReader
+    // (formats/wpc) with the FCM importer's shared operations (images, text, placement with
+    // MoveAndFlip), which come with the read-back of FCM files; nothing is placed until then.
     return false;
 }
 

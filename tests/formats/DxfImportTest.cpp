@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +123,12 @@ for k in range(1, 5):
     doc.blocks.new('N%d' % k).add_blockref('N%d' % (k - 1), (0, 0), dxfattribs={'column_count': 100, 'row_count': 100, 'column_spacing': 2, 'row_spacing': 2})
 doc.modelspace().add_blockref('N4', (0, 0))
 doc.saveas(out + '/explode.dxf')
+doc = new(6)
+msp = doc.modelspace()
+msp.add_circle((10, 0), 1, dxfattribs={'extrusion': (0, 0, -1)})
+msp.add_lwpolyline([(20, 0), (30, 0)], dxfattribs={'extrusion': (0, 0, -1)})
+msp.add_arc((50, 0), 2, 0, 90, dxfattribs={'extrusion': (0, 0, -1)})
+doc.saveas(out + '/extrusion.dxf')
 refs.close()
 )PY";
 
@@ -321,6 +328,25 @@ TEST_F(DxfImportTest, InsertsPlaceTheBlockAtTheirPointScaleAndTurn)
     EXPECT_NEAR(maxX, 200.0, 1e-9);
     EXPECT_NEAR(minY, 50.0, 1e-9);
     EXPECT_NEAR(maxY, 60.0, 1e-9);
+}
+
+TEST_F(DxfImportTest, AnUpsideDownExtrusionMirrorsIntoWorldCoordinates)
+{
+    std::unique_ptr<CZR_NuboObject> result = Import("extrusion.dxf");
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->GetChildCount(), 3u);
+    // Object x is world -x: the circle spans -11..-9, the polyline -30..-20, the arc -52..-50.
+    const double expected[3][2] = {{-11, -9}, {-30, -20}, {-52, -50}};
+    for (size_t i = 0; i < 3; ++i) {
+        const std::vector<double> c = AllCoordinates(result->GetChild(static_cast<long>(i)));
+        double minX = 1e9, maxX = -1e9;
+        for (size_t k = 0; k < c.size(); k += 2) {
+            minX = std::min(minX, c[k]);
+            maxX = std::max(maxX, c[k]);
+        }
+        EXPECT_NEAR(minX, expected[i][0], 0.01) << i;
+        EXPECT_NEAR(maxX, expected[i][1], 0.01) << i;
+    }
 }
 
 TEST_F(DxfImportTest, BinaryDxfGivesTheSameDrawing)
