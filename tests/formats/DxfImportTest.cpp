@@ -53,6 +53,14 @@ for a, b in (((0, 0), (10, 0)), ((10, 10), (10, 0)), ((10, 10), (0, 10)), ((0, 1
     msp.add_line(a, b)
 doc.saveas(out + '/square.dxf')
 
+doc = new(6)
+msp = doc.modelspace()
+for i in range(12):
+    x = i * 20
+    for a, b in (((x, 0), (x + 10, 0)), ((x + 10, 10), (x + 10, 0)), ((x + 10, 10), (x, 10)), ((x, 10), (x, 0))):
+        msp.add_line(a, b)
+doc.saveas(out + '/squares.dxf')
+
 doc = new(4)
 doc.modelspace().add_line((0, 0), (0, 10))
 doc.saveas(out + '/mirror.dxf')
@@ -222,6 +230,18 @@ TEST_F(DxfImportTest, FourLinesJoinIntoOneClosedOutlineAndYPointsDown)
     ASSERT_EQ(subs.size(), 1u);
     EXPECT_TRUE(subs[0]->closed);
     EXPECT_NEAR(BoxWidth(*square), 37.795, 0.01);
+
+    // Many outlines in one drawing: each is joined, closed and keeps its own box.
+    std::unique_ptr<CZR_NuboObject> squares = Import("squares.dxf");
+    ASSERT_TRUE(squares);
+    ASSERT_EQ(squares->GetChildCount(), 12u);
+    for (size_t i = 0; i < 12; ++i) {
+        CZR_NuboObject* one = squares->GetChild(static_cast<long>(i));
+        ASSERT_EQ(SubPaths(one).size(), 1u) << i;
+        EXPECT_TRUE(SubPaths(one)[0]->closed) << i;
+        EXPECT_NEAR(BoxWidth(*one), 10.0, 1e-9) << i;
+    }
+    EXPECT_NEAR(BoxWidth(*squares), 230.0, 1e-9);
 
     std::unique_ptr<CZR_NuboObject> line = Import("mirror.dxf");
     ASSERT_TRUE(line);
