@@ -217,6 +217,18 @@ void CZR_NuboObjectUtilsBase::Forget(const CZR_NuboObject* object)
             entry = nullptr;
 }
 
+void CZR_NuboObjectUtilsBase::ForgetAll(const std::unordered_set<CZR_NuboObject*>& objects)
+{
+    if (objects.empty())
+        return;
+    for (CZR_NuboObject*& entry : m_inputs)
+        if (objects.count(entry))
+            entry = nullptr;
+    for (CZR_NuboObject*& entry : m_collected)
+        if (objects.count(entry))
+            entry = nullptr;
+}
+
 CZR_NuboObject* CZR_NuboObjectUtilsBase::FindInput(CZR_NuboObject* object)
 {
     for (CZR_NuboObject* walk = object; walk; walk = walk->GetParent())

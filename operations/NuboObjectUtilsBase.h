@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class CZR_NuboObject;
@@ -87,6 +88,8 @@ public:
 protected:
     // Clears every entry of the object in both lists (it is about to be deleted).
     void Forget(const CZR_NuboObject* object);
+    // Forget for many objects at once, in one pass over the lists.
+    void ForgetAll(const std::unordered_set<CZR_NuboObject*>& objects);
 
     NuboObjectList m_inputs;
     NuboObjectList m_collected;

@@ -7,6 +7,7 @@
 #include "cutui/NuboFileChoosers.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
+#include "formats/dxf/NuboObjectImporterDxf.h"
 #include "formats/pdf/NuboObjectImporterPdf.h"
 #include "formats/postscript/NuboObjectImporterPs.h"
 #include "imaging/MediaImporter.h"
@@ -166,19 +167,28 @@ bool CZR_NuboWorkspaceUI::ImportEpsFile(const FilePath& path)
     return AddObjectToPage(std::move(group), 0x40, 0, 0);
 }
 
-bool CZR_NuboWorkspaceUI::ImportDxfFile(const FilePath&)
+bool CZR_NuboWorkspaceUI::ImportDxfFile(const FilePath& path)
 {
     if (!HasCurrentPage())
         return false;
-    // Stub: the DXF importer comes with the import of foreign formats; nothing is placed until then.
-    return false;
+    // A ".dwg" gives null as well: no DWG reader is available.
+    CZR_NuboObjectImporterDxf importer;
+    std::unique_ptr<CZR_NuboObject> drawing = importer.Import(path, 0);
+    if (!drawing)
+        return false;
+    // An empty folder is a drawing without outlines; a single outline comes back by itself.
+    if (drawing->GetChildCount() == 0 && drawing->OwnPathList().Count() == 0)
+        return false;
+    return AddObjectToPage(std::move(drawing), 0x40, 0, 0);
 }
 
 bool CZR_NuboWorkspaceUI::ImportWpcFile(const FilePath&)
 {
     if (!HasCurrentPage())
         return false;
-    // Stub: the WPC importer comes with the import of foreign formats; nothing is placed until then.
+    // Stub: the WPC importer builds document objects from the events of CZR_NuboWpcReader
+    // (formats/wpc) with the FCM importer's shared operations (images, text, placement with
+    // MoveAndFlip), which come with the read-back of FCM files; nothing is placed until then.
     return false;
 }
 

@@ -607,10 +607,14 @@ void CZR_NuboWorkspaceUI::OnFileDropped(const FilePath& path, int, int)
         PlaceImageFile(path);
     else if (extension == u"zip")
         ImportDesignArchive(path);
-    else if (extension == u"gsd")
-        ImportGsdFile(path);
-    else if (extension == u"dxf")
-        ImportDxfFile(path);
+    else if (extension == u"gsd") {
+        if (HasCurrentPage() && !ImportGsdFile(path))
+            ReportImportFailure(path);
+    }
+    else if (extension == u"dxf") {
+        if (HasCurrentPage() && !ImportDxfFile(path))
+            ReportImportFailure(path);
+    }
 }
 
 bool CZR_NuboWorkspaceUI::ImportFile(const FilePath& path)

@@ -4,8 +4,10 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
-// Stub: the GSD importer comes with the import part of the program (import and export of foreign
-// formats); the import fails, placing nothing, until then.
+// Stub: the GSD importer builds document objects from the events of CZR_FileGraphtecGsd
+// (formats/gsd) with the FCM importer's shared operations (images, text, placement with
+// MoveAndFlip), which come with the read-back of FCM files; the import fails, placing nothing,
+// until then.
 bool CZR_NuboWorkspaceUI::ImportGsdFile(const FilePath&)
 {
     return false;

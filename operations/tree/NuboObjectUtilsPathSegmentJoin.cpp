@@ -94,6 +94,15 @@ void PrependCopies(CZR_NuboSubPath& f, const CZR_NuboSubPath& m, long first, lon
 
 CZR_NuboObjectUtilsPathSegmentJoin::~CZR_NuboObjectUtilsPathSegmentJoin() = default;
 
+namespace {
+
+bool IsIdentityMatrix(const CZR_Matrix2D& m)
+{
+    return m.A() == 1.0 && m.B() == 0.0 && m.C() == 0.0 && m.D() == 1.0 && m.E() == 0.0 && m.F() == 0.0;
+}
+
+} // namespace
+
 void CZR_NuboObjectUtilsPathSegmentJoin::DeleteObjects(const NuboObjectList& objects)
 {
     // Objects of one container go together: a drawing of thousands of segments in one layer
@@ -136,25 +145,46 @@ int CZR_NuboObjectUtilsPathSegmentJoin::JoinAll()
         if (JoinPass(leaves) == 0)
             break;
     NuboObjectList leftovers;
+    std::unordered_set<CZR_NuboObject*> forgotten;
     for (CZR_NuboObject* leaf : leaves) {
         const CZR_NuboPathList& list = leaf->OwnPathList();
         if (list.Count() == 1 && list.SubPathAt(0)->NodeCount() < 2 && leaf->GetParent()) {
-            Forget(leaf);
+            forgotten.insert(leaf);
             m_grown.erase(leaf);
             leftovers.push_back(leaf);
         }
     }
+    ForgetAll(forgotten);
     DeleteObjects(leftovers);
     // The passes leave the boxes of the grown sub-paths to the end: bring them up to date now so
     // that hit tests and cut areas see the joined outlines.
-    for (CZR_NuboObject* leaf : leaves) {
-        if (!m_grown.count(leaf))
-            continue;
+    auto refresh = [](CZR_NuboObject* leaf) {
         CZR_NuboPathList& list = leaf->OwnPathList();
         for (CZR_NuboSubPath* subPath : list.SubPaths())
             subPath->RecomputeBounds();
         list.UpdateBounds();
+    };
+    // Each refresh unites the container's boxes again: a container with many grown children is
+    // emptied once, its children refreshed on their own, and given them back (as DeleteObjects).
+    std::unordered_map<CZR_NuboObject*, size_t> grownPerParent;
+    for (CZR_NuboObject* leaf : leaves)
+        if (m_grown.count(leaf) && leaf->GetParent())
+            ++grownPerParent[leaf->GetParent()];
+    for (auto& [parent, count] : grownPerParent) {
+        const int32_t kind = parent->GetKind();
+        if (count < 8 || (kind != kObjectKindGroup && kind != kObjectKindLayerFolder) ||
+            !IsIdentityMatrix(parent->GetChild(0)->GetParentMatrix()))
+            continue;
+        NuboOwnedObjectList children = parent->RemoveAllChildren(false);
+        for (auto& child : children) {
+            if (m_grown.erase(child.get()))
+                refresh(child.get());
+            parent->AddChild(std::move(child));
+        }
     }
+    for (CZR_NuboObject* leaf : leaves)
+        if (m_grown.count(leaf))
+            refresh(leaf);
     m_grown.clear();
     return 0;
 }
@@ -251,10 +281,9 @@ long CZR_NuboObjectUtilsPathSegmentJoin::JoinPass(NuboObjectList& objects)
     }
     if (!emptied.empty()) {
         const std::unordered_set<CZR_NuboObject*> gone(emptied.begin(), emptied.end());
-        for (CZR_NuboObject* object : gone) {
-            Forget(object);
+        ForgetAll(gone);
+        for (CZR_NuboObject* object : gone)
             m_grown.erase(object);
-        }
         DeleteObjects(emptied);
         std::erase_if(objects, [&](CZR_NuboObject* object) { return gone.count(object) != 0; });
     }

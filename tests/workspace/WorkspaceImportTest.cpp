@@ -261,6 +261,37 @@ TEST_F(WorkspaceImportTest, EpsAndIllustratorArtworkIsPlacedByImportAndDrop)
     EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 
+TEST_F(WorkspaceImportTest, ADxfDrawingIsPlacedByImportAndDropAndAnEmptyOneIsSaid)
+{
+    const fs::path folder = TestFolder();
+    const std::string head = "0\nSECTION\n2\nENTITIES\n";
+    WriteFileText(folder / "lines.dxf", head + "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n25.4\n21\n0\n"
+                                                "0\nCIRCLE\n8\n0\n10\n50\n20\n0\n40\n5\n0\nENDSEC\n0\nEOF\n");
+    WriteFileText(folder / "empty.dxf", head + "0\nTEXT\n8\n0\n10\n0\n20\n0\n1\nwords\n0\nENDSEC\n0\nEOF\n");
+    WriteFileText(folder / "drawing.dwg", "AC1027 and the rest of a drawing");
+    EXPECT_TRUE(ImportChosen(folder / "lines.dxf"));
+    ASSERT_EQ(LayerCount(window->GetDocument()), 1u);
+    window->OnFileDropped(PathOf(folder / "lines.dxf"), 0, 0);
+    EXPECT_EQ(LayerCount(window->GetDocument()), 2u);
+
+    for (const char* name : {"empty.dxf", "truncated.dxf"}) {
+        SCOPED_TRACE(name);
+        if (std::string(name) == "truncated.dxf")
+            WriteFileText(folder / name, "0\nSECT");
+        const size_t boxes = headless->MessageBoxTexts().size();
+        headless->ScriptMessageBox(IDOK, u"Nothing could be imported");
+        EXPECT_FALSE(ImportChosen(folder / name));
+        headless->ScriptMessageBox(IDOK, u"Nothing could be imported");
+        window->OnFileDropped(PathOf(folder / name), 0, 0);
+        EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + 2);
+        EXPECT_EQ(LayerCount(window->GetDocument()), 2u);
+    }
+    // DWG is not supported: the import gives nothing.
+    EXPECT_FALSE(window->ImportDxfFile(PathOf(folder / "drawing.dwg")));
+    EXPECT_EQ(LayerCount(window->GetDocument()), 2u);
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
 TEST_F(WorkspaceImportTest, ADamagedFileChangesNothingAndIsSaid)
 {
     // The real SVG reader on a damaged file and on one of another kind: the page stays as it was.

@@ -1,0 +1,86 @@
+// DXF import speed: an ezdxf drawing of 100,000 LINEs (25,000 squares) and 10,000 ARCs, imported
+// and joined, next to ezdxf.readfile on the same file in the same run (goal: the import, joining
+// included, 5x faster than ezdxf's read alone).
+
+#include "RunCommand.h"
+
+#include "core/FilePath.h"
+#include "document/NuboObject.h"
+#include "formats/dxf/NuboObjectImporterDxf.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+const char* const kWriteDrawing = R"PY(
+import sys, ezdxf
+doc = ezdxf.new('R2010')
+msp = doc.modelspace()
+for i in range(25000):
+    x, y = (i % 250) * 20.0, (i // 250) * 20.0
+    msp.add_line((x, y), (x + 10, y))
+    msp.add_line((x + 10, y), (x + 10, y + 10))
+    msp.add_line((x + 10, y + 10), (x, y + 10))
+    msp.add_line((x, y + 10), (x, y))
+for i in range(10000):
+    msp.add_arc(((i % 100) * 30.0, 3000 + (i // 100) * 30.0), 10, 10, 200)
+doc.saveas(sys.argv[1])
+)PY";
+
+const char* const kReadDrawing = "import sys, ezdxf\nezdxf.readfile(sys.argv[1])\n";
+
+struct BenchDxf {
+    FilePath path;
+    std::string native; // empty when python3-ezdxf is missing
+};
+
+// The drawing, written once in the temporary folder.
+const BenchDxf& Drawing()
+{
+    static const BenchDxf made = [] {
+        BenchDxf result;
+        FilePath path;
+        if (!path.SetInTempFolder(u"dxf-import-bench.dxf", false))
+            return result;
+        (void)path.DeleteFile();
+        if (!RunCommand({"/usr/bin/python3", "-c", kWriteDrawing, path.GetNativePath()}) || !path.Exists())
+            return result;
+        result.path = path;
+        result.native = path.GetNativePath();
+        return result;
+    }();
+    return made;
+}
+
+void BM_DxfImportSquaresAndArcs(benchmark::State& state)
+{
+    if (Drawing().native.empty()) {
+        state.SkipWithError("python3-ezdxf is not installed");
+        return;
+    }
+    const FilePath& path = Drawing().path;
+    size_t objects = 0;
+    for (auto _ : state) {
+        CZR_NuboObjectImporterDxf importer;
+        std::unique_ptr<CZR_NuboObject> drawing = importer.Import(path, 0);
+        objects = drawing ? drawing->GetChildCount() : 0;
+        benchmark::DoNotOptimize(drawing.get());
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_DxfImportSquaresAndArcs)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_EzdxfReadSquaresAndArcs(benchmark::State& state)
+{
+    if (Drawing().native.empty()) {
+        state.SkipWithError("python3-ezdxf is not installed");
+        return;
+    }
+    for (auto _ : state)
+        RunCommand({"/usr/bin/python3", "-c", kReadDrawing, Drawing().native});
+}
+BENCHMARK(BM_EzdxfReadSquaresAndArcs)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace

@@ -1,0 +1,261 @@
+#include "formats/dxf/DxfGroupStream.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";
+constexpr size_t kBinarySentinelSize = 22; // the text above and its terminating zero byte
+// dxflib reads a line into a buffer of 1024 bytes; longer values are cut here instead.
+constexpr size_t kMaxValueLength = 1000;
+
+struct Group {
+    int code;
+    std::string value;
+};
+
+enum class ValueKind { Text, Real, Int16, Int32, Int64, Bool, Binary };
+
+ValueKind KindOf(int code)
+{
+    if (code >= 10 && code <= 59)
+        return ValueKind::Real;
+    if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179) || (code >= 270 && code <= 289) ||
+        (code >= 370 && code <= 389) || (code >= 400 && code <= 409) || (code >= 1060 && code <= 1070))
+        return ValueKind::Int16;
+    if ((code >= 90 && code <= 99) || (code >= 420 && code <= 429) || (code >= 440 && code <= 459) || code == 1071)
+        return ValueKind::Int32;
+    if (code >= 160 && code <= 169)
+        return ValueKind::Int64;
+    if ((code >= 110 && code <= 149) || (code >= 210 && code <= 239) || (code >= 460 && code <= 469) ||
+        (code >= 1010 && code <= 1059))
+        return ValueKind::Real;
+    if (code >= 290 && code <= 299)
+        return ValueKind::Bool;
+    if ((code >= 310 && code <= 319) || code == 1004)
+        return ValueKind::Binary;
+    return ValueKind::Text;
+}
+
+template <typename T> bool Take(const uint8_t* bytes, size_t size, size_t& at, T& out)
+{
+    if (size - at < sizeof(T))
+        return false;
+    std::memcpy(&out, bytes + at, sizeof(T)); // the file is little-endian, as is every Linux target
+    at += sizeof(T);
+    return true;
+}
+
+// The binary form of release 13 and later: a two-byte group code, then a value whose type the
+// code decides. A file cut short keeps the groups read before the break.
+void DecodeBinary(const uint8_t* bytes, size_t size, std::vector<Group>& groups)
+{
+    size_t at = kBinarySentinelSize;
+    char number[64];
+    while (at < size) {
+        uint16_t rawCode = 0;
+        if (!Take(bytes, size, at, rawCode))
+            return;
+        const int code = static_cast<int16_t>(rawCode);
+        Group group{code, {}};
+        switch (KindOf(code)) {
+        case ValueKind::Text: {
+            const void* end = std::memchr(bytes + at, 0, size - at);
+            if (!end)
+                return;
+            const size_t length = static_cast<const uint8_t*>(end) - (bytes + at);
+            group.value.assign(reinterpret_cast<const char*>(bytes + at), length);
+            at += length + 1;
+            break;
+        }
+        case ValueKind::Real: {
+            double value = 0.0;
+            if (!Take(bytes, size, at, value))
+                return;
+            std::snprintf(number, sizeof number, "%.17g", value);
+            group.value = number;
+            break;
+        }
+        case ValueKind::Int16: {
+            int16_t value = 0;
+            if (!Take(bytes, size, at, value))
+                return;
+            group.value = std::to_string(value);
+            break;
+        }
+        case ValueKind::Int32: {
+            int32_t value = 0;
+            if (!Take(bytes, size, at, value))
+                return;
+            group.value = std::to_string(value);
+            break;
+        }
+        case ValueKind::Int64: {
+            int64_t value = 0;
+            if (!Take(bytes, size, at, value))
+                return;
+            group.value = std::to_string(value);
+            break;
+        }
+        case ValueKind::Bool: {
+            uint8_t value = 0;
+            if (!Take(bytes, size, at, value))
+                return;
+            group.value = std::to_string(value);
+            break;
+        }
+        case ValueKind::Binary: {
+            uint8_t length = 0;
+            if (!Take(bytes, size, at, length) || size - at < length)
+                return;
+            static const char kHex[] = "0123456789ABCDEF";
+            for (size_t i = 0; i < length; ++i) {
+                group.value.push_back(kHex[bytes[at + i] >> 4]);
+                group.value.push_back(kHex[bytes[at + i] & 15]);
+            }
+            at += length;
+            break;
+        }
+        }
+        groups.push_back(std::move(group));
+    }
+}
+
+std::string Trimmed(const char* begin, const char* end)
+{
+    while (begin < end && (*begin == ' ' || *begin == '\t'))
+        ++begin;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r'))
+        --end;
+    return std::string(begin, end);
+}
+
+bool ParseCode(const std::string& text, int& code)
+{
+    if (text.empty() || text.size() > 6)
+        return false;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0')
+        return false;
+    code = static_cast<int>(value);
+    return true;
+}
+
+// The ASCII form; false when a code line is not a number (the file is not DXF). A file cut short
+// keeps the whole groups read before the break.
+bool DecodeAscii(const uint8_t* bytes, size_t size, std::vector<Group>& groups)
+{
+    const char* at = reinterpret_cast<const char*>(bytes);
+    const char* const end = at + size;
+    if (size >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0)
+        at += 3;
+    auto nextLine = [&](std::string& line) {
+        if (at >= end)
+            return false;
+        const char* stop = static_cast<const char*>(std::memchr(at, '\n', end - at));
+        if (!stop)
+            stop = end;
+        line = Trimmed(at, stop);
+        at = stop < end ? stop + 1 : end;
+        return true;
+    };
+    std::string codeLine, valueLine;
+    while (nextLine(codeLine)) {
+        if (codeLine.empty() && at >= end)
+            break;
+        int code = 0;
+        if (!ParseCode(codeLine, code))
+            return false;
+        if (!nextLine(valueLine))
+            break;
+        groups.push_back(Group{code, std::move(valueLine)});
+    }
+    return true;
+}
+
+// Counts dxflib sizes arrays from, by entity: vertices, knots, control and fit points, leader
+// vertices, hatch loops, edges, knots and control points.
+bool IsCountCode(const std::string& entity, int code)
+{
+    if (entity == "LWPOLYLINE")
+        return code == 90;
+    if (entity == "SPLINE")
+        return code >= 72 && code <= 74;
+    if (entity == "LEADER")
+        return code == 76;
+    if (entity == "HATCH")
+        return code == 91 || code == 93 || (code >= 95 && code <= 98);
+    return false;
+}
+
+} // namespace
+
+bool NormalizeDxfGroups(const uint8_t* bytes, size_t size, std::string& ascii)
+{
+    ascii.clear();
+    if (!bytes)
+        return false;
+    std::vector<Group> groups;
+    if (size >= kBinarySentinelSize && std::memcmp(bytes, kBinarySentinel, kBinarySentinelSize) == 0)
+        DecodeBinary(bytes, size, groups);
+    else if (!DecodeAscii(bytes, size, groups))
+        return false;
+
+    bool hasSection = false;
+    const long long limit = static_cast<long long>(groups.size());
+    std::string entity;
+    for (Group& group : groups) {
+        if (group.code == 0) {
+            entity = group.value;
+            if (group.value == "SECTION")
+                hasSection = true;
+        }
+        if (IsCountCode(entity, group.code)) {
+            const long long count = std::atoll(group.value.c_str());
+            if (count < 0 || count > limit)
+                return false;
+        }
+    }
+    if (!hasSection)
+        return false;
+
+    // An entity that holds a number that is not finite is left out whole.
+    std::vector<bool> skip(groups.size(), false);
+    size_t entityStart = groups.size(); // none
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i].code == 0) {
+            entityStart = groups[i].value == "SECTION" ? groups.size() : i;
+            continue;
+        }
+        if (entityStart < groups.size() && KindOf(groups[i].code) == ValueKind::Real &&
+            !std::isfinite(std::strtod(groups[i].value.c_str(), nullptr)))
+            skip[entityStart] = true;
+    }
+    bool skipping = false;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i].code == 0)
+            skipping = skip[i];
+        skip[i] = skipping;
+    }
+
+    ascii.reserve(size + size / 4);
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (skip[i])
+            continue;
+        const Group& group = groups[i];
+        ascii += std::to_string(group.code);
+        ascii += '\n';
+        size_t length = 0;
+        while (length < group.value.size() && length < kMaxValueLength && group.value[length] != '\0' &&
+               group.value[length] != '\n' && group.value[length] != '\r')
+            ++length;
+        ascii.append(group.value, 0, length);
+        ascii += '\n';
+    }
+    return true;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// Imports AutoCAD drawing files as cut paths. DXF, ASCII or binary, is read by dxflib through
+// CZR_DxfReader, whose drawing events build one open or closed outline per LINE, ARC, CIRCLE,
+// polyline and SPLINE; blocks are kept as templates and placed by their inserts (base point,
+// insertion point, scale, rotation, rows and columns). The drawing is then brought to document
+// units by its $INSUNITS (millimetres when absent), loose pieces whose ends meet are joined, and y
+// is turned to point down. Every shape has no fill and a black stroke. Layers, colours, line
+// types, text, dimensions, hatches, ellipses, solids and images are not imported. DWG files are
+// not supported.
+
+#include "formats/common/NuboObjectImporter.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct CZR_DxfBlock;
+struct CZR_DxfHeader;
+struct CZR_DxfInsert;
+
+// One outline of the drawing in drawing units: a start point, then line (one point) and cubic
+// (three points) segments.
+struct CZR_DxfPath {
+    std::vector<double> points; // x, y pairs
+    std::vector<uint8_t> segments; // 1 line, 3 cubic: the points each takes
+    bool closed = false;
+};
+
+class CZR_NuboObjectImporterDxf : public CZR_NuboObjectImporter {
+public:
+    // Copies that inserts may make in all, counted in points; a drawing of nested blocks that
+    // would multiply beyond it keeps the copies made before.
+    static constexpr size_t kMaxPoints = 1'000'000;
+
+    CZR_NuboObjectImporterDxf();
+    ~CZR_NuboObjectImporterDxf() override;
+
+    // The drawing's folder (kind 16) named after the file, or its only object, so named; null when
+    // the file cannot be read or is not DXF, and for every ".dwg".
+    std::unique_ptr<CZR_NuboObject> Import(const FilePath& path, uint32_t flags) override;
+    // Null: no DWG reader is available here.
+    virtual std::unique_ptr<CZR_NuboObject> ImportDwg(const FilePath& path, uint32_t flags);
+    // The same for DXF bytes in memory; name names the result.
+    std::unique_ptr<CZR_NuboObject> ImportBytes(const uint8_t* bytes, size_t size, const std::u16string& name);
+
+    // The drawing events.
+    virtual void OnHeader(const CZR_DxfHeader& header);
+    virtual void OnBeginBlock(const CZR_DxfBlock& block);
+    virtual void OnEndBlock();
+    virtual void OnInsert(const CZR_DxfInsert& insert);
+    virtual void OnBeginPath();
+    virtual void OnEndPath(bool closed);
+    virtual void OnMoveTo(double x, double y);
+    virtual void OnLineTo(double x, double y);
+    virtual void OnCubicTo(double x1, double y1, double x2, double y2, double x3, double y3);
+    virtual void OnCircle(double cx, double cy, double r);
+    void OnArc(double cx, double cy, double r, double start, double end, bool clockwise, bool endPath);
+    void AddArcPiece(double a0, double a1, double cx, double cy, double r);
+
+    int32_t GetInsertionUnits() const { return m_insertionUnits; }
+
+private:
+    struct Block {
+        std::vector<CZR_DxfPath> paths;
+        double baseX = 0.0;
+        double baseY = 0.0;
+    };
+    // Moves the outline under construction into the current container.
+    void CommitOpen();
+    bool Reserve(size_t points);
+
+    std::vector<CZR_DxfPath> m_paths; // the drawing's own outlines
+    std::vector<CZR_DxfPath>* m_target = &m_paths; // where new outlines go
+    std::map<std::string, Block> m_blocks;
+    bool m_inBlock = false;
+    std::string m_blockName;
+    Block m_block; // the block under definition
+    CZR_DxfPath m_open; // the outline under construction
+    bool m_hasOpen = false; // m_open has its start point
+    bool m_shapeCurrent = false; // drawing events extend the outline under construction
+    bool m_inPath = false;
+    int32_t m_insertionUnits = 4;
+    size_t m_points = 0;
+};

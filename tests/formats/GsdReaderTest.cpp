@@ -1,0 +1,254 @@
+// The GSD reader: byte fixtures built from the file's record tables, the events each record
+// kind sends (y turned over about the page height), and damaged or hostile files.
+
+#include "formats/gsd/FileGraphtecGsd.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace unity_GsdReaderTest {
+
+namespace {
+
+struct Bytes {
+    std::string data;
+
+    Bytes()
+    {
+        data = "GRAPHTEC PRT&CUT";
+        data.resize(128, '\0');
+    }
+    // A record with one value; type 0 carries its number in the count byte.
+    Bytes& Int0(int tag, int kind, int value)
+    {
+        data += {char(tag), char(kind), 0, char(value)};
+        return *this;
+    }
+    Bytes& Ints(int tag, int kind, std::vector<uint32_t> values)
+    {
+        data += {char(tag), char(kind), 3, char(values.size())};
+        for (uint32_t v : values)
+            data.append(reinterpret_cast<const char*>(&v), 4);
+        return *this;
+    }
+    Bytes& Reals(int tag, int kind, std::vector<double> values)
+    {
+        data += {char(tag), char(kind), 4, char(values.size())};
+        for (double v : values)
+            data.append(reinterpret_cast<const char*>(&v), 8);
+        return *this;
+    }
+    Bytes& Text(int tag, int kind, const std::string& text)
+    {
+        data += {char(tag), char(kind), 5, char(text.size())};
+        data += text;
+        return *this;
+    }
+    Bytes& Raw(const std::string& raw)
+    {
+        data += raw;
+        return *this;
+    }
+    Bytes& Object(int type) { return Int0(0, 4, 0).Int0(1, 4, type); }
+};
+
+std::string Num(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", v);
+    return text;
+}
+
+struct Recorder {
+    std::vector<std::string> events;
+    std::vector<std::u16string> texts;
+    int imageWidth = -1;
+    std::vector<uint8_t> pixels;
+    double imageX = 0, imageY = 0, imageSize = 0;
+    bool imageMissing = false;
+
+    CZR_FileGraphtecGsd_Callbacks Table()
+    {
+        CZR_FileGraphtecGsd_Callbacks c;
+        c.beginObject = [](void* u) { Self(u).events.push_back("begin"); };
+        c.endOpenPath = [](void* u) { Self(u).events.push_back("end"); };
+        c.endClosedPath = [](void* u) { Self(u).events.push_back("close"); };
+        c.fillColor = [](int32_t v, void* u) { Self(u).events.push_back("fill " + std::to_string(v)); };
+        c.strokeColor = [](int32_t v, void* u) { Self(u).events.push_back("stroke " + std::to_string(v)); };
+        c.moveTo = [](double x, double y, void* u) { Self(u).events.push_back("M " + Num(x) + " " + Num(y)); };
+        c.lineTo = [](double x, double y, void* u) { Self(u).events.push_back("L " + Num(x) + " " + Num(y)); };
+        c.cubicTo = [](double, double, double, double, double x, double y, void* u) {
+            Self(u).events.push_back("C " + Num(x) + " " + Num(y));
+        };
+        c.ellipse = [](double cx, double cy, double r1, double r2, void* u) {
+            Self(u).events.push_back("E " + Num(cx) + " " + Num(cy) + " " + Num(r1) + " " + Num(r2));
+        };
+        c.arc = [](double cx, double cy, double r1, double r2, double a0, double a1, double ratio, void* u) {
+            Self(u).events.push_back("A " + Num(cx) + " " + Num(cy) + " " + Num(r1) + " " + Num(r2) + " " + Num(a0) +
+                                     " " + Num(a1) + " " + Num(ratio));
+        };
+        c.text = [](const CZR_FileGraphtecGsd_Text& t, void* u) {
+            Self(u).events.push_back("text");
+            Self(u).texts.push_back(t.content);
+            Self(u).texts.push_back(t.faceName);
+        };
+        c.image = [](const CZR_FileGraphtecGsd_Image& i, void* u) {
+            Recorder& r = Self(u);
+            r.events.push_back("image");
+            r.imageMissing = !i.image;
+            r.imageX = i.positionX;
+            r.imageY = i.positionY;
+            r.imageSize = i.sizeX;
+            if (i.image) {
+                r.imageWidth = i.image->GetWidth();
+                r.pixels.assign(i.image->GetPixels(), i.image->GetPixels() + i.image->GetRowBytes() * i.image->GetHeight());
+            }
+        };
+        return c;
+    }
+    static Recorder& Self(void* u) { return *static_cast<Recorder*>(u); }
+
+    bool Parse(const std::string& bytes)
+    {
+        CZR_FileGraphtecGsd reader(Table(), this);
+        return reader.ParseBuffer(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    }
+};
+
+// Page 100 x 200 mm: every y becomes 200 - y.
+Bytes Page()
+{
+    Bytes b;
+    b.Reals(3, 3, {100, 200});
+    return b;
+}
+
+} // namespace
+
+TEST(GsdReaderTest, SignatureAndEmptyStream)
+{
+    Recorder r;
+    Bytes empty;
+    empty.Int0(0, 16, 0);
+    EXPECT_TRUE(r.Parse(empty.data));
+    EXPECT_TRUE(r.events.empty());
+    std::string wrong = empty.data;
+    wrong[0] = 'X';
+    EXPECT_FALSE(r.Parse(wrong));
+    EXPECT_FALSE(r.Parse("GRAPHTEC"));
+    EXPECT_TRUE(r.events.empty());
+}
+
+TEST(GsdReaderTest, ShapeRecordsSendTheirEvents)
+{
+    const double turn = 3 * std::numbers::pi / 2;
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"polyline ends after its counted vertices",
+         Page().Object(1).Reals(10, 4, {1, 1}).Int0(11, 4, 3).Reals(12, 4, {0, 0}).Reals(12, 4, {10, 0}).Reals(12, 4, {10, 10}),
+         {"begin", "L 0 200", "L 10 200", "L 10 190", "end"}},
+        {"line resends its points", Page().Object(0).Ints(4, 4, {255}).Reals(10, 4, {0, 0}).Reals(10, 4, {5, 5}),
+         {"begin", "stroke 255", "M 0 200", "L 5 195", "end"}},
+        {"arc without a ratio, r2 0", Page().Object(4).Reals(10, 4, {10, 20}).Reals(10, 4, {5, 0}).Reals(20, 4, {0}).Reals(20, 4, {turn}).Int0(22, 4, 0),
+         {"begin", "A 10 180 5 5 0 4.712 1"}},
+        {"arc with ratio 0.5", Page().Object(4).Reals(10, 4, {10, 20}).Reals(10, 4, {1, 4}).Reals(20, 4, {1}).Reals(20, 4, {0.5}).Reals(21, 4, {0.5}).Int0(22, 4, 0),
+         {"begin", "A 10 180 1 2 1 0.5 0.5"}},
+        {"closed arc is an ellipse", Page().Object(4).Reals(10, 4, {10, 20}).Reals(10, 4, {3, 2}).Int0(22, 4, 1),
+         {"begin", "E 10 180 3 2"}},
+        {"rounded rectangle has square corners",
+         Page().Object(9).Reals(10, 4, {0, 0}).Reals(10, 4, {4, 0}).Reals(10, 4, {4, 4}).Reals(10, 4, {0, 4}),
+         {"begin", "M 0 200", "L 4 200", "L 4 196", "L 0 196", "close"}},
+        {"spline of four control points, knot count in the count byte",
+         Page().Object(5).Reals(14, 4, {0, 0}).Reals(14, 4, {1, 0}).Reals(14, 4, {2, 0}).Reals(14, 4, {3, 0}).Int0(17, 4, 8)
+             .Reals(18, 4, {0}).Reals(18, 4, {0}).Reals(18, 4, {0}).Reals(18, 4, {0}).Reals(18, 4, {1}).Reals(18, 4, {1}).Reals(18, 4, {1}).Reals(18, 4, {1}),
+         {"begin", "M 0 200", "C 3 200", "end"}},
+        {"spline of three control points draws nothing",
+         Page().Object(5).Reals(14, 4, {0, 0}).Reals(14, 4, {1, 0}).Reals(14, 4, {2, 0}).Int0(17, 4, 7)
+             .Reals(18, 4, {0}).Reals(18, 4, {0}).Reals(18, 4, {0}).Reals(18, 4, {0}).Reals(18, 4, {1}).Reals(18, 4, {1}).Reals(18, 4, {1}),
+         {"begin"}},
+        {"fill colour and a skipped counted text", Page().Ints(16, 5, {7}).Text(5, 5, "ab").Raw("\x03xyz").Int0(0, 4, 0),
+         {"fill 7", "begin"}},
+        {"a value type above 5 leaves its count as the next tag", Page().Raw(std::string("\x01\x04\x09", 3)).Raw(std::string("\x00\x04\x00\x00", 4)),
+         {"begin"}},
+        {"no page record turns y about 1", Bytes().Object(0).Reals(10, 4, {0, 0}).Reals(10, 4, {1, 0.25}),
+         {"begin", "M 0 1", "L 1 0.75", "end"}},
+    };
+    for (const auto& c : cases) {
+        Recorder r;
+        EXPECT_TRUE(r.Parse(c.bytes.data)) << c.name;
+        EXPECT_EQ(r.events, c.events) << c.name;
+    }
+}
+
+TEST(GsdReaderTest, TextAndImageRecords)
+{
+    Recorder r;
+    Bytes text = Page();
+    text.Object(6).Reals(10, 4, {5, 5}).Reals(32, 4, {20, 8}).Text(34, 4, "caf\xe9").Text(35, 4, "Arial").Ints(38, 4, {1, 2});
+    ASSERT_TRUE(r.Parse(text.data));
+    EXPECT_EQ(r.events, (std::vector<std::string>{"begin", "text"}));
+    ASSERT_EQ(r.texts.size(), 2u);
+    EXPECT_EQ(r.texts[0], u"caf\u00e9");
+    EXPECT_EQ(r.texts[1], u"Arial");
+
+    // Two 24-bit pixels in a row padded to 8 bytes; 50.8 mm is 2 inches.
+    Bytes image = Page();
+    image.Object(8).Reals(10, 4, {25.4, 149.2}).Reals(48, 4, {50.8, 25.4}).Int0(50, 4, 0);
+    uint32_t header[3] = {2, 1, 24};
+    image.Raw(std::string(reinterpret_cast<const char*>(header), 12)).Raw(std::string("\0\0", 2));
+    image.Raw(std::string("\x01\x02\x03\x04\x05\x06\x00\x00", 8)).Int0(53, 4, 0);
+    Recorder p;
+    ASSERT_TRUE(p.Parse(image.data));
+    EXPECT_EQ(p.events, (std::vector<std::string>{"begin", "image"}));
+    EXPECT_EQ(p.imageWidth, 2);
+    EXPECT_EQ(p.pixels, (std::vector<uint8_t>{3, 2, 1, 6, 5, 4}));
+    EXPECT_NEAR(p.imageX, 1.0, 1e-12);
+    EXPECT_NEAR(p.imageY, 2.0, 1e-12);
+    EXPECT_NEAR(p.imageSize / 25.4, 2.0, 1e-12);
+
+    // A 100000 x 100000 picture the data cannot hold is skipped, quickly.
+    Bytes huge = Page();
+    huge.Object(8).Int0(50, 4, 0);
+    uint32_t hugeHeader[3] = {100000, 100000, 24};
+    huge.Raw(std::string(reinterpret_cast<const char*>(hugeHeader), 12)).Raw(std::string(64, '\x7f'));
+    Recorder h;
+    ASSERT_TRUE(h.Parse(huge.data));
+    EXPECT_TRUE(h.imageMissing);
+}
+
+TEST(GsdReaderTest, MutatedAndTruncatedFilesEndQuickly)
+{
+    Bytes all = Page();
+    all.Object(1).Int0(11, 4, 2).Reals(12, 4, {0, 0}).Reals(12, 4, {3, 3});
+    all.Object(4).Reals(10, 4, {10, 20}).Reals(10, 4, {5, 0}).Reals(20, 4, {0}).Reals(20, 4, {2}).Int0(22, 4, 0);
+    all.Object(5).Reals(14, 4, {0, 0}).Reals(14, 4, {1, 0}).Reals(14, 4, {2, 0}).Reals(14, 4, {3, 0}).Int0(17, 4, 8);
+    for (int i = 0; i < 8; ++i)
+        all.Reals(18, 4, {i < 4 ? 0.0 : 1.0});
+    all.Object(6).Text(34, 4, "abc").Ints(38, 4, {1, 2});
+    all.Object(8).Int0(50, 4, 0);
+    uint32_t header[3] = {2, 2, 32};
+    all.Raw(std::string(reinterpret_cast<const char*>(header), 12)).Raw(std::string(2 + 16, '\x11')).Int0(53, 4, 0);
+    std::mt19937 random(123);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes = all.data;
+        if (round % 4 == 0)
+            bytes.resize(128 + random() % (bytes.size() - 128));
+        else
+            for (int e = 0; e < 1 + round % 6; ++e)
+                bytes[128 + random() % (bytes.size() - 128)] = static_cast<char>(random());
+        Recorder r;
+        EXPECT_TRUE(r.Parse(bytes));
+    }
+}
+
+} // namespace unity_GsdReaderTest

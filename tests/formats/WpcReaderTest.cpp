@@ -1,0 +1,214 @@
+// The WPC reader: byte fixtures built from the file's tables (prologue, document header, archived
+// objects in the MFC form), the events of paths, drill marks and bitmaps, its failures, and
+// damaged or hostile files.
+
+#include "formats/wpc/NuboWpcReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace unity_WpcReaderTest {
+
+namespace {
+
+struct Bytes {
+    std::string data;
+    template <typename T> Bytes& Put(T v)
+    {
+        data.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return *this;
+    }
+    Bytes& U8(uint8_t v) { return Put(v); }
+    Bytes& U16(uint16_t v) { return Put(v); }
+    Bytes& U32(uint32_t v) { return Put(v); }
+    Bytes& F64(double v) { return Put(v); }
+    Bytes& Str8(const std::string& s)
+    {
+        U8(uint8_t(s.size()));
+        data += s;
+        return *this;
+    }
+    Bytes& U32s(int n, uint32_t v = 0)
+    {
+        for (int i = 0; i < n; ++i)
+            U32(v);
+        return *this;
+    }
+    Bytes& Append(const Bytes& other)
+    {
+        data += other.data;
+        return *this;
+    }
+    Bytes& NewClass(const std::string& name, uint16_t schema)
+    {
+        U16(0xFFFF).U16(schema).U16(uint16_t(name.size()));
+        data += name;
+        return *this;
+    }
+};
+
+Bytes Header(uint32_t v, uint16_t count)
+{
+    Bytes b;
+    b.U32(1).U32(0).Str8("x").U32(0);
+    b.U32(0).F64(1).F64(2).U8(0).U32(0).U32(v).U32(0);
+    for (uint32_t i = 0; i < (v == 0 ? 1u : 0u); ++i)
+        b.F64(0).U32(0).Str8("a").Str8("b").F64(0);
+    b.U8(0).F64(0).Str8("title").Str8("").U8(0).U8(0).U8(0).U8(0).U8(0).Str8("subject").U32s(7).U8(0).U8(0).U8(0);
+    b.U16(count);
+    return b;
+}
+
+// Schema 100 common block with the box.
+Bytes Common(double l, double t, double r, double bo)
+{
+    Bytes b;
+    b.U32s(5).U8(0).F64(l).F64(t).F64(r).F64(bo).U8(0);
+    return b;
+}
+
+Bytes PathBody(std::vector<uint32_t> kinds, uint32_t n, uint32_t fillKind)
+{
+    Bytes b = Common(0, 1, 1, 0);
+    b.U32(0).U32(11).U32(12).U32(0).U32(13).U32(fillKind).U32(0xFF).U32(0).U32(0).U32s(2); // style, F = 0
+    b.U32(uint32_t(kinds.size()));
+    for (uint32_t k : kinds)
+        b.U32(k);
+    b.U32(n);
+    for (uint32_t i = 0; i < n; ++i)
+        b.F64(i).F64(i * 2);
+    return b;
+}
+
+struct Recorder {
+    std::vector<std::string> events;
+    int imageWidth = -1;
+
+    CZR_NuboWpcCallbacks Table()
+    {
+        CZR_NuboWpcCallbacks c;
+        c.beginGroup = [](void* u) { Self(u).Add("group"); };
+        c.endGroup = [](void* u) { Self(u).Add("/group"); };
+        c.beginShape = [](void* u) { Self(u).Add("shape"); };
+        c.endSubPath = [](void* u) { Self(u).Add("end"); };
+        c.style = [](uint32_t a, uint32_t b, uint32_t cc, void* u) {
+            Self(u).Add("style " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(cc));
+        };
+        c.fill = [](uint32_t k, uint32_t col, void* u) { Self(u).Add("fill " + std::to_string(k) + " " + std::to_string(col)); };
+        c.moveTo = [](double x, double y, void* u) { Self(u).Add("M " + Num(x) + " " + Num(y)); };
+        c.lineTo = [](double x, double y, void* u) { Self(u).Add("L " + Num(x) + " " + Num(y)); };
+        c.drillMark = [](const CZR_WpcBox& b, void* u) { Self(u).Add("drill " + Num(b.left) + " " + Num(b.right)); };
+        c.image = [](const CZR_Image* image, const CZR_WpcBox&, void* u) {
+            Self(u).Add("image");
+            Self(u).imageWidth = image ? image->GetWidth() : 0;
+        };
+        return c;
+    }
+    void Add(const std::string& e) { events.push_back(e); }
+    static std::string Num(double v)
+    {
+        char t[32];
+        std::snprintf(t, sizeof t, "%g", v);
+        return t;
+    }
+    static Recorder& Self(void* u) { return *static_cast<Recorder*>(u); }
+};
+
+bool Parse(Recorder& r, const std::string& bytes, int* status = nullptr)
+{
+    CZR_NuboWpcReader reader(r.Table(), &r);
+    const bool ok = reader.ParseBuffer(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (status)
+        *status = reader.GetStatus();
+    return ok;
+}
+
+} // namespace
+
+TEST(WpcReaderTest, ObjectsAndTheirFailures)
+{
+    const std::vector<std::string> path = {"shape", "M 0 0", "L 1 2", "L 2 4", "end", "style 11 12 13", "fill 3 255"};
+    std::vector<std::string> twice = path;
+    twice.insert(twice.end(), path.begin(), path.end());
+    const struct {
+        const char* name;
+        Bytes bytes;
+        bool ok;
+        int status;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"no objects", Header(1, 0).U32(0).U32(0), true, 0, {}},
+        {"one skipped header entry (v = 0)", Header(0, 0).U32(0).U32(0), true, 0, {}},
+        {"path [0, 1, 1] with three points, fill kind 3",
+         Header(1, 1).NewClass("EPath", 100).Append(PathBody({0, 1, 1}, 3, 3)).U32(0).U32(0), true, 0, path},
+        {"the second path names its class by index 1",
+         Header(1, 2).NewClass("EPath", 100).Append(PathBody({0, 1, 1}, 3, 3)).U16(0x8001).Append(PathBody({0, 1, 1}, 3, 3)).U32s(2),
+         true, 0, twice},
+        {"path with too few points", Header(1, 1).NewClass("EPath", 100).Append(PathBody({0, 1, 1}, 2, 3)), false, 4,
+         {"shape", "M 0 0", "L 1 2"}},
+        {"path with a segment kind 4", Header(1, 1).NewClass("EPath", 100).Append(PathBody({0, 4}, 3, 3)), false, 3,
+         {"shape", "M 0 0"}},
+        {"drill mark", Header(1, 1).NewClass("CPointDrille", 100).Append(Common(2, 3, 4, 1)).U32s(2), true, 0, {"drill 2 4"}},
+        {"unknown class", Header(1, 1).NewClass("EThing", 100).U32s(4), false, 5, {}},
+        {"a header value v above 1", Header(2, 0).U32s(2), false, 5, {}},
+        {"a huge object count", Header(1, 0xFFFF), false, 5, {}},
+    };
+    for (const auto& c : cases) {
+        Recorder r;
+        int status = -1;
+        EXPECT_EQ(Parse(r, c.bytes.data, &status), c.ok) << c.name;
+        EXPECT_EQ(status, c.status) << c.name;
+        EXPECT_EQ(r.events, c.events) << c.name;
+    }
+}
+
+TEST(WpcReaderTest, PicturesGroupTheirChildrenAndACompressedBitmapHasItsSize)
+{
+    Bytes picture = Header(1, 1).NewClass("EPicture", 100).U32s(2).U32(1);
+    picture.NewClass("CPointDrille", 100).Append(Common(0, 0, 1, 1));
+    picture.U32s(5).U8(0).F64(0).F64(0).F64(0).F64(0).U8(0).U32s(2);
+    Recorder r;
+    EXPECT_TRUE(Parse(r, picture.data));
+    EXPECT_EQ(r.events, (std::vector<std::string>{"group", "drill 0 1", "/group"}));
+
+    Bytes bitmap = Header(1, 1).NewClass("EBitmap", 100);
+    bitmap.U8(0).U32s(2).Str8("").U8(0).U32s(23).U32(24).U32(30).U32(20).U32s(7).U32(1).U32s(2);
+    bitmap.U32(0).U32(12).U32s(3).U32s(2).Append(Common(0, 1, 1, 0)).U32s(2);
+    Recorder b;
+    EXPECT_TRUE(Parse(b, bitmap.data));
+    EXPECT_EQ(b.events, std::vector<std::string>{"image"});
+    EXPECT_EQ(b.imageWidth, 30);
+
+    // Pictures nested beyond the limit end the read.
+    Bytes deep = Header(1, 1).NewClass("EPicture", 100).U32s(2).U32(1);
+    for (int i = 0; i < 40; ++i)
+        deep.U16(0x8001).U32s(2).U32(1);
+    Recorder d;
+    EXPECT_FALSE(Parse(d, deep.data));
+}
+
+TEST(WpcReaderTest, MutatedAndTruncatedFilesEndQuickly)
+{
+    Bytes all = Header(1, 3).NewClass("EPath", 100).Append(PathBody({0, 1, 2, 3}, 8, 3));
+    all.NewClass("CPointDrille", 100).Append(Common(2, 3, 4, 1));
+    all.NewClass("EBitmap", 100).U8(0).U32s(2).Str8("").U8(0).U32s(23).U32(24).U32(2).U32(2).U32s(7).U32(0).U32s(2);
+    all.data += std::string(12, '\x40');
+    all.U32s(2).Append(Common(0, 1, 1, 0)).U32s(2);
+    std::mt19937 random(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes = all.data;
+        if (round % 4 == 0)
+            bytes.resize(random() % bytes.size());
+        else
+            for (int e = 0; e < 1 + round % 6; ++e)
+                bytes[random() % bytes.size()] = static_cast<char>(random());
+        Recorder r;
+        (void)Parse(r, bytes);
+    }
+}
+
+} // namespace unity_WpcReaderTest
