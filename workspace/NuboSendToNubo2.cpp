@@ -3,6 +3,8 @@
 #include "core/RegistryKey.h"
 #include "core/TextConversion.h"
 #include "core/WideStringBuffer.h"
+#include "cutjob/export/NuboObjectExporterNubo2.h"
+#include "document/NuboDocument.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/system/ProgramStart.h"
 #include "platform/window/WindowConstants.h"
@@ -41,18 +43,27 @@ bool CZR_NuboSendToNubo2::ReadSettings()
     return true;
 }
 
-bool CZR_NuboSendToNubo2::Send(CZR_NuboWorkspaceUI&)
+bool CZR_NuboSendToNubo2::Send(CZR_NuboWorkspaceUI& workspace)
 {
     if (!ReadSettings())
         return false;
+    CZR_NuboDocument* document = workspace.GetDocument();
+    CZR_NuboPage* page = document ? document->GetCurrentPage() : nullptr;
+    if (!page)
+        return false;
     FilePath file;
     file.JoinFolder(kHandOverName, m_importFolder);
-    // Stub: the exchange-format exporter of the older program comes with the export of SVG, plot,
-    // FCM and exchange files; until then nothing is written and nothing handed over. (The older
-    // program runs on Windows only, so no window of it is looked for here: it is started.)
-    const bool written = false;
-    if (!written)
+    CZR_NuboExportOptions options;
+    options.resolution = 72.0;
+    options.pageWidth = 1.0;
+    options.pageHeight = 1.0;
+    options.plotterUnitsPerInch = 1016;
+    options.penWidth = 0.35;
+    options.penVelocity = 32;
+    CZR_NuboObjectExporterNubo2 exporter;
+    if (!exporter.Export(document, page, file, options))
         return false;
+    // The older program runs on Windows only, so no window of it is looked for here: it is started.
     return Launch(file);
 }
 

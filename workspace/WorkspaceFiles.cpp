@@ -8,6 +8,7 @@
 #include "core/DocumentUnits.h"
 #include "core/GraphicsContext.h"
 #include "cutjob/export/NuboImageExporter.h"
+#include "cutjob/export/NuboObjectExporterFcm.h"
 #include "cutui/NuboFileChoosers.h"
 #include "dialogs/trace/NuboAutotrace4Dialog.h"
 #include "dialogs/preferences/NuboPreferences.h"
@@ -298,10 +299,19 @@ bool CZR_NuboWorkspaceUI::ExportChosenFile(const CZR_FileDialogResult& chosen, i
         return false;
     }
     if (format == kExportSvg || format == kExportFcm) {
-        // Stub: the SVG and FCM object exporters, which the foreign-format export part of the
-        // program brings, write these; until then the user is told and nothing is written.
-        MessageBoxError(m_window, kErrorCaption, kExportNotBuiltText);
-        return false;
+        bool written = false;
+        if (format == kExportSvg) {
+            written = ExportSvgFile(chosen.path);
+        } else if (m_document && m_document->GetCurrentPage()) {
+            CZR_NuboExportOptions options;
+            options.selectedOnly = GetNuboPreferences().export_selection;
+            CZR_NuboObjectExporterFcm exporter;
+            written = exporter.Export(m_document.get(), m_document->GetCurrentPage(), chosen.path, options);
+        }
+        // A write that failed is said, never taken for an export.
+        if (!written)
+            MessageBoxError(m_window, kErrorCaption, kExportFailedText, chosen.path.GetText());
+        return written;
     }
     if (format < kExportBmp || format > kExportTiff)
         return true;

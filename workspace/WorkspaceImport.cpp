@@ -8,7 +8,9 @@
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "formats/dxf/NuboObjectImporterDxf.h"
+#include "formats/fcm/NuboObjectImporterFcm.h"
 #include "formats/pdf/NuboObjectImporterPdf.h"
+#include "formats/plt/NuboObjectImporterPlt.h"
 #include "formats/postscript/NuboObjectImporterPs.h"
 #include "imaging/MediaImporter.h"
 #include "imaging/codecs/RasterImporters.h"
@@ -192,20 +194,25 @@ bool CZR_NuboWorkspaceUI::ImportWpcFile(const FilePath&)
     return false;
 }
 
-bool CZR_NuboWorkspaceUI::ImportPltFile(const FilePath&)
+bool CZR_NuboWorkspaceUI::ImportPltFile(const FilePath& path)
 {
-    // Stub: the plot-file reader (unit scale 72, placed without a placement flag so the shapes
-    // keep the file's position) comes with the export and read-back of SVG, plot and FCM files.
-    return false;
+    // No placement flag: the shapes keep the position the plot file gives them.
+    CZR_NuboObjectImporterPlt importer;
+    std::unique_ptr<CZR_NuboObject> plot = importer.Import(path, 0);
+    if (!plot || (plot->GetChildCount() == 0 && plot->OwnPathList().Count() == 0))
+        return false;
+    return AddObjectToPage(std::move(plot), 0, 0, 0);
 }
 
-bool CZR_NuboWorkspaceUI::ImportFcmFile(const FilePath&)
+bool CZR_NuboWorkspaceUI::ImportFcmFile(const FilePath& path)
 {
     if (!HasCurrentPage())
         return false;
-    // Stub: the FCM reader (import flags 16) comes with the export and read-back of SVG, plot and
-    // FCM files; nothing is placed until then.
-    return false;
+    CZR_NuboObjectImporterFcm importer;
+    std::unique_ptr<CZR_NuboObject> group = importer.Import(path, 0);
+    if (!group)
+        return false;
+    return AddObjectToPage(std::move(group), 16, 0, 0);
 }
 
 bool CZR_NuboWorkspaceUI::ImportDigiFile(const FilePath&)

@@ -5,10 +5,12 @@
 #include "core/RegistryKey.h"
 #include "core/TextConversion.h"
 #include "cutjob/export/NuboImageExporter.h"
+#include "cutjob/export/NuboObjectExporterFcm.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObjectRoot.h"
+#include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
 #include "imaging/MediaImporter.h"
 #include "platform/window/WindowConstants.h"
@@ -103,6 +105,16 @@ std::string OnePagePdf(const std::string& content)
     return out + table + "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(start) + "\n%%EOF\n";
 }
 
+// A one-inch square at (1, 1) inch on the page.
+void AddSquare(CZR_NuboPage& page)
+{
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    shape->OwnPathList().AddRectangle(ShapeRect{96, 96, 192, 192});
+    shape->UpdateBounds();
+    std::unique_ptr<CZR_NuboObject> object = std::move(shape);
+    ASSERT_TRUE(page.AddObject(object, 0, nullptr));
+}
+
 size_t LayerCount(CZR_NuboDocument* document)
 {
     CZR_NuboPage* page = document ? document->GetCurrentPage() : nullptr;
@@ -156,8 +168,8 @@ TEST_F(WorkspaceImportTest, TheExtensionPicksTheImport)
         bool result;
         bool told; // the refusal message
     };
-    // Readers still missing (DXF, plot and FCM files) check the choice alone: they give nothing,
-    // which is said; so does an EPS file that is no PostScript. An Illustrator file the PostScript
+    // Files that are not what their names say give nothing, which is said (an EPS file that is no
+    // PostScript, plot, FCM and DXF files of one letter). An Illustrator file the PostScript
     // reader gives nothing for is read as a PDF's first page.
     const Case cases[] = {
         {"design.SVGZ", {"svg"}, true, false},
@@ -390,10 +402,45 @@ TEST_F(WorkspaceImportTest, SendToTheOlderProgramNeedsItsSettingsAndStartsItWith
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(ReadFileText(record), "/i\n" + file.string() + "\n");
 
+    // Send writes the page as the exchange file, then starts the older program with it.
+    fs::remove(record);
+    AddSquare(*window->GetDocument()->GetCurrentPage());
+    ASSERT_TRUE(send.Send(*window));
+    for (int waited = 0; waited < 10000 && !fs::exists(record); waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ReadFileText(record), "/i\n" + file.string() + "\n");
+    EXPECT_NE(ReadFileText(file).find("<nubovant version_major=\"2\""), std::string::npos) << "the exchange file";
+
     // The executable removed: said, and false.
     fs::remove(program / "Nubovant 2.exe");
     headless->ScriptMessageBox(IDOK, u"Unable to start Nubovant 2");
     EXPECT_FALSE(send.Launch(PathOf(file)));
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
+TEST_F(WorkspaceImportTest, PlotAndFcmFilesArePlacedFromTheirReaders)
+{
+    const fs::path folder = TestFolder();
+    // A plot file's square keeps its size (1016 plotter units to the inch).
+    WriteFileText(folder / "square.plt", "IN;PU0,0;PD1016,0,1016,1016,0,1016,0,0;PU;");
+    EXPECT_TRUE(ImportChosen(folder / "square.plt"));
+    ASSERT_EQ(LayerCount(window->GetDocument()), 1u);
+    CZR_NuboObject* plot = window->GetDocument()->GetCurrentPage()->GetRoot()->GetChild(0);
+    plot->UpdateBounds();
+    PathBox box;
+    CZR_NuboObject::GetObjectsBounds({plot}, box);
+    EXPECT_NEAR(box.maxX - box.minX, 1.0, 0.01) << "inches";
+    EXPECT_NEAR(box.maxY - box.minY, 1.0, 0.01);
+
+    // The page written as an FCM file comes back as one more object.
+    const fs::path fcm = folder / "square.fcm";
+    {
+        CZR_NuboObjectExporterFcm exporter;
+        ASSERT_TRUE(exporter.Export(window->GetDocument(), window->GetDocument()->GetCurrentPage(), PathOf(fcm),
+                                    CZR_NuboExportOptions()));
+    }
+    EXPECT_TRUE(ImportChosen(fcm));
+    EXPECT_EQ(LayerCount(window->GetDocument()), 2u);
     EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 

@@ -1129,8 +1129,8 @@ TEST_F(WorkspaceProjectsTest, ExportWritesEachFormatWithAnExporterAndSaysWhatItC
         std::string magic; // the file's first bytes; empty when nothing may be written
     };
     const Case cases[] = {
-        {0, "page.svg", ""},        {1, "page.bmp", "BM"},   {2, "page.jpg", "\xFF\xD8\xFF"},
-        {3, "page.png", "\x89PNG"}, {4, "page.tiff", "II*"}, {5, "page.fcm", ""},
+        {0, "page.svg", "<?xml"},   {1, "page.bmp", "BM"},   {2, "page.jpg", "\xFF\xD8\xFF"},
+        {3, "page.png", "\x89PNG"}, {4, "page.tiff", "II*"}, {5, "page.fcm", "#FCM"},
         {6, "page.plt", ""},
     };
     for (const Case& c : cases) {
@@ -1140,7 +1140,7 @@ TEST_F(WorkspaceProjectsTest, ExportWritesEachFormatWithAnExporterAndSaysWhatItC
         chosen.path = PathOf(folder / c.name);
         const size_t boxes = headless->MessageBoxTexts().size();
         if (c.magic.empty()) {
-            // No exporter for SVG, FCM or plot files yet: a clear no, and no file.
+            // No writer for plot files yet: a clear no, and no file.
             headless->ScriptMessageBoxForString(61200, IDOK);
             EXPECT_FALSE(window->ExportChosenFile(chosen, c.format));
             ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + 1);

@@ -91,6 +91,7 @@ public:
     void ChooseRulerUnits(int id) override { Named("ChooseRulerUnits " + std::to_string(id)); }
     bool OpenForumPage() override { return Named("OpenForumPage"); }
     bool CheckForUpdates() override { return Named("CheckForUpdates"); }
+    bool SendToOlderProduct() override { return Named("SendToOlderProduct"); }
     bool OpenSupportPage() override { return Named("OpenSupportPage"); }
     // These start outside programs, write on the desktop or show a box of their own.
     bool OpenHelpPage() override { return Named("OpenHelpPage"); }
