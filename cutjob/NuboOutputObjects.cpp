@@ -1,6 +1,7 @@
 #include "cutjob/NuboOutputObjects.h"
 
 #include "core/DocumentUnits.h"
+#include "document/NuboDocument.h"
 #include "document/NuboObjectRoot.h"
 #include "document/NuboPage.h"
 #include "geometry/path/NuboPathNode.h"
@@ -311,4 +312,25 @@ void CZR_NuboOutputObjects::GetObjectsWithImages(NuboObjectList& out) const
     for (CZR_NuboObject* image : m_images)
         if (image->IsVisible())
             out.push_back(image);
+}
+
+void PrepareExportObjects(CZR_NuboDocument& document, CZR_NuboPage* page, CZR_NuboOutputObjects& output,
+                          NuboObjectList& objects)
+{
+    CZR_NuboOutputOptions prepare;
+    document.GetCutArea(prepare.left, prepare.right, prepare.top, prepare.bottom);
+    if (document.GetOrientation() == kMatVertical) {
+        std::swap(prepare.left, prepare.top);
+        std::swap(prepare.right, prepare.bottom);
+    }
+    prepare.simplifyThreshold = 0.1;
+    prepare.simplify = 1;
+    prepare.weld = 1;
+    prepare.cropToArea = 1;
+    prepare.lineStyles = 1;
+    output.Clear();
+    output.AddSourceObjects(page);
+    output.Prepare(prepare);
+    objects.clear();
+    output.GetObjects(objects, 0);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class CZR_NuboDocument;
 class CZR_NuboPage;
 
 // Lengths in inches.
@@ -93,3 +94,8 @@ int32_t CutDrawTypeOf(const CZR_NuboObject& object);
 bool HasNonFiniteNode(const CZR_NuboObject& object);
 // Whether an object or one of its descendants holds a sub-path (a crop result that is not empty).
 bool HasAnySubPath(const CZR_NuboObject& object);
+// The page's objects as the file exporters write them: welded, simplified at 0.1, cropped to the
+// document's cut area (turned with a vertical mat) and with line styles applied. The objects belong
+// to output, which must outlive their use.
+void PrepareExportObjects(CZR_NuboDocument& document, CZR_NuboPage* page, CZR_NuboOutputObjects& output,
+                          NuboObjectList& objects);

@@ -185,23 +185,9 @@ bool CZR_NuboObjectExporterFcm::Export(CZR_NuboDocument* document, CZR_NuboPage*
     m_options = &options;
     if (!document || !page || path.IsEmpty())
         return false;
-    CZR_NuboOutputOptions prepare;
-    document->GetCutArea(prepare.left, prepare.right, prepare.top, prepare.bottom);
-    if (document->GetOrientation() == kMatVertical) {
-        std::swap(prepare.left, prepare.top);
-        std::swap(prepare.right, prepare.bottom);
-    }
-    prepare.simplifyThreshold = 0.1;
-    prepare.simplify = 1;
-    prepare.weld = 1;
-    prepare.cropToArea = 1;
-    prepare.lineStyles = 1;
     CZR_NuboOutputObjects output;
-    output.Clear();
-    output.AddSourceObjects(page);
-    output.Prepare(prepare);
     NuboObjectList objects;
-    output.GetObjects(objects, 0);
+    PrepareExportObjects(*document, page, output, objects);
 
     CZR_FileFcm file;
     file.title = path.GetFileName(true);

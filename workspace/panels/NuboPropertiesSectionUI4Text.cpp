@@ -492,11 +492,7 @@ void CZR_NuboPropertiesSectionUI4Text::ApplyCharWidth()
         CurrentGlyphAttr().width = width;
         CurrentGlyphAttr().differs[kDiffersWidth] = 0;
     }
-    if (kept) {
-        m_workspace->RedrawCanvas(0);
-        m_workspace->RefreshLayersPanel(false);
-        Refresh();
-    }
+    ShowEditResult(kept);
 }
 
 void CZR_NuboPropertiesSectionUI4Text::ApplyTracking()
@@ -509,11 +505,7 @@ void CZR_NuboPropertiesSectionUI4Text::ApplyTracking()
     });
     CurrentGlyphAttr().tracking = tracking;
     CurrentGlyphAttr().differs[kDiffersTracking] = 0;
-    if (kept) {
-        m_workspace->RedrawCanvas(0);
-        m_workspace->RefreshLayersPanel(false);
-        Refresh();
-    }
+    ShowEditResult(kept);
 }
 
 void CZR_NuboPropertiesSectionUI4Text::ApplyLeading()
@@ -526,11 +518,7 @@ void CZR_NuboPropertiesSectionUI4Text::ApplyLeading()
     });
     CurrentGlyphAttr().lineSpacing = leading;
     CurrentGlyphAttr().differs[kDiffersLineSpacing] = 0;
-    if (kept) {
-        m_workspace->RedrawCanvas(0);
-        m_workspace->RefreshLayersPanel(false);
-        Refresh();
-    }
+    ShowEditResult(kept);
 }
 
 void CZR_NuboPropertiesSectionUI4Text::ApplyVerticalOffset()
@@ -543,11 +531,7 @@ void CZR_NuboPropertiesSectionUI4Text::ApplyVerticalOffset()
     });
     CurrentGlyphAttr().verticalOffset = offset;
     CurrentGlyphAttr().differs[kDiffersVerticalOffset] = 0;
-    if (kept) {
-        m_workspace->RedrawCanvas(0);
-        m_workspace->RefreshLayersPanel(false);
-        Refresh();
-    }
+    ShowEditResult(kept);
 }
 
 void CZR_NuboPropertiesSectionUI4Text::ApplyAngle()
@@ -569,11 +553,7 @@ void CZR_NuboPropertiesSectionUI4Text::ApplyAngle()
         CurrentGlyphAttr().skew = angle;
         CurrentGlyphAttr().differs[kDiffersSkew] = 0;
     }
-    if (kept) {
-        m_workspace->RedrawCanvas(0);
-        m_workspace->RefreshLayersPanel(false);
-        Refresh();
-    }
+    ShowEditResult(kept);
 }
 
 void CZR_NuboPropertiesSectionUI4Text::ApplyAngleY()
@@ -590,11 +570,7 @@ void CZR_NuboPropertiesSectionUI4Text::ApplyAngleY()
     });
     CurrentGlyphAttr().skew = angle;
     CurrentGlyphAttr().differs[kDiffersSkew] = 0;
-    if (kept) {
-        m_workspace->RedrawCanvas(0);
-        m_workspace->RefreshLayersPanel(false);
-        Refresh();
-    }
+    ShowEditResult(kept);
 }
 
 void CZR_NuboPropertiesSectionUI4Text::ApplyRotationType()
@@ -740,4 +716,14 @@ bool CZR_NuboPropertiesSectionUI4Text::OnCommand(int id, const DialogMessage& me
     default:
         return false;
     }
+}
+
+void CZR_NuboPropertiesSectionUI4Text::ShowEditResult(bool kept)
+{
+    // An edit that changed the texts shows on the mat, in the layers and in the section.
+    if (!kept)
+        return;
+    m_workspace->RedrawCanvas(0);
+    m_workspace->RefreshLayersPanel(false);
+    Refresh();
 }

@@ -87,6 +87,7 @@ public:
     CZR_NuboFontPreviewList& GetPreviews() { return m_previews; }
 
 private:
+    void ShowEditResult(bool kept);
     // The common steps of a text edit: the selection operation runs inside one named action when
     // the selection holds texts; true when the edit was kept.
     template <typename Operation>
