@@ -1,6 +1,7 @@
 // Reading HP-GL plot files: pen-up and pen-down moves become sub-paths, everything else is
 // skipped, and noise, huge numbers and long commands end quickly.
 
+#include "core/FilePath.h"
 #include "formats/plt/NuboObjectImporterPlt.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboPathNode.h"
