@@ -9,9 +9,11 @@
 #include "document/NuboObject.h"
 #include "formats/dxf/NuboObjectImporterDxf.h"
 #include "formats/fcm/NuboObjectImporterFcm.h"
+#include "formats/gsd/NuboObjectImporterGsd.h"
 #include "formats/pdf/NuboObjectImporterPdf.h"
 #include "formats/plt/NuboObjectImporterPlt.h"
 #include "formats/postscript/NuboObjectImporterPs.h"
+#include "formats/wpc/NuboObjectImporterWpc.h"
 #include "imaging/MediaImporter.h"
 #include "imaging/codecs/RasterImporters.h"
 #include "ui/framework/FileDialog.h"
@@ -184,14 +186,28 @@ bool CZR_NuboWorkspaceUI::ImportDxfFile(const FilePath& path)
     return AddObjectToPage(std::move(drawing), 0x40, 0, 0);
 }
 
-bool CZR_NuboWorkspaceUI::ImportWpcFile(const FilePath&)
+bool CZR_NuboWorkspaceUI::ImportWpcFile(const FilePath& path)
 {
     if (!HasCurrentPage())
         return false;
-    // Stub: the WPC importer builds document objects from the events of CZR_NuboWpcReader
-    // (formats/wpc) with the FCM importer's shared operations (images, text, placement with
-    // MoveAndFlip), which come with the read-back of FCM files; nothing is placed until then.
-    return false;
+    CZR_NuboObjectImporterWpc importer;
+    std::unique_ptr<CZR_NuboObject> drawing = importer.Import(path, 0);
+    if (!drawing || drawing->GetChildCount() == 0)
+        return false;
+    return AddObjectToPage(std::move(drawing), 0x40, 0, 0);
+}
+
+bool CZR_NuboWorkspaceUI::ImportGsdFile(const FilePath& path)
+{
+    if (!HasCurrentPage())
+        return false;
+    CZR_NuboObjectImporterGsd importer;
+    std::unique_ptr<CZR_NuboObject> drawing = importer.Import(path, 0);
+    // An empty folder is a file without objects; a single object comes back by itself.
+    if (!drawing || (drawing->GetChildCount() == 0 && drawing->OwnPathList().Count() == 0 &&
+                     drawing->GetKind() != kObjectKindImage && drawing->GetKind() != kObjectKindTextGroup))
+        return false;
+    return AddObjectToPage(std::move(drawing), 0x40 | 0x10, 0, 0);
 }
 
 bool CZR_NuboWorkspaceUI::ImportPltFile(const FilePath& path)

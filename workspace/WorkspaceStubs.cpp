@@ -4,15 +4,6 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
-// Stub: the GSD importer builds document objects from the events of CZR_FileGraphtecGsd
-// (formats/gsd) with the FCM importer's shared operations (images, text, placement with
-// MoveAndFlip), which come with the read-back of FCM files; the import fails, placing nothing,
-// until then.
-bool CZR_NuboWorkspaceUI::ImportGsdFile(const FilePath&)
-{
-    return false;
-}
-
 // Stub: the export chooser of the main window; it fails until it lands.
 bool CZR_NuboWorkspaceUI::ShowExportDialog(int)
 {

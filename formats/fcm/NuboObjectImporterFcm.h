@@ -33,8 +33,10 @@ public:
     virtual void EndSubPath();
     // Finishes the sub-path under construction closed, a line back to its start added when needed.
     void ClosePath();
-    // Stub: the GSD and WPC importers, the first to hand pictures over, fill the picture and
-    // gradient-picture operations; until then they add nothing and answer false.
+    // Stub: the WPC importer's bitmaps and bitmap fills, the first to hand pictures over, fill the
+    // picture and gradient-picture operations (the picture must keep its size through the import's
+    // normalisation); until then they add nothing and answer false. GSD pictures are placed by the
+    // GSD importer itself.
     virtual bool AddImage(const uint8_t* pixels, int width, int height, double left, double top, double right,
                           double bottom);
     virtual bool AddGradientImage(const uint8_t* pixels, int width, int height);

@@ -106,10 +106,8 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
     const PathBox box = group->GetCurveBox();
     if (!std::isfinite(box.minX) || !std::isfinite(box.maxX) || !std::isfinite(box.minY) || !std::isfinite(box.maxY))
         return nullptr;
-    // Stub: CZR_NuboObject::MoveAndFlip of the document objects replaces this placement (the box's
-    // left edge to x 0, the y axis turned over within the box) once it is there.
-    const CZR_Matrix2D place(1.0, 0.0, 0.0, -1.0, -box.minX, box.maxY + box.minY);
-    group->ApplyMatrix(place, kMatrixCommit);
+    // The box's left edge goes to x 0 and the y axis turns over within the box.
+    group->MoveAndFlip(box.minX, box.maxX, box.minY, box.maxY, true);
     group->UpdateBounds();
     return group;
 }

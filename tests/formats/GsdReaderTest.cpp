@@ -3,6 +3,13 @@
 
 #include "formats/gsd/FileGraphtecGsd.h"
 
+#include "core/FilePath.h"
+#include "document/NuboObject.h"
+#include "formats/gsd/NuboObjectImporterGsd.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboSubPath.h"
+#include "tests/formats/FormatsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -248,6 +255,123 @@ TEST(GsdReaderTest, MutatedAndTruncatedFilesEndQuickly)
                 bytes[128 + random() % (bytes.size() - 128)] = static_cast<char>(random());
         Recorder r;
         EXPECT_TRUE(r.Parse(bytes));
+    }
+}
+
+
+std::unique_ptr<CZR_NuboObject> ImportGsd(const std::string& bytes)
+{
+    CZR_NuboObjectImporterGsd importer;
+    return importer.ImportBuffer(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), u"art.gsd");
+}
+
+TEST(GsdImportTest, ObjectsBecomeShapesInDocumentUnits)
+{
+    const double s = 96.0 / 25.4;
+    const double turn = 3 * std::numbers::pi / 2;
+    const struct {
+        const char* name;
+        Bytes bytes;
+        size_t subPaths;
+        size_t nodes; // of the first sub-path
+        bool closed;
+        double minX, minY, maxX, maxY; // millimetres, y turned over
+    } cases[] = {
+        {"one line", Page().Object(0).Reals(10, 4, {10, 20}).Reals(10, 4, {35.4, 45.4}), 1, 2, false, 10, 154.6, 35.4, 180},
+        {"closed arc is an ellipse", Page().Object(4).Reals(10, 4, {10, 20}).Reals(10, 4, {3, 2}).Int0(22, 4, 1), 1, 13, true,
+         7, 178, 13, 182},
+        {"arc 0 to 3 pi / 2 is one sub-path of three quarters",
+         Page().Object(4).Reals(10, 4, {10, 20}).Reals(10, 4, {5, 0}).Reals(20, 4, {0}).Reals(20, 4, {turn}).Int0(22, 4, 0), 1, 10,
+         false, 5, 175, 15, 185},
+        {"arc 1 to 0.5 runs the long way round",
+         Page().Object(4).Reals(10, 4, {10, 20}).Reals(10, 4, {5, 5}).Reals(20, 4, {1}).Reals(20, 4, {0.5}).Reals(21, 4, {1}).Int0(22, 4, 0),
+         1, 13, false, 5, 175, 15, 185},
+        {"rounded rectangle", Page().Object(9).Reals(10, 4, {0, 0}).Reals(10, 4, {4, 0}).Reals(10, 4, {4, 4}).Reals(10, 4, {0, 4}), 1, 5,
+         true, 0, 196, 4, 200},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CZR_NuboObject> result = ImportGsd(c.bytes.data);
+        ASSERT_TRUE(result) << c.name;
+        EXPECT_EQ(result->GetChildCount(), 0u) << c.name;
+        EXPECT_EQ(NameOf(*result), "art.gsd") << c.name;
+        const CZR_NuboPathList& list = result->OwnPathList();
+        ASSERT_EQ(list.Count(), c.subPaths) << c.name;
+        EXPECT_EQ(list.SubPaths()[0]->NodeCount(), c.nodes) << c.name;
+        EXPECT_EQ(list.SubPaths()[0]->closed != 0, c.closed) << c.name;
+        const PathBox& box = result->GetCurveBox();
+        EXPECT_NEAR(box.minX, c.minX * s, 0.05) << c.name;
+        EXPECT_NEAR(box.minY, c.minY * s, 0.05) << c.name;
+        EXPECT_NEAR(box.maxX, c.maxX * s, 0.05) << c.name;
+        EXPECT_NEAR(box.maxY, c.maxY * s, 0.05) << c.name;
+    }
+}
+
+TEST(GsdImportTest, FoldersImagesAndFailures)
+{
+    // Two objects stay in a folder named after the file, each with its colour.
+    Bytes two = Page();
+    two.Object(0).Ints(4, 4, {255}).Reals(10, 4, {0, 0}).Reals(10, 4, {5, 5});
+    two.Object(0).Reals(10, 4, {20, 0}).Reals(10, 4, {25, 5});
+    std::unique_ptr<CZR_NuboObject> folder = ImportGsd(two.data);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->GetChildCount(), 2u);
+    EXPECT_EQ(NameOf(*folder), "art.gsd");
+
+    // A picture 50.8 mm wide is 2 inches wide, its lower left corner 1 inch in and 2 inches down;
+    // the empty shape its object began is not left behind.
+    Bytes image = Page();
+    image.Object(8).Reals(10, 4, {25.4, 149.2}).Reals(48, 4, {50.8, 25.4}).Int0(50, 4, 0);
+    uint32_t header[3] = {2, 1, 24};
+    image.Raw(std::string(reinterpret_cast<const char*>(header), 12)).Raw(std::string("\0\0", 2));
+    image.Raw(std::string("\x01\x02\x03\x04\x05\x06\x00\x00", 8)).Int0(53, 4, 0);
+    std::unique_ptr<CZR_NuboObject> picture = ImportGsd(image.data);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetKind(), 13);
+    double left = 0, top = 0, width = 0, height = 0;
+    picture->GetPosition(left, top);
+    picture->GetSize(width, height);
+    EXPECT_NEAR(width, 2.0, 1e-6);
+    EXPECT_NEAR(height, 1.0, 1e-6);
+    EXPECT_NEAR(left, 1.0, 1e-6);
+    EXPECT_NEAR(top, 1.0, 1e-6);
+
+    // A text "AB" 25.4 mm high is one text object of two glyphs, its top an inch above its anchor,
+    // and leaves no empty shape behind.
+    if (std::FILE* font = std::fopen("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb")) {
+        std::fclose(font);
+        Bytes text = Page();
+        text.Object(6).Reals(10, 4, {25.4, 73}).Reals(32, 4, {20, 25.4}).Text(34, 4, "AB").Text(35, 4, "DejaVu Sans").Ints(38, 4, {1, 2});
+        std::unique_ptr<CZR_NuboObject> label = ImportGsd(text.data);
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->GetKind(), 8);
+        EXPECT_EQ(label->GetChildCount(), 2u);
+        double x = 0, y = 0;
+        label->GetPosition(x, y);
+        EXPECT_NEAR(x, 1.0, 1e-6);
+        EXPECT_NEAR(y, 4.0, 1e-6);
+    }
+
+    // Another signature, a missing file: nothing. An empty stream: an empty folder.
+    std::string wrong = Page().data;
+    wrong[0] = 'X';
+    EXPECT_FALSE(ImportGsd(wrong));
+    CZR_NuboObjectImporterGsd importer;
+    EXPECT_FALSE(importer.Import(FilePath(u"/nonexistent/missing.gsd"), 0));
+    std::unique_ptr<CZR_NuboObject> empty = ImportGsd(Page().data);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->GetChildCount(), 0u);
+
+    // Truncated and mutated files import what they hold, or nothing.
+    const std::string all = two.data + image.data.substr(128);
+    std::mt19937 random(11);
+    for (int round = 0; round < 1000; ++round) {
+        std::string bytes = all;
+        if (round % 3 == 0)
+            bytes.resize(random() % bytes.size());
+        else
+            for (int e = 0; e < 1 + round % 5; ++e)
+                bytes[128 + random() % (bytes.size() - 128)] = static_cast<char>(random());
+        (void)ImportGsd(bytes);
     }
 }
 

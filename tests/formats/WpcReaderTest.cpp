@@ -4,6 +4,16 @@
 
 #include "formats/wpc/NuboWpcReader.h"
 
+#include "core/FilePath.h"
+#include "document/NuboObject.h"
+#include "document/NuboObjectShape.h"
+#include "formats/wpc/NuboObjectImporterWpc.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboPathNode.h"
+#include "geometry/path/NuboSubPath.h"
+
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -208,6 +218,128 @@ TEST(WpcReaderTest, MutatedAndTruncatedFilesEndQuickly)
                 bytes[random() % bytes.size()] = static_cast<char>(random());
         Recorder r;
         (void)Parse(r, bytes);
+    }
+}
+
+
+std::unique_ptr<CZR_NuboObject> ImportWpc(const std::string& bytes)
+{
+    CZR_NuboObjectImporterWpc importer;
+    return importer.ImportBuffer(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), u"art");
+}
+
+TEST(WpcImportTest, PathsDrillMarksAndPicturesInDocumentUnits)
+{
+    // The path (0, 0), (1, 2), (2, 4) inches: left edge at x 0, y turned down within its extent.
+    std::unique_ptr<CZR_NuboObject> path =
+        ImportWpc(Header(1, 1).NewClass("EPath", 100).Append(PathBody({0, 1, 1}, 3, 3)).U32(0).U32(0).data);
+    ASSERT_TRUE(path);
+    ASSERT_EQ(path->GetChildCount(), 1u);
+    CZR_NuboObject* shape = path->GetChild(0);
+    ASSERT_EQ(shape->OwnPathList().Count(), 1u);
+    const CZR_NuboSubPath& sub = *shape->OwnPathList().SubPaths()[0];
+    ASSERT_EQ(sub.NodeCount(), 3u);
+    const double expected[3][2] = {{0, 384}, {96, 192}, {192, 0}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(sub.Nodes()[i]->x, expected[i][0], 1e-9) << i;
+        EXPECT_NEAR(sub.Nodes()[i]->y, expected[i][1], 1e-9) << i;
+    }
+    // Fill kind 3 takes the colour and keeps the fill type.
+    COLORREF color = 0;
+    int32_t type = -1;
+    shape->GetFillColor(color);
+    shape->GetFillType(type);
+    EXPECT_EQ(color, 0xFFu);
+    int32_t defaultType = -1;
+    CZR_NuboObjectShape().GetFillType(defaultType);
+    EXPECT_EQ(type, defaultType);
+
+    // A drill mark: its square and both diagonals, 96 units a side per inch.
+    std::unique_ptr<CZR_NuboObject> drill =
+        ImportWpc(Header(1, 1).NewClass("CPointDrille", 100).Append(Common(0, 1, 1, 0)).U32s(2).data);
+    ASSERT_TRUE(drill);
+    ASSERT_EQ(drill->GetChildCount(), 1u);
+    EXPECT_EQ(drill->GetChild(0)->OwnPathList().Count(), 3u);
+    EXPECT_NEAR(drill->GetCurveBox().maxX - drill->GetCurveBox().minX, 96.0, 1e-9);
+    EXPECT_NEAR(drill->GetCurveBox().maxY - drill->GetCurveBox().minY, 96.0, 1e-9);
+    EXPECT_NEAR(drill->GetCurveBox().minX, 0.0, 1e-9);
+
+    // A picture is a group of its own inside the root.
+    Bytes picture = Header(1, 1).NewClass("EPicture", 100).U32s(2).U32(1);
+    picture.NewClass("CPointDrille", 100).Append(Common(0, 0, 1, 1));
+    picture.U32s(5).U8(0).F64(0).F64(0).F64(0).F64(0).U8(0).U32s(2);
+    std::unique_ptr<CZR_NuboObject> grouped = ImportWpc(picture.data);
+    ASSERT_TRUE(grouped);
+    ASSERT_EQ(grouped->GetChildCount(), 1u);
+    EXPECT_EQ(grouped->GetChild(0)->GetChildCount(), 1u);
+
+    // A failed read hands out nothing.
+    EXPECT_FALSE(ImportWpc(Header(1, 1).NewClass("EPath", 100).Append(PathBody({0, 1, 1}, 2, 3)).data));
+    CZR_NuboObjectImporterWpc importer;
+    EXPECT_FALSE(importer.Import(FilePath(u"/nonexistent/missing.wpc"), 0));
+}
+
+TEST(WpcImportTest, ArcsTurnTheChosenWayAndTextFillsItsBoxes)
+{
+    // From (1, 0) to (0, 1): flag 0 turns counter-clockwise about (0, 0), flag 1 the other way
+    // about (1, 1); the middle of the single piece shows which.
+    const struct {
+        double flag;
+        double middle;
+    } arcs[] = {{0.0, std::sqrt(0.5)}, {1.0, 1.0 - std::sqrt(0.5)}};
+    for (const auto& arc : arcs) {
+        CZR_NuboObjectImporterWpc importer;
+        importer.BeginGroup(u"arc", 96.0);
+        importer.BeginShape();
+        importer.MoveTo(1, 0);
+        importer.ArcTo(0, 0, arc.flag, 0, 0, 1);
+        const CZR_NuboSubPath* sub = importer.GetCurrentShape()->OwnPathList().CurrentSubPath();
+        ASSERT_TRUE(sub);
+        ASSERT_EQ(sub->NodeCount(), 4u) << arc.flag;
+        const auto& n = sub->Nodes();
+        const double midX = (n[0]->x + 3 * n[1]->x + 3 * n[2]->x + n[3]->x) / 8.0;
+        const double midY = (n[0]->y + 3 * n[1]->y + 3 * n[2]->y + n[3]->y) / 8.0;
+        EXPECT_NEAR(midX, 96.0 * arc.middle, 0.05) << arc.flag;
+        EXPECT_NEAR(midY, 96.0 * arc.middle, 0.05) << arc.flag;
+        EXPECT_NEAR(n[3]->x, 0.0, 1e-9);
+        EXPECT_NEAR(n[3]->y, 96.0, 1e-9);
+    }
+
+    // Each character is an outline fitted into its own box (inches, y up).
+    if (std::FILE* font = std::fopen("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb")) {
+        std::fclose(font);
+        CZR_NuboObjectImporterWpc importer;
+        importer.BeginGroup(u"text", 96.0);
+        CZR_WpcTextRun a{u"DejaVu Sans", 'A', CZR_WpcBox{1, 2, 1.5, 1.25}, 12};
+        CZR_WpcTextRun b{u"DejaVu Sans", 'B', CZR_WpcBox{2, 2, 2.5, 1.25}, 12};
+        importer.AddTextLine({a, b});
+        ASSERT_EQ(importer.GetCurrentGroup()->GetChildCount(), 1u);
+        CZR_NuboObject* line = importer.GetCurrentGroup()->GetChild(0);
+        ASSERT_EQ(line->GetChildCount(), 2u);
+        const PathBox& box = line->GetChild(0)->GetCurveBox();
+        EXPECT_NEAR(box.minX, 96.0, 0.5);
+        EXPECT_NEAR(box.maxX - box.minX, 48.0, 0.5);
+        EXPECT_NEAR(box.minY, 120.0, 0.5);
+        EXPECT_NEAR(box.maxY - box.minY, 72.0, 0.5);
+        importer.AddTextLine({});
+        EXPECT_EQ(importer.GetCurrentGroup()->GetChildCount(), 1u);
+        (void)importer.FinishGroup();
+    }
+}
+
+TEST(WpcImportTest, MutatedFilesImportOrGiveNull)
+{
+    Bytes all = Header(1, 2).NewClass("EPath", 100).Append(PathBody({0, 1, 2, 3}, 8, 3));
+    all.NewClass("CPointDrille", 100).Append(Common(2, 3, 4, 1)).U32s(2);
+    std::mt19937 random(5);
+    for (int round = 0; round < 1000; ++round) {
+        std::string bytes = all.data;
+        if (round % 4 == 0)
+            bytes.resize(random() % bytes.size());
+        else
+            for (int e = 0; e < 1 + round % 6; ++e)
+                bytes[random() % bytes.size()] = static_cast<char>(random());
+        (void)ImportWpc(bytes);
     }
 }
 

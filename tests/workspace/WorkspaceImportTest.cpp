@@ -49,7 +49,10 @@ public:
     {
         return realPdf ? CZR_NuboWorkspaceDialog::ImportPdfFirstPage(path) : Record("pdf page 0");
     }
-    bool ImportGsdFile(const FilePath&) override { return Record("gsd"); }
+    bool ImportGsdFile(const FilePath& path) override
+    {
+        return realGsdWpc ? CZR_NuboWorkspaceDialog::ImportGsdFile(path) : Record("gsd");
+    }
     bool ImportFcmFile(const FilePath& path) override
     {
         Record("fcm");
@@ -70,7 +73,10 @@ public:
         Record("eps");
         return CZR_NuboWorkspaceDialog::ImportEpsFile(path);
     }
-    bool ImportWpcFile(const FilePath&) override { return Record("wpc"); }
+    bool ImportWpcFile(const FilePath& path) override
+    {
+        return realGsdWpc ? CZR_NuboWorkspaceDialog::ImportWpcFile(path) : Record("wpc");
+    }
     bool ImportDigiFile(const FilePath& path) override
     {
         Record("nubo");
@@ -84,7 +90,61 @@ public:
     bool answer = true;
     bool realSvg = false;
     bool realPdf = false;
+    bool realGsdWpc = false;
 };
+
+// Little-endian bytes of a file built field by field.
+struct FileBytes {
+    std::string data;
+    template <typename T> FileBytes& Put(T v)
+    {
+        data.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return *this;
+    }
+    FileBytes& Text(const std::string& text)
+    {
+        Put(uint8_t(text.size()));
+        data += text;
+        return *this;
+    }
+    FileBytes& Raw(const std::string& raw)
+    {
+        data += raw;
+        return *this;
+    }
+};
+
+// A GSD file on a 100 x 200 mm page with one line from (0, 0) to (25.4, 25.4) mm.
+std::string GsdLine()
+{
+    FileBytes b;
+    b.Raw("GRAPHTEC PRT&CUT").Raw(std::string(112, '\0'));
+    b.Raw(std::string("\x03\x03\x04\x02", 4)).Put(100.0).Put(200.0);
+    b.Raw(std::string("\x00\x04\x00\x00\x01\x04\x00\x00", 8));
+    b.Raw(std::string("\x0a\x04\x04\x02", 4)).Put(0.0).Put(0.0);
+    b.Raw(std::string("\x0a\x04\x04\x02", 4)).Put(25.4).Put(25.4);
+    return b.data;
+}
+
+// A WPC file holding one drill mark in the box (0, 1) to (1, 0) inches.
+std::string WpcDrillMark()
+{
+    FileBytes b;
+    b.Put(uint32_t(1)).Put(uint32_t(0)).Text("x").Put(uint32_t(0));
+    b.Put(uint32_t(0)).Put(1.0).Put(2.0).Put(uint8_t(0)).Put(uint32_t(0)).Put(uint32_t(1)).Put(uint32_t(0));
+    b.Put(uint8_t(0)).Put(0.0).Text("title").Text("");
+    for (int i = 0; i < 5; ++i)
+        b.Put(uint8_t(0));
+    b.Text("subject");
+    for (int i = 0; i < 7; ++i)
+        b.Put(uint32_t(0));
+    b.Put(uint8_t(0)).Put(uint8_t(0)).Put(uint8_t(0)).Put(uint16_t(1));
+    b.Put(uint16_t(0xFFFF)).Put(uint16_t(100)).Put(uint16_t(12)).Raw("CPointDrille");
+    for (int i = 0; i < 5; ++i)
+        b.Put(uint32_t(0));
+    b.Put(uint8_t(0)).Put(0.0).Put(1.0).Put(1.0).Put(0.0).Put(uint8_t(0)).Put(uint32_t(0)).Put(uint32_t(0));
+    return b.data;
+}
 
 // A one-page PDF (200 x 100 points) with the content stream, its cross-reference table exact.
 std::string OnePagePdf(const std::string& content)
@@ -301,6 +361,38 @@ TEST_F(WorkspaceImportTest, ADxfDrawingIsPlacedByImportAndDropAndAnEmptyOneIsSai
     // DWG is not supported: the import gives nothing.
     EXPECT_FALSE(window->ImportDxfFile(PathOf(folder / "drawing.dwg")));
     EXPECT_EQ(LayerCount(window->GetDocument()), 2u);
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
+TEST_F(WorkspaceImportTest, GsdAndWpcDrawingsArePlacedAndADamagedOneIsSaid)
+{
+    const fs::path folder = TestFolder();
+    WriteFileText(folder / "line.gsd", GsdLine());
+    WriteFileText(folder / "mark.wpc", WpcDrillMark());
+    WriteFileText(folder / "truncated.gsd", GsdLine().substr(0, 20));
+    WriteFileText(folder / "truncated.wpc", WpcDrillMark().substr(0, 40));
+    window->realGsdWpc = true;
+    EXPECT_TRUE(ImportChosen(folder / "line.gsd"));
+    ASSERT_EQ(LayerCount(window->GetDocument()), 1u);
+    window->OnFileDropped(PathOf(folder / "line.gsd"), 0, 0);
+    EXPECT_EQ(LayerCount(window->GetDocument()), 2u);
+    EXPECT_TRUE(ImportChosen(folder / "mark.wpc"));
+    EXPECT_EQ(LayerCount(window->GetDocument()), 3u);
+
+    for (const char* name : {"truncated.gsd", "truncated.wpc"}) {
+        SCOPED_TRACE(name);
+        const size_t boxes = headless->MessageBoxTexts().size();
+        headless->ScriptMessageBox(IDOK, u"Nothing could be imported");
+        EXPECT_FALSE(ImportChosen(folder / name));
+        EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
+        EXPECT_EQ(LayerCount(window->GetDocument()), 3u);
+    }
+    // A dropped GSD file that gives nothing is said as well.
+    const size_t boxes = headless->MessageBoxTexts().size();
+    headless->ScriptMessageBox(IDOK, u"Nothing could be imported");
+    window->OnFileDropped(PathOf(folder / "truncated.gsd"), 0, 0);
+    EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
+    EXPECT_EQ(LayerCount(window->GetDocument()), 3u);
     EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 
