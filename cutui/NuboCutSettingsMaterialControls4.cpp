@@ -1352,49 +1352,28 @@ void CZR_NuboCutSettingsMaterialControls4::AttachQualityList()
 
 void CZR_NuboCutSettingsMaterialControls4::OnBladeOffsetListChanged()
 {
-    CZR_NuboCutterSettings* model = GetModel();
-    CZR_NuboBladePresetManager* blades = model ? model->GetBladePresets() : nullptr;
-    CZR_NuboCutterSettingsToolData* record = model ? GetToolRecord(model->current_tool) : nullptr;
-    const int entry = bladeOffsetList.GetSelection(nullptr);
-    if (!blades || !record || entry < 0)
-        return;
     using B = CZR_NuboBladePreset;
-    CZR_NuboBladePreset* current = blades->GetCurrent(nullptr);
-    CZR_NuboBladePreset probe;
-    if (current)
-        probe.Assign(*current);
-    probe.offsetIndex = entry;
-    probe.flags = (probe.flags & ~B::kFlagOffset) | B::kFlagOffsetIndex;
-    record->blade_offset_index = entry;
-    int32_t index = -1;
-    if (CZR_NuboBladePreset* same = blades->FindSameValues(&probe, &index)) {
-        blades->SetCurrent(same);
-        SelectHolder(index);
-    } else {
-        // The offset list shows only for blades, so the custom holder taking the choice is the cut one.
-        blades->customCut.offsetIndex = entry;
-        blades->customCut.flags = (blades->customCut.flags & ~B::kFlagOffset) | B::kFlagOffsetIndex;
-        // Without a custom entry in the holder list the tool keeps the choice as it stands.
-        if (model->list_user_blade_presets) {
-            blades->SetCurrent(&blades->customCut);
-            SelectHolder(CustomHolderIndex(B::kTypeCut));
-        }
-    }
     using P = CZR_NuboCutMaterialPreset;
-    CZR_NuboCutMaterialPreset* material = m_cutter ? m_cutter->GetCurrentMaterialPreset() : nullptr;
-    if (material && (material->flags & P::kFlagOffsetIndex) && material->offsetIndex != entry && !applyingPreset) {
-        changed = true;
-        if (CZR_NuboCutMaterialPreset* custom = SwitchToCustomMaterialPreset(P::kTypeCut))
-            custom->offsetIndex = entry;
-    }
+    OnBladeChoiceChanged(bladeOffsetList, {&B::offsetIndex, B::kFlagOffset, B::kFlagOffsetIndex,
+                                           &CZR_NuboCutterSettingsToolData::blade_offset_index, &P::offsetIndex,
+                                           P::kFlagOffsetIndex});
 }
 
 void CZR_NuboCutSettingsMaterialControls4::OnOvercutListChanged()
 {
+    using B = CZR_NuboBladePreset;
+    using P = CZR_NuboCutMaterialPreset;
+    OnBladeChoiceChanged(overcutList, {&B::overcutIndex, B::kFlagOvercut, B::kFlagOvercutIndex,
+                                       &CZR_NuboCutterSettingsToolData::blade_overcut_index, &P::overcutIndex,
+                                       P::kFlagOvercutIndex});
+}
+
+void CZR_NuboCutSettingsMaterialControls4::OnBladeChoiceChanged(CZR_ControlDropList& list, const BladeChoice& choice)
+{
     CZR_NuboCutterSettings* model = GetModel();
     CZR_NuboBladePresetManager* blades = model ? model->GetBladePresets() : nullptr;
     CZR_NuboCutterSettingsToolData* record = model ? GetToolRecord(model->current_tool) : nullptr;
-    const int entry = overcutList.GetSelection(nullptr);
+    const int entry = list.GetSelection(nullptr);
     if (!blades || !record || entry < 0)
         return;
     using B = CZR_NuboBladePreset;
@@ -1402,16 +1381,18 @@ void CZR_NuboCutSettingsMaterialControls4::OnOvercutListChanged()
     CZR_NuboBladePreset probe;
     if (current)
         probe.Assign(*current);
-    probe.overcutIndex = entry;
-    probe.flags = (probe.flags & ~B::kFlagOvercut) | B::kFlagOvercutIndex;
-    record->blade_overcut_index = entry;
+    probe.*choice.bladeIndex = entry;
+    probe.flags = (probe.flags & ~choice.bladeValueFlag) | choice.bladeIndexFlag;
+    record->*choice.recordIndex = entry;
     int32_t index = -1;
     if (CZR_NuboBladePreset* same = blades->FindSameValues(&probe, &index)) {
         blades->SetCurrent(same);
         SelectHolder(index);
     } else {
-        blades->customCut.overcutIndex = entry;
-        blades->customCut.flags = (blades->customCut.flags & ~B::kFlagOvercut) | B::kFlagOvercutIndex;
+        // The offset and overcut lists show only for blades, so the custom holder taking the choice
+        // is the cut one.
+        blades->customCut.*choice.bladeIndex = entry;
+        blades->customCut.flags = (blades->customCut.flags & ~choice.bladeValueFlag) | choice.bladeIndexFlag;
         // Without a custom entry in the holder list the tool keeps the choice as it stands.
         if (model->list_user_blade_presets) {
             blades->SetCurrent(&blades->customCut);
@@ -1420,10 +1401,11 @@ void CZR_NuboCutSettingsMaterialControls4::OnOvercutListChanged()
     }
     using P = CZR_NuboCutMaterialPreset;
     CZR_NuboCutMaterialPreset* material = m_cutter ? m_cutter->GetCurrentMaterialPreset() : nullptr;
-    if (material && (material->flags & P::kFlagOvercutIndex) && material->overcutIndex != entry && !applyingPreset) {
+    if (material && (material->flags & choice.materialIndexFlag) && material->*choice.materialIndex != entry &&
+        !applyingPreset) {
         changed = true;
         if (CZR_NuboCutMaterialPreset* custom = SwitchToCustomMaterialPreset(P::kTypeCut))
-            custom->overcutIndex = entry;
+            custom->*choice.materialIndex = entry;
     }
 }
 

@@ -180,6 +180,17 @@ public:
     CZR_ControlEditBoxMeasure bladeOffsetEdit, overcutEdit;
 
 protected:
+    // Where a blade offset or overcut choice goes: the blade preset's index and flags, the tool
+    // record's index, the material preset's index and flag.
+    struct BladeChoice {
+        int32_t CZR_NuboBladePreset::*bladeIndex;
+        uint32_t bladeValueFlag;
+        uint32_t bladeIndexFlag;
+        int32_t CZR_NuboCutterSettingsToolData::*recordIndex;
+        int32_t CZR_NuboCutMaterialPreset::*materialIndex;
+        uint32_t materialIndexFlag;
+    };
+    void OnBladeChoiceChanged(CZR_ControlDropList& list, const BladeChoice& choice);
     // The depth captions for a pass count: one pass reads "Cutting depth:" and hides the end depth.
     void ShowDepthCaptions(int32_t passes);
     int32_t SliderPosition(CZR_ControlSlider& slider);
