@@ -9,7 +9,14 @@
 #include "ui/controls/NuboControlObjectPreview.h"
 #include "ui/framework/Dialog.h"
 
+#include "tests/support/RunTool.h"
+#include "tests/support/TestSandbox.h"
+
 #include <cairo.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include <memory>
 #include <vector>
@@ -169,6 +176,80 @@ TEST_F(ObjectPreviewsTest, HighlightWithoutItemChangesNothing)
     preview.DrawHighlight(nullptr);
     EXPECT_EQ(Pixel(preview.GetView(), 100, 50), RGB(255, 0, 0)) << "the previous highlight stays";
     EXPECT_EQ(Pixel(preview.GetCache(), 100, 50), RGB(255, 255, 255)) << "the cache holds the plain drawing";
+}
+
+TEST_F(ObjectPreviewsTest, FillsMatchRsvgConvertDrawingTheSameSvgExceptAtEdges)
+{
+    CZR_NuboControlObjectPreview preview;
+    ASSERT_TRUE(preview.Create(&dialog, 1500, CZR_Rect{0, 0, 200, 100}));
+    SizeClient(preview, 200, 100);
+    auto first = Square(0, 0, 1);
+    auto second = Square(1.5, 0.25, 0.5);
+    NuboObjectList list{first.get(), second.get()};
+    ASSERT_TRUE(preview.SetObjects(&list, CZR_NuboControlObjectPreview::kModeFills));
+    const CZR_NuboShapePreview& fit = preview.GetRenderer();
+    ASSERT_GT(fit.scale, 0.0);
+
+    // The same squares as SVG, its view box the preview's whole client area through the same fit.
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path svg = folder / "preview.svg";
+    const std::filesystem::path png = folder / "preview.png";
+    {
+        std::ofstream out(svg);
+        out << "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100' viewBox='" << -fit.offsetX << " "
+            << -fit.offsetY << " " << 200 / fit.scale << " " << 100 / fit.scale << "'>\n";
+        for (double left : {0.0, 1.5}) {
+            const double top = left == 0.0 ? 0.0 : 0.25;
+            const double side = left == 0.0 ? 1.0 : 0.5;
+            out << "<rect x='" << left * 96 << "' y='" << top * 96 << "' width='" << side * 96 << "' height='"
+                << side * 96 << "' fill='#ff0000' stroke='#000000' stroke-width='" << 1 / fit.scale << "'/>\n";
+        }
+        out << "</svg>\n";
+    }
+    if (!RunTool({"rsvg-convert", "--version"}))
+        GTEST_SKIP() << "rsvg-convert is not installed";
+    ASSERT_TRUE(RunTool({"rsvg-convert", "-w", "200", "-h", "100", "-b", "white", "-o", png.string(), svg.string()}));
+    cairo_surface_t* theirs = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(theirs), CAIRO_STATUS_SUCCESS);
+    cairo_surface_flush(theirs);
+    const unsigned char* data = cairo_image_surface_get_data(theirs);
+    const int stride = cairo_image_surface_get_stride(theirs);
+
+    // Device rectangles of the squares, to tell edge pixels from the rest.
+    auto device = [&](double units, double offset) { return fit.scale * (units + offset); };
+    const double boxes[2][4] = {{device(0, fit.offsetX), device(0, fit.offsetY), device(96, fit.offsetX), device(96, fit.offsetY)},
+                                {device(144, fit.offsetX), device(24, fit.offsetY), device(192, fit.offsetX), device(72, fit.offsetY)}};
+    auto nearEdge = [&](int x, int y) {
+        for (const auto& b : boxes) {
+            const bool insideX = x >= b[0] - 2 && x <= b[2] + 2;
+            const bool insideY = y >= b[1] - 2 && y <= b[3] + 2;
+            if ((insideY && (std::fabs(x - b[0]) <= 2 || std::fabs(x - b[2]) <= 2)) ||
+                (insideX && (std::fabs(y - b[1]) <= 2 || std::fabs(y - b[3]) <= 2)))
+                return true;
+        }
+        return false;
+    };
+    ImagePixels ourPixels;
+    ASSERT_TRUE(preview.GetSurface().ToImage(ourPixels));
+    int differing = 0;
+    int inner = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const uint32_t pixel = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+            const COLORREF reference = RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+            const uint8_t* p = &ourPixels.pixels[(size_t(y) * ourPixels.width + x) * 4];
+            const COLORREF ours = RGB(p[0], p[1], p[2]);
+            const int far = std::max({std::abs(int(GetRValue(ours)) - int(GetRValue(reference))),
+                                      std::abs(int(GetGValue(ours)) - int(GetGValue(reference))),
+                                      std::abs(int(GetBValue(ours)) - int(GetBValue(reference)))});
+            if (far > 26) { // 10 %: the light grid stays below it
+                ++differing;
+                if (!nearEdge(x, y))
+                    ++inner;
+            }
+        }
+    cairo_surface_destroy(theirs);
+    EXPECT_EQ(inner, 0) << differing << " pixels differ, " << inner << " of them away from the edges";
 }
 
 } // namespace unity_ObjectPreviewsTest

@@ -112,6 +112,10 @@ void CZR_NuboControlCutTiles::Render()
     GetClientRect(client);
     CZR_NuboTileLayout* layout = Layout();
     const int tiles = layout ? static_cast<int>(layout->GetTileCount()) : 0;
+    // The tiling editor may have replaced the tiles since: a current tile no longer there is let go.
+    if (m_current && (!layout || std::none_of(layout->GetTiles().begin(), layout->GetTiles().end(),
+                                              [this](const auto& tile) { return tile.get() == m_current; })))
+        m_current = nullptr;
     int first = FirstVisibleRow();
     UpdateScrollRange();
     const int visible = client.Height() / kRowHeight + (client.Height() % kRowHeight ? 1 : 0);

@@ -42,11 +42,8 @@ CZR_NuboControlTilePreview::CZR_NuboControlTilePreview(TilePreviewHost* host) : 
     (void)RegisterControlWindowClass(g_tilePreviewClass);
 }
 
-CZR_NuboControlTilePreview::~CZR_NuboControlTilePreview()
-{
-    if (m_layout)
-        m_layout->dragGroup.reset();
-}
+// The layout may go before the preview: the destructor leaves it alone.
+CZR_NuboControlTilePreview::~CZR_NuboControlTilePreview() = default;
 
 void CZR_NuboControlTilePreview::BindLayout(CZR_NuboTileLayout* layout)
 {
