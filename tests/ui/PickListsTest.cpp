@@ -142,6 +142,7 @@ TEST_F(PickListsTest, StoneGridColumnsClicksAndTheLastOfManyStones)
         stone->object = Square(0, 0, 0.1 + 0.01 * i);
         set.stones.push_back(std::move(stone));
     }
+    set.stones[3]->object.reset(); // a stone whose picture did not load
     CZR_ControlScrollView view;
     auto grid = std::make_unique<CZR_NuboControlRhinestoneStones>();
     grid->SetScrollView(&view);
@@ -152,6 +153,9 @@ TEST_F(PickListsTest, StoneGridColumnsClicksAndTheLastOfManyStones)
     EXPECT_EQ(grid->GetCurrentStone(), set.stones[0].get()) << "opened without a stone: the first";
     Click(POINT{45, 85});
     EXPECT_EQ(grid->GetCurrentStone(), set.stones[7].get());
+    Click(POINT{5, 45});
+    EXPECT_EQ(grid->GetCurrentStone(), set.stones[3].get()) << "a stone without a picture is still a cell";
+    Click(POINT{45, 85});
     Click(POINT{125, 10});
     EXPECT_EQ(grid->GetCurrentStone(), set.stones[7].get()) << "right of the last column";
 
