@@ -44,12 +44,27 @@ int32_t& CZR_NuboCutSettings2Pane_CutByColor::SeparateJobs()
     return value;
 }
 
+CZR_NuboCutSettings2Pane_CutByColor::~CZR_NuboCutSettings2Pane_CutByColor()
+{
+    m_colorsBar.positionEvent.ClearHandlers();
+}
+
 bool CZR_NuboCutSettings2Pane_CutByColor::AttachControls()
 {
     HWND window = GetWindow();
     m_jobs.AttachToDialogItem(kJobsItem, &window, 0);
     m_checkAll.AttachToDialogItem(kCheckAllItem, &window, 0);
+    m_colorsBar.AttachToDialogItem(kScrollItem, &window, 0);
+    m_colorsView.verticalBar = &m_colorsBar;
+    m_colors.SetScrollView(&m_colorsView);
+    m_colors.AttachToDialogItem(kColorsItem, &window, 0);
+    m_colorsBar.positionEvent.Subscribe([this](long) { m_colorsView.ApplyScrollBars(); });
     return true;
+}
+
+void CZR_NuboCutSettings2Pane_CutByColor::RefreshPreview(int flags)
+{
+    m_owner->RefreshPreview(flags);
 }
 
 bool CZR_NuboCutSettings2Pane_CutByColor::InitControls()
@@ -57,8 +72,8 @@ bool CZR_NuboCutSettings2Pane_CutByColor::InitControls()
     m_jobs.AddStringId(kTextSeparateJobs);
     m_jobs.AddStringId(kTextSingleJob);
     m_jobs.SetSelection(1);
-    // Stub: the colour list of this pane (item 1488, with its scroll bar 1878) is a control of the
-    // user-interface framework's cut controls; until it lands the groups are checked all at once.
+    CZR_NuboCutJob* job = m_owner->GetCutJob();
+    m_colors.SetGroups(job ? &job->colourGroups : nullptr);
     return true;
 }
 
@@ -86,11 +101,7 @@ bool CZR_NuboCutSettings2Pane_CutByColor::SaveSettings()
 bool CZR_NuboCutSettings2Pane_CutByColor::OnCommand(int id, const DialogMessage& message)
 {
     if (id == kCheckAllItem) {
-        const bool checked = m_checkAll.IsChecked();
-        if (CZR_NuboCutJob* job = m_owner->GetCutJob())
-            for (size_t i = 0; i < job->colourGroups.GroupCount(); ++i)
-                job->colourGroups.GroupAt(i)->checked = checked ? 1 : 0;
-        m_owner->RefreshPreview(1);
+        m_colors.CheckAll(m_checkAll.IsChecked());
         return true;
     }
     if (id == kJobsItem && HIWORD(message.wParam) == CBN_SELCHANGE) {

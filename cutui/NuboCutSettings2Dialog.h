@@ -10,10 +10,12 @@
 #include "cutui/NuboCutSettings2Pane_Tiles.h"
 #include "cutui/NuboCutSettings2Pane_Weed.h"
 #include "ui/controls/NuboControlCutPreview.h"
+#include "ui/controls/NuboControlCutColors.h"
 #include "ui/controls/NuboControlCutPreviewData.h"
 #include "ui/framework/ControlButtons.h"
 #include "ui/framework/ControlLists.h"
 #include "ui/framework/ControlScrollBar.h"
+#include "ui/framework/ControlScrollView.h"
 #include "ui/framework/Dialog.h"
 
 #include <memory>
@@ -31,7 +33,7 @@ inline constexpr unsigned kCutSettingsTemplate = 612;
 inline constexpr unsigned kCutByColorTemplate = 569;
 
 // The Cut By Color pane (template 569): single or separate jobs and which colour groups are cut.
-class CZR_NuboCutSettings2Pane_CutByColor : public CZR_Dialog {
+class CZR_NuboCutSettings2Pane_CutByColor : public CZR_Dialog, public CutColorsHost {
 public:
     static constexpr int kJobsItem = 1487;
     static constexpr int kColorsItem = 1488;
@@ -39,6 +41,7 @@ public:
     static constexpr int kScrollItem = 1878;
 
     explicit CZR_NuboCutSettings2Pane_CutByColor(CZR_NuboCutSettings2Dialog* owner) : m_owner(owner) {}
+    ~CZR_NuboCutSettings2Pane_CutByColor() override;
 
     bool AttachControls() override;
     bool InitControls() override;
@@ -49,10 +52,17 @@ public:
     // The separate-jobs choice, kept for the rest of the program run: 0 single job, 1 separate.
     static int32_t& SeparateJobs();
 
+    // The colour list asks the dialog to rebuild its preview.
+    void RefreshPreview(int flags) override;
+    CZR_NuboControlCutColors& GetColorList() { return m_colors; }
+
 private:
     CZR_NuboCutSettings2Dialog* m_owner;
     CZR_ControlDropList m_jobs;
     CZR_ControlCheckBox m_checkAll;
+    CZR_NuboControlCutColors m_colors{this};
+    CZR_ControlScrollView m_colorsView;
+    CZR_ControlScrollBar m_colorsBar;
 };
 
 class CZR_NuboCutSettings2Dialog : public CZR_Dialog {

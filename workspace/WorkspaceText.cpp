@@ -16,8 +16,8 @@
 #include "text/NuboObjectGlyph.h"
 #include "text/NuboObjectGroupText.h"
 #include "text/NuboTextServices.h"
-#include "ui/controls/NuboControlFontPreview.h"
 #include "canvas/options/NuboFontDialogs.h"
+#include "canvas/options/NuboFontPreviewDialog.h"
 #include "platform/window/WindowConstants.h"
 
 #include <algorithm>
@@ -291,12 +291,12 @@ bool CZR_NuboWorkspaceUI::OnFontMenuCommand(int id)
 void CZR_NuboWorkspaceUI::ShowFontPreviewDialog()
 {
     CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
-    if (!page)
+    CZR_NuboFontManager* fonts = FontsOfWindow();
+    if (!page || !fonts)
         return;
-    // The dialog is its grid: without one it opens nothing.
-    CZR_NuboControlFontPreview grid;
-    if (!grid.Create(this, 0, CZR_Rect{}))
-        return;
+    CZR_NuboFontPreviewDialog dialog(fonts, CZR_NuboFontPreviewDialog::SelectedText(page->GetSelection()));
+    if (dialog.RunModal(kFontPreviewTemplate, m_window) == IDOK && dialog.GetChosenFont() >= 0)
+        ApplyFont(dialog.GetChosenFont(), 9);
 }
 
 int CZR_NuboWorkspaceUI::AddFavoriteFont(const CZR_NuboFont* font)

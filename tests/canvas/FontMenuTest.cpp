@@ -3,6 +3,7 @@
 // them, and selected items are drawn on the highlight colour.
 
 #include "canvas/options/NuboFontMenu.h"
+#include "canvas/options/NuboFontPreviewDialog.h"
 #include "platform/fonts/FontMatch.h"
 #include "platform/window/Gdi.h"
 #include "platform/window/GdiExtras.h"
@@ -126,6 +127,25 @@ TEST_F(FontMenuTest, ItemsFollowTheInstalledListAndMatchFcList)
     EXPECT_EQ(0, GetMenuItemCount(handle));
     EXPECT_EQ(0u, menu.GetPreviewList().Count());
     DestroyMenu(handle);
+}
+
+TEST_F(FontMenuTest, FontPreviewCellsAreTheScalableFacesFcListNames)
+{
+    manager.availableFonts = std::move(fonts);
+    CZR_NuboFontPreviewDialog dialog(&manager, nullptr);
+    std::set<std::string> names;
+    for (int i = 0; i < dialog.GetFontCount(); ++i)
+        names.insert(Utf8(dialog.GetFontName(i)));
+    EXPECT_EQ(static_cast<size_t>(dialog.GetFontCount()), names.size()) << "each face once";
+    std::string listed;
+    ASSERT_TRUE(RunTool({"fc-list", ":scalable=true", "family"}, &listed));
+    std::set<std::string> families;
+    std::istringstream lines(listed);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            families.insert(line.substr(0, line.find(',')));
+    EXPECT_EQ(families, names);
+    EXPECT_EQ(dialog.GetFont(dialog.GetFontCount()), nullptr) << "past the list: no font, no crash";
 }
 
 TEST_F(FontMenuTest, SamplesStandAfterTheWidestNameOrAfterTheNameInAnEditField)

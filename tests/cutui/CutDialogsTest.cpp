@@ -121,6 +121,49 @@ TEST_F(CutDialogsTest, NothingToCutKeepsTheDialogOpen)
     CZR_NuboCutSettings2Pane_CutByColor::SeparateJobs() = 0;
 }
 
+// The Cut By Color pane's colour list: a press in the check column unticks a group and the mat
+// preview loses its objects; the first row dragged below the last moves its group to the end.
+TEST_F(CutDialogsTest, ColourListTicksAndReordersTheGroups)
+{
+    PlainBrand brand(2);
+    CZR_NuboDevice driver;
+    driver.cutter = &brand;
+    AddShape(MakeRect(96, 96, 288, 192))->SetFillColor(0x0000FF);
+    AddShape(MakeRect(96, 300, 288, 400))->SetFillColor(0x00FF00);
+    AddShape(MakeRect(300, 96, 400, 192))->SetFillColor(0xFF0000);
+    CZR_NuboCutJob job;
+    CZR_NuboOutputOptions options;
+    job.CollectPageObjects(workspace->GetDocument(), workspace->GetDocument()->GetCurrentPage(), options);
+    ASSERT_EQ(job.colourGroups.GroupCount(), 3u);
+    std::vector<CZR_NuboCutByColor::CUT_COLOR_GROUP*> before;
+    job.colourGroups.CopyGroups(before);
+    CZR_NuboCutSettings2Dialog dialog(workspace.get(), workspace->GetDocument(), &job, &driver);
+    size_t shownBefore = 0;
+    size_t shownAfter = 0;
+    bool attached = false;
+    headless->ScriptDialog(kCutSettingsTemplate, [&](HWND d) {
+        HWND list = GetDlgItem(dialog.GetCutByColorPane().GetWindow(), CZR_NuboCutSettings2Pane_CutByColor::kColorsItem);
+        attached = CZR_Control::FromWindow(list) == &dialog.GetCutByColorPane().GetColorList();
+        dialog.RefreshPreview(1);
+        shownBefore = dialog.GetPreviewData().GetObjects().size();
+        SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 16));
+        SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(10, 16));
+        shownAfter = dialog.GetPreviewData().GetObjects().size();
+        SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 10));
+        SendMessageW(list, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 50));
+        SendMessageW(list, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 90));
+        SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(100, 90));
+        Click(d, 2);
+    });
+    dialog.RunModal(kCutSettingsTemplate, nullptr);
+    EXPECT_TRUE(attached);
+    EXPECT_EQ(before[0]->checked, 0);
+    EXPECT_EQ(shownAfter + 1, shownBefore) << "the unticked group leaves the preview";
+    std::vector<CZR_NuboCutByColor::CUT_COLOR_GROUP*> after;
+    job.colourGroups.CopyGroups(after);
+    EXPECT_EQ(after, (std::vector<CZR_NuboCutByColor::CUT_COLOR_GROUP*>{before[1], before[2], before[0]}));
+}
+
 // Names that would leave the chosen folder, or that no file system takes, are refused; the device
 // gets no output file from a refused name.
 TEST_F(CutDialogsTest, SaveCutNameStaysInsideTheFolder)

@@ -4,6 +4,7 @@
 
 #include "canvas/NuboControlMatUI.h"
 #include "canvas/options/NuboFontDialogs.h"
+#include "canvas/options/NuboFontPreviewDialog.h"
 #include "canvas/tools/NuboToolUI_Text.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
@@ -592,6 +593,51 @@ TEST_F(TextToolTest, FontSizeOtherShowsTheDocumentUnitAndRefusesZero)
     EXPECT_TRUE(stayedOpen) << "a size of 0 keeps the dialog";
     EXPECT_DOUBLE_EQ(2.0, CurrentGlyphAttr().size);
     EXPECT_EQ(std::vector<std::u16string>{u"Font size"}, window->pushed);
+}
+
+TEST_F(TextToolTest, FontPreviewShowsTheTextInEveryFontAndChangesToTheOneChosen)
+{
+    CZR_NuboFontManager* fonts = GetActiveApplicationDocument()->GetFontManager();
+    const int serif = fonts->IndexOfName(u"Liberation Serif", 0);
+    if (serif < 0)
+        GTEST_SKIP() << "Liberation Serif is not installed";
+    CZR_NuboObjectGroupText* text = MakeText(kToolText, 1.0, 2.0, u"ab");
+    ASSERT_TRUE(text);
+    window->SelectTool(kToolArrow, false);
+    Page().GetSelection().DeselectAll();
+    Page().GetSelection().Select(text, false, false);
+    size_t samples = 0;
+    bool changeEnabled = true;
+    int hit = -2;
+    headless->ScriptDialog(kFontPreviewTemplate, [&](HWND dialog) {
+        auto* preview = dynamic_cast<CZR_NuboControlFontPreview*>(CZR_Control::FromWindow(GetDlgItem(dialog, 2048)));
+        ASSERT_NE(preview, nullptr);
+        samples = preview->CountSamples();
+        changeEnabled = IsWindowEnabled(GetDlgItem(dialog, 2047));
+        // Scroll the chosen font's cell into view, then press it.
+        const int columns = preview->GetColumns();
+        const int pitchY = preview->GetCellHeight() + 30;
+        const int row = serif / columns;
+        auto* view = preview->GetScrollView();
+        ASSERT_NE(view, nullptr);
+        view->SetScrollPosition(0, row * pitchY);
+        int scrollX = 0;
+        int scrollY = 0;
+        view->GetScrollPosition(scrollX, scrollY);
+        const int x = preview->GetLeftMargin() + (serif % columns) * (preview->GetCellWidth() + preview->GetColumnGap()) +
+                      preview->GetCellWidth() / 2;
+        const int y = 10 + row * pitchY - scrollY + preview->GetCellHeight() / 2;
+        hit = preview->HitTest(x, y);
+        SendMessageW(preview->GetWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageW(dialog, WM_COMMAND, 2047, 0);
+    });
+    window->pushed.clear();
+    window->ShowFontPreviewDialog();
+    EXPECT_EQ(std::min<size_t>(40, fonts->availableFonts.size()), samples) << "the first samples exist at once";
+    EXPECT_FALSE(changeEnabled) << "nothing chosen yet";
+    EXPECT_EQ(serif, hit);
+    EXPECT_EQ(std::vector<std::u16string>{u"Select font"}, window->pushed);
+    EXPECT_EQ(std::u16string(u"Liberation Serif"), std::u16string(text->GlyphAtIndex(0)->font.GetFaceName().GetText()));
 }
 
 TEST(FontMissingDialog, OpensAtTheMissingNamesAlphabeticalNeighbour)

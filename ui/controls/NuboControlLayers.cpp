@@ -13,6 +13,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "ui/controls/LayerListHost.h"
+#include "ui/controls/ListRowPainter.h"
 #include "ui/framework/ControlButtons.h"
 #include "ui/framework/WindowResourceBridge.h"
 
@@ -31,10 +32,6 @@ constexpr int kDragThreshold = 5;
 constexpr int kLayerMenuResource = 373;
 
 constexpr COLORREF kBackground = 0x323232; // RGB(50, 50, 50)
-constexpr COLORREF kRowSelected = 0xFFD5B5; // RGB(181, 213, 255)
-constexpr COLORREF kRowPlain = 0xC8C8C8; // RGB(200, 200, 200)
-constexpr COLORREF kGrey128 = 0x808080;
-constexpr COLORREF kGrey80 = 0x505050;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kBlack = 0x000000;
 
@@ -288,38 +285,7 @@ bool CZR_NuboControlLayersUI::DropSelection(int gap, int level)
 
 void CZR_NuboControlLayersUI::DrawRowBackground(const RECT& rect, bool selected)
 {
-    cairo_t* cr = m_back.GetCairo();
-    if (!cr)
-        return;
-    const double l = rect.left;
-    const double t = rect.top;
-    const double r = rect.right;
-    const double b = rect.bottom;
-    m_back.FillRect(rect, selected ? kRowSelected : kRowPlain);
-    cairo_save(cr);
-    cairo_set_line_width(cr, 2.0);
-    SetSource(cr, kGrey128);
-    Line(cr, l, b - 1, r - l, b - 1);
-    cairo_stroke(cr);
-    SetSource(cr, kWhite);
-    cairo_move_to(cr, l, b);
-    cairo_line_to(cr, l, t);
-    cairo_line_to(cr, m_contentX - 1, t);
-    cairo_stroke(cr);
-    SetSource(cr, kGrey80);
-    cairo_move_to(cr, m_contentX - 1, t);
-    cairo_line_to(cr, m_contentX - 1, b - 1);
-    cairo_line_to(cr, l + 1, b - 1);
-    cairo_stroke(cr);
-    SetSource(cr, kBlack);
-    Line(cr, m_contentX, t, m_contentX, b);
-    const double y = t + m_rowHeight / 2;
-    for (double x : {l + 12, l + 28}) {
-        Line(cr, x, y - 1, x, y + 1);
-        Line(cr, x - 1, y, x + 1, y);
-    }
-    cairo_stroke(cr);
-    cairo_restore(cr);
+    DrawListRowBackground(m_back, rect, selected, ListRowStyle{m_contentX, 2.0, {12, 28}});
 }
 
 void CZR_NuboControlLayersUI::BeginThumbnailPass()
