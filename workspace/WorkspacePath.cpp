@@ -66,6 +66,17 @@ bool IsEmptiedContainerKind(int32_t kind)
            kind == 24;
 }
 
+// Whether the object or anything below it has a sub-path.
+bool HasOutline(const CZR_NuboObject& object)
+{
+    if (object.OwnPathList().Count() > 0)
+        return true;
+    for (const auto& child : object.GetChildren())
+        if (child && HasOutline(*child))
+            return true;
+    return false;
+}
+
 } // namespace
 
 uint32_t BooleanCommandFlags(bool autoSimplify)
@@ -82,24 +93,30 @@ void CZR_NuboWorkspaceUI::RunBoolean(unsigned label, int kind)
         page.NumberObjects();
         CZR_NuboObjectUtilsBoolOp operation;
         TakeSelection(operation, page.GetSelection());
-        const uint32_t flags = BooleanCommandFlags(GetNuboPreferences().auto_simplify);
+        // The result comes back first: one without any outline (two shapes that do not meet)
+        // must not take the inputs' place.
+        const uint32_t flags = BooleanCommandFlags(GetNuboPreferences().auto_simplify) &
+                               ~CZR_NuboObjectUtilsBoolOp::kReplaceInputs;
+        std::unique_ptr<CZR_NuboObject> made;
         switch (kind) {
         case kUnion:
-            operation.Union(flags);
+            made = operation.Union(flags);
             break;
         case kIntersection:
-            operation.Intersection(flags);
+            made = operation.Intersection(flags);
             break;
         case kExclude:
-            operation.Exclude(flags);
+            made = operation.Exclude(flags);
             break;
         case kFrontMinusBack:
-            operation.FrontMinusBack(flags);
+            made = operation.FrontMinusBack(flags);
             break;
         default:
-            operation.BackMinusFront(flags);
+            made = operation.BackMinusFront(flags);
             break;
         }
+        if (made && HasOutline(*made))
+            operation.ReplaceInputs(std::move(made));
         result = operation.GetPlaced();
         if (result)
             page.GetSelection().Select(result, false);
