@@ -13,7 +13,9 @@
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
+#include "document/services/EffectSettings.h"
 #include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboPathNode.h"
 #include "geometry/path/NuboSubPath.h"
 #include "geometry/path/PathBox.h"
 #include "platform/window/HeadlessBackend.h"
@@ -313,6 +315,94 @@ TEST_F(WorkspaceMenuCommandsTest, BooleansAreOneStepOrNone)
     EXPECT_TRUE(Selection().IsEmpty());
 }
 
+namespace {
+
+std::unique_ptr<CZR_NuboObject> Polygon(const std::vector<std::pair<double, double>>& points)
+{
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    CZR_NuboPathList& list = shape->OwnPathList();
+    list.BeginSubPath(points[0].first, points[0].second, CZR_NuboPathList::kEndClose);
+    for (size_t i = 1; i < points.size(); ++i)
+        list.LineTo(points[i].first, points[i].second);
+    list.EndSubPath(CZR_NuboPathList::kEndClose);
+    shape->UpdateBounds();
+    return shape;
+}
+
+std::string PointsJson(const std::vector<std::pair<double, double>>& points)
+{
+    std::ostringstream out;
+    out.precision(17);
+    out << "[";
+    for (size_t i = 0; i < points.size(); ++i)
+        out << (i ? "," : "") << "[" << points[i].first << "," << points[i].second << "]";
+    out << "]";
+    return out.str();
+}
+
+// Every outline below object as rings of its anchors.
+void CollectRings(CZR_NuboObject& object, std::vector<std::string>& rings)
+{
+    for (const auto& child : object.GetChildren())
+        CollectRings(*child, rings);
+    for (const CZR_NuboSubPath* subPath : object.OwnPathList().SubPaths()) {
+        std::vector<std::pair<double, double>> ring;
+        for (const auto& node : subPath->Nodes())
+            if (node->IsAnchor())
+                ring.emplace_back(node->x, node->y);
+        if (ring.size() >= 3)
+            rings.push_back(PointsJson(ring));
+    }
+}
+
+} // namespace
+
+TEST_F(WorkspaceMenuCommandsTest, BooleansAgreeWithShapely)
+{
+    GetNuboPreferences().auto_simplify = false; // outlines stay polygons
+    const std::vector<std::pair<double, double>> back = {{0, 0}, {192, 0}, {192, 192}, {0, 192}};
+    const std::vector<std::pair<double, double>> front = {{96, 48}, {300, 100}, {150, 260}, {60, 150}};
+    struct Case {
+        const char* name;
+        void (CZR_NuboWorkspaceUI::*command)();
+    } cases[] = {{"union", &CZR_NuboWorkspaceUI::Union},
+                 {"intersection", &CZR_NuboWorkspaceUI::Intersection},
+                 {"exclude", &CZR_NuboWorkspaceUI::Exclude},
+                 {"front minus back", &CZR_NuboWorkspaceUI::FrontMinusBack},
+                 {"back minus front", &CZR_NuboWorkspaceUI::BackMinusFront}};
+    std::ostringstream json;
+    json << "{\"back\":" << PointsJson(back) << ",\"front\":" << PointsJson(front) << ",\"results\":{";
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(window->NewDocument());
+        ASSERT_TRUE(window->AddObjectToPage(Polygon(back), 0x80 | 0x400, 0, 0));
+        ASSERT_TRUE(window->AddObjectToPage(Polygon(front), 0x80 | 0x400, 0, 0));
+        Selection().DeselectAll();
+        Selection().Select(Layer(0), false);
+        Selection().Select(Layer(1), false);
+        window->pushed.clear();
+        (window.get()->*c.command)();
+        ASSERT_EQ(1u, window->pushed.size());
+        std::vector<std::string> rings;
+        CollectRings(*Page().GetRoot(), rings);
+        json << (first ? "" : ",") << "\"" << c.name << "\":[";
+        for (size_t i = 0; i < rings.size(); ++i)
+            json << (i ? "," : "") << rings[i];
+        json << "]";
+        first = false;
+    }
+    json << "}}";
+    const fs::path folder = TestFolder();
+    WriteFileText(folder / "boolean-cases.json", json.str());
+    // The system interpreter: its modules come from the Debian packages.
+    const int status = RunProgram({"/usr/bin/python3", std::string(NUBO_TEST_DATA_DIR) + "/../workspace/boolean_reference.py",
+                                   (folder / "boolean-cases.json").string(), (folder / "report.txt").string()});
+    if (status == 2 || status < 0)
+        GTEST_SKIP() << "python3 with shapely (python3-shapely) is not installed";
+    EXPECT_EQ(0, status) << ReadFileText(folder / "report.txt");
+}
+
 TEST_F(WorkspaceMenuCommandsTest, SplitPathRefusesOrSplitsAsOneStep)
 {
     // The selected anchors of the rectangle's outline are its split points.
@@ -461,6 +551,21 @@ TEST_F(WorkspaceMenuCommandsTest, LaunchersRunTheirTemplates)
     window->offerDialogs = false;
     window->ShowWave();
     EXPECT_TRUE(window->runs.empty());
+}
+
+TEST_F(WorkspaceMenuCommandsTest, RemoveEffectsIsOneStepThatUndoes)
+{
+    Place({{0, 0, 96, 96}, {200, 0, 296, 96}});
+    CZR_NuboLineFillSettings fill;
+    for (size_t i = 0; i < 2; ++i)
+        ASSERT_TRUE(Layer(i)->SetLineFillSettings(&fill, true));
+    ASSERT_TRUE(Layer(0)->HasEffects() && Layer(1)->HasEffects());
+    window->RemoveEffects();
+    ASSERT_EQ(std::vector<std::u16string>{u"FX"}, window->pushed);
+    EXPECT_FALSE(Layer(0)->HasEffects() || Layer(1)->HasEffects());
+    EXPECT_TRUE(window->Undo());
+    ASSERT_EQ(2u, Layers());
+    EXPECT_TRUE(Layer(0)->HasEffects() && Layer(1)->HasEffects());
 }
 
 TEST_F(WorkspaceMenuCommandsTest, WeedingRecordsOnlyWhatItMade)
