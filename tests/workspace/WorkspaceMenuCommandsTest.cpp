@@ -25,6 +25,7 @@
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSandbox.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/controls/Clipboard.h"
 #include "text/NuboGlyphAttr.h"
 #include "text/NuboObjectGroupText.h"
 #include "workspace/NuboWorkspaceDialog.h"
@@ -489,6 +490,21 @@ TEST_F(WorkspaceMenuCommandsTest, TypingBringsTheSelectedTextToTheTextBox)
     WideStringBuffer shown;
     ASSERT_TRUE(window->GetSelectedTextString(shown));
     EXPECT_EQ(std::u16string(u"a_b"), shown.GetText());
+}
+
+TEST_F(WorkspaceMenuCommandsTest, PastedTextGoesInAtTheCaret)
+{
+    ASSERT_TRUE(window->UpdateGlyphs(u"ad"));
+    CZR_NuboObject* text = Page().GetSelectedText();
+    ASSERT_TRUE(text);
+    AsText(text)->SetCaret(1);
+    ASSERT_TRUE(window->GetSystemClipboard().SetText(u"bc", window->GetWindow()));
+    window->pushed.clear();
+    EXPECT_TRUE(window->Paste());
+    WideStringBuffer shown;
+    ASSERT_TRUE(window->GetSelectedTextString(shown));
+    EXPECT_EQ(std::u16string(u"abcd"), shown.GetText());
+    EXPECT_EQ(std::vector<std::u16string>{u"Add text"}, window->pushed);
 }
 
 TEST_F(WorkspaceMenuCommandsTest, HostilePastedTextIsBounded)
