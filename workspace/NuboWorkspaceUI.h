@@ -951,6 +951,8 @@ public:
     virtual std::unique_ptr<CZR_Dialog> NewPathDetailDialog();
     virtual std::unique_ptr<CZR_Dialog> NewScanCutDialog();
     virtual std::unique_ptr<CZR_Dialog> NewSendLayerDialog();
+    // The page properties of page number (counted from 0) of the current document.
+    virtual std::unique_ptr<CZR_Dialog> NewPageDialog(int pageNumber);
 
     // ---- Dialog runners: nothing for none (0); else the dialog runs modally over the main window
     // from its template with its context number and is deleted. The code it ended with.
@@ -971,6 +973,7 @@ public:
     virtual int RunObjectOnPathDialog(std::unique_ptr<CZR_Dialog> dialog);
     virtual int RunTilingDialog(std::unique_ptr<CZR_Dialog> dialog);
     virtual int RunScanCutDialog(std::unique_ptr<CZR_Dialog> dialog);
+    virtual int RunPageDialog(std::unique_ptr<CZR_Dialog> dialog);
     // By the kind the dialog was made for; a kind without a template is not run.
     virtual int RunEffectDialog(std::unique_ptr<CZR_Dialog> dialog, int kind);
     virtual int RunImageFilterDialog(std::unique_ptr<CZR_Dialog> dialog, int kind);

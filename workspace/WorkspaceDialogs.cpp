@@ -39,6 +39,7 @@ constexpr DialogPlace kScanCutPlace{869, 2998};
 constexpr DialogPlace kWeedingPlace{475, 2913};
 constexpr DialogPlace kExtrudePlace{497, 2920};
 constexpr DialogPlace kPathDetailsPlace{557, 2935};
+constexpr DialogPlace kPagePlace{263, 2106};
 
 } // namespace
 
@@ -132,8 +133,12 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewExtrudeDialog()
     return nullptr;
 }
 
-// Stub: the production dialogs (weeding, path details, Reru2Ziv) are made here once they are part
-// of the program; until then there is none.
+// Stub: the production dialogs (weeding, path details, Reru2Ziv, page properties) are made here
+// once they are part of the program; until then there is none.
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPageDialog(int)
+{
+    return nullptr;
+}
 std::unique_ptr<NuboObjectResultDialog> CZR_NuboWorkspaceUI::NewWeedDialog()
 {
     return nullptr;
@@ -243,6 +248,11 @@ int CZR_NuboWorkspaceUI::RunTilingDialog(std::unique_ptr<CZR_Dialog> dialog)
 int CZR_NuboWorkspaceUI::RunScanCutDialog(std::unique_ptr<CZR_Dialog> dialog)
 {
     return RunAt(*this, std::move(dialog), kScanCutPlace);
+}
+
+int CZR_NuboWorkspaceUI::RunPageDialog(std::unique_ptr<CZR_Dialog> dialog)
+{
+    return RunAt(*this, std::move(dialog), kPagePlace);
 }
 
 // ---- Dialog commands of the main window ---------------------------------------------------------------------------

@@ -93,6 +93,7 @@ public:
     std::unique_ptr<CZR_Dialog> NewImageFilterDialog(int) override { return Offer(); }
     std::unique_ptr<CZR_Dialog> NewLatticeDialog() override { return Offer(); }
     std::unique_ptr<CZR_Dialog> NewMoveDialog() override { return Offer(); }
+    std::unique_ptr<CZR_Dialog> NewPageDialog(int) override { return Offer(); }
     std::unique_ptr<NuboObjectResultDialog> NewWeedDialog() override
     {
         if (!offerDialogs)
@@ -547,7 +548,8 @@ TEST_F(WorkspaceMenuCommandsTest, LaunchersRunTheirTemplates)
                  {&CZR_NuboWorkspaceUI::ShowBrightnessFilter, 897, 2215},
                  {&CZR_NuboWorkspaceUI::ShowGrayscaleFilter, 896, 2215},
                  {&CZR_NuboWorkspaceUI::ShowLatticeDialog, 392, 2139},
-                 {&CZR_NuboWorkspaceUI::ShowMoveDialog, 851, 2117}};
+                 {&CZR_NuboWorkspaceUI::ShowMoveDialog, 851, 2117},
+                 {&CZR_NuboWorkspaceUI::ShowPageProperties, 263, 2106}};
     for (const Case& c : cases) {
         window->runs.clear();
         (window.get()->*c.command)();
