@@ -608,6 +608,45 @@ TEST_F(WorkspaceMenuCommandsTest, WeedingRecordsOnlyWhatItMade)
     EXPECT_EQ(2u, Layers());
 }
 
+TEST_F(WorkspaceMenuCommandsTest, ClipGroupsStrokesAndGuidesWithoutMenuItems)
+{
+    Place({{0, 0, 96, 96}, {48, 48, 144, 144}});
+    window->MakeClipPath();
+    ASSERT_EQ(std::vector<std::u16string>{u"Group"}, window->pushed);
+    ASSERT_EQ(1u, Layers());
+    int32_t mode = 0;
+    Layer(0)->GetClipMode(mode);
+    EXPECT_EQ(1, mode);
+    EXPECT_TRUE(Selection().Contains(Layer(0)));
+    window->ReleaseClip();
+    ASSERT_EQ(2u, window->pushed.size());
+    Layer(0)->GetClipMode(mode);
+    EXPECT_EQ(0, mode);
+    // Released again: nothing changes, no step.
+    window->ReleaseClip();
+    EXPECT_EQ(2u, window->pushed.size());
+
+    ASSERT_TRUE(window->NewDocument());
+    Place({{0, 0, 96, 96}});
+    window->StrokeToPath();
+    EXPECT_EQ(std::vector<std::u16string>{u"Stroke to path"}, window->pushed);
+    window->pushed.clear();
+    window->UnjoinPaths();
+    EXPECT_TRUE(window->pushed.empty());
+
+    CZR_NuboSnapGuides* guides = Page().GetSnapGuides();
+    ASSERT_TRUE(guides);
+    guides->guides.horizontal.push_back(std::make_unique<CZR_NuboGuideline>());
+    guides->guides.vertical.push_back(std::make_unique<CZR_NuboGuideline>());
+    window->SetGuidesLocked(true);
+    EXPECT_TRUE(guides->guides.horizontal[0]->locked && guides->guides.vertical[0]->locked);
+    window->SetGuidesVisible(false);
+    EXPECT_FALSE(Page().AreGuidesShown());
+    window->SetGuidesVisible(true);
+    window->ClearGuides();
+    EXPECT_TRUE(guides->guides.horizontal.empty() && guides->guides.vertical.empty());
+}
+
 TEST_F(WorkspaceMenuCommandsTest, SnapToObjectsOffGreysItsKinds)
 {
     HMENU bar = window->GetMenuBar();
