@@ -442,6 +442,27 @@ TEST_F(WorkspaceMenuCommandsTest, SplitPathRefusesOrSplitsAsOneStep)
     }
 }
 
+TEST_F(WorkspaceMenuCommandsTest, SplittingTheOnlyChildOfAGroupTakesTheGroupAway)
+{
+    Place({{0, 0, 96, 96}});
+    ASSERT_TRUE(Page().GroupSelection());
+    ASSERT_EQ(1u, Layers());
+    CZR_NuboObject* group = Layer(0);
+    ASSERT_EQ(1u, group->GetChildCount());
+    CZR_NuboObject* square = group->GetChildren()[0].get();
+    Selection().DeselectAll();
+    Selection().SelectSingle(square);
+    CZR_NuboSubPath* outline = square->GetPathList(kOutlineDisplayed)->SubPaths()[0];
+    outline->Nodes()[0]->selected = true;
+    outline->Nodes()[2]->selected = true;
+    window->pushed.clear();
+    window->SplitPath();
+    ASSERT_EQ(std::vector<std::u16string>{u"Split path"}, window->pushed);
+    ASSERT_EQ(2u, Layers());
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(kObjectKindShape, Layer(i)->GetKind());
+}
+
 TEST_F(WorkspaceMenuCommandsTest, GroupUndoesToThePageAndHideRecordsNothing)
 {
     Place({{0, 0, 96, 96}, {200, 0, 296, 96}});
