@@ -860,9 +860,11 @@ bool CZR_NuboWorkspaceUI::Perform(const WorkspaceCommandEntry& entry)
     case WorkspaceOp::PageMenu:
         ShowPageMenu();
         return true;
-    default:
-        // WorkspaceOp::Nothing: ids this window takes without effect.
+    case WorkspaceOp::Nothing:
+        // Ids this window takes without effect by design (Sepia among them).
         return true;
+    default:
+        return false;
     }
 }
 

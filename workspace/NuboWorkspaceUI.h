@@ -19,6 +19,7 @@
 #include "ui/framework/Dialog.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <initializer_list>
 #include <memory>
@@ -64,6 +65,8 @@ class CZR_NuboChooseFolderUI;
 class CZR_NuboSaveFileUI;
 class CZR_FileDialogResult;
 class CZR_NuboBatchFcmDialog;
+class NuboObjectResultDialog;
+struct NuboSelectionRect;
 struct CZR_NuboImageRenderOptions;
 struct NuboPrintJob;
 struct SystemReportSources;
@@ -89,6 +92,22 @@ struct NuboLibraryChoice {
 // The placement bits of entry index of count placed in one row: 0x100 the first (at the canvas's
 // centre), 0x200 a later one, 0x400 while more follow; always 0x1 (placed as a copy).
 uint32_t LibraryEntryPlacementBits(size_t index, size_t count);
+
+// A dialog that makes objects for the page: after OK the objects it made, handed over once (the
+// weeding dialog's weed box and designs as one group). None after Cancel or when it made nothing.
+class NuboObjectResultDialog : public CZR_Dialog {
+public:
+    virtual std::unique_ptr<CZR_NuboObject> TakeResult() = 0;
+};
+
+// The flags the boolean commands pass: 1 (the result takes the inputs' place), with 2 (refit as
+// curves) when the preference "auto_simplify" is set.
+uint32_t BooleanCommandFlags(bool autoSimplify);
+
+// The templates of the effect dialogs by effect kind (1 to 15) and of the image filter dialogs by
+// filter kind (1 to 4); 0 for a kind that has no dialog.
+unsigned EffectDialogTemplate(int kind);
+unsigned ImageFilterDialogTemplate(int kind);
 
 // Version of the program, as the splash screen and the start-up log show it.
 inline constexpr int kNuboVersionMajor = 4;
@@ -740,6 +759,14 @@ public:
     // The selected characters, else the one before (backspace) or after the caret; one "Delete
     // text" step when anything went. False without a page.
     virtual bool DeleteTextAtCursor(bool backspace);
+    // The selected text made to read text: the characters both share at the start and at the end
+    // stay, the ones between are replaced, as one "Add text" step. Without a selected text a new
+    // text of the characters. Control codes (but line breaks) and lone surrogates are left out, and
+    // no more than kMaxTypedCharacters characters come in at once. False without a page.
+    virtual bool UpdateGlyphs(const WideStringBuffer& text);
+    static constexpr size_t kMaxTypedCharacters = 1024;
+    // The characters of the selected text, those outside 33 to 125 as "_"; false without one.
+    virtual bool GetSelectedTextString(WideStringBuffer& out);
     // The font (copied; null does nothing) becomes the current text font.
     virtual void SetGlyphFont(const CZR_NuboFont* font);
     // The font at the index of the installed list goes to the selected texts (flags 8: as one
@@ -830,6 +857,10 @@ public:
     virtual void SplitPath();
     virtual void ClosePath();
     virtual void JoinPaths();
+    // The selected paths' leaf objects gathered after the layer transforms were applied; no step.
+    virtual void UnjoinPaths();
+    // The selected objects' outlines become filled shapes, as one "Stroke to path" step.
+    virtual void StrokeToPath();
     virtual void ShowPathOffsetDialog();
     virtual void ConvertNodesToCorner();
     virtual void ConvertNodesToCusp();
@@ -876,11 +907,76 @@ public:
     virtual void LockSelection();
     virtual void LockAll();
     virtual void UnlockAll();
+    // Clip groups of the selection, each as one "Group" step.
+    virtual void ReleaseClip();
+    virtual void MakeClipPath();
+    virtual void MakeClipMask();
+    // The selected texts become plain shapes, as one "Text to path" step.
+    virtual void TextToPath();
     virtual void ShowSendLayerDialog();
     virtual void ToggleSnapToGrid();
     virtual void ToggleSnapToObjects();
     virtual void ToggleSnapToCenters();
     virtual void ToggleSnapToSubLayers();
+    virtual void ToggleSnapToGuides();
+    // The current page's guides: shown or hidden (new pages follow), locked or unlocked, deleted.
+    virtual void SetGuidesVisible(bool visible);
+    virtual void SetGuidesLocked(bool locked);
+    virtual void ClearGuides();
+
+    // ---- Dialog factories: each makes its dialog for the window (with the current page or its
+    // selection where it needs them) or answers none (without a page, or while the dialog is not
+    // part of the program). The caller owns the dialog and hands it to its runner.
+    virtual std::unique_ptr<CZR_Dialog> NewMoveDialog();
+    virtual std::unique_ptr<CZR_Dialog> NewRotateDialog();
+    virtual std::unique_ptr<CZR_Dialog> NewScaleDialog();
+    virtual std::unique_ptr<CZR_Dialog> NewDuplicateDialog();
+    virtual std::unique_ptr<CZR_Dialog> NewRotatedDuplicateDialog();
+    virtual std::unique_ptr<CZR_Dialog> NewSimplifyDialog();
+    virtual std::unique_ptr<CZR_Dialog> NewPathOffsetDialog();
+    virtual std::unique_ptr<CZR_Dialog> NewLatticeDialog();
+    virtual std::unique_ptr<CZR_Dialog> NewRhinestoneDialog();
+    virtual std::unique_ptr<CZR_Dialog> NewShadowLayerDialog();
+    virtual std::unique_ptr<CZR_Dialog> NewLineFillDialog();
+    virtual std::unique_ptr<CZR_Dialog> NewPierceDialog();
+    virtual std::unique_ptr<CZR_Dialog> NewKnockoutDialog();
+    virtual std::unique_ptr<CZR_Dialog> NewObjectOnPathDialog();
+    virtual std::unique_ptr<CZR_Dialog> NewTilingDialog();
+    virtual std::unique_ptr<CZR_Dialog> NewPuzzleGeneratorDialog();
+    // The effect dialog of an effect kind (1 to 15) and the image filter dialog of a filter kind.
+    virtual std::unique_ptr<CZR_Dialog> NewEffectDialog(int kind);
+    virtual std::unique_ptr<CZR_Dialog> NewImageFilterDialog(int kind);
+    virtual std::unique_ptr<NuboObjectResultDialog> NewWeedDialog();
+    virtual std::unique_ptr<CZR_Dialog> NewExtrudeDialog();
+    virtual std::unique_ptr<CZR_Dialog> NewPathDetailDialog();
+    virtual std::unique_ptr<CZR_Dialog> NewScanCutDialog();
+    virtual std::unique_ptr<CZR_Dialog> NewSendLayerDialog();
+    // The page properties of page number (counted from 0) of the current document.
+    virtual std::unique_ptr<CZR_Dialog> NewPageDialog(int pageNumber);
+
+    // ---- Dialog runners: nothing for none (0); else the dialog runs modally over the main window
+    // from its template with its context number and is deleted. The code it ended with.
+    int RunDialogTemplate(std::unique_ptr<CZR_Dialog> dialog, unsigned templateId, LONG_PTR context);
+    virtual int RunMoveDialog(std::unique_ptr<CZR_Dialog> dialog);
+    virtual int RunRotateDialog(std::unique_ptr<CZR_Dialog> dialog);
+    virtual int RunScaleDialog(std::unique_ptr<CZR_Dialog> dialog);
+    virtual int RunDuplicateDialog(std::unique_ptr<CZR_Dialog> dialog);
+    virtual int RunRotatedDuplicateDialog(std::unique_ptr<CZR_Dialog> dialog);
+    virtual int RunSimplifyDialog(std::unique_ptr<CZR_Dialog> dialog);
+    virtual int RunPathOffsetDialog(std::unique_ptr<CZR_Dialog> dialog);
+    virtual int RunLatticeDialog(std::unique_ptr<CZR_Dialog> dialog);
+    virtual int RunRhinestoneDialog(std::unique_ptr<CZR_Dialog> dialog);
+    virtual int RunShadowLayerDialog(std::unique_ptr<CZR_Dialog> dialog);
+    virtual int RunLineFillDialog(std::unique_ptr<CZR_Dialog> dialog);
+    virtual int RunPierceDialog(std::unique_ptr<CZR_Dialog> dialog);
+    virtual int RunKnockoutDialog(std::unique_ptr<CZR_Dialog> dialog);
+    virtual int RunObjectOnPathDialog(std::unique_ptr<CZR_Dialog> dialog);
+    virtual int RunTilingDialog(std::unique_ptr<CZR_Dialog> dialog);
+    virtual int RunScanCutDialog(std::unique_ptr<CZR_Dialog> dialog);
+    virtual int RunPageDialog(std::unique_ptr<CZR_Dialog> dialog);
+    // By the kind the dialog was made for; a kind without a template is not run.
+    virtual int RunEffectDialog(std::unique_ptr<CZR_Dialog> dialog, int kind);
+    virtual int RunImageFilterDialog(std::unique_ptr<CZR_Dialog> dialog, int kind);
     virtual void UpdateSnapMenu();
     // The layers section of the properties panel takes the layer commands (the argument is the id).
     virtual void ForwardToLayersSection(int id);
@@ -927,6 +1023,40 @@ protected:
     void MarkClipboardObjects();
     // The object clipboard into the page as one step; offset moves each paste further.
     bool PasteObjects(bool offset);
+    // The edit-command pattern of the Object, Path and Layer commands: with a current page (and,
+    // with needSelection, something selected) the tools finish their edit when finishTool, the
+    // change counter starts at 0 and a step labelled from the string table begins (beginFlags 1
+    // snapshots the page); transforms keeps the selected objects' matrices first and records them
+    // as the step's items. The step is pushed when the edit changed something, else dropped.
+    // True when it was pushed.
+    struct EditStep {
+        unsigned label = 0;
+        uint32_t beginFlags = 0;
+        bool finishTool = false;
+        bool transforms = false;
+        bool needSelection = true;
+    };
+    bool RunEditStep(const EditStep& step, const std::function<void(CZR_NuboPage&)>& edit);
+    // A step begun, edited by the caller, then pushed when the change counter moved (ended with
+    // endFlags) or dropped; true when pushed.
+    bool FinishEditStep(std::unique_ptr<NuboUndoRecorder> action, uint32_t endFlags);
+    // The page's text (or a text made for the first character) gains the character at its caret
+    // inside the caller's step; false when the glyph cannot be made.
+    bool AddGlyphInStep(int character, int tool, NuboUndoRecorder* action);
+    // The Align and Distribute commands: the selection's bounds (inches) handed to the operation.
+    void AlignSelection(void (CZR_NuboSelection::*align)(const NuboSelectionRect&), bool both);
+    void DistributeSelection(void (CZR_NuboSelection::*distribute)(const NuboSelectionRect&, uint32_t));
+    // The arrange commands: the operation on each selected object (in selection order).
+    void ArrangeSelection(unsigned label, void (CZR_NuboObject::*arrange)());
+    // The boolean commands: the result of the selection selected, one step; none leaves no step.
+    void RunBoolean(unsigned label, int kind);
+    // The node-type commands: the selected nodes take type, one step when any changed.
+    void ConvertSelectedNodes(unsigned label, int32_t type);
+    // Hides or locks the selected objects (or with all, every object of the page); no step.
+    void SetVisibilityOrLock(bool lock, bool value, bool all);
+    // Run a launcher's dialog over the current page (or needing no page).
+    void LaunchDialog(std::unique_ptr<CZR_Dialog> (CZR_NuboWorkspaceUI::*factory)(),
+                      int (CZR_NuboWorkspaceUI::*runner)(std::unique_ptr<CZR_Dialog>), bool needPage = true);
     // The selected objects deleted as one labelled step; false when nothing was deleted.
     bool DeleteSelectedAsStep(unsigned label);
     // The two built-in layouts (0 basic, 1 advanced) share their arrangement.

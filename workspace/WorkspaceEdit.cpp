@@ -14,10 +14,13 @@
 #include "platform/window/WindowConstants.h"
 #include "project/undo/NuboUndo.h"
 #include "text/NuboFontManager.h"
+#include "text/NuboObjectGroupText.h"
 #include "ui/controls/Clipboard.h"
 #include "workspace/NuboQuickbarUI.h"
 
+#include <algorithm>
 #include <span>
+#include <string>
 
 namespace {
 
@@ -95,6 +98,25 @@ void EnablePathItems(HMENU menu, bool active, const CZR_NuboSelection* selection
     Enable(menu, kUnionItem, active && (n >= 2 || (n == 1 && selection->HasSeveralSubPaths())));
     Enable(menu, kPairItems, active && n == 2);
     Enable(menu, kContextPathItems, active && n >= 1);
+}
+
+// The selected text with the pasted characters in place of its selected ones (at its caret when
+// none is selected); the pasted characters alone without a selected text.
+WideStringBuffer TextAfterPaste(CZR_NuboPage* page, const WideStringBuffer& pasted)
+{
+    CZR_NuboObject* selected = page ? page->GetSelectedText() : nullptr;
+    CZR_NuboObjectGroupText* text = selected ? AsText(selected) : nullptr;
+    if (!text)
+        return pasted;
+    WideStringBuffer current;
+    text->GetText(current, 0, false);
+    std::u16string result(current.GetText() ? current.GetText() : u"", current.Length());
+    long first = 0, end = 0;
+    text->GetSelectionRange(first, end);
+    const size_t from = std::min(static_cast<size_t>(std::max(first, 0L)), result.size());
+    const size_t to = std::clamp(static_cast<size_t>(std::max(end, 0L)), from, result.size());
+    result.replace(from, to - from, pasted.GetText() ? pasted.GetText() : u"", pasted.Length());
+    return WideStringBuffer(result.c_str());
 }
 
 CZR_NuboFontManager* ProjectFonts()
@@ -299,9 +321,11 @@ bool CZR_NuboWorkspaceUI::Paste()
         FilePath picture;
         return clipboard.SaveBitmapToFile(picture, m_window) && PlaceImageFile(picture);
     }
-    case CZR_Clipboard::kText:
-        // Stub: pasted text becomes glyphs through the text commands; nothing until they land.
-        return false;
+    case CZR_Clipboard::kText: {
+        // Pasted text goes into the selected text, or makes a new one.
+        WideStringBuffer text;
+        return clipboard.GetText(text, m_window) && text.Length() > 0 && UpdateGlyphs(TextAfterPaste(m_document ? m_document->GetCurrentPage() : nullptr, text));
+    }
     default:
         return false;
     }

@@ -232,9 +232,16 @@ bool CZR_NuboWorkspaceUI::MoveDocument(long from, long to)
     return true;
 }
 
-// Stub: the page dialog (page properties) of the production dialogs edits the current page; it
-// answers "cancelled" until it lands, so nothing changes.
-void CZR_NuboWorkspaceUI::ShowPageProperties() {}
+void CZR_NuboWorkspaceUI::ShowPageProperties()
+{
+    if (!HasCurrentPage())
+        return;
+    for (size_t i = 0; i < m_document->GetPageCount(); ++i)
+        if (m_document->GetPage(i) == m_document->GetCurrentPage()) {
+            RunPageDialog(NewPageDialog(static_cast<int>(i)));
+            return;
+        }
+}
 
 // ---- What the page bar asks of the window ----------------------------------------------------------------------------
 

@@ -66,6 +66,24 @@ bool PushIfChanged(Window& window, std::unique_ptr<NuboUndoRecorder> action)
 
 bool CZR_NuboWorkspaceUI::AddGlyph(int character, int tool)
 {
+    if (!m_document || !m_document->GetCurrentPage()) {
+        // Without a page the glyph is still tried, so a font that cannot give it is told apart.
+        AddGlyphInStep(character, tool, nullptr);
+        return false;
+    }
+    ResetObjectChangeCounter();
+    std::unique_ptr<NuboUndoRecorder> action = NewUndoAction(kAddTextLabel, 0);
+    if (action)
+        action->BeginAction(0);
+    const bool added = AddGlyphInStep(character, tool, action.get());
+    PushIfChanged(*this, std::move(action));
+    RedrawCanvas(0);
+    RefreshLayersPanel(false);
+    return added;
+}
+
+bool CZR_NuboWorkspaceUI::AddGlyphInStep(int character, int tool, NuboUndoRecorder* action)
+{
     if (character <= 0 || character > 0xFFFF)
         return false;
     CZR_NuboControlMatUI* canvas = GetCanvas();
@@ -101,20 +119,84 @@ bool CZR_NuboWorkspaceUI::AddGlyph(int character, int tool)
         return false;
     if (CZR_NuboFontManager* fonts = FontsOfWindow())
         (void)fonts->AddProjectFont(&current.font);
-    ResetObjectChangeCounter();
-    std::unique_ptr<NuboUndoRecorder> action = NewUndoAction(kAddTextLabel, 0);
-    if (action)
-        action->BeginAction(0);
     std::unique_ptr<CZR_NuboObject> object = std::move(glyph);
-    const bool added = page->AddObject(object, kAddWithLayerColor, action.get());
+    const bool added = page->AddObject(object, kAddWithLayerColor, action);
     if (added && canvas)
         canvas->UpdateTextCaret();
     for (CZR_NuboObject* each : page->GetSelection().GetObjects())
         each->UpdateBounds();
+    return added;
+}
+
+bool CZR_NuboWorkspaceUI::UpdateGlyphs(const WideStringBuffer& wanted)
+{
+    CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
+    if (!page)
+        return false;
+    // What can become a glyph: no control codes but line breaks, and no lone surrogate halves.
+    std::u16string target;
+    const char16_t* text = wanted.GetText();
+    for (size_t i = 0, n = text ? wanted.Length() : 0; i < n; ++i) {
+        const char16_t c = text[i];
+        if ((c < 0x20 && c != u'\n') || c == 0x7F || (c >= 0xD800 && c <= 0xDFFF) || c >= 0xFFFE)
+            continue;
+        target.push_back(c);
+    }
+    const int tool = m_document->GetToolData().toolCode;
+    CZR_NuboObject* selected = page->GetSelectedText();
+    CZR_NuboObjectGroupText* own = selected ? AsText(selected) : nullptr;
+    std::u16string current;
+    if (own) {
+        WideStringBuffer buffer;
+        own->GetText(buffer, 0, false);
+        if (buffer.GetText())
+            current.assign(buffer.GetText(), buffer.Length());
+    }
+    // The characters both share at the start and at the end stay; those between are replaced.
+    size_t head = 0;
+    while (head < current.size() && head < target.size() && current[head] == target[head])
+        ++head;
+    size_t tail = 0;
+    while (tail < current.size() - head && tail < target.size() - head &&
+           current[current.size() - 1 - tail] == target[target.size() - 1 - tail])
+        ++tail;
+    const size_t removed = current.size() - head - tail;
+    ResetObjectChangeCounter();
+    std::unique_ptr<NuboUndoRecorder> action = NewUndoAction(kAddTextLabel, 0);
+    if (action)
+        action->BeginAction(0);
+    if (own && removed > 0) {
+        own->SetCaret(static_cast<long>(head + removed));
+        for (size_t i = 0; i < removed; ++i)
+            if (NuboTextServices::DeleteChars(*selected, 1, action.get()) <= 0)
+                break;
+    }
+    if (own)
+        own->SetCaret(static_cast<long>(head));
+    // No more new characters at once than a text on a mat can sensibly hold.
+    const size_t inserted = std::min(target.size() - head - tail, kMaxTypedCharacters);
+    for (size_t i = head; i < head + inserted; ++i)
+        if (!AddGlyphInStep(target[i], tool, action.get()))
+            break;
+    for (CZR_NuboObject* each : page->GetSelection().GetObjects())
+        each->UpdateBounds();
     PushIfChanged(*this, std::move(action));
+    ResetObjectChangeCounter();
     RedrawCanvas(0);
     RefreshLayersPanel(false);
-    return added;
+    OnSelectionChanged(&page->GetSelection(), 0);
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::GetSelectedTextString(WideStringBuffer& out)
+{
+    CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
+    CZR_NuboObject* selected = page ? page->GetSelectedText() : nullptr;
+    CZR_NuboObjectGroupText* text = selected ? AsText(selected) : nullptr;
+    if (!text)
+        return false;
+    text->GetText(out, 0, true);
+    return true;
 }
 
 bool CZR_NuboWorkspaceUI::DeleteTextAtCursor(bool backspace)

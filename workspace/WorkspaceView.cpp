@@ -531,3 +531,90 @@ bool CZR_NuboWorkspaceUI::ShowPreferences(int page)
     CZR_NuboOptionsDialog dialog(this, GetNuboPreferences(), page);
     return dialog.RunModal(kPreferencesTemplate, m_window, 2109) == IDOK;
 }
+
+// ---- Snap To and the page's guides ----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr UINT kSnapGridItem = 33456;
+constexpr UINT kSnapObjectsItem = 33453;
+constexpr UINT kSnapCentersItem = 33454;
+constexpr UINT kSnapSubLayersItem = 33455;
+constexpr UINT kSnapGuidesItem = 33563;
+
+} // namespace
+
+// Each toggle flips its preference (saved with the others at exit); the arrow tool reads
+// "snap_obj" from the preferences, and the other three from its own snap settings as well.
+void CZR_NuboWorkspaceUI::ToggleSnapToGrid()
+{
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    prefs.snap_grid = !prefs.snap_grid;
+    GetSnapSettings().grid = prefs.snap_grid;
+    Check(m_snapMenu.GetMenu(), kSnapGridItem, prefs.snap_grid);
+}
+
+void CZR_NuboWorkspaceUI::ToggleSnapToObjects()
+{
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    prefs.snap_obj = !prefs.snap_obj;
+    HMENU menu = m_snapMenu.GetMenu();
+    Check(menu, kSnapObjectsItem, prefs.snap_obj);
+    if (menu) {
+        // Centres and sub-layers are kinds of snapping to objects.
+        const UINT state = MF_BYCOMMAND | (prefs.snap_obj ? MF_ENABLED : MF_GRAYED);
+        EnableMenuItem(menu, kSnapCentersItem, state);
+        EnableMenuItem(menu, kSnapSubLayersItem, state);
+    }
+}
+
+void CZR_NuboWorkspaceUI::ToggleSnapToCenters()
+{
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    prefs.snap_objc = !prefs.snap_objc;
+    GetSnapSettings().centres = prefs.snap_objc;
+    Check(m_snapMenu.GetMenu(), kSnapCentersItem, prefs.snap_objc);
+}
+
+void CZR_NuboWorkspaceUI::ToggleSnapToSubLayers()
+{
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    prefs.snap_objl = !prefs.snap_objl;
+    GetSnapSettings().insideGroups = prefs.snap_objl;
+    Check(m_snapMenu.GetMenu(), kSnapSubLayersItem, prefs.snap_objl);
+}
+
+void CZR_NuboWorkspaceUI::ToggleSnapToGuides()
+{
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    prefs.snap_guide = !prefs.snap_guide;
+    Check(m_snapMenu.GetMenu(), kSnapGuidesItem, prefs.snap_guide);
+}
+
+void CZR_NuboWorkspaceUI::SetGuidesVisible(bool visible)
+{
+    CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
+    if (!page)
+        return;
+    page->SetGuidesShown(visible);
+    SetGuidesShownByDefault(visible);
+    RedrawCanvas(0);
+}
+
+void CZR_NuboWorkspaceUI::SetGuidesLocked(bool locked)
+{
+    CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
+    if (!page || !page->GetSnapGuides())
+        return;
+    ::SetGuidesLocked(page->GetSnapGuides()->guides, locked);
+    RedrawCanvas(0);
+}
+
+void CZR_NuboWorkspaceUI::ClearGuides()
+{
+    CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
+    if (!page || !page->GetSnapGuides())
+        return;
+    ::ClearGuides(page->GetSnapGuides()->guides);
+    RedrawCanvas(0);
+}

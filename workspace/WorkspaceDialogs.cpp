@@ -1,0 +1,307 @@
+// The object dialogs of the main window: the factories that make them, the runners that show them
+// modally from their templates and delete them, and the commands that build and run their dialog
+// themselves (Weeding, 3D Extrude, Path Details, Reru2Ziv).
+
+#include "workspace/NuboWorkspaceUI.h"
+
+#include "canvas/NuboControlMatUI.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObject.h"
+#include "document/NuboPage.h"
+#include "document/services/UndoRecorder.h"
+#include "platform/window/WindowConstants.h"
+
+namespace {
+
+constexpr unsigned kWeedingLabel = 766;
+
+struct DialogPlace {
+    unsigned templateId;
+    LONG_PTR context;
+};
+
+constexpr DialogPlace kMovePlace{851, 2117};
+constexpr DialogPlace kRotatePlace{852, 2118};
+constexpr DialogPlace kScalePlace{853, 2119};
+constexpr DialogPlace kDuplicatePlace{381, 2130};
+constexpr DialogPlace kRotatedDuplicatePlace{842, 2962};
+constexpr DialogPlace kSimplifyPlace{375, 2131};
+constexpr DialogPlace kPathOffsetPlace{870, 2999};
+constexpr DialogPlace kLatticePlace{392, 2139};
+constexpr DialogPlace kRhinestonePlace{388, 2137};
+constexpr DialogPlace kShadowLayerPlace{818, 2154};
+constexpr DialogPlace kLineFillPlace{862, 2992};
+constexpr DialogPlace kPiercePlace{863, 2993};
+constexpr DialogPlace kKnockoutPlace{867, 2996};
+constexpr DialogPlace kObjectOnPathPlace{868, 2997};
+constexpr DialogPlace kTilingPlace{648, 2960};
+constexpr DialogPlace kScanCutPlace{869, 2998};
+constexpr DialogPlace kWeedingPlace{475, 2913};
+constexpr DialogPlace kExtrudePlace{497, 2920};
+constexpr DialogPlace kPathDetailsPlace{557, 2935};
+constexpr DialogPlace kPagePlace{263, 2106};
+
+} // namespace
+
+// ---- Factories --------------------------------------------------------------------------------------------------------
+
+// Stub: the object operation dialogs (move, rotate, scale, duplicate, rotated duplicate, simplify,
+// path offset, lattice, rhinestones, shadow layer, line fill, pierce, knockout, object on path,
+// tiling, puzzle generator, send layer to page) are made here once they are part of the program;
+// until then there is none, and each command opens nothing.
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewMoveDialog()
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewRotateDialog()
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewScaleDialog()
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewDuplicateDialog()
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewRotatedDuplicateDialog()
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewSimplifyDialog()
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPathOffsetDialog()
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewLatticeDialog()
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewRhinestoneDialog()
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewShadowLayerDialog()
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewLineFillDialog()
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPierceDialog()
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewKnockoutDialog()
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewObjectOnPathDialog()
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewTilingDialog()
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPuzzleGeneratorDialog()
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewSendLayerDialog()
+{
+    return nullptr;
+}
+
+// Stub: the effect dialogs (the effects of the Effects menu, the image filters and 3D Extrude) are
+// made here once they are part of the program; until then there is none.
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewEffectDialog(int)
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewImageFilterDialog(int)
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewExtrudeDialog()
+{
+    return nullptr;
+}
+
+// Stub: the production dialogs (weeding, path details, Reru2Ziv, page properties) are made here
+// once they are part of the program; until then there is none.
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPageDialog(int)
+{
+    return nullptr;
+}
+std::unique_ptr<NuboObjectResultDialog> CZR_NuboWorkspaceUI::NewWeedDialog()
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPathDetailDialog()
+{
+    return nullptr;
+}
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewScanCutDialog()
+{
+    return nullptr;
+}
+
+// ---- Runners ------------------------------------------------------------------------------------------------------------
+
+int CZR_NuboWorkspaceUI::RunDialogTemplate(std::unique_ptr<CZR_Dialog> dialog, unsigned templateId, LONG_PTR context)
+{
+    if (!dialog)
+        return 0;
+    return dialog->RunModal(templateId, GetWindow(), context);
+}
+
+namespace {
+
+int RunAt(CZR_NuboWorkspaceUI& window, std::unique_ptr<CZR_Dialog> dialog, const DialogPlace& place)
+{
+    return window.RunDialogTemplate(std::move(dialog), place.templateId, place.context);
+}
+
+} // namespace
+
+int CZR_NuboWorkspaceUI::RunMoveDialog(std::unique_ptr<CZR_Dialog> dialog)
+{
+    return RunAt(*this, std::move(dialog), kMovePlace);
+}
+
+int CZR_NuboWorkspaceUI::RunRotateDialog(std::unique_ptr<CZR_Dialog> dialog)
+{
+    return RunAt(*this, std::move(dialog), kRotatePlace);
+}
+
+int CZR_NuboWorkspaceUI::RunScaleDialog(std::unique_ptr<CZR_Dialog> dialog)
+{
+    return RunAt(*this, std::move(dialog), kScalePlace);
+}
+
+int CZR_NuboWorkspaceUI::RunDuplicateDialog(std::unique_ptr<CZR_Dialog> dialog)
+{
+    return RunAt(*this, std::move(dialog), kDuplicatePlace);
+}
+
+int CZR_NuboWorkspaceUI::RunRotatedDuplicateDialog(std::unique_ptr<CZR_Dialog> dialog)
+{
+    return RunAt(*this, std::move(dialog), kRotatedDuplicatePlace);
+}
+
+int CZR_NuboWorkspaceUI::RunSimplifyDialog(std::unique_ptr<CZR_Dialog> dialog)
+{
+    return RunAt(*this, std::move(dialog), kSimplifyPlace);
+}
+
+int CZR_NuboWorkspaceUI::RunPathOffsetDialog(std::unique_ptr<CZR_Dialog> dialog)
+{
+    return RunAt(*this, std::move(dialog), kPathOffsetPlace);
+}
+
+int CZR_NuboWorkspaceUI::RunLatticeDialog(std::unique_ptr<CZR_Dialog> dialog)
+{
+    return RunAt(*this, std::move(dialog), kLatticePlace);
+}
+
+int CZR_NuboWorkspaceUI::RunRhinestoneDialog(std::unique_ptr<CZR_Dialog> dialog)
+{
+    return RunAt(*this, std::move(dialog), kRhinestonePlace);
+}
+
+int CZR_NuboWorkspaceUI::RunShadowLayerDialog(std::unique_ptr<CZR_Dialog> dialog)
+{
+    return RunAt(*this, std::move(dialog), kShadowLayerPlace);
+}
+
+int CZR_NuboWorkspaceUI::RunLineFillDialog(std::unique_ptr<CZR_Dialog> dialog)
+{
+    return RunAt(*this, std::move(dialog), kLineFillPlace);
+}
+
+int CZR_NuboWorkspaceUI::RunPierceDialog(std::unique_ptr<CZR_Dialog> dialog)
+{
+    return RunAt(*this, std::move(dialog), kPiercePlace);
+}
+
+int CZR_NuboWorkspaceUI::RunKnockoutDialog(std::unique_ptr<CZR_Dialog> dialog)
+{
+    return RunAt(*this, std::move(dialog), kKnockoutPlace);
+}
+
+int CZR_NuboWorkspaceUI::RunObjectOnPathDialog(std::unique_ptr<CZR_Dialog> dialog)
+{
+    return RunAt(*this, std::move(dialog), kObjectOnPathPlace);
+}
+
+int CZR_NuboWorkspaceUI::RunTilingDialog(std::unique_ptr<CZR_Dialog> dialog)
+{
+    return RunAt(*this, std::move(dialog), kTilingPlace);
+}
+
+int CZR_NuboWorkspaceUI::RunScanCutDialog(std::unique_ptr<CZR_Dialog> dialog)
+{
+    return RunAt(*this, std::move(dialog), kScanCutPlace);
+}
+
+int CZR_NuboWorkspaceUI::RunPageDialog(std::unique_ptr<CZR_Dialog> dialog)
+{
+    return RunAt(*this, std::move(dialog), kPagePlace);
+}
+
+// ---- Dialog commands of the main window ---------------------------------------------------------------------------
+
+void CZR_NuboWorkspaceUI::ShowWeeding()
+{
+    if (!HasCurrentPage())
+        return;
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->ResetTools();
+    std::unique_ptr<NuboObjectResultDialog> dialog = NewWeedDialog();
+    if (!dialog)
+        return;
+    ResetObjectChangeCounter();
+    std::unique_ptr<NuboUndoRecorder> action = NewUndoAction(kWeedingLabel, 0);
+    if (action)
+        action->BeginAction(1);
+    const int answer = dialog->RunModal(kWeedingPlace.templateId, GetWindow(), kWeedingPlace.context);
+    std::unique_ptr<CZR_NuboObject> result = answer == IDOK ? dialog->TakeResult() : nullptr;
+    dialog.reset();
+    ResetObjectChangeCounter();
+    if (!result || !HasCurrentPage())
+        return;
+    // The step ends with the page as the dialog left it, so Redo has a page to bring back; the
+    // result then comes in as its own "Add shape" step.
+    if (action) {
+        action->EndAction(1);
+        PushUndoAction(std::move(action));
+    }
+    AddObjectToPage(std::move(result), 0, 0, 0);
+}
+
+void CZR_NuboWorkspaceUI::ShowExtrude()
+{
+    if (HasCurrentPage())
+        RunAt(*this, NewExtrudeDialog(), kExtrudePlace);
+}
+
+void CZR_NuboWorkspaceUI::ShowPathDetails()
+{
+    if (HasCurrentPage())
+        RunAt(*this, NewPathDetailDialog(), kPathDetailsPlace);
+}
+
+void CZR_NuboWorkspaceUI::ShowScanCut()
+{
+    CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
+    if (!page)
+        return;
+    page->NumberObjects();
+    RunScanCutDialog(NewScanCutDialog());
+}
