@@ -24,7 +24,9 @@ using nubotools::RestoreFromObjects;
 void CZR_NuboToolUI_Ruler::SnapToEighths(double startX, double startY, double& endX, double& endY)
 {
     const double dx = endX - startX, dy = endY - startY;
-    const double angle = std::atan2(dy, dx) * kDegreesPerRadian;
+    // atan2 may land a hair short of a whole degree (-22.9999999 for -23): such a hair is not
+    // allowed to move the angle below the whole degree it stands for.
+    const double angle = std::round(std::atan2(dy, dx) * kDegreesPerRadian * 1e9) / 1e9;
     const double base = std::trunc(angle / 45.0) * 45.0;
     const int rest = static_cast<int>(std::trunc(angle)) % 45;
     double snapped = base;
