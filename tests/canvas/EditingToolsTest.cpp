@@ -681,6 +681,97 @@ TEST_F(EditingToolsTest, GradientDragSetsTheDirectionAsOneStep)
     });
 }
 
+// ---- Undo ------------------------------------------------------------------------------------------------------------
+
+// Each tool's step, undone through the real file-backed history, gives the page back.
+TEST_F(EditingToolsTest, UndoPutsThePageBack)
+{
+    CZR_UndoManager_Nubo manager(host.document.get());
+    manager.Clear();
+    host.undoManager = &manager;
+    CZR_NuboPreferences& p = GetNuboPreferences();
+    p.erase_thick = 0.25;
+    p.stencil_width = 0.1;
+    p.dropper_sample = 0;
+    p.crop_selection = false;
+    auto signature = [&] {
+        std::vector<double> out;
+        for (CZR_NuboObject* o : Leaves()) {
+            COLORREF fill = 0;
+            o->GetFillColor(fill);
+            out.push_back(fill);
+            for (CZR_NuboPathNode* n : Anchors(o)) {
+                out.push_back(n->x);
+                out.push_back(n->y);
+            }
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const View&)> edit;
+    };
+    const Case cases[] = {
+        {"erase",
+         [&](const View& v) {
+             host.SelectTool(kToolErase, false);
+             Drag({At(v, 0.5, 2), At(v, 2, 2), At(v, 3.5, 2)});
+         }},
+        {"distort",
+         [&](const View& v) {
+             Selection().Select(Layer(0), false);
+             host.SelectTool(kToolDistort, false);
+             Drag({At(v, 3, 3), At(v, 3.5, 3.5)});
+             Drag({At(v, 1, 1), At(v, 1.2, 1.1)});
+             host.SelectTool(kToolArrow, false);
+         }},
+        {"knife",
+         [&](const View& v) {
+             host.SelectTool(kToolCut, false);
+             Drag({At(v, 0.5, 1.5), At(v, 5.5, 1.5)});
+         }},
+        {"crop",
+         [&](const View& v) {
+             host.SelectTool(kToolCrop, false);
+             Drag({At(v, 2, 0.5), At(v, 3, 1), At(v, 4.5, 2.5)});
+             canvas->OnEnterKey();
+         }},
+        {"stencil bridge",
+         [&](const View& v) {
+             host.SelectTool(kToolStencilBridge, false);
+             Drag({At(v, 2, 1.5), At(v, 2, 2.5), At(v, 2, 3.5)});
+         }},
+        {"eyedropper",
+         [&](const View& v) {
+             Selection().Select(Layer(0), false);
+             host.SelectTool(kToolEyeDropper, false);
+             Click(At(v, 4.5, 1.5));
+         }},
+    };
+    for (const View& v : kViews) {
+        SCOPED_TRACE(testing::Message() << "zoom " << v.zoom);
+        SetView(v);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            host.SelectTool(kToolArrow, false);
+            ClearPage();
+            AddRect(v, 1, 1, 3, 3);
+            AddRect(v, 4, 1, 5, 2)->SetFillColor(RGB(255, 0, 0));
+            const std::vector<double> before = signature();
+            const size_t steps = Pushed();
+            c.edit(v);
+            EXPECT_EQ(Pushed(), steps + 1);
+            EXPECT_NE(signature(), before);
+            canvas->hoverObject = nullptr;
+            ASSERT_TRUE(manager.UndoOne());
+            EXPECT_EQ(signature(), before);
+        }
+    }
+    host.SelectTool(kToolArrow, false);
+    ClearPage();
+    host.undoManager = nullptr;
+}
+
 } // namespace
 
 } // namespace unity_EditingToolsTest
