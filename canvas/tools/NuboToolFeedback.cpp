@@ -63,6 +63,12 @@ double BoundedToolWidth(double inches)
     return inches > kWidestTool ? kWidestTool : inches;
 }
 
+double TipWidth(double inches)
+{
+    constexpr double kStartingTip = 0.25;
+    return std::isfinite(inches) && inches > 0.0 ? BoundedToolWidth(inches) : kStartingTip;
+}
+
 void HideSelectionFrame(CZR_NuboControlMatUI& canvas)
 {
     RECT frame{};

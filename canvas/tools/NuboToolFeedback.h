@@ -21,6 +21,9 @@ void RepaintComposite(CZR_NuboControlMatUI& canvas);
 // A tool width as the options bar bounds it: above 10 inches it is 10; other values stay for the
 // stroke object to refuse.
 double BoundedToolWidth(double inches);
+// A brush or eraser tip (inches): bounded as above; a stored width that is no positive number
+// (0, negative, not a number) gives the tip the options bar starts with.
+double TipWidth(double inches);
 // The selection frame taken off the composite (its window rectangle grown by 8 pixels).
 void HideSelectionFrame(CZR_NuboControlMatUI& canvas);
 

@@ -27,6 +27,8 @@ constexpr int kMoveMode = 24;
 constexpr int8_t kHitFlags = 100;
 // How far the edges that bound a corner are continued beyond their corner (inches).
 constexpr double kEdgeReach = 9000.0;
+// Corners closer than this (inches) count as one.
+constexpr double kSameCorner = 1e-6;
 
 int CornerMode(int corner)
 {
@@ -218,6 +220,13 @@ bool CZR_NuboToolUI_Distort::MoveCorner(int corner, double x, double y)
         }
         double cx = 0, cy = 0;
         if (SegmentCrossing(ox, oy, x, y, px(b.start), py(b.start), ex, ey, cx, cy)) {
+            // A corner stopped on another corner would fold the envelope to a triangle that
+            // no mapping can reach: it stays where it was.
+            bool onCorner = false;
+            for (int i = 0; i < 4; ++i)
+                onCorner = onCorner || (i != k && std::fabs(px(i) - cx) < kSameCorner && std::fabs(py(i) - cy) < kSameCorner);
+            if (onCorner)
+                break;
             corners[2 * k] = cx;
             corners[2 * k + 1] = cy;
             return true;

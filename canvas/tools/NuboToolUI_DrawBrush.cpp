@@ -35,7 +35,7 @@ CZR_NuboToolUI_DrawBrush::~CZR_NuboToolUI_DrawBrush() = default;
 
 double CZR_NuboToolUI_DrawBrush::GetTipWidth() const
 {
-    return nubotools::BoundedToolWidth(GetNuboPreferences().brush_thick);
+    return nubotools::TipWidth(GetNuboPreferences().brush_thick);
 }
 
 int CZR_NuboToolUI_DrawBrush::GetTipShape() const
@@ -46,7 +46,6 @@ int CZR_NuboToolUI_DrawBrush::GetTipShape() const
 std::unique_ptr<CZR_NuboObjectShapeFreehand> CZR_NuboToolUI_DrawBrush::MakeStroke()
 {
     auto stroke = std::make_unique<CZR_NuboObjectShapeFreehandBrush>();
-    // A width the stroke refuses (0, negative, not a number) leaves its own default tip.
     stroke->SetBrush(GetTipWidth(), GetTipShape());
     return stroke;
 }
@@ -102,12 +101,23 @@ void CZR_NuboToolUI_DrawBrush::TrackDrag(int x, int y)
         m_stroke->AddPoint(px, py);
         return;
     }
+    const PointD last = *m_stroke->GetPoints().back();
     RestoreOutlineArea();
     m_stroke->AddPoint(px, py);
     PaintNewStamps();
     SaveOutlineArea(px, py);
     DrawTipOutline(px, py);
-    m_canvas->Flush();
+    FlushStep(last, px, py);
+}
+
+void CZR_NuboToolUI_DrawBrush::FlushStep(const PointD& last, double x, double y)
+{
+    const double reach = GetTipWidth() * kUnitsPerInch * m_canvas->GetZoom() / 2;
+    const int grow = std::isfinite(reach) ? static_cast<int>(std::min(std::ceil(reach), 1.0e5)) + 2 : 2;
+    const RECT stamps =
+        nubotools::LineWindowRect(*m_canvas, last.x / kUnitsPerInch, last.y / kUnitsPerInch, x, y, grow);
+    m_dirty = (m_dirty.right > m_dirty.left) ? nubotools::UnionRect(m_dirty, stamps) : stamps;
+    FlushDirty();
 }
 
 void CZR_NuboToolUI_DrawBrush::BeforeFinish()

@@ -6,6 +6,7 @@
 
 #include "canvas/tools/NuboToolUI_DrawFreehand.h"
 
+#include "geometry/math/Point.h"
 #include "platform/window/WindowTypes.h"
 
 class CZR_NuboToolUI_DrawBrush : public CZR_NuboToolUI_DrawFreehand {
@@ -40,6 +41,9 @@ protected:
     void DrawTipOutline(double x, double y);
     // Copies what the cursor steps touched to the window.
     void FlushDirty();
+    // After a drag step from last (document units) to (x, y) inches: the new stamps and the
+    // cursor's areas go to the window.
+    void FlushStep(const PointD& last, double x, double y);
 
     RECT m_dirty{};
 };

@@ -88,7 +88,9 @@ void CZR_NuboToolUI_DrawFreehand::TrackDrag(int x, int y)
         cairo_line_to(cr, px * kUnitsPerInch, py * kUnitsPerInch);
         cairo_stroke(cr);
     }
-    m_canvas->Flush();
+    // Only the new piece goes to the window.
+    const RECT piece = nubotools::LineWindowRect(*m_canvas, last.x / kUnitsPerInch, last.y / kUnitsPerInch, px, py, 2);
+    m_canvas->FlushToDragDC(&piece);
 }
 
 void CZR_NuboToolUI_DrawFreehand::FinishDrag()

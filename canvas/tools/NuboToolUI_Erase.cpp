@@ -17,7 +17,7 @@ CZR_NuboToolUI_Erase::~CZR_NuboToolUI_Erase() = default;
 
 double CZR_NuboToolUI_Erase::GetTipWidth() const
 {
-    return nubotools::BoundedToolWidth(GetNuboPreferences().erase_thick);
+    return nubotools::TipWidth(GetNuboPreferences().erase_thick);
 }
 
 int CZR_NuboToolUI_Erase::GetTipShape() const
@@ -95,7 +95,7 @@ void CZR_NuboToolUI_Erase::TrackDrag(int x, int y)
     PaintNewStamps();
     SaveOutlineArea(px, py);
     DrawTipOutline(px, py);
-    m_canvas->Flush();
+    FlushStep(last, px, py);
 }
 
 void CZR_NuboToolUI_Erase::FinishDrag()

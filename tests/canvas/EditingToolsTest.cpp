@@ -772,6 +772,161 @@ TEST_F(EditingToolsTest, UndoPutsThePageBack)
     host.undoManager = nullptr;
 }
 
+// ---- Hostile input ---------------------------------------------------------------------------------------------------
+// Absurd stored widths, flat and huge selections, very long strokes and collapsed envelopes:
+// nothing may crash, hang or put a coordinate that is not a number into the page.
+
+class EditingToolsHostileTest : public EditingToolsTest {
+protected:
+    void ExpectFinitePage()
+    {
+        for (CZR_NuboObject* o : Leaves()) {
+            for (CZR_NuboSubPath* sub : o->OwnPathList().SubPaths())
+                for (const auto& n : sub->Nodes())
+                    ASSERT_TRUE(std::isfinite(n->x) && std::isfinite(n->y));
+            const PathBox box = o->GetCurveBox();
+            ASSERT_TRUE(std::isfinite(box.minX) && std::isfinite(box.maxY));
+        }
+    }
+};
+
+TEST_F(EditingToolsHostileTest, AbsurdStoredWidths)
+{
+    CZR_NuboPreferences& p = GetNuboPreferences();
+    const View& v = kViews[0];
+    SetView(v);
+    for (double width : {0.0, -1.0, 1e9, std::nan("")}) {
+        SCOPED_TRACE(width);
+        ClearPage();
+        AddRect(v, 1, 1, 3, 3);
+        p.brush_thick = p.erase_thick = p.stencil_width = width;
+        host.SelectTool(kToolDrawBrush, false);
+        Move(At(v, 4, 4));
+        Click(At(v, 4, 4));
+        Drag({At(v, 4, 5), At(v, 5, 5)});
+        host.SelectTool(kToolErase, false);
+        Move(At(v, 2, 2));
+        Click(At(v, 2, 2));
+        Drag({At(v, 0.5, 2), At(v, 3.5, 2)});
+        const size_t steps = Pushed();
+        host.SelectTool(kToolStencilBridge, false);
+        Drag({At(v, 1.5, 1.5), At(v, 2.5, 2.5)});
+        if (!(width > 0))
+            EXPECT_EQ(Pushed(), steps); // a bridge of no width records nothing
+        ExpectFinitePage();
+    }
+    // Above the options bar's bound a tip is 10 inches wide.
+    p.brush_thick = 1e9;
+    p.brush_shape = 1;
+    ClearPage();
+    host.SelectTool(kToolDrawBrush, false);
+    Click(At(v, 6, 6));
+    ASSERT_EQ(Layers(), 1u);
+    const PathBox box = LastLayer()->GetCurveBox();
+    EXPECT_NEAR(box.maxX - box.minX, 960, 1);
+    host.SelectTool(kToolArrow, false);
+}
+
+TEST_F(EditingToolsHostileTest, FlatTinyAndHugeSelections)
+{
+    const View& v = kViews[0];
+    SetView(v);
+    std::vector<PointD> many;
+    for (int i = 0; i < 100000; ++i)
+        many.push_back({1 + 3.0 * i / 100000, 4 + 0.5 * std::sin(i * 0.01)});
+    auto fill = [&] {
+        ClearPage();
+        AddPath({{1, 1}, {1, 1}});                   // a single point
+        AddPath({{2, 1}, {2, 1}, {2, 1}}, true);     // a closed path of no extent
+        auto shape = std::make_unique<CZR_NuboObjectShape>();
+        auto sub = std::make_unique<CZR_NuboSubPath>();
+        sub->MoveTo(many[0].x * 96, many[0].y * 96);
+        for (size_t i = 1; i < many.size(); ++i)
+            sub->LineTo(many[i].x * 96, many[i].y * 96);
+        sub->RecomputeBounds();
+        shape->OwnPathList().AddSubPath(sub.release());
+        shape->OwnPathList().UpdateBounds();
+        std::unique_ptr<CZR_NuboObject> object = std::move(shape);
+        EXPECT_TRUE(Page().AddObject(object, 0, nullptr));
+        canvas->Redraw(1);
+        Page().SelectAll(true);
+    };
+    fill();
+    host.SelectTool(kToolDistort, false);
+    Drag({At(v, 4, 4.5), At(v, 4.5, 5)});
+    Drag({At(v, 1, 3.5), At(v, 1.2, 3.6)});
+    host.SelectTool(kToolArrow, false);
+    ExpectFinitePage();
+
+    fill();
+    host.SelectTool(kToolCut, false);
+    Drag({At(v, 2.5, 0.5), At(v, 2.5, 5.5)});
+    ExpectFinitePage();
+
+    fill();
+    host.SelectTool(kToolCrop, false);
+    Drag({At(v, 0.5, 0.5), At(v, 2.5, 5.5)});
+    canvas->OnEnterKey();
+    ExpectFinitePage();
+
+    fill();
+    host.SelectTool(kToolGradient, false);
+    Drag({At(v, 1, 1), At(v, 1, 1)});
+    host.SelectTool(kToolEyeDropper, false);
+    Click(At(v, 1, 1));
+    ExpectFinitePage();
+    host.SelectTool(kToolArrow, false);
+}
+
+TEST_F(EditingToolsHostileTest, CornersDraggedOntoEachOther)
+{
+    const View& v = kViews[0];
+    SetView(v);
+    CZR_NuboObject* rect = AddRect(v, 1, 1, 3, 2);
+    Selection().Select(rect, false);
+    host.SelectTool(kToolDistort, false);
+    auto& tool = *static_cast<CZR_NuboToolUI_Distort*>(canvas->GetToolObject(kToolDistort));
+    // Each corner onto its neighbour and onto the opposite corner.
+    Drag({At(v, 3, 2), At(v, 3, 1.5), At(v, 3, 1)});
+    Drag({At(v, 1, 1), At(v, 2, 1.5), At(v, tool.corners[4], tool.corners[5])});
+    Drag({At(v, tool.corners[6], tool.corners[7]), At(v, tool.corners[2], tool.corners[3])});
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+            EXPECT_FALSE(tool.corners[2 * a] == tool.corners[2 * b] && tool.corners[2 * a + 1] == tool.corners[2 * b + 1])
+                << a << " on " << b;
+    for (double c : tool.corners)
+        EXPECT_TRUE(std::isfinite(c));
+    host.SelectTool(kToolArrow, false);
+    ExpectFinitePage();
+}
+
+TEST_F(EditingToolsHostileTest, VeryLongStrokes)
+{
+    CZR_NuboPreferences& p = GetNuboPreferences();
+    p.brush_thick = 0.05;
+    p.erase_thick = 0.05;
+    const View& v = kViews[0];
+    SetView(v);
+    AddRect(v, 1, 1, 5, 5);
+    for (int tool : {kToolDrawFreehand, kToolDrawBrush, kToolErase}) {
+        SCOPED_TRACE(tool);
+        host.SelectTool(tool, false);
+        auto* stroke = static_cast<CZR_NuboToolUI_DrawFreehand*>(canvas->GetToolObject(tool));
+        const POINT start = At(v, 1.5, 1.5);
+        Press(start);
+        // 100,000 steps back and forth over a small patch, straight into the tool.
+        for (int i = 0; i < 100000; ++i)
+            stroke->TrackDrag(start.x + (i / 50) % 2 * 50 + i % 50 * ((i / 50) % 2 ? -1 : 1),
+                              start.y + (i / 1000) % 40);
+        ASSERT_TRUE(stroke->GetStroke());
+        EXPECT_GE(stroke->GetStroke()->GetPoints().size(), 100000u);
+        Release(start);
+        EXPECT_EQ(canvas->strokeObject, nullptr);
+        ExpectFinitePage();
+    }
+    host.SelectTool(kToolArrow, false);
+}
+
 } // namespace
 
 } // namespace unity_EditingToolsTest
