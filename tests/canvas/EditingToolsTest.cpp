@@ -304,6 +304,15 @@ TEST_F(EditingToolsTest, EraserCutsHolesAndSplitsShapes)
         EXPECT_EQ(pieces, 2u);
         EXPECT_NEAR(TotalArea(), 4 - 2 * 0.5, 0.03);
 
+        // Keep closed off erases alike: the page's erase takes area away in both forms.
+        const double closedArea = TotalArea();
+        ClearPage();
+        AddRect(v, 1, 1, 3, 3);
+        p.erase_keep_closed = false;
+        Drag({At(v, 0.5, 2), At(v, 1.5, 2), At(v, 2.5, 2), At(v, 3.5, 2)});
+        p.erase_keep_closed = true;
+        EXPECT_NEAR(TotalArea(), closedArea, 1e-9);
+
         // A small object wholly under the eraser goes.
         ClearPage();
         AddRect(v, 1, 1, 1.1, 1.1);
@@ -550,6 +559,16 @@ TEST_F(EditingToolsTest, KnifeSplitsWhatTheLineCrosses)
             EXPECT_NEAR(std::atan2(d.y, d.x) * kDegrees, s.expected, 1e-6) << s.degrees;
         }
         EXPECT_EQ(Pushed(), before + 1);
+
+        // Escape ends the line by cutting, as a release does.
+        Press(At(v, 0.5, 4.2));
+        Move(At(v, 1.5, 4.2));
+        Move(At(v, 2.5, 4.2));
+        canvas->OnEscapeKey();
+        EXPECT_EQ(canvas->GetDragMode(), 0);
+        Release(At(v, 2.5, 4.2));
+        EXPECT_EQ(Pushed(), before + 2);
+        EXPECT_EQ(Leaves().size(), 6u);
     });
 }
 
