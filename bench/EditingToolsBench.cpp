@@ -49,8 +49,9 @@ template <class StrokeObject> void Lay(StrokeObject& stroke, CZR_NuboGraphicsCon
 
 std::filesystem::path BenchFolder(const char* name)
 {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        (std::string(name) + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const auto folder =
+        std::filesystem::temp_directory_path() /
+        (std::string(name) + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(folder);
     return folder;
 }
@@ -122,7 +123,8 @@ void BM_BrushPotraceReference(benchmark::State& state)
     cairo_surface_destroy(mask);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        if (!RunCommand({"potrace", "-b", "svg", "-o", (folder / "mask.svg").string(), (folder / "mask.pbm").string()})) {
+        if (!RunCommand(
+                {"potrace", "-b", "svg", "-o", (folder / "mask.svg").string(), (folder / "mask.pbm").string()})) {
             state.SkipWithError("potrace is not installed");
             break;
         }

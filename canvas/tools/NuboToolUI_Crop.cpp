@@ -29,8 +29,7 @@ struct HandleEdges {
     int x;
     int y;
 };
-constexpr HandleEdges kHandleEdges[9] = {{-1, -1}, {0, 1},  {-1, 1}, {2, 1},  {2, -1},
-                                         {2, 3},   {-1, 3}, {0, 3},  {0, -1}};
+constexpr HandleEdges kHandleEdges[9] = {{-1, -1}, {0, 1}, {-1, 1}, {2, 1}, {2, -1}, {2, 3}, {-1, 3}, {0, 3}, {0, -1}};
 
 } // namespace
 

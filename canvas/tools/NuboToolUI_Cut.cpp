@@ -72,8 +72,8 @@ void CZR_NuboToolUI_Cut::DragKnifeLine(int x, int y)
 void CZR_NuboToolUI_Cut::CutAlongLine()
 {
     CZR_NuboMatDragState& drag = m_canvas->GetDragState();
-    nubotools::RestoreFromObjects(*m_canvas, nubotools::LineWindowRect(*m_canvas, drag.startX, drag.startY, drag.currentX,
-                                                                       drag.currentY, kLineMargin));
+    nubotools::RestoreFromObjects(*m_canvas, nubotools::LineWindowRect(*m_canvas, drag.startX, drag.startY,
+                                                                       drag.currentX, drag.currentY, kLineMargin));
     CZR_NuboPage* page = m_canvas->GetCurrentPage();
     NuboCanvasHost* host = m_canvas->GetHost();
     bool cut = false;

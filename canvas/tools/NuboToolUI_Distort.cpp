@@ -224,7 +224,8 @@ bool CZR_NuboToolUI_Distort::MoveCorner(int corner, double x, double y)
             // no mapping can reach: it stays where it was.
             bool onCorner = false;
             for (int i = 0; i < 4; ++i)
-                onCorner = onCorner || (i != k && std::fabs(px(i) - cx) < kSameCorner && std::fabs(py(i) - cy) < kSameCorner);
+                onCorner =
+                    onCorner || (i != k && std::fabs(px(i) - cx) < kSameCorner && std::fabs(py(i) - cy) < kSameCorner);
             if (onCorner)
                 break;
             corners[2 * k] = cx;

@@ -154,7 +154,8 @@ void CZR_NuboToolUI_DrawBrush::RestoreOutlineArea()
         m_dirty = RECT{};
         return;
     }
-    const RECT area = nubotools::LineWindowRect(*m_canvas, outlineBox[0], outlineBox[1], outlineBox[2], outlineBox[3], 0);
+    const RECT area =
+        nubotools::LineWindowRect(*m_canvas, outlineBox[0], outlineBox[1], outlineBox[2], outlineBox[3], 0);
     const POINT at{area.left, area.top};
     saved.CopyTo(&at, composite, &area);
     m_dirty = nubotools::GrowRect(area, kDirtyGrowth);
@@ -177,7 +178,8 @@ void CZR_NuboToolUI_DrawBrush::SaveOutlineArea(double x, double y)
     CZR_NuboGraphicsContext& saved = m_canvas->GetToolSurface();
     if (!composite.GetSurface() || !saved.GetSurface())
         return;
-    const RECT area = nubotools::LineWindowRect(*m_canvas, outlineBox[0], outlineBox[1], outlineBox[2], outlineBox[3], 0);
+    const RECT area =
+        nubotools::LineWindowRect(*m_canvas, outlineBox[0], outlineBox[1], outlineBox[2], outlineBox[3], 0);
     const POINT at{area.left, area.top};
     composite.CopyTo(&at, saved, &area);
 }
@@ -202,8 +204,8 @@ void CZR_NuboToolUI_DrawBrush::DrawTipOutline(double x, double y)
         cairo_set_line_width(cr, OutlineLineWidth());
         cairo_stroke(cr);
     }
-    const RECT drawn = nubotools::LineWindowRect(*m_canvas, x - width / 2, y - width / 2, x + width / 2, y + width / 2,
-                                                 kDirtyGrowth);
+    const RECT drawn =
+        nubotools::LineWindowRect(*m_canvas, x - width / 2, y - width / 2, x + width / 2, y + width / 2, kDirtyGrowth);
     m_dirty = (m_dirty.right > m_dirty.left) ? nubotools::UnionRect(m_dirty, drawn) : drawn;
 }
 

@@ -118,8 +118,7 @@ CZR_NuboObject* CZR_NuboToolUI_EyeDropper::FindSource(double x, double y) const
     CZR_NuboPage* page = m_canvas->GetCurrentPage();
     if (!page || !page->GetRoot())
         return nullptr;
-    return CZR_NuboObject::HitTestVisibleChildren(page->GetRoot(), x, y, 0, 0,
-                                                  kFineHit, nullptr);
+    return CZR_NuboObject::HitTestVisibleChildren(page->GetRoot(), x, y, 0, 0, kFineHit, nullptr);
 }
 
 void CZR_NuboToolUI_EyeDropper::Sample(double x, double y, bool apply)

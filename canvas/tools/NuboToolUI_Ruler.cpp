@@ -103,7 +103,8 @@ void CZR_NuboToolUI_Ruler::TrackDrag(int x, int y)
 void CZR_NuboToolUI_Ruler::FinishDrag()
 {
     CZR_NuboMatDragState& drag = m_canvas->GetDragState();
-    RestoreFromObjects(*m_canvas, LineWindowRect(*m_canvas, drag.startX, drag.startY, drag.currentX, drag.currentY, 10));
+    RestoreFromObjects(*m_canvas,
+                       LineWindowRect(*m_canvas, drag.startX, drag.startY, drag.currentX, drag.currentY, 10));
     m_canvas->DrawSelectionOverlay(m_canvas->GetCompositeSurface());
     m_canvas->Flush();
 }

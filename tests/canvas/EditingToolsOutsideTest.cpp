@@ -110,8 +110,8 @@ TEST_F(EditingToolsOutsideTest, DistortionNodesEqualOpenCvPerspectiveTransform)
         std::vector<PointD> outline;
         for (int i = 0; i < 60; ++i) {
             const double t = i * 2 * std::numbers::pi / 60;
-            outline.push_back({2 + std::cos(t) * (0.85 + 0.15 * std::cos(5 * t)) + v.shiftX,
-                               1.5 + 0.5 * std::sin(t) + v.shiftY});
+            outline.push_back(
+                {2 + std::cos(t) * (0.85 + 0.15 * std::cos(5 * t)) + v.shiftX, 1.5 + 0.5 * std::sin(t) + v.shiftY});
         }
         CZR_NuboObject* shape = AddPath({outline[0], outline[1]}, true);
         {

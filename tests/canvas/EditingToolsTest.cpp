@@ -210,9 +210,9 @@ TEST_F(EditingToolsTest, FreehandSmoothingBelowZeroFitsExactly)
     for (int i = 0; i <= 24; ++i)
         wave.push_back(At(v, 1 + i * 0.1, 2 + 0.3 * std::sin(i * 0.7)));
     auto draw = [&] {
-        Drag({wave[0], wave[1], wave[2], wave[3], wave[4], wave[5], wave[6], wave[7], wave[8], wave[9], wave[10],
-              wave[11], wave[12], wave[13], wave[14], wave[15], wave[16], wave[17], wave[18], wave[19], wave[20],
-              wave[21], wave[22], wave[23], wave[24]});
+        Drag({wave[0],  wave[1],  wave[2],  wave[3],  wave[4],  wave[5],  wave[6],  wave[7],  wave[8],
+              wave[9],  wave[10], wave[11], wave[12], wave[13], wave[14], wave[15], wave[16], wave[17],
+              wave[18], wave[19], wave[20], wave[21], wave[22], wave[23], wave[24]});
         return Anchors(LastLayer()).size();
     };
     GetNuboPreferences().freehand_smooth = 20.0;
@@ -343,7 +343,10 @@ TEST_F(EditingToolsTest, EraserLeavesLockedLayersAndEmptyMatAlone)
 
 class DistortTest : public EditingToolsTest {
 protected:
-    CZR_NuboToolUI_Distort& Tool() { return *static_cast<CZR_NuboToolUI_Distort*>(canvas->GetToolObject(kToolDistort)); }
+    CZR_NuboToolUI_Distort& Tool()
+    {
+        return *static_cast<CZR_NuboToolUI_Distort*>(canvas->GetToolObject(kToolDistort));
+    }
 
     // The selected artwork's anchors (inches, the view's shift taken off).
     std::vector<PointD> Corners(const View& v)
@@ -855,8 +858,8 @@ TEST_F(EditingToolsHostileTest, FlatTinyAndHugeSelections)
         many.push_back({1 + 3.0 * i / 100000, 4 + 0.5 * std::sin(i * 0.01)});
     auto fill = [&] {
         ClearPage();
-        AddPath({{1, 1}, {1, 1}});                   // a single point
-        AddPath({{2, 1}, {2, 1}, {2, 1}}, true);     // a closed path of no extent
+        AddPath({{1, 1}, {1, 1}}); // a single point
+        AddPath({{2, 1}, {2, 1}, {2, 1}}, true); // a closed path of no extent
         auto shape = std::make_unique<CZR_NuboObjectShape>();
         auto sub = std::make_unique<CZR_NuboSubPath>();
         sub->MoveTo(many[0].x * 96, many[0].y * 96);
@@ -911,7 +914,8 @@ TEST_F(EditingToolsHostileTest, CornersDraggedOntoEachOther)
     Drag({At(v, tool.corners[6], tool.corners[7]), At(v, tool.corners[2], tool.corners[3])});
     for (int a = 0; a < 4; ++a)
         for (int b = a + 1; b < 4; ++b)
-            EXPECT_FALSE(tool.corners[2 * a] == tool.corners[2 * b] && tool.corners[2 * a + 1] == tool.corners[2 * b + 1])
+            EXPECT_FALSE(tool.corners[2 * a] == tool.corners[2 * b] &&
+                         tool.corners[2 * a + 1] == tool.corners[2 * b + 1])
                 << a << " on " << b;
     for (double c : tool.corners)
         EXPECT_TRUE(std::isfinite(c));
