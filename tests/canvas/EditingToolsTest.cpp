@@ -469,6 +469,26 @@ TEST_F(DistortTest, ShiftPressAddsAnObjectAndResetsTheEnvelope)
     });
 }
 
+TEST_F(DistortTest, RubberBandsSelectWhatTheyHoldOrWithShiftTouch)
+{
+    AtEachView([&](const View& v) {
+        CZR_NuboObject* inside = AddRect(v, 1, 1, 2, 2);
+        CZR_NuboObject* touched = AddRect(v, 3, 1, 4, 2);
+        host.SelectTool(kToolDistort, false);
+        for (bool shift : {false, true}) {
+            headless->SetKeyState(VK_SHIFT, shift);
+            Drag({At(v, 0.5, 0.5), At(v, 2, 2), At(v, 3.5, 2.5)});
+            headless->SetKeyState(VK_SHIFT, false);
+            EXPECT_TRUE(Selection().Contains(inside));
+            EXPECT_EQ(Selection().Contains(touched), shift);
+        }
+        // The envelope is around what the band selected.
+        ExpectCorner(0, v, 1, 1, 1e-9);
+        ExpectCorner(2, v, 4, 2, 1e-9);
+        host.SelectTool(kToolArrow, false);
+    });
+}
+
 TEST_F(DistortTest, FlatSelectionsGetNoEnvelope)
 {
     const View& v = kViews[0];
