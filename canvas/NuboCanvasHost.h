@@ -45,6 +45,15 @@ public:
     // deleted, where there is no page or the window cannot.
     virtual bool AddObjectToPage(std::unique_ptr<CZR_NuboObject> object, uint32_t flags, double x, double y);
 
+    // ---- Fill and stroke (the eyedropper)
+    // The fill and stroke section shows the fill (stroke) of the source, or with none the
+    // selection's own. Flag 1 also gives the source's fill (stroke) to every selected object and to
+    // the defaults of new objects, recording the old one into the action, and counts a change
+    // when anything differed; flag 2 only shows. Without a section the window applies alike and
+    // shows nothing.
+    virtual void ShowFillOfSource(CZR_NuboObject* source, double x, double y, int flags, NuboUndoRecorder* action);
+    virtual void ShowStrokeOfSource(CZR_NuboObject* source, int flags, NuboUndoRecorder* action);
+
     // ---- View
     // One zoom step in or out about the canvas's placement centre.
     virtual void ZoomIn() = 0;

@@ -5,6 +5,8 @@
 #include "canvas/NuboControlMatUI.h"
 #include "canvas/tools/NuboToolClasses.h"
 #include "document/NuboDocument.h"
+#include "document/NuboPage.h"
+#include "document/NuboSelection.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
@@ -268,6 +270,10 @@ void CZR_NuboControlMatUI::SetTool(int tool, bool resetStack)
             nodeHoverSegment = false;
         } else if (tool == kToolDraw) {
             penHoverNode = nullptr;
+        } else if (tool == kToolDistort) {
+            // Each visit starts with an envelope around what is selected now.
+            if (auto* distort = dynamic_cast<CZR_NuboToolUI_Distort*>(object); distort && GetCurrentPage())
+                distort->InitEnvelope(GetCurrentPage()->GetSelection());
         }
         const ToolLook look = kToolLooks[tool];
         m_keyboardMode = look.keyboardMode;

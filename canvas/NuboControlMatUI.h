@@ -346,6 +346,8 @@ public:
     CZR_NuboGraphicsContext& GetCompositeSurface() { return m_compositeSurface; }
     CZR_NuboGraphicsContext& GetMatSurface() { return m_matSurface; }
     CZR_NuboGraphicsContext& GetObjectSurface() { return m_objectSurface; }
+    // Where the brush and eraser keep the piece of the composite under their tip outline.
+    CZR_NuboGraphicsContext& GetToolSurface() { return m_toolSurface; }
     CZR_NuboGraphicsContext& GetHorizontalRulerSurface() { return m_horizontalRulerSurface; }
     CZR_NuboGraphicsContext& GetVerticalRulerSurface() { return m_verticalRulerSurface; }
 

@@ -4,6 +4,7 @@
 #include "canvas/NuboControlMatUI.h"
 #include "canvas/options/NuboFooterActionSections.h"
 #include "canvas/options/NuboFooterUI.h"
+#include "canvas/tools/NuboToolFeedback.h"
 
 #include <cairo.h>
 
@@ -15,31 +16,17 @@ namespace {
 constexpr int kRulerDragMode = 21;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
-RECT LineRect(CZR_NuboControlMatUI& canvas, double x1, double y1, double x2, double y2, int grow)
-{
-    double ax = 0, ay = 0, bx = 0, by = 0;
-    canvas.DocumentToWindow(x1, y1, ax, ay);
-    canvas.DocumentToWindow(x2, y2, bx, by);
-    auto clampInt = [](double v) { return static_cast<LONG>(std::clamp(v, -1.0e6, 1.0e6)); };
-    return RECT{clampInt(std::floor(std::min(ax, bx))) - grow, clampInt(std::floor(std::min(ay, by))) - grow,
-                clampInt(std::ceil(std::max(ax, bx))) + grow, clampInt(std::ceil(std::max(ay, by))) + grow};
-}
-
-void RestoreFromObjects(CZR_NuboControlMatUI& canvas, const RECT& area)
-{
-    CZR_NuboGraphicsContext& objects = canvas.GetObjectSurface();
-    if (!objects.GetSurface())
-        return;
-    const POINT at{area.left, area.top};
-    objects.CopyTo(&at, canvas.GetCompositeSurface(), &area);
-}
-
 } // namespace
+
+using nubotools::LineWindowRect;
+using nubotools::RestoreFromObjects;
 
 void CZR_NuboToolUI_Ruler::SnapToEighths(double startX, double startY, double& endX, double& endY)
 {
     const double dx = endX - startX, dy = endY - startY;
-    const double angle = std::atan2(dy, dx) * kDegreesPerRadian;
+    // atan2 may land a hair short of a whole degree (-22.9999999 for -23): such a hair is not
+    // allowed to move the angle below the whole degree it stands for.
+    const double angle = std::round(std::atan2(dy, dx) * kDegreesPerRadian * 1e9) / 1e9;
     const double base = std::trunc(angle / 45.0) * 45.0;
     const int rest = static_cast<int>(std::trunc(angle)) % 45;
     double snapped = base;
@@ -62,12 +49,7 @@ bool CZR_NuboToolUI_Ruler::OnPointerDown(int, int, int)
     m_canvas->GetDragState().moved = false;
     m_canvas->BeginDrag(kRulerDragMode, nullptr, px, py);
     // The selection's handles would lie over the line: the composite shows the bare objects there.
-    RECT frame{};
-    if (m_canvas->GetSelectionWindowRect(frame)) {
-        const RECT area{frame.left - 8, frame.top - 8, frame.right + 8, frame.bottom + 8};
-        RestoreFromObjects(*m_canvas, area);
-        m_canvas->FlushToDragDC(&area);
-    }
+    nubotools::HideSelectionFrame(*m_canvas);
     return true;
 }
 
@@ -88,7 +70,7 @@ void CZR_NuboToolUI_Ruler::TrackDrag(int x, int y)
     m_canvas->WindowToDocument(x, y, px, py);
     if (m_canvas->IsShiftDown())
         SnapToEighths(drag.startX, drag.startY, px, py);
-    const RECT before = LineRect(*m_canvas, drag.startX, drag.startY, drag.currentX, drag.currentY, 10);
+    const RECT before = LineWindowRect(*m_canvas, drag.startX, drag.startY, drag.currentX, drag.currentY, 10);
     RestoreFromObjects(*m_canvas, before);
     CZR_NuboGraphicsContext& composite = m_canvas->GetCompositeSurface();
     if (cairo_t* cr = composite.GetCairo()) {
@@ -112,7 +94,7 @@ void CZR_NuboToolUI_Ruler::TrackDrag(int x, int y)
         if (CZR_NuboFooterUI* bar = host->GetOptionsBar())
             if (CZR_NuboFooterSectionUI_ToolRuler* ruler = bar->GetRulerSection())
                 ruler->ShowMeasurement(drag.startX, drag.startY, px, py);
-    const RECT after = LineRect(*m_canvas, drag.startX, drag.startY, px, py, 10);
+    const RECT after = LineWindowRect(*m_canvas, drag.startX, drag.startY, px, py, 10);
     const RECT copy{std::min(before.left, after.left), std::min(before.top, after.top),
                     std::max(before.right, after.right), std::max(before.bottom, after.bottom)};
     m_canvas->FlushToDragDC(&copy);
@@ -121,7 +103,8 @@ void CZR_NuboToolUI_Ruler::TrackDrag(int x, int y)
 void CZR_NuboToolUI_Ruler::FinishDrag()
 {
     CZR_NuboMatDragState& drag = m_canvas->GetDragState();
-    RestoreFromObjects(*m_canvas, LineRect(*m_canvas, drag.startX, drag.startY, drag.currentX, drag.currentY, 10));
+    RestoreFromObjects(*m_canvas,
+                       LineWindowRect(*m_canvas, drag.startX, drag.startY, drag.currentX, drag.currentY, 10));
     m_canvas->DrawSelectionOverlay(m_canvas->GetCompositeSurface());
     m_canvas->Flush();
 }

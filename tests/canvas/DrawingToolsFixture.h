@@ -15,6 +15,7 @@
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
 #include "platform/window/MessageLoop.h"
+#include "project/undo/NuboUndo.h"
 
 #include <cmath>
 
@@ -42,6 +43,25 @@ public:
         return true;
     }
     int shapesAdded = 0;
+
+    // With a manager the steps are the real file-backed ones, pushed onto it, so a test can undo.
+    std::unique_ptr<NuboUndoRecorder> NewUndoAction(unsigned id, int flags) override
+    {
+        if (!undoManager)
+            return RecordingCanvasHost::NewUndoAction(id, flags);
+        return std::make_unique<CZR_UndoAction_Nubo>(document.get(), WideStringBuffer(u"step"),
+                                                     undoManager->GetFolder(), 0);
+    }
+    void PushUndoAction(std::unique_ptr<NuboUndoRecorder> action) override
+    {
+        auto* real = dynamic_cast<CZR_UndoAction_Nubo*>(action.get());
+        if (!undoManager || !real)
+            return RecordingCanvasHost::PushUndoAction(std::move(action));
+        action.release();
+        pushed.push_back(nullptr);
+        undoManager->Push(std::unique_ptr<CZR_UndoAction_Nubo>(real));
+    }
+    CZR_UndoManager_Nubo* undoManager = nullptr;
 };
 
 // An undo history that reports a chosen state.
