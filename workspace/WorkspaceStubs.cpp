@@ -114,9 +114,6 @@ void CZR_NuboWorkspaceUI::ToggleSnapToObjects() {}
 void CZR_NuboWorkspaceUI::ToggleSnapToCenters() {}
 void CZR_NuboWorkspaceUI::ToggleSnapToSubLayers() {}
 
-// Stub: the layers section of the properties panel (CZR_NuboLayersUI) takes these ids; nothing until it lands.
-void CZR_NuboWorkspaceUI::ForwardToLayersSection(int) {}
-
 // Stub: the tablet connection of the main window (the tablet server dialog of the print-and-cut
 // and scan-and-cut part); nothing until it lands.
 void CZR_NuboWorkspaceUI::OpenTabletConnection() {}

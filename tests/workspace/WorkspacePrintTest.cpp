@@ -123,13 +123,10 @@ protected:
         UiTest::TearDown();
     }
 
-    // The print dialog answered with Print on the first queue, the boxes as given.
+    // The print dialog answered with Print on the scheduler's queue, page 1, the boxes as given.
     void ScriptPrint(bool outlines)
     {
-        headless->ScriptDialog(kPrintDialogTemplate, [outlines](HWND dialog) {
-            CheckDlgButton(dialog, kPrintOutlinesOnly, outlines ? BST_CHECKED : BST_UNCHECKED);
-            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        });
+        headless->ScriptChooser(u"print", {u"FileWriter", u"1-1", u"1", outlines ? u"100" : u"000"});
     }
 
     fs::path home;
@@ -180,7 +177,7 @@ TEST_F(WorkspacePrintTest, ASecondPrintWhileOneIsFinishingIsToldToWait)
     EXPECT_FALSE(window->IsPrintJobPending());
 
     // Cancel prints nothing and leaves no job.
-    headless->ScriptDialog(kPrintDialogTemplate, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+    headless->ScriptChooser(u"print", {});
     EXPECT_TRUE(window->Print(nullptr));
     EXPECT_FALSE(window->IsPrintJobPending());
 }
