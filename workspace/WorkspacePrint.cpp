@@ -207,6 +207,7 @@ bool CZR_NuboWorkspaceUI::PrintPage(std::unique_ptr<NuboPrintJob> job, uint32_t 
     options.resolutionY = caps.logPixelsY;
     options.drawRegMarks = (flags & kPrintFlagRegMarks) != 0;
     options.selectedOnly = (flags & kPrintSelection) != 0;
+    options.outlinesOnly = (flags & kPrintOutlines) != 0;
     options.opaqueSurface = true;
     auto printerContext = std::make_unique<CZR_NuboGraphicsContext>();
     bool drawn = false;

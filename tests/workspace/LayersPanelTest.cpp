@@ -8,6 +8,7 @@
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObjectGroupFolder.h"
+#include "document/NuboObjectRoot.h"
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
@@ -323,6 +324,28 @@ TEST_F(LayersTest, HintPagesFollowTheToolInTheirLanguageWithHistory)
     hints->ShowPage(99);
     EXPECT_EQ(shown(), u"edit_shapes.html");
     GetNuboPreferences().lang_code.Assign(u"");
+}
+
+TEST_F(LayersTest, TenThousandLayersListAndScroll)
+{
+    CZR_NuboObject* root = Page().GetRoot();
+    for (int i = 0; i < 10000; ++i) {
+        auto shape = std::make_unique<CZR_NuboObjectShape>();
+        shape->OwnPathList().AddRectangle(ShapeRect{double(i % 100), 0, double(i % 100) + 10, 10});
+        shape->SetName(WideStringBuffer(u"L"));
+        ASSERT_TRUE(root->AddChild(std::move(shape)));
+    }
+    window->RefreshLayersPanel(true);
+    EXPECT_EQ(list->GetRowCount(), 10000);
+    layers->SetScrollPos(9990);
+    window->RefreshLayersPanel(false);
+    Click(200, RowY(1));
+    EXPECT_EQ(Page().GetSelection().Count(), 1u);
+    // The section never grows wider than its rows are drawn.
+    MoveWindow(layers->GetWindow(), 0, 0, 700, 300, TRUE);
+    RECT client{};
+    GetClientRect(layers->GetWindow(), &client);
+    EXPECT_LE(client.right, CZR_NuboPropertiesSectionUI4Layers::kMaxWidth);
 }
 
 namespace {

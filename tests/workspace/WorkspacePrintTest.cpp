@@ -3,11 +3,15 @@
 // shapes on another printer want the vector form; a second Print while a job is being finished is
 // told to wait. Skipped with the reason where no private scheduler can run.
 
+#include "core/TextConversion.h"
 #include "cutters/CutterCatalogue.h"
 #include "cutui/NuboPrintDialog.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObjectShape.h"
+#include "platform/print/CupsPrinters.h"
+#include "platform/print/PrinterMetrics.h"
+#include "platform/window/PrintDialog.h"
 #include "platform/window/WindowConstants.h"
 #include "tests/support/PrivateCupsScheduler.h"
 #include "tests/ui/UiTestSupport.h"
@@ -15,7 +19,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <chrono>
 #include <future>
+#include <thread>
 #include "tests/support/TestPaths.h"
 
 namespace unity_WorkspacePrintTest {
@@ -72,6 +78,48 @@ size_t CountLines(const std::string& text)
     for (char c : text)
         lines += c == '\n';
     return lines;
+}
+
+// Lines of "lpstat" output naming the queues ("printer Q is idle...") and the default.
+std::vector<std::string> Words(const std::string& text, const std::string& lead, size_t index)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string line = text.substr(at, end - at);
+        if (line.rfind(lead, 0) == 0) {
+            std::vector<std::string> words;
+            size_t w = 0;
+            while (w < line.size()) {
+                const size_t space = std::min(line.find(' ', w), line.size());
+                if (space > w)
+                    words.push_back(line.substr(w, space - w));
+                w = space + 1;
+            }
+            if (words.size() > index)
+                out.push_back(words[index]);
+        }
+        at = end + 1;
+    }
+    return out;
+}
+
+// Dark pixels of a PGM picture ("P5" with 8-bit grey).
+size_t DarkPixels(const std::string& pgm)
+{
+    size_t fields = 0, at = 0;
+    while (fields < 4 && at < pgm.size()) {
+        while (at < pgm.size() && (pgm[at] == ' ' || pgm[at] == '\n' || pgm[at] == '\r' || pgm[at] == '\t'))
+            ++at;
+        while (at < pgm.size() && !(pgm[at] == ' ' || pgm[at] == '\n' || pgm[at] == '\r' || pgm[at] == '\t'))
+            ++at;
+        ++fields;
+    }
+    size_t dark = 0;
+    for (size_t i = at + 1; i < pgm.size(); ++i)
+        dark += static_cast<unsigned char>(pgm[i]) < 128;
+    return dark;
 }
 
 } // namespace
@@ -180,6 +228,71 @@ TEST_F(WorkspacePrintTest, ASecondPrintWhileOneIsFinishingIsToldToWait)
     headless->ScriptChooser(u"print", {});
     EXPECT_TRUE(window->Print(nullptr));
     EXPECT_FALSE(window->IsPrintJobPending());
+}
+
+TEST_F(WorkspacePrintTest, TheDialogOffersTheSchedulersQueuesAndPrintsTheChosenPages)
+{
+    // What the scheduler's own tool lists is what the dialog starts from.
+    const fs::path listing = home / "lpstat.txt";
+    RunProgram({"sh", "-c", "lpstat -p -d > '" + listing.string() + "' 2>&1"});
+    const std::string lpstat = ReadFileText(listing);
+    std::vector<std::string> queues;
+    ASSERT_TRUE(nubo::print::ListPrinters(queues));
+    EXPECT_EQ(queues, Words(lpstat, "printer ", 1)) << lpstat;
+    std::string defaultQueue;
+    const bool hasDefault = nubo::print::GetDefaultPrinter(defaultQueue);
+    if (hasDefault)
+        EXPECT_EQ(std::vector<std::string>{defaultQueue}, Words(lpstat, "system default destination:", 3)) << lpstat;
+
+    // Three pages: the dialog offers 1 to 3 and starts with 1 to 1.
+    window->AddPage();
+    window->AddPage();
+    ASSERT_EQ(window->GetDocument()->GetPageCount(), 3u);
+    window->GetDocument()->SetCurrentPage(window->GetDocument()->GetPages().front().get());
+    PrintDialogChoice offered;
+    SetPrintDialogPresenter([&offered](HWND, PrintDialogChoice& choice) {
+        offered = choice;
+        return false;
+    });
+    EXPECT_TRUE(window->Print(nullptr));
+    SetPrintDialogPresenter(nullptr);
+    EXPECT_EQ(offered.maxPage, 3);
+    EXPECT_EQ(offered.fromPage, 1);
+    EXPECT_EQ(offered.toPage, 1);
+    // The window has used no queue yet: the scheduler's default is preselected.
+    EXPECT_EQ(offered.printer, hasDefault ? Utf8ToUtf16(defaultQueue) : std::u16string()) << lpstat;
+    EXPECT_FALSE(window->IsPrintJobPending());
+
+    if (RunProgram({"sh", "-c", "command -v pdfinfo && command -v pdftoppm"}) != 0)
+        GTEST_SKIP() << "pdfinfo and pdftoppm (poppler-utils) are not installed";
+    // The page's shape filled black: printed whole it covers its inside; with "outlines only"
+    // only its outline is dark.
+    CZR_NuboObject* shape = window->GetDocument()->GetCurrentPage()->GetRoot()->GetChildren().front().get();
+    shape->SetFillType(1);
+    shape->SetFillColor(0);
+    size_t dark[2] = {0, 0};
+    for (int outlines = 0; outlines < 2; ++outlines) {
+        fs::remove(scheduler->Capture());
+        headless->ScriptChooser(u"print", {u"FileWriter", u"1-1", u"1", outlines ? u"100" : u"000"});
+        ASSERT_TRUE(window->Print(nullptr));
+        window->WaitForPrintJob();
+        ASSERT_TRUE(cupstest::WaitForFileSize(scheduler->Capture(), 100, 15000));
+        std::string bytes;
+        for (int waited = 0; waited < 15000; waited += 50) {
+            bytes = ReadFileText(scheduler->Capture());
+            if (bytes.find("%%EOF") != std::string::npos)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const fs::path pdf = home / "pages.pdf";
+        WriteFileText(pdf, bytes);
+        EXPECT_EQ(InfoValue(CommandOutput("pdfinfo", pdf), "Pages"), "1");
+        const fs::path picture = home / "page";
+        RunProgram({"sh", "-c", "pdftoppm -gray -r 50 -singlefile '" + pdf.string() + "' '" + picture.string() + "'"});
+        dark[outlines] = DarkPixels(ReadFileText(home / "page.pgm"));
+    }
+    EXPECT_GT(dark[0], 1000u) << "the filled rectangle, 2 x 1 inches at 50 dpi";
+    EXPECT_LT(dark[1] * 4, dark[0]) << "outlines only leaves the inside white";
 }
 
 } // namespace unity_WorkspacePrintTest

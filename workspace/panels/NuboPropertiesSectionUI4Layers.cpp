@@ -111,6 +111,18 @@ int CZR_NuboPropertiesSectionUI4Layers::GetContentHeight()
 
 bool CZR_NuboPropertiesSectionUI4Layers::OnSize(int clientWidth, int clientHeight)
 {
+    // The rows are drawn 400 pixels wide at most: a wider section keeps its left side.
+    if (clientWidth > kMaxWidth && m_window) {
+        RECT rect{};
+        ::GetWindowRect(m_window, &rect);
+        POINT corner{rect.left, rect.top};
+        HWND parent = ::GetParent(m_window);
+        if (parent && parent != HWND_MESSAGE)
+            ScreenToClient(parent, &corner);
+        MoveWindow(m_window, corner.x, corner.y, kMaxWidth + (rect.right - rect.left - clientWidth), rect.bottom - rect.top,
+                   TRUE);
+        return true;
+    }
     const int dx = std::max(0, clientWidth - static_cast<int>(m_createdClient.right));
     const int dy = std::max(0, clientHeight - static_cast<int>(m_createdClient.bottom));
     m_anchors.Apply(dx, dy);
