@@ -233,9 +233,14 @@ TEST_F(LayersTest, TheLayersMenuCommands)
     EXPECT_EQ(GetMenuState(menu, CZR_NuboLayersUI::kDeleteLayer, MF_BYCOMMAND) & MF_GRAYED, 0u);
     EXPECT_EQ(GetMenuState(menu, CZR_NuboLayersUI::kSendLayerToPage, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
 
-    // The delete button takes the selection as one step.
+    // The delete button takes the selection as one step; "Delete Current Layer" is the Delete key
+    // on the mat.
     layers->OnButtonCommand(CZR_NuboLayersUI::kDeleteButton);
     EXPECT_EQ(RowNames(), (std::vector<std::u16string>{u"B"}));
+    selection.DeselectAll();
+    selection.Select(b, false);
+    ASSERT_TRUE(window->OnBaseCommand(CZR_NuboLayersUI::kDeleteLayer));
+    EXPECT_TRUE(RowNames().empty());
 }
 
 TEST_F(LayersTest, LayerPropertiesForOneLayerAndForSeveral)
