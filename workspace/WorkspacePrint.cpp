@@ -223,6 +223,7 @@ bool CZR_NuboWorkspaceUI::PrintPage(std::unique_ptr<NuboPrintJob> job, uint32_t 
         pages.push_back(page);
     if (printerContext->CreateSurface(caps.horzRes, caps.vertRes, kSurfacePrinter, job->dc)) {
         nubo::print::SetPrintingSurfaceTitle(printerContext->GetSurface(), JobTitle(*document));
+        (void)nubo::print::SetPrintingSurfaceCopies(printerContext->GetSurface(), job->copies);
         drawn = true;
     }
     for (CZR_NuboPage* printed : pages) {

@@ -1,7 +1,9 @@
 // File > Print on a print queue of a private CUPS scheduler: the page goes as one picture at the
 // printer's resolution to a printer that writes files, named "Untitled" without a file; plain
 // shapes on another printer want the vector form; a second Print while a job is being finished is
-// told to wait. Skipped with the reason where no private scheduler can run.
+// told to wait. The dialog starts from the scheduler's queues and default as its own tool lists
+// them, offers the project's pages starting with the first; the chosen pages, "outlines only" and
+// the copies reach the job. Skipped with the reason where no private scheduler can run.
 
 #include "core/TextConversion.h"
 #include "cutters/CutterCatalogue.h"
@@ -291,6 +293,38 @@ TEST_F(WorkspacePrintTest, TheDialogOffersTheSchedulersQueuesAndPrintsTheChosenP
         RunProgram({"sh", "-c", "pdftoppm -gray -r 50 -singlefile '" + pdf.string() + "' '" + picture.string() + "'"});
         dark[outlines] = DarkPixels(ReadFileText(home / "page.pgm"));
     }
+    // Pages 2 to 3 of the three: a job of two pages.
+    fs::remove(scheduler->Capture());
+    headless->ScriptChooser(u"print", {u"FileWriter", u"2-3", u"1", u"000"});
+    ASSERT_TRUE(window->Print(nullptr));
+    window->WaitForPrintJob();
+    std::string twoPages;
+    for (int waited = 0; waited < 15000 && twoPages.find("%%EOF") == std::string::npos; waited += 50) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        twoPages = ReadFileText(scheduler->Capture());
+    }
+    WriteFileText(home / "two.pdf", twoPages);
+    EXPECT_EQ(InfoValue(CommandOutput("pdfinfo", home / "two.pdf"), "Pages"), "2");
+
+    // Two copies: the job asks the queue for them (the scheduler keeps each job's attributes, in
+    // the printing protocol's encoding, in its control file: "copies" holding the integer 2).
+    headless->ScriptChooser(u"print", {u"FileWriter", u"1-1", u"2", u"000"});
+    ASSERT_TRUE(window->Print(nullptr));
+    window->WaitForPrintJob();
+    const std::string twoCopies = std::string("copies") + std::string("\x00\x04\x00\x00\x00\x02", 6);
+    // The scheduler writes its control files a little later: looked at until all four are there.
+    int withTwoCopies = 0, jobs = 0;
+    for (int waited = 0; waited < 15000 && (jobs < 4 || withTwoCopies < 1); waited += 100) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        withTwoCopies = jobs = 0;
+        for (const auto& entry : fs::directory_iterator(fs::path(SandboxRoot()) / "cups" / "spool"))
+            if (entry.path().filename().string().rfind("c", 0) == 0) {
+                ++jobs;
+                withTwoCopies += ReadFileText(entry.path()).find(twoCopies) != std::string::npos;
+            }
+    }
+    EXPECT_EQ(jobs, 4);
+    EXPECT_EQ(withTwoCopies, 1);
     EXPECT_GT(dark[0], 1000u) << "the filled rectangle, 2 x 1 inches at 50 dpi";
     EXPECT_LT(dark[1] * 4, dark[0]) << "outlines only leaves the inside white";
 }
