@@ -351,6 +351,18 @@ TEST_F(LayersTest, TenThousandLayersListAndScroll)
     RECT client{};
     GetClientRect(layers->GetWindow(), &client);
     EXPECT_LE(client.right, CZR_NuboPropertiesSectionUI4Layers::kMaxWidth);
+    // A container lower than the template: the buttons stay in view and the bar reaches the last row.
+    MoveWindow(layers->GetWindow(), 0, 0, 300, 150, TRUE);
+    RECT button{};
+    GetWindowRect(GetDlgItem(layers->GetWindow(), CZR_NuboLayersUI::kDeleteButton), &button);
+    POINT bottom{0, button.bottom};
+    ScreenToClient(layers->GetWindow(), &bottom);
+    EXPECT_LE(bottom.y, 150);
+    RECT rows{};
+    GetClientRect(list->GetWindow(), &rows);
+    layers->SetScrollPos(100000);
+    EXPECT_GE(layers->GetScrollPos() + rows.bottom / 32, 10000 - 1);
+    EXPECT_LT(layers->GetScrollPos(), 10000);
 }
 
 namespace {

@@ -25,6 +25,7 @@ constexpr unsigned kDeleteLayerTip = 64106;
 constexpr unsigned kAddFolderTip = 64101;
 constexpr int kPageRows = 5;
 constexpr int kStartHeight = 100;
+constexpr int kMinListWidth = 120;
 
 } // namespace
 
@@ -96,7 +97,13 @@ bool CZR_NuboPropertiesSectionUI4Layers::OnInitDialog()
     m_anchors.Add(&m_deleteButton, false, true, false, false);
     m_anchors.Add(&m_spareButton, false, true, false, false);
     m_anchors.Add(&m_folderButton, false, true, false, false);
-    m_anchors.Add(&m_menuButton, true, false, false, false);
+    // The menu button stands in the bottom row with the other buttons.
+    m_anchors.Add(&m_menuButton, true, true, false, false);
+    if (HWND list = m_list.GetWindow()) {
+        RECT rect{};
+        ::GetClientRect(list, &rect);
+        m_createdList = SIZE{rect.right, rect.bottom};
+    }
     return true;
 }
 
@@ -123,8 +130,12 @@ bool CZR_NuboPropertiesSectionUI4Layers::OnSize(int clientWidth, int clientHeigh
                    TRUE);
         return true;
     }
-    const int dx = std::max(0, clientWidth - static_cast<int>(m_createdClient.right));
-    const int dy = std::max(0, clientHeight - static_cast<int>(m_createdClient.bottom));
+    // A container smaller than the template shrinks the list too (keeping a row and the toggle
+    // columns), so the buttons stay in view and the scroll range reaches the last row.
+    const int dx = std::max(kMinListWidth - static_cast<int>(m_createdList.cx),
+                            clientWidth - static_cast<int>(m_createdClient.right));
+    const int dy = std::max(CZR_NuboControlLayersUI::kRowHeight - static_cast<int>(m_createdList.cy),
+                            clientHeight - static_cast<int>(m_createdClient.bottom));
     m_anchors.Apply(dx, dy);
     m_list.MarkRowsDirty();
     UpdateScrollRange();

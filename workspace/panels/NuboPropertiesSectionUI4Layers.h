@@ -86,6 +86,7 @@ private:
     HMENU m_menu = nullptr;
     AnchorLayout m_anchors;
     RECT m_createdClient{};
+    SIZE m_createdList{0, 0};
     // The row shown first while the bar has no window.
     int m_detachedRow = 0;
 };
