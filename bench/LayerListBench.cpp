@@ -1,5 +1,7 @@
 // One scroll step of the layer list over 5,000 expanded objects: the rows rebuilt from the page, the
-// visible rows drawn with their thumbnails and copied to the window (the goal: under 16 ms).
+// visible rows drawn with their thumbnails and copied to the window (the goal: under 16 ms). And the
+// refresh the main window asks for after an edit, over 1,000 layers with their thumbnails drawn
+// once before (the same goal).
 #include "core/WideStringBuffer.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObjectGroup.h"
@@ -57,7 +59,8 @@ public:
     int scrollRow = 0;
 };
 
-void BM_LayerListScrollStep5000(benchmark::State& state)
+// A top-level window holding the list's window, the list attached to it; the window to destroy.
+HWND ShowList(CZR_NuboControlLayers& list)
 {
     UseHeadlessBackend();
     WNDCLASSEXW wc;
@@ -66,12 +69,18 @@ void BM_LayerListScrollStep5000(benchmark::State& state)
     RegisterClassExW(&wc);
     HWND parent = CreateWindowExW(0, u"BENCHLAYERSPARENT", u"Bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                                   kListWidth + 20, kListHeight + 40, nullptr, nullptr, nullptr, nullptr);
-    BenchLayerHost host;
-    CZR_NuboControlLayers list(&host);
     CreateWindowExW(0, u"WNDCLASS_CONTROLNUBOLAYER", u"", WS_CHILD | WS_VISIBLE, 0, 0, kListWidth, kListHeight,
                     parent, reinterpret_cast<HMENU>(static_cast<uintptr_t>(1080)), nullptr, nullptr);
     list.AttachToDialogItem(1080, &parent, 0);
     list.Refresh();
+    return parent;
+}
+
+void BM_LayerListScrollStep5000(benchmark::State& state)
+{
+    BenchLayerHost host;
+    CZR_NuboControlLayers list(&host);
+    HWND parent = ShowList(list);
     const int last = list.GetRowCount() - kListHeight / CZR_NuboControlLayersUI::kRowHeight;
     for (auto _ : state) {
         // One wheel notch: one row further, back to the top at the end.
@@ -83,5 +92,32 @@ void BM_LayerListScrollStep5000(benchmark::State& state)
     DestroyWindow(parent);
 }
 BENCHMARK(BM_LayerListScrollStep5000)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshLayersPanel1000(benchmark::State& state)
+{
+    BenchLayerHost host;
+    // 1,000 plain layers, each a small rectangle.
+    CZR_NuboObject* root = host.page->GetRoot();
+    while (!root->GetChildren().empty())
+        (void)root->GetChildren().back()->Detach();
+    for (int i = 0; i < 1000; ++i) {
+        auto shape = std::make_unique<CZR_NuboObjectShape>();
+        shape->OwnPathList().AddRectangle(ShapeRect{double(i % 50), 0, double(i % 50) + 40, 20});
+        shape->SetName(WideStringBuffer(u"Layer"));
+        root->AddChild(std::move(shape));
+    }
+    CZR_NuboControlLayers list(&host);
+    HWND parent = ShowList(list); // the visible rows' thumbnails drawn once
+    for (auto _ : state) {
+        // What the Layers section does for RefreshLayersPanel: the rows read again, the scroll
+        // range set from them, the visible rows painted.
+        list.MarkRowsDirty();
+        benchmark::DoNotOptimize(list.GetOverflowRows(kListHeight, true));
+        list.Refresh();
+    }
+    state.counters["rows"] = list.GetRowCount();
+    DestroyWindow(parent);
+}
+BENCHMARK(BM_RefreshLayersPanel1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,21 +1,15 @@
 #pragma once
-// The print dialog of File > Print: the print queue and three boxes ("Print outlines only",
-// "Print registration marks", "Print selection only"). What the user chose comes back as a print
-// job: the queue, a printer device context answering its page metrics, and the three answers.
-// User-interface thread only.
+// The print dialog of File > Print: the system's print dialog (queue, pages, copies) for the
+// current project, starting from the queue the main window used last, with three boxes of the
+// program's own: "Print outlines only", "Print registration marks" and "Print selection only".
+// What the user chose comes back as a print job: the queue, a printer device context answering
+// its page metrics, the pages, the copies and the three answers. User-interface thread only.
 
 #include "platform/window/WindowTypes.h"
-#include "ui/framework/Dialog.h"
 
+#include <array>
 #include <memory>
 #include <string>
-#include <vector>
-
-inline constexpr unsigned kPrintDialogTemplate = 62010;
-inline constexpr int kPrintQueueList = 62011;
-inline constexpr int kPrintOutlinesOnly = 8888;
-inline constexpr int kPrintRegMarks = 8889;
-inline constexpr int kPrintSelectionOnly = 8890;
 
 struct NuboPrintJob {
     NuboPrintJob() = default;
@@ -26,29 +20,31 @@ struct NuboPrintJob {
 
     std::string printer;
     HDC dc = nullptr;
+    // The pages chosen (counted from 1) and the copies.
+    int fromPage = 1;
+    int toPage = 1;
+    int copies = 1;
     bool outlinesOnly = false;
     bool regMarks = false;
     bool selectionOnly = false;
 };
 
-class CZR_NuboPrintDialog : public CZR_Dialog {
+class CZR_NuboPrintDialog {
 public:
-    // preferred: the queue shown first when the print system has it (else its default queue).
-    CZR_NuboPrintDialog(std::string preferred, bool regMarksChecked);
+    // The three option boxes, in this order.
+    enum Option { kOutlinesOnly = 0, kRegMarks = 1, kSelectionOnly = 2 };
+
+    // preferred: the queue shown first when the print system has it (else its default queue);
+    // options: how the three boxes start; pageCount: the pages offered (1 to pageCount, starting
+    // with 1 to 1).
+    CZR_NuboPrintDialog(std::string preferred, const std::array<bool, 3>& options, int pageCount);
 
     // Runs modally over owner. The job when the user chose Print on a queue whose page could be
     // read; null when cancelled, when there is no queue, or when the queue's page cannot be had.
     std::unique_ptr<NuboPrintJob> Run(HWND owner);
 
-    bool OnInitDialog() override;
-    bool OnCommand(int id, const DialogMessage& message) override;
-
 private:
     std::string m_preferred;
-    std::vector<std::string> m_queues;
-    bool m_regMarks;
-    std::string m_chosen;
-    bool m_outlines = false;
-    bool m_marksChosen = false;
-    bool m_selection = false;
+    std::array<bool, 3> m_options;
+    int m_pageCount;
 };

@@ -42,6 +42,7 @@
 #include "ui/controls/XAppSplashScreen.h"
 #include "ui/framework/WindowResourceBridge.h"
 #include "workspace/CopyDataServer.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Hints.h"
 #include "workspace/LanguageResources.h"
 #include "workspace/NuboQuickbarUI.h"
 #include "workspace/NuboStatusBarUI.h"
@@ -175,6 +176,23 @@ unsigned ToolStatusStringId(int tool)
 }
 
 // The options-bar section a tool shows; -1 where the bar is left as it is.
+int HintsPageOfTool(int tool)
+{
+    switch (tool) {
+    case kToolArrow: return 1;
+    case kToolArrowNode: return 2;
+    case kToolDraw: return 3;
+    case kToolText:
+    case kToolTextVert:
+    case kToolTextPath:
+    case kToolTextArch: return 4;
+    case kToolZoom: return 5;
+    case kToolZoomOut: return 6;
+    case kToolHand: return 7;
+    default: return -1;
+    }
+}
+
 int OptionsSectionOfTool(int tool)
 {
     static const int kSections[31] = {1, 2,  3,  -1, 27, -1, 4,  -1, 6,  5,  12, 11, -1, 13, 7,  14,
@@ -1288,7 +1306,11 @@ bool CZR_NuboWorkspaceUI::SelectTool(int tool, bool)
     canvas->SetTool(tool, true);
     if (!m_document->GetCurrentPage())
         return true;
-    // Stub: the hints page follows the tool once the properties panel's hints section exists.
+    if (CZR_NuboPropertiesSectionUI4Hints* hints = GetHintsSection()) {
+        const int page = HintsPageOfTool(tool);
+        if (page >= 0)
+            hints->ShowPage(page);
+    }
     if (const unsigned text = ToolStatusStringId(tool)) {
         WideStringBuffer status;
         if (status.LoadResourceString(text))

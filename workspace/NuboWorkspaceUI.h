@@ -48,6 +48,8 @@ class CopyDataServer;
 class CZR_NuboWorkspaceLayout;
 class CZR_NuboPropertiesUI4;
 class CZR_NuboPropSideBarUI;
+class CZR_NuboPropertiesSectionUI4Layers;
+class CZR_NuboPropertiesSectionUI4Hints;
 class CZR_NuboCutter;
 class CZR_NuboCutJob;
 class CZR_NuboCutPass;
@@ -598,8 +600,24 @@ public:
     virtual CZR_NuboPropertiesUI4* GetPropertiesPanel() { return nullptr; }
     virtual CZR_NuboPropSideBarUI* GetPropertiesSideBar() { return nullptr; }
     virtual CZR_Control* GetPropertiesSplitBar() { return nullptr; }
-    // Stub: the layers panel refreshes its rows (and with top scrolls to the first) once it exists.
-    virtual void RefreshLayersPanel(bool top) { (void)top; }
+    // The Layers and Hints sections of the properties panel; null where the window has none.
+    CZR_NuboPropertiesSectionUI4Layers* GetLayersSection();
+    CZR_NuboPropertiesSectionUI4Hints* GetHintsSection();
+    // The Hints section shows a page (kImportHintsPage for the import command).
+    static constexpr int kImportHintsPage = 10;
+    void ShowHintsPage(int page);
+    // The layers panel reads its rows again and repaints them; with top it scrolls to the first.
+    virtual void RefreshLayersPanel(bool top);
+    // Runs "Layer Properties" (template 298) for the layer, or for the selection without one;
+    // nothing when neither is there.
+    virtual void ShowLayerPropertiesDialog(CZR_NuboObject* layer);
+    // The layers panel's delete button: the selection goes as one step, then the panels and the
+    // canvas follow.
+    virtual void DeleteSelectionFromLayers();
+    // "Delete Current Layer": the Delete key handed to the canvas.
+    virtual void DeleteCurrentLayer();
+    // A change without an undo step of its own (layers shown, hidden, locked): closing must ask.
+    void MarkDocumentModified() { ++m_editsSinceSave; }
     // The options bar's zoom section shows the document's zoom.
     void UpdateZoomReadout();
     // After undo and redo: the tool bar shows the document's tool, the options bar the selection.

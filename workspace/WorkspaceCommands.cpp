@@ -431,6 +431,7 @@ bool CZR_NuboWorkspaceUI::RunCommandOperation(const WorkspaceCommandEntry& entry
         SaveProjectAs();
         return true;
     case WorkspaceOp::Import:
+        ShowHintsPage(kImportHintsPage);
         Import(nullptr);
         return true;
     case WorkspaceOp::PlaceImage:

@@ -173,6 +173,7 @@ void CZR_NuboWorkspaceUI::OnSelectionChanged(CZR_NuboSelection* selection, int f
     UpdatePropertySections();
     UpdateSelectionMenus();
     UpdateOptionsBarFromSelection(selection);
-    // Stub: the layers panel (flags 1) refreshes once it exists.
+    // The rows show the selection, whoever changed it.
     (void)flags;
+    RefreshLayersPanel(false);
 }

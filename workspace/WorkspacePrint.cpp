@@ -139,7 +139,8 @@ bool CZR_NuboWorkspaceUI::RunPrintDialog(CZR_NuboDocument* document, uint32_t fl
         return false;
     }
     WaitForPrintJob(); // a finished thread is joined before the next starts
-    CZR_NuboPrintDialog dialog(m_printer.GetPrinterName().ToUtf8String(), marks && marks->show);
+    const int pages = document ? static_cast<int>(document->GetPageCount()) : 1;
+    CZR_NuboPrintDialog dialog(m_printer.GetPrinterName().ToUtf8String(), {false, marks && marks->show, false}, pages);
     std::unique_ptr<NuboPrintJob> job = dialog.Run(m_window);
     if (!job)
         return true;
@@ -206,14 +207,31 @@ bool CZR_NuboWorkspaceUI::PrintPage(std::unique_ptr<NuboPrintJob> job, uint32_t 
     options.resolutionY = caps.logPixelsY;
     options.drawRegMarks = (flags & kPrintFlagRegMarks) != 0;
     options.selectedOnly = (flags & kPrintSelection) != 0;
+    options.outlinesOnly = (flags & kPrintOutlines) != 0;
     options.opaqueSurface = true;
     auto printerContext = std::make_unique<CZR_NuboGraphicsContext>();
     bool drawn = false;
-    {
+    // The pages the dialog chose, each a page of the job; a job asked for directly prints the
+    // current page.
+    std::vector<CZR_NuboPage*> pages;
+    const auto& documentPages = document->GetPages();
+    if (job->fromPage >= 1 && job->toPage >= job->fromPage && static_cast<size_t>(job->toPage) <= documentPages.size() &&
+        documentPages.size() > 1)
+        for (int number = job->fromPage; number <= job->toPage; ++number)
+            pages.push_back(documentPages[static_cast<size_t>(number - 1)].get());
+    else
+        pages.push_back(page);
+    if (printerContext->CreateSurface(caps.horzRes, caps.vertRes, kSurfacePrinter, job->dc)) {
+        nubo::print::SetPrintingSurfaceTitle(printerContext->GetSurface(), JobTitle(*document));
+        (void)nubo::print::SetPrintingSurfaceCopies(printerContext->GetSurface(), job->copies);
+        drawn = true;
+    }
+    for (CZR_NuboPage* printed : pages) {
+        if (!drawn)
+            break;
+        drawn = false;
         CZR_NuboImageExporter exporter;
-        if (exporter.Setup(document, page, options) && exporter.Render() &&
-            printerContext->CreateSurface(caps.horzRes, caps.vertRes, kSurfacePrinter, job->dc)) {
-            nubo::print::SetPrintingSurfaceTitle(printerContext->GetSurface(), JobTitle(*document));
+        if (exporter.Setup(document, printed, options) && exporter.Render()) {
             // The picture goes as one image placed at minus the printable area's offset, so it
             // lines up with the paper's edge. (Bands would only repeat the one image in the PDF
             // job the print queue receives.)

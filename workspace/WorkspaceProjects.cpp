@@ -3,6 +3,7 @@
 // objects on the page.
 
 #include "workspace/NuboWorkspaceUI.h"
+#include "workspace/dialogs/NuboOpenProjectDialog.h"
 
 #include "canvas/NuboControlMatUI.h"
 #include "canvas/NuboToolUI.h"
@@ -328,14 +329,11 @@ bool CZR_NuboWorkspaceUI::FinishOpenedProject()
 // preview until that dialog lands.
 bool CZR_NuboWorkspaceUI::ChooseProjectToOpen()
 {
-    std::unique_ptr<CZR_NuboChooseFileUI> chooser = NewChooseFileUI();
-    if (!chooser)
+    CZR_NuboOpenProjectDialog dialog(this);
+    if (!dialog.Run(m_window))
         return false;
-    chooser->SetProjectFilters();
-    CZR_FileDialogResult result;
-    if (!RunFileDialog(kFileDialogOpen, chooser->GetRequest(), result, m_window) || result.path.IsEmpty())
-        return false;
-    return OpenPath(result.path, 0);
+    const FilePath path = dialog.GetPath();
+    return OpenPath(path, 0);
 }
 
 // ---- Save ----------------------------------------------------------------------------------------------------------------

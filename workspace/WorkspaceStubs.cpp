@@ -13,9 +13,6 @@ bool CZR_NuboWorkspaceUI::ShowExportDialog(int)
 // Stub: the project info dialog of the main window; nothing until it lands.
 void CZR_NuboWorkspaceUI::ShowProjectInfo() {}
 
-// Stub: the layers section of the properties panel (CZR_NuboLayersUI) takes these ids; nothing until it lands.
-void CZR_NuboWorkspaceUI::ForwardToLayersSection(int) {}
-
 // Stub: the tablet connection of the main window (the tablet server dialog of the print-and-cut
 // and scan-and-cut part); nothing until it lands.
 void CZR_NuboWorkspaceUI::OpenTabletConnection() {}

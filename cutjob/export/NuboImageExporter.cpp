@@ -28,6 +28,7 @@ namespace {
 constexpr uint32_t kDrawFlagsVariant = 0x80023;
 constexpr uint32_t kDrawFlags = 0x80823;
 constexpr uint32_t kDrawClipFlag = 0x4;
+constexpr uint32_t kDrawFillFlag = 0x2;
 constexpr uint32_t kShadowFlags = 0x8081B;
 constexpr uint32_t kShadowClipFlags = 0x8081F;
 
@@ -321,7 +322,9 @@ bool CZR_NuboImageExporter::Render()
         m_context->FillBackground(m_options.backgroundColor);
     }
 
-    const uint32_t flags = m_options.drawVariant ? kDrawFlagsVariant : kDrawFlags;
+    uint32_t flags = m_options.drawVariant ? kDrawFlagsVariant : kDrawFlags;
+    if (m_options.outlinesOnly)
+        flags &= ~kDrawFillFlag;
     std::unique_ptr<CZR_NuboGraphicsContext> shadow;
     if (m_options.shadow) {
         m_boxes = BlurBoxSizes(m_options.shadowBlur);

@@ -27,6 +27,7 @@ struct CZR_NuboImageRenderOptions {
     bool drawVariant = false;
     bool opaqueSurface = false;
     bool cropToObjects = false;
+    bool outlinesOnly = false; // the objects' outlines without their fills ("Print outlines only")
     double marginX = 0.0; // inches
     double marginY = 0.0;
     COLORREF backgroundColor = 0xFFFFFF;

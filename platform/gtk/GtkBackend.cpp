@@ -1033,6 +1033,7 @@ void InstallBackend()
     SetFileChooserPresenter(MakeChooserPresenter());
     InstallColorChooser(true);
     InstallPrintSetup(true);
+    InstallPrintDialog(true);
     ClipboardStart();
     // Windows made before the desktop was there come onto it now.
     for (HWND hwnd : GetThreadTopLevelWindows(GetCurrentThreadId()))
@@ -1094,6 +1095,7 @@ void StopGtkBackend()
     SetFileChooserPresenter(nullptr);
     InstallColorChooser(false);
     InstallPrintSetup(false);
+    InstallPrintDialog(false);
     b->DestroyAll();
     g_syncPending.clear();
     g_backend = nullptr;

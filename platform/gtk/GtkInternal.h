@@ -126,6 +126,8 @@ std::unique_ptr<FileChooserPresenter> MakeChooserPresenter();
 void InstallColorChooser(bool install);
 // Puts GTK's print dialog behind Print Setup, or takes it away (GtkPrintSetup.cpp).
 void InstallPrintSetup(bool install);
+// Puts GTK's print dialog behind RunSystemPrintDialog, or takes it away (GtkPrintDialog.cpp).
+void InstallPrintDialog(bool install);
 bool AnswerRunningChooser(const std::vector<std::u16string>& paths, bool accept);
 
 } // namespace nubogtk

@@ -87,13 +87,14 @@ struct PendingJob {
     std::string printer;
     std::string path;
     std::string title = "Nubovant";
+    int copies = 1;
 };
 
 void SubmitJob(void* data)
 {
     auto* job = static_cast<PendingJob*>(data);
     std::string detail;
-    (void)PrintPdfFile(job->printer, job->path, job->title, detail);
+    (void)PrintPdfFile(job->printer, job->path, job->title, detail, job->copies);
     ::unlink(job->path.c_str());
     delete job;
 }
@@ -202,11 +203,24 @@ bool SetPrintingSurfaceTitle(cairo_surface_t* surface, const std::string& title)
     return true;
 }
 
-bool PrintPdfFile(const std::string& printer, const std::string& path, const std::string& title, std::string& detail)
+bool SetPrintingSurfaceCopies(cairo_surface_t* surface, int copies)
+{
+    auto* job = surface ? static_cast<PendingJob*>(cairo_surface_get_user_data(surface, &kJobKey)) : nullptr;
+    if (!job || copies < 1)
+        return false;
+    job->copies = copies;
+    return true;
+}
+
+bool PrintPdfFile(const std::string& printer, const std::string& path, const std::string& title, std::string& detail,
+                  int copies)
 {
     cups_option_t* options = nullptr;
-    const int count = 0;
+    int count = 0;
+    if (copies > 1)
+        count = cupsAddOption("copies", std::to_string(copies).c_str(), count, &options);
     const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.c_str(), path.c_str(), title.c_str(), count, options);
+    cupsFreeOptions(count, options);
     if (job <= 0) {
         detail = cupsLastErrorString() ? cupsLastErrorString() : "the job was refused";
         return false;

@@ -34,8 +34,12 @@ cairo_surface_t* MakePrintingSurface(HDC printer, int width, int height);
 // false for a surface that is no printing surface.
 bool SetPrintingSurfaceTitle(cairo_surface_t* surface, const std::string& title);
 
-// Prints a PDF file on the queue as one job titled title.
+// The number of copies the job of a printing surface asks the queue for (1 unless set); false for a
+// surface that is no printing surface or a count below 1.
+bool SetPrintingSurfaceCopies(cairo_surface_t* surface, int copies);
+
+// Prints a PDF file on the queue as one job titled title, in the number of copies.
 [[nodiscard]] bool PrintPdfFile(const std::string& printer, const std::string& path, const std::string& title,
-                                std::string& detail);
+                                std::string& detail, int copies = 1);
 
 } // namespace nubo::print

@@ -1,13 +1,19 @@
 // File > Print on a print queue of a private CUPS scheduler: the page goes as one picture at the
 // printer's resolution to a printer that writes files, named "Untitled" without a file; plain
 // shapes on another printer want the vector form; a second Print while a job is being finished is
-// told to wait. Skipped with the reason where no private scheduler can run.
+// told to wait. The dialog starts from the scheduler's queues and default as its own tool lists
+// them, offers the project's pages starting with the first; the chosen pages, "outlines only" and
+// the copies reach the job. Skipped with the reason where no private scheduler can run.
 
+#include "core/TextConversion.h"
 #include "cutters/CutterCatalogue.h"
 #include "cutui/NuboPrintDialog.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObjectShape.h"
+#include "platform/print/CupsPrinters.h"
+#include "platform/print/PrinterMetrics.h"
+#include "platform/window/PrintDialog.h"
 #include "platform/window/WindowConstants.h"
 #include "tests/support/PrivateCupsScheduler.h"
 #include "tests/ui/UiTestSupport.h"
@@ -15,7 +21,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <chrono>
 #include <future>
+#include <thread>
 #include "tests/support/TestPaths.h"
 
 namespace unity_WorkspacePrintTest {
@@ -74,6 +82,48 @@ size_t CountLines(const std::string& text)
     return lines;
 }
 
+// Lines of "lpstat" output naming the queues ("printer Q is idle...") and the default.
+std::vector<std::string> Words(const std::string& text, const std::string& lead, size_t index)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string line = text.substr(at, end - at);
+        if (line.rfind(lead, 0) == 0) {
+            std::vector<std::string> words;
+            size_t w = 0;
+            while (w < line.size()) {
+                const size_t space = std::min(line.find(' ', w), line.size());
+                if (space > w)
+                    words.push_back(line.substr(w, space - w));
+                w = space + 1;
+            }
+            if (words.size() > index)
+                out.push_back(words[index]);
+        }
+        at = end + 1;
+    }
+    return out;
+}
+
+// Dark pixels of a PGM picture ("P5" with 8-bit grey).
+size_t DarkPixels(const std::string& pgm)
+{
+    size_t fields = 0, at = 0;
+    while (fields < 4 && at < pgm.size()) {
+        while (at < pgm.size() && (pgm[at] == ' ' || pgm[at] == '\n' || pgm[at] == '\r' || pgm[at] == '\t'))
+            ++at;
+        while (at < pgm.size() && !(pgm[at] == ' ' || pgm[at] == '\n' || pgm[at] == '\r' || pgm[at] == '\t'))
+            ++at;
+        ++fields;
+    }
+    size_t dark = 0;
+    for (size_t i = at + 1; i < pgm.size(); ++i)
+        dark += static_cast<unsigned char>(pgm[i]) < 128;
+    return dark;
+}
+
 } // namespace
 
 class WorkspacePrintTest : public UiTest {
@@ -123,13 +173,10 @@ protected:
         UiTest::TearDown();
     }
 
-    // The print dialog answered with Print on the first queue, the boxes as given.
+    // The print dialog answered with Print on the scheduler's queue, page 1, the boxes as given.
     void ScriptPrint(bool outlines)
     {
-        headless->ScriptDialog(kPrintDialogTemplate, [outlines](HWND dialog) {
-            CheckDlgButton(dialog, kPrintOutlinesOnly, outlines ? BST_CHECKED : BST_UNCHECKED);
-            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        });
+        headless->ScriptChooser(u"print", {u"FileWriter", u"1-1", u"1", outlines ? u"100" : u"000"});
     }
 
     fs::path home;
@@ -180,9 +227,106 @@ TEST_F(WorkspacePrintTest, ASecondPrintWhileOneIsFinishingIsToldToWait)
     EXPECT_FALSE(window->IsPrintJobPending());
 
     // Cancel prints nothing and leaves no job.
-    headless->ScriptDialog(kPrintDialogTemplate, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+    headless->ScriptChooser(u"print", {});
     EXPECT_TRUE(window->Print(nullptr));
     EXPECT_FALSE(window->IsPrintJobPending());
+}
+
+TEST_F(WorkspacePrintTest, TheDialogOffersTheSchedulersQueuesAndPrintsTheChosenPages)
+{
+    // What the scheduler's own tool lists is what the dialog starts from.
+    const fs::path listing = home / "lpstat.txt";
+    RunProgram({"sh", "-c", "lpstat -p -d > '" + listing.string() + "' 2>&1"});
+    const std::string lpstat = ReadFileText(listing);
+    std::vector<std::string> queues;
+    ASSERT_TRUE(nubo::print::ListPrinters(queues));
+    EXPECT_EQ(queues, Words(lpstat, "printer ", 1)) << lpstat;
+    std::string defaultQueue;
+    const bool hasDefault = nubo::print::GetDefaultPrinter(defaultQueue);
+    if (hasDefault)
+        EXPECT_EQ(std::vector<std::string>{defaultQueue}, Words(lpstat, "system default destination:", 3)) << lpstat;
+
+    // Three pages: the dialog offers 1 to 3 and starts with 1 to 1.
+    window->AddPage();
+    window->AddPage();
+    ASSERT_EQ(window->GetDocument()->GetPageCount(), 3u);
+    window->GetDocument()->SetCurrentPage(window->GetDocument()->GetPages().front().get());
+    PrintDialogChoice offered;
+    SetPrintDialogPresenter([&offered](HWND, PrintDialogChoice& choice) {
+        offered = choice;
+        return false;
+    });
+    EXPECT_TRUE(window->Print(nullptr));
+    SetPrintDialogPresenter(nullptr);
+    EXPECT_EQ(offered.maxPage, 3);
+    EXPECT_EQ(offered.fromPage, 1);
+    EXPECT_EQ(offered.toPage, 1);
+    // The window has used no queue yet: the scheduler's default is preselected.
+    EXPECT_EQ(offered.printer, hasDefault ? Utf8ToUtf16(defaultQueue) : std::u16string()) << lpstat;
+    EXPECT_FALSE(window->IsPrintJobPending());
+
+    if (RunProgram({"sh", "-c", "command -v pdfinfo && command -v pdftoppm"}) != 0)
+        GTEST_SKIP() << "pdfinfo and pdftoppm (poppler-utils) are not installed";
+    // The page's shape filled black: printed whole it covers its inside; with "outlines only"
+    // only its outline is dark.
+    CZR_NuboObject* shape = window->GetDocument()->GetCurrentPage()->GetRoot()->GetChildren().front().get();
+    shape->SetFillType(1);
+    shape->SetFillColor(0);
+    size_t dark[2] = {0, 0};
+    for (int outlines = 0; outlines < 2; ++outlines) {
+        fs::remove(scheduler->Capture());
+        headless->ScriptChooser(u"print", {u"FileWriter", u"1-1", u"1", outlines ? u"100" : u"000"});
+        ASSERT_TRUE(window->Print(nullptr));
+        window->WaitForPrintJob();
+        ASSERT_TRUE(cupstest::WaitForFileSize(scheduler->Capture(), 100, 15000));
+        std::string bytes;
+        for (int waited = 0; waited < 15000; waited += 50) {
+            bytes = ReadFileText(scheduler->Capture());
+            if (bytes.find("%%EOF") != std::string::npos)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const fs::path pdf = home / "pages.pdf";
+        WriteFileText(pdf, bytes);
+        EXPECT_EQ(InfoValue(CommandOutput("pdfinfo", pdf), "Pages"), "1");
+        const fs::path picture = home / "page";
+        RunProgram({"sh", "-c", "pdftoppm -gray -r 50 -singlefile '" + pdf.string() + "' '" + picture.string() + "'"});
+        dark[outlines] = DarkPixels(ReadFileText(home / "page.pgm"));
+    }
+    // Pages 2 to 3 of the three: a job of two pages.
+    fs::remove(scheduler->Capture());
+    headless->ScriptChooser(u"print", {u"FileWriter", u"2-3", u"1", u"000"});
+    ASSERT_TRUE(window->Print(nullptr));
+    window->WaitForPrintJob();
+    std::string twoPages;
+    for (int waited = 0; waited < 15000 && twoPages.find("%%EOF") == std::string::npos; waited += 50) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        twoPages = ReadFileText(scheduler->Capture());
+    }
+    WriteFileText(home / "two.pdf", twoPages);
+    EXPECT_EQ(InfoValue(CommandOutput("pdfinfo", home / "two.pdf"), "Pages"), "2");
+
+    // Two copies: the job asks the queue for them (the scheduler keeps each job's attributes, in
+    // the printing protocol's encoding, in its control file: "copies" holding the integer 2).
+    headless->ScriptChooser(u"print", {u"FileWriter", u"1-1", u"2", u"000"});
+    ASSERT_TRUE(window->Print(nullptr));
+    window->WaitForPrintJob();
+    const std::string twoCopies = std::string("copies") + std::string("\x00\x04\x00\x00\x00\x02", 6);
+    // The scheduler writes its control files a little later: looked at until all four are there.
+    int withTwoCopies = 0, jobs = 0;
+    for (int waited = 0; waited < 15000 && (jobs < 4 || withTwoCopies < 1); waited += 100) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        withTwoCopies = jobs = 0;
+        for (const auto& entry : fs::directory_iterator(fs::path(SandboxRoot()) / "cups" / "spool"))
+            if (entry.path().filename().string().rfind("c", 0) == 0) {
+                ++jobs;
+                withTwoCopies += ReadFileText(entry.path()).find(twoCopies) != std::string::npos;
+            }
+    }
+    EXPECT_EQ(jobs, 4);
+    EXPECT_EQ(withTwoCopies, 1);
+    EXPECT_GT(dark[0], 1000u) << "the filled rectangle, 2 x 1 inches at 50 dpi";
+    EXPECT_LT(dark[1] * 4, dark[0]) << "outlines only leaves the inside white";
 }
 
 } // namespace unity_WorkspacePrintTest

@@ -383,7 +383,7 @@ TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
     for (unsigned dialog : {859u, 299u, 300u})
         headless->ScriptDialog(dialog, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
     // Print, FCM Batch Convert, Import and Place Image ask first; each is cancelled or closed.
-    headless->ScriptDialog(62010, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
+    headless->ScriptChooser(u"print", {});
     headless->ScriptDialog(865, [](HWND window) { PostMessageW(window, WM_COMMAND, 2, 0); });
     // "Trace Image..." runs the trace dialog; Cancel ends it.
     headless->ScriptDialog(748, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });

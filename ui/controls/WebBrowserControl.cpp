@@ -209,8 +209,12 @@ bool CZR_WtlWebBrowserControl::Navigate(const std::u16string& url)
         const std::string address = localPath.empty() ? Utf16ToUtf8(url) : FileUri(FilePath(localPath).GetNativePath());
         if (!m_view->LoadUri(address))
             return false;
-        if (!m_currentUrl.empty())
+        if (!m_stepping && !m_currentUrl.empty()) {
             m_history.push_back(m_currentUrl);
+            m_forward.clear();
+        }
+        if (m_stepping)
+            m_currentUrl = url;
         return true;
     }
     bool shown = false;
@@ -224,8 +228,10 @@ bool CZR_WtlWebBrowserControl::Navigate(const std::u16string& url)
                          "\">" + address + "</a></p></body></html>",
                      std::string());
     }
-    if (!m_currentUrl.empty())
+    if (!m_stepping && !m_currentUrl.empty()) {
         m_history.push_back(m_currentUrl);
+        m_forward.clear();
+    }
     m_currentUrl = url;
     RECT client{0, 0, 600, 400};
     if (m_hostWindow)
@@ -237,6 +243,40 @@ bool CZR_WtlWebBrowserControl::Navigate(const std::u16string& url)
     m_title = Utf8ToUtf16(m_page->GetTitle());
     titleEvent.Fire(m_title);
     documentCompleteEvent.Fire(shown);
+    return true;
+}
+
+bool CZR_WtlWebBrowserControl::GoBack()
+{
+    if (m_history.empty())
+        return false;
+    const std::u16string target = m_history.back();
+    const std::u16string current = m_currentUrl;
+    m_stepping = true;
+    const bool shown = Navigate(target);
+    m_stepping = false;
+    if (!shown)
+        return false;
+    m_history.pop_back();
+    if (!current.empty())
+        m_forward.push_back(current);
+    return true;
+}
+
+bool CZR_WtlWebBrowserControl::GoForward()
+{
+    if (m_forward.empty())
+        return false;
+    const std::u16string target = m_forward.back();
+    const std::u16string current = m_currentUrl;
+    m_stepping = true;
+    const bool shown = Navigate(target);
+    m_stepping = false;
+    if (!shown)
+        return false;
+    m_forward.pop_back();
+    if (!current.empty())
+        m_history.push_back(current);
     return true;
 }
 

@@ -71,6 +71,9 @@ public:
     bool Navigate(const std::u16string& url);
     // Forgets the pages before the current one.
     void ClearBackHistory() { m_history.clear(); }
+    // The page before the current one, and the one left by going back; false when there is none.
+    bool GoBack();
+    bool GoForward();
     // Whether the pane shows web pages itself (the web view runs).
     bool IsWebViewAvailable() const { return m_view != nullptr; }
     // Keyboard messages the dialog receives: those meant for the pane belong to the page. True
@@ -114,6 +117,9 @@ private:
     std::u16string m_currentUrl;
     std::u16string m_title;
     std::vector<std::u16string> m_history;
+    std::vector<std::u16string> m_forward;
+    // Set while going back or forward: the step keeps the histories itself.
+    bool m_stepping = false;
 };
 
 class CZR_WebBrowserControl : public CZR_Control {

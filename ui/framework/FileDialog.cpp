@@ -29,6 +29,12 @@ void FillFilters(const FileDialogRequest& request, FileChooserRequest& chooser)
 
 bool RunFileDialog(int mode, const FileDialogRequest& request, CZR_FileDialogResult& result, HWND owner)
 {
+    return RunFileDialog(mode, request, result, owner, nullptr, SIZE{0, 0});
+}
+
+bool RunFileDialog(int mode, const FileDialogRequest& request, CZR_FileDialogResult& result, HWND owner,
+                   FileChooserHook* hook, SIZE paneSize)
+{
     result.chosen = false;
     FileChooserRequest chooser;
     switch (mode) {
@@ -66,6 +72,10 @@ bool RunFileDialog(int mode, const FileDialogRequest& request, CZR_FileDialogRes
         chooser.confirmOverwrite = true;
     }
 
+    if (hook && paneSize.cx > 0 && paneSize.cy > 0) {
+        chooser.hook = hook;
+        chooser.paneSize = paneSize;
+    }
     TopLevelDisabler disabler;
     if (owner)
         disabler.DisableThreadWindows(GetWindowThreadProcessId(owner, nullptr));

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class FileChooserHook;
 class FileDialogRequest;
 
 class CZR_FileDialogResult {
@@ -41,3 +42,6 @@ enum FileDialogMode : int {
 // True when the user confirmed; the result then holds the choice. The chosen flag is cleared on
 // entry; on cancel or failure path and lists keep what they held.
 bool RunFileDialog(int mode, const FileDialogRequest& request, CZR_FileDialogResult& result, HWND owner);
+// The same with a preview pane of the size beside the chooser, built and fed by the hook.
+bool RunFileDialog(int mode, const FileDialogRequest& request, CZR_FileDialogResult& result, HWND owner,
+                   FileChooserHook* hook, SIZE paneSize);

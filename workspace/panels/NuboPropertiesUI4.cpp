@@ -6,6 +6,8 @@
 #include "workspace/panels/NuboPropertiesSectionUI4.h"
 #include "workspace/panels/NuboPropertiesSectionUI4Appearance.h"
 #include "workspace/panels/NuboPropertiesSectionUI4Document.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Hints.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Layers.h"
 #include "workspace/panels/NuboPropertiesSectionUI4PosSize.h"
 #include "workspace/panels/NuboPropertiesSectionUI4Style.h"
 
@@ -21,7 +23,9 @@ CZR_NuboPropertiesUI4::CZR_NuboPropertiesUI4(CZR_NuboWorkspaceUI* workspace)
       m_document(std::make_unique<CZR_NuboPropertiesSectionUI4Document>(this)),
       m_appearance(std::make_unique<CZR_NuboPropertiesSectionUI4Appearance>(this)),
       m_style(std::make_unique<CZR_NuboPropertiesSectionUI4Style>(this)),
-      m_posSize(std::make_unique<CZR_NuboPropertiesSectionUI4PosSize>(this))
+      m_posSize(std::make_unique<CZR_NuboPropertiesSectionUI4PosSize>(this)),
+      m_layers(std::make_unique<CZR_NuboPropertiesSectionUI4Layers>(this)),
+      m_hints(std::make_unique<CZR_NuboPropertiesSectionUI4Hints>(this))
 {
 }
 
@@ -40,6 +44,8 @@ CZR_NuboPropertiesUI4::~CZR_NuboPropertiesUI4()
     m_appearance.reset();
     m_style.reset();
     m_posSize.reset();
+    m_layers.reset();
+    m_hints.reset();
 }
 
 bool CZR_NuboPropertiesUI4::CreateSection(CZR_NuboPropertiesSectionUI4* section, unsigned templateId, long userValue,
@@ -74,6 +80,10 @@ void CZR_NuboPropertiesUI4::AttachSections(CZR_NuboPropSideBarUI* sideBar)
                   CZR_NuboPropertiesSectionUI4Style::kUserValue, CZR_NuboPropSideBarUI::kStyle);
     CreateSection(m_posSize.get(), CZR_NuboPropertiesSectionUI4PosSize::kTemplate,
                   CZR_NuboPropertiesSectionUI4PosSize::kUserValue, CZR_NuboPropSideBarUI::kPosSize);
+    CreateSection(m_layers.get(), CZR_NuboPropertiesSectionUI4Layers::kTemplate,
+                  CZR_NuboPropertiesSectionUI4Layers::kUserValue, CZR_NuboPropSideBarUI::kLayers);
+    CreateSection(m_hints.get(), CZR_NuboPropertiesSectionUI4Hints::kTemplate,
+                  CZR_NuboPropertiesSectionUI4Hints::kUserValue, CZR_NuboPropSideBarUI::kHints);
     if (m_sideBar) {
         // Layers and Hints fill their container rather than scroll in it.
         m_sideBar->GetEntry(CZR_NuboPropSideBarUI::kLayers)->scrolls = false;
@@ -97,6 +107,8 @@ CZR_NuboPropertiesSectionUI4* CZR_NuboPropertiesUI4::GetSection(int type) const
     case CZR_NuboPropSideBarUI::kAppearance: return m_appearance.get();
     case CZR_NuboPropSideBarUI::kStyle: return m_style.get();
     case CZR_NuboPropSideBarUI::kText: return m_text.get();
+    case CZR_NuboPropSideBarUI::kLayers: return m_layers.get();
+    case CZR_NuboPropSideBarUI::kHints: return m_hints.get();
     default: return nullptr;
     }
 }

@@ -7,6 +7,8 @@
 
 class CZR_NuboPropSideBarUI;
 class CZR_NuboPropertiesSectionUI4;
+class CZR_NuboPropertiesSectionUI4Hints;
+class CZR_NuboPropertiesSectionUI4Layers;
 class CZR_NuboPropertiesSectionUI4PosSize;
 class CZR_NuboWorkspaceUI;
 
@@ -35,6 +37,8 @@ public:
     // The section of an entry type (2 to 8); null for one not built.
     CZR_NuboPropertiesSectionUI4* GetSection(int type) const;
     CZR_NuboPropertiesSectionUI4PosSize* GetPosSize() const { return m_posSize.get(); }
+    CZR_NuboPropertiesSectionUI4Layers* GetLayers() const { return m_layers.get(); }
+    CZR_NuboPropertiesSectionUI4Hints* GetHints() const { return m_hints.get(); }
 
 private:
     bool CreateSection(CZR_NuboPropertiesSectionUI4* section, unsigned templateId, long userValue, int type);
@@ -48,4 +52,6 @@ private:
     std::unique_ptr<CZR_NuboPropertiesSectionUI4> m_appearance;
     std::unique_ptr<CZR_NuboPropertiesSectionUI4> m_style;
     std::unique_ptr<CZR_NuboPropertiesSectionUI4PosSize> m_posSize;
+    std::unique_ptr<CZR_NuboPropertiesSectionUI4Layers> m_layers;
+    std::unique_ptr<CZR_NuboPropertiesSectionUI4Hints> m_hints;
 };

@@ -1,0 +1,31 @@
+#pragma once
+// The print dialog: the print queue, the pages (from, to) and the copies, plus up to three check
+// boxes of the program's own on a tab of their own. A test script answers first (key "print": no
+// entry cancels; the entries are the queue, then optionally the pages as "<from>-<to>", the
+// copies, and the boxes as a string of 0 and 1, e.g. "101"); then the desktop back end's dialog;
+// without either the dialog reports a cancel.
+
+#include "platform/window/WindowTypes.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+struct PrintDialogChoice {
+    std::u16string printer; // on entry the queue to preselect (may be empty)
+    int minPage = 1, maxPage = 1;
+    int fromPage = 1, toPage = 1;
+    int copies = 1;
+    // The program's own boxes: their labels (an empty label shows no box) and states.
+    std::u16string optionsTitle;
+    std::array<std::u16string, 3> optionLabels;
+    std::array<bool, 3> options{false, false, false};
+};
+
+// True when the user chose Print; choice then holds the queue (never empty), a page range inside
+// minPage..maxPage, at least one copy and the boxes' states. On a cancel choice is unchanged.
+[[nodiscard]] bool RunSystemPrintDialog(HWND owner, PrintDialogChoice& choice);
+
+// The desktop's dialog: answers whether the user confirmed, filling choice.
+using PrintDialogPresenter = std::function<bool(HWND owner, PrintDialogChoice& choice)>;
+void SetPrintDialogPresenter(PrintDialogPresenter presenter);
