@@ -454,7 +454,19 @@ TEST_F(TraceDialogTest, SaveAsSvgWritesAValidFileAndSaysWhenNothingCouldBeWritte
         headless->ScriptChooser(u"save", {Utf8ToUtf16(svg.string())});
         SendMessageW(hwnd, WM_COMMAND, CZR_NuboAutotrace4Dialog::kSaveSvgItem, 0);
         EXPECT_TRUE(fs::exists(svg));
-        EXPECT_EQ(RunXmllint(svg), 0);
+        EXPECT_EQ(RunProgram({"xmllint", "--noout", "--nonet", svg.string()}), 0);
+        // Drawn by librsvg on white at the picture's size, the trace covers the picture's own black
+        // pixels but for a few along the curves.
+        const fs::path drawn = home / "ring-drawn.png";
+        const fs::path counted = home / "ring-differing.txt";
+        if (RunProgram({"rsvg-convert", "-b", "white", "-w", "80", "-h", "60", "-o", drawn.string(), svg.string()}) == 0) {
+            ASSERT_EQ(RunProgram({"sh", "-c", "compare -metric AE -fuzz 50% \"$1\" \"$2\" null: 2>\"$3\"; true", "sh",
+                                  png, drawn.string(), counted.string()}),
+                      0);
+            const std::string differing = ReadFileText(counted);
+            ASSERT_FALSE(differing.empty()) << "compare said nothing";
+            EXPECT_LT(std::stod(differing), 80 * 60 * 0.02) << differing;
+        }
         // A folder in the file's place cannot be written: the user is told.
         fs::create_directories(home / "taken.svg");
         headless->ScriptChooser(u"save", {Utf8ToUtf16((home / "taken.svg").string())});
