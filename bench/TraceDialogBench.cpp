@@ -1,7 +1,9 @@
 // One preview update of the trace dialog on a 3000 x 2000 photo-like picture: Monochrome (the
 // black-and-white raster prepared, traced and drawn over the picture at the preview's zoom) next to
 // the potrace command on the same raster in the same run (goal: within 1.5 times the command), and
-// Color layers of eight colours (quantised and traced; goal: under 1 s).
+// Color layers of eight colours (quantised and traced; goal: under 1 s). Run all three together
+// (--benchmark_filter=TraceDialog): the Monochrome update shows its ratio to the command as
+// x_potrace. The test picture is made once, before the clock starts.
 
 #include "core/GraphicsContext.h"
 #include "document/NuboObject.h"
@@ -16,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +60,9 @@ void PrepareMonochrome(CZR_Image& raster)
     (void)filter.ApplyTo(Photo(), raster, nullptr);
 }
 
+// The potrace command's time per run, measured first, so the preview update can be set beside it.
+double g_potraceSeconds = 0.0;
+
 CZR_TraceParams WholeArea()
 {
     CZR_TraceParams params;
@@ -64,36 +70,6 @@ CZR_TraceParams WholeArea()
     params.bottom = kHeight;
     return params;
 }
-
-void BM_TraceDialogMonochromeUpdate(benchmark::State& state)
-{
-    CZR_NuboGraphicsContext view;
-    (void)view.CreateSurface(600, 400, kSurfaceArgb32);
-    const double zoom = 600.0 / (kWidth + 20) - 0.02;
-    long paths = 0;
-    for (auto _ : state) {
-        CZR_Image raster;
-        PrepareMonochrome(raster);
-        CZR_TraceBitmap4 tracer;
-        const CZR_TraceParams params = WholeArea();
-        if (tracer.Trace(raster, FilePath(), params) != 0 || !tracer.result) {
-            state.SkipWithError("the trace failed");
-            break;
-        }
-        tracer.result->SetStrokeType(1);
-        tracer.result->SetStrokeColor(255);
-        cairo_t* cr = view.GetCairo();
-        view.FillBackground(0xFFFFFF);
-        cairo_save(cr);
-        cairo_scale(cr, zoom, zoom);
-        view.SetScale(zoom);
-        tracer.result->Draw(view, 0x11805, 0, 0);
-        cairo_restore(cr);
-        paths = long(tracer.result->OwnPathList().Count());
-    }
-    state.counters["paths"] = double(paths);
-}
-BENCHMARK(BM_TraceDialogMonochromeUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The potrace command on the same prepared raster, as a PBM file, started without a shell.
 void BM_TraceDialogPotraceCommand(benchmark::State& state)
@@ -116,18 +92,61 @@ void BM_TraceDialogPotraceCommand(benchmark::State& state)
         }
         std::fclose(file);
     }
+    double seconds = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         if (!RunCommand({"potrace", "-b", "svg", "-t", "2", "-a", "1", "-O", "0.2", "-o", "/dev/null", pbm})) {
             state.SkipWithError("the potrace command is not installed");
             break;
         }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    if (state.iterations() > 0)
+        g_potraceSeconds = seconds / double(state.iterations());
     std::remove(pbm.c_str());
 }
 BENCHMARK(BM_TraceDialogPotraceCommand)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_TraceDialogMonochromeUpdate(benchmark::State& state)
+{
+    CZR_NuboGraphicsContext view;
+    (void)view.CreateSurface(600, 400, kSurfaceArgb32);
+    const double zoom = 600.0 / (kWidth + 20) - 0.02;
+    (void)Photo(); // the dialog has the picture before any update
+    long paths = 0;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        CZR_Image raster;
+        PrepareMonochrome(raster);
+        CZR_TraceBitmap4 tracer;
+        const CZR_TraceParams params = WholeArea();
+        if (tracer.Trace(raster, FilePath(), params) != 0 || !tracer.result) {
+            state.SkipWithError("the trace failed");
+            break;
+        }
+        tracer.result->SetStrokeType(1);
+        tracer.result->SetStrokeColor(255);
+        cairo_t* cr = view.GetCairo();
+        view.FillBackground(0xFFFFFF);
+        cairo_save(cr);
+        cairo_scale(cr, zoom, zoom);
+        view.SetScale(zoom);
+        tracer.result->Draw(view, 0x11805, 0, 0);
+        cairo_restore(cr);
+        paths = long(tracer.result->OwnPathList().Count());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["paths"] = double(paths);
+    // The goal: at most 1.5 times the potrace command.
+    if (g_potraceSeconds > 0.0 && state.iterations() > 0)
+        state.counters["x_potrace"] = seconds / double(state.iterations()) / g_potraceSeconds;
+}
+BENCHMARK(BM_TraceDialogMonochromeUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_TraceDialogColourLayersUpdate(benchmark::State& state)
 {
+    (void)Photo();
     long layers = 0;
     for (auto _ : state) {
         CZR_ImageFilterQuantize2 quantise;
@@ -144,6 +163,6 @@ void BM_TraceDialogColourLayersUpdate(benchmark::State& state)
     }
     state.counters["layers"] = double(layers);
 }
-BENCHMARK(BM_TraceDialogColourLayersUpdate)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TraceDialogColourLayersUpdate)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace

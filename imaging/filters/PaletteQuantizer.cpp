@@ -1,327 +1,382 @@
 #include "imaging/filters/PaletteQuantizer.h"
 
 #include <algorithm>
-#include <new>
-
-struct ColorTreeNode {
-    ColorTreeNode* parent = nullptr; // also the link of the free list
-    ColorTreeNode** slot = nullptr;
-    ColorTreeNode* children[8] = {};
-    int childCount = 0;
-    int level = 0;
-    int prefix[3] = {0, 0, 0}; // each channel shifted right by level
-    int64_t pixelCount = 0;
-    int64_t sums[3] = {0, 0, 0};
-    int leafCount = 0;
-    // Sums and weights are 64 bits wide: a large picture's pixel count times 4 to the eighth
-    // does not fit in 32.
-    uint64_t weight = 0;
-};
+#include <array>
+#include <bit>
+#include <cstring>
+#include <queue>
 
 namespace {
 
-constexpr int kMaxBlocks = 64;
+// The colour tree: one leaf per distinct colour and an inner node wherever colours part, at the
+// level of their highest differing bit (level L holds the colours whose channels agree above bit
+// L). It is pruned from the lightest leaves up: a leaf weighs its pixels times 4 to the level of
+// its parent. Each round takes every leaf of the least weight; a node left without children
+// becomes a leaf itself, one left with a single leaf takes that leaf's place, and one left with a
+// single inner node hands its place to it. A leaf made in a round weighs at least four times the
+// round's weight, so the order inside a round never matters.
+//
+// Colour leaves are the distinct colours themselves, kept in arrays; only the inner nodes are
+// records. A picture has far more colours than inner nodes, so the tree stays small.
+constexpr uint32_t kNone = UINT32_MAX;
+constexpr uint32_t kColourLeaf = 0x80000000u; // a child reference to a distinct colour
 
-// The child index of a node of level childLevel (prefix p) inside a node of level parentLevel.
-int ChildIndex(const int p[3], int difference)
+struct InnerNode {
+    uint32_t parent = kNone;
+    uint32_t children[8] = {kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone};
+    uint32_t key = 0; // the interleaved key of a colour inside the node
+    uint32_t pixels = 0;
+    uint8_t level = 0;
+    uint8_t childCount = 0;
+    bool leaf = false;
+    bool gone = false;
+    uint32_t stamp = 0; // the pruning round that last touched it
+};
+
+struct Candidate {
+    uint64_t weight;
+    uint32_t ref;
+    bool operator>(const Candidate& other) const { return weight > other.weight; }
+};
+
+// The bits of red, green and blue interleaved from the top bit down, red first: sorting by the
+// key sorts colours as the tree orders its children (ChildIndex).
+uint32_t InterleavedKey(uint32_t colour)
 {
-    const int shift = difference - 1;
-    return ((p[0] >> shift) & 1) * 4 + ((p[1] >> shift) & 1) * 2 + ((p[2] >> shift) & 1);
+    // Bit i of a byte spread to bit 3i.
+    static const auto kSpread = [] {
+        std::array<uint32_t, 256> table{};
+        for (uint32_t value = 0; value < 256; ++value)
+            for (int bit = 0; bit < 8; ++bit)
+                table[value] |= ((value >> bit) & 1) << (3 * bit);
+        return table;
+    }();
+    return kSpread[colour & 255] << 2 | kSpread[colour >> 8 & 255] << 1 | kSpread[colour >> 16 & 255];
 }
 
-bool Inside(const ColorTreeNode* outer, const ColorTreeNode* inner)
+uint32_t KeyColour(uint32_t key)
 {
-    const int d = outer->level - inner->level;
-    return (inner->prefix[0] >> d) == outer->prefix[0] && (inner->prefix[1] >> d) == outer->prefix[1] &&
-           (inner->prefix[2] >> d) == outer->prefix[2];
+    uint32_t colour = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        const uint32_t group = key >> (3 * bit);
+        colour |= ((group >> 2) & 1) << bit | ((group >> 1) & 1) << (8 + bit) | (group & 1) << (16 + bit);
+    }
+    return colour;
 }
 
-uint64_t LeafWeight(const ColorTreeNode* node)
+// Sorts 24-bit keys, twelve bits a pass.
+void RadixSort24(std::vector<uint32_t>& keys)
 {
-    if (!node->parent)
-        return 0;
-    return uint64_t(node->pixelCount) << (2 * std::min(node->parent->level, 24));
+    std::vector<uint32_t> other(keys.size());
+    std::vector<size_t> counts(4097);
+    for (int shift = 0; shift < 24; shift += 12) {
+        std::fill(counts.begin(), counts.end(), 0);
+        for (uint32_t key : keys)
+            ++counts[((key >> shift) & 4095) + 1];
+        for (size_t i = 0; i < 4096; ++i)
+            counts[i + 1] += counts[i];
+        for (uint32_t key : keys)
+            other[counts[(key >> shift) & 4095]++] = key;
+        keys.swap(other);
+    }
+}
+
+// Sorts by weight, keeping the order of equal weights (a stable radix sort, eleven bits a pass):
+// colours listed in key order stay so within a weight, and a round walks the tree left to right.
+void SortByWeight(std::vector<Candidate>& candidates)
+{
+    uint64_t heaviest = 0;
+    for (const Candidate& candidate : candidates)
+        heaviest = std::max(heaviest, candidate.weight);
+    std::vector<Candidate> other(candidates.size());
+    std::vector<size_t> counts(2049);
+    for (int shift = 0; shift < std::bit_width(heaviest); shift += 11) {
+        std::fill(counts.begin(), counts.end(), 0);
+        for (const Candidate& candidate : candidates)
+            ++counts[((candidate.weight >> shift) & 2047) + 1];
+        for (size_t i = 0; i < 2048; ++i)
+            counts[i + 1] += counts[i];
+        for (const Candidate& candidate : candidates)
+            other[counts[(candidate.weight >> shift) & 2047]++] = candidate;
+        candidates.swap(other);
+    }
+}
+
+class ColorTree {
+public:
+    // Fills the tree from the grid's colours; false when the grid is empty.
+    bool Build(const ColorGrid& grid);
+    // False when the pruning took the whole tree (a root left as the only leaf with leaves still
+    // to remove, which a palette of at least one colour never asks for).
+    bool Reduce(int paletteSize);
+    // The leaves' average colours, in the tree's child order, at most capacity of them.
+    int Collect(PaletteEntry* palette, int capacity) const;
+
+private:
+    int ChildSlot(uint32_t parent, uint32_t ref) const
+    {
+        const int shift = 3 * (m_inner[parent].level - 1);
+        return int((KeyOf(ref) >> shift) & 7);
+    }
+    uint32_t KeyOf(uint32_t ref) const { return ref & kColourLeaf ? m_keys[ref & ~kColourLeaf] : m_inner[ref].key; }
+    uint32_t& ParentOf(uint32_t ref) { return ref & kColourLeaf ? m_colourParent[ref & ~kColourLeaf] : m_inner[ref].parent; }
+    int LevelOf(uint32_t ref) const { return ref & kColourLeaf ? 0 : m_inner[ref].level; }
+    bool IsLeaf(uint32_t ref) const { return (ref & kColourLeaf) || m_inner[ref].leaf; }
+    bool IsAlive(uint32_t ref) const
+    {
+        if (ref & kColourLeaf)
+            return m_colourParent[ref & ~kColourLeaf] != kNone;
+        return m_inner[ref].leaf && !m_inner[ref].gone;
+    }
+    uint64_t WeightOf(uint32_t ref) const
+    {
+        const uint32_t parent = ref & kColourLeaf ? m_colourParent[ref & ~kColourLeaf] : m_inner[ref].parent;
+        if (parent == kNone)
+            return 0;
+        const uint64_t pixels = ref & kColourLeaf ? m_counts[ref & ~kColourLeaf] : m_inner[ref].pixels;
+        return pixels << (2 * m_inner[parent].level);
+    }
+    void Attach(uint32_t parent, uint32_t child);
+    void Remove(uint32_t ref);
+    void MakeLeaf(uint32_t node);
+    void CollectFrom(uint32_t ref, PaletteEntry* palette, int capacity, int& count) const;
+
+    std::vector<uint32_t> m_keys;         // the distinct colours' keys, ascending
+    std::vector<uint32_t> m_counts;       // pixels of each distinct colour
+    std::vector<uint32_t> m_colourParent; // kNone once pruned (or for a lone root colour)
+    std::vector<InnerNode> m_inner;
+    uint32_t m_root = kNone;
+    int64_t m_leaves = 0;
+    std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> m_queue;
+};
+
+void ColorTree::Attach(uint32_t parent, uint32_t child)
+{
+    InnerNode& node = m_inner[parent];
+    node.children[ChildSlot(parent, child)] = child;
+    ++node.childCount;
+    node.pixels += child & kColourLeaf ? m_counts[child & ~kColourLeaf] : m_inner[child].pixels;
+    ParentOf(child) = parent;
+}
+
+bool ColorTree::Build(const ColorGrid& grid)
+{
+    const size_t count = grid.cells.size();
+    if (count == 0)
+        return false;
+    m_keys.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        m_keys[i] = InterleavedKey(grid.cells[i]);
+    RadixSort24(m_keys);
+    // Sorted by key, the colours arrive in the tree's own order: the right-hand path of the tree
+    // waits on a stack until a colour parts from it.
+    size_t distinct = 0;
+    for (size_t i = 0; i < count; ++i)
+        distinct += i == 0 || m_keys[i] != m_keys[i - 1];
+    m_counts.reserve(distinct);
+    m_colourParent.reserve(distinct);
+    m_inner.reserve(distinct - 1);
+    distinct = 0;
+    std::vector<uint32_t> path;
+    for (size_t i = 0; i < count;) {
+        size_t end = i + 1;
+        while (end < count && m_keys[end] == m_keys[i])
+            ++end;
+        const uint32_t key = m_keys[i];
+        m_keys[distinct] = key;
+        m_counts.push_back(uint32_t(end - i));
+        m_colourParent.push_back(kNone);
+        const uint32_t leaf = kColourLeaf | uint32_t(distinct);
+        if (distinct > 0) {
+            const uint8_t level = uint8_t((std::bit_width(key ^ m_keys[distinct - 1]) + 2) / 3);
+            uint32_t finished = kNone;
+            while (!path.empty() && LevelOf(path.back()) < level) {
+                const uint32_t top = path.back();
+                path.pop_back();
+                if (finished != kNone)
+                    Attach(top, finished);
+                finished = top;
+            }
+            if (path.empty() || m_inner[path.back()].level > level) {
+                InnerNode fork;
+                fork.key = key;
+                fork.level = level;
+                m_inner.push_back(fork);
+                path.push_back(uint32_t(m_inner.size() - 1));
+            }
+            Attach(path.back(), finished);
+        }
+        path.push_back(leaf);
+        ++distinct;
+        i = end;
+    }
+    m_keys.resize(distinct);
+    m_keys.shrink_to_fit();
+    uint32_t finished = kNone;
+    while (!path.empty()) {
+        const uint32_t top = path.back();
+        path.pop_back();
+        if (finished != kNone)
+            Attach(top, finished);
+        finished = top;
+    }
+    m_root = finished;
+    m_leaves = int64_t(distinct);
+    return true;
+}
+
+void ColorTree::Remove(uint32_t ref)
+{
+    uint32_t& parent = ParentOf(ref);
+    if (parent != kNone) {
+        InnerNode& node = m_inner[parent];
+        node.children[ChildSlot(parent, ref)] = kNone;
+        --node.childCount;
+    }
+    parent = kNone;
+    if (!(ref & kColourLeaf))
+        m_inner[ref].gone = true;
+}
+
+void ColorTree::MakeLeaf(uint32_t node)
+{
+    m_inner[node].leaf = true;
+    m_queue.push(Candidate{WeightOf(node), node});
+}
+
+bool ColorTree::Reduce(int paletteSize)
+{
+    int64_t remaining = m_leaves - paletteSize;
+    if (remaining <= 0)
+        return true;
+    // The colours' weights never change, so they are sorted once; only the nodes that become
+    // leaves on the way go through the queue.
+    std::vector<Candidate> colours;
+    colours.reserve(m_keys.size());
+    for (uint32_t i = 0; i < uint32_t(m_keys.size()); ++i)
+        colours.push_back(Candidate{WeightOf(kColourLeaf | i), kColourLeaf | i});
+    SortByWeight(colours);
+    size_t next = 0;
+    std::vector<uint32_t> touched[9];
+    uint32_t stamp = 0;
+    // The bound only guards against a tree that stops shrinking; every round removes a leaf.
+    for (int64_t round = 0; remaining > 0 && round < int64_t(1) << 26; ++round) {
+        if (IsLeaf(m_root))
+            return false;
+        while (!m_queue.empty() && !IsAlive(m_queue.top().ref))
+            m_queue.pop();
+        while (next < colours.size() && !IsAlive(colours[next].ref))
+            ++next;
+        if (m_queue.empty() && next == colours.size())
+            break;
+        uint64_t weight = m_queue.empty() ? UINT64_MAX : m_queue.top().weight;
+        if (next < colours.size())
+            weight = std::min(weight, colours[next].weight);
+        ++stamp;
+        const auto take = [&](uint32_t ref) {
+            if (!IsAlive(ref))
+                return;
+            const uint32_t parent = ParentOf(ref);
+            if (m_inner[parent].stamp != stamp) {
+                m_inner[parent].stamp = stamp;
+                touched[m_inner[parent].level].push_back(parent);
+            }
+            Remove(ref);
+            --remaining;
+        };
+        for (; next < colours.size() && colours[next].weight == weight; ++next)
+            take(colours[next].ref);
+        while (!m_queue.empty() && m_queue.top().weight == weight) {
+            const uint32_t ref = m_queue.top().ref;
+            m_queue.pop();
+            take(ref);
+        }
+        // Children settle before their parents: a parent's level is always above its children's.
+        for (std::vector<uint32_t>& level : touched) {
+            for (uint32_t node : level) {
+                InnerNode& settled = m_inner[node];
+                if (settled.childCount == 0) {
+                    MakeLeaf(node);
+                    ++remaining;
+                } else if (settled.childCount == 1) {
+                    uint32_t only = kNone;
+                    for (uint32_t child : settled.children)
+                        if (child != kNone)
+                            only = child;
+                    if (IsLeaf(only)) {
+                        Remove(only);
+                        MakeLeaf(node);
+                    } else {
+                        const uint32_t parent = settled.parent;
+                        if (parent == kNone)
+                            m_root = only;
+                        else
+                            m_inner[parent].children[ChildSlot(parent, node)] = only;
+                        ParentOf(only) = parent;
+                        settled.children[ChildSlot(node, only)] = kNone;
+                        settled.childCount = 0;
+                        settled.parent = kNone;
+                        settled.gone = true;
+                    }
+                }
+            }
+            level.clear();
+        }
+    }
+    return true;
+}
+
+void ColorTree::CollectFrom(uint32_t ref, PaletteEntry* palette, int capacity, int& count) const
+{
+    if (!IsLeaf(ref)) {
+        for (uint32_t child : m_inner[ref].children)
+            if (child != kNone)
+                CollectFrom(child, palette, capacity, count);
+        return;
+    }
+    if (count >= capacity)
+        return;
+    uint32_t colour = 0;
+    if (ref & kColourLeaf) {
+        colour = KeyColour(m_keys[ref & ~kColourLeaf]);
+    } else {
+        // The average of every colour the node ever held: they share the node's key prefix, so
+        // they stand together in the sorted keys.
+        const InnerNode& node = m_inner[ref];
+        const int shift = 3 * node.level;
+        const uint32_t first = shift >= 32 ? 0 : node.key >> shift << shift;
+        const uint64_t last = uint64_t(first) + (uint64_t(1) << shift);
+        const auto from = std::lower_bound(m_keys.begin(), m_keys.end(), first);
+        const auto to = std::lower_bound(from, m_keys.end(), last, [](uint32_t key, uint64_t bound) { return key < bound; });
+        int64_t sums[3] = {0, 0, 0};
+        int64_t pixels = 0;
+        for (auto it = from; it != to; ++it) {
+            const uint32_t c = KeyColour(*it);
+            const int64_t n = m_counts[size_t(it - m_keys.begin())];
+            for (int k = 0; k < 3; ++k)
+                sums[k] += int64_t(c >> (8 * k) & 255) * n;
+            pixels += n;
+        }
+        if (pixels <= 0)
+            return;
+        colour = uint32_t(sums[0] / pixels) | uint32_t(sums[1] / pixels) << 8 | uint32_t(sums[2] / pixels) << 16;
+    }
+    palette[count].red = uint8_t(colour);
+    palette[count].green = uint8_t(colour >> 8);
+    palette[count].blue = uint8_t(colour >> 16);
+    palette[count].reserved = 0;
+    ++count;
+}
+
+int ColorTree::Collect(PaletteEntry* palette, int capacity) const
+{
+    int count = 0;
+    if (m_root != kNone)
+        CollectFrom(m_root, palette, capacity, count);
+    return count;
 }
 
 } // namespace
-
-CZR_PaletteQuantizer::CZR_PaletteQuantizer() = default;
-CZR_PaletteQuantizer::~CZR_PaletteQuantizer() = default;
-
-ColorTreeNode* CZR_PaletteQuantizer::NewNode()
-{
-    ColorTreeNode* node = nullptr;
-    if (m_free) {
-        node = m_free;
-        m_free = m_free->parent;
-    } else {
-        if (m_blocks.empty() || m_blockUsed == m_blockSize) {
-            if (m_blocks.size() >= size_t(kMaxBlocks))
-                return nullptr;
-            const size_t k = m_blocks.size();
-            m_blockSize = size_t(1) << (6 + k / 2);
-            m_blocks.emplace_back(new (std::nothrow) ColorTreeNode[m_blockSize]);
-            if (!m_blocks.back()) {
-                m_blocks.pop_back();
-                return nullptr;
-            }
-            m_blockUsed = 0;
-        }
-        node = &m_blocks.back()[m_blockUsed++];
-    }
-    *node = ColorTreeNode{};
-    return node;
-}
-
-void CZR_PaletteQuantizer::Release(ColorTreeNode* node)
-{
-    if (!node)
-        return;
-    node->parent = m_free;
-    m_free = node;
-}
-
-void CZR_PaletteQuantizer::ReleaseTree(ColorTreeNode* node)
-{
-    if (!node)
-        return;
-    for (ColorTreeNode*& child : node->children) {
-        ReleaseTree(child);
-        child = nullptr;
-    }
-    Release(node);
-}
-
-void CZR_PaletteQuantizer::Place(ColorTreeNode* parent, ColorTreeNode** slot, ColorTreeNode* node)
-{
-    *slot = node;
-    if (node) {
-        node->parent = parent;
-        node->slot = slot;
-    }
-}
-
-int CZR_PaletteQuantizer::MergeTrees(ColorTreeNode* parent, ColorTreeNode** slot, ColorTreeNode* a, ColorTreeNode* b)
-{
-    if (!*slot && parent)
-        ++parent->childCount;
-    if (!a || !b) {
-        ColorTreeNode* only = a ? a : b;
-        Place(parent, slot, only);
-        return only ? only->leafCount : 0;
-    }
-    for (int pass = 0; pass < 2; ++pass) {
-        ColorTreeNode* outer = pass == 0 ? a : b;
-        ColorTreeNode* inner = pass == 0 ? b : a;
-        if (outer->level > inner->level && Inside(outer, inner)) {
-            Place(parent, slot, outer);
-            outer->pixelCount += inner->pixelCount;
-            for (int c = 0; c < 3; ++c)
-                outer->sums[c] += inner->sums[c];
-            outer->weight = 0;
-            const int index = ChildIndex(inner->prefix, outer->level - inner->level);
-            ColorTreeNode* child = outer->children[index];
-            if (child)
-                outer->leafCount -= child->leafCount;
-            outer->leafCount += MergeTrees(outer, &outer->children[index], child, inner);
-            return outer->leafCount;
-        }
-    }
-    ColorTreeNode* node = NewNode();
-    if (!node) {
-        // Out of nodes: the smaller tree is dropped rather than the whole result.
-        Place(parent, slot, a);
-        ReleaseTree(b);
-        return a->leafCount;
-    }
-    Place(parent, slot, node);
-    node->pixelCount = a->pixelCount + b->pixelCount;
-    for (int c = 0; c < 3; ++c)
-        node->sums[c] = a->sums[c] + b->sums[c];
-    const bool same = a->level == b->level && a->prefix[0] == b->prefix[0] && a->prefix[1] == b->prefix[1] &&
-                      a->prefix[2] == b->prefix[2];
-    if (same) {
-        node->level = a->level;
-        std::copy(a->prefix, a->prefix + 3, node->prefix);
-        if (a->childCount == 0 && b->childCount == 0) {
-            node->leafCount = 1;
-        } else {
-            for (int i = 0; i < 8; ++i)
-                if (a->children[i] || b->children[i])
-                    node->leafCount += MergeTrees(node, &node->children[i], a->children[i], b->children[i]);
-        }
-        Release(a);
-        Release(b);
-        return node->leafCount;
-    }
-    int level = std::max(a->level, b->level);
-    int pa[3], pb[3];
-    for (int c = 0; c < 3; ++c) {
-        pa[c] = a->prefix[c] >> (level - a->level);
-        pb[c] = b->prefix[c] >> (level - b->level);
-    }
-    while (pa[0] != pb[0] || pa[1] != pb[1] || pa[2] != pb[2]) {
-        ++level;
-        for (int c = 0; c < 3; ++c) {
-            pa[c] >>= 1;
-            pb[c] >>= 1;
-        }
-    }
-    node->level = level;
-    std::copy(pa, pa + 3, node->prefix);
-    node->childCount = 2;
-    node->leafCount = a->leafCount + b->leafCount;
-    Place(node, &node->children[ChildIndex(a->prefix, level - a->level)], a);
-    Place(node, &node->children[ChildIndex(b->prefix, level - b->level)], b);
-    return node->leafCount;
-}
-
-ColorTreeNode* CZR_PaletteQuantizer::BuildTree(const ColorGrid& grid, int x0, int x1, int y0, int y1)
-{
-    const int dx = x1 - x0;
-    const int dy = y1 - y0;
-    if (dx <= 0 || dy <= 0)
-        return nullptr;
-    if (dx == 1 && dy == 1) {
-        ColorTreeNode* leaf = NewNode();
-        if (!leaf)
-            return nullptr;
-        const uint32_t colour = grid.At(x0, y0);
-        for (int c = 0; c < 3; ++c) {
-            leaf->prefix[c] = int(colour >> (8 * c) & 255);
-            leaf->sums[c] = leaf->prefix[c];
-        }
-        leaf->pixelCount = 1;
-        leaf->leafCount = 1;
-        return leaf;
-    }
-    ColorTreeNode* first = nullptr;
-    ColorTreeNode* second = nullptr;
-    if (dx > dy) {
-        first = BuildTree(grid, x0, x0 + dx / 2, y0, y1);
-        second = BuildTree(grid, x0 + dx / 2, x1, y0, y1);
-    } else {
-        first = BuildTree(grid, x0, x1, y0, y0 + dy / 2);
-        second = BuildTree(grid, x0, x1, y0 + dy / 2, y1);
-    }
-    ColorTreeNode* root = nullptr;
-    MergeTrees(nullptr, &root, first, second);
-    return root;
-}
-
-void CZR_PaletteQuantizer::Rebuild(ColorTreeNode* node)
-{
-    node->childCount = 0;
-    node->leafCount = 0;
-    node->weight = 0;
-    for (ColorTreeNode* child : node->children) {
-        if (!child)
-            continue;
-        ++node->childCount;
-        node->leafCount += child->leafCount;
-        if (node->weight == 0 || child->weight < node->weight)
-            node->weight = child->weight;
-    }
-}
-
-void CZR_PaletteQuantizer::Settle(ColorTreeNode** slot)
-{
-    ColorTreeNode* node = *slot;
-    if (node->childCount == 0) {
-        node->leafCount = 1;
-        node->weight = LeafWeight(node);
-        ++m_remaining;
-        return;
-    }
-    if (node->childCount != 1)
-        return;
-    ColorTreeNode** childSlot = nullptr;
-    for (ColorTreeNode*& child : node->children)
-        if (child)
-            childSlot = &child;
-    ColorTreeNode* child = *childSlot;
-    if (child->childCount == 0) {
-        Release(child);
-        *childSlot = nullptr;
-        node->childCount = 0;
-        node->leafCount = 1;
-        node->weight = LeafWeight(node);
-    } else {
-        *childSlot = nullptr;
-        Place(node->parent, slot, child);
-        Release(node);
-    }
-}
-
-void CZR_PaletteQuantizer::PruneNode(ColorTreeNode** slot, uint64_t threshold)
-{
-    ColorTreeNode* node = *slot;
-    if (node->childCount == 0) {
-        if (node->weight == 0)
-            node->weight = LeafWeight(node);
-        if (node->weight <= threshold) {
-            Release(node);
-            *slot = nullptr;
-            --m_remaining;
-        }
-        return;
-    }
-    if (node->weight != 0 && node->weight > threshold)
-        return;
-    for (ColorTreeNode*& child : node->children)
-        if (child)
-            PruneNode(&child, threshold);
-    Rebuild(node);
-    Settle(slot);
-}
-
-void CZR_PaletteQuantizer::Reduce(ColorTreeNode** rootSlot, int paletteSize)
-{
-    if (!*rootSlot)
-        return;
-    m_remaining = int64_t((*rootSlot)->leafCount) - paletteSize;
-    // Every pass after the first removes at least one leaf; the bound only guards against a
-    // tree that stops shrinking.
-    for (int64_t pass = 0; m_remaining > 0 && pass < int64_t(1) << 26; ++pass) {
-        ColorTreeNode* root = *rootSlot;
-        const uint64_t threshold = root->weight;
-        const int64_t before = m_remaining;
-        if (root->childCount == 0) {
-            if (root->weight <= threshold) {
-                Release(root);
-                *rootSlot = nullptr;
-                --m_remaining;
-            }
-            return;
-        }
-        for (ColorTreeNode*& child : root->children)
-            if (child)
-                PruneNode(&child, threshold);
-        Rebuild(root);
-        Settle(rootSlot);
-        if (pass > 0 && m_remaining == before && (*rootSlot)->weight == threshold)
-            break;
-    }
-}
-
-void CZR_PaletteQuantizer::CollectPalette(const ColorTreeNode* node, PaletteEntry* palette, int capacity,
-                                          int& count) const
-{
-    if (!node)
-        return;
-    if (node->childCount == 0) {
-        if (count < capacity && node->pixelCount > 0) {
-            palette[count].red = uint8_t(node->sums[0] / node->pixelCount);
-            palette[count].green = uint8_t(node->sums[1] / node->pixelCount);
-            palette[count].blue = uint8_t(node->sums[2] / node->pixelCount);
-            palette[count].reserved = 0;
-            ++count;
-        }
-        return;
-    }
-    for (const ColorTreeNode* child : node->children)
-        CollectPalette(child, palette, capacity, count);
-}
 
 int NearestIndex(const PaletteEntry* palette, int count, uint8_t red, uint8_t green, uint8_t blue)
 {
@@ -343,16 +398,11 @@ int NearestIndex(const PaletteEntry* palette, int count, uint8_t red, uint8_t gr
 std::unique_ptr<QuantizeResult> CZR_PaletteQuantizer::BuildPalette(const ColorGrid& grid, int paletteSize)
 {
     paletteSize = std::clamp(paletteSize, 1, 256);
-    ColorTreeNode* root = BuildTree(grid, 0, grid.width, 0, grid.height);
-    if (root)
-        root->slot = &root;
-    Reduce(&root, paletteSize);
-    if (!root)
+    ColorTree tree;
+    if (!tree.Build(grid) || !tree.Reduce(paletteSize))
         return nullptr;
     auto result = std::make_unique<QuantizeResult>();
-    int count = 0;
-    CollectPalette(root, result->palette, paletteSize, count);
-    ReleaseTree(root);
+    const int count = tree.Collect(result->palette, paletteSize);
     std::stable_sort(result->palette, result->palette + count, [](const PaletteEntry& a, const PaletteEntry& b) {
         return a.red + a.green + a.blue < b.red + b.green + b.blue;
     });
@@ -360,33 +410,89 @@ std::unique_ptr<QuantizeResult> CZR_PaletteQuantizer::BuildPalette(const ColorGr
     result->height = grid.height;
     result->paletteCount = count;
     result->indices.resize(grid.cells.size());
+    // Neighbouring pixels often share a colour: the last answer is kept.
+    uint32_t previous = 0;
+    int32_t previousIndex = -1;
     for (size_t i = 0; i < grid.cells.size(); ++i) {
         const uint32_t c = grid.cells[i];
-        result->indices[i] = NearestIndex(result->palette, paletteSize, uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16));
+        if (previousIndex < 0 || c != previous) {
+            previous = c;
+            previousIndex = NearestIndex(result->palette, paletteSize, uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16));
+        }
+        result->indices[i] = previousIndex;
     }
-    m_blocks.clear();
-    m_free = nullptr;
-    m_blockUsed = m_blockSize = 0;
     return result;
 }
 
+namespace {
+
+// Eight 16-bit lanes: the weighted sums of eight neighbouring cells at once.
+typedef uint16_t Lanes16 __attribute__((vector_size(16)));
+typedef uint8_t Lanes8 __attribute__((vector_size(8)));
+
+Lanes16 LoadLanes(const uint8_t* cells)
+{
+    Lanes8 bytes;
+    std::memcpy(&bytes, cells, sizeof bytes);
+    return __builtin_convertvector(bytes, Lanes16);
+}
+
+// The 5 x 5 Gaussian over channel planes into the grid's cells at least 2 from every edge; the
+// edge cells keep what the grid holds. A weighted sum is at most 159 x 255, which 16 bits hold
+// exactly.
+void BlurPlanes(const std::vector<uint8_t> (&planes)[3], ColorGrid& out)
+{
+    static const uint16_t kWeights[5][5] = {
+        {2, 4, 5, 4, 2}, {4, 9, 12, 9, 4}, {5, 12, 15, 12, 5}, {4, 9, 12, 9, 4}, {2, 4, 5, 4, 2}};
+    const int width = out.width;
+    const int height = out.height;
+    if (width < 5 || height < 5)
+        return;
+    const int inner = width - 4;
+    const int whole = inner / 8 * 8;
+    std::vector<uint16_t> sums[3];
+    for (auto& sum : sums)
+        sum.resize(size_t(inner));
+    for (int y = 2; y < height - 2; ++y) {
+        for (int k = 0; k < 3; ++k) {
+            uint16_t* sum = sums[k].data();
+            const uint8_t* rows[5];
+            for (int i = 0; i < 5; ++i)
+                rows[i] = planes[k].data() + size_t(y + i - 2) * size_t(width);
+            for (int x = 0; x < whole; x += 8) {
+                Lanes16 total = {};
+                for (int i = 0; i < 5; ++i)
+                    for (int j = 0; j < 5; ++j)
+                        total += kWeights[i][j] * LoadLanes(rows[i] + x + j);
+                std::memcpy(sum + x, &total, sizeof total);
+            }
+            for (int x = whole; x < inner; ++x) {
+                unsigned total = 0;
+                for (int i = 0; i < 5; ++i)
+                    for (int j = 0; j < 5; ++j)
+                        total += kWeights[i][j] * rows[i][x + j];
+                sum[x] = uint16_t(total);
+            }
+        }
+        uint32_t* target = out.cells.data() + size_t(y) * size_t(width) + 2;
+        for (int x = 0; x < inner; ++x)
+            target[x] = uint32_t(sums[0][size_t(x)] / 159) | uint32_t(sums[1][size_t(x)] / 159) << 8 |
+                        uint32_t(sums[2][size_t(x)] / 159) << 16;
+    }
+}
+
+} // namespace
+
 ColorGrid CZR_PaletteQuantizer::Blur(const ColorGrid& grid)
 {
-    static const int kWeights[5][5] = {
-        {2, 4, 5, 4, 2}, {4, 9, 12, 9, 4}, {5, 12, 15, 12, 5}, {4, 9, 12, 9, 4}, {2, 4, 5, 4, 2}};
     ColorGrid out = grid;
-    for (int y = 2; y < grid.height - 2; ++y)
-        for (int x = 2; x < grid.width - 2; ++x) {
-            int sums[3] = {0, 0, 0};
-            for (int i = 0; i < 5; ++i)
-                for (int j = 0; j < 5; ++j) {
-                    const uint32_t c = grid.At(x + j - 2, y + i - 2);
-                    for (int k = 0; k < 3; ++k)
-                        sums[k] += kWeights[i][j] * int(c >> (8 * k) & 255);
-                }
-            out.cells[size_t(y) * grid.width + x] =
-                uint32_t(sums[0] / 159) | uint32_t(sums[1] / 159) << 8 | uint32_t(sums[2] / 159) << 16;
-        }
+    std::vector<uint8_t> planes[3];
+    for (int k = 0; k < 3; ++k) {
+        planes[k].resize(grid.cells.size());
+        for (size_t i = 0; i < grid.cells.size(); ++i)
+            planes[k][i] = uint8_t(grid.cells[i] >> (8 * k));
+    }
+    BlurPlanes(planes, out);
     return out;
 }
 
@@ -404,14 +510,26 @@ std::unique_ptr<QuantizeResult> CZR_PaletteQuantizer::Quantize(const CZR_Image& 
     }
     if (area.Width() <= 0 || area.Height() <= 0)
         return nullptr;
+    // The grid starts as the picture (its edge cells stay so) and the planes feed the blur.
     ColorGrid grid;
     grid.width = area.Width();
     grid.height = area.Height();
-    grid.cells.resize(size_t(grid.width) * size_t(grid.height));
+    const size_t cells = size_t(grid.width) * size_t(grid.height);
+    grid.cells.resize(cells);
+    std::vector<uint8_t> planes[3];
+    for (auto& plane : planes)
+        plane.resize(cells);
     for (int y = 0; y < grid.height; ++y) {
         const uint8_t* p = image.GetPixels() + size_t(area.top + y) * image.GetRowBytes() + size_t(area.left) * bytes;
-        for (int x = 0; x < grid.width; ++x, p += bytes)
-            grid.cells[size_t(y) * grid.width + x] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+        const size_t row = size_t(y) * size_t(grid.width);
+        for (int x = 0; x < grid.width; ++x, p += bytes) {
+            grid.cells[row + size_t(x)] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+            for (int k = 0; k < 3; ++k)
+                planes[k][row + size_t(x)] = p[k];
+        }
     }
-    return BuildPalette(Blur(grid), paletteSize);
+    BlurPlanes(planes, grid);
+    for (auto& plane : planes)
+        std::vector<uint8_t>().swap(plane);
+    return BuildPalette(grid, paletteSize);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Reduces a picture to a small palette: the picture is smoothed with a 5 x 5 Gaussian, all its
-// colours go into a compressed colour tree (built by merging the trees of halves of the area),
+// colours go into a compressed colour tree (one leaf per distinct colour, an inner node where two part),
 // the tree is pruned to the palette size, leaving the leaves that stand for the most pixels at the
 // finest levels, and every smoothed pixel is mapped to its nearest palette colour.
 
@@ -25,40 +25,14 @@ struct QuantizeResult {
     PaletteEntry palette[256] = {}; // zero beyond paletteCount
 };
 
-struct ColorTreeNode;
-
 class CZR_PaletteQuantizer {
 public:
-    CZR_PaletteQuantizer();
-    ~CZR_PaletteQuantizer();
-    CZR_PaletteQuantizer(const CZR_PaletteQuantizer&) = delete;
-    CZR_PaletteQuantizer& operator=(const CZR_PaletteQuantizer&) = delete;
-
     // The area (or the whole picture) of a 24- or 32-bit picture. Null for an empty or refused
     // area or another depth. The palette size is clamped to 1..256.
     std::unique_ptr<QuantizeResult> Quantize(const CZR_Image& image, const PixelRect* rect, int paletteSize);
     std::unique_ptr<QuantizeResult> BuildPalette(const ColorGrid& grid, int paletteSize);
     // The blurred copy: cells within 2 of an edge unchanged.
     static ColorGrid Blur(const ColorGrid& grid);
-
-private:
-    ColorTreeNode* NewNode();
-    void Release(ColorTreeNode* node);
-    void ReleaseTree(ColorTreeNode* node);
-    ColorTreeNode* BuildTree(const ColorGrid& grid, int x0, int x1, int y0, int y1);
-    int MergeTrees(ColorTreeNode* parent, ColorTreeNode** slot, ColorTreeNode* a, ColorTreeNode* b);
-    void Place(ColorTreeNode* parent, ColorTreeNode** slot, ColorTreeNode* node);
-    void Reduce(ColorTreeNode** rootSlot, int paletteSize);
-    void PruneNode(ColorTreeNode** slot, uint64_t threshold);
-    void Settle(ColorTreeNode** slot);
-    void Rebuild(ColorTreeNode* node);
-    void CollectPalette(const ColorTreeNode* node, PaletteEntry* palette, int capacity, int& count) const;
-
-    std::vector<std::unique_ptr<ColorTreeNode[]>> m_blocks;
-    size_t m_blockUsed = 0;
-    size_t m_blockSize = 0;
-    ColorTreeNode* m_free = nullptr;
-    int64_t m_remaining = 0;
 };
 
 // Index of the first entry nearest to (red, green, blue) among count entries.

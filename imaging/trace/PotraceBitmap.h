@@ -33,6 +33,27 @@ private:
     potrace_bitmap_s* m_bitmap = nullptr;
 };
 
+// Packs the first count pixels of a row, eight a byte with the first in the top bit (the layout
+// SetRowBits reads), marking those for which foreground(x) holds; the bytes after the last one
+// holding them are left as they are.
+template <typename Foreground>
+void PackRowBits(uint8_t* packed, int count, Foreground foreground)
+{
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        uint8_t byte = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            byte = uint8_t(byte << 1 | (foreground(x + bit) ? 1 : 0));
+        packed[x / 8] = byte;
+    }
+    if (x < count) {
+        uint8_t byte = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            byte = uint8_t(byte << 1 | (x + bit < count && foreground(x + bit) ? 1 : 0));
+        packed[x / 8] = byte;
+    }
+}
+
 // The potrace settings a trace passes.
 struct PotraceSettings {
     int turdSize = 2;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <potracelib.h>
+#include <vector>
 
 namespace {
 
@@ -71,13 +72,15 @@ bool CZR_TraceBitmap4::FillBitmap(PotraceBitmap& bitmap, const uint8_t* pixels, 
     const int readRight = std::min(right, stride);
     const bool mask = params.maskMode != 0;
     const uint8_t background = bitsPerPixel == 8 ? 0 : 255;
+    std::vector<uint8_t> packed((size_t(right - left) + 7) / 8);
+    const int columns = std::max(readRight - left, 0);
     for (int y = top; y < bottom; ++y) {
-        const uint8_t* row = pixels + size_t(y) * size_t(stride);
-        for (int x = left; x < readRight; ++x) {
-            const uint8_t value = row[x];
-            if (mask ? value != background : value <= 127)
-                bitmap.Set(x - left, y - top);
-        }
+        const uint8_t* row = pixels + size_t(y) * size_t(stride) + left;
+        if (mask)
+            PackRowBits(packed.data(), columns, [row, background](int x) { return row[x] != background; });
+        else
+            PackRowBits(packed.data(), columns, [row](int x) { return row[x] <= 127; });
+        bitmap.SetRowBits(y - top, packed.data());
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <vector>
 
 bool CZR_TraceLayerMask::Allocate(int maskWidth, int maskHeight)
 {
@@ -102,11 +103,11 @@ bool CZR_TraceBitmap4Color::TraceLayer(int index, int32_t colour, const CZR_Trac
     PotraceBitmap bitmap;
     if (!bitmap.Allocate(mask.width, mask.height))
         return false;
+    std::vector<uint8_t> packed((size_t(mask.width) + 7) / 8);
     for (int y = 0; y < mask.height; ++y) {
         const int32_t* cell = mask.Row(y);
-        for (int x = 0; x < mask.width; ++x)
-            if (cell[x] == 0)
-                bitmap.Set(x, y);
+        PackRowBits(packed.data(), mask.width, [cell](int x) { return cell[x] == 0; });
+        bitmap.SetRowBits(y, packed.data());
     }
     PotraceResult traced;
     if (mask.width > 0 && mask.height > 0) {

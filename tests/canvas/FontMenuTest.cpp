@@ -183,6 +183,40 @@ TEST_F(FontMenuTest, SamplesStandAfterTheWidestNameOrAfterTheNameInAnEditField)
     EXPECT_EQ(fonts.size() - 1, list.Count());
 }
 
+TEST_F(FontMenuTest, SampleWidthsAgreeWithPangoView)
+{
+    // Each item's sample, measured in the font the item draws it in, against pango-view drawing
+    // the same text at the same size with the same fontconfig fixture (its picture is as wide as
+    // the text's logical extent when there is no margin).
+    HDC screen = GetDC(window);
+    HDC dc = CreateCompatibleDC(screen);
+    const std::u16string sample = kFontSampleText;
+    ASSERT_EQ(5u, fonts.size());
+    for (const auto& font : fonts) {
+        const std::string face = Utf8(font->GetFaceName().GetText());
+        LOGFONTW logFont = font->GetLogFont();
+        logFont.lfWidth = 0;
+        logFont.lfHeight = -MulDiv(12, GetDeviceCaps(dc, LOGPIXELSY), 96);
+        HFONT sampleFont = CreateFontIndirectW(&logFont);
+        ASSERT_NE(sampleFont, nullptr) << face;
+        HGDIOBJ old = SelectObject(dc, sampleFont);
+        SIZE size{};
+        ASSERT_TRUE(GetTextExtentPoint32W(dc, sample.c_str(), static_cast<int>(sample.size()), &size)) << face;
+        SelectObject(dc, old);
+        DeleteObject(sampleFont);
+
+        const fs::path picture = folder / (face + ".png");
+        if (!RunTool({"pango-view", "-q", "--font=" + face + " 12px", "--margin=0", "--text=" + Utf8(sample),
+                      "--output=" + picture.string()}))
+            GTEST_SKIP() << "pango-view (pango1.0-tools) is not installed";
+        std::string width;
+        ASSERT_TRUE(RunTool({"identify", "-format", "%w", picture.string()}, &width)) << face;
+        EXPECT_NEAR(size.cx, std::stoi(width), 1) << face;
+    }
+    DeleteDC(dc);
+    ReleaseDC(window, screen);
+}
+
 TEST_F(FontMenuTest, SelectedItemsAreDrawnOnTheHighlightColour)
 {
     CZR_NuboFontPreviewList list;

@@ -1,7 +1,9 @@
 // The trace road on the desktop, through the real main window: a picture placed and selected,
-// Ctrl+Shift+T opens "Trace Image" on it, Return presses OK, and the page holds the traced shape,
-// selected, in the picture's place.
+// Ctrl+Shift+T opens "Trace Image" on it, the dialog on the screen is the dialog's own picture,
+// xdotool clicks OK, and the page holds the traced shape, selected, in the picture's place, the
+// canvas on the screen showing it as the canvas composes it.
 
+#include "CanvasScreenCompare.h"
 #include "GtkTestSupport.h"
 
 #include "core/TextConversion.h"
@@ -11,16 +13,18 @@
 #include "document/NuboObject.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Painting.h"
 #include "platform/window/Window.h"
 #include "tests/support/TestSandbox.h"
 #include "ui/framework/WindowResourceBridge.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
 #include <cstdlib>
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace unity_TraceDesktopTest {
@@ -31,6 +35,60 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kWaitMs = 20000;
+constexpr UINT_PTR kStepTimer = 4411;
+
+struct Step {
+    const char* what;
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+std::vector<Step> g_steps;
+size_t g_next = 0;
+
+// The steps run from a timer, so they go on inside the dialog's own loop.
+void RunNextStep(HWND, UINT, UINT_PTR, DWORD)
+{
+    static bool running = false;
+    if (running || g_next >= g_steps.size() || !g_steps[g_next].ready())
+        return;
+    running = true;
+    g_steps[g_next++].act();
+    running = false;
+}
+
+struct DialogPixels {
+    int compared = 0;
+    int differing = 0;
+};
+
+// The dialog's own composed pixels beside the screen's at the same place. Text is drawn by the
+// same code on both sides; the desktop's font settings may still shade a glyph's edge a little
+// differently, so a channel may move by up to 48.
+DialogPixels CompareDialogWithScreen(HWND dialog)
+{
+    DialogPixels result;
+    ScreenImage shot;
+    if (!CaptureScreen(shot))
+        return result;
+    RECT client{};
+    GetClientRect(dialog, &client);
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) {
+            POINT p{x, y};
+            ClientToScreen(dialog, &p);
+            COLORREF own = CLR_INVALID;
+            if (p.x < 0 || p.y < 0 || p.x >= shot.width || p.y >= shot.height || !GetWindowPixel(dialog, x, y, &own))
+                continue;
+            ++result.compared;
+            const uint32_t screen = shot.At(p.x, p.y);
+            const int most = std::max({std::abs(int(GetRValue(own)) - int((screen >> 16) & 0xFF)),
+                                       std::abs(int(GetGValue(own)) - int((screen >> 8) & 0xFF)),
+                                       std::abs(int(GetBValue(own)) - int(screen & 0xFF))});
+            result.differing += most > 48;
+        }
+    return result;
+}
 
 } // namespace
 
@@ -70,41 +128,39 @@ TEST(TraceDesktop, CtrlShiftTTracesTheSelectedPictureAndOkPlacesIt)
     ASSERT_EQ(RunChild({"xdotool", "windowfocus", "--sync", id}, kWaitMs), 0);
     PumpFor(300);
 
-    // The keys go from a thread of their own while the program's loop (and the dialog's) runs.
-    int failed = -1;
-    std::thread typist([&] {
-        if (RunChild({"xdotool", "key", "--clearmodifiers", "ctrl+shift+t"}, kWaitMs) != 0) {
-            failed = 0;
-            return;
-        }
-        std::string dialog;
-        if (RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Trace Image$"}, kWaitMs, &dialog) !=
-            0) {
-            failed = 1;
-            return;
-        }
-        dialog = dialog.substr(0, dialog.find('\n'));
-        // OK sits at (404, 301) and is 50 x 14 in the template's 461 x 322 dialog units.
-        std::string geometry;
-        RunChild({"xdotool", "getwindowgeometry", "--shell", dialog}, kWaitMs, &geometry);
-        auto value = [&](const char* key) {
-            const size_t at = geometry.find(key);
-            return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + std::strlen(key));
-        };
-        const int width = value("WIDTH=");
-        const int height = value("HEIGHT=");
-        const std::string x = std::to_string(width * 429 / 461);
-        const std::string y = std::to_string(height * 308 / 322);
-        if (RunChild({"xdotool", "sleep", "1", "mousemove", "--window", dialog, x, y, "click", "1"}, kWaitMs) != 0)
-            failed = 2;
-    });
-    auto traced = [&] {
+    const auto traced = [&] {
         const CZR_NuboSelection& selection = page->GetSelection();
         return selection.Count() == 1 && selection.GetObjects()[0] != picture;
     };
-    EXPECT_TRUE(RunProgramLoopUntil(w.GetWindow(), traced, kWaitMs));
-    typist.join();
-    EXPECT_EQ(failed, -1) << "xdotool run " << failed << " failed";
+    HWND dialog = nullptr;
+    DialogPixels dialogPixels;
+    g_next = 0;
+    g_steps = {
+        {"the main window", [] { return true; },
+         [] { EXPECT_EQ(RunChild({"xdotool", "key", "--clearmodifiers", "ctrl+shift+t"}, kWaitMs), 0); }},
+        {"the Trace Image dialog",
+         [&] {
+             dialog = FindWindowW(nullptr, u"Trace Image");
+             return dialog && IsWindowVisible(dialog);
+         },
+         [&] {
+             PumpFor(800);
+             dialogPixels = CompareDialogWithScreen(dialog);
+             // OK sits at (404, 301) and is 50 x 14 in the template's 461 x 322 dialog units.
+             RECT r{};
+             GetWindowRect(dialog, &r);
+             const int x = r.left + (r.right - r.left) * 429 / 461;
+             const int y = r.top + (r.bottom - r.top) * 308 / 322;
+             EXPECT_EQ(RunChild({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}, kWaitMs),
+                       0);
+         }},
+    };
+    SetTimer(w.GetWindow(), kStepTimer, 100, RunNextStep);
+    EXPECT_TRUE(RunProgramLoopUntil(w.GetWindow(), [&] { return g_next == g_steps.size() && traced(); }, 60000))
+        << "waiting for " << (g_next < g_steps.size() ? g_steps[g_next].what : "the trace");
+    KillTimer(w.GetWindow(), kStepTimer);
+    EXPECT_GT(dialogPixels.compared, 100000) << "the dialog is not on the screen";
+    EXPECT_EQ(dialogPixels.differing, 0) << "the screen does not show the dialog's picture";
     ASSERT_TRUE(traced());
     CZR_NuboObject* shape = page->GetSelection().GetObjects()[0];
     EXPECT_NE(shape->GetKind(), kObjectKindImage);
@@ -118,6 +174,15 @@ TEST(TraceDesktop, CtrlShiftTTracesTheSelectedPictureAndOkPlacesIt)
     EXPECT_GE(shapeBox.minX, pictureBox.minX - 1e-6);
     EXPECT_LE(shapeBox.maxX, pictureBox.maxX + 1e-6);
     EXPECT_GT(shapeBox.maxX - shapeBox.minX, (pictureBox.maxX - pictureBox.minX) / 2);
+
+    // The canvas on the screen is the canvas's own composed picture, the trace in it.
+    CZR_NuboControlMatUI* canvas = w.GetCanvas();
+    ASSERT_TRUE(canvas && canvas->GetWindow());
+    canvas->Redraw(1);
+    PumpFor(800);
+    POINT origin{0, 0};
+    ClientToScreen(canvas->GetWindow(), &origin);
+    EXPECT_EQ(CanvasPixelsDifferingFromScreen(*canvas, origin), 0);
 }
 
 } // namespace unity_TraceDesktopTest

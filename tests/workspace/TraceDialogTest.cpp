@@ -16,10 +16,14 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
+#include "tests/support/TestPaths.h"
 #include "tests/ui/UiTestSupport.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -454,7 +458,19 @@ TEST_F(TraceDialogTest, SaveAsSvgWritesAValidFileAndSaysWhenNothingCouldBeWritte
         headless->ScriptChooser(u"save", {Utf8ToUtf16(svg.string())});
         SendMessageW(hwnd, WM_COMMAND, CZR_NuboAutotrace4Dialog::kSaveSvgItem, 0);
         EXPECT_TRUE(fs::exists(svg));
-        EXPECT_EQ(RunXmllint(svg), 0);
+        EXPECT_EQ(RunProgram({"xmllint", "--noout", "--nonet", svg.string()}), 0);
+        // Drawn by librsvg on white at the picture's size, the trace covers the picture's own black
+        // pixels but for a few along the curves.
+        const fs::path drawn = home / "ring-drawn.png";
+        const fs::path counted = home / "ring-differing.txt";
+        if (RunProgram({"rsvg-convert", "-b", "white", "-w", "80", "-h", "60", "-o", drawn.string(), svg.string()}) == 0) {
+            ASSERT_EQ(RunProgram({"sh", "-c", "compare -metric AE -fuzz 50% \"$1\" \"$2\" null: 2>\"$3\"; true", "sh",
+                                  png, drawn.string(), counted.string()}),
+                      0);
+            const std::string differing = ReadFileText(counted);
+            ASSERT_FALSE(differing.empty()) << "compare said nothing";
+            EXPECT_LT(std::stod(differing), 80 * 60 * 0.02) << differing;
+        }
         // A folder in the file's place cannot be written: the user is told.
         fs::create_directories(home / "taken.svg");
         headless->ScriptChooser(u"save", {Utf8ToUtf16((home / "taken.svg").string())});
@@ -466,6 +482,88 @@ TEST_F(TraceDialogTest, SaveAsSvgWritesAValidFileAndSaysWhenNothingCouldBeWritte
         EXPECT_FALSE(fs::exists(home / "cloud.svg"));
     });
     EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
+TEST_F(TraceDialogTest, OkTracesAsThePotraceCommandDoesOnThePreparedRaster)
+{
+    // A ring, a frame, a dot and a speck below the detail setting, at 96 dpi.
+    const std::string png = Picture(
+        "shapes.png", {"-size", "160x120", "xc:white", "-fill", "black", "-draw", "circle 50,50 50,15", "-fill", "white",
+                       "-draw", "circle 50,50 50,30", "-fill", "black", "-draw", "rectangle 100,20 150,100", "-fill",
+                       "white", "-draw", "rectangle 115,40 135,80", "-fill", "black", "-draw", "circle 30,100 30,96",
+                       "-draw", "point 5,5", "-units", "PixelsPerInch", "-density", "96"});
+    if (png.empty())
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const fs::path pbm = home / "prepared.pbm";
+    CZR_TraceParams used;
+    RunDialog([&](HWND hwnd, CZR_NuboAutotrace4Dialog& dialog) {
+        Choose(hwnd, png);
+        // The raster OK traces, as the potrace command reads it: 1 for black.
+        const CZR_Image& raster = dialog.traceImage;
+        ASSERT_EQ(raster.GetBitsPerPixel(), 8);
+        std::ofstream out(pbm, std::ios::binary);
+        out << "P1\n" << raster.GetWidth() << ' ' << raster.GetHeight() << '\n';
+        for (int y = 0; y < raster.GetHeight(); ++y) {
+            for (int x = 0; x < raster.GetWidth(); ++x)
+                out << (raster.GetPixels()[size_t(y) * raster.GetWidth() + x] <= 127 ? '1' : '0');
+            out << '\n';
+        }
+        out.close();
+        used = dialog.Params();
+        SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(dialog.HasEnded());
+    });
+    CZR_NuboObject* traced = Selected();
+    ASSERT_NE(traced, nullptr);
+    const CZR_NuboPathList* list = traced->GetPathList(kOutlineDisplayed);
+    ASSERT_NE(list, nullptr);
+    // Our outline as path data, in page units.
+    std::ostringstream data;
+    for (const CZR_NuboSubPath* subPath : list->SubPaths()) {
+        const size_t count = subPath->NodeCount();
+        for (size_t i = 0; i < count; ++i) {
+            const CZR_NuboPathNode* node = subPath->NodeAt(i);
+            if (i == 0)
+                data << "M" << node->x << ',' << node->y << ' ';
+            else if (node->IsControl() && i + 2 < count) {
+                const CZR_NuboPathNode* second = subPath->NodeAt(i + 1);
+                const CZR_NuboPathNode* end = subPath->NodeAt(i + 2);
+                data << "C" << node->x << ',' << node->y << ' ' << second->x << ',' << second->y << ' ' << end->x << ','
+                     << end->y << ' ';
+                i += 2;
+            } else
+                data << "L" << node->x << ',' << node->y << ' ';
+        }
+        if (subPath->closed)
+            data << "Z ";
+    }
+    WriteFileText(home / "ours.txt", data.str());
+
+    const std::string script = std::string(NUBO_TEST_DATA_DIR) + "/../workspace/trace_reference.py";
+    const auto measure = [&](std::vector<std::string> arguments, const fs::path& report) {
+        arguments.insert(arguments.begin(), {"sh", "-c", "/usr/bin/python3 \"$@\" > \"$0\"", report.string(), script});
+        return RunProgram(arguments) == 0 ? ReadFileText(report) : std::string();
+    };
+    char alpha[32], tolerance[32];
+    std::snprintf(alpha, sizeof alpha, "%g", used.alphaMax);
+    std::snprintf(tolerance, sizeof tolerance, "%g", used.optTolerance);
+    const fs::path theirSvg = home / "potrace.svg";
+    if (RunProgram({"potrace", "-b", "svg", "-t", std::to_string(used.turdSize), "-a", alpha, "-O", tolerance, "-o",
+                    theirSvg.string(), pbm.string()}) != 0)
+        GTEST_SKIP() << "the potrace command is not installed";
+    const std::string theirs = measure({theirSvg.string()}, home / "theirs.txt");
+    // 160 x 120 pixels at 96 dpi: as many page units.
+    const std::string ours = measure({(home / "ours.txt").string(), "160", "120"}, home / "ours-measured.txt");
+    if (theirs.empty() || ours.empty())
+        GTEST_SKIP() << "python3 with svgelements and shapely (python3-svgelements, python3-shapely) is not installed";
+    size_t theirCount = 0, ourCount = 0;
+    double theirShare = 0, ourShare = 0;
+    std::istringstream(theirs) >> theirCount >> theirShare;
+    std::istringstream(ours) >> ourCount >> ourShare;
+    EXPECT_EQ(ourCount, theirCount) << ours << " / " << theirs;
+    EXPECT_EQ(ourCount, list->Count());
+    EXPECT_NEAR(ourShare, theirShare, theirShare * 0.005) << ours << " / " << theirs;
+    EXPECT_GT(theirShare, 0.25);
 }
 
 TEST_F(TraceDialogTest, TheModeIsTakenFromThePreferencesAtStartAndStoredAtClose)
