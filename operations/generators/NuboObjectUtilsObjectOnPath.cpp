@@ -44,8 +44,7 @@ std::vector<PointD> FlattenGuide(const CZR_NuboSubPath& guide, bool subdivide, d
 
 // The point at distance along the polyline's last segment extended past its end: a warped node
 // beyond the end of an open guide goes on in the direction the guide ends in.
-bool PointPastEnd(const std::vector<PointD>& polyline, double length, PointD& point, PointD& normal,
-                  double distance)
+bool PointPastEnd(const std::vector<PointD>& polyline, double length, PointD& point, PointD& normal, double distance)
 {
     for (size_t i = polyline.size() - 1; i > 0; --i) {
         const PointD& a = polyline[i - 1];
@@ -216,7 +215,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectUtilsObjectOnPath::Place(const CZR
             crop.AddObject(guideShape.get(), 0);
             crop.AddObject(placed.get(), 0);
             placed = params.crop == CZR_NuboObjectOnPathParams::kCropOutside ? crop.Intersection(kResultFlags)
-                                                                              : crop.BackMinusFront(kResultFlags);
+                                                                             : crop.BackMinusFront(kResultFlags);
             if (!placed)
                 return nullptr;
         }
@@ -267,8 +266,8 @@ bool CZR_NuboObjectUtilsObjectOnPath::Spread(double length, const CZR_NuboObject
     return true;
 }
 
-std::unique_ptr<CZR_NuboObjectGroup> CZR_NuboObjectUtilsObjectOnPath::PlaceRigid(const CZR_NuboSubPath& guide,
-                                                                                const CZR_NuboObjectOnPathParams& params)
+std::unique_ptr<CZR_NuboObjectGroup> CZR_NuboObjectUtilsObjectOnPath::PlaceRigid(
+    const CZR_NuboSubPath& guide, const CZR_NuboObjectOnPathParams& params)
 {
     if (!m_copies)
         return nullptr;
@@ -306,7 +305,8 @@ std::unique_ptr<CZR_NuboObjectGroup> CZR_NuboObjectUtilsObjectOnPath::PlaceRigid
             std::unique_ptr<CZR_NuboObject> clone = child->Clone(kCloneGeometry, 0xFFFF);
             if (!clone)
                 continue;
-            clone->SetPosition((p.x - halfWidth) / kUnitsPerInch, (box.minY - m_top + p.y - height / 2.0) / kUnitsPerInch);
+            clone->SetPosition((p.x - halfWidth) / kUnitsPerInch,
+                               (box.minY - m_top + p.y - height / 2.0) / kUnitsPerInch);
             const double nx = n.x - p.x;
             const double ny = n.y - p.y;
             if (params.followOrientation) {
@@ -325,8 +325,8 @@ std::unique_ptr<CZR_NuboObjectGroup> CZR_NuboObjectUtilsObjectOnPath::PlaceRigid
     return group;
 }
 
-std::unique_ptr<CZR_NuboObjectGroup> CZR_NuboObjectUtilsObjectOnPath::PlaceWarped(const CZR_NuboSubPath& guide,
-                                                                                 const CZR_NuboObjectOnPathParams& params)
+std::unique_ptr<CZR_NuboObjectGroup> CZR_NuboObjectUtilsObjectOnPath::PlaceWarped(
+    const CZR_NuboSubPath& guide, const CZR_NuboObjectOnPathParams& params)
 {
     if (!m_copies)
         return nullptr;

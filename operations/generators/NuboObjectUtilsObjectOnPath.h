@@ -68,7 +68,8 @@ public:
     std::unique_ptr<CZR_NuboObject> Place(const CZR_NuboObjectOnPathParams& params);
     // One guide sub-path; each gives a new group, or none when the flattened guide is empty or
     // the settings place nothing.
-    std::unique_ptr<CZR_NuboObjectGroup> PlaceRigid(const CZR_NuboSubPath& guide, const CZR_NuboObjectOnPathParams& params);
+    std::unique_ptr<CZR_NuboObjectGroup> PlaceRigid(const CZR_NuboSubPath& guide,
+                                                    const CZR_NuboObjectOnPathParams& params);
     std::unique_ptr<CZR_NuboObjectGroup> PlaceWarped(const CZR_NuboSubPath& guide,
                                                      const CZR_NuboObjectOnPathParams& params);
 
