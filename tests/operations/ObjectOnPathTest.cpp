@@ -155,8 +155,25 @@ TEST(ObjectOnPath, ClosedGuidesWrapAndOpenGuidesEnd)
         EXPECT_NEAR(box.minX, expected.minX, 1e-6) << start;
         EXPECT_NEAR(box.minY, expected.minY, 1e-6) << start;
     }
-    // Past the end of an open guide nothing is placed.
+    // Past the end of an open guide nothing is placed; a start that is not a number places
+    // nothing anywhere.
     EXPECT_FALSE(place(false, 9.0));
+    EXPECT_FALSE(place(true, std::numeric_limits<double>::quiet_NaN()));
+
+    // Reversed, the guide is walked from its right end: the copy stands there, turned over.
+    Fixture f;
+    Params params;
+    params.reverse = 1;
+    params.followOrientation = 1;
+    params.alignment = Params::kAlignTop;
+    std::unique_ptr<CZR_NuboObject> reversed = f.Place(params);
+    ASSERT_TRUE(reversed);
+    const PathBox box = NodeBox(*reversed);
+    EXPECT_NEAR(box.minX, 864.0, 1e-6);
+    EXPECT_NEAR(box.maxX, 960.0, 1e-6);
+    // Its top on the guide, the rest above it now.
+    EXPECT_NEAR(box.minY, 52.0, 1e-6);
+    EXPECT_NEAR(box.maxY, 100.0, 1e-6);
 }
 
 TEST(ObjectOnPath, CropByTheGuideAndWeld)
