@@ -66,17 +66,19 @@ public:
     // The first input is the guide (exactly one sub-path in its subtree), the others the objects
     // to place. A new group for the caller, or none when nothing could be placed.
     std::unique_ptr<CZR_NuboObject> Place(const CZR_NuboObjectOnPathParams& params);
-    // One guide sub-path; each gives a new group, or none when the flattened guide is empty or
-    // the settings place nothing.
+    // One guide sub-path, for Place (which makes the copies they lay out; none outside it): each
+    // gives a new group, or none when the flattened guide is empty or the settings place nothing.
     std::unique_ptr<CZR_NuboObjectGroup> PlaceRigid(const CZR_NuboSubPath& guide,
                                                     const CZR_NuboObjectOnPathParams& params);
     std::unique_ptr<CZR_NuboObjectGroup> PlaceWarped(const CZR_NuboSubPath& guide,
                                                      const CZR_NuboObjectOnPathParams& params);
 
 private:
-    // The number of copies along a guide of length units, the gap between them and the copies'
-    // width after any stretch; false when the settings place nothing.
+    // The number of copies along a guide of length units and the gap between them; with the
+    // stretch option the copies are widened first so that they fill the guide. False when the
+    // settings place nothing.
     bool Spread(double length, const CZR_NuboObjectOnPathParams& params, long& copies, double& gap);
+    // The copies' outline box, in document units.
     void TakeCopyBounds();
 
     double m_left = 0.0;
