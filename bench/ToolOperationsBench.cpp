@@ -1,10 +1,18 @@
 // The tool operations' hot paths: a line fill of a 12 x 12 inch disc at 0.01 inch in three
-// directions (goal: under one second) and a stencil bridge cut across a row of 500 letter rings
-// (goal: under one second).
+// directions (goal: under one second, and within 2 times python3-shapely intersecting the same
+// lines with the same disc, timed beside it) and a stencil bridge cut across a row of 500 letter
+// rings (goal: under one second).
+
+#include "RunCommand.h"
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 #include "document/NuboDocument.h"
 #include "document/NuboObjectGroupFolder.h"
@@ -29,6 +37,32 @@ void BM_LineFillTwelveInchThreeDirections(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LineFillTwelveInchThreeDirections)->Unit(benchmark::kMillisecond);
+
+// The same disc, spacing and directions in shapely, for the line fill above to stand beside.
+void BM_LineFillShapelyReference(benchmark::State& state)
+{
+    const std::string script = std::string(NUBO_BENCH_SOURCE_DIR) + "/linefill_shapely_bench.py";
+    const std::filesystem::path answer =
+        std::filesystem::temp_directory_path() / ("nubo-linefill-" + std::to_string(::getpid()) + ".txt");
+    double pieces = 0;
+    for (auto _ : state) {
+        std::filesystem::remove(answer);
+        if (!RunCommand({"/usr/bin/python3", script, "1152", "0.96", "1", answer.string()})) {
+            state.SkipWithError("python3-shapely is not installed");
+            break;
+        }
+        double seconds = 0;
+        std::ifstream in(answer);
+        if (!(in >> seconds >> pieces)) {
+            state.SkipWithError("shapely gave no answer");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["pieces"] = pieces;
+    std::filesystem::remove(answer);
+}
+BENCHMARK(BM_LineFillShapelyReference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_StencilBridgeAcrossFiveHundredLetters(benchmark::State& state)
 {

@@ -1269,19 +1269,71 @@ NUBO_PS_EXECUTE(AiSetRgbColor)
     return true;
 }
 
-// ---- not carried ----
+// ---- graphics states as values ----
 
-// Stub: graphics-state objects (gstate, currentgstate, setgstate) and the current halftone
-// dictionary need the state as an interpreter value; until the graphics state becomes one, a
-// file that uses them stops as at any undefined operator.
-#define NUBO_PS_NOT_CARRIED(Suffix)                                                                                    \
-    NUBO_PS_EXECUTE(Suffix)                                                                                            \
-    {                                                                                                                  \
-        vm.Trace("--------- MISSING OP: %s", #Suffix);                                                                \
-        return vm.Fail(PsStatusUndefined);                                                                             \
-    }
-NUBO_PS_NOT_CARRIED(GState)
-NUBO_PS_NOT_CARRIED(CurrentGState)
-NUBO_PS_NOT_CARRIED(SetGState)
-NUBO_PS_NOT_CARRIED(CurrentHalftone)
-#undef NUBO_PS_NOT_CARRIED
+namespace {
+
+bool IsGState(const CZR_PostscriptVM_Object& object)
+{
+    return object.Kind() == PsKindGState;
+}
+
+// Whether a value holding a copy of the state may be made within the run's memory budget.
+bool GStateRoom(CZR_PostscriptVM& vm, const CZR_PostscriptVM_GState& state)
+{
+    return vm.CountWork(1 + state.path.PointCount() / 64) &&
+           vm.ReserveMemory(CZR_PostscriptVM_Object_GState::CostOf(state));
+}
+
+} // namespace
+
+NUBO_PS_EXECUTE(GState)
+{
+    const CZR_PostscriptVM_GState& current = vm.CurrentGState();
+    if (!GStateRoom(vm, current))
+        return false;
+    PsRef<CZR_PostscriptVM_Object_GState> value = PsNew<CZR_PostscriptVM_Object_GState>();
+    value->Assign(current);
+    PsPush(vm, std::move(value));
+    return true;
+}
+
+NUBO_PS_EXECUTE(CurrentGState)
+{
+    // The operand stays where it is: it is read in place and only then filled.
+    PsObjectRef target = PsPop(vm);
+    if (!target)
+        return PsUnderflow(vm);
+    const bool isState = IsGState(*target);
+    PsPush(vm, target);
+    if (!isState)
+        return vm.Fail(PsStatusTypeCheck);
+    const CZR_PostscriptVM_GState& current = vm.CurrentGState();
+    if (!GStateRoom(vm, current))
+        return false;
+    static_cast<CZR_PostscriptVM_Object_GState&>(*target).Assign(current);
+    return true;
+}
+
+NUBO_PS_EXECUTE(SetGState)
+{
+    PsObjectRef source;
+    if (!PsPopOperand(vm, source, IsGState))
+        return false;
+    const CZR_PostscriptVM_GState& state = static_cast<CZR_PostscriptVM_Object_GState&>(*source).State();
+    // The state in effect takes the value's path: it counts against the run's path points as a
+    // path built point by point would.
+    if (state.path.PointCount() + vm.GStates().SavedPoints() > vm.Limits().pathPoints)
+        return vm.Fail(PsStatusLimitCheck);
+    if (!vm.CountWork(1 + state.path.PointCount() / 64))
+        return false;
+    vm.CurrentGState().CopyFrom(state);
+    return true;
+}
+
+NUBO_PS_EXECUTE(CurrentHalftone)
+{
+    if (vm.m_halftones.m_current)
+        PsPush(vm, PsObjectRef(vm.m_halftones.m_current));
+    return true;
+}

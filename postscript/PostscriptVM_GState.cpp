@@ -60,13 +60,28 @@ void CZR_PostscriptVM_Path::CopyFrom(const CZR_PostscriptVM_Path& source)
 // ---- Graphics state ----
 
 CZR_PostscriptVM_GState::CZR_PostscriptVM_GState(const CZR_PostscriptVM_GState& other)
-    : currentX(other.currentX), currentY(other.currentY), startX(other.startX), startY(other.startY),
-      lineWidth(other.lineWidth), lineCap(other.lineCap), lineJoin(other.lineJoin), miterLimit(other.miterLimit),
-      strokeAdjust(other.strokeAdjust), flatness(other.flatness), colorSpace(other.colorSpace)
 {
+    CopyFrom(other);
+}
+
+void CZR_PostscriptVM_GState::CopyFrom(const CZR_PostscriptVM_GState& other)
+{
+    if (&other == this)
+        return;
     std::copy(other.ctm, other.ctm + 6, ctm);
+    currentX = other.currentX;
+    currentY = other.currentY;
+    startX = other.startX;
+    startY = other.startY;
+    lineWidth = other.lineWidth;
     std::copy(other.color, other.color + 3, color);
     std::copy(other.aiFillColor, other.aiFillColor + 3, aiFillColor);
+    lineCap = other.lineCap;
+    lineJoin = other.lineJoin;
+    miterLimit = other.miterLimit;
+    strokeAdjust = other.strokeAdjust;
+    flatness = other.flatness;
+    colorSpace = other.colorSpace;
     path.CopyFrom(other.path);
 }
 
@@ -103,6 +118,67 @@ int32_t CZR_PostscriptVM_GState::ComponentCount() const
         if (colorSpace == entry.family)
             return entry.count;
     return 1;
+}
+
+// ---- Graphics state as a value ----
+
+CZR_PostscriptVM_Object_GState::CZR_PostscriptVM_Object_GState()
+    : CZR_PostscriptVM_Object(PsKindGState), m_account(PsHeap::CurrentAccount())
+{
+    Recharge();
+}
+
+CZR_PostscriptVM_Object_GState::~CZR_PostscriptVM_Object_GState()
+{
+    if (m_account)
+        m_account->Refund(m_charged);
+}
+
+size_t CZR_PostscriptVM_Object_GState::CostOf(const CZR_PostscriptVM_GState& state)
+{
+    return sizeof(CZR_PostscriptVM_Object_GState) + state.colorSpace.size() +
+           state.path.PointCount() * sizeof(CZR_PostscriptVM_PathPoint) +
+           state.path.m_subPaths.size() * sizeof(CZR_PostscriptVM_SubPath);
+}
+
+void CZR_PostscriptVM_Object_GState::Recharge()
+{
+    if (!m_account)
+        return;
+    const size_t now = CostOf(m_state);
+    if (now > m_charged)
+        m_account->Charge(now - m_charged);
+    else
+        m_account->Refund(m_charged - now);
+    m_charged = now;
+}
+
+void CZR_PostscriptVM_Object_GState::Assign(const CZR_PostscriptVM_GState& state)
+{
+    m_state.CopyFrom(state);
+    Recharge();
+}
+
+PsObjectRef CZR_PostscriptVM_Object_GState::Duplicate()
+{
+    PsRef<CZR_PostscriptVM_Object_GState> copy = PsNew<CZR_PostscriptVM_Object_GState>();
+    copy->Assign(m_state);
+    return copy;
+}
+
+PsObjectRef CZR_PostscriptVM_Object_GState::CopyInto(CZR_PostscriptVM_Object* target)
+{
+    if (!target || target->Kind() != PsKindGState)
+        return nullptr;
+    auto& state = static_cast<CZR_PostscriptVM_Object_GState&>(*target);
+    state.Assign(m_state);
+    return PsObjectRef::Share(target);
+}
+
+void CZR_PostscriptVM_Object_GState::ReleaseContents()
+{
+    m_state.path.Clear();
+    Recharge();
 }
 
 // ---- Stack ----

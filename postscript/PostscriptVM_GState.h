@@ -2,7 +2,10 @@
 // The graphics state of the interpreter: the CTM, the current point, line parameters, colours
 // and the current path, which is kept in device space (points already mapped by the CTM), the form
 // in which the painting operators hand it to the client. The stack keeps the states that gsave and
-// save pushed; the state in effect is the top one, or the base state when nothing is saved.
+// save pushed; the state in effect is the top one, or the base state when nothing is saved. A state
+// also travels as an interpreter value (gstate, currentgstate, setgstate).
+
+#include "postscript/PostscriptVM_Object.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +56,8 @@ struct CZR_PostscriptVM_GState {
     CZR_PostscriptVM_GState(const CZR_PostscriptVM_GState& other);
     CZR_PostscriptVM_GState& operator=(const CZR_PostscriptVM_GState&) = delete;
 
+    // Every field and the path of other; this state keeps its own compound counter.
+    void CopyFrom(const CZR_PostscriptVM_GState& other);
     // Every field but the path to its initial value.
     void Reset();
     // User space to device space: x' = a x + c y + e, y' = b x + d y + f.
@@ -72,6 +77,34 @@ struct CZR_PostscriptVM_GState {
     double flatness = 1.0;
     std::string colorSpace = "DeviceGray";
     CZR_PostscriptVM_Path path;
+};
+
+// A graphics state as a value on the stacks (kind 12). What its path holds is charged to the
+// memory budget of the run that made it.
+class CZR_PostscriptVM_Object_GState : public CZR_PostscriptVM_Object {
+public:
+    CZR_PostscriptVM_Object_GState();
+    ~CZR_PostscriptVM_Object_GState() override;
+
+    // A new state holding a full copy of this one.
+    PsObjectRef Duplicate() override;
+    PsObjectRef Clone() override { return Duplicate(); }
+    // Copies this state into target, which must be a graphics state too (else none); the target.
+    PsObjectRef CopyInto(CZR_PostscriptVM_Object* target) override;
+    void ReleaseContents() override;
+
+    const CZR_PostscriptVM_GState& State() const { return m_state; }
+    // Takes a full copy of state (this value keeps its compound counter).
+    void Assign(const CZR_PostscriptVM_GState& state);
+    // The bytes a value holding state costs.
+    static size_t CostOf(const CZR_PostscriptVM_GState& state);
+
+private:
+    void Recharge();
+
+    CZR_PostscriptVM_GState m_state;
+    std::shared_ptr<PsHeapAccount> m_account;
+    size_t m_charged = 0;
 };
 
 class CZR_PostscriptVM_GStateStack {

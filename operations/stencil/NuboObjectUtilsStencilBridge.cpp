@@ -28,10 +28,28 @@ bool Usable(const CZR_NuboObject& object)
     return object.IsVisible() && !object.IsLocked();
 }
 
+// Whether an outline of the object or of its descendants crosses the strip's edges.
+bool CrossesStrip(const CZR_NuboObject& object, const CZR_NuboSubPath& strip)
+{
+    for (const CZR_NuboSubPath* own : object.GetStylePathList()->SubPaths())
+        if (own->Intersects(strip))
+            return true;
+    for (const auto& child : object.GetChildren())
+        if (CrossesStrip(*child, strip))
+            return true;
+    return false;
+}
+
 bool Touches(CZR_NuboObject& object, CZR_NuboObjectShape& bridge)
 {
     const CZR_NuboSubPath* strip = bridge.OwnPathList().SubPathAt(0);
-    return (strip && object.OverlapsSubPath(*strip)) || object.BoxContains(bridge);
+    if (object.BoxContains(bridge))
+        return true;
+    if (!strip)
+        return false;
+    // A strip laid across a long straight edge holds no corner of the object and the object
+    // none of the strip's: only the crossing of their edges tells that they meet.
+    return object.OverlapsSubPath(*strip) || CrossesStrip(object, *strip);
 }
 
 // The glyph as plain shapes with its look, or none.

@@ -30,6 +30,10 @@ void WriteGzipFile(const std::filesystem::path& path, const std::string& bytes);
 // Runs a program and returns true when it exits with status 0.
 bool ProgramSucceeds(const std::vector<std::string>& argv);
 bool ProgramAvailable(const std::string& name);
+// Runs a program with its standard output and standard error written to files; its exit status,
+// or -1 when it cannot be started.
+int RunCapturing(const std::vector<std::string>& argv, const std::filesystem::path& out,
+                 const std::filesystem::path& err);
 
 // Records every callback of the drawing walk as one line of text, such as "MoveTo 10 20".
 class WalkRecorder {

@@ -134,7 +134,7 @@ TEST(PostscriptImport, CompoundPathsArcsAndEarlyEnds)
 
     // Stopped by an undefined operator after two paints: both shapes are kept.
     std::unique_ptr<CZR_NuboObject> stopped =
-        ImportEps("0 0 moveto 5 0 lineto 5 5 lineto fill 9 9 moveto 12 9 lineto stroke gstate 1 1 moveto fill");
+        ImportEps("0 0 moveto 5 0 lineto 5 5 lineto fill 9 9 moveto 12 9 lineto stroke /nosuchoperator load 1 1 moveto fill");
     ASSERT_TRUE(stopped);
     EXPECT_EQ(stopped->GetChildCount(), 2u);
 

@@ -23,30 +23,6 @@ namespace unity_SvgReferenceTest {
 
 namespace {
 
-// Runs a program with its standard output and standard error written to files; its exit status,
-// or -1 when it cannot be started.
-int RunCapturing(const std::vector<std::string>& argv, const std::filesystem::path& out,
-                 const std::filesystem::path& err)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
 // The shape's outlines as fine polylines, flattened by the path model.
 void AddOutline(cairo_t* cr, const CZR_NuboObject& shape)
 {

@@ -3,6 +3,7 @@
 #include "geometry/math/CubicBezier.h"
 
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 std::unique_ptr<CZR_NuboObjectShape> MakeRect(double left, double top, double right, double bottom)
@@ -157,4 +158,26 @@ std::vector<std::vector<PointD>> RingsOf(const CZR_NuboObject& object)
             rings.push_back(Flat(subPath));
     });
     return rings;
+}
+
+std::vector<std::vector<PointD>> PointRunsOf(const CZR_NuboObject& object)
+{
+    std::vector<std::vector<PointD>> runs;
+    ForEachSubPath(object, [&](const CZR_NuboSubPath& subPath) { runs.push_back(Flat(subPath)); });
+    return runs;
+}
+
+std::string RunsJson(const std::vector<std::vector<PointD>>& runs)
+{
+    std::ostringstream out;
+    out.precision(17);
+    out << '[';
+    for (size_t i = 0; i < runs.size(); ++i) {
+        out << (i ? "," : "") << '[';
+        for (size_t j = 0; j < runs[i].size(); ++j)
+            out << (j ? "," : "") << '[' << runs[i][j].x << ',' << runs[i][j].y << ']';
+        out << ']';
+    }
+    out << ']';
+    return out.str();
 }

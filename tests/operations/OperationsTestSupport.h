@@ -64,5 +64,10 @@ PathBox NodeBox(const CZR_NuboObject& object);
 std::string NameOf(const CZR_NuboObject& object);
 // The closed outlines of the object and its descendants as point rings (cubics sampled finely).
 std::vector<std::vector<PointD>> RingsOf(const CZR_NuboObject& object);
+// Every outline of the object and its descendants, open ones too, as point runs (cubics sampled
+// finely; a closed run ends on its start).
+std::vector<std::vector<PointD>> PointRunsOf(const CZR_NuboObject& object);
+// Point runs as JSON: [[[x,y],...],...], every number with all its digits.
+std::string RunsJson(const std::vector<std::vector<PointD>>& runs);
 // Whether any node of the outline is a control point (curves kept).
 bool HasCurves(const CZR_NuboObject& object);

@@ -28,19 +28,6 @@ void WritePaths(std::ostringstream& out, const ClipperPaths& paths)
     out << ']';
 }
 
-void WriteRings(std::ostringstream& out, const std::vector<std::vector<PointD>>& rings)
-{
-    out.precision(17);
-    out << '[';
-    for (size_t i = 0; i < rings.size(); ++i) {
-        out << (i ? "," : "") << '[';
-        for (size_t j = 0; j < rings[i].size(); ++j)
-            out << (j ? "," : "") << '[' << rings[i][j].x << ',' << rings[i][j].y << ']';
-        out << ']';
-    }
-    out << ']';
-}
-
 struct Pair {
     const char* name;
     std::unique_ptr<CZR_NuboObjectShape> a, b;
@@ -162,9 +149,9 @@ TEST(ClipperReference, PyclipperAndShapelyAgree)
             area.precision(17);
             area << "{\"name\":\"" << pair.name << "\",\"op\":\"" << a.op << "\",\"ours\":" << a.ours
                  << ",\"distance\":" << a.distance << ",\"tolerance\":" << 0.5 + 1e-3 * a.ours << ",\"a\":";
-            WriteRings(area, RingsOf(*pair.a));
+            area << RunsJson(RingsOf(*pair.a));
             area << ",\"b\":";
-            WriteRings(area, RingsOf(*pair.b));
+            area << RunsJson(RingsOf(*pair.b));
             area << '}';
         }
     }

@@ -77,6 +77,23 @@ TEST(StencilBridgeTest, WeldModeUnitesTheFirstTouchedInputOnly)
     EXPECT_EQ(colour, 0x00aa00u);
 }
 
+TEST(StencilBridgeTest, AStripAcrossALongEdgeCutsThoughItHoldsNoCorner)
+{
+    // A letter I: no corner of the bar lies in the strip, no corner of the strip in the bar.
+    PageFixture f;
+    auto* layer = f.Layer(std::make_unique<CZR_NuboObjectGroupFolder>());
+    AddTo(*layer, MakeRect(0, 0, 20, 200));
+    CZR_NuboObjectUtilsStencilBridge stencil;
+    stencil.AddObject(layer, 0);
+    EXPECT_EQ(stencil.Apply(f.page, -50 / kInch, 100 / kInch, 70 / kInch, 100 / kInch, true, 0.1), 1);
+    ASSERT_EQ(layer->GetChildCount(), 1u);
+    const CZR_NuboObject* cut = layer->GetChild(0);
+    EXPECT_EQ(ClosedCount(*cut), 2u);
+    EXPECT_FALSE(Inside(*cut, 10, 100));
+    EXPECT_TRUE(Inside(*cut, 10, 90));
+    EXPECT_NEAR(AreaOf(*cut), 20.0 * (200.0 - 9.6), 1.0);
+}
+
 TEST(StencilBridgeTest, BridgesThatCannotBeBuiltOrTouchNothingChangeNothing)
 {
     const double nan = std::nan("");

@@ -332,6 +332,11 @@ const char* const kStandardPrograms[] = {
     "gsave matrix setmatrix 0 setgray newpath newpath 0 0 10 0 360 arc pathbbox grestore",
     "gsave matrix setmatrix 0 setgray newpath newpath 0 0 10 90 0 arcn currentpoint grestore",
     "gsave matrix setmatrix 0 setgray newpath newpath 0 0 moveto 10 0 10 10 5 arcto grestore",
+    "gsave matrix setmatrix 0 setgray newpath 3 setlinewidth gstate 5 setlinewidth setgstate currentlinewidth grestore",
+    "gsave matrix setmatrix 0 setgray newpath gstate 2 setlinewidth currentgstate 7 setlinewidth setgstate "
+    "currentlinewidth grestore",
+    "gsave matrix setmatrix 0 setgray newpath 1 0 0 setrgbcolor gstate 0 setgray setgstate currentrgbcolor grestore",
+    "gsave matrix setmatrix 0 setgray newpath 10 20 translate gstate initgraphics setgstate 0 0 transform grestore",
 };
 
 struct Deviation {

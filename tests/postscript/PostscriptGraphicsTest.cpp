@@ -202,6 +202,31 @@ TEST(PostscriptGraphics, IllustratorOperators)
     });
 }
 
+TEST(PostscriptGraphics, GraphicsStatesAsValues)
+{
+    RunCases({
+        {"3 setlinewidth gstate 5 setlinewidth setgstate currentlinewidth", "3.0"},
+        {"1 0 0 setrgbcolor gstate 0 setgray setgstate currentrgbcolor", "1.0 0.0 0.0"},
+        {"gstate 2 setlinewidth currentgstate 7 setlinewidth setgstate currentlinewidth", "2.0"},
+        // The value holds its own copy of the path: a later newpath leaves it alone.
+        {"0 0 moveto 5 5 lineto gstate newpath setgstate stroke", "", "rgb 0 0 0 | stroke M 0 0 L 5 5"},
+        {"10 20 translate gstate initgraphics setgstate 0 0 transform", "10.0 20.0"},
+        {"4 setlinewidth gstate 1 setlinewidth gstate copy setgstate currentlinewidth", "4.0"},
+        {"setgstate", "", "", PsStatusUnderflow},
+        {"5 setgstate", "", "", PsStatusTypeCheck},
+        {"currentgstate", "", "", PsStatusUnderflow},
+        // A wrong operand of currentgstate stays where it was.
+        {"5 currentgstate", "5", "", PsStatusTypeCheck},
+        {"currenthalftone begin HalftoneType Frequency Angle end", "1 1 1"},
+    });
+    // Copies of a long path in values end at the run's memory budget.
+    CZR_PostscriptVM_Limits limits;
+    limits.memory = 8u << 20;
+    PaintRun run = Paint("0 0 moveto 1 1 2000 { pop 1 1 rlineto } for { gstate } loop", &limits);
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(run.status, PsStatusLimitCheck);
+}
+
 TEST(PostscriptGraphics, HostileProgramsEndWithinTheLimits)
 {
     CZR_PostscriptVM_Limits limits;

@@ -380,10 +380,10 @@ TEST(PostscriptOperators, RegisteredNames)
     });
 }
 
-TEST(PostscriptOperators, GraphicsStateObjectsStayUndefined)
+TEST(PostscriptOperators, GraphicsStateObjects)
 {
     RunCases({
-        {"gstate", "", PsStatusUndefined, false},
+        {"gstate type", "/gstatetype"},
         {"0 0 moveto 0 0 m currentpoint", "0.0 0.0"},
     });
 }

@@ -102,6 +102,8 @@ std::string Describe(const CZR_PostscriptVM_Object* object, int depth)
         return "-file-";
     case PsKindSave:
         return "-save-";
+    case PsKindGState:
+        return "-gstate-";
     default:
         return "-other-";
     }

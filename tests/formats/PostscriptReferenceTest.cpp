@@ -1,0 +1,172 @@
+// The PostScript importer against outside programs: potrace's EPS of a bitmap imports to the
+// nodes its SVG of the same bitmap does, in the box Ghostscript's bbox device measures; an arc
+// circle fills Ghostscript's box; and the PostScript and Illustrator files pstoedit writes import
+// with one shape per paint.
+
+#include "tests/formats/FormatsTestSupport.h"
+
+#include "core/FilePath.h"
+#include "document/NuboObject.h"
+#include "formats/postscript/NuboObjectImporterPs.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboSubPath.h"
+#include "tests/support/TestSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace unity_PostscriptReferenceTest {
+
+namespace {
+
+constexpr double kUnitsPerPoint = 96.0 / 72.0;
+
+std::unique_ptr<CZR_NuboObject> ImportPs(const std::filesystem::path& file)
+{
+    CZR_NuboObjectImporterPs importer;
+    return importer.Import(PathOf(file), 0);
+}
+
+// Every node of every leaf, relative to the top left corner of the whole result's box.
+std::vector<PointD> NodesFromCorner(CZR_NuboObject& result)
+{
+    const PathBox& box = result.GetCurveBox();
+    std::vector<PointD> nodes;
+    for (CZR_NuboObject* leaf : Leaves(&result))
+        for (const CZR_NuboSubPath* subPath : leaf->OwnPathList().SubPaths())
+            for (const auto& node : subPath->Nodes())
+                nodes.push_back({node->x - box.minX, node->y - box.minY});
+    return nodes;
+}
+
+// Ghostscript's high-resolution bounding box of the file (points), from its bbox device.
+bool GhostscriptBox(const std::filesystem::path& file, double box[4])
+{
+    const std::filesystem::path folder = file.parent_path();
+    const int status = RunCapturing({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", file.string()},
+                                    folder / "gs.out", folder / "gs.err");
+    if (status != 0)
+        return false;
+    std::istringstream lines(ReadFileText(folder / "gs.err") + ReadFileText(folder / "gs.out"));
+    std::string line;
+    while (std::getline(lines, line))
+        if (std::sscanf(line.c_str(), "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]) == 4)
+            return true;
+    return false;
+}
+
+// A 60 x 40 bitmap of a disc with a hole beside a bar: curves and straight edges.
+std::string Bitmap()
+{
+    std::string pbm = "P1\n60 40\n";
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            const double r = std::hypot(x - 18.5, y - 19.5);
+            const bool ring = r < 15.0 && r > 6.0;
+            const bool bar = x >= 40 && x < 52 && y >= 6 && y < 34;
+            pbm += ring || bar ? "1 " : "0 ";
+        }
+        pbm += '\n';
+    }
+    return pbm;
+}
+
+} // namespace
+
+TEST(PostscriptReference, PotraceEpsImportsToTheNodesOfItsSvgInGhostscriptsBox)
+{
+    if (!ProgramAvailable("potrace"))
+        GTEST_SKIP() << "potrace is not installed (Debian package potrace)";
+    const std::filesystem::path folder = TestFolder();
+    WriteFileText(folder / "art.pbm", Bitmap());
+    // Both quantised finely (potrace rounds each format to a tenth of its own unit by default).
+    ASSERT_TRUE(ProgramSucceeds(
+        {"potrace", "-e", "-c", "-u", "1000", (folder / "art.pbm").string(), "-o", (folder / "art.eps").string()}));
+    ASSERT_TRUE(ProgramSucceeds(
+        {"potrace", "-b", "svg", "-u", "1000", (folder / "art.pbm").string(), "-o", (folder / "art.svg").string()}));
+    std::unique_ptr<CZR_NuboObject> eps = ImportPs(folder / "art.eps");
+    CZR_NuboObjectImporterSvg svgImporter;
+    std::unique_ptr<CZR_NuboObject> svg = svgImporter.Import(PathOf(folder / "art.svg"), 0);
+    ASSERT_TRUE(eps);
+    ASSERT_TRUE(svg);
+    // The prolog's short names (m, l, c ...) were defined by the file and found again.
+    const std::vector<PointD> ours = NodesFromCorner(*eps);
+    std::vector<PointD> theirs = NodesFromCorner(*svg);
+    ASSERT_GT(ours.size(), 20u);
+    ASSERT_EQ(ours.size(), theirs.size());
+    size_t matched = 0;
+    for (const PointD& p : ours) {
+        for (PointD& q : theirs)
+            if (std::fabs(p.x - q.x) <= 0.01 && std::fabs(p.y - q.y) <= 0.01) {
+                q = {1e300, 1e300}; // each node of the SVG matches once
+                ++matched;
+                break;
+            }
+    }
+    EXPECT_EQ(matched, ours.size());
+
+    double box[4];
+    if (!ProgramAvailable("gs"))
+        GTEST_SKIP() << "Ghostscript is not installed (Debian package ghostscript): the box is not compared";
+    ASSERT_TRUE(GhostscriptBox(folder / "art.eps", box));
+    EXPECT_NEAR(BoxWidth(*eps), (box[2] - box[0]) * kUnitsPerPoint, 1.0);
+    EXPECT_NEAR(BoxHeight(*eps), (box[3] - box[1]) * kUnitsPerPoint, 1.0);
+}
+
+TEST(PostscriptReference, AnArcCircleFillsGhostscriptsBox)
+{
+    if (!ProgramAvailable("gs"))
+        GTEST_SKIP() << "Ghostscript is not installed (Debian package ghostscript)";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path file = folder / "circle.eps";
+    WriteFileText(file, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 300 300\n%%EndComments\n"
+                        "newpath 150 140 63.5 0 360 arc fill\n0 0 1 setrgbcolor 40 260 20 200 20 arc fill\n%%EOF\n");
+    std::unique_ptr<CZR_NuboObject> circle = ImportPs(file);
+    ASSERT_TRUE(circle);
+    double box[4];
+    ASSERT_TRUE(GhostscriptBox(file, box));
+    EXPECT_NEAR(BoxWidth(*circle), (box[2] - box[0]) * kUnitsPerPoint, 1.0);
+    EXPECT_NEAR(BoxHeight(*circle), (box[3] - box[1]) * kUnitsPerPoint, 1.0);
+}
+
+TEST(PostscriptReference, PstoeditOutputImportsWithOneShapePerPaint)
+{
+    if (!ProgramAvailable("pstoedit"))
+        GTEST_SKIP() << "pstoedit is not installed (Debian package pstoedit)";
+    const std::filesystem::path folder = TestFolder();
+    // Three paints: a filled triangle, a filled circle and a stroked line.
+    WriteFileText(folder / "in.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 200\n%%EndComments\n"
+                                     "1 0 0 setrgbcolor 20 20 moveto 80 20 lineto 80 80 lineto closepath fill\n"
+                                     "0 0 1 setrgbcolor newpath 140 140 30 0 360 arc fill\n"
+                                     "0 setgray 2 setlinewidth 10 190 moveto 190 110 lineto stroke\nshowpage\n%%EOF\n");
+    struct Case {
+        const char* format;
+        const char* output;
+    } cases[] = {{"ps", "out.ps"}, {"ps2ai", "out.ai"}};
+    for (const Case& c : cases) {
+        const std::filesystem::path out = folder / c.output;
+        ASSERT_EQ(RunCapturing({"pstoedit", "-f", c.format, (folder / "in.eps").string(), out.string()},
+                               folder / "pstoedit.out", folder / "pstoedit.err"),
+                  0)
+            << c.format << ": " << ReadFileText(folder / "pstoedit.err");
+        std::unique_ptr<CZR_NuboObject> result = ImportPs(out);
+        ASSERT_TRUE(result) << c.format;
+        const std::vector<CZR_NuboObject*> shapes = Leaves(result.get());
+        ASSERT_EQ(shapes.size(), 3u) << c.format;
+        // The circle: 60 points across.
+        EXPECT_NEAR(BoxWidth(*shapes[1]), 60.0 * kUnitsPerPoint, 0.5) << c.format;
+        int32_t fill = -1, stroke = -1;
+        shapes[2]->GetFillType(fill);
+        shapes[2]->GetStrokeType(stroke);
+        EXPECT_EQ(fill, kFillNone) << c.format;
+        EXPECT_EQ(stroke, kStrokeColor) << c.format;
+    }
+}
+
+} // namespace unity_PostscriptReferenceTest
