@@ -4,12 +4,6 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
-// Stub: the export chooser of the main window; it fails until it lands.
-bool CZR_NuboWorkspaceUI::ShowExportDialog(int)
-{
-    return false;
-}
-
 // Stub: the transform, align and arrange commands of the main window; nothing happens until they land.
 void CZR_NuboWorkspaceUI::ShowDuplicateDialog() {}
 void CZR_NuboWorkspaceUI::ShowRotatedDuplicateDialog() {}
@@ -92,10 +86,9 @@ void CZR_NuboWorkspaceUI::ShowGrayscaleFilter() {}
 void CZR_NuboWorkspaceUI::ShowHalftoneFilter() {}
 void CZR_NuboWorkspaceUI::ShowBrightnessFilter() {}
 
-// Stub: the dialog commands of the main window (weeding, extrusion, project info, path details, scan and cut); nothing until they land.
+// Stub: the dialog commands of the main window (weeding, extrusion, path details, scan and cut); nothing until they land.
 void CZR_NuboWorkspaceUI::ShowWeeding() {}
 void CZR_NuboWorkspaceUI::ShowExtrude() {}
-void CZR_NuboWorkspaceUI::ShowProjectInfo() {}
 void CZR_NuboWorkspaceUI::ShowPathDetails() {}
 void CZR_NuboWorkspaceUI::ShowScanCut() {}
 
