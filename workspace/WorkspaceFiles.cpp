@@ -327,9 +327,9 @@ bool CZR_NuboWorkspaceUI::ExportChosenFile(const CZR_FileDialogResult& chosen, i
     case kExportSvg: {
         options.flags = kExportOptionsSvg;
         CZR_NuboExportImageOptionsDialog dialog(this, options, request);
-        // The dialog says itself when it cannot write; a cancel is no failure.
+        // The dialog says itself when it cannot write; a cancel is no failure unless a write failed.
         if (dialog.RunModal(kExportSvgOptionsTemplate, m_window, kExportOptionsContext) != IDOK)
-            return true;
+            return !dialog.HasFailedWrite();
         return dialog.HasWritten();
     }
     case kExportBmp:
@@ -339,7 +339,7 @@ bool CZR_NuboWorkspaceUI::ExportChosenFile(const CZR_FileDialogResult& chosen, i
         options.flags = format == kExportPng ? kExportOptionsPng : kExportOptionsPicture;
         CZR_NuboExportImageOptionsDialog4 dialog(this, options, request);
         if (dialog.RunModal(kExportPictureOptionsTemplate, m_window, kExportOptionsContext) != IDOK)
-            return true;
+            return !dialog.HasFailedWrite();
         return dialog.HasWritten();
     }
     case kExportFcm:

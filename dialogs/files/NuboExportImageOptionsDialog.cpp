@@ -144,6 +144,7 @@ bool CZR_NuboExportImageOptionsDialog::OnCommand(int id, const DialogMessage&)
         m_written = Export();
         // A write that failed is said, and the user may choose again or cancel.
         if (!m_written) {
+            m_failedWrite = true;
             MessageBoxError(GetWindow(), kErrorCaption, kExportFailedText, m_request.path.GetText());
             return true;
         }

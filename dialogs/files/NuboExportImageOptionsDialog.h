@@ -43,6 +43,8 @@ public:
     const CZR_NuboExportImageOptions& GetOptions() const { return m_options; }
     // Whether OK wrote the file.
     bool HasWritten() const { return m_written; }
+    // Whether a write was tried and failed (the user may have cancelled afterwards).
+    bool HasFailedWrite() const { return m_failedWrite; }
 
 private:
     // The Design Space variant writes at 72 dots per inch: ticked, the list shows "72 DPI" and is locked.
@@ -54,4 +56,5 @@ private:
     CZR_NuboExportRequest m_request;
     CZR_ControlDropList m_resolutionList;
     bool m_written = false;
+    bool m_failedWrite = false;
 };

@@ -396,6 +396,7 @@ bool CZR_NuboExportImageOptionsDialog4::OnCommand(int id, const DialogMessage& m
         m_written = Export();
         // A write that failed is said, and the user may choose again or cancel.
         if (!m_written) {
+            m_failedWrite = true;
             MessageBoxError(GetWindow(), kErrorCaption, kExportFailedText, m_request.path.GetText());
             return true;
         }

@@ -61,6 +61,8 @@ public:
     const CZR_NuboExportImageOptions& GetOptions() const { return m_options; }
     CZR_NuboControlPreview& GetPreview() { return m_preview; }
     bool HasWritten() const { return m_written; }
+    // Whether a write was tried and failed (the user may have cancelled afterwards).
+    bool HasFailedWrite() const { return m_failedWrite; }
     int GetUnit() const { return m_unit; }
     int GetPreviewCount() const { return m_previews; }
 
@@ -97,5 +99,6 @@ private:
     bool m_autoPreview = true;
     bool m_loading = false;
     bool m_written = false;
+    bool m_failedWrite = false;
     int m_previews = 0;
 };
