@@ -154,10 +154,16 @@ void CZR_NuboProjectInfoPane_Inventory::LoadSettings()
         ShowResult(InventoryResult());
         return;
     }
-    int choice = 1;
+    int choice = 0;
     for (size_t i = 0; i < document->GetPages().size(); ++i)
         if (document->GetPages()[i].get() == document->GetCurrentPage())
             choice = static_cast<int>(i) + 1;
+    // Without a current page the first page is selected and nothing is shown.
+    if (choice == 0) {
+        (void)m_pageList.SetSelection(1);
+        ShowResult(InventoryResult());
+        return;
+    }
     (void)m_pageList.SetSelection(choice);
     // The current page is counted afresh each time the dialog opens.
     m_pageResults[static_cast<size_t>(choice - 1)].reset();

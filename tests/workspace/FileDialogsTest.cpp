@@ -368,6 +368,8 @@ TEST_F(FileDialogsTest, ThePanePreviewsArtworkAndProjectsAndSurvivesHostileFiles
                     "72 72 144 72 rectfill showpage"}) == 0) {
         const std::string pdf = Bytes(folder / "one.pdf");
         WriteFileText(folder / "cut.pdf", pdf.substr(0, pdf.size() / 2));
+        // A newer Illustrator file is PDF, which the PostScript interpreter refuses.
+        fs::copy_file(folder / "one.pdf", folder / "art.ai");
     }
 
     CZR_NuboOpenFileDialog dialog;
@@ -396,6 +398,12 @@ TEST_F(FileDialogsTest, ThePanePreviewsArtworkAndProjectsAndSurvivesHostileFiles
         dialog.SelectionChanged(pane, U16(folder / name));
         EXPECT_EQ(dialog.GetPreviewedObject(), artwork);
         EXPECT_EQ(dialog.GetSizeText(), u"");
+    }
+    if (fs::exists(folder / "art.ai")) {
+        dialog.SelectionChanged(pane, U16(folder / "art.ai"));
+        EXPECT_NE(dialog.GetPreviewedObject(), artwork);
+        EXPECT_EQ(dialog.GetSizeText(), u"2.0 x 1.0 in.");
+        artwork = dialog.GetPreviewedObject();
     }
     // A project shows its stored picture, whatever version its extension names.
     dialog.SelectionChanged(pane, U16(folder / "Plan.Zorp5"));
