@@ -428,8 +428,6 @@ bool CZR_NuboExportImageOptionsDialog4::OnCommand(int id, const DialogMessage& m
     case kBackgroundColourItem:
     case kShadowColourItem:
         break;
-    case kResolutionItem:
-        return false;
     default:
         return false;
     }
