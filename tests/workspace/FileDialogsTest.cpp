@@ -210,15 +210,15 @@ TEST_F(FileDialogsTest, ExportPicksFileAndTypeThenWritesWithTheChosenOptions)
     EXPECT_TRUE(window->ShowExportDialog(0));
     EXPECT_TRUE(shown);
     ASSERT_TRUE(fs::exists(folder / "page.png"));
-    // An outside reader agrees: the mat at 300 dots per inch, with an alpha channel.
+    // An outside reader agrees: the mat at 300 dots per inch, said in the file, with an alpha channel.
     if (RunProgram({"sh", "-c", "command -v identify >/dev/null"}) == 0) {
         const fs::path report = folder / "identify.txt";
-        ASSERT_EQ(RunProgram({"sh", "-c", "identify -format '%w %[channels]' \"$0\" > \"$1\"",
+        ASSERT_EQ(RunProgram({"sh", "-c", "identify -units PixelsPerInch -format '%w %x %[channels]' \"$0\" > \"$1\"",
                               (folder / "page.png").string(), report.string()}),
                   0);
         const std::string text = Bytes(report);
         const long width = std::lround(window->GetDocument()->GetMatWidth() / 1000.0 * 300);
-        EXPECT_EQ(text.rfind(std::to_string(width) + " ", 0), 0u) << text;
+        EXPECT_EQ(text.rfind(std::to_string(width) + " 300", 0), 0u) << text;
         EXPECT_NE(text.find("a"), std::string::npos) << text;
     }
 
