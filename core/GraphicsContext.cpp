@@ -10,6 +10,7 @@
 #include "core/TextConversion.h"
 
 #include <cairo.h>
+#include <zlib.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -82,13 +83,42 @@ cairo_status_t AppendToBytes(void* closure, const unsigned char* data, unsigned 
 
 // The surface as a PNG file, written whole under a temporary name and renamed, so a failure never
 // leaves a partial file in place of an earlier one.
-bool WriteSurfacePng(cairo_surface_t* surface, const FilePath& path)
+void PutBigEndian(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// Puts a pHYs chunk (pixels per metre) right after the header chunk of a PNG stream.
+bool InsertPngResolution(std::vector<uint8_t>& png, double dpiX, double dpiY)
+{
+    // The signature (8 bytes) and the header chunk (4 length, 4 type, 13 data, 4 CRC).
+    constexpr size_t kAfterHeader = 8 + 25;
+    if (png.size() < kAfterHeader || std::memcmp(png.data() + 12, "IHDR", 4) != 0 || !(dpiX > 0) || !(dpiY > 0) ||
+        !std::isfinite(dpiX) || !std::isfinite(dpiY))
+        return false;
+    std::vector<uint8_t> chunk;
+    PutBigEndian(chunk, 9);
+    const size_t typeStart = chunk.size();
+    chunk.insert(chunk.end(), {'p', 'H', 'Y', 's'});
+    PutBigEndian(chunk, static_cast<uint32_t>(std::lround(std::min(dpiX / 0.0254, 4.0e9))));
+    PutBigEndian(chunk, static_cast<uint32_t>(std::lround(std::min(dpiY / 0.0254, 4.0e9))));
+    chunk.push_back(1); // the unit is the metre
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), chunk.data() + typeStart, static_cast<uInt>(chunk.size() - typeStart));
+    PutBigEndian(chunk, static_cast<uint32_t>(crc));
+    png.insert(png.begin() + kAfterHeader, chunk.begin(), chunk.end());
+    return true;
+}
+
+bool WriteSurfacePng(cairo_surface_t* surface, const FilePath& path, double dpiX = 0.0, double dpiY = 0.0)
 {
     if (path.IsEmpty() || !surface)
         return false;
     std::vector<uint8_t> bytes;
     if (cairo_surface_write_to_png_stream(surface, AppendToBytes, &bytes) != CAIRO_STATUS_SUCCESS)
         return false;
+    if (dpiX > 0.0 && dpiY > 0.0)
+        (void)InsertPngResolution(bytes, dpiX, dpiY);
     const FilePath folder(path.GetFolder(false));
     // A folder that cannot be made (or is there already) shows in the write's own result.
     if (!folder.IsEmpty())
@@ -638,6 +668,11 @@ bool CZR_NuboGraphicsContext::DrawImage(const ImagePixelsView& image, int x, int
 bool CZR_NuboGraphicsContext::WritePng(const FilePath& path) const
 {
     return WriteSurfacePng(m_surface, path);
+}
+
+bool CZR_NuboGraphicsContext::WritePngWithResolution(const FilePath& path) const
+{
+    return WriteSurfacePng(m_surface, path, m_resolutionX, m_resolutionY);
 }
 
 bool CZR_NuboGraphicsContext::WriteThumbnail(const FilePath& path) const

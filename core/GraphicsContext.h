@@ -140,6 +140,9 @@ public:
     // part outside the surface is left out. bottomUp takes the picture's last row first.
     bool DrawImage(const ImagePixelsView& image, int x, int y, bool bottomUp);
     [[nodiscard]] bool WritePng(const FilePath& path) const;
+    // The same, telling readers the context's resolution (a pHYs chunk), so the picture keeps its
+    // printed size.
+    [[nodiscard]] bool WritePngWithResolution(const FilePath& path) const;
     // A PNG 240 pixels wide with the surface's aspect ratio (narrow pictures included).
     [[nodiscard]] bool WriteThumbnail(const FilePath& path) const;
 

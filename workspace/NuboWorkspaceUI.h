@@ -407,6 +407,7 @@ public:
     virtual bool ImportPdfFirstPage(const FilePath& path);
     virtual bool ImportGsdFile(const FilePath& path);
     virtual bool ImportFcmFile(const FilePath& path);
+    // A file of two or more pages asks for its page first; true also when that choice is cancelled.
     virtual bool ImportPdfFile(const FilePath& path);
     virtual bool ImportEpsFile(const FilePath& path);
     virtual bool ImportAiFile(const FilePath& path);
@@ -422,8 +423,10 @@ public:
     // extension names none of them.
     virtual void RegisterMediaImporters();
     // What the export chooser gave (format codes 0 SVG, 1 BMP, 2 JPEG, 3 PNG, 4 TIFF, 5 FCM, 6 plot
-    // file); true.
-    virtual bool ExportChosenFile(const CZR_FileDialogResult& chosen, int format);
+    // file): the format's options dialog, then the write. False when a write failed (said in a
+    // message box); true when it was written, cancelled or nothing was chosen. Export flag bit 0
+    // writes the page's tile layout into an SVG file.
+    virtual bool ExportChosenFile(const CZR_FileDialogResult& chosen, int format, int exportFlags = 0);
     // The current page as a plot file; true also when its options are cancelled.
     virtual bool ExportPlt(const FilePath& path);
 

@@ -1,6 +1,7 @@
 // The main window's files beyond Open and Save: the answers to the revert and missing-file
 // questions, file previews, design-library entries placed on the page, pictures traced into
-// shapes, the export chooser's result and the chooser objects the window makes.
+// shapes, the export chooser and its options dialogs, the project information and the chooser objects
+// the window makes.
 
 #include "workspace/NuboWorkspaceUI.h"
 
@@ -9,7 +10,13 @@
 #include "core/GraphicsContext.h"
 #include "cutjob/export/NuboImageExporter.h"
 #include "cutjob/export/NuboObjectExporterFcm.h"
+#include "cutjob/export/NuboObjectExporterPlt.h"
 #include "cutui/NuboFileChoosers.h"
+#include "dialogs/files/NuboExportImageOptionsDialog.h"
+#include "dialogs/files/NuboExportImageOptionsDialog4.h"
+#include "dialogs/files/NuboExportPltOptionsDialog.h"
+#include "dialogs/files/NuboExportSaveDialog.h"
+#include "dialogs/files/NuboProjectInfoDialog.h"
 #include "dialogs/trace/NuboAutotrace4Dialog.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
@@ -54,8 +61,11 @@ constexpr int kExportPng = 3;
 constexpr int kExportTiff = 4;
 constexpr int kExportFcm = 5;
 constexpr int kExportPlt = 6;
-constexpr unsigned kExportNotBuiltText = 61200;
 constexpr unsigned kExportFailedText = 61201;
+// The help contexts the export options dialogs run with.
+constexpr LONG_PTR kExportOptionsContext = 2921;
+constexpr LONG_PTR kExportPltContext = 2946;
+constexpr LONG_PTR kProjectInfoContext = 0;
 
 // The picture at 32 bits as one grey byte per pixel; what is transparent counts as white, so
 // only what the picture shows is traced.
@@ -288,70 +298,63 @@ bool CZR_NuboWorkspaceUI::ShowTraceDialog()
 
 // ---- Export --------------------------------------------------------------------------------------------------------------
 
-bool CZR_NuboWorkspaceUI::ExportChosenFile(const CZR_FileDialogResult& chosen, int format)
+bool CZR_NuboWorkspaceUI::ShowExportDialog(int kind)
+{
+    CZR_NuboExportRequest request;
+    request.exportFlags = kind;
+    CZR_NuboExportSaveDialog saveDialog;
+    if (!saveDialog.Show(request, m_window))
+        return false;
+    CZR_FileDialogResult chosen;
+    chosen.chosen = true;
+    chosen.path = request.path;
+    return ExportChosenFile(chosen, request.format, request.exportFlags);
+}
+
+bool CZR_NuboWorkspaceUI::ExportChosenFile(const CZR_FileDialogResult& chosen, int format, int exportFlags)
 {
     if (!chosen.chosen || chosen.path.IsEmpty())
         return true;
-    if (format == kExportPlt) {
-        if (ExportPlt(chosen.path))
-            return true;
-        MessageBoxError(m_window, kErrorCaption, kExportNotBuiltText);
-        return false;
+    CZR_NuboExportRequest request;
+    request.format = format;
+    request.exportFlags = exportFlags;
+    request.path = chosen.path;
+    request.chosen = true;
+    CZR_NuboExportImageOptions options;
+    options.FromPreferences(GetNuboPreferences());
+    bool written = false;
+    switch (format) {
+    case kExportSvg: {
+        options.flags = kExportOptionsSvg;
+        CZR_NuboExportImageOptionsDialog dialog(this, options, request);
+        // The dialog says itself when it cannot write; a cancel is no failure unless a write failed.
+        if (dialog.RunModal(kExportSvgOptionsTemplate, m_window, kExportOptionsContext) != IDOK)
+            return !dialog.HasFailedWrite();
+        return dialog.HasWritten();
     }
-    if (format == kExportSvg || format == kExportFcm) {
-        bool written = false;
-        if (format == kExportSvg) {
-            written = ExportSvgFile(chosen.path);
-        } else if (m_document && m_document->GetCurrentPage()) {
-            CZR_NuboExportOptions options;
-            options.selectedOnly = GetNuboPreferences().export_selection;
+    case kExportBmp:
+    case kExportJpeg:
+    case kExportPng:
+    case kExportTiff: {
+        options.flags = format == kExportPng ? kExportOptionsPng : kExportOptionsPicture;
+        CZR_NuboExportImageOptionsDialog4 dialog(this, options, request);
+        if (dialog.RunModal(kExportPictureOptionsTemplate, m_window, kExportOptionsContext) != IDOK)
+            return !dialog.HasFailedWrite();
+        return dialog.HasWritten();
+    }
+    case kExportFcm:
+        if (m_document && m_document->GetCurrentPage()) {
+            CZR_NuboExportOptions fcm;
+            fcm.selectedOnly = GetNuboPreferences().export_selection;
             CZR_NuboObjectExporterFcm exporter;
-            written = exporter.Export(m_document.get(), m_document->GetCurrentPage(), chosen.path, options);
+            written = exporter.Export(m_document.get(), m_document->GetCurrentPage(), chosen.path, fcm);
         }
-        // A write that failed is said, never taken for an export.
-        if (!written)
-            MessageBoxError(m_window, kErrorCaption, kExportFailedText, chosen.path.GetText());
-        return written;
-    }
-    if (format < kExportBmp || format > kExportTiff)
+        break;
+    case kExportPlt:
+        written = ExportPlt(chosen.path);
+        break;
+    default:
         return true;
-    // Stub: the export options dialog (template 898), which the export part of the program
-    // brings, lets the user change these before the write; until then the picture is written
-    // with the options as the preferences hold them.
-    const CZR_NuboPreferences& prefs = GetNuboPreferences();
-    CZR_NuboImageRenderOptions options;
-    options.resolutionX = options.resolutionY = prefs.export_dpi > 0 ? prefs.export_dpi : 72;
-    options.drawRegMarks = prefs.export_reg_marks;
-    options.selectedOnly = prefs.export_selection;
-    options.transparentBackground = prefs.export_bg_transparent;
-    options.backgroundColor = static_cast<COLORREF>(prefs.export_bg_color);
-    options.cropToObjects = prefs.export_crop;
-    options.marginX = prefs.export_crop_bx;
-    options.marginY = prefs.export_crop_by;
-    options.shadow = prefs.export_drop_shadow;
-    options.shadowPerObject = prefs.export_drop_shadow_layers;
-    options.shadowColor = static_cast<COLORREF>(prefs.export_drop_shadow_color);
-    options.shadowOffsetX = prefs.export_drop_shadow_x;
-    options.shadowOffsetY = prefs.export_drop_shadow_y;
-    options.shadowBlur = prefs.export_drop_shadow_blur;
-    options.shadowOpacity = prefs.export_drop_shadow_opacity;
-    CZR_NuboImageExporter exporter;
-    bool written = m_document && exporter.Setup(m_document.get(), m_document->GetCurrentPage(), options);
-    if (written) {
-        switch (format) {
-        case kExportBmp:
-            written = exporter.SaveBmp(chosen.path);
-            break;
-        case kExportJpeg:
-            written = exporter.SaveJpg(chosen.path);
-            break;
-        case kExportPng:
-            written = exporter.SavePng(chosen.path);
-            break;
-        default:
-            written = exporter.SaveTiff(chosen.path);
-            break;
-        }
     }
     // A write that failed is said, never taken for an export.
     if (!written)
@@ -359,11 +362,39 @@ bool CZR_NuboWorkspaceUI::ExportChosenFile(const CZR_FileDialogResult& chosen, i
     return written;
 }
 
-// Stub: plot files are written by the HPGL exporter with its options dialog, which the export part
-// of the program brings; until then nothing is written.
-bool CZR_NuboWorkspaceUI::ExportPlt(const FilePath&)
+bool CZR_NuboWorkspaceUI::ExportPlt(const FilePath& path)
 {
-    return false;
+    if (!m_document || !m_document->GetCurrentPage())
+        return false;
+    CZR_NuboExportOptions options;
+    options.resolution = 72.0;
+    options.pageWidth = 1.0;
+    options.pageHeight = 1.0;
+    options.penWidth = 0.35;
+    options.penVelocity = 32;
+    options.plotterUnitsPerInch = 1016;
+    options.unitOrOrigin = 0;
+    options.curveResolution = 1;
+    CZR_NuboExportPltOptionsDialog dialog(options);
+    if (dialog.RunModal(kExportPltOptionsTemplate, m_window, kExportPltContext) != IDOK)
+        return true;
+    options.resolution = GetNuboPreferences().svg_dpi == 1 ? 90.0 : 72.0;
+    CZR_NuboObjectExporterPlt exporter;
+    return exporter.Export(m_document.get(), m_document->GetCurrentPage(), path, options);
+}
+
+// ---- Project information -----------------------------------------------------------------------------------------
+
+void CZR_NuboWorkspaceUI::ShowProjectInfo()
+{
+    if (!m_document)
+        return;
+    {
+        CZR_NuboProjectInfoDialog dialog(this, m_document.get());
+        (void)dialog.RunModal(kProjectInfoTemplate, m_window, kProjectInfoContext);
+    }
+    // The side bar's document tab shows whether the project now carries information.
+    UpdatePropertySections();
 }
 
 // ---- Choosers ------------------------------------------------------------------------------------------------------------

@@ -4,7 +4,8 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
-#include "cutui/NuboFileChoosers.h"
+#include "dialogs/files/NuboImportPdfDialog.h"
+#include "dialogs/files/NuboOpenFileDialog.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "formats/dxf/NuboObjectImporterDxf.h"
@@ -16,6 +17,7 @@
 #include "formats/wpc/NuboObjectImporterWpc.h"
 #include "imaging/MediaImporter.h"
 #include "imaging/codecs/RasterImporters.h"
+#include "platform/window/WindowConstants.h"
 #include "ui/framework/FileDialog.h"
 #include "ui/framework/FileDialogRequest.h"
 #include "ui/framework/MessageBoxRequest.h"
@@ -24,8 +26,8 @@ namespace {
 
 constexpr unsigned kErrorCaption = 133;
 constexpr unsigned kChooseImageTitle = 600;
-constexpr unsigned kImportTitle = 241;
 constexpr unsigned kNothingImportedText = 62000;
+constexpr LONG_PTR kImportPdfContext = 0;
 // The PostScript importer reads points, 72 to the inch, and scales them to document units itself;
 // no flag changes what it reads.
 constexpr uint32_t kPostscriptImportFlags = 0;
@@ -44,20 +46,10 @@ std::unique_ptr<CZR_NuboObject> ImportPostscript(const FilePath& path)
 
 bool CZR_NuboWorkspaceUI::Import(FilePath* out)
 {
-    // Stub: the open dialog with preview and its filter sets (the open, export and PDF page
-    // choosers of the file dialogs) replaces this plain chooser when it lands.
-    std::unique_ptr<CZR_NuboChooseFileUI> chooser = NewChooseFileUI();
-    if (!chooser)
+    CZR_NuboOpenFileDialog dialog;
+    if (!dialog.Show(m_window, 0) || dialog.GetFirstPath().IsEmpty())
         return false;
-    chooser->SetReadableFilters();
-    FileDialogRequest& request = chooser->GetRequest();
-    request.flags |= kFileDialogTitle;
-    (void)request.title.LoadResourceString(kImportTitle);
-    CZR_FileDialogResult result;
-    if (!RunFileDialog(kFileDialogOpen, chooser->GetRequest(), result, m_window) || result.path.IsEmpty())
-        return false;
-    const FilePath path = result.path;
-    chooser.reset();
+    const FilePath path = dialog.GetFirstPath();
     if (out) {
         *out = path;
         return true;
@@ -134,9 +126,14 @@ bool CZR_NuboWorkspaceUI::ImportPdfFile(const FilePath& path)
 {
     if (!HasCurrentPage())
         return false;
-    // Stub: the PDF page chooser (dialog 899, with the open dialog with preview) offers the pages
-    // of a file of two or more; until it lands such a file imports its first page.
-    return ImportPdfFirstPage(path);
+    // A file of two or more pages asks which; a cancelled choice places nothing and is no failure.
+    CZR_NuboObjectImporterPdf counter;
+    const int32_t pages = counter.GetPageCount(path);
+    if (pages < 2)
+        return ImportPdfFirstPage(path);
+    CZR_NuboImportPdfDialog dialog(this, path, pages);
+    const int result = dialog.RunModal(kImportPdfTemplate, m_window, kImportPdfContext);
+    return result == IDOK || result == IDCANCEL;
 }
 
 bool CZR_NuboWorkspaceUI::ImportPdfFirstPage(const FilePath& path)

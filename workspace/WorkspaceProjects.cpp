@@ -8,10 +8,12 @@
 #include "canvas/NuboControlMatUI.h"
 #include "canvas/NuboToolUI.h"
 #include "cutui/NuboFileChoosers.h"
+#include "dialogs/files/NuboImageMissingDialog.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectImage.h"
+#include "document/NuboObjectRoot.h"
 #include "document/NuboPage.h"
 #include "formats/svg/NuboObjectImporterSvg.h"
 #include "geometry/path/PathBox.h"
@@ -30,11 +32,13 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string_view>
 
 namespace {
 
 constexpr unsigned kErrorCaption = 133;
+constexpr LONG_PTR kImageMissingContext = 2241;
 constexpr unsigned kInvalidProjectText = 138;
 constexpr unsigned kUnreadableProjectText = 140;
 constexpr unsigned kUnwritableProjectText = 142;
@@ -257,10 +261,56 @@ void CZR_NuboWorkspaceUI::OpenReaderDeleter::operator()(CZR_NuboZorpReader* read
     delete reader;
 }
 
-// Stub: the missing images a project names are asked for by the "Image Missing" dialog, which
-// comes with the file dialogs of the program; until then images open with what they have.
+namespace {
+
+// Every picture of the tree, hidden ones and those inside clipping groups included.
+void CollectPictures(CZR_NuboObject* object, std::vector<CZR_NuboObjectImage*>& out)
+{
+    if (!object)
+        return;
+    if (auto* image = dynamic_cast<CZR_NuboObjectImage*>(object))
+        out.push_back(image);
+    for (size_t i = 0; i < object->GetChildCount(); ++i)
+        CollectPictures(object->GetChild(static_cast<long>(i)), out);
+}
+
+} // namespace
+
 void CZR_NuboWorkspaceUI::ResolveMissingFiles()
 {
+    if (m_document) {
+        // The pictures whose file is gone, each file once, in the order the pages show them.
+        std::map<std::u16string, NuboMissingImage> missing;
+        std::vector<std::u16string> order;
+        for (const auto& page : m_document->GetPages()) {
+            std::vector<CZR_NuboObjectImage*> pictures;
+            CollectPictures(page->GetRoot(), pictures);
+            for (CZR_NuboObjectImage* picture : pictures) {
+                const FilePath& file = picture->GetImageFile();
+                if (file.IsEmpty() || IsRegularFile(file))
+                    continue;
+                const std::u16string name =
+                    picture->GetSourceFile().IsEmpty() ? file.GetString() : picture->GetSourceFile().GetString();
+                auto [entry, added] = missing.try_emplace(name);
+                if (added)
+                    order.push_back(name);
+                entry->second.objects.push_back(picture);
+            }
+        }
+        std::map<std::u16string, NuboMissingImage> relocated;
+        HWND owner = GetParent(m_window) ? GetParent(m_window) : m_window;
+        for (const std::u16string& name : order) {
+            CZR_NuboImageMissingDialog dialog(this, name.c_str());
+            if (dialog.RunModal(kImageMissingTemplate, owner, kImageMissingContext) != IDOK ||
+                dialog.GetChosenPath().IsEmpty())
+                continue;
+            NuboMissingImage& entry = missing[name];
+            entry.replacement = dialog.GetChosenPath();
+            relocated.emplace(name, entry);
+        }
+        if (!relocated.empty())
+            (void)RelinkMissingImages(relocated);
+    }
     ResolveMissingFonts();
 }
 

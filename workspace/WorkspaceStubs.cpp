@@ -4,15 +4,6 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
-// Stub: the export chooser of the main window; it fails until it lands.
-bool CZR_NuboWorkspaceUI::ShowExportDialog(int)
-{
-    return false;
-}
-
-// Stub: the project info dialog of the main window; nothing until it lands.
-void CZR_NuboWorkspaceUI::ShowProjectInfo() {}
-
 // Stub: the tablet connection of the main window (the tablet server dialog of the print-and-cut
 // and scan-and-cut part); nothing until it lands.
 void CZR_NuboWorkspaceUI::OpenTabletConnection() {}

@@ -366,7 +366,7 @@ bool CZR_NuboImageExporter::Render()
 
 bool CZR_NuboImageExporter::SavePng(const FilePath& path)
 {
-    return Render() && m_context->WritePng(path);
+    return Render() && m_context->WritePngWithResolution(path);
 }
 
 bool CZR_NuboImageExporter::SaveThroughPng(const FilePath& path, Format format)

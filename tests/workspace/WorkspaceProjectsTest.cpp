@@ -27,6 +27,8 @@
 #include "ui/framework/FileDialog.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/controls/Clipboard.h"
+#include "ui/framework/Dialog.h"
+#include "platform/window/MessageLoop.h"
 #include "workspace/NuboStatusBarUI.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
@@ -1123,15 +1125,25 @@ TEST_F(WorkspaceProjectsTest, ExportWritesEachFormatWithAnExporterAndSaysWhatItC
 {
     const fs::path folder = TestFolder();
     Draw(2);
+    // Each format's options dialog confirmed as it opens (0: the format has none); a dialog still
+    // open after OK (a write that failed) is cancelled.
+    auto confirm = [this](unsigned templateId) {
+        headless->ScriptDialog(templateId, [](HWND dialog) {
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+            if (IsWindow(dialog) && CZR_Dialog::FromWindow(dialog))
+                SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+    };
     struct Case {
         int format;
         const char* name;
-        std::string magic; // the file's first bytes; empty when nothing may be written
+        unsigned optionsTemplate;
+        std::string magic; // the file's first bytes
     };
     const Case cases[] = {
-        {0, "page.svg", "<?xml"},   {1, "page.bmp", "BM"},   {2, "page.jpg", "\xFF\xD8\xFF"},
-        {3, "page.png", "\x89PNG"}, {4, "page.tiff", "II*"}, {5, "page.fcm", "#FCM"},
-        {6, "page.plt", ""},
+        {0, "page.svg", 500, "<?xml"},   {1, "page.bmp", 898, "BM"},   {2, "page.jpg", 898, "\xFF\xD8\xFF"},
+        {3, "page.png", 898, "\x89PNG"}, {4, "page.tiff", 898, "II*"}, {5, "page.fcm", 0, "#FCM"},
+        {6, "page.plt", 583, "IN;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1139,16 +1151,10 @@ TEST_F(WorkspaceProjectsTest, ExportWritesEachFormatWithAnExporterAndSaysWhatItC
         chosen.chosen = true;
         chosen.path = PathOf(folder / c.name);
         const size_t boxes = headless->MessageBoxTexts().size();
-        if (c.magic.empty()) {
-            // No writer for plot files yet: a clear no, and no file.
-            headless->ScriptMessageBoxForString(61200, IDOK);
-            EXPECT_FALSE(window->ExportChosenFile(chosen, c.format));
-            ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
-            EXPECT_EQ(headless->MessageBoxTexts().back(), WideStringBuffer(61200u).GetText());
-            EXPECT_FALSE(fs::exists(folder / c.name));
-            continue;
-        }
+        if (c.optionsTemplate)
+            confirm(c.optionsTemplate);
         EXPECT_TRUE(window->ExportChosenFile(chosen, c.format));
+        EXPECT_EQ(headless->PendingScripts(), 0u) << "the format's options dialog came up";
         EXPECT_EQ(headless->MessageBoxTexts().size(), boxes);
         ASSERT_TRUE(fs::exists(folder / c.name));
         const std::string bytes = Bytes(folder / c.name);
@@ -1162,7 +1168,7 @@ TEST_F(WorkspaceProjectsTest, ExportWritesEachFormatWithAnExporterAndSaysWhatItC
     EXPECT_TRUE(window->ExportChosenFile(cancelled, 3));
     EXPECT_FALSE(fs::exists(folder / "cancelled.png"));
 
-    // A write that fails is said and answered false.
+    // A write that fails is said, the dialog stays for another try, and the export answers false.
     WriteFileText(folder / "a-file", "x");
     for (const int format : {1, 3, 4}) {
         SCOPED_TRACE(format);
@@ -1171,6 +1177,7 @@ TEST_F(WorkspaceProjectsTest, ExportWritesEachFormatWithAnExporterAndSaysWhatItC
         chosen.path = PathOf(folder / "a-file" / "page.out"); // under a file: no folder can be made there
         const size_t boxes = headless->MessageBoxTexts().size();
         headless->ScriptMessageBox(IDOK);
+        confirm(898);
         EXPECT_FALSE(window->ExportChosenFile(chosen, format));
         ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
         EXPECT_NE(headless->MessageBoxTexts().back().find(u"could not be written"), std::u16string::npos);

@@ -389,6 +389,8 @@ TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
     headless->ScriptDialog(748, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
     // Text > Size > Other... asks the size; cancelled.
     headless->ScriptDialog(343, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
+    // Project Info shows its dialog; OK ends it.
+    headless->ScriptDialog(878, [](HWND window) { PostMessageW(window, WM_COMMAND, IDOK, 0); });
     headless->ScriptChooser(u"open", {});
     headless->ScriptChooser(u"open", {});
     for (const auto* table : {&GetBaseCommandTable(), &GetDialogCommandTable()})
