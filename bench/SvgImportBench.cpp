@@ -67,24 +67,8 @@ const std::vector<GeneratedFile>& SmallFiles()
 {
     static const std::vector<GeneratedFile> files = [] {
         std::vector<GeneratedFile> out;
-        char line[256];
         for (int i = 0; i < 2000; ++i) {
-            const size_t target = 2048 + size_t(i * 7919 % 2000) * 24; // 2 to 50 KB
-            std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                               "width=\"64\" height=\"64\" viewBox=\"0 0 64 64\"><defs><linearGradient id=\"g\">"
-                               "<stop offset=\"0\" stop-color=\"#fc0\"/><stop offset=\"1\" stop-color=\"#c30\"/>"
-                               "</linearGradient><circle id=\"dot\" r=\"1.5\"/></defs>";
-            for (int k = 0; text.size() < target; ++k) {
-                const double x = (k * 13 % 60) + 2.0;
-                const double y = (k * 29 % 60) + 2.0;
-                std::snprintf(line, sizeof line,
-                              "<g transform=\"rotate(%d 32 32)\" fill=\"url(#g)\"><path d=\"M%.1f %.1f c2 -3 6 -3 8 0 "
-                              "s-2 5 -4 6 z\"/><rect x=\"%.1f\" y=\"%.1f\" width=\"3\" height=\"2\"/>"
-                              "<use xlink:href=\"#dot\" x=\"%.1f\" y=\"%.1f\"/></g>",
-                              k * 17 % 360, x, y, y, x, x, y);
-                text += line;
-            }
-            text += "</svg>";
+            const std::string text = SvgBenchmarkIcon(i);
             std::u16string name = u"svg-import-small-";
             for (char c : std::to_string(i))
                 name += char16_t(c);
