@@ -11,12 +11,14 @@
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectShape.h"
 #include "formats/svg/NuboObjectImporterSvg.h"
+#include "platform/system/ProcessLock.h"
 #include "tests/formats/SvgBenchmarkArtwork.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <malloc.h>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -44,36 +46,76 @@ struct Measured {
 };
 Measured measured;
 
-// Times the benchmark's loop; the seconds of one iteration when it ends.
+// Times the benchmark's loop, paused spans left out; the seconds of one iteration when it ends.
 class LoopClock {
 public:
     explicit LoopClock(double& out) : m_out(out), m_start(std::chrono::steady_clock::now()) {}
+    void Pause(benchmark::State& state)
+    {
+        m_total += std::chrono::steady_clock::now() - m_start;
+        state.PauseTiming();
+    }
+    void Resume(benchmark::State& state)
+    {
+        state.ResumeTiming();
+        m_start = std::chrono::steady_clock::now();
+    }
     void Stop(benchmark::State& state)
     {
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - m_start;
+        m_total += std::chrono::steady_clock::now() - m_start;
         if (state.iterations() > 0)
-            m_out = elapsed.count() / static_cast<double>(state.iterations());
+            m_out = m_total.count() / static_cast<double>(state.iterations());
     }
 
 private:
     double& m_out;
     std::chrono::steady_clock::time_point m_start;
+    std::chrono::duration<double> m_total{0.0};
 };
+
+// Before each large import (untimed) the heap's free memory goes back to the system, so every
+// import touches fresh memory as the first of a session does, whatever ran before: the sizes and
+// runs then compare fairly (memory the process already holds is far cheaper to fill).
+void StartCold(benchmark::State& state, LoopClock& clock)
+{
+    clock.Pause(state);
+    malloc_trim(0);
+    clock.Resume(state);
+}
 
 struct GeneratedFile {
     std::string path;
     size_t bytes = 0;
 };
 
+// The files this process wrote, removed when it ends.
+struct WrittenFiles {
+    std::vector<std::string> paths;
+    ~WrittenFiles()
+    {
+        for (const std::string& path : paths)
+            std::remove(path.c_str());
+    }
+};
+
+// Written in the temp folder under a name of this process's own, so that benchmarks running at
+// once never read each other's files half written.
 GeneratedFile WriteArtwork(const char16_t* name, const std::string& text)
 {
+    static WrittenFiles written;
     GeneratedFile generated;
+    std::u16string unique = u"p";
+    for (char c : std::to_string(nubo::system::CurrentProcessId()))
+        unique += char16_t(c);
+    unique += u"-";
+    unique += name;
     FilePath path;
-    if (!path.SetInTempFolder(name, false))
+    if (!path.SetInTempFolder(unique.c_str(), false))
         return generated;
     if (path.WriteAllBytes(text.data(), text.size())) {
         generated.path = path.GetNativePath();
         generated.bytes = text.size();
+        written.paths.push_back(generated.path);
     }
     return generated;
 }
@@ -165,6 +207,7 @@ void BM_SvgImport20MB(benchmark::State& state)
     size_t objects = 0;
     LoopClock clock(measured.import20);
     for (auto _ : state) {
+        StartCold(state, clock);
         CZR_NuboObjectImporterSvg importer;
         std::unique_ptr<CZR_NuboObject> result = importer.Import(path, 0);
         objects = result ? result->GetChildCount() : 0;
@@ -191,6 +234,7 @@ void BM_SvgImportGrowth(benchmark::State& state)
     const int64_t paths = state.range(0);
     LoopClock clock(measured.growth[paths == kPaths / 4 ? 0 : paths == kPaths / 2 ? 1 : 2]);
     for (auto _ : state) {
+        StartCold(state, clock);
         CZR_NuboObjectImporterSvg importer;
         std::unique_ptr<CZR_NuboObject> result = importer.Import(path, 0);
         benchmark::DoNotOptimize(result.get());
