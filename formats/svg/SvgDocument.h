@@ -198,6 +198,8 @@ public:
 
     // The status the last reading ended with.
     int32_t GetStatus() const { return m_status; }
+    // Elements the readings created, copies made by use elements aside.
+    size_t GetElementCount() const { return m_elementCount; }
     const std::unordered_map<std::string, std::string>& CssStoreA() const { return m_cssA; }
     const std::unordered_map<std::string, std::string>& CssStoreB() const { return m_cssB; }
 

@@ -6,6 +6,7 @@
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectGroupFolder.h"
 #include "document/NuboObjectShape.h"
+#include "formats/svg/SvgParser.h"
 #include "tests/formats/FormatsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -361,13 +362,18 @@ TEST_F(SvgImporter, PatternFillsBecomeAGroupAndLeaveTheStacksBalanced)
     EXPECT_EQ(FillColor(*after), 0x0000FFu);
 }
 
-// The walk lets go of each shape of the reader's tree once it is drawn: a class rule applied
+// The walk lets go of each shape of a large tree once it is drawn: a class rule applied
 // afterwards that names one finds nothing (as it finds no paint in a shape), while gradients
 // and pattern content stay for every element that uses them, in the page and in a pattern.
 TEST_F(SvgImporter, ShapesLetGoDuringTheWalkLeavePaintsAndPatternsToLaterElements)
 {
+    // Rectangles without area make the tree large enough and give nothing.
+    std::string filler = "<g>";
+    for (size_t i = 0; i < zrsvgparser::CZR_SvgParser::kReleaseFromElements; ++i)
+        filler += "<rect/>";
+    filler += "</g>";
     std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(
-        "<style>.named{fill:url(#first)} .graded{fill:url(#fade)}</style>"
+        filler + "<style>.named{fill:url(#first)} .graded{fill:url(#fade)}</style>"
         "<defs><linearGradient id='fade'><stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/>"
         "</linearGradient><pattern id='dots'><circle cx='2' cy='2' r='1'/><rect class='graded' width='1' "
         "height='1'/></pattern></defs><g fill='lime'><rect id='first' width='5' height='5'/>"
