@@ -206,6 +206,9 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::ImportFromParser(bool
         CZR_SvgParser parser;
         Prepare(parser);
         parser.SetDocumentFolder(m_documentFolder);
+        // Nothing is taken from the tree after the walk: its shapes go as they are drawn, and the
+        // objects made of them reuse their memory.
+        parser.SetReleaseWhileDrawing(true);
         read = fromFile ? parser.ReadFile(file) : parser.ReadMemory(buffer, length);
         m_readStatus = parser.GetReadStatus();
         // A document beyond the reader's limits is refused whole.

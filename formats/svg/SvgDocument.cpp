@@ -496,12 +496,18 @@ void SvgIdIndex::Rebuild(size_t minimum) const
     }
 }
 
-CZR_SvgElement* SvgIdIndex::Lookup(std::string_view id, uint32_t hash) const
+uint32_t SvgIdIndex::FindEntry(std::string_view id, uint32_t hash) const
 {
     for (uint32_t i = m_heads[hash % m_heads.size()]; i != kNone; i = m_entries[i].next)
         if (m_entries[i].id == id)
-            return m_entries[i].element;
-    return nullptr;
+            return i;
+    return kNone;
+}
+
+CZR_SvgElement* SvgIdIndex::Lookup(std::string_view id, uint32_t hash) const
+{
+    const uint32_t entry = FindEntry(id, hash);
+    return entry == kNone ? nullptr : m_entries[entry].element;
 }
 
 void SvgIdIndex::TakePending() const
@@ -516,7 +522,7 @@ void SvgIdIndex::TakePending() const
     }
     for (auto& [id, element] : m_pending) {
         const uint32_t hash = Hash(id);
-        if (Lookup(id, hash) || m_entries.size() >= size_t(kNone) - 1)
+        if (FindEntry(id, hash) != kNone || m_entries.size() >= size_t(kNone) - 1)
             continue;
         uint32_t& head = m_heads[hash % m_heads.size()];
         // Appended at the chain's end, so the first entry of an id is found first.
@@ -536,15 +542,30 @@ void SvgIdIndex::TakePending() const
         Rebuild(m_entries.size());
 }
 
-void SvgIdIndex::Add(const std::string& id, CZR_SvgElement* element)
+uint32_t SvgIdIndex::Add(const std::string& id, CZR_SvgElement* element)
 {
     m_pending.emplace_back(id, element);
+    return static_cast<uint32_t>(m_pending.size() - 1);
 }
 
 CZR_SvgElement* SvgIdIndex::Find(std::string_view id) const
 {
     TakePending();
     return Lookup(id, Hash(id));
+}
+
+void SvgIdIndex::Forget(const std::string& id, const CZR_SvgElement* element, uint32_t place)
+{
+    // Still waiting to be taken in: taken in later, the id names nothing.
+    if (place < m_pending.size() && m_pending[place].second == element) {
+        m_pending[place].second = nullptr;
+        return;
+    }
+    if (m_entries.empty())
+        return;
+    const uint32_t entry = FindEntry(id, Hash(id));
+    if (entry != kNone && m_entries[entry].element == element)
+        m_entries[entry].element = nullptr;
 }
 
 // ---- Building the tree from XML events ------------------------------------------------------------
@@ -786,7 +807,7 @@ void SvgTreeBuilder::Start(const char* name, const char** attributes)
     if (!m_created)
         return;
     if (m_created->hasId)
-        m_document.m_index.Add(m_created->id, m_created);
+        m_created->idPlace = m_document.m_index.Add(m_created->id, m_created);
     // What the element holds of its own, roughly: the tree of a hostile file is refused before
     // it fills the memory.
     uint64_t bytes = sizeof(CZR_SvgElement) + m_created->id.size() + m_created->className.size() +
@@ -1409,6 +1430,12 @@ void CZR_SvgDocument::GetViewportSize(CZR_SvgLength& width, CZR_SvgLength& heigh
 CZR_SvgElement* CZR_SvgDocument::FindById(std::string_view id) const
 {
     return m_index.Find(id);
+}
+
+void CZR_SvgDocument::ForgetId(const CZR_SvgElement& element)
+{
+    if (element.hasId)
+        m_index.Forget(element.id, &element, element.idPlace);
 }
 
 int32_t CZR_SvgDocument::LoadForwardReferences()

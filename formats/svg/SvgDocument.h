@@ -81,8 +81,11 @@ public:
     // Elements in this subtree (this one included) and its height (1 for a leaf); computed once.
     size_t CountElements() const;
     size_t Height() const;
-    // Draws the element and its subtree through the callbacks (see SvgDraw.h).
-    int32_t Draw(const CZR_SvgDrawCallbacks& callbacks);
+    // Draws the element and its subtree through the callbacks (see SvgDraw.h). Releasing, every
+    // shape (path, circle, ellipse, line, rect) that is a child of an svg or g element is deleted
+    // once drawn and its id forgotten, so a large tree gives back its memory to what the walk
+    // builds; pattern content, uses and switches keep theirs. Only for a last walk of the tree.
+    int32_t Draw(const CZR_SvgDrawCallbacks& callbacks, bool releasing = false);
 
     CZR_SvgElement* parent = nullptr;
     CZR_SvgDocument* document = nullptr;
@@ -96,6 +99,8 @@ public:
     // A child of a switch: whether its requiredFeatures, requiredExtensions and systemLanguage
     // hold (an element without them holds).
     bool conditionsHold = true;
+    // Where the id index took the id in (see SvgIdIndex::Add).
+    uint32_t idPlace = 0;
     std::string id;
     std::string className;
     std::vector<std::unique_ptr<CZR_SvgElement>> children;
@@ -122,8 +127,13 @@ private:
 class SvgIdIndex {
 public:
     SvgIdIndex();
-    void Add(const std::string& id, CZR_SvgElement* element);
+    // Returns the element's place among the ids collected, for Forget.
+    uint32_t Add(const std::string& id, CZR_SvgElement* element);
     CZR_SvgElement* Find(std::string_view id) const;
+    // The element goes (it is being deleted): its id then finds nothing, as an id that names no
+    // element, and a later element with the same id still does not take it over. The place Add
+    // gave spares a table that was never asked for being built for this.
+    void Forget(const std::string& id, const CZR_SvgElement* element, uint32_t place);
     size_t Size() const
     {
         TakePending();
@@ -143,6 +153,8 @@ private:
     };
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
     static uint32_t Hash(std::string_view id);
+    // The entry of the id, or kNone.
+    uint32_t FindEntry(std::string_view id, uint32_t hash) const;
     CZR_SvgElement* Lookup(std::string_view id, uint32_t hash) const;
     void Rebuild(size_t minimum) const;
     void TakePending() const;
@@ -176,6 +188,8 @@ public:
     // The root's width and height; zero lengths in user units without a root.
     void GetViewportSize(CZR_SvgLength& width, CZR_SvgLength& height) const;
     CZR_SvgElement* FindById(std::string_view id) const;
+    // Called for an element with an id that is deleted while the document lives on.
+    void ForgetId(const CZR_SvgElement& element);
     // Reads the source a second time into the forward-reference document, once per reading: 0 when
     // it ran before, 3 without a source (or in the forward-reference document itself), else the
     // status of that reading.
@@ -184,6 +198,8 @@ public:
 
     // The status the last reading ended with.
     int32_t GetStatus() const { return m_status; }
+    // Elements the readings created, copies made by use elements aside.
+    size_t GetElementCount() const { return m_elementCount; }
     const std::unordered_map<std::string, std::string>& CssStoreA() const { return m_cssA; }
     const std::unordered_map<std::string, std::string>& CssStoreB() const { return m_cssB; }
 

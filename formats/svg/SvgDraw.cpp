@@ -8,6 +8,8 @@
 #include "formats/svg/SvgValues.h"
 #include "imaging/Image.h"
 
+#include <algorithm>
+
 namespace zrsvgparser {
 
 namespace {
@@ -102,7 +104,7 @@ void SendReferencedContent(const CZR_SvgElement* reference, int32_t kind, const 
 
 } // namespace
 
-int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb)
+int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
 {
     if (!style.Has(kBitDisplayed) || disabled)
         return kSvgBadKeyword;
@@ -174,13 +176,27 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb)
         const CZR_SvgLength* l = lengths;
         switch (kind) {
         case kElementSvg:
-        case kElementGroup:
-            for (const auto& child : children) {
-                const int32_t childStatus = child->Draw(cb);
+        case kElementGroup: {
+            bool released = false;
+            for (auto& child : children) {
+                const int32_t childStatus = child->Draw(cb, releasing);
                 if (status == kSvgOk)
                     status = childStatus;
+                // Shapes are leaves that nothing of the tree points to, their id aside.
+                if (releasing && child->kind >= kElementPath && child->kind <= kElementRect && child->children.empty()) {
+                    if (document)
+                        document->ForgetId(*child);
+                    child.reset();
+                    released = true;
+                }
+            }
+            if (released) {
+                children.erase(std::remove(children.begin(), children.end(), nullptr), children.end());
+                m_count = 0;
+                m_height = 0;
             }
             break;
+        }
         case kElementSwitch:
             // One alternative is drawn: the first whose conditions hold.
             for (const auto& child : children)

@@ -78,7 +78,8 @@ void CZR_SvgParser::Draw()
     if (m_status == kSvgTooLarge)
         return;
     if (m_document && m_document->root)
-        m_document->root->Draw(m_callbacks);
+        m_document->root->Draw(m_callbacks,
+                               m_releaseWhileDrawing && m_document->GetElementCount() >= kReleaseFromElements);
 }
 
 } // namespace zrsvgparser

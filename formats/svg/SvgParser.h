@@ -4,6 +4,7 @@
 
 #include "formats/svg/SvgDraw.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -29,6 +30,13 @@ public:
     // Where the file read next lies (its folder, native path): relative picture references are
     // found there. Empty (the default) finds none.
     void SetDocumentFolder(const std::string& folder) { m_folder = folder; }
+    // Whether the drawing walk deletes the tree's shapes as it passes them (off by default): for
+    // a user that takes nothing from the document after the walk, so that the memory of a large
+    // file's tree goes to what the walk builds. A tree of fewer than kReleaseFromElements
+    // elements is small next to what is built from it and goes whole at the end instead, which
+    // spares the allocator giving memory back and taking it again within one import.
+    static constexpr size_t kReleaseFromElements = 10000;
+    void SetReleaseWhileDrawing(bool release) { m_releaseWhileDrawing = release; }
     // The same for SVG text in memory, which is neither decompressed nor freed.
     bool ReadMemory(const char* buffer, size_t length);
     // Reads the file into a new document without drawing, closes the file and drops the document.
@@ -47,6 +55,7 @@ private:
     std::unique_ptr<CZR_SvgDocument> m_document;
     int32_t m_status = 0;
     std::string m_folder;
+    bool m_releaseWhileDrawing = false;
 };
 
 } // namespace zrsvgparser

@@ -6,6 +6,7 @@
 #include "formats/svg/SvgValues.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -311,25 +312,44 @@ constexpr PropertyRow kProperties[] = {
     {"stop-color", ParseStopColor, "#ffffff"},
 };
 
-const char* FindAttribute(const char** attributes, const char* name)
+constexpr size_t kPropertyCount = std::size(kProperties);
+
+// The rows of the table by name, for finding an attribute's row in a few comparisons.
+struct RowByName {
+    std::string_view name;
+    size_t row;
+};
+
+const std::array<RowByName, kPropertyCount>& RowsByName()
 {
-    for (const char** a = attributes; a && a[0]; a += 2)
-        if (std::strcmp(a[0], name) == 0)
-            return a[1];
-    return nullptr;
+    static const std::array<RowByName, kPropertyCount> rows = [] {
+        std::array<RowByName, kPropertyCount> sorted{};
+        for (size_t i = 0; i < kPropertyCount; ++i)
+            sorted[i] = RowByName{kProperties[i].name, i};
+        std::sort(sorted.begin(), sorted.end(), [](const RowByName& a, const RowByName& b) { return a.name < b.name; });
+        return sorted;
+    }();
+    return rows;
+}
+
+// The row of the property named, or kPropertyCount.
+size_t PropertyRowOf(std::string_view name)
+{
+    const auto& rows = RowsByName();
+    const auto found = std::lower_bound(rows.begin(), rows.end(), name,
+                                        [](const RowByName& row, std::string_view wanted) { return row.name < wanted; });
+    return found != rows.end() && found->name == name ? found->row : kPropertyCount;
 }
 
 } // namespace
 
 int32_t CZR_SvgStyleProperties::ApplyProperty(const std::string& name, const std::string& value)
 {
-    for (const PropertyRow& row : kProperties)
-        if (name == row.name)
-            return row.parse(*this, value);
-    return kSvgAttributeAbsent;
+    const size_t row = PropertyRowOf(name);
+    return row < kPropertyCount ? kProperties[row].parse(*this, value) : kSvgAttributeAbsent;
 }
 
-void CZR_SvgStyleProperties::ApplyDeclarations(const std::string& text)
+void CZR_SvgStyleProperties::ApplyDeclarations(std::string_view text)
 {
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -337,9 +357,10 @@ void CZR_SvgStyleProperties::ApplyDeclarations(const std::string& text)
         const std::string_view piece(text.data() + pos, end - pos);
         const size_t colon = piece.find(':');
         if (colon != std::string_view::npos) {
-            const std::string name(piece.substr(0, colon));
-            const std::string value(piece.substr(SkipSvgSpaces(piece, colon + 1)));
-            ApplyProperty(name, value);
+            // Looked up and parsed in place: no copy of the name or the value.
+            const size_t row = PropertyRowOf(piece.substr(0, colon));
+            if (row < kPropertyCount)
+                kProperties[row].parse(*this, piece.substr(SkipSvgSpaces(piece, colon + 1)));
         }
         if (end == text.size())
             break;
@@ -355,12 +376,28 @@ void CZR_SvgStyleProperties::ApplyRootDefaults()
 
 int32_t CZR_SvgStyleProperties::ReadAttributes(const char** attributes)
 {
-    const char* type = FindAttribute(attributes, "type");
+    // One pass over the attributes; the first of a name counts.
+    const char* type = nullptr;
+    const char* style = nullptr;
+    const char* classes = nullptr;
+    const char* values[kPropertyCount] = {};
+    for (const char** a = attributes; a && a[0]; a += 2) {
+        const char* name = a[0];
+        if (std::strcmp(name, "type") == 0) {
+            type = type ? type : a[1];
+        } else if (std::strcmp(name, "style") == 0) {
+            style = style ? style : a[1];
+        } else if (std::strcmp(name, "class") == 0) {
+            classes = classes ? classes : a[1];
+        } else if (const size_t row = PropertyRowOf(std::string_view(name)); row < kPropertyCount && !values[row]) {
+            values[row] = a[1];
+        }
+    }
     if (type && std::strcmp(type, "text/css") == 0)
         return kSvgOk;
-    if (const char* style = FindAttribute(attributes, "style")) {
+    if (style) {
         ApplyDeclarations(style);
-    } else if (const char* classes = FindAttribute(attributes, "class"); classes && document) {
+    } else if (classes && document) {
         const auto& store = document->CssStoreA();
         if (!store.empty()) {
             std::string declarations;
@@ -384,11 +421,11 @@ int32_t CZR_SvgStyleProperties::ReadAttributes(const char** attributes)
                 ApplyDeclarations(declarations);
         }
     }
-    for (const PropertyRow& row : kProperties) {
-        const char* value = FindAttribute(attributes, row.name);
+    for (size_t row = 0; row < kPropertyCount; ++row) {
+        const char* value = values[row];
         if (!value || !*value)
             continue;
-        const int32_t status = row.parse(*this, value);
+        const int32_t status = kProperties[row].parse(*this, value);
         if (status != kSvgOk)
             return status;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zrsvgparser {
@@ -175,7 +176,7 @@ public:
     int32_t ApplyProperty(const std::string& name, const std::string& value);
     // A list of "name: value" declarations separated by ";" (a style attribute or a CSS rule);
     // errors are ignored.
-    void ApplyDeclarations(const std::string& text);
+    void ApplyDeclarations(std::string_view text);
     // Every property of the table with its default value, in table order (the root element).
     void ApplyRootDefaults();
     // The style of an element from its attributes (expat's name and value pairs): its style

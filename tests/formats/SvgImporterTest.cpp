@@ -6,6 +6,7 @@
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectGroupFolder.h"
 #include "document/NuboObjectShape.h"
+#include "formats/svg/SvgParser.h"
 #include "tests/formats/FormatsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -359,6 +360,41 @@ TEST_F(SvgImporter, PatternFillsBecomeAGroupAndLeaveTheStacksBalanced)
     EXPECT_EQ(NameOf(*after), "after");
     EXPECT_EQ(FillType(*after), kFillColor);
     EXPECT_EQ(FillColor(*after), 0x0000FFu);
+}
+
+// The walk lets go of each shape of a large tree once it is drawn: a class rule applied
+// afterwards that names one finds nothing (as it finds no paint in a shape), while gradients
+// and pattern content stay for every element that uses them, in the page and in a pattern.
+TEST_F(SvgImporter, ShapesLetGoDuringTheWalkLeavePaintsAndPatternsToLaterElements)
+{
+    // Rectangles without area make the tree large enough and give nothing.
+    std::string filler = "<g>";
+    for (size_t i = 0; i < zrsvgparser::CZR_SvgParser::kReleaseFromElements; ++i)
+        filler += "<rect/>";
+    filler += "</g>";
+    std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(
+        filler + "<style>.named{fill:url(#first)} .graded{fill:url(#fade)}</style>"
+        "<defs><linearGradient id='fade'><stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/>"
+        "</linearGradient><pattern id='dots'><circle cx='2' cy='2' r='1'/><rect class='graded' width='1' "
+        "height='1'/></pattern></defs><g fill='lime'><rect id='first' width='5' height='5'/>"
+        "<rect id='named' class='named' x='10' width='5' height='5'/><rect class='graded' x='20' width='5' "
+        "height='5'/><rect id='a' x='30' width='5' height='5' fill='url(#dots)'/><rect id='b' x='40' width='5' "
+        "height='5' fill='url(#dots)'/></g>"));
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetChildCount(), 5u);
+    EXPECT_EQ(FillColor(*result->GetChild(0)), 0x00FF00u);
+    EXPECT_EQ(NameOf(*result->GetChild(1)), "named");
+    EXPECT_EQ(FillType(*result->GetChild(1)), kFillColor);
+    EXPECT_EQ(FillColor(*result->GetChild(1)), 0x00FF00u);
+    EXPECT_EQ(FillType(*result->GetChild(2)), kFillGradient);
+    for (size_t i = 3; i < 5; ++i) {
+        const CZR_NuboObject* wrapper = result->GetChild(i);
+        ASSERT_EQ(wrapper->GetChildCount(), 2u) << i;
+        const CZR_NuboObject* content = wrapper->GetChild(1);
+        ASSERT_EQ(content->GetChildCount(), 1u) << i;
+        ASSERT_EQ(content->GetChild(0)->GetChildCount(), 2u) << i;
+        EXPECT_EQ(FillType(*content->GetChild(0)->GetChild(1)), kFillGradient) << i;
+    }
 }
 
 TEST_F(SvgImporter, PatternsThatReferToThemselvesEnd)
