@@ -7,7 +7,6 @@
 #include "platform/window/Painting.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
-#include "text/NuboObjectGlyph.h"
 #include "text/NuboObjectGroupText.h"
 #include "ui/framework/ControlScrollBar.h"
 
@@ -93,14 +92,6 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboControlFontPreview::MakeSample(int index
         // A font that cannot be had or set gives its cell the name alone.
         const CZR_NuboFont* font = m_host ? m_host->GetFont(index) : nullptr;
         if (!font || !text->SetFont(*font, nullptr, true))
-            return nullptr;
-        // The text takes any font, but glyphs whose font did not load are left without outlines:
-        // with no outline at all there is nothing to show.
-        bool drawn = false;
-        for (long i = 0; i < text->GetGlyphCount() && !drawn; ++i)
-            if (const CZR_NuboObjectGlyph* glyph = text->GlyphAtIndex(i))
-                drawn = glyph->OwnPathList().Count() > 0;
-        if (!drawn)
             return nullptr;
     }
     sample->SetFillColor(kBlack);
