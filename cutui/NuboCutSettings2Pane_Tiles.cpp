@@ -12,6 +12,8 @@
 #include "platform/window/WindowConstants.h"
 #include "workspace/NuboWorkspaceUI.h"
 
+#include <cstdint>
+
 namespace {
 
 bool Checked(CZR_ControlCheckBox& box)
@@ -142,6 +144,17 @@ void CZR_NuboCutSettings2Pane_Tiles::RedrawTiles()
         m_tileList.RedrawNow();
     }
     RedrawTilePreview();
+}
+
+bool CZR_NuboCutSettings2Pane_Tiles::OnMouseWheel(int delta, const DialogMessage& message)
+{
+    const POINT at{static_cast<int16_t>(LOWORD(message.lParam)), static_cast<int16_t>(HIWORD(message.lParam))};
+    HWND under = WindowFromPoint(at);
+    if (delta == 0 || !under || (under != GetWindow() && under != m_tileList.GetWindow()))
+        return false;
+    if (scrollBar.SetPosition(scrollBar.GetPosition() + (delta > 0 ? -1 : 1)))
+        m_tileListView.ApplyScrollBars();
+    return false;
 }
 
 bool CZR_NuboCutSettings2Pane_Tiles::OnCommand(int id, const DialogMessage&)

@@ -36,6 +36,8 @@ public:
     void LoadSettings() override;
     bool SaveSettings() override;
     bool OnCommand(int id, const DialogMessage& message) override;
+    // A wheel turn over the pane or the tile list scrolls the list by one row; the message goes on.
+    bool OnMouseWheel(int delta, const DialogMessage& message) override;
     void OnCutTilesClicked();
     void OnCheckAllClicked();
     void OnEditTiles();

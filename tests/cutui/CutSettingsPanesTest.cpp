@@ -368,7 +368,8 @@ void PressAt(HWND window, int x, int y)
 }
 
 // The tile list lists the page's tiles; a tile unticked in it is left out of the job and the tile
-// preview shows it at once; a tile switched in the preview is switched in the list.
+// preview shows it at once; a tile switched in the preview is switched in the list; the wheel over
+// the list scrolls it a row at a time.
 TEST_F(CutPanesTest, TileListAndPreviewChooseTheTilesCut)
 {
     PtyPair pty;
@@ -380,6 +381,8 @@ TEST_F(CutPanesTest, TileListAndPreviewChooseTheTilesCut)
     AddShape(MakeRect(480, 96, 672, 192)); // two inches by one
     CZR_NuboTileLayout& layout = workspace->GetDocument()->GetCurrentPage()->GetTileLayout();
     bool listed = false, unticked = false, previewFollowed = false, listFollowed = false;
+    int wheelDown = -1, wheelOverPreview = -1, wheelUp = -1;
+    bool scrolledRow = false;
     headless->ScriptDialog(612, [&](HWND window) {
         CZR_NuboCutSettings2Pane_Tiles* pane = CutDialogOf(window)->GetTilesPane();
         ASSERT_TRUE(pane);
@@ -407,6 +410,23 @@ TEST_F(CutPanesTest, TileListAndPreviewChooseTheTilesCut)
         PressAt(preview.GetWindow(), client.right * 3 / 4, client.bottom / 2);
         listFollowed = layout.GetTile(1)->active == 0 && Snapshot(list.GetBackBuffer()) != listBefore;
         PressAt(preview.GetWindow(), client.right * 3 / 4, client.bottom / 2);
+
+        // A wheel turn over the list scrolls it by one row whatever its size; over the preview not.
+        ShowWindow(pane->GetWindow(), SW_SHOW);
+        const auto wheel = [](HWND over, int delta) {
+            RECT r{};
+            GetClientRect(over, &r);
+            POINT at{r.right / 2, r.bottom / 2};
+            ClientToScreen(over, &at);
+            SendMessageW(over, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), MAKELPARAM(at.x, at.y));
+        };
+        wheel(list.GetWindow(), -360);
+        wheelDown = pane->scrollBar.GetPosition();
+        scrolledRow = list.TileAt(10) == layout.GetTile(1);
+        wheel(preview.GetWindow(), 120);
+        wheelOverPreview = pane->scrollBar.GetPosition();
+        wheel(list.GetWindow(), 120);
+        wheelUp = pane->scrollBar.GetPosition();
         Click(window, 1369);
     });
     workspace->CutWith();
@@ -414,6 +434,10 @@ TEST_F(CutPanesTest, TileListAndPreviewChooseTheTilesCut)
     EXPECT_TRUE(unticked);
     EXPECT_TRUE(previewFollowed);
     EXPECT_TRUE(listFollowed);
+    EXPECT_EQ(wheelDown, 1);
+    EXPECT_TRUE(scrolledRow) << "the list shows the second tile first";
+    EXPECT_EQ(wheelOverPreview, 1);
+    EXPECT_EQ(wheelUp, 0);
     // Only the second shape is cut: two inches by one.
     const std::vector<PenPoint> moves = DecodePenMoves(cutter.WaitQuiet());
     EXPECT_NEAR(std::max(Span(moves, true), Span(moves, false)), 2032, 2);
