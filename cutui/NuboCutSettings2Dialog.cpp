@@ -376,7 +376,9 @@ void CZR_NuboCutSettings2Dialog::RefreshPreview(int flags)
     }
     if (flags & 2)
         m_preview.FitToMat();
+    // Drawn and shown: a tick in the colour list shows on the mat at once.
     m_preview.Draw(0);
+    m_preview.Present();
 }
 
 bool CZR_NuboCutSettings2Dialog::OnCommand(int id, const DialogMessage&)
@@ -385,6 +387,7 @@ bool CZR_NuboCutSettings2Dialog::OnCommand(int id, const DialogMessage&)
     case kDisplayModeItem:
         m_preview.SetMode(m_preview.GetMode() == 1 ? 0 : 1);
         m_preview.Draw(0);
+        m_preview.Present();
         return true;
     case kCancelItem:
         OnCancel();

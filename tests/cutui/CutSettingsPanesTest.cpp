@@ -15,9 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace unity_CutSettingsPanesTest {
 
@@ -342,6 +346,102 @@ TEST_F(CutPanesTest, TilesPaneKeepsItsChoiceAndCutsTheTicked)
     const std::vector<PenPoint> moves = DecodePenMoves(cutter.WaitQuiet());
     // One square of one inch: 1016 steps on each side, not the 4 inches both would span.
     EXPECT_NEAR(std::max(Span(moves, true), Span(moves, false)), 1016, 2);
+    CZR_NuboCutSettings2Pane_Tiles::CutTiles() = false;
+}
+
+// What a surface shows now, to see whether a later drawing changed it.
+std::vector<uint8_t> Snapshot(const CZR_NuboGraphicsContext& context)
+{
+    cairo_surface_t* surface = context.GetSurface();
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+        return {};
+    cairo_surface_flush(surface);
+    const uint8_t* data = cairo_image_surface_get_data(surface);
+    const size_t size = size_t(cairo_image_surface_get_stride(surface)) * size_t(cairo_image_surface_get_height(surface));
+    return data ? std::vector<uint8_t>(data, data + size) : std::vector<uint8_t>{};
+}
+
+void PressAt(HWND window, int x, int y)
+{
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+// The tile list lists the page's tiles; a tile unticked in it is left out of the job and the tile
+// preview shows it at once; a tile switched in the preview is switched in the list; the wheel over
+// the list scrolls it a row at a time.
+TEST_F(CutPanesTest, TileListAndPreviewChooseTheTilesCut)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    LineReader cutter(pty.Master());
+    ASSERT_TRUE(OnLine(3, pty.SlavePath()));
+    CZR_NuboCutSettings2Pane_Tiles::CutTiles() = true;
+    AddShape(MakeRect(96, 96, 192, 192));  // one inch square
+    AddShape(MakeRect(480, 96, 672, 192)); // two inches by one
+    CZR_NuboTileLayout& layout = workspace->GetDocument()->GetCurrentPage()->GetTileLayout();
+    bool listed = false, unticked = false, previewFollowed = false, listFollowed = false;
+    int wheelDown = -1, wheelOverPreview = -1, wheelUp = -1;
+    bool scrolledRow = false;
+    headless->ScriptDialog(612, [&](HWND window) {
+        CZR_NuboCutSettings2Pane_Tiles* pane = CutDialogOf(window)->GetTilesPane();
+        ASSERT_TRUE(pane);
+        ASSERT_EQ(layout.GetTileCount(), 1u) << "the tiles follow the design";
+        ASSERT_TRUE(layout.SplitAt(3.5, 1.5, kSplitAllVertical)); // one tile over each shape
+        pane->RedrawTiles();
+        CZR_NuboControlCutTiles& list = pane->GetTileList();
+        CZR_NuboControlCutTilePreview& preview = pane->GetTilePreview();
+        int width = 0, rows = 0;
+        list.GetContentSize(width, rows);
+        listed = rows == 2 && list.TileAt(10) == layout.GetTile(0) &&
+                 list.TileAt(CZR_NuboControlCutTiles::kRowHeight + 10) == layout.GetTile(1) &&
+                 !list.TileAt(2 * CZR_NuboControlCutTiles::kRowHeight + 10);
+
+        // The check column of the first row: the first tile is left out.
+        const std::vector<uint8_t> previewBefore = Snapshot(preview.GetSurface());
+        PressAt(list.GetWindow(), 10, 40);
+        unticked = layout.GetTile(0)->active == 0 && layout.GetTile(1)->active == 1;
+        previewFollowed = !previewBefore.empty() && Snapshot(preview.GetSurface()) != previewBefore;
+
+        // A press on the second tile in the preview: the list shows it unticked too.
+        const std::vector<uint8_t> listBefore = Snapshot(list.GetBackBuffer());
+        RECT client{};
+        GetClientRect(preview.GetWindow(), &client);
+        PressAt(preview.GetWindow(), client.right * 3 / 4, client.bottom / 2);
+        listFollowed = layout.GetTile(1)->active == 0 && Snapshot(list.GetBackBuffer()) != listBefore;
+        PressAt(preview.GetWindow(), client.right * 3 / 4, client.bottom / 2);
+
+        // A wheel turn over the list scrolls it by one row whatever its size; over the preview not.
+        ShowWindow(pane->GetWindow(), SW_SHOW);
+        const auto wheel = [](HWND over, int delta) {
+            RECT r{};
+            GetClientRect(over, &r);
+            POINT at{r.right / 2, r.bottom / 2};
+            ClientToScreen(over, &at);
+            SendMessageW(over, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), MAKELPARAM(at.x, at.y));
+        };
+        wheel(list.GetWindow(), -360);
+        wheelDown = pane->scrollBar.GetPosition();
+        scrolledRow = list.TileAt(10) == layout.GetTile(1);
+        wheel(preview.GetWindow(), 120);
+        wheelOverPreview = pane->scrollBar.GetPosition();
+        wheel(list.GetWindow(), 120);
+        wheelUp = pane->scrollBar.GetPosition();
+        Click(window, 1369);
+    });
+    workspace->CutWith();
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(unticked);
+    EXPECT_TRUE(previewFollowed);
+    EXPECT_TRUE(listFollowed);
+    EXPECT_EQ(wheelDown, 1);
+    EXPECT_TRUE(scrolledRow) << "the list shows the second tile first";
+    EXPECT_EQ(wheelOverPreview, 1);
+    EXPECT_EQ(wheelUp, 0);
+    // Only the second shape is cut: two inches by one.
+    const std::vector<PenPoint> moves = DecodePenMoves(cutter.WaitQuiet());
+    EXPECT_NEAR(std::max(Span(moves, true), Span(moves, false)), 2032, 2);
+    EXPECT_NEAR(std::min(Span(moves, true), Span(moves, false)), 1016, 2);
     CZR_NuboCutSettings2Pane_Tiles::CutTiles() = false;
 }
 
