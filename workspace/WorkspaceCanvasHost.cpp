@@ -1,4 +1,6 @@
 #include "workspace/WorkspaceCanvasHost.h"
+#include "workspace/panels/NuboPropSideBarUI.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Appearance.h"
 #include "workspace/panels/NuboPropertiesSectionUI4PosSize.h"
 #include "workspace/panels/NuboPropertiesUI4.h"
 
@@ -118,6 +120,31 @@ void WorkspaceCanvasHost::OnSelectionChanged(CZR_NuboSelection* selection, int f
 void WorkspaceCanvasHost::LeavePreviewMode(bool destroyWindow)
 {
     m_workspace.EndPreviewMode(destroyWindow);
+}
+
+CZR_NuboPropertiesSectionUI4Appearance* WorkspaceCanvasHost::AppearanceSection()
+{
+    CZR_NuboPropertiesUI4* panel = m_workspace.GetPropertiesPanel();
+    return panel ? dynamic_cast<CZR_NuboPropertiesSectionUI4Appearance*>(
+                       panel->GetSection(CZR_NuboPropSideBarUI::kAppearance))
+                 : nullptr;
+}
+
+void WorkspaceCanvasHost::ShowFillOfSource(CZR_NuboObject* source, double x, double y, int flags,
+                                           NuboUndoRecorder* action)
+{
+    if (CZR_NuboPropertiesSectionUI4Appearance* section = AppearanceSection())
+        section->ShowOrApplyFill(source, action, flags);
+    else
+        NuboCanvasHost::ShowFillOfSource(source, x, y, flags, action);
+}
+
+void WorkspaceCanvasHost::ShowStrokeOfSource(CZR_NuboObject* source, int flags, NuboUndoRecorder* action)
+{
+    if (CZR_NuboPropertiesSectionUI4Appearance* section = AppearanceSection())
+        section->ShowOrApplyStroke(source, action, flags);
+    else
+        NuboCanvasHost::ShowStrokeOfSource(source, flags, action);
 }
 
 std::unique_ptr<NuboUndoRecorder> WorkspaceCanvasHost::NewUndoAction(unsigned nameStringId, int flags)

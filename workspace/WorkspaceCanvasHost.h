@@ -3,6 +3,7 @@
 
 #include "canvas/NuboCanvasHost.h"
 
+class CZR_NuboPropertiesSectionUI4Appearance;
 class CZR_NuboWorkspaceUI;
 
 class WorkspaceCanvasHost : public NuboCanvasHost {
@@ -25,6 +26,10 @@ public:
     bool SelectTool(int tool, bool fit) override;
     void OnSelectionChanged(CZR_NuboSelection* selection, int flag) override;
     void LeavePreviewMode(bool destroyWindow) override;
+    // The properties panel's Fill and stroke section shows and applies; without one the canvas's
+    // own copying applies alike.
+    void ShowFillOfSource(CZR_NuboObject* source, double x, double y, int flags, NuboUndoRecorder* action) override;
+    void ShowStrokeOfSource(CZR_NuboObject* source, int flags, NuboUndoRecorder* action) override;
     std::unique_ptr<NuboUndoRecorder> NewUndoAction(unsigned nameStringId, int flags) override;
     void PushUndoAction(std::unique_ptr<NuboUndoRecorder> action) override;
     void UpdateMatSizeChecks(HMENU menu) override;
@@ -50,5 +55,7 @@ public:
     void UpdatePosSizeSection() override;
 
 private:
+    CZR_NuboPropertiesSectionUI4Appearance* AppearanceSection();
+
     CZR_NuboWorkspaceUI& m_workspace;
 };

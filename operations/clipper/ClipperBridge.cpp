@@ -384,12 +384,20 @@ std::unique_ptr<CZR_NuboObjectShape> BooleanOpObjects(CZR_NuboObject* a, CZR_Nub
     options.splitClosed = 1;
     ClipperPaths aClosed;
     ClipperPaths aOpen;
-    if (!ConvertAndSimplify(a, options, aClosed, aOpen))
-        return nullptr;
-    if (options.keepFirstSimplified) {
-        if (!options.firstKept)
-            options.firstKept = std::make_unique<ClipperPaths>();
-        *options.firstKept = aClosed;
+    if (options.keepFirstSimplified && options.firstKept && options.firstKeptOf == a) {
+        // One cutter against many objects: simplifying a large cutter is the costly step.
+        aClosed = *options.firstKept;
+        aOpen = options.firstOpenKept;
+    } else {
+        if (!ConvertAndSimplify(a, options, aClosed, aOpen))
+            return nullptr;
+        if (options.keepFirstSimplified) {
+            if (!options.firstKept)
+                options.firstKept = std::make_unique<ClipperPaths>();
+            *options.firstKept = aClosed;
+            options.firstOpenKept = aOpen;
+            options.firstKeptOf = a;
+        }
     }
     options.splitClosed = code == kClipBLinesMinusA ? 0 : 1;
     ClipperPaths bClosed;

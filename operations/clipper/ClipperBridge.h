@@ -57,6 +57,10 @@ struct ClipperPathOptions {
     uint8_t keepSecondSimplified = 0; // and B's in secondKept
     std::unique_ptr<ClipperPaths> firstKept;
     std::unique_ptr<ClipperPaths> secondKept;
+    // With keepFirstSimplified, the object firstKept (and firstOpenKept, its lines) came from: a
+    // later call with the same A, unchanged meanwhile, takes them instead of converting A again.
+    const CZR_NuboObject* firstKeptOf = nullptr;
+    ClipperPaths firstOpenKept;
     uint32_t pathListFlags = 0xFFFF; // which outline of an object is converted (GetPathList)
 };
 

@@ -3,6 +3,7 @@
 // selection as one undo step per change.
 
 #include "canvas/NuboControlMatUI.h"
+#include "canvas/tools/NuboToolUI_EyeDropper.h"
 #include "core/DocumentUnits.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
@@ -594,6 +595,45 @@ TEST_F(PanelWindowTest, FillAndStrokeShowMixedTypesRefuseBadBoxesAndStepOnlyOnCh
     first->SetLineJoin(1);
     window->UpdatePropertySections();
     EXPECT_FALSE(IsWindowEnabled(fill.GetMiterBox().GetWindow()));
+}
+
+TEST_F(PanelWindowTest, TheEyedropperShowsAndAppliesThroughTheFillAndStrokeSectionAsOneStep)
+{
+    CZR_NuboPropertiesSectionUI4Appearance& fill = AppearanceSection(*window);
+    constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255);
+    CZR_NuboObject* red = SelectRectangle(1, 1, 2, 2);
+    red->SetFillType(kFillColor);
+    red->SetFillColor(kRed);
+    CZR_NuboObject* blue = SelectRectangle(3, 1, 4, 2);
+    blue->SetFillType(kFillColor);
+    blue->SetFillColor(kBlue);
+    window->UpdatePropertySections();
+    ASSERT_EQ(fill.GetFillButton().GetColor(), kBlue);
+
+    CZR_NuboToolUI_EyeDropper dropper(window->GetCanvas());
+    const std::u16string before = UndoLabel();
+    dropper.Sample(1.5, 1.5, false); // hovering shows the selection's own fill
+    EXPECT_EQ(fill.GetFillButton().GetColor(), kBlue);
+    EXPECT_EQ(UndoLabel(), before);
+
+    dropper.Sample(1.5, 1.5, true);
+    EXPECT_EQ(fill.GetFillTypeList().GetSelection(nullptr), kFillColor);
+    EXPECT_EQ(fill.GetFillButton().GetColor(), kRed);
+    COLORREF colour = 0;
+    blue->GetFillColor(colour);
+    EXPECT_EQ(colour, kRed);
+    EXPECT_EQ(CZR_NuboDefaultStyle::Get().fillColor, kRed);
+    EXPECT_EQ(UndoLabel(), u"Fill/Stroke");
+
+    // The same sample again changes nothing and adds no step; one undo brings blue back.
+    dropper.Sample(1.5, 1.5, true);
+    window->Undo();
+    blue->GetFillColor(colour);
+    EXPECT_EQ(colour, kBlue);
+    red->GetFillColor(colour);
+    EXPECT_EQ(colour, kRed);
+    EXPECT_EQ(UndoLabel(), before);
+    CZR_NuboDefaultStyle::Get().Reset();
 }
 
 TEST_F(PanelWindowTest, WithNothingSelectedAChangeReachesTheNextDrawnObject)

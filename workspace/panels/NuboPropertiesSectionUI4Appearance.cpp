@@ -1,11 +1,13 @@
 #include "workspace/panels/NuboPropertiesSectionUI4Appearance.h"
 
 #include "canvas/options/NuboFooterSectionUI.h"
+#include "core/Gradient.h"
 #include "document/NuboDefaultStyle.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
+#include "document/services/UndoRecorder.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
@@ -265,6 +267,134 @@ void CZR_NuboPropertiesSectionUI4Appearance::ShowStrokeOfSelection(CZR_NuboSelec
     ShowCap(cap, capMixed);
     const bool joinMixed = selection.GetCommonLineJoin(&join) != kResultOne;
     ShowJoin(join, joinMixed);
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::ApplyToSelection(const CZR_NuboObject& source, intptr_t kind,
+                                                              NuboUndoRecorder* action,
+                                                              const std::function<void(CZR_NuboObject&)>& apply)
+{
+    CZR_NuboPage* page = Page();
+    if (!page)
+        return;
+    // The caller's action may already hold a change (fill before stroke); recording the old
+    // appearance is no change of its own, so only what the copying changes is added to it.
+    const bool changedBefore = GetObjectChangeCounter() != 0;
+    CZR_NuboSelection& selection = page->GetSelection();
+    selection.RecordSimpleAppearanceUndo(action, kind);
+    ResetObjectChangeCounter();
+    for (CZR_NuboObject* object : selection.GetObjects())
+        if (object && object != &source)
+            apply(*object);
+    const bool changed = GetObjectChangeCounter() != 0;
+    ResetObjectChangeCounter();
+    if (changedBefore || changed)
+        CountObjectChange();
+}
+
+bool CZR_NuboPropertiesSectionUI4Appearance::ShowOrApplyFill(CZR_NuboObject* source, NuboUndoRecorder* action,
+                                                              int flags)
+{
+    if (flags & 2) {
+        if (CZR_NuboPage* page = Page())
+            ShowFillOfSelection(page->GetSelection());
+        return true;
+    }
+    if (!source)
+        return false;
+    int32_t type = kFillColor;
+    COLORREF colour = 0;
+    double alpha = 1.0;
+    CZR_NuboGradient* gradient = nullptr;
+    CZR_NuboFillPattern* pattern = nullptr;
+    source->GetFillType(type);
+    source->GetFillColor(colour);
+    source->GetFillAlpha(alpha);
+    source->GetGradient(gradient);
+    source->GetFillPattern(pattern);
+    MarkFillTypeMixed(false);
+    m_fillType.SetSelection(std::clamp(int(type), 0, kFillTypes - 1));
+    if (type == kFillNone)
+        m_fillButton.SetNoFill(false);
+    else if (type == kFillGradient)
+        m_fillButton.SetGradient(gradient, false);
+    else
+        m_fillButton.SetColor(colour, false);
+    if (m_fillButton.GetWindow())
+        ShowWindow(m_fillButton.GetWindow(), SW_SHOW);
+    SetSlider(m_fillSlider, m_fillOpacity, alpha);
+    if (!(flags & 1))
+        return true;
+    ApplyToSelection(*source, kFillKind, action, [&](CZR_NuboObject& object) {
+        source->CopyAppearance(object, kCopyFill);
+        if (type == kFillPattern && pattern)
+            object.SetFillPattern(pattern);
+    });
+    CZR_NuboDefaultStyle& style = CZR_NuboDefaultStyle::Get();
+    style.fillType = type;
+    style.fillColor = colour;
+    style.fillAlpha = alpha;
+    if (type == kFillPattern && pattern)
+        style.SetPattern(pattern);
+    if (type == kFillGradient && gradient) {
+        if (!style.gradient)
+            style.gradient = std::make_unique<CZR_NuboGradient>();
+        style.gradient->CopyFrom(*gradient);
+    }
+    return true;
+}
+
+bool CZR_NuboPropertiesSectionUI4Appearance::ShowOrApplyStroke(CZR_NuboObject* source, NuboUndoRecorder* action,
+                                                                int flags)
+{
+    if (flags & 2) {
+        if (CZR_NuboPage* page = Page())
+            ShowStrokeOfSelection(page->GetSelection());
+        return true;
+    }
+    if (!source)
+        return false;
+    int32_t type = kStrokeColor, cap = 0, join = 0;
+    COLORREF colour = 0;
+    double alpha = 1.0, width = 1.0, miter = 10.0;
+    CZR_NuboPen* pen = nullptr;
+    source->GetStrokeType(type);
+    source->GetStrokeColor(colour);
+    source->GetStrokeAlpha(alpha);
+    source->GetStrokeWidth(width);
+    source->GetLineCap(cap);
+    source->GetLineJoin(join);
+    source->GetMiterLimit(miter);
+    source->GetPen(pen);
+    MarkStrokeTypeMixed(false);
+    m_strokeType.SetSelection(std::clamp(int(type), 0, kStrokeTypes - 1));
+    if (type == kStrokeNone)
+        m_strokeButton.SetNoStroke();
+    else if (type == kStrokePen && pen)
+        m_strokeButton.SetStroke(pen, false);
+    else
+        m_strokeButton.SetColor(colour, false);
+    if (m_strokeButton.GetWindow())
+        ShowWindow(m_strokeButton.GetWindow(), SW_SHOW);
+    SetSlider(m_strokeSlider, m_strokeOpacity, alpha);
+    ShowBox(m_width, m_shownWidth, width, 2);
+    ShowBox(m_miter, m_shownMiter, miter, 1);
+    ShowCap(cap, false);
+    ShowJoin(join, false);
+    if (!(flags & 1))
+        return true;
+    ApplyToSelection(*source, kStrokeKind, action,
+                     [&](CZR_NuboObject& object) { source->CopyAppearance(object, kCopyStroke); });
+    CZR_NuboDefaultStyle& style = CZR_NuboDefaultStyle::Get();
+    style.strokeType = type;
+    style.strokeColor = colour;
+    style.strokeAlpha = alpha;
+    style.strokeWidth = width;
+    style.lineCap = cap;
+    style.lineJoin = join;
+    style.miterLimit = miter;
+    if (type == kStrokePen)
+        style.SetPen(pen);
+    return true;
 }
 
 void CZR_NuboPropertiesSectionUI4Appearance::EnableSelectionControls(bool enable)

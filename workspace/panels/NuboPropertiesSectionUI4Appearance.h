@@ -13,8 +13,12 @@
 #include "workspace/panels/NuboPropertiesSectionUI4.h"
 
 #include <array>
+#include <cstdint>
+#include <functional>
 
+class CZR_NuboObject;
 class CZR_NuboSelection;
+class NuboUndoRecorder;
 
 class CZR_NuboPropertiesSectionUI4Appearance : public CZR_NuboPropertiesSectionUI4,
                                                public FillButtonOwner,
@@ -44,6 +48,12 @@ public:
     // is answered as cancelled and nothing changes.
     virtual void EditGradient() {}
     virtual void RestoreFillTypeChoice();
+    // The eyedropper's way in. Flag bit 2 shows the selection's own fill (stroke) again. Otherwise
+    // the source's is shown (false without a source), and with bit 1 it is also given to every
+    // selected object and to the defaults for new objects, each object's old appearance recorded
+    // into the action first; a change is counted when anything differed.
+    virtual bool ShowOrApplyFill(CZR_NuboObject* source, NuboUndoRecorder* action, int flags);
+    virtual bool ShowOrApplyStroke(CZR_NuboObject* source, NuboUndoRecorder* action, int flags);
     virtual void ShowFillOfSelection(CZR_NuboSelection& selection);
     virtual void ShowStrokeOfSelection(CZR_NuboSelection& selection);
     virtual void ApplyFillType();
@@ -82,6 +92,10 @@ private:
     void ShowJoin(int join, bool mixed);
     void ShowCap(int cap, bool mixed);
     void SetSlider(CZR_Control& slider, CZR_ControlEditBoxMeasure& box, double alpha);
+    // Records the selection's appearance into the action and applies the change to every selected
+    // object but the source; the change counter is left non-zero when anything changed.
+    void ApplyToSelection(const CZR_NuboObject& source, intptr_t kind, NuboUndoRecorder* action,
+                          const std::function<void(CZR_NuboObject&)>& apply);
 
     CZR_ControlDropList m_fillType, m_strokeType;
     CZR_NuboControlFillButton4 m_fillButton;
