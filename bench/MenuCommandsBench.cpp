@@ -137,7 +137,7 @@ void BM_UnionCommand1k(benchmark::State& state)
     }
     state.counters["layers"] = static_cast<double>(layers);
 }
-BENCHMARK(BM_UnionCommand1k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UnionCommand1k)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_UnionPyclipper1k(benchmark::State& state)
 {

@@ -9,6 +9,7 @@
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/OutputFile.h"
 #include "platform/system/ProcessLock.h"
 #include "project/NuboZorpV4.h"
 #include "project/undo/NuboUndoItems.h"
@@ -19,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -60,6 +63,56 @@ XmlWriterOptions UndoFileOptions()
     options.header = true; // <xml version="1.0" encoding="UTF-8"> ... </xml>
     return options;
 }
+
+// The undo files are this process's scratch: crash recovery reads only the auto-save, and a step
+// whose file is lost is not kept. So they are not synced and renamed into place like the files meant
+// to outlive a crash: the text is gathered in memory and written with one write into the name the
+// action reserved for it. The bytes are those the file writer would write.
+class ScratchXmlWriter : public CZR_XmlWriter {
+public:
+    explicit ScratchXmlWriter(const XmlWriterOptions& options)
+    {
+        m_relativePaths = options.relativePaths;
+        m_standardDeclaration = options.standardDeclaration;
+        m_header = options.header;
+        m_text.reserve(64 * 1024);
+        EmitText(HeaderText());
+    }
+
+    bool HasFailed() const override { return m_failed; }
+
+    // Adds the trailer and writes the whole text into path, which this process made; a link there
+    // is refused.
+    bool WriteTo(const FilePath& path)
+    {
+        EmitText(TrailerText());
+        if (m_failed || path.IsEmpty())
+            return false;
+        nubo::system::OutputFile file;
+        if (file.OpenTruncating(path.GetNativePath(), 0600) != 0)
+            return false;
+        const bool written = file.Write(m_text.data(), m_text.size()) == 0;
+        return file.Close() == 0 && written;
+    }
+
+protected:
+    void Emit(const char* bytes, size_t count) override
+    {
+        if (m_failed || count == 0)
+            return;
+        try {
+            m_text.append(bytes, count);
+        } catch (const std::bad_alloc&) {
+            m_failed = true;
+        } catch (const std::length_error&) {
+            m_failed = true;
+        }
+    }
+
+private:
+    std::string m_text;
+    bool m_failed = false;
+};
 
 void BindZorp(CZR_NuboZorpV4& zorp, CZR_NuboDocument* document)
 {
@@ -268,8 +321,8 @@ bool CZR_UndoAction_Nubo::WriteSnapshot(FilePath& path, const char16_t* prefix)
         return false;
     }
     path = reserved;
-    CZR_XmlWriter writer;
-    bool ok = writer.Open(path, UndoFileOptions(), true);
+    ScratchXmlWriter writer(UndoFileOptions());
+    bool ok = true;
     CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
     writer.WriteNarrow("<nubo_undo_page pg=\"");
     writer.WriteInt(page ? page->GetPageNumber() : -1).WriteNarrow("\" >\n");
@@ -279,7 +332,7 @@ bool CZR_UndoAction_Nubo::WriteSnapshot(FilePath& path, const char16_t* prefix)
         ok = zorp.WritePage(*page, writer) && ok;
     }
     writer.WriteNarrow("</nubo_undo_page>\n");
-    ok = writer.Close() && ok;
+    ok = writer.WriteTo(path) && ok;
     if (!ok) {
         LogProblem("the undo snapshot could not be written", path);
         m_failed = true;
@@ -317,10 +370,8 @@ void CZR_UndoAction_Nubo::WriteSelectionRecord(CZR_XmlWriter& writer)
     }
 }
 
-bool CZR_UndoAction_Nubo::WriteItemFile(const FilePath& path, bool replace)
+void CZR_UndoAction_Nubo::WriteItemBody(CZR_XmlWriter& writer)
 {
-    CZR_XmlWriter writer;
-    bool ok = writer.Open(path, UndoFileOptions(), replace);
     writer.WriteNarrow("<nubo_undo>\n");
     WriteSelectionRecord(writer);
     CZR_NuboZorpV4 zorp;
@@ -328,6 +379,13 @@ bool CZR_UndoAction_Nubo::WriteItemFile(const FilePath& path, bool replace)
     for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
         (*it)->Write(writer, zorp);
     writer.WriteNarrow("</nubo_undo>\n");
+}
+
+bool CZR_UndoAction_Nubo::WriteItemFile(const FilePath& path, bool replace)
+{
+    CZR_XmlWriter writer;
+    bool ok = writer.Open(path, UndoFileOptions(), replace);
+    WriteItemBody(writer);
     ok = writer.Close() && ok && !writer.HasFailed();
     return ok;
 }
@@ -354,8 +412,11 @@ bool CZR_UndoAction_Nubo::WriteItems()
             m_itemNumber = CZR_UndoManager_Nubo::TakeItemFileNumber();
         }
     }
-    if (m_itemFileOwned)
-        ok = WriteItemFile(m_itemFile, true);
+    if (m_itemFileOwned) {
+        ScratchXmlWriter writer(UndoFileOptions());
+        WriteItemBody(writer);
+        ok = writer.WriteTo(m_itemFile);
+    }
     if (!ok) {
         LogProblem("the undo step could not be written", m_itemFile);
         m_failed = true;

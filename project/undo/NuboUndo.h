@@ -90,6 +90,7 @@ public:
     const FilePath& GetRedoFile() const { return m_redoFile; }
 
 private:
+    void WriteItemBody(CZR_XmlWriter& writer);
     bool WriteItemFile(const FilePath& path, bool replace);
     void WriteSelectionRecord(CZR_XmlWriter& writer);
     bool WriteSnapshot(FilePath& path, const char16_t* prefix);
