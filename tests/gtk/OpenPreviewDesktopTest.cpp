@@ -1,6 +1,6 @@
-// The Import chooser's preview pane on the desktop: the user types an SVG's path into the GTK
-// chooser's location bar, the pane draws the artwork, and what the screen shows of the object
-// preview is exactly the picture the preview drew off screen.
+// The Import command's chooser on the desktop, from the real main window: the user types an SVG's
+// path into the GTK chooser's location bar, the preview pane draws the artwork, and what the screen
+// shows of the object preview is exactly the picture the preview drew off screen.
 
 #include "GtkTestSupport.h"
 
@@ -13,6 +13,7 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "tests/support/TestSandbox.h"
+#include "ui/controls/NuboControlObjectPreview.h"
 #include "ui/framework/WindowResourceBridge.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
@@ -37,7 +38,7 @@ constexpr int kSettleTicks = 10;
 constexpr int kGiveUpTicks = kWaitMs / kWatchEveryMs;
 
 struct Watch {
-    CZR_NuboOpenFileDialog* dialog = nullptr;
+    CZR_NuboControlObjectPreview* preview = nullptr;
     int ticks = 0;
     int drawnTicks = 0;
     bool compared = false;
@@ -48,14 +49,26 @@ struct Watch {
 };
 Watch g_watch;
 
+// The object preview of the open dialog's pane, found among the top-level windows (the pane is
+// one, shown inside the chooser).
+BOOL FindPanePreview(HWND window, LPARAM found)
+{
+    HWND item = GetDlgItem(window, CZR_NuboOpenFileDialog::kObjectPreviewItem);
+    auto* preview = item ? dynamic_cast<CZR_NuboControlObjectPreview*>(CZR_Control::FromWindow(item)) : nullptr;
+    if (!preview)
+        return TRUE;
+    *reinterpret_cast<CZR_NuboControlObjectPreview**>(found) = preview;
+    return FALSE;
+}
+
 // Pixels of the object preview on screen that differ from its off-screen picture, and the inked
 // pixels of that picture.
 void Compare(Watch& watch)
 {
-    HWND preview = GetDlgItem(watch.dialog->GetPane(), CZR_NuboOpenFileDialog::kObjectPreviewItem);
+    HWND preview = watch.preview->GetWindow();
     ImagePixels drawn;
     ScreenImage shot;
-    if (!preview || !watch.dialog->GetObjectView().GetSurface().ToImage(drawn) || !CaptureScreen(shot))
+    if (!preview || !watch.preview->GetSurface().ToImage(drawn) || !CaptureScreen(shot))
         return;
     watch.width = drawn.width;
     watch.height = drawn.height;
@@ -80,7 +93,9 @@ void WatchPane(HWND hwnd, UINT, UINT_PTR id, DWORD)
 {
     Watch& watch = g_watch;
     ++watch.ticks;
-    if (watch.dialog && watch.dialog->GetPane() && watch.dialog->GetPreviewedObject())
+    if (!watch.preview)
+        EnumWindows(FindPanePreview, reinterpret_cast<LPARAM>(&watch.preview));
+    if (watch.preview && watch.preview->GetObjects())
         ++watch.drawnTicks;
     if (watch.drawnTicks >= kSettleTicks)
         Compare(watch);
@@ -115,9 +130,7 @@ TEST(OpenPreviewDesktop, ATypedSvgPathShowsItsArtworkInThePaneAsDrawnOffScreen)
     ShowWindow(w.GetWindow(), SW_SHOWNORMAL);
     PumpFor(300);
 
-    CZR_NuboOpenFileDialog dialog;
     g_watch = Watch{};
-    g_watch.dialog = &dialog;
     int failed = -1;
     std::thread typist([&] {
         const std::vector<std::vector<std::string>> runs = {
@@ -132,13 +145,12 @@ TEST(OpenPreviewDesktop, ATypedSvgPathShowsItsArtworkInThePaneAsDrawnOffScreen)
                 failed = static_cast<int>(i);
     });
     SetTimer(w.GetWindow(), kWatchTimer, kWatchEveryMs, WatchPane);
-    EXPECT_FALSE(dialog.Show(w.GetWindow(), 0)) << "the watch cancels the chooser";
+    EXPECT_FALSE(w.Import(nullptr)) << "the watch cancels the chooser";
     KillTimer(w.GetWindow(), kWatchTimer);
     typist.join();
     EXPECT_EQ(failed, -1) << "xdotool run " << failed << " failed";
 
     ASSERT_TRUE(g_watch.compared) << "the pane never previewed the typed SVG";
-    EXPECT_EQ(dialog.GetSizeText(), u"2.0 x 1.0 in.");
     EXPECT_GT(g_watch.width, 100);
     EXPECT_GT(g_watch.ink, 0) << "the artwork is drawn";
     EXPECT_EQ(g_watch.differing, 0) << "the screen shows the preview's own picture";
