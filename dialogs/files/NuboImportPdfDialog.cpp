@@ -46,7 +46,9 @@ bool CZR_NuboImportPdfDialog::OnInitDialog()
 bool CZR_NuboImportPdfDialog::AttachControls()
 {
     HWND window = GetWindow();
-    return m_pageBox.AttachToDialogItem(kPageItem, &window, 0);
+    const bool box = m_pageBox.AttachToDialogItem(kPageItem, &window, 0);
+    const bool preview = m_previewView.AttachToDialogItem(kPreviewItem, &window, 0);
+    return box && preview;
 }
 
 bool CZR_NuboImportPdfDialog::InitControls()
@@ -101,11 +103,17 @@ void CZR_NuboImportPdfDialog::ShowPreview()
         if (group)
             cached = m_cache.emplace(m_currentPage, std::move(group)).first;
     }
-    m_shown = cached == m_cache.end() ? nullptr : cached->second.get();
-    // Stub: the dialog preview controls draw m_shown in outline mode in item 2140 (an empty view
-    // without a page); until they land the item is an empty frame.
-    if (HWND preview = GetDlgItem(GetWindow(), kPreviewItem))
-        InvalidateRect(preview, nullptr, TRUE);
+    CZR_NuboObject* page = cached == m_cache.end() ? nullptr : cached->second.get();
+    m_shown = page;
+    if (!m_previewView.GetWindow())
+        return;
+    // The preview lets go of the old list before it is refilled.
+    (void)m_previewView.SetObjects(nullptr, 0);
+    m_shownList.clear();
+    if (!page)
+        return;
+    m_shownList.push_back(page);
+    (void)m_previewView.SetObjects(&m_shownList, 0);
 }
 
 bool CZR_NuboImportPdfDialog::ImportCurrentPage()

@@ -4,6 +4,7 @@
 // imports the chosen page into the current page of the document. User-interface thread only.
 
 #include "core/FilePath.h"
+#include "ui/controls/NuboControlObjectPreview.h"
 #include "ui/framework/ControlEditBox.h"
 #include "ui/framework/Dialog.h"
 
@@ -51,6 +52,7 @@ public:
     int GetPagesRead() const { return m_pagesRead; }
     // The artwork shown now (null for none).
     const CZR_NuboObject* GetShownObject() const { return m_shown; }
+    const CZR_NuboControlObjectPreview& GetPreviewView() const { return m_previewView; }
 
 private:
     // The number in the page box; false when it holds none.
@@ -66,5 +68,8 @@ private:
     int m_pagesRead = 0;
     std::map<int, std::unique_ptr<CZR_NuboObject>> m_cache;
     const CZR_NuboObject* m_shown = nullptr;
+    // The list the preview draws: the shown page alone, or nothing.
+    NuboObjectList m_shownList;
     CZR_ControlEditBox m_pageBox;
+    CZR_NuboControlObjectPreview m_previewView;
 };

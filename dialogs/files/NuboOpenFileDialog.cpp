@@ -196,11 +196,10 @@ void CZR_NuboOpenFileDialog::PaneCreated(HWND pane)
     m_outlinesBox = CreatePaneChild(pane, u"BUTTON", outlinesText.GetText(),
                                     WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 0, kOutlinesBoxItem, left + 76, 10, 100,
                                     20);
-    // Stub: the dialog preview controls bring the object preview that draws the held artwork
-    // (outlines or filled) on a white ground with a light grey grid; until they land this item is
-    // an empty sunken frame and the artwork is only held and measured.
-    m_objectPreview = CreatePaneChild(pane, u"STATIC", u"", WS_VISIBLE, WS_EX_CLIENTEDGE, kObjectPreviewItem, left,
-                                      38, kPreviewSize, kPreviewSize);
+    m_objectPreview = CreatePaneChild(pane, u"WNDCLASS_NUBO_OBJECT_PREVIEW_EN", u"", WS_VISIBLE, WS_EX_CLIENTEDGE,
+                                      kObjectPreviewItem, left, 38, kPreviewSize, kPreviewSize);
+    if (m_objectPreview && m_objectView.AttachToDialogItem(kObjectPreviewItem, &m_pane, 0))
+        (void)m_objectView.SetObjects(nullptr, DrawingMode());
     if (CreatePaneChild(pane, u"WNDCLASS_CONTROLIMAGE_EN", u"", 0, WS_EX_CLIENTEDGE, kImageViewItem, left, 38,
                         kPreviewSize, kPreviewSize))
         (void)m_imageView.AttachToDialogItem(kImageViewItem, &m_pane, 0);
@@ -220,6 +219,7 @@ void CZR_NuboOpenFileDialog::PaneDestroying(HWND pane)
         return;
     ReleaseObjects();
     m_imageView.Destroy();
+    m_objectView.Destroy();
     m_pane = m_previewBox = m_outlinesBox = m_sizeTextWindow = m_objectPreview = nullptr;
 }
 
@@ -280,23 +280,34 @@ void CZR_NuboOpenFileDialog::ShowObjectPreview(bool objects)
     m_imageViewShown = !objects;
 }
 
+int32_t CZR_NuboOpenFileDialog::DrawingMode() const
+{
+    return IsBoxTicked(kOutlinesBoxItem) ? 0 : CZR_NuboControlObjectPreview::kModeFills;
+}
+
+bool CZR_NuboOpenFileDialog::HasObjectView() const
+{
+    return m_objectPreview && IsWindow(m_objectPreview) && m_objectView.GetWindow() == m_objectPreview;
+}
+
 void CZR_NuboOpenFileDialog::ShowHeldObjects()
 {
-    // Stub: the dialog preview controls draw m_objects here, as outlines when the Show Outlines
-    // box is ticked and filled when not, redrawn at once.
-    if (m_objectPreview)
-        InvalidateRect(m_objectPreview, nullptr, TRUE);
+    if (HasObjectView())
+        (void)m_objectView.SetObjects(m_objectList.empty() ? nullptr : &m_objectList, DrawingMode());
 }
 
 void CZR_NuboOpenFileDialog::ClearObjectPreview()
 {
-    // Stub: the dialog preview controls paint the object preview white here.
-    if (m_objectPreview)
-        InvalidateRect(m_objectPreview, nullptr, TRUE);
+    if (HasObjectView())
+        m_objectView.Clear();
 }
 
 void CZR_NuboOpenFileDialog::ReleaseObjects()
 {
+    // The preview lets go of the list before its objects go.
+    if (HasObjectView() && m_objectView.GetObjects())
+        (void)m_objectView.SetObjects(nullptr, DrawingMode());
+    m_objectList.clear();
     m_objects.clear();
 }
 
@@ -391,6 +402,7 @@ void CZR_NuboOpenFileDialog::PreviewPath(const FilePath& path)
     artwork->GetSize(width, height);
     ClearObjectPreview();
     ReleaseObjects();
+    m_objectList.push_back(artwork.get());
     m_objects.push_back(std::move(artwork));
     ShowHeldObjects();
     std::u16string text;

@@ -13,6 +13,7 @@
 #include "core/FilePath.h"
 #include "platform/window/FileChooser.h"
 #include "ui/controls/ControlImage.h"
+#include "ui/controls/NuboControlObjectPreview.h"
 
 #include <cstdint>
 #include <memory>
@@ -80,6 +81,7 @@ public:
     // The artwork previewed last (null when none).
     const CZR_NuboObject* GetPreviewedObject() const;
     CZR_ControlImage& GetImageView() { return m_imageView; }
+    const CZR_NuboControlObjectPreview& GetObjectView() const { return m_objectView; }
     // How many files the pane has read for previews.
     int GetFilesRead() const { return m_filesRead; }
 
@@ -89,6 +91,10 @@ private:
     void ShowObjectPreview(bool objects);
     // Hands the held artwork to the object preview, drawn as outlines or filled.
     void ShowHeldObjects();
+    // Outlines while the Show Outlines box is ticked, filled when not.
+    int32_t DrawingMode() const;
+    // The object preview is attached to a live window of this pane.
+    bool HasObjectView() const;
     void ClearObjectPreview();
     void ReleaseObjects();
     void SetSizeText(const std::u16string& text);
@@ -103,7 +109,10 @@ private:
     HWND m_sizeTextWindow = nullptr;
     HWND m_objectPreview = nullptr;
     CZR_ControlImage m_imageView;
+    CZR_NuboControlObjectPreview m_objectView;
     std::vector<std::unique_ptr<CZR_NuboObject>> m_objects;
+    // The held objects as the object preview reads them; kept in step with m_objects.
+    NuboObjectList m_objectList;
     std::u16string m_sizeText;
     bool m_imageViewShown = false;
     int m_filesRead = 0;

@@ -3,6 +3,7 @@
 // written), the open dialog's preview pane, the PDF page chooser, the missing-image question and
 // the project information's inventories.
 
+#include "core/GraphicsContext.h"
 #include "core/TextConversion.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/files/NuboExportImageOptionsDialog.h"
@@ -30,9 +31,11 @@
 #include "platform/window/WindowConstants.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/framework/Dialog.h"
+#include "ui/controls/NuboControlObjectPreview.h"
 #include "ui/framework/FileDialog.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +78,47 @@ std::unique_ptr<CZR_NuboObject> FilledRectangle(double left, COLORREF colour, in
     shape->SetFillType(fill);
     shape->SetFillColor(colour);
     return shape;
+}
+
+// Where a preview drew ink (any channel darker than the light grid): the bounding box of those
+// pixels and how many there are; none when the preview is blank.
+struct Ink {
+    int count = 0;
+    int left = 0, top = 0, right = -1, bottom = -1;
+    int width = 0, height = 0;
+};
+
+Ink InkOf(const CZR_NuboGraphicsContext& surface)
+{
+    Ink ink;
+    ImagePixels pixels;
+    if (!surface.ToImage(pixels))
+        return ink;
+    ink.width = pixels.width;
+    ink.height = pixels.height;
+    ink.left = pixels.width;
+    ink.top = pixels.height;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            const uint8_t* p = &pixels.pixels[(size_t(y) * pixels.width + x) * 4];
+            if (p[0] >= 200 && p[1] >= 200 && p[2] >= 200)
+                continue;
+            ++ink.count;
+            ink.left = std::min(ink.left, x);
+            ink.top = std::min(ink.top, y);
+            ink.right = std::max(ink.right, x);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
+}
+
+bool IsInk(const CZR_NuboGraphicsContext& surface, int x, int y)
+{
+    ImagePixels pixels;
+    if (!surface.ToImage(pixels) || x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
+        return false;
+    const uint8_t* p = &pixels.pixels[(size_t(y) * pixels.width + x) * 4];
+    return p[0] < 200 || p[1] < 200 || p[2] < 200;
 }
 
 constexpr char kSvg[] = "<svg xmlns='http://www.w3.org/2000/svg' width='2in' height='1in' viewBox='0 0 192 96'>"
@@ -381,11 +425,34 @@ TEST_F(FileDialogsTest, ThePanePreviewsArtworkAndProjectsAndSurvivesHostileFiles
     EXPECT_EQ(IsDlgButtonChecked(pane, CZR_NuboOpenFileDialog::kPreviewBoxItem), BST_CHECKED);
     EXPECT_EQ(IsDlgButtonChecked(pane, CZR_NuboOpenFileDialog::kOutlinesBoxItem), BST_CHECKED);
 
+    EXPECT_EQ(InkOf(dialog.GetObjectView().GetSurface()).count, 0) << "nothing previewed yet";
+
     dialog.SelectionChanged(pane, U16(folder / "Plan.SVGZ"));
     EXPECT_EQ(dialog.GetSizeText(), u"2.0 x 1.0 in.");
     EXPECT_FALSE(dialog.IsImageViewShown());
     const CZR_NuboObject* artwork = dialog.GetPreviewedObject();
     ASSERT_NE(artwork, nullptr);
+    // The 2 x 1 rectangle is drawn outlined across the fit width, half as high, centred.
+    const CZR_NuboGraphicsContext& drawn = dialog.GetObjectView().GetSurface();
+    const Ink outline = InkOf(drawn);
+    ASSERT_GT(outline.width, 150);
+    const RECT fit = ObjectPreviewFitRect(outline.width, outline.height);
+    EXPECT_GT(outline.count, 0);
+    EXPECT_NEAR(outline.left, fit.left, 2);
+    EXPECT_NEAR(outline.right, fit.right, 2);
+    EXPECT_NEAR(outline.bottom - outline.top, (fit.right - fit.left) / 2, 3);
+    EXPECT_NEAR((outline.top + outline.bottom) / 2, outline.height / 2, 2);
+    const int insideX = outline.width / 2 + 5;
+    const int insideY = outline.height / 2 + 5;
+    EXPECT_FALSE(IsInk(drawn, insideX, insideY)) << "outlines leave the inside blank";
+    // Show Outlines unticked: the same artwork filled, at once.
+    CheckDlgButton(pane, CZR_NuboOpenFileDialog::kOutlinesBoxItem, BST_UNCHECKED);
+    SendMessageW(pane, WM_COMMAND, MAKEWPARAM(CZR_NuboOpenFileDialog::kOutlinesBoxItem, BN_CLICKED), 0);
+    EXPECT_FALSE(GetNuboPreferences().show_svg_preview_outlines);
+    EXPECT_TRUE(IsInk(drawn, insideX, insideY));
+    CheckDlgButton(pane, CZR_NuboOpenFileDialog::kOutlinesBoxItem, BST_CHECKED);
+    SendMessageW(pane, WM_COMMAND, MAKEWPARAM(CZR_NuboOpenFileDialog::kOutlinesBoxItem, BN_CLICKED), 0);
+    EXPECT_FALSE(IsInk(drawn, insideX, insideY));
     // Pictures and fonts are no artwork: the pane keeps the drawing.
     dialog.SelectionChanged(pane, U16(folder / "photo.png"));
     EXPECT_EQ(dialog.GetPreviewedObject(), artwork);
@@ -416,6 +483,9 @@ TEST_F(FileDialogsTest, ThePanePreviewsArtworkAndProjectsAndSurvivesHostileFiles
     SendMessageW(pane, WM_COMMAND, MAKEWPARAM(CZR_NuboOpenFileDialog::kPreviewBoxItem, BN_CLICKED), 0);
     EXPECT_FALSE(GetNuboPreferences().show_svg_preview);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(pane, CZR_NuboOpenFileDialog::kOutlinesBoxItem)));
+    const Ink cleared = InkOf(dialog.GetObjectView().GetSurface());
+    EXPECT_EQ(cleared.count, 0) << "unticking Preview clears the drawing";
+    EXPECT_NE(dialog.GetPreviewedObject(), nullptr) << "but the artwork stays held";
     dialog.SelectionChanged(pane, U16(folder / "Plan.SVGZ"));
     EXPECT_FALSE(dialog.IsImageViewShown());
     dialog.SelectionChanged(pane, U16(folder / "Plan.Zorp5"));
@@ -442,6 +512,15 @@ TEST_F(FileDialogsTest, ThePdfChooserReadsEachPageOnceAndImportsTheChosenOne)
         EXPECT_EQ(ItemText(hwnd, D::kCountItem), u"of 10");
         EXPECT_EQ(dialog.GetCurrentPage(), 1);
         EXPECT_NE(dialog.GetShownObject(), nullptr);
+        // Each page holds one square: the preview outlines it, fitted and centred.
+        const Ink square = InkOf(dialog.GetPreviewView().GetSurface());
+        ASSERT_GT(square.width, 100);
+        const RECT fit = ObjectPreviewFitRect(square.width, square.height);
+        EXPECT_NEAR(square.top, fit.top, 2);
+        EXPECT_NEAR(square.bottom, fit.bottom, 2);
+        EXPECT_NEAR(square.right - square.left, square.bottom - square.top, 3);
+        EXPECT_FALSE(IsInk(dialog.GetPreviewView().GetSurface(), square.width / 2 + 5, square.height / 2 + 5))
+            << "drawn as an outline";
         SendMessageW(hwnd, WM_COMMAND, D::kLastItem, 0);
         SendMessageW(hwnd, WM_COMMAND, D::kNextItem, 0);
         EXPECT_EQ(dialog.GetCurrentPage(), 10);
