@@ -409,7 +409,7 @@ std::unique_ptr<QuantizeResult> CZR_PaletteQuantizer::BuildPalette(const ColorGr
             previous = c;
             previousIndex = NearestIndex(result->palette, paletteSize, uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16));
         }
-        result->indices[i] = previousIndex;
+        result->indices[i] = uint8_t(previousIndex);
     }
     return result;
 }
