@@ -121,14 +121,12 @@ int CZR_TraceBitmap4Color::Trace(const CZR_Image& image, const FilePath& svgPath
 
 bool CZR_TraceBitmap4Color::TraceLayer(int index, int32_t colour, const CZR_TraceLayerMask& mask)
 {
-    if (index < 0 || size_t(index) >= layers.size() || !params)
+    if (index < 0 || size_t(index) >= layers.size() || size_t(index) >= mask.owner.size() || !params)
         return false;
     PotraceBitmap bitmap;
     if (!bitmap.Allocate(mask.width, mask.height))
         return false;
     std::vector<uint8_t> packed((size_t(mask.width) + 7) / 8);
-    if (size_t(index) >= mask.owner.size())
-        return false;
     const uint16_t owner = mask.owner[size_t(index)];
     for (int y = 0; y < mask.height; ++y) {
         const uint16_t* cell = mask.Row(y);
