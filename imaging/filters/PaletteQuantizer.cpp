@@ -64,23 +64,6 @@ uint32_t KeyColour(uint32_t key)
     return colour;
 }
 
-// Sorts 24-bit keys, twelve bits a pass.
-void RadixSort24(std::vector<uint32_t>& keys)
-{
-    std::vector<uint32_t> other(keys.size());
-    std::vector<size_t> counts(4097);
-    for (int shift = 0; shift < 24; shift += 12) {
-        std::fill(counts.begin(), counts.end(), 0);
-        for (uint32_t key : keys)
-            ++counts[((key >> shift) & 4095) + 1];
-        for (size_t i = 0; i < 4096; ++i)
-            counts[i + 1] += counts[i];
-        for (uint32_t key : keys)
-            other[counts[(key >> shift) & 4095]++] = key;
-        keys.swap(other);
-    }
-}
-
 // Sorts by weight, keeping the order of equal weights (a stable radix sort, eleven bits a pass):
 // colours listed in key order stay so within a weight, and a round walks the tree left to right.
 void SortByWeight(std::vector<Candidate>& candidates)
@@ -164,31 +147,42 @@ bool ColorTree::Build(const ColorGrid& grid)
     const size_t count = grid.cells.size();
     if (count == 0)
         return false;
-    m_keys.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        m_keys[i] = InterleavedKey(grid.cells[i]);
-    RadixSort24(m_keys);
+    // The distinct keys come out of a bit set over every key (2 MB), already sorted, and a key's
+    // place among them is the number of set bits before it: no sort of the cells is needed.
+    constexpr size_t kKeyWords = (size_t(1) << 24) / 64;
+    std::vector<uint64_t> present(kKeyWords);
+    for (uint32_t cell : grid.cells) {
+        const uint32_t key = InterleavedKey(cell);
+        present[key >> 6] |= uint64_t(1) << (key & 63);
+    }
+    std::vector<uint32_t> before(kKeyWords);
+    size_t distinct = 0;
+    for (size_t word = 0; word < kKeyWords; ++word) {
+        before[word] = uint32_t(distinct);
+        distinct += size_t(std::popcount(present[word]));
+    }
+    m_keys.reserve(distinct);
+    for (size_t word = 0; word < kKeyWords; ++word)
+        for (uint64_t bits = present[word]; bits; bits &= bits - 1)
+            m_keys.push_back(uint32_t(word << 6) | uint32_t(std::countr_zero(bits)));
+    m_counts.assign(distinct, 0);
+    for (uint32_t cell : grid.cells) {
+        const uint32_t key = InterleavedKey(cell);
+        const uint64_t below = (uint64_t(1) << (key & 63)) - 1;
+        ++m_counts[before[key >> 6] + uint32_t(std::popcount(present[key >> 6] & below))];
+    }
+    std::vector<uint64_t>().swap(present);
+    std::vector<uint32_t>().swap(before);
     // Sorted by key, the colours arrive in the tree's own order: the right-hand path of the tree
     // waits on a stack until a colour parts from it.
-    size_t distinct = 0;
-    for (size_t i = 0; i < count; ++i)
-        distinct += i == 0 || m_keys[i] != m_keys[i - 1];
-    m_counts.reserve(distinct);
-    m_colourParent.reserve(distinct);
+    m_colourParent.assign(distinct, kNone);
     m_inner.reserve(distinct - 1);
-    distinct = 0;
     std::vector<uint32_t> path;
-    for (size_t i = 0; i < count;) {
-        size_t end = i + 1;
-        while (end < count && m_keys[end] == m_keys[i])
-            ++end;
+    for (size_t i = 0; i < distinct; ++i) {
         const uint32_t key = m_keys[i];
-        m_keys[distinct] = key;
-        m_counts.push_back(uint32_t(end - i));
-        m_colourParent.push_back(kNone);
-        const uint32_t leaf = kColourLeaf | uint32_t(distinct);
-        if (distinct > 0) {
-            const uint8_t level = uint8_t((std::bit_width(key ^ m_keys[distinct - 1]) + 2) / 3);
+        const uint32_t leaf = kColourLeaf | uint32_t(i);
+        if (i > 0) {
+            const uint8_t level = uint8_t((std::bit_width(key ^ m_keys[i - 1]) + 2) / 3);
             uint32_t finished = kNone;
             while (!path.empty() && LevelOf(path.back()) < level) {
                 const uint32_t top = path.back();
@@ -207,11 +201,7 @@ bool ColorTree::Build(const ColorGrid& grid)
             Attach(path.back(), finished);
         }
         path.push_back(leaf);
-        ++distinct;
-        i = end;
     }
-    m_keys.resize(distinct);
-    m_keys.shrink_to_fit();
     uint32_t finished = kNone;
     while (!path.empty()) {
         const uint32_t top = path.back();
@@ -419,7 +409,7 @@ std::unique_ptr<QuantizeResult> CZR_PaletteQuantizer::BuildPalette(const ColorGr
             previous = c;
             previousIndex = NearestIndex(result->palette, paletteSize, uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16));
         }
-        result->indices[i] = previousIndex;
+        result->indices[i] = uint8_t(previousIndex);
     }
     return result;
 }
@@ -510,7 +500,6 @@ std::unique_ptr<QuantizeResult> CZR_PaletteQuantizer::Quantize(const CZR_Image& 
     }
     if (area.Width() <= 0 || area.Height() <= 0)
         return nullptr;
-    // The grid starts as the picture (its edge cells stay so) and the planes feed the blur.
     ColorGrid grid;
     grid.width = area.Width();
     grid.height = area.Height();

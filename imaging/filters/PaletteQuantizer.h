@@ -20,7 +20,7 @@ struct ColorGrid {
 struct QuantizeResult {
     int width = 0;
     int height = 0;
-    std::vector<int32_t> indices; // one palette index per cell, rows top to bottom
+    std::vector<uint8_t> indices; // one palette index per cell, rows top to bottom
     int32_t paletteCount = 0;
     PaletteEntry palette[256] = {}; // zero beyond paletteCount
 };

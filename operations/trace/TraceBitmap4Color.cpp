@@ -17,10 +17,9 @@ bool CZR_TraceLayerMask::Allocate(int maskWidth, int maskHeight)
     if (maskWidth < 0 || maskHeight < 0 || int64_t(maskWidth) * maskHeight > kMaxImagePixels)
         return false;
     const size_t count = size_t(maskWidth) * size_t(maskHeight);
-    cells.reset(new (std::nothrow) int32_t[count ? count : 1]);
+    cells.reset(new (std::nothrow) uint16_t[count ? count : 1]);
     if (!cells)
         return false;
-    std::fill(cells.get(), cells.get() + count, 765);
     width = maskWidth;
     height = maskHeight;
     return true;
@@ -52,30 +51,54 @@ int CZR_TraceBitmap4Color::Trace(const CZR_Image& image, const FilePath& svgPath
     CZR_TraceLayerMask mask;
     if (!mask.Allocate(right - left, bottom - top))
         return 2;
+    mask.stacked = traceParams.stackLayers != 0;
 
-    size_t enabled = 0;
-    for (size_t i = 0; i < palette.size(); ++i)
-        enabled += traceParams.colourEnabled[i] != 0;
-    layers.resize(enabled);
-    const int rowBytes = image.GetRowBytes();
-    int k = 0;
+    // The enabled colours, each with the first enabled layer of its colour, sorted by colour for
+    // the lookup of a pixel's layer.
+    struct Known {
+        uint32_t colour;
+        uint16_t layer;
+    };
+    std::vector<Known> known;
+    std::vector<int32_t> colours;
     for (size_t i = 0; i < palette.size(); ++i) {
         if (!traceParams.colourEnabled[i])
             continue;
         const PaletteEntry& entry = palette[i];
-        const int32_t colour = int32_t(entry.red) | int32_t(entry.green) << 8 | int32_t(entry.blue) << 16;
-        for (int y = 0; y < mask.height; ++y) {
-            const uint8_t* pixel = image.GetPixels() + size_t(top + y) * rowBytes + size_t(left) * 3;
-            int32_t* cell = mask.Row(y);
-            for (int x = 0; x < mask.width; ++x, pixel += 3) {
-                if (pixel[0] == entry.red && pixel[1] == entry.green && pixel[2] == entry.blue)
-                    cell[x] = 0;
-                else if (!traceParams.stackLayers)
-                    cell[x] = 765;
-            }
-        }
-        (void)TraceLayer(k++, colour, mask);
+        const uint32_t colour = uint32_t(entry.red) | uint32_t(entry.green) << 8 | uint32_t(entry.blue) << 16;
+        const uint16_t layer = uint16_t(colours.size());
+        colours.push_back(int32_t(colour));
+        const auto same = std::find_if(known.begin(), known.end(), [colour](const Known& k) { return k.colour == colour; });
+        mask.owner.push_back(same == known.end() ? layer : same->layer);
+        if (same == known.end())
+            known.push_back({colour, layer});
     }
+    std::sort(known.begin(), known.end(), [](const Known& a, const Known& b) { return a.colour < b.colour; });
+    const auto layerOf = [&known](uint32_t colour) {
+        const auto it = std::lower_bound(known.begin(), known.end(), colour,
+                                         [](const Known& k, uint32_t c) { return k.colour < c; });
+        return it != known.end() && it->colour == colour ? it->layer : CZR_TraceLayerMask::kNoLayer;
+    };
+    const int rowBytes = image.GetRowBytes();
+    // Neighbouring pixels mostly share a colour: the last answer is kept.
+    uint32_t previous = 0;
+    uint16_t previousLayer = layerOf(0);
+    for (int y = 0; y < mask.height; ++y) {
+        const uint8_t* pixel = image.GetPixels() + size_t(top + y) * rowBytes + size_t(left) * 3;
+        uint16_t* cell = mask.Row(y);
+        for (int x = 0; x < mask.width; ++x, pixel += 3) {
+            const uint32_t colour = uint32_t(pixel[0]) | uint32_t(pixel[1]) << 8 | uint32_t(pixel[2]) << 16;
+            if (colour != previous) {
+                previous = colour;
+                previousLayer = layerOf(colour);
+            }
+            cell[x] = previousLayer;
+        }
+    }
+
+    layers.resize(colours.size());
+    for (size_t k = 0; k < colours.size(); ++k)
+        (void)TraceLayer(int(k), colours[k], mask);
 
     auto group = std::make_unique<CZR_NuboObjectGroup>();
     // Only the leading non-empty layers are kept: empty ones stand at the end with stacked layers.
@@ -98,15 +121,19 @@ int CZR_TraceBitmap4Color::Trace(const CZR_Image& image, const FilePath& svgPath
 
 bool CZR_TraceBitmap4Color::TraceLayer(int index, int32_t colour, const CZR_TraceLayerMask& mask)
 {
-    if (index < 0 || size_t(index) >= layers.size() || !params)
+    if (index < 0 || size_t(index) >= layers.size() || size_t(index) >= mask.owner.size() || !params)
         return false;
     PotraceBitmap bitmap;
     if (!bitmap.Allocate(mask.width, mask.height))
         return false;
     std::vector<uint8_t> packed((size_t(mask.width) + 7) / 8);
+    const uint16_t owner = mask.owner[size_t(index)];
     for (int y = 0; y < mask.height; ++y) {
-        const int32_t* cell = mask.Row(y);
-        PackRowBits(packed.data(), mask.width, [cell](int x) { return cell[x] == 0; });
+        const uint16_t* cell = mask.Row(y);
+        if (mask.stacked)
+            PackRowBits(packed.data(), mask.width, [cell, index](int x) { return cell[x] <= index; });
+        else
+            PackRowBits(packed.data(), mask.width, [cell, owner](int x) { return cell[x] == owner; });
         bitmap.SetRowBits(y, packed.data());
     }
     PotraceResult traced;

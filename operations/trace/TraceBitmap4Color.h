@@ -22,14 +22,20 @@ struct CZR_TraceColorLayer {
     std::unique_ptr<CZR_NuboObjectShape> shape; // null when the layer's trace failed
 };
 
-// One cell per pixel of the area: 0 where the layer covers the pixel, 765 where it does not.
+// The layers of the area, built in one pass over the picture: one cell per pixel holding the
+// first enabled layer whose colour the pixel has (kNoLayer for a colour no enabled layer has).
+// Layer k covers a pixel when the cell is owner[k] (the first enabled layer of layer k's colour),
+// or with stacked layers when the cell is at most k.
 struct CZR_TraceLayerMask {
+    static constexpr uint16_t kNoLayer = UINT16_MAX;
     int width = 0;
     int height = 0;
-    std::unique_ptr<int32_t[]> cells;
+    bool stacked = true;
+    std::unique_ptr<uint16_t[]> cells;
+    std::vector<uint16_t> owner;
     [[nodiscard]] bool Allocate(int maskWidth, int maskHeight);
-    int32_t* Row(int y) { return cells.get() + size_t(y) * size_t(width); }
-    const int32_t* Row(int y) const { return cells.get() + size_t(y) * size_t(width); }
+    uint16_t* Row(int y) { return cells.get() + size_t(y) * size_t(width); }
+    const uint16_t* Row(int y) const { return cells.get() + size_t(y) * size_t(width); }
 };
 
 class CZR_TraceBitmap4Color : public CZR_TraceBitmap4 {

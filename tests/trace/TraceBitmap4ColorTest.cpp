@@ -2,11 +2,16 @@
 
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectShape.h"
+#include "geometry/path/NuboPathNode.h"
+#include "geometry/path/NuboSubPath.h"
 #include "imaging/Image.h"
 #include "tests/support/TestSandbox.h"
 #include "tests/trace/TraceTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
 
 namespace unity_TraceBitmap4ColorTest {
 
@@ -165,6 +170,82 @@ TEST(ColourTrace, SvgFileOfTheLayers)
 
     EXPECT_EQ(Trace(image, params, group, PathOf(TestFolder() / "none" / "x.svg")), 1);
     EXPECT_EQ(group, nullptr);
+}
+
+// A palette picture of soft rings and waves in eight colours (one listed twice), traced in every
+// layer mode and over a part of it: a fingerprint of every layer's name, colour and node, so a
+// faster layer build shows it still hands potrace the same pixels.
+uint64_t LayerFingerprint(const CZR_NuboObject& group)
+{
+    uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](uint64_t value) {
+        for (int i = 0; i < 8; ++i, value >>= 8)
+            hash = (hash ^ (value & 255)) * 1099511628211ull;
+    };
+    for (const auto& child : group.GetChildren()) {
+        COLORREF colour = 0;
+        child->GetFillColor(colour);
+        mix(colour);
+        for (char16_t c : std::u16string(child->GetName().GetText()))
+            mix(c);
+        for (const CZR_NuboSubPath* subPath : child->OwnPathList().SubPaths()) {
+            mix(subPath->NodeCount() << 1 | (subPath->closed ? 1 : 0));
+            for (size_t i = 0; i < subPath->NodeCount(); ++i) {
+                const CZR_NuboPathNode* node = subPath->NodeAt(i);
+                mix(uint64_t(node->kind));
+                mix(uint64_t(std::llround(node->x * 1000.0)));
+                mix(uint64_t(std::llround(node->y * 1000.0)));
+            }
+        }
+    }
+    return hash;
+}
+
+TEST(ColourTrace, LayersKeepTheirFingerprint)
+{
+    const std::vector<PaletteEntry> palette = {{20, 30, 40, 0},   {200, 30, 40, 0},  {20, 180, 40, 0},
+                                               {20, 30, 190, 0},  {200, 30, 40, 0},  {150, 150, 20, 0},
+                                               {90, 200, 220, 0}, {250, 250, 250, 0}};
+    const int width = 150, height = 110;
+    std::vector<uint8_t> pixels(size_t(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double r = std::hypot(x % 50 - 25, y % 46 - 23);
+            const double wave = 0.5 + 0.5 * std::sin(x / 13.0) * std::cos(y / 9.0);
+            const int index = (int(r / 6.0) + int(wave * 4.0)) % 8;
+            std::memcpy(&pixels[(size_t(y) * width + x) * 3], &palette[size_t(index)], 3);
+        }
+    CZR_Image image;
+    ASSERT_TRUE(image.Create(width, height, 24, pixels.data()));
+    image.SetPalette(palette.data(), int(palette.size()));
+
+    struct Case {
+        int stack, drop, disabled, left, top, right, bottom;
+        uint64_t fingerprint;
+    };
+    const Case cases[] = {
+        {1, 1, -1, 0, 0, width, height, 0xf5339efb3151f7d4ull},
+        {1, 0, -1, 0, 0, width, height, 0x693eabdbb5d27ec4ull},
+        {0, 0, -1, 0, 0, width, height, 0xfecb32fbd08a9618ull},
+        {0, 1, 2, 0, 0, width, height, 0x5505cc559a6a7d99ull},
+        {1, 0, 5, 17, 9, 133, 101, 0x21f4266a32cf1292ull},
+        {0, 0, 7, 3, 40, 71, 108, 0xbb836585eeadfa60ull},
+    };
+    for (const Case& c : cases) {
+        CZR_TraceParams params;
+        params.stackLayers = c.stack;
+        params.dropLastLayer = c.drop;
+        if (c.disabled >= 0)
+            params.colourEnabled[size_t(c.disabled)] = 0;
+        params.left = c.left;
+        params.top = c.top;
+        params.right = c.right;
+        params.bottom = c.bottom;
+        CZR_TraceBitmap4Color tracer;
+        ASSERT_EQ(tracer.Trace(image, FilePath(), params), 0);
+        ASSERT_NE(tracer.result, nullptr);
+        EXPECT_EQ(LayerFingerprint(*tracer.result), c.fingerprint) << "case " << (&c - cases);
+    }
 }
 
 } // namespace
