@@ -227,11 +227,11 @@ void CZR_NuboWorkspaceUI::ShowPageProperties()
         return;
     for (size_t i = 0; i < m_document->GetPageCount(); ++i)
         if (m_document->GetPage(i) == m_document->GetCurrentPage()) {
-            // OK always redraws and counts as an edit, so the save question asks.
+            // OK (which redraws whatever the page-redraw switch says) counts as an edit, so the save
+            // question asks.
             if (RunPageDialog(NewPageDialog(static_cast<int>(i))) == IDOK) {
                 ++m_editsSinceSave;
                 ResetObjectChangeCounter();
-                RedrawCanvas(1);
             }
             return;
         }

@@ -175,6 +175,7 @@ TEST_F(PageDialogTest, PagePropertiesEditTheCurrentPageAndCancelKeepsIt)
     window->ShowPageProperties();
     EXPECT_EQ(PageNames(), (std::vector<std::u16string>{u"Page 1"}));
     EXPECT_EQ(page->GetColor(), colour);
+    EXPECT_FALSE(window->IsDocumentModified()) << "Cancel is no edit";
 
     headless->ScriptDialog(kPageDialogTemplate, [&](HWND dialog) {
         SetItemText(dialog, 1699, u"Front");
@@ -185,6 +186,7 @@ TEST_F(PageDialogTest, PagePropertiesEditTheCurrentPageAndCancelKeepsIt)
     window->ShowPageProperties();
     EXPECT_EQ(PageNames(), (std::vector<std::u16string>{u"Front"}));
     EXPECT_EQ(page->GetColor(), RGB(200, 100, 50));
+    EXPECT_TRUE(window->IsDocumentModified()) << "OK is an edit: the save question asks";
     EXPECT_EQ(Document().GetPageCount(), 1u);
 }
 
