@@ -972,7 +972,7 @@ public:
     virtual std::unique_ptr<CZR_Dialog> NewPathDetailDialog();
     virtual std::unique_ptr<CZR_Dialog> NewScanCutDialog();
     virtual std::unique_ptr<CZR_Dialog> NewSendLayerDialog();
-    // The page properties of page number (counted from 0) of the current document.
+    // The page properties of page number (counted from 0) of the current document; -1 adds a page.
     virtual std::unique_ptr<CZR_Dialog> NewPageDialog(int pageNumber);
 
     // ---- Dialog runners: nothing for none (0); else the dialog runs modally over the main window

@@ -5,11 +5,14 @@
 #include "workspace/NuboWorkspaceUI.h"
 
 #include "canvas/NuboControlMatUI.h"
+#include "cutui/controllers/NuboSendLayerDialog.h"
+#include "dialogs/preferences/NuboPageDialog.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboPage.h"
 #include "document/services/UndoRecorder.h"
 #include "platform/window/WindowConstants.h"
+#include "project/undo/NuboUndo.h"
 
 namespace {
 
@@ -47,7 +50,7 @@ constexpr DialogPlace kPagePlace{263, 2106};
 
 // Stub: the object operation dialogs (move, rotate, scale, duplicate, rotated duplicate, simplify,
 // path offset, lattice, rhinestones, shadow layer, line fill, pierce, knockout, object on path,
-// tiling, puzzle generator, send layer to page) are made here once they are part of the program;
+// tiling, puzzle generator) are made here once they are part of the program;
 // until then there is none, and each command opens nothing.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewMoveDialog()
 {
@@ -113,10 +116,6 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPuzzleGeneratorDialog()
 {
     return nullptr;
 }
-std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewSendLayerDialog()
-{
-    return nullptr;
-}
 
 // Stub: the effect dialogs (the effects of the Effects menu, the image filters and 3D Extrude) are
 // made here once they are part of the program; until then there is none.
@@ -133,12 +132,121 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewExtrudeDialog()
     return nullptr;
 }
 
-// Stub: the production dialogs (weeding, path details, Reru2Ziv, page properties) are made here
-// once they are part of the program; until then there is none.
-std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPageDialog(int)
+namespace {
+
+// The page dialog over the main window: what it asks goes to the window's own commands.
+class WorkspacePageHost : public CZR_NuboPageDialogHost {
+public:
+    explicit WorkspacePageHost(CZR_NuboWorkspaceUI& window) : m_window(window) {}
+
+    HWND GetWindow() override { return m_window.GetWindow(); }
+    CZR_NuboDocument* GetPageDocument() override { return m_window.GetDocument(); }
+    void FinishCanvasOperation() override
+    {
+        if (CZR_NuboControlMatUI* canvas = m_window.GetCanvas())
+            canvas->ResetTools();
+    }
+    std::unique_ptr<NuboUndoRecorder> NewPageUndoAction(unsigned labelId) override
+    {
+        return m_window.NewUndoAction(labelId, 1);
+    }
+    void PushPageUndoAction(std::unique_ptr<NuboUndoRecorder> action) override
+    {
+        m_window.PushUndoAction(std::move(action));
+    }
+    void PagesChanged(bool added) override
+    {
+        m_window.RedrawCanvas(1);
+        m_window.RefreshLayersPanel(true);
+        m_window.RebuildPagesMenu();
+        if (added && m_window.GetDocument())
+            m_window.EnsureUndoManager()->GetAutoSave().Write(m_window.GetDocument(), 1);
+    }
+
+private:
+    CZR_NuboWorkspaceUI& m_window;
+};
+
+// The host lives as long as the dialog that uses it.
+class WorkspacePageDialog : private WorkspacePageHost, public CZR_NuboPageDialog {
+public:
+    WorkspacePageDialog(CZR_NuboWorkspaceUI& window, CZR_NuboPage* page)
+        : WorkspacePageHost(window), CZR_NuboPageDialog(*this, page)
+    {
+    }
+};
+
+} // namespace
+
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPageDialog(int pageNumber)
 {
-    return nullptr;
+    CZR_NuboDocument* document = GetDocument();
+    if (!document)
+        return nullptr;
+    CZR_NuboPage* page = nullptr;
+    if (pageNumber >= 0) {
+        if (static_cast<size_t>(pageNumber) >= document->GetPageCount())
+            return nullptr;
+        page = document->GetPage(static_cast<size_t>(pageNumber));
+    }
+    return std::make_unique<WorkspacePageDialog>(*this, page);
 }
+
+namespace {
+
+// Send Layer to Page over the main window.
+class WorkspaceSendHost : public CZR_NuboSendLayerDialogHost {
+public:
+    explicit WorkspaceSendHost(CZR_NuboWorkspaceUI& window) : m_window(window) {}
+
+    CZR_NuboDocument* GetSendDocument() override { return m_window.GetDocument(); }
+    void FinishToolOperations() override
+    {
+        if (CZR_NuboControlMatUI* canvas = m_window.GetCanvas())
+            canvas->ResetTools();
+    }
+    std::unique_ptr<NuboUndoRecorder> NewSendUndoAction(unsigned labelId) override
+    {
+        return m_window.NewUndoAction(labelId, 1);
+    }
+    void PushSendUndoAction(std::unique_ptr<NuboUndoRecorder> action) override
+    {
+        m_window.PushUndoAction(std::move(action));
+    }
+    void SelectionSent(bool moved) override
+    {
+        CZR_NuboPage* page = m_window.GetCurrentPage();
+        if (moved && page) {
+            m_window.UpdateObjectMenus(true, &page->GetSelection());
+            m_window.UpdatePathMenus(true, &page->GetSelection());
+        }
+        m_window.RedrawCanvas(1);
+        m_window.RefreshLayersPanel(true);
+    }
+
+private:
+    CZR_NuboWorkspaceUI& m_window;
+};
+
+class WorkspaceSendLayerDialog : private WorkspaceSendHost, public CZR_NuboSendLayerDialog {
+public:
+    explicit WorkspaceSendLayerDialog(CZR_NuboWorkspaceUI& window)
+        : WorkspaceSendHost(window), CZR_NuboSendLayerDialog(static_cast<WorkspaceSendHost&>(*this))
+    {
+    }
+};
+
+} // namespace
+
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewSendLayerDialog()
+{
+    if (!GetDocument() || GetDocument()->GetPageCount() < 2)
+        return nullptr;
+    return std::make_unique<WorkspaceSendLayerDialog>(*this);
+}
+
+// Stub: the production dialogs (weeding, path details, Reru2Ziv) are made here once they are part
+// of the program; until then there is none.
 std::unique_ptr<NuboObjectResultDialog> CZR_NuboWorkspaceUI::NewWeedDialog()
 {
     return nullptr;

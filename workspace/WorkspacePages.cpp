@@ -19,7 +19,6 @@ namespace {
 constexpr unsigned kDeletePageCaption = 567;
 constexpr unsigned kDeletePageText = 568;
 constexpr unsigned kDeletePageLabel = 569;
-constexpr unsigned kAddPageLabel = 745;
 constexpr unsigned kCustomSizeText = 640;
 constexpr UINT kCustomMatItem = 33200;
 
@@ -100,18 +99,8 @@ void CZR_NuboWorkspaceUI::AddPage()
 {
     if (!m_document)
         return;
-    // The page dialog proposes a page of the next number and colour; until it lands that page is
-    // added as proposed.
-    std::unique_ptr<NuboUndoRecorder> action = NewUndoAction(kAddPageLabel, 1);
-    CZR_NuboPage* page = m_document->AddPage(true);
-    if (!page)
-        return;
-    if (action) {
-        action->RecordAddPage(*page, page->GetPageNumber(), static_cast<long>(m_document->GetPageCount() - 1));
-        action->EndAction(0);
-        PushUndoAction(std::move(action));
-    }
-    SelectPage(static_cast<int>(m_document->GetPageCount() - 1));
+    if (RunPageDialog(NewPageDialog(-1)) == IDOK)
+        SelectPage(static_cast<int>(m_document->GetPageCount() - 1));
 }
 
 void CZR_NuboWorkspaceUI::DeletePage()
@@ -238,7 +227,12 @@ void CZR_NuboWorkspaceUI::ShowPageProperties()
         return;
     for (size_t i = 0; i < m_document->GetPageCount(); ++i)
         if (m_document->GetPage(i) == m_document->GetCurrentPage()) {
-            RunPageDialog(NewPageDialog(static_cast<int>(i)));
+            // OK (which redraws whatever the page-redraw switch says) counts as an edit, so the save
+            // question asks.
+            if (RunPageDialog(NewPageDialog(static_cast<int>(i))) == IDOK) {
+                ++m_editsSinceSave;
+                ResetObjectChangeCounter();
+            }
             return;
         }
 }

@@ -11,6 +11,8 @@
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObjectShape.h"
+#include "document/NuboObjectRoot.h"
+#include "document/NuboPage.h"
 #include "platform/print/CupsPrinters.h"
 #include "platform/print/PrinterMetrics.h"
 #include "platform/window/PrintDialog.h"
@@ -247,7 +249,9 @@ TEST_F(WorkspacePrintTest, TheDialogOffersTheSchedulersQueuesAndPrintsTheChosenP
         EXPECT_EQ(std::vector<std::string>{defaultQueue}, Words(lpstat, "system default destination:", 3)) << lpstat;
 
     // Three pages: the dialog offers 1 to 3 and starts with 1 to 1.
+    headless->ScriptDialog(263, [](HWND page) { SendMessageW(page, WM_COMMAND, IDOK, 0); }); // as proposed
     window->AddPage();
+    headless->ScriptDialog(263, [](HWND page) { SendMessageW(page, WM_COMMAND, IDOK, 0); }); // as proposed
     window->AddPage();
     ASSERT_EQ(window->GetDocument()->GetPageCount(), 3u);
     window->GetDocument()->SetCurrentPage(window->GetDocument()->GetPages().front().get());

@@ -409,7 +409,9 @@ std::u16string ItemText(HMENU menu, int position)
 
 TEST_F(WorkspaceProjectsTest, PagesAreAddedMovedAndDeleted)
 {
+    headless->ScriptDialog(263, [](HWND page) { SendMessageW(page, WM_COMMAND, IDOK, 0); }); // as proposed
     window->AddPage();
+    headless->ScriptDialog(263, [](HWND page) { SendMessageW(page, WM_COMMAND, IDOK, 0); }); // as proposed
     window->AddPage();
     CZR_NuboDocument* document = window->GetDocument();
     ASSERT_EQ(PageNames(document), (std::vector<std::u16string>{u"Page 1", u"Page 2", u"Page 3"}));
@@ -646,6 +648,7 @@ TEST_F(WorkspaceProjectsTest, PathAndLayerItemsFollowTheSelection)
     EXPECT_TRUE(Enabled(bar, 32985));
     EXPECT_FALSE(Enabled(bar, 32986));
     EXPECT_FALSE(Enabled(bar, 32949)) << "one page: no page to send a layer to";
+    headless->ScriptDialog(263, [](HWND page) { SendMessageW(page, WM_COMMAND, IDOK, 0); }); // as proposed
     window->AddPage();
     window->SelectPage(0);
     window->UpdateSelectionMenus();

@@ -379,8 +379,9 @@ TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
     // library is not part of the program.
     headless->ScriptMessageBoxForString(61400, IDOK);
     headless->ScriptMessageBoxForString(61400, IDOK);
-    // Preferences and the two workspace layout dialogs run their dialogs; Cancel ends each.
-    for (unsigned dialog : {859u, 299u, 300u})
+    // Preferences, the two workspace layout dialogs and Page Properties run their dialogs; Cancel
+    // ends each.
+    for (unsigned dialog : {859u, 299u, 300u, 263u})
         headless->ScriptDialog(dialog, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
     // Print, FCM Batch Convert, Import and Place Image ask first; each is cancelled or closed.
     headless->ScriptChooser(u"print", {});
