@@ -9,6 +9,7 @@
 #include "document/NuboObject.h"
 #include "document/NuboPage.h"
 #include "document/services/UndoRecorder.h"
+#include "dialogs/objects/NuboTransformDialogs.h"
 #include "platform/window/WindowConstants.h"
 
 namespace {
@@ -45,22 +46,23 @@ constexpr DialogPlace kPagePlace{263, 2106};
 
 // ---- Factories --------------------------------------------------------------------------------------------------------
 
-// Stub: the object operation dialogs (move, rotate, scale, duplicate, rotated duplicate, simplify,
-// path offset, lattice, rhinestones, shadow layer, line fill, pierce, knockout, object on path,
-// tiling, puzzle generator, send layer to page) are made here once they are part of the program;
-// until then there is none, and each command opens nothing.
+// The transform dialogs work on the current page's selection through the window as their host.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewMoveDialog()
 {
-    return nullptr;
+    return std::make_unique<CZR_NuboObjectMoveDialog>(*this);
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewRotateDialog()
 {
-    return nullptr;
+    return std::make_unique<CZR_NuboObjectRotateDialog>(*this);
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewScaleDialog()
 {
-    return nullptr;
+    return std::make_unique<CZR_NuboObjectScaleDialog>(*this);
 }
+// Stub: the other object operation dialogs (duplicate, rotated duplicate, simplify, path offset,
+// lattice, rhinestones, shadow layer, line fill, pierce, knockout, object on path, tiling, puzzle
+// generator, send layer to page) are made here once they are part of the program; until then there
+// is none, and each command opens nothing.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewDuplicateDialog()
 {
     return nullptr;
