@@ -9,6 +9,7 @@
 #include "document/NuboObject.h"
 #include "document/NuboPage.h"
 #include "document/services/UndoRecorder.h"
+#include "dialogs/objects/NuboDuplicateDialog.h"
 #include "dialogs/objects/NuboTransformDialogs.h"
 #include "platform/window/WindowConstants.h"
 
@@ -59,14 +60,14 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewScaleDialog()
 {
     return std::make_unique<CZR_NuboObjectScaleDialog>(*this);
 }
-// Stub: the other object operation dialogs (duplicate, rotated duplicate, simplify, path offset,
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewDuplicateDialog()
+{
+    return std::make_unique<CZR_NuboDuplicateDialog>(*this);
+}
+// Stub: the other object operation dialogs (rotated duplicate, simplify, path offset,
 // lattice, rhinestones, shadow layer, line fill, pierce, knockout, object on path, tiling, puzzle
 // generator, send layer to page) are made here once they are part of the program; until then there
 // is none, and each command opens nothing.
-std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewDuplicateDialog()
-{
-    return nullptr;
-}
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewRotatedDuplicateDialog()
 {
     return nullptr;
