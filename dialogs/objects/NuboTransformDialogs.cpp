@@ -464,6 +464,20 @@ bool CZR_NuboObjectScaleDialog::OnCommand(int id, const DialogMessage& message)
     return CZR_NuboTransformDialog::OnCommand(id, message);
 }
 
+bool CZR_NuboObjectScaleDialog::OnControlNotify(WPARAM codeOrWindow, HWND control)
+{
+    for (Box& box : m_boxes) {
+        if (!control || !box.control || control != box.control->GetWindow())
+            continue;
+        ReadChecks();
+        WideStringBuffer text;
+        box.control->GetText(text);
+        SetEntryKeeping(box.id, text.GetText() ? std::u16string_view(text.GetText()) : std::u16string_view());
+        return true;
+    }
+    return CZR_NuboTransformDialog::OnControlNotify(codeOrWindow, control);
+}
+
 void CZR_NuboObjectScaleDialog::OnModeChanged(int mode)
 {
     // An empty selection has no size to take a percentage of: its boxes show 100 % and 0.

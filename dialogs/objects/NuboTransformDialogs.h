@@ -131,6 +131,8 @@ public:
     bool AttachControls() override;
     bool InitControls() override;
     bool OnCommand(int id, const DialogMessage& message) override;
+    // A confirmed width or height: with "Keep Proportions" the other box follows.
+    bool OnControlNotify(WPARAM codeOrWindow, HWND control) override;
     bool Apply(bool fromButton) override;
     // A typed width or height: with "Keep Proportions" the other box follows.
     bool SetEntryKeeping(int id, std::u16string_view text);
