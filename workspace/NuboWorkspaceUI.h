@@ -12,6 +12,7 @@
 #include "ui/controls/NuboRecentProjectsMenu.h"
 #include "canvas/options/NuboFontMenu.h"
 #include "core/WideStringBuffer.h"
+#include "dialogs/objects/NuboObjectsHost.h"
 #include "dialogs/preferences/NuboPreferencesHost.h"
 #include "operations/trace/TraceParams.h"
 #include "ui/controls/Menu.h"
@@ -249,7 +250,10 @@ int FindMaterialSizeCommand(int32_t width, int32_t height);
 // The "Mat Size" item of the document's mat; 0 for none.
 int FindMatSizeCommand(int32_t width, int32_t height);
 
-class CZR_NuboWorkspaceUI : public CZR_Dialog, public CZR_NuboPreferencesHost, public PanelControlsHost {
+class CZR_NuboWorkspaceUI : public CZR_Dialog,
+                            public CZR_NuboPreferencesHost,
+                            public PanelControlsHost,
+                            public CZR_NuboObjectsHost {
 public:
     CZR_NuboWorkspaceUI();
     ~CZR_NuboWorkspaceUI() override;
@@ -461,9 +465,9 @@ public:
 
     // ---- Undo
     // A new step labelled from the string table, or null without a document.
-    virtual std::unique_ptr<NuboUndoRecorder> NewUndoAction(unsigned labelId, int flags);
+    std::unique_ptr<NuboUndoRecorder> NewUndoAction(unsigned labelId, int flags) override;
     // A step that changed the document: counted for the save question and handed to the history.
-    virtual void PushUndoAction(std::unique_ptr<NuboUndoRecorder> action);
+    void PushUndoAction(std::unique_ptr<NuboUndoRecorder> action) override;
     CZR_UndoManager_Nubo* GetUndoManager() const { return m_undoManager.get(); }
     // The current document's manager, made when it has none yet (bound to the document).
     CZR_UndoManager_Nubo* EnsureUndoManager();
@@ -770,7 +774,7 @@ public:
     virtual void UpdatePropertySections();
     // Empty texts of an all-text selection go as one step; then the panels and menus follow the
     // selection (flags 1: the layers panel as well).
-    virtual void OnSelectionChanged(CZR_NuboSelection* selection, int flags);
+    void OnSelectionChanged(CZR_NuboSelection* selection, int flags) override;
     virtual void ShowFontPreviewDialog();
     virtual void ApplyFont(int fontIndex, int flags);
     // Typing: a glyph of the character in the current attributes into the text being edited, or

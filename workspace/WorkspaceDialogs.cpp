@@ -11,6 +11,8 @@
 #include "document/NuboObject.h"
 #include "document/NuboPage.h"
 #include "document/services/UndoRecorder.h"
+#include "dialogs/objects/NuboDuplicateDialog.h"
+#include "dialogs/objects/NuboTransformDialogs.h"
 #include "platform/window/WindowConstants.h"
 #include "project/undo/NuboUndo.h"
 
@@ -48,26 +50,27 @@ constexpr DialogPlace kPagePlace{263, 2106};
 
 // ---- Factories --------------------------------------------------------------------------------------------------------
 
-// Stub: the object operation dialogs (move, rotate, scale, duplicate, rotated duplicate, simplify,
-// path offset, lattice, rhinestones, shadow layer, line fill, pierce, knockout, object on path,
-// tiling, puzzle generator) are made here once they are part of the program;
-// until then there is none, and each command opens nothing.
+// The transform dialogs work on the current page's selection through the window as their host.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewMoveDialog()
 {
-    return nullptr;
+    return std::make_unique<CZR_NuboObjectMoveDialog>(*this);
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewRotateDialog()
 {
-    return nullptr;
+    return std::make_unique<CZR_NuboObjectRotateDialog>(*this);
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewScaleDialog()
 {
-    return nullptr;
+    return std::make_unique<CZR_NuboObjectScaleDialog>(*this);
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewDuplicateDialog()
 {
-    return nullptr;
+    return std::make_unique<CZR_NuboDuplicateDialog>(*this);
 }
+// Stub: the other object operation dialogs (rotated duplicate, simplify, path offset,
+// lattice, rhinestones, shadow layer, line fill, pierce, knockout, object on path, tiling and puzzle
+// generator) are made here once they are part of the program; until then there
+// is none, and each command opens nothing.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewRotatedDuplicateDialog()
 {
     return nullptr;

@@ -383,6 +383,9 @@ TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
     // ends each.
     for (unsigned dialog : {859u, 299u, 300u, 263u})
         headless->ScriptDialog(dialog, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
+    // Move, Rotate, Scale and Duplicate run their dialogs; Cancel ends each.
+    for (unsigned dialog : {851u, 852u, 853u, 381u})
+        headless->ScriptDialog(dialog, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
     // Print, FCM Batch Convert, Import and Place Image ask first; each is cancelled or closed.
     headless->ScriptChooser(u"print", {});
     headless->ScriptDialog(865, [](HWND window) { PostMessageW(window, WM_COMMAND, 2, 0); });
