@@ -371,6 +371,10 @@ public:
     virtual std::unique_ptr<CZR_NuboObject> RemoveChild(CZR_NuboObject* child, bool deleteChild,
                                                         long* indexOut = nullptr);
     virtual NuboOwnedObjectList RemoveAllChildren(bool deleteChildren);
+    // Deletes the listed objects that are children here, in one pass over the children (others in
+    // the list are ignored). The boxes end as they would after RemoveChild of each in the list's
+    // order, deleting it. The number deleted.
+    virtual size_t DeleteChildren(const NuboObjectList& doomed);
     virtual void DeleteEmptyContainers(bool deleteThem);
     virtual long IndexOfChild(const CZR_NuboObject* child) const;
     virtual CZR_NuboObject* GetChild(long index) const;

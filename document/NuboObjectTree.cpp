@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -136,6 +138,57 @@ NuboOwnedObjectList CZR_NuboObject::RemoveAllChildren(bool deleteChildren)
     SetModified();
     UpdateAncestorBounds();
     return handedOut;
+}
+
+size_t CZR_NuboObject::DeleteChildren(const NuboObjectList& doomed)
+{
+    std::unordered_set<const CZR_NuboObject*> wanted;
+    const CZR_NuboObject* last = nullptr;
+    for (const CZR_NuboObject* object : doomed) {
+        if (object && object->m_parent == this && wanted.insert(object).second)
+            last = object;
+    }
+    if (wanted.empty())
+        return 0;
+    bool clipChildGone = false;
+    std::unordered_map<const CZR_NuboObject*, std::unique_ptr<CZR_NuboObject>> taken;
+    taken.reserve(wanted.size());
+    // The last one stays in the list for now: a container left empty keeps the boxes it had
+    // with that child alone, as one-by-one removal leaves them.
+    size_t kept = 0;
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        CZR_NuboObject* child = m_children[i].get();
+        if (child != last && wanted.count(child)) {
+            clipChildGone = clipChildGone || child->m_kind == kObjectKindClipChild;
+            child->m_parent = nullptr;
+            taken.emplace(child, std::move(m_children[i]));
+            continue;
+        }
+        if (kept != i)
+            m_children[kept] = std::move(m_children[i]);
+        ++kept;
+    }
+    m_children.resize(kept);
+    if (wanted.size() > 1 && m_children.size() == 1)
+        UpdateBoundsFromChildren();
+    const size_t at = PositionOf(m_children, last);
+    if (at < m_children.size()) {
+        clipChildGone = clipChildGone || last->m_kind == kObjectKindClipChild;
+        m_children[at]->m_parent = nullptr;
+        taken.emplace(last, std::move(m_children[at]));
+        m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    SetModified();
+    UpdateBounds();
+    if (clipChildGone)
+        m_clipChild = nullptr;
+    // Deleted in the list's order, as one-by-one removal would.
+    for (const CZR_NuboObject* object : doomed) {
+        auto found = taken.find(object);
+        if (found != taken.end())
+            found->second.reset();
+    }
+    return wanted.size();
 }
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObject::Detach()

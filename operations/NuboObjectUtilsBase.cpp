@@ -5,6 +5,7 @@
 #include "document/NuboPage.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -171,25 +172,31 @@ bool CZR_NuboObjectUtilsBase::ReplaceInputs(std::unique_ptr<CZR_NuboObject> obje
         return false;
     m_placed = object.get();
     parent->InsertChild(std::move(object), parent->IndexOfChild(anchor));
-    // An input inside another input goes with its ancestor: forget it first, so nothing is
-    // deleted twice.
-    for (CZR_NuboObject*& input : m_inputs) {
-        if (!input)
+    // An input inside another input goes with its ancestor: only the outermost are deleted, so
+    // nothing is deleted twice.
+    const std::unordered_set<CZR_NuboObject*> inputs(m_inputs.begin(), m_inputs.end());
+    std::unordered_set<CZR_NuboObject*> gone;
+    NuboObjectList parents;
+    std::unordered_map<CZR_NuboObject*, NuboObjectList> doomedBy;
+    for (CZR_NuboObject* input : m_inputs) {
+        // An input without a parent stays where it is, and stays an input.
+        CZR_NuboObject* owner = input ? input->GetParent() : nullptr;
+        if (!owner || !gone.insert(input).second)
             continue;
-        for (CZR_NuboObject* walk = input->GetParent(); walk; walk = walk->GetParent()) {
-            if (std::find(m_inputs.begin(), m_inputs.end(), walk) != m_inputs.end()) {
-                Forget(input);
-                break;
-            }
-        }
-    }
-    for (CZR_NuboObject*& input : m_inputs) {
-        if (!input || !input->GetParent())
+        bool nested = false;
+        for (CZR_NuboObject* walk = owner; walk && !nested; walk = walk->GetParent())
+            nested = inputs.count(walk) > 0;
+        if (nested)
             continue;
-        CZR_NuboObject* doomed = input;
-        Forget(doomed);
-        doomed->Detach().reset();
+        NuboObjectList& doomed = doomedBy[owner];
+        if (doomed.empty())
+            parents.push_back(owner);
+        doomed.push_back(input);
     }
+    ForgetAll(gone);
+    // Each container loses its doomed children at once, its boxes updated once.
+    for (CZR_NuboObject* owner : parents)
+        owner->DeleteChildren(doomedBy[owner]);
     return true;
 }
 

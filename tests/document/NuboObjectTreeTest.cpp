@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace unity_NuboObjectTreeTest {
 
 namespace {
@@ -124,6 +127,38 @@ TEST(NuboObjectTree, DetachReplaceAndRemoveAll)
     for (const auto& child : all)
         EXPECT_EQ(child->GetParent(), nullptr);
     EXPECT_EQ(group.GetChildCount(), 0u);
+}
+
+TEST(NuboObjectTree, DeleteChildrenEndsAsRemovingOneByOne)
+{
+    // Which of the three children go, in list order (3 is a stranger, repeats allowed).
+    const std::vector<std::vector<int>> cases = {{1}, {2, 0}, {0, 2, 1}, {1, 0, 2}, {0, 3, 0}, {3}};
+    for (const auto& which : cases) {
+        TestContainer outers[2];
+        TestShape stranger;
+        std::vector<CZR_NuboObject*> groups;
+        std::vector<std::vector<CZR_NuboObject*>> children(2);
+        for (int t = 0; t < 2; ++t) {
+            auto* group = AddTo(outers[t], std::make_unique<TestContainer>());
+            AddTo(outers[t], MakeRectangle(20, 20, 21, 21));
+            children[t] = {AddTo(*group, MakeRectangle(0, 0, 1, 1)), AddTo(*group, MakeRectangle(4, 0, 5, 2)),
+                           AddTo(*group, MakeRectangle(0, 6, 3, 7)), &stranger};
+            groups.push_back(group);
+        }
+        NuboObjectList doomed;
+        for (int i : which) {
+            if (children[0][i]->GetParent() == groups[0])
+                groups[0]->RemoveChild(children[0][i], true);
+            doomed.push_back(children[1][i]);
+        }
+        const size_t expected = 3 - groups[0]->GetChildCount();
+        EXPECT_EQ(groups[1]->DeleteChildren(doomed), expected);
+        EXPECT_EQ(groups[1]->GetChildCount(), groups[0]->GetChildCount());
+        EXPECT_EQ(groups[1]->GetCurveBox(), groups[0]->GetCurveBox());
+        EXPECT_EQ(groups[1]->GetAnchorBox(), groups[0]->GetAnchorBox());
+        EXPECT_EQ(outers[1].GetCurveBox(), outers[0].GetCurveBox());
+        EXPECT_EQ(stranger.GetParent(), nullptr);
+    }
 }
 
 TEST(NuboObjectTree, ZOrderMovesAndCountsOnlyRealMoves)
