@@ -12,6 +12,7 @@
 #include "ui/controls/NuboRecentProjectsMenu.h"
 #include "canvas/options/NuboFontMenu.h"
 #include "core/WideStringBuffer.h"
+#include "dialogs/effects/NuboFxDialogHost.h"
 #include "dialogs/preferences/NuboPreferencesHost.h"
 #include "operations/trace/TraceParams.h"
 #include "ui/controls/Menu.h"
@@ -249,7 +250,10 @@ int FindMaterialSizeCommand(int32_t width, int32_t height);
 // The "Mat Size" item of the document's mat; 0 for none.
 int FindMatSizeCommand(int32_t width, int32_t height);
 
-class CZR_NuboWorkspaceUI : public CZR_Dialog, public CZR_NuboPreferencesHost, public PanelControlsHost {
+class CZR_NuboWorkspaceUI : public CZR_Dialog,
+                            public CZR_NuboPreferencesHost,
+                            public CZR_NuboFxDialogHost,
+                            public PanelControlsHost {
 public:
     CZR_NuboWorkspaceUI();
     ~CZR_NuboWorkspaceUI() override;
