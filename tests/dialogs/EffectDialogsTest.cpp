@@ -122,8 +122,8 @@ protected:
         for (int i = 0; i < 2; ++i) {
             std::unique_ptr<CZR_NuboObject> shape = RectInches(i * 2.0, 0, i * 2.0 + 1.5, 1);
             CZR_NuboObject* raw = shape.get();
-            ASSERT_TRUE(host.page->AddObject(shape, 0, nullptr));
-            host.page->GetSelection().Select(raw, false, true);
+            ASSERT_TRUE(host.Page().AddObject(shape, 0, nullptr));
+            host.Page().GetSelection().Select(raw, false, true);
         }
         before = host.Print();
         m_livePreview = GetNuboPreferences().fx_auto_update;
@@ -153,7 +153,7 @@ private:
 
 TEST_F(EffectDialogsTest, OkIsOneFxStepThatUndoesAndRedoes)
 {
-    CZR_NuboFxDialog_Wave dialog(host, &host.page->GetSelection());
+    CZR_NuboFxDialog_Wave dialog(host, &host.Page().GetSelection());
     headless->ScriptDialog(CZR_NuboFxDialog_Wave::kTemplate, [&](HWND window) {
         EXPECT_EQ(Overlays(), 1u); // the first preview as the dialog opens
         Type(window, CZR_NuboFxDialog_Wave::kAmplitudeItem, u"0.5");
@@ -181,7 +181,7 @@ TEST_F(EffectDialogsTest, OkIsOneFxStepThatUndoesAndRedoes)
 TEST_F(EffectDialogsTest, CancelAndCloseBoxLeaveThePageAndNoPreview)
 {
     for (const bool closeBox : {false, true}) {
-        CZR_NuboFxDialog_Wave dialog(host, &host.page->GetSelection());
+        CZR_NuboFxDialog_Wave dialog(host, &host.Page().GetSelection());
         headless->ScriptDialog(CZR_NuboFxDialog_Wave::kTemplate, [&](HWND window) {
             Type(window, CZR_NuboFxDialog_Wave::kAmplitudeItem, u"2");
             EXPECT_TRUE(Commit(dialog, window, CZR_NuboFxDialog_Wave::kAmplitudeItem));
@@ -202,7 +202,7 @@ TEST_F(EffectDialogsTest, CancelAndCloseBoxLeaveThePageAndNoPreview)
 TEST_F(EffectDialogsTest, RefusedValueStoresNothingAndKeepsTheDialogOpen)
 {
     GetNuboPreferences().fx_auto_update = false; // no preview of the steep wave below
-    CZR_NuboFxDialog_Wave dialog(host, &host.page->GetSelection());
+    CZR_NuboFxDialog_Wave dialog(host, &host.Page().GetSelection());
     headless->ScriptDialog(CZR_NuboFxDialog_Wave::kTemplate, [&](HWND window) {
         auto& wave = static_cast<CZR_NuboFxWave&>(*dialog.GetEffect());
         for (const char16_t* bad : {u"-1", u"abc", u""}) {
@@ -230,7 +230,7 @@ TEST_F(EffectDialogsTest, RefusedValueStoresNothingAndKeepsTheDialogOpen)
 TEST_F(EffectDialogsTest, PreviewFollowsValuesOnlyWhileLivePreviewIsOn)
 {
     GetNuboPreferences().fx_auto_update = false;
-    CZR_NuboFxDialog_Wave dialog(host, &host.page->GetSelection());
+    CZR_NuboFxDialog_Wave dialog(host, &host.Page().GetSelection());
     headless->ScriptDialog(CZR_NuboFxDialog_Wave::kTemplate, [&](HWND window) {
         EXPECT_EQ(IsDlgButtonChecked(window, kFxAutoPreviewItem), static_cast<UINT>(BST_UNCHECKED));
         Type(window, CZR_NuboFxDialog_Wave::kAmplitudeItem, u"0.4");
@@ -261,7 +261,7 @@ TEST_F(EffectDialogsTest, PreviewFollowsValuesOnlyWhileLivePreviewIsOn)
 TEST_F(EffectDialogsTest, BulgeCouplesOppositeEdges)
 {
     host.unit = 1; // millimetres
-    CZR_NuboFxDialog_Bulge dialog(host, &host.page->GetSelection());
+    CZR_NuboFxDialog_Bulge dialog(host, &host.Page().GetSelection());
     headless->ScriptDialog(CZR_NuboFxDialog_Bulge::kTemplate, [&](HWND window) {
         auto& settings = static_cast<CZR_NuboFxBulge&>(*dialog.GetEffect()).settings;
         SendMessageW(GetDlgItem(window, CZR_NuboFxDialog_Bulge::kTopBottomModeItem), CB_SETCURSEL, 1, 0);
@@ -291,7 +291,7 @@ TEST_F(EffectDialogsTest, BulgeCouplesOppositeEdges)
 TEST_F(EffectDialogsTest, ArchReadsLengthsInTheDocumentUnit)
 {
     host.unit = 1;
-    CZR_NuboFxDialog_Arch dialog(host, &host.page->GetSelection());
+    CZR_NuboFxDialog_Arch dialog(host, &host.Page().GetSelection());
     headless->ScriptDialog(CZR_NuboFxDialog_Arch::kTemplate, [&](HWND window) {
         auto& settings = static_cast<CZR_NuboFxArch&>(*dialog.GetEffect()).settings;
         Type(window, CZR_NuboFxDialog_Arch::kWidthItem, u"50.8");
@@ -310,7 +310,7 @@ TEST(EffectDialogFactory, MakesTheDialogsOfItsKinds)
 {
     StandInHost host;
     for (int kind : {kFxKindArch, kFxKindBulge, kFxKindWave}) {
-        std::unique_ptr<CZR_NuboFxDialog> dialog = NewShapeFxDialog(kind, host, &host.page->GetSelection());
+        std::unique_ptr<CZR_NuboFxDialog> dialog = NewShapeFxDialog(kind, host, &host.Page().GetSelection());
         ASSERT_NE(dialog, nullptr) << kind;
         EXPECT_EQ(dialog->GetKind(), kind);
     }
