@@ -12,7 +12,7 @@
 #include "ui/controls/NuboRecentProjectsMenu.h"
 #include "canvas/options/NuboFontMenu.h"
 #include "core/WideStringBuffer.h"
-#include "dialogs/objects/NuboObjectsHost.h"
+#include "dialogs/effects/NuboFxDialogHost.h"
 #include "dialogs/preferences/NuboPreferencesHost.h"
 #include "operations/trace/TraceParams.h"
 #include "ui/controls/Menu.h"
@@ -253,7 +253,7 @@ int FindMatSizeCommand(int32_t width, int32_t height);
 class CZR_NuboWorkspaceUI : public CZR_Dialog,
                             public CZR_NuboPreferencesHost,
                             public PanelControlsHost,
-                            public CZR_NuboObjectsHost {
+                            public CZR_NuboFxDialogHost {
 public:
     CZR_NuboWorkspaceUI();
     ~CZR_NuboWorkspaceUI() override;

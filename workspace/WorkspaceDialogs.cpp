@@ -7,6 +7,7 @@
 #include "canvas/NuboControlMatUI.h"
 #include "cutui/controllers/NuboSendLayerDialog.h"
 #include "dialogs/preferences/NuboPageDialog.h"
+#include "dialogs/effects/NuboFxParamDialogs.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboPage.h"
@@ -120,12 +121,15 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPuzzleGeneratorDialog()
     return nullptr;
 }
 
-// Stub: the effect dialogs (the effects of the Effects menu, the image filters and 3D Extrude) are
-// made here once they are part of the program; until then there is none.
-std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewEffectDialog(int)
+// The shape-effect dialogs work on the current page's selection.
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewEffectDialog(int kind)
 {
-    return nullptr;
+    CZR_NuboPage* page = HasCurrentPage() ? GetCurrentPage() : nullptr;
+    return page ? NewShapeFxDialog(kind, *this, &page->GetSelection()) : nullptr;
 }
+
+// Stub: the image filter and 3D Extrude dialogs are made here once they are part of the program;
+// until then there is none.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewImageFilterDialog(int)
 {
     return nullptr;

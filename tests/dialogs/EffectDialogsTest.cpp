@@ -1,0 +1,322 @@
+// The shape-effect dialogs, driven headless over a page of two rectangles: OK makes one "FX" step
+// that undoes and redoes, Cancel and the close box leave the page and the canvas as they were, a
+// refused value keeps the dialog open, the preview follows the values only while live preview is
+// on, and the bulge couples its opposite edges.
+
+#include "tests/effects/EffectsTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
+
+#include "canvas/NuboCanvasHost.h"
+#include "canvas/NuboControlMatUI.h"
+#include "dialogs/effects/NuboFxDialogHost.h"
+#include "dialogs/effects/NuboFxParamDialogs.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObjectGroup.h"
+#include "document/NuboPage.h"
+#include "document/NuboSelection.h"
+#include "operations/effects/NuboFxArch.h"
+#include "operations/effects/NuboFxSimple.h"
+#include "platform/window/Dialog.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
+#include "project/undo/NuboUndo.h"
+#include "tests/canvas/RecordingCanvasHost.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace unity_EffectDialogsTest {
+
+namespace {
+
+using Fingerprint = std::vector<std::array<double, 4>>;
+
+// A canvas that remembers the last overlay it was given.
+class OverlayCanvas : public CZR_NuboControlMatUI {
+public:
+    explicit OverlayCanvas(NuboCanvasHost* host) : CZR_NuboControlMatUI(host) {}
+    void AddOverlayObject(CZR_NuboObject* object, int list) override
+    {
+        last = object;
+        CZR_NuboControlMatUI::AddOverlayObject(object, list);
+    }
+    CZR_NuboObject* last = nullptr;
+};
+
+class StandInHost : public CZR_NuboFxDialogHost {
+public:
+    StandInHost() : canvas(&canvasHost)
+    {
+        page = document.AddPage(true);
+        manager = std::make_unique<CZR_UndoManager_Nubo>(&document);
+        manager->Clear();
+    }
+    HWND GetWindow() override { return window; }
+    std::unique_ptr<NuboUndoRecorder> NewUndoAction(unsigned labelId, int flags) override
+    {
+        labels.push_back(labelId);
+        return std::make_unique<CZR_UndoAction_Nubo>(&document, WideStringBuffer(labelId), manager->GetFolder(),
+                                                     flags);
+    }
+    void PushUndoAction(std::unique_ptr<NuboUndoRecorder> action) override { pushed.push_back(std::move(action)); }
+    void RedrawCanvas(int flags) override { redraws.push_back(flags); }
+    void UpdatePropertySections() override { ++sections; }
+    CZR_NuboControlMatUI* GetCanvas() override { return &canvas; }
+    int GetDocumentUnit() override { return unit; }
+    CZR_NuboPage* GetCurrentPage() override { return &Page(); }
+    void OnSelectionChanged(CZR_NuboSelection*, int) override {}
+
+    CZR_UndoAction_Nubo& Step(size_t index) { return dynamic_cast<CZR_UndoAction_Nubo&>(*pushed.at(index)); }
+    CZR_NuboPage& Page() { return *document.GetPage(0); }
+    // The node boxes of the page's layers, in order.
+    Fingerprint Print()
+    {
+        Fingerprint print;
+        for (const auto& layer : Page().GetRoot()->GetChildren()) {
+            const PathBox box = NodeBox(*layer);
+            print.push_back({box.minX, box.minY, box.maxX, box.maxY});
+        }
+        return print;
+    }
+
+    HWND window = nullptr;
+    int unit = 0;
+    CZR_NuboDocument document;
+    CZR_NuboPage* page = nullptr;
+    std::unique_ptr<CZR_UndoManager_Nubo> manager;
+    canvastest::RecordingCanvasHost canvasHost;
+    OverlayCanvas canvas;
+    std::vector<unsigned> labels;
+    std::vector<std::unique_ptr<NuboUndoRecorder>> pushed;
+    std::vector<int> redraws;
+    int sections = 0;
+};
+
+void ExpectSamePrint(const Fingerprint& a, const Fingerprint& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(a[i][k], b[i][k], 0.01) << "layer " << i;
+}
+
+bool Differs(const Fingerprint& a, const Fingerprint& b)
+{
+    if (a.size() != b.size())
+        return true;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            if (std::fabs(a[i][k] - b[i][k]) > 0.5)
+                return true;
+    return false;
+}
+
+class EffectDialogsTest : public uitest::UiTest {
+protected:
+    void SetUp() override
+    {
+        uitest::UiTest::SetUp();
+        host.window = TopLevel(u"Main", 0, 0, 900, 700);
+        for (int i = 0; i < 2; ++i) {
+            std::unique_ptr<CZR_NuboObject> shape = RectInches(i * 2.0, 0, i * 2.0 + 1.5, 1);
+            CZR_NuboObject* raw = shape.get();
+            ASSERT_TRUE(host.Page().AddObject(shape, 0, nullptr));
+            host.Page().GetSelection().Select(raw, false, true);
+        }
+        before = host.Print();
+        m_livePreview = GetNuboPreferences().fx_auto_update;
+        GetNuboPreferences().fx_auto_update = true;
+    }
+    void TearDown() override
+    {
+        GetNuboPreferences().fx_auto_update = m_livePreview;
+        uitest::UiTest::TearDown();
+    }
+
+    static void Type(HWND dialog, int item, const char16_t* text) { SetWindowTextW(GetDlgItem(dialog, item), text); }
+    static bool Commit(CZR_Dialog& dialog, HWND window, int item)
+    {
+        return dialog.OnControlNotify(0, GetDlgItem(window, item));
+    }
+    size_t Overlays() const { return host.canvas.GetOverlayCount(2); }
+
+    StandInHost host;
+    Fingerprint before;
+
+private:
+    bool m_livePreview = false;
+};
+
+} // namespace
+
+TEST_F(EffectDialogsTest, OkIsOneFxStepThatUndoesAndRedoes)
+{
+    CZR_NuboFxDialog_Wave dialog(host, &host.Page().GetSelection());
+    headless->ScriptDialog(CZR_NuboFxDialog_Wave::kTemplate, [&](HWND window) {
+        EXPECT_EQ(Overlays(), 1u); // the first preview as the dialog opens
+        Type(window, CZR_NuboFxDialog_Wave::kAmplitudeItem, u"0.5");
+        EXPECT_TRUE(Commit(dialog, window, CZR_NuboFxDialog_Wave::kAmplitudeItem));
+        EXPECT_EQ(Overlays(), 1u);
+        SendMessageW(window, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboFxDialog_Wave::kTemplate, host.window, 2982), IDOK);
+
+    ASSERT_EQ(host.pushed.size(), 1u);
+    EXPECT_EQ(host.labels, std::vector<unsigned>{kFxUndoLabel});
+    EXPECT_EQ(host.Step(0).description.ToWString(), u"FX");
+    EXPECT_EQ(Overlays(), 0u);
+    EXPECT_EQ(host.sections, 1);
+    const Fingerprint after = host.Print();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_TRUE(Differs(after, before));
+
+    EXPECT_TRUE(host.Step(0).Undo());
+    ExpectSamePrint(host.Print(), before);
+    EXPECT_TRUE(host.Step(0).Redo());
+    ExpectSamePrint(host.Print(), after);
+}
+
+TEST_F(EffectDialogsTest, CancelAndCloseBoxLeaveThePageAndNoPreview)
+{
+    for (const bool closeBox : {false, true}) {
+        CZR_NuboFxDialog_Wave dialog(host, &host.Page().GetSelection());
+        headless->ScriptDialog(CZR_NuboFxDialog_Wave::kTemplate, [&](HWND window) {
+            Type(window, CZR_NuboFxDialog_Wave::kAmplitudeItem, u"2");
+            EXPECT_TRUE(Commit(dialog, window, CZR_NuboFxDialog_Wave::kAmplitudeItem));
+            SendMessageW(window, WM_COMMAND, kFxUpdatePreviewItem, 0);
+            EXPECT_EQ(Overlays(), 1u);
+            if (closeBox)
+                SendMessageW(window, WM_CLOSE, 0, 0);
+            else
+                SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_EQ(dialog.RunModal(CZR_NuboFxDialog_Wave::kTemplate, host.window, 2982), IDCANCEL) << closeBox;
+        EXPECT_TRUE(host.pushed.empty());
+        EXPECT_EQ(Overlays(), 0u);
+        ExpectSamePrint(host.Print(), before);
+    }
+}
+
+TEST_F(EffectDialogsTest, RefusedValueStoresNothingAndKeepsTheDialogOpen)
+{
+    GetNuboPreferences().fx_auto_update = false; // no preview of the steep wave below
+    CZR_NuboFxDialog_Wave dialog(host, &host.Page().GetSelection());
+    headless->ScriptDialog(CZR_NuboFxDialog_Wave::kTemplate, [&](HWND window) {
+        auto& wave = static_cast<CZR_NuboFxWave&>(*dialog.GetEffect());
+        for (const char16_t* bad : {u"-1", u"abc", u""}) {
+            Type(window, CZR_NuboFxDialog_Wave::kCyclesItem, bad);
+            EXPECT_FALSE(Commit(dialog, window, CZR_NuboFxDialog_Wave::kCyclesItem));
+            EXPECT_DOUBLE_EQ(wave.settings.frequency, 0.1);
+        }
+        // An amplitude below zero is a wave the other way round.
+        Type(window, CZR_NuboFxDialog_Wave::kAmplitudeItem, u"-50");
+        EXPECT_TRUE(Commit(dialog, window, CZR_NuboFxDialog_Wave::kAmplitudeItem));
+        EXPECT_DOUBLE_EQ(wave.settings.amplitude, -50.0);
+        Type(window, CZR_NuboFxDialog_Wave::kAmplitudeItem, u"-0.5");
+
+        Type(window, CZR_NuboFxDialog_Wave::kCyclesItem, u"-3");
+        SendMessageW(window, WM_COMMAND, IDOK, 0);
+        EXPECT_FALSE(dialog.HasEnded());
+        Type(window, CZR_NuboFxDialog_Wave::kCyclesItem, u"0.3");
+        SendMessageW(window, WM_COMMAND, IDOK, 0);
+        EXPECT_DOUBLE_EQ(wave.settings.frequency, 0.3);
+    });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboFxDialog_Wave::kTemplate, host.window, 2982), IDOK);
+    EXPECT_EQ(host.pushed.size(), 1u);
+}
+
+TEST_F(EffectDialogsTest, PreviewFollowsValuesOnlyWhileLivePreviewIsOn)
+{
+    GetNuboPreferences().fx_auto_update = false;
+    CZR_NuboFxDialog_Wave dialog(host, &host.Page().GetSelection());
+    headless->ScriptDialog(CZR_NuboFxDialog_Wave::kTemplate, [&](HWND window) {
+        EXPECT_EQ(IsDlgButtonChecked(window, kFxAutoPreviewItem), static_cast<UINT>(BST_UNCHECKED));
+        Type(window, CZR_NuboFxDialog_Wave::kAmplitudeItem, u"0.4");
+        EXPECT_TRUE(Commit(dialog, window, CZR_NuboFxDialog_Wave::kAmplitudeItem));
+        EXPECT_EQ(Overlays(), 0u);
+        SendMessageW(window, WM_COMMAND, kFxUpdatePreviewItem, 0);
+        ASSERT_EQ(Overlays(), 1u);
+        const Fingerprint first = [&] {
+            Fingerprint print;
+            const PathBox box = NodeBox(*host.canvas.last);
+            print.push_back({box.minX, box.minY, box.maxX, box.maxY});
+            return print;
+        }();
+        // Ticking the box changes the preference and draws nothing by itself; the next commit does.
+        CheckDlgButton(window, kFxAutoPreviewItem, BST_CHECKED);
+        SendMessageW(window, WM_COMMAND, kFxAutoPreviewItem, 0);
+        EXPECT_TRUE(GetNuboPreferences().fx_auto_update);
+        Type(window, CZR_NuboFxDialog_Wave::kAmplitudeItem, u"1.5");
+        EXPECT_TRUE(Commit(dialog, window, CZR_NuboFxDialog_Wave::kAmplitudeItem));
+        ASSERT_EQ(Overlays(), 1u);
+        const PathBox box = NodeBox(*host.canvas.last);
+        EXPECT_TRUE(Differs(first, {{box.minX, box.minY, box.maxX, box.maxY}}));
+        SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboFxDialog_Wave::kTemplate, host.window, 2982), IDCANCEL);
+}
+
+TEST_F(EffectDialogsTest, BulgeCouplesOppositeEdges)
+{
+    host.unit = 1; // millimetres
+    CZR_NuboFxDialog_Bulge dialog(host, &host.Page().GetSelection());
+    headless->ScriptDialog(CZR_NuboFxDialog_Bulge::kTemplate, [&](HWND window) {
+        auto& settings = static_cast<CZR_NuboFxBulge&>(*dialog.GetEffect()).settings;
+        SendMessageW(GetDlgItem(window, CZR_NuboFxDialog_Bulge::kTopBottomModeItem), CB_SETCURSEL, 1, 0);
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(CZR_NuboFxDialog_Bulge::kTopBottomModeItem, CBN_SELCHANGE), 0);
+        EXPECT_EQ(settings.topBottomLink, 1);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, CZR_NuboFxDialog_Bulge::kBottomOffsetItem)));
+
+        Type(window, CZR_NuboFxDialog_Bulge::kTopOffsetItem, u"12.7");
+        EXPECT_TRUE(Commit(dialog, window, CZR_NuboFxDialog_Bulge::kTopOffsetItem));
+        EXPECT_NEAR(settings.topAmount, 0.5, 1e-9);
+        EXPECT_NEAR(settings.bottomAmount, -0.5, 1e-9);
+        Type(window, CZR_NuboFxDialog_Bulge::kTopCurveItem, u"130");
+        EXPECT_TRUE(Commit(dialog, window, CZR_NuboFxDialog_Bulge::kTopCurveItem));
+        EXPECT_DOUBLE_EQ(settings.topPosition, 100.0);
+        EXPECT_DOUBLE_EQ(settings.bottomPosition, 100.0);
+
+        SendMessageW(GetDlgItem(window, CZR_NuboFxDialog_Bulge::kTopBottomModeItem), CB_SETCURSEL, 0, 0);
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(CZR_NuboFxDialog_Bulge::kTopBottomModeItem, CBN_SELCHANGE), 0);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, CZR_NuboFxDialog_Bulge::kBottomOffsetItem)));
+        EXPECT_NEAR(settings.bottomAmount, -0.5, 1e-9);
+        SendMessageW(window, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboFxDialog_Bulge::kTemplate, host.window, 2982), IDOK);
+    EXPECT_EQ(host.pushed.size(), 1u);
+}
+
+TEST_F(EffectDialogsTest, ArchReadsLengthsInTheDocumentUnit)
+{
+    host.unit = 1;
+    CZR_NuboFxDialog_Arch dialog(host, &host.Page().GetSelection());
+    headless->ScriptDialog(CZR_NuboFxDialog_Arch::kTemplate, [&](HWND window) {
+        auto& settings = static_cast<CZR_NuboFxArch&>(*dialog.GetEffect()).settings;
+        Type(window, CZR_NuboFxDialog_Arch::kWidthItem, u"50.8");
+        EXPECT_TRUE(Commit(dialog, window, CZR_NuboFxDialog_Arch::kWidthItem));
+        EXPECT_NEAR(settings.width, 2.0, 1e-9);
+        Type(window, CZR_NuboFxDialog_Arch::kHeightItem, u"0");
+        EXPECT_FALSE(Commit(dialog, window, CZR_NuboFxDialog_Arch::kHeightItem));
+        EXPECT_NEAR(settings.height, 2.0, 1e-9);
+        SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboFxDialog_Arch::kTemplate, host.window, 2982), IDCANCEL);
+    ExpectSamePrint(host.Print(), before);
+}
+
+TEST(EffectDialogFactory, MakesTheDialogsOfItsKinds)
+{
+    StandInHost host;
+    for (int kind : {kFxKindArch, kFxKindBulge, kFxKindWave}) {
+        std::unique_ptr<CZR_NuboFxDialog> dialog = NewShapeFxDialog(kind, host, &host.Page().GetSelection());
+        ASSERT_NE(dialog, nullptr) << kind;
+        EXPECT_EQ(dialog->GetKind(), kind);
+    }
+    EXPECT_EQ(NewShapeFxDialog(1, host, nullptr), nullptr);
+}
+
+} // namespace unity_EffectDialogsTest
