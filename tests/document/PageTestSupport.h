@@ -9,6 +9,7 @@
 #include "document/NuboPage.h"
 #include "document/services/UndoRecorder.h"
 #include "tests/document/NuboObjectTestSupport.h"
+#include "tests/support/PageFixture.h"
 #include "text/NuboTextServices.h"
 
 #include <map>
@@ -98,13 +99,6 @@ inline TextOnPath MakeTextOnPath(double left, double top)
     return made;
 }
 
-// A document with one current page.
-struct PageFixture {
-    CZR_NuboDocument document;
-    CZR_NuboPage* page = document.AddPage(true);
-    CZR_NuboObjectRoot& root = *page->GetRoot();
-    CZR_NuboSelection& selection = page->GetSelection();
-};
 
 // Hands an object to the page as a new layer; its raw pointer.
 template <class T> T* AddLayer(CZR_NuboPage& page, std::unique_ptr<T> object, uint32_t flags = 0)

@@ -4,6 +4,7 @@
 
 #include "document/NuboDocument.h"
 #include "tests/support/AddChildTo.h"
+#include "tests/support/PageFixture.h"
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectGroupFolder.h"
 #include "document/NuboObjectRoot.h"
@@ -36,20 +37,6 @@ std::unique_ptr<CZR_NuboObjectShape> MakeCircle(double cx, double cy, double r);
 std::unique_ptr<CZR_NuboObjectShape> MakePolyline(std::initializer_list<double> xy, bool closed);
 
 
-// A document with one page; layers are added as the page's root children.
-struct PageFixture {
-    CZR_NuboDocument document;
-    CZR_NuboPage* page = document.AddPage(true);
-    CZR_NuboObjectRoot& root = *page->GetRoot();
-
-    template <class T> T* Layer(std::unique_ptr<T> object)
-    {
-        T* raw = object.get();
-        std::unique_ptr<CZR_NuboObject> base = std::move(object);
-        EXPECT_TRUE(page->AddObject(base, 0, nullptr));
-        return raw;
-    }
-};
 
 // Area enclosed by an object's outline and its descendants' (even-odd over all closed
 // sub-paths, curves flattened finely), in square document units.
