@@ -10,6 +10,8 @@
 #include "document/NuboPage.h"
 #include "platform/gtk/GtkDesktop.h"
 #include "platform/window/Gdi.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/WindowConstants.h"
 #include "platform/window/Window.h"
 #include "tests/support/TestSandbox.h"
 #include "ui/controls/NuboControlPageBar.h"
@@ -139,10 +141,23 @@ TEST(PageBarDesktop, TabsShowAsDrawnAndClicksAndDragsReachThePages)
         EXPECT_EQ(document->GetPage(1), pages[2]);
         PumpFor(300);
 
-        // The add button after the last tab.
+        // The add button after the last tab: the page dialog proposes the new page's name and OK takes it.
+        static HWND s_main = nullptr;
+        static bool s_dialogSeen = false;
+        s_main = w.GetWindow();
+        s_dialogSeen = false;
+        const UINT_PTR timer = SetTimer(s_main, 41, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+            HWND dialog = GetActiveWindow();
+            if (dialog && dialog != s_main && IsWindowVisible(dialog)) {
+                s_dialogSeen = true;
+                PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            }
+        });
         moveTo(bar.GetTabEdges().back() + 12);
         ASSERT_EQ(RunChild({"xdotool", "click", "1"}, kWaitMs), 0);
         EXPECT_TRUE(PumpUntil([&] { return document->GetPageCount() == 4; }, kWaitMs));
+        KillTimer(s_main, timer);
+        EXPECT_TRUE(s_dialogSeen) << "the add button did not ask for the page";
         EXPECT_TRUE(PumpUntil([&] { return bar.GetTabEdges().size() == 4; }, kWaitMs));
         DestroyWindow(w.GetWindow());
         PumpFor(200);
