@@ -79,6 +79,17 @@ void HideSelectionFrame(CZR_NuboControlMatUI& canvas)
     canvas.FlushToDragDC(&area);
 }
 
+void BeginLineDrag(CZR_NuboControlMatUI& canvas, int mode)
+{
+    int x = 0, y = 0;
+    canvas.GetCursorPosition(x, y);
+    double px = 0, py = 0;
+    canvas.WindowToDocument(x, y, px, py);
+    canvas.GetDragState().moved = false;
+    canvas.BeginDrag(mode, nullptr, px, py);
+    HideSelectionFrame(canvas);
+}
+
 ViewScope::ViewScope(CZR_NuboControlMatUI& canvas, CZR_NuboGraphicsContext& surface)
     : m_surface(surface), m_depth(surface.GetSaveDepth())
 {

@@ -26,6 +26,9 @@ double BoundedToolWidth(double inches);
 double TipWidth(double inches);
 // The selection frame taken off the composite (its window rectangle grown by 8 pixels).
 void HideSelectionFrame(CZR_NuboControlMatUI& canvas);
+// Starts a line drag of the given mode at the pointer (in document units), not yet moved, with the
+// selection frame taken off the composite so its handles do not lie over the line.
+void BeginLineDrag(CZR_NuboControlMatUI& canvas, int mode);
 
 // Saves the surface and applies the canvas's view transform; the destructor restores it.
 class ViewScope {

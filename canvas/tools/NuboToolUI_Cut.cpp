@@ -21,12 +21,7 @@ constexpr int kLineMargin = 10;
 
 bool CZR_NuboToolUI_Cut::OnPointerDown(int, int, int)
 {
-    int x = 0, y = 0;
-    m_canvas->GetCursorPosition(x, y);
-    double px = 0, py = 0;
-    m_canvas->WindowToDocument(x, y, px, py);
-    m_canvas->BeginDrag(kKnifeDragMode, nullptr, px, py);
-    nubotools::HideSelectionFrame(*m_canvas);
+    nubotools::BeginLineDrag(*m_canvas, kKnifeDragMode);
     return true;
 }
 

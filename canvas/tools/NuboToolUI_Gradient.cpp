@@ -32,13 +32,7 @@ bool HasGradient(const CZR_NuboObject& object)
 
 bool CZR_NuboToolUI_Gradient::OnPointerDown(int, int, int)
 {
-    int x = 0, y = 0;
-    m_canvas->GetCursorPosition(x, y);
-    double px = 0, py = 0;
-    m_canvas->WindowToDocument(x, y, px, py);
-    m_canvas->GetDragState().moved = false;
-    m_canvas->BeginDrag(kGradientDragMode, nullptr, px, py);
-    nubotools::HideSelectionFrame(*m_canvas);
+    nubotools::BeginLineDrag(*m_canvas, kGradientDragMode);
     return true;
 }
 

@@ -42,14 +42,7 @@ void CZR_NuboToolUI_Ruler::SnapToEighths(double startX, double startY, double& e
 
 bool CZR_NuboToolUI_Ruler::OnPointerDown(int, int, int)
 {
-    int x = 0, y = 0;
-    m_canvas->GetCursorPosition(x, y);
-    double px = 0, py = 0;
-    m_canvas->WindowToDocument(x, y, px, py);
-    m_canvas->GetDragState().moved = false;
-    m_canvas->BeginDrag(kRulerDragMode, nullptr, px, py);
-    // The selection's handles would lie over the line: the composite shows the bare objects there.
-    nubotools::HideSelectionFrame(*m_canvas);
+    nubotools::BeginLineDrag(*m_canvas, kRulerDragMode);
     return true;
 }
 

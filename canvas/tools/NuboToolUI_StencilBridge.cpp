@@ -39,12 +39,7 @@ RECT CZR_NuboToolUI_StencilBridge::BandRect(double x, double y)
 
 bool CZR_NuboToolUI_StencilBridge::OnPointerDown(int, int, int)
 {
-    int x = 0, y = 0;
-    m_canvas->GetCursorPosition(x, y);
-    double px = 0, py = 0;
-    m_canvas->WindowToDocument(x, y, px, py);
-    m_canvas->BeginDrag(kBridgeDragMode, nullptr, px, py);
-    nubotools::HideSelectionFrame(*m_canvas);
+    nubotools::BeginLineDrag(*m_canvas, kBridgeDragMode);
     return true;
 }
 
