@@ -66,22 +66,43 @@ uint32_t KeyColour(uint32_t key)
 
 // Sorts by weight, keeping the order of equal weights (a stable radix sort, eleven bits a pass):
 // colours listed in key order stay so within a weight, and a round walks the tree left to right.
-void SortByWeight(std::vector<Candidate>& candidates)
+// The values are sorted on the bits from `low` up to the heaviest value's top bit; the spare
+// buffer is left uninitialised, as every pass writes all of it.
+template <typename Item, typename Weight>
+void RadixSort(std::vector<Item>& items, Weight weightOf, int low)
 {
     uint64_t heaviest = 0;
-    for (const Candidate& candidate : candidates)
-        heaviest = std::max(heaviest, candidate.weight);
-    std::vector<Candidate> other(candidates.size());
+    for (const Item& item : items)
+        heaviest = std::max(heaviest, weightOf(item));
+    std::unique_ptr<Item[]> spare(new Item[items.size()]);
+    Item* from = items.data();
+    Item* to = spare.get();
     std::vector<size_t> counts(2049);
-    for (int shift = 0; shift < std::bit_width(heaviest); shift += 11) {
+    for (int shift = low; shift < int(std::bit_width(heaviest)); shift += 11) {
         std::fill(counts.begin(), counts.end(), 0);
-        for (const Candidate& candidate : candidates)
-            ++counts[((candidate.weight >> shift) & 2047) + 1];
+        for (size_t i = 0; i < items.size(); ++i)
+            ++counts[((weightOf(from[i]) >> shift) & 2047) + 1];
         for (size_t i = 0; i < 2048; ++i)
             counts[i + 1] += counts[i];
-        for (const Candidate& candidate : candidates)
-            other[counts[(candidate.weight >> shift) & 2047]++] = candidate;
-        candidates.swap(other);
+        for (size_t i = 0; i < items.size(); ++i)
+            to[counts[(weightOf(from[i]) >> shift) & 2047]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != items.data())
+        std::copy(from, from + items.size(), items.data());
+}
+
+// Counts each distinct key's pixels: its place among the keys is the number of keys present
+// before it. Built twice, so processors with a population-count instruction use it.
+__attribute__((target_clones("popcnt", "default"))) void CountKeys(const std::vector<uint32_t>& cells,
+                                                                     const std::vector<uint64_t>& present,
+                                                                     const std::vector<uint32_t>& before,
+                                                                     std::vector<uint32_t>& counts)
+{
+    for (uint32_t cell : cells) {
+        const uint32_t key = InterleavedKey(cell);
+        const uint64_t below = (uint64_t(1) << (key & 63)) - 1;
+        ++counts[before[key >> 6] + uint32_t(std::popcount(present[key >> 6] & below))];
     }
 }
 
@@ -166,11 +187,7 @@ bool ColorTree::Build(const ColorGrid& grid)
         for (uint64_t bits = present[word]; bits; bits &= bits - 1)
             m_keys.push_back(uint32_t(word << 6) | uint32_t(std::countr_zero(bits)));
     m_counts.assign(distinct, 0);
-    for (uint32_t cell : grid.cells) {
-        const uint32_t key = InterleavedKey(cell);
-        const uint64_t below = (uint64_t(1) << (key & 63)) - 1;
-        ++m_counts[before[key >> 6] + uint32_t(std::popcount(present[key >> 6] & below))];
-    }
+    CountKeys(grid.cells, present, before, m_counts);
     std::vector<uint64_t>().swap(present);
     std::vector<uint32_t>().swap(before);
     // Sorted by key, the colours arrive in the tree's own order: the right-hand path of the tree
@@ -241,11 +258,32 @@ bool ColorTree::Reduce(int paletteSize)
         return true;
     // The colours' weights never change, so they are sorted once; only the nodes that become
     // leaves on the way go through the queue.
+    // Usually a colour's weight and index fit one 64-bit word together (weight above, index
+    // below), which halves the memory the sort walks; the largest pictures keep the pairs.
+    const size_t colourCount = m_keys.size();
+    const int indexBits = std::max(1, int(std::bit_width(colourCount)));
+    const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
+    uint64_t heaviest = 0;
+    for (uint32_t i = 0; i < uint32_t(colourCount); ++i)
+        heaviest = std::max(heaviest, WeightOf(kColourLeaf | i));
+    const bool packed = std::bit_width(heaviest) + indexBits <= 64;
+    std::vector<uint64_t> packedColours;
     std::vector<Candidate> colours;
-    colours.reserve(m_keys.size());
-    for (uint32_t i = 0; i < uint32_t(m_keys.size()); ++i)
-        colours.push_back(Candidate{WeightOf(kColourLeaf | i), kColourLeaf | i});
-    SortByWeight(colours);
+    if (packed) {
+        packedColours.resize(colourCount);
+        for (uint32_t i = 0; i < uint32_t(colourCount); ++i)
+            packedColours[i] = WeightOf(kColourLeaf | i) << indexBits | i;
+        RadixSort(packedColours, [](uint64_t value) { return value; }, indexBits);
+    } else {
+        colours.resize(colourCount);
+        for (uint32_t i = 0; i < uint32_t(colourCount); ++i)
+            colours[i] = Candidate{WeightOf(kColourLeaf | i), kColourLeaf | i};
+        RadixSort(colours, [](const Candidate& candidate) { return candidate.weight; }, 0);
+    }
+    const auto refAt = [&](size_t i) {
+        return packed ? kColourLeaf | uint32_t(packedColours[i] & indexMask) : colours[i].ref;
+    };
+    const auto weightAt = [&](size_t i) { return packed ? packedColours[i] >> indexBits : colours[i].weight; };
     size_t next = 0;
     std::vector<uint32_t> touched[9];
     uint32_t stamp = 0;
@@ -255,13 +293,13 @@ bool ColorTree::Reduce(int paletteSize)
             return false;
         while (!m_queue.empty() && !IsAlive(m_queue.top().ref))
             m_queue.pop();
-        while (next < colours.size() && !IsAlive(colours[next].ref))
+        while (next < colourCount && !IsAlive(refAt(next)))
             ++next;
-        if (m_queue.empty() && next == colours.size())
+        if (m_queue.empty() && next == colourCount)
             break;
         uint64_t weight = m_queue.empty() ? UINT64_MAX : m_queue.top().weight;
-        if (next < colours.size())
-            weight = std::min(weight, colours[next].weight);
+        if (next < colourCount)
+            weight = std::min(weight, weightAt(next));
         ++stamp;
         const auto take = [&](uint32_t ref) {
             if (!IsAlive(ref))
@@ -274,8 +312,8 @@ bool ColorTree::Reduce(int paletteSize)
             Remove(ref);
             --remaining;
         };
-        for (; next < colours.size() && colours[next].weight == weight; ++next)
-            take(colours[next].ref);
+        for (; next < colourCount && weightAt(next) == weight; ++next)
+            take(refAt(next));
         while (!m_queue.empty() && m_queue.top().weight == weight) {
             const uint32_t ref = m_queue.top().ref;
             m_queue.pop();
