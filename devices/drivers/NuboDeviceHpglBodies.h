@@ -3,7 +3,8 @@
 // and points its slots at the bodies it uses, so a body is written once and keeps its own texts.
 // The bodies are defined beside the brand that first needed them: the AM.CO.ZA file holds the
 // mark search with "TB26", the cross, the jogs and the laser-offset move; the AnaGraph file the
-// write-all flush, the calibration move and the travel wait of the crosses.
+// write-all flush, the calibration move and the travel wait of the crosses; NuboDeviceHpglBodies.cpp
+// the bodies no one brand holds (the five-field mark reply).
 
 #include "devices/base/NuboDeviceHpgl.h"
 
