@@ -288,11 +288,10 @@ void CZR_NuboDeviceKnkOrbit::AxisPoint(int32_t x, int32_t y, int32_t* outX, int3
     const double radius = model ? model->diameter * 0.5 * 1016.0 : 0.0;
     // A cylinder of no size turns nothing: the point stays flat rather than running off to the
     // end of the axis.
-    if (mode != CZR_NuboCutterSettings_KnkOrbit::kOrbitNormal && std::isfinite(radius) && radius > 0.0) {
+    if (mode != CZR_NuboCutterSettings_KnkOrbit::kOrbitNormal && std::isfinite(radius) && radius > 0.0)
         axisX = axisX / radius * kAxisUnitsPerRadian;
-        if (mode == CZR_NuboCutterSettings_KnkOrbit::kOrbitE)
-            axisY = std::clamp(axisY, static_cast<double>(-kOrbitReach), static_cast<double>(kOrbitReach));
-    }
+    if (mode == CZR_NuboCutterSettings_KnkOrbit::kOrbitE)
+        axisY = std::clamp(axisY, static_cast<double>(-kOrbitReach), static_cast<double>(kOrbitReach));
     *outX = TruncateToDevice(axisX);
     *outY = TruncateToDevice(axisY);
 }

@@ -719,7 +719,7 @@ std::unique_ptr<CZR_Image> CZR_NuboDeviceKnkForce::GetCameraImage()
     HttpRequest request;
     request.SetUrl(std::u16string(url.begin(), url.end()).c_str());
     request.SetTimeoutMs(cameraTimeoutMs);
-    request.SetMaxBytes(kLongestCameraPicture);
+    request.SetMaxBytes(std::min(cameraMaxBytes, kLongestCameraPicture));
     if (!request.Get() || !request.GetData())
         return nullptr;
     auto picture = std::make_unique<CZR_ImageJpg>();

@@ -81,8 +81,9 @@ public:
     int32_t surfaceHeight = 300;
     int32_t headOffsetX = 0;
     int32_t headOffsetY = 0;
-    // The longest the picture's transfer may take.
+    // The longest the picture's transfer may take, and the most bytes it may bring.
     uint32_t cameraTimeoutMs = 10000;
+    uint64_t cameraMaxBytes = kLongestCameraPicture;
     CZR_NuboUsb_KnkForce knkForceFinder;
 
 private:
