@@ -264,8 +264,9 @@ void CZR_NuboDeviceKnkForce::LowerToSurface()
 
 void CZR_NuboDeviceKnkForce::SendToolString(int32_t tool)
 {
+    // No tool chosen yet (-1) is no slot.
     CZR_NuboCutterSettings* model = GetSettings();
-    CZR_NuboCutterSettingsToolData* data = model ? model->GetTool(tool) : nullptr;
+    CZR_NuboCutterSettingsToolData* data = model && tool >= 0 ? model->GetTool(tool) : nullptr;
     if (!data)
         return;
     AppendOut("tool=%d; us=%d; ds=%d; ps=%d; ls=%d;", tool, data->move_speed ? data->move_speed : kSpeedWhenUnset,
@@ -275,8 +276,9 @@ void CZR_NuboDeviceKnkForce::SendToolString(int32_t tool)
 
 void CZR_NuboDeviceKnkForce::SendPassDepth(int32_t tool, int32_t pass, int32_t passes)
 {
+    // No tool chosen yet (-1) is no slot.
     CZR_NuboCutterSettings* model = GetSettings();
-    CZR_NuboCutterSettingsToolData* data = model ? model->GetTool(tool) : nullptr;
+    CZR_NuboCutterSettingsToolData* data = model && tool >= 0 ? model->GetTool(tool) : nullptr;
     if (!data)
         return;
     surfaceHeight = model->tool_surfaceh;
