@@ -6,6 +6,7 @@
 #include "cutters/models/KnkSettings.h"
 #include "cutters/regmarks/NuboRegMarks.h"
 #include "devices/drivers/NuboDeviceKnk.h"
+#include "devices/drivers/NuboDeviceKnkForce.h"
 #include "devices/drivers/NuboDevicePeldra.h"
 #include "devices/drivers/NuboDeviceSkyCut.h"
 #include "tests/devices/DevicesTestSupport.h"
@@ -360,6 +361,39 @@ TEST_F(SensorCutters, MarkSearchesAndPageEnds)
         EXPECT_EQ(recorder->bytes, printAndCut ? "IN;TB25,4000,6000;CT1;@;@;" : "IN;TB25,4000,6000;CT1;@;");
         EXPECT_EQ(driver.markDistanceX, 4000);
         driver.finder = nullptr;
+    }
+}
+
+// A cutter that takes nothing more: each flush gives up after the bounded retries and fails the
+// job with status 10; a cancel stops it before it writes.
+TEST_F(SensorCutters, FlushesThatMakeNoProgressFail)
+{
+    struct Case {
+        const char* name;
+        std::function<CZR_NuboDeviceHpglBodies*()> make;
+    };
+    const Case cases[] = {
+        {"Peldra", [] { return new CZR_NuboDevicePeldra; }},
+        {"Orbit", [] { return new CZR_NuboDeviceKnkOrbit; }},
+        {"SkyCut", [] { return new CZR_NuboDeviceSkyCut; }},
+        {"KNK Force", [] { return new CZR_NuboDeviceKnkForce; }},
+    };
+    for (bool cancel : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (cancel ? " cancelled" : ""));
+            std::unique_ptr<CZR_NuboDeviceHpglBodies> driver(c.make());
+            RecordingTransport* recorder = Record(*driver);
+            recorder->take = 0;
+            progress.cancelRequested = cancel;
+            driver->SetProgress(&progress);
+            driver->outBuffer = std::string(150, 'x');
+            driver->Flush();
+            EXPECT_EQ(driver->status, cancel ? 0 : CZR_NuboDevice::kStatusWriteFailed);
+            EXPECT_EQ(recorder->sizes.size(), cancel ? 0u : size_t(CZR_NuboDeviceHpgl::kWriteRetries));
+            EXPECT_TRUE(driver->StopSending());
+            progress.cancelRequested = false;
+            driver->finder = nullptr;
+        }
     }
 }
 
