@@ -162,8 +162,10 @@ void CZR_NuboDeviceKnkForce::PenUp(int32_t x, int32_t y)
 {
     lastX = x;
     lastY = y;
-    const int32_t sentX = TruncateToDevice(static_cast<double>(x) + machineOriginX + copyOffsetX + originX - headOffsetX);
-    const int32_t sentY = TruncateToDevice(static_cast<double>(y) + machineOriginY + copyOffsetY + originY - headOffsetY);
+    const int32_t sentX =
+        TruncateToDevice(static_cast<double>(x) + machineOriginX + copyOffsetX + originX - headOffsetX);
+    const int32_t sentY =
+        TruncateToDevice(static_cast<double>(y) + machineOriginY + copyOffsetY + originY - headOffsetY);
     positionX = sentX;
     positionY = sentY;
     AppendPenText("U ", sentX, sentY, ";");
@@ -177,8 +179,10 @@ void CZR_NuboDeviceKnkForce::PenDown(int32_t x, int32_t y)
 {
     lastX = x;
     lastY = y;
-    const int32_t sentX = TruncateToDevice(static_cast<double>(x) + machineOriginX + copyOffsetX + originX - headOffsetX);
-    const int32_t sentY = TruncateToDevice(static_cast<double>(y) + machineOriginY + copyOffsetY + originY - headOffsetY);
+    const int32_t sentX =
+        TruncateToDevice(static_cast<double>(x) + machineOriginX + copyOffsetX + originX - headOffsetX);
+    const int32_t sentY =
+        TruncateToDevice(static_cast<double>(y) + machineOriginY + copyOffsetY + originY - headOffsetY);
     if (!pierceMode && std::llabs(static_cast<int64_t>(sentX) - lastDownX) <= kPenDownThreshold &&
         std::llabs(static_cast<int64_t>(sentY) - lastDownY) < kPenDownThreshold + 1)
         return;
@@ -686,8 +690,8 @@ std::string CZR_NuboDeviceKnkForce::CameraAddress(const std::string& address)
         host = address.substr(0, close + 1);
         at = close + 1;
     } else {
-        while (at < address.size() && (std::isalnum(static_cast<unsigned char>(address[at])) ||
-                                       address[at] == '.' || address[at] == '-'))
+        while (at < address.size() &&
+               (std::isalnum(static_cast<unsigned char>(address[at])) || address[at] == '.' || address[at] == '-'))
             ++at;
         host = address.substr(0, at);
         if (host.empty() || host.size() > 253 || host.front() == '-' || host.front() == '.')
@@ -700,8 +704,8 @@ std::string CZR_NuboDeviceKnkForce::CameraAddress(const std::string& address)
         port = address.substr(at + 1);
         int value = 0;
         const auto [next, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-        if (port.empty() || port.size() > 5 || error != std::errc() || next != port.data() + port.size() ||
-            value < 1 || value > 65535)
+        if (port.empty() || port.size() > 5 || error != std::errc() || next != port.data() + port.size() || value < 1 ||
+            value > 65535)
             return {};
     }
     return "http://" + host + (port.empty() ? "" : ":" + port) + "/eye_capture.jpg";
@@ -712,8 +716,7 @@ std::unique_ptr<CZR_Image> CZR_NuboDeviceKnkForce::GetCameraImage()
     CZR_NuboCutterSettings* model = GetSettings();
     if (!model)
         return nullptr;
-    const std::string url =
-        CameraAddress(model->ports[CZR_NuboCutterSettings::PORT_TCPIP].path.ToUtf8String());
+    const std::string url = CameraAddress(model->ports[CZR_NuboCutterSettings::PORT_TCPIP].path.ToUtf8String());
     if (url.empty()) {
         LogLine("The camera address is not a host name");
         return nullptr;

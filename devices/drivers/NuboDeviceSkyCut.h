@@ -40,7 +40,10 @@ public:
     virtual void AppendModeCommands();
     virtual void AppendToolValues();
     // Without force nothing leaves while less than a chunk is pending.
-    virtual void FlushBuffer(bool force) { FlushBlocksAbove(force, static_cast<size_t>(chunkSize > 1 ? chunkSize - 1 : 0)); }
+    virtual void FlushBuffer(bool force)
+    {
+        FlushBlocksAbove(force, static_cast<size_t>(chunkSize > 1 ? chunkSize - 1 : 0));
+    }
 
     CZR_NuboUsb_SkyCut skyCutFinder;
     // The first distance of the last mark search: where a print-and-cut file rewinds to.

@@ -163,8 +163,7 @@ TEST_F(KnkForce, PenTextsAndBlocks)
          "D 0,0;"},
         {"three away sent", [](CZR_NuboDeviceKnkForce& d) { d.PenDown(0, 0), d.PenDown(0, 3), d.Flush(); },
          "D 0,0;D 0,3;"},
-        {"63 bytes wait", [](CZR_NuboDeviceKnkForce& d) { d.outBuffer = std::string(57, 'x'), d.PenDown(1, 1); },
-         ""},
+        {"63 bytes wait", [](CZR_NuboDeviceKnkForce& d) { d.outBuffer = std::string(57, 'x'), d.PenDown(1, 1); }, ""},
         {"64 bytes leave", [](CZR_NuboDeviceKnkForce& d) { d.outBuffer = std::string(58, 'x'), d.PenDown(1, 1); },
          std::string(58, 'x') + "D 1,1;"},
         {"up to the corner", [](CZR_NuboDeviceKnkForce& d) { d.MoveUpTo(0, 0), d.MoveUpTo(0, 5); }, "UP;U 0,5;"},
@@ -201,7 +200,9 @@ TEST_F(KnkForce, DetectMarks)
         {"found",
          {"mark_status=2;", "mark_status=4;", "mark_x=100.7;", "mark_y=200;", "mark_status=4;", "mark_x=300;",
           "mark_y=400;", "mark_status=4;", "mark_x=500;xx", "mark_y=600;"},
-         false, false, true},
+         false,
+         false,
+         true},
         {"missing", {"mark_status=2;", "mark_status=5;"}, false, false, false},
         {"silent", {}, false, false, false},
         {"searching for ever", {"mark_status=2;"}, true, false, false},
@@ -236,7 +237,8 @@ TEST_F(KnkForce, DetectMarks)
         driver.SetProgress(&progress);
         EXPECT_EQ(driver.ReadRegMarks(&marks), c.result);
         EXPECT_LE(raw->reads, CZR_NuboDeviceKnkForce::kMarkStatusQueries + CZR_NuboDeviceKnkForce::kEmptyReadLimit);
-        const std::string first = "DETECT " + std::to_string(matX - 4010) + "," + std::to_string(matY - 6020) + ",800,1;";
+        const std::string first =
+            "DETECT " + std::to_string(matX - 4010) + "," + std::to_string(matY - 6020) + ",800,1;";
         // A cancelled search sends nothing more.
         if (!c.cancel)
             EXPECT_EQ(raw->bytes.rfind(first, 0), 0u) << raw->bytes;
@@ -244,11 +246,9 @@ TEST_F(KnkForce, DetectMarks)
             EXPECT_EQ(raw->bytes, "");
         if (c.result) {
             EXPECT_EQ(AllOf(raw->bytes, std::regex("DETECT [^;]*;")),
-                      (std::vector<std::string>{first,
-                                                "DETECT " + std::to_string(matX - 4010) + "," +
-                                                    std::to_string(matY - 20) + ",800,0;",
-                                                "DETECT " + std::to_string(matX - 10) + "," +
-                                                    std::to_string(matY - 20) + ",800,3;"}));
+                      (std::vector<std::string>{
+                          first, "DETECT " + std::to_string(matX - 4010) + "," + std::to_string(matY - 20) + ",800,0;",
+                          "DETECT " + std::to_string(matX - 10) + "," + std::to_string(matY - 20) + ",800,3;"}));
             // Found positions from the far corner, then the camera calibration (10, 10).
             EXPECT_EQ(marks.measured[3].x, matX - 100 + 10);
             EXPECT_EQ(marks.measured[3].y, matY - 200 + 10);

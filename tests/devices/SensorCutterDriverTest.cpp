@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -132,8 +133,8 @@ TEST_F(SensorCutters, PeldraMarkReplyOverASerialLine)
     pty.Write("!1:10,20;!2:30,40;!3:50,60;!4:70,80;!OK;\r\n");
     EXPECT_TRUE(driver.ReadRegMarksResult(&marks));
     EXPECT_EQ(pty.Read(4, 2000), ":OZ;");
-    const PointD expected[4] = {{std::trunc(w - 30), 40}, {std::trunc(w - 10), 20}, {std::trunc(w - 50), 60},
-                                {std::trunc(w - 70), 80}};
+    const PointD expected[4] = {
+        {std::trunc(w - 30), 40}, {std::trunc(w - 10), 20}, {std::trunc(w - 50), 60}, {std::trunc(w - 70), 80}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(marks.measured[i].x, expected[i].x) << i;
         EXPECT_EQ(marks.measured[i].y, expected[i].y) << i;
@@ -186,31 +187,39 @@ TEST_F(SensorCutters, PeldraMarkReplyInPieces)
     }
 }
 
-// The Peldra flush writes 64-byte pieces with 10 ms after each; a cross waits for the head
-// within the bound whatever the speed.
+// The Peldra flush writes 64-byte pieces with 10 ms after each; the Peldra and KNK crosses wait
+// for the head within the bound whatever the speed, and then start again.
 TEST_F(SensorCutters, PeldraPacedFlushAndCrossWait)
 {
-    Made<CZR_NuboDevicePeldra> driver;
-    RecordingTransport* recorder = Record(driver);
-    driver.outBuffer = std::string(150, 'x');
-    driver.Flush();
+    Made<CZR_NuboDevicePeldra> peldra;
+    RecordingTransport* recorder = Record(peldra);
+    peldra.outBuffer = std::string(150, 'x');
+    peldra.Flush();
     EXPECT_EQ(recorder->sizes, (std::vector<int>{64, 64, 22}));
     EXPECT_EQ(clock.sleeps, (std::vector<int>{10, 10, 10}));
-    EXPECT_TRUE(driver.outBuffer.empty());
+    EXPECT_TRUE(peldra.outBuffer.empty());
+    peldra.finder = nullptr;
 
-    for (int32_t speed : {0, 1, 10}) {
-        SCOPED_TRACE(speed);
-        clock.sleeps.clear();
-        driver.cutSpeed = speed;
-        driver.lastX = 1000000;
-        driver.lastY = 0;
-        EXPECT_TRUE(driver.DrawCalibrationCross());
-        ASSERT_FALSE(clock.sleeps.empty());
-        const int longest = *std::max_element(clock.sleeps.begin(), clock.sleeps.end());
-        EXPECT_LE(longest, 60000);
-        EXPECT_GE(longest, 2000);
+    Made<CZR_NuboDeviceKnk> knk;
+    for (CZR_NuboDevicePeldra* driver :
+         {static_cast<CZR_NuboDevicePeldra*>(&peldra), static_cast<CZR_NuboDevicePeldra*>(&knk)}) {
+        for (int32_t speed : {0, 1, 10}) {
+            SCOPED_TRACE(speed);
+            recorder = Record(*driver);
+            clock.sleeps.clear();
+            driver->cutSpeed = speed;
+            driver->lastX = 1000000;
+            driver->lastY = 0;
+            EXPECT_TRUE(driver->DrawCalibrationCross());
+            ASSERT_FALSE(clock.sleeps.empty());
+            const int longest = *std::max_element(clock.sleeps.begin(), clock.sleeps.end());
+            EXPECT_LE(longest, 60000);
+            EXPECT_GE(longest, 2000);
+            EXPECT_NE(recorder->bytes.find("D1000200,0;"), std::string::npos);
+            EXPECT_EQ(recorder->bytes.rfind(";:H A L0 ECN U PA;"), recorder->bytes.size() - (driver == &knk ? 30 : 18));
+            driver->finder = nullptr;
+        }
     }
-    driver.finder = nullptr;
 }
 
 // The KNK texts by model: the Zing's speed and laser, the XL's plain pen commands and end.
