@@ -149,6 +149,34 @@ TEST_F(KnkForce, PassDepthsAndToolTexts)
     }
 }
 
+// A whole job: the lights, then the paths (no tool chosen: no tool text, no depth) and the rewind,
+// with its own log; a camera print-and-cut job whose marks are not found sends nothing and ends
+// with status 28.
+TEST_F(KnkForce, JobAndFailedCameraMarks)
+{
+    for (bool printAndCut : {false, true}) {
+        SCOPED_TRACE(printAndCut);
+        MarkedModel& model = brand.Model();
+        job.Fill(model);
+        model.marks.layout = printAndCut ? kRegLayoutThreeTopAlt : kRegLayoutFour;
+        Made<CZR_NuboDeviceKnkForce> driver;
+        driver.script = SquareAndArc;
+        RecordingTransport* recorder = Record(driver);
+        driver.SetRegMarkMode(printAndCut);
+        EXPECT_EQ(driver.CutJob(&model, &progress), !printAndCut);
+        EXPECT_EQ(fs::path(log.GetPath().GetNativePath()).filename().string(), "NUBO_KNKForce.txt");
+        if (printAndCut) {
+            EXPECT_EQ(driver.status, CZR_NuboDeviceKnkForce::kStatusMarksNotFound);
+            EXPECT_EQ(recorder->bytes, "");
+        } else {
+            EXPECT_EQ(driver.status, 0);
+            EXPECT_EQ(recorder->bytes, "LED 255,255,255;U 100,100;D 1100,100;D 1100,1100;D 100,1100;D 100,100;"
+                                       "U 2000,100;D 2293,222;D 2414,515;U 0,0;");
+        }
+        driver.finder = nullptr;
+    }
+}
+
 // The pen filter, the block flush (64 bytes leave at once, fewer wait for a forced flush) and the
 // short texts of the tool and camera operations.
 TEST_F(KnkForce, PenTextsAndBlocks)
