@@ -3,13 +3,8 @@
 #include "core/NuboProgress.h"
 #include "cutters/Cutter.h"
 #include "cutters/CutterSettings.h"
-#include "cutters/regmarks/NuboRegMarks.h"
 #include "devices/finder/NuboUsbBase.h"
 #include "document/NuboDocument.h"
-#include "geometry/path/CutCorrection.h"
-
-#include <cstdlib>
-#include <utility>
 
 namespace {
 
@@ -133,17 +128,8 @@ bool CZR_NuboDeviceBlackCatHpgl::DrawCalibrationCross()
 
 bool CZR_NuboDeviceBlackCatHpgl::TestCut(CZR_NuboDocument* testDocument)
 {
-    document = testDocument;
-    CZR_NuboCutterSettings* model = GetSettings();
-    if (!model)
+    if (!OpenForTestCut(testDocument))
         return false;
-    m_writeFailed = false;
-    if (!FindDevice() || !finder->Open(model->comm_params)) {
-        status = kStatusNotFound;
-        return false;
-    }
-    opened = 1;
-    networkTransport = finder->GetNetworkTransport();
     for (const std::string& text :
          {StartText(), std::string("PU0,500;"), std::string("PU0,0;"), std::string(" !PG;")}) {
         outBuffer = text;

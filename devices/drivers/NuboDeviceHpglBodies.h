@@ -4,12 +4,13 @@
 // The bodies are defined beside the brand that first needed them: the AM.CO.ZA file holds the
 // mark search with "TB26", the cross, the jogs and the laser-offset move; the AnaGraph file the
 // write-all flush, the calibration move and the travel wait of the crosses; NuboDeviceHpglBodies.cpp
-// the bodies no one brand holds (the five-field mark reply).
+// the bodies no one brand holds (the sensor mark search and its five-field reply, the page end of
+// the sensor cutters, the test-cut opening, the "CHECK;" cross, the block flush and the firmware
+// reader and upload).
 
 #include "devices/base/NuboDeviceHpgl.h"
 
 #include <cstddef>
-
 #include <functional>
 #include <initializer_list>
 #include <string>
