@@ -7,11 +7,15 @@
 #include "devices/drivers/NuboDeviceEcraft.h"
 #include "devices/drivers/NuboDeviceGraphtec.h"
 #include "devices/drivers/NuboDeviceJanome.h"
+#include "devices/drivers/NuboDeviceKnk.h"
+#include "devices/drivers/NuboDeviceKnkForce.h"
 #include "devices/drivers/NuboDeviceLiyu.h"
 #include "devices/drivers/NuboDeviceMorlin.h"
+#include "devices/drivers/NuboDevicePeldra.h"
 #include "devices/drivers/NuboDeviceRabbit.h"
 #include "devices/drivers/NuboDeviceSecabo.h"
 #include "devices/drivers/NuboDeviceSignMax.h"
+#include "devices/drivers/NuboDeviceSkyCut.h"
 #include "devices/drivers/NuboDeviceSilverBullet.h"
 #include "devices/drivers/NuboDeviceTavix.h"
 #include "devices/drivers/NuboDevicePazzles.h"
@@ -86,4 +90,9 @@ void InstallDriverMakers()
     InstallCutterDeviceMaker(64, &MakeDriver<CZR_NuboDeviceTenneth>);
     InstallCutterDeviceMaker(66, &MakeDriver<CZR_NuboDeviceVicSign>);
     InstallCutterDeviceMaker(67, &MakeDriver<CZR_NuboDeviceVinylExpress>);
+    InstallCutterDeviceMaker(21, &MakeDriver<CZR_NuboDevicePeldra>);
+    InstallCutterDeviceMaker(28, &MakeDriver<CZR_NuboDeviceKnk>);
+    InstallCutterDeviceMaker(29, &MakeDriver<CZR_NuboDeviceKnkForce>);
+    InstallCutterDeviceMaker(30, &MakeDriver<CZR_NuboDeviceKnkOrbit>);
+    InstallCutterDeviceMaker(62, &MakeDriver<CZR_NuboDeviceSkyCut>);
 }
