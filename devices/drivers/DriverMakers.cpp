@@ -9,10 +9,13 @@
 #include "devices/drivers/NuboDeviceJanome.h"
 #include "devices/drivers/NuboDeviceLiyu.h"
 #include "devices/drivers/NuboDeviceMorlin.h"
+#include "devices/drivers/NuboDeviceOrvane.h"
 #include "devices/drivers/NuboDeviceRabbit.h"
+#include "devices/drivers/NuboDeviceSaga.h"
 #include "devices/drivers/NuboDeviceSecabo.h"
 #include "devices/drivers/NuboDeviceSignMax.h"
 #include "devices/drivers/NuboDeviceSilverBullet.h"
+#include "devices/drivers/NuboDeviceSumma.h"
 #include "devices/drivers/NuboDeviceTavix.h"
 #include "devices/drivers/NuboDevicePazzles.h"
 #include "devices/drivers/NuboDeviceSilhouette.h"
@@ -86,4 +89,7 @@ void InstallDriverMakers()
     InstallCutterDeviceMaker(64, &MakeDriver<CZR_NuboDeviceTenneth>);
     InstallCutterDeviceMaker(66, &MakeDriver<CZR_NuboDeviceVicSign>);
     InstallCutterDeviceMaker(67, &MakeDriver<CZR_NuboDeviceVinylExpress>);
+    InstallCutterDeviceMaker(49, &MakeDriver<CZR_NuboDeviceSaga>);
+    InstallCutterDeviceMaker(63, &MakeDriver<CZR_NuboDeviceSumma>);
+    InstallCutterDeviceMaker(65, &MakeDriver<CZR_NuboDeviceOrvane>);
 }
