@@ -38,6 +38,15 @@ bool CZR_NuboDeviceSumma::ModelSpeaksDmpl() const
     return model && model->command_lang == CZR_NuboCutterSettings::kLanguageDmpl;
 }
 
+void CZR_NuboDeviceSumma::Flush()
+{
+    if (!outBuffer.empty() && outBuffer.front() == '\x1b' && !outputFile) {
+        WritePieces(outBuffer.size(), pacingMs);
+        return;
+    }
+    FlushA(true);
+}
+
 void CZR_NuboDeviceSumma::BeginCommands()
 {
     lastX = lastY = 0;

@@ -22,7 +22,8 @@ public:
     bool TestCut(CZR_NuboDocument* testDocument) override;
     void PenUp(int32_t x, int32_t y) override;
     void PenDown(int32_t x, int32_t y) override;
-    void Flush() override { FlushA(true); }
+    // The OPOS block leaves with the job start in one write; everything else in paced pieces.
+    void Flush() override;
     void FlushPen(bool force) override { FlushA(force); }
     void AppendEnd() override;
     void SetActionFlexCut() override;
