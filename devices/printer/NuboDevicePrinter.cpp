@@ -42,20 +42,53 @@ int32_t At72(int value, double scale)
 
 } // namespace
 
-bool NuboPrinterOptions::FromQueue(const std::string& printer)
+namespace {
+
+// The queue's metrics on a 72-dot device.
+bool QueueCaps72(const std::string& printer, PrinterDeviceCaps& out)
 {
     PrinterDeviceCaps caps;
     if (!nubo::print::ReadPrinterMetrics(printer, caps) || caps.logPixelsX <= 0 || caps.logPixelsY <= 0)
         return false;
     const double sx = double(kPrintDotsPerInch) / caps.logPixelsX;
     const double sy = double(kPrintDotsPerInch) / caps.logPixelsY;
-    dpiX = dpiY = kPrintDotsPerInch;
-    physicalWidth = At72(caps.physicalWidth, sx);
-    physicalHeight = At72(caps.physicalHeight, sy);
-    offsetX = At72(caps.physicalOffsetX, sx);
-    offsetY = At72(caps.physicalOffsetY, sy);
-    printableWidth = At72(caps.horzRes, sx);
-    printableHeight = At72(caps.vertRes, sy);
+    out = caps;
+    out.logPixelsX = out.logPixelsY = kPrintDotsPerInch;
+    out.physicalWidth = At72(caps.physicalWidth, sx);
+    out.physicalHeight = At72(caps.physicalHeight, sy);
+    out.physicalOffsetX = At72(caps.physicalOffsetX, sx);
+    out.physicalOffsetY = At72(caps.physicalOffsetY, sy);
+    out.horzRes = At72(caps.horzRes, sx);
+    out.vertRes = At72(caps.vertRes, sy);
+    return true;
+}
+
+} // namespace
+
+HDC CreatePrinterDC72(const std::string& printer, NuboPrinterOptions& options)
+{
+    PrinterDeviceCaps caps;
+    if (!QueueCaps72(printer, caps))
+        return nullptr;
+    HDC dc = CreatePrinterDC(caps);
+    if (dc)
+        (void)options.FromQueue(printer);
+    return dc;
+}
+
+bool NuboPrinterOptions::FromQueue(const std::string& printer)
+{
+    PrinterDeviceCaps caps;
+    if (!QueueCaps72(printer, caps))
+        return false;
+    dpiX = caps.logPixelsX;
+    dpiY = caps.logPixelsY;
+    physicalWidth = caps.physicalWidth;
+    physicalHeight = caps.physicalHeight;
+    offsetX = caps.physicalOffsetX;
+    offsetY = caps.physicalOffsetY;
+    printableWidth = caps.horzRes;
+    printableHeight = caps.vertRes;
     return true;
 }
 

@@ -33,6 +33,11 @@ struct NuboPrinterOptions {
     bool FromQueue(const std::string& printer);
 };
 
+// A 72-dot printer device context for the queue, its paper and margins from the queue's PPD, and
+// the options filled to match; null, options unchanged, when the queue cannot be had. Release it
+// with DeletePrinterDC.
+HDC CreatePrinterDC72(const std::string& printer, NuboPrinterOptions& options);
+
 class CZR_NuboDevicePrinter {
 public:
     CZR_NuboDevicePrinter() = default;
