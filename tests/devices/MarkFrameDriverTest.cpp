@@ -460,6 +460,122 @@ TEST_F(MarkFrame, SummaDmplPenUpsAndFlexCut)
     driver.finder = nullptr;
 }
 
+// One job per Orvane family and the Saga models, byte for byte: start text, pen commands (a
+// pen-down within one unit dropped on Orvane), the end by the after-cut setting.
+TEST_F(MarkFrame, JobStreams)
+{
+    struct Case {
+        const char* name;
+        bool saga;
+        int32_t model;
+        std::string expected;
+    };
+    const std::string h = "PU100,100;PD1100,100;PD1100,1100;PD100,1100;PD100,100;PU2000,100;PD2293,222;PD2414,515;";
+    const std::string d = "U100,100 D1100,100 D1100,1100 D100,1100 D100,100 U2000,100 D2293,222 D2414,515 ";
+    const std::string a = "U100,100;D1100,100;D1100,1100;D100,1100;D100,100;U2000,100;D2293,222;D2414,515;";
+    const Case cases[] = {
+        {"Copam (H)", false, 0, "IN;PA;PU;" + h + "PU0,0;PG;"},
+        {"Lazora I (D1)", false, 1, ";:H A L0 ECN U " + d + "U0,0 U F @ "},
+        {"Lazora II (S)", false, 2, ";:H A L0 ECN U " + h + "PU0,0;!PG;"},
+        {"Lazora III (D3)", false, 3, "IN;PA;" + d + "U0,0 U F @ "},
+        {"MH (D)", false, 4, ";:H A L0 ECN U " + d + "U0,0 U F @ "},
+        {"SC2 (A)", false, 7, "IN;PA;" + a + "U0,0;@;"},
+        {"TC (T)", false, 9, ";:H A L0 ECN U " + h + "PU0,0;!PG;"},
+        {"TORRIN3 (H)", false, 12, "IN;PA;PU;" + h + "PU0,0;PG;"},
+        {"Saga", true, CZR_NuboDeviceSaga::kSaga, ";:H A L0 ECN U " + h + "PU0,0;!PG;"},
+        {"Saga ARMS", true, CZR_NuboDeviceSaga::kSagaArms, "IN;" + h + "PU0,0;!PG;"},
+    };
+    // Room for every Orvane model position.
+    ModelListBrand wide(16);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wide.current_model = c.model;
+        MarkedModel& model = wide.Model();
+        model.aftercut = CZR_NuboCutterSettings::kAfterCutRewind;
+        job.Fill(model);
+        std::unique_ptr<CZR_NuboDeviceHpglBodies> driver;
+        if (c.saga) {
+            auto* saga = new Made<CZR_NuboDeviceSaga>;
+            saga->script = SquareAndArc;
+            driver.reset(saga);
+        } else {
+            auto* orvane = new Made<CZR_NuboDeviceOrvane>;
+            orvane->script = SquareAndArc;
+            driver.reset(orvane);
+        }
+        RecordingTransport* recorder = Record(*driver);
+        driver->cutter = &wide;
+        ASSERT_TRUE(driver->CutJob(&model, &progress));
+        EXPECT_EQ(driver->status, 0);
+        EXPECT_EQ(recorder->bytes, c.expected);
+        driver->finder = nullptr;
+    }
+}
+
+// Orvane's sending rules: Lazora III and SC2 gather pen commands into 1024-byte writes, the others
+// write each at once in 64-byte pieces; TC remembers the head position on an end that asks for it
+// and the next print-and-cut job starts from there; "TB25" carries the frame by the page's turn.
+TEST_F(MarkFrame, OrvaneSendingRules)
+{
+    Made<CZR_NuboDeviceOrvane> driver;
+    RecordingTransport* recorder = Record(driver);
+    brand.current_model = CZR_NuboDeviceOrvane::kLazora3;
+    driver.chunkSize = 1024;
+    driver.bufferOutput = 1;
+    for (int i = 0; i < 100; ++i)
+        driver.PenUp(10000 + i, 10000);
+    EXPECT_EQ(recorder->sizes, (std::vector<int>{1024}));
+    driver.Flush();
+    EXPECT_EQ(recorder->sizes.size(), 2u);
+    EXPECT_EQ(recorder->bytes.size(), 100u * 13u); // "U10000,10000 "
+
+    recorder->sizes.clear();
+    brand.current_model = 0;
+    driver.chunkSize = 64;
+    driver.bufferOutput = 0;
+    driver.PenUp(1, 2);
+    EXPECT_EQ(recorder->sizes, (std::vector<int>{6})); // "PU1,2;"
+    driver.PenDown(2, 3);
+    driver.PenDown(3, 4); // one unit away: dropped
+    driver.PenDown(5, 4);
+    EXPECT_EQ(driver.penDownCount, 2);
+
+    // TC: flag 2 writes nothing and remembers the position.
+    brand.current_model = CZR_NuboDeviceOrvane::kTC;
+    recorder->bytes.clear();
+    driver.commandsBegun = 1;
+    driver.lastX = 700;
+    driver.lastY = 300;
+    driver.EndCommands(2);
+    EXPECT_EQ(recorder->bytes, "");
+    EXPECT_EQ(driver.jogPositionX, 700);
+    EXPECT_EQ(driver.jogPositionY, 300);
+
+    // Lazora III: the cutter searches its marks.
+    brand.current_model = CZR_NuboDeviceOrvane::kLazora3;
+    CZR_NuboRegMarks marks(&brand);
+    marks.expected[0] = {0, 0};
+    marks.expected[1] = {8000, 0};
+    marks.expected[3] = {8000, 10000};
+    driver.document = &job.document;
+    for (int32_t orientation : {kMatHorizontal, kMatVertical}) {
+        job.document.SetOrientation(orientation, false);
+        recorder->bytes.clear();
+        EXPECT_TRUE(driver.ReadRegMarks(&marks));
+        EXPECT_EQ(recorder->bytes, orientation == kMatVertical ? "TB25,8000,10000;CT1;" : "TB25,10000,8000;CT1;");
+    }
+
+    // A cutter that takes nothing: the flush gives up after its bounded retries, status 10.
+    recorder->take = 0;
+    recorder->sizes.clear();
+    driver.PenUp(7, 7);
+    EXPECT_EQ(driver.status, CZR_NuboDevice::kStatusWriteFailed);
+    EXPECT_LE(recorder->sizes.size(), size_t(CZR_NuboDeviceHpgl::kWriteRetries) + 1);
+    EXPECT_TRUE(driver.outBuffer.empty());
+    recorder->take = -1;
+    driver.finder = nullptr;
+}
+
 } // namespace
 
 } // namespace unity_MarkFrameDriverTest
