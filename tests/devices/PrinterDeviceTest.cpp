@@ -202,6 +202,8 @@ TEST(PrinterDevice, PrintsThroughAQueue)
         EXPECT_NEAR(box.right, c.expected.right, 1);
         EXPECT_NEAR(box.bottom, c.expected.bottom, 1);
     }
+    // The queue goes again, so the scheduler's next user in this program finds only its own.
+    EXPECT_EQ(RunProgram({cupstest::kLpadmin, "-h", scheduler.Socket().string(), "-x", "letter"}), 0);
     unsetenv("CUPS_SERVER");
 }
 
