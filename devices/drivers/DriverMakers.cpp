@@ -7,13 +7,17 @@
 #include "devices/drivers/NuboDeviceEcraft.h"
 #include "devices/drivers/NuboDeviceGraphtec.h"
 #include "devices/drivers/NuboDeviceJanome.h"
+#include "devices/drivers/NuboDeviceKnk.h"
+#include "devices/drivers/NuboDeviceKnkForce.h"
 #include "devices/drivers/NuboDeviceLiyu.h"
 #include "devices/drivers/NuboDeviceMorlin.h"
 #include "devices/drivers/NuboDeviceOrvane.h"
+#include "devices/drivers/NuboDevicePeldra.h"
 #include "devices/drivers/NuboDeviceRabbit.h"
 #include "devices/drivers/NuboDeviceSaga.h"
 #include "devices/drivers/NuboDeviceSecabo.h"
 #include "devices/drivers/NuboDeviceSignMax.h"
+#include "devices/drivers/NuboDeviceSkyCut.h"
 #include "devices/drivers/NuboDeviceSilverBullet.h"
 #include "devices/drivers/NuboDeviceSumma.h"
 #include "devices/drivers/NuboDeviceTavix.h"
@@ -92,4 +96,9 @@ void InstallDriverMakers()
     InstallCutterDeviceMaker(49, &MakeDriver<CZR_NuboDeviceSaga>);
     InstallCutterDeviceMaker(63, &MakeDriver<CZR_NuboDeviceSumma>);
     InstallCutterDeviceMaker(65, &MakeDriver<CZR_NuboDeviceOrvane>);
+    InstallCutterDeviceMaker(21, &MakeDriver<CZR_NuboDevicePeldra>);
+    InstallCutterDeviceMaker(28, &MakeDriver<CZR_NuboDeviceKnk>);
+    InstallCutterDeviceMaker(29, &MakeDriver<CZR_NuboDeviceKnkForce>);
+    InstallCutterDeviceMaker(30, &MakeDriver<CZR_NuboDeviceKnkOrbit>);
+    InstallCutterDeviceMaker(62, &MakeDriver<CZR_NuboDeviceSkyCut>);
 }

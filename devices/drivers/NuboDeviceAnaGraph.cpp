@@ -82,14 +82,20 @@ void CZR_NuboDeviceHpglBodies::MoveHeadByCalibration(int32_t x, int32_t y)
 
 void CZR_NuboDeviceHpglBodies::WaitForTravelHome(int32_t cx, int32_t cy, double extraMs)
 {
+    // The job holds the cutter's speed step; the brand turns it back into millimetres per second.
+    WaitForTravel(cx, cy, cutter ? cutter->SpeedStepToValue(cutSpeed) : 0.0, 1.0, extraMs);
+}
+
+void CZR_NuboDeviceHpglBodies::WaitForTravel(int32_t cx, int32_t cy, double mmPerSecond, double slowdown,
+                                             double extraMs)
+{
     CZR_NuboCutterSettings* model = GetSettings();
     const double unitsPerInch = model && model->units_inchx > 0 ? model->units_inchx : 1016.0;
     const double distanceMm = std::hypot(static_cast<double>(cx), static_cast<double>(cy)) / unitsPerInch * 25.4;
-    // The job holds the cutter's speed step; the brand turns it back into millimetres per second.
-    double speed = cutter ? cutter->SpeedStepToValue(cutSpeed) : 0.0;
+    double speed = mmPerSecond;
     if (!(speed >= kSlowestSpeed))
         speed = kSlowestSpeed;
-    const double wait = std::min(distanceMm / (speed / 1000.0) + extraMs, kLongestTravelWaitMs);
+    const double wait = std::min(distanceMm * slowdown / (speed / 1000.0) + extraMs, kLongestTravelWaitMs);
     Sleep(static_cast<int>(wait));
 }
 

@@ -80,41 +80,7 @@ void CZR_NuboDeviceBlackCatHpgl::BeginCommands()
 
 void CZR_NuboDeviceBlackCatHpgl::EndCommands(int32_t flags)
 {
-    if (!commandsBegun)
-        return;
-    commandsBegun = 0;
-    if (!finder || !finder->HasTransport())
-        return;
-    outBuffer = flags ? "U0,0;!PG; " : "!PG; ";
-    Flush();
-}
-
-void CZR_NuboDeviceBlackCatHpgl::JogYPlus(int32_t stepIndex)
-{
-    if (!commandsBegun)
-        BeginCommands();
-    JogBodyYPlus(stepIndex);
-}
-
-void CZR_NuboDeviceBlackCatHpgl::JogYMinus(int32_t stepIndex)
-{
-    if (!commandsBegun)
-        BeginCommands();
-    JogBodyYMinus(stepIndex);
-}
-
-void CZR_NuboDeviceBlackCatHpgl::JogXPlus(int32_t stepIndex)
-{
-    if (!commandsBegun)
-        BeginCommands();
-    JogBodyXPlus(stepIndex);
-}
-
-void CZR_NuboDeviceBlackCatHpgl::JogXMinus(int32_t stepIndex)
-{
-    if (!commandsBegun)
-        BeginCommands();
-    JogBodyXMinus(stepIndex);
+    EndCommandsWithPageEnd(flags);
 }
 
 void CZR_NuboDeviceBlackCatHpgl::PenUp(int32_t x, int32_t y)
@@ -133,102 +99,14 @@ void CZR_NuboDeviceBlackCatHpgl::PenDown(int32_t x, int32_t y)
 
 bool CZR_NuboDeviceBlackCatHpgl::ReadRegMarks(CZR_NuboRegMarksBase* marks)
 {
-    ResetCutCorrection();
-    int32_t dX = 0, dY = 0;
-    if (!MarkDistances(marks, &dX, &dY))
-        return false;
-    const bool turned = PageTurned();
-    const int32_t p = turned ? dY : dX;
-    const int32_t q = turned ? dX : dY;
-    outBuffer = Model() == kCougarPro ? "CO TB;SN1,1;!1:0,0;" : ":TB;SN1,1;!1:0,0;";
-    AppendOut("!2:%d,%d;!3:%d,%d;!4:%d,%d;", p, 0, 0, q, p, q);
-    Flush();
-    return true;
-}
-
-bool CZR_NuboDeviceHpglBodies::ReadMarkReply(std::string fields[5])
-{
-    int fieldIndex = 0;
-    bool inField = false;
-    std::string field;
-    size_t total = 0;
-    int emptyReads = 0;
-    constexpr int kReadPiece = 64;
-    while (true) {
-        if (IsCancelled() || !finder)
-            return false;
-        uint8_t piece[kReadPiece];
-        int got = 0;
-        if (!finder->Read(piece, kReadPiece, &got) || got <= 0) {
-            // A silent cutter ends the wait after a bounded time.
-            if (++emptyReads >= kEmptyReadLimit)
-                return false;
-            Sleep(kEmptyReadPauseMs);
-            continue;
-        }
-        emptyReads = 0;
-        got = std::min(got, kReadPiece);
-        total += static_cast<size_t>(got);
-        if (total > kLongestReply)
-            return false;
-        for (int i = 0; i < got; ++i) {
-            const char c = static_cast<char>(piece[i]);
-            if (c == '@')
-                return false;
-            if (c == '!') {
-                inField = true;
-                field = "!";
-            } else if (c == ';') {
-                if (!inField)
-                    return true;
-                fields[fieldIndex++] = std::move(field);
-                field.clear();
-                inField = false;
-                if (fieldIndex == 5)
-                    return true;
-            } else if (inField) {
-                field += c;
-                if (field.size() > kLongestReplyField)
-                    return false;
-            }
-        }
-    }
+    return SendSensorMarkSearch(Model() == kCougarPro ? "CO TB;SN1,1;!1:0,0;" : ":TB;SN1,1;!1:0,0;", marks);
 }
 
 bool CZR_NuboDeviceBlackCatHpgl::ReadRegMarksResult(CZR_NuboRegMarksBase* marks)
 {
     outBuffer = Model() == kCougarPro ? "CO OZ;" : ":OZ;";
     Flush();
-    std::string fields[5];
-    if (!ReadMarkReply(fields) || fields[4] != "!OK")
-        return false;
-    auto* positioned = dynamic_cast<CZR_NuboRegMarks*>(marks);
-    if (!positioned || !cutter || !document)
-        return false;
-    double first = 0.0, second = 0.0;
-    document->GetMaterialSize(first, second);
-    // The material as stored, whichever way the page lies.
-    if (document->GetOrientation() == kMatVertical)
-        std::swap(first, second);
-    const double x0 = cutter->DocToDeviceX(second * 96.0);
-    const double y0 = cutter->DocToDeviceY(first * 96.0);
-    const bool turned = PageTurned();
-    // Field n of the reply fills measured mark turnedTarget[n] or plainTarget[n] (0-based).
-    static constexpr int turnedTarget[4] = {3, 1, 0, 2};
-    static constexpr int plainTarget[4] = {1, 0, 2, 3};
-    for (int n = 0; n < 4; ++n) {
-        int32_t a = 0, b = 0;
-        const std::string text = fields[n] + ";";
-        if (!ParseMarkReply(text.c_str(), &a, &b))
-            return false;
-        if (turned)
-            positioned->measured[turnedTarget[n]] = {static_cast<double>(TruncateToDevice(x0 - b)),
-                                                     static_cast<double>(TruncateToDevice(y0 - a))};
-        else
-            positioned->measured[plainTarget[n]] = {static_cast<double>(TruncateToDevice(y0 - a)),
-                                                    static_cast<double>(b)};
-    }
-    return true;
+    return ReadSensorMarks(marks);
 }
 
 void CZR_NuboDeviceBlackCatHpgl::ComputeOrigin()

@@ -19,10 +19,10 @@ public:
     bool Connect(CZR_NuboDocument* jobDocument, CZR_NuboProgress* jobProgress) override;
     void BeginCommands() override;
     void EndCommands(int32_t flags) override;
-    void JogYPlus(int32_t stepIndex) override;
-    void JogYMinus(int32_t stepIndex) override;
-    void JogXPlus(int32_t stepIndex) override;
-    void JogXMinus(int32_t stepIndex) override;
+    void JogYPlus(int32_t stepIndex) override { JogBegunYPlus(stepIndex); }
+    void JogYMinus(int32_t stepIndex) override { JogBegunYMinus(stepIndex); }
+    void JogXPlus(int32_t stepIndex) override { JogBegunXPlus(stepIndex); }
+    void JogXMinus(int32_t stepIndex) override { JogBegunXMinus(stepIndex); }
     void PenUp(int32_t x, int32_t y) override;
     void PenDown(int32_t x, int32_t y) override;
     void Flush() override { FlushWriteAll(); }

@@ -3,9 +3,12 @@
 // and points its slots at the bodies it uses, so a body is written once and keeps its own texts.
 // The bodies are defined beside the brand that first needed them: the AM.CO.ZA file holds the
 // mark search with "TB26", the cross, the jogs and the laser-offset move; the AnaGraph file the
-// write-all flush, the calibration move and the travel wait of the crosses.
+// write-all flush, the calibration move and the travel wait of the crosses; NuboDeviceHpglBodies.cpp
+// the bodies no one brand holds (the five-field mark reply).
 
 #include "devices/base/NuboDeviceHpgl.h"
+
+#include <cstddef>
 
 #include <functional>
 #include <initializer_list>
@@ -69,6 +72,9 @@ public:
     // Sleeps while the head travels home from (cx, cy) at the cutter's speed for the job's
     // cutting-speed value, plus extraMs; bounded and cut short by a cancel.
     void WaitForTravelHome(int32_t cx, int32_t cy, double extraMs);
+    // The same at mmPerSecond, the travel time stretched by slowdown; an unknown or zero speed
+    // counts as the slowest, and the wait never passes kLongestTravelWaitMs.
+    void WaitForTravel(int32_t cx, int32_t cy, double mmPerSecond, double slowdown, double extraMs);
 
     // The mark positions M1, M2 and M4 as the distances the searches send: M2.x - M1.x and
     // M4.y - M2.y; false when the marks keep no positions.
@@ -102,8 +108,95 @@ public:
     static constexpr int kEmptyReadLimit = 300;
     static constexpr int kEmptyReadPauseMs = 10;
     // Reads the reply to a mark read request into its five fields (each with its "!"); false on
-    // "@", an over-long field or reply, a silent cutter or a cancel.
+    // "@", an over-long field or reply, a silent cutter or a cancel. The reply ends at the fifth
+    // field's ";": what follows it in the same read is not part of it.
     bool ReadMarkReply(std::string fields[5]);
+    // The sensor's mark search: the cut correction reset, then head and the distances of marks 2,
+    // 3 and 4 from mark 1 ("!2:%d,%d;" ...), turned with the page; flushed. False when the marks
+    // keep no positions.
+    bool SendSensorMarkSearch(const char* head, CZR_NuboRegMarksBase* marks);
+    // The reply of five fields after a mark read request: four positions measured against the
+    // material's far edge and "!OK"; they fill the measured marks by the page's turn. False on a
+    // failed reply, another fifth field or a position that does not parse.
+    bool ReadSensorMarks(CZR_NuboRegMarksBase* marks);
+
+    // The end of the sensor cutters: only once per begin and with a transport, "U0,0;!PG; " with
+    // the return flag, else "!PG; ".
+    void EndCommandsWithPageEnd(int32_t flags);
+    // The jog bodies of the cutters whose jogs open the command sequence first.
+    void JogBegunYPlus(int32_t stepIndex)
+    {
+        BeginOnce();
+        JogBodyYPlus(stepIndex);
+    }
+    void JogBegunYMinus(int32_t stepIndex)
+    {
+        BeginOnce();
+        JogBodyYMinus(stepIndex);
+    }
+    void JogBegunXPlus(int32_t stepIndex)
+    {
+        BeginOnce();
+        JogBodyXPlus(stepIndex);
+    }
+    void JogBegunXMinus(int32_t stepIndex)
+    {
+        BeginOnce();
+        JogBodyXMinus(stepIndex);
+    }
+    void BeginOnce()
+    {
+        if (!commandsBegun) {
+            BeginCommands();
+            commandsBegun = 1;
+        }
+    }
+
+    // The calibration cross of the cutters that draw it themselves: "CHECK;".
+    bool DrawCheckCross();
+    // "SLN;" or "SLF;" on the brand's models 4 and 5 (the laser models); nothing on the others.
+    bool SwitchLaserOfModels45(bool on);
+    // The flush of the cutters that take blocks of 64 bytes: nothing unless forced or more than
+    // `above` bytes are pending; then everything in blocks, the next starting where the cutter
+    // stopped, and one 10 ms pause.
+    void FlushBlocksAbove(bool force, size_t above);
+
+    // A firmware file split into its header (from the "PGZINGA" marker to the first ";" of the
+    // first ";;" after it) and its body (from two bytes before the first "P" after that pair to
+    // the end of the file).
+    struct FirmwareImage {
+        std::string path;
+        size_t headerStart = 0;
+        std::string header;
+        size_t bodyStart = 0;
+        std::string body;
+    };
+    // Files above this size are refused before anything is read into memory.
+    static constexpr size_t kLongestFirmware = 16u << 20;
+    // Splits the bytes; false without marker, without ";;" after it, with ";;" (and any further
+    // ";") running to the end, or without a "P" after the pair.
+    static bool SplitFirmware(const std::string& bytes, FirmwareImage& image);
+    // Reads and splits the file; false for no path, an unreadable or over-long file or a file that
+    // does not split. The image is left unchanged on failure.
+    static bool ReadFirmwareFile(const FilePath* file, FirmwareImage& image);
+    // How a cutter takes a firmware upload.
+    struct FirmwareHandshake {
+        // Reads (each after a 20 ms pause) that wait for "PGREADY" after a header write.
+        int readyReads = 10;
+        // Reads (each after a 20 ms pause) that wait for "PGOK" after the body.
+        int ackReads = 10;
+        // The wait for "PGOK" ends after a read that brought a ";".
+        bool ackEndsAtSemicolon = true;
+    };
+    // Up to 100 header writes, each answered by "PGREADY" or tried again; the body in blocks of
+    // 64 bytes with 10 ms after each (more than 100 short blocks fail); then "PGOK". Replies
+    // lose a leading 0x11 0x60 and their zero bytes; reply keeps the last of them. A cancel ends
+    // the upload with false.
+    bool SendFirmware(const FirmwareImage& image, const FirmwareHandshake& handshake, std::string& reply);
+
+    // Takes the document (and, without a cutter, the active one), finds and opens the cutter for a
+    // test cut and takes its network transport; status 19 when it cannot be found or opened.
+    bool OpenForTestCut(CZR_NuboDocument* testDocument);
 
     // The job was cancelled while its paths went out.
     static constexpr int32_t kStatusCancelled = 6;
