@@ -456,45 +456,6 @@ void CZR_NuboDeviceSaga::BeginCommands()
     Flush();
 }
 
-void CZR_NuboDeviceSaga::EndCommands(int32_t flags)
-{
-    if (!commandsBegun)
-        return;
-    commandsBegun = 0;
-    if (!finder || !finder->HasTransport())
-        return;
-    outBuffer = (flags & 1) ? "U0,0;!PG; " : "!PG; ";
-    Flush();
-}
-
-void CZR_NuboDeviceSaga::JogYPlus(int32_t stepIndex)
-{
-    if (!commandsBegun)
-        BeginCommands();
-    JogBodyYPlus(stepIndex);
-}
-
-void CZR_NuboDeviceSaga::JogYMinus(int32_t stepIndex)
-{
-    if (!commandsBegun)
-        BeginCommands();
-    JogBodyYMinus(stepIndex);
-}
-
-void CZR_NuboDeviceSaga::JogXPlus(int32_t stepIndex)
-{
-    if (!commandsBegun)
-        BeginCommands();
-    JogBodyXPlus(stepIndex);
-}
-
-void CZR_NuboDeviceSaga::JogXMinus(int32_t stepIndex)
-{
-    if (!commandsBegun)
-        BeginCommands();
-    JogBodyXMinus(stepIndex);
-}
-
 void CZR_NuboDeviceSaga::PenUp(int32_t x, int32_t y)
 {
     WritePenUp(x, y, "PU", ";", PenRule{});

@@ -97,7 +97,7 @@ public:
 
     bool FindDevice() override { return finder && finder->FindDevice(cutter); }
     void BeginCommands() override;
-    void EndCommands(int32_t flags) override;
+    void EndCommands(int32_t flags) override { EndCommandsWithPageEnd(flags); }
     bool CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress) override;
     bool ReadRegMarks(CZR_NuboRegMarksBase* marks) override { return ScanMarkFrame(marks); }
     bool ReadRegMarksResult(CZR_NuboRegMarksBase*) override { return true; }
@@ -109,10 +109,10 @@ public:
         Flush();
     }
     void AdjustOriginForMarks() override;
-    void JogYPlus(int32_t stepIndex) override;
-    void JogYMinus(int32_t stepIndex) override;
-    void JogXPlus(int32_t stepIndex) override;
-    void JogXMinus(int32_t stepIndex) override;
+    void JogYPlus(int32_t stepIndex) override { JogBegunYPlus(stepIndex); }
+    void JogYMinus(int32_t stepIndex) override { JogBegunYMinus(stepIndex); }
+    void JogXPlus(int32_t stepIndex) override { JogBegunXPlus(stepIndex); }
+    void JogXMinus(int32_t stepIndex) override { JogBegunXMinus(stepIndex); }
     void MoveHeadFromOrigin(int32_t x, int32_t y) override { MoveHeadByCalibration(x, y); }
     void PenUp(int32_t x, int32_t y) override;
     void PenDown(int32_t x, int32_t y) override;
