@@ -284,8 +284,8 @@ TEST_F(MarkFrame, SecondRoundAgreesWithNumpy)
     orvane.finder = nullptr;
 }
 
-// Scans that must fail, in bounded time, leaving the measured marks at (0, 0): a silent sensor,
-// replies without "MROK" or with too little after it, a number that is no number, a corner with no
+// Scans that must fail, in bounded time, leaving the measured marks at (0, 0): a silent sensor, an
+// endless reply that never ends with ";", replies without "MROK" or with too little after it, a number that is no number, a corner with no
 // mark, readings that never move (sides without length) and a cancel.
 TEST_F(MarkFrame, FailedScansLeaveNoMarks)
 {
@@ -295,9 +295,11 @@ TEST_F(MarkFrame, FailedScansLeaveNoMarks)
         bool silent;
         bool missingCorner;
         bool cancel;
+        bool endless = false;
     };
     const Case cases[] = {
         {"silent sensor", "", true, false, false},
+        {"endless reply without its end", "MROK123456789", false, false, false, true},
         {"no MROK", "MRNG12,34;", false, false, false},
         {"three characters after MROK", "MROK12;", false, false, false},
         {"not a number", "MROKab,cd;", false, false, false},
@@ -318,6 +320,7 @@ TEST_F(MarkFrame, FailedScansLeaveNoMarks)
             FakeSensor* sensor = refined ? Attach(orvane, frame, CZR_NuboDeviceOrvane::kTorrin3)
                                          : Attach(saga, frame, CZR_NuboDeviceSaga::kSagaArms);
             sensor->fixedReply = c.fixedReply;
+            sensor->endless = c.endless;
             if (c.silent)
                 sensor->fixedReply = "";
             progress.cancelRequested = c.cancel;
