@@ -6,6 +6,7 @@
 #include "core/BitReader.h"
 #include "core/FilePath.h"
 #include "core/GraphicsContext.h"
+#include "core/NuboRenderContext.h"
 #include "core/TextConversion.h"
 #include "core/WideStringBuffer.h"
 #include "core/XmlReader.h"
@@ -523,7 +524,8 @@ bool CZR_NuboZorp::WriteFileFrame(const FilePath& path, CZR_NuboDocument* docume
     ThumbnailFile thumbnail;
     bool haveThumbnail = false;
     if (!(flags & kZorpSaveWithoutThumbnail) && (flags & kZorpSaveThumbnail)) {
-        CZR_NuboGraphicsContext context;
+        CZR_NuboRenderContext context;
+        context.renderScale = 0.5;
         CZR_NuboProjectThumbnail picture;
         picture.framed = true;
         picture.drawFlags = 7;

@@ -1,5 +1,6 @@
 #include "devices/camera/NuboCameraMarkFinder.h"
 
+#include "devices/camera/ImageMatrix.h"
 #include "imaging/Image.h"
 
 #include <opencv2/core.hpp>
@@ -18,13 +19,15 @@ constexpr int kAperture = 5;
 constexpr double kHarrisK = 0.05;
 constexpr int kThreshold = 200;
 
+} // namespace
+
 // The picture as a BGR matrix: the first and third byte of each pixel exchanged, a fourth unused.
-bool ToColourMatrix(const CZR_Image& image, cv::Mat& out)
+bool ImageToBgrMatrix(const CZR_Image& image, cv::Mat& out, int64_t maxPixels)
 {
     const int width = image.GetWidth(), height = image.GetHeight();
     const int bytes = image.GetBitsPerPixel() / 8;
     const uint8_t* pixels = image.GetPixels();
-    if (!pixels || width <= 0 || height <= 0 || (bytes != 3 && bytes != 4) || int64_t(width) * height > kMaxPixels)
+    if (!pixels || width <= 0 || height <= 0 || (bytes != 3 && bytes != 4) || int64_t(width) * height > maxPixels)
         return false;
     out.create(height, width, CV_8UC3);
     for (int row = 0; row < height; ++row) {
@@ -39,13 +42,11 @@ bool ToColourMatrix(const CZR_Image& image, cv::Mat& out)
     return true;
 }
 
-} // namespace
-
 bool CZR_NuboCameraMarkFinder(const CZR_Image& image, CZR_Point<double>& point)
 {
     try {
         cv::Mat colour;
-        if (!ToColourMatrix(image, colour))
+        if (!ImageToBgrMatrix(image, colour, kMaxPixels))
             return false;
         cv::Mat grey;
         cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);

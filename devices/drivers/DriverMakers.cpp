@@ -11,12 +11,15 @@
 #include "devices/drivers/NuboDeviceKnkForce.h"
 #include "devices/drivers/NuboDeviceLiyu.h"
 #include "devices/drivers/NuboDeviceMorlin.h"
+#include "devices/drivers/NuboDeviceOrvane.h"
 #include "devices/drivers/NuboDevicePeldra.h"
 #include "devices/drivers/NuboDeviceRabbit.h"
+#include "devices/drivers/NuboDeviceSaga.h"
 #include "devices/drivers/NuboDeviceSecabo.h"
 #include "devices/drivers/NuboDeviceSignMax.h"
 #include "devices/drivers/NuboDeviceSkyCut.h"
 #include "devices/drivers/NuboDeviceSilverBullet.h"
+#include "devices/drivers/NuboDeviceSumma.h"
 #include "devices/drivers/NuboDeviceTavix.h"
 #include "devices/drivers/NuboDevicePazzles.h"
 #include "devices/drivers/NuboDeviceSilhouette.h"
@@ -90,6 +93,9 @@ void InstallDriverMakers()
     InstallCutterDeviceMaker(64, &MakeDriver<CZR_NuboDeviceTenneth>);
     InstallCutterDeviceMaker(66, &MakeDriver<CZR_NuboDeviceVicSign>);
     InstallCutterDeviceMaker(67, &MakeDriver<CZR_NuboDeviceVinylExpress>);
+    InstallCutterDeviceMaker(49, &MakeDriver<CZR_NuboDeviceSaga>);
+    InstallCutterDeviceMaker(63, &MakeDriver<CZR_NuboDeviceSumma>);
+    InstallCutterDeviceMaker(65, &MakeDriver<CZR_NuboDeviceOrvane>);
     InstallCutterDeviceMaker(21, &MakeDriver<CZR_NuboDevicePeldra>);
     InstallCutterDeviceMaker(28, &MakeDriver<CZR_NuboDeviceKnk>);
     InstallCutterDeviceMaker(29, &MakeDriver<CZR_NuboDeviceKnkForce>);

@@ -203,6 +203,8 @@ bool CZR_NuboDeviceHpglBodies::RunDmplJob(CZR_NuboCutterSettings* settings, CZR_
         RememberTransports();
     if (style.chunk > 0)
         chunkSize = style.chunk;
+    if (style.beforeStart)
+        style.beforeStart();
     outBuffer = style.start;
     Flush();
     if (style.afterStart)

@@ -246,6 +246,11 @@ bool CZR_NuboDevicePixMax::CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProg
 
 bool CZR_NuboDevicePixMax::DrawCalibrationCross()
 {
+    return DrawCrossByModelPosition();
+}
+
+bool CZR_NuboDeviceHpglBodies::DrawCrossByModelPosition()
+{
     const int32_t cx = lastX + crossOffsetX, cy = lastY + crossOffsetY;
     const int32_t heldX = lastX, heldY = lastY;
     const int32_t position = cutter ? cutter->current_model : -1;

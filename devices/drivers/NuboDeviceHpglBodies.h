@@ -52,6 +52,9 @@ public:
     bool ReadRegMarksTB26(CZR_NuboRegMarksBase* marks);
     // A cross of 400 units around the last position at the cutter's speed for 300.
     bool DrawCrossAtLastPosition();
+    // The cross of the Orvane models by model position, at the cross offset from the last
+    // position: some lift back to where they were, TC wraps it in its DMPL preamble.
+    bool DrawCrossByModelPosition();
     // The test cut of the DMPL file route and AM.CO.ZA: find and open with a log of its own, the
     // texts one by one, a pause, close.
     bool TestCutWithTexts(CZR_NuboDocument* testDocument, std::initializer_list<std::string> texts);
@@ -95,6 +98,8 @@ public:
         std::string start = ";:H A L0 ECN U ";
         // Runs after the start text (a brand's mark command).
         std::function<void()> afterStart;
+        // Runs once the cutter is open, before the start text.
+        std::function<void()> beforeStart;
     };
 
     // Bounds of a mark reply: characters of one field, bytes in all, reads that bring nothing

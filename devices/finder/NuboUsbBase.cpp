@@ -301,8 +301,8 @@ bool CZR_NuboUsb_Base::FindWinUsb(CZR_NuboCutter* cutter, int vendorId, int prod
 
 bool CZR_NuboUsb_Base::FindSummaUsb(CZR_NuboCutter*, int, int, const char16_t*)
 {
-    // Stub: the Summa USB transport of the local-network and Summa USB transports is made here;
-    // until it is part of the program no transport is made.
+    // Summa's own USB library exists only for Windows: nothing is found this way, and the Summa
+    // search goes on with its print-queue and libusb searches, which reach the same cutters.
     return false;
 }
 

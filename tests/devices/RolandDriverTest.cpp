@@ -9,6 +9,7 @@
 #include "devices/drivers/HpglFamilyDriverMakers.h"
 #include "tests/devices/DevicesTestSupport.h"
 #include "tests/devices/DriverTestSupport.h"
+#include "devices/drivers/NuboDeviceSumma.h"
 #include "tests/operations/OperationsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -852,9 +853,22 @@ TEST(DriverMakers, BrandsMakeTheirDrivers)
     std::unique_ptr<CZR_NuboDevice> device(roland->CreateDevice());
     EXPECT_NE(dynamic_cast<CZR_NuboDeviceRoland*>(device.get()), nullptr);
 
-    std::unique_ptr<CZR_NuboCutter> summa = CreateBrand("Summa");
-    ASSERT_TRUE(summa);
-    EXPECT_EQ(summa->CreateDevice(), nullptr);
+    // The drivers that find or load the marks themselves.
+    for (const char* name : {"Saga", "Orvane", "Summa"}) {
+        std::unique_ptr<CZR_NuboCutter> brand = CreateBrand(name);
+        ASSERT_TRUE(brand) << name;
+        std::unique_ptr<CZR_NuboDevice> made(brand->CreateDevice());
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_EQ(made->cutter, brand.get());
+        if (std::string(name) == "Summa")
+            EXPECT_NE(dynamic_cast<CZR_NuboDeviceSumma*>(made.get()), nullptr);
+    }
+
+    // A kind no maker was installed for makes nothing.
+    std::unique_ptr<CZR_NuboCutter> unknown = CreateBrand("Summa");
+    ASSERT_TRUE(unknown);
+    unknown->kind = 9999;
+    EXPECT_EQ(unknown->CreateDevice(), nullptr);
 }
 
 } // namespace unity_RolandDriverTest
