@@ -12,18 +12,24 @@
 #include "document/NuboRhinestoneLibrary.h"
 #include "document/NuboSelection.h"
 #include "document/services/UndoRecorder.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboSubPath.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "tests/dialogs/PreferencesTestSupport.h"
 #include "tests/document/PageTestSupport.h"
 #include "tests/operations/OperationsTestSupport.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/TestSandbox.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -206,6 +212,59 @@ TEST(WeedingDialog, NothingSelectedMakesNoShape)
     EXPECT_EQ(dialog.GetWeedBox(), nullptr);
     dialog.OnCommand(IDOK, DialogMessage());
     EXPECT_EQ(dialog.TakeResult(), nullptr);
+}
+
+// The outlines of a shape as JSON arrays of [x, y] points (document units).
+std::string OutlinesJson(const CZR_NuboObject& shape)
+{
+    std::ostringstream out;
+    out.precision(17);
+    out << "[";
+    const CZR_NuboPathList* paths = shape.GetPathList(0);
+    bool firstPath = true;
+    for (const CZR_NuboSubPath* sub : paths ? paths->SubPaths() : std::vector<CZR_NuboSubPath*>{}) {
+        out << (firstPath ? "" : ",") << "[";
+        firstPath = false;
+        bool firstNode = true;
+        for (const auto& node : sub->Nodes()) {
+            out << (firstNode ? "" : ",") << "[" << node->x << "," << node->y << "]";
+            firstNode = false;
+        }
+        out << "]";
+    }
+    out << "]";
+    return out.str();
+}
+
+TEST(WeedingReference, ShapelyFindsTheGrownBoxAndInsidePiecesWithinTheDesign)
+{
+    // An L of two rectangles; inside-only lines placed (clicked) inside both arms.
+    PageFixture f;
+    CZR_NuboObject* upright = f.Layer(MakeRect(96, 96, 144, 288));
+    CZR_NuboObject* foot = f.Layer(MakeRect(96, 240, 288, 288));
+    f.selection.Select(upright, false, false);
+    f.selection.Select(foot, false, false);
+    ProductionHost host(f.page);
+    double offset = 0.3;
+    CZR_NuboWeedDialog dialog(host, offset, FilePath());
+    CZR_NuboObjectWeedBox* box = dialog.GetWeedBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->AddHorizontalLine(CZR_NuboControlWeedPreview::StyleOfMode(3), 1.2, 2.0));
+    ASSERT_TRUE(box->AddHorizontalLine(CZR_NuboControlWeedPreview::StyleOfMode(3), 1.2, 2.75));
+    ASSERT_TRUE(box->AddVerticalLine(CZR_NuboControlWeedPreview::StyleOfMode(7), 2.5, 2.75));
+    dialog.OnCommand(IDOK, DialogMessage());
+    std::unique_ptr<CZR_NuboObject> shape = dialog.TakeResult();
+    ASSERT_NE(shape, nullptr);
+    const std::string cases = "[{\"name\":\"L\",\"offset\":0.3,\"pieces\":3,\"design\":["
+                              "[[96,96],[144,96],[144,288],[96,288]],[[96,240],[288,240],[288,288],[96,288]]],"
+                              "\"outlines\":" + OutlinesJson(*shape) + "}]";
+    const std::filesystem::path folder = TestFolder();
+    WriteFileText(folder / "weeding-cases.json", cases);
+    const int status = RunProgram({"/usr/bin/python3", std::string(NUBO_TEST_DATA_DIR) + "/../dialogs/weeding_reference.py",
+                                   (folder / "weeding-cases.json").string(), (folder / "report.txt").string()});
+    if (status == 2 || status < 0)
+        GTEST_SKIP() << "python3 with shapely (python3-shapely) is not installed";
+    EXPECT_EQ(status, 0) << ReadFileText(folder / "report.txt") << "\n" << cases;
 }
 
 // ---- Rhinestones --------------------------------------------------------------------------------------------------------
