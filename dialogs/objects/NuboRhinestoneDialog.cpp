@@ -187,6 +187,10 @@ bool CZR_NuboRhinestoneDialog::AttachControls()
     m_countLabel.AttachToDialogItem(2095, dialog, user);
     m_countText.AttachToDialogItem(kCountItem, dialog, user);
     m_stones.AttachToDialogItem(kStonesItem, dialog, user);
+    m_stoneBar.AttachToDialogItem(kStoneBarItem, dialog, user);
+    m_stones.SetScrollView(&m_stoneView);
+    m_stoneView.verticalBar = &m_stoneBar;
+    m_stoneBar.positionEvent.Subscribe([this](long) { m_stoneView.ApplyScrollBars(); });
     return true;
 }
 
@@ -232,8 +236,10 @@ bool CZR_NuboRhinestoneDialog::InitControls()
             }
         }
     }
-    if (m_stones.GetWindow())
+    if (m_stones.GetWindow()) {
         m_stones.Render();
+        m_stoneView.UpdateScrollBars(0, 0);
+    }
     return true;
 }
 

@@ -14,6 +14,8 @@
 #include "ui/framework/ControlButtons.h"
 #include "ui/framework/ControlEditBox.h"
 #include "ui/framework/ControlLists.h"
+#include "ui/framework/ControlScrollBar.h"
+#include "ui/framework/ControlScrollView.h"
 #include "ui/framework/Dialog.h"
 
 #include <memory>
@@ -45,6 +47,7 @@ public:
     static constexpr int kFillItem = 1331;
     static constexpr int kStonesItem = 1333;
     static constexpr int kCountItem = 2096;
+    static constexpr int kStoneBarItem = 1027;
 
     // The canvas's tool operations must be finished before (the caller's part).
     explicit CZR_NuboRhinestoneDialog(CZR_NuboObjectsHost& host);
@@ -112,5 +115,7 @@ private:
     CZR_ControlCheckBox m_fillBox;
     CZR_ControlStaticText m_countLabel;
     CZR_ControlStaticText m_countText;
+    CZR_ControlScrollBar m_stoneBar;
+    CZR_ControlScrollView m_stoneView;
     CZR_NuboControlRhinestoneStones m_stones;
 };

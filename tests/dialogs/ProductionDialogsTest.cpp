@@ -346,6 +346,36 @@ TEST(RhinestoneDialog, PreviewsThenCancelLeaveEveryObjectAsItWasAndOkIsOneStep)
     EXPECT_DOUBLE_EQ(design->GetRhinestoneSettings()->stoneSize, 3.0);
 }
 
+TEST_F(ProductionDialogsTest, RhinestoneWindowShowsTheTableAndCountsOnPreview)
+{
+    StoneSet stones;
+    PageFixture f;
+    CZR_NuboObjectShape* design = AddDesign(f);
+    ProductionHost host(f.page);
+    host.window = TopLevel(u"Main", 0, 0, 900, 700);
+    CZR_NuboRhinestoneDialog dialog(host);
+    headless->ScriptDialog(CZR_NuboRhinestoneDialog::kTemplate, [&](HWND window) {
+        HWND list = GetDlgItem(window, CZR_NuboRhinestoneDialog::kListItem);
+        EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 71);
+        EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 7);
+        EXPECT_EQ(ItemText(window, CZR_NuboRhinestoneDialog::kSizeItem).substr(0, 4), u"1.50");
+        EXPECT_EQ(ItemText(window, CZR_NuboRhinestoneDialog::kSpacingItem).substr(0, 4), u"2.00");
+        EXPECT_EQ(ItemText(window, CZR_NuboRhinestoneDialog::kCountItem), u"");
+        SendMessageW(window, WM_COMMAND, CZR_NuboRhinestoneDialog::kPreviewItem, 0);
+        EXPECT_NE(ItemText(window, CZR_NuboRhinestoneDialog::kCountItem), u"");
+        EXPECT_NE(design->GetRhinestoneObject(), nullptr);
+        // A size that is no positive number keeps OK from closing.
+        SetWindowTextW(GetDlgItem(window, CZR_NuboRhinestoneDialog::kSizeItem), u"0");
+        SendMessageW(window, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(dialog.GetResult(), 0);
+        SendMessageW(window, WM_CLOSE, 0, 0); // the close box is Cancel
+    });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboRhinestoneDialog::kTemplate, host.window, 2137), IDCANCEL);
+    EXPECT_EQ(design->GetRhinestoneObject(), nullptr);
+    EXPECT_EQ(design->GetRhinestoneSettings(), nullptr);
+    EXPECT_TRUE(host.pushed.empty());
+}
+
 TEST(RhinestoneDialog, NoStoneShapeRefusesOk)
 {
     CZR_NuboRhinestoneLibrary::FreeRhinestoneSets();
