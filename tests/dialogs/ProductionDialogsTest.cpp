@@ -15,6 +15,7 @@
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
 #include "platform/window/MessageLoop.h"
+#include "project/NuboZorpV5.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "tests/dialogs/PreferencesTestSupport.h"
@@ -456,33 +457,64 @@ TEST(TilingDialog, CountsAndSizesAreHeldAndOverlapsMoveNoEdge)
     EXPECT_DOUBLE_EQ(work.columnOverlap, 0.3);
 }
 
-TEST(TilingDialog, CancelAndResetThenCancelLeaveThePageLayoutAndExportKeepsIt)
+std::string BoxText(PageFixture& f)
+{
+    std::string text;
+    for (const auto& child : f.root.GetChildren()) {
+        const InchBox box = BoxOf(*child);
+        for (double v : {box.left, box.top, box.right, box.bottom})
+            text += " " + std::to_string(v);
+    }
+    return text;
+}
+
+TEST(TilingDialog, CancelAndResetThenCancelLeaveTheSavedProjectAndExportKeepsTheTiles)
 {
     PageFixture f;
     AddDesign(f);
     ProductionHost host(f.page);
-    f.page->GetTileLayout().FollowDesignBounds(f.page);
-    const std::vector<double> saved = LayoutPrint(f.page->GetTileLayout());
+    CZR_NuboTileLayout& layout = f.page->GetTileLayout();
+    layout.FollowDesignBounds(f.page);
+    layout.columnCount = 3;
+    layout.BuildTiles();
+    const std::filesystem::path folder = TestFolder();
+    auto saved = [&](const char* name) {
+        const std::filesystem::path path = folder / name;
+        EXPECT_TRUE(CZR_NuboZorpV5().WriteFile(PathOf(path), &f.document, kZorpSaveModeNoThumbnail));
+        // The writer scrambles each path with a fresh key: the paths are compared as the file
+        // reads back, everything else byte for byte.
+        std::string text = ReadFileText(path);
+        for (size_t at = text.find("<path_list"); at != std::string::npos; at = text.find("<path_list", at + 1)) {
+            const size_t end = text.find("</path_list>", at);
+            if (end == std::string::npos)
+                break;
+            text.erase(at, end - at);
+        }
+        return text + std::to_string(f.root.GetChildCount()) + BoxText(f);
+    };
+    const std::string before = saved("before.vkq4");
+    ASSERT_NE(before.find("3"), std::string::npos);
     for (const bool reset : {false, true}) {
-        CZR_NuboTilingDialog dialog(host, f.page->GetTileLayout(), nullptr, FilePath());
+        CZR_NuboTilingDialog dialog(host, layout, nullptr, FilePath());
         dialog.SetEntry(CZR_NuboTilingDialog::kColumnValueItem, u"4");
         dialog.SetColumnMode(kTileModeCustom);
         if (reset)
             dialog.OnReset();
         dialog.OnCommand(IDCANCEL, DialogMessage());
-        EXPECT_EQ(LayoutPrint(f.page->GetTileLayout()), saved) << reset;
+        EXPECT_EQ(saved("after.vkq4"), before) << reset;
     }
     int exports = 0;
-    CZR_NuboTilingDialog dialog(host, f.page->GetTileLayout(), [&] {
+    CZR_NuboTilingDialog dialog(host, layout, [&] {
         ++exports;
-        EXPECT_EQ(f.page->GetTileLayout().columnCount, 2); // the page has the tiles first
+        EXPECT_EQ(layout.columnCount, 2); // the page has the tiles first
         return true;
     }, FilePath());
     dialog.SetEntry(CZR_NuboTilingDialog::kColumnValueItem, u"2");
     dialog.OnExport();
     EXPECT_EQ(exports, 1);
     EXPECT_EQ(dialog.GetResult(), IDOK);
-    EXPECT_EQ(f.page->GetTileLayout().GetTileCount(), 2u);
+    EXPECT_EQ(layout.GetTileCount(), 2u);
+    EXPECT_NE(saved("exported.vkq4"), before);
 }
 
 } // namespace unity_ProductionDialogsTest
