@@ -2,6 +2,7 @@
 
 #include "core/WideStringBuffer.h"
 #include "dialogs/objects/NuboTransformDialogs.h"
+#include "dialogs/objects/SpinRange.h"
 #include "document/NuboObjectRoot.h"
 #include "document/NuboPage.h"
 #include "platform/window/MessageLoop.h"
@@ -90,7 +91,7 @@ void CZR_NuboTilingDialog::SetUnits(int documentUnit)
     for (CZR_ControlEditBoxMeasure* box : {&m_columnOverlap, &m_rowOverlap})
         if (box->GetWindow()) {
             box->SetUnit(m_unitKind, false);
-            box->AddSpinArrows(0.0, m_overlapMax, m_overlapStep);
+            SetSpinRange(*box, 0.0, m_overlapMax, m_overlapStep);
         }
 }
 
@@ -124,11 +125,11 @@ bool CZR_NuboTilingDialog::InitControls()
             m_tools[i].SetIcon(kToolIcons[i]);
     for (CZR_ControlEditBoxMeasure* box : {&m_columnOverlap, &m_rowOverlap}) {
         box->SetMode(kUnsignedDecimalFilter);
-        box->AddSpinArrows(0.0, 100.0, 0.1);
+        SetSpinRange(*box, 0.0, 100.0, 0.1);
     }
     for (CZR_ControlEditBoxMeasure* box : {&m_columnValue, &m_rowValue}) {
         box->SetMode(kUnsignedDecimalFilter);
-        box->AddSpinArrows(0.0, 100.0, 1.0);
+        SetSpinRange(*box, 0.0, 100.0, 1.0);
     }
     if (m_columnMode.GetWindow()) {
         SendMessageW(m_columnMode.GetWindow(), CB_RESETCONTENT, 0, 0);
@@ -172,11 +173,11 @@ void CZR_NuboTilingDialog::ConfigureValueBox(bool columns)
     if (mode == kTileModeEven) {
         box.SetMode(kDigitsFilter);
         box.SetUnit(0, false);
-        box.AddSpinArrows(1.0, kMaxCount, 1.0);
+        SetSpinRange(box, 1.0, kMaxCount, 1.0);
     } else if (mode == kTileModeFixed) {
         box.SetMode(kUnsignedDecimalFilter);
         box.SetUnit(m_unitKind, false);
-        box.AddSpinArrows(0.1, m_sizeMax, m_sizeStep);
+        SetSpinRange(box, 0.1, m_sizeMax, m_sizeStep);
     }
 }
 

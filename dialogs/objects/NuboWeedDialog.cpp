@@ -2,6 +2,7 @@
 
 #include "core/WideStringBuffer.h"
 #include "dialogs/objects/NuboTransformDialogs.h"
+#include "dialogs/objects/SpinRange.h"
 #include "document/NuboObjectShape.h"
 #include "document/NuboObjectWeedBox.h"
 #include "document/NuboPage.h"
@@ -75,7 +76,7 @@ void CZR_NuboWeedDialog::SetUnits(int documentUnit)
     }
     if (m_border.GetWindow()) {
         m_border.SetUnit(m_unitKind, false);
-        m_border.AddSpinArrows(0.0, range, step);
+        SetSpinRange(m_border, 0.0, range, step);
     }
 }
 
@@ -86,7 +87,7 @@ bool CZR_NuboWeedDialog::OnInitDialog()
     m_hint.AttachToDialogItem(kHintItem, dialog, user);
     m_border.AttachToDialogItem(kBorderItem, dialog, user);
     m_border.SetMode(6);
-    m_border.AddSpinArrows(0.0, 100.0, 0.2);
+    SetSpinRange(m_border, 0.0, 100.0, 0.2);
     m_preview.AttachToDialogItem(kPreviewItem, dialog, user);
     m_ok.AttachToDialogItem(IDOK, dialog, user);
     m_cancel.AttachToDialogItem(IDCANCEL, dialog, user);
