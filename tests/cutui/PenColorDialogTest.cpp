@@ -10,6 +10,10 @@
 #include "tests/document/PageTestSupport.h"
 #include "tests/operations/OperationsTestSupport.h"
 #include "tests/support/TestSandbox.h"
+#include "tests/ui/UiTestSupport.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +178,37 @@ TEST(PenColorDialog, OkGivesThePenAsOneStepAndOnNothingStillMakesItCurrent)
     EXPECT_EQ(common->name.ToWString(), u"Black");
     EXPECT_EQ(host.applied, 1);
     CZR_NuboDefaultStyle::Get().SetPen(nullptr);
+}
+
+class PenColorWindowTest : public uitest::UiTest {};
+
+TEST_F(PenColorWindowTest, TheWindowListsTheSetsAndOkAppliesTheCurrentPen)
+{
+    Library l;
+    PageFixture f;
+    CZR_NuboObject* shape = f.Layer(MakeRect(0, 0, 10, 10));
+    f.selection.Select(shape, false, false);
+    PenHost host(f.page);
+    HWND main = TopLevel(u"Main", 0, 0, 600, 500);
+    CZR_NuboPenColorDialog dialog(&l.library, l.standard->pens[1].get(), host, nullptr);
+    headless->ScriptDialog(kPenColorDialogTemplate, [&](HWND window) {
+        HWND sets = GetDlgItem(window, CZR_NuboPenColorDialog::kSetListItem);
+        EXPECT_EQ(SendMessageW(sets, CB_GETCOUNT, 0, 0), 1);
+        EXPECT_EQ(SendMessageW(sets, CB_GETCURSEL, 0, 0), 0);
+        EXPECT_NE(GetDlgItem(window, CZR_NuboPenColorDialog::kScrollItem), nullptr);
+        SendMessageW(window, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(dialog.RunModal(kPenColorDialogTemplate, main), IDOK);
+    CZR_NuboPen* common = nullptr;
+    ASSERT_EQ(f.selection.GetCommonPen(&common), kResultOne);
+    EXPECT_EQ(common->name.ToWString(), u"Blue");
+    EXPECT_EQ(host.pushed.size(), 1u);
+    CZR_NuboDefaultStyle::Get().SetPen(nullptr);
+
+    CZR_NuboPenColorDialog closed(&l.library, nullptr, host, nullptr);
+    headless->ScriptDialog(kPenColorDialogTemplate, [](HWND window) { SendMessageW(window, WM_CLOSE, 0, 0); });
+    EXPECT_EQ(closed.RunModal(kPenColorDialogTemplate, main), IDCANCEL);
+    EXPECT_EQ(host.pushed.size(), 1u);
 }
 
 TEST(PenColorDialog, ScrollRangeByRowsThatFitWhole)

@@ -3,7 +3,11 @@
 
 #include "dialogs/objects/NuboEditLineStyleDialog.h"
 #include "document/LineStyle.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
 #include "tests/support/TestSandbox.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +93,28 @@ TEST(LineStyleDialog, OneLengthPreviewsAPairAndAddStoresWhatTheBoxesHold)
     EXPECT_DOUBLE_EQ(added->lengths[1], 0.0);
     EXPECT_EQ(added->count, 2);
     EXPECT_TRUE(dialog.WasSaved());
+}
+
+class LineStyleWindowTest : public uitest::UiTest {};
+
+TEST_F(LineStyleWindowTest, TheBoxesShowTheStyleAndReplaceOnlyACustomOne)
+{
+    Group g;
+    HWND main = TopLevel(u"Main", 0, 0, 600, 400);
+    for (CZR_NuboLineStyle* style : {g.custom, g.group.styles[1].get()}) {
+        CZR_NuboEditLineStyleDialog dialog(&g.group, style);
+        headless->ScriptDialog(CZR_NuboEditLineStyleDialog::kTemplate, [&](HWND window) {
+            char16_t text[16] = {};
+            GetWindowTextW(GetDlgItem(window, 1191), text, 16);
+            EXPECT_EQ(std::u16string(text), u"6");
+            GetWindowTextW(GetDlgItem(window, 1193), text, 16);
+            EXPECT_EQ(std::u16string(text), u"0");
+            EXPECT_EQ(IsWindowEnabled(GetDlgItem(window, CZR_NuboEditLineStyleDialog::kReplaceItem)) != FALSE,
+                      style->custom);
+            SendMessageW(window, WM_CLOSE, 0, 0);
+        });
+        EXPECT_EQ(dialog.RunModal(CZR_NuboEditLineStyleDialog::kTemplate, main), IDCANCEL);
+    }
 }
 
 TEST(LineStyleFile, HostileFilesLoadWithoutHarm)
