@@ -169,7 +169,10 @@ bool CZR_NuboLineStyleGroup::LoadCustom()
         return false;
     XmlChildList children;
     children.Attach(root.node);
-    for (int32_t i = 0; i < children.count; ++i) {
+    // A damaged or hostile file may list millions of styles; no one picks among more than these.
+    constexpr size_t kMostCustomStyles = 1000;
+    size_t added = 0;
+    for (int32_t i = 0; i < children.count && added < kMostCustomStyles; ++i) {
         XmlValue strokeValue;
         if (!children.GetChild(i, strokeValue) || !NameIs(strokeValue, u"custom_stroke"))
             continue;
@@ -185,6 +188,7 @@ bool CZR_NuboLineStyleGroup::LoadCustom()
         style->custom = true;
         style->Normalize();
         styles.push_back(std::move(style));
+        ++added;
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "core/XmlWriter.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -99,14 +100,22 @@ bool CZR_NuboPenSet::Load(const FilePath& path)
             continue;
         const XmlElement setElement(setValue);
         XmlValue attribute;
-        if (setElement.GetAttribute("name", attribute))
-            name.Assign(attribute.GetWString().c_str());
+        if (setElement.GetAttribute("name", attribute)) {
+            // Every pen keeps a copy of the set's name: a huge one is cut, not copied per pen.
+            constexpr size_t kLongestSetName = 1024;
+            std::u16string text = attribute.GetWString();
+            if (text.size() > kLongestSetName)
+                text.resize(kLongestSetName);
+            name.Assign(text.c_str());
+        }
         XmlValue lockValue;
         if (setElement.GetAttribute("lock", lockValue))
             lock = lockValue.GetBool();
         XmlChildList penList;
         penList.Attach(setValue.node);
-        for (int32_t p = 0; p < penList.count; ++p) {
+        // A damaged or hostile file may list millions of pens; a set never needs more than these.
+        constexpr size_t kMostPens = 10000;
+        for (int32_t p = 0; p < penList.count && pens.size() < kMostPens; ++p) {
             XmlValue penValue;
             if (!penList.GetChild(p, penValue) || !NameIs(penValue, u"pen"))
                 continue;

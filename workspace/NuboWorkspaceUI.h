@@ -13,6 +13,7 @@
 #include "canvas/options/NuboFontMenu.h"
 #include "core/WideStringBuffer.h"
 #include "dialogs/effects/NuboFxDialogHost.h"
+#include "dialogs/objects/NuboObjectResultDialog.h"
 #include "dialogs/preferences/NuboPreferencesHost.h"
 #include "operations/trace/TraceParams.h"
 #include "ui/controls/Menu.h"
@@ -68,7 +69,6 @@ class CZR_NuboChooseFolderUI;
 class CZR_NuboSaveFileUI;
 class CZR_FileDialogResult;
 class CZR_NuboBatchFcmDialog;
-class NuboObjectResultDialog;
 struct NuboSelectionRect;
 struct CZR_NuboImageRenderOptions;
 struct NuboPrintJob;
@@ -95,13 +95,6 @@ struct NuboLibraryChoice {
 // The placement bits of entry index of count placed in one row: 0x100 the first (at the canvas's
 // centre), 0x200 a later one, 0x400 while more follow; always 0x1 (placed as a copy).
 uint32_t LibraryEntryPlacementBits(size_t index, size_t count);
-
-// A dialog that makes objects for the page: after OK the objects it made, handed over once (the
-// weeding dialog's weed box and designs as one group). None after Cancel or when it made nothing.
-class NuboObjectResultDialog : public CZR_Dialog {
-public:
-    virtual std::unique_ptr<CZR_NuboObject> TakeResult() = 0;
-};
 
 // The flags the boolean commands pass: 1 (the result takes the inputs' place), with 2 (refit as
 // curves) when the preference "auto_simplify" is set.

@@ -14,6 +14,10 @@
 #include "document/services/UndoRecorder.h"
 #include "dialogs/objects/NuboDuplicateDialog.h"
 #include "dialogs/objects/NuboTransformDialogs.h"
+#include "dialogs/objects/NuboRhinestoneDialog.h"
+#include "dialogs/objects/NuboTilingDialog.h"
+#include "dialogs/objects/NuboWeedDialog.h"
+#include "dialogs/preferences/NuboPreferences.h"
 #include "platform/window/WindowConstants.h"
 #include "project/undo/NuboUndo.h"
 
@@ -47,6 +51,19 @@ constexpr DialogPlace kExtrudePlace{497, 2920};
 constexpr DialogPlace kPathDetailsPlace{557, 2935};
 constexpr DialogPlace kPagePlace{263, 2106};
 
+// A hint page of a dialog: the page in its topic folder of "Hints" beside the program, in the
+// user interface's language where there is one.
+FilePath HintPagePath(const char16_t* topic, const char16_t* page)
+{
+    FilePath hints;
+    hints.SetInModuleFolder(u"Hints");
+    FilePath folder;
+    folder.JoinFolder(topic, hints);
+    FilePath path;
+    GetLocalizedHintPagePath(page, folder, path);
+    return path;
+}
+
 } // namespace
 
 // ---- Factories --------------------------------------------------------------------------------------------------------
@@ -68,8 +85,26 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewDuplicateDialog()
 {
     return std::make_unique<CZR_NuboDuplicateDialog>(*this);
 }
+// Rhinestones on the current page's selection, after the canvas has finished its tool operation.
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewRhinestoneDialog()
+{
+    if (!HasCurrentPage())
+        return nullptr;
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
+        canvas->ResetTools();
+    return std::make_unique<CZR_NuboRhinestoneDialog>(*this);
+}
+// Tiling edits the current page's tile layout; its Export runs the export of the tiles.
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewTilingDialog()
+{
+    if (!HasCurrentPage())
+        return nullptr;
+    return std::make_unique<CZR_NuboTilingDialog>(*this, GetCurrentPage()->GetTileLayout(),
+                                                  [this] { return ShowExportDialog(1); },
+                                                  HintPagePath(u"Tiles", u"tiles"));
+}
 // Stub: the other object operation dialogs (rotated duplicate, simplify, path offset,
-// lattice, rhinestones, shadow layer, line fill, pierce, knockout, object on path, tiling and puzzle
+// lattice, shadow layer, line fill, pierce, knockout, object on path and puzzle
 // generator) are made here once they are part of the program; until then there
 // is none, and each command opens nothing.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewRotatedDuplicateDialog()
@@ -85,10 +120,6 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPathOffsetDialog()
     return nullptr;
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewLatticeDialog()
-{
-    return nullptr;
-}
-std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewRhinestoneDialog()
 {
     return nullptr;
 }
@@ -109,10 +140,6 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewKnockoutDialog()
     return nullptr;
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewObjectOnPathDialog()
-{
-    return nullptr;
-}
-std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewTilingDialog()
 {
     return nullptr;
 }
@@ -252,12 +279,16 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewSendLayerDialog()
     return std::make_unique<WorkspaceSendLayerDialog>(*this);
 }
 
-// Stub: the production dialogs (weeding, path details, Reru2Ziv) are made here once they are part
-// of the program; until then there is none.
+// The weeding dialog keeps its border offset in the preferences.
 std::unique_ptr<NuboObjectResultDialog> CZR_NuboWorkspaceUI::NewWeedDialog()
 {
-    return nullptr;
+    if (!HasCurrentPage())
+        return nullptr;
+    return std::make_unique<CZR_NuboWeedDialog>(*this, GetNuboPreferences().weed_bo,
+                                                HintPagePath(u"Weeding", u"weeding"));
 }
+// Stub: the path details and Reru2Ziv dialogs are made here once they are part of the program;
+// until then there is none.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPathDetailDialog()
 {
     return nullptr;

@@ -9,6 +9,7 @@
 #include "document/NuboObject.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
+#include "platform/window/WindowConstants.h"
 #include "project/undo/NuboUndo.h"
 
 #include <iterator>
@@ -206,7 +207,11 @@ void CZR_NuboWorkspaceUI::ShowObjectOnPathDialog()
 
 void CZR_NuboWorkspaceUI::ShowTilingDialog()
 {
-    LaunchDialog(&CZR_NuboWorkspaceUI::NewTilingDialog, &CZR_NuboWorkspaceUI::RunTilingDialog);
+    // OK and Export put the tiles on the page, which the project keeps: the save question asks.
+    if (HasCurrentPage() && RunTilingDialog(NewTilingDialog()) == IDOK) {
+        ++m_editsSinceSave;
+        ResetObjectChangeCounter();
+    }
 }
 
 void CZR_NuboWorkspaceUI::ShowPuzzleGenerator()

@@ -5,6 +5,8 @@
 #include "platform/window/GdiFont.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Window.h"
+#include "ui/framework/ControlScrollBar.h"
+#include "ui/framework/LiveObjects.h"
 #include "platform/window/WindowConstants.h"
 #include "workspace/panels/NuboPropContainerList.h"
 #include "workspace/panels/NuboPropertiesSectionUI4.h"
@@ -36,7 +38,7 @@ GdiFont& TitleFont()
 CZR_NuboPropertiesParentView::CZR_NuboPropertiesParentView(CZR_NuboWorkspaceUI* workspace) : m_workspace(workspace)
 {
     g_viewClass.name = u"WNDCLASS_CONTROLNUBOPROPVIEW";
-    g_viewClass.procedure = Procedure;
+    g_viewClass.procedure = WindowProc;
     (void)RegisterControlWindowClass(g_viewClass);
 }
 
@@ -116,8 +118,9 @@ void CZR_NuboPropertiesParentView::Paint(HDC dc)
     SelectObject(dc, previousFont);
 }
 
-LRESULT CZR_NuboPropertiesParentView::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CZR_NuboPropertiesParentView::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Before the view is attached (while the dialog makes the control) the window is the system's.
     auto* view = dynamic_cast<CZR_NuboPropertiesParentView*>(CZR_Control::FromWindow(hwnd));
     if (!view || view->GetWindow() != hwnd)
         return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -127,14 +130,26 @@ LRESULT CZR_NuboPropertiesParentView::Procedure(HWND hwnd, UINT message, WPARAM 
         HDC dc = BeginPaint(hwnd, &paint);
         view->Paint(dc);
         EndPaint(hwnd, &paint);
-        return 0;
+        break;
     }
     case WM_ERASEBKGND:
+        // The paint covers the whole client area.
         return 1;
-    case WM_VSCROLL:
-        if (CZR_Control* bar = CZR_Control::FromWindow(reinterpret_cast<HWND>(lParam)))
-            bar->OnScroll(int(LOWORD(uintptr_t(wParam))));
-        return 0;
+    case WM_VSCROLL: {
+        // A section's scroll bar asks its own control object to scroll; a request of a bar that
+        // is not its object's window is answered and does nothing.
+        const auto bar = reinterpret_cast<HWND>(lParam);
+        const LONG_PTR word = bar && IsWindow(bar) ? GetWindowLongPtrW(bar, GWLP_USERDATA) : 0;
+        const void* object = reinterpret_cast<const void*>(word);
+        if (!object || !uiframework::IsLiveControl(object))
+            break;
+        auto* control = reinterpret_cast<CZR_Control*>(word);
+        if (control->GetWindow() == bar) {
+            if (auto* scroll = dynamic_cast<CZR_ControlScrollBar*>(control))
+                (void)scroll->HandleScroll(LOWORD(static_cast<uintptr_t>(wParam)));
+        }
+        return 1;
+    }
     default:
         break;
     }

@@ -25,8 +25,12 @@ public:
     void SetContainers(CZR_NuboPropContainerList* list) { m_list = list; }
     void Paint(HDC dc);
 
+    // The window procedure of the view's class: paints through the view, never erases, and hands
+    // a section scroll bar's requests to its control object; everything else, and every message
+    // before the view is attached, gets the default handling.
+    static LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 private:
-    static LRESULT Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     CZR_NuboWorkspaceUI* m_workspace = nullptr;
     CZR_NuboPropContainerList* m_list = nullptr;

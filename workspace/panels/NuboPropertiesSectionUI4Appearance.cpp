@@ -2,6 +2,10 @@
 
 #include "canvas/options/NuboFooterSectionUI.h"
 #include "core/Gradient.h"
+#include "cutui/controllers/NuboPenColorDialog.h"
+#include "dialogs/objects/NuboEditLineStyleDialog.h"
+#include "document/LineStyle.h"
+#include "document/PenLibrary.h"
 #include "document/NuboDefaultStyle.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
@@ -465,6 +469,63 @@ void CZR_NuboPropertiesSectionUI4Appearance::ChoosePattern(bool fromTypeChange)
     if (!Page())
         return;
     OnPatternChooserClosed(CZR_NuboMyPatternsDialog::Run(*this));
+}
+
+namespace {
+
+// The pen colour dialog's way back to the main window.
+class SectionPenHost : public CZR_NuboPenColorDialogHost {
+public:
+    SectionPenHost(CZR_NuboWorkspaceUI& window, CZR_NuboPage* page) : m_window(window), m_page(page) {}
+    CZR_NuboPage* GetPenPage() override { return m_page; }
+    std::unique_ptr<NuboUndoRecorder> NewPenUndoAction(unsigned labelId) override
+    {
+        return m_window.NewUndoAction(labelId, 0);
+    }
+    void PushPenUndoAction(std::unique_ptr<NuboUndoRecorder> action) override
+    {
+        m_window.PushUndoAction(std::move(action));
+    }
+    void PenApplied() override
+    {
+        m_window.RedrawCanvas(0);
+        m_window.UpdatePropertySections();
+    }
+
+private:
+    CZR_NuboWorkspaceUI& m_window;
+    CZR_NuboPage* m_page;
+};
+
+} // namespace
+
+void CZR_NuboPropertiesSectionUI4Appearance::ChoosePenColor()
+{
+    CZR_NuboWorkspaceUI* workspace = Workspace();
+    if (!workspace)
+        return;
+    CZR_NuboPage* page = Page();
+    CZR_NuboPen* pen = nullptr;
+    if (page && page->GetSelection().GetCommonPen(&pen) != kResultOne)
+        pen = nullptr;
+    SectionPenHost host(*workspace, page);
+    CZR_NuboPenColorDialog dialog(GetUserPenSet(), pen, host, &m_strokeButton);
+    dialog.RunModal(kPenColorDialogTemplate, workspace->GetWindow());
+    ResetObjectChangeCounter();
+}
+
+CZR_NuboLineStyle* CZR_NuboPropertiesSectionUI4Appearance::EditLineStyle(size_t index)
+{
+    CZR_NuboWorkspaceUI* workspace = Workspace();
+    CZR_NuboLineStyleGroup* group = GetUserLineStyleGroup();
+    if (!workspace || !group)
+        return nullptr;
+    CZR_NuboLineStyle* style = index < group->styles.size() ? group->styles[index].get() : nullptr;
+    CZR_NuboEditLineStyleDialog dialog(group, style);
+    if (dialog.RunModal(CZR_NuboEditLineStyleDialog::kTemplate, workspace->GetWindow()) != IDOK)
+        return nullptr;
+    workspace->RedrawCanvas(0);
+    return dialog.GetReportedStyle();
 }
 
 void CZR_NuboPropertiesSectionUI4Appearance::OnPatternChooserClosed(int result)

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 
+class CZR_NuboLineStyle;
 class CZR_NuboObject;
 class CZR_NuboSelection;
 class NuboUndoRecorder;
@@ -38,9 +39,12 @@ public:
     bool OnHScroll(WPARAM wParam, HWND control) override;
     bool OnControlCommit(HWND code, HWND control) override;
 
-    // Stub: the pen colour dialog comes with the dialogs of the editing menus; until then the
-    // choice is answered as cancelled and nothing changes.
-    virtual void ChoosePenColor() {}
+    // The pen colour dialog over the main window: the chosen pen goes to the selection as one
+    // step and shows on the stroke button.
+    virtual void ChoosePenColor();
+    // The line style dialog for the user's style at index (none beyond the group: a new pattern);
+    // the style to select afterwards, or none when it was cancelled.
+    virtual CZR_NuboLineStyle* EditLineStyle(size_t index);
     // The design library's pattern chooser; a cancelled choice puts the previous fill type back.
     virtual void ChoosePattern(bool fromTypeChange);
     virtual void OnPatternChooserClosed(int result);
