@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -308,15 +309,119 @@ TEST_F(EffectDialogsTest, ArchReadsLengthsInTheDocumentUnit)
     ExpectSamePrint(host.Print(), before);
 }
 
+// Each row types one value into one box of one effect dialog and commits it.
+struct CommitCase {
+    int kind;
+    unsigned templateId;
+    int unit;
+    int item;
+    const char16_t* text;
+    bool accepted;
+    double (*stored)(CZR_NuboFx&);
+    double expected;
+};
+
+double AngleX(CZR_NuboFx& fx) { return static_cast<CZR_NuboFx3dRotate&>(fx).settings.angleX; }
+double RotatePerspective(CZR_NuboFx& fx) { return static_cast<CZR_NuboFx3dRotate&>(fx).settings.perspective; }
+double CrawlAngle(CZR_NuboFx& fx) { return static_cast<CZR_NuboFxTitleCrawl&>(fx).settings.angle; }
+double CrawlHeight(CZR_NuboFx& fx) { return static_cast<CZR_NuboFxTitleCrawl&>(fx).settings.depth; }
+double CanDiameter(CZR_NuboFx& fx) { return static_cast<CZR_NuboFxTunaCan&>(fx).settings.diameter; }
+double BarrelStrength(CZR_NuboFx& fx) { return static_cast<CZR_NuboFxBarrelDistortion&>(fx).settings.strength; }
+double PerspectiveX(CZR_NuboFx& fx) { return static_cast<CZR_NuboFxPerspective&>(fx).settings.a; }
+double EdgeAmount(CZR_NuboFx& fx) { return static_cast<CZR_NuboFxRandomEdge&>(fx).settings.amount; }
+double SphereStrength(CZR_NuboFx& fx) { return static_cast<CZR_NuboFxSphericalMap&>(fx).settings.strength; }
+
+TEST_F(EffectDialogsTest, CommitRulesOfTheParameterDialogs)
+{
+    GetNuboPreferences().fx_auto_update = false;
+    const CommitCase cases[] = {
+        {kFxKind3dRotate, 817, 0, CZR_NuboFxDialog_3dRotate::kXItem, u"400", true, AngleX, 40},
+        {kFxKind3dRotate, 817, 0, CZR_NuboFxDialog_3dRotate::kXItem, u"-720", true, AngleX, -360},
+        {kFxKind3dRotate, 817, 0, CZR_NuboFxDialog_3dRotate::kPerspectiveItem, u"120", false, RotatePerspective, 0},
+        {kFxKind3dRotate, 817, 0, CZR_NuboFxDialog_3dRotate::kPerspectiveItem, u"55", true, RotatePerspective, 55},
+        {kFxKindTitleCrawl, 807, 0, CZR_NuboFxDialog_TitleCrawl::kAngleItem, u"725", true, CrawlAngle, 5},
+        {kFxKindTitleCrawl, 807, 0, CZR_NuboFxDialog_TitleCrawl::kAngleItem, u"-360", true, CrawlAngle, 0},
+        {kFxKindTitleCrawl, 807, 0, CZR_NuboFxDialog_TitleCrawl::kHeightItem, u"0", false, CrawlHeight, 3},
+        {kFxKindTitleCrawl, 807, 1, CZR_NuboFxDialog_TitleCrawl::kHeightItem, u"50.8", true, CrawlHeight, 2},
+        {kFxKindTunaCan, 808, 0, CZR_NuboFxDialog_TunaCan::kDiameterItem, u"-2", false, CanDiameter, 1.1 * 3.5},
+        {kFxKindTunaCan, 808, 0, CZR_NuboFxDialog_TunaCan::kAngleItem, u"abc", false, CanDiameter, 1.1 * 3.5},
+        {kFxKindBarrel, 861, 0, CZR_NuboFxDialog_Strength::kBarrelItem, u"150", false, BarrelStrength, 10},
+        {kFxKindBarrel, 861, 0, CZR_NuboFxDialog_Strength::kBarrelItem, u"-100", true, BarrelStrength, -100},
+        {kFxKindSphericalMap, 811, 0, CZR_NuboFxDialog_Strength::kSphericalItem, u"40", true, SphereStrength, 40},
+        {kFxKindPerspective, 805, 2, CZR_NuboFxDialog_Perspective::kXItem, u"30", true, PerspectiveX, 30},
+        {kFxKindRandomEdge, 806, 0, CZR_NuboFxDialog_RandomEdge::kAmountItem, u"-1", false, EdgeAmount, 10},
+    };
+    for (const CommitCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.templateId << " " << c.item);
+        host.unit = c.unit;
+        std::unique_ptr<CZR_NuboFxDialog> dialog = NewShapeFxDialog(c.kind, host, &host.Page().GetSelection());
+        ASSERT_NE(dialog, nullptr);
+        headless->ScriptDialog(c.templateId, [&](HWND window) {
+            Type(window, c.item, c.text);
+            EXPECT_EQ(Commit(*dialog, window, c.item), c.accepted);
+            EXPECT_NEAR(c.stored(*dialog->GetEffect()), c.expected, 1e-9);
+            SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_EQ(dialog->RunModal(c.templateId, host.window, 2982), IDCANCEL);
+    }
+    ExpectSamePrint(host.Print(), before);
+}
+
+TEST_F(EffectDialogsTest, RotateSlidersFollowTheBoxesAndARefusedPerspectiveKeepsOkOpen)
+{
+    GetNuboPreferences().fx_auto_update = false;
+    CZR_NuboFxDialog_3dRotate dialog(host, &host.Page().GetSelection());
+    headless->ScriptDialog(CZR_NuboFxDialog_3dRotate::kTemplate, [&](HWND window) {
+        auto& settings = static_cast<CZR_NuboFx3dRotate&>(*dialog.GetEffect()).settings;
+        HWND xSlider = GetDlgItem(window, CZR_NuboFxDialog_3dRotate::kXSliderItem);
+        Type(window, CZR_NuboFxDialog_3dRotate::kXItem, u"400");
+        EXPECT_TRUE(Commit(dialog, window, CZR_NuboFxDialog_3dRotate::kXItem));
+        EXPECT_EQ(SendMessageW(xSlider, TBM_GETPOS, 0, 0), 40);
+
+        // Dragging a slider writes its box and stores the angle.
+        HWND ySlider = GetDlgItem(window, CZR_NuboFxDialog_3dRotate::kYSliderItem);
+        SendMessageW(ySlider, TBM_SETPOS, TRUE, -90);
+        SendMessageW(window, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0), reinterpret_cast<LPARAM>(ySlider));
+        EXPECT_DOUBLE_EQ(settings.angleY, -90.0);
+        char16_t text[32] = {};
+        GetWindowTextW(GetDlgItem(window, CZR_NuboFxDialog_3dRotate::kYItem), text, 32);
+        EXPECT_EQ(std::u16string(text), u"-90");
+
+        Type(window, CZR_NuboFxDialog_3dRotate::kPerspectiveItem, u"120");
+        SendMessageW(window, WM_COMMAND, IDOK, 0);
+        EXPECT_FALSE(dialog.HasEnded());
+        Type(window, CZR_NuboFxDialog_3dRotate::kPerspectiveItem, u"20");
+        SendMessageW(window, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboFxDialog_3dRotate::kTemplate, host.window, 2982), IDOK);
+    EXPECT_EQ(host.pushed.size(), 1u);
+}
+
+TEST_F(EffectDialogsTest, CanWithNothingSelectedRefusesOkUntilADiameterIsTyped)
+{
+    host.Page().GetSelection().DeselectAll();
+    CZR_NuboFxDialog_TunaCan dialog(host, &host.Page().GetSelection());
+    headless->ScriptDialog(CZR_NuboFxDialog_TunaCan::kTemplate, [&](HWND window) {
+        EXPECT_DOUBLE_EQ(CanDiameter(*dialog.GetEffect()), 0.0);
+        SendMessageW(window, WM_COMMAND, IDOK, 0);
+        EXPECT_FALSE(dialog.HasEnded());
+        Type(window, CZR_NuboFxDialog_TunaCan::kDiameterItem, u"2");
+        SendMessageW(window, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboFxDialog_TunaCan::kTemplate, host.window, 2982), IDOK);
+    ExpectSamePrint(host.Print(), before);
+}
+
 TEST(EffectDialogFactory, MakesTheDialogsOfItsKinds)
 {
     StandInHost host;
-    for (int kind : {kFxKindArch, kFxKindBulge, kFxKindWave}) {
+    for (int kind : {kFxKind3dRotate, kFxKindArch, kFxKindBarrel, kFxKindBulge, kFxKindPerspective,
+                     kFxKindRandomEdge, kFxKindSphericalMap, kFxKindTitleCrawl, kFxKindTunaCan, kFxKindWave}) {
         std::unique_ptr<CZR_NuboFxDialog> dialog = NewShapeFxDialog(kind, host, &host.Page().GetSelection());
         ASSERT_NE(dialog, nullptr) << kind;
         EXPECT_EQ(dialog->GetKind(), kind);
     }
-    EXPECT_EQ(NewShapeFxDialog(1, host, nullptr), nullptr);
+    EXPECT_EQ(NewShapeFxDialog(4, host, nullptr), nullptr);
 }
 
 } // namespace unity_EffectDialogsTest
