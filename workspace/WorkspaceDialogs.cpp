@@ -7,7 +7,9 @@
 #include "canvas/NuboControlMatUI.h"
 #include "cutui/controllers/NuboSendLayerDialog.h"
 #include "dialogs/preferences/NuboPageDialog.h"
+#include "dialogs/effects/NuboAppearanceDialogs.h"
 #include "dialogs/effects/NuboFxParamDialogs.h"
+#include "dialogs/effects/NuboKnockoutDialog.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboPage.h"
@@ -69,7 +71,7 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewDuplicateDialog()
     return std::make_unique<CZR_NuboDuplicateDialog>(*this);
 }
 // Stub: the other object operation dialogs (rotated duplicate, simplify, path offset,
-// lattice, rhinestones, shadow layer, line fill, pierce, knockout, object on path, tiling and puzzle
+// rhinestones, shadow layer, pierce, object on path, tiling and puzzle
 // generator) are made here once they are part of the program; until then there
 // is none, and each command opens nothing.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewRotatedDuplicateDialog()
@@ -84,9 +86,11 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPathOffsetDialog()
 {
     return nullptr;
 }
+// The lattice, line fill and knockout dialogs work on the current page's selection.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewLatticeDialog()
 {
-    return nullptr;
+    CZR_NuboPage* page = HasCurrentPage() ? GetCurrentPage() : nullptr;
+    return page ? std::make_unique<CZR_NuboLatticeDialog>(*this, &page->GetSelection()) : nullptr;
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewRhinestoneDialog()
 {
@@ -96,17 +100,21 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewShadowLayerDialog()
 {
     return nullptr;
 }
+// The lattice, line fill and knockout dialogs work on the current page's selection.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewLineFillDialog()
 {
-    return nullptr;
+    CZR_NuboPage* page = HasCurrentPage() ? GetCurrentPage() : nullptr;
+    return page ? std::make_unique<CZR_NuboLineFillDialog>(*this, &page->GetSelection()) : nullptr;
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPierceDialog()
 {
     return nullptr;
 }
+// The lattice, line fill and knockout dialogs work on the current page's selection.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewKnockoutDialog()
 {
-    return nullptr;
+    CZR_NuboPage* page = HasCurrentPage() ? GetCurrentPage() : nullptr;
+    return page ? std::make_unique<CZR_NuboKnockoutDialog>(*this, &page->GetSelection()) : nullptr;
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewObjectOnPathDialog()
 {

@@ -56,14 +56,15 @@ public:
     CZR_NuboFx* GetEffect() const { return m_effect.get(); }
     double GetUnitFactor() const { return m_unitFactor; }
 
+    // False when the box's text does not read as a finite number.
+    static bool ReadNumber(CZR_ControlEditBox& box, double& value);
+    static void ShowNumber(CZR_ControlEditBox& box, double value, int decimals);
+
 protected:
     // Stores the effect, has it collect the selection and bakes the layer transforms.
     void TakeEffect(std::unique_ptr<CZR_NuboFx> effect);
     // Filter, spin arrows and change handler of a number box.
     void PrepareBox(CZR_ControlEditBox& box, int mode, double minimum, double maximum, double step, int decimals);
-    // False when the box's text does not read as a finite number.
-    static bool ReadNumber(CZR_ControlEditBox& box, double& value);
-    static void ShowNumber(CZR_ControlEditBox& box, double value, int decimals);
     // After an accepted value: the preview follows when live preview is on. True.
     bool Accepted();
     static bool LivePreview();

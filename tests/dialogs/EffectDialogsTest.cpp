@@ -9,7 +9,9 @@
 #include "canvas/NuboCanvasHost.h"
 #include "canvas/NuboControlMatUI.h"
 #include "dialogs/effects/NuboFxDialogHost.h"
+#include "dialogs/effects/NuboAppearanceDialogs.h"
 #include "dialogs/effects/NuboFxParamDialogs.h"
+#include "dialogs/effects/NuboKnockoutDialog.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObjectGroup.h"
@@ -410,6 +412,141 @@ TEST_F(EffectDialogsTest, CanWithNothingSelectedRefusesOkUntilADiameterIsTyped)
     });
     EXPECT_EQ(dialog.RunModal(CZR_NuboFxDialog_TunaCan::kTemplate, host.window, 2982), IDOK);
     ExpectSamePrint(host.Print(), before);
+}
+
+std::u16string Text(HWND window, int item)
+{
+    char16_t text[64] = {};
+    GetWindowTextW(GetDlgItem(window, item), text, 64);
+    return text;
+}
+
+size_t WithLattice(CZR_NuboPage& page)
+{
+    size_t count = 0;
+    for (CZR_NuboObject* object : page.GetSelection().GetObjects())
+        count += object->GetLatticeSettings() != nullptr;
+    return count;
+}
+
+TEST_F(EffectDialogsTest, LatticeWrapsAnglesRefusesEmptyBarsAndCancelTakesThePreviewBack)
+{
+    CZR_NuboLatticeDialog dialog(host, &host.Page().GetSelection());
+    headless->ScriptDialog(CZR_NuboLatticeDialog::kTemplate, [&](HWND window) {
+        EXPECT_EQ(Text(window, CZR_NuboLatticeDialog::kWidthItem).substr(0, 4), u"0.10");
+        EXPECT_EQ(Text(window, CZR_NuboLatticeDialog::kAngleItem), u"30");
+        Type(window, CZR_NuboLatticeDialog::kAngleItem, u"-30");
+        Commit(dialog, window, CZR_NuboLatticeDialog::kAngleItem);
+        EXPECT_EQ(Text(window, CZR_NuboLatticeDialog::kAngleItem), u"330");
+        EXPECT_EQ(SendMessageW(GetDlgItem(window, CZR_NuboLatticeDialog::kAngleSliderItem), TBM_GETPOS, 0, 0), 330);
+        EXPECT_DOUBLE_EQ(dialog.GetSettings().angle, 330.0);
+        Type(window, CZR_NuboLatticeDialog::kRotateItem, u"725");
+        Commit(dialog, window, CZR_NuboLatticeDialog::kRotateItem);
+        EXPECT_DOUBLE_EQ(dialog.GetSettings().rotate, 5.0);
+
+        Type(window, CZR_NuboLatticeDialog::kGapItem, u"0");
+        Commit(dialog, window, CZR_NuboLatticeDialog::kGapItem);
+        EXPECT_DOUBLE_EQ(dialog.GetSettings().gap, 0.3);
+        Type(window, CZR_NuboLatticeDialog::kGapItem, u"0");
+        SendMessageW(window, WM_COMMAND, CZR_NuboLatticeDialog::kPreviewButtonItem, 0);
+        EXPECT_EQ(WithLattice(host.Page()), 0u);
+        Type(window, CZR_NuboLatticeDialog::kGapItem, u"0.25");
+        SendMessageW(window, WM_COMMAND, CZR_NuboLatticeDialog::kPreviewButtonItem, 0);
+        EXPECT_EQ(WithLattice(host.Page()), 2u);
+        EXPECT_FALSE(dialog.GetPreviewObjects().empty());
+        SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboLatticeDialog::kTemplate, host.window, 2139), IDCANCEL);
+    EXPECT_TRUE(host.pushed.empty());
+    EXPECT_EQ(WithLattice(host.Page()), 0u);
+}
+
+TEST_F(EffectDialogsTest, LatticeOkIsOneStepThatUndoes)
+{
+    CZR_NuboLatticeDialog dialog(host, &host.Page().GetSelection());
+    headless->ScriptDialog(CZR_NuboLatticeDialog::kTemplate,
+                           [&](HWND window) { SendMessageW(window, WM_COMMAND, IDOK, 0); });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboLatticeDialog::kTemplate, host.window, 2139), IDOK);
+    ASSERT_EQ(host.pushed.size(), 1u);
+    EXPECT_EQ(host.Step(0).description.ToWString(), u"Lattice");
+    EXPECT_EQ(WithLattice(host.Page()), 2u);
+    EXPECT_TRUE(host.Step(0).Undo());
+    EXPECT_EQ(WithLattice(host.Page()), 0u);
+}
+
+TEST_F(EffectDialogsTest, LineFillRefusesSpacingsThatMakeNoOrTooManyLines)
+{
+    CZR_NuboPreferences& preferences = GetNuboPreferences();
+    const double savedSpacing = preferences.linefill_spacing;
+    const double savedAngle = preferences.linefill_angle;
+    host.unit = 1;
+    CZR_NuboLineFillDialog dialog(host, &host.Page().GetSelection());
+    headless->ScriptDialog(CZR_NuboLineFillDialog::kTemplate, [&](HWND window) {
+        for (const char16_t* bad : {u"0", u"0.0001"}) {
+            Type(window, CZR_NuboLineFillDialog::kSpacingItem, bad);
+            SendMessageW(window, WM_COMMAND, CZR_NuboLineFillDialog::kPreviewItem, 0);
+            SendMessageW(window, WM_COMMAND, IDOK, 0);
+            EXPECT_FALSE(dialog.HasEnded()) << std::u16string(bad).size();
+        }
+        Type(window, CZR_NuboLineFillDialog::kSpacingItem, u"2.54");
+        Type(window, CZR_NuboLineFillDialog::kAngleItem, u"400");
+        SendMessageW(window, WM_COMMAND, CZR_NuboLineFillDialog::kPreviewItem, 0);
+        EXPECT_NEAR(dialog.GetSettings().spacing, 0.1, 1e-9);
+        EXPECT_DOUBLE_EQ(dialog.GetSettings().angle, 40.0);
+        EXPECT_NE(host.Page().GetSelection().GetObjects().front()->GetLineFillSettings(), nullptr);
+        SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboLineFillDialog::kTemplate, host.window, 2992), IDCANCEL);
+    EXPECT_TRUE(host.pushed.empty());
+    EXPECT_EQ(host.Page().GetSelection().GetObjects().front()->GetLineFillSettings(), nullptr);
+    // The next line fill starts from the values of that preview.
+    EXPECT_NEAR(preferences.linefill_spacing, 0.1, 1e-9);
+    preferences.linefill_spacing = savedSpacing;
+    preferences.linefill_angle = savedAngle;
+}
+
+TEST_F(EffectDialogsTest, KnockoutTakesTheGapInTheDocumentUnitAndUndoRemovesIt)
+{
+    host.unit = 1;
+    host.Page().NumberObjects();
+    CZR_NuboKnockoutDialog dialog(host, &host.Page().GetSelection());
+    const CZR_NuboObject* previewed = nullptr;
+    headless->ScriptDialog(CZR_NuboKnockoutDialog::kTemplate, [&](HWND window) {
+        Type(window, CZR_NuboKnockoutDialog::kGapItem, u"2.54");
+        SendMessageW(window, WM_COMMAND, CZR_NuboKnockoutDialog::kPreviewItem, 0);
+        EXPECT_NEAR(dialog.GetGap(), 0.1, 1e-9);
+        EXPECT_EQ(Overlays(), 1u);
+        previewed = dialog.GetPreviewResult();
+        EXPECT_NE(previewed, nullptr);
+        SendMessageW(window, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboKnockoutDialog::kTemplate, host.window, 2996), IDOK);
+    EXPECT_EQ(Overlays(), 0u);
+    ASSERT_EQ(host.pushed.size(), 1u);
+    const auto& layers = host.Page().GetRoot()->GetChildren();
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers.front().get(), previewed); // the previewed result itself
+    EXPECT_EQ(layers.front()->GetName().ToWString(), u"<Knockout>");
+
+    EXPECT_TRUE(host.Step(0).Undo());
+    ExpectSamePrint(host.Print(), before);
+}
+
+TEST_F(EffectDialogsTest, KnockoutOfOneObjectAndCancelChangeNothing)
+{
+    for (const bool one : {true, false}) {
+        if (one)
+            host.Page().GetSelection().Select(host.Page().GetSelection().GetObjects().front(), true);
+        CZR_NuboKnockoutDialog dialog(host, &host.Page().GetSelection());
+        headless->ScriptDialog(CZR_NuboKnockoutDialog::kTemplate, [&](HWND window) {
+            SendMessageW(window, WM_COMMAND, CZR_NuboKnockoutDialog::kPreviewItem, 0);
+            SendMessageW(window, WM_COMMAND, one ? IDOK : IDCANCEL, 0);
+        });
+        dialog.RunModal(CZR_NuboKnockoutDialog::kTemplate, host.window, 2996);
+        EXPECT_TRUE(host.pushed.empty()) << one;
+        EXPECT_EQ(Overlays(), 0u);
+        ExpectSamePrint(host.Print(), before);
+    }
 }
 
 TEST(EffectDialogFactory, MakesTheDialogsOfItsKinds)
