@@ -8,6 +8,7 @@
 #include "cutui/controllers/NuboSendLayerDialog.h"
 #include "dialogs/preferences/NuboPageDialog.h"
 #include "dialogs/effects/NuboAppearanceDialogs.h"
+#include "dialogs/effects/NuboFxExtrudeDialog.h"
 #include "dialogs/effects/NuboFxParamDialogs.h"
 #include "dialogs/effects/NuboKnockoutDialog.h"
 #include "document/NuboDocument.h"
@@ -136,15 +137,17 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewEffectDialog(int kind)
     return page ? NewShapeFxDialog(kind, *this, &page->GetSelection()) : nullptr;
 }
 
-// Stub: the image filter and 3D Extrude dialogs are made here once they are part of the program;
-// until then there is none.
+// Stub: the image filter dialogs are made here once they are part of the program; until then
+// there is none.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewImageFilterDialog(int)
 {
     return nullptr;
 }
+// 3D Extrude works on the current page's selection; without a page there is nothing to extrude.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewExtrudeDialog()
 {
-    return nullptr;
+    CZR_NuboPage* page = HasCurrentPage() ? GetCurrentPage() : nullptr;
+    return page ? std::make_unique<CZR_NuboFxExtrudeDialog>(*this, *page) : nullptr;
 }
 
 namespace {

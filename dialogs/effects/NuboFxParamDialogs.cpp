@@ -1,6 +1,7 @@
 #include "dialogs/effects/NuboFxParamDialogs.h"
 
 #include "dialogs/effects/NuboFxDialogHost.h"
+#include "dialogs/effects/NuboFxWrapperDialog.h"
 #include "operations/effects/NuboFxArch.h"
 #include "operations/effects/NuboFxSimple.h"
 #include "platform/window/MessageLoop.h"
@@ -104,6 +105,8 @@ std::unique_ptr<CZR_NuboFxDialog> NewShapeFxDialog(int kind, CZR_NuboFxDialogHos
         return std::make_unique<CZR_NuboFxDialog_TitleCrawl>(host, selection);
     case kFxKindTunaCan:
         return std::make_unique<CZR_NuboFxDialog_TunaCan>(host, selection);
+    case kFxKindWrapper:
+        return std::make_unique<CZR_NuboFxDialog_Wrapper>(host, selection);
     default:
         return nullptr;
     }

@@ -10,7 +10,9 @@
 #include "canvas/NuboControlMatUI.h"
 #include "dialogs/effects/NuboFxDialogHost.h"
 #include "dialogs/effects/NuboAppearanceDialogs.h"
+#include "dialogs/effects/NuboFxExtrudeDialog.h"
 #include "dialogs/effects/NuboFxParamDialogs.h"
+#include "dialogs/effects/NuboFxWrapperDialog.h"
 #include "dialogs/effects/NuboKnockoutDialog.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
@@ -19,6 +21,7 @@
 #include "document/NuboSelection.h"
 #include "operations/effects/NuboFxArch.h"
 #include "operations/effects/NuboFxSimple.h"
+#include "operations/effects/NuboFxWrapper.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
@@ -549,11 +552,107 @@ TEST_F(EffectDialogsTest, KnockoutOfOneObjectAndCancelChangeNothing)
     }
 }
 
+void Choose(HWND window, int item, int index)
+{
+    SendMessageW(GetDlgItem(window, item), CB_SETCURSEL, index, 0);
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(item, CBN_SELCHANGE), 0);
+}
+
+TEST_F(EffectDialogsTest, WrapperShowsEachSizeInItsModeAndNeverAMissingHeight)
+{
+    GetNuboPreferences().fx_auto_update = false;
+    CZR_NuboPreferences& p = GetNuboPreferences();
+    const double saved[] = {p.fx_wrapper_td, p.fx_wrapper_bd, p.fx_wrapper_sh, p.fx_wrapper_w, p.fx_wrapper_h};
+    p.fx_wrapper_td = 2.25;
+    p.fx_wrapper_bd = 1.5;
+    p.fx_wrapper_sh = 2.25;
+    using W = CZR_NuboFxDialog_Wrapper;
+    W dialog(host, &host.Page().GetSelection());
+    headless->ScriptDialog(W::kTemplate, [&](HWND window) {
+        auto& s = static_cast<CZR_NuboFxWrapper&>(*dialog.GetEffect()).settings;
+        Choose(window, W::kTopModeItem, 1);
+        EXPECT_EQ(Text(window, W::kTopItem).substr(0, 5), u"1.125");
+        Choose(window, W::kTopModeItem, 2);
+        EXPECT_EQ(Text(window, W::kTopItem).substr(0, 5), u"7.069");
+        Type(window, W::kTopItem, u"10");
+        EXPECT_TRUE(Commit(dialog, window, W::kTopItem));
+        EXPECT_NEAR(s.topDiameter, 3.183, 1e-3);
+
+        Choose(window, W::kTopModeItem, 0);
+        Type(window, W::kTopItem, u"3");
+        EXPECT_TRUE(Commit(dialog, window, W::kTopItem));
+        Type(window, W::kBottomItem, u"2");
+        EXPECT_TRUE(Commit(dialog, window, W::kBottomItem));
+        Type(window, W::kHeightItem, u"2.5");
+        EXPECT_TRUE(Commit(dialog, window, W::kHeightItem));
+        Choose(window, W::kHeightModeItem, 1);
+        EXPECT_EQ(Text(window, W::kHeightItem).substr(0, 5), u"2.449");
+        Type(window, W::kHeightItem, u"4");
+        EXPECT_TRUE(Commit(dialog, window, W::kHeightItem));
+        EXPECT_NEAR(s.sideLength, 4.031, 1e-3);
+
+        // A side shorter than the difference of the radii has no vertical height.
+        Choose(window, W::kHeightModeItem, 0);
+        Type(window, W::kBottomItem, u"10");
+        EXPECT_TRUE(Commit(dialog, window, W::kBottomItem));
+        Type(window, W::kHeightItem, u"1");
+        EXPECT_TRUE(Commit(dialog, window, W::kHeightItem));
+        Choose(window, W::kHeightModeItem, 1);
+        EXPECT_EQ(Text(window, W::kHeightItem), u"");
+        SendMessageW(window, WM_COMMAND, kFxUpdatePreviewItem, 0);
+        EXPECT_DOUBLE_EQ(s.sideLength, 1.0);
+
+        Type(window, W::kXScaleItem, u"150");
+        EXPECT_TRUE(Commit(dialog, window, W::kXScaleItem));
+        EXPECT_EQ(Text(window, W::kYScaleItem).substr(0, 3), u"150");
+        EXPECT_DOUBLE_EQ(s.yScale, 1.5);
+        Type(window, W::kXScaleItem, u"0");
+        EXPECT_FALSE(Commit(dialog, window, W::kXScaleItem));
+        Type(window, W::kXScaleItem, u"150");
+        Choose(window, W::kHeightModeItem, 0);
+        SendMessageW(window, WM_COMMAND, kFxUpdatePreviewItem, 0);
+        SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dialog.RunModal(W::kTemplate, host.window, 2982), IDCANCEL);
+    // What was previewed is what the next dialog opens with.
+    EXPECT_DOUBLE_EQ(p.fx_wrapper_bd, 10.0);
+    EXPECT_DOUBLE_EQ(p.fx_wrapper_w, 1.5);
+    ExpectSamePrint(host.Print(), before);
+    p.fx_wrapper_td = saved[0];
+    p.fx_wrapper_bd = saved[1];
+    p.fx_wrapper_sh = saved[2];
+    p.fx_wrapper_w = saved[3];
+    p.fx_wrapper_h = saved[4];
+}
+
+TEST_F(EffectDialogsTest, ExtrudeShowsLengthsInTheDocumentUnitAndHoldsThemToTheArrows)
+{
+    host.unit = 1;
+    CZR_NuboFxExtrudeDialog dialog(host, host.Page());
+    headless->ScriptDialog(CZR_NuboFxExtrudeDialog::kTemplate, [&](HWND window) {
+        EXPECT_EQ(Text(window, CZR_NuboFxExtrudeDialog::kXOffsetItem).substr(0, 6), u"25.400");
+        EXPECT_EQ(Text(window, CZR_NuboFxExtrudeDialog::kDepthItem).substr(0, 6), u"12.700");
+        EXPECT_NEAR(dialog.GetParams().box.x2, 3.5, 1e-6);
+        Type(window, CZR_NuboFxExtrudeDialog::kXOffsetItem, u"5000");
+        Type(window, CZR_NuboFxExtrudeDialog::kDepthItem, u"-3");
+        EXPECT_TRUE(dialog.ReadControls(true));
+        EXPECT_NEAR(dialog.GetParams().x, 1000 / 25.4, 1e-9);
+        EXPECT_DOUBLE_EQ(dialog.GetParams().depth, 0.0);
+        Type(window, CZR_NuboFxExtrudeDialog::kFourthItem, u"x");
+        EXPECT_FALSE(dialog.ReadControls(false));
+        SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboFxExtrudeDialog::kTemplate, host.window, 2920), IDCANCEL);
+    EXPECT_TRUE(host.pushed.empty());
+    EXPECT_EQ(Overlays(), 0u);
+    ExpectSamePrint(host.Print(), before);
+}
+
 TEST(EffectDialogFactory, MakesTheDialogsOfItsKinds)
 {
     StandInHost host;
     for (int kind : {kFxKind3dRotate, kFxKindArch, kFxKindBarrel, kFxKindBulge, kFxKindPerspective,
-                     kFxKindRandomEdge, kFxKindSphericalMap, kFxKindTitleCrawl, kFxKindTunaCan, kFxKindWave}) {
+                     kFxKindRandomEdge, kFxKindSphericalMap, kFxKindTitleCrawl, kFxKindTunaCan, kFxKindWave, kFxKindWrapper}) {
         std::unique_ptr<CZR_NuboFxDialog> dialog = NewShapeFxDialog(kind, host, &host.Page().GetSelection());
         ASSERT_NE(dialog, nullptr) << kind;
         EXPECT_EQ(dialog->GetKind(), kind);
