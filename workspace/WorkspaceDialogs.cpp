@@ -10,6 +10,7 @@
 #include "dialogs/effects/NuboAppearanceDialogs.h"
 #include "dialogs/effects/NuboFxExtrudeDialog.h"
 #include "dialogs/effects/NuboFxParamDialogs.h"
+#include "dialogs/effects/NuboImageFxDialogs.h"
 #include "dialogs/effects/NuboKnockoutDialog.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
@@ -137,11 +138,11 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewEffectDialog(int kind)
     return page ? NewShapeFxDialog(kind, *this, &page->GetSelection()) : nullptr;
 }
 
-// Stub: the image filter dialogs are made here once they are part of the program; until then
-// there is none.
-std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewImageFilterDialog(int)
+// The picture filters work on the current page's selection.
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewImageFilterDialog(int kind)
 {
-    return nullptr;
+    CZR_NuboPage* page = HasCurrentPage() ? GetCurrentPage() : nullptr;
+    return page ? NewImageFxDialog(kind, *this, &page->GetSelection()) : nullptr;
 }
 // 3D Extrude works on the current page's selection; without a page there is nothing to extrude.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewExtrudeDialog()

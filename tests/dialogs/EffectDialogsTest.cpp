@@ -13,6 +13,13 @@
 #include "dialogs/effects/NuboFxExtrudeDialog.h"
 #include "dialogs/effects/NuboFxParamDialogs.h"
 #include "dialogs/effects/NuboFxWrapperDialog.h"
+#include "dialogs/effects/NuboImageFxDialogs.h"
+#include "document/NuboObjectImage.h"
+#include "imaging/Image.h"
+#include "imaging/MediaImporter.h"
+#include "imaging/codecs/ImagePng.h"
+#include "imaging/codecs/RasterImporters.h"
+#include "operations/effects/NuboImageFx.h"
 #include "dialogs/effects/NuboKnockoutDialog.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
@@ -27,10 +34,15 @@
 #include "platform/window/WindowConstants.h"
 #include "project/undo/NuboUndo.h"
 #include "tests/canvas/RecordingCanvasHost.h"
+#include "tests/support/RunTool.h"
+#include "tests/support/TestSandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <memory>
 #include <vector>
@@ -648,6 +660,133 @@ TEST_F(EffectDialogsTest, ExtrudeShowsLengthsInTheDocumentUnitAndHoldsThemToTheA
     ExpectSamePrint(host.Print(), before);
 }
 
+// The page's rectangles give way to one picture, a grey ramp with some colours, selected.
+class ImageFxDialogsTest : public EffectDialogsTest {
+protected:
+    void SetUp() override
+    {
+        EffectDialogsTest::SetUp();
+        if (!GetMediaImporterRegistry())
+            RegisterRasterImporters(*CreateMediaImporterRegistry());
+        CZR_Image picture;
+        ASSERT_TRUE(picture.Create(64, 8, 32));
+        uint8_t* p = picture.GetPixels();
+        for (int i = 0; i < 64 * 8; ++i, p += 4) {
+            p[0] = p[1] = p[2] = static_cast<uint8_t>(i < 256 ? i : (i * 37) % 256);
+            p[3] = 255;
+        }
+        picture.SetDpi(96, 96);
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(EncodePngToMemory(picture, png));
+        folder = TestFolder();
+        source = (folder / "ramp.png").string();
+        std::ofstream(source, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+        auto image = std::make_unique<CZR_NuboObjectImage>();
+        ASSERT_TRUE(image->LoadFromFile(PathOf(std::filesystem::path(source)), nullptr));
+        CZR_NuboSelection& selection = host.Page().GetSelection();
+        selection.DeselectAll();
+        std::unique_ptr<CZR_NuboObject> object = std::move(image);
+        CZR_NuboObject* raw = object.get();
+        ASSERT_TRUE(host.Page().AddObject(object, 0, nullptr));
+        selection.Select(raw, false, true);
+        picture_ = static_cast<CZR_NuboObjectImage*>(raw);
+        GetNuboPreferences().fx_auto_update = false;
+    }
+    std::vector<uint8_t> Pixels() const
+    {
+        CZR_Image picture;
+        EXPECT_TRUE(picture_->ReadImage(picture));
+        return {picture.GetPixels(),
+                picture.GetPixels() + static_cast<size_t>(picture.GetWidth()) * picture.GetHeight() * 4};
+    }
+
+    std::filesystem::path folder;
+    std::string source;
+    CZR_NuboObjectImage* picture_ = nullptr;
+};
+
+TEST_F(ImageFxDialogsTest, BoxesSlidersListsAndZoomFollowTheirRules)
+{
+    using BW = CZR_NuboImageFxDialog_BlackWhite;
+    BW blackWhite(host, &host.Page().GetSelection());
+    headless->ScriptDialog(BW::kTemplate, [&](HWND window) {
+        Type(window, BW::kThresholdItem, u"300");
+        EXPECT_FALSE(Commit(blackWhite, window, BW::kThresholdItem));
+        EXPECT_EQ(static_cast<CZR_NuboImageFxBlackWhite&>(*blackWhite.GetEffect()).settings.threshold, 128);
+        EXPECT_EQ(SendMessageW(GetDlgItem(window, BW::kSliderItem), TBM_GETPOS, 0, 0), 255);
+        for (int i = 0; i < 60; ++i)
+            SendMessageW(window, WM_COMMAND, CZR_NuboImageFxDialog::kZoomOutItem, 0);
+        EXPECT_DOUBLE_EQ(blackWhite.GetPreview().GetZoom(), 0.1);
+        SendMessageW(window, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(blackWhite.RunModal(BW::kTemplate, host.window, 2215), IDCANCEL);
+
+    using BC = CZR_NuboImageFxDialog_Brightness;
+    BC brightness(host, &host.Page().GetSelection());
+    headless->ScriptDialog(BC::kTemplate, [&](HWND window) {
+        auto& settings = static_cast<CZR_NuboImageFxBrightness&>(*brightness.GetEffect()).settings;
+        Type(window, BC::kContrastItem, u"30");
+        EXPECT_TRUE(Commit(brightness, window, BC::kContrastItem));
+        Type(window, BC::kContrastItem, u"300");
+        EXPECT_FALSE(Commit(brightness, window, BC::kContrastItem));
+        EXPECT_EQ(settings.contrast, 30);
+        EXPECT_EQ(Text(window, BC::kContrastItem), u"30");
+        EXPECT_EQ(SendMessageW(GetDlgItem(window, BC::kContrastSliderItem), TBM_GETPOS, 0, 0), 30);
+        SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(brightness.RunModal(BC::kTemplate, host.window, 2215), IDCANCEL);
+
+    using GS = CZR_NuboImageFxDialog_Grayscale;
+    GS grayscale(host, &host.Page().GetSelection());
+    headless->ScriptDialog(GS::kTemplate, [&](HWND window) {
+        HWND matrix = GetDlgItem(window, NuboDitherChoices::kMatrixItem);
+        EXPECT_FALSE(IsWindowVisible(matrix));
+        Choose(window, NuboDitherChoices::kMethodItem, 1);
+        EXPECT_TRUE(IsWindowVisible(matrix));
+        Choose(window, NuboDitherChoices::kMethodItem, 2);
+        EXPECT_FALSE(IsWindowVisible(matrix));
+        EXPECT_EQ(static_cast<CZR_NuboImageFxGrayscale&>(*grayscale.GetEffect()).settings.ditherMethod, 2);
+        SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(grayscale.RunModal(GS::kTemplate, host.window, 2215), IDCANCEL);
+    EXPECT_TRUE(host.pushed.empty());
+}
+
+// OK gives the picture the black-and-white filter at 128: ImageMagick's threshold on the average
+// of the channels gives the same picture. Undo brings the grey ramp back.
+TEST_F(ImageFxDialogsTest, BlackAndWhiteOkMatchesImageMagickAndUndoes)
+{
+    const std::vector<uint8_t> original = Pixels();
+    using BW = CZR_NuboImageFxDialog_BlackWhite;
+    BW dialog(host, &host.Page().GetSelection());
+    headless->ScriptDialog(BW::kTemplate, [&](HWND window) { SendMessageW(window, WM_COMMAND, IDOK, 0); });
+    EXPECT_EQ(dialog.RunModal(BW::kTemplate, host.window, 2215), IDOK);
+    ASSERT_EQ(host.pushed.size(), 1u);
+    EXPECT_EQ(host.Step(0).description.ToWString(), u"FX");
+    CZR_NuboObjectImage* filtered = static_cast<CZR_NuboObjectImage*>(host.Page().GetRoot()->GetChildren().back().get());
+    picture_ = filtered;
+    EXPECT_NE(Pixels(), original);
+
+    std::string quantum;
+    if (RunTool({"convert", "xc:", "-format", "%[fx:QuantumRange]", "info:"}, &quantum)) {
+        CZR_Image ours;
+        ASSERT_TRUE(filtered->ReadImage(ours));
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(EncodePngToMemory(ours, png));
+        const std::string oursPath = (folder / "ours.png").string();
+        const std::string theirs = (folder / "theirs.png").string();
+        std::ofstream(oursPath, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+        const long range = std::strtol(quantum.c_str(), nullptr, 10);
+        ASSERT_TRUE(RunTool({"convert", source, "-intensity", "Average", "-threshold",
+                             std::to_string(128 * range / 255), theirs}));
+        EXPECT_EQ(RunProgram({"compare", "-metric", "AE", oursPath, theirs, "null:"}), 0);
+    }
+
+    EXPECT_TRUE(host.Step(0).Undo());
+    picture_ = static_cast<CZR_NuboObjectImage*>(host.Page().GetRoot()->GetChildren().back().get());
+    EXPECT_EQ(Pixels(), original);
+}
+
 TEST(EffectDialogFactory, MakesTheDialogsOfItsKinds)
 {
     StandInHost host;
@@ -658,6 +797,12 @@ TEST(EffectDialogFactory, MakesTheDialogsOfItsKinds)
         EXPECT_EQ(dialog->GetKind(), kind);
     }
     EXPECT_EQ(NewShapeFxDialog(4, host, nullptr), nullptr);
+    for (int kind : {kImageFxBlackWhite, kImageFxBrightness, kImageFxGrayscale, kImageFxHalftone}) {
+        std::unique_ptr<CZR_Dialog> dialog = NewImageFxDialog(kind, host, &host.Page().GetSelection());
+        ASSERT_NE(dialog, nullptr) << kind;
+        EXPECT_EQ(static_cast<CZR_NuboImageFxDialog&>(*dialog).GetKind(), kind);
+    }
+    EXPECT_EQ(NewImageFxDialog(5, host, nullptr), nullptr);
 }
 
 } // namespace unity_EffectDialogsTest
