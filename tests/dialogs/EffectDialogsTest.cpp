@@ -13,6 +13,10 @@
 #include "dialogs/effects/NuboFxExtrudeDialog.h"
 #include "dialogs/effects/NuboFxParamDialogs.h"
 #include "dialogs/effects/NuboFxWrapperDialog.h"
+#include "dialogs/effects/NuboGradientDialog.h"
+#include "dialogs/preferences/NuboRenameDialog.h"
+#include "core/AppFolders.h"
+#include "core/Gradient.h"
 #include "dialogs/effects/NuboImageFxDialogs.h"
 #include "document/NuboObjectImage.h"
 #include "imaging/Image.h"
@@ -785,6 +789,110 @@ TEST_F(ImageFxDialogsTest, BlackAndWhiteOkMatchesImageMagickAndUndoes)
     EXPECT_TRUE(host.Step(0).Undo());
     picture_ = static_cast<CZR_NuboObjectImage*>(host.Page().GetRoot()->GetChildren().back().get());
     EXPECT_EQ(Pixels(), original);
+}
+
+// The gradient dialog over a preset list of its own and a "Gradients" folder of the test's.
+class GradientDialogTest : public EffectDialogsTest {
+protected:
+    void SetUp() override
+    {
+        EffectDialogsTest::SetUp();
+        if (!FindGradientPresetList())
+            CreateGradientPresetList();
+        FindGradientPresetList()->Reset();
+        folder = TestFolder();
+        saved = CZR_NuboAppFolders::Get()[CZR_NuboAppFolders::Gradients];
+        CZR_NuboAppFolders::Get()[CZR_NuboAppFolders::Gradients] = PathOf(folder);
+    }
+    void TearDown() override
+    {
+        CZR_NuboAppFolders::Get()[CZR_NuboAppFolders::Gradients] = saved;
+        FindGradientPresetList()->Reset();
+        EffectDialogsTest::TearDown();
+    }
+    std::filesystem::path folder;
+    FilePath saved;
+};
+
+TEST_F(GradientDialogTest, PresetNamesArePlainFileNamesNotTakenInAnyCase)
+{
+    CZR_NuboGradientDialog dialog(host, nullptr, nullptr);
+    const struct {
+        const char16_t* name;
+        unsigned problem;
+    } cases[] = {{u"", 65671}, {u"../x", 65695}, {u"a/b", 65695}, {u"a\\b", 65695}, {u"..", 65695},
+                 {u"Warm", 0},  {u"bw linear", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CZR_NuboGradientDialog::ValidatePresetName(c.name), c.problem) << std::u16string(c.name).size();
+    EXPECT_FALSE(dialog.AddPresetNamed(u"../x"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0);
+    EXPECT_FALSE(dialog.AddPresetNamed(std::u16string(100000, u'n').c_str()));
+
+    // Black to white, linear, two stops: the seven lines of a preset file.
+    ASSERT_TRUE(dialog.AddPresetNamed(u"A&B"));
+    const std::filesystem::path file = folder / "A&B.grad";
+    EXPECT_EQ(ReadFileText(file), "<xml version=\"1.0\" encoding=\"UTF-8\">\n"
+                                  "<gradient name=\"A&amp;B\" type=\"linear\" >\n"
+                                  "<stop offset=\"0\" color=\"0\" opacity=\"1\" />\n"
+                                  "<stop offset=\"1\" color=\"16777215\" opacity=\"1\" />\n"
+                                  "</gradient>\n"
+                                  "\n"
+                                  "</xml>\n");
+    const int lint = RunXmllint(file);
+    if (lint >= 0)
+        EXPECT_EQ(lint, 0);
+    EXPECT_EQ(CZR_NuboGradientDialog::ValidatePresetName(u"a&b"), 65672u);
+}
+
+TEST_F(GradientDialogTest, AddPresetRefusesAWarmSecondTimeWithItsMessage)
+{
+    CZR_NuboGradientDialog dialog(host, nullptr, nullptr);
+    auto name = [&](const char16_t* text) {
+        headless->ScriptDialog(kRenameDialogTemplate, [text](HWND window) {
+            SetWindowTextW(GetDlgItem(window, 1428), text);
+            SendMessageW(window, WM_COMMAND, IDOK, 0);
+            if (IsWindow(window) && GetDlgItem(window, 1428))
+                SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+        });
+    };
+    headless->ScriptDialog(CZR_NuboGradientDialog::kTemplate, [&](HWND window) {
+        name(u"Warm");
+        SendMessageW(window, WM_COMMAND, CZR_NuboGradientDialog::kAddPresetItem, 0);
+        name(u"warm");
+        headless->ScriptMessageBoxForString(65672, IDOK);
+        SendMessageW(window, WM_COMMAND, CZR_NuboGradientDialog::kAddPresetItem, 0);
+        SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboGradientDialog::kTemplate, host.window, 0), IDCANCEL);
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+    EXPECT_EQ(FindGradientPresetList()->gradients.size(), 3u);
+    EXPECT_TRUE(std::filesystem::exists(folder / "Warm.grad"));
+    EXPECT_TRUE(host.pushed.empty());
+}
+
+TEST_F(GradientDialogTest, OkGivesTheSelectionTheGradientAsOneStep)
+{
+    int chosen = 0;
+    CZR_NuboGradientDialog dialog(host, nullptr, [&](const CZR_NuboGradient& gradient) {
+        ++chosen;
+        EXPECT_EQ(gradient.type, kGradientRadial);
+    });
+    headless->ScriptDialog(CZR_NuboGradientDialog::kTemplate, [&](HWND window) {
+        dialog.GetGradient().Reverse();
+        dialog.GetGradient().type = kGradientRadial;
+        SendMessageW(window, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboGradientDialog::kTemplate, host.window, 0), IDOK);
+    EXPECT_EQ(chosen, 1);
+    ASSERT_EQ(host.pushed.size(), 1u);
+    EXPECT_EQ(host.Step(0).description.ToWString(), u"Gradient");
+    for (CZR_NuboObject* object : host.Page().GetSelection().GetObjects()) {
+        CZR_NuboGradient* gradient = nullptr;
+        object->GetGradient(gradient);
+        ASSERT_NE(gradient, nullptr);
+        EXPECT_EQ(gradient->type, kGradientRadial);
+        EXPECT_EQ(gradient->GetStop(0)->color, 0xFFFFFFu);
+    }
 }
 
 TEST(EffectDialogFactory, MakesTheDialogsOfItsKinds)
