@@ -463,6 +463,16 @@ TEST_F(EffectDialogsTest, LatticeWrapsAnglesRefusesEmptyBarsAndCancelTakesThePre
         Commit(dialog, window, CZR_NuboLatticeDialog::kRotateItem);
         EXPECT_DOUBLE_EQ(dialog.GetSettings().rotate, 5.0);
 
+        // The width slider stands at tenths of an inch.
+        HWND widthSlider = GetDlgItem(window, CZR_NuboLatticeDialog::kWidthSliderItem);
+        SendMessageW(widthSlider, TBM_SETPOS, TRUE, 7);
+        SendMessageW(window, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0), reinterpret_cast<LPARAM>(widthSlider));
+        EXPECT_EQ(Text(window, CZR_NuboLatticeDialog::kWidthItem).substr(0, 4), u"0.70");
+        EXPECT_DOUBLE_EQ(dialog.GetSettings().width, 0.7);
+        Type(window, CZR_NuboLatticeDialog::kWidthItem, u"0.25");
+        Commit(dialog, window, CZR_NuboLatticeDialog::kWidthItem);
+        EXPECT_EQ(SendMessageW(widthSlider, TBM_GETPOS, 0, 0), 3);
+
         Type(window, CZR_NuboLatticeDialog::kGapItem, u"0");
         Commit(dialog, window, CZR_NuboLatticeDialog::kGapItem);
         EXPECT_DOUBLE_EQ(dialog.GetSettings().gap, 0.3);
@@ -549,6 +559,39 @@ TEST_F(EffectDialogsTest, KnockoutTakesTheGapInTheDocumentUnitAndUndoRemovesIt)
 
     EXPECT_TRUE(host.Step(0).Undo());
     ExpectSamePrint(host.Print(), before);
+}
+
+// The backs lose the front grown by the gap: shapely's difference with the front buffered (mitred
+// corners) gives the same area.
+TEST_F(EffectDialogsTest, KnockoutAreaMatchesShapely)
+{
+    std::unique_ptr<CZR_NuboObject> front = RectInches(1, 0.25, 2.5, 0.75);
+    CZR_NuboObject* raw = front.get();
+    ASSERT_TRUE(host.Page().AddObject(front, 0, nullptr));
+    host.Page().GetSelection().Select(raw, false, true);
+    host.Page().NumberObjects();
+    CZR_NuboKnockoutDialog dialog(host, &host.Page().GetSelection());
+    headless->ScriptDialog(CZR_NuboKnockoutDialog::kTemplate, [&](HWND window) {
+        Type(window, CZR_NuboKnockoutDialog::kGapItem, u"0.1");
+        SendMessageW(window, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboKnockoutDialog::kTemplate, host.window, 2996), IDOK);
+    const auto& layers = host.Page().GetRoot()->GetChildren();
+    ASSERT_EQ(layers.size(), 1u);
+    double ours = 0.0;
+    for (const auto& child : layers.front()->GetChildren())
+        if (child->GetName().ToWString() == u"Back")
+            ours += AreaOf(*child) / (96.0 * 96.0);
+    std::string theirs;
+    if (!RunTool({"/usr/bin/python3", "-c",
+                  "from shapely.geometry import box\n"
+                  "f = box(1, 0.25, 2.5, 0.75).buffer(0.1, join_style=2)\n"
+                  "print(box(0, 0, 1.5, 1).difference(f).area + box(2, 0, 3.5, 1).difference(f).area)\n"},
+                 &theirs))
+        GTEST_SKIP() << "python3 with shapely is not installed (python3-shapely)";
+    const double reference = std::strtod(theirs.c_str(), nullptr);
+    ASSERT_GT(reference, 0.0);
+    EXPECT_NEAR(ours, reference, reference * 0.005);
 }
 
 TEST_F(EffectDialogsTest, KnockoutOfOneObjectAndCancelChangeNothing)
@@ -639,6 +682,18 @@ TEST_F(EffectDialogsTest, WrapperShowsEachSizeInItsModeAndNeverAMissingHeight)
     p.fx_wrapper_sh = saved[2];
     p.fx_wrapper_w = saved[3];
     p.fx_wrapper_h = saved[4];
+}
+
+TEST_F(EffectDialogsTest, ExtrudeThatMakesNothingClosesWithoutAStep)
+{
+    // Nothing selected: nothing to extrude.
+    host.Page().GetSelection().DeselectAll();
+    CZR_NuboFxExtrudeDialog dialog(host, host.Page());
+    headless->ScriptDialog(CZR_NuboFxExtrudeDialog::kTemplate,
+                           [&](HWND window) { SendMessageW(window, WM_COMMAND, IDOK, 0); });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboFxExtrudeDialog::kTemplate, host.window, 2920), IDOK);
+    EXPECT_TRUE(host.pushed.empty());
+    ExpectSamePrint(host.Print(), before);
 }
 
 TEST_F(EffectDialogsTest, ExtrudeShowsLengthsInTheDocumentUnitAndHoldsThemToTheArrows)
@@ -868,6 +923,30 @@ TEST_F(GradientDialogTest, AddPresetRefusesAWarmSecondTimeWithItsMessage)
     EXPECT_EQ(FindGradientPresetList()->gradients.size(), 3u);
     EXPECT_TRUE(std::filesystem::exists(folder / "Warm.grad"));
     EXPECT_TRUE(host.pushed.empty());
+}
+
+TEST_F(GradientDialogTest, RemoveDeletesAPresetFileButNeverABuiltInOne)
+{
+    CZR_NuboGradientDialog dialog(host, nullptr, nullptr);
+    headless->ScriptDialog(CZR_NuboGradientDialog::kTemplate, [&](HWND window) {
+        ASSERT_TRUE(dialog.AddPresetNamed(u"Warm"));
+        GradientPresetList& list = *FindGradientPresetList();
+        CZR_NuboGradientPresetsPane& pane = dialog.GetPresetsPane();
+        HWND remove = GetDlgItem(pane.GetWindow(), CZR_NuboGradientPresetsPane::kRemoveItem);
+        // Rows: "BW Linear", "BW Radial", "Warm".
+        pane.GetGrid().OnPress(0);
+        EXPECT_FALSE(IsWindowEnabled(remove));
+        EXPECT_FALSE(pane.RemovePreset());
+        pane.GetGrid().OnPress(2 * CZR_NuboControlGradientPresets::kRowHeight + 1);
+        EXPECT_TRUE(IsWindowEnabled(remove));
+        EXPECT_EQ(dialog.GetGradient().name.ToWString(), u"Warm");
+        SendMessageW(pane.GetWindow(), WM_COMMAND, CZR_NuboGradientPresetsPane::kRemoveItem, 0);
+        EXPECT_EQ(list.gradients.size(), 2u);
+        EXPECT_EQ(pane.GetGrid().GetSelectedPreset(), nullptr);
+        SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboGradientDialog::kTemplate, host.window, 0), IDCANCEL);
+    EXPECT_FALSE(std::filesystem::exists(folder / "Warm.grad"));
 }
 
 TEST_F(GradientDialogTest, OkGivesTheSelectionTheGradientAsOneStep)
