@@ -972,6 +972,13 @@ TEST_F(GradientDialogTest, OkGivesTheSelectionTheGradientAsOneStep)
         EXPECT_EQ(gradient->type, kGradientRadial);
         EXPECT_EQ(gradient->GetStop(0)->color, 0xFFFFFFu);
     }
+    EXPECT_TRUE(host.Step(0).Undo());
+    ASSERT_EQ(host.Page().GetRoot()->GetChildren().size(), 2u);
+    for (const auto& layer : host.Page().GetRoot()->GetChildren()) {
+        CZR_NuboGradient* gradient = nullptr;
+        layer->GetGradient(gradient);
+        EXPECT_TRUE(gradient == nullptr || gradient->type == kGradientLinear);
+    }
 }
 
 TEST(EffectDialogFactory, MakesTheDialogsOfItsKinds)
