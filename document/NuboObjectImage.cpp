@@ -213,6 +213,9 @@ bool CZR_NuboObjectImage::SetImage(CZR_Image& picture, uint32_t flags)
     if (flags & kSetImageImportCopy) {
         std::vector<uint8_t> png;
         if (EncodePngToMemory(picture, png)) {
+            // A new picture gets files of its own: the old ones stay for clones that share them and
+            // for an undo snapshot that names them.
+            m_numbers = TakeAssetNumbers(g_imageSequence, u"img");
             m_sourceFile = MakeAssetPath(u"img_import_%d_%d.png", m_numbers);
             (void)WriteAssetFile(m_sourceFile, png.data(), png.size());
             (void)SetPngData(png.data(), png.size(), false);

@@ -7,7 +7,11 @@
 #include "canvas/NuboControlMatUI.h"
 #include "cutui/controllers/NuboSendLayerDialog.h"
 #include "dialogs/preferences/NuboPageDialog.h"
+#include "dialogs/effects/NuboAppearanceDialogs.h"
+#include "dialogs/effects/NuboFxExtrudeDialog.h"
 #include "dialogs/effects/NuboFxParamDialogs.h"
+#include "dialogs/effects/NuboImageFxDialogs.h"
+#include "dialogs/effects/NuboKnockoutDialog.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboPage.h"
@@ -104,7 +108,7 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewTilingDialog()
                                                   HintPagePath(u"Tiles", u"tiles"));
 }
 // Stub: the other object operation dialogs (rotated duplicate, simplify, path offset,
-// lattice, shadow layer, line fill, pierce, knockout, object on path and puzzle
+// shadow layer, pierce, object on path and puzzle
 // generator) are made here once they are part of the program; until then there
 // is none, and each command opens nothing.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewRotatedDuplicateDialog()
@@ -119,25 +123,31 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPathOffsetDialog()
 {
     return nullptr;
 }
+// The lattice, line fill and knockout dialogs work on the current page's selection.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewLatticeDialog()
 {
-    return nullptr;
+    CZR_NuboPage* page = HasCurrentPage() ? GetCurrentPage() : nullptr;
+    return page ? std::make_unique<CZR_NuboLatticeDialog>(*this, &page->GetSelection()) : nullptr;
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewShadowLayerDialog()
 {
     return nullptr;
 }
+// The lattice, line fill and knockout dialogs work on the current page's selection.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewLineFillDialog()
 {
-    return nullptr;
+    CZR_NuboPage* page = HasCurrentPage() ? GetCurrentPage() : nullptr;
+    return page ? std::make_unique<CZR_NuboLineFillDialog>(*this, &page->GetSelection()) : nullptr;
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPierceDialog()
 {
     return nullptr;
 }
+// The lattice, line fill and knockout dialogs work on the current page's selection.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewKnockoutDialog()
 {
-    return nullptr;
+    CZR_NuboPage* page = HasCurrentPage() ? GetCurrentPage() : nullptr;
+    return page ? std::make_unique<CZR_NuboKnockoutDialog>(*this, &page->GetSelection()) : nullptr;
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewObjectOnPathDialog()
 {
@@ -155,15 +165,17 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewEffectDialog(int kind)
     return page ? NewShapeFxDialog(kind, *this, &page->GetSelection()) : nullptr;
 }
 
-// Stub: the image filter and 3D Extrude dialogs are made here once they are part of the program;
-// until then there is none.
-std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewImageFilterDialog(int)
+// The picture filters work on the current page's selection.
+std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewImageFilterDialog(int kind)
 {
-    return nullptr;
+    CZR_NuboPage* page = HasCurrentPage() ? GetCurrentPage() : nullptr;
+    return page ? NewImageFxDialog(kind, *this, &page->GetSelection()) : nullptr;
 }
+// 3D Extrude works on the current page's selection; without a page there is nothing to extrude.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewExtrudeDialog()
 {
-    return nullptr;
+    CZR_NuboPage* page = HasCurrentPage() ? GetCurrentPage() : nullptr;
+    return page ? std::make_unique<CZR_NuboFxExtrudeDialog>(*this, *page) : nullptr;
 }
 
 namespace {

@@ -26,13 +26,41 @@ constexpr uint32_t kBakeSelection = 2;
 
 } // namespace
 
-CZR_NuboFxDialog::CZR_NuboFxDialog(CZR_NuboFxDialogHost& host, CZR_NuboSelection* selection)
-    : m_host(host), m_selection(selection)
+NuboFxSnapshotStep::NuboFxSnapshotStep(CZR_NuboFxDialogHost& host) : m_host(host)
 {
     ResetObjectChangeCounter();
     m_undo = host.NewUndoAction(kFxUndoLabel, 0);
     if (m_undo)
-        m_snapshotTaken = m_undo->BeginAction(1);
+        m_taken = m_undo->BeginAction(1);
+}
+
+NuboFxSnapshotStep::~NuboFxSnapshotStep() = default;
+
+void NuboFxSnapshotStep::End()
+{
+    if (m_undo)
+        m_undo->EndAction(1);
+}
+
+void NuboFxSnapshotStep::Finish(bool keep)
+{
+    if (!m_undo)
+        return;
+    if (keep) {
+        m_host.PushUndoAction(std::move(m_undo));
+        return;
+    }
+    // The page comes back from the snapshot taken when the dialog was made, baked layer
+    // transforms included.
+    if (auto* action = dynamic_cast<CZR_UndoAction*>(m_undo.get()); action && m_taken)
+        action->Undo();
+    m_undo.reset();
+    m_host.RedrawCanvas(0);
+}
+
+CZR_NuboFxDialog::CZR_NuboFxDialog(CZR_NuboFxDialogHost& host, CZR_NuboSelection* selection)
+    : m_host(host), m_selection(selection), m_step(host)
+{
 }
 
 CZR_NuboFxDialog::~CZR_NuboFxDialog()
@@ -100,17 +128,7 @@ bool CZR_NuboFxDialog::Finish(int result)
     // The objects the effect collected may leave the page with the snapshot: the effect goes first.
     m_effect.reset();
     m_selection = nullptr;
-    if (result == IDOK) {
-        if (m_undo)
-            m_host.PushUndoAction(std::move(m_undo));
-    } else if (m_undo) {
-        // The page comes back from the snapshot taken when the dialog was made, baked layer
-        // transforms included.
-        if (auto* action = dynamic_cast<CZR_UndoAction*>(m_undo.get()); action && m_snapshotTaken)
-            action->Undo();
-        m_undo.reset();
-        m_host.RedrawCanvas(0);
-    }
+    m_step.Finish(result == IDOK);
     return End(result);
 }
 
@@ -147,10 +165,9 @@ bool CZR_NuboFxDialog::Apply()
     if (m_effect) {
         m_effect->Update();
         m_effect->RefitResults();
-        m_effect->ApplyToDocument(m_undo.get());
+        m_effect->ApplyToDocument(m_step.Action());
     }
-    if (m_undo)
-        m_undo->EndAction(1);
+    m_step.End();
     DropPreview();
     m_host.RedrawCanvas(0);
     m_host.UpdatePropertySections();
@@ -193,7 +210,7 @@ void CZR_NuboFxDialog::TakeEffect(std::unique_ptr<CZR_NuboFx> effect)
         return;
     m_effect->AddObjects(*m_selection, kFxFlatten);
     // Baking changes the document; without a snapshot to put it back, Cancel could not undo it.
-    if (m_snapshotTaken)
+    if (m_step.IsTaken())
         m_selection->BakeLayerTransforms(kBakeSelection);
 }
 

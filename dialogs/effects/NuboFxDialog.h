@@ -24,6 +24,29 @@ inline constexpr int kFxAutoPreviewItem = 1169;
 inline constexpr int kFxAutoPreviewItemAlt = 1170; // the arch and wrapper templates
 inline constexpr int kFxUpdatePreviewItem = 1947;
 
+// The "FX" step of the shape- and image-effect dialogs: begun with a snapshot of the page when
+// the dialog is made; kept with a snapshot of the result, or undone from the first snapshot.
+class NuboFxSnapshotStep {
+public:
+    explicit NuboFxSnapshotStep(CZR_NuboFxDialogHost& host);
+    ~NuboFxSnapshotStep();
+    NuboFxSnapshotStep(const NuboFxSnapshotStep&) = delete;
+    NuboFxSnapshotStep& operator=(const NuboFxSnapshotStep&) = delete;
+
+    // Whether the page was saved: only then may the dialog change it before "OK".
+    bool IsTaken() const { return m_taken; }
+    NuboUndoRecorder* Action() const { return m_undo.get(); }
+    // Saves the changed page for redo.
+    void End();
+    // keep: the step goes to the main window; otherwise the page comes back from the snapshot.
+    void Finish(bool keep);
+
+private:
+    CZR_NuboFxDialogHost& m_host;
+    std::unique_ptr<NuboUndoRecorder> m_undo;
+    bool m_taken = false;
+};
+
 class CZR_NuboFxDialog : public CZR_Dialog {
 public:
     // selection may be null (no current page): the dialog then shows the effect on nothing.
@@ -56,14 +79,15 @@ public:
     CZR_NuboFx* GetEffect() const { return m_effect.get(); }
     double GetUnitFactor() const { return m_unitFactor; }
 
+    // False when the box's text does not read as a finite number.
+    static bool ReadNumber(CZR_ControlEditBox& box, double& value);
+    static void ShowNumber(CZR_ControlEditBox& box, double value, int decimals);
+
 protected:
     // Stores the effect, has it collect the selection and bakes the layer transforms.
     void TakeEffect(std::unique_ptr<CZR_NuboFx> effect);
     // Filter, spin arrows and change handler of a number box.
     void PrepareBox(CZR_ControlEditBox& box, int mode, double minimum, double maximum, double step, int decimals);
-    // False when the box's text does not read as a finite number.
-    static bool ReadNumber(CZR_ControlEditBox& box, double& value);
-    static void ShowNumber(CZR_ControlEditBox& box, double value, int decimals);
     // After an accepted value: the preview follows when live preview is on. True.
     bool Accepted();
     static bool LivePreview();
@@ -81,6 +105,5 @@ private:
     void DropPreview();
 
     std::unique_ptr<CZR_NuboFx> m_effect;
-    std::unique_ptr<NuboUndoRecorder> m_undo;
-    bool m_snapshotTaken = false;
+    NuboFxSnapshotStep m_step;
 };

@@ -1,8 +1,10 @@
 #include "dialogs/effects/NuboFxParamDialogs.h"
 
 #include "dialogs/effects/NuboFxDialogHost.h"
+#include "dialogs/effects/NuboFxWrapperDialog.h"
 #include "operations/effects/NuboFxArch.h"
 #include "operations/effects/NuboFxSimple.h"
+#include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 
@@ -36,7 +38,49 @@ void Enable(CZR_Control& control, bool enable)
         EnableWindow(window, enable);
 }
 
+int SliderPosition(const CZR_ControlSlider& slider)
+{
+    HWND window = slider.GetWindow();
+    return window ? static_cast<int>(SendMessageW(window, TBM_GETPOS, 0, 0)) : 0;
+}
+
+void SetSliderRange(const CZR_ControlSlider& slider, int minimum, int maximum)
+{
+    if (HWND window = slider.GetWindow())
+        SendMessageW(window, TBM_SETRANGE, TRUE, MAKELONG(minimum, maximum));
+}
+
+// Keeps a huge typed angle from making the turn loops below long.
+double ReduceHuge(double value)
+{
+    return std::fabs(value) > 1e6 ? std::fmod(value, 360.0) : value;
+}
+
 } // namespace
+
+double FxWrapAngleClosed(double value)
+{
+    if (!std::isfinite(value))
+        return 0.0;
+    value = ReduceHuge(value);
+    while (value > 360.0)
+        value -= 360.0;
+    while (value < -360.0)
+        value += 360.0;
+    return value;
+}
+
+double FxWrapAngleOpen(double value)
+{
+    if (!std::isfinite(value))
+        return 0.0;
+    value = ReduceHuge(value);
+    while (value >= 360.0)
+        value -= 360.0;
+    while (value <= -360.0)
+        value += 360.0;
+    return value;
+}
 
 std::unique_ptr<CZR_NuboFxDialog> NewShapeFxDialog(int kind, CZR_NuboFxDialogHost& host, CZR_NuboSelection* selection)
 {
@@ -47,6 +91,22 @@ std::unique_ptr<CZR_NuboFxDialog> NewShapeFxDialog(int kind, CZR_NuboFxDialogHos
         return std::make_unique<CZR_NuboFxDialog_Bulge>(host, selection);
     case kFxKindWave:
         return std::make_unique<CZR_NuboFxDialog_Wave>(host, selection);
+    case kFxKind3dRotate:
+        return std::make_unique<CZR_NuboFxDialog_3dRotate>(host, selection);
+    case kFxKindBarrel:
+        return std::make_unique<CZR_NuboFxDialog_BarrelDistortion>(host, selection);
+    case kFxKindPerspective:
+        return std::make_unique<CZR_NuboFxDialog_Perspective>(host, selection);
+    case kFxKindRandomEdge:
+        return std::make_unique<CZR_NuboFxDialog_RandomEdge>(host, selection);
+    case kFxKindSphericalMap:
+        return std::make_unique<CZR_NuboFxDialog_SphericalMap>(host, selection);
+    case kFxKindTitleCrawl:
+        return std::make_unique<CZR_NuboFxDialog_TitleCrawl>(host, selection);
+    case kFxKindTunaCan:
+        return std::make_unique<CZR_NuboFxDialog_TunaCan>(host, selection);
+    case kFxKindWrapper:
+        return std::make_unique<CZR_NuboFxDialog_Wrapper>(host, selection);
     default:
         return nullptr;
     }
@@ -379,4 +439,461 @@ bool CZR_NuboFxDialog_Bulge::OnControlNotify(WPARAM, HWND control)
     if (m_loading || !control || !Commit(control))
         return false;
     return Accepted();
+}
+
+// ---- 3D rotate ---------------------------------------------------------------------------------
+
+CZR_NuboFxDialog_3dRotate::CZR_NuboFxDialog_3dRotate(CZR_NuboFxDialogHost& host, CZR_NuboSelection* selection)
+    : CZR_NuboFxDialog(host, selection)
+{
+    m_kind = kFxKind3dRotate;
+}
+
+CZR_NuboFx3dRotate& CZR_NuboFxDialog_3dRotate::Rotate() const
+{
+    return static_cast<CZR_NuboFx3dRotate&>(*GetEffect());
+}
+
+std::array<CZR_NuboFxDialog_3dRotate::Row, 4> CZR_NuboFxDialog_3dRotate::Rows()
+{
+    CZR_NuboFx3dRotateSettings& s = Rotate().settings;
+    return {{{&m_boxes[0], &m_sliders[0], &s.angleX, true},
+             {&m_boxes[1], &m_sliders[1], &s.angleY, true},
+             {&m_boxes[2], &m_sliders[2], &s.angleZ, true},
+             {&m_boxes[3], &m_sliders[3], &s.perspective, false}}};
+}
+
+bool CZR_NuboFxDialog_3dRotate::AttachControls()
+{
+    CZR_NuboFxDialog::AttachControls();
+    const int boxes[] = {kXItem, kYItem, kZItem, kPerspectiveItem};
+    const int sliders[] = {kXSliderItem, kYSliderItem, kZSliderItem, kPerspectiveSliderItem};
+    for (int i = 0; i < 4; ++i) {
+        (void)m_boxes[i].AttachToDialogItem(boxes[i], &m_window, m_userValue);
+        (void)m_sliders[i].AttachToDialogItem(sliders[i], &m_window, m_userValue);
+    }
+    return true;
+}
+
+bool CZR_NuboFxDialog_3dRotate::InitControls()
+{
+    CZR_NuboFxDialog::InitControls();
+    TakeEffect(std::make_unique<CZR_NuboFx3dRotate>());
+    for (int i = 0; i < 3; ++i) {
+        PrepareBox(m_boxes[i], CZR_ControlEditBox::kSigned, -360, 360, 10, 0);
+        SetSliderRange(m_sliders[i], -360, 360);
+    }
+    PrepareBox(m_boxes[3], CZR_ControlEditBox::kDecimal, 0, 360, 5, 0);
+    SetSliderRange(m_sliders[3], 0, 100);
+    return true;
+}
+
+void CZR_NuboFxDialog_3dRotate::LoadSettings()
+{
+    m_loading = true;
+    SetUnits(m_host.GetDocumentUnit());
+    for (const Row& row : Rows()) {
+        const int whole = static_cast<int>(std::trunc(*row.value));
+        (void)row.box->SetInteger(whole, true);
+        (void)row.slider->SetPosition(whole);
+    }
+    m_loading = false;
+    if (LivePreview())
+        RefreshPreview();
+}
+
+bool CZR_NuboFxDialog_3dRotate::Store(const Row& row, double value)
+{
+    if (row.angle) {
+        *row.value = FxWrapAngleClosed(value);
+        return true;
+    }
+    if (value < 0.0 || value > 100.0)
+        return false;
+    *row.value = value;
+    return true;
+}
+
+bool CZR_NuboFxDialog_3dRotate::Commit(HWND control, bool whole)
+{
+    for (const Row& row : Rows()) {
+        if (control != row.box->GetWindow())
+            continue;
+        double value = 0.0;
+        if (!ReadNumber(*row.box, value))
+            return false;
+        if (row.angle || whole)
+            value = std::trunc(value);
+        if (!Store(row, value))
+            return false;
+        (void)row.slider->SetPosition(static_cast<int>(std::trunc(*row.value)));
+        return true;
+    }
+    return false;
+}
+
+bool CZR_NuboFxDialog_3dRotate::SaveSettings()
+{
+    for (const Row& row : Rows())
+        if (!Commit(row.box->GetWindow(), true))
+            return false;
+    return true;
+}
+
+bool CZR_NuboFxDialog_3dRotate::OnControlNotify(WPARAM, HWND control)
+{
+    if (m_loading || !control || !Commit(control, false))
+        return false;
+    return Accepted();
+}
+
+bool CZR_NuboFxDialog_3dRotate::OnHScroll(WPARAM, HWND control)
+{
+    if (m_loading || !control)
+        return false;
+    for (const Row& row : Rows()) {
+        if (control != row.slider->GetWindow())
+            continue;
+        const int position = SliderPosition(*row.slider);
+        m_loading = true;
+        (void)row.box->SetInteger(position, true);
+        m_loading = false;
+        if (Store(row, position))
+            Accepted();
+        return true;
+    }
+    return false;
+}
+
+// ---- Perspective -------------------------------------------------------------------------------
+
+CZR_NuboFxDialog_Perspective::CZR_NuboFxDialog_Perspective(CZR_NuboFxDialogHost& host, CZR_NuboSelection* selection)
+    : CZR_NuboFxDialog(host, selection)
+{
+    m_kind = kFxKindPerspective;
+}
+
+CZR_NuboFxPerspective& CZR_NuboFxDialog_Perspective::Perspective() const
+{
+    return static_cast<CZR_NuboFxPerspective&>(*GetEffect());
+}
+
+bool CZR_NuboFxDialog_Perspective::AttachControls()
+{
+    CZR_NuboFxDialog::AttachControls();
+    const int items[] = {kXItem, kYItem, kZItem};
+    for (int i = 0; i < 3; ++i)
+        (void)m_boxes[i].AttachToDialogItem(items[i], &m_window, m_userValue);
+    return true;
+}
+
+bool CZR_NuboFxDialog_Perspective::InitControls()
+{
+    CZR_NuboFxDialog::InitControls();
+    TakeEffect(std::make_unique<CZR_NuboFxPerspective>());
+    for (CZR_ControlEditBox& box : m_boxes)
+        PrepareBox(box, CZR_ControlEditBox::kSignedDecimal, -360, 360, 1, 3);
+    return true;
+}
+
+void CZR_NuboFxDialog_Perspective::LoadSettings()
+{
+    m_loading = true;
+    // Angles are never scaled; the unit is still taken so that a later length would follow it.
+    SetUnits(m_host.GetDocumentUnit());
+    const CZR_NuboFxPerspectiveSettings& s = Perspective().settings;
+    ShowNumber(m_boxes[0], s.a, 3);
+    ShowNumber(m_boxes[1], s.b, 3);
+    ShowNumber(m_boxes[2], s.c, 3);
+    m_loading = false;
+    if (LivePreview())
+        RefreshPreview();
+}
+
+bool CZR_NuboFxDialog_Perspective::Commit(HWND control)
+{
+    CZR_NuboFxPerspectiveSettings& s = Perspective().settings;
+    double* values[] = {&s.a, &s.b, &s.c};
+    for (int i = 0; i < 3; ++i) {
+        if (control != m_boxes[i].GetWindow())
+            continue;
+        double value = 0.0;
+        if (!ReadNumber(m_boxes[i], value))
+            return false;
+        *values[i] = value;
+        return true;
+    }
+    return false;
+}
+
+bool CZR_NuboFxDialog_Perspective::SaveSettings()
+{
+    for (CZR_ControlEditBox& box : m_boxes)
+        if (!Commit(box.GetWindow()))
+            return false;
+    return true;
+}
+
+bool CZR_NuboFxDialog_Perspective::OnControlNotify(WPARAM, HWND control)
+{
+    if (m_loading || !control || !Commit(control))
+        return false;
+    return Accepted();
+}
+
+// ---- Barrel distortion and spherical map -------------------------------------------------------
+
+CZR_NuboFxDialog_Strength::CZR_NuboFxDialog_Strength(CZR_NuboFxDialogHost& host, CZR_NuboSelection* selection,
+                                                     int kind)
+    : CZR_NuboFxDialog(host, selection)
+{
+    m_kind = kind;
+}
+
+int& CZR_NuboFxDialog_Strength::Strength() const
+{
+    if (m_kind == kFxKindBarrel)
+        return static_cast<CZR_NuboFxBarrelDistortion&>(*GetEffect()).settings.strength;
+    return static_cast<CZR_NuboFxSphericalMap&>(*GetEffect()).settings.strength;
+}
+
+bool CZR_NuboFxDialog_Strength::AttachControls()
+{
+    CZR_NuboFxDialog::AttachControls();
+    (void)m_strength.AttachToDialogItem(m_kind == kFxKindBarrel ? kBarrelItem : kSphericalItem, &m_window,
+                                        m_userValue);
+    return true;
+}
+
+bool CZR_NuboFxDialog_Strength::InitControls()
+{
+    CZR_NuboFxDialog::InitControls();
+    if (m_kind == kFxKindBarrel)
+        TakeEffect(std::make_unique<CZR_NuboFxBarrelDistortion>());
+    else
+        TakeEffect(std::make_unique<CZR_NuboFxSphericalMap>());
+    PrepareBox(m_strength, CZR_ControlEditBox::kSigned, -100, 100, 1, 0);
+    return true;
+}
+
+void CZR_NuboFxDialog_Strength::LoadSettings()
+{
+    m_loading = true;
+    (void)m_strength.SetInteger(Strength(), true);
+    m_loading = false;
+    if (LivePreview())
+        RefreshPreview();
+}
+
+bool CZR_NuboFxDialog_Strength::Commit(HWND control)
+{
+    // Without the box in the template the strength stays as it is.
+    if (!control)
+        return true;
+    if (control != m_strength.GetWindow())
+        return false;
+    double value = 0.0;
+    if (!ReadNumber(m_strength, value))
+        return false;
+    if (value < -100.0 || value > 100.0) {
+        m_loading = true;
+        (void)m_strength.SetInteger(Strength(), true);
+        m_loading = false;
+        return false;
+    }
+    Strength() = static_cast<int>(std::trunc(value));
+    return true;
+}
+
+bool CZR_NuboFxDialog_Strength::SaveSettings()
+{
+    return Commit(m_strength.GetWindow());
+}
+
+bool CZR_NuboFxDialog_Strength::OnControlNotify(WPARAM, HWND control)
+{
+    if (m_loading || !control || !Commit(control))
+        return false;
+    return Accepted();
+}
+
+// ---- Random edge -------------------------------------------------------------------------------
+
+CZR_NuboFxDialog_RandomEdge::CZR_NuboFxDialog_RandomEdge(CZR_NuboFxDialogHost& host, CZR_NuboSelection* selection)
+    : CZR_NuboFxDialog(host, selection)
+{
+    m_kind = kFxKindRandomEdge;
+}
+
+CZR_NuboFxRandomEdge& CZR_NuboFxDialog_RandomEdge::Edge() const
+{
+    return static_cast<CZR_NuboFxRandomEdge&>(*GetEffect());
+}
+
+bool CZR_NuboFxDialog_RandomEdge::AttachControls()
+{
+    CZR_NuboFxDialog::AttachControls();
+    (void)m_amount.AttachToDialogItem(kAmountItem, &m_window, m_userValue);
+    return true;
+}
+
+bool CZR_NuboFxDialog_RandomEdge::InitControls()
+{
+    CZR_NuboFxDialog::InitControls();
+    TakeEffect(std::make_unique<CZR_NuboFxRandomEdge>());
+    PrepareBox(m_amount, CZR_ControlEditBox::kDecimal, 0.01, 100, 0.1, 1);
+    return true;
+}
+
+void CZR_NuboFxDialog_RandomEdge::LoadSettings()
+{
+    m_loading = true;
+    ShowNumber(m_amount, Edge().settings.amount, 1);
+    m_loading = false;
+    if (LivePreview())
+        RefreshPreview();
+}
+
+bool CZR_NuboFxDialog_RandomEdge::Commit(HWND control)
+{
+    double value = 0.0;
+    if (control != m_amount.GetWindow() || !ReadNumber(m_amount, value) || value < 0)
+        return false;
+    Edge().settings.amount = value;
+    return true;
+}
+
+bool CZR_NuboFxDialog_RandomEdge::SaveSettings()
+{
+    return Commit(m_amount.GetWindow());
+}
+
+bool CZR_NuboFxDialog_RandomEdge::OnControlNotify(WPARAM, HWND control)
+{
+    if (m_loading || !control || !Commit(control))
+        return false;
+    return Accepted();
+}
+
+// ---- Title crawl and can -----------------------------------------------------------------------
+
+CZR_NuboFxDialog_TitleCrawl::CZR_NuboFxDialog_TitleCrawl(CZR_NuboFxDialogHost& host, CZR_NuboSelection* selection)
+    : CZR_NuboFxDialog_TitleCrawl(host, selection, kFxKindTitleCrawl, kHeightItem)
+{
+}
+
+CZR_NuboFxDialog_TitleCrawl::CZR_NuboFxDialog_TitleCrawl(CZR_NuboFxDialogHost& host, CZR_NuboSelection* selection,
+                                                         int kind, int lengthItem)
+    : CZR_NuboFxDialog(host, selection), m_lengthItem(lengthItem)
+{
+    m_kind = kind;
+}
+
+void CZR_NuboFxDialog_TitleCrawl::MakeEffect()
+{
+    TakeEffect(std::make_unique<CZR_NuboFxTitleCrawl>());
+}
+
+double& CZR_NuboFxDialog_TitleCrawl::Angle() const
+{
+    return static_cast<CZR_NuboFxTitleCrawl&>(*GetEffect()).settings.angle;
+}
+
+double& CZR_NuboFxDialog_TitleCrawl::Length() const
+{
+    return static_cast<CZR_NuboFxTitleCrawl&>(*GetEffect()).settings.depth;
+}
+
+bool CZR_NuboFxDialog_TitleCrawl::AttachControls()
+{
+    CZR_NuboFxDialog::AttachControls();
+    (void)m_angle.AttachToDialogItem(kAngleItem, &m_window, m_userValue);
+    (void)m_length.AttachToDialogItem(m_lengthItem, &m_window, m_userValue);
+    return true;
+}
+
+bool CZR_NuboFxDialog_TitleCrawl::InitControls()
+{
+    CZR_NuboFxDialog::InitControls();
+    MakeEffect();
+    PrepareBox(m_angle, CZR_ControlEditBox::kSignedDecimal, -360, 360, 1, 1);
+    PrepareBox(m_length, CZR_ControlEditBox::kDecimal, 0.01, 100, 1, 3);
+    return true;
+}
+
+void CZR_NuboFxDialog_TitleCrawl::OnUnitsChanged(int kind)
+{
+    m_length.SetUnit(kind, false);
+}
+
+void CZR_NuboFxDialog_TitleCrawl::LoadSettings()
+{
+    m_loading = true;
+    SetUnits(m_host.GetDocumentUnit());
+    ShowNumber(m_angle, Angle(), 1);
+    ShowNumber(m_length, Length() * m_unitFactor, 3);
+    m_loading = false;
+    if (LivePreview())
+        RefreshPreview();
+}
+
+bool CZR_NuboFxDialog_TitleCrawl::Commit(HWND control)
+{
+    double value = 0.0;
+    if (control == m_angle.GetWindow()) {
+        if (!ReadNumber(m_angle, value))
+            return false;
+        Angle() = FxWrapAngleOpen(value);
+        return true;
+    }
+    if (control == m_length.GetWindow()) {
+        if (!ReadNumber(m_length, value) || value <= 0)
+            return false;
+        Length() = value / m_unitFactor;
+        m_loading = true;
+        ShowNumber(m_length, Length() * m_unitFactor, 3);
+        m_loading = false;
+        return true;
+    }
+    return false;
+}
+
+bool CZR_NuboFxDialog_TitleCrawl::SaveSettings()
+{
+    return Commit(m_angle.GetWindow()) && Commit(m_length.GetWindow());
+}
+
+bool CZR_NuboFxDialog_TitleCrawl::OnControlNotify(WPARAM, HWND control)
+{
+    if (m_loading || !control || !Commit(control))
+        return false;
+    return Accepted();
+}
+
+CZR_NuboFxDialog_TunaCan::CZR_NuboFxDialog_TunaCan(CZR_NuboFxDialogHost& host, CZR_NuboSelection* selection)
+    : CZR_NuboFxDialog_TitleCrawl(host, selection, kFxKindTunaCan, kDiameterItem)
+{
+}
+
+void CZR_NuboFxDialog_TunaCan::MakeEffect()
+{
+    TakeEffect(std::make_unique<CZR_NuboFxTunaCan>());
+}
+
+double& CZR_NuboFxDialog_TunaCan::Angle() const
+{
+    return static_cast<CZR_NuboFxTunaCan&>(*GetEffect()).settings.tilt;
+}
+
+double& CZR_NuboFxDialog_TunaCan::Length() const
+{
+    return static_cast<CZR_NuboFxTunaCan&>(*GetEffect()).settings.diameter;
+}
+
+void CZR_NuboFxDialog_TunaCan::LoadSettings()
+{
+    // The can opens a little wider than the selection (0 with nothing selected).
+    const FxBox& bounds = GetEffect()->Bounds();
+    Length() = 1.1 * std::max(0.0, bounds.x2 - bounds.x1);
+    CZR_NuboFxDialog_TitleCrawl::LoadSettings();
 }

@@ -12,7 +12,8 @@
 
 // Pixels of the screen, at the canvas's origin, that differ from the canvas's composed picture;
 // -1 when the picture or the screen cannot be read or less than 400 x 300 of the canvas is shown.
-inline int CanvasPixelsDifferingFromScreen(CZR_NuboControlMatUI& canvas, POINT origin)
+// Screen pixels inside skip (a window over the canvas) are not compared.
+inline int CanvasPixelsDifferingFromScreen(CZR_NuboControlMatUI& canvas, POINT origin, const RECT* skip = nullptr)
 {
     ImagePixels composite;
     ScreenImage shot;
@@ -30,7 +31,10 @@ inline int CanvasPixelsDifferingFromScreen(CZR_NuboControlMatUI& canvas, POINT o
             const size_t i = (static_cast<size_t>(y) * composite.width + x) * 4;
             const uint32_t pixel = (uint32_t(composite.pixels[i]) << 16) | (uint32_t(composite.pixels[i + 1]) << 8) |
                                    composite.pixels[i + 2];
-            if (shot.At(origin.x + x, origin.y + y) != pixel)
+            const int sx = origin.x + x, sy = origin.y + y;
+            if (skip && sx >= skip->left && sx < skip->right && sy >= skip->top && sy < skip->bottom)
+                continue;
+            if (shot.At(sx, sy) != pixel)
                 ++differing;
         }
     return differing;

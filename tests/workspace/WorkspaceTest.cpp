@@ -383,9 +383,11 @@ TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
     // ends each.
     for (unsigned dialog : {859u, 299u, 300u, 263u})
         headless->ScriptDialog(dialog, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
-    // Move, Rotate, Scale, Duplicate, Wave, Arch, Bulge, Rhinestones, Tiling and Weeding run their
-    // dialogs; Cancel ends each.
-    for (unsigned dialog : {851u, 852u, 853u, 381u, 809u, 819u, 820u, 388u, 648u, 475u})
+    // Move, Rotate, Scale, Duplicate, the shape effects, 3D Extrude, Line Fill, Knockout, the picture
+    // filters, Rhinestones, Tiling and Weeding run their dialogs; Cancel ends each (Lattice only
+    // records its name here).
+    for (unsigned dialog : {851u, 852u, 853u, 381u, 809u, 819u, 820u, 805u, 806u, 807u, 808u, 811u, 817u, 861u, 810u,
+                            497u, 862u, 867u, 891u, 897u, 896u, 895u, 388u, 648u, 475u})
         headless->ScriptDialog(dialog, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
     // Print, FCM Batch Convert, Import and Place Image ask first; each is cancelled or closed.
     headless->ScriptChooser(u"print", {});
@@ -404,6 +406,7 @@ TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
             if (!own)
                 EXPECT_TRUE(w.RunCommandOperation(e)) << e.id;
         }
+    EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 
 TEST_F(WorkspaceTest, DroppedFilesReachTheWindowOneByOneInNameOrder)

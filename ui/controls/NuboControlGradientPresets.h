@@ -36,6 +36,8 @@ public:
     void OnPress(int y);
 
     CZR_NuboGradient* GetSelectedPreset() const { return m_selected; }
+    // No preset picked (before the picked one leaves the list).
+    void ClearSelection() { m_selected = nullptr; }
     const CZR_NuboGraphicsContext& GetSurface() const { return m_surface; }
 
 private:

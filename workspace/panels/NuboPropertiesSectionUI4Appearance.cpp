@@ -6,6 +6,7 @@
 #include "dialogs/objects/NuboEditLineStyleDialog.h"
 #include "document/LineStyle.h"
 #include "document/PenLibrary.h"
+#include "dialogs/effects/NuboGradientDialog.h"
 #include "document/NuboDefaultStyle.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
@@ -526,6 +527,25 @@ CZR_NuboLineStyle* CZR_NuboPropertiesSectionUI4Appearance::EditLineStyle(size_t 
         return nullptr;
     workspace->RedrawCanvas(0);
     return dialog.GetReportedStyle();
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::EditGradient()
+{
+    CZR_NuboWorkspaceUI* workspace = Workspace();
+    CZR_NuboPage* page = Page();
+    if (!workspace || !page)
+        return;
+    CZR_NuboGradient* shared = nullptr;
+    if (page->GetSelection().GetCommonGradient(&shared) != kResultOne)
+        shared = nullptr;
+    auto dialog = std::make_unique<CZR_NuboGradientDialog>(*workspace, shared, [this](const CZR_NuboGradient& chosen) {
+        m_fillButton.SetGradient(&chosen, false);
+        auto& defaults = CZR_NuboDefaultStyle::Get();
+        if (!defaults.gradient)
+            defaults.gradient = std::make_unique<CZR_NuboGradient>();
+        defaults.gradient->CopyFrom(chosen);
+    });
+    workspace->RunDialogTemplate(std::move(dialog), CZR_NuboGradientDialog::kTemplate, 0);
 }
 
 void CZR_NuboPropertiesSectionUI4Appearance::OnPatternChooserClosed(int result)

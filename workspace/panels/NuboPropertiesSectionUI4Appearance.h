@@ -48,9 +48,9 @@ public:
     // The design library's pattern chooser; a cancelled choice puts the previous fill type back.
     virtual void ChoosePattern(bool fromTypeChange);
     virtual void OnPatternChooserClosed(int result);
-    // Stub: the gradient dialog comes with the dialogs of the editing menus; until then the edit
-    // is answered as cancelled and nothing changes.
-    virtual void EditGradient() {}
+    // The gradient dialog over the selection's shared gradient; on "OK" the fill button and the
+    // defaults for new objects take the chosen gradient.
+    virtual void EditGradient();
     virtual void RestoreFillTypeChoice();
     // The eyedropper's way in. Flag bit 2 shows the selection's own fill (stroke) again. Otherwise
     // the source's is shown (false without a source), and with bit 1 it is also given to every
