@@ -245,16 +245,31 @@ bool CZR_NuboHpglControllerDialogBase::SetupControls()
 
 void CZR_NuboHpglControllerDialogBase::Ok()
 {
-    StopPollTimer();
-    ReleaseKeyboard();
-    End(1);
+    Finish(1);
 }
 
 void CZR_NuboHpglControllerDialogBase::Cancel()
 {
+    Finish(2);
+}
+
+void CZR_NuboHpglControllerDialogBase::Finish(int result)
+{
     StopPollTimer();
     ReleaseKeyboard();
-    End(2);
+    End(result);
+}
+
+bool CZR_NuboHpglControllerDialogBase::OnClose()
+{
+    RequestCancel();
+    return true;
+}
+
+bool CZR_NuboHpglControllerDialogBase::ModelHas(uint32_t bit) const
+{
+    CZR_NuboCutterSettings* model = GetModelSettings();
+    return model && (model->feature_flags & bit) != 0;
 }
 
 void CZR_NuboHpglControllerDialogBase::SetHintFolderPath(std::initializer_list<const char16_t*> parts)
@@ -332,4 +347,16 @@ void CZR_NuboHpglControllerDialogBase::EndSessionAndClose(int32_t flags)
         device->Close();
     }
     SessionBegun = false;
+}
+
+void CZR_NuboHpglControllerDialogBase::MoveDeviceTo(int32_t x, int32_t y)
+{
+    if (auto* hpgl = dynamic_cast<CZR_NuboDeviceHpgl*>(device))
+        hpgl->MoveHeadFromOrigin(x, y);
+}
+
+void CZR_NuboHpglControllerDialogBase::MoveDeviceRaw(int32_t x, int32_t y)
+{
+    if (auto* hpgl = dynamic_cast<CZR_NuboDeviceHpgl*>(device))
+        hpgl->MoveHead(x, y);
 }

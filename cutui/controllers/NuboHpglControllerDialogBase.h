@@ -37,6 +37,16 @@ public:
     static constexpr int kCtrlMask = 8;
     static constexpr int kExecuteKey = 0x2B;
     static constexpr unsigned kTextNotAvailable = 227; // "N/A"
+    static constexpr unsigned kTextNext = 407;
+    static constexpr unsigned kTextFinished = 409;
+    static constexpr unsigned kTextCut = 419;
+    static constexpr unsigned kTextOk = 172;
+
+    // Bits of the model's capability word that the controller dialogs read.
+    static constexpr uint32_t kModelKeepAlive = 0x8000; // the connection wants a keep-alive
+    static constexpr uint32_t kModelBladeToPointer = 0x2000; // the blade goes onto the pointer's spot
+    static constexpr uint32_t kModelToolOnRight = 0x10000; // the tool holder sits on the right
+    static constexpr uint32_t kModelResetOnSession = 0x800000; // reset when a session begins
 
     CZR_NuboHpglControllerDialogBase(CZR_NuboWorkspaceUI* workspace, CZR_NuboDevice* device);
     ~CZR_NuboHpglControllerDialogBase() override;
@@ -45,6 +55,8 @@ public:
     bool OnCommand(int id, const DialogMessage& message) override;
     bool OnKeyDown(const DialogMessage& message) override;
     bool OnDestroy() override;
+    // The caption's close box acts as Cancel.
+    bool OnClose() override;
 
     // ---- Own operations, in slot order
     // The pad's position callback: the head position in device units.
@@ -86,6 +98,14 @@ public:
     bool OpenDevice();
     // End and close: EndCommands with flags when the session was begun, then Close.
     void EndSessionAndClose(int32_t flags);
+    // Pen-up moves of the head: the pointer over (x, y), or the head itself to (x, y); nothing for
+    // a driver outside the HPGL family.
+    void MoveDeviceTo(int32_t x, int32_t y);
+    void MoveDeviceRaw(int32_t x, int32_t y);
+    // Whether the current model has the capability bit.
+    bool ModelHas(uint32_t bit) const;
+    // Ends the modal run with the result (timer stopped, keyboard given back).
+    void Finish(int result);
 
     CZR_NuboWorkspaceUI* GetWorkspace() const { return workspace; }
     CZR_NuboDevice* GetDevice() const { return device; }

@@ -88,6 +88,8 @@ public:
     void OnPositionConfirmed(int32_t x, int32_t y) override;
     void OnPollTimer() override;
     int DefaultCommand() override { return kNextItem; }
+    // Cancel (button, Escape, close box): the marks are no longer shown, the session ends.
+    void Cancel() override;
 
     // The flags word of the mix-in.
     uint32_t& Flags() { return firstMask; }
@@ -191,5 +193,5 @@ public:
     void EndWithResult(int result) override;
 };
 
-// The cutter model number the brand variants key on.
-int32_t ModelNumberOf(CZR_NuboCutterSettings* settings);
+// The cutter model number the brand variants key on (the brand's current model index); 0 without.
+int32_t ModelNumberOf(CZR_NuboCutter* cutter);
