@@ -51,6 +51,8 @@ public:
     void OnPositionConfirmed(int32_t x, int32_t y) override;
     void OnPollTimer() override;
     int DefaultCommand() override { return kNextItem; }
+    // Escape and the close box end with 2 like the Cancel button.
+    void Cancel() override;
 
     int GetStep() const { return step; }
     // Where the blade stood for the cross, and where the head stood when the laser step began.
