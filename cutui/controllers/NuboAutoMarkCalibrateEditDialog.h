@@ -8,6 +8,7 @@
 // offset to the cutter).
 
 #include "core/FilePath.h"
+#include "cutui/controllers/ControllerStrings.h"
 #include "ui/controls/WebBrowserControl.h"
 #include "ui/framework/ControlButtons.h"
 #include "ui/framework/ControlEditBox.h"
@@ -35,9 +36,9 @@ public:
     static constexpr int kUnitMm = 1;
     static constexpr int kUnitDevice = 2;
     static constexpr int32_t kLimit = 4000;
-    static constexpr unsigned kCaptionInvalid = 180;
-    static constexpr unsigned kTextBadX = 476;
-    static constexpr unsigned kTextBadY = 477;
+    static constexpr unsigned kCaptionInvalid = controller_strings::kInvalidInput;
+    static constexpr unsigned kTextBadX = controller_strings::kBadX;
+    static constexpr unsigned kTextBadY = controller_strings::kBadY;
 
     CZR_NuboAutoMarkCalibrateEditDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboCutter* cutter, CZR_NuboDevice* device,
                                         CZR_NuboDocument* document);
