@@ -1,6 +1,7 @@
 // The controller dialogs through the main window's cut flow with an AnaGraph cutter on a
-// pseudo-terminal: the print-and-cut session kept alive on the virtual clock, the calibration
-// cross as hp2xx reads it, and the completed corner checked against scikit-image's affine fit.
+// pseudo-terminal: the print-and-cut session kept alive on the virtual clock, the cut following the
+// measured marks, the calibration cross as hp2xx reads it, the Zintra editor's offset, and the
+// completed corner checked against scikit-image's affine fit.
 
 #include "cutters/regmarks/NuboRegMarks.h"
 #include "cutui/controllers/NuboAutoMarkCalibrateEditDialog.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <regex>
@@ -146,6 +148,65 @@ TEST_F(ControllerPtyTest, CalibrationCrossReadsAsACross)
     EXPECT_NEAR((a[1] + a[3]) / 2, (b[1] + b[3]) / 2, 0.01 * lengthA);
     // Perpendicular.
     EXPECT_NEAR((a[2] - a[0]) * (b[2] - b[0]) + (a[3] - a[1]) * (b[3] - b[1]), 0.0, 0.01 * lengthA * lengthB);
+}
+
+// The cut follows the marks the user measured: a second run whose first mark was jogged by one
+// step (the later marks are predicted from it, so all move with it) cuts the design moved by the
+// same amount.
+TEST_F(ControllerPtyTest, CutFollowsTheMeasuredMarks)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    LineReader cutter(pty.Master());
+    ASSERT_TRUE(AnaGraphOn(pty.SlavePath()));
+    AddShape(MakeRect(96, 96, 288, 192));
+    struct Run {
+        PointD firstMark;
+        long minX = 0, minY = 0;
+        int downs = 0;
+    };
+    auto run = [&](bool jog) {
+        Run result;
+        const size_t start = cutter.WaitQuiet().size();
+        headless->ScriptDialog(CZR_NuboHpglPrint2CutDialog::kTemplateId, [&](HWND d) {
+            Click(d, CZR_NuboHpglPrint2CutDialog::kNextItem);
+            if (jog) {
+                headless->KeyDown(VK_SHIFT);
+                headless->KeyDown(VK_UP);
+                headless->KeyUp(VK_UP);
+                headless->KeyUp(VK_SHIFT);
+                PumpMessagesUntilIdle();
+            }
+            for (int mark = 0; mark < 3; ++mark)
+                Click(d, CZR_NuboHpglPrint2CutDialog::kNextItem);
+        });
+        workspace->PrintAndCut();
+        EXPECT_EQ(headless->PendingScripts(), 0u);
+        if (const PrintCutMarkRecord* record = workspace->GetCutUI()->GetPrintCutState())
+            result.firstMark = record->measured[kMarkTopLeft];
+        const std::string bytes = cutter.WaitQuiet().substr(start);
+        const std::vector<PenPoint> moves = DecodePenMoves(bytes);
+        result.minX = result.minY = LONG_MAX;
+        for (size_t i = 1; i < moves.size(); ++i) {
+            if (!moves[i].down)
+                continue;
+            ++result.downs;
+            for (const PenPoint* p : {&moves[i], &moves[i - 1]}) {
+                result.minX = std::min(result.minX, p->x);
+                result.minY = std::min(result.minY, p->y);
+            }
+        }
+        return result;
+    };
+    const Run plain = run(false);
+    const Run jogged = run(true);
+    ASSERT_GE(plain.downs, 4);
+    ASSERT_GE(jogged.downs, 4);
+    const double markShift =
+        std::abs(jogged.firstMark.x - plain.firstMark.x) + std::abs(jogged.firstMark.y - plain.firstMark.y);
+    EXPECT_GT(markShift, 0.0);
+    EXPECT_NEAR(double(std::labs(jogged.minX - plain.minX) + std::labs(jogged.minY - plain.minY)), markShift, 2.0);
+    EXPECT_TRUE(workspace->reports.empty());
 }
 
 // The Zintra editor's Save sends the offset to the cutter once, in millimetres with x negated.
