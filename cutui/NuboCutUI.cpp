@@ -6,6 +6,8 @@
 #include "cutters/regmarks/NuboRegMarksBase.h"
 #include "cutui/NuboCutColorJobDialog.h"
 #include "cutui/NuboCutSettings2Dialog.h"
+#include "cutui/NuboCutterSettingsDialog.h"
+#include "cutui/NuboCutterTestCutDialog.h"
 #include "devices/base/CalibrationOffset.h"
 #include "devices/base/NuboDevice.h"
 #include "devices/base/NuboLocalNetworkCommand.h"
@@ -514,20 +516,31 @@ bool CZR_NuboCutUI::RunCutDialogRoland(CZR_NuboWorkspaceUI* w, CZR_NuboDocument*
     return RunCutDialog(w, d, j, r);
 }
 
-// Stub: the cutter settings dialog of the cut dialogs is built by its own part of the program;
-// until then there is no dialog to show and the slot reports false.
-bool CZR_NuboCutUI::RunCutterSettingsDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument*, CZR_NuboCutJob*,
-                                            CZR_NuboDevice*)
+CZR_Dialog* CZR_NuboCutUI::MakeCutterSettingsDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument*,
+                                                     CZR_NuboCutJob*, CZR_NuboDevice*)
 {
-    return workspace->RunCutterSettingsDialog(nullptr, m_cutter);
+    CZR_NuboCutterSettings* settings = CurrentSettings();
+    auto* dialog = new CZR_NuboCutterSettingsDialog(workspace, m_cutter, settings ? settings->feature_flags : 0);
+    dialog->SetController(this);
+    return dialog;
 }
 
-// Stub: the test cut dialog is built by its own part of the program; until then the main window
-// hands 0 on without a dialog.
-bool CZR_NuboCutUI::RunTestCutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument*, CZR_NuboCutJob*,
-                                     CZR_NuboDevice*)
+CZR_Dialog* CZR_NuboCutUI::MakeTestCutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument*, CZR_NuboCutJob*,
+                                             CZR_NuboDevice* driver)
 {
-    return workspace->RunTestCutDialog(nullptr, m_cutter);
+    return new CZR_NuboCutterTestCutDialog(workspace, m_cutter, driver);
+}
+
+bool CZR_NuboCutUI::RunCutterSettingsDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                            CZR_NuboCutJob* job, CZR_NuboDevice* driver)
+{
+    return workspace->RunCutterSettingsDialog(MakeCutterSettingsDialog(workspace, document, job, driver), m_cutter);
+}
+
+bool CZR_NuboCutUI::RunTestCutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document, CZR_NuboCutJob* job,
+                                     CZR_NuboDevice* driver)
+{
+    return workspace->RunTestCutDialog(MakeTestCutDialog(workspace, document, job, driver), m_cutter);
 }
 
 // Stub: the print-and-cut and calibration dialogs belong to the print-and-cut part of the cut

@@ -117,6 +117,10 @@ public:
     // ---- Dialog makers
     virtual CZR_Dialog* MakeCutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document, CZR_NuboCutJob* job,
                                       CZR_NuboDevice* driver);
+    virtual CZR_Dialog* MakeCutterSettingsDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                 CZR_NuboCutJob* job, CZR_NuboDevice* driver);
+    virtual CZR_Dialog* MakeTestCutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                          CZR_NuboCutJob* job, CZR_NuboDevice* driver);
 
     // ---- Dialog runners (the handler slots)
     virtual bool RunCutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*, CZR_NuboDevice*);

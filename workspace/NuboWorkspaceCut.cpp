@@ -51,6 +51,10 @@ constexpr unsigned kCutterSettingsTemplate = 589;
 constexpr unsigned kTavixCutterSettingsTemplate = 846;
 constexpr unsigned kTavixTestCutTemplate = 850;
 constexpr int kTavixBrand = 13;
+constexpr unsigned kEclipsSettingsTemplate = 630;
+constexpr unsigned kEclips2SettingsTemplate = 642;
+constexpr int kEclipsBrand = 58;
+constexpr int kEclips2Brand = 59;
 
 // The please-wait box of a mat action; it tells the action's thread when it is up.
 class MatWaitDialog : public CZR_PleaseWaitDialog {
@@ -360,8 +364,11 @@ bool CZR_NuboWorkspaceUI::RunCutterSettingsDialog(CZR_Dialog* dialog, CZR_NuboCu
     if (!dialog)
         return false;
     std::unique_ptr<CZR_Dialog> owned(dialog);
-    const unsigned templateId =
-        cutter && cutter->kind == kTavixBrand ? kTavixCutterSettingsTemplate : kCutterSettingsTemplate;
+    const int brand = cutter ? cutter->kind : 0;
+    const unsigned templateId = brand == kTavixBrand      ? kTavixCutterSettingsTemplate
+                                : brand == kEclipsBrand   ? kEclipsSettingsTemplate
+                                : brand == kEclips2Brand  ? kEclips2SettingsTemplate
+                                                          : kCutterSettingsTemplate;
     const int result = owned->RunModal(templateId, GetWindow(), kCutterSettingsContext);
     owned.reset();
     GetCutUI()->OnDialogClosed(result);
