@@ -643,8 +643,10 @@ void CZR_NuboCutterSettingsDialog::OnUnitsChanged()
         m_unitsList.SetSelection(m_units);
         return;
     }
-    const double deviceX = ToDeviceUnits(x, m_units);
-    const double deviceY = ToDeviceUnits(y, m_units);
+    // Resolutions are whole device units: rounding here keeps a value steady however often the
+    // units are switched.
+    const double deviceX = RoundToInt(ToDeviceUnits(x, m_units));
+    const double deviceY = RoundToInt(ToDeviceUnits(y, m_units));
     m_units = next;
     const std::pair<CZR_ControlEditBox*, double> boxes[] = {{&m_resolutionX, deviceX}, {&m_resolutionY, deviceY}};
     for (const auto& [box, value] : boxes) {
@@ -701,7 +703,7 @@ bool CZR_NuboCutterSettingsDialog::SaveValues()
         model.units_inchy = keepY;
     }
     // 2.
-    if (Has(kHasResolution)) {
+    if (Has(kHasResolution) && m_resolutionX.GetWindow() && m_resolutionY.GetWindow()) {
         int32_t values[2] = {0, 0};
         CZR_ControlEditBox* boxes[2] = {&m_resolutionX, &m_resolutionY};
         const unsigned messages[2] = {kTextBadX, kTextBadY};
@@ -724,7 +726,7 @@ bool CZR_NuboCutterSettingsDialog::SaveValues()
         model.units_inchy = values[1];
     }
     // 3.
-    if (Has(kHasToolOffsets)) {
+    if (Has(kHasToolOffsets) && m_toolOffsetX.GetWindow() && m_toolOffsetY.GetWindow()) {
         double x = 0.0, y = 0.0;
         if (!ReadNumber(m_toolOffsetX, x)) {
             Refuse(kCaptionInvalidInput, kTextBadToolOffsetX);
@@ -787,7 +789,7 @@ bool CZR_NuboCutterSettingsDialog::SaveValues()
     if (Has(kHasLanguage))
         model.ReadCommandLanguage(&m_languageList);
     // 10.
-    if (Has(kHasBladeOffset)) {
+    if (Has(kHasBladeOffset) && m_bladeOffset.GetWindow()) {
         double mm = 0.0;
         if (!ReadNumber(m_bladeOffset, mm)) {
             Refuse(kCaptionInvalidInput, kTextBadBladeOffset);
@@ -795,7 +797,7 @@ bool CZR_NuboCutterSettingsDialog::SaveValues()
         }
         model.SetBladeOffsetMm(mm, 0);
     }
-    if (Has(kHasOvercut)) {
+    if (Has(kHasOvercut) && m_overcut.GetWindow()) {
         double mm = 0.0;
         if (!ReadNumber(m_overcut, mm)) {
             Refuse(kCaptionInvalidInput, kTextBadOvercut);
@@ -804,7 +806,7 @@ bool CZR_NuboCutterSettingsDialog::SaveValues()
         model.SetOvercutMm(mm, 0);
     }
     // 11.
-    if (Has(kHasBladeOrigin)) {
+    if (Has(kHasBladeOrigin) && m_originX.GetWindow() && m_originY.GetWindow()) {
         double x = 0.0, y = 0.0;
         double currentX = 0.0, currentY = 0.0;
         model.GetOriginOffset(&currentX, &currentY, CZR_NuboCutterSettings::kUnitMm);
@@ -821,7 +823,7 @@ bool CZR_NuboCutterSettingsDialog::SaveValues()
         model.SetOriginOffset(x, y, CZR_NuboCutterSettings::kUnitMm);
     }
     // 12.
-    if (Has(kHasJogDistances)) {
+    if (Has(kHasJogDistances) && m_jogNormal.GetWindow() && m_jogFast.GetWindow()) {
         double normal = 0.0, fast = 0.0;
         if (!ReadNumber(m_jogNormal, normal)) {
             Refuse(kCaptionInvalidInput, kTextBadJogNormal);
