@@ -7,6 +7,7 @@
 #include "cutters/regmarks/NuboRegMarks.h"
 #include "cutui/controllers/NuboAmCoZaDialogs.h"
 #include "devices/base/CalibrationOffset.h"
+#include "document/NuboPage.h"
 #include "tests/cutui/CutTestSupport.h"
 #include "tests/support/TestSandbox.h"
 
@@ -281,6 +282,35 @@ TEST_F(AmCoZaDialogsTest, CompletedCornerAgreesWithAnAffineMap)
     EXPECT_EQ(marks->measured[kMarkTopLeft].x, 1013);
     EXPECT_EQ(marks->measured[kMarkTopRight].x, 9044);
     EXPECT_EQ(marks->measured[kMarkBottomRight].x, 8961);
+}
+
+// On a page that keeps its own position for each of the four marks, the third mark hands all four
+// measured marks to the mark set; the fourth then changes only the record.
+TEST_F(AmCoZaDialogsTest, CornerPageHandsAllMarksOverAtTheThird)
+{
+    document->SetOrientation(0, false);
+    document->GetCurrentPage()->SetRegistrationMode(kRegistrationCorners);
+    CZR_NuboRegMarks* marks = dynamic_cast<CZR_NuboRegMarks*>(amcoza->GetRegMarks());
+    ASSERT_NE(marks, nullptr);
+    CZR_NuboAmCoZaPrint2CutDialog dialog(workspace.get(), document, nullptr, driver.get(), &record);
+    dialog.SetMatSizeOfJob(12.0, 24.0);
+    for (int corner = 0; corner < 4; ++corner) {
+        record.measured[corner] = {100.0 + corner, 200.0 + corner};
+        marks->measured[corner] = {};
+    }
+    double hx = 0.0, hy = 0.0;
+    dialog.MapPoint(700, 800, hx, hy, true);
+    dialog.RecordMark3(static_cast<int32_t>(hx), static_cast<int32_t>(hy));
+    EXPECT_EQ(record.measured[kMarkBottomRight].x, 700);
+    for (int corner = 0; corner < 4; ++corner) {
+        EXPECT_EQ(marks->measured[corner].x, record.measured[corner].x) << corner;
+        EXPECT_EQ(marks->measured[corner].y, record.measured[corner].y) << corner;
+    }
+    dialog.MapPoint(900, 950, hx, hy, true);
+    dialog.RecordMark4(static_cast<int32_t>(hx), static_cast<int32_t>(hy));
+    EXPECT_EQ(record.measured[kMarkTopRight].x, 900);
+    EXPECT_EQ(marks->measured[kMarkTopRight].x, 101) << "the mark set keeps what the third mark handed over";
+    document->GetCurrentPage()->SetRegistrationMode(0);
 }
 
 // ---- The Black Cat family's offsets ---------------------------------------------------------------
