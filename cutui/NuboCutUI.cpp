@@ -8,6 +8,7 @@
 #include "cutui/NuboCutSettings2Dialog.h"
 #include "cutui/NuboCutterSettingsDialog.h"
 #include "cutui/NuboCutterTestCutDialog.h"
+#include "cutui/controllers/NuboAmCoZaDialogs.h"
 #include "devices/base/CalibrationOffset.h"
 #include "devices/base/NuboDevice.h"
 #include "devices/base/NuboLocalNetworkCommand.h"
@@ -529,6 +530,20 @@ CZR_Dialog* CZR_NuboCutUI::MakeTestCutDialog(CZR_NuboWorkspaceUI* workspace, CZR
                                              CZR_NuboDevice* driver)
 {
     return new CZR_NuboCutterTestCutDialog(workspace, m_cutter, driver);
+}
+
+CZR_Dialog* CZR_NuboCutUI::MakeAmCoZaAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                          CZR_NuboCutJob* job, CZR_NuboDevice* driver)
+{
+    auto* dialog = new CZR_NuboAmCoZaAutoPrint2CutDialog(workspace, document, job, driver, m_printCutState.get());
+    dialog->SetController(this);
+    return dialog;
+}
+
+bool CZR_NuboCutUI::RunAmCoZaAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                 CZR_NuboCutJob* job, CZR_NuboDevice* driver)
+{
+    return workspace->RunPrintAndCutDialog864(MakeAmCoZaAutoPrint2CutDialog(workspace, document, job, driver));
 }
 
 bool CZR_NuboCutUI::RunCutterSettingsDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,

@@ -6,6 +6,7 @@
 // modal progress window runs. User-interface thread only, except the job thread's procedure.
 
 #include "cutjob/NuboCutJob.h"
+#include "cutui/controllers/PrintCutMarkRecord.h"
 
 #include <atomic>
 #include <cstdint>
@@ -91,11 +92,9 @@ public:
         std::thread thread;
     };
 
-    // The print-and-cut dialogs' shared record; its first member says a pointer preview of a
-    // print-and-cut job has finished.
-    struct PRINT_CUT_STATE {
-        int32_t previewDone = 0;
-    };
+    // The print-and-cut dialogs' shared record of expected and measured marks; its flag says a
+    // pointer preview of a print-and-cut job has finished (the measured marks may be reused).
+    using PRINT_CUT_STATE = PrintCutMarkRecord;
 
     explicit CZR_NuboCutUI(CZR_NuboWorkspaceUI* workspace);
     CZR_NuboCutUI(const CZR_NuboCutUI&) = delete;
@@ -121,6 +120,9 @@ public:
                                                  CZR_NuboCutJob* job, CZR_NuboDevice* driver);
     virtual CZR_Dialog* MakeTestCutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
                                           CZR_NuboCutJob* job, CZR_NuboDevice* driver);
+    // The AM.CO.ZA automatic print-and-cut dialog; no brand's table binds its runner.
+    virtual CZR_Dialog* MakeAmCoZaAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                      CZR_NuboCutJob* job, CZR_NuboDevice* driver);
 
     // ---- Dialog runners (the handler slots)
     virtual bool RunCutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*, CZR_NuboDevice*);
@@ -134,6 +136,7 @@ public:
     virtual bool RunAutoPrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*, CZR_NuboDevice*);
     virtual bool RunKnkForceAutoPrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*,
                                                 CZR_NuboDevice*);
+    virtual bool RunAmCoZaAutoPrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*, CZR_NuboDevice*);
     virtual bool RunPazzlesAutoPrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*,
                                                CZR_NuboDevice*);
     virtual bool RunSilhouettePrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*,

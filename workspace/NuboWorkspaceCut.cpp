@@ -55,6 +55,8 @@ constexpr unsigned kEclipsSettingsTemplate = 630;
 constexpr unsigned kEclips2SettingsTemplate = 642;
 constexpr int kEclipsBrand = 58;
 constexpr int kEclips2Brand = 59;
+constexpr unsigned kAutoPrintAndCutTemplate = 864;
+constexpr int kAutoPrintAndCutContext = 2152;
 
 // The please-wait box of a mat action; it tells the action's thread when it is up.
 class MatWaitDialog : public CZR_PleaseWaitDialog {
@@ -356,6 +358,17 @@ bool CZR_NuboWorkspaceUI::RunCutSettingsDialog(CZR_Dialog* dialog)
         return false;
     std::unique_ptr<CZR_Dialog> owned(dialog);
     owned->RunModal(kCutSettingsTemplate, GetWindow(), kSettingsContext);
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::RunPrintAndCutDialog864(CZR_Dialog* dialog)
+{
+    if (!dialog)
+        return false;
+    std::unique_ptr<CZR_Dialog> owned(dialog);
+    const int result = owned->RunModal(kAutoPrintAndCutTemplate, GetWindow(), kAutoPrintAndCutContext);
+    owned.reset();
+    GetCutUI()->OnPrint2CutDialogEnd(result);
     return true;
 }
 

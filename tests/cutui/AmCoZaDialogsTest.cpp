@@ -124,6 +124,24 @@ TEST_F(AmCoZaDialogsTest, AutomaticDialogRefusesAnEmptyJob)
     EXPECT_TRUE(job.passes.empty());
 }
 
+// The cut flow builds the automatic dialog and the main window runs template 864; its end code
+// goes back to the flow, and the marks it expected are the flow's record.
+TEST_F(AmCoZaDialogsTest, AutomaticDialogThroughTheCutFlow)
+{
+    CZR_NuboCutUI* flow = workspace->GetCutUI();
+    flow->SelectCutterHandlers(amcoza);
+    ASSERT_NE(flow->GetPrintCutState(), nullptr);
+    bool shown = false;
+    headless->ScriptDialog(kAutoTemplate, [&](HWND d) {
+        shown = true;
+        Click(d, IDCANCEL);
+    });
+    EXPECT_TRUE(flow->RunAmCoZaAutoPrint2CutDialog(workspace.get(), document, &job, driver.get()));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+    EXPECT_FALSE(workspace->RunPrintAndCutDialog864(nullptr));
+}
+
 // The head targets of the manual wizard's pages, for both mat orientations (design frame, before
 // the mirror to the media).
 TEST_F(AmCoZaDialogsTest, ManualPageTargets)
