@@ -9,6 +9,10 @@
 #include "cutui/NuboCutterSettingsDialog.h"
 #include "cutui/NuboCutterTestCutDialog.h"
 #include "cutui/controllers/NuboAmCoZaDialogs.h"
+#include "cutui/controllers/NuboAutoMarkCalibrateEditDialog.h"
+#include "cutui/controllers/NuboHpglCalibrateDialog.h"
+#include "cutui/controllers/NuboHpglPrint2CutDialog.h"
+#include "cutui/controllers/NuboHpglSetOriginDialog.h"
 #include "devices/base/CalibrationOffset.h"
 #include "devices/base/NuboDevice.h"
 #include "devices/base/NuboLocalNetworkCommand.h"
@@ -243,6 +247,10 @@ bool CZR_NuboCutUI::CutWithCutter(CZR_NuboCutter* cutter, uint32_t flags)
         // The drivers read the pointer's offset from the blade while the job runs.
         GetCalibrationOffset().calX = settings->laser_offsetx;
         GetCalibrationOffset().calY = settings->laser_offsety;
+    }
+    if (m_document) {
+        m_matSizeOfJob[0] = m_document->GetMatWidth() / 1000.0;
+        m_matSizeOfJob[1] = m_document->GetMatHeight() / 1000.0;
     }
     if (!MakeDriver(cutter))
         return false;
@@ -558,13 +566,108 @@ bool CZR_NuboCutUI::RunTestCutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDoc
     return workspace->RunTestCutDialog(MakeTestCutDialog(workspace, document, job, driver), m_cutter);
 }
 
-// Stub: the print-and-cut and calibration dialogs belong to the print-and-cut part of the cut
-// dialogs; until they land each of these slots shows nothing and reports false.
-bool CZR_NuboCutUI::RunPrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*, CZR_NuboDevice*)
+CZR_Dialog* CZR_NuboCutUI::MakePrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                               CZR_NuboCutJob* job, CZR_NuboDevice* driver)
 {
-    return false;
+    const int brand = BrandNumber();
+    // Janome has a wizard of its own.
+    if (brand == 25)
+        return nullptr;
+    if (!m_printCutState)
+        m_printCutState = std::make_unique<PRINT_CUT_STATE>();
+    PrintCutMarkRecord* record = m_printCutState.get();
+    std::unique_ptr<CZR_NuboHpglPrint2CutDialog> dialog;
+    uint32_t flags = 0;
+    if (brand == 2) {
+        dialog = std::make_unique<CZR_NuboAmCoZaPrint2CutDialog>(workspace, document, job, driver, record);
+    } else if (brand == 5) {
+        dialog = std::make_unique<CZR_NuboBlackCatPrint2CutSpDialog>(workspace, document, job, driver, record);
+        flags = CZR_NuboHpglPrint2CutDialog::kFlagsUsual;
+    } else if (InList(brand, {13, 21, 31, 35})) {
+        dialog = std::make_unique<CZR_NuboPeldraPrint2CutSpDialog>(workspace, document, job, driver, record);
+    } else if (brand == 28) {
+        dialog = std::make_unique<CZR_NuboKnkPrint2CutSpDialog>(workspace, document, job, driver, record);
+        flags = 0x1040;
+    } else if (brand == 61) {
+        dialog = std::make_unique<CZR_NuboSilverBulletPrint2CutSpDialog>(workspace, document, job, driver, record);
+        flags = CZR_NuboHpglPrint2CutDialog::kFlagsUsual;
+    } else if (brand == 12) {
+        dialog = std::make_unique<CZR_NuboGazellePrint2CutDialog>(workspace, document, job, driver, record);
+    } else if (brand == 47) {
+        dialog = std::make_unique<CZR_NuboRheinsternPrint2CutDialog>(workspace, document, job, driver, record);
+    } else if (brand == 65) {
+        dialog = std::make_unique<CZR_NuboOrvanePrint2CutDialog>(workspace, document, job, driver, record);
+    } else {
+        dialog = std::make_unique<CZR_NuboPlotterGenericPrint2CutDialog>(workspace, document, job, driver, record);
+        flags = CZR_NuboHpglPrint2CutDialog::kFlagsUsual;
+    }
+    dialog->Flags() |= flags;
+    if (m_matSizeOfJob[0] > 0.0 && m_matSizeOfJob[1] > 0.0)
+        dialog->SetMatSizeOfJob(m_matSizeOfJob[0], m_matSizeOfJob[1]);
+    return dialog.release();
 }
 
+CZR_Dialog* CZR_NuboCutUI::MakeCalibrateDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument*, CZR_NuboCutJob*,
+                                               CZR_NuboDevice* driver)
+{
+    const int brand = BrandNumber();
+    if (brand == 2)
+        return new CZR_NuboAmCoZaCalibrateDialog(workspace, driver);
+    // Janome and the KNK Zing Orbit calibrate their own way.
+    if (brand == 25 || brand == 30)
+        return nullptr;
+    if (brand == 5)
+        return new CZR_NuboBlackCatCalibrateDialog(workspace, driver);
+    if (InList(brand, {21, 31, 35, 28, 29}))
+        return new CZR_NuboPeldraCalibrateDialog(workspace, driver);
+    if (brand == 61)
+        return new CZR_NuboSilverBulletCalibrateDialog(workspace, driver);
+    if (brand == 12)
+        return new CZR_NuboGazelleCalibrateDialog(workspace, driver);
+    if (brand == 47)
+        return new CZR_NuboRheinsternCalibrateDialog(workspace, driver);
+    if (brand == 65)
+        return new CZR_NuboOrvaneCalibrateDialog(workspace, driver);
+    return new CZR_NuboPlotterGenericCalibrateDialog(workspace, driver);
+}
+
+CZR_Dialog* CZR_NuboCutUI::MakeCalibrateEditDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                   CZR_NuboCutJob*, CZR_NuboDevice* driver)
+{
+    if (!m_cutter)
+        return nullptr;
+    return new CZR_NuboHpglCalibrateEditDialog(workspace, m_cutter, driver, document);
+}
+
+CZR_Dialog* CZR_NuboCutUI::MakeAutoMarkCalibrateEditDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                           CZR_NuboCutJob*, CZR_NuboDevice* driver)
+{
+    const int brand = BrandNumber();
+    if (InList(brand, {2, 5, 13, 17, 21, 22, 25, 31, 35, 49, 61}))
+        return new CZR_NuboPeldraAutoMarkCalibrateEditDialog(workspace, m_cutter, driver, document);
+    if (InList(brand, {20, 23, 34, 63, 64, 65}))
+        return new CZR_NuboZintraAutoMarkCalibrateEditDialog(workspace, m_cutter, driver, document);
+    return nullptr;
+}
+
+// The pointer offset the dialogs measure against is the current model's when a flow starts.
+static void LoadPointerOffset(CZR_NuboCutterSettings* settings)
+{
+    if (!settings)
+        return;
+    GetCalibrationOffset().calX = settings->laser_offsetx;
+    GetCalibrationOffset().calY = settings->laser_offsety;
+}
+
+bool CZR_NuboCutUI::RunPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                       CZR_NuboCutJob* job, CZR_NuboDevice* driver)
+{
+    LoadPointerOffset(CurrentSettings());
+    return workspace->RunPrintAndCutDialog527(MakePrint2CutDialog(workspace, document, job, driver));
+}
+
+// Stub: the automatic, camera and Silhouette print-and-cut dialogs belong to the sensor and camera
+// part of the cut dialogs; until they land each of these slots shows nothing and reports false.
 bool CZR_NuboCutUI::RunKnkForcePrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*,
                                                CZR_NuboDevice*)
 {
@@ -594,16 +697,21 @@ bool CZR_NuboCutUI::RunSilhouettePrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboD
     return false;
 }
 
-bool CZR_NuboCutUI::RunCalibrateDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*, CZR_NuboDevice*)
+bool CZR_NuboCutUI::RunCalibrateDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                       CZR_NuboCutJob* job, CZR_NuboDevice* driver)
 {
-    return false;
+    LoadPointerOffset(CurrentSettings());
+    return workspace->RunCalibrateLaserDialog(MakeCalibrateDialog(workspace, document, job, driver));
 }
 
-bool CZR_NuboCutUI::RunCalibrateEditDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*, CZR_NuboDevice*)
+bool CZR_NuboCutUI::RunCalibrateEditDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                           CZR_NuboCutJob* job, CZR_NuboDevice* driver)
 {
-    return false;
+    return workspace->RunLaserValuesDialog(MakeCalibrateEditDialog(workspace, document, job, driver));
 }
 
+// Stub: the KNK Zing Orbit and Silhouette value editors belong to their brands' dialogs; until
+// they land these slots show nothing and report false.
 bool CZR_NuboCutUI::RunKnkOrbitCalibrateEditDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*,
                                                    CZR_NuboDevice*)
 {
@@ -616,22 +724,35 @@ bool CZR_NuboCutUI::RunSilhouetteCalibrateEditDialog(CZR_NuboWorkspaceUI*, CZR_N
     return false;
 }
 
-bool CZR_NuboCutUI::RunAutoMarkCalibrateEditDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*,
-                                                   CZR_NuboDevice*)
+bool CZR_NuboCutUI::RunAutoMarkCalibrateEditDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                   CZR_NuboCutJob* job, CZR_NuboDevice* driver)
 {
-    return false;
+    return workspace->RunLaserValuesDialogB(MakeAutoMarkCalibrateEditDialog(workspace, document, job, driver));
 }
 
-// Stub: the set-origin and replace-tool dialogs belong to the cutter controller dialogs; until
-// they land these slots show nothing and report false.
-bool CZR_NuboCutUI::RunSetOriginDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*, CZR_NuboDevice*)
+// Both dialogs say how they ended once their window is gone; the cut flow then goes on.
+bool CZR_NuboCutUI::RunSetOriginDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument*, CZR_NuboCutJob*,
+                                       CZR_NuboDevice* driver)
 {
-    return false;
+    auto* dialog = new CZR_NuboHpglSetOriginDialog(workspace, driver);
+    int endCode = 0;
+    dialog->SetEndHandler([&endCode](int code) { endCode = code; });
+    const bool shown = workspace->RunSetOriginDialog(dialog);
+    if (shown && endCode != 0)
+        OnDialogClosed(endCode);
+    return shown;
 }
 
-bool CZR_NuboCutUI::RunReplaceToolDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*, CZR_NuboDevice*)
+bool CZR_NuboCutUI::RunReplaceToolDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument*, CZR_NuboCutJob*,
+                                         CZR_NuboDevice* driver)
 {
-    return false;
+    auto* dialog = new CZR_NuboHpglReplaceToolDialog(workspace, driver);
+    int endCode = 0;
+    dialog->SetEndHandler([&endCode](int code) { endCode = code; });
+    const bool shown = workspace->RunReplaceToolDialog(dialog);
+    if (shown && endCode != 0)
+        OnDialogClosed(endCode);
+    return shown;
 }
 
 bool CZR_NuboCutUI::RunNothing(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*, CZR_NuboDevice*)

@@ -123,6 +123,16 @@ public:
     // The AM.CO.ZA automatic print-and-cut dialog; no brand's table binds its runner.
     virtual CZR_Dialog* MakeAmCoZaAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
                                                       CZR_NuboCutJob* job, CZR_NuboDevice* driver);
+    // The brand's manual print-and-cut wizard, laser calibration and offset editors; null for a
+    // brand without one.
+    virtual CZR_Dialog* MakePrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                            CZR_NuboCutJob* job, CZR_NuboDevice* driver);
+    virtual CZR_Dialog* MakeCalibrateDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                            CZR_NuboCutJob* job, CZR_NuboDevice* driver);
+    virtual CZR_Dialog* MakeCalibrateEditDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                CZR_NuboCutJob* job, CZR_NuboDevice* driver);
+    virtual CZR_Dialog* MakeAutoMarkCalibrateEditDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                        CZR_NuboCutJob* job, CZR_NuboDevice* driver);
 
     // ---- Dialog runners (the handler slots)
     virtual bool RunCutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*, CZR_NuboDevice*);
@@ -195,6 +205,8 @@ public:
     CZR_NuboCutter* GetCutter() const { return m_cutter; }
     CZR_NuboCutJob& GetCutJob() { return m_cutJob; }
     const PRINT_CUT_STATE* GetPrintCutState() const { return m_printCutState.get(); }
+    // The mat size in inches when the cut flow began (width, height).
+    const double* GetMatSizeOfJob() const { return m_matSizeOfJob; }
     int32_t GetPassIndex() const { return m_passIndex; }
     int32_t GetPassCount() const { return m_passCount; }
     int32_t GetPassesSent() const { return m_passesSent; }
@@ -231,6 +243,7 @@ protected:
     CZR_NuboCutter* m_cutter = nullptr;
     uint32_t m_actionFlags = 0;
     std::unique_ptr<PRINT_CUT_STATE> m_printCutState;
+    double m_matSizeOfJob[2] = {0.0, 0.0};
     CZR_NuboCutJob m_cutJob;
     CZR_NuboCutPass* m_currentPass = nullptr;
     int32_t m_passCount = 0;

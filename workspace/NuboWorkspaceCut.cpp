@@ -56,7 +56,17 @@ constexpr unsigned kEclips2SettingsTemplate = 642;
 constexpr int kEclipsBrand = 58;
 constexpr int kEclips2Brand = 59;
 constexpr unsigned kAutoPrintAndCutTemplate = 864;
-constexpr int kAutoPrintAndCutContext = 2152;
+// The controller dialogs of the cut flow: templates and help contexts.
+constexpr unsigned kPrintAndCutTemplate = 527;
+constexpr unsigned kCalibrateLaserTemplate = 455;
+constexpr unsigned kLaserValuesTemplate = 461;
+constexpr unsigned kSetOriginTemplate = 886;
+constexpr unsigned kReplaceToolTemplate = 911;
+constexpr int kPrintAndCutContext = 2152;
+constexpr int kCalibrateLaserContext = 2155;
+constexpr int kLaserValuesContext = 2175;
+constexpr int kSetOriginContext = 2206;
+constexpr int kReplaceToolContext = 2217;
 
 // The please-wait box of a mat action; it tells the action's thread when it is up.
 class MatWaitDialog : public CZR_PleaseWaitDialog {
@@ -365,10 +375,7 @@ bool CZR_NuboWorkspaceUI::RunPrintAndCutDialog864(CZR_Dialog* dialog)
 {
     if (!dialog)
         return false;
-    std::unique_ptr<CZR_Dialog> owned(dialog);
-    const int result = owned->RunModal(kAutoPrintAndCutTemplate, GetWindow(), kAutoPrintAndCutContext);
-    owned.reset();
-    GetCutUI()->OnPrint2CutDialogEnd(result);
+    GetCutUI()->OnPrint2CutDialogEnd(RunControllerDialog(dialog, kAutoPrintAndCutTemplate, kPrintAndCutContext));
     return true;
 }
 
@@ -405,6 +412,62 @@ bool CZR_NuboWorkspaceUI::RunCutterManagerDialog(CZR_Dialog* dialog)
         return false;
     std::unique_ptr<CZR_Dialog> owned(dialog);
     owned->RunModal(kCutterManagerTemplate, GetWindow(), kManagerContext);
+    return true;
+}
+
+// Each runs the controller dialog modally, deletes it and hands its end code to the cut flow.
+int CZR_NuboWorkspaceUI::RunControllerDialog(CZR_Dialog* dialog, unsigned templateId, int context)
+{
+    std::unique_ptr<CZR_Dialog> owned(dialog);
+    return owned->RunModal(templateId, GetWindow(), context);
+}
+
+bool CZR_NuboWorkspaceUI::RunPrintAndCutDialog527(CZR_Dialog* dialog)
+{
+    if (!dialog)
+        return false;
+    GetCutUI()->OnPrint2CutDialogEnd(RunControllerDialog(dialog, kPrintAndCutTemplate, kPrintAndCutContext));
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::RunCalibrateLaserDialog(CZR_Dialog* dialog)
+{
+    if (!dialog)
+        return false;
+    GetCutUI()->OnCalibrateDialogEnd(RunControllerDialog(dialog, kCalibrateLaserTemplate, kCalibrateLaserContext));
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::RunLaserValuesDialog(CZR_Dialog* dialog)
+{
+    if (!dialog)
+        return false;
+    GetCutUI()->ReturnToPrint2Cut(RunControllerDialog(dialog, kLaserValuesTemplate, kLaserValuesContext));
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::RunLaserValuesDialogB(CZR_Dialog* dialog)
+{
+    if (!dialog)
+        return false;
+    GetCutUI()->ReturnToPrint2CutUnlessCalibrating(
+        RunControllerDialog(dialog, kLaserValuesTemplate, kLaserValuesContext));
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::RunSetOriginDialog(CZR_Dialog* dialog)
+{
+    if (!dialog)
+        return false;
+    RunControllerDialog(dialog, kSetOriginTemplate, kSetOriginContext);
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::RunReplaceToolDialog(CZR_Dialog* dialog)
+{
+    if (!dialog)
+        return false;
+    RunControllerDialog(dialog, kReplaceToolTemplate, kReplaceToolContext);
     return true;
 }
 

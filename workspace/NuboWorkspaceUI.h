@@ -662,6 +662,16 @@ public:
     virtual bool RunCutterSettingsDialog(CZR_Dialog* dialog, CZR_NuboCutter* cutter);
     virtual bool RunTestCutDialog(CZR_Dialog* dialog, CZR_NuboCutter* cutter);
     virtual bool RunCutterManagerDialog(CZR_Dialog* dialog);
+    // The controller dialogs: print-and-cut (527), laser calibration (455), the laser values
+    // (461, back to print-and-cut; B: unless the flow is a calibration), set origin (886) and
+    // replace tool (911). Each hands the end code to the cut flow.
+    virtual bool RunPrintAndCutDialog527(CZR_Dialog* dialog);
+    virtual bool RunCalibrateLaserDialog(CZR_Dialog* dialog);
+    virtual bool RunLaserValuesDialog(CZR_Dialog* dialog);
+    virtual bool RunLaserValuesDialogB(CZR_Dialog* dialog);
+    virtual bool RunSetOriginDialog(CZR_Dialog* dialog);
+    virtual bool RunReplaceToolDialog(CZR_Dialog* dialog);
+    int RunControllerDialog(CZR_Dialog* dialog, unsigned templateId, int context);
     virtual bool OnCutDone3();
     virtual int PrepareCutPass(int cookie, CZR_NuboDocument* document, CZR_NuboPage* page, CZR_NuboCutPass* pass);
     virtual void OnCutStarting() {}

@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr unsigned kCaptionMatNotFound = 410;
-constexpr unsigned kTextLoadMat = 411;
-constexpr unsigned kCaptionCommunication = 412;
-constexpr unsigned kTextCommunication = 413;
+constexpr unsigned kCaptionMatNotFound = controller_strings::kMatNotFound;
+constexpr unsigned kTextLoadMat = controller_strings::kLoadTheMat;
+constexpr unsigned kCaptionCommunication = controller_strings::kCommunicationError;
+constexpr unsigned kTextCommunication = controller_strings::kCannotCommunicate;
 constexpr int32_t kStatusMatNotLoaded = 3;
 
 } // namespace

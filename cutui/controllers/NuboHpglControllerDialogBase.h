@@ -11,6 +11,7 @@
 // state belong to the open dialog and are cleared when it goes. User-interface thread only.
 
 #include "core/FilePath.h"
+#include "cutui/controllers/ControllerStrings.h"
 #include "ui/controls/WebBrowserControl.h"
 #include "ui/framework/ControlButtons.h"
 #include "ui/framework/Dialog.h"
@@ -36,11 +37,11 @@ public:
     static constexpr int kShiftMask = 4;
     static constexpr int kCtrlMask = 8;
     static constexpr int kExecuteKey = 0x2B;
-    static constexpr unsigned kTextNotAvailable = 227; // "N/A"
-    static constexpr unsigned kTextNext = 407;
-    static constexpr unsigned kTextFinished = 409;
-    static constexpr unsigned kTextCut = 419;
-    static constexpr unsigned kTextOk = 172;
+    static constexpr unsigned kTextNotAvailable = controller_strings::kNotAvailable;
+    static constexpr unsigned kTextNext = controller_strings::kNext;
+    static constexpr unsigned kTextFinished = controller_strings::kFinished;
+    static constexpr unsigned kTextCut = controller_strings::kCut;
+    static constexpr unsigned kTextOk = controller_strings::kOk;
 
     // Bits of the model's capability word that the controller dialogs read.
     static constexpr uint32_t kModelKeepAlive = 0x8000; // the connection wants a keep-alive

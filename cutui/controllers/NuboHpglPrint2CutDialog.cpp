@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr unsigned kCaptionError = 133;
-constexpr unsigned kTextNoShapes = 415;
+constexpr unsigned kCaptionError = controller_strings::kError;
+constexpr unsigned kTextNoShapes = controller_strings::kNoShapesToCut;
 
 int32_t Truncate(double value)
 {

@@ -135,23 +135,41 @@ void CZR_NuboDeviceZintra::MoveHeadFromOrigin(int32_t x, int32_t y)
     PenUp(x - offset.calX.load(), y - offset.calY.load());
 }
 
+// "$A,a;$B,b;$$" with both values in millimetres to two decimals; the cutter reads a decimal
+// point whatever the user's locale says.
+std::string CZR_NuboDeviceZintra::PairCommand(double aMm, double bMm)
+{
+    locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+    locale_t previous = c ? uselocale(c) : static_cast<locale_t>(0);
+    char text[96];
+    std::snprintf(text, sizeof text, "$A,%0.2f;$B,%0.2f;$$", aMm, bMm);
+    if (c) {
+        uselocale(previous);
+        freelocale(c);
+    }
+    return text;
+}
+
 bool CZR_NuboDeviceZintra::SetMaterialSize(int32_t width, int32_t height)
 {
     CZR_NuboCutterSettings* model = GetSettings();
     const double uix = model && model->units_inchx > 0 ? model->units_inchx : 1016.0;
     const double uiy = model && model->units_inchy > 0 ? model->units_inchy : 1016.0;
-    // The cutter reads a decimal point whatever the user's locale says.
-    locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-    locale_t previous = c ? uselocale(c) : static_cast<locale_t>(0);
-    char text[96];
-    std::snprintf(text, sizeof text, "$A,%0.2f;$B,%0.2f;$$", width / uix * 25.4, height / uiy * 25.4);
-    if (c) {
-        uselocale(previous);
-        freelocale(c);
-    }
-    outBuffer = text;
+    outBuffer = PairCommand(width / uix * 25.4, height / uiy * 25.4);
     Flush();
     return true;
+}
+
+bool CZR_NuboDeviceZintra::SetSensorOffset(int32_t x, int32_t y)
+{
+    if (!finder || !finder->HasTransport())
+        return false;
+    CZR_NuboCutterSettings* model = GetSettings();
+    const double uix = model && model->units_inchx > 0 ? model->units_inchx : 1016.0;
+    const double uiy = model && model->units_inchy > 0 ? model->units_inchy : 1016.0;
+    outBuffer = PairCommand(-x / uix * 25.4, y / uiy * 25.4);
+    m_writeFailed = false;
+    return FlushA(true) && !m_writeFailed;
 }
 
 bool CZR_NuboDeviceZintra::ReadRegMarks(CZR_NuboRegMarksBase*)

@@ -23,6 +23,9 @@ public:
     bool DrawCalibrationCross() override;
     void MoveHeadFromOrigin(int32_t x, int32_t y) override;
     bool SetMaterialSize(int32_t width, int32_t height) override;
+    // The blade-to-sensor offset (device units): "$A," with x in millimetres negated, "$B," with y
+    // in millimetres, "$$"; false when the cutter is not open or the text did not all leave.
+    bool SetSensorOffset(int32_t x, int32_t y) override;
     bool ReadRegMarks(CZR_NuboRegMarksBase* marks) override;
     bool CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress) override;
     void AdjustOriginForMarks() override;
@@ -37,5 +40,6 @@ public:
     uint8_t dmplMode = 1;
 
 private:
+    static std::string PairCommand(double aMm, double bMm);
     const char* StartText() const { return dmplMode ? ";:H A L0 EC1 " : "IN;PA;"; }
 };
