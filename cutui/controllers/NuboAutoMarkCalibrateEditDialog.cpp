@@ -1,5 +1,6 @@
 #include "cutui/controllers/NuboAutoMarkCalibrateEditDialog.h"
 
+#include "core/WideStringBuffer.h"
 #include "cutters/Cutter.h"
 #include "cutters/CutterSettings.h"
 #include "devices/base/CalibrationOffset.h"
@@ -9,7 +10,9 @@
 #include "ui/framework/MessageBoxRequest.h"
 #include "workspace/NuboWorkspaceUI.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -20,6 +23,32 @@ int32_t RoundAway(double value)
 }
 
 constexpr int32_t kStatusWriteFailed = 10;
+
+// The box's whole text as one finite decimal number (surrounding blanks allowed); anything else,
+// an empty box included, is no number. Read in the C locale's form whatever the user's locale.
+bool ParseWholeNumber(CZR_ControlEditBox& box, double& out)
+{
+    WideStringBuffer text;
+    box.GetText(text);
+    std::string narrow;
+    for (const char16_t* c = text.GetText(); c && *c; ++c) {
+        if (*c > 0x7F)
+            return false;
+        narrow.push_back(static_cast<char>(*c));
+    }
+    const size_t first = narrow.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return false;
+    const size_t last = narrow.find_last_not_of(" \t");
+    const char* begin = narrow.data() + first;
+    const char* end = narrow.data() + last + 1;
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value))
+        return false;
+    out = value;
+    return true;
+}
 
 } // namespace
 
@@ -169,7 +198,7 @@ void CZR_NuboAutoMarkCalibrateEditDialog::ShowOffsets(int32_t x, int32_t y)
 bool CZR_NuboAutoMarkCalibrateEditDialog::ReadBox(CZR_ControlEditBox& box, bool xAxis, int unit, int32_t& out)
 {
     double value = 0.0;
-    if (!box.GetDouble(value) || !std::isfinite(value))
+    if (!ParseWholeNumber(box, value))
         return false;
     const double device = xAxis ? ToDeviceX(value, unit) : ToDeviceY(value, unit);
     // Checked before rounding, so a huge value can never wrap into the range.

@@ -6,6 +6,7 @@
 #include "devices/base/NuboDeviceHpgl.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
+#include "platform/window/Dialog.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
@@ -166,8 +167,12 @@ bool CZR_NuboHpglControllerDialogBase::OnInitDialog()
     }
     positionText.AttachToDialogItem(kPositionItem, &window, 0);
     positionText.SetTextId(kTextNotAvailable);
-    if (!SetupControls())
+    if (!SetupControls()) {
+        // Nothing to jog: the keyboard starts on Cancel, never on the pad.
+        if (HWND cancel = GetDlgItem(window, 2))
+            SetFocus(cancel);
         return false;
+    }
     if (jogPad && jogPad->GetWindow())
         SetFocus(jogPad->GetWindow());
     return false;
