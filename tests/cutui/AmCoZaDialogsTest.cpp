@@ -7,12 +7,15 @@
 #include "cutters/regmarks/NuboRegMarks.h"
 #include "cutui/controllers/NuboAmCoZaDialogs.h"
 #include "devices/base/CalibrationOffset.h"
+#include "devices/base/NuboDeviceHpgl.h"
+#include "platform/window/MessageLoop.h"
 #include "document/NuboPage.h"
 #include "tests/cutui/CutTestSupport.h"
 #include "tests/support/TestSandbox.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -405,6 +408,73 @@ TEST_F(AmCoZaDialogsTest, CalibrationOffsetRules)
             EXPECT_EQ(amcoza->GetCurrentSettings()->laser_offsety, y - 20 - 1000);
         }
     }
+}
+
+// ---- An AM.CO.ZA cutter on a pseudo-terminal -----------------------------------------------------------
+
+// Laser Calibration Setup through the main window: the session opens with the begin string, the
+// cross is cut where the blade was jogged, the head goes back there without the laser offset, six
+// virtual seconds send nothing (the AM.CO.ZA keep-alive is silent), and the stored offset is the
+// head position less the origin less the position the laser step began at.
+TEST_F(AmCoZaDialogsTest, CalibrationOnASerialLine)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    LineReader cutter(pty.Master());
+    CZR_NuboCutterSettings* model = amcoza->GetCurrentSettings();
+    model->command_lang = CZR_NuboCutterSettings::kLanguageHpgl;
+    model->connection_type = kConnectionSerial;
+    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].kind = kConnectionSerial;
+    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].number = 1;
+    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].path.Assign(Utf8ToUtf16(pty.SlavePath()).c_str());
+    model->laser_offsetx = model->laser_offsety = 0;
+    MakeActive(amcoza);
+    std::string quiet;
+    bool timerOn = false;
+    int32_t laserStartX = -1, laserStartY = -1;
+    headless->ScriptDialog(CZR_NuboHpglCalibrateDialog::kTemplateId, [&](HWND d) {
+        auto* dialog = dynamic_cast<CZR_NuboAmCoZaCalibrateDialog*>(CZR_Dialog::FromWindow(d));
+        ASSERT_NE(dialog, nullptr);
+        auto* head = dynamic_cast<CZR_NuboDeviceHpgl*>(dialog->GetDevice());
+        ASSERT_NE(head, nullptr);
+        Click(d, CZR_NuboHpglCalibrateDialog::kNextItem);
+        // The blade jogged to a free spot, then the cross.
+        head->PenUp(2000, 3000);
+        head->Flush();
+        Click(d, CZR_NuboHpglCalibrateDialog::kNextItem);
+        laserStartX = dialog->GetLaserStartX();
+        laserStartY = dialog->GetLaserStartY();
+        timerOn = dialog->IsPollTimerStarted();
+        const size_t before = cutter.WaitQuiet().size();
+        for (int second = 0; second < 6; second += 2) {
+            headless->AdvanceClock(2000);
+            PumpMessagesUntilIdle();
+        }
+        quiet = cutter.WaitQuiet().substr(before);
+        // The laser jogged onto the cross.
+        head->PenUp(2000 + 40, 3000 - 30);
+        head->Flush();
+        Click(d, CZR_NuboHpglCalibrateDialog::kNextItem);
+    });
+    workspace->CalibrateLaser();
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+    const std::string bytes = cutter.WaitQuiet();
+    const size_t start = bytes.find("IN;PA;SP1;");
+    ASSERT_NE(start, std::string::npos) << bytes;
+    const std::vector<PenPoint> moves = DecodePenMoves(bytes.substr(start));
+    EXPECT_EQ(std::count_if(moves.begin(), moves.end(), [](const PenPoint& p) { return p.down; }), 2) << bytes;
+    // After the cross the head comes back to where it was cut, before the laser is jogged.
+    const size_t cross = bytes.rfind("PD");
+    ASSERT_NE(cross, std::string::npos);
+    EXPECT_NE(bytes.find("PU2000,3000;", cross), std::string::npos) << bytes;
+    EXPECT_TRUE(timerOn);
+    EXPECT_EQ(laserStartX, 2000);
+    EXPECT_EQ(laserStartY, 3000);
+    EXPECT_TRUE(quiet.empty()) << quiet;
+    EXPECT_EQ(model->laser_offsetx, 40);
+    EXPECT_EQ(model->laser_offsety, -30);
+    EXPECT_EQ(GetCalibrationOffset().calX.load(), 40);
+    EXPECT_TRUE(workspace->reports.empty());
 }
 
 } // namespace unity_AmCoZaDialogsTest
