@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -374,6 +376,65 @@ TEST_F(CutterSettingsDialogTest, SavedValuesReachTheStore)
     EXPECT_EQ(model->units_inchy, 1012);
     EXPECT_EQ(model->jog_normal, 508);
     EXPECT_EQ(model->jog_fast, 2032);
+}
+
+// Through the main window's "Cutter Settings.." with an AnaGraph cutter on a serial line: 9 in
+// HP-GL units is refused with its message and the dialog stays; 1020 for both axes is saved, and
+// the next cut comes out 1020/1016 larger.
+TEST_F(CutterSettingsDialogTest, SavedResolutionReachesTheNextCut)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    LineReader cutter(pty.Master());
+    CZR_NuboCutter* anagraph = Brand(3);
+    ASSERT_NE(anagraph, nullptr);
+    CZR_NuboCutterSettings* settings = anagraph->GetCurrentSettings();
+    settings->units_inch = settings->units_inchx = settings->units_inchy = 1016;
+    settings->connection_type = kConnectionSerial;
+    settings->ports[CZR_NuboCutterSettings::PORT_SERIAL].kind = kConnectionSerial;
+    settings->ports[CZR_NuboCutterSettings::PORT_SERIAL].number = 1;
+    settings->ports[CZR_NuboCutterSettings::PORT_SERIAL].path.Assign(Utf8ToUtf16(pty.SlavePath()).c_str());
+    settings->tool.holder_type = CZR_NuboCutterSettingsToolData::kHolderPen;
+    settings->tool.blade_offset = 0.0;
+    settings->tool.blade_overcut = 0.0;
+    MakeActive(anagraph);
+    AddShape(MakeRect(96, 96, 288, 192));
+    const size_t before = headless->MessageBoxTexts().size();
+    headless->ScriptMessageBox(IDOK);
+    bool stayed = false;
+    headless->ScriptDialog(kSettingsTemplate, [&](HWND d) {
+        Choose(d, Dialog::kUnitsItem, Dialog::kUnitsDevice);
+        Type(d, Dialog::kResolutionXItem, u"9");
+        Click(d, IDOK);
+        stayed = IsWindow(d) != 0;
+        Type(d, Dialog::kResolutionXItem, u"1020");
+        Type(d, Dialog::kResolutionYItem, u"1020");
+        Click(d, IDOK);
+    });
+    workspace->ShowCutterSettings();
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(BoxesSince(before), std::vector<std::u16string>{u"The X Value is not valid or out of range."});
+    EXPECT_EQ(settings->units_inchx, 1020);
+
+    PressCutInDialog();
+    EXPECT_TRUE(workspace->CutWith());
+    const std::string bytes = cutter.WaitQuiet();
+    const std::vector<PenPoint> moves = DecodePenMoves(bytes.substr(std::min(bytes.size(), bytes.find("IN;"))));
+    long minX = LONG_MAX, maxX = LONG_MIN, minY = LONG_MAX, maxY = LONG_MIN;
+    int down = 0;
+    for (const PenPoint& p : moves) {
+        if (!p.down)
+            continue;
+        ++down;
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    ASSERT_GE(down, 4) << bytes;
+    EXPECT_NEAR(std::max(maxX - minX, maxY - minY), 2040, 1);
+    EXPECT_NEAR(std::min(maxX - minX, maxY - minY), 1020, 1);
 }
 
 // ---- Test Cut ---------------------------------------------------------------------------------------
