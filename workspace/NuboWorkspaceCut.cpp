@@ -392,6 +392,8 @@ bool CZR_NuboWorkspaceUI::RunCutterSettingsDialog(CZR_Dialog* dialog, CZR_NuboCu
     const int result = owned->RunModal(templateId, GetWindow(), kCutterSettingsContext);
     owned.reset();
     GetCutUI()->OnDialogClosed(result);
+    // The mark values may have changed the marks shown on the mat.
+    RedrawCanvas(0);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // "Test Cut" dialog: its snapshot, and the test pattern on a cutter on this machine.
 
 #include "cutters/regmarks/NuboRegMarksBase.h"
+#include "cutui/NuboCutSettings2Dialog.h"
 #include "cutui/NuboCutterSettingsDialog.h"
 #include "cutui/NuboCutterTestCutDialog.h"
 #include "tests/cutui/CutTestSupport.h"
@@ -23,6 +24,8 @@ using namespace cuttest;
 constexpr unsigned kSettingsTemplate = 589;
 constexpr unsigned kTestCutTemplate = 850;
 constexpr unsigned kEclipsTemplate = 630;
+// "Settings..." of the cut dialog's General pane.
+constexpr int kSettingsButton = 1742;
 constexpr unsigned kNotFoundTemplate = 423;
 constexpr int kAmCoZa = 2;
 constexpr int kGraphtec = 18;
@@ -435,6 +438,46 @@ TEST_F(CutterSettingsDialogTest, SavedResolutionReachesTheNextCut)
     ASSERT_GE(down, 4) << bytes;
     EXPECT_NEAR(std::max(maxX - minX, maxY - minY), 2040, 1);
     EXPECT_NEAR(std::min(maxX - minX, maxY - minY), 1020, 1);
+}
+
+// "Settings..." in "Cut Settings" leads to "Cutter Settings" and, when that closes, back.
+TEST_F(CutterSettingsDialogTest, SettingsFromTheCutDialogAndBack)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    RolandOn(pty.SlavePath());
+    AddShape(MakeRect(96, 96, 288, 192));
+    int cutDialogs = 0;
+    bool settingsShown = false;
+    const auto pressSettings = [&](HWND d) {
+        ++cutDialogs;
+        HWND button = nullptr;
+        EnumChildWindows(
+            d,
+            [](HWND child, LPARAM found) -> BOOL {
+                if (GetDlgCtrlID(child) != kSettingsButton)
+                    return TRUE;
+                *reinterpret_cast<HWND*>(found) = child;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&button));
+        ASSERT_NE(button, nullptr);
+        SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(kSettingsButton, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
+    };
+    headless->ScriptDialog(kCutSettingsTemplate, pressSettings);
+    headless->ScriptDialog(kSettingsTemplate, [&](HWND d) {
+        settingsShown = true;
+        Click(d, IDCANCEL);
+    });
+    headless->ScriptDialog(kCutSettingsTemplate, [&](HWND d) {
+        ++cutDialogs;
+        Click(d, IDCANCEL);
+    });
+    workspace->CutWith();
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+    EXPECT_TRUE(settingsShown);
+    EXPECT_EQ(cutDialogs, 2);
 }
 
 // ---- Test Cut ---------------------------------------------------------------------------------------
