@@ -477,4 +477,55 @@ TEST_F(AmCoZaDialogsTest, CalibrationOnASerialLine)
     EXPECT_TRUE(workspace->reports.empty());
 }
 
+// A Black Cat cutter behind an FTDI serial adapter of a stand-in device tree, the adapter's tty
+// the pseudo-terminal: once the calibration's session is open, six virtual seconds send three
+// keep-alives, each with its ";".
+TEST_F(AmCoZaDialogsTest, BlackCatKeepAliveOnASerialLine)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    LineReader cutter(pty.Master());
+    const std::filesystem::path sys = home / "sys", dev = home / "dev";
+    const std::filesystem::path adapter = sys / "bus" / "usb" / "devices" / "1-1";
+    std::filesystem::create_directories(adapter / "1-1:1.0" / "tty" / "ttyUSB0");
+    std::filesystem::create_directories(sys / "class" / "tty");
+    std::filesystem::create_directories(dev);
+    WriteFileText(adapter / "idVendor", "0403\n");
+    WriteFileText(adapter / "idProduct", "6001\n");
+    WriteFileText(adapter / "product", "FT232R USB UART\n");
+    WriteFileText(adapter / "busnum", "1\n");
+    WriteFileText(adapter / "devnum", "2\n");
+    WriteFileText(adapter / "1-1:1.0" / "bInterfaceNumber", "00\n");
+    WriteFileText(adapter / "1-1:1.0" / "bInterfaceClass", "ff\n");
+    WriteFileText(adapter / "1-1:1.0" / "uevent", "DRIVER=ftdi_sio\n");
+    WriteFileText(adapter / "1-1:1.0" / "tty" / "ttyUSB0" / "uevent", "DEVNAME=ttyUSB0\n");
+    std::filesystem::create_symlink(pty.SlavePath(), dev / "ttyUSB0");
+    ScopedDeviceTree tree(sys.string(), dev.string());
+
+    CZR_NuboCutter* blackCat = Brand(kBlackCat);
+    ASSERT_NE(blackCat, nullptr);
+    CZR_NuboCutterSettings* model = blackCat->GetCurrentSettings();
+    model->connection_type = kConnectionUsb;
+    model->laser_offsetx = model->laser_offsety = 0;
+    MakeActive(blackCat);
+    std::string during;
+    bool opened = false;
+    headless->ScriptDialog(CZR_NuboHpglCalibrateDialog::kTemplateId, [&](HWND d) {
+        Click(d, CZR_NuboHpglCalibrateDialog::kNextItem);
+        auto* dialog = dynamic_cast<CZR_NuboHpglCalibrateDialog*>(CZR_Dialog::FromWindow(d));
+        opened = dialog && dialog->GetStep() == CZR_NuboHpglCalibrateDialog::kStepBlade;
+        const size_t before = cutter.WaitQuiet().size();
+        for (int second = 0; second < 6; second += 2) {
+            headless->AdvanceClock(2000);
+            PumpMessagesUntilIdle();
+        }
+        during = cutter.WaitQuiet().substr(before);
+        Click(d, IDCANCEL);
+    });
+    workspace->CalibrateLaser();
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+    EXPECT_TRUE(opened) << "the cutter was not reached";
+    EXPECT_EQ(std::count(during.begin(), during.end(), ';'), 3) << during;
+}
+
 } // namespace unity_AmCoZaDialogsTest
