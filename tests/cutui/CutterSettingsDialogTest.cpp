@@ -160,12 +160,16 @@ TEST_F(CutterSettingsDialogTest, TemplateByBrand)
     amcoza->kind = kept;
 }
 
-// HP-GL shows whole device units, inch and mm three decimals; switching keeps the value.
+// HP-GL shows whole device units, inch and mm three decimals; switching keeps the value, and a
+// box without a number keeps the units where they were.
 TEST_F(CutterSettingsDialogTest, ResolutionUnits)
 {
     model->units_inchx = 1020;
     model->units_inchy = 1016;
     std::vector<std::u16string> shown;
+    int unitsAfter = -1;
+    const size_t before = headless->MessageBoxTexts().size();
+    headless->ScriptMessageBox(IDOK);
     Run(amcoza, Dialog::kHasResolution, [&](HWND d) {
         shown.push_back(Text(d, Dialog::kResolutionXItem));
         for (int units : {1, 2, 0}) {
@@ -173,9 +177,15 @@ TEST_F(CutterSettingsDialogTest, ResolutionUnits)
             shown.push_back(Text(d, Dialog::kResolutionXItem));
         }
         shown.push_back(Text(d, Dialog::kResolutionYItem));
+        // A box without a number has nothing to convert: refused, and the units stay.
+        Type(d, Dialog::kResolutionXItem, u"");
+        Choose(d, Dialog::kUnitsItem, Dialog::kUnitsMm);
+        unitsAfter = Selected(d, Dialog::kUnitsItem);
         Click(d, IDCANCEL);
     });
     EXPECT_EQ(shown, (std::vector<std::u16string>{u"1.004", u"25.500", u"1020", u"1.004", u"1.000"}));
+    EXPECT_EQ(BoxesSince(before), std::vector<std::u16string>{u"The X Value is not valid or out of range."});
+    EXPECT_EQ(unitsAfter, Dialog::kUnitsInch);
 }
 
 // X is checked before Y; 10 and 3000 are the limits; a box without a number is refused with its
