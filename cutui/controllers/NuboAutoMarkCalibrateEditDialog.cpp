@@ -88,14 +88,14 @@ void CZR_NuboAutoMarkCalibrateEditDialog::FillUnitsList()
     unitsList.SetSelection(unitIndex);
 }
 
-void CZR_NuboAutoMarkCalibrateEditDialog::ShowHintPage(const char16_t* folder, const char16_t* page)
+void CZR_NuboAutoMarkCalibrateEditDialog::ShowHintPage(const char16_t* family, const char16_t* folder,
+                                                       const char16_t* page)
 {
     FilePath hints;
     hints.SetInModuleFolder(u"Hints");
-    FilePath family;
-    family.JoinFolder(u"hpgl", hints);
-    if (folder)
-        hintFolder.JoinFolder(folder, family);
+    FilePath familyFolder;
+    familyFolder.JoinFolder(family, hints);
+    hintFolder.JoinFolder(folder, familyFolder);
     hintPage = page ? page : u"";
     FilePath file;
     GetLocalizedHintPagePath(page, hintFolder, file);
@@ -103,19 +103,10 @@ void CZR_NuboAutoMarkCalibrateEditDialog::ShowHintPage(const char16_t* folder, c
         hintPane.NavigateToFile(file);
 }
 
+// The base edits the origin offsets of the Silhouette family's models.
 void CZR_NuboAutoMarkCalibrateEditDialog::ShowHint()
 {
-    // The base edits the origin offsets of the Silhouette family's models.
-    FilePath hints;
-    hints.SetInModuleFolder(u"Hints");
-    FilePath family;
-    family.JoinFolder(u"silhouette", hints);
-    hintFolder.JoinFolder(u"CalibrateEdit", family);
-    hintPage = u"intro";
-    FilePath file;
-    GetLocalizedHintPagePath(u"intro", hintFolder, file);
-    if (hintPane.GetWindow())
-        hintPane.NavigateToFile(file);
+    ShowHintPage(u"silhouette", u"CalibrateEdit", u"intro");
 }
 
 void CZR_NuboAutoMarkCalibrateEditDialog::GetOffsets(int32_t& x, int32_t& y)
@@ -283,7 +274,7 @@ void CZR_NuboHpglCalibrateEditDialog::ShowHint()
     const char16_t* page = brand == 12 ? u"intro_gazelle" : brand == 29 ? u"intro_knkforce"
                                                           : brand == 30 ? u"intro_knkorbit"
                                                                         : u"intro";
-    ShowHintPage(u"CalibrateEdit", page);
+    ShowHintPage(u"hpgl", u"CalibrateEdit", page);
 }
 
 void CZR_NuboHpglCalibrateEditDialog::GetOffsets(int32_t& x, int32_t& y)
@@ -313,7 +304,7 @@ bool CZR_NuboHpglCalibrateEditDialog::StoreOffsets(int32_t x, int32_t y)
 
 void CZR_NuboPeldraAutoMarkCalibrateEditDialog::ShowHint()
 {
-    ShowHintPage(u"AutoMarkCalibrateEdit", u"intro");
+    ShowHintPage(u"hpgl", u"AutoMarkCalibrateEdit", u"intro");
 }
 
 void CZR_NuboPeldraAutoMarkCalibrateEditDialog::GetOffsets(int32_t& x, int32_t& y)

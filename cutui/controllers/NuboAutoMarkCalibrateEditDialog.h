@@ -76,7 +76,8 @@ public:
     const std::u16string& GetHintPageName() const { return hintPage; }
 
 protected:
-    void ShowHintPage(const char16_t* folder, const char16_t* page);
+    // Shows a page of "Hints/<family>/<folder>" (the user's language where there is one).
+    void ShowHintPage(const char16_t* family, const char16_t* folder, const char16_t* page);
     void ShowValue(CZR_ControlEditBox& box, double deviceValue, bool xAxis);
     double UnitsPerInch(bool xAxis) const;
 

@@ -3,6 +3,7 @@
 // cross as hp2xx reads it, and the completed corner checked against scikit-image's affine fit.
 
 #include "cutters/regmarks/NuboRegMarks.h"
+#include "cutui/controllers/NuboAutoMarkCalibrateEditDialog.h"
 #include "cutui/controllers/NuboHpglCalibrateDialog.h"
 #include "cutui/controllers/NuboHpglPrint2CutDialog.h"
 #include "devices/base/CalibrationOffset.h"
@@ -36,9 +37,9 @@ protected:
         ResetCutCorrection();
         CutFlowTest::TearDown();
     }
-    CZR_NuboCutter* AnaGraphOn(const std::string& port)
+    CZR_NuboCutter* AnaGraphOn(const std::string& port, int brand = kAnaGraph)
     {
-        CZR_NuboCutter* cutter = Brand(kAnaGraph);
+        CZR_NuboCutter* cutter = Brand(brand);
         EXPECT_TRUE(cutter);
         if (!cutter)
             return nullptr;
@@ -145,6 +146,34 @@ TEST_F(ControllerPtyTest, CalibrationCrossReadsAsACross)
     EXPECT_NEAR((a[1] + a[3]) / 2, (b[1] + b[3]) / 2, 0.01 * lengthA);
     // Perpendicular.
     EXPECT_NEAR((a[2] - a[0]) * (b[2] - b[0]) + (a[3] - a[1]) * (b[3] - b[1]), 0.0, 0.01 * lengthA * lengthB);
+}
+
+// The Zintra editor's Save sends the offset to the cutter once, in millimetres with x negated.
+TEST_F(ControllerPtyTest, ZintraEditorSendsTheSensorOffset)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    LineReader line(pty.Master());
+    CZR_NuboCutter* zintra = AnaGraphOn(pty.SlavePath(), 23);
+    ASSERT_TRUE(zintra);
+    std::unique_ptr<CZR_NuboDevice> driver(zintra->CreateDevice());
+    ASSERT_TRUE(driver);
+    CZR_NuboZintraAutoMarkCalibrateEditDialog dialog(workspace.get(), zintra, driver.get(), workspace->GetDocument());
+    headless->ScriptDialog(CZR_NuboAutoMarkCalibrateEditDialog::kTemplateId, [&](HWND d) {
+        HWND units = GetDlgItem(d, CZR_NuboAutoMarkCalibrateEditDialog::kUnitsItem);
+        SendMessageW(units, CB_SETCURSEL, 2, 0);
+        SendMessageW(d, WM_COMMAND, MAKEWPARAM(CZR_NuboAutoMarkCalibrateEditDialog::kUnitsItem, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(units));
+        SetDlgItemTextW(d, CZR_NuboAutoMarkCalibrateEditDialog::kXItem, u"508");
+        SetDlgItemTextW(d, CZR_NuboAutoMarkCalibrateEditDialog::kYItem, u"-254");
+        Click(d, 1);
+    });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboAutoMarkCalibrateEditDialog::kTemplateId, nullptr), 1);
+    const std::string bytes = line.WaitQuiet();
+    EXPECT_EQ(Count(bytes, "$A,-12.70;$B,-6.35;$$"), 1u) << bytes;
+    EXPECT_TRUE(workspace->reports.empty());
+    EXPECT_EQ(zintra->GetCurrentSettings()->laser_offsetx, 508);
+    EXPECT_EQ(zintra->GetCurrentSettings()->laser_offsety, -254);
 }
 
 // --- An outside reference for the completed corner
