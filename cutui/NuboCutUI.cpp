@@ -6,6 +6,9 @@
 #include "cutters/regmarks/NuboRegMarksBase.h"
 #include "cutui/NuboCutColorJobDialog.h"
 #include "cutui/NuboCutSettings2Dialog.h"
+#include "cutui/NuboCutterSettingsDialog.h"
+#include "cutui/NuboCutterTestCutDialog.h"
+#include "cutui/controllers/NuboAmCoZaDialogs.h"
 #include "cutui/controllers/NuboAutoMarkCalibrateEditDialog.h"
 #include "cutui/controllers/NuboHpglCalibrateDialog.h"
 #include "cutui/controllers/NuboHpglPrint2CutDialog.h"
@@ -522,35 +525,62 @@ bool CZR_NuboCutUI::RunCutDialogRoland(CZR_NuboWorkspaceUI* w, CZR_NuboDocument*
     return RunCutDialog(w, d, j, r);
 }
 
-// Stub: the cutter settings dialog of the cut dialogs is built by its own part of the program;
-// until then there is no dialog to show and the slot reports false.
-bool CZR_NuboCutUI::RunCutterSettingsDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument*, CZR_NuboCutJob*,
-                                            CZR_NuboDevice*)
+CZR_Dialog* CZR_NuboCutUI::MakeCutterSettingsDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument*,
+                                                     CZR_NuboCutJob*, CZR_NuboDevice*)
 {
-    return workspace->RunCutterSettingsDialog(nullptr, m_cutter);
+    CZR_NuboCutterSettings* settings = CurrentSettings();
+    auto* dialog = new CZR_NuboCutterSettingsDialog(workspace, m_cutter, settings ? settings->feature_flags : 0);
+    dialog->SetController(this);
+    return dialog;
 }
 
-// Stub: the test cut dialog is built by its own part of the program; until then the main window
-// hands 0 on without a dialog.
-bool CZR_NuboCutUI::RunTestCutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument*, CZR_NuboCutJob*,
-                                     CZR_NuboDevice*)
+CZR_Dialog* CZR_NuboCutUI::MakeTestCutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument*, CZR_NuboCutJob*,
+                                             CZR_NuboDevice* driver)
 {
-    return workspace->RunTestCutDialog(nullptr, m_cutter);
+    return new CZR_NuboCutterTestCutDialog(workspace, m_cutter, driver);
+}
+
+CZR_Dialog* CZR_NuboCutUI::MakeAmCoZaAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                          CZR_NuboCutJob* job, CZR_NuboDevice* driver)
+{
+    auto* dialog = new CZR_NuboAmCoZaAutoPrint2CutDialog(workspace, document, job, driver, m_printCutState.get());
+    dialog->SetController(this);
+    return dialog;
+}
+
+bool CZR_NuboCutUI::RunAmCoZaAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                 CZR_NuboCutJob* job, CZR_NuboDevice* driver)
+{
+    return workspace->RunPrintAndCutDialog864(MakeAmCoZaAutoPrint2CutDialog(workspace, document, job, driver));
+}
+
+bool CZR_NuboCutUI::RunCutterSettingsDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                            CZR_NuboCutJob* job, CZR_NuboDevice* driver)
+{
+    return workspace->RunCutterSettingsDialog(MakeCutterSettingsDialog(workspace, document, job, driver), m_cutter);
+}
+
+bool CZR_NuboCutUI::RunTestCutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document, CZR_NuboCutJob* job,
+                                     CZR_NuboDevice* driver)
+{
+    return workspace->RunTestCutDialog(MakeTestCutDialog(workspace, document, job, driver), m_cutter);
 }
 
 CZR_Dialog* CZR_NuboCutUI::MakePrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
                                                CZR_NuboCutJob* job, CZR_NuboDevice* driver)
 {
     const int brand = BrandNumber();
-    // AM.CO.ZA and Janome have wizards of their own.
-    if (brand == 2 || brand == 25)
+    // Janome has a wizard of its own.
+    if (brand == 25)
         return nullptr;
     if (!m_printCutState)
         m_printCutState = std::make_unique<PRINT_CUT_STATE>();
     PrintCutMarkRecord* record = m_printCutState.get();
     std::unique_ptr<CZR_NuboHpglPrint2CutDialog> dialog;
     uint32_t flags = 0;
-    if (brand == 5) {
+    if (brand == 2) {
+        dialog = std::make_unique<CZR_NuboAmCoZaPrint2CutDialog>(workspace, document, job, driver, record);
+    } else if (brand == 5) {
         dialog = std::make_unique<CZR_NuboBlackCatPrint2CutSpDialog>(workspace, document, job, driver, record);
         flags = CZR_NuboHpglPrint2CutDialog::kFlagsUsual;
     } else if (InList(brand, {13, 21, 31, 35})) {
@@ -581,8 +611,10 @@ CZR_Dialog* CZR_NuboCutUI::MakeCalibrateDialog(CZR_NuboWorkspaceUI* workspace, C
                                                CZR_NuboDevice* driver)
 {
     const int brand = BrandNumber();
-    // AM.CO.ZA, Janome and the KNK Zing Orbit calibrate their own way.
-    if (brand == 2 || brand == 25 || brand == 30)
+    if (brand == 2)
+        return new CZR_NuboAmCoZaCalibrateDialog(workspace, driver);
+    // Janome and the KNK Zing Orbit calibrate their own way.
+    if (brand == 25 || brand == 30)
         return nullptr;
     if (brand == 5)
         return new CZR_NuboBlackCatCalibrateDialog(workspace, driver);

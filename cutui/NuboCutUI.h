@@ -116,6 +116,13 @@ public:
     // ---- Dialog makers
     virtual CZR_Dialog* MakeCutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document, CZR_NuboCutJob* job,
                                       CZR_NuboDevice* driver);
+    virtual CZR_Dialog* MakeCutterSettingsDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                 CZR_NuboCutJob* job, CZR_NuboDevice* driver);
+    virtual CZR_Dialog* MakeTestCutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                          CZR_NuboCutJob* job, CZR_NuboDevice* driver);
+    // The AM.CO.ZA automatic print-and-cut dialog; no brand's table binds its runner.
+    virtual CZR_Dialog* MakeAmCoZaAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                      CZR_NuboCutJob* job, CZR_NuboDevice* driver);
     // The brand's manual print-and-cut wizard, laser calibration and offset editors; null for a
     // brand without one.
     virtual CZR_Dialog* MakePrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
@@ -139,6 +146,7 @@ public:
     virtual bool RunAutoPrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*, CZR_NuboDevice*);
     virtual bool RunKnkForceAutoPrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*,
                                                 CZR_NuboDevice*);
+    virtual bool RunAmCoZaAutoPrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*, CZR_NuboDevice*);
     virtual bool RunPazzlesAutoPrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*,
                                                CZR_NuboDevice*);
     virtual bool RunSilhouettePrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*,

@@ -51,6 +51,11 @@ constexpr unsigned kCutterSettingsTemplate = 589;
 constexpr unsigned kTavixCutterSettingsTemplate = 846;
 constexpr unsigned kTavixTestCutTemplate = 850;
 constexpr int kTavixBrand = 13;
+constexpr unsigned kEclipsSettingsTemplate = 630;
+constexpr unsigned kEclips2SettingsTemplate = 642;
+constexpr int kEclipsBrand = 58;
+constexpr int kEclips2Brand = 59;
+constexpr unsigned kAutoPrintAndCutTemplate = 864;
 // The controller dialogs of the cut flow: templates and help contexts.
 constexpr unsigned kPrintAndCutTemplate = 527;
 constexpr unsigned kCalibrateLaserTemplate = 455;
@@ -366,16 +371,29 @@ bool CZR_NuboWorkspaceUI::RunCutSettingsDialog(CZR_Dialog* dialog)
     return true;
 }
 
+bool CZR_NuboWorkspaceUI::RunPrintAndCutDialog864(CZR_Dialog* dialog)
+{
+    if (!dialog)
+        return false;
+    GetCutUI()->OnPrint2CutDialogEnd(RunControllerDialog(dialog, kAutoPrintAndCutTemplate, kPrintAndCutContext));
+    return true;
+}
+
 bool CZR_NuboWorkspaceUI::RunCutterSettingsDialog(CZR_Dialog* dialog, CZR_NuboCutter* cutter)
 {
     if (!dialog)
         return false;
     std::unique_ptr<CZR_Dialog> owned(dialog);
-    const unsigned templateId =
-        cutter && cutter->kind == kTavixBrand ? kTavixCutterSettingsTemplate : kCutterSettingsTemplate;
+    const int brand = cutter ? cutter->kind : 0;
+    const unsigned templateId = brand == kTavixBrand      ? kTavixCutterSettingsTemplate
+                                : brand == kEclipsBrand   ? kEclipsSettingsTemplate
+                                : brand == kEclips2Brand  ? kEclips2SettingsTemplate
+                                                          : kCutterSettingsTemplate;
     const int result = owned->RunModal(templateId, GetWindow(), kCutterSettingsContext);
     owned.reset();
     GetCutUI()->OnDialogClosed(result);
+    // The mark values may have changed the marks shown on the mat.
+    RedrawCanvas(0);
     return true;
 }
 

@@ -650,6 +650,8 @@ public:
     virtual bool ToggleMat();
     // Each runs the dialog modally over the main window and deletes it; false for no dialog.
     virtual bool RunCutSettingsDialog(CZR_Dialog* dialog);
+    // "Print and Cut" of the cutters that find the marks themselves; the end code goes to the cut flow.
+    virtual bool RunPrintAndCutDialog864(CZR_Dialog* dialog);
     virtual bool RunCutterSettingsDialog(CZR_Dialog* dialog, CZR_NuboCutter* cutter);
     virtual bool RunTestCutDialog(CZR_Dialog* dialog, CZR_NuboCutter* cutter);
     virtual bool RunCutterManagerDialog(CZR_Dialog* dialog);
