@@ -47,8 +47,8 @@ public:
     virtual bool BuildJob(CZR_NuboDocument* jobDocument, CZR_NuboProgress* jobProgress);
     virtual void SetToolParams(int32_t /*speedA*/, int32_t /*speedB*/, int32_t /*pressure*/) {}
     virtual void SelectTool(int32_t /*tool*/) {}
-    // Stub: the tool moves of the replace-tool guide (carriage up to a point, new tool lowered)
-    // are filled by the drivers of the cutters with a tool changer; until then false.
+    // The tool moves of the replace-tool guide (carriage up to a point, new tool lowered): false
+    // for cutters without a tool changer.
     virtual bool MoveUpTo(int32_t /*x*/, int32_t /*y*/) { return false; }
     virtual bool LowerTool() { return false; }
     // The offset between blade and mark sensor sent to the cutter (device units); false for the

@@ -249,21 +249,23 @@ void CZR_NuboDeviceKnkForce::SelectToolHead(int32_t tool)
     Flush();
 }
 
-void CZR_NuboDeviceKnkForce::MoveUpTo(int32_t x, int32_t y)
+bool CZR_NuboDeviceKnkForce::MoveUpTo(int32_t x, int32_t y)
 {
     if (x == 0 && y == 0)
         outBuffer += "UP;";
     else
         AppendOut("U %d,%d;", x, y);
     Flush();
+    return status == kStatusOk;
 }
 
-void CZR_NuboDeviceKnkForce::LowerToSurface()
+bool CZR_NuboDeviceKnkForce::LowerToSurface()
 {
     if (CZR_NuboCutterSettings* model = GetSettings())
         surfaceHeight = model->tool_surfaceh;
     AppendOut("ps=20;DP %d;", surfaceHeight);
     Flush();
+    return status == kStatusOk;
 }
 
 void CZR_NuboDeviceKnkForce::SendToolString(int32_t tool)

@@ -67,8 +67,11 @@ public:
     bool CaptureCameraPicture();
     void MoveCameraTo(int32_t x, int32_t y);
     void SelectToolHead(int32_t tool);
-    void MoveUpTo(int32_t x, int32_t y);
-    void LowerToSurface();
+    // The replace-tool guide's moves: the carriage up to a point, the new tool lowered to the
+    // surface height.
+    bool MoveUpTo(int32_t x, int32_t y) override;
+    bool LowerToSurface();
+    bool LowerTool() override { return LowerToSurface(); }
     // Runs before the paths go out; nothing here.
     virtual void BrandHook() {}
 

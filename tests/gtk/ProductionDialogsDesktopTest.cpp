@@ -18,6 +18,7 @@
 #include "document/NuboTileLayout.h"
 #include "geometry/path/NuboPathList.h"
 #include "platform/gtk/GtkDesktop.h"
+#include "platform/window/Dialog.h"
 #include "platform/window/Menu.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
