@@ -13,6 +13,9 @@
 #include "document/NuboPage.h"
 #include "document/services/UndoRecorder.h"
 #include "dialogs/objects/NuboDuplicateDialog.h"
+#include "dialogs/objects/NuboPathOffsetDialog.h"
+#include "dialogs/objects/NuboRotatedDuplicateDialog.h"
+#include "dialogs/objects/NuboShadowLayerDialog.h"
 #include "dialogs/objects/NuboTransformDialogs.h"
 #include "platform/window/WindowConstants.h"
 #include "project/undo/NuboUndo.h"
@@ -68,21 +71,21 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewDuplicateDialog()
 {
     return std::make_unique<CZR_NuboDuplicateDialog>(*this);
 }
-// Stub: the other object operation dialogs (rotated duplicate, simplify, path offset,
-// lattice, rhinestones, shadow layer, line fill, pierce, knockout, object on path, tiling and puzzle
-// generator) are made here once they are part of the program; until then there
-// is none, and each command opens nothing.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewRotatedDuplicateDialog()
 {
-    return nullptr;
+    return std::make_unique<CZR_NuboRotatedDuplicateDialog>(*this);
 }
+// Stub: the other object operation dialogs (simplify,
+// lattice, rhinestones, line fill, pierce, knockout, object on path, tiling and puzzle
+// generator) are made here once they are part of the program; until then there
+// is none, and each command opens nothing.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewSimplifyDialog()
 {
     return nullptr;
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPathOffsetDialog()
 {
-    return nullptr;
+    return HasCurrentPage() ? std::make_unique<CZR_NuboPathOffsetDialog>(*this) : nullptr;
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewLatticeDialog()
 {
@@ -94,7 +97,7 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewRhinestoneDialog()
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewShadowLayerDialog()
 {
-    return nullptr;
+    return HasCurrentPage() ? std::make_unique<CZR_NuboShadowLayerDialog>(*this) : nullptr;
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewLineFillDialog()
 {

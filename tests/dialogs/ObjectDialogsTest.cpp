@@ -1,0 +1,218 @@
+// The object operation dialogs driven without a window over a small page: rotated duplicates,
+// path offset and shadow layers preview on the canvas, OK makes one step, Cancel leaves no trace.
+
+#include "dialogs/objects/NuboPathOffsetDialog.h"
+#include "dialogs/objects/NuboRotatedDuplicateDialog.h"
+#include "dialogs/objects/NuboShadowLayerDialog.h"
+#include "document/NuboObject.h"
+#include "document/NuboObjectGroup.h"
+#include "document/NuboObjectRoot.h"
+#include "document/NuboObjectShape.h"
+#include "operations/offset/NuboObjectUtilsOffset.h"
+#include "tests/dialogs/ObjectDialogsTestSupport.h"
+#include "tests/operations/OperationsTestSupport.h"
+#include "tests/support/TestSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace unity_ObjectDialogsTest {
+
+namespace {
+
+constexpr double kInch = 96.0;
+
+std::unique_ptr<CZR_NuboObjectShape> Square(double left, double top, double side)
+{
+    return MakeRect(left * kInch, top * kInch, (left + side) * kInch, (top + side) * kInch);
+}
+
+std::pair<double, double> CentreOf(const CZR_NuboObject& object)
+{
+    const PathBox box = NodeBox(object);
+    return {std::round((box.minX + box.maxX) / 2.0 / kInch * 1000.0) / 1000.0,
+            std::round((box.minY + box.maxY) / 2.0 / kInch * 1000.0) / 1000.0};
+}
+
+// Shapely's area of the unit square buffered by 0.1 with round joins, or nothing without shapely.
+std::optional<double> ShapelyBufferedSquareArea()
+{
+    const std::filesystem::path out = TestFolder() / "area.txt";
+    const int status = RunProgram({"/usr/bin/python3", "-c",
+                                   "import sys\nfrom shapely.geometry import box\n"
+                                   "open(sys.argv[1], 'w').write(repr(box(0, 0, 1, 1).buffer(0.1).area))",
+                                   out.string()});
+    if (status != 0)
+        return std::nullopt;
+    return std::stod(ReadFileText(out));
+}
+
+} // namespace
+
+TEST(RotatedDuplicateDialog, FourCopiesTurnAQuarterAboutAPointBelowTheCentre)
+{
+    ObjectDialogsHost host;
+    host.AddSelected(Square(0.0, 0.0, 1.0));
+    CZR_NuboRotatedDuplicateDialog dialog(host);
+    EXPECT_DOUBLE_EQ(dialog.GetSettings().offsetY, 0.75);
+    ASSERT_TRUE(dialog.SetEntry(2007, u"4"));
+    EXPECT_DOUBLE_EQ(dialog.GetSettings().angle, 90.0);
+    EXPECT_EQ(dialog.GetSettings().direction, 0);
+    ASSERT_TRUE(dialog.UpdatePreview());
+    EXPECT_EQ(host.canvas.GetOverlayCount(2), 4u);
+    ASSERT_TRUE(dialog.Apply());
+    EXPECT_EQ(host.Previews(), 0u);
+    std::vector<std::pair<double, double>> centres;
+    for (const auto& child : host.Root().GetChildren())
+        centres.push_back(CentreOf(*child));
+    // The first copy stands where the square stood; the others a quarter turn apart about (0.5, 1.25).
+    ASSERT_EQ(centres.size(), 4u);
+    EXPECT_EQ(centres[0], std::make_pair(0.5, 0.5));
+    EXPECT_EQ(centres[2], std::make_pair(0.5, 2.0));
+    EXPECT_EQ(centres[1].second, 1.25);
+    EXPECT_EQ(std::fabs(centres[1].first - 0.5), 0.75);
+    EXPECT_EQ(centres[3].first, 1.0 - centres[1].first);
+    ASSERT_EQ(host.pushed.size(), 1u);
+    EXPECT_EQ(host.labels, std::vector<unsigned>{65006});
+}
+
+TEST(RotatedDuplicateDialog, StepsAndRefusedCounts)
+{
+    ObjectDialogsHost host;
+    host.AddSelected(Square(0.0, 0.0, 1.0));
+    CZR_NuboRotatedDuplicateDialog dialog(host);
+    ASSERT_TRUE(dialog.SetEntry(2007, u"7"));
+    EXPECT_DOUBLE_EQ(dialog.GetSettings().angle, 51.43);
+    dialog.SetRotationMode(1);
+    ASSERT_TRUE(dialog.SetEntry(2004, u"725"));
+    EXPECT_DOUBLE_EQ(dialog.GetSettings().angle, 5.0);
+    for (const char16_t* bad : {u"0", u"1001", u"1000000000", u"nan", u""}) {
+        EXPECT_FALSE(dialog.SetEntry(2007, bad));
+        EXPECT_EQ(dialog.GetSettings().count, 7);
+    }
+    EXPECT_EQ(dialog.GetLastError(), 65754u);
+    ASSERT_TRUE(dialog.UpdatePreview());
+    EXPECT_EQ(host.canvas.GetOverlayCount(2), 7u);
+    dialog.Finish(2);
+    EXPECT_EQ(host.Previews(), 0u);
+    EXPECT_TRUE(host.pushed.empty());
+    EXPECT_EQ(host.Root().GetChildCount(), 1u);
+}
+
+TEST(PathOffsetDialog, OpensAtATenthWithTheSliderAtNineAndFollowsItsControls)
+{
+    ObjectDialogsHost host;
+    host.unit = 1;
+    host.AddSelected(Square(1.0, 1.0, 1.0));
+    CZR_NuboPathOffsetDialog dialog(host);
+    EXPECT_DOUBLE_EQ(dialog.GetDistance(), 0.1);
+    EXPECT_NEAR(dialog.GetDistance() * dialog.GetUnitFactor(), 2.54, 1e-12);
+    EXPECT_EQ(dialog.GetSliderPosition(), 9);
+    EXPECT_EQ(host.canvas.GetOverlayCount(0), 1u);
+    dialog.SetInset(true);
+    EXPECT_DOUBLE_EQ(dialog.GetDistance(), 0.05);
+    dialog.SetInset(false);
+    EXPECT_DOUBLE_EQ(dialog.GetDistance(), 0.1);
+    const std::vector<std::pair<int, bool>> styles{{1, false}, {2, false}, {0, true}};
+    for (const auto& [style, miterShown] : styles) {
+        dialog.SetCornerStyle(style);
+        EXPECT_EQ(dialog.IsMiterShown(), miterShown) << style;
+    }
+    dialog.SetSliderPosition(400);
+    EXPECT_DOUBLE_EQ(dialog.GetDistance(), 3.0);
+    ASSERT_TRUE(dialog.SetDistanceText(u"127"));
+    EXPECT_DOUBLE_EQ(dialog.GetDistance(), 5.0);
+    EXPECT_EQ(dialog.GetSliderPosition(), 288);
+    for (const char16_t* bad : {u"-1", u"nan", u"1e308", u"", u"wide"})
+        EXPECT_FALSE(dialog.SetDistanceText(bad));
+    EXPECT_DOUBLE_EQ(dialog.GetDistance(), 5.0);
+    dialog.Finish(2);
+    EXPECT_EQ(host.Previews(), 0u);
+    EXPECT_TRUE(host.pushed.empty());
+    EXPECT_NEAR(AreaOf(*host.Root().GetChildren().front()) / (kInch * kInch), 1.0, 1e-9);
+}
+
+TEST(PathOffsetDialog, RoundOffsetMatchesShapelyAndUndoes)
+{
+    ObjectDialogsHost host(true);
+    CZR_NuboObjectShape* square = host.AddSelected(Square(0.0, 0.0, 1.0));
+    CZR_NuboPathOffsetDialog dialog(host);
+    dialog.SetCornerStyle(1);
+    ASSERT_TRUE(dialog.OnOK());
+    dialog.Finish(1);
+    ASSERT_EQ(host.pushed.size(), 1u);
+    EXPECT_EQ(host.labels, std::vector<unsigned>{65755});
+    const double area = AreaOf(*square) / (kInch * kInch);
+    const std::optional<double> reference = ShapelyBufferedSquareArea();
+    if (reference)
+        EXPECT_NEAR(area, *reference, *reference * 0.005);
+    EXPECT_NEAR(area, 1.4 + 0.01 * M_PI, 0.01);
+    EXPECT_TRUE(host.Step(0).Undo());
+    EXPECT_NEAR(AreaOf(*host.Root().GetChildren().front()) / (kInch * kInch), 1.0, 1e-6);
+    if (!reference)
+        GTEST_SKIP() << "python3-shapely is not installed";
+}
+
+TEST(ShadowLayerDialog, RedSelectionShadowsInThreeLayersLargestFirst)
+{
+    ObjectDialogsHost host;
+    CZR_NuboObjectShape* square = host.AddSelected(Square(1.0, 1.0, 1.0));
+    square->SetFillType(kFillColor);
+    square->SetFillColor(RGB(255, 0, 0));
+    CZR_NuboShadowLayerDialog dialog(host);
+    EXPECT_EQ(dialog.GetColor(), RGB(191, 0, 0));
+    EXPECT_EQ(dialog.GetEndColor(), RGB(25, 0, 0));
+    EXPECT_EQ(host.canvas.GetOverlayCount(1), 1u);
+    ASSERT_TRUE(dialog.SetLayerCountText(u"3"));
+    EXPECT_FALSE(dialog.SetLayerCountText(u"1000000000"));
+    ASSERT_TRUE(dialog.SetVarianceText(u"5"));
+    EXPECT_DOUBLE_EQ(dialog.GetVariance(), 3.0);
+    ASSERT_TRUE(dialog.SetVarianceText(u"1"));
+    CZR_NuboObject* shadow = dialog.GetShadow();
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_EQ(shadow->GetChildCount(), 3u);
+    const std::vector<BYTE> reds{80, 135, 191};
+    double previousArea = 1e300;
+    for (size_t i = 0; i < 3; ++i) {
+        const CZR_NuboObject& layer = *shadow->GetChildren()[i];
+        COLORREF color = 0;
+        layer.GetFillColor(color);
+        EXPECT_EQ(GetRValue(color), reds[i]) << i;
+        const double area = AreaOf(layer);
+        EXPECT_LT(area, previousArea) << i;
+        previousArea = area;
+    }
+    ASSERT_TRUE(dialog.OnOK());
+    dialog.Finish(1);
+    EXPECT_EQ(host.Previews(), 0u);
+    ASSERT_EQ(host.Root().GetChildCount(), 2u);
+    EXPECT_EQ(host.Root().GetChildren()[0].get(), shadow);
+    EXPECT_EQ(NameOf(*shadow), "Shadow Layer");
+    ASSERT_EQ(host.pushed.size(), 1u);
+    EXPECT_EQ(host.labels, std::vector<unsigned>{65759});
+    EXPECT_EQ(host.Recorded(0).Types(), std::vector<int>{4});
+}
+
+TEST(ShadowLayerDialog, BlackSelectionIsGreyAndCancelLeavesNothing)
+{
+    ObjectDialogsHost host;
+    CZR_NuboObjectShape* square = host.AddSelected(Square(1.0, 1.0, 1.0));
+    square->SetFillType(kFillColor);
+    square->SetFillColor(RGB(0, 0, 0));
+    CZR_NuboShadowLayerDialog dialog(host);
+    EXPECT_EQ(dialog.GetColor(), RGB(96, 96, 96));
+    EXPECT_EQ(dialog.GetEndColor(), RGB(12, 12, 12));
+    dialog.SetInset(true);
+    EXPECT_EQ(host.canvas.GetOverlayCount(0), 1u);
+    dialog.Finish(2);
+    EXPECT_EQ(host.Previews(), 0u);
+    EXPECT_TRUE(host.pushed.empty());
+    EXPECT_EQ(host.Root().GetChildCount(), 1u);
+}
+
+} // namespace unity_ObjectDialogsTest
