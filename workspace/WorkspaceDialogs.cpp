@@ -16,6 +16,7 @@
 #include "dialogs/objects/NuboPathOffsetDialog.h"
 #include "dialogs/objects/NuboRotatedDuplicateDialog.h"
 #include "dialogs/objects/NuboShadowLayerDialog.h"
+#include "dialogs/objects/NuboSimplifyDialog.h"
 #include "dialogs/objects/NuboTransformDialogs.h"
 #include "platform/window/WindowConstants.h"
 #include "project/undo/NuboUndo.h"
@@ -75,13 +76,12 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewRotatedDuplicateDialog()
 {
     return std::make_unique<CZR_NuboRotatedDuplicateDialog>(*this);
 }
-// Stub: the other object operation dialogs (simplify,
-// lattice, rhinestones, line fill, pierce, knockout, object on path, tiling and puzzle
+// Stub: the other object operation dialogs (lattice, rhinestones, line fill, pierce, knockout, object on path, tiling and puzzle
 // generator) are made here once they are part of the program; until then there
 // is none, and each command opens nothing.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewSimplifyDialog()
 {
-    return nullptr;
+    return HasCurrentPage() ? std::make_unique<CZR_NuboSimplifyDialog>(*this) : nullptr;
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPathOffsetDialog()
 {

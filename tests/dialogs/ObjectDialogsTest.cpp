@@ -4,6 +4,8 @@
 #include "dialogs/objects/NuboPathOffsetDialog.h"
 #include "dialogs/objects/NuboRotatedDuplicateDialog.h"
 #include "dialogs/objects/NuboShadowLayerDialog.h"
+#include "dialogs/objects/NuboSimplifyDialog.h"
+#include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectRoot.h"
@@ -51,6 +53,28 @@ std::optional<double> ShapelyBufferedSquareArea()
         return std::nullopt;
     return std::stod(ReadFileText(out));
 }
+
+// A closed polyline of many points round a circle (document units).
+std::unique_ptr<CZR_NuboObjectShape> DenseRing(double cx, double cy, double r, int points)
+{
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    auto ring = std::make_unique<CZR_NuboSubPath>();
+    ring->MoveTo(cx + r, cy);
+    for (int i = 1; i < points; ++i)
+        ring->LineTo(cx + r * std::cos(2 * M_PI * i / points), cy + r * std::sin(2 * M_PI * i / points));
+    ring->Close();
+    if (shape->OwnPathList().AddSubPath(ring.get()))
+        (void)ring.release();
+    shape->SetMatrix(CZR_Matrix2D(), kMatrixCommit);
+    return shape;
+}
+
+// Puts the simplify preferences back after a test.
+struct SimplifyPreferences {
+    SimplifyPreferences() : threshold(GetNuboPreferences().simplify_thresh) {}
+    ~SimplifyPreferences() { GetNuboPreferences().simplify_thresh = threshold; }
+    int32_t threshold;
+};
 
 } // namespace
 
@@ -213,6 +237,53 @@ TEST(ShadowLayerDialog, BlackSelectionIsGreyAndCancelLeavesNothing)
     EXPECT_EQ(host.Previews(), 0u);
     EXPECT_TRUE(host.pushed.empty());
     EXPECT_EQ(host.Root().GetChildCount(), 1u);
+}
+
+TEST(SimplifyDialog, ThresholdsGiveTolerancesAndBadOnesAreRefused)
+{
+    SimplifyPreferences kept;
+    ObjectDialogsHost host;
+    host.AddSelected(DenseRing(200, 200, 96, 64));
+    CZR_NuboSimplifyDialog dialog(host);
+    const std::vector<std::pair<const char16_t*, double>> accepted{{u"0", 0.0}, {u"100", 1.0}, {u"", 0.0}, {u"25", 0.25}};
+    for (const auto& [text, tolerance] : accepted) {
+        ASSERT_TRUE(dialog.SetThresholdText(text));
+        EXPECT_DOUBLE_EQ(dialog.GetTolerance(), tolerance);
+        EXPECT_EQ(GetNuboPreferences().simplify_thresh, dialog.GetThreshold());
+    }
+    for (const char16_t* bad : {u"150", u"-1", u"2.5", u"nan", u"1e308"}) {
+        EXPECT_FALSE(dialog.SetThresholdText(bad));
+        EXPECT_EQ(dialog.GetLastError(), 65761u);
+        EXPECT_EQ(GetNuboPreferences().simplify_thresh, 25);
+    }
+    // A previewed threshold stays in the preferences although the dialog is cancelled.
+    ASSERT_TRUE(dialog.SetThresholdText(u"40"));
+    dialog.Preview();
+    EXPECT_LT(dialog.GetOutputNodes(), dialog.GetInputNodes());
+    dialog.Finish(2);
+    EXPECT_EQ(GetNuboPreferences().simplify_thresh, 40);
+    EXPECT_TRUE(host.pushed.empty());
+}
+
+TEST(SimplifyDialog, OkIsOneStepThatUndoesAndAnEmptySelectionNone)
+{
+    SimplifyPreferences kept;
+    ObjectDialogsHost host(true);
+    CZR_NuboObjectShape* ring = host.AddSelected(DenseRing(200, 200, 96, 64));
+    const long before = ring->CountNodes(true);
+    CZR_NuboSimplifyDialog dialog(host);
+    ASSERT_TRUE(dialog.SetThresholdText(u"50"));
+    ASSERT_TRUE(dialog.Apply());
+    ASSERT_EQ(host.pushed.size(), 1u);
+    EXPECT_EQ(host.labels, std::vector<unsigned>{65760});
+    EXPECT_LT(host.Root().GetChildren().front()->CountNodes(true), before);
+    EXPECT_TRUE(host.Step(0).Undo());
+    EXPECT_EQ(host.Root().GetChildren().front()->CountNodes(true), before);
+
+    ObjectDialogsHost empty;
+    CZR_NuboSimplifyDialog nothing(empty);
+    EXPECT_TRUE(nothing.Apply());
+    EXPECT_TRUE(empty.pushed.empty());
 }
 
 } // namespace unity_ObjectDialogsTest
