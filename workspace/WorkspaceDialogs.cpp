@@ -14,6 +14,7 @@
 #include "document/services/UndoRecorder.h"
 #include "dialogs/objects/NuboDuplicateDialog.h"
 #include "dialogs/objects/NuboPathOffsetDialog.h"
+#include "dialogs/objects/NuboPierceDialog.h"
 #include "dialogs/objects/NuboRotatedDuplicateDialog.h"
 #include "dialogs/objects/NuboShadowLayerDialog.h"
 #include "dialogs/objects/NuboSimplifyDialog.h"
@@ -76,9 +77,6 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewRotatedDuplicateDialog()
 {
     return std::make_unique<CZR_NuboRotatedDuplicateDialog>(*this);
 }
-// Stub: the other object operation dialogs (lattice, rhinestones, line fill, pierce, knockout, object on path, tiling and puzzle
-// generator) are made here once they are part of the program; until then there
-// is none, and each command opens nothing.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewSimplifyDialog()
 {
     return HasCurrentPage() ? std::make_unique<CZR_NuboSimplifyDialog>(*this) : nullptr;
@@ -87,6 +85,8 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPathOffsetDialog()
 {
     return HasCurrentPage() ? std::make_unique<CZR_NuboPathOffsetDialog>(*this) : nullptr;
 }
+// Stub: the lattice, rhinestone, line fill, knockout and tiling dialogs are made here once they
+// are part of the program; until then there is none, and each command opens nothing.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewLatticeDialog()
 {
     return nullptr;
@@ -105,7 +105,7 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewLineFillDialog()
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPierceDialog()
 {
-    return nullptr;
+    return HasCurrentPage() ? std::make_unique<CZR_NuboPierceDialog>(*this) : nullptr;
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewKnockoutDialog()
 {

@@ -2,6 +2,7 @@
 // path offset and shadow layers preview on the canvas, OK makes one step, Cancel leaves no trace.
 
 #include "dialogs/objects/NuboPathOffsetDialog.h"
+#include "dialogs/objects/NuboPierceDialog.h"
 #include "dialogs/objects/NuboRotatedDuplicateDialog.h"
 #include "dialogs/objects/NuboShadowLayerDialog.h"
 #include "dialogs/objects/NuboSimplifyDialog.h"
@@ -10,6 +11,7 @@
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectRoot.h"
 #include "document/NuboObjectShape.h"
+#include "document/services/EffectSettings.h"
 #include "operations/offset/NuboObjectUtilsOffset.h"
 #include "tests/dialogs/ObjectDialogsTestSupport.h"
 #include "tests/operations/OperationsTestSupport.h"
@@ -284,6 +286,57 @@ TEST(SimplifyDialog, OkIsOneStepThatUndoesAndAnEmptySelectionNone)
     CZR_NuboSimplifyDialog nothing(empty);
     EXPECT_TRUE(nothing.Apply());
     EXPECT_TRUE(empty.pushed.empty());
+}
+
+TEST(PierceDialog, SpacingShownByUnitAndFromTheFirstObject)
+{
+    const std::vector<std::pair<int, double>> units{{0, 0.05}, {1, 1.27}, {2, 0.127}};
+    for (const auto& [unit, shown] : units) {
+        ObjectDialogsHost host;
+        host.unit = unit;
+        host.AddSelected(Square(0.0, 0.0, 1.0));
+        CZR_NuboPierceDialog dialog(host);
+        EXPECT_NEAR(dialog.GetSpacing() * dialog.GetUnitFactor(), shown, 1e-12) << unit;
+    }
+    ObjectDialogsHost host;
+    CZR_NuboObjectShape* first = host.AddSelected(Square(0.0, 0.0, 1.0));
+    CZR_NuboObjectShape* second = host.AddSelected(Square(2.0, 0.0, 1.0));
+    CZR_NuboPierceSettings settings;
+    settings.value = 0.2;
+    first->SetPierceSettings(&settings, false);
+    settings.value = 0.7;
+    second->SetPierceSettings(&settings, false);
+    CZR_NuboPierceDialog dialog(host);
+    EXPECT_DOUBLE_EQ(dialog.GetSpacing(), 0.2);
+}
+
+TEST(PierceDialog, PreviewThenCancelRestoresAndZeroIsRefused)
+{
+    ObjectDialogsHost host(true);
+    CZR_NuboObjectShape* square = host.AddSelected(Square(0.0, 0.0, 1.0));
+    {
+        CZR_NuboPierceDialog dialog(host);
+        dialog.SetSpacingText(u"0.3");
+        dialog.Preview();
+        ASSERT_NE(square->GetPierceSettings(), nullptr);
+        EXPECT_DOUBLE_EQ(square->GetPierceSettings()->value, 0.3);
+        dialog.Finish(IDCANCEL);
+        EXPECT_TRUE(host.pushed.empty());
+        EXPECT_EQ(host.Root().GetChildren().front()->GetPierceSettings(), nullptr);
+    }
+    CZR_NuboPierceDialog dialog(host);
+    for (const char16_t* refused : {u"0", u"-1", u"1e308"}) {
+        dialog.SetSpacingText(refused);
+        EXPECT_FALSE(dialog.Apply()) << static_cast<int>(refused[0]);
+    }
+    dialog.SetSpacingText(u"0.1");
+    ASSERT_TRUE(dialog.Apply());
+    dialog.Finish(IDOK);
+    ASSERT_EQ(host.pushed.size(), 1u);
+    EXPECT_EQ(host.labels.back(), 65762u);
+    ASSERT_NE(host.Root().GetChildren().front()->GetPierceSettings(), nullptr);
+    EXPECT_TRUE(host.Step(0).Undo());
+    EXPECT_EQ(host.Root().GetChildren().front()->GetPierceSettings(), nullptr);
 }
 
 } // namespace unity_ObjectDialogsTest
