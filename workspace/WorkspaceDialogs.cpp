@@ -13,6 +13,7 @@
 #include "document/NuboPage.h"
 #include "document/services/UndoRecorder.h"
 #include "dialogs/objects/NuboDuplicateDialog.h"
+#include "dialogs/objects/NuboPathDetailDialog.h"
 #include "dialogs/objects/NuboPathOffsetDialog.h"
 #include "dialogs/objects/NuboPierceDialog.h"
 #include "dialogs/objects/NuboRotatedDuplicateDialog.h"
@@ -255,15 +256,17 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewSendLayerDialog()
     return std::make_unique<WorkspaceSendLayerDialog>(*this);
 }
 
-// Stub: the production dialogs (weeding, path details, Reru2Ziv) are made here once they are part
+// Stub: the production dialogs (weeding, Reru2Ziv) are made here once they are part
 // of the program; until then there is none.
 std::unique_ptr<NuboObjectResultDialog> CZR_NuboWorkspaceUI::NewWeedDialog()
 {
     return nullptr;
 }
+// Path details list the current page's selected objects.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPathDetailDialog()
 {
-    return nullptr;
+    CZR_NuboPage* page = HasCurrentPage() ? GetCurrentPage() : nullptr;
+    return page ? std::make_unique<CZR_NuboPathDetailDialog>(page->GetSelection().GetObjects()) : nullptr;
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewScanCutDialog()
 {

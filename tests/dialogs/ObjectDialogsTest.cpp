@@ -1,6 +1,7 @@
 // The object operation dialogs driven without a window over a small page: rotated duplicates,
 // path offset and shadow layers preview on the canvas, OK makes one step, Cancel leaves no trace.
 
+#include "dialogs/objects/NuboPathDetailDialog.h"
 #include "dialogs/objects/NuboPathOffsetDialog.h"
 #include "dialogs/objects/NuboPierceDialog.h"
 #include "dialogs/objects/NuboRotatedDuplicateDialog.h"
@@ -337,6 +338,27 @@ TEST(PierceDialog, PreviewThenCancelRestoresAndZeroIsRefused)
     ASSERT_NE(host.Root().GetChildren().front()->GetPierceSettings(), nullptr);
     EXPECT_TRUE(host.Step(0).Undo());
     EXPECT_EQ(host.Root().GetChildren().front()->GetPierceSettings(), nullptr);
+}
+
+TEST(PathDetailDialog, ListsChildrenFirstInInchesAndClosesClosedSubPaths)
+{
+    auto group = std::make_unique<CZR_NuboObjectGroup>();
+    group->AddChild(MakeRect(96, 48, 192, 96));
+    group->AddChild(MakePolyline({0, 0, 48, 0, 48, 24}, false));
+    const NuboObjectList objects{group.get()};
+    CZR_NuboPathDetailDialog dialog(objects);
+    const std::vector<std::u16string>& lines = dialog.GetLines();
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(lines.front(), u"M (1.0000, 0.5000)");
+    const auto open = std::find(lines.begin(), lines.end(), u"M (0.0000, 0.0000)");
+    ASSERT_NE(open, lines.end());
+    // The rectangle's last command closes it; the open run's does not.
+    EXPECT_TRUE(open[-1].ends_with(u" close")) << std::string(open[-1].begin(), open[-1].end());
+    EXPECT_EQ(lines.back(), u"L (0.5000, 0.2500)");
+    EXPECT_EQ(dialog.GetCommands().size(), lines.size());
+    EXPECT_TRUE(dialog.ShowCommand(1));
+    EXPECT_FALSE(dialog.ShowCommand(static_cast<int>(lines.size())));
+    EXPECT_EQ(dialog.GetHighlighted(), 1);
 }
 
 } // namespace unity_ObjectDialogsTest
