@@ -13,6 +13,7 @@
 #include "document/NuboPage.h"
 #include "document/services/UndoRecorder.h"
 #include "dialogs/objects/NuboDuplicateDialog.h"
+#include "dialogs/objects/NuboObjectOnPathDialog.h"
 #include "dialogs/objects/NuboPathDetailDialog.h"
 #include "dialogs/objects/NuboPathOffsetDialog.h"
 #include "dialogs/objects/NuboPierceDialog.h"
@@ -114,7 +115,7 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewKnockoutDialog()
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewObjectOnPathDialog()
 {
-    return nullptr;
+    return HasCurrentPage() ? std::make_unique<CZR_NuboObjectOnPathDialog>(*this) : nullptr;
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewTilingDialog()
 {

@@ -1,6 +1,7 @@
 // The object operation dialogs driven without a window over a small page: rotated duplicates,
 // path offset and shadow layers preview on the canvas, OK makes one step, Cancel leaves no trace.
 
+#include "dialogs/objects/NuboObjectOnPathDialog.h"
 #include "dialogs/objects/NuboPathDetailDialog.h"
 #include "dialogs/objects/NuboPathOffsetDialog.h"
 #include "dialogs/objects/NuboPierceDialog.h"
@@ -70,6 +71,16 @@ std::unique_ptr<CZR_NuboObjectShape> DenseRing(double cx, double cy, double r, i
         (void)ring.release();
     shape->SetMatrix(CZR_Matrix2D(), kMatrixCommit);
     return shape;
+}
+
+size_t LeafCount(const CZR_NuboObject& object)
+{
+    if (object.GetChildren().empty())
+        return 1;
+    size_t count = 0;
+    for (const auto& child : object.GetChildren())
+        count += LeafCount(*child);
+    return count;
 }
 
 // Puts the simplify preferences back after a test.
@@ -359,6 +370,63 @@ TEST(PathDetailDialog, ListsChildrenFirstInInchesAndClosesClosedSubPaths)
     EXPECT_TRUE(dialog.ShowCommand(1));
     EXPECT_FALSE(dialog.ShowCommand(static_cast<int>(lines.size())));
     EXPECT_EQ(dialog.GetHighlighted(), 1);
+}
+
+TEST(ObjectOnPathDialog, ThePathIsTheLowestAndCountsPlaceOneMoreCopy)
+{
+    ObjectDialogsHost host;
+    std::unique_ptr<CZR_NuboObject> line = MakePolyline({0, 0, 960, 0}, false);
+    CZR_NuboObject* path = line.get();
+    ASSERT_TRUE(host.GetCurrentPage()->AddObject(line, 0, nullptr));
+    CZR_NuboObjectShape* square = host.AddSelected(Square(0.0, 2.0, 0.5));
+    host.Selection().Select(path, false, true);
+    CZR_NuboObjectOnPathDialog dialog(host);
+    ASSERT_EQ(dialog.GetObjects().size(), 2u);
+    EXPECT_EQ(dialog.GetObjects().front(), path);
+    const std::vector<std::pair<int32_t, size_t>> counts{{0, 1}, {3, 4}};
+    for (const auto& [count, copies] : counts) {
+        dialog.Values().count = count;
+        dialog.Preview();
+        ASSERT_NE(dialog.GetPreview(), nullptr) << count;
+        EXPECT_EQ(LeafCount(*dialog.GetPreview()), copies) << count;
+        EXPECT_EQ(host.canvas.GetOverlayCount(2), 2u);
+    }
+    ASSERT_TRUE(dialog.Apply());
+    dialog.Finish(IDOK);
+    EXPECT_EQ(host.Previews(), 0u);
+    // The originals go, the path stays, the copies are a new layer: one "FX" step.
+    ASSERT_EQ(host.Root().GetChildCount(), 2u);
+    EXPECT_EQ(host.Root().GetChildren()[0].get(), path);
+    EXPECT_NE(host.Root().GetChildren()[1].get(), square);
+    ASSERT_EQ(host.pushed.size(), 1u);
+    EXPECT_EQ(host.labels, std::vector<unsigned>{65771});
+    EXPECT_EQ(host.Recorded(0).Types(), (std::vector<int>{6, 4}));
+}
+
+TEST(ObjectOnPathDialog, CancelLeavesNoPreviewAndNoStep)
+{
+    ObjectDialogsHost host(true);
+    std::unique_ptr<CZR_NuboObject> line = MakePolyline({0, 0, 960, 0}, false);
+    CZR_NuboObject* path = line.get();
+    ASSERT_TRUE(host.GetCurrentPage()->AddObject(line, 0, nullptr));
+    host.AddSelected(Square(0.0, 2.0, 0.5));
+    host.Selection().Select(path, false, true);
+    CZR_NuboObjectOnPathDialog dialog(host);
+    dialog.Preview();
+    EXPECT_EQ(host.canvas.GetOverlayCount(2), 2u);
+    dialog.Finish(IDCANCEL);
+    EXPECT_EQ(host.Previews(), 0u);
+    EXPECT_TRUE(host.pushed.empty());
+    EXPECT_EQ(host.Root().GetChildCount(), 2u);
+
+    // A single object places nothing: no preview is left drawn and OK keeps the dialog open.
+    ObjectDialogsHost lone;
+    lone.AddSelected(Square(0.0, 0.0, 1.0));
+    CZR_NuboObjectOnPathDialog single(lone);
+    single.Preview();
+    EXPECT_EQ(single.GetPreview(), nullptr);
+    EXPECT_EQ(lone.Previews(), 0u);
+    EXPECT_FALSE(single.Apply());
 }
 
 } // namespace unity_ObjectDialogsTest
