@@ -17,6 +17,7 @@
 #include "dialogs/objects/NuboPathDetailDialog.h"
 #include "dialogs/objects/NuboPathOffsetDialog.h"
 #include "dialogs/objects/NuboPierceDialog.h"
+#include "dialogs/objects/NuboPuzzleGeneratorDialog.h"
 #include "dialogs/objects/NuboRotatedDuplicateDialog.h"
 #include "dialogs/objects/NuboShadowLayerDialog.h"
 #include "dialogs/objects/NuboSimplifyDialog.h"
@@ -123,7 +124,7 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewTilingDialog()
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPuzzleGeneratorDialog()
 {
-    return nullptr;
+    return HasCurrentPage() ? std::make_unique<CZR_NuboPuzzleGeneratorDialog>(*this) : nullptr;
 }
 
 // The shape-effect dialogs work on the current page's selection.

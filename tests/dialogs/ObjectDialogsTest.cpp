@@ -5,6 +5,7 @@
 #include "dialogs/objects/NuboPathDetailDialog.h"
 #include "dialogs/objects/NuboPathOffsetDialog.h"
 #include "dialogs/objects/NuboPierceDialog.h"
+#include "dialogs/objects/NuboPuzzleGeneratorDialog.h"
 #include "dialogs/objects/NuboRotatedDuplicateDialog.h"
 #include "dialogs/objects/NuboShadowLayerDialog.h"
 #include "dialogs/objects/NuboSimplifyDialog.h"
@@ -427,6 +428,60 @@ TEST(ObjectOnPathDialog, CancelLeavesNoPreviewAndNoStep)
     EXPECT_EQ(single.GetPreview(), nullptr);
     EXPECT_EQ(lone.Previews(), 0u);
     EXPECT_FALSE(single.Apply());
+}
+
+TEST(PuzzleGeneratorDialog, OpensWithTheMatAndOkPlacesThePreviewedPuzzle)
+{
+    ObjectDialogsHost host;
+    CZR_NuboPuzzleGeneratorDialog dialog(host);
+    const CZR_NuboPuzzleSettings& settings = dialog.GetSettings();
+    EXPECT_DOUBLE_EQ(settings.width, 12.0);
+    EXPECT_DOUBLE_EQ(settings.height, 12.0);
+    EXPECT_DOUBLE_EQ(settings.cornerRadius, 0.0);
+    EXPECT_EQ(settings.columns, 12);
+    EXPECT_EQ(settings.rows, 12);
+    EXPECT_DOUBLE_EQ(settings.variance, 10.0);
+    EXPECT_EQ(settings.columns * settings.rows, 144);
+    CZR_NuboObjectShape* previewed = dialog.GetPuzzle();
+    ASSERT_NE(previewed, nullptr);
+    // A refused width changes neither the settings nor the preview.
+    dialog.SetEntry(CZR_NuboPuzzleGeneratorDialog::kWidthItem, u"0");
+    dialog.OnUpdatePreview();
+    EXPECT_DOUBLE_EQ(settings.width, 12.0);
+    EXPECT_EQ(dialog.GetPuzzle(), previewed);
+    // Edits after the last preview are not used by OK.
+    dialog.SetEntry(CZR_NuboPuzzleGeneratorDialog::kWidthItem, u"12");
+    dialog.SetEntry(CZR_NuboPuzzleGeneratorDialog::kColumnsItem, u"5");
+    ASSERT_TRUE(dialog.Apply());
+    ASSERT_EQ(host.Root().GetChildCount(), 1u);
+    EXPECT_EQ(host.Root().GetChildren()[0].get(), previewed);
+    EXPECT_EQ(settings.columns, 12);
+    EXPECT_EQ(host.labels, std::vector<unsigned>{598});
+    EXPECT_EQ(host.Recorded(0).Types(), std::vector<int>{4});
+}
+
+TEST(PuzzleGeneratorDialog, MillimetresAndRefusedValues)
+{
+    ObjectDialogsHost host;
+    host.unit = 1;
+    CZR_NuboPuzzleGeneratorDialog dialog(host);
+    EXPECT_NEAR(dialog.GetSettings().width * dialog.GetUnitFactor(), 304.8, 1e-9);
+    dialog.SetEntry(CZR_NuboPuzzleGeneratorDialog::kWidthItem, u"300");
+    EXPECT_TRUE(dialog.ControlsToValues());
+    EXPECT_DOUBLE_EQ(dialog.GetSettings().width, 300.0 / 25.4);
+    for (const auto& [item, text] : std::vector<std::pair<int, const char16_t*>>{
+             {CZR_NuboPuzzleGeneratorDialog::kColumnsItem, u"0"},
+             {CZR_NuboPuzzleGeneratorDialog::kRowsItem, u"1000000000"},
+             {CZR_NuboPuzzleGeneratorDialog::kRadiusItem, u"-1"},
+             {CZR_NuboPuzzleGeneratorDialog::kVarianceItem, u"-0.5"},
+             {CZR_NuboPuzzleGeneratorDialog::kHeightItem, u"1e308"}}) {
+        CZR_NuboPuzzleGeneratorDialog fresh(host);
+        fresh.SetEntry(item, text);
+        EXPECT_FALSE(fresh.ControlsToValues()) << item;
+    }
+    dialog.Finish(IDCANCEL);
+    EXPECT_TRUE(host.pushed.empty());
+    EXPECT_EQ(host.Root().GetChildCount(), 0u);
 }
 
 } // namespace unity_ObjectDialogsTest

@@ -385,7 +385,7 @@ TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
         headless->ScriptDialog(dialog, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
     // Move, Rotate, Scale, Duplicate, Wave, Arch, Bulge and the object dialogs run their dialogs;
     // Cancel ends each.
-    for (unsigned dialog : {851u, 852u, 853u, 381u, 809u, 819u, 820u, 842u, 870u, 818u, 375u, 863u, 557u, 868u})
+    for (unsigned dialog : {851u, 852u, 853u, 381u, 809u, 819u, 820u, 842u, 870u, 818u, 375u, 863u, 557u, 868u, 812u})
         headless->ScriptDialog(dialog, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
     // Print, FCM Batch Convert, Import and Place Image ask first; each is cancelled or closed.
     headless->ScriptChooser(u"print", {});
