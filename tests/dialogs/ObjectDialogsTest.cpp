@@ -8,6 +8,8 @@
 #include "dialogs/objects/NuboPuzzleGeneratorDialog.h"
 #include "dialogs/objects/NuboRotatedDuplicateDialog.h"
 #include "dialogs/objects/NuboShadowLayerDialog.h"
+#include "dialogs/objects/NuboTransformDialogs.h"
+#include "dialogs/objects/NuboDuplicateDialog.h"
 #include "dialogs/objects/NuboSimplifyDialog.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboObject.h"
@@ -482,6 +484,49 @@ TEST(PuzzleGeneratorDialog, MillimetresAndRefusedValues)
     dialog.Finish(IDCANCEL);
     EXPECT_TRUE(host.pushed.empty());
     EXPECT_EQ(host.Root().GetChildCount(), 0u);
+}
+
+TEST(DuplicateDialog, CopiesArePreviewedOnTheCanvasUntilCancel)
+{
+    ObjectDialogsHost host;
+    host.AddSelected(Square(0.0, 0.0, 1.0));
+    CZR_NuboDuplicateDialog dialog(host);
+    ASSERT_TRUE(dialog.SetEntry(1282, u"3"));
+    ASSERT_TRUE(dialog.SetEntry(1283, u"2"));
+    EXPECT_TRUE(dialog.CanDuplicate());
+    ASSERT_TRUE(dialog.UpdatePreview());
+    EXPECT_EQ(host.canvas.GetOverlayCount(0), 6u);
+    EXPECT_EQ(host.Root().GetChildCount(), 1u);
+    dialog.Finish(2);
+    EXPECT_EQ(host.Previews(), 0u);
+    EXPECT_TRUE(host.pushed.empty());
+}
+
+TEST(ScaleDialog, ApplyToAllPagesIsOneStepOverEveryPage)
+{
+    ObjectDialogsHost host;
+    CZR_NuboObjectShape* first = host.AddSelected(Square(1.0, 1.0, 2.0));
+    CZR_NuboPage* second = host.document.AddPage(false);
+    ASSERT_NE(second, nullptr);
+    std::unique_ptr<CZR_NuboObject> other = Square(0.5, 0.5, 4.0);
+    CZR_NuboObject* otherSquare = other.get();
+    ASSERT_TRUE(second->AddObject(other, 0, nullptr));
+    ASSERT_EQ(host.GetCurrentPage()->GetSelection().Count(), 1u);
+    CZR_NuboObjectScaleDialog dialog(host);
+    dialog.SetMode(1);
+    dialog.SetKeepProportions(true);
+    ASSERT_TRUE(dialog.SetEntryKeeping(1180, u"50"));
+    dialog.SetAllPages(true);
+    ASSERT_TRUE(dialog.Apply(false));
+    dialog.Finish(1);
+    const PathBox box = NodeBox(*first);
+    EXPECT_NEAR((box.maxX - box.minX) / kInch, 1.0, 1e-6);
+    const PathBox otherBox = NodeBox(*otherSquare);
+    EXPECT_NEAR((otherBox.maxX - otherBox.minX) / kInch, 2.0, 1e-6);
+    EXPECT_NEAR(otherBox.minX / kInch, 0.5, 1e-6);
+    EXPECT_TRUE(second->GetSelection().Contains(otherSquare));
+    ASSERT_EQ(host.pushed.size(), 1u);
+    EXPECT_EQ(host.Recorded(0).Types(), (std::vector<int>{8, 8}));
 }
 
 } // namespace unity_ObjectDialogsTest
