@@ -48,13 +48,15 @@ std::pair<double, double> CentreOf(const CZR_NuboObject& object)
             std::round((box.minY + box.maxY) / 2.0 / kInch * 1000.0) / 1000.0};
 }
 
-// Shapely's area of the unit square buffered by 0.1 with round joins, or nothing without shapely.
-std::optional<double> ShapelyBufferedSquareArea()
+// Shapely's area of a geometry (a Python expression over box and unary_union), or nothing without
+// shapely.
+std::optional<double> ShapelyArea(const std::string& geometry)
 {
     const std::filesystem::path out = TestFolder() / "area.txt";
     const int status = RunProgram({"/usr/bin/python3", "-c",
-                                   "import sys\nfrom shapely.geometry import box\n"
-                                   "open(sys.argv[1], 'w').write(repr(box(0, 0, 1, 1).buffer(0.1).area))",
+                                   "import sys\nfrom shapely.geometry import box\nfrom shapely.ops import unary_union\n"
+                                   "open(sys.argv[1], 'w').write(repr((" +
+                                       geometry + ").area))",
                                    out.string()});
     if (status != 0)
         return std::nullopt;
@@ -189,7 +191,7 @@ TEST(PathOffsetDialog, RoundOffsetMatchesShapelyAndUndoes)
     ASSERT_EQ(host.pushed.size(), 1u);
     EXPECT_EQ(host.labels, std::vector<unsigned>{65755});
     const double area = AreaOf(*square) / (kInch * kInch);
-    const std::optional<double> reference = ShapelyBufferedSquareArea();
+    const std::optional<double> reference = ShapelyArea("box(0, 0, 1, 1).buffer(0.1)");
     if (reference)
         EXPECT_NEAR(area, *reference, *reference * 0.005);
     EXPECT_NEAR(area, 1.4 + 0.01 * M_PI, 0.01);
@@ -237,6 +239,23 @@ TEST(ShadowLayerDialog, RedSelectionShadowsInThreeLayersLargestFirst)
     ASSERT_EQ(host.pushed.size(), 1u);
     EXPECT_EQ(host.labels, std::vector<unsigned>{65759});
     EXPECT_EQ(host.Recorded(0).Types(), std::vector<int>{4});
+}
+
+TEST(ShadowLayerDialog, RoundedShadowOfTwoSquaresIsShapelysBufferedUnion)
+{
+    const std::optional<double> reference =
+        ShapelyArea("unary_union([box(0, 0, 1, 1), box(0.5, 0.5, 1.5, 1.5)]).buffer(0.1)");
+    if (!reference)
+        GTEST_SKIP() << "python3-shapely is not installed";
+    ObjectDialogsHost host;
+    host.AddSelected(Square(0.0, 0.0, 1.0));
+    host.AddSelected(Square(0.5, 0.5, 1.0));
+    CZR_NuboShadowLayerDialog dialog(host);
+    dialog.SetCornerStyle(1);
+    ASSERT_TRUE(dialog.SetDistanceText(u"0.1"));
+    ASSERT_NE(dialog.GetShadow(), nullptr);
+    EXPECT_NEAR(AreaOf(*dialog.GetShadow()) / (kInch * kInch), *reference, *reference * 0.005);
+    dialog.Finish(2);
 }
 
 TEST(ShadowLayerDialog, BlackSelectionIsGreyAndCancelLeavesNothing)
