@@ -258,6 +258,31 @@ TEST(ShadowLayerDialog, RoundedShadowOfTwoSquaresIsShapelysBufferedUnion)
     dialog.Finish(2);
 }
 
+TEST(ShadowLayerDialog, InsetGoesInFrontAndPrintCutTurnsTheCutTypes)
+{
+    ObjectDialogsHost host;
+    host.AddSelected(Square(3.0, 3.0, 1.0));
+    CZR_NuboObjectShape* square = host.AddSelected(Square(1.0, 1.0, 1.0));
+    CZR_NuboShadowLayerDialog dialog(host);
+    dialog.SetInset(true);
+    EXPECT_DOUBLE_EQ(dialog.GetDistance(), 0.05);
+    dialog.SetPrintCutOutline(true);
+    CZR_NuboObject* shadow = dialog.GetShadow();
+    ASSERT_TRUE(dialog.OnOK());
+    dialog.Finish(1);
+    ASSERT_EQ(host.Root().GetChildCount(), 3u);
+    EXPECT_EQ(host.Root().GetChildren().back().get(), shadow);
+    int32_t value = -1;
+    square->GetCutDrawType(value);
+    EXPECT_EQ(value, kCutDrawPrintCutPrint);
+    shadow->GetCutDrawType(value);
+    EXPECT_EQ(value, kCutDrawPrintCutCut);
+    shadow->GetFillType(value);
+    EXPECT_EQ(value, kFillNone);
+    // The selection's old cut types are part of the step.
+    EXPECT_EQ(host.Recorded(0).Types(), (std::vector<int>{9, 9, 4}));
+}
+
 TEST(ShadowLayerDialog, BlackSelectionIsGreyAndCancelLeavesNothing)
 {
     ObjectDialogsHost host;
