@@ -17,6 +17,14 @@
 #include "document/NuboPage.h"
 #include "document/services/UndoRecorder.h"
 #include "dialogs/objects/NuboDuplicateDialog.h"
+#include "dialogs/objects/NuboObjectOnPathDialog.h"
+#include "dialogs/objects/NuboPathDetailDialog.h"
+#include "dialogs/objects/NuboPathOffsetDialog.h"
+#include "dialogs/objects/NuboPierceDialog.h"
+#include "dialogs/objects/NuboPuzzleGeneratorDialog.h"
+#include "dialogs/objects/NuboRotatedDuplicateDialog.h"
+#include "dialogs/objects/NuboShadowLayerDialog.h"
+#include "dialogs/objects/NuboSimplifyDialog.h"
 #include "dialogs/objects/NuboTransformDialogs.h"
 #include "dialogs/objects/NuboRhinestoneDialog.h"
 #include "dialogs/objects/NuboTilingDialog.h"
@@ -107,21 +115,17 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewTilingDialog()
                                                   [this] { return ShowExportDialog(1); },
                                                   HintPagePath(u"Tiles", u"tiles"));
 }
-// Stub: the other object operation dialogs (rotated duplicate, simplify, path offset,
-// shadow layer, pierce, object on path and puzzle
-// generator) are made here once they are part of the program; until then there
-// is none, and each command opens nothing.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewRotatedDuplicateDialog()
 {
-    return nullptr;
+    return std::make_unique<CZR_NuboRotatedDuplicateDialog>(*this);
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewSimplifyDialog()
 {
-    return nullptr;
+    return HasCurrentPage() ? std::make_unique<CZR_NuboSimplifyDialog>(*this) : nullptr;
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPathOffsetDialog()
 {
-    return nullptr;
+    return HasCurrentPage() ? std::make_unique<CZR_NuboPathOffsetDialog>(*this) : nullptr;
 }
 // The lattice, line fill and knockout dialogs work on the current page's selection.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewLatticeDialog()
@@ -131,9 +135,8 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewLatticeDialog()
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewShadowLayerDialog()
 {
-    return nullptr;
+    return HasCurrentPage() ? std::make_unique<CZR_NuboShadowLayerDialog>(*this) : nullptr;
 }
-// The lattice, line fill and knockout dialogs work on the current page's selection.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewLineFillDialog()
 {
     CZR_NuboPage* page = HasCurrentPage() ? GetCurrentPage() : nullptr;
@@ -141,9 +144,8 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewLineFillDialog()
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPierceDialog()
 {
-    return nullptr;
+    return HasCurrentPage() ? std::make_unique<CZR_NuboPierceDialog>(*this) : nullptr;
 }
-// The lattice, line fill and knockout dialogs work on the current page's selection.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewKnockoutDialog()
 {
     CZR_NuboPage* page = HasCurrentPage() ? GetCurrentPage() : nullptr;
@@ -151,11 +153,11 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewKnockoutDialog()
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewObjectOnPathDialog()
 {
-    return nullptr;
+    return HasCurrentPage() ? std::make_unique<CZR_NuboObjectOnPathDialog>(*this) : nullptr;
 }
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPuzzleGeneratorDialog()
 {
-    return nullptr;
+    return HasCurrentPage() ? std::make_unique<CZR_NuboPuzzleGeneratorDialog>(*this) : nullptr;
 }
 
 // The shape-effect dialogs work on the current page's selection.
@@ -299,12 +301,14 @@ std::unique_ptr<NuboObjectResultDialog> CZR_NuboWorkspaceUI::NewWeedDialog()
     return std::make_unique<CZR_NuboWeedDialog>(*this, GetNuboPreferences().weed_bo,
                                                 HintPagePath(u"Weeding", u"weeding"));
 }
-// Stub: the path details and Reru2Ziv dialogs are made here once they are part of the program;
-// until then there is none.
+// Path details list the current page's selected objects.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPathDetailDialog()
 {
-    return nullptr;
+    CZR_NuboPage* page = HasCurrentPage() ? GetCurrentPage() : nullptr;
+    return page ? std::make_unique<CZR_NuboPathDetailDialog>(page->GetSelection().GetObjects()) : nullptr;
 }
+// Stub: the Reru2Ziv (scan-and-cut) dialog is made here once it is part of the program; until
+// then there is none.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewScanCutDialog()
 {
     return nullptr;

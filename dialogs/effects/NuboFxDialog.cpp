@@ -1,8 +1,8 @@
 #include "dialogs/effects/NuboFxDialog.h"
 
-#include "canvas/NuboControlMatUI.h"
 #include "core/UndoManager.h"
 #include "dialogs/effects/NuboFxDialogHost.h"
+#include "dialogs/objects/NuboCanvasPreview.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
@@ -17,8 +17,6 @@
 
 namespace {
 
-// The overlay list the canvas draws over the subdued page.
-constexpr int kPreviewList = 2;
 // RedrawCanvas: leave out the selection handles.
 constexpr int kRedrawWithoutHandles = 2;
 // BakeLayerTransforms: the selected objects' layers.
@@ -192,13 +190,9 @@ bool CZR_NuboFxDialog::RefreshPreview()
         return false;
     m_effect->Update();
     std::unique_ptr<CZR_NuboObjectGroup> group = m_effect->MakeResultGroup();
-    CZR_NuboControlMatUI* canvas = m_host.GetCanvas();
-    if (canvas) {
-        canvas->ClearOverlayObjects(true);
-        // The canvas owns the group from here on.
-        if (group)
-            canvas->AddOverlayObject(group.release(), kPreviewList);
-    }
+    // The canvas owns the group from here on.
+    if (ShowCanvasPreview(m_host, {group.get()}, kPreviewOverSubduedPage, true))
+        (void)group.release();
     m_host.RedrawCanvas(kRedrawWithoutHandles);
     return true;
 }
@@ -251,6 +245,5 @@ bool CZR_NuboFxDialog::LivePreview()
 
 void CZR_NuboFxDialog::DropPreview()
 {
-    if (CZR_NuboControlMatUI* canvas = m_host.GetCanvas())
-        canvas->ClearOverlayObjects(true);
+    DropCanvasPreview(m_host, true);
 }

@@ -1,6 +1,7 @@
 #include "dialogs/objects/NuboDuplicateDialog.h"
 
 #include "core/WideStringBuffer.h"
+#include "dialogs/objects/NuboCanvasPreview.h"
 #include "dialogs/objects/NuboTransformDialogs.h"
 #include "document/NuboObject.h"
 #include "document/NuboPage.h"
@@ -19,14 +20,41 @@ constexpr unsigned kErrorCaption = 133;
 constexpr unsigned kColumnsText = 65007;
 constexpr unsigned kRowsText = 65008;
 
+std::u16string_view TextOf(const WideStringBuffer& text)
+{
+    return text.GetText() ? std::u16string_view(text.GetText()) : std::u16string_view();
+}
+
 } // namespace
 
-CZR_NuboDuplicateDialog::CZR_NuboDuplicateDialog(CZR_NuboObjectsHost& host) : m_host(host)
+// ---- Shared by both dialogs -------------------------------------------------------------------------------------------
+
+CZR_NuboDuplicateDialogBase::CZR_NuboDuplicateDialogBase(CZR_NuboObjectsHost& host, int previewList)
+    : m_host(host), m_previewList(previewList)
 {
     m_page = host.GetCurrentPage();
-    m_settings.horizontalGap = 0.2;
-    m_settings.verticalGap = 0.2;
-    switch (host.GetDocumentUnit()) {
+    SetUnits(host.GetDocumentUnit());
+    ResetObjectChangeCounter();
+    m_action = host.NewUndoAction(kDuplicateLabel, 0);
+    if (m_action)
+        m_action->BeginAction(0);
+}
+
+CZR_NuboDuplicateDialogBase::~CZR_NuboDuplicateDialogBase()
+{
+    if (!m_finished)
+        DropCanvasPreview(m_host, true);
+}
+
+void CZR_NuboDuplicateDialogBase::SetUnits(int unit)
+{
+    switch (unit) {
+    case 0:
+        m_factor = 1.0;
+        m_unitKind = 1;
+        m_step = 0.2;
+        m_range = 100.0;
+        break;
     case 1:
         m_factor = 25.4;
         m_unitKind = 2;
@@ -40,15 +68,158 @@ CZR_NuboDuplicateDialog::CZR_NuboDuplicateDialog(CZR_NuboObjectsHost& host) : m_
         m_range = 200.0;
         break;
     default:
+        // Inches shown, nothing else changed.
+        m_unitKind = 1;
         break;
     }
-    ResetObjectChangeCounter();
-    m_action = host.NewUndoAction(kDuplicateLabel, 0);
-    if (m_action)
-        m_action->BeginAction(0);
 }
 
-CZR_NuboDuplicateDialog::~CZR_NuboDuplicateDialog() = default;
+CZR_NuboSelection* CZR_NuboDuplicateDialogBase::GetSelection() const
+{
+    return m_page ? &m_page->GetSelection() : nullptr;
+}
+
+void CZR_NuboDuplicateDialogBase::Refuse(unsigned textId)
+{
+    m_lastError = textId;
+    if (GetWindow())
+        MessageBoxError(GetWindow(), kErrorCaption, textId);
+}
+
+bool CZR_NuboDuplicateDialogBase::ReadCount(CZR_ControlEditBox& box, int32_t& value, int32_t maximum, unsigned textId)
+{
+    WideStringBuffer text;
+    box.GetText(text);
+    const std::optional<double> read = ReadTypedValue(TextOf(text), 1.0, maximum);
+    if (!read || *read != std::floor(*read)) {
+        Refuse(textId);
+        return false;
+    }
+    value = static_cast<int32_t>(*read);
+    return true;
+}
+
+void CZR_NuboDuplicateDialogBase::ReadLength(CZR_ControlEditBox& box, double& inches)
+{
+    WideStringBuffer text;
+    box.GetText(text);
+    const std::u16string_view typed = TextOf(text);
+    if (typed.find_first_not_of(u" \t") == std::u16string_view::npos) {
+        inches = 1.0 / m_factor;
+        return;
+    }
+    const std::optional<double> read = ReadTypedValue(typed, -m_range, m_range);
+    inches = read ? *read / m_factor : 0.0;
+}
+
+void CZR_NuboDuplicateDialogBase::FollowBox(CZR_ControlEditBox& box)
+{
+    box.changeEvent.Subscribe([this](CZR_ControlEditBox*) {
+        if (!m_loading)
+            UpdatePreview();
+    });
+}
+
+bool CZR_NuboDuplicateDialogBase::CanDuplicate()
+{
+    CZR_NuboSelection* selection = GetSelection();
+    if (!selection || selection->IsEmpty())
+        return false;
+    NuboOwnedObjectList copies;
+    return Duplicate(selection->GetObjects(), copies) && !copies.empty();
+}
+
+bool CZR_NuboDuplicateDialogBase::UpdatePreview()
+{
+    if (m_finished || !ReadValues(true))
+        return false;
+    DropCanvasPreview(m_host, true);
+    CZR_NuboSelection* selection = GetSelection();
+    NuboOwnedObjectList copies;
+    if (selection && !selection->IsEmpty())
+        Duplicate(selection->GetObjects(), copies);
+    std::vector<CZR_NuboObject*> shown;
+    for (const std::unique_ptr<CZR_NuboObject>& copy : copies)
+        shown.push_back(copy.get());
+    // The canvas owns the copies from here on.
+    if (ShowCanvasPreview(m_host, shown, m_previewList, true))
+        for (std::unique_ptr<CZR_NuboObject>& copy : copies)
+            (void)copy.release();
+    m_host.RedrawCanvas(0);
+    return true;
+}
+
+bool CZR_NuboDuplicateDialogBase::Apply()
+{
+    DropCanvasPreview(m_host, true);
+    if (!ReadValues(false))
+        return false;
+    CZR_NuboSelection* selection = GetSelection();
+    const NuboObjectList sources = selection ? selection->GetObjects() : NuboObjectList{};
+    NuboOwnedObjectList copies;
+    if (!sources.empty() && Duplicate(sources, copies) && !copies.empty()) {
+        selection->DeselectAll();
+        for (std::unique_ptr<CZR_NuboObject>& copy : copies) {
+            if (!m_page->AddObject(copy, 0, m_action.get()))
+                copy.reset();
+        }
+        for (CZR_NuboObject* source : sources)
+            m_page->DeleteObject(source, nullptr, m_action.get());
+        m_host.RedrawCanvas(0);
+    }
+    Finish(1);
+    return true;
+}
+
+void CZR_NuboDuplicateDialogBase::Finish(int result)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_result = result;
+    DropCanvasPreview(m_host, true);
+    if (result == 1 && m_action) {
+        m_action->EndAction(0);
+        m_host.PushUndoAction(std::move(m_action));
+    } else {
+        m_action.reset();
+    }
+    ResetObjectChangeCounter();
+    if (m_page)
+        m_host.OnSelectionChanged(&m_page->GetSelection(), 0);
+    m_host.RedrawCanvas(0);
+    m_host.UpdatePropertySections();
+    if (GetWindow())
+        End(result);
+}
+
+bool CZR_NuboDuplicateDialogBase::OnCommand(int id, const DialogMessage&)
+{
+    if (id == IDOK) {
+        Apply();
+        return true;
+    }
+    if (id == IDCANCEL) {
+        Finish(2);
+        return true;
+    }
+    return false;
+}
+
+bool CZR_NuboDuplicateDialogBase::OnClose()
+{
+    Finish(2);
+    return true;
+}
+
+// ---- Grid -------------------------------------------------------------------------------------------------------------
+
+CZR_NuboDuplicateDialog::CZR_NuboDuplicateDialog(CZR_NuboObjectsHost& host)
+    : CZR_NuboDuplicateDialogBase(host, kPreviewOverPage)
+{
+    m_settings.horizontalGap = 0.2;
+    m_settings.verticalGap = 0.2;
+}
 
 bool CZR_NuboDuplicateDialog::AttachControls()
 {
@@ -68,11 +239,16 @@ bool CZR_NuboDuplicateDialog::InitControls()
         box->SetUnit(m_unitKind, false);
         box->AddSpinArrows(-m_range, m_range, m_step);
     }
+    for (CZR_ControlEditBox* box : {static_cast<CZR_ControlEditBox*>(&m_columns), static_cast<CZR_ControlEditBox*>(&m_rows),
+                                    static_cast<CZR_ControlEditBox*>(&m_horizontal),
+                                    static_cast<CZR_ControlEditBox*>(&m_vertical)})
+        FollowBox(*box);
     return true;
 }
 
 bool CZR_NuboDuplicateDialog::OnInitDialog()
 {
+    m_loading = true;
     AttachControls();
     InitControls();
     m_columns.SetInteger(m_settings.columns, true);
@@ -81,14 +257,8 @@ bool CZR_NuboDuplicateDialog::OnInitDialog()
     m_vertical.SetDouble(m_settings.verticalGap * m_factor, 0, 3, true);
     if (m_group.GetWindow())
         SendMessageW(m_group.GetWindow(), BM_SETCHECK, m_settings.makeGroup ? BST_CHECKED : BST_UNCHECKED, 0);
+    m_loading = false;
     return true;
-}
-
-void CZR_NuboDuplicateDialog::Refuse(unsigned textId)
-{
-    m_lastError = textId;
-    if (GetWindow())
-        MessageBoxError(GetWindow(), kErrorCaption, textId);
 }
 
 bool CZR_NuboDuplicateDialog::SetEntry(int id, std::u16string_view text)
@@ -112,86 +282,26 @@ bool CZR_NuboDuplicateDialog::SetEntry(int id, std::u16string_view text)
     return false;
 }
 
-bool CZR_NuboDuplicateDialog::ReadControls()
+bool CZR_NuboDuplicateDialog::ReadValues(bool reformat)
 {
     if (!GetWindow())
         return true;
-    bool good = true;
-    for (CZR_ControlEditBox* box : {static_cast<CZR_ControlEditBox*>(&m_columns), static_cast<CZR_ControlEditBox*>(&m_rows),
-                                    static_cast<CZR_ControlEditBox*>(&m_horizontal),
-                                    static_cast<CZR_ControlEditBox*>(&m_vertical)}) {
-        WideStringBuffer text;
-        box->GetText(text);
-        const int id = box == &m_columns ? 1282 : box == &m_rows ? 1283 : box == &m_horizontal ? 1284 : 1285;
-        if (!SetEntry(id, text.GetText() ? std::u16string_view(text.GetText()) : std::u16string_view())) {
-            good = false;
-            break;
-        }
-    }
-    m_settings.makeGroup = m_group.GetWindow() && m_group.IsChecked() ? 1 : 0;
-    m_horizontal.SetDouble(m_settings.horizontalGap * m_factor, 0, 3, true);
-    m_vertical.SetDouble(m_settings.verticalGap * m_factor, 0, 3, true);
-    return good;
-}
-
-bool CZR_NuboDuplicateDialog::Apply()
-{
-    // Stub: the live preview of the copies on the canvas comes with the canvas's preview drawings
-    // (the dialog previews); until then the copies appear on OK only.
-    if (!ReadControls())
+    if (!ReadCount(m_columns, m_settings.columns, kMaxGridSide, kColumnsText) ||
+        !ReadCount(m_rows, m_settings.rows, kMaxGridSide, kRowsText))
         return false;
-    CZR_NuboSelection* selection = m_page ? &m_page->GetSelection() : nullptr;
-    const NuboObjectList sources = selection ? selection->GetObjects() : NuboObjectList{};
-    NuboOwnedObjectList copies;
-    if (!sources.empty() && DuplicateObjectsInGrid(sources, copies, m_settings) && !copies.empty()) {
-        selection->DeselectAll();
-        for (std::unique_ptr<CZR_NuboObject>& copy : copies) {
-            if (!m_page->AddObject(copy, 0, m_action.get()))
-                copy.reset();
-        }
-        for (CZR_NuboObject* source : sources)
-            m_page->DeleteObject(source, nullptr, m_action.get());
-        m_host.RedrawCanvas(0);
+    ReadLength(m_horizontal, m_settings.horizontalGap);
+    ReadLength(m_vertical, m_settings.verticalGap);
+    m_settings.makeGroup = m_group.GetWindow() && m_group.IsChecked() ? 1 : 0;
+    if (reformat) {
+        m_loading = true;
+        m_horizontal.SetDouble(m_settings.horizontalGap * m_factor, 0, 3, true);
+        m_vertical.SetDouble(m_settings.verticalGap * m_factor, 0, 3, true);
+        m_loading = false;
     }
-    Finish(1);
     return true;
 }
 
-void CZR_NuboDuplicateDialog::Finish(int result)
+bool CZR_NuboDuplicateDialog::Duplicate(const NuboObjectList& objects, NuboOwnedObjectList& copies)
 {
-    if (m_finished)
-        return;
-    m_finished = true;
-    m_result = result;
-    if (result == 1 && m_action) {
-        m_action->EndAction(0);
-        m_host.PushUndoAction(std::move(m_action));
-    } else {
-        m_action.reset();
-    }
-    ResetObjectChangeCounter();
-    if (m_page)
-        m_host.OnSelectionChanged(&m_page->GetSelection(), 0);
-    m_host.RedrawCanvas(0);
-    if (GetWindow())
-        End(result);
-}
-
-bool CZR_NuboDuplicateDialog::OnCommand(int id, const DialogMessage&)
-{
-    if (id == IDOK) {
-        Apply();
-        return true;
-    }
-    if (id == IDCANCEL) {
-        Finish(2);
-        return true;
-    }
-    return false;
-}
-
-bool CZR_NuboDuplicateDialog::OnClose()
-{
-    Finish(2);
-    return true;
+    return DuplicateObjectsInGrid(objects, copies, m_settings);
 }

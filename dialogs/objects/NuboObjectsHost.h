@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class CZR_NuboControlMatUI;
 class CZR_NuboPage;
 class CZR_NuboSelection;
 class NuboUndoRecorder;
@@ -26,4 +27,8 @@ public:
     virtual void PushUndoAction(std::unique_ptr<NuboUndoRecorder> action) = 0;
     virtual void OnSelectionChanged(CZR_NuboSelection* selection, int flags) = 0;
     virtual void RedrawCanvas(int flags) = 0;
+    // The property sections follow a changed document.
+    virtual void UpdatePropertySections() = 0;
+    // The canvas that shows the previews, or null.
+    virtual CZR_NuboControlMatUI* GetCanvas() = 0;
 };

@@ -1,6 +1,7 @@
 #include "dialogs/objects/NuboTransformDialogs.h"
 
 #include "core/WideStringBuffer.h"
+#include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
@@ -412,11 +413,7 @@ CZR_NuboObjectScaleDialog::CZR_NuboObjectScaleDialog(CZR_NuboObjectsHost& host)
         m_h0 = bounds.y1 - bounds.y0;
         m_left0 = bounds.x0;
         m_top0 = bounds.y0;
-        for (CZR_NuboObject* object : selection->GetObjects()) {
-            const PathBox& box = object->GetCurveBox();
-            m_objectBoxes.push_back({object, box.minX / kUnitsPerInch, box.minY / kUnitsPerInch,
-                                     box.maxX / kUnitsPerInch, box.maxY / kUnitsPerInch});
-        }
+        m_objectBoxes = RememberObjectBounds(*selection);
     }
     // Zero or negative keeps that side; the range only stops absurd values.
     m_boxes[0] = Box{1180, &m_w, m_w0 * m_factor, -1e5, 1e5, 3};
@@ -433,6 +430,7 @@ bool CZR_NuboObjectScaleDialog::AttachControls()
     m_h.AttachToDialogItem(1181, GetWindowPtr(), GetUserValue());
     m_keepBox.AttachToDialogItem(1169, GetWindowPtr(), GetUserValue());
     m_individuallyBox.AttachToDialogItem(2107, GetWindowPtr(), GetUserValue());
+    m_allPagesBox.AttachToDialogItem(1170, GetWindowPtr(), GetUserValue());
     return true;
 }
 
@@ -456,6 +454,8 @@ void CZR_NuboObjectScaleDialog::ReadChecks()
         m_keep = m_keepBox.IsChecked();
     if (m_individuallyBox.GetWindow())
         m_individually = m_individuallyBox.IsChecked();
+    if (m_allPagesBox.GetWindow())
+        m_allPages = m_allPagesBox.IsChecked();
 }
 
 bool CZR_NuboObjectScaleDialog::OnCommand(int id, const DialogMessage& message)
@@ -561,30 +561,7 @@ bool CZR_NuboObjectScaleDialog::Apply(bool fromButton)
     if (!IsEmpty(selection) && m_individually) {
         // Each object from its state at opening, so repeated Applies do not add up.
         selection->RestoreSavedTransforms();
-        constexpr uint32_t kFlags = kMatrixCommit | kMatrixNoAncestors;
-        for (const ObjectBox& own : m_objectBoxes) {
-            const double ow = own.x1 - own.x0;
-            const double oh = own.y1 - own.y0;
-            double w = percent ? m_boxes[0].value / 100.0 * ow : m_boxes[0].value / m_factor;
-            double h = percent ? m_boxes[1].value / 100.0 * oh : m_boxes[1].value / m_factor;
-            if (!(w > 0.0))
-                w = ow;
-            if (!(h > 0.0))
-                h = oh;
-            if (m_keep && ow > 0.0 && oh > 0.0) {
-                if (w != ow)
-                    h = oh * w / ow;
-                else
-                    w = ow * h / oh;
-            }
-            if (own.object->GetKeepAspectRatio() != m_keep)
-                own.object->SetKeepAspectRatio(m_keep);
-            own.object->Scale(ow > 0.0 ? w / ow : 1.0, oh > 0.0 ? h / oh : 1.0, kFlags);
-            own.object->UpdateBoundsFromChildren();
-            const PathBox& now = own.object->GetCurveBox();
-            own.object->Move(own.x0 - now.minX / kUnitsPerInch, own.y0 - now.minY / kUnitsPerInch, kFlags);
-            own.object->UpdateBoundsFromChildren();
-        }
+        ScaleEachObject(m_objectBoxes);
         // A move by nothing brings the boxes of the objects' groups up to date.
         const NuboSelectionRect bounds = BoundsInches(selection);
         selection->MoveTo(bounds.x0, bounds.y0);
@@ -609,4 +586,78 @@ bool CZR_NuboObjectScaleDialog::Apply(bool fromButton)
         m_host.RedrawCanvas(0);
     }
     return true;
+}
+
+std::vector<CZR_NuboObjectScaleDialog::ObjectBox>
+CZR_NuboObjectScaleDialog::RememberObjectBounds(const CZR_NuboSelection& selection)
+{
+    std::vector<ObjectBox> boxes;
+    for (CZR_NuboObject* object : selection.GetObjects()) {
+        const PathBox& box = object->GetCurveBox();
+        boxes.push_back({object, box.minX / kUnitsPerInch, box.minY / kUnitsPerInch, box.maxX / kUnitsPerInch,
+                         box.maxY / kUnitsPerInch});
+    }
+    return boxes;
+}
+
+void CZR_NuboObjectScaleDialog::ScaleEachObject(const std::vector<ObjectBox>& boxes)
+{
+    const bool percent = m_mode == 1;
+    constexpr uint32_t kFlags = kMatrixCommit | kMatrixNoAncestors;
+    for (const ObjectBox& own : boxes) {
+        const double ow = own.x1 - own.x0;
+        const double oh = own.y1 - own.y0;
+        double w = percent ? m_boxes[0].value / 100.0 * ow : m_boxes[0].value / m_factor;
+        double h = percent ? m_boxes[1].value / 100.0 * oh : m_boxes[1].value / m_factor;
+        if (!(w > 0.0))
+            w = ow;
+        if (!(h > 0.0))
+            h = oh;
+        if (m_keep && ow > 0.0 && oh > 0.0) {
+            if (w != ow)
+                h = oh * w / ow;
+            else
+                w = ow * h / oh;
+        }
+        if (own.object->GetKeepAspectRatio() != m_keep)
+            own.object->SetKeepAspectRatio(m_keep);
+        own.object->Scale(ow > 0.0 ? w / ow : 1.0, oh > 0.0 ? h / oh : 1.0, kFlags);
+        own.object->UpdateBoundsFromChildren();
+        const PathBox& now = own.object->GetCurveBox();
+        own.object->Move(own.x0 - now.minX / kUnitsPerInch, own.y0 - now.minY / kUnitsPerInch, kFlags);
+        own.object->UpdateBoundsFromChildren();
+    }
+}
+
+void CZR_NuboObjectScaleDialog::BeforeRecord(NuboUndoRecorder* action)
+{
+    CZR_NuboDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    if (!m_allPages || !document)
+        return;
+    // The ratios the current selection was scaled by, taken to every other page in page order.
+    const NuboSelectionRect bounds = BoundsInches(GetSelection());
+    const double rw = m_w0 > 0.0 ? (bounds.x1 - bounds.x0) / m_w0 : 1.0;
+    const double rh = m_h0 > 0.0 ? (bounds.y1 - bounds.y0) / m_h0 : 1.0;
+    for (size_t i = 0; i < document->GetPageCount(); ++i) {
+        CZR_NuboPage* page = document->GetPage(i);
+        if (!page || page == m_page)
+            continue;
+        page->SelectAll(true);
+        CZR_NuboSelection& selection = page->GetSelection();
+        if (selection.IsEmpty())
+            continue;
+        selection.SaveTransforms();
+        if (m_individually) {
+            ScaleEachObject(RememberObjectBounds(selection));
+            const NuboSelectionRect box = BoundsInches(&selection);
+            selection.MoveTo(box.x0, box.y0);
+        } else {
+            const NuboSelectionRect box = BoundsInches(&selection);
+            for (CZR_NuboObject* object : selection.GetObjects())
+                object->SetKeepAspectRatio(m_keep);
+            selection.SetSize((box.x1 - box.x0) * rw, (box.y1 - box.y0) * rh, m_keep);
+            selection.MoveTo(box.x0, box.y0);
+        }
+        selection.RecordTransformUndo(action);
+    }
 }

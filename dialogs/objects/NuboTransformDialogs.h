@@ -138,11 +138,22 @@ public:
     bool SetEntryKeeping(int id, std::u16string_view text);
     void SetKeepProportions(bool keep) { m_keep = keep; }
     void SetIndividually(bool individually) { m_individually = individually; }
+    // OK then scales every other page's visible, unlocked layers by the same ratios, in one step.
+    void SetAllPages(bool allPages) { m_allPages = allPages; }
 
 protected:
     void OnModeChanged(int mode) override;
+    void BeforeRecord(NuboUndoRecorder* action) override;
 
 private:
+    struct ObjectBox {
+        class CZR_NuboObject* object;
+        double x0, y0, x1, y1;
+    };
+    // Each selected object's own box at opening, inches.
+    static std::vector<ObjectBox> RememberObjectBounds(const CZR_NuboSelection& selection);
+    // Scales each object by itself to the boxes' values, keeping its own top-left corner.
+    void ScaleEachObject(const std::vector<ObjectBox>& boxes);
     void ReadChecks();
     void ShowCurrentSize();
     void FollowProportions(int id);
@@ -151,15 +162,13 @@ private:
     CZR_ControlEditBoxMeasure m_h;
     CZR_ControlCheckBox m_keepBox;
     CZR_ControlCheckBox m_individuallyBox;
+    CZR_ControlCheckBox m_allPagesBox;
     bool m_keep = true;
     bool m_individually = false;
+    bool m_allPages = false;
     double m_w0 = 0.0;
     double m_h0 = 0.0;
     double m_left0 = 0.0;
     double m_top0 = 0.0;
-    struct ObjectBox {
-        class CZR_NuboObject* object;
-        double x0, y0, x1, y1;
-    };
     std::vector<ObjectBox> m_objectBoxes;
 };

@@ -29,6 +29,8 @@ public:
         return std::make_unique<RecordingUndo>();
     }
     void PushUndoAction(std::unique_ptr<NuboUndoRecorder> action) override { pushed.push_back(std::move(action)); }
+    void UpdatePropertySections() override {}
+    CZR_NuboControlMatUI* GetCanvas() override { return nullptr; }
     void OnSelectionChanged(CZR_NuboSelection*, int) override { ++selectionChanges; }
     void RedrawCanvas(int) override { ++redraws; }
 
