@@ -37,6 +37,8 @@ public:
     void PushUndoAction(std::unique_ptr<NuboUndoRecorder>) override {}
     void OnSelectionChanged(CZR_NuboSelection*, int) override {}
     void RedrawCanvas(int) override {}
+    void UpdatePropertySections() override {}
+    CZR_NuboControlMatUI* GetCanvas() override { return nullptr; }
 
 private:
     CZR_NuboPage* m_page;

@@ -52,6 +52,8 @@ public:
     void PushUndoAction(std::unique_ptr<NuboUndoRecorder> action) override { pushed.push_back(std::move(action)); }
     void OnSelectionChanged(CZR_NuboSelection*, int) override {}
     void RedrawCanvas(int) override {}
+    void UpdatePropertySections() override {}
+    CZR_NuboControlMatUI* GetCanvas() override { return nullptr; }
 
     CZR_NuboPage* page;
     HWND window = nullptr;
