@@ -243,9 +243,11 @@ TEST_F(EffectDialogsTest, RefusedValueStoresNothingAndKeepsTheDialogOpen)
         Type(window, CZR_NuboFxDialog_Wave::kCyclesItem, u"-3");
         SendMessageW(window, WM_COMMAND, IDOK, 0);
         EXPECT_FALSE(dialog.HasEnded());
+        // OK ends the dialog and lets the effect go, so the value is read before it.
         Type(window, CZR_NuboFxDialog_Wave::kCyclesItem, u"0.3");
-        SendMessageW(window, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(Commit(dialog, window, CZR_NuboFxDialog_Wave::kCyclesItem));
         EXPECT_DOUBLE_EQ(wave.settings.frequency, 0.3);
+        SendMessageW(window, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(dialog.RunModal(CZR_NuboFxDialog_Wave::kTemplate, host.window, 2982), IDOK);
     EXPECT_EQ(host.pushed.size(), 1u);
