@@ -26,8 +26,6 @@
 #include "ui/framework/WindowResourceBridge.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -67,52 +65,17 @@ std::vector<std::string> SplitAtEtx(const std::string& stream)
 TEST(CutFlowDesktop, CameoOnAPseudoTerminalCuts)
 {
     NUBO_REQUIRE_DESKTOP();
-    InstallWindowResourceProviders();
-    const fs::path root = TestFolder();
-    fs::create_directories(root / "config");
-    ScopedEnvironment configHome("XDG_CONFIG_HOME", (root / "config").c_str());
-    GetNuboPreferences().ResetToDefaults();
-    ASSERT_TRUE(StartCutterCatalogue(PathOf(root / "plugins")));
-    InstallDriverMakers();
-    InstallControlDropListAccess();
-    NoPauseClock clock;
-    CZR_DriverClock* previousClock = SetDriverClock(&clock);
-    // The catalogue and the clock go back whatever fails below, so later tests start clean.
-    struct Restore {
-        CZR_DriverClock* clock;
-        ~Restore()
-        {
-            if (CZR_NuboCutterCatalogue* users = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kUserGroup)) {
-                users->SetCurrentCutter(nullptr);
-                users->cutters.clear();
-            }
-            StopCutterCatalogue();
-            SetDriverClock(clock);
-        }
-    } restore{previousClock};
-
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const std::string port = ptsname(master);
-    const int keepOpen = open(port.c_str(), O_RDWR | O_NOCTTY);
-    CZR_NuboCutterCatalogue* all = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup);
-    CZR_NuboCutterCatalogue* users = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kUserGroup);
-    CZR_NuboCutter* cameo = nullptr;
-    for (CZR_NuboCutter* brand : all->cutters)
-        if (dynamic_cast<CZR_NuboCutter_SilhouetteCameo*>(brand))
-            cameo = brand;
+    DesktopCutRig rig;
+    ASSERT_TRUE(rig.started);
+    PtyCutter line;
+    ASSERT_TRUE(line.Opened());
+    CZR_NuboCutter* cameo =
+        rig.FindBrand([](CZR_NuboCutter* brand) { return dynamic_cast<CZR_NuboCutter_SilhouetteCameo*>(brand); });
     ASSERT_TRUE(cameo);
-    CZR_NuboCutterSettings* model = cameo->GetCurrentSettings();
-    model->connection_type = kConnectionSerial;
-    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].number = 1;
-    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].path.Assign(Utf8ToUtf16(port).c_str());
+    CZR_NuboCutterSettings* model = rig.UseOnSerialPort(cameo, line.Port());
     model->tool.holder_type = CZR_NuboCutterSettingsToolData::kHolderBlade;
     model->tool.blade_offset = 0.0;
     model->tool.blade_overcut = 0.0;
-    users->AddCutter(cameo);
-    users->SetCurrentCutter(cameo);
 
     auto window = std::make_unique<CountingWorkspace>();
     ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
@@ -127,44 +90,17 @@ TEST(CutFlowDesktop, CameoOnAPseudoTerminalCuts)
     }
     PumpFor(300);
 
-    std::atomic<bool> stop{false};
-    std::mutex lock;
-    std::string received;
-    std::thread cutter([&] {
-        while (!stop) {
-            pollfd entry{master, POLLIN, 0};
-            if (poll(&entry, 1, 20) <= 0)
-                continue;
-            char buffer[65536];
-            const ssize_t got = read(master, buffer, sizeof(buffer));
-            if (got > 0) {
-                std::lock_guard<std::mutex> hold(lock);
-                received.append(buffer, static_cast<size_t>(got));
-            }
-        }
-    });
-
     std::atomic<bool> cutPressed{false};
     std::thread user([&] {
         // Return presses the default button "Cut".
-        std::string dialog;
-        if (RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Cut Settings$"}, kWaitMs, &dialog) ==
-            0) {
-            std::istringstream ids(dialog);
-            std::string id;
-            ids >> id;
-            RunChild({"xdotool", "windowfocus", id}, kWaitMs);
-            cutPressed = RunChild({"xdotool", "key", "--clearmodifiers", "Return"}, kWaitMs) == 0;
-        }
+        cutPressed = PressKeyIn("^Cut Settings$", "Return", kWaitMs);
     });
     PostMessageW(window->GetWindow(), WM_COMMAND, 32780, 0);
     const bool done = PumpUntil([&] { return window->ended > 0; }, 60000);
     user.join();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    stop = true;
-    cutter.join();
-    close(keepOpen);
-    close(master);
+    line.Stop();
+    const std::string received = line.Received();
 
     EXPECT_TRUE(cutPressed);
     EXPECT_TRUE(done);

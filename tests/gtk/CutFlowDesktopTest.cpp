@@ -31,8 +31,6 @@
 #include "cutui/NuboCutSettings2Dialog.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -60,61 +58,18 @@ constexpr int kWaitMs = 20000;
 void CutWithOnAPseudoTerminal(const std::function<bool(CZR_NuboCutter*)>& pick,
                               const std::function<void(const std::string&)>& check)
 {
-    InstallWindowResourceProviders();
-    const fs::path root = TestFolder();
-    fs::create_directories(root / "config");
-    ScopedEnvironment configHome("XDG_CONFIG_HOME", (root / "config").c_str());
-    GetNuboPreferences().ResetToDefaults();
-    ASSERT_TRUE(StartCutterCatalogue(PathOf(root / "plugins")));
-    InstallDriverMakers();
-    InstallControlDropListAccess();
-    NoPauseClock clock;
-    CZR_DriverClock* previousClock = SetDriverClock(&clock);
-
-    // The cutter's end of the line.
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const std::string port = ptsname(master);
-    const int keepOpen = open(port.c_str(), O_RDWR | O_NOCTTY);
-    std::atomic<bool> stop{false}, taking{false};
-    std::mutex lock;
-    std::string received;
-    std::thread cutter([&] {
-        while (!stop) {
-            if (!taking) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                continue;
-            }
-            pollfd entry{master, POLLIN, 0};
-            if (poll(&entry, 1, 20) <= 0)
-                continue;
-            char buffer[65536];
-            const ssize_t got = read(master, buffer, sizeof(buffer));
-            if (got > 0) {
-                std::lock_guard<std::mutex> hold(lock);
-                received.append(buffer, static_cast<size_t>(got));
-            }
-        }
-    });
-
-    CZR_NuboCutterCatalogue* all = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup);
-    CZR_NuboCutterCatalogue* users = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kUserGroup);
-    CZR_NuboCutter* roland = nullptr;
-    for (CZR_NuboCutter* brand : all->cutters)
-        if (pick(brand))
-            roland = brand;
+    DesktopCutRig rig;
+    ASSERT_TRUE(rig.started);
+    const fs::path& root = rig.root;
+    // The cutter's end of the line: it takes nothing until the screenshot is taken.
+    PtyCutter line(false);
+    ASSERT_TRUE(line.Opened());
+    CZR_NuboCutter* roland = rig.FindBrand(pick);
     ASSERT_TRUE(roland);
-    CZR_NuboCutterSettings* model = roland->GetCurrentSettings();
-    model->connection_type = kConnectionSerial;
-    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].number = 1;
-    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].path.Assign(Utf8ToUtf16(port).c_str());
+    CZR_NuboCutterSettings* model = rig.UseOnSerialPort(roland, line.Port());
     model->tool.holder_type = CZR_NuboCutterSettingsToolData::kHolderPen;
     model->tool.blade_offset = 0.0;
     model->tool.blade_overcut = 0.0;
-    users->AddCutter(roland);
-    users->SetCurrentCutter(roland);
 
     auto window = std::make_unique<CountingWorkspace>();
     ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
@@ -134,29 +89,19 @@ void CutWithOnAPseudoTerminal(const std::function<bool(CZR_NuboCutter*)>& pick,
     const fs::path shot = root / "progress.png";
     std::atomic<bool> shotTaken{false}, cutPressed{false};
     std::thread user([&] {
-        std::string found;
-        if (RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Cut Settings$"}, kWaitMs, &found) ==
-            0) {
-            std::istringstream ids(found);
-            std::string id;
-            ids >> id;
-            RunChild({"xdotool", "windowfocus", id}, kWaitMs);
-            // Return presses the default button, "Cut".
-            cutPressed = RunChild({"xdotool", "key", "--clearmodifiers", "Return"}, kWaitMs) == 0;
-        }
+        // Return presses the default button, "Cut".
+        cutPressed = PressKeyIn("^Cut Settings$", "Return", kWaitMs);
         if (RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Cutting With Cutter"}, kWaitMs) == 0)
             shotTaken = RunChild({"import", "-window", "root", shot.string()}, kWaitMs) == 0;
-        taking = true;
+        line.SetReading(true);
     });
     PostMessageW(window->GetWindow(), WM_COMMAND, 32780, 0);
     const bool done = PumpUntil([&] { return window->ended > 0; }, 60000);
     user.join();
-    taking = true;
+    line.SetReading(true);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    stop = true;
-    cutter.join();
-    close(keepOpen);
-    close(master);
+    line.Stop();
+    const std::string received = line.Received();
 
     EXPECT_TRUE(done);
     EXPECT_TRUE(cutPressed);
@@ -194,10 +139,6 @@ void CutWithOnAPseudoTerminal(const std::function<bool(CZR_NuboCutter*)>& pick,
     check(bytes);
 
     window.reset();
-    users->SetCurrentCutter(nullptr);
-    users->cutters.clear();
-    StopCutterCatalogue();
-    SetDriverClock(previousClock);
 }
 
 } // namespace
@@ -346,59 +287,18 @@ std::string Number(long value)
 TEST(CutFlowDesktop, PanesDriveAnAnaGraphCutter)
 {
     NUBO_REQUIRE_DESKTOP();
-    InstallWindowResourceProviders();
-    const fs::path root = TestFolder();
-    fs::create_directories(root / "config");
-    ScopedEnvironment configHome("XDG_CONFIG_HOME", (root / "config").c_str());
-    GetNuboPreferences().ResetToDefaults();
-    ASSERT_TRUE(StartCutterCatalogue(PathOf(root / "plugins")));
-    InstallDriverMakers();
-    InstallControlDropListAccess();
-    NoPauseClock clock;
-    CZR_DriverClock* previousClock = SetDriverClock(&clock);
-
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const std::string port = ptsname(master);
-    const int keepOpen = open(port.c_str(), O_RDWR | O_NOCTTY);
-    std::atomic<bool> stop{false};
-    std::mutex lock;
-    std::string received;
-    std::thread cutter([&] {
-        while (!stop) {
-            pollfd entry{master, POLLIN, 0};
-            if (poll(&entry, 1, 20) <= 0)
-                continue;
-            char buffer[65536];
-            const ssize_t got = read(master, buffer, sizeof(buffer));
-            if (got > 0) {
-                std::lock_guard<std::mutex> hold(lock);
-                received.append(buffer, static_cast<size_t>(got));
-            }
-        }
-    });
-
-    CZR_NuboCutterCatalogue* all = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup);
-    CZR_NuboCutterCatalogue* users = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kUserGroup);
-    CZR_NuboCutter* anagraph = nullptr;
-    for (CZR_NuboCutter* brand : all->cutters)
-        if (brand->kind == 3)
-            anagraph = brand;
+    DesktopCutRig rig;
+    ASSERT_TRUE(rig.started);
+    PtyCutter line;
+    ASSERT_TRUE(line.Opened());
+    CZR_NuboCutter* anagraph = rig.FindBrand([](CZR_NuboCutter* brand) { return brand->kind == 3; });
     ASSERT_TRUE(anagraph);
-    CZR_NuboCutterSettings* model = anagraph->GetCurrentSettings();
-    model->connection_type = kConnectionSerial;
-    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].kind = kConnectionSerial;
-    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].number = 1;
-    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].path.Assign(Utf8ToUtf16(port).c_str());
+    CZR_NuboCutterSettings* model = rig.UseOnSerialPort(anagraph, line.Port());
     model->tool.holder_type = CZR_NuboCutterSettingsToolData::kHolderPen;
     model->tool.blade_offset = 0.0;
     model->tool.blade_overcut = 0.0;
     model->use_software_speedforce = false;
     model->tool.passes = 1;
-    users->AddCutter(anagraph);
-    users->SetCurrentCutter(anagraph);
 
     CutDialogSpots spots;
     g_spots = &spots;
@@ -468,10 +368,8 @@ TEST(CutFlowDesktop, PanesDriveAnAnaGraphCutter)
     const bool done = PumpUntil([&] { return window->ended > 0; }, 60000);
     user.join();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    stop = true;
-    cutter.join();
-    close(keepOpen);
-    close(master);
+    line.Stop();
+    const std::string received = line.Received();
     g_spots = nullptr;
 
     EXPECT_TRUE(done);
@@ -514,17 +412,13 @@ TEST(CutFlowDesktop, PanesDriveAnAnaGraphCutter)
     EXPECT_NEAR(*second - first, 2032 + 102, 2) << ::testing::PrintToString(along);
     EXPECT_TRUE(has(*second + 2032)) << ::testing::PrintToString(along);
 
-    WriteFileText(root / "panes.plt", bytes);
+    WriteFileText(rig.root / "panes.plt", bytes);
     const int status =
-        RunProgram({"hp2xx", "-q", "-m", "svg", "-f", (root / "panes.svg").string(), (root / "panes.plt").string()});
+        RunProgram({"hp2xx", "-q", "-m", "svg", "-f", (rig.root / "panes.svg").string(), (rig.root / "panes.plt").string()});
     if (status >= 0)
         EXPECT_EQ(status, 0);
 
     window.reset();
-    users->SetCurrentCutter(nullptr);
-    users->cutters.clear();
-    StopCutterCatalogue();
-    SetDriverClock(previousClock);
 }
 
 } // namespace unity_CutFlowDesktopTest

@@ -25,8 +25,6 @@
 #include "ui/framework/WindowResourceBridge.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -147,59 +145,17 @@ std::pair<int, int> CompareWithScreen(HWND window)
 TEST(CutterSettingsDesktop, HpglResolutionRefusedThenSavedReachesTheNextCut)
 {
     NUBO_REQUIRE_DESKTOP();
-    InstallWindowResourceProviders();
-    const fs::path root = TestFolder();
-    fs::create_directories(root / "config");
-    ScopedEnvironment configHome("XDG_CONFIG_HOME", (root / "config").c_str());
-    GetNuboPreferences().ResetToDefaults();
-    ASSERT_TRUE(StartCutterCatalogue(PathOf(root / "plugins")));
-    InstallDriverMakers();
-    InstallControlDropListAccess();
-    NoPauseClock clock;
-    CZR_DriverClock* previousClock = SetDriverClock(&clock);
-
-    // The cutter's end of the line.
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const std::string port = ptsname(master);
-    const int keepOpen = open(port.c_str(), O_RDWR | O_NOCTTY);
-    std::atomic<bool> stop{false};
-    std::mutex lock;
-    std::string received;
-    std::thread cutter([&] {
-        while (!stop) {
-            pollfd entry{master, POLLIN, 0};
-            if (poll(&entry, 1, 20) <= 0)
-                continue;
-            char buffer[65536];
-            const ssize_t got = read(master, buffer, sizeof(buffer));
-            if (got > 0) {
-                std::lock_guard<std::mutex> hold(lock);
-                received.append(buffer, static_cast<size_t>(got));
-            }
-        }
-    });
-
-    CZR_NuboCutterCatalogue* all = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup);
-    CZR_NuboCutterCatalogue* users = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kUserGroup);
-    CZR_NuboCutter* anagraph = nullptr;
-    for (CZR_NuboCutter* brand : all->cutters)
-        if (brand->kind == kAnaGraph)
-            anagraph = brand;
+    DesktopCutRig rig;
+    ASSERT_TRUE(rig.started);
+    PtyCutter line;
+    ASSERT_TRUE(line.Opened());
+    CZR_NuboCutter* anagraph = rig.FindBrand([](CZR_NuboCutter* brand) { return brand->kind == kAnaGraph; });
     ASSERT_TRUE(anagraph);
-    CZR_NuboCutterSettings* model = anagraph->GetCurrentSettings();
+    CZR_NuboCutterSettings* model = rig.UseOnSerialPort(anagraph, line.Port());
     model->units_inch = model->units_inchx = model->units_inchy = 1016;
-    model->connection_type = kConnectionSerial;
-    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].kind = kConnectionSerial;
-    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].number = 1;
-    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].path.Assign(Utf8ToUtf16(port).c_str());
     model->tool.holder_type = CZR_NuboCutterSettingsToolData::kHolderPen;
     model->tool.blade_offset = 0.0;
     model->tool.blade_overcut = 0.0;
-    users->AddCutter(anagraph);
-    users->SetCurrentCutter(anagraph);
 
     {
         auto window = std::make_unique<CountingWorkspace>();
@@ -284,16 +240,9 @@ TEST(CutterSettingsDesktop, HpglResolutionRefusedThenSavedReachesTheNextCut)
         PumpFor(200);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    stop = true;
-    cutter.join();
-    close(keepOpen);
-    close(master);
-
-    std::string bytes;
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        bytes = received.substr(std::min(received.size(), received.find("IN;")));
-    }
+    line.Stop();
+    const std::string received = line.Received();
+    const std::string bytes = received.substr(std::min(received.size(), received.find("IN;")));
     // The rectangle's sides are its long strokes (the blade's corner loops are short ones).
     std::regex pen("(PU|PD)(-?[0-9]+),(-?[0-9]+);");
     std::vector<double> sides;
@@ -309,11 +258,6 @@ TEST(CutterSettingsDesktop, HpglResolutionRefusedThenSavedReachesTheNextCut)
     ASSERT_EQ(sides.size(), 4u) << bytes;
     EXPECT_NEAR(*std::max_element(sides.begin(), sides.end()), 2040, 1) << bytes;
     EXPECT_NEAR(*std::min_element(sides.begin(), sides.end()), 1020, 1) << bytes;
-
-    users->SetCurrentCutter(nullptr);
-    users->cutters.clear();
-    StopCutterCatalogue();
-    SetDriverClock(previousClock);
 }
 
 } // namespace unity_CutterSettingsDesktopTest

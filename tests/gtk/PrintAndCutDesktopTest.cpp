@@ -25,8 +25,6 @@
 #include "ui/framework/WindowResourceBridge.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -60,60 +58,16 @@ size_t PenUps(const std::string& bytes)
 TEST(PrintAndCutDesktop, JogKeysAndReturnStepThroughTheWizard)
 {
     NUBO_REQUIRE_DESKTOP();
-    InstallWindowResourceProviders();
-    const fs::path root = TestFolder();
-    fs::create_directories(root / "config");
-    ScopedEnvironment configHome("XDG_CONFIG_HOME", (root / "config").c_str());
-    GetNuboPreferences().ResetToDefaults();
-    ASSERT_TRUE(StartCutterCatalogue(PathOf(root / "plugins")));
-    InstallDriverMakers();
-    InstallControlDropListAccess();
-    NoPauseClock clock;
-    CZR_DriverClock* previousClock = SetDriverClock(&clock);
-
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const std::string port = ptsname(master);
-    const int keepOpen = open(port.c_str(), O_RDWR | O_NOCTTY);
-    std::atomic<bool> stop{false};
-    std::mutex lock;
-    std::string received;
-    std::thread cutter([&] {
-        while (!stop) {
-            pollfd entry{master, POLLIN, 0};
-            if (poll(&entry, 1, 20) <= 0)
-                continue;
-            char buffer[65536];
-            const ssize_t got = read(master, buffer, sizeof(buffer));
-            if (got > 0) {
-                std::lock_guard<std::mutex> hold(lock);
-                received.append(buffer, static_cast<size_t>(got));
-            }
-        }
-    });
-    auto bytes = [&] {
-        std::lock_guard<std::mutex> hold(lock);
-        return received;
-    };
-
-    CZR_NuboCutterCatalogue* all = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup);
-    CZR_NuboCutterCatalogue* users = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kUserGroup);
-    CZR_NuboCutter* anagraph = nullptr;
-    for (CZR_NuboCutter* brand : all->cutters)
-        if (brand->kind == 3)
-            anagraph = brand;
+    DesktopCutRig rig;
+    ASSERT_TRUE(rig.started);
+    PtyCutter line;
+    ASSERT_TRUE(line.Opened());
+    auto bytes = [&] { return line.Received(); };
+    CZR_NuboCutter* anagraph = rig.FindBrand([](CZR_NuboCutter* brand) { return brand->kind == 3; });
     ASSERT_TRUE(anagraph);
-    CZR_NuboCutterSettings* model = anagraph->GetCurrentSettings();
-    model->connection_type = kConnectionSerial;
-    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].kind = kConnectionSerial;
-    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].number = 1;
-    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].path.Assign(Utf8ToUtf16(port).c_str());
+    CZR_NuboCutterSettings* model = rig.UseOnSerialPort(anagraph, line.Port());
     model->tool.holder_type = CZR_NuboCutterSettingsToolData::kHolderPen;
     model->laser_offsetx = model->laser_offsety = 0;
-    users->AddCutter(anagraph);
-    users->SetCurrentCutter(anagraph);
 
     auto window = std::make_unique<CountingWorkspace>();
     ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
@@ -167,10 +121,7 @@ TEST(PrintAndCutDesktop, JogKeysAndReturnStepThroughTheWizard)
     const bool done = PumpUntil([&] { return window->ended > 0; }, 60000);
     user.join();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    stop = true;
-    cutter.join();
-    close(keepOpen);
-    close(master);
+    line.Stop();
 
     EXPECT_TRUE(wizardFound);
     EXPECT_TRUE(done);
@@ -183,10 +134,6 @@ TEST(PrintAndCutDesktop, JogKeysAndReturnStepThroughTheWizard)
 
     window.reset();
     ResetCutCorrection();
-    users->SetCurrentCutter(nullptr);
-    users->cutters.clear();
-    StopCutterCatalogue();
-    SetDriverClock(previousClock);
 }
 
 } // namespace unity_PrintAndCutDesktopTest
