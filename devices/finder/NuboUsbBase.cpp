@@ -6,6 +6,8 @@
 #include "devices/transports/GenericBridgeChips.h"
 #include "devices/transports/GenericComIO.h"
 #include "devices/transports/GenericFtdi.h"
+#include "devices/transports/GenericLocalNetwork.h"
+#include "devices/net/LocalNetworkServer.h"
 #include "devices/transports/GenericPrinter.h"
 #include "devices/transports/GenericTcp.h"
 #include "devices/transports/GenericUsb.h"
@@ -232,17 +234,16 @@ bool CZR_NuboUsb_Base::MakeBluetoothLE(const CZR_DevicePortInfo& record)
     return true;
 }
 
-bool CZR_NuboUsb_Base::MakeLocalNetwork(const CZR_DevicePortInfo&)
+bool CZR_NuboUsb_Base::MakeLocalNetwork(const CZR_DevicePortInfo& record)
 {
-    // Stub: the local-network transport of the local-network service is made here; until that
-    // service is part of the program none is made.
-    return false;
+    Store(SlotLocalNetwork, std::make_unique<CZR_NuboDevice_GenericLocalNetwork>(owner))->SetPort(&record);
+    return true;
 }
 
-bool CZR_NuboUsb_Base::MakeAirPrint(const CZR_DevicePortInfo&)
+bool CZR_NuboUsb_Base::MakeAirPrint(const CZR_DevicePortInfo& record)
 {
-    // Stub: the AirPrint transport of the local-network service is made here; none until then.
-    return false;
+    Store(SlotAirPrint, std::make_unique<CZR_NuboDevice_GenericAirPrint>(owner))->SetPort(&record);
+    return true;
 }
 
 bool CZR_NuboUsb_Base::MakeTcp(const CZR_DevicePortInfo& record)
@@ -301,8 +302,8 @@ bool CZR_NuboUsb_Base::FindWinUsb(CZR_NuboCutter* cutter, int vendorId, int prod
 
 bool CZR_NuboUsb_Base::FindSummaUsb(CZR_NuboCutter*, int, int, const char16_t*)
 {
-    // Stub: the Summa USB transport of the local-network and Summa USB transports is made here;
-    // until it is part of the program no transport is made.
+    // Summa's own USB library exists for Windows only; Summa cutters are reached here through
+    // their other connections.
     return false;
 }
 
@@ -339,18 +340,25 @@ bool CZR_NuboUsb_Base::FindTcp(CZR_NuboCutter* cutter, const char16_t* host, int
     return transport->SetHostAndPort(host, hostPort);
 }
 
-bool CZR_NuboUsb_Base::FindLocalNetwork(CZR_NuboCutter*)
+bool CZR_NuboUsb_Base::FindNetworkService(LocalNetworkServerHolder* holder, bool airPrint)
 {
-    // Stub: the service browser of the local-network service lists the cutter services here;
-    // until it is part of the program no service is found.
-    return false;
+    CZR_DevicePortList found;
+    if (!holder || !holder->ListServices(found) || found.Count() == 0)
+        return false;
+    const CZR_DevicePortInfo* first = found.Get(0);
+    return airPrint ? MakeAirPrint(*first) : MakeLocalNetwork(*first);
+}
+
+bool CZR_NuboUsb_Base::FindLocalNetwork(CZR_NuboCutter* cutter)
+{
+    if (cutter)
+        owner = cutter;
+    return FindNetworkService(GetLocalNetworkServers().cutterServices.get(), false);
 }
 
 bool CZR_NuboUsb_Base::FindAirPrint()
 {
-    // Stub: the AirPrint browser of the local-network service lists the printers here; none until
-    // then.
-    return false;
+    return FindNetworkService(GetLocalNetworkServers().airPrint.get(), true);
 }
 
 bool CZR_NuboUsb_Base::FindCdc(CZR_NuboCutter* cutter)
