@@ -236,12 +236,17 @@ bool CZR_NuboUsb_Base::MakeBluetoothLE(const CZR_DevicePortInfo& record)
 
 bool CZR_NuboUsb_Base::MakeLocalNetwork(const CZR_DevicePortInfo& record)
 {
+    // The service is found by its name; a record without one names no service.
+    if (record.path.IsEmpty())
+        return false;
     Store(SlotLocalNetwork, std::make_unique<CZR_NuboDevice_GenericLocalNetwork>(owner))->SetPort(&record);
     return true;
 }
 
 bool CZR_NuboUsb_Base::MakeAirPrint(const CZR_DevicePortInfo& record)
 {
+    if (record.path.IsEmpty())
+        return false;
     Store(SlotAirPrint, std::make_unique<CZR_NuboDevice_GenericAirPrint>(owner))->SetPort(&record);
     return true;
 }

@@ -5,7 +5,9 @@
 #include "core/TextConversion.h"
 #include "cutters/CutterCatalogue.h"
 #include "cutters/CutterSettings.h"
+#include "devices/base/NuboDevice.h"
 #include "devices/base/NuboLocalNetworkCommand.h"
+#include "devices/finder/NuboUsbBase.h"
 #include "devices/net/LocalNetworkServer.h"
 #include "devices/net/NuboLocalNetworkCommandParser.h"
 #include "devices/transports/GenericLocalNetwork.h"
@@ -297,7 +299,10 @@ TEST(LocalNetworkTransport, CutSessionIsThePiecesByteForByteAndReadsBack)
         ASSERT_TRUE(transport.Write(reinterpret_cast<const uint8_t*>(w.data()), static_cast<int>(w.size()), &written));
         EXPECT_EQ(written, static_cast<int>(w.size()));
     }
-    ASSERT_TRUE(transport.SendCutSession());
+    // The driver hands the session over at the end of its job.
+    CZR_NuboDevice driver;
+    driver.networkTransport = &transport;
+    ASSERT_TRUE(driver.WaitForRemoteDone());
 
     CZR_NuboCutterSettings* model = acme.brand.GetCurrentSettings();
     WideStringBuffer modelName;
@@ -330,6 +335,19 @@ TEST(LocalNetworkTransport, CutSessionIsThePiecesByteForByteAndReadsBack)
     EXPECT_EQ(job.commandTexts, writes);
     EXPECT_TRUE(transport.Close());
     EXPECT_FALSE(swap.Browser().open);
+}
+
+TEST(LocalNetworkTransport, FinderTakesTheFirstServiceTheBrowserFound)
+{
+    BrowserSwap swap(GetLocalNetworkServers().cutterServices);
+    CZR_NuboUsb_Base finder;
+    EXPECT_FALSE(finder.FindLocalNetwork(nullptr));
+    swap.Browser().AddService(u"Desk", u"local.", 2);
+    swap.Browser().AddService(u"Attic", u"local.", 2);
+    ASSERT_TRUE(finder.FindLocalNetwork(nullptr));
+    ASSERT_NE(finder.GetNetworkTransport(), nullptr);
+    EXPECT_EQ(finder.GetNetworkTransport()->GetPort().path.ToWString(), u"Desk");
+    EXPECT_FALSE(finder.FindAirPrint()) << "no AirPrint browser";
 }
 
 class PieceRecorder : public CZR_NuboDevice_GenericAirPrint {
