@@ -29,7 +29,7 @@ public:
         if (pipe(ends) != 0)
             return;
         std::vector<std::string> arguments = {"/usr/bin/python3",
-                                              std::string(NUBO_TEST_DATA_DIR) + "/net/http_test_server.py"};
+                                              std::string(NUBO_TEST_DATA_DIR) + "/net/http_client_test_server.py"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& a : arguments)

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -528,6 +529,23 @@ TEST_F(LocalNetworkServerTest, WithoutTheLibraryNothingStartsAndNoPortOpens)
     EXPECT_FALSE(server.IsRegistered());
     EXPECT_LT(server.listenSocket, 0);
     EXPECT_EQ(server.SendText(nullptr), 0);
+}
+
+TEST_F(LocalNetworkServerTest, WithTheSystemLibraryButNoDaemonNothingStarts)
+{
+    nubo::net::DnsSdUseLibrary(nullptr);
+    if (!nubo::net::DnsSdAvailable())
+        GTEST_SKIP() << "libdns_sd.so.1 is not installed";
+    if (std::filesystem::exists("/run/avahi-daemon/socket"))
+        GTEST_SKIP() << "an avahi-daemon runs here; the service would really be advertised";
+    server.listenPort = kLocalNetworkPort;
+    EXPECT_FALSE(server.Start(window, CZR_LocalNetworkServer::kListen));
+    EXPECT_FALSE(server.IsRegistered());
+    EXPECT_LT(server.listenSocket, 0) << "no port stays open";
+    // Advertising and browsing on a network need avahi-daemon with a D-Bus of its own in a private
+    // network namespace; this machine has no daemon, so that part is not run here.
+    if (!std::filesystem::exists("/usr/sbin/avahi-daemon"))
+        std::printf("[ SKIPPED  ] DNS-SD on a network: avahi-daemon is not installed\n");
 }
 
 } // namespace
