@@ -57,7 +57,8 @@ public:
     CZR_InternetHttp() = default;
     CZR_InternetHttp(const CZR_InternetHttp&) = delete;
     CZR_InternetHttp& operator=(const CZR_InternetHttp&) = delete;
-    virtual ~CZR_InternetHttp() = default;
+    // Joins a request still running on the worker.
+    virtual ~CZR_InternetHttp() { JoinWorker(); }
 
     virtual bool Open() { return true; }
     virtual bool Close() { return true; }
