@@ -187,7 +187,14 @@ int DnsSdRefSockFD(DnsSdRef ref)
 int32_t DnsSdProcessResult(DnsSdRef ref)
 {
     const Binding& b = Loaded();
-    return b.processResult && ref ? b.processResult(Raw(ref)) : kDnsSdUnknownError;
+    if (!b.processResult || !ref)
+        return kDnsSdUnknownError;
+    // The library waits for an answer when none is there; the user-interface thread must not.
+    const int fd = b.refSockFD ? b.refSockFD(Raw(ref)) : -1;
+    pollfd p{fd, POLLIN, 0};
+    if (fd < 0 || poll(&p, 1, 0) <= 0)
+        return 0;
+    return b.processResult(Raw(ref));
 }
 
 void DnsSdRefDeallocate(DnsSdRef ref)

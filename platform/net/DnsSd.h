@@ -21,6 +21,7 @@ bool DnsSdAvailable();
 void DnsSdUseLibrary(const char* path);
 
 int DnsSdRefSockFD(DnsSdRef ref);
+// Handles the answer waiting on the reference's socket; 0 at once when none waits.
 int32_t DnsSdProcessResult(DnsSdRef ref);
 void DnsSdRefDeallocate(DnsSdRef ref);
 
