@@ -219,8 +219,10 @@ void CZR_LocalNetworkServerBonjour::OnBrowseEvent(const nubo::net::DnsSdBrowseEv
 
 void CZR_LocalNetworkServerBonjour::ProcessBrowseResult()
 {
-    if (browseRef)
-        nubo::net::DnsSdProcessResult(browseRef);
+    if (!browseRef)
+        return;
+    nubo::net::DnsSdProcessResult(browseRef);
+    WSAAsyncSelectReenable(nubo::net::DnsSdRefSockFD(browseRef));
 }
 
 void CZR_LocalNetworkServerBonjour::HandleSocketMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam)
@@ -228,10 +230,15 @@ void CZR_LocalNetworkServerBonjour::HandleSocketMessage(HWND, UINT message, WPAR
     const int fd = static_cast<int>(wParam);
     if (message == kLocalNetworkDnsSdMessage || message == kLocalNetworkBrowseMessage) {
         // Only the reference whose socket has an answer: the library would wait for the other.
-        if (registerRef && nubo::net::DnsSdRefSockFD(registerRef) == fd)
+        // The library's next answer may be the same size as this one, so the socket is watched
+        // afresh after each.
+        if (registerRef && nubo::net::DnsSdRefSockFD(registerRef) == fd) {
             nubo::net::DnsSdProcessResult(registerRef);
-        else if (browseRef && nubo::net::DnsSdRefSockFD(browseRef) == fd)
+            WSAAsyncSelectReenable(fd);
+        } else if (browseRef && nubo::net::DnsSdRefSockFD(browseRef) == fd) {
             nubo::net::DnsSdProcessResult(browseRef);
+            WSAAsyncSelectReenable(fd);
+        }
         return;
     }
     if (message != kLocalNetworkSocketMessage || WSAGETSELECTERROR(lParam) != 0)

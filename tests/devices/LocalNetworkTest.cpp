@@ -25,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -546,6 +548,76 @@ TEST_F(LocalNetworkServerTest, WithTheSystemLibraryButNoDaemonNothingStarts)
     // network namespace; this machine has no daemon, so that part is not run here.
     if (!std::filesystem::exists("/usr/sbin/avahi-daemon"))
         std::printf("[ SKIPPED  ] DNS-SD on a network: avahi-daemon is not installed\n");
+}
+
+// DNS-SD for real: the test runs again inside a private network with its own avahi-daemon (see
+// tests/data/net/dnssd_private_network.sh), where the service is advertised, a published AirPrint
+// service is browsed and resolved, and browsing alone publishes nothing.
+TEST_F(LocalNetworkServerTest, OnAPrivateNetworkWithAvahi)
+{
+    if (!std::getenv("NUBO_DNSSD_PRIVATE_NETWORK")) {
+        if (!std::filesystem::exists("/usr/sbin/avahi-daemon") || !std::filesystem::exists("/usr/bin/avahi-browse"))
+            GTEST_SKIP() << "DNS-SD on a network: avahi-daemon and avahi-utils are not installed";
+        if (!RunTool({"unshare", "-n", "-m", "true"}))
+            GTEST_SKIP() << "DNS-SD on a network: no private network namespace can be made here (needs root)";
+        std::string output;
+        const bool passed =
+            RunTool({"sh", std::string(NUBO_TEST_DATA_DIR) + "/net/dnssd_private_network.sh", "env",
+                     "NUBO_DNSSD_PRIVATE_NETWORK=1", NUBO_TEST_BINARY,
+                     "--gtest_filter=LocalNetworkServerTest.OnAPrivateNetworkWithAvahi"},
+                    &output);
+        EXPECT_TRUE(passed) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
+    nubo::net::DnsSdUseLibrary(nullptr);
+    ASSERT_TRUE(nubo::net::DnsSdAvailable());
+    server.listenPort = kLocalNetworkPort;
+    ASSERT_TRUE(server.Start(window, CZR_LocalNetworkServer::kListen));
+    EXPECT_TRUE(server.IsRegistered());
+    std::string listed;
+    // The library takes its registration through several answers, and the daemon probes the name.
+    for (int i = 0; i < 10 && listed.find(";55123") == std::string::npos; ++i) {
+        for (int k = 0; k < 60; ++k) {
+            PumpMessagesUntilIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        RunTool({"avahi-browse", "-rpt", "_nubomobile._tcp"}, &listed);
+    }
+    EXPECT_NE(listed.find(";55123"), std::string::npos) << listed;
+
+    // A printer adapter appears in the AirPrint browser, which advertises nothing itself.
+    pid_t publisher = 0;
+    std::vector<std::string> publish = {"avahi-publish", "-s", "Adapter", "_riousbprint._tcp", "9100"};
+    std::vector<char*> argv;
+    for (std::string& a : publish)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ASSERT_EQ(posix_spawnp(&publisher, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    CZR_LocalNetworkServerBonjour airPrint;
+    airPrint.SetServiceType(kAirPrintServiceType);
+    g_server = &airPrint;
+    ASSERT_TRUE(airPrint.Start(window, CZR_LocalNetworkServer::kBrowse));
+    EXPECT_FALSE(airPrint.IsRegistered());
+    ASSERT_TRUE(PumpUntil([&] { return !airPrint.GetServices().empty(); }));
+    CZR_LocalNetworkService adapter;
+    ASSERT_TRUE(airPrint.FindService(u"Adapter", adapter));
+    ServiceAddress address;
+    ASSERT_TRUE(airPrint.ResolveService(adapter, address));
+    EXPECT_EQ(address.port, 9100);
+    EXPECT_FALSE(address.host.empty());
+    std::string printers;
+    RunTool({"avahi-browse", "-pt", "_riousbprint._tcp"}, &printers);
+    EXPECT_NE(printers.find(";Adapter;"), std::string::npos) << printers;
+    for (size_t line = 0; line < printers.size(); line = printers.find('\n', line) + 1) {
+        EXPECT_NE(printers.find(";Adapter;", line), std::string::npos) << "only the adapter: " << printers;
+        if (printers.find('\n', line) == std::string::npos)
+            break;
+    }
+    airPrint.Stop();
+    g_server = &server;
+    kill(publisher, SIGTERM);
+    waitpid(publisher, nullptr, 0);
 }
 
 } // namespace
