@@ -345,10 +345,10 @@ bool CZR_NuboUsb_Base::FindTcp(CZR_NuboCutter* cutter, const char16_t* host, int
     return transport->SetHostAndPort(host, hostPort);
 }
 
-bool CZR_NuboUsb_Base::FindNetworkService(LocalNetworkServerHolder* holder, bool airPrint)
+bool CZR_NuboUsb_Base::FindNetworkService(CZR_LocalNetworkServer* browser, bool airPrint)
 {
     CZR_DevicePortList found;
-    if (!holder || !holder->ListServices(found) || found.Count() == 0)
+    if (!browser || !ListServices(*browser, found) || found.Count() == 0)
         return false;
     const CZR_DevicePortInfo* first = found.Get(0);
     return airPrint ? MakeAirPrint(*first) : MakeLocalNetwork(*first);
@@ -358,12 +358,12 @@ bool CZR_NuboUsb_Base::FindLocalNetwork(CZR_NuboCutter* cutter)
 {
     if (cutter)
         owner = cutter;
-    return FindNetworkService(GetLocalNetworkServers().cutterServices.get(), false);
+    return FindNetworkService(GetCutterBrowser(), false);
 }
 
 bool CZR_NuboUsb_Base::FindAirPrint()
 {
-    return FindNetworkService(GetLocalNetworkServers().airPrint.get(), true);
+    return FindNetworkService(GetAirPrintBrowser(), true);
 }
 
 bool CZR_NuboUsb_Base::FindCdc(CZR_NuboCutter* cutter)

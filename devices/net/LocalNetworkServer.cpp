@@ -354,10 +354,13 @@ bool LocalNetworkServerHolder::Create(int32_t kind, const char16_t* serviceType)
 
 bool LocalNetworkServerHolder::ListServices(CZR_DevicePortList& list) const
 {
-    if (!server)
-        return false;
+    return server && ::ListServices(*server, list);
+}
+
+bool ListServices(const CZR_LocalNetworkServer& server, CZR_DevicePortList& list)
+{
     int32_t index = 0;
-    for (const CZR_LocalNetworkService& service : server->GetServices()) {
+    for (const CZR_LocalNetworkService& service : server.GetServices()) {
         auto record = std::make_unique<CZR_DevicePortInfo>();
         record->number = index++;
         record->path.Assign(service.name.c_str());

@@ -171,6 +171,9 @@ public:
     std::unique_ptr<CZR_LocalNetworkServer> server;
 };
 
+// The same for a server of the holders.
+bool ListServices(const CZR_LocalNetworkServer& server, CZR_DevicePortList& list);
+
 // The program's three servers: the companion app's service, the browser of other programs'
 // cutter services and the AirPrint browser.
 struct LocalNetworkServers {
