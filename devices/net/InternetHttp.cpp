@@ -21,7 +21,12 @@ bool CZR_InternetHttp::SetPostFields(const char*, int32_t)
 
 void CZR_InternetHttp::JoinWorker()
 {
-    if (worker.joinable())
+    if (!worker.joinable())
+        return;
+    // Closed from its own end notification: the worker touches nothing of the object after it.
+    if (worker.get_id() == std::this_thread::get_id())
+        worker.detach();
+    else
         worker.join();
 }
 
@@ -237,14 +242,13 @@ bool CZR_InternetHttp_Curl::PerformNow()
     std::string error;
     const int result =
         m_session->Perform((requestFlags & kCaptureHeaders) != 0, (requestFlags & kReportProgress) != 0, error);
-    NotifyDoneA();
-    if (result == 0)
-        return true;
-    if (log) {
+    if (result != 0 && log) {
         log->Printf("CURL Err: %d", result);
         log->Printf("%s", error.c_str());
     }
-    return false;
+    // The caller may close and delete the object from here on.
+    NotifyDoneA();
+    return result == 0;
 }
 
 bool CZR_InternetHttp_Curl::SendForm()
@@ -271,6 +275,7 @@ bool CZR_InternetHttp_Curl::SendForm()
 bool CZR_InternetHttp_Curl::UploadNow()
 {
     const bool ok = SendForm();
+    // The caller may close and delete the object from here on.
     NotifyDoneB();
     return ok;
 }
