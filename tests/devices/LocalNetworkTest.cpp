@@ -359,9 +359,12 @@ public:
     bool SendPiece(const uint8_t* data, size_t length) override
     {
         pieces.push_back(length);
+        if (pieces.size() == failAt)
+            return false;
         return CZR_NuboDevice_GenericAirPrint::SendPiece(data, length);
     }
     std::vector<size_t> pieces;
+    size_t failAt = 0;
 };
 
 bool SomeoneListens(uint16_t port)
@@ -394,6 +397,11 @@ TEST(LocalNetworkTransport, AirPrintReachesPort9202AfterTwoRefusalsAndSendsPiece
     ASSERT_TRUE(transport.Write(reinterpret_cast<const uint8_t*>(job.data()) + 100, 30, &written));
     ASSERT_TRUE(transport.SendCutSession());
     EXPECT_EQ(transport.pieces, (std::vector<size_t>{64, 64, 2}));
+    // A piece that cannot be sent ends the send with false; the rest is not tried.
+    transport.pieces.clear();
+    transport.failAt = 2;
+    EXPECT_FALSE(transport.SendCutSession());
+    EXPECT_EQ(transport.pieces, (std::vector<size_t>{64, 64}));
     EXPECT_TRUE(transport.Close());
 
     int peer = -1;
@@ -405,14 +413,15 @@ TEST(LocalNetworkTransport, AirPrintReachesPort9202AfterTwoRefusalsAndSendsPiece
     ASSERT_GE(peer, 0);
     std::string got;
     char buffer[256];
-    for (int i = 0; i < 200 && got.size() < job.size(); ++i) {
+    for (int i = 0; i < 200 && got.size() < job.size() + 64; ++i) {
         const long n = nubo::net::ReceiveNow(peer, buffer, sizeof buffer, error);
         if (n > 0)
             got.append(buffer, static_cast<size_t>(n));
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(got, job);
+    EXPECT_EQ(got.substr(0, job.size()), job);
+    EXPECT_EQ(got.size(), job.size() + 64) << "the job, then the first piece of the failed second send";
     nubo::net::CloseSocket(peer);
     nubo::net::CloseSocket(listener);
 }
