@@ -4,6 +4,7 @@
 #include "core/FilePath.h"
 #include "core/ZipArchiveWriter.h"
 #include "core/TextConversion.h"
+#include "devices/net/InternetHttp.h"
 #include "platform/net/HttpClient.h"
 
 #include <benchmark/benchmark.h>
@@ -182,5 +183,37 @@ void BM_CurlDownload200MB(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * (200 << 20));
 }
 BENCHMARK(BM_CurlDownload200MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The online account's client, its body handed to a function that writes the file, as a design
+// download does (goal: within 1.2 times curl's time).
+void WriteBody(const char* bytes, size_t length, void* context)
+{
+    if (::write(*static_cast<int*>(context), bytes, length) != static_cast<ssize_t>(length))
+        std::abort();
+}
+
+void BM_InternetHttpDownload200MB(benchmark::State& state)
+{
+    DataFile("big.bin", 200u << 20);
+    const std::string url = TheServer().Url("big.bin");
+    const std::string target = (BenchFolder() / "client.bin").string();
+    CZR_InternetHttp_Curl client;
+    client.Open();
+    client.SetUrl(url.c_str(), nullptr, 0);
+    client.onBody = &WriteBody;
+    for (auto _ : state) {
+        int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        client.bodyContext = &fd;
+        client.requestFlags = 3;
+        const bool ok = client.PerformNow();
+        ::close(fd);
+        if (!ok) {
+            state.SkipWithError("the download failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * (200 << 20));
+}
+BENCHMARK(BM_InternetHttpDownload200MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

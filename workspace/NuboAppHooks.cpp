@@ -10,6 +10,7 @@
 #include "core/WideStringBuffer.h"
 #include "cutters/CutterCatalogue.h"
 #include "devices/drivers/DriverMakers.h"
+#include "devices/net/LocalNetworkServer.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/MatPreset.h"
 #include "document/NuboDocument.h"
@@ -313,6 +314,7 @@ void CZR_NuboAppRun(const char16_t* commandLine)
 void CZR_NuboAppExit()
 {
     nubo::updater::Cleanup();
+    DestroyLocalNetworkServers();
     CZR_NuboPreferences& prefs = GetNuboPreferences();
     prefs.recentProjects.Clear();
     prefs.ClearWorkspaces();

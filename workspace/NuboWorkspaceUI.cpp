@@ -42,6 +42,8 @@
 #include "ui/controls/XAppSplashScreen.h"
 #include "ui/framework/WindowResourceBridge.h"
 #include "workspace/CopyDataServer.h"
+#include "devices/net/LocalNetworkServer.h"
+#include "devices/net/NuboLocalNetworkCommandParser.h"
 #include "workspace/panels/NuboPropertiesSectionUI4Hints.h"
 #include "workspace/LanguageResources.h"
 #include "workspace/NuboQuickbarUI.h"
@@ -364,6 +366,7 @@ CZR_NuboWorkspaceUI::CZR_NuboWorkspaceUI()
 CZR_NuboWorkspaceUI::~CZR_NuboWorkspaceUI()
 {
     StopCopyDataServer();
+    StopRemoteCut();
     if (g_workspace == this)
         g_workspace = nullptr;
     m_cut.reset();
@@ -597,6 +600,15 @@ bool CZR_NuboWorkspaceUI::FilterMessage(const DialogMessage& message)
         if (m_copyData)
             m_copyData->OnSocketReady();
         break;
+    case kLocalNetworkDnsSdMessage:
+    case kLocalNetworkSocketMessage:
+        if (CZR_LocalNetworkServer* server = GetMobileLinkServer())
+            server->HandleSocketMessage(message.window, message.message, message.wParam, message.lParam);
+        break;
+    case kLocalNetworkBrowseMessage:
+        if (CZR_LocalNetworkServer* server = GetMobileLinkServer())
+            server->ProcessBrowseResult();
+        break;
     case kUpdaterShutdownMessage:
         CloseMainWindow(false);
         PostQuitMessage(0);
@@ -686,6 +698,7 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     if (prefs.auto_scale_mat_to_fit_window)
         FitToWindow();
     LogStage("Adjust Window");
+    SetupRemoteCut(prefs.autostart_server);
     m_initialised = true;
     SelectDefaultFont();
     LogStage("Init Done");

@@ -47,6 +47,8 @@ class CZR_UndoManager_Nubo;
 class NuboUndoRecorder;
 class CZR_NuboCutterCatalogue;
 class CopyDataServer;
+class CZR_NuboLocalNetworkCommand;
+class CZR_NuboLocalNetworkCommandParser;
 class CZR_NuboWorkspaceLayout;
 class CZR_NuboPropertiesUI4;
 class CZR_NuboPropSideBarUI;
@@ -691,6 +693,19 @@ public:
     bool StartCopyDataServer(const std::string& path = {});
     void StopCopyDataServer();
 
+    // ---- The companion app's remote cut (WorkspaceRemote.cpp)
+    // Hooks the parser and the local-network server up to this window; with start, starts the
+    // server (not when a pass is required and none is set). False when it was asked to start and
+    // did not.
+    virtual bool SetupRemoteCut(bool start);
+    // Unhooks and stops the server when it is this window's.
+    void StopRemoteCut();
+    static int OnRemoteConnect(void* window);
+    static int OnRemoteData(const uint8_t* bytes, int32_t length, void* window);
+    static void OnRemoteCommand(std::unique_ptr<CZR_NuboLocalNetworkCommand> command, void* window);
+    // Whether the current peer passed the pairing (reset for every new peer).
+    bool IsRemotePaired() const { return m_remotePaired; }
+
     // ---- Preferences and menu state
     // Copies the preferences into the window and into the drawing, snap and font settings of the
     // document layer; first is set once at start-up, when the last mat is restored as well.
@@ -1145,6 +1160,8 @@ protected:
     int m_scrollRangeY = 0;
     bool m_clipboardListening = false;
     std::unique_ptr<CopyDataServer> m_copyData;
+    std::unique_ptr<CZR_NuboLocalNetworkCommandParser> m_remoteParser;
+    bool m_remotePaired = false;
     CZR_Printer m_printer;
     // The print job being finished on its thread (WorkspacePrint.cpp); joined when the window goes.
     struct PrintState;

@@ -84,8 +84,7 @@ bool CZR_NuboWorkspaceUI::ReloadData()
     InitPaths(nullptr);
     LoadLibraries(nullptr);
     InitMenusAndItems();
-    // Stub: the local-network service hooks the companion app's remote cut up here, started when
-    // "autostart_server" is set; until it lands there is nothing to hook up.
+    SetupRemoteCut(GetNuboPreferences().autostart_server);
     return true;
 }
 

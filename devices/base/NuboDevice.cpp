@@ -12,6 +12,7 @@
 #include "devices/base/GenericBase.h"
 #include "devices/base/NuboLog.h"
 #include "devices/finder/NuboUsbBase.h"
+#include "devices/transports/GenericLocalNetwork.h"
 #include "document/NuboDocument.h"
 #include "document/NuboPage.h"
 
@@ -130,9 +131,8 @@ bool CZR_NuboDevice::IsLocalNetwork()
 
 bool CZR_NuboDevice::WaitForRemoteDone()
 {
-    // Stub: the local-network transport hands the collected job to its peer here; until that
-    // transport is part of the program no finder holds one, so there is nothing to hand over.
-    return false;
+    auto* transport = dynamic_cast<CZR_NuboDevice_GenericLocalNetwork*>(networkTransport);
+    return transport && transport->SendCutSession();
 }
 
 bool CZR_NuboDevice::Disconnect()

@@ -70,7 +70,8 @@ public:
     virtual void BeginCommands() {}
     virtual void EndCommands(int32_t /*flags*/) {}
     virtual bool IsLocalNetwork();
-    // Hands the collected job to a local-network peer; false without a network transport.
+    // Hands the collected job to a local-network peer (the local-network transport sends its cut
+    // session, the AirPrint transport its buffer); false without a network transport.
     virtual bool WaitForRemoteDone();
     virtual bool HookI() { return false; }
     virtual bool Disconnect();

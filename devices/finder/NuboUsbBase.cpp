@@ -6,6 +6,8 @@
 #include "devices/transports/GenericBridgeChips.h"
 #include "devices/transports/GenericComIO.h"
 #include "devices/transports/GenericFtdi.h"
+#include "devices/transports/GenericLocalNetwork.h"
+#include "devices/net/LocalNetworkServer.h"
 #include "devices/transports/GenericPrinter.h"
 #include "devices/transports/GenericTcp.h"
 #include "devices/transports/GenericUsb.h"
@@ -232,17 +234,21 @@ bool CZR_NuboUsb_Base::MakeBluetoothLE(const CZR_DevicePortInfo& record)
     return true;
 }
 
-bool CZR_NuboUsb_Base::MakeLocalNetwork(const CZR_DevicePortInfo&)
+bool CZR_NuboUsb_Base::MakeLocalNetwork(const CZR_DevicePortInfo& record)
 {
-    // Stub: the local-network transport of the local-network service is made here; until that
-    // service is part of the program none is made.
-    return false;
+    // The service is found by its name; a record without one names no service.
+    if (record.path.IsEmpty())
+        return false;
+    Store(SlotLocalNetwork, std::make_unique<CZR_NuboDevice_GenericLocalNetwork>(owner))->SetPort(&record);
+    return true;
 }
 
-bool CZR_NuboUsb_Base::MakeAirPrint(const CZR_DevicePortInfo&)
+bool CZR_NuboUsb_Base::MakeAirPrint(const CZR_DevicePortInfo& record)
 {
-    // Stub: the AirPrint transport of the local-network service is made here; none until then.
-    return false;
+    if (record.path.IsEmpty())
+        return false;
+    Store(SlotAirPrint, std::make_unique<CZR_NuboDevice_GenericAirPrint>(owner))->SetPort(&record);
+    return true;
 }
 
 bool CZR_NuboUsb_Base::MakeTcp(const CZR_DevicePortInfo& record)
@@ -339,18 +345,25 @@ bool CZR_NuboUsb_Base::FindTcp(CZR_NuboCutter* cutter, const char16_t* host, int
     return transport->SetHostAndPort(host, hostPort);
 }
 
-bool CZR_NuboUsb_Base::FindLocalNetwork(CZR_NuboCutter*)
+bool CZR_NuboUsb_Base::FindNetworkService(CZR_LocalNetworkServer* browser, bool airPrint)
 {
-    // Stub: the service browser of the local-network service lists the cutter services here;
-    // until it is part of the program no service is found.
-    return false;
+    CZR_DevicePortList found;
+    if (!browser || !ListServices(*browser, found) || found.Count() == 0)
+        return false;
+    const CZR_DevicePortInfo* first = found.Get(0);
+    return airPrint ? MakeAirPrint(*first) : MakeLocalNetwork(*first);
+}
+
+bool CZR_NuboUsb_Base::FindLocalNetwork(CZR_NuboCutter* cutter)
+{
+    if (cutter)
+        owner = cutter;
+    return FindNetworkService(GetCutterBrowser(), false);
 }
 
 bool CZR_NuboUsb_Base::FindAirPrint()
 {
-    // Stub: the AirPrint browser of the local-network service lists the printers here; none until
-    // then.
-    return false;
+    return FindNetworkService(GetAirPrintBrowser(), true);
 }
 
 bool CZR_NuboUsb_Base::FindCdc(CZR_NuboCutter* cutter)

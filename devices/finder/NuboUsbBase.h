@@ -15,6 +15,7 @@
 class CZR_NuboCutter;
 class CZR_NuboLog;
 class CZR_NuboDevice_GenericPrinter;
+class CZR_LocalNetworkServer;
 
 // A USB vendor and product pair; product 0 stands for any product of the vendor.
 struct UsbIds {
@@ -141,6 +142,8 @@ protected:
     bool SearchByIds(Slot slot, std::unique_ptr<CZR_NuboDevice_GenericBase> transport, int vendorId, int productId,
                      const char16_t* text);
     void DropSlot(Slot slot);
+    // The network transport for the first service the browser has found.
+    bool FindNetworkService(CZR_LocalNetworkServer* browser, bool airPrint);
 
     const CZR_DeviceCancelFlag* m_cancel = nullptr;
 

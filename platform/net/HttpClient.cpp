@@ -235,3 +235,182 @@ std::string DispositionFileName(const std::string& value)
 }
 
 } // namespace nubo::net
+
+// ---- Persistent sessions ------------------------------------------------------------------------
+
+namespace nubo::net {
+
+namespace {
+
+size_t SessionBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* session = static_cast<HttpSession*>(user);
+    const size_t length = size * count;
+    if (!session)
+        return 0;
+    return session->onBody ? session->onBody(data, length) : length;
+}
+
+size_t SessionHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* session = static_cast<HttpSession*>(user);
+    const size_t length = size * count;
+    if (session && session->onHeader)
+        session->onHeader(data, length);
+    return length;
+}
+
+int SessionProgress(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
+                    curl_off_t uploaded)
+{
+    auto* session = static_cast<HttpSession*>(user);
+    if (!session || !session->onProgress)
+        return 0;
+    return session->onProgress(static_cast<double>(downloadTotal), static_cast<double>(downloaded),
+                               static_cast<double>(uploadTotal), static_cast<double>(uploaded))
+               ? 1
+               : 0;
+}
+
+} // namespace
+
+HttpSession::HttpSession() = default;
+
+HttpSession::~HttpSession()
+{
+    Close();
+}
+
+bool HttpSession::Open()
+{
+    Close();
+    GlobalInit();
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return false;
+    m_handle = curl;
+    m_errorText[0] = 0;
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, ""); // the cookie engine, in memory only
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_errorText);
+    curl_easy_setopt(curl, CURLOPT_HEADER, 0L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &SessionBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    // What was set before the handle existed.
+    if (!m_url.empty())
+        curl_easy_setopt(curl, CURLOPT_URL, m_url.c_str());
+    if (!m_trusted.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, m_trusted.c_str());
+    return true;
+}
+
+void HttpSession::Close()
+{
+    if (m_handle)
+        curl_easy_cleanup(static_cast<CURL*>(m_handle));
+    m_handle = nullptr;
+}
+
+void HttpSession::SetUrl(const std::string& url)
+{
+    m_url = url;
+    if (m_handle)
+        curl_easy_setopt(static_cast<CURL*>(m_handle), CURLOPT_URL, m_url.c_str());
+}
+
+void HttpSession::SetPostBody(const std::string& body)
+{
+    m_postBody = body;
+    if (!m_handle)
+        return;
+    CURL* curl = static_cast<CURL*>(m_handle);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_postBody.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, m_postBody.c_str());
+}
+
+void HttpSession::SetTimeoutSeconds(long seconds)
+{
+    if (m_handle)
+        curl_easy_setopt(static_cast<CURL*>(m_handle), CURLOPT_TIMEOUT, seconds > 0 ? seconds : 0L);
+}
+
+void HttpSession::SetTrustedCertificates(const std::string& path)
+{
+    m_trusted = path;
+    if (m_handle)
+        curl_easy_setopt(static_cast<CURL*>(m_handle), CURLOPT_CAINFO, m_trusted.empty() ? nullptr : m_trusted.c_str());
+}
+
+int HttpSession::Run(bool captureHeaders, bool reportProgress, std::string& error)
+{
+    CURL* curl = static_cast<CURL*>(m_handle);
+    m_errorText[0] = 0;
+    if (captureHeaders) {
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &SessionHeader);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+    }
+    if (reportProgress) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &SessionProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    }
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, nullptr);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, nullptr);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
+    error = m_errorText[0] ? m_errorText : (code == CURLE_OK ? "" : curl_easy_strerror(code));
+    return static_cast<int>(code);
+}
+
+int HttpSession::Perform(bool captureHeaders, bool reportProgress, std::string& error)
+{
+    if (!m_handle) {
+        error = "no HTTP client";
+        return static_cast<int>(CURLE_FAILED_INIT);
+    }
+    return Run(captureHeaders, reportProgress, error);
+}
+
+int HttpSession::PerformForm(const std::vector<FormPart>& parts, std::string& error)
+{
+    if (!m_handle) {
+        error = "no HTTP client";
+        return static_cast<int>(CURLE_FAILED_INIT);
+    }
+    CURL* curl = static_cast<CURL*>(m_handle);
+    curl_mime* form = curl_mime_init(curl);
+    for (const FormPart& part : parts) {
+        curl_mimepart* field = curl_mime_addpart(form);
+        curl_mime_name(field, part.name.c_str());
+        if (part.file) {
+            if (curl_mime_filedata(field, part.value.c_str()) != CURLE_OK) {
+                curl_mime_free(form);
+                error = "the file to upload cannot be read";
+                return static_cast<int>(CURLE_READ_ERROR);
+            }
+        } else {
+            curl_mime_data(field, part.value.data(), part.value.size());
+        }
+    }
+    // No 100-continue round trip before the body.
+    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
+    const int result = Run(false, true, error);
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_mime_free(form);
+    curl_slist_free_all(headers);
+    return result;
+}
+
+} // namespace nubo::net

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace nubo::net {
 
@@ -47,6 +48,62 @@ bool HttpDownloadToFd(const std::string& url, int fd, const HttpOptions& options
 // Whether a connection to the URL's host and port can be made: false only when the name cannot be
 // resolved, the connection is refused or it times out.
 bool CanReachHost(const std::string& url, uint32_t timeoutMs);
+
+// A persistent handle for a series of requests to one service: cookies are kept in memory for the
+// handle's life, redirects are followed (http and https only), TLS peers and host names are
+// verified. The caller's functions receive the body, the raw header blocks and the progress as
+// libcurl delivers them, on the thread that runs the request. One request at a time.
+class HttpSession {
+public:
+    // One part of a multipart form: the content itself, or (file) the path of a file to upload.
+    struct FormPart {
+        std::string name;
+        std::string value;
+        bool file = false;
+    };
+    // The body's pieces; answering fewer bytes than given aborts the transfer.
+    using BodyFn = std::function<size_t(const char* data, size_t length)>;
+    using HeaderFn = std::function<void(const char* data, size_t length)>;
+    // Totals and counts so far; true stops the transfer.
+    using ProgressFn = std::function<bool(double downloadTotal, double downloaded, double uploadTotal, double uploaded)>;
+
+    HttpSession();
+    ~HttpSession();
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
+
+    // A new handle (the earlier one closed); false when libcurl cannot make one.
+    bool Open();
+    void Close();
+    bool IsOpen() const { return m_handle != nullptr; }
+    // These stay set for the later requests of the handle.
+    void SetUrl(const std::string& url);
+    // The body of a POST; copied.
+    void SetPostBody(const std::string& body);
+    // Whole-request limit in seconds; 0 or less: none.
+    void SetTimeoutSeconds(long seconds);
+    // A certificate file (PEM) trusted in place of the system's authorities; empty: the system's.
+    void SetTrustedCertificates(const std::string& path);
+
+    // Runs the request. Headers go to onHeader only with captureHeaders, progress to onProgress
+    // only with reportProgress. 0 on success, else libcurl's result code with the reason in error.
+    int Perform(bool captureHeaders, bool reportProgress, std::string& error);
+    // The same as a multipart POST of the parts, with progress; a file that cannot be read fails it.
+    int PerformForm(const std::vector<FormPart>& parts, std::string& error);
+
+    BodyFn onBody;
+    HeaderFn onHeader;
+    ProgressFn onProgress;
+
+private:
+    int Run(bool captureHeaders, bool reportProgress, std::string& error);
+
+    void* m_handle = nullptr;
+    std::string m_postBody;
+    std::string m_url;
+    std::string m_trusted;
+    char m_errorText[256] = {};
+};
 
 // The file name a Content-Disposition value names after filename=, reduced to its base name (no
 // folder parts, no quotes, no control characters, not "." or ".."); empty when there is none.

@@ -89,7 +89,8 @@ TEST(Finder, SavedPortsMakeTheirTransports)
     EXPECT_FALSE(finder.HasTransport());
     EXPECT_FALSE(finder.MakeTransportForPort(42, record));
     EXPECT_FALSE(finder.MakeTransportForPort(kConnectionSerial, CZR_DevicePortInfo()));
-    // Local-network and AirPrint services are not reachable yet.
+    // A network service is named by the record's path; without one there is none to reach, and
+    // no browser has found any.
     EXPECT_FALSE(finder.MakeTransportForPort(kConnectionLocalNetwork, record));
     EXPECT_FALSE(finder.FindLocalNetwork(nullptr));
     EXPECT_FALSE(finder.FindAirPrint());
@@ -105,6 +106,8 @@ TEST(Finder, SavedPortsMakeTheirTransports)
         {kConnectionBluetooth, CZR_NuboUsb_Base::SlotBluetooth},
         {kConnectionBluetoothLE, CZR_NuboUsb_Base::SlotBluetoothLE},
         {kConnectionTcp, CZR_NuboUsb_Base::SlotTcp},
+        {kConnectionLocalNetwork, CZR_NuboUsb_Base::SlotLocalNetwork},
+        {kConnectionAirPrint, CZR_NuboUsb_Base::SlotAirPrint},
     };
     record.path.Assign(u"somewhere");
     for (const auto& c : cases) {

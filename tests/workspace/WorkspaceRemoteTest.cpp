@@ -1,0 +1,200 @@
+// The companion app's remote cut in the main window: what a peer sends reaches the cut flow only
+// when the pairing rules allow it, and pairing holds for one connection.
+#include "core/TextConversion.h"
+#include "cutters/CutterCatalogue.h"
+#include "cutui/NuboCutUI.h"
+#include "devices/base/NuboLocalNetworkCommand.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "devices/net/LocalNetworkServer.h"
+#include "platform/net/DnsSd.h"
+#include "platform/window/MessageLoop.h"
+#include "tests/support/RunTool.h"
+#include "tests/support/TestPaths.h"
+#include "tests/ui/UiTestSupport.h"
+#include "workspace/NuboWorkspaceDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace unity_WorkspaceRemoteTest {
+
+namespace {
+
+using namespace uitest;
+
+class RecordingCutUI : public CZR_NuboCutUI {
+public:
+    using CZR_NuboCutUI::CZR_NuboCutUI;
+    bool RunRemoteCutJob(CZR_NuboCutter* cutter, std::unique_ptr<CZR_NuboLocalNetworkCommand_CutJob> session) override
+    {
+        runs.push_back(cutter);
+        texts = session ? session->commandTexts : std::vector<std::string>();
+        return true;
+    }
+    std::vector<CZR_NuboCutter*> runs;
+    std::vector<std::string> texts;
+};
+
+class RemoteWorkspace : public CZR_NuboWorkspaceDialog {
+public:
+    CZR_NuboCutUI* GetCutUI() override
+    {
+        if (!cut)
+            cut = std::make_unique<RecordingCutUI>(this);
+        return cut.get();
+    }
+    std::unique_ptr<RecordingCutUI> cut;
+};
+
+std::string Message(const std::string& name, const std::string& payload)
+{
+    return "cmd:" + name + ";" + std::to_string(payload.size()) + ";" + payload;
+}
+
+std::string Auth(const char16_t* pass)
+{
+    CZR_NuboLocalNetworkCommand_Auth auth;
+    EXPECT_TRUE(auth.MakeDigest(pass, 0));
+    return Message("auth", auth.codeText + auth.digestText);
+}
+
+class WorkspaceRemoteTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        GetNuboPreferences().ResetToDefaults();
+        if (!CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup))
+            StartCutterCatalogue(PathOf(TestFolder() / "plugins"));
+        all = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup);
+        ASSERT_TRUE(all && !all->cutters.empty());
+        brand = all->cutters[0];
+        workspace = std::make_unique<RemoteWorkspace>();
+        ASSERT_TRUE(workspace->SetupRemoteCut(false));
+    }
+    void TearDown() override
+    {
+        workspace.reset();
+        GetNuboPreferences().ResetToDefaults();
+        StopCutterCatalogue();
+        UiTest::TearDown();
+    }
+    void Connect() { CZR_NuboWorkspaceUI::OnRemoteConnect(workspace.get()); }
+    void Send(const std::string& bytes)
+    {
+        CZR_NuboWorkspaceUI::OnRemoteData(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                          static_cast<int32_t>(bytes.size()), workspace.get());
+    }
+    std::string CutJob()
+    {
+        return Message("cutjob", "<xml><nubo_cut_session><cutter company=\"" + brand->brand_key.ToUtf8String() +
+                                     "\" /><data c=\"SU47\" /></nubo_cut_session></xml>");
+    }
+
+    CZR_NuboCutterCatalogue* all = nullptr;
+    CZR_NuboCutter* brand = nullptr;
+    std::unique_ptr<RemoteWorkspace> workspace;
+};
+
+TEST_F(WorkspaceRemoteTest, CutJobsRunOnlyWhereThePairingRulesAllow)
+{
+    struct Case {
+        const char* what;
+        bool passRequired;
+        const char16_t* pass;
+        std::vector<std::string> sent; // "connect" starts a new peer
+        size_t runs;
+    } cases[] = {
+        {"no pass required", false, u"", {"connect", "cutjob"}, 1},
+        {"unpaired", true, u"pw", {"connect", "cutjob"}, 0},
+        {"paired", true, u"pw", {"connect", "auth pw", "cutjob"}, 1},
+        {"wrong pass", true, u"pw", {"connect", "auth nope", "cutjob"}, 0},
+        {"paired on an earlier connection", true, u"pw", {"connect", "auth pw", "connect", "cutjob"}, 0},
+        {"no pass set", true, u"", {"connect", "auth ", "cutjob"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetNuboPreferences().server_pass = c.passRequired;
+        GetNuboPreferences().qq_npy.Assign(c.pass);
+        workspace->cut.reset();
+        for (const std::string& step : c.sent) {
+            if (step == "connect")
+                Connect();
+            else if (step == "cutjob")
+                Send(CutJob());
+            else
+                Send(Auth(Utf8ToUtf16(step.substr(5)).c_str()));
+        }
+        const size_t runs = workspace->cut ? workspace->cut->runs.size() : 0;
+        EXPECT_EQ(runs, c.runs);
+        if (runs == 1) {
+            EXPECT_EQ(workspace->cut->runs[0], brand);
+            EXPECT_EQ(workspace->cut->texts, std::vector<std::string>{"IN;"});
+        }
+    }
+    // A required pass that is empty never opens the port.
+    GetNuboPreferences().server_pass = true;
+    GetNuboPreferences().qq_npy.Assign(u"");
+    EXPECT_FALSE(workspace->SetupRemoteCut(true));
+}
+
+TEST_F(WorkspaceRemoteTest, MainWindowStartsTheServerAndAPythonPeerCuts)
+{
+    // The stand-in DNS-SD library the device tests build, and a free port.
+    const std::string stub =
+        (std::filesystem::path(NUBO_TEST_BINARY).parent_path().parent_path() / "devices" / "libnubo_test_dnssd.so")
+            .string();
+    nubo::net::DnsSdUseLibrary(stub.c_str());
+    ASSERT_TRUE(StartMobileLink());
+    auto* server = static_cast<CZR_LocalNetworkServerBonjour*>(GetMobileLinkServer());
+    server->listenPort = 0;
+    GetNuboPreferences().autostart_server = true;
+    GetNuboPreferences().server_pass = true;
+    GetNuboPreferences().qq_npy.Assign(u"pw");
+    ASSERT_TRUE(workspace->CreateModeless(kWorkspaceTemplate, nullptr));
+    ASSERT_TRUE(server->IsRegistered());
+    const uint16_t port = server->BoundPort();
+    ASSERT_NE(port, 0);
+
+    const std::string key = brand->brand_key.ToUtf8String();
+    const std::string program =
+        "import hashlib,socket,sys\n"
+        "c=1357; d=hashlib.sha256((str(c)+str((c*7919+104729)%100000)+sys.argv[3]).encode()).hexdigest().upper()\n"
+        "p=(str(c)+d).encode(); s=sys.argv[2].encode()\n"
+        "k=socket.create_connection(('127.0.0.1',int(sys.argv[1])))\n"
+        "k.sendall(b'cmd:auth;%d;'%len(p)+p+b'cmd:cutjob;%d;'%len(s)+s); k.close()\n";
+    const std::string session =
+        "<xml><nubo_cut_session><cutter company=\"" + key + "\" /><data c=\"SU47\" /></nubo_cut_session></xml>";
+    auto cuts = [&] { return workspace->cut ? workspace->cut->runs.size() : size_t(0); };
+    // The peer has sent everything and closed before the window looks: a few rounds of the loop
+    // take the connection, its data and its end.
+    auto pump = [] {
+        for (int i = 0; i < 20; ++i) {
+            PumpMessagesUntilIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    // An unpaired peer runs nothing; a paired one cuts on the brand it names.
+    ASSERT_TRUE(RunTool({"/usr/bin/python3", "-c", program, std::to_string(port), session, "wrong"}));
+    pump();
+    EXPECT_EQ(cuts(), 0u);
+    ASSERT_TRUE(RunTool({"/usr/bin/python3", "-c", program, std::to_string(port), session, "pw"}));
+    pump();
+    ASSERT_EQ(cuts(), 1u);
+    EXPECT_EQ(workspace->cut->runs[0], brand);
+
+    workspace.reset();
+    EXPECT_FALSE(server->IsRegistered()) << "the window's end stops its server";
+    DestroyLocalNetworkServers();
+    nubo::net::DnsSdUseLibrary(nullptr);
+}
+
+} // namespace
+
+} // namespace unity_WorkspaceRemoteTest

@@ -1,0 +1,115 @@
+// The companion app's remote cut: the local-network server delivers what a peer sends to this
+// window's parser, and the commands it builds run here. With "server_pass" on, a cut job runs only
+// for a peer that paired on its own connection, and the server does not start without a pass.
+
+#include "workspace/NuboWorkspaceUI.h"
+
+#include "cutui/NuboCutUI.h"
+#include "devices/base/NuboLocalNetworkCommand.h"
+#include "devices/net/LocalNetworkServer.h"
+#include "devices/net/NuboLocalNetworkCommandParser.h"
+#include "dialogs/preferences/NuboPreferences.h"
+
+namespace {
+
+int IgnoreEvent(void*)
+{
+    return 0;
+}
+
+int IgnoreValue(int32_t, void*)
+{
+    return 0;
+}
+
+// Whether a peer must pair before it may cut, and whether it could at all.
+bool PassRequired()
+{
+    return GetNuboPreferences().server_pass;
+}
+
+bool PassSet()
+{
+    return !GetNuboPreferences().qq_npy.IsEmpty();
+}
+
+} // namespace
+
+bool CZR_NuboWorkspaceUI::SetupRemoteCut(bool start)
+{
+    if (!m_remoteParser)
+        m_remoteParser = std::make_unique<CZR_NuboLocalNetworkCommandParser>();
+    m_remoteParser->handler = &CZR_NuboWorkspaceUI::OnRemoteCommand;
+    m_remoteParser->handlerContext = this;
+    if (!StartMobileLink())
+        return false;
+    CZR_LocalNetworkServer* server = GetMobileLinkServer();
+    server->context = this;
+    server->onConnected = &CZR_NuboWorkspaceUI::OnRemoteConnect;
+    server->onData = &CZR_NuboWorkspaceUI::OnRemoteData;
+    server->onEndA = server->onEndB = server->onEndC = &IgnoreEvent;
+    server->onEvent = server->onEvent2 = &IgnoreEvent;
+    server->onValue = server->onValue2 = &IgnoreValue;
+    if (!start)
+        return true;
+    if (PassRequired() && !PassSet()) {
+        server->Stop();
+        return false;
+    }
+    return server->Start(m_window, CZR_LocalNetworkServer::kListen);
+}
+
+void CZR_NuboWorkspaceUI::StopRemoteCut()
+{
+    CZR_LocalNetworkServer* server = GetMobileLinkServer();
+    if (server && server->context == this) {
+        server->Stop();
+        server->context = nullptr;
+        server->onConnected = nullptr;
+        server->onData = nullptr;
+    }
+    if (m_remoteParser)
+        m_remoteParser->handler = nullptr;
+}
+
+int CZR_NuboWorkspaceUI::OnRemoteConnect(void* window)
+{
+    auto* self = static_cast<CZR_NuboWorkspaceUI*>(window);
+    if (!self || !self->m_remoteParser)
+        return 0;
+    self->m_remoteParser->Reset();
+    self->m_remotePaired = false;
+    return 0;
+}
+
+int CZR_NuboWorkspaceUI::OnRemoteData(const uint8_t* bytes, int32_t length, void* window)
+{
+    auto* self = static_cast<CZR_NuboWorkspaceUI*>(window);
+    if (self && self->m_remoteParser && bytes && length > 0)
+        self->m_remoteParser->Feed(bytes, static_cast<size_t>(length));
+    return 0;
+}
+
+void CZR_NuboWorkspaceUI::OnRemoteCommand(std::unique_ptr<CZR_NuboLocalNetworkCommand> command, void* window)
+{
+    auto* self = static_cast<CZR_NuboWorkspaceUI*>(window);
+    if (!self || !command)
+        return;
+    if (command->kind == CZR_NuboLocalNetworkCommand::kKindAuth) {
+        auto* auth = static_cast<CZR_NuboLocalNetworkCommand_Auth*>(command.get());
+        if (auth->pairingDone == 0)
+            self->m_remotePaired = PassSet() && auth->Verify(GetNuboPreferences().qq_npy.GetText());
+        return;
+    }
+    if (command->kind != CZR_NuboLocalNetworkCommand::kKindCutJob)
+        return;
+    auto* job = static_cast<CZR_NuboLocalNetworkCommand_CutJob*>(command.get());
+    if (!job->cutter)
+        return;
+    if (PassRequired() && (!PassSet() || !self->m_remotePaired))
+        return;
+    CZR_NuboCutter* cutter = job->cutter;
+    std::unique_ptr<CZR_NuboLocalNetworkCommand_CutJob> session(job);
+    command.release();
+    self->GetCutUI()->RunRemoteCutJob(cutter, std::move(session));
+}
