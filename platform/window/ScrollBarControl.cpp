@@ -299,10 +299,12 @@ struct FrameBars {
 
 // Keyed by handle, per thread (windows are used by their own thread only); a record goes with
 // its window.
+// Never destroyed: a window that outlives its thread's other records (one destroyed by a static at
+// exit) still finds an empty table rather than a freed one.
 std::map<HWND, FrameBars>& FrameRecords()
 {
-    thread_local std::map<HWND, FrameBars> records;
-    return records;
+    thread_local auto* records = new std::map<HWND, FrameBars>;
+    return *records;
 }
 
 FrameBars* FindFrameBars(HWND hwnd)
