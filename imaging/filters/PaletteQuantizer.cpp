@@ -5,8 +5,32 @@
 #include <bit>
 #include <cstring>
 #include <queue>
+#include <system_error>
+#include <thread>
 
 namespace {
+
+// Runs work(from, to) over [0, count) in contiguous pieces on up to the machine's cores; the last
+// piece runs on the calling thread, and if no thread can be started the caller does it all.
+template <typename Work> void InPieces(size_t count, size_t smallest, Work work)
+{
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t pieces = std::clamp<size_t>(count / std::max<size_t>(smallest, 1), 1, std::min<size_t>(cores, 16));
+    std::vector<std::thread> threads;
+    size_t from = 0;
+    for (size_t i = 0; i + 1 < pieces; ++i) {
+        const size_t to = count * (i + 1) / pieces;
+        try {
+            threads.emplace_back(work, from, to);
+        } catch (const std::system_error&) {
+            break;
+        }
+        from = to;
+    }
+    work(from, count);
+    for (std::thread& thread : threads)
+        thread.join();
+}
 
 // The colour tree: one leaf per distinct colour and an inner node wherever colours part, at the
 // level of their highest differing bit (level L holds the colours whose channels agree above bit
@@ -68,8 +92,7 @@ uint32_t KeyColour(uint32_t key)
 // colours listed in key order stay so within a weight, and a round walks the tree left to right.
 // The values are sorted on the bits from `low` up to the heaviest value's top bit; the spare
 // buffer is left uninitialised, as every pass writes all of it.
-template <typename Item, typename Weight>
-void RadixSort(std::vector<Item>& items, Weight weightOf, int low)
+template <typename Item, typename Weight> void RadixSort(std::vector<Item>& items, Weight weightOf, int low)
 {
     uint64_t heaviest = 0;
     for (const Item& item : items)
@@ -95,9 +118,9 @@ void RadixSort(std::vector<Item>& items, Weight weightOf, int low)
 // Counts each distinct key's pixels: its place among the keys is the number of keys present
 // before it. Built twice, so processors with a population-count instruction use it.
 __attribute__((target_clones("popcnt", "default"))) void CountKeys(const std::vector<uint32_t>& cells,
-                                                                     const std::vector<uint64_t>& present,
-                                                                     const std::vector<uint32_t>& before,
-                                                                     std::vector<uint32_t>& counts)
+                                                                   const std::vector<uint64_t>& present,
+                                                                   const std::vector<uint32_t>& before,
+                                                                   std::vector<uint32_t>& counts)
 {
     for (uint32_t cell : cells) {
         const uint32_t key = InterleavedKey(cell);
@@ -123,7 +146,10 @@ private:
         return int((KeyOf(ref) >> shift) & 7);
     }
     uint32_t KeyOf(uint32_t ref) const { return ref & kColourLeaf ? m_keys[ref & ~kColourLeaf] : m_inner[ref].key; }
-    uint32_t& ParentOf(uint32_t ref) { return ref & kColourLeaf ? m_colourParent[ref & ~kColourLeaf] : m_inner[ref].parent; }
+    uint32_t& ParentOf(uint32_t ref)
+    {
+        return ref & kColourLeaf ? m_colourParent[ref & ~kColourLeaf] : m_inner[ref].parent;
+    }
     int LevelOf(uint32_t ref) const { return ref & kColourLeaf ? 0 : m_inner[ref].level; }
     bool IsLeaf(uint32_t ref) const { return (ref & kColourLeaf) || m_inner[ref].leaf; }
     bool IsAlive(uint32_t ref) const
@@ -145,8 +171,8 @@ private:
     void MakeLeaf(uint32_t node);
     void CollectFrom(uint32_t ref, PaletteEntry* palette, int capacity, int& count) const;
 
-    std::vector<uint32_t> m_keys;         // the distinct colours' keys, ascending
-    std::vector<uint32_t> m_counts;       // pixels of each distinct colour
+    std::vector<uint32_t> m_keys; // the distinct colours' keys, ascending
+    std::vector<uint32_t> m_counts; // pixels of each distinct colour
     std::vector<uint32_t> m_colourParent; // kNone once pruned (or for a lone root colour)
     std::vector<InnerNode> m_inner;
     uint32_t m_root = kNone;
@@ -273,12 +299,14 @@ bool ColorTree::Reduce(int paletteSize)
         packedColours.resize(colourCount);
         for (uint32_t i = 0; i < uint32_t(colourCount); ++i)
             packedColours[i] = WeightOf(kColourLeaf | i) << indexBits | i;
-        RadixSort(packedColours, [](uint64_t value) { return value; }, indexBits);
+        RadixSort(
+            packedColours, [](uint64_t value) { return value; }, indexBits);
     } else {
         colours.resize(colourCount);
         for (uint32_t i = 0; i < uint32_t(colourCount); ++i)
             colours[i] = Candidate{WeightOf(kColourLeaf | i), kColourLeaf | i};
-        RadixSort(colours, [](const Candidate& candidate) { return candidate.weight; }, 0);
+        RadixSort(
+            colours, [](const Candidate& candidate) { return candidate.weight; }, 0);
     }
     const auto refAt = [&](size_t i) {
         return packed ? kColourLeaf | uint32_t(packedColours[i] & indexMask) : colours[i].ref;
@@ -312,8 +340,17 @@ bool ColorTree::Reduce(int paletteSize)
             Remove(ref);
             --remaining;
         };
-        for (; next < colourCount && weightAt(next) == weight; ++next)
+        for (; next < colourCount && weightAt(next) == weight; ++next) {
+            // The colours of a round lie all over the tree: their parents are fetched ahead.
+            if (next + 16 < colourCount)
+                __builtin_prefetch(&m_colourParent[refAt(next + 16) & ~kColourLeaf]);
+            if (next + 8 < colourCount) {
+                const uint32_t ahead = m_colourParent[refAt(next + 8) & ~kColourLeaf];
+                if (ahead != kNone)
+                    __builtin_prefetch(&m_inner[ahead]);
+            }
             take(refAt(next));
+        }
         while (!m_queue.empty() && m_queue.top().weight == weight) {
             const uint32_t ref = m_queue.top().ref;
             m_queue.pop();
@@ -375,7 +412,8 @@ void ColorTree::CollectFrom(uint32_t ref, PaletteEntry* palette, int capacity, i
         const uint32_t first = shift >= 32 ? 0 : node.key >> shift << shift;
         const uint64_t last = uint64_t(first) + (uint64_t(1) << shift);
         const auto from = std::lower_bound(m_keys.begin(), m_keys.end(), first);
-        const auto to = std::lower_bound(from, m_keys.end(), last, [](uint32_t key, uint64_t bound) { return key < bound; });
+        const auto to =
+            std::lower_bound(from, m_keys.end(), last, [](uint32_t key, uint64_t bound) { return key < bound; });
         int64_t sums[3] = {0, 0, 0};
         int64_t pixels = 0;
         for (auto it = from; it != to; ++it) {
@@ -439,16 +477,20 @@ std::unique_ptr<QuantizeResult> CZR_PaletteQuantizer::BuildPalette(const ColorGr
     result->paletteCount = count;
     result->indices.resize(grid.cells.size());
     // Neighbouring pixels often share a colour: the last answer is kept.
-    uint32_t previous = 0;
-    int32_t previousIndex = -1;
-    for (size_t i = 0; i < grid.cells.size(); ++i) {
-        const uint32_t c = grid.cells[i];
-        if (previousIndex < 0 || c != previous) {
-            previous = c;
-            previousIndex = NearestIndex(result->palette, paletteSize, uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16));
+    const PaletteEntry* palette = result->palette;
+    uint8_t* indices = result->indices.data();
+    InPieces(grid.cells.size(), size_t(1) << 16, [&grid, palette, indices, paletteSize](size_t from, size_t to) {
+        uint32_t previous = 0;
+        int32_t previousIndex = -1;
+        for (size_t i = from; i < to; ++i) {
+            const uint32_t c = grid.cells[i];
+            if (previousIndex < 0 || c != previous) {
+                previous = c;
+                previousIndex = NearestIndex(palette, paletteSize, uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16));
+            }
+            indices[i] = uint8_t(previousIndex);
         }
-        result->indices[i] = uint8_t(previousIndex);
-    }
+    });
     return result;
 }
 
@@ -478,35 +520,38 @@ void BlurPlanes(const std::vector<uint8_t> (&planes)[3], ColorGrid& out)
         return;
     const int inner = width - 4;
     const int whole = inner / 8 * 8;
-    std::vector<uint16_t> sums[3];
-    for (auto& sum : sums)
-        sum.resize(size_t(inner));
-    for (int y = 2; y < height - 2; ++y) {
-        for (int k = 0; k < 3; ++k) {
-            uint16_t* sum = sums[k].data();
-            const uint8_t* rows[5];
-            for (int i = 0; i < 5; ++i)
-                rows[i] = planes[k].data() + size_t(y + i - 2) * size_t(width);
-            for (int x = 0; x < whole; x += 8) {
-                Lanes16 total = {};
+    // Each row reads only the planes: pieces of rows blur side by side.
+    InPieces(size_t(height - 4), 64, [&](size_t first, size_t last) {
+        std::vector<uint16_t> sums[3];
+        for (auto& sum : sums)
+            sum.resize(size_t(inner));
+        for (int y = 2 + int(first); y < 2 + int(last); ++y) {
+            for (int k = 0; k < 3; ++k) {
+                uint16_t* sum = sums[k].data();
+                const uint8_t* rows[5];
                 for (int i = 0; i < 5; ++i)
-                    for (int j = 0; j < 5; ++j)
-                        total += kWeights[i][j] * LoadLanes(rows[i] + x + j);
-                std::memcpy(sum + x, &total, sizeof total);
+                    rows[i] = planes[k].data() + size_t(y + i - 2) * size_t(width);
+                for (int x = 0; x < whole; x += 8) {
+                    Lanes16 total = {};
+                    for (int i = 0; i < 5; ++i)
+                        for (int j = 0; j < 5; ++j)
+                            total += kWeights[i][j] * LoadLanes(rows[i] + x + j);
+                    std::memcpy(sum + x, &total, sizeof total);
+                }
+                for (int x = whole; x < inner; ++x) {
+                    unsigned total = 0;
+                    for (int i = 0; i < 5; ++i)
+                        for (int j = 0; j < 5; ++j)
+                            total += kWeights[i][j] * rows[i][x + j];
+                    sum[x] = uint16_t(total);
+                }
             }
-            for (int x = whole; x < inner; ++x) {
-                unsigned total = 0;
-                for (int i = 0; i < 5; ++i)
-                    for (int j = 0; j < 5; ++j)
-                        total += kWeights[i][j] * rows[i][x + j];
-                sum[x] = uint16_t(total);
-            }
+            uint32_t* target = out.cells.data() + size_t(y) * size_t(width) + 2;
+            for (int x = 0; x < inner; ++x)
+                target[x] = uint32_t(sums[0][size_t(x)] / 159) | uint32_t(sums[1][size_t(x)] / 159) << 8 |
+                            uint32_t(sums[2][size_t(x)] / 159) << 16;
         }
-        uint32_t* target = out.cells.data() + size_t(y) * size_t(width) + 2;
-        for (int x = 0; x < inner; ++x)
-            target[x] = uint32_t(sums[0][size_t(x)] / 159) | uint32_t(sums[1][size_t(x)] / 159) << 8 |
-                        uint32_t(sums[2][size_t(x)] / 159) << 16;
-    }
+    });
 }
 
 } // namespace

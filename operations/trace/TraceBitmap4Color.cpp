@@ -8,8 +8,12 @@
 #include "imaging/trace/PotraceBitmap.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 bool CZR_TraceLayerMask::Allocate(int maskWidth, int maskHeight)
@@ -68,7 +72,8 @@ int CZR_TraceBitmap4Color::Trace(const CZR_Image& image, const FilePath& svgPath
         const uint32_t colour = uint32_t(entry.red) | uint32_t(entry.green) << 8 | uint32_t(entry.blue) << 16;
         const uint16_t layer = uint16_t(colours.size());
         colours.push_back(int32_t(colour));
-        const auto same = std::find_if(known.begin(), known.end(), [colour](const Known& k) { return k.colour == colour; });
+        const auto same =
+            std::find_if(known.begin(), known.end(), [colour](const Known& k) { return k.colour == colour; });
         mask.owner.push_back(same == known.end() ? layer : same->layer);
         if (same == known.end())
             known.push_back({colour, layer});
@@ -97,8 +102,32 @@ int CZR_TraceBitmap4Color::Trace(const CZR_Image& image, const FilePath& svgPath
     }
 
     layers.resize(colours.size());
+    // potrace keeps no shared state, so the layers' outlines are traced on threads of their own;
+    // their shapes are made here afterwards, in layer order, so the objects come out as before.
+    std::vector<std::unique_ptr<PotraceResult>> outlines(colours.size());
+    std::atomic<size_t> next{0};
+    const auto traceSome = [&] {
+        for (size_t k = next++; k < colours.size(); k = next++) {
+            auto traced = std::make_unique<PotraceResult>();
+            if (TraceLayerOutlines(int(k), mask, *traced))
+                outlines[k] = std::move(traced);
+        }
+    };
+    const size_t helpers = std::min<size_t>(colours.size(), std::max(1u, std::thread::hardware_concurrency())) - 1;
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(traceSome);
+        } catch (const std::system_error&) {
+            break; // no more threads: this one traces the rest
+        }
+    }
+    traceSome();
+    for (std::thread& thread : threads)
+        thread.join();
     for (size_t k = 0; k < colours.size(); ++k)
-        (void)TraceLayer(int(k), colours[k], mask);
+        if (outlines[k])
+            AddLayerShape(int(k), colours[k], *outlines[k]);
 
     auto group = std::make_unique<CZR_NuboObjectGroup>();
     // Only the leading non-empty layers are kept: empty ones stand at the end with stacked layers.
@@ -121,6 +150,15 @@ int CZR_TraceBitmap4Color::Trace(const CZR_Image& image, const FilePath& svgPath
 
 bool CZR_TraceBitmap4Color::TraceLayer(int index, int32_t colour, const CZR_TraceLayerMask& mask)
 {
+    PotraceResult traced;
+    if (!TraceLayerOutlines(index, mask, traced))
+        return false;
+    AddLayerShape(index, colour, traced);
+    return true;
+}
+
+bool CZR_TraceBitmap4Color::TraceLayerOutlines(int index, const CZR_TraceLayerMask& mask, PotraceResult& traced) const
+{
     if (index < 0 || size_t(index) >= layers.size() || size_t(index) >= mask.owner.size() || !params)
         return false;
     PotraceBitmap bitmap;
@@ -136,13 +174,17 @@ bool CZR_TraceBitmap4Color::TraceLayer(int index, int32_t colour, const CZR_Trac
             PackRowBits(packed.data(), mask.width, [cell, owner](int x) { return cell[x] == owner; });
         bitmap.SetRowBits(y, packed.data());
     }
-    PotraceResult traced;
     if (mask.width > 0 && mask.height > 0) {
         const PotraceSettings settings{params->turdSize, params->turnPolicy, params->alphaMax, params->optiCurve,
                                        params->optTolerance};
         if (!traced.Trace(bitmap, settings))
             return false;
     }
+    return true;
+}
+
+void CZR_TraceBitmap4Color::AddLayerShape(int index, int32_t colour, const PotraceResult& traced)
+{
     auto shape = std::make_unique<CZR_NuboObjectShape>();
     AddPathTree(*shape, traced.Tree(), 0);
     shape->OwnPathList().UpdateBounds();
@@ -154,7 +196,6 @@ bool CZR_TraceBitmap4Color::TraceLayer(int index, int32_t colour, const CZR_Trac
         ++nonEmptyLayers;
     layers[size_t(index)].colour = colour;
     layers[size_t(index)].shape = std::move(shape);
-    return true;
 }
 
 void CZR_TraceBitmap4Color::ShapeToSvgPath(const CZR_NuboObjectShape& shape, svgtk::CZR_SvgGroup& group)

@@ -9,6 +9,8 @@
 
 #include "operations/trace/TraceBitmap4.h"
 
+class PotraceResult;
+
 #include <vector>
 
 class CZR_NuboObjectGroup;
@@ -45,6 +47,10 @@ public:
     int Trace(const CZR_Image& image, const FilePath& svgPath, const CZR_TraceParams& params) override;
     // False when potrace failed; the layer then has no shape.
     bool TraceLayer(int index, int32_t colour, const CZR_TraceLayerMask& mask);
+    // The two halves of TraceLayer: the outlines (safe on any thread; reads only the mask and the
+    // settings) and the layer's shape made from them (on the caller's thread).
+    bool TraceLayerOutlines(int index, const CZR_TraceLayerMask& mask, PotraceResult& traced) const;
+    void AddLayerShape(int index, int32_t colour, const PotraceResult& traced);
     void ShapeToSvgPath(const CZR_NuboObjectShape& shape, svgtk::CZR_SvgGroup& group);
 
     const CZR_TraceParams* params = nullptr;
