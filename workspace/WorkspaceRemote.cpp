@@ -5,6 +5,7 @@
 #include "workspace/NuboWorkspaceUI.h"
 
 #include "cutui/NuboCutUI.h"
+#include "cutui/controllers/NuboWifiManagerDialog.h"
 #include "devices/base/NuboLocalNetworkCommand.h"
 #include "devices/net/LocalNetworkServer.h"
 #include "devices/net/NuboLocalNetworkCommandParser.h"
@@ -112,4 +113,32 @@ void CZR_NuboWorkspaceUI::OnRemoteCommand(std::unique_ptr<CZR_NuboLocalNetworkCo
     std::unique_ptr<CZR_NuboLocalNetworkCommand_CutJob> session(job);
     command.release();
     self->GetCutUI()->RunRemoteCutJob(cutter, std::move(session));
+}
+
+namespace {
+
+// The tablet server dialog's way to the program's one local-network server.
+class TabletServerHost : public CZR_NuboWifiManagerHost {
+public:
+    explicit TabletServerHost(CZR_NuboWorkspaceUI& window) : m_window(window) {}
+    bool StartLocalServer() override { return m_window.SetupRemoteCut(true) && IsLocalServerRunning(); }
+    void StopLocalServer() override { m_window.StopRemoteCut(); }
+    bool IsLocalServerRunning() override
+    {
+        const CZR_LocalNetworkServer* server = GetMobileLinkServer();
+        return server && server->IsRegistered();
+    }
+
+private:
+    CZR_NuboWorkspaceUI& m_window;
+};
+
+} // namespace
+
+// "Tablet Server": the server's settings, and starting or stopping it by hand.
+void CZR_NuboWorkspaceUI::OpenTabletConnection()
+{
+    TabletServerHost host(*this);
+    CZR_NuboWifiManagerDialog dialog(host);
+    dialog.RunModal(kWifiManagerDialogTemplate, GetWindow());
 }

@@ -385,10 +385,10 @@ TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
         headless->ScriptDialog(dialog, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
     // Move, Rotate, Scale, Duplicate, the object dialogs, the shape effects, 3D Extrude, Line Fill,
     // Knockout, the picture filters, Rhinestones, Tiling and Weeding run their dialogs; Cancel ends
-    // each (Lattice only records its name here).
+    // each (Lattice only records its name here); so does the Tablet Server.
     for (unsigned dialog : {851u, 852u, 853u, 381u, 809u, 819u, 820u, 805u, 806u, 807u, 808u, 811u, 817u, 861u, 810u,
                             497u, 862u, 867u, 891u, 897u, 896u, 895u, 388u, 648u, 475u, 842u, 870u, 818u, 375u, 863u,
-                            557u, 868u, 812u})
+                            557u, 868u, 812u, 609u})
         headless->ScriptDialog(dialog, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
     // Print, FCM Batch Convert, Import and Place Image ask first; each is cancelled or closed.
     headless->ScriptChooser(u"print", {});
