@@ -391,9 +391,10 @@ void CZR_NuboSilhouettePrint2CutDialog::OnDetectOrCut()
 
 void CZR_NuboSilhouettePrint2CutDialog::OnPositionConfirmed(int32_t, int32_t)
 {
+    // The pad's centre button comes here directly: the pass is made from the values before a cut.
     if (!marksFound)
         DetectMarks();
-    else
+    else if (SaveSettings())
         Finish(1); // the connection stays open for the cut
 }
 

@@ -28,9 +28,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace unity_SensorPrintCutDialogsTest {
@@ -90,6 +93,8 @@ public:
     }
     bool ReadRegMarksResult(CZR_NuboRegMarksBase*) override { return readWorks; }
     bool ResetDevice() override { return ++resets > 0; }
+    bool DrawCalibrationCross() override { return true; }
+    void MoveHead(int32_t x, int32_t y) override { rawMoves.push_back({x, y}); }
     void Clear()
     {
         search = nullptr;
@@ -102,6 +107,7 @@ public:
     bool readWorks = true;
     int opens = 0, closes = 0, begins = 0, searches = 0, resets = 0;
     std::vector<int32_t> ends;
+    std::vector<std::pair<int32_t, int32_t>> rawMoves;
 };
 
 class SensorPrintCutDialogsTest : public CutFlowTest {
@@ -334,6 +340,37 @@ TEST_F(SensorPrintCutDialogsTest, JanomeSwapsTheAxesOfATurnedPage)
         EXPECT_DOUBLE_EQ(y, c.outY);
     }
     Document()->SetOrientation(0, false);
+}
+
+// Janome calibration run twice in one dialog: the offset is the last laser correction alone, and
+// the blade returns by the sum of both cross positions.
+TEST_F(SensorPrintCutDialogsTest, JanomeCalibrationReturnsByTheCrossSums)
+{
+    CZR_NuboJanomeCalibrateDialog dialog(workspace.get(), &driver);
+    constexpr int next = CZR_NuboHpglCalibrateDialog::kNextItem;
+    headless->ScriptDialog(CZR_NuboHpglCalibrateDialog::kTemplateId, [&](HWND d) {
+        Click(d, next);
+        driver.lastX = 100;
+        driver.lastY = 200;
+        Click(d, next);
+        Click(d, CZR_NuboHpglCalibrateDialog::kPreviousItem);
+        driver.lastX = 300;
+        driver.lastY = 50;
+        Click(d, next);
+        driver.lastX = 310;
+        driver.lastY = 45;
+        Click(d, next);
+    });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboHpglCalibrateDialog::kTemplateId, nullptr), 1);
+    EXPECT_EQ(GetCalibrationOffset().calX.load(), 10);
+    EXPECT_EQ(GetCalibrationOffset().calY.load(), -5);
+    EXPECT_EQ(brand.model.laser_offsetx, 10);
+    EXPECT_EQ(brand.model.laser_offsety, -5);
+    ASSERT_FALSE(driver.rawMoves.empty());
+    EXPECT_EQ(driver.rawMoves.back(), (std::pair<int32_t, int32_t>{-400, -250}));
+    // Each cross ends its session with 0, and so does the end.
+    EXPECT_EQ(driver.ends, (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(driver.closes, 1);
 }
 
 // The Silver Bullet models differ only in the sign of the x pointer offset.
