@@ -7,6 +7,7 @@
 #include "cutters/CutterSettings.h"
 #include "cutters/regmarks/NuboRegMarksBase.h"
 #include "cutui/controllers/NuboSilhouetteDialogs.h"
+#include "devices/base/DriverClock.h"
 #include "devices/drivers/NuboDeviceSilhouette.h"
 #include "document/NuboDocument.h"
 #include "platform/window/Dialog.h"
@@ -14,6 +15,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "tests/cutui/CutTestSupport.h"
+#include "tests/devices/DevicesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,76 @@ TEST_F(SilhouetteDialogsTest, DetectionModesHeldKeysAndCancel)
     EXPECT_EQ(driver.opens, 1);
     EXPECT_EQ(driver.closes, 1);
     EXPECT_EQ(CZR_NuboSilhouetteControllerDialogBase::GetActiveController(), nullptr);
+}
+
+// The same over a pseudo-terminal with the real driver: the cutter answers the mark searches
+// found, not found, found (and the jog's status queries), and the bytes show one jog start and
+// one stop for the held key and a last search from where the head stands (no move to the mark).
+class SearchModeSilhouette : public CZR_NuboDeviceSilhouette {
+public:
+    bool SearchMarks(int flags) override
+    {
+        modes.push_back(flags);
+        return CZR_NuboDeviceSilhouette::SearchMarks(flags);
+    }
+    std::vector<int> modes;
+};
+
+TEST_F(SilhouetteDialogsTest, DetectsOverAScriptedPty)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    CZR_NuboCutterSettings* model = silhouette->GetCurrentSettings();
+    model->connection_type = kConnectionSerial;
+    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].kind = kConnectionSerial;
+    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].number = 1;
+    model->ports[CZR_NuboCutterSettings::PORT_SERIAL].path.Assign(Utf8ToUtf16(pty.SlavePath()).c_str());
+    // The driver's waits between its status queries are real here: the cutter answers each query once.
+    CZR_DriverClock realClock;
+    CZR_DriverClock* previous = SetDriverClock(&realClock);
+    SearchModeSilhouette real;
+    real.cutter = silhouette;
+    real.replyTimeLimitMs = 2000;
+    const std::string found = " 0\x03", missed = " 1\x03", ready = "0\x03";
+    FakeCraftCutter cutter(pty, {found, missed, found, ready, ready, found});
+    std::u16string captionAfterFailure;
+    headless->ScriptMessageBox(IDOK, u"Failed to detect Registration Marks");
+    CZR_NuboSilhouettePrint2CutSpDialog dialog(workspace.get(), Document(), nullptr, &real, &record);
+    headless->ScriptDialog(kTemplate, [&](HWND d) {
+        Click(d, kDetect);
+        Click(d, kAgain);
+        captionAfterFailure = Text(d, kDetect);
+        Click(d, kDetect);
+        headless->KeyDown(VK_UP);
+        headless->KeyDown(VK_UP);
+        PumpMessagesUntilIdle();
+        headless->KeyUp(VK_UP);
+        PumpMessagesUntilIdle();
+        Click(d, kAgain);
+        Click(d, 2);
+    });
+    EXPECT_EQ(dialog.RunModal(kTemplate, nullptr), 2);
+    const std::string sent = cutter.Stop();
+    SetDriverClock(previous);
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+    EXPECT_EQ(real.modes, (std::vector<int>{2, 6, 6, 1}));
+    EXPECT_EQ(captionAfterFailure, u"Cut");
+    EXPECT_TRUE(dialog.MarksFound());
+    const std::string up("\x1b\x00\x02", 3), stop("\x1b\x00\x00", 3);
+    const size_t upAt = sent.find(up);
+    ASSERT_NE(upAt, std::string::npos);
+    EXPECT_EQ(sent.find(up, upAt + 1), std::string::npos);
+    const size_t stopAt = sent.find(stop, upAt);
+    ASSERT_NE(stopAt, std::string::npos);
+    // Four searches; the one after the jog starts where the head stands.
+    size_t searches = 0;
+    for (size_t at = sent.find("TB23,"); at != std::string::npos; at = sent.find("TB23,", at + 1))
+        ++searches;
+    EXPECT_EQ(searches, 4u);
+    const std::string last = sent.substr(stopAt);
+    EXPECT_NE(last.find("TB23,"), std::string::npos);
+    EXPECT_EQ(last.find("\x03M"), std::string::npos) << last;
+    EXPECT_FALSE(marks->show);
 }
 
 // Once the marks were found "Cut" ends with 1, leaving the connection open and the marks shown;
