@@ -320,6 +320,33 @@ TEST_F(SensorPrintCutDialogsTest, GraphtecScanKeepsTheMessagesFlowing)
     DestroyWindow(probe);
 }
 
+// Print-2-Cut of the main window opens each brand's dialog from its template: Pazzles 860,
+// Graphtec 864, Silhouette 556 (whose cutter is not connected: the Silhouette's not-found dialog).
+TEST_F(SensorPrintCutDialogsTest, MainWindowOpensEachBrandsDialog)
+{
+    struct Case {
+        int brand;
+        unsigned templateId;
+        bool notFound;
+    };
+    for (const Case& c : {Case{37, 860, false}, Case{18, 864, false}, Case{54, 556, true}}) {
+        SCOPED_TRACE(c.brand);
+        CZR_NuboCutter* cutter = Brand(c.brand);
+        ASSERT_TRUE(cutter);
+        MakeActive(cutter);
+        bool shown = false;
+        if (c.notFound)
+            headless->ScriptDialog(449, [](HWND d) { Click(d, 1); });
+        headless->ScriptDialog(c.templateId, [&](HWND d) {
+            shown = true;
+            Click(d, 2);
+        });
+        workspace->PrintAndCut();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(headless->PendingScripts(), 0u);
+    }
+}
+
 // ---- Variants -----------------------------------------------------------------------------------
 
 // Janome: a turned page swaps x and y; an upright one mirrors x about the mat width.
