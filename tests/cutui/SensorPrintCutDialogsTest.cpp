@@ -417,9 +417,7 @@ TEST_F(SensorPrintCutDialogsTest, SilverBulletModelsDifferInTheSignOfX)
     EXPECT_DOUBLE_EQ(std::abs(blade[0][0] - blade[1][0]), 80.0);
 }
 
-// The KNK Zing Orbit keeps its laser offset: "RCMD=20,12,34;" reads as 0.850 mm across and 0.300 mm
-// down; three steps right and one left show 0.050 mm right; Save writes "CMD:21,12,34;" after
-// "Apply" and "Set Defaults" are undone by the arrows.
+// A KNK Zing Orbit whose laser offset reply is "RCMD=20,12,34;".
 class OrbitDriver : public CZR_NuboDeviceKnkOrbit {
 public:
     bool Connect(CZR_NuboDocument*, CZR_NuboProgress*) override
@@ -428,6 +426,9 @@ public:
         return true;
     }
     void BeginCommands() override { ++begins; }
+    void EndCommands(int32_t) override {}
+    bool Close() override { return true; }
+    bool DrawCalibrationCross() override { return ++crosses > 0; }
     bool ReadLaserOffset(int32_t& horizontal, int32_t& vertical) override
     {
         ++reads;
@@ -440,10 +441,45 @@ public:
     }
     void SendCommandText(const std::string& text) override { sent.push_back(text); }
 
-    int opens = 0, begins = 0, reads = 0;
+    int opens = 0, begins = 0, reads = 0, crosses = 0;
     std::vector<std::string> sent;
 };
 
+// The KNK Zing Orbit calibration cuts its cross, zeroes the program's pointer offset and reads the
+// cutter's laser offset back, keeping it as the factory copy and marking it not written.
+TEST_F(SensorPrintCutDialogsTest, KnkOrbitCalibrationReadsTheCuttersOffset)
+{
+    CZR_NuboCutter* orbitBrand = Brand(30);
+    ASSERT_TRUE(orbitBrand);
+    auto* model = dynamic_cast<CZR_NuboCutterSettings_KnkOrbit*>(orbitBrand->GetCurrentSettings());
+    ASSERT_TRUE(model);
+    model->zo_cal = true;
+    model->laser_offsetx = 9;
+    OrbitDriver orbit;
+    orbit.cutter = orbitBrand;
+    CZR_NuboKnkOrbitCalibrateDialog dialog(workspace.get(), &orbit);
+    std::u16string page;
+    headless->ScriptDialog(CZR_NuboHpglCalibrateDialog::kTemplateId, [&](HWND d) {
+        for (int press = 0; press < 2; ++press)
+            Click(d, CZR_NuboHpglCalibrateDialog::kNextItem);
+        page = dialog.GetHintPageName();
+        Click(d, CZR_NuboHpglCalibrateDialog::kNextItem);
+    });
+    EXPECT_EQ(dialog.RunModal(CZR_NuboHpglCalibrateDialog::kTemplateId, nullptr), 1);
+    EXPECT_EQ(page, u"movelaser_knkorbit");
+    EXPECT_EQ(orbit.crosses, 1);
+    EXPECT_EQ(orbit.reads, 1);
+    EXPECT_EQ(model->laser_offsetx, 0);
+    EXPECT_EQ(model->zo_calx, 34);
+    EXPECT_EQ(model->zo_caly, 12);
+    EXPECT_EQ(model->zo_calx_default, 34);
+    EXPECT_EQ(model->zo_caly_default, 12);
+    EXPECT_FALSE(model->zo_cal);
+}
+
+// The KNK Zing Orbit keeps its laser offset: "RCMD=20,12,34;" reads as 0.850 mm across and 0.300 mm
+// down; three steps right and one left show 0.050 mm right; Save writes "CMD:21,12,34;" after
+// "Apply" and "Set Defaults" are undone by the arrows.
 TEST_F(SensorPrintCutDialogsTest, KnkOrbitValuesEditor)
 {
     CZR_NuboCutter* orbitBrand = Brand(30);
