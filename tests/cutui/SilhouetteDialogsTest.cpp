@@ -252,16 +252,30 @@ TEST_F(SilhouetteDialogsTest, CutEndsWithOneAndAMissingCutterIsReported)
     EXPECT_TRUE(stayed);
 }
 
-// The test cut cuts where the head stands on "Test Cut" and ends with 1; Cancel cuts nothing.
+// The test cut cuts where the head stands on "Test Cut" and ends with 1; Cancel cuts nothing. A
+// key still held when the dialog closes stops its move, and the held state goes with the dialog.
 TEST_F(SilhouetteDialogsTest, TestCut)
 {
     for (int button : {1, 2}) {
         SCOPED_TRACE(button);
         driver.testCuts = 0;
+        driver.jogCodes.clear();
         CZR_NuboSilhouetteTestCutDialog dialog(workspace.get(), &driver);
-        headless->ScriptDialog(CZR_NuboSilhouetteTestCutDialog::kTemplateId, [&](HWND d) { Click(d, button); });
+        bool held = false;
+        headless->ScriptDialog(CZR_NuboSilhouetteTestCutDialog::kTemplateId, [&](HWND d) {
+            headless->KeyDown(VK_RIGHT);
+            PumpMessagesUntilIdle();
+            held = CZR_NuboSilhouetteControllerDialogBase::IsJogKeyHeld();
+            Click(d, button);
+        });
         EXPECT_EQ(dialog.RunModal(CZR_NuboSilhouetteTestCutDialog::kTemplateId, nullptr), button);
+        headless->KeyUp(VK_RIGHT);
+        PumpMessagesUntilIdle();
         EXPECT_EQ(driver.testCuts, button == 1 ? 1 : 0);
+        EXPECT_TRUE(held);
+        EXPECT_FALSE(CZR_NuboSilhouetteControllerDialogBase::IsJogKeyHeld());
+        EXPECT_EQ(driver.jogCodes,
+                  (std::vector<int>{CZR_NuboDeviceCraftCutter::kJogRight, CZR_NuboDeviceCraftCutter::kJogStop}));
     }
 }
 
