@@ -317,6 +317,12 @@ public:
     bool cut_mirrorv = false;
     bool use_simple_speed_force = false;
     int32_t auto_scan_regmarks = 0;
+    // The automatic print-and-cut: bit 1 searches without the waiting dialog, bit 2 cuts right after
+    // a successful scan, bit 4 keeps the found marks from the mark set.
+    int32_t AutoScanFlags = 0;
+    // The mark sensor's offset from the blade, device units (the Silhouette offset editor's).
+    int32_t sensor_offsetx = 0;
+    int32_t sensor_offsety = 0;
     bool list_user_blade_presets = true;
     bool option_b = false;
     bool use_carrier_sheet = true;

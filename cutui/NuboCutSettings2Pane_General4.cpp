@@ -5,12 +5,14 @@
 #include "cutters/models/CraftwellSettings.h"
 #include "cutters/models/KnkSettings.h"
 #include "cutui/NuboCutSettings2Dialog.h"
+#include "cutui/controllers/NuboSilhouetteDialogs.h"
 #include "devices/base/NuboDevice.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "ui/controls/NuboControlCutPreviewData.h"
 #include "ui/framework/MessageBoxRequest.h"
+#include "workspace/NuboWorkspaceUI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +24,6 @@ constexpr unsigned kTextNormal = 1042;
 constexpr unsigned kCutDrawTexts[] = {546, 547, 548};
 constexpr unsigned kPaperTexts[] = {549, 550};
 constexpr double kEcraftLongestOvercutMm = 100.0;
-constexpr unsigned kCaptionError = 133;
-constexpr unsigned kTextTestCutUnavailable = 62401;
 // The smallest cylinder a Zing Orbit turns, inches.
 constexpr double kSmallestDiameter = 0.01;
 
@@ -473,11 +473,20 @@ bool CZR_NuboCutSettings2Pane_General_Silhouette4::SaveValues()
 
 void CZR_NuboCutSettings2Pane_General_Silhouette4::OnTestCut()
 {
-    if (!GetDriver())
+    CZR_NuboDevice* driver = GetDriver();
+    if (!driver || !SaveValues())
         return;
     ++testCutsRun;
-    // Stub: the Silhouette driver's own connection (find, open, speed, pressure, close) and the
-    // Silhouette test cut dialog belong to the Silhouette family's drivers and the test cut
-    // dialogs; until they land the pane says the test cut cannot run and the dialog stays open.
-    MessageBoxError(GetWindow(), kCaptionError, kTextTestCutUnavailable);
+    CZR_NuboWorkspaceUI* workspace = m_cutDialog ? m_cutDialog->GetWorkspace() : nullptr;
+    CZR_NuboDocument* document = m_cutDialog ? m_cutDialog->GetDocument() : nullptr;
+    // The driver takes the tool's speed and pressure, just stored, as it connects.
+    if (!driver->Connect(document, nullptr)) {
+        if (workspace)
+            workspace->ShowCutterNotFound(CZR_NuboSilhouettePrint2CutDialog::kSilhouetteBrand, GetWindow());
+        return;
+    }
+    CZR_NuboSilhouetteTestCutDialog dialog(workspace, driver);
+    dialog.RunModal(CZR_NuboSilhouetteTestCutDialog::kTemplateId, GetWindow(),
+                    CZR_NuboSilhouetteTestCutDialog::kHelpId);
+    driver->Close();
 }

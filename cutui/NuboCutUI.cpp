@@ -10,9 +10,12 @@
 #include "cutui/NuboCutterTestCutDialog.h"
 #include "cutui/controllers/NuboAmCoZaDialogs.h"
 #include "cutui/controllers/NuboAutoMarkCalibrateEditDialog.h"
+#include "cutui/controllers/NuboBrandVariantDialogs.h"
+#include "cutui/controllers/NuboHpglAutoPrint2CutDialog.h"
 #include "cutui/controllers/NuboHpglCalibrateDialog.h"
 #include "cutui/controllers/NuboHpglPrint2CutDialog.h"
 #include "cutui/controllers/NuboHpglSetOriginDialog.h"
+#include "cutui/controllers/NuboSilhouetteDialogs.h"
 #include "devices/base/CalibrationOffset.h"
 #include "devices/base/NuboDevice.h"
 #include "devices/base/NuboLocalNetworkCommand.h"
@@ -570,9 +573,6 @@ CZR_Dialog* CZR_NuboCutUI::MakePrint2CutDialog(CZR_NuboWorkspaceUI* workspace, C
                                                CZR_NuboCutJob* job, CZR_NuboDevice* driver)
 {
     const int brand = BrandNumber();
-    // Janome has a wizard of its own.
-    if (brand == 25)
-        return nullptr;
     if (!m_printCutState)
         m_printCutState = std::make_unique<PRINT_CUT_STATE>();
     PrintCutMarkRecord* record = m_printCutState.get();
@@ -580,6 +580,9 @@ CZR_Dialog* CZR_NuboCutUI::MakePrint2CutDialog(CZR_NuboWorkspaceUI* workspace, C
     uint32_t flags = 0;
     if (brand == 2) {
         dialog = std::make_unique<CZR_NuboAmCoZaPrint2CutDialog>(workspace, document, job, driver, record);
+    } else if (brand == 25) {
+        dialog = std::make_unique<CZR_NuboJanomePrint2CutDialog>(workspace, document, job, driver, record);
+        flags = CZR_NuboHpglPrint2CutDialog::kFlagsUsual;
     } else if (brand == 5) {
         dialog = std::make_unique<CZR_NuboBlackCatPrint2CutSpDialog>(workspace, document, job, driver, record);
         flags = CZR_NuboHpglPrint2CutDialog::kFlagsUsual;
@@ -613,9 +616,10 @@ CZR_Dialog* CZR_NuboCutUI::MakeCalibrateDialog(CZR_NuboWorkspaceUI* workspace, C
     const int brand = BrandNumber();
     if (brand == 2)
         return new CZR_NuboAmCoZaCalibrateDialog(workspace, driver);
-    // Janome and the KNK Zing Orbit calibrate their own way.
-    if (brand == 25 || brand == 30)
-        return nullptr;
+    if (brand == 25)
+        return new CZR_NuboJanomeCalibrateDialog(workspace, driver);
+    if (brand == 30)
+        return new CZR_NuboKnkOrbitCalibrateDialog(workspace, driver);
     if (brand == 5)
         return new CZR_NuboBlackCatCalibrateDialog(workspace, driver);
     if (InList(brand, {21, 31, 35, 28, 29}))
@@ -666,35 +670,78 @@ bool CZR_NuboCutUI::RunPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboD
     return workspace->RunPrintAndCutDialog527(MakePrint2CutDialog(workspace, document, job, driver));
 }
 
-// Stub: the automatic, camera and Silhouette print-and-cut dialogs belong to the sensor and camera
-// part of the cut dialogs; until they land each of these slots shows nothing and reports false.
+// Stub: the KNK Force camera print-and-cut dialogs belong to the camera part of the cut dialogs;
+// until they land each of these slots shows nothing and reports false.
 bool CZR_NuboCutUI::RunKnkForcePrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*,
                                                CZR_NuboDevice*)
 {
     return false;
 }
 
-bool CZR_NuboCutUI::RunAutoPrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*, CZR_NuboDevice*)
+CZR_Dialog* CZR_NuboCutUI::MakeAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                   CZR_NuboCutJob* job, CZR_NuboDevice* driver)
 {
-    return false;
+    const int brand = BrandNumber();
+    if (brand == 2)
+        return MakeAmCoZaAutoPrint2CutDialog(workspace, document, job, driver);
+    if (!m_printCutState)
+        m_printCutState = std::make_unique<PRINT_CUT_STATE>();
+    PrintCutMarkRecord* record = m_printCutState.get();
+    if (brand == 18)
+        return new CZR_NuboGraphtecAutoPrint2CutDialog(workspace, document, job, driver, record);
+    if (brand == 13)
+        return new CZR_NuboTavixAutoPrint2CutDialog(workspace, document, job, driver, record);
+    if (brand == 30)
+        return new CZR_NuboKnkOrbitAutoPrint2CutDialog(workspace, document, job, driver, record);
+    return new CZR_NuboHpglAutoPrint2CutDialog(workspace, document, job, driver, record);
 }
 
+bool CZR_NuboCutUI::RunAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                           CZR_NuboCutJob* job, CZR_NuboDevice* driver)
+{
+    return workspace->RunPrintAndCutDialog864(MakeAutoPrint2CutDialog(workspace, document, job, driver));
+}
+
+// Stub: the KNK Force camera print-and-cut dialogs belong to the camera part of the cut dialogs;
+// until they land this slot shows nothing and reports false.
 bool CZR_NuboCutUI::RunKnkForceAutoPrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*,
                                                    CZR_NuboDevice*)
 {
     return false;
 }
 
-bool CZR_NuboCutUI::RunPazzlesAutoPrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*,
-                                                  CZR_NuboDevice*)
+CZR_Dialog* CZR_NuboCutUI::MakePazzlesAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace,
+                                                          CZR_NuboDocument* document, CZR_NuboCutJob* job,
+                                                          CZR_NuboDevice* driver)
 {
-    return false;
+    if (!m_printCutState)
+        m_printCutState = std::make_unique<PRINT_CUT_STATE>();
+    return new CZR_NuboPazzlesAutoPrint2CutDialog(workspace, document, job, driver, m_printCutState.get());
 }
 
-bool CZR_NuboCutUI::RunSilhouettePrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*,
-                                                 CZR_NuboDevice*)
+bool CZR_NuboCutUI::RunPazzlesAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                  CZR_NuboCutJob* job, CZR_NuboDevice* driver)
 {
-    return false;
+    return workspace->RunPrintAndCutDialogFrom(MakePazzlesAutoPrint2CutDialog(workspace, document, job, driver),
+                                               CZR_NuboPazzlesAutoPrint2CutDialog::kTemplateId);
+}
+
+CZR_Dialog* CZR_NuboCutUI::MakeSilhouettePrint2CutDialog(CZR_NuboWorkspaceUI* workspace,
+                                                         CZR_NuboDocument* document, CZR_NuboCutJob* job,
+                                                         CZR_NuboDevice* driver)
+{
+    if (!m_printCutState)
+        m_printCutState = std::make_unique<PRINT_CUT_STATE>();
+    auto* dialog = new CZR_NuboSilhouettePrint2CutSpDialog(workspace, document, job, driver, m_printCutState.get());
+    dialog->SetController(this);
+    return dialog;
+}
+
+bool CZR_NuboCutUI::RunSilhouettePrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                 CZR_NuboCutJob* job, CZR_NuboDevice* driver)
+{
+    return workspace->RunPrintAndCutDialogFrom(MakeSilhouettePrint2CutDialog(workspace, document, job, driver),
+                                               CZR_NuboSilhouettePrint2CutDialog::kTemplateId);
 }
 
 bool CZR_NuboCutUI::RunCalibrateDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
@@ -710,18 +757,35 @@ bool CZR_NuboCutUI::RunCalibrateEditDialog(CZR_NuboWorkspaceUI* workspace, CZR_N
     return workspace->RunLaserValuesDialog(MakeCalibrateEditDialog(workspace, document, job, driver));
 }
 
-// Stub: the KNK Zing Orbit and Silhouette value editors belong to their brands' dialogs; until
-// they land these slots show nothing and report false.
-bool CZR_NuboCutUI::RunKnkOrbitCalibrateEditDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*,
-                                                   CZR_NuboDevice*)
+CZR_Dialog* CZR_NuboCutUI::MakeKnkOrbitCalibrateEditDialog(CZR_NuboWorkspaceUI* workspace,
+                                                           CZR_NuboDocument* document, CZR_NuboCutJob*,
+                                                           CZR_NuboDevice* driver)
 {
-    return false;
+    if (!m_cutter)
+        return nullptr;
+    return new CZR_NuboKnkOrbitCalibrateEditDialog(workspace, m_cutter, driver, document);
 }
 
-bool CZR_NuboCutUI::RunSilhouetteCalibrateEditDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*,
-                                                     CZR_NuboDevice*)
+bool CZR_NuboCutUI::RunKnkOrbitCalibrateEditDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                   CZR_NuboCutJob* job, CZR_NuboDevice* driver)
 {
-    return false;
+    return workspace->RunLaserValuesDialogFrom(MakeKnkOrbitCalibrateEditDialog(workspace, document, job, driver),
+                                               CZR_NuboKnkOrbitCalibrateEditDialog::kTemplateId);
+}
+
+CZR_Dialog* CZR_NuboCutUI::MakeSilhouetteCalibrateEditDialog(CZR_NuboWorkspaceUI* workspace,
+                                                             CZR_NuboDocument* document, CZR_NuboCutJob*,
+                                                             CZR_NuboDevice* driver)
+{
+    if (!m_cutter)
+        return nullptr;
+    return new CZR_NuboSilhouetteCalibrateEditDialog(workspace, m_cutter, driver, document);
+}
+
+bool CZR_NuboCutUI::RunSilhouetteCalibrateEditDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                     CZR_NuboCutJob* job, CZR_NuboDevice* driver)
+{
+    return workspace->RunLaserValuesDialog(MakeSilhouetteCalibrateEditDialog(workspace, document, job, driver));
 }
 
 bool CZR_NuboCutUI::RunAutoMarkCalibrateEditDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,

@@ -127,6 +127,18 @@ public:
     // brand without one.
     virtual CZR_Dialog* MakePrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
                                             CZR_NuboCutJob* job, CZR_NuboDevice* driver);
+    // The automatic print-and-cut dialog of the brand (Pazzles, Silhouette: their own makers).
+    virtual CZR_Dialog* MakeAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                CZR_NuboCutJob* job, CZR_NuboDevice* driver);
+    virtual CZR_Dialog* MakePazzlesAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                       CZR_NuboCutJob* job, CZR_NuboDevice* driver);
+    virtual CZR_Dialog* MakeSilhouettePrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                      CZR_NuboCutJob* job, CZR_NuboDevice* driver);
+    virtual CZR_Dialog* MakeKnkOrbitCalibrateEditDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                        CZR_NuboCutJob* job, CZR_NuboDevice* driver);
+    virtual CZR_Dialog* MakeSilhouetteCalibrateEditDialog(CZR_NuboWorkspaceUI* workspace,
+                                                          CZR_NuboDocument* document, CZR_NuboCutJob* job,
+                                                          CZR_NuboDevice* driver);
     virtual CZR_Dialog* MakeCalibrateDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
                                             CZR_NuboCutJob* job, CZR_NuboDevice* driver);
     virtual CZR_Dialog* MakeCalibrateEditDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,

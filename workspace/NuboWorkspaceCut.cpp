@@ -379,6 +379,14 @@ bool CZR_NuboWorkspaceUI::RunPrintAndCutDialog864(CZR_Dialog* dialog)
     return true;
 }
 
+bool CZR_NuboWorkspaceUI::RunPrintAndCutDialogFrom(CZR_Dialog* dialog, unsigned templateId)
+{
+    if (!dialog)
+        return false;
+    GetCutUI()->OnPrint2CutDialogEnd(RunControllerDialog(dialog, templateId, kPrintAndCutContext));
+    return true;
+}
+
 bool CZR_NuboWorkspaceUI::RunCutterSettingsDialog(CZR_Dialog* dialog, CZR_NuboCutter* cutter)
 {
     if (!dialog)
@@ -445,6 +453,14 @@ bool CZR_NuboWorkspaceUI::RunLaserValuesDialog(CZR_Dialog* dialog)
     if (!dialog)
         return false;
     GetCutUI()->ReturnToPrint2Cut(RunControllerDialog(dialog, kLaserValuesTemplate, kLaserValuesContext));
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::RunLaserValuesDialogFrom(CZR_Dialog* dialog, unsigned templateId)
+{
+    if (!dialog)
+        return false;
+    GetCutUI()->ReturnToPrint2Cut(RunControllerDialog(dialog, templateId, kLaserValuesContext));
     return true;
 }
 

@@ -654,6 +654,8 @@ public:
     virtual bool RunCutSettingsDialog(CZR_Dialog* dialog);
     // "Print and Cut" of the cutters that find the marks themselves; the end code goes to the cut flow.
     virtual bool RunPrintAndCutDialog864(CZR_Dialog* dialog);
+    // The same from another template (Pazzles 860, Silhouette 556).
+    virtual bool RunPrintAndCutDialogFrom(CZR_Dialog* dialog, unsigned templateId);
     virtual bool RunCutterSettingsDialog(CZR_Dialog* dialog, CZR_NuboCutter* cutter);
     virtual bool RunTestCutDialog(CZR_Dialog* dialog, CZR_NuboCutter* cutter);
     virtual bool RunCutterManagerDialog(CZR_Dialog* dialog);
@@ -664,6 +666,8 @@ public:
     virtual bool RunCalibrateLaserDialog(CZR_Dialog* dialog);
     virtual bool RunLaserValuesDialog(CZR_Dialog* dialog);
     virtual bool RunLaserValuesDialogB(CZR_Dialog* dialog);
+    // The laser values from another template (the KNK Zing Orbit's 938), back to print-and-cut.
+    virtual bool RunLaserValuesDialogFrom(CZR_Dialog* dialog, unsigned templateId);
     virtual bool RunSetOriginDialog(CZR_Dialog* dialog);
     virtual bool RunReplaceToolDialog(CZR_Dialog* dialog);
     int RunControllerDialog(CZR_Dialog* dialog, unsigned templateId, int context);

@@ -115,6 +115,11 @@ public:
     double bounds_right = 0.0;
     double bounds_bottom = 0.0;
     bool show = false;
+    // The automatic print-and-cut: the head is placed with the jog pad before the scan; and where
+    // the dialog finishes (0 after its own scan, 1 on leaving the introduction, 2 on leaving the
+    // scan step without scanning).
+    bool ScanStepWithJog = true;
+    int32_t ScanMode = 0;
     int32_t mark_style = 0;
     bool option_first = true;
     bool labels = true;

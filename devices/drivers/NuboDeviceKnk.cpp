@@ -377,11 +377,8 @@ bool CZR_NuboDeviceKnkOrbit::ReadRegMarks(CZR_NuboRegMarksBase* marks)
     return true;
 }
 
-bool CZR_NuboDeviceKnkOrbit::CheckDevice()
+bool CZR_NuboDeviceKnkOrbit::ReadLaserOffset(int32_t& horizontal, int32_t& vertical)
 {
-    CZR_NuboCutterSettings_KnkOrbit* model = OrbitModel(GetSettings());
-    if (!model || !model->zo_cal)
-        return true;
     outBuffer = "CMD:20;";
     Flush();
     std::string reply;
@@ -403,6 +400,25 @@ bool CZR_NuboDeviceKnkOrbit::CheckDevice()
     size_t at = found + 8;
     int32_t cutterY = 0, cutterX = 0;
     if (!ReadCalibrationValue(reply, at, ',', cutterY) || !ReadCalibrationValue(reply, at, ';', cutterX))
+        return false;
+    horizontal = cutterX;
+    vertical = cutterY;
+    return true;
+}
+
+void CZR_NuboDeviceKnkOrbit::SendCommandText(const std::string& text)
+{
+    outBuffer = text;
+    Flush();
+}
+
+bool CZR_NuboDeviceKnkOrbit::CheckDevice()
+{
+    CZR_NuboCutterSettings_KnkOrbit* model = OrbitModel(GetSettings());
+    if (!model || !model->zo_cal)
+        return true;
+    int32_t cutterX = 0, cutterY = 0;
+    if (!ReadLaserOffset(cutterX, cutterY))
         return false;
     if (cutterY != model->zo_caly || cutterX != model->zo_calx) {
         SetOut("CMD:21,%d,%d;", model->zo_caly, model->zo_calx);

@@ -50,6 +50,11 @@ public:
     bool CheckDevice() override;
     bool ReadRegMarks(CZR_NuboRegMarksBase* marks) override;
     bool ReadRegMarksResult(CZR_NuboRegMarksBase*) override { return true; }
+    // The laser offset kept in the cutter: "CMD:20;" answered by "RCMD=20,<vertical>,<horizontal>;";
+    // false without such a reply.
+    virtual bool ReadLaserOffset(int32_t& horizontal, int32_t& vertical);
+    // Sends the command text as it stands and flushes it.
+    virtual void SendCommandText(const std::string& text);
     bool TestCut(CZR_NuboDocument* testDocument) override;
     bool LoadFirmware(const FilePath* file) override { return ReadFirmwareFile(file, firmware); }
     bool UploadFirmware() override;

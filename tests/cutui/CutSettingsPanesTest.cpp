@@ -847,13 +847,19 @@ TEST_F(CutPanesTest, BrandPanes)
     CZR_NuboCutSilhouette2Dialog silhouette(workspace.get(), workspace->GetDocument(), &job, &plainDriver);
     silhouette.SetEndCodeTarget(&endCode);
     bool stillOpen = false;
-    headless->ScriptMessageBoxForString(62401, IDOK);
+    // The plain driver cannot connect: the Silhouette's cutter-not-found dialog, and the cut dialog stays.
+    bool notFound = false;
+    headless->ScriptDialog(449, [&](HWND window) {
+        notFound = true;
+        Click(window, 1);
+    });
     headless->ScriptDialog(612, [&](HWND window) {
         CutDialogOf(window)->GetGeneralPane()->OnTestCut();
         stillOpen = IsWindow(window) && endCode == 0;
         Click(window, 2);
     });
     silhouette.RunModal(612, nullptr);
+    EXPECT_TRUE(notFound);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(endCode, 2);
     EXPECT_EQ(headless->PendingScripts(), 0u);

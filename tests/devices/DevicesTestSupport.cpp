@@ -223,3 +223,61 @@ void LocalTcpCutter::Run(size_t expect, std::string reply, bool closeEarly)
     poll(&entry, 1, 1000);
     close(client);
 }
+
+FakeCraftCutter::FakeCraftCutter(const PtyPair& pty, std::vector<std::string> replies)
+    : m_master(pty.Master()), m_replies(std::move(replies)), m_thread([this] { Run(); })
+{
+}
+
+FakeCraftCutter::~FakeCraftCutter()
+{
+    Stop();
+}
+
+std::string FakeCraftCutter::Stop()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received;
+}
+
+void FakeCraftCutter::Run()
+{
+    size_t scanned = 0;
+    while (!m_stop) {
+        pollfd fd{m_master, POLLIN, 0};
+        if (poll(&fd, 1, 10) <= 0)
+            continue;
+        char buffer[512];
+        const ssize_t got = read(m_master, buffer, sizeof buffer);
+        if (got <= 0)
+            continue;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_received.append(buffer, static_cast<size_t>(got));
+        while (scanned < m_received.size()) {
+            const size_t escape = m_received.find('\x1b', scanned);
+            if (escape == std::string::npos) {
+                scanned = m_received.size();
+                break;
+            }
+            const std::string rest = m_received.substr(escape + 1, 5);
+            size_t query = 0;
+            if (!rest.empty() && rest[0] == '\x05')
+                query = 1;
+            else if (rest.compare(0, 4, ".C1:") == 0)
+                query = 4;
+            else if (rest.compare(0, 5, ".C11:") == 0)
+                query = 5;
+            else if (rest.size() < 5 && rest.compare(0, rest.size(), std::string(".C11:").substr(0, rest.size())) == 0)
+                break; // a query still arriving
+            scanned = escape + 1 + query;
+            if (query && m_next < m_replies.size()) {
+                const std::string& reply = m_replies[m_next++];
+                (void)!write(m_master, reply.data(), reply.size());
+                ++m_answered;
+            }
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +55,33 @@ private:
     int m_master = -1;
     int m_slave = -1;
     std::string m_slavePath;
+};
+
+// A craft cutter on the master side of a pseudo-terminal: records what it is sent and answers
+// every status query (1B 05) and GP-GL query (1B ".C1:", 1B ".C11:") with the next scripted reply;
+// silent when the script has run out.
+class FakeCraftCutter {
+public:
+    FakeCraftCutter(const PtyPair& pty, std::vector<std::string> replies);
+    ~FakeCraftCutter();
+    FakeCraftCutter(const FakeCraftCutter&) = delete;
+    FakeCraftCutter& operator=(const FakeCraftCutter&) = delete;
+
+    // Stops answering; everything the cutter was sent.
+    std::string Stop();
+    int Answered() const { return m_answered; }
+
+private:
+    void Run();
+
+    int m_master;
+    std::vector<std::string> m_replies;
+    size_t m_next = 0;
+    std::atomic<int> m_answered{0};
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::string m_received;
+    std::thread m_thread;
 };
 
 // A TCP cutter on 127.0.0.1: accepts one client, reads what it is sent until `expect` bytes came
