@@ -66,8 +66,9 @@ bool ScanCutTargetSize(const ScanCutRectifyRequest& request, int& width, int& he
     if (!std::isfinite(w) || !std::isfinite(h) || !(w >= 1.0) || !(h >= 1.0) ||
         w * h > static_cast<double>(kMaxTargetPixels))
         return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
+    // The nearest whole pixel: A4 at 72 dpi (841.9 pixels high) is 842, as image tools count it.
+    width = static_cast<int>(std::lround(w));
+    height = static_cast<int>(std::lround(h));
     return true;
 }
 
