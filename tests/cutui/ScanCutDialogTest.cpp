@@ -11,6 +11,7 @@
 #include "imaging/Image.h"
 #include "imaging/codecs/ImageJpg.h"
 #include "platform/window/Dialog.h"
+#include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "tests/cutui/CutTestSupport.h"
@@ -18,9 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace unity_ScanCutDialogTest {
 
@@ -220,6 +223,37 @@ TEST_F(ScanCutDialogTest, ScannedFrameIsKeptAsScanJpg)
     ASSERT_TRUE(saved.LoadFile(expected));
     EXPECT_EQ(saved.GetWidth(), 120);
     EXPECT_EQ(saved.GetHeight(), 80);
+}
+
+// "Scan..." with SANE's test scanner: the frame comes back to the dialog and is kept as "scan.jpg".
+TEST_F(ScanCutDialogTest, SaneTestScannerGivesScanJpg)
+{
+    if (!fs::exists(kSaneTestBackend))
+        GTEST_SKIP() << "SANE's test backend (libsane1) is not installed";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto scan = [this]() {
+        PrivateSaneConfig("test\n");
+        auto dialog = NewDialog();
+        if (!dialog)
+            return 1;
+        headless->ScriptDialog(CZR_NuboScanCutDialog::kTemplateId, [&](HWND d) {
+            Click(d, CZR_NuboScanCutDialog::kScanItem);
+            for (int wait = 0; wait < 400 && dialog->GetPicturePath().IsEmpty(); ++wait) {
+                PumpMessagesUntilIdle();
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+            Click(d, CZR_NuboScanCutDialog::kCancelItem);
+        });
+        dialog->RunModal(CZR_NuboScanCutDialog::kTemplateId, nullptr);
+        FilePath expected;
+        if (!expected.SetInTempFolder(u"scan.jpg", true) || expected.Differs(dialog->GetPicturePath()))
+            return 2;
+        CZR_ImageJpg saved;
+        if (!saved.LoadFile(expected) || saved.GetWidth() < 100 || saved.GetHeight() < 100)
+            return 3;
+        return 0;
+    };
+    EXPECT_EXIT(std::_Exit(scan()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace unity_ScanCutDialogTest
