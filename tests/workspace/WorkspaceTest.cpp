@@ -389,6 +389,8 @@ TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
     for (unsigned dialog : {851u, 852u, 853u, 381u, 809u, 819u, 820u, 805u, 806u, 807u, 808u, 811u, 817u, 861u, 810u,
                             497u, 862u, 867u, 891u, 897u, 896u, 895u, 388u, 648u, 475u})
         headless->ScriptDialog(dialog, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
+    // Reru2Ziv runs its dialog; Cancel ends it.
+    headless->ScriptDialog(869, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
     // Print, FCM Batch Convert, Import and Place Image ask first; each is cancelled or closed.
     headless->ScriptChooser(u"print", {});
     headless->ScriptDialog(865, [](HWND window) { PostMessageW(window, WM_COMMAND, 2, 0); });
