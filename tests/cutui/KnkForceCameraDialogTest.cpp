@@ -122,7 +122,7 @@ protected:
 
 // The picture comes once the progress reaches 100 (three reads here); without 100 the poll gives
 // up after 31 reads and the view is reset to its white state with the cross-hair at (50, 50). A
-// body that is no JPEG resets it too. Only a shown picture corrects a confirmed mark, by
+// body that is no JPEG, and a picture wider than 4096 pixels, reset it too. Only a shown picture corrects a confirmed mark, by
 // (cross-hair - centre) / 1.5 x 20/7 device units.
 TEST_F(KnkForceCameraTest, CaptureReadsProgressAndCorrectsByTheCrosshair)
 {
@@ -133,6 +133,9 @@ TEST_F(KnkForceCameraTest, CaptureReadsProgressAndCorrectsByTheCrosshair)
                     "-quality", "95", made.string()}) != 0)
         GTEST_SKIP() << "ImageMagick's convert is not installed";
     const std::string jpeg = ReadFileText(made);
+    const fs::path wide = folder / "wide.jpg";
+    ASSERT_EQ(RunProgram({"convert", "-size", "4100x8", "xc:white", wide.string()}), 0);
+    const std::string tooWide = ReadFileText(wide);
     CameraServer server(folder);
     ASSERT_FALSE(server.port.empty());
     CameraAt("127.0.0.1:" + server.port);
@@ -148,6 +151,7 @@ TEST_F(KnkForceCameraTest, CaptureReadsProgressAndCorrectsByTheCrosshair)
         {"100 at the third read", {"eye_progress=20;", "eye_progress=60.5;", "eye_progress=100;"}, jpeg, 3, true},
         {"never 100", {}, jpeg, 31, false},
         {"no JPEG", {"eye_progress=100;"}, "<html>no picture</html>", 1, false},
+        {"too wide", {"eye_progress=100;"}, tooWide, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
