@@ -39,8 +39,8 @@ std::u16string ItemText(HWND dialog, int id)
     return text;
 }
 
-// A grey picture with a darker middle, as a JPEG file.
-fs::path MakePicture(const std::string& name, int width, int height)
+// A photo of a chequered sheet, as a JPEG file.
+fs::path MakePicture(const fs::path& folder, const std::string& name, int width, int height)
 {
     CZR_Image picture;
     EXPECT_TRUE(picture.Create(width, height, 24));
@@ -50,8 +50,8 @@ fs::path MakePicture(const std::string& name, int width, int height)
     const int stride = picture.GetRowBytes();
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width * 3; ++x)
-            pixels[y * stride + x] = (y > height / 4 && y < height * 3 / 4) ? 60 : 200;
-    const fs::path path = TestFolder() / name;
+            pixels[y * stride + x] = ((x / 3 / 50 + y / 50) % 2) ? 220 : 40;
+    const fs::path path = folder / name;
     JpegWriteSettings settings;
     EXPECT_TRUE(WriteJpegFile(settings, width, height, 24, pixels, PathOf(path)));
     return path;
@@ -105,7 +105,7 @@ size_t ImageCount(CZR_NuboObject* object)
 // 210.000 and 297.000.
 TEST_F(ScanCutDialogTest, CornersAndSheetSizes)
 {
-    const fs::path picture = MakePicture("wide.jpg", 1000, 600);
+    const fs::path picture = MakePicture(TestFolder(), "wide.jpg", 1000, 600);
     Document()->SetUnits(1);
     auto dialog = NewDialog();
     ASSERT_TRUE(dialog);
@@ -138,7 +138,8 @@ TEST_F(ScanCutDialogTest, CornersAndSheetSizes)
 // goes back with the corners reset, and the second OK stores the marks in inches.
 TEST_F(ScanCutDialogTest, PlacesTheStraightenedPicture)
 {
-    const fs::path picture = MakePicture("photo.jpg", 800, 1000);
+    const fs::path folder = TestFolder();
+    const fs::path picture = MakePicture(folder, "photo.jpg", 800, 1000);
     Document()->SetUnits(0);
     for (bool custom : {false, true}) {
         SCOPED_TRACE(custom);
@@ -185,6 +186,32 @@ TEST_F(ScanCutDialogTest, PlacesTheStraightenedPicture)
                 EXPECT_NEAR(at[i], sheet[i], 5e-4) << i;
             EXPECT_NEAR(bounds[1], w, 5e-4);
             EXPECT_NEAR(bounds[3], h, 5e-4);
+            // Outside references: ImageMagick's size, and scikit-image's projective warp of the
+            // same corners within JPEG tolerance.
+            const std::string out = (folder / "identify.txt").string();
+            if (RunProgram({"sh", "-c", "identify -format '%w x %h' '" + dialog->GetStraightenedPath().GetNativePath() +
+                                            "' > '" + out + "'"}) == 0)
+                EXPECT_EQ(ReadFileText(out), "595 x 842");
+            const fs::path script = folder / "warp_reference.py";
+            WriteFileText(script, "import sys\n"
+                                  "import numpy as np\n"
+                                  "from skimage import io, transform\n"
+                                  "photo = io.imread(sys.argv[1]).astype(float)\n"
+                                  "out = io.imread(sys.argv[2]).astype(float)\n"
+                                  "h, w = out.shape[:2]\n"
+                                  "src = np.array([[40, 60], [760, 50], [770, 940], [30, 950]], float)\n"
+                                  "dst = np.array([[0, 0], [w, 0], [w, h], [0, h]], float)\n"
+                                  "t = transform.ProjectiveTransform()\n"
+                                  "t.estimate(dst, src)\n"
+                                  "ref = transform.warp(photo / 255.0, t, output_shape=(h, w), order=1) * 255\n"
+                                  "diff = np.abs(ref - out).mean()\n"
+                                  "open(sys.argv[3], 'w').write(str(diff))\n"
+                                  "sys.exit(0 if diff < 6 else 1)\n");
+            if (RunProgram({"/usr/bin/python3", "-c", "import skimage"}) == 0)
+                EXPECT_EQ(RunProgram({"/usr/bin/python3", script.string(), picture.string(),
+                                      dialog->GetStraightenedPath().GetNativePath(), (folder / "diff.txt").string()}),
+                          0)
+                    << "mean difference " << ReadFileText(folder / "diff.txt");
         } else {
             EXPECT_EQ(pageAfterFirstOk, 1);
             EXPECT_TRUE(cornersReset);
