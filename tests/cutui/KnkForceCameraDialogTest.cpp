@@ -122,7 +122,7 @@ protected:
 
 // The picture comes once the progress reaches 100 (three reads here); without 100 the poll gives
 // up after 31 reads and the view is reset to its white state with the cross-hair at (50, 50). A
-// body that is no JPEG, and a picture wider than 4096 pixels, reset it too. Only a shown picture corrects a confirmed mark, by
+// body that is no JPEG, a cut-off one and a picture wider than 4096 pixels reset it too. Only a shown picture corrects a confirmed mark, by
 // (cross-hair - centre) / 1.5 x 20/7 device units.
 TEST_F(KnkForceCameraTest, CaptureReadsProgressAndCorrectsByTheCrosshair)
 {
@@ -152,6 +152,7 @@ TEST_F(KnkForceCameraTest, CaptureReadsProgressAndCorrectsByTheCrosshair)
         {"never 100", {}, jpeg, 31, false},
         {"no JPEG", {"eye_progress=100;"}, "<html>no picture</html>", 1, false},
         {"too wide", {"eye_progress=100;"}, tooWide, 1, false},
+        {"cut off", {"eye_progress=100;"}, jpeg.substr(0, jpeg.size() / 3), 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

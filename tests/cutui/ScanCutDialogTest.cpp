@@ -226,6 +226,45 @@ TEST_F(ScanCutDialogTest, PlacesTheStraightenedPicture)
     }
 }
 
+// Hostile pictures: an empty file and a cut-off JPEG leave the preview black and OK off; a 1 x 1
+// picture loads with all four corners on it.
+TEST_F(ScanCutDialogTest, HostilePictures)
+{
+    const fs::path folder = TestFolder();
+    const fs::path whole = MakePicture(folder, "whole.jpg", 300, 200);
+    const std::string bytes = ReadFileText(whole);
+    WriteFileText(folder / "empty.jpg", "");
+    WriteFileText(folder / "cut.jpg", bytes.substr(0, bytes.size() / 3));
+    const fs::path tiny = MakePicture(folder, "tiny.jpg", 1, 1);
+    struct Case {
+        fs::path path;
+        bool loads;
+    };
+    const Case cases[] = {{folder / "empty.jpg", false}, {folder / "cut.jpg", false}, {tiny, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.filename().string());
+        auto dialog = NewDialog();
+        ASSERT_TRUE(dialog);
+        bool okEnabled = !c.loads;
+        ScanCutPoint corners[4];
+        headless->ScriptDialog(CZR_NuboScanCutDialog::kTemplateId, [&](HWND d) {
+            headless->ScriptChooser(u"open", {PathOf(c.path).GetText()});
+            Click(d, CZR_NuboScanCutDialog::kLoadItem);
+            okEnabled = IsWindowEnabled(GetDlgItem(d, CZR_NuboScanCutDialog::kOkItem));
+            std::copy(dialog->GetCorners(), dialog->GetCorners() + 4, corners);
+            Click(d, CZR_NuboScanCutDialog::kCancelItem);
+        });
+        EXPECT_EQ(dialog->RunModal(CZR_NuboScanCutDialog::kTemplateId, nullptr), 2);
+        EXPECT_EQ(okEnabled, c.loads);
+        EXPECT_EQ(dialog->GetPreview().HasPicture(), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(corners[0].x, 0.0);
+            EXPECT_EQ(corners[3].x, 1.0);
+            EXPECT_EQ(corners[3].y, 1.0);
+        }
+    }
+}
+
 // A scanned frame becomes "scan.jpg" of the private temporary folder and the dialog's picture;
 // a frame without pixels is refused.
 TEST_F(ScanCutDialogTest, ScannedFrameIsKeptAsScanJpg)
