@@ -87,6 +87,8 @@ bool CZR_NuboScanCutDialog::AttachControls()
                                         kZoomInItem, kZoomOutItem, kFitItem,      kScanItem};
     for (int i = 0; i < 8; ++i)
         buttons[i].AttachToDialogItem(kButtons[i], &window, 0);
+    for (int i = 0; i < 4; ++i)
+        swatches[i].AttachToDialogItem(kSwatchItems[i], &window, 0);
     verticalBar.positionEvent.Subscribe([this](long) { OnScrolled(); });
     horizontalBar.positionEvent.Subscribe([this](long) { OnScrolled(); });
     return true;
@@ -99,6 +101,14 @@ bool CZR_NuboScanCutDialog::InitControls()
     for (const SheetSize& sheet : kSheets)
         sizeList.AddString(sheet.text);
     sizeList.AddStringId(kTextCustom);
+    // Zoom in, zoom out, fit.
+    buttons[4].SetIconId(839);
+    buttons[5].SetIconId(838);
+    buttons[6].SetIconId(837);
+    static constexpr COLORREF kMarkColours[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 0, 255), RGB(0, 0, 255)};
+    for (int i = 0; i < 4; ++i)
+        if (swatches[i].GetWindow())
+            swatches[i].ClearToColor(kMarkColours[i]);
     loupe.Show(true);
     return true;
 }

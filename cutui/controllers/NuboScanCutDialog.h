@@ -12,6 +12,7 @@
 
 #include "core/FilePath.h"
 #include "ui/controls/NuboControlScanCutPreview.h"
+#include "ui/controls/ControlImage.h"
 #include "ui/framework/AnchorLayout.h"
 #include "ui/framework/ControlButtons.h"
 #include "ui/framework/ControlEditBox.h"
@@ -139,6 +140,8 @@ private:
     // The buttons: OK, Cancel, Previous, Load, zoom in, zoom out, fit, Scan.
     CZR_ControlButton buttons[8];
     CZR_ControlStaticText hintText;
+    // The marks' colours: top left, top right, bottom left, bottom right.
+    CZR_ControlImage swatches[4];
     // The client size at creation; the layout moves the controls by the change since.
     int createdWidth = 0;
     int createdHeight = 0;
