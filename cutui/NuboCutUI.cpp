@@ -13,6 +13,7 @@
 #include "cutui/controllers/NuboBrandVariantDialogs.h"
 #include "cutui/controllers/NuboHpglAutoPrint2CutDialog.h"
 #include "cutui/controllers/NuboHpglCalibrateDialog.h"
+#include "cutui/controllers/NuboKnkForcePrint2CutDialog.h"
 #include "cutui/controllers/NuboHpglPrint2CutDialog.h"
 #include "cutui/controllers/NuboHpglSetOriginDialog.h"
 #include "cutui/controllers/NuboSilhouetteDialogs.h"
@@ -670,12 +671,48 @@ bool CZR_NuboCutUI::RunPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboD
     return workspace->RunPrintAndCutDialog527(MakePrint2CutDialog(workspace, document, job, driver));
 }
 
-// Stub: the KNK Force camera print-and-cut dialogs belong to the camera part of the cut dialogs;
-// until they land each of these slots shows nothing and reports false.
-bool CZR_NuboCutUI::RunKnkForcePrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*,
-                                               CZR_NuboDevice*)
+namespace {
+
+// The camera wizards share the cut flow's mark record and its mat size of the job.
+template <class Wizard>
+CZR_Dialog* NewCameraWizard(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document, CZR_NuboCutJob* job,
+                            CZR_NuboDevice* driver, std::unique_ptr<PrintCutMarkRecord>& state,
+                            const double matSize[2])
 {
-    return false;
+    if (!state)
+        state = std::make_unique<PrintCutMarkRecord>();
+    auto* dialog = new Wizard(workspace, document, job, driver, state.get());
+    if (matSize[0] > 0.0 && matSize[1] > 0.0)
+        dialog->SetMatSizeOfJob(matSize[0], matSize[1]);
+    return dialog;
+}
+
+} // namespace
+
+CZR_Dialog* CZR_NuboCutUI::MakeKnkForcePrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                       CZR_NuboCutJob* job, CZR_NuboDevice* driver)
+{
+    return NewCameraWizard<CZR_NuboKnkForcePrint2CutDialog>(workspace, document, job, driver, m_printCutState,
+                                                            m_matSizeOfJob);
+}
+
+CZR_Dialog* CZR_NuboCutUI::MakeKnkForceAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                           CZR_NuboCutJob* job, CZR_NuboDevice* driver)
+{
+    return NewCameraWizard<CZR_NuboKnkForceAutoPrint2CutDialog>(workspace, document, job, driver, m_printCutState,
+                                                                m_matSizeOfJob);
+}
+
+bool CZR_NuboCutUI::RunKnkForcePrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                               CZR_NuboCutJob* job, CZR_NuboDevice* driver)
+{
+    return workspace->RunKnkForcePrintAndCutDialog(MakeKnkForcePrint2CutDialog(workspace, document, job, driver));
+}
+
+bool CZR_NuboCutUI::RunKnkForceAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                   CZR_NuboCutJob* job, CZR_NuboDevice* driver)
+{
+    return workspace->RunKnkForcePrintAndCutDialog(MakeKnkForceAutoPrint2CutDialog(workspace, document, job, driver));
 }
 
 CZR_Dialog* CZR_NuboCutUI::MakeAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
@@ -700,14 +737,6 @@ bool CZR_NuboCutUI::RunAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_N
                                            CZR_NuboCutJob* job, CZR_NuboDevice* driver)
 {
     return workspace->RunPrintAndCutDialog864(MakeAutoPrint2CutDialog(workspace, document, job, driver));
-}
-
-// Stub: the KNK Force camera print-and-cut dialogs belong to the camera part of the cut dialogs;
-// until they land this slot shows nothing and reports false.
-bool CZR_NuboCutUI::RunKnkForceAutoPrint2CutDialog(CZR_NuboWorkspaceUI*, CZR_NuboDocument*, CZR_NuboCutJob*,
-                                                   CZR_NuboDevice*)
-{
-    return false;
 }
 
 CZR_Dialog* CZR_NuboCutUI::MakePazzlesAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace,

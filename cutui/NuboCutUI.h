@@ -123,6 +123,11 @@ public:
     // The AM.CO.ZA automatic print-and-cut dialog; no brand's table binds its runner.
     virtual CZR_Dialog* MakeAmCoZaAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
                                                       CZR_NuboCutJob* job, CZR_NuboDevice* driver);
+    // The KNK Force camera wizards, manual and automatic (the cutter finds all but one mark).
+    virtual CZR_Dialog* MakeKnkForcePrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                    CZR_NuboCutJob* job, CZR_NuboDevice* driver);
+    virtual CZR_Dialog* MakeKnkForceAutoPrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,
+                                                        CZR_NuboCutJob* job, CZR_NuboDevice* driver);
     // The brand's manual print-and-cut wizard, laser calibration and offset editors; null for a
     // brand without one.
     virtual CZR_Dialog* MakePrint2CutDialog(CZR_NuboWorkspaceUI* workspace, CZR_NuboDocument* document,

@@ -4,6 +4,9 @@
 #include "cutters/Cutter.h"
 #include "cutters/CutterSettings.h"
 #include "cutters/regmarks/NuboRegMarksBase.h"
+#include "cutui/NuboCutUI.h"
+#include "cutui/controllers/NuboHpglFirmwareUpdateDialog.h"
+#include "workspace/NuboWorkspaceUI.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
@@ -682,9 +685,14 @@ void CZR_NuboCutterSettingsDialog::SetDefaults()
     LoadValues();
 }
 
-// Stub: the firmware update dialog belongs to the firmware part of the cutter dialogs; until it
-// lands the button does nothing.
-void CZR_NuboCutterSettingsDialog::UpdateFirmware() {}
+// The upload goes through the cut flow's driver, for the main window's document.
+void CZR_NuboCutterSettingsDialog::UpdateFirmware()
+{
+    CZR_NuboDevice* device = m_controller ? m_controller->GetDriver() : nullptr;
+    CZR_NuboDocument* document = m_workspace ? m_workspace->GetDocument() : nullptr;
+    CZR_NuboHpglFirmwareUpdateDialog dialog(m_workspace, m_cutter, device, document);
+    dialog.RunModal(CZR_NuboHpglFirmwareUpdateDialog::kTemplateId, GetWindow());
+}
 
 bool CZR_NuboCutterSettingsDialog::SaveValues()
 {

@@ -67,6 +67,7 @@ constexpr int kCalibrateLaserContext = 2155;
 constexpr int kLaserValuesContext = 2175;
 constexpr int kSetOriginContext = 2206;
 constexpr int kReplaceToolContext = 2217;
+constexpr unsigned kKnkForcePrintAndCutTemplate = 928;
 
 // The please-wait box of a mat action; it tells the action's thread when it is up.
 class MatWaitDialog : public CZR_PleaseWaitDialog {
@@ -437,6 +438,15 @@ bool CZR_NuboWorkspaceUI::RunPrintAndCutDialog527(CZR_Dialog* dialog)
     if (!dialog)
         return false;
     GetCutUI()->OnPrint2CutDialogEnd(RunControllerDialog(dialog, kPrintAndCutTemplate, kPrintAndCutContext));
+    return true;
+}
+
+bool CZR_NuboWorkspaceUI::RunKnkForcePrintAndCutDialog(CZR_Dialog* dialog)
+{
+    if (!dialog)
+        return false;
+    GetCutUI()->OnPrint2CutDialogEnd(
+        RunControllerDialog(dialog, kKnkForcePrintAndCutTemplate, kPrintAndCutContext));
     return true;
 }
 

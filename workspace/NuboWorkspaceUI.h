@@ -663,6 +663,8 @@ public:
     // (461, back to print-and-cut; B: unless the flow is a calibration), set origin (886) and
     // replace tool (911). Each hands the end code to the cut flow.
     virtual bool RunPrintAndCutDialog527(CZR_Dialog* dialog);
+    // The KNK Force camera wizards (928); the end code goes to the cut flow.
+    virtual bool RunKnkForcePrintAndCutDialog(CZR_Dialog* dialog);
     virtual bool RunCalibrateLaserDialog(CZR_Dialog* dialog);
     virtual bool RunLaserValuesDialog(CZR_Dialog* dialog);
     virtual bool RunLaserValuesDialogB(CZR_Dialog* dialog);

@@ -5,6 +5,7 @@
 #include "workspace/NuboWorkspaceUI.h"
 
 #include "canvas/NuboControlMatUI.h"
+#include "cutui/controllers/NuboScanCutDialog.h"
 #include "cutui/controllers/NuboSendLayerDialog.h"
 #include "dialogs/preferences/NuboPageDialog.h"
 #include "dialogs/effects/NuboAppearanceDialogs.h"
@@ -284,6 +285,38 @@ public:
     }
 };
 
+// Reru2Ziv places its picture on the current page, at the page's origin, where the marks it
+// records expect the sheet.
+class WorkspaceScanCutHost : public CZR_NuboScanCutDialogHost {
+public:
+    explicit WorkspaceScanCutHost(CZR_NuboWorkspaceUI& window) : m_window(window) {}
+
+    CZR_NuboDocument* GetScanCutDocument() override { return m_window.GetDocument(); }
+    void FinishToolOperations() override
+    {
+        if (CZR_NuboControlMatUI* canvas = m_window.GetCanvas())
+            canvas->ResetTools();
+    }
+    bool AddScanCutImage(std::unique_ptr<CZR_NuboObject> image) override
+    {
+        if (!m_window.AddObjectToPage(std::move(image), 0x20, 0, 0))
+            return false;
+        m_window.RedrawCanvas(1);
+        return true;
+    }
+
+private:
+    CZR_NuboWorkspaceUI& m_window;
+};
+
+class WorkspaceScanCutDialog : private WorkspaceScanCutHost, public CZR_NuboScanCutDialog {
+public:
+    explicit WorkspaceScanCutDialog(CZR_NuboWorkspaceUI& window)
+        : WorkspaceScanCutHost(window), CZR_NuboScanCutDialog(static_cast<WorkspaceScanCutHost&>(*this))
+    {
+    }
+};
+
 } // namespace
 
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewSendLayerDialog()
@@ -307,11 +340,12 @@ std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewPathDetailDialog()
     CZR_NuboPage* page = HasCurrentPage() ? GetCurrentPage() : nullptr;
     return page ? std::make_unique<CZR_NuboPathDetailDialog>(page->GetSelection().GetObjects()) : nullptr;
 }
-// Stub: the Reru2Ziv (scan-and-cut) dialog is made here once it is part of the program; until
-// then there is none.
+// Reru2Ziv straightens a scan or photo onto the current page.
 std::unique_ptr<CZR_Dialog> CZR_NuboWorkspaceUI::NewScanCutDialog()
 {
-    return nullptr;
+    if (!HasCurrentPage())
+        return nullptr;
+    return std::make_unique<WorkspaceScanCutDialog>(*this);
 }
 
 // ---- Runners ------------------------------------------------------------------------------------------------------------

@@ -451,31 +451,10 @@ void CZR_NuboHpglPrint2CutDialog::RecordMark4(int32_t x, int32_t y)
     HandOverMarks(false);
 }
 
-// Only the corner that no step of this run measured is made up, as the fourth corner of the
-// parallelogram of the other three; a measured corner is never replaced.
 void CZR_NuboHpglPrint2CutDialog::CompleteMissingCorner()
 {
-    if (!record)
-        return;
-    static constexpr int kOpposite[4] = {kMarkBottomRight, kMarkBottomLeft, kMarkTopRight, kMarkTopLeft};
-    int missing = -1;
-    int count = 0;
-    for (int corner = 0; corner < 4; ++corner) {
-        if (record->measuredMask & (1u << corner))
-            ++count;
-        else
-            missing = corner;
-    }
-    if (count != 3 || missing < 0)
-        return;
-    const int opposite = kOpposite[missing];
-    PointD sum{0.0, 0.0};
-    for (int corner = 0; corner < 4; ++corner)
-        if (corner != missing && corner != opposite) {
-            sum.x += record->measured[corner].x;
-            sum.y += record->measured[corner].y;
-        }
-    record->measured[missing] = {sum.x - record->measured[opposite].x, sum.y - record->measured[opposite].y};
+    if (record)
+        ::CompleteMissingCorner(*record);
 }
 
 void CZR_NuboHpglPrint2CutDialog::HandOverMarks(bool allFour)
@@ -521,21 +500,26 @@ bool CZR_NuboHpglPrint2CutDialog::SaveSettings()
         if (CZR_NuboCutterSettings* model = GetModelSettings())
             if (softwareSpeedCheck.GetWindow())
                 model->use_software_speedforce = softwareSpeedCheck.IsChecked();
-    if (!cutJob)
+    return MakeCheckedPass(cutJob, GetWindow());
+}
+
+bool CZR_NuboHpglPrint2CutDialog::MakeCheckedPass(CZR_NuboCutJob* job, HWND owner)
+{
+    if (!job)
         return true;
     size_t checked = 0;
-    for (size_t index = 0; index < cutJob->colourGroups.GroupCount(); ++index)
-        if (auto* group = cutJob->colourGroups.GroupAt(index); group && group->checked)
+    for (size_t index = 0; index < job->colourGroups.GroupCount(); ++index)
+        if (auto* group = job->colourGroups.GroupAt(index); group && group->checked)
             ++checked;
     if (checked == 0) {
-        MessageBoxError(GetWindow(), kCaptionError, kTextNoShapes);
+        MessageBoxError(owner, kCaptionError, kTextNoShapes);
         return false;
     }
-    cutJob->ClearPasses();
+    job->ClearPasses();
     auto pass = std::make_unique<CZR_NuboCutPass>(CZR_NuboCutPass::kKindCut);
-    cutJob->colourGroups.CollectCheckedObjects(pass->objects);
-    pass->owner = cutJob;
-    cutJob->AddPass(std::move(pass));
+    job->colourGroups.CollectCheckedObjects(pass->objects);
+    pass->owner = job;
+    job->AddPass(std::move(pass));
     return true;
 }
 

@@ -103,6 +103,9 @@ public:
         matSizeOfJob[0] = width;
         matSizeOfJob[1] = height;
     }
+    // Replaces the job's passes by one cut pass of its ticked colour groups; false, and "There are no
+    // shapes to Cut" over the owner, when none is ticked. True without a job.
+    static bool MakeCheckedPass(CZR_NuboCutJob* job, HWND owner);
     // The pointer offset from the blade, device units (the program's calibration offset).
     static void GetPointerOffset(double& x, double& y);
 

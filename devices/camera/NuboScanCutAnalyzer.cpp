@@ -1,6 +1,5 @@
 #include "devices/camera/NuboScanCutAnalyzer.h"
 
-#include "devices/camera/ImageMatrix.h"
 #include "imaging/Image.h"
 
 #include <opencv2/core.hpp>
@@ -8,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -33,14 +33,22 @@ bool CornersUsable(const ScanCutRectifyRequest& request)
     return std::isfinite(twiceArea) && std::fabs(twiceArea) >= 2.0;
 }
 
+// The upright picture in the scan's own channel order (red, green, blue, and a fourth byte for 32
+// bits). The warp reads the scan where it lies: only the small upright picture is converted.
 bool Rectify(const CZR_Image& scan, const ScanCutRectifyRequest& request, cv::Mat& target)
 {
     int width = 0, height = 0;
     if (!ScanCutTargetSize(request, width, height) || !CornersUsable(request))
         return false;
-    cv::Mat source;
-    if (!ImageToBgrMatrix(scan, source, kMaxScanPixels))
+    const int scanWidth = scan.GetWidth(), scanHeight = scan.GetHeight();
+    const int bytes = scan.GetBitsPerPixel() / 8;
+    const uint8_t* pixels = scan.GetPixels();
+    if (!pixels || scanWidth <= 0 || scanHeight <= 0 || (bytes != 3 && bytes != 4) ||
+        int64_t(scanWidth) * scanHeight > kMaxScanPixels)
         return false;
+    // Rows without padding; the matrix only reads them.
+    const cv::Mat source(scanHeight, scanWidth, bytes == 4 ? CV_8UC4 : CV_8UC3, const_cast<uint8_t*>(pixels),
+                         size_t(scanWidth) * size_t(bytes));
     const cv::Point2f from[4] = {
         {float(request.topLeft.x), float(request.topLeft.y)},
         {float(request.topRight.x), float(request.topRight.y)},
@@ -51,7 +59,7 @@ bool Rectify(const CZR_Image& scan, const ScanCutRectifyRequest& request, cv::Ma
     const cv::Mat transform = cv::getPerspectiveTransform(from, to);
     if (transform.empty() || !cv::checkRange(transform))
         return false;
-    target = cv::Mat::zeros(height, width, CV_8UC3);
+    target = cv::Mat::zeros(height, width, source.type());
     cv::warpPerspective(source, target, transform, cv::Size(width, height), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
                         cv::Scalar(0));
     return true;
@@ -66,8 +74,9 @@ bool ScanCutTargetSize(const ScanCutRectifyRequest& request, int& width, int& he
     if (!std::isfinite(w) || !std::isfinite(h) || !(w >= 1.0) || !(h >= 1.0) ||
         w * h > static_cast<double>(kMaxTargetPixels))
         return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
+    // The nearest whole pixel: A4 at 72 dpi (841.9 pixels high) is 842, as image tools count it.
+    width = static_cast<int>(std::lround(w));
+    height = static_cast<int>(std::lround(h));
     return true;
 }
 
@@ -77,17 +86,13 @@ bool RectifyScan(const CZR_Image& scan, const ScanCutRectifyRequest& request, CZ
         cv::Mat target;
         if (!Rectify(scan, request, target))
             return false;
-        const size_t rowBytes = size_t(target.cols) * 3;
-        std::unique_ptr<uint8_t[]> pixels(new uint8_t[rowBytes * size_t(target.rows)]);
-        for (int row = 0; row < target.rows; ++row) {
-            const uint8_t* source = target.ptr<uint8_t>(row);
-            uint8_t* line = pixels.get() + rowBytes * size_t(row);
-            for (int column = 0; column < target.cols; ++column, source += 3, line += 3) {
-                line[0] = source[2];
-                line[1] = source[1];
-                line[2] = source[0];
-            }
-        }
+        cv::Mat rgb = target;
+        if (target.channels() == 4)
+            cv::cvtColor(target, rgb, cv::COLOR_RGBA2RGB);
+        const size_t rowBytes = size_t(rgb.cols) * 3;
+        std::unique_ptr<uint8_t[]> pixels(new uint8_t[rowBytes * size_t(rgb.rows)]);
+        for (int row = 0; row < rgb.rows; ++row)
+            std::memcpy(pixels.get() + rowBytes * size_t(row), rgb.ptr<uint8_t>(row), rowBytes);
         return out.Create(target.cols, target.rows, 24, std::move(pixels));
     } catch (const cv::Exception&) {
         return false;
@@ -104,7 +109,9 @@ bool CZR_NuboScanCutAnalyzer(const CZR_Image& scan, const ScanCutRectifyRequest&
         cv::Mat target;
         if (!Rectify(scan, request, target))
             return false;
-        return cv::imwrite(request.outputPath->GetNativePath(), target);
+        cv::Mat bgr;
+        cv::cvtColor(target, bgr, target.channels() == 4 ? cv::COLOR_RGBA2BGR : cv::COLOR_RGB2BGR);
+        return cv::imwrite(request.outputPath->GetNativePath(), bgr);
     } catch (const cv::Exception&) {
         return false;
     } catch (const std::bad_alloc&) {

@@ -26,7 +26,7 @@ struct ScanCutRectifyRequest {
 };
 
 // The upright picture's size for a request: width x resolution by height x resolution, each
-// truncated. False for sizes that are not finite, not positive or too large to hold.
+// rounded to the nearest pixel. False for sizes that are not finite, not positive or too large to hold.
 bool ScanCutTargetSize(const ScanCutRectifyRequest& request, int& width, int& height);
 
 // The upright picture of the mat, 24 bits per pixel (red, green, blue). False, out unchanged, for a

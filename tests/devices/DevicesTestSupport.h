@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -126,3 +127,22 @@ public:
 
     PrivateScheduler() : PrivateCupsScheduler(kQueue) {}
 };
+
+// Points SANE (and scanimage) at a private configuration folder of the test listing the backends
+// given, with SANE's "test" scanner set to one device scanning a colour pattern of 80 x 100 mm at
+// 50 dpi. SANE reads it once per process: a test that scans runs in a fresh one.
+inline std::filesystem::path PrivateSaneConfig(const std::string& backends)
+{
+    const std::filesystem::path folder = TestFolder();
+    WriteFileText(folder / "dll.conf", backends);
+    WriteFileText(folder / "test.conf", "number_of_devices 1\nmode Color\ndepth 8\nhand-scanner false\n"
+                                        "three-pass false\nresolution_min 1.0\nresolution_max 1200.0\n"
+                                        "resolution_quant 1.0\nresolution 50.0\ntest-picture \"Color pattern\"\n"
+                                        "geometry_min 0.0\ngeometry_max 200.0\ngeometry_quant 1.0\ntl_x 0.0\n"
+                                        "tl_y 0.0\nbr_x 80.0\nbr_y 100.0\n");
+    setenv("SANE_CONFIG_DIR", folder.c_str(), 1);
+    return folder;
+}
+
+// Where SANE's test backend is installed.
+inline constexpr const char* kSaneTestBackend = "/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1";

@@ -18,25 +18,6 @@ namespace unity_SaneScannerTest {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Points SANE (and scanimage) at a private configuration folder listing the backends given.
-fs::path PrivateSaneConfig(const std::string& backends)
-{
-    const fs::path folder = TestFolder();
-    WriteFileText(folder / "dll.conf", backends);
-    // The test scanner: one device, a colour pattern of 80 x 100 mm at 50 dpi.
-    WriteFileText(folder / "test.conf", "number_of_devices 1\nmode Color\ndepth 8\nhand-scanner false\n"
-                                        "three-pass false\nresolution_min 1.0\nresolution_max 1200.0\n"
-                                        "resolution_quant 1.0\nresolution 50.0\ntest-picture \"Color pattern\"\n"
-                                        "geometry_min 0.0\ngeometry_max 200.0\ngeometry_quant 1.0\ntl_x 0.0\n"
-                                        "tl_y 0.0\nbr_x 80.0\nbr_y 100.0\n");
-    setenv("SANE_CONFIG_DIR", folder.c_str(), 1);
-    return folder;
-}
-
-} // namespace
-
 // SANE reads its configuration folder once per process, so each case runs in a fresh one.
 int TestBackendCase()
 {
@@ -117,7 +98,7 @@ int NoScannerCase()
 
 TEST(SaneScanner, TestBackendGivesOnePicture)
 {
-    if (!fs::exists("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1"))
+    if (!fs::exists(kSaneTestBackend))
         GTEST_SKIP() << "SANE's test backend (libsane1) is not installed";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::_Exit(TestBackendCase()), ::testing::ExitedWithCode(0), "");

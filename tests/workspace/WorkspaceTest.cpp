@@ -390,6 +390,8 @@ TEST_F(WorkspaceTest, GroupedIdsReachTheirOwnNamedOperations)
                             497u, 862u, 867u, 891u, 897u, 896u, 895u, 388u, 648u, 475u, 842u, 870u, 818u, 375u, 863u,
                             557u, 868u, 812u, 609u})
         headless->ScriptDialog(dialog, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
+    // Reru2Ziv runs its dialog; Cancel ends it.
+    headless->ScriptDialog(869, [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); });
     // Print, FCM Batch Convert, Import and Place Image ask first; each is cancelled or closed.
     headless->ScriptChooser(u"print", {});
     headless->ScriptDialog(865, [](HWND window) { PostMessageW(window, WM_COMMAND, 2, 0); });
