@@ -5,6 +5,7 @@
 
 #include "CutFlowDesktopSupport.h"
 #include "GtkTestSupport.h"
+#include "WindowScreenCompare.h"
 
 #include "core/TextConversion.h"
 #include "cutters/CutterCatalogue.h"
@@ -115,30 +116,6 @@ HWND ShownDialog(const char16_t* caption)
     return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
 }
 
-// The dialog's own pixels beside the screen's at the same place: how many were compared and how
-// many differ.
-std::pair<int, int> CompareWithScreen(HWND window)
-{
-    std::pair<int, int> result{0, 0};
-    ScreenImage shot;
-    if (!CaptureScreen(shot))
-        return result;
-    RECT client{};
-    GetClientRect(window, &client);
-    for (int y = 0; y < client.bottom; ++y)
-        for (int x = 0; x < client.right; ++x) {
-            POINT p{x, y};
-            ClientToScreen(window, &p);
-            COLORREF own = CLR_INVALID;
-            if (p.x < 0 || p.y < 0 || p.x >= shot.width || p.y >= shot.height || !GetWindowPixel(window, x, y, &own))
-                continue;
-            ++result.first;
-            const uint32_t screen = shot.At(p.x, p.y);
-            if (RGB((screen >> 16) & 0xFF, (screen >> 8) & 0xFF, screen & 0xFF) != own)
-                ++result.second;
-        }
-    return result;
-}
 
 } // namespace
 
@@ -172,7 +149,7 @@ TEST(CutterSettingsDesktop, HpglResolutionRefusedThenSavedReachesTheNextCut)
         PumpFor(500);
 
         HWND dialog = nullptr;
-        std::pair<int, int> pixels{0, 0};
+        WindowPixels pixels;
         bool refused = false, openAfterRefusal = false;
         auto listOpenedAt = std::chrono::steady_clock::now();
         g_next = 0;
@@ -180,7 +157,7 @@ TEST(CutterSettingsDesktop, HpglResolutionRefusedThenSavedReachesTheNextCut)
             {"the Cutter Settings dialog", [&] { return (dialog = ShownDialog(u"Cutter Settings")) != nullptr; },
              [&] {
                  PumpFor(500);
-                 pixels = CompareWithScreen(dialog);
+                 pixels = CompareWindowWithScreen(dialog);
                  ClickItem(dialog, kUnitsItem);
                  listOpenedAt = std::chrono::steady_clock::now();
              }},
@@ -214,8 +191,8 @@ TEST(CutterSettingsDesktop, HpglResolutionRefusedThenSavedReachesTheNextCut)
         EXPECT_TRUE(PumpUntil([&] { return g_next == g_steps.size() && !ShownDialog(u"Cutter Settings"); }, 60000))
             << "waiting for " << Waiting();
         KillTimer(main, kStepTimer);
-        EXPECT_GT(pixels.first, 10000) << "the dialog is not on the screen";
-        EXPECT_EQ(pixels.second, 0) << "the screen does not show the dialog's picture";
+        EXPECT_GT(pixels.compared, 10000) << "the dialog is not on the screen";
+        EXPECT_EQ(pixels.differing, 0) << "the screen does not show the dialog's picture";
         EXPECT_TRUE(refused);
         EXPECT_TRUE(openAfterRefusal);
         EXPECT_EQ(model->units_inchx, 1020);

@@ -5,6 +5,7 @@
 
 #include "CanvasScreenCompare.h"
 #include "GtkTestSupport.h"
+#include "WindowScreenCompare.h"
 #include "canvas/NuboControlMatUI.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
@@ -44,29 +45,6 @@ std::string Text(int value)
     return std::to_string(value);
 }
 
-// Pixels of the window's client area on screen that differ from what the window itself drew.
-int WindowPixelsDifferingFromScreen(HWND window)
-{
-    ScreenImage shot;
-    if (!window || !CaptureScreen(shot))
-        return -1;
-    RECT client{};
-    GetClientRect(window, &client);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    int differing = 0;
-    for (int y = 0; y < client.bottom && origin.y + y < shot.height; ++y)
-        for (int x = 0; x < client.right && origin.x + x < shot.width; ++x) {
-            COLORREF drawn = 0;
-            if (!GetWindowPixel(window, x, y, &drawn))
-                return -1;
-            const uint32_t expected = (uint32_t(GetRValue(drawn)) << 16) | (uint32_t(GetGValue(drawn)) << 8) |
-                                      GetBValue(drawn);
-            if (shot.At(origin.x + x, origin.y + y) != expected)
-                ++differing;
-        }
-    return differing;
-}
 
 std::u16string g_answer;
 bool g_answered = false;
@@ -152,7 +130,11 @@ TEST(LayersDesktop, TheListOnScreenHidesAndMovesShapesAndOpenShowsThePreview)
     PumpFor(500);
 
     // The rows on screen are the list's own picture.
-    EXPECT_EQ(WindowPixelsDifferingFromScreen(list), 0);
+    {
+        const WindowPixels shown = CompareWindowWithScreen(list);
+        EXPECT_GT(shown.compared, 0);
+        EXPECT_EQ(shown.differing, 0);
+    }
 
     // The eye of the top row hides the top shape; the canvas on screen shows it gone.
     CZR_NuboControlMatUI* canvas = w.GetCanvas();

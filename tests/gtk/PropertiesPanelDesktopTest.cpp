@@ -5,6 +5,7 @@
 
 #include "CanvasScreenCompare.h"
 #include "GtkTestSupport.h"
+#include "WindowScreenCompare.h"
 #include "canvas/NuboControlMatUI.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
@@ -42,29 +43,6 @@ std::string Text(int value)
     return std::to_string(value);
 }
 
-// Pixels of the window's client area on screen that differ from what the window itself drew.
-int WindowPixelsDifferingFromScreen(HWND window)
-{
-    ScreenImage shot;
-    if (!window || !CaptureScreen(shot))
-        return -1;
-    RECT client{};
-    GetClientRect(window, &client);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    int differing = 0;
-    for (int y = 0; y < client.bottom && origin.y + y < shot.height; ++y)
-        for (int x = 0; x < client.right && origin.x + x < shot.width; ++x) {
-            COLORREF drawn = 0;
-            if (!GetWindowPixel(window, x, y, &drawn))
-                return -1;
-            const uint32_t expected = (uint32_t(GetRValue(drawn)) << 16) | (uint32_t(GetGValue(drawn)) << 8) |
-                                      GetBValue(drawn);
-            if (shot.At(origin.x + x, origin.y + y) != expected)
-                ++differing;
-        }
-    return differing;
-}
 
 std::u16string BoxText(CZR_ControlEditBox& box)
 {
@@ -125,8 +103,16 @@ TEST(PropertiesPanelDesktop, TypingXMovesTheClickedShapeAndTheBarWidensThePanel)
         // The side bar on screen is the window's own picture.
         CZR_NuboPropSideBarUI* bar = w.GetPropertiesSideBar();
         ASSERT_TRUE(bar && bar->GetWindow());
-        EXPECT_EQ(WindowPixelsDifferingFromScreen(bar->GetWindow()), 0);
-        EXPECT_EQ(WindowPixelsDifferingFromScreen(w.GetPropertiesView()->GetWindow()), 0);
+        {
+            const WindowPixels shown = CompareWindowWithScreen(bar->GetWindow());
+            EXPECT_GT(shown.compared, 0);
+            EXPECT_EQ(shown.differing, 0);
+        }
+        {
+            const WindowPixels shown = CompareWindowWithScreen(w.GetPropertiesView()->GetWindow());
+            EXPECT_GT(shown.compared, 0);
+            EXPECT_EQ(shown.differing, 0);
+        }
 
         // A click on the shape selects it; a click on the POSITION & SIZE tab shows its section.
         POINT canvasOrigin{0, 0};

@@ -5,6 +5,7 @@
 
 #include "CanvasScreenCompare.h"
 #include "GtkTestSupport.h"
+#include "WindowScreenCompare.h"
 
 #include "core/TextConversion.h"
 #include "cutters/CutterCatalogue.h"
@@ -57,38 +58,6 @@ void RunNextStep(HWND, UINT, UINT_PTR, DWORD)
     running = false;
 }
 
-struct DialogPixels {
-    int compared = 0;
-    int differing = 0;
-};
-
-// The dialog's own composed pixels beside the screen's at the same place. Text is drawn by the
-// same code on both sides; the desktop's font settings may still shade a glyph's edge a little
-// differently, so a channel may move by up to 48.
-DialogPixels CompareDialogWithScreen(HWND dialog)
-{
-    DialogPixels result;
-    ScreenImage shot;
-    if (!CaptureScreen(shot))
-        return result;
-    RECT client{};
-    GetClientRect(dialog, &client);
-    for (int y = 0; y < client.bottom; ++y)
-        for (int x = 0; x < client.right; ++x) {
-            POINT p{x, y};
-            ClientToScreen(dialog, &p);
-            COLORREF own = CLR_INVALID;
-            if (p.x < 0 || p.y < 0 || p.x >= shot.width || p.y >= shot.height || !GetWindowPixel(dialog, x, y, &own))
-                continue;
-            ++result.compared;
-            const uint32_t screen = shot.At(p.x, p.y);
-            const int most = std::max({std::abs(int(GetRValue(own)) - int((screen >> 16) & 0xFF)),
-                                       std::abs(int(GetGValue(own)) - int((screen >> 8) & 0xFF)),
-                                       std::abs(int(GetBValue(own)) - int(screen & 0xFF))});
-            result.differing += most > 48;
-        }
-    return result;
-}
 
 } // namespace
 
@@ -133,7 +102,7 @@ TEST(TraceDesktop, CtrlShiftTTracesTheSelectedPictureAndOkPlacesIt)
         return selection.Count() == 1 && selection.GetObjects()[0] != picture;
     };
     HWND dialog = nullptr;
-    DialogPixels dialogPixels;
+    WindowPixels dialogPixels;
     g_next = 0;
     g_steps = {
         {"the main window", [] { return true; },
@@ -145,7 +114,9 @@ TEST(TraceDesktop, CtrlShiftTTracesTheSelectedPictureAndOkPlacesIt)
          },
          [&] {
              PumpFor(800);
-             dialogPixels = CompareDialogWithScreen(dialog);
+             // Text is drawn by the same code on both sides; the desktop may shade a glyph's edge a little
+             // differently, so a channel may move by up to 48.
+             dialogPixels = CompareWindowWithScreen(dialog, 48);
              // OK sits at (404, 301) and is 50 x 14 in the template's 461 x 322 dialog units.
              RECT r{};
              GetWindowRect(dialog, &r);
