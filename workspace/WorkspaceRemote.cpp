@@ -4,6 +4,7 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
+#include "cutters/Cutter.h"
 #include "cutui/NuboCutUI.h"
 #include "cutui/controllers/NuboWifiManagerDialog.h"
 #include "devices/base/NuboLocalNetworkCommand.h"
@@ -110,9 +111,15 @@ void CZR_NuboWorkspaceUI::OnRemoteCommand(std::unique_ptr<CZR_NuboLocalNetworkCo
     if (PassRequired() && (!PassSet() || !self->m_remotePaired))
         return;
     CZR_NuboCutter* cutter = job->cutter;
+    // The peer's model serves its job only (the job runs to its end under the progress window):
+    // the user's own choice of model comes back afterwards.
+    const int32_t usersModel = cutter->current_model;
+    if (!job->model.empty())
+        cutter->SelectModel(job->model.c_str());
     std::unique_ptr<CZR_NuboLocalNetworkCommand_CutJob> session(job);
     command.release();
     self->GetCutUI()->RunRemoteCutJob(cutter, std::move(session));
+    cutter->SetCurrentModelIndex(usersModel);
 }
 
 namespace {

@@ -160,9 +160,9 @@ bool CZR_NuboLocalNetworkCommand_CutJob::ReadCutter(const XmlElement& element)
     }
     if (!cutter)
         return false;
-    XmlValue model;
-    if (element.GetAttribute("model", model))
-        cutter->SelectModel(model.text.GetText());
+    XmlValue modelName;
+    if (element.GetAttribute("model", modelName) && modelName.text.GetText())
+        model = modelName.text.GetText();
     ForEachChildElement(element.node, [&](const WideStringBuffer& name, const XmlElement& child) {
         if (IsElementNamed(name, u"settings"))
             ReadSettings(child);

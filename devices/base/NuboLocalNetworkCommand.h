@@ -73,5 +73,7 @@ public:
     bool ReadSettings(const XmlElement& element);
 
     CZR_NuboCutter* cutter = nullptr; // not owned; null when the session names no known cutter
+    // The model the session names; the catalogue is left as it is until the job may run.
+    std::u16string model;
     std::vector<std::string> commandTexts; // sent as they stand, one flush each
 };

@@ -1,6 +1,7 @@
 // The companion app's remote cut in the main window: what a peer sends reaches the cut flow only
 // when the pairing rules allow it, and pairing holds for one connection.
 #include "core/TextConversion.h"
+#include "cutters/Cutter.h"
 #include "cutters/CutterCatalogue.h"
 #include "cutui/NuboCutUI.h"
 #include "devices/base/NuboLocalNetworkCommand.h"
@@ -34,10 +35,12 @@ public:
     bool RunRemoteCutJob(CZR_NuboCutter* cutter, std::unique_ptr<CZR_NuboLocalNetworkCommand_CutJob> session) override
     {
         runs.push_back(cutter);
+        modelsRun.push_back(cutter ? cutter->current_model : -1);
         texts = session ? session->commandTexts : std::vector<std::string>();
         return true;
     }
     std::vector<CZR_NuboCutter*> runs;
+    std::vector<int32_t> modelsRun;
     std::vector<std::string> texts;
 };
 
@@ -142,6 +145,40 @@ TEST_F(WorkspaceRemoteTest, CutJobsRunOnlyWhereThePairingRulesAllow)
     GetNuboPreferences().server_pass = true;
     GetNuboPreferences().qq_npy.Assign(u"");
     EXPECT_FALSE(workspace->SetupRemoteCut(true));
+}
+
+// A session naming a model cuts on that model, and the user's own model comes back after the job; a
+// peer that may not cut changes nothing.
+TEST_F(WorkspaceRemoteTest, ThePeersModelServesItsJobOnly)
+{
+    CZR_NuboCutter* several = nullptr;
+    for (CZR_NuboCutter* candidate : all->cutters)
+        if (candidate && candidate->models.size() >= 2 && !several)
+            several = candidate;
+    ASSERT_TRUE(several);
+    several->SetCurrentModelIndex(1);
+    WideStringBuffer second;
+    several->GetCurrentModelName(second);
+    ASSERT_TRUE(several->SelectModel(second.GetText()));
+    const int32_t expected = several->current_model; // the first model of that name
+    ASSERT_NE(expected, 0);
+    several->SetCurrentModelIndex(0);
+    const std::string job = Message("cutjob", "<xml><nubo_cut_session><cutter company=\"" +
+                                                  several->brand_key.ToUtf8String() + "\" model=\"" +
+                                                  Utf16ToUtf8(second.GetText() ? second.GetText() : u"") +
+                                                  "\" /><data c=\"SU47\" /></nubo_cut_session></xml>");
+    GetNuboPreferences().server_pass = true;
+    GetNuboPreferences().qq_npy.Assign(u"pw");
+    workspace->cut.reset();
+    Connect();
+    Send(job);
+    EXPECT_EQ(several->current_model, 0) << "an unpaired peer chose the model";
+    Send(Auth(u"pw"));
+    Send(job);
+    ASSERT_TRUE(workspace->cut);
+    ASSERT_EQ(workspace->cut->modelsRun.size(), 1u);
+    EXPECT_EQ(workspace->cut->modelsRun[0], expected);
+    EXPECT_EQ(several->current_model, 0);
 }
 
 TEST_F(WorkspaceRemoteTest, MainWindowStartsTheServerAndAPythonPeerCuts)
