@@ -148,6 +148,9 @@ void CZR_NuboDeviceHpglBodies::FlushBlocksAbove(bool force, size_t above)
 
 namespace {
 
+// How long a test cut leaves the cutter before it is closed.
+constexpr int kTestCutPauseMs = 1000;
+
 constexpr char kFirmwareMarker[] = "PGZINGA";
 constexpr int kFirmwareAttempts = 100;
 constexpr int kFirmwareShortBlocks = 100;
@@ -310,5 +313,24 @@ bool CZR_NuboDeviceHpglBodies::OpenForTestCut(CZR_NuboDocument* testDocument)
     }
     opened = 1;
     networkTransport = finder->GetNetworkTransport();
+    return true;
+}
+
+bool CZR_NuboDeviceHpglBodies::RunTestMoves(CZR_NuboDocument* testDocument, const std::function<void()>& start,
+                                            std::initializer_list<const char*> moves)
+{
+    if (!OpenForTestCut(testDocument))
+        return false;
+    start();
+    Flush();
+    for (const char* text : moves) {
+        outBuffer = text;
+        Flush();
+    }
+    AppendEnd();
+    Flush();
+    WaitForRemoteDone();
+    Sleep(kTestCutPauseMs);
+    Close();
     return true;
 }

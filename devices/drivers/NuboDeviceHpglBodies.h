@@ -198,6 +198,11 @@ public:
     // Takes the document (and, without a cutter, the active one), finds and opens the cutter for a
     // test cut and takes its network transport; status 19 when it cannot be found or opened.
     bool OpenForTestCut(CZR_NuboDocument* testDocument);
+    // A test cut of moves only: the cutter opened for it, the start text `start` puts in the
+    // buffer, each move sent on its own, the end text, then the pause a test cut leaves the cutter
+    // before it is closed. False when the cutter cannot be opened.
+    bool RunTestMoves(CZR_NuboDocument* testDocument, const std::function<void()>& start,
+                      std::initializer_list<const char*> moves);
 
     // The job was cancelled while its paths went out.
     static constexpr int32_t kStatusCancelled = 6;

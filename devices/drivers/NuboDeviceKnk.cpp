@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kTestCutPauseMs = 1000;
 constexpr int32_t kBeginSpeedMm = 500;
 constexpr int32_t kCrossSpeedMm = 300;
 constexpr double kCrossSlowdown = 1.2;
@@ -154,20 +153,7 @@ bool CZR_NuboDeviceKnk::LaserOff(int32_t)
 
 bool CZR_NuboDeviceKnk::TestCut(CZR_NuboDocument* testDocument)
 {
-    if (!OpenForTestCut(testDocument))
-        return false;
-    StartCommandText();
-    Flush();
-    for (const char* text : {"US14;", "PU0,500;", "PU0,0;"}) {
-        outBuffer = text;
-        Flush();
-    }
-    AppendEnd();
-    Flush();
-    WaitForRemoteDone();
-    Sleep(kTestCutPauseMs);
-    Close();
-    return true;
+    return RunTestMoves(testDocument, [this] { StartCommandText(); }, {"US14;", "PU0,500;", "PU0,0;"});
 }
 
 bool CZR_NuboDeviceKnk::DrawCalibrationCross()
@@ -260,20 +246,7 @@ bool CZR_NuboDeviceKnkOrbit::ResetDevice()
 
 bool CZR_NuboDeviceKnkOrbit::TestCut(CZR_NuboDocument* testDocument)
 {
-    if (!OpenForTestCut(testDocument))
-        return false;
-    StartCommandText();
-    Flush();
-    for (const char* text : {"US14;", "U0,500;", "U0,0;@;"}) {
-        outBuffer = text;
-        Flush();
-    }
-    AppendEnd();
-    Flush();
-    WaitForRemoteDone();
-    Sleep(kTestCutPauseMs);
-    Close();
-    return true;
+    return RunTestMoves(testDocument, [this] { StartCommandText(); }, {"US14;", "U0,500;", "U0,0;@;"});
 }
 
 void CZR_NuboDeviceKnkOrbit::AxisPoint(int32_t x, int32_t y, int32_t* outX, int32_t* outY) const

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int32_t kChunk = 64;
-constexpr int kTestCutPauseMs = 1000;
 constexpr int32_t kTextSaving = 816;
 // The end flag that only flushes.
 constexpr int32_t kEndFlushOnly = 0x400;
@@ -232,20 +231,7 @@ bool CZR_NuboDeviceSkyCut::CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProg
 
 bool CZR_NuboDeviceSkyCut::TestCut(CZR_NuboDocument* testDocument)
 {
-    if (!OpenForTestCut(testDocument))
-        return false;
-    StartInit();
-    Flush();
-    for (const char* text : {"US8;", "U0,500;", "U0,0;@;"}) {
-        outBuffer = text;
-        Flush();
-    }
-    AppendEnd();
-    Flush();
-    WaitForRemoteDone();
-    Sleep(kTestCutPauseMs);
-    Close();
-    return true;
+    return RunTestMoves(testDocument, [this] { StartInit(); }, {"US8;", "U0,500;", "U0,0;@;"});
 }
 
 bool CZR_NuboDeviceSkyCut::UploadFirmware()
