@@ -137,7 +137,7 @@ void BM_UnionCommand1k(benchmark::State& state)
     }
     state.counters["layers"] = static_cast<double>(layers);
 }
-BENCHMARK(BM_UnionCommand1k)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_UnionCommand1k)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_UnionPyclipper1k(benchmark::State& state)
 {
@@ -167,6 +167,6 @@ void BM_UnionPyclipper1k(benchmark::State& state)
     state.counters["outlines"] = outlines;
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_UnionPyclipper1k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_UnionPyclipper1k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace

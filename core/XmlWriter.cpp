@@ -6,6 +6,7 @@
 #include "platform/system/ReplacingFileWriter.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -15,21 +16,6 @@ constexpr char kOwnHeader[] = "<xml version=\"1.0\" encoding=\"UTF-8\">\n";
 constexpr char kStandardHeader[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
 constexpr char kOwnTrailer[] = "\n</xml>\n";
 constexpr char kPlainTrailer[] = "\n";
-
-template <typename T> std::string IntegerText(T value)
-{
-    char text[24];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
-
-// C "%g" (precision 6) independent of the process locale.
-std::string GeneralNumberText(double value)
-{
-    char text[32];
-    auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
-    return std::string(text, end);
-}
 
 // C "%.4f" independent of the process locale.
 std::string FixedNumberText(double value)
@@ -194,10 +180,25 @@ CZR_XmlWriter& CZR_XmlWriter::WriteBool(bool value)
     return *this;
 }
 
+size_t CZR_XmlWriter::FormatInteger(int64_t value, char* out)
+{
+    return static_cast<size_t>(std::to_chars(out, out + kNumberRoom, value).ptr - out);
+}
+
+// C "%g" (precision 6) independent of the process locale.
+size_t CZR_XmlWriter::FormatDouble(double value, char* out)
+{
+    // Whole numbers below a million, which "%g" writes as their digits, are most of what files
+    // hold (matrix cells, flags, sizes): they skip the general conversion.
+    if (std::fabs(value) < 1e6 && value == std::trunc(value) && !(value == 0.0 && std::signbit(value)))
+        return FormatInteger(static_cast<int64_t>(value), out);
+    return static_cast<size_t>(std::to_chars(out, out + kNumberRoom, value, std::chars_format::general, 6).ptr - out);
+}
+
 CZR_XmlWriter& CZR_XmlWriter::WriteInt64(int64_t value)
 {
-    const std::string text = IntegerText(value);
-    Emit(text.data(), text.size());
+    char text[kNumberRoom];
+    Emit(text, FormatInteger(value, text));
     return *this;
 }
 
@@ -208,8 +209,8 @@ CZR_XmlWriter& CZR_XmlWriter::WriteULong(uint32_t value)
 
 CZR_XmlWriter& CZR_XmlWriter::WriteDouble(double value)
 {
-    const std::string text = GeneralNumberText(value);
-    Emit(text.data(), text.size());
+    char text[kNumberRoom];
+    Emit(text, FormatDouble(value, text));
     return *this;
 }
 

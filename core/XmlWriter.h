@@ -60,6 +60,18 @@ public:
     virtual CZR_XmlWriter& WriteWide(const char16_t* text);
     // The bytes unchanged; null writes nothing.
     virtual CZR_XmlWriter& WriteNarrow(const char* text);
+    // count bytes unchanged, handed on in one piece.
+    void WriteBytes(const char* bytes, size_t count)
+    {
+        if (count > 0)
+            Emit(bytes, count);
+    }
+
+    // The texts WriteDouble and WriteInt64 write, put at out, which has room for kNumberRoom
+    // bytes; answers their length.
+    static constexpr size_t kNumberRoom = 32;
+    static size_t FormatDouble(double value, char* out);
+    static size_t FormatInteger(int64_t value, char* out);
 
     virtual void PutPath(const FilePath& path);
     virtual void PutDouble(double value);

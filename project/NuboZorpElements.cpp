@@ -21,11 +21,50 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <tuple>
 
 namespace zorp {
 
 // ---- Writing attributes
+
+namespace {
+
+// Room for a whole attribute on the stack; a longer one goes out in pieces.
+constexpr size_t kAttributeRoom = 256;
+
+// Writes ` name="` + value + `"` in one piece. fill puts the value at the pointer it is given, at
+// most room bytes, and answers its length.
+template <typename Fill> void WriteAttributeText(CZR_XmlWriter& writer, const char* name, size_t room, Fill fill)
+{
+    const size_t nameLength = std::strlen(name);
+    if (nameLength + room + 4 > kAttributeRoom) {
+        BeginAttribute(writer, name);
+        std::string value(room, '\0');
+        writer.WriteBytes(value.data(), fill(value.data()));
+        writer.WriteBytes("\"", 1);
+        return;
+    }
+    char text[kAttributeRoom];
+    char* at = text;
+    *at++ = ' ';
+    std::memcpy(at, name, nameLength);
+    at += nameLength;
+    *at++ = '=';
+    *at++ = '"';
+    at += fill(at);
+    *at++ = '"';
+    writer.WriteBytes(text, static_cast<size_t>(at - text));
+}
+
+size_t CopyText(char* out, const char* text, size_t length)
+{
+    std::memcpy(out, text, length);
+    return length;
+}
+
+} // namespace
 
 void BeginAttribute(CZR_XmlWriter& writer, const char* name)
 {
@@ -34,24 +73,28 @@ void BeginAttribute(CZR_XmlWriter& writer, const char* name)
 
 void WriteIntAttribute(CZR_XmlWriter& writer, const char* name, int32_t value)
 {
-    BeginAttribute(writer, name);
-    writer.WriteInt(value).WriteNarrow("\"");
+    WriteAttributeText(writer, name, CZR_XmlWriter::kNumberRoom,
+                       [value](char* out) { return CZR_XmlWriter::FormatInteger(value, out); });
 }
 
 void WriteDoubleAttribute(CZR_XmlWriter& writer, const char* name, double value)
 {
-    BeginAttribute(writer, name);
-    writer.WriteDouble(value).WriteNarrow("\"");
+    WriteAttributeText(writer, name, CZR_XmlWriter::kNumberRoom,
+                       [value](char* out) { return CZR_XmlWriter::FormatDouble(value, out); });
 }
 
 void WriteBoolAttribute(CZR_XmlWriter& writer, const char* name, bool value)
 {
-    BeginAttribute(writer, name);
-    writer.WriteBool(value).WriteNarrow("\"");
+    WriteAttributeText(writer, name, 5,
+                       [value](char* out) { return value ? CopyText(out, "true", 4) : CopyText(out, "false", 5); });
 }
 
 void WriteTextAttribute(CZR_XmlWriter& writer, const char* name, const WideStringBuffer& value)
 {
+    if (value.IsEmpty()) {
+        WriteAttributeText(writer, name, 0, [](char*) { return size_t{0}; });
+        return;
+    }
     BeginAttribute(writer, name);
     writer.WriteEscapedString(value);
     writer.WriteNarrow("\"");
@@ -59,8 +102,9 @@ void WriteTextAttribute(CZR_XmlWriter& writer, const char* name, const WideStrin
 
 void WriteKeywordAttribute(CZR_XmlWriter& writer, const char* name, const char* keyword)
 {
-    BeginAttribute(writer, name);
-    writer.WriteNarrow(keyword ? keyword : "").WriteNarrow("\"");
+    const char* text = keyword ? keyword : "";
+    const size_t length = std::strlen(text);
+    WriteAttributeText(writer, name, length, [&](char* out) { return CopyText(out, text, length); });
 }
 
 // ---- Reading attributes

@@ -90,6 +90,13 @@ void AppendFixed(std::string& out, double value)
         out += '0';
         return;
     }
+    // A whole number is its digits in this form; it skips the logarithm and the conversion.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(value));
+        out.append(digits, written.ptr);
+        return;
+    }
     const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
     const int precision = std::clamp(5 - magnitude, 0, 17);
     char buffer[400];
@@ -603,7 +610,8 @@ void CZR_NuboZorp::WritePathListElement(CZR_NuboObject& object, CZR_XmlWriter& w
             }
             points += subPath->closed ? " Z;" : " ;";
             BeginAttribute(writer, "pts");
-            writer.WriteNarrow(points.c_str()).WriteNarrow("\"");
+            writer.WriteBytes(points.data(), points.size());
+            writer.WriteBytes("\"", 1);
         }
         writer.WriteNarrow(" />\n");
     }

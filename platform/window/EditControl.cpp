@@ -78,6 +78,8 @@ struct EditState : ControlBase {
     UndoRecord undo;
     // Layout, rebuilt when the text, the font or the width changes.
     bool layoutDirty = true;
+    // The line height is measured again only when the font changes.
+    bool metricsDirty = true;
     std::vector<Line> lines;
     int lineHeight = 13;
     int widest = 0;
@@ -276,8 +278,10 @@ void Relayout(HWND hwnd, EditState* s)
     s->widest = 0;
     MeasuringDC measure(s->font);
     TEXTMETRICW tm;
-    if (GetTextMetricsW(measure, &tm))
+    if (s->metricsDirty && GetTextMetricsW(measure, &tm)) {
         s->lineHeight = std::max<int>(1, tm.tmHeight);
+        s->metricsDirty = false;
+    }
     bool multi = IsMultiLine(hwnd);
     RECT format = FormatRect(hwnd, s);
     int wrapWidth = format.right - format.left;
@@ -645,6 +649,9 @@ bool Undo(HWND hwnd, EditState* s)
 
 void SetText(HWND hwnd, EditState* s, std::u16string_view text)
 {
+    // The lines measured for the same text stay good: panels set their boxes again on every
+    // refresh, mostly to what they already show.
+    const bool keepLayout = !s->layoutDirty && s->text == text;
     s->text.assign(text);
     s->anchor = s->caret = 0;
     s->scrollX = 0;
@@ -652,6 +659,8 @@ void SetText(HWND hwnd, EditState* s, std::u16string_view text)
     s->undo = UndoRecord{};
     s->modified = false;
     TextChanged(hwnd, s);
+    if (keepLayout)
+        s->layoutDirty = false;
     ScrollCaretIntoView(hwnd, s);
     if (!IsMultiLine(hwnd))
         Announce(hwnd, EN_UPDATE, EN_CHANGE);
@@ -1049,6 +1058,7 @@ LRESULT EditProc(HWND hwnd, EditState& state, UINT message, WPARAM wParam, LPARA
         return Length(s);
     case WM_SETFONT:
         s->layoutDirty = true;
+        s->metricsDirty = true;
         Relayout(hwnd, s);
         if (s->focused) {
             CreateCaret(hwnd, nullptr, kCaretWidth, s->lineHeight);

@@ -75,8 +75,17 @@ public:
         m_relativePaths = options.relativePaths;
         m_standardDeclaration = options.standardDeclaration;
         m_header = options.header;
+        // The text of the previous step's file is taken over, so a step of a large page does not
+        // grow a fresh buffer from nothing each time.
+        m_text.swap(SpareText());
+        m_text.clear();
         m_text.reserve(64 * 1024);
         EmitText(HeaderText());
+    }
+    ~ScratchXmlWriter() override
+    {
+        if (m_text.capacity() <= kMostSpareBytes && m_text.capacity() > SpareText().capacity())
+            m_text.swap(SpareText());
     }
 
     bool HasFailed() const override { return m_failed; }
@@ -110,6 +119,15 @@ protected:
     }
 
 private:
+    static constexpr size_t kMostSpareBytes = 16u << 20;
+
+    // One buffer kept between writers of the user-interface thread (a nested writer starts empty).
+    static std::string& SpareText()
+    {
+        static std::string spare;
+        return spare;
+    }
+
     std::string m_text;
     bool m_failed = false;
 };

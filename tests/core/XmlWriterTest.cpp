@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -224,6 +225,10 @@ TEST(XmlWriter, NumbersUseTheCLocaleGeneralForm)
         {1234567.0, "1.23457e+06"},
         {-0.000123456789, "-0.000123457"},
         {1e300, "1e+300"},
+        {-0.0, "-0"},
+        {999999.0, "999999"},
+        {-999999.0, "-999999"},
+        {std::nan(""), "nan"},
     };
     for (const auto& [value, expected] : doubles) {
         EXPECT_EQ(MemoryBody([&](CZR_XmlWriter& w) { w.WriteDouble(value); }), expected);
