@@ -1,7 +1,7 @@
 // The Object and Path menu commands through the main window, each with its undo step: Align Left
 // and Distribute Left on 10,000 selected rectangles (goal: each under 200 ms), and Union of 1,000
 // overlapping squares with the page snapshots of its step, beside python3-pyclipper folding the
-// same polygons in the same run (goal: within 1.5 times).
+// same polygons in the same run (goal: within 1.5 times; the pyclipper line shows the ratio).
 #include "document/NuboDocument.h"
 #include "document/NuboObjectRoot.h"
 #include "document/NuboObjectShape.h"
@@ -117,6 +117,9 @@ constexpr int kUnionPerRow = 40;
 constexpr double kUnionSide = 12;
 constexpr double kUnionStep = 10;
 
+// The command's mean time of this run, which the pyclipper benchmark after it sets beside its own.
+double g_unionCommandSeconds = 0;
+
 void BM_UnionCommand1k(benchmark::State& state)
 {
     MenuBench& bench = Bench();
@@ -126,16 +129,21 @@ void BM_UnionCommand1k(benchmark::State& state)
     }
     GetNuboPreferences().auto_simplify = false;
     size_t layers = 0;
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         CZR_NuboPage* page = bench.Fill(kUnionSquares, kUnionSide, kUnionStep, kUnionPerRow);
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         bench.window->Union();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         layers = page->GetRoot()->GetChildCount();
         state.ResumeTiming();
     }
     state.counters["layers"] = static_cast<double>(layers);
+    if (state.iterations() > 0)
+        g_unionCommandSeconds = seconds / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_UnionCommand1k)->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -153,6 +161,7 @@ void BM_UnionPyclipper1k(benchmark::State& state)
     }
     const std::string script = std::string(NUBO_BENCH_SOURCE_DIR) + "/union_pyclipper_bench.py";
     double outlines = 0;
+    double total = 0;
     for (auto _ : state) {
         const std::filesystem::path answer = folder / "answer.txt";
         std::filesystem::remove(answer);
@@ -163,8 +172,12 @@ void BM_UnionPyclipper1k(benchmark::State& state)
             break;
         }
         state.SetIterationTime(seconds);
+        total += seconds;
     }
     state.counters["outlines"] = outlines;
+    // The goal: the command within 1.5 times pyclipper's fold.
+    if (g_unionCommandSeconds > 0 && total > 0 && state.iterations() > 0)
+        state.counters["command_over_pyclipper"] = g_unionCommandSeconds / (total / static_cast<double>(state.iterations()));
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_UnionPyclipper1k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
