@@ -18,6 +18,7 @@ namespace zorp {
 
 void BeginAttribute(CZR_XmlWriter& writer, const char* name);
 void WriteIntAttribute(CZR_XmlWriter& writer, const char* name, int32_t value);
+void WriteUIntAttribute(CZR_XmlWriter& writer, const char* name, uint32_t value);
 void WriteDoubleAttribute(CZR_XmlWriter& writer, const char* name, double value);
 void WriteBoolAttribute(CZR_XmlWriter& writer, const char* name, bool value);
 // UTF-8, escaped.

@@ -77,6 +77,12 @@ void WriteIntAttribute(CZR_XmlWriter& writer, const char* name, int32_t value)
                        [value](char* out) { return CZR_XmlWriter::FormatInteger(value, out); });
 }
 
+void WriteUIntAttribute(CZR_XmlWriter& writer, const char* name, uint32_t value)
+{
+    WriteAttributeText(writer, name, CZR_XmlWriter::kNumberRoom,
+                       [value](char* out) { return CZR_XmlWriter::FormatInteger(value, out); });
+}
+
 void WriteDoubleAttribute(CZR_XmlWriter& writer, const char* name, double value)
 {
     WriteAttributeText(writer, name, CZR_XmlWriter::kNumberRoom,

@@ -827,10 +827,16 @@ WideStringBuffer CutName(const WideStringBuffer& name)
 
 void CZR_NuboZorp::WriteLayerAttributesRun(CZR_NuboObject& object, CZR_XmlWriter& writer)
 {
-    WriteTextAttribute(writer, "name", m_version >= 4 ? CutName(object.GetName()) : object.GetName());
-    WriteTextAttribute(writer, "library", m_version >= 4 ? CutName(object.GetLibrary()) : object.GetLibrary());
-    BeginAttribute(writer, "layer_color");
-    writer.WriteUInt(object.GetLayerColor()).WriteNarrow("\"");
+    // Only a long name is copied to be cut.
+    auto writeName = [&](const char* attribute, const WideStringBuffer& text) {
+        if (m_version >= 4 && text.Length() >= 128)
+            WriteTextAttribute(writer, attribute, CutName(text));
+        else
+            WriteTextAttribute(writer, attribute, text);
+    };
+    writeName("name", object.GetName());
+    writeName("library", object.GetLibrary());
+    WriteUIntAttribute(writer, "layer_color", object.GetLayerColor());
     WriteBoolAttribute(writer, "visible", object.IsVisible());
     WriteBoolAttribute(writer, "locked", object.IsLocked());
     WriteBoolAttribute(writer, "expanded", object.IsExpanded());
@@ -867,8 +873,7 @@ double CZR_NuboZorp::ShadowUnit(const CZR_NuboObject& object) const
 
 void CZR_NuboZorp::WriteObjectAttributesRun(CZR_NuboObject& object, CZR_XmlWriter& writer)
 {
-    BeginAttribute(writer, "id");
-    writer.WriteInt(object.GetObjectId()).WriteNarrow("\"");
+    WriteIntAttribute(writer, "id", object.GetObjectId());
     if (m_version == 2) {
         WriteTextAttribute(writer, "name", object.GetName());
         WriteTextAttribute(writer, "library", object.GetLibrary());
