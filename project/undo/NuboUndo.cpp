@@ -90,17 +90,12 @@ public:
 
     bool HasFailed() const override { return m_failed; }
 
-    // Adds the trailer and writes the whole text into path, which this process made; a link there
-    // is refused.
-    bool WriteTo(const FilePath& path)
+    // Adds the trailer and writes the whole text into file, which this process made for it, and
+    // closes it.
+    bool WriteTo(nubo::system::OutputFile& file)
     {
         EmitText(TrailerText());
-        if (m_failed || path.IsEmpty())
-            return false;
-        nubo::system::OutputFile file;
-        if (file.OpenTruncating(path.GetNativePath(), 0600) != 0)
-            return false;
-        const bool written = file.Write(m_text.data(), m_text.size()) == 0;
+        const bool written = !m_failed && file.IsOpen() && file.Write(m_text.data(), m_text.size()) == 0;
         return file.Close() == 0 && written;
     }
 
@@ -271,7 +266,8 @@ CZR_UndoAction_Nubo::~CZR_UndoAction_Nubo()
     m_items.clear();
 }
 
-bool CZR_UndoAction_Nubo::ReserveName(const char16_t* prefix, uint32_t number, FilePath& out) const
+bool CZR_UndoAction_Nubo::ReserveName(const char16_t* prefix, uint32_t number, FilePath& out,
+                                      nubo::system::OutputFile& file) const
 {
     if (m_folder.IsEmpty())
         return false;
@@ -282,7 +278,7 @@ bool CZR_UndoAction_Nubo::ReserveName(const char16_t* prefix, uint32_t number, F
         else
             name.Format(u"%s%u_%d", prefix, number, k);
         FilePath path = Join(m_folder, name.GetText());
-        const int result = nubo::system::CreateFileExclusively(Native(path));
+        const int result = file.Create(Native(path), 0600);
         if (result == 0) {
             out = path;
             return true;
@@ -333,7 +329,8 @@ bool CZR_UndoAction_Nubo::WriteSnapshot(FilePath& path, const char16_t* prefix)
 {
     const uint32_t tick = prefix[1] == u'u' ? m_undoTick : m_redoTick;
     FilePath reserved;
-    if (!ReserveName(prefix, tick, reserved)) {
+    nubo::system::OutputFile file;
+    if (!ReserveName(prefix, tick, reserved, file)) {
         LogProblem("the undo snapshot could not be created", path);
         m_failed = true;
         return false;
@@ -350,7 +347,7 @@ bool CZR_UndoAction_Nubo::WriteSnapshot(FilePath& path, const char16_t* prefix)
         ok = zorp.WritePage(*page, writer) && ok;
     }
     writer.WriteNarrow("</nubo_undo_page>\n");
-    ok = writer.WriteTo(path) && ok;
+    ok = writer.WriteTo(file) && ok;
     if (!ok) {
         LogProblem("the undo snapshot could not be written", path);
         m_failed = true;
@@ -412,6 +409,7 @@ bool CZR_UndoAction_Nubo::WriteItems()
 {
     m_checkpoint.reset();
     bool ok = false;
+    nubo::system::OutputFile file;
     if (!m_itemFileOwned) {
         // The numbered name is taken only when free: another step of this folder may hold it.
         FilePath reserved;
@@ -419,7 +417,7 @@ bool CZR_UndoAction_Nubo::WriteItems()
             WideStringBuffer name;
             name.Format(u"cp_%d", m_itemNumber);
             reserved = Join(m_folder, name.GetText());
-            const int result = nubo::system::CreateFileExclusively(Native(reserved));
+            const int result = file.Create(Native(reserved), 0600);
             if (result == 0) {
                 m_itemFile = reserved;
                 m_itemFileOwned = true;
@@ -430,10 +428,11 @@ bool CZR_UndoAction_Nubo::WriteItems()
             m_itemNumber = CZR_UndoManager_Nubo::TakeItemFileNumber();
         }
     }
-    if (m_itemFileOwned) {
+    // A step writes its items once; the file it owns from before (written again) is opened anew.
+    if (m_itemFileOwned && (file.IsOpen() || file.OpenTruncating(Native(m_itemFile), 0600) == 0)) {
         ScratchXmlWriter writer(UndoFileOptions());
         WriteItemBody(writer);
-        ok = writer.WriteTo(m_itemFile);
+        ok = writer.WriteTo(file);
     }
     if (!ok) {
         LogProblem("the undo step could not be written", m_itemFile);

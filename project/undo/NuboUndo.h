@@ -23,6 +23,9 @@ class CZR_NuboPage;
 class CZR_UndoActionItem_Nubo;
 class CZR_UndoManager_Nubo;
 class CZR_XmlWriter;
+namespace nubo::system {
+class OutputFile;
+}
 
 // The folder "ru" of the user's state folder (created 0700; refused when it is a link or another
 // user's), and this process's folder "ru/<process id>" in it, whose lock this process holds from
@@ -97,7 +100,8 @@ private:
     bool ReloadSnapshot(const FilePath& path);
     bool ReplayItems(int32_t direction);
     // A name in the folder no other file has: prefix + number, then prefix + number + "_" + k.
-    bool ReserveName(const char16_t* prefix, uint32_t number, FilePath& out) const;
+    // The file is made there and left open in file.
+    bool ReserveName(const char16_t* prefix, uint32_t number, FilePath& out, nubo::system::OutputFile& file) const;
 
     int32_t m_kind = 0;
     std::vector<std::unique_ptr<CZR_UndoActionItem_Nubo>> m_items;
