@@ -5,6 +5,7 @@
 #include "cutters/Cutter.h"
 #include "cutters/CutterSettings.h"
 #include "document/services/CutterCatalogue.h"
+#include "project/NuboZorpAttributes.h"
 #include "project/NuboZorpReader.h"
 #include "project/NuboZorpV2.h"
 #include "project/NuboZorpV3.h"
@@ -13,6 +14,9 @@
 #include "tests/project/ProjectTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace unity_ZorpDataTest {
 
@@ -307,6 +311,40 @@ TEST(ZorpData, UndoMarkerOfPageSnapshots)
             ++pages;
         EXPECT_EQ(pages, c.pages);
         EXPECT_NE(text.find("<pages current=\"1\">"), std::string::npos);
+    }
+}
+
+// Each attribute form writes ` name="value"`, also when the name or the value is too long to be
+// gathered in one piece.
+TEST(ZorpData, AttributeFormsWriteNameAndQuotedValue)
+{
+    const std::string longName(300, 'n');
+    const std::string longKeyword(400, 'k');
+    WideStringBuffer text;
+    text.Assign(u"a<b");
+    struct Case {
+        std::function<void(CZR_XmlWriter&)> write;
+        std::string expected;
+    } cases[] = {
+        {[](CZR_XmlWriter& w) { zorp::WriteIntAttribute(w, "id", -42); }, " id=\"-42\""},
+        {[](CZR_XmlWriter& w) { zorp::WriteUIntAttribute(w, "c", 4294967295u); }, " c=\"4294967295\""},
+        {[](CZR_XmlWriter& w) { zorp::WriteDoubleAttribute(w, "a", 0.05); }, " a=\"0.05\""},
+        {[](CZR_XmlWriter& w) { zorp::WriteDoubleAttribute(w, "a", 1e7); }, " a=\"1e+07\""},
+        {[](CZR_XmlWriter& w) { zorp::WriteBoolAttribute(w, "v", false); }, " v=\"false\""},
+        {[](CZR_XmlWriter& w) { zorp::WriteKeywordAttribute(w, "t", nullptr); }, " t=\"\""},
+        {[&](CZR_XmlWriter& w) { zorp::WriteTextAttribute(w, "name", text); }, " name=\"a&lt;b\""},
+        {[](CZR_XmlWriter& w) { zorp::WriteTextAttribute(w, "name", WideStringBuffer()); }, " name=\"\""},
+        {[&](CZR_XmlWriter& w) { zorp::WriteIntAttribute(w, longName.c_str(), 7); }, " " + longName + "=\"7\""},
+        {[&](CZR_XmlWriter& w) { zorp::WriteKeywordAttribute(w, "k", longKeyword.c_str()); },
+         " k=\"" + longKeyword + "\""},
+    };
+    for (const Case& c : cases) {
+        CZR_XmlWriterMemory memory;
+        ASSERT_TRUE(memory.Open(XmlWriterOptions{}));
+        c.write(memory);
+        ASSERT_TRUE(memory.Close());
+        const std::string written(reinterpret_cast<const char*>(memory.GetBuffer()), memory.GetLength());
+        EXPECT_EQ(written.substr(0, c.expected.size()), c.expected);
     }
 }
 
