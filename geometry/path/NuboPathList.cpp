@@ -19,7 +19,7 @@ bool AllFinite(const CZR_NuboSubPath& subPath)
 CZR_NuboPathList::CZR_NuboPathList(PathListOwner* owner) : m_owner(owner) {}
 
 CZR_NuboPathList::CZR_NuboPathList(PathListOwner* owner, bool refersOnly)
-    : m_owner(owner), m_refersOnly(refersOnly ? 1 : 0)
+    : m_refersOnly(refersOnly ? 1 : 0), m_owner(owner)
 {
 }
 
