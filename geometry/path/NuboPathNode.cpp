@@ -175,6 +175,8 @@ void CZR_NuboPathNode::operator delete(void* pointer, std::size_t size) noexcept
         GiveToShared(slot, slot);
         return;
     }
+    if (!slots.head)
+        t_flusher.armed = true; // a thread that only frees hands its list on as well
     PushLocal(slots, pointer);
     if (slots.count > kMaxThreadSlots)
         FlushLocal(slots);
