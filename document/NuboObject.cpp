@@ -82,12 +82,28 @@ int CZR_NuboObject::PathOwnerLink::GetStrokeColor(uint32_t& colour)
 
 // ---- Lifecycle -----------------------------------------------------------------------------------
 
+CZR_NuboObject::Extras::Extras() = default;
+CZR_NuboObject::Extras::~Extras() = default;
+
+const CZR_NuboObject::Extras& CZR_NuboObject::DefaultExtras()
+{
+    static const Extras defaults;
+    return defaults;
+}
+
+void CZR_NuboObject::ResetSideMatrices()
+{
+    if (!m_extras)
+        return;
+    m_extras->preMatrix = m_extras->midMatrix = m_extras->glyphMatrix = m_extras->postMatrix = CZR_Matrix2D();
+}
+
 CZR_NuboObject::CZR_NuboObject()
-    : m_fillColor(g_defaultObjectColor),
+    : m_shadowSize(g_defaultShadowSize),
+      m_fillColor(g_defaultObjectColor),
       m_strokeColor(g_defaultObjectColor),
-      m_keepAspectRatio(g_defaultKeepAspectRatio),
-      m_shadowSize(g_defaultShadowSize),
-      m_objectId(g_nextObjectId++)
+      m_objectId(g_nextObjectId++),
+      m_keepAspectRatio(g_defaultKeepAspectRatio)
 {
 }
 
@@ -96,8 +112,10 @@ CZR_NuboObject::~CZR_NuboObject()
     // The derived objects may still point back here while they go.
     ClearDerived();
     m_kind = kObjectKindNone;
-    m_replacements.clear();
-    m_dashObject.reset();
+    if (m_extras) {
+        m_extras->replacements.clear();
+        m_extras->dashObject.reset();
+    }
     for (auto& child : m_children)
         if (child)
             child->m_parent = nullptr;
@@ -107,19 +125,23 @@ CZR_NuboObject::~CZR_NuboObject()
 
 void CZR_NuboObject::ClearDerived()
 {
-    m_fonts.clear();
+    if (m_extras)
+        m_extras->fonts.clear();
     m_pathList.Clear();
-    m_shadowObject.reset();
-    m_outlineReplacement.reset();
-    m_rhinestoneObject.reset();
-    m_rhinestoneSettings.reset();
-    m_latticeObject.reset();
-    m_latticeSettings.reset();
-    m_lineFillObject.reset();
-    m_lineFillSettings.reset();
-    m_pierceObject.reset();
-    m_pierceSettings.reset();
-    m_patternObject.reset();
+    if (m_extras) {
+        Extras& extra = *m_extras;
+        extra.shadowObject.reset();
+        extra.outlineReplacement.reset();
+        extra.rhinestoneObject.reset();
+        extra.rhinestoneSettings.reset();
+        extra.latticeObject.reset();
+        extra.latticeSettings.reset();
+        extra.lineFillObject.reset();
+        extra.lineFillSettings.reset();
+        extra.pierceObject.reset();
+        extra.pierceSettings.reset();
+        extra.patternObject.reset();
+    }
     m_pen.reset();
     m_gradient.reset();
     m_selected = false;
@@ -138,7 +160,8 @@ void CZR_NuboObject::ClearGeometry()
     m_pathList.Clear();
     m_anchorBox = {};
     m_curveBox = {};
-    m_shadowObject.reset();
+    if (m_extras)
+        m_extras->shadowObject.reset();
 }
 
 void CZR_NuboObject::SetModified()
@@ -168,7 +191,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObject::Clone(uint32_t flags, uint32_t a
         copy->m_objectId = m_objectId;
     if (flags & kCloneGeometry)
         copy->m_pathList.AppendCopies(&m_pathList, 0);
-    copy->m_fonts = m_fonts;
+    CopyFontsTo(*copy);
     if (flags & kCloneGeometry) {
         copy->m_matrix = m_matrix;
         copy->m_anchorBox = m_anchorBox;
@@ -188,7 +211,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObject::CloneBasic(bool withMatrix) cons
     copy->CopyKindData(*this, 0);
     if (withMatrix)
         copy->SetMatrix(m_matrix, kMatrixCommit);
-    copy->m_fonts = m_fonts;
+    CopyFontsTo(*copy);
     copy->SetFillType(m_fillType);
     copy->SetFillColor(m_fillColor);
     copy->SetStrokeType(m_strokeType);
@@ -206,7 +229,7 @@ void CZR_NuboObject::ReplaceFonts(const FontReplacementTable& table, uint32_t fl
 
 bool CZR_NuboObject::HasFonts() const
 {
-    if (!m_fonts.empty())
+    if (!Extra().fonts.empty())
         return true;
     return std::any_of(m_children.begin(), m_children.end(), [](const auto& child) { return child->HasFonts(); });
 }
@@ -216,19 +239,22 @@ void CZR_NuboObject::AddFont(uint32_t resourceId, bool skipIfPresent)
     if (resourceId == 0)
         return;
     if (skipIfPresent) {
-        if (std::find(m_fonts.begin(), m_fonts.end(), resourceId) != m_fonts.end())
+        if (std::find(Extra().fonts.begin(), Extra().fonts.end(), resourceId) != Extra().fonts.end())
             return;
-    } else {
-        m_fonts.clear();
+    } else if (m_extras) {
+        m_extras->fonts.clear();
     }
-    m_fonts.push_back(resourceId);
+    MutableExtra().fonts.push_back(resourceId);
 }
 
 void CZR_NuboObject::RemoveFont(uint32_t resourceId)
 {
-    auto it = std::find(m_fonts.begin(), m_fonts.end(), resourceId);
-    if (it != m_fonts.end())
-        m_fonts.erase(it);
+    if (!m_extras)
+        return;
+    std::vector<uint32_t>& fonts = m_extras->fonts;
+    auto it = std::find(fonts.begin(), fonts.end(), resourceId);
+    if (it != fonts.end())
+        fonts.erase(it);
 }
 
 void CZR_NuboObject::CollectFonts(std::vector<uint32_t>& out, bool recurse) const
@@ -236,7 +262,7 @@ void CZR_NuboObject::CollectFonts(std::vector<uint32_t>& out, bool recurse) cons
     if (recurse)
         for (const auto& child : m_children)
             child->CollectFonts(out, true);
-    out.insert(out.end(), m_fonts.begin(), m_fonts.end());
+    out.insert(out.end(), Extra().fonts.begin(), Extra().fonts.end());
 }
 
 void CZR_NuboObject::CollectGlyphFonts(CZR_NuboFontManager* fonts, bool recurse)
@@ -248,26 +274,29 @@ void CZR_NuboObject::CollectGlyphFonts(CZR_NuboFontManager* fonts, bool recurse)
 
 long CZR_NuboObject::AddFonts(const std::vector<uint32_t>& ids)
 {
-    m_fonts.insert(m_fonts.end(), ids.begin(), ids.end());
-    std::sort(m_fonts.begin(), m_fonts.end());
-    m_fonts.erase(std::unique(m_fonts.begin(), m_fonts.end()), m_fonts.end());
-    return static_cast<long>(m_fonts.size());
+    if (ids.empty() && !m_extras)
+        return 0;
+    std::vector<uint32_t>& fonts = MutableExtra().fonts;
+    fonts.insert(fonts.end(), ids.begin(), ids.end());
+    std::sort(fonts.begin(), fonts.end());
+    fonts.erase(std::unique(fonts.begin(), fonts.end()), fonts.end());
+    return static_cast<long>(fonts.size());
 }
 
 // ---- Outline choice and counts -------------------------------------------------------------------
 
 const CZR_NuboPathList* CZR_NuboObject::GetPathList(uint32_t flags) const
 {
-    if ((flags & kOutlineRhinestone) && m_rhinestoneObject)
-        return &m_rhinestoneObject->m_pathList;
-    if ((flags & kOutlineLattice) && m_latticeObject)
-        return &m_latticeObject->m_pathList;
-    if ((flags & kOutlineLineFill) && m_lineFillObject)
-        return &m_lineFillObject->m_pathList;
-    if ((flags & kOutlinePierce) && m_pierceObject)
-        return &m_pierceObject->m_pathList;
-    if ((flags & kOutlineShadow) && m_shadowObject && (m_style == kStyleShadow || m_style == kStyleShadowBlackout))
-        return &m_shadowObject->m_pathList;
+    if ((flags & kOutlineRhinestone) && Extra().rhinestoneObject)
+        return &Extra().rhinestoneObject->m_pathList;
+    if ((flags & kOutlineLattice) && Extra().latticeObject)
+        return &Extra().latticeObject->m_pathList;
+    if ((flags & kOutlineLineFill) && Extra().lineFillObject)
+        return &Extra().lineFillObject->m_pathList;
+    if ((flags & kOutlinePierce) && Extra().pierceObject)
+        return &Extra().pierceObject->m_pathList;
+    if ((flags & kOutlineShadow) && Extra().shadowObject && (m_style == kStyleShadow || m_style == kStyleShadowBlackout))
+        return &Extra().shadowObject->m_pathList;
     return &m_pathList;
 }
 
@@ -442,7 +471,7 @@ void CZR_NuboObject::DrawImage(CZR_NuboGraphicsContext&, uint32_t) {}
 void CZR_NuboObject::DrawFillImage(CZR_NuboGraphicsContext&, uint32_t) {}
 void CZR_NuboObject::GetFrameBounds(ObjectFrameBox& out) const
 {
-    out = m_frameBox;
+    out = Extra().frameBox;
 }
 void CZR_NuboObject::ComputeFrameBounds(double, double) {}
 void CZR_NuboObject::DrawFrame(CZR_NuboGraphicsContext&, uint32_t) {}

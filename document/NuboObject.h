@@ -574,9 +574,21 @@ public:
     void SetReplacement(std::unique_ptr<CZR_NuboObject> object, const void* key);
     // The object that stands for this one in an output pass, or none when it is not output alone.
     CZR_NuboObject* GetWeldedObject(uint32_t flags, const void* key, const void* fallbackKey = nullptr);
-    void SetWeldResult(CZR_NuboObject* result) { m_weldResult = result; }
-    void SetWeldRepresentative(CZR_NuboObject* representative) { m_weldRepresentative = representative; }
-    void SetOffMediaReplacement(CZR_NuboObject* replacement) { m_offMediaReplacement = replacement; }
+    void SetWeldResult(CZR_NuboObject* result)
+    {
+        if (result || m_extras)
+            MutableExtra().weldResult = result;
+    }
+    void SetWeldRepresentative(CZR_NuboObject* representative)
+    {
+        if (representative || m_extras)
+            MutableExtra().weldRepresentative = representative;
+    }
+    void SetOffMediaReplacement(CZR_NuboObject* replacement)
+    {
+        if (replacement || m_extras)
+            MutableExtra().offMediaReplacement = replacement;
+    }
     // Cut preparation forgets the last preparation's off-media state before a new one.
     void ClearOffMedia() { m_offMedia = false; }
     // The sub-paths that are cut for object, as references into its (or its derived objects')
@@ -597,14 +609,14 @@ public:
     const NuboOwnedObjectList& GetChildren() const { return m_children; }
     size_t GetChildCount() const { return m_children.size(); }
     const CZR_Matrix2D& GetMatrix() const { return m_matrix; }
-    const CZR_Matrix2D& GetSavedMatrix() const { return m_savedMatrix; }
+    const CZR_Matrix2D& GetSavedMatrix() const { return Extra().savedMatrix; }
     const PathBox& GetCurveBox() const { return m_curveBox; }
     const PathBox& GetAnchorBox() const { return m_anchorBox; }
     const WideStringBuffer& GetName() const { return m_name; }
     void SetName(const WideStringBuffer& name) { m_name = name; }
     const WideStringBuffer& GetLibrary() const { return m_library; }
     void SetLibrary(const WideStringBuffer& library) { m_library = library; }
-    const std::vector<uint32_t>& GetFonts() const { return m_fonts; }
+    const std::vector<uint32_t>& GetFonts() const { return Extra().fonts; }
     bool IsLocked() const { return m_locked; }
     bool IsExpanded() const { return m_expanded; }
     bool IsOffMedia() const { return m_offMedia; }
@@ -619,17 +631,17 @@ public:
     void SetOwner(CZR_NuboObject* owner) { m_owner = owner; }
     CZR_NuboObject* GetGuidePath() const { return m_guidePath; }
     void SetGuidePath(CZR_NuboObject* path) { m_guidePath = path; }
-    CZR_NuboObject* GetShadowObject() const { return m_shadowObject.get(); }
-    CZR_NuboObject* GetOutlineReplacement() const { return m_outlineReplacement.get(); }
-    CZR_NuboObject* GetRhinestoneObject() const { return m_rhinestoneObject.get(); }
-    CZR_NuboObject* GetLatticeObject() const { return m_latticeObject.get(); }
-    CZR_NuboObject* GetLineFillObject() const { return m_lineFillObject.get(); }
-    CZR_NuboObject* GetPierceObject() const { return m_pierceObject.get(); }
-    const CZR_Matrix2D& GetPreMatrixField() const { return m_preMatrix; }
-    void SetPreMatrix(const CZR_Matrix2D& matrix) { m_preMatrix = matrix; }
-    void SetMidMatrix(const CZR_Matrix2D& matrix) { m_midMatrix = matrix; }
-    void SetPostMatrix(const CZR_Matrix2D& matrix) { m_postMatrix = matrix; }
-    void SetGlyphMatrix(const CZR_Matrix2D& matrix) { m_glyphMatrix = matrix; }
+    CZR_NuboObject* GetShadowObject() const { return Extra().shadowObject.get(); }
+    CZR_NuboObject* GetOutlineReplacement() const { return Extra().outlineReplacement.get(); }
+    CZR_NuboObject* GetRhinestoneObject() const { return Extra().rhinestoneObject.get(); }
+    CZR_NuboObject* GetLatticeObject() const { return Extra().latticeObject.get(); }
+    CZR_NuboObject* GetLineFillObject() const { return Extra().lineFillObject.get(); }
+    CZR_NuboObject* GetPierceObject() const { return Extra().pierceObject.get(); }
+    const CZR_Matrix2D& GetPreMatrixField() const { return Extra().preMatrix; }
+    void SetPreMatrix(const CZR_Matrix2D& matrix) { MutableExtra().preMatrix = matrix; }
+    void SetMidMatrix(const CZR_Matrix2D& matrix) { MutableExtra().midMatrix = matrix; }
+    void SetPostMatrix(const CZR_Matrix2D& matrix) { MutableExtra().postMatrix = matrix; }
+    void SetGlyphMatrix(const CZR_Matrix2D& matrix) { MutableExtra().glyphMatrix = matrix; }
     double GetRecordScaleX() const { return m_recordScaleX; }
     double GetRecordScaleY() const { return m_recordScaleY; }
     const ObjectFrameBox& GetHullBox() const { return m_hullBox; }
@@ -654,86 +666,117 @@ protected:
     // Drops the shadow outline and builds it again for the current style and shadow values.
     void RebuildShadowOutline();
 
-    int32_t m_changeMark = 0;
-    int32_t m_kind = kObjectKindNone;
-    int32_t m_style = kStyleNormal;
-    std::vector<uint32_t> m_fonts;
-    int32_t m_shadowType = kShadowRounded;
+    // What most objects never set, kept apart so that a plain shape stays small: allocated the
+    // first time something is stored in it (MutableExtra), read through Extra(), which answers the
+    // defaults (identity matrices, empty lists, no objects) while there is none.
+    struct Extras {
+        Extras();
+        ~Extras();
+        Extras(const Extras&) = delete;
+        Extras& operator=(const Extras&) = delete;
+
+        CZR_Matrix2D preMatrix;
+        CZR_Matrix2D midMatrix;
+        CZR_Matrix2D glyphMatrix;
+        CZR_Matrix2D postMatrix;
+        CZR_Matrix2D savedMatrix;
+        CZR_Matrix2D frameMatrix;
+        ObjectFrameBox frameBox;
+        std::vector<uint32_t> fonts;
+        std::unique_ptr<CZR_NuboObject> patternObject;
+        std::unique_ptr<CZR_NuboGraphicsContext> thumbnail;
+        std::unique_ptr<CZR_NuboRhinestoneSettings> rhinestoneSettings;
+        std::unique_ptr<CZR_NuboLatticeSettings> latticeSettings;
+        std::unique_ptr<CZR_NuboLineFillSettings> lineFillSettings;
+        std::unique_ptr<CZR_NuboPierceSettings> pierceSettings;
+        std::unique_ptr<CZR_NuboObject> shadowObject;
+        std::unique_ptr<CZR_NuboObject> outlineReplacement;
+        std::unique_ptr<CZR_NuboObject> dashObject;
+        std::unique_ptr<CZR_NuboObject> rhinestoneObject;
+        std::unique_ptr<CZR_NuboObject> latticeObject;
+        std::unique_ptr<CZR_NuboObject> lineFillObject;
+        std::unique_ptr<CZR_NuboObject> pierceObject;
+        CZR_NuboObject* weldResult = nullptr;
+        CZR_NuboObject* weldRepresentative = nullptr;
+        CZR_NuboObject* offMediaReplacement = nullptr;
+        std::map<const void*, std::unique_ptr<CZR_NuboObject>> replacements;
+    };
+    const Extras& Extra() const { return m_extras ? *m_extras : DefaultExtras(); }
+    Extras& MutableExtra()
+    {
+        if (!m_extras)
+            m_extras = std::make_unique<Extras>();
+        return *m_extras;
+    }
+    // Copies the font list into target, as an assignment would.
+    void CopyFontsTo(CZR_NuboObject& target) const
+    {
+        if (m_extras || target.m_extras)
+            target.MutableExtra().fonts = Extra().fonts;
+    }
+    // Back to identity for the pre, mid, glyph and post matrices (nothing to do without extras).
+    void ResetSideMatrices();
+
+    // Ordered by size so that no padding is left between the fields.
     double m_shadowMiter = 1.0;
-    int32_t m_fillType = kFillColor;
-    int32_t m_strokeType = kStrokeColor;
-    int32_t m_cutDrawType = kCutDrawCut;
-    COLORREF m_fillColor = 0;
-    COLORREF m_strokeColor = 0;
     double m_fillAlpha = 1.0;
     double m_strokeAlpha = 1.0;
-    std::unique_ptr<CZR_NuboPen> m_pen;
     double m_strokeWidth = 1.0;
-    int32_t m_strokeCap = 0;
-    int32_t m_strokeJoin = 0;
     double m_strokeMiter = 10.0;
+    double m_rotateCenterX = 0.0;
+    double m_rotateCenterY = 0.0;
+    double m_recordScaleX = 1.0;
+    double m_recordScaleY = 1.0;
+    double m_recordScaleUnitsX = 1.0;
+    double m_recordScaleUnitsY = 1.0;
+    double m_scalePerUnit = 1.0;
+    double m_shadowSize = 0.05;
+    std::unique_ptr<CZR_NuboPen> m_pen;
+    std::unique_ptr<CZR_NuboGradient> m_gradient;
     WideStringBuffer m_name;
     WideStringBuffer m_library;
     PathOwnerLink m_pathOwner{this};
     CZR_NuboPathList m_pathList{&m_pathOwner};
     PathBox m_curveBox;
     PathBox m_anchorBox;
-    double m_rotateCenterX = 0.0;
-    double m_rotateCenterY = 0.0;
     CZR_Matrix2D m_matrix;
-    CZR_Matrix2D m_preMatrix;
-    CZR_Matrix2D m_midMatrix;
-    CZR_Matrix2D m_glyphMatrix;
-    CZR_Matrix2D m_postMatrix;
-    CZR_Matrix2D m_savedMatrix;
-    double m_recordScaleX = 1.0;
-    double m_recordScaleY = 1.0;
-    double m_recordScaleUnitsX = 1.0;
-    double m_recordScaleUnitsY = 1.0;
+    ObjectFrameBox m_hullBox;
+    NuboOwnedObjectList m_children;
+    std::unique_ptr<Extras> m_extras;
+    CZR_NuboPage* m_page = nullptr;
+    CZR_NuboLineStyle* m_lineStyle = nullptr;
+    CZR_NuboObject* m_parent = nullptr;
+    CZR_NuboObject* m_owner = nullptr;
+    CZR_NuboObject* m_guidePath = nullptr;
+    CZR_NuboObject* m_clipChild = nullptr;
+    int32_t m_changeMark = 0;
+    int32_t m_kind = kObjectKindNone;
+    int32_t m_style = kStyleNormal;
+    int32_t m_shadowType = kShadowRounded;
+    int32_t m_fillType = kFillColor;
+    int32_t m_strokeType = kStrokeColor;
+    int32_t m_cutDrawType = kCutDrawCut;
+    COLORREF m_fillColor = 0;
+    COLORREF m_strokeColor = 0;
+    int32_t m_strokeCap = 0;
+    int32_t m_strokeJoin = 0;
     int32_t m_rotateType = kRotateAngle;
-    bool m_keepAspectRatio = false;
     int32_t m_tag = 0;
-    double m_scalePerUnit = 1.0;
     int32_t m_tool = 0;
+    COLORREF m_layerColor = 0;
+    int32_t m_orderNumber = 0;
+    int32_t m_clip = 0;
+    int32_t m_objectId = 0;
+    bool m_keepAspectRatio = false;
     bool m_selected = false;
     bool m_visible = true;
     bool m_locked = false;
     bool m_weld = false;
     bool m_offMedia = false;
     bool m_expanded = false;
-    COLORREF m_layerColor = 0;
-    std::unique_ptr<CZR_NuboGraphicsContext> m_thumbnail;
-    CZR_NuboPage* m_page = nullptr;
-    int32_t m_orderNumber = 0;
     bool m_thumbnailStale = true;
-    int32_t m_clip = 0;
     bool m_permGroup = false;
-    CZR_NuboLineStyle* m_lineStyle = nullptr;
-    std::unique_ptr<CZR_NuboRhinestoneSettings> m_rhinestoneSettings;
-    std::unique_ptr<CZR_NuboLatticeSettings> m_latticeSettings;
-    std::unique_ptr<CZR_NuboLineFillSettings> m_lineFillSettings;
-    std::unique_ptr<CZR_NuboPierceSettings> m_pierceSettings;
-    std::unique_ptr<CZR_NuboObject> m_patternObject;
-    std::unique_ptr<CZR_NuboGradient> m_gradient;
-    CZR_NuboObject* m_parent = nullptr;
-    std::unique_ptr<CZR_NuboObject> m_shadowObject;
-    std::unique_ptr<CZR_NuboObject> m_outlineReplacement;
-    std::unique_ptr<CZR_NuboObject> m_dashObject;
-    std::unique_ptr<CZR_NuboObject> m_rhinestoneObject;
-    std::unique_ptr<CZR_NuboObject> m_latticeObject;
-    std::unique_ptr<CZR_NuboObject> m_lineFillObject;
-    std::unique_ptr<CZR_NuboObject> m_pierceObject;
-    CZR_NuboObject* m_owner = nullptr;
-    CZR_NuboObject* m_guidePath = nullptr;
-    CZR_NuboObject* m_clipChild = nullptr;
-    double m_shadowSize = 0.05;
-    ObjectFrameBox m_hullBox;
-    NuboOwnedObjectList m_children;
-    int32_t m_objectId = 0;
-    ObjectFrameBox m_frameBox;
-    CZR_Matrix2D m_frameMatrix;
-    CZR_NuboObject* m_weldResult = nullptr;
-    CZR_NuboObject* m_weldRepresentative = nullptr;
-    CZR_NuboObject* m_offMediaReplacement = nullptr;
-    std::map<const void*, std::unique_ptr<CZR_NuboObject>> m_replacements;
+
+private:
+    static const Extras& DefaultExtras();
 };

@@ -34,7 +34,7 @@ using nubo_object_fields::ReportOne;
 
 bool CZR_NuboObject::IsCuttable() const
 {
-    if (!m_visible || m_outlineReplacement || m_cutDrawType == kCutDrawPrintCutPrint)
+    if (!m_visible || Extra().outlineReplacement || m_cutDrawType == kCutDrawPrintCutPrint)
         return false;
     for (const CZR_NuboSubPath* subPath : GetPathList(kOutlineDisplayed)->SubPaths())
         if (subPath->NodeCount() >= 2)
@@ -44,17 +44,17 @@ bool CZR_NuboObject::IsCuttable() const
 
 bool CZR_NuboObject::IsPrintable() const
 {
-    return m_visible && !m_outlineReplacement && m_cutDrawType != kCutDrawPrintCutCut &&
+    return m_visible && !Extra().outlineReplacement && m_cutDrawType != kCutDrawPrintCutCut &&
            m_cutDrawType != kCutDrawColorLayerKeyCut;
 }
 
 bool CZR_NuboObject::HasStroke() const
 {
-    return m_visible && !m_outlineReplacement && m_strokeType != kStrokeNone;
+    return m_visible && !Extra().outlineReplacement && m_strokeType != kStrokeNone;
 }
 bool CZR_NuboObject::HasFill() const
 {
-    return m_visible && !m_outlineReplacement && m_fillType != kFillNone;
+    return m_visible && !Extra().outlineReplacement && m_fillType != kFillNone;
 }
 
 // ---- Fill ----------------------------------------------------------------------------------------
@@ -70,8 +70,8 @@ void CZR_NuboObject::SetFillColor(COLORREF color)
         return;
     SetModified();
     m_fillColor = color;
-    if (m_latticeObject)
-        m_latticeObject->SetFillColor(color);
+    if (Extra().latticeObject)
+        Extra().latticeObject->SetFillColor(color);
 }
 
 int32_t CZR_NuboObject::GetFillType(int32_t& out) const
@@ -86,14 +86,15 @@ void CZR_NuboObject::SetFillType(int32_t type)
     if (m_fillType != type) {
         SetModified();
         m_fillType = type;
-        if (m_latticeObject)
-            m_latticeObject->SetFillType(type);
-        if (m_lineFillObject)
-            m_lineFillObject->SetFillType(type);
+        if (Extra().latticeObject)
+            Extra().latticeObject->SetFillType(type);
+        if (Extra().lineFillObject)
+            Extra().lineFillObject->SetFillType(type);
     }
     if (type == kFillNone) {
         m_gradient.reset();
-        m_patternObject.reset();
+        if (m_extras)
+            m_extras->patternObject.reset();
     }
 }
 
@@ -145,16 +146,17 @@ void CZR_NuboObject::SetGradientPoints(double x1, double y1, double x2, double y
 // A pattern fill is held by a pattern object of the object's own, made from a copy of the record.
 bool CZR_NuboObject::SetFillPattern(const CZR_NuboFillPattern* pattern)
 {
-    if (m_latticeObject)
-        m_latticeObject->SetFillPattern(pattern);
+    if (Extra().latticeObject)
+        Extra().latticeObject->SetFillPattern(pattern);
     if (!pattern) {
-        m_patternObject.reset();
+        if (m_extras)
+            m_extras->patternObject.reset();
         return true;
     }
     // The record may be the one the current pattern object holds: copied before that one goes.
     auto object = std::make_unique<CZR_NuboObjectPattern>();
     object->SetPattern(*pattern, this);
-    m_patternObject = std::move(object);
+    MutableExtra().patternObject = std::move(object);
     AddFont(pattern->designId, true);
     SetModified();
     return true;
@@ -162,14 +164,14 @@ bool CZR_NuboObject::SetFillPattern(const CZR_NuboFillPattern* pattern)
 
 int32_t CZR_NuboObject::GetFillPattern(CZR_NuboFillPattern*& out) const
 {
-    auto* object = static_cast<CZR_NuboObjectPattern*>(m_patternObject.get());
+    auto* object = static_cast<CZR_NuboObjectPattern*>(Extra().patternObject.get());
     out = object ? &object->GetRecord() : nullptr;
     return object ? kResultOne : kResultNothing;
 }
 
 CZR_NuboObject* CZR_NuboObject::GetPatternObject() const
 {
-    return m_patternObject.get();
+    return Extra().patternObject.get();
 }
 
 // ---- Stroke --------------------------------------------------------------------------------------
@@ -186,7 +188,7 @@ void CZR_NuboObject::SetStrokeColor(COLORREF color)
         return;
     SetModified();
     m_strokeColor = color;
-    for (CZR_NuboObject* derived : {m_latticeObject.get(), m_rhinestoneObject.get(), m_lineFillObject.get()})
+    for (CZR_NuboObject* derived : {Extra().latticeObject.get(), Extra().rhinestoneObject.get(), Extra().lineFillObject.get()})
         if (derived)
             derived->SetStrokeColor(color);
 }
@@ -202,7 +204,7 @@ void CZR_NuboObject::SetStrokeType(int32_t type)
         return;
     SetModified();
     m_strokeType = type;
-    for (CZR_NuboObject* derived : {m_latticeObject.get(), m_rhinestoneObject.get(), m_lineFillObject.get()})
+    for (CZR_NuboObject* derived : {Extra().latticeObject.get(), Extra().rhinestoneObject.get(), Extra().lineFillObject.get()})
         if (derived)
             derived->SetStrokeType(type);
     if (type == kStrokePen) {
@@ -235,7 +237,7 @@ void CZR_NuboObject::SetPen(const CZR_NuboPen* pen)
         m_pen->setId = pen->setId;
     }
     m_strokeColor = m_pen->color;
-    for (CZR_NuboObject* derived : {m_latticeObject.get(), m_rhinestoneObject.get(), m_lineFillObject.get()})
+    for (CZR_NuboObject* derived : {Extra().latticeObject.get(), Extra().rhinestoneObject.get(), Extra().lineFillObject.get()})
         if (derived)
             derived->SetPen(m_pen.get());
 }
@@ -251,8 +253,8 @@ bool CZR_NuboObject::SetStrokeWidth(double width)
         return false;
     if (m_strokeWidth != width) {
         m_strokeWidth = width;
-        if (m_lineFillObject)
-            m_lineFillObject->SetStrokeWidth(width);
+        if (Extra().lineFillObject)
+            Extra().lineFillObject->SetStrokeWidth(width);
         SetModified();
     }
     return true;
@@ -272,8 +274,8 @@ bool CZR_NuboObject::SetStrokeAlpha(double alpha)
         m_strokeAlpha = alpha;
         SetModified();
     }
-    if (m_lineFillObject)
-        m_lineFillObject->SetStrokeAlpha(alpha);
+    if (Extra().lineFillObject)
+        Extra().lineFillObject->SetStrokeAlpha(alpha);
     return valid;
 }
 
@@ -330,7 +332,7 @@ void CZR_NuboObject::SetCutDrawType(int32_t type)
         m_cutDrawType = type;
         CountObjectChange();
     }
-    for (CZR_NuboObject* derived : {m_rhinestoneObject.get(), m_latticeObject.get(), m_lineFillObject.get()})
+    for (CZR_NuboObject* derived : {Extra().rhinestoneObject.get(), Extra().latticeObject.get(), Extra().lineFillObject.get()})
         if (derived)
             derived->SetCutDrawType(type);
 }
@@ -354,9 +356,10 @@ void CZR_NuboObject::SetStyle(int32_t style, bool rebuild)
         return;
     switch (m_style) {
     case kStyleNormal:
-        if (!m_shadowObject)
+        if (!Extra().shadowObject)
             return;
-        m_shadowObject.reset();
+        if (m_extras)
+            m_extras->shadowObject.reset();
         break;
     case kStyleShadow:
         BuildShadow();
@@ -377,7 +380,8 @@ void CZR_NuboObject::SetStyle(int32_t style, bool rebuild)
 
 void CZR_NuboObject::RebuildShadowOutline()
 {
-    m_shadowObject.reset();
+    if (m_extras)
+        m_extras->shadowObject.reset();
     if (m_style == kStyleShadow) {
         BuildShadow();
     } else if (m_style == kStyleShadowBlackout) {
@@ -435,7 +439,8 @@ void CZR_NuboObject::SetShadowType(int32_t type, bool rebuild)
     }
     if (!rebuild)
         return;
-    m_shadowObject.reset();
+    if (m_extras)
+        m_extras->shadowObject.reset();
     if (m_style == kStyleShadowBlackout)
         ApplyBlackout(true);
     SetStyle(m_style, true);
@@ -443,7 +448,7 @@ void CZR_NuboObject::SetShadowType(int32_t type, bool rebuild)
 
 void CZR_NuboObject::BuildShadow()
 {
-    if (m_shadowObject || m_pathList.CountNodes() == 0)
+    if (Extra().shadowObject || m_pathList.CountNodes() == 0)
         return;
     CZR_NuboOffsetParams parameters;
     parameters.join = m_shadowType == kShadowStraight ? 0 : (m_shadowType == kShadowPointed ? 2 : 1);
@@ -457,13 +462,13 @@ void CZR_NuboObject::BuildShadow()
     if (!shadow)
         return;
     shadow->m_owner = this;
-    m_shadowObject = std::move(shadow);
-    m_shadowObject->ApplyMatrix(GetParentMatrix(), kMatrixBookkeepingOnly);
+    MutableExtra().shadowObject = std::move(shadow);
+    Extra().shadowObject->ApplyMatrix(GetParentMatrix(), kMatrixBookkeepingOnly);
 }
 
 void CZR_NuboObject::BuildSteppedShadow()
 {
-    if (m_shadowObject || m_pathList.CountNodes() == 0)
+    if (Extra().shadowObject || m_pathList.CountNodes() == 0)
         return;
     const int32_t join = m_shadowType == kShadowStraight ? 0 : (m_shadowType == kShadowPointed ? 2 : 1);
     const double limit = m_shadowSize / 100.0 * 1024.0;
@@ -481,23 +486,23 @@ void CZR_NuboObject::BuildSteppedShadow()
             auto next = std::make_unique<CZR_NuboObjectLivarot>();
             next->SetFromPath(outline);
             next->SetOwner(this);
-            m_shadowObject = std::move(next);
-            source = m_shadowObject.get();
+            MutableExtra().shadowObject = std::move(next);
+            source = Extra().shadowObject.get();
             counter += 5;
             if (!(counter < limit))
                 break;
         }
     }
-    if (m_shadowObject)
-        m_shadowObject->CloseOutlines();
+    if (Extra().shadowObject)
+        Extra().shadowObject->CloseOutlines();
 }
 
 void CZR_NuboObject::ApplyBlackout(bool onShadow)
 {
     if (onShadow) {
         BuildShadow();
-        if (m_shadowObject)
-            m_shadowObject->m_pathList.ClassifyNesting();
+        if (Extra().shadowObject)
+            Extra().shadowObject->m_pathList.ClassifyNesting();
         return;
     }
     m_pathList.ClassifyNesting();
@@ -507,13 +512,14 @@ void CZR_NuboObject::ApplyStyle()
 {
     if (m_style == kStyleNormal)
         return;
-    if (m_shadowObject) {
+    if (Extra().shadowObject) {
         const int copyFlags = (m_style == kStyleBlackout || m_style == kStyleShadowBlackout)
                                   ? CZR_NuboPathList::kSkipHoles | CZR_NuboPathList::kBaseFromCurrent
                                   : CZR_NuboPathList::kBaseFromCurrent;
         m_pathList.Clear();
-        m_pathList.AppendCopies(&m_shadowObject->m_pathList, copyFlags);
-        m_shadowObject.reset();
+        m_pathList.AppendCopies(&Extra().shadowObject->m_pathList, copyFlags);
+        if (m_extras)
+            m_extras->shadowObject.reset();
     }
     m_style = kStyleNormal;
     SetModified();
@@ -533,9 +539,11 @@ bool CZR_NuboObject::HasDashPattern() const
 
 CZR_NuboObject* CZR_NuboObject::GetDash(bool handOver)
 {
+    if (!m_extras)
+        return nullptr;
     if (handOver)
-        return m_dashObject.release();
-    return m_dashObject.get();
+        return m_extras->dashObject.release();
+    return m_extras->dashObject.get();
 }
 
 // ---- Copying appearance --------------------------------------------------------------------------
@@ -627,14 +635,14 @@ void CZR_NuboObject::CopyAppearance(CZR_NuboObject& target, uint32_t flags) cons
     if (flags & kCopyStroke)
         target.SetLineStyle(first.m_lineStyle, false);
     if (flags & kCopyRhinestones)
-        target.SetRhinestoneSettings(first.m_rhinestoneSettings.get(), true);
+        target.SetRhinestoneSettings(first.Extra().rhinestoneSettings.get(), true);
     if (flags & kCopyLattice)
-        target.SetLatticeSettings(first.m_latticeSettings.get(), true);
+        target.SetLatticeSettings(first.Extra().latticeSettings.get(), true);
     if (flags & kCopyLineFill)
-        target.SetLineFillSettings(first.m_lineFillSettings.get(), true);
+        target.SetLineFillSettings(first.Extra().lineFillSettings.get(), true);
     if (flags & kCopyPierce)
-        target.SetPierceSettings(first.m_pierceSettings.get(), true);
-    if ((flags & kCopyFill) && first.m_patternObject) {
+        target.SetPierceSettings(first.Extra().pierceSettings.get(), true);
+    if ((flags & kCopyFill) && first.Extra().patternObject) {
         CZR_NuboFillPattern* pattern = nullptr;
         first.GetFillPattern(pattern);
         target.SetFillPattern(pattern);
@@ -657,7 +665,7 @@ void CZR_NuboObject::CopyStyleTo(CZR_NuboObject& target) const
         target.SetPen(m_pen.get());
         target.SetCutDrawType(m_cutDrawType);
         target.SetLineStyle(m_lineStyle, false);
-        if (m_patternObject) {
+        if (Extra().patternObject) {
             CZR_NuboFillPattern* pattern = nullptr;
             GetFillPattern(pattern);
             target.SetFillPattern(pattern);
@@ -706,7 +714,7 @@ void CZR_NuboObject::CopyStyleTo(CZR_NuboObject& target) const
     target.SetCutDrawType(cutDraw);
     const CZR_NuboObject& first = *m_children.front();
     target.SetLineStyle(first.m_lineStyle, false);
-    if (first.m_patternObject) {
+    if (first.Extra().patternObject) {
         CZR_NuboFillPattern* pattern = nullptr;
         first.GetFillPattern(pattern);
         target.SetFillPattern(pattern);
@@ -716,8 +724,8 @@ void CZR_NuboObject::CopyStyleTo(CZR_NuboObject& target) const
 void CZR_NuboObject::CopyEffectSettingsTo(CZR_NuboObject& holder) const
 {
     const CZR_NuboObject& source = m_children.empty() ? *this : *m_children.front();
-    holder.SetRhinestoneSettings(source.m_rhinestoneSettings.get(), true);
-    holder.SetLatticeSettings(source.m_latticeSettings.get(), true);
+    holder.SetRhinestoneSettings(source.Extra().rhinestoneSettings.get(), true);
+    holder.SetLatticeSettings(source.Extra().latticeSettings.get(), true);
 }
 
 void CZR_NuboObject::CopyToolTo(CZR_NuboObject& holder) const

@@ -141,15 +141,15 @@ void CZR_NuboObject::Draw(CZR_NuboGraphicsContext& context, uint32_t flags, COLO
         flags = (flags & ~kDrawFill) | kDrawOutline;
 
     if (!(flags & kDrawNoDecorations)) {
-        if (m_rhinestoneObject) {
+        if (Extra().rhinestoneObject) {
             if (flags & kDrawInvisible) {
                 flags = (flags & ~kDrawFill) | kDrawOutline;
             } else if (!(flags & kDrawNoRhinestones)) {
-                m_rhinestoneObject->Draw(context, flags, m_fillColor, m_fillColor);
+                Extra().rhinestoneObject->Draw(context, flags, m_fillColor, m_fillColor);
                 return;
             }
         } else if (!(flags & kDrawHairline)) {
-            for (CZR_NuboObject* decoration : {m_latticeObject.get(), m_lineFillObject.get(), m_pierceObject.get()}) {
+            for (CZR_NuboObject* decoration : {Extra().latticeObject.get(), Extra().lineFillObject.get(), Extra().pierceObject.get()}) {
                 if (decoration) {
                     decoration->Draw(context, flags, firstColor, secondColor);
                     return;
@@ -165,7 +165,7 @@ void CZR_NuboObject::Draw(CZR_NuboGraphicsContext& context, uint32_t flags, COLO
     GetStrokeColor(outlineColor);
     if (m_strokeType == kStrokeNone && (flags & kDrawGreyOutline) && !(flags & (kDrawCutView | kDrawHairline)))
         outlineColor = kGrey;
-    if (m_outlineReplacement)
+    if (Extra().outlineReplacement)
         flags = (flags & ~kDrawFill) | kDrawOutline;
     const COLORREF fillColor = (flags & kDrawFirstColorFill) ? firstColor : m_fillColor;
     if (flags & kDrawDimFill)
@@ -199,11 +199,11 @@ void CZR_NuboObject::Draw(CZR_NuboGraphicsContext& context, uint32_t flags, COLO
                 context.Restore();
                 if (!outline)
                     cairo_new_path(cr);
-            } else if (m_fillType == kFillPattern && m_patternObject) {
+            } else if (m_fillType == kFillPattern && Extra().patternObject) {
                 double left = 0.0;
                 double top = 0.0;
                 GetPosition(left, top);
-                FillWithPattern(context, *m_patternObject, left, top, flags, fillAlpha, outline);
+                FillWithPattern(context, *Extra().patternObject, left, top, flags, fillAlpha, outline);
             } else {
                 SetColor(cr, fillColor, fillAlpha);
                 if (outline)
@@ -431,28 +431,28 @@ void CZR_NuboObject::DrawThumbnail(CZR_NuboGraphicsContext& context, const RECT&
 
 CZR_NuboGraphicsContext* CZR_NuboObject::GetLayerThumbnail()
 {
-    if (!m_thumbnail)
-        m_thumbnail = std::make_unique<CZR_NuboGraphicsContext>();
-    if (m_thumbnail->GetWidth() != kLayerThumbnailSize || m_thumbnail->GetHeight() != kLayerThumbnailSize ||
-        !m_thumbnail->GetCairo()) {
-        if (!m_thumbnail->CreateSurface(kLayerThumbnailSize, kLayerThumbnailSize, kSurfaceArgb32))
+    if (!Extra().thumbnail)
+        MutableExtra().thumbnail = std::make_unique<CZR_NuboGraphicsContext>();
+    if (Extra().thumbnail->GetWidth() != kLayerThumbnailSize || Extra().thumbnail->GetHeight() != kLayerThumbnailSize ||
+        !Extra().thumbnail->GetCairo()) {
+        if (!Extra().thumbnail->CreateSurface(kLayerThumbnailSize, kLayerThumbnailSize, kSurfaceArgb32))
             return nullptr;
         m_thumbnailStale = true;
     }
     if (!m_thumbnailStale)
-        return m_thumbnail.get();
-    cairo_t* cr = m_thumbnail->GetCairo();
-    m_thumbnail->Save();
+        return Extra().thumbnail.get();
+    cairo_t* cr = Extra().thumbnail->GetCairo();
+    Extra().thumbnail->Save();
     cairo_set_line_width(cr, 1.0);
-    m_thumbnail->FillBackground(0xFFFFFF);
+    Extra().thumbnail->FillBackground(0xFFFFFF);
     cairo_rectangle(cr, 0.5, 0.5, kLayerThumbnailSize - 1.0, kLayerThumbnailSize - 1.0);
     SetColor(cr, 0, 1.0);
     cairo_stroke(cr);
     // A container shows all its leaves, hidden ones included; any other object shows itself.
     CZR_NuboShapePreview preview;
     preview.CollectDrawableObjects(NuboObjectList{this}, true);
-    preview.DrawObjects(*m_thumbnail, RECT{2, 2, 24, 24}, kLayerThumbnailFlags);
-    m_thumbnail->Restore();
+    preview.DrawObjects(*Extra().thumbnail, RECT{2, 2, 24, 24}, kLayerThumbnailFlags);
+    Extra().thumbnail->Restore();
     m_thumbnailStale = false;
-    return m_thumbnail.get();
+    return Extra().thumbnail.get();
 }

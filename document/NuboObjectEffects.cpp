@@ -80,12 +80,14 @@ void CZR_NuboObject::SetLineStyle(CZR_NuboLineStyle* style, bool build)
     if (!style)
         return;
     if (!FirstLengthSet(style)) {
-        m_dashObject.reset();
+        if (m_extras)
+            m_extras->dashObject.reset();
         return;
     }
     if (build) {
         std::unique_ptr<CZR_NuboObject> dash = MakeDashFor(*this);
-        m_dashObject = std::move(dash);
+        if (dash || m_extras)
+            MutableExtra().dashObject = std::move(dash);
     }
 }
 
@@ -98,11 +100,12 @@ bool CZR_NuboObject::RebuildDash(NuboOwnedObjectList* list)
                 list->push_back(std::move(second));
         }
         if (dash) {
-            m_dashObject = std::move(dash);
+            MutableExtra().dashObject = std::move(dash);
             return true;
         }
     }
-    m_dashObject.reset();
+    if (m_extras)
+        m_extras->dashObject.reset();
     return false;
 }
 
@@ -123,14 +126,15 @@ bool CZR_NuboObject::MakeOutlineReplacement(bool replace)
 {
     if (!HasSingleSubPath())
         return false;
-    if (m_outlineReplacement) {
+    if (Extra().outlineReplacement) {
         if (!replace)
             return true;
-        m_outlineReplacement.reset();
+        if (m_extras)
+            m_extras->outlineReplacement.reset();
     }
     auto path = std::make_unique<CZR_NuboObjectPath>();
     const bool followed = path->FollowObject(this);
-    m_outlineReplacement = std::move(path);
+    MutableExtra().outlineReplacement = std::move(path);
     return followed;
 }
 
@@ -152,14 +156,14 @@ void CZR_NuboObject::UpdateTextOnPath()
 
 bool CZR_NuboObject::HasRhinestones() const
 {
-    if (m_rhinestoneObject)
+    if (Extra().rhinestoneObject)
         return true;
     return std::any_of(m_children.begin(), m_children.end(), [](const auto& c) { return c->HasRhinestones(); });
 }
 
 bool CZR_NuboObject::HasEffects() const
 {
-    if (m_rhinestoneObject || m_latticeObject || m_lineFillObject || m_pierceObject)
+    if (Extra().rhinestoneObject || Extra().latticeObject || Extra().lineFillObject || Extra().pierceObject)
         return true;
     return std::any_of(m_children.begin(), m_children.end(), [](const auto& c) { return c->HasEffects(); });
 }
@@ -174,36 +178,43 @@ void CZR_NuboObject::RemoveEffects(uint32_t flags)
         object.reset();
         settings.reset();
     };
+    if (!m_extras)
+        return;
+    Extras& extra = *m_extras;
     if (flags & 1)
-        drop(m_rhinestoneObject, m_rhinestoneSettings);
+        drop(extra.rhinestoneObject, extra.rhinestoneSettings);
     if (flags & 2)
-        drop(m_latticeObject, m_latticeSettings);
+        drop(extra.latticeObject, extra.latticeSettings);
     if (flags & 4)
-        drop(m_lineFillObject, m_lineFillSettings);
+        drop(extra.lineFillObject, extra.lineFillSettings);
     if (flags & 8)
-        drop(m_pierceObject, m_pierceSettings);
+        drop(extra.pierceObject, extra.pierceSettings);
 }
 
 bool CZR_NuboObject::SetRhinestoneSettings(const CZR_NuboRhinestoneSettings* settings, bool build)
 {
     auto builder = [this](const CZR_NuboRhinestoneSettings& kept) { return MakeRhinestonesFor(*this, kept); };
-    ApplyEffectSettings(*this, m_outlineReplacement != nullptr, m_rhinestoneSettings, m_rhinestoneObject, settings,
+    // Nothing to drop on an object that never had effects.
+    if (!settings && !m_extras)
+        return true;
+    ApplyEffectSettings(*this, Extra().outlineReplacement != nullptr, MutableExtra().rhinestoneSettings, MutableExtra().rhinestoneObject, settings,
                         build, 0xfffe, builder);
-    return !(settings && build && !m_outlineReplacement && !m_rhinestoneObject);
+    return !(settings && build && !Extra().outlineReplacement && !Extra().rhinestoneObject);
 }
 
 CZR_NuboRhinestoneSettings* CZR_NuboObject::GetRhinestoneSettings() const
 {
-    return m_rhinestoneSettings.get();
+    return Extra().rhinestoneSettings.get();
 }
 
 bool CZR_NuboObject::RebuildRhinestones()
 {
-    if (!m_rhinestoneSettings)
+    if (!Extra().rhinestoneSettings)
         return false;
-    m_rhinestoneObject.reset();
-    m_rhinestoneObject = MakeRhinestonesFor(*this, *m_rhinestoneSettings);
-    return m_rhinestoneObject != nullptr;
+    if (m_extras)
+        m_extras->rhinestoneObject.reset();
+    MutableExtra().rhinestoneObject = MakeRhinestonesFor(*this, *Extra().rhinestoneSettings);
+    return Extra().rhinestoneObject != nullptr;
 }
 
 bool CZR_NuboObject::SetLatticeSettings(const CZR_NuboLatticeSettings* settings, bool build)
@@ -214,36 +225,40 @@ bool CZR_NuboObject::SetLatticeSettings(const CZR_NuboLatticeSettings* settings,
             built->m_owner = this;
         return built;
     };
-    return ApplyEffectSettings(*this, m_outlineReplacement != nullptr, m_latticeSettings, m_latticeObject, settings,
+    // Nothing to drop on an object that never had effects.
+    if (!settings && !m_extras)
+        return true;
+    return ApplyEffectSettings(*this, Extra().outlineReplacement != nullptr, MutableExtra().latticeSettings, MutableExtra().latticeObject, settings,
                                build, 0xffff, builder);
 }
 
 CZR_NuboLatticeSettings* CZR_NuboObject::GetLatticeSettings() const
 {
-    return m_latticeSettings.get();
+    return Extra().latticeSettings.get();
 }
 
 bool CZR_NuboObject::RebuildLattice()
 {
-    if (!m_latticeSettings)
+    if (!Extra().latticeSettings)
         return false;
-    if (m_latticeObject) {
+    if (Extra().latticeObject) {
         if (m_changeMark == 1) {
             double left = 0.0;
             double top = 0.0;
             GetPosition(left, top);
-            m_latticeObject->SetPosition(left, top);
+            Extra().latticeObject->SetPosition(left, top);
             m_changeMark = 0;
         } else if (m_changeMark != 0) {
-            m_latticeObject.reset();
+            if (m_extras)
+                m_extras->latticeObject.reset();
         }
     }
-    if (!m_latticeObject) {
-        m_latticeObject = m_latticeSettings->BuildLattice(*this);
-        if (m_latticeObject)
-            m_latticeObject->m_owner = this;
+    if (!Extra().latticeObject) {
+        MutableExtra().latticeObject = Extra().latticeSettings->BuildLattice(*this);
+        if (Extra().latticeObject)
+            Extra().latticeObject->m_owner = this;
     }
-    return m_latticeObject != nullptr;
+    return Extra().latticeObject != nullptr;
 }
 
 bool CZR_NuboObject::SetLineFillSettings(const CZR_NuboLineFillSettings* settings, bool build)
@@ -252,22 +267,26 @@ bool CZR_NuboObject::SetLineFillSettings(const CZR_NuboLineFillSettings* setting
         std::unique_ptr<CZR_NuboObject> built = kept.BuildFill(*this);
         return built;
     };
-    return ApplyEffectSettings(*this, m_outlineReplacement != nullptr, m_lineFillSettings, m_lineFillObject, settings,
+    // Nothing to drop on an object that never had effects.
+    if (!settings && !m_extras)
+        return true;
+    return ApplyEffectSettings(*this, Extra().outlineReplacement != nullptr, MutableExtra().lineFillSettings, MutableExtra().lineFillObject, settings,
                                build, 0xffff, builder);
 }
 
 CZR_NuboLineFillSettings* CZR_NuboObject::GetLineFillSettings() const
 {
-    return m_lineFillSettings.get();
+    return Extra().lineFillSettings.get();
 }
 
 bool CZR_NuboObject::RebuildLineFill()
 {
-    if (!m_lineFillSettings)
+    if (!Extra().lineFillSettings)
         return false;
-    m_lineFillObject.reset();
-    m_lineFillObject = m_lineFillSettings->BuildFill(*this);
-    return m_lineFillObject != nullptr;
+    if (m_extras)
+        m_extras->lineFillObject.reset();
+    MutableExtra().lineFillObject = Extra().lineFillSettings->BuildFill(*this);
+    return Extra().lineFillObject != nullptr;
 }
 
 bool CZR_NuboObject::SetPierceSettings(const CZR_NuboPierceSettings* settings, bool build)
@@ -278,24 +297,28 @@ bool CZR_NuboObject::SetPierceSettings(const CZR_NuboPierceSettings* settings, b
             built->m_owner = this;
         return built;
     };
-    return ApplyEffectSettings(*this, m_outlineReplacement != nullptr, m_pierceSettings, m_pierceObject, settings,
+    // Nothing to drop on an object that never had effects.
+    if (!settings && !m_extras)
+        return true;
+    return ApplyEffectSettings(*this, Extra().outlineReplacement != nullptr, MutableExtra().pierceSettings, MutableExtra().pierceObject, settings,
                                build, 0xffff, builder);
 }
 
 CZR_NuboPierceSettings* CZR_NuboObject::GetPierceSettings() const
 {
-    return m_pierceSettings.get();
+    return Extra().pierceSettings.get();
 }
 
 bool CZR_NuboObject::RebuildPierce()
 {
-    if (!m_pierceSettings)
+    if (!Extra().pierceSettings)
         return false;
-    m_pierceObject.reset();
-    m_pierceObject = m_pierceSettings->BuildPierce(*this);
-    if (m_pierceObject)
-        m_pierceObject->m_owner = this;
-    return m_pierceObject != nullptr;
+    if (m_extras)
+        m_extras->pierceObject.reset();
+    MutableExtra().pierceObject = Extra().pierceSettings->BuildPierce(*this);
+    if (Extra().pierceObject)
+        Extra().pierceObject->m_owner = this;
+    return Extra().pierceObject != nullptr;
 }
 
 void CZR_NuboObject::RebuildEffects()
@@ -305,7 +328,7 @@ void CZR_NuboObject::RebuildEffects()
             child->RebuildEffects();
         return;
     }
-    if (m_rhinestoneSettings || m_kind == kObjectKindRhinestone)
+    if (Extra().rhinestoneSettings || m_kind == kObjectKindRhinestone)
         RebuildRhinestones();
     RebuildLattice();
     RebuildLineFill();
@@ -360,13 +383,14 @@ bool CZR_NuboObject::TestOffMedia(double left, double right, double top, double 
 void CZR_NuboObject::SetReplacement(std::unique_ptr<CZR_NuboObject> object, const void* key)
 {
     if (!key) {
-        m_replacements.clear();
+        if (m_extras)
+            m_extras->replacements.clear();
         return;
     }
     if (object)
-        m_replacements[key] = std::move(object);
-    else
-        m_replacements.erase(key);
+        MutableExtra().replacements[key] = std::move(object);
+    else if (m_extras)
+        m_extras->replacements.erase(key);
 }
 
 CZR_NuboObject* CZR_NuboObject::GetWeldedObject(uint32_t flags, const void* key, const void* fallbackKey)
@@ -378,32 +402,32 @@ CZR_NuboObject* CZR_NuboObject::GetWeldedObject(uint32_t flags, const void* key,
         return object;
     };
     if (key) {
-        auto it = m_replacements.find(key);
-        if (it == m_replacements.end() && fallbackKey)
-            it = m_replacements.find(fallbackKey);
-        if (it != m_replacements.end())
+        auto it = Extra().replacements.find(key);
+        if (it == Extra().replacements.end() && fallbackKey)
+            it = Extra().replacements.find(fallbackKey);
+        if (it != Extra().replacements.end())
             return withSelection(it->second.get());
     }
-    if (m_offMedia && m_offMediaReplacement) {
-        if (CZR_NuboObject* dash = m_offMediaReplacement->GetDash(handOver))
+    if (m_offMedia && Extra().offMediaReplacement) {
+        if (CZR_NuboObject* dash = Extra().offMediaReplacement->GetDash(handOver))
             return withSelection(dash);
-        return withSelection(m_offMediaReplacement);
+        return withSelection(Extra().offMediaReplacement);
     }
     if (!m_offMedia && m_weld) {
-        if (m_weldResult) {
-            if (CZR_NuboObject* replacement = m_weldResult->m_offMediaReplacement) {
+        if (Extra().weldResult) {
+            if (CZR_NuboObject* replacement = Extra().weldResult->Extra().offMediaReplacement) {
                 if (CZR_NuboObject* dash = replacement->GetDash(handOver))
                     return withSelection(dash);
                 return withSelection(replacement);
             }
-            if (CZR_NuboObject* dash = m_weldResult->GetDash(handOver))
+            if (CZR_NuboObject* dash = Extra().weldResult->GetDash(handOver))
                 return withSelection(dash);
-            return withSelection(m_weldResult);
+            return withSelection(Extra().weldResult);
         }
-        if (m_weldRepresentative)
-            return m_weldRepresentative;
+        if (Extra().weldRepresentative)
+            return Extra().weldRepresentative;
     }
-    if (m_dashObject)
+    if (Extra().dashObject)
         return withSelection(GetDash(handOver));
     if (m_weld || m_offMedia)
         return nullptr;

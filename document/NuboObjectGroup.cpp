@@ -178,7 +178,8 @@ void CZR_NuboObjectGroup::Transform(const CZR_Matrix2D& matrix, uint32_t flags)
     const CZR_Matrix2D product = MultiplyMatrix3x3(m_matrix, matrix);
     for (auto& child : m_children)
         child->Transform(product, flags);
-    m_matrix = m_preMatrix = m_midMatrix = m_glyphMatrix = m_postMatrix = CZR_Matrix2D();
+    m_matrix = CZR_Matrix2D();
+    ResetSideMatrices();
 }
 
 void CZR_NuboObjectGroup::SetMatrix(const CZR_Matrix2D& matrix, uint32_t flags)
@@ -352,8 +353,9 @@ void CZR_NuboObjectGroup::DrawThumbnail(CZR_NuboGraphicsContext& context, const 
 
 void CZR_NuboObjectGroup::ResetFrameBox()
 {
-    m_frameBox.minX = m_frameBox.minY = kFrameUnset;
-    m_frameBox.maxX = m_frameBox.maxY = -kFrameUnset;
+    ObjectFrameBox& frameBox = MutableExtra().frameBox;
+    frameBox.minX = frameBox.minY = kFrameUnset;
+    frameBox.maxX = frameBox.maxY = -kFrameUnset;
 }
 
 void CZR_NuboObjectGroup::CollectFrameFromChildren(const CZR_Matrix2D& frame)
@@ -362,10 +364,11 @@ void CZR_NuboObjectGroup::CollectFrameFromChildren(const CZR_Matrix2D& frame)
         child->ComputeChildFrameBounds(frame);
         ObjectFrameBox box;
         child->GetFrameBounds(box);
-        m_frameBox.minX = std::min(m_frameBox.minX, box.minX);
-        m_frameBox.minY = std::min(m_frameBox.minY, box.minY);
-        m_frameBox.maxX = std::max(m_frameBox.maxX, box.maxX);
-        m_frameBox.maxY = std::max(m_frameBox.maxY, box.maxY);
+        ObjectFrameBox& frameBox = MutableExtra().frameBox;
+        frameBox.minX = std::min(frameBox.minX, box.minX);
+        frameBox.minY = std::min(frameBox.minY, box.minY);
+        frameBox.maxX = std::max(frameBox.maxX, box.maxX);
+        frameBox.maxY = std::max(frameBox.maxY, box.maxY);
     }
 }
 
@@ -373,8 +376,8 @@ void CZR_NuboObjectGroup::CollectFrameFromChildren(const CZR_Matrix2D& frame)
 void CZR_NuboObjectGroup::ComputeFrameBounds(double a, double b)
 {
     ResetFrameBox();
-    m_frameMatrix = MultiplyMatrix3x3(MultiplyMatrix3x3(m_matrix, GetParentMatrix()), Translation(a, b));
-    CollectFrameFromChildren(m_frameMatrix);
+    MutableExtra().frameMatrix = MultiplyMatrix3x3(MultiplyMatrix3x3(m_matrix, GetParentMatrix()), Translation(a, b));
+    CollectFrameFromChildren(Extra().frameMatrix);
 }
 
 void CZR_NuboObjectGroup::ComputeChildFrameBounds(const CZR_Matrix2D& matrix)
@@ -386,7 +389,7 @@ void CZR_NuboObjectGroup::ComputeChildFrameBounds(const CZR_Matrix2D& matrix)
 void CZR_NuboObjectGroup::DrawFrame(CZR_NuboGraphicsContext&, uint32_t)
 {
     for (auto& child : m_children)
-        child->ComputeChildFrameBounds(m_frameMatrix);
+        child->ComputeChildFrameBounds(Extra().frameMatrix);
 }
 
 // ---- Queries over the children --------------------------------------------------------------------------------

@@ -83,7 +83,8 @@ void CZR_NuboObjectGroupFolder::Transform(const CZR_Matrix2D& matrix, uint32_t f
 {
     for (auto& child : m_children)
         child->Transform(matrix, flags);
-    m_matrix = m_preMatrix = m_midMatrix = m_glyphMatrix = m_postMatrix = CZR_Matrix2D();
+    m_matrix = CZR_Matrix2D();
+    ResetSideMatrices();
 }
 
 void CZR_NuboObjectGroupFolder::SetMatrix(const CZR_Matrix2D& matrix, uint32_t)

@@ -139,7 +139,8 @@ void CZR_NuboObjectGroupPath::Transform(const CZR_Matrix2D& matrix, uint32_t fla
         else
             child->Transform(product, flags);
     }
-    m_matrix = m_preMatrix = m_midMatrix = m_glyphMatrix = m_postMatrix = CZR_Matrix2D();
+    m_matrix = CZR_Matrix2D();
+    ResetSideMatrices();
 }
 
 void CZR_NuboObjectGroupPath::Draw(CZR_NuboGraphicsContext& context, uint32_t flags, COLORREF firstColor,

@@ -41,8 +41,8 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectHiliteBox::Clone(uint32_t flags, u
 void CZR_NuboObjectHiliteBox::BindCorners()
 {
     const CZR_NuboPathList* outline = &m_pathList;
-    if ((m_style == kStyleShadow || m_style == kStyleShadowBlackout) && m_shadowObject)
-        outline = &m_shadowObject->OwnPathList();
+    if ((m_style == kStyleShadow || m_style == kStyleShadowBlackout) && Extra().shadowObject)
+        outline = &Extra().shadowObject->OwnPathList();
     const bool skipHoles = m_style == kStyleBlackout || m_style == kStyleShadowBlackout;
     for (const CZR_NuboSubPath* subPath : outline->SubPaths()) {
         if (skipHoles && subPath->role == CZR_NuboSubPath::kRoleHole)

@@ -321,7 +321,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImage::Clone(uint32_t flags, uint3
     auto copy = std::make_unique<CZR_NuboObjectImage>();
     if (flags & kCloneKeepId)
         copy->m_objectId = m_objectId;
-    copy->m_fonts = m_fonts;
+    CopyFontsTo(*copy);
     if (flags & kCloneGeometry) {
         copy->m_pathList.AppendCopies(&m_pathList, 0);
         copy->m_matrix = m_matrix;

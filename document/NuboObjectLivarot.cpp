@@ -168,7 +168,8 @@ bool CZR_NuboObjectLivarot::SetFromObject(CZR_NuboObject* source, uint32_t mode)
     if (!source)
         return false;
     m_useBase = (mode & kModeBaseCoordinates) ? 1 : 0;
-    m_fonts = source->GetFonts();
+    if (m_extras || !source->GetFonts().empty())
+        MutableExtra().fonts = source->GetFonts();
     std::unique_ptr<Shape> normalised = BuildNormalisedShape(*source, kNormaliseTolerance);
     if (!normalised)
         return false;

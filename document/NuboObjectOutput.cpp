@@ -57,10 +57,10 @@ bool CZR_NuboObject::ExportSubPathSvg(const std::vector<CZR_NuboPathNode*>& node
 
 bool CZR_NuboObject::ExportSvg(CZR_SvgDocument* document, SvgExportItemList* out, uint32_t options)
 {
-    if ((options & kSvgExportSkipWelded) && m_weldResult)
+    if ((options & kSvgExportSkipWelded) && Extra().weldResult)
         return true;
-    if (m_latticeObject)
-        return m_latticeObject->ExportSvg(document, out, options);
+    if (Extra().latticeObject)
+        return Extra().latticeObject->ExportSvg(document, out, options);
     SvgExportItemList items;
     CollectExportItems(items, options);
     // Without a list the items have nowhere to go: the SVG document of the readers takes no
@@ -84,13 +84,13 @@ void CZR_NuboObject::BuildOutputPathList(CZR_NuboObject* object, CZR_NuboPathLis
     // Derived objects have no derived objects of their own; the bound only guards the walk.
     for (int depth = 0; object && depth < 8; ++depth) {
         CZR_NuboObject* derived =
-            object->m_rhinestoneObject ? object->m_rhinestoneObject.get() : object->m_latticeObject.get();
-        if (!derived && object->m_lineFillObject) {
-            BuildOutputPathList(object->m_lineFillObject.get(), list);
-            if (!object->m_lineFillSettings || !object->m_lineFillSettings->keepOutline)
+            object->Extra().rhinestoneObject ? object->Extra().rhinestoneObject.get() : object->Extra().latticeObject.get();
+        if (!derived && object->Extra().lineFillObject) {
+            BuildOutputPathList(object->Extra().lineFillObject.get(), list);
+            if (!object->Extra().lineFillSettings || !object->Extra().lineFillSettings->keepOutline)
                 return;
         } else if (!derived) {
-            derived = object->m_pierceObject.get();
+            derived = object->Extra().pierceObject.get();
         }
         if (derived) {
             list.Clear();
@@ -109,9 +109,9 @@ void CZR_NuboObject::BuildOutputPathList(CZR_NuboObject* object, CZR_NuboPathLis
         };
         switch (object->m_style) {
         case kStyleShadow:
-            if (object->m_shadowObject) {
+            if (object->Extra().shadowObject) {
                 list.Clear();
-                object = object->m_shadowObject.get();
+                object = object->Extra().shadowObject.get();
                 continue;
             }
             addAll(object->m_pathList, false);
@@ -121,7 +121,7 @@ void CZR_NuboObject::BuildOutputPathList(CZR_NuboObject* object, CZR_NuboPathLis
             addAll(object->m_pathList, true);
             return;
         case kStyleShadowBlackout:
-            if (object->m_shadowObject && style) {
+            if (object->Extra().shadowObject && style) {
                 addAll(*style, true);
                 return;
             }

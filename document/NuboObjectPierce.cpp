@@ -108,7 +108,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectPierce::Clone(uint32_t flags, uint
     } else {
         copy->Refresh(0);
     }
-    copy->m_fonts = m_fonts;
+    CopyFontsTo(*copy);
     copy->SetFillColor(m_fillColor);
     if (appearanceFlags & kCopyNames) {
         copy->m_name = m_name;

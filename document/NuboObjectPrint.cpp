@@ -128,10 +128,10 @@ void CZR_NuboObject::AddSubPathToPrintCommands(CZR_NuboPrintCommands& commands, 
 
 void CZR_NuboObject::MakePrintCommands(std::vector<std::unique_ptr<CZR_NuboPrintCommands>>& out)
 {
-    if (m_outlineReplacement || !m_visible || m_cutDrawType == kCutDrawPrintCutPrint)
+    if (Extra().outlineReplacement || !m_visible || m_cutDrawType == kCutDrawPrintCutPrint)
         return;
     const CZR_NuboPathList* list = nullptr;
-    for (const CZR_NuboObject* decoration : {m_latticeObject.get(), m_lineFillObject.get(), m_pierceObject.get()}) {
+    for (const CZR_NuboObject* decoration : {Extra().latticeObject.get(), Extra().lineFillObject.get(), Extra().pierceObject.get()}) {
         if (decoration) {
             list = &decoration->OwnPathList();
             break;

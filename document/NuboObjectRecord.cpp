@@ -159,10 +159,10 @@ uint32_t CZR_NuboObject::RecordChildCountMask(uint32_t key1, uint32_t flags)
 
 bool CZR_NuboObject::WriteRecord(CZR_BitStream& stream, uint32_t flags)
 {
-    if (m_rhinestoneObject)
-        return m_rhinestoneObject->WriteRecord(stream, flags);
-    if (m_latticeObject)
-        return m_latticeObject->WriteRecord(stream, flags);
+    if (Extra().rhinestoneObject)
+        return Extra().rhinestoneObject->WriteRecord(stream, flags);
+    if (Extra().latticeObject)
+        return Extra().latticeObject->WriteRecord(stream, flags);
     const uint32_t key1 = NewKey();
     const uint32_t key2 = NewKey();
     stream.WriteUInt32(key1);
@@ -172,13 +172,13 @@ bool CZR_NuboObject::WriteRecord(CZR_BitStream& stream, uint32_t flags)
     stream.WriteUInt8(static_cast<uint8_t>(m_cutDrawType));
     // A pattern fill without its pattern object has nothing to write; it is kept as a colour fill,
     // which is how it draws.
-    const int32_t fillType = (m_fillType == kFillPattern && !m_patternObject) ? kFillColor : m_fillType;
+    const int32_t fillType = (m_fillType == kFillPattern && !Extra().patternObject) ? kFillColor : m_fillType;
     stream.WriteUInt8(static_cast<uint8_t>(fillType));
     stream.WriteUInt32(m_fillColor);
     stream.WriteFloat(static_cast<float>(m_fillAlpha));
     stream.WriteUInt32(kRecordMarker);
     if (fillType == kFillPattern)
-        static_cast<const CZR_NuboObjectPattern&>(*m_patternObject).GetRecord().WriteBinary(stream);
+        static_cast<const CZR_NuboObjectPattern&>(*Extra().patternObject).GetRecord().WriteBinary(stream);
     stream.WriteUInt8(static_cast<uint8_t>(m_strokeType));
     stream.WriteUInt32(m_strokeColor);
     stream.WriteFloat(static_cast<float>(m_strokeAlpha));

@@ -479,7 +479,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectRhinestone::Clone(uint32_t flags, 
     } else {
         copy->Refresh(0);
     }
-    copy->m_fonts = m_fonts;
+    CopyFontsTo(*copy);
     if (m_artwork)
         copy->m_artwork = m_artwork->Clone(kCloneGeometry, 0xFFFF);
     copy->m_artworkOffsetX = m_artworkOffsetX;

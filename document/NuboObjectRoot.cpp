@@ -67,7 +67,8 @@ void CZR_NuboObjectRoot::Transform(const CZR_Matrix2D& matrix, uint32_t flags)
     const CZR_Matrix2D product = MultiplyMatrix3x3(m_matrix, matrix);
     for (auto& child : m_children)
         child->Transform(product, flags);
-    m_matrix = m_preMatrix = m_midMatrix = m_glyphMatrix = m_postMatrix = CZR_Matrix2D();
+    m_matrix = CZR_Matrix2D();
+    ResetSideMatrices();
 }
 
 void CZR_NuboObjectRoot::ApplyMatrix(const CZR_Matrix2D& matrix, uint32_t flags)

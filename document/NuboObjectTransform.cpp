@@ -125,7 +125,7 @@ void CZR_NuboObject::AccumulateMatrixTopDown(const CZR_NuboObject* object, CZR_M
 
 void CZR_NuboObject::GetPreMatrix(CZR_Matrix2D& out) const
 {
-    out = m_preMatrix;
+    out = Extra().preMatrix;
 }
 
 void CZR_NuboObject::SetChangeMarkRecursive(int32_t mark)
@@ -152,8 +152,8 @@ void CZR_NuboObject::ApplyMatrix(const CZR_Matrix2D& matrix, uint32_t flags)
     if (flags & kMatrixCommit)
         m_matrix = product;
     m_pathList.Transform(product);
-    if (m_shadowObject)
-        m_shadowObject->m_pathList.Transform(product);
+    if (Extra().shadowObject)
+        Extra().shadowObject->m_pathList.Transform(product);
     CopyBoxesFromStyleOutline();
     if (!(flags & kMatrixNoAncestors))
         UpdateAncestorBounds();
@@ -169,14 +169,14 @@ void CZR_NuboObject::ApplyMatrixFull(const CZR_Matrix2D& matrix, uint32_t flags)
     CZR_Matrix2D pre;
     GetPreMatrix(pre);
     const CZR_Matrix2D full =
-        MultiplyMatrix3x3(MultiplyMatrix3x3(MultiplyMatrix3x3(pre, m_midMatrix), product), m_postMatrix);
+        MultiplyMatrix3x3(MultiplyMatrix3x3(MultiplyMatrix3x3(pre, Extra().midMatrix), product), Extra().postMatrix);
     if (flags & kMatrixCommit)
         m_matrix = product;
     if (flags & kMatrixBookkeepingOnly)
         return;
     m_pathList.Transform(full);
-    if (m_shadowObject)
-        m_shadowObject->m_pathList.Transform(full);
+    if (Extra().shadowObject)
+        Extra().shadowObject->m_pathList.Transform(full);
     CopyBoxesFromStyleOutline();
     UpdateAncestorBounds();
 }
@@ -188,16 +188,17 @@ void CZR_NuboObject::Transform(const CZR_Matrix2D& matrix, uint32_t flags)
     if (flags & kMatrixFreeze) {
         if (!(flags & kMatrixBookkeepingOnly)) {
             m_pathList.StoreBasePoints();
-            if (m_shadowObject)
-                m_shadowObject->m_pathList.StoreBasePoints();
+            if (Extra().shadowObject)
+                Extra().shadowObject->m_pathList.StoreBasePoints();
         }
-        m_matrix = m_preMatrix = m_midMatrix = m_glyphMatrix = m_postMatrix = CZR_Matrix2D();
+        m_matrix = CZR_Matrix2D();
+        ResetSideMatrices();
     } else {
         const CZR_Matrix2D product = MultiplyMatrix3x3(m_matrix, matrix);
         if (!(flags & kMatrixBookkeepingOnly)) {
             m_pathList.Transform(product);
-            if (m_shadowObject)
-                m_shadowObject->m_pathList.Transform(product);
+            if (Extra().shadowObject)
+                Extra().shadowObject->m_pathList.Transform(product);
         }
         m_matrix = product;
     }
@@ -215,8 +216,8 @@ void CZR_NuboObject::SetMatrix(const CZR_Matrix2D& matrix, uint32_t flags)
     if (flags & kMatrixBookkeepingOnly)
         return;
     m_pathList.Transform(matrix);
-    if (m_shadowObject)
-        m_shadowObject->ApplyMatrix(matrix, 0);
+    if (Extra().shadowObject)
+        Extra().shadowObject->ApplyMatrix(matrix, 0);
     SetBoundsFromPathList(*GetStylePathList());
 }
 
@@ -341,11 +342,12 @@ void CZR_NuboObject::ApplyPerspective(const CZR_Matrix2D& projective, uint32_t f
 void CZR_NuboObject::Freeze()
 {
     m_pathList.StoreBasePoints();
-    if (m_shadowObject)
-        m_shadowObject->m_pathList.StoreBasePoints();
+    if (Extra().shadowObject)
+        Extra().shadowObject->m_pathList.StoreBasePoints();
     for (auto& child : m_children)
         child->Freeze();
-    m_matrix = m_glyphMatrix = m_postMatrix = m_preMatrix = m_midMatrix = CZR_Matrix2D();
+    m_matrix = CZR_Matrix2D();
+    ResetSideMatrices();
 }
 
 void CZR_NuboObject::FreezeTree(const CZR_Matrix2D& matrix, uint32_t flags)
@@ -356,12 +358,13 @@ void CZR_NuboObject::FreezeTree(const CZR_Matrix2D& matrix, uint32_t flags)
     } else {
         if (flags & 2)
             m_pathList.StoreBasePoints();
-        if ((flags & 4) && m_shadowObject)
-            m_shadowObject->m_pathList.StoreBasePoints();
+        if ((flags & 4) && Extra().shadowObject)
+            Extra().shadowObject->m_pathList.StoreBasePoints();
     }
     for (auto& child : m_children)
         child->FreezeTree(product, flags);
-    m_matrix = m_glyphMatrix = m_postMatrix = m_preMatrix = m_midMatrix = CZR_Matrix2D();
+    m_matrix = CZR_Matrix2D();
+    ResetSideMatrices();
 }
 
 void CZR_NuboObject::PushDownMatrix()
@@ -407,7 +410,7 @@ void CZR_NuboObject::ApplyMatrixOf(const CZR_NuboObject& other, bool recurse)
 
 void CZR_NuboObject::SaveMatrix()
 {
-    m_savedMatrix = m_matrix;
+    MutableExtra().savedMatrix = m_matrix;
     for (auto& child : m_children)
         child->SaveMatrix();
     if (m_gradient)
@@ -416,7 +419,7 @@ void CZR_NuboObject::SaveMatrix()
 
 void CZR_NuboObject::RestoreMatrix()
 {
-    const CZR_Matrix2D saved = m_savedMatrix;
+    const CZR_Matrix2D saved = Extra().savedMatrix;
     SetMatrix(saved, kMatrixCommit | kMatrixNoAncestors);
     UpdateBounds();
     if (m_gradient)
@@ -693,8 +696,8 @@ void CZR_NuboObject::SetBoundsFromPathList(const CZR_NuboPathList& list)
 void CZR_NuboObject::RecomputeBoundsChain()
 {
     m_pathList.RecomputeAllBounds();
-    if (m_shadowObject)
-        m_shadowObject->RecomputeBoundsChain();
+    if (Extra().shadowObject)
+        Extra().shadowObject->RecomputeBoundsChain();
     else
         UpdateAncestorBounds();
 }

@@ -362,10 +362,10 @@ bool CZR_NuboObject::IsSelected() const
 void CZR_NuboObject::SetSelected(bool selected, bool recurse)
 {
     m_selected = selected;
-    if (m_dashObject)
-        m_dashObject->SetSelected(selected, false);
-    if (m_latticeObject)
-        m_latticeObject->SetSelected(selected, false);
+    if (Extra().dashObject)
+        Extra().dashObject->SetSelected(selected, false);
+    if (Extra().latticeObject)
+        Extra().latticeObject->SetSelected(selected, false);
     if (recurse)
         for (auto& child : m_children)
             child->SetSelected(selected, true);

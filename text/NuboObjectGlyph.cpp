@@ -130,10 +130,10 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectGlyph::Clone(uint32_t flags, uint3
     }
     copy->SetRotateCenter(m_rotateCenterX, m_rotateCenterY);
     if (flags & kCloneGeometry) {
-        copy->m_preMatrix = m_preMatrix;
-        copy->m_glyphMatrix = m_glyphMatrix;
-        copy->m_midMatrix = m_midMatrix;
-        copy->m_postMatrix = m_postMatrix;
+        copy->MutableExtra().preMatrix = Extra().preMatrix;
+        copy->MutableExtra().glyphMatrix = Extra().glyphMatrix;
+        copy->MutableExtra().midMatrix = Extra().midMatrix;
+        copy->MutableExtra().postMatrix = Extra().postMatrix;
         copy->SetMatrix(m_matrix, kMatrixCommit);
     }
     return base;
@@ -397,7 +397,7 @@ bool CZR_NuboObjectGlyph::LoadGlyph(const CZR_NuboGlyphRequest& request)
     // The face comes from the request's font, which keeps the cache item in use.
     (void)request.font->GetFace(request.context);
     if (font.libraryValue != 0)
-        m_fonts.assign(1, font.libraryValue);
+        MutableExtra().fonts.assign(1, font.libraryValue);
     if (!LoadCharacter(request.character, request.context)) {
         ClearOutline();
         return false;
@@ -462,7 +462,7 @@ bool CZR_NuboObjectGlyph::SetFont(const CZR_NuboFont& newFont, CZR_NuboLibraryFi
     CZR_NuboFont source(newFont);
     (void)source.GetFace(context);
     if (font.libraryValue != 0)
-        m_fonts.assign(1, font.libraryValue);
+        MutableExtra().fonts.assign(1, font.libraryValue);
     if (!LoadCharacter(glyphId, context)) {
         ClearOutline();
         return false;

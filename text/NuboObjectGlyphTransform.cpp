@@ -61,25 +61,25 @@ bool IsUsableFactor(double value)
 
 CZR_Matrix2D CZR_NuboObjectGlyph::OwnMatrices() const
 {
-    return Product(Product(m_preMatrix, m_glyphMatrix), m_midMatrix);
+    return Product(Product(Extra().preMatrix, Extra().glyphMatrix), Extra().midMatrix);
 }
 
 void CZR_NuboObjectGlyph::GetPreMatrix(CZR_Matrix2D& out) const
 {
-    out = Product(m_preMatrix, m_glyphMatrix);
+    out = Product(Extra().preMatrix, Extra().glyphMatrix);
 }
 
 void CZR_NuboObjectGlyph::MoveHighlight(const CZR_Matrix2D& objectMatrix)
 {
-    m_highlight->SetMatrix(Product(Product(OwnMatrices(), objectMatrix), m_postMatrix), kMatrixCommit);
+    m_highlight->SetMatrix(Product(Product(OwnMatrices(), objectMatrix), Extra().postMatrix), kMatrixCommit);
 }
 
 void CZR_NuboObjectGlyph::ShowThrough(const CZR_Matrix2D& objectMatrix, uint32_t flags)
 {
-    const CZR_Matrix2D full = Product(Product(OwnMatrices(), objectMatrix), m_postMatrix);
+    const CZR_Matrix2D full = Product(Product(OwnMatrices(), objectMatrix), Extra().postMatrix);
     m_pathList.Transform(full);
-    if (m_shadowObject)
-        m_shadowObject->OwnPathList().Transform(full);
+    if (Extra().shadowObject)
+        Extra().shadowObject->OwnPathList().Transform(full);
     CopyBoxesFromStyleOutline();
     if (!(flags & kMatrixNoAncestors))
         UpdateAncestorBounds();
@@ -94,7 +94,7 @@ void CZR_NuboObjectGlyph::ResetUnitScale()
 void CZR_NuboObjectGlyph::ScaleToUnits()
 {
     ResetUnitScale();
-    if (m_scalePerUnit != 1.0 || !IsIdentity(m_matrix) || !IsIdentity(OwnMatrices()) || !IsIdentity(m_postMatrix)) {
+    if (m_scalePerUnit != 1.0 || !IsIdentity(m_matrix) || !IsIdentity(OwnMatrices()) || !IsIdentity(Extra().postMatrix)) {
         Scale(m_scalePerUnit, m_scalePerUnit, 0);
         return;
     }
@@ -112,7 +112,7 @@ void CZR_NuboObjectGlyph::ApplyMatrix(const CZR_Matrix2D& matrix, uint32_t flags
     // The base keeps the object matrix, the change count and the gradient, and shows the outline
     // through the object matrix alone: enough while the glyph's own matrices are the identity.
     CZR_NuboObject::ApplyMatrix(matrix, flags | kMatrixNoAncestors);
-    if (!IsIdentity(OwnMatrices()) || !IsIdentity(m_postMatrix)) {
+    if (!IsIdentity(OwnMatrices()) || !IsIdentity(Extra().postMatrix)) {
         ShowThrough(product, flags);
         return;
     }
@@ -164,10 +164,10 @@ void CZR_NuboObjectGlyph::RotateAbout(double degreesA, double degreesB, uint32_t
 void CZR_NuboObjectGlyph::Freeze()
 {
     // The outline as shown, carried into the page by the ancestors' matrices, becomes the base.
-    const CZR_Matrix2D full = Product(Product(Product(OwnMatrices(), m_matrix), m_postMatrix), GetParentMatrix());
+    const CZR_Matrix2D full = Product(Product(Product(OwnMatrices(), m_matrix), Extra().postMatrix), GetParentMatrix());
     m_pathList.Transform(full);
-    if (m_shadowObject)
-        m_shadowObject->OwnPathList().Transform(full);
+    if (Extra().shadowObject)
+        Extra().shadowObject->OwnPathList().Transform(full);
     CZR_NuboObject::Freeze();
     CopyBoxesFromStyleOutline();
     m_highlight->SetMatrix(full, 0);
@@ -307,13 +307,13 @@ bool CZR_NuboObjectGlyph::SetPathAngle(double degrees)
 
 void CZR_NuboObjectGlyph::SetRotateSkew(double degreesA, double degreesB)
 {
-    m_midMatrix = TurnAboutOwnCentre(degreesA, degreesB, glyphType == 2, justX);
+    MutableExtra().midMatrix = TurnAboutOwnCentre(degreesA, degreesB, glyphType == 2, justX);
     ShowThrough(m_matrix, 0);
 }
 
 void CZR_NuboObjectGlyph::SetPathRotateSkew(double degreesA, double degreesB)
 {
-    m_glyphMatrix = TurnAboutOwnCentre(degreesA, degreesB, glyphType == 2 || glyphType == 3, 0.0);
+    MutableExtra().glyphMatrix = TurnAboutOwnCentre(degreesA, degreesB, glyphType == 2 || glyphType == 3, 0.0);
     ShowThrough(m_matrix, 0);
 }
 
@@ -329,10 +329,10 @@ CZR_Matrix2D CZR_NuboObjectGlyph::TurnAboutOwnCentre(double degreesA, double deg
 void CZR_NuboObjectGlyph::ResetTransform()
 {
     m_matrix = transformGlypho;
-    m_midMatrix = CZR_Matrix2D();
-    m_glyphMatrix = CZR_Matrix2D();
+    MutableExtra().midMatrix = CZR_Matrix2D();
+    MutableExtra().glyphMatrix = CZR_Matrix2D();
     const double size = IsUsableFactor(fontSize) ? fontSize : 1.0;
-    m_preMatrix = CZR_Matrix2D(fontWidth, 0.0, 0.0, 1.0, 0.0, -(em * fontVOffset / size));
+    MutableExtra().preMatrix = CZR_Matrix2D(fontWidth, 0.0, 0.0, 1.0, 0.0, -(em * fontVOffset / size));
     ShowThrough(m_matrix, 0);
 }
 
@@ -376,7 +376,7 @@ double CZR_NuboObjectGlyph::GetShadowSizeUnits() const
 
 bool CZR_NuboObjectGlyph::RebuildRhinestones()
 {
-    const CZR_NuboRhinestoneSettings* settings = m_rhinestoneSettings.get();
+    const CZR_NuboRhinestoneSettings* settings = Extra().rhinestoneSettings.get();
     CZR_NuboRhinestoneSettings inherited;
     if (!settings && m_parent && m_parent->GetRhinestoneSettings()) {
         inherited.CopyFrom(*m_parent->GetRhinestoneSettings());
@@ -384,11 +384,12 @@ bool CZR_NuboObjectGlyph::RebuildRhinestones()
     }
     if (!settings)
         return false;
-    m_rhinestoneObject.reset();
+    if (m_extras)
+        m_extras->rhinestoneObject.reset();
     auto stones = std::make_unique<CZR_NuboObjectRhinestone>();
     if (!stones->SetFromSource(this, settings))
         return false;
-    m_rhinestoneObject = std::move(stones);
+    MutableExtra().rhinestoneObject = std::move(stones);
     return true;
 }
 
@@ -399,7 +400,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectGlyph::ConvertToShape(uint32_t) co
     outline.AppendCopies(&m_pathList, 0);
     outline.Transform(OwnMatrices());
     outline.StoreBasePoints();
-    shape->SetMatrix(Product(m_matrix, m_postMatrix), kMatrixCommit);
+    shape->SetMatrix(Product(m_matrix, Extra().postMatrix), kMatrixCommit);
     CopyAppearance(*shape, 0xFFFFFFFFu);
     return shape;
 }

@@ -193,8 +193,8 @@ void CZR_NuboObjectGroupText::GiveAppearance(CZR_NuboObjectGlyph& glyph, bool wi
     glyph.SetLayerColor(m_layerColor);
     glyph.SetStyle(m_style, false);
     if (withRhinestones)
-        glyph.SetRhinestoneSettings(m_rhinestoneSettings.get(), false);
-    glyph.SetLatticeSettings(m_latticeSettings.get(), false);
+        glyph.SetRhinestoneSettings(Extra().rhinestoneSettings.get(), false);
+    glyph.SetLatticeSettings(Extra().latticeSettings.get(), false);
     glyph.SetCutDrawType(m_cutDrawType);
     glyph.SetWeld(m_weld);
     glyph.SetLineStyle(m_lineStyle, false);
@@ -363,8 +363,8 @@ void CZR_NuboObjectGroupText::SetFillColor(COLORREF color)
     if (color != m_fillColor) {
         SetModified();
         m_fillColor = color;
-        if (m_shadowObject)
-            m_shadowObject->SetFillColor(color);
+        if (Extra().shadowObject)
+            Extra().shadowObject->SetFillColor(color);
     }
     for (auto& child : m_children)
         child->SetFillColor(color);
@@ -375,8 +375,8 @@ void CZR_NuboObjectGroupText::SetStrokeColor(COLORREF color)
     if (color != m_strokeColor) {
         SetModified();
         m_strokeColor = color;
-        if (m_shadowObject)
-            m_shadowObject->SetStrokeColor(color);
+        if (Extra().shadowObject)
+            Extra().shadowObject->SetStrokeColor(color);
     }
     for (auto& child : m_children)
         child->SetStrokeColor(color);
@@ -402,7 +402,7 @@ int32_t CZR_NuboObjectGroupText::GetWeld(bool& out) const
 
 CZR_NuboLatticeSettings* CZR_NuboObjectGroupText::GetLatticeSettings() const
 {
-    return m_latticeSettings.get();
+    return Extra().latticeSettings.get();
 }
 
 void CZR_NuboObjectGroupText::SetMatrix(const CZR_Matrix2D& matrix, uint32_t flags)

@@ -122,9 +122,9 @@ bool CZR_NuboObjectGroupTextPath::InsertGlyph(std::unique_ptr<CZR_NuboObject> ob
         return false;
     glyph->SetLayerColor(m_layerColor);
     if (!m_attaching)
-        glyph->SetRhinestoneSettings(m_rhinestoneSettings.get(), false);
+        glyph->SetRhinestoneSettings(Extra().rhinestoneSettings.get(), false);
     glyph->SetStyle(m_style, false);
-    glyph->SetLatticeSettings(m_latticeSettings.get(), false);
+    glyph->SetLatticeSettings(Extra().latticeSettings.get(), false);
     glyph->SetCutDrawType(m_cutDrawType);
     glyph->SetWeld(m_weld);
     glyph->SetLineStyle(m_lineStyle, false);

@@ -19,7 +19,7 @@ bool AllFinite(const CZR_NuboSubPath& subPath)
 CZR_NuboPathList::CZR_NuboPathList(PathListOwner* owner) : m_owner(owner) {}
 
 CZR_NuboPathList::CZR_NuboPathList(PathListOwner* owner, bool refersOnly)
-    : m_owner(owner), m_refersOnly(refersOnly ? 1 : 0)
+    : m_refersOnly(refersOnly ? 1 : 0), m_owner(owner)
 {
 }
 
@@ -376,6 +376,11 @@ CZR_NuboSubPath* CZR_NuboPathList::EndSubPath(int flags)
         return finished;
     }
     m_current = nullptr;
+    // Built point by point, the node list may have up to twice the room it needs: large files
+    // hold hundreds of thousands of these, so the rest goes back.
+    NodeVector& nodes = finished->m_nodes;
+    if (nodes.capacity() - nodes.size() >= 4)
+        nodes.shrink_to_fit();
     if (!IsInVector(finished) && !AddSubPath(finished)) {
         delete finished;
         return nullptr;

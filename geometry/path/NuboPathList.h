@@ -158,10 +158,10 @@ protected:
     PathBox m_controlBox;
     PathBox m_outlineBox;
     uint8_t m_nestingStale = 1;
+    uint8_t m_refersOnly = 0;
     // Owned by the list until it is added (a path being drawn may already be in the vector).
     CZR_NuboSubPath* m_current = nullptr;
     PathListOwner* m_owner = nullptr;
-    uint8_t m_refersOnly = 0;
     std::vector<AuxiliaryPoint>* m_auxiliaryPoints = nullptr; // not owned
 };
 

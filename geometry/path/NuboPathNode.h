@@ -2,6 +2,7 @@
 // One node of a sub-path: an anchor or a Bezier control point, with the current position (shown
 // and cut) and the base position (before the owner object's pending transform).
 
+#include <cstddef>
 #include <cstdint>
 
 class CZR_NuboSubPath;
@@ -19,6 +20,11 @@ public:
     }
     CZR_NuboPathNode(const CZR_NuboPathNode&) = delete;
     CZR_NuboPathNode& operator=(const CZR_NuboPathNode&) = delete;
+
+    // Paths hold nodes by the million, each made and deleted on its own: they come from a pool of
+    // fixed-size slots (safe on any thread) instead of the general heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size) noexcept;
 
     double x;
     double y;

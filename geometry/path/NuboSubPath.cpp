@@ -71,6 +71,9 @@ void CZR_NuboSubPath::Link(std::unique_ptr<CZR_NuboPathNode> node)
     node->owner = this;
     if (last)
         last->next = node.get();
+    // A sub-path is rarely shorter: start at four slots rather than growing through one and two.
+    if (m_nodes.capacity() == 0)
+        m_nodes.reserve(4);
     m_nodes.push_back(std::move(node));
 }
 

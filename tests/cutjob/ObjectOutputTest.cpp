@@ -22,11 +22,11 @@ public:
     }
     void GiveLineFill(std::unique_ptr<CZR_NuboObject> fill, bool keepOutline)
     {
-        m_lineFillObject = std::move(fill);
-        m_lineFillSettings = std::make_unique<CZR_NuboLineFillSettings>();
-        m_lineFillSettings->keepOutline = keepOutline;
+        MutableExtra().lineFillObject = std::move(fill);
+        MutableExtra().lineFillSettings = std::make_unique<CZR_NuboLineFillSettings>();
+        MutableExtra().lineFillSettings->keepOutline = keepOutline;
     }
-    void GiveShadow(std::unique_ptr<CZR_NuboObject> shadow) { m_shadowObject = std::move(shadow); }
+    void GiveShadow(std::unique_ptr<CZR_NuboObject> shadow) { MutableExtra().shadowObject = std::move(shadow); }
     void GiveStyle(int32_t style) { m_style = style; }
 };
 

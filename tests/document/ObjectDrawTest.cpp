@@ -73,7 +73,7 @@ public:
     {
         auto pattern = std::make_unique<PaintingPattern>();
         PaintingPattern* raw = pattern.get();
-        m_patternObject = std::move(pattern);
+        MutableExtra().patternObject = std::move(pattern);
         m_fillType = kFillPattern;
         return raw;
     }

@@ -34,7 +34,7 @@ public:
             OwnPathList().AddRectangle(box);
         m_kind = kind;
         if (withEffect)
-            m_lineFillObject = std::make_unique<CZR_NuboObjectShape>();
+            MutableExtra().lineFillObject = std::make_unique<CZR_NuboObjectShape>();
     }
 };
 
