@@ -1,5 +1,7 @@
 #include "geometry/path/NuboPathNode.h"
 
+#include "platform/system/LargeBlock.h"
+
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -24,7 +26,9 @@
 namespace {
 
 constexpr size_t kSlotSize = sizeof(CZR_NuboPathNode);
-constexpr size_t kSlotsPerSlab = 8192;
+// A slab is one 2 MB block of the system's, which fills with one page fault where huge pages are
+// to be had.
+constexpr size_t kSlotsPerSlab = nubo::system::kLargeBlockBytes / kSlotSize;
 constexpr size_t kMaxThreadSlots = 16384; // beyond this a thread's free list goes to the shared one
 constexpr size_t kBatchSlots = 4096; // what a thread takes from the shared list at once
 
@@ -119,7 +123,9 @@ void* TakeFromShared(ThreadSlots* slots)
         }
         return first;
     }
-    void* slab = ::operator new(kSlotSize * kSlotsPerSlab);
+    void* slab = nubo::system::AllocateLargeBlock(kSlotSize * kSlotsPerSlab);
+    if (!slab)
+        throw std::bad_alloc();
     pool.slabs.push_back(slab);
     if (!slots) {
         // A thread that ended keeps no slab: the rest of it goes to the shared list.
