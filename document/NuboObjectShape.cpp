@@ -1,5 +1,25 @@
 #include "document/NuboObjectShape.h"
 
+#include "core/SlotPool.h"
+
+#include <new>
+
+void* CZR_NuboObjectShape::operator new(std::size_t size)
+{
+    // Derived kinds larger than a record slot are not the pool's.
+    if (size > nubo::kRecordSlotBytes)
+        return ::operator new(size);
+    return nubo::TakeSlot(nubo::SlotPoolId::Records, nubo::kRecordSlotBytes);
+}
+
+void CZR_NuboObjectShape::operator delete(void* pointer, std::size_t size) noexcept
+{
+    if (size > nubo::kRecordSlotBytes)
+        ::operator delete(pointer);
+    else
+        nubo::GiveSlot(nubo::SlotPoolId::Records, nubo::kRecordSlotBytes, pointer);
+}
+
 CZR_NuboObjectShape::CZR_NuboObjectShape()
 {
     m_kind = kObjectKindShape;

@@ -4,10 +4,17 @@
 
 #include "document/NuboObject.h"
 
+#include <cstddef>
+
 class CZR_NuboObjectShape : public CZR_NuboObject {
 public:
     CZR_NuboObjectShape();
     ~CZR_NuboObjectShape() override;
+
+    // Imports and effects make shapes by the hundred thousand: they come from a pool of
+    // fixed-size slots (safe on any thread) instead of the general heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size) noexcept;
 
     std::unique_ptr<CZR_NuboObject> CreateSameKind() const override;
 

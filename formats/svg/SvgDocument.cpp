@@ -3,6 +3,7 @@
 
 #include "formats/svg/SvgDocument.h"
 
+#include "core/SlotPool.h"
 #include "formats/svg/SvgValues.h"
 #include "platform/system/Descriptor.h"
 #include "platform/system/FileSystem.h"
@@ -398,6 +399,21 @@ bool ReadPlainNumber(const char* value, double& out)
 } // namespace
 
 // ---- Elements -------------------------------------------------------------------------------------
+
+void* CZR_SvgElement::operator new(std::size_t size)
+{
+    if (size > nubo::kRecordSlotBytes)
+        return ::operator new(size);
+    return nubo::TakeSlot(nubo::SlotPoolId::Records, nubo::kRecordSlotBytes);
+}
+
+void CZR_SvgElement::operator delete(void* pointer, std::size_t size) noexcept
+{
+    if (size > nubo::kRecordSlotBytes)
+        ::operator delete(pointer);
+    else
+        nubo::GiveSlot(nubo::SlotPoolId::Records, nubo::kRecordSlotBytes, pointer);
+}
 
 CZR_SvgElement::CZR_SvgElement(CZR_SvgDocument* owner, int32_t elementKind)
     : document(owner), style(owner), kind(elementKind)

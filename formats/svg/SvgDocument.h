@@ -8,6 +8,7 @@
 
 #include "formats/svg/SvgTypes.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -75,6 +76,11 @@ public:
     ~CZR_SvgElement();
     CZR_SvgElement(const CZR_SvgElement&) = delete;
     CZR_SvgElement& operator=(const CZR_SvgElement&) = delete;
+
+    // Large files hold elements by the hundred thousand: they share the record pool with the
+    // shapes made from them (safe on any thread).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size) noexcept;
 
     // A deep copy belonging to owner, with parent as its parent.
     std::unique_ptr<CZR_SvgElement> Copy(CZR_SvgDocument* owner, CZR_SvgElement* newParent) const;

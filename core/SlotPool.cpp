@@ -1,0 +1,202 @@
+#include "core/SlotPool.h"
+
+#include "platform/system/LargeBlock.h"
+
+#include <mutex>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define NUBO_SLOT_POOLS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NUBO_SLOT_POOLS 0
+#endif
+#endif
+#ifndef NUBO_SLOT_POOLS
+#define NUBO_SLOT_POOLS 1
+#endif
+
+namespace nubo {
+
+namespace {
+
+constexpr size_t kPools = 2;
+constexpr size_t kMaxThreadSlots = 16384; // beyond this a thread's free list goes to the shared one
+constexpr size_t kBatchSlots = 4096; // what a thread takes from the shared list at once
+constexpr size_t kMostSlotSize = 64 * 1024;
+
+struct FreeSlot {
+    FreeSlot* next;
+};
+
+struct SharedPool {
+    std::mutex mutex;
+    FreeSlot* free = nullptr;
+    std::vector<void*> slabs; // keeps them reachable for leak checkers
+};
+
+SharedPool& Shared(size_t pool)
+{
+    // Never destroyed: threads may free records while the program's statics go away.
+    static SharedPool* pools = new SharedPool[kPools];
+    return pools[pool];
+}
+
+// Trivial, so it stays usable on its thread after the flusher below ran.
+struct ThreadSlots {
+    FreeSlot* head;
+    FreeSlot* tail;
+    size_t count;
+    size_t slotSize;
+    char* carve;
+    char* carveEnd;
+};
+thread_local ThreadSlots t_slots[kPools]{};
+thread_local bool t_ended = false;
+
+// Hands the slots of the given list to the shared list.
+void GiveToShared(size_t pool, FreeSlot* head, FreeSlot* tail)
+{
+    if (!head)
+        return;
+    SharedPool& shared = Shared(pool);
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    tail->next = shared.free;
+    shared.free = head;
+}
+
+void PushLocal(ThreadSlots& slots, void* pointer)
+{
+    auto* slot = static_cast<FreeSlot*>(pointer);
+    slot->next = slots.head;
+    if (!slots.head)
+        slots.tail = slot;
+    slots.head = slot;
+    ++slots.count;
+}
+
+void FlushLocal(size_t pool, ThreadSlots& slots)
+{
+    GiveToShared(pool, slots.head, slots.tail);
+    slots.head = slots.tail = nullptr;
+    slots.count = 0;
+}
+
+// Gives what the thread holds back when it ends.
+struct ThreadSlotsFlusher {
+    bool armed = false;
+    ~ThreadSlotsFlusher()
+    {
+        for (size_t pool = 0; pool < kPools; ++pool) {
+            ThreadSlots& slots = t_slots[pool];
+            for (; slots.carve && slots.carve + slots.slotSize <= slots.carveEnd; slots.carve += slots.slotSize)
+                PushLocal(slots, slots.carve);
+            FlushLocal(pool, slots);
+        }
+        t_ended = true;
+    }
+};
+thread_local ThreadSlotsFlusher t_flusher;
+
+void* TakeFromShared(size_t pool, size_t slotSize, ThreadSlots* slots)
+{
+    SharedPool& shared = Shared(pool);
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    if (shared.free) {
+        FreeSlot* first = shared.free;
+        FreeSlot* last = first;
+        size_t taken = 1;
+        while (slots && taken < kBatchSlots && last->next) {
+            last = last->next;
+            ++taken;
+        }
+        shared.free = last->next;
+        if (slots && first != last) {
+            slots->head = first->next;
+            slots->tail = last;
+            last->next = nullptr;
+            slots->count = taken - 1;
+        }
+        return first;
+    }
+    const size_t perSlab = nubo::system::kLargeBlockBytes / slotSize;
+    void* slab = nubo::system::AllocateLargeBlock(slotSize * perSlab);
+    if (!slab)
+        throw std::bad_alloc();
+    shared.slabs.push_back(slab);
+    char* bytes = static_cast<char*>(slab);
+    if (!slots) {
+        // A thread that ended keeps no slab: the rest of it goes to the shared list.
+        for (size_t i = perSlab - 1; i >= 1; --i) {
+            auto* slot = reinterpret_cast<FreeSlot*>(bytes + i * slotSize);
+            slot->next = shared.free;
+            shared.free = slot;
+        }
+        return slab;
+    }
+    slots->slotSize = slotSize;
+    slots->carve = bytes + slotSize;
+    slots->carveEnd = bytes + slotSize * perSlab;
+    return slab;
+}
+
+bool Pooled(SlotPoolId pool, size_t slotSize)
+{
+    return NUBO_SLOT_POOLS && static_cast<size_t>(pool) < kPools && slotSize >= sizeof(FreeSlot) &&
+           slotSize <= kMostSlotSize;
+}
+
+} // namespace
+
+bool SlotPoolsOn()
+{
+    return NUBO_SLOT_POOLS != 0;
+}
+
+void* TakeSlot(SlotPoolId id, size_t slotSize)
+{
+    if (!Pooled(id, slotSize))
+        return ::operator new(slotSize);
+    const auto pool = static_cast<size_t>(id);
+    ThreadSlots& slots = t_slots[pool];
+    if (slots.head) {
+        FreeSlot* slot = slots.head;
+        slots.head = slot->next;
+        --slots.count;
+        return slot;
+    }
+    if (slots.carve && slots.carve < slots.carveEnd) {
+        void* slot = slots.carve;
+        slots.carve += slotSize;
+        return slot;
+    }
+    if (t_ended)
+        return TakeFromShared(pool, slotSize, nullptr);
+    t_flusher.armed = true;
+    return TakeFromShared(pool, slotSize, &slots);
+}
+
+void GiveSlot(SlotPoolId id, size_t slotSize, void* pointer) noexcept
+{
+    if (!pointer)
+        return;
+    if (!Pooled(id, slotSize)) {
+        ::operator delete(pointer);
+        return;
+    }
+    const auto pool = static_cast<size_t>(id);
+    if (t_ended) {
+        auto* slot = static_cast<FreeSlot*>(pointer);
+        GiveToShared(pool, slot, slot);
+        return;
+    }
+    ThreadSlots& slots = t_slots[pool];
+    if (!slots.head)
+        t_flusher.armed = true; // a thread that only frees hands its list on as well
+    PushLocal(slots, pointer);
+    if (slots.count > kMaxThreadSlots)
+        FlushLocal(pool, slots);
+}
+
+} // namespace nubo
