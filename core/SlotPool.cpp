@@ -199,4 +199,19 @@ void GiveSlot(SlotPoolId id, size_t slotSize, void* pointer) noexcept
         FlushLocal(pool, slots);
 }
 
+void* TakeRecord(size_t size)
+{
+    if (size > kRecordSlotBytes || !SlotPoolsOn())
+        return ::operator new(size);
+    return TakeSlot(SlotPoolId::Records, kRecordSlotBytes);
+}
+
+void GiveRecord(void* record, size_t size) noexcept
+{
+    if (size > kRecordSlotBytes || !SlotPoolsOn())
+        ::operator delete(record);
+    else
+        GiveSlot(SlotPoolId::Records, kRecordSlotBytes, record);
+}
+
 } // namespace nubo

@@ -29,4 +29,10 @@ void GiveSlot(SlotPoolId pool, size_t slotSize, void* slot) noexcept;
 // False when records come from the general heap (under AddressSanitizer).
 bool SlotPoolsOn();
 
+// The operator new and delete of a record class in the records pool: a record of size bytes gets a
+// record slot, a larger one (a derived kind) the general heap, as does every record while the pools
+// are off, so that overruns are still caught then.
+void* TakeRecord(size_t size);
+void GiveRecord(void* record, size_t size) noexcept;
+
 } // namespace nubo

@@ -2,22 +2,14 @@
 
 #include "core/SlotPool.h"
 
-#include <new>
-
 void* CZR_NuboObjectShape::operator new(std::size_t size)
 {
-    // Derived kinds larger than a record slot are not the pool's.
-    if (size > nubo::kRecordSlotBytes)
-        return ::operator new(size);
-    return nubo::TakeSlot(nubo::SlotPoolId::Records, nubo::kRecordSlotBytes);
+    return nubo::TakeRecord(size);
 }
 
 void CZR_NuboObjectShape::operator delete(void* pointer, std::size_t size) noexcept
 {
-    if (size > nubo::kRecordSlotBytes)
-        ::operator delete(pointer);
-    else
-        nubo::GiveSlot(nubo::SlotPoolId::Records, nubo::kRecordSlotBytes, pointer);
+    nubo::GiveRecord(pointer, size);
 }
 
 CZR_NuboObjectShape::CZR_NuboObjectShape()

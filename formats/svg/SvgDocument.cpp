@@ -402,17 +402,12 @@ bool ReadPlainNumber(const char* value, double& out)
 
 void* CZR_SvgElement::operator new(std::size_t size)
 {
-    if (size > nubo::kRecordSlotBytes)
-        return ::operator new(size);
-    return nubo::TakeSlot(nubo::SlotPoolId::Records, nubo::kRecordSlotBytes);
+    return nubo::TakeRecord(size);
 }
 
 void CZR_SvgElement::operator delete(void* pointer, std::size_t size) noexcept
 {
-    if (size > nubo::kRecordSlotBytes)
-        ::operator delete(pointer);
-    else
-        nubo::GiveSlot(nubo::SlotPoolId::Records, nubo::kRecordSlotBytes, pointer);
+    nubo::GiveRecord(pointer, size);
 }
 
 CZR_SvgElement::CZR_SvgElement(CZR_SvgDocument* owner, int32_t elementKind)
