@@ -138,12 +138,8 @@ void CZR_NuboFxDialog::OnEditBoxChanged(CZR_ControlEditBox* box)
 
 void CZR_NuboFxDialog::SetUnits(int unit)
 {
-    static constexpr double kFactors[] = {1.0, 25.4, 2.54};
     int kind = 1;
-    if (unit >= 0 && unit <= 2) {
-        m_unitFactor = kFactors[unit];
-        kind = unit + 1;
-    }
+    (void)CZR_ControlEditBoxMeasure::UnitOfDocument(unit, kind, m_unitFactor);
     OnUnitsChanged(kind);
 }
 

@@ -99,10 +99,7 @@ void CZR_NuboFxExtrudeDialog::SetUnits(int unit)
 {
     int kind = 1;
     double step = 0.2;
-    if (unit >= 0 && unit <= 2) {
-        static constexpr double kFactors[] = {1.0, 25.4, 2.54};
-        m_unitFactor = kFactors[unit];
-        kind = unit + 1;
+    if (CZR_ControlEditBoxMeasure::UnitOfDocument(unit, kind, m_unitFactor)) {
         m_offsetLimit = unit == 0 ? 100.0 : 1000.0;
         m_depthLimit = m_offsetLimit;
         step = unit == 0 ? 0.2 : unit == 1 ? 1.0 : 0.5;

@@ -8,6 +8,7 @@
 #include "document/services/UndoRecorder.h"
 #include "platform/window/WindowConstants.h"
 #include "project/undo/NuboUndo.h"
+#include "ui/framework/ControlEditBox.h"
 
 CZR_NuboItemStepDialog::CZR_NuboItemStepDialog(CZR_NuboFxDialogHost& host, CZR_NuboSelection* selection,
                                                unsigned label, bool recordAppearance)
@@ -59,10 +60,7 @@ void CZR_NuboItemStepDialog::DiscardStep()
 
 int CZR_NuboItemStepDialog::TakeDocumentUnit()
 {
-    static constexpr double kFactors[] = {1.0, 25.4, 2.54};
-    const int unit = m_host.GetDocumentUnit();
-    if (unit < 0 || unit > 2)
-        return 1;
-    m_unitFactor = kFactors[unit];
-    return unit + 1;
+    int kind = 1;
+    (void)CZR_ControlEditBoxMeasure::UnitOfDocument(m_host.GetDocumentUnit(), kind, m_unitFactor);
+    return kind;
 }

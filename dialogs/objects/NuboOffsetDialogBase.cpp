@@ -31,13 +31,8 @@ CZR_NuboOffsetDialogBase::~CZR_NuboOffsetDialogBase() = default;
 
 void CZR_NuboOffsetDialogBase::SetUnits(int unit)
 {
-    static constexpr double kFactors[] = {1.0, 25.4, 2.54};
-    if (unit >= 0 && unit <= 2) {
-        m_factor = kFactors[unit];
-        m_unitKind = unit + 1;
-    } else {
+    if (!CZR_ControlEditBoxMeasure::UnitOfDocument(unit, m_unitKind, m_factor))
         m_unitKind = 1;
-    }
 }
 
 bool CZR_NuboOffsetDialogBase::AttachControls()

@@ -23,12 +23,7 @@ CZR_NuboPierceDialog::CZR_NuboPierceDialog(CZR_NuboObjectsHost& host) : m_host(h
 {
     if (CZR_NuboPage* page = host.GetCurrentPage())
         m_selection = &page->GetSelection();
-    static constexpr double kFactors[] = {1.0, 25.4, 2.54};
-    const int unit = host.GetDocumentUnit();
-    if (unit >= 0 && unit <= 2) {
-        m_factor = kFactors[unit];
-        m_unitKind = unit + 1;
-    }
+    (void)CZR_ControlEditBoxMeasure::UnitOfDocument(host.GetDocumentUnit(), m_unitKind, m_factor);
     // The first selected object's spacing, when it has one.
     if (m_selection && !m_selection->IsEmpty()) {
         CZR_NuboPierceSettings common;

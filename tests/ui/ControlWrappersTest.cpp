@@ -304,6 +304,20 @@ TEST_F(ControlWrappersTest, MeasureBoxesConvertWhatIsTypedAndReadTheirOwnTexts)
     ASSERT_TRUE(box.SetDouble(2, 0, 2, false));
     box.SetUnit(2, true);
     EXPECT_EQ(TextOf(edit), u"50.80 mm");
+
+    // A document's unit gives the box unit and the factor from inches; another leaves both.
+    const struct {
+        int documentUnit, unit;
+        double factor;
+        bool known;
+    } documentUnits[] = {{0, 1, 1.0, true}, {1, 2, 25.4, true}, {2, 3, 2.54, true}, {3, 7, 9.0, false}, {-1, 7, 9.0, false}};
+    for (const auto& c : documentUnits) {
+        int unit = 7;
+        double factor = 9.0;
+        EXPECT_EQ(CZR_ControlEditBoxMeasure::UnitOfDocument(c.documentUnit, unit, factor), c.known);
+        EXPECT_EQ(unit, c.unit) << c.documentUnit;
+        EXPECT_EQ(factor, c.factor) << c.documentUnit;
+    }
 }
 
 TEST_F(ControlWrappersTest, SpinArrowsStepWithinTheRangeAndAlwaysFire)

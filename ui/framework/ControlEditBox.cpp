@@ -438,6 +438,16 @@ CZR_ControlEditBoxMeasure::CZR_ControlEditBoxMeasure()
     (void)m_unitText.Assign(UnitText(m_unit));
 }
 
+bool CZR_ControlEditBoxMeasure::UnitOfDocument(int documentUnit, int& unit, double& factor)
+{
+    static constexpr double kFactors[] = {1.0, 25.4, 2.54};
+    if (documentUnit < 0 || documentUnit > 2)
+        return false;
+    factor = kFactors[documentUnit];
+    unit = documentUnit + 1;
+    return true;
+}
+
 const char16_t* CZR_ControlEditBoxMeasure::UnitText(int unit)
 {
     switch (unit) {

@@ -119,6 +119,9 @@ public:
     double GetLastValue() const { return m_lastValue; }
 
     static const char16_t* UnitText(int unit);
+    // The box unit of a document's display unit (0 inch, 1 millimetre, 2 centimetre) and the factor
+    // from inches to it; false, both left as they were, for a unit a document does not have.
+    static bool UnitOfDocument(int documentUnit, int& unit, double& factor);
     // The unit that the text after a number names; 0 when it names none.
     static int ParseUnit(std::u16string_view rest);
     // A value typed in unit `from` in the units of `to`, percentages of `lastValue`; false when
