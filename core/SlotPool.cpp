@@ -1,7 +1,9 @@
 #include "core/SlotPool.h"
 
+#include "platform/system/BackgroundThread.h"
 #include "platform/system/LargeBlock.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -21,7 +23,7 @@ namespace nubo {
 
 namespace {
 
-constexpr size_t kPools = 2;
+constexpr size_t kPools = 3;
 constexpr size_t kMaxThreadSlots = 16384; // beyond this a thread's free list goes to the shared one
 constexpr size_t kBatchSlots = 4096; // what a thread takes from the shared list at once
 constexpr size_t kMostSlotSize = 64 * 1024;
@@ -34,6 +36,71 @@ struct SharedPool {
     std::mutex mutex;
     FreeSlot* free = nullptr;
     std::vector<void*> slabs; // keeps them reachable for leak checkers
+    // The next slab of a pool that keeps growing, being filled in beforehand.
+    void* spare = nullptr;
+};
+
+// A pool that has taken this many slabs is growing: its next slab is prepared ahead.
+constexpr size_t kGrowingSlabs = 2;
+
+// Fills in the pages of a growing pool's next slab on a thread of its own, so the kernel's zeroing
+// of fresh pages (a large share of the time of filling memory for the first time) runs beside the
+// thread filling the pool instead of inside it. Requests never wait: one that finds the filler busy
+// is dropped, and so is every request in a child process forked while it was running (the thread
+// is not there), which then fills its pages itself as it touches them.
+class SlabFiller {
+public:
+    static SlabFiller& Get()
+    {
+        // Never destroyed: its thread runs until the process ends.
+        static SlabFiller* filler = new SlabFiller();
+        return *filler;
+    }
+
+    void Request(void* slab, size_t bytes)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
+        if (!lock.owns_lock() || m_unable || m_count == kMostWaiting)
+            return;
+        if (!m_started) {
+            m_started = true;
+            if (!nubo::system::StartBackgroundThread([this] { Run(); })) {
+                m_unable = true;
+                return;
+            }
+        }
+        m_waiting[m_count++] = Block{slab, bytes};
+        m_wake.notify_one();
+    }
+
+private:
+    struct Block {
+        void* slab;
+        size_t bytes;
+    };
+    static constexpr size_t kMostWaiting = 8;
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_count > 0; });
+            const Block block = m_waiting[--m_count];
+            lock.unlock();
+            const bool filled = nubo::system::PopulateLargeBlock(block.slab, block.bytes);
+            lock.lock();
+            // A system without the call never gets there: stop asking.
+            if (!filled)
+                m_unable = true;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    Block m_waiting[kMostWaiting] = {};
+    size_t m_count = 0;
+    bool m_started = false;
+    bool m_unable = false;
 };
 
 SharedPool& Shared(size_t pool)
@@ -121,10 +188,18 @@ void* TakeFromShared(size_t pool, size_t slotSize, ThreadSlots* slots)
         return first;
     }
     const size_t perSlab = nubo::system::kLargeBlockBytes / slotSize;
-    void* slab = nubo::system::AllocateLargeBlock(slotSize * perSlab);
+    void* slab = shared.spare;
+    shared.spare = nullptr;
+    if (!slab)
+        slab = nubo::system::AllocateLargeBlock(slotSize * perSlab);
     if (!slab)
         throw std::bad_alloc();
     shared.slabs.push_back(slab);
+    if (shared.slabs.size() >= kGrowingSlabs) {
+        shared.spare = nubo::system::AllocateLargeBlock(slotSize * perSlab);
+        if (shared.spare)
+            SlabFiller::Get().Request(shared.spare, slotSize * perSlab);
+    }
     char* bytes = static_cast<char*>(slab);
     if (!slots) {
         // A thread that ended keeps no slab: the rest of it goes to the shared list.

@@ -1,11 +1,13 @@
 #pragma once
 // Fixed-size slots for the records the program makes and deletes by the hundred thousand (path
-// nodes, shapes): a class hands its operator new and delete to one pool here instead of the general
-// heap. Each thread takes slots from its own free list, then from the slab it is carving; a freed
-// slot goes to the list of the thread that frees it. Lists grown past a bound, and whatever a thread
-// holds when it ends, go to the pool's shared list under a lock, where the other threads take batches
-// from. Slabs are 2 MB blocks of the system's, filled with one page fault where huge pages are to be
-// had, and never given back: freed slots wait for the next records. Safe on any thread.
+// nodes, sub-paths, shapes): a class hands its operator new and delete to one pool here instead of
+// the general heap. Each thread takes slots from its own free list, then from the slab it is
+// carving; a freed slot goes to the list of the thread that frees it. Lists grown past a bound, and
+// whatever a thread holds when it ends, go to the pool's shared list under a lock, where the other
+// threads take batches from. Slabs are 2 MB blocks of the system's, filled with one page fault where
+// huge pages are to be had, and never given back: freed slots wait for the next records. A pool
+// that keeps growing has its next slab filled in beforehand on a thread of its own. Safe on any
+// thread.
 //
 // Under AddressSanitizer the pools are off and every record comes from the general heap, so that
 // misuse is still caught.
@@ -15,11 +17,11 @@
 namespace nubo {
 
 // One pool per kind of record, each always asked for the same slot size.
-enum class SlotPoolId { PathNodes = 0, Records = 1 };
+enum class SlotPoolId { PathNodes = 0, Records = 1, SubPaths = 2 };
 
 // The slot size of the records pool, which shapes and parsed SVG elements share: an import frees
 // each element once its shape is made, and the shape takes the element's slot.
-constexpr size_t kRecordSlotBytes = 720;
+constexpr size_t kRecordSlotBytes = 640;
 
 // A slot of slotSize bytes (at least a pointer, at most 64 KB) from the pool; throws std::bad_alloc
 // when the system has no memory.

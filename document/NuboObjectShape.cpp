@@ -2,6 +2,9 @@
 
 #include "core/SlotPool.h"
 
+// Shapes are what large documents are made of: a plain one fills one record slot.
+static_assert(sizeof(CZR_NuboObjectShape) <= nubo::kRecordSlotBytes);
+
 void* CZR_NuboObjectShape::operator new(std::size_t size)
 {
     return nubo::TakeRecord(size);

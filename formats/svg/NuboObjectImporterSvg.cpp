@@ -282,6 +282,7 @@ void CZR_NuboObjectImporterSvg::Prepare(CZR_SvgParser& parser)
     };
     cb.EndElement = [](void* u) { static_cast<Self*>(u)->EndElement(); };
     cb.MoveTo = [](void* u, double x, double y) { static_cast<Self*>(u)->MoveTo(x, y); };
+    cb.ExpectPoints = [](void* u, size_t points) { static_cast<Self*>(u)->ExpectPoints(points); };
     cb.LineTo = [](void* u, double x, double y) { static_cast<Self*>(u)->LineTo(x, y); };
     cb.CurveTo = [](void* u, double x1, double y1, double x2, double y2, double x, double y) {
         static_cast<Self*>(u)->CurveTo(x1, y1, x2, y2, x, y);
@@ -809,6 +810,13 @@ void CZR_NuboObjectImporterSvg::MoveTo(double x, double y)
         return;
     }
     element->shape->OwnPathList().BeginSubPath(x, y, CZR_NuboPathList::kEndCloseIfEndsMeet);
+}
+
+void CZR_NuboObjectImporterSvg::ExpectPoints(size_t points)
+{
+    if (ElementFrame* element = CurrentElement())
+        if (CZR_NuboSubPath* subPath = element->shape->OwnPathList().CurrentSubPath())
+            subPath->ReserveNodes(points);
 }
 
 void CZR_NuboObjectImporterSvg::LineTo(double x, double y)

@@ -71,6 +71,7 @@ public:
 
     // The drawing walk's callbacks (coordinates in user units).
     virtual void MoveTo(double x, double y);
+    virtual void ExpectPoints(size_t points);
     virtual void LineTo(double x, double y);
     virtual void CurveTo(double x1, double y1, double x2, double y2, double x, double y);
     virtual void QuadraticCurveTo(double x1, double y1, double x, double y);

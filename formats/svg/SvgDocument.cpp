@@ -400,6 +400,9 @@ bool ReadPlainNumber(const char* value, double& out)
 
 // ---- Elements -------------------------------------------------------------------------------------
 
+// An element leaves its slot to the shape made from it, so it must fit a record slot.
+static_assert(sizeof(CZR_SvgElement) <= nubo::kRecordSlotBytes);
+
 void* CZR_SvgElement::operator new(std::size_t size)
 {
     return nubo::TakeRecord(size);
@@ -417,11 +420,22 @@ CZR_SvgElement::CZR_SvgElement(CZR_SvgDocument* owner, int32_t elementKind)
 
 CZR_SvgElement::~CZR_SvgElement() = default;
 
+void CZR_SvgElementTransform::Set(const double matrix[6])
+{
+    if (std::memcmp(matrix, kIdentity, sizeof kIdentity) == 0) {
+        m_matrix.reset();
+        return;
+    }
+    if (!m_matrix)
+        m_matrix = std::make_unique<double[]>(6);
+    std::copy(matrix, matrix + 6, m_matrix.get());
+}
+
 std::unique_ptr<CZR_SvgElement> CZR_SvgElement::Copy(CZR_SvgDocument* owner, CZR_SvgElement* newParent) const
 {
     auto copy = std::make_unique<CZR_SvgElement>(owner, kind);
     copy->parent = newParent;
-    std::copy(transform, transform + 6, copy->transform);
+    copy->transform = transform;
     copy->style = style;
     copy->style.document = owner;
     copy->hasId = hasId;
@@ -429,12 +443,13 @@ std::unique_ptr<CZR_SvgElement> CZR_SvgElement::Copy(CZR_SvgDocument* owner, CZR
     copy->disabled = disabled;
     copy->conditionsHold = conditionsHold;
     copy->id = id;
-    copy->className = className;
+    if (className)
+        copy->className = std::make_unique<std::string>(*className);
     copy->viewport = viewport;
     std::copy(lengths, lengths + 6, copy->lengths);
     copy->text = text;
     if (path)
-        copy->path = std::make_unique<CZR_SvgPathData>(*path);
+        copy->path = path->Copy();
     if (gradient)
         copy->gradient = std::make_unique<CZR_SvgGradient>(*gradient);
     if (pattern) {
@@ -531,14 +546,16 @@ void SvgIdIndex::TakePending() const
         m_entries.reserve(wanted);
         Rebuild(wanted);
     }
-    for (auto& [id, element] : m_pending) {
+    const std::string_view text(m_pendingText);
+    for (const PendingId& pending : m_pending) {
+        const std::string_view id = text.substr(pending.offset, pending.length);
         const uint32_t hash = Hash(id);
         if (FindEntry(id, hash) != kNone || m_entries.size() >= size_t(kNone) - 1)
             continue;
         uint32_t& head = m_heads[hash % m_heads.size()];
         // Appended at the chain's end, so the first entry of an id is found first.
         const uint32_t index = static_cast<uint32_t>(m_entries.size());
-        m_entries.push_back(Entry{std::move(id), element, kNone});
+        m_entries.push_back(Entry{std::string(id), pending.element, kNone});
         if (head == kNone) {
             head = index;
         } else {
@@ -549,13 +566,22 @@ void SvgIdIndex::TakePending() const
         }
     }
     m_pending.clear();
+    m_pendingText.clear();
     if (m_entries.size() > m_heads.size())
         Rebuild(m_entries.size());
 }
 
 uint32_t SvgIdIndex::Add(const std::string& id, CZR_SvgElement* element)
 {
-    m_pending.emplace_back(id, element);
+    // Places and offsets are 32-bit. An id longer than that is not collected (no reading holds a
+    // reference that long); ids waiting beyond that are taken in first.
+    if (id.size() > UINT32_MAX)
+        return UINT32_MAX;
+    if (m_pendingText.size() + id.size() > UINT32_MAX || m_pending.size() >= UINT32_MAX)
+        TakePending();
+    m_pending.push_back(
+        PendingId{element, static_cast<uint32_t>(m_pendingText.size()), static_cast<uint32_t>(id.size())});
+    m_pendingText += id;
     return static_cast<uint32_t>(m_pending.size() - 1);
 }
 
@@ -568,8 +594,8 @@ CZR_SvgElement* SvgIdIndex::Find(std::string_view id) const
 void SvgIdIndex::Forget(const std::string& id, const CZR_SvgElement* element, uint32_t place)
 {
     // Still waiting to be taken in: taken in later, the id names nothing.
-    if (place < m_pending.size() && m_pending[place].second == element) {
-        m_pending[place].second = nullptr;
+    if (place < m_pending.size() && m_pending[place].element == element) {
+        m_pending[place].element = nullptr;
         return;
     }
     if (m_entries.empty())
@@ -669,10 +695,10 @@ private:
     int32_t StartGradient(const char** attributes, int32_t type);
     // Fills the use element with a copy of what it refers to, within the limits.
     void CopyReference(CZR_SvgElement& use, const char* reference);
-    // Path data is parsed into lists that are kept from element to element and then copied at
-    // their exact size: the lists of a long file's paths are not grown one number at a time.
+    // Path data is parsed into lists that are kept from element to element and then copied into
+    // one block of their exact size: the lists of a long file's paths are not grown one number at
+    // a time.
     CZR_SvgPathData& StartScratchPath();
-    void KeepScratchPath(CZR_SvgPathData& out) const;
 
     CZR_SvgDocument& m_document;
     XML_Parser m_parser = nullptr;
@@ -821,10 +847,10 @@ void SvgTreeBuilder::Start(const char* name, const char** attributes)
         m_created->idPlace = m_document.m_index.Add(m_created->id, m_created);
     // What the element holds of its own, roughly: the tree of a hostile file is refused before
     // it fills the memory.
-    uint64_t bytes = sizeof(CZR_SvgElement) + m_created->id.size() + m_created->className.size() +
-                     m_created->text.size();
+    uint64_t bytes = sizeof(CZR_SvgElement) + m_created->id.size() +
+                     (m_created->className ? m_created->className->size() : 0) + m_created->text.size();
     if (m_created->path)
-        bytes += m_created->path->numbers.size() * sizeof(double) + m_created->path->ops.size();
+        bytes += m_created->path->NumberCount() * sizeof(double) + m_created->path->OpCount();
     for (const auto& child : m_created->children)
         bytes += child->CountElements() * sizeof(CZR_SvgElement);
     m_document.m_treeBytes += bytes;
@@ -893,7 +919,9 @@ SvgTreeBuilder::Opened SvgTreeBuilder::Open(int32_t kind, bool parent, const cha
     if (element.parent && element.parent->kind == kElementSwitch)
         element.conditionsHold = ConditionsHold(attributes);
     if (const char* transform = FindAttribute(attributes, "transform")) {
-        opened.status = ParseSvgTransform(transform, element.transform);
+        double matrix[6] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
+        opened.status = ParseSvgTransform(transform, matrix);
+        element.transform.Set(matrix);
         if (opened.status != kSvgOk)
             return opened;
     }
@@ -903,7 +931,7 @@ SvgTreeBuilder::Opened SvgTreeBuilder::Open(int32_t kind, bool parent, const cha
         element.hasId = true;
     }
     if (const char* className = FindAttribute(attributes, "class")) {
-        element.className = className;
+        element.className = std::make_unique<std::string>(className);
         element.hasClass = true;
     }
     opened.read = true;
@@ -975,15 +1003,15 @@ int32_t SvgTreeBuilder::StartStyle(const char** attributes)
 int32_t SvgTreeBuilder::StartPath(const char** attributes)
 {
     const Opened opened = Open(kElementPath, false, attributes);
-    opened.element->path = std::make_unique<CZR_SvgPathData>();
-    if (!opened.read)
-        return opened.status;
-    const char* data = FindAttribute(attributes, "d");
-    if (!data)
-        return kSvgParseError;
+    const char* data = opened.read ? FindAttribute(attributes, "d") : nullptr;
+    if (!data) {
+        // Drawn as an empty path.
+        opened.element->path = CZR_SvgPathBlock::Make(nullptr, 0, nullptr, 0);
+        return opened.read ? kSvgParseError : opened.status;
+    }
     CZR_SvgPathData& scratch = StartScratchPath();
     const int32_t status = ParseSvgPathData(data, scratch);
-    KeepScratchPath(*opened.element->path);
+    opened.element->path = CZR_SvgPathBlock::Make(scratch);
     return status;
 }
 
@@ -999,34 +1027,18 @@ CZR_SvgPathData& SvgTreeBuilder::StartScratchPath()
     return m_scratchPath;
 }
 
-void SvgTreeBuilder::KeepScratchPath(CZR_SvgPathData& out) const
-{
-    // One allocation of the exact size for each list, however the scratch lists grew.
-    out.ops.assign(m_scratchPath.ops.begin(), m_scratchPath.ops.end());
-    out.numbers.assign(m_scratchPath.numbers.begin(), m_scratchPath.numbers.end());
-    out.firstX = m_scratchPath.firstX;
-    out.firstY = m_scratchPath.firstY;
-    out.currentX = m_scratchPath.currentX;
-    out.currentY = m_scratchPath.currentY;
-    out.cubicX = m_scratchPath.cubicX;
-    out.cubicY = m_scratchPath.cubicY;
-    out.quadX = m_scratchPath.quadX;
-    out.quadY = m_scratchPath.quadY;
-    out.lastOp = m_scratchPath.lastOp;
-}
-
 int32_t SvgTreeBuilder::StartPoints(const char** attributes, bool close)
 {
     const Opened opened = Open(kElementPath, false, attributes);
-    opened.element->path = std::make_unique<CZR_SvgPathData>();
-    if (!opened.read)
-        return opened.status;
-    const char* points = FindAttribute(attributes, "points");
-    if (!points)
-        return kSvgParseError;
+    const char* points = opened.read ? FindAttribute(attributes, "points") : nullptr;
+    if (!points) {
+        // Drawn as an empty path.
+        opened.element->path = CZR_SvgPathBlock::Make(nullptr, 0, nullptr, 0);
+        return opened.read ? kSvgParseError : opened.status;
+    }
     CZR_SvgPathData& scratch = StartScratchPath();
     const int32_t status = ParseSvgPoints(points, scratch, close);
-    KeepScratchPath(*opened.element->path);
+    opened.element->path = CZR_SvgPathBlock::Make(scratch);
     return status;
 }
 

@@ -70,6 +70,27 @@ struct CZR_SvgViewport {
     uint32_t aspect = 0;
 };
 
+// An element's transform: most elements of a large file have none, so a matrix takes a block of
+// its own only when it is not the identity. Reads as the six numbers a, b, c, d, e, f.
+class CZR_SvgElementTransform {
+public:
+    CZR_SvgElementTransform() = default;
+    CZR_SvgElementTransform(const CZR_SvgElementTransform& other) { Set(other); }
+    CZR_SvgElementTransform& operator=(const CZR_SvgElementTransform& other)
+    {
+        if (this != &other)
+            Set(other);
+        return *this;
+    }
+    operator const double*() const { return m_matrix ? m_matrix.get() : kIdentity; }
+    // Stores the matrix; the identity (bit for bit) gives the block back.
+    void Set(const double matrix[6]);
+
+private:
+    static constexpr double kIdentity[6] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
+    std::unique_ptr<double[]> m_matrix;
+};
+
 class CZR_SvgElement {
 public:
     CZR_SvgElement(CZR_SvgDocument* owner, int32_t elementKind);
@@ -95,7 +116,7 @@ public:
 
     CZR_SvgElement* parent = nullptr;
     CZR_SvgDocument* document = nullptr;
-    double transform[6] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
+    CZR_SvgElementTransform transform;
     CZR_SvgStyleProperties style;
     int32_t kind = kElementGroup;
     bool hasId = false;
@@ -108,7 +129,8 @@ public:
     // Where the id index took the id in (see SvgIdIndex::Add).
     uint32_t idPlace = 0;
     std::string id;
-    std::string className;
+    // Set with hasClass; few elements have one.
+    std::unique_ptr<std::string> className;
     std::vector<std::unique_ptr<CZR_SvgElement>> children;
     // svg, g, symbol; use: width, height, x, y only.
     CZR_SvgViewport viewport;
@@ -117,13 +139,14 @@ public:
     CZR_SvgLength lengths[6];
     // The characters of a text; the reference of an image.
     std::string text;
-    std::unique_ptr<CZR_SvgPathData> path;
+    std::unique_ptr<CZR_SvgPathBlock> path;
     std::unique_ptr<CZR_SvgGradient> gradient;
     std::unique_ptr<CZR_SvgPatternData> pattern;
 
 private:
-    mutable size_t m_count = 0;
-    mutable size_t m_height = 0;
+    // Both stay far below 2^32: the reading's limits bound the elements and copies of a tree.
+    mutable uint32_t m_count = 0;
+    mutable uint32_t m_height = 0;
 };
 
 // Element ids to elements: a chained hash table whose bucket counts are primes, growing when the
@@ -168,7 +191,15 @@ private:
     // Entries and bucket heads index into m_entries; chains keep the order of entry.
     mutable std::vector<Entry> m_entries;
     mutable std::vector<uint32_t> m_heads;
-    mutable std::vector<std::pair<std::string, CZR_SvgElement*>> m_pending;
+    // Ids collected and not yet taken in: the element (null once forgotten) and where its id lies
+    // in m_pendingText, so that a file of a hundred thousand ids keeps them in one block.
+    struct PendingId {
+        CZR_SvgElement* element;
+        uint32_t offset;
+        uint32_t length;
+    };
+    mutable std::vector<PendingId> m_pending;
+    mutable std::string m_pendingText;
 };
 
 class CZR_SvgDocument {

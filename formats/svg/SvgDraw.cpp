@@ -14,17 +14,45 @@ namespace zrsvgparser {
 
 namespace {
 
-void SendPath(const CZR_SvgPathData& path, const CZR_SvgDrawCallbacks& cb)
+// The points the sub-path that starts with the move at ops[first] takes: one for the move and for
+// each line, three for each curve and for each arc (one curve per quarter turn or less: more come
+// as they come), one for a close. Bounded, for a hint about hostile data.
+size_t CountSubPathPoints(const uint8_t* ops, size_t count, size_t first)
 {
-    const double* v = path.numbers.data();
-    const double* end = v + path.numbers.size();
-    for (uint8_t op : path.ops) {
+    constexpr size_t kMostHinted = size_t(1) << 16;
+    size_t points = 1;
+    for (size_t i = first + 1; i < count && ops[i] != kPathMove && points < kMostHinted; ++i) {
+        switch (ops[i]) {
+        case kPathLine:
+        case kPathClose:
+            points += 1;
+            break;
+        case kPathCubic:
+        case kPathQuadratic:
+        case kPathArc:
+            points += 3;
+            break;
+        default:
+            break;
+        }
+    }
+    return points;
+}
+
+void SendPath(const CZR_SvgPathBlock& path, const CZR_SvgDrawCallbacks& cb)
+{
+    const double* v = path.Numbers();
+    const double* end = v + path.NumberCount();
+    const uint8_t* ops = path.Ops();
+    for (size_t i = 0; i < path.OpCount(); ++i) {
+        const uint8_t op = ops[i];
         const int count = CZR_SvgPathData::NumberCount(op);
         if (end - v < count)
             break;
         switch (op) {
         case kPathMove:
             cb.MoveTo(cb.user, v[0], v[1]);
+            cb.ExpectPoints(cb.user, CountSubPathPoints(ops, path.OpCount(), i));
             break;
         case kPathLine:
             cb.LineTo(cb.user, v[0], v[1]);
@@ -108,9 +136,9 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
 {
     if (!style.Has(kBitDisplayed) || disabled)
         return kSvgBadKeyword;
-    if (hasClass && document) {
+    if (hasClass && className && document) {
         const auto& rules = document->CssStoreB();
-        const auto rule = rules.find(className);
+        const auto rule = rules.find(*className);
         if (rule != rules.end())
             style.ApplyDeclarations(rule->second);
     }
@@ -232,7 +260,7 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
             break;
         case kElementPattern:
             if (pattern && pattern->content) {
-                std::copy(pattern->matrix, pattern->matrix + 6, pattern->content->transform);
+                pattern->content->transform.Set(pattern->matrix);
                 status = pattern->content->Draw(cb);
             }
             break;
@@ -275,6 +303,7 @@ void SetEmptySvgCallbacks(CZR_SvgDrawCallbacks& cb)
     cb.BeginElement = [](void*, const char*, const CZR_SvgStyleProperties&) {};
     cb.EndElement = [](void*) {};
     cb.MoveTo = [](void*, double, double) {};
+    cb.ExpectPoints = [](void*, size_t) {};
     cb.LineTo = [](void*, double, double) {};
     cb.CurveTo = [](void*, double, double, double, double, double, double) {};
     cb.QuadraticCurveTo = [](void*, double, double, double, double) {};

@@ -3,6 +3,7 @@
 // paints, gradients with their stops, patterns, path data and the style of an element, and the
 // statuses its parsers report.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -130,6 +131,41 @@ struct CZR_SvgPathData {
     static int NumberCount(uint8_t op);
 };
 
+// The path data an element keeps once read: its numbers and operations in one block of their
+// exact size (a large file holds a few hundred thousand of them).
+class CZR_SvgPathBlock {
+public:
+    static std::unique_ptr<CZR_SvgPathBlock> Make(const uint8_t* ops, size_t opCount, const double* numbers,
+                                                  size_t numberCount);
+    static std::unique_ptr<CZR_SvgPathBlock> Make(const CZR_SvgPathData& data)
+    {
+        return Make(data.ops.data(), data.ops.size(), data.numbers.data(), data.numbers.size());
+    }
+    std::unique_ptr<CZR_SvgPathBlock> Copy() const { return Make(Ops(), m_opCount, Numbers(), m_numberCount); }
+    CZR_SvgPathBlock(const CZR_SvgPathBlock&) = delete;
+    CZR_SvgPathBlock& operator=(const CZR_SvgPathBlock&) = delete;
+
+    const double* Numbers() const { return reinterpret_cast<const double*>(this + 1); }
+    size_t NumberCount() const { return m_numberCount; }
+    const uint8_t* Ops() const { return reinterpret_cast<const uint8_t*>(Numbers() + m_numberCount); }
+    size_t OpCount() const { return m_opCount; }
+
+    static void operator delete(void* block) { ::operator delete(block); }
+
+private:
+    // The bytes that follow the block's head.
+    struct Following {
+        size_t bytes;
+    };
+    CZR_SvgPathBlock(size_t opCount, size_t numberCount) : m_opCount(opCount), m_numberCount(numberCount) {}
+    static void* operator new(std::size_t size, Following following) { return ::operator new(size + following.bytes); }
+    static void operator delete(void* block, Following) { ::operator delete(block); }
+
+    size_t m_opCount;
+    size_t m_numberCount;
+};
+static_assert(sizeof(CZR_SvgPathBlock) % alignof(double) == 0);
+
 // Bits of the style mask: a bit marks a property as set on the element, except the displayed and
 // visible bits, which hold the value itself.
 constexpr int kBitColor = 1;
@@ -192,7 +228,6 @@ public:
     double miterLimit = 4.0;
     CZR_SvgPaint fill;
     CZR_SvgPaint stroke;
-    int32_t fillRule = 0; // 0 nonzero, 1 evenodd
     std::string fontFamily;
     CZR_SvgLength fontSize{10.0, kUnitUser, kOrientationOther};
     CZR_SvgLength dashOffset;
@@ -204,6 +239,7 @@ public:
     int32_t lineJoin = 1; // 0 bevel, 1 miter, 2 round
     int32_t textAnchor = 0; // 0 start, 1 middle, 2 end
     CZR_SvgColor color;
+    int32_t fillRule = 0; // 0 nonzero, 1 evenodd
     const CZR_SvgElement* clipPath = nullptr;
     const CZR_SvgElement* maskElement = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "formats/svg/SvgDocument.h"
 
 #include <algorithm>
+#include <cstring>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -456,6 +457,18 @@ void ApplyPathCommand(CZR_SvgPathData& path, char command, const double* v, bool
 }
 
 } // namespace
+
+std::unique_ptr<CZR_SvgPathBlock> CZR_SvgPathBlock::Make(const uint8_t* ops, size_t opCount, const double* numbers,
+                                                         size_t numberCount)
+{
+    std::unique_ptr<CZR_SvgPathBlock> block(new (Following{numberCount * sizeof(double) + opCount})
+                                                CZR_SvgPathBlock(opCount, numberCount));
+    if (numberCount)
+        std::memcpy(const_cast<double*>(block->Numbers()), numbers, numberCount * sizeof(double));
+    if (opCount)
+        std::memcpy(const_cast<uint8_t*>(block->Ops()), ops, opCount);
+    return block;
+}
 
 int CZR_SvgPathData::NumberCount(uint8_t op)
 {

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <new>
 
+// Paths hold nodes by the million: every byte here is megabytes there.
+static_assert(sizeof(CZR_NuboPathNode) == 64);
+
 void* CZR_NuboPathNode::operator new(std::size_t size)
 {
     // A larger derived record is not the pool's size.

@@ -30,7 +30,10 @@ public:
     double y;
     double baseX;
     double baseY;
-    int32_t kind;
+    // The kind and the node type share one word, so that a node takes 64 bytes: both take only
+    // a few small values.
+    int32_t kind : 16;
+    int32_t nodeType : 16;
     uint8_t firstFlag = 0;
     uint8_t selected = 0; // selected in the node tool, or the edit anchor while drawing
     uint8_t handleDrawn = 0; // the canvas drew this control point's handle
@@ -38,7 +41,6 @@ public:
     CZR_NuboPathNode* prev = nullptr; // not owning
     CZR_NuboPathNode* next = nullptr; // not owning
     CZR_NuboSubPath* owner = nullptr; // the sub-path that holds it
-    int32_t nodeType;
 
     bool IsControl() const { return kind == kControl; }
     bool IsAnchor() const { return kind != kControl; }

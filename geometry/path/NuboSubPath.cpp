@@ -1,5 +1,6 @@
 #include "geometry/path/NuboSubPath.h"
 
+#include "core/SlotPool.h"
 #include "geometry/math/CubicBezier.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/SegmentWalk.h"
@@ -28,6 +29,16 @@ void WidenByCubic(PathBox& box, const CZR_NuboPathNode& p0, const CZR_NuboPathNo
 void DeleteNodeVector(NodeVector& nodes)
 {
     NodeVector().swap(nodes);
+}
+
+void* CZR_NuboSubPath::operator new(std::size_t size)
+{
+    return nubo::TakeSlot(nubo::SlotPoolId::SubPaths, size);
+}
+
+void CZR_NuboSubPath::operator delete(void* pointer, std::size_t size) noexcept
+{
+    nubo::GiveSlot(nubo::SlotPoolId::SubPaths, size, pointer);
 }
 
 CZR_NuboSubPath::~CZR_NuboSubPath()
@@ -412,7 +423,7 @@ std::unique_ptr<CZR_NuboSubPath> CZR_NuboSubPath::Copy(int flags) const
     copy->m_nodes.reserve(m_nodes.size());
     const bool baseFromCurrent = (flags & kCopyBaseFromCurrent) != 0;
     for (const auto& node : m_nodes) {
-        auto clone = std::make_unique<CZR_NuboPathNode>(node->x, node->y, node->kind, node->nodeType);
+        auto clone = std::make_unique<CZR_NuboPathNode>(node->x, node->y, int32_t(node->kind), int32_t(node->nodeType));
         clone->baseX = baseFromCurrent ? node->x : node->baseX;
         clone->baseY = baseFromCurrent ? node->y : node->baseY;
         copy->Link(std::move(clone));
@@ -430,7 +441,8 @@ std::unique_ptr<CZR_NuboSubPath> CZR_NuboSubPath::CopyFromBase() const
     auto copy = std::make_unique<CZR_NuboSubPath>();
     copy->m_nodes.reserve(m_nodes.size());
     for (const auto& node : m_nodes)
-        copy->Link(std::make_unique<CZR_NuboPathNode>(node->baseX, node->baseY, node->kind, node->nodeType));
+        copy->Link(
+            std::make_unique<CZR_NuboPathNode>(node->baseX, node->baseY, int32_t(node->kind), int32_t(node->nodeType)));
     copy->RebuildControlBox();
     copy->colour = colour;
     copy->closed = closed;

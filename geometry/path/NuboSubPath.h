@@ -40,6 +40,11 @@ public:
     CZR_NuboSubPath(const CZR_NuboSubPath&) = delete;
     CZR_NuboSubPath& operator=(const CZR_NuboSubPath&) = delete;
 
+    // Imported artwork brings sub-paths by the hundred thousand: they come from a pool of
+    // fixed-size slots (safe on any thread), as their nodes do.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size) noexcept;
+
     uint32_t colour = 0xFFFFFF; // stamped with the owner's stroke colour when collected for cutting
     int32_t role = kRoleOuter;
     int32_t reserved = 0;
@@ -73,6 +78,8 @@ public:
                        std::unique_ptr<CZR_NuboPathNode> end);
     bool QuadTo(double controlX, double controlY, double endX, double endY);
     bool AppendNode(std::unique_ptr<CZR_NuboPathNode> node);
+    // Makes room for count nodes in all, for a builder that knows how many are coming.
+    void ReserveNodes(size_t count) { m_nodes.reserve(count); }
     bool AppendLineNode(std::unique_ptr<CZR_NuboPathNode> node);
     // Inserts before the node at position; returns the new node's position, or -1 when position
     // names no node or the node is not finite.

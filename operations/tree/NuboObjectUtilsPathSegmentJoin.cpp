@@ -24,7 +24,7 @@ bool Meet(const CZR_NuboPathNode& a, const CZR_NuboPathNode& b)
 
 std::unique_ptr<CZR_NuboPathNode> CopyNode(const CZR_NuboPathNode& source)
 {
-    auto node = std::make_unique<CZR_NuboPathNode>(source.x, source.y, source.kind, source.nodeType);
+    auto node = std::make_unique<CZR_NuboPathNode>(source.x, source.y, int32_t(source.kind), int32_t(source.nodeType));
     node->selected = 0;
     node->shown = 1;
     return node;

@@ -28,4 +28,15 @@ void* AllocateLargeBlock(size_t bytes)
     return reinterpret_cast<void*>(aligned);
 }
 
+bool PopulateLargeBlock(void* block, size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    return block && ::madvise(block, bytes, MADV_POPULATE_WRITE) == 0;
+#else
+    (void)block;
+    (void)bytes;
+    return false;
+#endif
+}
+
 } // namespace nubo::system

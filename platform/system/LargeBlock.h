@@ -14,4 +14,8 @@ constexpr size_t kLargeBlockBytes = size_t{2} << 20;
 // no memory for it.
 void* AllocateLargeBlock(size_t bytes);
 
+// Has the system fill in the pages of a block from AllocateLargeBlock now, leaving its bytes as
+// they are (safe while other threads use the block); false where the system cannot.
+bool PopulateLargeBlock(void* block, size_t bytes);
+
 } // namespace nubo::system

@@ -31,6 +31,22 @@ TEST(LargeBlock, AlignedZeroedAndRoundedToWholeBlocks)
     }
 }
 
+// Filling in a block's pages beforehand (what a growing pool's next slab gets on another thread)
+// never changes its bytes, written or not; where the system has no such call, nothing happens.
+TEST(LargeBlock, FillingInPagesKeepsTheBytes)
+{
+    EXPECT_FALSE(nubo::system::PopulateLargeBlock(nullptr, nubo::system::kLargeBlockBytes));
+    const size_t bytes = 2 * nubo::system::kLargeBlockBytes;
+    auto* block = static_cast<unsigned char*>(nubo::system::AllocateLargeBlock(bytes));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0x5A, bytes / 2);
+    nubo::system::PopulateLargeBlock(block, bytes);
+    EXPECT_EQ(block[0], 0x5A);
+    EXPECT_EQ(block[bytes / 2 - 1], 0x5A);
+    EXPECT_EQ(block[bytes / 2], 0);
+    EXPECT_EQ(block[bytes - 1], 0);
+}
+
 // Records taken on some threads and given back on others are never handed out twice while held,
 // and keep what was written into them.
 TEST(SlotPool, RecordsCrossThreadsWithoutSharingASlot)
