@@ -459,6 +459,29 @@ CZR_NuboCutMaterialPresetManager* CZR_NuboCutterSettings::GetOwnMaterialPresets(
     return &own_material_presets;
 }
 
+void CZR_NuboCutterSettings::TakeDefaultSpeedAndForce()
+{
+    for (int32_t i = 0; i < tool_count; ++i) {
+        CZR_NuboCutterSettingsToolData* data = GetTool(i);
+        if (!data || (data->speed > 0 && data->pressure > 0))
+            continue;
+        CZR_NuboCutMaterialPresetManager* manager = GetOwnMaterialPresets(i);
+        if (!manager)
+            continue;
+        // A model whose presets were never read has not made its factory ones yet: they carry
+        // its default values.
+        const bool neverMade = manager->standardPresets.empty() && manager->userPresets.empty() &&
+                               manager->custom.speed <= 0 && manager->custom.pressure <= 0;
+        if (neverMade && manager == &own_material_presets)
+            CreateFactoryMaterialPresets();
+        const CZR_NuboCutMaterialPreset* custom = manager->GetCustom(nullptr);
+        if (data->speed <= 0 && custom->speed > 0)
+            data->speed = custom->speed;
+        if (data->pressure <= 0 && custom->pressure > 0)
+            data->pressure = custom->pressure;
+    }
+}
+
 // --- Drop lists
 
 void CZR_NuboCutterSettings::ClearCombo(CZR_ControlDropList* list)
@@ -665,6 +688,7 @@ bool CZR_NuboCutterSettings::LoadMaterialPresets(const FilePath& folder)
         RefindToolPresets(remembered, true);
     if (saved_state)
         RestoreState();
+    TakeDefaultSpeedAndForce();
     return loaded;
 }
 

@@ -206,6 +206,9 @@ public:
     virtual CZR_NuboBladePreset* GetCurrentBladePreset(int32_t* listIndex);
     virtual CZR_NuboCutMaterialPresetManager* GetMaterialPresets() { return material_presets; }
     virtual CZR_NuboCutMaterialPresetManager* GetOwnMaterialPresets(int32_t toolIndex);
+    // Gives every tool that no preset has given a speed or a pressure the model's own (its custom
+    // material preset's), so a first cut never goes out at speed or force zero.
+    void TakeDefaultSpeedAndForce();
 
     // --- Drop lists of the cut dialogs
     virtual void FillCommandLanguageCombo(CZR_ControlDropList*) {}

@@ -121,8 +121,11 @@ void CZR_NuboEcraftCommandBuilder::CutCurve(double x0, double y0, double x1, dou
     command->y2 = y2;
     command->x3 = x3;
     command->y3 = y3;
+    // A curve too short for a point every two units is still cut, as its chord: the cutter
+    // walks only the points it is given, and a rounded corner made of short curves would
+    // otherwise become a sharp one.
     const double quotient = length / 2.0;
-    const int32_t n = !(quotient >= 1.0)                     ? 0
+    const int32_t n = !(quotient >= 1.0)                     ? 1
                       : quotient >= kMaxFlattenedCurvePoints ? kMaxFlattenedCurvePoints
                                                              : static_cast<int32_t>(quotient);
     AppendCurvePoints(curve, n, command->flattenedPoints);

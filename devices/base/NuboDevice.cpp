@@ -161,6 +161,9 @@ void CZR_NuboDevice::TakeJobRecord(CZR_NuboCutterSettings* settings, CZR_NuboPro
     cutJob = settings ? settings->job_pass_data : nullptr;
     SetProgress(jobProgress);
     status = kStatusOk;
+    // A cut before any preset was chosen still goes out with the model's speed and force.
+    if (settings)
+        settings->TakeDefaultSpeedAndForce();
 }
 
 bool CZR_NuboDevice::CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress)

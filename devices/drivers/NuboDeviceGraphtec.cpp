@@ -527,7 +527,9 @@ void CZR_NuboDeviceGraphtec::BuildEnd()
         commandBuffer += kEtx;
         AppendCommand("&1,1,1");
         AppendCommand("TB50,0");
-        AppendCommand("FO0.H");
+        // Feed back to the start, then home: two commands, each ended by its ETX.
+        AppendCommand("FO0");
+        AppendCommand("H");
         commandBuffer += kEtx;
         break;
     }

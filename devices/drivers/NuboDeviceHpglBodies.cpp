@@ -334,3 +334,17 @@ bool CZR_NuboDeviceHpglBodies::RunTestMoves(CZR_NuboDocument* testDocument, cons
     Close();
     return true;
 }
+
+const char* CZR_NuboDeviceHpglBodies::DmplUnit(int32_t stepsPerInch)
+{
+    switch (stepsPerInch) {
+    case 1000:
+        return "EC1";
+    case 200:
+        return "EC5";
+    case 254:
+        return "ECM";
+    default:
+        return "ECN";
+    }
+}

@@ -341,6 +341,9 @@ bool CZR_NuboDeviceSilhouette::WriteBytes(const uint8_t* bytes, int length, int*
     return ok && took == rest;
 }
 
+// ESC EOT: the craft cutters' initialise.
+const char* const CZR_NuboDeviceSilhouette::kInitialise = "\x1b\x04";
+
 void CZR_NuboDeviceSilhouette::AppendSmallWorkArea(const char* corner)
 {
     AppendCommand("%s", corner);
@@ -351,7 +354,10 @@ void CZR_NuboDeviceSilhouette::AppendSmallWorkArea(const char* corner)
 void CZR_NuboDeviceSilhouette::AppendCraftStart()
 {
     downRunOpen = false;
-    commandBuffer.assign(1, kEtx);
+    // ESC EOT first: the cutter drops whatever an earlier, broken-off job left in its buffer and
+    // starts from its power-on state. Not after a mark search: that would forget the marks found.
+    commandBuffer.assign(marksShown ? "" : kInitialise);
+    commandBuffer += kEtx;
     AppendToolHolder();
     AppendCommand("TB99");
     AppendCommand("FM1");
@@ -387,7 +393,9 @@ void CZR_NuboDeviceSilhouette::BuildEnd()
     commandBuffer += kEtx;
     AppendCommand("&1,1,1");
     AppendCommand("TB50,0");
-    AppendCommand("FO0.H");
+    // Feed back to the start, then home: two commands, each ended by its ETX.
+    AppendCommand("FO0");
+    AppendCommand("H");
     commandBuffer += kEtx;
 }
 
@@ -602,7 +610,7 @@ void CZR_NuboDeviceSilhouettePortrait::BuildInit()
     extraOffsetX = 0;
     extraOffsetY = settings && settings->use_carrier_sheet ? 40 : 0;
     downRunOpen = false;
-    commandBuffer.clear();
+    commandBuffer.assign(marksShown ? "" : kInitialise);
     AppendCommand("FN0");
     AppendToolHolder();
     AppendCommand("TB50,0");

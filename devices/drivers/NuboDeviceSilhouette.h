@@ -12,6 +12,7 @@ class CZR_NuboDeviceSilhouette : public CZR_NuboDeviceCraftCutter {
 public:
     // Short writes of one chunk tolerated before the write fails.
     static constexpr int kToleratedShortWrites = 6;
+    static const char* const kInitialise;
 
     CZR_NuboDeviceSilhouette();
     ~CZR_NuboDeviceSilhouette() override;

@@ -38,6 +38,13 @@ bool CZR_NuboDeviceSumma::ModelSpeaksDmpl() const
     return model && model->command_lang == CZR_NuboCutterSettings::kLanguageDmpl;
 }
 
+std::string CZR_NuboDeviceSumma::DmplUnitText() const
+{
+    // The coordinates are counted in the model's steps; the cutter is told that unit.
+    CZR_NuboCutterSettings* model = GetSettings();
+    return DmplUnit(model ? model->units_inchx : 1016);
+}
+
 void CZR_NuboDeviceSumma::Flush()
 {
     if (!outBuffer.empty() && outBuffer.front() == '\x1b' && !outputFile) {
@@ -50,7 +57,7 @@ void CZR_NuboDeviceSumma::Flush()
 void CZR_NuboDeviceSumma::BeginCommands()
 {
     lastX = lastY = 0;
-    outBuffer = ModelSpeaksDmpl() ? ";:ECN A U " : "IN;PA;";
+    outBuffer = ModelSpeaksDmpl() ? ";:" + DmplUnitText() + " A U " : "IN;PA;";
     Flush();
 }
 
@@ -138,7 +145,7 @@ bool CZR_NuboDeviceSumma::ReadRegMarks(CZR_NuboRegMarksBase* marks)
 bool CZR_NuboDeviceSumma::TestCut(CZR_NuboDocument* testDocument)
 {
     if (ModelSpeaksDmpl())
-        return TestCutWithTexts(testDocument, {";:ECN A U0,100 D0,101 U0,0 U e "});
+        return TestCutWithTexts(testDocument, {";:" + DmplUnitText() + " A U0,100 D0,101 U0,0 U e "});
     return TestCutWithTexts(testDocument, {"IN;PA;SP0;", "PU0,100;", "PD0,101;", "PU0,0;", " PG;"});
 }
 
@@ -147,7 +154,7 @@ bool CZR_NuboDeviceSumma::CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProgr
     hpglDialect = !settings || settings->command_lang == CZR_NuboCutterSettings::kLanguageHpgl;
     lastWasPenUp = false;
     lastUpX = lastUpY = kNoPoint;
-    return RunPlotFileJob(settings, jobProgress, u"Summa", hpglDialect ? "IN;PA;P0;" : ";: ECN A P0 ");
+    return RunPlotFileJob(settings, jobProgress, u"Summa", (hpglDialect ? std::string("IN;PA;P0;") : ";: " + DmplUnitText() + " A P0 ").c_str());
 }
 
 void CZR_NuboDeviceSumma::AdjustOriginForMarks()

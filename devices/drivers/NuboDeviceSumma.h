@@ -33,6 +33,7 @@ public:
 
     // The model asks for DMPL (language 2); anything else is HP-GL.
     bool ModelSpeaksDmpl() const;
+    std::string DmplUnitText() const;
 
     CZR_NuboUsb_Summa summaFinder;
     bool hpglDialect = true;

@@ -46,6 +46,15 @@ CZR_NuboDeviceZintra::CZR_NuboDeviceZintra()
     pacingMs = 20;
 }
 
+std::string CZR_NuboDeviceZintra::StartText()
+{
+    if (!dmplMode)
+        return "IN;PA;";
+    // The coordinates are counted in the model's steps; the cutter is told that unit.
+    CZR_NuboCutterSettings* model = GetSettings();
+    return std::string(";:H A L0 ") + DmplUnit(model ? model->units_inchx : 1016) + " ";
+}
+
 CZR_NuboDeviceZintra::~CZR_NuboDeviceZintra()
 {
     Close();
@@ -110,7 +119,8 @@ bool CZR_NuboDeviceZintra::TestCut(CZR_NuboDocument* testDocument)
     }
     opened = 1;
     RememberTransports();
-    const char* const dmpl[] = {";:H A L0 EC1 ", "U0,500;", "U0,0;", " @;"};
+    const std::string start = StartText();
+    const char* const dmpl[] = {start.c_str(), "U0,500;", "U0,0;", " @;"};
     const char* const hpgl[] = {"IN;PA;", "PU0,500;", "PU0,0;", "PG;"};
     for (const char* text : dmplMode ? dmpl : hpgl) {
         outBuffer = text;
@@ -189,7 +199,7 @@ bool CZR_NuboDeviceZintra::CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProg
 {
     DmplJobStyle style;
     style.logWord = u"Zintra";
-    style.start = std::string(StartText()) + (dmplMode ? "U; " : "PU;");
+    style.start = StartText() + (dmplMode ? "U; " : "PU;");
     style.afterStart = [this]() {
         CZR_NuboCutterSettings* model = GetSettings();
         CZR_NuboRegMarksBase* marks = model ? model->GetRegMarks() : nullptr;

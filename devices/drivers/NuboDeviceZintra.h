@@ -41,5 +41,5 @@ public:
 
 private:
     static std::string PairCommand(double aMm, double bMm);
-    const char* StartText() const { return dmplMode ? ";:H A L0 EC1 " : "IN;PA;"; }
+    std::string StartText();
 };

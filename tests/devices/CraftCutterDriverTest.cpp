@@ -240,23 +240,25 @@ TEST_F(CraftDriver, SilhouetteFamilyGoldenStartsOverAPty)
         int firstShift; // added to every first coordinate
     };
     const std::string tail = Commands({"FX12,0", "!7,0", "L0"});
-    const std::string craft = std::string(1, kEtx) + Commands({"FC18", "TB99", "FM1", "TB50,0", "FO6096", "&100,100,100"});
+    // A job without marks starts with ESC EOT, the cutter's initialise.
+    const std::string init = "\x1b\x04";
+    const std::string craft = init + kEtx + Commands({"FC18", "TB99", "FM1", "TB50,0", "FO6096", "&100,100,100"});
     const Case cases[] = {
         {"SD", 0, false, [] { return std::make_unique<CZR_NuboDeviceSilhouette>(); },
          craft + Commands({"\\29,29", "Z6065,5892"}) + tail, 0},
         {"CAMEO", 1, false, [] { return std::make_unique<CZR_NuboDeviceSilhouetteCameo>(); },
          craft + Commands({"\\0,0", "Z6096,6096"}) + tail, 0},
         {"Portrait", 2, false, [] { return std::make_unique<CZR_NuboDeviceSilhouettePortrait>(); },
-         Commands({"FN0", "FC18", "TB50,0", "\\30,0", "Z6065,5892"}) + tail, 0},
+         init + Commands({"FN0", "FC18", "TB50,0", "\\30,0", "Z6065,5892"}) + tail, 0},
         {"Portrait on a carrier sheet", 2, true, [] { return std::make_unique<CZR_NuboDeviceSilhouettePortrait>(); },
-         Commands({"FN0", "FC18", "TB50,0", "\\30,0", "Z6065,5892"}) + tail, 40},
+         init + Commands({"FN0", "FC18", "TB50,0", "\\30,0", "Z6065,5892"}) + tail, 40},
         // The job runs on the carrier sheet without changing what the user stored.
         {"CAMEO 3", 0, false, [] { return std::make_unique<CZR_NuboDeviceSilhouetteCameo3>(); },
          std::string(1, kEtx) + Commands({"TG2", "FN0", "FC18", "TB50,0", "\\0,0", "Z6096,6096", "J1"}) + tail, 0},
         {"Curio", 0, false, [] { return std::make_unique<CZR_NuboDeviceSilhouetteCurio>(); },
          craft + Commands({"\\29,29", "Z6065,5892"}) + tail, 0},
     };
-    const std::string end = std::string(1, kEtx) + Commands({"&1,1,1", "TB50,0", "FO0.H"}) + kEtx;
+    const std::string end = std::string(1, kEtx) + Commands({"&1,1,1", "TB50,0", "FO0", "H"}) + kEtx;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PtyPair pty;

@@ -101,7 +101,7 @@ TEST_F(HpglFamily, JobsOverASerialLineByteForByte)
          ";:H A L0 ECN U U100,100 D1100,100,1100,1100,100,1100,100,100 U2000,100 D2293,222,2414,515 U0,0  U F @ ",
          nullptr},
         {"Zintra DMPL", [&] { return made(new Made<CZR_NuboDeviceZintra>); }, 2,
-         ";:H A L0 EC1 U; U100,100;D1100,100;D1100,1100;D100,1100;D100,100;U2000,100;D2293,222;D2414,515;U0,0 @",
+         ";:H A L0 ECN U; U100,100;D1100,100;D1100,1100;D100,1100;D100,100;U2000,100;D2293,222;D2414,515;U0,0 @",
          "NUBO_Zintra.txt"},
         {"Zintra HP-GL",
          [&] {
@@ -555,7 +555,7 @@ TEST_F(HpglFamily, ZintraMaterialSizeAndEndFlags)
     driver.EndCommands(CZR_NuboDeviceZintra::kEndHome);
     EXPECT_EQ(recorder->bytes, "");
     driver.BeginCommands();
-    EXPECT_EQ(recorder->bytes, ";:H A L0 EC1 U;");
+    EXPECT_EQ(recorder->bytes, ";:H A L0 ECN U;");
     recorder->bytes.clear();
     driver.EndCommands(CZR_NuboDeviceZintra::kEndSilent | CZR_NuboDeviceZintra::kEndHome);
     EXPECT_EQ(recorder->bytes, "");

@@ -108,10 +108,10 @@ TEST(CutFlowDesktop, CameoOnAPseudoTerminalCuts)
 
     // The CAMEO's start on a 12 x 12 inch mat, then one closed outline of 2 x 1 inches (1016 x 508
     // steps) per rectangle, and the end.
-    const std::string start = std::string("\x03") + "FC18\x03TB99\x03" "FM1\x03TB50,0\x03" "FO6096\x03&100,100,100\x03" +
+    const std::string start = std::string("\x1b\x04\x03") + "FC18\x03TB99\x03" "FM1\x03TB50,0\x03" "FO6096\x03&100,100,100\x03" +
                               "\\0,0\x03Z6096,6096\x03";
     ASSERT_EQ(received.substr(0, start.size()), start) << received;
-    const std::string end = std::string("\x03&1,1,1\x03TB50,0\x03" "FO0.H\x03\x03");
+    const std::string end = std::string("\x03&1,1,1\x03TB50,0\x03" "FO0\x03H\x03\x03");
     ASSERT_GE(received.size(), end.size());
     EXPECT_EQ(received.substr(received.size() - end.size()), end);
     int outlines = 0;
