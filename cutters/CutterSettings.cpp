@@ -688,7 +688,6 @@ bool CZR_NuboCutterSettings::LoadMaterialPresets(const FilePath& folder)
         RefindToolPresets(remembered, true);
     if (saved_state)
         RestoreState();
-    TakeDefaultSpeedAndForce();
     return loaded;
 }
 

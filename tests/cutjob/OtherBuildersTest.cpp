@@ -122,6 +122,16 @@ TEST(EcraftBuilder, ShortCurvesAreFlattenedLongOnesBecomeArcs)
     }
     EXPECT_GE(arcs, 1u);
     EXPECT_EQ(builder.CurrentPath().NodeCount(), 4u);
+
+    // A curve shorter than two units is still cut: as its chord, to its end point.
+    builder.Begin();
+    builder.Move(50, 0);
+    StraightCurve(builder, 50, 0, 1.5);
+    ASSERT_EQ(builder.GetCommandCount(), 2);
+    const auto& tiny = *static_cast<const CZR_NuboEcraftCommandCutCurve*>(builder.Commands()[1].get());
+    ASSERT_EQ(tiny.flattenedPoints.size(), 1u);
+    EXPECT_NEAR(tiny.flattenedPoints[0]->x, tiny.x3, 1e-9);
+    EXPECT_NEAR(tiny.flattenedPoints[0]->y, tiny.y3, 1e-9);
 }
 
 TEST(EcraftBuilder, ClosedPathsAreCutAgainForTheOvercut)

@@ -62,9 +62,11 @@ std::vector<std::string> SplitAtEtx(const std::string& stream)
 }
 
 // Whether one command between two ETX bytes is in the GP-GL summary, with its values in range.
-bool IsGpglCommand(const std::string& command)
+bool IsGpglCommand(const std::string& given)
 {
-    static const std::regex plain(R"((|FC0|FC18|FM1|FN0|FJ|FH|H|L0|J[1-9]|TG[012]|TF3,1|FO0\.H|FO\d+|&\d+,\d+,\d+|)"
+    // ESC EOT, the initialise, stands before the first command of a job.
+    const std::string command = given.rfind("\x1b\x04", 0) == 0 ? given.substr(2) : given;
+    static const std::regex plain(R"((|FC0|FC18|FM1|FN0|FJ|FH|H|L0|J[1-9]|TG[012]|TF3,1|FO\d+|&\d+,\d+,\d+|)"
                                   R"(\\\d+,\d+|Z\d+,\d+|M-?\d+,-?\d+|TB\d+(,-?\d+)*|BZ[01](,-?\d+){8},0))");
     static const std::regex down(R"(D-?\d+,-?\d+(,-?\d+,-?\d+)*)");
     static const std::regex speed(R"(!(\d+),0)");
