@@ -1,5 +1,5 @@
-// Every cutter family end to end at true size: a page of the same three shapes (a 40 cm line, a
-// circle, a small rounded rectangle) cut by the brand's own driver, with the model as the brand
+// Every cutter family end to end at true size: a page of the same few shapes (a 40 cm line, a
+// circle, a small rounded rectangle, a pill whose ends are short curves) cut by the brand's own driver, with the model as the brand
 // makes it, onto a pseudo-terminal. What arrives is read back by a small reader of each command
 // language written from the languages' published descriptions (HP-GL, DM/PL, GP-GL and the craft
 // cutters' ETX form) and from the eCraft frame layout, never from our builders: each shape must
@@ -336,6 +336,25 @@ Reading ReadGpgl(const std::string& bytes)
             }
             for (size_t k = 0; k < p.size(); k += 2)
                 pen.Down(p[k], p[k + 1]);
+        } else if (name == "BZ") {
+            // BZ a, four points of a cubic Bezier curve, [d]: cut along the curve, sampled.
+            if (p.size() < 9) {
+                reading.error = "BZ without its four points";
+                return reading;
+            }
+            const Point q[4] = {{double(p[1]), double(p[2])},
+                                {double(p[3]), double(p[4])},
+                                {double(p[5]), double(p[6])},
+                                {double(p[7]), double(p[8])}};
+            if (!pen.down || pen.at.x != q[0].x || pen.at.y != q[0].y)
+                pen.Up(q[0].x, q[0].y);
+            const int steps = 32;
+            for (int k = 1; k <= steps; ++k) {
+                const double t = double(k) / steps, m = 1 - t;
+                const double w0 = m * m * m, w1 = 3 * m * m * t, w2 = 3 * m * t * t, w3 = t * t * t;
+                pen.Down(w0 * q[0].x + w1 * q[1].x + w2 * q[2].x + w3 * q[3].x,
+                         w0 * q[0].y + w1 * q[1].y + w2 * q[2].y + w3 * q[3].y);
+            }
         } else if (name == "H") {
             pen.Up(0, 0);
         } else if (name == "!") {
@@ -444,7 +463,9 @@ Reading ReadEcraft(const std::string& bytes)
     return reading;
 }
 
-enum class Language { Hpgl, Dmpl, Gpgl, Ecraft };
+// Plotter: HP-GL or DM/PL, whichever the job opens with (the sign-cutter brands speak either,
+// by model).
+enum class Language { Hpgl, Dmpl, Plotter, Gpgl, Ecraft };
 
 Reading Read(Language language, const std::string& bytes)
 {
@@ -453,6 +474,10 @@ Reading Read(Language language, const std::string& bytes)
         return ReadHpgl(bytes);
     case Language::Dmpl:
         return ReadDmpl(bytes);
+    case Language::Plotter: {
+        const size_t dmpl = bytes.find(";:"), hpgl = bytes.find("IN;");
+        return dmpl < hpgl ? ReadDmpl(bytes) : ReadHpgl(bytes);
+    }
     case Language::Gpgl:
         return ReadGpgl(bytes);
     case Language::Ecraft:
@@ -518,6 +543,8 @@ constexpr double kCircleRadiusMm = 15.0;
 constexpr double kRectWidthMm = 20.0;
 constexpr double kRectHeightMm = 10.0;
 constexpr double kCornerMm = 3.0;
+constexpr double kPillWidthMm = 8.0;
+constexpr double kPillHeightMm = 2.0;
 
 std::unique_ptr<CZR_NuboObjectShape> MakeRoundedRect(double left, double top, double width, double height, double r)
 {
@@ -535,6 +562,38 @@ std::unique_ptr<CZR_NuboObjectShape> MakeRoundedRect(double left, double top, do
     sub->CubicTo(left + r - k, bottom, left, bottom - r + k, left, bottom - r);
     sub->LineTo(left, top + r);
     sub->CubicTo(left, top + r - k, left + r - k, top, left + r, top);
+    sub->Close();
+    if (shape->OwnPathList().AddSubPath(sub.get()))
+        sub.release();
+    shape->SetMatrix(CZR_Matrix2D(), kMatrixCommit);
+    return shape;
+}
+
+// A pill of the given size whose round ends are each drawn as eight short cubics, as imported
+// artwork often has them.
+std::unique_ptr<CZR_NuboObjectShape> MakePill(double left, double top, double width, double height)
+{
+    const double r = height / 2;
+    const double cyMid = top + r;
+    const int pieces = 8;
+    const double step = kPi / pieces;
+    const double k = 4.0 / 3.0 * std::tan(step / 4) * r;
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    auto sub = std::make_unique<CZR_NuboSubPath>();
+    // One end about (ex, cyMid) from angle a0 through pi: y down, so -90 degrees is the top.
+    const auto cap = [&](double ex, double a0) {
+        for (int i = 0; i < pieces; ++i) {
+            const double a = a0 + i * step, b = a + step;
+            sub->CubicTo(ex + r * std::cos(a) - k * std::sin(a), cyMid + r * std::sin(a) + k * std::cos(a),
+                         ex + r * std::cos(b) + k * std::sin(b), cyMid + r * std::sin(b) - k * std::cos(b),
+                         ex + r * std::cos(b), cyMid + r * std::sin(b));
+        }
+    };
+    sub->MoveTo(left + r, top);
+    sub->LineTo(left + width - r, top);
+    cap(left + width - r, -kPi / 2);
+    sub->LineTo(left + r, top + height);
+    cap(left + r, kPi / 2);
     sub->Close();
     if (shape->OwnPathList().AddSubPath(sub.get()))
         sub.release();
@@ -616,7 +675,17 @@ TEST_F(CutterFamilies, ShapesAtTrueSizeWithTheModelsSpeedAndForce)
         {"eCraft", "Craftwell", -1, Language::Ecraft, false, true},
         {"Calortrans (DM/PL)", "Calortrans", -1, Language::Dmpl, false},
         {"Secabo (DM/PL)", "Secabo", -1, Language::Dmpl, false},
-        {"Redsail", "Redsail", -1, Language::Hpgl, false},
+        {"Redsail", "Redsail", -1, Language::Plotter, false},
+        {"Tenneth", "Tenneth", 1, Language::Plotter, false},
+        {"CutOk", "CutOk", -1, Language::Plotter, false},
+        {"Rheinstern", "Rheinstern", -1, Language::Plotter, false},
+        {"SignKey", "SignKey", -1, Language::Plotter, false},
+        {"Silhouette Cameo 3", "SilhouetteCameo3", -1, Language::Gpgl, true},
+        {"Ioline (DM/PL)", "Ioline", -1, Language::Dmpl, false},
+        {"Liyu", "Liyu", -1, Language::Plotter, false},
+        {"Rabbit", "Rabbit", -1, Language::Plotter, false},
+        {"Goldcut", "Goldcut", -1, Language::Plotter, false},
+        {"Vinyl Express", "VinylExpress", -1, Language::Plotter, false},
     };
     // Line from 1 inch in, circle and rectangle below it.
     const double lineLeft = 96.0, lineY = 96.0;
@@ -651,6 +720,7 @@ TEST_F(CutterFamilies, ShapesAtTrueSizeWithTheModelsSpeedAndForce)
         job.Add(MakeCircle(cx, cy, kCircleRadiusMm * kDocPerMm));
         job.Add(MakeRoundedRect(rectLeft, rectTop, kRectWidthMm * kDocPerMm, kRectHeightMm * kDocPerMm,
                                 kCornerMm * kDocPerMm));
+        job.Add(MakePill(rectLeft, rectTop + 100.0, kPillWidthMm * kDocPerMm, kPillHeightMm * kDocPerMm));
         job.Fill(*model);
 
         std::unique_ptr<CZR_NuboDevice> driver(brand->CreateDevice());
@@ -663,7 +733,7 @@ TEST_F(CutterFamilies, ShapesAtTrueSizeWithTheModelsSpeedAndForce)
             bytes = cutter.Stop();
         } else {
             EXPECT_TRUE(driver->CutJob(model, &progress));
-            bytes = pty.ReadUntilQuiet(150);
+            bytes = pty.ReadUntilQuiet(100);
         }
         EXPECT_EQ(driver->status, 0);
         driver.reset();
@@ -680,21 +750,24 @@ TEST_F(CutterFamilies, ShapesAtTrueSizeWithTheModelsSpeedAndForce)
             if (s.size() >= 2 && Length(s) > 0.5)
                 strokes.push_back(s);
         }
-        ASSERT_GE(strokes.size(), 3u) << bytes;
-        Stroke line, circle, rect;
+        ASSERT_GE(strokes.size(), 4u) << bytes;
+        Stroke line, circle, rect, pill;
         for (const Stroke& s : strokes) {
             const Extent e = ExtentOf(s);
             const double span = std::max(e.Width(), e.Height()) / u;
             if (span > 300.0)
                 line.insert(line.end(), s.begin(), s.end());
-            else if (span > 2 * kCircleRadiusMm - 1.0 && span < 2 * kCircleRadiusMm + 1.0)
+            else if (span > 25.0)
                 circle.insert(circle.end(), s.begin(), s.end());
-            else
+            else if (span > 14.0)
                 rect.insert(rect.end(), s.begin(), s.end());
+            else
+                pill.insert(pill.end(), s.begin(), s.end());
         }
         ASSERT_FALSE(line.empty());
         ASSERT_FALSE(circle.empty());
         ASSERT_FALSE(rect.empty());
+        ASSERT_FALSE(pill.empty());
 
         // The line: 40 cm end to end.
         const Extent le = ExtentOf(line);
@@ -711,22 +784,26 @@ TEST_F(CutterFamilies, ShapesAtTrueSizeWithTheModelsSpeedAndForce)
             worst = std::max(worst, std::abs(std::hypot(p.x - middle.x, p.y - middle.y) - kCircleRadiusMm * u));
         EXPECT_LE(worst, 1.0) << "farthest circle point off by " << worst << " units";
 
-        // The rounded rectangle: its size either way round, each point on its outline, and the
-        // corners cut round (the cut is as long as the outline).
-        const Extent re = ExtentOf(rect);
-        const bool across = re.Width() >= re.Height();
-        const double a = (across ? kRectWidthMm : kRectHeightMm) * u / 2;
-        const double b = (across ? kRectHeightMm : kRectWidthMm) * u / 2;
-        EXPECT_NEAR(re.Width(), 2 * a, 1.0);
-        EXPECT_NEAR(re.Height(), 2 * b, 1.0);
-        const Point rectMiddle{(re.minX + re.maxX) / 2, (re.minY + re.maxY) / 2};
-        double worstRect = 0.0;
-        for (const Point& p : rect)
-            worstRect =
-                std::max(worstRect, RoundedRectDistance(p.x - rectMiddle.x, p.y - rectMiddle.y, a, b, kCornerMm * u));
-        EXPECT_LE(worstRect, 1.0) << "farthest rectangle point off by " << worstRect << " units";
-        const double outline = 2 * (kRectWidthMm + kRectHeightMm - 4 * kCornerMm) + 2 * kPi * kCornerMm;
-        EXPECT_NEAR(Length(rect) / u, outline, 0.05 * outline);
+        // The rounded rectangle and the pill: their size either way round, each point on the
+        // outline, and the ends cut round (the cut is as long as the outline).
+        const auto checkRounded = [&](const char* what, const Stroke& cut, double wMm, double hMm, double rMm) {
+            SCOPED_TRACE(what);
+            const Extent re = ExtentOf(cut);
+            const bool across = re.Width() >= re.Height();
+            const double a = (across ? wMm : hMm) * u / 2;
+            const double b = (across ? hMm : wMm) * u / 2;
+            EXPECT_NEAR(re.Width(), 2 * a, 1.0);
+            EXPECT_NEAR(re.Height(), 2 * b, 1.0);
+            const Point mid{(re.minX + re.maxX) / 2, (re.minY + re.maxY) / 2};
+            double worstPoint = 0.0;
+            for (const Point& p : cut)
+                worstPoint = std::max(worstPoint, RoundedRectDistance(p.x - mid.x, p.y - mid.y, a, b, rMm * u));
+            EXPECT_LE(worstPoint, 1.0) << "farthest point off by " << worstPoint << " units";
+            const double outline = 2 * (wMm + hMm - 4 * rMm) + 2 * kPi * rMm;
+            EXPECT_NEAR(Length(cut) / u, outline, 0.02 * outline);
+        };
+        checkRounded("rounded rectangle", rect, kRectWidthMm, kRectHeightMm, kCornerMm);
+        checkRounded("pill", pill, kPillWidthMm, kPillHeightMm, kPillHeightMm / 2);
 
         // A first cut: the speed and force sent are the model's, never zero.
         if (f.needsSpeedAndForce) {
