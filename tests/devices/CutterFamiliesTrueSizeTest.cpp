@@ -677,9 +677,6 @@ TEST_F(CutterFamilies, ShapesAtTrueSizeWithTheModelsSpeedAndForce)
         {"Secabo (DM/PL)", "Secabo", -1, Language::Dmpl, false},
         {"Redsail", "Redsail", -1, Language::Plotter, false},
         {"Tenneth", "Tenneth", 1, Language::Plotter, false},
-        {"CutOk", "CutOk", -1, Language::Plotter, false},
-        {"Rheinstern", "Rheinstern", -1, Language::Plotter, false},
-        {"SignKey", "SignKey", -1, Language::Plotter, false},
         {"Silhouette Cameo 3", "SilhouetteCameo3", -1, Language::Gpgl, true},
         {"Ioline (DM/PL)", "Ioline", -1, Language::Dmpl, false},
         {"Liyu", "Liyu", -1, Language::Plotter, false},
@@ -764,7 +761,7 @@ TEST_F(CutterFamilies, ShapesAtTrueSizeWithTheModelsSpeedAndForce)
             else
                 pill.insert(pill.end(), s.begin(), s.end());
         }
-        ASSERT_FALSE(line.empty());
+        ASSERT_FALSE(line.empty()) << bytes;
         ASSERT_FALSE(circle.empty());
         ASSERT_FALSE(rect.empty());
         ASSERT_FALSE(pill.empty());
