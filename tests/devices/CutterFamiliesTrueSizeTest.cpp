@@ -669,7 +669,7 @@ TEST_F(CutterFamilies, ShapesAtTrueSizeWithTheModelsSpeedAndForce)
         {"Summa DM/PL", "Summa", 1, Language::Dmpl, false},
         {"Summa D", "Summa", 2, Language::Dmpl, false},
         {"Zintra", "Zintra", 0, Language::Dmpl, false},
-        {"Graphtec", "Graphtec", -1, Language::Gpgl, false},
+        {"Graphtec", "Graphtec", -1, Language::Gpgl, true},
         {"Silhouette Cameo", "SilhouetteCameo", -1, Language::Gpgl, true},
         {"Silhouette Portrait", "SilhouettePortrait", -1, Language::Gpgl, true},
         {"eCraft", "Craftwell", -1, Language::Ecraft, false, true},
