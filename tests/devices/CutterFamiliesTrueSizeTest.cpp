@@ -648,6 +648,7 @@ struct Family {
     Language language;
     bool needsSpeedAndForce; // the language always carries them
     bool ecraft = false;
+    int32_t steps = 0; // a count of steps an inch stored by an earlier version (0: the model's own)
 };
 
 class CutterFamilies : public ::testing::Test {
@@ -668,6 +669,8 @@ TEST_F(CutterFamilies, ShapesAtTrueSizeWithTheModelsSpeedAndForce)
         {"Summa HP-GL", "Summa", 0, Language::Hpgl, false},
         {"Summa DM/PL", "Summa", 1, Language::Dmpl, false},
         {"Summa D", "Summa", 2, Language::Dmpl, false},
+        // Settings stored when the Summa models counted 1000 steps an inch: the job says so.
+        {"Summa DM/PL, 1000 steps stored", "Summa", 1, Language::Dmpl, false, false, 1000},
         {"Zintra", "Zintra", 0, Language::Dmpl, false},
         {"Graphtec", "Graphtec", -1, Language::Gpgl, true},
         {"Silhouette Cameo", "SilhouetteCameo", -1, Language::Gpgl, true},
@@ -709,6 +712,8 @@ TEST_F(CutterFamilies, ShapesAtTrueSizeWithTheModelsSpeedAndForce)
         model->tool.blade_overcut = 0.0;
         if (CZR_NuboRegMarksBase* marks = model->GetRegMarks())
             marks->show = false;
+        if (f.steps > 0)
+            model->units_inch = model->units_inchx = model->units_inchy = f.steps;
 
         JobFixture job;
         job.document.SetMatSize(24000, 24000);
