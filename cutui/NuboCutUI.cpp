@@ -1048,6 +1048,10 @@ bool CZR_NuboCutUI::StartJobThread()
     m_job.result = false;
     if (!m_job.driver)
         return false;
+    // The settings belong to this thread: fill in the model's speed and force here, so the
+    // driver's own check on the job thread finds nothing left to change.
+    if (m_job.settings)
+        m_job.settings->TakeDefaultSpeedAndForce();
     m_jobRunning = true;
     m_job.thread = std::thread(&CZR_NuboCutUI::CutJobThreadProc, &m_job);
     return true;
