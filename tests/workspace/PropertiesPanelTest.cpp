@@ -12,6 +12,7 @@
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
+#include "platform/window/GdiFont.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
@@ -311,6 +312,73 @@ TEST_F(PanelWindowTest, ThePanelStandsRightOfTheMatAndTheSplitBarWidensIt)
     CZR_Rect narrower;
     window->GetCanvas()->GetRectInParent(narrower);
     EXPECT_EQ(narrower.right, canvas.right - 40);
+}
+
+// A section title's doubled ampersand shows as one '&' and underlines nothing: the band is the
+// same, pixel for pixel, as the title drawn with no prefix processing at all.
+TEST_F(PanelWindowTest, SectionTitlesShowTheirAmpersandAsOne)
+{
+    CZR_NuboPropSideBarUI* bar = window->GetPropertiesSideBar();
+    CZR_NuboPropertiesParentView* view = window->GetPropertiesView();
+    ASSERT_TRUE(bar && view && view->GetWindow());
+    struct Case {
+        int type;
+        const char16_t* shown;
+    };
+    for (const Case& c : {Case{CZR_NuboPropSideBarUI::kPosSize, u"POSITION & SIZE"},
+                          Case{CZR_NuboPropSideBarUI::kAppearance, u"FILL & STROKE"}}) {
+        bar->ActivateEntry(c.type);
+        PumpMessagesUntilIdle();
+        int top = -1;
+        for (auto& container : bar->GetContainers().containers)
+            if (container->active && container->active->type == c.type)
+                top = container->top;
+        ASSERT_GE(top, 0);
+        RECT client{};
+        GetClientRect(view->GetWindow(), &client);
+        HDC screen = GetDC(nullptr);
+        auto band = [&](bool reference) {
+            HDC dc = CreateCompatibleDC(screen);
+            HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+            HGDIOBJ old = SelectObject(dc, bitmap);
+            view->Paint(dc);
+            const int half = CZR_NuboPropContainerView::kHeaderHeight / 2;
+            if (reference) {
+                // The band's own two colours, then the title as it should read.
+                HBRUSH upper = CreateSolidBrush(GetPixel(dc, 1, top));
+                HBRUSH lower = CreateSolidBrush(GetPixel(dc, 1, top + half));
+                RECT a{0, top, client.right, top + half};
+                RECT b{0, top + half, client.right, top + 2 * half};
+                FillRect(dc, &a, upper);
+                FillRect(dc, &b, lower);
+                DeleteObject(upper);
+                DeleteObject(lower);
+                GdiFont font;
+                font.SetSize(11);
+                font.SetBold(true);
+                HGDIOBJ previousFont = SelectObject(dc, font.GetFont());
+                SetBkMode(dc, TRANSPARENT);
+                SetTextColor(dc, RGB(0, 0, 0));
+                RECT text{8, top, client.right, top + 2 * half};
+                DrawTextW(dc, c.shown, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+                SelectObject(dc, previousFont);
+            }
+            std::vector<COLORREF> pixels;
+            for (int y = top; y < top + 2 * half; ++y)
+                for (int x = 0; x < client.right; ++x)
+                    pixels.push_back(GetPixel(dc, x, y));
+            SelectObject(dc, old);
+            DeleteObject(bitmap);
+            DeleteDC(dc);
+            return pixels;
+        };
+        const std::vector<COLORREF> painted = band(false);
+        const std::vector<COLORREF> expected = band(true);
+        ReleaseDC(nullptr, screen);
+        EXPECT_EQ(painted, expected) << "type " << c.type;
+        // And the title is there at all.
+        EXPECT_GT(std::count(painted.begin(), painted.end(), RGB(0, 0, 0)), 20);
+    }
 }
 
 TEST_F(PanelWindowTest, PositionAndSizeFollowTheSelectionAndEditItAsOneStep)

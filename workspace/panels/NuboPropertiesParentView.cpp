@@ -109,9 +109,8 @@ void CZR_NuboPropertiesParentView::Paint(HDC dc)
         std::u16string title;
         if (!FindStringTableEntry(kTitleStrings[active->type - 2], title))
             continue;
-        // The title is written as a menu text: a doubled ampersand shows as one.
-        for (size_t at = title.find(u"&&"); at != std::u16string::npos; at = title.find(u"&&", at + 1))
-            title.erase(at, 1);
+        // The title is drawn with prefix processing: its doubled ampersand ("POSITION && SIZE")
+        // shows as one. Undoubling it first would make the lone '&' underline the space after it.
         RECT band{8, container->top, client.right, container->top + 2 * half};
         DrawTextW(dc, title.c_str(), -1, &band, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     }
