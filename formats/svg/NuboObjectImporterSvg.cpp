@@ -21,7 +21,7 @@
 
 using namespace zrsvgparser;
 
-double SvgImportResolution = 72.0;
+double SvgImportResolution = 96.0;
 
 namespace {
 
@@ -194,6 +194,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::ImportFromParser(bool
                                                                             uint32_t flags)
 {
     m_flags = flags;
+    m_textsLeftOut = 0;
     const double saved = SvgImportResolution;
     if (flags & kImportUserUnits72)
         SvgImportResolution = 72.0;
@@ -1018,7 +1019,17 @@ void CZR_NuboObjectImporterSvg::DrawRect(const CZR_SvgLength& x, const CZR_SvgLe
         element->broken = true;
 }
 
-void CZR_NuboObjectImporterSvg::DrawText(const CZR_SvgLength&, const CZR_SvgLength&, const char*) {}
+void CZR_NuboObjectImporterSvg::DrawText(const CZR_SvgLength&, const CZR_SvgLength&, const char* text)
+{
+    // Text becomes no object; what would show is counted so the user hears of it.
+    if (!text)
+        return;
+    for (const char* p = text; *p; ++p)
+        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
+            ++m_textsLeftOut;
+            return;
+        }
+}
 
 void CZR_NuboObjectImporterSvg::DrawImage(const uint8_t* pixels, int32_t pixelWidth, int32_t pixelHeight,
                                           const CZR_SvgLength& x, const CZR_SvgLength& y, const CZR_SvgLength& width,
@@ -1075,8 +1086,13 @@ void CZR_NuboObjectImporterSvg::ApplyViewBox(double x, double y, double width, d
     if (!m_viewBoxSeen) {
         m_viewBoxSeen = true;
         uint32_t rootAspect = 0;
-        if (m_parser)
+        if (m_parser) {
             m_parser->GetRootViewBox(m_rootViewBox, rootAspect);
+            // Our own export says what its user unit is; a caller's explicit unit still wins.
+            const zrsvgparser::CZR_SvgDocument* document = m_parser->GetDocument();
+            if (document && document->ownResolution > 0.0 && !(m_flags & (kImportUserUnits72 | kImportUserUnits96)))
+                m_resolutionX = m_resolutionY = document->ownResolution;
+        }
     }
     double resolutionX = m_resolutionX;
     double resolutionY = m_resolutionY;
@@ -1091,6 +1107,18 @@ void CZR_NuboObjectImporterSvg::ApplyViewBox(double x, double y, double width, d
             return 1.0;
         case kUnitMm:
             resolution = box / (size.value / 25.4);
+            return 1.0;
+        // Points and picas are physical as well: with px at the CSS inch, taking them as px would
+        // read a file sized in points (potrace, PDF converters) a quarter too small.
+        case kUnitPt:
+            if (size.value <= 0.0)
+                return size.value / box;
+            resolution = box / (size.value / 72.0);
+            return 1.0;
+        case kUnitPc:
+            if (size.value <= 0.0)
+                return size.value / box;
+            resolution = box / (size.value / 6.0);
             return 1.0;
         case kUnitPercent:
             return 1.0;

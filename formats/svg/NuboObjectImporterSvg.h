@@ -28,9 +28,11 @@ namespace zrsvgparser {
 class CZR_SvgParser;
 } // namespace zrsvgparser
 
-// Dots per inch of one SVG user unit, program-wide (user-interface thread): 72 at start; the main
-// window sets it from the preferences (72, 90, 96, 100 or 300). An import may change it for its own
-// duration and puts it back.
+// Dots per inch of one SVG user unit, program-wide (user-interface thread): 96 at start, the CSS
+// inch that browsers and drawing programs write px in; the main window sets it from the
+// preferences (72, 90, 96, 100 or 300). An import may change it for its own duration and puts it
+// back. A file that gives its size in physical units, or our own export stating its unit, is read
+// by that instead.
 extern double SvgImportResolution;
 
 // The appearance the element being drawn inherits.
@@ -129,6 +131,9 @@ public:
     int32_t GetReadStatus() const { return m_readStatus; }
     double GetResolutionX() const { return m_resolutionX; }
     double GetResolutionY() const { return m_resolutionY; }
+    // The text elements with something to show that the last import left out (text is not
+    // carried over), so that the caller can tell the user rather than lose them silently.
+    size_t GetTextElementsLeftOut() const { return m_textsLeftOut; }
 
 private:
     // An open group; the layer folder at the root is owned by m_root, the others by their frame
@@ -187,6 +192,7 @@ private:
     std::vector<const zrsvgparser::CZR_SvgElement*> m_patternsDrawing;
     size_t m_patternObjects = 0;
     int32_t m_readStatus = 0;
+    size_t m_textsLeftOut = 0;
     // The folder of the file being imported (native path), empty for memory.
     std::string m_documentFolder;
 };

@@ -960,7 +960,18 @@ int32_t SvgTreeBuilder::StartStyled(const char** attributes, int32_t kind, bool 
 
 int32_t SvgTreeBuilder::StartSvg(const char** attributes)
 {
-    return StartViewport(attributes, kElementSvg);
+    const bool root = !m_document.root;
+    const int32_t status = StartViewport(attributes, kElementSvg);
+    // Our own export writes its user unit on the root, since its px need not be the CSS px.
+    if (root && m_document.root)
+        if (const char* dpi = FindAttribute(attributes, "nubo:dpi")) {
+            const std::string_view text(dpi);
+            size_t pos = 0;
+            double value = 0.0;
+            if (ReadSvgNumber(text, pos, value) && pos == text.size() && value >= 1.0 && value <= 10000.0)
+                m_document.ownResolution = value;
+        }
+    return status;
 }
 
 int32_t SvgTreeBuilder::StartSymbol(const char** attributes)

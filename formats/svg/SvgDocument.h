@@ -241,6 +241,9 @@ public:
     const std::unordered_map<std::string, std::string>& CssStoreB() const { return m_cssB; }
 
     std::unique_ptr<CZR_SvgElement> root;
+    // User units per inch that the program's own SVG export states on the root (nubo:dpi); 0 when
+    // the file does not say.
+    double ownResolution = 0.0;
     // The folder of the file read (native path), where relative picture references are found;
     // empty for a document read from memory or of unknown place.
     std::string folder;

@@ -205,6 +205,17 @@ TEST(SvgExportTest, ReimportsToTheSameOutlinesAndKeepsOldFilesOnFailure)
     if (ProgramAvailable("rsvg-convert"))
         EXPECT_TRUE(ProgramSucceeds({"rsvg-convert", "-o", (folder / "round.png").string(), (folder / "round.svg").string()}));
 
+    // At the export's default of 72 to the inch the file comes back at its size too, read with the
+    // importer's own default unit: the file says what its unit is.
+    options.resolution = 72;
+    Export(page, options, folder / "round72.svg");
+    std::unique_ptr<CZR_NuboObject> back72 = importer.Import(PathOf(folder / "round72.svg"), kImportKeepPosition);
+    ASSERT_TRUE(back72);
+    std::vector<CZR_NuboObject*> leaves72 = Leaves(back72.get());
+    ASSERT_EQ(1u, leaves72.size());
+    EXPECT_NEAR(192.0, BoxWidth(*leaves72[0]), 1e-3);
+    EXPECT_NEAR(48.0, BoxHeight(*leaves72[0]), 1e-3);
+
     WriteFileText(folder / "keep.svg", "old");
     CZR_NuboObjectExporterSvg exporter;
     EXPECT_FALSE(exporter.Export(&page.document, page.page, PathOf(folder / "missing" / "x.svg"), options));

@@ -217,6 +217,14 @@ const std::map<std::string, uint64_t> kExpected = {
 
 TEST(SvgImportHash, EveryImportedObjectIsAsBefore)
 {
+    // The hashes were taken with user units at 72 to the inch; the imports without a unit flag
+    // read at whatever the program-wide unit is, so it is held at that here.
+    const double savedResolution = SvgImportResolution;
+    SvgImportResolution = 72.0;
+    struct Restore {
+        double value;
+        ~Restore() { SvgImportResolution = value; }
+    } restore{savedResolution};
     std::map<std::string, uint64_t> hashes;
     for (const SvgFixture& fixture : SvgPlacementFixtures())
         hashes[fixture.name + "@" + std::to_string(hashes.size())] =
