@@ -432,6 +432,7 @@ void CZR_NuboWorkspaceUI::ApplyPreferences(bool first)
     snap.centres = prefs.snap_objc;
     snap.insideGroups = prefs.snap_objl;
     objectTranslucency = std::clamp(prefs.workspace_alpha_fill / 100.0, 0.0, 1.0);
+    SvgImportResolution = SvgImportResolutionFromPreference(prefs.svg_dpi);
     // The font lists belong to the open documents' holder; the window has none before a project
     // is open, and then the values wait for the next time.
     CZR_NuboApplicationDocument* holder = GetActiveApplicationDocument();

@@ -1244,3 +1244,6 @@ int DefaultLanguageCommand();
 
 // The resolution of the page's SVG export for the preference svg_dpi: 90 for 1, else 72.
 double SvgExportResolution(int svgDpi);
+// The user unit of SVG import for the preference svg_dpi: 72, 90, 96, 100 or 300 for 0 to 4; an
+// index no list item has counts as the default, the CSS inch (96).
+double SvgImportResolutionFromPreference(int svgDpi);

@@ -23,6 +23,12 @@ double SvgExportResolution(int svgDpi)
     return svgDpi == 1 ? 90.0 : 72.0;
 }
 
+double SvgImportResolutionFromPreference(int svgDpi)
+{
+    static constexpr double kResolutions[] = {72.0, 90.0, 96.0, 100.0, 300.0};
+    return svgDpi >= 0 && svgDpi < 5 ? kResolutions[svgDpi] : 96.0;
+}
+
 bool CZR_NuboWorkspaceUI::ExportToFile(const FilePath& path, const CZR_NuboImageRenderOptions& options, uint32_t)
 {
     const std::u16string extension = LowerExtension(path);

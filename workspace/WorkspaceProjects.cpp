@@ -38,6 +38,9 @@
 namespace {
 
 constexpr unsigned kErrorCaption = 133;
+constexpr unsigned kImportCaption = 241;
+constexpr unsigned kOneTextLeftOutText = 62090;
+constexpr unsigned kTextsLeftOutText = 62091;
 constexpr LONG_PTR kImageMissingContext = 2241;
 constexpr unsigned kInvalidProjectText = 138;
 constexpr unsigned kUnreadableProjectText = 140;
@@ -699,9 +702,20 @@ bool CZR_NuboWorkspaceUI::ImportSvgFile(const FilePath& path)
         return false;
     CZR_NuboObjectImporterSvg importer;
     std::unique_ptr<CZR_NuboObject> group = importer.Import(path, 0);
-    if (!group)
-        return false;
-    return AddObjectToPage(std::move(group), 0x40 | 0x10, 0, 0);
+    const bool placed = group && AddObjectToPage(std::move(group), 0x40 | 0x10, 0, 0);
+    // The importer carries no text; the user hears what was left out (also when nothing else was
+    // there to place, before the caller says that nothing could be imported).
+    const size_t texts = importer.GetTextElementsLeftOut();
+    if (texts > 0) {
+        const std::u16string name = path.GetFileName(false);
+        auto request = std::make_unique<MessageBoxRequest>(m_window, MB_OK | MB_ICONINFORMATION);
+        if (texts == 1)
+            MessageBoxWithRequest(std::move(request), kImportCaption, kOneTextLeftOutText, name);
+        else
+            MessageBoxWithRequest(std::move(request), kImportCaption, kTextsLeftOutText,
+                                  static_cast<int>(std::min<size_t>(texts, 1000000000)), name);
+    }
+    return placed;
 }
 
 bool CZR_NuboWorkspaceUI::PlaceImageFile(const FilePath& path)

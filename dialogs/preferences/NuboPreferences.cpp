@@ -479,6 +479,9 @@ void SetLanguage(WideStringBuffer& member, std::u16string_view text)
     NormalizeLanguageCode(text, member);
 }
 
+// Marks a stored svg_dpi as written by a version whose default is the CSS inch.
+constexpr const char16_t* kSvgDpiCssMark = u"svg_dpi_css";
+
 int g_setupLanguageFileError = 0;
 
 } // namespace
@@ -643,6 +646,12 @@ bool CZR_NuboPreferences::LoadFromRegistry()
             ReadEnciphered(key, u"stoken", stoken, MakeAccountKey(share_username));
     }
     GetUserCutterListAccess().ReadUserList(key);
+    // Earlier versions stored svg_dpi 0 (72) at every exit, whatever the user had chosen, and read
+    // SVG files at 72 regardless. A 0 without the mark of this version is that old default, not a
+    // choice: it becomes the CSS inch. Once saved by this version, a 72 the user picks stays.
+    int32_t cssDefault = 0;
+    if (svg_dpi == 0 && !ReadNumber(key, kSvgDpiCssMark, cssDefault))
+        svg_dpi = 2;
 
     ClearFavoriteFonts();
     const int32_t fonts = ReadCount(key, u"favorite_fonts");
@@ -704,6 +713,7 @@ bool CZR_NuboPreferences::SaveToRegistry()
         }
     }
     GetUserCutterListAccess().WriteUserList(key);
+    key.WriteDword(kSvgDpiCssMark, 1);
 
     // An emptied password must not leave the old one readable in the store.
     if (qq_npy.IsEmpty())

@@ -150,7 +150,9 @@ public:
     bool show_svg_preview_outlines = true;
     bool show_zorp_preview = true;
     bool disable_open_preview = false;
-    int32_t svg_dpi = 0; // 0 72, 1 90, 2 96, 3 100, 4 300 dots per inch
+    // 0 72, 1 90, 2 96, 3 100, 4 300 dots per inch. 96 by default: the CSS inch, in which
+    // browsers and drawing programs write px.
+    int32_t svg_dpi = 2;
 
     // ---- image export ----
     int32_t export_dpi = 72;

@@ -184,7 +184,7 @@ TEST_F(PreferenceDialogsTest, RestoreDefaultsAppliesNothingUntilOk)
             Command(window, 1051);
             const bool restored = answer == IDYES;
             EXPECT_EQ(SendMessageW(GetDlgItem(dialog.GetGeneralPane().GetWindow(), 1186), CB_GETCURSEL, 0, 0),
-                      restored ? 0 : 3);
+                      restored ? 2 : 3);
             Command(window, IDCANCEL);
         });
         EXPECT_EQ(dialog.RunModal(kOptionsDialogTemplate, host.window), IDCANCEL);
@@ -200,7 +200,9 @@ TEST_F(PreferenceDialogsTest, RestoreDefaultsAppliesNothingUntilOk)
     });
     EXPECT_EQ(dialog.RunModal(kOptionsDialogTemplate, host.window), IDOK);
     ASSERT_TRUE(prefs.SaveToRegistry());
-    EXPECT_EQ(Get(u"svg_dpi").data, (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(Get(u"svg_dpi").data, (std::vector<uint8_t>{2, 0, 0, 0}));
+    // Saved by this version: a 72 chosen later is read back as a choice.
+    EXPECT_EQ(Get(u"svg_dpi_css").data, (std::vector<uint8_t>{1, 0, 0, 0}));
     double angle = 0;
     ASSERT_EQ(Get(u"angle_constrain").data.size(), 8u);
     std::memcpy(&angle, Get(u"angle_constrain").data.data(), 8);

@@ -220,7 +220,7 @@ TEST_F(PreferencesTest, TheInstallersLanguageFileSetsTheLanguageOnce)
     CZR_NuboPreferences prefs;
     ASSERT_TRUE(prefs.ReadLanguageCode());
     EXPECT_EQ(Text(prefs.lang_code), u"ES");
-    EXPECT_EQ(prefs.svg_dpi, 0);
+    EXPECT_EQ(prefs.svg_dpi, 2);
 }
 
 TEST_F(PreferencesTest, HintPagesPreferTheirLanguageVariant)

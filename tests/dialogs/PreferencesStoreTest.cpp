@@ -224,7 +224,15 @@ TEST_F(PreferencesTest, StoredFixturesLoadAsTheProgramExpects)
              const uint32_t v = 5;
              Put(u"svg_dpi", REG_BINARY, &v, 4);
          },
+         [](CZR_NuboPreferences& p) { EXPECT_EQ(p.svg_dpi, 2); }},
+        // Earlier versions stored 0 (72 dpi) at every exit and read SVG at 72 whatever it said:
+        // without this version's mark that 0 is the old default and becomes 96; with it, a choice.
+        {"an svg_dpi of 0 from an earlier version", [] { PutDword(u"svg_dpi", 0); },
+         [](CZR_NuboPreferences& p) { EXPECT_EQ(p.svg_dpi, 2); }},
+        {"an svg_dpi of 0 chosen in this version", [] { PutDword(u"svg_dpi", 0), PutDword(u"svg_dpi_css", 1); },
          [](CZR_NuboPreferences& p) { EXPECT_EQ(p.svg_dpi, 0); }},
+        {"another svg_dpi of an earlier version stays", [] { PutDword(u"svg_dpi", 1); },
+         [](CZR_NuboPreferences& p) { EXPECT_EQ(p.svg_dpi, 1); }},
         {"any non-zero number is true", [] { PutDword(u"outlines_only", 7); },
          [](CZR_NuboPreferences& p) { EXPECT_TRUE(p.outlines_only); }},
         {"language in lower case", [] { PutText(u"lang_code", u"de"); },
@@ -346,7 +354,7 @@ TEST_F(PreferencesTest, ResetKeepsTheRunsOwnValuesAndLayouts)
     EXPECT_EQ(Text(prefs.last_mat_custom), u"changed");
     EXPECT_EQ(prefs.workspaces.size(), 1u);
     EXPECT_EQ(prefs.angle_constrain, 15.0);
-    EXPECT_EQ(prefs.svg_dpi, 0);
+    EXPECT_EQ(prefs.svg_dpi, 2);
     EXPECT_EQ(prefs.grip_mode, 0);
     EXPECT_EQ(prefs.favoriteFonts.Count(), 0u);
     EXPECT_EQ(prefs.sessionNames.Count(), 0u);

@@ -12,6 +12,7 @@
 #include "document/NuboObjectRoot.h"
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
+#include "formats/svg/NuboObjectImporterSvg.h"
 #include "imaging/MediaImporter.h"
 #include "platform/window/WindowConstants.h"
 #include "tests/ui/UiTestSupport.h"
@@ -411,6 +412,62 @@ TEST_F(WorkspaceImportTest, ADamagedFileChangesNothingAndIsSaid)
         EXPECT_FALSE(window->IsDocumentModified());
     }
     EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
+// The importer carries no SVG text: what it leaves out is said with its count and the way to keep
+// it, when the rest is placed and when the file held nothing else.
+TEST_F(WorkspaceImportTest, SvgTextThatIsLeftOutIsSaid)
+{
+    const fs::path folder = TestFolder();
+    const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">";
+    WriteFileText(folder / "card.svg", head + "<rect width=\"50\" height=\"20\"/><text x=\"5\" y=\"40\">Happy</text>"
+                                              "<text x=\"5\" y=\"60\"><tspan>Birthday</tspan></text></svg>");
+    WriteFileText(folder / "word.svg", head + "<text x=\"5\" y=\"40\">Alone</text></svg>");
+    WriteFileText(folder / "shapes.svg", head + "<rect width=\"50\" height=\"20\"/></svg>");
+    window->realSvg = true;
+
+    size_t boxes = headless->MessageBoxTexts().size();
+    headless->ScriptMessageBox(IDOK, u"were left out");
+    EXPECT_TRUE(ImportChosen(folder / "card.svg"));
+    EXPECT_EQ(LayerCount(window->GetDocument()), 1u);
+    ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
+    EXPECT_EQ(headless->MessageBoxTexts().back(),
+              u"2 text elements of \"card.svg\" were left out: text in SVG files is not imported. To keep them, "
+              u"convert the text to paths (outlines) in the drawing program that made the file and import it again.");
+
+    // Only text: the one element is named, and then that nothing could be imported.
+    boxes = headless->MessageBoxTexts().size();
+    headless->ScriptMessageBox(IDOK, u"One text element of \"word.svg\" was left out");
+    headless->ScriptMessageBox(IDOK, u"Nothing could be imported");
+    EXPECT_FALSE(ImportChosen(folder / "word.svg"));
+    EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + 2);
+    EXPECT_EQ(LayerCount(window->GetDocument()), 1u);
+
+    // A file without text says nothing, dropped as imported.
+    boxes = headless->MessageBoxTexts().size();
+    EXPECT_TRUE(ImportChosen(folder / "shapes.svg"));
+    headless->ScriptMessageBox(IDOK, u"were left out");
+    window->OnFileDropped(PathOf(folder / "card.svg"), 0, 0);
+    EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
+    EXPECT_EQ(LayerCount(window->GetDocument()), 3u);
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
+// The SVG DPI preference sizes the user unit of the next import; an index no list item has counts
+// as the default, the CSS inch.
+TEST_F(WorkspaceImportTest, TheSvgDpiPreferenceSetsTheImportUnit)
+{
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    const int32_t saved = prefs.svg_dpi;
+    for (const auto& [index, resolution] : std::vector<std::pair<int32_t, double>>{
+             {0, 72.0}, {1, 90.0}, {2, 96.0}, {3, 100.0}, {4, 300.0}, {5, 96.0}, {-1, 96.0}}) {
+        prefs.svg_dpi = index;
+        window->ApplyPreferences();
+        EXPECT_DOUBLE_EQ(SvgImportResolution, resolution) << index;
+    }
+    prefs.svg_dpi = saved;
+    window->ApplyPreferences();
+    EXPECT_DOUBLE_EQ(SvgImportResolution, 96.0);
 }
 
 TEST_F(WorkspaceImportTest, PlaceImagePlacesTheChosenPicture)
