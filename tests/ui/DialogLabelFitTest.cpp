@@ -1,0 +1,269 @@
+// Every label of every dialog template fits its control: each static text, check box, radio
+// button, group box and push button of the program's templates is built by the window system
+// (same dialog units, same dialog font), and its text is measured with the window system's own
+// DrawText (Pango, the face and size it draws with) against the room the control gives it. A
+// label that does not fit is listed with its template, id, text and the widths.
+
+#include "platform/window/ControlSupport.h"
+#include "platform/window/Dialog.h"
+#include "platform/window/DialogTemplate.h"
+#include "tests/support/TestPaths.h"
+#include "tests/ui/UiTestSupport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace unity_DialogLabelFitTest {
+
+using namespace uitest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the button painter keeps for itself: the box and its gap before a check box's or radio
+// button's text, the indent of a group box's caption, and the border and focus frame around a
+// push button's text.
+constexpr int kCheckRoom = 13 + 4;
+constexpr int kGroupRoom = 2 * 8;
+constexpr int kPushRoom = 2 * 3;
+constexpr int kFirstBuiltId = 30000;
+
+std::vector<unsigned> TemplateIds()
+{
+    std::vector<unsigned> ids;
+    const fs::path folder = fs::path(NuboTestDataDir()).parent_path().parent_path() / "resources" / "DIALOG";
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".xml")
+            ids.push_back(static_cast<unsigned>(std::stoul(entry.path().stem().string())));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+bool IsClass(const DialogItemTemplate& item, const char16_t* name)
+{
+    if (item.className.size() != std::char_traits<char16_t>::length(name))
+        return false;
+    for (size_t i = 0; i < item.className.size(); ++i)
+        if (std::towupper(item.className[i]) != std::towupper(name[i]))
+            return false;
+    return true;
+}
+
+// The room a label has inside its control (0: the control shows no text label) and the format
+// its painter draws it with.
+struct LabelRoom {
+    int width = 0;
+    UINT format = 0;
+};
+
+LabelRoom RoomOf(const DialogItemTemplate& item, int controlWidth)
+{
+    const DWORD style = item.style;
+    if (IsClass(item, u"STATIC")) {
+        const DWORD type = style & SS_TYPEMASK;
+        if (type != SS_LEFT && type != SS_CENTER && type != SS_RIGHT && type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP)
+            return {};
+        // Labels that shorten themselves on purpose (paths, long names) are drawn whole or with "...".
+        if (style & (SS_ENDELLIPSIS | SS_PATHELLIPSIS | SS_WORDELLIPSIS))
+            return {};
+        UINT format = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0u;
+        const bool single = type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP || (style & SS_CENTERIMAGE);
+        return {controlWidth, format | (single ? DT_SINGLELINE : DT_WORDBREAK)};
+    }
+    if (!IsClass(item, u"BUTTON") || (style & (BS_BITMAP | BS_ICON)))
+        return {};
+    const UINT lines = (style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE;
+    switch (style & BS_TYPEMASK) {
+    case BS_PUSHBUTTON:
+    case BS_DEFPUSHBUTTON:
+        return {controlWidth - kPushRoom, DT_SINGLELINE};
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+        if (style & BS_PUSHLIKE)
+            return {controlWidth - kPushRoom, DT_SINGLELINE};
+        return {controlWidth - kCheckRoom, lines};
+    case BS_GROUPBOX:
+        return {controlWidth - kGroupRoom, DT_SINGLELINE};
+    default:
+        return {};
+    }
+}
+
+INT_PTR QuietDialogProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+// Width of the widest word of a text (what a wrapping label cannot break without cutting it).
+int WidestWord(HDC dc, const std::u16string& text, UINT format)
+{
+    int widest = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of(u" \n", start);
+        if (end == std::u16string::npos)
+            end = text.size();
+        if (end > start) {
+            const std::u16string word = text.substr(start, end - start);
+            RECT r{0, 0, 10000, 1000};
+            DrawTextW(dc, word.c_str(), static_cast<int>(word.size()), &r,
+                      DT_CALCRECT | DT_SINGLELINE | (format & DT_NOPREFIX));
+            widest = std::max<int>(widest, r.right - r.left);
+        }
+        start = end + 1;
+    }
+    return widest;
+}
+
+// The labels of one template that do not fit, one line each.
+std::vector<std::string> CutLabels(unsigned id)
+{
+    std::vector<std::string> cut;
+    DialogTemplate t;
+    if (!LoadDialogTemplate(id, t)) {
+        cut.push_back("template " + std::to_string(id) + " does not load");
+        return cut;
+    }
+    // Only the standard labelled controls are built (the program's own classes need their code);
+    // the sizes and the font come out as in the program.
+    DialogTemplate labels = t;
+    labels.style = (t.style & ~(WS_CHILD | WS_VISIBLE | DS_CONTROL)) | WS_POPUP;
+    labels.items.clear();
+    // Several labels share an id (-1 for most): each built one gets its own, the list keeps the real one.
+    std::vector<const DialogItemTemplate*> originals;
+    for (const DialogItemTemplate& item : t.items)
+        if ((IsClass(item, u"STATIC") || IsClass(item, u"BUTTON")) && !item.text.empty()) {
+            DialogItemTemplate copy = item;
+            copy.id = kFirstBuiltId + static_cast<int>(labels.items.size());
+            labels.items.push_back(copy);
+            originals.push_back(&item);
+        }
+    HWND dialog = CreateDialogIndirectParamW(nullptr, &labels, nullptr, QuietDialogProc, 0);
+    if (!dialog) {
+        cut.push_back("template " + std::to_string(id) + " cannot be built");
+        return cut;
+    }
+    RECT dialogClient{};
+    GetClientRect(dialog, &dialogClient);
+    for (size_t index = 0; index < labels.items.size(); ++index) {
+        const DialogItemTemplate& item = *originals[index];
+        HWND child = GetDlgItem(dialog, labels.items[index].id);
+        if (!child)
+            continue;
+        RECT client{};
+        GetClientRect(child, &client);
+        const LabelRoom room = RoomOf(item, client.right);
+        if (room.format == 0 && room.width == 0)
+            continue;
+        HDC dc = GetDC(child);
+        HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+        const std::u16string& text = item.text;
+        RECT one{0, 0, 10000, 1000};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &one,
+                  DT_CALCRECT | DT_SINGLELINE | (room.format & DT_NOPREFIX));
+        const int needed = one.right - one.left;
+        bool fits = true;
+        std::string why;
+        if (room.format & DT_WORDBREAK) {
+            // A wrapping label may take more lines, as long as its control is tall enough for them
+            // and no word is wider than the control.
+            RECT wrapped{0, 0, std::max(room.width, 1), 1000};
+            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &wrapped,
+                      DT_CALCRECT | DT_WORDBREAK | (room.format & DT_NOPREFIX));
+            const int word = WidestWord(dc, text, room.format);
+            if (word > room.width) {
+                fits = false;
+                why = "a word needs " + std::to_string(word) + " px, the control gives " + std::to_string(room.width);
+            } else {
+                // Lines are counted rather than pixels: a control of a line's height less a pixel of
+                // the line's spacing below the descenders still shows that line whole.
+                const int lineHeight = std::max<int>(1, one.bottom - one.top);
+                const int lines = (wrapped.bottom - wrapped.top + lineHeight - 1) / lineHeight;
+                const int shown = std::max(1, (client.bottom + lineHeight / 2) / lineHeight);
+                if (lines > shown) {
+                    fits = false;
+                    why = "wraps into " + std::to_string(lines) + " lines, the control shows " + std::to_string(shown) +
+                          " (one line needs " + std::to_string(needed) + " px, " + std::to_string(room.width) +
+                          " given)";
+                }
+            }
+        } else if (needed > room.width) {
+            fits = false;
+            why = "needs " + std::to_string(needed) + " px, the control gives " + std::to_string(room.width);
+        }
+        SelectObject(dc, previous);
+        ReleaseDC(child, dc);
+        // A control that reaches past its dialog's edge is cut by the dialog.
+        RECT bounds{};
+        GetWindowRect(child, &bounds);
+        POINT corner{bounds.right, bounds.bottom};
+        ScreenToClient(dialog, &corner);
+        if (fits && corner.x > dialogClient.right) {
+            fits = false;
+            why = "the control ends " + std::to_string(corner.x - dialogClient.right) + " px past the dialog's edge";
+        }
+        if (!fits) {
+            std::ostringstream line;
+            std::string utf8;
+            for (char16_t c : text)
+                utf8.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+            line << "template " << id << " control " << item.id << " \"" << utf8 << "\" at x " << item.x << " y " << item.y << " width "
+                 << item.cx << ": " << why;
+            cut.push_back(line.str());
+        }
+    }
+    DestroyWindow(dialog);
+    return cut;
+}
+
+class DialogLabelFitTest : public UiTest {};
+
+} // namespace
+
+TEST_F(DialogLabelFitTest, EveryLabelOfEveryTemplateFitsItsControl)
+{
+    const std::vector<unsigned> ids = TemplateIds();
+    ASSERT_GT(ids.size(), 100u);
+    std::vector<std::string> cut;
+    for (unsigned id : ids) {
+        std::vector<std::string> more = CutLabels(id);
+        cut.insert(cut.end(), more.begin(), more.end());
+    }
+    std::string list;
+    for (const std::string& line : cut)
+        list += line + "\n";
+    EXPECT_TRUE(cut.empty()) << cut.size() << " labels do not fit:\n" << list;
+}
+
+// The measuring itself: a label sized for its text passes, one a few pixels short is caught, and
+// a doubled ampersand is measured as the one character it shows.
+TEST_F(DialogLabelFitTest, TheMeasureCatchesAShortControlAndCountsAmpersandsAsShown)
+{
+    HDC dc = GetDC(nullptr);
+    LOGFONTW font{};
+    font.lfHeight = -11;
+    font.lfWeight = FW_NORMAL;
+    std::memcpy(font.lfFaceName, u"MS Shell Dlg", sizeof(u"MS Shell Dlg"));
+    HFONT handle = CreateFontIndirectW(&font);
+    HGDIOBJ previous = SelectObject(dc, handle);
+    auto width = [&](const char16_t* text, UINT format) {
+        RECT r{0, 0, 10000, 1000};
+        DrawTextW(dc, text, -1, &r, DT_CALCRECT | DT_SINGLELINE | format);
+        return r.right - r.left;
+    };
+    EXPECT_EQ(width(u"FILL && STROKE", 0), width(u"FILL & STROKE", DT_NOPREFIX));
+    EXPECT_EQ(width(u"&Keep", 0), width(u"Keep", 0));
+    EXPECT_GT(width(u"Keep Proportions", 0), width(u"Keep Propor", 0));
+    SelectObject(dc, previous);
+    DeleteObject(handle);
+    ReleaseDC(nullptr, dc);
+}
+
+} // namespace unity_DialogLabelFitTest
