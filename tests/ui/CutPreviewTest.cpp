@@ -440,6 +440,46 @@ TEST_F(CutPreviewControlTest, OrientationZeroClickIsTurned)
     EXPECT_NEAR(py, 2.0, 1e-9);
 }
 
+// The left ruler's labels of two digits and more stay inside the band: none runs out of its left
+// edge (where "10", "11" and "12" once showed as ".0", ".1" and ".2"), and each is drawn.
+TEST_F(CutPreviewControlTest, TheLeftRulersLongLabelsStayInsideTheBand)
+{
+    ASSERT_TRUE(document.SetMatSize(12000, 24000));
+    document.SetOrientation(0, false);
+    PreviewBrand cutter(54, 1);
+    auto preview = Make(&cutter);
+    CZR_NuboControlCutPreviewData data;
+    preview->SetData(&data, false);
+    preview->UpdateSize(4);
+    int sx = 0, sy = 0;
+    view.GetScrollPosition(sx, sy);
+    const double step = preview->zoom * 96.0;
+    ASSERT_GT(step, 12.0) << "room between ticks for a label of two digits";
+    auto dark = [&](int x, int y) {
+        const COLORREF c = Pixel(x, y);
+        return c != CLR_INVALID && GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
+    };
+    int checked = 0;
+    for (int i : {9, 10, 11, 12, 15, 20}) {
+        SCOPED_TRACE(i);
+        const int tick = static_cast<int>(preview->matOffsetY * step + preview->marginY - sy + i * step);
+        if (tick + step > 400)
+            continue;
+        ++checked;
+        int ink = 0;
+        int leftmost = preview->rulerSize;
+        for (int y = tick - static_cast<int>(step / 2) + 1; y < tick + static_cast<int>(step / 2); ++y)
+            for (int x = 1; x < preview->rulerSize - 4; ++x)
+                if (dark(x, y)) {
+                    ++ink;
+                    leftmost = std::min(leftmost, x);
+                }
+        EXPECT_GT(ink, 6) << "the label is drawn";
+        EXPECT_GE(leftmost, 2) << "the label reaches the band's edge and is cut there";
+    }
+    EXPECT_GE(checked, 5);
+}
+
 TEST_F(CutPreviewControlTest, CameoPreviewShowsTheWhiteCuttingArea)
 {
     PreviewBrand cutter(54, 1);

@@ -921,7 +921,14 @@ void CZR_NuboControlCutPreview::DrawRulers(CZR_NuboGraphicsContext& context, con
             cairo_text_extents_t extents;
             cairo_text_extents(cr, label, &extents);
             cairo_save(cr);
-            cairo_move_to(cr, rulerSize - 6 - extents.x_advance, Trunc(y + 4));
+            // A label of one digit fits across the band; longer ones ("10", "300") would run out
+            // of its left edge, so they stand along the band, centred on their tick.
+            if (extents.x_advance <= rulerSize - 7) {
+                cairo_move_to(cr, rulerSize - 6 - extents.x_advance, Trunc(y + 4));
+            } else {
+                cairo_move_to(cr, rulerSize - 6, y + extents.x_advance / 2);
+                cairo_rotate(cr, -M_PI / 2);
+            }
             cairo_show_text(cr, label);
             cairo_restore(cr);
             cairo_move_to(cr, rulerSize, y + 0.5);
