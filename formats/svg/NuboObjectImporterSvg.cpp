@@ -1097,7 +1097,13 @@ void CZR_NuboObjectImporterSvg::ApplyViewBox(double x, double y, double width, d
     double resolutionX = m_resolutionX;
     double resolutionY = m_resolutionY;
     // The scale of one axis; a physical size sets the resolution instead (scale 1).
-    auto axis = [](const CZR_SvgLength& size, int32_t unit, double box, double& resolution) {
+    // Points and picas count as physical for a file the user imports. A caller that states the user
+    // unit itself (the program's own artwork and traces) keeps the older reading, in which a point
+    // is one user unit.
+    const bool physicalPoints = !(m_flags & (kImportUserUnits72 | kImportUserUnits96));
+    auto axis = [physicalPoints](const CZR_SvgLength& size, int32_t unit, double box, double& resolution) {
+        if (!physicalPoints && (unit == kUnitPt || unit == kUnitPc))
+            return size.value / box;
         switch (unit) {
         case kUnitCm:
             resolution = box / (size.value / 2.54);

@@ -101,6 +101,13 @@ TEST(SvgImportUnits, ThePreferenceStillSizesUnitlessFilesButNotPhysicalOnes)
         EXPECT_NEAR(BoxWidth(*result), c.width, 1e-6) << c.resolution << " " << c.root;
     }
     SvgImportResolution = saved;
+    // A caller that states the user unit (the traces of the program's own effects) keeps a point
+    // as one user unit.
+    std::unique_ptr<CZR_NuboObject> traced = ImportSvgText(
+        SvgDocumentText("<rect width='72' height='72'/>", "width='144pt' height='144pt' viewBox='0 0 144 144'"),
+        kImportUserUnits96);
+    ASSERT_NE(traced, nullptr);
+    EXPECT_NEAR(BoxWidth(*traced), 72.0, 1e-6);
 }
 
 TEST(SvgImportUnits, OurOwnExportSaysItsUnitAndComesBackAtItsSize)
