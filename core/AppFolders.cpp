@@ -42,6 +42,25 @@ bool CreateIfMissing(const FilePath& folder)
     return folder.CreateFolder();
 }
 
+// The product's own data folder, and the name earlier versions gave it.
+constexpr const char16_t* kProductDataName = u"Nubovant";
+constexpr const char16_t* kEarlierProductDataName = u"VINKORAPRO";
+
+// A user who ran an earlier version has the product's data (the cutters' presets among them) under
+// the earlier name: it moves to the new name when that is free; when it cannot move, it stays in
+// use where it is. A folder already under the new name is kept, and the earlier one left alone.
+void AdoptEarlierProductData(FilePath& folder, const FilePath& data)
+{
+    FilePath earlier;
+    earlier.JoinFolder(kEarlierProductDataName, data);
+    const std::string from = earlier.GetNativePath();
+    const std::string to = folder.GetNativePath();
+    if (from.empty() || to.empty() || !nubo::system::IsRealDirectory(from) || nubo::system::PathExistsNoFollow(to))
+        return;
+    if (nubo::system::RenamePath(from, to, false) != 0)
+        folder = earlier;
+}
+
 } // namespace
 
 CZR_NuboAppFolders& CZR_NuboAppFolders::Get()
@@ -78,7 +97,8 @@ void CZR_NuboAppFolders::SetStandardLayout()
     for (const NamedFolder& folder : kUserFolders)
         m_folders[folder.slot].JoinFolder(folder.name, userRoot);
     m_folders[Favorites].JoinFolder(u"Favorites", m_folders[Data]);
-    m_folders[ProductData].JoinFolder(u"VINKORAPRO", m_folders[Data]);
+    m_folders[ProductData].JoinFolder(kProductDataName, m_folders[Data]);
+    AdoptEarlierProductData(m_folders[ProductData], m_folders[Data]);
     m_folders[Prefs].JoinFolder(u"Prefs", m_folders[ProductData]);
     m_folders[Recovery].JoinFolder(u"Recovery", m_folders[ProductData]);
 }

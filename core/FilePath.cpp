@@ -117,7 +117,7 @@ std::u16string FromNative(const std::string& path)
 
 bool CreateProductTempFolder()
 {
-    ProductTempFolderName = u"_vinkorapro";
+    ProductTempFolderName = u"_nubovant";
     FilePath folder;
     if (!folder.SetTempFolder())
         return false;

@@ -1290,6 +1290,7 @@ void CZR_NuboWorkspaceUI::CloseMainWindow(bool postQuit)
     FilePath assets;
     if (GetProcessAssetsFolder(assets) && assets.IsFolder())
         assets.DeleteFolderFiles(true);
+    DeleteHistoryFiles();
     prefs.SaveToRegistry();
     if (m_window) {
         HWND window = m_window;

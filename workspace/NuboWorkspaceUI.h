@@ -445,6 +445,8 @@ public:
     virtual void RecoverPages(int button, CZR_NuboAutoSave& autoSave, const std::vector<FilePath>& indexFiles);
     // The auto-save the window asks (tests give their own).
     virtual std::unique_ptr<CZR_NuboAutoSave> NewAutoSave();
+    // A clean exit: every document's history and auto-save files go, with their folders.
+    void DeleteHistoryFiles();
     size_t GetOtherDocumentCount() const { return m_otherDocuments.size(); }
 
     // ---- The document list: the current document (m_document) has its place among the others.

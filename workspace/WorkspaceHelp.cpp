@@ -123,7 +123,7 @@ bool CZR_NuboWorkspaceUI::ShowAbout()
     info.textX = 10;
     info.textY = 20;
     (void)info.caption.LoadResourceString(kAboutCaptionText);
-    info.pictureFileName = u"splash_vinkpro.png";
+    info.pictureFileName = u"splash_Nubovant.png";
     CZR_XAppAboutBox box(info);
     box.RunModal(kAboutBoxTemplate, m_window);
     return true;

@@ -47,6 +47,25 @@ constexpr unsigned kUnreadableProjectText = 140;
 constexpr unsigned kUnwritableProjectText = 142;
 constexpr unsigned kSaveChangesCaption = 143;
 constexpr unsigned kSaveChangesText = 144;
+constexpr unsigned kSaveBeforeNewText = 145;
+constexpr unsigned kSaveBeforeOpenText = 146;
+constexpr unsigned kSaveBeforeExitText = 147;
+
+// The question names what follows the answer: a new project, another project, the end.
+unsigned SaveQuestionText(int action)
+{
+    switch (action) {
+    case 1:
+    case 2:
+        return kSaveBeforeOpenText;
+    case 3:
+        return kSaveBeforeExitText;
+    case 4:
+        return kSaveBeforeNewText;
+    default:
+        return kSaveChangesText;
+    }
+}
 constexpr unsigned kImageFailedText = 448;
 constexpr unsigned kRequiredFilesText = 482;
 constexpr unsigned kAddShapeLabel = 598;
@@ -120,7 +139,9 @@ bool CZR_NuboWorkspaceUI::RequestDocumentAction(int action, const FilePath* path
         int32_t answer = IDCANCEL;
         auto request = std::make_unique<MessageBoxRequest>(
             m_window, MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_SETFOREGROUND, nullptr, &answer);
-        MessageBoxWithRequest(std::move(request), kSaveChangesCaption, kSaveChangesText);
+        // Enter saves: throwing the work away takes a deliberate No.
+        request->defaultAnswer = IDYES;
+        MessageBoxWithRequest(std::move(request), kSaveChangesCaption, SaveQuestionText(action));
         OnSaveChangesAnswer(answer);
         return true;
     }

@@ -4,7 +4,9 @@
 
 #include "document/NuboDocument.h"
 #include "platform/window/WindowConstants.h"
+#include "platform/window/Window.h"
 #include "project/undo/NuboUndo.h"
+#include "ui/controls/XAppSplashScreen.h"
 #include "ui/framework/MessageBoxRequest.h"
 
 #include <filesystem>
@@ -54,9 +56,20 @@ void CZR_NuboWorkspaceUI::CheckRecovery()
     if (!autoSave || !autoSave->FindRecoverable(indexFiles) || indexFiles.empty())
         return;
     int32_t answer = IDNO;
-    auto request =
-        std::make_unique<MessageBoxRequest>(nullptr, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, nullptr, &answer);
+    auto request = std::make_unique<MessageBoxRequest>(nullptr, MB_YESNO | MB_ICONEXCLAMATION, nullptr, &answer);
+    // Enter keeps the work; No, which deletes the auto-saved pages, takes a click or Escape.
+    request->defaultAnswer = IDYES;
+    request->escapeAnswer = IDNO;
+    // The splash stands where the question opens and would hide it: it steps aside while the
+    // question is up and comes back for the rest of the start.
+    CZR_XAppSplashScreen* splash = CZR_XAppSplashScreen::GetCurrent();
+    HWND splashWindow = splash ? splash->GetWindow() : nullptr;
+    const bool splashShown = splashWindow && IsWindowVisible(splashWindow);
+    if (splashShown)
+        ShowWindow(splashWindow, SW_HIDE);
     MessageBoxWithRequest(std::move(request), kRecoverCaption, kRecoverText);
+    if (splashShown && IsWindow(splashWindow))
+        ShowWindow(splashWindow, SW_SHOWNOACTIVATE);
     RecoverPages(answer, *autoSave, indexFiles);
 }
 
@@ -112,4 +125,21 @@ void CZR_NuboWorkspaceUI::RecoverPages(int button, CZR_NuboAutoSave& autoSave, c
         if (CZR_UndoManager_Nubo* manager = GetListedUndoManager(n))
             if (CZR_NuboDocument* document = GetListedDocument(n))
                 manager->GetAutoSave().Write(document, 1);
+}
+
+void CZR_NuboWorkspaceUI::DeleteHistoryFiles()
+{
+    // Every document of the list has a history folder of its own; each goes with its files, then
+    // this process's folder with its lock, so that the next start finds nothing to offer.
+    auto remove = [](CZR_UndoManager_Nubo* manager) {
+        if (!manager)
+            return;
+        manager->Clear();
+        manager->DeleteTempFiles(true);
+    };
+    remove(m_undoManager.get());
+    for (const std::unique_ptr<ListedDocument>& listed : m_otherDocuments)
+        if (listed)
+            remove(listed->undoManager.get());
+    ReleaseUndoProcessFolder();
 }

@@ -90,6 +90,7 @@ INT_PTR BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 SendMessageW(state->owner, WM_HELP, 0, 0);
             return TRUE;
         }
+        // Escape and the close box of a box without Cancel.
         if (id == IDCANCEL &&
             std::find(state->buttons.begin(), state->buttons.end(), IDCANCEL) == state->buttons.end()) {
             if (state->escapeResult)
@@ -117,6 +118,11 @@ INT_PTR BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style)
 {
+    return MessageBoxEscapeW(owner, text, caption, style, 0);
+}
+
+int MessageBoxEscapeW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style, int escapeAnswer)
+{
     if (owner && !IsWindow(owner))
         owner = nullptr;
     std::u16string body = text ? std::u16string(text) : std::u16string();
@@ -134,6 +140,9 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style)
         state.escapeResult = IDCANCEL;
     else if ((style & MB_TYPEMASK) == MB_OK)
         state.escapeResult = IDOK;
+    if (!state.escapeResult && escapeAnswer &&
+        std::find(state.buttons.begin(), state.buttons.end(), escapeAnswer) != state.buttons.end())
+        state.escapeResult = escapeAnswer;
 
     // Measure the text and the buttons with the dialog font.
     HDC dc = GetDC(nullptr);

@@ -13,5 +13,8 @@
 
 // Answers IDOK, IDCANCEL, IDYES ...; 0 when the box could not be shown.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style);
+// The same box, where Escape and the close box of a box without Cancel answer escapeAnswer when
+// it is one of its buttons (IDNO for a Yes/No question a user may wave away); 0 keeps the rule above.
+int MessageBoxEscapeW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style, int escapeAnswer);
 // The control id of a message box's text.
 inline constexpr int kMessageBoxTextId = 0xFFFF;

@@ -222,9 +222,20 @@ bool GetUndoRootFolder(std::string& root)
     return true;
 }
 
-bool GetUndoProcessFolder(std::string& folder)
+namespace {
+
+// Held from the first use of this process's folder until a clean exit lets it go.
+nubo::system::ProcessLock& UndoProcessLock()
 {
     static nubo::system::ProcessLock lock;
+    return lock;
+}
+
+} // namespace
+
+bool GetUndoProcessFolder(std::string& folder)
+{
+    nubo::system::ProcessLock& lock = UndoProcessLock();
     std::string root;
     if (!GetUndoRootFolder(root))
         return false;
@@ -237,6 +248,27 @@ bool GetUndoProcessFolder(std::string& folder)
         return false;
     folder = processFolder;
     return true;
+}
+
+bool ReleaseUndoProcessFolder()
+{
+    nubo::system::ProcessLock& lock = UndoProcessLock();
+    if (!lock.IsHeld())
+        return true;
+    std::string root;
+    if (!GetUndoRootFolder(root))
+        return false;
+    const std::string processFolder = root + "/" + std::to_string(nubo::system::CurrentProcessId());
+    std::vector<std::string> names;
+    if (nubo::system::ListDirectory(processFolder, names) != 0)
+        return false;
+    // A history still in use keeps the folder and the lock that says this process runs.
+    for (const std::string& name : names)
+        if (name != "lock")
+            return false;
+    nubo::system::RemoveFile(processFolder + "/lock");
+    lock.Release();
+    return nubo::system::RemoveEmptyFolder(processFolder) == 0;
 }
 
 // ---- Action ------------------------------------------------------------------------------------------------

@@ -32,6 +32,9 @@ class OutputFile;
 // the first call on. False when either cannot be had safely.
 bool GetUndoRootFolder(std::string& root);
 bool GetUndoProcessFolder(std::string& folder);
+// At a clean exit, once every history has deleted its files and folder: the lock goes with the
+// process's folder. False (and both stay) while anything else is left in the folder.
+bool ReleaseUndoProcessFolder();
 
 // One undoable step: its label, the items recorded into it, and its files.
 class CZR_UndoAction_Nubo : public CZR_UndoAction, public NuboUndoRecorder {

@@ -84,7 +84,7 @@ protected:
         for (const auto& folder : below)
             m_folders[folder.slot].JoinFolder(folder.name, user);
         m_folders[Folders::Favorites].JoinFolder(u"Favorites", m_folders[Folders::Data]);
-        m_folders[Folders::ProductData].JoinFolder(u"VINKORAPRO", m_folders[Folders::Data]);
+        m_folders[Folders::ProductData].JoinFolder(u"Nubovant", m_folders[Folders::Data]);
         m_folders[Folders::Prefs].JoinFolder(u"Prefs", m_folders[Folders::ProductData]);
         m_folders[Folders::Recovery].JoinFolder(u"Recovery", m_folders[Folders::ProductData]);
     }
@@ -100,7 +100,7 @@ TEST(AppFoldersRecord, GetMakesOneRecordWithTheTemporaryFolders)
     ASSERT_TRUE(CreateProductTempFolder());
     Folders& first = Folders::Get();
     EXPECT_EQ(first.GetKind(), 1);
-    const std::string product = SandboxRoot() + "/tmp/nubovant-" + std::to_string(getuid()) + "/_vinkorapro";
+    const std::string product = SandboxRoot() + "/tmp/nubovant-" + std::to_string(getuid()) + "/_nubovant";
     EXPECT_EQ(N(first[Folders::Assets]), product + "/Assets");
     EXPECT_EQ(N(first[Folders::DTest]), product + "/dtest");
     EXPECT_TRUE(first[Folders::UserRoot].IsEmpty());
@@ -144,7 +144,7 @@ TEST(AppFoldersRecord, StandardLayoutSitsOnTheXdgFolders)
     EXPECT_TRUE(fs::is_directory(user)); // made at once
     EXPECT_EQ(N(folders[Folders::CommonRoot]), SandboxRoot() + "/data/nubovant/Marlowen");
     EXPECT_EQ(N(folders[Folders::MyProjects]), user + "/My Projects");
-    EXPECT_EQ(N(folders[Folders::Prefs]), user + "/Data/VINKORAPRO/Prefs");
+    EXPECT_EQ(N(folders[Folders::Prefs]), user + "/Data/Nubovant/Prefs");
     EXPECT_EQ(N(folders[Folders::Favorites]), user + "/Data/Favorites");
     EXPECT_EQ(N(folders[Folders::LineStyles]), user + "/Line Styles");
     EXPECT_TRUE(folders[Folders::Unused].IsEmpty());
@@ -160,6 +160,47 @@ TEST(AppFoldersRecord, StandardLayoutSitsOnTheXdgFolders)
     ASSERT_TRUE(Folders::GetStateFolder(state));
     EXPECT_EQ(N(state), SandboxRoot() + "/state/nubovant");
     EXPECT_TRUE(state.IsFolder());
+}
+
+TEST(AppFoldersRecord, TheProductDataFolderOfAnEarlierVersionMovesToTheProductName)
+{
+    const fs::path data = SandboxRoot() + "/home/Documents/Marlowen/Data";
+    const fs::path earlier = data / "VINKORAPRO";
+    const fs::path now = data / "Nubovant";
+    struct Case {
+        const char* name;
+        bool earlierThere;
+        bool nowThere;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"first start", false, false, now},
+        {"earlier folder moves", true, false, now},
+        {"both there: the new one holds", true, true, now},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        if (c.earlierThere) {
+            fs::create_directories(earlier / "Prefs");
+            WriteFileText(earlier / "Prefs" / "Blade_X.xml", "earlier");
+        }
+        if (c.nowThere) {
+            fs::create_directories(now / "Prefs");
+            WriteFileText(now / "Prefs" / "Blade_X.xml", "now");
+        }
+        Folders folders;
+        folders.SetStandardLayout();
+        EXPECT_EQ(N(folders[Folders::Prefs]), (c.expected / "Prefs").string());
+        if (c.earlierThere)
+            EXPECT_EQ(ReadFileText(c.expected / "Prefs" / "Blade_X.xml"), c.nowThere ? "now" : "earlier");
+        if (c.nowThere)
+            EXPECT_EQ(ReadFileText(earlier / "Prefs" / "Blade_X.xml"), "earlier") << "left alone";
+        else
+            EXPECT_FALSE(fs::exists(earlier));
+    }
+    fs::remove_all(data);
 }
 
 TEST_F(AppFoldersTest, CreateMissingMakesParentsFirst)

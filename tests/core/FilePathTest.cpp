@@ -514,11 +514,11 @@ TEST(PrivateTempFolder, IsMadePrivateForThisUser)
     EXPECT_EQ(st.st_mode & 07777, 0700u);
 
     ASSERT_TRUE(CreateProductTempFolder());
-    EXPECT_EQ(ProductTempFolderName, u"_vinkorapro");
-    EXPECT_TRUE(fs::is_directory(expected + "/_vinkorapro"));
+    EXPECT_EQ(ProductTempFolderName, u"_nubovant");
+    EXPECT_TRUE(fs::is_directory(expected + "/_nubovant"));
     FilePath inProduct;
     ASSERT_TRUE(inProduct.SetInTempFolder(u"x.png", true));
-    EXPECT_EQ(N(inProduct.GetString()), expected + "/_vinkorapro/x.png");
+    EXPECT_EQ(N(inProduct.GetString()), expected + "/_nubovant/x.png");
     ASSERT_TRUE(inProduct.SetInTempFolder(u"x.png", false));
     EXPECT_EQ(N(inProduct.GetString()), expected + "/x.png");
 }

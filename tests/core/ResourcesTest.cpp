@@ -49,7 +49,7 @@ protected:
 
 TEST_F(ResourcesTest, ProgramResourcesAreBuiltIn)
 {
-    EXPECT_EQ(Entry(1092), "About Vinkora Pro...");
+    EXPECT_EQ(Entry(1092), "About Nubovant...");
     EXPECT_EQ(Entry(995), "< Custom Preset >");
     EXPECT_EQ(Entry(4000000000u), "<missing>");
     WideStringBuffer text(157u);
@@ -142,7 +142,7 @@ TEST_F(ResourcesTest, LanguageBundleComesFirst)
     ASSERT_TRUE(FreeResourceLibrary());
     EXPECT_FALSE(IsResourceLibraryLoaded());
     EXPECT_TRUE(IsPng(picture, size));
-    EXPECT_EQ(Entry(1092), "About Vinkora Pro...");
+    EXPECT_EQ(Entry(1092), "About Nubovant...");
 }
 
 TEST_F(ResourcesTest, FailedLoadKeepsTheEarlierBundle)
@@ -165,7 +165,7 @@ TEST_F(ResourcesTest, FailedLoadKeepsTheEarlierBundle)
     // Nothing loaded and a failure: still only the program's own.
     FreeResourceLibrary();
     EXPECT_FALSE(LoadResourceLibrary(Bundle("broken")));
-    EXPECT_EQ(Entry(1092), "About Vinkora Pro...");
+    EXPECT_EQ(Entry(1092), "About Nubovant...");
 }
 
 TEST(MemoryDCTest, CreatesTheRequestedSurface)

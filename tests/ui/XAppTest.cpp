@@ -182,7 +182,7 @@ TEST_F(XAppTest, AClickAnywhereClosesTheAboutBox)
     });
     HWND main = TopLevel(u"Main");
     EXPECT_EQ(about.RunModal(kAboutBoxTemplate, main), IDOK);
-    EXPECT_EQ(caption, u"About Vinkora Pro...");
+    EXPECT_EQ(caption, u"About Nubovant...");
     EXPECT_TRUE(hadPicture);
     CZR_ImagePng picture;
     ASSERT_TRUE(picture.LoadResource(kXAppPictureResource));
@@ -194,6 +194,15 @@ TEST_F(XAppTest, AClickAnywhereClosesTheAboutBox)
     CZR_XAppAboutBox again(info);
     headless->ScriptDialog(kAboutBoxTemplate, [&](HWND dialog) { SendMessageW(dialog, WM_CLOSE, 0, 0); });
     EXPECT_EQ(again.RunModal(kAboutBoxTemplate, main), IDOK);
+
+    // And so does Escape, the key a user reaches for first.
+    CZR_XAppAboutBox escaped(info);
+    headless->ScriptDialog(kAboutBoxTemplate, [&](HWND dialog) {
+        SetFocus(dialog);
+        headless->PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(escaped.RunModal(kAboutBoxTemplate, main), IDOK);
+    EXPECT_TRUE(IsWindowEnabled(main));
 }
 
 TEST_F(XAppTest, TheAboutPictureIsFittedToANarrowerBox)

@@ -157,7 +157,7 @@ TEST_F(WorkspaceMenusTest, TheMenuBarLeavesOutWhatThisEditionDoesNotOffer)
         HMENU help = GetSubMenu(bar, 11);
         for (int i = 0; i < GetMenuItemCount(help); ++i)
             EXPECT_EQ(GetSubMenu(help, i), nullptr) << i;
-        EXPECT_EQ(ItemText(help, 32790), u"About Vinkora Pro...");
+        EXPECT_EQ(ItemText(help, 32790), u"About Nubovant...");
         // Effects end on the wrapper, one separator and "Remove Effects".
         HMENU effects = GetSubMenu(bar, 6);
         const int count = GetMenuItemCount(effects);

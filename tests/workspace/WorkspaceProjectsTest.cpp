@@ -28,6 +28,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/controls/Clipboard.h"
 #include "ui/framework/Dialog.h"
+#include "platform/window/MessageBox.h"
 #include "platform/window/MessageLoop.h"
 #include "workspace/NuboStatusBarUI.h"
 #include "workspace/NuboWorkspaceDialog.h"
@@ -162,7 +163,7 @@ TEST_F(WorkspaceProjectsTest, TheSaveQuestionFollowsItsAnswer)
         Draw(2);
         ASSERT_TRUE(window->IsDocumentModified());
         const size_t boxes = headless->MessageBoxTexts().size();
-        headless->ScriptMessageBoxForString(144, c.answer);
+        headless->ScriptMessageBoxForString(145, c.answer);
         if (c.answer == IDYES) {
             // A save that fails writes into a folder that is not there.
             headless->ScriptChooser(u"save", {U16(c.saveFails ? folder / "missing" / "x.vkq4" : path)});
@@ -184,10 +185,46 @@ TEST_F(WorkspaceProjectsTest, TheSaveQuestionFollowsItsAnswer)
     EXPECT_EQ(window->GetAnswerState(), 1);
 }
 
+TEST_F(WorkspaceProjectsTest, TheSaveQuestionNamesWhatFollowsAndEnterSaves)
+{
+    struct Case {
+        int action;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {4, u"Save changes before starting a new project?"},
+        {2, u"Save changes before opening another project?"},
+        {6, u"Save changes before closing?"},
+        {3, u"Save changes before exiting?"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        const fs::path path = TestFolder() / ("enter" + std::to_string(n++) + ".vkq4");
+        window->NewDocument();
+        Draw(1);
+        std::u16string text;
+        int defaultButton = 0;
+        headless->QueueIdleStep([&] {
+            HWND box = GetActiveWindow();
+            text = GetWindowTextString(GetDlgItem(box, kMessageBoxTextId));
+            defaultButton = LOWORD(SendMessageW(box, DM_GETDEFID, 0, 0));
+            headless->PressKey(VK_RETURN);
+        });
+        headless->ScriptChooser(u"save", {U16(path)});
+        const FilePath other = PathOf(path);
+        EXPECT_TRUE(window->RequestDocumentAction(c.action, c.action == 2 ? &other : nullptr, 0));
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(defaultButton, IDYES);
+        EXPECT_TRUE(fs::exists(path)) << "Enter saved";
+    }
+    EXPECT_FALSE(IsWindow(window->GetWindow())) << "the last one exits";
+}
+
 TEST_F(WorkspaceProjectsTest, ExitWithAFailedSaveKeepsTheWindow)
 {
     Draw(1);
-    headless->ScriptMessageBoxForString(144, IDYES);
+    headless->ScriptMessageBoxForString(147, IDYES);
     headless->ScriptChooser(u"save", {U16(TestFolder() / "missing" / "x.vkq4")});
     headless->ScriptMessageBox(IDOK, u"Unable to write");
     DialogMessage none;
@@ -195,7 +232,7 @@ TEST_F(WorkspaceProjectsTest, ExitWithAFailedSaveKeepsTheWindow)
     EXPECT_TRUE(IsWindow(window->GetWindow())) << "still running";
     EXPECT_EQ(window->GetAnswerState(), 7);
     // No closes at once.
-    headless->ScriptMessageBoxForString(144, IDNO);
+    headless->ScriptMessageBoxForString(147, IDNO);
     window->OnCommand(32778, none);
     EXPECT_FALSE(IsWindow(window->GetWindow()));
 }
@@ -353,7 +390,7 @@ TEST_F(WorkspaceProjectsTest, DroppedFilesActByExtension)
     };
     // The project comes last: the SVG made the document modified, and No opens it.
     const Case cases[] = {{"cut.fcm", 1}, {"notes.txt", 1}, {"shape.svg", 2}, {"p.vkq4", 1}};
-    headless->ScriptMessageBoxForString(144, IDNO);
+    headless->ScriptMessageBoxForString(146, IDNO);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window->OnFileDropped(PathOf(folder / c.name), 0, 0);
@@ -361,7 +398,7 @@ TEST_F(WorkspaceProjectsTest, DroppedFilesActByExtension)
     }
     // The dropped project on a modified document asked first; Cancel keeps everything.
     Draw(1);
-    headless->ScriptMessageBoxForString(144, IDCANCEL);
+    headless->ScriptMessageBoxForString(146, IDCANCEL);
     window->OnFileDropped(PathOf(folder / "p.vkq4"), 0, 0);
     EXPECT_EQ(LayerCount(window->GetDocument()), 2u);
     EXPECT_TRUE(window->IsDocumentModified());

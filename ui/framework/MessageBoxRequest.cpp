@@ -71,6 +71,25 @@ LRESULT MessageBoxButtonHook(int code, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+// The position of the answer among the buttons of the style, or -1.
+int ButtonPosition(UINT style, int answer)
+{
+    std::vector<int> buttons;
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons = {IDOK, IDCANCEL}; break;
+    case MB_ABORTRETRYIGNORE: buttons = {IDABORT, IDRETRY, IDIGNORE}; break;
+    case MB_YESNOCANCEL: buttons = {IDYES, IDNO, IDCANCEL}; break;
+    case MB_YESNO: buttons = {IDYES, IDNO}; break;
+    case MB_RETRYCANCEL: buttons = {IDRETRY, IDCANCEL}; break;
+    case MB_CANCELTRYCONTINUE: buttons = {IDCANCEL, IDTRYAGAIN, IDCONTINUE}; break;
+    default: buttons = {IDOK}; break;
+    }
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i] == answer)
+            return static_cast<int>(i);
+    return -1;
+}
+
 void DeliverAnswer(MessageBoxRequest& request, int answer)
 {
     if (request.resultCallback) {
@@ -137,8 +156,11 @@ bool ShowMessageBoxWith(std::unique_ptr<MessageBoxRequest> request, const char16
         g_buttonHook = SetWindowsHookExW(WH_CBT, MessageBoxButtonHook, nullptr, GetCurrentThreadId());
     ShownBoxes().push_back(ShownBox{request.get(), nullptr});
 
+    UINT style = request->style | kMessageBoxAddedStyle;
+    if (const int position = ButtonPosition(request->style, request->defaultAnswer); request->defaultAnswer && position >= 0)
+        style = (style & ~static_cast<UINT>(MB_DEFMASK)) | (static_cast<UINT>(position) << 8);
     const int answer =
-        MessageBoxW(parent, text.c_str(), caption ? caption : u"", request->style | kMessageBoxAddedStyle);
+        MessageBoxEscapeW(parent, text.c_str(), caption ? caption : u"", style, request->escapeAnswer);
 
     std::vector<ShownBox>& boxes = ShownBoxes();
     for (auto it = boxes.begin(); it != boxes.end(); ++it)

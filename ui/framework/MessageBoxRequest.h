@@ -2,7 +2,8 @@
 // Every message box of the program goes through ShowMessageBox: errors, warnings and questions,
 // with caption and text usually from the string table and the text formatted from typed arguments
 // (MessageText.h). Each box is task-modal, topmost and brought to the front, has its second button
-// as the default (added to the caller's default-button bits, not replacing them), keeps the other
+// as the default (added to the caller's default-button bits, not replacing them) unless the request
+// names its default answer, may let Escape answer a question without Cancel, keeps the other
 // windows of its parent's thread disabled while it is up and afterwards enables exactly those it
 // disabled, may rename its Yes, No and Cancel buttons, and hands the answer (IDOK, IDYES ...) to a
 // callback, to a variable or to an event.
@@ -36,6 +37,11 @@ public:
     void SetNoText(const char16_t* text);
     void SetCancelText(const char16_t* text);
 
+    // When set (IDYES ...), the button Enter answers, in place of the second one.
+    int defaultAnswer = 0;
+    // When set, what Escape and the close box answer in a box without Cancel (else they do nothing
+    // there).
+    int escapeAnswer = 0;
     // When set, receives the answer and nothing else does.
     ResultCallback resultCallback = nullptr;
     LONG_PTR userValue = 0;

@@ -1,0 +1,175 @@
+// Start and quit of the main window in processes of their own: a run that is killed leaves its
+// auto-save behind and the next start asks to recover it; a run that quits through Exit (saving or
+// not) leaves nothing, and the next start asks nothing.
+
+#include "cutters/CutterCatalogue.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObjectShape.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/framework/Application.h"
+#include "workspace/NuboWorkspaceDialog.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace unity_WorkspaceStartQuitTest {
+
+using namespace uitest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kChildFolder = "NUBO_START_QUIT_CHILD";
+constexpr const char* kChildEnding = "NUBO_START_QUIT_ENDING";
+constexpr unsigned kRecoverQuestion = 457;
+constexpr unsigned kSaveQuestion = 147; // before exiting
+constexpr WPARAM kExitCommand = 32778;
+
+std::unique_ptr<CZR_NuboObject> Rectangle(double left, double top)
+{
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    shape->OwnPathList().AddRectangle(ShapeRect{left, top, left + 30, top + 20});
+    return shape;
+}
+
+bool HasAutoSave(const fs::path& folder)
+{
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error))
+        if (entry.path().filename() == "_nuboauto_0")
+            return true;
+    return false;
+}
+
+pid_t SpawnChild(const fs::path& folder, const std::string& ending)
+{
+    std::vector<std::string> variables{std::string(kChildFolder) + "=" + folder.string(),
+                                       std::string(kChildEnding) + "=" + ending};
+    for (char** at = environ; *at; ++at)
+        variables.emplace_back(*at);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    std::string filter = "--gtest_filter=StartQuitChild.*";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t pid = 0;
+    return posix_spawn(&pid, argv[0], nullptr, nullptr, argv, envp.data()) == 0 ? pid : -1;
+}
+
+// The child's exit status, or -signal when a signal ended it.
+int WaitChild(pid_t pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1000;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+class StartQuitTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        GetNuboPreferences().ResetToDefaults();
+        if (!CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup))
+            StartCutterCatalogue(PathOf(TestFolder() / "plugins"));
+    }
+    void TearDown() override
+    {
+        StopCutterCatalogue();
+        MSG message;
+        PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        UiTest::TearDown();
+    }
+};
+
+using StartQuitChild = StartQuitTest;
+
+} // namespace
+
+// Run by the tests below in a process of their own, with the state folder they give: draws two
+// shapes (the first auto-saves), says so, and then waits to be killed or quits through Exit.
+TEST_F(StartQuitChild, DrawsThenWaitsOrQuits)
+{
+    const char* folder = std::getenv(kChildFolder);
+    const char* ending = std::getenv(kChildEnding);
+    if (!folder || !ending)
+        GTEST_SKIP() << "run by the start and quit tests";
+    setenv("XDG_STATE_HOME", folder, 1);
+    setenv("XDG_CONFIG_HOME", folder, 1);
+    CZR_NuboWorkspaceDialog window;
+    ASSERT_TRUE(window.CreateModeless(kWorkspaceTemplate, nullptr));
+    const std::string how = ending;
+    if (how == "save") {
+        ASSERT_TRUE(window.AddObjectToPage(Rectangle(0, 0), 0, 0, 0));
+        ASSERT_TRUE(window.SaveProjectFile(PathOf(fs::path(folder) / "work.vkq4"), 0));
+    }
+    ASSERT_TRUE(window.AddObjectToPage(Rectangle(10, 10), 0, 0, 0));
+    ASSERT_TRUE(window.AddObjectToPage(Rectangle(50, 10), 0, 0, 0));
+    ASSERT_TRUE(HasAutoSave(folder));
+    std::ofstream(fs::path(folder) / "ready") << "1";
+    if (how == "kill")
+        for (;;)
+            pause();
+    headless->ScriptMessageBoxForString(kSaveQuestion, how == "save" ? IDYES : IDNO);
+    PostMessageW(window.GetWindow(), WM_COMMAND, kExitCommand, 0);
+    RunMessageLoop();
+    EXPECT_FALSE(IsWindow(window.GetWindow()));
+}
+
+TEST_F(StartQuitTest, OnlyARunThatWasKilledIsOfferedForRecovery)
+{
+    for (const char* ending : {"kill", "quit", "save"}) {
+        SCOPED_TRACE(ending);
+        const bool killed = std::string(ending) == "kill";
+        const fs::path folder = TestFolder() / ending;
+        fs::create_directories(folder);
+        const pid_t child = SpawnChild(folder, ending);
+        ASSERT_GT(child, 0);
+        if (killed) {
+            for (int i = 0; i < 4000 && !fs::exists(folder / "ready"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            kill(child, SIGKILL);
+        }
+        const int status = WaitChild(child);
+        ASSERT_TRUE(fs::exists(folder / "ready")) << "the child never drew";
+        EXPECT_EQ(status, killed ? -SIGKILL : 0);
+        const fs::path processFolder = folder / "nubovant" / "ru" / std::to_string(child);
+        if (killed)
+            EXPECT_TRUE(HasAutoSave(processFolder));
+        else
+            EXPECT_FALSE(fs::exists(processFolder)) << "a clean exit leaves no folder behind";
+
+        // The next start, in the same state folder: the question exactly after the kill.
+        ScopedEnvironment state("XDG_STATE_HOME", folder.c_str());
+        const size_t before = headless->MessageBoxTexts().size();
+        if (killed)
+            headless->ScriptMessageBoxForString(kRecoverQuestion, IDNO);
+        {
+            CZR_NuboWorkspaceDialog next;
+            ASSERT_TRUE(next.CreateModeless(kWorkspaceTemplate, nullptr));
+        }
+        const std::vector<std::u16string>& texts = headless->MessageBoxTexts();
+        const std::u16string question = WideStringBuffer(kRecoverQuestion).GetText();
+        const long asked = std::count(texts.begin() + static_cast<long>(before), texts.end(), question);
+        EXPECT_EQ(asked, killed ? 1 : 0);
+        EXPECT_FALSE(fs::exists(processFolder)) << "No clears what the killed run left";
+    }
+}
+
+} // namespace unity_WorkspaceStartQuitTest
