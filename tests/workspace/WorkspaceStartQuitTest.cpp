@@ -10,6 +10,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/controls/XAppSplashScreen.h"
 #include "ui/framework/Application.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
@@ -157,18 +158,36 @@ TEST_F(StartQuitTest, OnlyARunThatWasKilledIsOfferedForRecovery)
 
         // The next start, in the same state folder: the question exactly after the kill.
         ScopedEnvironment state("XDG_STATE_HOME", folder.c_str());
+        // The question opens while the splash is up: the splash steps aside, Enter would keep the
+        // work, Escape answers No.
         const size_t before = headless->MessageBoxTexts().size();
+        CZR_XAppSplashScreen splash{XAppSplashInfo{}};
+        ASSERT_TRUE(splash.CreateModeless(kSplashTemplate, nullptr));
+        ShowWindow(splash.GetWindow(), SW_SHOW);
+        bool splashHidden = false;
+        int defaultButton = 0;
         if (killed)
-            headless->ScriptMessageBoxForString(kRecoverQuestion, IDNO);
+            headless->QueueIdleStep([&] {
+                HWND box = GetActiveWindow();
+                splashHidden = !IsWindowVisible(splash.GetWindow());
+                defaultButton = LOWORD(SendMessageW(box, DM_GETDEFID, 0, 0));
+                headless->PressKey(VK_ESCAPE);
+            });
         {
             CZR_NuboWorkspaceDialog next;
             ASSERT_TRUE(next.CreateModeless(kWorkspaceTemplate, nullptr));
+        }
+        EXPECT_TRUE(IsWindowVisible(splash.GetWindow())) << "back for the rest of the start";
+        DestroyWindow(splash.GetWindow());
+        if (killed) {
+            EXPECT_TRUE(splashHidden);
+            EXPECT_EQ(defaultButton, IDYES);
         }
         const std::vector<std::u16string>& texts = headless->MessageBoxTexts();
         const std::u16string question = WideStringBuffer(kRecoverQuestion).GetText();
         const long asked = std::count(texts.begin() + static_cast<long>(before), texts.end(), question);
         EXPECT_EQ(asked, killed ? 1 : 0);
-        EXPECT_FALSE(fs::exists(processFolder)) << "No clears what the killed run left";
+        EXPECT_FALSE(fs::exists(processFolder)) << "Escape (No) clears what the killed run left";
     }
 }
 
