@@ -433,6 +433,11 @@ public:
     virtual std::unique_ptr<CZR_NuboChooseFileUI> NewChooseFileUI();
     virtual std::unique_ptr<CZR_NuboChooseFolderUI> NewChooseFolderUI();
     virtual std::unique_ptr<CZR_NuboSaveFileUI> NewSaveFileUI();
+    // Where Save As and Export open: the folder last chosen, else the current project's own, else
+    // the user's projects folder; empty when none of them is there.
+    FilePath GetFileChooserFolder() const;
+    // The folder of a file the user chose, for the next chooser.
+    void RememberChosenFolder(const FilePath& file);
     // A finished design download handed to the library window; its answer.
     // The design library is not part of this program: nothing takes the item; false.
     virtual bool NotifyDownloadFinished(void* item);
@@ -1201,6 +1206,7 @@ protected:
     // no steps, so the save question never lets an edit go unasked.
     int m_editsSinceSave = 0;
     std::unique_ptr<CZR_UndoManager_Nubo> m_undoManager;
+    FilePath m_lastChosenFolder;
     // opf font files loaded into the program's own list.
     FilePathList m_addedFontFiles;
     // The title, menus, pages menu, canvas mat and material, rulers and tools follow the current

@@ -6,6 +6,7 @@
 #include "workspace/NuboWorkspaceUI.h"
 
 #include "canvas/NuboControlMatUI.h"
+#include "core/AppFolders.h"
 #include "core/DocumentUnits.h"
 #include "core/GraphicsContext.h"
 #include "cutjob/export/NuboImageExporter.h"
@@ -298,13 +299,43 @@ bool CZR_NuboWorkspaceUI::ShowTraceDialog()
 
 // ---- Export --------------------------------------------------------------------------------------------------------------
 
+FilePath CZR_NuboWorkspaceUI::GetFileChooserFolder() const
+{
+    if (!m_lastChosenFolder.IsEmpty() && m_lastChosenFolder.IsFolder())
+        return m_lastChosenFolder;
+    FilePath own;
+    if (m_document && !m_document->GetFilePath().IsEmpty() && m_document->GetFilePath().GetParentFolder(own) &&
+        own.IsFolder())
+        return own;
+    // The program's working folder means nothing to a user; the projects folder it made does.
+    const FilePath& projects = CZR_NuboAppFolders::Get()[CZR_NuboAppFolders::MyProjects];
+    if (!projects.IsEmpty() && projects.IsFolder())
+        return projects;
+    return FilePath();
+}
+
+void CZR_NuboWorkspaceUI::RememberChosenFolder(const FilePath& file)
+{
+    FilePath folder;
+    if (!file.IsEmpty() && file.GetParentFolder(folder) && folder.IsFolder())
+        m_lastChosenFolder = folder;
+}
+
 bool CZR_NuboWorkspaceUI::ShowExportDialog(int kind)
 {
     CZR_NuboExportRequest request;
     request.exportFlags = kind;
+    request.startFolder = GetFileChooserFolder();
+    // The export takes the project's own name; a name that could reach another folder does not.
+    if (m_document && m_document->GetTitle().GetText()) {
+        std::u16string name = m_document->GetTitle().GetText();
+        if (name.find_first_of(u"/\\") == std::u16string::npos && name != u"." && name != u"..")
+            request.proposedName = name;
+    }
     CZR_NuboExportSaveDialog saveDialog;
     if (!saveDialog.Show(request, m_window))
         return false;
+    RememberChosenFolder(request.path);
     CZR_FileDialogResult chosen;
     chosen.chosen = true;
     chosen.path = request.path;

@@ -407,6 +407,7 @@ bool CZR_NuboWorkspaceUI::ChooseProjectToOpen()
     if (!dialog.Run(m_window))
         return false;
     const FilePath path = dialog.GetPath();
+    RememberChosenFolder(path);
     return OpenPath(path, 0);
 }
 
@@ -455,9 +456,14 @@ bool CZR_NuboWorkspaceUI::ChooseProjectToSave(const char16_t* defaultName, const
         request.defaultFileName = WideStringBuffer(defaultName);
         request.defaultExtension = WideStringBuffer(defaultExtension);
         request.flags |= kFileDialogDefaultFileName | kFileDialogDefaultExtension;
+        request.initialFolder = GetFileChooserFolder();
+        if (!request.initialFolder.IsEmpty())
+            request.flags |= kFileDialogInitialFolderPath;
         chooser->SetProjectFilter();
         chosen = RunFileDialog(kFileDialogSave, request, result, m_window) && !result.path.IsEmpty();
     }
+    if (chosen)
+        RememberChosenFolder(result.path);
     if (!chosen) {
         m_answerState = 2;
         return false;

@@ -7,6 +7,7 @@
 #include "platform/window/WindowTypes.h"
 
 #include <cstdint>
+#include <string>
 
 class CZR_NuboPreferences;
 struct CZR_NuboImageRenderOptions;
@@ -32,6 +33,9 @@ struct CZR_NuboExportRequest {
     int32_t exportFlags = 0;
     FilePath path;
     bool chosen = false;
+    // Where the chooser opens and the name it proposes (without extension); empty: its own.
+    FilePath startFolder;
+    std::u16string proposedName;
 };
 
 // Which optional controls the options dialogs show.

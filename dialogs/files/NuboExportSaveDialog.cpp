@@ -64,7 +64,9 @@ bool CZR_NuboExportSaveDialog::Show(CZR_NuboExportRequest& request, HWND owner)
     chooser.owner = owner && IsWindow(owner) ? owner : nullptr;
     chooser.filters = BuildFilters();
     chooser.filterIndex = 1;
-    chooser.fileName = u"Untitled.svg";
+    chooser.fileName = (request.proposedName.empty() ? std::u16string(u"Untitled") : request.proposedName) + u".svg";
+    if (!request.startFolder.IsEmpty())
+        chooser.initialFolder = request.startFolder.GetString();
     chooser.defaultExtension = m_defaultExtension;
     chooser.confirmOverwrite = true;
     chooser.hook = this;
