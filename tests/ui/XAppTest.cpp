@@ -197,10 +197,7 @@ TEST_F(XAppTest, AClickAnywhereClosesTheAboutBox)
 
     // And so does Escape, the key a user reaches for first.
     CZR_XAppAboutBox escaped(info);
-    headless->ScriptDialog(kAboutBoxTemplate, [&](HWND dialog) {
-        SetFocus(dialog);
-        headless->PressKey(VK_ESCAPE);
-    });
+    headless->ScriptDialog(kAboutBoxTemplate, [&](HWND) { headless->PressKey(VK_ESCAPE); });
     EXPECT_EQ(escaped.RunModal(kAboutBoxTemplate, main), IDOK);
     EXPECT_TRUE(IsWindowEnabled(main));
 }

@@ -13,6 +13,8 @@ CZR_XAppAboutBox::~CZR_XAppAboutBox() = default;
 bool CZR_XAppAboutBox::OnInitDialog()
 {
     CenterIn(nullptr);
+    // The box has no control to take the keyboard: it takes it itself, so Escape reaches it.
+    SetFocus(GetWindow());
     if (!m_info.caption.IsEmpty())
         SetWindowTextW(GetWindow(), m_info.caption.GetText());
     CZR_ImagePng image;

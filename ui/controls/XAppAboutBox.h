@@ -1,6 +1,7 @@
 #pragma once
 // The modal about box of the main window, run from template 208: the program's picture fitted to
-// the box's width, with the version and notice lines. A click anywhere closes it.
+// the box's width, with the version and notice lines. A click anywhere, the close box and Escape
+// close it.
 
 #include "core/WideStringBuffer.h"
 #include "ui/controls/XAppPicture.h"
