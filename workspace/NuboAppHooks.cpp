@@ -228,6 +228,8 @@ bool StartupVersionCheck::Run(unsigned waitMs)
         return false;
     const WideStringBuffer caption(kUpdateCaption);
     const WideStringBuffer text(kUpdateNotice);
+    // The notice comes while the splash is up, which would hide it.
+    XAppSplashAside aside;
     MessageBoxW(nullptr, text.GetText(), caption.GetText(), MB_OK | MB_ICONINFORMATION);
     return true;
 }

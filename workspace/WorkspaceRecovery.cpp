@@ -4,7 +4,6 @@
 
 #include "document/NuboDocument.h"
 #include "platform/window/WindowConstants.h"
-#include "platform/window/Window.h"
 #include "project/undo/NuboUndo.h"
 #include "ui/controls/XAppSplashScreen.h"
 #include "ui/framework/MessageBoxRequest.h"
@@ -60,16 +59,11 @@ void CZR_NuboWorkspaceUI::CheckRecovery()
     // Enter keeps the work; No, which deletes the auto-saved pages, takes a click or Escape.
     request->defaultAnswer = IDYES;
     request->escapeAnswer = IDNO;
-    // The splash stands where the question opens and would hide it: it steps aside while the
-    // question is up and comes back for the rest of the start.
-    CZR_XAppSplashScreen* splash = CZR_XAppSplashScreen::GetCurrent();
-    HWND splashWindow = splash ? splash->GetWindow() : nullptr;
-    const bool splashShown = splashWindow && IsWindowVisible(splashWindow);
-    if (splashShown)
-        ShowWindow(splashWindow, SW_HIDE);
-    MessageBoxWithRequest(std::move(request), kRecoverCaption, kRecoverText);
-    if (splashShown && IsWindow(splashWindow))
-        ShowWindow(splashWindow, SW_SHOWNOACTIVATE);
+    {
+        // The splash stands where the question opens and would hide it.
+        XAppSplashAside aside;
+        MessageBoxWithRequest(std::move(request), kRecoverCaption, kRecoverText);
+    }
     RecoverPages(answer, *autoSave, indexFiles);
 }
 

@@ -122,3 +122,19 @@ void CZR_XAppSplashScreen::DrawStatus(HDC dc)
              static_cast<int>(m_statusText.size()));
     RestoreDC(dc, saved);
 }
+
+XAppSplashAside::XAppSplashAside()
+{
+    CZR_XAppSplashScreen* splash = CZR_XAppSplashScreen::GetCurrent();
+    HWND window = splash ? splash->GetWindow() : nullptr;
+    if (window && IsWindowVisible(window)) {
+        ShowWindow(window, SW_HIDE);
+        m_hidden = window;
+    }
+}
+
+XAppSplashAside::~XAppSplashAside()
+{
+    if (m_hidden && IsWindow(m_hidden))
+        ShowWindow(m_hidden, SW_SHOWNOACTIVATE);
+}

@@ -61,3 +61,16 @@ private:
     RECT m_statusRect;
     std::u16string m_statusText;
 };
+
+// While it lives, the current splash (when shown) steps aside, so that a message box the start-up
+// shows is not hidden behind it; it comes back after.
+class XAppSplashAside {
+public:
+    XAppSplashAside();
+    ~XAppSplashAside();
+    XAppSplashAside(const XAppSplashAside&) = delete;
+    XAppSplashAside& operator=(const XAppSplashAside&) = delete;
+
+private:
+    HWND m_hidden = nullptr;
+};
