@@ -173,6 +173,36 @@ TEST_F(DialogEscape, AMessageBoxAnswersEscapeAsItsCancelOrItsLoneOk)
     }
 }
 
+TEST_F(DialogEscape, AQuestionWithoutCancelTakesEscapeAsTheAnswerItIsGiven)
+{
+    HWND main = TopLevel(u"main", 0, 0, 640, 480);
+    struct Case {
+        UINT style;
+        int escapeAnswer;
+        int escape; // 0: Escape does nothing, the box stays
+    };
+    const Case cases[] = {
+        {MB_YESNO, IDNO, IDNO},
+        {MB_YESNO | MB_DEFBUTTON1, IDYES, IDYES},
+        {MB_YESNO, IDCANCEL, 0},          // not a button of the box
+        {MB_YESNOCANCEL, IDNO, IDCANCEL}, // Cancel answers Escape where there is one
+        {MB_OK, IDNO, IDOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        headless->QueueIdleStep([this] {
+            HWND box = GetActiveWindow();
+            headless->PressKey(VK_ESCAPE);
+            headless->QueueIdleStep([box] {
+                if (IsWindow(box))
+                    EndDialog(box, 99);
+            });
+        });
+        EXPECT_EQ(MessageBoxEscapeW(main, u"Go on?", u"Question", c.style, c.escapeAnswer),
+                  c.escape ? c.escape : 99);
+    }
+}
+
 } // namespace
 
 } // namespace unity_DialogEscapeTest
