@@ -72,13 +72,22 @@ pid_t SpawnChild(const fs::path& folder, const std::string& ending)
     return posix_spawn(&pid, argv[0], nullptr, nullptr, argv, envp.data()) == 0 ? pid : -1;
 }
 
-// The child's exit status, or -signal when a signal ended it.
+// The child's exit status, or -signal when a signal ended it; a child still running after 20 s
+// is killed (and reported as -1000).
 int WaitChild(pid_t pid)
 {
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return -1000;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    for (int i = 0; i < 4000; ++i) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        if (ended < 0)
+            return -1000;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1000;
 }
 
 class StartQuitTest : public UiTest {
