@@ -338,7 +338,8 @@ LRESULT CZR_NuboControlMatUI::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
     case WM_MOUSEWHEEL: {
         if (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT)
             return 0;
-        if (canvas->IsAltDown()) {
+        // Ctrl + wheel zooms as it does in every desktop drawing program, beside the older Alt + wheel.
+        if (canvas->IsAltDown() || (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL)) {
             if (NuboCanvasHost* host = canvas->GetHost()) {
                 if (static_cast<short>(HIWORD(wParam)) > 0)
                     host->ZoomIn();

@@ -199,6 +199,20 @@ int CZR_NuboFontManager::IndexOfFont(const CZR_NuboFont* font, int list) const
     return -1;
 }
 
+int CZR_NuboFontManager::IndexOfFontOrStandIn(const CZR_NuboFont* font, int list) const
+{
+    const int index = IndexOfFont(font, list);
+    if (index >= 0 || !font || font->GetKind() == kFontKindFile || font->GetKind() == kFontKindDigi)
+        return index;
+    const NuboFontList& fonts = List(list);
+    const std::u16string name = NameOf(*font);
+    const CZR_NuboFont* standIn = FindFontOrCompatible(fonts, name.c_str());
+    for (size_t i = 0; standIn && i < fonts.size(); ++i)
+        if (fonts[i].get() == standIn)
+            return static_cast<int>(i);
+    return -1;
+}
+
 int CZR_NuboFontManager::IndexOfName(const char16_t* faceName, int list) const
 {
     return IndexOfNameIn(List(list), faceName ? faceName : u"");

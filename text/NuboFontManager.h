@@ -77,6 +77,9 @@ public:
     void ClearProjectFonts();
     CZR_NuboFont* GetFont(int index, int list) const;
     int IndexOfFont(const CZR_NuboFont* font, int list) const;
+    // The font itself, else the installed face that draws it in its place ("Arial" is drawn in
+    // "Liberation Sans"); -1 when the list has neither.
+    int IndexOfFontOrStandIn(const CZR_NuboFont* font, int list) const;
     int IndexOfName(const char16_t* faceName, int list) const;
     static bool ContainsName(const CZR_NuboFont* font, const NuboFontList& fonts);
     int AddFont(const CZR_NuboFont* font);

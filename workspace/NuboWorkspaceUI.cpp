@@ -525,6 +525,7 @@ void CZR_NuboWorkspaceUI::RebuildWorkspaceMenu()
     for (; CZR_NuboWorkspaceLayout* layout = prefs.GetWorkspace(count); ++count)
         AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(kWorkspaceCommandFirst + count), layout->name.GetText());
     m_workspaceMenuSize = count;
+    UpdateWorkspaceChecks();
 }
 
 bool CZR_NuboWorkspaceUI::StartCopyDataServer(const std::string& path)
@@ -588,7 +589,9 @@ bool CZR_NuboWorkspaceUI::FilterMessage(const DialogMessage& message)
                  static_cast<short>(HIWORD(static_cast<uintptr_t>(message.lParam)))};
         HWND under = WindowFromPoint(at);
         CZR_NuboControlMatUI* canvas = GetCanvas();
-        if (under == m_window || (canvas && under == canvas->GetWindow())) {
+        // With Ctrl held the canvas zooms instead; the view must not scroll away under it.
+        const bool zooming = (GET_KEYSTATE_WPARAM(message.wParam) & MK_CONTROL) != 0;
+        if (!zooming && (under == m_window || (canvas && under == canvas->GetWindow()))) {
             const short delta = static_cast<short>(HIWORD(message.wParam));
             int x = 0;
             int y = 0;
@@ -675,6 +678,7 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     SelectTool(0, false);
     ShowSplashText(kInitFontMenuText);
     LogStage("Load Font Menu");
+    LoadFontMenu();
     LogStage("Ready");
     SetStatusMessageF(u"Ready");
     LogStage("Recent");
@@ -721,9 +725,15 @@ bool CZR_NuboWorkspaceUI::OnCommand(int id, const DialogMessage&)
     return OnBaseCommand(id);
 }
 
-bool CZR_NuboWorkspaceUI::OnSize(int, int)
+bool CZR_NuboWorkspaceUI::OnSize(int width, int height)
 {
+    if (width == 0 || height == 0)
+        return false;
     LayoutWindowParts();
+    // The canvas made fresh, blank surfaces for its new size: it must draw into them now, not
+    // on the next command that happens to redraw.
+    UpdateCanvasExtent();
+    RedrawCanvas(0);
     return false;
 }
 

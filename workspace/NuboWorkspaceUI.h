@@ -1119,6 +1119,8 @@ protected:
     bool DeleteSelectedAsStep(unsigned label);
     // The two built-in layouts (0 basic, 1 advanced) share their arrangement.
     void ArrangeBuiltInWorkspace(int kind);
+    // The check mark of Window > Workspace sits on the layout in use.
+    void UpdateWorkspaceChecks();
     // The layout "current_workspace" names: 0 basic, 1 advanced, 100 + n the saved layout n, any
     // other value (or a saved layout that is not there) advanced. With restoreMat a built-in
     // layout takes the remembered mat as well.

@@ -30,6 +30,8 @@ constexpr unsigned kCutLabel = 747;
 constexpr unsigned kPasteLabel = 748;
 constexpr unsigned kPasteInPlaceLabel = 749;
 
+// Room for a label, the step's own label (at most 128 characters) and the shortcut.
+constexpr int kMenuTextLimit = 320;
 constexpr UINT kUndoItem = 57643;
 constexpr UINT kRedoItem = 57644;
 constexpr UINT kCutItem = 57635;
@@ -173,11 +175,25 @@ void CZR_NuboWorkspaceUI::UpdateUndoRedoMenu()
     };
     const WideStringBuffer undoLabel = m_undoText.Length() ? m_undoText : WideStringBuffer(kUndoText);
     const WideStringBuffer redoLabel = m_redoText.Length() ? m_redoText : WideStringBuffer(kRedoText);
+    // The shortcut the menu resource shows after the tab stays when the text is rewritten.
+    auto withShortcut = [this](UINT item, WideStringBuffer text) {
+        char16_t current[kMenuTextLimit] = {};
+        GetMenuStringW(m_menuBar, item, current, kMenuTextLimit, MF_BYCOMMAND);
+        const std::u16string shown(current);
+        const size_t tab = shown.find(u'\t');
+        if (tab != std::u16string::npos)
+            text.Append(shown.c_str() + tab);
+        return text;
+    };
     if (m_menuBar) {
-        ModifyMenuW(m_menuBar, kUndoItem, MF_BYCOMMAND | MF_STRING, kUndoItem,
-                    withStep(undoLabel, undo ? m_undoManager->GetUndoLabel() : WideStringBuffer()).GetText());
-        ModifyMenuW(m_menuBar, kRedoItem, MF_BYCOMMAND | MF_STRING, kRedoItem,
-                    withStep(redoLabel, redo ? m_undoManager->GetRedoLabel() : WideStringBuffer()).GetText());
+        ModifyMenuW(
+            m_menuBar, kUndoItem, MF_BYCOMMAND | MF_STRING, kUndoItem,
+            withShortcut(kUndoItem, withStep(undoLabel, undo ? m_undoManager->GetUndoLabel() : WideStringBuffer()))
+                .GetText());
+        ModifyMenuW(
+            m_menuBar, kRedoItem, MF_BYCOMMAND | MF_STRING, kRedoItem,
+            withShortcut(kRedoItem, withStep(redoLabel, redo ? m_undoManager->GetRedoLabel() : WideStringBuffer()))
+                .GetText());
     }
     EnableUndo(undo);
     EnableRedo(redo);

@@ -5,6 +5,7 @@
 #include "dialogs/preferences/NuboPreferences.h"
 #include "dialogs/preferences/NuboWorkspaceDialogs.h"
 #include "document/NuboDocument.h"
+#include "platform/window/Menu.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/WindowHelpers.h"
@@ -12,6 +13,10 @@
 namespace {
 
 constexpr int kLibraryWindowHeight = 300;
+constexpr UINT kBasicWorkspaceItem = 32896;
+constexpr UINT kAdvancedWorkspaceItem = 32897;
+// current_workspace of saved layout n is this plus n.
+constexpr int kSavedWorkspaceFirst = 100;
 
 } // namespace
 
@@ -40,6 +45,7 @@ void CZR_NuboWorkspaceUI::ShowAdvancedWorkspace()
 void CZR_NuboWorkspaceUI::ArrangeBuiltInWorkspace(int kind)
 {
     GetNuboPreferences().current_workspace = kind;
+    UpdateWorkspaceChecks();
     RECT area{};
     if (!GetMonitorWorkArea(area, m_window))
         return;
@@ -52,14 +58,29 @@ void CZR_NuboWorkspaceUI::ArrangeBuiltInWorkspace(int kind)
     // window the whole width above that band.
     const int height = area.bottom - area.top;
     const int libraryTop = area.top + height - kLibraryWindowHeight;
+    // The work area leaves room for the desktop's frame, so the title bar stays on the screen.
     if (m_window)
-        MoveWindow(m_window, 0, area.top, area.right - area.left, libraryTop - area.top, TRUE);
+        MoveWindow(m_window, area.left, area.top, area.right - area.left, libraryTop - area.top, TRUE);
     UpdateRulerUnitChecks();
     ApplyMatOrientation();
 }
 
+void CZR_NuboWorkspaceUI::UpdateWorkspaceChecks()
+{
+    HMENU menu = m_workspaceMenu.GetMenu();
+    if (!menu)
+        return;
+    const int current = GetNuboPreferences().current_workspace;
+    auto check = [menu](UINT id, bool on) { CheckMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED)); };
+    check(kBasicWorkspaceItem, current == 0);
+    check(kAdvancedWorkspaceItem, current == 1);
+    for (int n = 0; n < m_workspaceMenuSize; ++n)
+        check(static_cast<UINT>(kWorkspaceCommandFirst + n), current == kSavedWorkspaceFirst + n);
+}
+
 void CZR_NuboWorkspaceUI::ApplyWorkspaceLayout(CZR_NuboWorkspaceLayout* layout)
 {
+    UpdateWorkspaceChecks();
     if (!layout || !m_window)
         return;
     MoveWindow(m_window, layout->mainx, layout->mainy, layout->mainw, layout->mainh, TRUE);

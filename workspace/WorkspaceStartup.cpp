@@ -52,7 +52,9 @@ int CZR_NuboWorkspaceUI::SelectDefaultFont()
     // installed list when it is there.
     CZR_NuboApplicationDocument* holder = GetActiveApplicationDocument();
     CZR_NuboFontManager* fonts = holder ? holder->GetFontManager() : nullptr;
-    const int index = fonts ? fonts->IndexOfFont(&CurrentGlyphAttr().font, 0) : -1;
+    // A default that is not installed ("Arial") is drawn in its stand-in, which then is the font
+    // the text section names and new text carries.
+    const int index = fonts ? fonts->IndexOfFontOrStandIn(&CurrentGlyphAttr().font, 0) : -1;
     if (m_log)
         m_log->Printf("Default font: %d", index);
     if (index >= 0)

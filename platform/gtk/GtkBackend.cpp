@@ -578,6 +578,61 @@ SIZE GtkBackend::ScreenSize()
     return SIZE{right, bottom};
 }
 
+namespace {
+
+GdkMonitor* MonitorOf(GdkDisplay* display, GtkWidget* window)
+{
+    GdkMonitor* monitor = nullptr;
+    if (window && gtk_widget_get_realized(window))
+        monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(window));
+    if (!monitor)
+        monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor && gdk_display_get_n_monitors(display) > 0)
+        monitor = gdk_display_get_monitor(display, 0);
+    return monitor;
+}
+
+// How far the desktop's frame reaches beyond the window's own rectangle on each side (the title
+// bar above it); all 0 while the window is not on the screen or has no frame.
+RECT FrameMargins(const TopLevel* t)
+{
+    RECT margins{};
+    if (!t || !t->window || t->popup || !gtk_widget_get_mapped(t->window) || !gtk_widget_get_realized(t->area))
+        return margins;
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(gtk_widget_get_window(t->window), &frame);
+    gint ax = 0, ay = 0;
+    gdk_window_get_origin(gtk_widget_get_window(t->area), &ax, &ay);
+    GtkAllocation a;
+    gtk_widget_get_allocation(t->area, &a);
+    margins.left = std::max(0, ax - frame.x);
+    margins.top = std::max(0, ay - frame.y);
+    margins.right = std::max(0, frame.x + frame.width - (ax + a.width));
+    margins.bottom = std::max(0, frame.y + frame.height - (ay + a.height));
+    return margins;
+}
+
+} // namespace
+
+RECT GtkBackend::WorkArea(HWND hwnd)
+{
+    GdkDisplay* display = OnGtkThread() ? gdk_display_get_default() : nullptr;
+    if (!display)
+        return WindowBackend::WorkArea(hwnd);
+    TopLevel* t = hwnd ? Find(GetAncestor(hwnd, GA_ROOT)) : nullptr;
+    GdkMonitor* monitor = MonitorOf(display, t ? t->window : nullptr);
+    if (!monitor)
+        return WindowBackend::WorkArea(hwnd);
+    GdkRectangle work;
+    gdk_monitor_get_workarea(monitor, &work);
+    const RECT margins = FrameMargins(t);
+    RECT area{work.x + margins.left, work.y + margins.top, work.x + work.width - margins.right,
+              work.y + work.height - margins.bottom};
+    if (area.right <= area.left || area.bottom <= area.top)
+        return RECT{work.x, work.y, work.x + work.width, work.y + work.height};
+    return area;
+}
+
 TopLevel* GtkBackend::Find(HWND hwnd)
 {
     auto it = m_windows.find(hwnd);
@@ -729,6 +784,14 @@ void GtkBackend::ApplyGeometry(TopLevel& t, const RECT& rect)
         gdk_window_get_origin(gtk_widget_get_window(t.area), &ax, &ay);
         x -= ax - frame.x;
         y -= ay - frame.y;
+        // The title bar is how a user moves the window: it never goes above or left of the
+        // monitor's work area, whatever place the program asked for.
+        if (GdkMonitor* monitor = MonitorOf(gdk_display_get_default(), t.window)) {
+            GdkRectangle work;
+            gdk_monitor_get_workarea(monitor, &work);
+            x = std::max(x, work.x);
+            y = std::max(y, work.y);
+        }
     }
     gtk_window_move(window, x, y);
 }

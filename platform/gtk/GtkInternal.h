@@ -56,6 +56,7 @@ public:
     void WaitForWork(const WaitRequest& request) override;
     void DispatchPendingEvents() override;
     SIZE ScreenSize() override;
+    RECT WorkArea(HWND window) override;
 
     void TopLevelCreated(HWND hwnd) override;
     void TopLevelDestroyed(HWND hwnd) override;

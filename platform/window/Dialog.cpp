@@ -179,6 +179,45 @@ bool HandleMnemonic(Window* dlg, char16_t ch)
     return false;
 }
 
+namespace {
+
+// A captioned dialog with an owner opens centred over the owner's top-level window, as desktop
+// dialogs do, unless its template asks for absolute coordinates or its own initialisation moved
+// it; and it never opens beyond the screen's edge. The template's own offsets (all 0 in practice)
+// would put it at the owner's top-left corner.
+void PlaceOverOwner(HWND hwnd, const RECT& placed, DWORD style)
+{
+    Window* w = FromHandle(hwnd);
+    if (!w || (style & WS_CHILD) || (style & WS_CAPTION) != WS_CAPTION)
+        return;
+    RECT now{};
+    GetWindowRect(hwnd, &now);
+    if (!EqualRect(&now, &placed))
+        return;
+    const int width = now.right - now.left;
+    const int height = now.bottom - now.top;
+    int x = now.left;
+    int y = now.top;
+    Window* ownerWindow = FromHandle(w->owner);
+    HWND owner = ownerWindow ? Root(ownerWindow)->handle : nullptr;
+    if (!(style & (DS_ABSALIGN | DS_CENTER)) && owner && IsWindowVisible(owner) && !IsIconic(owner)) {
+        RECT area{};
+        GetWindowRect(owner, &area);
+        x = area.left + ((area.right - area.left) - width) / 2;
+        y = area.top + ((area.bottom - area.top) - height) / 2;
+    }
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    if (screenWidth > 0 && screenHeight > 0) {
+        x = std::max(0, std::min(x, screenWidth - width));
+        y = std::max(0, std::min(y, screenHeight - height));
+    }
+    if (x != now.left || y != now.top)
+        SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace
+
 HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM param, bool modal,
                               HINSTANCE instance)
 {
@@ -274,10 +313,13 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND parent, DLGPROC proc
         }
     }
     HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE);
+    RECT placed{};
+    GetWindowRect(hwnd, &placed);
     LRESULT focusDefault = SendMessageW(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
     w = FromHandle(hwnd);
     if (!w)
         return nullptr;
+    PlaceOverOwner(hwnd, placed, style);
     if (focusDefault) {
         first = GetNextDlgTabItem(hwnd, nullptr, FALSE);
         w->dialog->savedFocus = first;

@@ -44,6 +44,14 @@ public:
 
     // ---- Screen ----
     virtual SIZE ScreenSize() = 0;
+    // Where the program may place a top-level window's own rectangle so that the frame the desktop
+    // draws around it (title bar, borders) stays in the work area of the window's monitor (panels
+    // and docks left out). Without a desktop: the whole screen.
+    virtual RECT WorkArea(HWND /*window*/)
+    {
+        const SIZE screen = ScreenSize();
+        return RECT{0, 0, screen.cx, screen.cy};
+    }
 
     // ---- Top-level windows (the back end shows them; pixels come from their surfaces) ----
     virtual void TopLevelCreated(HWND) {}

@@ -1,17 +1,13 @@
 #include "platform/window/WindowHelpers.h"
 
 #include "platform/window/Window.h"
+#include "platform/window/WindowBackend.h"
 #include "platform/window/WindowConstants.h"
 
-// Our window system shows one screen, so every window is on the primary monitor and its work
-// area is the whole screen.
-bool GetMonitorWorkArea(RECT& out, HWND)
+bool GetMonitorWorkArea(RECT& out, HWND window)
 {
-    out.left = 0;
-    out.top = 0;
-    out.right = GetSystemMetrics(SM_CXSCREEN);
-    out.bottom = GetSystemMetrics(SM_CYSCREEN);
-    return out.right > 0 && out.bottom > 0;
+    out = GetWindowBackend().WorkArea(window);
+    return out.right > out.left && out.bottom > out.top;
 }
 
 BOOL EnableThreadWindowProc(HWND window, LPARAM enable)

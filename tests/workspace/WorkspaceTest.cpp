@@ -267,7 +267,15 @@ TEST_F(WorkspaceTest, TheAcceleratorTableReachesItsCommands)
     EXPECT_EQ(command(FCONTROL, 189), 32876);
     EXPECT_EQ(command(FCONTROL, 109), 32876);
     EXPECT_EQ(command(FALT, VK_BACK), 57643);
-    EXPECT_EQ(table.size(), 51u);
+    // Beside the design's 51: Ctrl+Y redoes, Ctrl with Shift and the plus key (either one) zooms
+    // in as the menu's "Ctrl + (+)" reads, and Ctrl+3 opens the library as the menu shows.
+    EXPECT_EQ(command(FCONTROL, 'Y'), 57644);
+    EXPECT_EQ(command(FCONTROL | FSHIFT, 'Z'), 57644);
+    EXPECT_EQ(command(FCONTROL | FSHIFT, 187), 32875);
+    EXPECT_EQ(command(FCONTROL | FSHIFT, 107), 32875);
+    EXPECT_EQ(command(FCONTROL, '3'), 32825);
+    EXPECT_EQ(command(FCONTROL, '1'), 32825);
+    EXPECT_EQ(table.size(), 55u);
     // Every accelerator's command is served, but for the three the window has no handler for.
     for (const ACCEL& a : table) {
         const bool served =

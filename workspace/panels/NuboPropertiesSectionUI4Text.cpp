@@ -235,7 +235,8 @@ void CZR_NuboPropertiesSectionUI4Text::SelectFontInList(const CZR_NuboFont* font
         return;
     }
     CZR_NuboFontManager* fonts = Fonts();
-    const int index = fonts ? fonts->IndexOfFont(font, m_view) : -1;
+    // A face that is not installed is drawn in its stand-in: that is the row the list shows.
+    const int index = fonts ? fonts->IndexOfFontOrStandIn(font, m_view) : -1;
     if (index >= 0) {
         RemoveSeparatorRow();
         SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
