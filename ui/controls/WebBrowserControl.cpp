@@ -476,7 +476,7 @@ void CZR_WebBrowserControl::GetClientRect(CZR_Rect& out)
     }
     RECT r{};
     ::GetClientRect(m_host->GetHostWindow(), &r);
-    out = CZR_Rect(r.left, r.top, r.right, r.bottom);
+    out = CZR_Rect{r.left, r.top, r.right, r.bottom};
 }
 
 void CZR_WebBrowserControl::GetRectInParent(CZR_Rect& out)
@@ -493,12 +493,40 @@ void CZR_WebBrowserControl::GetRectInParent(CZR_Rect& out)
     out = CZR_Rect(a.x, a.y, b.x, b.y);
 }
 
+bool CZR_WebBrowserControl::GetWindowRect(CZR_Rect& out)
+{
+    if (!m_host || !m_host->GetHostWindow())
+        return CZR_Control::GetWindowRect(out);
+    RECT r{};
+    if (!::GetWindowRect(m_host->GetHostWindow(), &r))
+        return false;
+    out = CZR_Rect{r.left, r.top, r.right, r.bottom};
+    return true;
+}
+
+void CZR_WebBrowserControl::GetPosition(int& x, int& y)
+{
+    if (!m_host || !m_host->GetHostWindow()) {
+        CZR_Control::GetPosition(x, y);
+        return;
+    }
+    CZR_Rect r;
+    GetRectInParent(r);
+    x = r.left;
+    y = r.top;
+}
+
 void CZR_WebBrowserControl::SetRect(const CZR_Rect& rect)
 {
     if (!m_host || !m_host->GetHostWindow()) {
         CZR_Control::SetRect(rect);
         return;
     }
+    CZR_Rect now;
+    GetRectInParent(now);
+    if (now.left != rect.left || now.top != rect.top)
+        SetWindowPos(m_host->GetHostWindow(), nullptr, rect.left, rect.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetSize(rect.right - rect.left, rect.bottom - rect.top);
 }
 

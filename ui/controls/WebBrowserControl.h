@@ -130,6 +130,10 @@ public:
     bool OnAttached() override;
     void GetClientRect(CZR_Rect& out) override;
     void GetRectInParent(CZR_Rect& out) override;
+    // The placeholder is gone once the host stands in its place: place and size are the host's,
+    // so a layout that records them (an anchor layout) stretches the pane and not nothing.
+    bool GetWindowRect(CZR_Rect& out) override;
+    void GetPosition(int& x, int& y) override;
     void SetRect(const CZR_Rect& rect) override;
     bool SetSize(int width, int height) override;
     bool Show(bool show) override;

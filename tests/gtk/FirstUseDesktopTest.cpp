@@ -1,0 +1,238 @@
+// The main window on the desktop as a new user first meets it, driven by xdotool: the canvas
+// shows its whole picture right after the window is made larger, the zoom, undo and redo keys
+// (and Ctrl with the wheel) do what the menus say, a dialog opens centred over the window, and
+// the Hints section shows its page.
+
+#include "GtkTestSupport.h"
+
+#include "canvas/NuboControlMatUI.h"
+#include "cutters/CutterCatalogue.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "document/NuboDocument.h"
+#include "core/WideStringBuffer.h"
+#include "document/NuboObjectShape.h"
+#include "platform/gtk/GtkDesktop.h"
+#include "platform/window/Menu.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConstants.h"
+#include "tests/support/TestSandbox.h"
+#include "ui/controls/WebBrowserControl.h"
+#include "ui/framework/WindowResourceBridge.h"
+#include "workspace/NuboWorkspaceDialog.h"
+#include "workspace/panels/NuboPropSideBarUI.h"
+#include "workspace/panels/NuboPropertiesUI4.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Hints.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace unity_FirstUseDesktopTest {
+
+using namespace gtktest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// Pixels of a window's client rectangle on the screen that are farther than a little shading
+// from the given colour.
+int NotColour(const ScreenImage& shot, HWND hwnd, COLORREF colour)
+{
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const uint32_t rgb = (uint32_t(GetRValue(colour)) << 16) | (uint32_t(GetGValue(colour)) << 8) | GetBValue(colour);
+    int count = 0;
+    for (int y = origin.y; y < origin.y + r.bottom && y < shot.height; ++y)
+        for (int x = origin.x; x < origin.x + r.right && x < shot.width; ++x) {
+            const uint32_t p = shot.At(x, y);
+            int most = 0;
+            for (int shift : {0, 8, 16})
+                most = std::max(most, std::abs(int((p >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)));
+            count += most > 24;
+        }
+    return count;
+}
+
+// Pixels that differ between two shots inside a window's client rectangle.
+int Changed(const ScreenImage& a, const ScreenImage& b, HWND hwnd)
+{
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    int changed = 0;
+    for (int y = origin.y; y < origin.y + r.bottom && y < a.height && y < b.height; ++y)
+        for (int x = origin.x; x < origin.x + r.right && x < a.width && x < b.width; ++x)
+            changed += a.At(x, y) != b.At(x, y);
+    return changed;
+}
+
+} // namespace
+
+TEST(FirstUseDesktop, ResizeKeysDialogAndHints)
+{
+    NUBO_REQUIRE_DESKTOP();
+    const fs::path home = TestFolder();
+    fs::create_directories(home / "config");
+    ScopedEnvironment config("XDG_CONFIG_HOME", (home / "config").c_str());
+    ScopedEnvironment data("XDG_DATA_HOME", (home / "data").c_str());
+    InstallWindowResourceProviders();
+    GetNuboPreferences().ResetToDefaults();
+    ASSERT_TRUE(StartCutterCatalogue(PathOf(home / "plugins")));
+    struct CatalogueStop {
+        ~CatalogueStop() { StopCutterCatalogue(); }
+    } catalogueStop;
+
+    CZR_NuboWorkspaceDialog w;
+    ASSERT_TRUE(w.CreateModeless(kWorkspaceTemplate, nullptr));
+    HWND window = w.GetWindow();
+    SetWindowPos(window, nullptr, 0, 0, 900, 640, SWP_NOZORDER);
+    ShowWindow(window, SW_SHOWNORMAL);
+    PumpFor(800);
+    std::string id;
+    ASSERT_EQ(RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Nubovant: Untitled$"}, kWaitMs, &id),
+              0);
+    id = id.substr(0, id.find('\n'));
+    ASSERT_EQ(RunChild({"xdotool", "windowfocus", "--sync", id}, kWaitMs), 0);
+    CZR_NuboControlMatUI* canvas = w.GetCanvas();
+    CZR_NuboDocument* document = w.GetDocument();
+    ASSERT_TRUE(canvas && document);
+    HWND canvasWindow = canvas->GetWindow();
+
+    // Larger: the new part of the canvas shows the picture at once, as a full redraw paints it.
+    ASSERT_EQ(RunChild({"xdotool", "windowsize", "--sync", id, "1180", "860"}, kWaitMs), 0);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            RECT r{};
+            GetClientRect(window, &r);
+            return r.right >= 1100;
+        },
+        kWaitMs));
+    PumpFor(500);
+    ScreenImage resized;
+    ASSERT_TRUE(CaptureScreen(resized));
+    canvas->Redraw(0);
+    PumpFor(500);
+    ScreenImage redrawn;
+    ASSERT_TRUE(CaptureScreen(redrawn));
+    RECT canvasRect{};
+    GetClientRect(canvasWindow, &canvasRect);
+    EXPECT_GT(canvasRect.right, 700);
+    EXPECT_LE(Changed(resized, redrawn, canvasWindow), canvasRect.right * canvasRect.bottom / 200)
+        << "the canvas waited for a redraw";
+    EXPECT_GT(NotColour(resized, canvasWindow, RGB(255, 255, 255)), canvasRect.right * canvasRect.bottom / 2)
+        << "the canvas is white";
+
+    // Keys as the menus show them, and those of other drawing programs.
+    struct ZoomCase {
+        const char* keys;
+        int direction;
+    };
+    for (const ZoomCase& c : {ZoomCase{"ctrl+shift+equal", 1}, ZoomCase{"ctrl+minus", -1}, ZoomCase{"ctrl+plus", 1},
+                              ZoomCase{"ctrl+equal", 1}}) {
+        SCOPED_TRACE(c.keys);
+        const double before = document->GetMatZoom();
+        Child typing;
+        ASSERT_TRUE(StartChild({"xdotool", "key", "--clearmodifiers", c.keys}, typing));
+        EXPECT_TRUE(RunProgramLoopUntil(
+            window, [&] { return (document->GetMatZoom() - before) * c.direction > 1e-6; }, 5000));
+        WaitChild(typing, kWaitMs, true);
+    }
+    {
+        // Ctrl held while the wheel turns up over the canvas.
+        const double before = document->GetMatZoom();
+        RECT r{};
+        GetWindowRect(canvasWindow, &r);
+        Child wheel;
+        ASSERT_TRUE(StartChild({"xdotool", "mousemove", std::to_string((r.left + r.right) / 2),
+                                std::to_string((r.top + r.bottom) / 2), "keydown", "ctrl", "click", "4", "keyup",
+                                "ctrl"},
+                               wheel));
+        EXPECT_TRUE(RunProgramLoopUntil(window, [&] { return document->GetMatZoom() > before + 1e-6; }, 5000))
+            << "Ctrl + wheel did not zoom";
+        WaitChild(wheel, kWaitMs, true);
+    }
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    shape->OwnPathList().AddRectangle(ShapeRect{10, 10, 200, 200});
+    ASSERT_TRUE(w.AddObjectToPage(std::move(shape), 0, 0, 0));
+    HMENU menu = GetMenu(window);
+    auto redoOffered = [&] { return (GetMenuState(menu, 57644, MF_BYCOMMAND) & MF_GRAYED) == 0; };
+    struct HistoryCase {
+        const char* keys;
+        bool redoAfter;
+    };
+    for (const HistoryCase& c :
+         {HistoryCase{"ctrl+z", true}, HistoryCase{"ctrl+y", false}, HistoryCase{"ctrl+z", true},
+          HistoryCase{"ctrl+shift+z", false}}) {
+        SCOPED_TRACE(c.keys);
+        Child typing;
+        ASSERT_TRUE(StartChild({"xdotool", "key", "--clearmodifiers", c.keys}, typing));
+        EXPECT_TRUE(RunProgramLoopUntil(window, [&] { return redoOffered() == c.redoAfter; }, 5000));
+        WaitChild(typing, kWaitMs, true);
+    }
+
+    // A dialog opens centred over the main window.
+    ASSERT_EQ(RunChild({"xdotool", "windowmove", "--sync", id, "120", "60"}, kWaitMs), 0);
+    PumpFor(500);
+    RECT main{};
+    GetWindowRect(window, &main);
+    // A dialog of the program's own templates (Save Workspace), owned by the main window.
+    HWND dialog = CreateDialogParamW(ProgramResourceModule(), MAKEINTRESOURCEW(299), window,
+                                     [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_TRUE(dialog);
+    ShowWindow(dialog, SW_SHOW);
+    std::string dialogId;
+    ASSERT_EQ(
+        RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Save Workspace$"}, kWaitMs, &dialogId), 0);
+    dialogId = dialogId.substr(0, dialogId.find('\n'));
+    PumpFor(300);
+    RECT dialogRect{};
+    GetWindowRect(dialog, &dialogRect);
+    // Where the desktop shows both.
+    auto geometry = [](const std::string& which, RECT& out) {
+        std::string text;
+        if (RunChild({"xdotool", "getwindowgeometry", "--shell", which}, kWaitMs, &text) != 0)
+            return false;
+        auto value = [&](const char* key) {
+            const size_t at = text.find(std::string("\n") + key + "=");
+            return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + std::strlen(key) + 2);
+        };
+        out = RECT{value("X"), value("Y"), value("X") + value("WIDTH"), value("Y") + value("HEIGHT")};
+        return out.right > out.left;
+    };
+    RECT mainShown{}, dialogShown{};
+    ASSERT_TRUE(geometry(id, mainShown));
+    ASSERT_TRUE(geometry(dialogId, dialogShown));
+    EXPECT_NEAR((dialogShown.left + dialogShown.right) / 2, (mainShown.left + mainShown.right) / 2, 2);
+    EXPECT_NEAR((dialogShown.top + dialogShown.bottom) / 2, (mainShown.top + mainShown.bottom) / 2, 2);
+    DestroyWindow(dialog);
+    EXPECT_NEAR((dialogRect.left + dialogRect.right) / 2, (main.left + main.right) / 2, 2);
+    EXPECT_NEAR((dialogRect.top + dialogRect.bottom) / 2, (main.top + main.bottom) / 2, 2);
+
+    // The Hints section with its home page, the window back on the (small) screen.
+    ASSERT_EQ(RunChild({"xdotool", "windowsize", "--sync", id, "900", "640"}, kWaitMs), 0);
+    ASSERT_EQ(RunChild({"xdotool", "windowmove", "--sync", id, "0", "0"}, kWaitMs), 0);
+    PumpFor(500);
+    CZR_NuboPropertiesSectionUI4Hints* hints = w.GetHintsSection();
+    ASSERT_TRUE(hints);
+    w.GetPropertiesPanel()->GetSideBar()->ActivateEntry(CZR_NuboPropSideBarUI::kHints);
+    SendMessageW(hints->GetWindow(), WM_COMMAND, CZR_NuboPropertiesSectionUI4Hints::kHomeItem, 0);
+    CZR_WtlWebBrowserControl* host = hints->GetBrowser().GetHost();
+    ASSERT_TRUE(host);
+    HWND pane = host->GetHostWindow();
+    ScreenImage shown;
+    const bool drawn = PumpUntil(
+        [&] { return IsWindowVisible(pane) && CaptureScreen(shown) && NotColour(shown, pane, RGB(255, 255, 255)) > 200; },
+        kWaitMs);
+    EXPECT_TRUE(drawn) << "the Hints section shows no page";
+}
+
+} // namespace unity_FirstUseDesktopTest
