@@ -215,7 +215,7 @@ TEST(EffectsDesktop, WaveFromTheMenuPreviewsOnTheCanvasAndOkKeepsIt)
     EXPECT_EQ(differing, 0);
     EXPECT_TRUE(preferences.fx_auto_update);
     EXPECT_EQ(canvas->GetOverlayCount(2), 0u);
-    EXPECT_EQ(MenuText(window, kUndoItem), "Undo (FX)");
+    EXPECT_EQ(MenuText(window, kUndoItem), "Undo (FX)\tCtrl+Z");
     DestroyWindow(window);
     PumpFor(200);
 }

@@ -222,7 +222,7 @@ TEST(MenuCommandsDesktop, UnionByKeyAndGroupByMenuUndoOnScreen)
         const ImagePixels united = compose();
         EXPECT_EQ(ScreenPixelsDifferingFrom(united, *canvas, origin), 0);
         EXPECT_GT(ScreenPixelsDifferingFrom(squares, *canvas, origin), 100) << "the union shows no change";
-        EXPECT_EQ(MenuText(w.GetWindow(), kUndoItem), "Undo (Union)");
+        EXPECT_EQ(MenuText(w.GetWindow(), kUndoItem), "Undo (Union)\tCtrl+Z");
 
         // Ctrl+Z: the two squares again, as on the first picture.
         type("ctrl+z", [&] { return layers() == 2; });
@@ -265,9 +265,9 @@ TEST(MenuCommandsDesktop, UnionByKeyAndGroupByMenuUndoOnScreen)
         EXPECT_TRUE(PumpUntil([&] { return g_next == g_steps.size() && layers() == 1; }, 60000))
             << "waiting for " << (g_next < g_steps.size() ? g_steps[g_next].what : "the group");
         KillTimer(window, kStepTimer);
-        EXPECT_EQ(MenuText(window, kUndoItem), "Undo (Group)");
+        EXPECT_EQ(MenuText(window, kUndoItem), "Undo (Group)\tCtrl+Z");
         type("ctrl+z", [&] { return layers() == 2; });
-        EXPECT_EQ(MenuText(window, kUndoItem), "Undo");
+        EXPECT_EQ(MenuText(window, kUndoItem), "Undo\tCtrl+Z");
         DestroyWindow(window);
         PumpFor(200);
     }

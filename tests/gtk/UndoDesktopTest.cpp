@@ -165,7 +165,7 @@ TEST(UndoDesktop, DragThenUndoAndRedoByTheKeyboard)
             EXPECT_EQ(WaitChild(typist, kWaitMs, true), 0);
         };
 
-        EXPECT_EQ(Narrow(MenuText(w.GetWindow(), kUndoItem)), "Undo");
+        EXPECT_EQ(Narrow(MenuText(w.GetWindow(), kUndoItem)), "Undo\tCtrl+Z");
         // A click selects the first shape; the picture before the drag.
         moveTo(1.5, 1.5);
         ASSERT_EQ(RunChild({"xdotool", "click", "1"}, kWaitMs), 0);
@@ -188,8 +188,8 @@ TEST(UndoDesktop, DragThenUndoAndRedoByTheKeyboard)
         moveTo(6, 6);
         ASSERT_NEAR(Left(shapes[0]) - left, 96, 1e-6);
         const ImagePixels after = compose();
-        EXPECT_EQ(Narrow(MenuText(w.GetWindow(), kUndoItem)), "Undo (Move object)");
-        EXPECT_EQ(Narrow(MenuText(w.GetWindow(), kRedoItem)), "Redo");
+        EXPECT_EQ(Narrow(MenuText(w.GetWindow(), kUndoItem)), "Undo (Move object)\tCtrl+Z");
+        EXPECT_EQ(Narrow(MenuText(w.GetWindow(), kRedoItem)), "Redo\tCtrl+Shift+Z");
 
         // Ctrl+Z: the screen shows the picture from before the drag; Ctrl+Shift+Z the one after.
         auto shapeLeft = [&]() -> double {
@@ -206,13 +206,13 @@ TEST(UndoDesktop, DragThenUndoAndRedoByTheKeyboard)
         type({"xdotool", "key", "--clearmodifiers", "ctrl+z"}, [&] { return std::abs(shapeLeft() - left) < 1e-6; });
         pointerBack();
         EXPECT_EQ(ScreenPixelsDifferingFrom(before, *canvas, origin), 0);
-        EXPECT_EQ(Narrow(MenuText(w.GetWindow(), kRedoItem)), "Redo (Move object)");
+        EXPECT_EQ(Narrow(MenuText(w.GetWindow(), kRedoItem)), "Redo (Move object)\tCtrl+Shift+Z");
         type({"xdotool", "key", "--clearmodifiers", "ctrl+shift+z"},
              [&] { return std::abs(shapeLeft() - left - 96) < 1e-6; });
         pointerBack();
         EXPECT_EQ(ScreenPixelsDifferingFrom(after, *canvas, origin), 0);
         EXPECT_GT(ScreenPixelsDifferingFrom(before, *canvas, origin), 1000) << "the two pictures differ";
-        EXPECT_EQ(Narrow(MenuText(w.GetWindow(), kUndoItem)), "Undo (Move object)");
+        EXPECT_EQ(Narrow(MenuText(w.GetWindow(), kUndoItem)), "Undo (Move object)\tCtrl+Z");
         DestroyWindow(w.GetWindow());
         PumpFor(200);
     }
