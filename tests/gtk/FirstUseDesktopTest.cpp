@@ -24,7 +24,11 @@
 #include "workspace/panels/NuboPropertiesUI4.h"
 #include "workspace/panels/NuboPropertiesSectionUI4Hints.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -233,6 +237,81 @@ TEST(FirstUseDesktop, ResizeKeysDialogAndHints)
         [&] { return IsWindowVisible(pane) && CaptureScreen(shown) && NotColour(shown, pane, RGB(255, 255, 255)) > 200; },
         kWaitMs);
     EXPECT_TRUE(drawn) << "the Hints section shows no page";
+}
+
+// Under a window manager that frames windows (openbox), the basic layout keeps the title bar on
+// the screen: the frame's top edge is not above the screen, and Basic carries the check mark.
+TEST(FirstUseDesktop, TheBasicLayoutKeepsTheTitleBarOnTheScreen)
+{
+    if (access("/usr/bin/openbox", X_OK) != 0 || access("/usr/bin/xprop", X_OK) != 0)
+        GTEST_SKIP() << "openbox or xprop is not installed";
+    NUBO_REQUIRE_DESKTOP();
+    Child wm;
+    ASSERT_TRUE(StartChild({"openbox", "--sm-disable"}, wm));
+    struct WmStop {
+        Child& child;
+        ~WmStop()
+        {
+            if (!ChildEnded(child)) {
+                kill(child.pid, SIGTERM);
+                WaitChild(child, 5000);
+            }
+        }
+    } wmStop{wm};
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            std::string out;
+            return RunChild({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, 5000, &out) == 0 &&
+                   out.find("window id") != std::string::npos;
+        },
+        kWaitMs))
+        << "openbox did not start";
+
+    const fs::path home = TestFolder();
+    fs::create_directories(home / "config");
+    ScopedEnvironment config("XDG_CONFIG_HOME", (home / "config").c_str());
+    ScopedEnvironment data("XDG_DATA_HOME", (home / "data").c_str());
+    InstallWindowResourceProviders();
+    GetNuboPreferences().ResetToDefaults();
+    GetNuboPreferences().current_workspace = 1;
+    ASSERT_TRUE(StartCutterCatalogue(PathOf(home / "plugins")));
+    struct CatalogueStop {
+        ~CatalogueStop() { StopCutterCatalogue(); }
+    } catalogueStop;
+    CZR_NuboWorkspaceDialog w;
+    ASSERT_TRUE(w.CreateModeless(kWorkspaceTemplate, nullptr));
+    HWND window = w.GetWindow();
+    SetWindowPos(window, nullptr, 150, 120, 760, 560, SWP_NOZORDER);
+    ShowWindow(window, SW_SHOWNORMAL);
+    PumpFor(1000);
+    std::string id;
+    ASSERT_EQ(RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Nubovant: Untitled$"}, kWaitMs, &id),
+              0);
+    id = id.substr(0, id.find('\n'));
+
+    PostMessageW(window, WM_COMMAND, 32896, 0);
+    PumpFor(1500);
+    std::string extents;
+    ASSERT_EQ(RunChild({"xprop", "-id", id, "_NET_FRAME_EXTENTS"}, kWaitMs, &extents), 0);
+    int left = 0, right = 0, top = 0, bottom = 0;
+    const size_t equals = extents.find('=');
+    ASSERT_NE(equals, std::string::npos) << extents;
+    ASSERT_EQ(std::sscanf(extents.c_str() + equals + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom), 4) << extents;
+    EXPECT_GT(top, 0) << "openbox draws a title bar";
+    std::string text;
+    ASSERT_EQ(RunChild({"xdotool", "getwindowgeometry", "--shell", id}, kWaitMs, &text), 0);
+    auto value = [&](const char* key) {
+        const size_t at = text.find(std::string("\n") + key + "=");
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + std::strlen(key) + 2);
+    };
+    const int x = value("X"), y = value("Y"), height = value("HEIGHT");
+    const SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    EXPECT_GE(y - top, 0) << "the title bar is above the screen";
+    EXPECT_GE(x - left, 0);
+    EXPECT_LE(y + height + bottom, screen.cy) << "the frame reaches below the screen";
+    HMENU menu = GetMenu(window);
+    EXPECT_TRUE(GetMenuState(menu, 32896, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_FALSE(GetMenuState(menu, 32897, MF_BYCOMMAND) & MF_CHECKED);
 }
 
 } // namespace unity_FirstUseDesktopTest
