@@ -118,6 +118,7 @@ bool CZR_XmlWriter::Open(const FilePath& path, const XmlWriterOptions& options, 
     m_relativePaths = options.relativePaths;
     m_standardDeclaration = options.standardDeclaration;
     m_header = options.header;
+    m_exactNumbers = options.exactNumbers;
 
     if (path.IsEmpty())
         return false;
@@ -186,12 +187,14 @@ size_t CZR_XmlWriter::FormatInteger(int64_t value, char* out)
 }
 
 // C "%g" (precision 6) independent of the process locale.
-size_t CZR_XmlWriter::FormatDouble(double value, char* out)
+size_t CZR_XmlWriter::FormatDouble(double value, char* out, bool exact)
 {
     // Whole numbers below a million, which "%g" writes as their digits, are most of what files
     // hold (matrix cells, flags, sizes): they skip the general conversion.
     if (std::fabs(value) < 1e6 && value == std::trunc(value) && !(value == 0.0 && std::signbit(value)))
         return FormatInteger(static_cast<int64_t>(value), out);
+    if (exact)
+        return static_cast<size_t>(std::to_chars(out, out + kNumberRoom, value).ptr - out);
     return static_cast<size_t>(std::to_chars(out, out + kNumberRoom, value, std::chars_format::general, 6).ptr - out);
 }
 
@@ -210,7 +213,7 @@ CZR_XmlWriter& CZR_XmlWriter::WriteULong(uint32_t value)
 CZR_XmlWriter& CZR_XmlWriter::WriteDouble(double value)
 {
     char text[kNumberRoom];
-    Emit(text, FormatDouble(value, text));
+    Emit(text, FormatDouble(value, text, m_exactNumbers));
     return *this;
 }
 
@@ -404,6 +407,7 @@ bool CZR_XmlWriterMemory::Open(const XmlWriterOptions& options)
     m_relativePaths = options.relativePaths;
     m_standardDeclaration = options.standardDeclaration;
     m_header = options.header;
+    m_exactNumbers = options.exactNumbers;
     EmitText(HeaderText());
     return true;
 }

@@ -26,6 +26,9 @@ struct XmlWriterOptions {
     bool relativePaths = false; // paths relative to the written file's folder
     bool standardDeclaration = false; // <?xml ... ?> instead of the program's own root element
     bool header = false; // write a header (and its trailer) at all
+    // Numbers read back as the very same double (files this process writes for itself); the
+    // project files keep their six significant digits.
+    bool exactNumbers = false;
 };
 
 class CZR_XmlWriter {
@@ -70,7 +73,8 @@ public:
     // The texts WriteDouble and WriteInt64 write, put at out, which has room for kNumberRoom
     // bytes; answers their length.
     static constexpr size_t kNumberRoom = 32;
-    static size_t FormatDouble(double value, char* out);
+    static size_t FormatDouble(double value, char* out, bool exact = false);
+    bool WritesExactNumbers() const { return m_exactNumbers; }
     static size_t FormatInteger(int64_t value, char* out);
 
     virtual void PutPath(const FilePath& path);
@@ -115,6 +119,7 @@ protected:
     bool m_relativePaths = false;
     bool m_standardDeclaration = false;
     bool m_header = false;
+    bool m_exactNumbers = false;
 };
 
 // The same text into a growing memory buffer; callers take the first GetLength() bytes of

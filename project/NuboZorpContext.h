@@ -29,6 +29,9 @@ constexpr uint32_t kZorpReadImport = 4; // pages join the open document
 constexpr uint32_t kZorpReadAppend = 8; // pages are always appended
 constexpr uint32_t kZorpReadKeepEmptyTexts = 16;
 constexpr uint32_t kZorpReadReplaceEmptyPage = 32; // with kZorpReadImport: a lone empty page gives way
+// A page saved by this process and read back by it (undo snapshots, auto-save sets): it comes back
+// as it was written, group matrices where they were, glyph names and requested font names kept.
+constexpr uint32_t kZorpReadExact = 64;
 
 // A version-5 image named by key, and the objects that show it.
 struct ZorpImageEntry {

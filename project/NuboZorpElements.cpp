@@ -86,7 +86,9 @@ void WriteUIntAttribute(CZR_XmlWriter& writer, const char* name, uint32_t value)
 void WriteDoubleAttribute(CZR_XmlWriter& writer, const char* name, double value)
 {
     WriteAttributeText(writer, name, CZR_XmlWriter::kNumberRoom,
-                       [value](char* out) { return CZR_XmlWriter::FormatDouble(value, out); });
+                       [value, exact = writer.WritesExactNumbers()](char* out) {
+                           return CZR_XmlWriter::FormatDouble(value, out, exact);
+                       });
 }
 
 void WriteBoolAttribute(CZR_XmlWriter& writer, const char* name, bool value)
@@ -701,7 +703,12 @@ bool CZR_NuboZorp::ReadPageElement(CZR_NuboPage& page, const XmlValue& element, 
     }
     if (form == kPagePlain || m_version >= 3) {
         if (CZR_NuboObjectRoot* root = page.GetRoot()) {
-            root->Bake(0);
+            // Baking folds every group's matrix into its members: the same drawing, but another
+            // tree, so a page this process wrote is only refreshed.
+            if (m_context.readFlags & kZorpReadExact)
+                root->Refresh(0);
+            else
+                root->Bake(0);
             root->RebuildEffects();
         }
     }

@@ -83,8 +83,9 @@ MaskParts MakeMask(uint32_t listKey, uint32_t pathKey, int32_t index, int32_t ve
     return mask;
 }
 
-// Fixed notation with six significant digits: the points text has no exponent form.
-void AppendFixed(std::string& out, double value)
+// Fixed notation with six significant digits, or with as many as the value needs to read back
+// unchanged: the points text has no exponent form.
+void AppendFixed(std::string& out, double value, bool exact)
 {
     if (value == 0.0 || !std::isfinite(value)) {
         out += '0';
@@ -97,10 +98,16 @@ void AppendFixed(std::string& out, double value)
         out.append(digits, written.ptr);
         return;
     }
-    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-    const int precision = std::clamp(5 - magnitude, 0, 17);
     char buffer[400];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    std::to_chars_result written;
+    if (exact) {
+        written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    } else {
+        const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+        const int precision = std::clamp(5 - magnitude, 0, 17);
+        written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    }
+    auto [end, ec] = written;
     if (ec != std::errc()) {
         out += '0';
         return;
@@ -215,9 +222,11 @@ private:
 };
 
 // The start tag and scale attributes of a path list with a fresh list key, which is returned.
+// A file written exactly is not masked: an offset added and taken away again need not give back
+// the same double.
 uint32_t WritePathListHead(CZR_NuboObject& object, CZR_XmlWriter& writer, const char* start)
 {
-    const uint32_t listKey = DrawMaskKey();
+    const uint32_t listKey = writer.WritesExactNumbers() ? 0u : DrawMaskKey();
     writer.WriteNarrow(start);
     WriteDoubleAttribute(writer, "emw", object.GetRecordScaleX());
     WriteDoubleAttribute(writer, "emh", object.GetRecordScaleY());
@@ -229,7 +238,7 @@ uint32_t WritePathListHead(CZR_NuboObject& object, CZR_XmlWriter& writer, const 
 // The start of a path element with a fresh path key, which is returned; the tag stays open.
 uint32_t WritePathHead(const CZR_NuboSubPath& subPath, int32_t index, CZR_XmlWriter& writer, const char* start)
 {
-    const uint32_t pathKey = DrawMaskKey();
+    const uint32_t pathKey = writer.WritesExactNumbers() ? 0u : DrawMaskKey();
     writer.WriteNarrow(start);
     WriteIntAttribute(writer, "i", index);
     WriteKeywordAttribute(writer, "t", subPath.role >= 0 && subPath.role < 3 ? kRoleLetters[subPath.role] : "");
@@ -567,6 +576,7 @@ void CZR_NuboZorp::WritePathListElement(CZR_NuboObject& object, CZR_XmlWriter& w
     }
     const uint32_t listKey = WritePathListHead(object, writer, "<path_list");
     const char* pathName = m_version >= 5 ? "<pth" : "<path";
+    const bool exact = writer.WritesExactNumbers();
     std::string points;
     int32_t index = 0;
     for (CZR_NuboSubPath* subPath : object.OwnPathList().SubPaths()) {
@@ -577,9 +587,9 @@ void CZR_NuboZorp::WritePathListElement(CZR_NuboObject& object, CZR_XmlWriter& w
             const MaskParts mask = MakeMask(listKey, pathKey, index, m_version);
             uint32_t position = 0;
             auto appendPair = [&](const CZR_NuboPathNode& node) {
-                AppendFixed(points, node.baseX + mask.pathX + mask.NodeX(position));
+                AppendFixed(points, node.baseX + mask.pathX + mask.NodeX(position), exact);
                 points += ',';
-                AppendFixed(points, node.baseY + mask.pathY + mask.NodeY(position));
+                AppendFixed(points, node.baseY + mask.pathY + mask.NodeY(position), exact);
                 ++position;
             };
             points.clear();

@@ -134,6 +134,9 @@ bool CZR_NuboZorp::ReadFontElement(CZR_NuboObject& object, const XmlValue& eleme
     }
     if (found) {
         font = *found;
+        // The stand-in draws the glyph; the text keeps asking for the font it was given.
+        if ((m_context.readFlags & kZorpReadExact) && named && !wanted.empty())
+            font.SetFaceName(wanted.c_str());
     } else if (source == 0 && font.GetKind() != kFontKindSystem) {
         // The kind the file names; a system font is told by its name alone.
         const WideStringBuffer keep = font.GetFaceName().IsEmpty() ? name : font.GetFaceName();
@@ -218,7 +221,7 @@ bool CZR_NuboZorp::ReadGlyphElement(CZR_NuboObject& object, const XmlValue& elem
     const WideStringBuffer& library = glyph->GetLibrary();
     if (m_version >= 3 && glyph->font.GetFaceName().IsEmpty() && !library.IsEmpty())
         m_context.NoteFontName(library.GetText());
-    if (later && glyph->GetName().Length() > kMostGlyphNameLength)
+    if (later && !(m_context.readFlags & kZorpReadExact) && glyph->GetName().Length() > kMostGlyphNameLength)
         glyph->SetName(WideStringBuffer());
 
     int32_t number = 0;

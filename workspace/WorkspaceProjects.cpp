@@ -795,8 +795,10 @@ bool CZR_NuboWorkspaceUI::AddObjectToPage(std::unique_ptr<CZR_NuboObject> object
         m_placementBox[2] = placeX + width;
         m_placementBox[3] = std::max(m_placementBox[3], placeY + height);
     }
+    // The move is kept in the object's matrix: a move of the outline alone would be lost by the
+    // first save, undo snapshot or auto-save, which write the matrices and the base points.
     if (placeX != box.minX || placeY != box.minY)
-        object->Move(placeX - box.minX, placeY - box.minY, 0);
+        object->Move(placeX - box.minX, placeY - box.minY, kMatrixCommit);
 
     ResetObjectChangeCounter();
     std::unique_ptr<NuboUndoRecorder> action;

@@ -61,6 +61,8 @@ XmlWriterOptions UndoFileOptions()
 {
     XmlWriterOptions options;
     options.header = true; // <xml version="1.0" encoding="UTF-8"> ... </xml>
+    // A step undone or a set recovered gives back the very numbers it was written from.
+    options.exactNumbers = true;
     return options;
 }
 
@@ -75,6 +77,7 @@ public:
         m_relativePaths = options.relativePaths;
         m_standardDeclaration = options.standardDeclaration;
         m_header = options.header;
+        m_exactNumbers = options.exactNumbers;
         // The text of the previous step's file is taken over, so a step of a large page does not
         // grow a fresh buffer from nothing each time.
         m_text.swap(SpareText());
@@ -131,6 +134,7 @@ void BindZorp(CZR_NuboZorpV4& zorp, CZR_NuboDocument* document)
 {
     zorp.GetContext().document = document;
     zorp.GetContext().writeFlags = kSnapshotWriteFlags;
+    zorp.GetContext().readFlags = kZorpReadExact;
 }
 
 bool IsElementNamed(const XmlValue& element, const char16_t* name)

@@ -18,6 +18,8 @@
 #include "project/undo/NuboUndo.h"
 #include "project/undo/NuboUndoItems.h"
 #include "tests/project/ProjectTestSupport.h"
+#include "text/NuboFont.h"
+#include "text/NuboFontManager.h"
 #include "text/NuboObjectGlyph.h"
 #include "text/NuboObjectGroupText.h"
 
@@ -189,6 +191,99 @@ TEST(UndoHistoryTest, PageSnapshotStepReplacesThePageOnlyFromAReadableSnapshot)
                                                 "\" >\n<page id=\"1\"><bogus");
     ASSERT_TRUE(desk.manager->UndoOne());
     EXPECT_EQ(CurrentPageBytes(*desk.document), after);
+}
+
+// A page snapshot is read back as the tree it was written from: a group keeps its own matrix
+// (its members are not handed it), a glyph keeps a long name, and a text keeps asking for the font
+// it was given while an installed stand-in draws it.
+TEST(UndoHistoryTest, ASnapshotGivesBackTheTreeItWasWrittenFrom)
+{
+    NuboFontList fonts;
+    auto standIn = std::make_unique<CZR_NuboFont>();
+    standIn->CreateByName(u"Liberation Sans");
+    CZR_NuboFont drawing = *standIn;
+    fonts.push_back(std::move(standIn));
+    CurrentAvailableFonts = &fonts;
+
+    Desk desk;
+    auto group = std::make_unique<CZR_NuboObjectGroup>();
+    for (int i = 0; i < 3; ++i) {
+        auto member = std::make_unique<CZR_NuboObjectShape>();
+        member->OwnPathList().AddRectangle(ShapeRect{i * 20.0, 0, i * 20.0 + 10, 10});
+        group->AddChild(std::move(member));
+    }
+    CZR_NuboObject* held = group.get();
+    desk.page->GetRoot()->AddChild(std::move(group));
+    held->Scale(1.5, 1.5, kMatrixCommit);
+    held->Move(3.0, 2.0, kMatrixCommit);
+    held->UpdateBounds();
+
+    auto text = std::make_unique<CZR_NuboObjectGroupText>();
+    for (char16_t c : std::u16string(u"Ab")) {
+        auto glyph = std::make_unique<CZR_NuboObjectGlyph>();
+        CZR_NuboGlyphRequest request;
+        request.character = c;
+        request.font = &drawing;
+        request.glyphType = kTextTypeHorizontal;
+        ASSERT_TRUE(glyph->LoadGlyph(request));
+        glyph->font.SetFaceName(u"Arial");
+        glyph->SetName(WideStringBuffer(u"a glyph named at length"));
+        ASSERT_TRUE(text->InsertGlyphRaw(std::move(glyph)));
+    }
+    desk.page->GetRoot()->AddChild(std::move(text));
+    desk.page->NumberObjects();
+
+    const std::string before = CurrentPageBytes(*desk.document);
+    ResetObjectChangeCounter();
+    std::unique_ptr<CZR_UndoAction_Nubo> action = desk.NewAction(u"Weld");
+    ASSERT_TRUE(action->Begin(1));
+    AddRectangle(*desk.page, 200, 200, 260, 260)->UpdateBounds();
+    action->WriteItems();
+    ASSERT_EQ(action->End(1), 1);
+    const std::string after = CurrentPageBytes(*desk.document);
+    ASSERT_TRUE(desk.manager->Push(std::move(action)));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(desk.manager->UndoOne());
+        EXPECT_EQ(CurrentPageBytes(*desk.document), before) << "round " << round;
+        ASSERT_TRUE(desk.manager->RedoOne());
+        EXPECT_EQ(CurrentPageBytes(*desk.document), after) << "round " << round;
+    }
+    CurrentAvailableFonts = nullptr;
+}
+
+// The numbers of every node and matrix cell, as the object holds them.
+std::vector<double> ExactNumbers(const CZR_NuboObject& object)
+{
+    std::vector<double> numbers;
+    for (const auto& row : object.GetMatrix().m)
+        numbers.insert(numbers.end(), std::begin(row), std::end(row));
+    for (CZR_NuboSubPath* subPath : const_cast<CZR_NuboObject&>(object).OwnPathList().SubPaths())
+        for (const auto& node : subPath->Nodes())
+            numbers.insert(numbers.end(), {node->x, node->y, node->baseX, node->baseY});
+    return numbers;
+}
+
+// Undo and redo of moves by thirds of an inch give back the very doubles, not six digits of them,
+// so a move undone many times does not drift.
+TEST(UndoHistoryTest, UndoneMovesGiveBackTheVeryNumbers)
+{
+    Desk desk;
+    desk.page->GetRoot()->GetChild(0)->Move(1.0 / 7.0, 0.1, kMatrixCommit);
+    std::vector<std::vector<double>> states{ExactNumbers(*desk.shape)};
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(desk.Move(i / 3.0, 0.7 / i));
+        states.push_back(ExactNumbers(*desk.shape));
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 3; i > 0; --i) {
+            ASSERT_TRUE(desk.manager->UndoOne());
+            EXPECT_EQ(ExactNumbers(*desk.shape), states[i - 1]) << "undo to " << i - 1;
+        }
+        for (int i = 1; i <= 3; ++i) {
+            ASSERT_TRUE(desk.manager->RedoOne());
+            EXPECT_EQ(ExactNumbers(*desk.shape), states[i]) << "redo to " << i;
+        }
+    }
 }
 
 TEST(UndoHistoryTest, SnapshotNamesStayUniqueWithinOneTick)

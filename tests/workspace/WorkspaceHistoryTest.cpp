@@ -1,0 +1,205 @@
+// Undo and redo in the headless main window: a step gives back exactly the project from before it
+// (compared as saved files), and the panels show the document as it is after every command,
+// import, undo and redo.
+
+#include "cutters/CutterCatalogue.h"
+#include "dialogs/preferences/NuboPreferences.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObject.h"
+#include "document/NuboObjectRoot.h"
+#include "document/NuboObjectShape.h"
+#include "document/NuboPage.h"
+#include "document/NuboSelection.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/PathBox.h"
+#include "platform/registry/RegistryStore.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/WindowConstants.h"
+#include "project/NuboZorp.h"
+#include "project/undo/NuboUndo.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/controls/NuboControlLayers.h"
+#include "workspace/NuboWorkspaceDialog.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Layers.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace unity_WorkspaceHistoryTest {
+
+using namespace uitest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Ten boxes in a moved group, the way drawing programs write a grouped design.
+constexpr const char* kGroupSvg =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4in\" height=\"3in\" viewBox=\"0 0 384 288\">\n"
+    "<g id=\"art\" transform=\"translate(120 60) scale(1.5)\">\n"
+    "<rect x=\"0\" y=\"0\" width=\"100\" height=\"80\" fill=\"none\" stroke=\"#000\"/>\n"
+    "<rect x=\"5\" y=\"5\" width=\"10\" height=\"10\"/><rect x=\"20\" y=\"5\" width=\"10\" height=\"10\"/>\n"
+    "<rect x=\"35\" y=\"5\" width=\"10\" height=\"10\"/><rect x=\"50\" y=\"5\" width=\"10\" height=\"10\"/>\n"
+    "<rect x=\"5\" y=\"30\" width=\"10\" height=\"10\"/><rect x=\"20\" y=\"30\" width=\"10\" height=\"10\"/>\n"
+    "<rect x=\"35\" y=\"30\" width=\"10\" height=\"10\"/><rect x=\"50\" y=\"30\" width=\"10\" height=\"10\"/>\n"
+    "<rect x=\"65\" y=\"50\" width=\"20\" height=\"20\"/>\n"
+    "</g>\n</svg>\n";
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every leaf below object, in tree order.
+void CollectLeaves(CZR_NuboObject& object, std::vector<CZR_NuboObject*>& out)
+{
+    if (object.GetChildren().empty()) {
+        out.push_back(&object);
+        return;
+    }
+    for (const auto& child : object.GetChildren())
+        CollectLeaves(*child, out);
+}
+
+class WorkspaceHistoryTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        home = TestFolder();
+        fs::create_directories(home / "config");
+        environment.push_back(std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", (home / "config").c_str()));
+        environment.push_back(std::make_unique<ScopedEnvironment>("XDG_DATA_HOME", (home / "data").c_str()));
+        environment.push_back(std::make_unique<ScopedEnvironment>("XDG_STATE_HOME", (home / "state").c_str()));
+        nubo::reg::Store::ResetDefault();
+        GetNuboPreferences().ResetToDefaults();
+        if (!CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup))
+            StartCutterCatalogue(PathOf(home / "plugins"));
+        window = std::make_unique<CZR_NuboWorkspaceDialog>();
+        ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+        ShowWindow(window->GetWindow(), SW_SHOW);
+        MoveWindow(window->GetWindow(), 0, 0, 1200, 800, TRUE);
+        PumpMessagesUntilIdle();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        StopCutterCatalogue();
+        nubo::reg::Store::ResetDefault();
+        MSG message;
+        PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        UiTest::TearDown();
+    }
+
+    CZR_NuboPage& Page() { return *window->GetDocument()->GetCurrentPage(); }
+
+    // The project as saved now, with the names of working files masked (their folder is this
+    // process's own) and the path masks seeded alike, so equal documents give equal bytes.
+    std::string Saved()
+    {
+        CZR_NuboZorp::SeedMaskKeys(77);
+        const fs::path path = home / ("saved" + std::to_string(saves++) + ".vkq4");
+        EXPECT_TRUE(window->SaveProjectFile(PathOf(path), 1));
+        static const std::regex working("/[^\"<>]*nubovant[^\"<>]*/[^\"<>/]+");
+        return std::regex_replace(ReadAll(path), working, "<working file>");
+    }
+
+    CZR_NuboObject* AddBox(double left, double top, double size)
+    {
+        auto shape = std::make_unique<CZR_NuboObjectShape>();
+        shape->OwnPathList().AddRectangle(ShapeRect{left, top, left + size, top + size});
+        CZR_NuboObject* object = shape.get();
+        EXPECT_TRUE(window->AddObjectToPage(std::move(shape), 0x80, 0, 0));
+        return object;
+    }
+
+    // The imported design: the page's first layer.
+    CZR_NuboObject* ImportGroup()
+    {
+        const fs::path svg = home / "group.svg";
+        std::ofstream(svg) << kGroupSvg;
+        EXPECT_TRUE(window->ImportSvgFile(PathOf(svg)));
+        CZR_NuboObjectRoot* root = Page().GetRoot();
+        return root && root->GetChildCount() > 0 ? root->GetChild(0) : nullptr;
+    }
+
+    std::vector<std::u16string> RowNames()
+    {
+        std::vector<std::u16string> names;
+        CZR_NuboPropertiesSectionUI4Layers* layers = window->GetLayersSection();
+        if (!layers || !layers->GetListControl())
+            return names;
+        for (const LayerListRow& row : layers->GetListControl()->GetRows())
+            names.emplace_back(row.object && row.object->GetName().GetText() ? row.object->GetName().GetText() : u"");
+        return names;
+    }
+
+    fs::path home;
+    int saves = 0;
+    std::vector<std::unique_ptr<ScopedEnvironment>> environment;
+    std::unique_ptr<CZR_NuboWorkspaceDialog> window;
+};
+
+} // namespace
+
+// Union of two drawn boxes beside an imported group, then Undo, Redo, Undo: the project is the
+// one saved before the Union, byte for byte, after Redo the one saved after it, and the group
+// still moves as a whole.
+TEST_F(WorkspaceHistoryTest, UndoOfUnionGivesBackTheProjectAndLeavesTheImportedGroupWhole)
+{
+    CZR_NuboObject* group = ImportGroup();
+    ASSERT_TRUE(group);
+    std::vector<CZR_NuboObject*> leaves;
+    CollectLeaves(*group, leaves);
+    ASSERT_GE(leaves.size(), 10u);
+    CZR_NuboObject* a = AddBox(40, 400, 60);
+    CZR_NuboObject* b = AddBox(70, 430, 60);
+    CZR_NuboSelection& selection = Page().GetSelection();
+    selection.DeselectAll();
+    selection.Select(a, false);
+    selection.Select(b, false);
+    const std::string before = Saved();
+
+    window->Union();
+    ASSERT_EQ(Page().GetRoot()->GetChildCount(), 2u) << "the union replaces both boxes";
+    const std::string after = Saved();
+    ASSERT_NE(before, after);
+
+    window->Undo();
+    EXPECT_EQ(Saved(), before);
+    window->Redo();
+    EXPECT_EQ(Saved(), after);
+    window->Undo();
+    EXPECT_EQ(Saved(), before);
+
+    // Moving the group by an inch moves every member by an inch.
+    group = Page().GetRoot()->GetChild(0);
+    leaves.clear();
+    CollectLeaves(*group, leaves);
+    std::vector<PathBox> was;
+    for (CZR_NuboObject* leaf : leaves)
+        was.push_back(leaf->GetCurveBox());
+    double x = 0;
+    double y = 0;
+    group->GetPosition(x, y);
+    // Undo put a new page in the old one's place: its selection is another.
+    CZR_NuboSelection& now = Page().GetSelection();
+    now.DeselectAll();
+    now.Select(group, false);
+    now.MoveTo(x + 1.0, y + 0.5);
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        const PathBox now = leaves[i]->GetCurveBox();
+        EXPECT_NEAR(now.minX - was[i].minX, 96.0, 1e-6) << "member " << i;
+        EXPECT_NEAR(now.minY - was[i].minY, 48.0, 1e-6) << "member " << i;
+    }
+}
+
+} // namespace unity_WorkspaceHistoryTest
