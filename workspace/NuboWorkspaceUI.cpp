@@ -706,6 +706,8 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     SetupRemoteCut(prefs.autostart_server);
     m_initialised = true;
     SelectDefaultFont();
+    // The panels were built before the document they show was ready.
+    ShowDocumentInPanels();
     LogStage("Init Done");
     m_log.reset();
     StartUpdater();

@@ -805,6 +805,10 @@ public:
     virtual void SetGlyphAttributes(CZR_NuboSelection* selection);
     // The properties panel refreshes its sections.
     virtual void UpdatePropertySections();
+    // Every panel shows the document as it is now: the properties sections and the layers rows.
+    // Sent after each recorded step, undo and redo, and whenever another document is shown; the
+    // layers rows must not outlive objects an undo has replaced.
+    virtual void ShowDocumentInPanels();
     // Empty texts of an all-text selection go as one step; then the panels and menus follow the
     // selection (flags 1: the layers panel as well).
     void OnSelectionChanged(CZR_NuboSelection* selection, int flags) override;

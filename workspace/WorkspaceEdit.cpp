@@ -213,6 +213,7 @@ bool CZR_NuboWorkspaceUI::Undo()
         --m_editsSinceSave;
     UpdateUndoRedoMenu();
     UpdateMenusAfterHistoryStep();
+    ShowDocumentInPanels();
     RedrawCanvas(0);
     RebuildPagesMenu();
     return true;
@@ -231,6 +232,7 @@ bool CZR_NuboWorkspaceUI::Redo()
         ++m_editsSinceSave;
     UpdateUndoRedoMenu();
     UpdateMenusAfterHistoryStep();
+    ShowDocumentInPanels();
     RedrawCanvas(0);
     RebuildPagesMenu();
     return false;

@@ -166,6 +166,12 @@ void CZR_NuboWorkspaceUI::UpdatePropertySections()
         panel->ShowTextSection(true);
 }
 
+void CZR_NuboWorkspaceUI::ShowDocumentInPanels()
+{
+    UpdatePropertySections();
+    RefreshLayersPanel(false);
+}
+
 void CZR_NuboWorkspaceUI::OnSelectionChanged(CZR_NuboSelection* selection, int flags)
 {
     if (selection && !selection->IsEmpty() && selection->IsTextSelection() && !RemoveEmptySelectedTexts(selection))

@@ -565,6 +565,7 @@ void CZR_NuboWorkspaceUI::ShowCurrentDocument()
     if (CZR_NuboControlMatUI* canvas = GetCanvas())
         canvas->OnUnitsChanged(m_document->GetUnits(), 0);
     RedrawCanvas(1);
+    ShowDocumentInPanels();
 }
 
 bool CZR_NuboWorkspaceUI::CloseDocument()
@@ -656,6 +657,7 @@ void CZR_NuboWorkspaceUI::PushUndoAction(std::unique_ptr<NuboUndoRecorder> actio
         }
     }
     UpdateEditMenuState();
+    ShowDocumentInPanels();
 }
 
 // ---- Files by extension --------------------------------------------------------------------------------------------------
@@ -822,8 +824,11 @@ bool CZR_NuboWorkspaceUI::AddObjectToPage(std::unique_ptr<CZR_NuboObject> object
     } else if (!(flags & 0x80)) {
         ++m_editsSinceSave;
     }
-    if (!(flags & 0x400))
+    if (!(flags & 0x400)) {
         RedrawCanvas(1);
+        if (!action)
+            ShowDocumentInPanels();
+    }
     UpdateEditMenuState();
     return true;
 }

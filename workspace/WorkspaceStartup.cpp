@@ -75,6 +75,7 @@ bool CZR_NuboWorkspaceUI::FinishInit()
     if (GetNuboPreferences().auto_scale_mat_to_fit_window)
         FitToWindow();
     SelectDefaultFont();
+    ShowDocumentInPanels();
     LogStage("Init Done");
     m_log.reset();
     GetNuboPreferences().first_run = false;

@@ -20,7 +20,10 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/controls/NuboControlLayers.h"
 #include "workspace/NuboWorkspaceDialog.h"
+#include "workspace/panels/NuboPropSideBarUI.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Document.h"
 #include "workspace/panels/NuboPropertiesSectionUI4Layers.h"
+#include "workspace/panels/NuboPropertiesUI4.h"
 
 #include <filesystem>
 #include <fstream>
@@ -131,6 +134,27 @@ protected:
         return root && root->GetChildCount() > 0 ? root->GetChild(0) : nullptr;
     }
 
+    // The objects the layers rows show, as they stand without anything asking the panel again.
+    std::vector<const CZR_NuboObject*> RowObjects()
+    {
+        std::vector<const CZR_NuboObject*> objects;
+        CZR_NuboPropertiesSectionUI4Layers* layers = window->GetLayersSection();
+        if (layers && layers->GetListControl())
+            for (const LayerListRow& row : layers->GetListControl()->GetRows())
+                objects.push_back(row.object);
+        return objects;
+    }
+
+    // The page's layers, top first, as the rows list them.
+    std::vector<const CZR_NuboObject*> PageLayers()
+    {
+        std::vector<const CZR_NuboObject*> objects;
+        const auto& children = Page().GetRoot()->GetChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            objects.push_back(it->get());
+        return objects;
+    }
+
     std::vector<std::u16string> RowNames()
     {
         std::vector<std::u16string> names;
@@ -199,6 +223,52 @@ TEST_F(WorkspaceHistoryTest, UndoOfUnionGivesBackTheProjectAndLeavesTheImportedG
         const PathBox now = leaves[i]->GetCurveBox();
         EXPECT_NEAR(now.minX - was[i].minX, 96.0, 1e-6) << "member " << i;
         EXPECT_NEAR(now.minY - was[i].minY, 48.0, 1e-6) << "member " << i;
+    }
+}
+
+// The panels follow the document without a click on the canvas: the Document section is filled
+// at start, and the layers rows list the page's own layers after an import, a command, an undo
+// (which puts a new page in the old one's place) and a redo.
+TEST_F(WorkspaceHistoryTest, ThePanelsShowTheDocumentAfterEveryStep)
+{
+    // A start with the last mat remembered in centimetres and turned on its side.
+    window.reset();
+    GetNuboPreferences().last_mat_units = 2;
+    GetNuboPreferences().last_mat_orientation = true;
+    window = std::make_unique<CZR_NuboWorkspaceDialog>();
+    ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+    PumpMessagesUntilIdle();
+    auto* document = static_cast<CZR_NuboPropertiesSectionUI4Document*>(
+        window->GetPropertiesPanel()->GetSection(CZR_NuboPropSideBarUI::kDocument));
+    ASSERT_TRUE(document && document->GetWindow());
+    ASSERT_EQ(window->GetDocument()->GetUnits(), 2);
+    EXPECT_EQ(document->GetUnitsList().GetSelection(nullptr), 2);
+    EXPECT_EQ(document->GetOrientationList().GetSelection(nullptr), window->GetDocument()->GetOrientation() == 1 ? 1 : 0);
+    EXPECT_GE(document->GetMatList().GetSelection(nullptr), 0);
+    for (CZR_ControlEditBox* box : {static_cast<CZR_ControlEditBox*>(&document->GetSpacingBox()), &document->GetSubdivisionsBox()}) {
+        WideStringBuffer text;
+        box->GetText(text);
+        EXPECT_FALSE(text.IsEmpty()) << "the grid boxes are filled";
+    }
+
+    ASSERT_TRUE(ImportGroup());
+    EXPECT_EQ(RowObjects(), PageLayers()) << "after the import";
+    CZR_NuboObject* a = AddBox(40, 400, 60);
+    CZR_NuboObject* b = AddBox(70, 430, 60);
+    EXPECT_EQ(RowObjects(), PageLayers()) << "after adding";
+    const std::vector<std::u16string> beforeNames = RowNames();
+    Page().GetSelection().DeselectAll();
+    Page().GetSelection().Select(a, false);
+    Page().GetSelection().Select(b, false);
+    window->Union();
+    EXPECT_EQ(RowObjects(), PageLayers()) << "after the union";
+    EXPECT_EQ(RowObjects().size(), 2u);
+    for (int round = 0; round < 2; ++round) {
+        window->Undo();
+        EXPECT_EQ(RowObjects(), PageLayers()) << "after undo";
+        EXPECT_EQ(RowNames(), beforeNames);
+        window->Redo();
+        EXPECT_EQ(RowObjects(), PageLayers()) << "after redo";
     }
 }
 
