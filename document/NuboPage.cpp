@@ -382,12 +382,14 @@ bool CZR_NuboPage::DeleteObject(CZR_NuboObject* object, CZR_NuboFontManager* fon
         NuboTextServices::ReleaseObjectFonts(*fontManager, *object);
     m_selection.Forget(object);
     std::unique_ptr<CZR_NuboObject> taken = object->Detach();
-    if (parent->IsGroupKind() && parent->GetChildCount() == 0)
-        DeleteObject(parent, fontManager, undoAction);
+    // The object is recorded before the container it emptied: undo puts back the newest first, so
+    // the container is there again when the object goes back into it.
     // A recorder that cannot keep the object leaves it here, and it goes as it would without undo.
     if (undoAction)
         (void)undoAction->RecordDeleteLayer(taken, place);
     taken.reset();
+    if (parent->IsGroupKind() && parent->GetChildCount() == 0)
+        DeleteObject(parent, fontManager, undoAction);
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <cctype>
@@ -373,10 +374,19 @@ private:
         if (FindObject(page, m_owned->GetObjectId()))
             return;
         CZR_NuboObject* parent = FindObject(page, m_parentId);
-        if (!parent)
-            return;
+        long at = m_position;
+        if (!parent) {
+            // The object is never dropped: without its container it comes back as a layer of its
+            // own, on top.
+            parent = page->GetRoot();
+            at = -1;
+            if (!parent)
+                return;
+            std::fprintf(stderr, "nubovant: an undone object's container is missing; it is put back as a layer\n");
+        }
         m_owned->SetPageRecursive(page);
-        const long at = m_position < 0 ? static_cast<long>(parent->GetChildren().size()) : m_position;
+        if (at < 0 || at > static_cast<long>(parent->GetChildren().size()))
+            at = static_cast<long>(parent->GetChildren().size());
         parent->InsertChild(std::move(m_owned), at);
         replay.document->SetInsertionPoint(m_cx, m_cy);
         CountObjectChange();

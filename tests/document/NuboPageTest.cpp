@@ -75,12 +75,14 @@ TEST(NuboPage, DeletingCascadesThroughEmptyContainers)
         const char* name;
         bool siblingInGroup;
         bool siblingInFolder;
-        std::vector<int> deletedKinds; // in the order the items were recorded
+        // In the order the items were recorded: the object first, then each container it emptied,
+        // outwards, so that undo (newest first) has the containers back before their contents.
+        std::vector<int> deletedKinds;
         size_t layersLeft;
     } cases[] = {
-        {"everything empties", false, false, {kObjectKindLayerFolder, kObjectKindGroup, kObjectKindGroup, 2}, 0},
-        {"the folder keeps a sibling", false, true, {kObjectKindGroup, kObjectKindGroup, 2}, 1},
-        {"the group keeps a sibling", true, false, {kObjectKindGroup, 2}, 1},
+        {"everything empties", false, false, {2, kObjectKindGroup, kObjectKindGroup, kObjectKindLayerFolder}, 0},
+        {"the folder keeps a sibling", false, true, {2, kObjectKindGroup, kObjectKindGroup}, 1},
+        {"the group keeps a sibling", true, false, {2, kObjectKindGroup}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

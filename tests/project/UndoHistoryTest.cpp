@@ -6,6 +6,7 @@
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
+#include "document/NuboObjectGroupFolder.h"
 #include "document/NuboObjectRoot.h"
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
@@ -282,6 +283,63 @@ TEST(UndoHistoryTest, UndoneMovesGiveBackTheVeryNumbers)
         for (int i = 1; i <= 3; ++i) {
             ASSERT_TRUE(desk.manager->RedoOne());
             EXPECT_EQ(ExactNumbers(*desk.shape), states[i]) << "redo to " << i;
+        }
+    }
+}
+
+// Deleting what a layer folder holds takes the emptied folder along; undo brings the folder back
+// with its own attributes and every object in it, redo takes them away again.
+TEST(UndoHistoryTest, DeletingTheLastMembersOfAFolderIsUndoneWhole)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> deleted; // members of the folder, by position
+        bool folderStays;
+    } cases[] = {
+        {"the only member left", {0}, false},
+        {"all members at once", {0, 1, 2}, false},
+        {"some members", {0, 2}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk desk;
+        auto folder = std::make_unique<CZR_NuboObjectGroupFolder>();
+        folder->SetName(WideStringBuffer(u"Folder"));
+        const size_t members = c.deleted.size() == 1 ? 1 : 3;
+        std::vector<CZR_NuboObject*> held;
+        for (size_t i = 0; i < members; ++i) {
+            auto member = std::make_unique<CZR_NuboObjectShape>();
+            member->OwnPathList().AddRectangle(ShapeRect{i * 20.0, 0, i * 20.0 + 10, 10});
+            member->SetName(WideStringBuffer(u"member"));
+            held.push_back(member.get());
+            folder->AddChild(std::move(member));
+        }
+        CZR_NuboObject* folderObject = folder.get();
+        desk.page->GetRoot()->AddChild(std::move(folder));
+        folderObject->SetLocked(false);
+        folderObject->UpdateBounds();
+        desk.page->NumberObjects();
+        const std::string before = CurrentPageBytes(*desk.document);
+
+        ResetObjectChangeCounter();
+        std::unique_ptr<CZR_UndoAction_Nubo> action = desk.NewAction(u"Delete");
+        action->Begin(0);
+        CZR_NuboSelection& selection = desk.page->GetSelection();
+        selection.DeselectAll();
+        for (int at : c.deleted)
+            selection.Select(held[static_cast<size_t>(at)], false);
+        ASSERT_TRUE(desk.page->DeleteSelection(nullptr, action.get()));
+        ASSERT_NE(GetObjectChangeCounter(), 0);
+        action->WriteItems();
+        action->End(0);
+        const std::string after = CurrentPageBytes(*desk.document);
+        EXPECT_EQ(desk.page->GetRoot()->GetChildCount(), c.folderStays ? 2u : 1u);
+        ASSERT_TRUE(desk.manager->Push(std::move(action)));
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(desk.manager->UndoOne());
+            EXPECT_EQ(CurrentPageBytes(*desk.document), before) << "round " << round;
+            ASSERT_TRUE(desk.manager->RedoOne());
+            EXPECT_EQ(CurrentPageBytes(*desk.document), after) << "round " << round;
         }
     }
 }
