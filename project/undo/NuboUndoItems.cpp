@@ -250,8 +250,13 @@ private:
     {
         if (!m_owned || !replay.document || replay.document->FindPage(m_owned->GetPageNumber()))
             return;
-        if (replay.document->AppendPage(m_owned, true))
-            CountObjectChange();
+        if (!replay.document->AppendPage(m_owned, true))
+            return;
+        // The page goes back to where it stood (the end when that is past the pages there now).
+        const long last = static_cast<long>(replay.document->GetPageCount()) - 1;
+        if (m_index >= 0 && m_index < last)
+            replay.document->MovePage(last, m_index);
+        CountObjectChange();
     }
 };
 

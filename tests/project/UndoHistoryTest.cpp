@@ -517,33 +517,40 @@ TEST(UndoHistoryTest, ItemTable)
         }
     }
     {
-        SCOPED_TRACE("a deleted page comes back last and current; redo removes it by its number");
-        auto document = MakeDocument(3);
-        CZR_UndoManager_Nubo manager(document.get());
-        CZR_NuboPage* middle = document->GetPage(1);
-        AddRectangle(*middle, 1, 1, 5, 5);
-        const int32_t number = middle->GetPageNumber();
-        const std::string bytes = PageBytes(*document, *middle);
-        document->SetCurrentPage(middle);
-        ResetObjectChangeCounter();
-        auto action = std::make_unique<CZR_UndoAction_Nubo>(document.get(), WideStringBuffer(u"Delete Page"),
-                                                            manager.GetFolder(), 1);
-        action->Begin(1);
-        ASSERT_TRUE(document->DeletePage(middle, action.get()));
-        action->WriteItems();
-        action->End(1);
-        ASSERT_TRUE(manager.Push(std::move(action)));
-        ASSERT_EQ(document->GetPageCount(), 2u);
-        ASSERT_TRUE(manager.UndoOne());
-        ASSERT_EQ(document->GetPageCount(), 3u);
-        EXPECT_EQ(document->GetPage(2)->GetPageNumber(), number);
-        EXPECT_EQ(document->GetCurrentPage(), document->GetPage(2));
-        EXPECT_EQ(PageBytes(*document, *document->GetPage(2)), bytes);
-        // Moving the page first: redo still takes the page of that number.
-        document->MovePage(2, 0);
-        ASSERT_TRUE(manager.RedoOne());
-        ASSERT_EQ(document->GetPageCount(), 2u);
-        EXPECT_EQ(document->FindPage(number), nullptr);
+        SCOPED_TRACE("a deleted page comes back at its place and current; redo removes it by its number");
+        for (size_t at : {size_t{0}, size_t{1}, size_t{2}}) {
+            SCOPED_TRACE(at);
+            auto document = MakeDocument(3);
+            CZR_UndoManager_Nubo manager(document.get());
+            CZR_NuboPage* deleted = document->GetPage(at);
+            AddRectangle(*deleted, 1, 1, 5, 5);
+            const int32_t number = deleted->GetPageNumber();
+            const std::string bytes = PageBytes(*document, *deleted);
+            std::vector<int32_t> order;
+            for (size_t i = 0; i < 3; ++i)
+                order.push_back(document->GetPage(i)->GetPageNumber());
+            document->SetCurrentPage(deleted);
+            ResetObjectChangeCounter();
+            auto action = std::make_unique<CZR_UndoAction_Nubo>(document.get(), WideStringBuffer(u"Delete Page"),
+                                                                manager.GetFolder(), 1);
+            action->Begin(1);
+            ASSERT_TRUE(document->DeletePage(deleted, action.get()));
+            action->WriteItems();
+            action->End(1);
+            ASSERT_TRUE(manager.Push(std::move(action)));
+            ASSERT_EQ(document->GetPageCount(), 2u);
+            ASSERT_TRUE(manager.UndoOne());
+            ASSERT_EQ(document->GetPageCount(), 3u);
+            for (size_t i = 0; i < 3; ++i)
+                EXPECT_EQ(document->GetPage(i)->GetPageNumber(), order[i]) << "page " << i;
+            EXPECT_EQ(document->GetCurrentPage(), document->GetPage(at));
+            EXPECT_EQ(PageBytes(*document, *document->GetPage(at)), bytes);
+            // Moving the page first: redo still takes the page of that number.
+            document->MovePage(static_cast<long>(at), at == 0 ? 2 : 0);
+            ASSERT_TRUE(manager.RedoOne());
+            ASSERT_EQ(document->GetPageCount(), 2u);
+            EXPECT_EQ(document->FindPage(number), nullptr);
+        }
     }
     {
         SCOPED_TRACE("transform cells: nine -1 give the identity, absent gradient cells too");
