@@ -793,10 +793,12 @@ void CZR_NuboSelection::RecordSimpleAppearanceUndoFor(CZR_NuboObject* object, Nu
 {
     if (!object || !action)
         return;
-    action->RecordEditAppearanceSimple(*object, data);
+    // The members first, their container after them: undo goes newest first, so the container's
+    // value (which it hands down to its members) comes back before each member's own.
     if (object->IsContainer())
         for (const auto& child : object->GetChildren())
             RecordSimpleAppearanceUndoFor(child.get(), action, data);
+    action->RecordEditAppearanceSimple(*object, data);
 }
 
 // ---- Drawing ---------------------------------------------------------------------------------------------

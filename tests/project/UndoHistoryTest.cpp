@@ -344,6 +344,58 @@ TEST(UndoHistoryTest, DeletingTheLastMembersOfAFolderIsUndoneWhole)
     }
 }
 
+// A fill or stroke colour given to a group is undone to each member's own colour, and redone.
+TEST(UndoHistoryTest, AColourGivenToAGroupIsUndoneToEachMembersOwn)
+{
+    struct Case {
+        const char* name;
+        intptr_t kind; // the Fill and stroke section's: 1 fill, 2 stroke
+        void (CZR_NuboSelection::*set)(COLORREF);
+        void (CZR_NuboObject::*own)(COLORREF);
+    } cases[] = {
+        {"fill", 1, &CZR_NuboSelection::SetFillColor, &CZR_NuboObject::SetFillColor},
+        {"stroke", 2, &CZR_NuboSelection::SetStrokeColor, &CZR_NuboObject::SetStrokeColor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk desk;
+        auto group = std::make_unique<CZR_NuboObjectGroup>();
+        const COLORREF colours[] = {RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200)};
+        for (int i = 0; i < 3; ++i) {
+            auto member = std::make_unique<CZR_NuboObjectShape>();
+            member->OwnPathList().AddRectangle(ShapeRect{i * 20.0, 0, i * 20.0 + 10, 10});
+            (member.get()->*c.own)(colours[i]);
+            group->AddChild(std::move(member));
+        }
+        CZR_NuboObject* held = group.get();
+        desk.page->GetRoot()->AddChild(std::move(group));
+        held->UpdateBounds();
+        desk.page->NumberObjects();
+        CZR_NuboSelection& selection = desk.page->GetSelection();
+        selection.DeselectAll();
+        selection.Select(held, false);
+        const std::string before = CurrentPageBytes(*desk.document);
+
+        std::unique_ptr<CZR_UndoAction_Nubo> action = desk.NewAction(u"Fill");
+        selection.RecordSimpleAppearanceUndo(action.get(), c.kind);
+        action->Begin(0);
+        ResetObjectChangeCounter();
+        (selection.*c.set)(RGB(1, 2, 3));
+        ASSERT_NE(GetObjectChangeCounter(), 0);
+        action->WriteItems();
+        action->End(0);
+        const std::string after = CurrentPageBytes(*desk.document);
+        ASSERT_NE(after, before);
+        ASSERT_TRUE(desk.manager->Push(std::move(action)));
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(desk.manager->UndoOne());
+            EXPECT_EQ(CurrentPageBytes(*desk.document), before) << "round " << round;
+            ASSERT_TRUE(desk.manager->RedoOne());
+            EXPECT_EQ(CurrentPageBytes(*desk.document), after) << "round " << round;
+        }
+    }
+}
+
 TEST(UndoHistoryTest, SnapshotNamesStayUniqueWithinOneTick)
 {
     Desk desk;
