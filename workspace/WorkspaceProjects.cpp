@@ -644,6 +644,9 @@ void CZR_NuboWorkspaceUI::PushUndoAction(std::unique_ptr<NuboUndoRecorder> actio
 {
     if (!action)
         return;
+    // A page step that left its page as it was is no edit at all.
+    if (auto* step = dynamic_cast<CZR_UndoAction_Nubo*>(action.get()); step && step->ChangesNothing())
+        return;
     // Counted before the history: a step the history cannot keep still changed the document.
     ++m_editsSinceSave;
     if (m_document) {

@@ -211,10 +211,11 @@ bool CZR_NuboWorkspaceUI::DeleteTextAtCursor(bool backspace)
     long removed = 0;
     if (CZR_NuboObject* text = page->GetSelectedText())
         removed = NuboTextServices::DeleteChars(*text, backspace ? 1 : 2, action.get());
-    if (removed > 0)
+    if (removed > 0) {
         for (CZR_NuboObject* each : page->GetSelection().GetObjects())
             each->UpdateBounds();
-    PushIfChanged(*this, std::move(action));
+        PushIfChanged(*this, std::move(action));
+    }
     RefreshLayersPanel(false);
     return true;
 }

@@ -331,6 +331,7 @@ void CZR_UndoAction_Nubo::AddItem(std::unique_ptr<CZR_UndoActionItem_Nubo> item)
         return;
     if (item->GetType() == kUndoItemAddGlyph)
         m_glyphFlag = true;
+    ++m_itemsAdded;
     m_items.push_back(std::move(item));
 }
 
@@ -488,6 +489,20 @@ bool CZR_UndoAction_Nubo::WriteTempCheckpoint()
     if (!ok)
         LogProblem("the preview checkpoint could not be written", *m_checkpoint);
     return ok;
+}
+
+bool CZR_UndoAction_Nubo::ChangesNothing() const
+{
+    if (!(m_flags & kPageSnapshot) || m_itemsAdded > 0 || m_failed || m_undoFile.IsEmpty() || m_redoFile.IsEmpty())
+        return false;
+    std::unique_ptr<uint8_t[]> before;
+    std::unique_ptr<uint8_t[]> after;
+    size_t beforeSize = 0;
+    size_t afterSize = 0;
+    if (nubo::system::ReadFileBytes(Native(m_undoFile), before, beforeSize) != 0 ||
+        nubo::system::ReadFileBytes(Native(m_redoFile), after, afterSize) != 0)
+        return false;
+    return beforeSize == afterSize && (beforeSize == 0 || std::memcmp(before.get(), after.get(), beforeSize) == 0);
 }
 
 bool CZR_UndoAction_Nubo::IsWritten() const
@@ -974,6 +989,8 @@ bool CZR_UndoManager_Nubo::Push(CZR_UndoAction* action)
 bool CZR_UndoManager_Nubo::Push(std::unique_ptr<CZR_UndoAction_Nubo> action)
 {
     if (!action)
+        return false;
+    if (action->ChangesNothing())
         return false;
     m_saved = false;
     if (!action->IsWritten()) {

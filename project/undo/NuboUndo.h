@@ -84,6 +84,9 @@ public:
 
     // Whether every file the step needs was written; a step without them is not kept.
     bool IsWritten() const;
+    // A page step without items whose page is the same after it as before: there is nothing to
+    // undo, so it takes no place in the history.
+    bool ChangesNothing() const;
     const WideStringBuffer& GetLabel() const { return description; }
     CZR_NuboDocument* GetDocument() const { return m_document; }
     int32_t GetFlags() const { return static_cast<int32_t>(m_flags); }
@@ -122,6 +125,7 @@ private:
     std::vector<int32_t> m_pagesToRestore; // page numbers
     uint32_t m_flags = 0;
     bool m_itemsWritten = false;
+    size_t m_itemsAdded = 0;
     bool m_itemFileOwned = false;
     bool m_failed = false;
 };

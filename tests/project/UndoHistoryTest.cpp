@@ -396,6 +396,38 @@ TEST(UndoHistoryTest, AColourGivenToAGroupIsUndoneToEachMembersOwn)
     }
 }
 
+// A page step that leaves the page as it was takes no place in the history; one that changes it,
+// or that holds items beside its snapshots, does.
+TEST(UndoHistoryTest, APageStepThatChangesNothingIsNotKept)
+{
+    struct Case {
+        const char* name;
+        bool change;
+        bool item;
+        bool kept;
+    } cases[] = {
+        {"nothing changed", false, false, false},
+        {"a rectangle added", true, false, true},
+        {"an item beside the snapshots", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk desk;
+        ResetObjectChangeCounter();
+        std::unique_ptr<CZR_UndoAction_Nubo> action = desk.NewAction(u"Weld");
+        if (c.item)
+            action->RecordEditTransform(*desk.shape);
+        ASSERT_TRUE(action->Begin(1));
+        if (c.change)
+            AddRectangle(*desk.page, 200, 200, 260, 260)->UpdateBounds();
+        action->WriteItems();
+        ASSERT_EQ(action->End(1), 1);
+        EXPECT_EQ(action->ChangesNothing(), !c.kept);
+        EXPECT_EQ(desk.manager->Push(std::move(action)), c.kept);
+        EXPECT_EQ(desk.manager->CanUndo(), c.kept);
+    }
+}
+
 TEST(UndoHistoryTest, SnapshotNamesStayUniqueWithinOneTick)
 {
     Desk desk;

@@ -261,6 +261,28 @@ TEST_F(TextToolTest, EmptyTextsGoAsOneStepOnlyWhenThereIsOne)
     EXPECT_EQ(u"Delete text", window->pushed.back());
 }
 
+// Backspace before the first letter and Delete after the last remove nothing and record nothing.
+TEST_F(TextToolTest, DeletingWhereThereIsNothingToDeleteRecordsNothing)
+{
+    CZR_NuboObjectGroupText* text = MakeText(kToolText, 1.0, 1.0, u"ab");
+    ASSERT_TRUE(text);
+    struct Case {
+        long caret;
+        bool backspace;
+    } cases[] = {{0, true}, {2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.backspace ? "backspace" : "delete");
+        text->SetCaret(c.caret);
+        window->pushed.clear();
+        EXPECT_TRUE(window->DeleteTextAtCursor(c.backspace));
+        EXPECT_TRUE(window->pushed.empty());
+        EXPECT_EQ(u"ab", TextOf(text));
+    }
+    text->SetCaret(1);
+    EXPECT_TRUE(window->DeleteTextAtCursor(true));
+    EXPECT_EQ(std::vector<std::u16string>{u"Delete text"}, window->pushed);
+}
+
 TEST_F(TextToolTest, AClickOnAVerticalTextMakesItsToolCurrentAndTypesIntoIt)
 {
     CZR_NuboObjectGroupText* vertical = MakeText(kToolTextVert, 2.0, 3.0, u"ab");

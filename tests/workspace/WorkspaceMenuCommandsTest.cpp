@@ -618,14 +618,17 @@ TEST_F(WorkspaceMenuCommandsTest, WeedingRecordsOnlyWhatItMade)
     window->ShowWeeding();
     EXPECT_TRUE(window->pushed.empty());
     EXPECT_EQ(1u, Layers());
-    // OK: the weeding step, then the result's own step.
+    // OK: the result's own step. The weeding step itself left the page as it was (the stand-in
+    // dialog only hands over its result), so it takes no place in the history.
     window->answer = IDOK;
     window->ShowWeeding();
     ASSERT_EQ(1u, window->runs.size() - 1);
     EXPECT_EQ(475u, window->runs.back().templateId);
-    ASSERT_EQ(2u, window->pushed.size());
-    EXPECT_EQ(u"Weeding", window->pushed[0]);
-    EXPECT_EQ(u"Add shape", window->pushed[1]);
+    ASSERT_EQ(2u, window->pushed.size()) << "both hand their step over";
+    CZR_UndoManager_Nubo* history = window->GetUndoManager();
+    ASSERT_TRUE(history);
+    EXPECT_EQ(1u, history->GetActionCount());
+    EXPECT_EQ(u"Add shape", std::u16string(history->GetUndoLabel().GetText()));
     EXPECT_EQ(2u, Layers());
 }
 
