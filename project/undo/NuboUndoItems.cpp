@@ -392,7 +392,14 @@ private:
         m_owned->SetPageRecursive(page);
         if (at < 0 || at > static_cast<long>(parent->GetChildren().size()))
             at = static_cast<long>(parent->GetChildren().size());
+        CZR_NuboObject* inserted = m_owned.get();
         parent->InsertChild(std::move(m_owned), at);
+        // The outline it was read with knows only its own matrices: the layer it is back in
+        // lays the matrices of every container on the way down over it again.
+        if (CZR_NuboObject* layer = inserted->GetContainingLayer())
+            layer->Refresh(0);
+        else
+            inserted->Refresh(0);
         replay.document->SetInsertionPoint(m_cx, m_cy);
         CountObjectChange();
     }

@@ -27,7 +27,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -270,6 +273,79 @@ TEST_F(WorkspaceHistoryTest, ThePanelsShowTheDocumentAfterEveryStep)
         window->Redo();
         EXPECT_EQ(RowObjects(), PageLayers()) << "after redo";
     }
+}
+
+// Random sequences of commands on an imported group and drawn boxes, the project saved before and
+// after every step: undo gives back the save from before the step and redo the save from after it,
+// exactly, and a command that records no step leaves the project as it was. NUBO_UNDO_SEQUENCES
+// asks for more sequences than the suite's 20.
+TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
+{
+    int sequences = 20;
+    if (const char* asked = std::getenv("NUBO_UNDO_SEQUENCES"))
+        sequences = std::max(1, std::atoi(asked));
+    struct Command {
+        const char* name;
+        std::function<void(CZR_NuboWorkspaceDialog&)> run;
+    };
+    const std::vector<Command> commands = {
+        {"Flip Horizontal", [](CZR_NuboWorkspaceDialog& w) { w.FlipHorizontal(); }},
+        {"Flip Vertical", [](CZR_NuboWorkspaceDialog& w) { w.FlipVertical(); }},
+        {"Bring to Front", [](CZR_NuboWorkspaceDialog& w) { w.BringToFront(); }},
+        {"Send to Back", [](CZR_NuboWorkspaceDialog& w) { w.SendToBack(); }},
+        {"Align Left", [](CZR_NuboWorkspaceDialog& w) { w.AlignLeft(); }},
+        {"Align Top", [](CZR_NuboWorkspaceDialog& w) { w.AlignTop(); }},
+        {"Group", [](CZR_NuboWorkspaceDialog& w) { w.Group(); }},
+        {"Ungroup", [](CZR_NuboWorkspaceDialog& w) { w.Ungroup(); }},
+        {"Union", [](CZR_NuboWorkspaceDialog& w) { w.Union(); }},
+        {"Delete", [](CZR_NuboWorkspaceDialog& w) { w.DeleteSelection(); }},
+    };
+    long steps = 0;
+    for (int sequence = 0; sequence < sequences; ++sequence) {
+        SCOPED_TRACE("sequence " + std::to_string(sequence));
+        window.reset();
+        window = std::make_unique<CZR_NuboWorkspaceDialog>();
+        ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+        std::mt19937 random(static_cast<uint32_t>(1000 + sequence));
+        ASSERT_TRUE(ImportGroup());
+        AddBox(40, 400, 60);
+        AddBox(70, 430, 60);
+        AddBox(300, 500, 40);
+        const int length = std::uniform_int_distribution<int>(5, 8)(random);
+        std::string trail;
+        for (int step = 0; step < length; ++step) {
+            // A selection of some of the page's layers, then a command.
+            CZR_NuboSelection& selection = Page().GetSelection();
+            selection.DeselectAll();
+            for (const auto& layer : Page().GetRoot()->GetChildren())
+                if (random() % 2)
+                    selection.Select(layer.get(), false);
+            const Command& command = commands[random() % commands.size()];
+            trail += std::string(trail.empty() ? "" : ", ") + command.name;
+            SCOPED_TRACE(trail);
+            CZR_UndoManager_Nubo* history = window->GetUndoManager();
+            ASSERT_TRUE(history);
+            auto last = [&]() { return history->GetAction(static_cast<size_t>(std::max(0, history->GetPosition() - 1))); };
+            const CZR_UndoAction* lastBefore = history->GetPosition() > 0 ? last() : nullptr;
+            const std::string before = Saved();
+            command.run(*window);
+            const std::string after = Saved();
+            if (history->GetPosition() == 0 || last() == lastBefore) {
+                // A command that finds nothing to do may still let go of the selection.
+                static const std::regex selection("<selection>[^]*?</selection>|selected=\"(true|false)\"");
+                EXPECT_EQ(std::regex_replace(after, selection, ""), std::regex_replace(before, selection, ""))
+                    << "a change without a step";
+                continue;
+            }
+            ++steps;
+            window->Undo();
+            ASSERT_EQ(Saved(), before) << "undo";
+            window->Redo();
+            ASSERT_EQ(Saved(), after) << "redo";
+        }
+    }
+    RecordProperty("steps", static_cast<int>(steps));
+    EXPECT_GT(steps, sequences);
 }
 
 } // namespace unity_WorkspaceHistoryTest
