@@ -102,8 +102,11 @@ CZR_NuboTransformDialog::CZR_NuboTransformDialog(CZR_NuboObjectsHost& host, unsi
     : m_host(host), m_applyId(applyId), m_listId(listId)
 {
     m_page = host.GetCurrentPage();
-    if (CZR_NuboSelection* selection = GetSelection())
+    if (CZR_NuboSelection* selection = GetSelection()) {
         selection->SaveTransforms();
+        for (CZR_NuboObject* object : selection->GetObjects())
+            m_keepAtStart.emplace_back(object, object->GetKeepAspectRatio());
+    }
     ResetObjectChangeCounter();
     m_action = host.NewUndoAction(labelId, 0);
     if (m_action)
@@ -258,10 +261,16 @@ void CZR_NuboTransformDialog::Finish(int result)
     m_finished = true;
     m_result = result;
     CZR_NuboSelection* selection = GetSelection();
-    const bool changed = GetObjectChangeCounter() != 0;
+    std::vector<std::pair<CZR_NuboObject*, bool>> keepChanged;
+    for (const auto& [object, keep] : m_keepAtStart)
+        if (selection && selection->Contains(object) && object->GetKeepAspectRatio() != keep)
+            keepChanged.emplace_back(object, keep);
+    const bool changed = GetObjectChangeCounter() != 0 || !keepChanged.empty();
     ResetObjectChangeCounter();
     if (result == 1 && changed && m_action && selection) {
         selection->RecordTransformUndo(m_action.get());
+        for (const auto& [object, keep] : keepChanged)
+            m_action->RecordKeepAspectRatio(*object, keep);
         BeforeRecord(m_action.get());
         m_action->EndAction(0);
         m_host.PushUndoAction(std::move(m_action));
@@ -269,6 +278,8 @@ void CZR_NuboTransformDialog::Finish(int result)
         m_action.reset();
         if (selection)
             selection->RestoreSavedTransforms();
+        for (const auto& [object, keep] : keepChanged)
+            object->SetKeepAspectRatio(keep);
     }
     ResetObjectChangeCounter();
     if (selection)

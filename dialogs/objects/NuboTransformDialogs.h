@@ -16,8 +16,10 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+class CZR_NuboObject;
 class CZR_NuboPage;
 class CZR_NuboSelection;
 class NuboUndoRecorder;
@@ -78,6 +80,9 @@ protected:
     CZR_NuboObjectsHost& m_host;
     CZR_NuboPage* m_page = nullptr;
     std::unique_ptr<NuboUndoRecorder> m_action;
+    // The keep-proportions flag of each selected object at opening: a change of it is part of
+    // the step, undone and cancelled with the transforms.
+    std::vector<std::pair<CZR_NuboObject*, bool>> m_keepAtStart;
     Box m_boxes[2];
     CZR_ControlDropList m_list;
     int m_applyId;

@@ -23,6 +23,10 @@ bool NuboUndoRecorder::RecordEditTransform(CZR_NuboObject&)
 {
     return false;
 }
+bool NuboUndoRecorder::RecordKeepAspectRatio(CZR_NuboObject&, bool)
+{
+    return false;
+}
 bool NuboUndoRecorder::RecordEditAppearance(CZR_NuboObject&, int32_t)
 {
     return false;

@@ -40,6 +40,8 @@ public:
     [[nodiscard]] virtual bool RecordDeleteLayer(std::unique_ptr<CZR_NuboObject>& object, const NuboLayerPlace& place);
     // The object's transform before a change (item type 8).
     virtual bool RecordEditTransform(CZR_NuboObject& object);
+    // As RecordEditTransform, and the object's keep-proportions flag as it was (before) and is now.
+    virtual bool RecordKeepAspectRatio(CZR_NuboObject& object, bool before);
     // The object's appearance before a change (item type 9).
     virtual bool RecordEditAppearance(CZR_NuboObject& object, int32_t argument);
     // The object's simple appearance values before a change (item type 10); data is the caller's.

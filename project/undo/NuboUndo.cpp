@@ -673,6 +673,12 @@ bool CZR_UndoAction_Nubo::RecordEditTransform(CZR_NuboObject& object)
     return true;
 }
 
+bool CZR_UndoAction_Nubo::RecordKeepAspectRatio(CZR_NuboObject& object, bool before)
+{
+    AddItem(MakeKeepAspectItem(object, before));
+    return true;
+}
+
 bool CZR_UndoAction_Nubo::RecordEditAppearance(CZR_NuboObject& object, int32_t argument)
 {
     std::unique_ptr<CZR_UndoActionItem_Nubo> item = MakeAppearanceItem(object, argument);

@@ -68,6 +68,7 @@ public:
     bool RecordAddLayer(CZR_NuboObject& object, const NuboLayerPlace& place) override;
     [[nodiscard]] bool RecordDeleteLayer(std::unique_ptr<CZR_NuboObject>& object, const NuboLayerPlace& place) override;
     bool RecordEditTransform(CZR_NuboObject& object) override;
+    bool RecordKeepAspectRatio(CZR_NuboObject& object, bool before) override;
     bool RecordEditAppearance(CZR_NuboObject& object, int32_t argument) override;
     bool RecordEditAppearanceSimple(CZR_NuboObject& object, intptr_t data) override;
     bool RecordEditLayerAttributes(CZR_NuboObject& object, int32_t editCode) override;

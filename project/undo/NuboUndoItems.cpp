@@ -639,6 +639,10 @@ public:
         WriteStart(writer);
         WriteIntAttribute(writer, "pg", m_pageNumber);
         WriteIntAttribute(writer, "i", m_objectId);
+        if (m_hasKeep) {
+            WriteIntAttribute(writer, "ka0", m_keepBefore ? 1 : 0);
+            WriteIntAttribute(writer, "ka1", m_live->GetKeepAspectRatio() ? 1 : 0);
+        }
         writer.WriteNarrow(">\n");
         WriteTransformElement(writer, *m_live);
         writer.WriteNarrow("</item>\n");
@@ -647,6 +651,11 @@ public:
     {
         ReadIntAttribute(element, "pg", m_pageNumber);
         ReadIntAttribute(element, "i", m_objectId);
+        int32_t before = 0;
+        int32_t after = 0;
+        m_hasKeep = ReadIntAttribute(element, "ka0", before) && ReadIntAttribute(element, "ka1", after);
+        m_keepBefore = before != 0;
+        m_keepAfter = after != 0;
         ForEachChild(element, [&](const XmlValue& child) {
             if (!m_hasNode && NameIs(child, u"transform")) {
                 ReadTransformNode(child, m_node, 0);
@@ -658,6 +667,9 @@ public:
 
     CZR_NuboObject* m_live = nullptr;
     int32_t m_objectId = -1;
+    bool m_hasKeep = false;
+    bool m_keepBefore = false;
+    bool m_keepAfter = false;
 
 private:
     void Apply(NuboUndoReplay& replay, bool after)
@@ -665,6 +677,8 @@ private:
         CZR_NuboObject* object = FindObject(FindPage(replay.document, m_pageNumber), m_objectId);
         if (!object || !m_hasNode)
             return;
+        if (m_hasKeep)
+            object->SetKeepAspectRatio(after ? m_keepAfter : m_keepBefore);
         ApplyTransformNode(*object, m_node, after);
         object->Refresh(0);
         object->UpdateBounds();
@@ -1155,6 +1169,17 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeTransformItem(CZR_NuboObject& objec
     auto item = std::make_unique<TransformItem>();
     item->m_live = &object;
     item->m_objectId = object.GetObjectId();
+    item->SetPageNumber(PageNumberOf(object));
+    return item;
+}
+
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeKeepAspectItem(CZR_NuboObject& object, bool before)
+{
+    auto item = std::make_unique<TransformItem>();
+    item->m_live = &object;
+    item->m_objectId = object.GetObjectId();
+    item->m_hasKeep = true;
+    item->m_keepBefore = before;
     item->SetPageNumber(PageNumberOf(object));
     return item;
 }

@@ -91,6 +91,8 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAddLayerItem(CZR_NuboObject& object
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDeleteLayerItem(std::unique_ptr<CZR_NuboObject> object,
                                                              const NuboLayerPlace& place);
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeTransformItem(CZR_NuboObject& object);
+// A transform item that also carries the keep-proportions flag, before and after.
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeKeepAspectItem(CZR_NuboObject& object, bool before);
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAppearanceItem(CZR_NuboObject& object, int32_t editCode);
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAppearanceSimpleItem(CZR_NuboObject& object, int32_t editCode);
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeLayerAttributesItem(CZR_NuboObject& object, int32_t editCode);

@@ -573,4 +573,43 @@ TEST(ScaleDialog, ApplyToAllPagesIsOneStepOverEveryPage)
     EXPECT_EQ(host.Recorded(0).Types(), (std::vector<int>{8, 8}));
 }
 
+// Keep Proportions is part of the Scale step: ticking it alone records a step, undo and redo take
+// the flag back and forth with the size, and Cancel leaves it as it was.
+TEST(ScaleDialog, KeepProportionsIsPartOfTheStep)
+{
+    for (bool sizeToo : {false, true}) {
+        SCOPED_TRACE(sizeToo ? "with a new size" : "alone");
+        ObjectDialogsHost host(true);
+        CZR_NuboObjectShape* square = host.AddSelected(Square(1.0, 1.0, 2.0));
+        square->SetKeepAspectRatio(false);
+        const double width = NodeBox(*square).maxX - NodeBox(*square).minX;
+        {
+            CZR_NuboObjectScaleDialog dialog(host);
+            dialog.SetMode(1);
+            dialog.SetKeepProportions(true);
+            ASSERT_TRUE(dialog.SetEntryKeeping(1180, sizeToo ? u"50" : u"100"));
+            ASSERT_TRUE(dialog.Apply(false));
+            dialog.Finish(2);
+        }
+        EXPECT_FALSE(square->GetKeepAspectRatio()) << "cancelled";
+        EXPECT_TRUE(host.pushed.empty());
+        CZR_NuboObjectScaleDialog dialog(host);
+        dialog.SetMode(1);
+        dialog.SetKeepProportions(true);
+        ASSERT_TRUE(dialog.SetEntryKeeping(1180, sizeToo ? u"50" : u"100"));
+        ASSERT_TRUE(dialog.Apply(false));
+        dialog.Finish(1);
+        ASSERT_EQ(host.pushed.size(), 1u);
+        EXPECT_TRUE(square->GetKeepAspectRatio());
+        const double scaled = NodeBox(*square).maxX - NodeBox(*square).minX;
+        EXPECT_TRUE(host.Step(0).Undo());
+        CZR_NuboObject* back = host.Root().GetChild(0);
+        EXPECT_FALSE(back->GetKeepAspectRatio());
+        EXPECT_NEAR(NodeBox(*back).maxX - NodeBox(*back).minX, width, 1e-6);
+        EXPECT_TRUE(host.Step(0).Redo());
+        EXPECT_TRUE(back->GetKeepAspectRatio());
+        EXPECT_NEAR(NodeBox(*back).maxX - NodeBox(*back).minX, scaled, 1e-6);
+    }
+}
+
 } // namespace unity_ObjectDialogsTest
