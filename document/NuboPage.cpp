@@ -297,6 +297,10 @@ bool CZR_NuboPage::AddGlyph(std::unique_ptr<CZR_NuboObject>& glyph, uint32_t fla
         }
         return false;
     }
+    // A letter typed into a text is recorded while the text still has the name it had before:
+    // the text is named after its letters next, and undo gives the old name back.
+    if (undoAction && !isNew)
+        undoAction->RecordAddGlyph(*added);
     target->UpdateText();
     NuboTextServices::ApplyNewGlyphSize(*target, added);
     if (isNew && layout == kTextLayoutOnPath && path) {
@@ -319,12 +323,8 @@ bool CZR_NuboPage::AddGlyph(std::unique_ptr<CZR_NuboObject>& glyph, uint32_t fla
     } else if (!isNew && layout == kTextLayoutOnPath) {
         LayOutTextOnPath(*target);
     }
-    if (undoAction) {
-        if (isNew)
-            undoAction->RecordAddLayer(*target, PlaceOf(*target));
-        else
-            undoAction->RecordAddGlyph(*added);
-    }
+    if (undoAction && isNew)
+        undoAction->RecordAddLayer(*target, PlaceOf(*target));
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboPathNode.h"
 #include "geometry/path/NuboSubPath.h"
+#include "project/NuboZorpAttributes.h"
 #include "project/NuboZorpV4.h"
 #include "text/NuboObjectGlyph.h"
 #include "text/NuboObjectGroupText.h"
@@ -800,6 +801,11 @@ public:
         WriteIntAttribute(writer, "pg", m_textPage);
         WriteIntAttribute(writer, "p", m_textId);
         WriteIntAttribute(writer, "i", m_index);
+        if (m_hasTextNames && m_live) {
+            CZR_NuboObject* text = m_live->GetParent();
+            zorp::WriteTextAttribute(writer, "tn0", m_textNameBefore);
+            zorp::WriteTextAttribute(writer, "tn1", text ? text->GetName() : m_textNameBefore);
+        }
         writer.WriteNarrow(">\n");
         zorp.WriteGlyph(*glyph, writer);
         writer.WriteNarrow("</item>\n");
@@ -809,6 +815,13 @@ public:
         ReadIntAttribute(element, "pg", m_textPage);
         ReadIntAttribute(element, "p", m_textId);
         ReadIntAttribute(element, "i", m_index);
+        XmlValue before;
+        XmlValue after;
+        m_hasTextNames = XmlElement(element).GetAttribute("tn0", before) && XmlElement(element).GetAttribute("tn1", after);
+        if (m_hasTextNames) {
+            m_textNameBefore = before.text;
+            m_textNameAfter = after.text;
+        }
         if (m_type == kUndoItemDeleteGlyph)
             m_pageNumber = m_textPage;
         ForEachChild(element, [&](const XmlValue& child) {
@@ -826,6 +839,8 @@ public:
     int32_t m_textPage = -1;
     int32_t m_textId = -1;
     int32_t m_index = -1;
+    bool m_hasTextNames = false;
+    WideStringBuffer m_textNameBefore, m_textNameAfter;
 
 private:
     // Both go through the text's caret, so the glyphs around it move as typing and deleting move
@@ -840,6 +855,8 @@ private:
         text->SetCaret(m_index);
         if (text->DeleteChars(2, nullptr) > 0)
             CountObjectChange();
+        if (m_type == kUndoItemAddGlyph && m_hasTextNames)
+            text->SetName(m_textNameBefore);
     }
     void Insert(NuboUndoReplay& replay)
     {
@@ -851,6 +868,8 @@ private:
             return;
         if (text->GetTextType() == kTextTypePath)
             text->Relayout();
+        if (m_type == kUndoItemAddGlyph && m_hasTextNames)
+            text->SetName(m_textNameAfter);
         CountObjectChange();
     }
 };
@@ -1230,6 +1249,9 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAddGlyphItem(CZR_NuboObject& glyph)
     item->m_textPage = PageNumberOf(*text);
     item->m_textId = text->GetObjectId();
     item->m_index = static_cast<int32_t>(text->IndexOfChild(&glyph));
+    // Typing names the text after its letters once the glyph is in: the name until then.
+    item->m_textNameBefore = text->GetName();
+    item->m_hasTextNames = true;
     return item;
 }
 

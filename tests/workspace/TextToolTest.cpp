@@ -18,6 +18,7 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
+#include "project/NuboZorp.h"
 #include "project/undo/NuboUndo.h"
 #include "tests/ui/UiTestSupport.h"
 #include "text/NuboFont.h"
@@ -31,6 +32,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -281,6 +284,33 @@ TEST_F(TextToolTest, DeletingWhereThereIsNothingToDeleteRecordsNothing)
     text->SetCaret(1);
     EXPECT_TRUE(window->DeleteTextAtCursor(true));
     EXPECT_EQ(std::vector<std::u16string>{u"Delete text"}, window->pushed);
+}
+
+// Each typed letter is a step that undo and redo take back and forth exactly: the saved project
+// after an undo is the one saved before the letter, after a redo the one saved after it.
+TEST_F(TextToolTest, TypedLettersUndoAndRedoToTheSavedProject)
+{
+    int saves = 0;
+    auto saved = [&]() {
+        CZR_NuboZorp::SeedMaskKeys(5);
+        const fs::path path = home / ("typed" + std::to_string(saves++) + ".vkq4");
+        EXPECT_TRUE(window->SaveProjectFile(PathOf(path), 1));
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    ASSERT_TRUE(MakeText(kToolText, 1.0, 1.0, u"a"));
+    for (char16_t c : std::u16string(u"bc")) {
+        const std::string before = saved();
+        ASSERT_TRUE(window->AddGlyph(c, kToolText));
+        const std::string after = saved();
+        ASSERT_NE(before, after);
+        window->Undo();
+        EXPECT_EQ(saved(), before) << "undo of " << char(c);
+        window->Redo();
+        EXPECT_EQ(saved(), after) << "redo of " << char(c);
+    }
 }
 
 TEST_F(TextToolTest, AClickOnAVerticalTextMakesItsToolCurrentAndTypesIntoIt)
