@@ -299,6 +299,10 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
         {"Ungroup", [](CZR_NuboWorkspaceDialog& w) { w.Ungroup(); }},
         {"Union", [](CZR_NuboWorkspaceDialog& w) { w.Union(); }},
         {"Delete", [](CZR_NuboWorkspaceDialog& w) { w.DeleteSelection(); }},
+        {"Cut", [](CZR_NuboWorkspaceDialog& w) { w.Cut(); }},
+        {"Copy, Paste in Place", [](CZR_NuboWorkspaceDialog& w) { w.Copy(); w.PasteInPlace(); }},
+        {"Send Backward", [](CZR_NuboWorkspaceDialog& w) { w.SendBackward(); }},
+        {"Align Centers", [](CZR_NuboWorkspaceDialog& w) { w.AlignCenters(); }},
     };
     long steps = 0;
     for (int sequence = 0; sequence < sequences; ++sequence) {
