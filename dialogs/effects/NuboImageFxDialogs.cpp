@@ -657,7 +657,7 @@ void CZR_NuboImageFxDialog_Halftone::ShowKindChoices(int kind)
 void CZR_NuboImageFxDialog_Halftone::LoadSettings()
 {
     CZR_NuboImageFxDialog::LoadSettings();
-    // The diffusion kernel is kept where the dither method would be; the filter reads the kind.
+    // The diffusion kernel is kept where the dither method would be.
     const CZR_NuboImageFxHalftoneSettings& s = Effect().settings;
     (void)m_kindList.SetSelection(s.halftoneMode);
     (void)m_diffusion.SetSelection(s.ditherMethod);

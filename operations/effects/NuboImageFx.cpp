@@ -228,8 +228,29 @@ bool CZR_NuboImageFxGrayscale::ApplyFilter(CZR_NuboObjectImage& object, CZR_Nubo
 bool CZR_NuboImageFxHalftone::ApplyFilter(CZR_NuboObjectImage& object, CZR_NuboImageFxRecord& record)
 {
     return RunFilter(object, record, [&](CZR_Image& source, CZR_Image& target) {
-        CZR_ImageFilterHalftone filter;
-        filter.mode = settings.halftoneMode;
+        // Kind 0 is the dialog's "Dithering": an ordered pattern of the chosen matrix and pattern
+        // (the halftone filter itself writes nothing in that mode, so the choices would do
+        // nothing). Kind 1 diffuses the error with the chosen kernel: the halftone filter's own
+        // colour diffusion for a 24-bit picture; any other picture would only be thresholded
+        // there, so it is diffused to black and white with the same kernel and threshold.
+        CZR_ImageFilterHalftone halftone;
+        halftone.mode = settings.halftoneMode;
+        halftone.kernel = settings.ditherMethod;
+        if (settings.halftoneMode == 1 && source.GetBitsPerPixel() == 24 && target.GetBitsPerPixel() == 24)
+            return halftone.ApplyTo(source, target, nullptr);
+        if (settings.halftoneMode != 0 && settings.halftoneMode != 1)
+            return false;
+        CZR_ImageFilterBlackWhite filter;
+        if (settings.halftoneMode == 0) {
+            filter.SetMethod(kDitherOrdered);
+            filter.SetMatrixSize(settings.matrixSize);
+            filter.SetPattern(settings.pattern);
+        } else {
+            filter.SetThreshold(halftone.threshold);
+            filter.SetMethod(settings.ditherMethod == 1   ? kDitherStucki
+                             : settings.ditherMethod == 2 ? kDitherJarvis
+                                                          : kDitherFloydSteinberg);
+        }
         return filter.ApplyTo(source, target, nullptr);
     });
 }

@@ -96,8 +96,9 @@ public:
 
 class CZR_NuboImageFxHalftoneSettings : public CZR_NuboImageFxSettings {
 public:
-    int halftoneMode = 0;
-    // Not passed on to the filter.
+    int halftoneMode = 0; // 0 ordered dithering, 1 error diffusion
+    // The diffusion kernel (0 Floyd-Steinberg, 1 Stucki, 2 Jarvis) for kind 1; the matrix size
+    // and pattern for kind 0.
     int ditherMethod = 0;
     int matrixSize = 8;
     int pattern = 1;

@@ -3,6 +3,8 @@
 #include "core/GraphicsContext.h"
 #include "document/NuboObjectImage.h"
 #include "document/NuboSelection.h"
+#include "imaging/filters/ImageFilterBlackWhite.h"
+#include "imaging/filters/ImageFilterHalftone.h"
 #include "operations/effects/NuboImageFx.h"
 #include "tests/document/AssetTestSupport.h"
 #include "tests/support/RunTool.h"
@@ -100,8 +102,7 @@ TEST_F(ImageEffectsTest, NeutralSettingsKeepEveryByteAndApplyKeepsPlaceAndTransf
     selection.Select(image, false, true);
 
     CZR_NuboImageFxBrightness brightness;
-    CZR_NuboImageFxHalftone halftone;
-    for (CZR_NuboImageFx* fx : std::initializer_list<CZR_NuboImageFx*>{&brightness, &halftone}) {
+    for (CZR_NuboImageFx* fx : std::initializer_list<CZR_NuboImageFx*>{&brightness}) {
         fx->AddObjects(selection, 0);
         ASSERT_TRUE(fx->Update());
         const CZR_Image* filtered = fx->Sources()[0].second->filteredImage.get();
@@ -145,6 +146,79 @@ TEST_F(ImageEffectsTest, AnUnreadablePictureKeepsNoFilteredImage)
         EXPECT_EQ(entry.second->previewObject, nullptr);
     }
     EXPECT_TRUE(fx.ApplyToDocument(nullptr));
+}
+
+// Every halftone choice of the dialog reaches the picture: the matrix and pattern of the dithering
+// kind and the kernel of the diffusion kind, each giving what its filter gives and each differing
+// from the others.
+TEST_F(ImageEffectsTest, HalftoneUsesItsKindKernelMatrixAndPattern)
+{
+    CZR_Image picture;
+    ASSERT_TRUE(picture.Create(16, 16, 24));
+    uint8_t* p = picture.GetPixels();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x, p += 3) {
+            p[0] = static_cast<uint8_t>(x * 16);
+            p[1] = static_cast<uint8_t>(y * 16);
+            p[2] = static_cast<uint8_t>(((x + y) % 3) * 120);
+        }
+    PageFixture f;
+    auto* image = AddPicture(*f.Layer(std::make_unique<CZR_NuboObjectGroup>()), "h.png", 0, 0, picture);
+    CZR_Image source;
+    ASSERT_TRUE(image->ReadImage(source));
+    const size_t bytes = static_cast<size_t>(source.GetWidth()) * source.GetHeight() * source.GetBitsPerPixel() / 8;
+    const auto bytesOf = [bytes](const CZR_Image& i) {
+        return std::vector<uint8_t>(i.GetPixels(), i.GetPixels() + bytes);
+    };
+
+    const struct {
+        int kind, kernel, matrix, pattern;
+    } cases[] = {{0, 0, 2, 1}, {0, 0, 4, 1}, {0, 0, 8, 1}, {0, 0, 8, 0}, {0, 0, 8, 2},
+                 {1, 0, 8, 1}, {1, 1, 8, 1}, {1, 2, 8, 1}};
+    CZR_NuboSelection selection(f.page);
+    selection.Select(image, false, true);
+    std::vector<std::vector<uint8_t>> results;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.kernel << " " << c.matrix << " " << c.pattern);
+        CZR_Image copy, expected;
+        ASSERT_TRUE(image->ReadImage(copy));
+        ASSERT_TRUE(expected.Create(copy.GetWidth(), copy.GetHeight(), copy.GetBitsPerPixel()));
+        std::copy(copy.GetPixels(), copy.GetPixels() + bytes, expected.GetPixels());
+        if (c.kind == 0) {
+            CZR_ImageFilterBlackWhite filter;
+            filter.SetMethod(kDitherOrdered);
+            filter.SetMatrixSize(c.matrix);
+            filter.SetPattern(c.pattern);
+            ASSERT_TRUE(filter.ApplyTo(copy, expected, nullptr));
+        } else if (copy.GetBitsPerPixel() == 24) {
+            CZR_ImageFilterHalftone filter;
+            filter.mode = 1;
+            filter.kernel = c.kernel;
+            ASSERT_TRUE(filter.ApplyTo(copy, expected, nullptr));
+        } else {
+            // Pictures with alpha are diffused to black and white at the halftone's threshold.
+            CZR_ImageFilterBlackWhite filter;
+            filter.SetThreshold(CZR_ImageFilterHalftone().threshold);
+            filter.SetMethod(c.kernel == 1 ? kDitherStucki : c.kernel == 2 ? kDitherJarvis : kDitherFloydSteinberg);
+            ASSERT_TRUE(filter.ApplyTo(copy, expected, nullptr));
+        }
+
+        CZR_NuboImageFxHalftone fx;
+        fx.settings.halftoneMode = c.kind;
+        fx.settings.ditherMethod = c.kernel;
+        fx.settings.matrixSize = c.matrix;
+        fx.settings.pattern = c.pattern;
+        fx.AddObjects(selection, 0);
+        ASSERT_EQ(fx.Sources().size(), 1u);
+        ASSERT_TRUE(fx.Update());
+        const CZR_Image* filtered = fx.Sources()[0].second->filteredImage.get();
+        ASSERT_NE(filtered, nullptr);
+        EXPECT_EQ(bytesOf(*filtered), bytesOf(expected));
+        EXPECT_NE(bytesOf(*filtered), bytesOf(source));
+        for (const auto& earlier : results)
+            EXPECT_NE(bytesOf(*filtered), earlier);
+        results.push_back(bytesOf(*filtered));
+    }
 }
 
 // ImageMagick's threshold on the average of the three channels is the black and white rule: every
