@@ -479,14 +479,15 @@ std::unique_ptr<QuantizeResult> CZR_PaletteQuantizer::BuildPalette(const ColorGr
     // Neighbouring pixels often share a colour: the last answer is kept.
     const PaletteEntry* palette = result->palette;
     uint8_t* indices = result->indices.data();
-    InPieces(grid.cells.size(), size_t(1) << 16, [&grid, palette, indices, paletteSize](size_t from, size_t to) {
+    // Only the colours found take part: the zeroed entries past them would be a black no pixel has.
+    InPieces(grid.cells.size(), size_t(1) << 16, [&grid, palette, indices, count](size_t from, size_t to) {
         uint32_t previous = 0;
         int32_t previousIndex = -1;
         for (size_t i = from; i < to; ++i) {
             const uint32_t c = grid.cells[i];
             if (previousIndex < 0 || c != previous) {
                 previous = c;
-                previousIndex = NearestIndex(palette, paletteSize, uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16));
+                previousIndex = NearestIndex(palette, count, uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16));
             }
             indices[i] = uint8_t(previousIndex);
         }

@@ -86,13 +86,50 @@ TEST(QuantizeFilter, ReducesAndClampsThePaletteSize)
         const int limit = std::clamp(size, 1, 256);
         EXPECT_GE(out.GetPalette().size(), 1u);
         EXPECT_LE(int(out.GetPalette().size()), limit) << size;
-        EXPECT_LE(int(ColoursOf(out).size()), limit + 1) << size; // black may stand for unused entries
+        EXPECT_LE(int(ColoursOf(out).size()), limit) << size;
         int previous = -1;
         for (const PaletteEntry& entry : out.GetPalette()) {
             const int sum = entry.red + entry.green + entry.blue;
             EXPECT_GE(sum, previous);
             previous = sum;
         }
+    }
+}
+
+// Pruning can leave fewer colours than asked for; every pixel then takes one of the colours found,
+// never the zeroed black of an entry past them (a dark pixel is nearer that black than its own
+// colour's mean).
+TEST(QuantizeFilter, PixelsTakeOnlyTheColoursFound)
+{
+    const struct {
+        int size;
+        std::vector<uint32_t> colours;
+    } cases[] = {
+        {2, {0xDB98DC, 0x1C0608, 0x1C0608, 0x1C0608, 0x994911, 0xFEB293, 0xC81314, 0xDB98DC, 0xC81314, 0xDB98DC,
+             0x994911, 0xC81314, 0x1C0608, 0xDB98DC, 0xDB98DC, 0x1C0608}},
+        {3, {0xF18FFB, 0xF18FFB, 0xDDC51F, 0xD358CB, 0xD358CB, 0xF18FFB, 0x330588, 0x84B195, 0x84B195, 0x5690E7,
+             0xDDC51F, 0x5690E7, 0xD358CB, 0x84B195, 0x330588, 0x84B195}},
+        {3, {0x405AF2, 0x405AF2, 0x405AF2, 0x30A975, 0x2D0BD5, 0x30A975, 0x2D0BD5, 0x43464B, 0xC09E0D, 0xC09E0D,
+             0x405AF2, 0xC09E0D, 0x405AF2, 0x43464B, 0x2D0BD5, 0xC09E0D}},
+    };
+    for (const auto& c : cases) {
+        const CZR_Image picture = Picture(4, 4, c.colours);
+        CZR_PaletteQuantizer quantizer;
+        std::unique_ptr<QuantizeResult> result = quantizer.Quantize(picture, nullptr, c.size);
+        ASSERT_NE(result, nullptr);
+        ASSERT_LT(result->paletteCount, c.size); // the case is one that ends below the size
+        for (uint8_t index : result->indices)
+            EXPECT_LT(int(index), result->paletteCount) << c.size;
+
+        CZR_ImageFilterQuantize2 filter;
+        filter.paletteSize = c.size;
+        CZR_Image out;
+        ASSERT_TRUE(filter.ApplyTo(picture, out, nullptr));
+        std::set<uint32_t> palette;
+        for (const PaletteEntry& entry : out.GetPalette())
+            palette.insert(uint32_t(entry.red) | uint32_t(entry.green) << 8 | uint32_t(entry.blue) << 16);
+        for (uint32_t colour : ColoursOf(out))
+            EXPECT_TRUE(palette.count(colour)) << std::hex << colour;
     }
 }
 
