@@ -25,8 +25,10 @@
 
 namespace {
 
-constexpr uint32_t kDrawFlagsVariant = 0x80023;
-constexpr uint32_t kDrawFlags = 0x80823;
+// Without 0x20: the translucency of the screen's objects is not an exported picture's; fills come
+// out opaque (a transparent background is the export's own option).
+constexpr uint32_t kDrawFlagsVariant = 0x80003;
+constexpr uint32_t kDrawFlags = 0x80803;
 constexpr uint32_t kDrawClipFlag = 0x4;
 constexpr uint32_t kDrawFillFlag = 0x2;
 constexpr uint32_t kShadowFlags = 0x8081B;
@@ -380,20 +382,23 @@ bool CZR_NuboImageExporter::SaveThroughPng(const FilePath& path, Format format)
         const int w = picture.GetWidth();
         const int h = picture.GetHeight();
         const int bits = picture.GetBitsPerPixel();
+        // The temporary PNG carries pixels only: each file takes the chosen resolution itself.
+        const double dpiX = m_options.resolutionX;
+        const double dpiY = m_options.resolutionY;
         switch (format) {
         case Format::Bmp:
-            written = WriteBmp24(w, h, bits, picture.GetPixels(), path);
+            written = WriteBmp24(w, h, bits, picture.GetPixels(), path, dpiX, dpiY);
             break;
         case Format::Jpeg: {
             JpegWriteSettings settings;
             settings.quality = 80;
-            settings.dpiX = static_cast<int>(m_options.resolutionX);
-            settings.dpiY = static_cast<int>(m_options.resolutionY);
+            settings.dpiX = static_cast<int>(std::lround(dpiX));
+            settings.dpiY = static_cast<int>(std::lround(dpiY));
             written = WriteJpegFile(settings, w, h, bits, picture.GetPixels(), path);
             break;
         }
         case Format::Tiff:
-            written = WriteTiffFile(w, h, bits, static_cast<int>(m_options.resolutionX), picture.GetPixels(), path);
+            written = WriteTiffFile(w, h, bits, dpiX, dpiY, picture.GetPixels(), path);
             break;
         }
     }

@@ -5,6 +5,7 @@
 #include "imaging/codecs/RasterWriters.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -12,8 +13,13 @@ namespace {
 // File header and 40-byte info header of a bottom-up, uncompressed BMP; the 1-bit form adds its black
 // and white colour table. The file and image sizes are filled in: readers such as ImageMagick refuse a
 // file whose header says 0 bytes.
-void WriteBmpHeaders(CZR_BitStreamLittleEndian& out, int width, int height, bool monochrome, size_t rowLength)
+void WriteBmpHeaders(CZR_BitStreamLittleEndian& out, int width, int height, bool monochrome, size_t rowLength,
+                     double dpiX = 0.0, double dpiY = 0.0)
 {
+    // Pixels per metre; 0 (no resolution) for a resolution that is not a sensible positive number.
+    const auto perMetre = [](double dpi) {
+        return std::isfinite(dpi) && dpi > 0.0 && dpi < 1e6 ? uint32_t(std::lround(dpi / 0.0254)) : 0u;
+    };
     const uint32_t offset = monochrome ? 62 : 54;
     const uint32_t imageSize = uint32_t(rowLength * size_t(height));
     out.WriteByte('B');
@@ -29,8 +35,8 @@ void WriteBmpHeaders(CZR_BitStreamLittleEndian& out, int width, int height, bool
     out.WriteUInt16(monochrome ? 1 : 24);
     out.WriteUInt32(0);
     out.WriteUInt32(imageSize);
-    out.WriteUInt32(0);
-    out.WriteUInt32(0);
+    out.WriteUInt32(perMetre(dpiX));
+    out.WriteUInt32(perMetre(dpiY));
     out.WriteUInt32(monochrome ? 2 : 0);
     out.WriteUInt32(monochrome ? 2 : 0);
     if (monochrome) {
@@ -56,11 +62,12 @@ bool WriteStream(const CZR_BitStream& stream, const FilePath& path)
 
 // Rows bottom to top, each as blue, green, red padded to four bytes. pixelAt(x, y) gives the red,
 // green and blue bytes of a pixel.
-template <typename PixelAt> bool WriteBmp24Rows(int width, int height, const FilePath& path, PixelAt pixelAt)
+template <typename PixelAt>
+bool WriteBmp24Rows(int width, int height, const FilePath& path, PixelAt pixelAt, double dpiX = 0.0, double dpiY = 0.0)
 {
     CZR_BitStreamLittleEndian out;
     const size_t rowLength = Row24Length(width);
-    WriteBmpHeaders(out, width, height, false, rowLength);
+    WriteBmpHeaders(out, width, height, false, rowLength, dpiX, dpiY);
     std::unique_ptr<uint8_t[]> row = AllocatePixels(rowLength);
     if (!row)
         return false;
@@ -81,7 +88,8 @@ template <typename PixelAt> bool WriteBmp24Rows(int width, int height, const Fil
 
 } // namespace
 
-bool WriteBmp24(int width, int height, int bitsPerPixel, const uint8_t* pixels, const FilePath& path)
+bool WriteBmp24(int width, int height, int bitsPerPixel, const uint8_t* pixels, const FilePath& path, double dpiX,
+                double dpiY)
 {
     if (!ValidInput(width, height, bitsPerPixel, pixels) || ImageByteSize(width, height, 24) > 0xFFFF0000)
         return false;
@@ -91,7 +99,7 @@ bool WriteBmp24(int width, int height, int bitsPerPixel, const uint8_t* pixels, 
         rgb[0] = s[0];
         rgb[1] = step == 1 ? s[0] : s[1];
         rgb[2] = step == 1 ? s[0] : s[2];
-    });
+    }, dpiX, dpiY);
 }
 
 bool WriteMonochromeBmp(int width, int height, int bitsPerPixel, const uint8_t* pixels, const FilePath& path)

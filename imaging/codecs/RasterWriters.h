@@ -9,8 +9,10 @@
 class FilePath;
 struct DibSectionBits;
 
-// 8-, 24- or 32-bit pixels (grey repeated, alpha dropped) as a 24-bit BMP file.
-[[nodiscard]] bool WriteBmp24(int width, int height, int bitsPerPixel, const uint8_t* pixels, const FilePath& path);
+// 8-, 24- or 32-bit pixels (grey repeated, alpha dropped) as a 24-bit BMP file; a positive
+// resolution (dots per inch) is written as pixels per metre, otherwise none is recorded.
+[[nodiscard]] bool WriteBmp24(int width, int height, int bitsPerPixel, const uint8_t* pixels, const FilePath& path,
+                              double dpiX = 0.0, double dpiY = 0.0);
 // A 1-bit BMP by a fixed threshold: white where a colour byte (or the grey byte) is at least 180.
 [[nodiscard]] bool WriteMonochromeBmp(int width, int height, int bitsPerPixel, const uint8_t* pixels,
                                       const FilePath& path);
@@ -21,3 +23,6 @@ struct DibSectionBits;
 // 8-, 24- or 32-bit pixels as an uncompressed TIFF: RGB, or RGB with straight alpha for 32 bits.
 [[nodiscard]] bool WriteTiffFile(int width, int height, int bitsPerPixel, int dpi, const uint8_t* pixels,
                                  const FilePath& path);
+// The same with a horizontal and a vertical resolution of their own.
+[[nodiscard]] bool WriteTiffFile(int width, int height, int bitsPerPixel, double dpiX, double dpiY,
+                                 const uint8_t* pixels, const FilePath& path);

@@ -157,6 +157,12 @@ bool DecodeTiffFile(const FilePath& path, TiffDecoded& out)
 
 bool WriteTiffFile(int width, int height, int bitsPerPixel, int dpi, const uint8_t* pixels, const FilePath& path)
 {
+    return WriteTiffFile(width, height, bitsPerPixel, double(dpi), double(dpi), pixels, path);
+}
+
+bool WriteTiffFile(int width, int height, int bitsPerPixel, double dpiX, double dpiY, const uint8_t* pixels,
+                   const FilePath& path)
+{
     if (!pixels || ImageByteSize(width, height, bitsPerPixel) < 0)
         return false;
     const int samples = bitsPerPixel == 32 ? 4 : 3;
@@ -178,8 +184,8 @@ bool WriteTiffFile(int width, int height, int bitsPerPixel, int dpi, const uint8
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(dpi));
-    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, float(dpi));
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(dpiX));
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, float(dpiY));
     TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT);
     if (samples == 4) {
         // The fourth sample is straight alpha; without saying so readers take it for an unknown channel.

@@ -8,6 +8,7 @@
 #include "tests/support/RunTool.h"
 
 #include <cairo.h>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -152,6 +153,69 @@ TEST_F(ImageExporterTest, SavedFilesHaveTheirSizesResolutionsAndDepths)
     ASSERT_TRUE(png.GetPixel(110, 60, inside));
     ASSERT_TRUE(png.GetPixel(3, 3, outside));
     EXPECT_NE(inside, outside);
+}
+
+// Every file keeps the resolution chosen for it, each direction its own, where the format records one.
+TEST_F(ImageExporterTest, SavedFilesKeepTheChosenResolution)
+{
+    if (!RunTool({"identify", "-version"}))
+        GTEST_SKIP() << "ImageMagick is not installed";
+    AddRectangle();
+    CZR_NuboImageRenderOptions options;
+    options.resolutionX = 150.0;
+    options.resolutionY = 75.0;
+    options.cropToObjects = true;
+    CZR_NuboImageExporter exporter;
+    ASSERT_TRUE(exporter.Setup(&m_page.document, m_page.page, options));
+    struct Case {
+        std::string name;
+        bool (CZR_NuboImageExporter::*save)(const FilePath&);
+    } cases[] = {
+        {"r.png", &CZR_NuboImageExporter::SavePng},
+        {"r.jpg", &CZR_NuboImageExporter::SaveJpg},
+        {"r.bmp", &CZR_NuboImageExporter::SaveBmp},
+        {"r.tif", &CZR_NuboImageExporter::SaveTiff},
+    };
+    for (const Case& c : cases) {
+        const std::string path = m_folder + "/" + c.name;
+        ASSERT_TRUE((exporter.*c.save)(PathOf(path))) << c.name;
+        std::string out;
+        ASSERT_TRUE(RunTool({"identify", "-units", "PixelsPerInch", "-format", "%x %y", path}, &out)) << c.name;
+        double x = 0.0, y = 0.0;
+        ASSERT_EQ(std::sscanf(out.c_str(), "%lf %lf", &x, &y), 2) << c.name << ": " << out;
+        // PNG and BMP keep whole pixels per metre: within 0.5 / 39.37 dots per inch.
+        EXPECT_NEAR(x, 150.0, 0.02) << c.name;
+        EXPECT_NEAR(y, 75.0, 0.02) << c.name;
+    }
+}
+
+// An exported fill has its own colour, not the screen's translucent one over the background.
+TEST_F(ImageExporterTest, FillsAreOpaque)
+{
+    AddRectangle();
+    for (bool variant : {false, true}) {
+        CZR_NuboImageRenderOptions options;
+        options.resolutionX = options.resolutionY = 100.0;
+        options.cropToObjects = true;
+        options.marginX = options.marginY = 0.1;
+        options.drawVariant = variant;
+        CZR_NuboImageExporter exporter;
+        ASSERT_TRUE(exporter.Setup(&m_page.document, m_page.page, options));
+        const std::string path = m_folder + "/opaque.png";
+        ASSERT_TRUE(exporter.SavePng(PathOf(path)));
+        CZR_ImagePng png;
+        ASSERT_TRUE(png.LoadFile(PathOf(path)));
+        const int bytes = png.GetBitsPerPixel() / 8;
+        ASSERT_GE(bytes, 3);
+        const uint8_t* p = png.GetPixels() + (size_t(60) * png.GetWidth() + 110) * bytes;
+        // The rectangle's colour is 0x0000FF: red 255, green 0, blue 0.
+        EXPECT_EQ(int(p[0]), 255) << variant;
+        EXPECT_EQ(int(p[1]), 0) << variant;
+        EXPECT_EQ(int(p[2]), 0) << variant;
+        if (bytes == 4) {
+            EXPECT_EQ(int(p[3]), 255) << variant;
+        }
+    }
 }
 
 TEST(ImageExporterBlur, ShadowBlurAgreesWithImageMagick)
