@@ -215,6 +215,30 @@ void ParseGeneralRules(std::string_view text, std::unordered_map<std::string, st
     }
 }
 
+// A preserveAspectRatio value into aspect flags that already hold an alignment.
+void ReadAspect(const std::string_view text, uint32_t& aspect)
+{
+    if (text.substr(SkipSvgSpaces(text, 0), 4) == "none") {
+        aspect = (aspect & ~kAspectAlignMask) | 1 | kAspectNone;
+        return;
+    }
+    if (text.size() < 8)
+        return;
+    static constexpr std::string_view kAlignments[] = {
+        "xMinYMin", "xMidYMin", "xMaxYMin", "xMinYMid", "xMidYMid", "xMaxYMid", "xMinYMax", "xMidYMax", "xMaxYMax",
+    };
+    uint32_t alignment = 1;
+    for (size_t i = 0; i < std::size(kAlignments); ++i)
+        if (text.substr(0, 8) == kAlignments[i])
+            alignment = uint32_t(i) + 2;
+    aspect = (aspect & ~kAspectAlignMask) | alignment;
+    const std::string_view rest = text.substr(SkipSvgSpaces(text, 8));
+    if (rest == "meet")
+        aspect = (aspect | kAspectMeet) & ~kAspectSlice;
+    else if (rest == "slice")
+        aspect = (aspect | kAspectSlice) & ~kAspectMeet;
+}
+
 void ReadViewBox(CZR_SvgElement& element, const char** attributes)
 {
     CZR_SvgViewport& viewport = element.viewport;
@@ -241,26 +265,7 @@ void ReadViewBox(CZR_SvgElement& element, const char** attributes)
     // Without a viewBox there is nothing to align.
     if (!aspect || (viewport.aspect & kAspectAlignMask) == 0)
         return;
-    const std::string_view text(aspect);
-    if (text.substr(SkipSvgSpaces(text, 0), 4) == "none") {
-        viewport.aspect = (viewport.aspect & ~kAspectAlignMask) | 1 | kAspectNone;
-        return;
-    }
-    if (text.size() < 8)
-        return;
-    static constexpr std::string_view kAlignments[] = {
-        "xMinYMin", "xMidYMin", "xMaxYMin", "xMinYMid", "xMidYMid", "xMaxYMid", "xMinYMax", "xMidYMax", "xMaxYMax",
-    };
-    uint32_t alignment = 1;
-    for (size_t i = 0; i < std::size(kAlignments); ++i)
-        if (text.substr(0, 8) == kAlignments[i])
-            alignment = uint32_t(i) + 2;
-    viewport.aspect = (viewport.aspect & ~kAspectAlignMask) | alignment;
-    const std::string_view rest = text.substr(SkipSvgSpaces(text, 8));
-    if (rest == "meet")
-        viewport.aspect = (viewport.aspect | kAspectMeet) & ~kAspectSlice;
-    else if (rest == "slice")
-        viewport.aspect = (viewport.aspect | kAspectSlice) & ~kAspectMeet;
+    ReadAspect(aspect, viewport.aspect);
 }
 
 void ReadViewport(CZR_SvgElement& element, const char** attributes)
@@ -1204,6 +1209,11 @@ int32_t SvgTreeBuilder::StartImage(const char** attributes)
     l[3] = ReadLength(attributes, "height", "0", kOrientationVertical);
     if (const char* reference = FindAttribute(attributes, "xlink:href"))
         opened.element->text = reference;
+    // A picture keeps its own proportions in its box unless the file says otherwise; an image
+    // element's own default is "xMidYMid meet".
+    opened.element->viewport.aspect = 6 | kAspectMeet;
+    if (const char* aspect = FindAttribute(attributes, "preserveAspectRatio"))
+        ReadAspect(aspect, opened.element->viewport.aspect);
     return kSvgOk;
 }
 

@@ -9,6 +9,8 @@
 #include "imaging/Image.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace zrsvgparser {
 
@@ -128,6 +130,56 @@ void SendReferencedContent(const CZR_SvgElement* reference, int32_t kind, const 
         for (const auto& child : reference->children)
             child->Draw(cb);
     end(cb.user);
+}
+
+// Places a picture in its box (x, y, width, height) by the image's aspect flags: "none" fills the
+// box; "meet" scales the picture uniformly to fit and aligns it; "slice" scales it to cover the
+// box and keeps only the pixels inside it. False when nothing of the picture would show.
+bool FitPicture(CZR_Image& image, uint32_t aspect, CZR_SvgLength box[4])
+{
+    const double width = box[2].value;
+    const double height = box[3].value;
+    const int pixelWidth = image.GetWidth();
+    const int pixelHeight = image.GetHeight();
+    if ((aspect & kAspectNone) || !(width > 0.0) || !(height > 0.0) || !std::isfinite(width) ||
+        !std::isfinite(height) || pixelWidth <= 0 || pixelHeight <= 0)
+        return true;
+    const uint32_t alignment = aspect & kAspectAlignMask;
+    // 0 min, 1 mid, 2 max on each axis; an alignment that was not recognised is the default, mid.
+    const int alignX = alignment >= 2 && alignment <= 10 ? int(alignment - 2) % 3 : 1;
+    const int alignY = alignment >= 2 && alignment <= 10 ? int(alignment - 2) / 3 : 1;
+    const double scaleX = width / pixelWidth;
+    const double scaleY = height / pixelHeight;
+    if (!(aspect & kAspectSlice)) {
+        const double scale = std::min(scaleX, scaleY);
+        const double drawnWidth = pixelWidth * scale;
+        const double drawnHeight = pixelHeight * scale;
+        box[0].value += (width - drawnWidth) * alignX / 2.0;
+        box[1].value += (height - drawnHeight) * alignY / 2.0;
+        box[2].value = drawnWidth;
+        box[3].value = drawnHeight;
+        return true;
+    }
+    // Slice: the box shows a part of the picture, cut out in whole pixels.
+    const double scale = std::max(scaleX, scaleY);
+    const double shownWidth = width / scale;
+    const double shownHeight = height / scale;
+    const int cutWidth = std::clamp(int(std::lround(shownWidth)), 1, pixelWidth);
+    const int cutHeight = std::clamp(int(std::lround(shownHeight)), 1, pixelHeight);
+    const int left = std::clamp(int(std::lround((pixelWidth - shownWidth) * alignX / 2.0)), 0, pixelWidth - cutWidth);
+    const int top = std::clamp(int(std::lround((pixelHeight - shownHeight) * alignY / 2.0)), 0, pixelHeight - cutHeight);
+    if (cutWidth == pixelWidth && cutHeight == pixelHeight)
+        return true;
+    const int bytes = image.GetBytesPerPixel();
+    CZR_Image cut;
+    if (bytes <= 0 || !cut.Create(cutWidth, cutHeight, image.GetBitsPerPixel()) || !cut.GetPixels())
+        return false;
+    for (int y = 0; y < cutHeight; ++y)
+        std::memcpy(cut.GetPixels() + size_t(y) * cut.GetRowBytes(),
+                    image.GetPixels() + size_t(top + y) * image.GetRowBytes() + size_t(left) * bytes,
+                    size_t(cutWidth) * bytes);
+    image = std::move(cut);
+    return true;
 }
 
 } // namespace
@@ -268,8 +320,12 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
             if (l[2].value != 0.0 && l[3].value != 0.0) {
                 CZR_Image image;
                 status = LoadSvgImage(text, document ? document->folder : std::string(), image);
-                if (status == kSvgOk)
-                    cb.DrawImage(u, image.GetPixels(), image.GetWidth(), image.GetHeight(), l[0], l[1], l[2], l[3]);
+                if (status == kSvgOk) {
+                    CZR_SvgLength box[4] = {l[0], l[1], l[2], l[3]};
+                    if (FitPicture(image, viewport.aspect, box))
+                        cb.DrawImage(u, image.GetPixels(), image.GetWidth(), image.GetHeight(), box[0], box[1], box[2],
+                                     box[3]);
+                }
             }
             break;
         case kElementMarker:

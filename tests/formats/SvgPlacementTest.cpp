@@ -299,6 +299,61 @@ TEST(SvgPlacement, AnImportedPictureKeepsItsPictureFile)
     }
 }
 
+// A 40 x 30 picture in an 80 x 30 box: the image's preserveAspectRatio (by default "xMidYMid meet")
+// decides where it lies and how much of it shows; only "none" stretches it. Positions are the
+// picture's box as fractions of the image box, which a rectangle of the same size marks.
+TEST(SvgPlacement, PicturesKeepTheirAspectRatioAsTheFileSays)
+{
+    const struct {
+        const char* aspect; // nullptr: no attribute
+        double left, right, top, bottom;
+        int pixelWidth, pixelHeight;
+    } cases[] = {
+        {nullptr, 0.25, 0.75, 0.0, 1.0, 40, 30},
+        {"xMidYMid meet", 0.25, 0.75, 0.0, 1.0, 40, 30},
+        {"xMinYMin", 0.0, 0.5, 0.0, 1.0, 40, 30},
+        {"xMaxYMax meet", 0.5, 1.0, 0.0, 1.0, 40, 30},
+        {"none", 0.0, 1.0, 0.0, 1.0, 40, 30},
+        {"xMidYMid slice", 0.0, 1.0, 0.0, 1.0, 40, 15},
+        {"xMinYMin slice", 0.0, 1.0, 0.0, 1.0, 40, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.aspect ? c.aspect : "(none given)");
+        const std::string attribute = c.aspect ? std::string(" preserveAspectRatio='") + c.aspect + "'" : "";
+        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(
+            "<rect x='10' y='20' width='80' height='30'/><image x='10' y='20' width='80' height='30'" + attribute +
+            " xlink:href='" + PngDataUrl() + "'/>"));
+        ASSERT_NE(result, nullptr);
+        const CZR_NuboObject* frame = nullptr;
+        const CZR_NuboObjectImage* image = nullptr;
+        for (CZR_NuboObject* leaf : Leaves(result.get())) {
+            if (leaf->GetKind() == kObjectKindImage)
+                image = static_cast<const CZR_NuboObjectImage*>(leaf);
+            else
+                frame = leaf;
+        }
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(image, nullptr);
+        const PathBox f = frame->GetCurveBox();
+        const PathBox i = image->GetCurveBox();
+        const double w = f.maxX - f.minX;
+        const double h = f.maxY - f.minY;
+        ASSERT_GT(w, 0.0);
+        EXPECT_NEAR((i.minX - f.minX) / w, c.left, 1e-6);
+        EXPECT_NEAR((i.maxX - f.minX) / w, c.right, 1e-6);
+        EXPECT_NEAR((i.minY - f.minY) / h, c.top, 1e-6);
+        EXPECT_NEAR((i.maxY - f.minY) / h, c.bottom, 1e-6);
+        CZR_Image picture;
+        ASSERT_TRUE(image->ReadImage(picture));
+        EXPECT_EQ(picture.GetWidth(), c.pixelWidth);
+        EXPECT_EQ(picture.GetHeight(), c.pixelHeight);
+        if (c.aspect && std::string(c.aspect) == "xMinYMin slice") {
+            // The top rows of the picture are its light band: the slice kept from the top.
+            EXPECT_GT(picture.GetPixels()[0], 200);
+        }
+    }
+}
+
 TEST(SvgPlacement, PicturesBesideTheFileAreFoundAndNothingOutsideItsFolder)
 {
     const std::filesystem::path folder = TestFolder() / "artwork";
