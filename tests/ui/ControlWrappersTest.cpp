@@ -381,6 +381,22 @@ TEST_F(ControlWrappersTest, ValuesAreReadAsPlainDecimals)
     }
     ASSERT_TRUE(box.SetText(u"42abc", false));
     EXPECT_EQ(box.GetIntegerValue(), 42);
+    // An integer is read up to the first character that does not fit; a text without a number
+    // at its start is not read at all, and the value asked for stays as it was.
+    const struct {
+        const char16_t* text;
+        bool readable;
+        int value;
+    } integers[] = {{u"12", true, 12},    {u" -7", true, -7}, {u"+3x", true, 3}, {u"--5", false, 0},
+                    {u"abc", false, 0},   {u"-", false, 0},   {u" ", false, 0},  {u"", false, 0},
+                    {u"99999999999", true, INT32_MAX}};
+    for (const auto& c : integers) {
+        ASSERT_TRUE(box.SetText(c.text, false));
+        int value = -99;
+        EXPECT_EQ(box.GetInteger(value), c.readable) << WideToNarrow(c.text);
+        EXPECT_EQ(value, c.readable ? c.value : -99) << WideToNarrow(c.text);
+        EXPECT_EQ(box.GetIntegerValue(), c.value) << WideToNarrow(c.text);
+    }
     ASSERT_TRUE(box.SetDouble(3.14159, 0, 3, false));
     EXPECT_EQ(TextOf(box.GetWindow()), u"3.142");
     ASSERT_TRUE(box.SetDouble(3, 6, 1, false));

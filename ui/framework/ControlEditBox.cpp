@@ -202,8 +202,12 @@ bool CZR_ControlEditBox::GetInteger(int& out)
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
         negative = text[i++] == u'-';
     long long value = 0;
+    const size_t firstDigit = i;
     for (; i < text.size() && IsDigit(text[i]); ++i)
         value = std::min<long long>(value * 10 + (text[i] - u'0'), 1LL << 32);
+    // A text with no number at its start ("abc", "--5") is not read as 0: the caller hears so.
+    if (i == firstDigit)
+        return false;
     value = negative ? -value : value;
     out = static_cast<int>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
     return true;
