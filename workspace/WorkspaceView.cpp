@@ -68,6 +68,7 @@ void SetBarRange(HWND dialog, int item, int maximum)
 bool CZR_NuboWorkspaceUI::SetZoom(double factor, double x, double y)
 {
     // A factor outside the accepted range keeps the stored one, and the canvas is zoomed at it.
+    // 100 itself is taken on purpose: the zoom box lowers a typed 20000 % to 10000 %, which must zoom.
     const bool taken = factor > 0.01 && factor <= 100.0;
     if (taken && m_document)
         m_document->SetMatZoom(factor);

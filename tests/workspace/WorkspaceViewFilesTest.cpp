@@ -295,6 +295,17 @@ TEST_F(WorkspaceViewFilesTest, ScrollStateFollowsTheCanvas)
     EXPECT_FALSE(window->SetZoom(250.0, 0, 0));
     EXPECT_DOUBLE_EQ(window->GetDocument()->GetMatZoom(), stored);
     EXPECT_DOUBLE_EQ(window->GetCanvas()->GetZoom(), stored);
+
+    // The bounds: above 0.01 up to and with 100 (the largest factor the zoom box gives).
+    const struct {
+        double factor;
+        bool taken;
+    } bounds[] = {{0.01, false}, {0.0101, true}, {100.0, true}, {100.05, false}, {-1.0, false}};
+    for (const auto& b : bounds) {
+        ASSERT_TRUE(window->SetZoom(2.0, 0, 0));
+        EXPECT_EQ(window->SetZoom(b.factor, 0, 0), b.taken) << b.factor;
+        EXPECT_DOUBLE_EQ(window->GetDocument()->GetMatZoom(), b.taken ? b.factor : 2.0) << b.factor;
+    }
 }
 
 TEST_F(WorkspaceViewFilesTest, OrientationAnswersAndCommands)
