@@ -20,16 +20,24 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectCanvas::CreateSameKind() const
 bool CZR_NuboObjectCanvas::ApplyCanvasInfo(const CZR_NuboCanvasInfo& info)
 {
     m_info = info;
+    // The canvas turns about its own centre.
+    const auto turn = [this](double degrees) {
+        double cx = 0.0;
+        double cy = 0.0;
+        GetCenter(cx, cy);
+        SetRotateCenter(cx, cy);
+        Rotate(degrees);
+    };
     // Size and position belong to the unrotated canvas.
     if (m_appliedAngle != 0.0) {
-        Rotate(-m_appliedAngle);
+        turn(-m_appliedAngle);
         m_appliedAngle = 0.0;
     }
     SetKeepAspectRatio(info.keepRatio != 0);
     SetSize(info.width, info.height);
     SetPosition(info.x, info.y);
     if (info.angle != 0.0) {
-        Rotate(info.angle);
+        turn(info.angle);
         m_appliedAngle = info.angle;
     }
     return true;

@@ -287,14 +287,10 @@ void CZR_NuboObject::RotateAbout(double degreesA, double degreesB, uint32_t flag
     ApplyMatrix(about, flags);
 }
 
-// The turn is about the centre of the curve box: the centre becomes the rotation centre first, so
-// the object stays where it is instead of swinging about a centre left by an earlier edit.
+// Both turn about the stored rotation centre, which the caller (a canvas tool, a drawing pass)
+// sets first: a turn about a chosen point must not be moved back onto the box centre.
 bool CZR_NuboObject::Rotate(double degrees)
 {
-    double cx = 0.0;
-    double cy = 0.0;
-    GetCenter(cx, cy);
-    SetRotateCenter(cx, cy);
     if (m_rotateType == kRotateSkew)
         RotateAbout(degrees, 0.0, kMatrixCommit | kMatrixNoAncestors);
     else
@@ -305,10 +301,6 @@ bool CZR_NuboObject::Rotate(double degrees)
 
 bool CZR_NuboObject::RotateSkew(double degreesA, double degreesB)
 {
-    double cx = 0.0;
-    double cy = 0.0;
-    GetCenter(cx, cy);
-    SetRotateCenter(cx, cy);
     RotateAbout(degreesA, degreesB, kMatrixCommit | kMatrixNoAncestors);
     UpdateBounds();
     return true;

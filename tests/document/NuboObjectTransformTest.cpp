@@ -155,20 +155,39 @@ TEST(NuboObjectTransform, RotationAboutTheCentreTurnsInPlace)
     EXPECT_NEAR(FirstNode(*line)->y, -96.0, 1e-9);
 }
 
-TEST(NuboObjectTransform, RotateTurnsAboutTheObjectsOwnCentreWhateverCentreWasLeft)
+// Rotate and RotateSkew turn about the rotation centre the caller set (a tool's pivot), not the
+// box centre; a 2 x 1 inch rectangle from (4, 4) turned a quarter about each centre.
+TEST(NuboObjectTransform, RotateTurnsAboutTheRotationCentreSetBeforehand)
 {
+    const struct {
+        double centreX, centreY;
+        double expectedX, expectedY; // the box centre afterwards
+    } cases[] = {
+        {5.0, 4.5, 5.0, 4.5}, // the box centre: the object stays where it is
+        {4.0, 4.0, 4.5, 3.0}, // its top-left corner
+        {0.0, 0.0, 4.5, -5.0},
+    };
+    for (const auto& c : cases) {
+        for (bool skewCall : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.centreX << "," << c.centreY << (skewCall ? " RotateSkew" : ""));
+            auto shape = MakeRectangle(4, 4, 6, 5);
+            shape->SetRotateCenter(c.centreX, c.centreY);
+            ASSERT_TRUE(skewCall ? shape->RotateSkew(90, 90) : shape->Rotate(90));
+            double cx = 0;
+            double cy = 0;
+            shape->GetCenter(cx, cy);
+            EXPECT_NEAR(cx, c.expectedX, 1e-9);
+            EXPECT_NEAR(cy, c.expectedY, 1e-9);
+            EXPECT_NEAR(shape->GetWidth(), 1.0, 1e-9);
+            EXPECT_NEAR(shape->GetHeight(), 2.0, 1e-9);
+        }
+    }
     auto shape = MakeRectangle(4, 4, 6, 5);
-    shape->SetRotateCenter(0, 0); // left over from an earlier edit
-    ASSERT_TRUE(shape->Rotate(90));
-    double cx = 0;
-    double cy = 0;
-    shape->GetCenter(cx, cy);
-    EXPECT_NEAR(cx, 5.0, 1e-9);
-    EXPECT_NEAR(cy, 4.5, 1e-9);
+    shape->SetRotateCenter(5.0, 4.5);
     shape->SetRotateType(kRotateSkew);
     ASSERT_TRUE(shape->Rotate(45)); // skew: the height stays, the width grows
-    EXPECT_NEAR(shape->GetHeight(), 2.0, 1e-9);
-    EXPECT_GT(shape->GetWidth(), 1.0 + 1e-6);
+    EXPECT_NEAR(shape->GetHeight(), 1.0, 1e-9);
+    EXPECT_GT(shape->GetWidth(), 2.0 + 1e-6);
 }
 
 TEST(NuboObjectTransform, FreezeIgnoresTheMatrixAndMakesTheCurrentOutlineTheBase)
