@@ -43,6 +43,37 @@ bool SegmentsCross(const PointD& p1, const PointD& p2, const PointD& q1, const P
     return t >= 0.0 && t <= 1.0 && u >= 0.0 && u <= 1.0;
 }
 
+// Whether an edge of one closed polygon crosses an edge of the other inside both (not at an end):
+// two areas can overlap with no corner of either inside the other, as the bars of a cross do.
+bool EdgesCross(const std::vector<PointD>& a, const std::vector<PointD>& b)
+{
+    if (a.size() < 2 || b.size() < 2)
+        return false;
+    for (size_t i = 0, pi = a.size() - 1; i < a.size(); pi = i++) {
+        const PointD& p1 = a[pi];
+        const PointD& p2 = a[i];
+        const double minX = std::min(p1.x, p2.x), maxX = std::max(p1.x, p2.x);
+        const double minY = std::min(p1.y, p2.y), maxY = std::max(p1.y, p2.y);
+        for (size_t j = 0, pj = b.size() - 1; j < b.size(); pj = j++) {
+            const PointD& q1 = b[pj];
+            const PointD& q2 = b[j];
+            if (std::max(q1.x, q2.x) < minX || std::min(q1.x, q2.x) > maxX || std::max(q1.y, q2.y) < minY ||
+                std::min(q1.y, q2.y) > maxY)
+                continue;
+            const double rx = p2.x - p1.x, ry = p2.y - p1.y;
+            const double sx = q2.x - q1.x, sy = q2.y - q1.y;
+            const double denominator = rx * sy - ry * sx;
+            if (denominator == 0.0)
+                continue;
+            const double t = ((q1.x - p1.x) * sy - (q1.y - p1.y) * sx) / denominator;
+            const double u = ((q1.x - p1.x) * ry - (q1.y - p1.y) * rx) / denominator;
+            if (t > 0.0 && t < 1.0 && u > 0.0 && u < 1.0)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool BoxesTouch(const PathBox& a, const PathBox& b)
 {
     return a.Touches(b);
@@ -239,6 +270,8 @@ bool CZR_NuboObject::OverlapsSubPath(const CZR_NuboSubPath& subPath)
         for (const PointD& p : other)
             if (PointInPolygon(points, p.x, p.y))
                 return true;
+        if (EdgesCross(points, other))
+            return true;
     }
     return false;
 }

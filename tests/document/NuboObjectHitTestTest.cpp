@@ -46,6 +46,31 @@ std::unique_ptr<TestShape> MakeVerticalLine(double x, double top, double bottom)
 
 } // namespace
 
+// Areas overlap when a corner of one lies in the other, and also when only their edges cross
+// (the bars of a cross, neither holding a corner of the other).
+TEST(NuboObjectHitTest, OverlapsSubPathFindsCornersAndCrossingEdges)
+{
+    const struct {
+        const char* name;
+        double left, top, right, bottom; // the probe, inches
+        bool overlaps;
+    } cases[] = {
+        {"a bar across", 1.5, 0.0, 2.0, 3.0, true},
+        {"a bar along", 0.0, 1.25, 4.0, 1.75, true},
+        {"inside", 1.5, 1.25, 2.0, 1.75, true},
+        {"around", 0.0, 0.0, 4.0, 3.0, true},
+        {"a corner in", 2.5, 1.5, 4.0, 3.0, true},
+        {"beside", 3.5, 1.0, 4.0, 2.0, false},
+    };
+    for (const auto& c : cases) {
+        auto object = MakeRectangle(1, 1, 3, 2);
+        object->UpdateBounds();
+        auto probe = MakeRectangle(c.left, c.top, c.right, c.bottom);
+        ASSERT_FALSE(probe->OwnPathList().SubPaths().empty());
+        EXPECT_EQ(object->OverlapsSubPath(*probe->OwnPathList().SubPaths().front()), c.overlaps) << c.name;
+    }
+}
+
 // A line has a box too thin to aim at: within one unit of it hits even without tolerance.
 TEST(NuboObjectHitTest, ThinBoxesAreHitWithinOneUnit)
 {
