@@ -229,7 +229,7 @@ CZR_NuboSubPath* CZR_NuboPathList::BeginDraw(double x, double y)
     }
     auto drawn = std::make_unique<CZR_NuboSubPath>();
     drawn->BeginDraw(x, y);
-    if (!AddSubPath(drawn.get()))
+    if (!Append(drawn.get()))
         return nullptr;
     m_current = drawn.release();
     return m_current;

@@ -78,6 +78,20 @@ void CZR_NuboPathList::Clear()
 
 int CZR_NuboPathList::AddSubPath(CZR_NuboSubPath* subPath)
 {
+    if (!subPath || !AllFinite(*subPath))
+        return 0;
+    // A sub-path handed in from outside is measured first: one built node by node, or edited
+    // since it last was, would bring stale boxes into the list and the owner.
+    subPath->RecomputeBounds();
+    if (!Append(subPath))
+        return 0;
+    // The owning object takes the new boxes, as it does when a sub-path is removed.
+    NotifyOwner();
+    return 1;
+}
+
+int CZR_NuboPathList::Append(CZR_NuboSubPath* subPath)
+{
     if (!subPath)
         return 0;
     const CZR_NuboPathList* recorded = m_refersOnly ? subPath->referencingList : subPath->ownerList;
@@ -182,7 +196,7 @@ int CZR_NuboPathList::AppendCopies(const CZR_NuboPathList* source, int flags)
     for (const CZR_NuboSubPath* subPath : source->m_subPaths)
         copies.push_back(subPath->Copy(flags));
     for (auto& copy : copies)
-        if (copy && AddSubPath(copy.get()))
+        if (copy && Append(copy.get()))
             copy.release();
     m_nestingStale = 1;
     if (flags & kSkipHoles)
@@ -197,7 +211,7 @@ bool CZR_NuboPathList::AppendCopyOf(const CZR_NuboPathList* source, long index, 
         return false;
     std::unique_ptr<CZR_NuboSubPath> copy = source->m_subPaths[static_cast<size_t>(index)]->Copy(flags);
     bool added = false;
-    if (copy && AddSubPath(copy.get())) {
+    if (copy && Append(copy.get())) {
         copy.release();
         added = true;
     }
@@ -222,7 +236,7 @@ void CZR_NuboPathList::CollectSubPaths(CZR_NuboPathListReference& target, int fl
         if (skipHoles && subPath->role == CZR_NuboSubPath::kRoleHole)
             continue;
         subPath->colour = colour;
-        target.AddSubPath(subPath);
+        target.Append(subPath);
     }
 }
 
@@ -340,7 +354,7 @@ bool CZR_NuboPathList::AddPoint(std::unique_ptr<CZR_NuboPathNode> node)
         CZR_NuboSubPath* finished = m_current;
         m_current = nullptr;
         finished->CloseIfEndsMeet();
-        if (!IsInVector(finished) && !AddSubPath(finished))
+        if (!IsInVector(finished) && !Append(finished))
             delete finished;
         NotifyOwner();
     }
@@ -381,7 +395,7 @@ CZR_NuboSubPath* CZR_NuboPathList::EndSubPath(int flags)
     NodeVector& nodes = finished->m_nodes;
     if (nodes.capacity() - nodes.size() >= 4)
         nodes.shrink_to_fit();
-    if (!IsInVector(finished) && !AddSubPath(finished)) {
+    if (!IsInVector(finished) && !Append(finished)) {
         delete finished;
         return nullptr;
     }

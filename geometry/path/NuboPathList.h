@@ -43,9 +43,9 @@ public:
     virtual void ClassifyNesting();
     virtual void RemoveHoles();
 
-    // Appends the sub-path and merges its boxes; an owning list takes it over. Returns 0 and
-    // leaves it with the caller when it is none, already in this list, or holds a coordinate that
-    // is not finite.
+    // Measures the sub-path, appends it, merges its boxes and tells the owner; an owning list
+    // takes it over. Returns 0 and leaves it with the caller when it is none, already in this
+    // list, or holds a coordinate that is not finite.
     int AddSubPath(CZR_NuboSubPath* subPath);
 
     const std::vector<CZR_NuboSubPath*>& SubPaths() const { return m_subPaths; }
@@ -142,6 +142,9 @@ protected:
     CZR_NuboPathList(PathListOwner* owner, bool refersOnly);
 
     void NotifyOwner();
+    // AddSubPath's appending and merging, for the list's own steps that keep the boxes of what
+    // they add and tell the owner once themselves.
+    int Append(CZR_NuboSubPath* subPath);
     void RebuildBoxesFromSubPaths();
     void RemoveAt(size_t index);
     bool IsInVector(const CZR_NuboSubPath* subPath) const;

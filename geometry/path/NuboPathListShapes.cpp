@@ -54,7 +54,7 @@ void CZR_NuboPathList::FinishCurrentForShape(bool close)
         finished->Close();
     else
         finished->CloseIfEndsMeet();
-    if (!IsInVector(finished) && !AddSubPath(finished))
+    if (!IsInVector(finished) && !Append(finished))
         delete finished;
     NotifyOwner();
 }
@@ -62,7 +62,7 @@ void CZR_NuboPathList::FinishCurrentForShape(bool close)
 void CZR_NuboPathList::AddShape(std::unique_ptr<CZR_NuboSubPath> shape)
 {
     shape->Close();
-    if (AddSubPath(shape.get()))
+    if (Append(shape.get()))
         shape.release();
     NotifyOwner();
 }

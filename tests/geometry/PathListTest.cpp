@@ -47,7 +47,7 @@ TEST(PathListTest, NewListIsEmptyAndStale)
     EXPECT_EQ(list.CurrentSubPath(), nullptr);
 }
 
-TEST(PathListTest, AddingMergesBoxesWithoutNotifying)
+TEST(PathListTest, AddingMergesBoxesAndNotifies)
 {
     RecordingOwner owner;
     CZR_NuboPathList list(&owner);
@@ -62,7 +62,7 @@ TEST(PathListTest, AddingMergesBoxesWithoutNotifying)
     // An empty sub-path does not pull the boxes to the origin.
     ASSERT_EQ(list.AddSubPath(new CZR_NuboSubPath()), 1);
     ExpectBox(list.ControlBox(), 10, -5, 60, 20);
-    EXPECT_EQ(owner.boundsCalls, 0);
+    EXPECT_EQ(owner.boundsCalls, 3); // the owner takes the boxes after every add
     EXPECT_EQ(list.SubPathAt(0)->ownerList, &list);
 
     CZR_NuboPathList empty;
@@ -100,16 +100,48 @@ TEST(PathListTest, RemovingRecomputesBoxesAndNotifies)
     EXPECT_FALSE(list.RemoveSubPath(nullptr));
     EXPECT_FALSE(list.RemoveSubPathAt(-1));
     EXPECT_FALSE(list.RemoveSubPathAt(2));
-    EXPECT_EQ(owner.boundsCalls, 0);
+    EXPECT_EQ(owner.boundsCalls, 2); // the two adds; nothing for the refusals
 
     ASSERT_TRUE(list.RemoveSubPath(b));
     ExpectBox(list.ControlBox(), 0, 0, 10, 10);
-    EXPECT_EQ(owner.boundsCalls, 1);
+    EXPECT_EQ(owner.boundsCalls, 3);
     ASSERT_TRUE(list.RemoveSubPathAt(0));
     EXPECT_EQ(list.Count(), 0u);
     EXPECT_TRUE(list.ControlBox().IsZero());
     ExpectBox(list.OutlineBox(), 0, 0, 10, 10); // left as it was
-    EXPECT_EQ(owner.boundsCalls, 2);
+    EXPECT_EQ(owner.boundsCalls, 4);
+}
+
+// A sub-path whose boxes were never measured, or are stale after an edit, is measured when added:
+// the list (and through it the owner) gets the boxes of its nodes, curves included.
+TEST(PathListTest, AddingMeasuresTheSubPath)
+{
+    const struct {
+        const char* name;
+        bool curve;
+        double minX, minY, maxX, maxY;
+    } cases[] = {
+        {"lines", false, 10, 20, 40, 60},
+        {"a curve", true, 10, 20, 40, 50}, // anchors (10, 20) and (40, 20), handles at y 60: top 50
+    };
+    for (const auto& c : cases) {
+        RecordingOwner owner;
+        CZR_NuboPathList list(&owner);
+        auto* sp = new CZR_NuboSubPath();
+        sp->AppendNode(std::make_unique<CZR_NuboPathNode>(10, 20));
+        if (c.curve) {
+            sp->AppendNode(std::make_unique<CZR_NuboPathNode>(10, 60, CZR_NuboPathNode::kControl));
+            sp->AppendNode(std::make_unique<CZR_NuboPathNode>(40, 60, CZR_NuboPathNode::kControl));
+            sp->AppendNode(std::make_unique<CZR_NuboPathNode>(40, 20));
+        } else {
+            sp->AppendNode(std::make_unique<CZR_NuboPathNode>(40, 60));
+        }
+        ASSERT_EQ(list.AddSubPath(sp), 1) << c.name;
+        ExpectBox(sp->outlineBox, c.minX, c.minY, c.maxX, c.maxY);
+        ExpectBox(list.OutlineBox(), c.minX, c.minY, c.maxX, c.maxY);
+        EXPECT_DOUBLE_EQ(list.ControlBox().maxY, 60.0) << c.name;
+        EXPECT_EQ(owner.boundsCalls, 1) << c.name;
+    }
 }
 
 TEST(PathListTest, NestingClassification)
@@ -156,6 +188,7 @@ TEST(PathListTest, RemoveHolesClassifiesFirstAndKeepsBoxes)
     list.AddSubPath(Square(0, 0, 100));
     list.AddSubPath(Square(25, 25, 50));
     list.AddSubPath(Square(-300, 0, 10));
+    owner.boundsCalls = 0; // each add above told the owner; what follows is counted alone
     list.RemoveHoles();
     ASSERT_EQ(list.Count(), 2u);
     EXPECT_EQ(Roles(list), (std::vector<int>{0, 0}));
@@ -235,6 +268,7 @@ TEST(PathListTest, CopiesAndCollection)
     source.AddSubPath(Square(0, 0, 100));
     source.AddSubPath(Square(25, 25, 50));
     source.ClassifyNesting();
+    owner.boundsCalls = 0; // each add above told the owner; what follows is counted alone
 
     CZR_NuboPathList target(&owner);
     EXPECT_EQ(target.AppendCopies(nullptr, 0), 0);
@@ -315,6 +349,7 @@ TEST(PathListTest, BoundsUpdates)
     curve->CubicTo(0, 100, 100, 100, 100, 0);
     list.AddSubPath(Square(-10, -10, 5));
     list.AddSubPath(curve);
+    owner.boundsCalls = 0; // each add above told the owner; what follows is counted alone
     EXPECT_EQ(list.RecomputeAllBounds(), curve);
     ExpectBox(list.OutlineBox(), -10, -10, 100, 75);
     ExpectBox(list.ControlBox(), -10, -10, 100, 100);

@@ -69,6 +69,7 @@ TEST(PathTransformTest, AffineMovesOnlyCurrentPairs)
     RecordingOwner owner;
     CZR_NuboPathList list(&owner);
     Fill(list);
+    owner.boundsCalls = 0; // each add above told the owner; what follows is counted alone
     CZR_Matrix2D m;
     m.Scale(2, 1);
     m.Translate(10, 5); // scaled first, then moved
@@ -87,6 +88,7 @@ TEST(PathTransformTest, TranslateMovesBothPairsAndBoxes)
     RecordingOwner owner;
     CZR_NuboPathList list(&owner);
     Fill(list);
+    owner.boundsCalls = 0; // each add above told the owner; what follows is counted alone
     ASSERT_TRUE(list.Translate(5, -7));
     const CZR_NuboPathNode* end = list.SubPathAt(0)->NodeAt(3);
     EXPECT_EQ(end->x, 105);
@@ -105,6 +107,7 @@ TEST(PathTransformTest, MoveBaseAndFlip)
     line->MoveTo(10, 0);
     line->LineTo(20, 80);
     list.AddSubPath(line);
+    owner.boundsCalls = 0; // each add above told the owner; what follows is counted alone
     ASSERT_TRUE(list.MoveBaseAndFlip(true, 0, 0, 80));
     EXPECT_EQ(line->NodeAt(0)->baseY, 80);
     EXPECT_EQ(line->NodeAt(1)->baseY, 0);
@@ -226,6 +229,7 @@ TEST(PathTransformTest, FlattenEveryListSubPath)
     RecordingOwner owner;
     CZR_NuboPathList list(&owner);
     Fill(list);
+    owner.boundsCalls = 0; // each add above told the owner; what follows is counted alone
     const PathBox listBox = list.ControlBox();
     EXPECT_FALSE(list.Flatten(0, 1, false));
     EXPECT_FALSE(list.Flatten(-2, 1, false));
