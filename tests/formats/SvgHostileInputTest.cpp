@@ -337,6 +337,24 @@ TEST(SvgHostileInput, TooManyElementsAreRefusedWholeAndQuickly)
     EXPECT_EQ(importer.GetReadStatus(), zrsvgparser::kSvgOk);
 }
 
+// Reading ends at the element past the limit: what follows it is never parsed, so a file broken
+// after that point is refused as too large, not as unreadable, from memory and from a file alike.
+TEST(SvgHostileInput, ReadingStopsAtTheElementLimit)
+{
+    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg'>";
+    svg.reserve(svg.size() + (zrsvgparser::kMaxElements + 8) * 4 + 64);
+    for (size_t i = 0; i < zrsvgparser::kMaxElements + 8; ++i)
+        svg += "<g/>";
+    svg += "<<< not XML at all </svg>";
+    CZR_NuboObjectImporterSvg importer;
+    EXPECT_EQ(importer.ImportMemory(svg.data(), svg.size(), 0), nullptr);
+    EXPECT_EQ(importer.GetReadStatus(), zrsvgparser::kSvgTooLarge);
+    const std::filesystem::path path = TestFolder() / "many.svg";
+    WriteFileText(path, svg);
+    EXPECT_EQ(importer.Import(FilePath(std::u16string(path.u16string())), 0), nullptr);
+    EXPECT_EQ(importer.GetReadStatus(), zrsvgparser::kSvgTooLarge);
+}
+
 TEST(SvgHostileInput, DeepSwitchesUsesAndSelfReferencingSymbols)
 {
     std::string nested;
