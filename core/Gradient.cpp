@@ -345,7 +345,9 @@ bool CZR_NuboGradient::Load(const FilePath& path)
     XmlValue root;
     if (!reader.OpenFile(path) || !reader.GetRoot(root))
         return false;
-    ClearStops();
+    // The stops are gathered and sorted once: inserted one by one into the sorted list, a file of
+    // many stops out of order would take time growing with the square of their number.
+    std::vector<CZR_NuboGradientStop> read;
     XmlChildList gradients;
     gradients.Attach(root.node);
     for (int32_t i = 0; i < gradients.count; ++i) {
@@ -375,9 +377,11 @@ bool CZR_NuboGradient::Load(const FilePath& path)
             stop.GetAttribute("offset", offset);
             stop.GetAttribute("color", color);
             stop.GetAttribute("opacity", opacity);
-            SetStop(color.GetUInt(), UnitValue(offset.GetDouble(0.0), 0.0f), UnitValue(opacity.GetDouble(1.0), 0.0f));
+            read.push_back(CZR_NuboGradientStop{UnitValue(offset.GetDouble(0.0), 0.0f), color.GetUInt(),
+                                                UnitValue(opacity.GetDouble(1.0), 0.0f)});
         }
     }
+    ReplaceStops(std::move(read));
     filePath = path;
     return true;
 }

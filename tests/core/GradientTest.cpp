@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include "tests/support/TestPaths.h"
 
@@ -277,6 +278,40 @@ TEST(Gradient, SaveWritesTheExactFile)
     EXPECT_FALSE(nowhere.Save(nullptr)) << "no file to write";
     const FilePath folderPath = PathOf(folder);
     EXPECT_FALSE(nowhere.Save(&folderPath)) << "a folder in the file's place";
+}
+
+// Loading sorts the stops of the file once; what it gives is what setting them one by one in the
+// file's order gives: sorted by offset, a later stop of an equal offset recolouring the earlier.
+TEST(Gradient, LoadGivesWhatSettingTheStopsInOrderGives)
+{
+    const std::filesystem::path folder = TestFolder();
+    const struct {
+        float offset;
+        COLORREF color;
+        float opacity;
+    } stops[] = {{0.9f, 1, 1.0f}, {0.1f, 2, 0.5f}, {0.5f, 3, 1.0f}, {0.1f, 4, 0.25f},
+                 {0.0f, 5, 1.0f}, {1.0f, 6, 1.0f}, {0.5f, 7, 0.75f}, {0.3f, 8, 1.0f}};
+    std::string text = "<presets><gradient name=\"mixed\" type=\"linear\">";
+    CZR_NuboGradient expected;
+    expected.ClearStops();
+    for (const auto& s : stops) {
+        char buffer[128];
+        std::snprintf(buffer, sizeof buffer, "<stop offset=\"%g\" color=\"%u\" opacity=\"%g\"/>", s.offset,
+                      unsigned(s.color), s.opacity);
+        text += buffer;
+        expected.SetStop(s.color, s.offset, s.opacity);
+    }
+    text += "</gradient></presets>";
+    WriteFileText(folder / "mixed.grad", text);
+    CZR_NuboGradient loaded;
+    ASSERT_TRUE(loaded.Load(PathOf(folder / "mixed.grad")));
+    ASSERT_EQ(loaded.GetStopCount(), expected.GetStopCount());
+    ASSERT_EQ(loaded.GetStopCount(), 6u);
+    for (size_t i = 0; i < loaded.GetStopCount(); ++i) {
+        EXPECT_EQ(loaded.GetStop(i)->offset, expected.GetStop(i)->offset) << i;
+        EXPECT_EQ(loaded.GetStop(i)->color, expected.GetStop(i)->color) << i;
+        EXPECT_EQ(loaded.GetStop(i)->opacity, expected.GetStop(i)->opacity) << i;
+    }
 }
 
 TEST(Gradient, LoadReadsTheFileRules)
