@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <string>
+#include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -73,9 +75,17 @@ bool OpenAddressWithDesktop(std::u16string_view address)
     pid_t child = 0;
     if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0)
         return false;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR)
-            return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // The handler is left to run: some stay until the browser they started closes, and the
+    // program must not stop for them. A thread of its own collects it when it ends, so no
+    // finished handler stays behind as a zombie.
+    try {
+        std::thread([child] {
+            int status = 0;
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // Without a thread the handler still runs; only its exit is not collected.
+    }
+    return true;
 }

@@ -7,5 +7,6 @@
 #include <string_view>
 
 bool IsOpenableAddress(std::u16string_view address);
-// True when the handler ran and reported success.
+// True when the handler was started; it is left to run and never waited for (a handler may stay
+// until the browser it opened closes).
 bool OpenAddressWithDesktop(std::u16string_view address);

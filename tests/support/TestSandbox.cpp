@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <unistd.h>
 #include <iterator>
 #include <spawn.h>
 #include <stdlib.h>
@@ -77,6 +78,18 @@ std::string ReadFileText(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ReadFileTextOnceWritten(const fs::path& path, const std::string& expected)
+{
+    std::string text;
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        text = ReadFileText(path);
+        if (text == expected)
+            break;
+        usleep(10000);
+    }
+    return text;
 }
 
 void WriteFileText(const fs::path& path, const std::string& text)

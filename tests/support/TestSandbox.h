@@ -18,6 +18,9 @@ const std::string& SandboxRoot();
 std::filesystem::path TestFolder();
 
 std::string ReadFileText(const std::filesystem::path& path);
+// The file's text once it reads as expected, for a file another process writes in its own time
+// (a program started and left to run); after a few seconds without it, whatever the file holds.
+std::string ReadFileTextOnceWritten(const std::filesystem::path& path, const std::string& expected);
 void WriteFileText(const std::filesystem::path& path, const std::string& text);
 FilePath PathOf(const std::filesystem::path& path);
 

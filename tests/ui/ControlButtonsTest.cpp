@@ -66,12 +66,19 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(record.parent_path(), ignored);
     }
-    std::vector<std::string> Lines() const
+    // The opener runs on its own: at least `expected` lines are waited for (briefly) before reading.
+    std::vector<std::string> Lines(size_t expected = 0) const
     {
         std::vector<std::string> lines;
-        std::ifstream in(record);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            lines.clear();
+            std::ifstream in(record);
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+            if (lines.size() >= expected)
+                break;
+            usleep(10000);
+        }
         return lines;
     }
     std::filesystem::path record;
@@ -238,7 +245,7 @@ TEST_F(ControlButtonsTest, StaticTextsAndLinks)
     ASSERT_TRUE(link.SetLink(u"https://example.org/a b;$(rm -rf x)"));
     SendMessageW(link.GetWindow(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(opener.Lines(), (std::vector<std::string>{"1", "https://example.org/a b;$(rm -rf x)"}))
+    EXPECT_EQ(opener.Lines(2), (std::vector<std::string>{"1", "https://example.org/a b;$(rm -rf x)"}))
         << "one argument, never through a shell";
 
     for (const char16_t* refused : {u"javascript:alert(1)", u"-x", u"ftp://host/", u"http://a\nb", u""}) {

@@ -1,5 +1,5 @@
-// Web pages open through xdg-open with the address as its one argument; when nothing opens the
-// page (no xdg-open on PATH, or one that finds no browser) the user is told, with the address.
+// Web pages open through xdg-open with the address as its one argument, started and left to run;
+// when no xdg-open can be started the user is told, with the address.
 
 #include "tests/ui/UiTestSupport.h"
 
@@ -39,11 +39,21 @@ fs::path OpenerFolder(const fs::path& root, int exitCode, bool withOpener)
     return bin;
 }
 
-std::string Opened(const fs::path& root)
+// What the opener recorded; the opener runs on its own, so a record that is expected is waited
+// for (briefly) before it is read.
+std::string Opened(const fs::path& root, const std::string& expected)
 {
-    std::ifstream in(root / "opened.txt");
+    const fs::path file = root / "opened.txt";
+    for (int i = 0; i < 500 && !expected.empty(); ++i) {
+        std::ifstream in(file);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.size() >= expected.size())
+            break;
+        usleep(10000);
+    }
+    std::ifstream in(file);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fs::remove(root / "opened.txt");
+    fs::remove(file);
     return text;
 }
 
@@ -67,7 +77,8 @@ TEST_F(WebAddressTest, PagesOpenOrTheUserIsToldThatNothingCould)
         {"an opener that succeeds", u"https://example.org/a page?x=1&y=2", true, 0, true, false,
          "https://example.org/a page?x=1&y=2\n"},
         {"no xdg-open on PATH", u"https://example.org/help", false, 0, false, true, ""},
-        {"xdg-open finds no browser", u"https://example.org/help", true, 3, false, true,
+        // Its exit is not waited for: started is opened, whatever it finds later.
+        {"xdg-open that finds no browser later", u"https://example.org/help", true, 3, true, false,
          "https://example.org/help\n"},
         {"not a web address: refused, nothing run, nothing said", u"javascript:alert(1)", true, 0, false, false, ""},
         {"an option in disguise", u"--help", true, 0, false, false, ""},
@@ -84,9 +95,28 @@ TEST_F(WebAddressTest, PagesOpenOrTheUserIsToldThatNothingCould)
         ASSERT_EQ(texts.size(), boxes + (c.told ? 1u : 0u));
         if (c.told)
             EXPECT_NE(texts.back().find(c.address), std::u16string::npos) << "the address is shown";
-        EXPECT_EQ(Opened(root), c.argument);
+        EXPECT_EQ(Opened(root, c.argument), c.argument);
     }
     EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
+// A handler that stays (as one does until the browser it started is closed) does not hold the
+// program: the call is back while the handler still runs.
+TEST_F(WebAddressTest, AHandlerThatStaysIsNotWaitedFor)
+{
+    const fs::path root = TestFolder();
+    const fs::path bin = root / "staying";
+    fs::create_directories(bin);
+    {
+        std::ofstream script(bin / "xdg-open");
+        script << "#!/bin/sh\nsleep 3\ntouch '" << (root / "finished").string() << "'\n";
+    }
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    ScopedEnvironment path("PATH", (bin.string() + ":/usr/bin:/bin").c_str());
+    const size_t boxes = headless->MessageBoxTexts().size();
+    EXPECT_TRUE(OpenWebAddress(TopLevel(u"owner"), u"https://example.org/stays"));
+    EXPECT_FALSE(fs::exists(root / "finished")) << "the call came back only when the handler ended";
+    EXPECT_EQ(headless->MessageBoxTexts().size(), boxes);
 }
 
 } // namespace

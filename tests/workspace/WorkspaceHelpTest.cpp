@@ -102,9 +102,12 @@ TEST_F(WorkspaceHelpTest, WebPagesGoToTheDesktopHandlerAsOneArgument)
     chmod((bin / "xdg-open").c_str(), 0755);
     ScopedEnvironment path("PATH", (bin.string() + ":/usr/bin:/bin").c_str());
     ASSERT_TRUE(window->OpenSupportPage());
-    EXPECT_EQ(ReadFileText(record), "1\nhttps://www.nubovant.com/support.html\n");
+    // The handler runs on its own: what it recorded is read once it has written it.
+    EXPECT_EQ(ReadFileTextOnceWritten(record, "1\nhttps://www.nubovant.com/support.html\n"),
+              "1\nhttps://www.nubovant.com/support.html\n");
     ASSERT_TRUE(window->OpenHelpPage());
-    EXPECT_EQ(ReadFileText(record), "1\nhttps://www.nubovant.com/tutorial.html\n");
+    EXPECT_EQ(ReadFileTextOnceWritten(record, "1\nhttps://www.nubovant.com/tutorial.html\n"),
+              "1\nhttps://www.nubovant.com/tutorial.html\n");
 }
 
 TEST_F(WorkspaceHelpTest, OnlyALibraryChoiceOfKindOnePlacesEntries)

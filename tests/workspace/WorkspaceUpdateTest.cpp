@@ -99,7 +99,7 @@ TEST_F(UpdateCheckTest, TheUserIsToldWhatTheFeedSaysAndANewerVersionOpensItsPage
     WriteFileText(server.Folder() / "feed.xml", kFeed);
     headless->ScriptMessageBox(IDYES, u"Version 4.60 beta is available; this is version 4.57.");
     EXPECT_TRUE(nubo::updater::CheckUpdateWithUi(nullptr));
-    EXPECT_EQ(ReadFileText(opened), "https://example.org/4.60\n");
+    EXPECT_EQ(ReadFileTextOnceWritten(opened, "https://example.org/4.60\n"), "https://example.org/4.60\n");
 
     // The same version: the newest.
     WriteFileText(server.Folder() / "feed.xml",

@@ -1,12 +1,13 @@
 #pragma once
-// Web pages and links open in the desktop's own handler (xdg-open, run with an argument vector);
-// when no handler opens the page, the user is told so, with the address, instead of nothing
-// happening. User-interface thread only.
+// Web pages and links open in the desktop's own handler (xdg-open, run with an argument vector,
+// started and left to run); when no handler can be started, the user is told so, with the
+// address, instead of nothing happening. User-interface thread only.
 
 #include "platform/window/WindowTypes.h"
 
 #include <string_view>
 
-// True when the page was opened. An address that is not a web or file address is refused
-// silently; one that nothing could open shows the message over owner (null: no owner).
+// True when the handler was started for the page. An address that is not a web or file address is
+// refused silently; one for which no handler could be started shows the message over owner (null:
+// no owner).
 bool OpenWebAddress(HWND owner, std::u16string_view address);
