@@ -232,6 +232,7 @@ public:
     int32_t TakeNextPageNumber() { return m_nextPageNumber++; }
     int32_t GetNextPageNameNumber() const { return m_nextPageNameNumber; }
     void AdvancePageNameNumber() { ++m_nextPageNameNumber; }
+    void SetNextPageNameNumber(int32_t number) { m_nextPageNameNumber = number; }
     // The colour at the page colour index; the index then advances, wrapping after the last.
     COLORREF TakeNextPageColor();
 

@@ -514,7 +514,10 @@ bool CZR_NuboWorkspaceUI::NewDocument()
         return false;
     if (CZR_NuboControlMatUI* canvas = GetCanvas())
         canvas->ResetTools();
+    // A new project starts its page names again as its numbers: its first page is "Page 1", however
+    // many pages earlier projects read or made.
     m_document->SetNextPageNumber(1);
+    m_document->SetNextPageNameNumber(1);
     m_document->DeleteAllPages();
     m_document->AddPage(true);
     m_document->SetFilePath(FilePath());
@@ -538,6 +541,7 @@ void CZR_NuboWorkspaceUI::ResetDocument(int flags)
     // The mat, material and units stay as they are: at start-up they are the user's last ones.
     if (flags & 1) {
         m_document->DeleteAllPages();
+        m_document->SetNextPageNameNumber(1);
         m_document->AddPage(true);
     }
     m_document->SetFilePath(FilePath());

@@ -273,6 +273,27 @@ TEST_F(WorkspaceProjectsTest, SaveOpenAndTheModifiedState)
     EXPECT_EQ(window->GetRecentProjects().GetCount(), recent);
 }
 
+// Pages read from a project or added by the user move the page names on; a new project starts
+// them again: its first page is "Page 1" after every New, however often.
+TEST_F(WorkspaceProjectsTest, ANewProjectsFirstPageIsPage1)
+{
+    const fs::path path = TestFolder() / "pages.vkq4";
+    window->GetDocument()->AddPage(true);
+    window->GetDocument()->AddPage(true);
+    Draw(1);
+    ASSERT_TRUE(SaveAs(path));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(window->OpenPath(PathOf(path), 4));
+        window->GetDocument()->AddPage(true);
+        ASSERT_TRUE(window->NewDocument());
+        ASSERT_NE(window->GetDocument()->GetCurrentPage(), nullptr);
+        EXPECT_EQ(std::u16string(window->GetDocument()->GetCurrentPage()->GetName().GetText()), u"Page 1");
+        window->GetDocument()->AddPage(true);
+        EXPECT_EQ(std::u16string(window->GetDocument()->GetPage(1)->GetName().GetText()), u"Page 2");
+    }
+}
+
 TEST_F(WorkspaceProjectsTest, SaveOffersANewNameWhereItMayNotWriteInPlace)
 {
     const fs::path folder = TestFolder();
