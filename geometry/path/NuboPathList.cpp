@@ -83,10 +83,15 @@ int CZR_NuboPathList::AddSubPath(CZR_NuboSubPath* subPath)
     // A sub-path handed in from outside is measured first: one built node by node, or edited
     // since it last was, would bring stale boxes into the list and the owner.
     subPath->RecomputeBounds();
+    const PathBox control = m_controlBox;
+    const PathBox outline = m_outlineBox;
+    const bool first = m_subPaths.empty();
     if (!Append(subPath))
         return 0;
-    // The owning object takes the new boxes, as it does when a sub-path is removed.
-    NotifyOwner();
+    // The owning object takes the new boxes, as it does when a sub-path is removed; a sub-path
+    // inside the boxes (a dash along an outline, one of many) changes nothing it has to take.
+    if (first || !(m_controlBox == control) || !(m_outlineBox == outline))
+        NotifyOwner();
     return 1;
 }
 

@@ -62,7 +62,10 @@ TEST(PathListTest, AddingMergesBoxesAndNotifies)
     // An empty sub-path does not pull the boxes to the origin.
     ASSERT_EQ(list.AddSubPath(new CZR_NuboSubPath()), 1);
     ExpectBox(list.ControlBox(), 10, -5, 60, 20);
-    EXPECT_EQ(owner.boundsCalls, 3); // the owner takes the boxes after every add
+    // The owner takes the boxes after every add that changes them; the empty sub-path did not.
+    EXPECT_EQ(owner.boundsCalls, 2);
+    ASSERT_EQ(list.AddSubPath(Square(12, 12, 2)), 1); // inside: nothing new for the owner
+    EXPECT_EQ(owner.boundsCalls, 2);
     EXPECT_EQ(list.SubPathAt(0)->ownerList, &list);
 
     CZR_NuboPathList empty;
