@@ -84,12 +84,21 @@ void StopXServer()
     g_display.clear();
 }
 
+std::vector<bool (*)(int&)>& PeerRunners()
+{
+    static std::vector<bool (*)(int&)> runners;
+    return runners;
+}
+
 class GtkTestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
         if (int code = 0; RunClipboardPeerIfAsked(code))
             std::exit(code);
+        for (bool (*runner)(int&) : PeerRunners())
+            if (int code = 0; runner(code))
+                std::exit(code);
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/nubo-gtk-tests-XXXXXX";
         if (!mkdtemp(pattern.data()))
@@ -173,6 +182,12 @@ void Drain(Child& child)
 }
 
 } // namespace
+
+bool AddPeerRunner(bool (*runIfAsked)(int& exitCode))
+{
+    PeerRunners().push_back(runIfAsked);
+    return true;
+}
 
 const std::string& PrivateFolder()
 {

@@ -59,6 +59,9 @@ int RunChild(const std::vector<std::string>& argv, int timeoutMs, std::string* o
 // A copy of the test program started as the clipboard test's peer plays the other program and
 // runs no tests: true, with the peer's exit code, when this process is that peer.
 bool RunClipboardPeerIfAsked(int& exitCode);
+// Another such peer, registered by a test file from a static initializer: the runner answers true,
+// with the peer's exit code, when its environment asks this process to be that peer.
+bool AddPeerRunner(bool (*runIfAsked)(int& exitCode));
 
 // Registers a window class of the test (the arrow cursor, the given background); true when it exists.
 bool RegisterTestClass(const char16_t* name, WNDPROC proc, HBRUSH background = nullptr);
