@@ -1,4 +1,5 @@
 #include "cutui/NuboCutSettings2Dialog.h"
+#include "cutui/NuboTestConnectionDialog.h"
 
 #include "cutters/Cutter.h"
 #include "cutters/CutterSettings.h"
@@ -339,7 +340,8 @@ void CZR_NuboCutSettings2Dialog::EndWithResult(int endCode)
 
 void CZR_NuboCutSettings2Dialog::OnCut()
 {
-    if (SaveSettings())
+    // A port that cannot carry the cut is named here, where the user can choose another.
+    if (SaveSettings() && ConfirmSerialPort(GetWindow(), m_driver ? m_driver->GetSettings() : nullptr, u"Cut"))
         EndWithResult(1);
 }
 

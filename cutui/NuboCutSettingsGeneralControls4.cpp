@@ -369,9 +369,50 @@ bool CZR_NuboCutSettingsGeneralControls4::StorePortSelection()
     const CZR_DevicePortInfo* chosen = selection >= 1 && selection <= static_cast<int>(m_shownPorts.size())
                                            ? m_shownPorts[static_cast<size_t>(selection - 1)]
                                            : nullptr;
+    if (model->connection_type == kConnectionSerial || model->connection_type == kConnectionParallel)
+        chosen = TypedPortOr(chosen, model->connection_type);
     // "<Auto Detect>" keeps no port: the finder searches again at the next cut.
     model->SetCurrentPort(chosen);
     return true;
+}
+
+namespace {
+
+std::u16string Trimmed(std::u16string text)
+{
+    const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    while (!text.empty() && blank(text.back()))
+        text.pop_back();
+    size_t start = 0;
+    while (start < text.size() && blank(text[start]))
+        ++start;
+    return text.substr(start);
+}
+
+} // namespace
+
+const CZR_DevicePortInfo* CZR_NuboCutSettingsGeneralControls4::TypedPortOr(const CZR_DevicePortInfo* chosen,
+                                                                           int32_t kind)
+{
+    HWND box = portList.GetWindow();
+    if (!box)
+        return chosen;
+    char16_t buffer[kTypedPortUnits] = {};
+    GetWindowTextW(box, buffer, kTypedPortUnits);
+    const std::u16string typed = Trimmed(buffer);
+    // Typing selects the first entry the text begins, so the text, not the selection, says
+    // what the user chose; an entry's own text (picked from the list) keeps that entry.
+    if (typed.empty() || typed == WideStringBuffer(kTextAutoDetect).ToWString())
+        return typed.empty() ? chosen : nullptr;
+    for (const CZR_DevicePortInfo* shown : m_shownPorts)
+        if (GetDisplayName(*shown) == typed)
+            return shown;
+    m_typedPort = std::make_unique<CZR_DevicePortInfo>(kind);
+    // Outside the numbered ports, so the record counts as a chosen port and names its path.
+    m_typedPort->number = kTypedPortNumber;
+    // A bare name ("ttyUSB0", "cutter") is a device file of /dev.
+    m_typedPort->path.Assign((typed.front() == u'/' ? typed : u"/dev/" + typed).c_str());
+    return m_typedPort.get();
 }
 
 void CZR_NuboCutSettingsGeneralControls4::StoreModelSelection()
@@ -714,6 +755,10 @@ bool CZR_NuboCutSettingsGeneralControls4::TestConnection()
         StoreModelSelection();
     if (firstMask & kHasPorts)
         StorePortSelection();
+    if (!ConfirmSerialPort(m_owner->GetWindow(), GetModel(), u"Test Connection")) {
+        lastTestResult = kConnectionTestPortRefused;
+        return false;
+    }
     if (testConnectionButton.GetWindow())
         testConnectionButton.Enable(false);
     lastTestResult = RunConnectionTest(m_owner->GetWindow(), m_driver, m_document, testConnectionTimeoutMs);

@@ -83,6 +83,11 @@ public:
     virtual void ResetCutMode();
     virtual void OnPortSelected() {}
     virtual bool StorePortSelection();
+    // The record of a device path typed into the serial or parallel port box, or chosen when the
+    // box shows an entry's text (or nothing).
+    const CZR_DevicePortInfo* TypedPortOr(const CZR_DevicePortInfo* chosen, int32_t kind);
+    static constexpr int kTypedPortNumber = 100;
+    static constexpr int kTypedPortUnits = 1024;
     // Asks first, then runs the driver's test under a wait window; false when nothing ran.
     virtual bool TestConnection();
     virtual void RefreshPortList();
@@ -118,7 +123,8 @@ public:
     CZR_ControlButton settingsButton, refreshButton, testConnectionButton, testCutButton;
     CZR_ControlCheckBox softwareSpeed, cutSelection, mirrorH, mirrorV;
     CZR_ControlDropList baudRateList;
-    // How the last connection test ended: 0 none ran, 1 done, 2 cancelled, 3 timed out.
+    // How the last connection test ended: 0 none ran, 1 done, 2 cancelled, 3 timed out, 4 the
+    // serial port was refused before the test (kConnectionTestPortRefused).
     int lastTestResult = 0;
     int testConnectionTimeoutMs = kTestConnectionTimeoutMs;
 
@@ -133,4 +139,6 @@ protected:
     std::vector<const CZR_DevicePortInfo*> m_shownPorts;
     // The saved port when the enumeration does not list it.
     std::unique_ptr<CZR_DevicePortInfo> m_savedPort;
+    // A device path the user typed into the port box that no entry shows.
+    std::unique_ptr<CZR_DevicePortInfo> m_typedPort;
 };

@@ -1,8 +1,11 @@
 #include "cutui/NuboTestConnectionDialog.h"
 
 #include "core/NuboProgress.h"
+#include "cutters/CutterSettings.h"
 #include "devices/base/NuboDevice.h"
+#include "devices/transports/SerialIo.h"
 #include "platform/window/WindowConstants.h"
+#include "ui/framework/MessageBoxRequest.h"
 #include "ui/framework/PleaseWaitDialog.h"
 
 #include <chrono>
@@ -62,4 +65,19 @@ int RunConnectionTest(HWND owner, CZR_NuboDevice* driver, CZR_NuboDocument* docu
     if (result != kConnectionTestDone && result != kConnectionTestTimedOut)
         result = kConnectionTestCancelled;
     return result;
+}
+
+bool ConfirmSerialPort(HWND owner, CZR_NuboCutterSettings* model, const char16_t* caption)
+{
+    if (!model || model->connection_type != kConnectionSerial)
+        return true;
+    const CZR_DevicePortInfo& port = model->GetCurrentPort();
+    // "<Auto Detect>" leaves the search to the driver, which reports a cutter it cannot find.
+    if (!port.HasPort())
+        return true;
+    std::u16string problem;
+    if (CheckSerialPortUsable(port, problem))
+        return true;
+    MessageBoxText(owner, caption, u"%s", problem.c_str());
+    return false;
 }

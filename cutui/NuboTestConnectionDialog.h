@@ -6,6 +6,7 @@
 
 #include "ui/framework/Dialog.h"
 
+class CZR_NuboCutterSettings;
 class CZR_NuboDevice;
 class CZR_NuboDocument;
 
@@ -20,7 +21,14 @@ public:
 inline constexpr int kConnectionTestDone = 1;
 inline constexpr int kConnectionTestCancelled = 2;
 inline constexpr int kConnectionTestTimedOut = 3;
+// Not run: the chosen serial port is not a serial device (the user was told).
+inline constexpr int kConnectionTestPortRefused = 4;
 
 // Runs driver->TestConnection(document) under the wait window over owner; the driver is asked to
 // stop on Cancel or after timeoutMs and is always finished with when this returns.
 int RunConnectionTest(HWND owner, CZR_NuboDevice* driver, CZR_NuboDocument* document, int timeoutMs);
+
+// Before a connection test or a cut: a model on a serial line must name a device that is a
+// terminal, or the user is told so over owner (under caption) and false comes back; so a typed
+// path to a file or to /dev/null never reaches the driver. Other connections are not looked at.
+bool ConfirmSerialPort(HWND owner, CZR_NuboCutterSettings* model, const char16_t* caption);

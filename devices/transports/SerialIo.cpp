@@ -2,8 +2,11 @@
 
 #include "devices/base/NuboLog.h"
 
+#include "core/TextConversion.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -117,4 +120,29 @@ bool OpenSerialForRecord(nubo::serial::SerialPort& port, const CZR_DevicePortInf
         log->Printf("Opening failed; %d", error);
     }
     return false;
+}
+
+bool CheckSerialPortUsable(const CZR_DevicePortInfo& record, std::u16string& problem)
+{
+    problem.clear();
+    const std::string path = SerialDevicePathOf(record);
+    if (path.empty()) {
+        problem = u"No serial port is chosen. Choose a port from the list or type the path of the "
+                  u"cutter's serial device (for example /dev/ttyUSB0).";
+        return false;
+    }
+    const std::u16string shown = Utf8ToUtf16(path);
+    nubo::serial::SerialPort port;
+    if (const int error = port.Open(path); error != 0) {
+        problem = u"The port " + shown + u" could not be opened: " + Utf8ToUtf16(std::strerror(error)) +
+                  u". Check that the cutter is connected and that the path is right.";
+        return false;
+    }
+    nubo::serial::LineSettings line;
+    if (!port.IsTerminal() || !port.Query(line)) {
+        problem = u"The port " + shown + u" is not a serial device. Choose a port from the list or type the "
+                  u"path of the cutter's serial device (for example /dev/ttyUSB0).";
+        return false;
+    }
+    return true;
 }

@@ -39,3 +39,8 @@ nubo::serial::LineSettings ComLineSettings(int32_t flow, uint32_t baudRate);
 // Opens the device file of the record. On failure logs "Opening: %s" and "Opening failed; %d".
 [[nodiscard]] bool OpenSerialForRecord(nubo::serial::SerialPort& port, const CZR_DevicePortInfo& record,
                                        CZR_NuboLog* log);
+
+// Whether the device file a serial record names can carry a cut: it opens without waiting (the
+// open never blocks on modem lines) and it is a terminal whose line settings can be read. False
+// with a sentence for the user otherwise (a regular file, /dev/null, a missing or busy device).
+[[nodiscard]] bool CheckSerialPortUsable(const CZR_DevicePortInfo& record, std::u16string& problem);

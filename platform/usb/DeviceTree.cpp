@@ -261,6 +261,7 @@ std::string DescribeSerialPort(const std::string& driver, const std::string& pro
         {"ch341", "USB-SERIAL CH340"},
         {"pl2303", "USB-to-Serial Comm Port"},
         {"serial8250", "Communications Port"},
+        {"uart-pl011", "Communications Port"},
         {"rfcomm", "Standard Serial over Bluetooth link"},
     };
     auto found = kKinds.find(driver);
@@ -306,6 +307,12 @@ std::vector<SerialPortEntry> ListSerialPorts()
             if (ParseInt(ReadAttribute(entry / "type"), 10, 0) == 0)
                 continue;
             port.driver = "serial8250";
+        } else if (StartsWith(name, "ttyAMA")) {
+            // The UARTs of ARM boards exist only with a device behind them.
+            std::error_code error;
+            if (!fs::exists(entry / "device", error))
+                continue;
+            port.driver = "uart-pl011";
         } else if (StartsWith(name, "rfcomm")) {
             port.driver = "rfcomm";
             port.isBluetooth = true;
@@ -323,6 +330,34 @@ std::vector<SerialPortEntry> ListSerialPorts()
     }
     std::stable_sort(ports.begin(), ports.end(),
                      [](const SerialPortEntry& a, const SerialPortEntry& b) { return NaturalLess(a.name, b.name); });
+    // udev's stable names follow the ports they lead to: a cutter keeps its name across
+    // re-plugging, while ttyUSB numbers go by the order the adapters came up.
+    const size_t direct = ports.size();
+    for (const fs::path& link : SortedChildren(fs::path(g_devRoot) / "serial" / "by-id")) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(link, error)))
+            continue;
+        fs::path target = fs::read_symlink(link, error);
+        if (error)
+            continue;
+        if (target.is_relative())
+            target = link.parent_path() / target;
+        target = target.lexically_normal();
+        SerialPortEntry port;
+        for (size_t i = 0; i < direct; ++i)
+            if (fs::path(ports[i].path).lexically_normal() == target) {
+                port = ports[i];
+                break;
+            }
+        if (port.path.empty()) {
+            // A link to a port this search does not know of still leads to a serial device.
+            port.name = target.filename().string();
+            port.description = DescribeSerialPort(std::string(), std::string());
+        }
+        port.path = link.string();
+        port.name = link.filename().string();
+        ports.push_back(std::move(port));
+    }
     return ports;
 }
 

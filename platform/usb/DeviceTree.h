@@ -53,8 +53,10 @@ struct SerialPortEntry {
     std::string serial;
 };
 
-// Serial ports that exist: USB serial adapters, built-in UARTs that have hardware behind them and
-// Bluetooth RFCOMM ttys, in natural order of their names (ttyS2 before ttyS10).
+// Serial ports that exist: USB serial adapters, built-in UARTs that have hardware behind them
+// (ttyS, ttyAMA) and Bluetooth RFCOMM ttys, in natural order of their names (ttyS2 before ttyS10);
+// then the links of /dev/serial/by-id, each named by its link and described as the port it
+// leads to.
 std::vector<SerialPortEntry> ListSerialPorts();
 
 struct ParallelPortEntry {

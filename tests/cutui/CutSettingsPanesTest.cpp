@@ -632,6 +632,82 @@ TEST_F(CutPanesTest, BluetoothReportsForAGonePaneAreDropped)
     EXPECT_FALSE(nubo::devices::BluetoothDiscovery::Get().Report(late));
 }
 
+// A device path typed into the port box (a line the system does not list) is stored with the
+// cutter, is what the cut goes to, and is offered again when the dialog opens next time.
+TEST_F(CutPanesTest, TypedPortPathIsStoredAndCutTo)
+{
+    PtyPair listed, typed;
+    ASSERT_TRUE(listed.IsValid() && typed.IsValid());
+    LineReader old(listed.Master()), cutter(typed.Master());
+    ASSERT_TRUE(OnLine(3, listed.SlavePath()));
+    AddShape(MakeRect(96, 96, 288, 192));
+    const std::u16string path = Utf8ToUtf16(typed.SlavePath());
+    headless->ScriptDialog(612, [&](HWND window) {
+        HWND general = CutDialogOf(window)->GetGeneralPane()->GetWindow();
+        Type(general, Pane::kPortItem, (u"  " + path + u" ").c_str());
+        Click(window, 1369);
+    });
+    EXPECT_TRUE(workspace->CutWith());
+    const std::string bytes = cutter.WaitQuiet();
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+    EXPECT_NE(bytes.find("IN;"), std::string::npos) << bytes.substr(0, 80);
+    EXPECT_EQ(old.Bytes(), "");
+    const CZR_DevicePortInfo& stored = Brand(3)->GetCurrentSettings()->ports[CZR_NuboCutterSettings::PORT_SERIAL];
+    EXPECT_EQ(stored.path.ToWString(), path);
+    EXPECT_TRUE(stored.HasPort());
+
+    std::u16string shown;
+    headless->ScriptDialog(612, [&](HWND window) {
+        shown = ItemText(CutDialogOf(window)->GetGeneralPane()->GetWindow(), Pane::kPortItem);
+        Click(window, 2);
+    });
+    workspace->CutWith();
+    EXPECT_EQ(shown, path);
+}
+
+// Paths that are no serial device are refused with a message at Test Connection and at Cut;
+// the cut dialog stays open and nothing is sent or waited for.
+TEST_F(CutPanesTest, PortsThatAreNoSerialDeviceAreRefused)
+{
+    const std::filesystem::path file = home / "not-a-port.txt";
+    WriteFileText(file, "plain text");
+    struct Case {
+        std::string path;
+        const char16_t* says;
+    };
+    const Case cases[] = {
+        {file.string(), u"is not a serial device"},
+        {"/dev/null", u"is not a serial device"},
+        {home.string(), u"could not be opened"},
+        {(home / "missing-port").string(), u"could not be opened"},
+    };
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    ASSERT_TRUE(OnLine(3, pty.SlavePath()));
+    AddShape(MakeRect(96, 96, 288, 192));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        int testResult = -1;
+        bool stayedOpen = false;
+        headless->ScriptDialog(612, [&](HWND window) {
+            Pane* pane = CutDialogOf(window)->GetGeneralPane();
+            Type(pane->GetWindow(), Pane::kPortItem, Utf8ToUtf16(c.path).c_str());
+            headless->ScriptDialog(kTestConnectionTemplate, [](HWND question) { Click(question, IDOK); });
+            headless->ScriptMessageBox(IDOK, c.says);
+            pane->TestConnection();
+            testResult = pane->lastTestResult;
+            headless->ScriptMessageBox(IDOK, c.says);
+            Click(window, 1369);
+            stayedOpen = IsWindow(window) && IsWindowVisible(window);
+            Click(window, 2);
+        });
+        workspace->CutWith();
+        EXPECT_EQ(headless->PendingScripts(), 0u);
+        EXPECT_EQ(testResult, kConnectionTestPortRefused);
+        EXPECT_TRUE(stayedOpen);
+    }
+}
+
 // The connection test: Escape runs nothing, a pty cutter gets pen-up moves only, and a cutter
 // that never answers is given up after the time-out.
 TEST_F(CutPanesTest, ConnectionTest)

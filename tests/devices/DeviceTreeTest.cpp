@@ -1,5 +1,6 @@
 #include "platform/usb/DeviceTree.h"
 
+#include "core/TextConversion.h"
 #include "cutters/DevicePortInfo.h"
 #include "devices/transports/SerialPortSearch.h"
 #include "tests/devices/DevicesTestSupport.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace unity_DeviceTreeTest {
 
@@ -80,6 +83,45 @@ TEST(DeviceTree, SerialPortsInNaturalOrderWithDescriptions)
     EXPECT_FALSE(find("ttyS0").isUsb);
     EXPECT_TRUE(find("rfcomm0").isBluetooth);
     EXPECT_EQ(find("rfcomm0").path, "/devroot/rfcomm0");
+}
+
+// An ARM board's UART and udev's stable links: the UART only with hardware behind it, a link
+// described as the port it leads to, and a link to a port nobody lists still offered.
+TEST(DeviceTree, BoardUartsAndStableLinks)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = TestFolder() / "tree";
+    const fs::path sys = root / "sys", dev = root / "dev";
+    for (const char* name : {"ttyAMA0", "ttyAMA1", "ttyS0"})
+        fs::create_directories(sys / "class" / "tty" / name);
+    fs::create_directories(sys / "devices" / "uart0");
+    fs::create_symlink(sys / "devices" / "uart0", sys / "class" / "tty" / "ttyAMA0" / "device");
+    { std::ofstream(sys / "class" / "tty" / "ttyS0" / "type") << "4\n"; }
+    fs::create_directories(dev / "serial" / "by-id");
+    fs::create_symlink("../../ttyAMA0", dev / "serial" / "by-id" / "board-uart");
+    fs::create_symlink("../../ttyXYZ3", dev / "serial" / "by-id" / "usb-Cutter_1234-if00");
+    { std::ofstream(dev / "serial" / "by-id" / "not-a-link") << ""; }
+    ScopedDeviceTree tree(sys.string(), dev.string());
+    const std::vector<nubo::devtree::SerialPortEntry> ports = ListSerialPorts();
+    std::vector<std::string> names, paths, descriptions;
+    for (const auto& port : ports) {
+        names.push_back(port.name);
+        paths.push_back(port.path);
+        descriptions.push_back(port.description);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"ttyAMA0", "ttyS0", "board-uart", "usb-Cutter_1234-if00"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{(dev / "ttyAMA0").string(), (dev / "ttyS0").string(),
+                                               (dev / "serial" / "by-id" / "board-uart").string(),
+                                               (dev / "serial" / "by-id" / "usb-Cutter_1234-if00").string()}));
+    EXPECT_EQ(descriptions, (std::vector<std::string>{"Communications Port", "Communications Port",
+                                                      "Communications Port", "Serial Port"}));
+    // The connection choices number the links after the ports and show their paths.
+    CZR_DevicePortList list;
+    ASSERT_TRUE(ListPortsOfKind(list, kConnectionSerial));
+    ASSERT_EQ(list.Count(), 4u);
+    EXPECT_EQ(list.Get(2)->number, 3);
+    EXPECT_EQ(GetDisplayName(*list.Get(2)),
+              Utf8ToUtf16((dev / "serial" / "by-id" / "board-uart").string()) + u" (Communications Port)");
 }
 
 TEST(DeviceTree, ParallelAndUsbPrinterPorts)
