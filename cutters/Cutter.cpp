@@ -125,6 +125,30 @@ void CZR_NuboCutter::GetCurrentModelName(WideStringBuffer& name)
     name.AssignString(*model_names[current_model]);
 }
 
+void CZR_NuboCutter::GetBrandAndModelName(WideStringBuffer& name)
+{
+    WideStringBuffer brand, model;
+    GetBrandDisplayName(brand);
+    if (brand.IsEmpty())
+        brand.AssignString(brand_name);
+    GetCurrentModelName(model);
+    const std::u16string brandText = brand.ToWString(), modelText = model.ToWString();
+    const auto lower = [](std::u16string text) {
+        for (char16_t& c : text)
+            if (c >= u'A' && c <= u'Z')
+                c = static_cast<char16_t>(c - u'A' + u'a');
+        return text;
+    };
+    std::u16string text = brandText;
+    if (!modelText.empty()) {
+        if (!brandText.empty() && lower(modelText).rfind(lower(brandText), 0) == 0)
+            text = modelText;
+        else
+            text = brandText.empty() ? modelText : brandText + u" " + modelText;
+    }
+    name.Assign(text.c_str());
+}
+
 void CZR_NuboCutter::FillModelCombo(CZR_ControlDropList* list)
 {
     CutterDropListAccess& access = GetCutterDropListAccess();

@@ -66,6 +66,9 @@ public:
     virtual void GetBrandDisplayName(WideStringBuffer&) {}
     // Empty when the current model index is outside the list.
     virtual void GetCurrentModelName(WideStringBuffer& name);
+    // Brand and current model as the user's list of cutters shows them ("Roland GX-24"); a model
+    // name that already begins with the brand's name stands alone, a brand without a model alone.
+    void GetBrandAndModelName(WideStringBuffer& name);
     virtual void FillModelCombo(CZR_ControlDropList* list);
     virtual void FillMaterialCombo(CZR_ControlDropList* list, uint32_t flags);
     virtual void FillBladeCombo(CZR_ControlDropList* list);

@@ -97,7 +97,7 @@ void CZR_NuboCutterManagerDialog::RefreshList()
         for (CZR_NuboCutter* brand : users->cutters) {
             WideStringBuffer name;
             if (brand)
-                brand->GetBrandDisplayName(name);
+                brand->GetBrandAndModelName(name);
             std::u16string text = name.GetText() ? name.GetText() : u"";
             if (text.size() > kRowTextMax)
                 text.resize(kRowTextMax);
@@ -165,6 +165,15 @@ void CZR_NuboCutterManagerDialog::AddCutter()
     users->SetCurrentCutter(brand);
     m_changed = true;
     RefreshList();
+    ShowListInMenu();
+}
+
+void CZR_NuboCutterManagerDialog::ShowListInMenu()
+{
+    // The list is edited in memory at once; the menu of the user's cutters picks its entries by
+    // position, so it follows every edit rather than waiting for Done.
+    if (m_workspace)
+        m_workspace->RebuildCutterMenu();
 }
 
 void CZR_NuboCutterManagerDialog::RemoveCutter()
@@ -177,6 +186,7 @@ void CZR_NuboCutterManagerDialog::RemoveCutter()
         return;
     m_changed = true;
     RefreshList();
+    ShowListInMenu();
 }
 
 void CZR_NuboCutterManagerDialog::RemoveAllCutters()
@@ -188,6 +198,7 @@ void CZR_NuboCutterManagerDialog::RemoveAllCutters()
     users->cutters.clear();
     m_changed = true;
     RefreshList();
+    ShowListInMenu();
 }
 
 bool CZR_NuboCutterManagerDialog::SaveSettings()

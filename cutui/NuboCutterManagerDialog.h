@@ -49,6 +49,7 @@ private:
     static CZR_NuboCutterCatalogue* UserList();
     static CZR_NuboCutterCatalogue* Catalogue();
     CZR_NuboCutter* BrandAt(int brandIndex) const;
+    void ShowListInMenu();
 
     CZR_ControlListView m_list;
     CZR_ControlButton m_add;

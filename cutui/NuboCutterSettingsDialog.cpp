@@ -7,12 +7,18 @@
 #include "cutui/NuboCutUI.h"
 #include "cutui/controllers/NuboHpglFirmwareUpdateDialog.h"
 #include "workspace/NuboWorkspaceUI.h"
+#include "platform/window/Dialog.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
+#include "ui/framework/Control.h"
 #include "ui/framework/MessageBoxRequest.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <string>
+#include <vector>
 #include <initializer_list>
 #include <iterator>
 #include <tuple>
@@ -405,7 +411,114 @@ bool CZR_NuboCutterSettingsDialog::OnInitDialog()
     InitControls();
     m_units = kUnitsInch;
     LoadValues();
+    // A model that offers no mark layout still says so rather than showing an empty list.
+    if (HWND list = m_markTypeList.GetWindow(); list && SendMessageW(list, CB_GETCOUNT, 0, 0) <= 0) {
+        m_markTypeList.AddStringId(kTextNotAvailable);
+        m_markTypeList.SetSelection(0);
+    }
+    HideFieldsWithoutValues();
+    ShowCutterName();
     return true;
+}
+
+void CZR_NuboCutterSettingsDialog::ShowCutterName()
+{
+    HWND window = GetWindow();
+    if (!window)
+        return;
+    char16_t caption[256] = {};
+    GetWindowTextW(window, caption, 255);
+    std::u16string text = caption;
+    if (m_cutter && m_model) {
+        WideStringBuffer name;
+        m_cutter->GetBrandAndModelName(name);
+        if (!name.IsEmpty())
+            text += u" - " + name.ToWString();
+    } else {
+        text += u" - no cutter is chosen";
+        // Nothing to show or save: only Cancel stays.
+        for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+            if (GetDlgCtrlID(child) != IDCANCEL)
+                ShowWindow(child, SW_HIDE);
+    }
+    SetWindowTextW(window, text.c_str());
+}
+
+namespace {
+
+bool IsLabel(HWND window)
+{
+    char16_t name[32] = {};
+    GetClassNameW(window, name, 31);
+    std::u16string text = name;
+    for (char16_t& c : text)
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - u'a' + u'A');
+    return text == u"STATIC";
+}
+
+} // namespace
+
+void CZR_NuboCutterSettingsDialog::HideFieldsWithoutValues()
+{
+    HWND window = GetWindow();
+    if (!window || !m_model)
+        return;
+    // The value fields of the templates; a field no control object took has no value here.
+    static constexpr int kFields[] = {
+        kUnitsItem,       kResolutionXItem,     kResolutionYItem,     kBaudItem,          kLanguageItem,
+        kScoringPressureItem, kStepSizeItem,    kOvercutItem,         kCurveResolutionItem, kCommSpeedItem,
+        kBladeOriginYItem, kBladeOffsetItem,    kPreviewSpeedItem,    kSimpleSpeedForceItem, kJogNormalItem,
+        kJogFastItem,     kMoveSpeedItem,       kUseMoveSpeedItem,    kSegmentMarksItem,  kSegmentYItem,
+        kToolOffsetYItem, kSurfaceHeightItem,   kSensitivityItem,     kSharedX1599Item,   kMarkOffsetItem,
+        kMarkSizeItem,    kMarkThicknessItem,   kOvercutCheckItem,
+    };
+    // Each field's label and value text, by id where the template gives one.
+    static constexpr std::pair<int, int> kCompanions[] = {
+        {kScoringPressureItem, kScoringPressureTextItem}, {kPreviewSpeedItem, kPreviewSpeedTextItem},
+        {kMoveSpeedItem, kMoveSpeedTextItem},             {kCurveResolutionItem, kCurveResolutionCaptionItem},
+        {kSensitivityItem, kSensitivityCaptionItem},      {kJogNormalItem, kJogNormalCaptionItem},
+        {kJogFastItem, kJogFastCaptionItem},              {kJogNormalItem, kJogGroupItem},
+        {kMarkOffsetItem, kMarkOffsetCaptionItem},        {kMarkSizeItem, kMarkSizeCaptionItem},
+        {kMarkThicknessItem, kMarkThicknessCaptionItem},
+    };
+    std::vector<HWND> bound;
+    for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (CZR_Control::FromWindow(child))
+            bound.push_back(child);
+    const auto isBound = [&](HWND field) { return std::find(bound.begin(), bound.end(), field) != bound.end(); };
+    for (int id : kFields) {
+        HWND field = GetDlgItem(window, id);
+        if (!field || isBound(field))
+            continue;
+        ShowWindow(field, SW_HIDE);
+        for (const auto& [owner, companion] : kCompanions)
+            if (owner == id)
+                if (HWND other = GetDlgItem(window, companion))
+                    ShowWindow(other, SW_HIDE);
+        // A label without an id sits to the left of its field on the same line.
+        RECT fieldRect;
+        GetWindowRect(field, &fieldRect);
+        HWND nearest = nullptr;
+        LONG nearestRight = INT_MIN;
+        for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            if (GetDlgCtrlID(child) != -1 && GetDlgCtrlID(child) != 0xFFFF)
+                continue;
+            if (!IsLabel(child))
+                continue;
+            RECT r;
+            GetWindowRect(child, &r);
+            const LONG middle = (r.top + r.bottom) / 2;
+            if (middle < fieldRect.top || middle > fieldRect.bottom || r.right > fieldRect.left + 2)
+                continue;
+            if (r.right > nearestRight) {
+                nearestRight = r.right;
+                nearest = child;
+            }
+        }
+        if (nearest)
+            ShowWindow(nearest, SW_HIDE);
+    }
 }
 
 // ---- Values -----------------------------------------------------------------------------------------

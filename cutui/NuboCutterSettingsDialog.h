@@ -140,6 +140,11 @@ public:
     void UpdateFirmware();
     void OnSegmentMarksClicked();
     void FillMarkTypeList();
+    // Names the cutter in the caption, or says that none is chosen.
+    void ShowCutterName();
+    // Fields of the template that this model has no value for are hidden with their labels, so
+    // the form shows only the cutter's own values.
+    void HideFieldsWithoutValues();
     // The mark type entry of a layout code; the first entry when the code has none.
     int ListIndexOfLayout(int32_t layout) const;
     void UpdateScoringPressureText();

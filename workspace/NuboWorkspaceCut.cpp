@@ -117,6 +117,8 @@ struct CZR_NuboWorkspaceUI::CutState {
     CZR_NuboOutputObjects previewOutput;
     CZR_NuboOutputObjects previewSecond;
     int previewMode = 0;
+    // How the last "Manage My Cutters" ended (1 for Done).
+    int managerResult = 0;
 
     ~CutState()
     {
@@ -214,8 +216,12 @@ bool CZR_NuboWorkspaceUI::CutWith()
 {
     CZR_NuboCutter* cutter = GetActiveCutter();
     if (!cutter) {
+        CutFlow().managerResult = 0;
         ManageCutters();
-        return false;
+        // The manager opened on the way to a cut: Done with a cutter chosen goes on to it.
+        cutter = GetActiveCutter();
+        if (!cutter || CutFlow().managerResult != 1)
+            return false;
     }
     return CutWithCutter(cutter);
 }
@@ -422,7 +428,7 @@ bool CZR_NuboWorkspaceUI::RunCutterManagerDialog(CZR_Dialog* dialog)
     if (!dialog)
         return false;
     std::unique_ptr<CZR_Dialog> owned(dialog);
-    owned->RunModal(kCutterManagerTemplate, GetWindow(), kManagerContext);
+    CutFlow().managerResult = owned->RunModal(kCutterManagerTemplate, GetWindow(), kManagerContext);
     return true;
 }
 

@@ -1228,7 +1228,7 @@ void CZR_NuboWorkspaceUI::RebuildCutterMenu()
     if (group)
         for (CZR_NuboCutter* cutter : group->cutters) {
             WideStringBuffer name;
-            cutter->GetBrandDisplayName(name);
+            cutter->GetBrandAndModelName(name);
             const UINT id = static_cast<UINT>(kCutterCommandFirst + count);
             AppendMenuW(menu, MF_STRING | (cutter == group->current ? MF_CHECKED : 0u), id, name.GetText());
             ++count;

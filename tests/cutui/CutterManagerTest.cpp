@@ -3,6 +3,7 @@
 
 #include "core/RegistryKey.h"
 #include "cutui/NuboCutterManagerDialog.h"
+#include "platform/window/CommonControls.h"
 #include "platform/window/Menu.h"
 #include "tests/cutui/CutTestSupport.h"
 #include "workspace/NuboWorkspaceDialog.h"
@@ -173,6 +174,82 @@ TEST_F(CutterManagerTest, EditsReachTheListTheStoreAndTheMenu)
         if (c.graphtecModel >= 0)
             EXPECT_EQ(graphtec->current_model, c.graphtecModel);
         EXPECT_EQ(CutWithText(window->GetWindow()), c.menu);
+    }
+}
+
+} // namespace unity_CutterManagerTest
+
+namespace unity_CutterManagerTest {
+
+namespace {
+
+std::u16string MenuText(HWND window, UINT id)
+{
+    char16_t text[128] = {};
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_STRING;
+    info.dwTypeData = text;
+    info.cch = 127;
+    if (!GetMenuItemInfoW(GetMenu(window), id, FALSE, &info))
+        return u"<none>";
+    return text;
+}
+
+} // namespace
+
+// The list and "My Cutter" name brand and model; the menu holds a cutter as soon as it is added
+// (before Done); Done in the manager that "Cut with..." opened goes on to the cut dialog, while
+// the close box does not.
+TEST_F(CutterManagerTest, BrandAndModelShownAndCutWithGoesOn)
+{
+    CZR_NuboCutter* graphtec = Brand(18);
+    ASSERT_TRUE(graphtec);
+    WideStringBuffer brand;
+    graphtec->GetBrandDisplayName(brand);
+    for (const bool done : {true, false}) {
+        SCOPED_TRACE(done ? "Done" : "close box");
+        Users()->SetCurrentCutter(nullptr);
+        Users()->cutters.clear();
+        window->RebuildCutterMenu();
+        window->ApplyActiveCutter();
+        std::u16string row, menuBeforeDone;
+        headless->ScriptDialog(kCutterManagerTemplate, [&](HWND d) {
+            ChooseBrand(d, graphtec, 1);
+            Click(d, 1758);
+            char16_t text[256] = {};
+            LVITEMW item;
+            item.iSubItem = 0;
+            item.pszText = text;
+            item.cchTextMax = 255;
+            SendMessageW(GetDlgItem(d, CZR_NuboCutterManagerDialog::kListItem), LVM_GETITEMTEXTW, 0,
+                         reinterpret_cast<LPARAM>(&item));
+            row = text;
+            menuBeforeDone = MenuText(window->GetWindow(), 6600);
+            if (done)
+                Click(d, 1);
+            else
+                SendMessageW(d, WM_CLOSE, 0, 0);
+        });
+        bool cutDialog = false;
+        if (done)
+            headless->ScriptDialog(612, [&](HWND d) {
+                cutDialog = true;
+                Click(d, 2);
+            });
+        const bool cut = window->CutWith();
+        EXPECT_EQ(headless->PendingScripts(), 0u);
+        WideStringBuffer model;
+        graphtec->GetCurrentModelName(model);
+        ASSERT_FALSE(model.IsEmpty());
+        const std::u16string expected = model.ToWString().rfind(brand.ToWString(), 0) == 0
+                                            ? model.ToWString()
+                                            : brand.ToWString() + u" " + model.ToWString();
+        EXPECT_EQ(row, expected);
+        EXPECT_EQ(menuBeforeDone, expected);
+        EXPECT_EQ(MenuText(window->GetWindow(), 6600), expected);
+        EXPECT_EQ(cutDialog, done);
+        EXPECT_EQ(cut, done);
     }
 }
 

@@ -391,7 +391,7 @@ TEST_F(CutterSettingsDialogTest, SavedValuesReachTheStore)
     EXPECT_EQ(model->jog_fast, 2032);
 }
 
-// Through the main window's "Cutter Settings.." with an AnaGraph cutter on a serial line: 9 in
+// Through the main window's "Cutter Settings..." with an AnaGraph cutter on a serial line: 9 in
 // HP-GL units is refused with its message and the dialog stays; 1020 for both axes is saved, and
 // the next cut comes out 1020/1016 larger.
 TEST_F(CutterSettingsDialogTest, SavedResolutionReachesTheNextCut)
@@ -616,6 +616,71 @@ TEST_F(TestCutDialogTest, PatternReachesTheCutter)
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(notFoundShown);
     EXPECT_EQ(workspace->reports, std::vector<int>{CZR_NuboDevice::kStatusNotFound});
+}
+
+} // namespace unity_CutterSettingsDialogTest
+
+namespace unity_CutterSettingsDialogTest {
+
+// From the Cutter menu the form names the cutter and shows only the fields its model has a
+// value for: a Roland (resolution and marks) shows its resolution and mark values, "N/A" for a
+// model offering no mark layout, and no empty speed, curve, sensitivity or jog fields. Without a
+// cutter the form says so and offers only Cancel.
+TEST_F(CutterSettingsDialogTest, FormNamesTheCutterAndShowsItsOwnValues)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    CZR_NuboCutter* roland = RolandOn(pty.SlavePath());
+    ASSERT_TRUE(roland);
+    CZR_NuboCutterSettings* settings = roland->GetCurrentSettings();
+    settings->units_inch = settings->units_inchy = 1016;
+    settings->units_inchx = 1020;
+    WideStringBuffer brand, modelName;
+    roland->GetBrandDisplayName(brand);
+    roland->GetCurrentModelName(modelName);
+    std::u16string caption, resolution, markType;
+    std::vector<int> shownEmpty;
+    bool hidden = true;
+    headless->ScriptDialog(kSettingsTemplate, [&](HWND d) {
+        char16_t text[256] = {};
+        GetWindowTextW(d, text, 255);
+        caption = text;
+        resolution = Text(d, Dialog::kResolutionXItem);
+        markType = Text(d, Dialog::kMarkTypeItem);
+        for (int id : {Dialog::kCommSpeedItem, Dialog::kCurveResolutionItem, Dialog::kSensitivityItem,
+                       Dialog::kJogNormalItem, Dialog::kJogFastItem, Dialog::kCurveResolutionCaptionItem,
+                       Dialog::kJogGroupItem})
+            hidden = hidden && !IsWindowVisible(GetDlgItem(d, id));
+        for (HWND child = GetWindow(d, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            char16_t name[32] = {}, value[64] = {};
+            GetClassNameW(child, name, 31);
+            GetWindowTextW(child, value, 63);
+            const std::u16string kind = name;
+            if (IsWindowVisible(child) && (kind == u"EDIT" || kind == u"Edit" || kind == u"COMBOBOX" ||
+                                           kind == u"ComboBox") && value[0] == 0)
+                shownEmpty.push_back(GetDlgCtrlID(child));
+        }
+        Click(d, IDCANCEL);
+    });
+    workspace->ShowCutterSettings();
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+    EXPECT_EQ(caption, u"Cutter Settings - " + brand.ToWString() + u" " + modelName.ToWString());
+    EXPECT_EQ(resolution, u"1.004");
+    EXPECT_FALSE(markType.empty());
+    EXPECT_TRUE(hidden);
+    EXPECT_EQ(shownEmpty, std::vector<int>{});
+
+    std::u16string none;
+    bool saveShown = true;
+    Run(nullptr, Dialog::kHasResolution | Dialog::kHasMarks, [&](HWND d) {
+        char16_t text[256] = {};
+        GetWindowTextW(d, text, 255);
+        none = text;
+        saveShown = IsWindowVisible(GetDlgItem(d, IDOK));
+        Click(d, IDCANCEL);
+    });
+    EXPECT_EQ(none, u"Cutter Settings - no cutter is chosen");
+    EXPECT_FALSE(saveShown);
 }
 
 } // namespace unity_CutterSettingsDialogTest
