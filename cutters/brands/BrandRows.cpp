@@ -198,7 +198,7 @@ const BrandRow kRows[] = {
     {"PazzlesVue", 37, 35, 1, u"Pazzles Vue", u"pazzlesvue", u"Pazzles Vue", 0x160e3d7b, 0x40, "CZR_NuboDevicePazzlesVue", 0, false, kPazzlesVue, kPazzlesVueShown, kNone, kNone, S::Keys, N::Keys, R::Row, V::Pazzles, O::PazzlesVue},
     {"PCut", 39, 36, 3, u"Creation PCut", u"creationpcut", u"Creation PCut", 0x100f2d7f, 0x40, "CZR_NuboDevicePCut", 0, false, kPCut, kNone, kNone, kNone, S::Keys, N::Keys, R::Row, V::Base, O::Base},
     {"PixMax", 40, 37, 3, u"PixMax", u"pixmax", u"PixMax", 0x100f2d7f, 0x40, "CZR_NuboDevicePixMax", 0, false, kPixMax, kNone, kNone, kNone, S::Keys, N::Keys, R::Row, V::Base, O::Base},
-    {"PlotterGeneric", 41, 15, 3, u"Plotter Generic", u"plottergeneric", u"Plotter Generic", 0x160fbd7f, 0x40, "CZR_NuboDevicePlotterGeneric", 0, false, kPlotterGeneric, kPlotterGenericShown, kNone, kNone, S::Shown, N::Keys, R::Row, V::Wide, O::Base},
+    {"PlotterGeneric", 41, 15, 3, u"Plotter Generic", u"plottergeneric", u"Plotter Generic", 0x160fbd7f, 0x40, "CZR_NuboDevicePlotterGeneric", 0, false, kPlotterGeneric, kPlotterGenericShown, kNone, kNone, S::Shown, N::Keys, R::Row, V::Wide, O::Plotter},
     {"PowerCut", 42, 38, 3, u"PowerCut", u"powercut", u"PowerCut", 0x100f2d7f, 0x40, "CZR_NuboDevicePowerCut", 0, false, kPowerCut, kPowerCutShown, kNone, kNone, S::Shown, N::Shown, R::Row, V::Base, O::Base},
     {"Rabbit", 43, 39, 3, u"Rabbit", u"Rabbit", u"Rabbit", 0xc0d7b, 0, "CZR_NuboDeviceRabbit", 0, false, kRabbit, kNone, kNone, kNone, S::Keys, N::Keys, R::Row, V::Base, O::Base},
     {"Ramtin", 44, 40, 3, u"Ramtin", u"ramtin", u"Ramtin", 0xc213b, 0x40, "CZR_NuboDeviceRamtin", 0, false, kRamtin, kRamtinShown, kNone, kNone, S::Shown, N::Keys, R::Row, V::Base, O::Base},

@@ -79,6 +79,9 @@ enum class OrientRule : uint8_t {
     Pazzles,
     PazzlesVue,
     Roland,
+    // A plain HP-GL plotter: the Roland's mapping from its front corner, so the plot reads as
+    // the page does (X along the page, Y up from the media's edge).
+    Plotter,
 };
 
 struct BrandRow {

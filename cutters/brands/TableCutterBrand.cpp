@@ -483,6 +483,14 @@ void TableCutterBrand::OrientPoint(double* x, double* y)
             *y = px;
         }
         return;
+    case OrientRule::Plotter:
+        if (r == 0) {
+            *x = h * ux - py;
+            *y = w * uy - px;
+        } else {
+            *y = w * uy - py;
+        }
+        return;
     case OrientRule::Roland:
         if (GetOriginCorner() == 0) {
             if (r == 0) {

@@ -19,7 +19,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <map>
 #include <cstdlib>
 #include <vector>
 
@@ -939,6 +942,59 @@ TEST_F(CutPanesTest, BrandPanes)
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(endCode, 2);
     EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
+} // namespace unity_CutSettingsPanesTest
+namespace unity_CutSettingsPanesTest {
+
+// Plotter Generic HPGL on a serial line: the first byte is "IN;" (nothing before it, no NUL
+// anywhere), and the outline lands where the page shows it, point for point as the Roland's:
+// X along the page's x, Y up from the media edge, so a plot reader shows the page.
+TEST_F(CutPanesTest, GenericHpglLandsAsThePageShows)
+{
+    std::map<int, std::vector<PenPoint>> drawn;
+    AddShape(MakeRect(96, 96, 288, 192)); // x 1 to 3 in, y 1 to 2 in
+    for (const int brand : {41, 48}) {
+        SCOPED_TRACE(brand);
+        PtyPair pty;
+        ASSERT_TRUE(pty.IsValid());
+        LineReader cutter(pty.Master());
+        ASSERT_TRUE(OnLine(brand, pty.SlavePath()));
+        PressCutInDialog();
+        EXPECT_TRUE(workspace->CutWith());
+        const std::string bytes = cutter.WaitQuiet();
+        ASSERT_FALSE(bytes.empty());
+        if (brand == 41) {
+            EXPECT_EQ(bytes.substr(0, 3), "IN;") << bytes.substr(0, 40);
+            EXPECT_EQ(bytes.find('\0'), std::string::npos);
+        }
+        for (const PenPoint& p : DecodePenMoves(bytes.substr(bytes.find("PU"))))
+            if (p.down)
+                drawn[brand].push_back(p);
+    }
+    const std::vector<PenPoint>& generic = drawn[41];
+    ASSERT_GE(generic.size(), 4u);
+    long minX = LONG_MAX, maxX = LONG_MIN, minY = LONG_MAX, maxY = LONG_MIN;
+    for (const PenPoint& p : generic) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    // Two inches along X from one inch in, one inch along Y.
+    EXPECT_NEAR(minX, 1016, 1);
+    EXPECT_NEAR(maxX, 3048, 1);
+    EXPECT_NEAR(maxY - minY, 1016, 1);
+    std::vector<std::pair<long, long>> a, b;
+    for (const PenPoint& p : generic)
+        a.emplace_back(p.x, p.y);
+    for (const PenPoint& p : drawn[48])
+        b.emplace_back(p.x, p.y);
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    a.erase(std::unique(a.begin(), a.end()), a.end());
+    b.erase(std::unique(b.begin(), b.end()), b.end());
+    EXPECT_EQ(a, b);
 }
 
 } // namespace unity_CutSettingsPanesTest
