@@ -341,7 +341,7 @@ void CZR_NuboCutSettings2Dialog::EndWithResult(int endCode)
 void CZR_NuboCutSettings2Dialog::OnCut()
 {
     // A port that cannot carry the cut is named here, where the user can choose another.
-    if (SaveSettings() && ConfirmSerialPort(GetWindow(), m_driver ? m_driver->GetSettings() : nullptr, u"Cut"))
+    if (SaveSettings() && ConfirmSerialPort(GetWindow(), m_driver ? m_driver->GetSettings() : nullptr, u"Cut", false))
         EndWithResult(1);
 }
 

@@ -755,7 +755,7 @@ bool CZR_NuboCutSettingsGeneralControls4::TestConnection()
         StoreModelSelection();
     if (firstMask & kHasPorts)
         StorePortSelection();
-    if (!ConfirmSerialPort(m_owner->GetWindow(), GetModel(), u"Test Connection")) {
+    if (!ConfirmSerialPort(m_owner->GetWindow(), GetModel(), u"Test Connection", true)) {
         lastTestResult = kConnectionTestPortRefused;
         return false;
     }

@@ -67,7 +67,7 @@ int RunConnectionTest(HWND owner, CZR_NuboDevice* driver, CZR_NuboDocument* docu
     return result;
 }
 
-bool ConfirmSerialPort(HWND owner, CZR_NuboCutterSettings* model, const char16_t* caption)
+bool ConfirmSerialPort(HWND owner, CZR_NuboCutterSettings* model, const char16_t* caption, bool refuseUnopened)
 {
     if (!model || model->connection_type != kConnectionSerial)
         return true;
@@ -76,7 +76,8 @@ bool ConfirmSerialPort(HWND owner, CZR_NuboCutterSettings* model, const char16_t
     if (!port.HasPort())
         return true;
     std::u16string problem;
-    if (CheckSerialPortUsable(port, problem))
+    const SerialPortCheck check = CheckSerialPortUsable(port, problem);
+    if (check == SerialPortCheck::Usable || (check == SerialPortCheck::CannotOpen && !refuseUnopened))
         return true;
     MessageBoxText(owner, caption, u"%s", problem.c_str());
     return false;

@@ -30,5 +30,7 @@ int RunConnectionTest(HWND owner, CZR_NuboDevice* driver, CZR_NuboDocument* docu
 
 // Before a connection test or a cut: a model on a serial line must name a device that is a
 // terminal, or the user is told so over owner (under caption) and false comes back; so a typed
-// path to a file or to /dev/null never reaches the driver. Other connections are not looked at.
-bool ConfirmSerialPort(HWND owner, CZR_NuboCutterSettings* model, const char16_t* caption);
+// path to a file or to /dev/null never reaches the driver. A device that cannot be opened (not
+// plugged in) is refused only with refuseUnopened: a cut leaves it to the driver, which reports
+// a cutter it cannot find. Other connections are not looked at.
+bool ConfirmSerialPort(HWND owner, CZR_NuboCutterSettings* model, const char16_t* caption, bool refuseUnopened);

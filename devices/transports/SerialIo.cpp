@@ -122,27 +122,33 @@ bool OpenSerialForRecord(nubo::serial::SerialPort& port, const CZR_DevicePortInf
     return false;
 }
 
-bool CheckSerialPortUsable(const CZR_DevicePortInfo& record, std::u16string& problem)
+SerialPortCheck CheckSerialPortUsable(const CZR_DevicePortInfo& record, std::u16string& problem)
 {
     problem.clear();
     const std::string path = SerialDevicePathOf(record);
     if (path.empty()) {
         problem = u"No serial port is chosen. Choose a port from the list or type the path of the "
                   u"cutter's serial device (for example /dev/ttyUSB0).";
-        return false;
+        return SerialPortCheck::CannotOpen;
     }
     const std::u16string shown = Utf8ToUtf16(path);
+    const std::u16string notSerial = u"The port " + shown +
+                                     u" is not a serial device. Choose a port from the list or type the "
+                                     u"path of the cutter's serial device (for example /dev/ttyUSB0).";
     nubo::serial::SerialPort port;
     if (const int error = port.Open(path); error != 0) {
+        if (error == EISDIR) {
+            problem = notSerial;
+            return SerialPortCheck::NotSerial;
+        }
         problem = u"The port " + shown + u" could not be opened: " + Utf8ToUtf16(std::strerror(error)) +
                   u". Check that the cutter is connected and that the path is right.";
-        return false;
+        return SerialPortCheck::CannotOpen;
     }
     nubo::serial::LineSettings line;
     if (!port.IsTerminal() || !port.Query(line)) {
-        problem = u"The port " + shown + u" is not a serial device. Choose a port from the list or type the "
-                  u"path of the cutter's serial device (for example /dev/ttyUSB0).";
-        return false;
+        problem = notSerial;
+        return SerialPortCheck::NotSerial;
     }
-    return true;
+    return SerialPortCheck::Usable;
 }

@@ -40,7 +40,10 @@ nubo::serial::LineSettings ComLineSettings(int32_t flow, uint32_t baudRate);
 [[nodiscard]] bool OpenSerialForRecord(nubo::serial::SerialPort& port, const CZR_DevicePortInfo& record,
                                        CZR_NuboLog* log);
 
+enum class SerialPortCheck { Usable, CannotOpen, NotSerial };
 // Whether the device file a serial record names can carry a cut: it opens without waiting (the
-// open never blocks on modem lines) and it is a terminal whose line settings can be read. False
-// with a sentence for the user otherwise (a regular file, /dev/null, a missing or busy device).
-[[nodiscard]] bool CheckSerialPortUsable(const CZR_DevicePortInfo& record, std::u16string& problem);
+// open never blocks on modem lines) and it is a terminal whose line settings can be read.
+// Otherwise a sentence for the user: CannotOpen for a missing, busy or forbidden device (a cutter
+// that is not plugged in), NotSerial for a path that is no serial device (a regular file, a
+// folder, /dev/null).
+[[nodiscard]] SerialPortCheck CheckSerialPortUsable(const CZR_DevicePortInfo& record, std::u16string& problem);
