@@ -430,10 +430,22 @@ void CZR_NuboCutterSettingsDialog::ShowCutterName()
     GetWindowTextW(window, caption, 255);
     std::u16string text = caption;
     if (m_cutter && m_model) {
+        // The caption stays the form's own (windows are found by it); the first frame of the
+        // form carries the cutter's name.
         WideStringBuffer name;
         m_cutter->GetBrandAndModelName(name);
-        if (!name.IsEmpty())
-            text += u" - " + name.ToWString();
+        if (name.IsEmpty())
+            return;
+        for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            const DWORD style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
+            if ((style & 0xF) != BS_GROUPBOX || !(style & WS_VISIBLE))
+                continue;
+            char16_t frame[128] = {};
+            GetWindowTextW(child, frame, 127);
+            SetWindowTextW(child, (name.ToWString() + u": " + frame).c_str());
+            return;
+        }
+        return;
     } else {
         text += u" - no cutter is chosen";
         // Nothing to show or save: only Cancel stays.

@@ -622,7 +622,7 @@ TEST_F(TestCutDialogTest, PatternReachesTheCutter)
 
 namespace unity_CutterSettingsDialogTest {
 
-// From the Cutter menu the form names the cutter and shows only the fields its model has a
+// From the Cutter menu the form names the cutter (in its first frame) and shows only the fields its model has a
 // value for: a Roland (resolution and marks) shows its resolution and mark values, "N/A" for a
 // model offering no mark layout, and no empty speed, curve, sensitivity or jog fields. Without a
 // cutter the form says so and offers only Cancel.
@@ -638,13 +638,19 @@ TEST_F(CutterSettingsDialogTest, FormNamesTheCutterAndShowsItsOwnValues)
     WideStringBuffer brand, modelName;
     roland->GetBrandDisplayName(brand);
     roland->GetCurrentModelName(modelName);
-    std::u16string caption, resolution, markType;
+    std::u16string caption, frame, resolution, markType;
     std::vector<int> shownEmpty;
     bool hidden = true;
     headless->ScriptDialog(kSettingsTemplate, [&](HWND d) {
         char16_t text[256] = {};
         GetWindowTextW(d, text, 255);
         caption = text;
+        for (HWND child = GetWindow(d, GW_CHILD); child && frame.empty(); child = GetWindow(child, GW_HWNDNEXT))
+            if ((GetWindowLongW(child, GWL_STYLE) & 0xF) == BS_GROUPBOX) {
+                char16_t title[128] = {};
+                GetWindowTextW(child, title, 127);
+                frame = title;
+            }
         resolution = Text(d, Dialog::kResolutionXItem);
         markType = Text(d, Dialog::kMarkTypeItem);
         for (int id : {Dialog::kCommSpeedItem, Dialog::kCurveResolutionItem, Dialog::kSensitivityItem,
@@ -664,7 +670,8 @@ TEST_F(CutterSettingsDialogTest, FormNamesTheCutterAndShowsItsOwnValues)
     });
     workspace->ShowCutterSettings();
     EXPECT_EQ(headless->PendingScripts(), 0u);
-    EXPECT_EQ(caption, u"Cutter Settings - " + brand.ToWString() + u" " + modelName.ToWString());
+    EXPECT_EQ(caption, u"Cutter Settings");
+    EXPECT_EQ(frame, brand.ToWString() + u" " + modelName.ToWString() + u": Resolution");
     EXPECT_EQ(resolution, u"1.004");
     EXPECT_FALSE(markType.empty());
     EXPECT_TRUE(hidden);
