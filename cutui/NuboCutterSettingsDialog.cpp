@@ -494,10 +494,18 @@ void CZR_NuboCutterSettingsDialog::HideFieldsWithoutValues()
         {kMarkOffsetItem, kMarkOffsetCaptionItem},        {kMarkSizeItem, kMarkSizeCaptionItem},
         {kMarkThicknessItem, kMarkThicknessCaptionItem},
     };
+    const CZR_Control* controls[] = {
+        &m_unitsList,     &m_resolutionX,     &m_resolutionY,   &m_baudList,        &m_markOffset,
+        &m_markSize,      &m_markThickness,   &m_languageList,  &m_bladeOffset,     &m_overcut,
+        &m_originX,       &m_originY,         &m_curveList,     &m_commSpeedList,   &m_scoringPressure,
+        &m_previewSpeed,  &m_simpleSpeedForce, &m_jogNormal,    &m_jogFast,         &m_useMoveSpeed,
+        &m_moveSpeed,     &m_segmentMarks,    &m_segmentX,      &m_segmentY,        &m_stepSizeList,
+        &m_toolOffsetX,   &m_toolOffsetY,     &m_surfaceHeight, &m_sensitivity,     &m_markTypeList,
+    };
     std::vector<HWND> bound;
-    for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-        if (CZR_Control::FromWindow(child))
-            bound.push_back(child);
+    for (const CZR_Control* control : controls)
+        if (HWND handle = const_cast<CZR_Control*>(control)->GetWindow())
+            bound.push_back(handle);
     const auto isBound = [&](HWND field) { return std::find(bound.begin(), bound.end(), field) != bound.end(); };
     for (int id : kFields) {
         HWND field = GetDlgItem(window, id);

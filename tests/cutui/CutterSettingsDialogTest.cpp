@@ -640,7 +640,7 @@ TEST_F(CutterSettingsDialogTest, FormNamesTheCutterAndShowsItsOwnValues)
     roland->GetCurrentModelName(modelName);
     std::u16string caption, frame, resolution, markType;
     std::vector<int> shownEmpty;
-    bool hidden = true;
+    bool hidden = true, kept = true;
     headless->ScriptDialog(kSettingsTemplate, [&](HWND d) {
         char16_t text[256] = {};
         GetWindowTextW(d, text, 255);
@@ -653,6 +653,9 @@ TEST_F(CutterSettingsDialogTest, FormNamesTheCutterAndShowsItsOwnValues)
             }
         resolution = Text(d, Dialog::kResolutionXItem);
         markType = Text(d, Dialog::kMarkTypeItem);
+        for (int id : {Dialog::kUnitsItem, Dialog::kResolutionXItem, Dialog::kResolutionYItem, Dialog::kMarkTypeItem,
+                       Dialog::kMarkOffsetItem, Dialog::kMarkSizeItem, Dialog::kMarkThicknessItem, IDOK})
+            kept = kept && IsWindowVisible(GetDlgItem(d, id));
         for (int id : {Dialog::kCommSpeedItem, Dialog::kCurveResolutionItem, Dialog::kSensitivityItem,
                        Dialog::kJogNormalItem, Dialog::kJogFastItem, Dialog::kCurveResolutionCaptionItem,
                        Dialog::kJogGroupItem})
@@ -675,6 +678,7 @@ TEST_F(CutterSettingsDialogTest, FormNamesTheCutterAndShowsItsOwnValues)
     EXPECT_EQ(resolution, u"1.004");
     EXPECT_FALSE(markType.empty());
     EXPECT_TRUE(hidden);
+    EXPECT_TRUE(kept);
     EXPECT_EQ(shownEmpty, std::vector<int>{});
 
     std::u16string none;
