@@ -347,6 +347,10 @@ FilePath CZR_NuboCutter::GetPreferencesPath() const
 
 bool CZR_NuboCutter::WritePreferences()
 {
+    // Without the program's folders the name alone would land in whatever folder the process
+    // was started from.
+    if (CZR_NuboAppFolders::Get()[CZR_NuboAppFolders::Prefs].IsEmpty())
+        return false;
     CZR_XmlWriter writer;
     XmlWriterOptions options;
     options.header = true;
