@@ -164,6 +164,13 @@ void CZR_NuboDevice::TakeJobRecord(CZR_NuboCutterSettings* settings, CZR_NuboPro
     // A cut before any preset was chosen still goes out with the model's speed and force.
     if (settings)
         settings->TakeDefaultSpeedAndForce();
+    // A model saved with another count of steps (an earlier version's default) would be cut
+    // scaled by the ratio: the job is built in the unit the cutter reads.
+    if (settings) {
+        const int32_t fixed = LanguageStepsPerInch(*settings);
+        if (fixed > 0 && (settings->units_inchx != fixed || settings->units_inchy != fixed))
+            settings->SetStepsPerInch(fixed);
+    }
 }
 
 bool CZR_NuboDevice::CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress)

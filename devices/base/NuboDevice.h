@@ -80,6 +80,10 @@ public:
     virtual bool Connect(CZR_NuboDocument* /*document*/, CZR_NuboProgress* /*progress*/) { return false; }
     // Takes in the job record of the settings; see the cpp.
     virtual bool CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress);
+    // The steps an inch that the command language this driver sends for the model fixes (HP-GL's
+    // plotter unit is 0.025 mm whatever the model counts), or 0 when the model's own count goes out
+    // as it is (a language that declares its unit, or a brand's own protocol).
+    virtual int32_t LanguageStepsPerInch(const CZR_NuboCutterSettings&) const { return 0; }
     virtual bool CutPage(CZR_NuboDocument* /*document*/, CZR_Image* /*image*/, CZR_NuboProgress* /*progress*/)
     {
         return false;

@@ -21,7 +21,6 @@ constexpr int kTestCutPauseMs = 1000;
 constexpr int32_t kCrossHalf = 200;
 
 const char* const kHpglStart = "IN;PA;SP1;";
-const char* const kDmplStart = ";:H A L0 ECN U ";
 
 CZR_NuboDeviceHpglBodies::PenRule AmCoZaRule()
 {
@@ -175,6 +174,18 @@ int32_t CZR_NuboDeviceAmCoZa::Language() const
     return model ? model->command_lang : CZR_NuboCutterSettings::kLanguageCustom;
 }
 
+std::string CZR_NuboDeviceAmCoZa::DmplStart() const
+{
+    // The coordinates are counted in the model's steps; the cutter is told that unit.
+    CZR_NuboCutterSettings* model = GetSettings();
+    return std::string(";:H A L0 ") + DmplUnit(model ? model->units_inchx : kHpglStepsPerInch) + " U ";
+}
+
+int32_t CZR_NuboDeviceAmCoZa::LanguageStepsPerInch(const CZR_NuboCutterSettings& model) const
+{
+    return model.command_lang == CZR_NuboCutterSettings::kLanguageHpgl ? kHpglStepsPerInch : 0;
+}
+
 bool CZR_NuboDeviceAmCoZa::IsMarkModel() const
 {
     return cutter && cutter->current_model >= kFirstMarkModel && cutter->current_model <= kLastMarkModel;
@@ -202,8 +213,8 @@ void CZR_NuboDeviceAmCoZa::BeginCommands()
     cutSpeed = 97;
     const int32_t language = Language();
     outBuffer = language == CZR_NuboCutterSettings::kLanguageHpgl   ? kHpglStart
-                : language == CZR_NuboCutterSettings::kLanguageDmpl ? kDmplStart
-                                                                    : "";
+                : language == CZR_NuboCutterSettings::kLanguageDmpl ? DmplStart()
+                                                                    : std::string();
     FlushPen(true);
 }
 
@@ -254,9 +265,9 @@ bool CZR_NuboDeviceAmCoZa::TestCut(CZR_NuboDocument* testDocument)
     const bool hpgl = language == CZR_NuboCutterSettings::kLanguageHpgl;
     const bool dmpl = language == CZR_NuboCutterSettings::kLanguageDmpl;
     return TestCutWithTexts(testDocument, {
-                                              hpgl   ? kHpglStart
-                                              : dmpl ? kDmplStart
-                                                     : "",
+                                              hpgl   ? std::string(kHpglStart)
+                                              : dmpl ? DmplStart()
+                                                     : std::string(),
                                               hpgl   ? "PU0,500;"
                                               : dmpl ? "U0,500 "
                                                      : "",
@@ -346,8 +357,8 @@ bool CZR_NuboDeviceAmCoZa::CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProg
 
     const int32_t language = Language();
     outBuffer = language == CZR_NuboCutterSettings::kLanguageHpgl   ? kHpglStart
-                : language == CZR_NuboCutterSettings::kLanguageDmpl ? kDmplStart
-                                                                    : "";
+                : language == CZR_NuboCutterSettings::kLanguageDmpl ? DmplStart()
+                                                                    : std::string();
     Flush();
     if (progress) {
         progress->SetTextById(kTextCutting);

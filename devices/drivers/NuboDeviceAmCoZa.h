@@ -31,10 +31,13 @@ public:
     bool DrawCalibrationCross() override { return DrawCrossAtLastPosition(); }
     void MoveHeadFromOrigin(int32_t x, int32_t y) override { MoveHeadByLaserOffset(x, y); }
     bool HookI() override { return true; }
+    int32_t LanguageStepsPerInch(const CZR_NuboCutterSettings& model) const override;
 
     // The model's command language: 1 HP-GL, 2 DMPL, anything else sends no texts.
     int32_t Language() const;
     bool IsMarkModel() const;
+    // The DMPL start, with the unit of the model's steps.
+    std::string DmplStart() const;
 
     CZR_NuboUsb_AmCoZa amCoZaFinder;
     std::string endText;

@@ -20,6 +20,7 @@ public:
     bool TestCut(CZR_NuboDocument* testDocument) override;
     bool DrawCalibrationCross() override;
     bool CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress) override;
+    int32_t LanguageStepsPerInch(const CZR_NuboCutterSettings&) const override { return kHpglStepsPerInch; }
 
     CZR_NuboUsb_AnaGraph anaGraphFinder;
 };

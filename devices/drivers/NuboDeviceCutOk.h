@@ -1,5 +1,5 @@
 #pragma once
-// The CutOK and Gazelle (Boss Kut) drivers: plain HP-GL at 1000 units per inch, written from a
+// The CutOK and Gazelle (Boss Kut) drivers: plain HP-GL (0.025 mm units), written from a
 // buffer of their own in blocks of at least 96 bytes, with consecutive pen-down points in one "PD"
 // list. The two differ only in their finders.
 
@@ -27,7 +27,8 @@ public:
     void JogXMinus(int32_t stepIndex) override;
     void MoveHead(int32_t x, int32_t y) override;
     void MoveHeadFromOrigin(int32_t x, int32_t y) override;
-    double GetUnitsPerInch() override { return 1000.0; }
+    double GetUnitsPerInch() override { return kHpglStepsPerInch; }
+    int32_t LanguageStepsPerInch(const CZR_NuboCutterSettings&) const override { return kHpglStepsPerInch; }
     void PenUp(int32_t x, int32_t y) override;
     void PenDown(int32_t x, int32_t y) override;
 

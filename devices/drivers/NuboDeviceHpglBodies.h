@@ -21,6 +21,8 @@ public:
     // cutter reads the numbers in the unit they were counted in: "EC1" 0.001 inch, "EC5" 0.005
     // inch, "ECM" 0.1 mm, "ECN" 0.025 mm (1016 an inch, and the choice for any other count).
     static const char* DmplUnit(int32_t stepsPerInch);
+    // HP-GL has no unit to declare: its plotter unit is 0.025 mm, 1016 an inch.
+    static constexpr int32_t kHpglStepsPerInch = 1016;
     // How a pen writer treats its point.
     struct PenRule {
         // A pen-down point within this many units of the last one (in x and in y) is dropped.

@@ -73,6 +73,8 @@ public:
     void PenDown(int32_t x, int32_t y) override;
     void Flush() override { FlushOneWrite(0); }
     void MoveHeadFromOrigin(int32_t x, int32_t y) override;
+    // The job goes out in HP-GL's plotter unit.
+    int32_t LanguageStepsPerInch(const CZR_NuboCutterSettings&) const override { return kHpglStepsPerInch; }
 
     // 0: the HP-GL test texts; 1: the DMPL ones; others send no test.
     int32_t testDialect = 0;

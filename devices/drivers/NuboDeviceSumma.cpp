@@ -38,6 +38,13 @@ bool CZR_NuboDeviceSumma::ModelSpeaksDmpl() const
     return model && model->command_lang == CZR_NuboCutterSettings::kLanguageDmpl;
 }
 
+int32_t CZR_NuboDeviceSumma::LanguageStepsPerInch(const CZR_NuboCutterSettings& model) const
+{
+    // DM/PL declares the unit of the model's steps; HP-GL cannot, so its jobs are built in the
+    // plotter unit whatever count was stored.
+    return model.command_lang == CZR_NuboCutterSettings::kLanguageHpgl ? kHpglStepsPerInch : 0;
+}
+
 std::string CZR_NuboDeviceSumma::DmplUnitText() const
 {
     // The coordinates are counted in the model's steps; the cutter is told that unit.

@@ -30,6 +30,7 @@ public:
     bool DrawCalibrationCross() override { return DrawCrossAtLastPosition(); }
     void MoveHeadFromOrigin(int32_t x, int32_t y) override { MoveHeadByLaserOffset(x, y); }
     void AdjustOriginForMarks() override;
+    int32_t LanguageStepsPerInch(const CZR_NuboCutterSettings& model) const override;
 
     // The model asks for DMPL (language 2); anything else is HP-GL.
     bool ModelSpeaksDmpl() const;

@@ -12,6 +12,7 @@
 #include "cutters/brands/CutterBrands.h"
 #include "devices/base/NuboDevice.h"
 #include "devices/drivers/DriverMakers.h"
+#include "geometry/path/CutCorrection.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
 #include "tests/devices/DevicesTestSupport.h"
@@ -125,6 +126,7 @@ Reading ReadHpgl(const std::string& bytes)
     }
     const std::string text = bytes.substr(start);
     size_t i = 0;
+    bool afterPage = false;
     while (i < text.size()) {
         const char c = text[i];
         if (c == ';' || c == ' ' || c == '\n' || c == '\r') {
@@ -145,12 +147,19 @@ Reading ReadHpgl(const std::string& bytes)
                 ++i;
                 continue;
             }
+            // "@" ends a job on the cutters that take DM/PL as well; after the page end it is
+            // that job end and draws nothing.
+            if (c == '@' && afterPage) {
+                ++i;
+                continue;
+            }
             reading.error = "unexpected '" + std::string(1, c) + "' at " + std::to_string(i);
             return reading;
         }
         const std::string mnemonic = text.substr(i, 2);
         i += 2;
         const std::vector<long> p = ReadNumbers(text, i, false);
+        afterPage = mnemonic == "PG";
         if (mnemonic == "PA" || mnemonic == "IN" || mnemonic == "PG" || mnemonic == "SP" || mnemonic == "LT" ||
             mnemonic == "FC" || mnemonic == "US" || mnemonic == "CT" || mnemonic == "TB") {
             // Positioning mode, set-up and page end: no geometry.
@@ -622,6 +631,25 @@ Extent ExtentOf(const Stroke& stroke)
     return e;
 }
 
+// The worst distance of the points from a shape placed at the middle that fits them best: the
+// middle of the extent, moved by up to half a unit either way (the extent's own corners are
+// points rounded to whole units, so its middle may be off by that much).
+template <typename Distance>
+double WorstFromBestMiddle(const Stroke& points, const Point& middle, const Distance& distance)
+{
+    double best = 1e300;
+    for (int i = -10; i <= 10; ++i) {
+        for (int j = -10; j <= 10; ++j) {
+            const double mx = middle.x + i * 0.05, my = middle.y + j * 0.05;
+            double worst = 0.0;
+            for (const Point& p : points)
+                worst = std::max(worst, distance(p.x - mx, p.y - my));
+            best = std::min(best, worst);
+        }
+    }
+    return best;
+}
+
 double Length(const Stroke& stroke)
 {
     double length = 0.0;
@@ -653,7 +681,20 @@ struct Family {
 
 class CutterFamilies : public ::testing::Test {
 protected:
-    void SetUp() override { InstallDriverMakers(); }
+    void SetUp() override
+    {
+        InstallDriverMakers();
+        // The cut flow turns and mirrors the device points about the material's sides before a
+        // job; the page's material is 24 inches square.
+        m_saved = GetCutCorrection();
+        SetCutRotation(0, 24.0, 24.0);
+    }
+    void TearDown() override
+    {
+        SetCutRotation(m_saved.cutRotation, m_saved.rotationWidth, m_saved.rotationHeight);
+    }
+
+    CutCorrection m_saved;
 
     RecordingClock clock;
 };
@@ -686,6 +727,18 @@ TEST_F(CutterFamilies, ShapesAtTrueSizeWithTheModelsSpeedAndForce)
         {"Rabbit", "Rabbit", -1, Language::Plotter, false},
         {"Goldcut", "Goldcut", -1, Language::Plotter, false},
         {"Vinyl Express", "VinylExpress", -1, Language::Plotter, false},
+        {"AM.CO.ZA DM/PL", "AmCoZa", 0, Language::Dmpl, false},
+        {"AM.CO.ZA HP-GL", "AmCoZa", 1, Language::Hpgl, false},
+        {"AM.CO.ZA V-Series (printer class)", "AmCoZa", 2, Language::Hpgl, false},
+        {"AM.CO.ZA V-Series (serial class)", "AmCoZa", 4, Language::Hpgl, false},
+        {"Tenneth L", "Tenneth", 0, Language::Plotter, false},
+        {"Rheinstern", "Rheinstern", -1, Language::Plotter, false},
+        {"CutOK", "CutOk", -1, Language::Hpgl, false},
+        {"Boss Kut Gazelle", "BossKut", -1, Language::Hpgl, false},
+        {"SignKey", "SignKey", -1, Language::Plotter, false},
+        // Settings stored when the Summa models counted 1000 steps an inch: HP-GL has no unit to
+        // declare, so the job must still come out at the plotter unit.
+        {"Summa HP-GL, 1000 steps stored", "Summa", 0, Language::Hpgl, false, false, 1000},
     };
     // Line from 1 inch in, circle and rectangle below it.
     const double lineLeft = 96.0, lineY = 96.0;
@@ -775,15 +828,14 @@ TEST_F(CutterFamilies, ShapesAtTrueSizeWithTheModelsSpeedAndForce)
         const Extent le = ExtentOf(line);
         EXPECT_NEAR(std::hypot(le.Width(), le.Height()), kLineMm * u, 1.0);
 
-        // The circle: every point at the radius from the middle of its extent, and the extent
-        // its diameter.
+        // The circle: every point at the radius from its middle, and the extent its diameter.
         const Extent ce = ExtentOf(circle);
         const Point middle{(ce.minX + ce.maxX) / 2, (ce.minY + ce.maxY) / 2};
         EXPECT_NEAR(ce.Width(), 2 * kCircleRadiusMm * u, 1.5);
         EXPECT_NEAR(ce.Height(), 2 * kCircleRadiusMm * u, 1.5);
-        double worst = 0.0;
-        for (const Point& p : circle)
-            worst = std::max(worst, std::abs(std::hypot(p.x - middle.x, p.y - middle.y) - kCircleRadiusMm * u));
+        const double worst = WorstFromBestMiddle(circle, middle, [&](double dx, double dy) {
+            return std::abs(std::hypot(dx, dy) - kCircleRadiusMm * u);
+        });
         EXPECT_LE(worst, 1.0) << "farthest circle point off by " << worst << " units";
 
         // The rounded rectangle and the pill: their size either way round, each point on the
@@ -797,9 +849,8 @@ TEST_F(CutterFamilies, ShapesAtTrueSizeWithTheModelsSpeedAndForce)
             EXPECT_NEAR(re.Width(), 2 * a, 1.0);
             EXPECT_NEAR(re.Height(), 2 * b, 1.0);
             const Point mid{(re.minX + re.maxX) / 2, (re.minY + re.maxY) / 2};
-            double worstPoint = 0.0;
-            for (const Point& p : cut)
-                worstPoint = std::max(worstPoint, RoundedRectDistance(p.x - mid.x, p.y - mid.y, a, b, rMm * u));
+            const double worstPoint = WorstFromBestMiddle(
+                cut, mid, [&](double dx, double dy) { return RoundedRectDistance(dx, dy, a, b, rMm * u); });
             EXPECT_LE(worstPoint, 1.0) << "farthest point off by " << worstPoint << " units";
             const double outline = 2 * (wMm + hMm - 4 * rMm) + 2 * kPi * rMm;
             EXPECT_NEAR(Length(cut) / u, outline, 0.02 * outline);
