@@ -48,6 +48,7 @@ struct Scene {
                 data.AddObject(shape.get());
                 objects.push_back(std::move(shape));
             }
+        job.copiesOn = 1;
         job.columns = job.rows = kCopies;
         job.spacingX = job.spacingY = kSpacing;
         job.matWidth = job.matHeight = kCopies * (kSide * kPitch + kSpacing);

@@ -454,8 +454,11 @@ void CZR_NuboDevice::SetupCopies()
     // Columns and rows left from an earlier dialog count only while copies are switched on.
     if (!cutJob || !cutter || !cutJob->copiesOn)
         return;
-    const double spacingX = cutter->DocToDeviceX(cutJob->spacingX * 96.0);
-    const double spacingY = cutter->DocToDeviceY(cutJob->spacingY * 96.0);
+    // A column is one copy of a run: the step along the axis the runs walk takes the column
+    // spacing, the step from one run to the next the row spacing.
+    const bool columnsAlongY = CopyColumnsRunAlongY();
+    const double spacingX = cutter->DocToDeviceX((columnsAlongY ? cutJob->spacingY : cutJob->spacingX) * 96.0);
+    const double spacingY = cutter->DocToDeviceY((columnsAlongY ? cutJob->spacingX : cutJob->spacingY) * 96.0);
     if (cutJob->columns <= 1 && cutJob->rows <= 1)
         return;
     double bounds[4];

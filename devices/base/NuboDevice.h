@@ -84,6 +84,9 @@ public:
     // plotter unit is 0.025 mm whatever the model counts), or 0 when the model's own count goes out
     // as it is (a language that declares its unit, or a brand's own protocol).
     virtual int32_t LanguageStepsPerInch(const CZR_NuboCutterSettings&) const { return 0; }
+    // Whether the copies of one row are walked along the second device axis (each run of the copy
+    // walk goes down in Y), so that axis's step takes the column spacing.
+    virtual bool CopyColumnsRunAlongY() const { return false; }
     virtual bool CutPage(CZR_NuboDocument* /*document*/, CZR_Image* /*image*/, CZR_NuboProgress* /*progress*/)
     {
         return false;

@@ -42,6 +42,8 @@ public:
     virtual void MoveHead(int32_t /*x*/, int32_t /*y*/) {}
     virtual void MoveHeadFromOrigin(int32_t /*x*/, int32_t /*y*/) {}
     virtual double GetUnitsPerInch() { return 1016.0; }
+    // The copy walk goes down the columns of a run in Y.
+    bool CopyColumnsRunAlongY() const override { return true; }
     // Sorts the pass and builds its commands, then places the job; false when nothing could be
     // built (status says why).
     virtual bool BuildJob(CZR_NuboDocument* jobDocument, CZR_NuboProgress* jobProgress);

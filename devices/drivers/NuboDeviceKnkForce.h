@@ -35,6 +35,8 @@ public:
     ~CZR_NuboDeviceKnkForce() override;
 
     void BeginCommands() override;
+    // Its copy walk goes along the first coordinate.
+    bool CopyColumnsRunAlongY() const override { return false; }
     void EndCommands(int32_t flags) override;
     // Lights at the connection, in place of the base's preparation.
     void PrepareJob() override;

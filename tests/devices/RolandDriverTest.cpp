@@ -375,6 +375,27 @@ TEST_F(RolandDriver, CopiesWalkTheCommandsInASerpentine)
     EXPECT_EQ(progress.advanced, 6);
 }
 
+// The copies of a run go down in Y, so their step takes the column spacing; the runs step by the
+// row spacing.
+TEST_F(RolandDriver, CopiesStepTheirColumnsByTheColumnSpacing)
+{
+    job.Add(MakeRect(100, 50, 301, 250));
+    job.job.columns = 2;
+    job.job.copiesOn = 1;
+    job.job.rows = 2;
+    job.job.spacingX = 0.3;
+    job.job.spacingY = 0.1;
+    UseRecorder();
+    MarkedModel& model = brand.Model();
+    job.document.SetOrientation(kMatHorizontal, false);
+    job.Fill(model);
+    driver.script = [](CZR_NuboHpglCommandList& list) { AddPath(list, {10, 20}); };
+    ASSERT_TRUE(driver.CutJob(&model, &progress));
+    // Steps: 2127.25 + 101.6 from run to run, 2116.67 + 304.8 from column to column.
+    EXPECT_EQ(transport->bytes.substr(transport->bytes.find("IN;PA;") + 6),
+              "PU10,20;PU10,2441;PU2238,2441;PU2238,20;PU0,0;!PG;");
+}
+
 // The command walk of the HPGL base, as the Roland pen writers write it.
 TEST_F(RolandDriver, CommandWalk)
 {

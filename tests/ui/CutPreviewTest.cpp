@@ -510,6 +510,7 @@ TEST_F(CutPreviewControlTest, CopiesAndOriginPlacement)
     auto preview = Make(nullptr); // no cutter: the bare mat, origin corner 3
     CZR_NuboControlCutPreviewData data;
     CZR_NuboCutJob job;
+    job.copiesOn = 1;
     job.columns = 3;
     job.rows = 2;
     job.spacingX = 0.5;
@@ -536,6 +537,15 @@ TEST_F(CutPreviewControlTest, CopiesAndOriginPlacement)
     EXPECT_EQ(copies, 6);
     EXPECT_EQ(at(0.5 + 1.5 * 3, 0.5), 0xFFFFFFu) << "no seventh";
     EXPECT_EQ(at(0.5, 0.5 + 1.5 * 2), 0xFFFFFFu);
+
+    // Copies switched off: the grid left in the job is not what will be cut, one design is.
+    job.copiesOn = 0;
+    preview->UpdateSize(0);
+    copies = 0;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column)
+            copies += at(0.5 + 1.5 * column, 0.5 + 1.5 * row) != 0xFFFFFFu;
+    EXPECT_EQ(copies, 1);
 }
 
 TEST_F(CutPreviewControlTest, UpdateSizeEightDrawsWithoutPainting)

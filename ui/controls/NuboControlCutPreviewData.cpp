@@ -86,7 +86,9 @@ bool CZR_NuboControlCutPreviewData::GetMirrorV()
 
 bool CZR_NuboControlCutPreviewData::GetCopiesEnabled()
 {
-    return job && job->columns > 0 && job->rows > 0 && (job->columns > 1 || job->rows > 1);
+    // Columns and rows left from an earlier dialog count only while copies are switched on, as
+    // they do for the cut itself.
+    return job && job->copiesOn && job->columns > 0 && job->rows > 0 && (job->columns > 1 || job->rows > 1);
 }
 
 template <class Drop> void CZR_NuboControlCutPreviewData::DropWhere(Drop drop)
