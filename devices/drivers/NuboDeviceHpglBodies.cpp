@@ -41,10 +41,7 @@ bool CZR_NuboDeviceHpglBodies::ReadMarkReply(std::string fields[5])
             const char c = static_cast<char>(piece[i]);
             if (c == '@')
                 return false;
-            if (c == '!') {
-                inField = true;
-                field = "!";
-            } else if (c == ';') {
+            if (c == ';') {
                 if (!inField)
                     return true;
                 fields[fieldIndex++] = std::move(field);
@@ -52,11 +49,15 @@ bool CZR_NuboDeviceHpglBodies::ReadMarkReply(std::string fields[5])
                 inField = false;
                 if (fieldIndex == 5)
                     return true;
-            } else if (inField) {
-                field += c;
-                if (field.size() > kLongestReplyField)
-                    return false;
+                continue;
             }
+            // Whatever arrives before a field's "!" stays in that field, so a field with noise
+            // in front of it does not parse instead of passing for a clean one.
+            if (c == '!')
+                inField = true;
+            field += c;
+            if (field.size() > kLongestReplyField)
+                return false;
         }
     }
 }

@@ -284,34 +284,10 @@ bool CZR_NuboDeviceJanome::ReadRegMarksResult(CZR_NuboRegMarksBase* marks)
 {
     outBuffer = ":OZ;";
     FlushPaced(true, false);
-    // The reply ends on a cancel and after a bounded silence, whatever the cutter does.
-    std::string fields[5];
-    if (!ReadMarkReply(fields) || fields[4] != "!OK")
-        return false;
-    auto* positioned = dynamic_cast<CZR_NuboRegMarks*>(marks);
-    if (!positioned || !cutter || !document)
-        return false;
-    double width = 0.0, height = 0.0;
-    document->GetMaterialSize(width, height);
-    const double p1 = cutter->DocToDeviceX(height * 96.0);
-    const double p2 = cutter->DocToDeviceY(width * 96.0);
-    const bool turned = PageTurned();
-    // Reply n (0-based) fills the measured mark target[n].
-    static constexpr int plainTarget[4] = {1, 0, 2, 3};
-    static constexpr int turnedTarget[4] = {3, 1, 0, 2};
-    for (int n = 0; n < 4; ++n) {
-        int32_t a = 0, b = 0;
-        const std::string text = fields[n] + ";";
-        if (!ParseMarkReply(text.c_str(), &a, &b))
-            return false;
-        if (turned)
-            positioned->measured[turnedTarget[n]] = {static_cast<double>(TruncateToDevice(p1 - b)),
-                                                     static_cast<double>(TruncateToDevice(p2 - a))};
-        else
-            positioned->measured[plainTarget[n]] = {static_cast<double>(TruncateToDevice(p2 - a)),
-                                                    static_cast<double>(b)};
-    }
-    return true;
+    // The reply ends on a cancel and after a bounded silence, whatever the cutter does. The
+    // cutter measures on the material as it lies in the machine, so the material's sides are
+    // taken as stored, whichever way the page is turned (as the other sensor cutters do).
+    return ReadSensorMarks(marks);
 }
 
 bool CZR_NuboDeviceJanome::CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress)

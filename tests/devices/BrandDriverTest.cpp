@@ -623,6 +623,33 @@ TEST_F(BrandDrivers, JanomeMarkExchange)
     }
 }
 
+// On a turned page the cutter still measures on the material as it lies in the machine: the
+// marks come from the material's stored sides, as for the other sensor cutters.
+TEST_F(BrandDrivers, JanomeMarksOnATurnedPageUseTheStoredMaterial)
+{
+    ASSERT_TRUE(job.document.SetMatSize(12000, 24000));
+    job.document.SetOrientation(kMatVertical, false);
+    const double x0 = brand.DocToDeviceX(24.0 * 96.0), y0 = brand.DocToDeviceY(12.0 * 96.0);
+    CZR_NuboDeviceJanome driver;
+    driver.cutter = &brand;
+    driver.document = &job.document;
+    auto transport = std::make_unique<ReplyingTransport>();
+    transport->chunks = {"!1:10,20;!2:30,40;!3:50,60;!4:70,80;!OK;"};
+    finder.Hold(std::move(transport));
+    driver.finder = &finder;
+    CZR_NuboRegMarks marks(&brand);
+    ASSERT_TRUE(driver.ReadRegMarksResult(&marks));
+    const PointD turned[4] = {{std::trunc(x0 - 60), std::trunc(y0 - 50)},
+                              {std::trunc(x0 - 40), std::trunc(y0 - 30)},
+                              {std::trunc(x0 - 80), std::trunc(y0 - 70)},
+                              {std::trunc(x0 - 20), std::trunc(y0 - 10)}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(marks.measured[i].x, turned[i].x) << i;
+        EXPECT_EQ(marks.measured[i].y, turned[i].y) << i;
+    }
+    driver.finder = nullptr;
+}
+
 // Every brand of the catalogue makes, through its brand, the driver class its row names.
 TEST(BrandDriverMakers, EveryBrandMakesTheDriverItsRowNames)
 {

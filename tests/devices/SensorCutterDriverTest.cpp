@@ -155,6 +155,9 @@ TEST_F(SensorCutters, PeldraMarkReplyInPieces)
         {"split", {"!1:10,", "20;!2:30,40;!3:5", "0,60;!4:70,80;!O", "K;"}, true},
         {"at sign first", {"@!1:10,20;"}, false},
         {"at sign after a field", {"!1:10,20;", "@"}, false},
+        // Text before a field's "!" belongs to that field, which then does not parse.
+        {"noise before a field", {"!1:10,20;x!2:30,40;!3:50,60;!4:70,80;!OK;"}, false},
+        {"line end before the last field", {"!1:10,20;!2:30,40;!3:50,60;!4:70,80;\r\n!OK;"}, false},
     };
     job.document.SetOrientation(kMatVertical, false);
     double first = 0.0, second = 0.0;
