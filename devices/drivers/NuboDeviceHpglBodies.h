@@ -224,6 +224,8 @@ protected:
     // The job of the drivers that may write a ".plt" file instead: log, intake, the output file or
     // the cutter (reopened when open), printer-sized pieces, the marks when the model reads them
     // itself, the start text, the paths, close.
+    // The piece size of the job that may go to a file, on the finder's transport.
+    virtual int32_t PlotFileJobChunkSize() const;
     bool RunPlotFileJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress, const char16_t* logWord,
                         const char* start);
     // The job of the DMPL family: log, intake, find, build, open, start text, paths, close.

@@ -27,6 +27,11 @@ CZR_NuboDeviceHpglBodies::PenRule ReplacingRule(bool pierceSendsAll, bool takesE
 
 // ---- The job that may go to a file ---------------------------------------------------------------
 
+int32_t CZR_NuboDeviceHpglBodies::PlotFileJobChunkSize() const
+{
+    return PrinterChunkSize(kPlainChunk);
+}
+
 bool CZR_NuboDeviceHpglBodies::RunPlotFileJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress,
                                               const char16_t* logWord, const char* start)
 {
@@ -62,7 +67,7 @@ bool CZR_NuboDeviceHpglBodies::RunPlotFileJob(CZR_NuboCutterSettings* settings, 
         opened = 1;
         RememberTransports();
     }
-    chunkSize = PrinterChunkSize(kPlainChunk);
+    chunkSize = PlotFileJobChunkSize();
     pacingMs = kPacingMs;
     CZR_NuboRegMarksBase* marks = model->GetRegMarks();
     if (regMarkMode && marks && (model->feature_flags & 1u))

@@ -31,6 +31,9 @@ public:
     void MoveHeadFromOrigin(int32_t x, int32_t y) override { MoveHeadByLaserOffset(x, y); }
     void AdjustOriginForMarks() override;
     int32_t LanguageStepsPerInch(const CZR_NuboCutterSettings& model) const override;
+    // The Summa cutters take 64-byte pieces on every transport, printer ports included.
+    int32_t PlotFileJobChunkSize() const override { return kPieceSize; }
+    static constexpr int32_t kPieceSize = 64;
 
     // The model asks for DMPL (language 2); anything else is HP-GL.
     bool ModelSpeaksDmpl() const;

@@ -15,6 +15,7 @@
 #include "devices/drivers/NuboDeviceSecabo.h"
 #include "devices/drivers/NuboDeviceSignMax.h"
 #include "devices/drivers/NuboDeviceSilverBullet.h"
+#include "devices/drivers/NuboDeviceSumma.h"
 #include "devices/drivers/NuboDeviceTavix.h"
 #include "tests/devices/DevicesTestSupport.h"
 #include "tests/devices/DriverTestSupport.h"
@@ -408,26 +409,38 @@ TEST_F(BrandDrivers, MutohMarkCommands)
     driver.finder = nullptr;
 }
 
-// Morlin writes in pieces of 480 bytes through a print queue and of 96 through a USB printer.
+// Morlin writes in pieces of 480 bytes through a print queue and of 96 through a USB printer;
+// Summa, which runs the same job, keeps its 64-byte pieces on both.
 TEST_F(BrandDrivers, MorlinPiecesFollowThePrinterPort)
 {
     struct Case {
+        bool summa;
         CZR_NuboUsb_Base::Slot slot;
         int32_t chunk;
     };
-    for (const Case& c : {Case{CZR_NuboUsb_Base::SlotPrinterRaw, 480}, Case{CZR_NuboUsb_Base::SlotUsbPrinter, 96}}) {
+    for (const Case& c : {Case{false, CZR_NuboUsb_Base::SlotPrinterRaw, 480}, Case{false, CZR_NuboUsb_Base::SlotUsbPrinter, 96},
+                          Case{true, CZR_NuboUsb_Base::SlotPrinterRaw, 64}, Case{true, CZR_NuboUsb_Base::SlotUsbPrinter, 64}}) {
+        SCOPED_TRACE(std::string(c.summa ? "Summa " : "Morlin ") + std::to_string(c.chunk));
         MarkedModel& model = brand.Model();
         job.document.SetOrientation(kMatHorizontal, false);
         job.Fill(model);
-        Made<CZR_NuboDeviceMorlin> driver;
-        driver.script = SquareAndArc;
+        std::unique_ptr<CZR_NuboDeviceHpglBodies> driver;
+        if (c.summa) {
+            auto* summa = new Made<CZR_NuboDeviceSumma>;
+            summa->script = SquareAndArc;
+            driver.reset(summa);
+        } else {
+            auto* morlin = new Made<CZR_NuboDeviceMorlin>;
+            morlin->script = SquareAndArc;
+            driver.reset(morlin);
+        }
         SlotFinder printer;
         printer.HoldIn(c.slot);
-        driver.cutter = &brand;
-        driver.finder = &printer;
-        ASSERT_TRUE(driver.CutJob(&model, &progress));
-        EXPECT_EQ(driver.chunkSize, c.chunk);
-        driver.finder = nullptr;
+        driver->cutter = &brand;
+        driver->finder = &printer;
+        ASSERT_TRUE(driver->CutJob(&model, &progress));
+        EXPECT_EQ(driver->chunkSize, c.chunk);
+        driver->finder = nullptr;
     }
 }
 
