@@ -164,11 +164,13 @@ void CZR_NuboDevice::TakeJobRecord(CZR_NuboCutterSettings* settings, CZR_NuboPro
     // A cut before any preset was chosen still goes out with the model's speed and force.
     if (settings)
         settings->TakeDefaultSpeedAndForce();
-    // A model saved with another count of steps (an earlier version's default) would be cut
-    // scaled by the ratio: the job is built in the unit the cutter reads.
+    // A model saved with an earlier version's default count of steps would be cut scaled by the
+    // ratio (1.6 % small at 1000): the job is built in the unit the cutter reads. A count the user
+    // set as a calibration is left alone.
     if (settings) {
         const int32_t fixed = LanguageStepsPerInch(*settings);
-        if (fixed > 0 && (settings->units_inchx != fixed || settings->units_inchy != fixed))
+        const auto earlierDefault = [](int32_t steps) { return steps == 1000 || steps == 800; };
+        if (fixed > 0 && earlierDefault(settings->units_inchx) && earlierDefault(settings->units_inchy))
             settings->SetStepsPerInch(fixed);
     }
 }

@@ -82,7 +82,9 @@ public:
     virtual bool CutJob(CZR_NuboCutterSettings* settings, CZR_NuboProgress* jobProgress);
     // The steps an inch that the command language this driver sends for the model fixes (HP-GL's
     // plotter unit is 0.025 mm whatever the model counts), or 0 when the model's own count goes out
-    // as it is (a language that declares its unit, or a brand's own protocol).
+    // as it is (a language that declares its unit, or a brand's own protocol). A model still
+    // holding a count that earlier versions gave it as its default (1000 or 800) takes this unit
+    // for the job; any other count is the user's own calibration and is kept.
     virtual int32_t LanguageStepsPerInch(const CZR_NuboCutterSettings&) const { return 0; }
     // Whether the copies of one row are walked along the second device axis (each run of the copy
     // walk goes down in Y), so that axis's step takes the column spacing.

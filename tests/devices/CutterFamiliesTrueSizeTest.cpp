@@ -739,6 +739,10 @@ TEST_F(CutterFamilies, ShapesAtTrueSizeWithTheModelsSpeedAndForce)
         // Settings stored when the Summa models counted 1000 steps an inch: HP-GL has no unit to
         // declare, so the job must still come out at the plotter unit.
         {"Summa HP-GL, 1000 steps stored", "Summa", 0, Language::Hpgl, false, false, 1000},
+        {"AM.CO.ZA HP-GL, 1000 steps stored", "AmCoZa", 1, Language::Hpgl, false, false, 1000},
+        {"AM.CO.ZA DM/PL, 1000 steps stored", "AmCoZa", 0, Language::Dmpl, false, false, 1000},
+        {"SignKey, 800 steps stored", "SignKey", -1, Language::Plotter, false, false, 800},
+        {"CutOK, 1000 steps stored", "CutOk", -1, Language::Hpgl, false, false, 1000},
     };
     // Line from 1 inch in, circle and rectangle below it.
     const double lineLeft = 96.0, lineY = 96.0;
