@@ -418,8 +418,9 @@ TEST_F(BrandDrivers, MorlinPiecesFollowThePrinterPort)
         CZR_NuboUsb_Base::Slot slot;
         int32_t chunk;
     };
-    for (const Case& c : {Case{false, CZR_NuboUsb_Base::SlotPrinterRaw, 480}, Case{false, CZR_NuboUsb_Base::SlotUsbPrinter, 96},
-                          Case{true, CZR_NuboUsb_Base::SlotPrinterRaw, 64}, Case{true, CZR_NuboUsb_Base::SlotUsbPrinter, 64}}) {
+    for (const Case& c :
+         {Case{false, CZR_NuboUsb_Base::SlotPrinterRaw, 480}, Case{false, CZR_NuboUsb_Base::SlotUsbPrinter, 96},
+          Case{true, CZR_NuboUsb_Base::SlotPrinterRaw, 64}, Case{true, CZR_NuboUsb_Base::SlotUsbPrinter, 64}}) {
         SCOPED_TRACE(std::string(c.summa ? "Summa " : "Morlin ") + std::to_string(c.chunk));
         MarkedModel& model = brand.Model();
         job.document.SetOrientation(kMatHorizontal, false);

@@ -689,10 +689,7 @@ protected:
         m_saved = GetCutCorrection();
         SetCutRotation(0, 24.0, 24.0);
     }
-    void TearDown() override
-    {
-        SetCutRotation(m_saved.cutRotation, m_saved.rotationWidth, m_saved.rotationHeight);
-    }
+    void TearDown() override { SetCutRotation(m_saved.cutRotation, m_saved.rotationWidth, m_saved.rotationHeight); }
 
     CutCorrection m_saved;
 
@@ -837,9 +834,8 @@ TEST_F(CutterFamilies, ShapesAtTrueSizeWithTheModelsSpeedAndForce)
         const Point middle{(ce.minX + ce.maxX) / 2, (ce.minY + ce.maxY) / 2};
         EXPECT_NEAR(ce.Width(), 2 * kCircleRadiusMm * u, 1.5);
         EXPECT_NEAR(ce.Height(), 2 * kCircleRadiusMm * u, 1.5);
-        const double worst = WorstFromBestMiddle(circle, middle, [&](double dx, double dy) {
-            return std::abs(std::hypot(dx, dy) - kCircleRadiusMm * u);
-        });
+        const double worst = WorstFromBestMiddle(
+            circle, middle, [&](double dx, double dy) { return std::abs(std::hypot(dx, dy) - kCircleRadiusMm * u); });
         EXPECT_LE(worst, 1.0) << "farthest circle point off by " << worst << " units";
 
         // The rounded rectangle and the pill: their size either way round, each point on the
