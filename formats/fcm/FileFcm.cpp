@@ -115,13 +115,6 @@ public:
         return v;
     }
     int32_t I32() { return static_cast<int32_t>(U32()); }
-    float F32()
-    {
-        const uint32_t bits = U32();
-        float v = 0;
-        std::memcpy(&v, &bits, sizeof v);
-        return std::isfinite(v) ? v : 0.0f;
-    }
 
 private:
     const uint8_t* m_data;
@@ -308,13 +301,124 @@ bool CZR_FileFcm::Write(const FilePath& path)
     return path.WriteAllBytes(bytes.data(), bytes.size());
 }
 
+namespace {
+
+// What the cut data says the file is for: plain cutting, or print-and-cut with registration marks,
+// whose header carries the mark block.
+constexpr uint32_t kFileTypePrintAndCut = 0x38;
+constexpr size_t kAlignMarkBlockBytes = 4 + 4 + 4 * 8;
+// The smallest piece record: its fixed fields and the path count.
+constexpr size_t kMinPieceRecordBytes = 5 * 4 + 6 * 4 + 4 * 4 + 4 + 4;
+
+// The piece's matrix as the file stores it: x' = a x + c y + e, y' = b x + d y + f.
+struct PieceMatrix {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    void Apply(int32_t x, int32_t y, double& outX, double& outY) const
+    {
+        outX = a * x + c * y + e;
+        outY = b * x + d * y + f;
+    }
+};
+
+bool ReadPieceMatrix(ByteCursor& in, PieceMatrix& m)
+{
+    double v[6];
+    for (double& value : v) {
+        const uint32_t bits = in.U32();
+        float f = 0;
+        std::memcpy(&f, &bits, sizeof f);
+        // A matrix that is no number cannot place anything.
+        if (!std::isfinite(f))
+            return false;
+        value = f;
+    }
+    m = {v[0], v[1], v[2], v[3], v[4], v[5]};
+    return in.Ok();
+}
+
+// One path record. Its leading size field is not trusted: files from the cutters carry sizes smaller
+// than the record, so the record is read by its own counts.
+bool ReadPath(ByteCursor& in, const PieceMatrix& m, const CZR_FileFcmCallbacks& callbacks)
+{
+    in.Skip(4 + 4);
+    const uint32_t flags = in.U32();
+    const uint32_t segmentCount = in.U32();
+    const uint32_t pointCount = in.U32();
+    // The radius of points; for an outline, three zero bytes and the closed mark.
+    const uint32_t extra = in.U32();
+    if (!in.Ok())
+        return false;
+    if (segmentCount > 0) {
+        // Every segment has at least its type and count.
+        if (segmentCount > in.Left() / 8)
+            return false;
+        const int32_t sx = in.I32();
+        const int32_t sy = in.I32();
+        if (!in.Ok())
+            return false;
+        double x = 0, y = 0;
+        m.Apply(sx, sy, x, y);
+        if (callbacks.moveTo)
+            callbacks.moveTo(callbacks.user, x, y);
+        for (uint32_t s = 0; s < segmentCount; ++s) {
+            const uint32_t type = in.U32();
+            const uint32_t count = in.U32();
+            if (!in.Ok() || (type != kFcmSegmentLines && type != kFcmSegmentCurves))
+                return false;
+            const uint64_t points = type == kFcmSegmentCurves ? uint64_t(count) * 3 : count;
+            if (points > in.Left() / 8)
+                return false;
+            if (type == kFcmSegmentLines) {
+                for (uint64_t i = 0; i < points; ++i) {
+                    const int32_t px = in.I32();
+                    const int32_t py = in.I32();
+                    m.Apply(px, py, x, y);
+                    if (callbacks.lineTo)
+                        callbacks.lineTo(callbacks.user, x, y);
+                }
+            } else {
+                for (uint32_t i = 0; i < count; ++i) {
+                    double v[6];
+                    for (int j = 0; j < 6; j += 2) {
+                        const int32_t px = in.I32();
+                        const int32_t py = in.I32();
+                        m.Apply(px, py, v[j], v[j + 1]);
+                    }
+                    if (callbacks.curveTo)
+                        callbacks.curveTo(callbacks.user, v[0], v[1], v[2], v[3], v[4], v[5]);
+                }
+            }
+        }
+        const bool closed = (extra >> 24) == 63 && !(flags & kFcmFlagOpen);
+        if (closed && callbacks.closePath)
+            callbacks.closePath(callbacks.user);
+    }
+    if (pointCount > in.Left() / 8)
+        return false;
+    // A point's radius is a length and is scaled like one; a matrix that turns or mirrors a
+    // circle leaves it a circle.
+    const double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    for (uint32_t i = 0; i < pointCount; ++i) {
+        const int32_t px = in.I32();
+        const int32_t py = in.I32();
+        double x = 0, y = 0;
+        m.Apply(px, py, x, y);
+        if (in.Ok() && callbacks.point)
+            callbacks.point(callbacks.user, extra * scale, x, y);
+    }
+    return in.Ok();
+}
+
+} // namespace
+
 bool CZR_FileFcm::Read(const uint8_t* data, size_t size, const CZR_FileFcmCallbacks& callbacks)
 {
     if (!data || size < 12 || std::memcmp(data, "#FCM", 4) != 0)
         return false;
     ByteCursor in(data, size);
     in.Skip(12);
-    // A preview section is at least 29 bytes long; the cut-data header starts with 16.
+    // A file without a preview section (only this program writes those) goes straight on with the
+    // cut data, whose first field is the file type 16.
     const size_t afterHeader = in.Position();
     const uint32_t first = in.U32();
     if (!in.Ok())
@@ -323,109 +427,54 @@ bool CZR_FileFcm::Read(const uint8_t* data, size_t size, const CZR_FileFcmCallba
         in.SeekTo(afterHeader);
     } else {
         in.Skip(8);
-        const uint8_t titleLength = in.U8();
-        in.Skip(size_t(titleLength) * 2);
-        bool found = false;
-        for (int i = 0; i < 20 && in.Ok(); ++i) {
-            const uint16_t value = in.U16();
-            if (value == 0x0303 || value == 0x0403) {
-                found = true;
-                break;
-            }
-            if (value == 0)
-                break;
+        // Name, author and copyright, each a length byte and that many UTF-16 units; any may be
+        // empty. Then the thumbnail's two block-size bytes, its length and its bytes, the machine
+        // model and the version.
+        for (int text = 0; text < 3; ++text) {
+            const uint8_t units = in.U8();
+            in.Skip(size_t(units) * 2);
         }
-        if (!found || !in.Ok())
-            return false;
+        in.Skip(2);
         const uint32_t imageLength = in.U32();
-        if (!in.Skip(imageLength) || !in.Skip(8))
+        if (!in.Ok() || !in.Skip(imageLength) || !in.Skip(8))
             return false;
     }
-    in.Skip(5 * 4);
+    const uint32_t fileType = in.U32();
+    in.Skip(4 * 4); // mat, cut area width and height, seam allowance
+    if (fileType == kFileTypePrintAndCut)
+        in.Skip(kAlignMarkBlockBytes);
     const uint32_t pieceCount = in.U32();
-    in.Skip(4);
-    // Every piece has an end, an order entry and a record of at least 61 bytes.
-    if (!in.Ok() || pieceCount > in.Left() / (4 + 2 + 61))
+    // Every piece has its offset, an order entry and a record.
+    if (!in.Ok() || pieceCount > in.Left() / (4 + 2 + kMinPieceRecordBytes))
         return false;
-    in.Skip(size_t(pieceCount) * 4);
+    std::vector<uint32_t> offsets(pieceCount);
+    for (uint32_t& offset : offsets)
+        offset = in.U32();
+    in.Skip(4); // the end of the last piece
     const uint32_t orderCount = in.U32();
     if (!in.Ok() || orderCount > in.Left() / 2)
         return false;
     in.Skip(size_t(orderCount) * 2);
-    auto call2 = [&](void (*fn)(void*, double, double), double x, double y) {
-        if (fn)
-            fn(callbacks.user, x, y);
-    };
-    for (uint32_t p = 0; p < pieceCount && in.Ok(); ++p) {
-        in.Skip(5 * 4 + 4 * 4);
-        const double cx = in.F32();
-        const double cy = in.F32();
+    if (!in.Ok())
+        return false;
+    // Piece offsets count from the first record.
+    const size_t records = in.Position();
+    for (uint32_t p = 0; p < pieceCount; ++p) {
+        if (offsets[p] > size - records || !in.SeekTo(records + offsets[p]))
+            return false;
+        in.Skip(5 * 4);
+        PieceMatrix matrix;
+        if (!ReadPieceMatrix(in, matrix))
+            return false;
         in.Skip(5 * 4);
         const uint32_t pathCount = in.U32();
-        if (!in.Ok() || pathCount > in.Left() / 12)
+        if (!in.Ok() || pathCount > in.Left() / 24)
             return false;
         if (callbacks.beginPiece)
             callbacks.beginPiece(callbacks.user);
-        for (uint32_t k = 0; k < pathCount; ++k) {
-            const uint32_t pathSize = in.U32();
-            if (!in.Ok() || pathSize < 8 || pathSize > in.Left())
+        for (uint32_t k = 0; k < pathCount; ++k)
+            if (!ReadPath(in, matrix, callbacks))
                 return false;
-            const size_t pathEnd = in.Position() + pathSize;
-            in.Skip(4);
-            const uint32_t flags = in.U32();
-            if (flags & kFcmFlagPoint) {
-                in.Skip(4);
-                const uint32_t count = in.U32();
-                const uint32_t radius = in.U32();
-                if (!in.Ok() || count > (pathEnd - std::min(pathEnd, in.Position())) / 8)
-                    return false;
-                for (uint32_t i = 0; i < count; ++i) {
-                    const double x = in.I32() + cx;
-                    const double y = in.I32() + cy;
-                    if (in.Ok() && callbacks.point)
-                        callbacks.point(callbacks.user, radius, x, y);
-                }
-            } else {
-                const uint32_t segmentCount = in.U32();
-                in.Skip(7);
-                const bool closed = in.U8() == 63 && !(flags & kFcmFlagOpen);
-                const double sx = in.I32() + cx;
-                const double sy = in.I32() + cy;
-                if (!in.Ok() || segmentCount > (pathEnd - std::min(pathEnd, in.Position())) / 8)
-                    return false;
-                call2(callbacks.moveTo, sx, sy);
-                for (uint32_t s = 0; s < segmentCount; ++s) {
-                    const uint32_t type = in.U32();
-                    const uint32_t count = in.U32();
-                    if (!in.Ok() || (type != kFcmSegmentLines && type != kFcmSegmentCurves))
-                        return false;
-                    const uint64_t points = type == kFcmSegmentCurves ? uint64_t(count) * 3 : count;
-                    if (points > (pathEnd - std::min(pathEnd, in.Position())) / 8)
-                        return false;
-                    if (type == kFcmSegmentLines) {
-                        for (uint64_t i = 0; i < points; ++i) {
-                            const double x = in.I32() + cx;
-                            const double y = in.I32() + cy;
-                            call2(callbacks.lineTo, x, y);
-                        }
-                    } else {
-                        for (uint64_t i = 0; i < count; ++i) {
-                            double v[6];
-                            for (int j = 0; j < 6; j += 2) {
-                                v[j] = in.I32() + cx;
-                                v[j + 1] = in.I32() + cy;
-                            }
-                            if (callbacks.curveTo)
-                                callbacks.curveTo(callbacks.user, v[0], v[1], v[2], v[3], v[4], v[5]);
-                        }
-                    }
-                }
-                if (closed && callbacks.closePath)
-                    callbacks.closePath(callbacks.user);
-            }
-            if (!in.SeekTo(pathEnd))
-                return false;
-        }
         if (callbacks.endPiece)
             callbacks.endPiece(callbacks.user);
     }

@@ -71,7 +71,8 @@ public:
     double left = 0, top = 0, right = 0, bottom = 0; // millimetres
 };
 
-// What a read reports; coordinates in 1/100 mm (the piece centre added), the radius as stored.
+// What a read reports; coordinates in 1/100 mm, each piece's matrix applied (its turn, scale and
+// the centre it places the piece at), the radius scaled as the piece is.
 struct CZR_FileFcmCallbacks {
     void* user = nullptr;
     void (*beginPiece)(void* user) = nullptr;
@@ -95,8 +96,8 @@ public:
     // Writes the file through a replacing write: a failure leaves an existing file as it was.
     [[nodiscard]] bool Write(const FilePath& path);
     // Reads a file's bytes, calling back as it goes; false on a wrong magic, an unknown segment
-    // type or data that ends early (what was reported before stays with the caller). Files
-    // without a preview section are read too.
+    // type, a matrix that is no number or data that ends early (what was reported before stays
+    // with the caller). Files without a preview section and print-and-cut files are read too.
     static bool Read(const uint8_t* data, size_t size, const CZR_FileFcmCallbacks& callbacks);
     // The piece name for counter value c: A01 ... A99, B00 ...
     static std::string PieceName(int32_t counter);

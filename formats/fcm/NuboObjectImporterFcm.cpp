@@ -2,14 +2,21 @@
 
 #include "core/DocumentUnits.h"
 #include "core/FilePath.h"
+#include "document/NuboFillPattern.h"
 #include "document/NuboObjectGroup.h"
+#include "document/NuboObjectImage.h"
 #include "document/NuboObjectShape.h"
 #include "formats/fcm/FileFcm.h"
 #include "geometry/math/Matrix2D.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
+#include "imaging/Image.h"
+#include "imaging/codecs/ImagePng.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -34,6 +41,7 @@ void CZR_NuboObjectImporterFcm::BeginGroup(const std::u16string& baseName, doubl
     m_group = std::make_unique<CZR_NuboObjectGroup>();
     m_currentGroup = m_group.get();
     m_currentShape = nullptr;
+    m_images.clear();
 }
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterFcm::FinishGroup()
@@ -127,15 +135,91 @@ void CZR_NuboObjectImporterFcm::CurveTo(double x1, double y1, double x2, double 
     subPath->CubicTo(x1 * s, y1 * s, x2 * s, y2 * s, x * s, y * s);
 }
 
-bool CZR_NuboObjectImporterFcm::AddImage(const uint8_t*, int, int, double, double, double, double)
+bool CZR_NuboObjectImporterFcm::AddImage(const CZR_Image& picture, double left, double top, double right,
+                                         double bottom)
 {
+    if (!m_currentGroup || !picture.GetPixels())
+        return false;
+    EndSubPath();
+    const double s = m_unitScale;
+    const double x = std::min(left, right) * s;
+    const double y = std::min(top, bottom) * s;
+    const double width = std::fabs(right - left) * s;
+    const double height = std::fabs(top - bottom) * s;
+    if (!(width > 0.0) || !(height > 0.0) || !std::isfinite(width) || !std::isfinite(height) || !std::isfinite(x) ||
+        !std::isfinite(y))
+        return false;
+    ++m_imageCounter;
+    auto image = std::make_unique<CZR_NuboObjectImage>();
+    CZR_Image copy;
+    if (!copy.CopyFrom(picture) || !image->SetImage(copy, 1))
+        return false;
+    image->SetSize(width / kUnitsPerInch, height / kUnitsPerInch);
+    image->SetPosition(x / kUnitsPerInch, y / kUnitsPerInch);
+    CZR_NuboObjectImage* raw = image.get();
+    if (!m_currentGroup->AddChild(std::move(image)))
+        return false;
+    m_images.push_back({raw, x, y, width, height});
+    // The picture takes the place of the current shape: what follows starts a shape of its own.
+    m_currentShape = nullptr;
+    return true;
+}
+
+bool CZR_NuboObjectImporterFcm::AddGradientImage(const CZR_Image& picture)
+{
+    if (!m_currentShape || !picture.GetPixels() || picture.GetWidth() <= 0 || picture.GetHeight() <= 0)
+        return false;
+    ++m_imageCounter;
+    // The pattern takes its picture from a file, which it copies into its own store.
+    std::u16string name = m_baseName.empty() ? std::u16string(u"import") : m_baseName;
+    for (char16_t& c : name)
+        if (c == u'/' || c == u'\\')
+            c = u'_';
+    name += u"_grad";
+    for (char c : std::to_string(m_imageCounter))
+        name.push_back(static_cast<char16_t>(c));
+    name += u".png";
+    FilePath file;
+    if (!file.SetInTempFolder(name.c_str(), true) || !SavePng(picture, file))
+        return false;
+    CZR_NuboFillPattern pattern;
+    if (!pattern.SetImage(file, nullptr))
+        return false;
+    pattern.sourceType = kPatternSourceFile;
+    const int dpiX = picture.GetDpiX() > 0 ? picture.GetDpiX() : 72;
+    const int dpiY = picture.GetDpiY() > 0 ? picture.GetDpiY() : 72;
+    pattern.width = static_cast<double>(picture.GetWidth()) / dpiX;
+    pattern.height = static_cast<double>(picture.GetHeight()) / dpiY;
+    m_currentShape->SetFillPattern(&pattern);
+    m_currentShape->SetFillType(kFillPattern);
+    return true;
+}
+
+void CZR_NuboObjectImporterFcm::PlaceImagesAfterFlip(double left, double top, double bottom)
+{
+    for (const PlacedImage& placed : m_images) {
+        placed.image->BuildFrame();
+        placed.image->SetSize(placed.width / kUnitsPerInch, placed.height / kUnitsPerInch);
+        placed.image->SetPosition((placed.left - left) / kUnitsPerInch,
+                                  (top + bottom - placed.top - placed.height) / kUnitsPerInch);
+    }
+    m_images.clear();
+}
+
+namespace {
+
+// Whether anything of the import can be seen or cut: a group of empty shapes is nothing.
+bool HasContent(const CZR_NuboObject& object)
+{
+    if (object.GetKind() == kObjectKindImage || object.OwnPathList().Count() > 0)
+        return true;
+    for (size_t i = 0; i < object.GetChildCount(); ++i)
+        if (HasContent(*object.GetChild(i)))
+            return true;
     return false;
 }
 
-bool CZR_NuboObjectImporterFcm::AddGradientImage(const uint8_t*, int, int)
-{
-    return false;
-}
+} // namespace
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterFcm::Import(const FilePath& path, uint32_t flags)
 {
@@ -162,7 +246,11 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterFcm::Import(const FilePath
     };
     // The file says which outlines are closed; an outline whose ends do not meet stays closed.
     callbacks.closePath = [](void* u) { static_cast<CZR_NuboObjectImporterFcm*>(u)->ClosePath(); };
-    // A damaged file keeps what was read before the fault.
+    // A damaged file keeps what was read before the fault; one that gave nothing is refused, so the
+    // caller can say so instead of placing an empty group.
     (void)CZR_FileFcm::Read(bytes.get(), size, callbacks);
-    return FinishGroup();
+    std::unique_ptr<CZR_NuboObject> group = FinishGroup();
+    if (!group || !HasContent(*group))
+        return nullptr;
+    return group;
 }

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+class CZR_Image;
 class CZR_NuboObject;
+class CZR_NuboObjectImage;
 class CZR_NuboObjectShape;
 
 class CZR_NuboObjectImporterFcm : public CZR_NuboObjectImporter {
@@ -18,7 +20,8 @@ public:
     CZR_NuboObjectImporterFcm();
     ~CZR_NuboObjectImporterFcm() override;
 
-    // A new group that the caller owns; null when the file cannot be read or is no FCM file.
+    // A new group that the caller owns; null when the file cannot be read, is no FCM file or gives
+    // no outline at all (so a caller never places an empty group as if it were the artwork).
     std::unique_ptr<CZR_NuboObject> Import(const FilePath& path, uint32_t flags) override;
     bool Probe(const FilePath& path) override;
 
@@ -33,13 +36,12 @@ public:
     virtual void EndSubPath();
     // Finishes the sub-path under construction closed, a line back to its start added when needed.
     void ClosePath();
-    // Stub: the WPC importer's bitmaps and bitmap fills, the first to hand pictures over, fill the
-    // picture and gradient-picture operations (the picture must keep its size through the import's
-    // normalisation); until then they add nothing and answer false. GSD pictures are placed by the
-    // GSD importer itself.
-    virtual bool AddImage(const uint8_t* pixels, int width, int height, double left, double top, double right,
-                          double bottom);
-    virtual bool AddGradientImage(const uint8_t* pixels, int width, int height);
+    // A picture as an image object of the current group, sized to the rectangle (inches, either
+    // corner order) and placed with its top-left corner at its left and top; it ends the current
+    // shape. False when the picture cannot be held.
+    virtual bool AddImage(const CZR_Image& picture, double left, double top, double right, double bottom);
+    // A picture as the pattern fill of the current shape (fill type 2), one pixel a 1/72 inch.
+    virtual bool AddGradientImage(const CZR_Image& picture);
 
     // Starts an import into a new group (the first call of every import); the group is the caller's
     // once FinishGroup hands it over.
@@ -47,6 +49,10 @@ public:
     // Normalises the group built since BeginGroup (transform baked, y-up turned y-down with its
     // top-left corner where the file put it) and hands it over.
     std::unique_ptr<CZR_NuboObject> FinishGroup();
+    // After the whole group was turned over within top and bottom and moved left by left
+    // (document units): the pictures, whose outline is their pixel frame and which a turn-over
+    // must not mirror, are put back upright in the place the turn gives their rectangle.
+    void PlaceImagesAfterFlip(double left, double top, double bottom);
     CZR_NuboObject* GetCurrentGroup() const { return m_currentGroup; }
     CZR_NuboObjectShape* GetCurrentShape() const { return m_currentShape; }
 
@@ -56,4 +62,11 @@ protected:
     CZR_NuboObjectShape* m_currentShape = nullptr;
     int32_t m_imageCounter = 0;
     std::u16string m_baseName;
+
+private:
+    struct PlacedImage {
+        CZR_NuboObjectImage* image = nullptr;
+        double left = 0, top = 0, width = 0, height = 0; // document units, before the turn-over
+    };
+    std::vector<PlacedImage> m_images;
 };

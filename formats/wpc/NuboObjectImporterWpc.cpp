@@ -35,7 +35,7 @@ CZR_NuboWpcCallbacks MakeCallbacks()
     c.style = [](uint32_t, uint32_t, uint32_t, void*) {};
     c.fill = [](uint32_t kind, uint32_t color, void* u) { Of(u).SetFill(kind, color); };
     c.bitmapFill = [](const CZR_Image& image, uint32_t, void* u) {
-        (void)Of(u).AddGradientImage(image.GetPixels(), image.GetWidth(), image.GetHeight());
+        (void)Of(u).AddGradientImage(image);
     };
     c.moveTo = [](double x, double y, void* u) { Of(u).MoveTo(x, y); };
     c.lineTo = [](double x, double y, void* u) { Of(u).LineTo(x, y); };
@@ -50,8 +50,7 @@ CZR_NuboWpcCallbacks MakeCallbacks()
     c.drillMark = [](const CZR_WpcBox& box, void* u) { Of(u).AddDrillMark(box); };
     c.image = [](const CZR_Image* image, const CZR_WpcBox& box, void* u) {
         if (image)
-            (void)Of(u).AddImage(image->GetPixels(), image->GetWidth(), image->GetHeight(), box.left, box.top, box.right,
-                                 box.bottom);
+            (void)Of(u).AddImage(*image, box.left, box.top, box.right, box.bottom);
     };
     c.textLine = [](const std::vector<CZR_WpcTextRun>& runs, void* u) { Of(u).AddTextLine(runs); };
     return c;
@@ -97,6 +96,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterWpc::Run(const std::u16str
     if (group->GetChildCount() > 0 && std::isfinite(box.minX) && std::isfinite(box.maxX) && std::isfinite(box.minY) &&
         std::isfinite(box.maxY)) {
         group->MoveAndFlip(box.minX, box.maxX, box.minY, box.maxY, true);
+        PlaceImagesAfterFlip(box.minX, box.minY, box.maxY);
         group->UpdateBounds();
     }
     return group;
