@@ -9,6 +9,7 @@
 #include "formats/fcm/FileFcm.h"
 #include "geometry/math/Matrix2D.h"
 #include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboPathNode.h"
 #include "geometry/path/NuboSubPath.h"
 #include "imaging/Image.h"
 #include "imaging/codecs/ImagePng.h"
@@ -22,6 +23,35 @@ namespace {
 
 // FCM lengths are hundredths of a millimetre.
 constexpr double kFcmUnitsPerInch = 2540.0;
+
+} // namespace
+
+namespace {
+
+// The smallest x and y of every node (anchors and control points) of the object and its
+// descendants; false when there is none.
+bool NodeCorner(const CZR_NuboObject& object, double& minX, double& minY)
+{
+    bool any = false;
+    auto take = [&](double x, double y) {
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return;
+        if (!any || x < minX)
+            minX = x;
+        if (!any || y < minY)
+            minY = y;
+        any = true;
+    };
+    for (const CZR_NuboSubPath* subPath : object.OwnPathList().SubPaths())
+        for (const auto& node : subPath->Nodes())
+            take(node->x, node->y);
+    for (size_t i = 0; i < object.GetChildCount(); ++i) {
+        double x = 0, y = 0;
+        if (NodeCorner(*object.GetChild(static_cast<long>(i)), x, y))
+            take(x, y);
+    }
+    return any;
+}
 
 } // namespace
 
@@ -54,11 +84,22 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterFcm::FinishGroup()
         return nullptr;
     group->RefreshBounds(true);
     const PathBox box = group->GetCurveBox();
+    double wantX = 0, wantY = 0;
+    const bool measured = NodeCorner(*group, wantX, wantY);
     group->Transform(CZR_Matrix2D(), kMatrixFreeze);
     group->MoveAndFlip(box.minX, box.maxX, box.minY, box.maxY, true);
     group->Scale(1.0, -1.0, kMatrixCommit);
-    group->RefreshBounds(true);
-    group->SetPosition(box.minX / kUnitsPerInch, box.minY / kUnitsPerInch);
+    // Back where the file put it, measured on the nodes themselves: the boxes the object keeps
+    // are not all of one kind (control points in or out), and the two turns leave the outlines
+    // only moved.
+    double nowX = 0, nowY = 0;
+    if (measured && NodeCorner(*group, nowX, nowY)) {
+        group->Move((wantX - nowX) / kUnitsPerInch, (wantY - nowY) / kUnitsPerInch, kMatrixCommit | kMatrixNoAncestors);
+        group->UpdateBounds();
+    } else {
+        group->RefreshBounds(true);
+        group->SetPosition(box.minX / kUnitsPerInch, box.minY / kUnitsPerInch);
+    }
     return group;
 }
 
