@@ -71,7 +71,6 @@ void CZR_NuboObjectImporterFcm::BeginGroup(const std::u16string& baseName, doubl
     m_group = std::make_unique<CZR_NuboObjectGroup>();
     m_currentGroup = m_group.get();
     m_currentShape = nullptr;
-    m_images.clear();
 }
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterFcm::FinishGroup()
@@ -197,10 +196,8 @@ bool CZR_NuboObjectImporterFcm::AddImage(const CZR_Image& picture, double left, 
         return false;
     image->SetSize(width / kUnitsPerInch, height / kUnitsPerInch);
     image->SetPosition(x / kUnitsPerInch, y / kUnitsPerInch);
-    CZR_NuboObjectImage* raw = image.get();
     if (!m_currentGroup->AddChild(std::move(image)))
         return false;
-    m_images.push_back({raw, x, y, width, height});
     // The picture takes the place of the current shape: what follows starts a shape of its own.
     m_currentShape = nullptr;
     return true;
@@ -234,17 +231,6 @@ bool CZR_NuboObjectImporterFcm::AddGradientImage(const CZR_Image& picture)
     m_currentShape->SetFillPattern(&pattern);
     m_currentShape->SetFillType(kFillPattern);
     return true;
-}
-
-void CZR_NuboObjectImporterFcm::PlaceImagesAfterFlip(double left, double top, double bottom)
-{
-    for (const PlacedImage& placed : m_images) {
-        placed.image->BuildFrame();
-        placed.image->SetSize(placed.width / kUnitsPerInch, placed.height / kUnitsPerInch);
-        placed.image->SetPosition((placed.left - left) / kUnitsPerInch,
-                                  (top + bottom - placed.top - placed.height) / kUnitsPerInch);
-    }
-    m_images.clear();
 }
 
 namespace {

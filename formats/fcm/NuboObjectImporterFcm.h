@@ -12,7 +12,6 @@
 
 class CZR_Image;
 class CZR_NuboObject;
-class CZR_NuboObjectImage;
 class CZR_NuboObjectShape;
 
 class CZR_NuboObjectImporterFcm : public CZR_NuboObjectImporter {
@@ -36,9 +35,9 @@ public:
     virtual void EndSubPath();
     // Finishes the sub-path under construction closed, a line back to its start added when needed.
     void ClosePath();
-    // A picture as an image object of the current group, sized to the rectangle (inches, either
-    // corner order) and placed with its top-left corner at its left and top; it ends the current
-    // shape. False when the picture cannot be held.
+    // A picture as an image object of the current group, sized to the rectangle (in the reader's
+    // units, like the outlines; either corner order) and placed with its top-left corner at its
+    // left and top; it ends the current shape. False when the picture cannot be held.
     virtual bool AddImage(const CZR_Image& picture, double left, double top, double right, double bottom);
     // A picture as the pattern fill of the current shape (fill type 2), one pixel a 1/72 inch.
     virtual bool AddGradientImage(const CZR_Image& picture);
@@ -49,10 +48,6 @@ public:
     // Normalises the group built since BeginGroup (transform baked, y-up turned y-down with its
     // top-left corner where the file put it) and hands it over.
     std::unique_ptr<CZR_NuboObject> FinishGroup();
-    // After the whole group was turned over within top and bottom and moved left by left
-    // (document units): the pictures, whose outline is their pixel frame and which a turn-over
-    // must not mirror, are put back upright in the place the turn gives their rectangle.
-    void PlaceImagesAfterFlip(double left, double top, double bottom);
     CZR_NuboObject* GetCurrentGroup() const { return m_currentGroup; }
     CZR_NuboObjectShape* GetCurrentShape() const { return m_currentShape; }
 
@@ -62,11 +57,4 @@ protected:
     CZR_NuboObjectShape* m_currentShape = nullptr;
     int32_t m_imageCounter = 0;
     std::u16string m_baseName;
-
-private:
-    struct PlacedImage {
-        CZR_NuboObjectImage* image = nullptr;
-        double left = 0, top = 0, width = 0, height = 0; // document units, before the turn-over
-    };
-    std::vector<PlacedImage> m_images;
 };

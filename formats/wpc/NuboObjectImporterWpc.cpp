@@ -96,7 +96,6 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterWpc::Run(const std::u16str
     if (group->GetChildCount() > 0 && std::isfinite(box.minX) && std::isfinite(box.maxX) && std::isfinite(box.minY) &&
         std::isfinite(box.maxY)) {
         group->MoveAndFlip(box.minX, box.maxX, box.minY, box.maxY, true);
-        PlaceImagesAfterFlip(box.minX, box.minY, box.maxY);
         group->UpdateBounds();
     }
     return group;

@@ -5,12 +5,17 @@
 #include "formats/wpc/NuboWpcReader.h"
 
 #include "core/FilePath.h"
+#include "document/NuboFillPattern.h"
 #include "document/NuboObject.h"
+#include "document/NuboObjectImage.h"
 #include "document/NuboObjectShape.h"
 #include "formats/wpc/NuboObjectImporterWpc.h"
+#include "geometry/math/Matrix2D.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboPathNode.h"
 #include "geometry/path/NuboSubPath.h"
+#include "imaging/MediaImporter.h"
+#include "imaging/codecs/RasterImporters.h"
 
 #include <cmath>
 
@@ -277,6 +282,63 @@ TEST(WpcImportTest, PathsDrillMarksAndPicturesInDocumentUnits)
     EXPECT_FALSE(ImportWpc(Header(1, 1).NewClass("EPath", 100).Append(PathBody({0, 1, 1}, 2, 3)).data));
     CZR_NuboObjectImporterWpc importer;
     EXPECT_FALSE(importer.Import(FilePath(u"/nonexistent/missing.wpc"), 0));
+}
+
+TEST(WpcImportTest, BitmapsBecomeImagesAndBitmapFillsPatternFills)
+{
+    if (!GetMediaImporterRegistry())
+        if (CZR_MediaImporterRegistry* registry = CreateMediaImporterRegistry())
+            RegisterRasterImporters(*registry);
+    // A path (0, 0), (1, 2), (2, 4) inches filled with a 2 x 1 bitmap, then a 2 x 2 bitmap in the
+    // box from (2, 1) to (4, 3) inches, y up.
+    Bytes b = Header(1, 2).NewClass("EPath", 100).Append(Common(0, 1, 1, 0));
+    b.U32(0).U32(11).U32(12).U32(0).U32(13).U32(5).U32(0xFF).U32(0).U32(1);
+    b.U32(0).U32(0).U16(0).U32(0).U32(5).U32(7).U32s(3).U32(2).U32(1).U32(24).U32s(3);
+    b.U16(6).U8(1).U8(2).U8(3).U8(4).U8(5).U8(6);
+    b.U32s(2).U32(3).U32(0).U32(1).U32(1).U32(3);
+    for (int i = 0; i < 3; ++i)
+        b.F64(i).F64(i * 2);
+    b.NewClass("EBitmap", 100).U8(0).U32s(2).Str8("").U8(0).U32s(23).U32(24).U32(2).U32(2).U32s(7).U32(0).U32s(2);
+    b.data += std::string(12, '\x40');
+    b.U32s(2).Append(Common(2, 3, 4, 1)).U32s(2);
+    std::unique_ptr<CZR_NuboObject> art = ImportWpc(b.data);
+    ASSERT_TRUE(art);
+    ASSERT_EQ(art->GetChildCount(), 2u);
+
+    CZR_NuboObject* filled = art->GetChild(0);
+    int32_t type = -1;
+    filled->GetFillType(type);
+    EXPECT_EQ(type, kFillPattern);
+    CZR_NuboFillPattern* pattern = nullptr;
+    filled->GetFillPattern(pattern);
+    ASSERT_TRUE(pattern);
+    EXPECT_EQ(pattern->pictureWidth, 2);
+    EXPECT_EQ(pattern->pictureHeight, 1);
+
+    // The picture keeps its size and stands upright where the turn-over puts its box: the drawing
+    // spans y 0 to 4 inches, so the box's top edge at 3 comes to 1.
+    CZR_NuboObject* image = art->GetChild(1);
+    ASSERT_EQ(image->GetKind(), kObjectKindImage);
+    double x = 0, y = 0;
+    image->GetPosition(x, y);
+    EXPECT_NEAR(x, 2.0, 1e-6);
+    EXPECT_NEAR(y, 1.0, 1e-6);
+    EXPECT_NEAR(image->GetWidth(), 2.0, 1e-6);
+    EXPECT_NEAR(image->GetHeight(), 2.0, 1e-6);
+    // The picture is drawn there too: its matrix takes the pixel grid onto the same box.
+    const CZR_Matrix2D matrix = static_cast<CZR_NuboObjectImage*>(image)->GetImageMatrix();
+    double px = 0, py = 0;
+    matrix.Apply(0, 0, px, py);
+    EXPECT_NEAR(px, 192.0, 1e-6);
+    EXPECT_NEAR(py, 96.0, 1e-6);
+    matrix.Apply(2, 2, px, py);
+    EXPECT_NEAR(px, 384.0, 1e-6);
+    EXPECT_NEAR(py, 288.0, 1e-6);
+    // The path's nodes are where they were before pictures came in.
+    const CZR_NuboSubPath& sub = *filled->OwnPathList().SubPaths()[0];
+    ASSERT_EQ(sub.NodeCount(), 3u);
+    EXPECT_NEAR(sub.Nodes()[2]->x, 192.0, 1e-9);
+    EXPECT_NEAR(sub.Nodes()[2]->y, 0.0, 1e-9);
 }
 
 TEST(WpcImportTest, ArcsTurnTheChosenWayAndTextFillsItsBoxes)
