@@ -591,6 +591,17 @@ TEST_F(WorkspaceImportTest, PlotAndFcmFilesArePlacedFromTheirReaders)
     EXPECT_TRUE(ImportChosen(fcm));
     EXPECT_EQ(LayerCount(window->GetDocument()), 2u);
     EXPECT_EQ(headless->PendingScripts(), 0u);
+
+    // An FCM file that names itself so but gives no outline is said, and nothing is placed.
+    std::string damaged = ReadFileText(fcm);
+    damaged.resize(60);
+    WriteFileText(folder / "damaged.fcm", damaged);
+    const size_t boxes = headless->MessageBoxTexts().size();
+    headless->ScriptMessageBox(IDOK, u"Nothing could be imported");
+    EXPECT_FALSE(ImportChosen(folder / "damaged.fcm"));
+    EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
+    EXPECT_EQ(LayerCount(window->GetDocument()), 2u);
+    EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 
 } // namespace unity_WorkspaceImportTest
