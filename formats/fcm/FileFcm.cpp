@@ -457,10 +457,11 @@ bool CZR_FileFcm::Read(const uint8_t* data, size_t size, const CZR_FileFcmCallba
     in.Skip(size_t(orderCount) * 2);
     if (!in.Ok())
         return false;
-    // Piece offsets count from the first record.
+    // Piece offsets count from the first record. A piece starts no earlier than the one before it
+    // ended: offsets that point back into read pieces would read the same bytes again and again.
     const size_t records = in.Position();
     for (uint32_t p = 0; p < pieceCount; ++p) {
-        if (offsets[p] > size - records || !in.SeekTo(records + offsets[p]))
+        if (offsets[p] > size - records || records + offsets[p] < in.Position() || !in.SeekTo(records + offsets[p]))
             return false;
         in.Skip(5 * 4);
         PieceMatrix matrix;

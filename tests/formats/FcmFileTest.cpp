@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -260,6 +261,8 @@ struct FcmTestFile {
     std::vector<FcmTestPiece> pieces;
     // The value every path record's size field carries; 0 for the true size.
     uint32_t pathSizeField = 0;
+    // Every piece offset pointing at the first record.
+    bool offsetsAllZero = false;
 };
 
 std::string PathRecord(const FcmOutline& outline, uint32_t sizeField)
@@ -307,7 +310,7 @@ std::string Bytes(const FcmTestFile& file)
     b.Put(uint32_t(records.size()));
     uint32_t offset = 0;
     for (const std::string& record : records) {
-        b.Put(offset);
+        b.Put(file.offsetsAllZero ? 0u : offset);
         offset += uint32_t(record.size());
     }
     b.Put(offset).Put(uint32_t(records.size()));
@@ -418,6 +421,14 @@ TEST(FcmFileTest, FilesThatGiveNothingAreRefused)
     FcmTestFile noPieces{u"", u"", u"", bmp, 0x10, {}};
     FcmTestFile emptyPiece{u"", u"", u"", bmp, 0x10, {{{1, 0, 0, 1, 0, 0}, {}}}};
     FcmTestFile notANumber{u"", u"", u"", bmp, 0x10, {{{1, 0, 0, std::nanf(""), 0, 0}, {Square()}}}};
+    // Pieces pointing back at the first one: read once, then refused, so that a small file of many
+    // such offsets cannot make the reader go over the same bytes without end.
+    FcmTestFile repeated{u"", u"", u"", bmp, 0x10, std::vector<FcmTestPiece>(3, {{1, 0, 0, 1, 0, 0}, {Square()}})};
+    repeated.offsetsAllZero = true;
+    const std::string again = Bytes(repeated);
+    Recorder recorder;
+    EXPECT_FALSE(CZR_FileFcm::Read(reinterpret_cast<const uint8_t*>(again.data()), again.size(), recorder.Callbacks()));
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "begin"), 1);
     std::string header = Bytes(noPieces);
     header.resize(40);
     const std::string files[] = {Bytes(noPieces), Bytes(emptyPiece), Bytes(notANumber), header, "#FCM"};
