@@ -411,22 +411,36 @@ bool ReadPath(ByteCursor& in, const PieceMatrix& m, const CZR_FileFcmCallbacks& 
 
 } // namespace
 
+namespace {
+
+bool ReadFrom(const uint8_t* data, size_t size, bool withPreview, const CZR_FileFcmCallbacks& callbacks);
+
+} // namespace
+
 bool CZR_FileFcm::Read(const uint8_t* data, size_t size, const CZR_FileFcmCallbacks& callbacks)
 {
-    if (!data || size < 12 || std::memcmp(data, "#FCM", 4) != 0)
+    if (!data || size < 16 || std::memcmp(data, "#FCM", 4) != 0)
         return false;
+    // A file without a preview section (only this program writes those) goes straight on with the
+    // cut data, whose first field is the file type 16. The preview section's first field may hold
+    // 16 as well: where the file does not read whole without a preview but does with one, it has
+    // one. A damaged file keeps the first reading, to give what it can.
+    const uint32_t first = data[12] | (data[13] << 8) | (data[14] << 16) | (uint32_t(data[15]) << 24);
+    if (first != kCutHeaderFirst)
+        return ReadFrom(data, size, true, callbacks);
+    const CZR_FileFcmCallbacks silent;
+    const bool withPreview = !ReadFrom(data, size, false, silent) && ReadFrom(data, size, true, silent);
+    return ReadFrom(data, size, withPreview, callbacks);
+}
+
+namespace {
+
+bool ReadFrom(const uint8_t* data, size_t size, bool withPreview, const CZR_FileFcmCallbacks& callbacks)
+{
     ByteCursor in(data, size);
     in.Skip(12);
-    // A file without a preview section (only this program writes those) goes straight on with the
-    // cut data, whose first field is the file type 16.
-    const size_t afterHeader = in.Position();
-    const uint32_t first = in.U32();
-    if (!in.Ok())
-        return false;
-    if (first == kCutHeaderFirst) {
-        in.SeekTo(afterHeader);
-    } else {
-        in.Skip(8);
+    if (withPreview) {
+        in.Skip(4 + 8);
         // Name, author and copyright, each a length byte and that many UTF-16 units; any may be
         // empty. Then the thumbnail's two block-size bytes, its length and its bytes, the machine
         // model and the version.
@@ -481,3 +495,5 @@ bool CZR_FileFcm::Read(const uint8_t* data, size_t size, const CZR_FileFcmCallba
     }
     return in.Ok();
 }
+
+} // namespace

@@ -263,6 +263,8 @@ struct FcmTestFile {
     uint32_t pathSizeField = 0;
     // Every piece offset pointing at the first record.
     bool offsetsAllZero = false;
+    // The value of the field after the header; 0 for the preview section's length.
+    uint32_t sectionField = 0;
 };
 
 std::string PathRecord(const FcmOutline& outline, uint32_t sizeField)
@@ -288,7 +290,8 @@ std::string Bytes(const FcmTestFile& file)
     section.Put(uint8_t(3)).Put(uint8_t(3)).Put(uint32_t(file.preview.size())).Raw(file.preview);
     section.Raw("1WEB").Put(uint32_t(100));
     FcmBytes b;
-    b.Raw("#FCM0100").Put(uint32_t(0x17D78401)).Put(uint32_t(section.data.size())).Raw(section.data);
+    b.Raw("#FCM0100").Put(uint32_t(0x17D78401));
+    b.Put(file.sectionField ? file.sectionField : uint32_t(section.data.size())).Raw(section.data);
     b.Put(file.fileType).Put(uint32_t(0)).Put(uint32_t(29667)).Put(uint32_t(29880)).Put(uint32_t(700));
     if (file.fileType == 0x38) {
         b.Put(uint32_t(1)).Put(uint32_t(3));
@@ -366,6 +369,10 @@ TEST(FcmFileTest, CuttersFilesReadToTheirOutlines)
          {u"lines", u"me", u"", bmp, 0x10, {{{1, 0, 0, 1, 2000, 3000}, {openLine, secondLine}}}, 8},
          {{{{1000, 3000}, {3000, 3000}}, {{1000, 3500}, {3000, 3500}}}},
          {false, false}},
+        {"a field after the header that reads like a file type",
+         {u"", u"", u"", bmp, 0x10, {{{1, 0, 0, 1, 5000, 5000}, {Square()}}}, 0, false, 16},
+         {{square}},
+         {true}},
         {"a print-and-cut file with its mark block",
          {u"p", u"", u"", bmp, 0x38, {{{1, 0, 0, 1, 5000, 5000}, {Square()}}}},
          {{square}},
