@@ -24,10 +24,6 @@ namespace {
 // FCM lengths are hundredths of a millimetre.
 constexpr double kFcmUnitsPerInch = 2540.0;
 
-} // namespace
-
-namespace {
-
 // The smallest x and y of every node (anchors and control points) of the object and its
 // descendants; false when there is none.
 bool NodeCorner(const CZR_NuboObject& object, double& minX, double& minY)
