@@ -325,6 +325,14 @@ TEST(WpcImportTest, BitmapsBecomeImagesAndBitmapFillsPatternFills)
     EXPECT_NEAR(y, 1.0, 1e-6);
     EXPECT_NEAR(image->GetWidth(), 2.0, 1e-6);
     EXPECT_NEAR(image->GetHeight(), 2.0, 1e-6);
+    // Its pixels are the file's.
+    CZR_Image stored;
+    ASSERT_TRUE(static_cast<CZR_NuboObjectImage*>(image)->ReadImage(stored));
+    EXPECT_EQ(stored.GetWidth(), 2);
+    EXPECT_EQ(stored.GetHeight(), 2);
+    uint32_t colour = 0;
+    ASSERT_TRUE(stored.GetPixel(1, 1, colour));
+    EXPECT_EQ(colour & 0xFFFFFFu, 0x404040u);
     // The picture is drawn there too: its matrix takes the pixel grid onto the same box.
     const CZR_Matrix2D matrix = static_cast<CZR_NuboObjectImage*>(image)->GetImageMatrix();
     double px = 0, py = 0;
