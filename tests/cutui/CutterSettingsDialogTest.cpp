@@ -8,6 +8,9 @@
 #include "cutui/NuboCutterSettingsDialog.h"
 #include "cutui/NuboCutterTestCutDialog.h"
 #include "tests/cutui/CutTestSupport.h"
+#include "tests/support/TestSandbox.h"
+#include "core/AppFolders.h"
+#include "core/FilePath.h"
 
 #include <gtest/gtest.h>
 
@@ -381,6 +384,15 @@ TEST_F(CutterSettingsDialogTest, SavedValuesReachTheStore)
     });
     EXPECT_EQ(model->jog_normal, 508);
     EXPECT_EQ(model->jog_fast, 2032);
+    // The brand's file goes to the test's own settings folder.
+    FilePath& prefs = CZR_NuboAppFolders::Get()[CZR_NuboAppFolders::Prefs];
+    const FilePath oldPrefs = prefs;
+    prefs = PathOf(TestFolder());
+    struct PrefsBack {
+        FilePath& prefs;
+        FilePath old;
+        ~PrefsBack() { prefs = old; }
+    } prefsBack{prefs, oldPrefs};
     ASSERT_TRUE(amcoza->WritePreferences());
     model->units_inchx = model->units_inchy = 1016;
     model->jog_normal = model->jog_fast = 1;
