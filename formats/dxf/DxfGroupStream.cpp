@@ -1,5 +1,6 @@
 #include "formats/dxf/DxfGroupStream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,17 +51,53 @@ template <typename T> bool Take(const uint8_t* bytes, size_t size, size_t& at, T
     return true;
 }
 
-// The binary form of release 13 and later: a two-byte group code, then a value whose type the
-// code decides. A file cut short keeps the groups read before the break.
+// Whether a binary file writes its group codes in one byte, as release 12 and earlier do: the
+// $ACADVER value names the release (AC1009 and below), and a file without it is taken to be that
+// old, as other readers take it.
+bool OneByteCodes(const uint8_t* bytes, size_t size)
+{
+    static const char kKey[] = "$ACADVER";
+    const size_t window = std::min<size_t>(size, 1024);
+    for (size_t at = kBinarySentinelSize; at + sizeof kKey + 8 <= window; ++at) {
+        if (std::memcmp(bytes + at, kKey, sizeof kKey) != 0) // the key and its terminating zero
+            continue;
+        size_t value = at + sizeof kKey + 1; // past a one-byte code
+        if (bytes[value] != 'A')
+            ++value; // a two-byte code
+        if (value + 6 > size)
+            return true;
+        return std::string(reinterpret_cast<const char*>(bytes + value), 6) <= "AC1009";
+    }
+    return true;
+}
+
+// The binary form: a group code (one byte before release 13, where 255 announces a two-byte code
+// of extended data; two bytes since), then a value whose type the code decides. A file cut short
+// keeps the groups read before the break.
 void DecodeBinary(const uint8_t* bytes, size_t size, std::vector<Group>& groups)
 {
+    const bool oneByte = OneByteCodes(bytes, size);
     size_t at = kBinarySentinelSize;
     char number[64];
     while (at < size) {
-        uint16_t rawCode = 0;
-        if (!Take(bytes, size, at, rawCode))
-            return;
-        const int code = static_cast<int16_t>(rawCode);
+        int code = 0;
+        if (oneByte) {
+            uint8_t shortCode = 0;
+            if (!Take(bytes, size, at, shortCode))
+                return;
+            code = shortCode;
+            if (shortCode == 255) {
+                int16_t longCode = 0;
+                if (!Take(bytes, size, at, longCode))
+                    return;
+                code = longCode;
+            }
+        } else {
+            uint16_t rawCode = 0;
+            if (!Take(bytes, size, at, rawCode))
+                return;
+            code = static_cast<int16_t>(rawCode);
+        }
         Group group{code, {}};
         switch (KindOf(code)) {
         case ValueKind::Text: {

@@ -11,7 +11,9 @@
 namespace {
 
 constexpr double kQuarterTurn = std::numbers::pi / 2.0;
-constexpr int kSplineSamplesPerSpan = 30;
+// A spline span that a cubic does not follow closely enough is halved, at most this often.
+constexpr int kMaxSplineSplits = 10;
+constexpr double kToleranceMillimetres = 0.01;
 
 bool Finite(std::initializer_list<double> values)
 {
@@ -19,6 +21,24 @@ bool Finite(std::initializer_list<double> values)
 }
 
 } // namespace
+
+double DxfSweep(double start, double end, double turn)
+{
+    if (start == end || !std::isfinite(start) || !std::isfinite(end) || !(turn > 0.0))
+        return 0.0;
+    const double close = 1e-12 * turn;
+    auto reduce = [turn](double v) {
+        v = std::fmod(v, turn);
+        return v < 0.0 ? v + turn : v;
+    };
+    const double s = reduce(start);
+    double e = reduce(end);
+    if (std::fabs(s - e) <= close || std::fabs(std::fabs(s - e) - turn) <= close)
+        return turn; // whole turns apart
+    if (e < s)
+        e += turn;
+    return e - s;
+}
 
 void DxfArcPiece(double cx, double cy, double r, double a0, double a1, double out[6])
 {
@@ -52,8 +72,30 @@ bool CZR_DxfReader::MirroredOcs()
     return direction && direction[2] < 0.0;
 }
 
+double DxfUnitFactor(int units)
+{
+    switch (units) {
+    case 1:
+        return 96.0;
+    case 2:
+        return 96.0 * 12.0;
+    case 4:
+        return 96.0 / 25.4;
+    case 5:
+        return 96.0 / 2.54;
+    case 10:
+        return 96.0 * 36.0;
+    default:
+        return 0.0;
+    }
+}
+
 void CZR_DxfReader::setVariableInt(const std::string& key, int value, int)
 {
+    if (key == "$INSUNITS") {
+        const double factor = DxfUnitFactor(value);
+        m_tolerance = kToleranceMillimetres * 96.0 / 25.4 / (factor > 0.0 ? factor : 1.0);
+    }
     if (key == "$INSUNITS" && m_callbacks.header) {
         CZR_DxfHeader header;
         header.insertionUnits = value;
@@ -83,7 +125,9 @@ void CZR_DxfReader::endBlock()
 
 void CZR_DxfReader::endSection()
 {
-    Flush();
+    // dxflib reports the end of a section before every entity as well, a POLYLINE's VERTEX
+    // entities included: what was gathered is reported when its entity ends, or by the next
+    // entity, block or the end of the file.
 }
 
 void CZR_DxfReader::addLine(const DL_LineData& data)
@@ -103,10 +147,16 @@ void CZR_DxfReader::addArc(const DL_ArcData& data)
     if (!Finite({data.cx, data.cy, data.radius, data.angle1, data.angle2}) || !m_callbacks.arc)
         return;
     const double toRadians = std::numbers::pi / 180.0;
-    double start = data.angle1 * toRadians;
-    double end = data.angle2 * toRadians;
-    if (end == 0.0)
-        end = 2.0 * std::numbers::pi;
+    // Angles may lie anywhere, several turns out or below zero: the arc runs counter-clockwise
+    // from the start angle over the sweep they define within one turn. Equal angles give nothing,
+    // except an arc from 0 to 0, which has always been read as the whole circle.
+    double sweep = data.angle1 == data.angle2 ? (data.angle2 == 0.0 ? 360.0 : 0.0)
+                                              : DxfSweep(data.angle1, data.angle2, 360.0);
+    if (!(sweep > 0.0))
+        return;
+    const double startDegrees = std::fmod(data.angle1, 360.0) + (std::fmod(data.angle1, 360.0) < 0.0 ? 360.0 : 0.0);
+    const double start = startDegrees * toRadians;
+    const double end = (startDegrees + sweep) * toRadians;
     if (MirroredOcs()) // the mirror turns a counter-clockwise arc into a clockwise one
         m_callbacks.arc(-data.cx, data.cy, data.radius, std::numbers::pi - start, std::numbers::pi - end, false, true,
                         m_user);
@@ -151,7 +201,7 @@ void CZR_DxfReader::endEntity()
             m_polylineSequence = true;
         else
             Flush();
-    } else if (m_inSpline) {
+    } else if (m_inSpline || m_inHatch) {
         Flush();
     }
 }
@@ -169,6 +219,7 @@ void CZR_DxfReader::addSpline(const DL_SplineData& data)
     m_splineFlags = data.flags;
     m_knots.clear();
     m_controlPoints.clear();
+    m_fitPoints.clear();
 }
 
 void CZR_DxfReader::addControlPoint(const DL_ControlPointData& data)
@@ -176,6 +227,15 @@ void CZR_DxfReader::addControlPoint(const DL_ControlPointData& data)
     if (m_inSpline) {
         m_controlPoints.push_back(data.x);
         m_controlPoints.push_back(data.y);
+        m_controlPoints.push_back(data.w);
+    }
+}
+
+void CZR_DxfReader::addFitPoint(const DL_FitPointData& data)
+{
+    if (m_inSpline) {
+        m_fitPoints.push_back(data.x);
+        m_fitPoints.push_back(data.y);
     }
 }
 
@@ -218,6 +278,11 @@ void CZR_DxfReader::Flush()
         EmitSpline();
         m_knots.clear();
         m_controlPoints.clear();
+        m_fitPoints.clear();
+    }
+    if (m_inHatch) {
+        EndHatchLoop();
+        m_inHatch = false;
     }
 }
 
@@ -290,8 +355,13 @@ void CZR_DxfReader::EmitSpline()
     for (size_t i = 1; i < m_knots.size(); ++i)
         if (m_knots[i] < m_knots[i - 1])
             return;
+    // Weights that are missing or not positive make no rational curve: such a spline is drawn
+    // with weight 1 throughout.
+    const size_t controls = m_controlPoints.size() / 3;
+    bool weighted = true;
+    for (size_t i = 0; i < controls; ++i)
+        weighted = weighted && m_controlPoints[3 * i + 2] > 0.0;
     // Only the spans whose p + 1 control points the entity has are drawn.
-    const size_t controls = m_controlPoints.size() / 2;
     if (m_knots.size() < p + 2)
         return;
     const size_t n = std::min(controls, m_knots.size() - p - 1);
@@ -299,47 +369,307 @@ void CZR_DxfReader::EmitSpline()
         return;
 
     const double* t = m_knots.data();
-    const double* P = m_controlPoints.data();
-    double dx[kMaxSplineDegree + 1], dy[kMaxSplineDegree + 1];
-    auto evaluate = [&](size_t k, double u, double& x, double& y) {
-        for (size_t j = 0; j <= p; ++j) {
-            dx[j] = P[2 * (j + k - p)];
-            dy[j] = P[2 * (j + k - p) + 1];
-        }
-        for (size_t r = 1; r <= p; ++r)
+    std::vector<double> H(3 * controls);
+    for (size_t i = 0; i < controls; ++i) {
+        const double w = weighted ? m_controlPoints[3 * i + 2] : 1.0;
+        H[3 * i] = m_controlPoints[3 * i] * w;
+        H[3 * i + 1] = m_controlPoints[3 * i + 1] * w;
+        H[3 * i + 2] = w;
+    }
+    // The Bézier points of span k are the blossom of the span at its own ends: point i takes the
+    // span's start p - i times and its end i times.
+    double d[3 * (kMaxSplineDegree + 1)];
+    double bezier[3 * (kMaxSplineDegree + 1)];
+    auto blossom = [&](size_t k, unsigned ends, double* out) {
+        for (size_t j = 0; j <= p; ++j)
+            for (int c = 0; c < 3; ++c)
+                d[3 * j + c] = H[3 * (j + k - p) + c];
+        for (size_t r = 1; r <= p; ++r) {
+            const double u = r <= ends ? t[k + 1] : t[k];
             for (size_t j = p; j >= r; --j) {
                 const double denominator = t[j + 1 + k - r] - t[j + k - p];
                 const double alpha = denominator > 0.0 ? (u - t[j + k - p]) / denominator : 0.0;
-                dx[j] = (1.0 - alpha) * dx[j - 1] + alpha * dx[j];
-                dy[j] = (1.0 - alpha) * dy[j - 1] + alpha * dy[j];
+                for (int c = 0; c < 3; ++c)
+                    d[3 * j + c] = (1.0 - alpha) * d[3 * (j - 1) + c] + alpha * d[3 * j + c];
             }
-        x = dx[p];
-        y = dy[p];
+        }
+        for (int c = 0; c < 3; ++c)
+            out[c] = d[3 * p + c];
     };
 
     if (m_callbacks.beginPath)
         m_callbacks.beginPath(m_user);
-    size_t lastSpan = 0;
-    bool any = false;
+    bool started = false;
     for (size_t k = p; k < n; ++k) {
         if (!(t[k + 1] > t[k]))
             continue;
-        for (int s = 0; s < kSplineSamplesPerSpan; ++s) {
-            const double u = t[k] + (t[k + 1] - t[k]) * s / kSplineSamplesPerSpan;
-            double x, y;
-            evaluate(k, u, x, y);
-            if (m_callbacks.lineTo)
-                m_callbacks.lineTo(x, y, m_user);
-        }
-        lastSpan = k;
-        any = true;
-    }
-    if (any) { // the curve's own end point
-        double x, y;
-        evaluate(lastSpan, t[lastSpan + 1], x, y);
-        if (m_callbacks.lineTo)
-            m_callbacks.lineTo(x, y, m_user);
+        for (unsigned i = 0; i <= p; ++i)
+            blossom(k, i, bezier + 3 * i);
+        if (!(bezier[2] > 0.0) || !(bezier[3 * p + 2] > 0.0))
+            continue;
+        if (!started && m_callbacks.moveTo)
+            m_callbacks.moveTo(bezier[0] / bezier[2], bezier[1] / bezier[2], m_user);
+        started = true;
+        EmitBezier(bezier, p, 0);
     }
     if (m_callbacks.endPath)
         m_callbacks.endPath((m_splineFlags & 1) != 0, m_user);
+}
+
+namespace {
+
+// The point of a rational Bézier (homogeneous points) at t, by de Casteljau.
+void RationalPoint(const double* h, unsigned degree, double t, double& x, double& y)
+{
+    double work[3 * (CZR_DxfReader::kMaxSplineDegree + 1)];
+    std::memcpy(work, h, sizeof(double) * 3 * (degree + 1));
+    for (unsigned r = 1; r <= degree; ++r)
+        for (unsigned j = 0; j + r <= degree; ++j)
+            for (int c = 0; c < 3; ++c)
+                work[3 * j + c] = (1.0 - t) * work[3 * j + c] + t * work[3 * (j + 1) + c];
+    x = work[0] / work[2];
+    y = work[1] / work[2];
+}
+
+} // namespace
+
+void CZR_DxfReader::EmitBezier(const double* h, unsigned p, int depth)
+{
+    auto X = [&](unsigned i) { return h[3 * i] / h[3 * i + 2]; };
+    auto Y = [&](unsigned i) { return h[3 * i + 1] / h[3 * i + 2]; };
+    bool polynomial = true;
+    for (unsigned i = 1; i <= p; ++i)
+        polynomial = polynomial && std::fabs(h[3 * i + 2] - h[2]) <= 1e-12 * std::fabs(h[2]);
+    if (polynomial && p == 1) {
+        if (m_callbacks.lineTo)
+            m_callbacks.lineTo(X(1), Y(1), m_user);
+        return;
+    }
+    if (polynomial && p == 2) { // raised to a cubic without change
+        if (m_callbacks.cubicTo)
+            m_callbacks.cubicTo(X(0) + 2.0 / 3.0 * (X(1) - X(0)), Y(0) + 2.0 / 3.0 * (Y(1) - Y(0)),
+                                X(2) + 2.0 / 3.0 * (X(1) - X(2)), Y(2) + 2.0 / 3.0 * (Y(1) - Y(2)), X(2), Y(2), m_user);
+        return;
+    }
+    if (polynomial && p == 3) {
+        if (m_callbacks.cubicTo)
+            m_callbacks.cubicTo(X(1), Y(1), X(2), Y(2), X(3), Y(3), m_user);
+        return;
+    }
+    // The cubic with the curve's ends and end tangents; where it strays, each half is fitted.
+    const double w0 = h[2], w1 = h[5], wq = h[3 * (p - 1) + 2], wp = h[3 * p + 2];
+    const double x1 = X(0) + p * (w1 / w0) * (X(1) - X(0)) / 3.0;
+    const double y1 = Y(0) + p * (w1 / w0) * (Y(1) - Y(0)) / 3.0;
+    const double x2 = X(p) - p * (wq / wp) * (X(p) - X(p - 1)) / 3.0;
+    const double y2 = Y(p) - p * (wq / wp) * (Y(p) - Y(p - 1)) / 3.0;
+    bool close = true;
+    if (depth < kMaxSplineSplits) {
+        for (int i = 1; i < 16 && close; ++i) {
+            const double s = i / 16.0, u = 1.0 - s;
+            double cx, cy;
+            RationalPoint(h, p, s, cx, cy);
+            const double bx = u * u * u * X(0) + 3 * u * u * s * x1 + 3 * u * s * s * x2 + s * s * s * X(p);
+            const double by = u * u * u * Y(0) + 3 * u * u * s * y1 + 3 * u * s * s * y2 + s * s * s * Y(p);
+            close = std::hypot(bx - cx, by - cy) <= m_tolerance;
+        }
+    }
+    if (close || !Finite({x1, y1, x2, y2})) {
+        if (m_callbacks.cubicTo)
+            m_callbacks.cubicTo(x1, y1, x2, y2, X(p), Y(p), m_user);
+        return;
+    }
+    // Halve by de Casteljau: the left half's points are the first of each level, the right
+    // half's the last.
+    double work[3 * (kMaxSplineDegree + 1)], left[3 * (kMaxSplineDegree + 1)], right[3 * (kMaxSplineDegree + 1)];
+    std::memcpy(work, h, sizeof(double) * 3 * (p + 1));
+    for (int c = 0; c < 3; ++c) {
+        left[c] = work[c];
+        right[3 * p + c] = work[3 * p + c];
+    }
+    for (unsigned r = 1; r <= p; ++r) {
+        for (unsigned j = 0; j + r <= p; ++j)
+            for (int c = 0; c < 3; ++c)
+                work[3 * j + c] = 0.5 * (work[3 * j + c] + work[3 * (j + 1) + c]);
+        for (int c = 0; c < 3; ++c) {
+            left[3 * r + c] = work[c];
+            right[3 * (p - r) + c] = work[3 * (p - r) + c];
+        }
+    }
+    EmitBezier(left, p, depth + 1);
+    EmitBezier(right, p, depth + 1);
+}
+
+void CZR_DxfReader::EmitEllipse(double cx, double cy, double mx, double my, double nx, double ny, double start,
+                                double sweep)
+{
+    const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / kQuarterTurn - 1e-9)));
+    const double step = sweep / pieces;
+    const double k = 4.0 / 3.0 * std::tan(step / 4.0);
+    for (int i = 0; i < pieces; ++i) {
+        const double a0 = start + step * i, a1 = start + step * (i + 1);
+        const double c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
+        const double x0 = cx + c0 * mx + s0 * nx, y0 = cy + c0 * my + s0 * ny;
+        const double x3 = cx + c1 * mx + s1 * nx, y3 = cy + c1 * my + s1 * ny;
+        const double dx0 = -s0 * mx + c0 * nx, dy0 = -s0 * my + c0 * ny;
+        const double dx1 = -s1 * mx + c1 * nx, dy1 = -s1 * my + c1 * ny;
+        if (m_callbacks.cubicTo)
+            m_callbacks.cubicTo(x0 + k * dx0, y0 + k * dy0, x3 - k * dx1, y3 - k * dy1, x3, y3, m_user);
+    }
+}
+
+void CZR_DxfReader::addEllipse(const DL_EllipseData& data)
+{
+    Flush();
+    if (!Finite({data.cx, data.cy, data.mx, data.my, data.ratio, data.angle1, data.angle2}) ||
+        !(data.ratio > 0.0) || (data.mx == 0.0 && data.my == 0.0))
+        return;
+    // Centre and axis are world coordinates; an upside-down extrusion turns the minor axis, so
+    // the parameter runs clockwise.
+    const double side = MirroredOcs() ? -1.0 : 1.0;
+    const double nx = -side * data.ratio * data.my, ny = side * data.ratio * data.mx;
+    const double sweep = DxfSweep(data.angle1, data.angle2, 2.0 * std::numbers::pi);
+    if (!(sweep > 0.0))
+        return;
+    const double c = std::cos(data.angle1), s = std::sin(data.angle1);
+    if (m_callbacks.beginPath)
+        m_callbacks.beginPath(m_user);
+    if (m_callbacks.moveTo)
+        m_callbacks.moveTo(data.cx + c * data.mx + s * nx, data.cy + c * data.my + s * ny, m_user);
+    EmitEllipse(data.cx, data.cy, data.mx, data.my, nx, ny, data.angle1, sweep);
+    if (m_callbacks.endPath)
+        m_callbacks.endPath(sweep >= 2.0 * std::numbers::pi, m_user);
+}
+
+void CZR_DxfReader::addSolid(const DL_SolidData& data)
+{
+    addTrace(data);
+}
+
+void CZR_DxfReader::addTrace(const DL_TraceData& data)
+{
+    Flush();
+    for (int i = 0; i < 4; ++i)
+        if (!Finite({data.x[i], data.y[i]}))
+            return;
+    // The corners run 1, 2, 4, 3 around the outline; a third corner equal to the fourth makes a
+    // triangle.
+    const double sign = MirroredOcs() ? -1.0 : 1.0;
+    const int order[4] = {0, 1, 3, 2};
+    const bool triangle = data.x[2] == data.x[3] && data.y[2] == data.y[3];
+    if (m_callbacks.beginPath)
+        m_callbacks.beginPath(m_user);
+    if (m_callbacks.moveTo)
+        m_callbacks.moveTo(sign * data.x[0], data.y[0], m_user);
+    for (int i = 1; i < 4; ++i) {
+        if (triangle && order[i] == 3)
+            continue;
+        if (m_callbacks.lineTo)
+            m_callbacks.lineTo(sign * data.x[order[i]], data.y[order[i]], m_user);
+    }
+    if (m_callbacks.endPath)
+        m_callbacks.endPath(true, m_user);
+}
+
+void CZR_DxfReader::addHatch(const DL_HatchData&)
+{
+    Flush();
+    m_inHatch = true;
+    m_hatchMirrored = MirroredOcs();
+    m_inHatchLoop = m_hatchLoopStarted = false;
+}
+
+void CZR_DxfReader::EndHatchLoop()
+{
+    if (m_inHatchLoop && m_hatchLoopStarted && m_callbacks.endPath)
+        m_callbacks.endPath(true, m_user);
+    m_inHatchLoop = m_hatchLoopStarted = false;
+}
+
+void CZR_DxfReader::addHatchLoop(const DL_HatchLoopData&)
+{
+    if (!m_inHatch)
+        return;
+    EndHatchLoop();
+    m_inHatchLoop = true;
+}
+
+void CZR_DxfReader::addHatchEdge(const DL_HatchEdgeData& edge)
+{
+    if (!m_inHatch || !m_inHatchLoop)
+        return;
+    const double sign = m_hatchMirrored ? -1.0 : 1.0;
+    auto startAt = [&](double x, double y) {
+        if (!m_hatchLoopStarted) {
+            if (m_callbacks.beginPath)
+                m_callbacks.beginPath(m_user);
+            if (m_callbacks.moveTo)
+                m_callbacks.moveTo(sign * x, y, m_user);
+            m_hatchLoopStarted = true;
+        } else if (m_callbacks.lineTo) {
+            m_callbacks.lineTo(sign * x, y, m_user);
+        }
+    };
+    switch (edge.type) {
+    case 1:
+        if (!Finite({edge.x1, edge.y1, edge.x2, edge.y2}))
+            return;
+        startAt(edge.x1, edge.y1);
+        if (m_callbacks.lineTo)
+            m_callbacks.lineTo(sign * edge.x2, edge.y2, m_user);
+        break;
+    case 2:
+    case 3: {
+        if (!Finite({edge.cx, edge.cy, edge.angle1, edge.angle2}))
+            return;
+        double mx, my, ratio;
+        if (edge.type == 2) {
+            if (!Finite({edge.radius}) || !(edge.radius > 0.0))
+                return;
+            mx = edge.radius, my = 0.0, ratio = 1.0;
+        } else {
+            if (!Finite({edge.mx, edge.my, edge.ratio}) || !(edge.ratio > 0.0))
+                return;
+            mx = edge.mx, my = edge.my, ratio = edge.ratio;
+        }
+        // A clockwise edge keeps its angles counter-clockwise in the file, mirrored.
+        double a0 = edge.angle1, a1 = edge.angle2;
+        if (!edge.ccw) {
+            a0 = -a0;
+            a1 = -a1;
+        }
+        const double sweep = DxfSweep(edge.ccw ? a0 : a1, edge.ccw ? a1 : a0, 2.0 * std::numbers::pi);
+        const double nx = -ratio * my, ny = ratio * mx;
+        const double cx = sign * edge.cx;
+        const double mxs = sign * mx, nxs = sign * nx;
+        const double c = std::cos(a0), s = std::sin(a0);
+        startAt(edge.cx + (c * mx + s * nx), edge.cy + c * my + s * ny);
+        EmitEllipse(cx, edge.cy, mxs, my, nxs, ny, a0, edge.ccw ? sweep : -sweep);
+        break;
+    }
+    case 0: { // a polyline loop: x, y and bulge per vertex, closed
+        std::vector<Vertex> vertices;
+        for (const std::vector<double>& v : edge.vertices) {
+            if (v.size() < 2 || !Finite({v[0], v[1]}))
+                return;
+            const double bulge = v.size() > 2 && std::isfinite(v[2]) ? v[2] : 0.0;
+            vertices.push_back(Vertex{sign * v[0], v[1], sign * bulge});
+        }
+        if (vertices.empty())
+            return;
+        startAt(sign * vertices[0].x, vertices[0].y);
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            const Vertex& from = vertices[i];
+            const Vertex& to = vertices[(i + 1) % vertices.size()];
+            if (i + 1 == vertices.size() && from.bulge == 0.0)
+                break; // the loop's end closes it
+            if (from.bulge != 0.0)
+                EmitBulge(from, to);
+            else if (m_callbacks.lineTo)
+                m_callbacks.lineTo(to.x, to.y, m_user);
+        }
+        break;
+    }
+    default:
+        break;
+    }
 }

@@ -74,7 +74,14 @@ public:
     void addVertex(const DL_VertexData& data) override;
     void addSpline(const DL_SplineData& data) override;
     void addControlPoint(const DL_ControlPointData& data) override;
+    void addFitPoint(const DL_FitPointData& data) override;
     void addKnot(const DL_KnotData& data) override;
+    void addEllipse(const DL_EllipseData& data) override;
+    void addSolid(const DL_SolidData& data) override;
+    void addTrace(const DL_TraceData& data) override;
+    void addHatch(const DL_HatchData& data) override;
+    void addHatchLoop(const DL_HatchLoopData& data) override;
+    void addHatchEdge(const DL_HatchEdgeData& data) override;
     void addInsert(const DL_InsertData& data) override;
     void endEntity() override;
     void endSequence() override;
@@ -90,7 +97,14 @@ private:
     void Flush();
     void EmitPolyline();
     void EmitSpline();
+    // One span of a spline as a Bézier of the given degree in homogeneous coordinates (x·w, y·w,
+    // w triples): drawn exactly when it is a cubic or below, else by cubics within the tolerance.
+    void EmitBezier(const double* homogeneous, unsigned degree, int depth);
     void EmitBulge(const Vertex& from, const Vertex& to);
+    // An elliptic arc from parameter start over sweep (radians), as cubics; the path is already
+    // begun at its start point.
+    void EmitEllipse(double cx, double cy, double mx, double my, double nx, double ny, double start, double sweep);
+    void EndHatchLoop();
 
     CZR_DxfReaderCallbacks m_callbacks;
     void* m_user;
@@ -106,8 +120,27 @@ private:
     unsigned m_splineDegree = 0;
     int m_splineFlags = 0;
     std::vector<double> m_knots;
-    std::vector<double> m_controlPoints; // x, y pairs
+    std::vector<double> m_controlPoints; // x, y, weight triples
+    std::vector<double> m_fitPoints; // x, y pairs
+
+    bool m_inHatch = false;
+    bool m_hatchMirrored = false;
+    bool m_inHatchLoop = false;
+    bool m_hatchLoopStarted = false;
+
+    // How far a curve drawn by cubics may stray, in drawing units: 0.01 mm once $INSUNITS names
+    // the unit.
+    double m_tolerance = 0.01;
 };
+
+// Document units (1/96 inch) per drawing unit for the $INSUNITS values that name a length the
+// program knows; 0 for the rest, which are taken one to one.
+double DxfUnitFactor(int units);
+
+// The counter-clockwise sweep from angle start to angle end, in the unit of turn (360 or 2π),
+// within [0, turn]: angles of several turns or below zero are reduced, equal angles sweep nothing,
+// and angles a whole number of turns apart sweep one whole turn.
+double DxfSweep(double start, double end, double turn);
 
 // The cubic Bézier segment that stands for the arc of a circle from angle a0 to a1 (radians, a
 // piece of at most a quarter turn): out holds the two control points and the end point.

@@ -9,36 +9,17 @@
 #include "formats/dxf/DxfReader.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
-#include "operations/tree/NuboObjectUtilsPathSegmentJoin.h"
 #include "platform/system/FileSystem.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <unordered_map>
 
 namespace {
 
 constexpr double kArcPiece = std::numbers::pi / 16.0;
-
-// Document units (1/96 inch) per drawing unit for the $INSUNITS values that name a length the
-// program knows; 0 for the rest, which are taken one to one.
-double UnitFactor(int32_t units)
-{
-    switch (units) {
-    case 1:
-        return 96.0;
-    case 2:
-        return 96.0 * 12.0;
-    case 4:
-        return 96.0 / 25.4;
-    case 5:
-        return 96.0 / 2.54;
-    case 10:
-        return 96.0 * 36.0;
-    default:
-        return 0.0;
-    }
-}
 
 bool IsDwg(const FilePath& path)
 {
@@ -130,9 +111,11 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterDxf::ImportBytes(const uin
         return nullptr;
 
     m_paths.clear();
+    m_inserts.clear();
     m_target = &m_paths;
+    m_targetInserts = &m_inserts;
     m_blocks.clear();
-    m_inBlock = false;
+    m_inBlock = m_budgetSpent = false;
     m_open = CZR_DxfPath();
     m_hasOpen = m_shapeCurrent = m_inPath = false;
     m_insertionUnits = 4;
@@ -143,8 +126,11 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterDxf::ImportBytes(const uin
     if (m_inBlock)
         OnEndBlock();
     CommitOpen();
+    ResolveInserts();
+    // Every LINE and ARC arrives as a piece of its own; the join rebuilds the drawing's outlines.
+    JoinOutlines();
 
-    const double unit = UnitFactor(m_insertionUnits);
+    const double unit = DxfUnitFactor(m_insertionUnits);
     const double factor = unit > 0.0 ? unit : 1.0;
     auto folder = std::make_unique<CZR_NuboObjectGroupFolder>();
     const WideStringBuffer wideName(name.c_str());
@@ -153,16 +139,6 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterDxf::ImportBytes(const uin
         if (std::unique_ptr<CZR_NuboObject> shape = BuildShape(path, factor))
             folder->AddChild(std::move(shape));
     m_paths.clear();
-
-    // Every LINE and ARC arrives as a piece of its own; the join rebuilds the drawing's outlines.
-    if (folder->GetChildCount() > 0) {
-        NuboObjectList children;
-        for (size_t i = 0; i < folder->GetChildCount(); ++i)
-            children.push_back(folder->GetChild(static_cast<long>(i)));
-        CZR_NuboObjectUtilsPathSegmentJoin join;
-        join.AddObjects(children, 0);
-        join.JoinAll();
-    }
     folder->UpdateBoundsFromChildren();
     if (folder->GetChildCount() == 1) {
         std::unique_ptr<CZR_NuboObject> only = folder->GetChild(0)->Detach();
@@ -207,6 +183,7 @@ void CZR_NuboObjectImporterDxf::OnBeginBlock(const CZR_DxfBlock& block)
     m_block.baseX = block.baseX;
     m_block.baseY = block.baseY;
     m_target = &m_block.paths;
+    m_targetInserts = &m_block.inserts;
 }
 
 void CZR_NuboObjectImporterDxf::OnEndBlock()
@@ -214,11 +191,12 @@ void CZR_NuboObjectImporterDxf::OnEndBlock()
     CommitOpen();
     m_shapeCurrent = m_inPath = false;
     m_target = &m_paths;
+    m_targetInserts = &m_inserts;
     if (!m_inBlock)
         return;
     m_inBlock = false;
     // A block without geometry gets no entry; a block defined again replaces the earlier one.
-    if (m_block.paths.empty())
+    if (m_block.paths.empty() && m_block.inserts.empty())
         m_blocks.erase(m_blockName);
     else
         m_blocks[m_blockName] = std::move(m_block);
@@ -229,36 +207,253 @@ void CZR_NuboObjectImporterDxf::OnInsert(const CZR_DxfInsert& insert)
 {
     CommitOpen();
     m_shapeCurrent = m_inPath = false;
-    // A block that inserts itself would copy itself without end.
-    if (m_inBlock && insert.name == m_blockName)
-        return;
-    const auto found = m_blocks.find(insert.name);
-    if (found == m_blocks.end())
-        return;
-    const Block& block = found->second;
-    size_t blockPoints = 0;
-    for (const CZR_DxfPath& path : block.paths)
-        blockPoints += path.points.size() / 2;
+    // The block may still be to come: inserts are placed once the whole file is read.
+    m_targetInserts->push_back(Placed{m_target->size(), std::make_unique<CZR_DxfInsert>(insert)});
+}
 
-    const double angle = insert.angleDegrees * std::numbers::pi / 180.0;
-    const double c = std::cos(angle), s = std::sin(angle);
-    for (int row = 0; row < insert.rows; ++row)
-        for (int column = 0; column < insert.columns; ++column) {
-            if (!Reserve(blockPoints))
-                return; // the copies stop where the budget ends
-            const double offsetX = column * insert.columnSpacing, offsetY = row * insert.rowSpacing;
-            for (const CZR_DxfPath& path : block.paths) {
-                CZR_DxfPath copy = path;
-                for (size_t i = 0; i + 1 < copy.points.size(); i += 2) {
-                    const double x = (copy.points[i] - block.baseX) * insert.scaleX + offsetX;
-                    const double y = (copy.points[i + 1] - block.baseY) * insert.scaleY + offsetY;
-                    const double tx = insert.x + c * x - s * y;
-                    copy.points[i] = insert.mirrorX ? -tx : tx;
-                    copy.points[i + 1] = insert.y + s * x + c * y;
+namespace {
+
+constexpr size_t kSaturated = static_cast<size_t>(-1) / 4;
+// Blocks nested deeper than this are left out (real drawings nest a few levels).
+constexpr int kMaxNesting = 64;
+
+size_t SaturatingAdd(size_t a, size_t b)
+{
+    return std::min(kSaturated, a + b);
+}
+
+size_t SaturatingMultiply(size_t a, size_t b)
+{
+    return b != 0 && a > kSaturated / b ? kSaturated : a * b;
+}
+
+// m = a · b for the affine maps (a b c d e f): x' = a x + c y + e, y' = b x + d y + f.
+void Compose(const double a[6], const double b[6], double m[6])
+{
+    m[0] = a[0] * b[0] + a[2] * b[1];
+    m[1] = a[1] * b[0] + a[3] * b[1];
+    m[2] = a[0] * b[2] + a[2] * b[3];
+    m[3] = a[1] * b[2] + a[3] * b[3];
+    m[4] = a[0] * b[4] + a[2] * b[5] + a[4];
+    m[5] = a[1] * b[4] + a[3] * b[5] + a[5];
+}
+
+} // namespace
+
+size_t CZR_NuboObjectImporterDxf::ExpandedPoints(Block& block)
+{
+    if (block.state == 2)
+        return block.expandedPoints;
+    if (block.state == 1)
+        return 0; // a block that holds itself: the copy inside is left out when placing too
+    block.state = 1;
+    size_t points = 0;
+    for (const CZR_DxfPath& path : block.paths)
+        points = SaturatingAdd(points, path.points.size() / 2);
+    for (const Placed& placed : block.inserts) {
+        const auto found = m_blocks.find(placed.insert->name);
+        if (found == m_blocks.end())
+            continue;
+        const size_t copies = static_cast<size_t>(placed.insert->rows) * static_cast<size_t>(placed.insert->columns);
+        points = SaturatingAdd(points, SaturatingMultiply(ExpandedPoints(found->second), copies));
+    }
+    block.expandedPoints = points;
+    block.state = 2;
+    return points;
+}
+
+void CZR_NuboObjectImporterDxf::Expand(const Block& block, const double matrix[6], int depth,
+                                       std::vector<CZR_DxfPath>& out)
+{
+    size_t next = 0; // the next insert to place
+    for (size_t i = 0; i <= block.paths.size() && !m_budgetSpent; ++i) {
+        for (; next < block.inserts.size() && block.inserts[next].before <= i && !m_budgetSpent; ++next) {
+            const CZR_DxfInsert& insert = *block.inserts[next].insert;
+            const auto found = m_blocks.find(insert.name);
+            // A block that inserts itself, directly or through others, would copy itself without
+            // end: the insert that closes the circle is left out.
+            if (found == m_blocks.end() || found->second.state == 1 || depth >= kMaxNesting)
+                continue;
+            Block& inner = found->second;
+            if (ExpandedPoints(inner) == 0)
+                continue;
+            const double angle = insert.angleDegrees * std::numbers::pi / 180.0;
+            const double c = std::cos(angle), s = std::sin(angle);
+            inner.state = 1;
+            for (int row = 0; row < insert.rows && !m_budgetSpent; ++row)
+                for (int column = 0; column < insert.columns && !m_budgetSpent; ++column) {
+                    // Mirror · move to the insertion point · turn · step to the cell · scale ·
+                    // move the base point to the origin.
+                    const double ox = column * insert.columnSpacing, oy = row * insert.rowSpacing;
+                    const double sx = insert.scaleX, sy = insert.scaleY;
+                    const double bx = -inner.baseX * sx + ox, by = -inner.baseY * sy + oy;
+                    double local[6] = {c * sx, s * sx, -s * sy, c * sy, insert.x + c * bx - s * by,
+                                       insert.y + s * bx + c * by};
+                    if (insert.mirrorX)
+                        for (int k = 0; k < 6; k += 2)
+                            local[k] = -local[k];
+                    double combined[6];
+                    Compose(matrix, local, combined);
+                    Expand(inner, combined, depth + 1, out);
                 }
-                m_target->push_back(std::move(copy));
+            inner.state = 2;
+        }
+        if (i == block.paths.size() || m_budgetSpent)
+            break;
+        const CZR_DxfPath& path = block.paths[i];
+        if (depth == 0) {
+            out.push_back(path);
+            continue;
+        }
+        if (!Reserve(path.points.size() / 2)) {
+            m_budgetSpent = true; // the copies stop where the budget ends
+            break;
+        }
+        CZR_DxfPath copy = path;
+        for (size_t k = 0; k + 1 < copy.points.size(); k += 2) {
+            const double x = copy.points[k], y = copy.points[k + 1];
+            copy.points[k] = matrix[0] * x + matrix[2] * y + matrix[4];
+            copy.points[k + 1] = matrix[1] * x + matrix[3] * y + matrix[5];
+        }
+        out.push_back(std::move(copy));
+    }
+}
+
+void CZR_NuboObjectImporterDxf::ResolveInserts()
+{
+    if (m_inserts.empty())
+        return;
+    Block drawing;
+    drawing.paths = std::move(m_paths);
+    drawing.inserts = std::move(m_inserts);
+    m_paths.clear();
+    m_inserts.clear();
+    std::vector<CZR_DxfPath> out;
+    out.reserve(drawing.paths.size());
+    const double identity[6] = {1, 0, 0, 1, 0, 0};
+    Expand(drawing, identity, 0, out);
+    m_paths = std::move(out);
+}
+
+namespace {
+
+void AppendPath(CZR_DxfPath& chain, const CZR_DxfPath& piece, bool reversed)
+{
+    // The chain's end stays where it is; the piece's first point, which meets it, is dropped.
+    const size_t count = piece.points.size() / 2;
+    if (!reversed) {
+        chain.points.insert(chain.points.end(), piece.points.begin() + 2, piece.points.end());
+        chain.segments.insert(chain.segments.end(), piece.segments.begin(), piece.segments.end());
+        return;
+    }
+    for (size_t i = count - 1; i-- > 0;) {
+        chain.points.push_back(piece.points[2 * i]);
+        chain.points.push_back(piece.points[2 * i + 1]);
+    }
+    chain.segments.insert(chain.segments.end(), piece.segments.rbegin(), piece.segments.rend());
+}
+
+} // namespace
+
+void CZR_NuboObjectImporterDxf::JoinOutlines()
+{
+    // Ends join only where they meet within the precision the drawing's numbers carry: a
+    // millionth of its extent (a micrometre in a metre-wide drawing in millimetres).
+    double extent = 1.0;
+    std::vector<size_t> open;
+    for (size_t i = 0; i < m_paths.size(); ++i) {
+        const CZR_DxfPath& path = m_paths[i];
+        if (path.closed || path.points.size() < 4)
+            continue;
+        open.push_back(i);
+        const size_t n = path.points.size();
+        extent = std::max({extent, std::fabs(path.points[0]), std::fabs(path.points[1]), std::fabs(path.points[n - 2]),
+                           std::fabs(path.points[n - 1])});
+    }
+    if (open.size() < 2)
+        return;
+    const double eps = 1e-6 * extent;
+    const double cell = 4.0 * eps;
+    auto key = [cell](double x, double y) {
+        const auto cx = static_cast<uint64_t>(static_cast<int64_t>(std::floor(x / cell)));
+        const auto cy = static_cast<uint64_t>(static_cast<int64_t>(std::floor(y / cell)));
+        return cx * 0x9E3779B97F4A7C15ull ^ (cy + 0x632BE59BD9B4E019ull + (cx << 6) + (cx >> 2));
+    };
+    auto endX = [&](size_t end) {
+        const CZR_DxfPath& p = m_paths[open[end / 2]];
+        return end % 2 ? p.points[p.points.size() - 2] : p.points[0];
+    };
+    auto endY = [&](size_t end) {
+        const CZR_DxfPath& p = m_paths[open[end / 2]];
+        return end % 2 ? p.points.back() : p.points[1];
+    };
+    // Ends by cell: every open outline's start (even) and end (odd).
+    std::unordered_multimap<uint64_t, uint32_t> cells;
+    cells.reserve(open.size() * 2);
+    for (size_t end = 0; end < open.size() * 2; ++end)
+        cells.emplace(key(endX(end), endY(end)), static_cast<uint32_t>(end));
+    std::vector<bool> used(open.size(), false);
+    // An unused end within eps of (x, y), or -1.
+    auto find = [&](double x, double y) -> long {
+        const double corners[4][2] = {{x - eps, y - eps}, {x + eps, y - eps}, {x - eps, y + eps}, {x + eps, y + eps}};
+        uint64_t seen[4];
+        for (int c = 0; c < 4; ++c) {
+            const uint64_t k = key(corners[c][0], corners[c][1]);
+            seen[c] = k;
+            if (std::find(seen, seen + c, k) != seen + c)
+                continue;
+            const auto range = cells.equal_range(k);
+            for (auto it = range.first; it != range.second; ++it) {
+                const size_t end = it->second;
+                if (!used[end / 2] && std::fabs(endX(end) - x) <= eps && std::fabs(endY(end) - y) <= eps)
+                    return static_cast<long>(end);
             }
         }
+        return -1;
+    };
+
+    std::vector<CZR_DxfPath> joined;
+    joined.reserve(m_paths.size());
+    std::vector<bool> isOpen(m_paths.size(), false);
+    for (size_t i : open)
+        isOpen[i] = true;
+    size_t nextOpen = 0;
+    for (size_t i = 0; i < m_paths.size(); ++i) {
+        if (!isOpen[i]) {
+            joined.push_back(std::move(m_paths[i]));
+            continue;
+        }
+        const size_t self = nextOpen++;
+        if (used[self])
+            continue;
+        used[self] = true;
+        CZR_DxfPath chain = std::move(m_paths[i]);
+        size_t pieces = 1;
+        // Forward from the chain's end, then backward from its start (the chain is turned round
+        // for that and turned back afterwards).
+        for (int direction = 0; direction < 2; ++direction) {
+            for (;;) {
+                const long end = find(chain.points[chain.points.size() - 2], chain.points.back());
+                if (end < 0)
+                    break;
+                used[end / 2] = true;
+                const CZR_DxfPath& piece = m_paths[open[end / 2]];
+                AppendPath(chain, piece, end % 2 == 1);
+                ++pieces;
+            }
+            CZR_DxfPath turned;
+            turned.points = {chain.points[chain.points.size() - 2], chain.points.back()};
+            AppendPath(turned, chain, true);
+            chain.points.swap(turned.points);
+            chain.segments.swap(turned.segments);
+        }
+        const size_t n = chain.points.size();
+        if (pieces > 1 && std::fabs(chain.points[0] - chain.points[n - 2]) <= eps &&
+            std::fabs(chain.points[1] - chain.points[n - 1]) <= eps)
+            chain.closed = true;
+        joined.push_back(std::move(chain));
+    }
+    m_paths = std::move(joined);
 }
 
 void CZR_NuboObjectImporterDxf::OnBeginPath()

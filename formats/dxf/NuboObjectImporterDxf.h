@@ -1,12 +1,13 @@
 #pragma once
 // Imports AutoCAD drawing files as cut paths. DXF, ASCII or binary, is read by dxflib through
 // CZR_DxfReader, whose drawing events build one open or closed outline per LINE, ARC, CIRCLE,
-// polyline and SPLINE; blocks are kept as templates and placed by their inserts (base point,
-// insertion point, scale, rotation, rows and columns). The drawing is then brought to document
-// units by its $INSUNITS (millimetres when absent), loose pieces whose ends meet are joined, and y
-// is turned to point down. Every shape has no fill and a black stroke. Layers, colours, line
-// types, text, dimensions, hatches, ellipses, solids and images are not imported. DWG files are
-// not supported.
+// ELLIPSE, polyline, SPLINE, SOLID and TRACE and per boundary loop of a HATCH; blocks are kept as
+// templates and placed by their inserts (base point, insertion point, scale, rotation, rows and
+// columns) once the whole file is read, so a block may be defined after its inserts and inside
+// other blocks. Loose pieces whose ends meet within the drawing's own precision are joined, the
+// drawing is brought to document units by its $INSUNITS (millimetres when absent), and y is turned
+// to point down. Every shape has no fill and a black stroke. Layers, colours, line types, text,
+// dimensions, hatch patterns and images are not imported. DWG files are not supported.
 
 #include "formats/common/NuboObjectImporter.h"
 
@@ -63,19 +64,35 @@ public:
     int32_t GetInsertionUnits() const { return m_insertionUnits; }
 
 private:
+    struct Placed {
+        size_t before; // the number of the container's outlines drawn before it
+        std::unique_ptr<CZR_DxfInsert> insert;
+    };
     struct Block {
         std::vector<CZR_DxfPath> paths;
+        std::vector<Placed> inserts;
         double baseX = 0.0;
         double baseY = 0.0;
+        size_t expandedPoints = 0; // points of one copy, inserts included (saturating)
+        int state = 0; // for the count: 0 not counted, 1 being counted, 2 counted
     };
     // Moves the outline under construction into the current container.
     void CommitOpen();
     bool Reserve(size_t points);
+    // Places every insert, its blocks' own inserts included, into the drawing's outlines.
+    void ResolveInserts();
+    size_t ExpandedPoints(Block& block);
+    void Expand(const Block& block, const double matrix[6], int depth, std::vector<CZR_DxfPath>& out);
+    // Joins open outlines whose ends meet into one, in drawing units.
+    void JoinOutlines();
 
     std::vector<CZR_DxfPath> m_paths; // the drawing's own outlines
+    std::vector<Placed> m_inserts; // the drawing's own inserts
     std::vector<CZR_DxfPath>* m_target = &m_paths; // where new outlines go
+    std::vector<Placed>* m_targetInserts = &m_inserts;
     std::map<std::string, Block> m_blocks;
     bool m_inBlock = false;
+    bool m_budgetSpent = false;
     std::string m_blockName;
     Block m_block; // the block under definition
     CZR_DxfPath m_open; // the outline under construction

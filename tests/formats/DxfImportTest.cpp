@@ -30,7 +30,7 @@ namespace {
 // Writes every fixture into the folder, and refs.txt: one line per reference, a name and numbers.
 const char* const kFixtures = R"PY(
 import sys, math, ezdxf
-from ezdxf.math import bulge_to_arc, BSpline
+from ezdxf.math import bulge_to_arc
 out = sys.argv[1]
 refs = open(out + '/refs.txt', 'w')
 
@@ -79,21 +79,6 @@ for i, b in enumerate((0.5, 1, 2, -0.5, -3)):
     refs.write('bulge%d %r %r %r\n' % (i, c.x, c.y, r))
 
 doc = new(6)
-cps = [(0, 0), (10, 20), (30, -10), (40, 15), (55, 5)]
-s = doc.modelspace().add_open_spline(cps, degree=3)
-doc.saveas(out + '/spline.dxf')
-knots = list(s.knots)
-curve = BSpline(cps, order=4, knots=knots)
-pts = []
-p = 3
-for k in range(p, len(cps)):
-    if knots[k + 1] > knots[k]:
-        for j in range(30):
-            pts.append(curve.point(knots[k] + (knots[k + 1] - knots[k]) * j / 30))
-pts.append(curve.point(knots[len(cps)]))
-refs.write('spline ' + ' '.join('%r %r' % (v.x, v.y) for v in pts) + '\n')
-
-doc = new(6)
 doc.modelspace().add_arc((0, 0), 10, 0, 0)
 doc.saveas(out + '/arc.dxf')
 
@@ -140,8 +125,154 @@ doc.saveas(out + '/extrusion.dxf')
 refs.close()
 )PY";
 
+// Drawings of every kind of entity a cutter can cut, in the DXF versions that hold it (R12 in
+// ASCII and binary), and geometry.txt: ezdxf's own reading of each, flattened to 0.001 mm, one
+// line per outline (the drawing's name, then x y pairs in millimetres).
+const char* const kReferenceDrawings = R"PY(
+import sys, math, ezdxf
+from ezdxf import path as ezpath
+from ezdxf.disassemble import recursive_decompose
+out = sys.argv[1]
+refs = open(out + '/geometry.txt', 'w')
+
+def reference(name, doc):
+    for e in recursive_decompose(doc.modelspace()):
+        if e.dxftype() == 'SPLINE' and e.control_point_count():
+            # ezdxf's own curve over the knots that define it (its path runs over every knot,
+            # beyond the defined span of a periodic spline)
+            curve = e.construction_tool()
+            knots = curve.knots()
+            a, b = knots[curve.degree], knots[curve.count]
+            pts = [curve.point(a + (b - a) * i / 2000) for i in range(2001)]
+            refs.write(name + ' ' + ' '.join('%r %r' % (v.x, v.y) for v in pts) + '\n')
+            continue
+        try:
+            p = ezpath.make_path(e)
+        except TypeError:
+            continue
+        for sub in p.sub_paths():
+            pts = list(sub.flattening(0.001))
+            if len(pts) < 2:
+                continue
+            refs.write(name + ' ' + ' '.join('%r %r' % (v.x, v.y) for v in pts) + '\n')
+
+def save(name, doc, binary=False):
+    doc.saveas(out + '/' + name + '.dxf', fmt='bin' if binary else 'asc')
+    reference(name, doc)
+
+def new(version):
+    doc = ezdxf.new(version)
+    doc.header['$INSUNITS'] = 4
+    return doc
+
+for v in ('R12', 'R2000', 'R2010', 'R2018'):
+    doc = new(v)
+    msp = doc.modelspace()
+    msp.add_polyline2d([(0, 0), (20, 0), (20, 10), (5, 15)])
+    msp.add_polyline2d([(30, 0, 0.5), (50, 0, 0), (50, 20, -1.2), (30, 20, 0)], format='xyb', close=True)
+    msp.add_polyline3d([(60, 0, 0), (70, 5, 3), (80, 0, 6), (90, 10, 0)])
+    blk = doc.blocks.new('P')
+    blk.add_polyline2d([(0, 0), (5, 0), (5, 5), (0, 5)], close=True)
+    blk.add_polyline2d([(0, 0, 1), (5, 5, 0)], format='xyb')
+    msp.add_blockref('P', (100, 0))
+    msp.add_blockref('P', (100, 20), dxfattribs={'xscale': 2, 'yscale': 1.5, 'rotation': 30})
+    save('polyline_' + v, doc)
+    if v == 'R12':
+        save('polyline_bin_' + v, doc, True)
+    # arcs with angles beyond one turn or below zero
+    doc = new(v)
+    msp = doc.modelspace()
+    for i, (a, b) in enumerate(((-30, 400), (370, 20), (720, 90), (-400, -300), (10, 370), (-90, 90))):
+        msp.add_arc((i * 30, 0), 10, a, b)
+    save('arcs_' + v, doc)
+    if v == 'R12':
+        save('arcs_bin_' + v, doc, True)
+    # blocks used before they are defined, nested, and a grid
+    doc = new(v)
+    outer = doc.blocks.new('OUTER')
+    outer.add_blockref('INNER', (10, 0), dxfattribs={'rotation': 90})
+    outer.add_line((0, 0), (3, 0))
+    inner = doc.blocks.new('INNER', base_point=(1, 1))
+    inner.add_circle((1, 1), 2)
+    inner.add_polyline2d([(1, 1), (4, 1), (4, 3)])
+    msp = doc.modelspace()
+    msp.add_blockref('OUTER', (50, 50), dxfattribs={'xscale': 2, 'yscale': 2, 'rotation': 45})
+    ref = msp.add_blockref('INNER', (0, 80), dxfattribs={'column_count': 3, 'row_count': 2, 'column_spacing': 12, 'row_spacing': 9}) if v != 'R12' else msp.add_blockref('INNER', (0, 80))
+    save('blocks_' + v, doc)
+
+    # loose pieces: a square of lines, an open chain, and ends a little apart
+    doc = new(v)
+    msp = doc.modelspace()
+    for a, b in (((0, 0), (10, 0)), ((10, 10), (10, 0)), ((10, 10), (0, 10)), ((0, 10), (0, 0))):
+        msp.add_line(a, b)
+    msp.add_line((20, 0), (30, 0))
+    msp.add_arc((30, 5), 5, -90, 90)
+    msp.add_line((30, 10), (22, 10))
+    msp.add_line((40, 0), (50, 0))
+    msp.add_line((50.3, 0), (60, 0))
+    for a, b in (((70, 0), (80, 0)), ((80, 0), (80, 10)), ((80, 10), (70, 10)), ((70, 10), (70, 0.1))):
+        msp.add_line(a, b)
+    save('join_' + v, doc)
+    if v == 'R12':
+        # the drawing's entities ahead of the blocks they insert
+        text = open(out + '/blocks_R12.dxf').read().split('\n')
+        sections, at = [], 0
+        while at < len(text):
+            if text[at].strip() == '0' and at + 1 < len(text) and text[at + 1].strip() == 'SECTION':
+                end = at
+                while not (text[end].strip() == '0' and text[end + 1].strip() == 'ENDSEC'):
+                    end += 2
+                sections.append((text[at + 3].strip(), text[at:end + 2]))
+                at = end + 2
+            else:
+                break
+        order = {'HEADER': 0, 'TABLES': 1, 'ENTITIES': 2, 'BLOCKS': 3}
+        sections.sort(key=lambda s: order.get(s[0], 4))
+        with open(out + '/blocks_late_R12.dxf', 'w') as f:
+            f.write('\n'.join(line for _, lines in sections for line in lines) + '\n  0\nEOF\n')
+        for line in open(out + '/geometry.txt').read().splitlines():
+            if line.startswith('blocks_R12 '):
+                refs.write('blocks_late_R12 ' + line.split(' ', 1)[1] + '\n')
+    if v == 'R12':
+        continue
+    doc = new(v)
+    msp = doc.modelspace()
+    msp.add_open_spline([(0, 0), (10, 20), (30, -10), (40, 15), (55, 5), (70, 30)], degree=3)
+    msp.add_open_spline([(0, 40), (10, 60), (30, 30), (40, 55)], degree=2)
+    msp.add_open_spline([(0, 80), (10, 100), (20, 70), (30, 95), (40, 75), (50, 99), (60, 80)], degree=5)
+    msp.add_rational_spline([(80, 0), (80, 40), (120, 40), (120, 0)], [1, 10, 0.3, 2], degree=3)
+    msp.add_rational_spline([(80, 60), (80, 100), (120, 100)], [1, 0.7071, 1], degree=2)
+    s = msp.add_spline(dxfattribs={"degree": 3}); s.set_closed([(150, 0, 0), (170, 10, 0), (180, 30, 0), (160, 40, 0), (140, 20, 0)])
+    save('splines_' + v, doc)
+    doc = new(v)
+    msp = doc.modelspace()
+    msp.add_ellipse((0, 0), major_axis=(20, 5), ratio=0.4)
+    msp.add_ellipse((60, 0), major_axis=(0, 15), ratio=0.5, start_param=-1, end_param=4)
+    msp.add_solid([(100, 0), (120, 0), (100, 10), (125, 15)])
+    msp.add_solid([(130, 0), (150, 0), (140, 10)])
+    msp.add_trace([(0, 50), (20, 50), (0, 55), (20, 58)])
+    h = msp.add_hatch()
+    h.paths.add_polyline_path([(40, 50), (60, 50, 0.6), (60, 70), (40, 70)], is_closed=True)
+    e = h.paths.add_edge_path()
+    e.add_line((70, 50), (90, 50))
+    e.add_arc((90, 60), 10, -90, 90)
+    e.add_ellipse((80, 70), major_axis=(10, 0), ratio=0.5, start_angle=0, end_angle=180)
+    e.add_line((70, 70), (70, 50))
+    e2 = h.paths.add_edge_path()
+    e2.add_arc((120, 60), 8, 0, 360)
+    e3 = h.paths.add_edge_path()
+    e3.add_line((140, 50), (150, 50))
+    e3.add_arc((150, 55), 5, 90, 270, ccw=False)
+    e3.add_line((150, 60), (140, 60))
+    e3.add_line((140, 60), (140, 50))
+    save('fills_' + v, doc)
+refs.close()
+)PY";
+
 std::filesystem::path g_folder;
 std::map<std::string, std::vector<double>> g_refs;
+
+std::map<std::string, std::vector<std::vector<double>>> g_geometry; // ezdxf's outlines by drawing
 
 std::unique_ptr<CZR_NuboObject> Import(const std::string& name)
 {
@@ -184,6 +315,89 @@ std::vector<double> AllCoordinates(CZR_NuboObject* object)
     return out;
 }
 
+// The result's outlines in millimetres with y up, as the drawing has them: lines as they are,
+// cubics in 64 steps.
+std::vector<std::vector<double>> OutlinesInMillimetres(CZR_NuboObject* object, size_t& closed)
+{
+    const double k = 25.4 / 96.0;
+    std::vector<std::vector<double>> out;
+    closed = 0;
+    for (CZR_NuboSubPath* sub : SubPaths(object)) {
+        const auto& nodes = sub->Nodes();
+        if (nodes.empty())
+            continue;
+        std::vector<double> line = {k * nodes[0]->x, -k * nodes[0]->y};
+        for (size_t i = 1; i < nodes.size();) {
+            if (nodes[i]->IsControl() && i + 2 < nodes.size()) {
+                const CZR_NuboPathNode &a = *nodes[i - 1], &b = *nodes[i], &c = *nodes[i + 1], &d = *nodes[i + 2];
+                for (int step = 1; step <= 64; ++step) {
+                    const double t = step / 64.0, u = 1 - t;
+                    line.push_back(k * (u * u * u * a.x + 3 * u * u * t * b.x + 3 * u * t * t * c.x + t * t * t * d.x));
+                    line.push_back(-k * (u * u * u * a.y + 3 * u * u * t * b.y + 3 * u * t * t * c.y + t * t * t * d.y));
+                }
+                i += 3;
+            } else {
+                line.push_back(k * nodes[i]->x);
+                line.push_back(-k * nodes[i]->y);
+                ++i;
+            }
+        }
+        if (sub->closed) {
+            ++closed;
+            line.push_back(line[0]);
+            line.push_back(line[1]);
+        }
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+// The largest distance from a point of one set of outlines (sampled every 0.01 mm along its
+// segments) to the other set, found through a grid of the other set's segments.
+double DirectedDistance(const std::vector<std::vector<double>>& from, const std::vector<std::vector<double>>& to)
+{
+    constexpr double kCell = 0.5;
+    constexpr double kReach = 1.0; // farther is reported as this far
+    std::map<std::pair<long, long>, std::vector<const double*>> grid;
+    for (const std::vector<double>& line : to)
+        for (size_t i = 0; i + 3 < line.size(); i += 2) {
+            const double* s = &line[i];
+            const long x0 = std::lround(std::floor((std::min(s[0], s[2]) - kReach) / kCell));
+            const long x1 = std::lround(std::floor((std::max(s[0], s[2]) + kReach) / kCell));
+            const long y0 = std::lround(std::floor((std::min(s[1], s[3]) - kReach) / kCell));
+            const long y1 = std::lround(std::floor((std::max(s[1], s[3]) + kReach) / kCell));
+            for (long x = x0; x <= x1; ++x)
+                for (long y = y0; y <= y1; ++y)
+                    grid[{x, y}].push_back(s);
+        }
+    double worst = 0.0;
+    auto measure = [&](double px, double py) {
+        double best = kReach;
+        const auto found = grid.find({std::lround(std::floor(px / kCell)), std::lround(std::floor(py / kCell))});
+        if (found != grid.end())
+            for (const double* s : found->second) {
+                const double dx = s[2] - s[0], dy = s[3] - s[1];
+                const double length = dx * dx + dy * dy;
+                const double t = length > 0 ? std::clamp(((px - s[0]) * dx + (py - s[1]) * dy) / length, 0.0, 1.0) : 0.0;
+                best = std::min(best, std::hypot(s[0] + t * dx - px, s[1] + t * dy - py));
+            }
+        worst = std::max(worst, best);
+    };
+    for (const std::vector<double>& line : from) {
+        if (line.size() == 2)
+            measure(line[0], line[1]);
+        for (size_t i = 0; i + 3 < line.size(); i += 2) {
+            const double length = std::hypot(line[i + 2] - line[i], line[i + 3] - line[i + 1]);
+            const int steps = std::max(1, static_cast<int>(std::ceil(length / 0.01)));
+            for (int step = 0; step <= steps; ++step) {
+                const double t = static_cast<double>(step) / steps;
+                measure(line[i] + t * (line[i + 2] - line[i]), line[i + 1] + t * (line[i + 3] - line[i + 1]));
+            }
+        }
+    }
+    return worst;
+}
+
 class DxfImportTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -192,6 +406,18 @@ protected:
         std::filesystem::create_directories(g_folder);
         ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", kFixtures, g_folder.string()}), 0)
             << "python3-ezdxf is needed (tools/debian-packages.txt lists it)";
+        std::filesystem::create_directories(g_folder / "ref");
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", kReferenceDrawings, (g_folder / "ref").string()}), 0);
+        std::ifstream geometry(g_folder / "ref" / "geometry.txt");
+        for (std::string line; std::getline(geometry, line);) {
+            std::istringstream fields(line);
+            std::string name;
+            fields >> name;
+            std::vector<double> outline;
+            for (double v; fields >> v;)
+                outline.push_back(v);
+            g_geometry[name].push_back(std::move(outline));
+        }
         std::ifstream refs(g_folder / "refs.txt");
         std::string line;
         while (std::getline(refs, line)) {
@@ -293,18 +519,45 @@ TEST_F(DxfImportTest, BulgesDrawTheirArcsAsEzdxfDefinesThem)
     }
 }
 
-TEST_F(DxfImportTest, SplineSamplesMatchEzdxfAndEndOnTheCurvesEnd)
+TEST_F(DxfImportTest, EveryDrawingMatchesEzdxfsGeometryWithinFiftyMicrometres)
 {
-    const std::vector<double>& ref = g_refs["spline"];
-    std::unique_ptr<CZR_NuboObject> result = Import("spline.dxf");
-    ASSERT_TRUE(result);
-    const std::vector<CZR_NuboSubPath*> subs = SubPaths(result.get());
-    ASSERT_EQ(subs.size(), 1u);
-    const auto& nodes = subs[0]->Nodes();
-    ASSERT_EQ(nodes.size() * 2, ref.size());
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        EXPECT_NEAR(nodes[i]->x, ref[2 * i], 0.01) << i;
-        EXPECT_NEAR(-nodes[i]->y, ref[2 * i + 1], 0.01) << i;
+    // Each drawing against ezdxf's reading of it, both ways: every point of ezdxf's outlines lies
+    // within 0.05 mm of the import and every point of the import within 0.05 mm of ezdxf's.
+    const struct {
+        const char* name;
+        int outlines; // after joining; -1 where each entity stays an outline of its own
+        int closed;
+    } cases[] = {
+        // POLYLINE, 2D with bulges and 3D, on their own and inside blocks
+        {"polyline_R12", 7, 3}, {"polyline_bin_R12", 7, 3}, {"polyline_R2000", 7, 3},
+        {"polyline_R2010", 7, 3}, {"polyline_R2018", 7, 3},
+        // ARCs whose angles lie beyond one turn or below zero
+        {"arcs_R12", -1, 0}, {"arcs_bin_R12", -1, 0}, {"arcs_R2000", -1, 0}, {"arcs_R2010", -1, 0}, {"arcs_R2018", -1, 0},
+        // blocks inserted before their definition, nested, turned, scaled and in grids
+        {"blocks_R12", -1, -1}, {"blocks_late_R12", -1, -1}, {"blocks_R2000", -1, -1}, {"blocks_R2010", -1, -1},
+        {"blocks_R2018", -1, -1},
+        // splines of degree 2, 3 and 5, rational and closed
+        {"splines_R2000", 6, 1}, {"splines_R2010", 6, 1}, {"splines_R2018", 6, 1},
+        // ellipses, SOLID, TRACE and a HATCH's boundary loops
+        {"fills_R2000", 9, 8}, {"fills_R2010", 9, 8}, {"fills_R2018", 9, 8},
+        // lines that meet exactly join (the square closes); ends 0.1 and 0.3 mm apart stay apart
+        {"join_R12", 5, 1}, {"join_R2000", 5, 1}, {"join_R2010", 5, 1}, {"join_R2018", 5, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::vector<double>>& reference = g_geometry[c.name];
+        ASSERT_FALSE(reference.empty());
+        CZR_NuboObjectImporterDxf importer;
+        std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(g_folder / "ref" / (std::string(c.name) + ".dxf")), 0);
+        ASSERT_TRUE(result);
+        size_t closed = 0;
+        const std::vector<std::vector<double>> outlines = OutlinesInMillimetres(result.get(), closed);
+        EXPECT_LE(DirectedDistance(reference, outlines), 0.05);
+        EXPECT_LE(DirectedDistance(outlines, reference), 0.05);
+        if (c.outlines >= 0)
+            EXPECT_EQ(outlines.size(), static_cast<size_t>(c.outlines));
+        if (c.closed >= 0)
+            EXPECT_EQ(closed, static_cast<size_t>(c.closed));
     }
 }
 
