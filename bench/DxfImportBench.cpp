@@ -1,6 +1,7 @@
 // DXF import speed: an ezdxf drawing of 100,000 LINEs (25,000 squares) and 10,000 ARCs, imported
-// and joined, next to ezdxf.readfile on the same file in the same run (goal: the import, joining
-// included, 5x faster than ezdxf's read alone).
+// and joined into 35,000 objects, next to ezdxf.readfile on the same file in the same run (goals:
+// the import, joining included, within 0.5 s and 5x faster than ezdxf's read alone; its cost
+// grows in step with the drawing).
 
 #include "RunCommand.h"
 

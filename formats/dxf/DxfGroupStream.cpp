@@ -14,10 +14,7 @@ constexpr size_t kBinarySentinelSize = 22; // the text above and its terminating
 // dxflib reads a line into a buffer of 1024 bytes; longer values are cut here instead.
 constexpr size_t kMaxValueLength = 1000;
 
-struct Group {
-    int code;
-    std::string value;
-};
+using Group = DxfGroup;
 
 enum class ValueKind { Text, Real, Int16, Int32, Int64, Bool, Binary };
 
@@ -162,24 +159,32 @@ void DecodeBinary(const uint8_t* bytes, size_t size, std::vector<Group>& groups)
     }
 }
 
-std::string Trimmed(const char* begin, const char* end)
+// The line's text without the spaces, tabs and carriage return around it.
+void Trim(const char*& begin, const char*& end)
 {
     while (begin < end && (*begin == ' ' || *begin == '\t'))
         ++begin;
     while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r'))
         --end;
-    return std::string(begin, end);
 }
 
-bool ParseCode(const std::string& text, int& code)
+bool ParseCode(const char* begin, const char* end, int& code)
 {
-    if (text.empty() || text.size() > 6)
+    if (begin == end || end - begin > 6)
         return false;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0')
+    const char* at = begin;
+    const bool negative = *at == '-';
+    if (*at == '-' || *at == '+')
+        ++at;
+    if (at == end)
         return false;
-    code = static_cast<int>(value);
+    int value = 0;
+    for (; at < end; ++at) {
+        if (*at < '0' || *at > '9')
+            return false;
+        value = value * 10 + (*at - '0');
+    }
+    code = negative ? -value : value;
     return true;
 }
 
@@ -191,75 +196,113 @@ bool DecodeAscii(const uint8_t* bytes, size_t size, std::vector<Group>& groups)
     const char* const end = at + size;
     if (size >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0)
         at += 3;
-    auto nextLine = [&](std::string& line) {
+    auto nextLine = [&](const char*& lineBegin, const char*& lineEnd) {
         if (at >= end)
             return false;
         const char* stop = static_cast<const char*>(std::memchr(at, '\n', end - at));
         if (!stop)
             stop = end;
-        line = Trimmed(at, stop);
+        lineBegin = at;
+        lineEnd = stop;
+        Trim(lineBegin, lineEnd);
         at = stop < end ? stop + 1 : end;
         return true;
     };
-    std::string codeLine, valueLine;
-    while (nextLine(codeLine)) {
-        if (codeLine.empty() && at >= end)
+    groups.reserve(size / 12);
+    const char *codeBegin, *codeEnd, *valueBegin, *valueEnd;
+    while (nextLine(codeBegin, codeEnd)) {
+        if (codeBegin == codeEnd && at >= end)
             break;
         int code = 0;
-        if (!ParseCode(codeLine, code))
+        if (!ParseCode(codeBegin, codeEnd, code))
             return false;
-        if (!nextLine(valueLine))
+        if (!nextLine(valueBegin, valueEnd))
             break;
-        groups.push_back(Group{code, std::move(valueLine)});
+        groups.push_back(Group{code, std::string(valueBegin, valueEnd)});
     }
     return true;
 }
 
-// Counts dxflib sizes arrays from, by entity: vertices, knots, control and fit points, leader
-// vertices, hatch loops, edges, knots and control points.
-bool IsCountCode(const std::string& entity, int code)
+// Whether a number's text reads as a finite value; only texts that could name an infinity or
+// not-a-number, or overflow, are converted to tell.
+bool FiniteText(const std::string& text)
+{
+    if (text.size() > 300)
+        return std::isfinite(std::strtod(text.c_str(), nullptr));
+    for (char c : text)
+        if (c == 'e' || c == 'E' || c == 'n' || c == 'N' || c == 'i' || c == 'I')
+            return std::isfinite(std::strtod(text.c_str(), nullptr));
+    return true;
+}
+
+enum class Counted { None, LwPolyline, Spline, Leader, Hatch };
+
+Counted CountedOf(const std::string& entity)
 {
     if (entity == "LWPOLYLINE")
-        return code == 90;
+        return Counted::LwPolyline;
     if (entity == "SPLINE")
-        return code >= 72 && code <= 74;
+        return Counted::Spline;
     if (entity == "LEADER")
-        return code == 76;
+        return Counted::Leader;
     if (entity == "HATCH")
+        return Counted::Hatch;
+    return Counted::None;
+}
+
+// Counts dxflib sizes arrays from, by entity: vertices, knots, control and fit points, leader
+// vertices, hatch loops, edges, knots and control points.
+bool IsCountCode(Counted entity, int code)
+{
+    switch (entity) {
+    case Counted::LwPolyline:
+        return code == 90;
+    case Counted::Spline:
+        return code >= 72 && code <= 74;
+    case Counted::Leader:
+        return code == 76;
+    case Counted::Hatch:
         return code == 91 || code == 93 || (code >= 95 && code <= 98);
-    return false;
+    default:
+        return false;
+    }
 }
 
 } // namespace
 
-bool NormalizeDxfGroups(const uint8_t* bytes, size_t size, std::string& ascii)
+bool ReadDxfGroups(const uint8_t* bytes, size_t size, std::vector<DxfGroup>& groups)
 {
-    ascii.clear();
+    groups.clear();
     if (!bytes)
         return false;
-    std::vector<Group> groups;
     if (size >= kBinarySentinelSize && std::memcmp(bytes, kBinarySentinel, kBinarySentinelSize) == 0)
         DecodeBinary(bytes, size, groups);
-    else if (!DecodeAscii(bytes, size, groups))
+    else if (!DecodeAscii(bytes, size, groups)) {
+        groups.clear();
         return false;
+    }
 
     bool hasSection = false;
     const long long limit = static_cast<long long>(groups.size());
-    std::string entity;
+    Counted entity = Counted::None;
     for (Group& group : groups) {
         if (group.code == 0) {
-            entity = group.value;
+            entity = CountedOf(group.value);
             if (group.value == "SECTION")
                 hasSection = true;
         }
         if (IsCountCode(entity, group.code)) {
             const long long count = std::atoll(group.value.c_str());
-            if (count < 0 || count > limit)
+            if (count < 0 || count > limit) {
+                groups.clear();
                 return false;
+            }
         }
     }
-    if (!hasSection)
+    if (!hasSection) {
+        groups.clear();
         return false;
+    }
 
     // An entity that holds a number that is not finite is left out whole.
     std::vector<bool> skip(groups.size(), false);
@@ -269,30 +312,26 @@ bool NormalizeDxfGroups(const uint8_t* bytes, size_t size, std::string& ascii)
             entityStart = groups[i].value == "SECTION" ? groups.size() : i;
             continue;
         }
-        if (entityStart < groups.size() && KindOf(groups[i].code) == ValueKind::Real &&
-            !std::isfinite(std::strtod(groups[i].value.c_str(), nullptr)))
+        if (entityStart < groups.size() && KindOf(groups[i].code) == ValueKind::Real && !FiniteText(groups[i].value))
             skip[entityStart] = true;
     }
     bool skipping = false;
+    size_t kept = 0;
     for (size_t i = 0; i < groups.size(); ++i) {
         if (groups[i].code == 0)
             skipping = skip[i];
-        skip[i] = skipping;
-    }
-
-    ascii.reserve(size + size / 4);
-    for (size_t i = 0; i < groups.size(); ++i) {
-        if (skip[i])
+        if (skipping)
             continue;
-        const Group& group = groups[i];
-        ascii += std::to_string(group.code);
-        ascii += '\n';
+        Group& group = groups[i];
         size_t length = 0;
         while (length < group.value.size() && length < kMaxValueLength && group.value[length] != '\0' &&
                group.value[length] != '\n' && group.value[length] != '\r')
             ++length;
-        ascii.append(group.value, 0, length);
-        ascii += '\n';
+        group.value.resize(length);
+        if (kept != i)
+            groups[kept] = std::move(group);
+        ++kept;
     }
+    groups.resize(kept);
     return true;
 }

@@ -1,14 +1,21 @@
 #pragma once
-// The group stream of a DXF file, checked before dxflib reads it. dxflib reads only the ASCII
+// The group stream of a DXF file, checked before dxflib sees it. dxflib reads only the ASCII
 // form and trusts the counts a file announces (it sizes its vertex, knot and control point
-// arrays from them), so every file passes through here first: a binary DXF is decoded into the
-// ASCII form, and a file whose group codes do not parse, that holds no section, or that announces
-// a count larger than the file could hold is refused.
+// arrays from them), so every file passes through here first: ASCII and binary DXF (with the
+// one-byte group codes of release 12 and the two-byte codes since) become one list of groups, and
+// a file whose group codes do not parse, that holds no section, or that announces a count larger
+// than the file could hold is refused.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// True when bytes hold a DXF group stream; ascii then holds it in the ASCII form, one code line
-// and one value line per group. False for anything else (ascii is then empty).
-bool NormalizeDxfGroups(const uint8_t* bytes, size_t size, std::string& ascii);
+struct DxfGroup {
+    int code;
+    std::string value; // as the ASCII form writes it, one line of at most 1000 bytes
+};
+
+// True when bytes hold a DXF group stream; groups then holds its groups, those of entities that
+// hold a number that is not finite left out. False for anything else (groups is then empty).
+bool ReadDxfGroups(const uint8_t* bytes, size_t size, std::vector<DxfGroup>& groups);

@@ -3,6 +3,7 @@
 #include <dxflib/dl_dxf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -55,12 +56,147 @@ void DxfArcPiece(double cx, double cy, double r, double a0, double a1, double ou
     out[5] = cy + r * s1;
 }
 
-void CZR_DxfReader::Read(const std::string& ascii)
+namespace {
+
+// A number as dxflib reads it (a comma taken for the decimal point), in any locale.
+double Number(const std::string& text)
 {
-    std::istringstream stream(ascii);
+    char buffer[64];
+    size_t length = 0;
+    for (char c : text) {
+        if (length + 1 >= sizeof buffer)
+            break;
+        buffer[length++] = c == ',' ? '.' : c;
+    }
+    const char* begin = buffer;
+    const char* end = buffer + length;
+    if (begin < end && *begin == '+')
+        ++begin;
+    double value = 0.0;
+    if (std::from_chars(begin, end, value).ec != std::errc())
+        return 0.0;
+    return value;
+}
+
+int Integer(const std::string& text)
+{
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin < end && *begin == '+')
+        ++begin;
+    int value = 0;
+    if (std::from_chars(begin, end, value).ec != std::errc())
+        return 0;
+    return value;
+}
+
+} // namespace
+
+void CZR_DxfReader::Read(const std::vector<DxfGroup>& groups)
+{
     DL_Dxf dxf;
-    (void)dxf.in(stream, this); // a file cut short keeps what was read before the break
-    Flush();
+    // dxflib reads its groups from a stream (its entity handlers look at the group it read last,
+    // not at the one handed to processDXFGroup): the groups between two entities read here go to
+    // it as one piece of ASCII text.
+    std::string pending;
+    auto passOn = [&] {
+        if (pending.empty())
+            return;
+        std::istringstream stream(pending);
+        while (dxf.readDxfGroups(stream, this)) {
+        }
+        pending.clear();
+    };
+    std::string section;
+    for (size_t i = 0; i < groups.size();) {
+        const DxfGroup& group = groups[i];
+        if (group.code == 0) {
+            if (group.value == "SECTION")
+                section = i + 1 < groups.size() && groups[i + 1].code == 2 ? groups[i + 1].value : std::string();
+            else if (group.value == "ENDSEC")
+                section.clear();
+            else if (section == "ENTITIES" || section == "BLOCKS") {
+                size_t end = i + 1;
+                while (end < groups.size() && groups[end].code != 0)
+                    ++end;
+                if (end < groups.size() && (group.value == "LINE" || group.value == "ARC" || group.value == "CIRCLE" ||
+                                            group.value == "LWPOLYLINE")) {
+                    // dxflib finishes the entity before this one when it sees one of a kind it
+                    // does not know.
+                    if (!pending.empty()) {
+                        pending += "0\nNUBOVANT_READ_ELSEWHERE\n";
+                        passOn();
+                    }
+                    (void)ReadCommonEntity(group.value, groups.data() + i + 1, end - i - 1);
+                    i = end;
+                    continue;
+                }
+            }
+        }
+        pending += std::to_string(group.code);
+        pending += '\n';
+        pending += group.value;
+        pending += '\n';
+        ++i;
+    }
+    passOn();
+    Flush(); // a file cut short keeps what was read before the break
+}
+
+bool CZR_DxfReader::ReadCommonEntity(const std::string& type, const DxfGroup* groups, size_t count)
+{
+    double extrusion[3] = {0.0, 0.0, 1.0};
+    double v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    int flags = 0;
+    std::vector<Vertex>* vertices = nullptr;
+    const bool lw = type == "LWPOLYLINE";
+    std::vector<Vertex> lwVertices;
+    if (lw) {
+        lwVertices.reserve(count / 3);
+        vertices = &lwVertices;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const int code = groups[i].code;
+        if (code >= 210 && code <= 230 && code % 10 == 0) {
+            extrusion[(code - 210) / 10] = Number(groups[i].value);
+        } else if (lw) {
+            if (code == 10)
+                lwVertices.push_back(Vertex{Number(groups[i].value), 0.0, 0.0});
+            else if (code == 20 && !lwVertices.empty())
+                lwVertices.back().y = Number(groups[i].value);
+            else if (code == 42 && !lwVertices.empty())
+                lwVertices.back().bulge = Number(groups[i].value);
+            else if (code == 70)
+                flags = Integer(groups[i].value);
+        } else {
+            // LINE: 10, 20, 11, 21; ARC and CIRCLE: 10, 20, 40, 50, 51
+            switch (code) {
+            case 10: v[0] = Number(groups[i].value); break;
+            case 20: v[1] = Number(groups[i].value); break;
+            case 11: v[2] = Number(groups[i].value); break;
+            case 21: v[3] = Number(groups[i].value); break;
+            case 40: v[4] = Number(groups[i].value); break;
+            case 50: v[5] = Number(groups[i].value); break;
+            case 51: v[6] = Number(groups[i].value); break;
+            default: break;
+            }
+        }
+    }
+    setExtrusion(extrusion[0], extrusion[1], extrusion[2], 0.0);
+    if (type == "LINE") {
+        addLine(DL_LineData(v[0], v[1], 0.0, v[2], v[3], 0.0));
+    } else if (type == "ARC") {
+        addArc(DL_ArcData(v[0], v[1], 0.0, v[4], v[5], v[6]));
+    } else if (type == "CIRCLE") {
+        addCircle(DL_CircleData(v[0], v[1], 0.0, v[4]));
+    } else if (vertices) {
+        addPolyline(DL_PolylineData(static_cast<int>(vertices->size()), 0, 0, flags));
+        for (const Vertex& vertex : *vertices)
+            addVertex(DL_VertexData(vertex.x, vertex.y, 0.0, vertex.bulge));
+        endEntity();
+    }
+    setExtrusion(0.0, 0.0, 1.0, 0.0);
+    return true;
 }
 
 bool CZR_DxfReader::MirroredOcs()

@@ -11,6 +11,8 @@
 
 #include <dxflib/dl_creationadapter.h>
 
+#include "formats/dxf/DxfGroupStream.h"
+
 #include <string>
 #include <vector>
 
@@ -61,8 +63,8 @@ public:
 
     CZR_DxfReader(const CZR_DxfReaderCallbacks& callbacks, void* user) : m_callbacks(callbacks), m_user(user) {}
 
-    // Reads a checked ASCII group stream (NormalizeDxfGroups) and reports it.
-    void Read(const std::string& ascii);
+    // Reads a checked group stream (ReadDxfGroups) and reports it.
+    void Read(const std::vector<DxfGroup>& groups);
 
     void setVariableInt(const std::string& key, int value, int code) override;
     void addBlock(const DL_BlockData& data) override;
@@ -88,6 +90,10 @@ public:
     void endSection() override;
 
 private:
+    // LINE, ARC, CIRCLE and LWPOLYLINE, the bulk of most drawings, are read here rather than by
+    // dxflib, which parses every number through a string stream; false for other entities.
+    bool ReadCommonEntity(const std::string& type, const DxfGroup* groups, size_t count);
+
     struct Vertex {
         double x, y, bulge;
     };

@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
-#include <unordered_map>
 
 namespace {
 
@@ -106,8 +105,8 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterDxf::ImportDwg(const FileP
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterDxf::ImportBytes(const uint8_t* bytes, size_t size,
                                                                         const std::u16string& name)
 {
-    std::string ascii;
-    if (!NormalizeDxfGroups(bytes, size, ascii))
+    std::vector<DxfGroup> groups;
+    if (!ReadDxfGroups(bytes, size, groups))
         return nullptr;
 
     m_paths.clear();
@@ -122,7 +121,9 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterDxf::ImportBytes(const uin
     m_points = 0;
 
     CZR_DxfReader reader(MakeCallbacks(), this);
-    reader.Read(ascii);
+    reader.Read(groups);
+    groups.clear();
+    groups.shrink_to_fit();
     if (m_inBlock)
         OnEndBlock();
     CommitOpen();
@@ -360,96 +361,119 @@ void CZR_NuboObjectImporterDxf::JoinOutlines()
     // Ends join only where they meet within the precision the drawing's numbers carry: a
     // millionth of its extent (a micrometre in a metre-wide drawing in millimetres).
     double extent = 1.0;
-    std::vector<size_t> open;
+    std::vector<uint32_t> open; // the open outlines, by index
     for (size_t i = 0; i < m_paths.size(); ++i) {
         const CZR_DxfPath& path = m_paths[i];
         if (path.closed || path.points.size() < 4)
             continue;
-        open.push_back(i);
+        open.push_back(static_cast<uint32_t>(i));
         const size_t n = path.points.size();
         extent = std::max({extent, std::fabs(path.points[0]), std::fabs(path.points[1]), std::fabs(path.points[n - 2]),
                            std::fabs(path.points[n - 1])});
     }
-    if (open.size() < 2)
+    if (open.size() < 2 || open.size() > (1u << 30))
         return;
     const double eps = 1e-6 * extent;
     const double cell = 4.0 * eps;
-    auto key = [cell](double x, double y) {
+
+    // Every open outline's start (end 2i) and end (2i + 1), by grid cell: a hash table of chains.
+    const size_t ends = open.size() * 2;
+    std::vector<double> endXY(2 * ends);
+    for (size_t e = 0; e < ends; ++e) {
+        const CZR_DxfPath& p = m_paths[open[e / 2]];
+        const size_t at = e % 2 ? p.points.size() - 2 : 0;
+        endXY[2 * e] = p.points[at];
+        endXY[2 * e + 1] = p.points[at + 1];
+    }
+    size_t tableSize = 1;
+    while (tableSize < 2 * ends)
+        tableSize *= 2;
+    auto bucket = [cell, tableSize](double x, double y) {
         const auto cx = static_cast<uint64_t>(static_cast<int64_t>(std::floor(x / cell)));
         const auto cy = static_cast<uint64_t>(static_cast<int64_t>(std::floor(y / cell)));
-        return cx * 0x9E3779B97F4A7C15ull ^ (cy + 0x632BE59BD9B4E019ull + (cx << 6) + (cx >> 2));
+        uint64_t h = cx * 0x9E3779B97F4A7C15ull ^ (cy * 0xC2B2AE3D27D4EB4Full);
+        h ^= h >> 29;
+        return static_cast<size_t>(h & (tableSize - 1));
     };
-    auto endX = [&](size_t end) {
-        const CZR_DxfPath& p = m_paths[open[end / 2]];
-        return end % 2 ? p.points[p.points.size() - 2] : p.points[0];
-    };
-    auto endY = [&](size_t end) {
-        const CZR_DxfPath& p = m_paths[open[end / 2]];
-        return end % 2 ? p.points.back() : p.points[1];
-    };
-    // Ends by cell: every open outline's start (even) and end (odd).
-    std::unordered_multimap<uint64_t, uint32_t> cells;
-    cells.reserve(open.size() * 2);
-    for (size_t end = 0; end < open.size() * 2; ++end)
-        cells.emplace(key(endX(end), endY(end)), static_cast<uint32_t>(end));
-    std::vector<bool> used(open.size(), false);
-    // An unused end within eps of (x, y), or -1.
-    auto find = [&](double x, double y) -> long {
-        const double corners[4][2] = {{x - eps, y - eps}, {x + eps, y - eps}, {x - eps, y + eps}, {x + eps, y + eps}};
-        uint64_t seen[4];
+    constexpr uint32_t kNone = ~0u;
+    std::vector<uint32_t> head(tableSize, kNone), next(ends, kNone);
+    for (size_t e = ends; e-- > 0;) {
+        const size_t b = bucket(endXY[2 * e], endXY[2 * e + 1]);
+        next[e] = head[b];
+        head[b] = static_cast<uint32_t>(e);
+    }
+    std::vector<uint8_t> used(open.size(), 0);
+    // An unused end within eps of (x, y), or kNone.
+    auto find = [&](double x, double y) -> uint32_t {
+        size_t seen[4];
+        int count = 0;
         for (int c = 0; c < 4; ++c) {
-            const uint64_t k = key(corners[c][0], corners[c][1]);
-            seen[c] = k;
-            if (std::find(seen, seen + c, k) != seen + c)
+            const size_t b = bucket(c & 1 ? x + eps : x - eps, c & 2 ? y + eps : y - eps);
+            if (std::find(seen, seen + count, b) != seen + count)
                 continue;
-            const auto range = cells.equal_range(k);
-            for (auto it = range.first; it != range.second; ++it) {
-                const size_t end = it->second;
-                if (!used[end / 2] && std::fabs(endX(end) - x) <= eps && std::fabs(endY(end) - y) <= eps)
-                    return static_cast<long>(end);
-            }
+            seen[count++] = b;
+            for (uint32_t e = head[b]; e != kNone; e = next[e])
+                if (!used[e / 2] && std::fabs(endXY[2 * e] - x) <= eps && std::fabs(endXY[2 * e + 1] - y) <= eps)
+                    return e;
         }
-        return -1;
+        return kNone;
     };
 
     std::vector<CZR_DxfPath> joined;
     joined.reserve(m_paths.size());
-    std::vector<bool> isOpen(m_paths.size(), false);
-    for (size_t i : open)
-        isOpen[i] = true;
+    std::vector<std::pair<uint32_t, bool>> forward, backward; // pieces after and before the first, turned or not
     size_t nextOpen = 0;
     for (size_t i = 0; i < m_paths.size(); ++i) {
-        if (!isOpen[i]) {
+        if (nextOpen >= open.size() || open[nextOpen] != i) {
             joined.push_back(std::move(m_paths[i]));
             continue;
         }
-        const size_t self = nextOpen++;
+        const uint32_t self = static_cast<uint32_t>(nextOpen++);
         if (used[self])
             continue;
-        used[self] = true;
-        CZR_DxfPath chain = std::move(m_paths[i]);
-        size_t pieces = 1;
-        // Forward from the chain's end, then backward from its start (the chain is turned round
-        // for that and turned back afterwards).
-        for (int direction = 0; direction < 2; ++direction) {
-            for (;;) {
-                const long end = find(chain.points[chain.points.size() - 2], chain.points.back());
-                if (end < 0)
-                    break;
-                used[end / 2] = true;
-                const CZR_DxfPath& piece = m_paths[open[end / 2]];
-                AppendPath(chain, piece, end % 2 == 1);
-                ++pieces;
-            }
-            CZR_DxfPath turned;
-            turned.points = {chain.points[chain.points.size() - 2], chain.points.back()};
-            AppendPath(turned, chain, true);
-            chain.points.swap(turned.points);
-            chain.segments.swap(turned.segments);
+        used[self] = 1;
+        forward.clear();
+        backward.clear();
+        // Forward from the outline's end: each piece continues from the far end of the last.
+        double x = endXY[4 * self + 2], y = endXY[4 * self + 3];
+        for (uint32_t e; (e = find(x, y)) != kNone;) {
+            used[e / 2] = 1;
+            const bool reversed = e % 2 == 1;
+            forward.emplace_back(e / 2, reversed);
+            const uint32_t far = e ^ 1u;
+            x = endXY[2 * far];
+            y = endXY[2 * far + 1];
         }
-        const size_t n = chain.points.size();
-        if (pieces > 1 && std::fabs(chain.points[0] - chain.points[n - 2]) <= eps &&
-            std::fabs(chain.points[1] - chain.points[n - 1]) <= eps)
+        const double tailX = x, tailY = y;
+        // Backward from its start.
+        x = endXY[4 * self];
+        y = endXY[4 * self + 1];
+        for (uint32_t e; (e = find(x, y)) != kNone;) {
+            used[e / 2] = 1;
+            backward.emplace_back(e / 2, e % 2 == 0); // met at its start: it runs backward
+            const uint32_t far = e ^ 1u;
+            x = endXY[2 * far];
+            y = endXY[2 * far + 1];
+        }
+        if (forward.empty() && backward.empty()) {
+            joined.push_back(std::move(m_paths[i]));
+            continue;
+        }
+        CZR_DxfPath chain;
+        if (backward.empty()) {
+            chain = std::move(m_paths[i]);
+        } else {
+            const CZR_DxfPath& first = m_paths[open[backward.back().first]];
+            const bool turned = backward.back().second;
+            const size_t at = turned ? first.points.size() - 2 : 0;
+            chain.points = {first.points[at], first.points[at + 1]};
+            for (size_t k = backward.size(); k-- > 0;)
+                AppendPath(chain, m_paths[open[backward[k].first]], backward[k].second);
+            AppendPath(chain, m_paths[i], false);
+        }
+        for (const auto& [piece, reversed] : forward)
+            AppendPath(chain, m_paths[open[piece]], reversed);
+        if (std::fabs(x - tailX) <= eps && std::fabs(y - tailY) <= eps)
             chain.closed = true;
         joined.push_back(std::move(chain));
     }
