@@ -353,6 +353,13 @@ void CZR_DxfReader::addSpline(const DL_SplineData& data)
     m_inSpline = true;
     m_splineDegree = data.degree;
     m_splineFlags = data.flags;
+    m_splineTangents[0] = data.tangentStartX;
+    m_splineTangents[1] = data.tangentStartY;
+    m_splineTangents[2] = data.tangentEndX;
+    m_splineTangents[3] = data.tangentEndY;
+    for (double& v : m_splineTangents)
+        if (!std::isfinite(v))
+            v = 0.0;
     m_knots.clear();
     m_controlPoints.clear();
     m_fitPoints.clear();
@@ -477,8 +484,181 @@ void CZR_DxfReader::EmitPolyline()
         m_callbacks.endPath(closed, m_user);
 }
 
+bool CZR_DxfReader::SplineFromFitPoints()
+{
+    const size_t count = m_fitPoints.size() / 2;
+    if (count < 2 || count > kMaxFitPoints)
+        return false;
+    for (double v : m_fitPoints)
+        if (!std::isfinite(v))
+            return false;
+    const double* F = m_fitPoints.data();
+    auto fx = [&](size_t i) { return F[2 * i]; };
+    auto fy = [&](size_t i) { return F[2 * i + 1]; };
+    if (count == 2) { // a straight piece
+        m_splineDegree = 1;
+        m_knots = {0, 0, 1, 1};
+        m_controlPoints = {fx(0), fy(0), 1.0, fx(1), fy(1), 1.0};
+        return true;
+    }
+    // Chord-length parameters in [0, 1].
+    std::vector<double> t(count, 0.0);
+    double total = 0.0;
+    for (size_t i = 1; i < count; ++i) {
+        total += std::hypot(fx(i) - fx(i - 1), fy(i) - fy(i - 1));
+        t[i] = total;
+    }
+    if (!(total > 0.0) || !std::isfinite(total))
+        return false;
+    for (size_t i = 1; i < count; ++i)
+        t[i] /= total;
+    t[count - 1] = 1.0;
+    for (size_t i = 1; i < count; ++i)
+        if (!(t[i] > t[i - 1]))
+            return false; // coincident fit points give no parameter
+
+    // End derivatives: the given tangents, else five-point estimates, scaled to the chord.
+    double start[2] = {m_splineTangents[0], m_splineTangents[1]};
+    double end[2] = {m_splineTangents[2], m_splineTangents[3]};
+    const bool given = (start[0] != 0.0 || start[1] != 0.0) && (end[0] != 0.0 || end[1] != 0.0);
+    if (!given) {
+        // q[k + 1] is the step from point k to point k + 1, extended by two steps at each end.
+        const size_t n = count;
+        std::vector<double> q(2 * (n + 3));
+        auto Q = [&](long k) -> double* { return &q[2 * static_cast<size_t>(k + 1)]; };
+        for (size_t k = 1; k < n; ++k) {
+            Q(k)[0] = fx(k) - fx(k - 1);
+            Q(k)[1] = fy(k) - fy(k - 1);
+        }
+        for (int c = 0; c < 2; ++c) {
+            Q(0)[c] = 2.0 * Q(1)[c] - Q(2)[c];
+            Q(n)[c] = 2.0 * Q(n - 1)[c] - Q(n - 2)[c];
+            Q(n + 1)[c] = 2.0 * Q(n)[c] - Q(n - 1)[c];
+            Q(-1)[c] = 2.0 * Q(0)[c] - Q(1)[c];
+        }
+        auto cross = [](const double* a, const double* b) { return std::fabs(a[0] * b[1] - a[1] * b[0]); };
+        auto tangent = [&](long k, double out[2]) {
+            const double v1 = cross(Q(k - 1), Q(k)), v2 = cross(Q(k + 1), Q(k + 2));
+            const double alpha = v1 + v2 > 0.0 ? v1 / (v1 + v2) : 0.5;
+            for (int c = 0; c < 2; ++c)
+                out[c] = (1.0 - alpha) * Q(k)[c] + alpha * Q(k + 1)[c];
+        };
+        tangent(0, start);
+        tangent(static_cast<long>(n) - 1, end);
+    }
+    for (double* v : {start, end}) {
+        const double length = std::hypot(v[0], v[1]);
+        if (!(length > 0.0))
+            return false;
+        v[0] *= total / length;
+        v[1] *= total / length;
+    }
+
+    // Cubic, "natural" knots for the two extra control points: 0 0 0 0, t[1] .. t[n-1], 1 1 1 1.
+    constexpr unsigned p = 3;
+    const size_t controls = count + 2;
+    std::vector<double> knots(4, 0.0);
+    knots.insert(knots.end(), t.begin() + 1, t.end() - 1);
+    knots.insert(knots.end(), 4, 1.0);
+    // The basis functions at u: their values for the controls span - 3 .. span.
+    auto basis = [&](double u, double out[4]) -> size_t {
+        size_t span = p;
+        while (span + 1 < controls && u >= knots[span + 1])
+            ++span;
+        double left[4], right[4];
+        out[0] = 1.0;
+        for (unsigned j = 1; j <= p; ++j) {
+            left[j] = u - knots[span + 1 - j];
+            right[j] = knots[span + j] - u;
+            double saved = 0.0;
+            for (unsigned r = 0; r < j; ++r) {
+                const double denominator = right[r + 1] + left[j - r];
+                const double temp = denominator != 0.0 ? out[r] / denominator : 0.0;
+                out[r] = saved + right[r + 1] * temp;
+                saved = left[j - r] * temp;
+            }
+            out[j] = saved;
+        }
+        return span;
+    };
+    // Rows: the curve at each fit point, with the two derivative rows after the first and before
+    // the last: P1 - P0 = start · knot[4] / 3 and Pn+2 - Pn+1 = end · (1 - knot[n+2]) / 3.
+    const size_t N = controls;
+    std::vector<double> A(N * N, 0.0), B(2 * N, 0.0);
+    size_t row = 0;
+    auto fitRow = [&](size_t i) {
+        double values[4];
+        const size_t span = basis(t[i], values);
+        for (unsigned j = 0; j <= p; ++j)
+            A[row * N + span - p + j] = values[j];
+        B[2 * row] = fx(i);
+        B[2 * row + 1] = fy(i);
+        ++row;
+    };
+    fitRow(0);
+    A[row * N] = -1.0;
+    A[row * N + 1] = 1.0;
+    B[2 * row] = start[0] * knots[p + 1] / p;
+    B[2 * row + 1] = start[1] * knots[p + 1] / p;
+    ++row;
+    for (size_t i = 1; i + 1 < count; ++i)
+        fitRow(i);
+    A[row * N + N - 2] = -1.0;
+    A[row * N + N - 1] = 1.0;
+    B[2 * row] = end[0] * (1.0 - knots[knots.size() - p - 2]) / p;
+    B[2 * row + 1] = end[1] * (1.0 - knots[knots.size() - p - 2]) / p;
+    ++row;
+    fitRow(count - 1);
+    // The system is banded: elimination with partial pivoting stays within a few rows and columns.
+    constexpr size_t kBand = 8;
+    for (size_t k = 0; k < N; ++k) {
+        const size_t last = std::min(N, k + kBand);
+        size_t pivot = k;
+        for (size_t i = k + 1; i < last; ++i)
+            if (std::fabs(A[i * N + k]) > std::fabs(A[pivot * N + k]))
+                pivot = i;
+        if (!(std::fabs(A[pivot * N + k]) > 1e-300))
+            return false;
+        if (pivot != k) {
+            for (size_t j = 0; j < N; ++j)
+                std::swap(A[k * N + j], A[pivot * N + j]);
+            std::swap(B[2 * k], B[2 * pivot]);
+            std::swap(B[2 * k + 1], B[2 * pivot + 1]);
+        }
+        const size_t lastColumn = std::min(N, k + 2 * kBand);
+        for (size_t i = k + 1; i < last; ++i) {
+            const double factor = A[i * N + k] / A[k * N + k];
+            if (factor == 0.0)
+                continue;
+            for (size_t j = k; j < lastColumn; ++j)
+                A[i * N + j] -= factor * A[k * N + j];
+            B[2 * i] -= factor * B[2 * k];
+            B[2 * i + 1] -= factor * B[2 * k + 1];
+        }
+    }
+    m_controlPoints.assign(3 * N, 1.0);
+    for (size_t k = N; k-- > 0;) {
+        double x = B[2 * k], y = B[2 * k + 1];
+        for (size_t j = k + 1; j < std::min(N, k + 2 * kBand); ++j) {
+            x -= A[k * N + j] * m_controlPoints[3 * j];
+            y -= A[k * N + j] * m_controlPoints[3 * j + 1];
+        }
+        m_controlPoints[3 * k] = x / A[k * N + k];
+        m_controlPoints[3 * k + 1] = y / A[k * N + k];
+        if (!Finite({m_controlPoints[3 * k], m_controlPoints[3 * k + 1]}))
+            return false;
+    }
+    m_knots = std::move(knots);
+    m_splineDegree = p;
+    return true;
+}
+
 void CZR_DxfReader::EmitSpline()
 {
+    // Control points, when the entity has them, define the curve; fit points alone are
+    // interpolated.
+    if (m_controlPoints.empty() && !SplineFromFitPoints())
+        return;
     const unsigned p = m_splineDegree;
     if (p < 1 || p > kMaxSplineDegree || m_knots.empty())
         return;

@@ -60,6 +60,9 @@ public:
     // The highest spline degree drawn; real drawings stay far below it, and evaluation costs grow
     // with its square.
     static constexpr unsigned kMaxSplineDegree = 25;
+    // The most fit points a spline given by them alone is interpolated through (the solve costs
+    // grow with their square).
+    static constexpr size_t kMaxFitPoints = 2000;
 
     CZR_DxfReader(const CZR_DxfReaderCallbacks& callbacks, void* user) : m_callbacks(callbacks), m_user(user) {}
 
@@ -103,6 +106,11 @@ private:
     void Flush();
     void EmitPolyline();
     void EmitSpline();
+    // A spline given only by fit points gets the cubic control points and knots that CAD
+    // programs (and ezdxf) give it: global interpolation over chord-length parameters, its end
+    // derivatives along the given tangents or ones estimated from five points, as long as the
+    // whole chord. False when the points define no curve.
+    bool SplineFromFitPoints();
     // One span of a spline as a Bézier of the given degree in homogeneous coordinates (x·w, y·w,
     // w triples): drawn exactly when it is a cubic or below, else by cubics within the tolerance.
     void EmitBezier(const double* homogeneous, unsigned degree, int depth);
@@ -125,6 +133,7 @@ private:
     bool m_inSpline = false;
     unsigned m_splineDegree = 0;
     int m_splineFlags = 0;
+    double m_splineTangents[4] = {0, 0, 0, 0}; // start x, y, end x, y; zero when not given
     std::vector<double> m_knots;
     std::vector<double> m_controlPoints; // x, y, weight triples
     std::vector<double> m_fitPoints; // x, y pairs

@@ -243,6 +243,11 @@ for v in ('R12', 'R2000', 'R2010', 'R2018'):
     msp.add_rational_spline([(80, 0), (80, 40), (120, 40), (120, 0)], [1, 10, 0.3, 2], degree=3)
     msp.add_rational_spline([(80, 60), (80, 100), (120, 100)], [1, 0.7071, 1], degree=2)
     s = msp.add_spline(dxfattribs={"degree": 3}); s.set_closed([(150, 0, 0), (170, 10, 0), (180, 30, 0), (160, 40, 0), (140, 20, 0)])
+    # given by fit points alone, with and without end tangents
+    msp.add_spline([(200, 0), (210, 15), (225, 5), (240, 20), (250, 0), (262, 9)])
+    s = msp.add_spline([(200, 50), (215, 70), (230, 55), (245, 75)])
+    s.dxf.start_tangent = (0, 1, 0)
+    s.dxf.end_tangent = (1, -1, 0)
     save('splines_' + v, doc)
     doc = new(v)
     msp = doc.modelspace()
@@ -536,8 +541,8 @@ TEST_F(DxfImportTest, EveryDrawingMatchesEzdxfsGeometryWithinFiftyMicrometres)
         // blocks inserted before their definition, nested, turned, scaled and in grids
         {"blocks_R12", -1, -1}, {"blocks_late_R12", -1, -1}, {"blocks_R2000", -1, -1}, {"blocks_R2010", -1, -1},
         {"blocks_R2018", -1, -1},
-        // splines of degree 2, 3 and 5, rational and closed
-        {"splines_R2000", 6, 1}, {"splines_R2010", 6, 1}, {"splines_R2018", 6, 1},
+        // splines of degree 2, 3 and 5, rational, closed, and given by fit points alone
+        {"splines_R2000", 8, 1}, {"splines_R2010", 8, 1}, {"splines_R2018", 8, 1},
         // ellipses, SOLID, TRACE and a HATCH's boundary loops
         {"fills_R2000", 9, 8}, {"fills_R2010", 9, 8}, {"fills_R2018", 9, 8},
         // lines that meet exactly join (the square closes); ends 0.1 and 0.3 mm apart stay apart
