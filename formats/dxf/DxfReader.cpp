@@ -719,6 +719,9 @@ void CZR_DxfReader::EmitSpline()
     for (size_t k = p; k < n; ++k) {
         if (!(t[k + 1] > t[k]))
             continue;
+        m_splineWork += 3.0 * (p + 1) * p * p;
+        if (m_splineWork > kMaxSplineWork)
+            break;
         for (unsigned i = 0; i <= p; ++i)
             blossom(k, i, bezier + 3 * i);
         if (!(bezier[2] > 0.0) || !(bezier[3 * p + 2] > 0.0))
@@ -779,7 +782,8 @@ void CZR_DxfReader::EmitBezier(const double* h, unsigned p, int depth)
     const double x2 = X(p) - p * (wq / wp) * (X(p) - X(p - 1)) / 3.0;
     const double y2 = Y(p) - p * (wq / wp) * (Y(p) - Y(p - 1)) / 3.0;
     bool close = true;
-    if (depth < kMaxSplineSplits) {
+    m_splineWork += 16.0 * 3.0 * (p + 1) * (p + 1);
+    if (depth < kMaxSplineSplits && m_splineWork <= kMaxSplineWork) {
         for (int i = 1; i < 16 && close; ++i) {
             const double s = i / 16.0, u = 1.0 - s;
             double cx, cy;

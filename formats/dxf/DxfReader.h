@@ -3,9 +3,11 @@
 // small set of drawing events (begin path, move to, line to, cubic to, arc, circle, end path,
 // block and insert events, header) and calls the table's plain functions with them, the user data
 // as the last argument; an empty entry is skipped. Only outline geometry is reported: lines,
-// polylines with their bulge arcs, arcs, circles, splines, blocks and inserts. Points of entities
-// drawn in an object coordinate system whose extrusion is (0, 0, -1) are mirrored into world
-// coordinates; an entity holding a number that is not finite is left out.
+// polylines (LWPOLYLINE, and 2D and 3D POLYLINE) with their bulge arcs, arcs, circles, ellipses,
+// splines (as cubic Béziers within 0.01 mm, weights honoured, fit points interpolated), the
+// outlines of SOLIDs and TRACEs, the boundary loops of HATCHes, blocks and inserts. Points of
+// entities drawn in an object coordinate system whose extrusion is (0, 0, -1) are mirrored into
+// world coordinates; an entity holding a number that is not finite is left out.
 //
 // Used only by the DXF importer (this header includes dxflib's).
 
@@ -63,6 +65,7 @@ public:
     // The most fit points a spline given by them alone is interpolated through (the solve costs
     // grow with their square).
     static constexpr size_t kMaxFitPoints = 2000;
+    static constexpr double kMaxSplineWork = 3e8;
 
     CZR_DxfReader(const CZR_DxfReaderCallbacks& callbacks, void* user) : m_callbacks(callbacks), m_user(user) {}
 
@@ -146,6 +149,9 @@ private:
     // How far a curve drawn by cubics may stray, in drawing units: 0.01 mm once $INSUNITS names
     // the unit.
     double m_tolerance = 0.01;
+    // Arithmetic spent on splines so far; past kMaxSplineWork spans are no longer halved and
+    // further spans are left out, so that no file keeps the reader busy for long.
+    double m_splineWork = 0.0;
 };
 
 // Document units (1/96 inch) per drawing unit for the $INSUNITS values that name a length the

@@ -364,10 +364,11 @@ void CZR_NuboObjectImporterDxf::JoinOutlines()
     std::vector<uint32_t> open; // the open outlines, by index
     for (size_t i = 0; i < m_paths.size(); ++i) {
         const CZR_DxfPath& path = m_paths[i];
-        if (path.closed || path.points.size() < 4)
+        const size_t n = path.points.size();
+        if (path.closed || n < 4 ||
+            !std::isfinite(path.points[0] + path.points[1] + path.points[n - 2] + path.points[n - 1]))
             continue;
         open.push_back(static_cast<uint32_t>(i));
-        const size_t n = path.points.size();
         extent = std::max({extent, std::fabs(path.points[0]), std::fabs(path.points[1]), std::fabs(path.points[n - 2]),
                            std::fabs(path.points[n - 1])});
     }

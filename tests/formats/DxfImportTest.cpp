@@ -21,6 +21,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace unity_DxfImportTest {
@@ -109,6 +110,24 @@ blk.add_line((0, 0), (5, 0))
 blk.add_blockref('S', (10, 10))
 doc.modelspace().add_blockref('S', (0, 0))
 doc.saveas(out + '/self.dxf')
+
+doc = new(6)
+a = doc.blocks.new('A')
+a.add_line((0, 0), (5, 0))
+a.add_blockref('B', (0, 10))
+b = doc.blocks.new('B')
+b.add_line((0, 0), (5, 3))
+b.add_blockref('A', (0, 20))
+doc.modelspace().add_blockref('A', (0, 0))
+doc.saveas(out + '/mutual.dxf')
+
+doc = new(6)
+for k in range(100):
+    doc.blocks.new('D%d' % k).add_blockref('D%d' % (k + 1), (1, 0))
+doc.blocks.new('D100').add_line((0, 0), (1, 1))
+doc.modelspace().add_blockref('D0', (0, 0))
+doc.modelspace().add_line((0, 5), (1, 5))
+doc.saveas(out + '/deep.dxf')
 
 doc = new(6)
 doc.blocks.new('N0').add_line((0, 0), (1, 0))
@@ -363,7 +382,8 @@ double DirectedDistance(const std::vector<std::vector<double>>& from, const std:
 {
     constexpr double kCell = 0.5;
     constexpr double kReach = 1.0; // farther is reported as this far
-    std::map<std::pair<long, long>, std::vector<const double*>> grid;
+    std::unordered_map<uint64_t, std::vector<const double*>> grid;
+    auto cellOf = [](long x, long y) { return static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(y); };
     for (const std::vector<double>& line : to)
         for (size_t i = 0; i + 3 < line.size(); i += 2) {
             const double* s = &line[i];
@@ -373,12 +393,12 @@ double DirectedDistance(const std::vector<std::vector<double>>& from, const std:
             const long y1 = std::lround(std::floor((std::max(s[1], s[3]) + kReach) / kCell));
             for (long x = x0; x <= x1; ++x)
                 for (long y = y0; y <= y1; ++y)
-                    grid[{x, y}].push_back(s);
+                    grid[cellOf(x, y)].push_back(s);
         }
     double worst = 0.0;
     auto measure = [&](double px, double py) {
         double best = kReach;
-        const auto found = grid.find({std::lround(std::floor(px / kCell)), std::lround(std::floor(py / kCell))});
+        const auto found = grid.find(cellOf(std::lround(std::floor(px / kCell)), std::lround(std::floor(py / kCell))));
         if (found != grid.end())
             for (const double* s : found->second) {
                 const double dx = s[2] - s[0], dy = s[3] - s[1];
@@ -677,15 +697,48 @@ TEST_F(DxfImportTest, RefusedAndHostileFiles)
     std::unique_ptr<CZR_NuboObject> exploded = Import("explode.dxf");
     ASSERT_TRUE(exploded);
     EXPECT_LE(AllCoordinates(exploded.get()).size() / 2, CZR_NuboObjectImporterDxf::kMaxPoints);
+    // Blocks that insert each other draw each block once; nesting beyond the limit is left out.
+    std::unique_ptr<CZR_NuboObject> mutual = Import("mutual.dxf");
+    ASSERT_TRUE(mutual);
+    EXPECT_EQ(SubPaths(mutual.get()).size(), 2u);
+    std::unique_ptr<CZR_NuboObject> deep = Import("deep.dxf");
+    ASSERT_TRUE(deep);
+    EXPECT_EQ(SubPaths(deep.get()).size(), 1u); // the drawing's own line
+
+    // Angles and axes far out of range, a spline of many spans of the highest degree, and more
+    // fit points than are interpolated: each finishes quickly, finite.
+    std::string wild = head;
+    wild += "0\nARC\n10\n0\n20\n0\n40\n5\n50\n1e300\n51\n-1e300\n";
+    wild += "0\nELLIPSE\n10\n0\n20\n0\n11\n1e300\n21\n1e300\n40\n1e300\n41\n-1e300\n42\n1e300\n";
+    const int knots = 40000;
+    wild += "0\nSPLINE\n70\n4\n71\n25\n72\n" + std::to_string(knots) + "\n73\n" + std::to_string(knots - 26) + "\n";
+    for (int i = 0; i < knots; ++i)
+        wild += "40\n" + std::to_string(i) + "\n";
+    for (int i = 0; i < knots - 26; ++i)
+        wild += "10\n" + std::to_string(i % 13) + "\n20\n" + std::to_string(i % 7) + "\n30\n0\n41\n" +
+                std::to_string(1 + i % 5) + "\n";
+    wild += "0\nSPLINE\n71\n3\n74\n2500\n";
+    for (int i = 0; i < 2500; ++i)
+        wild += "11\n" + std::to_string(i) + "\n21\n" + std::to_string(i % 3) + "\n31\n0\n";
+    wild += "0\nENDSEC\n0\nEOF\n";
+    std::unique_ptr<CZR_NuboObject> survived = ImportText(wild);
+    ASSERT_TRUE(survived);
+    for (double v : AllCoordinates(survived.get()))
+        ASSERT_TRUE(std::isfinite(v));
 }
 
 TEST_F(DxfImportTest, MutatedAndTruncatedFilesNeverCrash)
 {
     std::mt19937 random(73);
-    for (const char* name : {"mixed.dxf", "mixed_bin.dxf"}) {
+    const struct {
+        const char* name;
+        int rounds;
+    } files[] = {{"mixed.dxf", 600}, {"mixed_bin.dxf", 600}, {"ref/polyline_bin_R12.dxf", 200},
+                 {"ref/fills_R2018.dxf", 200}, {"ref/splines_R2018.dxf", 200}, {"ref/blocks_late_R12.dxf", 200}};
+    for (const auto& [name, rounds] : files) {
         const std::string original = ReadFileText(g_folder / name);
         ASSERT_FALSE(original.empty());
-        for (int round = 0; round < 600; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             std::string bytes = original;
             if (round % 3 == 0) {
                 bytes.resize(random() % bytes.size());
