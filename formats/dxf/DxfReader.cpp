@@ -957,6 +957,15 @@ void CZR_DxfReader::addHatchEdge(const DL_HatchEdgeData& edge)
             a0 = -a0;
             a1 = -a1;
         }
+        if (edge.type == 3) {
+            // An ellipse edge gives angles, not parameters: the parameter of the point seen at
+            // angle a from the centre, whole turns kept.
+            auto parameter = [ratio](double a) {
+                return a - std::atan2(std::sin(a), std::cos(a)) + std::atan2(std::sin(a) / ratio, std::cos(a));
+            };
+            a0 = parameter(a0);
+            a1 = parameter(a1);
+        }
         const double sweep = DxfSweep(edge.ccw ? a0 : a1, edge.ccw ? a1 : a0, 2.0 * std::numbers::pi);
         const double nx = -ratio * my, ny = ratio * mx;
         const double cx = sign * edge.cx;

@@ -289,6 +289,24 @@ for v in ('R12', 'R2000', 'R2010', 'R2018'):
     e3.add_arc((150, 55), 5, 90, 270, ccw=False)
     e3.add_line((150, 60), (140, 60))
     e3.add_line((140, 60), (140, 50))
+    # an ellipse edge whose angles are not its parameters, closed by a line
+    def at(angle):
+        t = math.atan2(math.sin(math.radians(angle)) / 0.5, math.cos(math.radians(angle)))
+        return (200 + 10 * math.cos(t), 50 + 5 * math.sin(t))
+    e4 = h.paths.add_edge_path()
+    e4.add_ellipse((200, 50), major_axis=(10, 0), ratio=0.5, start_angle=30, end_angle=200)
+    e4.add_line(at(200), at(30))
+    # the same kinds drawn with an upside-down extrusion
+    up = {'extrusion': (0, 0, -1)}
+    msp.add_ellipse((0, 100), major_axis=(20, 5), ratio=0.4, start_param=0.5, end_param=3, dxfattribs=up)
+    msp.add_solid([(-100, 100), (-120, 100), (-100, 110), (-125, 115)], dxfattribs=up)
+    h = msp.add_hatch(dxfattribs=up)
+    h.paths.add_polyline_path([(-40, 150), (-60, 150, 0.6), (-60, 170), (-40, 170)], is_closed=True)
+    e = h.paths.add_edge_path()
+    e.add_line((-140, 150), (-150, 150))
+    e.add_arc((-150, 155), 5, 90, 270, ccw=False)
+    e.add_line((-150, 160), (-140, 160))
+    e.add_ellipse((-140, 155), major_axis=(0, 5), ratio=0.6, start_angle=180, end_angle=360, ccw=False)
     save('fills_' + v, doc)
 refs.close()
 )PY";
@@ -563,8 +581,8 @@ TEST_F(DxfImportTest, EveryDrawingMatchesEzdxfsGeometryWithinFiftyMicrometres)
         {"blocks_R2018", -1, -1},
         // splines of degree 2, 3 and 5, rational, closed, and given by fit points alone
         {"splines_R2000", 8, 1}, {"splines_R2010", 8, 1}, {"splines_R2018", 8, 1},
-        // ellipses, SOLID, TRACE and a HATCH's boundary loops
-        {"fills_R2000", 9, 8}, {"fills_R2010", 9, 8}, {"fills_R2018", 9, 8},
+        // ellipses, SOLID, TRACE and a HATCH's boundary loops, also with an upside-down extrusion
+        {"fills_R2000", 14, 12}, {"fills_R2010", 14, 12}, {"fills_R2018", 14, 12},
         // lines that meet exactly join (the square closes); ends 0.1 and 0.3 mm apart stay apart
         {"join_R12", 5, 1}, {"join_R2000", 5, 1}, {"join_R2010", 5, 1}, {"join_R2018", 5, 1},
     };
