@@ -653,7 +653,7 @@ bool CZR_DxfReader::SplineFromFitPoints()
     return true;
 }
 
-void CZR_DxfReader::EmitSpline()
+void CZR_DxfReader::EmitSplineCurve(bool ownPath)
 {
     // Control points, when the entity has them, define the curve; fit points alone are
     // interpolated.
@@ -713,7 +713,7 @@ void CZR_DxfReader::EmitSpline()
             out[c] = d[3 * p + c];
     };
 
-    if (m_callbacks.beginPath)
+    if (ownPath && m_callbacks.beginPath)
         m_callbacks.beginPath(m_user);
     bool started = false;
     for (size_t k = p; k < n; ++k) {
@@ -726,12 +726,16 @@ void CZR_DxfReader::EmitSpline()
             blossom(k, i, bezier + 3 * i);
         if (!(bezier[2] > 0.0) || !(bezier[3 * p + 2] > 0.0))
             continue;
-        if (!started && m_callbacks.moveTo)
-            m_callbacks.moveTo(bezier[0] / bezier[2], bezier[1] / bezier[2], m_user);
+        if (!started) {
+            if (!ownPath)
+                HatchLoopPoint(bezier[0] / bezier[2], bezier[1] / bezier[2]);
+            else if (m_callbacks.moveTo)
+                m_callbacks.moveTo(bezier[0] / bezier[2], bezier[1] / bezier[2], m_user);
+        }
         started = true;
         EmitBezier(bezier, p, 0);
     }
-    if (m_callbacks.endPath)
+    if (ownPath && m_callbacks.endPath)
         m_callbacks.endPath((m_splineFlags & 1) != 0, m_user);
 }
 
@@ -918,17 +922,7 @@ void CZR_DxfReader::addHatchEdge(const DL_HatchEdgeData& edge)
     if (!m_inHatch || !m_inHatchLoop)
         return;
     const double sign = m_hatchMirrored ? -1.0 : 1.0;
-    auto startAt = [&](double x, double y) {
-        if (!m_hatchLoopStarted) {
-            if (m_callbacks.beginPath)
-                m_callbacks.beginPath(m_user);
-            if (m_callbacks.moveTo)
-                m_callbacks.moveTo(sign * x, y, m_user);
-            m_hatchLoopStarted = true;
-        } else if (m_callbacks.lineTo) {
-            m_callbacks.lineTo(sign * x, y, m_user);
-        }
-    };
+    auto startAt = [&](double x, double y) { HatchLoopPoint(sign * x, y); };
     switch (edge.type) {
     case 1:
         if (!Finite({edge.x1, edge.y1, edge.x2, edge.y2}))
@@ -998,7 +992,48 @@ void CZR_DxfReader::addHatchEdge(const DL_HatchEdgeData& edge)
         }
         break;
     }
+    case 4: { // a spline, by control points or by fit points alone
+        if (edge.degree < 1 || edge.degree > kMaxSplineDegree)
+            return;
+        m_splineDegree = edge.degree;
+        m_splineFlags = 0;
+        for (double& v : m_splineTangents)
+            v = 0.0; // the edge's tangents are not reliably read
+        m_knots = edge.knots;
+        m_controlPoints.clear();
+        m_fitPoints.clear();
+        for (size_t i = 0; i < edge.controlPoints.size(); ++i) {
+            const std::vector<double>& point = edge.controlPoints[i];
+            if (point.size() < 2)
+                return;
+            const double w = edge.rational && i < edge.weights.size() ? edge.weights[i] : 1.0;
+            m_controlPoints.insert(m_controlPoints.end(), {sign * point[0], point[1], w});
+        }
+        for (const std::vector<double>& point : edge.fitPoints) {
+            if (point.size() < 2)
+                return;
+            m_fitPoints.insert(m_fitPoints.end(), {sign * point[0], point[1]});
+        }
+        EmitSplineCurve(false);
+        m_knots.clear();
+        m_controlPoints.clear();
+        m_fitPoints.clear();
+        break;
+    }
     default:
         break;
+    }
+}
+
+void CZR_DxfReader::HatchLoopPoint(double x, double y)
+{
+    if (!m_hatchLoopStarted) {
+        if (m_callbacks.beginPath)
+            m_callbacks.beginPath(m_user);
+        if (m_callbacks.moveTo)
+            m_callbacks.moveTo(x, y, m_user);
+        m_hatchLoopStarted = true;
+    } else if (m_callbacks.lineTo) {
+        m_callbacks.lineTo(x, y, m_user);
     }
 }

@@ -108,7 +108,11 @@ private:
     // Reports the polyline or spline gathered so far, if any.
     void Flush();
     void EmitPolyline();
-    void EmitSpline();
+    void EmitSpline() { EmitSplineCurve(true); }
+    // The gathered spline as Béziers: as a path of its own, or continuing a hatch boundary loop.
+    void EmitSplineCurve(bool ownPath);
+    // Continues the hatch boundary loop under way at (x, y), or begins it there.
+    void HatchLoopPoint(double x, double y);
     // A spline given only by fit points gets the cubic control points and knots that CAD
     // programs (and ezdxf) give it: global interpolation over chord-length parameters, its end
     // derivatives along the given tangents or ones estimated from five points, as long as the

@@ -296,6 +296,13 @@ for v in ('R12', 'R2000', 'R2010', 'R2018'):
     e4 = h.paths.add_edge_path()
     e4.add_ellipse((200, 50), major_axis=(10, 0), ratio=0.5, start_angle=30, end_angle=200)
     e4.add_line(at(200), at(30))
+    # spline edges, by control points and by fit points
+    e5 = h.paths.add_edge_path()
+    e5.add_spline(control_points=[(220, 0), (230, 20), (250, -10), (260, 0)], degree=3)
+    e5.add_line((260, 0), (220, 0))
+    e6 = h.paths.add_edge_path()
+    e6.add_spline(fit_points=[(270, 0), (280, 15), (295, 5), (310, 20), (320, 0), (332, 9)])
+    e6.add_line((332, 9), (270, 0))
     # the same kinds drawn with an upside-down extrusion
     up = {'extrusion': (0, 0, -1)}
     msp.add_ellipse((0, 100), major_axis=(20, 5), ratio=0.4, start_param=0.5, end_param=3, dxfattribs=up)
@@ -582,7 +589,7 @@ TEST_F(DxfImportTest, EveryDrawingMatchesEzdxfsGeometryWithinFiftyMicrometres)
         // splines of degree 2, 3 and 5, rational, closed, and given by fit points alone
         {"splines_R2000", 8, 1}, {"splines_R2010", 8, 1}, {"splines_R2018", 8, 1},
         // ellipses, SOLID, TRACE and a HATCH's boundary loops, also with an upside-down extrusion
-        {"fills_R2000", 14, 12}, {"fills_R2010", 14, 12}, {"fills_R2018", 14, 12},
+        {"fills_R2000", 16, 14}, {"fills_R2010", 16, 14}, {"fills_R2018", 16, 14},
         // lines that meet exactly join (the square closes); ends 0.1 and 0.3 mm apart stay apart
         {"join_R12", 5, 1}, {"join_R2000", 5, 1}, {"join_R2010", 5, 1}, {"join_R2018", 5, 1},
     };
