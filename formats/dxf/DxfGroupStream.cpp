@@ -282,14 +282,25 @@ bool ReadDxfGroups(const uint8_t* bytes, size_t size, std::vector<DxfGroup>& gro
         return false;
     }
 
+    // One pass: counts are checked, values cut to one line, and an entity that holds a number
+    // that is not finite is left out whole (the groups kept so far fall back to its start).
     bool hasSection = false;
     const long long limit = static_cast<long long>(groups.size());
     Counted entity = Counted::None;
-    for (Group& group : groups) {
+    size_t kept = 0;
+    size_t entityStart = 0; // where the current entity's groups begin among those kept
+    bool inEntity = false, skipping = false;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        Group& group = groups[i];
         if (group.code == 0) {
             entity = CountedOf(group.value);
-            if (group.value == "SECTION")
-                hasSection = true;
+            const bool section = group.value == "SECTION";
+            hasSection = hasSection || section;
+            inEntity = !section;
+            skipping = false;
+            entityStart = kept;
+        } else if (skipping) {
+            continue;
         }
         if (IsCountCode(entity, group.code)) {
             const long long count = std::atoll(group.value.c_str());
@@ -298,31 +309,11 @@ bool ReadDxfGroups(const uint8_t* bytes, size_t size, std::vector<DxfGroup>& gro
                 return false;
             }
         }
-    }
-    if (!hasSection) {
-        groups.clear();
-        return false;
-    }
-
-    // An entity that holds a number that is not finite is left out whole.
-    std::vector<bool> skip(groups.size(), false);
-    size_t entityStart = groups.size(); // none
-    for (size_t i = 0; i < groups.size(); ++i) {
-        if (groups[i].code == 0) {
-            entityStart = groups[i].value == "SECTION" ? groups.size() : i;
+        if (inEntity && KindOf(group.code) == ValueKind::Real && !FiniteText(group.value)) {
+            kept = entityStart;
+            skipping = true;
             continue;
         }
-        if (entityStart < groups.size() && KindOf(groups[i].code) == ValueKind::Real && !FiniteText(groups[i].value))
-            skip[entityStart] = true;
-    }
-    bool skipping = false;
-    size_t kept = 0;
-    for (size_t i = 0; i < groups.size(); ++i) {
-        if (groups[i].code == 0)
-            skipping = skip[i];
-        if (skipping)
-            continue;
-        Group& group = groups[i];
         size_t length = 0;
         while (length < group.value.size() && length < kMaxValueLength && group.value[length] != '\0' &&
                group.value[length] != '\n' && group.value[length] != '\r')
@@ -331,6 +322,10 @@ bool ReadDxfGroups(const uint8_t* bytes, size_t size, std::vector<DxfGroup>& gro
         if (kept != i)
             groups[kept] = std::move(group);
         ++kept;
+    }
+    if (!hasSection) {
+        groups.clear();
+        return false;
     }
     groups.resize(kept);
     return true;

@@ -375,7 +375,7 @@ void CZR_NuboObjectImporterDxf::JoinOutlines()
     if (open.size() < 2 || open.size() > (1u << 30))
         return;
     const double eps = 1e-6 * extent;
-    const double cell = 4.0 * eps;
+    const double cell = 64.0 * eps; // wide enough that most searches look into a single cell
 
     // Every open outline's start (end 2i) and end (2i + 1), by grid cell: a hash table of chains.
     const size_t ends = open.size() * 2;
