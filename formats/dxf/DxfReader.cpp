@@ -103,8 +103,7 @@ void CZR_DxfReader::Read(const std::vector<DxfGroup>& groups)
         if (pending.empty())
             return;
         std::istringstream stream(pending);
-        while (dxf.readDxfGroups(stream, this)) {
-        }
+        while (dxf.readDxfGroups(stream, this)) {}
         pending.clear();
     };
     std::string section;
@@ -171,14 +170,29 @@ bool CZR_DxfReader::ReadCommonEntity(const std::string& type, const DxfGroup* gr
         } else {
             // LINE: 10, 20, 11, 21; ARC and CIRCLE: 10, 20, 40, 50, 51
             switch (code) {
-            case 10: v[0] = Number(groups[i].value); break;
-            case 20: v[1] = Number(groups[i].value); break;
-            case 11: v[2] = Number(groups[i].value); break;
-            case 21: v[3] = Number(groups[i].value); break;
-            case 40: v[4] = Number(groups[i].value); break;
-            case 50: v[5] = Number(groups[i].value); break;
-            case 51: v[6] = Number(groups[i].value); break;
-            default: break;
+            case 10:
+                v[0] = Number(groups[i].value);
+                break;
+            case 20:
+                v[1] = Number(groups[i].value);
+                break;
+            case 11:
+                v[2] = Number(groups[i].value);
+                break;
+            case 21:
+                v[3] = Number(groups[i].value);
+                break;
+            case 40:
+                v[4] = Number(groups[i].value);
+                break;
+            case 50:
+                v[5] = Number(groups[i].value);
+                break;
+            case 51:
+                v[6] = Number(groups[i].value);
+                break;
+            default:
+                break;
             }
         }
     }
@@ -286,8 +300,8 @@ void CZR_DxfReader::addArc(const DL_ArcData& data)
     // Angles may lie anywhere, several turns out or below zero: the arc runs counter-clockwise
     // from the start angle over the sweep they define within one turn. Equal angles give nothing,
     // except an arc from 0 to 0, which has always been read as the whole circle.
-    double sweep = data.angle1 == data.angle2 ? (data.angle2 == 0.0 ? 360.0 : 0.0)
-                                              : DxfSweep(data.angle1, data.angle2, 360.0);
+    double sweep =
+        data.angle1 == data.angle2 ? (data.angle2 == 0.0 ? 360.0 : 0.0) : DxfSweep(data.angle1, data.angle2, 360.0);
     if (!(sweep > 0.0))
         return;
     const double startDegrees = std::fmod(data.angle1, 360.0) + (std::fmod(data.angle1, 360.0) < 0.0 ? 360.0 : 0.0);
@@ -391,8 +405,7 @@ void CZR_DxfReader::addKnot(const DL_KnotData& data)
 void CZR_DxfReader::addInsert(const DL_InsertData& data)
 {
     Flush();
-    if (!m_callbacks.insert ||
-        !Finite({data.ipx, data.ipy, data.sx, data.sy, data.angle, data.colSp, data.rowSp}))
+    if (!m_callbacks.insert || !Finite({data.ipx, data.ipy, data.sx, data.sy, data.angle, data.colSp, data.rowSp}))
         return;
     CZR_DxfInsert insert;
     insert.name = data.name;
@@ -844,8 +857,8 @@ void CZR_DxfReader::EmitEllipse(double cx, double cy, double mx, double my, doub
 void CZR_DxfReader::addEllipse(const DL_EllipseData& data)
 {
     Flush();
-    if (!Finite({data.cx, data.cy, data.mx, data.my, data.ratio, data.angle1, data.angle2}) ||
-        !(data.ratio > 0.0) || (data.mx == 0.0 && data.my == 0.0))
+    if (!Finite({data.cx, data.cy, data.mx, data.my, data.ratio, data.angle1, data.angle2}) || !(data.ratio > 0.0) ||
+        (data.mx == 0.0 && data.my == 0.0))
         return;
     // Centre and axis are world coordinates; an upside-down extrusion turns the minor axis, so
     // the parameter runs clockwise.

@@ -103,7 +103,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterDxf::ImportDwg(const FileP
 }
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterDxf::ImportBytes(const uint8_t* bytes, size_t size,
-                                                                        const std::u16string& name)
+                                                                       const std::u16string& name)
 {
     std::vector<DxfGroup> groups;
     if (!ReadDxfGroups(bytes, size, groups))
@@ -288,8 +288,8 @@ void CZR_NuboObjectImporterDxf::Expand(const Block& block, const double matrix[6
                     const double ox = column * insert.columnSpacing, oy = row * insert.rowSpacing;
                     const double sx = insert.scaleX, sy = insert.scaleY;
                     const double bx = -inner.baseX * sx + ox, by = -inner.baseY * sy + oy;
-                    double local[6] = {c * sx, s * sx, -s * sy, c * sy, insert.x + c * bx - s * by,
-                                       insert.y + s * bx + c * by};
+                    double local[6] = {
+                        c * sx, s * sx, -s * sy, c * sy, insert.x + c * bx - s * by, insert.y + s * bx + c * by};
                     if (insert.mirrorX)
                         for (int k = 0; k < 6; k += 2)
                             local[k] = -local[k];

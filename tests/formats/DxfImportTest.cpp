@@ -382,7 +382,8 @@ std::vector<std::vector<double>> OutlinesInMillimetres(CZR_NuboObject* object, s
                 for (int step = 1; step <= 64; ++step) {
                     const double t = step / 64.0, u = 1 - t;
                     line.push_back(k * (u * u * u * a.x + 3 * u * u * t * b.x + 3 * u * t * t * c.x + t * t * t * d.x));
-                    line.push_back(-k * (u * u * u * a.y + 3 * u * u * t * b.y + 3 * u * t * t * c.y + t * t * t * d.y));
+                    line.push_back(-k *
+                                   (u * u * u * a.y + 3 * u * u * t * b.y + 3 * u * t * t * c.y + t * t * t * d.y));
                 }
                 i += 3;
             } else {
@@ -408,7 +409,9 @@ double DirectedDistance(const std::vector<std::vector<double>>& from, const std:
     constexpr double kCell = 0.5;
     constexpr double kReach = 1.0; // farther is reported as this far
     std::unordered_map<uint64_t, std::vector<const double*>> grid;
-    auto cellOf = [](long x, long y) { return static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(y); };
+    auto cellOf = [](long x, long y) {
+        return static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(y);
+    };
     for (const std::vector<double>& line : to)
         for (size_t i = 0; i + 3 < line.size(); i += 2) {
             const double* s = &line[i];
@@ -428,7 +431,8 @@ double DirectedDistance(const std::vector<std::vector<double>>& from, const std:
             for (const double* s : found->second) {
                 const double dx = s[2] - s[0], dy = s[3] - s[1];
                 const double length = dx * dx + dy * dy;
-                const double t = length > 0 ? std::clamp(((px - s[0]) * dx + (py - s[1]) * dy) / length, 0.0, 1.0) : 0.0;
+                const double t =
+                    length > 0 ? std::clamp(((px - s[0]) * dx + (py - s[1]) * dy) / length, 0.0, 1.0) : 0.0;
                 best = std::min(best, std::hypot(s[0] + t * dx - px, s[1] + t * dy - py));
             }
         worst = std::max(worst, best);
@@ -448,6 +452,26 @@ double DirectedDistance(const std::vector<std::vector<double>>& from, const std:
     return worst;
 }
 
+// The reference drawings and ezdxf's geometry of them, made on first use (only the tests that
+// need them pay for them).
+void MakeReferenceDrawings()
+{
+    if (!g_geometry.empty())
+        return;
+    std::filesystem::create_directories(g_folder / "ref");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", kReferenceDrawings, (g_folder / "ref").string()}), 0);
+    std::ifstream geometry(g_folder / "ref" / "geometry.txt");
+    for (std::string line; std::getline(geometry, line);) {
+        std::istringstream fields(line);
+        std::string name;
+        fields >> name;
+        std::vector<double> outline;
+        for (double v; fields >> v;)
+            outline.push_back(v);
+        g_geometry[name].push_back(std::move(outline));
+    }
+}
+
 class DxfImportTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -456,18 +480,6 @@ protected:
         std::filesystem::create_directories(g_folder);
         ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", kFixtures, g_folder.string()}), 0)
             << "python3-ezdxf is needed (tools/debian-packages.txt lists it)";
-        std::filesystem::create_directories(g_folder / "ref");
-        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", kReferenceDrawings, (g_folder / "ref").string()}), 0);
-        std::ifstream geometry(g_folder / "ref" / "geometry.txt");
-        for (std::string line; std::getline(geometry, line);) {
-            std::istringstream fields(line);
-            std::string name;
-            fields >> name;
-            std::vector<double> outline;
-            for (double v; fields >> v;)
-                outline.push_back(v);
-            g_geometry[name].push_back(std::move(outline));
-        }
         std::ifstream refs(g_folder / "refs.txt");
         std::string line;
         while (std::getline(refs, line)) {
@@ -579,26 +591,46 @@ TEST_F(DxfImportTest, EveryDrawingMatchesEzdxfsGeometryWithinFiftyMicrometres)
         int closed;
     } cases[] = {
         // POLYLINE, 2D with bulges and 3D, on their own and inside blocks
-        {"polyline_R12", 7, 3}, {"polyline_bin_R12", 7, 3}, {"polyline_R2000", 7, 3},
-        {"polyline_R2010", 7, 3}, {"polyline_R2018", 7, 3},
+        {"polyline_R12", 7, 3},
+        {"polyline_bin_R12", 7, 3},
+        {"polyline_R2000", 7, 3},
+        {"polyline_R2010", 7, 3},
+        {"polyline_R2018", 7, 3},
         // ARCs whose angles lie beyond one turn or below zero
-        {"arcs_R12", -1, 0}, {"arcs_bin_R12", -1, 0}, {"arcs_R2000", -1, 0}, {"arcs_R2010", -1, 0}, {"arcs_R2018", -1, 0},
+        {"arcs_R12", -1, 0},
+        {"arcs_bin_R12", -1, 0},
+        {"arcs_R2000", -1, 0},
+        {"arcs_R2010", -1, 0},
+        {"arcs_R2018", -1, 0},
         // blocks inserted before their definition, nested, turned, scaled and in grids
-        {"blocks_R12", -1, -1}, {"blocks_late_R12", -1, -1}, {"blocks_R2000", -1, -1}, {"blocks_R2010", -1, -1},
+        {"blocks_R12", -1, -1},
+        {"blocks_late_R12", -1, -1},
+        {"blocks_R2000", -1, -1},
+        {"blocks_R2010", -1, -1},
         {"blocks_R2018", -1, -1},
         // splines of degree 2, 3 and 5, rational, closed, and given by fit points alone
-        {"splines_R2000", 8, 1}, {"splines_R2010", 8, 1}, {"splines_R2018", 8, 1},
+        {"splines_R2000", 8, 1},
+        {"splines_R2010", 8, 1},
+        {"splines_R2018", 8, 1},
         // ellipses, SOLID, TRACE and a HATCH's boundary loops, also with an upside-down extrusion
-        {"fills_R2000", 16, 14}, {"fills_R2010", 16, 14}, {"fills_R2018", 16, 14},
+        {"fills_R2000", 16, 14},
+        {"fills_R2010", 16, 14},
+        {"fills_R2018", 16, 14},
         // lines that meet exactly join (the square closes); ends 0.1 and 0.3 mm apart stay apart
-        {"join_R12", 5, 1}, {"join_R2000", 5, 1}, {"join_R2010", 5, 1}, {"join_R2018", 5, 1},
+        {"join_R12", 5, 1},
+        {"join_R2000", 5, 1},
+        {"join_R2010", 5, 1},
+        {"join_R2018", 5, 1},
     };
+    MakeReferenceDrawings();
+    ASSERT_FALSE(g_geometry.empty()) << "python3-ezdxf is needed (tools/debian-packages.txt lists it)";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<std::vector<double>>& reference = g_geometry[c.name];
         ASSERT_FALSE(reference.empty());
         CZR_NuboObjectImporterDxf importer;
-        std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(g_folder / "ref" / (std::string(c.name) + ".dxf")), 0);
+        std::unique_ptr<CZR_NuboObject> result =
+            importer.Import(PathOf(g_folder / "ref" / (std::string(c.name) + ".dxf")), 0);
         ASSERT_TRUE(result);
         size_t closed = 0;
         const std::vector<std::vector<double>> outlines = OutlinesInMillimetres(result.get(), closed);
@@ -710,8 +742,8 @@ TEST_F(DxfImportTest, RefusedAndHostileFiles)
     ASSERT_TRUE(drawn);
     EXPECT_EQ(SubPaths(drawn.get()).size(), 1u); // the line alone
     // Non-finite numbers leave their entity out.
-    std::unique_ptr<CZR_NuboObject> finite =
-        ImportText(head + "0\nLINE\n10\nnan\n20\n0\n11\n5\n21\n0\n0\nLINE\n10\n0\n20\n9\n11\n5\n21\n9\n0\nENDSEC\n0\nEOF\n");
+    std::unique_ptr<CZR_NuboObject> finite = ImportText(
+        head + "0\nLINE\n10\nnan\n20\n0\n11\n5\n21\n0\n0\nLINE\n10\n0\n20\n9\n11\n5\n21\n9\n0\nENDSEC\n0\nEOF\n");
     ASSERT_TRUE(finite);
     EXPECT_EQ(SubPaths(finite.get()).size(), 1u);
 
@@ -754,11 +786,12 @@ TEST_F(DxfImportTest, RefusedAndHostileFiles)
 
 TEST_F(DxfImportTest, MutatedAndTruncatedFilesNeverCrash)
 {
+    MakeReferenceDrawings();
     std::mt19937 random(73);
     const struct {
         const char* name;
         int rounds;
-    } files[] = {{"mixed.dxf", 600}, {"mixed_bin.dxf", 600}, {"ref/polyline_bin_R12.dxf", 200},
+    } files[] = {{"mixed.dxf", 600},           {"mixed_bin.dxf", 600},         {"ref/polyline_bin_R12.dxf", 200},
                  {"ref/fills_R2018.dxf", 200}, {"ref/splines_R2018.dxf", 200}, {"ref/blocks_late_R12.dxf", 200}};
     for (const auto& [name, rounds] : files) {
         const std::string original = ReadFileText(g_folder / name);
