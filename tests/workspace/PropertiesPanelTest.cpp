@@ -7,6 +7,7 @@
 #include "core/DocumentUnits.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
+#include "document/LineStyle.h"
 #include "document/NuboDefaultStyle.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObjectShape.h"
@@ -702,6 +703,108 @@ TEST_F(PanelWindowTest, TheEyedropperShowsAndAppliesThroughTheFillAndStrokeSecti
     EXPECT_EQ(colour, kRed);
     EXPECT_EQ(UndoLabel(), before);
     CZR_NuboDefaultStyle::Get().Reset();
+}
+
+TEST_F(PanelWindowTest, TheLineStyleListDrawsEachStyleAndGivesTheChosenOneAsOneStep)
+{
+    CZR_NuboPropertiesSectionUI4Appearance& fill = AppearanceSection(*window);
+    CZR_NuboLineStyleGroup* group = GetUserLineStyleGroup();
+    ASSERT_TRUE(group);
+    group->ResetToDefaults();
+    CZR_NuboObject* first = SelectRectangle(1, 1, 2, 2);
+    CZR_NuboObject* second = SelectRectangle(3, 1, 4, 2);
+    Page().GetSelection().Select(first, false);
+    window->UpdatePropertySections();
+    CZR_ControlDropList& list = fill.GetLineStyleList();
+    ASSERT_TRUE(list.GetWindow());
+    EXPECT_EQ(ListCount(list), int(group->styles.size()));
+    EXPECT_TRUE(IsWindowEnabled(list.GetWindow()));
+    EXPECT_EQ(SendMessageW(list.GetWindow(), CB_GETITEMHEIGHT, 0, 0), 20);
+
+    // A row draws its dashes: a dashed row has ink in some columns of its middle line and not in others.
+    struct Row {
+        int index;
+        bool gaps;
+    };
+    for (const Row row : {Row{0, false}, Row{1, true}, Row{5, true}}) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        ASSERT_TRUE(dc);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, 200, 20);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        DRAWITEMSTRUCT item;
+        item.CtlID = 1189;
+        item.itemID = UINT(row.index);
+        item.hDC = dc;
+        item.rcItem = RECT{0, 0, 200, 20};
+        SendMessageW(fill.GetWindow(), WM_DRAWITEM, 1189, LPARAM(&item));
+        int ink = 0, paper = 0;
+        for (int x = 10; x < 190; ++x)
+            (GetPixel(dc, x, 10) == RGB(0, 0, 0) ? ink : paper)++;
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        EXPECT_GT(ink, 20) << row.index;
+        EXPECT_EQ(paper > 20, row.gaps) << row.index;
+    }
+
+    const std::u16string before = UndoLabel();
+    Choose(fill, list, 2);
+    EXPECT_EQ(first->GetLineStyle(), group->styles[2].get());
+    EXPECT_EQ(second->GetLineStyle(), group->styles[2].get());
+    EXPECT_EQ(UndoLabel(), u"Line style");
+    window->Undo();
+    EXPECT_EQ(first->GetLineStyle(), nullptr);
+    EXPECT_EQ(second->GetLineStyle(), nullptr);
+    EXPECT_EQ(UndoLabel(), before);
+    window->Redo();
+    EXPECT_EQ(second->GetLineStyle(), group->styles[2].get());
+    window->UpdatePropertySections();
+    EXPECT_EQ(list.GetSelection(nullptr), 2);
+    // The same style again is no step.
+    window->Undo();
+    window->Redo();
+    Choose(fill, list, 2);
+    window->Undo();
+    EXPECT_EQ(first->GetLineStyle(), nullptr);
+
+    // "Edit": a new pattern added in the editor becomes a row, is chosen and given to the selection.
+    Choose(fill, list, 1);
+    const size_t styles = group->styles.size();
+    headless->QueueIdleStep([]() {
+        HWND editor = GetActiveWindow();
+        SetDlgItemTextW(editor, 1191, u"9");
+        SetDlgItemTextW(editor, 1192, u"3");
+        SendMessageW(editor, WM_COMMAND, MAKEWPARAM(1200, BN_CLICKED), 0);
+    });
+    SendMessageW(fill.GetWindow(), WM_COMMAND, MAKEWPARAM(1143, BN_CLICKED), 0);
+    ASSERT_EQ(group->styles.size(), styles + 1);
+    CZR_NuboLineStyle* added = group->styles.back().get();
+    EXPECT_EQ(added->count, 2);
+    EXPECT_DOUBLE_EQ(added->lengths[0], 9.0);
+    EXPECT_EQ(ListCount(list), int(styles + 1));
+    EXPECT_EQ(list.GetSelection(nullptr), int(styles));
+    EXPECT_EQ(first->GetLineStyle(), added);
+    EXPECT_EQ(UndoLabel(), u"Line style");
+    window->Undo();
+    EXPECT_EQ(first->GetLineStyle(), group->styles[1].get());
+
+    // Cancelled, nothing changes, even for a selection whose styles differ.
+    second->SetLineStyle(group->styles[3].get(), true);
+    window->UpdatePropertySections();
+    const std::u16string beforeCancel = UndoLabel();
+    headless->QueueIdleStep([]() {
+        SendMessageW(GetActiveWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    SendMessageW(fill.GetWindow(), WM_COMMAND, MAKEWPARAM(1143, BN_CLICKED), 0);
+    EXPECT_EQ(first->GetLineStyle(), group->styles[1].get());
+    EXPECT_EQ(second->GetLineStyle(), group->styles[3].get());
+    EXPECT_EQ(UndoLabel(), beforeCancel);
+
+    // With nothing selected the list has nothing to give.
+    Page().GetSelection().DeselectAll();
+    window->UpdatePropertySections();
+    EXPECT_FALSE(IsWindowEnabled(list.GetWindow()));
+    group->ResetToDefaults();
 }
 
 TEST_F(PanelWindowTest, WithNothingSelectedAChangeReachesTheNextDrawnObject)

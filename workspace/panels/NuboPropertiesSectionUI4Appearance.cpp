@@ -13,6 +13,7 @@
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
 #include "document/services/UndoRecorder.h"
+#include "platform/window/Gdi.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
@@ -26,6 +27,9 @@ namespace {
 constexpr int kFillTypeItem = 1692, kFillButtonItem = 1204, kFillSliderItem = 1805, kFillOpacityItem = 1599;
 constexpr int kStrokeTypeItem = 1075, kStrokeButtonItem = 1206, kStrokeSliderItem = 1806, kStrokeOpacityItem = 1600;
 constexpr int kWidthItem = 1914, kMiterItem = 1915;
+constexpr int kLineStyleItem = 1189, kEditLineStyleItem = 1143;
+constexpr unsigned kLineStyleLabel = 793;
+constexpr int kLineStyleRowHeight = 20, kLineStyleRowWidth = 300;
 constexpr int kJoinItems[3] = {1916, 1917, 1918};
 constexpr int kCapItems[3] = {1411, 1412, 1413};
 constexpr unsigned kJoinIcons[3] = {771, 772, 770};
@@ -74,12 +78,15 @@ bool CZR_NuboPropertiesSectionUI4Appearance::AttachControls()
         Bind(m_joins[size_t(i)], kJoinItems[i]);
         Bind(m_caps[size_t(i)], kCapItems[i]);
     }
+    Bind(m_lineStyle, kLineStyleItem);
+    Bind(m_editLineStyle, kEditLineStyleItem);
     if (m_window && m_tips.Create(m_window)) {
         const std::pair<CZR_Control*, unsigned> tips[] = {
             {&m_fillType, 491}, {&m_fillButton, 492}, {&m_fillSlider, 946}, {&m_fillOpacity, 946},
             {&m_strokeType, 493}, {&m_strokeButton, 494}, {&m_strokeSlider, 937}, {&m_strokeOpacity, 937},
             {&m_width, 938}, {&m_miter, 942}, {&m_joins[0], 939}, {&m_joins[1], 940}, {&m_joins[2], 941},
             {&m_caps[0], 943}, {&m_caps[1], 944}, {&m_caps[2], 945},
+            {&m_lineStyle, 495}, {&m_editLineStyle, 496},
         };
         for (const auto& [control, tip] : tips)
             m_tips.AddTool(control->GetWindow(), tip);
@@ -108,6 +115,12 @@ bool CZR_NuboPropertiesSectionUI4Appearance::InitControls()
     }
     SetUpBox(m_width, CZR_ControlEditBox::kDecimal, 0.1, 100.0, 1.0);
     SetUpBox(m_miter, CZR_ControlEditBox::kDecimal, 0.1, 10.0, 1.0);
+    if (HWND list = m_lineStyle.GetWindow()) {
+        MEASUREITEMSTRUCT rows;
+        MeasureLineStyleItem(rows);
+        SendMessageW(list, CB_SETITEMHEIGHT, 0, LPARAM(rows.itemHeight));
+        SendMessageW(list, CB_SETDROPPEDWIDTH, WPARAM(rows.itemWidth), 0);
+    }
     return true;
 }
 
@@ -404,16 +417,114 @@ bool CZR_NuboPropertiesSectionUI4Appearance::ShowOrApplyStroke(CZR_NuboObject* s
 
 void CZR_NuboPropertiesSectionUI4Appearance::EnableSelectionControls(bool enable)
 {
-    // Only the line style depends on a selection; this section offers no line-style list.
-    (void)enable;
+    // New objects take no line style from here, so the list only means something for a selection.
+    if (m_lineStyle.GetWindow())
+        EnableWindow(m_lineStyle.GetWindow(), enable);
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::FillLineStyleList()
+{
+    HWND list = m_lineStyle.GetWindow();
+    if (!list)
+        return;
+    SendMessageW(list, CB_RESETCONTENT, 0, 0);
+    if (CZR_NuboLineStyleGroup* group = GetUserLineStyleGroup())
+        for (size_t i = 0; i < group->styles.size(); ++i)
+            m_lineStyle.AddString(u"");
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::SelectLineStyle(const CZR_NuboLineStyle* style)
+{
+    int row = 0;
+    if (CZR_NuboLineStyleGroup* group = GetUserLineStyleGroup())
+        for (size_t i = 0; style && i < group->styles.size(); ++i)
+            if (group->styles[i].get() == style)
+                row = int(i);
+    m_lineStyle.SetSelection(ListCount(m_lineStyle) > 0 ? row : -1);
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::MeasureLineStyleItem(MEASUREITEMSTRUCT& item)
+{
+    item.itemHeight = kLineStyleRowHeight;
+    item.itemWidth = kLineStyleRowWidth;
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::DrawLineStyleItem(const DRAWITEMSTRUCT& item)
+{
+    if (!item.hDC)
+        return;
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (item.itemState & ODS_FOCUS)
+        DrawFocusRect(item.hDC, &item.rcItem);
+    CZR_NuboLineStyleGroup* group = GetUserLineStyleGroup();
+    // An empty list asks for its edit field with no row.
+    if (!group || item.itemID >= group->styles.size())
+        return;
+    const COLORREF ink = selected ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    SetTextColor(item.hDC, ink);
+    HPEN pen = CreatePen(PS_SOLID, 1, ink);
+    HGDIOBJ old = pen ? SelectObject(item.hDC, pen) : nullptr;
+    (void)group->styles[item.itemID]->DrawPreview(item.hDC, item.rcItem);
+    if (pen) {
+        SelectObject(item.hDC, old);
+        DeleteObject(pen);
+    }
+}
+
+bool CZR_NuboPropertiesSectionUI4Appearance::PreTranslateMessage(const DialogMessage& message)
+{
+    if (message.wParam == WPARAM(kLineStyleItem) && message.lParam) {
+        if (message.message == WM_DRAWITEM)
+            DrawLineStyleItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(message.lParam));
+        else if (message.message == WM_MEASUREITEM)
+            MeasureLineStyleItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(message.lParam));
+    }
+    return CZR_NuboPropertiesSectionUI4::PreTranslateMessage(message);
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::ApplyLineStyle()
+{
+    const int row = m_lineStyle.GetSelection(nullptr);
+    CZR_NuboLineStyleGroup* group = GetUserLineStyleGroup();
+    if (row < 0 || !Page())
+        return;
+    CZR_NuboLineStyle* style = group && size_t(row) < group->styles.size() ? group->styles[size_t(row)].get() : nullptr;
+    const bool changed = EditAppearance(kLineStyleLabel, kStrokeKind, [&](CZR_NuboSelection& selection) {
+        // Building an object's dashes again counts as a change; the same style is none.
+        for (CZR_NuboObject* object : selection.GetObjects())
+            if (object->GetLineStyle() != style)
+                object->SetLineStyle(style, true);
+    });
+    if (!changed)
+        if (CZR_NuboWorkspaceUI* workspace = Workspace())
+            workspace->RedrawCanvas(0);
+}
+
+void CZR_NuboPropertiesSectionUI4Appearance::EditSelectedLineStyle()
+{
+    const int row = m_lineStyle.GetSelection(nullptr);
+    CZR_NuboLineStyle* chosen = EditLineStyle(row < 0 ? 0 : size_t(row));
+    FillLineStyleList();
+    if (!chosen) {
+        // Cancelled: the list shows the selection's style again and no object is touched (the
+        // row shown for a mixed selection would otherwise be given to every object).
+        CZR_NuboPage* page = Page();
+        SelectLineStyle(page ? page->GetSelection().GetCommonLineStyle() : nullptr);
+        return;
+    }
+    SelectLineStyle(chosen);
+    ApplyLineStyle();
 }
 
 void CZR_NuboPropertiesSectionUI4Appearance::Refresh()
 {
+    FillLineStyleList();
     if (!Document())
         return;
     CZR_NuboPage* page = Page();
     if (page && page->GetSelection().CountObjects(nullptr) > 0) {
+        SelectLineStyle(page->GetSelection().GetCommonLineStyle());
         ShowFillOfSelection(page->GetSelection());
         ShowStrokeOfSelection(page->GetSelection());
         EnableSelectionControls(true);
@@ -699,7 +810,13 @@ bool CZR_NuboPropertiesSectionUI4Appearance::OnCommand(int id, const DialogMessa
         }
         return true;
     }
+    if (id == kLineStyleItem) {
+        if (code == CBN_SELCHANGE)
+            ApplyLineStyle();
+        return true;
+    }
     switch (id) {
+    case kEditLineStyleItem: EditSelectedLineStyle(); return true;
     case kFillButtonItem: ApplyFillColor(); return true;
     case kStrokeButtonItem: ApplyStrokeColor(); return true;
     default: break;

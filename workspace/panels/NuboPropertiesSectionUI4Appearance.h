@@ -1,7 +1,7 @@
 #pragma once
 // The Fill and stroke section: fill type and colour, fill opacity, stroke type and colour, stroke
-// opacity, width, joins, miter limit and caps of the selection, or, with nothing selected, of the
-// objects drawn next. Each change to selected objects is one undo step and also becomes the default
+// opacity, width, joins, miter limit, caps and line style of the selection, or, with nothing
+// selected, of the objects drawn next. Each change to selected objects is one undo step and also becomes the default
 // for new objects. User-interface thread only.
 
 #include "ui/controls/NuboControlFillButton4.h"
@@ -38,6 +38,7 @@ public:
     bool OnCommand(int id, const DialogMessage& message) override;
     bool OnHScroll(WPARAM wParam, HWND control) override;
     bool OnControlCommit(HWND code, HWND control) override;
+    bool PreTranslateMessage(const DialogMessage& message) override;
 
     // The pen colour dialog over the main window: the chosen pen goes to the selection as one
     // step and shows on the stroke button.
@@ -45,6 +46,15 @@ public:
     // The line style dialog for the user's style at index (none beyond the group: a new pattern);
     // the style to select afterwards, or none when it was cancelled.
     virtual CZR_NuboLineStyle* EditLineStyle(size_t index);
+    // The "Edit" button: the editor on the selected style; what it ends with is chosen and given
+    // to the selection. Cancelled, nothing changes.
+    void EditSelectedLineStyle();
+    // One row per style of the user's group; the rows draw themselves.
+    virtual void FillLineStyleList();
+    virtual void DrawLineStyleItem(const DRAWITEMSTRUCT& item);
+    virtual void MeasureLineStyleItem(MEASUREITEMSTRUCT& item);
+    // The chosen row's style to every selected object, one step when anything changed.
+    virtual void ApplyLineStyle();
     // The design library's pattern chooser; a cancelled choice puts the previous fill type back.
     virtual void ChoosePattern(bool fromTypeChange);
     virtual void OnPatternChooserClosed(int result);
@@ -87,6 +97,7 @@ public:
     CZR_ControlEditBoxMeasure& GetStrokeOpacityBox() { return m_strokeOpacity; }
     CZR_ControlEditBox& GetWidthBox() { return m_width; }
     CZR_ControlEditBox& GetMiterBox() { return m_miter; }
+    CZR_ControlDropList& GetLineStyleList() { return m_lineStyle; }
 
 private:
     int ListCount(CZR_ControlDropList& list);
@@ -95,6 +106,8 @@ private:
     void ShowBox(CZR_ControlEditBox& box, double& shown, double value, int decimals);
     void ShowJoin(int join, bool mixed);
     void ShowCap(int cap, bool mixed);
+    // The row of the style in the user's group; the first row for none or a style not in it.
+    void SelectLineStyle(const CZR_NuboLineStyle* style);
     void SetSlider(CZR_Control& slider, CZR_ControlEditBoxMeasure& box, double alpha);
     // Records the selection's appearance into the action and applies the change to every selected
     // object but the source; the change counter is left non-zero when anything changed.
@@ -108,6 +121,8 @@ private:
     CZR_ControlEditBoxMeasure m_fillOpacity, m_strokeOpacity;
     CZR_ControlEditBox m_width, m_miter;
     std::array<CZR_ControlButton, 3> m_joins, m_caps;
+    CZR_ControlDropList m_lineStyle;
+    CZR_ControlButton m_editLineStyle;
     TooltipWindow m_tips;
     double m_shownWidth = 1.0;
     double m_shownMiter = 10.0;
