@@ -588,6 +588,16 @@ CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::GetFirstStandardDra
     return nullptr;
 }
 
+CZR_NuboCutMaterialPreset* CZR_NuboCutMaterialPresetManager::FindPenPreset(int32_t* index)
+{
+    CZR_NuboCutMaterialPreset* first = GetAt(0);
+    if (!first || first->type != CZR_NuboCutMaterialPreset::kTypeDraw)
+        return nullptr;
+    if (index)
+        *index = 0;
+    return first;
+}
+
 int32_t CZR_NuboCutMaterialPresetManager::IndexOf(const CZR_NuboCutMaterialPreset* preset)
 {
     if (!preset)

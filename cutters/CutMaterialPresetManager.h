@@ -148,6 +148,8 @@ public:
     virtual CZR_NuboCutMaterialPreset* FindByName(const char16_t* presetName, int32_t* listIndex);
     virtual CZR_NuboCutMaterialPreset* FindByNameNoCase(const char16_t* presetName, int32_t* listIndex);
     virtual CZR_NuboCutMaterialPreset* GetFirstStandardDraw(int32_t* index);
+    // The preset pen drawing starts from: the first of the list when it draws (index 0), else none.
+    CZR_NuboCutMaterialPreset* FindPenPreset(int32_t* index);
     virtual int32_t IndexOf(const CZR_NuboCutMaterialPreset* preset);
     virtual void SetCurrent(CZR_NuboCutMaterialPreset* preset);
     virtual void SetCurrentByIndex(int32_t listIndex);

@@ -491,6 +491,11 @@ bool CZR_NuboObject::SetCutMaterialPreset(const CZR_NuboCutMaterialPreset*)
     return true;
 }
 
+bool CZR_NuboObject::SetLayerPreset(const CZR_NuboCutMaterialPreset*)
+{
+    return true;
+}
+
 void CZR_NuboObject::ReplaceCutMaterialPreset(const CZR_NuboCutMaterialPreset* from,
                                               const CZR_NuboCutMaterialPreset* to)
 {

@@ -218,6 +218,8 @@ public:
     virtual int32_t ReservedOperationA();
     virtual CZR_NuboCutMaterialPreset* GetCutMaterialPreset() const;
     virtual bool SetCutMaterialPreset(const CZR_NuboCutMaterialPreset* preset);
+    // The material preset the object's layer is cut or drawn with; an object keeps none itself.
+    virtual bool SetLayerPreset(const CZR_NuboCutMaterialPreset* preset);
     virtual void SetTag(int32_t tag);
     // A new shape (flag bit 1: a new canvas object) holding a copy of the displayed outline.
     virtual std::unique_ptr<CZR_NuboObject> ConvertToShape(uint32_t flags) const;

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+class CZR_NuboCutMaterialPreset;
 class CZR_NuboFont;
 class CZR_NuboFontManager;
 class CZR_NuboGlyphAttr;
@@ -187,6 +188,7 @@ public:
     void SetPen(const CZR_NuboPen* pen);
     // False when nothing is selected.
     bool SetCutDrawType(int32_t type);
+    void SetLayerPreset(const CZR_NuboCutMaterialPreset* preset);
     void SetStyle(int32_t style, bool rebuild);
     void SetShadowType(int32_t type);
     bool SetRhinestoneSettings(const CZR_NuboRhinestoneSettings* settings, long* stoneCount);

@@ -320,6 +320,12 @@ bool CZR_NuboSelection::SetCutDrawType(int32_t type)
     return !m_objects.empty();
 }
 
+void CZR_NuboSelection::SetLayerPreset(const CZR_NuboCutMaterialPreset* preset)
+{
+    for (CZR_NuboObject* object : m_objects)
+        object->SetLayerPreset(preset);
+}
+
 void CZR_NuboSelection::SetStyle(int32_t style, bool rebuild)
 {
     if (style == kStyleShadow || style == kStyleShadowBlackout)

@@ -5,6 +5,8 @@
 #include "canvas/NuboControlMatUI.h"
 #include "canvas/tools/NuboToolUI_EyeDropper.h"
 #include "core/DocumentUnits.h"
+#include "cutters/CutMaterialPresetManager.h"
+#include "cutters/Cutter.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/LineStyle.h"
@@ -903,6 +905,74 @@ TEST_F(PanelWindowTest, StyleSectionSetsShadowsWeldAndToolsOnTheWholeSelection)
     EXPECT_EQ(Page().GetSelection().GetCommonStrokeType(&stroke), kResultOne);
     EXPECT_EQ(stroke, kStrokePen);
     EXPECT_EQ(UndoLabel(), u"Cut/Draw");
+}
+
+namespace {
+
+// Keeps the layer preset it is given, as the cut job's layers do.
+class PresetShape : public CZR_NuboObjectShape {
+public:
+    bool SetLayerPreset(const CZR_NuboCutMaterialPreset* preset) override
+    {
+        given = preset;
+        ++calls;
+        return true;
+    }
+    const CZR_NuboCutMaterialPreset* given = nullptr;
+    int calls = 0;
+};
+
+} // namespace
+
+TEST_F(PanelWindowTest, DrawWithPenGivesTheActiveModelsPenPresetOnlyWhenItsListStartsWithOne)
+{
+    auto* style = static_cast<CZR_NuboPropertiesSectionUI4Style*>(
+        window->GetPropertiesPanel()->GetSection(CZR_NuboPropSideBarUI::kStyle));
+    ASSERT_TRUE(style);
+    CZR_NuboCutterCatalogue* all = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup);
+    CZR_NuboCutterCatalogue* user = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kUserGroup);
+    ASSERT_TRUE(all && user);
+    CZR_NuboCutMaterialPresetManager* presets = nullptr;
+    for (CZR_NuboCutter* cutter : all->cutters)
+        if ((presets = cutter->GetMaterialPresets()) && presets->GetStandardCount() >= 2) {
+            user->AddCutter(cutter);
+            user->SetCurrentCutter(cutter);
+            break;
+        }
+    ASSERT_TRUE(presets && window->GetActiveCutter());
+    CZR_NuboCutMaterialPreset* first = presets->GetAt(0);
+    CZR_NuboCutMaterialPreset* second = presets->GetAt(1);
+
+    auto owned = std::make_unique<PresetShape>();
+    owned->OwnPathList().AddRectangle(ShapeRect{96, 96, 192, 192});
+    PresetShape* shape = owned.get();
+    ASSERT_TRUE(window->AddObjectToPage(std::move(owned), 0x80, 0, 0));
+    struct Case {
+        int32_t firstType, secondType;
+        bool given;
+    };
+    for (const Case c : {Case{CZR_NuboCutMaterialPreset::kTypeDraw, CZR_NuboCutMaterialPreset::kTypeCut, true},
+                         Case{CZR_NuboCutMaterialPreset::kTypeCut, CZR_NuboCutMaterialPreset::kTypeDraw, false}}) {
+        first->type = c.firstType;
+        second->type = c.secondType;
+        shape->given = nullptr;
+        shape->calls = 0;
+        shape->SetCutDrawType(kCutDrawCut);
+        Page().GetSelection().DeselectAll();
+        Page().GetSelection().Select(shape, false);
+        window->UpdatePropertySections();
+        Choose(*style, style->GetCutTypeList(), 1);
+        EXPECT_EQ(shape->given, c.given ? first : nullptr) << c.firstType;
+        EXPECT_EQ(shape->calls, c.given ? 1 : 0);
+        int32_t stroke = 0;
+        shape->GetStrokeType(stroke);
+        EXPECT_EQ(stroke, kStrokePen);
+        EXPECT_EQ(UndoLabel(), u"Cut/Draw");
+    }
+    // Cutting gives no preset.
+    shape->calls = 0;
+    Choose(*style, style->GetCutTypeList(), 0);
+    EXPECT_EQ(shape->calls, 0);
 }
 
 } // namespace unity_PropertiesPanelTest

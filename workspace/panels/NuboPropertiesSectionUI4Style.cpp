@@ -3,6 +3,7 @@
 #include "canvas/options/NuboFooterSectionUI.h"
 #include "core/WideStringBuffer.h"
 #include "cutters/Cutter.h"
+#include "cutters/CutMaterialPresetManager.h"
 #include "cutters/CutterSettings.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
@@ -384,12 +385,20 @@ void CZR_NuboPropertiesSectionUI4Style::ApplyCutLineType()
     // The marker row names no type to give anything.
     if (type == 7)
         return;
-    // Stub: the pen layer preset of the active cutter's materials comes with the cut settings'
-    // material presets; until then "Draw (Pen)" sets the type and the pen-colour stroke only.
+    // Pen drawing starts from the active model's pen preset, when its material list offers one.
+    const CZR_NuboCutMaterialPreset* pen = nullptr;
+    if (type == 1)
+        if (CZR_NuboWorkspaceUI* workspace = Workspace())
+            if (CZR_NuboCutter* cutter = workspace->GetActiveCutter())
+                if (CZR_NuboCutMaterialPresetManager* presets = cutter->GetMaterialPresets())
+                    pen = presets->FindPenPreset(nullptr);
     EditAppearance(kCutDrawLabel, kCutDrawKind, [&](CZR_NuboSelection& selection) {
         selection.SetCutDrawType(type);
-        if (type == 1)
+        if (type == 1) {
+            if (pen)
+                selection.SetLayerPreset(pen);
             selection.SetStrokeType(kStrokePen);
+        }
     });
     MarkCutTypeMixed(false);
     m_cutType.SetSelection(r);
