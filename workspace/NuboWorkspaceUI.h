@@ -512,6 +512,10 @@ public:
     virtual void UpdateDistributeModeChecks();
     // Refreshes the font lists when forced or when the project's fonts changed since the last look.
     virtual void RefreshFontListsIfChanged(bool force);
+    // The font lists by the kinds the font manager answers.
+    static constexpr int kInstalledFontList = 0, kProjectFontList = 2;
+    // The Text section shows the font manager's list of that kind again, when it shows that kind.
+    void RefreshTextSectionFonts(int kind);
     bool HasCurrentPage() const;
     // The window's object clipboard and its access to the system clipboard (made on first use).
     CZR_NuboClipboard& GetObjectClipboard();

@@ -17,6 +17,9 @@
 #include "text/NuboObjectGroupText.h"
 #include "ui/controls/Clipboard.h"
 #include "workspace/NuboQuickbarUI.h"
+#include "workspace/panels/NuboPropSideBarUI.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Text.h"
+#include "workspace/panels/NuboPropertiesUI4.h"
 
 #include <algorithm>
 #include <span>
@@ -318,8 +321,9 @@ bool CZR_NuboWorkspaceUI::PasteObjects(bool offset)
         action->EndAction(0);
         PushUndoAction(std::move(action));
     }
-    // Only the offset paste looks at the fonts the pasted texts brought in.
-    if (changed && offset)
+    // Both pastes bring their texts' fonts into the project, so the project's font list follows
+    // either at once (left to the next paste, it would miss fonts pasted in place).
+    if (changed)
         RefreshFontListsIfChanged(false);
     RedrawCanvas(0);
     UpdateEditMenuState();
@@ -548,9 +552,21 @@ void CZR_NuboWorkspaceUI::RefreshFontListsIfChanged(bool force)
         fonts->changed = 0;
     if (!force && !changed)
         return;
-    // Stub: the font list of the properties panel's Text section refreshes here once the Text
-    // section of the typing tools exists. (The library window's font view belongs to the design
-    // library, which is not part of this program.)
+    // The library window's font view belongs to the design library, which is not part of this
+    // program; only the Text section's list follows.
+    RefreshTextSectionFonts(kProjectFontList);
+}
+
+void CZR_NuboWorkspaceUI::RefreshTextSectionFonts(int kind)
+{
+    CZR_NuboPropertiesUI4* panel = GetPropertiesPanel();
+    auto* text = panel ? dynamic_cast<CZR_NuboPropertiesSectionUI4Text*>(panel->GetSection(CZR_NuboPropSideBarUI::kText))
+                       : nullptr;
+    // The rows' fonts may be gone already (a deleted text's font, a list read again), so the
+    // section is not asked for the font its old rows showed: the list it shows is built again
+    // and selects the current font.
+    if (text && text->GetView() == kind)
+        text->SetFontView(kind);
 }
 
 void CZR_NuboWorkspaceUI::UpdateEditMenuState()

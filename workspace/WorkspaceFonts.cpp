@@ -98,6 +98,7 @@ bool CZR_NuboWorkspaceUI::ReloadFonts()
         added.push_back(*m_addedFontFiles.Get(i));
     fonts->AddFontFiles(added, fonts->availableFonts);
     LoadFontMenu();
+    RefreshTextSectionFonts(kInstalledFontList);
     return true;
 }
 

@@ -28,7 +28,9 @@
 #include "text/NuboObjectGroupText.h"
 #include "text/NuboTextServices.h"
 #include "workspace/NuboWorkspaceDialog.h"
+#include "workspace/panels/NuboPropSideBarUI.h"
 #include "workspace/panels/NuboPropertiesSectionUI4Text.h"
+#include "workspace/panels/NuboPropertiesUI4.h"
 
 #include <cmath>
 #include <filesystem>
@@ -617,6 +619,58 @@ TEST_F(TextSectionTest, MixedFontsShowTheSeparatorRowUntilAFontIsPicked)
 }
 
 // ---- Font dialogs -----------------------------------------------------------------------------------
+
+TEST_F(TextToolTest, TheTextSectionsFontListsFollowDeletedPastedAndLoadedFonts)
+{
+    auto* section = dynamic_cast<CZR_NuboPropertiesSectionUI4Text*>(
+        window->GetPropertiesPanel()->GetSection(CZR_NuboPropSideBarUI::kText));
+    ASSERT_TRUE(section && section->FontList());
+    CZR_NuboFontManager* fonts = GetActiveApplicationDocument()->GetFontManager();
+    const int dejaVu = fonts->IndexOfName(u"DejaVu Sans", 0);
+    if (dejaVu < 0)
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    const auto rows = [&]() { return static_cast<int>(SendMessageW(section->FontList(), CB_GETCOUNT, 0, 0)); };
+    const auto projectHas = [&]() { return fonts->IndexOfName(u"DejaVu Sans", 2) >= 0; };
+
+    window->SetTextFont(fonts->GetFont(dejaVu, 0), dejaVu, 0);
+    CZR_NuboObjectGroupText* text = MakeText(kToolText, 1.0, 2.0, u"ab");
+    ASSERT_TRUE(text);
+    window->SelectTool(kToolArrow, false);
+    Page().GetSelection().DeselectAll();
+    Page().GetSelection().Select(text, false, false);
+    section->SetFontView(2); // "This Project"
+    ASSERT_TRUE(projectHas());
+    const int shown = rows();
+    ASSERT_GE(shown, 1);
+
+    // Cut takes the text's font out of the project's list at once; pasting it, in place or not,
+    // brings it back.
+    struct Step {
+        bool (CZR_NuboWorkspaceUI::*command)();
+        bool has;
+    };
+    for (const Step step : {Step{&CZR_NuboWorkspaceUI::Cut, false}, Step{&CZR_NuboWorkspaceUI::PasteInPlace, true},
+                            Step{&CZR_NuboWorkspaceUI::DeleteSelection, false}, Step{&CZR_NuboWorkspaceUI::Paste, true}}) {
+        EXPECT_TRUE((window.get()->*step.command)());
+        EXPECT_EQ(projectHas(), step.has);
+        EXPECT_EQ(rows(), step.has ? shown : shown - 1);
+    }
+
+    // Reading the installed fonts again shows them in the "All" list at once.
+    section->SetFontView(0);
+    const int installed = rows();
+    ASSERT_GT(installed, 1);
+    fonts->availableFonts.pop_back();
+    section->SetFontView(0);
+    ASSERT_EQ(rows(), installed - 1);
+    window->ReloadFonts();
+    EXPECT_EQ(rows(), installed);
+    // A list the section does not show is left alone.
+    section->SetFontView(1);
+    const int favourites = rows();
+    window->ReloadFonts();
+    EXPECT_EQ(rows(), favourites);
+}
 
 TEST_F(TextToolTest, FontSizeOtherShowsTheDocumentUnitAndRefusesZero)
 {
