@@ -7,6 +7,7 @@
 #include "document/NuboObject.h"
 #include "document/NuboObjectRoot.h"
 #include "document/NuboObjectGroupPath.h"
+#include "document/NuboObjectPath.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
 #include "document/services/UndoRecorder.h"
@@ -71,6 +72,18 @@ bool CZR_NuboToolUI_TextPath::OnPointerDown(int x, int y, int)
         MessageBoxError(m_canvas->GetWindowHandle(), kTextOnPathCaption, kCannotCreateTextOnPath);
         return false;
     }
+    // The text starts where the user clicked along the path: at the foot of the perpendicular
+    // from the click on the nearest segment, or at the path's start when no segment passes close.
+    PointD start{kPixelsPerInch * px, kPixelsPerInch * py};
+    if (auto* guide = dynamic_cast<CZR_NuboObjectPath*>(hit->GetOutlineReplacement())) {
+        double along = 0.0;
+        if (!guide->GetDistanceAtPoint(PointD{px, py}, along) || !std::isfinite(along) || along < 0.0)
+            along = 0.0;
+        guide->SetTextOffset(along);
+        PointD point, direction;
+        if (guide->GetPointAtDistance(along, point, direction) && std::isfinite(point.x) && std::isfinite(point.y))
+            start = point;
+    }
     const CurrentTextOptions& options = GetCurrentTextOptions();
     std::unique_ptr<CZR_NuboObject> text =
         NuboTextServices::CreateText(kTextLayoutOnPath, options.archRadius, options.archDirection);
@@ -78,10 +91,9 @@ bool CZR_NuboToolUI_TextPath::OnPointerDown(int x, int y, int)
         MessageBoxError(m_canvas->GetWindowHandle(), kTextOnPathCaption, kCannotCreateTextOnPath);
         return false;
     }
-    document->SetInsertionPoint(px, py);
+    document->SetInsertionPoint(start.x / kPixelsPerInch, start.y / kPixelsPerInch);
     const double h = CurrentGlyphAttr().size * kPixelsPerInch;
-    m_canvas->SetCaretBounds(kPixelsPerInch * px, kPixelsPerInch * py, kPixelsPerInch * px,
-                             kPixelsPerInch * py - h);
+    m_canvas->SetCaretBounds(start.x, start.y, start.x, start.y - h);
     m_canvas->SetCaretBlinking(true);
     selection.DeselectAll();
     CZR_NuboObject* holder = hit->GetParent();

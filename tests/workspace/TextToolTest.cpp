@@ -21,6 +21,7 @@
 #include "project/NuboZorp.h"
 #include "project/undo/NuboUndo.h"
 #include "tests/ui/UiTestSupport.h"
+#include "document/NuboObjectPath.h"
 #include "text/NuboFont.h"
 #include "text/NuboFontManager.h"
 #include "text/NuboGlyphAttr.h"
@@ -479,6 +480,51 @@ TEST_F(TextToolTest, ThePathToolMakesOneTextOnPathStepOnASingleLine)
     EXPECT_EQ(1u, Layers());
 }
 
+TEST_F(TextToolTest, ThePathToolStartsTheTextWhereTheLineWasClicked)
+{
+    // Each case its own line from (1, row) to (5, row) inches; clicks along it and just beside it.
+    struct Case {
+        double x, dy;
+        double along; // inches from the line's start
+    };
+    double row = 1.0;
+    for (const Case c : {Case{3.0, 0.02, 2.0}, Case{1.0, 0.0, 0.0}, Case{4.5, -0.02, 3.5}}) {
+        auto line = std::make_unique<CZR_NuboObjectShape>();
+        auto sub = std::make_unique<CZR_NuboSubPath>();
+        sub->MoveTo(96, 96 * row);
+        sub->LineTo(480, 96 * row);
+        sub->RecomputeBounds();
+        line->OwnPathList().AddSubPath(sub.release());
+        line->OwnPathList().UpdateBounds();
+        std::unique_ptr<CZR_NuboObject> object = std::move(line);
+        ASSERT_TRUE(Page().AddObject(object, 0, nullptr));
+        window->SelectTool(kToolTextPath, false);
+        Click(c.x, row + c.dy);
+        CZR_NuboObject* group = Layer(Layers() - 1);
+        ASSERT_EQ(kObjectKindTextOnPath, group->GetKind()) << c.x;
+        CZR_NuboObject* text = nullptr;
+        CZR_NuboObject* path = nullptr;
+        group->GetTextOnPathParts(text, path);
+        ASSERT_TRUE(text && path);
+        auto* guide = dynamic_cast<CZR_NuboObjectPath*>(path->GetOutlineReplacement());
+        ASSERT_TRUE(guide);
+        EXPECT_NEAR(guide->GetTextOffset(), c.along * 96.0, 1.5) << c.x;
+        double ix = 0, iy = 0;
+        window->GetDocument()->GetInsertionPoint(ix, iy);
+        EXPECT_NEAR(ix, 1.0 + c.along, 0.01) << c.x;
+        EXPECT_NEAR(iy, row, 0.01) << c.x;
+        // The first character typed stands there.
+        Type(u"H");
+        ASSERT_FALSE(text->GetChildren().empty());
+        Page().GetSelection().DeselectAll();
+        Page().GetSelection().Select(text, false, false);
+        NuboSelectionRect box;
+        Page().GetSelection().GetBounds(box, 0);
+        EXPECT_NEAR(box.x0 / 96.0, 1.0 + c.along, 0.15) << c.x;
+        Page().GetSelection().DeselectAll();
+        row += 2.0;
+    }
+}
 
 // ---- The Text section, as a page of its own until the properties panel holds it -----------------
 
