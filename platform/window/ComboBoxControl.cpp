@@ -15,6 +15,7 @@
 #include "platform/window/ControlSupport.h"
 #include "platform/window/Painting.h"
 #include "platform/window/StylePainter.h"
+#include "platform/window/WindowHelpers.h"
 
 #include <algorithm>
 #include <string>
@@ -205,7 +206,13 @@ void DropList(HWND hwnd, ComboState* s)
     int y = wr.bottom;
     if (y + height > GetSystemMetrics(SM_CYSCREEN) && wr.top - height >= 0)
         y = wr.top - height;
-    SetWindowPos(s->list, HWND_TOPMOST, wr.left, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // A list dropped wider than its field near the right edge of the screen moves left until it
+    // fits, so its rows are not cut off; it never moves past the work area's left edge.
+    int x = wr.left;
+    RECT area{};
+    if (GetMonitorWorkArea(area, hwnd) && x + width > area.right)
+        x = std::max<int>(area.left, area.right - width);
+    SetWindowPos(s->list, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     s->dropped = true;
     if (s->committed >= 0)
         ToList(s, LB_SETCURSEL, static_cast<WPARAM>(s->committed));

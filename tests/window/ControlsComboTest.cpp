@@ -3,6 +3,7 @@
 // with CBN_EDITUPDATE / CBN_EDITCHANGE; focus notes, item messages and owner drawing.
 
 #include "ControlsBasicTestSupport.h"
+#include "platform/window/WindowHelpers.h"
 
 namespace unity_ControlsComboTest {
 
@@ -139,6 +140,39 @@ TEST_F(Combo, ALongListScrollsWhileOpen)
     PressAndRelease(ListItem(c, 0));
     EXPECT_FALSE(Dropped(c));
     EXPECT_EQ(SendMessageW(c, CB_GETCURSEL, 0, 0), 1) << "the first item shown after the scroll";
+}
+
+TEST_F(Combo, AWideListNearTheRightEdgeOpensInsideTheWorkArea)
+{
+    RECT area{};
+    ASSERT_TRUE(GetMonitorWorkArea(area, nullptr));
+    struct Case {
+        int parentLeft; // from the work area's right edge
+        bool moves;
+    };
+    for (const Case c : {Case{-200, true}, Case{-600, false}}) {
+        MoveWindow(parent, area.right + c.parentLeft, 100, 190, 300, TRUE);
+        HWND combo = Filled(CBS_DROPDOWNLIST);
+        SendMessageW(combo, CB_SETDROPPEDWIDTH, 300, 0);
+        SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        ASSERT_TRUE(Dropped(combo));
+        RECT field;
+        GetWindowRect(combo, &field);
+        HWND list = WindowFromPoint(POINT{field.left + 5, field.bottom + 5});
+        ASSERT_TRUE(list && list != parent && list != combo);
+        RECT dropped;
+        GetWindowRect(list, &dropped);
+        EXPECT_EQ(dropped.right - dropped.left, 300);
+        EXPECT_LE(dropped.right, area.right);
+        EXPECT_EQ(dropped.left, c.moves ? area.right - 300 : field.left);
+        EXPECT_EQ(dropped.top, field.bottom);
+        // The rows stay where the mouse finds them: a click on the last row chooses it.
+        const int h = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+        PressAndRelease(POINT{dropped.right - 10, dropped.top + 1 + 3 * h + h / 2});
+        EXPECT_FALSE(Dropped(combo));
+        EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 3);
+        DestroyWindow(combo);
+    }
 }
 
 TEST_F(Combo, KeysSelectInAClosedList)
