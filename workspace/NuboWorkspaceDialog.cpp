@@ -225,8 +225,9 @@ void CZR_NuboWorkspaceDialog::LayoutWindowParts()
         m_layout.Add(m_canvas.get(), false, false, true, true);
         m_layout.Add(m_horizontal.get(), false, true, true, false);
         m_layout.Add(m_vertical.get(), true, false, false, true);
-        m_layout.Add(m_pageBar.get(), false, false, true, false);
-        m_layout.Add(m_pageButton.get(), true, false, false, false);
+        // The page tabs run under the mat and its scroll bar, so they follow the window's bottom.
+        m_layout.Add(m_pageBar.get(), false, true, true, false);
+        m_layout.Add(m_pageButton.get(), true, true, false, false);
         auto place = [this](HWND bar, BarPlace& out) {
             out.window = bar;
             ::GetWindowRect(bar, &out.start);
@@ -244,9 +245,10 @@ void CZR_NuboWorkspaceDialog::LayoutWindowParts()
             place(options, s_options);
             m_optionsStart = s_options.start;
         }
-        CZR_Rect pageBar;
-        m_pageBar->GetRectInParent(pageBar);
-        m_panelTop = pageBar.top;
+        // The panel stands beside the mat from its top down to the status bar.
+        CZR_Rect mat;
+        m_canvas->GetRectInParent(mat);
+        m_panelTop = mat.top;
     }
     const int dx = client.right - m_startClient.right;
     const int dy = client.bottom - m_startClient.bottom;

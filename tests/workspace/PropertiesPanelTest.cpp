@@ -22,6 +22,8 @@
 #include "project/undo/NuboUndo.h"
 #include "platform/registry/RegistryStore.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/controls/NuboControlPageBar.h"
+#include "workspace/NuboStatusBarUI.h"
 #include "workspace/NuboWorkspaceDialog.h"
 #include "workspace/panels/NuboPropSideBarUI.h"
 #include "workspace/panels/NuboPropertiesParentView.h"
@@ -315,6 +317,41 @@ TEST_F(PanelWindowTest, ThePanelStandsRightOfTheMatAndTheSplitBarWidensIt)
     CZR_Rect narrower;
     window->GetCanvas()->GetRectInParent(narrower);
     EXPECT_EQ(narrower.right, canvas.right - 40);
+}
+
+TEST_F(PanelWindowTest, ThePageBarRunsUnderTheMatAtEverySize)
+{
+    // Client rectangles of the window's parts, in the window's client coordinates.
+    const auto place = [&](HWND part) {
+        RECT r{};
+        GetWindowRect(part, &r);
+        POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+        ScreenToClient(window->GetWindow(), &corners[0]);
+        ScreenToClient(window->GetWindow(), &corners[1]);
+        return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    };
+    HWND pages = window->GetPageBar().GetWindow();
+    HWND mat = window->GetCanvas()->GetWindowHandle();
+    HWND scroll = GetDlgItem(window->GetWindow(), 1689);
+    HWND button = GetDlgItem(window->GetWindow(), 1131);
+    ASSERT_TRUE(pages && mat && scroll && button && window->GetStatusBar());
+    HWND status = window->GetStatusBar()->GetWindow();
+    ASSERT_TRUE(status);
+    for (const SIZE size : {SIZE{1200, 800}, SIZE{900, 600}, SIZE{1400, 1000}}) {
+        MoveWindow(window->GetWindow(), 0, 0, size.cx, size.cy, TRUE);
+        PumpMessagesUntilIdle();
+        const RECT bar = place(pages), canvas = place(mat), horizontal = place(scroll), menu = place(button),
+                   statusBar = place(status);
+        EXPECT_GE(bar.top, canvas.bottom) << size.cx;
+        EXPECT_GE(bar.top, horizontal.bottom) << size.cx;
+        EXPECT_LE(bar.bottom, statusBar.top) << size.cx;
+        EXPECT_LE(statusBar.top - bar.bottom, 4) << "a gap opens under the tabs at " << size.cx;
+        EXPECT_EQ(bar.left, canvas.left) << size.cx;
+        EXPECT_GT(bar.bottom - bar.top, 0) << size.cx;
+        // The Pages button ends the strip on its right.
+        EXPECT_EQ(menu.top, bar.top) << size.cx;
+        EXPECT_EQ(menu.left, bar.right) << size.cx;
+    }
 }
 
 // A section title's doubled ampersand shows as one '&' and underlines nothing: the band is the
@@ -806,7 +843,9 @@ TEST_F(PanelWindowTest, TheLineStyleListDrawsEachStyleAndGivesTheChosenOneAsOneS
     Page().GetSelection().DeselectAll();
     window->UpdatePropertySections();
     EXPECT_FALSE(IsWindowEnabled(list.GetWindow()));
+    // The editor saved the added style with the user's styles; later windows start without it.
     group->ResetToDefaults();
+    EXPECT_TRUE(group->SaveCustom());
 }
 
 TEST_F(PanelWindowTest, WithNothingSelectedAChangeReachesTheNextDrawnObject)
