@@ -8,7 +8,9 @@
 #include "core/FilePath.h"
 #include "platform/gtk/GtkDesktop.h"
 #include "platform/window/HeadlessBackend.h"
+#include "platform/window/WindowConstants.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/Window.h"
 #include "ui/controls/XAppAboutBox.h"
 #include "ui/framework/FileDialog.h"
 #include "ui/framework/FileDialogRequest.h"
@@ -171,6 +173,49 @@ TEST(FrameworkDesktop, TheSystemChooserBringsBackATypedName)
     EXPECT_EQ(result.path.GetString(), std::u16string(folder.begin(), folder.end()) + u"/typed-name.svg");
     EXPECT_TRUE(IsWindowEnabled(owner));
     DestroyWindow(owner);
+}
+
+TEST(FrameworkDesktop, AWideDropListNearTheRightEdgeOpensOnTheScreenAndItsRowsTakeClicks)
+{
+    NUBO_REQUIRE_DESKTOP();
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    ASSERT_GT(screenWidth, 400);
+    RegisterTestClass(u"DropOwner", DefWindowProcW);
+    HWND owner = CreateTestWindow(u"DropOwner", WS_POPUP | WS_BORDER, screenWidth - 200, 100, 190, 220);
+    ASSERT_TRUE(owner);
+    HWND combo = CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_TABSTOP, 10, 10,
+                                 150, 200, owner, reinterpret_cast<HMENU>(300), nullptr, nullptr);
+    ASSERT_TRUE(combo);
+    for (const char16_t* t : {u"Arial Black Condensed", u"DejaVu Sans Mono", u"Liberation Serif", u"Noto Sans"})
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+    SendMessageW(combo, CB_SETDROPPEDWIDTH, 300, 0);
+    ShowWindow(owner, SW_SHOWNORMAL);
+    PumpFor(400);
+    const auto clickAt = [](POINT screen) {
+        return RunChild({"xdotool", "mousemove", std::to_string(screen.x), std::to_string(screen.y), "click", "1"},
+                        20000);
+    };
+    POINT field{20, 8};
+    ClientToScreen(combo, &field);
+    ASSERT_EQ(clickAt(field), 0);
+    ASSERT_TRUE(PumpUntil([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 20000));
+    PumpFor(300);
+    RECT fieldRect{};
+    GetWindowRect(combo, &fieldRect);
+    HWND list = WindowFromPoint(POINT{fieldRect.left + 5, fieldRect.bottom + 5});
+    ASSERT_TRUE(list && list != combo && list != owner);
+    RECT dropped{};
+    GetWindowRect(list, &dropped);
+    EXPECT_EQ(dropped.right - dropped.left, 300);
+    EXPECT_LE(dropped.right, screenWidth) << "the list runs off the screen";
+    EXPECT_GE(dropped.left, 0);
+    // The last row, clicked near the list's right edge, is chosen.
+    const int row = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+    ASSERT_EQ(clickAt(POINT{dropped.right - 12, dropped.top + 1 + 3 * row + row / 2}), 0);
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageW(combo, CB_GETCURSEL, 0, 0) == 3; }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) == 0; }, 20000));
+    DestroyWindow(owner);
+    PumpFor(100);
 }
 
 } // namespace unity_FrameworkDesktopTest

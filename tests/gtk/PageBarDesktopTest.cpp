@@ -1,9 +1,10 @@
-// The page bar of the real main window on the desktop, driven by xdotool: the bar on the screen
-// shows exactly what it drew off-screen, a click on the third tab makes that page current, a drag
+// The page bar of the real main window on the desktop, driven by xdotool: the bar under the mat on
+// the screen shows exactly what it drew off-screen, a click on the third tab makes that page current, a drag
 // of the first tab past the third moves it to the end, and a click on the add button adds a page.
 
 #include "GtkTestSupport.h"
 
+#include "canvas/NuboControlMatUI.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
@@ -115,6 +116,12 @@ TEST(PageBarDesktop, TabsShowAsDrawnAndClicksAndDragsReachThePages)
         POINT origin{0, 0};
         ClientToScreen(bar.GetWindow(), &origin);
         const int middle = origin.y + client.bottom / 2;
+        // The tabs run under the mat, left-aligned with it.
+        RECT mat{};
+        ASSERT_TRUE(w.GetCanvas());
+        GetWindowRect(w.GetCanvas()->GetWindowHandle(), &mat);
+        EXPECT_GE(origin.y, mat.bottom) << "the page bar is not under the mat";
+        EXPECT_EQ(origin.x, mat.left);
         auto moveTo = [&](int x) {
             ASSERT_EQ(RunChild({"xdotool", "mousemove", std::to_string(origin.x + x), std::to_string(middle)}, kWaitMs),
                       0);
