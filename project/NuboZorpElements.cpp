@@ -709,7 +709,7 @@ bool CZR_NuboZorp::ReadPageElement(CZR_NuboPage& page, const XmlValue& element, 
                 root->Refresh(0);
             else
                 root->Bake(0);
-            root->RebuildEffects();
+            RebuildEffectsAsRead(*root);
         }
     }
     if (form != kPagePlain && m_version >= 3)

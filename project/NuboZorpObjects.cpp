@@ -3,9 +3,11 @@
 
 #include "project/NuboZorp.h"
 
+#include "core/Gradient.h"
 #include "core/WideStringBuffer.h"
 #include "core/XmlReader.h"
 #include "core/XmlWriter.h"
+#include "document/NuboFillPattern.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectCanvas.h"
@@ -298,6 +300,69 @@ void CZR_NuboZorp::SeedMaskKeys(uint32_t seed)
     MaskGenerator().seed(seed);
 }
 
+// Building a line fill takes the object's fill away (the gradient and pattern with it), and gives
+// an object without an outline one in its fill colour: right when the user lays the hatch, wrong
+// for objects read, whose file already holds the fill and outline chosen after it.
+void CZR_NuboZorp::RebuildEffectsAsRead(CZR_NuboObject& object)
+{
+    struct Kept {
+        CZR_NuboObject* object = nullptr;
+        int32_t fillType = kFillNone;
+        int32_t strokeType = kStrokeNone;
+        COLORREF strokeColor = 0;
+        std::unique_ptr<CZR_NuboGradient> gradient;
+        std::unique_ptr<CZR_NuboFillPattern> pattern;
+    };
+    std::vector<Kept> kept;
+    std::vector<CZR_NuboObject*> pending{&object};
+    while (!pending.empty()) {
+        CZR_NuboObject* next = pending.back();
+        pending.pop_back();
+        if (next->GetChildCount() > 0) {
+            for (const auto& child : next->GetChildren())
+                pending.push_back(child.get());
+            continue;
+        }
+        if (!next->GetLineFillSettings())
+            continue;
+        Kept one;
+        one.object = next;
+        next->GetFillType(one.fillType);
+        next->GetStrokeType(one.strokeType);
+        next->GetStrokeColor(one.strokeColor);
+        CZR_NuboGradient* gradient = nullptr;
+        if (next->GetGradient(gradient) == kResultOne && gradient) {
+            one.gradient = std::make_unique<CZR_NuboGradient>();
+            one.gradient->CopyFrom(*gradient);
+        }
+        CZR_NuboFillPattern* pattern = nullptr;
+        if (next->GetFillPattern(pattern) == kResultOne && pattern) {
+            one.pattern = std::make_unique<CZR_NuboFillPattern>();
+            one.pattern->CopyFrom(*pattern);
+        }
+        kept.push_back(std::move(one));
+    }
+    object.RebuildEffects();
+    for (const Kept& one : kept) {
+        CZR_NuboObject& again = *one.object;
+        int32_t now = kFillNone;
+        again.GetFillType(now);
+        if (now != one.fillType)
+            again.SetFillType(one.fillType);
+        CZR_NuboGradient* gradient = nullptr;
+        if (one.gradient && (again.GetGradient(gradient), !gradient))
+            again.SetGradient(one.gradient.get(), nullptr);
+        CZR_NuboFillPattern* pattern = nullptr;
+        if (one.pattern && (again.GetFillPattern(pattern), !pattern))
+            again.SetFillPattern(one.pattern.get());
+        again.GetStrokeType(now);
+        if (now != one.strokeType && one.strokeType == kStrokeNone) {
+            again.SetStrokeType(kStrokeNone);
+            again.SetStrokeColor(one.strokeColor);
+        }
+    }
+}
+
 // ---- The kind dispatch ---------------------------------------------------------------------------------
 
 void CZR_NuboZorp::WriteObjectNested(CZR_NuboObject& object, CZR_XmlWriter& writer)
@@ -479,7 +544,7 @@ bool CZR_NuboZorp::ReadGroupFolderElement(CZR_NuboObject& folder, const XmlValue
 {
     ReadObjectAttributes(folder, element);
     ReadContainerChildren(folder, element, false);
-    folder.RebuildEffects();
+    RebuildEffectsAsRead(folder);
     return true;
 }
 
@@ -952,7 +1017,9 @@ void CZR_NuboZorp::WriteObjectAttributesRun(CZR_NuboObject& object, CZR_XmlWrite
     WriteBoolAttribute(writer, "perm_group", object.IsPermanentGroup());
     WriteBoolAttribute(writer, "path_object", object.GetGuidePath() != nullptr);
     WriteKeywordAttribute(writer, "rotate_type", Keyword(kRotateTypes, object.GetRotateType()));
-    if (const CZR_NuboLineStyle* style = object.GetLineStyle()) {
+    // A style without dashes is a solid line, which every reader takes a count of 0 for anyway:
+    // it is left out, so that a file read and saved again is the same file.
+    if (const CZR_NuboLineStyle* style = object.GetLineStyle(); style && style->count > 0) {
         WriteIntAttribute(writer, "stroke_sz", style->count);
         WriteBoolAttribute(writer, "stroke_custom", style->custom);
         for (int i = 0; i < 8; ++i)

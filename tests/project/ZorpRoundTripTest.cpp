@@ -1,8 +1,13 @@
 // Generated documents through a save, an open and a second save, in every version that writes
 // objects: every object comes back with the same nodes, kinds and geometry to the precision the
-// file stores, and the second save writes the bytes of the first.
+// file stores, with every appearance field the version stores, and the second save writes the
+// bytes of the first. NUBO_ZORP_ROUND_TRIPS sets how many documents (100 unless told).
 
 #include "core/Gradient.h"
+#include "document/LineStyle.h"
+#include "document/NuboFillPattern.h"
+#include "document/PenLibrary.h"
+#include "document/services/EffectSettings.h"
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectGroupFolder.h"
 #include "document/NuboObjectImage.h"
@@ -22,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -43,6 +50,50 @@ public:
 
 const ::testing::Environment* const g_roundTripImporters =
     ::testing::AddGlobalTestEnvironment(new RoundTripImporters);
+
+// The user's pens and line styles, which the readers look stored pens and dashes up in.
+struct AppearanceLibraries {
+    CZR_NuboPenLibrary* pens = nullptr;
+    CZR_NuboLineStyleGroup* styles = nullptr;
+};
+
+const AppearanceLibraries& Libraries()
+{
+    static AppearanceLibraries libraries = [] {
+        AppearanceLibraries made;
+        made.pens = GetUserPenSet() ? GetUserPenSet() : CreateUserPenLibrary();
+        if (made.pens && !made.pens->FindPenByName(0x2040C0, u"Ochre", u"Round trip")) {
+            auto set = std::make_unique<CZR_NuboPenSet>();
+            set->name = WideStringBuffer(u"Round trip");
+            const std::pair<COLORREF, const char16_t*> pens[] = {
+                {0x2040C0, u"Ochre"}, {0x000000, u"Black & fine"}, {0xC08000, u"Teal \"wide\""}};
+            for (const auto& [color, name] : pens) {
+                auto pen = std::make_unique<CZR_NuboPen>();
+                pen->color = color;
+                if (set->AddPen(std::move(pen))) {
+                    set->pens.back()->name = WideStringBuffer(name);
+                    set->pens.back()->setName = set->name;
+                }
+            }
+            made.pens->sets.push_back(std::move(set));
+        }
+        made.styles = GetUserLineStyleGroup() ? GetUserLineStyleGroup() : CreateUserLineStyleGroup();
+        if (made.styles && made.styles->styles.empty())
+            made.styles->ResetToDefaults();
+        return made;
+    }();
+    return libraries;
+}
+
+uint32_t CaseCount()
+{
+    if (const char* asked = std::getenv("NUBO_ZORP_ROUND_TRIPS")) {
+        const long count = std::strtol(asked, nullptr, 10);
+        if (count > 0)
+            return static_cast<uint32_t>(count);
+    }
+    return 100;
+}
 
 std::unique_ptr<CZR_NuboZorp> MakeVersion(int version)
 {
@@ -79,7 +130,11 @@ std::unique_ptr<CZR_NuboDocument> Open(int version, const fs::path& path)
 // gradient fills, strokes, transforms and a selection.
 class DocumentMaker {
 public:
-    DocumentMaker(uint32_t seed, const fs::path& picture) : m_random(seed), m_picture(picture) {}
+    // The document of a seed for a file version: the same but for what only later versions store.
+    DocumentMaker(uint32_t seed, const fs::path& picture, int version)
+        : m_random(seed), m_picture(picture), m_version(version)
+    {
+    }
 
     std::unique_ptr<CZR_NuboDocument> Make()
     {
@@ -91,6 +146,7 @@ public:
                 Identify(*layer);
                 for (int objects = Count(1, 4); objects > 0; --objects)
                     layer->AddChild(MakeObject(2, made));
+                DressCommon(*layer);
                 page->GetRoot()->AddChild(std::move(layer));
             }
             for (CZR_NuboObject* object : made)
@@ -107,6 +163,116 @@ private:
     double Step() { return (Count(0, 1) ? 1.0 : -1.0) * Real(5.0, 300.0); }
 
     void Identify(CZR_NuboObject& object) { object.SetObjectId(m_nextId++); }
+    // A number the file stores exactly: six significant digits at most.
+    double Tidy(int low, int high, double unit) { return Count(low, high) * unit; }
+    COLORREF Colour() { return static_cast<COLORREF>(m_random() & 0xFFFFFF); }
+
+    WideStringBuffer Text()
+    {
+        static const char16_t* const kWords[] = {u"", u"Layer", u"Épée", u"a<b", u"R&D", u"\"quoted\"", u"日本", u"tab\tend"};
+        std::u16string text;
+        for (int words = Count(0, 3); words > 0; --words) {
+            if (!text.empty())
+                text += u' ';
+            text += kWords[Count(0, 7)];
+        }
+        return WideStringBuffer(text.c_str());
+    }
+
+    // What every object element carries: the layer attributes and the flags.
+    void DressCommon(CZR_NuboObject& object)
+    {
+        object.SetName(Text());
+        object.SetLibrary(Text());
+        object.SetLayerColor(Colour());
+        object.SetVisible(Count(0, 4) != 0);
+        object.SetLocked(Count(0, 4) == 0);
+        object.SetExpanded(Count(0, 1) != 0);
+        object.SetKeepAspectRatio(Count(0, 1) != 0);
+        object.SetPermanentGroup(Count(0, 3) == 0);
+        object.SetRotateType(Count(0, 2));
+    }
+
+    // The appearance of a shape or picture: fill and stroke of every type, the stroke's details,
+    // pens and dashes from the user's libraries, cut types, styles with their shadows, tools and
+    // clip modes. A picture element stores no gradient.
+    void DressAppearance(CZR_NuboObject& object)
+    {
+        const bool withGradient = object.GetKind() != kObjectKindImage;
+        if (m_version >= 4 && object.GetKind() == kObjectKindShape && Count(0, 7) == 0) {
+            // A hatch, and then the fill and outline chosen again: building the hatch took them.
+            CZR_NuboLineFillSettings hatch;
+            hatch.angle = Tidy(0, 359, 1.0);
+            hatch.spacing = Tidy(25, 100, 0.01);
+            hatch.extraDirections = Count(0, 1);
+            hatch.alternate = Count(0, 1) != 0;
+            hatch.keepOutline = Count(0, 1) != 0;
+            object.SetLineFillSettings(&hatch, true);
+        }
+        DressCommon(object);
+        const int fill = Count(0, 3);
+        object.SetFillColor(Colour());
+        object.SetFillAlpha(Tidy(0, 100, 0.01));
+        if (withGradient && (fill == kFillGradient || (fill == kFillColor && Count(0, 4) == 0))) {
+            // Also a gradient kept behind a colour fill, as the fill panel leaves it.
+            CZR_NuboGradient gradient;
+            gradient.SetLinear(Real(0, 50), Real(0, 50), Real(50, 100), Real(50, 100));
+            for (int stops = Count(0, 3); stops > 0; --stops)
+                gradient.SetStop(Colour(), static_cast<float>(Real(0.05, 0.95)), static_cast<float>(Real(0.0, 1.0)));
+            object.SetGradient(&gradient, nullptr);
+        }
+        object.SetFillType(fill);
+        const int stroke = Count(0, 2);
+        object.SetStrokeColor(Colour());
+        const AppearanceLibraries& libraries = Libraries();
+        if (stroke == kStrokePen && libraries.pens) {
+            static const std::pair<COLORREF, const char16_t*> kPens[] = {
+                {0x2040C0, u"Ochre"}, {0x000000, u"Black & fine"}, {0xC08000, u"Teal \"wide\""}};
+            const auto& [color, name] = kPens[Count(0, 2)];
+            object.SetPen(libraries.pens->FindPenByName(color, name, u"Round trip"));
+        }
+        object.SetStrokeType(stroke);
+        object.SetStrokeAlpha(Tidy(0, 100, 0.01));
+        object.SetStrokeWidth(Tidy(1, 800, 0.01));
+        object.SetMiterLimit(Tidy(10, 200, 0.1));
+        object.SetLineCap(Count(0, 2));
+        object.SetLineJoin(Count(0, 2));
+        if (libraries.styles && Count(0, 2) == 0) {
+            if (Count(0, 1)) {
+                object.SetLineStyle(libraries.styles->styles[Count(0, static_cast<int>(libraries.styles->styles.size()) - 1)].get(), false);
+            } else {
+                auto custom = std::make_unique<CZR_NuboLineStyle>();
+                custom->custom = true;
+                for (int i = 0, used = Count(1, 8); i < used; ++i)
+                    custom->lengths[i] = Tidy(1, 400, 0.05);
+                custom->Normalize();
+                CZR_NuboLineStyle* equal = libraries.styles->FindEqual(*custom);
+                if (!equal) {
+                    equal = custom.get();
+                    libraries.styles->AddStyle(std::move(custom));
+                }
+                object.SetLineStyle(equal, false);
+            }
+        }
+        // Score lines come back as cuts along a dash of the user's: left to the score test.
+        static constexpr int32_t kCutDraws[] = {kCutDrawCut, kCutDrawDraw, kCutDrawPrintCutCut, kCutDrawPrintCutPrint,
+                                                kCutDrawColorLayerKeyCut, kCutDrawFlexCut};
+        const int32_t cutDraw = kCutDraws[Count(0, 5)];
+        // Version 3 has no flex cut.
+        object.SetCutDrawType(m_version < 4 && cutDraw == kCutDrawFlexCut ? kCutDrawDraw : cutDraw);
+        object.SetShadowType(Count(0, 2), false);
+        object.SetShadowSize(Tidy(1, 200, 0.001));
+        // Shadows are slow to build: a few keep the test quick.
+        const int32_t style = Count(0, 31) == 0 ? Count(1, 3) : kStyleNormal;
+        // A hatch or a blackout sorts the outlines into outer ones and holes, in the order the
+        // two were laid; the reader lays them in its own order: sorted, as they would be anyway.
+        if (style != kStyleNormal && object.GetLineFillSettings())
+            object.OwnPathList().ClassifyNesting();
+        object.SetStyle(style, true);
+        object.SetWeld(Count(0, 3) == 0);
+        object.SetTool(Count(0, 12));
+        object.SetClipMode(Count(0, 5) == 0 ? Count(1, 2) : 0);
+    }
 
     // An outline walked from a fractional start: lines and curves, each anchor away from the one
     // before it; closed ones end on their start, open ones end away from it.
@@ -152,19 +318,8 @@ private:
         }
         if (Count(0, 2) == 0)
             list.AddSubPath(MakeSubPath(Real(-3000.0, 3000.0), Real(-3000.0, 3000.0), Count(0, 1)).release());
-        shape->SetFillColor(static_cast<COLORREF>(m_random() & 0xFFFFFF));
-        shape->SetStrokeColor(static_cast<COLORREF>(m_random() & 0xFFFFFF));
-        shape->SetStrokeWidth(Real(0.1, 8.0));
-        if (Count(0, 3) == 0) {
-            CZR_NuboGradient gradient;
-            gradient.SetLinear(Real(0, 50), Real(0, 50), Real(50, 100), Real(50, 100));
-            for (int stops = Count(0, 3); stops > 0; --stops)
-                gradient.SetStop(static_cast<COLORREF>(m_random() & 0xFFFFFF), static_cast<float>(Real(0.05, 0.95)),
-                                 static_cast<float>(Real(0.0, 1.0)));
-            shape->SetGradient(&gradient, nullptr);
-            shape->SetFillType(kFillGradient);
-        }
         Transform(*shape);
+        DressAppearance(*shape);
         return shape;
     }
 
@@ -189,6 +344,7 @@ private:
             Identify(*container);
             for (int children = Count(1, 3); children > 0; --children)
                 container->AddChild(MakeObject(depth - 1, made));
+            DressCommon(*container);
             object = std::move(container);
         } else if (what == 9 && !m_picture.empty()) {
             auto image = std::make_unique<CZR_NuboObjectImage>();
@@ -197,6 +353,7 @@ private:
             CZR_Matrix2D matrix;
             matrix.Translate(Real(-500.0, 500.0), Real(-500.0, 500.0));
             image->SetMatrix(matrix, 0);
+            DressAppearance(*image);
             object = std::move(image);
         } else {
             object = MakeShape();
@@ -207,10 +364,84 @@ private:
 
     std::mt19937 m_random;
     fs::path m_picture;
+    int m_version;
     int32_t m_nextId = 100;
 };
 
-// What a version keeps: version 3 stores no stroke widths.
+// The appearance fields a version stores, as text: a difference shows by name. Groups answer
+// for their members.
+std::string Appearance(const CZR_NuboObject& object, int version)
+{
+    std::ostringstream out;
+    auto real = [&](const char* name, double value) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.9g", value);
+        out << name << '=' << text << ' ';
+    };
+    int32_t value = -1;
+    double number = -1.0;
+    COLORREF colour = 0xFFFFFFFF;
+    bool flag = false;
+    out << "name=" << object.GetName().ToUtf8String() << " library=" << object.GetLibrary().ToUtf8String()
+        << " layer_color=" << object.GetLayerColor() << " visible=" << object.IsVisible()
+        << " locked=" << object.IsLocked() << " expanded=" << object.IsExpanded() << ' ';
+    object.GetFillType(value);
+    out << "fill_type=" << value << ' ';
+    object.GetFillColor(colour);
+    out << "fill_color=" << colour << ' ';
+    object.GetStrokeType(value);
+    out << "stroke_type=" << value << ' ';
+    object.GetStrokeColor(colour);
+    out << "stroke_color=" << colour << ' ';
+    CZR_NuboPen* pen = nullptr;
+    object.GetPen(pen);
+    if (pen)
+        out << "pen=" << pen->color << '/' << pen->name.ToUtf8String() << '/' << pen->setName.ToUtf8String() << ' ';
+    if (version >= 4) {
+        object.GetFillAlpha(number);
+        real("fill_alpha", number);
+        object.GetStrokeAlpha(number);
+        real("stroke_alpha", number);
+        object.GetStrokeWidth(number);
+        real("stroke_width", number);
+        object.GetMiterLimit(number);
+        real("stroke_miter", number);
+        object.GetLineCap(value);
+        out << "stroke_cap=" << value << ' ';
+        object.GetLineJoin(value);
+        out << "stroke_join=" << value << ' ';
+        object.GetTool(value);
+        out << "tool=" << value << ' ';
+    }
+    object.GetCutDrawType(value);
+    out << "cutdraw_type=" << value << ' ';
+    object.GetStyle(value);
+    out << "style=" << value << ' ';
+    object.GetShadowType(value);
+    out << "shadow_type=" << value << ' ';
+    object.GetShadowSize(number);
+    real("shadow_size", number);
+    object.GetWeld(flag);
+    out << "weld=" << flag << " keep_aspect_ratio=" << object.GetKeepAspectRatio()
+        << " perm_group=" << object.IsPermanentGroup() << " rotate_type=" << object.GetRotateType() << ' ';
+    // A solid line is stored as no dash pattern at all.
+    if (const CZR_NuboLineStyle* style = object.GetLineStyle(); style && style->count > 0) {
+        out << "line_style=" << style->count << (style->custom ? "c" : "");
+        for (int i = 0; i < style->count; ++i)
+            out << ',' << style->lengths[i];
+        out << ' ';
+    }
+    if (version >= 5) {
+        object.GetClipMode(value);
+        out << "clip=" << value << ' ';
+    }
+    if (object.GetChildCount() == 0)
+        if (const CZR_NuboLineFillSettings* hatch = object.GetLineFillSettings())
+            out << "linefill=" << hatch->angle << ',' << hatch->spacing << ',' << hatch->extraDirections << ','
+                << hatch->alternate << ',' << hatch->keepOutline;
+    return out.str();
+}
+
 void ExpectSameObject(const CZR_NuboObject& a, const CZR_NuboObject& b, int version, const std::string& where)
 {
     SCOPED_TRACE(where);
@@ -240,26 +471,10 @@ void ExpectSameObject(const CZR_NuboObject& a, const CZR_NuboObject& b, int vers
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             EXPECT_NEAR(a.GetMatrix().m[i][j], b.GetMatrix().m[i][j], (std::fabs(a.GetMatrix().m[i][j]) + 1) * 1e-5);
-    COLORREF colourA = 0, colourB = 0;
-    a.GetFillColor(colourA);
-    b.GetFillColor(colourB);
-    EXPECT_EQ(colourA, colourB);
-    a.GetStrokeColor(colourA);
-    b.GetStrokeColor(colourB);
-    EXPECT_EQ(colourA, colourB);
-    int32_t typeA = 0, typeB = 0;
-    a.GetFillType(typeA);
-    b.GetFillType(typeB);
-    EXPECT_EQ(typeA, typeB);
-    if (version >= 4 && a.GetKind() == kObjectKindShape) {
-        double widthA = 0, widthB = 0;
-        a.GetStrokeWidth(widthA);
-        b.GetStrokeWidth(widthB);
-        EXPECT_NEAR(widthA, widthB, widthA * 1e-5);
-    }
+    EXPECT_EQ(Appearance(a, version), Appearance(b, version));
     CZR_NuboGradient* gradientA = nullptr;
     CZR_NuboGradient* gradientB = nullptr;
-    if (a.GetKind() == kObjectKindShape && a.GetGradient(gradientA) == 0 && gradientA) {
+    if (a.GetChildCount() == 0 && a.GetGradient(gradientA) == 0 && gradientA) {
         ASSERT_EQ(b.GetGradient(gradientB), 0);
         ASSERT_NE(gradientB, nullptr);
         ASSERT_EQ(gradientA->GetStopCount(), gradientB->GetStopCount());
@@ -295,6 +510,25 @@ std::string WithoutPictureFileNames(std::string text)
     return std::regex_replace(text, names, " $1=\"\"");
 }
 
+// Empty when the texts are the same, else the first line where they differ, from each.
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return std::string();
+    std::istringstream left(a);
+    std::istringstream right(b);
+    std::string lineA;
+    std::string lineB;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(left, lineA));
+        const bool moreB = static_cast<bool>(std::getline(right, lineB));
+        if (!moreA && !moreB)
+            return "texts differ in their line ends";
+        if (!moreA || !moreB || lineA != lineB)
+            return "line " + std::to_string(line) + ":\n" + (moreA ? lineA : "(end)") + "\n" + (moreB ? lineB : "(end)");
+    }
+}
+
 } // namespace
 
 TEST(ZorpRoundTrip, GeneratedDocumentsComeBackAndSaveTheSameBytes)
@@ -302,12 +536,11 @@ TEST(ZorpRoundTrip, GeneratedDocumentsComeBackAndSaveTheSameBytes)
     const fs::path picture = ProjectFolder() / "picture.png";
     ASSERT_EQ(RunProgram({"convert", "-size", "5x3", "gradient:red-blue", picture.string()}), 0) << "ImageMagick";
     std::vector<std::string> lint{"xmllint", "--noout", "--nonet"};
-    constexpr uint32_t kCases = 100; // three hundred files, one per case and version
-    for (uint32_t seed = 1; seed <= kCases; ++seed) {
-        // Pictures in one case of eight keep the count of working files down.
-        DocumentMaker maker(seed, seed % 8 == 0 ? picture : fs::path());
-        auto document = maker.Make();
+    const uint32_t cases = CaseCount(); // three files a case, one per version
+    for (uint32_t seed = 1; seed <= cases; ++seed) {
         for (int version : {3, 4, 5}) {
+            // Pictures in one case of eight keep the count of working files down.
+            auto document = DocumentMaker(seed, seed % 8 == 0 ? picture : fs::path(), version).Make();
             SCOPED_TRACE("seed " + std::to_string(seed) + ", version " + std::to_string(version));
             const std::string stem = "case" + std::to_string(seed) + ".zorp" + std::to_string(version);
             const fs::path first = ProjectFolder() / ("a-" + stem);
@@ -315,11 +548,11 @@ TEST(ZorpRoundTrip, GeneratedDocumentsComeBackAndSaveTheSameBytes)
             const std::string written = Save(*document, version, first);
             auto opened = Open(version, first);
             ExpectSameDocument(*document, *opened, version);
-            EXPECT_EQ(WithoutPictureFileNames(written), WithoutPictureFileNames(Save(*opened, version, second)))
+            EXPECT_EQ(FirstDifference(WithoutPictureFileNames(written), WithoutPictureFileNames(Save(*opened, version, second))), "")
                 << "the second save differs";
             // One xmllint run over a batch keeps the test quick.
             lint.push_back(first.string());
-            if (seed % 25 == 0 && version == 5) {
+            if ((seed % 25 == 0 || seed == cases) && version == 5) {
                 EXPECT_EQ(RunProgram(lint), 0) << "xmllint refuses a file of the batch ending at seed " << seed;
                 for (size_t i = 3; i < lint.size(); ++i)
                     fs::remove(lint[i]);
@@ -328,6 +561,72 @@ TEST(ZorpRoundTrip, GeneratedDocumentsComeBackAndSaveTheSameBytes)
             fs::remove(second);
             if (HasFailure())
                 return;
+        }
+    }
+}
+
+// Laying a hatch takes an object's fill and gives it an outline; a fill or outline chosen after the
+// hatch is what the file holds, and what comes back.
+TEST(ZorpRoundTrip, HatchedShapesKeepTheFillAndOutlineTheyWereSavedWith)
+{
+    const fs::path tile = ProjectFolder() / "tile.png";
+    ASSERT_EQ(RunProgram({"convert", "-size", "6x4", "xc:green", tile.string()}), 0) << "ImageMagick";
+    struct Case {
+        int32_t fill;
+        int32_t stroke;
+    } cases[] = {
+        {kFillColor, kStrokeNone},
+        {kFillGradient, kStrokeColor},
+        {kFillPattern, kStrokeNone},
+        {kFillNone, kStrokeNone},
+    };
+    for (int version : {4, 5}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("version " + std::to_string(version) + ", fill " + std::to_string(c.fill) + ", stroke " +
+                         std::to_string(c.stroke));
+            auto document = MakeDocument(1);
+            CZR_NuboObjectShape* shape = AddRectangle(*document->GetPage(0), 0, 0, 96, 48);
+            shape->SetFillColor(0x3366CC);
+            CZR_NuboLineFillSettings hatch;
+            hatch.spacing = 0.1;
+            ASSERT_TRUE(shape->SetLineFillSettings(&hatch, true));
+            ASSERT_NE(shape->GetLineFillObject(), nullptr);
+            if (c.fill == kFillGradient) {
+                CZR_NuboGradient gradient;
+                gradient.SetLinear(0, 0, 96, 48);
+                gradient.SetStop(0x00FF00, 0.5f, 1.0f);
+                shape->SetGradient(&gradient, nullptr);
+            } else if (c.fill == kFillPattern) {
+                CZR_NuboFillPattern pattern;
+                ASSERT_TRUE(pattern.SetImage(PathOf(tile), nullptr));
+                shape->SetFillPattern(&pattern);
+            }
+            shape->SetFillType(c.fill);
+            shape->SetStrokeType(c.stroke);
+            shape->SetStrokeColor(0x112233);
+            const fs::path path = ProjectFolder() / ("hatched.zorp" + std::to_string(version));
+            const std::string written = Save(*document, version, path);
+            auto opened = Open(version, path);
+            CZR_NuboObject* back = opened->GetPage(0)->GetRoot()->GetChild(0);
+            ASSERT_NE(back, nullptr);
+            EXPECT_NE(back->GetLineFillObject(), nullptr) << "the hatch is laid again";
+            int32_t type = -1;
+            back->GetFillType(type);
+            EXPECT_EQ(type, c.fill);
+            back->GetStrokeType(type);
+            EXPECT_EQ(type, c.stroke);
+            COLORREF colour = 0;
+            back->GetStrokeColor(colour);
+            EXPECT_EQ(colour, 0x112233u);
+            CZR_NuboGradient* gradient = nullptr;
+            back->GetGradient(gradient);
+            EXPECT_EQ(gradient != nullptr, c.fill == kFillGradient);
+            CZR_NuboFillPattern* pattern = nullptr;
+            back->GetFillPattern(pattern);
+            EXPECT_EQ(pattern != nullptr, c.fill == kFillPattern);
+            EXPECT_EQ(FirstDifference(WithoutPictureFileNames(written),
+                                      WithoutPictureFileNames(Save(*opened, version, path))),
+                      "");
         }
     }
 }
