@@ -182,7 +182,8 @@ public:
     int32_t GetErrorCode() const { return m_errorCode; }
     // 1 to 5: the file version this class reads (0 for the base class).
     int32_t GetVersion() const { return m_version; }
-    // Fixes the generator of the coordinate masking keys, so that two saves write the same bytes.
+    // The coordinate masking keys follow the geometry, so two saves of one document write the
+    // same bytes; a seed mixed into them lets a test store the same geometry under other keys.
     static void SeedMaskKeys(uint32_t seed);
     int32_t GetFormSelector() const { return m_formSelector; }
     void SetFormSelector(int32_t selector) { m_formSelector = selector; }

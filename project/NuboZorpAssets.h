@@ -3,7 +3,9 @@
 // user's own, and the raw pixel form of the older elements.
 
 #include "core/FilePath.h"
+#include "document/NuboImageRefCache.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CZR_Image;
@@ -36,6 +38,15 @@ struct StoredFiles {
     bool refusedSource = false; // the source named a pipe, device or folder and was dropped
 };
 StoredFiles ReadStoredFiles(const XmlValue& element, const char* sourceName);
+
+// Numbers for the files of an embedded picture that follow its bytes, so that a project read and
+// saved again names its pictures as before ("img" for images, "pat" for patterns). The files of
+// these numbers may already be there: shared when an object of this process holds them (the same
+// picture), passed over when none does (another running copy, or one that ended without tidying
+// up, may still use them), and the next numbers tried.
+NuboAssetNumbers AssetNumbersFor(const uint8_t* bytes, size_t length, bool pattern);
+// The numbers themselves when no other running copy may use their files, else the next free ones.
+NuboAssetNumbers FreeAssetNumbers(NuboAssetNumbers wanted, bool pattern);
 
 // The raw picture of an older image or pattern element: size and depth as stored.
 struct RawPicture {

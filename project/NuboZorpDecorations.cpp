@@ -474,6 +474,10 @@ bool CZR_NuboZorp::ReadPatternFillElement(CZR_NuboFillPattern& pattern, const Xm
     if (GetAttribute(element, "img_data", value)) {
         size_t length = 0;
         std::unique_ptr<uint8_t[]> bytes = value.GetBase64Data(length, false);
+        // The stored numbers name the files again, unless another running copy may be using
+        // files of those numbers: its own would go when this copy lets the pattern go.
+        if (bytes && length > 0)
+            pattern.numbers = FreeAssetNumbers(pattern.numbers, true);
         settled = bytes && length > 0 && AdoptPatternBytes(pattern, bytes.get(), length);
     }
     if (!settled && !pattern.temporaryFile.IsEmpty() && pattern.temporaryFile.Exists()) {

@@ -40,7 +40,67 @@ CZR_NuboObjectImage* AsImage(CZR_NuboObject& object)
     return dynamic_cast<CZR_NuboObjectImage*>(&object);
 }
 
+constexpr uint32_t kMostAssetIds = 999999;
+
+uint64_t MixBits(uint64_t value)
+{
+    value ^= value >> 30;
+    value *= 0xBF58476D1CE4E5B9ull;
+    value ^= value >> 27;
+    value *= 0x94D049BB133111EBull;
+    return value ^ (value >> 31);
+}
+
+// Whether files of these numbers are there with no object of this process holding them.
+bool UsedElsewhere(const NuboAssetNumbers& numbers, bool pattern)
+{
+    static constexpr const char16_t* kImageNames[] = {u"img_%d_%d.png", u"img_%d_%d.jpg"};
+    static constexpr const char16_t* kPatternNames[] = {u"pat_%d_%d.png", u"pat_%d_%d.jpg"};
+    for (const char16_t* format : pattern ? kPatternNames : kImageNames) {
+        const FilePath path = MakeAssetPath(format, numbers);
+        if (path.IsEmpty() || !path.Exists())
+            continue;
+        const std::u16string key = path.GetFileName(false);
+        const int32_t held = pattern ? CZR_NuboPatternRefCache::GetCount(key) : CZR_NuboImageRefCache::GetCount(key);
+        if (held <= 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+NuboAssetNumbers FreeAssetNumbers(NuboAssetNumbers wanted, bool pattern)
+{
+    if (wanted.sequence <= 0)
+        wanted.sequence = 1;
+    if (wanted.id <= 0 || static_cast<uint32_t>(wanted.id) > kMostAssetIds)
+        wanted.id = 1;
+    NuboAssetNumbers tried = wanted;
+    for (uint32_t step = 0; step < 64; ++step) {
+        tried.id = static_cast<int32_t>((static_cast<uint32_t>(wanted.id) - 1u + step) % kMostAssetIds) + 1;
+        if (!UsedElsewhere(tried, pattern))
+            return tried;
+    }
+    // A folder this crowded is not left behind by chance: numbers of the usual random kind.
+    DrawAssetId(tried, pattern ? u"pat" : u"img");
+    return tried;
+}
+
+NuboAssetNumbers AssetNumbersFor(const uint8_t* bytes, size_t length, bool pattern)
+{
+    // FNV-1a over the bytes, then mixed: the sequence number from the high half, the id from the low.
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (size_t i = 0; i < length; ++i) {
+        hash ^= bytes[i];
+        hash *= 0x100000001B3ull;
+    }
+    hash = MixBits(hash ^ length);
+    NuboAssetNumbers numbers;
+    numbers.sequence = static_cast<int32_t>((hash >> 33) % 0x7FFFFFFFull) + 1;
+    numbers.id = static_cast<int32_t>((hash & 0xFFFFFFFFull) % kMostAssetIds) + 1;
+    return FreeAssetNumbers(numbers, pattern);
+}
 
 void WritePathAttribute(CZR_XmlWriter& writer, const char* name, const FilePath& path)
 {
@@ -209,6 +269,7 @@ namespace {
 // when the JPEG does not decode.
 bool AdoptImageBytes(CZR_NuboObjectImage& image, int32_t kind, const uint8_t* bytes, size_t length)
 {
+    image.SetNumbers(AssetNumbersFor(bytes, length, false));
     if (kind == kImageFormatJpeg) {
         CZR_ImageJpg jpeg;
         if (jpeg.DecodeMemory(bytes, length) && image.SetJpegData(bytes, length, true)) {
@@ -388,12 +449,17 @@ bool CZR_NuboZorp::ReadImageDataElement(CZR_NuboObject& object, const XmlValue& 
     image->SetFullSize(raw.width, raw.height);
     XmlValue data;
     if (GetAttribute(element, "img_data", data)) {
-        image->TakeNewNumbers();
         CZR_Image picture;
         if (!DecodeRawPicture(raw, data, picture))
             NotePartlyRead();
         std::vector<uint8_t> png;
-        if (EncodePngToMemory(picture, png) && image->SetPngData(png.data(), png.size(), true))
+        const bool encoded = EncodePngToMemory(picture, png);
+        // The files are named after the picture, as the current form's embedded pictures are.
+        if (encoded)
+            image->SetNumbers(AssetNumbersFor(png.data(), png.size(), false));
+        else
+            image->TakeNewNumbers();
+        if (encoded && image->SetPngData(png.data(), png.size(), true))
             image->MakeThumbnail(picture);
         // The frame follows the picture actually made.
         image->SetFullSize(picture.GetWidth() > 0 ? picture.GetWidth() : 1,

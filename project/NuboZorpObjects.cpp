@@ -28,7 +28,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <random>
+#include <vector>
 #include <string>
 
 using namespace zorp;
@@ -61,15 +61,73 @@ constexpr int32_t kMostNesting = 256;
 // The range of the shadow size box (inches).
 constexpr double kMostShadowSizeInches = 10.0;
 
-std::mt19937& MaskGenerator()
+// The masking keys follow what the file stores exactly of the path list they mask (the object's
+// id and kind, and each sub-path's nodes: how many, their kinds and types, whether it is closed,
+// its role), never the coordinates, which come back only to the stored precision. So a path list
+// is stored alike at every save, also after the file was read again, and a project saved twice is
+// the same file. Random keys would hide nothing more: the keys are stored beside the coordinates
+// they mask, and every reader takes them from there.
+uint64_t g_maskSalt = 0x9E3779B97F4A7C15ull;
+
+uint64_t MixBits(uint64_t value)
 {
-    static std::mt19937 generator{std::random_device{}()};
-    return generator;
+    value ^= value >> 30;
+    value *= 0xBF58476D1CE4E5B9ull;
+    value ^= value >> 27;
+    value *= 0x94D049BB133111EBull;
+    return value ^ (value >> 31);
 }
 
-uint32_t DrawMaskKey()
+uint64_t HashInto(uint64_t hash, uint64_t value)
 {
-    return std::uniform_int_distribution<uint32_t>(1, 0xFFFF)(MaskGenerator());
+    return MixBits(hash ^ (value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2)));
+}
+
+uint64_t HashSubPath(const CZR_NuboSubPath& subPath)
+{
+    uint64_t hash = HashInto(g_maskSalt, subPath.closed);
+    hash = HashInto(hash, static_cast<uint32_t>(subPath.role));
+    hash = HashInto(hash, subPath.Nodes().size());
+    for (const auto& node : subPath.Nodes())
+        hash = HashInto(hash, (static_cast<uint64_t>(static_cast<uint32_t>(node->kind)) << 32) |
+                                  static_cast<uint32_t>(node->nodeType));
+    return hash;
+}
+
+// A key the readers take: a positive whole number of 16 bits.
+uint32_t MaskKeyOf(uint64_t hash)
+{
+    return static_cast<uint32_t>(MixBits(hash) % 0xFFFFu) + 1u;
+}
+
+// The keys of one path-list element: the list key, then one key for each sub-path.
+struct MaskKeys {
+    uint32_t listKey = 0;
+    std::vector<uint32_t> pathKeys;
+};
+
+// Zero keys, which store the coordinates unmasked, for a file written exactly: an offset added
+// and taken away again need not give back the same double.
+MaskKeys MaskKeysFor(const CZR_NuboObject& object, bool exact)
+{
+    MaskKeys keys;
+    const auto& subPaths = object.OwnPathList().SubPaths();
+    keys.pathKeys.assign(subPaths.size(), 0u);
+    if (exact)
+        return keys;
+    std::vector<uint64_t> hashes;
+    hashes.reserve(subPaths.size());
+    uint64_t list = HashInto(g_maskSalt, static_cast<uint32_t>(object.GetObjectId()));
+    list = HashInto(list, static_cast<uint32_t>(object.GetKind()));
+    list = HashInto(list, subPaths.size());
+    for (const CZR_NuboSubPath* subPath : subPaths) {
+        hashes.push_back(HashSubPath(*subPath));
+        list = HashInto(list, hashes.back());
+    }
+    keys.listKey = MaskKeyOf(list);
+    for (size_t i = 0; i < hashes.size(); ++i)
+        keys.pathKeys[i] = MaskKeyOf(HashInto(HashInto(hashes[i], i + 1), keys.listKey));
+    return keys;
 }
 
 MaskParts MakeMask(uint32_t listKey, uint32_t pathKey, int32_t index, int32_t version)
@@ -223,29 +281,24 @@ private:
     uint32_t m_left;
 };
 
-// The start tag and scale attributes of a path list with a fresh list key, which is returned.
-// A file written exactly is not masked: an offset added and taken away again need not give back
-// the same double.
-uint32_t WritePathListHead(CZR_NuboObject& object, CZR_XmlWriter& writer, const char* start)
+// The start tag and scale attributes of a path list with its list key.
+void WritePathListHead(CZR_NuboObject& object, CZR_XmlWriter& writer, const char* start, uint32_t listKey)
 {
-    const uint32_t listKey = writer.WritesExactNumbers() ? 0u : DrawMaskKey();
     writer.WriteNarrow(start);
     WriteDoubleAttribute(writer, "emw", object.GetRecordScaleX());
     WriteDoubleAttribute(writer, "emh", object.GetRecordScaleY());
     WriteIntAttribute(writer, "emx", static_cast<int32_t>(listKey));
     writer.WriteNarrow(" >\n");
-    return listKey;
 }
 
-// The start of a path element with a fresh path key, which is returned; the tag stays open.
-uint32_t WritePathHead(const CZR_NuboSubPath& subPath, int32_t index, CZR_XmlWriter& writer, const char* start)
+// The start of a path element with its path key; the tag stays open.
+void WritePathHead(const CZR_NuboSubPath& subPath, int32_t index, CZR_XmlWriter& writer, const char* start,
+                   uint32_t pathKey)
 {
-    const uint32_t pathKey = writer.WritesExactNumbers() ? 0u : DrawMaskKey();
     writer.WriteNarrow(start);
     WriteIntAttribute(writer, "i", index);
     WriteKeywordAttribute(writer, "t", subPath.role >= 0 && subPath.role < 3 ? kRoleLetters[subPath.role] : "");
     WriteIntAttribute(writer, "s", static_cast<int32_t>(pathKey));
-    return pathKey;
 }
 
 // The attributes of a path (or pth) element that both path-list forms share.
@@ -297,7 +350,7 @@ CZR_NuboObjectGroup* AsGroup(CZR_NuboObject& object)
 
 void CZR_NuboZorp::SeedMaskKeys(uint32_t seed)
 {
-    MaskGenerator().seed(seed);
+    g_maskSalt = MixBits(0x9E3779B97F4A7C15ull ^ seed);
 }
 
 // Building a line fill takes the object's fill away (the gradient and pattern with it), and gives
@@ -639,14 +692,17 @@ void CZR_NuboZorp::WritePathListElement(CZR_NuboObject& object, CZR_XmlWriter& w
         WriteOutlinesElement(object, writer);
         return;
     }
-    const uint32_t listKey = WritePathListHead(object, writer, "<path_list");
-    const char* pathName = m_version >= 5 ? "<pth" : "<path";
     const bool exact = writer.WritesExactNumbers();
+    const MaskKeys keys = MaskKeysFor(object, exact);
+    const uint32_t listKey = keys.listKey;
+    WritePathListHead(object, writer, "<path_list", listKey);
+    const char* pathName = m_version >= 5 ? "<pth" : "<path";
     std::string points;
     int32_t index = 0;
     for (CZR_NuboSubPath* subPath : object.OwnPathList().SubPaths()) {
+        const uint32_t pathKey = keys.pathKeys[static_cast<size_t>(index)];
         ++index;
-        const uint32_t pathKey = WritePathHead(*subPath, index, writer, pathName);
+        WritePathHead(*subPath, index, writer, pathName, pathKey);
         const auto& nodes = subPath->Nodes();
         if (!nodes.empty()) {
             const MaskParts mask = MakeMask(listKey, pathKey, index, m_version);
@@ -1208,11 +1264,14 @@ int32_t KindOfLetters(const WideStringBuffer& text)
 
 void CZR_NuboZorp::WriteOutlinesElement(CZR_NuboObject& object, CZR_XmlWriter& writer)
 {
-    const uint32_t listKey = WritePathListHead(object, writer, "<outlines");
+    const MaskKeys keys = MaskKeysFor(object, writer.WritesExactNumbers());
+    const uint32_t listKey = keys.listKey;
+    WritePathListHead(object, writer, "<outlines", listKey);
     int32_t index = 0;
     for (CZR_NuboSubPath* subPath : object.OwnPathList().SubPaths()) {
+        const uint32_t pathKey = keys.pathKeys[static_cast<size_t>(index)];
         ++index;
-        const uint32_t pathKey = WritePathHead(*subPath, index, writer, "<path");
+        WritePathHead(*subPath, index, writer, "<path", pathKey);
         const MaskParts mask = MakeMask(listKey, pathKey, index, m_version);
         writer.WriteNarrow(" >\n");
         uint32_t position = 0;

@@ -502,8 +502,8 @@ void ExpectSameDocument(CZR_NuboDocument& a, CZR_NuboDocument& b, int version)
     }
 }
 
-// The file with the names of picture files blanked: a picture read from its embedded bytes gets
-// working files (and an import copy as its source) named afresh by each read.
+// The file with the names of picture files blanked: a picture taken from a file has working files
+// of the program's numbering, one read from its embedded bytes files named after those bytes.
 std::string WithoutPictureFileNames(std::string text)
 {
     static const std::regex names(" (img_src2|thumb_src|img_src_tmp)=\"[^\"]*\"");
@@ -563,6 +563,82 @@ TEST(ZorpRoundTrip, GeneratedDocumentsComeBackAndSaveTheSameBytes)
                 return;
         }
     }
+}
+
+// A project saved twice is the same file, and so is one read and saved again, pictures and
+// patterns included: the masking keys and the names of picture files follow what is stored.
+TEST(ZorpRoundTrip, SavingTwiceWritesTheSameBytesAlsoAfterARead)
+{
+    const fs::path picture = ProjectFolder() / "picture.png";
+    ASSERT_EQ(RunProgram({"convert", "-size", "5x3", "gradient:red-blue", picture.string()}), 0) << "ImageMagick";
+    auto save = [](CZR_NuboDocument& document, int version, const fs::path& path) {
+        auto zorp = MakeVersion(version);
+        EXPECT_TRUE(zorp->WriteFile(PathOf(path), &document, kZorpSaveModeBare)) << path;
+        return ReadFileText(path);
+    };
+    for (int version : {3, 4, 5}) {
+        for (uint32_t seed : {8u, 16u, 24u}) {
+            SCOPED_TRACE("version " + std::to_string(version) + ", seed " + std::to_string(seed));
+            auto document = DocumentMaker(seed, picture, version).Make();
+            // A picture and a pattern fill on the first page, whatever the seed made.
+            auto image = std::make_unique<CZR_NuboObjectImage>();
+            ASSERT_TRUE(image->LoadFromFile(PathOf(picture), nullptr));
+            image->SetObjectId(90);
+            document->GetPage(0)->GetRoot()->AddChild(std::move(image));
+            CZR_NuboObjectShape* patterned = AddRectangle(*document->GetPage(0), 10.25, 20.5, 110.75, 80.125);
+            patterned->SetObjectId(91);
+            CZR_NuboFillPattern pattern;
+            ASSERT_TRUE(pattern.SetImage(PathOf(picture), nullptr));
+            patterned->SetFillPattern(&pattern);
+            patterned->SetFillType(kFillPattern);
+            const fs::path path = ProjectFolder() / ("twice.zorp" + std::to_string(version));
+            const std::string first = save(*document, version, path);
+            EXPECT_EQ(FirstDifference(first, save(*document, version, path)), "") << "saved twice";
+            auto opened = Open(version, path);
+            const std::string read = save(*opened, version, path);
+            EXPECT_EQ(FirstDifference(read, save(*opened, version, path)), "") << "read, then saved twice";
+            auto reopened = Open(version, path);
+            EXPECT_EQ(FirstDifference(read, save(*reopened, version, path)), "") << "read and saved again";
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// Picture files named after their bytes are shared within the program, but files of those names
+// that another running copy left in the shared assets folder are never taken: that copy would
+// lose its picture when this one lets the file go.
+TEST(ZorpRoundTrip, PictureFilesOfAnotherCopyAreLeftAlone)
+{
+    const fs::path picture = ProjectFolder() / "picture.png";
+    ASSERT_EQ(RunProgram({"convert", "-size", "4x4", "xc:orange", picture.string()}), 0) << "ImageMagick";
+    auto document = MakeDocument(1);
+    auto image = std::make_unique<CZR_NuboObjectImage>();
+    ASSERT_TRUE(image->LoadFromFile(PathOf(picture), nullptr));
+    document->GetPage(0)->GetRoot()->AddChild(std::move(image));
+    const fs::path path = ProjectFolder() / "shared.zorp5";
+    Save(*document, 5, path);
+    document.reset();
+    auto workingFile = [](CZR_NuboDocument& opened) {
+        auto* read = dynamic_cast<CZR_NuboObjectImage*>(opened.GetPage(0)->GetRoot()->GetChild(0));
+        return read ? std::string(read->GetImageFile().GetNativePath()) : std::string();
+    };
+    auto first = Open(5, path);
+    auto second = Open(5, path);
+    const std::string named = workingFile(*first);
+    ASSERT_FALSE(named.empty());
+    EXPECT_EQ(workingFile(*second), named) << "one picture, one set of files";
+    first.reset();
+    second.reset();
+    EXPECT_FALSE(fs::exists(named)) << "the last user lets the files go";
+    // Another copy of the program holds a file of that name now.
+    WriteFileText(named, "another copy's picture");
+    auto third = Open(5, path);
+    EXPECT_NE(workingFile(*third), named);
+    EXPECT_TRUE(fs::exists(workingFile(*third)));
+    third.reset();
+    EXPECT_EQ(ReadFileText(named), "another copy's picture");
+    fs::remove(named);
 }
 
 // Laying a hatch takes an object's fill and gives it an outline; a fill or outline chosen after the
