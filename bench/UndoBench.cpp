@@ -1,6 +1,7 @@
-// Undo on a page of 10,000 objects: recording, writing and pushing a move of one object should
-// stay under 5 ms; undoing (or redoing) a page-snapshot step should take at most three times what
-// `xmllint --noout` takes to parse the same snapshot file.
+// Undo on a page of 10,000 objects: recording and writing a move of one object should stay under
+// 5 ms and within a tenth of a save of the same page (BM_UndoPageSave); undoing (or redoing) a
+// page-snapshot step should take at most three times what `xmllint --noout` takes to parse the
+// same snapshot file.
 
 #include "core/FilePath.h"
 #include "core/TextConversion.h"
@@ -11,6 +12,7 @@
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
 #include "geometry/path/NuboPathList.h"
+#include "project/NuboZorpV4.h"
 #include "project/undo/NuboUndo.h"
 
 #include <benchmark/benchmark.h>
@@ -61,6 +63,8 @@ public:
                                                      manager->GetFolder(), 0);
     }
 
+    FilePath SavePath() const { return FilePath(Utf8ToUtf16(m_folder + "/page.zorp4")); }
+
     CZR_NuboDocument document;
     CZR_NuboPage* page = nullptr;
     CZR_NuboObject* first = nullptr;
@@ -103,6 +107,20 @@ void BM_UndoItemStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UndoItemStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The save of the same page as a project file: the measure an undo step is held against.
+void BM_UndoPageSave(benchmark::State& state)
+{
+    UndoPage& desk = Page();
+    for (auto _ : state) {
+        CZR_NuboZorpV4 writer;
+        if (!writer.WriteFile(desk.SavePath(), &desk.document, kZorpSaveModeBare)) {
+            state.SkipWithError("the page could not be saved");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_UndoPageSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The step with its push, the periodic auto-save of the 10,000-object page included.
 void BM_UndoItemStepWithPush(benchmark::State& state)
@@ -151,25 +169,31 @@ std::string SnapshotStep()
     UndoPage& desk = Page();
     std::unique_ptr<CZR_UndoAction_Nubo> action = desk.NewAction();
     action->Begin(1);
-    desk.first->Move(5, 5, 0);
+    // Kept in the object's matrix, which the snapshot stores: a move that is not would leave the
+    // page as it was, and the manager drops a step that changes nothing.
+    desk.first->Move(5, 5, kMatrixCommit);
     action->WriteItems();
     action->End(1);
     path = action->GetUndoFile().GetNativePath();
-    desk.manager->Push(std::move(action));
+    if (!desk.manager->Push(std::move(action)))
+        path = "";
     return path;
 }
 
 void BM_UndoSnapshotUndoRedo(benchmark::State& state)
 {
-    SnapshotStep();
+    if (SnapshotStep().empty()) {
+        state.SkipWithError("the snapshot step was not kept");
+        return;
+    }
     UndoPage& desk = Page();
-    bool undo = true;
     for (auto _ : state) {
-        if (undo ? !desk.manager->UndoOne() : !desk.manager->RedoOne()) {
+        // Back and forth over the snapshot step, also across the runs the library makes.
+        const bool redo = desk.manager->CanRedo();
+        if (redo ? !desk.manager->RedoOne() : !desk.manager->UndoOne()) {
             state.SkipWithError("nothing to undo");
             break;
         }
-        undo = !undo;
     }
 }
 BENCHMARK(BM_UndoSnapshotUndoRedo)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -705,9 +705,12 @@ bool CZR_NuboZorp::ReadPageElement(CZR_NuboPage& page, const XmlValue& element, 
         if (CZR_NuboObjectRoot* root = page.GetRoot()) {
             // Baking folds every group's matrix into its members: the same drawing, but another
             // tree, so a page this process wrote is only refreshed.
-            if (m_context.readFlags & kZorpReadExact)
-                root->Refresh(0);
-            else
+            if (m_context.readFlags & kZorpReadExact) {
+                // The page's box once, from every object's: each object uniting all of its
+                // siblings' boxes again takes the square of their number on a full page.
+                root->Refresh(kMatrixNoAncestors);
+                root->UpdateBoundsFromChildren();
+            } else
                 root->Bake(0);
             RebuildEffectsAsRead(*root);
         }
