@@ -10,9 +10,24 @@
 #include "document/NuboDocument.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
+
+// Every pen move of a job lands here, a million times for a large design: the pair is written
+// straight onto the buffer instead of through a formatted temporary string.
+void AppendPair(std::string& buffer, const char* lead, int32_t first, int32_t second)
+{
+    char text[32];
+    char* end = text;
+    while (*lead)
+        *end++ = *lead++;
+    end = std::to_chars(end, text + sizeof text, first).ptr;
+    *end++ = ',';
+    end = std::to_chars(end, text + sizeof text, second).ptr;
+    buffer.append(text, static_cast<size_t>(end - text));
+}
 
 int Steps(double inches)
 {
@@ -206,14 +221,15 @@ void CZR_NuboDeviceSilhouette::PenUpTo(int32_t x, int32_t y)
     MapPoint(x, y, first, second);
     segmentCount = 0;
     AppendCommand("L0");
-    AppendCommand("M%d,%d", first, second);
+    AppendPair(commandBuffer, "M", first, second);
+    commandBuffer += kEtx;
 }
 
 void CZR_NuboDeviceSilhouette::PenDownTo(int32_t x, int32_t y)
 {
     int32_t first = 0, second = 0;
     MapPoint(x, y, first, second);
-    AppendText(segmentCount < 1 || !downRunOpen ? "D%d,%d" : ",%d,%d", first, second);
+    AppendPair(commandBuffer, segmentCount < 1 || !downRunOpen ? "D" : ",", first, second);
     downRunOpen = true;
     ++segmentCount;
 }
