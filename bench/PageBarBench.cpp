@@ -39,27 +39,71 @@ public:
     std::unique_ptr<CZR_NuboDocument> document;
 };
 
+// The bar as the main window holds it, 200 pages, attached to a headless window.
+struct HeadlessFirst {
+    HeadlessFirst() { UseHeadlessBackend(); }
+};
+
+struct BenchBar : HeadlessFirst {
+    BenchBar()
+    {
+        WNDCLASSEXW wc;
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = u"BENCHPAGEBARPARENT";
+        RegisterClassExW(&wc);
+        parent = CreateWindowExW(0, u"BENCHPAGEBARPARENT", u"Bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                 kBarWidth + 20, 100, nullptr, nullptr, nullptr, nullptr);
+        CreateWindowExW(0, u"WNDCLASS_CONTROLNUBOPAGEBAR", u"", WS_CHILD | WS_VISIBLE, 0, 0, kBarWidth, kBarHeight,
+                        parent, reinterpret_cast<HMENU>(static_cast<uintptr_t>(1106)), nullptr, nullptr);
+        bar.AttachToDialogItem(1106, &parent, 0);
+    }
+    ~BenchBar() { DestroyWindow(parent); }
+    HWND parent = nullptr;
+    BenchPageHost host;
+    CZR_NuboControlPageBar bar{&host};
+};
+
 void BM_PageBarRender200(benchmark::State& state)
 {
-    UseHeadlessBackend();
-    WNDCLASSEXW wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"BENCHPAGEBARPARENT";
-    RegisterClassExW(&wc);
-    HWND parent = CreateWindowExW(0, u"BENCHPAGEBARPARENT", u"Bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                  kBarWidth + 20, 100, nullptr, nullptr, nullptr, nullptr);
-    BenchPageHost host;
-    CZR_NuboControlPageBar bar(&host);
-    CreateWindowExW(0, u"WNDCLASS_CONTROLNUBOPAGEBAR", u"", WS_CHILD | WS_VISIBLE, 0, 0, kBarWidth, kBarHeight, parent,
-                    reinterpret_cast<HMENU>(static_cast<uintptr_t>(1106)), nullptr, nullptr);
-    bar.AttachToDialogItem(1106, &parent, 0);
+    BenchBar bench;
     for (auto _ : state) {
-        bar.Render();
-        benchmark::DoNotOptimize(bar.GetTabEdges().data());
+        bench.bar.Render();
+        benchmark::DoNotOptimize(bench.bar.GetTabEdges().data());
     }
-    DestroyWindow(parent);
 }
 BENCHMARK(BM_PageBarRender200)->Unit(benchmark::kMicrosecond);
+
+// What a click on a tab costs: the selection moves on among the visible tabs before every render,
+// so two tabs change each time.
+void BM_PageBarRender200SelectionMoves(benchmark::State& state)
+{
+    BenchBar bench;
+    CZR_NuboDocument& document = *bench.host.document;
+    size_t next = 0;
+    for (auto _ : state) {
+        document.SetCurrentPage(document.GetPage(next));
+        next = (next + 1) % 20;
+        bench.bar.Render();
+        benchmark::DoNotOptimize(bench.bar.GetTabEdges().data());
+    }
+}
+BENCHMARK(BM_PageBarRender200SelectionMoves)->Unit(benchmark::kMicrosecond);
+
+// The first render of a bar, when every name is measured and every visible tab drawn.
+void BM_PageBarFirstRender200(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bench = std::make_unique<BenchBar>();
+        state.ResumeTiming();
+        bench->bar.Render();
+        benchmark::DoNotOptimize(bench->bar.GetTabEdges().data());
+        state.PauseTiming();
+        bench.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PageBarFirstRender200)->Unit(benchmark::kMicrosecond);
 
 // The same tabs with cairo alone: two fills, a frame, the name, the swatch and the closing line.
 void BM_CairoTabs200(benchmark::State& state)

@@ -286,4 +286,47 @@ TEST_F(PageBarTest, NoDocumentManyPagesAndLongNames)
     EXPECT_EQ(host.document->GetPageCount(), 500u);
 }
 
+// A render after page changes copies the unchanged tabs from the last render: what the bar shows must
+// be what a bar that never rendered before draws for the same pages.
+TEST_F(PageBarTest, RedrawAfterPageChangesMatchesAFreshBar)
+{
+    HWND freshItem = CreateWindowExW(0, u"WNDCLASS_CONTROLNUBOPAGEBAR", u"", WS_CHILD | WS_VISIBLE, 10, 60,
+                                     kBarWidth, kBarHeight, owner,
+                                     reinterpret_cast<HMENU>(static_cast<uintptr_t>(kBarId + 1)), nullptr, nullptr);
+    ASSERT_TRUE(freshItem);
+    Pages({u"Alpha", u"Beta", u"Gamma", u"Delta", u"Epsilon", u"Zeta", u"Eta", u"Theta", u"Iota", u"Kappa"});
+    CZR_NuboDocument& document = *host.document;
+    struct Change {
+        const char* what;
+        void (*apply)(CZR_NuboDocument&);
+    };
+    const Change changes[] = {
+        {"nothing", [](CZR_NuboDocument&) {}},
+        {"select the third", [](CZR_NuboDocument& d) { d.SetCurrentPage(d.GetPage(2)); }},
+        {"rename the second longer", [](CZR_NuboDocument& d) { d.GetPage(1)->SetName(WideStringBuffer(u"Beta the longer")); }},
+        {"recolour the fifth", [](CZR_NuboDocument& d) { d.GetPage(4)->SetColor(0x3366cc); }},
+        {"move the first to the end", [](CZR_NuboDocument& d) { d.MovePage(0, static_cast<long>(d.GetPageCount())); }},
+        {"delete the fourth", [](CZR_NuboDocument& d) { d.DeletePage(d.GetPage(3), nullptr); }},
+        {"a name past the bitmap's edge", [](CZR_NuboDocument& d) { d.GetPage(6)->SetName(WideStringBuffer(std::u16string(300, u'W').c_str())); }},
+        {"shorten the name before it", [](CZR_NuboDocument& d) { d.GetPage(5)->SetName(WideStringBuffer(u"Z")); }},
+        {"shorten the long name", [](CZR_NuboDocument& d) { d.GetPage(6)->SetName(WideStringBuffer(u"Short")); }},
+        {"add a page", [](CZR_NuboDocument& d) { d.AddPage(true); }},
+    };
+    for (const Change& change : changes) {
+        change.apply(document);
+        bar->RedrawNow();
+        CZR_NuboControlPageBar fresh(&host);
+        ASSERT_TRUE(fresh.AttachToDialogItem(kBarId + 1, &owner, 0));
+        fresh.RedrawNow();
+        EXPECT_EQ(bar->GetTabEdges(), fresh.GetTabEdges()) << change.what;
+        HDC shown = bar->GetBackBitmap().GetDC();
+        HDC drawn = fresh.GetBackBitmap().GetDC();
+        int differing = 0;
+        for (int y = 0; y < kBarHeight; ++y)
+            for (int x = 0; x < kBarWidth; ++x)
+                differing += (GetPixel(shown, x, y) & 0xFFFFFF) != (GetPixel(drawn, x, y) & 0xFFFFFF);
+        EXPECT_EQ(differing, 0) << change.what;
+    }
+}
+
 } // namespace unity_PageBarTest

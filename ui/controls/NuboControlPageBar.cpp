@@ -97,6 +97,13 @@ void SelectBarFont(GdiBitmap& bitmap)
     SetCurrentGdiSurface(previous);
 }
 
+bool SameFont(const LOGFONTW& a, const LOGFONTW& b)
+{
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfWeight == b.lfWeight &&
+           a.lfItalic == b.lfItalic && a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut &&
+           std::char_traits<char16_t>::compare(a.lfFaceName, b.lfFaceName, 32) == 0;
+}
+
 } // namespace
 
 // ---- The base ------------------------------------------------------------------------------------
@@ -117,6 +124,7 @@ void CZR_NuboControlPageBarUI::OnCreated(LPARAM)
 
 bool CZR_NuboControlPageBarUI::LoadIcons()
 {
+    ForgetTabPictures();
     LoadIcon(m_closeIcon, kCloseIconResource);
     LoadIcon(m_addIcon, kAddIconResource);
     return m_closeIcon.icon && m_addIcon.icon;
@@ -169,6 +177,12 @@ bool CZR_NuboControlPageBarUI::GetInsertPosition(int x, int& index, int& lineX) 
     return false;
 }
 
+void CZR_NuboControlPageBarUI::ForgetTabPictures()
+{
+    m_tabPictures.clear();
+    m_tabStripHeight = -1;
+}
+
 void CZR_NuboControlPageBarUI::DrawTabs(int addIconTop, int emptyAddX)
 {
     m_tabEdges.clear();
@@ -182,40 +196,112 @@ void CZR_NuboControlPageBarUI::DrawTabs(int addIconTop, int emptyAddX)
     m_back.FillRect(RECT{0, half, w, h}, kBarBottom);
     m_addWidth = kAddWidth;
 
+    // The pictures of the last render hold only while the strip matches the back bitmap, the bar
+    // height and the font that measured the names.
+    const RECT& bounds = m_back.GetBounds();
+    LOGFONTW font{};
+    if (const GdiDeviceRecord* record = m_back.GetRecord(); record && record->font)
+        GetObjectW(record->font, sizeof font, &font);
+    const RECT& stripBounds = m_tabStrip.GetBounds();
+    if (!m_tabStrip.GetDC() || stripBounds.right != bounds.right || stripBounds.bottom != bounds.bottom ||
+        m_tabStripHeight != h || !SameFont(font, m_tabStripFont)) {
+        m_tabPictures.clear();
+        if (stripBounds.right != bounds.right || stripBounds.bottom != bounds.bottom || !m_tabStrip.GetDC())
+            m_tabStrip.Create(bounds.right, bounds.bottom, 32);
+        m_tabStripHeight = h;
+        m_tabStripFont = font;
+    }
+    HDC strip = m_tabStrip.GetDC();
+    // Only this much of the bitmap ever reaches the window.
+    const int stripWidth = std::min<int>(bounds.right, std::max(w, 0));
+
+    // Unchanged tabs next to each other are copied in one piece.
+    int runSource = 0, runTarget = 0, runWidth = 0;
+    const auto flushRun = [&] {
+        if (runWidth > 0)
+            BitBlt(dc, runTarget, 0, runWidth, h, strip, runSource, 0, SRCCOPY);
+        runWidth = 0;
+    };
+    bool stripChanged = false;
+
     CZR_NuboDocument* document = m_workspaceBase ? m_workspaceBase->GetDocument() : nullptr;
     const CZR_NuboPage* current = document ? document->GetCurrentPage() : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kBlack);
     int x0 = 0;
+    const size_t pageCount = document ? document->GetPageCount() : 0;
+    m_nextPictures.resize(pageCount);
     if (document) {
-        m_tabEdges.reserve(document->GetPageCount());
-        for (size_t i = 0; i < document->GetPageCount(); ++i) {
+        m_tabEdges.reserve(pageCount);
+        for (size_t i = 0; i < pageCount; ++i) {
             const CZR_NuboPage* page = document->GetPage(i);
             const char16_t* name = page->GetName().GetText();
             if (!name)
                 name = u"";
-            SIZE extent{};
-            GetTextExtentPoint32W(dc, name, static_cast<int>(std::char_traits<char16_t>::length(name)), &extent);
-            const int cx = static_cast<int>(extent.cx);
-            const int r = x0 + cx + kTabExtra;
-            if (page == current) {
-                m_back.FillRect(RECT{x0, 0, r, half}, kCurrentTop);
-                m_back.FillRect(RECT{x0, half, r, h}, kCurrentBottom);
-                m_back.FrameRect(RECT{x0 + 1, 1, r - 1, h - 1}, kWhite);
+            const std::u16string_view text(name);
+            const bool isCurrent = page == current;
+            const COLORREF colour = page->GetColor() & 0xFFFFFF;
+            const TabPicture* old = strip && i < m_tabPictures.size() ? &m_tabPictures[i] : nullptr;
+            int r = 0;
+            const bool sameName = old && old->name == text;
+            if (sameName && x0 >= stripWidth) {
+                // Past the bar's edge nothing shows: the tab is only measured, as before.
+                r = x0 + (old->right - old->left);
+            } else if (sameName && old->valid && old->current == isCurrent && old->colour == colour &&
+                       x0 + (old->right - old->left) <= stripWidth) {
+                r = x0 + (old->right - old->left);
+                if (runWidth > 0 && runSource + runWidth == old->left && runTarget + runWidth == x0) {
+                    runWidth += r - x0;
+                } else {
+                    flushRun();
+                    runSource = old->left;
+                    runTarget = x0;
+                    runWidth = r - x0;
+                }
+                stripChanged = stripChanged || old->left != x0;
             } else {
-                m_back.FrameRect(RECT{x0 + 1, 1, r - 1, h - 1}, kTabFrame);
+                flushRun();
+                SIZE extent{};
+                GetTextExtentPoint32W(dc, name, static_cast<int>(text.size()), &extent);
+                const int cx = static_cast<int>(extent.cx);
+                r = x0 + cx + kTabExtra;
+                // Past the bar's edge no pixel of the tab would ever be shown.
+                if (x0 < stripWidth) {
+                    if (isCurrent) {
+                        m_back.FillRect(RECT{x0, 0, r, half}, kCurrentTop);
+                        m_back.FillRect(RECT{x0, half, r, h}, kCurrentBottom);
+                        m_back.FrameRect(RECT{x0 + 1, 1, r - 1, h - 1}, kWhite);
+                    } else {
+                        m_back.FrameRect(RECT{x0 + 1, 1, r - 1, h - 1}, kTabFrame);
+                    }
+                    m_back.FillRect(RECT{r - 1, 0, r, h}, kDarkLine);
+                    RECT textRect{x0 + 4, 4, x0 + 4 + cx, h};
+                    DrawTextW(dc, name, -1, &textRect, 0);
+                    const RECT swatch{x0 + cx + 8, 6, x0 + cx + 16, h - 6};
+                    m_back.FillRect(swatch, colour);
+                    m_back.FrameRect(swatch, kBlack);
+                    DrawIcon(dc, m_closeIcon, x0 + cx + 26, (h >> 1) - 8);
+                    stripChanged = true;
+                }
             }
-            m_back.FillRect(RECT{r - 1, 0, r, h}, kDarkLine);
-            RECT textRect{x0 + 4, 4, x0 + 4 + cx, h};
-            DrawTextW(dc, name, -1, &textRect, 0);
-            const RECT swatch{x0 + cx + 8, 6, x0 + cx + 16, h - 6};
-            m_back.FillRect(swatch, page->GetColor() & 0xFFFFFF);
-            m_back.FrameRect(swatch, kBlack);
-            DrawIcon(dc, m_closeIcon, x0 + cx + 26, (h >> 1) - 8);
+            TabPicture& next = m_nextPictures[i];
+            next.name.assign(text);
+            next.colour = colour;
+            next.current = isCurrent;
+            // A tab cut off by the bar's edge would come back cut off elsewhere.
+            next.valid = strip && r <= stripWidth;
+            next.left = x0;
+            next.right = r;
             m_tabEdges.push_back(r);
             x0 = r;
         }
     }
+    flushRun();
+    if (strip && (stripChanged || m_tabPictures.size() != pageCount) && x0 > 0)
+        BitBlt(strip, 0, 0, std::min(x0, stripWidth), h, dc, 0, 0, SRCCOPY);
+    m_tabPictures.swap(m_nextPictures);
+    if (!strip)
+        m_tabPictures.clear();
     const int x = m_tabEdges.empty() ? emptyAddX : m_tabEdges.back();
     m_back.FillRect(RECT{x, 0, x + m_addWidth, h}, kCurrentBottom);
     m_back.FrameRect(RECT{x + 1, 1, x + m_addWidth - 1, h - 1}, kWhite);

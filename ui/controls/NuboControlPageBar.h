@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CZR_Menu;
@@ -61,6 +62,18 @@ protected:
     // The render both classes share: addIconTop is where the add icon stands, emptyAddX where the
     // add button stands without pages.
     void DrawTabs(int addIconTop, int emptyAddX);
+    // Forgets the tab pictures: the next render draws every tab afresh.
+    void ForgetTabPictures();
+
+    // What one tab of the last render showed and where it stood on the picture strip.
+    struct TabPicture {
+        std::u16string name;
+        COLORREF colour = 0;
+        bool current = false;
+        bool valid = false;
+        int32_t left = 0;
+        int32_t right = 0;
+    };
 
     std::vector<int32_t> m_tabEdges;
     IconHandle m_closeIcon;
@@ -71,6 +84,14 @@ protected:
     int32_t m_paintSource = 0;
     int32_t m_addWidth = 24;
     PanelControlsHost* m_workspaceBase = nullptr;
+    // The tabs of the last render, drawn once: a render copies every tab whose name, colour and
+    // highlight are unchanged from here instead of measuring and drawing its text again, so a
+    // page change redraws only the tabs it touched.
+    GdiBitmap m_tabStrip;
+    std::vector<TabPicture> m_tabPictures;
+    std::vector<TabPicture> m_nextPictures;
+    int32_t m_tabStripHeight = -1;
+    LOGFONTW m_tabStripFont{};
 };
 
 class CZR_NuboControlPageBar : public CZR_NuboControlPageBarUI {
