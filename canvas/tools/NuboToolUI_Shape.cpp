@@ -200,7 +200,7 @@ void CZR_NuboToolUI_ShapeBase::TrackDrag(int wx, int wy)
         const int depth = composite.GetSaveDepth();
         composite.Save();
         m_canvas->ApplyViewTransform(composite);
-        m_dragShape->Draw(composite, 17, 0, m_dragShape->GetLayerColor());
+        DrawDragShape(composite, *m_dragShape);
         while (composite.GetSaveDepth() > depth)
             composite.Restore();
     }
@@ -211,6 +211,11 @@ void CZR_NuboToolUI_ShapeBase::TrackDrag(int wx, int wy)
     drag.currentY = y;
     const RECT copy = Union(erase, Grown(area, kCopyMargin));
     m_canvas->FlushToDragDC(&copy);
+}
+
+void CZR_NuboToolUI_ShapeBase::DrawDragShape(CZR_NuboGraphicsContext& composite, CZR_NuboObject& shape)
+{
+    shape.Draw(composite, 17, 0, shape.GetLayerColor());
 }
 
 // ---- Release --------------------------------------------------------------------------------------------------------

@@ -11,12 +11,14 @@
 // next press, or the shape leaves the page.
 
 #include "canvas/NuboToolUI.h"
+#include "geometry/math/Point.h"
 #include "platform/window/WindowTypes.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+class CZR_NuboGraphicsContext;
 class CZR_NuboObject;
 class CZR_NuboPage;
 
@@ -71,6 +73,9 @@ protected:
     virtual void BeforeFinish(CZR_NuboObject& shape) { (void)shape; }
     virtual bool KeepsFinishedShape() const { return false; }
     virtual bool IsFilled() const { return true; }
+    // Draws the shape under construction over the page for one drag step; the view transform is
+    // applied already.
+    virtual void DrawDragShape(CZR_NuboGraphicsContext& composite, CZR_NuboObject& shape);
 
     // The box of the drag from its start to (x, y), Shift making it square (inches).
     void DragBox(double x, double y, double& x0, double& y0, double& x1, double& y1);
@@ -191,4 +196,11 @@ protected:
     void BeforeFinish(CZR_NuboObject& shape) override;
     bool KeepsFinishedShape() const override { return true; }
     bool IsFilled() const override { return false; }
+    // A dense spiral's thin outline is laid down by the tool itself: stroking hundreds of
+    // thousands of steps through cairo takes far longer than a pointer move.
+    void DrawDragShape(CZR_NuboGraphicsContext& composite, CZR_NuboObject& shape) override;
+
+private:
+    // The steps of the last build, kept so that a drag step allocates nothing new.
+    std::vector<PointD> m_points;
 };
