@@ -203,4 +203,8 @@ protected:
 private:
     // The steps of the last build, kept so that a drag step allocates nothing new.
     std::vector<PointD> m_points;
+    // The shape whose nodes are m_points as they stand (even turns are never turned after).
+    const CZR_NuboObject* m_stepsShape = nullptr;
+    // The same for the cover that the drag preview lays.
+    std::vector<uint8_t> m_mask;
 };

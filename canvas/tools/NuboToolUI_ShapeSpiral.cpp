@@ -31,22 +31,40 @@ constexpr size_t kMostStrokedSteps = 20000;
 // Wider outlines (window pixels) are left to cairo too.
 constexpr double kWidestLaidOutline = 1.5;
 
+// floor and ceil of a value held within [low, high] first, so that a point far outside the window
+// still makes a valid integer; plain conversions instead of the library calls, which cost more
+// than the rest of a step.
+int FloorWithin(double value, int low, int high)
+{
+    value = std::clamp(value, static_cast<double>(low), static_cast<double>(high));
+    const int whole = static_cast<int>(value);
+    return whole > value ? whole - 1 : whole;
+}
+
+int CeilWithin(double value, int low, int high)
+{
+    value = std::clamp(value, static_cast<double>(low), static_cast<double>(high));
+    const int whole = static_cast<int>(value);
+    return whole < value ? whole + 1 : whole;
+}
+
 // A thin outline laid into a coverage mask one pixel column (or row) at a time: each step
 // covers, across its major axis, the outline's width stretched by the step's slope, shared
 // between the pixels it overlaps. Overlapping steps add up, at most to full cover.
 class OutlineMask {
 public:
-    OutlineMask(int left, int top, int width, int height)
+    // The cover is kept in storage, which is reused from one drag step to the next.
+    OutlineMask(int left, int top, int width, int height, std::vector<uint8_t>& storage)
         : m_left(left), m_top(top), m_width(width), m_height(height),
-          m_surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height))
+          m_stride(cairo_format_stride_for_width(CAIRO_FORMAT_A8, width))
     {
-        if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS)
+        if (m_stride <= 0)
             return;
-        cairo_surface_flush(m_surface);
-        m_data = cairo_image_surface_get_data(m_surface);
-        m_stride = cairo_image_surface_get_stride(m_surface);
-        if (m_data)
-            std::fill(m_data, m_data + static_cast<size_t>(m_stride) * static_cast<size_t>(height), uint8_t{0});
+        const size_t size = static_cast<size_t>(m_stride) * static_cast<size_t>(height);
+        storage.assign(size, uint8_t{0});
+        m_surface = cairo_image_surface_create_for_data(storage.data(), CAIRO_FORMAT_A8, width, height, m_stride);
+        if (cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS)
+            m_data = storage.data();
     }
     ~OutlineMask() { cairo_surface_destroy(m_surface); }
     OutlineMask(const OutlineMask&) = delete;
@@ -72,8 +90,8 @@ public:
             }
             const double slope = (y1 - y0) / (x1 - x0);
             const double half = width * std::sqrt(1.0 + slope * slope) / 2.0;
-            const int first = std::max(0, static_cast<int>(std::ceil(x0 - 0.5)));
-            const int last = std::min(m_width, static_cast<int>(std::ceil(x1 - 0.5)));
+            const int first = CeilWithin(x0 - 0.5, 0, m_width);
+            const int last = CeilWithin(x1 - 0.5, 0, m_width);
             for (int x = first; x < last; ++x) {
                 const double centre = y0 + slope * (x + 0.5 - x0);
                 Cover(x, centre - half, centre + half, true);
@@ -85,8 +103,8 @@ public:
             }
             const double slope = (x1 - x0) / (y1 - y0);
             const double half = width * std::sqrt(1.0 + slope * slope) / 2.0;
-            const int first = std::max(0, static_cast<int>(std::ceil(y0 - 0.5)));
-            const int last = std::min(m_height, static_cast<int>(std::ceil(y1 - 0.5)));
+            const int first = CeilWithin(y0 - 0.5, 0, m_height);
+            const int last = CeilWithin(y1 - 0.5, 0, m_height);
             for (int y = first; y < last; ++y) {
                 const double centre = x0 + slope * (y + 0.5 - y0);
                 Cover(y, centre - half, centre + half, false);
@@ -111,8 +129,8 @@ private:
     void Cover(int line, double from, double to, bool vertical)
     {
         const int limit = vertical ? m_height : m_width;
-        const int start = std::max(0, static_cast<int>(std::floor(from)));
-        const int end = std::min(limit - 1, static_cast<int>(std::floor(to)));
+        const int start = FloorWithin(from, 0, limit - 1);
+        const int end = FloorWithin(to, -1, limit - 1);
         for (int cell = start; cell <= end; ++cell) {
             const double share = std::min(to, cell + 1.0) - std::max(from, static_cast<double>(cell));
             if (share <= 0.0)
@@ -125,9 +143,9 @@ private:
     }
 
     int m_left, m_top, m_width, m_height;
-    cairo_surface_t* m_surface;
+    int m_stride;
+    cairo_surface_t* m_surface = nullptr;
     uint8_t* m_data = nullptr;
-    int m_stride = 0;
 };
 
 } // namespace
@@ -157,38 +175,59 @@ void CZR_NuboToolUI_ShapeSpiral::DrawDragShape(CZR_NuboGraphicsContext& composit
         return;
     }
     const NodeVector& nodes = outline->Nodes();
-    std::vector<PointD> window;
-    window.reserve(nodes.size());
+    // Right after a build of even turns the steps are the nodes, one after the other in memory.
+    const bool fromSteps = m_stepsShape == &shape && m_points.size() == nodes.size();
+    // The window box of the outline from the corners of its box.
+    const PathBox& box = outline->controlBox;
     double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
-    for (const auto& node : nodes) {
-        if (node->IsControl()) {
-            // Curves are cairo's to stroke.
-            CZR_NuboToolUI_ShapeBase::DrawDragShape(composite, shape);
-            return;
-        }
-        double x = node->x, y = node->y;
+    for (const auto& [bx, by] : {std::pair{box.minX, box.minY}, std::pair{box.maxX, box.minY},
+                                 std::pair{box.minX, box.maxY}, std::pair{box.maxX, box.maxY}}) {
+        double x = bx, y = by;
         cairo_matrix_transform_point(&m, &x, &y);
         minX = std::min(minX, x);
         minY = std::min(minY, y);
         maxX = std::max(maxX, x);
         maxY = std::max(maxY, y);
-        window.push_back({x, y});
     }
     // Only the part inside the window is laid down.
-    const int left = std::max(0, static_cast<int>(std::floor(minX)) - 2);
-    const int top = std::max(0, static_cast<int>(std::floor(minY)) - 2);
-    const int right = std::min(composite.GetWidth(), static_cast<int>(std::ceil(maxX)) + 2);
-    const int bottom = std::min(composite.GetHeight(), static_cast<int>(std::ceil(maxY)) + 2);
-    if (!(std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY)) || right <= left ||
-        bottom <= top)
+    if (!(std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY)))
         return;
-    OutlineMask mask(left, top, right - left, bottom - top);
+    const int left = static_cast<int>(std::clamp(std::floor(minX) - 2.0, 0.0, static_cast<double>(composite.GetWidth())));
+    const int top = static_cast<int>(std::clamp(std::floor(minY) - 2.0, 0.0, static_cast<double>(composite.GetHeight())));
+    const int right = static_cast<int>(std::clamp(std::ceil(maxX) + 2.0, 0.0, static_cast<double>(composite.GetWidth())));
+    const int bottom = static_cast<int>(std::clamp(std::ceil(maxY) + 2.0, 0.0, static_cast<double>(composite.GetHeight())));
+    if (right <= left || bottom <= top)
+        return;
+    OutlineMask mask(left, top, right - left, bottom - top, m_mask);
     if (!mask.Usable()) {
         CZR_NuboToolUI_ShapeBase::DrawDragShape(composite, shape);
         return;
     }
-    for (size_t i = 1; i < window.size(); ++i)
-        mask.Step(window[i - 1].x, window[i - 1].y, window[i].x, window[i].y, width);
+    double lastX = 0.0, lastY = 0.0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        double x = 0.0, y = 0.0;
+        if (fromSteps) {
+            x = m_points[i].x;
+            y = m_points[i].y;
+        } else {
+            const CZR_NuboPathNode& node = *nodes[i];
+            if (node.IsControl()) {
+                // Curves are cairo's to stroke.
+                CZR_NuboToolUI_ShapeBase::DrawDragShape(composite, shape);
+                return;
+            }
+            x = node.x;
+            y = node.y;
+        }
+        const double wx = m.xx * x + m.xy * y + m.x0;
+        const double wy = m.yx * x + m.yy * y + m.y0;
+        x = wx;
+        y = wy;
+        if (i > 0)
+            mask.Step(lastX, lastY, x, y, width);
+        lastX = x;
+        lastY = y;
+    }
     mask.PaintOnto(cr, shape.GetLayerColor(), strokeAlpha);
 }
 
@@ -247,22 +286,22 @@ long CZR_NuboToolUI_ShapeSpiral::BuildSpiral(CZR_NuboObject& shape)
     // the new places instead of being deleted and made again, a few hundred thousand each time.
     CZR_NuboPathList& list = shape.OwnPathList();
     CZR_NuboSubPath* reused = list.SubPaths().size() == 1 ? list.SubPathAt(0) : nullptr;
+    m_stepsShape = nullptr;
     if (reused && !reused->closed && reused->NodeCount() == points.size() && !points.empty()) {
         const NodeVector& nodes = reused->Nodes();
-        for (size_t i = 0; i < nodes.size() && reused; ++i) {
-            const CZR_NuboPathNode& node = *nodes[i];
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            CZR_NuboPathNode& node = *nodes[i];
             if (node.kind != CZR_NuboPathNode::kAnchor || node.nodeType != CZR_NuboPathNode::kCusp || node.selected ||
-                node.firstFlag || node.handleDrawn || !node.shown)
+                node.firstFlag || node.handleDrawn || !node.shown) {
                 reused = nullptr;
+                break;
+            }
+            node.SetBoth(points[i].x, points[i].y);
         }
     } else {
         reused = nullptr;
     }
-    if (reused) {
-        const NodeVector& nodes = reused->Nodes();
-        for (size_t i = 0; i < nodes.size(); ++i)
-            nodes[i]->SetBoth(points[i].x, points[i].y);
-    } else {
+    if (!reused) {
         shape.ClearGeometry();
         if (points.empty())
             return k;
@@ -275,8 +314,8 @@ long CZR_NuboToolUI_ShapeSpiral::BuildSpiral(CZR_NuboObject& shape)
             return k;
         outline.release();
     }
-    RefreshOutlineBounds(shape);
     if (divergence != 1.0) {
+        RefreshOutlineBounds(shape);
         // The turn the steps ended at is taken out again, about the centre.
         shape.SetRotateCenter(m_startX, m_startY);
         const double a = std::fmod(static_cast<double>(k), 360.0);
@@ -284,6 +323,8 @@ long CZR_NuboToolUI_ShapeSpiral::BuildSpiral(CZR_NuboObject& shape)
     }
     shape.Freeze();
     RefreshOutlineBounds(shape);
+    if (divergence == 1.0)
+        m_stepsShape = &shape;
     return k;
 }
 
@@ -325,12 +366,14 @@ void CZR_NuboToolUI_ShapeSpiral::ChangeShape(CZR_NuboObject& shape, double x, do
 
 void CZR_NuboToolUI_ShapeSpiral::BeforeFinish(CZR_NuboObject& shape)
 {
+    m_stepsShape = nullptr;
     FitCurves(shape);
 }
 
 void CZR_NuboToolUI_ShapeSpiral::Rebuild(CZR_NuboObject& shape)
 {
     BuildSpiral(shape);
+    m_stepsShape = nullptr;
     FitCurves(shape);
     shape.Refresh(0);
 }
