@@ -188,6 +188,9 @@ public:
     long BuildSpiral(CZR_NuboObject& shape);
     // Replaces the polyline by fitted cubic segments.
     static void FitCurves(CZR_NuboObject& shape);
+    // A dense spiral's thin outline is laid down by the tool itself: stroking hundreds of
+    // thousands of steps through cairo takes far longer than a pointer move.
+    void DrawDragShape(CZR_NuboGraphicsContext& composite, CZR_NuboObject& shape) override;
 
 protected:
     void BeginShape(CZR_NuboObject& shape, double x, double y) override;
@@ -196,9 +199,6 @@ protected:
     void BeforeFinish(CZR_NuboObject& shape) override;
     bool KeepsFinishedShape() const override { return true; }
     bool IsFilled() const override { return false; }
-    // A dense spiral's thin outline is laid down by the tool itself: stroking hundreds of
-    // thousands of steps through cairo takes far longer than a pointer move.
-    void DrawDragShape(CZR_NuboGraphicsContext& composite, CZR_NuboObject& shape) override;
 
 private:
     // The steps of the last build, kept so that a drag step allocates nothing new.

@@ -322,9 +322,19 @@ long CZR_NuboToolUI_ShapeSpiral::BuildSpiral(CZR_NuboObject& shape)
         shape.RotateAbout(a, a, kMatrixCommit);
     }
     shape.Freeze();
-    RefreshOutlineBounds(shape);
-    if (divergence == 1.0)
+    if (divergence == 1.0 && list.SubPaths().size() == 1) {
+        // The nodes are the steps, all lines: the boxes come from the steps' own list, as the
+        // sub-path's walk over its nodes would make them.
+        CZR_NuboSubPath& outline = *list.SubPathAt(0);
+        outline.controlBox.Set(points[0].x, points[0].y);
+        for (const PointD& point : points)
+            outline.controlBox.Widen(point.x, point.y);
+        outline.outlineBox = outline.controlBox;
+        list.UpdateBounds();
         m_stepsShape = &shape;
+    } else {
+        RefreshOutlineBounds(shape);
+    }
     return k;
 }
 

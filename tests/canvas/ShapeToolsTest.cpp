@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -373,5 +374,121 @@ sys.exit(1 if failures else 0)
 }
 
 } // namespace
+
+// A drag step moves the spiral's nodes to their new places instead of making them again: the
+// spiral a long drag ends with is the one a drag straight to its last point makes, at even and
+// widening turns, with and without an inner radius.
+TEST_F(ShapeToolsTest, SpiralOfAWanderingDragIsTheSpiralOfItsLastPoint)
+{
+    CZR_NuboPreferences& p = GetNuboPreferences();
+    const double turns = p.spiralTurns, divergence = p.spiralDivergence, inner = p.spiralInnerRadius;
+    struct Case {
+        double divergence;
+        double inner;
+    };
+    for (const Case c : {Case{1, 0}, Case{1, 0.3}, Case{1.5, 0}, Case{3, 0.2}}) {
+        SCOPED_TRACE(testing::Message() << "divergence " << c.divergence << " inner " << c.inner);
+        p.spiralTurns = 4;
+        p.spiralDivergence = c.divergence;
+        p.spiralInnerRadius = c.inner;
+        host.SelectTool(kToolShapeSpiral, false);
+        // The third point has the last one's radius in another direction.
+        Drag({Win(4, 4), Win(6, 4), Win(5.5, 3.5), Win(4, 6), Win(5.5, 4.5)});
+        CZR_NuboObject* wandering = LastLayer();
+        Drag({Win(4, 4), Win(5.5, 4.5)});
+        CZR_NuboObject* straight = LastLayer();
+        ASSERT_TRUE(wandering && straight && wandering != straight);
+        const CZR_NuboSubPath* a = wandering->OwnPathList().SubPathAt(0);
+        const CZR_NuboSubPath* b = straight->OwnPathList().SubPathAt(0);
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->NodeCount(), b->NodeCount());
+        size_t differing = 0;
+        for (size_t i = 0; i < a->NodeCount(); ++i)
+            differing += a->NodeAt(i)->x != b->NodeAt(i)->x || a->NodeAt(i)->y != b->NodeAt(i)->y ||
+                         a->NodeAt(i)->kind != b->NodeAt(i)->kind;
+        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(Box(wandering).minX, Box(straight).minX);
+        EXPECT_EQ(Box(wandering).maxY, Box(straight).maxY);
+    }
+    p.spiralTurns = turns;
+    p.spiralDivergence = divergence;
+    p.spiralInnerRadius = inner;
+}
+
+// A dense spiral's drag preview is laid by the tool, not stroked by cairo: it must look as
+// cairo's stroke of the same steps over the same page does.
+TEST_F(ShapeToolsTest, DenseSpiralPreviewLooksAsCairoWouldStrokeIt)
+{
+    CZR_NuboPreferences& p = GetNuboPreferences();
+    const double turns = p.spiralTurns, divergence = p.spiralDivergence, inner = p.spiralInnerRadius;
+    p.spiralTurns = 80;
+    p.spiralDivergence = 1;
+    p.spiralInnerRadius = 0;
+    for (const View& view : kViews) {
+        SCOPED_TRACE(testing::Message() << "zoom " << view.zoom);
+        SetView(view);
+        host.SelectTool(kToolShapeSpiral, false);
+        const POINT centre = Win(3 + view.shiftX, 3 + view.shiftY);
+        const POINT edge = Win(4.2 + view.shiftX, 3.3 + view.shiftY);
+        headless->AdvanceClock(2000);
+        Move(centre);
+        headless->MouseDown(Screen(centre));
+        Pump();
+        Move(edge);
+        CZR_NuboObject* shape = ToolData().shapeUnderConstruction;
+        ASSERT_TRUE(shape);
+        ASSERT_GT(shape->OwnPathList().SubPathAt(0)->NodeCount(), 20000u);
+
+        // The drag shows it over the page.
+        ImagePixels shown, under;
+        const bool copied =
+            canvas->GetCompositeSurface().CopyToImage(shown) && canvas->GetObjectSurface().CopyToImage(under);
+        // The tool's preview and cairo's stroke of the same steps, each on a white surface.
+        auto* tool = static_cast<CZR_NuboToolUI_ShapeSpiral*>(canvas->GetToolObject(kToolShapeSpiral));
+        const int width = canvas->GetCompositeSurface().GetWidth(), height = canvas->GetCompositeSurface().GetHeight();
+        CZR_NuboGraphicsContext laidSurface, strokedSurface;
+        ASSERT_TRUE(laidSurface.CreateSurface(width, height, kSurfaceWindowOther));
+        ASSERT_TRUE(strokedSurface.CreateSurface(width, height, kSurfaceWindowOther));
+        for (CZR_NuboGraphicsContext* surface : {&laidSurface, &strokedSurface}) {
+            surface->FillBackground(0xFFFFFF);
+            surface->Save();
+            canvas->ApplyViewTransform(*surface);
+            if (surface == &laidSurface)
+                tool->DrawDragShape(*surface, *shape);
+            else
+                shape->Draw(*surface, 17, 0, shape->GetLayerColor());
+            surface->Restore();
+        }
+        headless->MouseUp(Screen(edge));
+        Pump();
+        ASSERT_TRUE(copied);
+        ImagePixels laid, stroked;
+        ASSERT_TRUE(laidSurface.CopyToImage(laid) && strokedSurface.CopyToImage(stroked));
+        // Within the spiral's square: the ink each adds to the white, the pixels where the two
+        // differ by more than a quarter of the scale, and the pixels the drag changed on the page.
+        const int radius = static_cast<int>(std::hypot(edge.x - centre.x, edge.y - centre.y)) + 3;
+        long inkLaid = 0, inkStroked = 0, far = 0, inside = 0, changed = 0;
+        for (int y = std::max(0, centre.y - radius); y < std::min(height, centre.y + radius); ++y)
+            for (int x = std::max(0, centre.x - radius); x < std::min(width, centre.x + radius); ++x) {
+                const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+                int worst = 0;
+                for (int k = 0; k < 3; ++k) {
+                    inkLaid += 255 - laid.pixels[at + k];
+                    inkStroked += 255 - stroked.pixels[at + k];
+                    worst = std::max(worst, std::abs(laid.pixels[at + k] - stroked.pixels[at + k]));
+                }
+                far += worst > 64;
+                changed += std::memcmp(&shown.pixels[at], &under.pixels[at], 3) != 0;
+                ++inside;
+            }
+        ASSERT_GT(inkStroked, 0);
+        EXPECT_NEAR(static_cast<double>(inkLaid) / inkStroked, 1.0, 0.1);
+        EXPECT_LT(static_cast<double>(far) / inside, 0.03);
+        EXPECT_GT(changed, inside / 4);
+    }
+    p.spiralTurns = turns;
+    p.spiralDivergence = divergence;
+    p.spiralInnerRadius = inner;
+}
 
 } // namespace unity_ShapeToolsTest
