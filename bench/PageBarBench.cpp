@@ -99,11 +99,17 @@ void BM_PageBarFirstRender200(benchmark::State& state)
         bench->bar.Render();
         benchmark::DoNotOptimize(bench->bar.GetTabEdges().data());
         state.PauseTiming();
+        if (bench->bar.GetTabEdges().size() != static_cast<size_t>(kPages) || !bench->bar.GetBackBitmap().GetDC()) {
+            state.SkipWithError("the bar drew no tabs");
+            break;
+        }
         bench.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PageBarFirstRender200)->Unit(benchmark::kMicrosecond);
+// After some hundreds of bars made and destroyed one after another the next bar gets no bitmap, so
+// the count is fixed.
+BENCHMARK(BM_PageBarFirstRender200)->Unit(benchmark::kMicrosecond)->Iterations(100);
 
 // The same tabs with cairo alone: two fills, a frame, the name, the swatch and the closing line.
 void BM_CairoTabs200(benchmark::State& state)
