@@ -30,6 +30,9 @@ constexpr double kFitTolerance = 0.2;
 constexpr size_t kMostStrokedSteps = 20000;
 // Wider outlines (window pixels) are left to cairo too.
 constexpr double kWidestLaidOutline = 1.5;
+// Short steps along one chord are laid as the chord: at most this many, this far off it (pixels).
+constexpr int kMostMergedSteps = 8;
+constexpr double kMergeTolerance = 0.05;
 
 // floor and ceil of a value held within [low, high] first, so that a point far outside the window
 // still makes a valid integer; plain conversions instead of the library calls, which cost more
@@ -203,7 +206,9 @@ void CZR_NuboToolUI_ShapeSpiral::DrawDragShape(CZR_NuboGraphicsContext& composit
         CZR_NuboToolUI_ShapeBase::DrawDragShape(composite, shape);
         return;
     }
-    double lastX = 0.0, lastY = 0.0;
+    PointD anchor{0.0, 0.0};
+    PointD pending[kMostMergedSteps];
+    int pendingCount = 0;
     for (size_t i = 0; i < nodes.size(); ++i) {
         double x = 0.0, y = 0.0;
         if (fromSteps) {
@@ -219,15 +224,29 @@ void CZR_NuboToolUI_ShapeSpiral::DrawDragShape(CZR_NuboGraphicsContext& composit
             x = node.x;
             y = node.y;
         }
-        const double wx = m.xx * x + m.xy * y + m.x0;
-        const double wy = m.yx * x + m.yy * y + m.y0;
-        x = wx;
-        y = wy;
-        if (i > 0)
-            mask.Step(lastX, lastY, x, y, width);
-        lastX = x;
-        lastY = y;
+        const PointD point{m.xx * x + m.xy * y + m.x0, m.yx * x + m.yy * y + m.y0};
+        if (i == 0) {
+            anchor = point;
+            continue;
+        }
+        // Steps that a single chord follows within a twentieth of a pixel are laid as that chord.
+        bool fits = pendingCount < kMostMergedSteps;
+        const double dx = point.x - anchor.x, dy = point.y - anchor.y;
+        const double limit = kMergeTolerance * kMergeTolerance * (dx * dx + dy * dy);
+        for (int j = 0; fits && j < pendingCount; ++j) {
+            const double cross = (pending[j].x - anchor.x) * dy - (pending[j].y - anchor.y) * dx;
+            fits = cross * cross <= limit;
+        }
+        if (!fits) {
+            const PointD& end = pending[pendingCount - 1];
+            mask.Step(anchor.x, anchor.y, end.x, end.y, width);
+            anchor = end;
+            pendingCount = 0;
+        }
+        pending[pendingCount++] = point;
     }
+    if (pendingCount > 0)
+        mask.Step(anchor.x, anchor.y, pending[pendingCount - 1].x, pending[pendingCount - 1].y, width);
     mask.PaintOnto(cr, shape.GetLayerColor(), strokeAlpha);
 }
 
