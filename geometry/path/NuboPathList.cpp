@@ -36,7 +36,13 @@ void CZR_NuboPathList::NotifyOwner()
 
 bool CZR_NuboPathList::IsInVector(const CZR_NuboSubPath* subPath) const
 {
-    return std::find(m_subPaths.begin(), m_subPaths.end(), subPath) != m_subPaths.end();
+    // Only Append puts a sub-path into the vector, and it records this list in it: one that does
+    // not name this list is not here, and a sub-path under construction (the common question)
+    // needs no search through a list of hundreds of thousands. One being drawn is added at once
+    // and is the last, so the search starts there.
+    if (!subPath || (m_refersOnly ? subPath->referencingList : subPath->ownerList) != this)
+        return false;
+    return std::find(m_subPaths.rbegin(), m_subPaths.rend(), subPath) != m_subPaths.rend();
 }
 
 void CZR_NuboPathList::DeleteCurrent()
@@ -400,11 +406,22 @@ CZR_NuboSubPath* CZR_NuboPathList::EndSubPath(int flags)
     NodeVector& nodes = finished->m_nodes;
     if (nodes.capacity() - nodes.size() >= 4)
         nodes.shrink_to_fit();
-    if (!IsInVector(finished) && !Append(finished)) {
+    if (IsInVector(finished)) {
+        // Drawn in place: its nodes changed under boxes that the list and the owner still hold.
+        NotifyOwner();
+        return finished;
+    }
+    const PathBox control = m_controlBox;
+    const PathBox outline = m_outlineBox;
+    const bool first = m_subPaths.empty();
+    if (!Append(finished)) {
         delete finished;
         return nullptr;
     }
-    NotifyOwner();
+    // As for AddSubPath: the owner takes the boxes only when they changed, so a path of many
+    // sub-paths does not walk up the object tree once per sub-path.
+    if (first || !(m_controlBox == control) || !(m_outlineBox == outline))
+        NotifyOwner();
     return finished;
 }
 
