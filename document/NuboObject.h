@@ -781,4 +781,5 @@ protected:
 
 private:
     static const Extras& DefaultExtras();
+    void MoveAndFlipNodes(double left, double top, double bottom, bool flip);
 };

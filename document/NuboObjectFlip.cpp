@@ -6,10 +6,13 @@
 #include "geometry/path/NuboPathNode.h"
 #include "geometry/path/NuboSubPath.h"
 
-void CZR_NuboObject::MoveAndFlip(double left, double right, double top, double bottom, bool flip)
+// Moves the nodes of this object and of everything below it and gives each object its boxes, from
+// its own path or from its children once they are done; no ancestor is touched on the way, so a
+// group of many children costs one pass over them instead of one per child.
+void CZR_NuboObject::MoveAndFlipNodes(double left, double top, double bottom, bool flip)
 {
     for (auto& child : m_children)
-        child->MoveAndFlip(left, right, top, bottom, flip);
+        child->MoveAndFlipNodes(left, top, bottom, flip);
     for (CZR_NuboSubPath* subPath : m_pathList.SubPaths()) {
         for (const auto& node : subPath->Nodes()) {
             const double y = flip ? bottom - (node->y - top) : node->y - top;
@@ -17,6 +20,17 @@ void CZR_NuboObject::MoveAndFlip(double left, double right, double top, double b
         }
     }
     m_pathList.RecomputeAllBounds();
-    if (m_children.empty())
-        CopyBoundsFromPath();
+    if (m_children.empty()) {
+        m_anchorBox = m_pathList.ControlBox();
+        m_curveBox = m_pathList.OutlineBox();
+    } else {
+        UpdateBoundsFromChildren();
+    }
+}
+
+void CZR_NuboObject::MoveAndFlip(double left, double right, double top, double bottom, bool flip)
+{
+    (void)right;
+    MoveAndFlipNodes(left, top, bottom, flip);
+    UpdateParentBounds();
 }
