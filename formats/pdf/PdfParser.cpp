@@ -89,8 +89,13 @@ bool CZR_PDFParser::PrecheckBytes(const char* bytes, size_t length)
         header = std::memcmp(bytes + i, "%PDF-", 5) == 0;
     if (!header)
         return false;
-    // Nesting of arrays and dictionaries outside strings, comments and stream data: PoDoFo reads
-    // them recursively, so a deep nest would exhaust the stack.
+    // Nesting outside stream data: PoDoFo reads the objects recursively, so a deep nest would
+    // exhaust the stack. Content streams are measured when they are run.
+    return NestingWithinLimit(bytes, length, true);
+}
+
+bool CZR_PDFParser::NestingWithinLimit(const char* bytes, size_t length, bool skipStreamData)
+{
     int depth = 0;
     for (size_t i = 0; i < length; ++i) {
         const char c = bytes[i];
@@ -117,7 +122,7 @@ bool CZR_PDFParser::PrecheckBytes(const char* bytes, size_t length)
             if (c == '>')
                 ++i;
             depth = depth > 0 ? depth - 1 : 0;
-        } else if (c == 's' && length - i >= 6 && std::memcmp(bytes + i, "stream", 6) == 0 &&
+        } else if (skipStreamData && c == 's' && length - i >= 6 && std::memcmp(bytes + i, "stream", 6) == 0 &&
                    (i == 0 || bytes[i - 1] != 'd')) {
             // Stream data is skipped up to its end keyword.
             const char* end = static_cast<const char*>(memmem(bytes + i + 6, length - i - 6, "endstream", 9));
@@ -206,8 +211,17 @@ bool CZR_PDFParser::ParsePageOfMemory(const char* bytes, size_t length, int32_t 
                 if (callbacks.PageBox)
                     callbacks.PageBox(m_pageBox, callbacks.userData);
                 PushResources(page->GetResources());
-                PdfContentsTokenizer tokenizer(page);
-                ok = InterpretTokens(tokenizer, 0.0, 0.0) && !OverBudget();
+                // The page's streams are decoded here, not by PoDoFo's tokenizer, so that their
+                // nesting is measured before PoDoFo reads a dictionary of them recursively.
+                std::string content;
+                if (PageContent(page, content)) {
+                    if (content.empty()) {
+                        ok = true;
+                    } else {
+                        PdfContentsTokenizer tokenizer(content.data(), static_cast<long>(content.size()));
+                        ok = InterpretTokens(tokenizer, 0.0, 0.0) && !OverBudget();
+                    }
+                }
             }
         }
     } catch (const PdfError&) {
@@ -219,9 +233,34 @@ bool CZR_PDFParser::ParsePageOfMemory(const char* bytes, size_t length, int32_t 
     return ok;
 }
 
+bool CZR_PDFParser::PageContent(PdfPage* page, std::string& content)
+{
+    content.clear();
+    PdfObject* contents = pdfread::Resolve(m_document, page->GetContents());
+    if (!contents)
+        return true; // a page without content draws nothing
+    std::string part;
+    if (contents->IsArray()) {
+        for (PdfObject& item : contents->GetArray()) {
+            PdfObject* stream = pdfread::Resolve(m_document, &item);
+            if (stream && pdfread::DecodedStream(stream, part)) {
+                content += part;
+                // Streams of one page split at token boundaries only.
+                content += '\n';
+            }
+        }
+    } else if (pdfread::DecodedStream(contents, part)) {
+        content = std::move(part);
+    }
+    if (content.size() > static_cast<size_t>(std::numeric_limits<long>::max()))
+        return false;
+    return NestingWithinLimit(content.data(), content.size(), false);
+}
+
 bool CZR_PDFParser::Interpret(const char* bytes, size_t length, double dx, double dy)
 {
-    if (!bytes || length == 0 || length > static_cast<size_t>(std::numeric_limits<long>::max()))
+    if (!bytes || length == 0 || length > static_cast<size_t>(std::numeric_limits<long>::max()) ||
+        !NestingWithinLimit(bytes, length, false))
         return false;
     try {
         PdfContentsTokenizer tokenizer(bytes, static_cast<long>(length));
@@ -555,7 +594,9 @@ void CZR_PDFParser::ExecuteForm(PdfObject* form)
 
 bool CZR_PDFParser::RunIsolated(const std::string& content, double dx, double dy, const double* matrix)
 {
-    if (content.empty() || m_states.size() >= kMaxSavedStates || ++m_runs > kMaxPageRuns)
+    if (content.empty() || m_states.size() >= kMaxSavedStates || ++m_runs > kMaxPageRuns ||
+        content.size() > static_cast<size_t>(std::numeric_limits<long>::max()) ||
+        !NestingWithinLimit(content.data(), content.size(), false))
         return false;
     m_states.push_back(std::make_unique<CZR_PDFParserGraphicsState>(*CurrentState()));
     void* user = callbacks.userData;

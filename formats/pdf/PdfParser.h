@@ -21,6 +21,7 @@ class CZR_PDFOperandStack;
 
 namespace PoDoFo {
 class PdfContentsTokenizer;
+class PdfPage;
 class PdfMemDocument;
 class PdfObject;
 } // namespace PoDoFo
@@ -130,11 +131,16 @@ public:
     // Whether the bytes look safe to hand to PoDoFo: a PDF header near the start and no nesting of
     // arrays or dictionaries beyond kMaxSyntaxNesting.
     static bool PrecheckBytes(const char* bytes, size_t length);
+    // Whether arrays and dictionaries outside strings and comments nest no deeper than
+    // kMaxSyntaxNesting; with skipStreamData the data between stream and endstream is not read.
+    static bool NestingWithinLimit(const char* bytes, size_t length, bool skipStreamData);
 
 private:
     bool Load(const char* bytes, size_t length);
     void Unload();
     bool InterpretTokens(PoDoFo::PdfContentsTokenizer& tokenizer, double dx, double dy);
+    // The page's content streams decoded and joined; false when they nest too deep to read.
+    bool PageContent(PoDoFo::PdfPage* page, std::string& content);
     bool RunOperator(const char* keyword, CZR_PDFOperandStack& stack, double dx, double dy, double& x, double& y);
     CZR_PDFParserGraphicsState* CurrentState();
     void SetSpace(bool stroke, const std::string& name);
