@@ -43,6 +43,20 @@ WideStringBuffer Wide(const char16_t* text)
     return WideStringBuffer(text);
 }
 
+// PDF fills (and clips to) a sub-path left open as if it were closed; a stroke leaves it open.
+void CloseOpenSubPaths(CZR_NuboPathList& list)
+{
+    bool changed = false;
+    for (CZR_NuboSubPath* subPath : list.SubPaths()) {
+        if (!subPath->closed) {
+            (void)subPath->Close();
+            changed = true;
+        }
+    }
+    if (changed)
+        list.RecomputeAllBounds();
+}
+
 bool IsClipGroup(CZR_NuboObject* object)
 {
     int32_t mode = 0;
@@ -295,11 +309,14 @@ void CZR_NuboObjectImporterPdf::ClosePath()
         list.EndSubPath(CZR_NuboPathList::kEndClose);
 }
 
-CZR_NuboObjectShape* CZR_NuboObjectImporterPdf::FinishPath()
+CZR_NuboObjectShape* CZR_NuboObjectImporterPdf::FinishPath(bool filled)
 {
     if (!m_shape || !m_pendingShape || !m_result)
         return nullptr;
     FinishSubPath();
+    // The path that becomes a clip mask is an area as much as a filled one.
+    if (filled || m_state->clipMaskFolder)
+        CloseOpenSubPaths(m_shape->OwnPathList());
     CZR_NuboObjectShape* shape = m_shape;
     m_shape = nullptr;
     std::unique_ptr<CZR_NuboObject> owned = std::move(m_pendingShape);
@@ -326,7 +343,7 @@ void CZR_NuboObjectImporterPdf::EndPath()
         m_pendingShape.reset();
         return;
     }
-    (void)FinishPath();
+    (void)FinishPath(false);
 }
 
 CZR_NuboPdfGraphicsState* CZR_NuboObjectImporterPdf::GetGraphicsState()
@@ -367,7 +384,7 @@ void CZR_NuboObjectImporterPdf::ApplyStroke(CZR_NuboObjectShape& shape, bool wit
 
 void CZR_NuboObjectImporterPdf::Stroke()
 {
-    CZR_NuboObjectShape* shape = FinishPath();
+    CZR_NuboObjectShape* shape = FinishPath(false);
     if (!shape)
         return;
     shape->SetFillType(kFillNone);
@@ -382,7 +399,7 @@ void CZR_NuboObjectImporterPdf::Fill(int32_t)
         TilePattern();
         return;
     }
-    CZR_NuboObjectShape* shape = FinishPath();
+    CZR_NuboObjectShape* shape = FinishPath(true);
     if (!shape)
         return;
     ApplyFill(*shape);
@@ -397,7 +414,7 @@ void CZR_NuboObjectImporterPdf::FillStroke(int32_t)
         TilePattern();
         return;
     }
-    CZR_NuboObjectShape* shape = FinishPath();
+    CZR_NuboObjectShape* shape = FinishPath(true);
     if (!shape)
         return;
     ApplyFill(*shape);

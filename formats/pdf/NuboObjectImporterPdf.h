@@ -96,7 +96,8 @@ private:
     // Ends the sub-path under construction of the current shape.
     void FinishSubPath();
     // Finishes the current path and puts its shape into the clip structure; the shape, or null.
-    CZR_NuboObjectShape* FinishPath();
+    // With filled, sub-paths left open are closed, as a fill paints them.
+    CZR_NuboObjectShape* FinishPath(bool filled);
     void ApplyFill(CZR_NuboObjectShape& shape);
     void ApplyStroke(CZR_NuboObjectShape& shape, bool withWidth);
     // A tiling-pattern fill: the shape gives its box to the pattern and goes.

@@ -117,7 +117,7 @@ void CZR_NuboObjectImporterPs::OnSetColor(double red, double green, double blue)
     m_paintColor = ToByte(red) | ToByte(green) << 8 | ToByte(blue) << 16;
 }
 
-CZR_NuboObjectShape* CZR_NuboObjectImporterPs::PaintPath(CZR_PostscriptVM_Path* path)
+CZR_NuboObjectShape* CZR_NuboObjectImporterPs::PaintPath(CZR_PostscriptVM_Path* path, bool filled)
 {
     if (!path || !m_group)
         return nullptr;
@@ -158,7 +158,11 @@ CZR_NuboObjectShape* CZR_NuboObjectImporterPs::PaintPath(CZR_PostscriptVM_Path* 
                                  points[i + 2].x * s, points[i + 2].y * s);
             i += 3;
         }
-        list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
+        // PostScript fills a sub-path left open as if it were closed; a stroke leaves it open.
+        // Ends that meet are joined as they stand; others get the closing line.
+        CZR_NuboSubPath* ended = list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
+        if (filled && ended && !ended->closed)
+            (void)ended->Close();
     }
     // A new shape joins the group; a compound shape that is already there takes the sub-paths.
     if (owned) {
@@ -183,7 +187,7 @@ CZR_NuboObjectShape* CZR_NuboObjectImporterPs::PaintPath(CZR_PostscriptVM_Path* 
 
 void CZR_NuboObjectImporterPs::OnStroke(CZR_PostscriptVM_Path* path)
 {
-    if (CZR_NuboObjectShape* shape = PaintPath(path)) {
+    if (CZR_NuboObjectShape* shape = PaintPath(path, false)) {
         shape->SetStrokeType(kStrokeColor);
         shape->SetStrokeColor(m_paintColor);
     }
@@ -191,7 +195,7 @@ void CZR_NuboObjectImporterPs::OnStroke(CZR_PostscriptVM_Path* path)
 
 void CZR_NuboObjectImporterPs::OnFill(CZR_PostscriptVM_Path* path)
 {
-    if (CZR_NuboObjectShape* shape = PaintPath(path)) {
+    if (CZR_NuboObjectShape* shape = PaintPath(path, true)) {
         shape->SetFillType(kFillColor);
         shape->SetFillColor(m_paintColor);
     }

@@ -42,7 +42,8 @@ public:
 
 private:
     // The shape the path went into, or null when nothing was painted.
-    CZR_NuboObjectShape* PaintPath(CZR_PostscriptVM_Path* path);
+    // With filled, every sub-path comes in closed, as a fill paints it.
+    CZR_NuboObjectShape* PaintPath(CZR_PostscriptVM_Path* path, bool filled);
 
     std::unique_ptr<CZR_NuboObjectGroup> m_group;
     CZR_NuboObjectShape* m_currentShape = nullptr;
