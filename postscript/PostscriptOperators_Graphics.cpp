@@ -1081,9 +1081,14 @@ NUBO_PS_EXECUTE(Arc)
     double p[5];
     if (!PopReals(vm, 5, p))
         return false;
+    // angle2 is raised by whole turns until it is at least angle1: equal angles, or angles a
+    // whole number of turns apart in the wrong order, give no arc but the line to its start.
     double sweep = p[4] - p[3];
-    if (sweep < 0 && std::isfinite(sweep))
-        sweep = 360.0 - std::fmod(-sweep, 360.0);
+    if (sweep < 0 && std::isfinite(sweep)) {
+        sweep = std::fmod(sweep, 360.0);
+        if (sweep < 0)
+            sweep += 360.0;
+    }
     return AppendArc(vm, p[0], p[1], p[2], p[3], sweep);
 }
 
@@ -1092,9 +1097,13 @@ NUBO_PS_EXECUTE(Arcn)
     double p[5];
     if (!PopReals(vm, 5, p))
         return false;
+    // angle2 is lowered by whole turns until it is at most angle1, as arc does the other way.
     double sweep = p[4] - p[3];
-    if (sweep > 0 && std::isfinite(sweep))
-        sweep = -(360.0 - std::fmod(sweep, 360.0));
+    if (sweep > 0 && std::isfinite(sweep)) {
+        sweep = std::fmod(sweep, 360.0);
+        if (sweep > 0)
+            sweep -= 360.0;
+    }
     return AppendArc(vm, p[0], p[1], p[2], p[3], sweep);
 }
 

@@ -331,6 +331,15 @@ const char* const kStandardPrograms[] = {
     "gsave matrix setmatrix 0 setgray newpath newpath 0 0 moveto 1 0 2 1 3 0 rcurveto currentpoint grestore",
     "gsave matrix setmatrix 0 setgray newpath newpath 0 0 10 0 360 arc pathbbox grestore",
     "gsave matrix setmatrix 0 setgray newpath newpath 0 0 10 90 0 arcn currentpoint grestore",
+    // Angles equal, or a whole number of turns apart the wrong way round: only the line to the start.
+    "gsave matrix setmatrix newpath 0 0 moveto 50 50 10 360 0 arc pathbbox currentpoint grestore",
+    "gsave matrix setmatrix newpath 0 0 moveto 50 50 10 0 360 arcn pathbbox currentpoint grestore",
+    "gsave matrix setmatrix newpath 0 0 moveto 50 50 10 30 30 arc currentpoint grestore",
+    "gsave matrix setmatrix newpath 50 50 10 90 -270 arc pathbbox grestore",
+    "gsave matrix setmatrix newpath 50 50 10 0 720 arc pathbbox grestore",
+    "gsave matrix setmatrix newpath 50 50 10 0 -90 arc pathbbox currentpoint grestore",
+    "gsave matrix setmatrix newpath 50 50 10 0 90 arcn pathbbox currentpoint grestore",
+    "gsave matrix setmatrix newpath 50 50 10 -90 0 arcn pathbbox grestore",
     "gsave matrix setmatrix 0 setgray newpath newpath 0 0 moveto 10 0 10 10 5 arcto grestore",
     "gsave matrix setmatrix 0 setgray newpath 3 setlinewidth gstate 5 setlinewidth setgstate currentlinewidth grestore",
     "gsave matrix setmatrix 0 setgray newpath gstate 2 setlinewidth currentgstate 7 setlinewidth setgstate "
