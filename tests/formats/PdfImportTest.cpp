@@ -10,6 +10,8 @@
 #include "formats/pdf/NuboObjectImporterPdf.h"
 #include "formats/pdf/PdfPaint.h"
 #include "formats/pdf/PdfParser.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboSubPath.h"
 #include "imaging/Image.h"
 
 #include <gtest/gtest.h>
@@ -581,6 +583,78 @@ TEST(PdfHostileInputTest, MutatedFilesNeverCrash)
 }
 
 
+TEST(PdfHostileInputTest, DeepNestingInContentStreamsIsRefusedBeforeItIsRead)
+{
+    const std::string deep = std::string(50000, '<') + std::string(50000, '>');
+    // In the page's own uncompressed stream the page is refused.
+    EXPECT_FALSE(ImportPdf(PagePdf("0 0 10 10 re f " + deep)));
+    EXPECT_FALSE(ImportPdf(PagePdf("0 0 10 10 re f " + std::string(100000, '['))));
+    CZR_PDFParser parser;
+    EXPECT_FALSE(parser.Interpret(deep.data(), deep.size(), 0, 0));
+    // In a form the form is left out and the page keeps what it painted itself.
+    const std::string form = Stream("/Subtype /Form /BBox [0 0 1 1]", deep);
+    std::unique_ptr<CZR_NuboObject> group =
+        ImportPdf(PagePdf("0 0 10 10 re f /F Do", "<< /XObject << /F 5 0 R >> >>", {form}));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->GetChildCount(), 1u);
+    // Ordinary nesting (marked content with a property list, an array operand) still reads.
+    std::unique_ptr<CZR_NuboObject> tagged =
+        ImportPdf(PagePdf("/P << /MCID 0 /A << /B [[1 2] [3]] >> >> BDC [2 1] 0 d 0 0 10 10 re f EMC"));
+    ASSERT_TRUE(tagged);
+    EXPECT_EQ(tagged->GetChildCount(), 1u);
+}
+
+TEST(PdfImporterTest, OnePathOfManySubPathsBecomesOneShape)
+{
+    // Each sub-path used to search the whole list and tell the shape: quadratic in their number.
+    constexpr int kSubPaths = 100000;
+    std::string content;
+    content.reserve(kSubPaths * 24);
+    for (int i = 0; i < kSubPaths; ++i) {
+        const int x = i % 400;
+        const int y = i / 400;
+        content += std::to_string(x) + " " + std::to_string(y) + " m " + std::to_string(x) + ".5 " +
+                   std::to_string(y) + ".5 l\n";
+    }
+    content += "S";
+    std::unique_ptr<CZR_NuboObject> group = ImportPdf(PagePdf(content));
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->GetChildCount(), 1u);
+    const CZR_NuboPathList& list = group->GetChild(0)->OwnPathList();
+    EXPECT_EQ(list.Count(), size_t(kSubPaths));
+    // The shape's boxes are those of all its sub-paths.
+    const double unit = 96.0 / 72.0;
+    EXPECT_NEAR(BoxWidth(*group->GetChild(0)), 399.5 * unit, 0.01);
+    EXPECT_NEAR(BoxHeight(*group->GetChild(0)), (kSubPaths / 400 - 1 + 0.5) * unit, 0.01);
+}
+
+TEST(PdfImporterTest, FilledSubPathsLeftOpenComeInClosedStrokedOnesStayOpen)
+{
+    struct Case {
+        const char* content;
+        std::vector<bool> closed; // per sub-path of the one shape
+    };
+    const Case cases[] = {
+        {"0 0 m 50 0 l 50 50 l f", {true}},
+        {"0 0 m 50 0 l 50 50 l 60 60 m 90 60 l 90 90 l f*", {true, true}},
+        {"0 0 m 50 0 l 50 50 l B", {true}},
+        {"0 0 m 50 0 l 50 50 l S", {false}},
+        {"0 0 m 50 0 l 50 50 l h S", {true}},
+        {"0 0 m 50 0 l 50 50 l 60 60 m 90 60 l S", {false, false}},
+        {"0 0 m 50 0 50 50 0 50 c f", {true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        std::unique_ptr<CZR_NuboObject> group = ImportPdf(PagePdf(c.content));
+        ASSERT_TRUE(group);
+        ASSERT_EQ(group->GetChildCount(), 1u);
+        std::vector<bool> closed;
+        for (const CZR_NuboSubPath* subPath : group->GetChild(0)->OwnPathList().SubPaths())
+            closed.push_back(subPath->closed != 0);
+        EXPECT_EQ(closed, c.closed);
+    }
+}
+
 namespace {
 
 // Artwork written as PostScript and turned into PDF by Ghostscript, as real files are made.
@@ -656,6 +730,50 @@ TEST(PdfReferenceTest, GhostscriptPagesMatchTheirSvgFromPdftocairo)
     EXPECT_EQ(importer.GetPageCount(PathOf(three)), 3);
     EXPECT_TRUE(importer.ImportPage(PathOf(three), 2, 0));
     EXPECT_FALSE(importer.ImportPage(PathOf(three), 3, 0));
+}
+
+TEST(PdfReferenceTest, OpenSubPathsFromGhostscriptFillAsPdftocairoDrawsThem)
+{
+    if (!ProgramAvailable("gs") || !ProgramAvailable("pdftocairo"))
+        GTEST_SKIP() << "gs (ghostscript) or pdftocairo (poppler-utils) is not installed";
+    // A triangle filled without closepath and a corner stroked without it.
+    const char* const postscript = R"(%!PS
+<< /PageSize [200 100] >> setpagedevice
+1 0 0 setrgbcolor newpath 10 10 moveto 60 10 lineto 35 50 lineto fill
+0 0 1 setrgbcolor newpath 100 10 moveto 150 10 lineto 150 60 lineto stroke
+showpage
+)";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path source = folder / "open.ps";
+    std::ofstream(source) << postscript;
+    const std::filesystem::path pdf = folder / "open.pdf";
+    ASSERT_TRUE(ProgramSucceeds({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite", "-o",
+                                 pdf.string(), source.string()}));
+    const std::filesystem::path svg = folder / "open.svg";
+    ASSERT_TRUE(ProgramSucceeds({"pdftocairo", "-svg", pdf.string(), svg.string()}));
+    CZR_NuboObjectImporterPdf importer;
+    std::unique_ptr<CZR_NuboObject> fromPdf = importer.ImportPage(PathOf(pdf), 0, 0);
+    ASSERT_TRUE(fromPdf);
+    CZR_NuboObjectImporterSvg svgImporter;
+    std::unique_ptr<CZR_NuboObject> fromSvg = svgImporter.Import(PathOf(svg), kImportUserUnits72);
+    ASSERT_TRUE(fromSvg);
+    const std::vector<PathBox> pdfBoxes = LeafBoxes(fromPdf.get());
+    const std::vector<PathBox> svgBoxes = LeafBoxes(fromSvg.get());
+    ASSERT_EQ(pdfBoxes.size(), 2u);
+    ASSERT_EQ(svgBoxes.size(), 2u);
+    for (size_t i = 0; i < pdfBoxes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(pdfBoxes[i].minX, svgBoxes[i].minX, 0.5);
+        EXPECT_NEAR(pdfBoxes[i].maxY, svgBoxes[i].maxY, 0.5);
+    }
+    // pdftocairo paints the fill as a closed area; the importer's shape is closed too, so a
+    // document that fills closed shapes only shows it filled. The stroke stays open.
+    for (CZR_NuboObject* leaf : Leaves(fromPdf.get())) {
+        const Paint paint = PaintOf(*leaf);
+        SCOPED_TRACE(Hex(paint.fillType == kFillColor ? paint.fill : paint.stroke));
+        ASSERT_EQ(leaf->OwnPathList().Count(), 1u);
+        EXPECT_EQ(leaf->OwnPathList().SubPaths()[0]->closed != 0, paint.fillType == kFillColor);
+    }
 }
 
 TEST(PdfHostileInputTest, MutatedContentStreamsNeverCrash)

@@ -8,6 +8,7 @@
 #include "formats/postscript/NuboObjectImporterPs.h"
 #include "postscript/PostscriptVM.h"
 #include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboSubPath.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,58 @@ TEST(PostscriptImport, CompoundPathsArcsAndEarlyEnds)
     WriteFileText(pdf, "%PDF-1.4\n1 0 obj << >> endobj\n%%EOF\n");
     EXPECT_FALSE(importer.Import(PathOf(pdf), 0));
     EXPECT_FALSE(importer.Import(PathOf(TestFolder()), 0));
+}
+
+TEST(PostscriptImport, FilledSubPathsLeftOpenComeInClosedStrokedOnesStayOpen)
+{
+    struct Case {
+        const char* body;
+        std::vector<bool> closed; // per sub-path of the first shape
+    };
+    const Case cases[] = {
+        {"0 0 moveto 50 0 lineto 50 50 lineto fill", {true}},
+        {"0 0 moveto 50 0 lineto 50 50 lineto 60 60 moveto 90 60 lineto 90 90 lineto eofill", {true, true}},
+        {"0 0 moveto 50 0 lineto 50 50 lineto stroke", {false}},
+        {"0 0 moveto 50 0 lineto 50 50 lineto closepath stroke", {true}},
+        {"0 0 m 50 0 l 50 50 l f", {true}},
+        {"0 0 m 50 0 l 50 50 l S", {false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        std::unique_ptr<CZR_NuboObject> group = ImportEps(c.body);
+        ASSERT_TRUE(group);
+        ASSERT_GE(group->GetChildCount(), 1u);
+        std::vector<bool> closed;
+        for (const CZR_NuboSubPath* subPath : group->GetChild(0)->OwnPathList().SubPaths())
+            closed.push_back(subPath->closed != 0);
+        EXPECT_EQ(closed, c.closed);
+    }
+}
+
+TEST(PostscriptImport, ManyStrokesArePlacedEachInItsOwnShape)
+{
+    // Placing each shape used to unite all its siblings' boxes: quadratic in the strokes.
+    constexpr int kStrokes = 100000;
+    std::string body;
+    body.reserve(kStrokes * 40);
+    for (int i = 0; i < kStrokes; ++i) {
+        const std::string x = std::to_string(i % 500);
+        const std::string y = std::to_string(i / 500);
+        body += x + " " + y + " moveto " + x + ".5 " + y + ".5 lineto stroke\n";
+    }
+    const std::filesystem::path file = TestFolder() / "strokes.eps";
+    WriteFileText(file, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 500 200\n%%EndComments\n" + body + "%%EOF\n");
+    std::unique_ptr<CZR_NuboObject> group = CZR_NuboObjectImporterPs().Import(PathOf(file), 0);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->GetChildCount(), size_t(kStrokes));
+    const double unit = 96.0 / 72.0;
+    EXPECT_NEAR(BoxWidth(*group), 499.5 * unit, 0.01);
+    EXPECT_NEAR(BoxHeight(*group), 199.5 * unit, 0.01);
+    // The first stroke (bottom left in PostScript) is at the bottom left of the result, y down.
+    const PathBox& first = group->GetChild(0)->GetCurveBox();
+    EXPECT_NEAR(first.minX, 0.0, 0.01);
+    EXPECT_NEAR(first.maxY, 199.5 * unit, 0.01);
+    EXPECT_NEAR(group->GetCurveBox().minY, 0.0, 0.01);
 }
 
 TEST(PostscriptImport, HostileFilesEndCleanly)
