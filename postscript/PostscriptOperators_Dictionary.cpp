@@ -496,17 +496,6 @@ NUBO_PS_EXECUTE(File)
     return PopAndPush(vm, 2, PsNew<CZR_PostscriptVM_Object_File>());
 }
 
-NUBO_PS_EXECUTE(CurrentFile)
-{
-    PsPushNull(vm);
-    return true;
-}
-
-NUBO_PS_EXECUTE(Read)
-{
-    return PopAndPush(vm, 1, PsNew<CZR_PostscriptVM_Object_Boolean>(false));
-}
-
 NUBO_PS_EXECUTE(Token)
 {
     return PopAndPush(vm, 1, PsNew<CZR_PostscriptVM_Object_Boolean>(false));
@@ -552,11 +541,6 @@ NUBO_PS_EXECUTE(Echo)
     return PsPopAndDiscard(vm, 1);
 }
 
-NUBO_PS_EXECUTE(Filter)
-{
-    return PsPopAndDiscard(vm, 1);
-}
-
 NUBO_PS_EXECUTE(Write)
 {
     return PsPopAndDiscard(vm, 2);
@@ -568,21 +552,6 @@ NUBO_PS_EXECUTE(WriteString)
 }
 
 NUBO_PS_EXECUTE(WriteHexString)
-{
-    return PsPopAndDiscard(vm, 2);
-}
-
-NUBO_PS_EXECUTE(ReadString)
-{
-    return PsPopAndDiscard(vm, 2);
-}
-
-NUBO_PS_EXECUTE(ReadHexString)
-{
-    return PsPopAndDiscard(vm, 2);
-}
-
-NUBO_PS_EXECUTE(ReadLine)
 {
     return PsPopAndDiscard(vm, 2);
 }

@@ -1172,26 +1172,6 @@ NUBO_PS_EXECUTE(IneoFill)
     return true;
 }
 
-NUBO_PS_EXECUTE(Image)
-{
-    PsObjectRef top = PsPop(vm);
-    if (!top)
-        return PsUnderflow(vm);
-    if (top->Kind() == PsKindDictionary)
-        return true;
-    return PsPopAndDiscard(vm, 4);
-}
-
-NUBO_PS_EXECUTE(ImageMask)
-{
-    PsObjectRef top = PsPop(vm);
-    if (!top)
-        return PsUnderflow(vm);
-    if (top->Kind() == PsKindDictionary)
-        return true;
-    return PsPopAndDiscard(vm, 4);
-}
-
 // ---- the Illustrator procedure set ----
 
 NUBO_PS_EXECUTE(AiCompoundPathGroup)

@@ -313,7 +313,7 @@ PsObjectRef CZR_PostscriptVM_Object_Comment::Clone()
 
 PsObjectRef CZR_PostscriptVM_Object_File::Clone()
 {
-    return PsNew<CZR_PostscriptVM_Object_File>();
+    return PsNew<CZR_PostscriptVM_Object_File>(m_reader);
 }
 
 PsObjectRef CZR_PostscriptVM_Object_Save::Clone()

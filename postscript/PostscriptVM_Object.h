@@ -339,10 +339,22 @@ private:
     std::string m_aiKeyword;
 };
 
+struct PsFileReader;
+
+// A file: nothing to read (an end of file at once), the program's own input (currentfile) or a
+// decoding filter over another source. Copies of the value read the same file.
 class CZR_PostscriptVM_Object_File : public CZR_PostscriptVM_Object {
 public:
     CZR_PostscriptVM_Object_File() : CZR_PostscriptVM_Object(PsKindFile) {}
+    explicit CZR_PostscriptVM_Object_File(std::shared_ptr<PsFileReader> reader)
+        : CZR_PostscriptVM_Object(PsKindFile), m_reader(std::move(reader))
+    {
+    }
     PsObjectRef Clone() override;
+    PsFileReader* Reader() const { return m_reader.get(); }
+
+private:
+    std::shared_ptr<PsFileReader> m_reader;
 };
 
 class CZR_PostscriptVM_Object_Save : public CZR_PostscriptVM_Object {

@@ -69,7 +69,7 @@ public:
                     X(CShow) /* files and output */                                                                    \
         X(File) X(CloseFile) X(Read) X(Write) X(ReadHexString) X(WriteHexString) X(ReadString) X(WriteString)          \
             X(ReadLine) X(BytesAvailable) X(Flush) X(FlushFile) X(ResetFile) X(Run) X(CurrentFile) X(Print) X(Equal)   \
-                X(Stack) X(EqualEqual) X(PStack) X(Echo) X(Filter) X(FilePosition) /* device and page */               \
+                X(Stack) X(EqualEqual) X(PStack) X(Echo) X(Filter) X(FilePosition) X(ColorImage) /* device and page */               \
         X(ShowPage) X(CopyPage) X(BandDevice) X(FrameDevice) X(NullDevice)                                             \
             X(RenderBands) /* the Illustrator procedure set */                                                         \
         X(AiLayerBegin) X(AiLayerEnd) X(AiLayerName) X(AiSetFillRule) X(AiWindingOrder) X(AiImage) X(AiCurveTo)        \

@@ -217,6 +217,7 @@ constexpr Entry kSystemDict[] = {
     OP("infill", InFill),
     OP("eofill", EoFill),
     OP("image", Image),
+    OP("colorimage", ColorImage),
     OP("imagemask", ImageMask),
     OP("erasepage", ErasePage),
     // matrices and coordinates

@@ -101,6 +101,24 @@ const char* CZR_PostscriptVM_Scanner::ReadLine()
     return m_line.c_str();
 }
 
+int CZR_PostscriptVM_Scanner::ReadByte()
+{
+    if (m_position < m_line.size())
+        return static_cast<unsigned char>(m_line[m_position++]);
+    if (!m_file)
+        return -1;
+    const int c = getc_unlocked(m_file);
+    return c == EOF ? -1 : c;
+}
+
+int CZR_PostscriptVM_Scanner::PeekByte()
+{
+    // A line used up is replaced by the next, which ReadByte would start on too.
+    if (m_position >= m_line.size() && !ReadLine())
+        return -1;
+    return m_position < m_line.size() ? static_cast<unsigned char>(m_line[m_position]) : -1;
+}
+
 void CZR_PostscriptVM_Scanner::SkipWhitespace()
 {
     while (m_position < m_line.size() && IsSpace(m_line[m_position]))

@@ -24,6 +24,11 @@ public:
     // The next line (with a line feed appended) or null at the end of the file.
     const char* ReadLine();
     void PushBack(PsObjectRef token) { m_pushedBack = std::move(token); }
+    // The next byte of the input after the last token, for a program that reads its own data
+    // (currentfile); -1 at the end. The line ends of the line under way read as one line feed.
+    int ReadByte();
+    // The byte ReadByte would give next, left to be read; -1 at the end.
+    int PeekByte();
     void SkipWhitespace();
     // Finds "%!PS-Adobe" anywhere in the file and moves past the rest of that line.
     bool FindHeader();

@@ -135,6 +135,48 @@ TEST(PostscriptReference, AnArcCircleFillsGhostscriptsBox)
     EXPECT_NEAR(BoxHeight(*circle), (box[3] - box[1]) * kUnitsPerPoint, 1.0);
 }
 
+TEST(PostscriptReference, PicturesInTheFileDoNotStopTheDrawingAroundThem)
+{
+    if (!ProgramAvailable("gs"))
+        GTEST_SKIP() << "Ghostscript is not installed (Debian package ghostscript)";
+    // Pictures in the forms EPS writers use, each between two squares, all inside the squares' box
+    // so that Ghostscript's box is the squares' box whether or not the pictures count.
+    std::string hex;
+    for (int i = 0; i < 8 * 8 * 3 * 2; ++i) // two digits per sample
+        hex += "0123456789ABCDEF"[i % 16] + std::string(i % 40 == 39 ? "\n" : "");
+    const std::string body =
+        "/square { newpath moveto 20 0 rlineto 0 20 rlineto -20 0 rlineto closepath fill } def\n"
+        "0 0 1 setrgbcolor 10 10 square\n"
+        "gsave 40 40 translate 30 30 scale /row 24 string def\n"
+        "8 8 8 [8 0 0 -8 0 8] {currentfile row readhexstring pop} false 3 colorimage\n" + hex +
+        "\ngrestore\n"
+        "1 0 0 setrgbcolor 100 10 square\n"
+        "gsave 40 40 translate 30 30 scale\n"
+        "8 8 8 [8 0 0 -8 0 8] currentfile /ASCIIHexDecode filter false 3 colorimage\n" + hex +
+        ">\ngrestore\n"
+        "0 1 0 setrgbcolor 10 100 square\n"
+        "gsave 40 40 translate 30 30 scale /DeviceGray setcolorspace\n"
+        "<< /ImageType 1 /Width 8 /Height 8 /BitsPerComponent 8 /Decode [0 1] /ImageMatrix [8 0 0 -8 0 8]\n"
+        "   /DataSource currentfile /ASCII85Decode filter >> image\n"
+        // The samples 0 to 63: their text holds a "(" that, read as code, would open a string.
+        R"a85(!!*-'"9eu7#RLhG$k3[W&.oNg'GVB"(`=52*$$(B+<_pR,UFcb-n-Vr/1iJ-0JP==1c70M3&s#]4?Ykm~>)a85" "\n"
+        "grestore\n"
+        "gsave 50 50 translate 10 10 scale 8 8 true [8 0 0 -8 0 8] {<FF00FF00FF00FF00>} imagemask grestore\n"
+        "0 setgray 100 100 square\n";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path file = folder / "pictures.eps";
+    WriteFileText(file, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 200\n%%EndComments\n" + body +
+                            "showpage\n%%EOF\n");
+    std::unique_ptr<CZR_NuboObject> result = ImportPs(file);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(Leaves(result.get()).size(), 4u);
+    double box[4];
+    ASSERT_TRUE(GhostscriptBox(file, box));
+    EXPECT_NEAR(box[2] - box[0], 110.0, 0.5);
+    EXPECT_NEAR(BoxWidth(*result), (box[2] - box[0]) * kUnitsPerPoint, 1.0);
+    EXPECT_NEAR(BoxHeight(*result), (box[3] - box[1]) * kUnitsPerPoint, 1.0);
+}
+
 TEST(PostscriptReference, PstoeditOutputImportsWithOneShapePerPaint)
 {
     if (!ProgramAvailable("pstoedit"))

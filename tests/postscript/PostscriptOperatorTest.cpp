@@ -225,7 +225,7 @@ TEST(PostscriptOperators, ArraysStringsAndTypes)
         {"(abc) cvx exec", "97 98 99"},
         {"setpacking currentpacking true setpacking currentpacking", "false true"},
         {"5 setpacking", "", PsStatusTypeCheck, false},
-        {"(x) token (x) read", "false false"},
+        {"(x) token (x) read", "false", PsStatusTypeCheck, false},
     });
 }
 
@@ -345,19 +345,50 @@ TEST(PostscriptOperators, FontsFilesAndDevicesOnlyConsume)
 {
     RunCases({
         {"/x findfont /x 12 scalefont 1 2 makefont 1 2 definefont", "null null null null"},
-        {"currentfont currentfile", "null null"},
+        {"currentfont currentfile", "null -file-"},
         {"(a) show (a) stringwidth 1 setfont 1 2 3 ashow 1 2 3 4 widthshow 1 2 3 4 5 6 awidthshow 7", "7"},
         {"1 2 kshow 1 2 cshow 1 2 charpath 1 2 xshow 1 2 yshow 1 2 xyshow 1 2 3 4 setcacheparams 7", "7"},
         {"1 2 3 4 5 6 setcachedevice 1 2 3 4 5 6 7 8 9 10 setcachedevice2 7", "7"},
         {"1 2 3 4 5 6 7 8 9 setcachedevice2", "", PsStatusUnderflow, false},
         {"(f) (r) file type", "/filetype"},
         {"1 fileposition 1 bytesavailable", "0 0"},
-        {"1 closefile 1 flushfile 1 resetfile 1 run 1 print 1 echo 1 filter 7", "7"},
-        {"1 2 write 1 2 writestring 1 2 writehexstring 1 2 readstring 1 2 readhexstring 1 2 readline 7", "7"},
+        {"1 closefile 1 flushfile 1 resetfile 1 run 1 print 1 echo 7", "7"},
+        {"1 2 write 1 2 writestring 1 2 writehexstring 7", "7"},
+        {"1 /ASCIIHexDecode filter", "", PsStatusTypeCheck, false},
+        {"1 (ab) readstring", "", PsStatusTypeCheck, false},
+        {"currentfile 2 readhexstring", "-file-", PsStatusTypeCheck, false},
         {"1 = 2 == 3 stack pstack flush", "1 2 3"},
         {"showpage copypage nulldevice erasepage 1 renderbands 1 2 3 4 banddevice 1 2 3 4 framedevice 7", "7"},
         {"FontDirectory StandardEncoding annotatepage 7", "7"},
         {"print", "", PsStatusUnderflow, false},
+    });
+}
+
+TEST(PostscriptOperators, ProgramsReadTheDataTheyCarry)
+{
+    RunCases({
+        // Read straight from the program's text, through one decoding filter, and through two.
+        {"currentfile 3 string readhexstring\n41 42\n43 7", "(ABC) true 7"},
+        {"currentfile /ASCIIHexDecode filter 4 string readstring\n41 42 43> 7", "(ABC) false 7"},
+        {"currentfile /ASCII85Decode filter 5 string readstring\n87cURDZ~> 7", "(Hello) true 7"},
+        {"currentfile /ASCII85Decode filter 10 string readstring\nz87cURDZ~> exch length 7", "false 9 7"},
+        {"currentfile /ASCIIHexDecode filter /RunLengthDecode filter 7 string readstring\n02414243FE5880 7",
+         "(ABCXXX) false 7"},
+        {"currentfile 10 string readline\nfirst line\n7", "(first line) true 7"},
+        {"currentfile read\nA", "65 true"},
+        {"(414243) /ASCIIHexDecode filter 3 string readstring", "(ABC) true"},
+        // The sampled-image operators read their data to its end, whatever form its source takes,
+        // so that none of it runs as program text.
+        {"2 2 8 [2 0 0 2 0 0] {currentfile 2 string readhexstring pop} image\nFF00FF00\n7", "7"},
+        {"8 2 true [8 0 0 2 0 0] {currentfile 1 string readhexstring pop} imagemask\nF00F\n7", "7"},
+        {"1 1 8 [1 0 0 1 0 0] currentfile /ASCII85Decode filter false 3 colorimage\n&0NY~>\n7", "7"},
+        {"1 1 8 [1 0 0 1 0 0] {currentfile 1 string readhexstring pop} dup dup true 3 colorimage\nAABBCC\n7", "7"},
+        {"<< /ImageType 1 /Width 2 /Height 1 /BitsPerComponent 8 /Decode [0 1] /ImageMatrix [2 0 0 1 0 0] "
+         "/DataSource currentfile /ASCIIHexDecode filter >> image\nAABB>\n7",
+         "7"},
+        {"2 1 8 [2 0 0 1 0 0] (ab) image 7", "7"},
+        // A decoder whose end only decoding finds cannot take the program's own text.
+        {"currentfile /FlateDecode filter", "", PsStatusUndefined, false},
     });
 }
 

@@ -1,0 +1,558 @@
+// Reading data that a program carries in itself: currentfile, the decoding filters over it, the
+// read operators, and the sampled-image operators, which read their samples from such a file or
+// procedure. Pictures are not drawn, but their data is read to its end, so that it never runs
+// as program text and the drawing after it goes on.
+#include "postscript/PostscriptVM_Operator.h"
+#include "postscript/PostscriptVM_Scanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+// The state of one file, shared by every copy of its value.
+struct PsFileReader {
+    enum class Kind { Program, AsciiHex, Ascii85, RunLength, Dct, PassThrough };
+
+    Kind kind = Kind::Program;
+    // For a filter: the file, string or procedure it reads.
+    PsObjectRef source;
+    // Bytes taken from a string or procedure source and not yet read.
+    std::string sourceBytes;
+    size_t sourceAt = 0;
+    bool sourceEnded = false;
+    // Decoded bytes not yet read.
+    std::string decoded;
+    size_t decodedAt = 0;
+    bool ended = false;
+    // DCT: the last byte passed on (a marker's 0xFF).
+    int previous = -1;
+};
+
+namespace {
+
+// Filters read through one another at most this deep; a deeper chain reads as ended.
+constexpr int kMaxFilterDepth = 32;
+
+int ReadFileByte(CZR_PostscriptVM& vm, PsFileReader& reader, int depth);
+
+int ReadSourceByte(CZR_PostscriptVM& vm, PsFileReader& reader, int depth)
+{
+    CZR_PostscriptVM_Object* source = reader.source.get();
+    if (!source || reader.sourceEnded)
+        return -1;
+    if (source->Kind() == PsKindFile) {
+        PsFileReader* inner = static_cast<CZR_PostscriptVM_Object_File*>(source)->Reader();
+        const int c = inner ? ReadFileByte(vm, *inner, depth + 1) : -1;
+        if (c < 0)
+            reader.sourceEnded = true;
+        return c;
+    }
+    while (reader.sourceAt >= reader.sourceBytes.size()) {
+        if (source->Kind() == PsKindString && reader.sourceAt == 0 && reader.sourceBytes.empty()) {
+            reader.sourceBytes = static_cast<CZR_PostscriptVM_Object_String*>(source)->GetText();
+            if (reader.sourceBytes.empty())
+                reader.sourceEnded = true;
+            if (reader.sourceEnded)
+                return -1;
+            continue;
+        }
+        if (!source->IsProcedure() || !vm.CountWork()) {
+            reader.sourceEnded = true;
+            return -1;
+        }
+        // A procedure source gives a string per call; an empty one (or none) ends the data.
+        const size_t depthBefore = static_cast<size_t>(vm.m_operandStack.Count());
+        if (!source->Execute(vm) || static_cast<size_t>(vm.m_operandStack.Count()) <= depthBefore) {
+            reader.sourceEnded = true;
+            return -1;
+        }
+        PsObjectRef result = PsPop(vm);
+        if (!result || result->Kind() != PsKindString || result->Length() == 0) {
+            reader.sourceEnded = true;
+            return -1;
+        }
+        reader.sourceBytes = static_cast<CZR_PostscriptVM_Object_String*>(result.get())->GetText();
+        reader.sourceAt = 0;
+    }
+    return static_cast<unsigned char>(reader.sourceBytes[reader.sourceAt++]);
+}
+
+bool IsPsSpace(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0;
+}
+
+int HexValue(int c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Decodes the next piece of a filter into reader.decoded; false at the end of its data.
+bool DecodeMore(CZR_PostscriptVM& vm, PsFileReader& reader, int depth)
+{
+    reader.decoded.clear();
+    reader.decodedAt = 0;
+    switch (reader.kind) {
+    case PsFileReader::Kind::AsciiHex: {
+        int high = -1;
+        for (;;) {
+            const int c = ReadSourceByte(vm, reader, depth);
+            if (c < 0 || c == '>') {
+                reader.ended = true;
+                if (high >= 0)
+                    reader.decoded.push_back(static_cast<char>(high << 4));
+                return !reader.decoded.empty();
+            }
+            const int v = HexValue(c);
+            if (v < 0)
+                continue; // white space and stray characters
+            if (high < 0) {
+                high = v;
+                continue;
+            }
+            reader.decoded.push_back(static_cast<char>(high << 4 | v));
+            return true;
+        }
+    }
+    case PsFileReader::Kind::Ascii85: {
+        uint32_t digits[5];
+        int count = 0;
+        for (;;) {
+            const int c = ReadSourceByte(vm, reader, depth);
+            if (c < 0 || c == '~') {
+                reader.ended = true;
+                // The last group may be short: it is padded with the highest digit.
+                if (count >= 2) {
+                    for (int i = count; i < 5; ++i)
+                        digits[i] = 84;
+                    uint64_t value = 0;
+                    for (uint32_t digit : digits)
+                        value = value * 85 + digit;
+                    for (int i = 0; i < count - 1; ++i)
+                        reader.decoded.push_back(static_cast<char>(value >> (24 - 8 * i)));
+                }
+                if (c == '~')
+                    (void)ReadSourceByte(vm, reader, depth); // the '>'
+                return !reader.decoded.empty();
+            }
+            if (IsPsSpace(c))
+                continue;
+            if (c == 'z' && count == 0) {
+                reader.decoded.assign(4, '\0');
+                return true;
+            }
+            if (c < '!' || c > 'u')
+                return false; // not ASCII85: the data ends here
+            digits[count++] = static_cast<uint32_t>(c - '!');
+            if (count == 5) {
+                uint64_t value = 0;
+                for (uint32_t digit : digits)
+                    value = value * 85 + digit;
+                for (int i = 0; i < 4; ++i)
+                    reader.decoded.push_back(static_cast<char>(value >> (24 - 8 * i)));
+                return true;
+            }
+        }
+    }
+    case PsFileReader::Kind::RunLength: {
+        const int length = ReadSourceByte(vm, reader, depth);
+        if (length < 0 || length == 128)
+            return false;
+        if (length < 128) {
+            for (int i = 0; i <= length; ++i) {
+                const int c = ReadSourceByte(vm, reader, depth);
+                if (c < 0)
+                    break;
+                reader.decoded.push_back(static_cast<char>(c));
+            }
+        } else {
+            const int c = ReadSourceByte(vm, reader, depth);
+            if (c < 0)
+                return false;
+            reader.decoded.assign(static_cast<size_t>(257 - length), static_cast<char>(c));
+        }
+        return !reader.decoded.empty();
+    }
+    case PsFileReader::Kind::Dct: {
+        // The compressed bytes are passed on as they are, up to the image's end marker.
+        const int c = ReadSourceByte(vm, reader, depth);
+        if (c < 0)
+            return false;
+        reader.decoded.push_back(static_cast<char>(c));
+        if (reader.previous == 0xFF && c == 0xD9)
+            reader.ended = true;
+        reader.previous = c;
+        return true;
+    }
+    case PsFileReader::Kind::PassThrough: {
+        const int c = ReadSourceByte(vm, reader, depth);
+        if (c < 0)
+            return false;
+        reader.decoded.push_back(static_cast<char>(c));
+        return true;
+    }
+    case PsFileReader::Kind::Program:
+        break;
+    }
+    return false;
+}
+
+int ReadFileByte(CZR_PostscriptVM& vm, PsFileReader& reader, int depth)
+{
+    if (depth > kMaxFilterDepth)
+        return -1;
+    if (reader.kind == PsFileReader::Kind::Program)
+        return vm.m_scanner.ReadByte();
+    if (reader.decodedAt >= reader.decoded.size()) {
+        if (reader.ended || !DecodeMore(vm, reader, depth)) {
+            reader.ended = true;
+            reader.decoded.clear();
+            reader.decodedAt = 0;
+            return -1;
+        }
+    }
+    return static_cast<unsigned char>(reader.decoded[reader.decodedAt++]);
+}
+
+PsFileReader* ReaderOf(CZR_PostscriptVM_Object* object)
+{
+    if (!object || object->Kind() != PsKindFile)
+        return nullptr;
+    return static_cast<CZR_PostscriptVM_Object_File*>(object)->Reader();
+}
+
+// Pops file and string for readstring, readhexstring and readline.
+bool PopFileAndString(CZR_PostscriptVM& vm, PsObjectRef& file, PsRef<CZR_PostscriptVM_Object_String>& string)
+{
+    PsObjectRef text;
+    if (!PsPopOperand(vm, text, PsIsStringOperand))
+        return false;
+    if (!PsPopOperand(vm, file, [](const CZR_PostscriptVM_Object& o) { return o.Kind() == PsKindFile; }))
+        return false;
+    string = PsRef<CZR_PostscriptVM_Object_String>::Share(static_cast<CZR_PostscriptVM_Object_String*>(text.get()));
+    return true;
+}
+
+void PushSubString(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object_String& string, int32_t length, bool full)
+{
+    PsPush(vm, string.SubString(0, length));
+    PsPushBool(vm, full);
+}
+
+// After an image has read its samples through a text filter on the program's own input, the
+// filter's end-of-data mark ("~>" or ">") may still follow them; a reader that buffers, as
+// Ghostscript does, takes it with the data, so it is taken here too rather than read as code.
+void FinishTextFilter(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* source)
+{
+    PsFileReader* reader = ReaderOf(source);
+    for (int depth = 0; reader && depth < kMaxFilterDepth; ++depth) {
+        PsFileReader* inner = ReaderOf(reader->source.get());
+        if (!inner || inner->kind != PsFileReader::Kind::Program) {
+            reader = inner;
+            continue;
+        }
+        if (reader->ended || reader->decodedAt < reader->decoded.size() ||
+            (reader->kind != PsFileReader::Kind::AsciiHex && reader->kind != PsFileReader::Kind::Ascii85))
+            return;
+        CZR_PostscriptVM_Scanner& scanner = vm.m_scanner;
+        int c = scanner.PeekByte();
+        while (IsPsSpace(c)) {
+            (void)scanner.ReadByte();
+            c = scanner.PeekByte();
+        }
+        if (reader->kind == PsFileReader::Kind::AsciiHex && c == '>') {
+            (void)scanner.ReadByte();
+            reader->ended = true;
+        } else if (reader->kind == PsFileReader::Kind::Ascii85 && c == '~') {
+            (void)scanner.ReadByte();
+            if (scanner.PeekByte() == '>')
+                (void)scanner.ReadByte();
+            reader->ended = true;
+        }
+        return;
+    }
+}
+
+// Reads up to count bytes of the data source of an image: a file (read to the count or to its
+// end), a procedure (called until it has given count bytes or an empty string) or a string
+// (used again and again, so nothing is read). False when the run is to end.
+bool ConsumeImageData(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* source, uint64_t count)
+{
+    if (!source)
+        return PsTypeCheck(vm);
+    if (source->Kind() == PsKindString)
+        return true;
+    if (source->Kind() == PsKindFile) {
+        PsFileReader* reader = ReaderOf(source);
+        for (uint64_t i = 0; reader && i < count; ++i) {
+            if ((i & 1023) == 0 && !vm.CountWork())
+                return false;
+            if (ReadFileByte(vm, *reader, 0) < 0)
+                break;
+        }
+        FinishTextFilter(vm, source);
+        return true;
+    }
+    if (!source->IsProcedure())
+        return PsTypeCheck(vm);
+    uint64_t read = 0;
+    while (read < count) {
+        if (!vm.CountWork())
+            return false;
+        const size_t depthBefore = static_cast<size_t>(vm.m_operandStack.Count());
+        if (!source->Execute(vm))
+            return false;
+        if (static_cast<size_t>(vm.m_operandStack.Count()) <= depthBefore)
+            break;
+        PsObjectRef result = PsPop(vm);
+        if (!result || result->Kind() != PsKindString || result->Length() == 0)
+            break;
+        read += static_cast<uint64_t>(result->Length());
+    }
+    return true;
+}
+
+uint64_t ImageBytes(int64_t width, int64_t height, int64_t bits, int64_t components)
+{
+    if (width <= 0 || height <= 0 || bits <= 0 || components <= 0)
+        return 0;
+    const uint64_t rowBits = static_cast<uint64_t>(width) * static_cast<uint64_t>(bits) *
+                             static_cast<uint64_t>(components);
+    return (rowBits + 7) / 8 * static_cast<uint64_t>(height);
+}
+
+int64_t IntEntry(CZR_PostscriptVM_Object_Dict& dict, const char* key, int64_t fallback)
+{
+    CZR_PostscriptVM_Object* value = dict.Find(key);
+    return value && value->IsNumber() ? static_cast<int64_t>(value->GetReal()) : fallback;
+}
+
+// The dictionary form of image and imagemask: the sizes and the source are entries.
+bool ConsumeImageDictionary(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* object, bool mask)
+{
+    auto& dict = *static_cast<CZR_PostscriptVM_Object_Dict*>(object);
+    CZR_PostscriptVM_Object* decode = dict.Find("Decode");
+    const int64_t components = mask ? 1 : decode && decode->Kind() == PsKindArray ? decode->Length() / 2 : 1;
+    const uint64_t bytes = ImageBytes(IntEntry(dict, "Width", 0), IntEntry(dict, "Height", 0),
+                                      mask ? 1 : IntEntry(dict, "BitsPerComponent", 8), components);
+    CZR_PostscriptVM_Object* source = dict.Find("DataSource");
+    CZR_PostscriptVM_Object* multiple = dict.Find("MultipleDataSources");
+    if (multiple && multiple->Kind() == PsKindBoolean && multiple->GetInt() != 0 && source &&
+        source->Kind() == PsKindArray) {
+        auto* sources = static_cast<CZR_PostscriptVM_Object_Array*>(source);
+        const uint64_t each = components > 0 ? bytes / static_cast<uint64_t>(components) : 0;
+        for (int32_t i = 0; i < sources->Length(); ++i)
+            if (!ConsumeImageData(vm, sources->ElementAt(i), each))
+                return false;
+        return true;
+    }
+    return ConsumeImageData(vm, source, bytes);
+}
+
+bool RunImage(CZR_PostscriptVM& vm, bool mask)
+{
+    PsObjectRef top = PsPop(vm);
+    if (!top)
+        return PsUnderflow(vm);
+    if (top->Kind() == PsKindDictionary)
+        return ConsumeImageDictionary(vm, top.get(), mask);
+    // width height bits-or-polarity matrix source
+    PsObjectRef matrix = PsPop(vm);
+    PsObjectRef third = PsPop(vm);
+    PsObjectRef height = PsPop(vm);
+    PsObjectRef width = PsPop(vm);
+    if (!matrix || !third || !height || !width)
+        return PsUnderflow(vm);
+    if (!width->IsNumber() || !height->IsNumber())
+        return PsTypeCheck(vm);
+    const int64_t bits = mask || !third->IsNumber() ? 1 : static_cast<int64_t>(third->GetReal());
+    return ConsumeImageData(vm, top.get(),
+                            ImageBytes(static_cast<int64_t>(width->GetReal()), static_cast<int64_t>(height->GetReal()),
+                                       bits, 1));
+}
+
+} // namespace
+
+NUBO_PS_EXECUTE(CurrentFile)
+{
+    auto reader = std::make_shared<PsFileReader>();
+    reader->kind = PsFileReader::Kind::Program;
+    PsPush(vm, PsNew<CZR_PostscriptVM_Object_File>(std::move(reader)));
+    return true;
+}
+
+NUBO_PS_EXECUTE(Filter)
+{
+    PsObjectRef name = PsPop(vm);
+    if (!name)
+        return PsUnderflow(vm);
+    if (name->Kind() != PsKindName)
+        return PsTypeCheck(vm);
+    const std::string filter = name->GetText();
+    PsObjectRef source = PsPop(vm);
+    // A parameter dictionary, or SubFileDecode's count and string, come between.
+    if (source && source->Kind() == PsKindDictionary)
+        source = PsPop(vm);
+    if (!source)
+        return PsUnderflow(vm);
+    auto reader = std::make_shared<PsFileReader>();
+    if (filter == "ASCIIHexDecode")
+        reader->kind = PsFileReader::Kind::AsciiHex;
+    else if (filter == "ASCII85Decode")
+        reader->kind = PsFileReader::Kind::Ascii85;
+    else if (filter == "RunLengthDecode")
+        reader->kind = PsFileReader::Kind::RunLength;
+    else if (filter == "DCTDecode")
+        reader->kind = PsFileReader::Kind::Dct;
+    else
+        reader->kind = PsFileReader::Kind::PassThrough;
+    // A decoder whose end only its own decoding finds (Flate, LZW, fax) cannot be read straight
+    // from the program's text: the rest of the program would go with it.
+    PsFileReader* inner = ReaderOf(source.get());
+    if (reader->kind == PsFileReader::Kind::PassThrough && inner && inner->kind == PsFileReader::Kind::Program)
+        return vm.Fail(PsStatusUndefined);
+    if (source->Kind() != PsKindFile && source->Kind() != PsKindString && !source->IsProcedure())
+        return PsTypeCheck(vm);
+    reader->source = std::move(source);
+    PsPush(vm, PsNew<CZR_PostscriptVM_Object_File>(std::move(reader)));
+    return true;
+}
+
+NUBO_PS_EXECUTE(Read)
+{
+    PsObjectRef file;
+    if (!PsPopOperand(vm, file, [](const CZR_PostscriptVM_Object& o) { return o.Kind() == PsKindFile; }))
+        return false;
+    PsFileReader* reader = ReaderOf(file.get());
+    const int c = reader ? ReadFileByte(vm, *reader, 0) : -1;
+    if (c >= 0)
+        PsPushInt(vm, c);
+    PsPushBool(vm, c >= 0);
+    return true;
+}
+
+NUBO_PS_EXECUTE(ReadString)
+{
+    PsObjectRef file;
+    PsRef<CZR_PostscriptVM_Object_String> string;
+    if (!PopFileAndString(vm, file, string))
+        return false;
+    PsFileReader* reader = ReaderOf(file.get());
+    const int32_t length = string->Length();
+    int32_t n = 0;
+    while (reader && n < length) {
+        if ((n & 1023) == 0 && !vm.CountWork())
+            return false;
+        const int c = ReadFileByte(vm, *reader, 0);
+        if (c < 0)
+            break;
+        string->SetCharAt(n++, c);
+    }
+    PushSubString(vm, *string, n, n == length);
+    return true;
+}
+
+NUBO_PS_EXECUTE(ReadHexString)
+{
+    PsObjectRef file;
+    PsRef<CZR_PostscriptVM_Object_String> string;
+    if (!PopFileAndString(vm, file, string))
+        return false;
+    PsFileReader* reader = ReaderOf(file.get());
+    const int32_t length = string->Length();
+    int32_t n = 0;
+    int high = -1;
+    int32_t steps = 0;
+    while (reader && n < length) {
+        if ((++steps & 1023) == 0 && !vm.CountWork())
+            return false;
+        const int c = ReadFileByte(vm, *reader, 0);
+        if (c < 0)
+            break;
+        const int v = HexValue(c);
+        if (v < 0)
+            continue;
+        if (high < 0) {
+            high = v;
+        } else {
+            string->SetCharAt(n++, high << 4 | v);
+            high = -1;
+        }
+    }
+    PushSubString(vm, *string, n, n == length);
+    return true;
+}
+
+NUBO_PS_EXECUTE(ReadLine)
+{
+    PsObjectRef file;
+    PsRef<CZR_PostscriptVM_Object_String> string;
+    if (!PopFileAndString(vm, file, string))
+        return false;
+    PsFileReader* reader = ReaderOf(file.get());
+    const int32_t length = string->Length();
+    int32_t n = 0;
+    bool lineEnded = false;
+    while (reader) {
+        if ((n & 1023) == 0 && !vm.CountWork())
+            return false;
+        const int c = ReadFileByte(vm, *reader, 0);
+        if (c < 0)
+            break;
+        if (c == '\n' || c == '\r') {
+            lineEnded = true;
+            break;
+        }
+        if (n >= length)
+            return PsRangeCheck(vm);
+        string->SetCharAt(n++, c);
+    }
+    PushSubString(vm, *string, n, lineEnded || n > 0);
+    return true;
+}
+
+NUBO_PS_EXECUTE(Image)
+{
+    return RunImage(vm, false);
+}
+
+NUBO_PS_EXECUTE(ImageMask)
+{
+    return RunImage(vm, true);
+}
+
+NUBO_PS_EXECUTE(ColorImage)
+{
+    // width height bits matrix source... multiple components colorimage
+    PsObjectRef components, multiple;
+    if (!PsPopOperand(vm, components, PsIsIntegerOperand) || !PsPopOperand(vm, multiple, PsIsBooleanOperand))
+        return false;
+    const int32_t n = components->GetInt();
+    if (n != 1 && n != 3 && n != 4)
+        return PsRangeCheck(vm);
+    const int32_t sourceCount = multiple->GetInt() != 0 ? n : 1;
+    std::vector<PsObjectRef> sources(static_cast<size_t>(sourceCount));
+    for (int32_t i = sourceCount - 1; i >= 0; --i)
+        if (!(sources[static_cast<size_t>(i)] = PsPop(vm)))
+            return PsUnderflow(vm);
+    PsObjectRef matrix = PsPop(vm);
+    PsObjectRef bits = PsPop(vm);
+    PsObjectRef height = PsPop(vm);
+    PsObjectRef width = PsPop(vm);
+    if (!matrix || !bits || !height || !width)
+        return PsUnderflow(vm);
+    if (!width->IsNumber() || !height->IsNumber() || !bits->IsNumber())
+        return PsTypeCheck(vm);
+    const uint64_t bytes = ImageBytes(static_cast<int64_t>(width->GetReal()), static_cast<int64_t>(height->GetReal()),
+                                      static_cast<int64_t>(bits->GetReal()), sourceCount == 1 ? n : 1);
+    // Separate sources give their components in turn, row by row; each is read for its share.
+    for (PsObjectRef& source : sources)
+        if (!ConsumeImageData(vm, source.get(), bytes))
+            return false;
+    return true;
+}
