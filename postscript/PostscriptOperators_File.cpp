@@ -25,6 +25,8 @@ struct PsFileReader {
     bool ended = false;
     // DCT: the last byte passed on (a marker's 0xFF).
     int previous = -1;
+    // Filters between this one and its first source that is no filter.
+    int depth = 0;
 };
 
 namespace {
@@ -418,6 +420,10 @@ NUBO_PS_EXECUTE(Filter)
         return vm.Fail(PsStatusUndefined);
     if (source->Kind() != PsKindFile && source->Kind() != PsKindString && !source->IsProcedure())
         return PsTypeCheck(vm);
+    // A chain of filters is read, and let go of, one level per filter: its length is bounded.
+    reader->depth = inner ? inner->depth + 1 : 0;
+    if (reader->depth > kMaxFilterDepth)
+        return vm.Fail(PsStatusLimitCheck);
     reader->source = std::move(source);
     PsPush(vm, PsNew<CZR_PostscriptVM_Object_File>(std::move(reader)));
     return true;

@@ -389,6 +389,8 @@ TEST(PostscriptOperators, ProgramsReadTheDataTheyCarry)
         {"2 1 8 [2 0 0 1 0 0] (ab) image 7", "7"},
         // A decoder whose end only decoding finds cannot take the program's own text.
         {"currentfile /FlateDecode filter", "", PsStatusUndefined, false},
+        // A chain of filters is bounded, so reading and freeing it stays shallow.
+        {"(41) 100000 { /ASCIIHexDecode filter } repeat", "", PsStatusLimitCheck, true},
     });
 }
 
