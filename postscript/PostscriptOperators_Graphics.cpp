@@ -29,9 +29,6 @@ NUBO_PS_NOTHING(FlattenPath)
 NUBO_PS_NOTHING(ReversePath)
 NUBO_PS_NOTHING(StrokePath)
 NUBO_PS_NOTHING(PathForAll)
-NUBO_PS_NOTHING(InitClip)
-NUBO_PS_NOTHING(Clip)
-NUBO_PS_NOTHING(EoClip)
 NUBO_PS_NOTHING(Halftone_SpotFunction)
 NUBO_PS_POP_ONE(SetHalftone)
 NUBO_PS_POP_ONE(UFill)
@@ -908,9 +905,82 @@ NUBO_PS_EXECUTE(NewPath)
     return true;
 }
 
+// The clip is kept as a path for clippath; nothing is clipped on import.
+bool SetClip(CZR_PostscriptVM& vm)
+{
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    if (!vm.CountWork(gs.path.PointCount()))
+        return false;
+    const int32_t compound = gs.clipPath.m_compound;
+    gs.clipPath.CopyFrom(gs.path);
+    gs.clipPath.m_compound = compound;
+    gs.clipped = true;
+    return true;
+}
+
+NUBO_PS_EXECUTE(Clip)
+{
+    return SetClip(vm);
+}
+
+NUBO_PS_EXECUTE(EoClip)
+{
+    return SetClip(vm);
+}
+
+NUBO_PS_EXECUTE(InitClip)
+{
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    gs.clipPath.Clear();
+    gs.clipped = false;
+    return true;
+}
+
 NUBO_PS_EXECUTE(ClipPath)
 {
-    vm.CurrentGState().path.Clear();
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    gs.path.Clear();
+    if (!gs.clipped) {
+        // The whole page: the file's bounding box, else a Letter page, in default user space.
+        double box[4] = {0, 0, 612, 792};
+        if (const CZR_PostscriptVM_DocumentHeader* header = vm.m_header.get()) {
+            if (header->hiResUrx > header->hiResLlx && header->hiResUry > header->hiResLly) {
+                box[0] = header->hiResLlx, box[1] = header->hiResLly, box[2] = header->hiResUrx, box[3] = header->hiResUry;
+            } else if (header->urx > header->llx && header->ury > header->lly) {
+                box[0] = header->llx, box[1] = header->lly, box[2] = header->urx, box[3] = header->ury;
+            }
+        }
+        if (!PathRoom(vm, 5))
+            return false;
+        gs.path.MoveTo(box[0], box[1]);
+        (void)gs.path.Append(box[2], box[1], 0);
+        (void)gs.path.Append(box[2], box[3], 0);
+        (void)gs.path.Append(box[0], box[3], 0);
+        (void)gs.path.Append(box[0], box[1], 0);
+        gs.path.CurrentSubPath()->closed = true;
+        gs.startX = box[0];
+        gs.startY = box[1];
+    } else {
+        if (!PathRoom(vm, gs.clipPath.PointCount()))
+            return false;
+        const int32_t compound = gs.path.m_compound;
+        gs.path.CopyFrom(gs.clipPath);
+        gs.path.m_compound = compound;
+        if (gs.path.m_subPaths.empty())
+            return true;
+        const CZR_PostscriptVM_SubPath& last = gs.path.m_subPaths.back();
+        if (last.points.empty())
+            return true;
+        gs.startX = last.points.front().x;
+        gs.startY = last.points.front().y;
+    }
+    // The current point is the path's last point, kept in user space as moveto keeps it.
+    const CZR_PostscriptVM_PathPoint& end = gs.path.m_subPaths.back().points.back();
+    double inverse[6];
+    if (Invert(gs.ctm, inverse)) {
+        gs.currentX = inverse[0] * end.x + inverse[2] * end.y + inverse[4];
+        gs.currentY = inverse[1] * end.x + inverse[3] * end.y + inverse[5];
+    }
     return true;
 }
 

@@ -83,6 +83,8 @@ void CZR_PostscriptVM_GState::CopyFrom(const CZR_PostscriptVM_GState& other)
     flatness = other.flatness;
     colorSpace = other.colorSpace;
     path.CopyFrom(other.path);
+    clipPath.CopyFrom(other.clipPath);
+    clipped = other.clipped;
 }
 
 void CZR_PostscriptVM_GState::Reset()
@@ -98,6 +100,8 @@ void CZR_PostscriptVM_GState::Reset()
     strokeAdjust = false;
     flatness = 1.0;
     colorSpace = "DeviceGray";
+    clipPath.Clear();
+    clipped = false;
 }
 
 void CZR_PostscriptVM_GState::ToDevice(double x, double y, double& outX, double& outY) const
@@ -137,8 +141,8 @@ CZR_PostscriptVM_Object_GState::~CZR_PostscriptVM_Object_GState()
 size_t CZR_PostscriptVM_Object_GState::CostOf(const CZR_PostscriptVM_GState& state)
 {
     return sizeof(CZR_PostscriptVM_Object_GState) + state.colorSpace.size() +
-           state.path.PointCount() * sizeof(CZR_PostscriptVM_PathPoint) +
-           state.path.m_subPaths.size() * sizeof(CZR_PostscriptVM_SubPath);
+           (state.path.PointCount() + state.clipPath.PointCount()) * sizeof(CZR_PostscriptVM_PathPoint) +
+           (state.path.m_subPaths.size() + state.clipPath.m_subPaths.size()) * sizeof(CZR_PostscriptVM_SubPath);
 }
 
 void CZR_PostscriptVM_Object_GState::Recharge()
@@ -178,6 +182,7 @@ PsObjectRef CZR_PostscriptVM_Object_GState::CopyInto(CZR_PostscriptVM_Object* ta
 void CZR_PostscriptVM_Object_GState::ReleaseContents()
 {
     m_state.path.Clear();
+    m_state.clipPath.Clear();
     Recharge();
 }
 
@@ -186,7 +191,8 @@ void CZR_PostscriptVM_Object_GState::ReleaseContents()
 void CZR_PostscriptVM_GStateStack::Save()
 {
     CZR_PostscriptVM_GState& current = CurrentGState();
-    m_savedPoints += current.path.PointCount();
+    // The clip path is copied with each save too, so it counts towards the same limit.
+    m_savedPoints += current.path.PointCount() + current.clipPath.PointCount();
     m_saved.push_back(std::make_unique<CZR_PostscriptVM_GState>(current));
 }
 
@@ -195,7 +201,8 @@ bool CZR_PostscriptVM_GStateStack::PopState()
     if (m_saved.empty())
         return false;
     m_saved.pop_back();
-    m_savedPoints -= std::min(m_savedPoints, CurrentGState().path.PointCount());
+    const CZR_PostscriptVM_GState& now = CurrentGState();
+    m_savedPoints -= std::min(m_savedPoints, now.path.PointCount() + now.clipPath.PointCount());
     return true;
 }
 
@@ -206,6 +213,7 @@ void CZR_PostscriptVM_GStateStack::ReleaseAll()
     m_base.Reset();
     m_base.path.Clear();
     m_base.path.m_compound = 0;
+    m_base.clipPath.Clear();
 }
 
 // ---- Colours ----

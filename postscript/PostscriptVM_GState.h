@@ -77,6 +77,10 @@ struct CZR_PostscriptVM_GState {
     double flatness = 1.0;
     std::string colorSpace = "DeviceGray";
     CZR_PostscriptVM_Path path;
+    // The path of the last clip or eoclip (device space), what clippath gives back; without one
+    // the clip is the whole page. Nested clips keep the innermost path, not their intersection.
+    CZR_PostscriptVM_Path clipPath;
+    bool clipped = false;
 };
 
 // A graphics state as a value on the stacks (kind 12). What its path holds is charged to the

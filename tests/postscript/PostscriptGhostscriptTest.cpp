@@ -340,6 +340,13 @@ const char* const kStandardPrograms[] = {
     "gsave matrix setmatrix newpath 50 50 10 0 -90 arc pathbbox currentpoint grestore",
     "gsave matrix setmatrix newpath 50 50 10 0 90 arcn pathbbox currentpoint grestore",
     "gsave matrix setmatrix newpath 50 50 10 -90 0 arcn pathbbox grestore",
+    // clippath gives the clip's path back, in the user space in effect, and restores with the state.
+    "gsave matrix setmatrix newpath 10 10 moveto 50 10 lineto 50 40 lineto closepath clip newpath clippath "
+    "pathbbox grestore",
+    "gsave matrix setmatrix newpath 10 10 moveto 50 10 lineto 50 40 lineto clip newpath 2 2 scale clippath pathbbox "
+    "currentpoint grestore",
+    "gsave matrix setmatrix 0 0 moveto 5 5 lineto 9 0 lineto clip gsave newpath 1 1 moveto 3 3 lineto 3 1 lineto clip "
+    "grestore newpath clippath pathbbox grestore",
     "gsave matrix setmatrix 0 setgray newpath newpath 0 0 moveto 10 0 10 10 5 arcto grestore",
     "gsave matrix setmatrix 0 setgray newpath 3 setlinewidth gstate 5 setlinewidth setgstate currentlinewidth grestore",
     "gsave matrix setmatrix 0 setgray newpath gstate 2 setlinewidth currentgstate 7 setlinewidth setgstate "

@@ -177,6 +177,15 @@ TEST(PostscriptGraphics, PathsAndPainting)
         {"2 2 scale 1 1 moveto 3 4 lineto pathbbox", "1.0 1.0 3.0 4.0"},
         {"1 moveto", "", "", PsStatusUnderflow},
         {"1 2 3 4 5 infill", "1 2 3 false"},
+        // Arcs whose angles meet, or are whole turns apart the wrong way round: only the line.
+        {"0 0 moveto 0 0 10 360 0 arc stroke", "", "rgb 0 0 0 | stroke M 0 0 L 10 0"},
+        {"0 0 moveto 0 0 10 45 45 arcn stroke", "", "rgb 0 0 0 | stroke M 0 0 L 7.0711 7.0711"},
+        // Without a clip, clippath gives the page, here a Letter page as the program names no box;
+        // it is a path like any other and can be filled.
+        {"clippath pathbbox", "0.0 0.0 612.0 792.0"},
+        {"initclip 2 2 scale clippath pathbbox", "0.0 0.0 306.0 396.0"},
+        {"0 0 moveto 5 0 lineto 5 5 lineto clip newpath clippath fill", "", "rgb 0 0 0 | fill M 0 0 L 5 0 L 5 5"},
+        {"0 0 moveto 5 0 lineto 5 5 lineto clip initclip newpath clippath pathbbox", "0.0 0.0 612.0 792.0"},
     });
 }
 
