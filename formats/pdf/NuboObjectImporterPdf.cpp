@@ -437,26 +437,39 @@ void CZR_NuboObjectImporterPdf::TilePattern()
     shape.reset();
     if (pattern->content.empty() || pattern->patternType != 1)
         return;
-    // The cells are placed in the user space their paths are drawn in.
+    // Pattern space maps through the pattern's matrix to the page's default space (where the
+    // importer's points are), not to the user space in effect where the shape is filled: the
+    // cells lie on the grid of their steps there.
+    const double* place = pattern->matrix;
     double x0 = box.minX, y0 = box.minY, x1 = box.maxX, y1 = box.maxY;
-    const double* m = m_state->matrix;
-    CZR_Matrix2D inverse(m[0], m[1], m[3], m[4], m[6], m[7]);
-    if (inverse.Invert()) {
-        const double corners[4][2] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY},
-                                      {box.minX, box.maxY}};
-        x0 = y0 = INFINITY;
-        x1 = y1 = -INFINITY;
-        for (const auto& corner : corners) {
-            const double ux = corner[0] * inverse.A() + corner[1] * inverse.C() + inverse.E();
-            const double uy = corner[0] * inverse.B() + corner[1] * inverse.D() + inverse.F();
-            x0 = std::min(x0, ux);
-            x1 = std::max(x1, ux);
-            y0 = std::min(y0, uy);
-            y1 = std::max(y1, uy);
-        }
+    CZR_Matrix2D inverse(place[0], place[1], place[2], place[3], place[4], place[5]);
+    if (!inverse.Invert())
+        return;
+    const double corners[4][2] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY},
+                                  {box.minX, box.maxY}};
+    x0 = y0 = INFINITY;
+    x1 = y1 = -INFINITY;
+    for (const auto& corner : corners) {
+        const double ux = corner[0] * inverse.A() + corner[1] * inverse.C() + inverse.E();
+        const double uy = corner[0] * inverse.B() + corner[1] * inverse.D() + inverse.F();
+        x0 = std::min(x0, ux);
+        x1 = std::max(x1, ux);
+        y0 = std::min(y0, uy);
+        y1 = std::max(y1, uy);
     }
+    auto onGrid = [](double v, double step) {
+        // A box edge on a grid line within rounding starts on that line.
+        const double cells = std::floor(v / step + 1e-6);
+        return step > 0.0 && std::isfinite(cells) && std::fabs(cells) < 1e12 ? cells * step : v;
+    };
+    x0 = onGrid(x0, pattern->xStep);
+    y0 = onGrid(y0, pattern->yStep);
     // The cells paint with colours of their own; the pattern does not fill them again.
     SaveState();
+    double* m = m_state->matrix;
+    m[0] = place[0], m[1] = place[1], m[2] = 0.0;
+    m[3] = place[2], m[4] = place[3], m[5] = 0.0;
+    m[6] = place[4], m[7] = place[5], m[8] = 1.0;
     m_state->fillKind = kPdfFillSolid;
     m_state->pattern = nullptr;
     (void)pattern->Tile(x0, y0, x1, y1);

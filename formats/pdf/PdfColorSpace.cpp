@@ -78,7 +78,16 @@ bool CZR_PDFParser_ColorSpace::SetFromName(const std::string& name)
             return true;
         }
     }
-    if (name == "Pattern" || !parser)
+    if (name == "Pattern") {
+        // The plain name is the Pattern space as much as [/Pattern] is; writers such as cairo
+        // use nothing else, and scn then names the pattern.
+        Reset();
+        family = kPdfSpaceSpecial;
+        specialKind = kPdfSpecialPattern;
+        deviceKind = kPdfDeviceRgb;
+        return true;
+    }
+    if (!parser)
         return false;
     PdfObject* entry = parser->FindResource("ColorSpace", name);
     // A resource naming itself, or a long chain of names, ends here.

@@ -178,19 +178,22 @@ bool CZR_PDFParser_Pattern::Tile(double x0, double y0, double x1, double y1)
             full = m_cellsDrawn >= CZR_PDFParser::kMaxTileCells || parser->OverBudget() || !parser->CountCell();
             if (full)
                 break;
-            (void)parser->RunIsolated(content, x, y, nullptr);
+            // The cell moves by a matrix of its own, so forms and images it draws move with it.
+            const double shift[6] = {1.0, 0.0, 0.0, 1.0, x, y};
+            (void)parser->RunIsolated(content, 0.0, 0.0, shift);
             ++m_cellsDrawn;
             if (!stepX)
                 break;
             const double next = x + xStep;
-            if (next <= x || next > x1)
+            // A cell that would start on the far edge paints nothing inside the shape.
+            if (next <= x || next >= x1)
                 break;
             x = next;
         }
         if (!stepY)
             break;
         const double next = y + yStep;
-        if (next <= y || next > y1)
+        if (next <= y || next >= y1)
             break;
         y = next;
     }

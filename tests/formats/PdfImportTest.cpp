@@ -214,8 +214,9 @@ TEST(PdfInterpreterTest, OperatorsBecomeCallbacks)
         {"/DeviceGray CS 0.5 SCN", 0, 0, {"stroke 0.5 0.5 0.5"}},
         // CMYK through a colour space converts as print colours do; k converts plainly.
         {"/DeviceCMYK cs 0 0 0 0 sc", 0, 0, {"fill 1 1 1"}},
-        // The plain name Pattern sets no space: scn then sets nothing.
-        {"/Pattern cs /P0 scn 1 0 0 scn", 0, 0, {}},
+        // The plain name Pattern is the Pattern space, as [/Pattern /DeviceRGB] is: a pattern not
+        // among the resources sets nothing, numbers are taken as RGB.
+        {"/Pattern cs /P0 scn 1 0 0 scn", 0, 0, {"fill 1 0 0"}},
         // Text is not imported.
         {"BT /F1 12 Tf 10 10 Td (Hello) Tj ET", 0, 0, {}},
     };
@@ -773,6 +774,54 @@ showpage
         SCOPED_TRACE(Hex(paint.fillType == kFillColor ? paint.fill : paint.stroke));
         ASSERT_EQ(leaf->OwnPathList().Count(), 1u);
         EXPECT_EQ(leaf->OwnPathList().SubPaths()[0]->closed != 0, paint.fillType == kFillColor);
+    }
+}
+
+TEST(PdfReferenceTest, CairoTilingPatternsFillWithTheirCellsAsGhostscriptDrawsThem)
+{
+    if (!ProgramAvailable("rsvg-convert") || !ProgramAvailable("gs"))
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) or gs (ghostscript) is not installed";
+    // cairo writes a pattern fill as "/Pattern cs /p6 scn": the plain name, not an array resource.
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path svg = folder / "pattern.svg";
+    std::ofstream(svg) << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">
+<defs><pattern id="p" width="10" height="10" patternUnits="userSpaceOnUse">
+<rect width="5" height="5" fill="#ff0000"/></pattern></defs>
+<rect x="20" y="20" width="98" height="48" fill="url(#p)"/>
+<rect x="150" y="20" width="20" height="20" fill="#0000ff"/></svg>)svg";
+    const std::filesystem::path pdf = folder / "pattern.pdf";
+    ASSERT_TRUE(ProgramSucceeds({"rsvg-convert", "-f", "pdf", "-o", pdf.string(), svg.string()}));
+    CZR_NuboObjectImporterPdf importer;
+    std::unique_ptr<CZR_NuboObject> group = importer.ImportPage(PathOf(pdf), 0, 0);
+    ASSERT_TRUE(group);
+    size_t red = 0, blue = 0, other = 0;
+    for (CZR_NuboObject* leaf : Leaves(group.get())) {
+        const Paint paint = PaintOf(*leaf);
+        const std::string fill = paint.fillType == kFillColor ? Hex(paint.fill) : "none";
+        (fill == "0000ff" ? red : fill == "ff0000" ? blue : other)++;
+    }
+    // Ten by five cells of red, the blue square, and nothing filled solid in the pattern's place.
+    EXPECT_GE(red, 50u);
+    EXPECT_EQ(blue, 1u);
+    EXPECT_EQ(other, 0u);
+    // The cells lie within the area Ghostscript fills with the pattern (its box device measures
+    // the filled area) and reach to within one cell step (10 units) of its edges.
+    const std::filesystem::path out = folder / "gs.out";
+    const std::filesystem::path err = folder / "gs.err";
+    ASSERT_EQ(RunCapturing({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", pdf.string()}, out, err), 0);
+    std::ifstream lines(err);
+    std::string line;
+    double box[4] = {};
+    bool found = false;
+    while (!found && std::getline(lines, line))
+        found = std::sscanf(line.c_str(), "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]) == 4;
+    ASSERT_TRUE(found);
+    const double unit = 96.0 / 72.0;
+    const std::pair<double, double> sizes[] = {{BoxWidth(*group), (box[2] - box[0]) * unit},
+                                               {BoxHeight(*group), (box[3] - box[1]) * unit}};
+    for (const auto& [ours, theirs] : sizes) {
+        EXPECT_LE(ours, theirs + 0.5);
+        EXPECT_GE(ours, theirs - 10.0);
     }
 }
 
