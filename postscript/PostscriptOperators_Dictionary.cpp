@@ -359,60 +359,9 @@ NUBO_PS_EXECUTE(AnnotatePage)
 
 // ---- fonts and the font cache ----
 
-NUBO_PS_EXECUTE(FindFont)
-{
-    return PopAndPush(vm, 1, PsNew<CZR_PostscriptVM_Object_Null>());
-}
-
 NUBO_PS_EXECUTE(DefineFont)
 {
     return PopAndPush(vm, 2, PsNew<CZR_PostscriptVM_Object_Null>());
-}
-
-NUBO_PS_EXECUTE(ScaleFont)
-{
-    return PopAndPush(vm, 2, PsNew<CZR_PostscriptVM_Object_Null>());
-}
-
-NUBO_PS_EXECUTE(MakeFont)
-{
-    return PopAndPush(vm, 2, PsNew<CZR_PostscriptVM_Object_Null>());
-}
-
-NUBO_PS_EXECUTE(CurrentFont)
-{
-    PsPushNull(vm);
-    return true;
-}
-
-NUBO_PS_EXECUTE(SetFont)
-{
-    return PsPopAndDiscard(vm, 1);
-}
-
-NUBO_PS_EXECUTE(Show)
-{
-    return PsPopAndDiscard(vm, 1);
-}
-
-NUBO_PS_EXECUTE(StringWidth)
-{
-    return PsPopAndDiscard(vm, 1);
-}
-
-NUBO_PS_EXECUTE(AShow)
-{
-    return PsPopAndDiscard(vm, 3);
-}
-
-NUBO_PS_EXECUTE(WidthShow)
-{
-    return PsPopAndDiscard(vm, 4);
-}
-
-NUBO_PS_EXECUTE(AWidthShow)
-{
-    return PsPopAndDiscard(vm, 6);
 }
 
 NUBO_PS_EXECUTE(KShow)

@@ -63,6 +63,9 @@ public:
     using PathCallback = void (*)(CZR_PostscriptVM_Path* path, void* client);
     using ClientCallback = void (*)(void* client);
     using TraceSink = void (*)(const char* text, void* client);
+    // The advance of the glyph a character code selects in the named font, in the font's glyph
+    // space (1000 units to the em), or a negative value when the font or glyph is unknown.
+    using GlyphWidthCallback = double (*)(const char* fontName, int32_t code, void* client);
 
     CZR_PostscriptVM();
     ~CZR_PostscriptVM();
@@ -115,6 +118,7 @@ public:
     PathCallback m_onFill = nullptr;
     PathCallback m_onClip = nullptr;
     ClientCallback m_onEndCompound = nullptr;
+    GlyphWidthCallback m_glyphWidth = nullptr;
     int32_t m_cacheLimit = 13003;
     bool m_inDictLiteral = false;
     CZR_PostscriptVM_Stack m_operandStack;

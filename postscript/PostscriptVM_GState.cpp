@@ -25,6 +25,11 @@ CZR_PostscriptVM_SubPath* CZR_PostscriptVM_Path::CurrentSubPath()
 
 void CZR_PostscriptVM_Path::MoveTo(double x, double y)
 {
+    // A moveto right after a moveto replaces it: a lone point is no sub-path of its own.
+    if (m_hasCurrent && !m_subPaths.empty() && m_subPaths.back().points.size() == 1 && !m_subPaths.back().closed) {
+        m_subPaths.back().points.back() = {x, y, 0};
+        return;
+    }
     m_subPaths.emplace_back();
     m_subPaths.back().points.push_back({x, y, 0});
     m_hasCurrent = true;
@@ -85,6 +90,7 @@ void CZR_PostscriptVM_GState::CopyFrom(const CZR_PostscriptVM_GState& other)
     path.CopyFrom(other.path);
     clipPath.CopyFrom(other.clipPath);
     clipped = other.clipped;
+    font = other.font;
 }
 
 void CZR_PostscriptVM_GState::Reset()
@@ -102,6 +108,7 @@ void CZR_PostscriptVM_GState::Reset()
     colorSpace = "DeviceGray";
     clipPath.Clear();
     clipped = false;
+    font = nullptr;
 }
 
 void CZR_PostscriptVM_GState::ToDevice(double x, double y, double& outX, double& outY) const
@@ -183,6 +190,7 @@ void CZR_PostscriptVM_Object_GState::ReleaseContents()
 {
     m_state.path.Clear();
     m_state.clipPath.Clear();
+    m_state.font = nullptr;
     Recharge();
 }
 

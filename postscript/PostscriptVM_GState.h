@@ -81,6 +81,8 @@ struct CZR_PostscriptVM_GState {
     // the clip is the whole page. Nested clips keep the innermost path, not their intersection.
     CZR_PostscriptVM_Path clipPath;
     bool clipped = false;
+    // The font setfont chose (a font dictionary), or none.
+    PsObjectRef font;
 };
 
 // A graphics state as a value on the stacks (kind 12). What its path holds is charged to the

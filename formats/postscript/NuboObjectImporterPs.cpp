@@ -1,5 +1,7 @@
 #include "formats/postscript/NuboObjectImporterPs.h"
 
+#include "formats/postscript/PostscriptGlyphWidths.h"
+
 #include "core/FilePath.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
@@ -92,7 +94,14 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
         vm.m_onFill = [](CZR_PostscriptVM_Path* path, void* client) { static_cast<Self*>(client)->OnFill(path); };
         vm.m_onClip = [](CZR_PostscriptVM_Path* path, void* client) { static_cast<Self*>(client)->OnClip(path); };
         vm.m_onEndCompound = [](void* client) { static_cast<Self*>(client)->OnEndCompound(); };
+        // Text draws nothing here, but it moves the current point as far as its glyphs advance.
+        PostscriptGlyphWidths widths;
+        m_glyphWidths = &widths;
+        vm.m_glyphWidth = [](const char* font, int32_t code, void* client) {
+            return static_cast<Self*>(client)->m_glyphWidths->Width(font, code);
+        };
         ran = file && vm.Run(file);
+        m_glyphWidths = nullptr;
     }
     (void)ran;
     m_currentShape = nullptr;

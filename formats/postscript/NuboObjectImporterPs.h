@@ -13,6 +13,7 @@
 class CZR_NuboObjectGroup;
 class CZR_NuboObjectShape;
 class CZR_PostscriptVM;
+class PostscriptGlyphWidths;
 class CZR_PostscriptVM_Path;
 struct CZR_PostscriptVM_Limits;
 
@@ -50,4 +51,6 @@ private:
     CZR_NuboObjectShape* m_compoundShape = nullptr;
     uint32_t m_paintColor = 0;
     std::unique_ptr<CZR_PostscriptVM_Limits> m_limits;
+    // The glyph widths of the run under way.
+    PostscriptGlyphWidths* m_glyphWidths = nullptr;
 };

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -175,6 +176,39 @@ TEST(PostscriptReference, PicturesInTheFileDoNotStopTheDrawingAroundThem)
     EXPECT_NEAR(box[2] - box[0], 110.0, 0.5);
     EXPECT_NEAR(BoxWidth(*result), (box[2] - box[0]) * kUnitsPerPoint, 1.0);
     EXPECT_NEAR(BoxHeight(*result), (box[3] - box[1]) * kUnitsPerPoint, 1.0);
+}
+
+TEST(PostscriptReference, ShowAdvancesAsFarAsGhostscriptsOwnFonts)
+{
+    if (!ProgramAvailable("gs"))
+        GTEST_SKIP() << "Ghostscript is not installed (Debian package ghostscript)";
+    const std::filesystem::path folder = TestFolder();
+    for (const char* font : {"Helvetica", "Helvetica-Bold", "Times-Roman", "Courier"}) {
+        SCOPED_TRACE(font);
+        const std::string setup = std::string("/") + font + " findfont 20 scalefont setfont\n";
+        const std::string text = "(Hello World, it's 10 o'clock) ";
+        // Ghostscript's own advance of the string, as its stringwidth gives it.
+        const std::filesystem::path probe = folder / "width.ps";
+        WriteFileText(probe, "%!PS\n" + setup + text + "stringwidth pop 20 string cvs print\n");
+        ASSERT_EQ(RunCapturing({"gs", "-q", "-dSAFER", "-dNODISPLAY", "-dBATCH", "-dNOPAUSE", probe.string()},
+                               folder / "width.out", folder / "width.err"),
+                  0);
+        const double theirs = std::atof(ReadFileText(folder / "width.out").c_str());
+        ASSERT_GT(theirs, 100.0);
+        // A mark at x 0 and a stroke from where the string ends: the import's width is the advance.
+        const std::filesystem::path file = folder / "text.eps";
+        WriteFileText(file, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 500 100\n%%EndComments\n" + setup +
+                                "0 0 moveto 0 10 rlineto stroke 10 50 moveto " + text + "show 0 10 rlineto stroke\n"
+                                "10 50 moveto 1 0 " + text + "ashow 0 10 rlineto stroke\n%%EOF\n");
+        std::unique_ptr<CZR_NuboObject> result = ImportPs(file);
+        ASSERT_TRUE(result);
+        const std::vector<CZR_NuboObject*> strokes = Leaves(result.get());
+        ASSERT_EQ(strokes.size(), 3u);
+        // Helvetica is measured in its metric-compatible stand-in, whose widths round differently.
+        EXPECT_NEAR(strokes[1]->GetCurveBox().minX, (10 + theirs) * kUnitsPerPoint, 0.25);
+        // ashow adds its spacing after each of the 28 characters.
+        EXPECT_NEAR(strokes[2]->GetCurveBox().minX, (10 + theirs + 28) * kUnitsPerPoint, 0.25);
+    }
 }
 
 TEST(PostscriptReference, PstoeditOutputImportsWithOneShapePerPaint)

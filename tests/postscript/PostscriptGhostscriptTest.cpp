@@ -340,6 +340,8 @@ const char* const kStandardPrograms[] = {
     "gsave matrix setmatrix newpath 50 50 10 0 -90 arc pathbbox currentpoint grestore",
     "gsave matrix setmatrix newpath 50 50 10 0 90 arcn pathbbox currentpoint grestore",
     "gsave matrix setmatrix newpath 50 50 10 -90 0 arcn pathbbox grestore",
+    // A moveto after a moveto replaces it.
+    "gsave matrix setmatrix newpath 10 10 moveto 20 20 moveto 30 25 lineto pathbbox grestore",
     // clippath gives the clip's path back, in the user space in effect, and restores with the state.
     "gsave matrix setmatrix newpath 10 10 moveto 50 10 lineto 50 40 lineto closepath clip newpath clippath "
     "pathbbox grestore",

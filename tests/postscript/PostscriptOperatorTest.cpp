@@ -344,9 +344,18 @@ TEST(PostscriptOperators, Resources)
 TEST(PostscriptOperators, FontsFilesAndDevicesOnlyConsume)
 {
     RunCases({
-        {"/x findfont /x 12 scalefont 1 2 makefont 1 2 definefont", "null null null null"},
+        {"1 2 definefont", "null"},
         {"currentfont currentfile", "null -file-"},
-        {"(a) show (a) stringwidth 1 setfont 1 2 3 ashow 1 2 3 4 widthshow 1 2 3 4 5 6 awidthshow 7", "7"},
+        // Fonts keep their name and matrix; glyphs advance by what the client measures, here
+        // nothing, while ashow and widthshow add their own spacing.
+        {"/x findfont 10 scalefont [2 0 0 3 0 0] makefont dup /FontName get exch /FontMatrix get aload pop",
+         "/x 0.02 0.0 0.0 0.03 0.0 0.0"},
+        {"/x findfont 10 scalefont setfont 5 5 moveto (abc) show currentpoint (a) stringwidth", "5.0 5.0 0.0 0.0"},
+        {"/x findfont setfont 0 0 moveto 1 2 (ab) ashow currentpoint", "2.0 4.0"},
+        {"/x findfont setfont 0 0 moveto 1 2 98 (abb) widthshow currentpoint", "2.0 4.0"},
+        {"/x findfont setfont 0 0 moveto 1 0 98 3 0 (abb) awidthshow currentpoint", "11.0 0.0"},
+        {"1 setfont", "", PsStatusTypeCheck, false},
+        {"(a) show", "", PsStatusOk, true},
         {"1 2 kshow 1 2 cshow 1 2 charpath 1 2 xshow 1 2 yshow 1 2 xyshow 1 2 3 4 setcacheparams 7", "7"},
         {"1 2 3 4 5 6 setcachedevice 1 2 3 4 5 6 7 8 9 10 setcachedevice2 7", "7"},
         {"1 2 3 4 5 6 7 8 9 setcachedevice2", "", PsStatusUnderflow, false},
