@@ -36,13 +36,18 @@ void CZR_NuboPathList::NotifyOwner()
 
 bool CZR_NuboPathList::IsInVector(const CZR_NuboSubPath* subPath) const
 {
-    // Only Append puts a sub-path into the vector, and it records this list in it: one that does
-    // not name this list is not here, and a sub-path under construction (the common question)
-    // needs no search through a list of hundreds of thousands. One being drawn is added at once
-    // and is the last, so the search starts there.
-    if (!subPath || (m_refersOnly ? subPath->referencingList : subPath->ownerList) != this)
+    return std::find(m_subPaths.begin(), m_subPaths.end(), subPath) != m_subPaths.end();
+}
+
+bool CZR_NuboPathList::IsCurrentInVector() const
+{
+    // Only Append puts a sub-path into the vector, and it records this list in it: a sub-path
+    // under construction that does not name this list was never added, which spares a search
+    // through hundreds of thousands for every sub-path a file builds. One being drawn is added
+    // at once and is the last, so the search starts there.
+    if (!m_current || (m_refersOnly ? m_current->referencingList : m_current->ownerList) != this)
         return false;
-    return std::find(m_subPaths.rbegin(), m_subPaths.rend(), subPath) != m_subPaths.rend();
+    return std::find(m_subPaths.rbegin(), m_subPaths.rend(), m_current) != m_subPaths.rend();
 }
 
 void CZR_NuboPathList::DeleteCurrent()
@@ -400,13 +405,14 @@ CZR_NuboSubPath* CZR_NuboPathList::EndSubPath(int flags)
         m_current = nullptr;
         return finished;
     }
+    const bool drawnInPlace = IsCurrentInVector();
     m_current = nullptr;
     // Built point by point, the node list may have up to twice the room it needs: large files
     // hold hundreds of thousands of these, so the rest goes back.
     NodeVector& nodes = finished->m_nodes;
     if (nodes.capacity() - nodes.size() >= 4)
         nodes.shrink_to_fit();
-    if (IsInVector(finished)) {
+    if (drawnInPlace) {
         // Drawn in place: its nodes changed under boxes that the list and the owner still hold.
         NotifyOwner();
         return finished;

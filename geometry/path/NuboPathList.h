@@ -148,6 +148,8 @@ protected:
     void RebuildBoxesFromSubPaths();
     void RemoveAt(size_t index);
     bool IsInVector(const CZR_NuboSubPath* subPath) const;
+    // Whether the sub-path under construction is in the vector already (drawn in place).
+    bool IsCurrentInVector() const;
     void DeleteCurrent();
     void EndBeforeBegin(int flags);
     // Finishes a current sub-path before a shape is built: closes, adds, notifies, forgets.
