@@ -250,8 +250,10 @@ void CZR_NuboCutterSettings::ResetDefaults(uint32_t mask)
     }
     if (mask & 0x4)
         p2c_regmarks = 1;
-    if (mask & 0x8)
+    if (mask & 0x8) {
         origin_offset_x = origin_offset_y = 0;
+        second_origin_offset_x = second_origin_offset_y = 0;
+    }
     if (mask & 0x10)
         laser_offsetx = laser_offsety = 0;
     if (mask & 0x20)

@@ -61,7 +61,7 @@ public:
     bool force_cutdraw = false;
     bool blade_prompt = false; // ask for the blade or pen before cutting
     bool split_pen_colors = true;
-    bool auto_blade = false;
+    bool auto_blade = false; // also the i-Vorn's origin switch
     double blade_offset = 0.0; // device units
     double blade_overcut = 0.0; // device units
     int32_t speed = 0;
@@ -286,6 +286,10 @@ public:
     int32_t compensation_minangle = 33; // degrees
     int32_t origin_offset_x = 0; // device units, -5000 to 5000
     int32_t origin_offset_y = 0;
+    // The i-Vorn's second origin, device units: taken off the job origin while the first tool's
+    // origin switch (its auto_blade byte) is on.
+    int32_t second_origin_offset_x = 0;
+    int32_t second_origin_offset_y = 0;
     int32_t rtool_offsetx = 0;
     int32_t rtool_offsety = 0;
     int32_t tool_surfaceh = 300;

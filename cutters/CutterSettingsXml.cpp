@@ -106,6 +106,9 @@ bool CZR_NuboCutterSettings::WriteXmlTools(CZR_XmlWriter& writer)
         Attribute(writer, "zdepth1").WriteInt(slot->depth_end);
         Attribute(writer, "sp_plunge").WriteInt(slot->plunge_speed);
         Attribute(writer, "sp_lift").WriteInt(slot->lift_speed);
+        // Written only when on, so the files of tools without the switch stay as they were.
+        if (slot->auto_blade)
+            Attribute(writer, "auto_bl").WriteBool(true);
         if (const CZR_NuboCutMaterialPreset* material = slot->material_preset) {
             Attribute(writer, "preset_m");
             writer.WriteEscapedString(material->name);
@@ -237,6 +240,7 @@ bool CZR_NuboCutterSettings::ReadXmlTool(const XmlElement& element)
     ReadInt(element, "qi", slot->quality_index);
     ReadBool(element, "force_cd", slot->force_cutdraw);
     ReadBool(element, "bp_prompt", slot->blade_prompt);
+    ReadBool(element, "auto_bl", slot->auto_blade);
 
     // A speed or pressure stored as 0 means "as the custom material preset has it".
     const CZR_NuboCutMaterialPresetManager* materials = GetMaterialPresets();

@@ -1,5 +1,7 @@
 #include "cutters/models/TavixSettings.h"
 
+#include "core/XmlReader.h"
+#include "core/XmlWriter.h"
 #include "cutters/CutterDropList.h"
 #include "cutters/SettingsWords.h"
 
@@ -230,4 +232,26 @@ void TavixModelSettings::CreateFactoryMaterialPresets()
     custom.speed = 5;
     custom.pressure = 14;
     custom.flags |= M::kFlagSpeed | M::kFlagPressure;
+}
+
+bool TavixModelSettings::WriteXmlExtraAttributes(CZR_XmlWriter& writer)
+{
+    // Files written before the pair existed, and those of models without it, stay the same.
+    if (!i_vorn || (second_origin_offset_x == 0 && second_origin_offset_y == 0))
+        return true;
+    writer.WriteNarrow("\" org2x=\"").WriteInt(second_origin_offset_x);
+    writer.WriteNarrow("\" org2y=\"").WriteInt(second_origin_offset_y);
+    return true;
+}
+
+bool TavixModelSettings::ReadXmlExtraAttributes(const XmlElement& element)
+{
+    if (!i_vorn)
+        return true;
+    XmlValue value;
+    if (element.GetAttribute("org2x", value))
+        second_origin_offset_x = ClampInt(value.GetInt(0), -kOriginOffsetLimit, kOriginOffsetLimit);
+    if (element.GetAttribute("org2y", value))
+        second_origin_offset_y = ClampInt(value.GetInt(0), -kOriginOffsetLimit, kOriginOffsetLimit);
+    return true;
 }

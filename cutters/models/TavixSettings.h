@@ -36,6 +36,10 @@ public:
 
     std::span<const Quality> GetQualities() const { return qualities; }
 
+    // The i-Vorn's second origin pair ("org2x", "org2y"); absent values keep their defaults.
+    bool WriteXmlExtraAttributes(CZR_XmlWriter& writer) override;
+    bool ReadXmlExtraAttributes(const XmlElement& element) override;
+
 protected:
     TavixModelSettings(CZR_NuboCutter* owner, const char16_t* modelKey, const char* className, bool iVorn);
 

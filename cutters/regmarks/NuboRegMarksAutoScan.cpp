@@ -476,6 +476,11 @@ bool CZR_NuboRegMarks_AutoScanTavix::BuildTavix(CZR_NuboDocument& document, CZR_
     for (int corner = 0; corner < 4; ++corner) {
         const PointD point = CornerPoint(corner, X1, Y1, X2, Y2);
         expected[ExpectedSlot(corner)] = ToCutter(cutter, point.x, point.y);
+        // The sensor starts from the cross, so the job's origin is taken from there.
+        if (corner == cross) {
+            ref_x = point.x / kPixelsPerInch;
+            ref_y = point.y / kPixelsPerInch;
+        }
         auto shape = MakeShape();
         if (corner != cross) {
             AddCornerL(*shape, corner, X1, Y1, X2, Y2, s, false);

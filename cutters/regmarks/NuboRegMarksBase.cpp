@@ -26,6 +26,9 @@ using regmarks::kPixelsPerInch;
 
 namespace {
 
+// Ten metres: beyond any media a cutter takes.
+constexpr double kSecondOriginLimitMm = 10000.0;
+
 struct LayoutCode {
     int32_t layout;
     const char* code;
@@ -133,6 +136,8 @@ void CZR_NuboRegMarksBase::ResetDefaults()
     seg_x = seg_y = 500.0;
     extra_flag = false;
     extra_a = extra_b = 1;
+    second_origin = false;
+    second_origin_x = second_origin_y = 0.0;
 }
 
 bool CZR_NuboRegMarksBase::Build(CZR_NuboDocument&, CZR_NuboPage&)
@@ -301,6 +306,12 @@ bool CZR_NuboRegMarksBase::WriteRegMarksElement(CZR_XmlWriter& writer)
     Attribute(writer, "size").WriteDouble(size);
     Attribute(writer, "margin").WriteDouble(margin);
     Attribute(writer, "sens").WriteInt(sens);
+    // Only a set second origin is written, so files of the cutters without one stay as they were.
+    if (second_origin) {
+        Attribute(writer, "org2").WriteBool(true);
+        Attribute(writer, "org2_x").WriteDouble(second_origin_x);
+        Attribute(writer, "org2_y").WriteDouble(second_origin_y);
+    }
     writer.WriteNarrow("\" />\n");
     return true;
 }
@@ -325,6 +336,14 @@ bool CZR_NuboRegMarksBase::ReadRegMarksElement(const XmlElement& element)
     int32_t sensitivity = 0;
     if (AttributeInt(element, "sens", sensitivity) && sensitivity >= -24 && sensitivity <= 24)
         sens = sensitivity;
+    std::string flag;
+    if (AttributeText(element, "org2", flag))
+        second_origin = flag == "true" || flag == "1";
+    // A distance that is not a number would reach the cutter as garbage.
+    if (AttributeDouble(element, "org2_x", value) && std::isfinite(value) && std::fabs(value) <= kSecondOriginLimitMm)
+        second_origin_x = value;
+    if (AttributeDouble(element, "org2_y", value) && std::isfinite(value) && std::fabs(value) <= kSecondOriginLimitMm)
+        second_origin_y = value;
     return true;
 }
 

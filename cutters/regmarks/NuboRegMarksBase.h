@@ -115,6 +115,14 @@ public:
     double bounds_right = 0.0;
     double bounds_bottom = 0.0;
     bool show = false;
+    // The corner the cutter's sensor measures from (inches), set by the designs whose drivers
+    // take the job origin from it; and a second origin the cutter moves to after reading the
+    // marks, as distances from the first (millimetres).
+    double ref_x = 0.0;
+    double ref_y = 0.0;
+    bool second_origin = false;
+    double second_origin_x = 0.0;
+    double second_origin_y = 0.0;
     // The automatic print-and-cut: the head is placed with the jog pad before the scan; and where
     // the dialog finishes (0 after its own scan, 1 on leaving the introduction, 2 on leaving the
     // scan step without scanning).

@@ -242,6 +242,11 @@ template <class Base> bool TavixCommands<Base>::ReadRegMarks(CZR_NuboRegMarksBas
     CZR_NuboCutterSettings* model = this->GetSettings();
     const double unitsPerInch = model ? model->units_inchx : 1016.0;
     const int32_t size = TruncateToDevice(unitsPerInch * positioned->size / 25.4);
+    if (positioned->second_origin && this->cutter) {
+        const double u = this->cutter->DocToDeviceX(positioned->second_origin_x / 25.4 * 96.0);
+        const double v = this->cutter->DocToDeviceY(positioned->second_origin_y / 25.4 * 96.0);
+        this->AppendOut("\x1b.D2;%d;%d;%d;%d:", x, y, TruncateToDevice(v), TruncateToDevice(u));
+    }
     const double ox = this->cutter ? this->cutter->DocToDeviceX(0.0) : 0.0;
     const double oy = this->cutter ? this->cutter->DocToDeviceY(0.0) : 0.0;
     this->AppendOut("\x1b.D4;%d;%d;%d:", TruncateToDevice(ox), TruncateToDevice(oy), size);
@@ -406,7 +411,20 @@ void CZR_NuboDeviceTavixIVorn::FinishJob()
 
 void CZR_NuboDeviceTavixIVorn::AdjustOriginForMarks()
 {
-    // Stub: the mark set's reference point, the model's second origin pair and the tool's origin
-    // switch come with the print-and-cut cutters that measure marks themselves; until then a
-    // print-and-cut job keeps the origin that ComputeOrigin made.
+    CZR_NuboCutterSettings* model = GetSettings();
+    if (!model)
+        return;
+    CZR_NuboRegMarksBase* marks = cutter ? cutter->GetRegMarks() : nullptr;
+    if (regMarkMode && marks) {
+        // The cutter's axes run across the sheet's, so the two values change places.
+        const double u = cutter->DocToDeviceX(marks->ref_x * 96.0);
+        const double v = cutter->DocToDeviceY(marks->ref_y * 96.0);
+        originX = -TruncateToDevice(v);
+        originY = -TruncateToDevice(u);
+    }
+    const CZR_NuboCutterSettingsToolData* first = model->GetTool(0);
+    if (first && first->auto_blade) {
+        originX -= model->second_origin_offset_x;
+        originY -= model->second_origin_offset_y;
+    }
 }

@@ -189,6 +189,83 @@ TEST_F(ModelBrandFileTest, TavixIndexesOutsideTheListsFromFileAndStore)
     EXPECT_TRUE(stored.HasOvercut(0)) << "index 13 counts as an overcut, of no length";
 }
 
+class IVornBrand : public CZR_NuboCutter {
+public:
+    IVornBrand() : ivorn(this, u"i-Vorn")
+    {
+        brand_name.Assign(u"IVornbrand");
+        brand_key.Assign(u"ivornbrand");
+        AddModel(&ivorn);
+    }
+    int32_t GetOriginCorner() override { return 0; }
+    CZR_NuboDevice* CreateDevice() override { return nullptr; }
+    CZR_NuboCutterSettings* GetCurrentSettings() override { return &ivorn; }
+
+    CZR_NuboCutterSettings_TavixIVorn ivorn;
+};
+
+// The i-Vorn's second origin pair, its tool's origin switch and the mark set's second origin
+// survive the settings file; a file from before they existed reads them as off and zero, and
+// a file that never set them is written as before.
+TEST_F(ModelBrandFileTest, IVornSecondOriginKeptAndOlderFilesRead)
+{
+    {
+        IVornBrand brand;
+        ASSERT_TRUE(brand.WritePreferences());
+    }
+    const std::string plain = ReadFileText(folder / "IVornbrand.dat");
+    EXPECT_EQ(plain.find("org2"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("auto_bl"), std::string::npos) << plain;
+    {
+        IVornBrand brand;
+        brand.ivorn.second_origin_offset_x = 120;
+        brand.ivorn.second_origin_offset_y = -40;
+        brand.ivorn.tool.auto_blade = true;
+        CZR_NuboRegMarksBase* marks = brand.ivorn.GetRegMarks();
+        ASSERT_NE(marks, nullptr);
+        marks->second_origin = true;
+        marks->second_origin_x = 12.5;
+        marks->second_origin_y = 30.0;
+        ASSERT_TRUE(brand.WritePreferences());
+    }
+    {
+        IVornBrand read;
+        ASSERT_TRUE(read.ReadPreferences());
+        EXPECT_EQ(read.ivorn.second_origin_offset_x, 120);
+        EXPECT_EQ(read.ivorn.second_origin_offset_y, -40);
+        EXPECT_TRUE(read.ivorn.tool.auto_blade);
+        CZR_NuboRegMarksBase* marks = read.ivorn.GetRegMarks();
+        EXPECT_TRUE(marks->second_origin);
+        EXPECT_DOUBLE_EQ(marks->second_origin_x, 12.5);
+        EXPECT_DOUBLE_EQ(marks->second_origin_y, 30.0);
+    }
+    // A hostile pair is held inside the offsets the cutter takes; a distance that is no number is
+    // not taken.
+    std::string text = ReadFileText(folder / "IVornbrand.dat");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"org2x=\"120\"", "org2x=\"99999999\""},
+                                   {"org2_x=\"12.5", "org2_x=\"nan"}}) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " in " << text;
+        text.replace(at, from.size(), to);
+    }
+    WriteFileText(folder / "IVornbrand.dat", text);
+    {
+        IVornBrand read;
+        ASSERT_TRUE(read.ReadPreferences());
+        EXPECT_EQ(read.ivorn.second_origin_offset_x, 5000);
+        EXPECT_DOUBLE_EQ(read.ivorn.GetRegMarks()->second_origin_x, 0.0);
+    }
+    WriteFileText(folder / "IVornbrand.dat", plain);
+    {
+        IVornBrand read;
+        read.ivorn.second_origin_offset_x = 7;
+        ASSERT_TRUE(read.ReadPreferences());
+        EXPECT_EQ(read.ivorn.second_origin_offset_x, 7); // absent: left as the defaults made it
+        EXPECT_FALSE(read.ivorn.tool.auto_blade);
+        EXPECT_FALSE(read.ivorn.GetRegMarks()->second_origin);
+    }
+}
+
 } // namespace
 
 } // namespace unity_ModelBrandFileTest

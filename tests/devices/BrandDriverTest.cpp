@@ -268,6 +268,72 @@ TEST_F(BrandDrivers, TavixStartTexts)
     }
 }
 
+// The i-Vorn's mark commands, byte for byte: the second origin goes first when the mark set has
+// one (its distances across, then along), then the mark size and the mark spacing.
+TEST_F(BrandDrivers, IVornMarkCommandsByteForByte)
+{
+    CZR_NuboRegMarks marks(&brand);
+    marks.size = 10.0;
+    marks.expected[0] = {1000, 1000};
+    marks.expected[1] = {9000, 1000};
+    marks.expected[3] = {9000, 7000};
+    job.document.SetOrientation(kMatHorizontal, false);
+    const struct {
+        bool secondOrigin;
+        const char* expected;
+    } cases[] = {
+        {false, "\x1b.R99:\x1b.D4;0;0;400:\x1b.D1;8000;6000:"},
+        // 25.4 mm and 50.8 mm are 1016 and 2032 units.
+        {true, "\x1b.R99:\x1b.D2;8000;6000;2032;1016:\x1b.D4;0;0;400:\x1b.D1;8000;6000:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.secondOrigin);
+        marks.second_origin = c.secondOrigin;
+        marks.second_origin_x = 25.4;
+        marks.second_origin_y = 50.8;
+        Made<CZR_NuboDeviceTavixIVorn> driver;
+        RecordingTransport* recorder = Record(driver);
+        driver.document = &job.document;
+        ASSERT_TRUE(driver.ReadRegMarks(&marks));
+        driver.Flush();
+        EXPECT_EQ(recorder->bytes, c.expected);
+        driver.finder = nullptr;
+    }
+}
+
+// The i-Vorn's print-and-cut origin is the mark set's reference point with the axes exchanged;
+// while the first tool's origin switch is on, the model's second origin pair comes off it, also
+// outside print-and-cut.
+TEST_F(BrandDrivers, IVornOriginFromTheMarksAndTheSecondOrigin)
+{
+    MarkedModel& model = brand.Model();
+    model.marks.ref_x = 0.5; // 508 units
+    model.marks.ref_y = 1.0; // 1016 units
+    model.second_origin_offset_x = 100;
+    model.second_origin_offset_y = 50;
+    const struct {
+        bool regMarks;
+        bool originSwitch;
+        int32_t x, y;
+    } cases[] = {
+        {true, false, -1016, -508},
+        {true, true, -1116, -558},
+        {false, false, 77, 77},
+        {false, true, -23, 27},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.regMarks << c.originSwitch);
+        model.tool.auto_blade = c.originSwitch;
+        Made<CZR_NuboDeviceTavixIVorn> driver;
+        driver.cutter = &brand;
+        driver.regMarkMode = c.regMarks ? 1 : 0;
+        driver.originX = driver.originY = 77;
+        driver.AdjustOriginForMarks();
+        EXPECT_EQ(driver.originX, c.x);
+        EXPECT_EQ(driver.originY, c.y);
+    }
+}
+
 // The brands that can write their job to a ".plt" file look for no cutter, and an outside
 // HP-GL reader finds the fixture's extent in what they wrote.
 TEST_F(BrandDrivers, PlotFilesReadBackInAnOutsideReader)

@@ -292,6 +292,9 @@ TEST_F(RegMarksBuild, TavixLabelsAlwaysAndSegmentMarks)
     ASSERT_TRUE(ivorn.Build(f.document, *f.page));
     EXPECT_EQ(Corners(ivorn), "2 3 4 1");
     EXPECT_EQ(ivorn.mark_bl->OwnPathList().Count(), 2u);
+    // The cross is where the sensor takes its origin from.
+    EXPECT_DOUBLE_EQ(ivorn.ref_x, ivorn.bounds_left);
+    EXPECT_DOUBLE_EQ(ivorn.ref_y, ivorn.bounds_bottom);
 }
 
 TEST_F(RegMarksBuild, MutohSummaAndTheOposBar)
