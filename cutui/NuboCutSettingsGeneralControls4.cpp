@@ -6,6 +6,8 @@
 #include "cutui/NuboTestConnectionDialog.h"
 #include "devices/base/NuboDevice.h"
 #include "devices/finder/BluetoothDiscovery.h"
+#include "devices/net/LocalNetworkServer.h"
+#include "devices/transports/BluetoothDevice.h"
 #include "devices/transports/SerialPortSearch.h"
 #include "document/NuboDocument.h"
 #include "platform/window/MessageLoop.h"
@@ -24,6 +26,8 @@
 namespace {
 
 constexpr unsigned kTextAutoDetect = 555;
+constexpr const char16_t* kTextDiscoveryUnavailable =
+    u"(Network discovery is unavailable: the DNS-SD service libdns_sd.so.1 or avahi-daemon is missing)";
 constexpr unsigned kTextPort = 1022;
 constexpr unsigned kTextWysiwyg = 556;
 constexpr unsigned kTextOriginPoint = 557;
@@ -101,6 +105,14 @@ CZR_NuboCutSettingsGeneralControls4::~CZR_NuboCutSettingsGeneralControls4()
 {
     // Discovery outlives the pane: a late report must find nobody rather than a dead pane.
     nubo::devices::BluetoothDiscovery::Get().Detach(this);
+    BluetoothDeviceList& le = BluetoothDeviceList::GetLE();
+    if (le.owner == this) {
+        le.owner = nullptr;
+        le.deviceFound = nullptr;
+    }
+    // The browses post to the pane's window; they end before the pane does.
+    for (auto& browse : m_networkBrowse)
+        browse.Stop();
 }
 
 CZR_DevicePortList& CZR_NuboCutSettingsGeneralControls4::PortListOf(int32_t kind)
@@ -266,11 +278,94 @@ void CZR_NuboCutSettingsGeneralControls4::RefreshPorts(int32_t kind, bool force)
         nubo::devices::BluetoothDiscovery::Get().Start(
             this, [this](const CZR_DevicePortInfo& port) { OnBluetoothDeviceFound(port); });
         break;
-    default:
-        // Bluetooth LE lists stay empty here; the local-network and AirPrint browsers belong to
-        // the local-network service and list nothing until it is there; TCP/IP is typed in.
+    case kConnectionBluetoothLE: {
+        // The devices LE discovery has seen so far, then each one it reports later.
+        BluetoothDeviceList& le = BluetoothDeviceList::GetLE();
+        le.owner = this;
+        le.deviceFound = [this](const BluetoothDeviceList::Entry& entry) {
+            CZR_DevicePortInfo port;
+            BluetoothDeviceList::MakePortRecord(entry, kConnectionBluetoothLE, port);
+            OnBluetoothLeDeviceFound(port);
+        };
+        for (const BluetoothDeviceList::Entry& entry : le.Entries()) {
+            auto port = std::make_unique<CZR_DevicePortInfo>();
+            BluetoothDeviceList::MakePortRecord(entry, kConnectionBluetoothLE, *port);
+            list.Add(std::move(port));
+        }
         break;
     }
+    case kConnectionLocalNetwork:
+    case kConnectionAirPrint:
+        ListNetworkPorts(kind);
+        break;
+    default:
+        // TCP/IP is typed in.
+        break;
+    }
+}
+
+namespace {
+
+size_t BrowseSlot(int32_t kind)
+{
+    return kind == kConnectionAirPrint ? 1 : 0;
+}
+
+// The browser's services as port records of the kind, so a saved choice is found among them.
+void ListBrowserPorts(const CZR_LocalNetworkServer& browser, int32_t kind, CZR_DevicePortList& list)
+{
+    (void)ListServices(browser, list);
+    for (size_t i = 0; i < list.Count(); ++i)
+        list.Get(i)->kind = kind;
+}
+
+} // namespace
+
+bool CZR_NuboCutSettingsGeneralControls4::NetworkDiscoveryUnavailable(int32_t kind) const
+{
+    return (kind == kConnectionLocalNetwork || kind == kConnectionAirPrint) && m_networkUnavailable[BrowseSlot(kind)];
+}
+
+void CZR_NuboCutSettingsGeneralControls4::ListNetworkPorts(int32_t kind)
+{
+    const size_t slot = BrowseSlot(kind);
+    const auto which = kind == kConnectionAirPrint ? nubo::devices::NetworkBrowser::AirPrint
+                                                   : nubo::devices::NetworkBrowser::CutterServices;
+    m_networkUnavailable[slot] = !nubo::devices::NetworkBrowsingAvailable();
+    CZR_LocalNetworkServer* browser = m_networkUnavailable[slot] ? nullptr : nubo::devices::MakeNetworkBrowser(which);
+    if (!browser) {
+        m_networkUnavailable[slot] = true;
+        return;
+    }
+    // What the browser knows now is listed at once; a browse on its own thread brings the rest,
+    // so the dialog never waits on the network.
+    ListBrowserPorts(*browser, kind, PortListOf(kind));
+    HWND owner = m_owner ? m_owner->GetWindow() : nullptr;
+    const int code = kind == kConnectionAirPrint ? kAirPrintBrowsedCode : kLocalNetworkBrowsedCode;
+    if (owner)
+        m_networkBrowse[slot].Start(which, owner, WM_COMMAND, MAKEWPARAM(kPortItem, code), 0, networkBrowseTimeMs);
+}
+
+void CZR_NuboCutSettingsGeneralControls4::OnNetworkPortsBrowsed(int32_t kind)
+{
+    const size_t slot = BrowseSlot(kind);
+    // The daemon that the library talks to may be missing even where the library is installed.
+    m_networkUnavailable[slot] = !m_networkBrowse[slot].Ran();
+    CZR_DevicePortList& list = PortListOf(kind);
+    list.Clear();
+    const auto which = kind == kConnectionAirPrint ? nubo::devices::NetworkBrowser::AirPrint
+                                                   : nubo::devices::NetworkBrowser::CutterServices;
+    if (CZR_LocalNetworkServer* browser = m_networkUnavailable[slot] ? nullptr : nubo::devices::MakeNetworkBrowser(which))
+        ListBrowserPorts(*browser, kind, list);
+    if (m_currentPorts == &list)
+        FillPortList();
+}
+
+void CZR_NuboCutSettingsGeneralControls4::OnBluetoothLeDeviceFound(const CZR_DevicePortInfo& port)
+{
+    PortListOf(kConnectionBluetoothLE).Add(std::make_unique<CZR_DevicePortInfo>(port));
+    if (m_currentPorts == &PortListOf(kConnectionBluetoothLE))
+        FillPortList();
 }
 
 void CZR_NuboCutSettingsGeneralControls4::OnBluetoothDeviceFound(const CZR_DevicePortInfo& port)
@@ -325,6 +420,10 @@ void CZR_NuboCutSettingsGeneralControls4::FillPortList()
         m_shownPorts.push_back(m_savedPort.get());
         selection = static_cast<int>(m_shownPorts.size());
     }
+    // Past every port, so choosing it keeps "<Auto Detect>".
+    CZR_NuboCutterSettings* shownModel = GetModel();
+    if (shownModel && NetworkDiscoveryUnavailable(shownModel->connection_type))
+        portList.AddString(kTextDiscoveryUnavailable);
     portList.SetSelection(selection);
 }
 
@@ -640,6 +739,10 @@ bool CZR_NuboCutSettingsGeneralControls4::OnCommand(int id, int code)
     case kPortItem:
         if (selectionChanged)
             OnPortSelected();
+        else if (code == kLocalNetworkBrowsedCode)
+            OnNetworkPortsBrowsed(kConnectionLocalNetwork);
+        else if (code == kAirPrintBrowsedCode)
+            OnNetworkPortsBrowsed(kConnectionAirPrint);
         return true;
     case kTestCutItem:
         OnTestCut();

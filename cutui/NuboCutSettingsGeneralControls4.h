@@ -8,6 +8,7 @@
 #include "cutters/CutterSettings.h"
 #include "cutui/NuboCutSettingsMaterialControls4.h"
 #include "devices/base/DevicePortList.h"
+#include "devices/net/NetworkServiceBrowse.h"
 
 #include <array>
 #include <memory>
@@ -112,6 +113,17 @@ public:
     CZR_DevicePortList& PortListOf(int32_t kind);
     // A device reported by Bluetooth discovery joins the Bluetooth list.
     void OnBluetoothDeviceFound(const CZR_DevicePortInfo& port);
+    // The same for Bluetooth LE.
+    void OnBluetoothLeDeviceFound(const CZR_DevicePortInfo& port);
+    // A network browse has ended: its browser's services become the kind's list.
+    void OnNetworkPortsBrowsed(int32_t kind);
+    // The notification codes of the port list's command that a finished browse posts.
+    static constexpr int kLocalNetworkBrowsedCode = 0x7E01;
+    static constexpr int kAirPrintBrowsedCode = 0x7E02;
+    // How long a browse collects answers; tests shorten it.
+    uint32_t networkBrowseTimeMs = nubo::devices::NetworkServiceBrowse::kBrowseTimeMs;
+    // Whether discovery of that kind (local network or AirPrint) could not run here.
+    bool NetworkDiscoveryUnavailable(int32_t kind) const;
     CZR_NuboDevice* GetDriver() const { return m_driver; }
 
     TZR_Event<CZR_NuboCutterSettings::CUTMODE_TYPE> cutModeEvent;
@@ -141,4 +153,11 @@ protected:
     std::unique_ptr<CZR_DevicePortInfo> m_savedPort;
     // A device path the user typed into the port box that no entry shows.
     std::unique_ptr<CZR_DevicePortInfo> m_typedPort;
+    // The browses of the local network and of AirPrint printers, and whether each found that
+    // discovery cannot run here.
+    nubo::devices::NetworkServiceBrowse m_networkBrowse[2];
+    bool m_networkUnavailable[2] = {false, false};
+
+private:
+    void ListNetworkPorts(int32_t kind);
 };

@@ -4,6 +4,8 @@
 #include "platform/net/TcpListener.h"
 #include "platform/window/SocketNotify.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 // ---- Base ---------------------------------------------------------------------------------------
@@ -74,8 +76,17 @@ bool CZR_LocalNetworkServer::AddService(const std::u16string& name, const std::u
     service->detail = detail;
     service->number = number;
     std::lock_guard<std::mutex> lock(m_servicesMutex);
+    // Whatever a network announces, the list stays a size a person can choose from.
+    if (m_services.size() >= kMaxServices)
+        return false;
     m_services.push_back(std::move(service));
     return true;
+}
+
+void CZR_LocalNetworkServer::ClearServices()
+{
+    std::lock_guard<std::mutex> lock(m_servicesMutex);
+    m_services.clear();
 }
 
 bool CZR_LocalNetworkServer::RemoveService(const std::u16string& name, const std::u16string& detail)
@@ -223,6 +234,39 @@ void CZR_LocalNetworkServerBonjour::ProcessBrowseResult()
         return;
     nubo::net::DnsSdProcessResult(browseRef);
     WSAAsyncSelectReenable(nubo::net::DnsSdRefSockFD(browseRef));
+}
+
+bool CZR_LocalNetworkServerBonjour::BrowseFor(uint32_t timeoutMs, const std::atomic<bool>& stop)
+{
+    if (serviceType.empty() || !nubo::net::DnsSdAvailable())
+        return false;
+    // A reference of its own: the window-driven browse, when one runs, keeps its socket.
+    nubo::net::DnsSdBrowseTarget target;
+    target.onEvent = &OnBrowseEvent;
+    target.context = this;
+    nubo::net::DnsSdRef ref = nullptr;
+    if (nubo::net::DnsSdBrowse(&ref, serviceType.c_str(), &target) != 0 || !ref) {
+        if (ref)
+            nubo::net::DnsSdRefDeallocate(ref);
+        return false;
+    }
+    // A fresh browse reports every service that is there, so what went away meanwhile drops out.
+    ClearServices();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Short waits, so that a closing dialog is not held up for the whole browse.
+    constexpr int64_t kSliceMs = 50;
+    while (!stop.load()) {
+        const int64_t left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            break;
+        if (nubo::net::DnsSdWaitForAnswer(ref, static_cast<uint32_t>(std::min(left, kSliceMs))) &&
+            nubo::net::DnsSdProcessResult(ref) != 0)
+            break; // the daemon went away
+    }
+    nubo::net::DnsSdRefDeallocate(ref);
+    return true;
 }
 
 void CZR_LocalNetworkServerBonjour::HandleSocketMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam)

@@ -11,6 +11,7 @@
 #include "platform/net/TcpConnection.h"
 #include "platform/window/WindowTypes.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -73,6 +74,10 @@ public:
     bool Disconnect() { return DisconnectService(connectionNumber); }
     virtual void HandleSocketMessage(HWND, UINT, WPARAM, LPARAM) {}
     virtual void ProcessBrowseResult() {}
+    // Browses for the service type for at most timeoutMs (less when stop is set), on the calling
+    // thread and without a window; the services list becomes what answered. False when it could not
+    // browse (no DNS-SD library, no daemon): the list is left as it was.
+    virtual bool BrowseFor(uint32_t, const std::atomic<bool>&) { return false; }
 
     virtual int NotifyConnected();
     virtual int NotifyEndA();
@@ -84,12 +89,14 @@ public:
     virtual int NotifyValue2(int32_t value);
     virtual int NotifyEvent2();
 
-    // The services list; safe from any thread.
+    // The services list; safe from any thread. It keeps at most kMaxServices.
+    static constexpr size_t kMaxServices = 256;
     bool AddService(const std::u16string& name, const std::u16string& detail, int32_t number);
     bool RemoveService(const std::u16string& name, const std::u16string& detail);
     // A copy of the first service of that name (exact); false when there is none.
     bool FindService(const std::u16string& name, CZR_LocalNetworkService& service) const;
     std::vector<CZR_LocalNetworkService> GetServices() const;
+    void ClearServices();
 
     void* context = nullptr;
     EventFn onConnected = nullptr;
@@ -134,6 +141,7 @@ public:
     bool HasConnection() const override;
     void HandleSocketMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     void ProcessBrowseResult() override;
+    bool BrowseFor(uint32_t timeoutMs, const std::atomic<bool>& stop) override;
 
     // The port the service listens on (tests use 0 for a free one), and the one it got.
     uint16_t listenPort = kLocalNetworkPort;

@@ -81,6 +81,7 @@ public:
     const Entry* FindByNameAndAddress(const char16_t* name, const char16_t* address) const;
     static void MakePortRecord(const Entry& entry, int32_t kind, CZR_DevicePortInfo& port);
     size_t Count() const { return m_entries.size(); }
+    const std::vector<Entry>& Entries() const { return m_entries; }
 
 private:
     std::vector<Entry> m_entries;

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -255,6 +256,16 @@ bool DnsSdResolveIPv4(const char* name, const char* type, const char* domain, ui
         }
     }
     return true;
+}
+
+bool DnsSdWaitForAnswer(DnsSdRef ref, uint32_t timeoutMs)
+{
+    const int fd = DnsSdRefSockFD(ref);
+    if (fd < 0)
+        return false;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, static_cast<int>(std::min<uint32_t>(timeoutMs, 60000)));
+    return ready > 0 && (p.revents & (POLLIN | POLLHUP)) != 0;
 }
 
 } // namespace nubo::net

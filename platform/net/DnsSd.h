@@ -24,6 +24,8 @@ int DnsSdRefSockFD(DnsSdRef ref);
 // Handles the answer waiting on the reference's socket; 0 at once when none waits.
 int32_t DnsSdProcessResult(DnsSdRef ref);
 void DnsSdRefDeallocate(DnsSdRef ref);
+// Waits at most timeoutMs for an answer on the reference's socket; false at the limit or on error.
+bool DnsSdWaitForAnswer(DnsSdRef ref, uint32_t timeoutMs);
 
 // Advertises the service type on every interface under the default name, port in host order, no
 // TXT data. The confirmation is not waited for.

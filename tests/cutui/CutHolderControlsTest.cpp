@@ -1,6 +1,7 @@
 // The holder side of the General pane and the list forms of its values: holder kinds and the pen
 // change prompt, adding and deleting blade presets, quality and offset choices, the speed and depth
-// lists of a Z-axis cutter, the eCraft pane and the ports of a stand-in device tree.
+// lists of a Z-axis cutter, the eCraft pane, the ports of a stand-in device tree and the network and
+// Bluetooth LE port lists.
 
 #include "core/AppFolders.h"
 #include "cutters/BladePresetManager.h"
@@ -10,11 +11,18 @@
 #include "cutui/NuboCutAddBladePreset4Dialog.h"
 #include "cutui/NuboCutAddPreset4Dialog.h"
 #include "cutui/NuboCutSettings2Dialog.h"
+#include "devices/net/LocalNetworkServer.h"
+#include "devices/transports/BluetoothDevice.h"
+#include "platform/net/DnsSd.h"
+#include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "tests/cutui/CutTestSupport.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace unity_CutHolderControlsTest {
 
@@ -450,6 +458,75 @@ TEST_F(HolderControlsTest, PortsOfTheStandInDeviceTree)
         Utf8ToUtf16((dev / "ttyACM5").string()) + u" (USB Serial Device (Plotter Serial))",
         Utf8ToUtf16((dev / "ttyACM6").string()) + u" (USB Serial Device (Vinyl Cutter CDC))"};
     EXPECT_EQ(ports, expected);
+}
+
+// Local Network and Air Print list what a browse of the network finds, the browse running while the
+// dialog goes on; the service chosen is stored as the port. Without DNS-SD both keep
+// "<Auto Detect>", say that discovery is unavailable, and that entry stores no port. Bluetooth LE
+// lists the devices LE discovery has seen and each one it reports while the list is shown.
+TEST_F(HolderControlsTest, NetworkAndBluetoothLePortLists)
+{
+    CZR_NuboCutter* anagraph = Prepared(3);
+    ASSERT_TRUE(anagraph);
+    CZR_NuboCutterSettings* model = anagraph->GetCurrentSettings();
+    using S = CZR_NuboCutterSettings;
+    model->connection_kinds |= S::kOffersLocalNetwork | S::kOffersAirPrint | S::kOffersBluetoothLe;
+    const std::u16string unavailable =
+        u"(Network discovery is unavailable: the DNS-SD service libdns_sd.so.1 or avahi-daemon is missing)";
+    for (bool discovery : {true, false}) {
+        SCOPED_TRACE(discovery);
+        DestroyLocalNetworkServers();
+        nubo::net::DnsSdUseLibrary(discovery ? NUBO_TEST_DNSSD_STUB : "/nonexistent/libdns_sd.so.1");
+        for (int32_t kind : {kConnectionLocalNetwork, kConnectionAirPrint}) {
+            SCOPED_TRACE(kind);
+            model->connection_type = kConnectionUsb;
+            std::vector<std::u16string> shown;
+            WithGeneralPane([&](Pane* pane, HWND general) {
+                pane->networkBrowseTimeMs = 100;
+                Pick(general, CZR_NuboCutSettingsGeneralControls4::kConnectionItem, pane->IndexOfConnectionKind(kind));
+                HWND ports = GetDlgItem(general, CZR_NuboCutSettingsGeneralControls4::kPortItem);
+                for (int i = 0; i < 400 && ListTexts(ports).size() < 2; ++i) {
+                    PumpMessagesUntilIdle();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                shown = ListTexts(ports);
+                Pick(general, CZR_NuboCutSettingsGeneralControls4::kPortItem, 1);
+                EXPECT_TRUE(pane->StorePortSelection());
+            });
+            const std::vector<std::u16string> expected{u"<Auto Detect>", discovery ? u"Stub Service" : unavailable};
+            EXPECT_EQ(shown, expected);
+            const CZR_DevicePortInfo& stored = model->GetCurrentPort();
+            EXPECT_EQ(model->connection_type, kind);
+            if (discovery) {
+                EXPECT_EQ(stored.path.ToWString(), u"Stub Service");
+            } else {
+                EXPECT_FALSE(stored.HasPort()) << "the unavailable entry is no port";
+            }
+        }
+    }
+    DestroyLocalNetworkServers();
+    nubo::net::DnsSdUseLibrary(nullptr);
+
+    BluetoothDeviceList& le = BluetoothDeviceList::GetLE();
+    le.Clear();
+    le.Add({u"AA:BB:CC:DD:EE:01", 1, u"Cutter LE"});
+    std::vector<std::u16string> before, after;
+    model->connection_type = kConnectionUsb;
+    WithGeneralPane([&](Pane* pane, HWND general) {
+        Pick(general, CZR_NuboCutSettingsGeneralControls4::kConnectionItem,
+             pane->IndexOfConnectionKind(kConnectionBluetoothLE));
+        HWND ports = GetDlgItem(general, CZR_NuboCutSettingsGeneralControls4::kPortItem);
+        before = ListTexts(ports);
+        le.Add({u"AA:BB:CC:DD:EE:02", 2, u"Second LE"});
+        after = ListTexts(ports);
+    });
+    EXPECT_EQ(before, (std::vector<std::u16string>{u"<Auto Detect>", u"AA:BB:CC:DD:EE:01 (Cutter LE)"}));
+    EXPECT_EQ(after, (std::vector<std::u16string>{u"<Auto Detect>", u"AA:BB:CC:DD:EE:01 (Cutter LE)",
+                                                  u"AA:BB:CC:DD:EE:02 (Second LE)"}));
+    // The pane is gone: a late report reaches nobody.
+    EXPECT_EQ(le.owner, nullptr);
+    le.Add({u"AA:BB:CC:DD:EE:03", 3, u"Late LE"});
+    le.Clear();
 }
 
 } // namespace unity_CutHolderControlsTest
