@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -553,6 +555,11 @@ TEST_F(LocalNetworkServerTest, WithTheSystemLibraryButNoDaemonNothingStarts)
     EXPECT_FALSE(server.Start(window, CZR_LocalNetworkServer::kListen));
     EXPECT_FALSE(server.IsRegistered());
     EXPECT_LT(server.listenSocket, 0) << "no port stays open";
+    // A browse of the port lists, which has no window, gives up at once without a daemon.
+    std::atomic<bool> stop{false};
+    server.AddService(u"Earlier", u"local.", 1);
+    EXPECT_FALSE(server.BrowseFor(5000, stop));
+    EXPECT_EQ(server.GetServices().size(), 1u) << "what was known stays";
     // Advertising and browsing on a network need avahi-daemon with a D-Bus of its own in a private
     // network namespace; this machine has no daemon, so that part is not run here.
     if (!std::filesystem::exists("/usr/sbin/avahi-daemon"))
@@ -624,6 +631,17 @@ TEST_F(LocalNetworkServerTest, OnAPrivateNetworkWithAvahi)
             break;
     }
     airPrint.Stop();
+    // The port lists' browse: on a thread of its own and without a window, it finds the adapter
+    // and ends at its time limit.
+    CZR_LocalNetworkServerBonjour lists;
+    lists.SetServiceType(kAirPrintServiceType);
+    std::atomic<bool> stop{false};
+    bool browsed = false;
+    std::thread browse([&] { browsed = lists.BrowseFor(700, stop); });
+    browse.join();
+    EXPECT_TRUE(browsed);
+    CZR_LocalNetworkService seenByLists;
+    EXPECT_TRUE(lists.FindService(u"Adapter", seenByLists));
     g_server = &server;
     kill(publisher, SIGTERM);
     waitpid(publisher, nullptr, 0);
