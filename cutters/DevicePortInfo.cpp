@@ -56,7 +56,8 @@ void CZR_DevicePortInfo::Clear()
 
 bool CZR_DevicePortInfo::HasPort() const
 {
-    if (kind == kConnectionTcp)
+    // An address, or the service a browse listed (numbered from 0), names these ports.
+    if (kind == kConnectionTcp || kind == kConnectionLocalNetwork || kind == kConnectionAirPrint)
         return !path.IsEmpty();
     return number > 0;
 }

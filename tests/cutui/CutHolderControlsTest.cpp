@@ -479,6 +479,9 @@ TEST_F(HolderControlsTest, NetworkAndBluetoothLePortLists)
         nubo::net::DnsSdUseLibrary(discovery ? NUBO_TEST_DNSSD_STUB : "/nonexistent/libdns_sd.so.1");
         for (int32_t kind : {kConnectionLocalNetwork, kConnectionAirPrint}) {
             SCOPED_TRACE(kind);
+            // No saved service: it would stay a choice of its own.
+            model->connection_type = kind;
+            model->SetCurrentPort(nullptr);
             model->connection_type = kConnectionUsb;
             std::vector<std::u16string> shown;
             WithGeneralPane([&](Pane* pane, HWND general) {
@@ -499,6 +502,8 @@ TEST_F(HolderControlsTest, NetworkAndBluetoothLePortLists)
             EXPECT_EQ(model->connection_type, kind);
             if (discovery) {
                 EXPECT_EQ(stored.path.ToWString(), u"Stub Service");
+                // The first service is numbered 0, and still the port the next cut goes to.
+                EXPECT_TRUE(stored.HasPort());
             } else {
                 EXPECT_FALSE(stored.HasPort()) << "the unavailable entry is no port";
             }

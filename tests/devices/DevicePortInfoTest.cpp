@@ -193,6 +193,11 @@ TEST(DevicePortInfo, HasPortAndDisplayNames)
     EXPECT_TRUE(Record(kConnectionSerial, 3, u"", u"").HasPort());
     EXPECT_FALSE(
         Record(kConnectionSerial, 0, u"/dev/ttyACM0", u"").HasPort()); // the searches always number their ports
+    // A browse numbers the services it lists from 0: the first one is a port too, by its name.
+    for (int32_t kind : {kConnectionLocalNetwork, kConnectionAirPrint}) {
+        EXPECT_TRUE(Record(kind, 0, u"Adapter", u"").HasPort()) << kind;
+        EXPECT_FALSE(Record(kind, 4, u"", u"").HasPort()) << kind;
+    }
 
     const struct {
         CZR_DevicePortInfo record;
