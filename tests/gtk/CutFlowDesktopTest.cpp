@@ -12,6 +12,8 @@
 #include "cutters/CutterCatalogue.h"
 #include "cutters/brands/CutterBrands.h"
 #include "cutters/CutterSettings.h"
+#include "devices/net/LocalNetworkServer.h"
+#include "platform/net/DnsSd.h"
 #include "devices/base/DriverClock.h"
 #include "devices/drivers/DriverMakers.h"
 #include "dialogs/preferences/NuboPreferences.h"
@@ -25,6 +27,7 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSandbox.h"
 #include "ui/controls/ControlDropListAccess.h"
 #include "ui/framework/WindowResourceBridge.h"
@@ -419,6 +422,130 @@ TEST(CutFlowDesktop, PanesDriveAnAnaGraphCutter)
         EXPECT_EQ(status, 0);
 
     window.reset();
+}
+
+namespace {
+
+// What the General pane's port list shows once the network browse has answered, read on the
+// program's thread; then the dialog is cancelled.
+struct PortListWatch {
+    CZR_NuboCutSettings2Dialog* dialog = nullptr;
+    std::vector<std::u16string> shown;
+    int differing = -1;
+    uint64_t firstSeen = 0;
+    bool closed = false;
+};
+PortListWatch* g_portWatch = nullptr;
+
+void WatchPortList(HWND, UINT, UINT_PTR, DWORD)
+{
+    PortListWatch* watch = g_portWatch;
+    if (!watch || !watch->dialog || watch->closed)
+        return;
+    HWND window = watch->dialog->GetWindow();
+    CZR_NuboCutSettings2Pane_General4* general = watch->dialog->GetGeneralPane();
+    if (!window || !IsWindowVisible(window) || !general)
+        return;
+    if (!watch->firstSeen)
+        watch->firstSeen = GetTickCount64();
+    HWND pane = general->GetWindow();
+    HWND ports = GetDlgItem(pane, CZR_NuboCutSettingsGeneralControls4::kPortItem);
+    std::vector<std::u16string> texts;
+    const LRESULT count = SendMessageW(ports, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char16_t buffer[256] = {};
+        SendMessageW(ports, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+        texts.push_back(buffer);
+    }
+    const bool listed = texts.size() >= 2;
+    // The screen must show what the pane rendered; the desktop may still be drawing a frame.
+    POINT origin{0, 0};
+    ClientToScreen(pane, &origin);
+    RECT client{};
+    GetClientRect(pane, &client);
+    const std::vector<COLORREF> rendered = uitest::ClientPixels(pane);
+    ScreenImage screen;
+    int differing = -1;
+    if (listed && CaptureScreen(screen)) {
+        differing = 0;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x) {
+                if (origin.x + x >= screen.width || origin.y + y >= screen.height) {
+                    ++differing;
+                    continue;
+                }
+                const uint32_t v = screen.At(origin.x + x, origin.y + y);
+                if (RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF) != rendered[size_t(y) * client.right + x])
+                    ++differing;
+            }
+    }
+    const bool late = GetTickCount64() - watch->firstSeen > static_cast<uint64_t>(kWaitMs / 4);
+    if (!late && (!listed || differing != 0))
+        return;
+    watch->shown = texts;
+    watch->differing = differing;
+    watch->closed = true;
+    PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+}
+
+class PortWatchingWorkspace : public CountingWorkspace {
+public:
+    bool RunCutSettingsDialog(CZR_Dialog* dialog) override
+    {
+        if (g_portWatch)
+            g_portWatch->dialog = dynamic_cast<CZR_NuboCutSettings2Dialog*>(dialog);
+        SetTimer(GetWindow(), 0x6302, 100, WatchPortList);
+        const bool ran = CountingWorkspace::RunCutSettingsDialog(dialog);
+        KillTimer(GetWindow(), 0x6302);
+        if (g_portWatch)
+            g_portWatch->dialog = nullptr;
+        ++dialogsRun;
+        return ran;
+    }
+    std::atomic<int> dialogsRun{0};
+};
+
+} // namespace
+
+// On the desktop, a cutter on the local network: "Cut Settings" opens at once and its port list
+// then shows the service the network browse found (a stand-in DNS-SD library answers), exactly as
+// the pane drew it.
+TEST(CutFlowDesktop, LocalNetworkPortListShowsTheBrowsedService)
+{
+    NUBO_REQUIRE_DESKTOP();
+    DesktopCutRig rig;
+    ASSERT_TRUE(rig.started);
+    DestroyLocalNetworkServers();
+    const std::string stub =
+        (fs::path(NUBO_TEST_BINARY).parent_path().parent_path() / "devices" / "libnubo_test_dnssd.so").string();
+    nubo::net::DnsSdUseLibrary(stub.c_str());
+    CZR_NuboCutter* anagraph = rig.FindBrand([](CZR_NuboCutter* brand) { return brand->kind == 3; });
+    ASSERT_TRUE(anagraph);
+    CZR_NuboCutterSettings* model = rig.UseOnSerialPort(anagraph, "/dev/null");
+    model->connection_kinds |= CZR_NuboCutterSettings::kOffersLocalNetwork;
+    model->connection_type = kConnectionLocalNetwork;
+    model->SetCurrentPort(nullptr);
+
+    PortListWatch watch;
+    g_portWatch = &watch;
+    auto window = std::make_unique<PortWatchingWorkspace>();
+    ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+    ShowWindow(window->GetWindow(), SW_SHOW);
+    CZR_NuboDocument* document = window->GetDocument();
+    if (!document->GetCurrentPage())
+        document->AddPage(true);
+    std::unique_ptr<CZR_NuboObject> shape = Rectangle(96, 96, 288, 192);
+    ASSERT_TRUE(document->GetCurrentPage()->AddObject(shape, 0, nullptr));
+    PumpFor(300);
+    PostMessageW(window->GetWindow(), WM_COMMAND, 32780, 0);
+    EXPECT_TRUE(PumpUntil([&] { return window->dialogsRun > 0; }, 60000));
+    g_portWatch = nullptr;
+    window.reset();
+    DestroyLocalNetworkServers();
+    nubo::net::DnsSdUseLibrary(nullptr);
+
+    EXPECT_EQ(watch.shown, (std::vector<std::u16string>{u"<Auto Detect>", u"Stub Service"}));
+    EXPECT_EQ(watch.differing, 0) << "the port list on screen differs from the pane's render";
 }
 
 } // namespace unity_CutFlowDesktopTest
