@@ -334,6 +334,32 @@ TEST_F(BrandDrivers, IVornOriginFromTheMarksAndTheSecondOrigin)
     }
 }
 
+// A whole i-Vorn print-and-cut job, byte for byte: the mark commands the search queued, the begin
+// text, and the design moved so that the marks' cross is the cutter's origin.
+TEST_F(BrandDrivers, IVornPrintAndCutJobByteForByte)
+{
+    MarkedModel& model = brand.Model();
+    model.marks.ref_x = 0.5; // 508 units across, 1016 along
+    model.marks.ref_y = 1.0;
+    CZR_NuboRegMarks marks(&brand);
+    marks.size = 10.0;
+    marks.expected[0] = {1000, 1000};
+    marks.expected[1] = {9000, 1000};
+    marks.expected[3] = {9000, 7000};
+    job.document.SetOrientation(kMatHorizontal, false);
+    job.Fill(model);
+    Made<CZR_NuboDeviceTavixIVorn> driver;
+    RecordingTransport* recorder = Record(driver);
+    driver.script = SquareAndArc;
+    driver.SetRegMarkMode(true);
+    ASSERT_TRUE(driver.ReadRegMarks(&marks));
+    ASSERT_TRUE(driver.CutJob(&model, &progress));
+    const std::string body = "PU-916,-408;PD84,-408;PD84,592;PD-916,592;PD-916,-408;"
+                             "PU984,-408;PD1277,-286;PD1398,7;";
+    EXPECT_EQ(recorder->bytes, "\x1b.R99:\x1b.D4;0;0;400:\x1b.D1;8000;6000:IN;PA;SP0;AB;" + body + "PG;");
+    driver.finder = nullptr;
+}
+
 // The brands that can write their job to a ".plt" file look for no cutter, and an outside
 // HP-GL reader finds the fixture's extent in what they wrote.
 TEST_F(BrandDrivers, PlotFilesReadBackInAnOutsideReader)
