@@ -167,7 +167,8 @@ bool FitPicture(CZR_Image& image, uint32_t aspect, CZR_SvgLength box[4])
     const int cutWidth = std::clamp(int(std::lround(shownWidth)), 1, pixelWidth);
     const int cutHeight = std::clamp(int(std::lround(shownHeight)), 1, pixelHeight);
     const int left = std::clamp(int(std::lround((pixelWidth - shownWidth) * alignX / 2.0)), 0, pixelWidth - cutWidth);
-    const int top = std::clamp(int(std::lround((pixelHeight - shownHeight) * alignY / 2.0)), 0, pixelHeight - cutHeight);
+    const int top =
+        std::clamp(int(std::lround((pixelHeight - shownHeight) * alignY / 2.0)), 0, pixelHeight - cutHeight);
     if (cutWidth == pixelWidth && cutHeight == pixelHeight)
         return true;
     const int bytes = image.GetBytesPerPixel();
@@ -180,6 +181,102 @@ bool FitPicture(CZR_Image& image, uint32_t aspect, CZR_SvgLength box[4])
                     size_t(cutWidth) * bytes);
     image = std::move(cut);
     return true;
+}
+
+// A length of a viewport inside the document in the user units around it: percentages of the
+// enclosing viewport's side, physical units at 96 user units to the inch, as CSS px are.
+double NestedLength(const CZR_SvgLength& length, double reference)
+{
+    switch (length.unit) {
+    case kUnitPercent:
+        return length.value / 100.0 * reference;
+    case kUnitCm:
+        return length.value * 96.0 / 2.54;
+    case kUnitMm:
+        return length.value * 96.0 / 25.4;
+    case kUnitIn:
+        return length.value * 96.0;
+    case kUnitPt:
+        return length.value * 96.0 / 72.0;
+    case kUnitPc:
+        return length.value * 16.0;
+    case kUnitEm:
+        return length.value * 10.0;
+    case kUnitEx:
+        return length.value * 5.0;
+    default:
+        return length.value;
+    }
+}
+
+bool HasViewBox(const CZR_SvgElement& element)
+{
+    return (element.viewport.aspect & kAspectAlignMask) != 0;
+}
+
+// The width and height, in its own user units, that percentages inside the element refer to.
+void ViewportSize(const CZR_SvgElement* element, double& width, double& height, int depth = 0)
+{
+    width = height = 0.0;
+    // Symbols placed by a use are groups with a viewBox by now; other groups pass the size on.
+    while (element && element->kind != kElementSvg && !HasViewBox(*element))
+        element = element->parent;
+    if (!element || depth > 64)
+        return;
+    if (HasViewBox(*element)) {
+        width = element->viewport.viewBox[2];
+        height = element->viewport.viewBox[3];
+        return;
+    }
+    double outerWidth = 0.0;
+    double outerHeight = 0.0;
+    if (element->parent)
+        ViewportSize(element->parent, outerWidth, outerHeight, depth + 1);
+    width = NestedLength(element->viewport.width, outerWidth);
+    height = NestedLength(element->viewport.height, outerHeight);
+}
+
+// The matrix of an svg (or a used symbol) inside the document: its viewBox fitted to its viewport
+// by its preserveAspectRatio, or, without a viewBox, its content moved to the viewport's corner.
+// False when the viewport has no area and shows nothing.
+bool NestedViewportMatrix(const CZR_SvgElement& element, double m[6])
+{
+    double outerWidth = 0.0;
+    double outerHeight = 0.0;
+    ViewportSize(element.parent, outerWidth, outerHeight);
+    const CZR_SvgViewport& viewport = element.viewport;
+    const double x = NestedLength(viewport.x, outerWidth);
+    const double y = NestedLength(viewport.y, outerHeight);
+    const double width = NestedLength(viewport.width, outerWidth);
+    const double height = NestedLength(viewport.height, outerHeight);
+    m[0] = 1.0;
+    m[1] = m[2] = 0.0;
+    m[3] = 1.0;
+    m[4] = x;
+    m[5] = y;
+    if (!HasViewBox(element))
+        return !(element.kind == kElementSvg && (!(width > 0.0) || !(height > 0.0)));
+    if (!(width > 0.0) || !(height > 0.0) || !std::isfinite(width) || !std::isfinite(height))
+        return false;
+    const double* box = viewport.viewBox;
+    double sx = width / box[2];
+    double sy = height / box[3];
+    double shiftX = 0.0;
+    double shiftY = 0.0;
+    if (!(viewport.aspect & kAspectNone)) {
+        const double scale = (viewport.aspect & kAspectSlice) ? std::max(sx, sy) : std::min(sx, sy);
+        sx = sy = scale;
+        const uint32_t align = viewport.aspect & kAspectAlignMask;
+        const int column = align >= 2 && align <= 10 ? int(align - 2) % 3 : 1;
+        const int row = align >= 2 && align <= 10 ? int(align - 2) / 3 : 1;
+        shiftX = column * 0.5 * (width - box[2] * sx);
+        shiftY = row * 0.5 * (height - box[3] * sy);
+    }
+    m[0] = sx;
+    m[3] = sy;
+    m[4] = x + shiftX - box[0] * sx;
+    m[5] = y + shiftY - box[1] * sy;
+    return std::isfinite(m[0]) && std::isfinite(m[3]) && std::isfinite(m[4]) && std::isfinite(m[5]);
 }
 
 } // namespace
@@ -222,7 +319,24 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
     if (kind == kElementSvg)
         cb.SetViewportDimension(u, viewport.width, viewport.height);
     bool viewBoxSent = false;
-    if (container && (viewport.aspect & kAspectAlignMask) != 0) {
+    // Below the root, a viewport's place and scale are a transform like any other: the root's
+    // viewBox alone decides the document's size and units.
+    bool nestedShown = true;
+    const bool nested = parent && (kind == kElementSvg || (kind == kElementGroup && HasViewBox(*this)));
+    if (nested && !transformSent) {
+        double place[6];
+        nestedShown = NestedViewportMatrix(*this, place);
+        double m[6];
+        MultiplySvgMatrix(place, transform, m);
+        cb.Transform(u, m[0], m[1], m[2], m[3], m[4], m[5]);
+        viewBoxSent = true;
+    } else if (nested) {
+        double place[6];
+        nestedShown = NestedViewportMatrix(*this, place);
+        cb.Transform(u, place[0], place[1], place[2], place[3], place[4], place[5]);
+        viewBoxSent = true;
+    }
+    if (!nested && container && (viewport.aspect & kAspectAlignMask) != 0) {
         const double* box = viewport.viewBox;
         cb.ApplyViewBox(u, box[0], box[1], box[2], box[3], viewport.aspect, viewport.x, viewport.y, viewport.width,
                         viewport.height);
@@ -259,11 +373,14 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
         case kElementGroup: {
             bool released = false;
             for (auto& child : children) {
+                if (!nestedShown)
+                    break;
                 const int32_t childStatus = child->Draw(cb, releasing);
                 if (status == kSvgOk)
                     status = childStatus;
                 // Shapes are leaves that nothing of the tree points to, their id aside.
-                if (releasing && child->kind >= kElementPath && child->kind <= kElementRect && child->children.empty()) {
+                if (releasing && child->kind >= kElementPath && child->kind <= kElementRect &&
+                    child->children.empty()) {
                     if (document)
                         document->ForgetId(*child);
                     child.reset();

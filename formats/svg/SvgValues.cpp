@@ -744,8 +744,16 @@ int32_t ParseSvgPathData(std::string_view text, CZR_SvgPathData& out)
             int got = 0;
             while (got < count) {
                 size_t at = SkipSpacesAndCommas(text, pos);
-                if (!ReadSvgNumber(text, at, v[got]))
+                // An arc's flag is one digit, so one written against the next digit stands alone:
+                // "a5 5 0 1020 20" holds flags 1 and 0 and then the point (20, 20). A flag
+                // written as a number of its own is truncated.
+                const bool flag = LowerAscii(command) == 'a' && (got == 3 || got == 4);
+                if (flag && at + 1 < text.size() && (text[at] == '0' || text[at] == '1') && IsDigit(text[at + 1])) {
+                    v[got] = text[at] == '1' ? 1.0 : 0.0;
+                    ++at;
+                } else if (!ReadSvgNumber(text, at, v[got])) {
                     break;
+                }
                 pos = at;
                 ++got;
             }

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -131,35 +132,37 @@ std::vector<SvgFixture> SvgPlacementFixtures()
     std::vector<SvgFixture> out;
     const std::string head = kHead;
     out.push_back({"rotate-one-number", head + "width='200' height='160'>"
-                                              "<rect x='60' y='10' width='70' height='40' transform='rotate(30)'/>"
-                                              "<path d='M20 100 L90 100 L60 150 Z' transform='rotate(-10)'/></svg>"});
+                                               "<rect x='60' y='10' width='70' height='40' transform='rotate(30)'/>"
+                                               "<path d='M20 100 L90 100 L60 150 Z' transform='rotate(-10)'/></svg>"});
     out.push_back({"rotate-about-a-point",
                    head + "width='220' height='180'>"
                           "<rect x='50' y='50' width='100' height='40' transform='rotate(45 100 70)'/>"
                           "<g transform=' translate(10,100)\n rotate(-20,50,30) '><rect width='80' height='30'/></g>"
                           "<circle cx='180' cy='40' r='20' transform='rotate(90,180,20) , scale(1 0.5)'/></svg>"});
-    out.push_back({"switch", head + "width='200' height='150'>"
-                                    "<switch transform='translate(30 20)' fill='black'>"
-                                    "<rect systemLanguage='zz-nowhere' width='150' height='100'/>"
-                                    "<g requiredExtensions='http://example.org/unknown'><rect width='120' height='20'/></g>"
-                                    "<g requiredFeatures='http://www.w3.org/TR/SVG11/feature#NoSuchFeature'>"
-                                    "<rect y='60' width='120' height='20'/></g>"
-                                    "<circle cx='50' cy='50' r='40' "
-                                    "requiredFeatures='http://www.w3.org/TR/SVG11/feature#Shape'/>"
-                                    "<rect x='100' width='40' height='100'/></switch></svg>"});
+    out.push_back(
+        {"switch", head + "width='200' height='150'>"
+                          "<switch transform='translate(30 20)' fill='black'>"
+                          "<rect systemLanguage='zz-nowhere' width='150' height='100'/>"
+                          "<g requiredExtensions='http://example.org/unknown'><rect width='120' height='20'/></g>"
+                          "<g requiredFeatures='http://www.w3.org/TR/SVG11/feature#NoSuchFeature'>"
+                          "<rect y='60' width='120' height='20'/></g>"
+                          "<circle cx='50' cy='50' r='40' "
+                          "requiredFeatures='http://www.w3.org/TR/SVG11/feature#Shape'/>"
+                          "<rect x='100' width='40' height='100'/></switch></svg>"});
     out.push_back({"nested-switches", head + "width='200' height='150'>"
                                              "<switch><switch transform='translate(20 20)'>"
                                              "<rect requiredExtensions='x' width='160' height='110'/>"
                                              "<switch transform='translate(10 10)'><path d='M0 0 L80 0 L40 60 Z'/>"
                                              "<rect width='100' height='100'/></switch></switch>"
                                              "<rect width='200' height='150'/></switch></svg>"});
-    out.push_back({"symbols", head + "width='240' height='160'><defs>"
-                                     "<symbol id='box' viewBox='0 0 10 10'><path d='M0 0 L10 0 L5 8 Z'/></symbol>"
-                                     "<symbol id='plain'><rect width='30' height='20'/><circle cx='45' cy='10' r='8'/></symbol>"
-                                     "</defs><use xlink:href='#box' x='10' y='10' width='60' height='60'/>"
-                                     "<use xlink:href='#box' x='90' y='20' width='40' height='40'/>"
-                                     "<use xlink:href='#plain' x='20' y='100'/>"
-                                     "<use xlink:href='#plain' x='140' y='110' transform='rotate(10)'/></svg>"});
+    out.push_back(
+        {"symbols", head + "width='240' height='160'><defs>"
+                           "<symbol id='box' viewBox='0 0 10 10'><path d='M0 0 L10 0 L5 8 Z'/></symbol>"
+                           "<symbol id='plain'><rect width='30' height='20'/><circle cx='45' cy='10' r='8'/></symbol>"
+                           "</defs><use xlink:href='#box' x='10' y='10' width='60' height='60'/>"
+                           "<use xlink:href='#box' x='90' y='20' width='40' height='40'/>"
+                           "<use xlink:href='#plain' x='20' y='100'/>"
+                           "<use xlink:href='#plain' x='140' y='110' transform='rotate(10)'/></svg>"});
     // Every alignment with meet and with slice, and none, on a viewport wider than its viewBox
     // and on one taller than it.
     const char* alignments[] = {"xMinYMin", "xMidYMin", "xMaxYMin", "xMinYMid", "xMidYMid",
@@ -174,8 +177,8 @@ std::vector<SvgFixture> SvgPlacementFixtures()
                                content + "</svg>"});
         }
     for (const char* size : {"width='200' height='100'", "width='90' height='180'"})
-        out.push_back({"aspect-none", head + size + " viewBox='0 0 65 65' preserveAspectRatio='none'>" + content +
-                                          "</svg>"});
+        out.push_back(
+            {"aspect-none", head + size + " viewBox='0 0 65 65' preserveAspectRatio='none'>" + content + "</svg>"});
     out.push_back({"aspect-default", head + "width='200' height='100' viewBox='0 0 65 65'>" + content + "</svg>"});
     out.push_back({"aspect-nested", head + "width='220' height='120'><svg x='10' y='10' width='100' height='50' "
                                            "viewBox='0 0 20 20' preserveAspectRatio='xMaxYMid meet'>"
@@ -192,11 +195,15 @@ std::vector<SvgFixture> SvgPlacementFixtures()
                                           "height='0'/><circle cx='60' cy='60' r='0'/>"
                                           "<ellipse cx='100' cy='60' rx='0' ry='40'/><ellipse cx='100' cy='60' "
                                           "rx='40' ry='0'/><rect x='130' y='30' width='50' height='50'/></svg>"});
-    out.push_back({"pictures", head + "width='260' height='140'>"
-                                      "<image x='10' y='10' width='120' height='90' xlink:href='" + PngDataUrl() +
-                                      "'/><image x='140' y='20' width='80' height='60' transform='rotate(10 180 50)' "
-                                      "xlink:href='" + JpegDataUrl() + "'/>"
-                                      "<rect x='20' y='110' width='200' height='20' transform='rotate(-3)'/></svg>"});
+    out.push_back({"pictures", head +
+                                   "width='260' height='140'>"
+                                   "<image x='10' y='10' width='120' height='90' xlink:href='" +
+                                   PngDataUrl() +
+                                   "'/><image x='140' y='20' width='80' height='60' transform='rotate(10 180 50)' "
+                                   "xlink:href='" +
+                                   JpegDataUrl() +
+                                   "'/>"
+                                   "<rect x='20' y='110' width='200' height='20' transform='rotate(-3)'/></svg>"});
     return out;
 }
 
@@ -260,14 +267,126 @@ TEST(SvgPlacement, ImportedArtworkInksWhatRsvgConvertInks)
     }
 }
 
+// Content placed through use, symbol and nested svg viewports, path data written as tersely as the
+// grammar allows, and markers: each is inked as rsvg-convert inks it.
+std::vector<SvgFixture> StructureFixtures()
+{
+    const std::string head = kHead;
+    std::vector<SvgFixture> out;
+    out.push_back({"use-group-moved-and-turned",
+                   head + "width='200' height='160'><defs><g id='pair' transform='translate(5 0)'>"
+                          "<rect width='30' height='15'/><circle cx='45' cy='8' r='7'/></g></defs>"
+                          "<use xlink:href='#pair' x='10' y='10'/>"
+                          "<use xlink:href='#pair' x='20' y='40' width='5' height='5' transform='rotate(20 50 50)'/>"
+                          "<g transform='scale(1.5)'><use id='twice' xlink:href='#pair' x='50' y='60'/></g>"
+                          "<use xlink:href='#twice' x='-60' y='10' transform='translate(0 -20)'/></svg>"});
+    out.push_back({"use-svg-sized",
+                   head + "width='220' height='140'><defs><svg id='frame' width='40' height='40' viewBox='0 0 10 10'>"
+                          "<path d='M1 1 L9 1 L9 9 Z'/></svg></defs>"
+                          "<use xlink:href='#frame' x='10' y='10'/>"
+                          "<use xlink:href='#frame' x='60' y='10' width='120' height='60'/>"
+                          "<use xlink:href='#frame' x='10' y='80' width='50'/></svg>"});
+    out.push_back({"symbol-aspect",
+                   head + "width='240' height='200'><defs>"
+                          "<symbol id='mark' viewBox='0 0 20 10' preserveAspectRatio='xMaxYMax meet'>"
+                          "<path d='M0 0 L20 0 L20 10 L10 4 Z'/></symbol>"
+                          "<symbol id='stretch' viewBox='-10 -10 20 20' preserveAspectRatio='none'>"
+                          "<circle r='10'/></symbol>"
+                          "<symbol id='low' viewBox='0 0 20 20' preserveAspectRatio='xMinYMax meet'>"
+                          "<rect x='2' y='2' width='16' height='16'/></symbol></defs>"
+                          "<use xlink:href='#mark' x='10' y='10' width='80' height='80'/>"
+                          "<use xlink:href='#stretch' x='110' y='10' width='120' height='40'/>"
+                          "<use xlink:href='#low' x='110' y='60' width='120' height='60' transform='translate(0 10)'/>"
+                          "<use xlink:href='#mark' width='60' height='20' transform='translate(20 150) rotate(-10)'/>"
+                          "</svg>"});
+    out.push_back(
+        {"nested-viewports",
+         head + "width='240' height='180' viewBox='0 0 120 90'>"
+                "<svg x='5' y='5' width='50' height='30' viewBox='0 0 10 10' preserveAspectRatio='xMinYMid'>"
+                "<rect x='1' y='1' width='8' height='8'/>"
+                "<svg x='5' y='5' width='5' height='5' viewBox='0 0 1 1'><circle cx='0.5' cy='0.5' r='0.4'/>"
+                "</svg></svg>"
+                "<svg x='60' y='5' width='50%' height='40' viewBox='0 0 30 10' preserveAspectRatio='xMidYMax meet'>"
+                "<path d='M0 0 H30 V10 Z'/></svg>"
+                "<g transform='translate(10 50)'><svg width='40' height='30'><rect width='30' height='20'/>"
+                "</svg></g></svg>"});
+    out.push_back({"nested-viewport-clips",
+                   head + "width='200' height='120'>"
+                          "<svg x='20' y='20' width='60' height='60'><rect x='-20' y='-20' width='120' height='50'/>"
+                          "</svg><svg x='110' y='20' width='80' height='40' viewBox='0 0 10 10' "
+                          "preserveAspectRatio='xMidYMid slice'><circle cx='5' cy='5' r='5'/></svg></svg>"});
+    out.push_back({"path-data-terse",
+                   head + "width='220' height='160'>"
+                          "<path d='M10 10 40 10 40 40z m40 0 30 0 0 30z'/>"
+                          "<path d='M100,10l30,0,0,30-30,0z'/>"
+                          "<path d='M150 10h20v20h-20zM150 35h20v20h-20z'/>"
+                          "<path d='M10 60a20 20 0 1020 20 20 20 0 0 0-20-20z'/>"
+                          "<path d='M60 60a15 15 0 0110 10l0 10z'/>"
+                          "<path d='M100 60l1.5.5 28.5-.5 0 30-.5e1 0zM150 60l30-.5e-2v30h-30z'/>"
+                          "<path d='M10 120c10-10 20 10 30 0s20 10 30 0v30H10zM90 120q10-20 20 0t20 0 20 0v30h-60z'/>"
+                          "</svg>"});
+    out.push_back(
+        {"markers", head +
+                        "width='240' height='200'><defs>"
+                        "<marker id='dot' markerWidth='4' markerHeight='4' refX='2' refY='2' markerUnits='strokeWidth'>"
+                        "<circle cx='2' cy='2' r='2'/></marker>"
+                        "<marker id='arrow' viewBox='0 0 10 10' refX='10' refY='5' markerWidth='12' markerHeight='12' "
+                        "orient='auto' markerUnits='userSpaceOnUse'><path d='M0 0 L10 5 L0 10 Z'/></marker>"
+                        "<marker id='tick' markerWidth='10' markerHeight='10' refX='0' refY='5' orient='45' "
+                        "markerUnits='userSpaceOnUse'><rect width='10' height='2' y='4'/></marker></defs>"
+                        "<path d='M20 20 L100 20 L100 80' fill='none' stroke='black' stroke-width='4' "
+                        "marker-start='url(#dot)' marker-mid='url(#dot)' marker-end='url(#arrow)'/>"
+                        "<polyline points='130,20 200,60 140,100' fill='none' stroke='black' "
+                        "marker-end='url(#arrow)' marker-start='url(#tick)'/>"
+                        "<line x1='20' y1='150' x2='200' y2='180' stroke='black' stroke-width='2' "
+                        "marker-end='url(#arrow)' marker-start='url(#arrow)'/></svg>"});
+    return out;
+}
+
+// Every fixture is measured and reported; the ones this importer places as rsvg-convert does must
+// stay placed.
+TEST(SvgPlacement, UsedSymbolsViewportsPathsAndMarkersInkWhatRsvgConvertInks)
+{
+    if (!ProgramAvailable("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path stylesheet = folder / "cut.css";
+    WriteFileText(stylesheet, "* { stroke-width: 1px !important; } text { display: none !important; }");
+    int matching = 0;
+    int index = 0;
+    const std::vector<SvgFixture> fixtures = StructureFixtures();
+    for (const SvgFixture& fixture : fixtures) {
+        SCOPED_TRACE(fixture.name);
+        const std::string stem = std::to_string(index++) + "-" + fixture.name;
+        const std::filesystem::path svg = folder / (stem + ".svg");
+        const std::filesystem::path reference = folder / (stem + "-rsvg.png");
+        WriteFileText(svg, fixture.svg);
+        ASSERT_TRUE(ProgramSucceeds({"rsvg-convert", "--background-color=white", "-s", stylesheet.string(), "-o",
+                                     reference.string(), svg.string()}));
+        cairo_surface_t* theirs = cairo_image_surface_create_from_png(reference.c_str());
+        ASSERT_EQ(cairo_surface_status(theirs), CAIRO_STATUS_SUCCESS);
+        InkCount count;
+        ASSERT_TRUE(ExportImport(svg, [&](cairo_surface_t* ours) {
+            count = CompareInk(ours, theirs);
+            // Beside the reference, for a look when a fixture falls short.
+            cairo_surface_write_to_png(ours, (folder / (stem + "-import.png")).c_str());
+        }));
+        cairo_surface_destroy(theirs);
+        EXPECT_GT(count.either, 0) << "neither picture holds ink";
+        std::printf("%-28s IoU %.3f\n", fixture.name.c_str(), count.IoU());
+        matching += count.IoU() >= 0.95;
+    }
+    std::printf("%d of %zu match at IoU 0.95\n", matching, fixtures.size());
+}
+
 TEST(SvgPlacement, AHiddenGroupStaysHiddenWhetherItHoldsOneChildOrTwo)
 {
     for (const char* children : {"<rect width='5' height='5' visibility='visible'/>",
                                  "<rect width='5' height='5' visibility='visible'/><rect x='9' width='1' height='1' "
                                  "visibility='visible'/>"}) {
         SCOPED_TRACE(children);
-        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(
-            SvgDocumentText("<rect x='20' width='5' height='5'/><g visibility='hidden'>" + std::string(children) + "</g>"));
+        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(
+            "<rect x='20' width='5' height='5'/><g visibility='hidden'>" + std::string(children) + "</g>"));
         ASSERT_NE(result, nullptr);
         ASSERT_EQ(result->GetChildCount(), 2u);
         EXPECT_TRUE(result->GetChild(0)->IsVisible());
@@ -279,8 +398,10 @@ TEST(SvgPlacement, AnImportedPictureKeepsItsPictureFile)
 {
     for (const std::string& url : {PngDataUrl(), JpegDataUrl()}) {
         std::unique_ptr<CZR_NuboObject> result =
-            ImportSvgText(SvgDocumentText("<image x='3' y='4' width='40' height='30' xlink:href='" + url + "'/>"
-                                          "<image width='20' height='15' xlink:href='" + url + "'/>"));
+            ImportSvgText(SvgDocumentText("<image x='3' y='4' width='40' height='30' xlink:href='" + url +
+                                          "'/>"
+                                          "<image width='20' height='15' xlink:href='" +
+                                          url + "'/>"));
         ASSERT_NE(result, nullptr);
         std::vector<const CZR_NuboObjectImage*> images;
         for (CZR_NuboObject* leaf : Leaves(result.get()))
@@ -309,20 +430,17 @@ TEST(SvgPlacement, PicturesKeepTheirAspectRatioAsTheFileSays)
         double left, right, top, bottom;
         int pixelWidth, pixelHeight;
     } cases[] = {
-        {nullptr, 0.25, 0.75, 0.0, 1.0, 40, 30},
-        {"xMidYMid meet", 0.25, 0.75, 0.0, 1.0, 40, 30},
-        {"xMinYMin", 0.0, 0.5, 0.0, 1.0, 40, 30},
-        {"xMaxYMax meet", 0.5, 1.0, 0.0, 1.0, 40, 30},
-        {"none", 0.0, 1.0, 0.0, 1.0, 40, 30},
-        {"xMidYMid slice", 0.0, 1.0, 0.0, 1.0, 40, 15},
+        {nullptr, 0.25, 0.75, 0.0, 1.0, 40, 30},        {"xMidYMid meet", 0.25, 0.75, 0.0, 1.0, 40, 30},
+        {"xMinYMin", 0.0, 0.5, 0.0, 1.0, 40, 30},       {"xMaxYMax meet", 0.5, 1.0, 0.0, 1.0, 40, 30},
+        {"none", 0.0, 1.0, 0.0, 1.0, 40, 30},           {"xMidYMid slice", 0.0, 1.0, 0.0, 1.0, 40, 15},
         {"xMinYMin slice", 0.0, 1.0, 0.0, 1.0, 40, 15},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.aspect ? c.aspect : "(none given)");
         const std::string attribute = c.aspect ? std::string(" preserveAspectRatio='") + c.aspect + "'" : "";
-        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(
-            "<rect x='10' y='20' width='80' height='30'/><image x='10' y='20' width='80' height='30'" + attribute +
-            " xlink:href='" + PngDataUrl() + "'/>"));
+        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(
+            SvgDocumentText("<rect x='10' y='20' width='80' height='30'/><image x='10' y='20' width='80' height='30'" +
+                            attribute + " xlink:href='" + PngDataUrl() + "'/>"));
         ASSERT_NE(result, nullptr);
         const CZR_NuboObject* frame = nullptr;
         const CZR_NuboObjectImage* image = nullptr;

@@ -65,7 +65,7 @@ TEST(SvgWalk, TheCallbacksOfEachElementKind)
         {"<symbol id='s' viewBox='0 0 2 2'><rect/></symbol><use xlink:href='#s' x='3' y='4' width='8' height='8'/>",
          "BeginElement s; Transform 1 0 0 1 0 0; SetVisibility 1; EndElement; "
          "BeginGroup -; Transform 1 0 0 1 3 4; SetVisibility 1; "
-         "BeginGroup s; ApplyViewBox 0 0 2 2 1 0 0 8 8; SetVisibility 1; "
+         "BeginGroup s; Transform 4 0 0 4 0 0; SetVisibility 1; "
          "BeginElement -; Transform 1 0 0 1 0 0; SetVisibility 1; DrawRect 0 0 0 0 0 0; EndElement; "
          "EndGroup; EndGroup"},
         {"<rect id='r' transform='scale(2)'/><use xlink:href='#r' x='1' transform='translate(10 0)'/>",
