@@ -999,10 +999,32 @@ int32_t SvgTreeBuilder::StartDefs(const char** attributes)
     return StartStyled(attributes, kElementDefs, true);
 }
 
-// A marker's children join the element around it.
+// A marker holds what it draws: drawn only where a shape's vertices place it, never in place.
 int32_t SvgTreeBuilder::StartMarker(const char** attributes)
 {
-    return StartStyled(attributes, kElementMarker, false);
+    const Opened opened = Open(kElementMarker, true, attributes);
+    if (!opened.read)
+        return opened.status;
+    CZR_SvgElement& marker = *opened.element;
+    marker.viewport.width = ReadLength(attributes, "markerWidth", "3", kOrientationHorizontal);
+    marker.viewport.height = ReadLength(attributes, "markerHeight", "3", kOrientationVertical);
+    marker.viewport.x = ReadLength(attributes, "refX", "0", kOrientationHorizontal);
+    marker.viewport.y = ReadLength(attributes, "refY", "0", kOrientationVertical);
+    ReadViewBox(marker, attributes);
+    // lengths[0]: the fixed angle in degrees; lengths[1] 1 for orient="auto"; lengths[2] 1 for
+    // markerUnits="userSpaceOnUse" (else the marker scales with the stroke width).
+    if (const char* orient = FindAttribute(attributes, "orient")) {
+        const std::string_view text(orient);
+        size_t pos = 0;
+        double angle = 0.0;
+        if (text.substr(SkipSvgSpaces(text, 0), 4) == "auto")
+            marker.lengths[1].value = 1.0;
+        else if (ReadSvgNumber(text, pos, angle) && std::isfinite(angle))
+            marker.lengths[0].value = angle;
+    }
+    if (const char* units = FindAttribute(attributes, "markerUnits"))
+        marker.lengths[2].value = std::strcmp(units, "userSpaceOnUse") == 0 ? 1.0 : 0.0;
+    return opened.styleStatus;
 }
 
 int32_t SvgTreeBuilder::StartStyle(const char** attributes)

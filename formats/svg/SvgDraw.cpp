@@ -9,6 +9,7 @@
 #include "imaging/Image.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -167,8 +168,7 @@ bool FitPicture(CZR_Image& image, uint32_t aspect, CZR_SvgLength box[4])
     const int cutWidth = std::clamp(int(std::lround(shownWidth)), 1, pixelWidth);
     const int cutHeight = std::clamp(int(std::lround(shownHeight)), 1, pixelHeight);
     const int left = std::clamp(int(std::lround((pixelWidth - shownWidth) * alignX / 2.0)), 0, pixelWidth - cutWidth);
-    const int top =
-        std::clamp(int(std::lround((pixelHeight - shownHeight) * alignY / 2.0)), 0, pixelHeight - cutHeight);
+    const int top = std::clamp(int(std::lround((pixelHeight - shownHeight) * alignY / 2.0)), 0, pixelHeight - cutHeight);
     if (cutWidth == pixelWidth && cutHeight == pixelHeight)
         return true;
     const int bytes = image.GetBytesPerPixel();
@@ -279,6 +279,310 @@ bool NestedViewportMatrix(const CZR_SvgElement& element, double m[6])
     return std::isfinite(m[0]) && std::isfinite(m[3]) && std::isfinite(m[4]) && std::isfinite(m[5]);
 }
 
+// ---- Markers -----------------------------------------------------------------------------------
+
+// A vertex of a shape's outline with the directions of the segments that arrive at it and that
+// leave it, as angles in radians.
+struct MarkerVertex {
+    double x = 0.0;
+    double y = 0.0;
+    double in = 0.0;
+    double out = 0.0;
+    bool hasIn = false;
+    bool hasOut = false;
+};
+
+// The direction from (x0, y0) towards the first of the points that differs from it.
+bool DirectionTowards(double x0, double y0, std::initializer_list<std::pair<double, double>> points, double& angle)
+{
+    for (const auto& [x, y] : points)
+        if (x != x0 || y != y0) {
+            angle = std::atan2(y - y0, x - x0);
+            return true;
+        }
+    return false;
+}
+
+// The tangents of an arc at its two ends, from its centre as SVG's arc conversion finds it; an
+// arc that is a line (a radius of zero) has the chord's direction.
+void ArcTangents(double x0, double y0, const double* v, double& start, double& end)
+{
+    const double x1 = v[5];
+    const double y1 = v[6];
+    start = end = std::atan2(y1 - y0, x1 - x0);
+    double rx = std::fabs(v[0]);
+    double ry = std::fabs(v[1]);
+    if (rx == 0.0 || ry == 0.0)
+        return;
+    const double phi = v[2] * M_PI / 180.0;
+    const double c = std::cos(phi);
+    const double sn = std::sin(phi);
+    const double dx = (x0 - x1) / 2.0;
+    const double dy = (y0 - y1) / 2.0;
+    const double px = c * dx + sn * dy;
+    const double py = -sn * dx + c * dy;
+    const double lambda = (px * px) / (rx * rx) + (py * py) / (ry * ry);
+    if (lambda > 1.0) {
+        rx *= std::sqrt(lambda);
+        ry *= std::sqrt(lambda);
+    }
+    const double numerator = rx * rx * ry * ry - rx * rx * py * py - ry * ry * px * px;
+    const double denominator = rx * rx * py * py + ry * ry * px * px;
+    double k = denominator > 0.0 ? std::sqrt(std::max(0.0, numerator / denominator)) : 0.0;
+    if ((v[3] != 0.0) == (v[4] != 0.0))
+        k = -k;
+    const double cx = k * rx * py / ry;
+    const double cy = -k * ry * px / rx;
+    const double theta0 = std::atan2((py - cy) / ry, (px - cx) / rx);
+    const double theta1 = std::atan2((-py - cy) / ry, (-px - cx) / rx);
+    // The tangent of the ellipse at parameter t, turned by the arc's rotation; the sweep flag
+    // says which way round it runs.
+    const double sign = v[4] != 0.0 ? 1.0 : -1.0;
+    auto tangent = [&](double t) {
+        const double tx = -rx * std::sin(t) * sign;
+        const double ty = ry * std::cos(t) * sign;
+        return std::atan2(sn * tx + c * ty, c * tx - sn * ty);
+    };
+    if (std::isfinite(theta0) && std::isfinite(theta1)) {
+        start = tangent(theta0);
+        end = tangent(theta1);
+    }
+}
+
+// The vertices of path data: every point a segment starts or ends at, with the directions there.
+std::vector<MarkerVertex> PathVertices(const CZR_SvgPathBlock& path)
+{
+    std::vector<MarkerVertex> vertices;
+    const double* v = path.Numbers();
+    const double* end = v + path.NumberCount();
+    const uint8_t* ops = path.Ops();
+    double x = 0.0;
+    double y = 0.0;
+    size_t subPathStart = 0;
+    auto segment = [&](double startAngle, bool hasStart, double endX, double endY, double endAngle, bool hasEnd) {
+        if (!vertices.empty() && hasStart && !vertices.back().hasOut) {
+            vertices.back().out = startAngle;
+            vertices.back().hasOut = true;
+        }
+        MarkerVertex vertex;
+        vertex.x = endX;
+        vertex.y = endY;
+        vertex.in = endAngle;
+        vertex.hasIn = hasEnd;
+        vertices.push_back(vertex);
+        x = endX;
+        y = endY;
+    };
+    for (size_t i = 0; i < path.OpCount(); ++i) {
+        const uint8_t op = ops[i];
+        const int count = CZR_SvgPathData::NumberCount(op);
+        if (end - v < count)
+            break;
+        double a0 = 0.0;
+        double a1 = 0.0;
+        switch (op) {
+        case kPathMove:
+            subPathStart = vertices.size();
+            vertices.push_back(MarkerVertex{v[0], v[1]});
+            x = v[0];
+            y = v[1];
+            break;
+        case kPathLine: {
+            const bool moves = DirectionTowards(x, y, {{v[0], v[1]}}, a0);
+            segment(a0, moves, v[0], v[1], a0, moves);
+            break;
+        }
+        case kPathCubic: {
+            const bool hasStart = DirectionTowards(x, y, {{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}}, a0);
+            const bool hasEnd = DirectionTowards(v[4], v[5], {{v[2], v[3]}, {v[0], v[1]}, {x, y}}, a1);
+            segment(a0, hasStart, v[4], v[5], a1 + M_PI, hasEnd);
+            break;
+        }
+        case kPathQuadratic: {
+            const bool hasStart = DirectionTowards(x, y, {{v[0], v[1]}, {v[2], v[3]}}, a0);
+            const bool hasEnd = DirectionTowards(v[2], v[3], {{v[0], v[1]}, {x, y}}, a1);
+            segment(a0, hasStart, v[2], v[3], a1 + M_PI, hasEnd);
+            break;
+        }
+        case kPathArc: {
+            const bool moves = v[5] != x || v[6] != y;
+            ArcTangents(x, y, v, a0, a1);
+            segment(a0, moves, v[5], v[6], a1, moves);
+            break;
+        }
+        case kPathClose:
+            if (subPathStart < vertices.size()) {
+                const MarkerVertex first = vertices[subPathStart];
+                const bool moves = DirectionTowards(x, y, {{first.x, first.y}}, a0);
+                if (moves)
+                    segment(a0, true, first.x, first.y, a0, true);
+                // The closing vertex leaves along the sub-path's first segment.
+                MarkerVertex& closing = vertices.back();
+                closing.out = first.out;
+                closing.hasOut = first.hasOut;
+                if (!closing.hasIn && moves) {
+                    closing.in = a0;
+                    closing.hasIn = true;
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        v += count;
+    }
+    return vertices;
+}
+
+// The angle a marker with orient="auto" takes at a vertex: half way between the directions in
+// and out.
+double AutoAngle(const MarkerVertex& vertex)
+{
+    if (vertex.hasIn && vertex.hasOut) {
+        const double sx = std::cos(vertex.in) + std::cos(vertex.out);
+        const double sy = std::sin(vertex.in) + std::sin(vertex.out);
+        if (std::fabs(sx) < 1e-12 && std::fabs(sy) < 1e-12)
+            return vertex.in;
+        return std::atan2(sy, sx);
+    }
+    return vertex.hasIn ? vertex.in : vertex.hasOut ? vertex.out : 0.0;
+}
+
+// The stroke width the element draws with: its own, or the nearest ancestor's.
+double StrokeWidthOf(const CZR_SvgElement& element)
+{
+    for (const CZR_SvgElement* e = &element; e; e = e->parent)
+        if (e->style.Has(kBitStrokeWidth))
+            return e->style.strokeWidth.value;
+    return 1.0;
+}
+
+// The marker ids of the element, each from its own style or the nearest ancestor's.
+std::array<std::string, 3> MarkersOf(const CZR_SvgElement& element)
+{
+    std::array<std::string, 3> ids;
+    for (int i = 0; i < 3; ++i)
+        for (const CZR_SvgElement* e = &element; e; e = e->parent)
+            if (e->style.Has(kBitMarkerStart + i)) {
+                if (e->style.markers)
+                    ids[size_t(i)] = (*e->style.markers)[size_t(i)];
+                break;
+            }
+    return ids;
+}
+
+// Markers drawn within markers, and marker copies in all: a hostile file that nests them or puts
+// many on long paths stops here.
+constexpr int kMaxMarkerDepth = 4;
+constexpr size_t kMaxMarkerCopies = 20000;
+thread_local int tMarkerDepth = 0;
+thread_local size_t tMarkerCopies = 0;
+
+// Draws one marker's content at a vertex as a group: its viewBox fitted to markerWidth and
+// markerHeight, its reference point on the vertex, turned by its orientation and, unless it is in
+// user units, scaled by the stroke width; then through the shape's own transform.
+void DrawMarker(CZR_SvgElement& marker, const MarkerVertex& vertex, double strokeWidth, const double* shapeTransform,
+                const CZR_SvgDrawCallbacks& cb)
+{
+    const CZR_SvgViewport& viewport = marker.viewport;
+    double fit[6] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
+    if (HasViewBox(marker)) {
+        const double width = NestedLength(viewport.width, 0.0);
+        const double height = NestedLength(viewport.height, 0.0);
+        const double* box = viewport.viewBox;
+        if (!(width > 0.0) || !(height > 0.0))
+            return;
+        double sx = width / box[2];
+        double sy = height / box[3];
+        double shiftX = 0.0;
+        double shiftY = 0.0;
+        if (!(viewport.aspect & kAspectNone)) {
+            const double scale = (viewport.aspect & kAspectSlice) ? std::max(sx, sy) : std::min(sx, sy);
+            sx = sy = scale;
+            const uint32_t align = viewport.aspect & kAspectAlignMask;
+            const int column = align >= 2 && align <= 10 ? int(align - 2) % 3 : 1;
+            const int row = align >= 2 && align <= 10 ? int(align - 2) / 3 : 1;
+            shiftX = column * 0.5 * (width - box[2] * sx);
+            shiftY = row * 0.5 * (height - box[3] * sy);
+        }
+        fit[0] = sx;
+        fit[3] = sy;
+        fit[4] = shiftX - box[0] * sx;
+        fit[5] = shiftY - box[1] * sy;
+    }
+    // The reference point, in the marker's content units, lands on the vertex.
+    const double refX = viewport.x.value * fit[0] + fit[4];
+    const double refY = viewport.y.value * fit[3] + fit[5];
+    fit[4] -= refX;
+    fit[5] -= refY;
+    const double scale = marker.lengths[2].value != 0.0 ? 1.0 : strokeWidth;
+    const double angle = marker.lengths[1].value != 0.0 ? AutoAngle(vertex) : marker.lengths[0].value * M_PI / 180.0;
+    const double c = std::cos(angle) * scale;
+    const double sn = std::sin(angle) * scale;
+    const double place[6] = {c, sn, -sn, c, vertex.x, vertex.y};
+    double inVertex[6];
+    MultiplySvgMatrix(fit, place, inVertex);
+    double m[6];
+    MultiplySvgMatrix(inVertex, shapeTransform, m);
+    for (double value : m)
+        if (!std::isfinite(value))
+            return;
+    void* u = cb.user;
+    cb.BeginGroup(u, 1.0, nullptr, marker.style);
+    cb.Transform(u, m[0], m[1], m[2], m[3], m[4], m[5]);
+    SendStyle(marker.style, cb);
+    ++tMarkerDepth;
+    for (const auto& child : marker.children)
+        child->Draw(cb);
+    --tMarkerDepth;
+    cb.EndGroup(u, 1.0);
+}
+
+// The markers of a path or line, after the shape: start on its first vertex, end on its last,
+// mid on every one between.
+void DrawMarkers(const CZR_SvgElement& element, const CZR_SvgDrawCallbacks& cb)
+{
+    if (!element.document || tMarkerDepth >= kMaxMarkerDepth)
+        return;
+    const std::array<std::string, 3> ids = MarkersOf(element);
+    if (ids[0].empty() && ids[1].empty() && ids[2].empty())
+        return;
+    CZR_SvgElement* markers[3] = {};
+    for (int i = 0; i < 3; ++i)
+        if (!ids[size_t(i)].empty()) {
+            CZR_SvgElement* found = element.document->FindById(ids[size_t(i)]);
+            if (found && found->kind == kElementMarker && !found->disabled && found->style.Has(kBitDisplayed))
+                markers[i] = found;
+        }
+    std::vector<MarkerVertex> vertices;
+    if (element.kind == kElementPath && element.path) {
+        vertices = PathVertices(*element.path);
+    } else if (element.kind == kElementLine) {
+        const CZR_SvgLength* l = element.lengths;
+        MarkerVertex a{l[0].value, l[1].value};
+        MarkerVertex b{l[2].value, l[3].value};
+        double angle = 0.0;
+        if (DirectionTowards(a.x, a.y, {{b.x, b.y}}, angle)) {
+            a.out = b.in = angle;
+            a.hasOut = b.hasIn = true;
+        }
+        vertices = {a, b};
+    }
+    if (vertices.empty())
+        return;
+    const double strokeWidth = StrokeWidthOf(element);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const int which = i == 0 ? 0 : i + 1 == vertices.size() ? 2 : 1;
+        CZR_SvgElement* marker = markers[which];
+        if (!marker)
+            continue;
+        if (tMarkerCopies >= kMaxMarkerCopies)
+            return;
+        ++tMarkerCopies;
+        DrawMarker(*marker, vertices[i], strokeWidth, element.transform, cb);
+    }
+}
+
 } // namespace
 
 int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
@@ -300,8 +604,10 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
     bool transformSent = false;
 
     // Opening.
-    if (kind == kElementClipPath || kind == kElementMask)
+    if (kind == kElementClipPath || kind == kElementMask || kind == kElementMarker)
         return kSvgOk;
+    if (!parent && tMarkerDepth == 0)
+        tMarkerCopies = 0;
     if (kind != kElementDefs) {
         if ((clipped || masked) && kind != kElementUse) {
             cb.Transform(u, transform[0], transform[1], transform[2], transform[3], transform[4], transform[5]);
@@ -379,8 +685,7 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
                 if (status == kSvgOk)
                     status = childStatus;
                 // Shapes are leaves that nothing of the tree points to, their id aside.
-                if (releasing && child->kind >= kElementPath && child->kind <= kElementRect &&
-                    child->children.empty()) {
+                if (releasing && child->kind >= kElementPath && child->kind <= kElementRect && child->children.empty()) {
                     if (document)
                         document->ForgetId(*child);
                     child.reset();
@@ -466,6 +771,8 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
         if (masked)
             cb.EndMask(u);
     }
+    if ((kind == kElementPath || kind == kElementLine) && style.Has(kBitVisible))
+        DrawMarkers(*this, cb);
     return kind == kElementUse ? kSvgOk : status;
 }
 

@@ -83,6 +83,48 @@ int32_t ParseReference(CZR_SvgStyleProperties& style, std::string_view value, in
     return kSvgOk;
 }
 
+// marker-start, marker-mid, marker-end (first, count 1 each) and the marker shorthand (all three).
+int32_t ParseMarkers(CZR_SvgStyleProperties& s, std::string_view v, int first, int count)
+{
+    if (v == "inherit")
+        return kSvgOk;
+    std::string id;
+    if (v.substr(0, 5) == "url(#") {
+        const size_t close = v.find(')', 5);
+        if (close == std::string_view::npos)
+            return kSvgOk;
+        id = std::string(v.substr(5, close - 5));
+    } else if (v != "none") {
+        return kSvgOk;
+    }
+    auto& markers = s.markers.Edit();
+    for (int i = first; i < first + count; ++i) {
+        markers[size_t(i)] = id;
+        s.Set(kBitMarkerStart + i);
+    }
+    return kSvgOk;
+}
+
+int32_t ParseMarkerStart(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    return ParseMarkers(s, v, 0, 1);
+}
+
+int32_t ParseMarkerMid(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    return ParseMarkers(s, v, 1, 1);
+}
+
+int32_t ParseMarkerEnd(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    return ParseMarkers(s, v, 2, 1);
+}
+
+int32_t ParseMarkerShorthand(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    return ParseMarkers(s, v, 0, 3);
+}
+
 int32_t ParseClipPath(CZR_SvgStyleProperties& s, std::string_view v)
 {
     return ParseReference(s, v, kElementClipPath, s.clipPath, kBitClipPath);
@@ -296,6 +338,10 @@ constexpr PropertyRow kProperties[] = {
     {"font-size", ParseFontSize, "10.0"},
     {"font-style", ParseFontStyle, "normal"},
     {"font-weight", ParseFontWeight, "normal"},
+    {"marker", ParseMarkerShorthand, {}},
+    {"marker-start", ParseMarkerStart, {}},
+    {"marker-mid", ParseMarkerMid, {}},
+    {"marker-end", ParseMarkerEnd, {}},
     {"mask", ParseMask, "none"},
     {"opacity", ParseOpacityProperty, "1.0"},
     {"stroke-dasharray", ParseDashArray, "none"},
@@ -371,7 +417,8 @@ void CZR_SvgStyleProperties::ApplyDeclarations(std::string_view text)
 void CZR_SvgStyleProperties::ApplyRootDefaults()
 {
     for (const PropertyRow& row : kProperties)
-        row.parse(*this, row.rootDefault);
+        if (!row.rootDefault.empty())
+            row.parse(*this, row.rootDefault);
 }
 
 int32_t CZR_SvgStyleProperties::ReadAttributes(const char** attributes)

@@ -3,6 +3,7 @@
 // paints, gradients with their stops, patterns, path data and the style of an element, and the
 // statuses its parsers report.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -190,6 +191,7 @@ constexpr int kBitTextAnchor = 38;
 constexpr int kBitVisible = 40;
 constexpr int kBitClipPath = 45;
 constexpr int kBitMask = 46;
+constexpr int kBitMarkerStart = 47; // and mid, end: the two bits that follow
 
 constexpr uint64_t StyleBit(int bit)
 {
@@ -242,6 +244,33 @@ public:
     int32_t fillRule = 0; // 0 nonzero, 1 evenodd
     const CZR_SvgElement* clipPath = nullptr;
     const CZR_SvgElement* maskElement = nullptr;
+    // The ids that marker-start, marker-mid and marker-end name (empty for none), looked up when
+    // drawn, as markers may follow the shapes that use them. Few elements have any, so they
+    // share one block.
+    class MarkerIds {
+    public:
+        MarkerIds() = default;
+        MarkerIds(const MarkerIds& other) : m_ids(other.m_ids ? std::make_unique<Ids>(*other.m_ids) : nullptr) {}
+        MarkerIds& operator=(const MarkerIds& other)
+        {
+            if (this != &other)
+                m_ids = other.m_ids ? std::make_unique<Ids>(*other.m_ids) : nullptr;
+            return *this;
+        }
+        using Ids = std::array<std::string, 3>;
+        explicit operator bool() const { return m_ids != nullptr; }
+        const Ids& operator*() const { return *m_ids; }
+        Ids& Edit()
+        {
+            if (!m_ids)
+                m_ids = std::make_unique<Ids>();
+            return *m_ids;
+        }
+
+    private:
+        std::unique_ptr<Ids> m_ids;
+    };
+    MarkerIds markers;
 };
 
 } // namespace zrsvgparser

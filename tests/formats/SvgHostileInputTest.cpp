@@ -2,6 +2,7 @@
 // without a crash, a hang, a read of anything the file names, or a network connection.
 
 #include "core/FilePath.h"
+#include "cutjob/NuboOutputObjects.h"
 #include "formats/svg/SvgDocument.h"
 #include "tests/formats/FormatsTestSupport.h"
 
@@ -372,6 +373,33 @@ TEST(SvgHostileInput, DeepSwitchesUsesAndSelfReferencingSymbols)
                               "<use id='u1' xlink:href='#s'/><use xlink:href='#a' width='9' height='9'/>"
                               "<switch><use xlink:href='#b'/></switch>";
     EXPECT_NE(ImportSvgText(SvgDocumentText(std::string(kRect) + loops)), nullptr);
+}
+
+// Markers whose content draws the same markers again, on shapes of many vertices: the nesting and
+// the copies stop at their limits, and what is drawn stays finite.
+TEST(SvgHostileInput, MarkersThatDrawThemselves)
+{
+    std::string points;
+    for (int i = 0; i < 60; ++i)
+        points += std::to_string(i) + "," + std::to_string(i % 2) + " ";
+    const std::string svg = "<defs><marker id='m' orient='auto' markerWidth='1e308' markerHeight='1e308' "
+                            "viewBox='0 0 1e-300 1e-300'><polyline points='" +
+                            points +
+                            "' marker-mid='url(#m)'/>"
+                            "</marker><marker id='n' refX='1e308' orient='auto'><line x2='1' marker-end='url(#n)' "
+                            "marker-start='url(#m)'/></marker><marker id='k' orient='auto' "
+                            "markerUnits='userSpaceOnUse'><polyline points='" +
+                            points + "' marker-mid='url(#k)'/></marker></defs><polyline points='" + points +
+                            "' marker-mid='url(#k)'/><polyline points='" + points +
+                            "' marker='url(#m)' stroke-width='1e308'/><line x2='5' marker='url(#n)'/>"
+                            "<path d='M0 0 A0 0 0 0 0 0 0 Z z' marker='url(#m)'/>" +
+                            std::string(kRect);
+    std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(svg));
+    ASSERT_NE(result, nullptr);
+    const std::vector<CZR_NuboObject*> leaves = Leaves(result.get());
+    EXPECT_GT(leaves.size(), 1000u) << "a marker drawn within itself still draws its first levels";
+    EXPECT_LE(leaves.size(), 40000u);
+    EXPECT_FALSE(HasNonFiniteNode(*result));
 }
 
 TEST(SvgHostileInput, DataUrlsThatLieAboutTheirContent)

@@ -132,37 +132,35 @@ std::vector<SvgFixture> SvgPlacementFixtures()
     std::vector<SvgFixture> out;
     const std::string head = kHead;
     out.push_back({"rotate-one-number", head + "width='200' height='160'>"
-                                               "<rect x='60' y='10' width='70' height='40' transform='rotate(30)'/>"
-                                               "<path d='M20 100 L90 100 L60 150 Z' transform='rotate(-10)'/></svg>"});
+                                              "<rect x='60' y='10' width='70' height='40' transform='rotate(30)'/>"
+                                              "<path d='M20 100 L90 100 L60 150 Z' transform='rotate(-10)'/></svg>"});
     out.push_back({"rotate-about-a-point",
                    head + "width='220' height='180'>"
                           "<rect x='50' y='50' width='100' height='40' transform='rotate(45 100 70)'/>"
                           "<g transform=' translate(10,100)\n rotate(-20,50,30) '><rect width='80' height='30'/></g>"
                           "<circle cx='180' cy='40' r='20' transform='rotate(90,180,20) , scale(1 0.5)'/></svg>"});
-    out.push_back(
-        {"switch", head + "width='200' height='150'>"
-                          "<switch transform='translate(30 20)' fill='black'>"
-                          "<rect systemLanguage='zz-nowhere' width='150' height='100'/>"
-                          "<g requiredExtensions='http://example.org/unknown'><rect width='120' height='20'/></g>"
-                          "<g requiredFeatures='http://www.w3.org/TR/SVG11/feature#NoSuchFeature'>"
-                          "<rect y='60' width='120' height='20'/></g>"
-                          "<circle cx='50' cy='50' r='40' "
-                          "requiredFeatures='http://www.w3.org/TR/SVG11/feature#Shape'/>"
-                          "<rect x='100' width='40' height='100'/></switch></svg>"});
+    out.push_back({"switch", head + "width='200' height='150'>"
+                                    "<switch transform='translate(30 20)' fill='black'>"
+                                    "<rect systemLanguage='zz-nowhere' width='150' height='100'/>"
+                                    "<g requiredExtensions='http://example.org/unknown'><rect width='120' height='20'/></g>"
+                                    "<g requiredFeatures='http://www.w3.org/TR/SVG11/feature#NoSuchFeature'>"
+                                    "<rect y='60' width='120' height='20'/></g>"
+                                    "<circle cx='50' cy='50' r='40' "
+                                    "requiredFeatures='http://www.w3.org/TR/SVG11/feature#Shape'/>"
+                                    "<rect x='100' width='40' height='100'/></switch></svg>"});
     out.push_back({"nested-switches", head + "width='200' height='150'>"
                                              "<switch><switch transform='translate(20 20)'>"
                                              "<rect requiredExtensions='x' width='160' height='110'/>"
                                              "<switch transform='translate(10 10)'><path d='M0 0 L80 0 L40 60 Z'/>"
                                              "<rect width='100' height='100'/></switch></switch>"
                                              "<rect width='200' height='150'/></switch></svg>"});
-    out.push_back(
-        {"symbols", head + "width='240' height='160'><defs>"
-                           "<symbol id='box' viewBox='0 0 10 10'><path d='M0 0 L10 0 L5 8 Z'/></symbol>"
-                           "<symbol id='plain'><rect width='30' height='20'/><circle cx='45' cy='10' r='8'/></symbol>"
-                           "</defs><use xlink:href='#box' x='10' y='10' width='60' height='60'/>"
-                           "<use xlink:href='#box' x='90' y='20' width='40' height='40'/>"
-                           "<use xlink:href='#plain' x='20' y='100'/>"
-                           "<use xlink:href='#plain' x='140' y='110' transform='rotate(10)'/></svg>"});
+    out.push_back({"symbols", head + "width='240' height='160'><defs>"
+                                     "<symbol id='box' viewBox='0 0 10 10'><path d='M0 0 L10 0 L5 8 Z'/></symbol>"
+                                     "<symbol id='plain'><rect width='30' height='20'/><circle cx='45' cy='10' r='8'/></symbol>"
+                                     "</defs><use xlink:href='#box' x='10' y='10' width='60' height='60'/>"
+                                     "<use xlink:href='#box' x='90' y='20' width='40' height='40'/>"
+                                     "<use xlink:href='#plain' x='20' y='100'/>"
+                                     "<use xlink:href='#plain' x='140' y='110' transform='rotate(10)'/></svg>"});
     // Every alignment with meet and with slice, and none, on a viewport wider than its viewBox
     // and on one taller than it.
     const char* alignments[] = {"xMinYMin", "xMidYMin", "xMaxYMin", "xMinYMid", "xMidYMid",
@@ -177,8 +175,8 @@ std::vector<SvgFixture> SvgPlacementFixtures()
                                content + "</svg>"});
         }
     for (const char* size : {"width='200' height='100'", "width='90' height='180'"})
-        out.push_back(
-            {"aspect-none", head + size + " viewBox='0 0 65 65' preserveAspectRatio='none'>" + content + "</svg>"});
+        out.push_back({"aspect-none", head + size + " viewBox='0 0 65 65' preserveAspectRatio='none'>" + content +
+                                          "</svg>"});
     out.push_back({"aspect-default", head + "width='200' height='100' viewBox='0 0 65 65'>" + content + "</svg>"});
     out.push_back({"aspect-nested", head + "width='220' height='120'><svg x='10' y='10' width='100' height='50' "
                                            "viewBox='0 0 20 20' preserveAspectRatio='xMaxYMid meet'>"
@@ -195,15 +193,11 @@ std::vector<SvgFixture> SvgPlacementFixtures()
                                           "height='0'/><circle cx='60' cy='60' r='0'/>"
                                           "<ellipse cx='100' cy='60' rx='0' ry='40'/><ellipse cx='100' cy='60' "
                                           "rx='40' ry='0'/><rect x='130' y='30' width='50' height='50'/></svg>"});
-    out.push_back({"pictures", head +
-                                   "width='260' height='140'>"
-                                   "<image x='10' y='10' width='120' height='90' xlink:href='" +
-                                   PngDataUrl() +
-                                   "'/><image x='140' y='20' width='80' height='60' transform='rotate(10 180 50)' "
-                                   "xlink:href='" +
-                                   JpegDataUrl() +
-                                   "'/>"
-                                   "<rect x='20' y='110' width='200' height='20' transform='rotate(-3)'/></svg>"});
+    out.push_back({"pictures", head + "width='260' height='140'>"
+                                      "<image x='10' y='10' width='120' height='90' xlink:href='" + PngDataUrl() +
+                                      "'/><image x='140' y='20' width='80' height='60' transform='rotate(10 180 50)' "
+                                      "xlink:href='" + JpegDataUrl() + "'/>"
+                                      "<rect x='20' y='110' width='200' height='20' transform='rotate(-3)'/></svg>"});
     return out;
 }
 
@@ -334,17 +328,25 @@ std::vector<SvgFixture> StructureFixtures()
                         "orient='auto' markerUnits='userSpaceOnUse'><path d='M0 0 L10 5 L0 10 Z'/></marker>"
                         "<marker id='tick' markerWidth='10' markerHeight='10' refX='0' refY='5' orient='45' "
                         "markerUnits='userSpaceOnUse'><rect width='10' height='2' y='4'/></marker></defs>"
-                        "<path d='M20 20 L100 20 L100 80' fill='none' stroke='black' stroke-width='4' "
+                        "<path d='M20 20 L100 20 L100 80' fill='none' stroke='black' "
                         "marker-start='url(#dot)' marker-mid='url(#dot)' marker-end='url(#arrow)'/>"
                         "<polyline points='130,20 200,60 140,100' fill='none' stroke='black' "
                         "marker-end='url(#arrow)' marker-start='url(#tick)'/>"
                         "<line x1='20' y1='150' x2='200' y2='180' stroke='black' stroke-width='2' "
                         "marker-end='url(#arrow)' marker-start='url(#arrow)'/></svg>"});
+    out.push_back({"markers-curves-closed-inherited",
+                   head + "width='240' height='200'>"
+                          "<g style='marker: url(#late)' fill='none' stroke='black'>"
+                          "<path d='M20 20 C60 0 80 60 120 20 Q150 0 180 40 A30 20 0 0 1 150 90'/>"
+                          "<path d='M30 120 L90 120 L60 170 Z'/>"
+                          "<polygon points='130,120 200,120 200,180' style='marker-mid:none'/></g>"
+                          "<defs><marker id='late' viewBox='-5 -5 10 20' refX='0' refY='0' markerWidth='16' "
+                          "markerHeight='16' orient='auto' markerUnits='userSpaceOnUse' preserveAspectRatio='xMinYMin'>"
+                          "<path d='M-5 -4 L5 0 L-5 4 Z' stroke='none' fill='black'/></marker></defs></svg>"});
     return out;
 }
 
-// Every fixture is measured and reported; the ones this importer places as rsvg-convert does must
-// stay placed.
+// Every fixture is measured and the count that match printed.
 TEST(SvgPlacement, UsedSymbolsViewportsPathsAndMarkersInkWhatRsvgConvertInks)
 {
     if (!ProgramAvailable("rsvg-convert"))
@@ -373,10 +375,51 @@ TEST(SvgPlacement, UsedSymbolsViewportsPathsAndMarkersInkWhatRsvgConvertInks)
         }));
         cairo_surface_destroy(theirs);
         EXPECT_GT(count.either, 0) << "neither picture holds ink";
-        std::printf("%-28s IoU %.3f\n", fixture.name.c_str(), count.IoU());
+        std::printf("%-32s IoU %.3f\n", fixture.name.c_str(), count.IoU());
         matching += count.IoU() >= 0.95;
+        // Content outside a nested viewport is kept: the picture export draws no clip of it.
+        if (fixture.name != "nested-viewport-clips")
+            EXPECT_GE(count.IoU(), 0.95) << count.both << " of " << count.either << " inked pixels shared";
     }
     std::printf("%d of %zu match at IoU 0.95\n", matching, fixtures.size());
+}
+
+// A marker's content is a shape of its own, sized by the stroke width unless it is in user units,
+// turned by its orientation and with its reference point on the vertex.
+TEST(SvgPlacement, MarkersComeInAsTheShapesTheyDraw)
+{
+    // The marker's box from the end of a line 3 units wide along x.
+    const struct {
+        const char* marker;
+        double minX, minY, maxX, maxY;
+    } cases[] = {
+        {"markerWidth='2' markerHeight='2' refX='1' refY='1'><rect width='2' height='2'/>", -3, -3, 3, 3},
+        {"markerWidth='2' markerHeight='2' refX='1' refY='1' markerUnits='userSpaceOnUse'><rect width='2' "
+         "height='2'/>",
+         -1, -1, 1, 1},
+        {"orient='90' refY='1' markerUnits='userSpaceOnUse'><rect width='4' height='2'/>", -1, 0, 1, 4},
+        {"orient='auto' refY='2' markerUnits='userSpaceOnUse' viewBox='0 0 8 4' markerWidth='4' markerHeight='4'>"
+         "<rect width='8' height='4'/>",
+         0, -1, 4, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.marker);
+        std::unique_ptr<CZR_NuboObject> result =
+            ImportSvgText(SvgDocumentText(std::string("<marker id='m' ") + c.marker +
+                                          "</marker><line x1='10' y1='10' x2='50' y2='10' "
+                                          "stroke='black' stroke-width='3' marker-end='url(#m)'/>"));
+        ASSERT_NE(result, nullptr);
+        const std::vector<CZR_NuboObject*> leaves = Leaves(result.get());
+        ASSERT_EQ(leaves.size(), 2u);
+        // Measured from the line's end.
+        const PathBox line = leaves[0]->GetCurveBox();
+        const PathBox box = leaves[1]->GetCurveBox();
+        EXPECT_NEAR(line.maxX - line.minX, 40.0, 1e-6);
+        EXPECT_NEAR(box.minX - line.maxX, c.minX, 1e-6);
+        EXPECT_NEAR(box.minY - line.minY, c.minY, 1e-6);
+        EXPECT_NEAR(box.maxX - line.maxX, c.maxX, 1e-6);
+        EXPECT_NEAR(box.maxY - line.minY, c.maxY, 1e-6);
+    }
 }
 
 TEST(SvgPlacement, AHiddenGroupStaysHiddenWhetherItHoldsOneChildOrTwo)
@@ -385,8 +428,8 @@ TEST(SvgPlacement, AHiddenGroupStaysHiddenWhetherItHoldsOneChildOrTwo)
                                  "<rect width='5' height='5' visibility='visible'/><rect x='9' width='1' height='1' "
                                  "visibility='visible'/>"}) {
         SCOPED_TRACE(children);
-        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(
-            "<rect x='20' width='5' height='5'/><g visibility='hidden'>" + std::string(children) + "</g>"));
+        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(
+            SvgDocumentText("<rect x='20' width='5' height='5'/><g visibility='hidden'>" + std::string(children) + "</g>"));
         ASSERT_NE(result, nullptr);
         ASSERT_EQ(result->GetChildCount(), 2u);
         EXPECT_TRUE(result->GetChild(0)->IsVisible());
@@ -398,10 +441,8 @@ TEST(SvgPlacement, AnImportedPictureKeepsItsPictureFile)
 {
     for (const std::string& url : {PngDataUrl(), JpegDataUrl()}) {
         std::unique_ptr<CZR_NuboObject> result =
-            ImportSvgText(SvgDocumentText("<image x='3' y='4' width='40' height='30' xlink:href='" + url +
-                                          "'/>"
-                                          "<image width='20' height='15' xlink:href='" +
-                                          url + "'/>"));
+            ImportSvgText(SvgDocumentText("<image x='3' y='4' width='40' height='30' xlink:href='" + url + "'/>"
+                                          "<image width='20' height='15' xlink:href='" + url + "'/>"));
         ASSERT_NE(result, nullptr);
         std::vector<const CZR_NuboObjectImage*> images;
         for (CZR_NuboObject* leaf : Leaves(result.get()))
@@ -430,17 +471,20 @@ TEST(SvgPlacement, PicturesKeepTheirAspectRatioAsTheFileSays)
         double left, right, top, bottom;
         int pixelWidth, pixelHeight;
     } cases[] = {
-        {nullptr, 0.25, 0.75, 0.0, 1.0, 40, 30},        {"xMidYMid meet", 0.25, 0.75, 0.0, 1.0, 40, 30},
-        {"xMinYMin", 0.0, 0.5, 0.0, 1.0, 40, 30},       {"xMaxYMax meet", 0.5, 1.0, 0.0, 1.0, 40, 30},
-        {"none", 0.0, 1.0, 0.0, 1.0, 40, 30},           {"xMidYMid slice", 0.0, 1.0, 0.0, 1.0, 40, 15},
+        {nullptr, 0.25, 0.75, 0.0, 1.0, 40, 30},
+        {"xMidYMid meet", 0.25, 0.75, 0.0, 1.0, 40, 30},
+        {"xMinYMin", 0.0, 0.5, 0.0, 1.0, 40, 30},
+        {"xMaxYMax meet", 0.5, 1.0, 0.0, 1.0, 40, 30},
+        {"none", 0.0, 1.0, 0.0, 1.0, 40, 30},
+        {"xMidYMid slice", 0.0, 1.0, 0.0, 1.0, 40, 15},
         {"xMinYMin slice", 0.0, 1.0, 0.0, 1.0, 40, 15},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.aspect ? c.aspect : "(none given)");
         const std::string attribute = c.aspect ? std::string(" preserveAspectRatio='") + c.aspect + "'" : "";
-        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(
-            SvgDocumentText("<rect x='10' y='20' width='80' height='30'/><image x='10' y='20' width='80' height='30'" +
-                            attribute + " xlink:href='" + PngDataUrl() + "'/>"));
+        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(
+            "<rect x='10' y='20' width='80' height='30'/><image x='10' y='20' width='80' height='30'" + attribute +
+            " xlink:href='" + PngDataUrl() + "'/>"));
         ASSERT_NE(result, nullptr);
         const CZR_NuboObject* frame = nullptr;
         const CZR_NuboObjectImage* image = nullptr;

@@ -70,8 +70,8 @@ TEST(SvgReader, ElementsAndWhatIsSkipped)
         {"<svg><clipPath id='cp'><rect/></clipPath><title><rect/></title><foo:bar><rect/></foo:bar></svg>", "svg"},
         {"<svg><defs><linearGradient id='g'><stop/></linearGradient></defs></svg>", "svg(defs(gradient#g))"},
         {"<svg><pattern id='p'><rect/></pattern></svg>", "svg(pattern#p(content:g(rect)))"},
-        // A marker's children join the element around the marker.
-        {"<svg><g><marker id='m'><rect id='r'/></marker></g></svg>", "svg(g(marker#m,rect#r))"},
+        // A marker holds what it draws.
+        {"<svg><g><marker id='m'><rect id='r'/></marker></g></svg>", "svg(g(marker#m(rect#r)))"},
         {"<svg><polygon points='0 0 1 1'/><polyline points='0 0'/><ellipse/><image/><text>x</text></svg>",
          "svg(path,path,ellipse,image,text)"},
         // Nothing before the first svg element is read; the reading starts at the svg inside it.

@@ -76,9 +76,13 @@ TEST(SvgWalk, TheCallbacksOfEachElementKind)
          "BeginElement p; Transform 1 0 0 1 0 0; SetVisibility 1; BeginGroup -; Transform 3 0 0 3 0 0; "
          "SetVisibility 1; BeginElement -; Transform 1 0 0 1 0 0; SetVisibility 1; DrawRect 0 0 0 0 0 0; "
          "EndElement; EndGroup; EndElement"},
-        {"<marker><rect/></marker>",
-         "BeginElement -; Transform 1 0 0 1 0 0; SetVisibility 1; EndElement; BeginElement -; Transform 1 0 0 1 0 0; "
-         "SetVisibility 1; DrawRect 0 0 0 0 0 0; EndElement"},
+        // A marker draws nothing where it stands: only on the vertices of the shapes that use it.
+        {"<marker><rect/></marker>", ""},
+        {"<marker id='m' markerWidth='2' markerHeight='2' refX='1' refY='1'><rect/></marker>"
+         "<line x2='10' marker-end='url(#m)' stroke-width='3'/>",
+         "BeginElement -; Transform 1 0 0 1 0 0; SetStrokeWidth 3; SetVisibility 1; DrawLine 0 0 10 0; EndElement; "
+         "BeginGroup -; Transform 3 0 0 3 7 -3; SetVisibility 1; BeginElement -; Transform 1 0 0 1 0 0; "
+         "SetVisibility 1; DrawRect 0 0 0 0 0 0; EndElement; EndGroup"},
         // A defs element opens nothing, so its own style is not sent either.
         {"<defs fill='red'/><rect/>",
          "BeginElement -; Transform 1 0 0 1 0 0; SetVisibility 1; DrawRect 0 0 0 0 0 0; EndElement"},
