@@ -404,6 +404,9 @@ int ArgumentCount(char command)
 // One argument group of a path command; first is the first group after the command letter.
 void ApplyPathCommand(CZR_SvgPathData& path, char command, const double* v, bool first)
 {
+    // A segment straight after a close starts a sub-path of its own where the closed one began.
+    if (path.lastOp == kPathClose && LowerAscii(command) != 'm')
+        StoreMove(path, path.firstX, path.firstY);
     const bool relative = command >= 'a';
     const double ox = relative ? path.currentX : 0.0;
     const double oy = relative ? path.currentY : 0.0;

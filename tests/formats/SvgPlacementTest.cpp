@@ -343,6 +343,40 @@ std::vector<SvgFixture> StructureFixtures()
                           "<defs><marker id='late' viewBox='-5 -5 10 20' refX='0' refY='0' markerWidth='16' "
                           "markerHeight='16' orient='auto' markerUnits='userSpaceOnUse' preserveAspectRatio='xMinYMin'>"
                           "<path d='M-5 -4 L5 0 L-5 4 Z' stroke='none' fill='black'/></marker></defs></svg>"});
+    out.push_back({"use-shapes-styles",
+                   head + "width='220' height='160'><defs><rect id='bar' x='5' y='5' width='40' height='10' "
+                          "transform='rotate(10)'/><circle id='dot' cx='10' cy='10' r='8'/>"
+                          "<g id='ring' fill='none' stroke='black'><circle cx='20' cy='20' r='15'/></g></defs>"
+                          "<use xlink:href='#bar' x='10' y='10'/><use xlink:href='#bar' transform='translate(100 0) "
+                          "scale(2 1)'/><use xlink:href='#dot' x='20' y='60' fill='none' stroke='black'/>"
+                          "<use xlink:href='#ring' x='100' y='60'/><use xlink:href='#dot' style='display:none'/>"
+                          "<use xlink:href='#nowhere' x='5'/><use xlink:href='#dot' x='150' y='100' "
+                          "visibility='hidden'/></svg>"});
+    out.push_back({"symbols-sized-by-default",
+                   head + "width='200' height='120' viewBox='0 0 100 60'><defs>"
+                          "<symbol id='full' viewBox='-10 -10 20 20'><circle r='9'/></symbol>"
+                          "<symbol id='corner' viewBox='0 0 10 10' preserveAspectRatio='xMinYMin slice'>"
+                          "<rect width='10' height='10'/></symbol></defs>"
+                          "<use xlink:href='#full'/><use xlink:href='#corner' x='70' y='5' width='20' height='10'/>"
+                          "</svg>"});
+    out.push_back({"nested-percentages",
+                   head +
+                       "width='240' height='160'>"
+                       "<svg x='10%' y='10%' width='40%' height='50%' viewBox='-10 -10 20 20'>"
+                       "<rect x='-8' y='-8' width='16' height='16'/><svg width='50%' height='50%' "
+                       "viewBox='0 0 4 4'><circle cx='2' cy='2' r='2'/></svg></svg>"
+                       "<svg x='150' y='20' width='1in' height='0.5in' viewBox='0 0 40 20' preserveAspectRatio='none'>"
+                       "<path d='M0 0 L40 0 L0 20 Z'/></svg></svg>"});
+    out.push_back(
+        {"path-data-more",
+         head + "width='220' height='120'>"
+                "<path d='M10 10 L40 10 L40 40 Z L10 40 Z'/>"
+                "<path d='M60,10 +30,10 +30,40 +1e1,4e1z'/>"
+                "<path d='M110 10 A0 10 0 0 1 140 40 L110 40z'/>"
+                "<path d='M160 25 A2 2 0 0 1 200 25 A2 2 0 0 1 160 25z'/>"
+                "<path d='M10 60 C20 50 30 70 40 60 C 50 50 60 70 70 60 L 70 100 L10 100 Z M20 70h10v10h-10z' "
+                "fill-rule='evenodd'/><path d='m100 60 20 0 0 20 -20 0 z m5 5 10 0 0 10 -10 0 z' fill-rule='evenodd'/>"
+                "<path d='M150,60 l20,0 l0,20 l-20,0 z L 150 100 L 170 100 Z'/></svg>"});
     return out;
 }
 
