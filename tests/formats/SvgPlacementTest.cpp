@@ -402,11 +402,7 @@ TEST(SvgPlacement, UsedSymbolsViewportsPathsAndMarkersInkWhatRsvgConvertInks)
         cairo_surface_t* theirs = cairo_image_surface_create_from_png(reference.c_str());
         ASSERT_EQ(cairo_surface_status(theirs), CAIRO_STATUS_SUCCESS);
         InkCount count;
-        ASSERT_TRUE(ExportImport(svg, [&](cairo_surface_t* ours) {
-            count = CompareInk(ours, theirs);
-            // Beside the reference, for a look when a fixture falls short.
-            cairo_surface_write_to_png(ours, (folder / (stem + "-import.png")).c_str());
-        }));
+        ASSERT_TRUE(ExportImport(svg, [&](cairo_surface_t* ours) { count = CompareInk(ours, theirs); }));
         cairo_surface_destroy(theirs);
         EXPECT_GT(count.either, 0) << "neither picture holds ink";
         std::printf("%-32s IoU %.3f\n", fixture.name.c_str(), count.IoU());
