@@ -1,15 +1,18 @@
 // File > Print: the print dialog, the registration marks' bounds check and the page printed on a
 // print queue, as an image at the printer's resolution (pages with text or pattern fills, and
-// printers that write files) or as vectors. The job is finished on a thread the window owns and
-// joins, so a second Print while it runs is told to wait.
+// printers that write files) or as vectors through the printer device of print-and-cut. The job
+// is finished on a thread the window owns and joins, so a second Print while it runs is told to
+// wait.
 
 #include "workspace/NuboWorkspaceUI.h"
 
 #include "core/GraphicsContext.h"
 #include "core/TextConversion.h"
 #include "cutjob/export/NuboImageExporter.h"
+#include "cutters/Cutter.h"
 #include "cutters/regmarks/NuboRegMarksBase.h"
 #include "cutui/NuboPrintDialog.h"
+#include "devices/printer/NuboDevicePrinter.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectRoot.h"
@@ -33,7 +36,6 @@ namespace {
 constexpr unsigned kErrorCaption = 133;
 constexpr unsigned kPrintPendingText = 601;
 constexpr unsigned kRegMarksOutsideTemplate = 564;
-constexpr unsigned kVectorPrintMissingText = 62001;
 constexpr unsigned kPrintFailedText = 62002;
 constexpr uint32_t kPrintOutlines = 1;
 constexpr uint32_t kPrintFills = 2;
@@ -133,7 +135,9 @@ bool CZR_NuboWorkspaceUI::Print(CZR_NuboDocument* document)
 
 bool CZR_NuboWorkspaceUI::RunPrintDialog(CZR_NuboDocument* document, uint32_t flags)
 {
-    CZR_NuboRegMarksBase* marks = document ? document->GetActiveRegMarks() : nullptr;
+    // The marks of the user's current cutter, which is also the one a print-and-cut dialog cuts on.
+    CZR_NuboCutter* cutter = GetActiveCutter();
+    CZR_NuboRegMarksBase* marks = document && cutter ? cutter->GetRegMarks() : nullptr;
     if (IsPrintJobPending()) {
         MessageBoxError(m_window, kErrorCaption, kPrintPendingText);
         return false;
@@ -194,23 +198,7 @@ bool CZR_NuboWorkspaceUI::PrintPage(std::unique_ptr<NuboPrintJob> job, uint32_t 
     if (lower.find("pdf") != std::string::npos || lower.find("write") != std::string::npos)
         flags |= kPrintRaster;
     const bool raster = (flags & kPrintRaster) || HasPatternFill(page->GetRoot());
-    if (!raster) {
-        // Stub: the vector form (the printer device of the print-and-cut drivers, which draws the
-        // page's paths into the print job) comes with printing through CUPS; until then it prints
-        // nothing and says so.
-        MessageBoxError(m_window, kErrorCaption, kVectorPrintMissingText);
-        return false;
-    }
 
-    CZR_NuboImageRenderOptions options;
-    options.resolutionX = caps.logPixelsX;
-    options.resolutionY = caps.logPixelsY;
-    options.drawRegMarks = (flags & kPrintFlagRegMarks) != 0;
-    options.selectedOnly = (flags & kPrintSelection) != 0;
-    options.outlinesOnly = (flags & kPrintOutlines) != 0;
-    options.opaqueSurface = true;
-    auto printerContext = std::make_unique<CZR_NuboGraphicsContext>();
-    bool drawn = false;
     // The pages the dialog chose, each a page of the job; a job asked for directly prints the
     // current page.
     std::vector<CZR_NuboPage*> pages;
@@ -221,38 +209,73 @@ bool CZR_NuboWorkspaceUI::PrintPage(std::unique_ptr<NuboPrintJob> job, uint32_t 
             pages.push_back(documentPages[static_cast<size_t>(number - 1)].get());
     else
         pages.push_back(page);
-    if (printerContext->CreateSurface(caps.horzRes, caps.vertRes, kSurfacePrinter, job->dc)) {
-        nubo::print::SetPrintingSurfaceTitle(printerContext->GetSurface(), JobTitle(*document));
-        (void)nubo::print::SetPrintingSurfaceCopies(printerContext->GetSurface(), job->copies);
-        drawn = true;
-    }
-    for (CZR_NuboPage* printed : pages) {
-        if (!drawn)
-            break;
-        drawn = false;
-        CZR_NuboImageExporter exporter;
-        if (exporter.Setup(document, printed, options) && exporter.Render()) {
-            // The picture goes as one image placed at minus the printable area's offset, so it
-            // lines up with the paper's edge. (Bands would only repeat the one image in the PDF
-            // job the print queue receives.)
-            CZR_NuboGraphicsContext& picture = exporter.GetContext();
-            const int rows = std::min(picture.GetHeight(), caps.physicalHeight);
-            const int width = std::min(picture.GetWidth(), caps.physicalWidth);
-            const POINT source{0, 0};
-            const RECT target{-caps.physicalOffsetX, -caps.physicalOffsetY, width - caps.physicalOffsetX,
-                              rows - caps.physicalOffsetY};
-            picture.CopyTo(&source, *printerContext, &target);
-            cairo_show_page(printerContext->GetCairo());
-            drawn = true;
+
+    // Every page drawn below, raster or vector, becomes a page of this one job.
+    bool drawn = nubo::print::StartPrintDocument(job->dc, JobTitle(*document), job->copies);
+    if (drawn && raster) {
+        CZR_NuboImageRenderOptions options;
+        options.resolutionX = caps.logPixelsX;
+        options.resolutionY = caps.logPixelsY;
+        options.drawRegMarks = (flags & kPrintFlagRegMarks) != 0;
+        options.selectedOnly = (flags & kPrintSelection) != 0;
+        options.outlinesOnly = (flags & kPrintOutlines) != 0;
+        options.opaqueSurface = true;
+        CZR_NuboGraphicsContext printerContext;
+        drawn = printerContext.CreateSurface(caps.horzRes, caps.vertRes, kSurfacePrinter, job->dc);
+        for (CZR_NuboPage* printed : pages) {
+            if (!drawn)
+                break;
+            drawn = false;
+            CZR_NuboImageExporter exporter;
+            if (exporter.Setup(document, printed, options) && exporter.Render()) {
+                // The picture goes as one image placed at minus the printable area's offset, so it
+                // lines up with the paper's edge. (Bands would only repeat the one image in the PDF
+                // job the print queue receives.)
+                CZR_NuboGraphicsContext& picture = exporter.GetContext();
+                const int rows = std::min(picture.GetHeight(), caps.physicalHeight);
+                const int width = std::min(picture.GetWidth(), caps.physicalWidth);
+                const POINT source{0, 0};
+                const RECT target{-caps.physicalOffsetX, -caps.physicalOffsetY, width - caps.physicalOffsetX,
+                                  rows - caps.physicalOffsetY};
+                picture.CopyTo(&source, printerContext, &target);
+                cairo_show_page(printerContext.GetCairo());
+                drawn = true;
+            }
+        }
+    } else if (drawn) {
+        NuboPrinterOptions options;
+        options.dpiX = caps.logPixelsX;
+        options.dpiY = caps.logPixelsY;
+        options.physicalWidth = caps.physicalWidth;
+        options.physicalHeight = caps.physicalHeight;
+        options.offsetX = caps.physicalOffsetX;
+        options.offsetY = caps.physicalOffsetY;
+        options.printableWidth = caps.horzRes;
+        options.printableHeight = caps.vertRes;
+        options.plainDraw = (flags & kPrintFills) == 0;
+        options.printMarks = (flags & kPrintFlagRegMarks) != 0;
+        options.filterObjects = (flags & kPrintSelection) != 0;
+        CZR_NuboDevicePrinter printer;
+        printer.activeCutter = GetActiveCutter();
+        for (CZR_NuboPage* printed : pages) {
+            drawn = printer.PrintPage(document, printed, options, job->dc);
+            if (!drawn)
+                break;
         }
     }
     if (!drawn) {
-        printerContext.reset();
+        nubo::print::AbortPrintDocument(job->dc);
         MessageBoxError(m_window, kErrorCaption, kPrintFailedText, Utf8ToUtf16(job->printer).c_str());
         return false;
     }
     m_printer.SetPrinterName(Utf8ToUtf16(job->printer).c_str());
     m_printer.SetFromDeviceContext(job->dc);
+    // The job's surface outlives the device context, which (as every device context) belongs to
+    // this thread and is released here rather than on the finishing thread.
+    std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface(nubo::print::EndPrintDocument(job->dc),
+                                                                         &cairo_surface_destroy);
+    DeletePrinterDC(job->dc);
+    job->dc = nullptr;
 
     if (!m_print)
         m_print.reset(new PrintState);
@@ -266,14 +289,14 @@ bool CZR_NuboWorkspaceUI::PrintPage(std::unique_ptr<NuboPrintJob> job, uint32_t 
     }
     // The surface goes on the finishing thread: destroying it hands the job to the print queue.
     try {
-        state->finisher = std::thread([this, state, context = std::move(printerContext)]() mutable {
-            context.reset();
+        state->finisher = std::thread([this, state, finished = std::move(surface)]() mutable {
+            finished.reset();
             PrintJobFinishing();
             std::lock_guard<std::mutex> hold(state->lock);
             state->job.reset();
         });
     } catch (...) {
-        printerContext.reset();
+        surface.reset();
         std::lock_guard<std::mutex> hold(state->lock);
         state->job.reset();
     }

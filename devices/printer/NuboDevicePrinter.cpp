@@ -2,6 +2,7 @@
 
 #include "core/GraphicsContext.h"
 #include "cutjob/NuboOutputObjects.h"
+#include "cutters/Cutter.h"
 #include "cutters/regmarks/NuboRegMarksBase.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
@@ -134,7 +135,8 @@ bool CZR_NuboDevicePrinter::DrawPage(CZR_NuboDocument* document, CZR_NuboPage* p
             DrawLeaves(*object, context, flags);
     }
     if (options.printMarks) {
-        if (CZR_NuboRegMarksBase* marks = document->GetActiveRegMarks()) {
+        CZR_NuboRegMarksBase* marks = activeCutter ? activeCutter->GetRegMarks() : document->GetActiveRegMarks();
+        if (marks) {
             if (marks->Build(*document, *page))
                 marks->DrawForPrint(context);
         }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+class CZR_NuboCutter;
 class CZR_NuboDocument;
 class CZR_NuboGraphicsContext;
 class CZR_NuboObject;
@@ -66,4 +67,6 @@ public:
                                  CZR_NuboGraphicsContext& context);
 
     CZR_NuboProgress* progress = nullptr;
+    // The cutter whose marks are printed; null takes the document's active cutter.
+    CZR_NuboCutter* activeCutter = nullptr;
 };

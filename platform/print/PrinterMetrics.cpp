@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <random>
 
 namespace nubo::print {
@@ -88,18 +89,29 @@ struct PendingJob {
     std::string path;
     std::string title = "Nubovant";
     int copies = 1;
+    bool aborted = false;
 };
 
 void SubmitJob(void* data)
 {
     auto* job = static_cast<PendingJob*>(data);
     std::string detail;
-    (void)PrintPdfFile(job->printer, job->path, job->title, detail, job->copies);
+    if (!job->aborted)
+        (void)PrintPdfFile(job->printer, job->path, job->title, detail, job->copies);
     ::unlink(job->path.c_str());
     delete job;
 }
 
 const cairo_user_data_key_t kJobKey{};
+
+// The documents started on printer device contexts (user-interface thread only, as the contexts).
+std::map<HDC, cairo_surface_t*>& Documents()
+{
+    static std::map<HDC, cairo_surface_t*> documents;
+    return documents;
+}
+
+cairo_surface_t* MakeJobSurface(HDC printer);
 
 } // namespace
 
@@ -153,6 +165,49 @@ HDC CreatePrinterDCFor(const std::string& printer)
 
 cairo_surface_t* MakePrintingSurface(HDC printer, int, int)
 {
+    const auto open = Documents().find(printer);
+    if (open != Documents().end())
+        return cairo_surface_reference(open->second);
+    return MakeJobSurface(printer);
+}
+
+bool StartPrintDocument(HDC printer, const std::string& title, int copies)
+{
+    if (Documents().count(printer) != 0)
+        return false;
+    cairo_surface_t* surface = MakeJobSurface(printer);
+    if (!surface)
+        return false;
+    (void)SetPrintingSurfaceTitle(surface, title);
+    (void)SetPrintingSurfaceCopies(surface, copies);
+    Documents()[printer] = surface;
+    return true;
+}
+
+cairo_surface_t* EndPrintDocument(HDC printer)
+{
+    const auto open = Documents().find(printer);
+    if (open == Documents().end())
+        return nullptr;
+    cairo_surface_t* surface = open->second;
+    Documents().erase(open);
+    return surface;
+}
+
+void AbortPrintDocument(HDC printer)
+{
+    cairo_surface_t* surface = EndPrintDocument(printer);
+    if (!surface)
+        return;
+    if (auto* job = static_cast<PendingJob*>(cairo_surface_get_user_data(surface, &kJobKey)))
+        job->aborted = true;
+    cairo_surface_destroy(surface);
+}
+
+namespace {
+
+cairo_surface_t* MakeJobSurface(HDC printer)
+{
     PrinterDeviceCaps caps;
     if (!GetPrinterDeviceCaps(printer, caps) || caps.printer.empty())
         return nullptr;
@@ -192,6 +247,8 @@ cairo_surface_t* MakePrintingSurface(HDC printer, int, int)
     }
     return surface;
 }
+
+} // namespace
 
 bool SetPrintingSurfaceTitle(cairo_surface_t* surface, const std::string& title)
 {

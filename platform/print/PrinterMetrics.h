@@ -30,6 +30,17 @@ HDC CreatePrinterDCFor(const std::string& printer);
 // be made. The job goes to the queue when the surface is finished and destroyed.
 cairo_surface_t* MakePrintingSurface(HDC printer, int width, int height);
 
+// A document started on a printer device context, as a print spooler's: while it is open every
+// printing surface made for the context draws into the document's one job (each shown page a page
+// of it), so the title and copies set here hold for all of them. False when the context is no
+// printer's, already has a document, or no printing surface can be made. User-interface thread.
+[[nodiscard]] bool StartPrintDocument(HDC printer, const std::string& title, int copies);
+// Ends the context's document and hands over its surface: the job goes to the queue when the
+// caller destroys it (on any thread). Null when the context has no document.
+cairo_surface_t* EndPrintDocument(HDC printer);
+// Drops the context's document unprinted.
+void AbortPrintDocument(HDC printer);
+
 // Names the job of a printing surface (the print queue's job title and the document's title);
 // false for a surface that is no printing surface.
 bool SetPrintingSurfaceTitle(cairo_surface_t* surface, const std::string& title);

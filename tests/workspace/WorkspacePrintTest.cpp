@@ -1,12 +1,18 @@
 // File > Print on a print queue of a private CUPS scheduler: the page goes as one picture at the
 // printer's resolution to a printer that writes files, named "Untitled" without a file; plain
-// shapes on another printer want the vector form; a second Print while a job is being finished is
-// told to wait. The dialog starts from the scheduler's queues and default as its own tool lists
+// shapes on another printer go as vectors with the registration marks of the active cutter where
+// the marks' layout puts them, also from the Print buttons of the print-and-cut dialogs; a second
+// Print while a job is being finished is told to wait. The dialog starts from the scheduler's queues and default as its own tool lists
 // them, offers the project's pages starting with the first; the chosen pages, "outlines only" and
 // the copies reach the job. Skipped with the reason where no private scheduler can run.
 
 #include "core/TextConversion.h"
 #include "cutters/CutterCatalogue.h"
+#include "cutters/Cutter.h"
+#include "cutters/regmarks/NuboRegMarks.h"
+#include "cutui/controllers/NuboAmCoZaDialogs.h"
+#include "cutui/controllers/NuboHpglPrint2CutDialog.h"
+#include "cutui/controllers/PrintCutMarkRecord.h"
 #include "cutui/NuboPrintDialog.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
@@ -21,7 +27,10 @@
 #include "tests/ui/UiTestSupport.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <chrono>
 #include <future>
@@ -126,6 +135,31 @@ size_t DarkPixels(const std::string& pgm)
     return dark;
 }
 
+// A grey picture (P5, 8 bits) as pdftoppm writes it.
+struct GreyPicture {
+    int width = 0, height = 0;
+    std::string pixels;
+
+    bool Read(const std::string& pgm)
+    {
+        int maximum = 0;
+        if (std::sscanf(pgm.c_str(), "P5 %d %d %d", &width, &height, &maximum) != 3 || width <= 0 || height <= 0 ||
+            pgm.size() < size_t(width) * size_t(height))
+            return false;
+        pixels = pgm.substr(pgm.size() - size_t(width) * size_t(height));
+        return true;
+    }
+    // Pixels with any ink (thin strokes come out grey) in the box, ends included, clipped to the picture.
+    size_t InkIn(int left, int top, int right, int bottom) const
+    {
+        size_t ink = 0;
+        for (int y = std::max(top, 0); y <= std::min(bottom, height - 1); ++y)
+            for (int x = std::max(left, 0); x <= std::min(right, width - 1); ++x)
+                ink += static_cast<unsigned char>(pixels[size_t(y) * size_t(width) + size_t(x)]) < 200;
+        return ink;
+    }
+};
+
 } // namespace
 
 class WorkspacePrintTest : public UiTest {
@@ -162,6 +196,8 @@ protected:
 
     void TearDown() override
     {
+        if (markedCutter)
+            CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kUserGroup)->RemoveCutter(markedCutter);
         if (window) {
             window->Release();
             window->WaitForPrintJob();
@@ -181,7 +217,62 @@ protected:
         headless->ScriptChooser(u"print", {u"FileWriter", u"1-1", u"1", outlines ? u"100" : u"000"});
     }
 
+    // A second queue of the scheduler on the same capture, for a printer that writes no files.
+    void AddPlotterQueue()
+    {
+        ASSERT_EQ(RunProgram({cupstest::kLpadmin, "-h", scheduler->Socket().string(), "-p", "Plotter", "-E", "-v",
+                              "nubocapture:/capture", "-P", (home / "letter100.ppd").string()}),
+                  0);
+    }
+
+    // The first catalogue cutter with the standard marks made the user's current cutter, its marks
+    // in the layout given and switched on.
+    CZR_NuboRegMarks* MarkedCutter(int32_t layout)
+    {
+        CZR_NuboCutterCatalogue* all = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup);
+        CZR_NuboCutterCatalogue* user = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kUserGroup);
+        if (!all || !user)
+            return nullptr;
+        for (CZR_NuboCutter* cutter : all->cutters) {
+            auto* marks = cutter ? dynamic_cast<CZR_NuboRegMarks*>(cutter->GetRegMarks()) : nullptr;
+            if (!marks)
+                continue;
+            user->AddCutter(cutter);
+            user->SetCurrentCutter(cutter);
+            markedCutter = cutter;
+            marks->ResetDefaults();
+            marks->layout = layout;
+            marks->show = true;
+            return window->GetActiveCutter() == cutter ? marks : nullptr;
+        }
+        return nullptr;
+    }
+
+    // The next job the capture holds whole, as a file.
+    fs::path CapturedJob(const std::string& name)
+    {
+        std::string bytes;
+        for (int waited = 0; waited < 15000 && bytes.find("%%EOF") == std::string::npos; waited += 50) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            bytes = fs::exists(scheduler->Capture()) ? ReadFileText(scheduler->Capture()) : std::string();
+        }
+        const fs::path pdf = home / (name + ".pdf");
+        WriteFileText(pdf, bytes);
+        return pdf;
+    }
+
+    // The job's first page at 100 dots per inch.
+    GreyPicture Rendered(const fs::path& pdf)
+    {
+        const fs::path picture = home / "vector";
+        RunProgram({"pdftoppm", "-gray", "-r", "100", "-singlefile", pdf.string(), picture.string()});
+        GreyPicture grey;
+        EXPECT_TRUE(grey.Read(ReadFileText(home / "vector.pgm")));
+        return grey;
+    }
+
     fs::path home;
+    CZR_NuboCutter* markedCutter = nullptr;
     std::vector<std::unique_ptr<ScopedEnvironment>> environment;
     std::unique_ptr<cupstest::PrivateCupsScheduler> scheduler;
     std::unique_ptr<PrintWindow> window;
@@ -331,6 +422,95 @@ TEST_F(WorkspacePrintTest, TheDialogOffersTheSchedulersQueuesAndPrintsTheChosenP
     EXPECT_EQ(withTwoCopies, 1);
     EXPECT_GT(dark[0], 1000u) << "the filled rectangle, 2 x 1 inches at 50 dpi";
     EXPECT_LT(dark[1] * 4, dark[0]) << "outlines only leaves the inside white";
+}
+
+// Plain shapes on a printer that writes no files go as vectors (no picture in the job): the
+// shape where the page has it, filled or as its outline as chosen, with the marks of the three-mark
+// layout at its three corners and none at the fourth, or no marks when they are not asked for.
+TEST_F(WorkspacePrintTest, PlainShapesPrintAsVectorsWithTheMarksWhereTheLayoutPutsThem)
+{
+    if (RunProgram({"sh", "-c", "command -v pdftoppm && command -v pdfimages"}) != 0)
+        GTEST_SKIP() << "pdftoppm and pdfimages (poppler-utils) are not installed";
+    AddPlotterQueue();
+    CZR_NuboDocument* document = window->GetDocument();
+    document->SetOrientation(kMatVertical, false);
+    CZR_NuboObject* shape = document->GetCurrentPage()->GetRoot()->GetChildren().front().get();
+    shape->SetFillType(1);
+    shape->SetFillColor(0);
+    CZR_NuboRegMarks* marks = MarkedCutter(kRegLayoutThreeTop);
+    ASSERT_NE(marks, nullptr);
+    ASSERT_TRUE(marks->Build(*document, *document->GetCurrentPage()));
+    // The mark corners in dots at 100 per inch (document point 0, 0 on the paper's corner).
+    const int left = int(std::lround(marks->bounds_left * 100)), right = int(std::lround(marks->bounds_right * 100));
+    const int top = int(std::lround(marks->bounds_top * 100)), bottom = int(std::lround(marks->bounds_bottom * 100));
+    ASSERT_LT(left, 100);
+    ASSERT_GT(right, 300);
+
+    struct Case {
+        const char16_t* boxes; // outlines only, registration marks, selection only
+        bool filled;
+        bool withMarks;
+    };
+    const Case cases[] = {{u"010", true, true}, {u"110", false, true}, {u"000", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.boxes));
+        fs::remove(scheduler->Capture());
+        headless->ScriptChooser(u"print", {u"Plotter", u"1-1", u"1", c.boxes});
+        ASSERT_TRUE(window->Print(nullptr));
+        window->WaitForPrintJob();
+        EXPECT_EQ(headless->PendingScripts(), 0u) << "no message box, no bounds question";
+        const fs::path pdf = CapturedJob("vector");
+        EXPECT_EQ(CountLines(CommandOutput("pdfimages -list", pdf)), 2u) << "no picture in the job";
+        const GreyPicture page = Rendered(pdf);
+        // The rectangle runs from 100 to 300 dots across and 100 to 200 down.
+        EXPECT_GT(page.InkIn(98, 140, 102, 160), 0u) << "its left edge";
+        EXPECT_GT(page.InkIn(298, 140, 302, 160), 0u) << "its right edge";
+        EXPECT_EQ(page.InkIn(120, 205, 270, 240), 0u) << "nothing below it";
+        EXPECT_EQ(page.InkIn(150, 140, 250, 160) > 2000, c.filled) << "its inside (2121 dots)";
+        // Each mark's arms start near its corner and point inwards; the page is clear around the
+        // corner the layout leaves out.
+        const size_t topLeft = page.InkIn(left - 2, top - 2, left + 20, top + 20);
+        const size_t topRight = page.InkIn(right - 20, top - 2, right + 2, top + 20);
+        const size_t bottomRight = page.InkIn(right - 20, bottom - 20, right + 2, bottom + 2);
+        const size_t bottomLeft = page.InkIn(left - 20, bottom - 20, left + 20, bottom + 20);
+        EXPECT_EQ(topLeft > 0, c.withMarks);
+        EXPECT_EQ(topRight > 0, c.withMarks);
+        EXPECT_EQ(bottomRight > 0, c.withMarks);
+        EXPECT_EQ(bottomLeft, 0u);
+        EXPECT_EQ(page.InkIn(0, 0, page.width - 1, top - 10), 0u) << "nothing above the marks";
+    }
+}
+
+// Print in the print-and-cut wizards (the manual one of the HPGL family and the AM.CO.ZA automatic
+// one) prints the page on the chosen queue with the marks, the dialog starting with them checked.
+TEST_F(WorkspacePrintTest, ThePrintAndCutDialogsPrintTheDesignWithItsMarks)
+{
+    if (RunProgram({"sh", "-c", "command -v pdftoppm"}) != 0)
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    AddPlotterQueue();
+    CZR_NuboDocument* document = window->GetDocument();
+    document->SetOrientation(kMatVertical, false);
+    CZR_NuboRegMarks* marks = MarkedCutter(kRegLayoutFour);
+    ASSERT_NE(marks, nullptr);
+    ASSERT_TRUE(marks->Build(*document, *document->GetCurrentPage()));
+    const int left = int(std::lround(marks->bounds_left * 100)), bottom = int(std::lround(marks->bounds_bottom * 100));
+    PrintCutMarkRecord record;
+    CZR_NuboHpglPrint2CutDialog manual(window.get(), document, nullptr, nullptr, &record);
+    CZR_NuboAmCoZaAutoPrint2CutDialog automatic(window.get(), document, nullptr, nullptr, &record);
+    const std::pair<const char*, std::function<void()>> prints[] = {{"manual", [&] { manual.OnPrint(); }},
+                                                                    {"automatic", [&] { automatic.OnPrint(); }}};
+    for (const auto& [name, print] : prints) {
+        SCOPED_TRACE(name);
+        fs::remove(scheduler->Capture());
+        // The queue, the page and one copy; the three boxes as the dialog proposes them.
+        headless->ScriptChooser(u"print", {u"Plotter", u"1-1", u"1"});
+        print();
+        window->WaitForPrintJob();
+        EXPECT_EQ(headless->PendingScripts(), 0u);
+        const GreyPicture page = Rendered(CapturedJob(name));
+        EXPECT_GT(page.InkIn(98, 140, 102, 160), 0u) << "the rectangle's left edge";
+        EXPECT_GT(page.InkIn(left - 2, bottom - 20, left + 20, bottom + 2), 0u) << "the bottom-left mark";
+    }
 }
 
 } // namespace unity_WorkspacePrintTest
