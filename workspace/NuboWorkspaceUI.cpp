@@ -360,6 +360,8 @@ CZR_NuboWorkspaceUI::CZR_NuboWorkspaceUI()
     // Texts on a path lay themselves out again when their guide follows its shape; the documents
     // read or recovered later take the handler from this one.
     m_document->SetTextPathLayoutHandler(&NuboTextServices::LayoutGlyphs);
+    // The active cutter's margins and marks reach the document (and the documents made from it).
+    m_document->SetCutterCatalogueAccess(&GetCutterCatalogueDocumentAccess());
     g_workspace = this;
 }
 

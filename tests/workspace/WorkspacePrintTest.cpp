@@ -426,7 +426,8 @@ TEST_F(WorkspacePrintTest, TheDialogOffersTheSchedulersQueuesAndPrintsTheChosenP
 
 // Plain shapes on a printer that writes no files go as vectors (no picture in the job): the
 // shape where the page has it, filled or as its outline as chosen, with the marks of the three-mark
-// layout at its three corners and none at the fourth, or no marks when they are not asked for.
+// layout at its three corners and none at the fourth, or no marks when they are not asked for. On
+// a printer that writes files the page goes as a picture with the same marks.
 TEST_F(WorkspacePrintTest, PlainShapesPrintAsVectorsWithTheMarksWhereTheLayoutPutsThem)
 {
     if (RunProgram({"sh", "-c", "command -v pdftoppm && command -v pdfimages"}) != 0)
@@ -447,20 +448,26 @@ TEST_F(WorkspacePrintTest, PlainShapesPrintAsVectorsWithTheMarksWhereTheLayoutPu
     ASSERT_GT(right, 300);
 
     struct Case {
+        const char16_t* queue;
         const char16_t* boxes; // outlines only, registration marks, selection only
         bool filled;
         bool withMarks;
     };
-    const Case cases[] = {{u"010", true, true}, {u"110", false, true}, {u"000", true, false}};
+    // The printer that writes files gets the page as a picture, with the same marks.
+    const Case cases[] = {{u"Plotter", u"010", true, true},
+                          {u"Plotter", u"110", false, true},
+                          {u"Plotter", u"000", true, false},
+                          {u"FileWriter", u"010", true, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(Utf16ToUtf8(c.boxes));
+        const bool vectors = std::u16string(c.queue) == u"Plotter";
+        SCOPED_TRACE(Utf16ToUtf8(c.queue) + " " + Utf16ToUtf8(c.boxes));
         fs::remove(scheduler->Capture());
-        headless->ScriptChooser(u"print", {u"Plotter", u"1-1", u"1", c.boxes});
+        headless->ScriptChooser(u"print", {c.queue, u"1-1", u"1", c.boxes});
         ASSERT_TRUE(window->Print(nullptr));
         window->WaitForPrintJob();
         EXPECT_EQ(headless->PendingScripts(), 0u) << "no message box, no bounds question";
         const fs::path pdf = CapturedJob("vector");
-        EXPECT_EQ(CountLines(CommandOutput("pdfimages -list", pdf)), 2u) << "no picture in the job";
+        EXPECT_EQ(CountLines(CommandOutput("pdfimages -list", pdf)), vectors ? 2u : 3u) << "pictures in the job";
         const GreyPicture page = Rendered(pdf);
         // The rectangle runs from 100 to 300 dots across and 100 to 200 down.
         EXPECT_GT(page.InkIn(98, 140, 102, 160), 0u) << "its left edge";
