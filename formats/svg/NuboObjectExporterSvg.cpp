@@ -227,6 +227,7 @@ bool CZR_NuboObjectExporterSvg::ExportTiles(CZR_NuboDocument* document, CZR_Nubo
         if (!ExportTile(static_cast<long>(i), document, page, target, options))
             all = false;
     }
+    // A failed tile fails the export (the others' files stay), so the caller never reports success.
     return all;
 }
 
@@ -253,6 +254,8 @@ bool CZR_NuboObjectExporterSvg::ExportTile(long index, CZR_NuboDocument* documen
 
 void CZR_NuboObjectExporterSvg::WriteObject(CZR_NuboObject* object, CZR_SvgObj* parent, CZR_SvgWriter& writer)
 {
+    // Objects that hold font references (texts, and outlines converted or welded from them) are
+    // written like any other: leaving them out would drop the lettering from the file silently.
     if (!object || !object->IsVisible())
         return;
     if (object->GetChildCount() > 0) {
@@ -346,6 +349,7 @@ void CZR_NuboObjectExporterSvg::WriteObject(CZR_NuboObject* object, CZR_SvgObj* 
                 const double outer = std::hypot(g.radius2.x - g.end.x, g.radius2.y - g.end.y);
                 element->cx = g.start.x * m_scale;
                 element->cy = g.start.y * m_scale;
+                // SVG refuses a negative radius, which an inner circle larger than the outer would give.
                 element->r = std::fabs(outer - inner) * m_scale;
             }
             for (size_t i = 0; i < gradient->GetStopCount(); ++i)
@@ -394,6 +398,7 @@ void CZR_NuboObjectExporterSvg::WriteObject(CZR_NuboObject* object, CZR_SvgObj* 
         if (pattern->DecodeTemporaryFile(image) && element->SetImage(image)) {
             element->x = pattern->originX * kUnitsPerInch * m_scale;
             element->y = pattern->originY * kUnitsPerInch * m_scale;
+            // The pattern record has no matrix of its own; its origin is placed through x and y above.
             element->transform = ScaledTransform(CZR_Matrix2D(), m_scale);
             auto clip = std::make_unique<CZR_SvgClipPath>();
             clip->Add(std::move(path));
@@ -405,6 +410,7 @@ void CZR_NuboObjectExporterSvg::WriteObject(CZR_NuboObject* object, CZR_SvgObj* 
             writer.rootChildren.push_back(std::move(clip));
             return;
         }
+        // A pattern whose picture cannot be read still gives its outline, so the shape is not lost.
     }
     Place(std::move(path), parent, writer);
 }

@@ -6,6 +6,7 @@
 #include "core/Gradient.h"
 #include "document/LineStyle.h"
 #include "document/NuboDocument.h"
+#include "document/NuboObjectGroup.h"
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
 #include "document/NuboTileLayout.h"
@@ -181,6 +182,44 @@ TEST(SvgExportTest, StylesDashesDesignSpaceAndControlOnlySubPaths)
     EXPECT_FALSE(Has(point, "stroke-dasharray")) << "dashes are written as pieces";
     EXPECT_GT(std::count(point.begin(), point.end(), 'M'), 10);
     EXPECT_EQ(0, RunXmllint(folder / "ds.svg"));
+}
+
+// Lettering carries its fonts' references: a text converted to outlines on its own and one welded
+// into a group are written, read back by xmllint and our importer, and drawn by rsvg-convert.
+TEST(SvgExportTest, ObjectsWithFontReferencesAreWritten)
+{
+    const auto folder = TestFolder();
+    Page page;
+    ASSERT_TRUE(page.document.SetMatSize(12000, 12000));
+    CZR_NuboObjectShape* word = page.Add(Rect(48, 48, 144, 96, u"word"));
+    word->AddFonts({7, 3});
+    auto letter = Rect(200, 48, 248, 96, u"letter");
+    letter->AddFonts({3});
+    auto group = std::make_unique<CZR_NuboObjectGroup>();
+    group->SetName(WideStringBuffer(u"lettering"));
+    ASSERT_TRUE(group->AddChild(std::move(letter)));
+    std::unique_ptr<CZR_NuboObject> base = std::move(group);
+    ASSERT_TRUE(page.page->AddObject(base, 0, nullptr));
+    ASSERT_TRUE(word->HasFonts());
+
+    CZR_NuboExportOptions options;
+    options.resolution = 96;
+    const std::string text = Export(page, options, folder / "fonts.svg");
+    EXPECT_TRUE(Has(text, "<path id=\"word\"")) << text;
+    EXPECT_TRUE(Has(text, "<g id=\"lettering\"")) << text;
+    EXPECT_TRUE(Has(text, "<path id=\"letter\"")) << text;
+    EXPECT_EQ(0, RunXmllint(folder / "fonts.svg"));
+
+    CZR_NuboObjectImporterSvg importer;
+    std::unique_ptr<CZR_NuboObject> back = importer.Import(PathOf(folder / "fonts.svg"), kImportUserUnits96 | kImportKeepPosition);
+    ASSERT_TRUE(back);
+    std::vector<CZR_NuboObject*> leaves = Leaves(back.get());
+    ASSERT_EQ(2u, leaves.size());
+    for (CZR_NuboObject* leaf : leaves)
+        EXPECT_NEAR(48.0, BoxHeight(*leaf), 1e-3);
+
+    if (ProgramAvailable("rsvg-convert"))
+        EXPECT_TRUE(ProgramSucceeds({"rsvg-convert", "-o", (folder / "fonts.png").string(), (folder / "fonts.svg").string()}));
 }
 
 TEST(SvgExportTest, ReimportsToTheSameOutlinesAndKeepsOldFilesOnFailure)
