@@ -412,6 +412,14 @@ bool SetColorOf(CZR_PostscriptVM& vm, double* target, const double* rgb)
     return true;
 }
 
+// setgray, setrgbcolor, sethsbcolor and setcmykcolor also choose their device colour space.
+bool SetDeviceColor(CZR_PostscriptVM& vm, const char* family, const double* rgb)
+{
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    gs.SetColorSpaceFamily(family);
+    return SetColorOf(vm, gs.color, rgb);
+}
+
 // The Illustrator colour operators decide by the name they were registered under: the lower-case
 // name sets the fill colour, the upper-case one the current (stroke) colour.
 double* AiColorTarget(CZR_PostscriptVM& vm, const std::string& text, const char* fillName, const char* strokeName)
@@ -427,6 +435,12 @@ double* AiColorTarget(CZR_PostscriptVM& vm, const std::string& text, const char*
 PsObjectRef NewProcedure()
 {
     return PsNew<CZR_PostscriptVM_Object_Proc>();
+}
+
+// A procedure kept in the graphics state, or an empty one when none was set.
+PsObjectRef KeptProcedure(const PsObjectRef& kept)
+{
+    return kept ? kept : NewProcedure();
 }
 
 PsObjectRef NewMatrix(const Matrix m)
@@ -576,7 +590,7 @@ NUBO_PS_EXECUTE(SetGray)
     if (!PopNumbers(vm, 1, &gray))
         return false;
     const double rgb[3] = {gray, gray, gray};
-    return SetColorOf(vm, vm.CurrentGState().color, rgb);
+    return SetDeviceColor(vm, "DeviceGray", rgb);
 }
 
 NUBO_PS_EXECUTE(CurrentGray)
@@ -591,7 +605,7 @@ NUBO_PS_EXECUTE(SetRgbColor)
     double rgb[3];
     if (!PopNumbers(vm, 3, rgb))
         return false;
-    return SetColorOf(vm, vm.CurrentGState().color, rgb);
+    return SetDeviceColor(vm, "DeviceRGB", rgb);
 }
 
 NUBO_PS_EXECUTE(CurrentRgbColor)
@@ -607,7 +621,7 @@ NUBO_PS_EXECUTE(SetHsbColor)
     if (!PopNumbers(vm, 3, hsb))
         return false;
     PsHsbToRgb(hsb[0], hsb[1], hsb[2], rgb);
-    return SetColorOf(vm, vm.CurrentGState().color, rgb);
+    return SetDeviceColor(vm, "DeviceRGB", rgb);
 }
 
 NUBO_PS_EXECUTE(CurrentHsbColor)
@@ -625,7 +639,7 @@ NUBO_PS_EXECUTE(SetCmykColor)
     if (!PopNumbers(vm, 4, cmyk))
         return false;
     PsCmykToRgb(cmyk[0], cmyk[1], cmyk[2], cmyk[3], rgb);
-    return SetColorOf(vm, vm.CurrentGState().color, rgb);
+    return SetDeviceColor(vm, "DeviceCMYK", rgb);
 }
 
 NUBO_PS_EXECUTE(CurrentCmykColor)
@@ -637,29 +651,21 @@ NUBO_PS_EXECUTE(CurrentCmykColor)
     return true;
 }
 
-// Colour spaces are kept by their family name; the parameters of the others are not used.
 NUBO_PS_EXECUTE(SetColorSpace)
 {
     PsObjectRef space = PsPop(vm);
     if (!space)
         return PsUnderflow(vm);
-    std::string family;
-    if (space->Kind() == PsKindArray) {
-        const CZR_PostscriptVM_Object* first = static_cast<CZR_PostscriptVM_Object_Array&>(*space).ElementAt(0);
-        if (first)
-            family = first->GetText();
-    } else {
-        family = space->GetText();
-    }
-    vm.CurrentGState().colorSpace = family;
+    if (space->Kind() == PsKindArray)
+        vm.CurrentGState().SetColorSpaceArray(static_cast<CZR_PostscriptVM_Object_Array&>(*space));
+    else
+        vm.CurrentGState().SetColorSpaceFamily(space->GetText());
     return true;
 }
 
 NUBO_PS_EXECUTE(CurrentColorSpace)
 {
-    PsRef<CZR_PostscriptVM_Object_Array> space = PsNew<CZR_PostscriptVM_Object_Array>(1);
-    (void)space->SetElement(0, PsNew<CZR_PostscriptVM_Object_Name>(vm.CurrentGState().colorSpace, 0));
-    PsPush(vm, std::move(space));
+    PsPush(vm, vm.CurrentGState().ColorSpaceArray());
     return true;
 }
 
@@ -711,44 +717,70 @@ NUBO_PS_EXECUTE(CurrentScreen)
     return true;
 }
 
+// Transfer, black-generation and undercolour-removal procedures are only kept, so that a program
+// reads back what it set and gsave/grestore bring them back with the rest of the state.
 NUBO_PS_EXECUTE(SetTransfer)
 {
     PsObjectRef proc;
-    return PsPopOperand(vm, proc, PsIsProcedureOperand);
+    if (!PsPopOperand(vm, proc, PsIsProcedureOperand))
+        return false;
+    for (PsObjectRef& transfer : vm.CurrentGState().transfer)
+        transfer = proc;
+    return true;
 }
 
 NUBO_PS_EXECUTE(SetColorTransfer)
 {
-    for (int i = 0; i < 4; ++i) {
-        PsObjectRef proc;
-        if (!PsPopOperand(vm, proc, PsIsProcedureOperand))
+    // Grey is on top, red lowest; nothing changes unless all four are procedures.
+    PsObjectRef procs[4];
+    for (int i = 3; i >= 0; --i) {
+        if (!PsPopOperand(vm, procs[i], PsIsProcedureOperand))
             return false;
     }
+    std::copy(std::begin(procs), std::end(procs), std::begin(vm.CurrentGState().transfer));
     return true;
 }
 
 NUBO_PS_EXECUTE(CurrentTransfer)
 {
-    PsPush(vm, NewProcedure());
+    PsPush(vm, KeptProcedure(vm.CurrentGState().transfer[3]));
     return true;
 }
 
 NUBO_PS_EXECUTE(CurrentColorTransfer)
 {
-    for (int i = 0; i < 4; ++i)
-        PsPush(vm, NewProcedure());
+    for (const PsObjectRef& transfer : vm.CurrentGState().transfer)
+        PsPush(vm, KeptProcedure(transfer));
+    return true;
+}
+
+NUBO_PS_EXECUTE(SetBlackGeneration)
+{
+    PsObjectRef proc;
+    if (!PsPopOperand(vm, proc, PsIsProcedureOperand))
+        return false;
+    vm.CurrentGState().blackGeneration = std::move(proc);
     return true;
 }
 
 NUBO_PS_EXECUTE(CurrentBlackGeneration)
 {
-    PsPush(vm, NewProcedure());
+    PsPush(vm, KeptProcedure(vm.CurrentGState().blackGeneration));
+    return true;
+}
+
+NUBO_PS_EXECUTE(SetUnderColorRemoval)
+{
+    PsObjectRef proc;
+    if (!PsPopOperand(vm, proc, PsIsProcedureOperand))
+        return false;
+    vm.CurrentGState().underColorRemoval = std::move(proc);
     return true;
 }
 
 NUBO_PS_EXECUTE(CurrentUnderColorRemoval)
 {
-    PsPush(vm, NewProcedure());
+    PsPush(vm, KeptProcedure(vm.CurrentGState().underColorRemoval));
     return true;
 }
 

@@ -87,6 +87,10 @@ void CZR_PostscriptVM_GState::CopyFrom(const CZR_PostscriptVM_GState& other)
     strokeAdjust = other.strokeAdjust;
     flatness = other.flatness;
     colorSpace = other.colorSpace;
+    colorSpaceArray = other.colorSpaceArray;
+    std::copy(std::begin(other.transfer), std::end(other.transfer), std::begin(transfer));
+    blackGeneration = other.blackGeneration;
+    underColorRemoval = other.underColorRemoval;
     path.CopyFrom(other.path);
     clipPath.CopyFrom(other.clipPath);
     clipped = other.clipped;
@@ -105,7 +109,7 @@ void CZR_PostscriptVM_GState::Reset()
     miterLimit = 10.0;
     strokeAdjust = false;
     flatness = 1.0;
-    colorSpace = "DeviceGray";
+    SetColorSpaceFamily("DeviceGray");
     clipPath.Clear();
     clipped = false;
     font = nullptr;
@@ -115,6 +119,40 @@ void CZR_PostscriptVM_GState::ToDevice(double x, double y, double& outX, double&
 {
     outX = ctm[0] * x + ctm[2] * y + ctm[4];
     outY = ctm[1] * x + ctm[3] * y + ctm[5];
+}
+
+void CZR_PostscriptVM_GState::SetColorSpaceFamily(const std::string& family)
+{
+    colorSpace = family;
+    colorSpaceArray = nullptr;
+}
+
+void CZR_PostscriptVM_GState::SetColorSpaceArray(const CZR_PostscriptVM_Object_Array& space)
+{
+    const CZR_PostscriptVM_Object* first = space.ElementAt(0);
+    colorSpace = first ? first->GetText() : std::string();
+    PsRef<CZR_PostscriptVM_Object_Array> copy = PsNew<CZR_PostscriptVM_Object_Array>(space.Length());
+    for (int32_t i = 0; i < space.Length(); ++i) {
+        if (CZR_PostscriptVM_Object* element = space.ElementAt(i))
+            (void)copy->SetElement(i, element->Duplicate());
+    }
+    colorSpaceArray = std::move(copy);
+}
+
+PsRef<CZR_PostscriptVM_Object_Array> CZR_PostscriptVM_GState::ColorSpaceArray() const
+{
+    if (!colorSpaceArray) {
+        PsRef<CZR_PostscriptVM_Object_Array> space = PsNew<CZR_PostscriptVM_Object_Array>(1);
+        (void)space->SetElement(0, PsNew<CZR_PostscriptVM_Object_Name>(colorSpace, 0));
+        return space;
+    }
+    const auto& stored = static_cast<const CZR_PostscriptVM_Object_Array&>(*colorSpaceArray);
+    PsRef<CZR_PostscriptVM_Object_Array> space = PsNew<CZR_PostscriptVM_Object_Array>(stored.Length());
+    for (int32_t i = 0; i < stored.Length(); ++i) {
+        if (CZR_PostscriptVM_Object* element = stored.ElementAt(i))
+            (void)space->SetElement(i, element->Duplicate());
+    }
+    return space;
 }
 
 int32_t CZR_PostscriptVM_GState::ComponentCount() const
@@ -191,6 +229,11 @@ void CZR_PostscriptVM_Object_GState::ReleaseContents()
     m_state.path.Clear();
     m_state.clipPath.Clear();
     m_state.font = nullptr;
+    m_state.colorSpaceArray = nullptr;
+    for (PsObjectRef& procedure : m_state.transfer)
+        procedure = nullptr;
+    m_state.blackGeneration = nullptr;
+    m_state.underColorRemoval = nullptr;
     Recharge();
 }
 
@@ -219,6 +262,10 @@ void CZR_PostscriptVM_GStateStack::ReleaseAll()
     m_saved.clear();
     m_savedPoints = 0;
     m_base.Reset();
+    for (PsObjectRef& procedure : m_base.transfer)
+        procedure = nullptr;
+    m_base.blackGeneration = nullptr;
+    m_base.underColorRemoval = nullptr;
     m_base.path.Clear();
     m_base.path.m_compound = 0;
     m_base.clipPath.Clear();

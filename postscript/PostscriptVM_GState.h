@@ -58,8 +58,15 @@ struct CZR_PostscriptVM_GState {
 
     // Every field and the path of other; this state keeps its own compound counter.
     void CopyFrom(const CZR_PostscriptVM_GState& other);
-    // Every field but the path to its initial value.
+    // Every field but the path to its initial value; the transfer, black-generation and
+    // undercolour-removal procedures stay, as initgraphics leaves them.
     void Reset();
+    // Chooses a colour space by its family alone (a colour operator or a family name).
+    void SetColorSpaceFamily(const std::string& family);
+    // Chooses the colour space from an array: the family is its first element.
+    void SetColorSpaceArray(const CZR_PostscriptVM_Object_Array& space);
+    // The colour space as currentcolorspace reports it: a new array.
+    PsRef<CZR_PostscriptVM_Object_Array> ColorSpaceArray() const;
     // User space to device space: x' = a x + c y + e, y' = b x + d y + f.
     void ToDevice(double x, double y, double& outX, double& outY) const;
     int32_t ComponentCount() const;
@@ -75,7 +82,17 @@ struct CZR_PostscriptVM_GState {
     double miterLimit = 10.0;
     bool strokeAdjust = false;
     double flatness = 1.0;
+    // The colour space's family, which decides how the colour operators read their operands.
     std::string colorSpace = "DeviceGray";
+    // The whole colour space array setcolorspace was given (its own copy of the cells, so that a
+    // later change to the program's array cannot make it disagree with the family), or none when
+    // the space was chosen by a family name or a colour operator: it then reads as [/family].
+    PsObjectRef colorSpaceArray;
+    // Procedures that are stored and reported back, never run. The transfer procedures are kept
+    // for red, green, blue and grey in that order; none set reads as an empty procedure.
+    PsObjectRef transfer[4];
+    PsObjectRef blackGeneration;
+    PsObjectRef underColorRemoval;
     CZR_PostscriptVM_Path path;
     // The path of the last clip or eoclip (device space), what clippath gives back; without one
     // the clip is the whole page. Nested clips keep the innermost path, not their intersection.

@@ -52,7 +52,8 @@ public:
                             X(CurrentColor) X(SetColorSpace) X(CurrentColorSpace) X(SetStrokeAdjust)                   \
                                 X(CurrentStrokeAdjust) X(CurrentColorTransfer) X(SetColorTransfer) X(SetColorScreen)   \
                                     X(CurrentColorScreen) X(SetHalftone) X(CurrentHalftone) X(CurrentBlackGeneration)  \
-                                        X(CurrentUnderColorRemoval) /* painting */                                     \
+                                        X(CurrentUnderColorRemoval) X(SetBlackGeneration)                              \
+                                            X(SetUnderColorRemoval) /* painting */                                     \
         X(Stroke) X(Fill) X(UFill) X(UeoFill) X(ShFill) X(IneoFill) X(InFill) X(EoFill) X(Image) X(ImageMask)          \
             X(ErasePage) /* matrices and coordinates */                                                                \
         X(Matrix) X(InitMatrix) X(IdentMatrix) X(DefaultMatrix) X(CurrentMatrix) X(SetMatrix) X(Translate) X(Scale)    \

@@ -207,6 +207,8 @@ constexpr Entry kSystemDict[] = {
     OP("currenthalftone", CurrentHalftone),
     OP("currentblackgeneration", CurrentBlackGeneration),
     OP("currentundercolorremoval", CurrentUnderColorRemoval),
+    OP("setblackgeneration", SetBlackGeneration),
+    OP("setundercolorremoval", SetUnderColorRemoval),
     // painting ("uefill" is the name the ueofill operator answers to)
     OP("stroke", Stroke),
     OP("fill", Fill),

@@ -357,6 +357,42 @@ const char* const kStandardPrograms[] = {
     "gsave matrix setmatrix 0 setgray newpath 10 20 translate gstate initgraphics setgstate 0 0 transform grestore",
 };
 
+// The colour space and the transfer, black-generation and undercolour-removal procedures read
+// back as they were set, and travel with the graphics state. Each program puts the state back.
+const char* const kColourStatePrograms[] = {
+    "currentcolorspace",
+    "gsave /DeviceRGB setcolorspace currentcolorspace grestore currentcolorspace",
+    "gsave [/DeviceCMYK] setcolorspace currentcolorspace grestore",
+    "gsave [/Indexed /DeviceRGB 1 (abcdef)] setcolorspace currentcolorspace grestore",
+    "gsave [/Indexed /DeviceGray 2 {pop 0.5}] setcolorspace currentcolorspace grestore",
+    "gsave [/Separation /Spot /DeviceCMYK {dup 0 0 4 -1 roll}] setcolorspace currentcolorspace grestore",
+    "gsave [/DeviceN [/Cyan /Spot] /DeviceCMYK {0 0}] setcolorspace currentcolorspace grestore",
+    "gsave /Pattern setcolorspace currentcolorspace [/Pattern /DeviceRGB] setcolorspace currentcolorspace grestore",
+    // A colour operator chooses its own device space.
+    "gsave [/Indexed /DeviceRGB 1 (abcdef)] setcolorspace 1 0 0 setrgbcolor currentcolorspace grestore",
+    "gsave 0 0 0 1 setcmykcolor currentcolorspace 0.5 setgray currentcolorspace 0 1 1 sethsbcolor "
+    "currentcolorspace grestore",
+    "gsave [/Separation /Spot /DeviceGray {}] setcolorspace gstate grestore currentcolorspace exch setgstate "
+    "currentcolorspace grestore",
+    "gsave [/Indexed /DeviceRGB 0 (abc)] setcolorspace save /DeviceGray setcolorspace restore currentcolorspace "
+    "grestore",
+    "currenttransfer currentcolortransfer",
+    "gsave {1 exch sub} settransfer currenttransfer currentcolortransfer grestore currenttransfer",
+    "gsave {1 exch sub} {0.5 mul} {dup mul} {pop 1} setcolortransfer currenttransfer currentcolortransfer grestore "
+    "currentcolortransfer",
+    "gsave {0.5 mul} settransfer gstate grestore currenttransfer exch setgstate currenttransfer grestore",
+    // A refused operand changes none of the four.
+    "gsave {0.5 mul} settransfer { {a} {b} {c} 1 setcolortransfer } stopped clear currentcolortransfer grestore",
+    "gsave {pop 0.25} setblackgeneration {pop 0.5} setundercolorremoval currentblackgeneration "
+    "currentundercolorremoval grestore",
+    "gsave {pop 0.25} setblackgeneration gsave {pop 1} setblackgeneration grestore currentblackgeneration grestore",
+    "gsave {pop 0.5} setundercolorremoval gstate {pop 0} setundercolorremoval setgstate currentundercolorremoval "
+    "grestore",
+    // initgraphics leaves the procedures and resets the colour space.
+    "gsave {0.5 mul} settransfer {pop 0.75} setblackgeneration /DeviceRGB setcolorspace initgraphics "
+    "currenttransfer currentblackgeneration currentcolorspace grestore",
+};
+
 struct Deviation {
     const char* program;
     const char* ours; // our stack, bottom first; Ghostscript's differs (or stops with an error)
@@ -404,6 +440,10 @@ const Deviation kDeviations[] = {
     {"1 0 idiv", "", "idiv by zero is a range error"},
     {"[1 2] 0 setdash currentdash", "[] 0", "setdash stores no dash pattern"},
     {"2 0 0 setrgbcolor currentrgbcolor", "2.0 0.0 0.0", "colour components are not clamped"},
+    {"gsave [/DeviceRGB] dup setcolorspace 0 /DeviceCMYK put currentcolorspace grestore", "[/DeviceRGB]",
+     "setcolorspace keeps its own copy of the array, so the space cannot disagree with its family"},
+    {"currentblackgeneration currentundercolorremoval", "{} {}",
+     "black generation and undercolour removal start as empty procedures"},
     {"newpath currentpoint", "0.0 0.0", "the current point starts at 0 0 (no nocurrentpoint error)"},
     {"newpath pathbbox", "0.0 0.0 0.0 0.0", "pathbbox of no path gives zeros"},
     {"gsave matrix setmatrix newpath 10 20 moveto 2 2 scale 1 1 rlineto currentpoint grestore", "11.0 21.0",
@@ -432,6 +472,21 @@ TEST_F(PostscriptGhostscript, StacksMatchWhereTheLanguageIsStandard)
     for (size_t i = 0; i < programs.size(); ++i) {
         PsRunResult ours = RunProgram(programs[i]);
         EXPECT_TRUE(ours.ok) << programs[i];
+        EXPECT_TRUE(SameStack(ours.stack, theirs[i]))
+            << "program: " << programs[i] << "\n  ours:        " << Join(ours.stack)
+            << "\n  Ghostscript: " << Join(theirs[i]);
+    }
+}
+
+TEST_F(PostscriptGhostscript, ColourSpaceAndColourProceduresReadBackAsSet)
+{
+    std::vector<std::string> programs(std::begin(kColourStatePrograms), std::end(kColourStatePrograms));
+    std::vector<std::vector<std::string>> theirs;
+    ASSERT_TRUE(RunAllInGhostscript(m_gs, programs, theirs)) << "Ghostscript did not run every program";
+    for (size_t i = 0; i < programs.size(); ++i) {
+        PsRunResult ours = RunProgram(programs[i]);
+        EXPECT_TRUE(ours.ok) << programs[i];
+        EXPECT_FALSE(theirs[i].empty()) << "Ghostscript left nothing: " << programs[i];
         EXPECT_TRUE(SameStack(ours.stack, theirs[i]))
             << "program: " << programs[i] << "\n  ours:        " << Join(ours.stack)
             << "\n  Ghostscript: " << Join(theirs[i]);

@@ -282,7 +282,7 @@ TEST(PostscriptRegistration, DictionariesHoldEveryName)
 {
     CZR_PostscriptVM_Object_DictSystem system;
     system.Populate();
-    EXPECT_EQ(system.Length(), 281);
+    EXPECT_EQ(system.Length(), 283);
     std::string key;
     int operators = 0;
     for (int32_t i = 0; i < system.Length(); ++i) {
@@ -293,7 +293,9 @@ TEST(PostscriptRegistration, DictionariesHoldEveryName)
             EXPECT_EQ(value->Executable(), 1);
         }
     }
-    EXPECT_EQ(operators, 280);
+    EXPECT_EQ(operators, 282);
+    EXPECT_NE(system.Find("setblackgeneration"), nullptr);
+    EXPECT_NE(system.Find("setundercolorremoval"), nullptr);
     EXPECT_EQ(system.Find("languagelevel")->GetInt(), 2);
     EXPECT_EQ(system.Find("ceiling"), nullptr);
     EXPECT_EQ(system.Find("ueofill"), nullptr);
