@@ -92,6 +92,25 @@ TEST(PostscriptHostileInput, CyclesAreTornDown)
     EXPECT_EQ(result.stack.size(), 1u);
 }
 
+TEST(PostscriptHostileInput, GraphicsStateCyclesAndOddColourSpacesAreHarmless)
+{
+    // Procedures and colour spaces kept in the graphics state that hold a copy of that state:
+    // each is a cycle through the state, torn down with the run.
+    PsRunResult cycles = RunProgram("{null} dup settransfer 0 gstate put "
+                                    "{null} dup setblackgeneration 0 gstate put "
+                                    "{null} dup setundercolorremoval 0 gstate put "
+                                    "[/Separation /S /DeviceGray {null}] setcolorspace "
+                                    "currentcolorspace 3 get 0 gstate put gsave currenttransfer length");
+    EXPECT_TRUE(cycles.ok);
+    EXPECT_EQ(cycles.Joined(), "1");
+
+    // An empty space or one whose first element is no name has no family: colours are ignored.
+    PsRunResult odd = RunProgram("[] setcolorspace currentcolorspace 0.5 setcolor "
+                                 "[5 (x)] setcolorspace currentcolorspace 1 setcolor currentrgbcolor");
+    EXPECT_TRUE(odd.ok);
+    EXPECT_EQ(odd.Joined(), "[] [5 (x)] 0.0 0.0 0.0");
+}
+
 TEST(PostscriptHostileInput, RandomTokenStreams)
 {
     static const char* const kVocabulary[] = {
