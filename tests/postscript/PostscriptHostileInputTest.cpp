@@ -58,6 +58,8 @@ TEST(PostscriptHostileInput, EndsWithALimitError)
         {"1 { [ exch ] } loop", PsStatusLimitCheck},
         {"{ 100000 1 roll } loop", PsStatusLimitCheck},
         {"{ mark 1 2 3 counttomark copy } loop", PsStatusLimitCheck},
+        {"{ [ gstate ] setcolorspace } loop", PsStatusLimitCheck},
+        {"{ { gstate } dup settransfer 0 gstate put } loop", PsStatusLimitCheck},
         {"%%BeginSetup\n{ } loop\n%%EndSetup\n{ } loop", PsStatusLimitCheck},
     };
     for (const HostileCase& c : cases) {
