@@ -181,24 +181,12 @@ std::unique_ptr<CZR_NuboObject> ReadObjectChild(const XmlValue& element, NuboUnd
 
 // ---- Types 1 and 2: pages ----------------------------------------------------------------------------------
 
-class PageItem : public CZR_UndoActionItem_Nubo {
+class CZR_UndoActionItem_Nubo_AddPage : public CZR_UndoActionItem_Nubo {
 public:
-    explicit PageItem(int32_t type) : CZR_UndoActionItem_Nubo(type) {}
+    CZR_UndoActionItem_Nubo_AddPage() : CZR_UndoActionItem_Nubo(kUndoItemAddPage) {}
 
-    void Undo(NuboUndoReplay& replay) override
-    {
-        if (m_type == kUndoItemAddPage)
-            Remove(replay);
-        else
-            Insert(replay);
-    }
-    void Redo(NuboUndoReplay& replay) override
-    {
-        if (m_type == kUndoItemAddPage)
-            Insert(replay);
-        else
-            Remove(replay);
-    }
+    void Undo(NuboUndoReplay& replay) override { Remove(replay); }
+    void Redo(NuboUndoReplay& replay) override { Insert(replay); }
     void Write(CZR_XmlWriter& writer, CZR_NuboZorpV4& zorp) override
     {
         WriteStart(writer);
@@ -234,7 +222,9 @@ public:
     std::unique_ptr<CZR_NuboPage> m_owned;
     int32_t m_index = -1;
 
-private:
+protected:
+    explicit CZR_UndoActionItem_Nubo_AddPage(int32_t type) : CZR_UndoActionItem_Nubo(type) {}
+
     // By the page's number: a stored position may name another page by now.
     void Remove(NuboUndoReplay& replay)
     {
@@ -261,11 +251,20 @@ private:
     }
 };
 
+// The page an action took out: AddPage with undo and redo exchanged.
+class CZR_UndoActionItem_Nubo_DeletePage : public CZR_UndoActionItem_Nubo_AddPage {
+public:
+    CZR_UndoActionItem_Nubo_DeletePage() : CZR_UndoActionItem_Nubo_AddPage(kUndoItemDeletePage) {}
+
+    void Undo(NuboUndoReplay& replay) override { Insert(replay); }
+    void Redo(NuboUndoReplay& replay) override { Remove(replay); }
+};
+
 // ---- Type 3: page name and colour ----------------------------------------------------------------------------
 
-class EditPageItem : public CZR_UndoActionItem_Nubo {
+class CZR_UndoActionItem_Nubo_EditPage : public CZR_UndoActionItem_Nubo {
 public:
-    EditPageItem() : CZR_UndoActionItem_Nubo(kUndoItemEditPage) {}
+    CZR_UndoActionItem_Nubo_EditPage() : CZR_UndoActionItem_Nubo(kUndoItemEditPage) {}
 
     void Undo(NuboUndoReplay& replay) override { Apply(replay, m_nameBefore, m_colorBefore); }
     void Redo(NuboUndoReplay& replay) override { Apply(replay, m_nameAfter, m_colorAfter); }
@@ -306,24 +305,12 @@ private:
 
 // ---- Types 4 and 6: layers added and taken out -------------------------------------------------------------
 
-class LayerItem : public CZR_UndoActionItem_Nubo {
+class CZR_UndoActionItem_Nubo_AddLayer : public CZR_UndoActionItem_Nubo {
 public:
-    explicit LayerItem(int32_t type) : CZR_UndoActionItem_Nubo(type) {}
+    CZR_UndoActionItem_Nubo_AddLayer() : CZR_UndoActionItem_Nubo(kUndoItemAddLayer) {}
 
-    void Undo(NuboUndoReplay& replay) override
-    {
-        if (m_type == kUndoItemAddLayer)
-            Remove(replay);
-        else
-            Insert(replay);
-    }
-    void Redo(NuboUndoReplay& replay) override
-    {
-        if (m_type == kUndoItemAddLayer)
-            Insert(replay);
-        else
-            Remove(replay);
-    }
+    void Undo(NuboUndoReplay& replay) override { Remove(replay); }
+    void Redo(NuboUndoReplay& replay) override { Insert(replay); }
     void Write(CZR_XmlWriter& writer, CZR_NuboZorpV4& zorp) override
     {
         CZR_NuboObject* object = m_live ? m_live : m_owned.get();
@@ -370,7 +357,9 @@ public:
     double m_cx = 0.0;
     double m_cy = 0.0;
 
-private:
+protected:
+    explicit CZR_UndoActionItem_Nubo_AddLayer(int32_t type) : CZR_UndoActionItem_Nubo(type) {}
+
     void Insert(NuboUndoReplay& replay)
     {
         CZR_NuboPage* page = FindPage(replay.document, m_pageNumber);
@@ -425,11 +414,21 @@ private:
     }
 };
 
+// The object an action took out of its page: AddLayer with undo and redo exchanged.
+class CZR_UndoActionItem_Nubo_DeleteLayer : public CZR_UndoActionItem_Nubo_AddLayer {
+public:
+    CZR_UndoActionItem_Nubo_DeleteLayer() : CZR_UndoActionItem_Nubo_AddLayer(kUndoItemDeleteLayer) {}
+
+    void Undo(NuboUndoReplay& replay) override { Insert(replay); }
+    void Redo(NuboUndoReplay& replay) override { Remove(replay); }
+};
+
 // ---- Types 5 and 14: layer attributes --------------------------------------------------------------------------
 
+// What EditLayer and EditObjectLayerAttributes share: the layer attributes before and after. They
+// differ in the attributes of their element ("p" or "e") and in the properties they copy back.
 class LayerAttributesItem : public CZR_UndoActionItem_Nubo {
 public:
-    explicit LayerAttributesItem(int32_t type) : CZR_UndoActionItem_Nubo(type) {}
 
     void Undo(NuboUndoReplay& replay) override { Apply(replay, m_before.get()); }
     void Redo(NuboUndoReplay& replay) override { Apply(replay, m_after.get()); }
@@ -485,6 +484,9 @@ public:
     int32_t m_objectId = -1;
     int32_t m_parentId = -1;
 
+protected:
+    explicit LayerAttributesItem(int32_t type) : CZR_UndoActionItem_Nubo(type) {}
+
 private:
     void Apply(NuboUndoReplay& replay, const CZR_NuboObject* holder)
     {
@@ -498,11 +500,21 @@ private:
     }
 };
 
+class CZR_UndoActionItem_Nubo_EditLayer : public LayerAttributesItem {
+public:
+    CZR_UndoActionItem_Nubo_EditLayer() : LayerAttributesItem(kUndoItemEditLayer) {}
+};
+
+class CZR_UndoActionItem_Nubo_EditObjectLayerAttributes : public LayerAttributesItem {
+public:
+    CZR_UndoActionItem_Nubo_EditObjectLayerAttributes() : LayerAttributesItem(kUndoItemEditObjectLayerAttributes) {}
+};
+
 // ---- Types 7 and 9: whole objects --------------------------------------------------------------------------------
 
-class EditObjectItem : public CZR_UndoActionItem_Nubo {
+class CZR_UndoActionItem_Nubo_EditObject : public CZR_UndoActionItem_Nubo {
 public:
-    explicit EditObjectItem(int32_t type) : CZR_UndoActionItem_Nubo(type) {}
+    CZR_UndoActionItem_Nubo_EditObject() : CZR_UndoActionItem_Nubo(kUndoItemEditObject) {}
 
     void Undo(NuboUndoReplay& replay) override { Apply(replay, m_beforeTree.get()); }
     void Redo(NuboUndoReplay& replay) override { Apply(replay, m_afterTree.get()); }
@@ -542,6 +554,9 @@ public:
     int32_t m_objectId = -1;
     int32_t m_edit = 0;
 
+protected:
+    explicit CZR_UndoActionItem_Nubo_EditObject(int32_t type) : CZR_UndoActionItem_Nubo(type) {}
+
 private:
     void Apply(NuboUndoReplay& replay, const CZR_NuboObject* tree)
     {
@@ -552,6 +567,12 @@ private:
         RefreshAfterPropertyChange(*object);
         CountObjectChange();
     }
+};
+
+// EditObject with the edit code "e" in front and the before copy made when it is recorded.
+class CZR_UndoActionItem_Nubo_EditObjectAppearance : public CZR_UndoActionItem_Nubo_EditObject {
+public:
+    CZR_UndoActionItem_Nubo_EditObjectAppearance() : CZR_UndoActionItem_Nubo_EditObject(kUndoItemEditObjectAppearance) {}
 };
 
 // ---- Type 8: transforms -----------------------------------------------------------------------------------------
@@ -627,9 +648,9 @@ void ApplyTransformNode(CZR_NuboObject& object, const TransformNode& node, bool 
         gradient->matrix = after ? node.gradientAfter : node.gradientBefore;
 }
 
-class TransformItem : public CZR_UndoActionItem_Nubo {
+class CZR_UndoActionItem_Nubo_EditObjectTransform : public CZR_UndoActionItem_Nubo {
 public:
-    TransformItem() : CZR_UndoActionItem_Nubo(kUndoItemEditObjectTransform) {}
+    CZR_UndoActionItem_Nubo_EditObjectTransform() : CZR_UndoActionItem_Nubo(kUndoItemEditObjectTransform) {}
 
     void Undo(NuboUndoReplay& replay) override { Apply(replay, false); }
     void Redo(NuboUndoReplay& replay) override { Apply(replay, true); }
@@ -691,9 +712,9 @@ private:
 
 // ---- Type 10: one appearance group ------------------------------------------------------------------------------
 
-class AppearanceSimpleItem : public CZR_UndoActionItem_Nubo {
+class CZR_UndoActionItem_Nubo_EditObjectAppearanceSimple : public CZR_UndoActionItem_Nubo {
 public:
-    AppearanceSimpleItem() : CZR_UndoActionItem_Nubo(kUndoItemEditObjectAppearanceSimple) {}
+    CZR_UndoActionItem_Nubo_EditObjectAppearanceSimple() : CZR_UndoActionItem_Nubo(kUndoItemEditObjectAppearanceSimple) {}
 
     void Undo(NuboUndoReplay& replay) override { Apply(replay, m_before.get()); }
     void Redo(NuboUndoReplay& replay) override { Apply(replay, m_after.get()); }
@@ -774,24 +795,12 @@ CZR_NuboObject* FindText(NuboUndoReplay& replay, int32_t pageNumber, int32_t tex
     return text && text->GetKind() == kObjectKindTextGroup ? text : nullptr;
 }
 
-class GlyphItem : public CZR_UndoActionItem_Nubo {
+class CZR_UndoActionItem_Nubo_AddGlyph : public CZR_UndoActionItem_Nubo {
 public:
-    explicit GlyphItem(int32_t type) : CZR_UndoActionItem_Nubo(type) {}
+    CZR_UndoActionItem_Nubo_AddGlyph() : CZR_UndoActionItem_Nubo(kUndoItemAddGlyph) {}
 
-    void Undo(NuboUndoReplay& replay) override
-    {
-        if (m_type == kUndoItemAddGlyph)
-            Remove(replay);
-        else
-            Insert(replay);
-    }
-    void Redo(NuboUndoReplay& replay) override
-    {
-        if (m_type == kUndoItemAddGlyph)
-            Insert(replay);
-        else
-            Remove(replay);
-    }
+    void Undo(NuboUndoReplay& replay) override { Remove(replay); }
+    void Redo(NuboUndoReplay& replay) override { Insert(replay); }
     void Write(CZR_XmlWriter& writer, CZR_NuboZorpV4& zorp) override
     {
         CZR_NuboObject* glyph = m_live ? m_live : m_owned.get();
@@ -842,7 +851,9 @@ public:
     bool m_hasTextNames = false;
     WideStringBuffer m_textNameBefore, m_textNameAfter;
 
-private:
+protected:
+    explicit CZR_UndoActionItem_Nubo_AddGlyph(int32_t type) : CZR_UndoActionItem_Nubo(type) {}
+
     // Both go through the text's caret, so the glyphs around it move as typing and deleting move
     // them, and a text on a path is laid out along its guide again.
     void Remove(NuboUndoReplay& replay)
@@ -874,11 +885,20 @@ private:
     }
 };
 
+// The glyph taken out of a text, which the item holds: AddGlyph with undo and redo exchanged.
+class CZR_UndoActionItem_Nubo_DeleteGlyph : public CZR_UndoActionItem_Nubo_AddGlyph {
+public:
+    CZR_UndoActionItem_Nubo_DeleteGlyph() : CZR_UndoActionItem_Nubo_AddGlyph(kUndoItemDeleteGlyph) {}
+
+    void Undo(NuboUndoReplay& replay) override { Insert(replay); }
+    void Redo(NuboUndoReplay& replay) override { Remove(replay); }
+};
+
 // ---- Type 13: whole texts ------------------------------------------------------------------------------------------
 
-class EditTextItem : public CZR_UndoActionItem_Nubo {
+class CZR_UndoActionItem_Nubo_EditText : public CZR_UndoActionItem_Nubo {
 public:
-    EditTextItem() : CZR_UndoActionItem_Nubo(kUndoItemEditText) {}
+    CZR_UndoActionItem_Nubo_EditText() : CZR_UndoActionItem_Nubo(kUndoItemEditText) {}
 
     void Write(CZR_XmlWriter& writer, CZR_NuboZorpV4& zorp) override
     {
@@ -929,9 +949,9 @@ NuboArchValues ArchOf(const CZR_NuboObject& text)
     return values;
 }
 
-class ArchItem : public CZR_UndoActionItem_Nubo {
+class CZR_UndoActionItem_Nubo_EditTextArchProperties : public CZR_UndoActionItem_Nubo {
 public:
-    ArchItem() : CZR_UndoActionItem_Nubo(kUndoItemEditTextArchProperties) {}
+    CZR_UndoActionItem_Nubo_EditTextArchProperties() : CZR_UndoActionItem_Nubo(kUndoItemEditTextArchProperties) {}
 
     void Undo(NuboUndoReplay& replay) override { Apply(replay, m_before); }
     void Redo(NuboUndoReplay& replay) override { Apply(replay, m_after); }
@@ -996,9 +1016,9 @@ private:
 
 // ---- Types 16 and 17: Bezier paths ------------------------------------------------------------------------------------
 
-class BezierItem : public CZR_UndoActionItem_Nubo {
+class CZR_UndoActionItem_Nubo_DrawBezierPath : public CZR_UndoActionItem_Nubo {
 public:
-    explicit BezierItem(int32_t type) : CZR_UndoActionItem_Nubo(type) {}
+    CZR_UndoActionItem_Nubo_DrawBezierPath() : CZR_UndoActionItem_Nubo(kUndoItemDrawBezierPath) {}
 
     void Undo(NuboUndoReplay& replay) override { Apply(replay, m_before); }
     void Redo(NuboUndoReplay& replay) override { Apply(replay, m_after); }
@@ -1043,6 +1063,9 @@ public:
     int32_t m_objectId = 0;
     std::unique_ptr<CZR_NuboSubPath> m_before, m_after;
 
+protected:
+    explicit CZR_UndoActionItem_Nubo_DrawBezierPath(int32_t type) : CZR_UndoActionItem_Nubo(type) {}
+
 private:
     void Apply(NuboUndoReplay& replay, std::unique_ptr<CZR_NuboSubPath>& recorded)
     {
@@ -1074,6 +1097,12 @@ private:
     }
 };
 
+// The node-editing tool's step: DrawBezierPath under its own code.
+class CZR_UndoActionItem_Nubo_DrawBezierPathEdit : public CZR_UndoActionItem_Nubo_DrawBezierPath {
+public:
+    CZR_UndoActionItem_Nubo_DrawBezierPathEdit() : CZR_UndoActionItem_Nubo_DrawBezierPath(kUndoItemDrawBezierPathEdit) {}
+};
+
 } // namespace
 
 // ---- Base -------------------------------------------------------------------------------------------------------------
@@ -1096,33 +1125,39 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> CZR_UndoActionItem_Nubo::Create(int32_t
 {
     switch (type) {
     case kUndoItemAddPage:
+        return std::make_unique<CZR_UndoActionItem_Nubo_AddPage>();
     case kUndoItemDeletePage:
-        return std::make_unique<PageItem>(type);
+        return std::make_unique<CZR_UndoActionItem_Nubo_DeletePage>();
     case kUndoItemEditPage:
-        return std::make_unique<EditPageItem>();
+        return std::make_unique<CZR_UndoActionItem_Nubo_EditPage>();
     case kUndoItemAddLayer:
-    case kUndoItemDeleteLayer:
-        return std::make_unique<LayerItem>(type);
+        return std::make_unique<CZR_UndoActionItem_Nubo_AddLayer>();
     case kUndoItemEditLayer:
-    case kUndoItemEditObjectLayerAttributes:
-        return std::make_unique<LayerAttributesItem>(type);
+        return std::make_unique<CZR_UndoActionItem_Nubo_EditLayer>();
+    case kUndoItemDeleteLayer:
+        return std::make_unique<CZR_UndoActionItem_Nubo_DeleteLayer>();
     case kUndoItemEditObject:
-    case kUndoItemEditObjectAppearance:
-        return std::make_unique<EditObjectItem>(type);
+        return std::make_unique<CZR_UndoActionItem_Nubo_EditObject>();
     case kUndoItemEditObjectTransform:
-        return std::make_unique<TransformItem>();
+        return std::make_unique<CZR_UndoActionItem_Nubo_EditObjectTransform>();
+    case kUndoItemEditObjectAppearance:
+        return std::make_unique<CZR_UndoActionItem_Nubo_EditObjectAppearance>();
     case kUndoItemEditObjectAppearanceSimple:
-        return std::make_unique<AppearanceSimpleItem>();
+        return std::make_unique<CZR_UndoActionItem_Nubo_EditObjectAppearanceSimple>();
     case kUndoItemAddGlyph:
+        return std::make_unique<CZR_UndoActionItem_Nubo_AddGlyph>();
     case kUndoItemDeleteGlyph:
-        return std::make_unique<GlyphItem>(type);
+        return std::make_unique<CZR_UndoActionItem_Nubo_DeleteGlyph>();
     case kUndoItemEditText:
-        return std::make_unique<EditTextItem>();
+        return std::make_unique<CZR_UndoActionItem_Nubo_EditText>();
+    case kUndoItemEditObjectLayerAttributes:
+        return std::make_unique<CZR_UndoActionItem_Nubo_EditObjectLayerAttributes>();
     case kUndoItemEditTextArchProperties:
-        return std::make_unique<ArchItem>();
+        return std::make_unique<CZR_UndoActionItem_Nubo_EditTextArchProperties>();
     case kUndoItemDrawBezierPath:
+        return std::make_unique<CZR_UndoActionItem_Nubo_DrawBezierPath>();
     case kUndoItemDrawBezierPathEdit:
-        return std::make_unique<BezierItem>(type);
+        return std::make_unique<CZR_UndoActionItem_Nubo_DrawBezierPathEdit>();
     default:
         return nullptr;
     }
@@ -1132,7 +1167,7 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> CZR_UndoActionItem_Nubo::Create(int32_t
 
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAddPageItem(CZR_NuboPage& page, int32_t pageNumber, long position)
 {
-    auto item = std::make_unique<PageItem>(kUndoItemAddPage);
+    auto item = std::make_unique<CZR_UndoActionItem_Nubo_AddPage>();
     item->m_live = &page;
     item->m_index = static_cast<int32_t>(position);
     item->SetPageNumber(pageNumber);
@@ -1144,7 +1179,7 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDeletePageItem(std::unique_ptr<CZR_
 {
     if (!page)
         return nullptr;
-    auto item = std::make_unique<PageItem>(kUndoItemDeletePage);
+    auto item = std::make_unique<CZR_UndoActionItem_Nubo_DeletePage>();
     item->m_owned = std::move(page);
     item->m_index = static_cast<int32_t>(position);
     item->SetPageNumber(pageNumber);
@@ -1153,9 +1188,10 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDeletePageItem(std::unique_ptr<CZR_
 
 namespace {
 
-std::unique_ptr<LayerItem> MakeLayer(int32_t type, const NuboLayerPlace& place)
+template <typename Item>
+std::unique_ptr<Item> MakeLayer(const NuboLayerPlace& place)
 {
-    auto item = std::make_unique<LayerItem>(type);
+    auto item = std::make_unique<Item>();
     item->SetPageNumber(place.pageNumber);
     item->m_parentId = place.hasParent ? place.parentId : -1;
     item->m_position = static_cast<int32_t>(place.index);
@@ -1168,7 +1204,7 @@ std::unique_ptr<LayerItem> MakeLayer(int32_t type, const NuboLayerPlace& place)
 
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAddLayerItem(CZR_NuboObject& object, const NuboLayerPlace& place)
 {
-    auto item = MakeLayer(kUndoItemAddLayer, place);
+    auto item = MakeLayer<CZR_UndoActionItem_Nubo_AddLayer>(place);
     item->m_live = &object;
     return item;
 }
@@ -1178,14 +1214,14 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDeleteLayerItem(std::unique_ptr<CZR
 {
     if (!object)
         return nullptr;
-    auto item = MakeLayer(kUndoItemDeleteLayer, place);
+    auto item = MakeLayer<CZR_UndoActionItem_Nubo_DeleteLayer>(place);
     item->m_owned = std::move(object);
     return item;
 }
 
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeTransformItem(CZR_NuboObject& object)
 {
-    auto item = std::make_unique<TransformItem>();
+    auto item = std::make_unique<CZR_UndoActionItem_Nubo_EditObjectTransform>();
     item->m_live = &object;
     item->m_objectId = object.GetObjectId();
     item->SetPageNumber(PageNumberOf(object));
@@ -1194,7 +1230,7 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeTransformItem(CZR_NuboObject& objec
 
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeKeepAspectItem(CZR_NuboObject& object, bool before)
 {
-    auto item = std::make_unique<TransformItem>();
+    auto item = std::make_unique<CZR_UndoActionItem_Nubo_EditObjectTransform>();
     item->m_live = &object;
     item->m_objectId = object.GetObjectId();
     item->m_hasKeep = true;
@@ -1205,7 +1241,7 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeKeepAspectItem(CZR_NuboObject& obje
 
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAppearanceItem(CZR_NuboObject& object, int32_t editCode)
 {
-    auto item = std::make_unique<EditObjectItem>(kUndoItemEditObjectAppearance);
+    auto item = std::make_unique<CZR_UndoActionItem_Nubo_EditObjectAppearance>();
     item->m_live = &object;
     item->m_objectId = object.GetObjectId();
     item->m_edit = editCode;
@@ -1218,7 +1254,7 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAppearanceItem(CZR_NuboObject& obje
 
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAppearanceSimpleItem(CZR_NuboObject& object, int32_t editCode)
 {
-    auto item = std::make_unique<AppearanceSimpleItem>();
+    auto item = std::make_unique<CZR_UndoActionItem_Nubo_EditObjectAppearanceSimple>();
     item->m_live = &object;
     item->m_objectId = object.GetObjectId();
     item->m_edit = editCode;
@@ -1229,7 +1265,7 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAppearanceSimpleItem(CZR_NuboObject
 
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeLayerAttributesItem(CZR_NuboObject& object, int32_t editCode)
 {
-    auto item = std::make_unique<LayerAttributesItem>(kUndoItemEditObjectLayerAttributes);
+    auto item = std::make_unique<CZR_UndoActionItem_Nubo_EditObjectLayerAttributes>();
     item->m_live = &object;
     item->m_objectId = object.GetObjectId();
     item->m_edit = editCode;
@@ -1243,7 +1279,7 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAddGlyphItem(CZR_NuboObject& glyph)
     CZR_NuboObject* text = glyph.GetParent();
     if (!text)
         return nullptr;
-    auto item = std::make_unique<GlyphItem>(kUndoItemAddGlyph);
+    auto item = std::make_unique<CZR_UndoActionItem_Nubo_AddGlyph>();
     item->m_live = &glyph;
     // The text's page stays outside the common field: typing adds nothing to the selection record.
     item->m_textPage = PageNumberOf(*text);
@@ -1260,7 +1296,7 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDeleteGlyphItem(std::unique_ptr<CZR
 {
     if (!glyph)
         return nullptr;
-    auto item = std::make_unique<GlyphItem>(kUndoItemDeleteGlyph);
+    auto item = std::make_unique<CZR_UndoActionItem_Nubo_DeleteGlyph>();
     item->m_owned = std::move(glyph);
     item->m_textPage = PageNumberOf(text);
     item->SetPageNumber(item->m_textPage);
@@ -1271,7 +1307,7 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDeleteGlyphItem(std::unique_ptr<CZR
 
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditTextItem(CZR_NuboObject& text)
 {
-    auto item = std::make_unique<EditTextItem>();
+    auto item = std::make_unique<CZR_UndoActionItem_Nubo_EditText>();
     item->m_live = &text;
     item->m_textId = text.GetObjectId();
     item->SetPageNumber(PageNumberOf(text));
@@ -1283,7 +1319,7 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditTextItem(CZR_NuboObject& text)
 
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditTextArchItem(CZR_NuboObject& text)
 {
-    auto item = std::make_unique<ArchItem>();
+    auto item = std::make_unique<CZR_UndoActionItem_Nubo_EditTextArchProperties>();
     item->m_live = &text;
     item->m_textId = text.GetObjectId();
     item->SetPageNumber(PageNumberOf(text));
@@ -1295,7 +1331,11 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeBezierPathItem(CZR_NuboObject& path
 {
     if (type != kUndoItemDrawBezierPath && type != kUndoItemDrawBezierPathEdit)
         return nullptr;
-    auto item = std::make_unique<BezierItem>(type);
+    std::unique_ptr<CZR_UndoActionItem_Nubo_DrawBezierPath> item;
+    if (type == kUndoItemDrawBezierPath)
+        item = std::make_unique<CZR_UndoActionItem_Nubo_DrawBezierPath>();
+    else
+        item = std::make_unique<CZR_UndoActionItem_Nubo_DrawBezierPathEdit>();
     item->m_live = &path;
     item->m_objectId = path.GetObjectId();
     item->SetPageNumber(PageNumberOf(path));
