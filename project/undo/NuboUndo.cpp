@@ -669,7 +669,7 @@ bool CZR_UndoAction_Nubo::RecordDeleteLayer(std::unique_ptr<CZR_NuboObject>& obj
 
 bool CZR_UndoAction_Nubo::RecordEditTransform(CZR_NuboObject& object)
 {
-    AddItem(MakeTransformItem(object));
+    AddItem(MakeEditObjectTransformItem(object));
     return true;
 }
 
@@ -681,7 +681,7 @@ bool CZR_UndoAction_Nubo::RecordKeepAspectRatio(CZR_NuboObject& object, bool bef
 
 bool CZR_UndoAction_Nubo::RecordEditAppearance(CZR_NuboObject& object, int32_t argument)
 {
-    std::unique_ptr<CZR_UndoActionItem_Nubo> item = MakeAppearanceItem(object, argument);
+    std::unique_ptr<CZR_UndoActionItem_Nubo> item = MakeEditObjectAppearanceItem(object, argument);
     if (!item)
         return false;
     AddItem(std::move(item));
@@ -690,13 +690,13 @@ bool CZR_UndoAction_Nubo::RecordEditAppearance(CZR_NuboObject& object, int32_t a
 
 bool CZR_UndoAction_Nubo::RecordEditAppearanceSimple(CZR_NuboObject& object, intptr_t data)
 {
-    AddItem(MakeAppearanceSimpleItem(object, static_cast<int32_t>(data)));
+    AddItem(MakeEditObjectAppearanceSimpleItem(object, static_cast<int32_t>(data)));
     return true;
 }
 
 bool CZR_UndoAction_Nubo::RecordEditLayerAttributes(CZR_NuboObject& object, int32_t editCode)
 {
-    AddItem(MakeLayerAttributesItem(object, editCode));
+    AddItem(MakeEditObjectLayerAttributesItem(object, editCode));
     return true;
 }
 
@@ -728,19 +728,19 @@ bool CZR_UndoAction_Nubo::RecordEditText(CZR_NuboObject& text)
 
 bool CZR_UndoAction_Nubo::RecordEditTextArch(CZR_NuboObject& text)
 {
-    AddItem(MakeEditTextArchItem(text));
+    AddItem(MakeEditTextArchPropertiesItem(text));
     return true;
 }
 
 bool CZR_UndoAction_Nubo::RecordDrawBezierPath(CZR_NuboObject& path)
 {
-    AddItem(MakeBezierPathItem(path, kUndoItemDrawBezierPath));
+    AddItem(MakeDrawBezierPathItem(path));
     return true;
 }
 
 bool CZR_UndoAction_Nubo::RecordDrawBezierPathEdit(CZR_NuboObject& path)
 {
-    AddItem(MakeBezierPathItem(path, kUndoItemDrawBezierPathEdit));
+    AddItem(MakeDrawBezierPathEditItem(path));
     return true;
 }
 

@@ -422,7 +422,6 @@ public:
 // differ in the attributes of their element ("p" or "e") and in the properties they copy back.
 class LayerAttributesItem : public CZR_UndoActionItem_Nubo {
 public:
-
     void Undo(NuboUndoReplay& replay) override { Apply(replay, m_before.get()); }
     void Redo(NuboUndoReplay& replay) override { Apply(replay, m_after.get()); }
     void Write(CZR_XmlWriter& writer, CZR_NuboZorpV4& zorp) override
@@ -565,7 +564,9 @@ private:
 // EditObject with the edit code "e" in front and the before copy made when it is recorded.
 class CZR_UndoActionItem_Nubo_EditObjectAppearance : public CZR_UndoActionItem_Nubo_EditObject {
 public:
-    CZR_UndoActionItem_Nubo_EditObjectAppearance() : CZR_UndoActionItem_Nubo_EditObject(kUndoItemEditObjectAppearance) {}
+    CZR_UndoActionItem_Nubo_EditObjectAppearance() : CZR_UndoActionItem_Nubo_EditObject(kUndoItemEditObjectAppearance)
+    {
+    }
 };
 
 // ---- Type 8: transforms -----------------------------------------------------------------------------------------
@@ -707,7 +708,9 @@ private:
 
 class CZR_UndoActionItem_Nubo_EditObjectAppearanceSimple : public CZR_UndoActionItem_Nubo {
 public:
-    CZR_UndoActionItem_Nubo_EditObjectAppearanceSimple() : CZR_UndoActionItem_Nubo(kUndoItemEditObjectAppearanceSimple) {}
+    CZR_UndoActionItem_Nubo_EditObjectAppearanceSimple() : CZR_UndoActionItem_Nubo(kUndoItemEditObjectAppearanceSimple)
+    {
+    }
 
     void Undo(NuboUndoReplay& replay) override { Apply(replay, m_before.get()); }
     void Redo(NuboUndoReplay& replay) override { Apply(replay, m_after.get()); }
@@ -892,7 +895,7 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDeleteLayerItem(std::unique_ptr<CZR
     return item;
 }
 
-std::unique_ptr<CZR_UndoActionItem_Nubo> MakeTransformItem(CZR_NuboObject& object)
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditObjectTransformItem(CZR_NuboObject& object)
 {
     auto item = std::make_unique<CZR_UndoActionItem_Nubo_EditObjectTransform>();
     item->m_live = &object;
@@ -912,7 +915,7 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeKeepAspectItem(CZR_NuboObject& obje
     return item;
 }
 
-std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAppearanceItem(CZR_NuboObject& object, int32_t editCode)
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditObjectAppearanceItem(CZR_NuboObject& object, int32_t editCode)
 {
     auto item = std::make_unique<CZR_UndoActionItem_Nubo_EditObjectAppearance>();
     item->m_live = &object;
@@ -925,7 +928,7 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAppearanceItem(CZR_NuboObject& obje
     return item;
 }
 
-std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAppearanceSimpleItem(CZR_NuboObject& object, int32_t editCode)
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditObjectAppearanceSimpleItem(CZR_NuboObject& object, int32_t editCode)
 {
     auto item = std::make_unique<CZR_UndoActionItem_Nubo_EditObjectAppearanceSimple>();
     item->m_live = &object;
@@ -936,7 +939,7 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAppearanceSimpleItem(CZR_NuboObject
     return item;
 }
 
-std::unique_ptr<CZR_UndoActionItem_Nubo> MakeLayerAttributesItem(CZR_NuboObject& object, int32_t editCode)
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditObjectLayerAttributesItem(CZR_NuboObject& object, int32_t editCode)
 {
     auto item = std::make_unique<CZR_UndoActionItem_Nubo_EditObjectLayerAttributes>();
     item->m_live = &object;

@@ -90,18 +90,19 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDeletePageItem(std::unique_ptr<CZR_
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAddLayerItem(CZR_NuboObject& object, const NuboLayerPlace& place);
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDeleteLayerItem(std::unique_ptr<CZR_NuboObject> object,
                                                              const NuboLayerPlace& place);
-std::unique_ptr<CZR_UndoActionItem_Nubo> MakeTransformItem(CZR_NuboObject& object);
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditObjectTransformItem(CZR_NuboObject& object);
 // A transform item that also carries the keep-proportions flag, before and after.
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeKeepAspectItem(CZR_NuboObject& object, bool before);
-std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAppearanceItem(CZR_NuboObject& object, int32_t editCode);
-std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAppearanceSimpleItem(CZR_NuboObject& object, int32_t editCode);
-std::unique_ptr<CZR_UndoActionItem_Nubo> MakeLayerAttributesItem(CZR_NuboObject& object, int32_t editCode);
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditObjectAppearanceItem(CZR_NuboObject& object, int32_t editCode);
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditObjectAppearanceSimpleItem(CZR_NuboObject& object, int32_t editCode);
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditObjectLayerAttributesItem(CZR_NuboObject& object, int32_t editCode);
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeAddGlyphItem(CZR_NuboObject& glyph);
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDeleteGlyphItem(std::unique_ptr<CZR_NuboObject> glyph,
                                                              CZR_NuboObject& text, long index);
 std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditTextItem(CZR_NuboObject& text);
-std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditTextArchItem(CZR_NuboObject& text);
-std::unique_ptr<CZR_UndoActionItem_Nubo> MakeBezierPathItem(CZR_NuboObject& path, int32_t type);
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditTextArchPropertiesItem(CZR_NuboObject& text);
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDrawBezierPathItem(CZR_NuboObject& path);
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDrawBezierPathEditItem(CZR_NuboObject& path);
 
 // ---- The path text of the Bezier items ("pts") ----------------------------------------------------
 

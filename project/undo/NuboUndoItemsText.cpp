@@ -340,8 +340,11 @@ private:
 // The node-editing tool's step: DrawBezierPath under its own code.
 class CZR_UndoActionItem_Nubo_DrawBezierPathEdit : public CZR_UndoActionItem_Nubo_DrawBezierPath {
 public:
-    CZR_UndoActionItem_Nubo_DrawBezierPathEdit() : CZR_UndoActionItem_Nubo_DrawBezierPath(kUndoItemDrawBezierPathEdit) {}
+    CZR_UndoActionItem_Nubo_DrawBezierPathEdit() : CZR_UndoActionItem_Nubo_DrawBezierPath(kUndoItemDrawBezierPathEdit)
+    {
+    }
 };
+
 } // namespace
 
 std::unique_ptr<CZR_UndoActionItem_Nubo> undo_items::CreateTextItem(int32_t type)
@@ -409,7 +412,7 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditTextItem(CZR_NuboObject& text)
     return item;
 }
 
-std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditTextArchItem(CZR_NuboObject& text)
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditTextArchPropertiesItem(CZR_NuboObject& text)
 {
     auto item = std::make_unique<CZR_UndoActionItem_Nubo_EditTextArchProperties>();
     item->m_live = &text;
@@ -419,15 +422,12 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeEditTextArchItem(CZR_NuboObject& te
     return item;
 }
 
-std::unique_ptr<CZR_UndoActionItem_Nubo> MakeBezierPathItem(CZR_NuboObject& path, int32_t type)
+namespace {
+
+// The first sub-path as it is before the tool changes it.
+std::unique_ptr<CZR_UndoActionItem_Nubo> RecordPath(std::unique_ptr<CZR_UndoActionItem_Nubo_DrawBezierPath> item,
+                                                    CZR_NuboObject& path)
 {
-    if (type != kUndoItemDrawBezierPath && type != kUndoItemDrawBezierPathEdit)
-        return nullptr;
-    std::unique_ptr<CZR_UndoActionItem_Nubo_DrawBezierPath> item;
-    if (type == kUndoItemDrawBezierPath)
-        item = std::make_unique<CZR_UndoActionItem_Nubo_DrawBezierPath>();
-    else
-        item = std::make_unique<CZR_UndoActionItem_Nubo_DrawBezierPathEdit>();
     item->m_live = &path;
     item->m_objectId = path.GetObjectId();
     item->SetPageNumber(PageNumberOf(path));
@@ -435,6 +435,18 @@ std::unique_ptr<CZR_UndoActionItem_Nubo> MakeBezierPathItem(CZR_NuboObject& path
     if (!subPaths.empty() && subPaths.front())
         item->m_before = subPaths.front()->Copy(0);
     return item;
+}
+
+} // namespace
+
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDrawBezierPathItem(CZR_NuboObject& path)
+{
+    return RecordPath(std::make_unique<CZR_UndoActionItem_Nubo_DrawBezierPath>(), path);
+}
+
+std::unique_ptr<CZR_UndoActionItem_Nubo> MakeDrawBezierPathEditItem(CZR_NuboObject& path)
+{
+    return RecordPath(std::make_unique<CZR_UndoActionItem_Nubo_DrawBezierPathEdit>(), path);
 }
 
 // ---- Path text -----------------------------------------------------------------------------------------------------------
