@@ -309,6 +309,14 @@ bool CZR_NuboPage::AddGlyph(std::unique_ptr<CZR_NuboObject>& glyph, uint32_t fla
         CZR_NuboObject* holder = path->GetParent();
         if (holder) {
             m_selection.DeselectAll();
+            // Undo takes the group out and puts the shape back where it stood: the shape leaves
+            // its place (a copy of it is what undo restores), the group comes in.
+            if (undoAction) {
+                std::unique_ptr<CZR_NuboObject> before = path->Clone(kCloneGeometry, 0xFFFF);
+                const NuboLayerPlace shapePlace = PlaceOf(*path);
+                if (before)
+                    (void)undoAction->RecordDeleteLayer(before, shapePlace);
+            }
             const long place = holder->IndexOfChild(path);
             auto pair = std::make_unique<CZR_NuboObjectGroupPath>();
             std::unique_ptr<CZR_NuboObject> shape = holder->RemoveChild(path, false);
@@ -319,6 +327,10 @@ bool CZR_NuboPage::AddGlyph(std::unique_ptr<CZR_NuboObject>& glyph, uint32_t fla
             CZR_NuboObject* made = pair.get();
             holder->InsertChild(std::move(pair), place);
             SelectIfSelectable(made);
+            // The layer made is the group, not the text inside it.
+            if (undoAction)
+                undoAction->RecordAddLayer(*made, PlaceOf(*made));
+            return true;
         }
     } else if (!isNew && layout == kTextLayoutOnPath) {
         LayOutTextOnPath(*target);
@@ -529,12 +541,13 @@ long CZR_NuboPage::SelectAlongLine(CZR_NuboSelection& selection, double x1, doub
     return count;
 }
 
-bool CZR_NuboPage::DeleteTextChars(bool forward, NuboUndoRecorder* undoAction)
+bool CZR_NuboPage::DeleteTextChars(bool backspace, NuboUndoRecorder* undoAction)
 {
     CZR_NuboObject* text = GetSelectedText();
     if (!text)
         return false;
-    if (NuboTextServices::DeleteChars(*text, forward ? 1 : 2, undoAction) > 0)
+    // The text's own rule: 1 takes the glyph before the caret, 2 the one after it.
+    if (NuboTextServices::DeleteChars(*text, backspace ? 1 : 2, undoAction) > 0)
         CountObjectChange();
     return true;
 }

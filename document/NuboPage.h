@@ -99,7 +99,7 @@ public:
     bool BringSelectionForward();
     void SelectAll(bool select);
     long SelectAlongLine(CZR_NuboSelection& selection, double x1, double y1, double x2, double y2);
-    bool DeleteTextChars(bool forward, NuboUndoRecorder* undoAction);
+    bool DeleteTextChars(bool backspace, NuboUndoRecorder* undoAction);
     // Converts the selected texts to paths through the text code; false when none was converted.
     bool TextToPathSelection();
 

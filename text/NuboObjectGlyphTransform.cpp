@@ -329,7 +329,12 @@ CZR_Matrix2D CZR_NuboObjectGlyph::TurnAboutOwnCentre(double degreesA, double deg
 void CZR_NuboObjectGlyph::ResetTransform()
 {
     m_matrix = transformGlypho;
-    MutableExtra().midMatrix = CZR_Matrix2D();
+    // The glyph's own turn and slant are a setting of the glyph, not of its place: a run laid out
+    // again (on a path, along an arch) keeps them, as a file read back does. Only the path's turn
+    // goes.
+    MutableExtra().midMatrix = fontRotate != 0.0 || fontSkew != 0.0
+                                   ? TurnAboutOwnCentre(fontRotate, fontSkew, glyphType == 2, justX)
+                                   : CZR_Matrix2D();
     MutableExtra().glyphMatrix = CZR_Matrix2D();
     const double size = IsUsableFactor(fontSize) ? fontSize : 1.0;
     MutableExtra().preMatrix = CZR_Matrix2D(fontWidth, 0.0, 0.0, 1.0, 0.0, -(em * fontVOffset / size));

@@ -164,8 +164,8 @@ void CZR_NuboObjectGroupTextArch::LayoutArch(bool reversed)
     held.swap(m_children);
     for (auto& child : held) {
         std::unique_ptr<CZR_NuboObjectGlyph> glyph(static_cast<CZR_NuboObjectGlyph*>(child.release()));
-        glyph->ResetTransform();
         glyph->justX = glyph->justY = glyph->fitX = glyph->fitY = 0.0;
+        glyph->ResetTransform();
         // The straight shape's own translation: the run starts at the text's origin.
         CZR_Matrix2D matrix = glyph->GetMatrix();
         matrix.m[2][0] = 0.0;
@@ -337,8 +337,8 @@ void CZR_NuboObjectGroupTextArch::Relayout()
     m_caret = m_selectionEnd = 0;
     for (auto& child : held) {
         auto* glyph = static_cast<CZR_NuboObjectGlyph*>(child.get());
-        glyph->ResetTransform();
         glyph->justX = glyph->justY = glyph->fitX = glyph->fitY = 0.0;
+        glyph->ResetTransform();
         glyph->SetParent(nullptr);
         InsertGlyph(std::move(child), nullptr);
     }
@@ -396,13 +396,14 @@ bool CZR_NuboObjectGroupTextArch::SetFont(const CZR_NuboFont& font, CZR_NuboLibr
         GetSelectionRange(first, end);
     if (first >= GetGlyphCount())
         return true;
+    bool loaded = true;
     ForArchRange(*this, first, end, true, [&](CZR_NuboObjectGlyph& glyph) {
         glyph.previousStyleCode = 0;
-        (void)glyph.SetFont(font, context);
+        loaded = glyph.SetFont(font, context) && loaded;
     });
     ApplyMatrixToGlyphs();
     LayoutGlyphs();
-    return true;
+    return loaded;
 }
 
 bool CZR_NuboObjectGroupTextArch::SetFontSize(double size, uint32_t, bool all)

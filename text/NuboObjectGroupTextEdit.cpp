@@ -315,14 +315,16 @@ bool CZR_NuboObjectGroupText::SetFont(const CZR_NuboFont& font, CZR_NuboLibraryF
         SetJustify(kJustifyLeft);
         m_justify = justify;
     }
+    // A glyph the font cannot give keeps no outline: the caller hears of it.
+    bool loaded = true;
     ForRange(*this, first, end, true, [&](CZR_NuboObjectGlyph& glyph) {
         glyph.previousStyleCode = 0;
-        (void)glyph.SetFont(font, context);
+        loaded = glyph.SetFont(font, context) && loaded;
     });
     LayoutLines(GlyphAtIndex(first)->line);
     AlignLines();
     ApplyMatrixToGlyphs();
-    return true;
+    return loaded;
 }
 
 bool CZR_NuboObjectGroupText::SetFontSize(double size, uint32_t flags, bool all)

@@ -178,17 +178,18 @@ bool CZR_NuboObjectGroupTextVertical::SetFont(const CZR_NuboFont& font, CZR_Nubo
     long end = GetGlyphCount();
     if (!all)
         GetSelectionRange(first, end);
+    bool loaded = true;
     for (long i = first; i < end; ++i) {
         CZR_NuboObjectGlyph* glyph = GlyphAtIndex(i);
         const double before = glyph->advanceWidth;
-        (void)glyph->SetFont(font, context);
+        loaded = glyph->SetFont(font, context) && loaded;
         const double growth = glyph->advanceWidth - before;
         if (growth != 0.0 && std::isfinite(growth))
             for (long j = i + 1; j < GetGlyphCount(); ++j)
                 ShiftGlyph(*GlyphAtIndex(j), growth, 0.0);
     }
     ApplyMatrixToGlyphs();
-    return true;
+    return loaded;
 }
 
 namespace {

@@ -153,8 +153,9 @@ TEST_F(GlyphTransformTest, RotationAndSkewTurnAboutTheGlyphsMiddle)
     glyph->Move(1.0, 0.0, 0);
     ASSERT_TRUE(glyph->SetFontSize(2.0, false, 0));
     EXPECT_NEAR(Width(glyph->GetCurveBox()), 2.0 * Height(upright), 1e-6);
+    // Nor does a return to the straight shape: the turn is the glyph's own setting.
     glyph->ResetTransform();
-    EXPECT_NEAR(Height(glyph->GetCurveBox()), 2.0 * Height(upright), 1e-6);
+    EXPECT_NEAR(Width(glyph->GetCurveBox()), 2.0 * Height(upright), 1e-6);
     EXPECT_FALSE(glyph->SetSkew(std::nan("")));
 }
 
