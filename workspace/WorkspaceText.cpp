@@ -4,6 +4,7 @@
 #include "workspace/NuboWorkspaceUI.h"
 
 #include "canvas/NuboControlMatUI.h"
+#include "document/NuboDefaultStyle.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectRoot.h"
@@ -119,8 +120,24 @@ bool CZR_NuboWorkspaceUI::AddGlyphInStep(int character, int tool, NuboUndoRecord
         return false;
     if (CZR_NuboFontManager* fonts = FontsOfWindow())
         (void)fonts->AddProjectFont(&current.font);
+    const bool singleLine = glyph->singleLine != 0;
+    const bool startsText = page->GetSelectedText() == nullptr;
+    // A letter typed into a text looks like the letter it follows (or the first one), not like a
+    // bare new object.
+    if (CZR_NuboObjectGroupText* into = startsText ? nullptr : AsText(page->GetSelectedText()))
+        if (const CZR_NuboObjectGlyph* neighbour = into->GlyphAtIndex(std::max(into->GetCaret() - 1, 0L)))
+            neighbour->CopyAppearance(*glyph, singleLine ? kCopyStroke : kCopyStroke | kCopyFill);
     std::unique_ptr<CZR_NuboObject> object = std::move(glyph);
     const bool added = page->AddObject(object, kAddWithLayerColor, action);
+    // A text started here is dressed as every other new object is, in the current default fill
+    // and stroke, rather than the bare grey outline an object is born with.
+    if (added && startsText)
+        if (CZR_NuboObject* text = page->GetSelectedText()) {
+            CZR_NuboDefaultStyle::Get().ApplyStroke(*text);
+            // A single-line font draws lines only: it never takes a fill.
+            if (!singleLine)
+                CZR_NuboDefaultStyle::Get().ApplyFill(*text);
+        }
     if (added && canvas)
         canvas->UpdateTextCaret();
     for (CZR_NuboObject* each : page->GetSelection().GetObjects())

@@ -1,6 +1,7 @@
 // Typing on the desktop, in the real main window driven by xdotool: t, a click on the mat and
 // typed characters (a capital among them) leave that text; the window then shows the
-// canvas's own composed picture pixel for pixel.
+// canvas's own composed picture pixel for pixel. Text typed on a selected line
+// for the path text tool stands on the line as the screen shows it.
 
 #include "CanvasScreenCompare.h"
 #include "GtkTestSupport.h"
@@ -9,19 +10,25 @@
 #include "canvas/tools/NuboToolClasses.h"
 #include "core/WideStringBuffer.h"
 #include "cutters/CutterCatalogue.h"
+#include "canvas/NuboToolUI.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectRoot.h"
+#include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
+#include "document/NuboSelection.h"
+#include "geometry/path/NuboSubPath.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "tests/support/TestSandbox.h"
+#include "text/NuboObjectGlyph.h"
 #include "text/NuboObjectGroupText.h"
 #include "ui/framework/WindowResourceBridge.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace unity_TextDesktopTest {
@@ -108,6 +115,117 @@ TEST(TextDesktop, TKeyClickAndTypingLeaveTheText)
         PumpFor(800);
         EXPECT_EQ(CanvasPixelsDifferingFromScreen(*canvas, origin), 0);
         EXPECT_EQ(u"abc D", TextOfPage(*page));
+        DestroyWindow(w.GetWindow());
+        PumpFor(200);
+    }
+    StopCutterCatalogue();
+}
+
+// Dark enough to be ink: the letters and the black line, not the mat's grid or the white.
+bool IsInk(uint32_t pixel)
+{
+    const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return r + g + b < 3 * 100;
+}
+
+TEST(TextDesktop, TextTypedOnALineStandsOnTheLine)
+{
+    NUBO_REQUIRE_DESKTOP();
+    const fs::path home = TestFolder();
+    fs::create_directories(home / "config");
+    ScopedEnvironment config("XDG_CONFIG_HOME", (home / "config").c_str());
+    InstallWindowResourceProviders();
+    GetNuboPreferences().ResetToDefaults();
+    ASSERT_TRUE(StartCutterCatalogue(PathOf(home / "plugins")));
+    {
+        CZR_NuboWorkspaceDialog w;
+        ASSERT_TRUE(w.CreateModeless(kWorkspaceTemplate, nullptr));
+        ShowWindow(w.GetWindow(), SW_SHOWNORMAL);
+        CZR_NuboControlMatUI* canvas = w.GetCanvas();
+        ASSERT_TRUE(canvas && canvas->GetWindow());
+        CZR_NuboPage* page = w.GetDocument() ? w.GetDocument()->GetCurrentPage() : nullptr;
+        ASSERT_TRUE(page);
+        w.SetMatSize(24000, 24000);
+        w.Zoom(1.0, 0, 0);
+        w.SetScrollPosition(0, 0);
+
+        // A black line two units thick across the mat at 3.25 in, between the grid lines.
+        constexpr double kLineY = 3.25;
+        auto line = std::make_unique<CZR_NuboObjectShape>();
+        auto sub = std::make_unique<CZR_NuboSubPath>();
+        sub->MoveTo(1.5 * 96, kLineY * 96);
+        sub->LineTo(7.0 * 96, kLineY * 96);
+        sub->RecomputeBounds();
+        line->OwnPathList().AddSubPath(sub.release());
+        line->OwnPathList().UpdateBounds();
+        line->SetStrokeColor(0);
+        line->SetStrokeWidth(2.0);
+        std::unique_ptr<CZR_NuboObject> object = std::move(line);
+        ASSERT_TRUE(page->AddObject(object, 0, nullptr));
+        canvas->Redraw(1);
+
+        std::string id;
+        ASSERT_EQ(
+            RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Nubovant: Untitled$"}, kWaitMs, &id),
+            0);
+        id = id.substr(0, id.find('\n'));
+        ASSERT_EQ(RunChild({"xdotool", "windowfocus", "--sync", id}, kWaitMs), 0);
+        POINT origin{0, 0};
+        ClientToScreen(canvas->GetWindow(), &origin);
+        auto moveTo = [&](double x, double y) {
+            ASSERT_EQ(RunChild({"xdotool", "mousemove", std::to_string(origin.x + WinOf(x)),
+                                std::to_string(origin.y + WinOf(y))},
+                               kWaitMs),
+                      0);
+            PumpFor(120);
+        };
+
+        // The line selected, letters typed for the path text tool make a text on it.
+        CZR_NuboObject* guide = page->GetRoot()->GetChildren().back().get();
+        page->GetSelection().Select(guide, false, false);
+        ASSERT_TRUE(w.AddGlyph(u'H', kToolTextPath));
+        ASSERT_TRUE(w.AddGlyph(u'H', kToolTextPath));
+        CZR_NuboObject* typed = page->GetSelectedText();
+        ASSERT_TRUE(typed && typed->GetChildren().size() == 2) << "text typed on the line";
+        const PathBox stemBox = typed->GetChild(0)->GetCurveBox();
+        page->GetSelection().DeselectAll();
+        moveTo(8, 6);
+        canvas->Redraw(1);
+        PumpFor(800);
+
+        ScreenImage shot;
+        ASSERT_TRUE(CaptureScreen(shot));
+
+        auto ink = [&](int x, int y) {
+            const int sx = origin.x + x, sy = origin.y + y;
+            return sx >= 0 && sy >= 0 && sx < shot.width && sy < shot.height && IsInk(shot.At(sx, sy));
+        };
+        // The line's rows, where no letter stands: just past the text, well inside the canvas.
+        const double pastText = typed->GetCurveBox().maxX / 96.0 + 0.3;
+        ASSERT_LT(WinOf(pastText), canvas->GetClientWidth());
+        const int lineColumn = WinOf(pastText);
+        int lineTop = -1, lineBottom = -1;
+        for (int y = WinOf(kLineY) - 20; y <= WinOf(kLineY) + 20; ++y)
+            if (ink(lineColumn, y)) {
+                if (lineTop < 0)
+                    lineTop = y;
+                lineBottom = y;
+            }
+        ASSERT_GE(lineTop, 0) << "the line shows";
+        // Down the first H's left stem: the first ink from above, and how far it runs unbroken.
+        const int stemColumn = WinOf((stemBox.minX + 0.08 * (stemBox.maxX - stemBox.minX)) / 96.0);
+        int stemTop = -1;
+        for (int y = lineTop - 200; y < lineTop && stemTop < 0; ++y)
+            if (ink(stemColumn, y))
+                stemTop = y;
+        ASSERT_GE(stemTop, 0) << "the letter shows above the line";
+        int stemBottom = stemTop;
+        while (stemBottom + 1 <= lineBottom + 5 && ink(stemColumn, stemBottom + 1))
+            ++stemBottom;
+        // The ink of the letter meets the line: no white between them, and it stops at the line.
+        EXPECT_GE(stemBottom, lineTop - 1) << "baseline " << stemBottom << ", line " << lineTop << ".." << lineBottom;
+        EXPECT_LE(stemBottom, lineBottom + 1) << "baseline " << stemBottom << ", line " << lineTop << ".." << lineBottom;
+        EXPECT_GT(lineTop - stemTop, 40) << "an upright capital of about an inch";
         DestroyWindow(w.GetWindow());
         PumpFor(200);
     }

@@ -212,6 +212,8 @@ TEST_F(FontPreviewGridTest, AFontThatFailsToLoadKeepsItsNameAndNoSample)
     grid.SetText(sample.get());
     EXPECT_TRUE(grid.HasSample(0));
     EXPECT_TRUE(grid.HasSample(2));
+    EXPECT_FALSE(grid.HasSample(1)) << "a font that gave no glyphs leaves no sample";
+    EXPECT_EQ(2u, grid.CountSamples());
 
     // The cells in one row: the damaged font's box is white inside, its name is written below.
     ASSERT_GE(grid.GetColumns(), 2);

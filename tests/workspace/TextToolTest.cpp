@@ -8,6 +8,7 @@
 #include "canvas/tools/NuboToolUI_Text.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
+#include "document/NuboDefaultStyle.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectRoot.h"
@@ -523,6 +524,32 @@ TEST_F(TextToolTest, ThePathToolStartsTheTextWhereTheLineWasClicked)
         EXPECT_NEAR(box.x0 / 96.0, 1.0 + c.along, 0.15) << c.x;
         Page().GetSelection().DeselectAll();
         row += 2.0;
+    }
+}
+
+TEST_F(TextToolTest, ANewTextTakesTheDefaultFillAndStrokeAndItsLettersKeepThem)
+{
+    CZR_NuboDefaultStyle& style = CZR_NuboDefaultStyle::Get();
+    style.strokeColor = RGB(200, 10, 20);
+    style.strokeWidth = 2.5;
+    style.fillColor = RGB(10, 20, 200);
+    CZR_NuboObjectGroupText* text = MakeText(kToolText, 2.0, 2.0, u"a");
+    style.Reset();
+    ASSERT_NE(nullptr, text);
+    // A letter typed into the text looks like the one before it, whatever the default is now.
+    EXPECT_TRUE(window->AddGlyph(u'b', kToolText));
+    ASSERT_EQ(2, text->GetGlyphCount());
+    for (long i = 0; i < 2; ++i) {
+        const CZR_NuboObjectGlyph* glyph = text->GlyphAtIndex(i);
+        COLORREF stroke = 0;
+        COLORREF fill = 0;
+        double width = 0.0;
+        glyph->GetStrokeColor(stroke);
+        glyph->GetFillColor(fill);
+        glyph->GetStrokeWidth(width);
+        EXPECT_EQ(RGB(200, 10, 20), stroke) << i;
+        EXPECT_EQ(RGB(10, 20, 200), fill) << i;
+        EXPECT_DOUBLE_EQ(2.5, width) << i;
     }
 }
 
