@@ -22,6 +22,7 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "tests/support/TestSandbox.h"
+#include "text/NuboGlyphAttr.h"
 #include "text/NuboObjectGlyph.h"
 #include "text/NuboObjectGroupText.h"
 #include "ui/framework/WindowResourceBridge.h"
@@ -180,6 +181,12 @@ TEST(TextDesktop, TextTypedOnALineStandsOnTheLine)
             PumpFor(120);
         };
 
+        // Letters of a font file: its outline hangs from its descent, and its ascender and
+        // descender do not add up to one em.
+        const char* dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        if (!fs::exists(dejaVu))
+            GTEST_SKIP() << "fonts-dejavu-core is not installed";
+        ASSERT_TRUE(CurrentGlyphAttr().font.CreateFromFile(PathOf(dejaVu)));
         // The line selected, letters typed for the path text tool make a text on it.
         CZR_NuboObject* guide = page->GetRoot()->GetChildren().back().get();
         page->GetSelection().Select(guide, false, false);
@@ -226,6 +233,7 @@ TEST(TextDesktop, TextTypedOnALineStandsOnTheLine)
         EXPECT_GE(stemBottom, lineTop - 1) << "baseline " << stemBottom << ", line " << lineTop << ".." << lineBottom;
         EXPECT_LE(stemBottom, lineBottom + 1) << "baseline " << stemBottom << ", line " << lineTop << ".." << lineBottom;
         EXPECT_GT(lineTop - stemTop, 40) << "an upright capital of about an inch";
+        CurrentGlyphAttr().SetDefaults();
         DestroyWindow(w.GetWindow());
         PumpFor(200);
     }
