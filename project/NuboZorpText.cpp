@@ -115,6 +115,9 @@ bool CZR_NuboZorp::ReadFontElement(CZR_NuboObject& object, const XmlValue& eleme
         return false;
     CZR_NuboFont& font = glyph->font;
     const int32_t source = FindKeyword(element, "src", kFontSources, 3);
+    // The outline in the file was read from the font the file names, whatever stands in for it here.
+    if (source >= 0)
+        glyph->outlineHang = source == 0 ? 1 : 0;
     WideStringBuffer name;
     const bool named = ReadText(element, "name", name);
     if (m_version == 3 && named && name.IsEmpty())

@@ -122,6 +122,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectGlyph::Clone(uint32_t flags, uint3
     copy->m_name = m_name;
     copy->rotationAngle = rotationAngle;
     copy->transformGlypho = transformGlypho;
+    copy->outlineHang = outlineHang;
     copy->m_scalePerUnit = m_scalePerUnit;
     std::unique_ptr<CZR_NuboObject> box = m_highlight->Clone(flags, appearanceFlags);
     if (auto* hilite = dynamic_cast<CZR_NuboObjectHiliteBox*>(box.get())) {
@@ -370,6 +371,7 @@ bool CZR_NuboObjectGlyph::LoadCharacter(uint16_t code, CZR_NuboLibraryFileContex
     // too low, system fonts are read about their baseline.
     const bool system = font.GetKind() == kFontKindSystem;
     m_pathList.Translate(0.0, system ? ascent : -descent);
+    outlineHang = system ? 1 : 0;
     m_pathList.UpdateBounds();
     if (m_pathList.Count() == 0) {
         emXMin = 0.0;

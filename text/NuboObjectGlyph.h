@@ -164,6 +164,13 @@ public:
 
     CZR_NuboObjectHiliteBox* GetHighlightBox() const { return m_highlight.get(); }
 
+    // How the outline was read: 1 about its baseline (system fonts), 0 with the em frame's top at
+    // 0 (font files), -1 not known (the font's kind then tells). A glyph read from a project keeps
+    // the outline it was saved with while its font may come back as another kind.
+    int8_t outlineHang = -1;
+    // Where the baseline lies in the glyph's own units (y, top of the outline frame at 0).
+    double BaselineInOwnUnits() const;
+
 private:
     // Reads the outline of the character from the font's face into the path list.
     bool LoadOutline(uint16_t code, CZR_NuboLibraryFileContext* context);
@@ -172,8 +179,6 @@ private:
     // Outline and metrics of the character from the glyph's font at the em size, the outline in
     // the glyph's own units and the metrics still in them too.
     bool LoadCharacter(uint16_t code, CZR_NuboLibraryFileContext* context);
-    // Where the baseline lies in the glyph's own units (y, top of the outline frame at 0).
-    double BaselineInOwnUnits() const;
     // The matrices applied before the object matrix: shape × path × rotation.
     CZR_Matrix2D OwnMatrices() const;
     // Shows the outline through the own matrices and the object matrix given; the highlight box

@@ -187,7 +187,8 @@ double CZR_NuboObjectGlyph::BaselineInOwnUnits() const
     const double size = IsUsableFactor(fontSize) ? fontSize : 1.0;
     // Font files are read with the em frame's top at 0 and then shifted up by the descent; system
     // fonts are shifted down by the ascent. Only when ascent + descent is one em do the two agree.
-    if (font.GetKind() == kFontKindSystem)
+    const bool system = outlineHang >= 0 ? outlineHang == 1 : font.GetKind() == kFontKindSystem;
+    if (system)
         return em * ascent / size;
     return em - em * descent / size;
 }

@@ -40,6 +40,17 @@ double InkStart(const CZR_NuboObjectGlyph& glyph)
     return glyph.emXMin / em * glyph.fontSize;
 }
 
+// How far below the top of its em frame the glyph's baseline lies, inches. The outline's own
+// baseline, not the font's ascent: a font file's outline is hung from its descent, and where the
+// ascender and descender do not add up to one em (most fonts) the ascent would lift the letters
+// off the path.
+double BaselineDrop(const CZR_NuboObjectGlyph& glyph)
+{
+    const double em = glyph.em > 0.0 ? glyph.em : 1024.0;
+    const double drop = glyph.BaselineInOwnUnits() / em * glyph.fontSize;
+    return std::isfinite(drop) ? drop : glyph.ascent;
+}
+
 } // namespace
 
 CZR_NuboObjectGroupTextPath::CZR_NuboObjectGroupTextPath()
@@ -138,7 +149,7 @@ bool CZR_NuboObjectGroupTextPath::InsertGlyph(std::unique_ptr<CZR_NuboObject> ob
         matrix.m[2][1] = 0.0;
         glyph->SetMatrix(matrix, kMatrixCommit | kMatrixBookkeepingOnly);
     }
-    const double ascent = glyph->ascent;
+    const double baseline = BaselineDrop(*glyph);
     glyph->SetParent(this);
 
     long first = 0;
@@ -160,7 +171,7 @@ bool CZR_NuboObjectGroupTextPath::InsertGlyph(std::unique_ptr<CZR_NuboObject> ob
     const bool placed = path && std::isfinite(m) &&
                         path->GetPointAtDistance(m * kUnitsPerInch + path->GetTextOffset(), p, q);
     if (placed) {
-        ShiftGlyph(*glyph, p.x / kUnitsPerInch - inkStart, p.y / kUnitsPerInch - ascent);
+        ShiftGlyph(*glyph, p.x / kUnitsPerInch - inkStart, p.y / kUnitsPerInch - baseline);
         // atan2 keeps vertical segments and the direction of travel without a division.
         const double dx = q.x - p.x;
         const double dy = q.y - p.y;
@@ -168,7 +179,7 @@ bool CZR_NuboObjectGroupTextPath::InsertGlyph(std::unique_ptr<CZR_NuboObject> ob
         glyph->SetPathAngle(angle);
     } else {
         // Without a usable guide the glyph keeps its place on the straight run.
-        ShiftGlyph(*glyph, before, -ascent);
+        ShiftGlyph(*glyph, before, -baseline);
     }
     object.release();
     m_children.insert(m_children.begin() + index, std::unique_ptr<CZR_NuboObject>(glyph));

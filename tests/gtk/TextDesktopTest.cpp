@@ -28,7 +28,6 @@
 #include "ui/framework/WindowResourceBridge.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -132,12 +131,6 @@ bool IsInk(uint32_t pixel)
 
 TEST(TextDesktop, TextTypedOnALineStandsOnTheLine)
 {
-    // Placed by the font's ascent, letters of a font file stand about 0.15 in above the line. The
-    // outline's own baseline would put them on it, but a glyph read from a project comes back with
-    // a font of another kind and no record of how its stored outline hangs, so path texts would
-    // move on reopening; until the glyph keeps that, this check waits.
-    if (!std::getenv("NUBO_TEXT_ON_LINE_CHECK"))
-        GTEST_SKIP() << "text on a path is still placed by the font's ascent";
     NUBO_REQUIRE_DESKTOP();
     const fs::path home = TestFolder();
     fs::create_directories(home / "config");

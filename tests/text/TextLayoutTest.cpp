@@ -208,7 +208,8 @@ TEST_F(TextLayout, GlyphsOnACircleStartAtTheArcLengthsOfSvgelements)
         const CZR_NuboObjectGlyph* glyph = text.GlyphAtIndex(i);
         const double inkStart = glyph->emXMin / glyph->em * glyph->fontSize * 96.0;
         EXPECT_NEAR(x, glyph->GetMatrix().E() + inkStart, 1e-6) << i;
-        EXPECT_NEAR(y, glyph->GetMatrix().F() + glyph->ascent * 96.0, 1e-6) << i;
+        EXPECT_NEAR(y, glyph->GetMatrix().F() + glyph->BaselineInOwnUnits() / glyph->em * glyph->fontSize * 96.0, 1e-6)
+            << i;
     }
 
     EXPECT_FALSE(text.SetStartLength(-1.0));
@@ -263,14 +264,21 @@ TEST_F(TextLayout, PathAnglesFollowTheSegmentsAndAStraightRunStaysWithoutAGuide)
     orphan.Relayout();
 }
 
-// A glyph's own turn survives the relayout of its run on a path, and the next one too.
-TEST_F(TextLayout, GlyphsOnAPathKeepTheirOwnTurnThroughARelayout)
+// The letters stand on the path: the foot of each flat-bottomed glyph touches the guide, whatever
+// the font's ascent says, and stays there when the run is laid out again; a glyph's own turn
+// survives the relayout.
+TEST_F(TextLayout, GlyphsStandOnTheGuideAndKeepTheirOwnTurnThroughARelayout)
 {
     auto line = PolylineShape({{96, 300}, {900, 300}});
     ASSERT_TRUE(line->MakeOutlineReplacement(false));
     CZR_NuboObjectGroupTextPath text;
     ASSERT_TRUE(text.AttachToPath(static_cast<CZR_NuboObjectPath*>(line->GetOutlineReplacement())));
     Type(text, u"HxH", 2);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (long i = 0; i < 3; ++i)
+            EXPECT_NEAR(300.0, text.GlyphAtIndex(i)->GetCurveBox().maxY, 0.5) << "pass " << pass << " glyph " << i;
+        text.Relayout();
+    }
 
     CZR_NuboObjectGlyph* first = text.GlyphAtIndex(0);
     const PathBox upright = first->GetCurveBox();
