@@ -691,10 +691,10 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     CheckRecovery();
     LogStage("Show Workspace");
     ShowSplashText(kInitWorkspaceText);
+    ApplyCurrentWorkspace(true);
     CZR_NuboPreferences& prefs = GetNuboPreferences();
-    if (prefs.current_workspace < 2)
-        RestoreRememberedMat();
     LogStage("Update SnapMenu");
+    UpdateSnapMenu();
     LogStage("Shapes Default");
     LogStage("Default Printer");
     if (!m_printer.SetDefaultPrinter() || !m_printer.RefreshFromPrinter())

@@ -19,6 +19,7 @@
 #include "platform/window/Painting.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
+#include "platform/window/WindowHelpers.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/framework/Dialog.h"
 #include "workspace/NuboWorkspaceDialog.h"
@@ -251,6 +252,56 @@ TEST_F(WorkspaceFrameTest, ShowRulersUntickedHidesTheRulers)
     canvasWindow = canvas->GetWindow();
     EXPECT_FALSE(canvas->AreRulersVisible());
     EXPECT_EQ(band(), hidden);
+}
+
+TEST_F(WorkspaceFrameTest, TheWindowOpensInTheChosenLayout)
+{
+    CZR_NuboPreferences& prefs = GetNuboPreferences();
+    struct Case {
+        const char* name;
+        int workspace;
+        int applied; // 0 basic, 1 advanced, 100 a saved layout
+    };
+    const Case cases[] = {
+        {"basic", 0, 0},
+        {"advanced", 1, 1},
+        {"the second saved layout", 101, 100},
+        {"a saved layout that is gone: the advanced one", 109, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        prefs.ClearWorkspaces();
+        for (int i = 0; i < 2; ++i) {
+            auto layout = std::make_unique<CZR_NuboWorkspaceLayout>();
+            layout->name = WideStringBuffer(i == 0 ? u"A" : u"B");
+            layout->mainx = 20 + i;
+            layout->mainy = 30;
+            layout->mainw = 640 + i;
+            layout->mainh = 480;
+            prefs.AddOrReplaceWorkspace(layout);
+        }
+        prefs.current_workspace = c.workspace;
+        prefs.snap_obj = false;
+        window = std::make_unique<FrameWindow>();
+        ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+        EXPECT_EQ(window->layouts, std::vector<int>{c.applied});
+        EXPECT_EQ(prefs.current_workspace, c.applied == 100 ? c.workspace : c.applied);
+        RECT rect{};
+        GetWindowRect(window->GetWindow(), &rect);
+        if (c.applied == 100) {
+            EXPECT_EQ(rect.left, 21);
+            EXPECT_EQ(rect.right - rect.left, 641);
+        } else {
+            RECT area{};
+            ASSERT_TRUE(GetMonitorWorkArea(area, window->GetWindow()));
+            EXPECT_EQ(rect.right - rect.left, area.right - area.left);
+            EXPECT_EQ(rect.bottom - rect.top, area.bottom - area.top - 300);
+        }
+        // The snap sub-menu follows the preferences from the start.
+        EXPECT_TRUE(GetMenuState(GetMenu(window->GetWindow()), 33454, MF_BYCOMMAND) & MF_GRAYED);
+    }
+    prefs.ClearWorkspaces();
 }
 
 TEST_F(WorkspaceFrameTest, EveryDesignLibraryItemSaysItIsNotPartOfTheProgram)
