@@ -428,6 +428,14 @@ void CZR_NuboControlMatUI::DrawSelectionOverlay(CZR_NuboGraphicsContext& surface
         DrawDistortOverlay(surface);
         return;
     }
+    // The crop rectangle is the tool's own state, not a picture left on the surface: every full
+    // drawing shows it again for as long as the tool holds one.
+    if (m_currentToolNumber == kToolCrop)
+        if (auto* crop = dynamic_cast<CZR_NuboToolUI_Crop*>(GetToolObject(kToolCrop)); crop && crop->HasRectangle()) {
+            const double* r = crop->GetRectangle();
+            DrawCropOverlay(surface, r[0], r[1], r[2], r[3]);
+            return;
+        }
     CZR_NuboPage* page = GetCurrentPage();
     cairo_t* cr = surface.GetCairo();
     if (!page || !cr || page->GetSelection().IsEmpty())

@@ -5,6 +5,7 @@
 #include "DrawingToolsFixture.h"
 
 #include "core/Gradient.h"
+#include "core/GraphicsContext.h"
 #include "document/NuboObjectShapeFreehand.h"
 
 #include <gtest/gtest.h>
@@ -548,6 +549,46 @@ TEST_F(EditingToolsTest, CropDrawsAdjustsAndCrops)
         Release(At(v, 2, 2));
         EXPECT_FALSE(crop.HasRectangle());
     });
+}
+
+// A full redraw shows the crop rectangle again while the crop tool holds one, and no longer once
+// another tool is on or the rectangle is gone.
+TEST_F(EditingToolsTest, TheCropRectangleOutlivesAFullRedraw)
+{
+    const View& v = kViews[0];
+    ClearPage();
+    SetView(v);
+    auto pixel = [&](POINT p) -> uint32_t {
+        ImagePixels image;
+        if (!canvas->GetCompositeSurface().ToImage(image) || p.x < 0 || p.y < 0 || p.x >= image.width ||
+            p.y >= image.height)
+            return 0xffffffffu;
+        const uint8_t* at = image.pixels.get() + (static_cast<size_t>(p.y) * image.width + p.x) * 4;
+        return (uint32_t(at[0]) << 16) | (uint32_t(at[1]) << 8) | at[2];
+    };
+    const POINT outside = At(v, 4, 4); // shaded while the rectangle shows
+    host.SelectTool(kToolCrop, false);
+    canvas->Redraw(1);
+    const uint32_t plain = pixel(outside);
+    auto& crop = *static_cast<CZR_NuboToolUI_Crop*>(canvas->GetToolObject(kToolCrop));
+    Drag({At(v, 1, 1), At(v, 2, 2), At(v, 3, 3)});
+    ASSERT_TRUE(crop.HasRectangle());
+    const uint32_t shaded = pixel(outside);
+    ASSERT_NE(shaded, plain);
+    for (int flags : {0, 1}) {
+        canvas->Redraw(flags);
+        EXPECT_EQ(pixel(outside), shaded) << "redraw " << flags;
+    }
+    canvas->Repaint();
+    EXPECT_EQ(pixel(outside), shaded) << "repaint";
+    host.SelectTool(kToolArrow, false);
+    canvas->Redraw(1);
+    EXPECT_EQ(pixel(outside), plain) << "another tool shows no crop rectangle";
+    host.SelectTool(kToolCrop, false);
+    canvas->OnEscapeKey();
+    EXPECT_FALSE(crop.HasRectangle());
+    canvas->Redraw(1);
+    EXPECT_EQ(pixel(outside), plain);
 }
 
 // ---- Knife and stencil bridge -------------------------------------------------------------------------------------
