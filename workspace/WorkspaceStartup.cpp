@@ -41,6 +41,8 @@ void CZR_NuboWorkspaceUI::ApplyCurrentWorkspace(bool restoreMat)
     else
         ShowAdvancedWorkspace();
     if (restoreMat && RestoreRememberedMat()) {
+        // The layout ticked its own units; the remembered ones replace them.
+        UpdateRulerUnitChecks();
         ApplyMatOrientation();
         UpdatePropertySections();
     }
