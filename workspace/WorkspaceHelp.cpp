@@ -7,6 +7,7 @@
 #include "core/FilePath.h"
 #include "core/InstallConfig.h"
 #include "core/RegistryKey.h"
+#include "core/Resources.h"
 #include "core/TextConversion.h"
 #include "core/WideStringBuffer.h"
 #include "dialogs/preferences/NuboPreferences.h"
@@ -200,8 +201,16 @@ bool CZR_NuboWorkspaceUI::SetLanguage(int id)
     if (!code)
         return false;
     // The code is kept only once the resources switched, so a failed switch leaves it as it was.
-    if (!SelectLanguageResources(code))
+    if (!SelectLanguageResources(code)) {
+        // Most languages of the menu ship no translation; choosing one must not look like it
+        // worked, and the texts in use stay.
+        MessageBoxWithRequestText(std::make_unique<MessageBoxRequest>(m_window, MB_OK | MB_ICONINFORMATION),
+                                  u"Language",
+                                  IsResourceLibraryLoaded()
+                                      ? u"No translation into this language is installed. The program keeps its current language."
+                                      : u"No translation into this language is installed. The program stays in English.");
         return false;
+    }
     GetNuboPreferences().lang_code.Assign(code);
     MessageBoxWithRequest(std::make_unique<MessageBoxRequest>(m_window, MB_OK), kRestartCaption, kRestartText);
     return true;

@@ -2,6 +2,7 @@
 // only once the resources switched; web pages go to xdg-open as one argument; a library choice
 // of another kind is refused; the support report on a fixture of the system's files.
 
+#include "core/Resources.h"
 #include "core/TextConversion.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
@@ -84,12 +85,37 @@ TEST_F(WorkspaceHelpTest, DefaultLanguageFollowsTheMessageLocaleAndTheCodeWaitsF
     EXPECT_EQ(std::u16string(GetNuboPreferences().lang_code.GetText()), u"");
     EXPECT_EQ(headless->PendingScripts(), 0u);
 
-    // A language whose bundle cannot be loaded keeps the stored code and asks for nothing.
+    // A language whose bundle is not installed keeps the stored code, asks for no restart and
+    // says that the program stays in the language it shows.
     ScopedEnvironment data("NUBOVANT_DATA_DIR", (home / "nodata").c_str());
-    const size_t boxes = headless->MessageBoxTexts().size();
-    EXPECT_FALSE(window->SetLanguage(33424));
-    EXPECT_EQ(std::u16string(GetNuboPreferences().lang_code.GetText()), u"");
-    EXPECT_EQ(headless->MessageBoxTexts().size(), boxes);
+    struct Missing {
+        int command;
+        bool germanInUse;
+        const char16_t* says;
+    };
+    const Missing missing[] = {
+        {33424, false, u"The program stays in English."},
+        {33557, false, u"The program stays in English."},
+        {33529, true, u"The program keeps its current language."},
+    };
+    const fs::path german = home / "german";
+    fs::create_directories(german);
+    WriteFileText(german / "strings.xml",
+                  "<?xml version=\"1.0\"?><strings><string id=\"441\">Oberflaeche...</string></strings>");
+    for (const Missing& m : missing) {
+        SCOPED_TRACE(m.command);
+        SelectLanguageResources(u"");
+        if (m.germanInUse)
+            ASSERT_TRUE(LoadResourceLibrary(PathOf(german)));
+        const size_t boxes = headless->MessageBoxTexts().size();
+        headless->ScriptMessageBox(IDOK, m.says);
+        EXPECT_FALSE(window->SetLanguage(m.command));
+        EXPECT_EQ(std::u16string(GetNuboPreferences().lang_code.GetText()), u"");
+        ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
+        EXPECT_NE(headless->MessageBoxTexts().back().find(m.says), std::u16string::npos);
+        EXPECT_EQ(headless->PendingScripts(), 0u);
+        EXPECT_EQ(IsResourceLibraryLoaded(), m.germanInUse) << "the texts in use stay";
+    }
 }
 
 TEST_F(WorkspaceHelpTest, WebPagesGoToTheDesktopHandlerAsOneArgument)
