@@ -244,15 +244,17 @@ HICON CZR_NuboControlMatUI::GetHandleIcon(int position) const
 
 void CZR_NuboControlMatUI::LoadMenus()
 {
-    m_matMenu.SetMenu(LoadMenuFromEither(kMatMenuResource));
-    m_objectMenu.SetMenu(LoadMenuFromEither(kObjectMenuResource));
+    m_matMenu.AdoptMenu(LoadMenuFromEither(kMatMenuResource));
+    m_objectMenu.AdoptMenu(LoadMenuFromEither(kObjectMenuResource));
     if (HMENU document = m_matMenu.GetMenu() ? GetSubMenu(m_matMenu.GetMenu(), 0) : nullptr) {
         m_matSizeMenu.SetMenu(GetSubMenu(document, 0));
         m_matOrientationMenu.SetMenu(GetSubMenu(document, 1));
         m_materialSizeMenu.SetMenu(GetSubMenu(document, 2));
         m_rulerUnitsMenu.SetMenu(GetSubMenu(document, 14));
         // The material size is chosen elsewhere, and the smallest mat is not offered here.
-        RemoveMenu(document, 2, MF_BYPOSITION);
+        // Taken out of its menu, the material sizes' submenu is its object's own.
+        if (RemoveMenu(document, 2, MF_BYPOSITION))
+            m_materialSizeMenu.AdoptMenu(m_materialSizeMenu.GetMenu());
         if (m_matSizeMenu.GetMenu())
             DeleteMenu(m_matSizeMenu.GetMenu(), kMatSizeCommand12x6, MF_BYCOMMAND);
     }

@@ -1165,7 +1165,7 @@ void CZR_NuboWorkspaceUI::BindMenuBar()
     if (!pages && LanguageResourceModule())
         pages = LoadMenuW(ProgramResourceModule(), MAKEINTRESOURCEW(kPageContextMenu));
     if (pages)
-        m_pageContext.SetMenu(pages);
+        m_pageContext.AdoptMenu(pages);
 }
 
 void CZR_NuboWorkspaceUI::AdjustMenuItems()

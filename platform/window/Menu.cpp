@@ -834,6 +834,11 @@ BOOL IsMenu(HMENU menu)
     return FindMenu(menu) ? TRUE : FALSE;
 }
 
+size_t CountLiveMenus()
+{
+    return Menus().All().size();
+}
+
 HMENU ParseMenuXml(std::string_view xml, unsigned id)
 {
     XmlNode root;

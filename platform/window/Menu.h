@@ -77,3 +77,5 @@ BOOL EndMenu();
 BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect);
 // The innermost popup window being tracked, or null.
 HWND GetTrackedMenuWindow();
+// How many menu handles exist (made or loaded and not yet destroyed): what leak checks count.
+size_t CountLiveMenus();

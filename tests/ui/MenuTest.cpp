@@ -198,18 +198,54 @@ TEST_F(MenuTest, OwnerDrawnItemsKeepTheirTextsAndIcons)
     EXPECT_TRUE(highlight);
 }
 
-TEST_F(MenuTest, DestroyingTheObjectLeavesTheHandle)
+// A handle the object made or adopted goes with it; one handed over from a menu bar stays with
+// the bar.
+TEST_F(MenuTest, TheObjectFreesTheHandlesItOwnsOnly)
 {
-    HMENU held = nullptr;
+    HMENU bar = CreateMenu();
+    HMENU barSub = CreatePopupMenu();
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(barSub), u"File");
+    const size_t before = CountLiveMenus();
+    HMENU made = nullptr, adopted = nullptr, replaced = nullptr;
     {
-        CZR_Menu temporary;
-        ASSERT_TRUE(temporary.Create());
-        held = temporary.GetMenu();
-        ASSERT_TRUE(temporary.AppendItem(1, u"x"));
-        ASSERT_TRUE(temporary.MakeOwnerDraw(false));
+        CZR_Menu created;
+        ASSERT_TRUE(created.Create());
+        made = created.GetMenu();
+        ASSERT_TRUE(created.AppendItem(1, u"x"));
+        ASSERT_TRUE(created.MakeOwnerDraw(false));
+        ASSERT_TRUE(created.Create()) << "a second Create replaces the first menu";
+        replaced = made;
+        made = created.GetMenu();
+        EXPECT_FALSE(IsMenu(replaced));
+
+        CZR_Menu loaded;
+        adopted = CreateMenu();
+        AppendMenuW(adopted, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), u"Pages");
+        loaded.AdoptMenu(adopted);
+        EXPECT_TRUE(loaded.OwnsMenu());
+        loaded.AdoptMenu(adopted); // the same handle again is no replacement
+
+        CZR_Menu bound;
+        bound.SetMenu(barSub);
+        EXPECT_FALSE(bound.OwnsMenu());
+        EXPECT_GT(CountLiveMenus(), before);
     }
-    EXPECT_TRUE(IsMenu(held));
-    DestroyMenu(held);
+    EXPECT_FALSE(IsMenu(made));
+    EXPECT_FALSE(IsMenu(adopted));
+    EXPECT_TRUE(IsMenu(barSub)) << "the bar's submenu stays with the bar";
+    EXPECT_EQ(CountLiveMenus(), before) << "with its submenu, the adopted menu went too";
+    DestroyMenu(bar);
+
+    // A menu the object hung under another goes with that one; the object then has nothing to do.
+    {
+        CZR_Menu hung;
+        ASSERT_TRUE(hung.Create());
+        HMENU outer = CreateMenu();
+        AppendMenuW(outer, MF_POPUP, reinterpret_cast<UINT_PTR>(hung.GetMenu()), u"Recent");
+        DestroyMenu(outer);
+        EXPECT_FALSE(IsMenu(hung.GetMenu()));
+    }
+    EXPECT_EQ(CountLiveMenus(), before - 2);
 }
 
 class MenuButtonTest : public UiTest {

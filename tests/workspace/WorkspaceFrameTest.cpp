@@ -15,6 +15,7 @@
 #include "document/NuboDocument.h"
 #include "document/NuboObjectShape.h"
 #include "document/PenLibrary.h"
+#include "platform/window/Menu.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Window.h"
@@ -302,6 +303,22 @@ TEST_F(WorkspaceFrameTest, TheWindowOpensInTheChosenLayout)
         EXPECT_TRUE(GetMenuState(GetMenu(window->GetWindow()), 33454, MF_BYCOMMAND) & MF_GRAYED);
     }
     prefs.ClearWorkspaces();
+}
+
+TEST_F(WorkspaceFrameTest, AClosedWindowLeavesNoMenuBehind)
+{
+    window.reset();
+    const size_t before = CountLiveMenus();
+    for (int round = 0; round < 2; ++round) {
+        window = std::make_unique<FrameWindow>();
+        ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+        ASSERT_TRUE(window->ReloadData()); // the menus bound again
+        EXPECT_GT(CountLiveMenus(), before);
+        window.reset();
+        EXPECT_EQ(CountLiveMenus(), before) << "round " << round;
+    }
+    window = std::make_unique<FrameWindow>();
+    ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
 }
 
 TEST_F(WorkspaceFrameTest, EveryDesignLibraryItemSaysItIsNotPartOfTheProgram)

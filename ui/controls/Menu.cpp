@@ -88,17 +88,45 @@ CZR_Menu::CZR_Menu(HMENU menu) : m_menu(menu), m_attached(menu != nullptr) {}
 
 CZR_Menu::~CZR_Menu()
 {
+    ReleaseOwnedMenu();
     m_records.clear();
     DestroyRecordIcon(m_icon);
     commandEvent.ClearHandlers();
 }
 
+void CZR_Menu::ReleaseOwnedMenu()
+{
+    if (m_owned && m_menu && IsMenu(m_menu))
+        DestroyMenu(m_menu);
+    m_owned = false;
+}
+
+void CZR_Menu::SetMenu(HMENU menu)
+{
+    if (menu != m_menu)
+        ReleaseOwnedMenu();
+    m_owned = false;
+    m_menu = menu;
+    m_attached = menu != nullptr;
+}
+
+void CZR_Menu::AdoptMenu(HMENU menu)
+{
+    if (menu != m_menu)
+        ReleaseOwnedMenu();
+    m_menu = menu;
+    m_attached = menu != nullptr;
+    m_owned = menu != nullptr;
+}
+
 bool CZR_Menu::Create()
 {
     m_title = u"tt";
+    ReleaseOwnedMenu();
     m_menu = CreateMenu();
     if (!m_menu)
         return false;
+    m_owned = true;
     MENUINFO info;
     info.fMask = MIM_MENUDATA;
     info.dwMenuData = kCreatedMenuData;

@@ -3,8 +3,9 @@
 // checks, enables and renames, owner-drawn items with a 16 x 16 icon beside the text, and a popup
 // whose chosen command is fired through the command event.
 //
-// The object never destroys the menu handle it holds: handles taken from a window's menu bar stay
-// owned by that window. The popup shown is always the first submenu of the handle. The window that
+// A handle the object made (Create) or was given to own (AdoptMenu, a menu resource loaded for
+// it) is destroyed with the object or when another replaces it; a handle handed over with SetMenu
+// (a submenu of a window's menu bar) stays owned by its window. The popup shown is always the first submenu of the handle. The window that
 // owns the popup routes the owner-draw messages of menu items to the records' Measure and Draw.
 // User-interface thread only.
 
@@ -63,12 +64,11 @@ public:
     unsigned long Track(int x, int y, int ignoredA, int ignoredB, HWND owner, Handler handler);
 
     HMENU GetMenu() const { return m_menu; }
-    // Hands a menu to the object (a resource, a submenu of a menu bar); not owned.
-    void SetMenu(HMENU menu)
-    {
-        m_menu = menu;
-        m_attached = menu != nullptr;
-    }
+    // Hands a menu to the object (a submenu of a menu bar); not owned.
+    void SetMenu(HMENU menu);
+    // Hands a menu to the object to own (a loaded menu resource, a submenu taken out of its menu).
+    void AdoptMenu(HMENU menu);
+    bool OwnsMenu() const { return m_owned; }
     const std::u16string& GetTitle() const { return m_title; }
     size_t GetRecordCount() const { return m_records.size(); }
     MENU_ITEM_DRAW* GetRecord(size_t index) const
@@ -84,4 +84,11 @@ protected:
     IconHandle m_icon;
     std::vector<std::unique_ptr<MENU_ITEM_DRAW>> m_records;
     bool m_attached = false;
+
+private:
+    // Destroys the held handle when the object owns it and it still exists (a menu it hung
+    // under another menu goes with that menu).
+    void ReleaseOwnedMenu();
+
+    bool m_owned = false;
 };

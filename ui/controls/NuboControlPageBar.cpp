@@ -373,9 +373,6 @@ CZR_NuboControlPageBar::CZR_NuboControlPageBar(PanelControlsHost* workspace)
 
 CZR_NuboControlPageBar::~CZR_NuboControlPageBar()
 {
-    // The menu object never frees the handle it holds; the bar loaded it, so the bar frees it.
-    if (m_menu && m_menu->GetMenu())
-        DestroyMenu(m_menu->GetMenu());
     m_menu.reset();
 }
 
@@ -392,7 +389,7 @@ bool CZR_NuboControlPageBar::OnAttached()
             menu = LoadMenuW(language, MAKEINTRESOURCEW(kPagesMenuResource));
         if (!menu)
             menu = LoadMenuW(ProgramResourceModule(), MAKEINTRESOURCEW(kPagesMenuResource));
-        m_menu->SetMenu(menu);
+        m_menu->AdoptMenu(menu);
     }
     m_back.Create(kBitmapWidth, kBitmapHeight, 32);
     m_overlay.Create(kBitmapWidth, kBitmapHeight, 32);

@@ -2,11 +2,8 @@
 
 #include "platform/window/Menu.h"
 
-CZR_NuboRecentProjectsMenu::~CZR_NuboRecentProjectsMenu()
-{
-    if (HMENU menu = m_submenu.GetMenu(); menu && IsMenu(menu))
-        DestroyMenu(menu);
-}
+// The submenu object made its menu and destroys it.
+CZR_NuboRecentProjectsMenu::~CZR_NuboRecentProjectsMenu() = default;
 
 bool CZR_NuboRecentProjectsMenu::Attach(HMENU menu, unsigned position)
 {
