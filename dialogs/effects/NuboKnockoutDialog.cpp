@@ -3,6 +3,7 @@
 #include "canvas/NuboControlMatUI.h"
 #include "dialogs/effects/NuboFxDialog.h"
 #include "dialogs/effects/NuboFxDialogHost.h"
+#include "document/NuboDocument.h"
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectGroupFolder.h"
 #include "document/NuboPage.h"
@@ -174,8 +175,12 @@ bool CZR_NuboKnockoutDialog::Apply()
     }
     const NuboObjectList sources = m_selection->GetObjects();
     m_selection->DeselectAll();
+    // The sources go out of the project as a deletion does: a text among them gives its fonts
+    // back to the project's font list.
+    CZR_NuboApplicationDocument* holder = GetActiveApplicationDocument();
+    CZR_NuboFontManager* fonts = holder ? holder->GetFontManager() : nullptr;
     for (CZR_NuboObject* object : sources)
-        page->DeleteObject(object, nullptr, Action());
+        page->DeleteObject(object, fonts, Action());
     std::unique_ptr<CZR_NuboObject> result(m_result.release());
     if (!page->AddObject(result, 0, Action()))
         result.reset();

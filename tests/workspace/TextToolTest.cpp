@@ -10,6 +10,7 @@
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDefaultStyle.h"
 #include "document/NuboDocument.h"
+#include "dialogs/effects/NuboKnockoutDialog.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectRoot.h"
 #include "document/NuboObjectShape.h"
@@ -743,6 +744,45 @@ TEST_F(TextToolTest, TheTextSectionsFontListsFollowDeletedPastedAndLoadedFonts)
     const int favourites = rows();
     window->ReloadFonts();
     EXPECT_EQ(rows(), favourites);
+}
+
+TEST_F(TextToolTest, AKnockoutOfATextGivesItsFontBack)
+{
+    CZR_NuboFontManager* fonts = GetActiveApplicationDocument()->GetFontManager();
+    const int dejaVu = fonts->IndexOfName(u"DejaVu Sans", 0);
+    if (dejaVu < 0)
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    const int32_t before = fonts->GetNameCount(u"DejaVu Sans");
+    window->SetTextFont(fonts->GetFont(dejaVu, 0), dejaVu, 0);
+    CZR_NuboObjectGroupText* text = MakeText(kToolText, 1.0, 2.0, u"ab");
+    ASSERT_TRUE(text);
+    window->SelectTool(kToolArrow, false);
+    ASSERT_GT(fonts->GetNameCount(u"DejaVu Sans"), before) << "the text uses the font";
+    auto square = std::make_unique<CZR_NuboObjectShape>();
+    auto sub = std::make_unique<CZR_NuboSubPath>();
+    sub->MoveTo(100, 170);
+    sub->LineTo(150, 170);
+    sub->LineTo(150, 220);
+    sub->LineTo(100, 220);
+    sub->Close();
+    sub->RecomputeBounds();
+    square->OwnPathList().AddSubPath(sub.release());
+    square->OwnPathList().UpdateBounds();
+    square->Refresh(0);
+    CZR_NuboObject* front = square.get();
+    std::unique_ptr<CZR_NuboObject> object = std::move(square);
+    ASSERT_TRUE(Page().AddObject(object, 0, nullptr));
+    Page().NumberObjects();
+    Page().GetSelection().DeselectAll();
+    Page().GetSelection().Select(text, false, false);
+    Page().GetSelection().Select(front, true, false);
+    ASSERT_EQ(Page().GetSelection().Count(), 2u);
+    headless->ScriptDialog(CZR_NuboKnockoutDialog::kTemplate,
+                           [](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDOK, 0); });
+    EXPECT_EQ(window->RunKnockoutDialog(window->NewKnockoutDialog()), IDOK);
+    EXPECT_EQ(Layers(), 1u) << "the knockout in place of the text and the square";
+    EXPECT_EQ(fonts->GetNameCount(u"DejaVu Sans"), before) << "the text's font is no longer in use";
+    EXPECT_LT(fonts->IndexOfName(u"DejaVu Sans", 2), 0) << "nor in the project's list";
 }
 
 TEST_F(TextToolTest, FontSizeOtherShowsTheDocumentUnitAndRefusesZero)
