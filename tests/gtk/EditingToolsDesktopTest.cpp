@@ -87,6 +87,9 @@ TEST(EditingToolsDesktop, FreehandBrushEraserAndKnifeOnTheRealMainWindow)
     {
         CZR_NuboWorkspaceDialog w;
         ASSERT_TRUE(w.CreateModeless(kWorkspaceTemplate, nullptr));
+        // The start-up layout keeps a band of the screen for the library window; this test wants
+        // a canvas of the size its strokes were laid out for.
+        MoveWindow(w.GetWindow(), 0, 0, 1000, 740, TRUE);
         ShowWindow(w.GetWindow(), SW_SHOWNORMAL);
         CZR_NuboControlMatUI* canvas = w.GetCanvas();
         ASSERT_TRUE(canvas && canvas->GetWindow() && canvas->GetHost());

@@ -152,6 +152,9 @@ TEST(MenuCommandsDesktop, UnionByKeyAndGroupByMenuUndoOnScreen)
     {
         CZR_NuboWorkspaceDialog w;
         ASSERT_TRUE(w.CreateModeless(kWorkspaceTemplate, nullptr));
+        // The start-up layout keeps a band of the screen for the library window; this test wants
+        // a canvas of the size its strokes were laid out for.
+        MoveWindow(w.GetWindow(), 0, 0, 1000, 740, TRUE);
         w.SetMatSize(24000, 24000);
         for (double x : {1.0, 2.0}) {
             auto shape = std::make_unique<CZR_NuboObjectShape>();
