@@ -31,7 +31,7 @@ namespace {
 // Generous bounds: a loaded CI machine is slow, a broken X server must still not hang the run.
 constexpr int kXStartTimeoutMs = 15000;
 constexpr int kXStopTimeoutMs = 5000;
-constexpr char kScreenGeometry[] = "1024x768x24";
+constexpr char kScreenGeometry[] = "1280x1024x24";
 
 std::string g_folder;
 std::string g_display;
