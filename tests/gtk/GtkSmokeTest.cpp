@@ -126,8 +126,8 @@ TEST_F(GtkSmoke, ClickReachesTheButtonAndTheScreenShowsTheWindow)
     // The screen shows what the window system drew: the window's own colour, the button's face.
     ScreenImage screen;
     ASSERT_TRUE(CaptureScreen(screen));
-    EXPECT_EQ(screen.width, 1024);
-    EXPECT_EQ(screen.height, 768);
+    EXPECT_EQ(screen.width, 1280);
+    EXPECT_EQ(screen.height, 1024);
     for (POINT p : {POINT{5, 5}, POINT{300, 100}, POINT{60, 36}, POINT{22, 22}}) {
         COLORREF drawn = CLR_INVALID;
         ASSERT_TRUE(GetWindowPixel(m_parent, p.x, p.y, &drawn));
