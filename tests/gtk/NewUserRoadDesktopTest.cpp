@@ -560,11 +560,19 @@ bool DragFromTo(POINT from, POINT to)
 // Focuses the visible X window named by the pattern, as a click on its title would.
 bool FocusWindow(const std::string& pattern)
 {
-    std::string found;
-    if (RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", pattern}, kWaitMs, &found) != 0)
-        return false;
-    const std::string id = found.substr(0, found.find('\n'));
-    return RunChild({"xdotool", "windowfocus", "--sync", id}, kWaitMs) == 0;
+    // A window found while it is still being mapped can refuse the focus: look again until it
+    // takes it, within the usual wait.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::string found;
+        if (RunChild({"xdotool", "search", "--sync", "--onlyvisible", "--name", pattern}, kWaitMs, &found) == 0) {
+            const std::string id = found.substr(0, found.find('\n'));
+            if (!id.empty() && RunChild({"xdotool", "windowfocus", "--sync", id}, 2000) == 0)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }
 
 // Types a path into the file chooser that has the keyboard: the slash opens its location box.
