@@ -14,6 +14,7 @@
 #include "ui/framework/WindowResourceBridge.h"
 #include "workspace/NuboWorkspaceDialog.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -76,9 +77,19 @@ TEST(ExportDesktop, CtrlShiftEAsksFileAndOptionsAndWritesTheSvg)
              "%1"},
             {"xdotool", "sleep", "0.5", "key", "Return"},
         };
-        for (size_t i = 0; i < runs.size() && failed < 0; ++i)
-            if (RunChild(runs[i], kWaitMs) != 0)
+        // A window found while it is still being mapped can refuse the focus: a search and focus
+        // run is tried again until it takes, within the usual wait.
+        for (size_t i = 0; i < runs.size() && failed < 0; ++i) {
+            const bool searches = runs[i].size() > 1 && runs[i][1] == "search";
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+            int status = RunChild(runs[i], kWaitMs);
+            while (status != 0 && searches && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                status = RunChild(runs[i], kWaitMs);
+            }
+            if (status != 0)
                 failed = static_cast<int>(i);
+        }
     });
     EXPECT_TRUE(RunProgramLoopUntil(w.GetWindow(), [&] { return fs::exists(target); }, kWaitMs));
     typist.join();
