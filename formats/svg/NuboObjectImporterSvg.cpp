@@ -572,8 +572,10 @@ void CZR_NuboObjectImporterSvg::EndElement()
     m_paints.resize(std::max<size_t>(frame.paintDepth, 1));
     CZR_NuboObjectShape& shape = *frame.shape;
     CZR_NuboPathList& list = shape.OwnPathList();
+    // The last sub-path ends as the ones before it did: joined when its ends meet.
     if (list.CurrentSubPath())
-        list.EndSubPath(0);
+        list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
+    CloseFilledSubPaths(shape);
     const bool drawn = IsDrawn(list);
     CZR_Matrix2D matrix;
     bool pushed = false;
@@ -790,6 +792,27 @@ void CZR_NuboObjectImporterSvg::ApplyPatternFill(CZR_SvgElement* pattern)
 }
 
 // ---- Geometry -------------------------------------------------------------------------------------------
+
+// SVG fills a sub-path left open as if it were closed, as PDF and PostScript do: a filled shape
+// comes in closed (with "fill closed shapes only" an open one would show no fill), a shape that is
+// only stroked keeps its open ends. A bare line has no area to fill and stays as it is.
+void CZR_NuboObjectImporterSvg::CloseFilledSubPaths(CZR_NuboObjectShape& shape)
+{
+    int32_t fill = kFillNone;
+    if (shape.GetFillType(fill) != kResultOne || fill == kFillNone)
+        return;
+    CZR_NuboPathList& list = shape.OwnPathList();
+    bool changed = false;
+    for (CZR_NuboSubPath* subPath : list.SubPaths()) {
+        if (subPath->closed || subPath->NodeCount() < 3)
+            continue;
+        if (!subPath->CloseIfEndsMeet())
+            (void)subPath->Close();
+        changed = true;
+    }
+    if (changed)
+        list.RecomputeAllBounds();
+}
 
 void CZR_NuboObjectImporterSvg::FinishSubPath()
 {

@@ -168,6 +168,7 @@ private:
     void ApplyPatternFill(zrsvgparser::CZR_SvgElement* pattern);
     // Finishes the sub-path under construction, closing it when its ends meet.
     void FinishSubPath();
+    void CloseFilledSubPaths(CZR_NuboObjectShape& shape);
     void ApplyRole(const char* id, CZR_NuboObjectShape& shape);
     void ForgetRegMarksWithin(const CZR_NuboObject* subtree);
     std::unique_ptr<CZR_NuboObject> ImportFromParser(bool fromFile, FILE* file, const char* buffer, size_t length,

@@ -7,6 +7,7 @@
 #include "formats/svg/SvgValues.h"
 #include "platform/system/Descriptor.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/RegularFile.h"
 
 // The billion-laughs limits are declared for builds with DTD support, which Debian's expat has.
 #ifndef XML_DTD
@@ -1177,13 +1178,23 @@ void SvgTreeBuilder::CopyReference(CZR_SvgElement& use, const char* reference)
 {
     if (!*reference)
         return;
-    const std::string_view id(reference + 1);
-    // A use that names itself would find its own twin in the forward-reference document.
-    if (use.hasId && use.id == id)
+    // "#id" within this file, "file.svg#id" in another one beside it.
+    const std::string_view text(reference);
+    const size_t hash = text.find('#');
+    if (hash == std::string_view::npos || hash + 1 == text.size())
         return;
-    CZR_SvgElement* target = m_document.FindById(id);
-    if (!target && m_document.LoadForwardReferences() == kSvgOk && m_document.m_forward)
-        target = m_document.m_forward->FindById(id);
+    const std::string_view id = text.substr(hash + 1);
+    CZR_SvgElement* target = nullptr;
+    if (hash > 0) {
+        target = m_document.FindInFile(text.substr(0, hash), id);
+    } else {
+        // A use that names itself would find its own twin in the forward-reference document.
+        if (use.hasId && use.id == id)
+            return;
+        target = m_document.FindById(id);
+        if (!target && m_document.LoadForwardReferences() == kSvgOk && m_document.m_forward)
+            target = m_document.m_forward->FindById(id);
+    }
     if (!target)
         return;
     // A use inside what it refers to would copy itself without end.
@@ -1496,6 +1507,47 @@ void CZR_SvgDocument::GetViewportSize(CZR_SvgLength& width, CZR_SvgLength& heigh
 CZR_SvgElement* CZR_SvgDocument::FindById(std::string_view id) const
 {
     return m_index.Find(id);
+}
+
+CZR_SvgElement* CZR_SvgDocument::FindInFile(std::string_view file, std::string_view id)
+{
+    // Files are found only by a relative name without a scheme and without a way up and out.
+    const size_t colon = file.find(':');
+    if (m_isExternal || m_isForward || folder.empty() || file.empty() || file.front() == '/' ||
+        file.front() == '\\' || (colon != std::string_view::npos && file.find('/') > colon) ||
+        file.find('\0') != std::string_view::npos)
+        return nullptr;
+    for (size_t start = 0; start <= file.size();) {
+        size_t end = file.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+            end = file.size();
+        if (file.substr(start, end - start) == "..")
+            return nullptr;
+        start = end + 1;
+    }
+    const std::string name(file);
+    auto found = m_external.find(name);
+    if (found == m_external.end()) {
+        // A file that names many others reads each once, and only so many.
+        if (m_external.size() >= kMaxExternalFiles)
+            return nullptr;
+        ExternalFile& entry = m_external[name];
+        nubo::system::RegularFileOptions options;
+        options.maxBytes = kMaxExternalFileBytes;
+        if (nubo::system::ReadRegularFile(folder + "/" + name, options, entry.bytes) != 0)
+            return nullptr;
+        entry.document = std::make_unique<CZR_SvgDocument>();
+        entry.document->m_isExternal = true;
+        const size_t slash = name.find_last_of('/');
+        entry.document->folder = slash == std::string::npos ? folder : folder + "/" + name.substr(0, slash);
+        const int32_t status = entry.document->ReadMemory(reinterpret_cast<const char*>(entry.bytes.data()),
+                                                          entry.bytes.size());
+        entry.document->DropSources();
+        if (status != kSvgOk)
+            entry.document.reset();
+        found = m_external.find(name);
+    }
+    return found->second.document ? found->second.document->FindById(id) : nullptr;
 }
 
 void CZR_SvgDocument::ForgetId(const CZR_SvgElement& element)

@@ -46,6 +46,9 @@ constexpr int32_t kElementStyle = 18;
 constexpr size_t kMaxElementDepth = 256;
 // Elements that the use elements of one reading may copy in all.
 constexpr size_t kMaxCopiedElements = 100000;
+// Other files that the references of one reading may open, and the size of each.
+constexpr size_t kMaxExternalFiles = 32;
+constexpr uint64_t kMaxExternalFileBytes = uint64_t(64) << 20;
 // Decompressed bytes one reading takes from a file; more ends it as a read error.
 constexpr uint64_t kMaxInflatedBytes = uint64_t(256) << 20;
 // Elements one reading creates (copies made by use elements aside), and the memory its tree
@@ -232,6 +235,10 @@ public:
     // status of that reading.
     int32_t LoadForwardReferences();
     CZR_SvgDocument* GetForwardDocument() const { return m_forward.get(); }
+    // The element with the id in another SVG file that a reference such as "parts.svg#wheel"
+    // names: the file is relative to this document's folder and lies in it or below; each file is
+    // read once, and a file read this way does not follow references into further files.
+    CZR_SvgElement* FindInFile(std::string_view file, std::string_view id);
 
     // The status the last reading ended with.
     int32_t GetStatus() const { return m_status; }
@@ -252,6 +259,14 @@ private:
     friend class SvgTreeBuilder;
 
     std::unique_ptr<CZR_SvgDocument> m_forward;
+    // Files other elements refer to, with the bytes they were read from (a document read from
+    // memory keeps pointing into them).
+    struct ExternalFile {
+        std::vector<uint8_t> bytes;
+        std::unique_ptr<CZR_SvgDocument> document;
+    };
+    std::unordered_map<std::string, ExternalFile> m_external;
+    bool m_isExternal = false;
     SvgIdIndex m_index;
     std::unordered_map<std::string, std::string> m_cssA;
     std::unordered_map<std::string, std::string> m_cssB;

@@ -21,7 +21,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -587,6 +591,215 @@ TEST(SvgPlacement, PicturesBesideTheFileAreFoundAndNothingOutsideItsFolder)
                          .get())
                   .size(),
               1u);
+}
+
+} // namespace unity_SvgPlacementTest
+
+// A use may name an element of another file beside the document, under the same rule as pictures:
+// in its folder or below, never up and out, never by a scheme; a missing file or id draws nothing.
+TEST(SvgPlacement, UsesOfElementsInOtherFilesBesideTheDocument)
+{
+    const std::filesystem::path folder = TestFolder() / "artwork";
+    std::filesystem::create_directories(folder / "parts");
+    const std::string parts = SvgDocumentText("<rect id='wide' width='40' height='10'/><g id='pair'><rect "
+                                              "width='5' height='5'/><circle cx='20' cy='3' r='3'/></g>");
+    WriteFileText(folder / "beside.svg", parts);
+    WriteFileText(folder / "parts" / "below.svg", parts);
+    WriteFileText(folder.parent_path() / "outside.svg", parts);
+    // A file that names the next would lead on without end: only the document's own uses are followed.
+    WriteFileText(folder / "chain.svg", SvgDocumentText("<g id='wide'><use xlink:href='beside.svg#wide'/></g>"));
+    const struct {
+        std::string reference;
+        size_t leaves;
+    } cases[] = {
+        {"beside.svg#wide", 1},
+        {"beside.svg#pair", 2},
+        {"parts/below.svg#pair", 2},
+        {"beside.svg#missing", 0},
+        {"beside.svg", 0},
+        {"missing.svg#wide", 0},
+        {"../outside.svg#wide", 0},
+        {"parts/../beside.svg#wide", 0},
+        {(folder.parent_path() / "outside.svg").string() + "#wide", 0},
+        {"http://example.org/beside.svg#wide", 0},
+        {"chain.svg#wide", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reference);
+        WriteFileText(folder / "art.svg", SvgDocumentText("<rect x='100' width='5' height='5'/><use x='10' "
+                                                          "xlink:href='" + c.reference + "'/>"));
+        CZR_NuboObjectImporterSvg importer;
+        std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(folder / "art.svg"), kImportUserUnits96);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(Leaves(result.get()).size(), 1 + c.leaves);
+    }
+}
+
+// Fill paints a sub-path left open as if it were closed: a filled shape comes in closed, one that
+// is only stroked keeps its open ends, and a sub-path whose ends meet is joined there.
+TEST(SvgPlacement, FilledSubPathsLeftOpenComeInClosed)
+{
+    const struct {
+        const char* element;
+        std::vector<bool> closed;
+    } cases[] = {
+        {"<path d='M0 0 L50 0 L50 40'/>", {true}},
+        {"<path fill='none' stroke='black' d='M0 0 L50 0 L50 40'/>", {false}},
+        {"<path fill='none' stroke='black' d='M0 0 L50 0 L50 40 L0 0'/>", {true}},
+        {"<path fill='red' stroke='black' d='M0 0 L50 0 L50 40 M60 0 L90 0 L90 30 Z M100 0 C120 0 120 30 100 30'/>",
+         {true, true, true}},
+        {"<polyline points='0 0 50 0 50 40'/>", {true}},
+        {"<polyline fill='none' stroke='black' points='0 0 50 0 50 40'/>", {false}},
+        {"<line x1='0' y1='0' x2='50' y2='40' stroke='black'/>", {false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(c.element));
+        ASSERT_NE(result, nullptr);
+        const std::vector<CZR_NuboObject*> leaves = Leaves(result.get());
+        ASSERT_EQ(leaves.size(), 1u);
+        const CZR_NuboPathList* list = leaves[0]->GetStylePathList();
+        ASSERT_NE(list, nullptr);
+        std::vector<bool> closed;
+        for (const CZR_NuboSubPath* subPath : list->SubPaths())
+            closed.push_back(subPath->closed != 0);
+        EXPECT_EQ(closed, c.closed);
+    }
+}
+
+namespace unity_SvgPlacementTest {
+
+namespace {
+
+// A pixel is ink when any channel is well away from white paper (so yellow counts as well as black).
+bool Inked(const unsigned char* pixel)
+{
+    return std::min({pixel[0], pixel[1], pixel[2]}) < 208;
+}
+
+InkCount CompareAnyInk(cairo_surface_t* ours, cairo_surface_t* theirs)
+{
+    InkCount count;
+    cairo_surface_flush(ours);
+    cairo_surface_flush(theirs);
+    const int width = std::min(cairo_image_surface_get_width(theirs), cairo_image_surface_get_width(ours));
+    const int height = std::min(cairo_image_surface_get_height(theirs), cairo_image_surface_get_height(ours));
+    const unsigned char* a = cairo_image_surface_get_data(ours);
+    const unsigned char* b = cairo_image_surface_get_data(theirs);
+    const int strideA = cairo_image_surface_get_stride(ours);
+    const int strideB = cairo_image_surface_get_stride(theirs);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool inkA = Inked(a + y * strideA + x * 4);
+            const bool inkB = Inked(b + y * strideB + x * 4);
+            count.both += inkA && inkB;
+            count.either += inkA || inkB;
+        }
+    return count;
+}
+
+// The text of a test (its title line, its revision, the lettering it checks) is left out on both
+// sides: only what a cutter cuts from shapes is compared.
+std::string WithoutText(std::string svg)
+{
+    for (size_t start = svg.find("<text"); start != std::string::npos; start = svg.find("<text", start)) {
+        const char next = start + 5 < svg.size() ? svg[start + 5] : '\0';
+        if (next != ' ' && next != '>' && next != '\n' && next != '\t' && next != '\r') {
+            start += 5;
+            continue;
+        }
+        const size_t close = svg.find('>', start);
+        if (close == std::string::npos)
+            break;
+        size_t end = close + 1;
+        if (svg[close - 1] != '/') {
+            const size_t closing = svg.find("</text>", close);
+            end = closing == std::string::npos ? svg.size() : closing + 7;
+        }
+        svg.erase(start, end - start);
+    }
+    return svg;
+}
+
+} // namespace
+
+// The W3C SVG 1.1 tests that librsvg's own suite carries (Debian's librsvg2-tests): each test of a
+// chapter is imported and inked as rsvg-convert inks it with one-unit strokes. The shapes, paths,
+// coordinates and structure chapters are held to a floor; NUBO_SVG_SUITE_ALL=1 prints the painting
+// and masking chapters' medians as well.
+TEST(SvgPlacement, W3cSuiteTestsInkWhatRsvgConvertInks)
+{
+    const std::filesystem::path suite = "/usr/libexec/installed-tests/RSVG/fixtures/reftests/svg1.1";
+    if (!ProgramAvailable("rsvg-convert") || !std::filesystem::is_directory(suite))
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) or the W3C tests (librsvg2-tests) are not installed";
+    const bool all = std::getenv("NUBO_SVG_SUITE_ALL") != nullptr;
+    // NUBO_SVG_SUITE_KEEP names a folder that receives both pictures of every test, to look at.
+    const std::filesystem::path keep = std::getenv("NUBO_SVG_SUITE_KEEP") ? std::getenv("NUBO_SVG_SUITE_KEEP") : "";
+    std::vector<std::string> chapters = {"shapes-", "paths-", "coords-", "struct-"};
+    if (all)
+        chapters.insert(chapters.end(), {"painting-", "masking-"});
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(suite)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".svg")
+            continue;
+        for (const std::string& chapter : chapters)
+            if (name.rfind(chapter, 0) == 0)
+                files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    const std::filesystem::path folder = TestFolder() / "w3c";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path stylesheet = folder / "cut.css";
+    WriteFileText(stylesheet, "* { stroke-width: 1px !important; } text { display: none !important; }");
+    // Pictures and other files the tests refer to are found beside the copies.
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(suite))
+        if (entry.path().extension() != ".svg")
+            std::filesystem::create_symlink(entry.path(), folder / entry.path().filename(), ignored);
+    std::map<std::string, std::vector<double>> byChapter;
+    int matching = 0, counted = 0;
+    for (const std::filesystem::path& file : files) {
+        const std::string stem = file.stem().string();
+        SCOPED_TRACE(stem);
+        const std::filesystem::path copy = folder / (stem + ".svg");
+        std::ifstream in(file, std::ios::binary);
+        WriteFileText(copy, WithoutText(std::string(std::istreambuf_iterator<char>(in), {})));
+        const std::filesystem::path reference = folder / (stem + "-rsvg.png");
+        if (!ProgramSucceeds({"rsvg-convert", "--background-color=white", "-s", stylesheet.string(), "-o",
+                              reference.string(), file.string()}))
+            continue;
+        cairo_surface_t* theirs = cairo_image_surface_create_from_png(reference.c_str());
+        if (cairo_surface_status(theirs) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(theirs);
+            continue;
+        }
+        InkCount count;
+        const bool imported = ExportImport(copy, [&](cairo_surface_t* ours) {
+            count = CompareAnyInk(ours, theirs);
+            if (!keep.empty()) {
+                cairo_surface_write_to_png(ours, (keep / (stem + "-ours.png")).c_str());
+                std::filesystem::copy_file(reference, keep / (stem + "-rsvg.png"),
+                                           std::filesystem::copy_options::overwrite_existing, ignored);
+            }
+        });
+        cairo_surface_destroy(theirs);
+        const double iou = imported ? count.IoU() : 0.0;
+        std::printf("%-32s IoU %.3f\n", stem.c_str(), iou);
+        const std::string chapter = stem.substr(0, stem.find('-'));
+        byChapter[chapter].push_back(iou);
+        if (chapter == "shapes" || chapter == "paths" || chapter == "coords" || chapter == "struct") {
+            ++counted;
+            matching += iou >= 0.95;
+        }
+    }
+    for (auto& [chapter, values] : byChapter) {
+        std::sort(values.begin(), values.end());
+        std::printf("%-10s %zu tests, median IoU %.3f\n", chapter.c_str(), values.size(), values[values.size() / 2]);
+    }
+    std::printf("%d of %d shapes, paths, coordinates and structure tests match at IoU 0.95\n", matching, counted);
+    EXPECT_EQ(counted, 43);
+    EXPECT_GE(matching, 38);
 }
 
 } // namespace unity_SvgPlacementTest
