@@ -551,7 +551,9 @@ void DrawMarkers(const CZR_SvgElement& element, const CZR_SvgDrawCallbacks& cb)
     for (int i = 0; i < 3; ++i)
         if (!ids[size_t(i)].empty()) {
             CZR_SvgElement* found = element.document->FindById(ids[size_t(i)]);
-            if (found && found->kind == kElementMarker && !found->disabled && found->style.Has(kBitDisplayed))
+            // display does not apply to a marker: one with display none, or inside a group that
+            // is not displayed, still draws where it is referred to.
+            if (found && found->kind == kElementMarker && !found->disabled)
                 markers[i] = found;
         }
     std::vector<MarkerVertex> vertices;

@@ -435,6 +435,8 @@ TEST(SvgPlacement, MarkersComeInAsTheShapesTheyDraw)
         {"orient='auto' refY='2' markerUnits='userSpaceOnUse' viewBox='0 0 8 4' markerWidth='4' markerHeight='4'>"
          "<rect width='8' height='4'/>",
          0, -1, 4, 1},
+        // display does not apply to a marker: it still draws where it is referred to.
+        {"display='none' markerUnits='userSpaceOnUse'><rect width='2' height='2'/>", 0, 0, 2, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.marker);
