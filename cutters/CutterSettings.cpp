@@ -440,6 +440,7 @@ bool CZR_NuboCutterSettings::SetCurrentTool(int32_t index)
     return true;
 }
 
+// A one-tool model answers every index with its single tool; the two-tool models override this.
 CZR_NuboCutterSettingsToolData* CZR_NuboCutterSettings::GetTool(int32_t)
 {
     return &tool;
