@@ -252,6 +252,7 @@ bool CZR_NuboDeviceKnkOrbit::TestCut(CZR_NuboDocument* testDocument)
 void CZR_NuboDeviceKnkOrbit::AxisPoint(int32_t x, int32_t y, int32_t* outX, int32_t* outY) const
 {
     CZR_NuboCutterSettings* settings = GetSettings();
+    // The rotary offset pair is the model's head offset: one pair, cleared by a reset or a mark search.
     const int64_t offsetX = settings ? settings->head_offset_x : 0;
     const int64_t offsetY = settings ? settings->head_offset_y : 0;
     double axisX = static_cast<double>(static_cast<int64_t>(x) + copyOffsetX + originX + offsetX);

@@ -99,6 +99,7 @@ void CZR_NuboDeviceSkyCut::SelectTool(int32_t tool)
 void CZR_NuboDeviceSkyCut::OffsetPoint(int32_t x, int32_t y, int32_t* outX, int32_t* outY) const
 {
     CZR_NuboCutterSettings* model = GetSettings();
+    // The measured-mark offset is the model's head offset pair, which every mark search clears.
     const int64_t markX = model ? model->head_offset_x : 0;
     const int64_t markY = model ? model->head_offset_y : 0;
     *outX = TruncateToDevice(static_cast<double>(static_cast<int64_t>(SentX(x)) + markX));

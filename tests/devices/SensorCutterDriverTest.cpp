@@ -376,6 +376,50 @@ TEST_F(SensorCutters, MarkSearchesAndPageEnds)
     }
 }
 
+// The Orbit's rotary offset and the SkyCut's measured-mark offset are the model's head offset:
+// every point either sends carries it, and a mark search clears it before the next point.
+TEST_F(SensorCutters, TheHeadOffsetMovesEveryPointUntilAMarkSearch)
+{
+    CZR_NuboRegMarks marks(&brand);
+    PlaceMarks(marks);
+    OrbitBrand orbitBrand;
+    orbitBrand.orbit.orbit_mode = CZR_NuboCutterSettings_KnkOrbit::kOrbitNormal;
+    struct Case {
+        const char* name;
+        std::function<CZR_NuboDeviceHpglBodies*()> make;
+        CZR_NuboCutter* cutter;
+        CZR_NuboCutterSettings* model;
+        std::string withOffset;
+        std::string afterSearch;
+    };
+    const Case cases[] = {
+        {"Orbit", [] { return new CZR_NuboDeviceKnkOrbit; }, &orbitBrand, &orbitBrand.orbit, "U1046,1160;D2046,1160;U30,-40;",
+         "U1016,1200;"},
+        {"SkyCut", [] { return new CZR_NuboDeviceSkyCut; }, &brand, &brand.Model(), "U1046,1160;D2046,1160;U30,-40;",
+         "U1016,1200;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CZR_NuboDeviceHpglBodies> driver(c.make());
+        RecordingTransport* recorder = Record(*driver);
+        driver->cutter = c.cutter;
+        driver->document = &job.document;
+        c.model->head_offset_x = 30;
+        c.model->head_offset_y = -40;
+        driver->PenUp(1016, 1200);
+        driver->PenDown(2016, 1200);
+        driver->PenUp(0, 0);
+        EXPECT_EQ(recorder->bytes, c.withOffset);
+        EXPECT_TRUE(driver->ReadRegMarks(&marks));
+        EXPECT_EQ(c.model->head_offset_x, 0);
+        EXPECT_EQ(c.model->head_offset_y, 0);
+        recorder->bytes.clear();
+        driver->PenUp(1016, 1200);
+        EXPECT_EQ(recorder->bytes, c.afterSearch);
+        driver->finder = nullptr;
+    }
+}
+
 // A cutter that takes nothing more: each flush gives up after the bounded retries and fails the
 // job with status 10; a cancel stops it before it writes.
 TEST_F(SensorCutters, FlushesThatMakeNoProgressFail)
