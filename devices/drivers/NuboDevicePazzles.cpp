@@ -7,6 +7,7 @@
 #include "cutjob/builders/NuboHpglCommands.h"
 #include "cutters/Cutter.h"
 #include "cutters/CutterSettings.h"
+#include "cutters/regmarks/NuboRegMarks.h"
 #include "cutters/regmarks/NuboRegMarksBase.h"
 #include "document/NuboDocument.h"
 
@@ -495,9 +496,12 @@ bool CZR_NuboDevicePazzles::CutJob(CZR_NuboCutterSettings* settings, CZR_NuboPro
         cutter->CorrectPoint(width * 96.0, height * 96.0, &mx, &my);
         vue->SendMarkPoint(TruncateToDevice(mx), TruncateToDevice(my));
         if (marks->mark_style != 8) {
-            // The first mark stands at the frame's top-left corner.
+            // The one printed mark's own position (document pixels: the Vue is aimed at it by hand),
+            // which sits off the frame's corner whenever the layout puts it elsewhere.
+            const auto* placed = dynamic_cast<const CZR_NuboRegMarks*>(marks);
+            const PointD first = placed ? placed->expected[kMarkTopLeft] : PointD{};
             double ax = 0.0, ay = 0.0;
-            cutter->CorrectPoint(width * 96.0 - marks->bounds_left * 96.0, marks->bounds_top * 96.0, &ax, &ay);
+            cutter->CorrectPoint(width * 96.0 - first.x, first.y, &ax, &ay);
             vue->SendMarkPoint2(TruncateToDevice(ax), TruncateToDevice(ay));
         }
     }

@@ -3,6 +3,7 @@
 
 #include "cutjob/builders/NuboEcraftCommandBuilder.h"
 #include "cutters/models/CraftwellSettings.h"
+#include "cutters/regmarks/NuboRegMarks.h"
 #include "devices/drivers/NuboDeviceEcraft.h"
 #include "devices/drivers/NuboDevicePazzles.h"
 #include "platform/usb/UsbChannel.h"
@@ -391,6 +392,33 @@ TEST_F(PazzlesDriver, TheVueAsksForItsOwnBulkPipes)
     const nubo::usb::BulkEndpoints chosen = nubo::usb::ChooseBulkEndpoints(endpoints, 6, 0x02, 0x82);
     EXPECT_EQ(chosen.out, 0x02);
     EXPECT_EQ(chosen.in, 0x82);
+}
+
+// With its marks on, the Vue sends the mat's far corner and then where the one printed mark is,
+// mirrored across the mat: the mark's own position, not the corner of the frame around the design.
+TEST_F(PazzlesDriver, TheVueSendsThePrintedMarkWhereItWasPlaced)
+{
+    class VueMarksBrand : public ModelListBrand {
+    public:
+        CZR_NuboRegMarksBase* GetRegMarks() override { return &marks; }
+        CZR_NuboRegMarks_AutoScanPazzles marks{this};
+    };
+    VueMarksBrand vueBrand;
+    vueBrand.marks.show = true;
+    vueBrand.marks.bounds_left = 1.0;
+    vueBrand.marks.bounds_top = 1.0;
+    vueBrand.marks.expected[kMarkTopLeft] = {192.0, 288.0}; // 2 and 3 inches
+    JobFixture job;
+    job.document.SetMatSize(12000, 12000);
+    job.Fill(vueBrand.Model());
+    TestPazzles<CZR_NuboDevicePazzlesVue> vue;
+    Attach(vue);
+    vue.cutter = &vueBrand;
+    transport->replies = {"\x01", "\x01"};
+    EXPECT_TRUE(vue.CutJob(&vueBrand.Model(), &progress));
+    const std::string sent = Hex(transport->bytes);
+    // 12 inches square: (12, 12) inches, then (12 - 2, 3) inches, at 1016 units an inch.
+    EXPECT_NE(sent.find("02 78 A0 2F A0 2F 03 88 00 00 B0 27 E8 0B "), std::string::npos) << sent;
 }
 
 } // namespace unity_FramedProtocolDriverTest
