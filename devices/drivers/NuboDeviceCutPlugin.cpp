@@ -126,6 +126,8 @@ bool CZR_NuboDeviceCutPlugin::SendPaths(CZR_NuboProgress* jobProgress)
     }
     const double width = document ? document->GetMatWidth() / 1000.0 : 0.0;
     const double height = document ? document->GetMatHeight() / 1000.0 : 0.0;
+    // The brand turned every point for the machine already (the Silhouette family's rule); the
+    // description's corner then says where on the mat the library's origin lies. Both apply.
     const int32_t corner = cutter ? cutter->GetOriginCorner() : 0;
     const bool complete = pluginRecord->SendJob(commands, corner, width, height,
                                                 jobProgress ? &jobProgress->cancelRequested : nullptr);

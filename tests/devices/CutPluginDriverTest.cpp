@@ -5,12 +5,14 @@
 #include "cutters/brands/CutPluginBrand.h"
 #include "cutters/CutterSettings.h"
 #include "devices/drivers/NuboDeviceCutPlugin.h"
+#include "geometry/path/CutCorrection.h"
 #include "tests/devices/DevicesTestSupport.h"
 #include "tests/devices/DriverTestSupport.h"
 #include "tests/operations/OperationsTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include "tests/support/TestPaths.h"
@@ -111,6 +113,48 @@ TEST_F(CutPluginDriver, CancelStillEndsTheCuttingAndAMissingExportFindsNoCutter)
     EXPECT_FALSE(driver.CutJob(brand.GetCurrentSettings(), &progress));
     EXPECT_EQ(driver.status, 19);
     EXPECT_FALSE(fs::exists(folder / "calls.log"));
+}
+
+// Where each point lands: the plug-in brand first turns it by the Silhouette family's rule (across
+// the cut height, the axes exchanged), then the driver places it from the description's origin
+// corner on the mat. The one-inch square at (1, 2) inches of a 12 x 24 inch mat, cut height 24.
+TEST_F(CutPluginDriver, PointsAreTurnedByTheBrandThenPlacedFromTheCorner)
+{
+    Install(NUBO_TEST_CUT_PLUGIN);
+    const CutCorrection kept = GetCutCorrection();
+    SetCutRotation(0, 12.0, 24.0);
+    struct Case {
+        int32_t corner;
+        double left, top, right, bottom; // inches, as the library gets them
+    };
+    const Case cases[] = {
+        {0, 21.0, 1.0, 22.0, 2.0},
+        {1, 2.0, 1.0, 3.0, 2.0},
+        {2, 21.0, 10.0, 22.0, 11.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.corner);
+        fs::remove(folder / "calls.log");
+        brand.origin_corner = c.corner;
+        job.Fill(*brand.GetCurrentSettings());
+        ASSERT_TRUE(driver.CutJob(brand.GetCurrentSettings(), &progress));
+        const std::vector<std::string> lines = LogLines(folder);
+        ASSERT_EQ(lines.size(), 11u) << testing::PrintToString(lines);
+        double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+        for (size_t i = 4; i < 9; ++i) {
+            std::istringstream line(lines[i]);
+            std::string word;
+            double x = 0, y = 0;
+            line >> word >> x >> y;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+        EXPECT_NEAR(left, c.left, 1e-3);
+        EXPECT_NEAR(top, c.top, 1e-3);
+        EXPECT_NEAR(right, c.right, 1e-3);
+        EXPECT_NEAR(bottom, c.bottom, 1e-3);
+    }
+    SetCutRotation(kept.cutRotation, kept.rotationWidth, kept.rotationHeight);
 }
 
 } // namespace unity_CutPluginDriverTest
