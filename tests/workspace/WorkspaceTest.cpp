@@ -1143,6 +1143,40 @@ TEST_F(WorkspaceTest, DamagedStartUpFilesStartCleanly)
     EXPECT_FALSE(CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup));
 }
 
+// A stored language whose translation is not installed: the start says so once and the program
+// starts in English, keeping the code; a stored English start says nothing.
+TEST_F(WorkspaceTest, AStoredLanguageWithoutItsTranslationStartsInEnglishAndSaysSo)
+{
+    const fs::path data = TestFolder() / "no-bundles";
+    fs::create_directories(data);
+    ScopedEnvironment dataDir("NUBOVANT_DATA_DIR", data.c_str());
+    struct Case {
+        const char16_t* stored;
+        size_t boxes;
+    };
+    const Case cases[] = {{u"IT", 1}, {u"", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.stored));
+        {
+            CZR_RegistryKey key;
+            ASSERT_TRUE(key.CreateSettingsKey(nubo::reg::KEY_WRITE));
+            ASSERT_TRUE(key.WriteString(u"lang_code", c.stored));
+        }
+        StopCutterCatalogue();
+        const size_t before = headless->MessageBoxTexts().size();
+        if (c.boxes)
+            headless->ScriptMessageBox(IDOK, u"The program stays in English.");
+        EXPECT_TRUE(CZR_NuboAppInit(u""));
+        ASSERT_EQ(headless->MessageBoxTexts().size(), before + c.boxes);
+        if (c.boxes)
+            EXPECT_NE(headless->MessageBoxTexts().back().find(u"(IT)"), std::u16string::npos);
+        EXPECT_EQ(headless->PendingScripts(), 0u);
+        EXPECT_FALSE(IsResourceLibraryLoaded());
+        EXPECT_EQ(std::u16string(GetNuboPreferences().lang_code.GetText()), c.stored);
+        CZR_NuboAppExit();
+    }
+}
+
 TEST_F(WorkspaceTest, StartUpGivesTheBrandsTheirDrivers)
 {
     std::unique_ptr<CZR_NuboCutter> roland = CreateBrand("Roland");
