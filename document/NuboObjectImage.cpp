@@ -244,9 +244,15 @@ bool CZR_NuboObjectImage::SetImage(CZR_Image& picture, uint32_t flags)
 
 bool CZR_NuboObjectImage::LoadFromFile(const FilePath& source, const PixelRect* crop)
 {
+    return LoadFromFileAs(source, crop, TakeAssetNumbers(g_imageSequence, u"img"));
+}
+
+bool CZR_NuboObjectImage::LoadFromFileAs(const FilePath& source, const PixelRect* crop,
+                                         const NuboAssetNumbers& numbers)
+{
     ++m_revision;
     ReleaseFiles();
-    m_numbers = TakeAssetNumbers(g_imageSequence, u"img");
+    m_numbers = numbers;
     CZR_Image picture;
     if (!LoadImageFile(source, picture, crop, true)) {
         ClearFiles();

@@ -324,6 +324,26 @@ void SettleImageFromFiles(CZR_NuboObjectImage& image, int32_t kind)
     }
 }
 
+// The numbers of a linked picture's working files follow the linked file's bytes and the crop
+// (what the working picture is made of), so a project read and saved again names them as
+// before. The mark keeps them apart from an embedded picture of the same bytes, whose working
+// file holds those bytes as they are rather than the picture made from them.
+NuboAssetNumbers LinkedPictureNumbers(const FilePath& source, const PixelRect* crop)
+{
+    size_t length = 0;
+    std::unique_ptr<uint8_t[]> bytes = source.ReadAllBytes(length);
+    static constexpr char kMark[] = "linked picture";
+    std::vector<uint8_t> key(kMark, kMark + sizeof kMark);
+    if (bytes)
+        key.insert(key.end(), bytes.get(), bytes.get() + length);
+    if (crop) {
+        const int32_t sides[] = {crop->left, crop->top, crop->right, crop->bottom};
+        const auto* raw = reinterpret_cast<const uint8_t*>(sides);
+        key.insert(key.end(), raw, raw + sizeof sides);
+    }
+    return AssetNumbersFor(key.data(), key.size(), false);
+}
+
 } // namespace
 
 bool CZR_NuboZorp::ReadImageElement(CZR_NuboObject& object, const XmlValue& element)
@@ -397,7 +417,8 @@ bool CZR_NuboZorp::ReadImageElement(CZR_NuboObject& object, const XmlValue& elem
             NotePartlyRead();
             resolved = FilePath();
         } else {
-            linked = image->LoadFromFile(resolved, cropped ? &crop : nullptr);
+            const PixelRect* area = cropped ? &crop : nullptr;
+            linked = image->LoadFromFileAs(resolved, area, LinkedPictureNumbers(resolved, area));
         }
     }
     bool settled = linked;

@@ -566,25 +566,41 @@ TEST(ZorpRoundTrip, GeneratedDocumentsComeBackAndSaveTheSameBytes)
 }
 
 // A project saved twice is the same file, and so is one read and saved again, pictures and
-// patterns included: the masking keys and the names of picture files follow what is stored.
+// patterns included: the masking keys and the names of picture files follow what is stored, for
+// embedded pictures and for those that version 5 links to (cropped or whole).
 TEST(ZorpRoundTrip, SavingTwiceWritesTheSameBytesAlsoAfterARead)
 {
     const fs::path picture = ProjectFolder() / "picture.png";
     ASSERT_EQ(RunProgram({"convert", "-size", "5x3", "gradient:red-blue", picture.string()}), 0) << "ImageMagick";
-    auto save = [](CZR_NuboDocument& document, int version, const fs::path& path) {
-        auto zorp = MakeVersion(version);
-        EXPECT_TRUE(zorp->WriteFile(PathOf(path), &document, kZorpSaveModeBare)) << path;
-        return ReadFileText(path);
+    struct Form {
+        int version;
+        bool linked;
     };
-    for (int version : {3, 4, 5}) {
+    const Form forms[] = {{3, false}, {4, false}, {5, false}, {5, true}};
+    for (const Form& form : forms) {
+        const int version = form.version;
+        const uint32_t mode = kZorpSaveModeBare | (form.linked ? kZorpSaveImageVariant : 0);
+        auto save = [mode](CZR_NuboDocument& document, int version, const fs::path& path) {
+            auto zorp = MakeVersion(version);
+            EXPECT_TRUE(zorp->WriteFile(PathOf(path), &document, mode)) << path;
+            return ReadFileText(path);
+        };
         for (uint32_t seed : {8u, 16u, 24u}) {
-            SCOPED_TRACE("version " + std::to_string(version) + ", seed " + std::to_string(seed));
+            SCOPED_TRACE("version " + std::to_string(version) + (form.linked ? " linked" : "") + ", seed " +
+                         std::to_string(seed));
             auto document = DocumentMaker(seed, picture, version).Make();
             // A picture and a pattern fill on the first page, whatever the seed made.
             auto image = std::make_unique<CZR_NuboObjectImage>();
             ASSERT_TRUE(image->LoadFromFile(PathOf(picture), nullptr));
             image->SetObjectId(90);
             document->GetPage(0)->GetRoot()->AddChild(std::move(image));
+            if (form.linked) {
+                const PixelRect crop{1, 0, 4, 2};
+                auto cropped = std::make_unique<CZR_NuboObjectImage>();
+                ASSERT_TRUE(cropped->LoadFromFile(PathOf(picture), &crop));
+                cropped->SetObjectId(92);
+                document->GetPage(0)->GetRoot()->AddChild(std::move(cropped));
+            }
             CZR_NuboObjectShape* patterned = AddRectangle(*document->GetPage(0), 10.25, 20.5, 110.75, 80.125);
             patterned->SetObjectId(91);
             CZR_NuboFillPattern pattern;
