@@ -180,7 +180,16 @@ bool CZR_NuboWorkspaceUI::ImportDxfFile(const FilePath& path)
     // An empty folder is a drawing without outlines; a single outline comes back by itself.
     if (drawing->GetChildCount() == 0 && drawing->OwnPathList().Count() == 0)
         return false;
-    return AddObjectToPage(std::move(drawing), 0x40, 0, 0);
+    if (!AddObjectToPage(std::move(drawing), 0x40, 0, 0))
+        return false;
+    // Text, points, pictures and the like have no outline to cut; the user hears what stayed out.
+    const std::u16string leftOut = importer.DescribeLeftOut();
+    if (!leftOut.empty()) {
+        const std::u16string text = u"Some entities of the drawing have nothing a cutter can cut and were left out: " +
+                                    leftOut + u".";
+        MessageBoxText(m_window, WideStringBuffer(kErrorCaption).GetText(), u"%s", text.c_str());
+    }
+    return true;
 }
 
 bool CZR_NuboWorkspaceUI::ImportWpcFile(const FilePath& path)

@@ -118,6 +118,18 @@ void CZR_DxfReader::Read(const std::vector<DxfGroup>& groups)
                 size_t end = i + 1;
                 while (end < groups.size() && groups[end].code != 0)
                     ++end;
+                if (!IsImportedKind(group.value))
+                    ++m_leftOut[group.value];
+                if (end < groups.size() && group.value == "DIMENSION") {
+                    if (!pending.empty()) {
+                        pending += "0\nNUBOVANT_READ_ELSEWHERE\n";
+                        passOn();
+                    }
+                    Flush();
+                    ReadDimension(groups.data() + i + 1, end - i - 1);
+                    i = end;
+                    continue;
+                }
                 if (end < groups.size() && (group.value == "LINE" || group.value == "ARC" || group.value == "CIRCLE" ||
                                             group.value == "LWPOLYLINE")) {
                     // dxflib finishes the entity before this one when it sees one of a kind it
@@ -140,6 +152,35 @@ void CZR_DxfReader::Read(const std::vector<DxfGroup>& groups)
     }
     passOn();
     Flush(); // a file cut short keeps what was read before the break
+}
+
+bool CZR_DxfReader::IsImportedKind(const std::string& type)
+{
+    static const char* const kImported[] = {
+        "LINE",   "ARC",   "CIRCLE", "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND",    "SPLINE", "ELLIPSE",
+        "SOLID",  "TRACE", "HATCH",  "INSERT",     "3DFACE",   "BLOCK",  "ENDBLK",    "DIMENSION",
+        // Drawn nowhere: a view of the drawing, and the template an inserted block's attributes
+        // are filled from.
+        "VIEWPORT", "ATTDEF",
+        // dxflib's marker for an entity read here instead.
+        "NUBOVANT_READ_ELSEWHERE",
+    };
+    for (const char* kind : kImported)
+        if (type == kind)
+            return true;
+    return type.empty();
+}
+
+void CZR_DxfReader::ReadDimension(const DxfGroup* groups, size_t count)
+{
+    // The block lies in world coordinates already; the entity's own points only label it.
+    CZR_DxfInsert insert;
+    for (size_t i = 0; i < count; ++i)
+        if (groups[i].code == 2)
+            insert.name = groups[i].value;
+    if (insert.name.empty() || !m_callbacks.insert)
+        return;
+    m_callbacks.insert(insert, m_user);
 }
 
 bool CZR_DxfReader::ReadCommonEntity(const std::string& type, const DxfGroup* groups, size_t count)
@@ -903,6 +944,26 @@ void CZR_DxfReader::addTrace(const DL_TraceData& data)
         if (m_callbacks.lineTo)
             m_callbacks.lineTo(sign * data.x[order[i]], data.y[order[i]], m_user);
     }
+    if (m_callbacks.endPath)
+        m_callbacks.endPath(true, m_user);
+}
+
+void CZR_DxfReader::add3dFace(const DL_3dFaceData& data)
+{
+    Flush();
+    for (int i = 0; i < 4; ++i)
+        if (!Finite({data.x[i], data.y[i]}))
+            return;
+    // World coordinates, corners in order around the face; the cutter gets its outline seen from
+    // above. A fourth corner equal to the third makes a triangle.
+    const bool triangle = data.x[2] == data.x[3] && data.y[2] == data.y[3];
+    if (m_callbacks.beginPath)
+        m_callbacks.beginPath(m_user);
+    if (m_callbacks.moveTo)
+        m_callbacks.moveTo(data.x[0], data.y[0], m_user);
+    for (int i = 1; i < (triangle ? 3 : 4); ++i)
+        if (m_callbacks.lineTo)
+            m_callbacks.lineTo(data.x[i], data.y[i], m_user);
     if (m_callbacks.endPath)
         m_callbacks.endPath(true, m_user);
 }

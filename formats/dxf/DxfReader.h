@@ -5,7 +5,8 @@
 // as the last argument; an empty entry is skipped. Only outline geometry is reported: lines,
 // polylines (LWPOLYLINE, and 2D and 3D POLYLINE) with their bulge arcs, arcs, circles, ellipses,
 // splines (as cubic Béziers within 0.01 mm, weights honoured, fit points interpolated), the
-// outlines of SOLIDs and TRACEs, the boundary loops of HATCHes, blocks and inserts. Points of
+// outlines of SOLIDs, TRACEs and 3DFACEs, the boundary loops of HATCHes, blocks and inserts, and
+// DIMENSIONs as the blocks that draw them; what else the drawing holds is counted by kind. Points of
 // entities drawn in an object coordinate system whose extrusion is (0, 0, -1) are mirrored into
 // world coordinates; an entity holding a number that is not finite is left out.
 //
@@ -15,6 +16,7 @@
 
 #include "formats/dxf/DxfGroupStream.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,7 @@ public:
     void addEllipse(const DL_EllipseData& data) override;
     void addSolid(const DL_SolidData& data) override;
     void addTrace(const DL_TraceData& data) override;
+    void add3dFace(const DL_3dFaceData& data) override;
     void addHatch(const DL_HatchData& data) override;
     void addHatchLoop(const DL_HatchLoopData& data) override;
     void addHatchEdge(const DL_HatchEdgeData& data) override;
@@ -95,7 +98,17 @@ public:
     void endSequence() override;
     void endSection() override;
 
+    // The entities of kinds that draw nothing a cutter cuts (text, points, pictures, leaders and
+    // the like), counted by kind name as the file spells it; kinds that never draw (VIEWPORT,
+    // ATTDEF) are not counted.
+    const std::map<std::string, int>& GetLeftOut() const { return m_leftOut; }
+
 private:
+    // Whether entities of this kind come in (so are not counted as left out).
+    static bool IsImportedKind(const std::string& type);
+    // A DIMENSION comes in as the anonymous block that draws it, placed where the drawing has it.
+    void ReadDimension(const DxfGroup* groups, size_t count);
+
     // LINE, ARC, CIRCLE and LWPOLYLINE, the bulk of most drawings, are read here rather than by
     // dxflib, which parses every number through a string stream; false for other entities.
     bool ReadCommonEntity(const std::string& type, const DxfGroup* groups, size_t count);
@@ -156,6 +169,7 @@ private:
     // Arithmetic spent on splines so far; past kMaxSplineWork spans are no longer halved and
     // further spans are left out, so that no file keeps the reader busy for long.
     double m_splineWork = 0.0;
+    std::map<std::string, int> m_leftOut;
 };
 
 // Document units (1/96 inch) per drawing unit for the $INSUNITS values that name a length the

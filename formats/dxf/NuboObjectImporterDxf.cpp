@@ -105,6 +105,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterDxf::ImportDwg(const FileP
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterDxf::ImportBytes(const uint8_t* bytes, size_t size,
                                                                        const std::u16string& name)
 {
+    m_leftOut.clear();
     std::vector<DxfGroup> groups;
     if (!ReadDxfGroups(bytes, size, groups))
         return nullptr;
@@ -122,6 +123,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterDxf::ImportBytes(const uin
 
     CZR_DxfReader reader(MakeCallbacks(), this);
     reader.Read(groups);
+    m_leftOut = reader.GetLeftOut();
     groups.clear();
     groups.shrink_to_fit();
     if (m_inBlock)
@@ -593,4 +595,28 @@ void CZR_NuboObjectImporterDxf::AddArcPiece(double a0, double a1, double cx, dou
     DxfArcPiece(cx, cy, r, a0, a1, out);
     m_open.points.insert(m_open.points.end(), out, out + 6);
     m_open.segments.push_back(3);
+}
+
+std::u16string CZR_NuboObjectImporterDxf::DescribeLeftOut() const
+{
+    // A file may name any number of made-up kinds: the message stays short.
+    constexpr size_t kKindsNamed = 8;
+    constexpr size_t kLongestName = 32;
+    std::u16string text;
+    size_t named = 0;
+    for (const auto& [kind, count] : m_leftOut) {
+        if (named == kKindsNamed) {
+            text += u", and ";
+            for (char c : std::to_string(m_leftOut.size() - named))
+                text += static_cast<char16_t>(c);
+            text += u" other kinds";
+            break;
+        }
+        if (!text.empty())
+            text += u", ";
+        for (char c : std::to_string(count) + " " + kind.substr(0, kLongestName))
+            text += static_cast<char16_t>(static_cast<unsigned char>(c));
+        ++named;
+    }
+    return text;
 }

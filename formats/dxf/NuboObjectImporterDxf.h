@@ -6,8 +6,10 @@
 // columns) once the whole file is read, so a block may be defined after its inserts and inside
 // other blocks. Loose pieces whose ends meet within the drawing's own precision are joined, the
 // drawing is brought to document units by its $INSUNITS (millimetres when absent), and y is turned
-// to point down. Every shape has no fill and a black stroke. Layers, colours, line types, text,
-// dimensions, hatch patterns and images are not imported. DWG files are not supported.
+// to point down. Every shape has no fill and a black stroke. A 3DFACE comes in as its outline
+// seen from above, a DIMENSION as the block that draws it. Layers, colours, line types and hatch
+// patterns are not imported, nor are text, points, leaders and images: those are counted by kind
+// (GetLeftOut), so the user can be told. DWG files are not supported.
 
 #include "formats/common/NuboObjectImporter.h"
 
@@ -62,6 +64,10 @@ public:
     void AddArcPiece(double a0, double a1, double cx, double cy, double r);
 
     int32_t GetInsertionUnits() const { return m_insertionUnits; }
+    // What the last import left out, by entity kind: the kinds that draw nothing a cutter cuts.
+    const std::map<std::string, int>& GetLeftOut() const { return m_leftOut; }
+    // The same for the user: "3 TEXT, 1 IMAGE" (kinds in alphabetical order), empty for none.
+    std::u16string DescribeLeftOut() const;
 
 private:
     struct Placed {
@@ -101,4 +107,5 @@ private:
     bool m_inPath = false;
     int32_t m_insertionUnits = 4;
     size_t m_points = 0;
+    std::map<std::string, int> m_leftOut;
 };

@@ -154,8 +154,8 @@ from ezdxf.disassemble import recursive_decompose
 out = sys.argv[1]
 refs = open(out + '/geometry.txt', 'w')
 
-def reference(name, doc):
-    for e in recursive_decompose(doc.modelspace()):
+def reference(name, doc, skip=()):
+    for e in recursive_decompose(e for e in doc.modelspace() if e.dxftype() not in skip):
         if e.dxftype() == 'SPLINE' and e.control_point_count():
             # ezdxf's own curve over the knots that define it (its path runs over every knot,
             # beyond the defined span of a periodic spline)
@@ -315,6 +315,39 @@ for v in ('R12', 'R2000', 'R2010', 'R2018'):
     e.add_line((-150, 160), (-140, 160))
     e.add_ellipse((-140, 155), major_axis=(0, 5), ratio=0.6, start_angle=180, end_angle=360, ccw=False)
     save('fills_' + v, doc)
+
+# 3DFACEs and a DIMENSION, which a cutter can cut, among entities it cannot, and leftout.txt:
+# ezdxf's count of the entities of every kind the import leaves out, over the drawing and its
+# blocks (the dimension's own block holds its text and points)
+cut = {'LINE', 'ARC', 'CIRCLE', 'LWPOLYLINE', 'POLYLINE', 'SPLINE', 'ELLIPSE', 'SOLID', 'TRACE', 'HATCH',
+       'INSERT', '3DFACE', 'DIMENSION', 'VIEWPORT', 'ATTDEF'}
+left = open(out + '/leftout.txt', 'w')
+for v in ('R12', 'R2010'):
+    doc = new(v)
+    msp = doc.modelspace()
+    msp.add_3dface([(0, 0, 0), (20, 0, 5), (20, 10, 5), (0, 10, 0)])
+    msp.add_3dface([(30, 0, 0), (45, 0, 0), (30, 12, 3), (30, 12, 3)])
+    msp.add_linear_dim(base=(10, 30), p1=(0, 20), p2=(40, 20)).render()
+    msp.add_text('one', dxfattribs={'insert': (0, 60)})
+    msp.add_text('two', dxfattribs={'insert': (0, 70)})
+    for x in (5, 6, 7):
+        msp.add_point((x, 80))
+    if v != 'R12':
+        msp.add_mtext('three', dxfattribs={'insert': (0, 90)})
+        msp.add_leader([(50, 50), (60, 60), (70, 60)])
+        picture = doc.add_image_def(filename='picture.png', size_in_pixel=(10, 10))
+        msp.add_image(picture, insert=(100, 100), size_in_units=(10, 10))
+    name = 'leftovers_' + v
+    doc.saveas(out + '/' + name + '.dxf')
+    reference(name, doc, skip=('TEXT', 'MTEXT', 'POINT', 'LEADER', 'IMAGE'))
+    read = ezdxf.readfile(out + '/' + name + '.dxf')
+    counts = {}
+    for block in read.blocks:
+        for e in block:
+            if e.dxftype() not in cut:
+                counts[e.dxftype()] = counts.get(e.dxftype(), 0) + 1
+    left.write(name + ' ' + ' '.join('%s %d' % kv for kv in sorted(counts.items())) + '\n')
+left.close()
 refs.close()
 )PY";
 
@@ -641,6 +674,54 @@ TEST_F(DxfImportTest, EveryDrawingMatchesEzdxfsGeometryWithinFiftyMicrometres)
         if (c.closed >= 0)
             EXPECT_EQ(closed, static_cast<size_t>(c.closed));
     }
+}
+
+// A 3DFACE comes in as its outline seen from above and a DIMENSION as the block that draws it,
+// both as ezdxf draws them; text, points, leaders and pictures stay out, counted by kind as
+// ezdxf counts them in the drawing and its blocks, and told in one line.
+TEST_F(DxfImportTest, FacesAndDimensionsComeInAndWhatCannotBeCutIsCounted)
+{
+    MakeReferenceDrawings();
+    std::map<std::string, std::map<std::string, int>> expected;
+    std::ifstream left(g_folder / "ref" / "leftout.txt");
+    for (std::string line; std::getline(left, line);) {
+        std::istringstream fields(line);
+        std::string name, kind;
+        fields >> name;
+        int count = 0;
+        while (fields >> kind >> count)
+            expected[name][kind] = count;
+    }
+    const struct {
+        const char* name;
+        const char16_t* told; // a piece of the line for the user
+    } cases[] = {
+        {"leftovers_R12", u"3 TEXT"},
+        {"leftovers_R2010", u"1 IMAGE, 1 LEADER, "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::vector<double>>& reference = g_geometry[c.name];
+        ASSERT_GE(reference.size(), 4u) << "two faces and the dimension's lines";
+        CZR_NuboObjectImporterDxf importer;
+        std::unique_ptr<CZR_NuboObject> result =
+            importer.Import(PathOf(g_folder / "ref" / (std::string(c.name) + ".dxf")), 0);
+        ASSERT_TRUE(result);
+        size_t closed = 0;
+        const std::vector<std::vector<double>> outlines = OutlinesInMillimetres(result.get(), closed);
+        EXPECT_LE(DirectedDistance(reference, outlines), 0.05);
+        EXPECT_LE(DirectedDistance(outlines, reference), 0.05);
+        ASSERT_TRUE(expected.count(c.name));
+        EXPECT_EQ(importer.GetLeftOut(), expected[c.name]);
+        EXPECT_GE(importer.GetLeftOut().at("TEXT"), 2);
+        EXPECT_GE(importer.GetLeftOut().at("POINT"), 3);
+        EXPECT_NE(importer.DescribeLeftOut().find(c.told), std::u16string::npos);
+    }
+    // A drawing with nothing left out tells nothing.
+    CZR_NuboObjectImporterDxf importer;
+    ASSERT_TRUE(importer.Import(PathOf(g_folder / "ref" / "join_R2010.dxf"), 0));
+    EXPECT_TRUE(importer.GetLeftOut().empty());
+    EXPECT_EQ(importer.DescribeLeftOut(), u"");
 }
 
 TEST_F(DxfImportTest, FullArcIsThirtyTwoPieces)
