@@ -285,6 +285,7 @@ void CZR_NuboCutterSettings::ResetDefaults(uint32_t mask)
     if (mask & 0x1000) {
         tool.passes = 1;
         use_software_speedforce = false;
+        ResetControllerSwitches();
         aftercut = kAfterCutRewind;
         aftercut_advance = 1.0;
         cut_sel = cut_mirrorh = cut_mirrorv = false;
@@ -307,6 +308,13 @@ void CZR_NuboCutterSettings::ResetDefaults(uint32_t mask)
         use_move_speed = false;
         move_speedv = 5;
     }
+}
+
+void CZR_NuboCutterSettings::ResetControllerSwitches()
+{
+    keep_alive = (feature_flags & kFeatureKeepAlive) != 0;
+    blade_to_pointer = (feature_flags & kFeatureBladeToPointer) != 0;
+    tool_side = (feature_flags & kFeatureToolOnRight) ? kToolSideRight : kToolSideLeft;
 }
 
 void CZR_NuboCutterSettings::SetPresetFileNames(const char16_t* key)

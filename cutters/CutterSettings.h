@@ -271,8 +271,26 @@ public:
     // The record of the connection kind in use (the usb record for an unknown kind).
     CZR_DevicePortInfo& GetCurrentPort();
 
+    // Bits of feature_flags that give a model's defaults for the controller dialogs' three
+    // switches below (a reset takes them from there; the user's stored values then hold).
+    static constexpr uint32_t kFeatureBladeToPointer = 0x2000;
+    static constexpr uint32_t kFeatureKeepAlive = 0x8000;
+    static constexpr uint32_t kFeatureToolOnRight = 0x10000;
+    static constexpr int32_t kToolSideLeft = 0;
+    static constexpr int32_t kToolSideRight = 1;
+
+    // The three switches below as the model's feature bits give them (the cut-options reset).
+    void ResetControllerSwitches();
+
     uint32_t feature_flags = 0;
     int32_t model_variant = 0;
+    // The print-and-cut wizard keeps the connection alive while its session is open.
+    bool keep_alive = false;
+    // Set origin first moves the blade onto the spot the pointer shows.
+    bool blade_to_pointer = false;
+    // The side of the head that holds the tool (kToolSideLeft, kToolSideRight): the replace-tool
+    // dialog selects it and shows its pictures.
+    int32_t tool_side = kToolSideLeft;
     std::unique_ptr<SAVE_STATE> saved_state;
     CUTMODE_TYPE cutmode = CUTMODE_WYSIWYG;
     int32_t command_lang = kLanguageCustom;

@@ -84,6 +84,9 @@ void CZR_NuboCutterSettings::WriteRegistry(CZR_RegistryKey& key, const char16_t*
     values.WriteBool(u"_cut_selection", cut_sel);
     values.WriteBool(u"_cut_mirrorh", cut_mirrorh);
     values.WriteBool(u"_cut_mirrorv", cut_mirrorv);
+    values.WriteBool(u"_keep_alive", keep_alive);
+    values.WriteBool(u"_blade_to_pointer", blade_to_pointer);
+    values.WriteInt(u"_tool_side", tool_side);
     values.WriteInt(u"_comm_baudrate", comm_params.baudRate);
     for (int32_t slot = 0; slot < PORT_SLOT_COUNT; ++slot) {
         if (connection_kinds & kPortSlots[slot].offerBit)
@@ -140,6 +143,11 @@ bool CZR_NuboCutterSettings::ReadRegistry(CZR_RegistryKey& key, const char16_t* 
     values.ReadBool(u"_cut_selection", cut_sel);
     values.ReadBool(u"_cut_mirrorh", cut_mirrorh);
     values.ReadBool(u"_cut_mirrorv", cut_mirrorv);
+    values.ReadBool(u"_keep_alive", keep_alive);
+    values.ReadBool(u"_blade_to_pointer", blade_to_pointer);
+    int32_t side = tool_side;
+    if (values.ReadInt(u"_tool_side", side) && (side == kToolSideLeft || side == kToolSideRight))
+        tool_side = side;
     values.ReadInt(u"_comm_baudrate", comm_params.baudRate);
     for (int32_t slot = 0; slot < PORT_SLOT_COUNT; ++slot) {
         if (connection_kinds & kPortSlots[slot].offerBit)

@@ -74,6 +74,9 @@ bool CZR_NuboCutterSettings::WriteXml(CZR_XmlWriter& writer)
     Attribute(writer, "cut_sel").WriteBool(cut_sel);
     Attribute(writer, "cut_mh").WriteBool(cut_mirrorh);
     Attribute(writer, "cut_mv").WriteBool(cut_mirrorv);
+    Attribute(writer, "keep_alive").WriteBool(keep_alive);
+    Attribute(writer, "blade_to_ptr").WriteBool(blade_to_pointer);
+    Attribute(writer, "tool_side").WriteInt(tool_side);
     WriteXmlExtraAttributes(writer);
     writer.WriteNarrow("\">\n");
     WriteXmlTools(writer);
@@ -209,6 +212,12 @@ bool CZR_NuboCutterSettings::ReadXmlSettings(const XmlElement& element)
     ReadBool(element, "cut_sel", cut_sel);
     ReadBool(element, "cut_mh", cut_mirrorh);
     ReadBool(element, "cut_mv", cut_mirrorv);
+    ReadBool(element, "keep_alive", keep_alive);
+    ReadBool(element, "blade_to_ptr", blade_to_pointer);
+    int32_t side = tool_side;
+    ReadInt(element, "tool_side", side);
+    if (side == kToolSideLeft || side == kToolSideRight)
+        tool_side = side;
     ReadXmlExtraAttributes(element);
     ForEachChildElement(element.node, [this](const WideStringBuffer& name, const XmlElement& child) {
         if (IsElementNamed(name, u"tool"))

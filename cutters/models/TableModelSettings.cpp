@@ -123,8 +123,10 @@ void ApplyResetRow(CZR_NuboCutterSettings& settings, const ModelResetRow& row, u
         settings.cutmode = static_cast<CZR_NuboCutterSettings::CUTMODE_TYPE>(row.cutmode);
     if ((mask & 0x800) && row.curveResolution != kLeave)
         settings.curve_resolution = row.curveResolution;
-    if (mask & 0x1000)
+    if (mask & 0x1000) {
         settings.use_software_speedforce = row.softwareSpeedForce;
+        settings.ResetControllerSwitches();
+    }
     if ((mask & 0x2000) && row.commandLang != kLeave)
         settings.command_lang = row.commandLang;
 }

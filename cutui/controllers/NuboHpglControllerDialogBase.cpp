@@ -271,6 +271,10 @@ bool CZR_NuboHpglControllerDialogBase::OnClose()
     return true;
 }
 
+static_assert(CZR_NuboHpglControllerDialogBase::kModelKeepAlive == CZR_NuboCutterSettings::kFeatureKeepAlive);
+static_assert(CZR_NuboHpglControllerDialogBase::kModelBladeToPointer == CZR_NuboCutterSettings::kFeatureBladeToPointer);
+static_assert(CZR_NuboHpglControllerDialogBase::kModelToolOnRight == CZR_NuboCutterSettings::kFeatureToolOnRight);
+
 bool CZR_NuboHpglControllerDialogBase::ModelHas(uint32_t bit) const
 {
     CZR_NuboCutterSettings* model = GetModelSettings();

@@ -43,10 +43,11 @@ public:
     static constexpr unsigned kTextCut = controller_strings::kCut;
     static constexpr unsigned kTextOk = controller_strings::kOk;
 
-    // Bits of the model's capability word that the controller dialogs read.
-    static constexpr uint32_t kModelKeepAlive = 0x8000; // the connection wants a keep-alive
-    static constexpr uint32_t kModelBladeToPointer = 0x2000; // the blade goes onto the pointer's spot
-    static constexpr uint32_t kModelToolOnRight = 0x10000; // the tool holder sits on the right
+    // Bits of the model's capability word that give its defaults for the model's keep_alive,
+    // blade_to_pointer and tool_side, which the controller dialogs read.
+    static constexpr uint32_t kModelKeepAlive = 0x8000;
+    static constexpr uint32_t kModelBladeToPointer = 0x2000;
+    static constexpr uint32_t kModelToolOnRight = 0x10000;
     static constexpr uint32_t kModelResetOnSession = 0x800000; // reset when a session begins
 
     CZR_NuboHpglControllerDialogBase(CZR_NuboWorkspaceUI* workspace, CZR_NuboDevice* device);

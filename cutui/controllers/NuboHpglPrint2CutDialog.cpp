@@ -49,7 +49,7 @@ CZR_NuboHpglPrint2CutDialog::CZR_NuboHpglPrint2CutDialog(CZR_NuboWorkspaceUI* wo
       document(documentUsed), cutJob(job), record(markRecord)
 {
     firstMask &= ~kFlagNoHolder;
-    if (ModelHas(kModelKeepAlive))
+    if (CZR_NuboCutterSettings* model = GetModelSettings(); model && model->keep_alive)
         firstMask |= kFlagKeepAlive;
     CZR_NuboCutter* cutter = CZR_NuboHpglControllerDialogBase::GetCutter();
     if (CZR_NuboCutterSettings* model = GetModelSettings())

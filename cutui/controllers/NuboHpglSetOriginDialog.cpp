@@ -105,9 +105,8 @@ void CZR_NuboHpglSetOriginDialog::Ok()
     // Without a cutter there is nothing to confirm (OK is disabled, Return neither).
     if (okButton.GetWindow() && !IsWindowEnabled(okButton.GetWindow()))
         return;
-    if (ModelHas(kModelBladeToPointer) && device)
-        if (CZR_NuboCutterSettings* model = GetModelSettings())
-            MoveDeviceRaw(device->lastX - model->laser_offsetx, device->lastY + model->laser_offsety);
+    if (CZR_NuboCutterSettings* model = GetModelSettings(); model && model->blade_to_pointer && device)
+        MoveDeviceRaw(device->lastX - model->laser_offsetx, device->lastY + model->laser_offsety);
     EndWithResult(1);
 }
 
@@ -140,7 +139,8 @@ void CZR_NuboHpglReplaceToolDialog::SetHintFolder()
 bool CZR_NuboHpglReplaceToolDialog::InitControls()
 {
     SetHintFolder();
-    ToolSide = ModelHas(kModelToolOnRight) ? 1 : 0;
+    CZR_NuboCutterSettings* model = GetModelSettings();
+    ToolSide = model && model->tool_side == CZR_NuboCutterSettings::kToolSideRight ? 1 : 0;
     ShowHintPage(ToolSide == 1 ? u"intro_right" : u"intro_left");
     if (okButton.GetWindow())
         okButton.SetTextId(kTextNext);

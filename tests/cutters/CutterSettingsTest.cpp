@@ -113,6 +113,35 @@ TEST(CutterSettingsReset, MaskSelectsGroups)
     EXPECT_EQ(settings.units_inchx, 100);
 }
 
+// The controller dialogs' three switches come back, with the cut options, as the model's feature
+// bits give them.
+TEST(CutterSettingsReset, ControllerSwitchesFollowTheModelsFeatureBits)
+{
+    const struct {
+        uint32_t bits;
+        bool keepAlive, bladeToPointer;
+        int32_t side;
+    } cases[] = {
+        {0, false, false, Settings::kToolSideLeft},
+        {Settings::kFeatureKeepAlive | Settings::kFeatureToolOnRight, true, false, Settings::kToolSideRight},
+        {Settings::kFeatureBladeToPointer, false, true, Settings::kToolSideLeft},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bits);
+        Settings settings(nullptr, u"M");
+        settings.feature_flags = c.bits;
+        settings.keep_alive = !c.keepAlive;
+        settings.blade_to_pointer = !c.bladeToPointer;
+        settings.tool_side = 1 - c.side;
+        settings.ResetDefaults(0x10);
+        EXPECT_NE(settings.tool_side, c.side) << "another group leaves them";
+        settings.ResetDefaults(0x1000);
+        EXPECT_EQ(settings.keep_alive, c.keepAlive);
+        EXPECT_EQ(settings.blade_to_pointer, c.bladeToPointer);
+        EXPECT_EQ(settings.tool_side, c.side);
+    }
+}
+
 TEST(CutterSettingsReset, EveryGroupHasItsDefaults)
 {
     Settings settings(nullptr, u"M");

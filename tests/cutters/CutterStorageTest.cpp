@@ -52,6 +52,8 @@ void FillTestValues(TestBrand& brand)
     serial.name.Assign(u"Port <A>");
     alpha.SelectToolMaterialPreset(0, u"Cut", true);
     alpha.SelectToolBladePreset(0, u"Blade", true);
+    alpha.keep_alive = true;
+    alpha.tool_side = Settings::kToolSideRight;
 
     Settings& beta = brand.beta;
     beta.cut_mirrorv = true;
@@ -92,6 +94,9 @@ TEST_F(BrandFileTest, ReadsBackWhatItWrote)
     EXPECT_EQ(alpha.tool.passes, 2);
     EXPECT_EQ(alpha.tool.speed, 4);
     EXPECT_EQ(alpha.tool.pressure, 6);
+    EXPECT_TRUE(alpha.keep_alive);
+    EXPECT_FALSE(alpha.blade_to_pointer);
+    EXPECT_EQ(alpha.tool_side, Settings::kToolSideRight);
     EXPECT_EQ(alpha.tool.move_speed, 10); // stored as 0: the custom preset's move speed
     EXPECT_EQ(alpha.connection_type, kConnectionSerial);
     EXPECT_EQ(alpha.ports[Settings::PORT_SERIAL].number, 3);
@@ -331,6 +336,9 @@ TEST_F(CutterRegistryTest, WritesAndReadsEveryValue)
     written.curve_resolution = Settings::kResolutionHigh;
     written.comm_speed = Settings::kSpeedSlow;
     written.jog_fast = 400;
+    written.keep_alive = true;
+    written.blade_to_pointer = true;
+    written.tool_side = Settings::kToolSideRight;
     written.SelectToolMaterialPreset(0, u"Pen", true);
     written.SelectToolBladePreset(0, u"Blade", true);
     written.WriteRegistry(key, u"M");
@@ -377,6 +385,9 @@ TEST_F(CutterRegistryTest, WritesAndReadsEveryValue)
     EXPECT_EQ(read.curve_resolution, Settings::kResolutionHigh);
     EXPECT_EQ(read.comm_speed, Settings::kSpeedSlow);
     EXPECT_EQ(read.jog_fast, 400);
+    EXPECT_TRUE(read.keep_alive);
+    EXPECT_TRUE(read.blade_to_pointer);
+    EXPECT_EQ(read.tool_side, Settings::kToolSideRight);
 }
 
 TEST_F(CutterRegistryTest, OutOfRangeValuesAreClampedOrDropped)

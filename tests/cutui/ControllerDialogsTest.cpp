@@ -452,6 +452,37 @@ TEST_F(ControllerDialogsTest, PrintAndCutEndings)
     }
 }
 
+// The wizard's own speed and pressure sliders: what the user sets there is what the cut sends.
+TEST_F(ControllerDialogsTest, PrintAndCutSpeedAndPressureSlidersReachTheTool)
+{
+    brand.capabilities |= CZR_NuboCutSettingsMaterialControls4::kHasSpeedSlider |
+                          CZR_NuboCutSettingsMaterialControls4::kHasPressureSlider;
+    brand.model.use_software_speedforce = true;
+    brand.model.GetTool(0)->speed = 3;
+    brand.model.GetTool(0)->pressure = 4;
+    PrintCutMarkRecord record;
+    CZR_NuboPlotterGenericPrint2CutDialog dialog(workspace.get(), Document(), nullptr, &driver, &record);
+    dialog.Flags() |= CZR_NuboHpglPrint2CutDialog::kFlagsUsual; // as the cut flow gives it
+    std::u16string speedText, pressureText;
+    headless->ScriptDialog(CZR_NuboHpglPrint2CutDialog::kTemplateId, [&](HWND d) {
+        for (auto [item, position] : {std::pair{CZR_NuboCutSettingsMaterialControls4::kSpeedItem, 7},
+                                      std::pair{CZR_NuboCutSettingsMaterialControls4::kPressureItem, 9}}) {
+            HWND slider = GetDlgItem(d, item);
+            SendMessageW(slider, TBM_SETPOS, TRUE, position);
+            SendMessageW(d, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position), reinterpret_cast<LPARAM>(slider));
+        }
+        speedText = ItemText(d, CZR_NuboCutSettingsMaterialControls4::kSpeedTextItem);
+        pressureText = ItemText(d, CZR_NuboCutSettingsMaterialControls4::kPressureTextItem);
+        Click(d, CZR_NuboHpglPrint2CutDialog::kNextItem);
+        Click(d, 2);
+    });
+    dialog.RunModal(CZR_NuboHpglPrint2CutDialog::kTemplateId, nullptr);
+    EXPECT_EQ(brand.model.GetTool(0)->speed, brand.SpeedStepToValue(7));
+    EXPECT_EQ(brand.model.GetTool(0)->pressure, 9);
+    EXPECT_FALSE(speedText.empty());
+    EXPECT_EQ(pressureText, u"9");
+}
+
 // ---- Calibration --------------------------------------------------------------------------------
 
 // Next at the introduction opens the cutter; the blade step cuts the cross at the head; the laser
@@ -588,7 +619,7 @@ TEST_F(ControllerDialogsTest, SetOriginWithoutACutter)
 
 TEST_F(ControllerDialogsTest, ReplaceToolOnTheRight)
 {
-    brand.model.feature_flags |= CZR_NuboHpglControllerDialogBase::kModelToolOnRight;
+    brand.model.tool_side = CZR_NuboCutterSettings::kToolSideRight;
     CZR_NuboHpglReplaceToolDialog dialog(workspace.get(), &driver);
     std::u16string first, second;
     headless->ScriptDialog(CZR_NuboHpglReplaceToolDialog::kTemplateId, [&](HWND d) {
@@ -606,6 +637,57 @@ TEST_F(ControllerDialogsTest, ReplaceToolOnTheRight)
     EXPECT_EQ(driver.upMoves, (std::vector<Point>{{2000, 0}}));
     EXPECT_EQ(driver.lowered, 1);
     EXPECT_EQ(driver.ends, (std::vector<int32_t>{1}));
+}
+
+// The model's three controller switches, each on and off, change what the dialog that uses it
+// sends: the print-and-cut wizard's keep-alive while its session is open (a cut flow that adds
+// only the cut settings, as for the KNK cutters), the blade moved onto the pointer's spot before
+// the origin is set, and the tool the replace-tool dialog selects.
+TEST_F(ControllerDialogsTest, TheModelsControllerSwitchesChangeWhatIsSent)
+{
+    brand.model.laser_offsetx = 30;
+    brand.model.laser_offsety = 40;
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        brand.model.keep_alive = on;
+        brand.model.blade_to_pointer = on;
+        brand.model.tool_side = on ? CZR_NuboCutterSettings::kToolSideRight : CZR_NuboCutterSettings::kToolSideLeft;
+        driver.keepAlives = 0;
+        driver.rawMoves.clear();
+        driver.tools.clear();
+        {
+            PrintCutMarkRecord record;
+            CZR_NuboKnkPrint2CutSpDialog dialog(workspace.get(), Document(), nullptr, &driver, &record);
+            dialog.Flags() |= 0x1040;
+            headless->ScriptDialog(CZR_NuboHpglPrint2CutDialog::kTemplateId, [&](HWND d) {
+                Click(d, CZR_NuboHpglPrint2CutDialog::kNextItem);
+                for (int tick = 0; tick < 2; ++tick) {
+                    headless->AdvanceClock(CZR_NuboHpglControllerDialogBase::kPollPeriodMs);
+                    PumpMessagesUntilIdle();
+                }
+                Click(d, 2);
+            });
+            dialog.RunModal(CZR_NuboHpglPrint2CutDialog::kTemplateId, nullptr);
+            EXPECT_EQ(driver.keepAlives, on ? 2 : 0);
+        }
+        {
+            CZR_NuboHpglSetOriginDialog dialog(workspace.get(), &driver);
+            headless->ScriptDialog(CZR_NuboHpglSetOriginDialog::kTemplateId, [&](HWND d) {
+                driver.lastX = 1000;
+                driver.lastY = 2000;
+                Click(d, 1);
+            });
+            EXPECT_EQ(dialog.RunModal(CZR_NuboHpglSetOriginDialog::kTemplateId, nullptr), 1);
+            const std::vector<Point> moved = on ? std::vector<Point>{{970, 2040}} : std::vector<Point>{};
+            EXPECT_EQ(driver.rawMoves, moved);
+        }
+        {
+            CZR_NuboHpglReplaceToolDialog dialog(workspace.get(), &driver);
+            headless->ScriptDialog(CZR_NuboHpglReplaceToolDialog::kTemplateId, [&](HWND d) { Click(d, 2); });
+            dialog.RunModal(CZR_NuboHpglReplaceToolDialog::kTemplateId, nullptr);
+            EXPECT_EQ(driver.tools, (std::vector<int32_t>{on ? 1 : 0}));
+        }
+    }
 }
 
 // ---- Offset editors -----------------------------------------------------------------------------
