@@ -247,8 +247,7 @@ bool CZR_NuboObjectImage::LoadFromFile(const FilePath& source, const PixelRect* 
     return LoadFromFileAs(source, crop, TakeAssetNumbers(g_imageSequence, u"img"));
 }
 
-bool CZR_NuboObjectImage::LoadFromFileAs(const FilePath& source, const PixelRect* crop,
-                                         const NuboAssetNumbers& numbers)
+bool CZR_NuboObjectImage::LoadFromFileAs(const FilePath& source, const PixelRect* crop, const NuboAssetNumbers& numbers)
 {
     ++m_revision;
     ReleaseFiles();

@@ -263,10 +263,10 @@ bool CZR_NuboAppInit(const char16_t*)
         // The stored language ships no translation here: start in English, and say so rather than
         // leave the user wondering why the choice did nothing. The code stays for a later install.
         SelectLanguageResources(u"");
-        MessageBoxWithRequestText(std::make_unique<MessageBoxRequest>(nullptr, MB_OK | MB_ICONINFORMATION),
-                                  u"Language",
-                                  u"No translation into the chosen language (%s) is installed. The program stays in English.",
-                                  prefs.lang_code.GetText());
+        MessageBoxWithRequestText(
+            std::make_unique<MessageBoxRequest>(nullptr, MB_OK | MB_ICONINFORMATION), u"Language",
+            u"No translation into the chosen language (%s) is installed. The program stays in English.",
+            prefs.lang_code.GetText());
     }
 
     // Pictures are placed, traced and previewed through the raster importers.

@@ -185,8 +185,8 @@ bool CZR_NuboWorkspaceUI::ImportDxfFile(const FilePath& path)
     // Text, points, pictures and the like have no outline to cut; the user hears what stayed out.
     const std::u16string leftOut = importer.DescribeLeftOut();
     if (!leftOut.empty()) {
-        const std::u16string text = u"Some entities of the drawing have nothing a cutter can cut and were left out: " +
-                                    leftOut + u".";
+        const std::u16string text =
+            u"Some entities of the drawing have nothing a cutter can cut and were left out: " + leftOut + u".";
         MessageBoxText(m_window, WideStringBuffer(kErrorCaption).GetText(), u"%s", text.c_str());
     }
     return true;

@@ -157,11 +157,27 @@ void CZR_DxfReader::Read(const std::vector<DxfGroup>& groups)
 bool CZR_DxfReader::IsImportedKind(const std::string& type)
 {
     static const char* const kImported[] = {
-        "LINE",   "ARC",   "CIRCLE", "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND",    "SPLINE", "ELLIPSE",
-        "SOLID",  "TRACE", "HATCH",  "INSERT",     "3DFACE",   "BLOCK",  "ENDBLK",    "DIMENSION",
+        "LINE",
+        "ARC",
+        "CIRCLE",
+        "LWPOLYLINE",
+        "POLYLINE",
+        "VERTEX",
+        "SEQEND",
+        "SPLINE",
+        "ELLIPSE",
+        "SOLID",
+        "TRACE",
+        "HATCH",
+        "INSERT",
+        "3DFACE",
+        "BLOCK",
+        "ENDBLK",
+        "DIMENSION",
         // Drawn nowhere: a view of the drawing, and the template an inserted block's attributes
         // are filled from.
-        "VIEWPORT", "ATTDEF",
+        "VIEWPORT",
+        "ATTDEF",
         // dxflib's marker for an entity read here instead.
         "NUBOVANT_READ_ELSEWHERE",
     };

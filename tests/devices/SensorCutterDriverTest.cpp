@@ -393,8 +393,8 @@ TEST_F(SensorCutters, TheHeadOffsetMovesEveryPointUntilAMarkSearch)
         std::string afterSearch;
     };
     const Case cases[] = {
-        {"Orbit", [] { return new CZR_NuboDeviceKnkOrbit; }, &orbitBrand, &orbitBrand.orbit, "U1046,1160;D2046,1160;U30,-40;",
-         "U1016,1200;"},
+        {"Orbit", [] { return new CZR_NuboDeviceKnkOrbit; }, &orbitBrand, &orbitBrand.orbit,
+         "U1046,1160;D2046,1160;U30,-40;", "U1016,1200;"},
         {"SkyCut", [] { return new CZR_NuboDeviceSkyCut; }, &brand, &brand.Model(), "U1046,1160;D2046,1160;U30,-40;",
          "U1016,1200;"},
     };

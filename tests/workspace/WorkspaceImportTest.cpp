@@ -361,9 +361,9 @@ TEST_F(WorkspaceImportTest, ADxfDrawingIsPlacedByImportAndDropAndAnEmptyOneIsSai
     }
     // What has nothing to cut is left out and said, by kind, once the rest is placed.
     WriteFileText(folder / "labelled.dxf", head + "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n25.4\n21\n0\n"
-                                                   "0\nTEXT\n8\n0\n10\n0\n20\n0\n1\nwords\n"
-                                                   "0\nPOINT\n8\n0\n10\n1\n20\n1\n0\nPOINT\n8\n0\n10\n2\n20\n2\n"
-                                                   "0\nENDSEC\n0\nEOF\n");
+                                                  "0\nTEXT\n8\n0\n10\n0\n20\n0\n1\nwords\n"
+                                                  "0\nPOINT\n8\n0\n10\n1\n20\n1\n0\nPOINT\n8\n0\n10\n2\n20\n2\n"
+                                                  "0\nENDSEC\n0\nEOF\n");
     {
         const size_t boxes = headless->MessageBoxTexts().size();
         headless->ScriptMessageBox(IDOK, u"left out: 2 POINT, 1 TEXT.");
