@@ -351,7 +351,9 @@ void CZR_DxfReader::addLine(const DL_LineData& data)
 void CZR_DxfReader::addArc(const DL_ArcData& data)
 {
     Flush();
-    if (!Finite({data.cx, data.cy, data.radius, data.angle1, data.angle2}) || !m_callbacks.arc)
+    // An arc without a radius is a point: nothing to cut.
+    if (!Finite({data.cx, data.cy, data.radius, data.angle1, data.angle2}) || !(data.radius > 0.0) ||
+        !m_callbacks.arc)
         return;
     const double toRadians = std::numbers::pi / 180.0;
     // Angles may lie anywhere, several turns out or below zero: the arc runs counter-clockwise
@@ -833,6 +835,9 @@ void CZR_DxfReader::EmitBezier(const double* h, unsigned p, int depth)
     bool polynomial = true;
     for (unsigned i = 1; i <= p; ++i)
         polynomial = polynomial && std::fabs(h[3 * i + 2] - h[2]) <= 1e-12 * std::fabs(h[2]);
+    // Where a curve ends, for the boundary loops of a hatch.
+    m_penX = X(p);
+    m_penY = Y(p);
     if (polynomial && p == 1) {
         if (m_callbacks.lineTo)
             m_callbacks.lineTo(X(1), Y(1), m_user);
@@ -896,7 +901,12 @@ void CZR_DxfReader::EmitBezier(const double* h, unsigned p, int depth)
 void CZR_DxfReader::EmitEllipse(double cx, double cy, double mx, double my, double nx, double ny, double start,
                                 double sweep)
 {
-    const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / kQuarterTurn - 1e-9)));
+    // A quarter-turn cubic strays by 0.027 % of the longer axis, a piece of half the turn by a 64th
+    // of that: a large ellipse takes as many pieces as keep it within the flattening tolerance.
+    int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / kQuarterTurn - 1e-9)));
+    const double axis = std::max(std::hypot(mx, my), std::hypot(nx, ny));
+    while (pieces < 256 && axis * 2.7e-4 * std::pow(std::fabs(sweep) / pieces / kQuarterTurn, 6) > m_tolerance)
+        pieces *= 2;
     const double step = sweep / pieces;
     const double k = 4.0 / 3.0 * std::tan(step / 4.0);
     for (int i = 0; i < pieces; ++i) {
@@ -908,6 +918,8 @@ void CZR_DxfReader::EmitEllipse(double cx, double cy, double mx, double my, doub
         const double dx1 = -s1 * mx + c1 * nx, dy1 = -s1 * my + c1 * ny;
         if (m_callbacks.cubicTo)
             m_callbacks.cubicTo(x0 + k * dx0, y0 + k * dy0, x3 - k * dx1, y3 - k * dy1, x3, y3, m_user);
+        m_penX = x3;
+        m_penY = y3;
     }
 }
 
@@ -1020,6 +1032,8 @@ void CZR_DxfReader::addHatchEdge(const DL_HatchEdgeData& edge)
         startAt(edge.x1, edge.y1);
         if (m_callbacks.lineTo)
             m_callbacks.lineTo(sign * edge.x2, edge.y2, m_user);
+        m_penX = sign * edge.x2;
+        m_penY = edge.y2;
         break;
     case 2:
     case 3: {
@@ -1117,6 +1131,15 @@ void CZR_DxfReader::addHatchEdge(const DL_HatchEdgeData& edge)
 
 void CZR_DxfReader::HatchLoopPoint(double x, double y)
 {
+    // An edge that does not start where the one before it ended begins another loop of the
+    // boundary (a path of edges may hold several), instead of a line across to it.
+    if (m_hatchLoopStarted && !(std::hypot(x - m_penX, y - m_penY) <= m_tolerance)) {
+        if (m_callbacks.endPath)
+            m_callbacks.endPath(true, m_user);
+        m_hatchLoopStarted = false;
+    }
+    m_penX = x;
+    m_penY = y;
     if (!m_hatchLoopStarted) {
         if (m_callbacks.beginPath)
             m_callbacks.beginPath(m_user);

@@ -162,6 +162,8 @@ private:
     bool m_hatchMirrored = false;
     bool m_inHatchLoop = false;
     bool m_hatchLoopStarted = false;
+    // The end of what was last drawn of a hatch's boundary.
+    double m_penX = 0.0, m_penY = 0.0;
 
     // How far a curve drawn by cubics may stray, in drawing units: 0.01 mm once $INSUNITS names
     // the unit.

@@ -543,8 +543,17 @@ void CZR_NuboObjectImporterDxf::OnCircle(double cx, double cy, double r)
     CZR_DxfPath circle;
     circle.points = {cx + r, cy};
     double out[6];
-    for (int i = 0; i < 4; ++i) {
-        DxfArcPiece(cx, cy, r, i * std::numbers::pi / 2.0, (i + 1) * std::numbers::pi / 2.0, out);
+    // A quarter-turn cubic strays from its circle by 0.027 % of the radius, and a piece of half
+    // the turn by a 64th of that: a large circle takes as many pieces as keep it within a hundredth
+    // of a millimetre.
+    const double unit = DxfUnitFactor(m_insertionUnits);
+    const double millimetresPerUnit = (unit > 0.0 ? unit : 1.0) * 25.4 / 96.0;
+    const double tolerance = 0.01 / millimetresPerUnit;
+    int pieces = 4;
+    while (pieces < 64 && r * 2.7e-4 * std::pow(4.0 / pieces, 6) > tolerance)
+        pieces += 4;
+    for (int i = 0; i < pieces; ++i) {
+        DxfArcPiece(cx, cy, r, i * 2.0 * std::numbers::pi / pieces, (i + 1) * 2.0 * std::numbers::pi / pieces, out);
         circle.points.insert(circle.points.end(), out, out + 6);
         circle.segments.push_back(3);
     }

@@ -6,6 +6,7 @@
 
 #include "core/FilePath.h"
 #include "document/NuboObject.h"
+#include "formats/dxf/DxfReader.h"
 #include "formats/dxf/NuboObjectImporterDxf.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboPathNode.h"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -892,6 +895,150 @@ TEST_F(DxfImportTest, MutatedAndTruncatedFilesNeverCrash)
             (void)ImportText(bytes);
         }
     }
+}
+
+
+namespace {
+
+// ezdxf's outlines of drawings it reads from files, one line of millimetres per outline, each file's
+// lines after a "file <path> <units>" line; files ezdxf cannot read are reported as unreadable.
+const char* const kLibraryGeometry = R"PY(
+import sys, ezdxf
+from ezdxf import path as ezpath, recover
+from ezdxf.disassemble import recursive_decompose
+out = open(sys.argv[1], 'w')
+for name in open(sys.argv[2]).read().splitlines():
+    try:
+        doc, auditor = recover.readfile(name)
+    except Exception:
+        out.write('unreadable %s\n' % name)
+        continue
+    out.write('file %s %d\n' % (name, doc.header.get('$INSUNITS', 4)))
+    try:
+        entities = list(recursive_decompose(doc.modelspace()))
+    except Exception:
+        continue
+    for e in entities:
+        if e.dxftype() in ('TEXT', 'MTEXT', 'ATTRIB', 'ATTDEF', 'DIMENSION', 'POINT', 'IMAGE', 'LEADER'):
+            continue
+        if e.dxftype() == 'SPLINE' and e.control_point_count():
+            curve = e.construction_tool()
+            knots = curve.knots()
+            a, b = knots[curve.degree], knots[curve.count]
+            pts = [curve.point(a + (b - a) * i / 2000) for i in range(2001)]
+        elif e.dxftype() in ('CIRCLE', 'ARC', 'ELLIPSE'):
+            # points on the curve itself (ezdxf's path of a circle is four cubics)
+            try:
+                pts = list(e.flattening(0.0005))
+            except Exception:
+                continue
+        else:
+            try:
+                p = ezpath.make_path(e)
+            except Exception:
+                continue
+            for sub in p.sub_paths():
+                pts = list(sub.flattening(0.001))
+                if len(pts) >= 2:
+                    out.write(' '.join('%r %r' % (v.x, v.y) for v in pts) + '\n')
+            continue
+        out.write(' '.join('%r %r' % (v.x, v.y) for v in pts) + '\n')
+)PY";
+
+} // namespace
+
+// The parts library that Debian's CAD package ships (librecad-data, drawings made by LibreCAD and
+// by the programs its users drew in): each drawing against ezdxf's reading of it, both ways, within
+// 0.05 mm. Lettering, dimensions and points are left out on both sides. The suite reads every
+// 50th drawing; NUBO_DXF_LIBRARY_ALL=1 reads all of them and prints the count.
+TEST_F(DxfImportTest, DrawingsDebianShipsMatchEzdxfsGeometry)
+{
+    const std::filesystem::path library = "/usr/share/librecad/library";
+    if (!std::filesystem::is_directory(library))
+        GTEST_SKIP() << "librecad-data is not installed";
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(library))
+        if (entry.is_regular_file() && entry.path().extension() == ".dxf")
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    const bool all = std::getenv("NUBO_DXF_LIBRARY_ALL") != nullptr;
+    if (!all) {
+        std::vector<std::string> some;
+        for (size_t i = 0; i < files.size(); i += 50)
+            some.push_back(files[i]);
+        files.swap(some);
+    }
+    const std::filesystem::path list = g_folder / "library.txt";
+    const std::filesystem::path geometryFile = g_folder / "library-geometry.txt";
+    {
+        std::ofstream names(list);
+        for (const std::string& file : files)
+            names << file << '\n';
+    }
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", kLibraryGeometry, geometryFile.string(), list.string()}), 0);
+    struct Drawing {
+        int units = 4;
+        std::vector<std::vector<double>> outlines;
+    };
+    std::map<std::string, Drawing> drawings;
+    size_t unreadable = 0;
+    {
+        std::ifstream geometry(geometryFile);
+        Drawing* current = nullptr;
+        for (std::string line; std::getline(geometry, line);) {
+            std::istringstream fields(line);
+            if (line.rfind("file ", 0) == 0) {
+                std::string word, name;
+                Drawing drawing;
+                fields >> word >> name >> drawing.units;
+                current = &(drawings[name] = std::move(drawing));
+            } else if (line.rfind("unreadable ", 0) == 0) {
+                ++unreadable;
+                current = nullptr;
+            } else if (current) {
+                std::vector<double> outline;
+                for (double v; fields >> v;)
+                    outline.push_back(v);
+                current->outlines.push_back(std::move(outline));
+            }
+        }
+    }
+    size_t matching = 0, compared = 0;
+    for (const auto& [name, drawing] : drawings) {
+        SCOPED_TRACE(name);
+        if (drawing.outlines.empty())
+            continue;
+        CZR_NuboObjectImporterDxf importer;
+        std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(name), 0);
+        ++compared;
+        if (!result) {
+            std::printf("%-70s not imported\n", name.c_str());
+            continue;
+        }
+        size_t closed = 0;
+        // Our outlines are in millimetres for a drawing in millimetres; the reference is in the
+        // drawing's own units, scaled here as the import scales them.
+        const double unit = DxfUnitFactor(drawing.units);
+        const double millimetres = (unit > 0.0 ? unit : 1.0) * 25.4 / 96.0;
+        std::vector<std::vector<double>> reference = drawing.outlines;
+        for (std::vector<double>& outline : reference)
+            for (double& v : outline)
+                v *= millimetres;
+        const std::vector<std::vector<double>> outlines = OutlinesInMillimetres(result.get(), closed);
+        const double there = DirectedDistance(reference, outlines);
+        const double back = DirectedDistance(outlines, reference);
+        const bool match = there <= 0.05 && back <= 0.05;
+        matching += match;
+        if (!match || all)
+            std::printf("%-70s %.3f %.3f mm\n", name.c_str(), there, back);
+        if (!all) {
+            EXPECT_LE(there, 0.05);
+            EXPECT_LE(back, 0.05);
+        }
+    }
+    std::printf("%zu of %zu drawings within 0.05 mm of ezdxf's geometry (%zu that ezdxf cannot read left out)\n",
+                matching, compared, unreadable);
+    EXPECT_GT(compared, 0u);
 }
 
 } // namespace unity_DxfImportTest
