@@ -168,6 +168,12 @@ def reference(name, doc, skip=()):
             pts = [curve.point(a + (b - a) * i / 2000) for i in range(2001)]
             refs.write(name + ' ' + ' '.join('%r %r' % (v.x, v.y) for v in pts) + '\n')
             continue
+        if e.dxftype() in ('CIRCLE', 'ARC', 'ELLIPSE'):
+            # points on the curve itself (ezdxf's path of a circle is four cubics)
+            pts = list(e.flattening(0.0005))
+            if len(pts) >= 2:
+                refs.write(name + ' ' + ' '.join('%r %r' % (v.x, v.y) for v in pts) + '\n')
+            continue
         try:
             p = ezpath.make_path(e)
         except TypeError:
@@ -317,6 +323,18 @@ for v in ('R12', 'R2000', 'R2010', 'R2018'):
     e.add_arc((-150, 155), 5, 90, 270, ccw=False)
     e.add_line((-150, 160), (-140, 160))
     e.add_ellipse((-140, 155), major_axis=(0, 5), ratio=0.6, start_angle=180, end_angle=360, ccw=False)
+    # a circle and an ellipse large enough that four cubics would stray, an arc without a radius
+    # (on the circle, where it cannot hide), and one edge path holding two loops
+    msp.add_circle((0, 2000), 775)
+    msp.add_ellipse((2000, 2000), major_axis=(400, 0), ratio=0.75)
+    msp.add_arc((775, 2000), 0, 0, 90)
+    h = msp.add_hatch()
+    e = h.paths.add_edge_path()
+    for x in (400, 420):
+        e.add_line((x, 0), (x + 10, 0))
+        e.add_line((x + 10, 0), (x + 10, 10))
+        e.add_line((x + 10, 10), (x, 10))
+        e.add_line((x, 10), (x, 0))
     save('fills_' + v, doc)
 
 # 3DFACEs and a DIMENSION, which a cutter can cut, among entities it cannot, and leftout.txt:
@@ -649,9 +667,9 @@ TEST_F(DxfImportTest, EveryDrawingMatchesEzdxfsGeometryWithinFiftyMicrometres)
         {"splines_R2010", 8, 1},
         {"splines_R2018", 8, 1},
         // ellipses, SOLID, TRACE and a HATCH's boundary loops, also with an upside-down extrusion
-        {"fills_R2000", 16, 14},
-        {"fills_R2010", 16, 14},
-        {"fills_R2018", 16, 14},
+        {"fills_R2000", 20, 18},
+        {"fills_R2010", 20, 18},
+        {"fills_R2018", 20, 18},
         // lines that meet exactly join (the square closes); ends 0.1 and 0.3 mm apart stay apart
         {"join_R12", 5, 1},
         {"join_R2000", 5, 1},
