@@ -4,9 +4,10 @@
 // shading, pattern and image; this importer keeps its own graphics-state stack and builds shapes,
 // "<clipped>" groups (their mask in a "<ClipMask>" folder) and images, then places the group in
 // document units with its box at the origin, the right way up. Carried over: outlines, solid
-// fill and stroke colours, tiling-pattern fills (as the cells' own shapes) and images. Left out:
-// text, line widths, dashes, caps and joins, and shadings (their stops are read, no object takes
-// them).
+// fill and stroke colours, tiling-pattern fills (as the cells' own shapes), shadings and
+// shading patterns (as shapes with a gradient fill over the area they paint, which carry the clip's
+// outline themselves) and images. Left out: text, line widths, dashes, caps and joins, and
+// transparency (opacity and soft masks).
 
 #include "formats/common/NuboObjectImporter.h"
 
@@ -100,8 +101,20 @@ private:
     CZR_NuboObjectShape* FinishPath(bool filled);
     void ApplyFill(CZR_NuboObjectShape& shape);
     void ApplyStroke(CZR_NuboObjectShape& shape, bool withWidth);
-    // A tiling-pattern fill: the shape gives its box to the pattern and goes.
+    // A tiling-pattern fill: the shape gives its box to the pattern and goes. A shading pattern
+    // fills the shape with its gradient instead.
     void TilePattern();
+    // A shape with the shading's gradient (or its representative colour) over the area it paints:
+    // area when given (importer space), else the clip's outline, else the shading's box, else the
+    // page; toPage (a b c d e f) maps the shading's space into the importer's. It joins the clip
+    // structure as a painted shape does.
+    void PaintShading(const CZR_PDFParser_Gradient& shading, const double* toPage,
+                      std::unique_ptr<CZR_NuboObjectShape> area);
+    // The outline of the clips in effect (their intersection), or null outside any clip.
+    std::unique_ptr<CZR_NuboObjectShape> ClipArea() const;
+    // Clip groups whose content is only shaded shapes (which carry the clip themselves) give their
+    // content to their parent and go, innermost first.
+    void DissolveSelfClipped(CZR_NuboObject& parent, const std::vector<CZR_NuboObjectGroup*>& clipGroups);
 
     CZR_NuboPdfGraphicsState* m_state = nullptr;
     std::vector<std::unique_ptr<CZR_NuboPdfGraphicsState>> m_states;
@@ -114,4 +127,6 @@ private:
     double m_pageBox[4] = {};
     std::vector<std::unique_ptr<CZR_PDFParser_Pattern>> m_patterns;
     std::vector<CZR_NuboObjectGroup*> m_clipGroups;
+    // Shapes made by shadings: each already lies within the clips it was painted under.
+    std::vector<const CZR_NuboObject*> m_shaded;
 };

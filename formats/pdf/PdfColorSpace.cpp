@@ -420,5 +420,37 @@ void CZR_PDFParser_ColorSpace::SetComponent(double value, size_t index)
             if (which >= 0 && which < 4)
                 *process[which] = value;
         }
+    } else if (family == kPdfSpaceIcc) {
+        // A profile's components read as the device space of their count.
+        if (componentCount == 4) {
+            double* process[] = {&c, &m, &y, &k};
+            if (index < 4)
+                *process[index] = value;
+        } else if (componentCount == 1) {
+            r = g = b = value;
+        } else if (index < 3) {
+            double* rgb[] = {&r, &g, &b};
+            *rgb[index] = value;
+        }
+    } else if (family == kPdfSpaceSpecial && specialKind == kPdfSpecialSeparation && index == 0) {
+        // A tint is the amount of its colorant: full tint inks darkest.
+        if (deviceKind == kPdfDeviceCmyk)
+            k = value;
+        else
+            r = g = b = 1.0 - value;
     }
+}
+
+uint32_t CZR_PDFParser_ColorSpace::ComponentsToRgb() const
+{
+    const bool process = (family == kPdfSpaceDevice && deviceKind == kPdfDeviceCmyk) ||
+                         (family == kPdfSpaceIcc && componentCount == 4) ||
+                         (family == kPdfSpaceSpecial &&
+                          (specialKind == kPdfSpecialDeviceN ||
+                           (specialKind == kPdfSpecialSeparation && deviceKind == kPdfDeviceCmyk)));
+    if (!process)
+        return PackPdfRgb(r, g, b);
+    double rr, gg, bb;
+    CmykToRgb(c, m, y, k, rr, gg, bb);
+    return PackPdfRgb(rr, gg, bb);
 }

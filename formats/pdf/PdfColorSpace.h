@@ -52,6 +52,9 @@ public:
     // A shading function's output i.
     void SetComponent(double value, size_t index);
     void ClearComponents();
+    // The components SetComponent stored, as 0x00BBGGRR: process (CMYK, DeviceN) spaces through
+    // CmykToRgb, the others from their red, green and blue.
+    uint32_t ComponentsToRgb() const;
 
     // The number of colour components a sample of this space carries (0 when it has no samples).
     int32_t SampleComponents() const;

@@ -8,6 +8,7 @@
 #include "imaging/Image.h"
 #include "imaging/codecs/ImageJpg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -48,6 +49,33 @@ CZR_PDFParser_Gradient::CZR_PDFParser_Gradient(CZR_PDFParser* owner)
 
 CZR_PDFParser_Gradient::~CZR_PDFParser_Gradient() = default;
 
+namespace {
+
+// Whether the function is straight in t between the points its breakpoints give, so stops at
+// those points draw it exactly.
+bool IsPiecewiseLinear(const CZR_PDFParser_Function& function)
+{
+    if (function.GetType() == 2)
+        return static_cast<const CZR_PDFParser_FunctionExponential&>(function).exponent == 1.0;
+    if (function.GetType() != 3)
+        return false;
+    for (const auto& each : static_cast<const CZR_PDFParser_FunctionStitching&>(function).functions)
+        if (!each || !IsPiecewiseLinear(*each))
+            return false;
+    return true;
+}
+
+// The stitching bounds of the function, in its own input.
+void Breakpoints(const CZR_PDFParser_Function& function, std::vector<double>& out)
+{
+    if (function.GetType() != 3)
+        return;
+    const auto& stitching = static_cast<const CZR_PDFParser_FunctionStitching&>(function);
+    out.insert(out.end(), stitching.bounds.begin(), stitching.bounds.end());
+}
+
+} // namespace
+
 bool CZR_PDFParser_Gradient::Read(PdfObject* dictionary)
 {
     PdfMemDocument* document = DocumentOf(parser);
@@ -59,61 +87,121 @@ bool CZR_PDFParser_Gradient::Read(PdfObject* dictionary)
     if (!NumberKey(document, dictionary, "ShadingType", type))
         return false;
     shadingType = static_cast<int32_t>(type);
-    if (shadingType != 2 && shadingType != 3)
+    std::vector<double> values;
+    if (pdfread::NumbersOf(document, pdfread::ResolvedKey(document, dictionary, "BBox"), values) &&
+        values.size() == 4) {
+        hasBBox = true;
+        bbox[0] = std::min(values[0], values[2]);
+        bbox[1] = std::min(values[1], values[3]);
+        bbox[2] = std::max(values[0], values[2]);
+        bbox[3] = std::max(values[1], values[3]);
+    }
+    if (pdfread::NumbersOf(document, pdfread::ResolvedKey(document, dictionary, "Background"), values) &&
+        !values.empty()) {
+        colorSpace.ClearComponents();
+        for (size_t i = 0; i < values.size(); ++i)
+            colorSpace.SetComponent(values[i], i);
+        hasBackground = true;
+        background = colorSpace.ComponentsToRgb();
+    }
+    // Mesh shadings (4 to 7) carry their colours in their stream; their functions, when given,
+    // take the parametric value, and function-based shadings (1) take a point: the middle of the
+    // domain stands for them.
+    PdfObject* function = pdfread::ResolvedKey(document, dictionary, "Function");
+    if (function && function->IsArray()) {
+        // One function per colour component.
+        for (PdfObject& item : function->GetArray())
+            if (auto made = CZR_PDFParser_Function::Create(&item, parser))
+                functions.push_back(std::move(made));
+    } else if (function) {
+        if (auto made = CZR_PDFParser_Function::Create(pdfread::Key(dictionary, "Function"), parser))
+            functions.push_back(std::move(made));
+    }
+    if (shadingType != 2 && shadingType != 3) {
+        uint32_t color = 0;
+        if (!functions.empty() && ColorAt(functions.front()->domain[0][0] * 0.5 + functions.front()->domain[0][1] * 0.5, color))
+            m_middle = color;
+        else if (hasBackground)
+            m_middle = background;
         return true;
+    }
     std::vector<double> coords;
     const size_t needed = shadingType == 2 ? 4 : 6;
     if (!pdfread::NumbersOf(document, pdfread::ResolvedKey(document, dictionary, "Coords"), coords) ||
         coords.size() != needed)
         return false;
     std::copy(coords.begin(), coords.end(), shadingType == 2 ? axial : radial);
-    std::vector<double> values;
     if (pdfread::NumbersOf(document, pdfread::ResolvedKey(document, dictionary, "Domain"), values) &&
         values.size() == 2) {
         domain[0] = values[0];
         domain[1] = values[1];
     }
-    PdfObject* function = pdfread::Key(dictionary, "Function");
+    if (PdfObject* ends = pdfread::ResolvedKey(document, dictionary, "Extend"); ends && ends->IsArray()) {
+        const PdfArray& array = ends->GetArray();
+        for (size_t i = 0; i < 2 && i < array.size(); ++i)
+            extend[i] = array[i].IsBool() && array[i].GetBool();
+    }
     if (!function)
         return false;
-    if (function->IsReference()) {
-        if (auto made = CZR_PDFParser_Function::Create(function, parser))
-            functions.push_back(std::move(made));
-    }
-    const bool processSpace = colorSpace.family == kPdfSpaceSpecial || (colorSpace.family == kPdfSpaceDevice &&
-                                                                        colorSpace.deviceKind == kPdfDeviceCmyk);
+    ReadStops();
+    return true;
+}
+
+bool CZR_PDFParser_Gradient::ColorAt(double t, uint32_t& color)
+{
+    colorSpace.ClearComponents();
+    size_t index = 0;
     std::vector<double> outputs;
     for (const auto& each : functions) {
-        if (each->GetType() != 3)
-            continue;
-        const auto& stitching = static_cast<const CZR_PDFParser_FunctionStitching&>(*each);
-        for (double offset : stitching.bounds) {
-            colorSpace.ClearComponents();
-            stitching.Evaluate(&offset, outputs);
-            for (size_t i = 0; i < outputs.size(); ++i) {
-                if (shadingType == 2) {
-                    colorSpace.SetComponent(outputs[i], i);
-                } else if (i < colorSpace.colorantMap.size()) {
-                    double* process[] = {&colorSpace.c, &colorSpace.m, &colorSpace.y, &colorSpace.k};
-                    const int32_t which = colorSpace.colorantMap[i];
-                    if (which >= 0 && which < 4)
-                        *process[which] = outputs[i];
-                }
-            }
-            CZR_PDFParser_GradientStop stop;
-            stop.offset = offset;
-            if (processSpace) {
-                double r, g, b;
-                CmykToRgb(colorSpace.c, colorSpace.m, colorSpace.y, colorSpace.k, r, g, b);
-                stop.color = PackPdfRgb(r, g, b);
-            } else {
-                // Gray and RGB shadings keep the colour their outputs give.
-                stop.color = PackPdfRgb(colorSpace.r, colorSpace.g, colorSpace.b);
-            }
-            stops.push_back(stop);
-        }
+        each->Evaluate(&t, outputs);
+        for (double v : outputs)
+            colorSpace.SetComponent(v, index++);
     }
+    if (index == 0)
+        return false;
+    color = colorSpace.ComponentsToRgb();
     return true;
+}
+
+void CZR_PDFParser_Gradient::ReadStops()
+{
+    if (functions.empty())
+        return;
+    // Breakpoints draw straight pieces exactly; anything curved is sampled finely enough that the
+    // gradient's own straight pieces follow it.
+    std::vector<double> at = {domain[0], domain[1]};
+    bool linear = true;
+    for (const auto& each : functions) {
+        Breakpoints(*each, at);
+        linear = linear && IsPiecewiseLinear(*each);
+    }
+    constexpr int kSamples = 32;
+    if (!linear)
+        for (int i = 1; i < kSamples; ++i)
+            at.push_back(domain[0] + (domain[1] - domain[0]) * i / kSamples);
+    const double low = std::min(domain[0], domain[1]);
+    const double high = std::max(domain[0], domain[1]);
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    const double span = domain[1] - domain[0];
+    for (double t : at) {
+        if (!std::isfinite(t) || t < low || t > high)
+            continue;
+        CZR_PDFParser_GradientStop stop;
+        if (!ColorAt(t, stop.color))
+            continue;
+        stop.offset = span != 0.0 ? (t - domain[0]) / span : 0.0;
+        stops.push_back(stop);
+    }
+    std::sort(stops.begin(), stops.end(),
+              [](const CZR_PDFParser_GradientStop& a, const CZR_PDFParser_GradientStop& b) { return a.offset < b.offset; });
+    if (!stops.empty())
+        m_middle = stops[stops.size() / 2].color;
+}
+
+uint32_t CZR_PDFParser_Gradient::RepresentativeColor() const
+{
+    return m_middle;
 }
 
 // ---- Tiling patterns ---------------------------------------------------------------------------------------------------
@@ -135,6 +223,8 @@ bool CZR_PDFParser_Pattern::Read(PdfObject* object)
     if (!NumberKey(document, object, "PatternType", value))
         return false;
     patternType = static_cast<int32_t>(value);
+    if (patternType == 2)
+        return ReadShadingPattern(object);
     if (!NumberKey(document, object, "PaintType", value))
         return false;
     paintType = static_cast<int32_t>(value);
@@ -159,6 +249,26 @@ bool CZR_PDFParser_Pattern::Read(PdfObject* object)
     }
     m_key = object;
     return pdfread::DecodedStream(object, content);
+}
+
+bool CZR_PDFParser_Pattern::ReadShadingPattern(PdfObject* object)
+{
+    PdfMemDocument* document = DocumentOf(parser);
+    std::vector<double> numbers;
+    if (pdfread::NumbersOf(document, pdfread::ResolvedKey(document, object, "Matrix"), numbers) &&
+        numbers.size() == 6) {
+        hasMatrix = true;
+        std::copy(numbers.begin(), numbers.end(), matrix);
+    }
+    // The shading may be given directly or by reference; mesh shadings are streams, read alike.
+    PdfObject* dictionary = pdfread::ResolvedKey(document, object, "Shading");
+    if (!dictionary || !dictionary->IsDictionary())
+        return false;
+    auto read = std::make_unique<CZR_PDFParser_Gradient>(parser);
+    if (!read->Read(dictionary))
+        return false;
+    shading = std::move(read);
+    return true;
 }
 
 bool CZR_PDFParser_Pattern::Tile(double x0, double y0, double x1, double y1)

@@ -30,8 +30,13 @@ public:
     virtual ~CZR_PDFParser_Gradient();
 
     // The shading dictionary; false when its ColorSpace, ShadingType, Coords or Function is missing
-    // or wrong. Types other than axial (2) and radial (3) succeed with no stops.
+    // or wrong. Types other than axial (2) and radial (3) succeed with no stops and their
+    // representative colour.
     bool Read(PoDoFo::PdfObject* dictionary);
+    // The colour a shape takes where the stops cannot show the shading (mesh and function-based
+    // shadings, or functions that give no outputs): the middle of the function, else Background,
+    // else a mid grey.
+    uint32_t RepresentativeColor() const;
 
     CZR_PDFParser_ColorSpace colorSpace;
     int32_t shadingType = 0;
@@ -40,7 +45,20 @@ public:
     double axial[4] = {};
     double radial[6] = {};
     double domain[2] = {0.0, 1.0};
+    // Whether the shading paints beyond its start and its end.
+    bool extend[2] = {false, false};
+    // The BBox in shading space, when there is one.
+    bool hasBBox = false;
+    double bbox[4] = {};
+    bool hasBackground = false;
+    uint32_t background = 0;
     std::vector<std::unique_ptr<CZR_PDFParser_Function>> functions;
+
+private:
+    // The colour of the functions at t of the domain; false when they give no outputs.
+    bool ColorAt(double t, uint32_t& color);
+    void ReadStops();
+    uint32_t m_middle = 0x808080;
 };
 
 class CZR_PDFParser_Pattern {
@@ -48,8 +66,8 @@ public:
     explicit CZR_PDFParser_Pattern(CZR_PDFParser* parser);
     ~CZR_PDFParser_Pattern();
 
-    // A tiling pattern object; false for shading patterns and patterns missing a required key or
-    // content.
+    // A tiling pattern object, or a shading pattern (type 2) whose shading reads; false for
+    // patterns missing a required key or content.
     bool Read(PoDoFo::PdfObject* object);
     // Draws the cell at every step over the box, the first always; a step of zero or less draws
     // that single cell, and one tiling draws at most CZR_PDFParser::kMaxTileCells cells.
@@ -68,8 +86,11 @@ public:
     double matrix[6] = {1, 0, 0, 1, 0, 0};
     std::string content;
     CZR_PDFParser* parser;
+    // A shading pattern's shading; its coordinates map through the matrix to the page's space.
+    std::unique_ptr<CZR_PDFParser_Gradient> shading;
 
 private:
+    bool ReadShadingPattern(PoDoFo::PdfObject* object);
     size_t m_cellsDrawn = 0;
     // The pattern's resources, and its object as the key of its nesting.
     PoDoFo::PdfObject* m_resources = nullptr;

@@ -471,6 +471,11 @@ bool CZR_PDFParser::RunOperator(const char* op, CZR_PDFOperandStack& stack, doub
     } else if (name == "W" || name == "W*") {
         if (callbacks.Clip)
             callbacks.Clip(user);
+    } else if (name == "gs") {
+        // Opacity, blend modes and soft masks are passed over: a cut outline has no transparency, so
+        // content under a soft mask comes in as drawn without it.
+        std::string state;
+        (void)stack.TakeName(state);
     } else if (name == "J" || name == "j" || name == "M") {
         (void)stack.TakeNumbers(1, v);
     } else if (name == "BI" || name == "EI") {

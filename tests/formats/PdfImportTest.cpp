@@ -292,7 +292,7 @@ TEST(PdfShadingTest, StitchedAxialShadingGivesThreeStops)
         Recorder recorder;
         EXPECT_TRUE(RecordPage(recorder, PagePdf("/Sh sh /One sh /Direct sh", resources,
                                                  {shading, stitching, first, second, single})));
-        // A single exponential function gives no stops; a shading given directly is not read.
+        // A single exponential function gives its two ends; a shading given directly is not read.
         ASSERT_EQ(recorder.shadings.size(), 2u);
         const auto& stops = recorder.shadings[0];
         ASSERT_EQ(stops.size(), 3u);
@@ -302,7 +302,11 @@ TEST(PdfShadingTest, StitchedAxialShadingGivesThreeStops)
         EXPECT_EQ(Hex(stops[0].color), Hex(CmykPacked(0, 0, 0, 0)));
         EXPECT_EQ(Hex(stops[1].color), Hex(CmykPacked(1, 0, 0, 0)));
         EXPECT_EQ(Hex(stops[2].color), Hex(CmykPacked(1, 1, 0, 0)));
-        EXPECT_TRUE(recorder.shadings[1].empty());
+        ASSERT_EQ(recorder.shadings[1].size(), 2u);
+        EXPECT_EQ(recorder.shadings[1][0].offset, 0.0);
+        EXPECT_EQ(recorder.shadings[1][1].offset, 1.0);
+        EXPECT_EQ(Hex(recorder.shadings[1][0].color), Hex(CmykPacked(0, 0, 0, 0)));
+        EXPECT_EQ(Hex(recorder.shadings[1][1].color), Hex(CmykPacked(1, 0, 0, 0)));
     }
     {
         // The second piece's Range holds magenta at 0.2.

@@ -1,0 +1,229 @@
+// Shaded artwork as the reference readers draw it: PDF files that cairo (rsvg-convert) and
+// Ghostscript write from gradients and shfill, and EPS files with shadings and pictures, are
+// imported, put on a page and drawn by the program's picture exporter; the painted area must
+// match pdftocairo's (or Ghostscript's) picture of the same file, and the colours at a few points
+// inside must agree.
+
+#include "cutjob/export/NuboImageExporter.h"
+#include "core/GraphicsContext.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObject.h"
+#include "document/NuboPage.h"
+#include "formats/pdf/NuboObjectImporterPdf.h"
+#include "formats/postscript/NuboObjectImporterPs.h"
+#include "geometry/math/Matrix2D.h"
+#include "imaging/MediaImporter.h"
+#include "imaging/codecs/RasterImporters.h"
+#include "tests/formats/FormatsTestSupport.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace unity_ShadingReferenceTest {
+
+namespace {
+
+struct Rgb {
+    int r = 255, g = 255, b = 255;
+};
+
+// cairo keeps blue, green, red and alpha bytes.
+Rgb PixelAt(cairo_surface_t* surface, int x, int y)
+{
+    const unsigned char* p = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface) + x * 4;
+    return {p[2], p[1], p[0]};
+}
+
+// Anything clearly off the white paper is paint.
+bool Painted(const Rgb& c)
+{
+    return std::max({255 - c.r, 255 - c.g, 255 - c.b}) > 32;
+}
+
+struct InkBox {
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+    bool Empty() const { return maxX < 0; }
+};
+
+InkBox PaintedBox(cairo_surface_t* surface)
+{
+    cairo_surface_flush(surface);
+    InkBox box;
+    for (int y = 0; y < cairo_image_surface_get_height(surface); ++y)
+        for (int x = 0; x < cairo_image_surface_get_width(surface); ++x)
+            if (Painted(PixelAt(surface, x, y))) {
+                box.minX = std::min(box.minX, x), box.maxX = std::max(box.maxX, x);
+                box.minY = std::min(box.minY, y), box.maxY = std::max(box.maxY, y);
+            }
+    return box;
+}
+
+// Painted pixels shared over painted pixels of either, over the reference's size.
+double PaintedIoU(cairo_surface_t* ours, cairo_surface_t* theirs)
+{
+    cairo_surface_flush(ours);
+    cairo_surface_flush(theirs);
+    const int width = std::min(cairo_image_surface_get_width(theirs), cairo_image_surface_get_width(ours));
+    const int height = std::min(cairo_image_surface_get_height(theirs), cairo_image_surface_get_height(ours));
+    long both = 0, either = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool a = Painted(PixelAt(ours, x, y));
+            const bool b = Painted(PixelAt(theirs, x, y));
+            both += a && b;
+            either += a || b;
+        }
+    return either == 0 ? 0.0 : double(both) / double(either);
+}
+
+void InstallRasterImporters()
+{
+    if (!GetMediaImporterRegistry())
+        if (CZR_MediaImporterRegistry* registry = CreateMediaImporterRegistry())
+            RegisterRasterImporters(*registry);
+}
+
+// Puts the import on a page with its box's corner at (left, top) (document units, one a pixel at
+// 96 dots per inch) and hands the picture exporter's drawing of the page to use.
+bool ExportAt(std::unique_ptr<CZR_NuboObject> result, double left, double top,
+              const std::function<void(cairo_surface_t*)>& use)
+{
+    if (!result)
+        return false;
+    result->UpdateBounds();
+    const PathBox box = result->GetCurveBox();
+    result->ApplyMatrix(CZR_Matrix2D(1, 0, 0, 1, left - box.minX, top - box.minY), kMatrixCommit);
+    result->UpdateBounds();
+    CZR_NuboDocument document;
+    document.SetOrientation(kMatVertical, false);
+    CZR_NuboPage* page = document.AddPage(true);
+    if (!page->AddObject(result, 0, nullptr))
+        return false;
+    InstallRasterImporters();
+    CZR_NuboImageRenderOptions options;
+    CZR_NuboImageExporter exporter;
+    if (!exporter.Setup(&document, page, options) || !exporter.Render())
+        return false;
+    use(exporter.GetContext().GetSurface());
+    return true;
+}
+
+struct Probe {
+    int x, y; // pixels of the reference picture
+};
+
+// Our import against the reference picture: the painted areas overlap at IoU 0.95 and the
+// colours at the probes agree within tolerance per channel.
+void ExpectDrawnAlike(std::unique_ptr<CZR_NuboObject> result, const std::filesystem::path& reference,
+                      const std::vector<Probe>& probes, int tolerance)
+{
+    ASSERT_TRUE(result);
+    cairo_surface_t* theirs = cairo_image_surface_create_from_png(reference.c_str());
+    ASSERT_EQ(cairo_surface_status(theirs), CAIRO_STATUS_SUCCESS);
+    const InkBox box = PaintedBox(theirs);
+    ASSERT_FALSE(box.Empty()) << "the reference paints nothing";
+    // The importer puts its artwork's corner at the origin; the reference's painted box says where
+    // the artwork lies on its page.
+    ASSERT_TRUE(ExportAt(std::move(result), box.minX, box.minY, [&](cairo_surface_t* ours) {
+        const double iou = PaintedIoU(ours, theirs);
+        EXPECT_GE(iou, 0.95) << "painted areas overlap at IoU " << iou;
+        for (const Probe& probe : probes) {
+            const Rgb a = PixelAt(ours, probe.x, probe.y);
+            const Rgb b = PixelAt(theirs, probe.x, probe.y);
+            EXPECT_NEAR(a.r, b.r, tolerance) << "red at " << probe.x << "," << probe.y;
+            EXPECT_NEAR(a.g, b.g, tolerance) << "green at " << probe.x << "," << probe.y;
+            EXPECT_NEAR(a.b, b.b, tolerance) << "blue at " << probe.x << "," << probe.y;
+        }
+    }));
+    cairo_surface_destroy(theirs);
+}
+
+// pdftocairo's picture of the first page at 96 dots per inch.
+std::filesystem::path RenderPdf(const std::filesystem::path& pdf)
+{
+    const std::filesystem::path stem = pdf.parent_path() / (pdf.stem().string() + "-poppler");
+    EXPECT_TRUE(ProgramSucceeds({"pdftocairo", "-png", "-r", "96", "-singlefile", pdf.string(), stem.string()}));
+    return stem.string() + ".png";
+}
+
+std::unique_ptr<CZR_NuboObject> ImportPdfFile(const std::filesystem::path& pdf)
+{
+    CZR_NuboObjectImporterPdf importer;
+    return importer.ImportPage(PathOf(pdf), 0, 0);
+}
+
+// Linear and radial gradients on a rectangle, a circle and a turned path, and one stop list
+// stitched from three colours.
+const char* const kGradientSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="200">
+<defs>
+<linearGradient id="across" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#e00000"/><stop offset="1" stop-color="#0000e0"/></linearGradient>
+<linearGradient id="down" gradientUnits="userSpaceOnUse" x1="0" y1="120" x2="0" y2="190" gradientTransform="rotate(10 60 150)">
+<stop offset="0" stop-color="#208020"/><stop offset="0.5" stop-color="#e0e000"/><stop offset="1" stop-color="#802080"/></linearGradient>
+<radialGradient id="round" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#f0c000"/><stop offset="0.6" stop-color="#00a000"/><stop offset="1" stop-color="#006060"/></radialGradient>
+</defs>
+<rect x="10" y="10" width="140" height="70" fill="url(#across)"/>
+<circle cx="220" cy="70" r="55" fill="url(#round)"/>
+<path d="M20 120 L140 130 L120 190 L30 180 Z" fill="url(#down)"/>
+</svg>)svg";
+
+// An axial shading clipped to a rectangle, a radial one left unclipped (its circle paints, the
+// ends are not extended) and a shading pattern filling a triangle.
+const char* const kShfillPostScript = R"(%!PS-Adobe-3.0 EPSF-3.0
+%%BoundingBox: 0 0 300 200
+gsave
+newpath 20 20 moveto 180 20 lineto 180 110 lineto 20 110 lineto closepath clip
+<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [20 0 180 0] /Extend [true true]
+   /Function << /FunctionType 2 /Domain [0 1] /C0 [0.9 0.1 0.1] /C1 [0.1 0.1 0.9] /N 1 >> >> shfill
+grestore
+<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [240 130 0 240 130 50] /Extend [false false]
+   /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0.8 0] /C1 [0 0.5 0] /N 1 >> >> shfill
+<< /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceGray /Coords [200 0 290 0]
+   /Extend [true true] /Function << /FunctionType 2 /Domain [0 1] /C0 [0.1] /C1 [0.7] /N 1 >> >> >>
+matrix makepattern setpattern
+newpath 200 10 moveto 290 10 lineto 245 60 lineto closepath fill
+%%EOF
+)";
+
+} // namespace
+
+TEST(ShadingReference, CairoGradientsImportAsPdftocairoDrawsThem)
+{
+    if (!ProgramAvailable("rsvg-convert") || !ProgramAvailable("pdftocairo"))
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) or pdftocairo (poppler-utils) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path svg = folder / "gradients.svg";
+    const std::filesystem::path pdf = folder / "gradients.pdf";
+    WriteFileText(svg, kGradientSvg);
+    ASSERT_TRUE(ProgramSucceeds({"rsvg-convert", "-f", "pdf", "-o", pdf.string(), svg.string()}));
+    const std::filesystem::path reference = RenderPdf(pdf);
+    // rsvg-convert writes an SVG pixel as 3/4 of a point, which is one pixel again at 96 dots per
+    // inch: the probes are the SVG's own coordinates.
+    const std::vector<Probe> probes = {{20, 45}, {140, 45}, {80, 30}, {220, 70}, {250, 70}, {80, 155}};
+    ExpectDrawnAlike(ImportPdfFile(pdf), reference, probes, 24);
+}
+
+TEST(ShadingReference, GhostscriptShadingsImportAsPdftocairoDrawsThem)
+{
+    if (!ProgramAvailable("ps2pdf") || !ProgramAvailable("pdftocairo"))
+        GTEST_SKIP() << "ps2pdf (ghostscript) or pdftocairo (poppler-utils) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path ps = folder / "shfill.eps";
+    const std::filesystem::path pdf = folder / "shfill.pdf";
+    WriteFileText(ps, kShfillPostScript);
+    ASSERT_TRUE(ProgramSucceeds({"ps2pdf", "-dEPSCrop", ps.string(), pdf.string()}));
+    const std::filesystem::path reference = RenderPdf(pdf);
+    // Points of the 300 x 200 point page, y up, as pixels of the picture.
+    auto at = [](double x, double y) { return Probe{int(x * 96.0 / 72.0), int((200.0 - y) * 96.0 / 72.0)}; };
+    const std::vector<Probe> probes = {at(30, 60), at(100, 60), at(170, 60), at(240, 130), at(270, 130),
+                                       at(245, 25)};
+    ExpectDrawnAlike(ImportPdfFile(pdf), reference, probes, 24);
+}
+
+} // namespace unity_ShadingReferenceTest
