@@ -10,6 +10,7 @@
 #include "document/NuboObjectGroupFolder.h"
 #include "document/NuboObjectImage.h"
 #include "document/NuboObjectShape.h"
+#include "formats/common/ShadedArea.h"
 #include "formats/pdf/PdfPaint.h"
 #include "formats/pdf/PdfParser.h"
 #include "geometry/math/Matrix2D.h"
@@ -72,102 +73,6 @@ CZR_NuboObject* MaskOf(CZR_NuboObject& clipGroup)
         if (dynamic_cast<CZR_NuboObjectGroupFolder*>(child.get()))
             return child->GetChildCount() > 0 ? child->GetChild(0) : nullptr;
     return nullptr;
-}
-
-// Reaches far beyond any page: a shading extended at an end paints to the clip's edge.
-constexpr double kFarAway = 1.0e5;
-
-// (x, y) through a b c d e f.
-void MapPoint(const double* m, double x, double y, double& outX, double& outY)
-{
-    outX = m[0] * x + m[2] * y + m[4];
-    outY = m[1] * x + m[3] * y + m[5];
-}
-
-// A closed polygon of the points (shading space) mapped into the importer's space.
-std::unique_ptr<CZR_NuboObjectShape> PolygonShape(const std::vector<PointD>& points, const double* toPage)
-{
-    auto shape = std::make_unique<CZR_NuboObjectShape>();
-    if (points.size() < 3)
-        return shape;
-    CZR_NuboPathList& list = shape->OwnPathList();
-    double x, y;
-    MapPoint(toPage, points[0].x, points[0].y, x, y);
-    list.BeginSubPath(x, y, CZR_NuboPathList::kEndClose);
-    for (size_t i = 1; i < points.size(); ++i) {
-        MapPoint(toPage, points[i].x, points[i].y, x, y);
-        list.LineTo(x, y);
-    }
-    list.EndSubPath(CZR_NuboPathList::kEndClose);
-    shape->UpdateBounds();
-    return shape;
-}
-
-// The convex hull of the points, counter-clockwise (monotone chain).
-std::vector<PointD> ConvexHullOf(std::vector<PointD> points)
-{
-    std::sort(points.begin(), points.end(),
-              [](const PointD& a, const PointD& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    if (points.size() < 3)
-        return points;
-    auto cross = [](const PointD& o, const PointD& a, const PointD& b) {
-        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-    };
-    std::vector<PointD> hull(2 * points.size());
-    size_t k = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
-            --k;
-        hull[k++] = points[i];
-    }
-    for (size_t i = points.size() - 1, t = k + 1; i > 0; --i) {
-        while (k >= t && cross(hull[k - 2], hull[k - 1], points[i - 1]) <= 0)
-            --k;
-        hull[k++] = points[i - 1];
-    }
-    hull.resize(k - 1);
-    return hull;
-}
-
-// Where an axial or radial shading paints at most when an end is not extended (shading space),
-// or an empty list when it is not limited.
-std::vector<PointD> PaintedRegion(const CZR_PDFParser_Gradient& shading)
-{
-    std::vector<PointD> region;
-    if (shading.shadingType == 2) {
-        const double* a = shading.axial;
-        const double dx = a[2] - a[0], dy = a[3] - a[1];
-        const double length = std::hypot(dx, dy);
-        if (!(length > 0.0) || (shading.extend[0] && shading.extend[1]))
-            return region;
-        const double ux = dx / length, uy = dy / length;
-        const double nx = -uy * kFarAway, ny = ux * kFarAway;
-        const double from = shading.extend[0] ? -kFarAway : 0.0;
-        const double to = shading.extend[1] ? length + kFarAway : length;
-        const PointD p0{a[0] + ux * from, a[1] + uy * from};
-        const PointD p1{a[0] + ux * to, a[1] + uy * to};
-        region = {{p0.x + nx, p0.y + ny}, {p1.x + nx, p1.y + ny}, {p1.x - nx, p1.y - ny}, {p0.x - nx, p0.y - ny}};
-    } else if (shading.shadingType == 3) {
-        const double* r = shading.radial;
-        // The end towards the larger circle bounds what is painted; the smaller end's disc left
-        // unpainted is not cut out.
-        const bool growing = r[5] >= r[2];
-        if (growing ? shading.extend[1] : shading.extend[0])
-            return region;
-        std::vector<PointD> rims;
-        constexpr int kRim = 72;
-        for (int c = 0; c < 2; ++c) {
-            const double cx = r[3 * c], cy = r[3 * c + 1], radius = std::fabs(r[3 * c + 2]);
-            for (int i = 0; i < kRim; ++i) {
-                const double angle = 2.0 * M_PI * i / kRim;
-                // The polygon's edges touch the circle from outside.
-                const double reach = radius / std::cos(M_PI / kRim);
-                rims.push_back({cx + reach * std::cos(angle), cy + reach * std::sin(angle)});
-            }
-        }
-        region = ConvexHullOf(std::move(rims));
-    }
-    return region;
 }
 
 } // namespace
@@ -727,77 +632,50 @@ void CZR_NuboObjectImporterPdf::PaintShading(const CZR_PDFParser_Gradient& shadi
 {
     if (!m_result || !toPage)
         return;
-    for (int i = 0; i < 6; ++i)
+    ShadingFillSpec spec;
+    for (int i = 0; i < 6; ++i) {
         if (!std::isfinite(toPage[i]))
             return;
+        spec.toPage[i] = toPage[i];
+    }
+    spec.type = shading.shadingType;
+    if (spec.type == 2)
+        std::copy(shading.axial, shading.axial + 4, spec.coords);
+    else
+        std::copy(shading.radial, shading.radial + 6, spec.coords);
+    spec.extend[0] = shading.extend[0];
+    spec.extend[1] = shading.extend[1];
+    for (const CZR_PDFParser_GradientStop& stop : shading.stops)
+        spec.stops.push_back({static_cast<float>(std::clamp(stop.offset, 0.0, 1.0)), stop.color, 1.0f});
+    spec.representative = shading.RepresentativeColor();
+
     const bool painted = area != nullptr;
     std::unique_ptr<CZR_NuboObjectShape> clip = ClipArea();
+    const double* b = shading.bbox;
+    const std::vector<PointD> box = {{b[0], b[1]}, {b[2], b[1]}, {b[2], b[3]}, {b[0], b[3]}};
     if (!area) {
         if (clip) {
             area = std::move(clip);
         } else if (shading.hasBBox) {
-            const double* b = shading.bbox;
-            area = PolygonShape({{b[0], b[1]}, {b[2], b[1]}, {b[2], b[3]}, {b[0], b[3]}}, toPage);
+            area = PolygonShapeOf(box, toPage);
         } else {
             const double identity[6] = {1, 0, 0, 1, 0, 0};
             const double* p = m_pageBox;
-            area = PolygonShape({{p[0], p[1]}, {p[2], p[1]}, {p[2], p[3]}, {p[0], p[3]}}, identity);
+            area = PolygonShapeOf({{p[0], p[1]}, {p[2], p[1]}, {p[2], p[3]}, {p[0], p[3]}}, identity);
         }
     } else if (clip) {
         // A pattern fill under a clip paints the path within the clip.
         area = BooleanOpToShape(area.get(), clip.get(), kClipIntersection, false);
     }
     if (painted && shading.hasBBox && area) {
-        const double* b = shading.bbox;
-        std::unique_ptr<CZR_NuboObjectShape> box =
-            PolygonShape({{b[0], b[1]}, {b[2], b[1]}, {b[2], b[3]}, {b[0], b[3]}}, toPage);
-        area = BooleanOpToShape(area.get(), box.get(), kClipIntersection, false);
-    }
-    // An end that is not extended leaves the area beyond it unpainted.
-    const std::vector<PointD> region = PaintedRegion(shading);
-    if (area && !region.empty()) {
-        std::unique_ptr<CZR_NuboObjectShape> limit = PolygonShape(region, toPage);
+        std::unique_ptr<CZR_NuboObjectShape> limit = PolygonShapeOf(box, toPage);
         area = BooleanOpToShape(area.get(), limit.get(), kClipIntersection, false);
     }
+    // An end that is not extended leaves the area beyond it unpainted.
+    area = LimitToPaintedRegion(std::move(area), spec);
     if (!area || area->OwnPathList().Count() == 0)
         return;
-
-    // The gradient in the importer's space; a radius scales by the mean scale of the matrix.
-    const bool axial = shading.shadingType == 2;
-    const bool radial = shading.shadingType == 3;
-    if ((axial || radial) && shading.stops.size() >= 2) {
-        CZR_NuboGradient gradient;
-        std::vector<CZR_NuboGradientStop> stops;
-        for (const CZR_PDFParser_GradientStop& stop : shading.stops)
-            stops.push_back({static_cast<float>(std::clamp(stop.offset, 0.0, 1.0)), stop.color, 1.0f});
-        gradient.ReplaceStops(std::move(stops));
-        if (axial) {
-            double x0, y0, x1, y1;
-            MapPoint(toPage, shading.axial[0], shading.axial[1], x0, y0);
-            MapPoint(toPage, shading.axial[2], shading.axial[3], x1, y1);
-            gradient.type = kGradientLinear;
-            gradient.SetLinear(x0, y0, x1, y1);
-        } else {
-            const double* r = shading.radial;
-            const double scale = std::sqrt(std::fabs(toPage[0] * toPage[3] - toPage[1] * toPage[2]));
-            double x0, y0, x1, y1;
-            MapPoint(toPage, r[0], r[1], x0, y0);
-            MapPoint(toPage, r[3], r[4], x1, y1);
-            gradient.type = kGradientRadial;
-            gradient.SetRadial(x0, y0, std::fabs(r[2]) * scale, x1, y1, std::fabs(r[5]) * scale);
-        }
-        (void)area->SetGradient(&gradient, nullptr);
-        area->SetFillType(kFillGradient);
-    } else {
-        // Mesh and function-based shadings, and shadings whose colours could not be computed,
-        // fill their area with one colour that stands for them.
-        uint32_t color = shading.RepresentativeColor();
-        if (shading.stops.size() == 1)
-            color = shading.stops.front().color;
-        area->SetFillColor(color);
-        area->SetFillType(kFillColor);
-    }
-    area->SetStrokeType(kStrokeNone);
+    GiveShadingFill(*area, spec);
     area->UpdateBounds();
     const CZR_NuboObject* shape = area.get();
     // Within a clip it takes its place among the clip's content, so the order of painting stays.
