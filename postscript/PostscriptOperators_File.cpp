@@ -282,20 +282,34 @@ void FinishTextFilter(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* source)
 
 // Reads up to count bytes of the data source of an image: a file (read to the count or to its
 // end), a procedure (called until it has given count bytes or an empty string) or a string
-// (used again and again, so nothing is read). False when the run is to end.
-bool ConsumeImageData(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* source, uint64_t count)
+// (used again and again, so nothing is read). The bytes go to sink when there is one. False when
+// the run is to end.
+bool ConsumeImageData(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* source, uint64_t count,
+                      std::string* sink = nullptr)
 {
     if (!source)
         return PsTypeCheck(vm);
-    if (source->Kind() == PsKindString)
+    if (source->Kind() == PsKindString) {
+        if (!sink)
+            return true;
+        const std::string bytes = PsStringBytes(*static_cast<CZR_PostscriptVM_Object_String*>(source));
+        for (uint64_t i = 0; !bytes.empty() && i < count; ++i) {
+            if ((i & 4095) == 0 && !vm.CountWork())
+                return false;
+            sink->push_back(bytes[size_t(i % bytes.size())]);
+        }
         return true;
+    }
     if (source->Kind() == PsKindFile) {
         PsFileReader* reader = ReaderOf(source);
         for (uint64_t i = 0; reader && i < count; ++i) {
             if ((i & 1023) == 0 && !vm.CountWork())
                 return false;
-            if (ReadFileByte(vm, *reader, 0) < 0)
+            const int c = ReadFileByte(vm, *reader, 0);
+            if (c < 0)
                 break;
+            if (sink)
+                sink->push_back(static_cast<char>(c));
         }
         FinishTextFilter(vm, source);
         return true;
@@ -314,7 +328,11 @@ bool ConsumeImageData(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* source, uin
         PsObjectRef result = PsPop(vm);
         if (!result || result->Kind() != PsKindString || result->Length() == 0)
             break;
-        read += static_cast<uint64_t>(result->Length());
+        // A hexadecimal string stands for half as many bytes as it keeps digits.
+        const std::string bytes = PsStringBytes(*static_cast<CZR_PostscriptVM_Object_String*>(result.get()));
+        if (sink)
+            sink->append(bytes, 0, static_cast<size_t>(std::min<uint64_t>(bytes.size(), count - read)));
+        read += std::max<uint64_t>(bytes.size(), 1);
     }
     return true;
 }
@@ -334,26 +352,65 @@ int64_t IntEntry(CZR_PostscriptVM_Object_Dict& dict, const char* key, int64_t fa
     return value && value->IsNumber() ? static_cast<int64_t>(value->GetReal()) : fallback;
 }
 
+// The picture's samples are kept when the client takes pictures and the picture is not huge.
+std::string* PictureSink(CZR_PostscriptVM& vm, std::string& bytes, uint64_t count)
+{
+    return vm.m_onPicture && count > 0 && count <= kMaxPictureBytes ? &bytes : nullptr;
+}
+
+// The numbers of an array operand (a matrix, a Decode array).
+std::vector<double> NumbersOfArray(CZR_PostscriptVM_Object* object)
+{
+    std::vector<double> out;
+    if (!object || (object->Kind() != PsKindArray && object->Kind() != PsKindPackedArray))
+        return out;
+    auto* array = static_cast<CZR_PostscriptVM_Object_Array*>(object);
+    for (int32_t i = 0; i < array->Length(); ++i) {
+        CZR_PostscriptVM_Object* element = array->ElementAt(i);
+        if (!element || !element->IsNumber())
+            return {};
+        out.push_back(element->GetReal());
+    }
+    return out;
+}
+
 // The dictionary form of image and imagemask: the sizes and the source are entries.
 bool ConsumeImageDictionary(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* object, bool mask)
 {
     auto& dict = *static_cast<CZR_PostscriptVM_Object_Dict*>(object);
     CZR_PostscriptVM_Object* decode = dict.Find("Decode");
     const int64_t components = mask ? 1 : decode && decode->Kind() == PsKindArray ? decode->Length() / 2 : 1;
-    const uint64_t bytes = ImageBytes(IntEntry(dict, "Width", 0), IntEntry(dict, "Height", 0),
-                                      mask ? 1 : IntEntry(dict, "BitsPerComponent", 8), components);
+    const int64_t width = IntEntry(dict, "Width", 0);
+    const int64_t height = IntEntry(dict, "Height", 0);
+    const int64_t bits = mask ? 1 : IntEntry(dict, "BitsPerComponent", 8);
+    const uint64_t bytes = ImageBytes(width, height, bits, components);
     CZR_PostscriptVM_Object* source = dict.Find("DataSource");
     CZR_PostscriptVM_Object* multiple = dict.Find("MultipleDataSources");
+    PsPictureSamples samples;
+    samples.width = width;
+    samples.height = height;
+    samples.bits = bits;
+    samples.components = components;
+    samples.mask = mask;
+    samples.matrix = NumbersOfArray(dict.Find("ImageMatrix"));
+    samples.decode = NumbersOfArray(decode);
     if (multiple && multiple->Kind() == PsKindBoolean && multiple->GetInt() != 0 && source &&
         source->Kind() == PsKindArray) {
         auto* sources = static_cast<CZR_PostscriptVM_Object_Array*>(source);
         const uint64_t each = components > 0 ? bytes / static_cast<uint64_t>(components) : 0;
+        samples.planes.resize(static_cast<size_t>(std::max<int32_t>(sources->Length(), 0)));
         for (int32_t i = 0; i < sources->Length(); ++i)
-            if (!ConsumeImageData(vm, sources->ElementAt(i), each))
+            if (!ConsumeImageData(vm, sources->ElementAt(i), each,
+                                  PictureSink(vm, samples.planes[size_t(i)], each)))
                 return false;
+        PsDeliverPicture(vm, samples);
         return true;
     }
-    return ConsumeImageData(vm, source, bytes);
+    samples.planes.resize(1);
+    if (!ConsumeImageData(vm, source, bytes, PictureSink(vm, samples.planes[0], bytes)))
+        return false;
+    PsDeliverPicture(vm, samples);
+    return true;
 }
 
 bool RunImage(CZR_PostscriptVM& vm, bool mask)
@@ -373,9 +430,22 @@ bool RunImage(CZR_PostscriptVM& vm, bool mask)
     if (!width->IsNumber() || !height->IsNumber())
         return PsTypeCheck(vm);
     const int64_t bits = mask || !third->IsNumber() ? 1 : static_cast<int64_t>(third->GetReal());
-    return ConsumeImageData(vm, top.get(),
-                            ImageBytes(static_cast<int64_t>(width->GetReal()), static_cast<int64_t>(height->GetReal()),
-                                       bits, 1));
+    PsPictureSamples samples;
+    samples.width = static_cast<int64_t>(width->GetReal());
+    samples.height = static_cast<int64_t>(height->GetReal());
+    samples.bits = bits;
+    samples.components = 1;
+    samples.mask = mask;
+    samples.matrix = NumbersOfArray(matrix.get());
+    // imagemask paints where a sample is 0, or 1 when the polarity is true.
+    if (mask && third->Kind() == PsKindBoolean && third->GetInt() != 0)
+        samples.decode = {1.0, 0.0};
+    const uint64_t bytes = ImageBytes(samples.width, samples.height, bits, 1);
+    samples.planes.resize(1);
+    if (!ConsumeImageData(vm, top.get(), bytes, PictureSink(vm, samples.planes[0], bytes)))
+        return false;
+    PsDeliverPicture(vm, samples);
+    return true;
 }
 
 } // namespace
@@ -556,9 +626,17 @@ NUBO_PS_EXECUTE(ColorImage)
         return PsTypeCheck(vm);
     const uint64_t bytes = ImageBytes(static_cast<int64_t>(width->GetReal()), static_cast<int64_t>(height->GetReal()),
                                       static_cast<int64_t>(bits->GetReal()), sourceCount == 1 ? n : 1);
+    PsPictureSamples samples;
+    samples.width = static_cast<int64_t>(width->GetReal());
+    samples.height = static_cast<int64_t>(height->GetReal());
+    samples.bits = static_cast<int64_t>(bits->GetReal());
+    samples.components = n;
+    samples.matrix = NumbersOfArray(matrix.get());
+    samples.planes.resize(sources.size());
     // Separate sources give their components in turn, row by row; each is read for its share.
-    for (PsObjectRef& source : sources)
-        if (!ConsumeImageData(vm, source.get(), bytes))
+    for (size_t i = 0; i < sources.size(); ++i)
+        if (!ConsumeImageData(vm, sources[i].get(), bytes, PictureSink(vm, samples.planes[i], bytes)))
             return false;
+    PsDeliverPicture(vm, samples);
     return true;
 }

@@ -33,7 +33,6 @@ NUBO_PS_NOTHING(Halftone_SpotFunction)
 NUBO_PS_POP_ONE(SetHalftone)
 NUBO_PS_POP_ONE(UFill)
 NUBO_PS_POP_ONE(UeoFill)
-NUBO_PS_POP_ONE(ShFill)
 
 #undef NUBO_PS_NOTHING
 #undef NUBO_PS_POP_ONE
@@ -674,8 +673,19 @@ NUBO_PS_EXECUTE(SetColor)
     CZR_PostscriptVM_GState& gs = vm.CurrentGState();
     int32_t n = gs.ComponentCount();
     if (gs.colorSpace == "Pattern") {
-        if (!PsPopAndDiscard(vm, 1))
-            return false;
+        // The pattern is kept for the fills that follow.
+        PsObjectRef pattern = PsPop(vm);
+        if (!pattern)
+            return PsUnderflow(vm);
+        // Only an uncoloured tiling pattern (paint type 2) comes with components of its own.
+        const auto* dict = pattern->Kind() == PsKindDictionary
+                               ? static_cast<const CZR_PostscriptVM_Object_Dict*>(pattern.get())
+                               : nullptr;
+        const CZR_PostscriptVM_Object* paintType = dict ? dict->Find("PaintType") : nullptr;
+        const bool uncoloured = paintType && paintType->IsNumber() && paintType->GetReal() == 2;
+        gs.pattern = std::move(pattern);
+        if (!uncoloured)
+            return true;
     }
     if (gs.colorSpace == "Indexed")
         n = 1;
@@ -1240,14 +1250,16 @@ NUBO_PS_EXECUTE(Stroke)
 
 NUBO_PS_EXECUTE(Fill)
 {
-    Report(vm, vm.CurrentGState().color, vm.m_onFill);
+    if (!PsFillWithPattern(vm))
+        Report(vm, vm.CurrentGState().color, vm.m_onFill);
     vm.CurrentGState().path.Clear();
     return true;
 }
 
 NUBO_PS_EXECUTE(EoFill)
 {
-    Report(vm, vm.CurrentGState().color, vm.m_onFill);
+    if (!PsFillWithPattern(vm))
+        Report(vm, vm.CurrentGState().color, vm.m_onFill);
     vm.CurrentGState().path.Clear();
     return true;
 }

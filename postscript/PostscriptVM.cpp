@@ -135,7 +135,7 @@ bool CZR_PostscriptVM::RunFile(FILE* file)
     m_dictStack.Push(std::move(illustrator));
     m_halftones.Setup();
     m_resources.Setup();
-    m_inDictLiteral = false;
+    m_dictLiteralDepth = 0;
     m_running = true;
 
     bool failed = false;
@@ -264,15 +264,15 @@ bool CZR_PostscriptVM::ExecuteMark(PsObjectRef mark)
         return true;
     }
     if (text == "<<") {
-        m_inDictLiteral = true;
+        ++m_dictLiteralDepth;
         m_operandStack.Push(std::move(mark));
         return true;
     }
     if (text == ">>") {
         mark.Reset();
-        if (!m_inDictLiteral)
+        if (m_dictLiteralDepth <= 0)
             return true;
-        m_inDictLiteral = false;
+        --m_dictLiteralDepth;
         auto dict = PsNew<CZR_PostscriptVM_Object_Dict>();
         for (;;) {
             PsObjectRef value = m_operandStack.Pop();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 class CZR_PostscriptVM_Path;
 class CZR_PostscriptVM_GStateStack;
@@ -34,6 +35,34 @@ enum : int32_t {
 struct CZR_PostscriptVM_DocumentHeader {
     int32_t llx = 0, lly = 0, urx = 0, ury = 0;
     double hiResLlx = 0, hiResLly = 0, hiResUrx = 0, hiResUry = 0;
+};
+
+// A shading as shfill or a shading pattern paints it, for the client. Coordinates are in the
+// shading's space, which toDevice (a b c d e f: x' = a x + c y + e, y' = b x + d y + f) maps to
+// device space.
+struct CZR_PostscriptVM_Shading {
+    struct Stop {
+        double offset = 0.0; // 0 to 1 along the shading
+        double rgb[3] = {0, 0, 0};
+    };
+    int32_t type = 0; // ShadingType: 2 axial, 3 radial; the others carry only a colour
+    double coords[6] = {}; // axial x0 y0 x1 y1, radial x0 y0 r0 x1 y1 r1
+    bool extend[2] = {false, false};
+    double toDevice[6] = {1, 0, 0, 1, 0, 0};
+    std::vector<Stop> stops;
+    // The colour that stands for the shading where stops cannot show it.
+    double representative[3] = {0.5, 0.5, 0.5};
+};
+
+// A sampled picture of image, colorimage or imagemask: width x height pixels, rows in the order
+// of the data, as red, green, blue and alpha bytes (alpha 0 where a mask leaves the page
+// unpainted). toDevice maps image space (x along a row from 0 to width, y across rows from 0 to
+// height) to device space.
+struct CZR_PostscriptVM_Picture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgba;
+    double toDevice[6] = {1, 0, 0, 1, 0, 0};
 };
 
 // What one run may use before it is ended with PsStatusLimitCheck.
@@ -66,6 +95,10 @@ public:
     // The advance of the glyph a character code selects in the named font, in the font's glyph
     // space (1000 units to the em), or a negative value when the font or glyph is unknown.
     using GlyphWidthCallback = double (*)(const char* fontName, int32_t code, void* client);
+    // area: where the shading paints (device space); clip: the clip in effect, or null.
+    using ShadingCallback = void (*)(const CZR_PostscriptVM_Path* area, const CZR_PostscriptVM_Path* clip,
+                                     const CZR_PostscriptVM_Shading& shading, void* client);
+    using PictureCallback = void (*)(const CZR_PostscriptVM_Picture& picture, void* client);
 
     CZR_PostscriptVM();
     ~CZR_PostscriptVM();
@@ -119,8 +152,11 @@ public:
     PathCallback m_onClip = nullptr;
     ClientCallback m_onEndCompound = nullptr;
     GlyphWidthCallback m_glyphWidth = nullptr;
+    ShadingCallback m_onShading = nullptr;
+    PictureCallback m_onPicture = nullptr;
     int32_t m_cacheLimit = 13003;
-    bool m_inDictLiteral = false;
+    // Dictionary literals (<< ... >>) open; they nest.
+    int32_t m_dictLiteralDepth = 0;
     CZR_PostscriptVM_Stack m_operandStack;
     CZR_PostscriptVM_DictStack m_dictStack;
     CZR_PostscriptVM_HalftoneStack m_halftones;

@@ -95,6 +95,7 @@ void CZR_PostscriptVM_GState::CopyFrom(const CZR_PostscriptVM_GState& other)
     clipPath.CopyFrom(other.clipPath);
     clipped = other.clipped;
     font = other.font;
+    pattern = other.pattern;
 }
 
 void CZR_PostscriptVM_GState::Reset()
@@ -113,6 +114,7 @@ void CZR_PostscriptVM_GState::Reset()
     clipPath.Clear();
     clipped = false;
     font = nullptr;
+    pattern = nullptr;
 }
 
 void CZR_PostscriptVM_GState::ToDevice(double x, double y, double& outX, double& outY) const
@@ -229,6 +231,7 @@ void CZR_PostscriptVM_Object_GState::ReleaseContents()
     m_state.path.Clear();
     m_state.clipPath.Clear();
     m_state.font = nullptr;
+    m_state.pattern = nullptr;
     m_state.colorSpaceArray = nullptr;
     for (PsObjectRef& procedure : m_state.transfer)
         procedure = nullptr;

@@ -100,6 +100,8 @@ struct CZR_PostscriptVM_GState {
     bool clipped = false;
     // The font setfont chose (a font dictionary), or none.
     PsObjectRef font;
+    // The pattern setpattern (or setcolor in a Pattern space) chose, as makepattern made it.
+    PsObjectRef pattern;
 };
 
 // A graphics state as a value on the stacks (kind 12). What its path holds is charged to the

@@ -15,6 +15,9 @@
 #include "postscript/PostscriptVM.h"
 #include "postscript/PostscriptVM_Object.h"
 
+#include <string>
+#include <vector>
+
 class CZR_PostscriptVM_Object_Operator : public CZR_PostscriptVM_Object {
 public:
     CZR_PostscriptVM_Object_Operator();
@@ -55,7 +58,7 @@ public:
                                         X(CurrentUnderColorRemoval) X(SetBlackGeneration)                              \
                                             X(SetUnderColorRemoval) /* painting */                                     \
         X(Stroke) X(Fill) X(UFill) X(UeoFill) X(ShFill) X(IneoFill) X(InFill) X(EoFill) X(Image) X(ImageMask)          \
-            X(ErasePage) /* matrices and coordinates */                                                                \
+            X(ErasePage) X(MakePattern) X(SetPattern) X(RectFill) X(RectStroke) X(RectClip) /* matrices */             \
         X(Matrix) X(InitMatrix) X(IdentMatrix) X(DefaultMatrix) X(CurrentMatrix) X(SetMatrix) X(Translate) X(Scale)    \
             X(Rotate) X(Concat) X(ConcatMatrix) X(Transform) X(DTransform) X(ITransform) X(IdTransform)                \
                 X(InvertMatrix) /* path and clipping */                                                                \
@@ -199,3 +202,29 @@ bool PsIsNameOrString(const CZR_PostscriptVM_Object* object);
 PsObjectRef PsGetElement(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* container, CZR_PostscriptVM_Object* key);
 bool PsPutElement(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* container, CZR_PostscriptVM_Object* key,
                   PsObjectRef value);
+
+// Fills the current path with the shading pattern in effect (through the client's shading
+// callback); false, nothing done, when the colour is no shading pattern.
+bool PsFillWithPattern(CZR_PostscriptVM& vm);
+
+// The samples of one image, colorimage or imagemask as they were read, for the client's picture.
+struct PsPictureSamples {
+    int64_t width = 0;
+    int64_t height = 0;
+    int64_t bits = 8;
+    int64_t components = 1; // 1 grey, 3 RGB, 4 CMYK
+    bool mask = false; // imagemask: the current colour where a sample paints
+    std::vector<double> matrix; // the image matrix (user space to image space)
+    std::vector<double> decode; // pairs per component; empty for the default
+    // One string of interleaved samples, or one per component; empty strings when the samples
+    // were only consumed.
+    std::vector<std::string> planes;
+};
+// The bytes a string stands for: its characters, or for a hexadecimal string as scanned (which
+// keeps its digits) the bytes its digits give, an odd last digit followed by 0.
+std::string PsStringBytes(const CZR_PostscriptVM_Object_String& string);
+// Pictures of more sample bytes than this are consumed and left out.
+constexpr uint64_t kMaxPictureBytes = 64ull << 20;
+// Decodes the samples and hands the picture, placed by the image matrix and the CTM, to the
+// client's picture callback; nothing for samples that were not kept or do not decode.
+void PsDeliverPicture(CZR_PostscriptVM& vm, const PsPictureSamples& samples);

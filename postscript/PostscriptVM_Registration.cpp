@@ -222,6 +222,11 @@ constexpr Entry kSystemDict[] = {
     OP("colorimage", ColorImage),
     OP("imagemask", ImageMask),
     OP("erasepage", ErasePage),
+    OP("makepattern", MakePattern),
+    OP("setpattern", SetPattern),
+    OP("rectfill", RectFill),
+    OP("rectstroke", RectStroke),
+    OP("rectclip", RectClip),
     // matrices and coordinates
     OP("matrix", Matrix),
     OP("initmatrix", InitMatrix),

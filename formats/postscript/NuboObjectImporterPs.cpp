@@ -5,7 +5,10 @@
 #include "core/FilePath.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
+#include "document/NuboObjectImage.h"
 #include "document/NuboObjectShape.h"
+#include "imaging/Image.h"
+#include "operations/clipper/ClipperBridge.h"
 #include "geometry/math/Matrix2D.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
@@ -13,6 +16,7 @@
 #include "postscript/PostscriptVM.h"
 #include "postscript/PostscriptVM_GState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -43,6 +47,57 @@ bool IsFinite(const CZR_PostscriptVM_SubPath& subPath)
         if (!IsFinitePoint(p) || std::fabs(p.x) * kUnitsPerPoint > 1e15 || std::fabs(p.y) * kUnitsPerPoint > 1e15)
             return false;
     return true;
+}
+
+// The sub-paths of the interpreter's path, scaled, into the list; with filled, every sub-path ends
+// closed as a fill paints it.
+void AppendPath(CZR_NuboPathList& list, const CZR_PostscriptVM_Path& path, double s, bool filled)
+{
+    for (const CZR_PostscriptVM_SubPath& subPath : path.m_subPaths) {
+        if (subPath.points.empty() || !IsFinite(subPath))
+            continue;
+        if (list.CurrentSubPath())
+            list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
+        list.BeginSubPath(subPath.points[0].x * s, subPath.points[0].y * s, CZR_NuboPathList::kEndCloseIfEndsMeet);
+        const auto& points = subPath.points;
+        for (size_t i = 1; i < points.size();) {
+            if (points[i].control == 0) {
+                list.LineTo(points[i].x * s, points[i].y * s);
+                ++i;
+                continue;
+            }
+            if (i + 2 >= points.size())
+                break; // a cubic cut short: the rest of the sub-path is dropped
+            if (CZR_NuboSubPath* current = list.CurrentSubPath())
+                current->CubicTo(points[i].x * s, points[i].y * s, points[i + 1].x * s, points[i + 1].y * s,
+                                 points[i + 2].x * s, points[i + 2].y * s);
+            i += 3;
+        }
+        // PostScript fills a sub-path left open as if it were closed; a stroke leaves it open.
+        // Ends that meet are joined as they stand; others get the closing line.
+        CZR_NuboSubPath* ended = list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
+        if (filled && ended && !ended->closed)
+            (void)ended->Close();
+    }
+}
+
+// a b c d e f matrices of the row-vector form; first then second.
+void Concatenate(const double* first, const double* second, double* out)
+{
+    double r[6];
+    r[0] = first[0] * second[0] + first[1] * second[2];
+    r[1] = first[0] * second[1] + first[1] * second[3];
+    r[2] = first[2] * second[0] + first[3] * second[2];
+    r[3] = first[2] * second[1] + first[3] * second[3];
+    r[4] = first[4] * second[0] + first[5] * second[2] + second[4];
+    r[5] = first[4] * second[1] + first[5] * second[3] + second[5];
+    std::copy(r, r + 6, out);
+}
+
+COLORREF RoundedColor(const double* rgb)
+{
+    auto channel = [](double v) { return uint32_t(std::lround(std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0) * 255.0)); };
+    return channel(rgb[0]) | channel(rgb[1]) << 8 | channel(rgb[2]) << 16;
 }
 
 } // namespace
@@ -83,6 +138,8 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
     m_currentShape = nullptr;
     m_compoundShape = nullptr;
     m_group = std::make_unique<CZR_NuboObjectGroup>();
+    m_shaded.clear();
+    m_pictures.clear();
     bool ran = false;
     {
         CZR_PostscriptVM vm;
@@ -94,6 +151,12 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
         vm.m_onFill = [](CZR_PostscriptVM_Path* path, void* client) { static_cast<Self*>(client)->OnFill(path); };
         vm.m_onClip = [](CZR_PostscriptVM_Path* path, void* client) { static_cast<Self*>(client)->OnClip(path); };
         vm.m_onEndCompound = [](void* client) { static_cast<Self*>(client)->OnEndCompound(); };
+        vm.m_onShading = [](const CZR_PostscriptVM_Path* area, const CZR_PostscriptVM_Path* clip,
+                            const CZR_PostscriptVM_Shading& shading,
+                            void* client) { static_cast<Self*>(client)->OnShading(area, clip, shading); };
+        vm.m_onPicture = [](const CZR_PostscriptVM_Picture& picture, void* client) {
+            static_cast<Self*>(client)->OnPicture(picture);
+        };
         // Text draws nothing here, but it moves the current point as far as its glyphs advance.
         PostscriptGlyphWidths widths;
         m_glyphWidths = &widths;
@@ -109,14 +172,44 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
     std::unique_ptr<CZR_NuboObjectGroup> group = std::move(m_group);
     // A run that painted nothing imports nothing, however it ended; a run stopped by an error keeps
     // what it painted before.
-    if (!group || group->GetChildCount() == 0)
+    if (!group || (group->GetChildCount() == 0 && m_pictures.empty())) {
+        m_shaded.clear();
+        m_pictures.clear();
         return nullptr;
-    group->UpdateBounds();
-    const PathBox box = group->GetCurveBox();
-    if (!std::isfinite(box.minX) || !std::isfinite(box.maxX) || !std::isfinite(box.minY) || !std::isfinite(box.maxY))
+    }
+    PathBox box;
+    bool boxed = false;
+    if (group->GetChildCount() > 0) {
+        group->UpdateBounds();
+        box = group->GetCurveBox();
+        boxed = true;
+    }
+    // Pictures count in the artwork's box by their corners.
+    for (const PendingPicture& picture : m_pictures) {
+        const PathBox natural = picture.object->GetAnchorBox();
+        const double corners[4][2] = {{natural.minX, natural.minY}, {natural.maxX, natural.minY},
+                                      {natural.maxX, natural.maxY}, {natural.minX, natural.maxY}};
+        for (const auto& corner : corners) {
+            const double* m = picture.toUnits;
+            const double x = m[0] * corner[0] + m[2] * corner[1] + m[4];
+            const double y = m[1] * corner[0] + m[3] * corner[1] + m[5];
+            if (!boxed) {
+                box.minX = box.maxX = x;
+                box.minY = box.maxY = y;
+                boxed = true;
+            }
+            box.minX = std::min(box.minX, x), box.maxX = std::max(box.maxX, x);
+            box.minY = std::min(box.minY, y), box.maxY = std::max(box.maxY, y);
+        }
+    }
+    if (!std::isfinite(box.minX) || !std::isfinite(box.maxX) || !std::isfinite(box.minY) || !std::isfinite(box.maxY)) {
+        m_shaded.clear();
+        m_pictures.clear();
         return nullptr;
+    }
     // The box's left edge goes to x 0 and the y axis turns over within the box.
     group->MoveAndFlip(box.minX, box.maxX, box.minY, box.maxY, true);
+    PlacePending(*group, box.minX, box.minY, box.maxY);
     group->UpdateBounds();
     return group;
 }
@@ -146,33 +239,7 @@ CZR_NuboObjectShape* CZR_NuboObjectImporterPs::PaintPath(CZR_PostscriptVM_Path* 
     if (path->m_compound >= 1)
         m_compoundShape = shape;
     CZR_NuboPathList& list = shape->OwnPathList();
-    const double s = m_unitScale;
-    for (const CZR_PostscriptVM_SubPath& subPath : path->m_subPaths) {
-        if (subPath.points.empty() || !IsFinite(subPath))
-            continue;
-        if (list.CurrentSubPath())
-            list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
-        list.BeginSubPath(subPath.points[0].x * s, subPath.points[0].y * s, CZR_NuboPathList::kEndCloseIfEndsMeet);
-        const auto& points = subPath.points;
-        for (size_t i = 1; i < points.size();) {
-            if (points[i].control == 0) {
-                list.LineTo(points[i].x * s, points[i].y * s);
-                ++i;
-                continue;
-            }
-            if (i + 2 >= points.size())
-                break; // a cubic cut short: the rest of the sub-path is dropped
-            if (CZR_NuboSubPath* current = list.CurrentSubPath())
-                current->CubicTo(points[i].x * s, points[i].y * s, points[i + 1].x * s, points[i + 1].y * s,
-                                 points[i + 2].x * s, points[i + 2].y * s);
-            i += 3;
-        }
-        // PostScript fills a sub-path left open as if it were closed; a stroke leaves it open.
-        // Ends that meet are joined as they stand; others get the closing line.
-        CZR_NuboSubPath* ended = list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
-        if (filled && ended && !ended->closed)
-            (void)ended->Close();
-    }
+    AppendPath(list, *path, m_unitScale, filled);
     // A new shape joins the group; a compound shape that is already there takes the sub-paths.
     if (owned) {
         shape->SetFillType(kFillNone);
@@ -215,4 +282,108 @@ void CZR_NuboObjectImporterPs::OnClip(CZR_PostscriptVM_Path*) {}
 void CZR_NuboObjectImporterPs::OnEndCompound()
 {
     m_compoundShape = nullptr;
+}
+
+void CZR_NuboObjectImporterPs::OnShading(const CZR_PostscriptVM_Path* area, const CZR_PostscriptVM_Path* clip,
+                                         const CZR_PostscriptVM_Shading& shading)
+{
+    if (!area || !m_group)
+        return;
+    ShadingFillSpec spec;
+    spec.type = shading.type;
+    std::copy(shading.coords, shading.coords + 6, spec.coords);
+    spec.extend[0] = shading.extend[0];
+    spec.extend[1] = shading.extend[1];
+    for (int i = 0; i < 6; ++i)
+        spec.toPage[i] = shading.toDevice[i] * m_unitScale;
+    for (double v : spec.toPage)
+        if (!std::isfinite(v))
+            return;
+    for (const CZR_PostscriptVM_Shading::Stop& stop : shading.stops)
+        spec.stops.push_back({static_cast<float>(std::clamp(stop.offset, 0.0, 1.0)), RoundedColor(stop.rgb), 1.0f});
+    spec.representative = RoundedColor(shading.representative);
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    AppendPath(shape->OwnPathList(), *area, m_unitScale, true);
+    shape->UpdateBounds();
+    if (clip && !clip->m_subPaths.empty()) {
+        CZR_NuboObjectShape within;
+        AppendPath(within.OwnPathList(), *clip, m_unitScale, true);
+        within.UpdateBounds();
+        shape = BooleanOpToShape(shape.get(), &within, kClipIntersection, false);
+    }
+    shape = LimitToPaintedRegion(std::move(shape), spec);
+    if (!shape || shape->OwnPathList().Count() == 0)
+        return;
+    GiveShadingFill(*shape, spec);
+    shape->UpdateBounds();
+    CZR_NuboObjectShape* raw = shape.get();
+    if (m_group->AddChild(std::move(shape)))
+        m_shaded.push_back({raw, std::move(spec)});
+}
+
+void CZR_NuboObjectImporterPs::OnPicture(const CZR_PostscriptVM_Picture& picture)
+{
+    if (!m_group || picture.width <= 0 || picture.height <= 0 ||
+        picture.rgba.size() != size_t(picture.width) * size_t(picture.height) * 4)
+        return;
+    bool opaque = true;
+    for (size_t i = 3; i < picture.rgba.size() && opaque; i += 4)
+        opaque = picture.rgba[i] == 255;
+    CZR_Image raster;
+    if (!raster.Create(picture.width, picture.height, opaque ? 24 : 32))
+        return;
+    uint8_t* out = raster.GetPixels();
+    const size_t pixels = size_t(picture.width) * size_t(picture.height);
+    for (size_t i = 0; i < pixels; ++i) {
+        const int bytes = opaque ? 3 : 4;
+        std::copy(&picture.rgba[4 * i], &picture.rgba[4 * i] + bytes, out + bytes * i);
+    }
+    raster.SetDpi(72, 72);
+    auto object = std::make_unique<CZR_NuboObjectImage>();
+    object->TakeNewNumbers();
+    // The picture is kept as the object's own file.
+    if (!object->SetImage(raster, 0x1))
+        return;
+    object->UpdateBounds();
+    const PathBox natural = object->GetAnchorBox();
+    const double nw = natural.maxX - natural.minX, nh = natural.maxY - natural.minY;
+    if (!(nw > 0.0) || !(nh > 0.0))
+        return;
+    // The natural box onto image space (its first row where the data's first row is), then the
+    // picture's placement and the units of the run.
+    const double toImage[6] = {picture.width / nw, 0.0, 0.0, picture.height / nh, -natural.minX * picture.width / nw,
+                               -natural.minY * picture.height / nh};
+    PendingPicture pending;
+    pending.index = static_cast<long>(m_group->GetChildCount() + m_pictures.size());
+    Concatenate(toImage, picture.toDevice, pending.toUnits);
+    for (double& v : pending.toUnits)
+        v *= m_unitScale;
+    for (double v : pending.toUnits)
+        if (!std::isfinite(v))
+            return;
+    pending.object = std::move(object);
+    m_pictures.push_back(std::move(pending));
+}
+
+void CZR_NuboObjectImporterPs::PlacePending(CZR_NuboObjectGroup& group, double left, double top, double bottom)
+{
+    // The same turn MoveAndFlip gave the nodes: x - left, bottom - (y - top).
+    const double turn[6] = {1.0, 0.0, 0.0, -1.0, -left, bottom + top};
+    for (ShadedShape& shaded : m_shaded) {
+        Concatenate(shaded.spec.toPage, turn, shaded.spec.toPage);
+        GiveShadingFill(*shaded.shape, shaded.spec);
+    }
+    m_shaded.clear();
+    for (PendingPicture& picture : m_pictures) {
+        double full[6];
+        Concatenate(picture.toUnits, turn, full);
+        const CZR_Matrix2D place(full[0], full[1], full[2], full[3], full[4], full[5]);
+        if (!place.IsFinite())
+            continue;
+        picture.object->ApplyMatrix(place, kMatrixCommit);
+        picture.object->UpdateBounds();
+        const long at = std::min(picture.index, static_cast<long>(group.GetChildCount()));
+        (void)group.InsertChild(std::move(picture.object), at);
+    }
+    m_pictures.clear();
 }

@@ -2,20 +2,28 @@
 // Imports Encapsulated PostScript, PostScript and Illustrator files. The file is run through the
 // PostScript interpreter, and every path it paints becomes one shape of a new group (an Illustrator
 // compound path one shape of several sub-paths), with its fill or outline colour. The group is
-// placed in document units with its box at the origin, the right way up. Text, images, clipping,
-// dashes, line widths and layers give no objects.
+// placed in document units with its box at the origin, the right way up. Shadings (shfill and
+// shading patterns) come in as shapes with a gradient fill over the area they paint, pictures
+// (image, colorimage, imagemask) as image objects. Text, clipping of paths, dashes, line widths and
+// layers give no objects.
 
 #include "formats/common/NuboObjectImporter.h"
 
+#include "formats/common/ShadedArea.h"
+
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CZR_NuboObjectGroup;
 class CZR_NuboObjectShape;
 class CZR_PostscriptVM;
 class PostscriptGlyphWidths;
 class CZR_PostscriptVM_Path;
+class CZR_NuboObjectImage;
 struct CZR_PostscriptVM_Limits;
+struct CZR_PostscriptVM_Picture;
+struct CZR_PostscriptVM_Shading;
 
 class CZR_NuboObjectImporterPs : public CZR_NuboObjectImporter {
 public:
@@ -37,6 +45,10 @@ public:
     void OnFill(CZR_PostscriptVM_Path* path);
     void OnClip(CZR_PostscriptVM_Path* path);
     void OnEndCompound();
+    // area (device points) within clip, when there is one.
+    void OnShading(const CZR_PostscriptVM_Path* area, const CZR_PostscriptVM_Path* clip,
+                   const CZR_PostscriptVM_Shading& shading);
+    void OnPicture(const CZR_PostscriptVM_Picture& picture);
 
     // 0x00BBGGRR of the last colour reported.
     uint32_t PaintColor() const { return m_paintColor; }
@@ -46,7 +58,22 @@ private:
     // With filled, every sub-path comes in closed, as a fill paints it.
     CZR_NuboObjectShape* PaintPath(CZR_PostscriptVM_Path* path, bool filled);
 
+    // Gradients and pictures are placed once the group is turned the right way up, since turning
+    // moves only the nodes of paths.
+    struct ShadedShape {
+        CZR_NuboObjectShape* shape;
+        ShadingFillSpec spec; // toPage into the units of the run, before turning
+    };
+    struct PendingPicture {
+        long index; // among the group's children
+        std::unique_ptr<CZR_NuboObjectImage> object;
+        double toUnits[6]; // the object's natural box to the units of the run, before turning
+    };
+    void PlacePending(CZR_NuboObjectGroup& group, double left, double top, double bottom);
+
     std::unique_ptr<CZR_NuboObjectGroup> m_group;
+    std::vector<ShadedShape> m_shaded;
+    std::vector<PendingPicture> m_pictures;
     CZR_NuboObjectShape* m_currentShape = nullptr;
     CZR_NuboObjectShape* m_compoundShape = nullptr;
     uint32_t m_paintColor = 0;

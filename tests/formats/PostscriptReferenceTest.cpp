@@ -170,7 +170,11 @@ TEST(PostscriptReference, PicturesInTheFileDoNotStopTheDrawingAroundThem)
                             "showpage\n%%EOF\n");
     std::unique_ptr<CZR_NuboObject> result = ImportPs(file);
     ASSERT_TRUE(result);
-    EXPECT_EQ(Leaves(result.get()).size(), 4u);
+    // The four squares, and the four pictures as image objects between them in painting order.
+    std::vector<int32_t> kinds;
+    for (CZR_NuboObject* leaf : Leaves(result.get()))
+        kinds.push_back(leaf->GetKind() == kObjectKindImage ? 1 : 0);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{0, 1, 0, 1, 0, 1, 1, 0}));
     double box[4];
     ASSERT_TRUE(GhostscriptBox(file, box));
     EXPECT_NEAR(box[2] - box[0], 110.0, 0.5);

@@ -191,6 +191,75 @@ newpath 200 10 moveto 290 10 lineto 245 60 lineto closepath fill
 %%EOF
 )";
 
+// Hexadecimal samples of a picture of cells: columns x rows cells of size pixels each, the
+// bytes of cell (column, row) given by cell().
+std::string CellSamples(int columns, int rows, int size, int bytesPerPixel,
+                        const std::function<std::string(int, int)>& cell)
+{
+    std::string hex;
+    for (int y = 0; y < rows * size; ++y) {
+        for (int x = 0; x < columns * size; ++x) {
+            const std::string bytes = cell(x / size, y / size);
+            for (int i = 0; i < bytesPerPixel; ++i)
+                hex += bytes.substr(size_t(2 * i), 2);
+        }
+        hex += '\n';
+    }
+    return hex;
+}
+
+// Pictures in the forms real files use: RGB samples read from the file through a filter, grey
+// samples from a string procedure, a mask, CMYK samples, each under a matrix of its own, with
+// about a sample a pixel so that smoothing touches only the pictures' edges.
+std::string PicturePostScript()
+{
+    const char* rgb[2][4] = {{"ff0000", "00ff00", "0000ff", "ffff00"}, {"00ffff", "ff00ff", "808080", "202020"}};
+    const char* grey[2][2] = {{"00", "80"}, {"c0", "40"}};
+    const char* cmyk[4] = {"ff000000", "00ff0000", "0000ff00", "000000ff"};
+    // The mask: its top row of cells paints on the left, the bottom row on the right.
+    std::string mask;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 160; x += 8)
+            mask += (y < 40) == (x < 80) ? "ff" : "00";
+        mask += '\n';
+    }
+    std::string ps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 300 200\n";
+    ps += "gsave 20 20 translate 120 80 scale\n"
+          "160 80 8 [160 0 0 -80 0 80] currentfile /ASCIIHexDecode filter false 3 colorimage\n" +
+          CellSamples(4, 2, 40, 3, [&](int c, int r) { return std::string(rgb[r][c]); }) + ">\ngrestore\n";
+    ps += "0.2 0.6 0.2 setrgbcolor 150 20 10 10 rectfill\n";
+    ps += "gsave 170 30 translate 100 60 scale\n100 100 8 [100 0 0 100 0 0] {<" +
+          CellSamples(2, 2, 50, 1, [&](int c, int r) { return std::string(grey[r][c]); }) + ">} image\ngrestore\n";
+    ps += "gsave 0 0 1 setrgbcolor 170 120 translate 100 60 scale\n"
+          "160 80 true [160 0 0 -80 0 80] {<" + mask + ">} imagemask\ngrestore\n";
+    ps += "gsave 20 120 translate 120 60 scale\n160 40 8 [160 0 0 40 0 0] {<" +
+          CellSamples(4, 1, 40, 4, [&](int c, int) { return std::string(cmyk[c]); }) +
+          ">} false 4 colorimage\ngrestore\n%%EOF\n";
+    return ps;
+}
+
+// Ghostscript's picture of an EPS file, cropped to its bounding box, at 96 dots per inch.
+std::filesystem::path RenderEps(const std::filesystem::path& eps)
+{
+    const std::filesystem::path png = eps.parent_path() / (eps.stem().string() + "-gs.png");
+    // Device colours as PostScript defines their conversion, without colour management.
+    EXPECT_TRUE(ProgramSucceeds({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-dEPSCrop", "-dUseFastColor",
+                                 "-sDEVICE=png16m", "-r96", "-o", png.string(), eps.string()}));
+    return png;
+}
+
+std::unique_ptr<CZR_NuboObject> ImportPsFile(const std::filesystem::path& file)
+{
+    CZR_NuboObjectImporterPs importer;
+    return importer.Import(PathOf(file), 0);
+}
+
+// Points of the 300 x 200 point page, y up, as pixels of a picture at 96 dots per inch.
+Probe At(double x, double y)
+{
+    return Probe{int(x * 96.0 / 72.0), int((200.0 - y) * 96.0 / 72.0)};
+}
+
 } // namespace
 
 TEST(ShadingReference, CairoGradientsImportAsPdftocairoDrawsThem)
@@ -219,11 +288,35 @@ TEST(ShadingReference, GhostscriptShadingsImportAsPdftocairoDrawsThem)
     WriteFileText(ps, kShfillPostScript);
     ASSERT_TRUE(ProgramSucceeds({"ps2pdf", "-dEPSCrop", ps.string(), pdf.string()}));
     const std::filesystem::path reference = RenderPdf(pdf);
-    // Points of the 300 x 200 point page, y up, as pixels of the picture.
-    auto at = [](double x, double y) { return Probe{int(x * 96.0 / 72.0), int((200.0 - y) * 96.0 / 72.0)}; };
-    const std::vector<Probe> probes = {at(30, 60), at(100, 60), at(170, 60), at(240, 130), at(270, 130),
-                                       at(245, 25)};
+    const std::vector<Probe> probes = {At(30, 60), At(100, 60), At(170, 60), At(240, 130), At(270, 130),
+                                       At(245, 25)};
     ExpectDrawnAlike(ImportPdfFile(pdf), reference, probes, 24);
+}
+
+TEST(ShadingReference, PostScriptShadingsImportAsGhostscriptDrawsThem)
+{
+    if (!ProgramAvailable("gs"))
+        GTEST_SKIP() << "gs (ghostscript) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path eps = folder / "shfill.eps";
+    WriteFileText(eps, kShfillPostScript);
+    const std::vector<Probe> probes = {At(30, 60), At(100, 60), At(170, 60), At(240, 130), At(270, 130),
+                                       At(245, 25)};
+    ExpectDrawnAlike(ImportPsFile(eps), RenderEps(eps), probes, 24);
+}
+
+TEST(ShadingReference, PostScriptPicturesLandWhereGhostscriptDrawsThem)
+{
+    if (!ProgramAvailable("gs"))
+        GTEST_SKIP() << "gs (ghostscript) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path eps = folder / "pictures.eps";
+    WriteFileText(eps, PicturePostScript());
+    // A pixel's middle of each kind of picture, and one left unpainted by the mask.
+    const std::vector<Probe> probes = {At(35, 80),   At(65, 40),   At(125, 40),  At(155, 25),  At(195, 45),
+                                       At(245, 75),  At(195, 172), At(245, 157), At(245, 172), At(35, 150),
+                                       At(65, 150),  At(95, 150),  At(125, 150)};
+    ExpectDrawnAlike(ImportPsFile(eps), RenderEps(eps), probes, 24);
 }
 
 } // namespace unity_ShadingReferenceTest

@@ -282,7 +282,7 @@ TEST(PostscriptRegistration, DictionariesHoldEveryName)
 {
     CZR_PostscriptVM_Object_DictSystem system;
     system.Populate();
-    EXPECT_EQ(system.Length(), 283);
+    EXPECT_EQ(system.Length(), 288);
     std::string key;
     int operators = 0;
     for (int32_t i = 0; i < system.Length(); ++i) {
@@ -293,8 +293,10 @@ TEST(PostscriptRegistration, DictionariesHoldEveryName)
             EXPECT_EQ(value->Executable(), 1);
         }
     }
-    EXPECT_EQ(operators, 282);
+    EXPECT_EQ(operators, 287);
     EXPECT_NE(system.Find("setblackgeneration"), nullptr);
+    for (const char* name : {"makepattern", "setpattern", "rectfill", "rectstroke", "rectclip"})
+        EXPECT_NE(system.Find(name), nullptr) << name;
     EXPECT_NE(system.Find("setundercolorremoval"), nullptr);
     EXPECT_EQ(system.Find("languagelevel")->GetInt(), 2);
     EXPECT_EQ(system.Find("ceiling"), nullptr);

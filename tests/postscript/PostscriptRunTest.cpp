@@ -45,8 +45,10 @@ TEST(PostscriptRun, FilesAndHowTheyEnd)
         {"%!PS-Adobe-3.0\n%%EndComments\nfoo 1\n%%EOF\n", "foo 1", 0, true},
         {"%!PS-Adobe-3.0\n%%EndComments\n1 2 ]\n%%EOF\n", "", PsStatusTypeCheck, false},
         {"%!PS-Adobe-3.0\n%%EndComments\n<< /a 1 /b 2 >> length >>\n%%EOF\n", "2", 0, true},
-        // one flag, not a depth: the inner ">>" builds the inner dictionary, the outer is ignored
-        {"%!PS-Adobe-3.0\n%%EndComments\n<< /a << /b 1 >> >>\n%%EOF\n", "-mark- /a -dict-", 0, true},
+        // dictionary literals nest: the inner ">>" builds the inner dictionary, the outer the outer
+        {"%!PS-Adobe-3.0\n%%EndComments\n<< /a << /b 1 >> >>\n%%EOF\n", "-dict-", 0, true},
+        {"%!PS-Adobe-3.0\n%%EndComments\n<< /a << /b << /c 7 >> >> /d 2 >> /a get /b get /c get\n%%EOF\n", "7", 0,
+         true},
         // a ">>" without "<<" is ignored; one whose "<<" is missing eats the stack and stops quietly
         {"%!PS-Adobe-3.0\n%%EndComments\n1 2 >> << 5 >> 6\n%%EOF\n", "", 0, true},
         {"%!PS-Adobe-3.0\n%%EndComments\n1\n", "1", PsStatusUnderflow, false},
