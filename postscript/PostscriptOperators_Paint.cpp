@@ -365,21 +365,21 @@ bool PopRectangles(CZR_PostscriptVM& vm, std::vector<double>& out)
             return PsTypeCheck(vm);
     } else if (top->Kind() == PsKindString) {
         // An encoded number string: 149, the representation, a two-byte count, then the numbers.
-        auto* string = static_cast<CZR_PostscriptVM_Object_String*>(top.get());
-        auto byteAt = [&](int32_t i) { return string->CharAt(i) & 0xFF; };
-        if (string->Length() < 4 || byteAt(0) != 149)
+        const std::string bytes = PsStringBytes(*static_cast<CZR_PostscriptVM_Object_String*>(top.get()));
+        auto byteAt = [&](int64_t i) { return int(uint8_t(bytes[size_t(i)])); };
+        if (bytes.size() < 4 || byteAt(0) != 149)
             return PsTypeCheck(vm);
         const int r = byteAt(1);
         const bool lowFirst = r >= 128;
         const int kind = r & 127;
         const int32_t count = lowFirst ? byteAt(2) | byteAt(3) << 8 : byteAt(2) << 8 | byteAt(3);
         const int size = kind < 32 ? 4 : kind < 48 ? 2 : 4;
-        if (kind > 49 || 4 + int64_t(count) * size > string->Length())
+        if (kind > 49 || 4 + int64_t(count) * size > int64_t(bytes.size()))
             return PsRangeCheck(vm);
         for (int32_t n = 0; n < count; ++n) {
             uint32_t raw = 0;
             for (int b = 0; b < size; ++b) {
-                const int32_t at = 4 + n * size + (lowFirst ? size - 1 - b : b);
+                const int64_t at = 4 + int64_t(n) * size + (lowFirst ? size - 1 - b : b);
                 raw = raw << 8 | uint32_t(byteAt(at));
             }
             double value;

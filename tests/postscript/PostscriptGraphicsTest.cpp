@@ -132,6 +132,31 @@ TEST(PostscriptGraphics, MatricesAndCoordinates)
     });
 }
 
+TEST(PostscriptGraphics, RectangleOperators)
+{
+    RunCases({
+        {"1 0 0 setrgbcolor 10 20 30 40 rectfill", "", "rgb 1 0 0 | fill M 10 20 L 40 20 L 40 60 L 10 60 L 10 20 Z"},
+        {"[0 0 5 5 10 10 1 2] rectfill", "",
+         "rgb 0 0 0 | fill M 0 0 L 5 0 L 5 5 L 0 5 L 0 0 Z M 10 10 L 11 10 L 11 12 L 10 12 L 10 10 Z"},
+        // An encoded number string: 16-bit integers, high byte first.
+        {"<95200004 000a 0014 001e 0028> rectfill", "", "rgb 0 0 0 | fill M 10 20 L 40 20 L 40 60 L 10 60 L 10 20 Z"},
+        {"2 2 scale 1 1 2 2 rectfill", "", "rgb 0 0 0 | fill M 2 2 L 6 2 L 6 6 L 2 6 L 2 2 Z"},
+        // The current path is left as it was.
+        {"0 0 moveto 5 5 lineto 1 1 2 2 rectfill stroke", "",
+         "rgb 0 0 0 | fill M 1 1 L 3 1 L 3 3 L 1 3 L 1 1 Z | rgb 0 0 0 | stroke M 0 0 L 5 5"},
+        {"1 2 3 4 [2 0 0 2 0 0] rectstroke", "", "rgb 0 0 0 | stroke M 1 2 L 4 2 L 4 6 L 1 6 L 1 2 Z"},
+        {"[1 2 3 4] rectstroke", "", "rgb 0 0 0 | stroke M 1 2 L 4 2 L 4 6 L 1 6 L 1 2 Z"},
+        // rectclip clears the current path.
+        {"0 0 moveto 5 5 lineto 0 0 10 10 rectclip stroke", "", "rgb 0 0 0 | stroke"},
+        {"0 0 10 10 rectclip clippath fill", "", "rgb 0 0 0 | fill M 0 0 L 10 0 L 10 10 L 0 10 L 0 0 Z"},
+        {"1 2 3 rectfill", "", "", PsStatusUnderflow},
+        {"(ab) rectfill", "", "", PsStatusTypeCheck},
+        {"[1 (x) 3 4] rectfill", "", "", PsStatusTypeCheck},
+        // A shading that is not a dictionary paints nothing.
+        {"5 shfill 7", "7"},
+    });
+}
+
 TEST(PostscriptGraphics, StateColoursAndSaving)
 {
     RunCases({
