@@ -6,6 +6,7 @@
 
 #include "core/ColorValue.h"
 #include "core/FilePath.h"
+#include "core/Gradient.h"
 #include "document/NuboObject.h"
 #include "formats/pdf/NuboObjectImporterPdf.h"
 #include "formats/pdf/PdfPaint.h"
@@ -315,6 +316,85 @@ TEST(PdfShadingTest, StitchedAxialShadingGivesThreeStops)
         ASSERT_EQ(recorder.shadings.size(), 1u);
         ASSERT_EQ(recorder.shadings[0].size(), 3u);
         EXPECT_EQ(Hex(recorder.shadings[0][2].color), Hex(CmykPacked(1, 0.2, 0, 0)));
+    }
+}
+
+TEST(PdfShadingTest, ShadingsBecomeShapesOverTheAreaTheyPaint)
+{
+    const std::string red2blue = "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>";
+    const std::vector<std::string> objects = {
+        "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Extend [true true] /Function 6 0 R >>",
+        red2blue,
+        "<< /ShadingType 4 /ColorSpace /DeviceRGB /Background [0 1 0] /BitsPerCoordinate 8 >>",
+        "<< /PatternType 2 /Shading 5 0 R /Matrix [1 0 0 1 0 0] >>",
+        "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /BBox [10 10 50 50] /Function 6 0 R >>",
+        "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [100 50 0 100 50 20] /Function 6 0 R >>",
+    };
+    const std::string resources = "<< /Shading << /A 5 0 R /M 7 0 R /B 9 0 R /R 10 0 R >> /Pattern << /P 8 0 R >> >>";
+    struct Case {
+        const char* content;
+        double width, height; // points, of the shaded shape
+        int32_t fillType;
+        size_t children; // of the page's group
+    };
+    const Case cases[] = {
+        // Unclipped: the page; clipped: the clip's outline, whatever the space the shading is in.
+        {"/A sh", 200, 100, kFillGradient, 1},
+        {"q 10 10 50 30 re W n /A sh Q", 50, 30, kFillGradient, 1},
+        {"q 10 10 50 30 re W n 20 0 0 20 0 0 cm /A sh Q", 50, 30, kFillGradient, 1},
+        {"q 0 0 100 100 re W n q 50 0 100 100 re W n /A sh Q Q", 50, 100, kFillGradient, 1},
+        {"/B sh", 40, 40, kFillGradient, 1},
+        // A mesh fills its area with the colour that stands for it.
+        {"/M sh", 200, 100, kFillColor, 1},
+        {"/Pattern cs /P scn 0 0 40 20 re f", 40, 20, kFillGradient, 1},
+        // A radial shading whose ends are not extended paints its largest circle only.
+        {"/R sh", 40, 40, kFillGradient, 1},
+    };
+    const double unit = 96.0 / 72.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        std::unique_ptr<CZR_NuboObject> group = ImportPdf(PagePdf(c.content, resources, objects));
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->GetChildCount(), c.children);
+        const std::vector<CZR_NuboObject*> leaves = Leaves(group.get());
+        ASSERT_EQ(leaves.size(), 1u);
+        EXPECT_EQ(leaves[0]->GetKind(), kObjectKindShape);
+        EXPECT_NEAR(BoxWidth(*leaves[0]), c.width * unit, 0.6);
+        EXPECT_NEAR(BoxHeight(*leaves[0]), c.height * unit, 0.6);
+        const Paint paint = PaintOf(*leaves[0]);
+        EXPECT_EQ(paint.fillType, c.fillType);
+        EXPECT_EQ(paint.strokeType, kStrokeNone);
+        if (c.fillType == kFillColor)
+            EXPECT_EQ(Hex(paint.fill), "00ff00");
+    }
+    {
+        // The gradient lies where the shading does, from red at x 0 to blue at x 100 points.
+        std::unique_ptr<CZR_NuboObject> group = ImportPdf(PagePdf("/A sh", resources, objects));
+        ASSERT_TRUE(group);
+        CZR_NuboGradient* gradient = nullptr;
+        (void)group->GetChild(0)->GetGradient(gradient);
+        ASSERT_TRUE(gradient);
+        EXPECT_EQ(gradient->type, kGradientLinear);
+        EXPECT_NEAR(gradient->display.start.x, 0.0, 0.01);
+        EXPECT_NEAR(gradient->display.end.x, 100 * unit, 0.01);
+        ASSERT_EQ(gradient->GetStopCount(), 2u);
+        EXPECT_EQ(Hex(gradient->GetStop(0)->color), "0000ff");
+        EXPECT_EQ(Hex(gradient->GetStop(1)->color), "ff0000");
+    }
+    {
+        // Within a clip that holds other content the shading keeps its place after it.
+        std::unique_ptr<CZR_NuboObject> group =
+            ImportPdf(PagePdf("q 10 10 50 30 re W n 1 0 0 rg 0 0 5 5 re f /A sh Q", resources, objects));
+        ASSERT_TRUE(group);
+        std::vector<std::string> painted; // the clip's mask left out
+        for (CZR_NuboObject* leaf : Leaves(group.get())) {
+            const Paint paint = PaintOf(*leaf);
+            if (paint.fillType == kFillGradient)
+                painted.push_back("gradient");
+            else if (paint.fillType == kFillColor && Hex(paint.fill) == "0000ff")
+                painted.push_back("red");
+        }
+        EXPECT_EQ(painted, (std::vector<std::string>{"red", "gradient"}));
     }
 }
 
