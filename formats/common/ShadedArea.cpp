@@ -107,6 +107,10 @@ std::unique_ptr<CZR_NuboObjectShape> PolygonShapeOf(const std::vector<PointD>& p
 std::unique_ptr<CZR_NuboObjectShape> LimitToPaintedRegion(std::unique_ptr<CZR_NuboObjectShape> area,
                                                            const ShadingFillSpec& spec)
 {
+    const double* c = spec.coords;
+    // An axis of no length, or circles of no size, paint nothing.
+    if ((spec.type == 2 && c[0] == c[2] && c[1] == c[3]) || (spec.type == 3 && c[2] == 0.0 && c[5] == 0.0))
+        return std::make_unique<CZR_NuboObjectShape>();
     const std::vector<PointD> region = ShadingPaintedRegion(spec);
     if (!area || region.empty())
         return area;

@@ -29,8 +29,8 @@ struct ShadingFillSpec {
 std::vector<PointD> ShadingPaintedRegion(const ShadingFillSpec& spec);
 // A closed polygon of the points mapped by the matrix (a b c d e f).
 std::unique_ptr<CZR_NuboObjectShape> PolygonShapeOf(const std::vector<PointD>& points, const double* matrix);
-// The area within the region the shading paints (the area itself when nothing limits it), or
-// null when the intersection fails.
+// The area within the region the shading paints (the area itself when nothing limits it, an
+// empty shape when the shading paints nothing), or null when the intersection fails.
 std::unique_ptr<CZR_NuboObjectShape> LimitToPaintedRegion(std::unique_ptr<CZR_NuboObjectShape> area,
                                                            const ShadingFillSpec& spec);
 // The gradient of an axial or radial shading with two stops or more, else the representative

@@ -243,6 +243,49 @@ TEST(PostscriptImport, HostileFilesEndCleanly)
     }
 }
 
+TEST(PostscriptImport, PicturesAndShadingsOfHostileSizesEndCleanly)
+{
+    const std::string triangle = " 0 0 moveto 5 0 lineto 5 5 lineto fill";
+    struct Case {
+        std::string body;
+        size_t shapes;
+        size_t images;
+    };
+    const Case cases[] = {
+        // Pictures beyond the size limit, with a singular matrix or an unknown sample size are
+        // consumed and left out; the drawing around them stays.
+        // (A procedure that gives a byte a call would take till the run's limit to give them all.)
+        {triangle + " 100000 100000 8 [1 0 0 1 0 0] {<00>} image", 1, 0},
+        {"100000 100000 8 [1 0 0 1 0 0] (abc) image" + triangle, 1, 0},
+        {"4 4 8 [0 0 0 0 0 0] {<00>} image" + triangle, 1, 0},
+        {"4 4 3 [4 0 0 4 0 0] {<00>} image" + triangle, 1, 0},
+        // Data that ends early paints the samples it has.
+        {"4 4 8 [4 0 0 4 0 0] currentfile /ASCIIHexDecode filter image\n0102>" + triangle, 1, 1},
+        {"2 2 true [2 0 0 2 0 0] {<>} imagemask" + triangle, 1, 0},
+        // A stitching function that holds itself ends at its depth; its colour stands in.
+        {"/f << /FunctionType 3 /Domain [0 1] /Bounds [] /Encode [0 1] >> def f /Functions [f] put "
+         "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 10 0] /Function f >> shfill",
+         1, 0},
+        // An axis of no length paints nothing.
+        {"<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 0 0] >> shfill" + triangle, 1, 0},
+        {"<< /ShadingType 2 /Coords [1 2] >> shfill" + triangle, 1, 0},
+        // A tiling pattern fills as a plain fill does.
+        {"<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 1 1] /XStep 1 /YStep 1 /PaintProc {} >> "
+         "matrix makepattern setpattern" + triangle,
+         1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 80));
+        std::unique_ptr<CZR_NuboObject> result = ImportEps(c.body);
+        ASSERT_TRUE(result);
+        size_t shapes = 0, images = 0;
+        for (size_t i = 0; i < result->GetChildCount(); ++i)
+            (result->GetChild(long(i))->GetKind() == kObjectKindImage ? images : shapes)++;
+        EXPECT_EQ(shapes, c.shapes);
+        EXPECT_EQ(images, c.images);
+    }
+}
+
 TEST(PostscriptImport, PotraceOutputImports)
 {
     if (!ProgramAvailable("potrace")) {
