@@ -10,7 +10,8 @@
 // collections), _Math.cpp (arithmetic, relational, bitwise), _Conversion.cpp (arrays, strings,
 // types, conversions), _Control.cpp, _Dictionary.cpp (dictionaries, resources, VM and the
 // fonts/files/device operators that only consume operands), _Illustrator.cpp (the consumed
-// Illustrator operators) and _Graphics.cpp (graphics state, matrices, paths and painting).
+// Illustrator operators), _Graphics.cpp (graphics state, matrices, paths and painting) and
+// _Paint.cpp (shadings and shading patterns, the rectangle operators, pictures for the client).
 
 #include "postscript/PostscriptVM.h"
 #include "postscript/PostscriptVM_Object.h"
