@@ -305,6 +305,30 @@ TEST(ShadingReference, PostScriptShadingsImportAsGhostscriptDrawsThem)
     ExpectDrawnAlike(ImportPsFile(eps), RenderEps(eps), probes, 24);
 }
 
+TEST(ShadingReference, CairoEpsGradientsImportAsGhostscriptDrawsThem)
+{
+    if (!ProgramAvailable("rsvg-convert") || !ProgramAvailable("gs"))
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) or gs (ghostscript) is not installed";
+    // cairo's EPS clips with rectclip and its own path procedures, and paints gradients with shfill
+    // over stitched functions.
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path svg = folder / "gradients.svg";
+    const std::filesystem::path eps = folder / "gradients.eps";
+    WriteFileText(svg, kGradientSvg);
+    ASSERT_TRUE(ProgramSucceeds({"rsvg-convert", "-f", "eps", "-o", eps.string(), svg.string()}));
+    const std::filesystem::path reference = RenderEps(eps);
+    cairo_surface_t* theirs = cairo_image_surface_create_from_png(reference.c_str());
+    ASSERT_EQ(cairo_surface_status(theirs), CAIRO_STATUS_SUCCESS);
+    const InkBox box = PaintedBox(theirs);
+    cairo_surface_destroy(theirs);
+    ASSERT_FALSE(box.Empty());
+    // The picture is cropped to the file's box: the SVG's points lie at its painted box's offset.
+    auto probe = [&](int x, int y) { return Probe{box.minX + x - 10, box.minY + y - 10}; };
+    const std::vector<Probe> probes = {probe(20, 45), probe(140, 45), probe(80, 30), probe(220, 70),
+                                       probe(250, 70), probe(80, 155)};
+    ExpectDrawnAlike(ImportPsFile(eps), reference, probes, 24);
+}
+
 TEST(ShadingReference, PostScriptPicturesLandWhereGhostscriptDrawsThem)
 {
     if (!ProgramAvailable("gs"))
