@@ -400,8 +400,7 @@ bool ConsumeImageDictionary(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* objec
         const uint64_t each = components > 0 ? bytes / static_cast<uint64_t>(components) : 0;
         samples.planes.resize(static_cast<size_t>(std::max<int32_t>(sources->Length(), 0)));
         for (int32_t i = 0; i < sources->Length(); ++i)
-            if (!ConsumeImageData(vm, sources->ElementAt(i), each,
-                                  PictureSink(vm, samples.planes[size_t(i)], each)))
+            if (!ConsumeImageData(vm, sources->ElementAt(i), each, PictureSink(vm, samples.planes[size_t(i)], each)))
                 return false;
         PsDeliverPicture(vm, samples);
         return true;

@@ -140,8 +140,8 @@ bool Evaluate(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* object, double t, s
             return decode[2 * output] + value * (decode[2 * output + 1] - decode[2 * output]) / maxValue;
         };
         const double span = domain[1] != domain[0] ? domain[1] - domain[0] : 1.0;
-        const double e = std::clamp(encode[0] + (x - domain[0]) * (encode[1] - encode[0]) / span, 0.0,
-                                    double(count - 1));
+        const double e =
+            std::clamp(encode[0] + (x - domain[0]) * (encode[1] - encode[0]) / span, 0.0, double(count - 1));
         const size_t below = static_cast<size_t>(std::floor(e));
         const size_t above = std::min(below + 1, count - 1);
         const double f = e - double(below);
@@ -213,8 +213,7 @@ std::string FamilyOf(CZR_PostscriptVM_Object* space)
 }
 
 // The shading's colours at t of its domain: one function, or one per component.
-bool ColorAt(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* function, const std::string& family, double t,
-             double* rgb)
+bool ColorAt(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* function, const std::string& family, double t, double* rgb)
 {
     std::vector<double> components, part;
     if (IsArrayKind(function) && !AsDict(function)) {
@@ -460,11 +459,15 @@ std::string PsStringBytes(const CZR_PostscriptVM_Object_String& string)
     }
     auto digit = [](int32_t c) {
         c &= 0xFF;
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 0;
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : 0;
     };
     bytes.reserve(size_t(std::max(length, 0)) / 2 + 1);
     for (int32_t i = 0; i < length; i += 2)
-        bytes.push_back(static_cast<char>(digit(string.CharAt(i)) << 4 | (i + 1 < length ? digit(string.CharAt(i + 1)) : 0)));
+        bytes.push_back(
+            static_cast<char>(digit(string.CharAt(i)) << 4 | (i + 1 < length ? digit(string.CharAt(i + 1)) : 0)));
     return bytes;
 }
 
@@ -563,8 +566,8 @@ NUBO_PS_EXECUTE(RectStroke)
     if (!top)
         return PsUnderflow(vm);
     std::vector<double> numbers;
-    const bool matrix = IsArrayKind(top.get()) && NumbersOf(top.get(), numbers) && numbers.size() == 6 &&
-                        vm.m_operandStack.Count() > 0;
+    const bool matrix =
+        IsArrayKind(top.get()) && NumbersOf(top.get(), numbers) && numbers.size() == 6 && vm.m_operandStack.Count() > 0;
     if (!matrix)
         PsPush(vm, std::move(top));
     std::vector<double> r;
@@ -596,9 +599,9 @@ NUBO_PS_EXECUTE(RectClip)
 void PsDeliverPicture(CZR_PostscriptVM& vm, const PsPictureSamples& samples)
 {
     const int64_t w = samples.width, h = samples.height, bits = samples.bits, n = samples.components;
-    if (!vm.m_onPicture || w <= 0 || h <= 0 || w > (1 << 16) || h > (1 << 16) || uint64_t(w) * uint64_t(h) > (16u << 20) ||
-        (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16) || (n != 1 && n != 3 && n != 4) ||
-        samples.planes.empty() || samples.matrix.size() != 6)
+    if (!vm.m_onPicture || w <= 0 || h <= 0 || w > (1 << 16) || h > (1 << 16) ||
+        uint64_t(w) * uint64_t(h) > (16u << 20) || (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16) ||
+        (n != 1 && n != 3 && n != 4) || samples.planes.empty() || samples.matrix.size() != 6)
         return;
     for (const std::string& plane : samples.planes)
         if (plane.empty())
@@ -611,7 +614,11 @@ void PsDeliverPicture(CZR_PostscriptVM& vm, const PsPictureSamples& samples)
     const double det = m[0] * m[3] - m[1] * m[2];
     if (!std::isfinite(det) || std::fabs(det) < 1e-12)
         return;
-    const double inverse[6] = {m[3] / det, -m[1] / det, -m[2] / det, m[0] / det, (m[2] * m[5] - m[3] * m[4]) / det,
+    const double inverse[6] = {m[3] / det,
+                               -m[1] / det,
+                               -m[2] / det,
+                               m[0] / det,
+                               (m[2] * m[5] - m[3] * m[4]) / det,
                                (m[1] * m[4] - m[0] * m[5]) / det};
     CZR_PostscriptVM_GState& gs = vm.CurrentGState();
     CZR_PostscriptVM_Picture picture;

@@ -105,7 +105,7 @@ std::unique_ptr<CZR_NuboObjectShape> PolygonShapeOf(const std::vector<PointD>& p
 }
 
 std::unique_ptr<CZR_NuboObjectShape> LimitToPaintedRegion(std::unique_ptr<CZR_NuboObjectShape> area,
-                                                           const ShadingFillSpec& spec)
+                                                          const ShadingFillSpec& spec)
 {
     const double* c = spec.coords;
     // An axis of no length, or circles of no size, paint nothing.

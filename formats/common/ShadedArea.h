@@ -32,7 +32,7 @@ std::unique_ptr<CZR_NuboObjectShape> PolygonShapeOf(const std::vector<PointD>& p
 // The area within the region the shading paints (the area itself when nothing limits it, an
 // empty shape when the shading paints nothing), or null when the intersection fails.
 std::unique_ptr<CZR_NuboObjectShape> LimitToPaintedRegion(std::unique_ptr<CZR_NuboObjectShape> area,
-                                                           const ShadingFillSpec& spec);
+                                                          const ShadingFillSpec& spec);
 // The gradient of an axial or radial shading with two stops or more, else the representative
 // colour (a single stop's colour when there is one); no stroke.
 void GiveShadingFill(CZR_NuboObjectShape& shape, const ShadingFillSpec& spec);

@@ -679,8 +679,8 @@ void CZR_NuboObjectImporterPdf::PaintShading(const CZR_PDFParser_Gradient& shadi
     area->UpdateBounds();
     const CZR_NuboObject* shape = area.get();
     // Within a clip it takes its place among the clip's content, so the order of painting stays.
-    const bool added = m_state->clipGroup ? m_state->clipGroup->AddChild(std::move(area))
-                                          : m_result->AddChild(std::move(area));
+    const bool added =
+        m_state->clipGroup ? m_state->clipGroup->AddChild(std::move(area)) : m_result->AddChild(std::move(area));
     if (added)
         m_shaded.push_back(shape);
 }

@@ -443,11 +443,11 @@ void CZR_PDFParser_ColorSpace::SetComponent(double value, size_t index)
 
 uint32_t CZR_PDFParser_ColorSpace::ComponentsToRgb() const
 {
-    const bool process = (family == kPdfSpaceDevice && deviceKind == kPdfDeviceCmyk) ||
-                         (family == kPdfSpaceIcc && componentCount == 4) ||
-                         (family == kPdfSpaceSpecial &&
-                          (specialKind == kPdfSpecialDeviceN ||
-                           (specialKind == kPdfSpecialSeparation && deviceKind == kPdfDeviceCmyk)));
+    const bool process =
+        (family == kPdfSpaceDevice && deviceKind == kPdfDeviceCmyk) ||
+        (family == kPdfSpaceIcc && componentCount == 4) ||
+        (family == kPdfSpaceSpecial &&
+         (specialKind == kPdfSpecialDeviceN || (specialKind == kPdfSpecialSeparation && deviceKind == kPdfDeviceCmyk)));
     if (!process)
         return PackPdfRgb(r, g, b);
     double rr, gg, bb;

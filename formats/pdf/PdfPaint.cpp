@@ -119,7 +119,8 @@ bool CZR_PDFParser_Gradient::Read(PdfObject* dictionary)
     }
     if (shadingType != 2 && shadingType != 3) {
         uint32_t color = 0;
-        if (!functions.empty() && ColorAt(functions.front()->domain[0][0] * 0.5 + functions.front()->domain[0][1] * 0.5, color))
+        if (!functions.empty() &&
+            ColorAt(functions.front()->domain[0][0] * 0.5 + functions.front()->domain[0][1] * 0.5, color))
             m_middle = color;
         else if (hasBackground)
             m_middle = background;
@@ -193,8 +194,9 @@ void CZR_PDFParser_Gradient::ReadStops()
         stop.offset = span != 0.0 ? (t - domain[0]) / span : 0.0;
         stops.push_back(stop);
     }
-    std::sort(stops.begin(), stops.end(),
-              [](const CZR_PDFParser_GradientStop& a, const CZR_PDFParser_GradientStop& b) { return a.offset < b.offset; });
+    std::sort(stops.begin(), stops.end(), [](const CZR_PDFParser_GradientStop& a, const CZR_PDFParser_GradientStop& b) {
+        return a.offset < b.offset;
+    });
     if (!stops.empty())
         m_middle = stops[stops.size() / 2].color;
 }

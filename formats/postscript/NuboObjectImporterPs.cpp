@@ -96,7 +96,9 @@ void Concatenate(const double* first, const double* second, double* out)
 
 COLORREF RoundedColor(const double* rgb)
 {
-    auto channel = [](double v) { return uint32_t(std::lround(std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0) * 255.0)); };
+    auto channel = [](double v) {
+        return uint32_t(std::lround(std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0) * 255.0));
+    };
     return channel(rgb[0]) | channel(rgb[1]) << 8 | channel(rgb[2]) << 16;
 }
 
@@ -187,8 +189,10 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
     // Pictures count in the artwork's box by their corners.
     for (const PendingPicture& picture : m_pictures) {
         const PathBox natural = picture.object->GetAnchorBox();
-        const double corners[4][2] = {{natural.minX, natural.minY}, {natural.maxX, natural.minY},
-                                      {natural.maxX, natural.maxY}, {natural.minX, natural.maxY}};
+        const double corners[4][2] = {{natural.minX, natural.minY},
+                                      {natural.maxX, natural.minY},
+                                      {natural.maxX, natural.maxY},
+                                      {natural.minX, natural.maxY}};
         for (const auto& corner : corners) {
             const double* m = picture.toUnits;
             const double x = m[0] * corner[0] + m[2] * corner[1] + m[4];
@@ -351,7 +355,11 @@ void CZR_NuboObjectImporterPs::OnPicture(const CZR_PostscriptVM_Picture& picture
         return;
     // The natural box onto image space (its first row where the data's first row is), then the
     // picture's placement and the units of the run.
-    const double toImage[6] = {picture.width / nw, 0.0, 0.0, picture.height / nh, -natural.minX * picture.width / nw,
+    const double toImage[6] = {picture.width / nw,
+                               0.0,
+                               0.0,
+                               picture.height / nh,
+                               -natural.minX * picture.width / nw,
                                -natural.minY * picture.height / nh};
     PendingPicture pending;
     pending.index = static_cast<long>(m_group->GetChildCount() + m_pictures.size());

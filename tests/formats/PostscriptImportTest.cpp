@@ -271,7 +271,8 @@ TEST(PostscriptImport, PicturesAndShadingsOfHostileSizesEndCleanly)
         {"<< /ShadingType 2 /Coords [1 2] >> shfill" + triangle, 1, 0},
         // A tiling pattern fills as a plain fill does.
         {"<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 1 1] /XStep 1 /YStep 1 /PaintProc {} >> "
-         "matrix makepattern setpattern" + triangle,
+         "matrix makepattern setpattern" +
+             triangle,
          1, 0},
     };
     for (const Case& c : cases) {

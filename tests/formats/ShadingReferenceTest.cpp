@@ -37,7 +37,8 @@ struct Rgb {
 // cairo keeps blue, green, red and alpha bytes.
 Rgb PixelAt(cairo_surface_t* surface, int x, int y)
 {
-    const unsigned char* p = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface) + x * 4;
+    const unsigned char* p =
+        cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface) + x * 4;
     return {p[2], p[1], p[0]};
 }
 
@@ -231,7 +232,8 @@ std::string PicturePostScript()
     ps += "gsave 170 30 translate 100 60 scale\n100 100 8 [100 0 0 100 0 0] {<" +
           CellSamples(2, 2, 50, 1, [&](int c, int r) { return std::string(grey[r][c]); }) + ">} image\ngrestore\n";
     ps += "gsave 0 0 1 setrgbcolor 170 120 translate 100 60 scale\n"
-          "160 80 true [160 0 0 -80 0 80] {<" + mask + ">} imagemask\ngrestore\n";
+          "160 80 true [160 0 0 -80 0 80] {<" +
+          mask + ">} imagemask\ngrestore\n";
     ps += "gsave 20 120 translate 120 60 scale\n160 40 8 [160 0 0 40 0 0] {<" +
           CellSamples(4, 1, 40, 4, [&](int c, int) { return std::string(cmyk[c]); }) +
           ">} false 4 colorimage\ngrestore\n%%EOF\n";
@@ -288,8 +290,7 @@ TEST(ShadingReference, GhostscriptShadingsImportAsPdftocairoDrawsThem)
     WriteFileText(ps, kShfillPostScript);
     ASSERT_TRUE(ProgramSucceeds({"ps2pdf", "-dEPSCrop", ps.string(), pdf.string()}));
     const std::filesystem::path reference = RenderPdf(pdf);
-    const std::vector<Probe> probes = {At(30, 60), At(100, 60), At(170, 60), At(240, 130), At(270, 130),
-                                       At(245, 25)};
+    const std::vector<Probe> probes = {At(30, 60), At(100, 60), At(170, 60), At(240, 130), At(270, 130), At(245, 25)};
     ExpectDrawnAlike(ImportPdfFile(pdf), reference, probes, 24);
 }
 
@@ -300,8 +301,7 @@ TEST(ShadingReference, PostScriptShadingsImportAsGhostscriptDrawsThem)
     const std::filesystem::path folder = TestFolder();
     const std::filesystem::path eps = folder / "shfill.eps";
     WriteFileText(eps, kShfillPostScript);
-    const std::vector<Probe> probes = {At(30, 60), At(100, 60), At(170, 60), At(240, 130), At(270, 130),
-                                       At(245, 25)};
+    const std::vector<Probe> probes = {At(30, 60), At(100, 60), At(170, 60), At(240, 130), At(270, 130), At(245, 25)};
     ExpectDrawnAlike(ImportPsFile(eps), RenderEps(eps), probes, 24);
 }
 
@@ -324,8 +324,8 @@ TEST(ShadingReference, CairoEpsGradientsImportAsGhostscriptDrawsThem)
     ASSERT_FALSE(box.Empty());
     // The picture is cropped to the file's box: the SVG's points lie at its painted box's offset.
     auto probe = [&](int x, int y) { return Probe{box.minX + x - 10, box.minY + y - 10}; };
-    const std::vector<Probe> probes = {probe(20, 45), probe(140, 45), probe(80, 30), probe(220, 70),
-                                       probe(250, 70), probe(80, 155)};
+    const std::vector<Probe> probes = {probe(20, 45),  probe(140, 45), probe(80, 30),
+                                       probe(220, 70), probe(250, 70), probe(80, 155)};
     ExpectDrawnAlike(ImportPsFile(eps), reference, probes, 24);
 }
 
@@ -337,9 +337,9 @@ TEST(ShadingReference, PostScriptPicturesLandWhereGhostscriptDrawsThem)
     const std::filesystem::path eps = folder / "pictures.eps";
     WriteFileText(eps, PicturePostScript());
     // A pixel's middle of each kind of picture, and one left unpainted by the mask.
-    const std::vector<Probe> probes = {At(35, 80),   At(65, 40),   At(125, 40),  At(155, 25),  At(195, 45),
-                                       At(245, 75),  At(195, 172), At(245, 157), At(245, 172), At(35, 150),
-                                       At(65, 150),  At(95, 150),  At(125, 150)};
+    const std::vector<Probe> probes = {At(35, 80),  At(65, 40),   At(125, 40),  At(155, 25),  At(195, 45),
+                                       At(245, 75), At(195, 172), At(245, 157), At(245, 172), At(35, 150),
+                                       At(65, 150), At(95, 150),  At(125, 150)};
     ExpectDrawnAlike(ImportPsFile(eps), RenderEps(eps), probes, 24);
 }
 
