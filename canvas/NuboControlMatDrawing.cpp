@@ -9,6 +9,7 @@
 #include "cutjob/NuboOutputObjects.h"
 #include "cutters/regmarks/NuboRegMarksBase.h"
 #include "dialogs/preferences/NuboPreferences.h"
+#include "document/NuboClipGroup.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectRoot.h"
@@ -415,6 +416,15 @@ void CZR_NuboControlMatUI::DrawObjectTree(CZR_NuboObject* object, CZR_NuboGraphi
     }
     if (!PassesFilter(*object, GetCurrentPage(), filter))
         return;
+    if (const CZR_NuboObject* path = ClipPathOf(*object)) {
+        if (!BeginClipGroup(surface, *object))
+            return;
+        for (size_t i = 0; i < count; ++i)
+            if (object->GetChild(static_cast<long>(i)) != path)
+                DrawObjectTree(object->GetChild(static_cast<long>(i)), surface, filter);
+        surface.Restore();
+        return;
+    }
     for (size_t i = 0; i < count; ++i)
         DrawObjectTree(object->GetChild(static_cast<long>(i)), surface, filter);
 }
@@ -810,13 +820,9 @@ void CZR_NuboControlMatUI::DrawPreviewObject(CZR_NuboObject* object, CZR_NuboGra
     int32_t clip = 0;
     if (object->GetClipMode(clip) == kResultOne && clip == 1 && object->GetChildCount() > 0) {
         const size_t count = object->GetChildCount();
-        CZR_NuboObject* path = object->GetChild(static_cast<long>(count - 1));
         const int depth = surface.GetSaveDepth();
         surface.Save();
-        if (path) {
-            path->Draw(surface, static_cast<uint32_t>(drawFlags) | 0x100000u, 0, 0);
-            surface.Clip(false);
-        }
+        BeginClipGroup(surface, *object);
         for (size_t i = 0; i + 1 < count; ++i)
             DrawPreviewObject(object->GetChild(static_cast<long>(i)), surface, options, drawFlags);
         while (surface.GetSaveDepth() > depth)

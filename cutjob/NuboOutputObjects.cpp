@@ -1,6 +1,7 @@
 #include "cutjob/NuboOutputObjects.h"
 
 #include "core/DocumentUnits.h"
+#include "document/NuboClipGroup.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObjectRoot.h"
 #include "document/NuboPage.h"
@@ -83,6 +84,8 @@ void CZR_NuboOutputObjects::Clear()
     m_lineStyleCopies.clear();
     m_takenReplacements.clear();
     m_sources.clear();
+    m_clipResults.clear();
+    m_clipFailures = 0;
     m_output.clear();
     m_outputSources.clear();
     m_images.clear();
@@ -104,7 +107,54 @@ void CZR_NuboOutputObjects::AddSourceObjects(CZR_NuboPage* page)
         return;
     NuboObjectList collected;
     page->GetRoot()->CollectCuttable(collected);
+    ClipCollected(collected);
     InsertAtFront(m_sources, collected);
+}
+
+void CZR_NuboOutputObjects::ClipCollected(NuboObjectList& collected)
+{
+    NuboObjectList kept;
+    kept.reserve(collected.size());
+    for (CZR_NuboObject* object : collected) {
+        std::unique_ptr<CZR_NuboObject> clipped;
+        bool failed = false;
+        for (const CZR_NuboObject* above = object->GetParent(); above && !failed; above = above->GetParent()) {
+            CZR_NuboObject* path = ClipPathOf(*above);
+            if (!path)
+                continue;
+            CZR_NuboObject* subject = clipped ? clipped.get() : object;
+            std::unique_ptr<CZR_NuboObjectShape> area = OutlineAsShape(*path);
+            if (!area) {
+                // A clip path without an outline leaves nothing to cut.
+                clipped = std::make_unique<CZR_NuboObjectShape>();
+                break;
+            }
+            ClipperPathOptions options;
+            options.refitCurves = 1;
+            std::unique_ptr<CZR_NuboObjectShape> piece = ClipObjectToArea(subject, area.get(), options);
+            if (!piece) {
+                failed = true;
+                break;
+            }
+            clipped = std::move(piece);
+        }
+        if (failed) {
+            // Cutting the whole outline would cut what the file hides: the object is left out and counted.
+            ++m_clipFailures;
+            continue;
+        }
+        if (!clipped) {
+            kept.push_back(object);
+            continue;
+        }
+        if (clipped->OwnPathList().Count() == 0)
+            continue;
+        object->CopyAppearance(*clipped, kCopyStroke | kCopyFill | kCopyNames | kCopyLayerAttributes | kCopyCutMaterial);
+        clipped->SetSelected(object->IsSelected(), false);
+        kept.push_back(clipped.get());
+        m_clipResults.push_back(std::move(clipped));
+    }
+    collected.swap(kept);
 }
 
 void CZR_NuboOutputObjects::AddSourceGroups(CZR_NuboPage* page)
@@ -130,7 +180,7 @@ void CZR_NuboOutputObjects::AddSourceObjectsAndImages(CZR_NuboPage* page)
 
 int32_t CZR_NuboOutputObjects::Prepare(const CZR_NuboOutputOptions& options)
 {
-    m_leftOut = 0;
+    m_leftOut = m_clipFailures;
     std::vector<uint8_t> usable(m_sources.size(), 1);
     for (size_t i = 0; i < m_sources.size(); ++i) {
         CZR_NuboObject* source = m_sources[i];

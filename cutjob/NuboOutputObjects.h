@@ -74,6 +74,9 @@ private:
     // Area in inches.
     void CropStep(double left, double right, double top, double bottom);
     void LineStyleStep();
+    // Stands a clipped object's cut-out in for it among the collected objects: the part of its
+    // outline inside every clip path above it.
+    void ClipCollected(NuboObjectList& collected);
 
     NuboObjectList m_sources;
     NuboObjectList m_output;
@@ -81,11 +84,13 @@ private:
     NuboObjectList m_images;
     NuboOwnedObjectList m_weldResults;
     NuboOwnedObjectList m_cropResults;
+    NuboOwnedObjectList m_clipResults;
     NuboOwnedObjectList m_lineStyleCopies;
     NuboOwnedObjectList m_takenReplacements;
     NuboObjectList m_restore;
     CZR_NuboOutputOptions m_options;
     int32_t m_leftOut = 0;
+    int32_t m_clipFailures = 0;
 };
 
 // The object's cut/draw type; "cut" when it cannot say.

@@ -2,6 +2,7 @@
 // fitted preview, the thumbnail and the 26 x 26 layer thumbnail of the layers panel.
 
 #include "document/NuboObject.h"
+#include "document/NuboClipGroup.h"
 
 #include "core/DocumentUnits.h"
 #include "core/Gradient.h"
@@ -123,6 +124,21 @@ COLORREF CutViewColor(int32_t cutDrawType)
 }
 
 } // namespace
+
+void AppendOutlineToPath(CZR_NuboGraphicsContext& context, const CZR_NuboObject& object)
+{
+    cairo_t* cr = context.GetCairo();
+    if (!cr || !object.IsVisible())
+        return;
+    if (object.GetChildCount() == 0) {
+        if (const CZR_NuboPathList* list = object.GetStylePathList())
+            for (const CZR_NuboSubPath* subPath : list->SubPaths())
+                AddSubPath(cr, *subPath);
+        return;
+    }
+    for (const auto& child : object.GetChildren())
+        AppendOutlineToPath(context, *child);
+}
 
 void CZR_NuboObject::Draw(CZR_NuboGraphicsContext& context, uint32_t flags, COLORREF firstColor, COLORREF secondColor)
 {

@@ -1,4 +1,5 @@
 #include "document/NuboObjectGroup.h"
+#include "document/NuboClipGroup.h"
 
 #include "core/BitReader.h"
 #include "core/DocumentUnits.h"
@@ -106,8 +107,11 @@ void CZR_NuboObjectGroup::CollectCuttable(NuboObjectList& out)
 {
     if (m_clipChild)
         return;
+    // The clip path is no cut of its own: it shapes what the other children cut.
+    const CZR_NuboObject* path = ClipPathOf(*this);
     for (auto& child : m_children)
-        child->CollectCuttable(out);
+        if (child.get() != path)
+            child->CollectCuttable(out);
 }
 
 void CZR_NuboObjectGroup::CollectPrintable(NuboObjectList& out)
@@ -284,6 +288,15 @@ void CZR_NuboObjectGroup::Draw(CZR_NuboGraphicsContext& context, uint32_t flags,
 {
     if (!(flags & kDrawEnabled) || !(m_visible || (flags & kDrawHiddenToo)) || m_children.empty())
         return;
+    if (CZR_NuboObject* path = ClipPathOf(*this)) {
+        if (BeginClipGroup(context, *this)) {
+            for (auto& child : m_children)
+                if (child.get() != path)
+                    child->Draw(context, flags, firstColor, secondColor);
+            context.Restore();
+        }
+        return;
+    }
     bool clipped = false;
     for (auto& child : m_children) {
         if (child->GetKind() != kObjectKindClipChild) {
@@ -333,8 +346,12 @@ void CZR_NuboObjectGroup::DrawFitted(CZR_NuboGraphicsContext& context, const REC
     if (!(flags & kDrawEnabled) || !FitInto(context, rect, scale))
         return;
     cairo_set_line_width(context.GetCairo(), 1.0 / scale);
-    for (auto& child : m_children)
-        child->Draw(context, flags, firstColor, secondColor);
+    if (ClipPathOf(*this)) {
+        Draw(context, flags, firstColor, secondColor);
+    } else {
+        for (auto& child : m_children)
+            child->Draw(context, flags, firstColor, secondColor);
+    }
     context.Restore();
 }
 

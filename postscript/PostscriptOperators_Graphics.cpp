@@ -947,7 +947,7 @@ NUBO_PS_EXECUTE(NewPath)
     return true;
 }
 
-// The clip is kept as a path for clippath; nothing is clipped on import.
+// The clip is kept as a path for clippath and handed to the client, which clips what follows.
 bool SetClip(CZR_PostscriptVM& vm)
 {
     CZR_PostscriptVM_GState& gs = vm.CurrentGState();
@@ -956,7 +956,11 @@ bool SetClip(CZR_PostscriptVM& vm)
     const int32_t compound = gs.clipPath.m_compound;
     gs.clipPath.CopyFrom(gs.path);
     gs.clipPath.m_compound = compound;
+    gs.clipOuterSerial = gs.clipped ? gs.clipSerial : 0;
+    gs.clipSerial = ++vm.m_clipSerials;
     gs.clipped = true;
+    if (vm.m_onClip)
+        vm.m_onClip(&gs.clipPath, vm.m_client);
     return true;
 }
 
@@ -975,6 +979,7 @@ NUBO_PS_EXECUTE(InitClip)
     CZR_PostscriptVM_GState& gs = vm.CurrentGState();
     gs.clipPath.Clear();
     gs.clipped = false;
+    gs.clipSerial = gs.clipOuterSerial = 0;
     return true;
 }
 

@@ -149,7 +149,8 @@ public:
     SetColorCallback m_onSetColor = nullptr;
     PathCallback m_onStroke = nullptr;
     PathCallback m_onFill = nullptr;
-    PathCallback m_onClip = nullptr;
+    PathCallback m_onClip = nullptr; // after clip or eoclip, with the new clip path
+    int64_t m_clipSerials = 0;
     ClientCallback m_onEndCompound = nullptr;
     GlyphWidthCallback m_glyphWidth = nullptr;
     ShadingCallback m_onShading = nullptr;

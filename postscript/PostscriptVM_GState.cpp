@@ -94,6 +94,8 @@ void CZR_PostscriptVM_GState::CopyFrom(const CZR_PostscriptVM_GState& other)
     path.CopyFrom(other.path);
     clipPath.CopyFrom(other.clipPath);
     clipped = other.clipped;
+    clipSerial = other.clipSerial;
+    clipOuterSerial = other.clipOuterSerial;
     font = other.font;
     pattern = other.pattern;
 }
@@ -113,6 +115,7 @@ void CZR_PostscriptVM_GState::Reset()
     SetColorSpaceFamily("DeviceGray");
     clipPath.Clear();
     clipped = false;
+    clipSerial = clipOuterSerial = 0;
     font = nullptr;
     pattern = nullptr;
 }

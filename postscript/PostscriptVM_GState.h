@@ -98,6 +98,10 @@ struct CZR_PostscriptVM_GState {
     // the clip is the whole page. Nested clips keep the innermost path, not their intersection.
     CZR_PostscriptVM_Path clipPath;
     bool clipped = false;
+    // Which clip is in effect (0 none), and the clip it was set inside: a run numbers its clips,
+    // so a reader of the paints can nest what each one clips.
+    int64_t clipSerial = 0;
+    int64_t clipOuterSerial = 0;
     // The font setfont chose (a font dictionary), or none.
     PsObjectRef font;
     // The pattern setpattern (or setcolor in a Pattern space) chose, as makepattern made it.

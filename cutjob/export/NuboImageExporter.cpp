@@ -5,6 +5,7 @@
 #include "core/ProgramRandom.h"
 #include "cutjob/NuboOutputObjects.h"
 #include "cutters/regmarks/NuboRegMarksBase.h"
+#include "document/NuboClipGroup.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboPage.h"
@@ -34,11 +35,23 @@ constexpr uint32_t kDrawFillFlag = 0x2;
 constexpr uint32_t kShadowFlags = 0x8081B;
 constexpr uint32_t kShadowClipFlags = 0x8081F;
 
-// A child with children passes on to its children; a leaf is drawn.
+// A child with children passes on to its children; a leaf is drawn. A clip group draws its other
+// children inside its clip path, and the clip path not at all.
 void DrawTree(CZR_NuboObject& object, CZR_NuboGraphicsContext& context, uint32_t flags, COLORREF colour)
 {
     if (object.GetChildCount() == 0) {
         object.Draw(context, flags, colour, colour);
+        return;
+    }
+    if (!object.IsVisible())
+        return;
+    if (const CZR_NuboObject* path = ClipPathOf(object)) {
+        if (!BeginClipGroup(context, object))
+            return;
+        for (const auto& child : object.GetChildren())
+            if (child.get() != path)
+                DrawTree(*child, context, flags, colour);
+        context.Restore();
         return;
     }
     for (const auto& child : object.GetChildren())

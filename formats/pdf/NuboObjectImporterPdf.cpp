@@ -75,6 +75,13 @@ CZR_NuboObject* MaskOf(CZR_NuboObject& clipGroup)
     return nullptr;
 }
 
+// What is painted inside a clip goes in front of the clip's mask, which stays the group's last child.
+bool AddToClipGroup(CZR_NuboObjectGroup& group, std::unique_ptr<CZR_NuboObject> object)
+{
+    const long count = static_cast<long>(group.GetChildCount());
+    return group.InsertChild(std::move(object), count > 0 ? count - 1 : 0);
+}
+
 } // namespace
 
 CZR_NuboPdfGraphicsState::CZR_NuboPdfGraphicsState() : gradient(std::make_unique<CZR_NuboGradient>()) {}
@@ -208,7 +215,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::Finish(bool interpret
         CZR_NuboObject* child = group->GetChild(i);
         if (!IsClipGroup(child) || child->GetChildCount() == 0)
             continue;
-        CZR_NuboObject* mask = child->GetChild(0);
+        CZR_NuboObject* mask = child->GetChild(static_cast<long>(child->GetChildCount() - 1));
         const PathBox& box = mask->GetCurveBox();
         if (std::fabs(box.minX - whole.minX) < 1.0 && std::fabs(box.minY - whole.minY) < 1.0 &&
             std::fabs(box.maxX - whole.maxX) < 1.0 && std::fabs(box.maxY - whole.maxY) < 1.0) {
@@ -342,7 +349,7 @@ CZR_NuboObjectShape* CZR_NuboObjectImporterPdf::FinishPath(bool filled)
         added = m_state->clipMaskFolder->AddChild(std::move(owned));
         m_state->clipMaskFolder = nullptr;
     } else if (m_state->clipGroup) {
-        added = m_state->clipGroup->AddChild(std::move(owned));
+        added = AddToClipGroup(*m_state->clipGroup, std::move(owned));
     } else {
         added = m_result->AddChild(std::move(owned));
     }
@@ -516,8 +523,8 @@ void CZR_NuboObjectImporterPdf::Clip()
     CZR_NuboObjectGroup* rawGroup = group.get();
     (void)group->AddChild(std::move(folder));
     group->SetClipMode(1);
-    // A clip within a clip joins the outer clip's content in paint order, after its mask.
-    const bool added = m_state->clipGroup ? m_state->clipGroup->AddChild(std::move(group))
+    // A clip within a clip joins the outer clip's content in paint order.
+    const bool added = m_state->clipGroup ? AddToClipGroup(*m_state->clipGroup, std::move(group))
                                           : m_result->AddChild(std::move(group));
     if (!added)
         return;
@@ -743,5 +750,8 @@ void CZR_NuboObjectImporterPdf::PlaceImage(const CZR_PDFParser_Image* image)
     if (!full.IsFinite())
         return;
     object->ApplyMatrix(full, kMatrixCommit);
-    (void)m_result->AddChild(std::move(object));
+    if (m_state->clipGroup)
+        (void)AddToClipGroup(*m_state->clipGroup, std::move(object));
+    else
+        (void)m_result->AddChild(std::move(object));
 }

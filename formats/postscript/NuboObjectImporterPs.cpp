@@ -3,6 +3,7 @@
 #include "formats/postscript/PostscriptGlyphWidths.h"
 
 #include "core/FilePath.h"
+#include "document/NuboClipGroup.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectImage.h"
@@ -102,6 +103,13 @@ COLORREF RoundedColor(const double* rgb)
     return channel(rgb[0]) | channel(rgb[1]) << 8 | channel(rgb[2]) << 16;
 }
 
+// Content of a clip goes in front of the clip path, which stays the group's last child.
+bool AddToClipGroup(CZR_NuboObjectGroup& group, std::unique_ptr<CZR_NuboObject> object)
+{
+    const long count = static_cast<long>(group.GetChildCount());
+    return group.InsertChild(std::move(object), count > 0 ? count - 1 : 0);
+}
+
 } // namespace
 
 CZR_NuboObjectImporterPs::CZR_NuboObjectImporterPs() = default;
@@ -148,6 +156,9 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
         if (m_limits)
             vm.SetLimits(*m_limits);
         vm.m_client = this;
+        m_vm = &vm;
+        m_clipGroups.clear();
+        m_clipOrder.clear();
         vm.m_onSetColor = [](double r, double g, double b, void* client) { static_cast<Self*>(client)->OnSetColor(r, g, b); };
         vm.m_onStroke = [](CZR_PostscriptVM_Path* path, void* client) { static_cast<Self*>(client)->OnStroke(path); };
         vm.m_onFill = [](CZR_PostscriptVM_Path* path, void* client) { static_cast<Self*>(client)->OnFill(path); };
@@ -167,7 +178,9 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
         };
         ran = file && vm.Run(file);
         m_glyphWidths = nullptr;
+        m_vm = nullptr;
     }
+    RemoveEmptyClipGroups();
     (void)ran;
     m_currentShape = nullptr;
     m_compoundShape = nullptr;
@@ -244,11 +257,15 @@ CZR_NuboObjectShape* CZR_NuboObjectImporterPs::PaintPath(CZR_PostscriptVM_Path* 
         m_compoundShape = shape;
     CZR_NuboPathList& list = shape->OwnPathList();
     AppendPath(list, *path, m_unitScale, filled);
-    // A new shape joins the group; a compound shape that is already there takes the sub-paths.
+    // A new shape joins the group, or the clip group of the clip in effect; a compound shape that
+    // is already there takes the sub-paths.
     if (owned) {
         shape->SetFillType(kFillNone);
         shape->SetStrokeType(kStrokeNone);
-        if (list.Count() == 0 || !m_group->AddChild(std::move(owned))) {
+        CZR_NuboObjectGroup* clip = CurrentClipGroup();
+        const bool added = list.Count() > 0 && (clip ? AddToClipGroup(*clip, std::move(owned))
+                                                      : m_group->AddChild(std::move(owned)));
+        if (!added) {
             // Nothing drawable (every sub-path empty or not finite): no shape.
             if (m_compoundShape == shape)
                 m_compoundShape = nullptr;
@@ -281,7 +298,58 @@ void CZR_NuboObjectImporterPs::OnFill(CZR_PostscriptVM_Path* path)
     }
 }
 
-void CZR_NuboObjectImporterPs::OnClip(CZR_PostscriptVM_Path*) {}
+CZR_NuboObjectGroup* CZR_NuboObjectImporterPs::CurrentClipGroup() const
+{
+    if (!m_vm)
+        return nullptr;
+    const CZR_PostscriptVM_GState& gs = m_vm->CurrentGState();
+    if (!gs.clipped)
+        return nullptr;
+    auto it = m_clipGroups.find(gs.clipSerial);
+    return it == m_clipGroups.end() ? nullptr : it->second;
+}
+
+// A clip inside a clip is a clip group among the outer one's content: the two outlines intersect.
+void CZR_NuboObjectImporterPs::OnClip(CZR_PostscriptVM_Path* path)
+{
+    if (!path || !m_group || !m_vm)
+        return;
+    const CZR_PostscriptVM_GState& gs = m_vm->CurrentGState();
+    auto mask = std::make_unique<CZR_NuboObjectShape>();
+    AppendPath(mask->OwnPathList(), *path, m_unitScale, true);
+    mask->SetFillType(kFillNone);
+    mask->SetStrokeType(kStrokeNone);
+    auto group = std::make_unique<CZR_NuboObjectGroup>();
+    group->SetName(WideStringBuffer(u"<ClipPath>"));
+    group->SetClipMode(kClipModePath);
+    if (!group->AddChild(std::move(mask)))
+        return;
+    CZR_NuboObjectGroup* raw = group.get();
+    auto outer = m_clipGroups.find(gs.clipOuterSerial);
+    const bool added = outer != m_clipGroups.end() ? AddToClipGroup(*outer->second, std::move(group))
+                                                   : m_group->AddChild(std::move(group));
+    if (!added)
+        return;
+    m_clipGroups[gs.clipSerial] = raw;
+    m_clipOrder.push_back(gs.clipSerial);
+    // A compound path does not run on into a clip.
+    m_compoundShape = nullptr;
+}
+
+void CZR_NuboObjectImporterPs::RemoveEmptyClipGroups()
+{
+    // Innermost first: a clip group that held only an empty clip group is empty in its turn.
+    for (auto it = m_clipOrder.rbegin(); it != m_clipOrder.rend(); ++it) {
+        auto found = m_clipGroups.find(*it);
+        if (found == m_clipGroups.end())
+            continue;
+        CZR_NuboObjectGroup* group = found->second;
+        if (group->GetChildCount() <= 1 && group->GetParent())
+            (void)group->GetParent()->RemoveChild(group, true);
+    }
+    m_clipGroups.clear();
+    m_clipOrder.clear();
+}
 
 void CZR_NuboObjectImporterPs::OnEndCompound()
 {

@@ -4,8 +4,8 @@
 // compound path one shape of several sub-paths), with its fill or outline colour. The group is
 // placed in document units with its box at the origin, the right way up. Shadings (shfill and
 // shading patterns) come in as shapes with a gradient fill over the area they paint, pictures
-// (image, colorimage, imagemask) as image objects. Text, clipping of paths, dashes, line widths and
-// layers give no objects.
+// (image, colorimage, imagemask) as image objects. What a clip or eoclip clips goes into a clip
+// group whose last child is the clip path. Text, dashes, line widths and layers give no objects.
 
 #include "formats/common/NuboObjectImporter.h"
 
@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CZR_NuboObjectGroup;
@@ -57,6 +58,9 @@ private:
     // The shape the path went into, or null when nothing was painted.
     // With filled, every sub-path comes in closed, as a fill paints it.
     CZR_NuboObjectShape* PaintPath(CZR_PostscriptVM_Path* path, bool filled);
+    // The clip group of the clip in effect, or null outside every clip.
+    CZR_NuboObjectGroup* CurrentClipGroup() const;
+    void RemoveEmptyClipGroups();
 
     // Gradients and pictures are placed once the group is turned the right way up, since turning
     // moves only the nodes of paths.
@@ -74,6 +78,10 @@ private:
     std::unique_ptr<CZR_NuboObjectGroup> m_group;
     std::vector<ShadedShape> m_shaded;
     std::vector<PendingPicture> m_pictures;
+    // The run under way, and its clips' groups by the run's clip numbers.
+    CZR_PostscriptVM* m_vm = nullptr;
+    std::unordered_map<int64_t, CZR_NuboObjectGroup*> m_clipGroups;
+    std::vector<int64_t> m_clipOrder;
     CZR_NuboObjectShape* m_currentShape = nullptr;
     CZR_NuboObjectShape* m_compoundShape = nullptr;
     uint32_t m_paintColor = 0;

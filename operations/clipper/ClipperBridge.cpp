@@ -422,6 +422,34 @@ std::unique_ptr<CZR_NuboObjectShape> BooleanOpObjects(CZR_NuboObject* a, CZR_Nub
     return shape;
 }
 
+std::unique_ptr<CZR_NuboObjectShape> ClipObjectToArea(CZR_NuboObject* object, CZR_NuboObject* area,
+                                                      ClipperPathOptions& options)
+{
+    if (!object || !area)
+        return nullptr;
+    options.splitClosed = 1;
+    ClipperPaths objectClosed, objectOpen, areaClosed, areaOpen;
+    if (!ConvertAndSimplify(object, options, objectClosed, objectOpen) ||
+        !ConvertAndSimplify(area, options, areaClosed, areaOpen))
+        return nullptr;
+    // Two runs: in one run the lines would be cut by the object's own polygons.
+    ClipperPaths closed, open, unused;
+    if (!objectClosed.empty() && !areaClosed.empty() &&
+        !ClipperBooleanPaths(kClipIntersection, objectClosed, {}, areaClosed, {}, closed, unused))
+        return nullptr;
+    if (!objectOpen.empty() && !areaClosed.empty() &&
+        !ClipperBooleanPaths(kClipIntersection, {}, objectOpen, areaClosed, {}, unused, open))
+        return nullptr;
+    std::unique_ptr<CZR_NuboObjectShape> shape = ClipperPathsToShape(closed, open, options);
+    if (!shape)
+        return nullptr;
+    std::vector<uint32_t> fonts;
+    AppendFonts(fonts, *object);
+    shape->AddFonts(fonts);
+    object->CopyAppearance(*shape, kCopyStroke | kCopyFill);
+    return shape;
+}
+
 std::unique_ptr<CZR_NuboObjectShape> UnionObjects(const NuboObjectList& objects, ClipperPathOptions& options)
 {
     if (objects.size() < 2)

@@ -71,6 +71,11 @@ std::unique_ptr<CZR_NuboObjectShape> UnionToShape(const NuboObjectList& objects,
 // path, or on failure.
 std::unique_ptr<CZR_NuboObjectShape> BooleanOpObjects(CZR_NuboObject* a, CZR_NuboObject* b, int32_t code,
                                                       ClipperPathOptions& options);
+// The part of object's outline inside area's closed outlines (area's open lines are not area):
+// closed polygons intersected, open lines cut at the area's edges. A new shape with object's
+// appearance, possibly without sub-paths; null on failure.
+std::unique_ptr<CZR_NuboObjectShape> ClipObjectToArea(CZR_NuboObject* object, CZR_NuboObject* area,
+                                                      ClipperPathOptions& options);
 // The objects united one at a time into the accumulated result; null for fewer than two.
 std::unique_ptr<CZR_NuboObjectShape> UnionObjects(const NuboObjectList& objects, ClipperPathOptions& options);
 // The union as integer paths (closed simplified and cleaned), with every object's fonts appended

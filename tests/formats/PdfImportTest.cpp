@@ -559,8 +559,10 @@ TEST(PdfImporterTest, FullPageClipMasksGoAndEmptyClipsWithThem)
     EXPECT_EQ(mode, 1);
     ASSERT_EQ(small->GetChildCount(), 2u);
     EXPECT_EQ(NameOf(*small), "<clipped>");
-    EXPECT_EQ(NameOf(*small->GetChild(0)), "<ClipMask>");
-    EXPECT_EQ(small->GetChild(0)->GetChildCount(), 1u);
+    // The mask is the clip group's last child, after the content it clips.
+    EXPECT_EQ(NameOf(*small->GetChild(1)), "<ClipMask>");
+    EXPECT_EQ(small->GetChild(1)->GetChildCount(), 1u);
+    EXPECT_EQ(small->GetChild(0)->GetKind(), kObjectKindShape);
 }
 
 TEST(PdfImporterTest, ImagesArePlacedByTheMatrix)
