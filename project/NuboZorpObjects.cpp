@@ -7,6 +7,7 @@
 #include "core/WideStringBuffer.h"
 #include "core/XmlReader.h"
 #include "core/XmlWriter.h"
+#include "document/NuboClipGroup.h"
 #include "document/NuboFillPattern.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
@@ -501,6 +502,8 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboZorp::CreateObjectNested(const WideStrin
     }
     if (!ReadObject(*object, element))
         return nullptr;
+    // Files of earlier versions of the program keep a clip group's mask folder first.
+    PutClipPathLast(*object);
     return object;
 }
 

@@ -1,5 +1,7 @@
 #include "formats/svg/NuboObjectExporterSvg.h"
 
+#include "document/NuboClipGroup.h"
+
 #include "core/DocumentUnits.h"
 #include "core/FilePath.h"
 #include "core/Gradient.h"
@@ -262,8 +264,30 @@ void CZR_NuboObjectExporterSvg::WriteObject(CZR_NuboObject* object, CZR_SvgObj* 
         auto group = std::make_unique<CZR_SvgGroup>();
         if (m_writeIds)
             group->SetId(object->GetName());
+        const CZR_NuboObject* clipPath = ClipPathOf(*object);
+        if (clipPath) {
+            // A clip group is a g element that refers to a clipPath element of the clip path's outline.
+            auto clip = std::make_unique<CZR_SvgClipPath>();
+            if (std::unique_ptr<CZR_NuboObjectShape> outline = OutlineAsShape(*clipPath)) {
+                if (m_tile) {
+                    TileRect rect;
+                    m_tile->GetCutRect(rect);
+                    outline->Move(-rect.left / kUnitsPerInch, -rect.top / kUnitsPerInch, kMatrixCommit);
+                }
+                auto path = std::make_unique<CZR_SvgPath>();
+                for (const CZR_NuboSubPath* subPath : outline->OwnPathList().SubPaths())
+                    if (!subPath->IsEmpty())
+                        AddSubPathCommands(*subPath, m_scale, *path);
+                clip->Add(std::move(path));
+            }
+            // An empty clipPath element clips everything away, as the empty clip path does.
+            clip->Write(writer);
+            group->SetClipPath(clip.get());
+            writer.rootChildren.push_back(std::move(clip));
+        }
         for (const auto& child : object->GetChildren())
-            WriteObject(child.get(), group.get(), writer);
+            if (child.get() != clipPath)
+                WriteObject(child.get(), group.get(), writer);
         Place(std::move(group), parent, writer);
         return;
     }

@@ -1,5 +1,7 @@
 #include "formats/svg/NuboObjectImporterSvg.h"
 
+#include "document/NuboClipGroup.h"
+
 #include "core/FilePath.h"
 #include "core/Gradient.h"
 #include "core/WideStringBuffer.h"
@@ -176,6 +178,8 @@ void CZR_NuboObjectImporterSvg::Reset()
     m_modes.assign(1, 0);
     m_paints.assign(1, CZR_SvgPaintState{});
     m_matrices.clear();
+    m_clips.clear();
+    m_transformPending = false;
     m_resolutionX = m_resolutionY = SvgImportResolution;
     m_viewBoxSeen = false;
     std::fill(m_rootViewBox, m_rootViewBox + 4, 0.0);
@@ -466,6 +470,11 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
         return;
     GroupFrame frame = std::move(groups.back());
     groups.pop_back();
+    ClipFrame clip;
+    if (frame.clip && !m_clips.empty()) {
+        clip = std::move(m_clips.back());
+        m_clips.pop_back();
+    }
     m_paints.resize(std::max<size_t>(frame.paintDepth, 1));
     CZR_NuboObject* group = frame.group;
     // Children joined this group while it was open and apart from the tree: its boxes are made
@@ -481,14 +490,44 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
             m_root->RemoveAllChildren(true);
         return;
     }
+    if (frame.clip) {
+        // The clip path goes last, in the clipped element's user space; with bounding-box units
+        // its content measures the box of what it clips.
+        if (clip.path && group->GetChildCount() > 0) {
+            if (clip.boundingBoxUnits) {
+                const PathBox box = group->GetCurveBox();
+                const CZR_Matrix2D toBox(box.maxX - box.minX, 0.0, 0.0, box.maxY - box.minY, box.minX, box.minY);
+                if (toBox.IsFinite())
+                    clip.path->ApplyMatrix(toBox, kMatrixCommit);
+            }
+            group->AddChild(std::move(clip.path));
+            group->SetClipMode(kClipModePath);
+        }
+    }
     // Its children are up to date: only a matrix of its own moves them again.
     if (pushed && !IsIdentity(matrix))
         group->ApplyMatrix(matrix, kMatrixCommit);
     if (!frame.owned)
         return; // the root layer folder stays for Build
+    if (frame.clipContent) {
+        // An empty clip path is kept: it clips everything away.
+        if (m_clips.empty() || m_clips.back().ignored)
+            return;
+        const GroupFrame* element = CurrentGroup();
+        if (m_clips.back().transformLater && element && m_matrices.size() > element->matrixDepth &&
+            m_matrices.back().usable && !IsIdentity(m_matrices.back().matrix))
+            frame.owned->ApplyMatrix(m_matrices.back().matrix, kMatrixCommit);
+        m_clips.back().path = std::move(frame.owned);
+        return;
+    }
+    if (frame.clip && !IsClipPathGroup(*group)) {
+        // Nothing clipped it after all (no clip path arrived): an ordinary group.
+        group->SetName(WideStringBuffer(u"<Group>"));
+    }
     GroupFrame* parentFrame = CurrentGroup();
     CZR_NuboObject* parent = parentFrame ? parentFrame->group : nullptr;
-    if (m_collapseGroups && parent && parent->GetKind() != kObjectKindClipChild && group->GetChildCount() == 1) {
+    if (m_collapseGroups && parent && parent->GetKind() != kObjectKindClipChild && !IsClipPathGroup(*parent) &&
+        !IsClipPathGroup(*group) && group->GetChildCount() == 1) {
         std::unique_ptr<CZR_NuboObject> child = group->RemoveChild(group->GetChild(0), false);
         child->SetName(group->GetName());
         // The child stands for the group: hidden when the group was.
@@ -610,7 +649,10 @@ void CZR_NuboObjectImporterSvg::EndElement()
 
 // ---- Appearance -----------------------------------------------------------------------------------------
 
-void CZR_NuboObjectImporterSvg::SetVisibility(int32_t) {}
+void CZR_NuboObjectImporterSvg::SetVisibility(int32_t)
+{
+    m_transformPending = false;
+}
 
 void CZR_NuboObjectImporterSvg::SetFillOpacity(double value)
 {
@@ -1083,10 +1125,66 @@ void CZR_NuboObjectImporterSvg::DrawImage(const uint8_t* pixels, int32_t pixelWi
     group->group->AddChild(std::move(object));
 }
 
-void CZR_NuboObjectImporterSvg::BeginClip(const char*) {}
-void CZR_NuboObjectImporterSvg::EndClip() {}
-void CZR_NuboObjectImporterSvg::BeginClipContent(const char*) {}
-void CZR_NuboObjectImporterSvg::EndClipContent() {}
+// An element with a clip path becomes a clip group around it. The element's transform was sent
+// just before: the clip group takes it, so that the clip path, given in the element's user space,
+// moves with what it clips.
+void CZR_NuboObjectImporterSvg::BeginClip(const char*)
+{
+    ClipFrame clip;
+    // The outermost svg element is the document's layer, never a clip group.
+    if (!m_root || Mode() != 0) {
+        clip.ignored = true;
+        m_clips.push_back(std::move(clip));
+        return;
+    }
+    m_clips.push_back(std::move(clip));
+    BeginGroup(1.0, "<ClipPath>", nullptr);
+    GroupFrame* frame = CurrentGroup();
+    frame->clip = true;
+    // A use element sends its transform later, to its own group.
+    if (m_transformPending && frame->matrixDepth > 0)
+        --frame->matrixDepth;
+    else
+        m_clips.back().transformLater = true;
+    m_transformPending = false;
+}
+
+void CZR_NuboObjectImporterSvg::EndClip()
+{
+    if (m_clips.empty())
+        return;
+    GroupFrame* frame = CurrentGroup();
+    if (!m_clips.back().ignored && frame && frame->clip)
+        EndGroup(1.0); // the group's close takes the clip frame
+    else
+        m_clips.pop_back();
+}
+
+void CZR_NuboObjectImporterSvg::BeginClipContent(const char* id)
+{
+    if (!m_clips.empty() && m_parser && m_parser->GetDocument() && id) {
+        const zrsvgparser::CZR_SvgElement* element = m_parser->GetDocument()->FindById(id);
+        m_clips.back().boundingBoxUnits = element && element->lengths[0].value == 1.0;
+    }
+    // The clip path's own transform: its content is drawn inside it.
+    const zrsvgparser::CZR_SvgElement* element =
+        m_parser && m_parser->GetDocument() && id ? m_parser->GetDocument()->FindById(id) : nullptr;
+    BeginGroup(1.0, id ? id : "<clip>", nullptr);
+    GroupFrame* frame = CurrentGroup();
+    frame->clipContent = true;
+    if (element) {
+        const double* t = element->transform;
+        Transform(t[0], t[1], t[2], t[3], t[4], t[5]);
+    }
+    m_transformPending = false;
+}
+
+void CZR_NuboObjectImporterSvg::EndClipContent()
+{
+    GroupFrame* frame = CurrentGroup();
+    if (frame && frame->clipContent)
+        EndGroup(1.0);
+}
 void CZR_NuboObjectImporterSvg::BeginMask(const char*) {}
 void CZR_NuboObjectImporterSvg::EndMask() {}
 void CZR_NuboObjectImporterSvg::BeginMaskContent(const char*) {}
@@ -1100,6 +1198,7 @@ void CZR_NuboObjectImporterSvg::Transform(double a, double b, double c, double d
     entry.matrix = CZR_Matrix2D(a, b, c, d, e, f);
     entry.usable = entry.matrix.IsFinite();
     m_matrices.push_back(entry);
+    m_transformPending = true;
 }
 
 void CZR_NuboObjectImporterSvg::ApplyViewBox(double x, double y, double width, double height, uint32_t aspect,

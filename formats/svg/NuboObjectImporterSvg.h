@@ -144,6 +144,17 @@ private:
         size_t paintDepth = 0;
         size_t matrixDepth = 0;
         bool broken = false;
+        bool clip = false; // a clip group: its clip path joins it as the last child when it closes
+        bool clipContent = false; // the content of a clipPath element, kept for the clip group
+    };
+    // A clip group being built: its clip path once the clipPath element's content closed.
+    struct ClipFrame {
+        std::unique_ptr<CZR_NuboObject> path;
+        bool boundingBoxUnits = false;
+        bool ignored = false;
+        // A use element's transform goes to its own group, after the clip opened; its clip path
+        // moves with it.
+        bool transformLater = false;
     };
     // An open element; a pattern fill puts it into a wrapper group beside the pattern's content.
     struct ElementFrame {
@@ -180,6 +191,10 @@ private:
     std::vector<int> m_modes;
     std::vector<CZR_SvgPaintState> m_paints;
     std::vector<MatrixEntry> m_matrices;
+    std::vector<ClipFrame> m_clips;
+    // Set by Transform, cleared by SetVisibility, which every element's style ends with: whether
+    // the transform just sent belongs to the element that opens next (a clipped element's does).
+    bool m_transformPending = false;
     double m_resolutionX = 72.0;
     double m_resolutionY = 72.0;
     bool m_viewBoxSeen = false;

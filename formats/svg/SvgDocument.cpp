@@ -695,6 +695,7 @@ private:
     int32_t StartStop(const char** attributes);
     int32_t StartPattern(const char** attributes);
     int32_t StartMarker(const char** attributes);
+    int32_t StartClipPath(const char** attributes);
     int32_t StartStyle(const char** attributes);
     int32_t StartSwitch(const char** attributes);
     int32_t StartPoints(const char** attributes, bool close);
@@ -742,6 +743,7 @@ const SvgTreeBuilder::Row SvgTreeBuilder::kRows[] = {
     {"pattern", &SvgTreeBuilder::StartPattern, false},
     {"switch", &SvgTreeBuilder::StartSwitch, false},
     {"marker", &SvgTreeBuilder::StartMarker, false},
+    {"clipPath", &SvgTreeBuilder::StartClipPath, false},
     {"style", &SvgTreeBuilder::StartStyle, false},
 };
 
@@ -998,6 +1000,21 @@ int32_t SvgTreeBuilder::StartSwitch(const char** attributes)
 int32_t SvgTreeBuilder::StartDefs(const char** attributes)
 {
     return StartStyled(attributes, kElementDefs, true);
+}
+
+// A clip path holds the outline it clips to, drawn only for the elements that name it.
+// lengths[0]: 1 for clipPathUnits="objectBoundingBox" (its content then measures the referring
+// element's box as 0 to 1), else 0.
+int32_t SvgTreeBuilder::StartClipPath(const char** attributes)
+{
+    const Opened opened = Open(kElementClipPath, true, attributes);
+    if (!opened.read)
+        return opened.status;
+    int32_t units = kUnitsUserSpace;
+    if (const char* value = FindAttribute(attributes, "clipPathUnits"))
+        (void)ReadUnits(value, units);
+    opened.element->lengths[0].value = units == kUnitsBoundingBox ? 1.0 : 0.0;
+    return opened.styleStatus;
 }
 
 // A marker holds what it draws: drawn only where a shape's vertices place it, never in place.

@@ -66,8 +66,9 @@ TEST(SvgReader, ElementsAndWhatIsSkipped)
         {"<svg><g id='a'><rect/><circle r='1'/></g></svg>", "svg(g#a(rect,circle))"},
         // a creates nothing: its children join the enclosing element; a switch holds its alternatives.
         {"<svg><switch><rect id='r'/><circle id='c'/></switch><a><line/></a></svg>", "svg(switch(rect#r,circle#c),line)"},
-        // Unknown elements go with everything inside them.
-        {"<svg><clipPath id='cp'><rect/></clipPath><title><rect/></title><foo:bar><rect/></foo:bar></svg>", "svg"},
+        // Unknown elements go with everything inside them; a clip path holds its outline.
+        {"<svg><clipPath id='cp'><rect/></clipPath><title><rect/></title><foo:bar><rect/></foo:bar></svg>",
+         "svg(clip#cp(rect))"},
         {"<svg><defs><linearGradient id='g'><stop/></linearGradient></defs></svg>", "svg(defs(gradient#g))"},
         {"<svg><pattern id='p'><rect/></pattern></svg>", "svg(pattern#p(content:g(rect)))"},
         // A marker holds what it draws.
