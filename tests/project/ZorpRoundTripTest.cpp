@@ -762,4 +762,52 @@ TEST(ZorpRoundTrip, FractionalRectangleKeepsItsFiveNodes)
     }
 }
 
+// A clip group keeps its clip path as its last child; one saved by an earlier version of the
+// program with its mask folder first comes back in that same form.
+TEST(ZorpRoundTrip, ClipGroupsComeBackWithTheirClipPathLast)
+{
+    for (const bool maskFirst : {false, true}) {
+        SCOPED_TRACE(maskFirst ? "mask saved first" : "mask saved last");
+        auto document = MakeDocument(1);
+        auto group = std::make_unique<CZR_NuboObjectGroup>();
+        auto content = std::make_unique<CZR_NuboObjectShape>();
+        content->OwnPathList().AddRectangle(ShapeRect{10, 20, 110, 70});
+        content->CopyBoundsFromPath();
+        auto mask = std::make_unique<CZR_NuboObjectGroupFolder>();
+        mask->SetName(WideStringBuffer(u"<ClipMask>"));
+        auto outline = std::make_unique<CZR_NuboObjectShape>();
+        outline->OwnPathList().AddRectangle(ShapeRect{40, 0, 80, 90});
+        outline->CopyBoundsFromPath();
+        mask->AddChild(std::move(outline));
+        if (maskFirst) {
+            group->AddChild(std::move(mask));
+            group->AddChild(std::move(content));
+        } else {
+            group->AddChild(std::move(content));
+            group->AddChild(std::move(mask));
+        }
+        group->SetClipMode(1);
+        std::unique_ptr<CZR_NuboObject> object = std::move(group);
+        ASSERT_TRUE(document->GetPage(0)->AddObject(object, 0, nullptr));
+        const fs::path path = ProjectFolder() / (maskFirst ? "clip-old.zorp5" : "clip.zorp5");
+        Save(*document, 5, path);
+        auto opened = Open(5, path);
+        const CZR_NuboObject* back = opened->GetPage(0)->GetRoot()->GetChild(0);
+        ASSERT_NE(back, nullptr);
+        int32_t mode = 0;
+        back->GetClipMode(mode);
+        EXPECT_EQ(mode, 1);
+        ASSERT_EQ(back->GetChildCount(), 2u);
+        const CZR_NuboObject* last = back->GetChild(1);
+        EXPECT_EQ(last->GetKind(), kObjectKindLayerFolder);
+        EXPECT_EQ(last->GetName().ToUtf8String(), "<ClipMask>");
+        EXPECT_NEAR(last->GetCurveBox().minX, 40, 1e-6);
+        EXPECT_NEAR(last->GetCurveBox().maxY, 90, 1e-6);
+        const CZR_NuboObject* first = back->GetChild(0);
+        EXPECT_EQ(first->GetKind(), kObjectKindShape);
+        EXPECT_NEAR(first->GetCurveBox().minX, 10, 1e-6);
+        EXPECT_NEAR(first->GetCurveBox().maxY, 70, 1e-6);
+    }
+}
+
 } // namespace unity_ZorpRoundTripTest
