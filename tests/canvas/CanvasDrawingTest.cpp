@@ -8,6 +8,7 @@
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
+#include "document/NuboObjectGroup.h"
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
@@ -113,6 +114,40 @@ TEST_F(CanvasDrawingTest, ObjectsDrawOverTheMatAndOutlinesOnlyLeavesTheirInsideA
     Compose();
     EXPECT_TRUE(Any(Win(1) - 1, Win(1.5), Win(1) + 1, Win(1.5), [](Px p) { return !IsWhite(p); }));
     EXPECT_TRUE(IsWhite(At(Win(1.5), Win(1.5))));
+}
+
+// A clip group shows its other children only inside its clip path, and the clip path itself not
+// at all, on the page and in the output preview.
+TEST_F(CanvasDrawingTest, ClipGroupsShowOnlyWhatTheirClipPathLetsThrough)
+{
+    auto group = std::make_unique<CZR_NuboObjectGroup>();
+    auto content = std::make_unique<CZR_NuboObjectShape>();
+    content->OwnPathList().AddRectangle(ShapeRect{96, 96, 288, 192});
+    content->SetFillType(kFillColor);
+    content->SetFillColor(0x0000FF);
+    auto clip = std::make_unique<CZR_NuboObjectShape>();
+    clip->OwnPathList().AddRectangle(ShapeRect{192, 0, 384, 288});
+    group->AddChild(std::move(content));
+    group->AddChild(std::move(clip));
+    group->SetClipMode(1);
+    CZR_NuboObject* raw = group.get();
+    std::unique_ptr<CZR_NuboObject> object = std::move(group);
+    ASSERT_TRUE(host.document->GetCurrentPage()->AddObject(object, 0, nullptr));
+    Compose();
+    EXPECT_TRUE(IsWhite(At(Win(1.5), Win(1.5)))) << "clipped away";
+    EXPECT_TRUE(IsRed(At(Win(2.5), Win(1.5)))) << "inside the clip path";
+    EXPECT_TRUE(IsWhite(At(Win(3.5), Win(1.5)))) << "the clip path is not drawn";
+    EXPECT_FALSE(Any(Win(1) - 1, Win(1.5), Win(1) + 1, Win(1.5), [](Px p) { return !IsWhite(p); }));
+
+    // The preview at one pixel a document unit: the content's left edge lies outside the clip.
+    CZR_NuboGraphicsContext surface;
+    ASSERT_TRUE(surface.CreateSurface(400, 300, kSurfaceArgb32));
+    canvas->DrawPreviewObject(raw, surface, 0, 0x2800);
+    ASSERT_TRUE(surface.ToImage(image));
+    auto inked = [&](int x, int y) { return image.pixels[(static_cast<size_t>(y) * image.width + x) * 4 + 3] != 0; };
+    EXPECT_FALSE(inked(96, 144));
+    EXPECT_TRUE(inked(288, 144) || inked(287, 144));
+    EXPECT_FALSE(inked(384, 144) || inked(383, 144));
 }
 
 // The output preview's switches let each cut/draw kind through or hold it back.
