@@ -1,3 +1,4 @@
+#include "document/NuboClipGroup.h"
 #include "document/NuboObjectGroup.h"
 
 #include "core/BitReader.h"
@@ -576,6 +577,63 @@ TEST(NuboObjectContainers, DetachKeepingPlaceLeavesTheChildWhereItWasShown)
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------------
+
+// A group of clip mode 1 clips every other child to the outline of its last child (a folder's
+// leaves together) and draws that last child not at all; the mask-first order of older files is
+// put right once.
+TEST(NuboObjectContainers, ClipGroupClipsToItsLastChild)
+{
+    CZR_NuboGraphicsContext context;
+    ASSERT_TRUE(context.CreateSurface(200, 200, kSurfaceArgb32));
+    CZR_NuboObjectGroup group;
+    auto* first = Add(group, std::make_unique<ClipProbe>());
+    auto* second = Add(group, std::make_unique<ClipProbe>());
+    auto mask = std::make_unique<CZR_NuboObjectGroupFolder>();
+    mask->SetName(WideStringBuffer(u"<ClipMask>"));
+    auto* left = mask->AddChild(std::make_unique<ClipProbe>()) ? mask->GetChild(0) : nullptr;
+    ASSERT_TRUE(left);
+    left->OwnPathList().AddRectangle(ShapeRect{10, 20, 40, 60});
+    auto right = std::make_unique<ClipProbe>();
+    right->OwnPathList().AddRectangle(ShapeRect{100, 30, 120, 50});
+    mask->AddChild(std::move(right));
+    CZR_NuboObject* folder = Add(group, std::move(mask));
+    group.SetClipMode(kClipModePath);
+    ASSERT_EQ(ClipPathOf(group), folder);
+    group.Draw(context, 4, 0, 0);
+    for (ClipProbe* probe : {first, second}) {
+        ASSERT_TRUE(probe->drawn);
+        EXPECT_EQ(10.0, probe->clip[0]);
+        EXPECT_EQ(20.0, probe->clip[1]);
+        EXPECT_EQ(120.0, probe->clip[2]);
+        EXPECT_EQ(60.0, probe->clip[3]);
+    }
+    EXPECT_FALSE(static_cast<ClipProbe*>(left)->drawn);
+    EXPECT_EQ(0, context.GetSaveDepth());
+
+    // Clip mode 0: an ordinary group; a mask folder already last stays where it is.
+    EXPECT_FALSE(PutClipPathLast(group));
+    group.SetClipMode(0);
+    EXPECT_EQ(ClipPathOf(group), nullptr);
+
+    auto rect = [](double l, double t, double r, double b) {
+        auto shape = std::make_unique<CZR_NuboObjectShape>();
+        shape->OwnPathList().AddRectangle(ShapeRect{l, t, r, b});
+        shape->CopyBoundsFromPath();
+        return shape;
+    };
+    CZR_NuboObjectGroup old;
+    auto oldMask = std::make_unique<CZR_NuboObjectGroupFolder>();
+    oldMask->SetName(WideStringBuffer(u"<ClipMask>"));
+    oldMask->AddChild(rect(0, 0, 10, 10));
+    CZR_NuboObject* oldFolder = Add(old, std::move(oldMask));
+    CZR_NuboObject* content = Add(old, rect(5, 5, 50, 50));
+    old.SetClipMode(kClipModePath);
+    EXPECT_TRUE(PutClipPathLast(old));
+    EXPECT_EQ(old.GetChild(0), content);
+    EXPECT_EQ(ClipPathOf(old), oldFolder);
+    EXPECT_NEAR(content->GetCurveBox().maxX, 50, 1e-9);
+    EXPECT_FALSE(PutClipPathLast(old));
+}
 
 TEST(NuboObjectContainers, ClipChildClipsOnlyTheChildrenAfterIt)
 {
