@@ -1162,13 +1162,15 @@ void CZR_NuboObjectImporterSvg::EndClip()
 
 void CZR_NuboObjectImporterSvg::BeginClipContent(const char* id)
 {
-    if (!m_clips.empty() && m_parser && m_parser->GetDocument() && id) {
-        const zrsvgparser::CZR_SvgElement* element = m_parser->GetDocument()->FindById(id);
+    const zrsvgparser::CZR_SvgDocument* document = m_parser ? m_parser->GetDocument() : nullptr;
+    const zrsvgparser::CZR_SvgElement* element = document && id ? document->FindById(id) : nullptr;
+    if (!element && document && id && document->GetForwardDocument())
+        element = document->GetForwardDocument()->FindById(id);
+    if (element && element->kind != zrsvgparser::kElementClipPath)
+        element = nullptr;
+    if (!m_clips.empty())
         m_clips.back().boundingBoxUnits = element && element->lengths[0].value == 1.0;
-    }
     // The clip path's own transform: its content is drawn inside it.
-    const zrsvgparser::CZR_SvgElement* element =
-        m_parser && m_parser->GetDocument() && id ? m_parser->GetDocument()->FindById(id) : nullptr;
     BeginGroup(1.0, id ? id : "<clip>", nullptr);
     GroupFrame* frame = CurrentGroup();
     frame->clipContent = true;

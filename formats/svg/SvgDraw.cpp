@@ -123,13 +123,31 @@ void SendStyle(const CZR_SvgStyleProperties& s, const CZR_SvgDrawCallbacks& cb)
 }
 
 // The content of a clip path or mask that the style refers to.
+// The referenced elements whose content is being drawn on this thread: content that refers to
+// one of them again (a clip path whose shape is clipped by the same clip path), or a chain of
+// references deeper than any drawing needs, is drawn empty rather than without end.
+thread_local std::vector<const CZR_SvgElement*> tReferencesDrawing;
+constexpr size_t kMostReferenceDepth = 32;
+// The elements drawn through references in one walk: content that refers to content twice at every
+// level would otherwise double with each level.
+thread_local size_t tReferencedElements = 0;
+
 void SendReferencedContent(const CZR_SvgElement* reference, int32_t kind, const CZR_SvgDrawCallbacks& cb,
                            void (*begin)(void*, const char*), void (*end)(void*))
 {
     begin(cb.user, reference->hasId ? reference->id.c_str() : nullptr);
-    if (reference->kind == kind)
+    const bool again = tReferencesDrawing.size() >= kMostReferenceDepth ||
+                       std::find(tReferencesDrawing.begin(), tReferencesDrawing.end(), reference) !=
+                           tReferencesDrawing.end();
+    const size_t count = reference->CountElements();
+    const bool tooMany = count > kMaxCopiedElements || tReferencedElements > kMaxCopiedElements - count;
+    if (reference->kind == kind && !again && !tooMany) {
+        tReferencedElements += count;
+        tReferencesDrawing.push_back(reference);
         for (const auto& child : reference->children)
             child->Draw(cb);
+        tReferencesDrawing.pop_back();
+    }
     end(cb.user);
 }
 
@@ -608,8 +626,11 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
     // Opening.
     if (kind == kElementClipPath || kind == kElementMask || kind == kElementMarker)
         return kSvgOk;
-    if (!parent && tMarkerDepth == 0)
+    if (!parent && tMarkerDepth == 0) {
         tMarkerCopies = 0;
+        if (tReferencesDrawing.empty())
+            tReferencedElements = 0;
+    }
     if (kind != kElementDefs) {
         if ((clipped || masked) && kind != kElementUse) {
             cb.Transform(u, transform[0], transform[1], transform[2], transform[3], transform[4], transform[5]);

@@ -74,7 +74,12 @@ int32_t ParseReference(CZR_SvgStyleProperties& style, std::string_view value, in
         const size_t close = value.find(')', 5);
         if (close == std::string_view::npos)
             return kSvgOk;
-        const CZR_SvgElement* element = style.document ? style.document->FindById(value.substr(5, close - 5)) : nullptr;
+        const std::string_view id = value.substr(5, close - 5);
+        const CZR_SvgElement* element = style.document ? style.document->FindById(id) : nullptr;
+        // A clip path may be defined further down the file than the element that uses it.
+        if (!element && kind == kElementClipPath && style.document &&
+            style.document->LoadForwardReferences() == kSvgOk && style.document->GetForwardDocument())
+            element = style.document->GetForwardDocument()->FindById(id);
         if (!element || element->kind != kind)
             return kSvgBadReference;
         out = element;

@@ -185,6 +185,39 @@ TEST(SvgHostileInput, UseBombsAndLoops)
         EXPECT_EQ(ImportSvgText(SvgDocumentText(loop)), nullptr) << loop;
 }
 
+// Clip paths whose content is clipped by themselves, by each other, or by a clip path that uses the
+// one before it twice at every level: each imports, drawing what it can, without running away.
+TEST(SvgHostileInput, ClipPathLoopsChainsAndBombs)
+{
+    std::string bomb = "<clipPath id='c0'><rect width='1' height='1'/></clipPath>";
+    for (int i = 1; i <= 18; ++i)
+        bomb += "<clipPath id='c" + std::to_string(i) + "'><rect width='9' height='9' clip-path='url(#c" +
+                std::to_string(i - 1) + ")'/><rect x='1' width='9' height='9' clip-path='url(#c" +
+                std::to_string(i - 1) + ")'/></clipPath>";
+    bomb += "<rect width='20' height='20' clip-path='url(#c18)'/>";
+    std::string chain;
+    for (int i = 0; i < 2000; ++i)
+        chain += "<clipPath id='k" + std::to_string(i) + "'><rect width='50' height='50'" +
+                 (i > 0 ? " clip-path='url(#k" + std::to_string(i - 1) + ")'" : std::string()) + "/></clipPath>";
+    chain += "<rect width='20' height='20' clip-path='url(#k1999)'/>";
+    const std::string cases[] = {
+        "<clipPath id='c'><rect width='50' height='50' clip-path='url(#c)'/></clipPath>"
+        "<rect width='100' height='100' clip-path='url(#c)'/>",
+        "<clipPath id='a'><rect width='50' height='50' clip-path='url(#b)'/></clipPath>"
+        "<clipPath id='b'><rect width='40' height='40' clip-path='url(#a)'/></clipPath>"
+        "<g clip-path='url(#a)'><rect width='100' height='100'/></g>",
+        bomb,
+        chain,
+    };
+    for (const std::string& content : cases) {
+        SCOPED_TRACE(content.substr(0, 80));
+        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(content));
+        ASSERT_NE(result, nullptr);
+        // What the references drew, and the shape that refers to them.
+        EXPECT_LE(Leaves(result.get()).size(), zrsvgparser::kMaxCopiedElements + 1);
+    }
+}
+
 TEST(SvgHostileInput, AMillionNestedGroupsAndLongNames)
 {
     std::string nested;
