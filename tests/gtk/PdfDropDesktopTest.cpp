@@ -40,10 +40,9 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-// A one-page PDF (200 x 100 points) of two filled shapes, its cross-reference table exact.
-std::string ShapesPdf()
+// A one-page PDF (200 x 100 points), by default of two filled shapes, its cross-reference table exact.
+std::string ShapesPdf(const std::string& content = "1 0 0 rg 10 10 60 60 re f 0 0 1 rg 100 10 m 180 10 l 140 90 l h f")
 {
-    const std::string content = "1 0 0 rg 10 10 60 60 re f 0 0 1 rg 100 10 m 180 10 l 140 90 l h f";
     const std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R >>",
@@ -274,6 +273,39 @@ TEST(PdfDropDesktop, BatchConvertShowsItsRenderAndConvertsADroppedSvg)
     char magic[4] = {};
     fcm.read(magic, 4);
     EXPECT_EQ(std::string(magic, 4), "#FCM");
+}
+
+// A dropped PDF whose red page-wide fill is clipped to a 60-point square shows on screen only that
+// square of red, as the canvas renders it.
+TEST(PdfDropDesktop, ADroppedPdfShowsOnlyWhatItClips)
+{
+    NUBO_REQUIRE_DESKTOP();
+    DesktopWindow d;
+    const fs::path pdf = d.home / "clipped.pdf";
+    std::ofstream(pdf, std::ios::binary)
+        << ShapesPdf("0 0 1 rg 150 10 40 40 re f q 10 10 60 60 re W n 1 0 0 rg 0 0 200 100 re f Q");
+    ASSERT_TRUE(d.Open());
+    ASSERT_TRUE(InjectFileDrop({d.origin.x + 200, d.origin.y + 200}, {Utf8ToUtf16(pdf.string())}));
+    EXPECT_TRUE(RunProgramLoopUntil(
+        d.w.GetWindow(), [&] { return LayerCount(d.w.GetDocument()) == 1; }, kWaitMs));
+    ASSERT_EQ(LayerCount(d.w.GetDocument()), 1u);
+    d.canvas->Redraw(1);
+    PumpFor(800);
+    EXPECT_EQ(CanvasPixelsDifferingFromScreen(*d.canvas, d.origin), 0);
+    ScreenImage screen;
+    ASSERT_TRUE(CaptureScreen(screen));
+    RECT client{};
+    GetClientRect(d.canvas->GetWindow(), &client);
+    long red = 0;
+    for (int y = 0; y < client.bottom && d.origin.y + y < screen.height; ++y)
+        for (int x = 0; x < client.right && d.origin.x + x < screen.width; ++x) {
+            const uint32_t v = screen.At(d.origin.x + x, d.origin.y + y);
+            red += ((v >> 16) & 0xFF) > 200 && ((v >> 8) & 0xFF) < 120 && (v & 0xFF) < 120;
+        }
+    // 60 points square at one pixel a document unit is 80 x 80 pixels; the unclipped fill would be
+    // 267 x 133.
+    EXPECT_GT(red, 80 * 80 * 7 / 10);
+    EXPECT_LT(red, 80 * 80 * 13 / 10);
 }
 
 } // namespace unity_PdfDropDesktopTest
