@@ -579,6 +579,34 @@ TEST(PdfImporterTest, ImagesArePlacedByTheMatrix)
     EXPECT_NEAR(BoxHeight(*group->GetChild(0)), 20 * 96.0 / 72.0, 1e-3);
 }
 
+// A picture placed inside a clip belongs to the clip group, in front of the mask that stays last;
+// a clip inside a clip nests in front of the outer mask too.
+TEST(PdfImporterTest, PicturesAndInnerClipsJoinTheClipGroupBeforeItsMask)
+{
+    const std::string image = Stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
+                                     "/BitsPerComponent 8",
+                                     std::string("\xFF\x00\x00\x00\xFF\x00", 6));
+    std::unique_ptr<CZR_NuboObject> group =
+        ImportPdf(PagePdf("0 0 1 rg 150 0 10 10 re f q 10 10 30 30 re W n q 40 0 0 20 0 0 cm /Im Do Q "
+                          "q 20 20 5 5 re W n 0 0 50 50 re f Q Q",
+                          "<< /XObject << /Im 5 0 R >> >>", {image}));
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->GetChildCount(), 2u);
+    CZR_NuboObject* clip = group->GetChild(1);
+    int32_t mode = 0;
+    (void)clip->GetClipMode(mode);
+    EXPECT_EQ(mode, 1);
+    ASSERT_EQ(clip->GetChildCount(), 3u);
+    EXPECT_EQ(clip->GetChild(0)->GetKind(), kObjectKindImage);
+    CZR_NuboObject* inner = clip->GetChild(1);
+    (void)inner->GetClipMode(mode);
+    EXPECT_EQ(mode, 1);
+    ASSERT_EQ(inner->GetChildCount(), 2u);
+    EXPECT_EQ(inner->GetChild(0)->GetKind(), kObjectKindShape);
+    EXPECT_EQ(NameOf(*inner->GetChild(1)), "<ClipMask>");
+    EXPECT_EQ(NameOf(*clip->GetChild(2)), "<ClipMask>");
+}
+
 TEST(PdfHostileInputTest, DamagedFilesFailCleanly)
 {
     const std::string good = PagePdf("1 0 0 rg 0 0 10 10 re f");
