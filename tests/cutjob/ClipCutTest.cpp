@@ -2,10 +2,12 @@
 // outline intersected with its clip path (nested clips intersect in turn), and nothing of the
 // clip path itself.
 
+#include "cutjob/NuboCutJob.h"
 #include "cutjob/NuboOutputObjects.h"
 #include "cutjob/export/NuboObjectExporterPlt.h"
 #include "document/NuboClipGroup.h"
 #include "document/NuboObjectGroupFolder.h"
+#include "tests/cutjob/CutJobTestSupport.h"
 #include "tests/operations/OperationsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -171,4 +173,27 @@ TEST(ClipCut, OutputStandsTheCutOutInForTheClippedObject)
     output.GetObjects(selected, kOutputSelectedOnly);
     EXPECT_EQ(selected, NuboObjectList{objects[0]});
     EXPECT_NEAR(inside->GetCurveBox().minX, 0, 1e-9);
+}
+
+// The cut job's pass holds the cut-out of a clipped shape, which keeps the shape's colour.
+TEST(ClipCut, CutJobPassesHoldTheCutOut)
+{
+    PageFixture page;
+    page.Layer(ClipGroup(List(Filled(MakeRect(0, 0, 100, 100), 0x0000FF)), MakeRect(50, 50, 200, 200)));
+    CZR_NuboCutJob job;
+    EXPECT_EQ(0, job.CollectPageObjects(&page.document, page.page, CZR_NuboOutputOptions{}));
+    ASSERT_EQ(1u, job.colourGroups.GroupCount());
+    EXPECT_EQ(1, job.BuildPassesFromColourGroups(CutColourMode{0}));
+    PassThroughCutter cutter;
+    job.PrepareForCutter(&cutter, page.page, false);
+    ASSERT_EQ(1u, job.passes.size());
+    NuboObjectList forms;
+    job.passes[0]->CollectObjects(forms);
+    ASSERT_EQ(1u, forms.size());
+    const PathBox& box = forms[0]->GetCurveBox();
+    EXPECT_NEAR(box.minX, 50, 0.05);
+    EXPECT_NEAR(box.maxX, 100, 0.05);
+    COLORREF colour = 0;
+    forms[0]->GetFillColor(colour);
+    EXPECT_EQ(colour, 0x0000FFu);
 }
