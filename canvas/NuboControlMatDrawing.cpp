@@ -417,12 +417,12 @@ void CZR_NuboControlMatUI::DrawObjectTree(CZR_NuboObject* object, CZR_NuboGraphi
     if (!PassesFilter(*object, GetCurrentPage(), filter))
         return;
     if (const CZR_NuboObject* path = ClipPathOf(*object)) {
-        if (!BeginClipGroup(surface, *object))
+        ClipGroupDrawing clip;
+        if (!clip.Begin(surface, *object))
             return;
         for (size_t i = 0; i < count; ++i)
             if (object->GetChild(static_cast<long>(i)) != path)
                 DrawObjectTree(object->GetChild(static_cast<long>(i)), surface, filter);
-        surface.Restore();
         return;
     }
     for (size_t i = 0; i < count; ++i)
@@ -820,13 +820,11 @@ void CZR_NuboControlMatUI::DrawPreviewObject(CZR_NuboObject* object, CZR_NuboGra
     int32_t clip = 0;
     if (object->GetClipMode(clip) == kResultOne && clip == 1 && object->GetChildCount() > 0) {
         const size_t count = object->GetChildCount();
-        const int depth = surface.GetSaveDepth();
-        surface.Save();
-        BeginClipGroup(surface, *object);
+        ClipGroupDrawing clip;
+        if (!clip.Begin(surface, *object))
+            return;
         for (size_t i = 0; i + 1 < count; ++i)
             DrawPreviewObject(object->GetChild(static_cast<long>(i)), surface, options, drawFlags);
-        while (surface.GetSaveDepth() > depth)
-            surface.Restore();
         return;
     }
     COLORREF fill = 0, stroke = 0;

@@ -123,14 +123,30 @@ void CZR_NuboOutputObjects::ClipCollected(NuboObjectList& collected)
             if (!path)
                 continue;
             CZR_NuboObject* subject = clipped ? clipped.get() : object;
-            std::unique_ptr<CZR_NuboObjectShape> area = OutlineAsShape(*path);
-            if (!area) {
+            // The clip path is the union of its pieces.
+            std::vector<std::unique_ptr<CZR_NuboObjectShape>> pieces = ClipPathPieces(*path);
+            if (pieces.empty()) {
                 // A clip path without an outline leaves nothing to cut.
                 clipped = std::make_unique<CZR_NuboObjectShape>();
                 break;
             }
             ClipperPathOptions options;
             options.refitCurves = 1;
+            std::unique_ptr<CZR_NuboObjectShape> area;
+            if (pieces.size() > 1) {
+                NuboObjectList list;
+                for (const auto& piece : pieces)
+                    list.push_back(piece.get());
+                ClipperPathOptions unionOptions;
+                unionOptions.refitCurves = 0;
+                area = UnionObjects(list, unionOptions);
+                if (!area) {
+                    failed = true;
+                    break;
+                }
+            } else {
+                area = std::move(pieces.front());
+            }
             std::unique_ptr<CZR_NuboObjectShape> piece = ClipObjectToArea(subject, area.get(), options);
             if (!piece) {
                 failed = true;

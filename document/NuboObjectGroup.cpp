@@ -289,12 +289,11 @@ void CZR_NuboObjectGroup::Draw(CZR_NuboGraphicsContext& context, uint32_t flags,
     if (!(flags & kDrawEnabled) || !(m_visible || (flags & kDrawHiddenToo)) || m_children.empty())
         return;
     if (CZR_NuboObject* path = ClipPathOf(*this)) {
-        if (BeginClipGroup(context, *this)) {
+        ClipGroupDrawing clip;
+        if (clip.Begin(context, *this))
             for (auto& child : m_children)
                 if (child.get() != path)
                     child->Draw(context, flags, firstColor, secondColor);
-            context.Restore();
-        }
         return;
     }
     bool clipped = false;

@@ -46,12 +46,12 @@ void DrawTree(CZR_NuboObject& object, CZR_NuboGraphicsContext& context, uint32_t
     if (!object.IsVisible())
         return;
     if (const CZR_NuboObject* path = ClipPathOf(object)) {
-        if (!BeginClipGroup(context, object))
+        ClipGroupDrawing clip;
+        if (!clip.Begin(context, object))
             return;
         for (const auto& child : object.GetChildren())
             if (child.get() != path)
                 DrawTree(*child, context, flags, colour);
-        context.Restore();
         return;
     }
     for (const auto& child : object.GetChildren())

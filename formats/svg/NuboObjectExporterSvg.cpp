@@ -267,8 +267,9 @@ void CZR_NuboObjectExporterSvg::WriteObject(CZR_NuboObject* object, CZR_SvgObj* 
         const CZR_NuboObject* clipPath = ClipPathOf(*object);
         if (clipPath) {
             // A clip group is a g element that refers to a clipPath element of the clip path's outline.
+            // One path per piece: the clipPath element clips to their union, as the clip path does.
             auto clip = std::make_unique<CZR_SvgClipPath>();
-            if (std::unique_ptr<CZR_NuboObjectShape> outline = OutlineAsShape(*clipPath)) {
+            for (std::unique_ptr<CZR_NuboObjectShape>& outline : ClipPathPieces(*clipPath)) {
                 if (m_tile) {
                     TileRect rect;
                     m_tile->GetCutRect(rect);

@@ -121,6 +121,14 @@ TEST(ClipCut, PlotFileHoldsTheClippedOutlinesOnly)
          },
          {{96, 288, 144, 384, true}, {120, 96, 144, 192, true}, {336, 96, 384, 192, true},
           {336, 288, 384, 384, true}}},
+        {"a clip path of two overlapping pieces cuts their union",
+         [] {
+             auto mask = std::make_unique<CZR_NuboObjectGroupFolder>();
+             mask->AddChild(MakeRect(0, 0, 240, 480));
+             mask->AddChild(MakeRect(192, 0, 480, 480));
+             return ClipGroup(List(MakeRect(96, 96, 384, 192)), std::move(mask));
+         },
+         {{96, 96, 384, 192, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

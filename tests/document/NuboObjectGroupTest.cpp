@@ -578,49 +578,66 @@ TEST(NuboObjectContainers, DetachKeepingPlaceLeavesTheChildWhereItWasShown)
 
 // ---- Drawing -----------------------------------------------------------------------------------------
 
-// A group of clip mode 1 clips every other child to the outline of its last child (a folder's
-// leaves together) and draws that last child not at all; the mask-first order of older files is
-// put right once.
+// A group of clip mode 1 clips every other child to its last child and draws that child not at
+// all: one leaf clips the drawing, several (a folder's) clip it to their union, where two
+// overlapping pieces still let through what they share; the mask-first order of older files is put
+// right once.
 TEST(NuboObjectContainers, ClipGroupClipsToItsLastChild)
 {
+    auto rect = [](double l, double t, double r, double b) {
+        auto shape = std::make_unique<CZR_NuboObjectShape>();
+        shape->OwnPathList().AddRectangle(ShapeRect{l, t, r, b});
+        shape->CopyBoundsFromPath();
+        shape->SetFillType(kFillColor);
+        shape->SetFillColor(0x000000);
+        shape->SetStrokeType(kStrokeNone);
+        return shape;
+    };
+    {
+        CZR_NuboGraphicsContext context;
+        ASSERT_TRUE(context.CreateSurface(200, 200, kSurfaceArgb32));
+        CZR_NuboObjectGroup group;
+        auto* probe = Add(group, std::make_unique<ClipProbe>());
+        auto* path = Add(group, std::make_unique<ClipProbe>());
+        path->OwnPathList().AddRectangle(ShapeRect{10, 20, 40, 60});
+        group.SetClipMode(kClipModePath);
+        ASSERT_EQ(ClipPathOf(group), path);
+        group.Draw(context, 4, 0, 0);
+        ASSERT_TRUE(probe->drawn);
+        EXPECT_FALSE(path->drawn);
+        EXPECT_EQ(10.0, probe->clip[0]);
+        EXPECT_EQ(20.0, probe->clip[1]);
+        EXPECT_EQ(40.0, probe->clip[2]);
+        EXPECT_EQ(60.0, probe->clip[3]);
+        EXPECT_EQ(0, context.GetSaveDepth());
+    }
     CZR_NuboGraphicsContext context;
     ASSERT_TRUE(context.CreateSurface(200, 200, kSurfaceArgb32));
     CZR_NuboObjectGroup group;
-    auto* first = Add(group, std::make_unique<ClipProbe>());
-    auto* second = Add(group, std::make_unique<ClipProbe>());
+    Add(group, rect(0, 0, 200, 200));
     auto mask = std::make_unique<CZR_NuboObjectGroupFolder>();
     mask->SetName(WideStringBuffer(u"<ClipMask>"));
-    auto* left = mask->AddChild(std::make_unique<ClipProbe>()) ? mask->GetChild(0) : nullptr;
-    ASSERT_TRUE(left);
-    left->OwnPathList().AddRectangle(ShapeRect{10, 20, 40, 60});
-    auto right = std::make_unique<ClipProbe>();
-    right->OwnPathList().AddRectangle(ShapeRect{100, 30, 120, 50});
-    mask->AddChild(std::move(right));
+    mask->AddChild(rect(10, 10, 60, 60));
+    mask->AddChild(rect(40, 40, 100, 100));
     CZR_NuboObject* folder = Add(group, std::move(mask));
     group.SetClipMode(kClipModePath);
     ASSERT_EQ(ClipPathOf(group), folder);
-    group.Draw(context, 4, 0, 0);
-    for (ClipProbe* probe : {first, second}) {
-        ASSERT_TRUE(probe->drawn);
-        EXPECT_EQ(10.0, probe->clip[0]);
-        EXPECT_EQ(20.0, probe->clip[1]);
-        EXPECT_EQ(120.0, probe->clip[2]);
-        EXPECT_EQ(60.0, probe->clip[3]);
-    }
-    EXPECT_FALSE(static_cast<ClipProbe*>(left)->drawn);
+    group.Draw(context, 6, 0, 0);
     EXPECT_EQ(0, context.GetSaveDepth());
+    ImagePixels image;
+    ASSERT_TRUE(context.ToImage(image));
+    auto alpha = [&](int x, int y) { return image.pixels[(static_cast<size_t>(y) * image.width + x) * 4 + 3]; };
+    EXPECT_GT(alpha(20, 20), 128);
+    EXPECT_GT(alpha(50, 50), 128) << "the two pieces overlap here";
+    EXPECT_GT(alpha(90, 90), 128);
+    EXPECT_EQ(alpha(150, 150), 0);
+    EXPECT_EQ(alpha(90, 20), 0);
 
     // Clip mode 0: an ordinary group; a mask folder already last stays where it is.
     EXPECT_FALSE(PutClipPathLast(group));
     group.SetClipMode(0);
     EXPECT_EQ(ClipPathOf(group), nullptr);
 
-    auto rect = [](double l, double t, double r, double b) {
-        auto shape = std::make_unique<CZR_NuboObjectShape>();
-        shape->OwnPathList().AddRectangle(ShapeRect{l, t, r, b});
-        shape->CopyBoundsFromPath();
-        return shape;
-    };
     CZR_NuboObjectGroup old;
     auto oldMask = std::make_unique<CZR_NuboObjectGroupFolder>();
     oldMask->SetName(WideStringBuffer(u"<ClipMask>"));

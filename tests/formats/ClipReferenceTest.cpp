@@ -69,6 +69,10 @@ std::vector<ClipFixture> SvgFixtures()
                 "<g clip-path='url(#c)'><rect x='0' y='30' width='220' height='20'/>"
                 "<path d='M0 0 L220 110' stroke='black' fill='none'/></g></svg>",
          false},
+        {"overlapping-pieces",
+         head + "width='220' height='160'><clipPath id='c'><circle cx='80' cy='80' r='50'/>"
+                "<circle cx='130' cy='80' r='50'/></clipPath><rect width='220' height='160' clip-path='url(#c)'/></svg>",
+         false},
         {"clip-path-defined-later",
          head + "width='220' height='160'><rect x='20' y='20' width='150' height='100' clip-path='url(#late)'/>"
                 "<defs><clipPath id='late'><circle cx='95' cy='70' r='50'/></clipPath></defs></svg>",
