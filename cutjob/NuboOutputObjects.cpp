@@ -111,8 +111,36 @@ void CZR_NuboOutputObjects::AddSourceObjects(CZR_NuboPage* page)
     InsertAtFront(m_sources, collected);
 }
 
+namespace {
+
+struct ClipAreaShape {
+    std::unique_ptr<CZR_NuboObjectShape> shape; // null for a clip path without an outline
+    bool made = true; // false when the union of its pieces failed
+};
+
+ClipAreaShape ClipArea(const CZR_NuboObject& path)
+{
+    ClipAreaShape area;
+    std::vector<std::unique_ptr<CZR_NuboObjectShape>> pieces = ClipPathPieces(path);
+    if (pieces.size() == 1) {
+        area.shape = std::move(pieces.front());
+    } else if (pieces.size() > 1) {
+        NuboObjectList list;
+        for (const auto& piece : pieces)
+            list.push_back(piece.get());
+        ClipperPathOptions options;
+        options.refitCurves = 0;
+        area.shape = UnionObjects(list, options);
+        area.made = area.shape != nullptr;
+    }
+    return area;
+}
+
+} // namespace
+
 void CZR_NuboOutputObjects::ClipCollected(NuboObjectList& collected)
 {
+    std::unordered_map<const CZR_NuboObject*, ClipAreaShape> areas;
     NuboObjectList kept;
     kept.reserve(collected.size());
     for (CZR_NuboObject* object : collected) {
@@ -123,31 +151,23 @@ void CZR_NuboOutputObjects::ClipCollected(NuboObjectList& collected)
             if (!path)
                 continue;
             CZR_NuboObject* subject = clipped ? clipped.get() : object;
-            // The clip path is the union of its pieces.
-            std::vector<std::unique_ptr<CZR_NuboObjectShape>> pieces = ClipPathPieces(*path);
-            if (pieces.empty()) {
+            // The clip path is the union of its pieces, made once for all the objects it clips.
+            auto known = areas.find(path);
+            if (known == areas.end())
+                known = areas.emplace(path, ClipArea(*path)).first;
+            if (!known->second.made) {
+                failed = true;
+                break;
+            }
+            CZR_NuboObjectShape* area = known->second.shape.get();
+            if (!area) {
                 // A clip path without an outline leaves nothing to cut.
                 clipped = std::make_unique<CZR_NuboObjectShape>();
                 break;
             }
             ClipperPathOptions options;
             options.refitCurves = 1;
-            std::unique_ptr<CZR_NuboObjectShape> area;
-            if (pieces.size() > 1) {
-                NuboObjectList list;
-                for (const auto& piece : pieces)
-                    list.push_back(piece.get());
-                ClipperPathOptions unionOptions;
-                unionOptions.refitCurves = 0;
-                area = UnionObjects(list, unionOptions);
-                if (!area) {
-                    failed = true;
-                    break;
-                }
-            } else {
-                area = std::move(pieces.front());
-            }
-            std::unique_ptr<CZR_NuboObjectShape> piece = ClipObjectToArea(subject, area.get(), options);
+            std::unique_ptr<CZR_NuboObjectShape> piece = ClipObjectToArea(subject, area, options);
             if (!piece) {
                 failed = true;
                 break;
