@@ -76,6 +76,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectGroup::CloneBasic(bool withMatrix)
     for (const auto& child : m_children)
         if (std::unique_ptr<CZR_NuboObject> childCopy = child->CloneBasic(withMatrix))
             copy->AddChild(std::move(childCopy));
+    copy->SetClipMode(m_clip);
     if (withMatrix)
         copy->SetMatrix(m_matrix, kMatrixCommit | kMatrixNoAncestors);
     return copy;

@@ -119,6 +119,8 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectGroup_Base::CloneContainer(uint32_
     for (const auto& child : m_children)
         if (std::unique_ptr<CZR_NuboObject> childCopy = child->Clone(flags, appearanceFlags))
             copy->AddChild(std::move(childCopy));
+    // A copy of a clip group clips as its source does.
+    copy->SetClipMode(m_clip);
     return copy;
 }
 

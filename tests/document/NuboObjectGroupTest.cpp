@@ -633,6 +633,13 @@ TEST(NuboObjectContainers, ClipGroupClipsToItsLastChild)
     EXPECT_EQ(alpha(150, 150), 0);
     EXPECT_EQ(alpha(90, 20), 0);
 
+    // A copy (the clipboard's, the undo history's) is the same clip group.
+    std::unique_ptr<CZR_NuboObject> copy = group.Clone(kCloneGeometry, kCopyNames);
+    ASSERT_TRUE(copy);
+    ASSERT_NE(ClipPathOf(*copy), nullptr);
+    EXPECT_EQ(ClipPathOf(*copy)->GetName().ToUtf8String(), "<ClipMask>");
+    EXPECT_EQ(ClipPathOf(*copy)->GetChildCount(), 2u);
+
     // Clip mode 0: an ordinary group; a mask folder already last stays where it is.
     EXPECT_FALSE(PutClipPathLast(group));
     group.SetClipMode(0);
