@@ -1,0 +1,472 @@
+// PDF and EPS artwork inks what the reference readers ink: each file is imported, drawn by the
+// program's own picture exporter and its inked pixels compared (intersection over union) with
+// pdftocairo's picture of the same file. The reference goes through Ghostscript first (EPS into
+// PDF; a PDF rewritten), with text filtered out and every line width set to 0, so both pictures
+// show strokes as hairlines and no text. The files are made at test time by rsvg-convert and by
+// Ghostscript's own writers.
+//
+// By hand, over a whole corpus: NUBO_IMPORT_INK_CORPUS=1 also builds files from the placement
+// fixtures, Ghostscript's EPS output of them and the PDF and EPS files Debian installed under
+// /usr/share; NUBO_IMPORT_INK_DIR=<folder> adds every .pdf, .eps, .ps and .ai file below a folder.
+// The per-file IoU and the count per kind at IoU 0.95 are printed; nothing is asserted.
+// NUBO_IMPORT_INK_PICTURES=<folder> keeps both pictures of every file there.
+
+#include "tests/formats/FormatsTestSupport.h"
+#include "tests/formats/SvgPlacementFixtures.h"
+
+#include "cutjob/export/NuboImageExporter.h"
+#include "core/GraphicsContext.h"
+#include "document/NuboDocument.h"
+#include "document/NuboPage.h"
+#include "formats/pdf/NuboObjectImporterPdf.h"
+#include "formats/postscript/NuboObjectImporterPs.h"
+#include "imaging/MediaImporter.h"
+#include "imaging/codecs/RasterImporters.h"
+#include "tests/support/TestSandbox.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace unity_ImportInkReferenceTest {
+
+namespace {
+
+constexpr double kMatch = 0.95;
+// A pixel darker than this (of 255) holds ink: any paint, light colours included, against the
+// white paper; the faint fringe of an anti-aliased edge does not.
+constexpr double kInkLevel = 224.0;
+// Both pictures are lined up by their ink boxes; a rounding of either box is taken up by trying
+// shifts of up to this many pixels.
+constexpr int kShift = 2;
+
+enum class Kind { Pdf, Eps };
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> ink; // one byte per pixel, 1 = inked
+    int left = 0, top = 0, right = -1, bottom = -1; // ink box, inclusive; empty when right < left
+    bool Empty() const { return right < left; }
+};
+
+Picture InkOf(cairo_surface_t* surface)
+{
+    Picture picture;
+    cairo_surface_flush(surface);
+    picture.width = cairo_image_surface_get_width(surface);
+    picture.height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    picture.ink.assign(static_cast<size_t>(picture.width) * picture.height, 0);
+    picture.left = picture.width;
+    picture.top = picture.height;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const unsigned char* p = data + y * stride + x * 4;
+            double b = p[0], g = p[1], r = p[2];
+            if (format == CAIRO_FORMAT_ARGB32) {
+                // Premultiplied over white paper.
+                const double a = p[3];
+                b += 255.0 - a;
+                g += 255.0 - a;
+                r += 255.0 - a;
+            }
+            if (0.114 * b + 0.587 * g + 0.299 * r >= kInkLevel)
+                continue;
+            picture.ink[static_cast<size_t>(y) * picture.width + x] = 1;
+            picture.left = std::min(picture.left, x);
+            picture.right = std::max(picture.right, x);
+            picture.top = std::min(picture.top, y);
+            picture.bottom = std::max(picture.bottom, y);
+        }
+    return picture;
+}
+
+// The ink grown by one pixel in every direction.
+std::vector<uint8_t> Grown(const Picture& picture)
+{
+    std::vector<uint8_t> grown(picture.ink.size(), 0);
+    for (int y = picture.top; y <= picture.bottom; ++y)
+        for (int x = picture.left; x <= picture.right; ++x) {
+            if (!picture.ink[static_cast<size_t>(y) * picture.width + x])
+                continue;
+            for (int gy = std::max(0, y - 1); gy <= std::min(picture.height - 1, y + 1); ++gy)
+                for (int gx = std::max(0, x - 1); gx <= std::min(picture.width - 1, x + 1); ++gx)
+                    grown[static_cast<size_t>(gy) * picture.width + gx] = 1;
+        }
+    return grown;
+}
+
+// How many inked pixels of one picture have ink of the other within one pixel, the other moved
+// by (dx, dy): its pixel (x + dx, y + dy) lies over our (x, y).
+long Matched(const Picture& one, const Picture& other, const std::vector<uint8_t>& otherGrown, int dx, int dy)
+{
+    long matched = 0;
+    for (int y = one.top; y <= one.bottom; ++y) {
+        const int ty = y + dy;
+        if (ty < 0 || ty >= other.height)
+            continue;
+        const uint8_t* a = &one.ink[static_cast<size_t>(y) * one.width];
+        const uint8_t* b = &otherGrown[static_cast<size_t>(ty) * other.width];
+        for (int x = one.left; x <= one.right; ++x) {
+            const int tx = x + dx;
+            if (tx >= 0 && tx < other.width)
+                matched += a[x] & b[tx];
+        }
+    }
+    return matched;
+}
+
+// The IoU of the two pictures' ink, lined up by their ink boxes (best over small shifts). An
+// inked pixel counts as shared when the other picture has ink within one pixel of it, so that a
+// hairline that the two renderers put on neighbouring pixels of the grid is the same line; for
+// pictures that agree exactly this is the plain IoU.
+double InkIoU(const Picture& ours, const Picture& theirs)
+{
+    if (ours.Empty() && theirs.Empty())
+        return 1.0;
+    if (ours.Empty() || theirs.Empty())
+        return 0.0;
+    long theirCount = 0, ourCount = 0;
+    for (uint8_t v : theirs.ink)
+        theirCount += v;
+    for (uint8_t v : ours.ink)
+        ourCount += v;
+    const std::vector<uint8_t> ourGrown = Grown(ours);
+    const std::vector<uint8_t> theirGrown = Grown(theirs);
+    double best = 0.0;
+    for (int sy = -kShift; sy <= kShift; ++sy)
+        for (int sx = -kShift; sx <= kShift; ++sx) {
+            const int dx = theirs.left - ours.left + sx;
+            const int dy = theirs.top - ours.top + sy;
+            const long shared = Matched(ours, theirs, theirGrown, dx, dy) + Matched(theirs, ours, ourGrown, -dx, -dy);
+            // The shared share of both counts is Dice's coefficient; IoU = D / (2 - D).
+            const double dice = double(shared) / double(ourCount + theirCount);
+            best = std::max(best, dice / (2.0 - dice));
+        }
+    return best;
+}
+
+// Line widths of an uncompressed content stream set to 0, each number blanked in place so that
+// every byte offset of the file stays where it was.
+void ZeroLineWidths(std::string& pdf)
+{
+    size_t at = 0;
+    while ((at = pdf.find(" w", at)) != std::string::npos) {
+        const size_t end = at;
+        at += 2;
+        if (at < pdf.size() && !std::isspace(static_cast<unsigned char>(pdf[at])))
+            continue;
+        size_t begin = end;
+        while (begin > 0 && (std::isdigit(static_cast<unsigned char>(pdf[begin - 1])) || pdf[begin - 1] == '.' ||
+                             pdf[begin - 1] == '-'))
+            --begin;
+        if (begin == end || (begin > 0 && !std::isspace(static_cast<unsigned char>(pdf[begin - 1]))))
+            continue;
+        pdf[begin] = '0';
+        for (size_t i = begin + 1; i < end; ++i)
+            pdf[i] = ' ';
+    }
+}
+
+// The reference picture at 96 dots per inch (one pixel a document unit), from Ghostscript's PDF
+// of the file with its text filtered out, drawn by pdftocairo.
+bool ReferencePicture(const std::filesystem::path& file, Kind kind, const std::filesystem::path& work,
+                      Picture& picture)
+{
+    const std::filesystem::path pdf = work / "reference.pdf";
+    std::vector<std::string> gs = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
+                                   "-dFILTERTEXT", "-dCompressPages=false", "-dFirstPage=1", "-dLastPage=1"};
+    if (kind == Kind::Eps)
+        gs.push_back("-dEPSCrop");
+    gs.push_back("-o");
+    gs.push_back(pdf.string());
+    gs.push_back(file.string());
+    if (RunCapturing(gs, work / "gs.out", work / "gs.err") != 0)
+        return false;
+    std::string bytes = ReadFileText(pdf);
+    ZeroLineWidths(bytes);
+    WriteFileText(pdf, bytes);
+    const std::filesystem::path stem = work / "reference";
+    if (RunCapturing({"pdftocairo", "-png", "-r", "96", "-singlefile", pdf.string(), stem.string()},
+                     work / "cairo.out", work / "cairo.err") != 0)
+        return false;
+    cairo_surface_t* surface = cairo_image_surface_create_from_png((stem.string() + ".png").c_str());
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    if (const char* keep = std::getenv("NUBO_IMPORT_INK_PICTURES"))
+        cairo_surface_write_to_png(surface, (std::filesystem::path(keep) / (file.filename().string() + "-ref.png")).c_str());
+    picture = InkOf(surface);
+    cairo_surface_destroy(surface);
+    return true;
+}
+
+void InstallRasterImporters()
+{
+    if (!GetMediaImporterRegistry())
+        if (CZR_MediaImporterRegistry* registry = CreateMediaImporterRegistry())
+            RegisterRasterImporters(*registry);
+}
+
+// Our picture: the file imported, put on a page and drawn by the picture exporter at 96 dots per
+// inch, cropped to the objects. An import that gives nothing is an empty picture.
+bool OurPicture(const std::filesystem::path& file, Kind kind, Picture& picture)
+{
+    std::unique_ptr<CZR_NuboObject> result;
+    if (kind == Kind::Pdf) {
+        CZR_NuboObjectImporterPdf importer;
+        result = importer.ImportPage(PathOf(file), 0, 0);
+    } else {
+        CZR_NuboObjectImporterPs importer;
+        result = importer.Import(PathOf(file), 0);
+    }
+    if (!result) {
+        picture = Picture{};
+        return true;
+    }
+    CZR_NuboDocument document;
+    document.SetOrientation(kMatVertical, false);
+    CZR_NuboPage* page = document.AddPage(true);
+    if (!page->AddObject(result, 0, nullptr))
+        return false;
+    InstallRasterImporters();
+    CZR_NuboImageRenderOptions options;
+    options.cropToObjects = true;
+    options.marginX = options.marginY = 0.1;
+    CZR_NuboImageExporter exporter;
+    if (!exporter.Setup(&document, page, options) || !exporter.Render())
+        return false;
+    cairo_surface_t* surface = exporter.GetContext().GetSurface();
+    if (const char* keep = std::getenv("NUBO_IMPORT_INK_PICTURES"))
+        cairo_surface_write_to_png(surface, (std::filesystem::path(keep) / (file.filename().string() + "-ours.png")).c_str());
+    picture = InkOf(surface);
+    return true;
+}
+
+struct Measured {
+    bool ok = false;
+    double iou = 0.0;
+};
+
+Measured Measure(const std::filesystem::path& file, Kind kind, const std::filesystem::path& work)
+{
+    Measured measured;
+    Picture theirs, ours;
+    if (!ReferencePicture(file, kind, work, theirs) || !OurPicture(file, kind, ours))
+        return measured;
+    measured.ok = true;
+    measured.iou = InkIoU(ours, theirs);
+    return measured;
+}
+
+std::string SvgDocument(const std::string& size, const std::string& content)
+{
+    return "<svg xmlns='http://www.w3.org/2000/svg' " + size + ">" + content + "</svg>";
+}
+
+// The table of the suite: small drawings that cover fills (coloured, even-odd, curved), strokes
+// and transforms, each written by cairo as PDF and as EPS.
+std::vector<SvgFixture> TableDrawings()
+{
+    return {
+        {"fills", SvgDocument("width='220' height='160'",
+                              "<rect x='10' y='10' width='90' height='60' fill='#c03030'/>"
+                              "<circle cx='160' cy='50' r='40' fill='#3050ff'/>"
+                              "<path d='M20 90 L120 90 L70 150 Z' fill='#f0d020'/>"
+                              "<path fill-rule='evenodd' d='M140 100 h60 v50 h-60 z M155 110 h30 v30 h-30 z'/>")},
+        {"strokes-and-turns", SvgDocument("width='200' height='180'",
+                                          "<g transform='rotate(15 100 90)'><rect x='30' y='30' width='120' "
+                                          "height='40' fill='none' stroke='black' stroke-width='3'/>"
+                                          "<path d='M20 120 C60 60 120 180 180 110' fill='none' stroke='green' "
+                                          "stroke-width='2'/></g><ellipse cx='100' cy='150' rx='60' ry='15'/>")},
+    };
+}
+
+// A PostScript page for Ghostscript's own writers: procedures, loops and a turned square.
+constexpr const char* kPostScriptPage = "%!PS-Adobe-3.0 EPSF-3.0\n"
+                                        "%%BoundingBox: 0 0 220 160\n"
+                                        "%%EndComments\n"
+                                        "/box { newpath 0 0 moveto 40 0 lineto 40 40 lineto 0 40 lineto closepath } def\n"
+                                        "0.2 0.4 0.8 setrgbcolor\n"
+                                        "gsave 20 20 translate box fill grestore\n"
+                                        "gsave 120 40 translate 30 rotate box fill grestore\n"
+                                        "0 setgray 0 1 4 { 20 mul 10 add 120 moveto 10 30 rlineto 10 -30 rlineto "
+                                        "closepath fill } for\n"
+                                        "showpage\n%%EOF\n";
+
+bool ToolsAvailable()
+{
+    return ProgramAvailable("gs") && ProgramAvailable("pdftocairo") && ProgramAvailable("rsvg-convert");
+}
+
+struct CorpusFile {
+    std::filesystem::path path;
+    Kind kind;
+    std::string origin;
+};
+
+// Files of another program made from the SVG drawings: cairo's PDF and EPS, and Ghostscript's EPS
+// (eps2write) and PDF (ps2pdf) of cairo's EPS.
+void AddMadeFiles(const std::vector<SvgFixture>& drawings, const std::filesystem::path& folder, bool withGhostscript,
+                  std::vector<CorpusFile>& files)
+{
+    int index = 0;
+    for (const SvgFixture& drawing : drawings) {
+        const std::string stem = std::to_string(index++) + "-" + drawing.name;
+        const std::filesystem::path svg = folder / (stem + ".svg");
+        WriteFileText(svg, drawing.svg);
+        const std::filesystem::path pdf = folder / (stem + "-cairo.pdf");
+        const std::filesystem::path eps = folder / (stem + "-cairo.eps");
+        if (ProgramSucceeds({"rsvg-convert", "-f", "pdf", "-o", pdf.string(), svg.string()}))
+            files.push_back({pdf, Kind::Pdf, "cairo"});
+        if (!ProgramSucceeds({"rsvg-convert", "-f", "eps", "-o", eps.string(), svg.string()}))
+            continue;
+        files.push_back({eps, Kind::Eps, "cairo"});
+        if (!withGhostscript)
+            continue;
+        const std::filesystem::path gsEps = folder / (stem + "-eps2write.eps");
+        const std::filesystem::path gsPdf = folder / (stem + "-ps2pdf.pdf");
+        if (ProgramSucceeds({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=eps2write", "-o", gsEps.string(),
+                             eps.string()}))
+            files.push_back({gsEps, Kind::Eps, "eps2write"});
+        if (ProgramSucceeds({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-dEPSCrop", "-o",
+                             gsPdf.string(), eps.string()}))
+            files.push_back({gsPdf, Kind::Pdf, "ps2pdf"});
+    }
+}
+
+bool KindOfName(const std::filesystem::path& path, Kind& kind)
+{
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (ext == ".pdf") {
+        kind = Kind::Pdf;
+        return true;
+    }
+    if (ext == ".eps" || ext == ".ps" || ext == ".ai" || ext == ".epsf") {
+        kind = Kind::Eps;
+        return true;
+    }
+    return false;
+}
+
+void AddFolder(const std::filesystem::path& root, const std::string& origin, const std::filesystem::path& unpackTo,
+               std::vector<CorpusFile>& files)
+{
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             root, std::filesystem::directory_options::skip_permission_denied, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file(error))
+            continue;
+        std::filesystem::path path = it->path();
+        Kind kind;
+        if (path.extension() == ".gz" && KindOfName(path.stem(), kind)) {
+            const std::filesystem::path unpacked = unpackTo / (std::to_string(files.size()) + "-" + path.stem().string());
+            if (std::system(("gzip -dc '" + path.string() + "' > '" + unpacked.string() + "'").c_str()) != 0)
+                continue;
+            path = unpacked;
+        } else if (!KindOfName(path, kind)) {
+            continue;
+        }
+        // Ghostscript's and the fonts' own resources are programs, not pages.
+        const std::string text = path.string();
+        if (text.find("/Resource/") != std::string::npos || text.find("/vim") != std::string::npos)
+            continue;
+        files.push_back({path, kind, origin});
+    }
+}
+
+} // namespace
+
+TEST(ImportInkReference, CairoAndGhostscriptFilesInkWhatPdftocairoInks)
+{
+    if (!ToolsAvailable())
+        GTEST_SKIP() << "needs gs (ghostscript), pdftocairo (poppler-utils) and rsvg-convert (librsvg2-bin)";
+    const std::filesystem::path folder = TestFolder();
+    std::vector<CorpusFile> files;
+    AddMadeFiles(TableDrawings(), folder, false, files);
+    // Ghostscript's own EPS and PDF of a PostScript page.
+    const std::filesystem::path page = folder / "page.eps";
+    WriteFileText(page, kPostScriptPage);
+    const std::filesystem::path gsEps = folder / "page-eps2write.eps";
+    const std::filesystem::path gsPdf = folder / "page-ps2pdf.pdf";
+    ASSERT_TRUE(ProgramSucceeds(
+        {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=eps2write", "-o", gsEps.string(), page.string()}));
+    ASSERT_TRUE(ProgramSucceeds({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-dEPSCrop", "-o",
+                                 gsPdf.string(), page.string()}));
+    files.push_back({page, Kind::Eps, "written"});
+    files.push_back({gsEps, Kind::Eps, "eps2write"});
+    files.push_back({gsPdf, Kind::Pdf, "ps2pdf"});
+    ASSERT_EQ(files.size(), 7u);
+    for (const CorpusFile& file : files) {
+        SCOPED_TRACE(file.path.filename().string());
+        const Measured measured = Measure(file.path, file.kind, folder);
+        ASSERT_TRUE(measured.ok) << "the reference or our picture could not be made";
+        EXPECT_GE(measured.iou, kMatch);
+    }
+}
+
+TEST(ImportInkReference, WholeCorpusByHand)
+{
+    const char* dir = std::getenv("NUBO_IMPORT_INK_DIR");
+    const char* corpus = std::getenv("NUBO_IMPORT_INK_CORPUS");
+    if (!dir && !corpus)
+        GTEST_SKIP() << "by hand: NUBO_IMPORT_INK_CORPUS=1 and/or NUBO_IMPORT_INK_DIR=<folder>";
+    if (!ToolsAvailable())
+        GTEST_SKIP() << "needs gs, pdftocairo and rsvg-convert";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path made = folder / "made";
+    std::filesystem::create_directories(made);
+    std::vector<CorpusFile> files;
+    if (corpus) {
+        std::vector<SvgFixture> drawings = TableDrawings();
+        for (SvgFixture& fixture : SvgPlacementFixtures())
+            drawings.push_back(std::move(fixture));
+        AddMadeFiles(drawings, made, true, files);
+        AddFolder("/usr/share", "debian", made, files);
+    }
+    if (dir)
+        AddFolder(dir, "folder", made, files);
+    struct Row {
+        std::string name;
+        std::string origin;
+        Kind kind;
+        Measured measured;
+    };
+    std::vector<Row> rows;
+    const std::filesystem::path work = folder / "work";
+    std::filesystem::create_directories(work);
+    for (const CorpusFile& file : files) {
+        Row row{file.path.string(), file.origin, file.kind, Measure(file.path, file.kind, work)};
+        std::printf("%-6s %.3f %-10s %s%s\n", row.kind == Kind::Pdf ? "pdf" : "eps", row.measured.iou,
+                    row.origin.c_str(), row.name.c_str(), row.measured.ok ? "" : "  (no reference)");
+        std::fflush(stdout);
+        rows.push_back(row);
+    }
+    std::map<std::string, std::pair<int, int>> counts; // kind and origin -> matching, measured
+    for (const Row& row : rows) {
+        if (!row.measured.ok)
+            continue;
+        const std::string kind = row.kind == Kind::Pdf ? "pdf" : "eps";
+        for (const std::string& key : {kind, kind + " " + row.origin}) {
+            counts[key].second += 1;
+            counts[key].first += row.measured.iou >= kMatch;
+        }
+    }
+    for (const auto& [key, count] : counts)
+        std::printf("%-20s %d of %d at IoU %.2f\n", key.c_str(), count.first, count.second, kMatch);
+}
+
+} // namespace unity_ImportInkReferenceTest
