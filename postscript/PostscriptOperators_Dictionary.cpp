@@ -121,7 +121,7 @@ NUBO_PS_EXECUTE(Known)
     PsObjectRef dict;
     if (!PopDictionary(vm, dict))
         return false;
-    PsPushBool(vm, static_cast<CZR_PostscriptVM_Object_Dict*>(dict.get())->Find(PsTextOf(vm, *key)) != nullptr);
+    PsPushBool(vm, static_cast<CZR_PostscriptVM_Object_Dict*>(dict.get())->Find(PsKeyOf(vm, *key)) != nullptr);
     return true;
 }
 
@@ -130,7 +130,7 @@ NUBO_PS_EXECUTE(Load)
     PsObjectRef key = PsPop(vm);
     if (!key)
         return PsUnderflow(vm);
-    CZR_PostscriptVM_Object* value = vm.m_dictStack.Lookup(PsTextOf(vm, *key), nullptr);
+    CZR_PostscriptVM_Object* value = vm.m_dictStack.Lookup(PsKeyOf(vm, *key), nullptr);
     if (!value)
         return vm.Fail(PsStatusUndefined);
     PsPush(vm, PsObjectRef::Share(value));
@@ -151,7 +151,7 @@ NUBO_PS_EXECUTE(Store)
     PsObjectRef value, key;
     if (!PsPopTwo(vm, key, value))
         return false;
-    std::string text = PsTextOf(vm, *key);
+    std::string text = PsKeyOf(vm, *key);
     for (int32_t depth = 0; depth < vm.m_dictStack.Count(); ++depth) {
         CZR_PostscriptVM_Object* dict = vm.m_dictStack.Peek(depth);
         if (dict->Kind() == PsKindDictionary && static_cast<CZR_PostscriptVM_Object_Dict*>(dict)->Replace(text, value))
@@ -170,7 +170,7 @@ NUBO_PS_EXECUTE(Where)
     if (!key)
         return PsUnderflow(vm);
     CZR_PostscriptVM_Object_Dict* foundIn = nullptr;
-    if (vm.m_dictStack.Lookup(PsTextOf(vm, *key), &foundIn) && foundIn) {
+    if (vm.m_dictStack.Lookup(PsKeyOf(vm, *key), &foundIn) && foundIn) {
         PsPush(vm, PsObjectRef::Share(foundIn));
         PsPushBool(vm, true);
     } else {
@@ -512,16 +512,15 @@ NUBO_PS_EXECUTE(Flush)
     return true;
 }
 
+// = and == write their operand (to nowhere here), so they take it off the stack.
 NUBO_PS_EXECUTE(Equal)
 {
-    (void)vm;
-    return true;
+    return PsPopAndDiscard(vm, 1);
 }
 
 NUBO_PS_EXECUTE(EqualEqual)
 {
-    (void)vm;
-    return true;
+    return PsPopAndDiscard(vm, 1);
 }
 
 NUBO_PS_EXECUTE(Stack)

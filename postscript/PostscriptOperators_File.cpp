@@ -10,7 +10,7 @@
 
 // The state of one file, shared by every copy of its value.
 struct PsFileReader {
-    enum class Kind { Program, AsciiHex, Ascii85, RunLength, Dct, PassThrough };
+    enum class Kind { Program, AsciiHex, Ascii85, RunLength, Dct, PassThrough, SubFile };
 
     Kind kind = Kind::Program;
     // For a filter: the file, string or procedure it reads.
@@ -27,6 +27,11 @@ struct PsFileReader {
     int previous = -1;
     // Filters between this one and its first source that is no filter.
     int depth = 0;
+    // SubFileDecode: with no end text, the bytes still to pass; with one, how many of its
+    // occurrences are passed on before the data ends there.
+    int64_t subFileCount = 0;
+    std::string subFileEnd;
+    std::string subFileHeld;
 };
 
 namespace {
@@ -197,6 +202,47 @@ bool DecodeMore(CZR_PostscriptVM& vm, PsFileReader& reader, int depth)
             return false;
         reader.decoded.push_back(static_cast<char>(c));
         return true;
+    }
+    case PsFileReader::Kind::SubFile: {
+        if (reader.subFileEnd.empty()) {
+            // A count of 0 with no end text reads to the end of the source.
+            if (reader.subFileCount == 1)
+                reader.ended = true;
+            const int c = ReadSourceByte(vm, reader, depth);
+            if (c < 0)
+                return false;
+            if (reader.subFileCount > 0)
+                --reader.subFileCount;
+            reader.decoded.push_back(static_cast<char>(c));
+            return true;
+        }
+        // Bytes are held back while they could be the start of the end text.
+        std::string& held = reader.subFileHeld;
+        for (;;) {
+            const int c = ReadSourceByte(vm, reader, depth);
+            if (c < 0) {
+                reader.ended = true;
+                reader.decoded = held;
+                held.clear();
+                return !reader.decoded.empty();
+            }
+            held.push_back(static_cast<char>(c));
+            const std::string& end = reader.subFileEnd;
+            if (held.size() >= end.size() && held.compare(held.size() - end.size(), end.size(), end) == 0) {
+                if (reader.subFileCount-- <= 0) {
+                    held.resize(held.size() - end.size());
+                    reader.ended = true;
+                    reader.decoded = held;
+                    held.clear();
+                    return !reader.decoded.empty();
+                }
+            }
+            if (held.size() >= end.size()) {
+                reader.decoded.assign(held, 0, held.size() - (end.size() - 1));
+                held.erase(0, held.size() - (end.size() - 1));
+                return true;
+            }
+        }
     }
     case PsFileReader::Kind::Program:
         break;
@@ -447,6 +493,49 @@ bool RunImage(CZR_PostscriptVM& vm, bool mask)
     return true;
 }
 
+// source count string /SubFileDecode filter (the name already taken), or source dict
+// /SubFileDecode filter with EODCount and EODString entries: the source's bytes up to an end text
+// or for a count of bytes.
+bool MakeSubFileFilter(CZR_PostscriptVM& vm)
+{
+    PsObjectRef top = PsPop(vm);
+    if (!top)
+        return PsUnderflow(vm);
+    PsObjectRef count, end;
+    if (top->Kind() == PsKindDictionary) {
+        auto* dict = static_cast<CZR_PostscriptVM_Object_Dict*>(top.get());
+        if (CZR_PostscriptVM_Object* value = dict->Find("EODCount"))
+            count = PsObjectRef::Share(value);
+        if (CZR_PostscriptVM_Object* value = dict->Find("EODString"))
+            end = PsObjectRef::Share(value);
+    } else {
+        end = std::move(top);
+        count = PsPop(vm);
+        if (!count)
+            return PsUnderflow(vm);
+    }
+    PsObjectRef source = PsPop(vm);
+    if (!source)
+        return PsUnderflow(vm);
+    if ((count && !count->IsNumber()) || (end && end->Kind() != PsKindString && end->Kind() != PsKindName))
+        return PsTypeCheck(vm);
+    if (source->Kind() != PsKindFile && source->Kind() != PsKindString && !source->IsProcedure())
+        return PsTypeCheck(vm);
+    auto reader = std::make_shared<PsFileReader>();
+    reader->kind = PsFileReader::Kind::SubFile;
+    reader->subFileCount = count ? static_cast<int64_t>(count->GetReal()) : 0;
+    reader->subFileEnd = end ? end->GetText() : std::string();
+    if (reader->subFileCount < 0)
+        return PsRangeCheck(vm);
+    PsFileReader* inner = ReaderOf(source.get());
+    reader->depth = inner ? inner->depth + 1 : 0;
+    if (reader->depth > kMaxFilterDepth)
+        return vm.Fail(PsStatusLimitCheck);
+    reader->source = std::move(source);
+    PsPush(vm, PsNew<CZR_PostscriptVM_Object_File>(std::move(reader)));
+    return true;
+}
+
 } // namespace
 
 NUBO_PS_EXECUTE(CurrentFile)
@@ -465,6 +554,8 @@ NUBO_PS_EXECUTE(Filter)
     if (name->Kind() != PsKindName)
         return PsTypeCheck(vm);
     const std::string filter = name->GetText();
+    if (filter == "SubFileDecode")
+        return MakeSubFileFilter(vm);
     PsObjectRef source = PsPop(vm);
     // A parameter dictionary, or SubFileDecode's count and string, come between.
     if (source && source->Kind() == PsKindDictionary)
@@ -638,4 +729,23 @@ NUBO_PS_EXECUTE(ColorImage)
             return false;
     PsDeliverPicture(vm, samples);
     return true;
+}
+
+bool CZR_PostscriptVM_Object_File::Execute(CZR_PostscriptVM& vm)
+{
+    if (Executable() != 1 || !m_reader)
+        return CZR_PostscriptVM_Object::Execute(vm);
+    // The program's own text (currentfile cvx exec) simply goes on being read.
+    if (m_reader->kind == PsFileReader::Kind::Program)
+        return true;
+    std::string text;
+    for (;;) {
+        if ((text.size() & 4095) == 0 && (!vm.CountWork() || !vm.ReserveMemory(4096)))
+            return false;
+        const int c = ReadFileByte(vm, *m_reader, 0);
+        if (c < 0)
+            break;
+        text.push_back(static_cast<char>(c));
+    }
+    return PsRunProgramText(vm, text);
 }

@@ -52,7 +52,7 @@ PsObjectRef PsGetElement(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* containe
     }
     case PsKindDictionary: {
         CZR_PostscriptVM_Object* value =
-            static_cast<CZR_PostscriptVM_Object_Dict*>(container)->Find(PsTextOf(vm, *key));
+            static_cast<CZR_PostscriptVM_Object_Dict*>(container)->Find(PsKeyOf(vm, *key));
         if (!value)
             return PsNew<CZR_PostscriptVM_Object_Null>();
         return PsObjectRef::Share(value);
@@ -60,13 +60,15 @@ PsObjectRef PsGetElement(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* containe
     case PsKindNull:
         return PsNew<CZR_PostscriptVM_Object_Null>();
     case PsKindString: {
-        // Characters read as signed bytes: 0 and the codes 128 to 255 are refused.
-        int32_t code = static_cast<CZR_PostscriptVM_Object_String*>(container)->CharAt(key->GetInt());
-        if (code < 1) {
+        // A character is a byte, 0 to 255 (binary data is read this way); only an index outside
+        // the string is refused.
+        auto* string = static_cast<CZR_PostscriptVM_Object_String*>(container);
+        const int32_t index = key->GetInt();
+        if (index < 0 || index >= string->Length()) {
             PsRangeCheck(vm);
             return nullptr;
         }
-        return PsNew<CZR_PostscriptVM_Object_Int>(code);
+        return PsNew<CZR_PostscriptVM_Object_Int>(string->CharAt(index) & 0xFF);
     }
     default:
         PsTypeCheck(vm);
@@ -83,7 +85,7 @@ bool PsPutElement(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* container, CZR_
             return PsRangeCheck(vm);
         return true;
     case PsKindDictionary:
-        static_cast<CZR_PostscriptVM_Object_Dict*>(container)->Put(PsTextOf(vm, *key), std::move(value));
+        static_cast<CZR_PostscriptVM_Object_Dict*>(container)->Put(PsKeyOf(vm, *key), std::move(value));
         return true;
     case PsKindNull:
         return true;
@@ -329,7 +331,7 @@ NUBO_PS_EXECUTE(ForAll)
             if (!vm.CountWork(static_cast<uint64_t>(dict->LastEntryAtSteps()) / 8 + key.size() / 64))
                 break;
             PsObjectRef copy = value->Duplicate();
-            PsPush(vm, PsNew<CZR_PostscriptVM_Object_Name>(key, 0));
+            PsPush(vm, PsDictKeyObject(key));
             PsPush(vm, std::move(copy));
             result = procedure->Execute(vm);
             break;

@@ -270,15 +270,28 @@ bool CZR_PostscriptVM::ExecuteMark(PsObjectRef mark)
     }
     if (text == ">>") {
         mark.Reset();
-        if (m_dictLiteralDepth <= 0)
+        // Dictionaries nest (a page's resources inside the page): the literal ends at the
+        // nearest mark below, wherever an inner ">>" left the flag. As in PostScript, "<<" is a
+        // mark like any other, so "mark ... >>" makes a dictionary too.
+        int32_t depth = 0;
+        const int32_t count = m_operandStack.Count();
+        while (depth < count) {
+            if (m_operandStack.Peek(depth)->Kind() == PsKindMark)
+                break;
+            ++depth;
+        }
+        if (!CountWork(1 + static_cast<uint64_t>(depth) / 8))
+            return false;
+        if (depth == count)
             return true;
-        --m_dictLiteralDepth;
+        if (m_dictLiteralDepth > 0)
+            --m_dictLiteralDepth;
         auto dict = PsNew<CZR_PostscriptVM_Object_Dict>();
         for (;;) {
             PsObjectRef value = m_operandStack.Pop();
             if (!value || !CountWork())
                 return false;
-            if (value->Kind() == PsKindMark && value->TextView() == "<<") {
+            if (value->Kind() == PsKindMark) {
                 m_operandStack.Push(std::move(dict));
                 return true;
             }

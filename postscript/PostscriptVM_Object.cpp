@@ -427,7 +427,9 @@ PsObjectRef CZR_PostscriptVM_Object_Array::CopyInto(CZR_PostscriptVM_Object* tar
         if (CZR_PostscriptVM_Object* element = ElementAt(i))
             destination->SetElement(i, element->Duplicate());
     }
-    return SubArray(0, n);
+    // The result is the target's first n elements, as PostScript's copy gives: a later change
+    // of the source (a reused read buffer) must not show through it.
+    return destination->SubArray(0, n);
 }
 
 bool CZR_PostscriptVM_Object_Array::Execute(CZR_PostscriptVM& vm)
@@ -569,7 +571,7 @@ PsObjectRef CZR_PostscriptVM_Object_String::CopyInto(CZR_PostscriptVM_Object* ta
     auto* destination = static_cast<CZR_PostscriptVM_Object_String*>(target);
     for (int32_t i = 0; i < Length(); ++i)
         destination->SetCharAt(i, CharAt(i));
-    return SubString(0, Length());
+    return destination->SubString(0, Length());
 }
 
 int32_t CZR_PostscriptVM_Object_String::GetInt() const
@@ -611,12 +613,8 @@ bool CZR_PostscriptVM_Object_String::Execute(CZR_PostscriptVM& vm)
 {
     if (Executable() != 1)
         return CZR_PostscriptVM_Object::Execute(vm);
-    for (int32_t i = 0; i < Length(); ++i) {
-        vm.Execute(PsNew<CZR_PostscriptVM_Object_Int>(CharAt(i)));
-        if (vm.Aborted())
-            break;
-    }
-    return true;
+    // An executable string is a program, as a file is.
+    return PsRunProgramText(vm, GetText());
 }
 
 bool CZR_PostscriptVM_Object_String::Populate()
@@ -727,8 +725,8 @@ bool CZR_PostscriptVM_Object_Dict::PutObject(CZR_PostscriptVM_Object* key, PsObj
 {
     if (!key || !value)
         return false;
-    if (key->Kind() == PsKindString)
-        return Put(key->GetText(), std::move(value));
+    if (key->Kind() == PsKindString || key->IsNumber() || key->Kind() == PsKindBoolean)
+        return Put(PsDictKeyText(*key), std::move(value));
     return Put(key->TextView(), std::move(value));
 }
 

@@ -351,6 +351,8 @@ public:
     {
     }
     PsObjectRef Clone() override;
+    // An executable file runs the program its bytes hold.
+    bool Execute(CZR_PostscriptVM& vm) override;
     PsFileReader* Reader() const { return m_reader.get(); }
 
 private:
@@ -440,6 +442,16 @@ class CZR_PostscriptVM_Object_StringHexData : public CZR_PostscriptVM_Object_Str
 public:
     explicit CZR_PostscriptVM_Object_StringHexData(std::string_view digits);
 };
+
+// The text a key object addresses a dictionary entry by: a name's or string's text; numbers and
+// booleans get texts of their own that no name has (a leading byte 1), so the integers 4 and 5
+// are two keys, and a real of integral value is the same key as that integer.
+std::string PsDictKeyText(const CZR_PostscriptVM_Object& key);
+// Scans the text as a program and executes it token by token, as an executable string or file
+// runs; false when a token fails.
+bool PsRunProgramText(CZR_PostscriptVM& vm, const std::string& text);
+// The key object of an entry's text: a number or boolean for the texts above, else a literal name.
+PsObjectRef PsDictKeyObject(const std::string& text);
 
 // A dictionary: entries ordered by key text, compared byte-wise.
 class CZR_PostscriptVM_Object_Dict : public CZR_PostscriptVM_Object {

@@ -86,6 +86,12 @@ public:
                                 X(AiStrokeOverprint) /* halftone dictionaries */                                       \
         X(Halftone_HalftoneType) X(Halftone_Frequency) X(Halftone_Angle) X(Halftone_SpotFunction)
 
+// Operators of the language that programs written by other tools rely on in their prologues
+// (PostscriptOperators_Language.cpp), registered in systemdict after the list above.
+#define NUBO_PS_LANGUAGE_OPERATOR_CLASSES(X)                                                                          \
+    X(GCheck) X(StandardEncodingArray) X(FontDirectoryDict) X(SetCharWidth) X(ClearDictStack) X(CurrentUserParams)    \
+        X(PackedArray) X(SelectFont) X(UndefineFont) X(VmReclaim) X(SetSmoothness)
+
 #define NUBO_PS_DECLARE_OPERATOR(Suffix)                                                                               \
     class CZR_PostscriptVM_Object_Operator_##Suffix final : public CZR_PostscriptVM_Object_Operator {                  \
     public:                                                                                                            \
@@ -93,7 +99,11 @@ public:
         bool Execute(CZR_PostscriptVM& vm) override;                                                                   \
     };
 NUBO_PS_OPERATOR_CLASSES(NUBO_PS_DECLARE_OPERATOR)
+NUBO_PS_LANGUAGE_OPERATOR_CLASSES(NUBO_PS_DECLARE_OPERATOR)
 #undef NUBO_PS_DECLARE_OPERATOR
+
+// Registers the language operators of PostscriptOperators_Language.cpp in systemdict.
+void PsRegisterLanguageOperators(CZR_PostscriptVM_Object_Dict& systemDict);
 
 // Starts the definition of an operator's execute body.
 #define NUBO_PS_EXECUTE(Suffix) bool CZR_PostscriptVM_Object_Operator_##Suffix::Execute(CZR_PostscriptVM& vm)
@@ -195,6 +205,8 @@ bool PsPopAndDiscard(CZR_PostscriptVM& vm, int n);
 // The text of a key or other operand: a string's characters (copying them counts as work),
 // any other object's stored text.
 std::string PsTextOf(CZR_PostscriptVM& vm, const CZR_PostscriptVM_Object& object);
+// The text of a dictionary key (PsDictKeyText), counting a long string's copy as work.
+std::string PsKeyOf(CZR_PostscriptVM& vm, const CZR_PostscriptVM_Object& key);
 bool PsIsBoolean(const CZR_PostscriptVM_Object* object);
 bool PsIsNameOrString(const CZR_PostscriptVM_Object* object);
 

@@ -422,11 +422,13 @@ CZR_PostscriptVM_Object_Operator::CZR_PostscriptVM_Object_Operator() : CZR_Posts
         return PsNew<CZR_PostscriptVM_Object_Operator_##Suffix>();                                                     \
     }
 NUBO_PS_OPERATOR_CLASSES(NUBO_PS_DEFINE_DUPLICATE)
+NUBO_PS_LANGUAGE_OPERATOR_CLASSES(NUBO_PS_DEFINE_DUPLICATE)
 #undef NUBO_PS_DEFINE_DUPLICATE
 
 bool CZR_PostscriptVM_Object_DictSystem::Populate()
 {
     RegisterAll(*this, kSystemDict);
+    PsRegisterLanguageOperators(*this);
     return true;
 }
 

@@ -128,7 +128,9 @@ TEST(PostscriptObject, DictionaryEntries)
     EXPECT_EQ(dict->Length(), 2);
 }
 
-TEST(PostscriptObject, CopyIntoSharesTheSourceCells)
+// The result of copy is the start of the target, as PostScript's copy gives: a later change of
+// the source (a reused read buffer) does not show through it.
+TEST(PostscriptObject, CopyIntoGivesTheStartOfTheTarget)
 {
     auto source = ArrayOf({1, 2});
     auto target = ArrayOf({7, 8, 9});
@@ -136,7 +138,8 @@ TEST(PostscriptObject, CopyIntoSharesTheSourceCells)
     ASSERT_TRUE(result);
     EXPECT_EQ(DescribeObject(target.get()), "[1 2 9]");
     static_cast<CZR_PostscriptVM_Object_Array*>(result.get())->SetElement(0, PsNew<CZR_PostscriptVM_Object_Int>(5));
-    EXPECT_EQ(DescribeObject(source.get()), "[5 2]");
+    EXPECT_EQ(DescribeObject(source.get()), "[1 2]");
+    EXPECT_EQ(DescribeObject(target.get()), "[5 2 9]");
     EXPECT_FALSE(target->CopyInto(source.get())); // target too short
     EXPECT_FALSE(source->CopyInto(PsNew<CZR_PostscriptVM_Object_String>("abc").get()));
 }
@@ -282,7 +285,7 @@ TEST(PostscriptRegistration, DictionariesHoldEveryName)
 {
     CZR_PostscriptVM_Object_DictSystem system;
     system.Populate();
-    EXPECT_EQ(system.Length(), 288);
+    EXPECT_EQ(system.Length(), 297);
     std::string key;
     int operators = 0;
     for (int32_t i = 0; i < system.Length(); ++i) {
@@ -293,7 +296,7 @@ TEST(PostscriptRegistration, DictionariesHoldEveryName)
             EXPECT_EQ(value->Executable(), 1);
         }
     }
-    EXPECT_EQ(operators, 287);
+    EXPECT_EQ(operators, 296);
     EXPECT_NE(system.Find("setblackgeneration"), nullptr);
     for (const char* name : {"makepattern", "setpattern", "rectfill", "rectstroke", "rectclip"})
         EXPECT_NE(system.Find(name), nullptr) << name;

@@ -73,8 +73,10 @@ TEST(PostscriptOperators, CollectionAccess)
         {"5 0 1 getinterval", "", PsStatusTypeCheck, false},
         {"/a [1 2 3 4] def a 1 2 getinterval 0 9 put a", "[1 9 3 4]"},
         {"(abc) 0 get (abc) 2 get", "97 99"},
-        {"1 string dup 0 200 put 0 get", "", PsStatusRangeCheck, false},
-        {"3 string 0 get", "", PsStatusRangeCheck, false},
+        // a character is a byte 0 to 255 (binary data is read this way)
+        {"1 string dup 0 200 put 0 get", "200"},
+        {"3 string 0 get", "0"},
+        {"(abc) 3 get", "", PsStatusRangeCheck, false},
         {"[1 2] 1 get", "2"},
         {"[1 2] 2 get", "", PsStatusRangeCheck, false},
         {"[1 2] -1 get", "", PsStatusRangeCheck, false},
@@ -222,7 +224,9 @@ TEST(PostscriptOperators, ArraysStringsAndTypes)
         {"/s (abcdef) def 12 s cvs pop s", "(12cdef)"},
         {"/s (abcdef) def /t s 1 2 getinterval def 1234 t cvs pop s t", "(a12def) (1234)"},
         {"1 5 cvs", "1", PsStatusTypeCheck, false},
-        {"(abc) cvx exec", "97 98 99"},
+        // an executable string is a program
+        {"(abc) cvx exec", "abc"},
+        {"(1 2 add /x 3 def x) cvx exec", "3 3"},
         {"setpacking currentpacking true setpacking currentpacking", "false true"},
         {"5 setpacking", "", PsStatusTypeCheck, false},
         {"(x) token (x) read", "false", PsStatusTypeCheck, false},
@@ -281,7 +285,9 @@ TEST(PostscriptOperators, Dictionaries)
         {"/zz load", "", PsStatusUndefined, false},
         {"(a) 1 def", "", PsStatusTypeCheck, false},
         {"/a cvx 1 def", "", PsStatusTypeCheck, false},
-        {"5 (x) def 7 (y) def currentdict 5 get currentdict () get", "(y) (y)"},
+        // numbers are keys of their own; a real of integral value is that integer's key
+        {"5 (x) def 7 (y) def 7.0 (z) def currentdict 5 get currentdict 7 get", "(x) (z)"},
+        {"<< 4 (a) true (b) >> dup 4 known exch (4) known", "true false"},
         {"/mo load", "--moveto--"},
         {"/mo where exch systemdict eq", "true true"},
         {"5 dict begin /q 1 def countdictstack end /q where countdictstack", "5 false 4"},
@@ -366,9 +372,9 @@ TEST(PostscriptOperators, FontsFilesAndDevicesOnlyConsume)
         {"1 /ASCIIHexDecode filter", "", PsStatusTypeCheck, false},
         {"1 (ab) readstring", "", PsStatusTypeCheck, false},
         {"currentfile 2 readhexstring", "-file-", PsStatusTypeCheck, false},
-        {"1 = 2 == 3 stack pstack flush", "1 2 3"},
+        {"1 = 2 == 3 stack pstack flush", "3"},
         {"showpage copypage nulldevice erasepage 1 renderbands 1 2 3 4 banddevice 1 2 3 4 framedevice 7", "7"},
-        {"FontDirectory StandardEncoding annotatepage 7", "7"},
+        {"FontDirectory type StandardEncoding length StandardEncoding 32 get annotatepage 7", "/dicttype 256 /space 7"},
         {"print", "", PsStatusUnderflow, false},
     });
 }

@@ -49,6 +49,9 @@ TEST(PostscriptRun, FilesAndHowTheyEnd)
         {"%!PS-Adobe-3.0\n%%EndComments\n<< /a << /b 1 >> >>\n%%EOF\n", "-dict-", 0, true},
         {"%!PS-Adobe-3.0\n%%EndComments\n<< /a << /b << /c 7 >> >> /d 2 >> /a get /b get /c get\n%%EOF\n", "7", 0,
          true},
+        // dictionaries nest, and a ">>" ends at the nearest mark of any kind
+        {"%!PS-Adobe-3.0\n%%EndComments\n<< /a << /b 1 >> >> /a get /b get mark /c 2 >> /c get\n%%EOF\n", "1 2", 0,
+         true},
         // a ">>" without "<<" is ignored; one whose "<<" is missing eats the stack and stops quietly
         {"%!PS-Adobe-3.0\n%%EndComments\n1 2 >> << 5 >> 6\n%%EOF\n", "", 0, true},
         {"%!PS-Adobe-3.0\n%%EndComments\n1\n", "1", PsStatusUnderflow, false},
