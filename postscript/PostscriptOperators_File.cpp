@@ -7,10 +7,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 // The state of one file, shared by every copy of its value.
 struct PsFileReader {
-    enum class Kind { Program, AsciiHex, Ascii85, RunLength, Dct, PassThrough, SubFile };
+    enum class Kind { Program, AsciiHex, Ascii85, RunLength, Dct, PassThrough, SubFile, Lzw };
 
     Kind kind = Kind::Program;
     // For a filter: the file, string or procedure it reads.
@@ -32,6 +33,14 @@ struct PsFileReader {
     int64_t subFileCount = 0;
     std::string subFileEnd;
     std::string subFileHeld;
+    // LZWDecode: the string table, the code width, the bits not yet used and the last string.
+    std::vector<std::string> lzwTable;
+    int lzwWidth = 9;
+    uint32_t lzwBits = 0;
+    int lzwBitCount = 0;
+    std::string lzwPrevious;
+    bool lzwHasPrevious = false;
+    int lzwEarlyChange = 1;
 };
 
 namespace {
@@ -97,6 +106,63 @@ int HexValue(int c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+void ResetLzwTable(PsFileReader& reader)
+{
+    reader.lzwTable.resize(258);
+    for (int i = 0; i < 256; ++i)
+        reader.lzwTable[static_cast<size_t>(i)].assign(1, static_cast<char>(i));
+    reader.lzwWidth = 9;
+    reader.lzwHasPrevious = false;
+    reader.lzwPrevious.clear();
+}
+
+// One code of LZW data (codes of 9 to 12 bits, high bit first; 256 clears the table, 257 ends
+// the data) into reader.decoded.
+bool DecodeLzw(CZR_PostscriptVM& vm, PsFileReader& reader, int depth)
+{
+    if (reader.lzwTable.empty())
+        ResetLzwTable(reader);
+    for (;;) {
+        while (reader.lzwBitCount < reader.lzwWidth) {
+            const int c = ReadSourceByte(vm, reader, depth);
+            if (c < 0)
+                return false;
+            reader.lzwBits = (reader.lzwBits << 8) | static_cast<uint32_t>(c);
+            reader.lzwBitCount += 8;
+        }
+        reader.lzwBitCount -= reader.lzwWidth;
+        const uint32_t code = (reader.lzwBits >> reader.lzwBitCount) & ((1u << reader.lzwWidth) - 1);
+        reader.lzwBits &= (1u << reader.lzwBitCount) - 1;
+        if (code == 256) {
+            ResetLzwTable(reader);
+            continue;
+        }
+        if (code == 257)
+            return false;
+        const size_t next = reader.lzwTable.size();
+        std::string entry;
+        if (code < next && code != 256 && code != 257)
+            entry = reader.lzwTable[code];
+        else if (code == next && reader.lzwHasPrevious)
+            entry = reader.lzwPrevious + reader.lzwPrevious[0];
+        else
+            return false; // not LZW data
+        if (reader.lzwHasPrevious && next < 4096) {
+            // The table only grows by one byte per string, so its memory is bounded by the data.
+            if (!vm.ReserveMemory(reader.lzwPrevious.size() + 1))
+                return false;
+            reader.lzwTable.push_back(reader.lzwPrevious + entry[0]);
+            if (reader.lzwTable.size() + static_cast<size_t>(reader.lzwEarlyChange) >= (1u << reader.lzwWidth) &&
+                reader.lzwWidth < 12)
+                ++reader.lzwWidth;
+        }
+        reader.lzwPrevious = entry;
+        reader.lzwHasPrevious = true;
+        reader.decoded = std::move(entry);
+        return true;
+    }
 }
 
 // Decodes the next piece of a filter into reader.decoded; false at the end of its data.
@@ -244,6 +310,8 @@ bool DecodeMore(CZR_PostscriptVM& vm, PsFileReader& reader, int depth)
             }
         }
     }
+    case PsFileReader::Kind::Lzw:
+        return DecodeLzw(vm, reader, depth);
     case PsFileReader::Kind::Program:
         break;
     }
@@ -571,6 +639,8 @@ NUBO_PS_EXECUTE(Filter)
         reader->kind = PsFileReader::Kind::RunLength;
     else if (filter == "DCTDecode")
         reader->kind = PsFileReader::Kind::Dct;
+    else if (filter == "LZWDecode")
+        reader->kind = PsFileReader::Kind::Lzw;
     else
         reader->kind = PsFileReader::Kind::PassThrough;
     // A decoder whose end only its own decoding finds (Flate, LZW, fax) cannot be read straight

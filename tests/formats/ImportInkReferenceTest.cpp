@@ -256,6 +256,7 @@ bool OurPicture(const std::filesystem::path& file, Kind kind, Picture& picture)
 
 struct Measured {
     bool ok = false;
+    bool blank = false; // the reference holds no ink (a program, not a page, or only text)
     double iou = 0.0;
 };
 
@@ -266,6 +267,7 @@ Measured Measure(const std::filesystem::path& file, Kind kind, const std::filesy
     if (!ReferencePicture(file, kind, work, theirs) || !OurPicture(file, kind, ours))
         return measured;
     measured.ok = true;
+    measured.blank = theirs.Empty();
     measured.iou = InkIoU(ours, theirs);
     return measured;
 }
@@ -451,13 +453,15 @@ TEST(ImportInkReference, WholeCorpusByHand)
     for (const CorpusFile& file : files) {
         Row row{file.path.string(), file.origin, file.kind, Measure(file.path, file.kind, work)};
         std::printf("%-6s %.3f %-10s %s%s\n", row.kind == Kind::Pdf ? "pdf" : "eps", row.measured.iou,
-                    row.origin.c_str(), row.name.c_str(), row.measured.ok ? "" : "  (no reference)");
+                    row.origin.c_str(), row.name.c_str(),
+                    !row.measured.ok ? "  (no reference)" : row.measured.blank ? "  (blank reference)" : "");
         std::fflush(stdout);
         rows.push_back(row);
     }
     std::map<std::string, std::pair<int, int>> counts; // kind and origin -> matching, measured
     for (const Row& row : rows) {
-        if (!row.measured.ok)
+        // Files that the reference cannot read or draws nothing of are not counted.
+        if (!row.measured.ok || row.measured.blank)
             continue;
         const std::string kind = row.kind == Kind::Pdf ? "pdf" : "eps";
         for (const std::string& key : {kind, kind + " " + row.origin}) {

@@ -120,6 +120,32 @@ TEST(PostscriptReference, PotraceEpsImportsToTheNodesOfItsSvgInGhostscriptsBox)
     EXPECT_NEAR(BoxHeight(*eps), (box[3] - box[1]) * kUnitsPerPoint, 1.0);
 }
 
+// potrace compresses its EPS by default: the drawing is a program in LZW over ASCII85 that the
+// file runs with currentfile ... filter cvx exec. It imports to the nodes of the plain one.
+TEST(PostscriptReference, PotracesCompressedEpsImportsAsItsPlainEps)
+{
+    if (!ProgramAvailable("potrace"))
+        GTEST_SKIP() << "potrace is not installed (Debian package potrace)";
+    const std::filesystem::path folder = TestFolder();
+    WriteFileText(folder / "art.pbm", Bitmap());
+    ASSERT_TRUE(ProgramSucceeds({"potrace", "-e", (folder / "art.pbm").string(), "-o", (folder / "packed.eps").string()}));
+    ASSERT_TRUE(
+        ProgramSucceeds({"potrace", "-e", "-c", (folder / "art.pbm").string(), "-o", (folder / "plain.eps").string()}));
+    ASSERT_EQ(ReadFileText(folder / "packed.eps").find(" rcurveto"), std::string::npos) << "potrace wrote it plain";
+    std::unique_ptr<CZR_NuboObject> packed = ImportPs(folder / "packed.eps");
+    std::unique_ptr<CZR_NuboObject> plain = ImportPs(folder / "plain.eps");
+    ASSERT_TRUE(packed);
+    ASSERT_TRUE(plain);
+    const std::vector<PointD> a = NodesFromCorner(*packed);
+    const std::vector<PointD> b = NodesFromCorner(*plain);
+    ASSERT_GT(b.size(), 20u);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_NEAR(a[i].x, b[i].x, 1e-6) << "node " << i;
+        EXPECT_NEAR(a[i].y, b[i].y, 1e-6) << "node " << i;
+    }
+}
+
 TEST(PostscriptReference, AnArcCircleFillsGhostscriptsBox)
 {
     if (!ProgramAvailable("gs"))
