@@ -301,14 +301,17 @@ TEST(PostscriptImport, PotraceOutputImports)
     }
     const std::filesystem::path folder = TestFolder();
     WriteFileText(folder / "art.pbm", pbm);
-    // potrace's default output is compressed through filters this interpreter does not decode:
-    // the run ends at once with nothing.
-    ASSERT_TRUE(ProgramSucceeds({"potrace", "-e", (folder / "art.pbm").string(), "-o", (folder / "z.eps").string()}));
-    EXPECT_FALSE(CZR_NuboObjectImporterPs().Import(PathOf(folder / "z.eps"), 0));
-    // Its prolog of short procedures (-c) and its plain operators (-c -q).
-    for (const char* option : {"-c", "-q"}) {
+    // Its default output (a program in LZW over ASCII85 that the file decodes and runs), its
+    // prolog of short procedures (-c) and its plain operators (-c -q).
+    for (const char* option : {"", "-c", "-q"}) {
         const std::filesystem::path eps = folder / (std::string("art") + option + ".eps");
-        ASSERT_TRUE(ProgramSucceeds({"potrace", "-e", "-c", option, (folder / "art.pbm").string(), "-o", eps.string()}));
+        std::vector<std::string> argv = {"potrace", "-e"};
+        if (*option) {
+            argv.push_back("-c");
+            argv.push_back(option);
+        }
+        argv.insert(argv.end(), {(folder / "art.pbm").string(), "-o", eps.string()});
+        ASSERT_TRUE(ProgramSucceeds(argv));
         CZR_NuboObjectImporterPs importer;
         std::unique_ptr<CZR_NuboObject> group = importer.Import(PathOf(eps), 0);
         ASSERT_TRUE(group) << option;

@@ -61,6 +61,11 @@ TEST(PostscriptHostileInput, EndsWithALimitError)
         {"{ [ gstate ] setcolorspace } loop", PsStatusLimitCheck},
         {"{ { gstate } dup settransfer 0 gstate put } loop", PsStatusLimitCheck},
         {"%%BeginSetup\n{ } loop\n%%EndSetup\n{ } loop", PsStatusLimitCheck},
+        // programs that run themselves as text, and a table-filling LZW stream
+        {"/x (x) cvx def x", PsStatusLimitCheck},
+        {"/x (x x) cvx def x", PsStatusLimitCheck},
+        {"{ (1 2 add pop) 0 () /SubFileDecode filter cvx exec } loop", PsStatusLimitCheck},
+        {"{ (\\200\\000\\040\\010\\004) /LZWDecode filter 100 string readstring pop pop } loop", PsStatusLimitCheck},
     };
     for (const HostileCase& c : cases) {
         CZR_PostscriptVM_Limits limits = SmallLimits();
