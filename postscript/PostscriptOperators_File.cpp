@@ -5,15 +5,21 @@
 #include "postscript/PostscriptVM_Operator.h"
 #include "postscript/PostscriptVM_Scanner.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 // The state of one file, shared by every copy of its value.
 struct PsFileReader {
-    enum class Kind { Program, AsciiHex, Ascii85, RunLength, Dct, PassThrough, SubFile, Lzw };
+    enum class Kind { Program, AsciiHex, Ascii85, RunLength, Dct, PassThrough, SubFile, Lzw, Flate };
 
     Kind kind = Kind::Program;
+    // Program: the text run that was current when currentfile made it (0: the program's input).
+    CZR_PostscriptVM_Scanner* textScanner = nullptr;
+    uint64_t textRun = 0;
     // For a filter: the file, string or procedure it reads.
     PsObjectRef source;
     // Bytes taken from a string or procedure source and not yet read.
@@ -41,6 +47,11 @@ struct PsFileReader {
     std::string lzwPrevious;
     bool lzwHasPrevious = false;
     int lzwEarlyChange = 1;
+    // FlateDecode: the inflater, made at the first read and ended with the reader.
+    std::unique_ptr<z_stream, void (*)(z_stream*)> inflater{nullptr, [](z_stream* stream) {
+                                                                inflateEnd(stream);
+                                                                delete stream;
+                                                            }};
 };
 
 namespace {
@@ -162,6 +173,47 @@ bool DecodeLzw(CZR_PostscriptVM& vm, PsFileReader& reader, int depth)
         reader.lzwHasPrevious = true;
         reader.decoded = std::move(entry);
         return true;
+    }
+}
+
+// The next piece of zlib data (RFC 1950) into reader.decoded, fed byte-wise from the source so
+// that nothing after the data's end is taken from it.
+bool DecodeFlate(CZR_PostscriptVM& vm, PsFileReader& reader, int depth)
+{
+    if (!reader.inflater) {
+        auto* stream = new z_stream{};
+        if (inflateInit(stream) != Z_OK) {
+            delete stream;
+            return false;
+        }
+        reader.inflater.reset(stream);
+    }
+    z_stream& stream = *reader.inflater;
+    unsigned char out[4096];
+    unsigned char in = 0;
+    for (;;) {
+        if (!vm.CountWork())
+            return false;
+        const int c = ReadSourceByte(vm, reader, depth);
+        if (c < 0)
+            return false;
+        in = static_cast<unsigned char>(c);
+        stream.next_in = &in;
+        stream.avail_in = 1;
+        do {
+            stream.next_out = out;
+            stream.avail_out = sizeof out;
+            const int status = inflate(&stream, Z_NO_FLUSH);
+            if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
+                return !reader.decoded.empty(); // not zlib data: what came out so far
+            reader.decoded.append(reinterpret_cast<const char*>(out), sizeof out - stream.avail_out);
+            if (status == Z_STREAM_END) {
+                reader.ended = true;
+                return !reader.decoded.empty();
+            }
+        } while (stream.avail_out == 0);
+        if (!reader.decoded.empty())
+            return true;
     }
 }
 
@@ -312,18 +364,31 @@ bool DecodeMore(CZR_PostscriptVM& vm, PsFileReader& reader, int depth)
     }
     case PsFileReader::Kind::Lzw:
         return DecodeLzw(vm, reader, depth);
+    case PsFileReader::Kind::Flate:
+        return DecodeFlate(vm, reader, depth);
     case PsFileReader::Kind::Program:
         break;
     }
     return false;
 }
 
+// The scanner a currentfile value reads: the program's input, or the text of the executable
+// string or file that was running when it was made, while that run lasts.
+CZR_PostscriptVM_Scanner* ProgramScanner(CZR_PostscriptVM& vm, const PsFileReader& reader)
+{
+    if (!reader.textScanner)
+        return &vm.m_scanner;
+    return PsTextRunActive(vm, reader.textRun) ? reader.textScanner : nullptr;
+}
+
 int ReadFileByte(CZR_PostscriptVM& vm, PsFileReader& reader, int depth)
 {
     if (depth > kMaxFilterDepth)
         return -1;
-    if (reader.kind == PsFileReader::Kind::Program)
-        return vm.m_scanner.ReadByte();
+    if (reader.kind == PsFileReader::Kind::Program) {
+        CZR_PostscriptVM_Scanner* scanner = ProgramScanner(vm, reader);
+        return scanner ? scanner->ReadByte() : -1;
+    }
     if (reader.decodedAt >= reader.decoded.size()) {
         if (reader.ended || !DecodeMore(vm, reader, depth)) {
             reader.ended = true;
@@ -372,10 +437,24 @@ void FinishTextFilter(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* source)
             reader = inner;
             continue;
         }
-        if (reader->ended || reader->decodedAt < reader->decoded.size() ||
+        if (reader->ended ||
             (reader->kind != PsFileReader::Kind::AsciiHex && reader->kind != PsFileReader::Kind::Ascii85))
             return;
-        CZR_PostscriptVM_Scanner& scanner = vm.m_scanner;
+        // What is left of the text up to its end mark (the last group, a compressed stream's
+        // end code) is taken as well: the text filter ends at its mark, so nothing beyond it goes.
+        if (reader->decodedAt < reader->decoded.size() || ReaderOf(source) != reader) {
+            for (uint64_t n = 0; !reader->ended; ++n) {
+                if ((n & 4095) == 0 && !vm.CountWork())
+                    return;
+                if (ReadFileByte(vm, *reader, depth) < 0)
+                    break;
+            }
+            return;
+        }
+        CZR_PostscriptVM_Scanner* active = ProgramScanner(vm, *inner);
+        if (!active)
+            return;
+        CZR_PostscriptVM_Scanner& scanner = *active;
         int c = scanner.PeekByte();
         while (IsPsSpace(c)) {
             (void)scanner.ReadByte();
@@ -610,6 +689,7 @@ NUBO_PS_EXECUTE(CurrentFile)
 {
     auto reader = std::make_shared<PsFileReader>();
     reader->kind = PsFileReader::Kind::Program;
+    reader->textScanner = PsCurrentTextScanner(vm, &reader->textRun);
     PsPush(vm, PsNew<CZR_PostscriptVM_Object_File>(std::move(reader)));
     return true;
 }
@@ -641,6 +721,8 @@ NUBO_PS_EXECUTE(Filter)
         reader->kind = PsFileReader::Kind::Dct;
     else if (filter == "LZWDecode")
         reader->kind = PsFileReader::Kind::Lzw;
+    else if (filter == "FlateDecode")
+        reader->kind = PsFileReader::Kind::Flate;
     else
         reader->kind = PsFileReader::Kind::PassThrough;
     // A decoder whose end only its own decoding finds (Flate, LZW, fax) cannot be read straight
@@ -817,5 +899,149 @@ bool CZR_PostscriptVM_Object_File::Execute(CZR_PostscriptVM& vm)
             break;
         text.push_back(static_cast<char>(c));
     }
-    return PsRunProgramText(vm, text);
+    return PsRunProgramText(vm, text, true);
+}
+
+namespace {
+
+// The decryption of eexec (the cipher of Type 1 fonts), reading its source as the decrypted text
+// is scanned, so that the clear text after the encrypted part stays for the program.
+struct EexecCookie {
+    CZR_PostscriptVM* vm = nullptr;
+    PsObjectRef source; // a file, or a string
+    std::string text;   // a string source's bytes
+    size_t at = 0;
+    std::string pending; // characters read to tell hexadecimal from binary data
+    size_t pendingAt = 0;
+    int hex = -1; // -1: not yet known
+    uint16_t key = 55665;
+    int skipped = 0;
+    uint64_t bytes = 0;
+};
+
+int EexecRawByte(EexecCookie& cookie)
+{
+    if (cookie.source->Kind() == PsKindString)
+        return cookie.at < cookie.text.size() ? static_cast<unsigned char>(cookie.text[cookie.at++]) : -1;
+    PsFileReader* reader = ReaderOf(cookie.source.get());
+    return reader ? ReadFileByte(*cookie.vm, *reader, 0) : -1;
+}
+
+int EexecSourceByte(EexecCookie& cookie)
+{
+    if (cookie.pendingAt < cookie.pending.size())
+        return static_cast<unsigned char>(cookie.pending[cookie.pendingAt++]);
+    return EexecRawByte(cookie);
+}
+
+int EexecCipherByte(EexecCookie& cookie)
+{
+    if (cookie.hex < 0) {
+        // Hexadecimal when the first four characters after white space are hex digits.
+        int c;
+        do
+            c = EexecRawByte(cookie);
+        while (c >= 0 && IsPsSpace(c));
+        cookie.hex = 1;
+        for (int i = 0; c >= 0 && i < 4; ++i) {
+            cookie.pending.push_back(static_cast<char>(c));
+            if (HexValue(c) < 0)
+                cookie.hex = 0;
+            if (i < 3)
+                c = EexecRawByte(cookie);
+        }
+        cookie.pendingAt = 0;
+    }
+    if (!cookie.hex)
+        return EexecSourceByte(cookie);
+    int high = -1;
+    for (;;) {
+        const int c = EexecSourceByte(cookie);
+        if (c < 0)
+            return -1;
+        if (IsPsSpace(c))
+            continue;
+        const int v = HexValue(c);
+        if (v < 0)
+            return -1;
+        if (high < 0) {
+            high = v;
+            continue;
+        }
+        return high << 4 | v;
+    }
+}
+
+ssize_t EexecRead(void* opaque, char* buffer, size_t size)
+{
+    auto& cookie = *static_cast<EexecCookie*>(opaque);
+    size_t n = 0;
+    while (n < size) {
+        if ((cookie.bytes++ & 4095) == 0 && (!cookie.vm->CountWork() || cookie.vm->Aborted()))
+            break;
+        const int cipher = EexecCipherByte(cookie);
+        if (cipher < 0)
+            break;
+        const int plain = cipher ^ (cookie.key >> 8);
+        cookie.key = static_cast<uint16_t>((cipher + cookie.key) * 52845u + 22719u);
+        if (cookie.skipped < 4) {
+            ++cookie.skipped; // the four random bytes in front
+            continue;
+        }
+        buffer[n++] = static_cast<char>(plain);
+    }
+    return static_cast<ssize_t>(n);
+}
+
+} // namespace
+
+// file eexec, string eexec: runs the decrypted program with systemdict pushed, until the end of
+// the data or until the program closes its current file.
+NUBO_PS_EXECUTE(EExec)
+{
+    PsObjectRef source = PsPop(vm);
+    if (!source)
+        return PsUnderflow(vm);
+    if (source->Kind() != PsKindFile && source->Kind() != PsKindString)
+        return PsTypeCheck(vm);
+    EexecCookie cookie;
+    cookie.vm = &vm;
+    if (source->Kind() == PsKindString)
+        cookie.text = source->GetText();
+    cookie.source = std::move(source);
+    cookie_io_functions_t functions{};
+    functions.read = &EexecRead;
+    FILE* file = fopencookie(&cookie, "rb", functions);
+    if (!file)
+        return vm.Fail(PsStatusLimitCheck);
+    // One byte at a time, so that nothing beyond what the scanner asked for leaves the source.
+    setvbuf(file, nullptr, _IONBF, 0);
+    CZR_PostscriptVM_Object_Dict* system = vm.m_dictStack.m_systemDict.get();
+    vm.m_dictStack.Push(PsObjectRef::Share(system));
+    const bool ok = PsRunProgramFile(vm, file, true);
+    std::fclose(file);
+    if (vm.m_dictStack.Peek(0) == system)
+        vm.m_dictStack.Pop();
+    return ok;
+}
+
+// file closefile: a filter reads as ended from now on; the current file of a running text
+// (currentfile closefile in an encrypted font) ends that text.
+NUBO_PS_EXECUTE(CloseFileText)
+{
+    PsObjectRef file = PsPop(vm);
+    if (!file)
+        return PsUnderflow(vm);
+    PsFileReader* reader = ReaderOf(file.get());
+    if (!reader)
+        return true;
+    if (reader->kind == PsFileReader::Kind::Program) {
+        if (reader->textScanner)
+            PsCloseTextRun(vm, reader->textRun);
+        return true;
+    }
+    reader->ended = true;
+    reader->decoded.clear();
+    reader->decodedAt = 0;
+    return true;
 }

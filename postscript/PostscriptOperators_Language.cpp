@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -35,6 +36,9 @@ constexpr LanguageEntry kLanguageOperators[] = {
     LANGUAGE_OP("undefinefont", UndefineFont),
     LANGUAGE_OP("vmreclaim", VmReclaim),
     LANGUAGE_OP("setsmoothness", SetSmoothness),
+    LANGUAGE_OP("eexec", EExec),
+    // Replaces the entry that only took its operand.
+    LANGUAGE_OP("closefile", CloseFileText),
 };
 
 #undef LANGUAGE_OP
@@ -262,16 +266,50 @@ std::string PsKeyOf(CZR_PostscriptVM& vm, const CZR_PostscriptVM_Object& key)
     return PsTextOf(vm, key);
 }
 
-bool PsRunProgramText(CZR_PostscriptVM& vm, const std::string& text)
+namespace {
+
+// The text runs under way on this thread, innermost last.
+struct TextRun {
+    CZR_PostscriptVM* vm;
+    CZR_PostscriptVM_Scanner* scanner;
+    uint64_t serial;
+    bool closed;
+};
+thread_local std::vector<TextRun> t_textRuns;
+thread_local uint64_t t_textRunSerial = 0;
+
+} // namespace
+
+CZR_PostscriptVM_Scanner* PsCurrentTextScanner(CZR_PostscriptVM& vm, uint64_t* serial)
 {
-    if (text.empty())
-        return true;
-    std::string bytes = text;
-    FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
-    if (!file)
-        return false;
+    for (auto run = t_textRuns.rbegin(); run != t_textRuns.rend(); ++run) {
+        if (run->vm == &vm) {
+            *serial = run->serial;
+            return run->scanner;
+        }
+    }
+    *serial = 0;
+    return nullptr;
+}
+
+bool PsTextRunActive(CZR_PostscriptVM& vm, uint64_t serial)
+{
+    for (const TextRun& run : t_textRuns)
+        if (run.vm == &vm && run.serial == serial)
+            return true;
+    return false;
+}
+
+bool PsRunProgramFile(CZR_PostscriptVM& vm, FILE* file, bool currentFile)
+{
     CZR_PostscriptVM_Scanner scanner(&vm);
     scanner.SetFile(file);
+    // A string's text runs with the file being read still current, as in Ghostscript; a file's
+    // text is the current file itself.
+    t_textRuns.push_back(TextRun{currentFile ? &vm : nullptr, &scanner, ++t_textRunSerial, false});
+    struct Leave {
+        ~Leave() { t_textRuns.pop_back(); }
+    } leave;
     bool ok = true;
     while (PsObjectRef token = scanner.Next()) {
         if (token->Kind() == PsKindComment || token->Kind() == PsKindStructuredComment)
@@ -280,9 +318,29 @@ bool PsRunProgramText(CZR_PostscriptVM& vm, const std::string& text)
             ok = false;
             break;
         }
-        if (vm.Aborted())
+        // "currentfile closefile" ends the text (an encrypted font's last line).
+        if (vm.Aborted() || t_textRuns.back().closed)
             break;
     }
-    std::fclose(file);
     return ok && !vm.Aborted();
+}
+
+void PsCloseTextRun(CZR_PostscriptVM& vm, uint64_t serial)
+{
+    for (TextRun& run : t_textRuns)
+        if (run.vm == &vm && run.serial == serial)
+            run.closed = true;
+}
+
+bool PsRunProgramText(CZR_PostscriptVM& vm, const std::string& text, bool currentFile)
+{
+    if (text.empty())
+        return true;
+    std::string bytes = text;
+    FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
+    if (!file)
+        return false;
+    const bool ok = PsRunProgramFile(vm, file, currentFile);
+    std::fclose(file);
+    return ok;
 }

@@ -2,6 +2,8 @@
 // wrapping is computed in unsigned arithmetic, so no overflow is ever undefined.
 #include "postscript/PostscriptVM_Operator.h"
 
+#include <typeinfo>
+
 #include <climits>
 #include <cmath>
 
@@ -125,6 +127,13 @@ bool Equal(CZR_PostscriptVM& vm, bool negate)
         equal = a->GetInt() == b->GetInt();
     } else if (PsIsNameOrString(a.get()) && PsIsNameOrString(b.get())) {
         equal = PsCompareTexts(PsTextOf(vm, *a), PsTextOf(vm, *b)) == 0;
+    } else if (a->Kind() == b->Kind() && (a->Kind() == PsKindNull || a->Kind() == PsKindMark)) {
+        // Simple values are copied when pushed again, so they compare by kind, not by object.
+        equal = true;
+    } else if (a->Kind() == PsKindOperator && b->Kind() == PsKindOperator) {
+        // The same operator, or a copy of it (a copy has no registered name).
+        equal = a.get() == b.get() || (typeid(*a) == typeid(*b) && (a->TextView().empty() || b->TextView().empty() ||
+                                                                    a->TextView() == b->TextView()));
     } else {
         equal = a.get() == b.get();
     }

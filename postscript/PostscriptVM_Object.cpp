@@ -614,7 +614,7 @@ bool CZR_PostscriptVM_Object_String::Execute(CZR_PostscriptVM& vm)
     if (Executable() != 1)
         return CZR_PostscriptVM_Object::Execute(vm);
     // An executable string is a program, as a file is.
-    return PsRunProgramText(vm, GetText());
+    return PsRunProgramText(vm, GetText(), false);
 }
 
 bool CZR_PostscriptVM_Object_String::Populate()

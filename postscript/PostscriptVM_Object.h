@@ -448,8 +448,8 @@ public:
 // are two keys, and a real of integral value is the same key as that integer.
 std::string PsDictKeyText(const CZR_PostscriptVM_Object& key);
 // Scans the text as a program and executes it token by token, as an executable string or file
-// runs; false when a token fails.
-bool PsRunProgramText(CZR_PostscriptVM& vm, const std::string& text);
+// runs (a file's text being the current file meanwhile); false when a token fails.
+bool PsRunProgramText(CZR_PostscriptVM& vm, const std::string& text, bool currentFile);
 // The key object of an entry's text: a number or boolean for the texts above, else a literal name.
 PsObjectRef PsDictKeyObject(const std::string& text);
 

@@ -90,7 +90,7 @@ public:
 // (PostscriptOperators_Language.cpp), registered in systemdict after the list above.
 #define NUBO_PS_LANGUAGE_OPERATOR_CLASSES(X)                                                                          \
     X(GCheck) X(StandardEncodingArray) X(FontDirectoryDict) X(SetCharWidth) X(ClearDictStack) X(CurrentUserParams)    \
-        X(PackedArray) X(SelectFont) X(UndefineFont) X(VmReclaim) X(SetSmoothness)
+        X(PackedArray) X(SelectFont) X(UndefineFont) X(VmReclaim) X(SetSmoothness) X(EExec) X(CloseFileText)
 
 #define NUBO_PS_DECLARE_OPERATOR(Suffix)                                                                               \
     class CZR_PostscriptVM_Object_Operator_##Suffix final : public CZR_PostscriptVM_Object_Operator {                  \
@@ -101,6 +101,18 @@ public:
 NUBO_PS_OPERATOR_CLASSES(NUBO_PS_DECLARE_OPERATOR)
 NUBO_PS_LANGUAGE_OPERATOR_CLASSES(NUBO_PS_DECLARE_OPERATOR)
 #undef NUBO_PS_DECLARE_OPERATOR
+
+class CZR_PostscriptVM_Scanner;
+// While an executable string or file runs, its text is the current file: the scanner reading it
+// and the serial number of that run; null (and 0) when the program's own input is current.
+CZR_PostscriptVM_Scanner* PsCurrentTextScanner(CZR_PostscriptVM& vm, uint64_t* serial);
+// Whether the run of that serial number is still under way (its scanner still exists).
+bool PsTextRunActive(CZR_PostscriptVM& vm, uint64_t serial);
+// Runs the program a file holds, read as it goes (as the current file when asked); false when a
+// token fails.
+bool PsRunProgramFile(CZR_PostscriptVM& vm, FILE* file, bool currentFile);
+// Ends the text run of that serial number after the token under way (closefile of its file).
+void PsCloseTextRun(CZR_PostscriptVM& vm, uint64_t serial);
 
 // Registers the language operators of PostscriptOperators_Language.cpp in systemdict.
 void PsRegisterLanguageOperators(CZR_PostscriptVM_Object_Dict& systemDict);

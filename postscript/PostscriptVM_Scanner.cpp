@@ -245,7 +245,8 @@ PsObjectRef CZR_PostscriptVM_Scanner::ReadToken(bool nameMode)
     }
     std::string_view text(m_line.data() + start, end - start);
     PsObjectRef token = nameMode ? PsObjectRef(PsNew<CZR_PostscriptVM_Object_Name>(text, 1)) : ReadNumberOrName(text);
-    SkipWhitespace();
+    // Only the one white-space character that ended the token is taken: binary data a program
+    // reads from its own text (a font's charstrings after "RD ") starts right after it.
     return token;
 }
 

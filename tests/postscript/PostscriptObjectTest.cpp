@@ -285,7 +285,7 @@ TEST(PostscriptRegistration, DictionariesHoldEveryName)
 {
     CZR_PostscriptVM_Object_DictSystem system;
     system.Populate();
-    EXPECT_EQ(system.Length(), 297);
+    EXPECT_EQ(system.Length(), 298);
     std::string key;
     int operators = 0;
     for (int32_t i = 0; i < system.Length(); ++i) {
@@ -296,7 +296,7 @@ TEST(PostscriptRegistration, DictionariesHoldEveryName)
             EXPECT_EQ(value->Executable(), 1);
         }
     }
-    EXPECT_EQ(operators, 296);
+    EXPECT_EQ(operators, 297);
     EXPECT_NE(system.Find("setblackgeneration"), nullptr);
     for (const char* name : {"makepattern", "setpattern", "rectfill", "rectstroke", "rectclip"})
         EXPECT_NE(system.Find(name), nullptr) << name;

@@ -163,7 +163,7 @@ TEST(PostscriptOperators, RelationalAndBitwise)
 {
     RunCases({
         {"(abc) (abd) lt /abc (abc) eq true true eq [1] [1] eq", "true true true false"},
-        {"<< >> dup eq null null eq 1 1.0 eq", "true false true"},
+        {"<< >> dup eq null null eq 1 1.0 eq", "true true true"},
         {"1 2 ge 2 2 ge 1.5 1 gt 1 1 le (b) /a lt", "false true true true false"},
         {"(a) 1 ge", "", PsStatusTypeCheck, false},
         {"1 ge", "", PsStatusUnderflow, false},
@@ -403,7 +403,7 @@ TEST(PostscriptOperators, ProgramsReadTheDataTheyCarry)
          "7"},
         {"2 1 8 [2 0 0 1 0 0] (ab) image 7", "7"},
         // A decoder whose end only decoding finds cannot take the program's own text.
-        {"currentfile /FlateDecode filter", "", PsStatusUndefined, false},
+        {"currentfile /CCITTFaxDecode filter", "", PsStatusUndefined, false},
         // A chain of filters is bounded, so reading and freeing it stays shallow.
         {"(41) 100000 { /ASCIIHexDecode filter } repeat", "", PsStatusLimitCheck, true},
     });
