@@ -333,6 +333,9 @@ void CZR_NuboObjectImporterSvg::Prepare(CZR_SvgParser& parser)
     cb.DrawImage = [](void* u, const uint8_t* pixels, int32_t pw, int32_t ph, const CZR_SvgLength& x,
                       const CZR_SvgLength& y, const CZR_SvgLength& w,
                       const CZR_SvgLength& h) { static_cast<Self*>(u)->DrawImage(pixels, pw, ph, x, y, w, h); };
+    cb.ClipToViewport = [](void* u, double x, double y, double width, double height) {
+        static_cast<Self*>(u)->ClipToViewport(x, y, width, height);
+    };
     cb.BeginClip = [](void* u, const char* id) { static_cast<Self*>(u)->BeginClip(id); };
     cb.EndClip = [](void* u) { static_cast<Self*>(u)->EndClip(); };
     cb.BeginClipContent = [](void* u, const char* id) { static_cast<Self*>(u)->BeginClipContent(id); };
@@ -502,6 +505,30 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
             }
             group->AddChild(std::move(clip.path));
             group->SetClipMode(kClipModePath);
+        }
+    }
+    if (frame.viewportClip && !frame.clip && !frame.clipContent && group->GetChildCount() > 0 &&
+        !IsClipPathGroup(*group)) {
+        // Only content that reaches outside its viewport needs the clip.
+        const double* r = frame.viewport;
+        const PathBox box = group->GetCurveBox();
+        const double slack = 1e-9 * std::max(r[2], r[3]);
+        if (box.minX < r[0] - slack || box.minY < r[1] - slack || box.maxX > r[0] + r[2] + slack ||
+            box.maxY > r[1] + r[3] + slack) {
+            auto frameShape = std::make_unique<CZR_NuboObjectShape>();
+            CZR_NuboPathList& list = frameShape->OwnPathList();
+            list.BeginSubPath(r[0], r[1], CZR_NuboPathList::kEndClose);
+            if (CZR_NuboSubPath* outline = list.CurrentSubPath()) {
+                outline->LineTo(r[0] + r[2], r[1]);
+                outline->LineTo(r[0] + r[2], r[1] + r[3]);
+                outline->LineTo(r[0], r[1] + r[3]);
+            }
+            list.EndSubPath(CZR_NuboPathList::kEndClose);
+            frameShape->SetFillType(kFillNone);
+            frameShape->SetStrokeType(kStrokeNone);
+            frameShape->SetName(WideStringBuffer(u"<Viewport>"));
+            if (group->AddChild(std::move(frameShape)))
+                group->SetClipMode(kClipModePath);
         }
     }
     // Its children are up to date: only a matrix of its own moves them again.
@@ -1123,6 +1150,18 @@ void CZR_NuboObjectImporterSvg::DrawImage(const uint8_t* pixels, int32_t pixelWi
         object->ApplyMatrix(full, kMatrixCommit);
     }
     group->group->AddChild(std::move(object));
+}
+
+void CZR_NuboObjectImporterSvg::ClipToViewport(double x, double y, double width, double height)
+{
+    GroupFrame* frame = CurrentGroup();
+    if (!frame || !(width > 0.0) || !(height > 0.0))
+        return;
+    frame->viewportClip = true;
+    frame->viewport[0] = x;
+    frame->viewport[1] = y;
+    frame->viewport[2] = width;
+    frame->viewport[3] = height;
 }
 
 // An element with a clip path becomes a clip group around it. The element's transform was sent

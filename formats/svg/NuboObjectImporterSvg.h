@@ -88,6 +88,7 @@ public:
     virtual void DrawRect(const zrsvgparser::CZR_SvgLength& x, const zrsvgparser::CZR_SvgLength& y,
                           const zrsvgparser::CZR_SvgLength& width, const zrsvgparser::CZR_SvgLength& height,
                           const zrsvgparser::CZR_SvgLength& rx, const zrsvgparser::CZR_SvgLength& ry);
+    virtual void ClipToViewport(double x, double y, double width, double height);
     virtual void BeginClip(const char* id);
     virtual void EndClip();
     virtual void BeginClipContent(const char* id);
@@ -146,6 +147,10 @@ private:
         bool broken = false;
         bool clip = false; // a clip group: its clip path joins it as the last child when it closes
         bool clipContent = false; // the content of a clipPath element, kept for the clip group
+        // A nested viewport: what it holds is clipped to this rectangle of its own units when
+        // something reaches outside it.
+        bool viewportClip = false;
+        double viewport[4] = {};
     };
     // A clip group being built: its clip path once the clipPath element's content closed.
     struct ClipFrame {

@@ -257,6 +257,30 @@ void ViewportSize(const CZR_SvgElement* element, double& width, double& height, 
 // The matrix of an svg (or a used symbol) inside the document: its viewBox fitted to its viewport
 // by its preserveAspectRatio, or, without a viewBox, its content moved to the viewport's corner.
 // False when the viewport has no area and shows nothing.
+// The viewport of a nested svg element or used symbol in the units of its content, through the
+// placement NestedViewportMatrix made; false when it has no size.
+bool NestedViewportInside(const CZR_SvgElement& element, const double place[6], double rect[4])
+{
+    double outerWidth = 0.0;
+    double outerHeight = 0.0;
+    ViewportSize(element.parent, outerWidth, outerHeight);
+    const CZR_SvgViewport& viewport = element.viewport;
+    const double x = NestedLength(viewport.x, outerWidth);
+    const double y = NestedLength(viewport.y, outerHeight);
+    const double width = NestedLength(viewport.width, outerWidth);
+    const double height = NestedLength(viewport.height, outerHeight);
+    if (!(width > 0.0) || !(height > 0.0) || !(place[0] != 0.0) || !(place[3] != 0.0))
+        return false;
+    rect[0] = (x - place[4]) / place[0];
+    rect[1] = (y - place[5]) / place[3];
+    rect[2] = width / place[0];
+    rect[3] = height / place[3];
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(rect[i]))
+            return false;
+    return rect[2] > 0.0 && rect[3] > 0.0;
+}
+
 bool NestedViewportMatrix(const CZR_SvgElement& element, double m[6])
 {
     double outerWidth = 0.0;
@@ -528,6 +552,10 @@ void DrawMarker(CZR_SvgElement& marker, const MarkerVertex& vertex, double strok
         fit[4] = shiftX - box[0] * sx;
         fit[5] = shiftY - box[1] * sy;
     }
+    // The marker's viewport, in its content's units: what lies outside it is hidden.
+    const double markerWidth = NestedLength(viewport.width, 0.0);
+    const double markerHeight = NestedLength(viewport.height, 0.0);
+    const double inside[4] = {-fit[4] / fit[0], -fit[5] / fit[3], markerWidth / fit[0], markerHeight / fit[3]};
     // The reference point, in the marker's content units, lands on the vertex.
     const double refX = viewport.x.value * fit[0] + fit[4];
     const double refY = viewport.y.value * fit[3] + fit[5];
@@ -548,6 +576,9 @@ void DrawMarker(CZR_SvgElement& marker, const MarkerVertex& vertex, double strok
     void* u = cb.user;
     cb.BeginGroup(u, 1.0, nullptr, marker.style);
     cb.Transform(u, m[0], m[1], m[2], m[3], m[4], m[5]);
+    if (std::isfinite(inside[0]) && std::isfinite(inside[1]) && std::isfinite(inside[2]) && std::isfinite(inside[3]) &&
+        inside[2] > 0.0 && inside[3] > 0.0)
+        cb.ClipToViewport(u, inside[0], inside[1], inside[2], inside[3]);
     SendStyle(marker.style, cb);
     ++tMarkerDepth;
     for (const auto& child : marker.children)
@@ -652,18 +683,22 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
     // viewBox alone decides the document's size and units.
     bool nestedShown = true;
     const bool nested = parent && (kind == kElementSvg || (kind == kElementGroup && HasViewBox(*this)));
-    if (nested && !transformSent) {
+    if (nested) {
         double place[6];
         nestedShown = NestedViewportMatrix(*this, place);
-        double m[6];
-        MultiplySvgMatrix(place, transform, m);
-        cb.Transform(u, m[0], m[1], m[2], m[3], m[4], m[5]);
+        if (!transformSent) {
+            double m[6];
+            MultiplySvgMatrix(place, transform, m);
+            cb.Transform(u, m[0], m[1], m[2], m[3], m[4], m[5]);
+        } else {
+            cb.Transform(u, place[0], place[1], place[2], place[3], place[4], place[5]);
+        }
         viewBoxSent = true;
-    } else if (nested) {
-        double place[6];
-        nestedShown = NestedViewportMatrix(*this, place);
-        cb.Transform(u, place[0], place[1], place[2], place[3], place[4], place[5]);
-        viewBoxSent = true;
+        // A nested svg element hides what lies outside it (overflow is hidden unless said
+        // otherwise); a used symbol does not, as librsvg draws it.
+        double inside[4];
+        if (nestedShown && kind == kElementSvg && NestedViewportInside(*this, place, inside))
+            cb.ClipToViewport(u, inside[0], inside[1], inside[2], inside[3]);
     }
     if (!nested && container && (viewport.aspect & kAspectAlignMask) != 0) {
         const double* box = viewport.viewBox;
@@ -844,6 +879,7 @@ void SetEmptySvgCallbacks(CZR_SvgDrawCallbacks& cb)
     cb.DrawText = [](void*, const CZR_SvgLength&, const CZR_SvgLength&, const char*) {};
     cb.DrawImage = [](void*, const uint8_t*, int32_t, int32_t, const CZR_SvgLength&, const CZR_SvgLength&,
                       const CZR_SvgLength&, const CZR_SvgLength&) {};
+    cb.ClipToViewport = [](void*, double, double, double, double) {};
     cb.BeginClip = [](void*, const char*) {};
     cb.EndClip = [](void*) {};
     cb.BeginClipContent = [](void*, const char*) {};

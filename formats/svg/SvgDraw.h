@@ -65,6 +65,9 @@ struct CZR_SvgDrawCallbacks {
     void (*DrawImage)(void* user, const uint8_t* pixels, int32_t pixelWidth, int32_t pixelHeight,
                       const CZR_SvgLength& x, const CZR_SvgLength& y, const CZR_SvgLength& width,
                       const CZR_SvgLength& height);
+    // Right after the group of a nested viewport (an svg element below the root, a marker) began and took its transform: what it holds shows only within this rectangle of
+    // its own units, the viewport seen from inside.
+    void (*ClipToViewport)(void* user, double x, double y, double width, double height);
     void (*BeginClip)(void* user, const char* id);
     void (*EndClip)(void* user);
     void (*BeginClipContent)(void* user, const char* id);

@@ -429,7 +429,9 @@ TEST(SvgHostileInput, MarkersThatDrawThemselves)
                             std::string(kRect);
     std::unique_ptr<CZR_NuboObject> result = ImportSvgText(SvgDocumentText(svg));
     ASSERT_NE(result, nullptr);
-    const std::vector<CZR_NuboObject*> leaves = Leaves(result.get());
+    std::vector<CZR_NuboObject*> leaves = Leaves(result.get());
+    // The rectangles that clip markers to their viewports are not drawn shapes.
+    std::erase_if(leaves, [](CZR_NuboObject* leaf) { return NameOf(*leaf) == "<Viewport>"; });
     EXPECT_GT(leaves.size(), 1000u) << "a marker drawn within itself still draws its first levels";
     EXPECT_LE(leaves.size(), 40000u);
     EXPECT_FALSE(HasNonFiniteNode(*result));

@@ -5,6 +5,7 @@
 #include "core/Base64.h"
 #include "core/GraphicsContext.h"
 #include "cutjob/export/NuboImageExporter.h"
+#include "document/NuboClipGroup.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObjectImage.h"
 #include "document/NuboPage.h"
@@ -411,9 +412,7 @@ TEST(SvgPlacement, UsedSymbolsViewportsPathsAndMarkersInkWhatRsvgConvertInks)
         EXPECT_GT(count.either, 0) << "neither picture holds ink";
         std::printf("%-32s IoU %.3f\n", fixture.name.c_str(), count.IoU());
         matching += count.IoU() >= 0.95;
-        // Content outside a nested viewport is kept: the picture export draws no clip of it.
-        if (fixture.name != "nested-viewport-clips")
-            EXPECT_GE(count.IoU(), 0.95) << count.both << " of " << count.either << " inked pixels shared";
+        EXPECT_GE(count.IoU(), 0.95) << count.both << " of " << count.either << " inked pixels shared";
     }
     std::printf("%d of %zu match at IoU 0.95\n", matching, fixtures.size());
 }
@@ -431,7 +430,9 @@ TEST(SvgPlacement, MarkersComeInAsTheShapesTheyDraw)
         {"markerWidth='2' markerHeight='2' refX='1' refY='1' markerUnits='userSpaceOnUse'><rect width='2' "
          "height='2'/>",
          -1, -1, 1, 1},
-        {"orient='90' refY='1' markerUnits='userSpaceOnUse'><rect width='4' height='2'/>", -1, 0, 1, 4},
+        {"orient='90' refY='1' markerWidth='4' markerHeight='2' markerUnits='userSpaceOnUse'><rect width='4' "
+         "height='2'/>",
+         -1, 0, 1, 4},
         {"orient='auto' refY='2' markerUnits='userSpaceOnUse' viewBox='0 0 8 4' markerWidth='4' markerHeight='4'>"
          "<rect width='8' height='4'/>",
          0, -1, 4, 1},
@@ -596,6 +597,38 @@ TEST(SvgPlacement, PicturesBesideTheFileAreFoundAndNothingOutsideItsFolder)
 }
 
 } // namespace unity_SvgPlacementTest
+
+// A marker, like a nested svg element, shows only what lies inside its viewport: content reaching
+// out comes in as a clip group clipped to the viewport; content within it needs no clip.
+TEST(SvgPlacement, AMarkerShowsOnlyWhatLiesInItsViewport)
+{
+    const struct {
+        const char* content;
+        bool clipped;
+    } cases[] = {{"<rect width='4' height='2'/>", true}, {"<rect width='3' height='2'/>", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        std::unique_ptr<CZR_NuboObject> result = ImportSvgText(
+            SvgDocumentText(std::string("<marker id='m' markerUnits='userSpaceOnUse'>") + c.content +
+                            "</marker><line x1='10' y1='10' x2='50' y2='10' stroke='black' marker-end='url(#m)'/>"));
+        ASSERT_NE(result, nullptr);
+        std::vector<const CZR_NuboObject*> clipGroups;
+        std::function<void(const CZR_NuboObject&)> walk = [&](const CZR_NuboObject& object) {
+            if (IsClipPathGroup(object))
+                clipGroups.push_back(&object);
+            for (const auto& child : object.GetChildren())
+                walk(*child);
+        };
+        walk(*result);
+        ASSERT_EQ(clipGroups.size(), c.clipped ? 1u : 0u);
+        if (c.clipped) {
+            // The default viewport of three units a side.
+            const PathBox box = ClipPathOf(*clipGroups[0])->GetCurveBox();
+            EXPECT_NEAR(box.maxX - box.minX, 3.0, 1e-6);
+            EXPECT_NEAR(box.maxY - box.minY, 3.0, 1e-6);
+        }
+    }
+}
 
 // A use may name an element of another file beside the document, under the same rule as pictures:
 // in its folder or below, never up and out, never by a scheme; a missing file or id draws nothing.
@@ -801,7 +834,7 @@ TEST(SvgPlacement, W3cSuiteTestsInkWhatRsvgConvertInks)
     }
     std::printf("%d of %d shapes, paths, coordinates and structure tests match at IoU 0.95\n", matching, counted);
     EXPECT_EQ(counted, 43);
-    EXPECT_GE(matching, 38);
+    EXPECT_GE(matching, 39);
 }
 
 } // namespace unity_SvgPlacementTest
