@@ -575,6 +575,58 @@ TEST(LivarotWindings, NestedTrianglesAndMerges)
     }
 }
 
+// Many separate outlines nested three and four deep across a wide page, inside a frame and a long
+// sliver whose slanted edges run the whole width: the winding outside each outline is counted
+// from all the edges left of it, however far away they start.
+TEST(LivarotWindings, NestedOutlinesAcrossAWidePage)
+{
+    auto square = [](double x, double y, double size) {
+        return Polygon{{x, y}, {x, y + size}, {x + size, y + size}, {x + size, y}};
+    };
+    auto area = [](const Polygon& polygon) {
+        double a = 0.0;
+        for (size_t i = 0; i < polygon.size(); i++) {
+            const LivarotPoint p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+            a += p.x * q.y - q.x * p.y;
+        }
+        return -0.5 * a;
+    };
+    const Polygon frame{{-20, -100}, {-10, 300}, {4020, 280}, {4010, -80}};
+    const Polygon sliver{{0, 150}, {0, 250}, {3990, 200}};
+    std::vector<Polygon> polygons{frame, sliver};
+    constexpr int kTargets = 40;
+    constexpr int kDots = 36;
+    for (int i = 0; i < kTargets; i++)
+        for (int depth = 0; depth < 3; depth++)
+            polygons.push_back(square(100.0 * i + 10 * depth, 10.0 * depth, 60.0 - 20 * depth));
+    for (int i = 0; i < kDots; i++)
+        polygons.push_back(square(100.0 * i + 40, 196, 4));
+
+    Shape positive, evenOdd;
+    ASSERT_EQ(NormalizeFrom(polygons, WindingRule::Positive, positive), SWEEP_DONE);
+    ASSERT_EQ(NormalizeFrom(polygons, WindingRule::EvenOdd, evenOdd), SWEEP_DONE);
+    EXPECT_TRUE(IsValidPolygon(positive));
+    EXPECT_TRUE(IsValidPolygon(evenOdd));
+    EXPECT_DOUBLE_EQ(FilledArea(positive), area(frame));
+    EXPECT_DOUBLE_EQ(FilledArea(evenOdd),
+                     area(frame) - area(sliver) + kTargets * (-3600.0 + 1600.0 - 400.0) + kDots * 16.0);
+    for (int i = 0; i < kTargets; i++) {
+        const double x = 100.0 * i;
+        const struct {
+            LivarotPoint at;
+            int evenOdd;
+        } samples[] = {{{x + 5, 30}, 0}, {{x + 15, 30}, 1}, {{x + 30, 30}, 0}, {{x + 80, 30}, 1}};
+        for (const auto& sample : samples) {
+            EXPECT_EQ(WindingAt(evenOdd, sample.at), sample.evenOdd) << sample.at.x << ", " << sample.at.y;
+            EXPECT_EQ(WindingAt(positive, sample.at), 1) << sample.at.x << ", " << sample.at.y;
+        }
+    }
+    for (int i = 0; i < kDots; i++) {
+        EXPECT_EQ(WindingAt(evenOdd, {100.0 * i + 42, 198}), 1) << i;
+        EXPECT_EQ(WindingAt(evenOdd, {100.0 * i + 80, 200}), 0) << i;
+    }
+}
+
 TEST(LivarotNormalize, Examples)
 {
     // A square drawn twice the same way: one square.
