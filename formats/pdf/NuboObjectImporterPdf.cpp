@@ -5,6 +5,7 @@
 #include "core/FilePath.h"
 #include "core/Gradient.h"
 #include "core/WideStringBuffer.h"
+#include "document/NuboClipGroup.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectGroupFolder.h"
@@ -196,6 +197,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::Finish(bool interpret
     // Before the group is placed: what moves out of a group takes the group's transform along.
     DissolveSelfClipped(*group, clipGroups);
     m_shaded.clear();
+    ClipToPage(*group);
     if (group->GetChildCount() > 0) {
         group->UpdateBounds();
         const PathBox box = group->GetCurveBox();
@@ -264,6 +266,39 @@ void CZR_NuboObjectImporterPdf::FinishSubPath()
     CZR_NuboPathList& list = m_shape->OwnPathList();
     if (list.CurrentSubPath())
         list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
+}
+
+// A PDF viewer shows only what lies on the page: artwork that reaches past the page's edge (cairo,
+// for one, writes a slice of a larger drawing so) goes into a clip group whose clip path is the
+// page. Artwork within the page is left as it is.
+void CZR_NuboObjectImporterPdf::ClipToPage(CZR_NuboObjectGroup& group)
+{
+    const double* p = m_pageBox;
+    if (group.GetChildCount() == 0 || !(p[2] - p[0] > 0.0) || !(p[3] - p[1] > 0.0))
+        return;
+    group.UpdateBounds();
+    const PathBox box = group.GetCurveBox();
+    constexpr double kSlack = 0.01; // points
+    if (!(box.minX < p[0] - kSlack || box.minY < p[1] - kSlack || box.maxX > p[2] + kSlack ||
+          box.maxY > p[3] + kSlack))
+        return;
+    const double identity[6] = {1, 0, 0, 1, 0, 0};
+    std::unique_ptr<CZR_NuboObjectShape> page =
+        PolygonShapeOf({{p[0], p[1]}, {p[2], p[1]}, {p[2], p[3]}, {p[0], p[3]}}, identity);
+    if (!page)
+        return;
+    auto clip = std::make_unique<CZR_NuboObjectGroup>();
+    while (group.GetChildCount() > 0) {
+        std::unique_ptr<CZR_NuboObject> child = group.RemoveChild(group.GetChild(0), false);
+        if (!child || !clip->AddChild(std::move(child)))
+            return;
+    }
+    page->SetFillType(kFillNone);
+    page->SetStrokeType(kStrokeNone);
+    if (!clip->AddChild(std::move(page)))
+        return;
+    clip->SetClipMode(kClipModePath);
+    (void)group.AddChild(std::move(clip));
 }
 
 void CZR_NuboObjectImporterPdf::SetPageBox(const double* box)

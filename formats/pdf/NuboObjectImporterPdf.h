@@ -125,6 +125,7 @@ private:
     std::unique_ptr<CZR_NuboObjectShape> m_pendingShape;
     CZR_NuboObjectShape* m_shape = nullptr;
     double m_pageBox[4] = {};
+    void ClipToPage(CZR_NuboObjectGroup& group);
     std::vector<std::unique_ptr<CZR_PDFParser_Pattern>> m_patterns;
     std::vector<CZR_NuboObjectGroup*> m_clipGroups;
     // Shapes made by shadings: each already lies within the clips it was painted under.

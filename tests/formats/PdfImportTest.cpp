@@ -7,6 +7,7 @@
 #include "core/ColorValue.h"
 #include "core/FilePath.h"
 #include "core/Gradient.h"
+#include "document/NuboClipGroup.h"
 #include "document/NuboObject.h"
 #include "formats/pdf/NuboObjectImporterPdf.h"
 #include "formats/pdf/PdfPaint.h"
@@ -526,7 +527,7 @@ TEST(PdfImporterTest, PathsBecomeShapesInDocumentUnits)
     {
         // cm inside q ... Q affects only the paths inside.
         std::unique_ptr<CZR_NuboObject> group =
-            ImportPdf(PagePdf("q 2 0 0 2 0 0 cm 0 0 10 10 re f Q 100 100 10 10 re f"));
+            ImportPdf(PagePdf("q 2 0 0 2 0 0 cm 0 0 10 10 re f Q 100 50 10 10 re f"));
         ASSERT_TRUE(group);
         ASSERT_EQ(group->GetChildCount(), 2u);
         const double unit = 96.0 / 72.0;
@@ -732,15 +733,41 @@ TEST(PdfImporterTest, OnePathOfManySubPathsBecomesOneShape)
                    std::to_string(y) + ".5 l\n";
     }
     content += "S";
-    std::unique_ptr<CZR_NuboObject> group = ImportPdf(PagePdf(content));
+    // A quarter of the size keeps the drawing on the page (what reaches past it would be clipped).
+    std::unique_ptr<CZR_NuboObject> group = ImportPdf(PagePdf("0.25 0 0 0.25 0 0 cm\n" + content));
     ASSERT_TRUE(group);
     ASSERT_EQ(group->GetChildCount(), 1u);
     const CZR_NuboPathList& list = group->GetChild(0)->OwnPathList();
     EXPECT_EQ(list.Count(), size_t(kSubPaths));
     // The shape's boxes are those of all its sub-paths.
-    const double unit = 96.0 / 72.0;
+    const double unit = 0.25 * 96.0 / 72.0;
     EXPECT_NEAR(BoxWidth(*group->GetChild(0)), 399.5 * unit, 0.01);
     EXPECT_NEAR(BoxHeight(*group->GetChild(0)), (kSubPaths / 400 - 1 + 0.5) * unit, 0.01);
+}
+
+// Only what lies on the page shows in a PDF viewer: artwork reaching past the page's edge comes in
+// as a clip group whose clip path is the page; artwork on the page needs none.
+TEST(PdfImporterTest, ArtworkReachingPastThePageIsClippedToIt)
+{
+    const struct {
+        const char* content;
+        bool clipped;
+    } cases[] = {{"10 10 50 50 re f 150 20 100 30 re f", true},
+                 {"-20 -20 60 60 re f", true},
+                 {"10 10 50 50 re f 150 20 50 30 re f", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        std::unique_ptr<CZR_NuboObject> group = ImportPdf(PagePdf(c.content));
+        ASSERT_TRUE(group);
+        const CZR_NuboObject* clip = group->GetChildCount() == 1 ? group->GetChild(0) : nullptr;
+        ASSERT_EQ(clip != nullptr && IsClipPathGroup(*clip), c.clipped);
+        if (c.clipped) {
+            // The page, 200 x 100 points.
+            const PathBox box = ClipPathOf(*clip)->GetCurveBox();
+            EXPECT_NEAR(box.maxX - box.minX, 200 * 96.0 / 72.0, 1e-6);
+            EXPECT_NEAR(box.maxY - box.minY, 100 * 96.0 / 72.0, 1e-6);
+        }
+    }
 }
 
 TEST(PdfImporterTest, FilledSubPathsLeftOpenComeInClosedStrokedOnesStayOpen)
