@@ -760,11 +760,26 @@ void CZR_NuboObjectImporterPdf::PlaceImage(const CZR_PDFParser_Image* image)
 {
     if (!image || !image->raster || !m_result)
         return;
-    CZR_Image& raster = *image->raster;
-    const int width = raster.GetWidth();
-    const int height = raster.GetHeight();
+    CZR_Image& decoded = *image->raster;
+    const int width = decoded.GetWidth();
+    const int height = decoded.GetHeight();
     if (width <= 0 || height <= 0)
         return;
+    // An image mask paints the fill colour where it is opaque.
+    CZR_Image painted;
+    if (image->imageMask && decoded.GetBitsPerPixel() == 32) {
+        if (!painted.Create(width, height, 32, decoded.GetPixels()))
+            return;
+        painted.SetDpi(72, 72);
+        const uint32_t color = m_state->fillColor;
+        uint8_t* pixel = painted.GetPixels();
+        for (size_t i = 0; i < size_t(width) * size_t(height); ++i, pixel += 4) {
+            pixel[0] = uint8_t(color & 0xFF);
+            pixel[1] = uint8_t((color >> 8) & 0xFF);
+            pixel[2] = uint8_t((color >> 16) & 0xFF);
+        }
+    }
+    CZR_Image& raster = painted.GetPixels() ? painted : decoded;
     auto object = std::make_unique<CZR_NuboObjectImage>();
     object->TakeNewNumbers();
     if (!object->SetImage(raster, kKeepPictureFile))

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 
 using namespace PoDoFo;
 
@@ -146,6 +148,106 @@ bool RawStream(PdfObject* object, std::string& out)
         return false;
     out.assign(buffer.bytes, static_cast<size_t>(buffer.length));
     return true;
+}
+
+std::string FullFilterName(const std::string& name)
+{
+    static const struct {
+        const char* abbreviation;
+        const char* full;
+    } kShort[] = {{"AHx", "ASCIIHexDecode"}, {"A85", "ASCII85Decode"},  {"LZW", "LZWDecode"}, {"Fl", "FlateDecode"},
+                  {"RL", "RunLengthDecode"}, {"CCF", "CCITTFaxDecode"}, {"DCT", "DCTDecode"}};
+    for (const auto& entry : kShort)
+        if (name == entry.abbreviation)
+            return entry.full;
+    return name;
+}
+
+namespace {
+
+// Collects decoded bytes and refuses more than its limit, so a small compressed stream cannot
+// expand without end.
+class BoundedOutput : public PdfOutputStream {
+public:
+    BoundedOutput(std::string& out, size_t limit) : m_out(out), m_limit(limit) {}
+    pdf_long Write(const char* buffer, pdf_long length) override
+    {
+        if (length < 0 || static_cast<size_t>(length) > m_limit - m_out.size())
+            PODOFO_RAISE_ERROR(ePdfError_OutOfMemory);
+        m_out.append(buffer, static_cast<size_t>(length));
+        return length;
+    }
+    void Close() override {}
+
+private:
+    std::string& m_out;
+    size_t m_limit;
+};
+
+} // namespace
+
+// Run-length data (PoDoFo's own decoder copies one byte too few of a literal run).
+bool DecodeRunLength(const std::string& in, size_t limit, std::string& out)
+{
+    out.clear();
+    for (size_t i = 0; i < in.size();) {
+        const int length = static_cast<uint8_t>(in[i++]);
+        if (length == 128)
+            break;
+        if (length < 128) {
+            const size_t count = std::min<size_t>(size_t(length) + 1, in.size() - i);
+            if (count > limit - out.size())
+                return false;
+            out.append(in, i, count);
+            i += count;
+        } else if (i < in.size()) {
+            const size_t count = 257 - size_t(length);
+            if (count > limit - out.size())
+                return false;
+            out.append(count, in[i++]);
+        }
+    }
+    return true;
+}
+
+bool DecodeFiltered(const std::string& raw, const std::vector<std::string>& filters, const PdfDictionary* parameters,
+                    size_t limit, std::string& out)
+{
+    out.clear();
+    if (raw.size() > limit && filters.empty())
+        return false;
+    std::string data = raw;
+    try {
+        for (const std::string& name : filters) {
+            std::string decoded;
+            if (name == "RunLengthDecode") {
+                if (!DecodeRunLength(data, limit, decoded))
+                    return false;
+                data = std::move(decoded);
+                continue;
+            }
+            const EPdfFilter filter = PdfFilterFactory::FilterNameToType(PdfName(name), true);
+            // Filters PoDoFo cannot decode (CCITT fax, JBIG2, JPEG 2000, Crypt) leave the data unread.
+            if (filter == ePdfFilter_None || filter == ePdfFilter_CCITTFaxDecode || filter == ePdfFilter_JBIG2Decode ||
+                filter == ePdfFilter_DCTDecode || filter == ePdfFilter_JPXDecode || filter == ePdfFilter_Crypt ||
+                data.size() > static_cast<size_t>(std::numeric_limits<pdf_long>::max()))
+                return false;
+            BoundedOutput sink(decoded, limit);
+            std::unique_ptr<PdfOutputStream> decoder(
+                PdfFilterFactory::CreateDecodeStream(TVecFilters{filter}, &sink, parameters));
+            if (!decoder)
+                return false;
+            decoder->Write(data.data(), static_cast<pdf_long>(data.size()));
+            decoder->Close();
+            data = std::move(decoded);
+        }
+        out = std::move(data);
+        return true;
+    } catch (const PdfError&) {
+    } catch (const std::exception&) {
+    }
+    out.clear();
+    return false;
 }
 
 } // namespace pdfread

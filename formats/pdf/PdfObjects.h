@@ -52,5 +52,11 @@ bool NumbersOf(PoDoFo::PdfDocument* document, const PoDoFo::PdfObject* array, st
 bool DecodedStream(PoDoFo::PdfObject* object, std::string& out);
 // The bytes as they are stored in the file, no filter applied.
 bool RawStream(PoDoFo::PdfObject* object, std::string& out);
+// The full name of a filter, its short form (AHx, Fl ...) as inline images write it included.
+std::string FullFilterName(const std::string& name);
+// Decodes bytes through the filters (full names, first applied first) with the DecodeParms entry
+// of parameters; false when a filter is unknown or fails, or the output would pass limit bytes.
+bool DecodeFiltered(const std::string& raw, const std::vector<std::string>& filters,
+                    const PoDoFo::PdfDictionary* parameters, size_t limit, std::string& out);
 
 } // namespace pdfread

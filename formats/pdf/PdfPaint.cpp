@@ -6,6 +6,7 @@
 #include "formats/pdf/PdfObjects.h"
 #include "formats/pdf/PdfParser.h"
 #include "imaging/Image.h"
+#include "imaging/codecs/CcittFax.h"
 #include "imaging/codecs/ImageJpg.h"
 
 #include <algorithm>
@@ -321,7 +322,7 @@ CZR_PDFParser_Image::CZR_PDFParser_Image(CZR_PDFParser* owner) : colorSpace(owne
 
 CZR_PDFParser_Image::~CZR_PDFParser_Image() = default;
 
-bool CZR_PDFParser_Image::Read(PdfObject* object)
+bool CZR_PDFParser_Image::ReadEntries(PdfObject* object)
 {
     PdfMemDocument* document = DocumentOf(parser);
     if (!object || !object->IsDictionary())
@@ -335,64 +336,144 @@ bool CZR_PDFParser_Image::Read(PdfObject* object)
     height = static_cast<int32_t>(h);
     if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > CZR_PDFParser::kMaxImagePixels)
         return false;
-    if (PdfObject* space = pdfread::Key(object, "ColorSpace"))
-        (void)colorSpace.SetFromObject(space);
-    double bits = 8.0;
-    if (NumberKey(document, object, "BitsPerComponent", bits))
-        bitsPerComponent = static_cast<int32_t>(bits);
-    PdfObject* filters = pdfread::ResolvedKey(document, object, "Filter");
-    size_t filterCount = 0;
-    if (filters && filters->IsName()) {
-        filter = filters->GetName().GetName();
-        filterCount = 1;
-    } else if (filters && filters->IsArray()) {
-        filterCount = filters->GetArray().size();
-        if (filterCount > 0 && filters->GetArray()[0].IsName())
-            filter = filters->GetArray()[0].GetName().GetName();
-    }
-    intent = NameKey(document, object, "Intent");
-    name = NameKey(document, object, "Name");
     if (PdfObject* mask = pdfread::ResolvedKey(document, object, "ImageMask"))
         imageMask = mask->IsBool() && mask->GetBool();
-    if (!object->HasStream())
-        return false;
-    std::string bytes;
-    if (filter == "DCTDecode" && filterCount == 1) {
-        // The stored bytes are a JPEG file; the picture decoder reads them and converts to RGB.
-        if (!pdfread::RawStream(object, bytes))
-            return false;
-        CZR_ImageJpg jpeg;
-        if (!jpeg.DecodeMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
-            return false;
-        const int bytesPerPixel = jpeg.GetBytesPerPixel();
-        if (jpeg.GetWidth() <= 0 || jpeg.GetHeight() <= 0 || (bytesPerPixel != 3 && bytesPerPixel != 4))
-            return false;
-        auto image = std::make_unique<CZR_Image>();
-        if (!image->Create(jpeg.GetWidth(), jpeg.GetHeight(), 24))
-            return false;
-        const size_t pixels = size_t(jpeg.GetWidth()) * size_t(jpeg.GetHeight());
-        const uint8_t* from = jpeg.GetPixels();
-        uint8_t* to = image->GetPixels();
-        for (size_t i = 0; i < pixels; ++i)
-            std::memcpy(to + 3 * i, from + bytesPerPixel * i, 3);
-        image->SetDpi(72, 72);
-        raster = std::move(image);
-    } else {
-        if (!pdfread::DecodedStream(object, bytes))
-            return false;
-        raster = BuildRaster(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        if (!raster)
-            return false;
+    // A mask has one bit a sample and no colour space of its own.
+    if (!imageMask)
+        if (PdfObject* space = pdfread::Key(object, "ColorSpace"))
+            (void)colorSpace.SetFromObject(space);
+    double bits = 8.0;
+    if (imageMask)
+        bitsPerComponent = 1;
+    else if (NumberKey(document, object, "BitsPerComponent", bits))
+        bitsPerComponent = static_cast<int32_t>(bits);
+    PdfObject* list = pdfread::ResolvedKey(document, object, "Filter");
+    filters.clear();
+    if (list && list->IsName()) {
+        filters.push_back(pdfread::FullFilterName(list->GetName().GetName()));
+    } else if (list && list->IsArray()) {
+        for (const PdfObject& item : list->GetArray())
+            filters.push_back(item.IsName() ? pdfread::FullFilterName(item.GetName().GetName()) : std::string("?"));
     }
+    filter = filters.empty() ? std::string() : filters.front();
+    if (!pdfread::NumbersOf(document, pdfread::ResolvedKey(document, object, "Decode"), decode))
+        decode.clear();
+    intent = NameKey(document, object, "Intent");
+    name = NameKey(document, object, "Name");
+    return true;
+}
+
+uint64_t CZR_PDFParser_Image::SampleBytes() const
+{
+    const int32_t components = imageMask ? 1 : colorSpace.SampleComponents();
+    if (components <= 0 || width <= 0 || height <= 0 || bitsPerComponent <= 0 || bitsPerComponent > 16)
+        return 0;
+    const uint64_t rowBytes = (uint64_t(width) * uint64_t(components) * uint64_t(bitsPerComponent) + 7) / 8;
+    return rowBytes * uint64_t(height);
+}
+
+bool CZR_PDFParser_Image::Read(PdfObject* object)
+{
+    if (!ReadEntries(object) || !object->HasStream())
+        return false;
+    std::string raw;
+    if (!pdfread::RawStream(object, raw) || !DecodeRaw(raw, object))
+        return false;
     if (parser && parser->callbacks.Image)
         parser->callbacks.Image(this, parser->callbacks.userData);
     return true;
 }
 
+bool CZR_PDFParser_Image::ReadInline(PdfObject* entries, const std::string& data)
+{
+    if (!ReadEntries(entries) || !DecodeRaw(data, entries))
+        return false;
+    if (parser && parser->callbacks.Image)
+        parser->callbacks.Image(this, parser->callbacks.userData);
+    return true;
+}
+
+bool CZR_PDFParser_Image::DecodeRaw(const std::string& raw, PdfObject* dictionary)
+{
+    if (parser && !parser->CountImagePixels(uint64_t(width) * uint64_t(height)))
+        return false;
+    std::vector<std::string> stages = filters;
+    const bool jpeg = !stages.empty() && stages.back() == "DCTDecode";
+    const bool fax = !stages.empty() && stages.back() == "CCITTFaxDecode";
+    if (jpeg || fax)
+        stages.pop_back();
+    // The decoded samples of the declared size, and a little more: a stream that expands past
+    // that is no picture of that size. A JPEG file is at most about its samples' size.
+    const uint64_t samples = jpeg ? uint64_t(width) * uint64_t(height) * 4 : SampleBytes();
+    if (samples == 0)
+        return false;
+    const size_t limit = static_cast<size_t>(std::min<uint64_t>(samples + samples / 8 + 4096, SIZE_MAX / 2));
+    std::string bytes;
+    const PdfDictionary* parameters = dictionary && dictionary->IsDictionary() ? &dictionary->GetDictionary() : nullptr;
+    if (!pdfread::DecodeFiltered(raw, stages, parameters, jpeg ? limit * 2 + (1u << 20) : limit, bytes))
+        return false;
+    if (jpeg)
+        return DecodeJpeg(bytes);
+    if (fax) {
+        // The fax stage's parameters: the DecodeParms entry, or its last in a list of them.
+        PdfMemDocument* document = DocumentOf(parser);
+        PdfObject* parms = pdfread::ResolvedKey(document, dictionary, "DecodeParms");
+        if (parms && parms->IsArray() && !parms->GetArray().empty())
+            parms = pdfread::Resolve(document, &parms->GetArray().back());
+        CcittFaxParameters fax;
+        fax.rows = height;
+        double value = 0.0;
+        if (parms && parms->IsDictionary()) {
+            if (NumberKey(document, parms, "K", value))
+                fax.k = static_cast<int32_t>(std::clamp(value, -1.0, 1e6));
+            if (NumberKey(document, parms, "Columns", value))
+                fax.columns = static_cast<int32_t>(std::clamp(value, 0.0, 1e7));
+            if (NumberKey(document, parms, "Rows", value) && value >= 1.0)
+                fax.rows = static_cast<int32_t>(std::min(value, 1e7));
+            PdfObject* flag = pdfread::ResolvedKey(document, parms, "BlackIs1");
+            fax.blackIs1 = flag && flag->IsBool() && flag->GetBool();
+            flag = pdfread::ResolvedKey(document, parms, "EncodedByteAlign");
+            fax.encodedByteAlign = flag && flag->IsBool() && flag->GetBool();
+        }
+        // Fax data is bilevel.
+        if (!imageMask && bitsPerComponent != 1)
+            return false;
+        std::string samples;
+        if (!DecodeCcittFax(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), fax, samples))
+            return false;
+        bytes = std::move(samples);
+    }
+    raster = BuildRaster(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return raster != nullptr;
+}
+
+bool CZR_PDFParser_Image::DecodeJpeg(const std::string& bytes)
+{
+    // The bytes are a JPEG file; the picture decoder reads them and converts to RGB.
+    CZR_ImageJpg jpeg;
+    if (!jpeg.DecodeMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+        return false;
+    const int bytesPerPixel = jpeg.GetBytesPerPixel();
+    if (jpeg.GetWidth() <= 0 || jpeg.GetHeight() <= 0 || (bytesPerPixel != 3 && bytesPerPixel != 4) ||
+        uint64_t(jpeg.GetWidth()) * uint64_t(jpeg.GetHeight()) > CZR_PDFParser::kMaxImagePixels)
+        return false;
+    auto image = std::make_unique<CZR_Image>();
+    if (!image->Create(jpeg.GetWidth(), jpeg.GetHeight(), 24))
+        return false;
+    const size_t pixels = size_t(jpeg.GetWidth()) * size_t(jpeg.GetHeight());
+    const uint8_t* from = jpeg.GetPixels();
+    uint8_t* to = image->GetPixels();
+    for (size_t i = 0; i < pixels; ++i)
+        std::memcpy(to + 3 * i, from + bytesPerPixel * i, 3);
+    image->SetDpi(72, 72);
+    raster = std::move(image);
+    return true;
+}
+
 std::unique_ptr<CZR_Image> CZR_PDFParser_Image::BuildRaster(const uint8_t* samples, size_t length) const
 {
-    const int32_t components = colorSpace.SampleComponents();
-    const int32_t bits = bitsPerComponent;
+    const int32_t components = imageMask ? 1 : colorSpace.SampleComponents();
+    const int32_t bits = imageMask ? 1 : bitsPerComponent;
     if (!samples || components <= 0 || width <= 0 || height <= 0 ||
         (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16))
         return nullptr;
@@ -403,12 +484,25 @@ std::unique_ptr<CZR_Image> CZR_PDFParser_Image::BuildRaster(const uint8_t* sampl
     const uint64_t rowBytes = (uint64_t(width) * uint64_t(components) * uint64_t(bits) + 7) / 8;
     if (rowBytes * uint64_t(height) > length)
         return nullptr;
+    const bool indexed =
+        !imageMask && colorSpace.family == kPdfSpaceSpecial && colorSpace.specialKind == kPdfSpecialIndexed;
+    if (indexed && colorSpace.palette.empty())
+        return nullptr;
     auto image = std::make_unique<CZR_Image>();
-    if (!image->Create(width, height, 24))
+    const int bytesPerPixel = imageMask ? 4 : 3;
+    if (!image->Create(width, height, bytesPerPixel * 8))
         return nullptr;
     image->SetDpi(72, 72);
-    const bool indexed = colorSpace.family == kPdfSpaceSpecial && colorSpace.specialKind == kPdfSpecialIndexed;
     const uint32_t maxValue = bits == 16 ? 65535u : (1u << bits) - 1u;
+    // Decode maps a sample's range onto the component's; an indexed image's onto its indices.
+    const bool decoding = decode.size() >= 2 * size_t(components);
+    auto decoded = [&](uint32_t value, int32_t component) -> double {
+        const double unit = value / double(maxValue);
+        if (!decoding)
+            return indexed ? double(value) : unit;
+        const double d0 = decode[2 * size_t(component)], d1 = decode[2 * size_t(component) + 1];
+        return indexed ? d0 + value * (d1 - d0) / maxValue : d0 + unit * (d1 - d0);
+    };
     // Sample i of a row, as a value of bits bits.
     auto sampleAt = [&](const uint8_t* row, uint64_t index) -> uint32_t {
         switch (bits) {
@@ -424,29 +518,36 @@ std::unique_ptr<CZR_Image> CZR_PDFParser_Image::BuildRaster(const uint8_t* sampl
         }
         }
     };
-    auto level = [&](uint32_t value) { return value / double(maxValue); };
-    auto byteOf = [&](uint32_t value) { return uint8_t((value * 255u + maxValue / 2) / maxValue); };
+    auto byteOf = [](double level) { return uint8_t(std::lround(std::clamp(level, 0.0, 1.0) * 255.0)); };
     uint8_t* out = image->GetPixels();
     for (int32_t row = 0; row < height; ++row) {
         const uint8_t* source = samples + uint64_t(row) * rowBytes;
         for (int32_t column = 0; column < width; ++column) {
             const uint64_t first = uint64_t(column) * uint64_t(components);
-            uint8_t* pixel = out + (uint64_t(row) * uint64_t(width) + uint64_t(column)) * 3;
-            if (indexed) {
-                const size_t index = std::min<size_t>(sampleAt(source, first), colorSpace.palette.size() - 1);
+            uint8_t* pixel = out + (uint64_t(row) * uint64_t(width) + uint64_t(column)) * bytesPerPixel;
+            if (imageMask) {
+                // A sample of 0 paints, or of 1 with Decode [1 0].
+                const bool paints = decoded(sampleAt(source, first), 0) < 0.5;
+                pixel[0] = pixel[1] = pixel[2] = 0;
+                pixel[3] = paints ? 255 : 0;
+            } else if (indexed) {
+                const double at = std::floor(decoded(sampleAt(source, first), 0) + 0.5);
+                const size_t index =
+                    at > 0.0 ? std::min<size_t>(static_cast<size_t>(std::min(at, 1e9)), colorSpace.palette.size() - 1)
+                             : 0;
                 const uint32_t entry = colorSpace.palette[index];
                 pixel[0] = uint8_t(entry & 0xFF);
                 pixel[1] = uint8_t((entry >> 8) & 0xFF);
                 pixel[2] = uint8_t((entry >> 16) & 0xFF);
-            } else if (components == 1) {
-                pixel[0] = pixel[1] = pixel[2] = byteOf(sampleAt(source, first));
+            } else if (components == 1 || components == 2) {
+                pixel[0] = pixel[1] = pixel[2] = byteOf(decoded(sampleAt(source, first), 0));
             } else if (components == 3) {
                 for (int i = 0; i < 3; ++i)
-                    pixel[i] = byteOf(sampleAt(source, first + i));
+                    pixel[i] = byteOf(decoded(sampleAt(source, first + i), i));
             } else {
                 double r, g, b;
-                CmykToRgb(level(sampleAt(source, first)), level(sampleAt(source, first + 1)),
-                          level(sampleAt(source, first + 2)), level(sampleAt(source, first + 3)), r, g, b);
+                CmykToRgb(decoded(sampleAt(source, first), 0), decoded(sampleAt(source, first + 1), 1),
+                          decoded(sampleAt(source, first + 2), 2), decoded(sampleAt(source, first + 3), 3), r, g, b);
                 const uint32_t packed = PackPdfRgb(r, g, b);
                 pixel[0] = uint8_t(packed & 0xFF);
                 pixel[1] = uint8_t((packed >> 8) & 0xFF);

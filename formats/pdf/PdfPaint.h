@@ -105,6 +105,14 @@ public:
     // Reads and decodes the image XObject and hands it to the interpreter's image callback; false
     // when it cannot be decoded (then nothing is handed over).
     bool Read(PoDoFo::PdfObject* object);
+    // The same for an inline image: its entries (a dictionary with the short keys and names of
+    // inline images expanded) and the bytes between ID and EI.
+    bool ReadInline(PoDoFo::PdfObject* entries, const std::string& data);
+    // Reads the entries of an image dictionary; false without a usable Width and Height.
+    bool ReadEntries(PoDoFo::PdfObject* dictionary);
+    // The bytes the samples of one picture take (rows start on byte boundaries); 0 when the space
+    // has no samples.
+    uint64_t SampleBytes() const;
     // A 24-bit raster of width x height from the decoded samples at bitsPerComponent; null when the
     // space has no samples, the data is shorter than the size needs or the size is beyond limits.
     std::unique_ptr<CZR_Image> BuildRaster(const uint8_t* samples, size_t length) const;
@@ -118,5 +126,17 @@ public:
     std::string name;
     std::string intent;
     std::string filter;
+    // Every filter in order, full names.
+    std::vector<std::string> filters;
+    // Decode: a pair per component (one for masks and indexed images), or empty for the default.
+    std::vector<double> decode;
+    // An image mask's raster is 32-bit: black where it paints, transparent elsewhere; the
+    // importer gives the painted pixels the fill colour.
     std::unique_ptr<CZR_Image> raster;
+
+private:
+    // Decodes the stored bytes through the filters (a last DCTDecode by the picture decoder) into
+    // the raster; false when they cannot be decoded.
+    bool DecodeRaw(const std::string& raw, PoDoFo::PdfObject* dictionary);
+    bool DecodeJpeg(const std::string& bytes);
 };

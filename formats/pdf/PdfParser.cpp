@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <exception>
+#include <utility>
 
 using namespace PoDoFo;
 
@@ -39,6 +40,28 @@ bool ReadFile(const FilePath& path, std::unique_ptr<uint8_t[]>& data, size_t& si
         return false;
     return nubo::system::ReadFileBytes(path.GetNativePath(), data, size) == 0 && data;
 }
+
+bool IsPdfWhite(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+} // namespace
+
+// PoDoFo's content tokenizer with its read position exposed, so that an inline image's data can be
+// measured and read here (PoDoFo would end it at the first "EI" in its bytes) and passed over.
+class CZR_PDFContentTokenizer : public PdfContentsTokenizer {
+public:
+    using PdfContentsTokenizer::PdfContentsTokenizer;
+    long Position() const { return m_device.Device() ? static_cast<long>(m_device.Device()->Tell()) : -1; }
+    void SeekTo(size_t offset)
+    {
+        if (m_device.Device())
+            m_device.Device()->Seek(static_cast<std::streamoff>(offset));
+    }
+};
+
+namespace {
 
 // Leaves a nesting level, a pushed resource dictionary and a saved state however the form ends.
 struct FormScope {
@@ -200,6 +223,7 @@ bool CZR_PDFParser::ParsePageOfMemory(const char* bytes, size_t length, int32_t 
     m_functions = 0;
     m_cells = 0;
     m_runs = 0;
+    m_imagePixels = 0;
     try {
         if (pageIndex < m_document->GetPageCount()) {
             if (PdfPage* page = m_document->GetPage(pageIndex)) {
@@ -218,8 +242,8 @@ bool CZR_PDFParser::ParsePageOfMemory(const char* bytes, size_t length, int32_t 
                     if (content.empty()) {
                         ok = true;
                     } else {
-                        PdfContentsTokenizer tokenizer(content.data(), static_cast<long>(content.size()));
-                        ok = InterpretTokens(tokenizer, 0.0, 0.0) && !OverBudget();
+                        CZR_PDFContentTokenizer tokenizer(content.data(), static_cast<long>(content.size()));
+                        ok = InterpretTokens(tokenizer, content.data(), content.size(), 0.0, 0.0) && !OverBudget();
                     }
                 }
             }
@@ -263,15 +287,16 @@ bool CZR_PDFParser::Interpret(const char* bytes, size_t length, double dx, doubl
         !NestingWithinLimit(bytes, length, false))
         return false;
     try {
-        PdfContentsTokenizer tokenizer(bytes, static_cast<long>(length));
-        return InterpretTokens(tokenizer, dx, dy);
+        CZR_PDFContentTokenizer tokenizer(bytes, static_cast<long>(length));
+        return InterpretTokens(tokenizer, bytes, length, dx, dy);
     } catch (const PdfError&) {
     } catch (const std::exception&) {
     }
     return false;
 }
 
-bool CZR_PDFParser::InterpretTokens(PdfContentsTokenizer& tokenizer, double dx, double dy)
+bool CZR_PDFParser::InterpretTokens(CZR_PDFContentTokenizer& tokenizer, const char* bytes, size_t length, double dx,
+                                    double dy)
 {
     CZR_PDFOperandStack stack;
     EPdfContentsType type;
@@ -289,6 +314,14 @@ bool CZR_PDFParser::InterpretTokens(PdfContentsTokenizer& tokenizer, double dx, 
         Trace("Token: %s", keyword);
         if (++m_operators > kMaxOperators)
             return false;
+        if (std::strcmp(keyword, "ID") == 0) {
+            const long at = tokenizer.Position();
+            if (at < 0 || static_cast<size_t>(at) > length)
+                return false;
+            // PoDoFo goes on reading the data up to the EI found here, which it then reads at once.
+            tokenizer.SeekTo(InlineImage(stack, bytes, length, static_cast<size_t>(at)));
+            continue;
+        }
         if (!RunOperator(keyword, stack, dx, dy, x, y))
             Trace("UNKNOWN TOKEN: %s", keyword);
         if (OverBudget())
@@ -487,6 +520,86 @@ bool CZR_PDFParser::RunOperator(const char* op, CZR_PDFOperandStack& stack, doub
     return true;
 }
 
+// ---- Inline images ------------------------------------------------------------------------------------------------------
+
+size_t CZR_PDFParser::InlineImage(CZR_PDFOperandStack& stack, const char* bytes, size_t length, size_t offset)
+{
+    static const struct {
+        const char* abbreviation;
+        const char* full;
+    } kKeys[] = {{"BPC", "BitsPerComponent"},
+                 {"CS", "ColorSpace"},
+                 {"D", "Decode"},
+                 {"DP", "DecodeParms"},
+                 {"F", "Filter"},
+                 {"H", "Height"},
+                 {"IM", "ImageMask"},
+                 {"I", "Interpolate"},
+                 {"W", "Width"},
+                 {"L", "Length"}};
+    // The entries BI left on the stack, key and value in turn.
+    PdfObject entries{PdfDictionary()};
+    const size_t count = stack.Size();
+    for (size_t i = 0; i + 1 < count; i += 2) {
+        const PdfVariant* key = stack.Peek(count - 1 - i);
+        const PdfVariant* value = stack.Peek(count - 2 - i);
+        if (!key || !value || !key->IsName())
+            break;
+        std::string name = key->GetName().GetName();
+        for (const auto& each : kKeys)
+            if (name == each.abbreviation)
+                name = each.full;
+        entries.GetDictionary().AddKey(PdfName(name), PdfObject(*value));
+    }
+    stack.Pop(stack.Size());
+
+    CZR_PDFParser_Image image(this);
+    const bool readable = image.ReadEntries(&entries);
+    // One white-space byte ends the ID.
+    const size_t start = offset < length && IsPdfWhite(bytes[offset]) ? offset + 1 : offset;
+    auto endsAt = [&](size_t at) {
+        return at + 2 <= length && bytes[at] == 'E' && bytes[at + 1] == 'I' &&
+               (at + 2 == length || IsPdfWhite(bytes[at + 2]));
+    };
+    size_t ei = length;
+    size_t end = start;
+    // Unfiltered samples have the length their size declares, whatever bytes they hold.
+    if (readable && image.filters.empty()) {
+        const uint64_t need = image.SampleBytes();
+        if (need > 0 && start <= length && need <= length - start) {
+            size_t at = start + static_cast<size_t>(need);
+            while (at < length && IsPdfWhite(bytes[at]))
+                ++at;
+            if (endsAt(at)) {
+                ei = at;
+                end = start + static_cast<size_t>(need);
+            }
+        }
+    }
+    // Otherwise the data ends at the first EI standing between white space.
+    if (ei == length) {
+        for (size_t at = start; at + 2 <= length; ++at) {
+            const void* found = std::memchr(bytes + at, 'E', length - at);
+            if (!found)
+                break;
+            at = static_cast<size_t>(static_cast<const char*>(found) - bytes);
+            if (endsAt(at) && (at == start || IsPdfWhite(bytes[at - 1]))) {
+                ei = at;
+                end = at > start ? at - 1 : at;
+                break;
+            }
+        }
+    }
+    if (ei == length || !readable)
+        return ei;
+    try {
+        (void)image.ReadInline(&entries, std::string(bytes + start, end - start));
+    } catch (const PdfError&) {
+        // A picture that cannot be read is left out; the page goes on after it.
+    }
+    return ei;
+}
+
 // ---- Resources -------------------------------------------------------------------------------------------------------
 
 bool CZR_PDFParser::PushResources(PdfObject* resources)
@@ -629,6 +742,6 @@ bool CZR_PDFParser::RunIsolated(const std::string& content, double dx, double dy
     } restore{this, m_states.size(), m_floor, m_skippedSaves};
     m_floor = m_states.size();
     m_skippedSaves = 0;
-    PdfContentsTokenizer tokenizer(content.data(), static_cast<long>(content.size()));
-    return InterpretTokens(tokenizer, dx, dy);
+    CZR_PDFContentTokenizer tokenizer(content.data(), static_cast<long>(content.size()));
+    return InterpretTokens(tokenizer, content.data(), content.size(), dx, dy);
 }

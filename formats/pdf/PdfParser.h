@@ -4,7 +4,8 @@
 // operand stack, turning every operator it knows into a call of its callback table. It draws
 // nothing and keeps no matrix or path of its own; its only state is the colour-space stack (so
 // sc and scn know their space) and the resource stack (so names resolve in forms and patterns).
-// Text, dashes, extended graphics states and inline images are passed over.
+// Text, dashes and extended graphics states are passed over; inline images are decoded as image
+// XObjects are.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@ class CZR_PDFParser_Gradient;
 class CZR_PDFParser_Pattern;
 class CZR_PDFParser_Image;
 class CZR_PDFOperandStack;
+class CZR_PDFContentTokenizer;
 
 namespace PoDoFo {
 class PdfContentsTokenizer;
@@ -84,6 +86,8 @@ public:
     static constexpr size_t kMaxFunctions = 10000;
     // An image of more pixels is left out.
     static constexpr uint64_t kMaxImagePixels = 64ull * 1024 * 1024;
+    // The pictures of one page decode at most this many pixels in all.
+    static constexpr uint64_t kMaxPagePixels = 4 * kMaxImagePixels;
     // A file nesting arrays and dictionaries deeper than this is refused before PoDoFo reads it.
     static constexpr int kMaxSyntaxNesting = 256;
 
@@ -123,6 +127,13 @@ public:
     // Counts one function read for a shading; false once a page has read kMaxFunctions, so shared
     // sub-functions cannot multiply without end.
     bool CountFunction() { return ++m_functions <= kMaxFunctions; }
+    // Counts the pixels of one picture decoded; false once the page's pictures pass
+    // kMaxPagePixels, so many pictures of the largest size cannot keep the import busy.
+    bool CountImagePixels(uint64_t pixels)
+    {
+        m_imagePixels += pixels;
+        return m_imagePixels <= kMaxPagePixels;
+    }
     // Counts one pattern cell drawn; false once the page has drawn kMaxPageCells.
     bool CountCell() { return ++m_cells <= kMaxPageCells; }
     // Whether the page ran past its operator budget.
@@ -138,7 +149,11 @@ public:
 private:
     bool Load(const char* bytes, size_t length);
     void Unload();
-    bool InterpretTokens(PoDoFo::PdfContentsTokenizer& tokenizer, double dx, double dy);
+    // The tokenizer reads bytes (length of them), which inline images are taken from.
+    bool InterpretTokens(CZR_PDFContentTokenizer& tokenizer, const char* bytes, size_t length, double dx, double dy);
+    // The inline image whose entries are on the stack and whose data follows the ID at offset;
+    // the offset of its EI (length when there is none).
+    size_t InlineImage(CZR_PDFOperandStack& stack, const char* bytes, size_t length, size_t offset);
     // The page's content streams decoded and joined; false when they nest too deep to read.
     bool PageContent(PoDoFo::PdfPage* page, std::string& content);
     bool RunOperator(const char* keyword, CZR_PDFOperandStack& stack, double dx, double dy, double& x, double& y);
@@ -158,6 +173,7 @@ private:
     size_t m_functions = 0;
     size_t m_cells = 0;
     size_t m_runs = 0;
+    uint64_t m_imagePixels = 0;
     // Saves not kept because too many were open; their restores are passed over too.
     uint32_t m_skippedSaves = 0;
     // The saved level that isolated content started at (0 outside it).

@@ -17,6 +17,7 @@
 #include "imaging/Image.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +79,8 @@ std::string Number(double v)
     return text;
 }
 
+constexpr uint32_t kUnpainted = 0xFF000000u;
+
 // Records the interpreter's callbacks as lines such as "fill 1 0 0".
 struct Recorder {
     std::vector<std::string> calls;
@@ -125,9 +128,13 @@ struct Recorder {
         cb.Image = [](const CZR_PDFParser_Image* image, void* u) {
             std::vector<uint32_t> pixels;
             const CZR_Image& raster = *image->raster;
-            const uint8_t* p = raster.GetPixels();
-            for (int i = 0; i < raster.GetWidth() * raster.GetHeight(); ++i)
-                pixels.push_back(uint32_t(p[3 * i]) | uint32_t(p[3 * i + 1]) << 8 | uint32_t(p[3 * i + 2]) << 16);
+            const int bytes = raster.GetBytesPerPixel();
+            for (int i = 0; i < raster.GetWidth() * raster.GetHeight(); ++i) {
+                const uint8_t* p = raster.GetPixels() + bytes * i;
+                // A pixel a mask leaves unpainted reads as kUnpainted.
+                pixels.push_back(bytes == 4 && p[3] == 0 ? kUnpainted
+                                                         : uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
+            }
             static_cast<Recorder*>(u)->images.push_back(pixels);
         };
     }
@@ -449,6 +456,97 @@ TEST(PdfImageTest, RastersFromSamples)
     EXPECT_TRUE(RecordPage(recorder, PagePdf("/Im Do", "<< /XObject << /Im 5 0 R >> >>", {image, lookup})));
     ASSERT_EQ(recorder.images.size(), 1u);
     EXPECT_EQ(recorder.images[0], (std::vector<uint32_t>{0xFF0000, 0x0000FF}));
+}
+
+namespace {
+
+std::string Deflated(const std::string& bytes)
+{
+    uLongf size = compressBound(uLong(bytes.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                  uLong(bytes.size()), 9) != Z_OK)
+        return std::string();
+    out.resize(size);
+    return out;
+}
+
+} // namespace
+
+TEST(PdfInterpreterTest, InlineImagesDecodeAsImageObjectsDo)
+{
+    using Bytes = std::string;
+    struct Case {
+        const char* name;
+        std::string image; // BI ... EI
+        std::vector<uint32_t> pixels; // none when the picture is left out
+    };
+    const Case cases[] = {
+        {"RGB samples", "BI /W 2 /H 1 /CS /RGB /BPC 8 ID " + Bytes("\xFF\x00\x00\x00\xFF\x00", 6) + " EI",
+         {0x0000FF, 0x00FF00}},
+        // Unfiltered samples are as long as the size declares, whatever bytes they hold.
+        {"samples holding EI", "BI /W 3 /H 1 /CS /G /BPC 8 ID EI  EI", {0x454545, 0x494949, 0x202020}},
+        {"hexadecimal", "BI /W 2 /H 1 /CS /DeviceRGB /F /AHx ID FF0000 0000FF> EI", {0x0000FF, 0xFF0000}},
+        {"ASCII85 in a list", "BI /W 2 /H 1 /CS /RGB /F [/A85] ID !<3$!!<3~> EI", {0x00FF00, 0xFF0000}},
+        {"run length", "BI /W 2 /H 1 /CS /G /F /RL ID " + Bytes("\x01\x00\xFF\x80", 4) + " EI", {0x000000, 0xFFFFFF}},
+        {"flate", "BI /W 2 /H 1 /CS /G /F /Fl ID " + Deflated(Bytes("\x80\x40", 2)) + "\nEI", {0x808080, 0x404040}},
+        {"CMYK", "BI /W 1 /H 1 /CS /CMYK /BPC 8 ID " + Bytes("\x00\xFF\x00\x00", 4) + " EI", {CmykPacked(0, 1, 0, 0)}},
+        {"indexed, 1 bit", "BI /W 2 /H 1 /CS [/I /RGB 1 <FF000000FF00>] /BPC 1 ID @ EI", {0x0000FF, 0x00FF00}},
+        {"4 bits, decoded the other way", "BI /W 2 /H 1 /CS /G /BPC 4 /D [1 0] ID " + Bytes("\x0F", 1) + " EI",
+         {0xFFFFFF, 0x000000}},
+        {"16 bits", "BI /W 2 /H 1 /CS /G /BPC 16 ID " + Bytes("\x00\x00\xFF\xFF", 4) + " EI", {0x000000, 0xFFFFFF}},
+        {"mask", "BI /IM true /W 2 /H 1 ID @ EI", {0x000000, kUnpainted}},
+        {"mask, painting ones", "BI /IM true /W 2 /H 1 /D [1 0] ID @ EI", {kUnpainted, 0x000000}},
+        // Hostile pictures are left out and the page goes on after them.
+        {"data shorter than its size", "BI /W 4 /H 4 /CS /RGB /BPC 8 ID abc EI", {}},
+        {"huge", "BI /W 100000 /H 100000 /CS /G /BPC 8 ID abc EI", {}},
+        {"expanding past its size", "BI /W 4 /H 4 /CS /G /F /Fl ID " + Deflated(Bytes(1 << 20, '\0')) + "\nEI", {}},
+        {"unknown filter", "BI /W 1 /H 1 /CS /G /F /Nothing ID x EI", {}},
+        {"no colour space", "BI /W 1 /H 1 /BPC 8 ID x EI", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder recorder;
+        EXPECT_TRUE(RecordPage(recorder, PagePdf("q " + c.image + " Q 1 0 0 rg")));
+        if (c.pixels.empty()) {
+            EXPECT_TRUE(recorder.images.empty());
+        } else {
+            ASSERT_EQ(recorder.images.size(), 1u);
+            EXPECT_EQ(recorder.images[0], c.pixels);
+        }
+        // What follows the picture is read as content again.
+        ASSERT_FALSE(recorder.calls.empty());
+        EXPECT_EQ(recorder.calls.back(), "fill 1 0 0");
+    }
+    // Without its EI the picture and the rest of the stream are left out.
+    Recorder open;
+    EXPECT_TRUE(RecordPage(open, PagePdf("BI /W 1 /H 1 /CS /G ID x 1 0 0 rg")));
+    EXPECT_TRUE(open.images.empty());
+    EXPECT_TRUE(open.calls.empty());
+}
+
+TEST(PdfImporterTest, InlineImagesArePlacedByTheMatrix)
+{
+    // A 2 x 1 picture drawn 20 x 10 points at (5, 5), beside a square at the origin; a mask takes
+    // the fill colour.
+    std::unique_ptr<CZR_NuboObject> group =
+        ImportPdf(PagePdf("0 0 1 1 re f q 20 0 0 10 5 5 cm BI /W 2 /H 1 /CS /G ID " + std::string("\x00\xFF", 2) +
+                          " EI Q 0 0 1 rg q 10 0 0 10 40 0 cm BI /IM true /W 1 /H 1 ID " + std::string(1, '\0') +
+                          " EI Q"));
+    ASSERT_TRUE(group);
+    std::vector<const CZR_NuboObject*> images;
+    for (CZR_NuboObject* leaf : Leaves(group.get()))
+        if (leaf->GetKind() == kObjectKindImage)
+            images.push_back(leaf);
+    ASSERT_EQ(images.size(), 2u);
+    const double unit = 96.0 / 72.0;
+    const PathBox& box = images[0]->GetCurveBox();
+    EXPECT_NEAR(box.minX, 5 * unit, 1e-6);
+    EXPECT_NEAR(box.maxX - box.minX, 20 * unit, 1e-6);
+    EXPECT_NEAR(box.maxY - box.minY, 10 * unit, 1e-6);
+    // The group's top is the picture's top (15 points up); the square sits at its bottom.
+    EXPECT_NEAR(box.minY, 0.0, 1e-6);
+    EXPECT_NEAR(images[1]->GetCurveBox().minX, 40 * unit, 1e-6);
 }
 
 namespace {

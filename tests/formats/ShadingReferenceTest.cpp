@@ -1,5 +1,6 @@
 // Shaded artwork as the reference readers draw it: PDF files that cairo (rsvg-convert) and
-// Ghostscript write from gradients and shfill, and EPS files with shadings and pictures, are
+// Ghostscript write from gradients, shfill and small pictures (which Ghostscript keeps inline in
+// the page), and EPS files with shadings and pictures, are
 // imported, put on a page and drawn by the program's picture exporter; the painted area must
 // match pdftocairo's (or Ghostscript's) picture of the same file, and the colours at a few points
 // inside must agree.
@@ -22,7 +23,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -262,7 +265,68 @@ Probe At(double x, double y)
     return Probe{int(x * 96.0 / 72.0), int((200.0 - y) * 96.0 / 72.0)};
 }
 
+// Small pictures, which Ghostscript's PDF writer keeps inline in the page: RGB samples (written
+// with a PNG predictor under Flate), 4-bit grey samples and a mask, each under a matrix of its
+// own, in cells of several samples so that smoothing touches only the cells' edges.
+std::string InlinePicturesPostScript()
+{
+    const char* rgb[4][4] = {{"ff0000", "00ff00", "0000ff", "ffff00"},
+                             {"00ffff", "ff00ff", "808080", "202020"},
+                             {"0000ff", "ffff00", "ff0000", "00ff00"},
+                             {"202020", "808080", "00ffff", "ff00ff"}};
+    const char grey[4][5] = {"0f3c", "a596", "3c0f", "96a5"};
+    const int mask[8] = {0xff, 0x81, 0xbd, 0xa5, 0xa5, 0xbd, 0x81, 0xff};
+    std::string nibbles, bits;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x)
+            nibbles += grey[y / 8][x / 8];
+        nibbles += '\n';
+    }
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 8; ++x)
+            bits += (mask[y / 8] >> (7 - x)) & 1 ? "ff" : "00";
+        bits += '\n';
+    }
+    std::string ps = "%!PS\n<< /PageSize [300 200] >> setpagedevice\n";
+    ps += "gsave 10 10 translate 80 80 scale 32 32 8 [32 0 0 -32 0 32] {<" +
+          CellSamples(4, 4, 8, 3, [&](int c, int r) { return std::string(rgb[r][c]); }) +
+          ">} false 3 colorimage grestore\n";
+    ps += "gsave 100 10 translate 80 80 scale 32 32 4 [32 0 0 -32 0 32] {<" + nibbles + ">} image grestore\n";
+    ps += "gsave 0 0.5 0 setrgbcolor 190 10 translate 80 80 scale 64 64 true [64 0 0 -64 0 64] {<" + bits +
+          ">} imagemask grestore\nshowpage\n";
+    return ps;
+}
+
 } // namespace
+
+TEST(ShadingReference, GhostscriptInlinePicturesImportAsPdftocairoDrawsThem)
+{
+    if (!ProgramAvailable("ps2pdf") || !ProgramAvailable("pdftocairo"))
+        GTEST_SKIP() << "ps2pdf (ghostscript) or pdftocairo (poppler-utils) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path ps = folder / "inline.ps";
+    const std::filesystem::path pdf = folder / "inline.pdf";
+    WriteFileText(ps, InlinePicturesPostScript());
+    ASSERT_TRUE(ProgramSucceeds({"ps2pdf", ps.string(), pdf.string()}));
+    // The pictures must be the page's own inline images, or this test shows nothing.
+    std::string bytes;
+    {
+        std::ifstream in(pdf, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_EQ(bytes.find("/Subtype/Image"), std::string::npos) << "Ghostscript wrote the pictures as XObjects";
+    std::unique_ptr<CZR_NuboObject> result = ImportPdfFile(pdf);
+    ASSERT_TRUE(result);
+    size_t images = 0;
+    for (CZR_NuboObject* leaf : Leaves(result.get()))
+        images += leaf->GetKind() == kObjectKindImage;
+    EXPECT_EQ(images, 3u);
+    // A cell's middle of each colour picture, grey levels, and the mask's painted and open parts.
+    const std::vector<Probe> probes = {At(20, 80),  At(80, 80),  At(40, 60),  At(60, 20),  At(110, 80),
+                                       At(170, 80), At(130, 40), At(160, 20), At(195, 85), At(235, 55),
+                                       At(215, 65), At(265, 15)};
+    ExpectDrawnAlike(std::move(result), RenderPdf(pdf), probes, 24);
+}
 
 TEST(ShadingReference, CairoGradientsImportAsPdftocairoDrawsThem)
 {
