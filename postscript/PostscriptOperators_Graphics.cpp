@@ -385,6 +385,7 @@ bool AppendTangentArc(CZR_PostscriptVM& vm, const double* operands, double* tang
 void Report(CZR_PostscriptVM& vm, const double* color, CZR_PostscriptVM::PathCallback callback)
 {
     CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    color = PsPaintColor(vm, color);
     if (vm.m_onSetColor)
         vm.m_onSetColor(color[0], color[1], color[2], vm.m_client);
     if (callback)
@@ -672,6 +673,7 @@ NUBO_PS_EXECUTE(SetColor)
 {
     CZR_PostscriptVM_GState& gs = vm.CurrentGState();
     int32_t n = gs.ComponentCount();
+    std::string family = gs.colorSpace;
     if (gs.colorSpace == "Pattern") {
         // The pattern is kept for the fills that follow.
         PsObjectRef pattern = PsPop(vm);
@@ -686,18 +688,21 @@ NUBO_PS_EXECUTE(SetColor)
         gs.pattern = std::move(pattern);
         if (!uncoloured)
             return true;
+        // Its components are in the space under the pattern space.
+        family = PsUnderlyingSpace(gs);
+        n = family == "DeviceRGB" ? 3 : family == "DeviceCMYK" ? 4 : 1;
     }
-    if (gs.colorSpace == "Indexed")
+    if (family == "Indexed")
         n = 1;
     double components[4] = {0, 0, 0, 0};
     if (!PopReals(vm, n, components))
         return false;
     double rgb[3];
-    if (gs.colorSpace == "DeviceGray") {
+    if (family == "DeviceGray") {
         rgb[0] = rgb[1] = rgb[2] = components[0];
-    } else if (gs.colorSpace == "DeviceRGB") {
+    } else if (family == "DeviceRGB") {
         std::copy(components, components + 3, rgb);
-    } else if (gs.colorSpace == "DeviceCMYK") {
+    } else if (family == "DeviceCMYK") {
         PsCmykToRgb(components[0], components[1], components[2], components[3], rgb);
     } else {
         return true;

@@ -1,4 +1,4 @@
-// Painting beyond plain paths: shfill and shading patterns (makepattern, setpattern), the
+// Painting beyond plain paths: shfill, shading and tiling patterns (makepattern, setpattern), the
 // rectangle operators rectfill, rectstroke and rectclip, and the pictures of image, colorimage and
 // imagemask as the client receives them.
 #include "postscript/PostscriptVM_GState.h"
@@ -425,8 +425,9 @@ bool FillPath(CZR_PostscriptVM& vm)
 {
     CZR_PostscriptVM_GState& gs = vm.CurrentGState();
     if (!PsFillWithPattern(vm)) {
+        const double* color = PsPaintColor(vm, gs.color);
         if (vm.m_onSetColor)
-            vm.m_onSetColor(gs.color[0], gs.color[1], gs.color[2], vm.m_client);
+            vm.m_onSetColor(color[0], color[1], color[2], vm.m_client);
         if (vm.m_onFill)
             vm.m_onFill(&gs.path, vm.m_client);
     }
@@ -437,15 +438,147 @@ bool FillPath(CZR_PostscriptVM& vm)
 bool StrokePath(CZR_PostscriptVM& vm)
 {
     CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    const double* color = PsPaintColor(vm, gs.color);
     if (vm.m_onSetColor)
-        vm.m_onSetColor(gs.color[0], gs.color[1], gs.color[2], vm.m_client);
+        vm.m_onSetColor(color[0], color[1], color[2], vm.m_client);
     if (vm.m_onStroke)
         vm.m_onStroke(&gs.path, vm.m_client);
     vm.CurrentGState().path.Clear();
     return true;
 }
 
+// Cells one tiling paints at most, and tilings that run inside one another's cells.
+constexpr size_t kMaxTileCells = 4096;
+constexpr int32_t kMaxTilingDepth = 4;
+
+// The box of the path's points (control points included) in device space; false when empty.
+bool DeviceBox(const CZR_PostscriptVM_Path& path, double* box)
+{
+    bool any = false;
+    for (const CZR_PostscriptVM_SubPath& subPath : path.m_subPaths)
+        for (const CZR_PostscriptVM_PathPoint& p : subPath.points) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                continue;
+            if (!any) {
+                box[0] = box[2] = p.x;
+                box[1] = box[3] = p.y;
+                any = true;
+            }
+            box[0] = std::min(box[0], p.x), box[2] = std::max(box[2], p.x);
+            box[1] = std::min(box[1], p.y), box[3] = std::max(box[3], p.y);
+        }
+    return any;
+}
+
+// Paints a tiling pattern's cell over the box of the current path, as the PDF importer repeats a
+// pattern's cell: the cells lie on the grid of the steps in pattern space (the pattern's matrix
+// under the CTM of makepattern), the first at or before the box's corner, each painted by the
+// pattern's PaintProc with the pattern on the operand stack; cells are not cut to the path.
+void PaintTiles(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object_Dict& pattern)
+{
+    CZR_PostscriptVM_GState& gs = vm.CurrentGState();
+    PsObjectRef procedure = PsObjectRef::Share(pattern.Find("PaintProc"));
+    std::vector<double> place;
+    double box[4];
+    if (!procedure || !PsIsProcedureOperand(*procedure) || vm.m_tilingDepth >= kMaxTilingDepth ||
+        !NumbersOf(pattern.Find("Implementation"), place) || place.size() != 6 || !DeviceBox(gs.path, box))
+        return;
+    const double xStep = std::fabs(NumberAt(pattern, "XStep", 0.0));
+    const double yStep = std::fabs(NumberAt(pattern, "YStep", 0.0));
+    const double det = place[0] * place[3] - place[1] * place[2];
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12)
+        return;
+    const double inverse[6] = {place[3] / det,
+                               -place[1] / det,
+                               -place[2] / det,
+                               place[0] / det,
+                               (place[2] * place[5] - place[3] * place[4]) / det,
+                               (place[1] * place[4] - place[0] * place[5]) / det};
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    const double corners[4][2] = {{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]}, {box[0], box[3]}};
+    for (const auto& corner : corners) {
+        const double u = inverse[0] * corner[0] + inverse[2] * corner[1] + inverse[4];
+        const double v = inverse[1] * corner[0] + inverse[3] * corner[1] + inverse[5];
+        x0 = std::min(x0, u), x1 = std::max(x1, u);
+        y0 = std::min(y0, v), y1 = std::max(y1, v);
+    }
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return;
+    auto onGrid = [](double v, double step) {
+        // A box edge on a grid line within rounding starts on that line.
+        const double cells = std::floor(v / step + 1e-6);
+        return step > 0.0 && std::isfinite(cells) && std::fabs(cells) < 1e12 ? cells * step : v;
+    };
+    x0 = onGrid(x0, xStep);
+    y0 = onGrid(y0, yStep);
+    const bool uncoloured = NumberAt(pattern, "PaintType", 1) == 2;
+    const bool wasUncoloured = vm.m_uncoloured;
+    double wasRgb[3];
+    std::copy(vm.m_uncolouredRgb, vm.m_uncolouredRgb + 3, wasRgb);
+    if (uncoloured && !wasUncoloured) {
+        // The cell's own colour operators change nothing: it paints in setcolor's colour.
+        vm.m_uncoloured = true;
+        std::copy(gs.color, gs.color + 3, vm.m_uncolouredRgb);
+    }
+    ++vm.m_tilingDepth;
+    // The path being filled is kept aside while the cells paint, then cleared by the fill.
+    size_t cells = 0;
+    bool stop = false;
+    for (double y = y0; !stop;) {
+        for (double x = x0; !stop;) {
+            if (cells >= kMaxTileCells || !vm.CountWork(16)) {
+                stop = true;
+                break;
+            }
+            ++cells;
+            const size_t depth = vm.GStates().Depth();
+            vm.GStates().Save();
+            CZR_PostscriptVM_GState& cell = vm.CurrentGState();
+            const double shift[6] = {1, 0, 0, 1, x, y};
+            Concatenate(shift, place.data(), cell.ctm);
+            cell.path.Clear();
+            cell.SetColorSpaceFamily("DeviceGray");
+            cell.pattern = nullptr;
+            PsPush(vm, PsObjectRef::Share(&pattern));
+            const bool ran = procedure->Execute(vm);
+            // Whatever the procedure saved is given back, and a procedure that restored past its
+            // cell ends the tiling.
+            while (vm.GStates().Depth() > depth && vm.GStates().PopState()) {}
+            if (!ran || vm.GStates().Depth() < depth || vm.Aborted()) {
+                stop = true;
+                break;
+            }
+            const double next = x + xStep;
+            if (!(xStep > 0.0) || next <= x || next >= x1)
+                break;
+            x = next;
+        }
+        const double next = y + yStep;
+        if (!(yStep > 0.0) || next <= y || next >= y1)
+            break;
+        y = next;
+    }
+    --vm.m_tilingDepth;
+    vm.m_uncoloured = wasUncoloured;
+    std::copy(wasRgb, wasRgb + 3, vm.m_uncolouredRgb);
+}
+
 } // namespace
+
+const double* PsPaintColor(CZR_PostscriptVM& vm, const double* color)
+{
+    return vm.m_uncoloured ? vm.m_uncolouredRgb : color;
+}
+
+std::string PsUnderlyingSpace(const CZR_PostscriptVM_GState& gs)
+{
+    if (IsArrayKind(gs.colorSpaceArray.get())) {
+        auto* array = static_cast<CZR_PostscriptVM_Object_Array*>(gs.colorSpaceArray.get());
+        if (array->Length() > 1)
+            return FamilyOf(array->ElementAt(1));
+    }
+    return "DeviceGray";
+}
 
 std::string PsStringBytes(const CZR_PostscriptVM_Object_String& string)
 {
@@ -475,7 +608,15 @@ bool PsFillWithPattern(CZR_PostscriptVM& vm)
 {
     CZR_PostscriptVM_GState& gs = vm.CurrentGState();
     CZR_PostscriptVM_Object_Dict* pattern = AsDict(gs.pattern.get());
-    if (gs.colorSpace != "Pattern" || !pattern || NumberAt(*pattern, "PatternType", 0) != 2)
+    if (gs.colorSpace != "Pattern" || !pattern)
+        return false;
+    const double type = NumberAt(*pattern, "PatternType", 0);
+    if (type == 1) {
+        PsObjectRef keep = gs.pattern;
+        PaintTiles(vm, *pattern);
+        return true;
+    }
+    if (type != 2)
         return false;
     CZR_PostscriptVM_Object_Dict* dict = AsDict(pattern->Find("Shading"));
     CZR_PostscriptVM_Shading shading;
@@ -546,7 +687,32 @@ NUBO_PS_EXECUTE(SetPattern)
     if (!PsPopOperand(vm, pattern, PsIsDictionaryOperand))
         return false;
     CZR_PostscriptVM_GState& gs = vm.CurrentGState();
-    gs.SetColorSpaceFamily("Pattern");
+    CZR_PostscriptVM_Object_Dict* dict = AsDict(pattern.get());
+    if (dict && NumberAt(*dict, "PatternType", 0) == 1 && NumberAt(*dict, "PaintType", 1) == 2) {
+        // An uncoloured pattern takes its colour's components in the space in effect, which
+        // becomes the space under the pattern space.
+        const std::string family = gs.colorSpace == "Pattern" ? PsUnderlyingSpace(gs) : gs.colorSpace;
+        const int n = family == "DeviceRGB" ? 3 : family == "DeviceCMYK" ? 4 : 1;
+        double c[4] = {0, 0, 0, 0};
+        for (int i = n - 1; i >= 0; --i) {
+            PsObjectRef operand = PsPop(vm);
+            if (!operand)
+                return PsUnderflow(vm);
+            c[i] = operand->IsNumber() ? operand->GetReal() : 0.0;
+        }
+        if (family == "DeviceRGB")
+            std::copy(c, c + 3, gs.color);
+        else if (family == "DeviceCMYK")
+            PsCmykToRgb(c[0], c[1], c[2], c[3], gs.color);
+        else
+            gs.color[0] = gs.color[1] = gs.color[2] = c[0];
+        auto space = PsNew<CZR_PostscriptVM_Object_Array>(2);
+        (void)space->SetElement(0, PsNew<CZR_PostscriptVM_Object_Name>("Pattern", 0));
+        (void)space->SetElement(1, PsNew<CZR_PostscriptVM_Object_Name>(family, 0));
+        gs.SetColorSpaceArray(*space);
+    } else {
+        gs.SetColorSpaceFamily("Pattern");
+    }
     gs.pattern = std::move(pattern);
     return true;
 }
@@ -669,7 +835,8 @@ void PsDeliverPicture(CZR_PostscriptVM& vm, const PsPictureSamples& samples)
                 // With the default decoding a 0 sample paints the current colour.
                 if (c[0] >= 0.5)
                     continue;
-                std::copy(gs.color, gs.color + 3, rgb);
+                const double* color = PsPaintColor(vm, gs.color);
+                std::copy(color, color + 3, rgb);
             } else if (n == 1) {
                 rgb[0] = rgb[1] = rgb[2] = c[0];
             } else if (n == 3) {

@@ -156,6 +156,11 @@ public:
     ShadingCallback m_onShading = nullptr;
     PictureCallback m_onPicture = nullptr;
     int32_t m_cacheLimit = 13003;
+    // Tiling pattern cells being painted, inside one another; while an uncoloured pattern's cell
+    // paints, every paint takes that pattern's colour.
+    int32_t m_tilingDepth = 0;
+    bool m_uncoloured = false;
+    double m_uncolouredRgb[3] = {0, 0, 0};
     // Dictionary literals (<< ... >>) open; they nest.
     int32_t m_dictLiteralDepth = 0;
     CZR_PostscriptVM_Stack m_operandStack;

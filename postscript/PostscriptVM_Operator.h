@@ -228,9 +228,16 @@ PsObjectRef PsGetElement(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* containe
 bool PsPutElement(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* container, CZR_PostscriptVM_Object* key,
                   PsObjectRef value);
 
-// Fills the current path with the shading pattern in effect (through the client's shading
-// callback); false, nothing done, when the colour is no shading pattern.
+// Fills the current path with the pattern in effect: a shading pattern through the client's
+// shading callback, a tiling pattern by painting its cell over the path's box; false, nothing
+// done, when the colour is no pattern.
 bool PsFillWithPattern(CZR_PostscriptVM& vm);
+// The colour a paint reports: the colour of the uncoloured pattern whose cell is being painted,
+// else the one given.
+const double* PsPaintColor(CZR_PostscriptVM& vm, const double* color);
+// The colour space family under a Pattern space ([/Pattern /DeviceRGB] gives DeviceRGB), in
+// which an uncoloured pattern's components are given; DeviceGray when none is named.
+std::string PsUnderlyingSpace(const CZR_PostscriptVM_GState& gs);
 
 // The samples of one image, colorimage or imagemask as they were read, for the client's picture.
 struct PsPictureSamples {

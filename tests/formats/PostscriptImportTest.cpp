@@ -269,9 +269,24 @@ TEST(PostscriptImport, PicturesAndShadingsOfHostileSizesEndCleanly)
         // An axis of no length paints nothing.
         {"<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 0 0] >> shfill" + triangle, 1, 0},
         {"<< /ShadingType 2 /Coords [1 2] >> shfill" + triangle, 1, 0},
-        // A tiling pattern fills as a plain fill does.
-        {"<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 1 1] /XStep 1 /YStep 1 /PaintProc {} >> "
-         "matrix makepattern setpattern" +
+        // Tiling patterns: steps too small for the area paint at most 4096 cells; a cell that
+        // fills with its own pattern ends a few cells deep; a cell that restores past its own state
+        // ends the tiling; an uncoloured pattern without its colour ends the run after the drawing
+        // before it. The plain fill after each still comes in.
+        {"<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 1 1] /XStep 0.001 /YStep 0.001 "
+         "/PaintProc { pop 0 0 0.5 0.5 rectfill } >> matrix makepattern setpattern" +
+             triangle + " 0 0 0 setrgbcolor" + triangle,
+         4097, 0},
+        {"<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 1 1] /XStep 5 /YStep 5 "
+         "/PaintProc { setpattern 0 0 1 1 rectfill } >> matrix makepattern setpattern" +
+             triangle + " 0 0 0 setrgbcolor" + triangle,
+         1, 0},
+        {"<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 1 1] /XStep 1 /YStep 1 "
+         "/PaintProc { pop grestore grestore } >> matrix makepattern setpattern" +
+             triangle + " 0 0 0 setrgbcolor" + triangle,
+         1, 0},
+        {triangle + " << /PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 1 1] /XStep 1 /YStep 1 "
+                    "/PaintProc { pop 0 0 1 1 rectfill } >> matrix makepattern setpattern" +
              triangle,
          1, 0},
     };
