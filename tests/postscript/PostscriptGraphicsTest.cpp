@@ -157,6 +157,53 @@ TEST(PostscriptGraphics, RectangleOperators)
     });
 }
 
+TEST(PostscriptGraphics, TilingPatternsPaintTheirCellsOverThePath)
+{
+    const std::string cell = "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+                             "/PaintProc { pop 0 1 0 setrgbcolor 0 0 1 1 rectfill } >> ";
+    const std::string uncoloured = "<< /PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
+                                   "/YStep 10 /PaintProc { pop 0 1 0 setrgbcolor 0 0 1 1 rectfill } >> ";
+    const std::string cellAt[] = {"fill M 0 0 L 1 0 L 1 1 L 0 1 L 0 0 Z", "fill M 10 0 L 11 0 L 11 1 L 10 1 L 10 0 Z",
+                                  "fill M 0 10 L 1 10 L 1 11 L 0 11 L 0 10 Z",
+                                  "fill M 10 10 L 11 10 L 11 11 L 10 11 L 10 10 Z"};
+    const std::string green = "rgb 0 1 0 | ";
+    const std::string blue = "rgb 0 0 1 | ";
+    struct Case {
+        std::string program;
+        std::string calls;
+        int32_t status = PsStatusOk;
+    };
+    const Case cases[] = {
+        // Cells on the grid of pattern space from the path's corner to before its far edge; the
+        // pattern's own paints stand for the fill.
+        {cell + "matrix makepattern setpattern 0 0 20 20 rectfill",
+         (green + cellAt[0] + " | " + green + cellAt[1] + " | " + green + cellAt[2] + " | " + green + cellAt[3])},
+        // A path between grid lines starts at the line before it.
+        {cell + "matrix makepattern setpattern newpath 5 5 moveto 8 5 lineto 8 8 lineto fill", green + cellAt[0]},
+        // The CTM of makepattern places the cells, not the one of the fill.
+        {"gsave 100 0 translate " + cell + "matrix makepattern grestore setpattern 100 0 5 5 rectfill",
+         "rgb 0 1 0 | fill M 100 0 L 101 0 L 101 1 L 100 1 L 100 0 Z"},
+        {cell + "[2 0 0 2 0 0] makepattern setpattern 0 0 5 5 rectfill",
+         "rgb 0 1 0 | fill M 0 0 L 2 0 L 2 2 L 0 2 L 0 0 Z"},
+        // An uncoloured pattern paints in its colour, given to setcolor or setpattern in the
+        // space under the pattern space.
+        {"[/Pattern /DeviceRGB] setcolorspace 0 0 1 " + uncoloured + "matrix makepattern setcolor 0 0 5 5 rectfill",
+         (blue + cellAt[0])},
+        {"/DeviceCMYK setcolorspace 1 1 0 0 " + uncoloured + "matrix makepattern setpattern 0 0 5 5 rectfill",
+         (blue + cellAt[0])},
+        // After the fill the path is gone and the pattern still in effect; a plain colour ends it.
+        {cell + "matrix makepattern setpattern 0 0 5 5 rectfill 1 0 0 setrgbcolor 0 0 5 5 rectfill",
+         (green + cellAt[0] + " | rgb 1 0 0 | fill M 0 0 L 5 0 L 5 5 L 0 5 L 0 0 Z")},
+        {"[/Pattern /DeviceRGB] setcolorspace " + uncoloured + "matrix makepattern setcolor", "", PsStatusUnderflow},
+    };
+    for (const Case& c : cases) {
+        const PaintRun run = Paint(c.program);
+        EXPECT_EQ(run.stack, "") << c.program;
+        EXPECT_EQ(run.calls, c.calls) << c.program;
+        EXPECT_EQ(run.status, c.status) << c.program;
+    }
+}
+
 TEST(PostscriptGraphics, StateColoursAndSaving)
 {
     RunCases({
