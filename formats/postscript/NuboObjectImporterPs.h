@@ -3,9 +3,10 @@
 // PostScript interpreter, and every path it paints becomes one shape of a new group (an Illustrator
 // compound path one shape of several sub-paths), with its fill or outline colour. The group is
 // placed in document units with its box at the origin, the right way up. Shadings (shfill and
-// shading patterns) come in as shapes with a gradient fill over the area they paint, pictures
-// (image, colorimage, imagemask) as image objects. What a clip or eoclip clips goes into a clip
-// group whose last child is the clip path. Text, dashes, line widths and layers give no objects.
+// shading patterns) come in as shapes with a gradient fill over the area they paint, tiling
+// patterns as the shapes their cells paint over the filled area, pictures (image, colorimage,
+// imagemask) as image objects. What a clip or eoclip clips goes into a clip group whose last child
+// is the clip path. Text, dashes, line widths and layers give no objects.
 
 #include "formats/common/NuboObjectImporter.h"
 
