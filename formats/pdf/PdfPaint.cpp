@@ -434,6 +434,8 @@ bool CZR_PDFParser_Image::DecodeRaw(const std::string& raw, PdfObject* dictionar
             fax.blackIs1 = flag && flag->IsBool() && flag->GetBool();
             flag = pdfread::ResolvedKey(document, parms, "EncodedByteAlign");
             fax.encodedByteAlign = flag && flag->IsBool() && flag->GetBool();
+            flag = pdfread::ResolvedKey(document, parms, "EndOfLine");
+            fax.endOfLine = flag && flag->IsBool() && flag->GetBool();
         }
         // Fax data is bilevel.
         if (!imageMask && bitsPerComponent != 1)

@@ -131,6 +131,14 @@ bool DecodeCcittFax(const uint8_t* data, size_t length, const CcittFaxParameters
     bool ok = false;
     if (TIFF* tiff = TIFFClientOpen("fax", "rm", &file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
                                     UnmapProc)) {
+        // PDF's data need not end in a return-to-control code. libtiff's group 3 decoder finds
+        // each row by its end-of-line code, so group 3 data written without them does not decode.
+        if (!group4) {
+            int mode = FAXMODE_NORTC;
+            if (p.encodedByteAlign)
+                mode |= FAXMODE_BYTEALIGN;
+            (void)TIFFSetField(tiff, TIFFTAG_FAXMODE, mode);
+        }
         const size_t rowBytes = (size_t(p.columns) + 7) / 8;
         const size_t size = rowBytes * size_t(p.rows);
         out.assign(size, '\0');

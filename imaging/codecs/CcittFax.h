@@ -13,6 +13,9 @@ struct CcittFaxParameters {
     int32_t rows = 0;
     bool blackIs1 = false;
     bool encodedByteAlign = false;
+    // Whether each row of group 3 data begins with an end-of-line code (libtiff decodes group 3
+    // data only with them).
+    bool endOfLine = false;
 };
 
 // The decoded rows, each padded to a whole byte, with 0 bits for black unless blackIs1 (as the PDF

@@ -490,12 +490,19 @@ TEST(PdfInterpreterTest, InlineImagesDecodeAsImageObjectsDo)
         {"ASCII85 in a list", "BI /W 2 /H 1 /CS /RGB /F [/A85] ID !<3$!!<3~> EI", {0x00FF00, 0xFF0000}},
         {"run length", "BI /W 2 /H 1 /CS /G /F /RL ID " + Bytes("\x01\x00\xFF\x80", 4) + " EI", {0x000000, 0xFFFFFF}},
         {"flate", "BI /W 2 /H 1 /CS /G /F /Fl ID " + Deflated(Bytes("\x80\x40", 2)) + "\nEI", {0x808080, 0x404040}},
+        // A clear code, the two samples and the end code, nine bits each.
+        {"LZW", "BI /W 2 /H 1 /CS /G /F /LZW ID " + Bytes("\x80\x20\x08\x10\x10", 5) + " EI", {0x808080, 0x404040}},
         {"CMYK", "BI /W 1 /H 1 /CS /CMYK /BPC 8 ID " + Bytes("\x00\xFF\x00\x00", 4) + " EI", {CmykPacked(0, 1, 0, 0)}},
         {"indexed, 1 bit", "BI /W 2 /H 1 /CS [/I /RGB 1 <FF000000FF00>] /BPC 1 ID @ EI", {0x0000FF, 0x00FF00}},
         {"4 bits, decoded the other way", "BI /W 2 /H 1 /CS /G /BPC 4 /D [1 0] ID " + Bytes("\x0F", 1) + " EI",
          {0xFFFFFF, 0x000000}},
         {"16 bits", "BI /W 2 /H 1 /CS /G /BPC 16 ID " + Bytes("\x00\x00\xFF\xFF", 4) + " EI", {0x000000, 0xFFFFFF}},
         {"mask", "BI /IM true /W 2 /H 1 ID @ EI", {0x000000, kUnpainted}},
+        // One group 3 row: an end-of-line code, a white run of 2 and a black run of 2 (0111 11),
+        // black painting.
+        {"fax", "BI /IM true /W 4 /H 1 /F /CCF /DP << /K 0 /Columns 4 /EndOfLine true >> ID " +
+                    Bytes("\x00\x17\xC0", 3) + " EI",
+         {kUnpainted, kUnpainted, 0x000000, 0x000000}},
         {"mask, painting ones", "BI /IM true /W 2 /H 1 /D [1 0] ID @ EI", {kUnpainted, 0x000000}},
         // Hostile pictures are left out and the page goes on after them.
         {"data shorter than its size", "BI /W 4 /H 4 /CS /RGB /BPC 8 ID abc EI", {}},
