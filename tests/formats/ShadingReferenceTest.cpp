@@ -1,6 +1,6 @@
 // Shaded artwork as the reference readers draw it: PDF files that cairo (rsvg-convert) and
 // Ghostscript write from gradients, shfill and small pictures (which Ghostscript keeps inline in
-// the page), and EPS files with shadings and pictures, are
+// the page), and EPS files with shadings, pictures and tiling patterns, are
 // imported, put on a page and drawn by the program's picture exporter; the painted area must
 // match pdftocairo's (or Ghostscript's) picture of the same file, and the colours at a few points
 // inside must agree.
@@ -243,13 +243,19 @@ std::string PicturePostScript()
     return ps;
 }
 
-// Ghostscript's picture of an EPS file, cropped to its bounding box, at 96 dots per inch.
-std::filesystem::path RenderEps(const std::filesystem::path& eps)
+// Ghostscript's picture of an EPS file, cropped to its bounding box, at 96 dots per inch. With
+// exactFills a fill covers the pixels whose middle it covers, as cairo's do, instead of every
+// pixel it touches: artwork of many small shapes then compares by its shapes, not their edges.
+std::filesystem::path RenderEps(const std::filesystem::path& eps, bool exactFills = false)
 {
     const std::filesystem::path png = eps.parent_path() / (eps.stem().string() + "-gs.png");
     // Device colours as PostScript defines their conversion, without colour management.
-    EXPECT_TRUE(ProgramSucceeds({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-dEPSCrop", "-dUseFastColor",
-                                 "-sDEVICE=png16m", "-r96", "-o", png.string(), eps.string()}));
+    std::vector<std::string> argv = {"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-dEPSCrop", "-dUseFastColor",
+                                     "-sDEVICE=png16m", "-r96", "-o", png.string()};
+    if (exactFills)
+        argv.insert(argv.end(), {"-c", "0 0 .setfilladjust2", "-f"});
+    argv.push_back(eps.string());
+    EXPECT_TRUE(ProgramSucceeds(argv));
     return png;
 }
 
@@ -297,6 +303,30 @@ std::string InlinePicturesPostScript()
     return ps;
 }
 
+// Tiling patterns: a coloured cell on the grid of the default space, an uncoloured one in blue
+// under a scaling matrix (its cell's own red is not used), and one made under a translation that
+// is undone before the fill: the cells stay where makepattern's CTM put them. Cells are whole
+// pixels at 96 dots per inch, so that Ghostscript's tiles repeat without drifting.
+const char* const kTilingPostScript = R"(%!PS-Adobe-3.0 EPSF-3.0
+%%BoundingBox: 0 0 300 200
+%%EndComments
+<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 15 15] /XStep 15 /YStep 15
+   /PaintProc { pop 1 0 0 setrgbcolor 0 0 7.5 7.5 rectfill 0 0.6 0 setrgbcolor 7.5 7.5 7.5 7.5 rectfill } >>
+matrix makepattern setpattern
+15 15 105 60 rectfill
+[/Pattern /DeviceRGB] setcolorspace
+<< /PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 7.5 7.5] /XStep 7.5 /YStep 7.5
+   /PaintProc { pop 1 0 0 setrgbcolor newpath 0 0 moveto 7.5 0 lineto 0 7.5 lineto closepath fill } >>
+[2 0 0 2 150 15] makepattern 0 0 1 4 -1 roll setcolor
+150 15 90 60 rectfill
+gsave 15 120 translate
+<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 30 30] /XStep 30 /YStep 30
+   /PaintProc { pop 0.5 0 0.5 setrgbcolor 0 0 15 30 rectfill } >> matrix makepattern
+grestore setpattern
+newpath 15 120 moveto 105 120 lineto 105 180 lineto 15 180 lineto closepath fill
+%%EOF
+)";
+
 } // namespace
 
 TEST(ShadingReference, GhostscriptInlinePicturesImportAsPdftocairoDrawsThem)
@@ -326,6 +356,20 @@ TEST(ShadingReference, GhostscriptInlinePicturesImportAsPdftocairoDrawsThem)
                                        At(170, 80), At(130, 40), At(160, 20), At(195, 85), At(235, 55),
                                        At(215, 65), At(265, 15)};
     ExpectDrawnAlike(std::move(result), RenderPdf(pdf), probes, 24);
+}
+
+TEST(ShadingReference, PostScriptTilingPatternsImportAsGhostscriptDrawsThem)
+{
+    if (!ProgramAvailable("gs"))
+        GTEST_SKIP() << "gs (ghostscript) is not installed";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path eps = folder / "tiling.eps";
+    WriteFileText(eps, kTilingPostScript);
+    // Both squares of a coloured cell, the blue triangles and their gaps, the translated cells.
+    const std::vector<Probe> probes = {At(18.75, 18.75),  At(26.25, 26.25), At(26.25, 18.75), At(108.75, 63.75),
+                                       At(153.75, 18.75), At(161.25, 26.25), At(228.75, 63.75), At(22.5, 150),
+                                       At(37.5, 150),     At(82.5, 170)};
+    ExpectDrawnAlike(ImportPsFile(eps), RenderEps(eps, true), probes, 24);
 }
 
 TEST(ShadingReference, CairoGradientsImportAsPdftocairoDrawsThem)
