@@ -3,7 +3,9 @@
 #include "platform/system/BackgroundThread.h"
 #include "platform/system/LargeBlock.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -36,6 +38,7 @@ struct SharedPool {
     std::mutex mutex;
     FreeSlot* free = nullptr;
     std::vector<void*> slabs; // keeps them reachable for leak checkers
+    size_t slotSize = 0; // of the slabs above, set with the first
     // The next slab of a pool that keeps growing, being filled in beforehand.
     void* spare = nullptr;
 };
@@ -195,6 +198,7 @@ void* TakeFromShared(size_t pool, size_t slotSize, ThreadSlots* slots)
     if (!slab)
         throw std::bad_alloc();
     shared.slabs.push_back(slab);
+    shared.slotSize = slotSize;
     if (shared.slabs.size() >= kGrowingSlabs) {
         shared.spare = nubo::system::AllocateLargeBlock(slotSize * perSlab);
         if (shared.spare)
@@ -214,6 +218,91 @@ void* TakeFromShared(size_t pool, size_t slotSize, ThreadSlots* slots)
     slots->carve = bytes + slotSize;
     slots->carveEnd = bytes + slotSize * perSlab;
     return slab;
+}
+
+// Slabs are whole aligned blocks, so a slot's slab is its address rounded down to one.
+uintptr_t SlabStart(const void* slot)
+{
+    return reinterpret_cast<uintptr_t>(slot) & ~(uintptr_t{nubo::system::kLargeBlockBytes} - 1);
+}
+
+// Gives back the slabs of one pool whose slots all wait in the shared list (or, for the slab this
+// thread is carving, are not carved yet). A slot held anywhere else, in use or in another running
+// thread's own list, keeps its slab: such a slab is never counted free, so nothing in use can go.
+size_t GiveBackEmptySlabsOf(size_t pool)
+{
+    ThreadSlots& mine = t_slots[pool];
+    if (!t_ended)
+        FlushLocal(pool, mine);
+    SharedPool& shared = Shared(pool);
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    if (shared.slabs.empty() || shared.slotSize == 0)
+        return 0;
+    const size_t slotSize = shared.slotSize;
+    const size_t perSlab = nubo::system::kLargeBlockBytes / slotSize;
+    std::sort(shared.slabs.begin(), shared.slabs.end());
+    constexpr size_t kNone = SIZE_MAX;
+    // Freed slots mostly lie next to those freed before them: the last slab found is tried first.
+    uintptr_t lastStart = 0;
+    size_t lastIndex = kNone;
+    auto slabIndex = [&](const void* slot) {
+        const uintptr_t start = SlabStart(slot);
+        if (start == lastStart && lastIndex != kNone)
+            return lastIndex;
+        const auto found = std::lower_bound(shared.slabs.begin(), shared.slabs.end(), reinterpret_cast<void*>(start));
+        lastStart = start;
+        lastIndex = found != shared.slabs.end() && *found == reinterpret_cast<void*>(start)
+                        ? static_cast<size_t>(found - shared.slabs.begin())
+                        : kNone;
+        return lastIndex;
+    };
+    // The live count of a slab is its slots less the free ones counted here.
+    std::vector<size_t> freeSlots(shared.slabs.size(), 0);
+    for (FreeSlot* slot = shared.free; slot; slot = slot->next) {
+        const size_t index = slabIndex(slot);
+        if (index != kNone)
+            ++freeSlots[index];
+    }
+    size_t carving = kNone;
+    if (!t_ended && mine.carve && mine.carve < mine.carveEnd) {
+        carving = slabIndex(mine.carve);
+        if (carving != kNone)
+            freeSlots[carving] += static_cast<size_t>(mine.carveEnd - mine.carve) / slotSize;
+    }
+    auto empty = [&](size_t index) { return index != kNone && freeSlots[index] == perSlab; };
+    size_t emptySlabs = 0;
+    for (size_t index = 0; index < freeSlots.size(); ++index)
+        emptySlabs += empty(index) ? 1 : 0;
+    if (emptySlabs == 0)
+        return 0;
+    std::vector<void*> remaining;
+    remaining.reserve(shared.slabs.size() - emptySlabs);
+    // The list loses the slots of the slabs that go, in one walk, before any slab is unmapped.
+    FreeSlot* kept = nullptr;
+    FreeSlot** link = &kept;
+    for (FreeSlot* slot = shared.free; slot;) {
+        FreeSlot* next = slot->next;
+        if (!empty(slabIndex(slot))) {
+            *link = slot;
+            link = &slot->next;
+        }
+        slot = next;
+    }
+    *link = nullptr;
+    shared.free = kept;
+    if (empty(carving))
+        mine.carve = mine.carveEnd = nullptr;
+    size_t given = 0;
+    for (size_t index = 0; index < shared.slabs.size(); ++index) {
+        if (!empty(index)) {
+            remaining.push_back(shared.slabs[index]);
+            continue;
+        }
+        nubo::system::FreeLargeBlock(shared.slabs[index], slotSize * perSlab);
+        given += nubo::system::kLargeBlockBytes;
+    }
+    shared.slabs.swap(remaining);
+    return given;
 }
 
 bool Pooled(SlotPoolId pool, size_t slotSize)
@@ -272,6 +361,31 @@ void GiveSlot(SlotPoolId id, size_t slotSize, void* pointer) noexcept
     PushLocal(slots, pointer);
     if (slots.count > kMaxThreadSlots)
         FlushLocal(pool, slots);
+}
+
+size_t GiveBackEmptySlabs()
+{
+    if (!NUBO_SLOT_POOLS)
+        return 0;
+    size_t given = 0;
+    try {
+        for (size_t pool = 0; pool < kPools; ++pool)
+            given += GiveBackEmptySlabsOf(pool);
+    } catch (const std::bad_alloc&) {
+        // Without memory for the counts the slabs simply stay, as they would have anyway.
+    }
+    return given;
+}
+
+size_t SlotPoolSlabBytes()
+{
+    size_t bytes = 0;
+    for (size_t pool = 0; pool < kPools; ++pool) {
+        SharedPool& shared = Shared(pool);
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        bytes += shared.slabs.size() * nubo::system::kLargeBlockBytes;
+    }
+    return bytes;
 }
 
 void* TakeRecord(size_t size)

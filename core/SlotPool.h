@@ -5,9 +5,11 @@
 // carving; a freed slot goes to the list of the thread that frees it. Lists grown past a bound, and
 // whatever a thread holds when it ends, go to the pool's shared list under a lock, where the other
 // threads take batches from. Slabs are 2 MB blocks of the system's, filled with one page fault where
-// huge pages are to be had, and never given back: freed slots wait for the next records. A pool
-// that keeps growing has its next slab filled in beforehand on a thread of its own. Safe on any
-// thread.
+// huge pages are to be had. Freed slots wait for the next records; a slab whose slots are all free
+// goes back to the system only when GiveBackEmptySlabs is called (a document closing), since
+// telling that a slab is empty costs a walk over the free slots that the taking and giving of a
+// slot must not pay. A pool that keeps growing has its next slab filled in beforehand on a thread
+// of its own. Safe on any thread.
 //
 // Under AddressSanitizer the pools are off and every record comes from the general heap, so that
 // misuse is still caught.
@@ -30,6 +32,13 @@ void* TakeSlot(SlotPoolId pool, size_t slotSize);
 void GiveSlot(SlotPoolId pool, size_t slotSize, void* slot) noexcept;
 // False when records come from the general heap (under AddressSanitizer).
 bool SlotPoolsOn();
+
+// Gives the system back every slab, of every pool, whose slots are all free; answers the bytes
+// given back. Slots in the own lists of other running threads count as held, so their slabs stay
+// until those threads end or pass them on. Takes time in proportion to the free slots.
+size_t GiveBackEmptySlabs();
+// The bytes of the slabs the pools carve their slots from (without a growing pool's next slab).
+size_t SlotPoolSlabBytes();
 
 // The operator new and delete of a record class in the records pool: a record of size bytes gets a
 // record slot, a larger one (a derived kind) the general heap, as does every record while the pools

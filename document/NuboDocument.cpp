@@ -4,6 +4,7 @@
 #include "document/NuboObjectImage.h"
 
 #include "core/AppFolders.h"
+#include "core/SlotPool.h"
 #include "core/TextConversion.h"
 #include "document/MoveEntry.h"
 #include "document/NuboObject.h"
@@ -11,6 +12,7 @@
 #include "document/NuboPage.h"
 #include "document/services/CutterCatalogue.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/LargeBlock.h"
 #include "platform/system/ProcessInfo.h"
 #include "text/NuboTextServices.h"
 
@@ -134,6 +136,11 @@ CZR_NuboDocument::~CZR_NuboDocument()
     DeleteAllPages();
     DeleteAutoSaveFile();
     m_undoHistory.reset();
+    // A large document leaves whole slabs of free records behind, and free pages in the heap:
+    // they go back to the system now rather than staying reserved for a document that may never
+    // come. A small one frees no whole slab, and the heap is not walked for it.
+    if (nubo::GiveBackEmptySlabs() > 0)
+        nubo::system::GiveBackFreeHeap();
 }
 
 void CZR_NuboDocument::DeleteAutoSaveFile() const

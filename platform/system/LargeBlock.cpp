@@ -3,6 +3,9 @@
 #include <cstdint>
 
 #include <sys/mman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace nubo::system {
 
@@ -26,6 +29,21 @@ void* AllocateLargeBlock(size_t bytes)
     // Only advice: without huge pages the block works with ordinary ones.
     (void)::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
     return reinterpret_cast<void*>(aligned);
+}
+
+void FreeLargeBlock(void* block, size_t bytes)
+{
+    if (!block || bytes == 0 || bytes > SIZE_MAX - 2 * kLargeBlockBytes)
+        return;
+    const size_t size = (bytes + kLargeBlockBytes - 1) / kLargeBlockBytes * kLargeBlockBytes;
+    ::munmap(block, size);
+}
+
+void GiveBackFreeHeap()
+{
+#if defined(__GLIBC__)
+    (void)::malloc_trim(0);
+#endif
 }
 
 bool PopulateLargeBlock(void* block, size_t bytes)

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -58,7 +60,8 @@ TEST(SlotPool, RecordsCrossThreadsWithoutSharingASlot)
     for (int t = 0; t < kThreads; ++t)
         makers.emplace_back([&taken, t] {
             for (int i = 0; i < kSlots; ++i) {
-                auto* slot = static_cast<unsigned char*>(nubo::TakeSlot(nubo::SlotPoolId::Records, nubo::kRecordSlotBytes));
+                auto* slot =
+                    static_cast<unsigned char*>(nubo::TakeSlot(nubo::SlotPoolId::Records, nubo::kRecordSlotBytes));
                 std::memset(slot, t + 1, nubo::kRecordSlotBytes);
                 taken[t].push_back(slot);
             }
@@ -87,6 +90,114 @@ TEST(SlotPool, RecordsCrossThreadsWithoutSharingASlot)
     for (void* slot : again)
         nubo::GiveSlot(nubo::SlotPoolId::Records, nubo::kRecordSlotBytes, slot);
     nubo::GiveSlot(nubo::SlotPoolId::Records, nubo::kRecordSlotBytes, nullptr);
+}
+
+uintptr_t SlabOf(const void* slot)
+{
+    return reinterpret_cast<uintptr_t>(slot) & ~(uintptr_t{nubo::system::kLargeBlockBytes} - 1);
+}
+
+// A closed document's records leave their slabs all free: those slabs go back to the system, while
+// a slab with one record still held stays whole, its record untouched.
+TEST(SlotPool, SlabsWhoseSlotsAreAllFreeGoBackAndOthersStay)
+{
+    if (!nubo::SlotPoolsOn())
+        GTEST_SKIP() << "records come from the general heap in this build";
+    constexpr size_t kSlot = nubo::kRecordSlotBytes;
+    const size_t perSlab = nubo::system::kLargeBlockBytes / kSlot;
+    nubo::GiveBackEmptySlabs();
+    const size_t before = nubo::SlotPoolSlabBytes();
+    std::vector<unsigned char*> taken;
+    std::set<uintptr_t> slabs;
+    for (size_t i = 0; i < 5 * perSlab; ++i) {
+        auto* slot = static_cast<unsigned char*>(nubo::TakeSlot(nubo::SlotPoolId::Records, kSlot));
+        std::memset(slot, 0x3C, kSlot);
+        taken.push_back(slot);
+        slabs.insert(SlabOf(slot));
+    }
+    ASSERT_GE(slabs.size(), 5u);
+    const size_t held = nubo::SlotPoolSlabBytes();
+    EXPECT_GE(held, before + 4 * nubo::system::kLargeBlockBytes);
+    // Nothing is free yet: nothing goes.
+    EXPECT_EQ(nubo::GiveBackEmptySlabs(), 0u);
+    EXPECT_EQ(nubo::SlotPoolSlabBytes(), held);
+
+    unsigned char* kept = taken[taken.size() / 2];
+    for (unsigned char* slot : taken)
+        if (slot != kept)
+            nubo::GiveSlot(nubo::SlotPoolId::Records, kSlot, slot);
+    EXPECT_GE(nubo::GiveBackEmptySlabs(), held - before - 2 * nubo::system::kLargeBlockBytes);
+    EXPECT_LE(nubo::SlotPoolSlabBytes(), before + nubo::system::kLargeBlockBytes);
+    EXPECT_EQ(kept[0], 0x3C);
+    EXPECT_EQ(kept[kSlot - 1], 0x3C);
+    std::memset(kept, 0x5A, kSlot);
+
+    nubo::GiveSlot(nubo::SlotPoolId::Records, kSlot, kept);
+    nubo::GiveBackEmptySlabs();
+    EXPECT_LE(nubo::SlotPoolSlabBytes(), before);
+
+    // The pool grows again from fresh slabs, every slot distinct and writable.
+    std::set<void*> again;
+    for (size_t i = 0; i < 2 * perSlab; ++i) {
+        void* slot = nubo::TakeSlot(nubo::SlotPoolId::Records, kSlot);
+        std::memset(slot, 0x11, kSlot);
+        EXPECT_TRUE(again.insert(slot).second);
+    }
+    for (void* slot : again)
+        nubo::GiveSlot(nubo::SlotPoolId::Records, kSlot, slot);
+    nubo::GiveBackEmptySlabs();
+    EXPECT_LE(nubo::SlotPoolSlabBytes(), before);
+}
+
+// Slots freed on a thread that still runs wait in that thread's own list, out of reach of the
+// sweep: their slabs stay, and the thread takes and writes them again afterwards.
+TEST(SlotPool, SlotsWaitingOnAnotherThreadKeepTheirSlabs)
+{
+    if (!nubo::SlotPoolsOn())
+        GTEST_SKIP() << "records come from the general heap in this build";
+    constexpr size_t kSlot = nubo::kRecordSlotBytes;
+    const size_t count = 2 * nubo::system::kLargeBlockBytes / kSlot;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int stage = 0;
+    auto waitFor = [&](int wanted) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return stage >= wanted; });
+    };
+    auto advance = [&](int to) {
+        std::lock_guard<std::mutex> lock(mutex);
+        stage = to;
+        changed.notify_all();
+    };
+    bool distinct = true;
+    nubo::GiveBackEmptySlabs();
+    std::thread worker([&] {
+        std::vector<void*> slots;
+        for (size_t i = 0; i < count; ++i)
+            slots.push_back(nubo::TakeSlot(nubo::SlotPoolId::Records, kSlot));
+        for (void* slot : slots)
+            nubo::GiveSlot(nubo::SlotPoolId::Records, kSlot, slot);
+        advance(1);
+        waitFor(2);
+        std::set<void*> again;
+        for (size_t i = 0; i < count; ++i) {
+            void* slot = nubo::TakeSlot(nubo::SlotPoolId::Records, kSlot);
+            std::memset(slot, 0x77, kSlot);
+            distinct = again.insert(slot).second && distinct;
+        }
+        for (void* slot : again)
+            nubo::GiveSlot(nubo::SlotPoolId::Records, kSlot, slot);
+    });
+    waitFor(1);
+    const size_t held = nubo::SlotPoolSlabBytes();
+    EXPECT_EQ(nubo::GiveBackEmptySlabs(), 0u);
+    EXPECT_EQ(nubo::SlotPoolSlabBytes(), held);
+    advance(2);
+    worker.join();
+    EXPECT_TRUE(distinct);
+    // The thread ended and handed its slots on: now they go.
+    nubo::GiveBackEmptySlabs();
+    EXPECT_LT(nubo::SlotPoolSlabBytes(), held);
 }
 
 } // namespace
