@@ -43,12 +43,27 @@ cairo_status_t ReadPng(void* closure, unsigned char* out, unsigned int length)
     return CAIRO_STATUS_SUCCESS;
 }
 
-// The decoded tab pictures, kept for the run; a picture that is missing or damaged is null.
+// The decoded tab pictures, kept for the run and released with the program's statics; a picture
+// that is missing or damaged is null.
+struct TabPictures {
+    TabPictures() = default;
+    TabPictures(const TabPictures&) = delete;
+    TabPictures& operator=(const TabPictures&) = delete;
+    ~TabPictures()
+    {
+        for (auto& [number, surface] : pictures)
+            if (surface)
+                cairo_surface_destroy(surface);
+    }
+    std::map<unsigned, cairo_surface_t*> pictures;
+};
+
 cairo_surface_t* TabPicture(unsigned number)
 {
-    static std::map<unsigned, cairo_surface_t*> s_pictures;
-    auto found = s_pictures.find(number);
-    if (found != s_pictures.end())
+    static TabPictures s_tabPictures;
+    std::map<unsigned, cairo_surface_t*>& pictures = s_tabPictures.pictures;
+    auto found = pictures.find(number);
+    if (found != pictures.end())
         return found->second;
     cairo_surface_t* surface = nullptr;
     PngReader reader;
@@ -59,7 +74,7 @@ cairo_surface_t* TabPicture(unsigned number)
             surface = nullptr;
         }
     }
-    s_pictures[number] = surface;
+    pictures[number] = surface;
     return surface;
 }
 
