@@ -39,6 +39,7 @@ struct SharedPool {
     FreeSlot* free = nullptr;
     std::vector<void*> slabs; // keeps them reachable for leak checkers
     size_t slotSize = 0; // of the slabs above, set with the first
+    size_t givenSinceSweep = 0; // slots handed to the list since empty slabs were last looked for
     // The next slab of a pool that keeps growing, being filled in beforehand.
     void* spare = nullptr;
 };
@@ -125,8 +126,8 @@ struct ThreadSlots {
 thread_local ThreadSlots t_slots[kPools]{};
 thread_local bool t_ended = false;
 
-// Hands the slots of the given list to the shared list.
-void GiveToShared(size_t pool, FreeSlot* head, FreeSlot* tail)
+// Hands the slots of the given list (count of them) to the shared list.
+void GiveToShared(size_t pool, FreeSlot* head, FreeSlot* tail, size_t count)
 {
     if (!head)
         return;
@@ -134,6 +135,7 @@ void GiveToShared(size_t pool, FreeSlot* head, FreeSlot* tail)
     std::lock_guard<std::mutex> lock(shared.mutex);
     tail->next = shared.free;
     shared.free = head;
+    shared.givenSinceSweep += count;
 }
 
 void PushLocal(ThreadSlots& slots, void* pointer)
@@ -148,7 +150,7 @@ void PushLocal(ThreadSlots& slots, void* pointer)
 
 void FlushLocal(size_t pool, ThreadSlots& slots)
 {
-    GiveToShared(pool, slots.head, slots.tail);
+    GiveToShared(pool, slots.head, slots.tail, slots.count);
     slots.head = slots.tail = nullptr;
     slots.count = 0;
 }
@@ -229,15 +231,27 @@ uintptr_t SlabStart(const void* slot)
 // Gives back the slabs of one pool whose slots all wait in the shared list (or, for the slab this
 // thread is carving, are not carved yet). A slot held anywhere else, in use or in another running
 // thread's own list, keeps its slab: such a slab is never counted free, so nothing in use can go.
-size_t GiveBackEmptySlabsOf(size_t pool)
+// With onlyAfterMuchFreed nothing is walked (nor this thread's list handed on) unless a slab's
+// worth of slots was freed since the last look: fewer free at most about a slab, which can wait
+// for a later look, while a look after every small document would walk the whole list each time.
+size_t GiveBackEmptySlabsOf(size_t pool, bool onlyAfterMuchFreed)
 {
     ThreadSlots& mine = t_slots[pool];
+    SharedPool& shared = Shared(pool);
+    if (onlyAfterMuchFreed) {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        if (shared.slabs.empty() || shared.slotSize == 0)
+            return 0;
+        const size_t mineFree = t_ended ? 0 : mine.count;
+        if (shared.givenSinceSweep + mineFree < nubo::system::kLargeBlockBytes / shared.slotSize)
+            return 0;
+    }
     if (!t_ended)
         FlushLocal(pool, mine);
-    SharedPool& shared = Shared(pool);
     std::lock_guard<std::mutex> lock(shared.mutex);
     if (shared.slabs.empty() || shared.slotSize == 0)
         return 0;
+    shared.givenSinceSweep = 0;
     const size_t slotSize = shared.slotSize;
     const size_t perSlab = nubo::system::kLargeBlockBytes / slotSize;
     std::sort(shared.slabs.begin(), shared.slabs.end());
@@ -311,6 +325,20 @@ bool Pooled(SlotPoolId pool, size_t slotSize)
            slotSize <= kMostSlotSize;
 }
 
+size_t GiveBackEmptySlabsOfAll(bool onlyAfterMuchFreed)
+{
+    if (!NUBO_SLOT_POOLS)
+        return 0;
+    size_t given = 0;
+    try {
+        for (size_t pool = 0; pool < kPools; ++pool)
+            given += GiveBackEmptySlabsOf(pool, onlyAfterMuchFreed);
+    } catch (const std::bad_alloc&) {
+        // Without memory for the counts the slabs simply stay, as they would have anyway.
+    }
+    return given;
+}
+
 } // namespace
 
 bool SlotPoolsOn()
@@ -352,7 +380,7 @@ void GiveSlot(SlotPoolId id, size_t slotSize, void* pointer) noexcept
     const auto pool = static_cast<size_t>(id);
     if (t_ended) {
         auto* slot = static_cast<FreeSlot*>(pointer);
-        GiveToShared(pool, slot, slot);
+        GiveToShared(pool, slot, slot, 1);
         return;
     }
     ThreadSlots& slots = t_slots[pool];
@@ -365,16 +393,12 @@ void GiveSlot(SlotPoolId id, size_t slotSize, void* pointer) noexcept
 
 size_t GiveBackEmptySlabs()
 {
-    if (!NUBO_SLOT_POOLS)
-        return 0;
-    size_t given = 0;
-    try {
-        for (size_t pool = 0; pool < kPools; ++pool)
-            given += GiveBackEmptySlabsOf(pool);
-    } catch (const std::bad_alloc&) {
-        // Without memory for the counts the slabs simply stay, as they would have anyway.
-    }
-    return given;
+    return GiveBackEmptySlabsOfAll(false);
+}
+
+size_t GiveBackEmptySlabsIfMuchFreed()
+{
+    return GiveBackEmptySlabsOfAll(true);
 }
 
 size_t SlotPoolSlabBytes()

@@ -6,7 +6,7 @@
 // whatever a thread holds when it ends, go to the pool's shared list under a lock, where the other
 // threads take batches from. Slabs are 2 MB blocks of the system's, filled with one page fault where
 // huge pages are to be had. Freed slots wait for the next records; a slab whose slots are all free
-// goes back to the system only when GiveBackEmptySlabs is called (a document closing), since
+// goes back to the system only when empty slabs are looked for (a document closing), since
 // telling that a slab is empty costs a walk over the free slots that the taking and giving of a
 // slot must not pay. A pool that keeps growing has its next slab filled in beforehand on a thread
 // of its own. Safe on any thread.
@@ -37,6 +37,10 @@ bool SlotPoolsOn();
 // given back. Slots in the own lists of other running threads count as held, so their slabs stay
 // until those threads end or pass them on. Takes time in proportion to the free slots.
 size_t GiveBackEmptySlabs();
+// The same for the pools that had at least a slab's worth of slots freed since they were last
+// looked at, and nearly free otherwise: for moments that free much or little, such as a
+// document's pages going. Slabs left nearly empty by a few frees go at a later look.
+size_t GiveBackEmptySlabsIfMuchFreed();
 // The bytes of the slabs the pools carve their slots from (without a growing pool's next slab).
 size_t SlotPoolSlabBytes();
 

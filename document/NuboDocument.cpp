@@ -22,6 +22,15 @@
 
 namespace {
 
+// A large document leaves whole slabs of free records behind, and free pages in the heap: they go
+// back to the system when its pages go, rather than staying reserved for a document that may
+// never come. A small one frees no whole slab, and the heap is not walked for it.
+void GiveBackFreedMemory()
+{
+    if (nubo::GiveBackEmptySlabsIfMuchFreed() > 0)
+        nubo::system::GiveBackFreeHeap();
+}
+
 int32_t g_largestMatWidth = 1200000;
 int32_t g_largestMatHeight = 1200000;
 // Every constructed document takes the next number.
@@ -136,11 +145,7 @@ CZR_NuboDocument::~CZR_NuboDocument()
     DeleteAllPages();
     DeleteAutoSaveFile();
     m_undoHistory.reset();
-    // A large document leaves whole slabs of free records behind, and free pages in the heap:
-    // they go back to the system now rather than staying reserved for a document that may never
-    // come. A small one frees no whole slab, and the heap is not walked for it.
-    if (nubo::GiveBackEmptySlabs() > 0)
-        nubo::system::GiveBackFreeHeap();
+    GiveBackFreedMemory();
 }
 
 void CZR_NuboDocument::DeleteAutoSaveFile() const
@@ -424,6 +429,8 @@ void CZR_NuboDocument::DeleteAllPages()
 {
     m_currentPage = nullptr;
     m_pages.clear();
+    // Closing the only project of the main window keeps this object and comes here.
+    GiveBackFreedMemory();
 }
 
 bool CZR_NuboDocument::MovePage(long from, long to)

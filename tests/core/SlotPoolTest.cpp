@@ -126,13 +126,18 @@ TEST(SlotPool, SlabsWhoseSlotsAreAllFreeGoBackAndOthersStay)
     for (unsigned char* slot : taken)
         if (slot != kept)
             nubo::GiveSlot(nubo::SlotPoolId::Records, kSlot, slot);
-    EXPECT_GE(nubo::GiveBackEmptySlabs(), held - before - 2 * nubo::system::kLargeBlockBytes);
-    EXPECT_LE(nubo::SlotPoolSlabBytes(), before + nubo::system::kLargeBlockBytes);
+    EXPECT_GE(nubo::GiveBackEmptySlabsIfMuchFreed(), held - before - 2 * nubo::system::kLargeBlockBytes);
+    const size_t left = nubo::SlotPoolSlabBytes();
+    EXPECT_LE(left, before + nubo::system::kLargeBlockBytes);
     EXPECT_EQ(kept[0], 0x3C);
     EXPECT_EQ(kept[kSlot - 1], 0x3C);
     std::memset(kept, 0x5A, kSlot);
 
+    // One slot freed since the last look: the cheap look leaves its slab for later, the full one
+    // gives it back.
     nubo::GiveSlot(nubo::SlotPoolId::Records, kSlot, kept);
+    EXPECT_EQ(nubo::GiveBackEmptySlabsIfMuchFreed(), 0u);
+    EXPECT_EQ(nubo::SlotPoolSlabBytes(), left);
     nubo::GiveBackEmptySlabs();
     EXPECT_LE(nubo::SlotPoolSlabBytes(), before);
 

@@ -1,9 +1,13 @@
 #include "document/NuboDocument.h"
 
+#include "core/SlotPool.h"
 #include "document/NuboObjectRoot.h"
+#include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
 #include "document/services/CutterCatalogue.h"
 #include "tests/document/PageTestSupport.h"
+
+#include "platform/system/LargeBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -359,6 +363,36 @@ TEST(NuboDocument, ServicesThatAreNotThereReportNothing)
     std::unique_ptr<CZR_NuboObject> object = std::move(shape);
     EXPECT_FALSE(nothing.RecordDeleteLayer(object, {}));
     EXPECT_NE(nullptr, object); // refused: still the caller's
+}
+
+// A large project's shapes fill whole slabs of records; when its pages go (the window's only
+// project closed keeps the document object) or the document goes, those slabs go back to the
+// system.
+TEST(NuboDocument, ALargeProjectClosedGivesItsRecordSlabsBack)
+{
+    if (!nubo::SlotPoolsOn())
+        GTEST_SKIP() << "records come from the general heap in this build";
+    for (const bool wholeDocument : {false, true}) {
+        SCOPED_TRACE(wholeDocument ? "document deleted" : "pages deleted");
+        nubo::GiveBackEmptySlabs();
+        const size_t before = nubo::SlotPoolSlabBytes();
+        auto document = std::make_unique<CZR_NuboDocument>();
+        CZR_NuboPage* page = document->AddPage(true);
+        for (int i = 0; i < 20000; ++i) {
+            auto shape = std::make_unique<CZR_NuboObjectShape>();
+            const double x = (i % 100) * 12.0;
+            const double y = (i / 100) * 12.0;
+            shape->OwnPathList().AddRectangle(ShapeRect{x, y, x + 10, y + 10});
+            std::unique_ptr<CZR_NuboObject> object = std::move(shape);
+            ASSERT_TRUE(page->AddObject(object, 0, nullptr));
+        }
+        EXPECT_GE(nubo::SlotPoolSlabBytes(), before + 6 * nubo::system::kLargeBlockBytes);
+        if (wholeDocument)
+            document.reset();
+        else
+            document->DeleteAllPages();
+        EXPECT_LE(nubo::SlotPoolSlabBytes(), before);
+    }
 }
 
 } // namespace unity_NuboDocumentTest
