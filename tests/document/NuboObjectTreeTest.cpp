@@ -146,9 +146,12 @@ TEST(NuboObjectTree, DeleteChildrenEndsAsRemovingOneByOne)
             groups.push_back(group);
         }
         NuboObjectList doomed;
+        // A child named twice is removed (and deleted) once: it is not asked for its parent again.
+        std::vector<bool> named(children[0].size(), false);
         for (int i : which) {
-            if (children[0][i]->GetParent() == groups[0])
+            if (!named[i] && children[0][i]->GetParent() == groups[0])
                 groups[0]->RemoveChild(children[0][i], true);
+            named[i] = true;
             doomed.push_back(children[1][i]);
         }
         const size_t expected = 3 - groups[0]->GetChildCount();
