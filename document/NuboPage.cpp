@@ -297,6 +297,10 @@ bool CZR_NuboPage::AddGlyph(std::unique_ptr<CZR_NuboObject>& glyph, uint32_t fla
         }
         return false;
     }
+    // The first letter of a text just selected is marked as selecting the text marks its
+    // members, so the text restored by redo, selected again, reads the same.
+    if (isNew)
+        added->SetSelected(target->IsSelected(), true);
     // A letter typed into a text is recorded while the text still has the name it had before:
     // the text is named after its letters next, and undo gives the old name back.
     if (undoAction && !isNew)

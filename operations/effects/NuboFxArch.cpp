@@ -99,7 +99,9 @@ std::unique_ptr<CZR_NuboObjectGroup> CZR_NuboFxArch::MakeResultGroup()
 bool CZR_NuboFxArch::ApplyToDocument(void*)
 {
     guide.reset();
-    return ApplyAsTopGroup(nullptr, true, false);
+    // A text or group whose every member went into the arch goes too: left empty it would stay
+    // in the design as an object with nothing to show or cut.
+    return ApplyAsTopGroup(nullptr, true, true);
 }
 
 void CZR_NuboFxArch::AfterApply(CZR_NuboPage* page)

@@ -771,13 +771,62 @@ private:
         zorp.WriteGradientFill(object, writer);
         writer.WriteNarrow("</").WriteNarrow(name).WriteNarrow(">\n");
     }
+    // A container's own values only. Every member has an item of its own in the same step, and the
+    // group setters hand a value down to every member: redo applies the container after its
+    // members, so a handed-down value would overwrite each member's own.
+    static void CopyOwnAppearance(const CZR_NuboObject& from, CZR_NuboObject& to, uint32_t mask)
+    {
+        if (mask & kCopyFill) {
+            int32_t type = 0;
+            COLORREF colour = 0;
+            CZR_NuboGradient* gradient = nullptr;
+            double alpha = 1.0;
+            from.GetFillType(type);
+            from.GetFillColor(colour);
+            from.GetGradient(gradient);
+            from.GetFillAlpha(alpha);
+            to.CZR_NuboObject::SetFillType(type);
+            to.CZR_NuboObject::SetFillColor(colour);
+            to.CZR_NuboObject::SetGradient(gradient, nullptr);
+            to.CZR_NuboObject::SetFillAlpha(alpha);
+        }
+        if (mask & kCopyStroke) {
+            int32_t type = 0;
+            COLORREF colour = 0;
+            CZR_NuboPen* pen = nullptr;
+            double width = 1.0;
+            double alpha = 1.0;
+            int32_t cap = 0;
+            int32_t join = 0;
+            double miter = 10.0;
+            from.GetStrokeType(type);
+            from.GetStrokeColor(colour);
+            from.GetPen(pen);
+            from.GetStrokeWidth(width);
+            from.GetStrokeAlpha(alpha);
+            from.GetLineCap(cap);
+            from.GetLineJoin(join);
+            from.GetMiterLimit(miter);
+            to.CZR_NuboObject::SetStrokeType(type);
+            to.CZR_NuboObject::SetStrokeColor(colour);
+            to.CZR_NuboObject::SetPen(pen);
+            to.CZR_NuboObject::SetStrokeWidth(width);
+            to.CZR_NuboObject::SetStrokeAlpha(alpha);
+            to.CZR_NuboObject::SetLineCap(cap);
+            to.CZR_NuboObject::SetLineJoin(join);
+            to.CZR_NuboObject::SetMiterLimit(miter);
+        }
+    }
     void Apply(NuboUndoReplay& replay, const CZR_NuboObject* holder)
     {
         CZR_NuboObject* object = FindObject(FindPage(replay.document, m_pageNumber), m_objectId);
         const uint32_t mask = MaskOf(m_edit);
         if (!object || !holder || mask == 0)
             return;
-        holder->CopyAppearance(*object, mask);
+        if (object->IsContainer())
+            CopyOwnAppearance(*holder, *object, mask);
+        else
+            holder->CopyAppearance(*object, mask);
         RefreshAfterPropertyChange(*object);
         CountObjectChange();
     }

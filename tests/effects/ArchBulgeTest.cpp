@@ -120,9 +120,11 @@ TEST(ArchEffect, PreviewShowsTheGuideOnceAndApplyMakesOneCentredUnnamedGroup)
     fx.RefitResults();
     const size_t layers = f.root.GetChildCount();
     ASSERT_TRUE(fx.ApplyToDocument(nullptr));
-    EXPECT_EQ(layer->GetChildCount(), 0u); // emptied, left in place
-    ASSERT_EQ(f.root.GetChildCount(), layers + 1);
-    CZR_NuboObject* applied = f.root.GetChild(static_cast<long>(layers));
+    // The group both came from is emptied and goes: left behind it would show and cut nothing.
+    ASSERT_EQ(f.root.GetChildCount(), layers);
+    for (const auto& child : f.root.GetChildren())
+        EXPECT_NE(child.get(), static_cast<CZR_NuboObject*>(layer));
+    CZR_NuboObject* applied = f.root.GetChild(static_cast<long>(layers) - 1);
     EXPECT_EQ(NameOf(*applied), "");
     EXPECT_EQ(applied->GetChildCount(), 2u);
     PathBox box = NodeBox(*applied);

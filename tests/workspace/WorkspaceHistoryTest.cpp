@@ -2,6 +2,8 @@
 // (compared as saved files), and the panels show the document as it is after every command,
 // import, undo and redo.
 
+#include "canvas/NuboControlMatUI.h"
+#include "canvas/NuboToolUI.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
@@ -21,19 +23,24 @@
 #include "ui/controls/NuboControlLayers.h"
 #include "workspace/NuboWorkspaceDialog.h"
 #include "workspace/panels/NuboPropSideBarUI.h"
+#include "workspace/panels/NuboLayersUI.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Appearance.h"
 #include "workspace/panels/NuboPropertiesSectionUI4Document.h"
 #include "workspace/panels/NuboPropertiesSectionUI4Layers.h"
 #include "workspace/panels/NuboPropertiesUI4.h"
 
 #include <filesystem>
 #include <fstream>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace unity_WorkspaceHistoryTest {
@@ -114,8 +121,45 @@ protected:
         CZR_NuboZorp::SeedMaskKeys(77);
         const fs::path path = home / ("saved" + std::to_string(saves++) + ".vkq4");
         EXPECT_TRUE(window->SaveProjectFile(PathOf(path), 1));
-        static const std::regex working("/[^\"<>]*nubovant[^\"<>]*/[^\"<>/]+");
-        return std::regex_replace(ReadAll(path), working, "<working file>");
+        return MaskWorkingFiles(ReadAll(path));
+    }
+
+    // What the pattern /[^"<>]*nubovant[^"<>]*/[^"<>/]+ would replace by "<working file>", found
+    // by hand: a regular expression over every saved project makes the sequences slow.
+    static std::string MaskWorkingFiles(const std::string& text)
+    {
+        std::string out;
+        out.reserve(text.size());
+        size_t run = 0;
+        while (run <= text.size()) {
+            size_t end = text.find_first_of("\"<>", run);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string_view piece(text.data() + run, end - run);
+            const size_t name = piece.find("nubovant");
+            const size_t start = name == std::string_view::npos ? name : piece.rfind('/', name);
+            const size_t first = start == std::string_view::npos ? start : piece.find('/');
+            // The last slash after the name that has a file name behind it.
+            size_t slash = std::string_view::npos;
+            if (first != std::string_view::npos)
+                for (size_t i = piece.size(); i-- > name + 8;)
+                    if (piece[i] == '/' && i + 1 < piece.size() && piece[i + 1] != '/') {
+                        slash = i;
+                        break;
+                    }
+            if (slash == std::string_view::npos) {
+                out.append(piece);
+            } else {
+                const size_t tail = piece.find('/', slash + 1);
+                out.append(piece.substr(0, first)).append("<working file>");
+                if (tail != std::string_view::npos)
+                    out.append(piece.substr(tail));
+            }
+            if (end < text.size())
+                out.push_back(text[end]);
+            run = end + 1;
+        }
+        return out;
     }
 
     CZR_NuboObject* AddBox(double left, double top, double size)
@@ -287,6 +331,78 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
     struct Command {
         const char* name;
         std::function<void(CZR_NuboWorkspaceDialog&)> run;
+        // Hiding and locking stay outside the history: they may change those flags with no step.
+        bool outsideHistory = false;
+    };
+    // A dialog answered the way a user answers it: the boxes typed into, then OK.
+    // A command that opens nothing (no selection) leaves its answer for the next time.
+    auto armed = std::make_shared<std::set<unsigned>>();
+    auto answered = [this, armed](unsigned templateId, std::vector<std::pair<int, const char16_t*>> boxes,
+                                  void (CZR_NuboWorkspaceUI::*show)()) {
+        return [this, armed, templateId, boxes, show](CZR_NuboWorkspaceDialog& w) {
+            if (!armed->count(templateId))
+                headless->ScriptDialog(templateId, [boxes](HWND dialog) {
+                    for (const auto& [id, text] : boxes)
+                        SetDlgItemTextW(dialog, id, text);
+                    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                });
+            const size_t pending = headless->PendingScripts();
+            (w.*show)();
+            if (headless->PendingScripts() == pending)
+                armed->insert(templateId);
+            else
+                armed->erase(templateId);
+        };
+    };
+    auto layerCommand = [](int id) {
+        return [id](CZR_NuboWorkspaceDialog& w) { w.OnBaseCommand(id); };
+    };
+    auto appearance = [](CZR_NuboWorkspaceDialog& w) -> CZR_NuboPropertiesSectionUI4Appearance& {
+        return *static_cast<CZR_NuboPropertiesSectionUI4Appearance*>(
+            w.GetPropertiesPanel()->GetSection(CZR_NuboPropSideBarUI::kAppearance));
+    };
+    auto chooseType = [appearance](bool stroke, int index) {
+        return [appearance, stroke, index](CZR_NuboWorkspaceDialog& w) {
+            CZR_NuboPropertiesSectionUI4Appearance& section = appearance(w);
+            w.UpdatePropertySections();
+            CZR_ControlDropList& list = stroke ? section.GetStrokeTypeList() : section.GetFillTypeList();
+            list.SetSelection(index);
+            SendMessageW(section.GetWindow(), WM_COMMAND, MAKEWPARAM(WORD(list.GetControlId()), CBN_SELCHANGE),
+                         LPARAM(list.GetWindow()));
+        };
+    };
+    auto typeBox = [appearance](bool width, const char16_t* text) {
+        return [appearance, width, text](CZR_NuboWorkspaceDialog& w) {
+            CZR_NuboPropertiesSectionUI4Appearance& section = appearance(w);
+            w.UpdatePropertySections();
+            CZR_ControlEditBox& box = width ? section.GetWidthBox() : section.GetFillOpacityBox();
+            box.CZR_ControlEditBox::SetText(text, true);
+            section.OnControlCommit(nullptr, box.GetWindow());
+        };
+    };
+    // A drag on the canvas with the tool, from and to document points in inches.
+    auto drag = [this](int tool, double x0, double y0, double x1, double y1) {
+        return [this, tool, x0, y0, x1, y1](CZR_NuboWorkspaceDialog& w) {
+            CZR_NuboControlMatUI* canvas = w.GetCanvas();
+            if (!canvas || !canvas->GetWindowHandle())
+                return;
+            w.SelectTool(tool, false);
+            auto screen = [&](double x, double y) {
+                double wx = 0, wy = 0;
+                canvas->DocumentToWindow(x, y, wx, wy);
+                POINT p{static_cast<int>(std::lround(wx)), static_cast<int>(std::lround(wy))};
+                ClientToScreen(canvas->GetWindowHandle(), &p);
+                return p;
+            };
+            headless->AdvanceClock(2000);
+            headless->MoveMouse(screen(x0, y0));
+            headless->MouseDown(screen(x0, y0));
+            headless->MoveMouse(screen((x0 + x1) / 2, (y0 + y1) / 2));
+            headless->MoveMouse(screen(x1, y1));
+            headless->MouseUp(screen(x1, y1));
+            PumpMessagesUntilIdle();
+            w.SelectTool(kToolArrow, false);
+        };
     };
     const std::vector<Command> commands = {
         {"Flip Horizontal", [](CZR_NuboWorkspaceDialog& w) { w.FlipHorizontal(); }},
@@ -303,6 +419,53 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
         {"Copy, Paste in Place", [](CZR_NuboWorkspaceDialog& w) { w.Copy(); w.PasteInPlace(); }},
         {"Send Backward", [](CZR_NuboWorkspaceDialog& w) { w.SendBackward(); }},
         {"Align Centers", [](CZR_NuboWorkspaceDialog& w) { w.AlignCenters(); }},
+        // Object
+        {"Move...", answered(851, {{1172, u"1.25"}, {1173, u"0.5"}}, &CZR_NuboWorkspaceUI::ShowMoveDialog)},
+        {"Rotate...", answered(852, {{1176, u"30"}}, &CZR_NuboWorkspaceUI::ShowRotateDialog)},
+        {"Scale...", answered(853, {{1180, u"2"}}, &CZR_NuboWorkspaceUI::ShowScaleDialog)},
+        {"Duplicate...", answered(381, {}, &CZR_NuboWorkspaceUI::ShowDuplicateDialog)},
+        {"Hide", [](CZR_NuboWorkspaceDialog& w) { w.HideSelection(); }, true},
+        {"Show All", [](CZR_NuboWorkspaceDialog& w) { w.ShowAll(); }, true},
+        {"Lock", [](CZR_NuboWorkspaceDialog& w) { w.LockSelection(); }, true},
+        {"Unlock All", [](CZR_NuboWorkspaceDialog& w) { w.UnlockAll(); }, true},
+        {"Align Right", [](CZR_NuboWorkspaceDialog& w) { w.AlignRight(); }},
+        {"Distribute Left", [](CZR_NuboWorkspaceDialog& w) { w.DistributeLeft(); }},
+        {"Bring Forward", [](CZR_NuboWorkspaceDialog& w) { w.BringForward(); }},
+        // Path
+        {"Intersection", [](CZR_NuboWorkspaceDialog& w) { w.Intersection(); }},
+        {"Exclude", [](CZR_NuboWorkspaceDialog& w) { w.Exclude(); }},
+        {"Front Minus Back", [](CZR_NuboWorkspaceDialog& w) { w.FrontMinusBack(); }},
+        {"Break Apart", [](CZR_NuboWorkspaceDialog& w) { w.BreakApart(); }},
+        {"Merge", [](CZR_NuboWorkspaceDialog& w) { w.Merge(); }},
+        {"Reverse Path", [](CZR_NuboWorkspaceDialog& w) { w.ReversePath(); }},
+        {"Convert to Path", [](CZR_NuboWorkspaceDialog& w) { w.ConvertToPath(); }},
+        {"Offset...", answered(870, {}, &CZR_NuboWorkspaceUI::ShowPathOffsetDialog)},
+        // Text
+        {"Type a letter", [](CZR_NuboWorkspaceDialog& w) { w.AddGlyph(u'k', kToolText); }},
+        {"Backspace", [](CZR_NuboWorkspaceDialog& w) { w.DeleteTextAtCursor(true); }},
+        {"Text to Path", [](CZR_NuboWorkspaceDialog& w) { w.TextToPath(); }},
+        // Effects
+        {"Wave...", answered(809, {}, &CZR_NuboWorkspaceUI::ShowWave)},
+        {"Arch...", answered(819, {}, &CZR_NuboWorkspaceUI::ShowArch)},
+        // Layer
+        {"Raise Layer", layerCommand(CZR_NuboLayersUI::kRaiseLayer)},
+        {"Lower Layer", layerCommand(CZR_NuboLayersUI::kLowerLayer)},
+        {"Duplicate Layer", layerCommand(CZR_NuboLayersUI::kDuplicateLayer)},
+        {"Delete Layer", layerCommand(CZR_NuboLayersUI::kDeleteLayer)},
+        {"Add Layer Folder", layerCommand(CZR_NuboLayersUI::kAddLayerFolder)},
+        {"Hide All Layers", layerCommand(CZR_NuboLayersUI::kHideAllLayers), true},
+        {"Lock All Layers", layerCommand(CZR_NuboLayersUI::kLockAllLayers), true},
+        // Fill and stroke
+        {"Fill None", chooseType(false, 0)},
+        {"Fill Colour", chooseType(false, 1)},
+        {"Stroke None", chooseType(true, 0)},
+        {"Stroke Colour", chooseType(true, 1)},
+        {"Stroke Width", typeBox(true, u"3")},
+        {"Fill Opacity", typeBox(false, u"40")},
+        // Tools
+        {"Rectangle tool", drag(kToolShapeRect, 5.0, 1.0, 6.5, 2.0)},
+        {"Ellipse tool", drag(kToolShapeCircle, 5.0, 3.0, 6.0, 4.5)},
+        {"Arrow tool move", drag(kToolArrow, 0.7, 4.5, 1.2, 4.9)},
     };
     long steps = 0;
     for (int sequence = 0; sequence < sequences; ++sequence) {
@@ -315,6 +478,12 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
         AddBox(40, 400, 60);
         AddBox(70, 430, 60);
         AddBox(300, 500, 40);
+        // A typed text beside them.
+        window->GetDocument()->SetInsertionPoint(1.0, 6.0);
+        Page().GetSelection().DeselectAll();
+        for (char16_t c : std::u16string(u"Ab"))
+            window->AddGlyph(c, kToolText);
+        window->SelectTool(kToolArrow, false);
         const int length = std::uniform_int_distribution<int>(5, 8)(random);
         std::string trail;
         for (int step = 0; step < length; ++step) {
@@ -337,7 +506,10 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
             if (history->GetPosition() == 0 || last() == lastBefore) {
                 // A command that finds nothing to do may still let go of the selection.
                 static const std::regex selection("<selection>[^]*?</selection>|selected=\"(true|false)\"");
-                EXPECT_EQ(std::regex_replace(after, selection, ""), std::regex_replace(before, selection, ""))
+                static const std::regex flags("<selection>[^]*?</selection>|(selected|visible|locked)=\"(true|false)\"|"
+                                              "<preview data=\"[^\"]*\"");
+                const std::regex& masked = command.outsideHistory ? flags : selection;
+                EXPECT_EQ(std::regex_replace(after, masked, ""), std::regex_replace(before, masked, ""))
                     << "a change without a step";
                 continue;
             }
