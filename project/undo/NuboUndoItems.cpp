@@ -742,6 +742,9 @@ public:
         });
         return true;
     }
+    // Weld, cut or draw and the cutting tool travel with every copy of the appearance; drawing
+    // with a pen also switches the outline to the pen and may give a material preset.
+    static constexpr uint32_t kWeldCutDrawAndTool = 0x80000000u;
     static uint32_t MaskOf(int32_t edit)
     {
         switch (edit) {
@@ -749,6 +752,11 @@ public:
             return 2;
         case 2:
             return 1;
+        case 4:
+        case 6:
+            return kWeldCutDrawAndTool;
+        case 5:
+            return kWeldCutDrawAndTool | kCopyStroke | kCopyCutMaterial;
         case 7:
             return 0x1000;
         default:
@@ -816,6 +824,17 @@ private:
             to.CZR_NuboObject::SetLineJoin(join);
             to.CZR_NuboObject::SetMiterLimit(miter);
         }
+        if (mask & kWeldCutDrawAndTool) {
+            bool weld = false;
+            int32_t cutDraw = 0;
+            int32_t tool = 0;
+            from.GetWeld(weld);
+            from.GetCutDrawType(cutDraw);
+            from.GetTool(tool);
+            to.CZR_NuboObject::SetWeld(weld);
+            to.CZR_NuboObject::SetCutDrawType(cutDraw);
+            to.CZR_NuboObject::SetTool(tool);
+        }
     }
     void Apply(NuboUndoReplay& replay, const CZR_NuboObject* holder)
     {
@@ -826,7 +845,7 @@ private:
         if (object->IsContainer())
             CopyOwnAppearance(*holder, *object, mask);
         else
-            holder->CopyAppearance(*object, mask);
+            holder->CopyAppearance(*object, mask & ~kWeldCutDrawAndTool);
         RefreshAfterPropertyChange(*object);
         CountObjectChange();
     }

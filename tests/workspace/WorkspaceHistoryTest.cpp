@@ -27,6 +27,7 @@
 #include "workspace/panels/NuboPropertiesSectionUI4Appearance.h"
 #include "workspace/panels/NuboPropertiesSectionUI4Document.h"
 #include "workspace/panels/NuboPropertiesSectionUI4Layers.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Style.h"
 #include "workspace/panels/NuboPropertiesUI4.h"
 
 #include <filesystem>
@@ -380,6 +381,20 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
             section.OnControlCommit(nullptr, box.GetWindow());
         };
     };
+    auto style = [](CZR_NuboWorkspaceDialog& w) -> CZR_NuboPropertiesSectionUI4Style& {
+        w.UpdatePropertySections();
+        return *static_cast<CZR_NuboPropertiesSectionUI4Style*>(
+            w.GetPropertiesPanel()->GetSection(CZR_NuboPropSideBarUI::kStyle));
+    };
+    auto chooseStyle = [style](CZR_ControlDropList& (CZR_NuboPropertiesSectionUI4Style::*list)(), int index) {
+        return [style, list, index](CZR_NuboWorkspaceDialog& w) {
+            CZR_NuboPropertiesSectionUI4Style& section = style(w);
+            CZR_ControlDropList& chosen = (section.*list)();
+            chosen.SetSelection(index);
+            SendMessageW(section.GetWindow(), WM_COMMAND, MAKEWPARAM(WORD(chosen.GetControlId()), CBN_SELCHANGE),
+                         LPARAM(chosen.GetWindow()));
+        };
+    };
     // A drag on the canvas with the tool, from and to document points in inches.
     auto drag = [this](int tool, double x0, double y0, double x1, double y1) {
         return [this, tool, x0, y0, x1, y1](CZR_NuboWorkspaceDialog& w) {
@@ -462,12 +477,25 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
         {"Stroke Colour", chooseType(true, 1)},
         {"Stroke Width", typeBox(true, u"3")},
         {"Fill Opacity", typeBox(false, u"40")},
+        // Style
+        {"Weld", [style](CZR_NuboWorkspaceDialog& w) {
+             CZR_NuboPropertiesSectionUI4Style& section = style(w);
+             const bool on = SendMessageW(section.GetWeldBox().GetWindow(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+             SendMessageW(section.GetWeldBox().GetWindow(), BM_SETCHECK, on ? BST_UNCHECKED : BST_CHECKED, 0);
+             SendMessageW(section.GetWindow(), WM_COMMAND, 1142, 0);
+         }},
+        {"Draw (Pen)", chooseStyle(&CZR_NuboPropertiesSectionUI4Style::GetCutTypeList, 1)},
+        {"Shadow (Rounded)", chooseStyle(&CZR_NuboPropertiesSectionUI4Style::GetStyleList, 2)},
+        {"Layer to Top", layerCommand(CZR_NuboLayersUI::kLayerToTop)},
+        {"Remove Empty Layers", layerCommand(CZR_NuboLayersUI::kRemoveEmptyLayers)},
         // Tools
+        {"Node tool drag", drag(kToolArrowNode, 0.5, 4.17, 0.8, 4.4)},
         {"Rectangle tool", drag(kToolShapeRect, 5.0, 1.0, 6.5, 2.0)},
         {"Ellipse tool", drag(kToolShapeCircle, 5.0, 3.0, 6.0, 4.5)},
         {"Arrow tool move", drag(kToolArrow, 0.7, 4.5, 1.2, 4.9)},
     };
     long steps = 0;
+    long commandsRun = 0;
     for (int sequence = 0; sequence < sequences; ++sequence) {
         SCOPED_TRACE("sequence " + std::to_string(sequence));
         window.reset();
@@ -501,6 +529,7 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
             auto last = [&]() { return history->GetAction(static_cast<size_t>(std::max(0, history->GetPosition() - 1))); };
             const CZR_UndoAction* lastBefore = history->GetPosition() > 0 ? last() : nullptr;
             const std::string before = Saved();
+            ++commandsRun;
             command.run(*window);
             const std::string after = Saved();
             if (history->GetPosition() == 0 || last() == lastBefore) {
@@ -520,6 +549,8 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
             ASSERT_EQ(Saved(), after) << "redo";
         }
     }
+    RecordProperty("sequences", sequences);
+    RecordProperty("commands", static_cast<int>(commandsRun));
     RecordProperty("steps", static_cast<int>(steps));
     EXPECT_GT(steps, sequences);
 }
