@@ -106,8 +106,16 @@ void CZR_NuboObjectUtilsOffset::ApplyResults()
         }
         // The offset was made from the shown outline: the new outline is taken as it stands and
         // the object's transform is folded into it, so a later transform does not apply twice.
-        entry->source->Clear();
-        entry->source->AppendCopies(&entry->result->OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
+        // An outline shown with its shadow was offset shadow and all: the result becomes the
+        // object's own outline, which is what is saved and cut, and the shadow it already holds
+        // goes, or it would be rebuilt from the new outline on the next read and grow again.
+        CZR_NuboPathList* target = entry->source;
+        if (target != &object->OwnPathList()) {
+            object->SetStyle(kStyleNormal, true);
+            target = &object->OwnPathList();
+        }
+        target->Clear();
+        target->AppendCopies(&entry->result->OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
         object->Transform(CZR_Matrix2D(), kMatrixFreeze);
         object->SetBoundsFromPathList(*object->GetStylePathList());
     }

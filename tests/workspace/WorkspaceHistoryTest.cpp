@@ -320,6 +320,65 @@ TEST_F(WorkspaceHistoryTest, ThePanelsShowTheDocumentAfterEveryStep)
     }
 }
 
+// Steps on objects drawn with a shadow: the shadow style bakes a text's matrix into its letters,
+// and an offset is made from the outline the shadow shows. Each step is in the saved project and
+// undo and redo give back the saves from before and after it.
+TEST_F(WorkspaceHistoryTest, StepsOnShadowedObjectsAreSavedAndUndoneExactly)
+{
+    auto shadow = [this]() {
+        window->UpdatePropertySections();
+        auto& style = *static_cast<CZR_NuboPropertiesSectionUI4Style*>(
+            window->GetPropertiesPanel()->GetSection(CZR_NuboPropSideBarUI::kStyle));
+        style.GetStyleList().SetSelection(2); // "Shadow (Rounded)"
+        SendMessageW(style.GetWindow(), WM_COMMAND,
+                     MAKEWPARAM(WORD(style.GetStyleList().GetControlId()), CBN_SELCHANGE),
+                     LPARAM(style.GetStyleList().GetWindow()));
+    };
+    auto offset = [this]() {
+        headless->ScriptDialog(870, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
+        window->ShowPathOffsetDialog();
+    };
+    struct Case {
+        const char* name;
+        bool text;
+        std::vector<std::function<void()>> steps;
+    } cases[] = {
+        {"a shadow on a typed text", true, {shadow}},
+        {"an offset of a shadowed box", false, {shadow, offset}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        window = std::make_unique<CZR_NuboWorkspaceDialog>();
+        ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+        CZR_NuboObject* object = nullptr;
+        if (c.text) {
+            window->GetDocument()->SetInsertionPoint(1.0, 2.0);
+            Page().GetSelection().DeselectAll();
+            for (char16_t letter : std::u16string(u"Ab"))
+                ASSERT_TRUE(window->AddGlyph(letter, kToolText));
+            window->SelectTool(kToolArrow, false);
+            object = Page().GetRoot()->GetChild(0);
+        } else {
+            object = AddBox(100, 100, 60);
+        }
+        ASSERT_TRUE(object);
+        for (const auto& step : c.steps) {
+            Page().GetSelection().DeselectAll();
+            Page().GetSelection().Select(Page().GetRoot()->GetChild(0), false);
+            const std::string before = Saved();
+            step();
+            const std::string after = Saved();
+            ASSERT_NE(after, before) << "the step is in the saved project";
+            window->Undo();
+            EXPECT_EQ(Saved(), before) << "undo";
+            window->Redo();
+            EXPECT_EQ(Saved(), after) << "redo";
+        }
+    }
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
 // Random sequences of commands on an imported group and drawn boxes, the project saved before and
 // after every step: undo gives back the save from before the step and redo the save from after it,
 // exactly, and a command that records no step leaves the project as it was. NUBO_UNDO_SEQUENCES

@@ -265,6 +265,8 @@ void CZR_NuboPropertiesSectionUI4Style::ApplyStyle()
     const bool known = r < kStyleRows;
     const StyleRow spec = known ? kStyleRowSpecs[r] : kStyleRowSpecs[0];
     if (spec.shadow >= 0) {
+        // Baking moves the layers' matrices into their members: undo must put them back too.
+        selection.SaveTransforms();
         selection.BakeLayerTransforms(0);
         for (CZR_NuboObject* object : selection.GetObjects()) {
             object->SetStyle(spec.style, false);
@@ -280,6 +282,8 @@ void CZR_NuboPropertiesSectionUI4Style::ApplyStyle()
         object->UpdateBounds();
     const bool kept = GetObjectChangeCounter() != 0;
     if (kept && action) {
+        if (spec.shadow >= 0)
+            selection.RecordTransformUndo(action.get());
         action->EndAction(0);
         workspace->PushUndoAction(std::move(action));
     }
