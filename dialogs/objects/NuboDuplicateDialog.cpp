@@ -178,7 +178,8 @@ void CZR_NuboDuplicateDialogBase::Finish(int result)
     m_finished = true;
     m_result = result;
     DropCanvasPreview(m_host, true);
-    if (result == 1 && m_action) {
+    // OK with nothing to copy changed nothing: no step.
+    if (result == 1 && m_action && GetObjectChangeCounter() != 0) {
         m_action->EndAction(0);
         m_host.PushUndoAction(std::move(m_action));
     } else {

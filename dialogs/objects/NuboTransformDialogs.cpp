@@ -265,7 +265,8 @@ void CZR_NuboTransformDialog::Finish(int result)
     for (const auto& [object, keep] : m_keepAtStart)
         if (selection && selection->Contains(object) && object->GetKeepAspectRatio() != keep)
             keepChanged.emplace_back(object, keep);
-    const bool changed = GetObjectChangeCounter() != 0 || !keepChanged.empty();
+    const bool moved = GetObjectChangeCounter() != 0;
+    const bool changed = moved || !keepChanged.empty();
     ResetObjectChangeCounter();
     if (result == 1 && changed && m_action && selection) {
         selection->RecordTransformUndo(m_action.get());
@@ -276,7 +277,9 @@ void CZR_NuboTransformDialog::Finish(int result)
         m_host.PushUndoAction(std::move(m_action));
     } else {
         m_action.reset();
-        if (selection)
+        // Only what an Apply moved goes back: putting back untouched objects refreshes what they
+        // derive from their outlines and so changes the project.
+        if (selection && moved)
             selection->RestoreSavedTransforms();
         for (const auto& [object, keep] : keepChanged)
             object->SetKeepAspectRatio(keep);

@@ -324,6 +324,9 @@ std::unique_ptr<CZR_NuboObjectShape> CZR_NuboFx::ShapeOfResult(const CZR_NuboFxS
         shape->OwnPathList().Clear();
         shape->OwnPathList().AppendCopies(record.result.get(), 0);
     }
+    // The copies carry the boxes of the outline before its refit: measured again, they are the
+    // boxes the outline gets whenever it is read back.
+    shape->OwnPathList().RecomputeAllBounds();
     shape->SetBoundsFromPathList(shape->OwnPathList());
     return shape;
 }

@@ -581,6 +581,17 @@ bool CZR_UndoAction_Nubo::ReplayItems(int32_t direction)
     replay.document = m_document;
     replay.zorp = &zorp;
     replay.direction = direction;
+    // A step may take the last page away and give another back (deleting the only page does):
+    // the items run in between without one, and a document that ends the replay with no page
+    // gets one to show.
+    struct KeepAPage {
+        CZR_NuboDocument* document;
+        ~KeepAPage()
+        {
+            if (document->GetPageCount() == 0)
+                document->AddPage(true);
+        }
+    } keep{m_document};
 
     m_pagesToRestore.clear();
     XmlChildList children;

@@ -224,10 +224,9 @@ protected:
         CZR_NuboPage* page = FindPage(replay.document, m_pageNumber);
         if (!page)
             return;
+        // The last page may go: the replay gives the document a page to show when none is back
+        // by its end.
         replay.document->DeletePage(page, nullptr);
-        // A document always keeps a page to show.
-        if (replay.document->GetPageCount() == 0)
-            replay.document->AddPage(true);
         CountObjectChange();
     }
     void Insert(NuboUndoReplay& replay)

@@ -379,6 +379,37 @@ TEST_F(WorkspaceHistoryTest, StepsOnShadowedObjectsAreSavedAndUndoneExactly)
     EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 
+// A transform dialog cancelled without an Apply leaves the project as it was, also for a flipped
+// text, whose letters keep what the flip gave them.
+TEST_F(WorkspaceHistoryTest, CancelledTransformDialogsLeaveTheProjectAsItWas)
+{
+    window->GetDocument()->SetInsertionPoint(1.0, 2.0);
+    Page().GetSelection().DeselectAll();
+    for (char16_t letter : std::u16string(u"Ab"))
+        ASSERT_TRUE(window->AddGlyph(letter, kToolText));
+    window->SelectTool(kToolArrow, false);
+    CZR_NuboObject* text = Page().GetRoot()->GetChild(0);
+    ASSERT_TRUE(text);
+    Page().GetSelection().DeselectAll();
+    Page().GetSelection().Select(text, false);
+    window->FlipVertical();
+    for (unsigned dialog : {851u, 852u, 853u}) {
+        SCOPED_TRACE(dialog);
+        Page().GetSelection().DeselectAll();
+        Page().GetSelection().Select(text, false);
+        const std::string before = Saved();
+        headless->ScriptDialog(dialog, [](HWND shown) { PostMessageW(shown, WM_COMMAND, IDCANCEL, 0); });
+        if (dialog == 851u)
+            window->ShowMoveDialog();
+        else if (dialog == 852u)
+            window->ShowRotateDialog();
+        else
+            window->ShowScaleDialog();
+        EXPECT_EQ(headless->PendingScripts(), 0u);
+        EXPECT_EQ(Saved(), before);
+    }
+}
+
 // Random sequences of commands on an imported group and drawn boxes, the project saved before and
 // after every step: undo gives back the save from before the step and redo the save from after it,
 // exactly, and a command that records no step leaves the project as it was. NUBO_UNDO_SEQUENCES
@@ -412,6 +443,33 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
                 armed->insert(templateId);
             else
                 armed->erase(templateId);
+        };
+    };
+    // A command that asks first, answered Yes.
+    auto confirmed = [this, armed](unsigned stringId, void (CZR_NuboWorkspaceUI::*run)()) {
+        return [this, armed, stringId, run](CZR_NuboWorkspaceDialog& w) {
+            const unsigned key = 0x10000u + stringId;
+            if (!armed->count(key))
+                headless->ScriptMessageBoxForString(stringId, IDYES);
+            const size_t pending = headless->PendingScripts();
+            (w.*run)();
+            if (headless->PendingScripts() == pending)
+                armed->insert(key);
+            else
+                armed->erase(key);
+        };
+    };
+    auto cancelled = [this, armed](unsigned templateId, void (CZR_NuboWorkspaceUI::*show)()) {
+        return [this, armed, templateId, show](CZR_NuboWorkspaceDialog& w) {
+            const unsigned key = 0x20000u + templateId;
+            if (!armed->count(key))
+                headless->ScriptDialog(templateId, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+            const size_t pending = headless->PendingScripts();
+            (w.*show)();
+            if (headless->PendingScripts() == pending)
+                armed->insert(key);
+            else
+                armed->erase(key);
         };
     };
     auto layerCommand = [](int id) {
@@ -536,6 +594,11 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
         {"Stroke Colour", chooseType(true, 1)},
         {"Stroke Width", typeBox(true, u"3")},
         {"Fill Opacity", typeBox(false, u"40")},
+        {"Rotate... cancelled", cancelled(852, &CZR_NuboWorkspaceUI::ShowRotateDialog)},
+        {"Scale... cancelled", cancelled(853, &CZR_NuboWorkspaceUI::ShowScaleDialog)},
+        {"Second font", [](CZR_NuboWorkspaceDialog& w) { w.OnCommand(kFontCommandFirst + 1, DialogMessage{}); }},
+        {"Add Page", answered(263, {}, &CZR_NuboWorkspaceUI::AddPage)},
+        {"Delete Page", confirmed(567, &CZR_NuboWorkspaceUI::DeletePage)},
         // Style
         {"Weld", [style](CZR_NuboWorkspaceDialog& w) {
              CZR_NuboPropertiesSectionUI4Style& section = style(w);
@@ -602,6 +665,7 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
                 continue;
             }
             ++steps;
+            EXPECT_NE(after, before) << "a step that changed nothing";
             window->Undo();
             ASSERT_EQ(Saved(), before) << "undo";
             window->Redo();
