@@ -410,6 +410,36 @@ TEST_F(WorkspaceHistoryTest, CancelledTransformDialogsLeaveTheProjectAsItWas)
     }
 }
 
+// With nothing selected, commands that would copy the selection find nothing to do and leave no
+// step that Undo would spend on nothing.
+TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
+{
+    AddBox(40, 40, 60);
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"Duplicate Layer", [this] { window->OnBaseCommand(CZR_NuboLayersUI::kDuplicateLayer); }},
+        {"Duplicate...",
+         [this] {
+             headless->ScriptDialog(381, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
+             window->ShowDuplicateDialog();
+             EXPECT_EQ(headless->PendingScripts(), 0u) << "the dialog opens";
+         }},
+    };
+    CZR_UndoManager_Nubo* history = window->GetUndoManager();
+    ASSERT_TRUE(history);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page().GetSelection().DeselectAll();
+        const int position = history->GetPosition();
+        const std::string before = Saved();
+        c.run();
+        EXPECT_EQ(history->GetPosition(), position);
+        EXPECT_EQ(Saved(), before);
+    }
+}
+
 // Random sequences of commands on an imported group and drawn boxes, the project saved before and
 // after every step: undo gives back the save from before the step and redo the save from after it,
 // exactly, and a command that records no step leaves the project as it was. NUBO_UNDO_SEQUENCES

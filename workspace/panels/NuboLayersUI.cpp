@@ -138,13 +138,14 @@ void CZR_NuboLayersUI::DuplicateLayer()
     CZR_NuboPage* page = CurrentPage();
     if (!page)
         return;
+    ResetObjectChangeCounter();
     std::unique_ptr<NuboUndoRecorder> action = m_workspace->NewUndoAction(kDuplicateLabel, 0);
     if (action)
         action->BeginAction(0);
     page->DuplicateObject(nullptr, action.get());
     AfterLayerChange();
-    // Recorded even when nothing was selected, as the command always has been.
-    if (action) {
+    // With nothing selected nothing was copied: no step that Undo would spend on nothing.
+    if (action && GetObjectChangeCounter() != 0) {
         action->EndAction(0);
         m_workspace->PushUndoAction(std::move(action));
     }
