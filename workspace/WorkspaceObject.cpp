@@ -6,6 +6,7 @@
 #include "workspace/NuboWorkspaceUI.h"
 
 #include "canvas/NuboControlMatUI.h"
+#include "core/UndoManager.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboClipboard.h"
 #include "document/NuboDocument.h"
@@ -68,6 +69,16 @@ void CutAreaOf(const CZR_NuboDocument& document, double& left, double& right, do
 bool CZR_NuboWorkspaceUI::FinishEditStep(std::unique_ptr<NuboUndoRecorder> action, uint32_t endFlags)
 {
     const bool changed = GetObjectChangeCounter() != 0;
+    ResetObjectChangeCounter();
+    // Getting ready may have touched the page (layer matrices baked into the outlines) before the
+    // command found nothing to do: the page goes back to its snapshot, as it was.
+    // The selection is let go, as a command that finds nothing to do always has.
+    if (!changed && action && (endFlags & 1))
+        if (auto* undoable = dynamic_cast<CZR_UndoAction*>(action.get())) {
+            undoable->Undo();
+            if (CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr)
+                page->GetSelection().DeselectAll();
+        }
     ResetObjectChangeCounter();
     if (!changed || !action)
         return false;

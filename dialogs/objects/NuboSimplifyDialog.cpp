@@ -185,7 +185,8 @@ bool CZR_NuboSimplifyDialog::Apply()
     // The shape set begins the step with the page and ends it with the simplified page.
     CZR_NuboShapeSet shapes;
     shapes.Build(m_objects, action.get(), GetTolerance());
-    if (action)
+    // Objects with no outline to refit leave the page as it was: no step.
+    if (action && !shapes.Copies().empty())
         m_host.PushUndoAction(std::move(action));
     m_host.RedrawCanvas(0);
     m_host.UpdatePropertySections();
