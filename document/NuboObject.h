@@ -373,6 +373,9 @@ public:
     virtual std::unique_ptr<CZR_NuboObject> RemoveChild(CZR_NuboObject* child, bool deleteChild,
                                                         long* indexOut = nullptr);
     virtual NuboOwnedObjectList RemoveAllChildren(bool deleteChildren);
+    // Hands every child out exactly as it is (no transform is moved into it), for a caller that
+    // puts the children back under a parent of the same transform.
+    NuboOwnedObjectList ReleaseChildren();
     // Deletes the listed objects that are children here, in one pass over the children (others in
     // the list are ignored). The boxes end as they would after RemoveChild of each in the list's
     // order, deleting it. The number deleted.

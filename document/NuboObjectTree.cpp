@@ -140,6 +140,18 @@ NuboOwnedObjectList CZR_NuboObject::RemoveAllChildren(bool deleteChildren)
     return handedOut;
 }
 
+NuboOwnedObjectList CZR_NuboObject::ReleaseChildren()
+{
+    NuboOwnedObjectList handedOut = std::move(m_children);
+    m_children.clear();
+    for (auto& child : handedOut)
+        child->m_parent = nullptr;
+    m_clipChild = nullptr;
+    SetModified();
+    UpdateBounds();
+    return handedOut;
+}
+
 size_t CZR_NuboObject::DeleteChildren(const NuboObjectList& doomed)
 {
     std::unordered_set<const CZR_NuboObject*> wanted;

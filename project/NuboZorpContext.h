@@ -59,6 +59,7 @@ public:
     size_t TakeFirst(int32_t id);
     // The ids still waiting, in their order.
     std::vector<int32_t> Waiting() const;
+    bool IsWaiting(int32_t id) const { return m_chains.count(id) != 0; }
 
 private:
     static constexpr uint32_t kEnd = UINT32_MAX;
@@ -124,4 +125,10 @@ public:
     ZorpIdQueue pendingSelectedIds;
     // Set when a read met data it could not use or elements it does not read yet.
     bool partlyRead = false;
+    // Undo restoring a page snapshot: objects of the page that the snapshot holds unchanged, taken
+    // in place of the elements that stand for them (an element "nubo_kept" with the index "n").
+    // Never set for a file from outside.
+    std::vector<std::unique_ptr<CZR_NuboObject>>* keptObjects = nullptr;
+    // Set when a kept object could not stand in exactly for its element.
+    bool keptInexact = false;
 };

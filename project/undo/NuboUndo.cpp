@@ -6,6 +6,7 @@
 #include "core/XmlWriter.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
+#include "document/NuboObjectRoot.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
 #include "platform/system/FileSystem.h"
@@ -15,6 +16,8 @@
 #include "project/undo/NuboUndoItems.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -522,7 +525,7 @@ bool CZR_UndoAction_Nubo::Undo()
     // Items recorded beside the snapshot (a deleted page) come back first, so the snapshot finds
     // its page again.
     ReplayItems(0);
-    return ReloadSnapshot(m_undoFile);
+    return ReloadSnapshot(m_undoFile, m_redoFile);
 }
 
 bool CZR_UndoAction_Nubo::Redo()
@@ -530,13 +533,275 @@ bool CZR_UndoAction_Nubo::Redo()
     if (!(m_flags & kPageSnapshot))
         return ReplayItems(1);
     ReplayItems(1);
-    return ReloadSnapshot(m_redoFile);
+    return ReloadSnapshot(m_redoFile, m_undoFile);
 }
 
-bool CZR_UndoAction_Nubo::ReloadSnapshot(const FilePath& path)
+namespace {
+
+// The parts of a page snapshot file that a restore compares: the page number and where the
+// page's object list and each of its elements lie in the text. The files are this program's own,
+// written by the project writer: the scan follows elements and quoted values, and gives up on
+// anything else (comments, processing instructions, sections), which the full read then handles.
+struct SnapshotLayout {
+    int32_t page = 0;
+    size_t listStart = 0; // just past "<objects>"
+    size_t listEnd = 0;   // at "</objects>"
+    std::vector<std::string_view> objects;
+};
+
+// Past the '>' of the tag starting at at; npos when it does not end, or when it quotes a value
+// with apostrophes, which the writer never does.
+size_t TagEnd(std::string_view text, size_t at)
+{
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin + at + 1;
+    const auto* close = static_cast<const char*>(std::memchr(p, '>', static_cast<size_t>(end - p)));
+    for (;;) {
+        if (!close)
+            return std::string_view::npos;
+        const auto* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(close - p)));
+        if (std::memchr(p, '\'', static_cast<size_t>((quote ? quote : close) - p)))
+            return std::string_view::npos;
+        if (!quote)
+            return static_cast<size_t>(close - begin) + 1;
+        const auto* closing = static_cast<const char*>(std::memchr(quote + 1, '"', static_cast<size_t>(end - quote - 1)));
+        if (!closing)
+            return std::string_view::npos;
+        p = closing + 1;
+        // A '>' inside the value did not end the tag.
+        if (closing > close)
+            close = static_cast<const char*>(std::memchr(p, '>', static_cast<size_t>(end - p)));
+    }
+}
+
+bool IsPlainTag(std::string_view text, size_t at)
+{
+    return at + 1 < text.size() && text[at] == '<' && text[at + 1] != '!' && text[at + 1] != '?';
+}
+
+std::string_view TagName(std::string_view text, size_t at)
+{
+    size_t end = at + 1;
+    while (end < text.size() && text[end] != ' ' && text[end] != '>' && text[end] != '/' && text[end] != '\n' &&
+           text[end] != '\t' && text[end] != '\r')
+        ++end;
+    return text.substr(at + 1, end - at - 1);
+}
+
+// Past the end of the element whose start tag is at at; npos when the scan cannot follow it.
+size_t ElementEnd(std::string_view text, size_t at)
+{
+    int depth = 0;
+    size_t i = at;
+    while (i < text.size()) {
+        if (text[i] != '<') {
+            i = text.find('<', i);
+            continue;
+        }
+        if (!IsPlainTag(text, i))
+            return std::string_view::npos;
+        const bool closing = text[i + 1] == '/';
+        const size_t end = TagEnd(text, i);
+        if (end == std::string_view::npos)
+            return end;
+        if (closing)
+            --depth;
+        else if (text[end - 2] != '/')
+            ++depth;
+        i = end;
+        if (depth <= 0)
+            return depth == 0 ? i : std::string_view::npos;
+    }
+    return std::string_view::npos;
+}
+
+// The child elements of the element at at, with the place of its end tag; false when the scan
+// cannot follow them.
+bool ChildElements(std::string_view text, size_t at, std::vector<std::string_view>& children, size_t& contentStart,
+                   size_t& contentEnd)
+{
+    children.clear();
+    size_t i = TagEnd(text, at);
+    if (i == std::string_view::npos || text[i - 2] == '/')
+        return false;
+    contentStart = i;
+    for (;;) {
+        i = text.find('<', i);
+        if (i == std::string_view::npos || !IsPlainTag(text, i))
+            return false;
+        if (text[i + 1] == '/') {
+            contentEnd = i;
+            return true;
+        }
+        const size_t end = ElementEnd(text, i);
+        if (end == std::string_view::npos)
+            return false;
+        children.push_back(text.substr(i, end - i));
+        i = end;
+    }
+}
+
+// The start tag of the first child element named name of the element at at; npos when there is
+// none or the scan cannot follow the children before it.
+size_t FirstChildNamed(std::string_view text, size_t at, std::string_view name)
+{
+    size_t i = TagEnd(text, at);
+    if (i == std::string_view::npos || text[i - 2] == '/')
+        return std::string_view::npos;
+    for (;;) {
+        i = text.find('<', i);
+        if (i == std::string_view::npos || !IsPlainTag(text, i) || text[i + 1] == '/')
+            return std::string_view::npos;
+        if (TagName(text, i) == name)
+            return i;
+        i = ElementEnd(text, i);
+        if (i == std::string_view::npos)
+            return i;
+    }
+}
+
+// The value of a decimal attribute of the start tag that element begins with.
+bool TagInt(std::string_view element, const char* name, int32_t& value)
+{
+    const std::string_view tag = element.substr(0, TagEnd(element, 0));
+    char key[32];
+    const int length = std::snprintf(key, sizeof key, " %s=\"", name);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof key)
+        return false;
+    const size_t at = tag.find(std::string_view(key, static_cast<size_t>(length)));
+    if (at == std::string_view::npos)
+        return false;
+    const char* first = tag.data() + at + static_cast<size_t>(length);
+    const char* last = tag.data() + tag.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    return error == std::errc() && end < last && *end == '"';
+}
+
+bool ScanSnapshot(std::string_view text, SnapshotLayout& layout)
+{
+    constexpr size_t kNone = std::string_view::npos;
+    size_t at = text.find('<');
+    while (at != kNone && at + 1 < text.size() && text[at + 1] == '?')
+        at = text.find('<', at + 1);
+    if (at == kNone || !IsPlainTag(text, at))
+        return false;
+    const size_t snapshot = FirstChildNamed(text, at, "nubo_undo_page");
+    if (snapshot == kNone || !TagInt(text.substr(snapshot), "pg", layout.page))
+        return false;
+    const size_t page = FirstChildNamed(text, snapshot, "page");
+    const size_t list = page == kNone ? kNone : FirstChildNamed(text, page, "objects");
+    return list != kNone && ChildElements(text, list, layout.objects, layout.listStart, layout.listEnd);
+}
+
+} // namespace
+
+int CZR_UndoAction_Nubo::ReloadSnapshotKeeping(const FilePath& path, const FilePath& current)
+{
+    // Items replayed beside the snapshot may have changed the page since the other snapshot was
+    // taken: only a page that is exactly that snapshot can keep its objects.
+    if (m_itemsAdded > 0 || current.IsEmpty())
+        return -1;
+    std::unique_ptr<uint8_t[]> wantedBytes;
+    std::unique_ptr<uint8_t[]> currentBytes;
+    size_t wantedSize = 0;
+    size_t currentSize = 0;
+    if (nubo::system::ReadFileBytes(Native(path), wantedBytes, wantedSize) != 0 ||
+        nubo::system::ReadFileBytes(Native(current), currentBytes, currentSize) != 0)
+        return -1;
+    const std::string_view wantedText(reinterpret_cast<const char*>(wantedBytes.get()), wantedSize);
+    const std::string_view currentText(reinterpret_cast<const char*>(currentBytes.get()), currentSize);
+    SnapshotLayout wanted;
+    SnapshotLayout now;
+    if (!ScanSnapshot(wantedText, wanted) || !ScanSnapshot(currentText, now) || wanted.page != now.page)
+        return -1;
+    CZR_NuboPage* old = m_document->FindPage(wanted.page);
+    CZR_NuboObjectRoot* root = old ? old->GetRoot() : nullptr;
+    if (!root || root->GetChildCount() != now.objects.size())
+        return -1;
+
+    // The layers alike at the start and at the end of both lists stay; those between are read.
+    const size_t wantedCount = wanted.objects.size();
+    const size_t nowCount = now.objects.size();
+    const size_t fewer = std::min(wantedCount, nowCount);
+    size_t head = 0;
+    while (head < fewer && wanted.objects[head] == now.objects[head])
+        ++head;
+    size_t tail = 0;
+    while (tail < fewer - head && wanted.objects[wantedCount - 1 - tail] == now.objects[nowCount - 1 - tail])
+        ++tail;
+    if (head + tail == 0)
+        return -1;
+    const auto sameId = [&](size_t index) {
+        int32_t id = 0;
+        const CZR_NuboObject* object = root->GetChildren()[index].get();
+        return object && TagInt(now.objects[index], "id", id) && id == object->GetObjectId();
+    };
+    for (size_t i = 0; i < head; ++i)
+        if (!sameId(i))
+            return -1;
+    for (size_t i = nowCount - tail; i < nowCount; ++i)
+        if (!sameId(i))
+            return -1;
+
+    std::string reduced;
+    reduced.reserve(wanted.listStart + (wantedText.size() - wanted.listEnd) + 32 * (head + tail));
+    reduced.append(wantedText.substr(0, wanted.listStart));
+    for (size_t i = 0; i < wantedCount; ++i) {
+        const bool first = i < head;
+        const bool last = i >= wantedCount - tail;
+        if (first || last) {
+            const size_t index = first ? i : nowCount - (wantedCount - i);
+            reduced.append("<nubo_kept n=\"").append(std::to_string(index)).append("\"/>\n");
+        } else {
+            reduced.append(wanted.objects[i]).append("\n");
+        }
+    }
+    reduced.append(wantedText.substr(wanted.listEnd));
+
+    CZR_XmlReader reader;
+    XmlValue top;
+    XmlValue element;
+    XmlValue pageElement;
+    int32_t number = 0;
+    if (!reader.OpenMemory(reduced.data(), reduced.size()) || !reader.GetRoot(top) ||
+        !FindChild(top, u"nubo_undo_page", element) || !ReadInt(element, "pg", number) || number != wanted.page ||
+        !FindChild(element, u"page", pageElement))
+        return -1;
+
+    // From here on the page is changed: any doubt ends in the full read.
+    old->GetSelection().DeselectAll();
+    NuboOwnedObjectList released = root->ReleaseChildren();
+    std::vector<std::unique_ptr<CZR_NuboObject>> kept(released.size());
+    for (size_t i = 0; i < released.size(); ++i)
+        if (i < head || i >= nowCount - tail)
+            kept[i] = std::move(released[i]);
+    released.clear();
+
+    CZR_NuboZorpV4 zorp;
+    BindZorp(zorp, m_document);
+    zorp.GetContext().keptObjects = &kept;
+    std::unique_ptr<CZR_NuboPage> page = NewReadPage(*m_document);
+    const bool ok = zorp.ReadPage(*page, pageElement);
+    zorp.GetContext().keptObjects = nullptr;
+    const bool allTaken = std::all_of(kept.begin(), kept.end(), [](const auto& object) { return !object; });
+    if (!ok || zorp.GetContext().keptInexact || !allTaken)
+        return 0;
+    page->SetPageNumber(number);
+    if (!m_document->ReplacePage(page, number))
+        return 0;
+    CountObjectChange();
+    return 1;
+}
+
+bool CZR_UndoAction_Nubo::ReloadSnapshot(const FilePath& path, const FilePath& current)
 {
     if (!m_document || path.IsEmpty())
         return false;
+    // Most snapshot steps change a few layers of a page: those both snapshots hold alike are the
+    // page's own objects already and are kept, so only the others are read.
+    if (ReloadSnapshotKeeping(path, current) == 1)
+        return true;
     CZR_XmlReader reader;
     XmlValue root;
     XmlValue element;

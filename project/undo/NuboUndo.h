@@ -104,7 +104,10 @@ private:
     bool WriteItemFile(const FilePath& path, bool replace);
     void WriteSelectionRecord(CZR_XmlWriter& writer);
     bool WriteSnapshot(FilePath& path, const char16_t* prefix);
-    bool ReloadSnapshot(const FilePath& path);
+    bool ReloadSnapshot(const FilePath& path, const FilePath& current);
+    // 1 when the page was restored keeping the objects that both snapshots hold alike; -1 when
+    // that cannot be done and nothing was touched; 0 when the page must be read whole.
+    int ReloadSnapshotKeeping(const FilePath& path, const FilePath& current);
     bool ReplayItems(int32_t direction);
     // A name in the folder no other file has: prefix + number, then prefix + number + "_" + k.
     // The file is made there and left open in file.

@@ -252,6 +252,96 @@ TEST(UndoHistoryTest, ASnapshotGivesBackTheTreeItWasWrittenFrom)
     CurrentAvailableFonts = nullptr;
 }
 
+// A page-snapshot step keeps the layers both snapshots hold alike and reads only the others; the
+// page comes back byte for byte either way, also when a selected member inside a kept layer makes
+// the whole page be read again.
+TEST(UndoHistoryTest, ASnapshotKeepsTheLayersItDidNotChange)
+{
+    enum Edit { MoveMiddle, MoveFirst, MoveLast, DeleteMiddle, AddAtEnd };
+    struct Case {
+        const char* name;
+        Edit edit;
+        bool selectMember; // a member of the group layer is selected
+    };
+    const Case cases[] = {
+        {"a layer in the middle moves", MoveMiddle, false},
+        {"the first layer moves", MoveFirst, false},
+        {"the last layer moves", MoveLast, false},
+        {"a layer in the middle goes", DeleteMiddle, false},
+        {"a layer is added at the end", AddAtEnd, false},
+        {"a selected member inside a kept layer", MoveLast, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk desk;
+        auto group = std::make_unique<CZR_NuboObjectGroup>();
+        for (int i = 0; i < 2; ++i) {
+            auto member = std::make_unique<CZR_NuboObjectShape>();
+            member->OwnPathList().AddRectangle(ShapeRect{i * 20.0, 100, i * 20.0 + 10, 110});
+            group->AddChild(std::move(member));
+        }
+        CZR_NuboObject* groupLayer = group.get();
+        desk.page->GetRoot()->AddChild(std::move(group));
+        for (int i = 0; i < 3; ++i)
+            AddRectangle(*desk.page, 100 + i * 30, 10, 120 + i * 30, 30)->UpdateBounds();
+        desk.page->NumberObjects();
+        CZR_NuboObjectRoot* root = desk.page->GetRoot();
+        ASSERT_EQ(root->GetChildCount(), 5u);
+        CZR_NuboSelection& selection = desk.page->GetSelection();
+        selection.DeselectAll();
+        selection.Select(c.selectMember ? groupLayer->GetChild(1) : root->GetChild(3), false);
+        std::vector<CZR_NuboObject*> layers;
+        for (const auto& layer : root->GetChildren())
+            layers.push_back(layer.get());
+
+        const std::string before = CurrentPageBytes(*desk.document);
+        ResetObjectChangeCounter();
+        std::unique_ptr<CZR_UndoAction_Nubo> action = desk.NewAction(u"Weld");
+        ASSERT_TRUE(action->Begin(1));
+        size_t changed = 0;
+        switch (c.edit) {
+        case MoveMiddle:
+            changed = 2;
+            break;
+        case MoveFirst:
+            changed = 0;
+            break;
+        case MoveLast:
+        case AddAtEnd:
+            changed = 4;
+            break;
+        case DeleteMiddle:
+            changed = 2;
+            break;
+        }
+        if (c.edit == DeleteMiddle)
+            root->RemoveChild(layers[changed], true);
+        else if (c.edit == AddAtEnd)
+            AddRectangle(*desk.page, 400, 400, 420, 420)->UpdateBounds();
+        else
+            layers[changed]->Move(7, 3, kMatrixCommit);
+        action->WriteItems();
+        ASSERT_EQ(action->End(1), 1);
+        const std::string after = CurrentPageBytes(*desk.document);
+        ASSERT_NE(after, before);
+        ASSERT_TRUE(desk.manager->Push(std::move(action)));
+
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(desk.manager->UndoOne());
+            EXPECT_EQ(CurrentPageBytes(*desk.document), before) << "round " << round;
+            root = desk.document->GetCurrentPage()->GetRoot();
+            ASSERT_EQ(root->GetChildCount(), layers.size());
+            // Unchanged layers are the page's own objects still; a selected member inside a kept
+            // layer has the page read whole, which the bytes above hold to.
+            for (size_t i = 0; i < layers.size() && !c.selectMember; ++i)
+                if (i != changed || c.edit == AddAtEnd)
+                    EXPECT_EQ(root->GetChild(static_cast<long>(i)), layers[i]) << "layer " << i;
+            ASSERT_TRUE(desk.manager->RedoOne());
+            EXPECT_EQ(CurrentPageBytes(*desk.document), after) << "round " << round;
+        }
+    }
+}
+
 // The numbers of every node and matrix cell, as the object holds them.
 std::vector<double> ExactNumbers(const CZR_NuboObject& object)
 {
