@@ -248,7 +248,7 @@ protected:
     void WriteObjectNested(CZR_NuboObject& object, CZR_XmlWriter& writer);
     bool ReadObjectsNested(CZR_NuboObject& parent, const XmlValue& element);
     std::unique_ptr<CZR_NuboObject> CreateObjectNested(const WideStringBuffer& name, const XmlValue& element);
-    std::unique_ptr<CZR_NuboObject> TakeKeptObject(const XmlValue& element);
+    void TakeKeptObjects(CZR_NuboObject& parent, const XmlValue& element);
     bool ReadObjectNested(CZR_NuboObject& object, const XmlValue& element);
     void WriteChildren(CZR_NuboObject& object, CZR_XmlWriter& writer);
     void WriteGroupElement(CZR_NuboObject& group, CZR_XmlWriter& writer);

@@ -126,7 +126,8 @@ public:
     // Set when a read met data it could not use or elements it does not read yet.
     bool partlyRead = false;
     // Undo restoring a page snapshot: objects of the page that the snapshot holds unchanged, taken
-    // in place of the elements that stand for them (an element "nubo_kept" with the index "n").
+    // in place of the elements that stand for them (an element "nubo_kept" for the "count"
+    // objects from the index "n" on).
     // Never set for a file from outside.
     std::vector<std::unique_ptr<CZR_NuboObject>>* keptObjects = nullptr;
     // Set when a kept object could not stand in exactly for its element.

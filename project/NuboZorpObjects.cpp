@@ -463,9 +463,11 @@ bool CZR_NuboZorp::ReadObjectsNested(CZR_NuboObject& parent, const XmlValue& ele
     }
     ++m_nesting;
     ForEachChildElement(element, [&](const WideStringBuffer& name, const XmlValue& child) {
-        std::unique_ptr<CZR_NuboObject> object = m_context.keptObjects && name.Equals(u"nubo_kept", true)
-                                                     ? TakeKeptObject(child)
-                                                     : CreateObjectFromElement(name, child);
+        if (m_context.keptObjects && name.Equals(u"nubo_kept", true)) {
+            TakeKeptObjects(parent, child);
+            return;
+        }
+        std::unique_ptr<CZR_NuboObject> object = CreateObjectFromElement(name, child);
         if (!object)
             return;
         m_context.ResolvePendingSelection(object.get());
@@ -475,29 +477,38 @@ bool CZR_NuboZorp::ReadObjectsNested(CZR_NuboObject& parent, const XmlValue& ele
     return true;
 }
 
-std::unique_ptr<CZR_NuboObject> CZR_NuboZorp::TakeKeptObject(const XmlValue& element)
+void CZR_NuboZorp::TakeKeptObjects(CZR_NuboObject& parent, const XmlValue& element)
 {
-    int32_t index = -1;
+    int32_t first = -1;
+    int32_t count = 0;
     std::vector<std::unique_ptr<CZR_NuboObject>>& kept = *m_context.keptObjects;
-    if (!ReadInt(element, "n", index) || index < 0 || static_cast<size_t>(index) >= kept.size() || !kept[index]) {
+    if (!ReadInt(element, "n", first) || !ReadInt(element, "count", count) || first < 0 || count < 1 ||
+        static_cast<size_t>(first) + static_cast<size_t>(count) > kept.size()) {
         m_context.keptInexact = true;
-        return nullptr;
+        return;
     }
-    std::unique_ptr<CZR_NuboObject> object = std::move(kept[index]);
-    // Read from its element, each member would have met the waiting selected ids before the
-    // object itself; the object stands in exactly only when none of them is waiting.
     std::vector<const CZR_NuboObject*> stack;
-    for (const auto& child : object->GetChildren())
-        stack.push_back(child.get());
-    while (!stack.empty()) {
-        const CZR_NuboObject* member = stack.back();
-        stack.pop_back();
-        if (m_context.pendingSelectedIds.IsWaiting(member->GetObjectId()))
+    for (size_t index = static_cast<size_t>(first); index < static_cast<size_t>(first) + count; ++index) {
+        std::unique_ptr<CZR_NuboObject> object = std::move(kept[index]);
+        if (!object) {
             m_context.keptInexact = true;
-        for (const auto& child : member->GetChildren())
+            continue;
+        }
+        // Read from its element, each member would have met the waiting selected ids before the
+        // object itself; the object stands in exactly only when none of them is waiting.
+        for (const auto& child : object->GetChildren())
             stack.push_back(child.get());
+        while (!stack.empty()) {
+            const CZR_NuboObject* member = stack.back();
+            stack.pop_back();
+            if (m_context.pendingSelectedIds.IsWaiting(member->GetObjectId()))
+                m_context.keptInexact = true;
+            for (const auto& child : member->GetChildren())
+                stack.push_back(child.get());
+        }
+        m_context.ResolvePendingSelection(object.get());
+        parent.AddChild(std::move(object));
     }
-    return object;
 }
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboZorp::CreateObjectNested(const WideStringBuffer& name, const XmlValue& element)

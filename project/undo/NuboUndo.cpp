@@ -16,6 +16,9 @@
 #include "project/undo/NuboUndoItems.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <charconv>
 #include <string_view>
 #include <cerrno>
@@ -549,29 +552,43 @@ struct SnapshotLayout {
     std::vector<std::string_view> objects;
 };
 
+// The first of '"', '\'' and '>' at or after p, or end.
+const char* NextTagMark(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i apostrophe = _mm_set1_epi8('\'');
+    const __m128i close = _mm_set1_epi8('>');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, close)),
+                                           _mm_cmpeq_epi8(bytes, apostrophe));
+        if (const int mask = _mm_movemask_epi8(marks))
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == '"' || *p == '\'' || *p == '>')
+            return p;
+    return end;
+}
+
 // Past the '>' of the tag starting at at; npos when it does not end, or when it quotes a value
 // with apostrophes, which the writer never does.
 size_t TagEnd(std::string_view text, size_t at)
 {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
-    const char* p = begin + at + 1;
-    const auto* close = static_cast<const char*>(std::memchr(p, '>', static_cast<size_t>(end - p)));
-    for (;;) {
-        if (!close)
+    for (const char* p = begin + at + 1;;) {
+        p = NextTagMark(p, end);
+        if (p == end || *p == '\'')
             return std::string_view::npos;
-        const auto* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(close - p)));
-        if (std::memchr(p, '\'', static_cast<size_t>((quote ? quote : close) - p)))
-            return std::string_view::npos;
-        if (!quote)
-            return static_cast<size_t>(close - begin) + 1;
-        const auto* closing = static_cast<const char*>(std::memchr(quote + 1, '"', static_cast<size_t>(end - quote - 1)));
+        if (*p == '>')
+            return static_cast<size_t>(p - begin) + 1;
+        const auto* closing = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
         if (!closing)
             return std::string_view::npos;
         p = closing + 1;
-        // A '>' inside the value did not end the tag.
-        if (closing > close)
-            close = static_cast<const char*>(std::memchr(p, '>', static_cast<size_t>(end - p)));
     }
 }
 
@@ -661,19 +678,22 @@ size_t FirstChildNamed(std::string_view text, size_t at, std::string_view name)
     }
 }
 
-// The value of a decimal attribute of the start tag that element begins with.
+// The value of a decimal attribute that the start tag element begins with has first (as the
+// writer puts the page number and an object's id).
 bool TagInt(std::string_view element, const char* name, int32_t& value)
 {
-    const std::string_view tag = element.substr(0, TagEnd(element, 0));
-    char key[32];
-    const int length = std::snprintf(key, sizeof key, " %s=\"", name);
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof key)
+    size_t at = 1;
+    while (at < element.size() && element[at] != ' ' && element[at] != '>' && element[at] != '/')
+        ++at;
+    const size_t gap = at;
+    while (at < element.size() && element[at] == ' ')
+        ++at;
+    const size_t nameLength = std::strlen(name);
+    if (at == gap || at + nameLength + 2 > element.size() || element.compare(at, nameLength, name) != 0 ||
+        element[at + nameLength] != '=' || element[at + nameLength + 1] != '"')
         return false;
-    const size_t at = tag.find(std::string_view(key, static_cast<size_t>(length)));
-    if (at == std::string_view::npos)
-        return false;
-    const char* first = tag.data() + at + static_cast<size_t>(length);
-    const char* last = tag.data() + tag.size();
+    const char* first = element.data() + at + nameLength + 2;
+    const char* last = element.data() + element.size();
     const auto [end, error] = std::from_chars(first, last, value);
     return error == std::errc() && end < last && *end == '"';
 }
@@ -745,18 +765,20 @@ int CZR_UndoAction_Nubo::ReloadSnapshotKeeping(const FilePath& path, const FileP
             return -1;
 
     std::string reduced;
-    reduced.reserve(wanted.listStart + (wantedText.size() - wanted.listEnd) + 32 * (head + tail));
+    reduced.reserve(wanted.listStart + (wantedText.size() - wanted.listEnd) + 128);
     reduced.append(wantedText.substr(0, wanted.listStart));
-    for (size_t i = 0; i < wantedCount; ++i) {
-        const bool first = i < head;
-        const bool last = i >= wantedCount - tail;
-        if (first || last) {
-            const size_t index = first ? i : nowCount - (wantedCount - i);
-            reduced.append("<nubo_kept n=\"").append(std::to_string(index)).append("\"/>\n");
-        } else {
-            reduced.append(wanted.objects[i]).append("\n");
-        }
-    }
+    const auto keep = [&](size_t first, size_t count) {
+        if (count > 0)
+            reduced.append("<nubo_kept n=\"")
+                .append(std::to_string(first))
+                .append("\" count=\"")
+                .append(std::to_string(count))
+                .append("\"/>\n");
+    };
+    keep(0, head);
+    for (size_t i = head; i < wantedCount - tail; ++i)
+        reduced.append(wanted.objects[i]).append("\n");
+    keep(nowCount - tail, tail);
     reduced.append(wantedText.substr(wanted.listEnd));
 
     CZR_XmlReader reader;
