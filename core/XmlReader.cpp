@@ -11,9 +11,15 @@
 #include <libxml/tree.h>
 
 #include <climits>
+#include <memory>
+#include <unordered_map>
+#include <string_view>
+#include <iterator>
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -50,46 +56,265 @@ void RefuseUnparsedEntity(void* context, const xmlChar*, const xmlChar*, const x
     xmlStopParser(parser);
 }
 
+} // namespace
+
+// ---- The tree ---------------------------------------------------------------------------------------
+//
+// The parser's events build this tree directly: nodes, names and texts live in a few large blocks
+// that go at once with the tree, instead of one allocation (and one free) per node, name and value.
+
+struct XmlAttribute {
+    const char* name = nullptr;
+    const char* value = nullptr; // UTF-8, references resolved, zero-terminated
+    size_t length = 0;
+};
+
+struct XmlNode {
+    enum Kind : uint8_t { kDocument, kElement, kText };
+    Kind kind = kElement;
+    const char* name = nullptr; // an element's local name
+    const char* text = nullptr; // a text node's content (character data and sections)
+    size_t textLength = 0;
+    XmlNode* firstChild = nullptr;
+    XmlNode* lastChild = nullptr;
+    XmlNode* next = nullptr;
+    XmlNode* firstElement = nullptr; // the element children, in order
+    XmlNode* lastElement = nullptr;
+    XmlNode* nextElement = nullptr;
+    int32_t elementCount = 0;
+    const XmlAttribute* attributes = nullptr;
+    int32_t attributeCount = 0;
+};
+
+class XmlTree {
+public:
+    XmlTree()
+    {
+        root = New<XmlNode>();
+        root->kind = XmlNode::kDocument;
+        m_open.push_back(root);
+    }
+
+    template <typename T> T* New(size_t count = 1)
+    {
+        T* items = static_cast<T*>(Allocate(sizeof(T) * count, alignof(T)));
+        for (size_t i = 0; i < count; ++i)
+            new (items + i) T();
+        return items;
+    }
+
+    const char* Copy(const char* text, size_t length)
+    {
+        char* copy = static_cast<char*>(Allocate(length + 1, 1));
+        if (length)
+            std::memcpy(copy, text, length);
+        copy[length] = 0;
+        return copy;
+    }
+
+    void StartElement(const char* name, int attributeCount, const xmlChar** attributes)
+    {
+        FlushText();
+        XmlNode* node = New<XmlNode>();
+        node->kind = XmlNode::kElement;
+        node->name = Name(name);
+        if (attributeCount > 0) {
+            XmlAttribute* list = New<XmlAttribute>(static_cast<size_t>(attributeCount));
+            for (int i = 0; i < attributeCount; ++i) {
+                const xmlChar** at = attributes + 5 * i;
+                list[i].name = Name(reinterpret_cast<const char*>(at[0]));
+                const char* value = reinterpret_cast<const char*>(at[3]);
+                const size_t length = at[3] && at[4] ? static_cast<size_t>(at[4] - at[3]) : 0;
+                list[i].value = CopyValue(value, length, list[i].length);
+            }
+            node->attributes = list;
+            node->attributeCount = attributeCount;
+        }
+        XmlNode* parent = m_open.back();
+        Append(node);
+        if (parent->lastElement)
+            parent->lastElement->nextElement = node;
+        else
+            parent->firstElement = node;
+        parent->lastElement = node;
+        ++parent->elementCount;
+        m_open.push_back(node);
+    }
+
+    void EndElement()
+    {
+        FlushText();
+        if (m_open.size() > 1)
+            m_open.pop_back();
+    }
+
+    void Characters(const char* text, int length)
+    {
+        if (length > 0)
+            m_text.append(text, static_cast<size_t>(length));
+        m_textPending = true;
+    }
+
+    void Finish() { FlushText(); }
+
+    XmlNode* root = nullptr;
+
+private:
+    static constexpr size_t kBlockSize = 256 * 1024;
+
+    void* Allocate(size_t size, size_t alignment)
+    {
+        size_t at = (m_used + alignment - 1) & ~(alignment - 1);
+        if (m_blocks.empty() || at + size > m_blockSize) {
+            m_blockSize = std::max(kBlockSize, size + alignment);
+            m_blocks.push_back(std::make_unique<char[]>(m_blockSize));
+            at = 0;
+        }
+        m_used = at + size;
+        return m_blocks.back().get() + at;
+    }
+
+    // Names repeat: each is kept once.
+    const char* Name(const char* name)
+    {
+        const std::string_view key(name ? name : "");
+        const auto found = m_names.find(key);
+        if (found != m_names.end())
+            return found->second;
+        const char* copy = Copy(key.data(), key.size());
+        m_names.emplace(std::string_view(copy, key.size()), copy);
+        return copy;
+    }
+
+    // Without entity substitution the parser hands a '&' that a reference stood for as "&#38;",
+    // for the tree builder to resolve; every other reference it has resolved already.
+    const char* CopyValue(const char* value, size_t length, size_t& outLength)
+    {
+        const std::string_view text(value ? value : "", length);
+        if (text.find('&') == std::string_view::npos) {
+            outLength = length;
+            return Copy(text.data(), length);
+        }
+        std::string resolved;
+        resolved.reserve(length);
+        for (size_t i = 0; i < length; ++i) {
+            if (text.compare(i, 5, "&#38;") == 0) {
+                resolved += '&';
+                i += 4;
+            } else {
+                resolved += text[i];
+            }
+        }
+        outLength = resolved.size();
+        return Copy(resolved.data(), resolved.size());
+    }
+
+    void Append(XmlNode* node)
+    {
+        XmlNode* parent = m_open.back();
+        if (parent->lastChild)
+            parent->lastChild->next = node;
+        else
+            parent->firstChild = node;
+        parent->lastChild = node;
+    }
+
+    void FlushText()
+    {
+        if (!m_textPending)
+            return;
+        m_textPending = false;
+        // Outside the top element only white space can stand; it is not kept.
+        if (m_open.size() > 1) {
+            XmlNode* node = New<XmlNode>();
+            node->kind = XmlNode::kText;
+            node->text = Copy(m_text.data(), m_text.size());
+            node->textLength = m_text.size();
+            Append(node);
+        }
+        m_text.clear();
+    }
+
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_blockSize = 0;
+    size_t m_used = 0;
+    std::vector<XmlNode*> m_open;
+    std::unordered_map<std::string_view, const char*> m_names;
+    std::string m_text;
+    bool m_textPending = false;
+};
+
+namespace {
+
 // Lifting the size limits of the parser for large values also lifts its nesting limit; the same
 // bound as the parser's own default is kept here.
 constexpr int kLargestDepth = 256;
 
-void StartElementWithinDepth(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
-                             int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
-                             const xmlChar** attributes)
+struct TreeBuilding {
+    XmlTree* tree = nullptr;
+    bool boundDepth = false;
+};
+
+TreeBuilding& Building(void* context)
 {
+    return *static_cast<TreeBuilding*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
+void StartElement(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**,
+                  int attributeCount, int defaultedCount, const xmlChar** attributes)
+{
+    // Defaults that a DTD adds come last; they are not attributes of the document.
+    if (defaultedCount > 0 && defaultedCount <= attributeCount)
+        attributeCount -= defaultedCount;
     auto* parser = static_cast<xmlParserCtxtPtr>(context);
-    if (parser->nameNr >= kLargestDepth) {
+    TreeBuilding& building = Building(context);
+    if (building.boundDepth && parser->nameNr >= kLargestDepth) {
         parser->wellFormed = 0;
         xmlStopParser(parser);
         return;
     }
-    xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
-                          attributes);
+    building.tree->StartElement(reinterpret_cast<const char*>(localName), attributeCount, attributes);
 }
 
-// Text of a node list with character and predefined references resolved; null when empty.
-std::u16string NodeListText(xmlNodePtr list, xmlDocPtr doc, bool& present)
+void EndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    Building(context).tree->EndElement();
+}
+
+void Characters(void* context, const xmlChar* text, int length)
+{
+    Building(context).tree->Characters(reinterpret_cast<const char*>(text), length);
+}
+
+// Text of a node's text children, concatenated; present is false when it has none.
+std::u16string ChildText(const XmlNode* node, bool& present)
 {
     present = false;
-    xmlChar* text = xmlNodeListGetString(doc, list, 1);
-    if (!text)
-        return {};
-    present = true;
-    std::u16string result = Utf8ToUtf16(reinterpret_cast<const char*>(text));
-    xmlFree(text);
-    return result;
+    std::string text;
+    for (const XmlNode* child = node->firstChild; child; child = child->next) {
+        if (child->kind != XmlNode::kText)
+            continue;
+        present = true;
+        text.append(child->text, child->textLength);
+    }
+    return present ? Utf8ToUtf16(text) : std::u16string();
 }
 
-bool IsBlankText(const xmlNode* node)
+// Assigns UTF-8 text; a short ASCII text without a conversion through a string of its own.
+void AssignUtf8Text(WideStringBuffer& out, const char* text, size_t length)
 {
-    if (node->type != XML_TEXT_NODE && node->type != XML_CDATA_SECTION_NODE)
-        return false;
-    for (const xmlChar* p = node->content; p && *p; ++p) {
-        if (*p != '\t' && *p != '\n' && *p != '\r' && *p != ' ')
-            return false;
+    char16_t units[128];
+    if (length < std::size(units)) {
+        size_t i = 0;
+        for (; i < length && static_cast<unsigned char>(text[i]) < 0x80; ++i)
+            units[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+        if (i == length) {
+            units[length] = 0;
+            out.Assign(units);
+            return;
+        }
     }
-    return true;
+    out.Assign(Utf8ToUtf16(std::string(text, length)).c_str());
 }
 
 // Numbers follow the C library's conversions in the C locale whatever the process locale is. Only
@@ -149,57 +374,57 @@ double TextToDouble(const char16_t* text)
     return cLocale ? strtod_l(narrow.c_str(), nullptr, cLocale) : std::strtod(narrow.c_str(), nullptr);
 }
 
-xmlNodePtr FirstElement(xmlNodePtr node)
-{
-    while (node && node->type != XML_ELEMENT_NODE)
-        node = node->next;
-    return node;
-}
-
 } // namespace
 
 // --- CZR_XmlReader
 
-CZR_XmlReader::~CZR_XmlReader()
-{
-    if (m_document)
-        xmlFreeDoc(m_document);
-}
+CZR_XmlReader::CZR_XmlReader() = default;
+CZR_XmlReader::~CZR_XmlReader() = default;
 
 bool CZR_XmlReader::Parse(const void* bytes, size_t length, int fd)
 {
-    if (m_document) {
-        xmlFreeDoc(m_document);
-        m_document = nullptr;
-    }
+    m_document.reset();
     InitializeLibxml();
     xmlParserCtxtPtr parser = xmlNewParserCtxt();
     if (!parser)
         return false;
+    auto tree = std::make_unique<XmlTree>();
+    TreeBuilding building;
+    building.tree = tree.get();
+    building.boundDepth = m_largeValues;
+    parser->_private = &building;
     parser->sax->entityDecl = RefuseEntityDeclaration;
     parser->sax->unparsedEntityDecl = RefuseUnparsedEntity;
-    if (m_largeValues)
-        parser->sax->startElementNs = StartElementWithinDepth;
+    // The parser's events build the tree; libxml2's own tree stays an empty document.
+    parser->sax->startElementNs = StartElement;
+    parser->sax->endElementNs = EndElement;
+    parser->sax->characters = Characters;
+    parser->sax->ignorableWhitespace = Characters;
+    parser->sax->cdataBlock = Characters;
+    parser->sax->comment = nullptr;
+    parser->sax->processingInstruction = nullptr;
+    parser->sax->reference = nullptr;
     const int options = kParseOptions | (m_largeValues ? XML_PARSE_HUGE : 0);
     xmlDocPtr document = fd >= 0 ? xmlCtxtReadFd(parser, fd, nullptr, nullptr, options)
                                  : xmlCtxtReadMemory(parser, static_cast<const char*>(bytes), static_cast<int>(length),
                                                      nullptr, nullptr, options);
     const bool refused = parser->errNo == XML_ERR_USER_STOP || !parser->wellFormed;
+    parser->_private = nullptr;
     xmlFreeParserCtxt(parser);
-    if (document && refused) {
+    const bool ok = document && !refused;
+    if (document)
         xmlFreeDoc(document);
-        document = nullptr;
-    }
-    m_document = document;
-    return m_document != nullptr;
+    if (!ok)
+        return false;
+    tree->Finish();
+    m_document = std::move(tree);
+    return true;
 }
 
 bool CZR_XmlReader::OpenMemory(const void* bytes, size_t length)
 {
     if (!bytes || length > static_cast<size_t>(INT32_MAX)) {
-        if (m_document)
-            xmlFreeDoc(m_document);
-        m_document = nullptr;
+        m_document.reset();
         return false;
     }
     return Parse(bytes, length, -1);
@@ -207,27 +432,21 @@ bool CZR_XmlReader::OpenMemory(const void* bytes, size_t length)
 
 bool CZR_XmlReader::OpenFile(const FilePath& path)
 {
-    if (m_document) {
-        xmlFreeDoc(m_document);
-        m_document = nullptr;
-    }
+    m_document.reset();
     // A regular file only: a pipe or a device could keep the parser waiting for ever.
     const int fd = nubo::system::OpenRegularFileForReading(path.GetNativePath());
     if (fd < 0)
         return false;
     const bool ok = Parse(nullptr, 0, fd);
     nubo::system::CloseFile(fd);
-    return ok && xmlDocGetRootElement(m_document) != nullptr;
+    return ok && m_document->root->firstElement != nullptr;
 }
 
 bool CZR_XmlReader::GetRoot(XmlValue& value) const
 {
-    if (!m_document)
+    if (!m_document || !m_document->root->firstElement)
         return false;
-    xmlNodePtr root = FirstElement(m_document->children);
-    if (!root)
-        return false;
-    value.node = root;
+    value.node = m_document->root->firstElement;
     return true;
 }
 
@@ -235,24 +454,32 @@ bool CZR_XmlReader::GetRoot(XmlValue& value) const
 
 bool XmlValue::GetName(WideStringBuffer& name) const
 {
-    if (!node)
+    if (!node || node->kind != XmlNode::kElement)
         return false;
-    return name.AssignUtf8(reinterpret_cast<const char*>(node->name));
+    return name.AssignUtf8(node->name);
 }
 
 bool XmlValue::GetText(WideStringBuffer& out) const
 {
     if (node) {
         bool present = false;
-        const std::u16string value = NodeListText(node->children, node->doc, present);
+        const std::u16string value = ChildText(node, present);
         if (present)
             out.Assign(value.c_str());
         return true;
     }
-    if (text.IsEmpty())
+    if (!value || valueLength == 0)
         return false;
-    out.AssignString(text);
+    AssignUtf8Text(out, value, valueLength);
     return true;
+}
+
+WideStringBuffer XmlValue::Text() const
+{
+    WideStringBuffer out;
+    if (!node && value && valueLength > 0)
+        AssignUtf8Text(out, value, valueLength);
+    return out;
 }
 
 std::u16string XmlValue::GetWString() const
@@ -265,9 +492,24 @@ std::u16string XmlValue::GetWString() const
 
 namespace {
 
-// The text converted, or the default when there is no text (an empty attribute).
+// The text converted, or the default when there is no text (an empty attribute). An attribute's
+// value is converted as it stands: only ASCII can be part of a number, so its UTF-8 bytes give
+// what its UTF-16 units would.
 template <typename T> T ConvertedText(const XmlValue& value, T defaultValue, T (*convert)(const char16_t*))
 {
+    if (!value.node) {
+        if (!value.value || value.valueLength == 0)
+            return defaultValue;
+        char16_t units[64];
+        if (value.valueLength < std::size(units)) {
+            for (size_t i = 0; i < value.valueLength; ++i) {
+                const auto byte = static_cast<unsigned char>(value.value[i]);
+                units[i] = byte < 0x80 ? byte : u'\x7f';
+            }
+            units[value.valueLength] = 0;
+            return convert(units);
+        }
+    }
     WideStringBuffer text;
     return value.GetText(text) ? convert(text.GetText()) : defaultValue;
 }
@@ -291,6 +533,8 @@ double XmlValue::GetDouble(double defaultValue) const
 
 bool XmlValue::GetBool() const
 {
+    if (!node)
+        return this->value && valueLength == 4 && strncasecmp(this->value, "true", 4) == 0;
     WideStringBuffer value;
     return GetText(value) && value.GetText() && WideCompareNoCase(value.GetText(), u"true") == 0;
 }
@@ -362,16 +606,16 @@ bool XmlValue::GetColor(ColorValue& color) const
 
 bool XmlElement::GetAttribute(const char* name, XmlValue& value) const
 {
-    if (!node || !name || node->type != XML_ELEMENT_NODE)
+    if (!node || !name || node->kind != XmlNode::kElement)
         return false;
     // Only attributes written in the document: defaults that a DTD would add are not looked at.
-    for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
-        if (!attribute->name || std::strcmp(reinterpret_cast<const char*>(attribute->name), name) != 0)
+    for (int32_t i = 0; i < node->attributeCount; ++i) {
+        const XmlAttribute& attribute = node->attributes[i];
+        if (std::strcmp(attribute.name, name) != 0)
             continue;
-        bool present = false;
-        const std::u16string text = NodeListText(attribute->children, node->doc, present);
         value.node = nullptr;
-        value.text.Assign(text.c_str());
+        value.value = attribute.value;
+        value.valueLength = attribute.length;
         return true;
     }
     return false;
@@ -379,21 +623,22 @@ bool XmlElement::GetAttribute(const char* name, XmlValue& value) const
 
 // --- XmlChildList
 
-bool XmlChildList::Attach(_xmlNode* start)
+bool XmlChildList::Attach(XmlNode* start)
 {
     if (!start)
         return false;
-    xmlNodePtr at = start;
-    while (at && IsBlankText(at))
+    // White-space text before an element is passed over, as in a list of siblings.
+    XmlNode* at = start;
+    while (at && at->kind == XmlNode::kText &&
+           std::all_of(at->text, at->text + at->textLength,
+                       [](char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }))
         at = at->next;
     node = at;
     count = 0;
     m_lastChild = nullptr;
     m_lastIndex = 0;
-    if (node && (node->type == XML_ELEMENT_NODE || node->type == XML_DOCUMENT_NODE)) {
-        for (xmlNodePtr child = FirstElement(node->children); child; child = FirstElement(child->next))
-            ++count;
-    }
+    if (node && node->kind != XmlNode::kText)
+        count = node->elementCount;
     return true;
 }
 
@@ -403,13 +648,13 @@ bool XmlChildList::GetChild(int32_t index, XmlValue& value) const
         return false;
     // Users visit the children in order: continue from the child found last time.
     int32_t at = 0;
-    xmlNodePtr child = FirstElement(node->children);
+    XmlNode* child = node->firstElement;
     if (m_lastChild && m_lastParent == node && m_lastIndex <= index) {
         at = m_lastIndex;
         child = m_lastChild;
     }
     for (; child && at < index; ++at)
-        child = FirstElement(child->next);
+        child = child->nextElement;
     if (!child)
         return false;
     m_lastIndex = index;

@@ -1,5 +1,6 @@
 #pragma once
-// XML documents read whole into memory (libxml2) and walked through small non-owning handles:
+// XML documents read whole into memory (parsed by libxml2 into a compact tree of our own, kept in a
+// few large blocks) and walked through small non-owning handles:
 // XmlValue (an element, or the text of an attribute, with typed getters), XmlElement (attributes by
 // name) and XmlChildList (element children by index). Handles stay valid while their reader lives.
 //
@@ -15,8 +16,8 @@
 
 class FilePath;
 struct ColorValue;
-struct _xmlDoc;
-struct _xmlNode;
+struct XmlNode;
+class XmlTree;
 
 class XmlValue {
 public:
@@ -26,6 +27,8 @@ public:
     // or false with text untouched when the attribute is empty.
     bool GetText(WideStringBuffer& text) const;
     std::u16string GetWString() const;
+    // An attribute's text as a buffer (empty when the attribute is); empty for an element.
+    WideStringBuffer Text() const;
     // Base 0 like strtol ("0x10" is 16, "010" is 8, "12abc" is 12, "" of an element is 0), clamped
     // to the 32-bit range; the default only when GetText gives false.
     int32_t GetInt(int32_t defaultValue) const;
@@ -39,41 +42,44 @@ public:
     // Reads "rgb;r;g;b" and "cmyk;c;m;y;k"; other forms leave the colour and give true.
     bool GetColor(ColorValue& color) const;
 
-    _xmlNode* node = nullptr;
-    WideStringBuffer text;
+    // An element, or (node null) an attribute's value: UTF-8 with references resolved, held by the
+    // reader.
+    XmlNode* node = nullptr;
+    const char* value = nullptr;
+    size_t valueLength = 0;
 };
 
 class XmlElement {
 public:
     XmlElement() = default;
     explicit XmlElement(const XmlValue& value) : node(value.node) {}
-    explicit XmlElement(_xmlNode* elementNode) : node(elementNode) {}
+    explicit XmlElement(XmlNode* elementNode) : node(elementNode) {}
 
     // When present: the attribute's value into value.text, true. Otherwise false, value untouched.
     bool GetAttribute(const char* name, XmlValue& value) const;
 
-    _xmlNode* node = nullptr;
+    XmlNode* node = nullptr;
 };
 
 class XmlChildList {
 public:
     // Skips leading white-space text nodes and counts the element children of the node reached;
     // false only for a null node.
-    bool Attach(_xmlNode* start);
+    bool Attach(XmlNode* start);
     bool GetChild(int32_t index, XmlValue& value) const;
 
-    _xmlNode* node = nullptr;
+    XmlNode* node = nullptr;
     int32_t count = 0;
 
 private:
-    mutable _xmlNode* m_lastParent = nullptr;
-    mutable _xmlNode* m_lastChild = nullptr;
+    mutable XmlNode* m_lastParent = nullptr;
+    mutable XmlNode* m_lastChild = nullptr;
     mutable int32_t m_lastIndex = 0;
 };
 
 class CZR_XmlReader {
 public:
-    CZR_XmlReader() = default;
+    CZR_XmlReader();
     CZR_XmlReader(const CZR_XmlReader&) = delete;
     CZR_XmlReader& operator=(const CZR_XmlReader&) = delete;
     virtual ~CZR_XmlReader();
@@ -91,6 +97,6 @@ public:
 private:
     [[nodiscard]] bool Parse(const void* bytes, size_t length, int fd);
 
-    _xmlDoc* m_document = nullptr;
+    std::unique_ptr<XmlTree> m_document;
     bool m_largeValues = false;
 };

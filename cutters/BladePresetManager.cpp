@@ -90,7 +90,7 @@ bool CZR_NuboBladePreset::ReadXml(const XmlElement& element)
     flags = 0;
     XmlValue value;
     if (element.GetAttribute("name", value))
-        name.AssignString(value.text);
+        name.AssignString(value.Text());
     const struct {
         const char* attribute;
         int32_t CZR_NuboBladePreset::*field;
@@ -106,7 +106,7 @@ bool CZR_NuboBladePreset::ReadXml(const XmlElement& element)
         }
     }
     if (element.GetAttribute("type", value)) {
-        const int32_t found = PresetTypeFromWord(value.text.GetText());
+        const int32_t found = PresetTypeFromWord(value.Text().GetText());
         if (found >= 0)
             type = found;
     }

@@ -138,7 +138,7 @@ bool CZR_NuboCutMaterialPreset::ReadXml(const XmlElement& element)
         return false;
     XmlValue value;
     if (element.GetAttribute("name", value))
-        name.AssignString(value.text);
+        name.AssignString(value.Text());
     if (element.GetAttribute("speed", value)) {
         speed = value.GetInt(0);
         flags |= kFlagSpeed;
@@ -148,12 +148,12 @@ bool CZR_NuboCutMaterialPreset::ReadXml(const XmlElement& element)
         flags |= kFlagPressure;
     }
     if (element.GetAttribute("type", value)) {
-        const int32_t found = PresetTypeFromWord(value.text.GetText());
+        const int32_t found = PresetTypeFromWord(value.Text().GetText());
         if (found >= 0)
             type = found;
     }
     if (element.GetAttribute("h", value)) {
-        holder.AssignString(value.text);
+        holder.AssignString(value.Text());
         flags |= kFlagHolder;
     }
     for (const FlaggedNumber& number : kFlaggedNumbers) {

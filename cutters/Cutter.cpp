@@ -383,10 +383,10 @@ bool CZR_NuboCutter::ReadPreferences()
         if (prefs_loaded || !IsElementNamed(name, u"cutter_prefs"))
             return;
         XmlValue value;
-        if (!prefs.GetAttribute("c", value) || !value.text.Equals(brand_key.GetText(), true))
+        if (!prefs.GetAttribute("c", value) || !value.Text().Equals(brand_key.GetText(), true))
             return;
         if (prefs.GetAttribute("m", value))
-            SelectModel(value.text.GetText());
+            SelectModel(value.Text().GetText());
         if (ReadModels(prefs))
             prefs_loaded = true;
     });
@@ -401,7 +401,7 @@ bool CZR_NuboCutter::ReadModels(const XmlElement& element)
         XmlValue key;
         if (!IsElementNamed(name, u"model") || !model.GetAttribute("n", key))
             return;
-        if (CZR_NuboCutterSettings* settings = FindModel(key.text.GetText()))
+        if (CZR_NuboCutterSettings* settings = FindModel(key.Text().GetText()))
             settings->ReadXml(model);
     });
     return true;

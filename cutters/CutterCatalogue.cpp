@@ -337,7 +337,7 @@ bool CZR_NuboCutterCatalogue::ImportLegacyCutterList(const FilePath& path)
                     XmlValue company;
                     if (!IsElementNamed(entryName, u"cutter") || !entry.GetAttribute("company", company))
                         return;
-                    CZR_NuboCutter* brand = catalogue ? catalogue->FindCutterByKey(company.text.GetText()) : nullptr;
+                    CZR_NuboCutter* brand = catalogue ? catalogue->FindCutterByKey(company.Text().GetText()) : nullptr;
                     if (!brand)
                         return;
                     AddCutter(brand);

@@ -45,7 +45,7 @@ template <size_t N> void ReadWord(const XmlElement& element, const char* name, c
     XmlValue value;
     if (!element.GetAttribute(name, value))
         return;
-    const int32_t found = words.ValueOf(value.text);
+    const int32_t found = words.ValueOf(value.Text());
     if (found >= 0)
         field = found;
 }
@@ -275,12 +275,12 @@ bool CZR_NuboCutterSettings::ReadXmlTool(const XmlElement& element)
     ReadInt(element, "sp_lift", slot->lift_speed);
 
     XmlValue standard;
-    if (element.GetAttribute("preset_m", value) && !value.text.IsEmpty() &&
+    if (element.GetAttribute("preset_m", value) && !value.Text().IsEmpty() &&
         element.GetAttribute("preset_m_lk", standard))
-        SelectToolMaterialPreset(index, value.text.GetText(), standard.GetBool());
-    if (element.GetAttribute("preset_h", value) && !value.text.IsEmpty() &&
+        SelectToolMaterialPreset(index, value.Text().GetText(), standard.GetBool());
+    if (element.GetAttribute("preset_h", value) && !value.Text().IsEmpty() &&
         element.GetAttribute("preset_h_lk", standard))
-        SelectToolBladePreset(index, value.text.GetText(), standard.GetBool());
+        SelectToolBladePreset(index, value.Text().GetText(), standard.GetBool());
     return true;
 }
 

@@ -77,13 +77,13 @@ void CZR_DevicePortInfo::ReadXml(const XmlElement& element)
     XmlValue value;
     // An unknown kind word leaves the kind as it was.
     if (element.GetAttribute("t", value))
-        (void)ConnectionKindFromXmlWord(value.text.GetText(), kind);
+        (void)ConnectionKindFromXmlWord(value.Text().GetText(), kind);
     if (element.GetAttribute("p", value))
         number = value.GetInt(0);
     if (element.GetAttribute("path", value))
-        path.AssignString(value.text);
+        path.AssignString(value.Text());
     if (element.GetAttribute("n", value))
-        name.AssignString(value.text);
+        name.AssignString(value.Text());
 }
 
 bool CZR_DevicePortInfo::SaveToRegistry(CZR_RegistryKey& key, const char16_t* modelKey) const

@@ -27,7 +27,7 @@ bool ReadPresetFile(const FilePath& path, const char* listElement, WideStringBuf
         found = true;
         XmlValue value;
         if (list.GetAttribute("name", value))
-            listName.AssignString(value.text);
+            listName.AssignString(value.Text());
         // A "lock" attribute may be present in older files; it means nothing to us.
         ForEachChildElement(list.node, [&](const WideStringBuffer& childName, const XmlElement& preset) {
             if (IsElementNamed(childName, u"preset"))

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-template <typename Visit> void ForEachChildElement(_xmlNode* parent, Visit&& visit)
+template <typename Visit> void ForEachChildElement(XmlNode* parent, Visit&& visit)
 {
     XmlChildList children;
     if (!parent || !children.Attach(parent))

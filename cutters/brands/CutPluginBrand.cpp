@@ -72,25 +72,25 @@ bool CZR_NuboCutter_CutPlugin::ReadDescription(const FilePath& path)
     XmlValue value;
     if (plugin.GetAttribute("name", value)) {
         // The name becomes part of file names (the brand settings file): it is kept as one.
-        const std::u16string safe = SafeFileNameComponent(value.text.GetText());
+        const std::u16string safe = SafeFileNameComponent(value.Text().GetText());
         if (IsBuiltInBrandName(safe.c_str()))
             return false;
         brand_name.Assign(safe.c_str());
         brand_key.Assign(safe.c_str());
     }
     if (plugin.GetAttribute("model", value))
-        model_name.Assign(SafeFileNameComponent(value.text.GetText()).c_str());
+        model_name.Assign(SafeFileNameComponent(value.Text().GetText()).c_str());
     if (plugin.GetAttribute("origin", value)) {
         static const char16_t* const kCorners[] = {u"TL", u"TR", u"BL", u"BR"};
         for (int32_t corner = 0; corner < 4; ++corner) {
-            if (value.text.Equals(kCorners[corner], true))
+            if (value.Text().Equals(kCorners[corner], true))
                 origin_corner = corner;
         }
     }
     if (plugin.GetAttribute("dll", value)) {
         const std::u16string folder = path.GetFolder(false);
         FilePath library;
-        library.Set(folder + u"/" + (value.text.GetText() ? value.text.GetText() : u""));
+        library.Set(folder + u"/" + (value.Text().GetText() ? value.Text().GetText() : u""));
         const std::string native = library.GetNativePath();
         if (!LibraryStaysInFolder(native, Utf16ToUtf8(folder)))
             return false;
@@ -115,7 +115,7 @@ bool CZR_NuboCutter_CutPlugin::ReadDescription(const FilePath& path)
                       {u"printer", CZR_NuboCutterSettings::kOffersPrinter}};
         CZR_NuboCutterSettings* settings = GetCurrentSettings();
         for (const auto& kind : kKinds) {
-            if (settings && type.text.Equals(kind.word, true))
+            if (settings && type.Text().Equals(kind.word, true))
                 settings->connection_kinds |= kind.bit;
         }
     });

@@ -438,7 +438,7 @@ bool CZR_NuboCutterSettings_KnkOrbit::ReadXmlExtraAttributes(const XmlElement& e
 {
     XmlValue value;
     if (element.GetAttribute("orbit_mode", value)) {
-        const int32_t mode = kOrbitWords.ValueOf(value.text);
+        const int32_t mode = kOrbitWords.ValueOf(value.Text());
         if (mode >= 0)
             orbit_mode = mode;
     }

@@ -54,7 +54,7 @@ bool AttributeText(const XmlElement& element, const char* name, std::string& tex
     XmlValue value;
     if (!element.GetAttribute(name, value))
         return false;
-    text = value.text.ToUtf8String();
+    text = value.Text().ToUtf8String();
     return true;
 }
 

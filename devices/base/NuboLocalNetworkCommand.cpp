@@ -153,16 +153,16 @@ bool CZR_NuboLocalNetworkCommand_CutJob::ReadCutter(const XmlElement& element)
     cutter = nullptr;
     // The sender writes the brand key; a brand's display name is taken as well.
     if (CZR_NuboCutterCatalogue* catalogue = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup)) {
-        cutter = catalogue->FindCutterByKey(company.text.GetText());
+        cutter = catalogue->FindCutterByKey(company.Text().GetText());
         for (size_t i = 0; !cutter && i < catalogue->cutters.size(); ++i)
-            if (catalogue->cutters[i] && catalogue->cutters[i]->brand_name.Equals(company.text.GetText(), true))
+            if (catalogue->cutters[i] && catalogue->cutters[i]->brand_name.Equals(company.Text().GetText(), true))
                 cutter = catalogue->cutters[i];
     }
     if (!cutter)
         return false;
     XmlValue modelName;
-    if (element.GetAttribute("model", modelName) && modelName.text.GetText())
-        model = modelName.text.GetText();
+    if (element.GetAttribute("model", modelName) && modelName.Text().GetText())
+        model = modelName.Text().GetText();
     ForEachChildElement(element.node, [&](const WideStringBuffer& name, const XmlElement& child) {
         if (IsElementNamed(name, u"settings"))
             ReadSettings(child);
@@ -173,9 +173,9 @@ bool CZR_NuboLocalNetworkCommand_CutJob::ReadCutter(const XmlElement& element)
 bool CZR_NuboLocalNetworkCommand_CutJob::ReadData(const XmlElement& element)
 {
     XmlValue value;
-    if (!element.GetAttribute("c", value) || !value.text.GetText())
+    if (!element.GetAttribute("c", value) || !value.Text().GetText())
         return true;
-    const std::string text = Utf16ToUtf8(value.text.GetText());
+    const std::string text = Utf16ToUtf8(value.Text().GetText());
     if (!IsBase64(text))
         return true;
     CZR_Base64 decoded;

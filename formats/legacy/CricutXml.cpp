@@ -87,17 +87,17 @@ bool ReadText(const XmlElement& element, const char* name, WideStringBuffer& val
     XmlValue text;
     if (!element.GetAttribute(name, text))
         return false;
-    value = text.text;
+    value = text.Text();
     return true;
 }
 
 int FindKeyword(const XmlElement& element, const char* name, const char16_t* const* keywords, int count)
 {
     XmlValue text;
-    if (!element.GetAttribute(name, text) || text.text.IsEmpty())
+    if (!element.GetAttribute(name, text) || text.Text().IsEmpty())
         return -1;
     for (int i = 0; i < count; ++i) {
-        if (SameText(text.text, keywords[i]))
+        if (SameText(text.Text(), keywords[i]))
             return i;
     }
     return -1;

@@ -170,7 +170,7 @@ bool ReadInt(const XmlValue& element, const char* name, int32_t& out)
     XmlValue value;
     if (!XmlElement(element).GetAttribute(name, value))
         return false;
-    const std::string text = value.text.ToUtf8String();
+    const std::string text = value.Text().ToUtf8String();
     if (text.empty())
         return false;
     errno = 0;
@@ -1197,7 +1197,7 @@ bool CZR_NuboAutoSave::ReadRecovered(const FilePath& indexFile, CZR_NuboDocument
             !XmlElement(child).GetAttribute("f", value))
             continue;
         // Only a file name inside the set's own folder: a path in the index reaches nowhere else.
-        std::u16string name = value.text.GetText() ? std::u16string(value.text.GetText()) : std::u16string();
+        std::u16string name = value.Text().GetText() ? std::u16string(value.Text().GetText()) : std::u16string();
         const size_t slash = name.find_last_of(u"/\\");
         if (slash != std::u16string::npos)
             name = name.substr(slash + 1);

@@ -52,7 +52,7 @@ bool AttributeText(const XmlValue& element, const char* name, std::string& out)
     XmlValue value;
     if (!XmlElement(element).GetAttribute(name, value))
         return false;
-    out = value.text.ToUtf8String();
+    out = value.Text().ToUtf8String();
     return true;
 }
 
@@ -270,7 +270,7 @@ public:
                 return;
             XmlValue value;
             if (XmlElement(child).GetAttribute("name", value))
-                (before ? m_nameBefore : m_nameAfter) = value.text;
+                (before ? m_nameBefore : m_nameAfter) = value.Text();
             int32_t color = 0;
             if (ReadIntAttribute(child, "color", color))
                 (before ? m_colorBefore : m_colorAfter) = static_cast<uint32_t>(color);

@@ -68,8 +68,8 @@ public:
         XmlValue after;
         m_hasTextNames = XmlElement(element).GetAttribute("tn0", before) && XmlElement(element).GetAttribute("tn1", after);
         if (m_hasTextNames) {
-            m_textNameBefore = before.text;
-            m_textNameAfter = after.text;
+            m_textNameBefore = before.Text();
+            m_textNameAfter = after.Text();
         }
         if (m_type == kUndoItemDeleteGlyph)
             m_pageNumber = m_textPage;

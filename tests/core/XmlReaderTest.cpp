@@ -108,7 +108,7 @@ TEST_F(XmlDocumentTest, TypedAttributes)
     // A missing attribute leaves the value untouched.
     XmlValue fresh;
     EXPECT_FALSE(XmlElement(m_first).GetAttribute("missing", fresh));
-    EXPECT_TRUE(fresh.text.IsEmpty());
+    EXPECT_TRUE(fresh.Text().IsEmpty());
     EXPECT_EQ(fresh.node, nullptr);
 }
 
