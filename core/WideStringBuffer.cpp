@@ -397,11 +397,12 @@ std::string WideStringBuffer::ToUtf8String() const
 
 bool WideStringBuffer::Equals(const char16_t* text, bool caseSensitive) const
 {
-    const WideStringBuffer other(text);
+    // Compared where it stands: element and keyword names are compared by the thousand.
+    const char16_t* theirs = text ? text : u"";
     const char16_t* mine = m_text ? m_text : u"";
     if (caseSensitive)
-        return std::u16string_view(mine) == std::u16string_view(other.m_text);
-    return WideCompareNoCase(mine, other.m_text) == 0;
+        return std::u16string_view(mine) == std::u16string_view(theirs);
+    return WideCompareNoCase(mine, theirs) == 0;
 }
 
 bool WideStringBuffer::EqualsAnsi(const char* text) const

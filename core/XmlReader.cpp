@@ -456,7 +456,12 @@ bool XmlValue::GetName(WideStringBuffer& name) const
 {
     if (!node || node->kind != XmlNode::kElement)
         return false;
-    return name.AssignUtf8(node->name);
+    if (!node->name[0]) {
+        name.Assign(u"");
+        return false;
+    }
+    AssignUtf8Text(name, node->name, std::strlen(node->name));
+    return true;
 }
 
 bool XmlValue::GetText(WideStringBuffer& out) const

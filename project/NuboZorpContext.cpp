@@ -129,7 +129,7 @@ void CZR_NuboZorpContext::ResolvePendingSelection(CZR_NuboObject* object)
 namespace {
 
 // The objects of a tree, the top one included.
-void CollectTree(const CZR_NuboObject* top, std::unordered_set<const CZR_NuboObject*>& objects)
+void CollectTree(const CZR_NuboObject* top, std::vector<const CZR_NuboObject*>& objects)
 {
     std::vector<const CZR_NuboObject*> stack;
     if (top)
@@ -137,10 +137,15 @@ void CollectTree(const CZR_NuboObject* top, std::unordered_set<const CZR_NuboObj
     while (!stack.empty()) {
         const CZR_NuboObject* object = stack.back();
         stack.pop_back();
-        objects.insert(object);
+        objects.push_back(object);
         for (const auto& child : object->GetChildren())
             stack.push_back(child.get());
     }
+}
+
+bool Holds(const std::vector<const CZR_NuboObject*>& sorted, const CZR_NuboObject* object)
+{
+    return std::binary_search(sorted.begin(), sorted.end(), object);
 }
 
 } // namespace
@@ -151,7 +156,9 @@ void CZR_NuboZorpContext::ApplySelection(CZR_NuboSelection& selection)
     // A bound object may have been freed since: read but not kept, a canvas replaced by a later
     // one, a member replaced by a later one. Links are followed only to objects the page holds,
     // and their pointers are compared before anything is read through them.
-    std::unordered_set<const CZR_NuboObject*> living;
+    // Sorted lists rather than hashed sets: a page of many selected objects is read without an
+    // allocation per object.
+    std::vector<const CZR_NuboObject*> living;
     const bool anyBound = std::any_of(selectionLinks.begin(), selectionLinks.end(),
                                       [](const ZorpSelectionLink& link) { return link.object != nullptr; });
     if (anyBound) {
@@ -159,27 +166,49 @@ void CZR_NuboZorpContext::ApplySelection(CZR_NuboSelection& selection)
             CollectTree(page->GetRoot(), living);
             CollectTree(page->GetCanvas(), living);
         }
+        std::sort(living.begin(), living.end());
     }
-    std::vector<CZR_NuboObject*> candidates;
-    std::unordered_set<const CZR_NuboObject*> chosen;
+    std::vector<CZR_NuboObject*> eligible;
     for (const ZorpSelectionLink& link : selectionLinks) {
         CZR_NuboObject* object = link.object;
-        if (!object || !living.count(object) || object->GetObjectId() != link.id)
+        if (!object || !Holds(living, object) || object->GetObjectId() != link.id)
             continue;
-        if (object->IsLocked() || !object->IsVisible() || !chosen.insert(object).second)
+        if (object->IsLocked() || !object->IsVisible())
             continue;
-        candidates.push_back(object);
+        eligible.push_back(object);
+    }
+    // Each object once, at its first link.
+    std::vector<const CZR_NuboObject*> chosen(eligible.begin(), eligible.end());
+    std::sort(chosen.begin(), chosen.end());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    std::vector<CZR_NuboObject*> candidates;
+    candidates.reserve(chosen.size());
+    {
+        std::vector<uint8_t> taken(chosen.size(), 0);
+        for (CZR_NuboObject* object : eligible) {
+            const size_t at = static_cast<size_t>(
+                std::lower_bound(chosen.begin(), chosen.end(), static_cast<const CZR_NuboObject*>(object)) -
+                chosen.begin());
+            if (!taken[at]) {
+                taken[at] = 1;
+                candidates.push_back(object);
+            }
+        }
     }
     // An object whose container is selected too ends up inside the container's entry: it is left
     // out at once, so no entry is selected and then taken out again.
     for (CZR_NuboObject* object : candidates) {
         bool insideChosen = false;
         for (const CZR_NuboObject* up = object->GetParent(); up && !insideChosen; up = up->GetParent())
-            insideChosen = chosen.count(up) != 0;
+            insideChosen = Holds(chosen, up);
         if (insideChosen || object->IsSelected())
             continue;
-        if (!selection.Contains(object))
+        // Selecting it takes its listed descendants out already.
+        if (!selection.Contains(object)) {
             selection.Select(object, false, false);
+            if (selection.Contains(object))
+                continue;
+        }
         selection.DeselectDescendants(object);
     }
     selectionLinks.clear();

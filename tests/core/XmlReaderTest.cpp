@@ -112,6 +112,33 @@ TEST_F(XmlDocumentTest, TypedAttributes)
     EXPECT_EQ(fresh.node, nullptr);
 }
 
+// Attribute values as the document means them, however they were written: references of every
+// kind, a '&' among them, normalised white space, long and non-ASCII values.
+TEST_F(XmlDocumentTest, AttributeValuesResolveAsWritten)
+{
+    const std::string longValue(300, 'x');
+    Load("<xml><a amp=\"&amp;&#38;&#x26;\" mixed=\"1 &lt;&gt;&quot;&apos; 2\" tab=\"a\tb\nc\" "
+         "long=\"" + longValue + "\" accent=\"\xc3\xa9t\xc3\xa9\" num=\"12\xc3\xa9\" longnum=\"" +
+         std::string(70, ' ') + "42\"/></xml>");
+    const struct {
+        const char* name;
+        std::u16string text;
+    } cases[] = {
+        {"amp", u"&&&"},
+        {"mixed", u"1 <>\"' 2"},
+        {"tab", u"a b c"},
+        {"long", std::u16string(300, u'x')},
+        {"accent", u"\u00e9t\u00e9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Attribute(c.name).GetWString(), c.text) << c.name;
+    EXPECT_EQ(Attribute("num").GetInt(0), 12);
+    EXPECT_EQ(Attribute("longnum").GetInt(0), 42);
+    WideStringBuffer name;
+    ASSERT_TRUE(m_first.GetName(name));
+    EXPECT_EQ(name.ToWString(), u"a");
+}
+
 TEST_F(XmlDocumentTest, NumbersIgnoreTheProcessLocale)
 {
     Load("<xml><a x=\"2.5\" y=\"2,5\"/></xml>");
