@@ -1,7 +1,7 @@
 // Project files that once took minutes to open: 40,000 gradient stops (under a megabyte) and
 // 65,536 selected groups (about 5 MB) should each open in under 0.5 s; a project of 10,000
-// closed shapes at fractional positions should open within 1.5 times what `xmllint --noout`
-// takes on the same file.
+// closed shapes at fractional positions should open within what `xmllint --noout` takes on the
+// same file.
 
 #include "core/FilePath.h"
 #include "core/TextConversion.h"

@@ -1,7 +1,7 @@
 // Undo on a page of 10,000 objects: recording and writing a move of one object should stay under
 // 5 ms and within a tenth of a save of the same page (BM_UndoPageSave); undoing (or redoing) a
-// page-snapshot step should take at most three times what `xmllint --noout` takes to parse the
-// same snapshot file.
+// page-snapshot step of a one-object edit should take no longer than that save (and is shown
+// beside what `xmllint --noout` takes to parse the same snapshot file).
 
 #include "core/FilePath.h"
 #include "core/TextConversion.h"

@@ -714,6 +714,112 @@ bool ScanSnapshot(std::string_view text, SnapshotLayout& layout)
     return list != kNone && ChildElements(text, list, layout.objects, layout.listStart, layout.listEnd);
 }
 
+// How a snapshot's object lists are read keeping the page's own objects: the text to read, with
+// an element "nubo_kept" for each run of objects kept, and where those objects are taken from.
+struct KeepPlan {
+    struct Release {
+        CZR_NuboObject* container = nullptr;
+        std::vector<std::pair<size_t, size_t>> moves; // (child index, index among the kept)
+    };
+    std::string reduced;
+    std::vector<Release> releases; // inner containers first
+    size_t keptCount = 0;
+};
+
+constexpr int kDeepestKeptList = 16;
+
+bool ReduceObjectList(const std::vector<std::string_view>& wanted, const std::vector<std::string_view>& now,
+                      CZR_NuboObject& parent, KeepPlan& plan, int depth);
+
+// The one object that differs in a list may be a group whose own attributes stayed and only some
+// members changed: its list is reduced in turn.
+bool ReduceContainer(std::string_view wanted, std::string_view now, CZR_NuboObject& live, KeepPlan& plan, int depth)
+{
+    const std::string_view name = TagName(wanted, 0);
+    if (depth >= kDeepestKeptList || name != TagName(now, 0) || (name != "group" && name != "group_folder"))
+        return false;
+    int32_t id = 0;
+    if (!TagInt(now, "id", id) || id != live.GetObjectId())
+        return false;
+    const size_t wantedList = FirstChildNamed(wanted, 0, "objects");
+    const size_t nowList = FirstChildNamed(now, 0, "objects");
+    if (wantedList == std::string_view::npos || nowList == std::string_view::npos)
+        return false;
+    std::vector<std::string_view> wantedMembers;
+    std::vector<std::string_view> nowMembers;
+    size_t wantedStart = 0;
+    size_t wantedEnd = 0;
+    size_t nowStart = 0;
+    size_t nowEnd = 0;
+    if (!ChildElements(wanted, wantedList, wantedMembers, wantedStart, wantedEnd) ||
+        !ChildElements(now, nowList, nowMembers, nowStart, nowEnd) ||
+        wanted.substr(0, wantedStart) != now.substr(0, nowStart) || wanted.substr(wantedEnd) != now.substr(nowEnd))
+        return false;
+    const size_t textBefore = plan.reduced.size();
+    const size_t releasesBefore = plan.releases.size();
+    const size_t keptBefore = plan.keptCount;
+    plan.reduced.append(wanted.substr(0, wantedStart));
+    if (!ReduceObjectList(wantedMembers, nowMembers, live, plan, depth + 1)) {
+        plan.reduced.resize(textBefore);
+        plan.releases.resize(releasesBefore);
+        plan.keptCount = keptBefore;
+        return false;
+    }
+    plan.reduced.append(wanted.substr(wantedEnd));
+    return true;
+}
+
+// The objects alike at the start and at the end of both lists stay; those between are read.
+bool ReduceObjectList(const std::vector<std::string_view>& wanted, const std::vector<std::string_view>& now,
+                      CZR_NuboObject& parent, KeepPlan& plan, int depth)
+{
+    const NuboOwnedObjectList& live = parent.GetChildren();
+    if (live.size() != now.size())
+        return false;
+    const size_t wantedCount = wanted.size();
+    const size_t nowCount = now.size();
+    const size_t fewer = std::min(wantedCount, nowCount);
+    size_t head = 0;
+    while (head < fewer && wanted[head] == now[head])
+        ++head;
+    size_t tail = 0;
+    while (tail < fewer - head && wanted[wantedCount - 1 - tail] == now[nowCount - 1 - tail])
+        ++tail;
+    const auto sameId = [&](size_t index) {
+        int32_t id = 0;
+        return live[index] && TagInt(now[index], "id", id) && id == live[index]->GetObjectId();
+    };
+    for (size_t i = 0; i < head; ++i)
+        if (!sameId(i))
+            return false;
+    for (size_t i = nowCount - tail; i < nowCount; ++i)
+        if (!sameId(i))
+            return false;
+    KeepPlan::Release release;
+    release.container = &parent;
+    const auto keep = [&](size_t first, size_t count) {
+        if (count == 0)
+            return;
+        plan.reduced.append("<nubo_kept n=\"")
+            .append(std::to_string(plan.keptCount))
+            .append("\" count=\"")
+            .append(std::to_string(count))
+            .append("\"/>\n");
+        for (size_t k = 0; k < count; ++k)
+            release.moves.emplace_back(first + k, plan.keptCount + k);
+        plan.keptCount += count;
+    };
+    keep(0, head);
+    const bool oneChanged = wantedCount - tail - head == 1 && nowCount - tail - head == 1;
+    if (!oneChanged || !ReduceContainer(wanted[head], now[head], *live[head], plan, depth)) {
+        for (size_t i = head; i < wantedCount - tail; ++i)
+            plan.reduced.append(wanted[i]).append("\n");
+    }
+    keep(nowCount - tail, tail);
+    plan.releases.push_back(std::move(release));
+    return true;
+}
+
 } // namespace
 
 int CZR_UndoAction_Nubo::ReloadSnapshotKeeping(const FilePath& path, const FilePath& current)
@@ -740,46 +846,13 @@ int CZR_UndoAction_Nubo::ReloadSnapshotKeeping(const FilePath& path, const FileP
     if (!root || root->GetChildCount() != now.objects.size())
         return -1;
 
-    // The layers alike at the start and at the end of both lists stay; those between are read.
-    const size_t wantedCount = wanted.objects.size();
-    const size_t nowCount = now.objects.size();
-    const size_t fewer = std::min(wantedCount, nowCount);
-    size_t head = 0;
-    while (head < fewer && wanted.objects[head] == now.objects[head])
-        ++head;
-    size_t tail = 0;
-    while (tail < fewer - head && wanted.objects[wantedCount - 1 - tail] == now.objects[nowCount - 1 - tail])
-        ++tail;
-    if (head + tail == 0)
+    KeepPlan plan;
+    plan.reduced.reserve(wanted.listStart + (wantedText.size() - wanted.listEnd) + 128);
+    plan.reduced.append(wantedText.substr(0, wanted.listStart));
+    if (!ReduceObjectList(wanted.objects, now.objects, *root, plan, 0) || plan.keptCount == 0)
         return -1;
-    const auto sameId = [&](size_t index) {
-        int32_t id = 0;
-        const CZR_NuboObject* object = root->GetChildren()[index].get();
-        return object && TagInt(now.objects[index], "id", id) && id == object->GetObjectId();
-    };
-    for (size_t i = 0; i < head; ++i)
-        if (!sameId(i))
-            return -1;
-    for (size_t i = nowCount - tail; i < nowCount; ++i)
-        if (!sameId(i))
-            return -1;
-
-    std::string reduced;
-    reduced.reserve(wanted.listStart + (wantedText.size() - wanted.listEnd) + 128);
-    reduced.append(wantedText.substr(0, wanted.listStart));
-    const auto keep = [&](size_t first, size_t count) {
-        if (count > 0)
-            reduced.append("<nubo_kept n=\"")
-                .append(std::to_string(first))
-                .append("\" count=\"")
-                .append(std::to_string(count))
-                .append("\"/>\n");
-    };
-    keep(0, head);
-    for (size_t i = head; i < wantedCount - tail; ++i)
-        reduced.append(wanted.objects[i]).append("\n");
-    keep(nowCount - tail, tail);
-    reduced.append(wantedText.substr(wanted.listEnd));
+    plan.reduced.append(wantedText.substr(wanted.listEnd));
+    const std::string& reduced = plan.reduced;
 
     CZR_XmlReader reader;
     XmlValue top;
@@ -791,14 +864,16 @@ int CZR_UndoAction_Nubo::ReloadSnapshotKeeping(const FilePath& path, const FileP
         !FindChild(element, u"page", pageElement))
         return -1;
 
-    // From here on the page is changed: any doubt ends in the full read.
+    // From here on the page is changed: any doubt ends in the full read. Inner containers give
+    // their members up before the lists that hold them go.
     old->GetSelection().DeselectAll();
-    NuboOwnedObjectList released = root->ReleaseChildren();
-    std::vector<std::unique_ptr<CZR_NuboObject>> kept(released.size());
-    for (size_t i = 0; i < released.size(); ++i)
-        if (i < head || i >= nowCount - tail)
-            kept[i] = std::move(released[i]);
-    released.clear();
+    std::vector<std::unique_ptr<CZR_NuboObject>> kept(plan.keptCount);
+    for (const KeepPlan::Release& release : plan.releases) {
+        NuboOwnedObjectList released = release.container->ReleaseChildren();
+        for (const auto& [child, index] : release.moves)
+            if (child < released.size() && index < kept.size())
+                kept[index] = std::move(released[child]);
+    }
 
     CZR_NuboZorpV4 zorp;
     BindZorp(zorp, m_document);

@@ -257,7 +257,7 @@ TEST(UndoHistoryTest, ASnapshotGivesBackTheTreeItWasWrittenFrom)
 // the whole page be read again.
 TEST(UndoHistoryTest, ASnapshotKeepsTheLayersItDidNotChange)
 {
-    enum Edit { MoveMiddle, MoveFirst, MoveLast, DeleteMiddle, AddAtEnd };
+    enum Edit { MoveMiddle, MoveFirst, MoveLast, DeleteMiddle, AddAtEnd, MoveMember };
     struct Case {
         const char* name;
         Edit edit;
@@ -270,6 +270,7 @@ TEST(UndoHistoryTest, ASnapshotKeepsTheLayersItDidNotChange)
         {"a layer in the middle goes", DeleteMiddle, false},
         {"a layer is added at the end", AddAtEnd, false},
         {"a selected member inside a kept layer", MoveLast, true},
+        {"one member of the group layer moves", MoveMember, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,8 +314,14 @@ TEST(UndoHistoryTest, ASnapshotKeepsTheLayersItDidNotChange)
         case DeleteMiddle:
             changed = 2;
             break;
+        case MoveMember:
+            changed = 1; // the group (the desk's own rectangle comes first)
+            break;
         }
-        if (c.edit == DeleteMiddle)
+        CZR_NuboObject* stillMember = groupLayer->GetChild(1);
+        if (c.edit == MoveMember)
+            groupLayer->GetChild(0)->Move(4, 1, kMatrixCommit);
+        else if (c.edit == DeleteMiddle)
             root->RemoveChild(layers[changed], true);
         else if (c.edit == AddAtEnd)
             AddRectangle(*desk.page, 400, 400, 420, 420)->UpdateBounds();
@@ -336,6 +343,9 @@ TEST(UndoHistoryTest, ASnapshotKeepsTheLayersItDidNotChange)
             for (size_t i = 0; i < layers.size() && !c.selectMember; ++i)
                 if (i != changed || c.edit == AddAtEnd)
                     EXPECT_EQ(root->GetChild(static_cast<long>(i)), layers[i]) << "layer " << i;
+            // Inside the changed group only the changed member is read again.
+            if (c.edit == MoveMember)
+                EXPECT_EQ(root->GetChild(1)->GetChild(1), stillMember);
             ASSERT_TRUE(desk.manager->RedoOne());
             EXPECT_EQ(CurrentPageBytes(*desk.document), after) << "round " << round;
         }
