@@ -174,15 +174,16 @@ private:
         return m_blocks.back().get() + at;
     }
 
-    // Names repeat: each is kept once.
+    // Names repeat: each is kept once. The parser hands each name out of its own dictionary, the
+    // same text always at the same place while it parses, so the place finds the copy; a name
+    // handed from elsewhere only costs a second copy.
     const char* Name(const char* name)
     {
-        const std::string_view key(name ? name : "");
-        const auto found = m_names.find(key);
+        const auto found = m_names.find(name);
         if (found != m_names.end())
             return found->second;
-        const char* copy = Copy(key.data(), key.size());
-        m_names.emplace(std::string_view(copy, key.size()), copy);
+        const char* copy = Copy(name ? name : "", name ? std::strlen(name) : 0);
+        m_names.emplace(name, copy);
         return copy;
     }
 
@@ -239,7 +240,7 @@ private:
     size_t m_blockSize = 0;
     size_t m_used = 0;
     std::vector<XmlNode*> m_open;
-    std::unordered_map<std::string_view, const char*> m_names;
+    std::unordered_map<const char*, const char*> m_names;
     std::string m_text;
     bool m_textPending = false;
 };
@@ -616,7 +617,7 @@ bool XmlElement::GetAttribute(const char* name, XmlValue& value) const
     // Only attributes written in the document: defaults that a DTD would add are not looked at.
     for (int32_t i = 0; i < node->attributeCount; ++i) {
         const XmlAttribute& attribute = node->attributes[i];
-        if (std::strcmp(attribute.name, name) != 0)
+        if (attribute.name[0] != name[0] || std::strcmp(attribute.name, name) != 0)
             continue;
         value.node = nullptr;
         value.value = attribute.value;
