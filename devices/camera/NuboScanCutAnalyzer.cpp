@@ -9,8 +9,37 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
+
+#include <dlfcn.h>
 
 namespace {
+
+// OpenCV's image codecs bring GDAL, HDF5, DICOM and some hundred more libraries with them; linked
+// in, the program would load and relocate them all at every start for the one picture that
+// scan-and-cut writes. They are opened when that picture is first written.
+using ImageWriter = bool (*)(const cv::String&, cv::InputArray, const std::vector<int>&);
+static_assert(std::is_same_v<decltype(static_cast<ImageWriter>(&cv::imwrite)), ImageWriter>,
+              "the writer looked up below has this signature");
+// The same release as the core and image processing libraries the program links.
+static_assert(CV_VERSION_MAJOR == 4 && CV_VERSION_MINOR == 6, "the codecs library name follows the release");
+constexpr const char* kCodecsLibrary = "libopencv_imgcodecs.so.406";
+// cv::imwrite(const std::string&, cv::InputArray, const std::vector<int>&) in the library's symbols.
+constexpr const char* kImageWriterSymbol =
+    "_ZN2cv7imwriteERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS_11_InputArrayERKSt6vectorIiSaIiEE";
+
+ImageWriter LoadImageWriter()
+{
+    // Kept open for the rest of the run.
+    void* library = dlopen(kCodecsLibrary, RTLD_NOW | RTLD_LOCAL);
+    return library ? reinterpret_cast<ImageWriter>(dlsym(library, kImageWriterSymbol)) : nullptr;
+}
+
+bool WriteImage(const std::string& path, const cv::Mat& picture)
+{
+    static const ImageWriter writer = LoadImageWriter();
+    return writer && writer(path, picture, std::vector<int>());
+}
 
 // A scan of a 12 x 24 inch mat at 600 pixels per inch, with room to spare; beyond this the copy
 // and the warp would take more memory than scan-and-cut is worth.
@@ -111,7 +140,7 @@ bool CZR_NuboScanCutAnalyzer(const CZR_Image& scan, const ScanCutRectifyRequest&
             return false;
         cv::Mat bgr;
         cv::cvtColor(target, bgr, target.channels() == 4 ? cv::COLOR_RGBA2BGR : cv::COLOR_RGB2BGR);
-        return cv::imwrite(request.outputPath->GetNativePath(), bgr);
+        return WriteImage(request.outputPath->GetNativePath(), bgr);
     } catch (const cv::Exception&) {
         return false;
     } catch (const std::bad_alloc&) {

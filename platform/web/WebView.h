@@ -36,6 +36,8 @@ public:
     WebView(const WebView&) = delete;
     WebView& operator=(const WebView&) = delete;
 
+    // Whether a view shows this address (file:, http:, https: or about:).
+    static bool CanShow(const std::string& uri);
     // Loads file:, http: or https: addresses; false for anything else or a view already gone.
     bool LoadUri(const std::string& uri);
     std::string GetUri() const;

@@ -23,6 +23,8 @@ constexpr const char16_t* kHostClass = u"NUBO_WEBHOST";
 constexpr UINT kDownloadBegin = WM_APP + 0x122;
 constexpr UINT kDownloadProgress = WM_APP + 0x123;
 constexpr UINT kDownloadDone = WM_APP + 0x124;
+// Posted to the host window by Create: the web view is made when the window is up.
+constexpr UINT kMakeView = WM_APP + 0x125;
 
 // Cache files are numbered for the whole run, from 1.
 int g_downloadCounter = 1;
@@ -156,26 +158,54 @@ bool CZR_WtlWebBrowserControl::Create(HWND dialog, int itemId, unsigned flags, D
     if (!m_hostWindow)
         return false;
     SetWindowLongPtrW(m_hostWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    // WebKit loads some hundred libraries and starts two processes: a window that holds a pane
+    // (the main window's hints) comes up first, and the view follows when the queue reaches this.
     if (nubo::web::WebView::Available()) {
-        nubo::web::WebViewEvents events;
-        events.navigated = [this](const std::string& uri) {
-            m_currentUrl = Utf8ToUtf16(uri);
-            navigateEvent.Fire(m_currentUrl);
-        };
-        events.titleChanged = [this](const std::string& title) {
-            m_title = Utf8ToUtf16(title);
-            titleEvent.Fire(m_title);
-        };
-        events.loadDone = [this](bool ok) { documentCompleteEvent.Fire(ok); };
-        events.outsideLink = [this](const std::string& uri) { OpenWebAddress(m_hostWindow, Utf8ToUtf16(uri)); };
-        if (flags & kManageDownloads)
-            events.download = [this](const std::string& uri, const std::string& cookies) {
-                StartDownload(Utf8ToUtf16(uri), cookies);
-            };
-        // Without a view the pane draws local pages itself.
-        m_view = nubo::web::WebView::Create(m_hostWindow, std::move(events));
+        m_viewPending = true;
+        if (!PostMessageW(m_hostWindow, kMakeView, 0, 0))
+            MakeView();
     }
     return true;
+}
+
+void CZR_WtlWebBrowserControl::MakeView()
+{
+    if (!m_viewPending)
+        return;
+    m_viewPending = false;
+    if (!m_hostWindow || !IsWindow(m_hostWindow))
+        return;
+    nubo::web::WebViewEvents events;
+    events.navigated = [this](const std::string& uri) {
+        m_currentUrl = Utf8ToUtf16(uri);
+        navigateEvent.Fire(m_currentUrl);
+    };
+    events.titleChanged = [this](const std::string& title) {
+        m_title = Utf8ToUtf16(title);
+        titleEvent.Fire(m_title);
+    };
+    events.loadDone = [this](bool ok) { documentCompleteEvent.Fire(ok); };
+    events.outsideLink = [this](const std::string& uri) { OpenWebAddress(m_hostWindow, Utf8ToUtf16(uri)); };
+    if (m_flags & kManageDownloads)
+        events.download = [this](const std::string& uri, const std::string& cookies) {
+            StartDownload(Utf8ToUtf16(uri), cookies);
+        };
+    // Without a view the pane draws local pages itself.
+    m_view = nubo::web::WebView::Create(m_hostWindow, std::move(events));
+    const std::u16string pending = std::move(m_pendingUrl);
+    m_pendingUrl.clear();
+    if (pending.empty())
+        return;
+    // Its history entry was made when it was asked for.
+    m_stepping = true;
+    (void)Navigate(pending);
+    m_stepping = false;
+}
+
+bool CZR_WtlWebBrowserControl::IsWebViewAvailable()
+{
+    MakeView();
+    return m_view != nullptr;
 }
 
 bool CZR_WtlWebBrowserControl::TranslateAccelerator(MSG* message)
@@ -205,15 +235,18 @@ bool CZR_WtlWebBrowserControl::TranslateAccelerator(MSG* message)
 bool CZR_WtlWebBrowserControl::Navigate(const std::u16string& url)
 {
     const std::u16string localPath = LocalPathOf(url);
-    if (m_view) {
+    if (m_view || m_viewPending) {
         const std::string address = localPath.empty() ? Utf16ToUtf8(url) : FileUri(FilePath(localPath).GetNativePath());
-        if (!m_view->LoadUri(address))
+        if (m_view ? !m_view->LoadUri(address) : !nubo::web::WebView::CanShow(address))
             return false;
         if (!m_stepping && !m_currentUrl.empty()) {
             m_history.push_back(m_currentUrl);
             m_forward.clear();
         }
-        if (m_stepping)
+        // A view still to be made shows this address first; the view's own reports follow.
+        if (m_viewPending)
+            m_pendingUrl = url;
+        if (m_stepping || m_viewPending)
             m_currentUrl = url;
         return true;
     }
@@ -330,6 +363,10 @@ LRESULT CZR_WtlWebBrowserControl::HostProc(HWND hwnd, UINT message, WPARAM wPara
     case WM_LBUTTONUP:
         if (host && hwnd == host->m_hostWindow)
             host->FollowLinkAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case kMakeView:
+        if (host && hwnd == host->m_hostWindow)
+            host->MakeView();
         return 0;
     case kDownloadBegin:
     case kDownloadProgress:

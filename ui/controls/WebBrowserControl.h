@@ -74,8 +74,9 @@ public:
     // The page before the current one, and the one left by going back; false when there is none.
     bool GoBack();
     bool GoForward();
-    // Whether the pane shows web pages itself (the web view runs).
-    bool IsWebViewAvailable() const { return m_view != nullptr; }
+    // Whether the pane shows web pages itself (the web view runs). The view is made once the
+    // window's first paint is done; asking makes it now.
+    bool IsWebViewAvailable();
     // Keyboard messages the dialog receives: those meant for the pane belong to the page. True
     // when the pane took the message; backspace, tab, the left and right arrows and delete are then
     // cleared from the record so nobody else acts on them. False without a web view.
@@ -106,6 +107,8 @@ private:
     static void RunDownload(DOWNLOAD* download, std::string cookies, uint64_t maxBytes);
     void Deliver(UINT message, DOWNLOAD* download);
     bool EnsureNotifyWindow();
+    // Makes the web view that Create put off, and loads the address asked for meanwhile.
+    void MakeView();
 
     std::vector<std::unique_ptr<DOWNLOAD>> m_downloads;
     HWND m_hostWindow = nullptr;
@@ -114,6 +117,9 @@ private:
     uint64_t m_maxDownloadBytes = kMaxDownloadBytes;
     std::unique_ptr<nubo::web::HtmlPage> m_page;
     std::unique_ptr<nubo::web::WebView> m_view;
+    // The view is still to be made; m_pendingUrl is what it loads first.
+    bool m_viewPending = false;
+    std::u16string m_pendingUrl;
     std::u16string m_currentUrl;
     std::u16string m_title;
     std::vector<std::u16string> m_history;
