@@ -1129,7 +1129,17 @@ bool StartGtkBackend(std::string& message)
     gdk_set_allowed_backends("x11,*");
     g_set_prgname("nubovant");
     g_set_application_name("Nubovant");
-    if (!gtk_init_check(nullptr, nullptr)) {
+    // Opening the display would otherwise load OpenGL (Mesa and its shader compiler, a few dozen
+    // libraries) to ask about GL visuals, while every window here paints with cairo in memory.
+    // GTK reads the switch while it starts; it is taken back at once, so programs started from
+    // here (the desktop's browser) keep their own.
+    const bool glChosenByUser = std::getenv("GDK_GL") != nullptr;
+    if (!glChosenByUser)
+        setenv("GDK_GL", "disable", 0);
+    const bool started = gtk_init_check(nullptr, nullptr);
+    if (!glChosenByUser)
+        unsetenv("GDK_GL");
+    if (!started) {
         const char* display = std::getenv("DISPLAY");
         g_startMessage =
             std::string("Nubovant needs a graphical display, and the display \"") +

@@ -7,6 +7,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include <dlfcn.h>
@@ -58,6 +59,10 @@ struct WebKitCalls {
 WebKitCalls LoadWebKit()
 {
     WebKitCalls calls;
+    // Views draw in software (below) and GTK runs without GL: WebKit is told so before it looks,
+    // which it would otherwise report as a warning on every run.
+    if (!std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE"))
+        setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
     // Kept for the rest of the run: views and their callbacks live in it.
     void* library = dlopen("libwebkit2gtk-4.1.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!library)
