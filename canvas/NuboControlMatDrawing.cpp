@@ -64,6 +64,8 @@ void CZR_NuboControlMatUI::ResizeCompositeSurface(int width, int height)
 
 void CZR_NuboControlMatUI::Flush()
 {
+    if (m_drawingHeld)
+        return;
     if (!m_window || !m_compositeSurface.GetSurface())
         return;
     HDC dc = GetDC(m_window);
@@ -75,6 +77,8 @@ void CZR_NuboControlMatUI::Flush()
 
 void CZR_NuboControlMatUI::FlushRulers()
 {
+    if (m_drawingHeld)
+        return;
     if (!m_window || !m_compositeSurface.GetSurface())
         return;
     HDC dc = GetDC(m_window);
@@ -96,6 +100,8 @@ void CZR_NuboControlMatUI::FlushToDragDC(const RECT* rect)
 
 void CZR_NuboControlMatUI::PaintCompositeForTool()
 {
+    if (m_drawingHeld)
+        return;
     if (m_objectSurface.GetSurface() && m_toolSurface.GetSurface())
         m_objectSurface.PaintOnto(m_toolSurface, 0, 0);
     if (m_currentTool)
@@ -196,6 +202,17 @@ bool PassesPreviewKind(const CZR_NuboObject& object)
 
 } // namespace
 
+void CZR_NuboControlMatUI::ReleaseDrawing()
+{
+    if (!m_drawingHeld)
+        return;
+    m_drawingHeld = false;
+    if (!m_window)
+        return;
+    Redraw(1);
+    PaintCompositeForTool();
+}
+
 void CZR_NuboControlMatUI::Redraw(int flags)
 {
     if (flags & 1)
@@ -231,6 +248,10 @@ void CZR_NuboControlMatUI::Repaint()
 
 void CZR_NuboControlMatUI::DrawObjectLayer(CZR_NuboGraphicsContext& surface, int filter)
 {
+    if (m_drawingHeld) {
+        m_objectPanValid = false;
+        return;
+    }
     CZR_NuboDocument* document = GetDocument();
     CZR_NuboPage* page = GetCurrentPage();
     cairo_t* cr = surface.GetCairo();
@@ -328,6 +349,8 @@ bool CZR_NuboControlMatUI::ObjectPanKey(std::vector<double>& key)
 
 bool CZR_NuboControlMatUI::DrawObjectLayerForPan()
 {
+    if (m_drawingHeld)
+        return false;
     std::vector<double>& key = m_objectPanScratch;
     if (!ObjectPanKey(key) || !m_matPanValid || !m_matPanCache.GetSurface() || !m_objectSurface.GetSurface())
         return false;
@@ -431,6 +454,8 @@ void CZR_NuboControlMatUI::DrawObjectTree(CZR_NuboObject* object, CZR_NuboGraphi
 
 void CZR_NuboControlMatUI::DrawSelectionOverlay(CZR_NuboGraphicsContext& surface)
 {
+    if (m_drawingHeld)
+        return;
     for (const auto& list : m_overlays)
         if (!list.empty())
             return;
@@ -702,6 +727,8 @@ void CZR_NuboControlMatUI::DrawRulers()
 
 void CZR_NuboControlMatUI::DrawRulerOverlay(bool flush)
 {
+    if (m_drawingHeld)
+        return;
     cairo_t* cr = m_compositeSurface.GetCairo();
     if (!m_rulersVisible || !cr)
         return;
