@@ -215,6 +215,12 @@ void CZR_NuboControlMatUI::ReleaseDrawing()
 
 void CZR_NuboControlMatUI::Redraw(int flags)
 {
+    if (m_drawingHeld) {
+        if (flags & 1)
+            m_matPanValid = false;
+        m_objectPanValid = false;
+        return;
+    }
     if (flags & 1)
         DrawMatLayer(m_matSurface);
     if (m_previewMode) {
@@ -234,6 +240,8 @@ void CZR_NuboControlMatUI::Redraw(int flags)
 
 void CZR_NuboControlMatUI::Repaint()
 {
+    if (m_drawingHeld)
+        return;
     if (m_previewMode) {
         ShowOutputPreview(m_previewCutSet, m_previewPrintSet, m_previewFlags);
         return;

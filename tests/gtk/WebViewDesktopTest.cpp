@@ -180,4 +180,34 @@ TEST(WebViewDesktop, TheViewsDownloadsGoToTheHost)
     DestroyWindow(parent);
 }
 
+TEST(WebViewDesktop, APageAskedForBeforeTheViewIsMadeIsTheFirstItShows)
+{
+    NUBO_REQUIRE_DESKTOP();
+    const fs::path folder = fs::path(PrivateFolder()) / "early page";
+    fs::create_directories(folder);
+    WriteFileText(folder / "early.html", "<html><head><title>Early page</title></head>"
+                                         "<body style='margin:0;background:#c00000'></body></html>");
+    HWND parent = PaneParent();
+    CZR_WebBrowserControl pane;
+    HWND window = parent;
+    ASSERT_TRUE(pane.AttachToDialogItem(500, &window, 0));
+    CZR_WtlWebBrowserControl* host = pane.GetHost();
+    ASSERT_NE(host, nullptr);
+    std::vector<bool> completed;
+    host->documentCompleteEvent.Subscribe([&](bool ok) { completed.push_back(ok); });
+    // Asked for at once, as the main window's hints are while the window is built: the view
+    // comes later, from the queue, and loads it then.
+    ASSERT_TRUE(pane.NavigateToFile(PathOf(folder / "early.html")));
+    EXPECT_NE(Utf16ToUtf8(host->GetCurrentUrl()).find("early.html"), std::string::npos);
+    ASSERT_TRUE(PumpUntil([&] { return !completed.empty(); }, kWaitMs)) << "the page never finished loading";
+    EXPECT_TRUE(completed.front());
+    EXPECT_TRUE(PumpUntil([&] { return host->GetTitle() == u"Early page"; }, kWaitMs));
+    if (host->IsWebViewAvailable())
+        EXPECT_TRUE(PumpUntil([&] { return ScreenPixelOf(host->GetHostWindow(), 150, 100) == RGB(0xC0, 0, 0); },
+                              kWaitMs));
+    // Nothing was put before it in the history.
+    EXPECT_FALSE(host->GoBack());
+    DestroyWindow(parent);
+}
+
 } // namespace unity_WebViewDesktopTest
