@@ -196,7 +196,7 @@ TEST(WebViewDesktop, APageAskedForBeforeTheViewIsMadeIsTheFirstItShows)
     std::vector<bool> completed;
     host->documentCompleteEvent.Subscribe([&](bool ok) { completed.push_back(ok); });
     // Asked for at once, as the main window's hints are while the window is built: the view
-    // comes later, from the queue, and loads it then.
+    // comes a little later and loads it then.
     ASSERT_TRUE(pane.NavigateToFile(PathOf(folder / "early.html")));
     EXPECT_NE(Utf16ToUtf8(host->GetCurrentUrl()).find("early.html"), std::string::npos);
     ASSERT_TRUE(PumpUntil([&] { return !completed.empty(); }, kWaitMs)) << "the page never finished loading";

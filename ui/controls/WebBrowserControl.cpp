@@ -23,8 +23,10 @@ constexpr const char16_t* kHostClass = u"NUBO_WEBHOST";
 constexpr UINT kDownloadBegin = WM_APP + 0x122;
 constexpr UINT kDownloadProgress = WM_APP + 0x123;
 constexpr UINT kDownloadDone = WM_APP + 0x124;
-// Posted to the host window by Create: the web view is made when the window is up.
-constexpr UINT kMakeView = WM_APP + 0x125;
+// The host window's timer that makes the web view once the window is up and painted: a view made
+// at once would keep the desktop from drawing the new window while WebKit loads.
+constexpr UINT_PTR kMakeViewTimer = 0x5EB;
+constexpr UINT kMakeViewDelayMs = 500;
 
 // Cache files are numbered for the whole run, from 1.
 int g_downloadCounter = 1;
@@ -159,10 +161,10 @@ bool CZR_WtlWebBrowserControl::Create(HWND dialog, int itemId, unsigned flags, D
         return false;
     SetWindowLongPtrW(m_hostWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     // WebKit loads some hundred libraries and starts two processes: a window that holds a pane
-    // (the main window's hints) comes up first, and the view follows when the queue reaches this.
+    // (the main window's hints) comes up and is drawn first, and the view follows.
     if (nubo::web::WebView::Available()) {
         m_viewPending = true;
-        if (!PostMessageW(m_hostWindow, kMakeView, 0, 0))
+        if (!SetTimer(m_hostWindow, kMakeViewTimer, kMakeViewDelayMs, nullptr))
             MakeView();
     }
     return true;
@@ -175,6 +177,7 @@ void CZR_WtlWebBrowserControl::MakeView()
     m_viewPending = false;
     if (!m_hostWindow || !IsWindow(m_hostWindow))
         return;
+    KillTimer(m_hostWindow, kMakeViewTimer);
     nubo::web::WebViewEvents events;
     events.navigated = [this](const std::string& uri) {
         m_currentUrl = Utf8ToUtf16(uri);
@@ -364,9 +367,12 @@ LRESULT CZR_WtlWebBrowserControl::HostProc(HWND hwnd, UINT message, WPARAM wPara
         if (host && hwnd == host->m_hostWindow)
             host->FollowLinkAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
-    case kMakeView:
-        if (host && hwnd == host->m_hostWindow)
-            host->MakeView();
+    case WM_TIMER:
+        if (wParam == kMakeViewTimer) {
+            KillTimer(hwnd, kMakeViewTimer);
+            if (host && hwnd == host->m_hostWindow)
+                host->MakeView();
+        }
         return 0;
     case kDownloadBegin:
     case kDownloadProgress:

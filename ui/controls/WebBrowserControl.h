@@ -74,8 +74,8 @@ public:
     // The page before the current one, and the one left by going back; false when there is none.
     bool GoBack();
     bool GoForward();
-    // Whether the pane shows web pages itself (the web view runs). The view is made once the
-    // window's first paint is done; asking makes it now.
+    // Whether the pane shows web pages itself (the web view runs). The view is made shortly after
+    // the window is up; asking makes it now.
     bool IsWebViewAvailable();
     // Keyboard messages the dialog receives: those meant for the pane belong to the page. True
     // when the pane took the message; backspace, tab, the left and right arrows and delete are then
