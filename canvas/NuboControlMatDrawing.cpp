@@ -64,8 +64,6 @@ void CZR_NuboControlMatUI::ResizeCompositeSurface(int width, int height)
 
 void CZR_NuboControlMatUI::Flush()
 {
-    if (m_drawingHeld)
-        return;
     if (!m_window || !m_compositeSurface.GetSurface())
         return;
     HDC dc = GetDC(m_window);
@@ -77,8 +75,6 @@ void CZR_NuboControlMatUI::Flush()
 
 void CZR_NuboControlMatUI::FlushRulers()
 {
-    if (m_drawingHeld)
-        return;
     if (!m_window || !m_compositeSurface.GetSurface())
         return;
     HDC dc = GetDC(m_window);
@@ -100,8 +96,6 @@ void CZR_NuboControlMatUI::FlushToDragDC(const RECT* rect)
 
 void CZR_NuboControlMatUI::PaintCompositeForTool()
 {
-    if (m_drawingHeld)
-        return;
     if (m_objectSurface.GetSurface() && m_toolSurface.GetSurface())
         m_objectSurface.PaintOnto(m_toolSurface, 0, 0);
     if (m_currentTool)
@@ -202,25 +196,8 @@ bool PassesPreviewKind(const CZR_NuboObject& object)
 
 } // namespace
 
-void CZR_NuboControlMatUI::ReleaseDrawing()
-{
-    if (!m_drawingHeld)
-        return;
-    m_drawingHeld = false;
-    if (!m_window)
-        return;
-    Redraw(1);
-    PaintCompositeForTool();
-}
-
 void CZR_NuboControlMatUI::Redraw(int flags)
 {
-    if (m_drawingHeld) {
-        if (flags & 1)
-            m_matPanValid = false;
-        m_objectPanValid = false;
-        return;
-    }
     if (flags & 1)
         DrawMatLayer(m_matSurface);
     if (m_previewMode) {
@@ -240,8 +217,6 @@ void CZR_NuboControlMatUI::Redraw(int flags)
 
 void CZR_NuboControlMatUI::Repaint()
 {
-    if (m_drawingHeld)
-        return;
     if (m_previewMode) {
         ShowOutputPreview(m_previewCutSet, m_previewPrintSet, m_previewFlags);
         return;
@@ -256,10 +231,6 @@ void CZR_NuboControlMatUI::Repaint()
 
 void CZR_NuboControlMatUI::DrawObjectLayer(CZR_NuboGraphicsContext& surface, int filter)
 {
-    if (m_drawingHeld) {
-        m_objectPanValid = false;
-        return;
-    }
     CZR_NuboDocument* document = GetDocument();
     CZR_NuboPage* page = GetCurrentPage();
     cairo_t* cr = surface.GetCairo();
@@ -357,8 +328,6 @@ bool CZR_NuboControlMatUI::ObjectPanKey(std::vector<double>& key)
 
 bool CZR_NuboControlMatUI::DrawObjectLayerForPan()
 {
-    if (m_drawingHeld)
-        return false;
     std::vector<double>& key = m_objectPanScratch;
     if (!ObjectPanKey(key) || !m_matPanValid || !m_matPanCache.GetSurface() || !m_objectSurface.GetSurface())
         return false;
@@ -462,8 +431,6 @@ void CZR_NuboControlMatUI::DrawObjectTree(CZR_NuboObject* object, CZR_NuboGraphi
 
 void CZR_NuboControlMatUI::DrawSelectionOverlay(CZR_NuboGraphicsContext& surface)
 {
-    if (m_drawingHeld)
-        return;
     for (const auto& list : m_overlays)
         if (!list.empty())
             return;
@@ -735,8 +702,6 @@ void CZR_NuboControlMatUI::DrawRulers()
 
 void CZR_NuboControlMatUI::DrawRulerOverlay(bool flush)
 {
-    if (m_drawingHeld)
-        return;
     cairo_t* cr = m_compositeSurface.GetCairo();
     if (!m_rulersVisible || !cr)
         return;

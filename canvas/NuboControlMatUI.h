@@ -246,12 +246,6 @@ public:
     void LeaveOutputPreview();
 
     // ---- Drawing: composing the layers and copying them to the window
-    // While drawing is held, changes of size, scroll, zoom and mat only leave the layers stale
-    // (a window that is still being built goes through many of them before anyone sees it);
-    // releasing draws everything once and shows it.
-    void HoldDrawing() { m_drawingHeld = true; }
-    void ReleaseDrawing();
-    bool IsDrawingHeld() const { return m_drawingHeld; }
     // Flag 1 redraws the mat layer first; flag 2 leaves the selection frame out.
     virtual void Redraw(int flags);
     // Objects and overlays again over the kept mat layer, then to the window.
@@ -438,7 +432,6 @@ protected:
     int m_rulerThickness = 20;
     double m_zoom = 1.0;
     bool m_rulersVisible = true;
-    bool m_drawingHeld = false;
     int m_hotSpotX = 0, m_hotSpotY = 0;
     double m_caretPoints[4] = {};
     RECT m_caretBox{};

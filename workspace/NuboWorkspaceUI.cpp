@@ -627,11 +627,6 @@ bool CZR_NuboWorkspaceUI::FilterMessage(const DialogMessage& message)
 
 bool CZR_NuboWorkspaceUI::OnInitDialog()
 {
-    // The stages below size, scroll, zoom and turn the mat many times over before the window is
-    // shown; the canvas draws once, at the end, what they left.
-    CZR_NuboControlMatUI* canvas = GetCanvas();
-    if (canvas)
-        canvas->HoldDrawing();
     LogStage("Lang");
     LogStage("OK");
     if (m_window)
@@ -715,8 +710,6 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     SelectDefaultFont();
     // The panels were built before the document they show was ready.
     ShowDocumentInPanels();
-    if (canvas)
-        canvas->ReleaseDrawing();
     LogStage("Init Done");
     m_log.reset();
     StartUpdater();

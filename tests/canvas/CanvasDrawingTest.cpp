@@ -453,42 +453,6 @@ TEST_F(CanvasPanTest, ChangesThePictureDependsOnAreSeenByTheNextPan)
     }
 }
 
-TEST_F(CanvasPanTest, HeldDrawingChangesNothingUntilReleasedThenShowsTheFullPicture)
-{
-    ASSERT_TRUE(canvas->GetCompositeSurface().ToImage(image));
-    const ImagePixels before = std::move(image);
-    canvas->HoldDrawing();
-    // What a window being built goes through: zoom, mat, scrolls, edits.
-    canvas->SetZoom(1.5);
-    canvas->SetMatSize(12, 24, kMatShownAsSet | kMatRedrawNow);
-    host.SetScrollPosition(40, 40);
-    host.SetScrollPosition(60, 60);
-    rects[2]->Move(30, 10, 0);
-    canvas->Redraw(1);
-    ASSERT_TRUE(canvas->GetCompositeSurface().ToImage(image));
-    {
-        SCOPED_TRACE("held");
-        ExpectSamePixels(before, image);
-    }
-
-    canvas->ReleaseDrawing();
-    EXPECT_FALSE(canvas->IsDrawingHeld());
-    ASSERT_TRUE(canvas->GetCompositeSurface().ToImage(image));
-    const ImagePixels released = std::move(image);
-    ASSERT_EQ(released.width, before.width);
-    EXPECT_NE(std::memcmp(released.pixels.get(), before.pixels.get(),
-                          static_cast<size_t>(before.width) * before.height * 4),
-              0);
-    canvas->Redraw(1);
-    ASSERT_TRUE(canvas->GetCompositeSurface().ToImage(image));
-    {
-        SCOPED_TRACE("released");
-        ExpectSamePixels(released, image);
-    }
-    // The kept pan renderings were left stale while held: the next pan draws them afresh.
-    ExpectPanEqualsFullRedraw(70, 70);
-}
-
 } // namespace
 
 } // namespace unity_CanvasDrawingTest
