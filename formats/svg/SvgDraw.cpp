@@ -259,16 +259,23 @@ void ViewportSize(const CZR_SvgElement* element, double& width, double& height, 
 // False when the viewport has no area and shows nothing.
 // The viewport of a nested svg element or used symbol in the units of its content, through the
 // placement NestedViewportMatrix made; false when it has no size.
-bool NestedViewportInside(const CZR_SvgElement& element, const double place[6], double rect[4])
+// The place and size of a nested viewport in its parent's units.
+void NestedViewportBox(const CZR_SvgElement& element, double& x, double& y, double& width, double& height)
 {
     double outerWidth = 0.0;
     double outerHeight = 0.0;
     ViewportSize(element.parent, outerWidth, outerHeight);
     const CZR_SvgViewport& viewport = element.viewport;
-    const double x = NestedLength(viewport.x, outerWidth);
-    const double y = NestedLength(viewport.y, outerHeight);
-    const double width = NestedLength(viewport.width, outerWidth);
-    const double height = NestedLength(viewport.height, outerHeight);
+    x = NestedLength(viewport.x, outerWidth);
+    y = NestedLength(viewport.y, outerHeight);
+    width = NestedLength(viewport.width, outerWidth);
+    height = NestedLength(viewport.height, outerHeight);
+}
+
+bool NestedViewportInside(const CZR_SvgElement& element, const double place[6], double rect[4])
+{
+    double x, y, width, height;
+    NestedViewportBox(element, x, y, width, height);
     if (!(width > 0.0) || !(height > 0.0) || !(place[0] != 0.0) || !(place[3] != 0.0))
         return false;
     rect[0] = (x - place[4]) / place[0];
@@ -283,14 +290,9 @@ bool NestedViewportInside(const CZR_SvgElement& element, const double place[6], 
 
 bool NestedViewportMatrix(const CZR_SvgElement& element, double m[6])
 {
-    double outerWidth = 0.0;
-    double outerHeight = 0.0;
-    ViewportSize(element.parent, outerWidth, outerHeight);
     const CZR_SvgViewport& viewport = element.viewport;
-    const double x = NestedLength(viewport.x, outerWidth);
-    const double y = NestedLength(viewport.y, outerHeight);
-    const double width = NestedLength(viewport.width, outerWidth);
-    const double height = NestedLength(viewport.height, outerHeight);
+    double x, y, width, height;
+    NestedViewportBox(element, x, y, width, height);
     m[0] = 1.0;
     m[1] = m[2] = 0.0;
     m[3] = 1.0;
