@@ -124,7 +124,13 @@ TEST(WebViewDesktop, ShowsALocalPageAndFollowsItsLink)
     ASSERT_EQ(
         RunChild({"xdotool", "mousemove", std::to_string(centre.x), std::to_string(centre.y), "click", "1"}, kWaitMs),
         0);
-    EXPECT_TRUE(PumpUntil([&] { return fs::exists(folder / "opened.txt"); }, kWaitMs));
+    // The stand-in is started and left to run: its file exists before the address is written.
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            std::error_code error;
+            return fs::file_size(folder / "opened.txt", error) > 0 && !error;
+        },
+        kWaitMs));
     setenv("PATH", oldPath.c_str(), 1);
     EXPECT_EQ(ReadFileText(folder / "opened.txt"), "https://example.invalid/store");
     EXPECT_EQ(navigated.size(), navigations) << "the view did not go there itself";
