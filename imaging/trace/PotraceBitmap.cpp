@@ -1,12 +1,22 @@
 #include "imaging/trace/PotraceBitmap.h"
 
+#include <bit>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <potracelib.h>
 
 namespace {
 constexpr int kBitsPerWord = int(sizeof(potrace_word) * CHAR_BIT);
 constexpr int64_t kMaxBitmapPixels = int64_t(1) << 31;
+
+potrace_word ByteSwapped(potrace_word word)
+{
+    if constexpr (sizeof(potrace_word) == 8)
+        return potrace_word(__builtin_bswap64(uint64_t(word)));
+    else
+        return potrace_word(__builtin_bswap32(uint32_t(word)));
+}
 } // namespace
 
 PotraceBitmap::~PotraceBitmap()
@@ -52,7 +62,17 @@ void PotraceBitmap::SetRowBits(int y, const uint8_t* packed)
     constexpr int kBytesPerWord = kBitsPerWord / CHAR_BIT;
     const size_t bytes = (size_t(m_bitmap->w) + 7) / 8;
     potrace_word* row = m_bitmap->map + size_t(y) * size_t(m_bitmap->dy);
-    for (size_t word = 0, index = 0; word < size_t(m_bitmap->dy); ++word) {
+    // A word's first pixel is its top bit, so a whole word of packed bytes is the word read
+    // big-endian.
+    const size_t wholeWords = bytes / kBytesPerWord;
+    for (size_t word = 0; word < wholeWords; ++word) {
+        potrace_word bits;
+        std::memcpy(&bits, packed + word * kBytesPerWord, sizeof bits);
+        if constexpr (std::endian::native == std::endian::little)
+            bits = ByteSwapped(bits);
+        row[word] |= bits;
+    }
+    for (size_t word = wholeWords, index = wholeWords * kBytesPerWord; word < size_t(m_bitmap->dy); ++word) {
         potrace_word bits = 0;
         for (int b = 0; b < kBytesPerWord; ++b, ++index)
             if (index < bytes)

@@ -12,23 +12,38 @@
 
 namespace {
 
-// A sub-path being built from one potrace curve.
+// A sub-path being built from one potrace curve. Its nodes are appended as they stand and
+// measured once, when the path list takes the sub-path: building it through the segment calls
+// would measure every curve as it came and again at the end. A point that is not finite is
+// refused as those calls refuse it: an anchor on its own, a curve with its control points.
 std::unique_ptr<CZR_NuboSubPath> CurveSubPath(const potrace_curve_t& curve, double s)
 {
     auto subPath = std::make_unique<CZR_NuboSubPath>();
-    const potrace_dpoint_t& start = curve.c[curve.n - 1][2];
-    subPath->MoveTo(start.x * s, start.y * s);
+    size_t nodes = 1;
+    for (int i = 0; i < curve.n; ++i)
+        nodes += curve.tag[i] == POTRACE_CORNER ? 2 : 3;
+    subPath->ReserveNodes(nodes);
+    const auto node = [s](const potrace_dpoint_t& p, int32_t kind) {
+        return std::make_unique<CZR_NuboPathNode>(p.x * s, p.y * s, kind);
+    };
+    (void)subPath->AppendNode(node(curve.c[curve.n - 1][2], CZR_NuboPathNode::kAnchor));
     for (int i = 0; i < curve.n; ++i) {
         const potrace_dpoint_t* c = curve.c[i];
         if (curve.tag[i] == POTRACE_CORNER) {
-            subPath->LineTo(c[1].x * s, c[1].y * s);
-            subPath->LineTo(c[2].x * s, c[2].y * s);
-        } else {
-            subPath->CubicTo(c[0].x * s, c[0].y * s, c[1].x * s, c[1].y * s, c[2].x * s, c[2].y * s);
+            (void)subPath->AppendNode(node(c[1], CZR_NuboPathNode::kAnchor));
+            (void)subPath->AppendNode(node(c[2], CZR_NuboPathNode::kAnchor));
+            continue;
         }
+        auto control1 = node(c[0], CZR_NuboPathNode::kControl);
+        auto control2 = node(c[1], CZR_NuboPathNode::kControl);
+        auto end = node(c[2], CZR_NuboPathNode::kAnchor);
+        if (subPath->IsEmpty() || !control1->IsFinite() || !control2->IsFinite() || !end->IsFinite())
+            continue;
+        (void)subPath->AppendNode(std::move(control1));
+        (void)subPath->AppendNode(std::move(control2));
+        (void)subPath->AppendNode(std::move(end));
     }
     subPath->Close();
-    subPath->RecomputeBounds();
     return subPath;
 }
 
@@ -77,9 +92,10 @@ bool CZR_TraceBitmap4::FillBitmap(PotraceBitmap& bitmap, const uint8_t* pixels, 
     for (int y = top; y < bottom; ++y) {
         const uint8_t* row = pixels + size_t(y) * size_t(stride) + left;
         if (mask)
-            PackRowBits(packed.data(), columns, [row, background](int x) { return row[x] != background; });
+            PackBytePixels(packed.data(), row, columns,
+                           [background](uint64_t eight) { return eight_pixels::NotEqual(eight, background); });
         else
-            PackRowBits(packed.data(), columns, [row](int x) { return row[x] <= 127; });
+            PackBytePixels(packed.data(), row, columns, [](uint64_t eight) { return eight_pixels::AtMost127(eight); });
         bitmap.SetRowBits(y - top, packed.data());
     }
     return true;

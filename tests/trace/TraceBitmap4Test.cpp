@@ -2,6 +2,7 @@
 
 #include "document/NuboObjectShape.h"
 #include "imaging/Image.h"
+#include "imaging/trace/PotraceBitmap.h"
 #include "tests/support/TestSandbox.h"
 #include "tests/trace/TraceTestSupport.h"
 
@@ -9,6 +10,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <potracelib.h>
 
 namespace unity_TraceBitmap4Test {
 
@@ -158,6 +160,53 @@ TEST(TraceBitmap4, MaskMode)
                   0);
         ASSERT_NE(tracer.result, nullptr);
         EXPECT_EQ(int(tracer.result->OwnPathList().Count()), c.expected) << c.bitsPerPixel << " " << int(c.value);
+    }
+}
+
+// Every byte value at every place in a row, against the rule written out per pixel: rows wider
+// than a potrace word, and areas that start and end inside a packed byte.
+TEST(TraceBitmap4, FillBitmapMarksEveryByteByItsRule)
+{
+    struct Case {
+        int bitsPerPixel;
+        uint8_t maskMode;
+        int width;
+        int left, right;
+    } cases[] = {{8, 0, 203, 0, 203}, {8, 1, 203, 0, 203}, {24, 1, 203, 0, 203}, {8, 0, 203, 3, 190},
+                 {8, 1, 131, 5, 131}, {24, 1, 70, 1, 66},   {8, 0, 7, 0, 7},       {8, 0, 64, 0, 64}};
+    for (const Case& c : cases) {
+        Raster raster(c.width, 9);
+        for (int y = 0; y < raster.height; ++y)
+            for (int x = 0; x < raster.width; ++x)
+                raster.bytes[size_t(y) * size_t(raster.width) + size_t(x)] = uint8_t(x * 37 + y * 101 + x * y);
+        CZR_TraceParams params = Whole(raster);
+        params.maskMode = c.maskMode;
+        params.left = c.left;
+        params.right = c.right;
+        params.top = 2;
+        const uint8_t background = c.bitsPerPixel == 8 ? 0 : 255;
+        CZR_TraceBitmap4 tracer;
+        PotraceBitmap bitmap;
+        ASSERT_TRUE(tracer.FillBitmap(bitmap, raster.bytes.data(), raster.width, raster.height, c.bitsPerPixel,
+                                      raster.width, params));
+        ASSERT_EQ(bitmap.Width(), c.right - c.left);
+        ASSERT_EQ(bitmap.Height(), raster.height - 2);
+        int wrong = 0;
+        for (int y = 2; y < raster.height; ++y)
+            for (int x = c.left; x < c.right; ++x) {
+                const uint8_t value = raster.bytes[size_t(y) * size_t(raster.width) + size_t(x)];
+                const bool expected = c.maskMode ? value != background : value <= 127;
+                if (bitmap.Get(x - c.left, y - 2) != expected && ++wrong <= 3)
+                    ADD_FAILURE() << "byte " << int(value) << " at " << x << "," << y << ", " << c.bitsPerPixel
+                                  << " bits, mask " << int(c.maskMode) << ", columns " << c.left << ".." << c.right;
+            }
+        EXPECT_EQ(wrong, 0);
+        // potrace reads whole words: the bits past the last column stay clear.
+        const potrace_bitmap_t* raw = bitmap.Bitmap();
+        const int excess = raw->dy * int(sizeof(potrace_word)) * 8 - raw->w;
+        for (int y = 0; excess > 0 && y < raw->h; ++y)
+            EXPECT_EQ(raw->map[size_t(y) * raw->dy + raw->dy - 1] & ((potrace_word(1) << excess) - 1), 0u)
+                << raw->w << " wide, row " << y;
     }
 }
 
