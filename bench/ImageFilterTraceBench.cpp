@@ -1,6 +1,7 @@
 // The image filters in megapixels per second on a 12 MP picture, and the trace of a 300 dpi A4
-// page (potrace plus the conversion into our path list) next to the potrace command on the same
-// page in the same run (goal: within 1.1 times the command's time).
+// page (potrace plus the conversion into our path list) next to potrace's own part on the same
+// bitmap and the potrace command on the same page in the same run (goal: no slower than the
+// command).
 
 #include "document/NuboObject.h"
 #include "imaging/Image.h"
@@ -11,6 +12,7 @@
 #include "imaging/filters/ImageFilterHalftone.h"
 #include "imaging/filters/ImageFilterQuantize2.h"
 #include "imaging/filters/ImageFilterSharpen.h"
+#include "imaging/trace/PotraceBitmap.h"
 #include "operations/trace/TraceBitmap4.h"
 #include "RunCommand.h"
 
@@ -199,6 +201,7 @@ void BM_TracePage(benchmark::State& state)
     CZR_TraceParams params;
     params.right = kPageWidth;
     params.bottom = kPageHeight;
+    (void)Page(); // drawn before the clock runs: the first trace would carry it
     long paths = 0;
     for (auto _ : state) {
         CZR_TraceBitmap4 tracer;
@@ -209,6 +212,28 @@ void BM_TracePage(benchmark::State& state)
     state.counters["paths"] = double(paths);
 }
 BENCHMARK(BM_TracePage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// potrace's own part of the trace: both stages on the page's bitmap, filled before the clock
+// runs. What the trace takes beyond this is ours (the bitmap and the conversion into shapes).
+void BM_PotraceLibraryPage(benchmark::State& state)
+{
+    CZR_TraceParams params;
+    params.right = kPageWidth;
+    params.bottom = kPageHeight;
+    CZR_TraceBitmap4 tracer;
+    PotraceBitmap bitmap;
+    if (!tracer.FillBitmap(bitmap, Page().data(), kPageWidth, kPageHeight, 8, kPageWidth, params)) {
+        state.SkipWithError("no memory for the bitmap");
+        return;
+    }
+    const PotraceSettings settings{params.turdSize, params.turnPolicy, params.alphaMax, params.optiCurve,
+                                   params.optTolerance};
+    for (auto _ : state) {
+        PotraceResult traced;
+        benchmark::DoNotOptimize(traced.Trace(bitmap, settings));
+    }
+}
+BENCHMARK(BM_PotraceLibraryPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The potrace command on the same page (its SVG written to /dev/null), started without a shell.
 void BM_PotraceCommandPage(benchmark::State& state)
