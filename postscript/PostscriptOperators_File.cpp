@@ -1045,3 +1045,45 @@ NUBO_PS_EXECUTE(CloseFileText)
     reader->decodedAt = 0;
     return true;
 }
+
+// file status bool: whether the file is still open (a filter closes at the end of its data);
+// string status false: files are never looked up by name here.
+NUBO_PS_EXECUTE(FileStatus)
+{
+    PsObjectRef operand = PsPop(vm);
+    if (!operand)
+        return PsUnderflow(vm);
+    if (operand->Kind() == PsKindString) {
+        PsPushBool(vm, false);
+        return true;
+    }
+    PsFileReader* reader = ReaderOf(operand.get());
+    if (!reader)
+        return PsTypeCheck(vm);
+    bool open = true;
+    if (reader->kind == PsFileReader::Kind::Program)
+        open = ProgramScanner(vm, *reader) != nullptr;
+    else
+        open = !reader->ended || reader->decodedAt < reader->decoded.size();
+    PsPushBool(vm, open);
+    return true;
+}
+
+// file flushfile: a filter is read to the end of its data, so that what a reader left of it does
+// not run as code; the program's own text is left as it is.
+NUBO_PS_EXECUTE(FlushFileData)
+{
+    PsObjectRef operand = PsPop(vm);
+    if (!operand)
+        return PsUnderflow(vm);
+    PsFileReader* reader = ReaderOf(operand.get());
+    if (!reader || reader->kind == PsFileReader::Kind::Program)
+        return true;
+    for (uint64_t n = 0;; ++n) {
+        if ((n & 4095) == 0 && !vm.CountWork())
+            return false;
+        if (ReadFileByte(vm, *reader, 0) < 0)
+            break;
+    }
+    return true;
+}

@@ -39,6 +39,9 @@ constexpr LanguageEntry kLanguageOperators[] = {
     LANGUAGE_OP("eexec", EExec),
     // Replaces the entry that only took its operand.
     LANGUAGE_OP("closefile", CloseFileText),
+    LANGUAGE_OP("status", FileStatus),
+    // Replaces the entry that only took its operand.
+    LANGUAGE_OP("flushfile", FlushFileData),
 };
 
 #undef LANGUAGE_OP

@@ -285,7 +285,7 @@ TEST(PostscriptRegistration, DictionariesHoldEveryName)
 {
     CZR_PostscriptVM_Object_DictSystem system;
     system.Populate();
-    EXPECT_EQ(system.Length(), 298);
+    EXPECT_EQ(system.Length(), 299);
     std::string key;
     int operators = 0;
     for (int32_t i = 0; i < system.Length(); ++i) {
@@ -296,8 +296,9 @@ TEST(PostscriptRegistration, DictionariesHoldEveryName)
             EXPECT_EQ(value->Executable(), 1);
         }
     }
-    EXPECT_EQ(operators, 297);
+    EXPECT_EQ(operators, 298);
     EXPECT_NE(system.Find("setblackgeneration"), nullptr);
+    EXPECT_NE(system.Find("status"), nullptr);
     for (const char* name : {"makepattern", "setpattern", "rectfill", "rectstroke", "rectclip"})
         EXPECT_NE(system.Find(name), nullptr) << name;
     EXPECT_NE(system.Find("setundercolorremoval"), nullptr);

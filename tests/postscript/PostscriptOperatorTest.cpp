@@ -402,6 +402,17 @@ TEST(PostscriptOperators, ProgramsReadTheDataTheyCarry)
          "/DataSource currentfile /ASCIIHexDecode filter >> image\nAABB>\n7",
          "7"},
         {"2 1 8 [2 0 0 1 0 0] (ab) image 7", "7"},
+        // A filter is open until the end of its data; flushfile reads it there, so that none of
+        // it runs as code and the program goes on after its end mark.
+        {"/f currentfile /ASCII85Decode filter def f status f flushfile\n87cURDZ~> f status 7", "true false 7"},
+        {"/f currentfile /ASCIIHexDecode filter def f flushfile\n414243> f read 7", "false 7"},
+        {"currentfile status (name) status 1 flushfile 7", "true false 7"},
+        {"1 status", "", PsStatusTypeCheck, false},
+        // As cairo writes a picture: the samples, then the filter flushed when still open.
+        {"/f currentfile /ASCII85Decode filter def "
+         "<< /ImageType 1 /Width 2 /Height 1 /BitsPerComponent 8 /Decode [0 1] /ImageMatrix [2 0 0 1 0 0] "
+         "/DataSource f >> image\n@:E^~>\nf status { f flushfile } if 7",
+         "7"},
         // A decoder whose end only decoding finds cannot take the program's own text.
         {"currentfile /CCITTFaxDecode filter", "", PsStatusUndefined, false},
         // A chain of filters is bounded, so reading and freeing it stays shallow.
