@@ -150,6 +150,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
     m_group = std::make_unique<CZR_NuboObjectGroup>();
     m_shaded.clear();
     m_pictures.clear();
+    m_picturesPerParent.clear();
     bool ran = false;
     {
         CZR_PostscriptVM vm;
@@ -344,7 +345,7 @@ void CZR_NuboObjectImporterPs::RemoveEmptyClipGroups()
         if (found == m_clipGroups.end())
             continue;
         CZR_NuboObjectGroup* group = found->second;
-        if (group->GetChildCount() <= 1 && group->GetParent())
+        if (group->GetChildCount() <= 1 && PendingPicturesIn(group) == 0 && group->GetParent())
             (void)group->GetParent()->RemoveChild(group, true);
     }
     m_clipGroups.clear();
@@ -429,8 +430,12 @@ void CZR_NuboObjectImporterPs::OnPicture(const CZR_PostscriptVM_Picture& picture
                                picture.height / nh,
                                -natural.minX * picture.width / nw,
                                -natural.minY * picture.height / nh};
+    // A picture is clipped as the paths beside it are: it goes in front of the clip path.
     PendingPicture pending;
-    pending.index = static_cast<long>(m_group->GetChildCount() + m_pictures.size());
+    pending.parent = CurrentClipGroup();
+    const long before = pending.parent ? static_cast<long>(pending.parent->GetChildCount()) - 1
+                                       : static_cast<long>(m_group->GetChildCount());
+    pending.index = std::max(0L, before) + PendingPicturesIn(pending.parent);
     Concatenate(toImage, picture.toDevice, pending.toUnits);
     for (double& v : pending.toUnits)
         v *= m_unitScale;
@@ -438,6 +443,7 @@ void CZR_NuboObjectImporterPs::OnPicture(const CZR_PostscriptVM_Picture& picture
         if (!std::isfinite(v))
             return;
     pending.object = std::move(object);
+    ++m_picturesPerParent[pending.parent];
     m_pictures.push_back(std::move(pending));
 }
 
@@ -458,8 +464,17 @@ void CZR_NuboObjectImporterPs::PlacePending(CZR_NuboObjectGroup& group, double l
             continue;
         picture.object->ApplyMatrix(place, kMatrixCommit);
         picture.object->UpdateBounds();
-        const long at = std::min(picture.index, static_cast<long>(group.GetChildCount()));
-        (void)group.InsertChild(std::move(picture.object), at);
+        CZR_NuboObjectGroup& parent = picture.parent ? *picture.parent : group;
+        const long count = static_cast<long>(parent.GetChildCount());
+        const long at = std::min(picture.index, picture.parent ? std::max(0L, count - 1) : count);
+        (void)parent.InsertChild(std::move(picture.object), at);
     }
     m_pictures.clear();
+    m_picturesPerParent.clear();
+}
+
+long CZR_NuboObjectImporterPs::PendingPicturesIn(const CZR_NuboObjectGroup* parent) const
+{
+    auto it = m_picturesPerParent.find(parent);
+    return it == m_picturesPerParent.end() ? 0 : it->second;
 }

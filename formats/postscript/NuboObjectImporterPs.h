@@ -70,15 +70,19 @@ private:
         ShadingFillSpec spec; // toPage into the units of the run, before turning
     };
     struct PendingPicture {
-        long index; // among the group's children
+        // The clip group of the clip in effect, or null for the result group itself.
+        CZR_NuboObjectGroup* parent;
+        long index; // among the parent's children
         std::unique_ptr<CZR_NuboObjectImage> object;
         double toUnits[6]; // the object's natural box to the units of the run, before turning
     };
     void PlacePending(CZR_NuboObjectGroup& group, double left, double top, double bottom);
+    long PendingPicturesIn(const CZR_NuboObjectGroup* parent) const;
 
     std::unique_ptr<CZR_NuboObjectGroup> m_group;
     std::vector<ShadedShape> m_shaded;
     std::vector<PendingPicture> m_pictures;
+    std::unordered_map<const CZR_NuboObjectGroup*, long> m_picturesPerParent;
     // The run under way, and its clips' groups by the run's clip numbers.
     CZR_PostscriptVM* m_vm = nullptr;
     std::unordered_map<int64_t, CZR_NuboObjectGroup*> m_clipGroups;

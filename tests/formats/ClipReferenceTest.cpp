@@ -12,6 +12,8 @@
 #include "formats/pdf/NuboObjectImporterPdf.h"
 #include "formats/postscript/NuboObjectImporterPs.h"
 #include "formats/svg/NuboObjectExporterSvg.h"
+#include "imaging/MediaImporter.h"
+#include "imaging/codecs/RasterImporters.h"
 #include "tests/formats/FormatsTestSupport.h"
 
 #include <cairo.h>
@@ -191,6 +193,14 @@ std::unique_ptr<CZR_NuboObject> ImportSvgFile(const std::filesystem::path& svg)
     return importer.Import(PathOf(svg), kImportKeepPosition | kImportUserUnits96);
 }
 
+// Pictures are drawn through the raster importers, as the program installs them at start.
+void InstallRasterImporters()
+{
+    if (!GetMediaImporterRegistry())
+        if (CZR_MediaImporterRegistry* registry = CreateMediaImporterRegistry())
+            RegisterRasterImporters(*registry);
+}
+
 size_t CountClipGroups(const CZR_NuboObject& object)
 {
     size_t count = IsClipPathGroup(object) ? 1 : 0;
@@ -281,7 +291,11 @@ TEST(ClipReference, PostScriptClipsDrawAsGhostscriptDrawsThem)
              "150 10 moveto 190 10 lineto 190 40 lineto 150 40 lineto closepath fill\n"},
         {"even-odd-ring", "newpath 100 75 60 0 360 arc closepath 130 75 moveto 100 75 30 0 360 arc closepath "
                           "eoclip newpath " + page},
+        // A picture is clipped as a path is.
+        {"picture-in-a-circle", "newpath 100 75 60 0 360 arc clip newpath gsave 200 150 scale "
+                                "1 1 8 [1 0 0 1 0 0] {<00>} image grestore\n"},
     };
+    InstallRasterImporters();
     const std::filesystem::path folder = TestFolder();
     int matching = 0;
     for (const auto& c : cases) {
