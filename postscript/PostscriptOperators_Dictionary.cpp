@@ -3,6 +3,8 @@
 // operands or push a fixed value.
 #include "postscript/PostscriptVM_Operator.h"
 
+#include <cstdint>
+
 namespace {
 
 bool PushHeld(CZR_PostscriptVM& vm, const PsRef<CZR_PostscriptVM_Object_Dict>& dict)
@@ -539,7 +541,8 @@ NUBO_PS_EXECUTE(PStack)
 
 NUBO_PS_EXECUTE(ShowPage)
 {
-    (void)vm;
+    if (vm.m_pagesShown < INT32_MAX)
+        ++vm.m_pagesShown;
     return true;
 }
 

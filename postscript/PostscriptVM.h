@@ -151,6 +151,8 @@ public:
     PathCallback m_onFill = nullptr;
     PathCallback m_onClip = nullptr; // after clip or eoclip, with the new clip path
     int64_t m_clipSerials = 0;
+    // How many times showpage has ended a page; what is painted after it belongs to a later page.
+    int32_t m_pagesShown = 0;
     ClientCallback m_onEndCompound = nullptr;
     GlyphWidthCallback m_glyphWidth = nullptr;
     ShadingCallback m_onShading = nullptr;

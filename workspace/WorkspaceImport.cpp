@@ -32,14 +32,34 @@ constexpr LONG_PTR kImportPdfContext = 0;
 // no flag changes what it reads.
 constexpr uint32_t kPostscriptImportFlags = 0;
 
-// The painted paths of a PostScript, EPS or Illustrator file as one group, or null.
-std::unique_ptr<CZR_NuboObject> ImportPostscript(const FilePath& path)
+constexpr unsigned kImportCaption = 241;
+constexpr unsigned kOnePageLeftOutText = 62095;
+constexpr unsigned kPagesLeftOutText = 62096;
+
+// The painted paths of a PostScript, EPS or Illustrator file as one group, or null; a file of
+// several pages gives its first, and pagesLeftOut the number of later pages that painted.
+std::unique_ptr<CZR_NuboObject> ImportPostscript(const FilePath& path, int32_t& pagesLeftOut)
 {
     CZR_NuboObjectImporterPs importer;
     std::unique_ptr<CZR_NuboObject> group = importer.Import(path, kPostscriptImportFlags);
+    pagesLeftOut = 0;
     if (!group || group->GetChildCount() == 0)
         return nullptr;
+    pagesLeftOut = importer.PagesLeftOut();
     return group;
+}
+
+// The later pages of a placed file are said, so the user does not take the first for the whole.
+void TellPagesLeftOut(HWND window, const FilePath& path, int32_t pages)
+{
+    if (pages <= 0)
+        return;
+    const std::u16string name = path.GetFileName(false);
+    auto request = std::make_unique<MessageBoxRequest>(window, MB_OK | MB_ICONINFORMATION);
+    if (pages == 1)
+        MessageBoxWithRequest(std::move(request), kImportCaption, kOnePageLeftOutText, name);
+    else
+        MessageBoxWithRequest(std::move(request), kImportCaption, kPagesLeftOutText, name, static_cast<int>(pages));
 }
 
 } // namespace
@@ -153,8 +173,13 @@ bool CZR_NuboWorkspaceUI::ImportAiFile(const FilePath& path)
     if (!HasCurrentPage())
         return false;
     // Older Illustrator files are PostScript; newer ones are PDF, which the interpreter refuses.
-    if (std::unique_ptr<CZR_NuboObject> group = ImportPostscript(path))
-        return AddObjectToPage(std::move(group), 0x40, 0, 0);
+    int32_t pagesLeftOut = 0;
+    if (std::unique_ptr<CZR_NuboObject> group = ImportPostscript(path, pagesLeftOut)) {
+        if (!AddObjectToPage(std::move(group), 0x40, 0, 0))
+            return false;
+        TellPagesLeftOut(m_window, path, pagesLeftOut);
+        return true;
+    }
     return ImportPdfFirstPage(path);
 }
 
@@ -162,10 +187,12 @@ bool CZR_NuboWorkspaceUI::ImportEpsFile(const FilePath& path)
 {
     if (!HasCurrentPage())
         return false;
-    std::unique_ptr<CZR_NuboObject> group = ImportPostscript(path);
-    if (!group)
+    int32_t pagesLeftOut = 0;
+    std::unique_ptr<CZR_NuboObject> group = ImportPostscript(path, pagesLeftOut);
+    if (!group || !AddObjectToPage(std::move(group), 0x40, 0, 0))
         return false;
-    return AddObjectToPage(std::move(group), 0x40, 0, 0);
+    TellPagesLeftOut(m_window, path, pagesLeftOut);
+    return true;
 }
 
 bool CZR_NuboWorkspaceUI::ImportDxfFile(const FilePath& path)

@@ -151,6 +151,8 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
     m_shaded.clear();
     m_pictures.clear();
     m_picturesPerParent.clear();
+    m_page = m_lastLeftOutPage = -1;
+    m_pagesLeftOut = 0;
     bool ran = false;
     {
         CZR_PostscriptVM vm;
@@ -237,10 +239,32 @@ void CZR_NuboObjectImporterPs::OnSetColor(double red, double green, double blue)
     m_paintColor = ToByte(red) | ToByte(green) << 8 | ToByte(blue) << 16;
 }
 
+bool CZR_NuboObjectImporterPs::OnImportedPage()
+{
+    if (!m_vm)
+        return true;
+    const int32_t page = m_vm->m_pagesShown;
+    if (m_page < 0)
+        m_page = page;
+    if (page == m_page)
+        return true;
+    if (page != m_lastLeftOutPage) {
+        m_lastLeftOutPage = page;
+        ++m_pagesLeftOut;
+    }
+    return false;
+}
+
 CZR_NuboObjectShape* CZR_NuboObjectImporterPs::PaintPath(CZR_PostscriptVM_Path* path, bool filled)
 {
     if (!path || !m_group)
         return nullptr;
+    // Pages after the one that comes in would lie over it: their paths are dropped (and counted).
+    if (!path->m_subPaths.empty() && !OnImportedPage()) {
+        m_currentShape = nullptr;
+        path->Clear();
+        return nullptr;
+    }
     if (path->m_subPaths.empty()) {
         m_currentShape = nullptr;
         return nullptr;
@@ -313,7 +337,7 @@ CZR_NuboObjectGroup* CZR_NuboObjectImporterPs::CurrentClipGroup() const
 // A clip inside a clip is a clip group among the outer one's content: the two outlines intersect.
 void CZR_NuboObjectImporterPs::OnClip(CZR_PostscriptVM_Path* path)
 {
-    if (!path || !m_group || !m_vm)
+    if (!path || !m_group || !m_vm || (m_page >= 0 && m_vm->m_pagesShown != m_page))
         return;
     const CZR_PostscriptVM_GState& gs = m_vm->CurrentGState();
     auto mask = std::make_unique<CZR_NuboObjectShape>();
@@ -360,7 +384,7 @@ void CZR_NuboObjectImporterPs::OnEndCompound()
 void CZR_NuboObjectImporterPs::OnShading(const CZR_PostscriptVM_Path* area, const CZR_PostscriptVM_Path* clip,
                                          const CZR_PostscriptVM_Shading& shading)
 {
-    if (!area || !m_group)
+    if (!area || !m_group || !OnImportedPage())
         return;
     ShadingFillSpec spec;
     spec.type = shading.type;
@@ -397,7 +421,7 @@ void CZR_NuboObjectImporterPs::OnShading(const CZR_PostscriptVM_Path* area, cons
 void CZR_NuboObjectImporterPs::OnPicture(const CZR_PostscriptVM_Picture& picture)
 {
     if (!m_group || picture.width <= 0 || picture.height <= 0 ||
-        picture.rgba.size() != size_t(picture.width) * size_t(picture.height) * 4)
+        picture.rgba.size() != size_t(picture.width) * size_t(picture.height) * 4 || !OnImportedPage())
         return;
     bool opaque = true;
     for (size_t i = 3; i < picture.rgba.size() && opaque; i += 4)

@@ -54,6 +54,9 @@ public:
 
     // 0x00BBGGRR of the last colour reported.
     uint32_t PaintColor() const { return m_paintColor; }
+    // A file of several pages comes in with its first page that paints anything; this many later
+    // pages painted something too and were left out.
+    int32_t PagesLeftOut() const { return m_pagesLeftOut; }
 
 private:
     // The shape the path went into, or null when nothing was painted.
@@ -61,6 +64,8 @@ private:
     CZR_NuboObjectShape* PaintPath(CZR_PostscriptVM_Path* path, bool filled);
     // The clip group of the clip in effect, or null outside every clip.
     CZR_NuboObjectGroup* CurrentClipGroup() const;
+    // Whether what is painted now belongs to the page that comes in (counting the pages left out).
+    bool OnImportedPage();
     void RemoveEmptyClipGroups();
 
     // Gradients and pictures are placed once the group is turned the right way up, since turning
@@ -90,6 +95,10 @@ private:
     CZR_NuboObjectShape* m_currentShape = nullptr;
     CZR_NuboObjectShape* m_compoundShape = nullptr;
     uint32_t m_paintColor = 0;
+    // The page (by the run's count of showpage) that comes in, -1 before the first paint.
+    int32_t m_page = -1;
+    int32_t m_lastLeftOutPage = -1;
+    int32_t m_pagesLeftOut = 0;
     std::unique_ptr<CZR_PostscriptVM_Limits> m_limits;
     // The glyph widths of the run under way.
     PostscriptGlyphWidths* m_glyphWidths = nullptr;

@@ -176,6 +176,37 @@ TEST(PostscriptImport, FilledSubPathsLeftOpenComeInClosedStrokedOnesStayOpen)
     }
 }
 
+// The first page that paints comes in; later pages that paint are counted, blank ones are not.
+TEST(PostscriptImport, AFileOfSeveralPagesGivesItsFirstPage)
+{
+    const std::string red = "1 0 0 setrgbcolor 0 0 moveto 20 0 lineto 20 20 lineto closepath fill ";
+    const std::string blue = "0 0 1 setrgbcolor 50 50 moveto 90 50 lineto 90 90 lineto closepath fill ";
+    const struct {
+        std::string body;
+        size_t shapes;
+        uint32_t colour; // of the first shape
+        int32_t leftOut;
+    } cases[] = {
+        {red + red + "showpage", 2, 0x0000FF, 0},
+        {red + "showpage " + blue + "showpage " + blue + blue + "showpage", 1, 0x0000FF, 2},
+        {"showpage showpage " + blue + "showpage showpage " + red + "showpage", 1, 0xFF0000, 1},
+        // What a page does after it is shown, it does on the next page: copypage is no new page.
+        {red + "copypage " + blue + "showpage", 2, 0x0000FF, 0},
+        {red + "showpage 1 1 1 setrgbcolor showpage", 1, 0x0000FF, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::filesystem::path file = TestFolder() / "pages.ps";
+        WriteFileText(file, "%!PS-Adobe-3.0\n%%EndComments\n" + c.body + "\n%%EOF\n");
+        CZR_NuboObjectImporterPs importer;
+        std::unique_ptr<CZR_NuboObject> group = importer.Import(PathOf(file), 0);
+        ASSERT_TRUE(group);
+        ASSERT_EQ(group->GetChildCount(), c.shapes);
+        EXPECT_EQ(FillOf(*group->GetChild(0)), c.colour);
+        EXPECT_EQ(importer.PagesLeftOut(), c.leftOut);
+    }
+}
+
 TEST(PostscriptImport, ManyStrokesArePlacedEachInItsOwnShape)
 {
     // Placing each shape used to unite all its siblings' boxes: quadratic in the strokes.

@@ -334,6 +334,42 @@ TEST_F(WorkspaceImportTest, EpsAndIllustratorArtworkIsPlacedByImportAndDrop)
     EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 
+// Pages of a PostScript file would lie over one another: the first comes in, and the user hears
+// how many later pages were left out; a single page says nothing.
+TEST_F(WorkspaceImportTest, LaterPagesOfAPostScriptFileAreLeftOutAndSaid)
+{
+    const fs::path folder = TestFolder();
+    const std::string square = "10 10 moveto 60 10 lineto 60 60 lineto closepath fill showpage\n";
+    const std::string head = "%!PS-Adobe-3.0\n%%Pages: 3\n%%EndComments\n";
+    WriteFileText(folder / "three.eps", head + "%%Page: 1 1\n" + square + "%%Page: 2 2\n" + square +
+                                            "%%Page: 3 3\n" + square + "%%EOF\n");
+    WriteFileText(folder / "two.eps", head + square + square + "%%EOF\n");
+    WriteFileText(folder / "one.eps", head + square + "showpage\n%%EOF\n");
+    const struct {
+        const char* name;
+        const char16_t* said; // null: nothing is said
+    } cases[] = {
+        {"three.eps", u"Only the first page of \"three.eps\" was imported; 2 more pages were left out. To import "
+                      u"them, save each page as a file of its own in the program that made the file."},
+        {"two.eps", u"Only the first page of \"two.eps\" was imported; one more page was left out. To import it, "
+                    u"save that page as a file of its own in the program that made the file."},
+        {"one.eps", nullptr},
+    };
+    size_t layers = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t boxes = headless->MessageBoxTexts().size();
+        if (c.said)
+            headless->ScriptMessageBox(IDOK, u"Only the first page");
+        EXPECT_TRUE(ImportChosen(folder / c.name));
+        ASSERT_EQ(LayerCount(window->GetDocument()), ++layers);
+        ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + (c.said ? 1 : 0));
+        if (c.said)
+            EXPECT_EQ(headless->MessageBoxTexts().back(), c.said);
+    }
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
 TEST_F(WorkspaceImportTest, ADxfDrawingIsPlacedByImportAndDropAndAnEmptyOneIsSaid)
 {
     const fs::path folder = TestFolder();
