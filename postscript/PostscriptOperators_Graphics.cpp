@@ -953,7 +953,7 @@ NUBO_PS_EXECUTE(NewPath)
 }
 
 // The clip is kept as a path for clippath and handed to the client, which clips what follows.
-bool SetClip(CZR_PostscriptVM& vm)
+bool PsSetClip(CZR_PostscriptVM& vm)
 {
     CZR_PostscriptVM_GState& gs = vm.CurrentGState();
     if (!vm.CountWork(gs.path.PointCount()))
@@ -971,12 +971,12 @@ bool SetClip(CZR_PostscriptVM& vm)
 
 NUBO_PS_EXECUTE(Clip)
 {
-    return SetClip(vm);
+    return PsSetClip(vm);
 }
 
 NUBO_PS_EXECUTE(EoClip)
 {
-    return SetClip(vm);
+    return PsSetClip(vm);
 }
 
 NUBO_PS_EXECUTE(InitClip)

@@ -750,16 +750,13 @@ NUBO_PS_EXECUTE(RectClip)
     CZR_PostscriptVM_GState& gs = vm.CurrentGState();
     if (r.size() / 4 * 5 > vm.Limits().pathPoints)
         return vm.Fail(PsStatusLimitCheck);
-    // The rectangles become the clip and the current path is cleared.
+    // The rectangles become the clip, as clip makes it, and the current path is cleared.
     gs.path.Clear();
     for (size_t i = 0; i + 3 < r.size(); i += 4)
         AddRectangle(gs, gs.path, r[i], r[i + 1], r[i + 2], r[i + 3]);
-    const int32_t compound = gs.clipPath.m_compound;
-    gs.clipPath.CopyFrom(gs.path);
-    gs.clipPath.m_compound = compound;
-    gs.clipped = true;
-    gs.path.Clear();
-    return true;
+    const bool set = PsSetClip(vm);
+    vm.CurrentGState().path.Clear();
+    return set;
 }
 
 void PsDeliverPicture(CZR_PostscriptVM& vm, const PsPictureSamples& samples)

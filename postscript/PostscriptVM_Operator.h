@@ -261,3 +261,6 @@ constexpr uint64_t kMaxPictureBytes = 64ull << 20;
 // Decodes the samples and hands the picture, placed by the image matrix and the CTM, to the
 // client's picture callback; nothing for samples that were not kept or do not decode.
 void PsDeliverPicture(CZR_PostscriptVM& vm, const PsPictureSamples& samples);
+// The current path becomes the clip (clip, eoclip, rectclip): kept for clippath, numbered, and
+// handed to the client. The current path is left as it was.
+bool PsSetClip(CZR_PostscriptVM& vm);

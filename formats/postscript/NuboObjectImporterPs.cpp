@@ -110,6 +110,124 @@ bool AddToClipGroup(CZR_NuboObjectGroup& group, std::unique_ptr<CZR_NuboObject> 
     return group.InsertChild(std::move(object), count > 0 ? count - 1 : 0);
 }
 
+
+// How far past a clip or the file's bounding box artwork may reach and still count as inside it:
+// writers round their boxes by up to a point, and outlines touch or just overshoot them.
+constexpr double kBoxRounding = 1.0 * kUnitsPerPoint;
+
+bool IsEmptyBox(const PathBox& box)
+{
+    return !(box.maxX >= box.minX && box.maxY >= box.minY);
+}
+
+PathBox Intersection(const PathBox& a, const PathBox& b)
+{
+    PathBox r;
+    r.minX = std::max(a.minX, b.minX), r.maxX = std::min(a.maxX, b.maxX);
+    r.minY = std::max(a.minY, b.minY), r.maxY = std::min(a.maxY, b.maxY);
+    return r;
+}
+
+bool ReachesPast(const PathBox& object, const PathBox& box)
+{
+    return object.minX < box.minX - kBoxRounding || object.maxX > box.maxX + kBoxRounding ||
+           object.minY < box.minY - kBoxRounding || object.maxY > box.maxY + kBoxRounding;
+}
+
+// Where an object can show: a clip group shows only within its clip path.
+PathBox VisibleBox(const CZR_NuboObject& object)
+{
+    PathBox box = object.GetCurveBox();
+    if (const CZR_NuboObject* clip = ClipPathOf(object))
+        box = Intersection(box, clip->GetCurveBox());
+    return box;
+}
+
+// The box of an outline of one sub-path of lines on the four corners of its box, as rectclip and
+// re make it; false for any other clip path.
+bool IsRectangle(const CZR_NuboObject& clip, PathBox& box)
+{
+    if (clip.GetChildCount() != 0 || clip.OwnPathList().SubPaths().size() != 1)
+        return false;
+    const CZR_NuboSubPath* subPath = clip.OwnPathList().SubPaths().front();
+    const NodeVector& nodes = subPath->Nodes();
+    if (nodes.size() < 4 || nodes.size() > 5)
+        return false;
+    box.Set(nodes.front()->x, nodes.front()->y);
+    for (const auto& node : nodes) {
+        if (node->IsControl())
+            return false;
+        box.Widen(node->x, node->y);
+    }
+    constexpr double kSame = 1e-6;
+    auto near = [](double a, double b) { return std::fabs(a - b) <= kSame; };
+    for (const auto& node : nodes)
+        if (!(near(node->x, box.minX) || near(node->x, box.maxX)) || !(near(node->y, box.minY) || near(node->y, box.maxY)))
+            return false;
+    return box.maxX - box.minX > kSame && box.maxY - box.minY > kSame;
+}
+
+// A rectangular clip that its content lies within (up to rounding) cuts nothing away: its group
+// is dissolved into its parent, so that a writer's clip to its own page (cairo clips to its box,
+// and each picture to its place) leaves plain shapes. Innermost first.
+void DissolveClipsThatCutNothing(CZR_NuboObject& object)
+{
+    for (long i = 0; i < static_cast<long>(object.GetChildCount()); ++i) {
+        CZR_NuboObject* child = object.GetChild(i);
+        DissolveClipsThatCutNothing(*child);
+        const CZR_NuboObject* clip = ClipPathOf(*child);
+        PathBox clipBox;
+        if (!clip || !IsRectangle(*clip, clipBox))
+            continue;
+        const size_t content = child->GetChildCount() - 1;
+        bool inside = true;
+        for (size_t k = 0; k < content && inside; ++k)
+            inside = !ReachesPast(VisibleBox(*child->GetChild(static_cast<long>(k))), clipBox);
+        if (!inside)
+            continue;
+        NuboOwnedObjectList children = child->ReleaseChildren();
+        (void)object.RemoveChild(child, true);
+        long at = i;
+        for (size_t k = 0; k < content; ++k)
+            if (object.InsertChild(std::move(children[k]), at))
+                ++at;
+        i = at - 1;
+    }
+}
+
+// Runs of the group's children that reach past box by more than rounding go into clip groups of
+// the box, as a reader that crops to the file's box shows them; the rest stay as they are.
+void ClipToBox(CZR_NuboObjectGroup& group, const PathBox& box)
+{
+    for (long i = 0; i < static_cast<long>(group.GetChildCount()); ++i) {
+        if (!ReachesPast(VisibleBox(*group.GetChild(i)), box))
+            continue;
+        long end = i + 1;
+        while (end < static_cast<long>(group.GetChildCount()) && ReachesPast(VisibleBox(*group.GetChild(end)), box))
+            ++end;
+        auto clipGroup = std::make_unique<CZR_NuboObjectGroup>();
+        clipGroup->SetName(WideStringBuffer(u"<ClipPath>"));
+        clipGroup->SetClipMode(kClipModePath);
+        for (long k = i; k < end; ++k) {
+            std::unique_ptr<CZR_NuboObject> taken = group.RemoveChild(group.GetChild(i), false);
+            if (taken)
+                (void)clipGroup->AddChild(std::move(taken));
+        }
+        auto mask = std::make_unique<CZR_NuboObjectShape>();
+        CZR_NuboPathList& list = mask->OwnPathList();
+        list.BeginSubPath(box.minX, box.minY, CZR_NuboPathList::kEndCloseIfEndsMeet);
+        list.LineTo(box.maxX, box.minY);
+        list.LineTo(box.maxX, box.maxY);
+        list.LineTo(box.minX, box.maxY);
+        list.LineTo(box.minX, box.minY);
+        (void)list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
+        mask->SetFillType(kFillNone);
+        mask->SetStrokeType(kStrokeNone);
+        (void)clipGroup->AddChild(std::move(mask));
+        clipGroup->UpdateBounds();
+        (void)group.InsertChild(std::move(clipGroup), i);
+    }
+}
 } // namespace
 
 CZR_NuboObjectImporterPs::CZR_NuboObjectImporterPs() = default;
@@ -154,6 +272,8 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
     m_page = m_lastLeftOutPage = -1;
     m_pagesLeftOut = 0;
     bool ran = false;
+    PathBox pageBox;
+    bool hasPageBox = false;
     {
         CZR_PostscriptVM vm;
         if (m_limits)
@@ -180,6 +300,18 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
             return static_cast<Self*>(client)->m_glyphWidths->Width(font, code);
         };
         ran = file && vm.Run(file);
+        // The file's own box, in the units of the run: what a reader that crops to it shows.
+        if (const CZR_PostscriptVM_DocumentHeader* header = vm.m_header.get()) {
+            double b[4] = {double(header->llx), double(header->lly), double(header->urx), double(header->ury)};
+            if (header->hiResUrx > header->hiResLlx && header->hiResUry > header->hiResLly)
+                b[0] = header->hiResLlx, b[1] = header->hiResLly, b[2] = header->hiResUrx, b[3] = header->hiResUry;
+            if (b[2] > b[0] && b[3] > b[1] && std::isfinite(b[0]) && std::isfinite(b[1]) && std::isfinite(b[2]) &&
+                std::isfinite(b[3])) {
+                pageBox.minX = b[0] * m_unitScale, pageBox.minY = b[1] * m_unitScale;
+                pageBox.maxX = b[2] * m_unitScale, pageBox.maxY = b[3] * m_unitScale;
+                hasPageBox = true;
+            }
+        }
         m_glyphWidths = nullptr;
         m_vm = nullptr;
     }
@@ -227,9 +359,33 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
         m_pictures.clear();
         return nullptr;
     }
+    // Artwork that reaches past the file's box by more than its rounding is cropped to it below;
+    // the box then bounds the artwork on that side.
+    if (hasPageBox && ReachesPast(box, pageBox)) {
+        const PathBox within = Intersection(box, pageBox);
+        if (!IsEmptyBox(within)) {
+            if (box.minX < pageBox.minX - kBoxRounding)
+                box.minX = within.minX;
+            if (box.maxX > pageBox.maxX + kBoxRounding)
+                box.maxX = within.maxX;
+            if (box.minY < pageBox.minY - kBoxRounding)
+                box.minY = within.minY;
+            if (box.maxY > pageBox.maxY + kBoxRounding)
+                box.maxY = within.maxY;
+        }
+    }
     // The box's left edge goes to x 0 and the y axis turns over within the box.
     group->MoveAndFlip(box.minX, box.maxX, box.minY, box.maxY, true);
     PlacePending(*group, box.minX, box.minY, box.maxY);
+    group->UpdateBounds();
+    DissolveClipsThatCutNothing(*group);
+    if (hasPageBox) {
+        // The file's box turned as the artwork was.
+        PathBox turned;
+        turned.minX = pageBox.minX - box.minX, turned.maxX = pageBox.maxX - box.minX;
+        turned.minY = box.maxY + box.minY - pageBox.maxY, turned.maxY = box.maxY + box.minY - pageBox.minY;
+        ClipToBox(*group, turned);
+    }
     group->UpdateBounds();
     return group;
 }

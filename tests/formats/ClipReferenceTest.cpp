@@ -291,6 +291,9 @@ TEST(ClipReference, PostScriptClipsDrawAsGhostscriptDrawsThem)
              "150 10 moveto 190 10 lineto 190 40 lineto 150 40 lineto closepath fill\n"},
         {"even-odd-ring", "newpath 100 75 60 0 360 arc closepath 130 75 moveto 100 75 30 0 360 arc closepath "
                           "eoclip newpath " + page},
+        // Artwork past the file's box, which the reader crops to.
+        {"past-the-box", "newpath -40 -30 100 90 rectfill 150 120 moveto 240 120 lineto 240 180 lineto closepath fill "
+                         "120 20 50 40 rectfill\n"},
         // A picture is clipped as a path is.
         {"picture-in-a-circle", "newpath 100 75 60 0 360 arc clip newpath gsave 200 150 scale "
                                 "1 1 8 [1 0 0 1 0 0] {<00>} image grestore\n"},

@@ -277,8 +277,8 @@ std::string SvgDocument(const std::string& size, const std::string& content)
     return "<svg xmlns='http://www.w3.org/2000/svg' " + size + ">" + content + "</svg>";
 }
 
-// The table of the suite: small drawings that cover fills (coloured, even-odd, curved), strokes
-// and transforms, each written by cairo as PDF and as EPS.
+// The table of the suite: small drawings that cover fills (coloured, even-odd, curved), strokes,
+// transforms and a clipped slice, each written by cairo as PDF and as EPS.
 std::vector<SvgFixture> TableDrawings()
 {
     return {
@@ -292,6 +292,9 @@ std::vector<SvgFixture> TableDrawings()
                                           "height='40' fill='none' stroke='black' stroke-width='3'/>"
                                           "<path d='M20 120 C60 60 120 180 180 110' fill='none' stroke='green' "
                                           "stroke-width='2'/></g><ellipse cx='100' cy='150' rx='60' ry='15'/>")},
+        // A viewport that shows a slice of its drawing: cairo writes all of it and clips to its box.
+        {"slice", SvgDocument("width='90' height='180' viewBox='0 0 65 65' preserveAspectRatio='xMidYMin slice'",
+                              "<path d='M5 5 L60 5 L60 20 L20 20 L20 60 L5 60 Z'/><circle cx='45' cy='45' r='12'/>")},
     };
 }
 
@@ -411,7 +414,7 @@ TEST(ImportInkReference, CairoAndGhostscriptFilesInkWhatPdftocairoInks)
     files.push_back({page, Kind::Eps, "written"});
     files.push_back({gsEps, Kind::Eps, "eps2write"});
     files.push_back({gsPdf, Kind::Pdf, "ps2pdf"});
-    ASSERT_EQ(files.size(), 7u);
+    ASSERT_EQ(files.size(), 9u);
     for (const CorpusFile& file : files) {
         SCOPED_TRACE(file.path.filename().string());
         const Measured measured = Measure(file.path, file.kind, folder);

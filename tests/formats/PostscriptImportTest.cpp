@@ -4,6 +4,7 @@
 #include "tests/formats/FormatsTestSupport.h"
 
 #include "core/FilePath.h"
+#include "document/NuboClipGroup.h"
 #include "document/NuboObject.h"
 #include "formats/postscript/NuboObjectImporterPs.h"
 #include "postscript/PostscriptVM.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -33,7 +35,7 @@ CZR_PostscriptVM_Limits SmallLimits()
 std::unique_ptr<CZR_NuboObject> ImportEps(const std::string& body, const std::string& name = "art.eps")
 {
     const std::filesystem::path file = TestFolder() / name;
-    WriteFileText(file, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 200\n%%EndComments\n" + body + "\n%%EOF\n");
+    WriteFileText(file, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 612 792\n%%EndComments\n" + body + "\n%%EOF\n");
     CZR_NuboObjectImporterPs importer;
     importer.SetRunLimits(SmallLimits());
     return importer.Import(PathOf(file), 0);
@@ -204,6 +206,56 @@ TEST(PostscriptImport, AFileOfSeveralPagesGivesItsFirstPage)
         ASSERT_EQ(group->GetChildCount(), c.shapes);
         EXPECT_EQ(FillOf(*group->GetChild(0)), c.colour);
         EXPECT_EQ(importer.PagesLeftOut(), c.leftOut);
+    }
+}
+
+// Artwork is cropped to the file's box where it reaches clearly past it, as a reader that crops
+// to the box shows it; an outline that touches or overshoots the box by a writer's rounding comes
+// in as it stands, and a rectangular clip that cuts nothing leaves no clip group.
+TEST(PostscriptImport, ArtworkPastTheFilesBoxIsCroppedToIt)
+{
+    const std::string box = "%%BoundingBox: 0 0 100 100\n";
+    const struct {
+        std::string header;
+        std::string body;
+        size_t children;   // of the result
+        size_t clipGroups; // anywhere below it
+        double clipWidth;  // points: of the first clip group's clip path, 0 for none
+    } cases[] = {
+        {box, "10 10 80 80 rectfill 0 0 100.5 100.5 rectfill", 2, 0, 0},
+        {box, "10 10 80 80 rectfill 50 50 70 20 rectfill", 2, 1, 100},
+        // Each run of objects past the box is cropped on its own, so the paint order stays.
+        {box, "-20 10 30 30 rectfill 40 40 20 20 rectfill 90 10 30 30 rectfill", 3, 2, 100},
+        {"%%BoundingBox: 0 0 101 101\n%%HiResBoundingBox: 0 0 100.2 100.2\n", "0 0 101 101 rectfill", 1, 0, 0},
+        {"%%BoundingBox: 0 0 101 101\n%%HiResBoundingBox: 0 0 100.2 100.2\n", "0 0 103 103 rectfill", 1, 1, 100.2},
+        {box, "0 0 100 100 rectclip 10 10 80 80 rectfill", 1, 0, 0},
+        {box, "20 20 50 50 rectclip 0 0 100 100 rectfill", 1, 1, 50},
+        {box, "50 50 40 0 360 arc clip newpath 40 40 20 20 rectfill", 1, 1, 80},
+        // No box: nothing to crop to.
+        {"", "-50 -50 300 300 rectfill", 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header + c.body);
+        const std::filesystem::path file = TestFolder() / "boxed.eps";
+        WriteFileText(file, "%!PS-Adobe-3.0 EPSF-3.0\n" + c.header + "%%EndComments\n" + c.body + "\n%%EOF\n");
+        std::unique_ptr<CZR_NuboObject> group = CZR_NuboObjectImporterPs().Import(PathOf(file), 0);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->GetChildCount(), c.children);
+        std::vector<const CZR_NuboObject*> clips;
+        std::function<void(const CZR_NuboObject&)> walk = [&](const CZR_NuboObject& object) {
+            if (IsClipPathGroup(object))
+                clips.push_back(&object);
+            for (const auto& child : object.GetChildren())
+                walk(*child);
+        };
+        walk(*group);
+        ASSERT_EQ(clips.size(), c.clipGroups);
+        if (clips.empty())
+            continue;
+        const PathBox& clipBox = ClipPathOf(*clips.front())->GetCurveBox();
+        EXPECT_NEAR(clipBox.maxX - clipBox.minX, c.clipWidth * 96.0 / 72.0, 1e-6);
+        // A clip group holds what it clips in front of its clip path.
+        EXPECT_GE(clips.front()->GetChildCount(), 2u);
     }
 }
 
