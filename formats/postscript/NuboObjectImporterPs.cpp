@@ -12,6 +12,7 @@
 #include "operations/clipper/ClipperBridge.h"
 #include "geometry/math/Matrix2D.h"
 #include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboPathNode.h"
 #include "geometry/path/NuboSubPath.h"
 #include "platform/system/FileSystem.h"
 #include "postscript/PostscriptVM.h"
@@ -26,6 +27,8 @@ namespace {
 using Self = CZR_NuboObjectImporterPs;
 
 constexpr double kUnitsPerPoint = 96.0 / 72.0;
+// Clip groups nest at most this deep.
+constexpr int32_t kMaxClipNesting = 64;
 
 uint32_t ToByte(double component)
 {
@@ -143,14 +146,13 @@ PathBox VisibleBox(const CZR_NuboObject& object)
     return box;
 }
 
-// The box of an outline of one sub-path of lines on the four corners of its box, as rectclip and
-// re make it; false for any other clip path.
+// The box of an outline of one sub-path that runs round the four corners of its box along its
+// edges, as rectclip and re make it; false for any other clip path.
 bool IsRectangle(const CZR_NuboObject& clip, PathBox& box)
 {
     if (clip.GetChildCount() != 0 || clip.OwnPathList().SubPaths().size() != 1)
         return false;
-    const CZR_NuboSubPath* subPath = clip.OwnPathList().SubPaths().front();
-    const NodeVector& nodes = subPath->Nodes();
+    const NodeVector& nodes = clip.OwnPathList().SubPaths().front()->Nodes();
     if (nodes.size() < 4 || nodes.size() > 5)
         return false;
     box.Set(nodes.front()->x, nodes.front()->y);
@@ -160,59 +162,83 @@ bool IsRectangle(const CZR_NuboObject& clip, PathBox& box)
         box.Widen(node->x, node->y);
     }
     constexpr double kSame = 1e-6;
-    auto near = [](double a, double b) { return std::fabs(a - b) <= kSame; };
-    for (const auto& node : nodes)
-        if (!(near(node->x, box.minX) || near(node->x, box.maxX)) || !(near(node->y, box.minY) || near(node->y, box.maxY)))
+    auto same = [](double a, double b) { return std::fabs(a - b) <= kSame; };
+    if (box.maxX - box.minX <= kSame || box.maxY - box.minY <= kSame)
+        return false;
+    int corners = 0; // one bit per corner met
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const CZR_NuboPathNode& a = *nodes[i];
+        const CZR_NuboPathNode& b = *nodes[(i + 1) % nodes.size()];
+        const bool right = same(a.x, box.maxX), top = same(a.y, box.maxY);
+        if (!(right || same(a.x, box.minX)) || !(top || same(a.y, box.minY)))
             return false;
-    return box.maxX - box.minX > kSame && box.maxY - box.minY > kSame;
+        if (!same(a.x, b.x) && !same(a.y, b.y))
+            return false; // a diagonal
+        corners |= 1 << (int(right) * 2 + int(top));
+    }
+    return corners == 0xF;
 }
 
-// A rectangular clip that its content lies within (up to rounding) cuts nothing away: its group
-// is dissolved into its parent, so that a writer's clip to its own page (cairo clips to its box,
-// and each picture to its place) leaves plain shapes. Innermost first.
-void DissolveClipsThatCutNothing(CZR_NuboObject& object)
+// A clip group that cuts nothing away: its clip is a rectangle that its content lies within, up to
+// rounding.
+bool CutsNothing(const CZR_NuboObject& object)
 {
-    for (long i = 0; i < static_cast<long>(object.GetChildCount()); ++i) {
-        CZR_NuboObject* child = object.GetChild(i);
-        DissolveClipsThatCutNothing(*child);
-        const CZR_NuboObject* clip = ClipPathOf(*child);
-        PathBox clipBox;
-        if (!clip || !IsRectangle(*clip, clipBox))
+    const CZR_NuboObject* clip = ClipPathOf(object);
+    PathBox clipBox;
+    if (!clip || !IsRectangle(*clip, clipBox))
+        return false;
+    for (size_t k = 0; k + 1 < object.GetChildCount(); ++k)
+        if (ReachesPast(VisibleBox(*object.GetChild(static_cast<long>(k))), clipBox))
+            return false;
+    return true;
+}
+
+// Clip groups among the group's children that cut nothing give their content to the group in
+// their place, and so do such clip groups that this brings up: a writer's clip to its own page
+// (cairo clips to its box, and each picture to its place) leaves plain shapes. The children are
+// rebuilt in one pass, so that deep chains of clips and long lists of children stay linear.
+void DissolveClipsThatCutNothing(CZR_NuboObjectGroup& group)
+{
+    NuboOwnedObjectList children = group.ReleaseChildren();
+    std::vector<std::unique_ptr<CZR_NuboObject>> todo; // next at the back
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        todo.push_back(std::move(*it));
+    children.clear();
+    while (!todo.empty()) {
+        std::unique_ptr<CZR_NuboObject> object = std::move(todo.back());
+        todo.pop_back();
+        if (!CutsNothing(*object)) {
+            (void)group.AddChild(std::move(object));
             continue;
-        const size_t content = child->GetChildCount() - 1;
-        bool inside = true;
-        for (size_t k = 0; k < content && inside; ++k)
-            inside = !ReachesPast(VisibleBox(*child->GetChild(static_cast<long>(k))), clipBox);
-        if (!inside)
-            continue;
-        NuboOwnedObjectList children = child->ReleaseChildren();
-        (void)object.RemoveChild(child, true);
-        long at = i;
-        for (size_t k = 0; k < content; ++k)
-            if (object.InsertChild(std::move(children[k]), at))
-                ++at;
-        i = at - 1;
+        }
+        NuboOwnedObjectList content = object->ReleaseChildren();
+        content.pop_back(); // the clip path
+        for (auto it = content.rbegin(); it != content.rend(); ++it)
+            todo.push_back(std::move(*it));
     }
+}
+
+std::unique_ptr<CZR_NuboObjectGroup> NewClipGroup()
+{
+    auto clipGroup = std::make_unique<CZR_NuboObjectGroup>();
+    clipGroup->SetName(WideStringBuffer(u"<ClipPath>"));
+    clipGroup->SetClipMode(kClipModePath);
+    return clipGroup;
 }
 
 // Runs of the group's children that reach past box by more than rounding go into clip groups of
 // the box, as a reader that crops to the file's box shows them; the rest stay as they are.
 void ClipToBox(CZR_NuboObjectGroup& group, const PathBox& box)
 {
-    for (long i = 0; i < static_cast<long>(group.GetChildCount()); ++i) {
-        if (!ReachesPast(VisibleBox(*group.GetChild(i)), box))
-            continue;
-        long end = i + 1;
-        while (end < static_cast<long>(group.GetChildCount()) && ReachesPast(VisibleBox(*group.GetChild(end)), box))
-            ++end;
-        auto clipGroup = std::make_unique<CZR_NuboObjectGroup>();
-        clipGroup->SetName(WideStringBuffer(u"<ClipPath>"));
-        clipGroup->SetClipMode(kClipModePath);
-        for (long k = i; k < end; ++k) {
-            std::unique_ptr<CZR_NuboObject> taken = group.RemoveChild(group.GetChild(i), false);
-            if (taken)
-                (void)clipGroup->AddChild(std::move(taken));
-        }
+    bool any = false;
+    for (const auto& child : group.GetChildren())
+        any = any || ReachesPast(VisibleBox(*child), box);
+    if (!any)
+        return;
+    std::unique_ptr<CZR_NuboObjectGroup> run;
+    auto endRun = [&]() {
+        if (!run)
+            return;
         auto mask = std::make_unique<CZR_NuboObjectShape>();
         CZR_NuboPathList& list = mask->OwnPathList();
         list.BeginSubPath(box.minX, box.minY, CZR_NuboPathList::kEndCloseIfEndsMeet);
@@ -223,11 +249,25 @@ void ClipToBox(CZR_NuboObjectGroup& group, const PathBox& box)
         (void)list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
         mask->SetFillType(kFillNone);
         mask->SetStrokeType(kStrokeNone);
-        (void)clipGroup->AddChild(std::move(mask));
-        clipGroup->UpdateBounds();
-        (void)group.InsertChild(std::move(clipGroup), i);
+        mask->UpdateBounds();
+        (void)run->AddChild(std::move(mask));
+        (void)group.AddChild(std::move(run));
+        run.reset();
+    };
+    NuboOwnedObjectList children = group.ReleaseChildren();
+    for (auto& child : children) {
+        if (ReachesPast(VisibleBox(*child), box)) {
+            if (!run)
+                run = NewClipGroup();
+            (void)run->AddChild(std::move(child));
+            continue;
+        }
+        endRun();
+        (void)group.AddChild(std::move(child));
     }
+    endRun();
 }
+
 } // namespace
 
 CZR_NuboObjectImporterPs::CZR_NuboObjectImporterPs() = default;
@@ -281,6 +321,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPs::ImportStream(FILE* fil
         vm.m_client = this;
         m_vm = &vm;
         m_clipGroups.clear();
+        m_clipDepths.clear();
         m_clipOrder.clear();
         vm.m_onSetColor = [](double r, double g, double b, void* client) { static_cast<Self*>(client)->OnSetColor(r, g, b); };
         vm.m_onStroke = [](CZR_PostscriptVM_Path* path, void* client) { static_cast<Self*>(client)->OnStroke(path); };
@@ -496,6 +537,18 @@ void CZR_NuboObjectImporterPs::OnClip(CZR_PostscriptVM_Path* path)
     if (!path || !m_group || !m_vm || (m_page >= 0 && m_vm->m_pagesShown != m_page))
         return;
     const CZR_PostscriptVM_GState& gs = m_vm->CurrentGState();
+    auto outer = m_clipGroups.find(gs.clipOuterSerial);
+    const auto outerDepth = m_clipDepths.find(gs.clipOuterSerial);
+    const int32_t depth = outerDepth == m_clipDepths.end() ? 1 : outerDepth->second + 1;
+    if (depth > kMaxClipNesting && outer != m_clipGroups.end()) {
+        // Clips set inside one another without end (clip after clip, never restored) would nest
+        // groups as deep as the file goes on: past the limit, what they clip stays in the
+        // innermost group so far, clipped by the clips outside it.
+        m_clipGroups[gs.clipSerial] = outer->second;
+        m_clipDepths[gs.clipSerial] = outerDepth->second;
+        m_compoundShape = nullptr;
+        return;
+    }
     auto mask = std::make_unique<CZR_NuboObjectShape>();
     AppendPath(mask->OwnPathList(), *path, m_unitScale, true);
     mask->SetFillType(kFillNone);
@@ -506,12 +559,12 @@ void CZR_NuboObjectImporterPs::OnClip(CZR_PostscriptVM_Path* path)
     if (!group->AddChild(std::move(mask)))
         return;
     CZR_NuboObjectGroup* raw = group.get();
-    auto outer = m_clipGroups.find(gs.clipOuterSerial);
     const bool added = outer != m_clipGroups.end() ? AddToClipGroup(*outer->second, std::move(group))
                                                    : m_group->AddChild(std::move(group));
     if (!added)
         return;
     m_clipGroups[gs.clipSerial] = raw;
+    m_clipDepths[gs.clipSerial] = depth;
     m_clipOrder.push_back(gs.clipSerial);
     // A compound path does not run on into a clip.
     m_compoundShape = nullptr;
@@ -529,6 +582,7 @@ void CZR_NuboObjectImporterPs::RemoveEmptyClipGroups()
             (void)group->GetParent()->RemoveChild(group, true);
     }
     m_clipGroups.clear();
+    m_clipDepths.clear();
     m_clipOrder.clear();
 }
 

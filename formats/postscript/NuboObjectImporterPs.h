@@ -91,6 +91,8 @@ private:
     // The run under way, and its clips' groups by the run's clip numbers.
     CZR_PostscriptVM* m_vm = nullptr;
     std::unordered_map<int64_t, CZR_NuboObjectGroup*> m_clipGroups;
+    std::unordered_map<int64_t, int32_t> m_clipDepths; // 1 for a clip inside no other
+
     std::vector<int64_t> m_clipOrder;
     CZR_NuboObjectShape* m_currentShape = nullptr;
     CZR_NuboObjectShape* m_compoundShape = nullptr;

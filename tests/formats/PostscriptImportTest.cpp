@@ -259,6 +259,39 @@ TEST(PostscriptImport, ArtworkPastTheFilesBoxIsCroppedToIt)
     }
 }
 
+// Clips set inside one another without end nest their groups only so deep, and what they clip
+// still comes in (each paint one shape).
+TEST(PostscriptImport, EndlesslyNestedClipsNestBoundedGroups)
+{
+    const struct {
+        const char* clip;
+        size_t children; // of the result
+    } cases[] = {
+        {"newpath 0 0 moveto 10 0 lineto 10 10 lineto closepath clip", 1},
+        {"0 0 3 3 rectclip", 1},
+        // Rectangles that cut nothing leave the shapes by themselves.
+        {"0 0 200 200 rectclip", 5000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clip);
+        std::unique_ptr<CZR_NuboObject> group =
+            ImportEps(std::string("1 1 5000 { pop ") + c.clip + " 1 1 5 5 rectfill } for");
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->GetChildCount(), c.children);
+        size_t deepest = 0, shapes = 0;
+        std::function<void(const CZR_NuboObject&, size_t)> walk = [&](const CZR_NuboObject& object, size_t depth) {
+            deepest = std::max(deepest, depth);
+            if (object.GetChildCount() == 0 && object.GetParent() && ClipPathOf(*object.GetParent()) != &object)
+                ++shapes;
+            for (const auto& child : object.GetChildren())
+                walk(*child, depth + 1);
+        };
+        walk(*group, 0);
+        EXPECT_LE(deepest, 65u);
+        EXPECT_EQ(shapes, 5000u);
+    }
+}
+
 TEST(PostscriptImport, ManyStrokesArePlacedEachInItsOwnShape)
 {
     // Placing each shape used to unite all its siblings' boxes: quadratic in the strokes.
