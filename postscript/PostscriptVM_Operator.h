@@ -90,8 +90,8 @@ public:
 // (PostscriptOperators_Language.cpp), registered in systemdict after the list above.
 #define NUBO_PS_LANGUAGE_OPERATOR_CLASSES(X)                                                                          \
     X(GCheck) X(StandardEncodingArray) X(FontDirectoryDict) X(SetCharWidth) X(ClearDictStack) X(CurrentUserParams)    \
-        X(PackedArray) X(SelectFont) X(UndefineFont) X(VmReclaim) X(SetSmoothness) X(EExec) X(CloseFileText)    \
-        X(FileStatus) X(FlushFileData)
+        X(PackedArray) X(SelectFont) X(UndefineFont) X(VmReclaim) X(SetSmoothness) X(EExec) X(CloseFileText)     \
+            X(FileStatus) X(FlushFileData)
 
 #define NUBO_PS_DECLARE_OPERATOR(Suffix)                                                                               \
     class CZR_PostscriptVM_Object_Operator_##Suffix final : public CZR_PostscriptVM_Object_Operator {                  \

@@ -113,7 +113,6 @@ bool AddToClipGroup(CZR_NuboObjectGroup& group, std::unique_ptr<CZR_NuboObject> 
     return group.InsertChild(std::move(object), count > 0 ? count - 1 : 0);
 }
 
-
 // How far past a clip or the file's bounding box artwork may reach and still count as inside it:
 // writers round their boxes by up to a point, and outlines touch or just overshoot them.
 constexpr double kBoxRounding = 1.0 * kUnitsPerPoint;
@@ -553,9 +552,7 @@ void CZR_NuboObjectImporterPs::OnClip(CZR_PostscriptVM_Path* path)
     AppendPath(mask->OwnPathList(), *path, m_unitScale, true);
     mask->SetFillType(kFillNone);
     mask->SetStrokeType(kStrokeNone);
-    auto group = std::make_unique<CZR_NuboObjectGroup>();
-    group->SetName(WideStringBuffer(u"<ClipPath>"));
-    group->SetClipMode(kClipModePath);
+    std::unique_ptr<CZR_NuboObjectGroup> group = NewClipGroup();
     if (!group->AddChild(std::move(mask)))
         return;
     CZR_NuboObjectGroup* raw = group.get();

@@ -218,9 +218,9 @@ TEST(PostscriptImport, ArtworkPastTheFilesBoxIsCroppedToIt)
     const struct {
         std::string header;
         std::string body;
-        size_t children;   // of the result
+        size_t children; // of the result
         size_t clipGroups; // anywhere below it
-        double clipWidth;  // points: of the first clip group's clip path, 0 for none
+        double clipWidth; // points: of the first clip group's clip path, 0 for none
     } cases[] = {
         {box, "10 10 80 80 rectfill 0 0 100.5 100.5 rectfill", 2, 0, 0},
         {box, "10 10 80 80 rectfill 50 50 70 20 rectfill", 2, 1, 100},

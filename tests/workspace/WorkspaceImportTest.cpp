@@ -341,8 +341,8 @@ TEST_F(WorkspaceImportTest, LaterPagesOfAPostScriptFileAreLeftOutAndSaid)
     const fs::path folder = TestFolder();
     const std::string square = "10 10 moveto 60 10 lineto 60 60 lineto closepath fill showpage\n";
     const std::string head = "%!PS-Adobe-3.0\n%%Pages: 3\n%%EndComments\n";
-    WriteFileText(folder / "three.eps", head + "%%Page: 1 1\n" + square + "%%Page: 2 2\n" + square +
-                                            "%%Page: 3 3\n" + square + "%%EOF\n");
+    WriteFileText(folder / "three.eps",
+                  head + "%%Page: 1 1\n" + square + "%%Page: 2 2\n" + square + "%%Page: 3 3\n" + square + "%%EOF\n");
     WriteFileText(folder / "two.eps", head + square + square + "%%EOF\n");
     WriteFileText(folder / "one.eps", head + square + "showpage\n%%EOF\n");
     const struct {
