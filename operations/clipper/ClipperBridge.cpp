@@ -51,6 +51,149 @@ bool ConvertAndSimplify(CZR_NuboObject* object, const ClipperPathOptions& option
     return SimplifyClipperPolygons(closed, simplified);
 }
 
+// Whether a polygon is strictly convex and winds once: every corner turns the same way and no
+// three points in a row lie on one line. Clipper's simplification hands such a polygon back as it is
+// (up to its start and direction, which a union does not read), so the fold can skip it.
+bool IsStrictlyConvex(const ClipperPath& path)
+{
+    const size_t n = path.size();
+    if (n < 3)
+        return false;
+    int turn = 0;
+    int xFlips = 0;
+    int yFlips = 0;
+    int lastDx = 0;
+    int lastDy = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const IntPoint& a = path[i];
+        const IntPoint& b = path[(i + 1) % n];
+        const IntPoint& c = path[(i + 2) % n];
+        const __int128 cross = static_cast<__int128>(b.X - a.X) * (c.Y - b.Y) -
+                               static_cast<__int128>(b.Y - a.Y) * (c.X - b.X);
+        if (cross == 0)
+            return false;
+        const int sign = cross > 0 ? 1 : -1;
+        if (turn == 0)
+            turn = sign;
+        else if (sign != turn)
+            return false;
+        // A polygon that turns one way all along winds once when its edges change their x and
+        // their y direction twice each; a star drawn in one stroke changes them more often.
+        const int dx = b.X > a.X ? 1 : b.X < a.X ? -1 : 0;
+        const int dy = b.Y > a.Y ? 1 : b.Y < a.Y ? -1 : 0;
+        if (dx != 0) {
+            if (lastDx != 0 && dx != lastDx)
+                ++xFlips;
+            lastDx = dx;
+        }
+        if (dy != 0) {
+            if (lastDy != 0 && dy != lastDy)
+                ++yFlips;
+            lastDy = dy;
+        }
+    }
+    // The flips counted around the corner from the last edge back to the first.
+    for (size_t i = 0; i < n; ++i) {
+        const IntPoint& a = path[i];
+        const IntPoint& b = path[(i + 1) % n];
+        const int dx = b.X > a.X ? 1 : b.X < a.X ? -1 : 0;
+        if (dx != 0) {
+            if (dx != lastDx)
+                ++xFlips;
+            break;
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const IntPoint& a = path[i];
+        const IntPoint& b = path[(i + 1) % n];
+        const int dy = b.Y > a.Y ? 1 : b.Y < a.Y ? -1 : 0;
+        if (dy != 0) {
+            if (dy != lastDy)
+                ++yFlips;
+            break;
+        }
+    }
+    return xFlips == 2 && yFlips == 2;
+}
+
+// The fold of the multi-object unions: the first object's simplified polygons and lines, then one
+// union per further object. One Clipper serves every step and every simplification, so a union
+// of many small objects does not pay for a new engine and tree each time.
+class UnionFold {
+public:
+    UnionFold() { m_simplifier.StrictlySimple(true); }
+
+    // Converts the object and folds it in; false when it cannot be converted or Clipper fails.
+    bool Add(CZR_NuboObject* object, const ClipperPathOptions& options)
+    {
+        m_objectClosed.clear();
+        m_objectOpen.clear();
+        if (!ObjectToClipperPaths(object, m_objectClosed, m_objectOpen, options))
+            return false;
+        if (m_first) {
+            m_first = false;
+            if (!Simplify(m_accumulatedClosed))
+                return false;
+            m_accumulatedOpen.swap(m_objectOpen);
+            return true;
+        }
+        if (!(m_objectClosed.size() == 1 && IsStrictlyConvex(m_objectClosed.front())) &&
+            !Simplify(m_objectClosed))
+            return false;
+        return Step();
+    }
+
+    ClipperPaths& Closed() { return m_accumulatedClosed; }
+    ClipperPaths& Open() { return m_accumulatedOpen; }
+
+private:
+    // The object's closed polygons, simplified, into out (replaced).
+    bool Simplify(ClipperPaths& out)
+    {
+        try {
+            m_simplifier.Clear();
+            m_simplifier.AddPaths(m_objectClosed, ClipperLib::ptSubject, true);
+            // As Clipper's own SimplifyPolygons: nothing to simplify is no failure.
+            ClipperPaths result;
+            (void)m_simplifier.Execute(ClipperLib::ctUnion, result, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+            out.swap(result);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    bool Step()
+    {
+        using namespace ClipperLib;
+        try {
+            m_clipper.Clear();
+            m_clipper.AddPaths(m_accumulatedClosed, ptSubject, true);
+            m_clipper.AddPaths(m_accumulatedOpen, ptSubject, false);
+            m_clipper.AddPaths(m_objectOpen, ptSubject, false);
+            m_clipper.AddPaths(m_objectClosed, ptClip, true);
+            if (!m_clipper.Execute(ctUnion, m_tree, pftEvenOdd, pftEvenOdd))
+                return false;
+            m_accumulatedClosed.clear();
+            m_accumulatedOpen.clear();
+            ClosedPathsFromPolyTree(m_tree, m_accumulatedClosed);
+            OpenPathsFromPolyTree(m_tree, m_accumulatedOpen);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    ClipperLib::Clipper m_simplifier;
+    ClipperLib::Clipper m_clipper;
+    ClipperLib::PolyTree m_tree;
+    ClipperPaths m_accumulatedClosed;
+    ClipperPaths m_accumulatedOpen;
+    ClipperPaths m_objectClosed;
+    ClipperPaths m_objectOpen;
+    bool m_first = true;
+};
+
 void AppendFonts(std::vector<uint32_t>& fonts, const CZR_NuboObject& object)
 {
     const std::vector<uint32_t>& own = object.GetFonts();
@@ -454,30 +597,16 @@ std::unique_ptr<CZR_NuboObjectShape> UnionObjects(const NuboObjectList& objects,
 {
     if (objects.size() < 2)
         return nullptr;
-    ClipperPaths closed;
-    ClipperPaths open;
-    ClipperPaths objectClosed;
-    ClipperPaths objectOpen;
+    UnionFold fold;
     std::vector<uint32_t> fonts;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        CZR_NuboObject* object = objects[i];
+    for (CZR_NuboObject* object : objects) {
         if (!object)
             return nullptr;
         AppendFonts(fonts, *object);
-        objectClosed.clear();
-        objectOpen.clear();
-        if (!ConvertAndSimplify(object, options, objectClosed, objectOpen))
-            return nullptr;
-        if (i == 0) {
-            // The first object is the subject of the first union.
-            closed.swap(objectClosed);
-            open.swap(objectOpen);
-            continue;
-        }
-        if (!ClipperUnionStep(closed, open, objectClosed, objectOpen))
+        if (!fold.Add(object, options))
             return nullptr;
     }
-    std::unique_ptr<CZR_NuboObjectShape> shape = ClipperPathsToShape(closed, open, options);
+    std::unique_ptr<CZR_NuboObjectShape> shape = ClipperPathsToShape(fold.Closed(), fold.Open(), options);
     shape->AddFonts(fonts);
     objects.front()->CopyAppearance(*shape, kCopyStroke | kCopyFill);
     return shape;
@@ -489,28 +618,17 @@ bool UnionObjectsToClipperPaths(const NuboObjectList& objects, ClipperPathOption
     options.unionMarker = 1;
     if (objects.empty())
         return false;
-    ClipperPaths accumulatedClosed;
-    ClipperPaths accumulatedOpen;
-    ClipperPaths objectClosed;
-    ClipperPaths objectOpen;
+    UnionFold fold;
     std::vector<uint32_t> objectFonts;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        CZR_NuboObject* object = objects[i];
+    for (CZR_NuboObject* object : objects) {
         if (!object)
             return false;
         AppendFonts(objectFonts, *object);
-        objectClosed.clear();
-        objectOpen.clear();
-        if (!ConvertAndSimplify(object, options, objectClosed, objectOpen))
-            return false;
-        if (i == 0) {
-            accumulatedClosed.swap(objectClosed);
-            accumulatedOpen.swap(objectOpen);
-            continue;
-        }
-        if (!ClipperUnionStep(accumulatedClosed, accumulatedOpen, objectClosed, objectOpen))
+        if (!fold.Add(object, options))
             return false;
     }
+    ClipperPaths& accumulatedClosed = fold.Closed();
+    ClipperPaths& accumulatedOpen = fold.Open();
     // One object keeps its simplified polygons; the fold's result is simplified again. Either way
     // the polygons are cleaned before they are offset.
     if (objects.size() > 1 && !SimplifyClipperPolygons(accumulatedClosed, accumulatedClosed))

@@ -225,6 +225,168 @@ TEST(ClipperBridge, UnitesObjectsOneAtATime)
     EXPECT_EQ((std::vector<uint32_t>{42, 3, 7, 3, 5}), fonts);
 }
 
+namespace {
+
+// The union fold done plainly: every object converted and simplified by Clipper, then one new
+// Clipper and tree per step. False when a step finds nothing at all to unite.
+bool PlainFold(const std::vector<CZR_NuboObject*>& objects, ClipperPaths& closed, ClipperPaths& open)
+{
+    ClipperPathOptions options;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        ClipperPaths objectClosed, objectOpen, simplified;
+        EXPECT_TRUE(ObjectToClipperPaths(objects[i], objectClosed, objectOpen, options));
+        ClipperLib::SimplifyPolygons(objectClosed, simplified, ClipperLib::pftEvenOdd);
+        if (i == 0) {
+            closed = simplified;
+            open = objectOpen;
+            continue;
+        }
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(closed, ClipperLib::ptSubject, true);
+        clipper.AddPaths(open, ClipperLib::ptSubject, false);
+        clipper.AddPaths(objectOpen, ClipperLib::ptSubject, false);
+        clipper.AddPaths(simplified, ClipperLib::ptClip, true);
+        ClipperLib::PolyTree tree;
+        if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
+            return false;
+        closed.clear();
+        open.clear();
+        ClipperLib::ClosedPathsFromPolyTree(tree, closed);
+        ClipperLib::OpenPathsFromPolyTree(tree, open);
+    }
+    return true;
+}
+
+// The shape's sub-paths back as integer paths, in order.
+ClipperPaths PathsOf(const CZR_NuboObjectShape& shape)
+{
+    ClipperPaths paths;
+    for (const CZR_NuboSubPath* subPath : shape.OwnPathList().SubPaths()) {
+        ClipperPath path;
+        for (const auto& node : subPath->Nodes())
+            path.push_back({std::llround(node->x * kClipperScale), std::llround(node->y * kClipperScale)});
+        if (subPath->closed)
+            while (path.size() > 1 && path.back() == path.front())
+                path.pop_back();
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+} // namespace
+
+TEST(ClipperBridge, UnionFoldGivesThePlainFoldsOutlines)
+{
+    // Convex outlines (squares, turned rectangles, polygons, triangles, circles) drawn either way
+    // round and from any corner, beside outlines that need Clipper's simplification (a bow tie, a
+    // square written twice, a ring, a concave L, a point) and open lines.
+    std::mt19937 random(1234);
+    auto uniform = [&random](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    auto make = [&](int kind, double x, double y) -> std::unique_ptr<CZR_NuboObjectShape> {
+        const double w = uniform(3, 30), h = uniform(3, 30), turn = uniform(0, 6.3);
+        std::vector<double> xy;
+        switch (kind) {
+        case 0:
+            return MakeRect(x, y, x + w, y + h);
+        case 1:
+            return MakeCircle(x, y, w / 2);
+        case 2:
+        case 3: {
+            const int corners = kind == 2 ? 4 : 3 + static_cast<int>(random() % 40);
+            for (int k = 0; k < corners; ++k) {
+                const double a = turn + (kind == 2 ? k * 1.5707963 : 6.2831853 * k / corners);
+                xy.insert(xy.end(), {x + w * std::cos(a), y + (kind == 2 ? w : h) * std::sin(a)});
+            }
+            break;
+        }
+        case 4:
+            xy = {x, y, x + w, y + h, x + w, y, x, y + h};
+            break;
+        case 5: {
+            auto ring = MakeRect(x, y, x + w, y + w);
+            ring->OwnPathList().AddRectangle(ShapeRect{x + w / 4, y + w / 4, x + w / 2, y + w / 2});
+            return ring;
+        }
+        case 6: {
+            auto twice = MakeRect(x, y, x + w, y + h);
+            twice->OwnPathList().AddRectangle(ShapeRect{x, y, x + w, y + h});
+            return twice;
+        }
+        case 7:
+            xy = {x, y, x + w, y, x + w, y + h / 3, x + w / 3, y + h / 3, x + w / 3, y + h, x, y + h};
+            break;
+        case 8:
+            xy = {x, y, x, y, x, y};
+            break;
+        default: {
+            auto line = std::make_unique<CZR_NuboObjectShape>();
+            auto subPath = std::make_unique<CZR_NuboSubPath>();
+            subPath->MoveTo(x, y);
+            subPath->LineTo(x + w, y + h);
+            line->OwnPathList().AddSubPath(subPath.release());
+            line->UpdateBounds();
+            return line;
+        }
+        }
+        if (random() % 2)
+            for (size_t i = 0, j = xy.size() - 2; i < j; i += 2, j -= 2)
+                std::swap(xy[i], xy[j]), std::swap(xy[i + 1], xy[j + 1]);
+        auto shape = std::make_unique<CZR_NuboObjectShape>();
+        auto subPath = std::make_unique<CZR_NuboSubPath>();
+        subPath->MoveTo(xy[0], xy[1]);
+        for (size_t i = 2; i + 1 < xy.size(); i += 2)
+            subPath->LineTo(xy[i], xy[i + 1]);
+        subPath->Close();
+        shape->OwnPathList().AddSubPath(subPath.release());
+        shape->UpdateBounds();
+        return shape;
+    };
+    struct Case {
+        const char* name;
+        int kinds; // kinds drawn from 0 .. kinds - 1
+        bool grid;
+        int objects, sets;
+    } cases[] = {
+        {"grid of squares", 1, true, 60, 1},      {"convex outlines on a grid", 4, true, 40, 8},
+        {"convex outlines anywhere", 4, false, 30, 12}, {"every kind on a grid", 10, true, 40, 8},
+        {"every kind anywhere", 10, false, 30, 12},
+    };
+    for (const Case& c : cases)
+        for (int set = 0; set < c.sets; ++set) {
+            std::vector<std::unique_ptr<CZR_NuboObjectShape>> owned;
+            std::vector<CZR_NuboObject*> objects;
+            for (int i = 0; i < c.objects; ++i) {
+                const double x = c.grid ? (i % 8) * 10.0 : uniform(0, 150);
+                const double y = c.grid ? (i / 8) * 10.0 : uniform(0, 150);
+                owned.push_back(make(static_cast<int>(random() % c.kinds), x, y));
+                objects.push_back(owned.back().get());
+            }
+            ClipperPaths closed, open;
+            const bool plainUnited = PlainFold(objects, closed, open);
+            ClipperPaths expected = closed;
+            expected.insert(expected.end(), open.begin(), open.end());
+            ClipperPathOptions options;
+            options.refitCurves = 0;
+            std::unique_ptr<CZR_NuboObjectShape> united = UnionObjects(objects, options);
+            // Two points to begin with leave Clipper nothing to unite: no result, as plainly.
+            if (!plainUnited) {
+                EXPECT_EQ(nullptr, united) << c.name << ", set " << set;
+                continue;
+            }
+            ASSERT_NE(nullptr, united) << c.name;
+            EXPECT_EQ(expected, PathsOf(*united)) << c.name << ", set " << set;
+
+            // The offset's fold: the same polygons, simplified and cleaned.
+            ClipperPaths simplified, cleaned, foldClosed, foldOpen;
+            ClipperLib::SimplifyPolygons(closed, simplified, ClipperLib::pftEvenOdd);
+            ClipperLib::CleanPolygons(simplified, cleaned, 1.415);
+            std::vector<uint32_t> fonts;
+            ASSERT_TRUE(UnionObjectsToClipperPaths(objects, options, foldClosed, foldOpen, fonts)) << c.name;
+            EXPECT_EQ(cleaned, foldClosed) << c.name << ", set " << set;
+            EXPECT_EQ(open, foldOpen) << c.name << ", set " << set;
+        }
+}
+
 TEST(ClipperBridge, SimplifiesAnObjectInPlace)
 {
     // A bow tie crossing itself becomes two triangles.
