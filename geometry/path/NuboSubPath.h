@@ -126,6 +126,9 @@ public:
     // kMaxFlattenPoints points; the others return none or false then.
     double FlattenToNodes(NodeVector& out, bool subdivideLines, double scale, double step) const;
     bool FlattenBaseToNodes(NodeVector& out, double scale, double step) const;
+    // The points FlattenToNodes (lines not subdivided) or, with base, FlattenBaseToNodes would
+    // make, as bare points; false, nothing appended, where those fail.
+    bool FlattenToPoints(std::vector<PointD>& out, bool base, double scale, double step) const;
     std::unique_ptr<CZR_NuboSubPath> FlattenCopy(double step, double scale) const;
     std::unique_ptr<CZR_NuboSubPath> FlattenBaseEvenly(double step, double scale) const;
     bool Flatten(double step, double scale, bool subdivideLines);

@@ -5,6 +5,7 @@
 #include "geometry/path/SegmentWalk.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -100,8 +101,10 @@ double SampleNodeCubic(const NodeVector& nodes, size_t i, bool base, double step
     return length;
 }
 
-// The walk of FlattenToNodes and FlattenBaseToNodes.
-double FlattenWalk(const NodeVector& nodes, bool base, bool subdivideLines, double scale, double step, NodeVector& out)
+// The walk of FlattenToNodes, FlattenBaseToNodes and FlattenToPoints; Out is a vector of nodes or
+// of points.
+template <class Out>
+double FlattenWalk(const NodeVector& nodes, bool base, bool subdivideLines, double scale, double step, Out& out)
 {
     const size_t first = FirstAnchorIndex(nodes);
     if (first == nodes.size())
@@ -110,10 +113,12 @@ double FlattenWalk(const NodeVector& nodes, bool base, bool subdivideLines, doub
     const size_t before = out.size();
     SampleBudget budget;
     auto emit = [&](const PointD& p) {
-        if (IsFinitePoint(p.x * scale, p.y * scale))
+        if (!IsFinitePoint(p.x * scale, p.y * scale))
+            budget.exceeded = true; // a scaled point overflowed: give up as a whole
+        else if constexpr (std::is_same_v<Out, NodeVector>)
             out.push_back(MakeFlatNode(p, scale));
         else
-            budget.exceeded = true; // a scaled point overflowed: give up as a whole
+            out.push_back(PointD{p.x * scale, p.y * scale});
     };
     emit(last);
     double total = 0.0;
@@ -165,6 +170,13 @@ bool CZR_NuboSubPath::FlattenBaseToNodes(NodeVector& out, double scale, double s
     if (!UsableStep(step, scale))
         return false;
     return FlattenWalk(m_nodes, true, false, scale, step, out) >= 0.0;
+}
+
+bool CZR_NuboSubPath::FlattenToPoints(std::vector<PointD>& out, bool base, double scale, double step) const
+{
+    if (!UsableStep(step, scale))
+        return false;
+    return FlattenWalk(m_nodes, base, false, scale, step, out) >= 0.0;
 }
 
 namespace {

@@ -435,16 +435,15 @@ bool SubPathToClipperPath(const CZR_NuboSubPath& subPath, ClipperPath& path, con
     for (const auto& node : subPath.Nodes())
         if (options.flattenBase ? !IsFinitePoint(node->baseX, node->baseY) : !IsFinitePoint(node->x, node->y))
             return false;
-    NodeVector flat;
-    const bool flattened = options.flattenBase
-                               ? subPath.FlattenBaseToNodes(flat, kClipperScale, kFlattenStep)
-                               : subPath.FlattenToNodes(flat, false, kClipperScale, kFlattenStep) >= 0.0;
-    if (!flattened)
+    // Bare points: a node object per point costs an allocation each, and every object of a
+    // boolean is converted.
+    std::vector<PointD> flat;
+    if (!subPath.FlattenToPoints(flat, options.flattenBase != 0, kClipperScale, kFlattenStep))
         return false;
     path.reserve(flat.size());
-    for (const auto& node : flat) {
+    for (const PointD& node : flat) {
         IntPoint point;
-        if (!RoundCoordinate(node->x, point.X) || !RoundCoordinate(node->y, point.Y)) {
+        if (!RoundCoordinate(node.x, point.X) || !RoundCoordinate(node.y, point.Y)) {
             path.clear();
             return false;
         }

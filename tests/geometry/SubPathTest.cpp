@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace unity_SubPathTest {
 
@@ -441,6 +442,48 @@ TEST(SubPathTest, FlattenToNodes)
     arch->FlattenToNodes(out, false, 100.0, 10);
     EXPECT_EQ(out.back()->x, 10000); // scaled after the comparisons
     EXPECT_EQ(out.back()->baseX, 10000);
+}
+
+TEST(SubPathTest, FlattenToPointsGivesTheFlatNodesPoints)
+{
+    auto moved = Arch();
+    // The current pairs move away from the base pairs, so the two walks differ.
+    for (const auto& node : moved->Nodes()) {
+        node->x = node->baseX * 1.5 + 7;
+        node->y = node->baseY * 0.5 - 3;
+    }
+    auto lines = Polyline({{0, 0}, {0.4, 0.4}, {10, 0}, {10, 0}, {-5, 20}});
+    auto mixed = Polyline({{0, 0}, {40, 0}});
+    mixed->CubicTo(60, 10, 60, 30, 40, 40);
+    mixed->LineTo(0, 40);
+    struct Case {
+        const char* name;
+        const CZR_NuboSubPath* sp;
+        double scale, step;
+    } cases[] = {
+        {"lines, points within 0.5 skipped", lines.get(), 100.0, 0.4},
+        {"arch", moved.get(), 100.0, 0.4},
+        {"lines and a cubic", mixed.get(), 1.0, 3.0},
+    };
+    for (const Case& c : cases)
+        for (bool base : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (base ? ", base pairs" : ", current pairs"));
+            NodeVector nodes;
+            ASSERT_TRUE(base ? c.sp->FlattenBaseToNodes(nodes, c.scale, c.step)
+                             : c.sp->FlattenToNodes(nodes, false, c.scale, c.step) >= 0.0);
+            std::vector<PointD> points{{1, 2}}; // appended to
+            ASSERT_TRUE(c.sp->FlattenToPoints(points, base, c.scale, c.step));
+            ASSERT_EQ(nodes.size() + 1, points.size());
+            for (size_t i = 0; i < nodes.size(); ++i) {
+                EXPECT_EQ(nodes[i]->x, points[i + 1].x);
+                EXPECT_EQ(nodes[i]->y, points[i + 1].y);
+            }
+        }
+    // Where the node walks fail, nothing is appended.
+    std::vector<PointD> points;
+    EXPECT_FALSE(moved->FlattenToPoints(points, false, 1.0, 0.0));
+    EXPECT_FALSE(moved->FlattenToPoints(points, true, 1e307, 10.0));
+    EXPECT_TRUE(points.empty());
 }
 
 TEST(SubPathTest, FlatteningRefusesStepsThatCannotEnd)
