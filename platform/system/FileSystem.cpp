@@ -299,6 +299,18 @@ int GetStreamStatus(FILE* file, FileStatus& status)
     return 0;
 }
 
+int GetFileStatus(const std::string& path, FileStatus& status)
+{
+    if (path.empty())
+        return ENOENT;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return ErrnoOr(EIO);
+    status.regular = S_ISREG(st.st_mode);
+    status.size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    return 0;
+}
+
 int ListDirectory(const std::string& path, std::vector<std::string>& names)
 {
     if (path.empty())

@@ -50,6 +50,8 @@ struct FileStatus {
 };
 // What the file behind an open stream is.
 int GetStreamStatus(FILE* file, FileStatus& status);
+// What the file at path is (symbolic links followed).
+[[nodiscard]] int GetFileStatus(const std::string& path, FileStatus& status);
 
 // Entry names of a folder without "." and "..", in the order the file system gives them.
 [[nodiscard]] int ListDirectory(const std::string& path, std::vector<std::string>& names);

@@ -501,6 +501,13 @@ bool CZR_UndoAction_Nubo::ChangesNothing() const
 {
     if (!(m_flags & kPageSnapshot) || m_itemsAdded > 0 || m_failed || m_undoFile.IsEmpty() || m_redoFile.IsEmpty())
         return false;
+    // Snapshots of different sizes differ; only equal sizes are worth reading.
+    nubo::system::FileStatus undoStatus;
+    nubo::system::FileStatus redoStatus;
+    if (nubo::system::GetFileStatus(Native(m_undoFile), undoStatus) == 0 &&
+        nubo::system::GetFileStatus(Native(m_redoFile), redoStatus) == 0 && undoStatus.regular &&
+        redoStatus.regular && undoStatus.size != redoStatus.size)
+        return false;
     std::unique_ptr<uint8_t[]> before;
     std::unique_ptr<uint8_t[]> after;
     size_t beforeSize = 0;

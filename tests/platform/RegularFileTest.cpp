@@ -163,6 +163,32 @@ TEST(RegularFile, TheFileSystemReadersRefuseWhatIsNoRegularFile)
     }
 }
 
+TEST(RegularFile, TheStatusOfAPathTellsItsKindAndSizeWithoutOpeningIt)
+{
+    const FileCases cases(TestFolder(), kContent, kCap);
+    for (const FileCaseRow& row : cases.Rows()) {
+        SCOPED_TRACE(row.name);
+        nubo::system::FileStatus status;
+        const int result = nubo::system::GetFileStatus(row.path.string(), status);
+        if (row.kind == FileCase::DanglingLink) {
+            EXPECT_EQ(result, ENOENT);
+            continue;
+        }
+        // A FIFO is looked at, never opened, so nothing blocks.
+        ASSERT_EQ(result, 0);
+        const bool regular = row.kind == FileCase::Regular || row.kind == FileCase::Link ||
+                             row.kind == FileCase::Empty || row.kind == FileCase::OverCap ||
+                             row.kind == FileCase::Unreadable;
+        EXPECT_EQ(status.regular, regular);
+        if (row.kind == FileCase::Regular || row.kind == FileCase::Link)
+            EXPECT_EQ(status.size, kContent.size());
+        if (row.kind == FileCase::OverCap)
+            EXPECT_EQ(status.size, kCap + 1);
+    }
+    nubo::system::FileStatus status;
+    EXPECT_EQ(nubo::system::GetFileStatus("", status), ENOENT);
+}
+
 TEST(OutputFile, ANewFileNeverTakesANameThatIsThereAndTheLinkNeverReplaces)
 {
     const fs::path folder = TestFolder();
