@@ -89,6 +89,7 @@ uint32_t BooleanCommandFlags(bool autoSimplify)
 void CZR_NuboWorkspaceUI::RunBoolean(unsigned label, int kind)
 {
     CZR_NuboObject* result = nullptr;
+    const int editsBefore = m_editsSinceSave;
     const bool pushed = RunEditStep({label, 1, true, false}, [&result, kind](CZR_NuboPage& page) {
         page.NumberObjects();
         CZR_NuboObjectUtilsBoolOp operation;
@@ -129,8 +130,12 @@ void CZR_NuboWorkspaceUI::RunBoolean(unsigned label, int kind)
     UpdateObjectMenus(true, &selection);
     UpdatePathMenus(true, &selection);
     RedrawCanvas(0);
-    RefreshLayersPanel(false);
-    UpdatePropertySections();
+    // The history counts a step it keeps as an edit and then shows the page in the layers and
+    // properties panels; only a step it found to change nothing leaves them to be refreshed here.
+    if (m_editsSinceSave == editsBefore) {
+        RefreshLayersPanel(false);
+        UpdatePropertySections();
+    }
 }
 
 void CZR_NuboWorkspaceUI::Union()
