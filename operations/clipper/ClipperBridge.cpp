@@ -60,10 +60,6 @@ bool IsStrictlyConvex(const ClipperPath& path)
     if (n < 3)
         return false;
     int turn = 0;
-    int xFlips = 0;
-    int yFlips = 0;
-    int lastDx = 0;
-    int lastDy = 0;
     for (size_t i = 0; i < n; ++i) {
         const IntPoint& a = path[i];
         const IntPoint& b = path[(i + 1) % n];
@@ -77,43 +73,29 @@ bool IsStrictlyConvex(const ClipperPath& path)
             turn = sign;
         else if (sign != turn)
             return false;
-        // A polygon that turns one way all along winds once when its edges change their x and
-        // their y direction twice each; a star drawn in one stroke changes them more often.
-        const int dx = b.X > a.X ? 1 : b.X < a.X ? -1 : 0;
-        const int dy = b.Y > a.Y ? 1 : b.Y < a.Y ? -1 : 0;
-        if (dx != 0) {
-            if (lastDx != 0 && dx != lastDx)
-                ++xFlips;
-            lastDx = dx;
-        }
-        if (dy != 0) {
-            if (lastDy != 0 && dy != lastDy)
-                ++yFlips;
-            lastDy = dy;
-        }
     }
-    // The flips counted around the corner from the last edge back to the first.
-    for (size_t i = 0; i < n; ++i) {
-        const IntPoint& a = path[i];
-        const IntPoint& b = path[(i + 1) % n];
-        const int dx = b.X > a.X ? 1 : b.X < a.X ? -1 : 0;
-        if (dx != 0) {
-            if (dx != lastDx)
-                ++xFlips;
-            break;
+    // A polygon that turns one way all along winds once when its edges change their x and their y
+    // direction twice each, going once around; a star drawn in one stroke changes them more often.
+    auto changesAround = [&path, n](auto coordinate) {
+        int first = 0;
+        int last = 0;
+        int changes = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const cInt from = coordinate(path[i]);
+            const cInt to = coordinate(path[(i + 1) % n]);
+            const int direction = to > from ? 1 : to < from ? -1 : 0;
+            if (direction == 0)
+                continue;
+            if (first == 0)
+                first = direction;
+            else if (direction != last)
+                ++changes;
+            last = direction;
         }
-    }
-    for (size_t i = 0; i < n; ++i) {
-        const IntPoint& a = path[i];
-        const IntPoint& b = path[(i + 1) % n];
-        const int dy = b.Y > a.Y ? 1 : b.Y < a.Y ? -1 : 0;
-        if (dy != 0) {
-            if (dy != lastDy)
-                ++yFlips;
-            break;
-        }
-    }
-    return xFlips == 2 && yFlips == 2;
+        return changes + (first != last ? 1 : 0);
+    };
+    return changesAround([](const IntPoint& p) { return p.X; }) == 2 &&
+           changesAround([](const IntPoint& p) { return p.Y; }) == 2;
 }
 
 // The fold of the multi-object unions: the first object's simplified polygons and lines, then one

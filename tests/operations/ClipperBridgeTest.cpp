@@ -279,7 +279,7 @@ TEST(ClipperBridge, UnionFoldGivesThePlainFoldsOutlines)
 {
     // Convex outlines (squares, turned rectangles, polygons, triangles, circles) drawn either way
     // round and from any corner, beside outlines that need Clipper's simplification (a bow tie, a
-    // square written twice, a ring, a concave L, a point) and open lines.
+    // square written twice, a ring, a concave L, a point, a star) and open lines.
     std::mt19937 random(1234);
     auto uniform = [&random](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
     auto make = [&](int kind, double x, double y) -> std::unique_ptr<CZR_NuboObjectShape> {
@@ -318,6 +318,10 @@ TEST(ClipperBridge, UnionFoldGivesThePlainFoldsOutlines)
         case 8:
             xy = {x, y, x, y, x, y};
             break;
+        case 9: // a five-pointed star in one stroke: every corner turns the same way, twice round
+            for (int k = 0; k < 5; ++k)
+                xy.insert(xy.end(), {x + w * std::cos(turn + k * 2.5132741), y + w * std::sin(turn + k * 2.5132741)});
+            break;
         default: {
             auto line = std::make_unique<CZR_NuboObjectShape>();
             auto subPath = std::make_unique<CZR_NuboSubPath>();
@@ -348,8 +352,8 @@ TEST(ClipperBridge, UnionFoldGivesThePlainFoldsOutlines)
         int objects, sets;
     } cases[] = {
         {"grid of squares", 1, true, 60, 1},      {"convex outlines on a grid", 4, true, 40, 8},
-        {"convex outlines anywhere", 4, false, 30, 12}, {"every kind on a grid", 10, true, 40, 8},
-        {"every kind anywhere", 10, false, 30, 12},
+        {"convex outlines anywhere", 4, false, 30, 12}, {"every kind on a grid", 11, true, 40, 8},
+        {"every kind anywhere", 11, false, 30, 12},
     };
     for (const Case& c : cases)
         for (int set = 0; set < c.sets; ++set) {
