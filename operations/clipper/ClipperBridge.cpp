@@ -154,10 +154,12 @@ private:
             m_clipper.AddPaths(m_accumulatedOpen, ptSubject, false);
             m_clipper.AddPaths(m_objectOpen, ptSubject, false);
             m_clipper.AddPaths(m_objectClosed, ptClip, true);
-            if (!m_clipper.Execute(ctUnion, m_tree, pftEvenOdd, pftEvenOdd))
-                return false;
             m_accumulatedClosed.clear();
             m_accumulatedOpen.clear();
+            // Clipper answers false when it finds no edge at all (the objects so far are points):
+            // their union is empty, and the objects after them still count.
+            if (!m_clipper.Execute(ctUnion, m_tree, pftEvenOdd, pftEvenOdd))
+                return true;
             ClosedPathsFromPolyTree(m_tree, m_accumulatedClosed);
             OpenPathsFromPolyTree(m_tree, m_accumulatedOpen);
             return true;

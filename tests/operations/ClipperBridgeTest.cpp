@@ -210,6 +210,15 @@ TEST(ClipperBridge, UnitesObjectsOneAtATime)
     union3->GetFillColor(fill);
     EXPECT_EQ(0x123456u, fill);
     EXPECT_EQ(nullptr, UnionObjects({a.get()}, options));
+    // Objects that are only points to begin with unite to nothing, and the objects after them
+    // still make the union.
+    auto dot = MakePolyline({5, 5, 5, 5}, true);
+    auto otherDot = MakePolyline({9, 9, 9, 9}, true);
+    std::unique_ptr<CZR_NuboObjectShape> afterDots =
+        UnionObjects({dot.get(), otherDot.get(), a.get(), b.get()}, options);
+    ASSERT_NE(nullptr, afterDots);
+    EXPECT_EQ(1u, afterDots->OwnPathList().Count());
+    EXPECT_NEAR(17500, AreaOf(*afterDots), 1e-6);
 
     // The same fold as integer paths: closed simplified and cleaned, fonts appended as they come.
     ClipperPaths closed{PathOf({1, 1, 2, 2})}, open{PathOf({5, 5, 6, 6})};
@@ -228,8 +237,8 @@ TEST(ClipperBridge, UnitesObjectsOneAtATime)
 namespace {
 
 // The union fold done plainly: every object converted and simplified by Clipper, then one new
-// Clipper and tree per step. False when a step finds nothing at all to unite.
-bool PlainFold(const std::vector<CZR_NuboObject*>& objects, ClipperPaths& closed, ClipperPaths& open)
+// Clipper and tree per step; a step that finds nothing at all to unite leaves nothing.
+void PlainFold(const std::vector<CZR_NuboObject*>& objects, ClipperPaths& closed, ClipperPaths& open)
 {
     ClipperPathOptions options;
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -247,14 +256,13 @@ bool PlainFold(const std::vector<CZR_NuboObject*>& objects, ClipperPaths& closed
         clipper.AddPaths(objectOpen, ClipperLib::ptSubject, false);
         clipper.AddPaths(simplified, ClipperLib::ptClip, true);
         ClipperLib::PolyTree tree;
-        if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
-            return false;
         closed.clear();
         open.clear();
+        if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
+            continue;
         ClipperLib::ClosedPathsFromPolyTree(tree, closed);
         ClipperLib::OpenPathsFromPolyTree(tree, open);
     }
-    return true;
 }
 
 // The shape's sub-paths back as integer paths, in order.
@@ -366,17 +374,12 @@ TEST(ClipperBridge, UnionFoldGivesThePlainFoldsOutlines)
                 objects.push_back(owned.back().get());
             }
             ClipperPaths closed, open;
-            const bool plainUnited = PlainFold(objects, closed, open);
+            PlainFold(objects, closed, open);
             ClipperPaths expected = closed;
             expected.insert(expected.end(), open.begin(), open.end());
             ClipperPathOptions options;
             options.refitCurves = 0;
             std::unique_ptr<CZR_NuboObjectShape> united = UnionObjects(objects, options);
-            // Two points to begin with leave Clipper nothing to unite: no result, as plainly.
-            if (!plainUnited) {
-                EXPECT_EQ(nullptr, united) << c.name << ", set " << set;
-                continue;
-            }
             ASSERT_NE(nullptr, united) << c.name;
             EXPECT_EQ(expected, PathsOf(*united)) << c.name << ", set " << set;
 
