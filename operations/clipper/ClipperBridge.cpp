@@ -370,12 +370,13 @@ bool ClipperUnionStep(ClipperPaths& accumulatedClosed, ClipperPaths& accumulated
         clipper.AddPaths(objectOpen, ptSubject, false);
         clipper.AddPaths(objectClosed, ptClip, true);
         PolyTree tree;
-        if (!clipper.Execute(ctUnion, tree, pftEvenOdd, pftEvenOdd))
-            return false;
         ClipperPaths closed;
         ClipperPaths open;
-        ClosedPathsFromPolyTree(tree, closed);
-        OpenPathsFromPolyTree(tree, open);
+        // No edge at all (points only): the union is empty, as in the fold.
+        if (clipper.Execute(ctUnion, tree, pftEvenOdd, pftEvenOdd)) {
+            ClosedPathsFromPolyTree(tree, closed);
+            OpenPathsFromPolyTree(tree, open);
+        }
         accumulatedClosed.swap(closed);
         accumulatedOpen.swap(open);
         return true;

@@ -118,7 +118,8 @@ bool ClipperBooleanPaths(int32_t code, const ClipperPaths& aClosed, const Clippe
                          const ClipperPaths& bClosed, const ClipperPaths& bOpen, ClipperPaths& outClosed,
                          ClipperPaths& outOpen);
 // One fold step of the unions: subject accumulated polygons and lines plus the object's lines,
-// clip the object's simplified polygons; the accumulated sets are replaced by the result.
+// clip the object's simplified polygons; the accumulated sets are replaced by the result (empty
+// when there is no edge at all).
 bool ClipperUnionStep(ClipperPaths& accumulatedClosed, ClipperPaths& accumulatedOpen, const ClipperPaths& objectClosed,
                       const ClipperPaths& objectOpen);
 // Clipper's offset of the polygons (closed ends) and lines (butt ends) by delta integer units with

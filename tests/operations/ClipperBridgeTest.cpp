@@ -219,6 +219,9 @@ TEST(ClipperBridge, UnitesObjectsOneAtATime)
     ASSERT_NE(nullptr, afterDots);
     EXPECT_EQ(1u, afterDots->OwnPathList().Count());
     EXPECT_NEAR(17500, AreaOf(*afterDots), 1e-6);
+    ClipperPaths pointClosed{PathOf({5, 5})}, pointOpen;
+    EXPECT_TRUE(ClipperUnionStep(pointClosed, pointOpen, {ClipperPath{}}, {}));
+    EXPECT_TRUE(pointClosed.empty());
 
     // The same fold as integer paths: closed simplified and cleaned, fonts appended as they come.
     ClipperPaths closed{PathOf({1, 1, 2, 2})}, open{PathOf({5, 5, 6, 6})};
