@@ -86,6 +86,23 @@ bool CZR_NuboPathList::RefitCurves()
         for (const auto& node : dense->Nodes())
             run.push_back({node->x, node->y});
         dense.reset();
+        // The even samples leave out a closing stretch shorter than their spacing, so a closed
+        // outline's run can stop just short of its start. Fitted so, the outline would stay closed
+        // with its ends apart, and every reader of a project file closes such an outline with a
+        // line back to the start: a reopened page, undo snapshot or auto-save would come back
+        // with one node more than the page it was written from. The fit ends where it starts.
+        if (subPath->closed && run.size() > 1) {
+            const PointD start = run.front();
+            PointD& end = run.back();
+            if (end.x != start.x || end.y != start.y) {
+                constexpr double kSampleGap = 0.1; // what the even samples may skip
+                if (run.size() > 2 && std::fabs(end.x - start.x) <= kSampleGap &&
+                    std::fabs(end.y - start.y) <= kSampleGap)
+                    end = start;
+                else
+                    run.push_back(start);
+            }
+        }
         std::unique_ptr<CZR_NuboSubPath> fitted = fitter.FitPolyline(0.2, run);
         if (fitted)
             subPath->ReplaceNodes(fitted->ReleaseNodes());

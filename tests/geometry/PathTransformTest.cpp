@@ -276,6 +276,56 @@ TEST(PathTransformTest, RefitCurvesFollowsTheBaseOutline)
     EXPECT_EQ(square->FirstNode()->x, 300);
 }
 
+// A closed outline comes out of the fit ending on its start, also where the even samples stop
+// short of it: a reader of the outline would otherwise close it with a line of its own.
+TEST(PathTransformTest, RefitCurvesEndsAClosedOutlineOnItsStart)
+{
+    struct Case {
+        const char* name;
+        void (*build)(CZR_NuboSubPath&);
+    } cases[] = {
+        {"a closing side shorter than the sample spacing",
+         [](CZR_NuboSubPath& s) {
+             s.MoveTo(0, 0);
+             s.LineTo(100, 0);
+             s.LineTo(100, 100);
+             s.LineTo(0, 100);
+             s.LineTo(0, 0.02);
+             s.Close();
+         }},
+        {"a closing curve whose last samples fall short of its end",
+         [](CZR_NuboSubPath& s) {
+             s.MoveTo(10, 0);
+             s.LineTo(15, 0);
+             s.CubicTo(17, 2.5, 13, 6, 10, 0);
+             s.Close();
+         }},
+        {"a closing line longer than the sample gap",
+         [](CZR_NuboSubPath& s) {
+             s.MoveTo(0, 0);
+             s.CubicTo(30, 60, 70, 60, 100, 0);
+             s.LineTo(50, -0.5);
+             s.closed = 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZR_NuboPathList list;
+        auto* outline = new CZR_NuboSubPath();
+        c.build(*outline);
+        list.AddSubPath(outline);
+        ASSERT_TRUE(list.RefitCurves());
+        ASSERT_TRUE(outline->closed);
+        const CZR_NuboPathNode* first = outline->FirstAnchor();
+        const CZR_NuboPathNode* last = outline->LastAnchor();
+        ASSERT_TRUE(first && last && first != last);
+        EXPECT_EQ(last->x, first->x);
+        EXPECT_EQ(last->y, first->y);
+        EXPECT_EQ(last->baseX, first->baseX);
+        EXPECT_EQ(last->baseY, first->baseY);
+    }
+}
+
 } // namespace
 
 } // namespace unity_PathTransformTest
