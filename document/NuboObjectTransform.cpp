@@ -193,6 +193,17 @@ void CZR_NuboObject::Transform(const CZR_Matrix2D& matrix, uint32_t flags)
         }
         m_matrix = CZR_Matrix2D();
         ResetSideMatrices();
+        // A shadow is grown from the outline at its size in the object's own units, and the
+        // matrices then carry it along: frozen as shown, a scaled object's shadow would keep
+        // the scaled width, while the same object read back (a saved project, an undo
+        // snapshot) grows it from the frozen outline at the full size. It is grown again here.
+        if (!(flags & kMatrixBookkeepingOnly) && m_extras && m_extras->shadowObject &&
+            (m_style == kStyleShadow || m_style == kStyleShadowBlackout)) {
+            m_extras->shadowObject.reset();
+            BuildShadow();
+            if (m_style == kStyleShadowBlackout)
+                ApplyBlackout(true);
+        }
     } else {
         const CZR_Matrix2D product = MultiplyMatrix3x3(m_matrix, matrix);
         if (!(flags & kMatrixBookkeepingOnly)) {

@@ -3,6 +3,8 @@
 #include "core/Gradient.h"
 #include "document/LineStyle.h"
 #include "document/PenLibrary.h"
+#include "geometry/math/Matrix2D.h"
+#include "geometry/path/NuboPathList.h"
 #include "tests/document/NuboObjectTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +182,43 @@ TEST(NuboObjectAppearance, StyleSettersFollowTheirRules)
     shape.GetShadowType(type);
     EXPECT_EQ(type, kShadowPointed);
     EXPECT_EQ(GetObjectChangeCounter(), before + 1);
+}
+
+// A shadow grows the outline by its size in the object's own units and then takes the object's
+// matrices. Freezing the matrices into the outline grows it again at the full size, as an object
+// read back with the frozen outline would: a saved or restored page looks as the page did.
+TEST(NuboObjectAppearance, FreezingTheMatrixGrowsTheShadowAsAnObjectReadBack)
+{
+    struct Case {
+        const char* name;
+        int32_t style;
+        double scale;
+    } cases[] = {
+        {"shadow, scaled down", kStyleShadow, 0.25},
+        {"shadow, scaled up", kStyleShadow, 3.0},
+        {"shadow and blackout", kStyleShadowBlackout, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shape = MakeRectangle(1, 1, 2, 2);
+        shape->SetStyle(c.style, true);
+        shape->Scale(c.scale, c.scale, kMatrixCommit);
+        ASSERT_NE(shape->GetShadowObject(), nullptr);
+        shape->Transform(CZR_Matrix2D(), kMatrixFreeze);
+        ASSERT_NE(shape->GetShadowObject(), nullptr);
+
+        // The same outline and style, as a reader builds them.
+        auto read = std::make_unique<TestShape>();
+        read->OwnPathList().AppendCopies(&shape->OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
+        read->SetStyle(c.style, true);
+        ASSERT_NE(read->GetShadowObject(), nullptr);
+        const PathBox frozen = shape->GetShadowObject()->OwnPathList().OutlineBox();
+        const PathBox fresh = read->GetShadowObject()->OwnPathList().OutlineBox();
+        EXPECT_NEAR(frozen.minX, fresh.minX, 1e-9);
+        EXPECT_NEAR(frozen.minY, fresh.minY, 1e-9);
+        EXPECT_NEAR(frozen.maxX, fresh.maxX, 1e-9);
+        EXPECT_NEAR(frozen.maxY, fresh.maxY, 1e-9);
+    }
 }
 
 TEST(NuboObjectAppearance, CopyAppearanceByFlags)
