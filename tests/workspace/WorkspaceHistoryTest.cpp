@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -338,6 +339,10 @@ TEST_F(WorkspaceHistoryTest, StepsOnShadowedObjectsAreSavedAndUndoneExactly)
         headless->ScriptDialog(870, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
         window->ShowPathOffsetDialog();
     };
+    auto wave = [this]() {
+        headless->ScriptDialog(809, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
+        window->ShowWave();
+    };
     struct Case {
         const char* name;
         bool text;
@@ -345,6 +350,7 @@ TEST_F(WorkspaceHistoryTest, StepsOnShadowedObjectsAreSavedAndUndoneExactly)
     } cases[] = {
         {"a shadow on a typed text", true, {shadow}},
         {"an offset of a shadowed box", false, {shadow, offset}},
+        {"a wave over a shadowed text", true, {shadow, wave}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -442,13 +448,50 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
 
 // Random sequences of commands on an imported group and drawn boxes, the project saved before and
 // after every step: undo gives back the save from before the step and redo the save from after it,
-// exactly, and a command that records no step leaves the project as it was. NUBO_UNDO_SEQUENCES
-// asks for more sequences than the suite's 20.
+// exactly, and a command that records no step leaves the project as it was. For runs by hand:
+// NUBO_UNDO_SEQUENCES asks for more sequences than the suite's 20, NUBO_UNDO_SEED for other ones,
+// and NUBO_UNDO_MISSES names a folder where each miss is logged and its saves written, the run
+// going on to the end and reporting its counts instead of stopping at the first.
 TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
 {
     int sequences = 20;
     if (const char* asked = std::getenv("NUBO_UNDO_SEQUENCES"))
         sequences = std::max(1, std::atoi(asked));
+    uint32_t firstSeed = 1000;
+    if (const char* asked = std::getenv("NUBO_UNDO_SEED"))
+        firstSeed = static_cast<uint32_t>(std::strtoul(asked, nullptr, 10));
+    fs::path missFolder;
+    if (const char* asked = std::getenv("NUBO_UNDO_MISSES"); asked && *asked) {
+        missFolder = asked;
+        fs::create_directories(missFolder);
+    }
+    const bool keepGoing = !missFolder.empty();
+    int misses = 0;
+    uint32_t seed = firstSeed;
+    const std::string* stepBefore = nullptr;
+    // Under NUBO_UNDO_MISSES: the miss logged with its sequence's seed, the saves it compared and
+    // the save from before the step.
+    auto miss = [&](const std::string& what, const std::string& trail, const std::string& expected,
+                    const std::string& got) {
+        ++misses;
+        const std::string stem = "miss" + std::to_string(misses) + "-" + what;
+        std::ofstream(missFolder / (stem + "-expected.xml"), std::ios::binary) << expected;
+        std::ofstream(missFolder / (stem + "-got.xml"), std::ios::binary) << got;
+        if (stepBefore)
+            std::ofstream(missFolder / (stem + "-before.xml"), std::ios::binary) << *stepBefore;
+        size_t at = 0;
+        while (at < expected.size() && at < got.size() && expected[at] == got[at])
+            ++at;
+        const size_t from = at < 120 ? 0 : at - 120;
+        std::ofstream(missFolder / "misses.txt", std::ios::app)
+            << stem << " (seed " << seed << "): " << trail << "\n  expected ..." << expected.substr(from, 240) << "\n  got      ..."
+            << got.substr(from, 240) << "\n";
+        std::fprintf(stderr, "%s (seed %u): %s\n", stem.c_str(), seed, trail.c_str());
+    };
+    long undoExact = 0;
+    long redoExact = 0;
+    long emptySteps = 0;
+    long changesWithoutStep = 0;
     struct Command {
         const char* name;
         std::function<void(CZR_NuboWorkspaceDialog&)> run;
@@ -671,7 +714,8 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
         window.reset();
         window = std::make_unique<CZR_NuboWorkspaceDialog>();
         ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
-        std::mt19937 random(static_cast<uint32_t>(1000 + sequence));
+        seed = firstSeed + static_cast<uint32_t>(sequence);
+        std::mt19937 random(seed);
         ASSERT_TRUE(ImportGroup());
         AddBox(40, 400, 60);
         AddBox(70, 430, 60);
@@ -699,6 +743,7 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
             auto last = [&]() { return history->GetAction(static_cast<size_t>(std::max(0, history->GetPosition() - 1))); };
             const CZR_UndoAction* lastBefore = history->GetPosition() > 0 ? last() : nullptr;
             const std::string before = Saved();
+            stepBefore = &before;
             ++commandsRun;
             command.run(*window);
             const std::string after = Saved();
@@ -708,21 +753,52 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
                 static const std::regex flags("<selection>[^]*?</selection>|(selected|visible|locked)=\"(true|false)\"|"
                                               "<preview data=\"[^\"]*\"");
                 const std::regex& masked = command.outsideHistory ? flags : selection;
-                EXPECT_EQ(std::regex_replace(after, masked, ""), std::regex_replace(before, masked, ""))
-                    << "a change without a step";
+                const std::string maskedAfter = std::regex_replace(after, masked, "");
+                const std::string maskedBefore = std::regex_replace(before, masked, "");
+                if (maskedAfter != maskedBefore) {
+                    ++changesWithoutStep;
+                    if (keepGoing)
+                        miss("unrecorded", trail, before, after);
+                    else
+                        EXPECT_EQ(maskedAfter, maskedBefore) << "a change without a step";
+                }
                 continue;
             }
             ++steps;
-            EXPECT_NE(after, before) << "a step that changed nothing";
+            if (after == before) {
+                ++emptySteps;
+                if (keepGoing)
+                    miss("empty", trail, before, after);
+                else
+                    ADD_FAILURE() << "a step that changed nothing";
+            }
             window->Undo();
-            ASSERT_EQ(Saved(), before) << "undo";
+            const std::string undone = Saved();
+            if (undone == before)
+                ++undoExact;
+            else if (keepGoing)
+                miss("undo", trail, before, undone);
+            else
+                ASSERT_EQ(undone, before) << "undo";
             window->Redo();
-            ASSERT_EQ(Saved(), after) << "redo";
+            const std::string redone = Saved();
+            if (redone == after)
+                ++redoExact;
+            else if (keepGoing)
+                miss("redo", trail, after, redone);
+            else
+                ASSERT_EQ(redone, after) << "redo";
         }
     }
     RecordProperty("sequences", sequences);
     RecordProperty("commands", static_cast<int>(commandsRun));
     RecordProperty("steps", static_cast<int>(steps));
+    if (keepGoing)
+        std::fprintf(stderr,
+                     "sequences %d from seed %u, commands %ld, recorded steps %ld: undo exact %ld, redo exact %ld, "
+                     "steps that changed nothing %ld, changes without a step %ld\n",
+                     sequences, firstSeed, commandsRun, steps, undoExact, redoExact, emptySteps, changesWithoutStep);
+    EXPECT_EQ(misses, 0) << "misses are listed in " << missFolder;
     EXPECT_GT(steps, sequences);
 }
 
