@@ -4,6 +4,46 @@
 #include "document/services/UndoRecorder.h"
 #include "operations/simplify/NuboSimplifiedCopy.h"
 
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboSubPath.h"
+
+#include <cmath>
+
+namespace {
+
+// Points of a refit that lie this close to the outline they replace (document units, about a
+// millionth of an inch) leave the outline as it was.
+constexpr double kUnchangedDistance = 1e-4;
+
+// Whether the refit copy is the leaf's own outline over again: the same sub-paths and nodes, each
+// point where the leaf has it within the distance. An outline already as simple as the tolerance
+// allows comes back so, moved only by the rounding of the fit, and is better left alone than
+// replaced by a copy no one could tell from it (which would make a step that changes nothing).
+bool SameOutline(const CZR_NuboPathList& own, const CZR_NuboPathList& refit)
+{
+    const auto& ownPaths = own.SubPaths();
+    const auto& refitPaths = refit.SubPaths();
+    if (ownPaths.size() != refitPaths.size())
+        return false;
+    for (size_t i = 0; i < ownPaths.size(); ++i) {
+        const CZR_NuboSubPath& a = *ownPaths[i];
+        const CZR_NuboSubPath& b = *refitPaths[i];
+        if (a.closed != b.closed || a.role != b.role || a.Nodes().size() != b.Nodes().size())
+            return false;
+        for (size_t n = 0; n < a.Nodes().size(); ++n) {
+            const CZR_NuboPathNode& p = *a.Nodes()[n];
+            const CZR_NuboPathNode& q = *b.Nodes()[n];
+            // The leaf keeps its outline in base points; the copy's current points become them.
+            if (p.kind != q.kind || p.nodeType != q.nodeType || !(std::fabs(p.baseX - q.x) <= kUnchangedDistance) ||
+                !(std::fabs(p.baseY - q.y) <= kUnchangedDistance))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 CZR_NuboShapeSet::CZR_NuboShapeSet() = default;
 
 CZR_NuboShapeSet::~CZR_NuboShapeSet() = default;
@@ -60,6 +100,8 @@ int32_t CZR_NuboShapeSet::Build(const NuboObjectList& objects, NuboUndoRecorder*
     }
     for (Pair& pair : m_pairs) {
         CZR_NuboPathList& outline = pair.leaf->OwnPathList();
+        if (SameOutline(outline, pair.copy->OwnPathList()))
+            continue;
         outline.Clear();
         outline.AppendCopies(&pair.copy->OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
         CZR_NuboObject* layer = pair.leaf->GetLayerObject();

@@ -417,13 +417,20 @@ TEST_F(WorkspaceHistoryTest, CancelledTransformDialogsLeaveTheProjectAsItWas)
 }
 
 // With nothing selected, commands that would copy the selection find nothing to do and leave no
-// step that Undo would spend on nothing.
+// step that Undo would spend on nothing; so does Simplify of an outline simplified already.
 TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
 {
     AddBox(40, 40, 60);
+    auto simplify = [this] {
+        headless->ScriptDialog(375, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
+        window->ShowSimplifyDialog();
+        EXPECT_EQ(headless->PendingScripts(), 0u) << "the dialog opens";
+    };
     struct Case {
         const char* name;
         std::function<void()> run;
+        // What the case starts from, made before the project is saved.
+        std::function<void()> prepare;
     } cases[] = {
         {"Duplicate Layer", [this] { window->OnBaseCommand(CZR_NuboLayersUI::kDuplicateLayer); }},
         {"Duplicate...",
@@ -432,12 +439,31 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
              window->ShowDuplicateDialog();
              EXPECT_EQ(headless->PendingScripts(), 0u) << "the dialog opens";
          }},
+        // Two sides bowed a little, as a wave leaves a box, and simplified once.
+        {"Simplify... of a simplified outline", simplify,
+         [&] {
+             auto shape = std::make_unique<CZR_NuboObjectShape>();
+             auto* outline = new CZR_NuboSubPath();
+             outline->MoveTo(40, 405);
+             outline->CubicTo(60, 407.4, 80, 409.7, 100, 411.7);
+             outline->LineTo(100, 471.7);
+             outline->CubicTo(80, 469.7, 60, 467.4, 40, 465);
+             outline->Close();
+             shape->OwnPathList().AddSubPath(outline);
+             CZR_NuboObject* added = shape.get();
+             ASSERT_TRUE(window->AddObjectToPage(std::move(shape), 0x80, 0, 0));
+             Page().GetSelection().DeselectAll();
+             Page().GetSelection().Select(added, false);
+             simplify();
+         }},
     };
     CZR_UndoManager_Nubo* history = window->GetUndoManager();
     ASSERT_TRUE(history);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Page().GetSelection().DeselectAll();
+        if (c.prepare)
+            c.prepare();
         const int position = history->GetPosition();
         const std::string before = Saved();
         c.run();
