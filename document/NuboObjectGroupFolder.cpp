@@ -107,6 +107,58 @@ void CZR_NuboObjectGroupFolder::ApplyMatrix(const CZR_Matrix2D& matrix, uint32_t
     UpdateBoxesAfterChildren(flags);
 }
 
+void CZR_NuboObjectGroupFolder::FlipHorizontal(bool aboutLine, double x)
+{
+    if (!m_children.empty())
+        CZR_NuboObjectGroup_Base::FlipHorizontal(aboutLine, x);
+}
+
+void CZR_NuboObjectGroupFolder::FlipVertical(bool aboutLine, double y)
+{
+    if (!m_children.empty())
+        CZR_NuboObjectGroup_Base::FlipVertical(aboutLine, y);
+}
+
+void CZR_NuboObjectGroupFolder::Move(double dx, double dy, uint32_t flags)
+{
+    if (!m_children.empty())
+        CZR_NuboObjectGroup_Base::Move(dx, dy, flags);
+}
+
+void CZR_NuboObjectGroupFolder::MoveFull(double dx, double dy, uint32_t flags)
+{
+    if (!m_children.empty())
+        CZR_NuboObjectGroup_Base::MoveFull(dx, dy, flags);
+}
+
+void CZR_NuboObjectGroupFolder::RotateAbout(double degreesA, double degreesB, uint32_t flags)
+{
+    if (!m_children.empty())
+        CZR_NuboObjectGroup_Base::RotateAbout(degreesA, degreesB, flags);
+}
+
+void CZR_NuboObjectGroupFolder::Scale(double sx, double sy, uint32_t flags)
+{
+    if (!m_children.empty())
+        CZR_NuboObjectGroup_Base::Scale(sx, sy, flags);
+}
+
+void CZR_NuboObjectGroupFolder::ScaleFull(double sx, double sy, uint32_t flags)
+{
+    if (!m_children.empty())
+        CZR_NuboObjectGroup_Base::ScaleFull(sx, sy, flags);
+}
+
+bool CZR_NuboObjectGroupFolder::SetPosition(double left, double top)
+{
+    return m_children.empty() || CZR_NuboObjectGroup_Base::SetPosition(left, top);
+}
+
+bool CZR_NuboObjectGroupFolder::SetSize(double width, double height)
+{
+    return m_children.empty() || CZR_NuboObjectGroup_Base::SetSize(width, height);
+}
+
 void CZR_NuboObjectGroupFolder::SaveMatrix()
 {
     for (auto& child : m_children)

@@ -26,6 +26,17 @@ public:
     bool HitTestOutline(double x, double y, uint32_t flags) override;
     void SaveMatrix() override;
     void RestoreMatrix() override;
+    // An empty folder has nothing to move, turn, scale or flip: these leave it, and the change
+    // counter, alone.
+    void FlipHorizontal(bool aboutLine, double x) override;
+    void FlipVertical(bool aboutLine, double y) override;
+    void Move(double dx, double dy, uint32_t flags) override;
+    void MoveFull(double dx, double dy, uint32_t flags) override;
+    void RotateAbout(double degreesA, double degreesB, uint32_t flags) override;
+    void Scale(double sx, double sy, uint32_t flags) override;
+    void ScaleFull(double sx, double sy, uint32_t flags) override;
+    bool SetPosition(double left, double top) override;
+    bool SetSize(double width, double height) override;
     void CollectVisible(NuboObjectList& out, uint32_t flags) override;
     void CollectVisibleAll(NuboObjectList& out) override;
 

@@ -426,12 +426,36 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
         window->ShowSimplifyDialog();
         EXPECT_EQ(headless->PendingScripts(), 0u) << "the dialog opens";
     };
+    // A new layer folder, alone in the selection.
+    auto emptyFolder = [this] {
+        const size_t layers = Page().GetRoot()->GetChildCount();
+        window->OnBaseCommand(CZR_NuboLayersUI::kAddLayerFolder);
+        ASSERT_EQ(Page().GetRoot()->GetChildCount(), layers + 1);
+        CZR_NuboObject* folder = nullptr;
+        for (const auto& layer : Page().GetRoot()->GetChildren())
+            if (layer->GetKind() == kObjectKindLayerFolder && layer->GetChildCount() == 0)
+                folder = layer.get();
+        ASSERT_TRUE(folder);
+        Page().GetSelection().DeselectAll();
+        Page().GetSelection().Select(folder, false);
+    };
     struct Case {
         const char* name;
         std::function<void()> run;
         // What the case starts from, made before the project is saved.
         std::function<void()> prepare;
     } cases[] = {
+        {"Flip Vertical of an empty layer folder", [this] { window->FlipVertical(); }, emptyFolder},
+        {"Move... of an empty layer folder",
+         [this] {
+             headless->ScriptDialog(851, [](HWND dialog) {
+                 SetDlgItemTextW(dialog, 1172, u"1.25");
+                 PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+             });
+             window->ShowMoveDialog();
+             EXPECT_EQ(headless->PendingScripts(), 0u) << "the dialog opens";
+         },
+         emptyFolder},
         {"Duplicate Layer", [this] { window->OnBaseCommand(CZR_NuboLayersUI::kDuplicateLayer); }},
         {"Duplicate...",
          [this] {
@@ -476,13 +500,16 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
 // after every step: undo gives back the save from before the step and redo the save from after it,
 // exactly, and a command that records no step leaves the project as it was. For runs by hand:
 // NUBO_UNDO_SEQUENCES asks for more sequences than the suite's 20, NUBO_UNDO_SEED for other ones,
-// and NUBO_UNDO_MISSES names a folder where each miss is logged and its saves written, the run
+// NUBO_UNDO_LONGEST for longer ones than 8 steps, and NUBO_UNDO_MISSES names a folder where each miss is logged and its saves written, the run
 // going on to the end and reporting its counts instead of stopping at the first.
 TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
 {
     int sequences = 20;
     if (const char* asked = std::getenv("NUBO_UNDO_SEQUENCES"))
         sequences = std::max(1, std::atoi(asked));
+    int longest = 8;
+    if (const char* asked = std::getenv("NUBO_UNDO_LONGEST"))
+        longest = std::max(5, std::atoi(asked));
     uint32_t firstSeed = 1000;
     if (const char* asked = std::getenv("NUBO_UNDO_SEED"))
         firstSeed = static_cast<uint32_t>(std::strtoul(asked, nullptr, 10));
@@ -752,7 +779,7 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
         for (char16_t c : std::u16string(u"Ab"))
             window->AddGlyph(c, kToolText);
         window->SelectTool(kToolArrow, false);
-        const int length = std::uniform_int_distribution<int>(5, 8)(random);
+        const int length = std::uniform_int_distribution<int>(5, longest)(random);
         std::string trail;
         for (int step = 0; step < length; ++step) {
             // A selection of some of the page's layers, then a command.
