@@ -140,7 +140,9 @@ void BindZorp(CZR_NuboZorpV4& zorp, CZR_NuboDocument* document)
 {
     zorp.GetContext().document = document;
     zorp.GetContext().writeFlags = kSnapshotWriteFlags;
-    zorp.GetContext().readFlags = kZorpReadExact;
+    // A text whose letters were all deleted stays in the document until the user takes it away;
+    // the history gives it back with the rest, where a project reader would drop it.
+    zorp.GetContext().readFlags = kZorpReadExact | kZorpReadKeepEmptyTexts;
 }
 
 bool IsElementNamed(const XmlValue& element, const char16_t* name)

@@ -395,10 +395,12 @@ TEST(UndoHistoryTest, DeletingTheLastMembersOfAFolderIsUndoneWhole)
         const char* name;
         std::vector<int> deleted; // members of the folder, by position
         bool folderStays;
+        bool emptiedText = false; // a text whose letters were all deleted follows the members
     } cases[] = {
         {"the only member left", {0}, false},
         {"all members at once", {0, 1, 2}, false},
         {"some members", {0, 2}, true},
+        {"all members, an emptied text among them", {0, 1, 2, 3}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -413,6 +415,11 @@ TEST(UndoHistoryTest, DeletingTheLastMembersOfAFolderIsUndoneWhole)
             member->SetName(WideStringBuffer(u"member"));
             held.push_back(member.get());
             folder->AddChild(std::move(member));
+        }
+        if (c.emptiedText) {
+            auto text = std::make_unique<CZR_NuboObjectGroupText>();
+            held.push_back(text.get());
+            folder->AddChild(std::move(text));
         }
         CZR_NuboObject* folderObject = folder.get();
         desk.page->GetRoot()->AddChild(std::move(folder));
