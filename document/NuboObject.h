@@ -637,6 +637,9 @@ public:
     CZR_NuboObject* GetGuidePath() const { return m_guidePath; }
     void SetGuidePath(CZR_NuboObject* path) { m_guidePath = path; }
     CZR_NuboObject* GetShadowObject() const { return Extra().shadowObject.get(); }
+    // Drops the shadow outline and builds it again for the current style and shadow values: for
+    // whoever replaces the outline the shadow was grown from.
+    void RebuildShadowOutline();
     CZR_NuboObject* GetOutlineReplacement() const { return Extra().outlineReplacement.get(); }
     CZR_NuboObject* GetRhinestoneObject() const { return Extra().rhinestoneObject.get(); }
     CZR_NuboObject* GetLatticeObject() const { return Extra().latticeObject.get(); }
@@ -668,9 +671,6 @@ protected:
     void CopyBoxesFromStyleOutline();
     // Moves the object within its parent's list, counting a change when it moved.
     void MoveWithinParent(bool toEnd, bool oneStep);
-    // Drops the shadow outline and builds it again for the current style and shadow values.
-    void RebuildShadowOutline();
-
     // What most objects never set, kept apart so that a plain shape stays small: allocated the
     // first time something is stored in it (MutableExtra), read through Extra(), which answers the
     // defaults (identity matrices, empty lists, no objects) while there is none.

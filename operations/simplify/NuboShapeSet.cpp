@@ -104,6 +104,12 @@ int32_t CZR_NuboShapeSet::Build(const NuboObjectList& objects, NuboUndoRecorder*
             continue;
         outline.Clear();
         outline.AppendCopies(&pair.copy->OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
+        // A shadow is grown from the outline: it follows the refit outline, as it does when the
+        // page is read back.
+        int32_t style = kStyleNormal;
+        pair.leaf->GetStyle(style);
+        if (style == kStyleShadow || style == kStyleShadowBlackout)
+            pair.leaf->RebuildShadowOutline();
         CZR_NuboObject* layer = pair.leaf->GetLayerObject();
         layer->ApplyMatrix(CZR_Matrix2D(), 0);
     }

@@ -343,11 +343,16 @@ TEST_F(WorkspaceHistoryTest, StepsOnShadowedObjectsAreSavedAndUndoneExactly)
         headless->ScriptDialog(809, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
         window->ShowWave();
     };
+    auto simplify = [this]() {
+        headless->ScriptDialog(375, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
+        window->ShowSimplifyDialog();
+    };
     struct Case {
         const char* name;
         bool text;
         std::vector<std::function<void()>> steps;
     } cases[] = {
+        {"a simplify of a shadowed text", true, {shadow, simplify}},
         {"a shadow on a typed text", true, {shadow}},
         {"an offset of a shadowed box", false, {shadow, offset}},
         {"a wave over a shadowed text", true, {shadow, wave}},
