@@ -39,18 +39,19 @@ template <class IntOp, class RealOp> bool Arithmetic(CZR_PostscriptVM& vm, IntOp
     if (!PopTwoNumbers(vm, a, b))
         return false;
     if (BothIntegers(a, b))
-        PsPushInt(vm, Wrap(intOp(static_cast<uint32_t>(a->GetInt()), static_cast<uint32_t>(b->GetInt()))));
+        PsPushIntResult(vm, a, b,
+                        Wrap(intOp(static_cast<uint32_t>(PsIntOf(*a)), static_cast<uint32_t>(PsIntOf(*b)))));
     else
-        PsPushReal(vm, realOp(a->GetReal(), b->GetReal()));
+        PsPushRealResult(vm, a, b, realOp(PsRealOf(*a), PsRealOf(*b)));
     return true;
 }
 
 template <class RealOp> bool RealFunction(CZR_PostscriptVM& vm, RealOp op)
 {
-    PsObjectRef n;
+    PsObjectRef n, none;
     if (!PopNumber(vm, n))
         return false;
-    PsPushReal(vm, op(n->GetReal()));
+    PsPushRealResult(vm, n, none, op(n->GetReal()));
     return true;
 }
 
@@ -60,10 +61,11 @@ template <class IntOp, class RealOp> bool KindPreserving(CZR_PostscriptVM& vm, I
     PsObjectRef n;
     if (!PopNumber(vm, n))
         return false;
+    PsObjectRef none;
     if (n->Kind() == PsKindInteger)
-        PsPushInt(vm, intOp(n->GetInt()));
+        PsPushIntResult(vm, n, none, intOp(n->GetInt()));
     else
-        PsPushReal(vm, realOp(n->GetReal()));
+        PsPushRealResult(vm, n, none, realOp(n->GetReal()));
     return true;
 }
 
@@ -153,7 +155,7 @@ template <class BoolOp, class IntOp> bool Logical(CZR_PostscriptVM& vm, BoolOp b
     // Only the upper operand is tested: true 5 and gives 1, 5 true and fails.
     if (!b->IsNumber())
         return PsTypeCheck(vm);
-    PsPushInt(vm, Wrap(intOp(static_cast<uint32_t>(a->GetInt()), static_cast<uint32_t>(b->GetInt()))));
+    PsPushInt(vm, Wrap(intOp(static_cast<uint32_t>(PsIntOf(*a)), static_cast<uint32_t>(PsIntOf(*b)))));
     return true;
 }
 
@@ -182,7 +184,7 @@ NUBO_PS_EXECUTE(Div)
     PsObjectRef a, b;
     if (!PopTwoNumbers(vm, a, b))
         return false;
-    PsPushReal(vm, a->GetReal() / b->GetReal());
+    PsPushRealResult(vm, a, b, PsRealOf(*a) / PsRealOf(*b));
     return true;
 }
 

@@ -132,7 +132,7 @@ NUBO_PS_EXECUTE(Copy)
         return PsUnderflow(vm);
     if (top->Kind() == PsKindInteger) {
         // n beyond the depth copies nothing; n itself is consumed either way.
-        int32_t n = top->GetInt();
+        int32_t n = PsIntOf(*top);
         if (n > 0 && !vm.CountWork(static_cast<uint64_t>(n)))
             return false;
         vm.m_operandStack.CopyTop(n);
@@ -158,7 +158,7 @@ NUBO_PS_EXECUTE(Index)
     PsObjectRef n;
     if (!PsPopOperand(vm, n, PsIsNumberOperand))
         return false;
-    vm.m_operandStack.Index(n->GetInt());
+    vm.m_operandStack.Index(PsIntOf(*n));
     return true;
 }
 
@@ -170,10 +170,10 @@ NUBO_PS_EXECUTE(Roll)
     PsObjectRef n;
     if (!PsPopOperand(vm, n, PsIsNumberOperand))
         return false;
-    int32_t count = n->GetInt();
+    int32_t count = PsIntOf(*n);
     if (count > 0 && !vm.CountWork(static_cast<uint64_t>(count)))
         return false;
-    vm.m_operandStack.Roll(count, j->GetInt());
+    vm.m_operandStack.Roll(count, PsIntOf(*j));
     return true;
 }
 

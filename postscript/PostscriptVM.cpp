@@ -204,49 +204,87 @@ bool CZR_PostscriptVM::ReadHeader()
     }
 }
 
+namespace {
+
+struct DepthScope {
+    int32_t& depth;
+    explicit DepthScope(int32_t& d) : depth(d) { ++depth; }
+    ~DepthScope() { --depth; }
+};
+
+} // namespace
+
+bool CZR_PostscriptVM::ExecuteName(CZR_PostscriptVM_Object* object, PsObjectRef* owned)
+{
+    PsLookupCache& cache = object->Kind() == PsKindName
+                               ? static_cast<CZR_PostscriptVM_Object_Name*>(object)->m_lookupCache
+                               : static_cast<CZR_PostscriptVM_Object_Operator*>(object)->m_lookupCache;
+    CZR_PostscriptVM_Object* value = nullptr;
+    CZR_PostscriptVM_Object_Dict* foundIn = nullptr;
+    // The name's own text is only read when the remembered answer may be stale.
+    if (cache.epoch == PsLookupEpoch() && cache.stack == &m_dictStack) {
+        value = cache.entry->second.get();
+        foundIn = cache.foundIn;
+    } else {
+        value = m_dictStack.Lookup(object->TextView(), cache, &foundIn);
+        // Searching a deep dictionary stack is work too.
+        if (m_dictStack.LastLookupVisits() > 8 &&
+            !CountWork(static_cast<uint64_t>(m_dictStack.LastLookupVisits() / 8)))
+            return false;
+    }
+    if (!value) {
+        if (m_traceSink)
+            Trace("--------- MISSING OP: %s", std::string(object->TextView()).c_str());
+        m_operandStack.PushEntry(owned ? std::move(*owned) : PsObjectRef::Share(object));
+        return true;
+    }
+    if (m_traceSink)
+        Trace("--------- execute: %s from %s", std::string(object->TextView()).c_str(),
+              std::string(foundIn->TextView()).c_str());
+    // Held while it runs: the value may redefine its own name.
+    PsObjectRef held = PsObjectRef::Share(value);
+    if (owned)
+        owned->Reset();
+    bool result = held->Execute(*this);
+    m_operandStack.OnChanged();
+    return result;
+}
+
 bool CZR_PostscriptVM::Execute(PsObjectRef object)
 {
     if (!object || !CountWork())
         return false;
     if (m_depth >= m_limits.executionDepth)
         return Fail(PsStatusLimitCheck);
-    struct DepthScope {
-        int32_t& depth;
-        explicit DepthScope(int32_t& d) : depth(d) { ++depth; }
-        ~DepthScope() { --depth; }
-    } depthScope(m_depth);
+    DepthScope depthScope(m_depth);
 
     int32_t kind = object->Kind();
-    if ((kind == PsKindName || kind == PsKindOperator) && object->Executable() == 1) {
-        CZR_PostscriptVM_Object_Dict* foundIn = nullptr;
-        PsLookupCache& cache = kind == PsKindName
-                                   ? static_cast<CZR_PostscriptVM_Object_Name*>(object.get())->m_lookupCache
-                                   : static_cast<CZR_PostscriptVM_Object_Operator*>(object.get())->m_lookupCache;
-        CZR_PostscriptVM_Object* value = m_dictStack.Lookup(object->TextView(), cache, &foundIn);
-        // Searching a deep dictionary stack is work too.
-        if (m_dictStack.LastLookupVisits() > 8 && !CountWork(static_cast<uint64_t>(m_dictStack.LastLookupVisits() / 8)))
-            return false;
-        if (!value) {
-            if (m_traceSink)
-                Trace("--------- MISSING OP: %s", std::string(object->TextView()).c_str());
-            m_operandStack.Push(std::move(object));
-            return true;
-        }
-        if (m_traceSink)
-            Trace("--------- execute: %s from %s", std::string(object->TextView()).c_str(),
-                  std::string(foundIn->TextView()).c_str());
-        // Held while it runs: the value may redefine its own name.
-        PsObjectRef held = PsObjectRef::Share(value);
-        object.Reset();
-        bool result = held->Execute(*this);
-        m_operandStack.OnChanged();
-        return result;
-    }
+    if ((kind == PsKindName || kind == PsKindOperator) && object->Executable() == 1)
+        return ExecuteName(object.get(), &object);
     if (kind == PsKindMark)
         return ExecuteMark(std::move(object));
     if (kind == PsKindComment || kind == PsKindStructuredComment)
         return true;
-    m_operandStack.Push(std::move(object));
+    m_operandStack.PushEntry(std::move(object));
+    m_operandStack.OnChanged();
+    return true;
+}
+
+bool CZR_PostscriptVM::ExecuteHeldSlow(CZR_PostscriptVM_Object* object)
+{
+    int32_t kind = object->Kind();
+    if ((kind == PsKindName || kind == PsKindOperator) && object->Executable() == 1) {
+        DepthScope depthScope(m_depth);
+        return ExecuteName(object, nullptr);
+    }
+    if (kind == PsKindMark) {
+        DepthScope depthScope(m_depth);
+        return ExecuteMark(PsObjectRef::Share(object));
+    }
+    if (kind == PsKindComment || kind == PsKindStructuredComment)
+        return true;
+    object->AddRef();
+    m_operandStack.PushEntry(PsObjectRef::Adopt(object));
     m_operandStack.OnChanged();
     return true;
 }
@@ -260,12 +298,12 @@ bool CZR_PostscriptVM::ExecuteMark(PsObjectRef mark)
         PsRef<CZR_PostscriptVM_Object_Array> array = m_operandStack.PopToMark();
         if (!array)
             return Fail(PsStatusTypeCheck);
-        m_operandStack.Push(std::move(array));
+        m_operandStack.PushEntry(std::move(array));
         return true;
     }
     if (text == "<<") {
         ++m_dictLiteralDepth;
-        m_operandStack.Push(std::move(mark));
+        m_operandStack.PushEntry(std::move(mark));
         return true;
     }
     if (text == ">>") {
@@ -288,20 +326,20 @@ bool CZR_PostscriptVM::ExecuteMark(PsObjectRef mark)
             --m_dictLiteralDepth;
         auto dict = PsNew<CZR_PostscriptVM_Object_Dict>();
         for (;;) {
-            PsObjectRef value = m_operandStack.Pop();
+            PsObjectRef value = m_operandStack.PopEntry();
             if (!value || !CountWork())
                 return false;
             if (value->Kind() == PsKindMark) {
-                m_operandStack.Push(std::move(dict));
+                m_operandStack.PushEntry(std::move(dict));
                 return true;
             }
-            PsObjectRef key = m_operandStack.Pop();
+            PsObjectRef key = m_operandStack.PopEntry();
             if (!key || !CountWork(static_cast<uint64_t>(key->Length()) / 64))
                 return false;
             dict->PutObject(key.get(), std::move(value));
         }
     }
-    m_operandStack.Push(std::move(mark));
+    m_operandStack.PushEntry(std::move(mark));
     return true;
 }
 

@@ -110,6 +110,25 @@ public:
     [[nodiscard]] bool Run(FILE* file);
     // Executes one object as the run loop does, taking over the reference.
     bool Execute(PsObjectRef object);
+    // The same for an object the caller keeps holding (an element of a running procedure): no
+    // reference changes hands unless the object is pushed.
+    bool ExecuteHeld(CZR_PostscriptVM_Object* object)
+    {
+        if (!object || !CountWork())
+            return false;
+        if (m_depth >= m_limits.executionDepth)
+            return Fail(PsStatusLimitCheck);
+        int32_t kind = object->Kind();
+        // Numbers and the other literals of a procedure are pushed here; the rest runs out of line.
+        if (kind == PsKindInteger || kind == PsKindReal || (kind != PsKindName && kind != PsKindOperator &&
+                                                            kind != PsKindMark && kind != PsKindComment &&
+                                                            kind != PsKindStructuredComment)) {
+            object->AddRef();
+            m_operandStack.PushEntry(PsObjectRef::Adopt(object));
+            return true;
+        }
+        return ExecuteHeldSlow(object);
+    }
     bool HandleStructuredComment(PsRef<CZR_PostscriptVM_Object_CommentStructured> comment);
 
     // Limits for the next run (set before Run).
@@ -187,6 +206,9 @@ private:
     [[nodiscard]] bool SkipSection(int32_t endCode);
     void IncludeResource(const CZR_PostscriptVM_Object_CommentStructured& comment);
     [[nodiscard]] bool ExecuteMark(PsObjectRef mark);
+    // Runs the value an executable name or operator stands for (it is pushed when undefined).
+    bool ExecuteName(CZR_PostscriptVM_Object* name, PsObjectRef* owned);
+    bool ExecuteHeldSlow(CZR_PostscriptVM_Object* object);
     bool CheckLimits();
     void Abort();
     void CleanUp();

@@ -69,12 +69,6 @@ bool IsDigit(char c)
 
 // ---- reference counting and helpers ----
 
-uint64_t& PsLookupEpoch()
-{
-    thread_local uint64_t epoch = 1;
-    return epoch;
-}
-
 namespace {
 
 // Free lists by size class (multiples of 8 bytes up to 64).
@@ -236,7 +230,7 @@ int32_t CZR_PostscriptVM_Object::Length() const
 
 bool CZR_PostscriptVM_Object::Execute(CZR_PostscriptVM& vm)
 {
-    vm.m_operandStack.Push(Duplicate());
+    vm.m_operandStack.PushEntry(Duplicate());
     return true;
 }
 
@@ -439,7 +433,7 @@ bool CZR_PostscriptVM_Object_Array::Execute(CZR_PostscriptVM& vm)
     // An executable array made by cvx runs every element, whatever each one returns.
     for (int32_t i = 0; i < Length(); ++i) {
         if (CZR_PostscriptVM_Object* element = ElementAt(i))
-            vm.Execute(PsObjectRef::Share(element));
+            vm.ExecuteHeld(element);
         if (vm.Aborted())
             break;
     }
@@ -521,7 +515,7 @@ bool CZR_PostscriptVM_Object_Proc::Execute(CZR_PostscriptVM& vm)
     // The length is read on every pass: an element may store into this very procedure.
     for (uint32_t i = 0; i < m_cells.Size(); ++i) {
         CZR_PostscriptVM_Object* element = m_cells.At(i).get();
-        if (element && !vm.Execute(PsObjectRef::Share(element)))
+        if (element && !vm.ExecuteHeld(element))
             return false;
     }
     return true;

@@ -58,11 +58,26 @@ public:
     template <class U> PsRef(PsRef<U>&& other) noexcept : m_object(other.Detach()) {}
     ~PsRef() { Reset(); }
 
-    PsRef& operator=(PsRef other) noexcept
+    PsRef& operator=(const PsRef& other)
     {
-        std::swap(m_object, other.m_object);
+        PsRef(other).Swap(*this);
         return *this;
     }
+    PsRef& operator=(PsRef&& other) noexcept
+    {
+        T* old = std::exchange(m_object, std::exchange(other.m_object, nullptr));
+        if (old)
+            PsReleaseObject(old);
+        return *this;
+    }
+    PsRef& operator=(std::nullptr_t) noexcept
+    {
+        Reset();
+        return *this;
+    }
+    void Swap(PsRef& other) noexcept { std::swap(m_object, other.m_object); }
+    // Rotating and sorting stacks of references only exchanges pointers.
+    friend void swap(PsRef& a, PsRef& b) noexcept { a.Swap(b); }
 
     // Takes over a reference the caller already owns (a fresh object has one).
     static PsRef Adopt(T* object)
@@ -115,7 +130,11 @@ int PsCompareTexts(std::string_view a, std::string_view b);
 
 // Raised whenever a name lookup could change its answer: a key added to or removed from any
 // dictionary, a dictionary stack pushed or popped. Per thread, as every run stays on its thread.
-uint64_t& PsLookupEpoch();
+inline thread_local uint64_t t_psLookupEpoch = 1;
+inline uint64_t& PsLookupEpoch()
+{
+    return t_psLookupEpoch;
+}
 
 // The last lookup of an executable name or operator: valid while the epoch has not moved. It
 // points at the dictionary entry itself, so a value replaced under the same key is seen.
@@ -234,6 +253,7 @@ class CZR_PostscriptVM_Object_Int : public CZR_PostscriptVM_Object {
 public:
     NUBO_PS_SMALL_OBJECT(CZR_PostscriptVM_Object_Int)
     explicit CZR_PostscriptVM_Object_Int(int32_t value) : CZR_PostscriptVM_Object(PsKindInteger), m_value(value) {}
+    int32_t Value() const { return m_value; }
     PsObjectRef Duplicate() override;
     PsObjectRef Clone() override { return Duplicate(); }
     int32_t GetInt() const override { return m_value; }
@@ -248,6 +268,7 @@ class CZR_PostscriptVM_Object_Real : public CZR_PostscriptVM_Object {
 public:
     NUBO_PS_SMALL_OBJECT(CZR_PostscriptVM_Object_Real)
     explicit CZR_PostscriptVM_Object_Real(double value) : CZR_PostscriptVM_Object(PsKindReal), m_value(value) {}
+    double Value() const { return m_value; }
     PsObjectRef Duplicate() override;
     PsObjectRef Clone() override { return Duplicate(); }
     int32_t GetInt() const override { return PsTruncateToInt(m_value); }
@@ -258,6 +279,23 @@ public:
 private:
     double m_value;
 };
+
+// GetInt and GetReal without a virtual call for the two number kinds, which the operators read
+// for nearly every operand.
+inline int32_t PsIntOf(const CZR_PostscriptVM_Object& object)
+{
+    if (object.Kind() == PsKindInteger)
+        return static_cast<const CZR_PostscriptVM_Object_Int&>(object).Value();
+    return object.GetInt();
+}
+inline double PsRealOf(const CZR_PostscriptVM_Object& object)
+{
+    if (object.Kind() == PsKindInteger)
+        return static_cast<const CZR_PostscriptVM_Object_Int&>(object).Value();
+    if (object.Kind() == PsKindReal)
+        return static_cast<const CZR_PostscriptVM_Object_Real&>(object).Value();
+    return object.GetReal();
+}
 
 class CZR_PostscriptVM_Object_Mark : public CZR_PostscriptVM_Object {
 public:

@@ -137,11 +137,11 @@ inline bool PsRangeCheck(CZR_PostscriptVM& vm)
 }
 inline PsObjectRef PsPop(CZR_PostscriptVM& vm)
 {
-    return vm.m_operandStack.Pop();
+    return vm.m_operandStack.PopEntry();
 }
 inline void PsPush(CZR_PostscriptVM& vm, PsObjectRef object)
 {
-    vm.m_operandStack.Push(std::move(object));
+    vm.m_operandStack.PushEntry(std::move(object));
 }
 inline void PsPushInt(CZR_PostscriptVM& vm, int32_t value)
 {
@@ -158,6 +158,31 @@ inline void PsPushBool(CZR_PostscriptVM& vm, bool value)
 inline void PsPushNull(CZR_PostscriptVM& vm)
 {
     PsPush(vm, PsNew<CZR_PostscriptVM_Object_Null>());
+}
+// A number that a result may be written into instead of a new one: nobody else holds it, and it
+// carries nothing a fresh number would not (no attribute, access or text). A value is only ever
+// seen through its references, so the result cannot be told from a new object.
+inline bool PsIsSpareNumber(const PsObjectRef& object, int32_t kind)
+{
+    return object && object->RefCount() == 1 && object->Kind() == kind && object->Executable() == 0 &&
+           object->Access() == PsAccessUnlimited && object->TextView().empty();
+}
+// Pushes an integer or real result, reusing a spare operand of the same kind when there is one.
+inline void PsPushIntResult(CZR_PostscriptVM& vm, PsObjectRef& a, PsObjectRef& b, int32_t value)
+{
+    PsObjectRef* spare = PsIsSpareNumber(a, PsKindInteger) ? &a : (PsIsSpareNumber(b, PsKindInteger) ? &b : nullptr);
+    if (!spare)
+        return PsPushInt(vm, value);
+    static_cast<CZR_PostscriptVM_Object_Int*>(spare->get())->CZR_PostscriptVM_Object_Int::SetInt(value);
+    PsPush(vm, std::move(*spare));
+}
+inline void PsPushRealResult(CZR_PostscriptVM& vm, PsObjectRef& a, PsObjectRef& b, double value)
+{
+    PsObjectRef* spare = PsIsSpareNumber(a, PsKindReal) ? &a : (PsIsSpareNumber(b, PsKindReal) ? &b : nullptr);
+    if (!spare)
+        return PsPushReal(vm, value);
+    static_cast<CZR_PostscriptVM_Object_Real*>(spare->get())->CZR_PostscriptVM_Object_Real::SetReal(value);
+    PsPush(vm, std::move(*spare));
 }
 // Pops one operand that must pass the test: PsStatusUnderflow when the stack is empty,
 // PsStatusTypeCheck (the operand dropped) when the test fails.

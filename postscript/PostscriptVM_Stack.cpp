@@ -49,26 +49,6 @@ CZR_PostscriptVM_Stack::~CZR_PostscriptVM_Stack()
     CZR_PostscriptVM_Stack::Clear();
 }
 
-void CZR_PostscriptVM_Stack::Push(PsObjectRef object)
-{
-    if (!object)
-        return;
-    if (m_entries.size() >= m_depthLimit) {
-        m_overflowed = true;
-        return;
-    }
-    m_entries.push_back(std::move(object));
-}
-
-PsObjectRef CZR_PostscriptVM_Stack::Pop()
-{
-    if (m_entries.empty())
-        return nullptr;
-    PsObjectRef top = std::move(m_entries.back());
-    m_entries.pop_back();
-    return top;
-}
-
 CZR_PostscriptVM_Object* CZR_PostscriptVM_Stack::Peek(int32_t depth) const
 {
     if (depth < 0 || depth >= Count())
@@ -135,12 +115,10 @@ bool CZR_PostscriptVM_Stack::CopyTop(int32_t n)
 {
     if (n < 0 || n > Count())
         return false;
-    std::vector<PsObjectRef> copies;
-    copies.reserve(static_cast<size_t>(n));
-    for (size_t i = m_entries.size() - static_cast<size_t>(n); i < m_entries.size(); ++i)
-        copies.push_back(m_entries[i]->Duplicate());
-    for (PsObjectRef& copy : copies)
-        Push(std::move(copy));
+    // By index: the copies go above the originals, which stay where they are.
+    const size_t first = m_entries.size() - static_cast<size_t>(n);
+    for (size_t k = 0; k < static_cast<size_t>(n); ++k)
+        Push(m_entries[first + k]->Duplicate());
     return true;
 }
 

@@ -18,8 +18,28 @@ public:
 
     // Takes over the reference; null is ignored. Past the depth limit the object is dropped and
     // the stack reports the overflow (Overflowed), which ends the run.
-    virtual void Push(PsObjectRef object);
-    virtual PsObjectRef Pop();
+    virtual void Push(PsObjectRef object) { PushEntry(std::move(object)); }
+    virtual PsObjectRef Pop() { return PopEntry(); }
+    // Push and Pop of the plain stack, bound at compile time: the operand stack is always one,
+    // and the operators push and pop it for nearly every object executed.
+    void PushEntry(PsObjectRef object)
+    {
+        if (!object)
+            return;
+        if (m_entries.size() >= m_depthLimit) {
+            m_overflowed = true;
+            return;
+        }
+        m_entries.push_back(std::move(object));
+    }
+    PsObjectRef PopEntry()
+    {
+        if (m_entries.empty())
+            return nullptr;
+        PsObjectRef top = std::move(m_entries.back());
+        m_entries.pop_back();
+        return top;
+    }
     virtual CZR_PostscriptVM_Object* Peek(int32_t depth) const;
     virtual CZR_PostscriptVM_Object* At(int32_t index) const;
     virtual PsRef<CZR_PostscriptVM_Object_Array> PopToMark();
