@@ -86,8 +86,64 @@ private:
 // sub-array made by getinterval shares its parent's cells (a store through one is seen by the
 // other) while appending to either never disturbs the other. Nearly every sequence has one segment.
 template <class T, size_t CostPerItem> class PsCellSequence {
+    struct Block;
+
 public:
+    PsCellSequence() = default;
+    PsCellSequence(const PsCellSequence& other) : m_segments(other.m_segments), m_size(other.m_size) {}
+    PsCellSequence(PsCellSequence&& other) noexcept
+        : m_segments(std::move(other.m_segments)), m_size(std::exchange(other.m_size, 0))
+    {
+        ++other.m_version;
+    }
+    PsCellSequence& operator=(const PsCellSequence& other)
+    {
+        if (this != &other) {
+            std::vector<Segment> old = std::move(m_segments);
+            m_segments = other.m_segments;
+            m_size = other.m_size;
+            ++m_version;
+        }
+        return *this;
+    }
+    PsCellSequence& operator=(PsCellSequence&& other) noexcept
+    {
+        if (this != &other) {
+            std::vector<Segment> old = std::move(m_segments);
+            m_segments = std::move(other.m_segments);
+            m_size = std::exchange(other.m_size, 0);
+            ++m_version;
+            ++other.m_version;
+        }
+        return *this;
+    }
+
     uint32_t Size() const { return m_size; }
+
+    // The cells laid out in one piece, as nearly every sequence is, for a caller that walks them
+    // while running code that may change them: Unchanged tells whether the view still holds.
+    struct Run {
+        const T* items = nullptr; // null when the sequence is not in one piece
+        uint32_t length = 0;
+        uint32_t version = 0;
+        uint32_t generation = 0;
+        const Block* block = nullptr;
+    };
+    Run ContiguousRun() const
+    {
+        Run run;
+        if (m_segments.size() != 1)
+            return run;
+        const Segment& segment = m_segments.front();
+        run.items = segment.block->items.data() + segment.offset;
+        run.length = segment.length;
+        run.version = m_version;
+        run.generation = segment.block->generation;
+        run.block = segment.block.get();
+        return run;
+    }
+    // The block is only looked at while the sequence still holds it (its version unchanged).
+    bool Unchanged(const Run& run) const { return m_version == run.version && run.block->generation == run.generation; }
 
     T& At(uint32_t index) { return const_cast<T&>(static_cast<const PsCellSequence&>(*this).At(index)); }
     const T& At(uint32_t index) const
@@ -104,6 +160,7 @@ public:
     void Assign(std::vector<T> items)
     {
         Clear();
+        ++m_version;
         if (items.empty())
             return;
         auto block = std::make_shared<Block>();
@@ -119,6 +176,8 @@ public:
             Segment& last = m_segments.back();
             // Nobody else can see the slot just past the end of a block.
             if (last.offset + last.length == last.block->items.size()) {
+                // Other sequences sharing the block may be walking it.
+                ++last.block->generation;
                 last.block->items.push_back(std::move(value));
                 last.block->Recharge();
                 ++last.length;
@@ -131,6 +190,7 @@ public:
         block->Recharge();
         m_segments.push_back(Segment{std::move(block), 0, 1});
         ++m_size;
+        ++m_version;
     }
 
     void Prepend(T value)
@@ -140,6 +200,7 @@ public:
         block->Recharge();
         m_segments.insert(m_segments.begin(), Segment{std::move(block), 0, 1});
         ++m_size;
+        ++m_version;
     }
 
     // The cells first .. first + count - 1, shared; the caller checks the bounds.
@@ -168,6 +229,7 @@ public:
         std::vector<Segment> segments = std::move(m_segments);
         m_segments.clear();
         m_size = 0;
+        ++m_version;
     }
 
 private:
@@ -175,6 +237,8 @@ private:
         std::vector<T> items;
         std::shared_ptr<PsHeapAccount> account = PsHeap::CurrentAccount();
         size_t charged = 0;
+        // Raised whenever items may move (an append that can reallocate).
+        uint32_t generation = 0;
 
         void Recharge()
         {
@@ -201,4 +265,6 @@ private:
 
     std::vector<Segment> m_segments;
     uint32_t m_size = 0;
+    // Raised by every change of the segments (not by a store into a cell).
+    uint32_t m_version = 0;
 };

@@ -512,11 +512,26 @@ CZR_PostscriptVM_Object_Proc::CZR_PostscriptVM_Object_Proc() : CZR_PostscriptVM_
 
 bool CZR_PostscriptVM_Object_Proc::Execute(CZR_PostscriptVM& vm)
 {
-    // The length is read on every pass: an element may store into this very procedure.
-    for (uint32_t i = 0; i < m_cells.Size(); ++i) {
-        CZR_PostscriptVM_Object* element = m_cells.At(i).get();
-        if (element && !vm.ExecuteHeld(element))
-            return false;
+    // An element may store into this very procedure or change its cells: a store is seen through
+    // the view of the cells, any other change ends the view and the walk goes on from the cells.
+    uint32_t i = 0;
+    while (i < m_cells.Size()) {
+        const auto run = m_cells.ContiguousRun();
+        if (!run.items) {
+            CZR_PostscriptVM_Object* element = m_cells.At(i).get();
+            ++i;
+            if (element && !vm.ExecuteHeld(element))
+                return false;
+            continue;
+        }
+        while (i < run.length) {
+            CZR_PostscriptVM_Object* element = run.items[i].get();
+            ++i;
+            if (element && !vm.ExecuteHeld(element))
+                return false;
+            if (!m_cells.Unchanged(run))
+                break;
+        }
     }
     return true;
 }

@@ -144,14 +144,16 @@ void CZR_PostscriptVM_Stack::StoreInto(CZR_PostscriptVM_Object_Array* array, int
 
 bool CZR_PostscriptVM_Stack::Roll(int32_t n, int32_t j)
 {
-    if (n < 0 || n > Count())
+    if (n < 0 || static_cast<size_t>(n) > m_entries.size())
         return false;
     if (n == 0 || j == 0)
         return true;
     // |j| single rotations are one rotation by j modulo n.
-    int64_t shift = static_cast<int64_t>(j) % n;
+    int64_t shift = j > 0 && j < n ? j : static_cast<int64_t>(j) % n;
     if (shift < 0)
         shift += n;
+    if (shift == 0)
+        return true;
     auto first = m_entries.end() - n;
     std::rotate(first, m_entries.end() - shift, m_entries.end());
     return true;
