@@ -108,6 +108,11 @@ NUBO_PS_EXECUTE(Pop)
 
 NUBO_PS_EXECUTE(Exch)
 {
+    if (vm.m_operandStack.Depth() >= 2) {
+        // Popping both and pushing them back swapped, in place.
+        vm.m_operandStack.SwapTopTwo();
+        return true;
+    }
     PsObjectRef b, a;
     if (!PsPopTwo(vm, a, b))
         return false;
@@ -118,10 +123,10 @@ NUBO_PS_EXECUTE(Exch)
 
 NUBO_PS_EXECUTE(Dup)
 {
-    CZR_PostscriptVM_Object* top = vm.m_operandStack.Peek(0);
-    if (!top)
+    const size_t depth = vm.m_operandStack.Depth();
+    if (depth == 0)
         return PsUnderflow(vm);
-    PsPush(vm, top->Duplicate());
+    PsPush(vm, vm.m_operandStack.EntryAt(depth - 1)->Duplicate());
     return true;
 }
 
@@ -135,7 +140,13 @@ NUBO_PS_EXECUTE(Copy)
         int32_t n = PsIntOf(*top);
         if (n > 0 && !vm.CountWork(static_cast<uint64_t>(n)))
             return false;
-        vm.m_operandStack.CopyTop(n);
+        // CopyTop of the operand stack, with its own pushes bound at compile time.
+        const size_t depth = vm.m_operandStack.Depth();
+        if (n < 0 || static_cast<size_t>(n) > depth)
+            return true;
+        const size_t first = depth - static_cast<size_t>(n);
+        for (size_t k = 0; k < static_cast<size_t>(n); ++k)
+            PsPush(vm, vm.m_operandStack.EntryAt(first + k)->Duplicate());
         return true;
     }
     PsObjectRef source = PsPop(vm);

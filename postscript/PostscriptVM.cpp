@@ -27,6 +27,8 @@ CZR_PostscriptVM::CZR_PostscriptVM()
     : m_heap(m_limits.memory), m_scanner(this), m_gstates(std::make_unique<CZR_PostscriptVM_GStateStack>())
 {
     SetLimits(m_limits);
+    m_operandStack.SetOverflowAlarm(&m_nextCheck);
+    m_dictStack.SetOverflowAlarm(&m_nextCheck);
 }
 
 CZR_PostscriptVM::~CZR_PostscriptVM()
@@ -71,6 +73,9 @@ bool CZR_PostscriptVM::CheckLimits()
         (m_work > m_limits.work || m_heap.Exhausted() || m_operandStack.Overflowed() || m_dictStack.Overflowed()))
         Abort();
     m_nextCheck = m_work + 256 < m_limits.work ? m_work + 256 : m_limits.work + 1;
+    // Once ended, every count comes back here (and fails).
+    if (m_aborted)
+        m_nextCheck = 0;
     return !m_aborted;
 }
 
@@ -87,6 +92,7 @@ void CZR_PostscriptVM::Abort()
     // From here every execution fails at once, so running procedures and loops unwind, and
     // every section ends: the run returns false with PsStatusLimitCheck.
     m_aborted = true;
+    m_nextCheck = 0;
     m_status = PsStatusLimitCheck;
     m_running = false;
 }
@@ -216,9 +222,7 @@ struct DepthScope {
 
 bool CZR_PostscriptVM::ExecuteName(CZR_PostscriptVM_Object* object, PsObjectRef* owned)
 {
-    PsLookupCache& cache = object->Kind() == PsKindName
-                               ? static_cast<CZR_PostscriptVM_Object_Name*>(object)->m_lookupCache
-                               : static_cast<CZR_PostscriptVM_Object_Operator*>(object)->m_lookupCache;
+    PsLookupCache& cache = PsLookupCacheOf(object);
     CZR_PostscriptVM_Object* value = nullptr;
     CZR_PostscriptVM_Object_Dict* foundIn = nullptr;
     // The name's own text is only read when the remembered answer may be stale.

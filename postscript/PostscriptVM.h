@@ -112,7 +112,7 @@ public:
     bool Execute(PsObjectRef object);
     // The same for an object the caller keeps holding (an element of a running procedure): no
     // reference changes hands unless the object is pushed.
-    bool ExecuteHeld(CZR_PostscriptVM_Object* object)
+    [[gnu::always_inline]] bool ExecuteHeld(CZR_PostscriptVM_Object* object)
     {
         if (!object || !CountWork())
             return false;
@@ -126,6 +126,24 @@ public:
             object->AddRef();
             m_operandStack.PushEntry(PsObjectRef::Adopt(object));
             return true;
+        }
+        if ((kind == PsKindName || kind == PsKindOperator) && object->Executable() == 1) {
+            ++m_depth;
+            bool result;
+            // A name whose remembered lookup still holds runs its value straight away.
+            const PsLookupCache& cache = PsLookupCacheOf(object);
+            if (cache.epoch == PsLookupEpoch() && cache.stack == &m_dictStack && !m_traceSink) [[likely]] {
+                CZR_PostscriptVM_Object* value = cache.entry->second.get();
+                // Held while it runs: the value may redefine its own name.
+                value->AddRef();
+                result = value->Execute(*this);
+                PsReleaseObject(value);
+                m_operandStack.OnChanged();
+            } else {
+                result = ExecuteName(object, nullptr);
+            }
+            --m_depth;
+            return result;
         }
         return ExecuteHeldSlow(object);
     }
@@ -142,11 +160,12 @@ public:
         return false;
     }
     // Counts work; false once a limit is reached, and from then on (the run is being ended).
-    // The memory budget is looked at every few hundred units, a stack that overflowed at once.
+    // The memory budget is looked at every few hundred units, a stack that overflowed at once
+    // (an overflow, like the end of the run, clears m_nextCheck).
     bool CountWork(uint64_t units = 1)
     {
         m_work += units;
-        if (m_work < m_nextCheck && !m_aborted && !m_operandStack.Overflowed() && !m_dictStack.Overflowed())
+        if (m_work < m_nextCheck) [[likely]]
             return true;
         return CheckLimits();
     }

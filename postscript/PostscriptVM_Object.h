@@ -102,6 +102,9 @@ public:
 
     // Hands the reference to the caller.
     T* Detach() { return std::exchange(m_object, nullptr); }
+    // The pointer itself, for a container that only moves its references among its own slots
+    // (no count changes).
+    T*& Slot() { return m_object; }
     void Reset()
     {
         if (m_object)
@@ -320,6 +323,22 @@ public:
 private:
     PsObjectRef m_boundValue;
 };
+
+// The base of every built-in operator (PostscriptVM_Operator.h).
+class CZR_PostscriptVM_Object_Operator : public CZR_PostscriptVM_Object {
+public:
+    CZR_PostscriptVM_Object_Operator();
+    PsObjectRef Clone() override { return Duplicate(); }
+
+    PsLookupCache m_lookupCache;
+};
+
+// The lookup cache of a name or operator (the two kinds that execute by name).
+inline PsLookupCache& PsLookupCacheOf(CZR_PostscriptVM_Object* object)
+{
+    return object->Kind() == PsKindName ? static_cast<CZR_PostscriptVM_Object_Name*>(object)->m_lookupCache
+                                        : static_cast<CZR_PostscriptVM_Object_Operator*>(object)->m_lookupCache;
+}
 
 class CZR_PostscriptVM_Object_Comment : public CZR_PostscriptVM_Object {
 public:

@@ -19,13 +19,7 @@
 #include <string>
 #include <vector>
 
-class CZR_PostscriptVM_Object_Operator : public CZR_PostscriptVM_Object {
-public:
-    CZR_PostscriptVM_Object_Operator();
-    PsObjectRef Clone() override { return Duplicate(); }
-
-    PsLookupCache m_lookupCache;
-};
+// CZR_PostscriptVM_Object_Operator, the base of the classes below, is in PostscriptVM_Object.h.
 
 // Every operator class, by suffix.
 #define NUBO_PS_OPERATOR_CLASSES(X)                                                                                    \
@@ -135,19 +129,19 @@ inline bool PsRangeCheck(CZR_PostscriptVM& vm)
 {
     return vm.Fail(PsStatusRangeCheck);
 }
-inline PsObjectRef PsPop(CZR_PostscriptVM& vm)
+[[gnu::always_inline]] inline PsObjectRef PsPop(CZR_PostscriptVM& vm)
 {
     return vm.m_operandStack.PopEntry();
 }
-inline void PsPush(CZR_PostscriptVM& vm, PsObjectRef object)
+[[gnu::always_inline]] inline void PsPush(CZR_PostscriptVM& vm, PsObjectRef object)
 {
     vm.m_operandStack.PushEntry(std::move(object));
 }
-inline void PsPushInt(CZR_PostscriptVM& vm, int32_t value)
+[[gnu::always_inline]] inline void PsPushInt(CZR_PostscriptVM& vm, int32_t value)
 {
     PsPush(vm, PsNew<CZR_PostscriptVM_Object_Int>(value));
 }
-inline void PsPushReal(CZR_PostscriptVM& vm, double value)
+[[gnu::always_inline]] inline void PsPushReal(CZR_PostscriptVM& vm, double value)
 {
     PsPush(vm, PsNew<CZR_PostscriptVM_Object_Real>(value));
 }

@@ -49,6 +49,19 @@ CZR_PostscriptVM_Stack::~CZR_PostscriptVM_Stack()
     CZR_PostscriptVM_Stack::Clear();
 }
 
+void CZR_PostscriptVM_Stack::PushGrowing(PsObjectRef object)
+{
+    if (!object)
+        return;
+    if (m_entries.size() >= m_depthLimit) {
+        m_overflowed = true;
+        if (m_overflowAlarm)
+            *m_overflowAlarm = 0;
+        return;
+    }
+    m_entries.push_back(std::move(object));
+}
+
 CZR_PostscriptVM_Object* CZR_PostscriptVM_Stack::Peek(int32_t depth) const
 {
     if (depth < 0 || depth >= Count())
@@ -154,8 +167,20 @@ bool CZR_PostscriptVM_Stack::Roll(int32_t n, int32_t j)
         shift += n;
     if (shift == 0)
         return true;
-    auto first = m_entries.end() - n;
-    std::rotate(first, m_entries.end() - shift, m_entries.end());
+    PsObjectRef* group = m_entries.data() + (m_entries.size() - static_cast<size_t>(n));
+    if (n <= 32) {
+        // Entry k of the group moves to k + shift (modulo n); only pointers move.
+        CZR_PostscriptVM_Object* moved[32];
+        const int32_t split = n - static_cast<int32_t>(shift);
+        for (int32_t k = 0; k < n; ++k)
+            moved[k] = group[k].Slot();
+        for (int32_t k = 0; k < split; ++k)
+            group[k + shift].Slot() = moved[k];
+        for (int32_t k = split; k < n; ++k)
+            group[k - split].Slot() = moved[k];
+        return true;
+    }
+    std::rotate(group, group + (n - shift), group + n);
     return true;
 }
 

@@ -22,16 +22,19 @@ public:
     virtual PsObjectRef Pop() { return PopEntry(); }
     // Push and Pop of the plain stack, bound at compile time: the operand stack is always one,
     // and the operators push and pop it for nearly every object executed.
-    void PushEntry(PsObjectRef object)
+    [[gnu::always_inline]] void PushEntry(PsObjectRef object)
     {
-        if (!object)
-            return;
-        if (m_entries.size() >= m_depthLimit) {
-            m_overflowed = true;
+        if (object && m_entries.size() < m_entries.capacity() && m_entries.size() < m_depthLimit) [[likely]] {
+            m_entries.push_back(std::move(object));
             return;
         }
-        m_entries.push_back(std::move(object));
+        PushGrowing(std::move(object));
     }
+    // The depth and an entry by index from the bottom (in range), bound at compile time.
+    size_t Depth() const { return m_entries.size(); }
+    CZR_PostscriptVM_Object* EntryAt(size_t index) const { return m_entries[index].get(); }
+    // At least two entries.
+    void SwapTopTwo() { m_entries[m_entries.size() - 1].Swap(m_entries[m_entries.size() - 2]); }
     PsObjectRef PopEntry()
     {
         if (m_entries.empty())
@@ -55,11 +58,16 @@ public:
 
     void SetDepthLimit(size_t limit) { m_depthLimit = limit; }
     bool Overflowed() const { return m_overflowed; }
+    // A counter the stack clears when it overflows, so that its owner's next check comes at once.
+    void SetOverflowAlarm(uint64_t* alarm) { m_overflowAlarm = alarm; }
 
 protected:
+    void PushGrowing(PsObjectRef object);
+
     std::vector<PsObjectRef> m_entries;
     size_t m_depthLimit = 1000000;
     bool m_overflowed = false;
+    uint64_t* m_overflowAlarm = nullptr;
 };
 
 class CZR_PostscriptVM_DictStack : public CZR_PostscriptVM_Stack {
