@@ -69,46 +69,13 @@ bool IsDigit(char c)
 
 // ---- reference counting and helpers ----
 
-namespace {
-
-// Free lists by size class (multiples of 8 bytes up to 64).
-struct SmallBlock {
-    SmallBlock* next;
-};
-constexpr size_t kSmallClasses = 8;
-thread_local SmallBlock* t_freeLists[kSmallClasses] = {};
-thread_local size_t t_freeCounts[kSmallClasses] = {};
-constexpr size_t kMaxFreePerClass = 4096;
-
-size_t SmallClass(size_t size)
+void* PsAllocateSmallSlow(size_t size)
 {
-    return (size + 7) / 8 - 1;
+    return ::operator new((PsSmallClass(size) + 1) * 8);
 }
 
-} // namespace
-
-void* PsAllocateSmall(size_t size)
+void PsFreeSmallSlow(void* block)
 {
-    size_t index = SmallClass(size);
-    if (index < kSmallClasses && t_freeLists[index]) {
-        SmallBlock* block = t_freeLists[index];
-        t_freeLists[index] = block->next;
-        --t_freeCounts[index];
-        return block;
-    }
-    return ::operator new((index + 1) * 8);
-}
-
-void PsFreeSmall(void* block, size_t size)
-{
-    size_t index = SmallClass(size);
-    if (index < kSmallClasses && t_freeCounts[index] < kMaxFreePerClass) {
-        auto* small = static_cast<SmallBlock*>(block);
-        small->next = t_freeLists[index];
-        t_freeLists[index] = small;
-        ++t_freeCounts[index];
-        return;
-    }
     ::operator delete(block);
 }
 
@@ -121,6 +88,17 @@ void PsDestroyObject(CZR_PostscriptVM_Object* object)
         std::vector<CZR_PostscriptVM_Object*> pending;
         bool draining = false;
     };
+    // Numbers, booleans and nulls hold nothing that could be released in turn.
+    switch (object->Kind()) {
+    case PsKindInteger:
+    case PsKindReal:
+    case PsKindBoolean:
+    case PsKindNull:
+        delete object;
+        return;
+    default:
+        break;
+    }
     thread_local Graveyard graveyard;
     if (graveyard.draining) {
         graveyard.pending.push_back(object);
@@ -179,9 +157,6 @@ int PsCompareTexts(std::string_view a, std::string_view b)
 
 // ---- base ----
 
-CZR_PostscriptVM_Object::CZR_PostscriptVM_Object(int32_t kind) : m_kind(kind) {}
-
-CZR_PostscriptVM_Object::~CZR_PostscriptVM_Object() = default;
 
 PsObjectRef CZR_PostscriptVM_Object::Duplicate()
 {

@@ -148,9 +148,44 @@ struct PsLookupCache {
     CZR_PostscriptVM_Object_Dict* foundIn = nullptr;
 };
 
-// Numbers, booleans and nulls come and go by the million in loops; they share a free list.
-void* PsAllocateSmall(size_t size);
-void PsFreeSmall(void* block, size_t size);
+// Numbers, booleans and nulls come and go by the million in loops; they share free lists by
+// size class (multiples of 8 bytes up to 64), one set per thread.
+struct PsSmallBlock {
+    PsSmallBlock* next;
+};
+inline constexpr size_t kPsSmallClasses = 8;
+inline constexpr size_t kPsMaxFreePerClass = 4096;
+inline thread_local PsSmallBlock* t_psFreeLists[kPsSmallClasses] = {};
+inline thread_local size_t t_psFreeCounts[kPsSmallClasses] = {};
+constexpr size_t PsSmallClass(size_t size)
+{
+    return (size + 7) / 8 - 1;
+}
+void* PsAllocateSmallSlow(size_t size);
+void PsFreeSmallSlow(void* block);
+inline void* PsAllocateSmall(size_t size)
+{
+    const size_t index = PsSmallClass(size);
+    if (index < kPsSmallClasses && t_psFreeLists[index]) {
+        PsSmallBlock* block = t_psFreeLists[index];
+        t_psFreeLists[index] = block->next;
+        --t_psFreeCounts[index];
+        return block;
+    }
+    return PsAllocateSmallSlow(size);
+}
+inline void PsFreeSmall(void* block, size_t size)
+{
+    const size_t index = PsSmallClass(size);
+    if (index < kPsSmallClasses && t_psFreeCounts[index] < kPsMaxFreePerClass) {
+        auto* small = static_cast<PsSmallBlock*>(block);
+        small->next = t_psFreeLists[index];
+        t_psFreeLists[index] = small;
+        ++t_psFreeCounts[index];
+        return;
+    }
+    PsFreeSmallSlow(block);
+}
 #define NUBO_PS_SMALL_OBJECT(Class)                                                                                    \
     static void* operator new(size_t size)                                                                             \
     {                                                                                                                  \
@@ -163,8 +198,8 @@ void PsFreeSmall(void* block, size_t size);
 
 class CZR_PostscriptVM_Object {
 public:
-    explicit CZR_PostscriptVM_Object(int32_t kind);
-    virtual ~CZR_PostscriptVM_Object();
+    explicit CZR_PostscriptVM_Object(int32_t kind) : m_kind(kind) {}
+    virtual ~CZR_PostscriptVM_Object() = default;
     CZR_PostscriptVM_Object(const CZR_PostscriptVM_Object&) = delete;
     CZR_PostscriptVM_Object& operator=(const CZR_PostscriptVM_Object&) = delete;
 

@@ -252,6 +252,17 @@ PsObjectRef CZR_PostscriptVM_Scanner::ReadToken(bool nameMode)
 
 PsObjectRef CZR_PostscriptVM_Scanner::ReadNumberOrName(std::string_view text)
 {
+    // A short decimal integer, as most numbers of a program are: what strtol reads, without it.
+    if (!text.empty() && text.size() <= 10) {
+        size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+        if (i < text.size() && text.size() - i <= 9) {
+            int32_t value = 0;
+            while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+                value = value * 10 + (text[i++] - '0');
+            if (i == text.size())
+                return PsNew<CZR_PostscriptVM_Object_Int>(text[0] == '-' ? -value : value);
+        }
+    }
     if (!text.empty()) {
         std::string copy(text);
         const char* begin = copy.c_str();

@@ -159,6 +159,60 @@ TEST(PostscriptOperators, Arithmetic)
     });
 }
 
+TEST(PostscriptOperators, RollsAndCopiesMoveEveryEntry)
+{
+    RunCases({
+        {"1 2 3 4 5 5 2 roll", "4 5 1 2 3"},
+        {"1 2 3 4 5 5 -7 roll", "3 4 5 1 2"},
+        {"1 2 3 3 3 roll 3 -6 roll", "1 2 3"},
+        {"1 2 3 3 -2147483648 roll", "3 1 2"},
+        {"1 2 3 3 2147483647 roll", "3 1 2"},
+        {"0 2 3 2.9 1.2 roll", "0 3 2"},
+        // more entries than fit the short path
+        {"0 1 39 {} for 40 1 roll 40 array astore dup 0 get exch 39 get", "39 38"},
+        {"0 1 39 {} for 40 -1 roll 40 array astore dup 0 get exch 39 get", "1 0"},
+        {"0 1 39 {} for 40 13 roll 40 array astore dup 0 get exch 12 get", "27 39"},
+        {"mark 1 exch", "1 -mark-"},
+        {"1 2 3 3 copy 6 array astore", "[1 2 3 1 2 3]"},
+        {"1 2 3 0 copy", "1 2 3"},
+        {"/a [1.5] def a 0 get dup 2 mul exch a 0 get", "3.0 1.5 1.5"},
+    });
+}
+
+TEST(PostscriptOperators, ResultsAreNewValues)
+{
+    RunCases({
+        // the result never takes an attribute, access or identity from an operand
+        {"5 cvx 1 add xcheck", "false"},
+        {"2.5 cvx 1.5 mul xcheck 2 cvx neg xcheck", "false false"},
+        {"5 readonly 1 add wcheck 5.5 executeonly 1 div rcheck", "true true"},
+        {"/n 5 def n 1 add n", "6 5"},
+        {"/r 0.5 def r 2 mul r neg r", "1.0 -0.5 0.5"},
+        {"1 2 add dup 1 add", "3 4"},
+        {"1 2 add dup dup mul exch", "9 3"},
+        {"{ 2 3 mul } dup exec exch exec", "6 6"},
+        {"/languagelevel load 1 add languagelevel", "3 2"},
+    });
+}
+
+TEST(PostscriptOperators, ProceduresSeeWhatTheyChangeWhileRunning)
+{
+    RunCases({
+        // a store into the running procedure is what runs next
+        {"/p { /p load 5 (new) put (old) } def p", "(new)"},
+        {"/p { /p load 6 { 7 } put 1 2 } def p /p load 6 get exec", "1 {7} 7"},
+        // a name redefined by its own value: the running value finishes
+        {"/q { /q { 7 } def 8 } def q q", "8 7"},
+        // every new definition is seen by names looked up before it
+        {"/p { x } def /x 1 def p /x 2 def p 1 dict begin /x 3 def p end p", "1 2 3 2"},
+        {"/x { 1 } def /p { x } def p 2 dict begin /x { 2 } def p end p", "1 2 1"},
+        // an executable array goes on after an element fails
+        {"[ 1 (a) /add cvx 2 ] cvx exec", "1 2", PsStatusTypeCheck, true},
+        // numbers written the short way and the long way
+        {"+5 -0 007 -123456789 1234567890 +-1 - + 1.5e1", "5 0 7 -123456789 1234567890 +-1 - + 15.0"},
+    });
+}
+
 TEST(PostscriptOperators, RelationalAndBitwise)
 {
     RunCases({
