@@ -162,7 +162,7 @@ inline bool PsIsSpareNumber(const PsObjectRef& object, int32_t kind)
            object->Access() == PsAccessUnlimited && object->TextView().empty();
 }
 // Pushes an integer or real result, reusing a spare operand of the same kind when there is one.
-inline void PsPushIntResult(CZR_PostscriptVM& vm, PsObjectRef& a, PsObjectRef& b, int32_t value)
+[[gnu::always_inline]] inline void PsPushIntResult(CZR_PostscriptVM& vm, PsObjectRef& a, PsObjectRef& b, int32_t value)
 {
     PsObjectRef* spare = PsIsSpareNumber(a, PsKindInteger) ? &a : (PsIsSpareNumber(b, PsKindInteger) ? &b : nullptr);
     if (!spare)
@@ -170,7 +170,7 @@ inline void PsPushIntResult(CZR_PostscriptVM& vm, PsObjectRef& a, PsObjectRef& b
     static_cast<CZR_PostscriptVM_Object_Int*>(spare->get())->CZR_PostscriptVM_Object_Int::SetInt(value);
     PsPush(vm, std::move(*spare));
 }
-inline void PsPushRealResult(CZR_PostscriptVM& vm, PsObjectRef& a, PsObjectRef& b, double value)
+[[gnu::always_inline]] inline void PsPushRealResult(CZR_PostscriptVM& vm, PsObjectRef& a, PsObjectRef& b, double value)
 {
     PsObjectRef* spare = PsIsSpareNumber(a, PsKindReal) ? &a : (PsIsSpareNumber(b, PsKindReal) ? &b : nullptr);
     if (!spare)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 
 namespace {
 
@@ -167,20 +168,25 @@ bool CZR_PostscriptVM_Stack::Roll(int32_t n, int32_t j)
         shift += n;
     if (shift == 0)
         return true;
+    // Entry k of the group moves to k + shift (modulo n), cycle by cycle; only pointers move, and
+    // no reference count changes.
     PsObjectRef* group = m_entries.data() + (m_entries.size() - static_cast<size_t>(n));
-    if (n <= 32) {
-        // Entry k of the group moves to k + shift (modulo n); only pointers move.
-        CZR_PostscriptVM_Object* moved[32];
-        const int32_t split = n - static_cast<int32_t>(shift);
-        for (int32_t k = 0; k < n; ++k)
-            moved[k] = group[k].Slot();
-        for (int32_t k = 0; k < split; ++k)
-            group[k + shift].Slot() = moved[k];
-        for (int32_t k = split; k < n; ++k)
-            group[k - split].Slot() = moved[k];
-        return true;
+    const int32_t step = static_cast<int32_t>(shift);
+    const int32_t cycles = std::gcd(n, step);
+    for (int32_t start = 0; start < cycles; ++start) {
+        CZR_PostscriptVM_Object* carried = group[start].Slot();
+        int32_t to = start;
+        for (;;) {
+            int32_t from = to - step;
+            if (from < 0)
+                from += n;
+            if (from == start)
+                break;
+            group[to].Slot() = group[from].Slot();
+            to = from;
+        }
+        group[to].Slot() = carried;
     }
-    std::rotate(group, group + (n - shift), group + n);
     return true;
 }
 
