@@ -18,12 +18,12 @@ int32_t Wrap(uint32_t value)
 }
 
 // Pops num2 then num1; each is tested right after its pop.
-bool PopTwoNumbers(CZR_PostscriptVM& vm, PsObjectRef& a, PsObjectRef& b)
+[[gnu::always_inline]] inline bool PopTwoNumbers(CZR_PostscriptVM& vm, PsObjectRef& a, PsObjectRef& b)
 {
     return PsPopOperand(vm, b, PsIsNumberOperand) && PsPopOperand(vm, a, PsIsNumberOperand);
 }
 
-bool PopNumber(CZR_PostscriptVM& vm, PsObjectRef& n)
+[[gnu::always_inline]] inline bool PopNumber(CZR_PostscriptVM& vm, PsObjectRef& n)
 {
     return PsPopOperand(vm, n, PsIsNumberOperand);
 }

@@ -172,7 +172,8 @@ bool CZR_PostscriptVM_Stack::Roll(int32_t n, int32_t j)
     // no reference count changes.
     PsObjectRef* group = m_entries.data() + (m_entries.size() - static_cast<size_t>(n));
     const int32_t step = static_cast<int32_t>(shift);
-    const int32_t cycles = std::gcd(n, step);
+    // One cycle for the usual rolls by one place either way.
+    const int32_t cycles = step == 1 || step == n - 1 ? 1 : std::gcd(n, step);
     for (int32_t start = 0; start < cycles; ++start) {
         CZR_PostscriptVM_Object* carried = group[start].Slot();
         int32_t to = start;
