@@ -286,7 +286,29 @@ PsObjectRef CZR_PostscriptVM_Scanner::ReadNumberOrName(std::string_view text)
         if (end == whole)
             return PsNew<CZR_PostscriptVM_Object_Real>(real);
     }
-    return PsNew<CZR_PostscriptVM_Object_Name>(text, 1);
+    return ExecutableName(text);
+}
+
+PsObjectRef CZR_PostscriptVM_Scanner::ExecutableName(std::string_view text)
+{
+    constexpr size_t kLongestKept = 32;
+    constexpr size_t kMostKept = 1024;
+    if (text.size() > kLongestKept)
+        return PsNew<CZR_PostscriptVM_Object_Name>(text, 1);
+    auto it = m_names.find(text);
+    if (it != m_names.end()) {
+        CZR_PostscriptVM_Object_Name* name = it->second.get();
+        if (name->RefCount() == 1 && name->Executable() == 1 && name->Access() == PsAccessUnlimited &&
+            !name->BoundValue() && name->TextView() == text)
+            return PsObjectRef(it->second);
+        auto fresh = PsNew<CZR_PostscriptVM_Object_Name>(text, 1);
+        it->second = fresh;
+        return fresh;
+    }
+    auto fresh = PsNew<CZR_PostscriptVM_Object_Name>(text, 1);
+    if (m_names.size() < kMostKept)
+        m_names.emplace(std::string(text), fresh);
+    return fresh;
 }
 
 PsObjectRef CZR_PostscriptVM_Scanner::ReadString()

@@ -6,6 +6,7 @@
 #include "postscript/PostscriptVM_Object.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,10 @@ private:
 
     PsObjectRef ReadToken(bool nameMode);
     PsObjectRef ReadNumberOrName(std::string_view text);
+    // An executable name of that text. A page body calls the same few procedures over and over:
+    // the object made last time for the text serves again once nobody else holds it, as it then
+    // carries nothing a new one would not (and it still remembers its lookup).
+    PsObjectRef ExecutableName(std::string_view text);
     PsObjectRef ReadString();
     PsObjectRef ReadHexString();
     PsObjectRef ReadAscii85();
@@ -59,6 +64,7 @@ private:
     std::string m_line;
     size_t m_position = 0;
     PsObjectRef m_pushedBack;
+    std::map<std::string, PsRef<CZR_PostscriptVM_Object_Name>, std::less<>> m_names;
     int m_nesting = 0;
     bool m_failed = false;
 };

@@ -213,6 +213,16 @@ TEST(PostscriptOperators, ProceduresSeeWhatTheyChangeWhileRunning)
     });
 }
 
+TEST(PostscriptOperators, EveryNameTokenIsAFreshName)
+{
+    RunCases({
+        // what was done to an earlier token of the same text does not show on a later one
+        {"zz readonly pop zz wcheck", "true"},
+        {"zz noaccess zz rcheck exch rcheck", "true false"},
+        {"/zz 5 def { zz } bind pop zz zz add", "10"},
+    });
+}
+
 TEST(PostscriptOperators, RelationalAndBitwise)
 {
     RunCases({
