@@ -175,6 +175,19 @@ NUBO_PS_EXECUTE(Index)
 
 NUBO_PS_EXECUTE(Roll)
 {
+    CZR_PostscriptVM_Stack& stack = vm.m_operandStack;
+    const size_t depth = stack.Depth();
+    if (depth >= 2 && stack.EntryAt(depth - 1)->IsNumber() && stack.EntryAt(depth - 2)->IsNumber()) {
+        // Both operands are numbers: read them where they are, then drop them.
+        const int32_t j = PsIntOf(*stack.EntryAt(depth - 1));
+        const int32_t count = PsIntOf(*stack.EntryAt(depth - 2));
+        stack.PopEntry();
+        stack.PopEntry();
+        if (count > 0 && !vm.CountWork(static_cast<uint64_t>(count)))
+            return false;
+        stack.Roll(count, j);
+        return true;
+    }
     PsObjectRef j;
     if (!PsPopOperand(vm, j, PsIsNumberOperand))
         return false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 
 namespace {
 
@@ -172,9 +171,8 @@ bool CZR_PostscriptVM_Stack::Roll(int32_t n, int32_t j)
     // no reference count changes.
     PsObjectRef* group = m_entries.data() + (m_entries.size() - static_cast<size_t>(n));
     const int32_t step = static_cast<int32_t>(shift);
-    // One cycle for the usual rolls by one place either way.
-    const int32_t cycles = step == 1 || step == n - 1 ? 1 : std::gcd(n, step);
-    for (int32_t start = 0; start < cycles; ++start) {
+    int32_t placed = 0;
+    for (int32_t start = 0; placed < n; ++start) {
         CZR_PostscriptVM_Object* carried = group[start].Slot();
         int32_t to = start;
         for (;;) {
@@ -185,8 +183,10 @@ bool CZR_PostscriptVM_Stack::Roll(int32_t n, int32_t j)
                 break;
             group[to].Slot() = group[from].Slot();
             to = from;
+            ++placed;
         }
         group[to].Slot() = carried;
+        ++placed;
     }
     return true;
 }
