@@ -168,6 +168,9 @@ TEST(PostscriptOperators, RollsAndCopiesMoveEveryEntry)
         {"1 2 3 3 -2147483648 roll", "3 1 2"},
         {"1 2 3 3 2147483647 roll", "3 1 2"},
         {"0 2 3 2.9 1.2 roll", "0 3 2"},
+        {"5 roll", "", PsStatusUnderflow, false},
+        {"1 2 (x) roll", "1 2", PsStatusTypeCheck, false},
+        {"1 2 3 3 1 (x) roll", "1 2 3 3 1", PsStatusTypeCheck, false},
         // more entries than fit the short path
         {"0 1 39 {} for 40 1 roll 40 array astore dup 0 get exch 39 get", "39 38"},
         {"0 1 39 {} for 40 -1 roll 40 array astore dup 0 get exch 39 get", "1 0"},
