@@ -25,7 +25,7 @@ namespace nubo {
 
 namespace {
 
-constexpr size_t kPools = 3;
+constexpr size_t kPools = 4;
 constexpr size_t kMaxThreadSlots = 16384; // beyond this a thread's free list goes to the shared one
 constexpr size_t kBatchSlots = 4096; // what a thread takes from the shared list at once
 constexpr size_t kMostSlotSize = 64 * 1024;
@@ -425,6 +425,21 @@ void GiveRecord(void* record, size_t size) noexcept
         ::operator delete(record);
     else
         GiveSlot(SlotPoolId::Records, kRecordSlotBytes, record);
+}
+
+void* TakeGroupRecord(size_t size)
+{
+    if (size > kGroupSlotBytes || !SlotPoolsOn())
+        return ::operator new(size);
+    return TakeSlot(SlotPoolId::Groups, kGroupSlotBytes);
+}
+
+void GiveGroupRecord(void* record, size_t size) noexcept
+{
+    if (size > kGroupSlotBytes || !SlotPoolsOn())
+        ::operator delete(record);
+    else
+        GiveSlot(SlotPoolId::Groups, kGroupSlotBytes, record);
 }
 
 } // namespace nubo

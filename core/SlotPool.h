@@ -19,7 +19,7 @@
 namespace nubo {
 
 // One pool per kind of record, each always asked for the same slot size.
-enum class SlotPoolId { PathNodes = 0, Records = 1, SubPaths = 2 };
+enum class SlotPoolId { PathNodes = 0, Records = 1, SubPaths = 2, Groups = 3 };
 
 // The slot size of the records pool, which shapes and parsed SVG elements share: an import frees
 // each element once its shape is made, and the shape takes the element's slot.
@@ -49,5 +49,13 @@ size_t SlotPoolSlabBytes();
 // are off, so that overruns are still caught then.
 void* TakeRecord(size_t size);
 void GiveRecord(void* record, size_t size) noexcept;
+
+// The slot size of the groups pool: a group is a record with a little more, and a project of many
+// small groups would otherwise take each from the general heap, one page fault at a time.
+constexpr size_t kGroupSlotBytes = 672;
+
+// The same pair for group records, in the groups pool.
+void* TakeGroupRecord(size_t size);
+void GiveGroupRecord(void* record, size_t size) noexcept;
 
 } // namespace nubo

@@ -4,6 +4,7 @@
 #include "core/BitReader.h"
 #include "core/DocumentUnits.h"
 #include "core/GraphicsContext.h"
+#include "core/SlotPool.h"
 #include "document/NuboObjectGroupFolder.h"
 #include "document/NuboObjectShape.h"
 
@@ -36,6 +37,18 @@ void MoveChildren(CZR_NuboObject& from, CZR_NuboObject& to)
 }
 
 } // namespace
+
+static_assert(sizeof(CZR_NuboObjectGroup) <= nubo::kGroupSlotBytes);
+
+void* CZR_NuboObjectGroup::operator new(std::size_t size)
+{
+    return nubo::TakeGroupRecord(size);
+}
+
+void CZR_NuboObjectGroup::operator delete(void* pointer, std::size_t size) noexcept
+{
+    nubo::GiveGroupRecord(pointer, size);
+}
 
 CZR_NuboObjectGroup::CZR_NuboObjectGroup()
 {

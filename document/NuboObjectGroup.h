@@ -12,6 +12,11 @@ public:
     CZR_NuboObjectGroup();
     ~CZR_NuboObjectGroup() override;
 
+    // Projects and imports hold groups by the ten thousand: a plain group takes a slot of a pool
+    // of its own (safe on any thread); the larger kinds built on it take the general heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size) noexcept;
+
     // Overrides of the object's operations ----------------------------------------------------------
     std::unique_ptr<CZR_NuboObject> ConvertToShape(uint32_t flags) const override;
     void CollectCuttable(NuboObjectList& out) override;
