@@ -167,7 +167,8 @@ private:
         size_t at = (m_used + alignment - 1) & ~(alignment - 1);
         if (m_blocks.empty() || at + size > m_blockSize) {
             m_blockSize = std::max(kBlockSize, size + alignment);
-            m_blocks.push_back(std::make_unique<char[]>(m_blockSize));
+            // Every byte is written before it is read: the block needs no clearing first.
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_blockSize));
             at = 0;
         }
         m_used = at + size;

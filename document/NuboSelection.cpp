@@ -187,7 +187,8 @@ void CZR_NuboSelection::DeselectDescendants(const CZR_NuboObject* object)
     // looked up in the list's set, or the list itself. Selecting many small containers thus costs
     // the size of each, and no call costs more than the list and the tree depth.
     std::unordered_set<const CZR_NuboObject*> found;
-    std::vector<const CZR_NuboObject*> stack;
+    std::vector<const CZR_NuboObject*>& stack = m_walk;
+    stack.clear();
     for (const auto& child : object->GetChildren())
         stack.push_back(child.get());
     size_t visited = 0;

@@ -267,6 +267,9 @@ private:
     bool m_afterTextCursor = false;
     NuboObjectList m_objects;
     std::unordered_set<const CZR_NuboObject*> m_listed; // the members of m_objects, for fast lookups
+    // The walk of DeselectDescendants, kept between calls: selecting many containers one by one
+    // then costs no allocation each.
+    std::vector<const CZR_NuboObject*> m_walk;
     CZR_NuboNodeSelection m_nodeSelection;
     bool m_textCursor = false;
     bool m_unbound = true;

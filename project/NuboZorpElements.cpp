@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 namespace zorp {
@@ -183,11 +184,14 @@ ReadResult ReadFiniteDouble(const XmlValue& element, const char* name, double& o
 
 int32_t FindKeyword(const XmlValue& element, const char* name, const char* const* keywords, int32_t count)
 {
-    WideStringBuffer text;
-    if (!ReadText(element, name, text))
+    // Every keyword is ASCII, so a value names one exactly when its UTF-8 bytes are the keyword's:
+    // no text is converted for the thirty-odd keyword attributes each object is asked for.
+    XmlValue value;
+    if (!GetAttribute(element, name, value))
         return -1;
+    const std::string_view text(value.value ? value.value : "", value.value ? value.valueLength : 0);
     for (int32_t i = 0; i < count; ++i)
-        if (keywords[i] && text.EqualsAnsi(keywords[i]))
+        if (keywords[i] && text == keywords[i])
             return i;
     return -1;
 }
