@@ -591,6 +591,9 @@ void CZR_NuboObjectImporterSvg::BeginElement(const char* id, const CZR_SvgStyleP
 void CZR_NuboObjectImporterSvg::ApplyRole(const char* id, CZR_NuboObjectShape& shape)
 {
     const std::string_view text(id ? id : "");
+    // A new shape's name is empty already: most elements carry no id and cost no name.
+    if (text.empty())
+        return;
     shape.SetName(NameFromUtf8(id));
     static constexpr std::string_view kRoles[] = {".SCORE", ".DRAW", ".P2CP", ".P2CC", ".PERF", ".REGMARKS"};
     for (size_t role = 0; role < std::size(kRoles); ++role) {
