@@ -1,6 +1,7 @@
 #include "document/NuboDocument.h"
 
 #include "core/SlotPool.h"
+#include "document/NuboObjectGroup.h"
 #include "document/NuboObjectRoot.h"
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
@@ -365,15 +366,19 @@ TEST(NuboDocument, ServicesThatAreNotThereReportNothing)
     EXPECT_NE(nullptr, object); // refused: still the caller's
 }
 
-// A large project's shapes fill whole slabs of records; when its pages go (the window's only
-// project closed keeps the document object) or the document goes, those slabs go back to the
-// system.
+// A large project's shapes and groups fill whole slabs of records; when its pages go (the
+// window's only project closed keeps the document object) or the document goes, those slabs go
+// back to the system.
 TEST(NuboDocument, ALargeProjectClosedGivesItsRecordSlabsBack)
 {
     if (!nubo::SlotPoolsOn())
         GTEST_SKIP() << "records come from the general heap in this build";
-    for (const bool wholeDocument : {false, true}) {
+    // Grouped, every shape takes a group's slot beside its own.
+    for (const int run : {0, 1, 2, 3}) {
+        const bool grouped = run >= 2;
+        const bool wholeDocument = run % 2 == 1;
         SCOPED_TRACE(wholeDocument ? "document deleted" : "pages deleted");
+        SCOPED_TRACE(grouped ? "each shape in a group" : "shapes");
         nubo::GiveBackEmptySlabs();
         const size_t before = nubo::SlotPoolSlabBytes();
         auto document = std::make_unique<CZR_NuboDocument>();
@@ -384,9 +389,14 @@ TEST(NuboDocument, ALargeProjectClosedGivesItsRecordSlabsBack)
             const double y = (i / 100) * 12.0;
             shape->OwnPathList().AddRectangle(ShapeRect{x, y, x + 10, y + 10});
             std::unique_ptr<CZR_NuboObject> object = std::move(shape);
+            if (grouped) {
+                auto group = std::make_unique<CZR_NuboObjectGroup>();
+                ASSERT_TRUE(group->AddChild(std::move(object)));
+                object = std::move(group);
+            }
             ASSERT_TRUE(page->AddObject(object, 0, nullptr));
         }
-        EXPECT_GE(nubo::SlotPoolSlabBytes(), before + 6 * nubo::system::kLargeBlockBytes);
+        EXPECT_GE(nubo::SlotPoolSlabBytes(), before + (grouped ? 12 : 6) * nubo::system::kLargeBlockBytes);
         if (wholeDocument)
             document.reset();
         else
