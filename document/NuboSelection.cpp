@@ -138,6 +138,15 @@ void CZR_NuboSelection::Select(CZR_NuboObject* object, bool toggle, bool include
     Append(object);
 }
 
+void CZR_NuboSelection::SelectUnnested(CZR_NuboObject* object)
+{
+    if (!object || object->IsLocked() || !object->IsVisible() || object->IsSelected() || Contains(object))
+        return;
+    PushObject(object);
+    if (!m_unbound)
+        object->SetSelected(true, true);
+}
+
 bool CZR_NuboSelection::Deselect(CZR_NuboObject* object)
 {
     if (!object || !object->IsSelected())

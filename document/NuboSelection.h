@@ -55,6 +55,10 @@ public:
     // Locked objects, and hidden ones unless includeHidden, are refused; with toggle a selected
     // object is deselected instead. A container is never listed with its own descendants.
     void Select(CZR_NuboObject* object, bool toggle, bool includeHidden);
+    // Select for a caller that has checked what Select checks and knows that none of the object's
+    // descendants is listed (a page read selecting the objects its file names, none inside
+    // another): no walk looks for them.
+    void SelectUnnested(CZR_NuboObject* object);
     // True when the object was selected. Deselecting a member of a selected container leaves the
     // container's other members selected one by one.
     bool Deselect(CZR_NuboObject* object);

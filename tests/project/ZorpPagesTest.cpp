@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <iterator>
+
 namespace unity_ZorpPagesTest {
 
 namespace fs = std::filesystem;
@@ -192,6 +195,45 @@ TEST(ZorpPages, SelectionIsBoundToTheObjectsRead)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(memory.GetBuffer()), memory.GetLength()),
               "<selection><select id=\"101\" />\n<select id=\"100\" />\n</selection>\n")
         << "(the line feed is the writer's trailer)";
+}
+
+// The waiting ids of a page: each id's entries are taken first to last, an id whose entries are
+// all taken waits again when pushed again, and ids far apart, negative or many (the table grows)
+// keep their own entries.
+TEST(ZorpPages, WaitingIdsAreTakenInTheirOrderPerId)
+{
+    ZorpIdQueue queue;
+    EXPECT_EQ(queue.TakeFirst(5), ZorpIdQueue::kNone);
+    EXPECT_FALSE(queue.IsWaiting(5));
+    const int32_t pushed[] = {5, INT32_MIN, 5, -1, 0, INT32_MAX, 5};
+    for (size_t i = 0; i < std::size(pushed); ++i)
+        EXPECT_EQ(queue.Push(pushed[i]), i);
+    EXPECT_EQ(queue.TakeFirst(5), 0u);
+    EXPECT_EQ(queue.TakeFirst(5), 2u);
+    EXPECT_EQ(queue.TakeFirst(INT32_MIN), 1u);
+    EXPECT_EQ(queue.TakeFirst(INT32_MIN), ZorpIdQueue::kNone);
+    EXPECT_FALSE(queue.IsWaiting(INT32_MIN));
+    EXPECT_TRUE(queue.IsWaiting(5));
+    EXPECT_EQ(queue.Waiting(), (std::vector<int32_t>{-1, 0, INT32_MAX, 5}));
+    EXPECT_EQ(queue.TakeFirst(5), 6u);
+    EXPECT_EQ(queue.Push(5), 7u);
+    EXPECT_EQ(queue.TakeFirst(5), 7u);
+
+    // Many ids, each twice, taken in an order of their own.
+    ZorpIdQueue many;
+    constexpr int32_t kIds = 20000;
+    for (int round = 0; round < 2; ++round)
+        for (int32_t id = 0; id < kIds; ++id)
+            many.Push(id * 7919 - kIds);
+    for (int32_t id = kIds - 1; id >= 0; --id) {
+        ASSERT_EQ(many.TakeFirst(id * 7919 - kIds), static_cast<size_t>(id));
+        ASSERT_EQ(many.TakeFirst(id * 7919 - kIds), static_cast<size_t>(id + kIds));
+        ASSERT_FALSE(many.IsWaiting(id * 7919 - kIds));
+    }
+    EXPECT_TRUE(many.Waiting().empty());
+    many.Clear();
+    EXPECT_EQ(many.Size(), 0u);
+    EXPECT_EQ(many.TakeFirst(-kIds), ZorpIdQueue::kNone);
 }
 
 TEST(ZorpPages, GroupMemberIds)
