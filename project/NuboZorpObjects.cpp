@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <vector>
 #include <string>
+#include <string_view>
 
 using namespace zorp;
 
@@ -314,9 +315,12 @@ PathHead ReadPathHead(const XmlValue& element)
     PathHead head;
     ReadInt(element, "i", head.index);
     ReadUInt(element, "s", head.pathKey);
-    WideStringBuffer roleText;
-    if (ReadText(element, "t", roleText))
-        head.role = roleText.EqualsAnsi("e") ? 1 : roleText.EqualsAnsi("i") ? 2 : 0;
+    // One letter, compared as it is stored: no text is made for it.
+    XmlValue role;
+    if (GetAttribute(element, "t", role)) {
+        const std::string_view text(role.value ? role.value : "", role.value ? role.valueLength : 0);
+        head.role = text == "e" ? 1 : text == "i" ? 2 : 0;
+    }
     return head;
 }
 
@@ -932,10 +936,11 @@ constexpr const char* kLineStyleLengthNames[] = {"stroke_d1", "stroke_g1", "stro
 void ReadPenAttributes(CZR_NuboObject& object, const XmlValue& element)
 {
     uint32_t color = 0;
+    if (!ReadUInt(element, "stroke_pen_color", color))
+        return;
     WideStringBuffer name;
     WideStringBuffer setName;
-    if (!ReadUInt(element, "stroke_pen_color", color) || !ReadText(element, "stroke_pen_name", name) ||
-        !ReadText(element, "stroke_pen_set_name", setName))
+    if (!ReadText(element, "stroke_pen_name", name) || !ReadText(element, "stroke_pen_set_name", setName))
         return;
     const CZR_NuboPenLibrary* library = GetUserPenSet();
     object.SetPen(library ? library->FindPenByName(color, name.GetText(), setName.GetText()) : nullptr);
@@ -1018,11 +1023,15 @@ bool CZR_NuboZorp::ReadLayerAttributesRun(CZR_NuboObject& object, const XmlValue
 {
     // Versions 4 and 5 never write 128 characters or more; a longer text leaves the field.
     auto fits = [&](const WideStringBuffer& text) { return m_version < 4 || text.Length() < 128; };
-    WideStringBuffer text;
-    if (ReadText(element, "name", text) && fits(text))
-        object.SetName(text);
-    if (ReadText(element, "library", text) && fits(text))
-        object.SetLibrary(text);
+    // Most objects carry neither text: no buffer is made for them.
+    XmlValue present;
+    if (GetAttribute(element, "name", present) || GetAttribute(element, "library", present)) {
+        WideStringBuffer text;
+        if (ReadText(element, "name", text) && fits(text))
+            object.SetName(text);
+        if (ReadText(element, "library", text) && fits(text))
+            object.SetLibrary(text);
+    }
     uint32_t color = 0;
     if (ReadUInt(element, "layer_color", color))
         object.SetLayerColor(color);
