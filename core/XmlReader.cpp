@@ -69,21 +69,22 @@ struct XmlAttribute {
     size_t length = 0;
 };
 
+// A project holds hundreds of thousands of elements: a node keeps only what is read after the
+// tree is built (the builder keeps the last children of the open elements), with the small
+// fields side by side.
 struct XmlNode {
     enum Kind : uint8_t { kDocument, kElement, kText };
     Kind kind = kElement;
+    int32_t elementCount = 0;
+    int32_t attributeCount = 0;
     const char* name = nullptr; // an element's local name
     const char* text = nullptr; // a text node's content (character data and sections)
     size_t textLength = 0;
     XmlNode* firstChild = nullptr;
-    XmlNode* lastChild = nullptr;
     XmlNode* next = nullptr;
     XmlNode* firstElement = nullptr; // the element children, in order
-    XmlNode* lastElement = nullptr;
     XmlNode* nextElement = nullptr;
-    int32_t elementCount = 0;
     const XmlAttribute* attributes = nullptr;
-    int32_t attributeCount = 0;
 };
 
 class XmlTree {
@@ -92,7 +93,7 @@ public:
     {
         root = New<XmlNode>();
         root->kind = XmlNode::kDocument;
-        m_open.push_back(root);
+        m_open.push_back(OpenNode{root});
     }
 
     template <typename T> T* New(size_t count = 1)
@@ -130,15 +131,15 @@ public:
             node->attributes = list;
             node->attributeCount = attributeCount;
         }
-        XmlNode* parent = m_open.back();
         Append(node);
-        if (parent->lastElement)
-            parent->lastElement->nextElement = node;
+        OpenNode& parent = m_open.back();
+        if (parent.lastElement)
+            parent.lastElement->nextElement = node;
         else
-            parent->firstElement = node;
-        parent->lastElement = node;
-        ++parent->elementCount;
-        m_open.push_back(node);
+            parent.node->firstElement = node;
+        parent.lastElement = node;
+        ++parent.node->elementCount;
+        m_open.push_back(OpenNode{node});
     }
 
     void EndElement()
@@ -213,12 +214,12 @@ private:
 
     void Append(XmlNode* node)
     {
-        XmlNode* parent = m_open.back();
-        if (parent->lastChild)
-            parent->lastChild->next = node;
+        OpenNode& parent = m_open.back();
+        if (parent.lastChild)
+            parent.lastChild->next = node;
         else
-            parent->firstChild = node;
-        parent->lastChild = node;
+            parent.node->firstChild = node;
+        parent.lastChild = node;
     }
 
     void FlushText()
@@ -240,7 +241,13 @@ private:
     std::vector<std::unique_ptr<char[]>> m_blocks;
     size_t m_blockSize = 0;
     size_t m_used = 0;
-    std::vector<XmlNode*> m_open;
+    // The elements not yet ended, each with its last child and last element child so far.
+    struct OpenNode {
+        XmlNode* node = nullptr;
+        XmlNode* lastChild = nullptr;
+        XmlNode* lastElement = nullptr;
+    };
+    std::vector<OpenNode> m_open;
     std::unordered_map<const char*, const char*> m_names;
     std::string m_text;
     bool m_textPending = false;
