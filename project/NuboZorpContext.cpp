@@ -7,8 +7,6 @@
 #include "document/NuboSelection.h"
 
 #include <algorithm>
-#include <chrono>
-#include <random>
 #include <unordered_set>
 
 bool CZR_NuboZorpContext::NoteFontName(const std::u16string& name)
@@ -61,86 +59,12 @@ void CZR_NuboZorpContext::ForgetGroupsWithin(const CZR_NuboObject* gone)
     }
 }
 
-namespace {
-
-// The table's ids come from the file: a seed the file cannot know keeps ids chosen to fall on
-// one slot from turning every look-up into a walk over all of them.
-uint64_t IdTableSeed()
-{
-    static const uint64_t seed = [] {
-        uint64_t value = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-        try {
-            std::random_device device;
-            value ^= (static_cast<uint64_t>(device()) << 32) ^ device();
-        } catch (...) {
-            // The clock alone then.
-        }
-        return value;
-    }();
-    return seed;
-}
-
-uint64_t MixId(int32_t id)
-{
-    uint64_t z = static_cast<uint64_t>(static_cast<uint32_t>(id)) + IdTableSeed() + 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
-} // namespace
-
 void ZorpIdQueue::Clear()
 {
     m_ids.clear();
     m_next.clear();
     m_taken.clear();
     m_chains.clear();
-    m_chainsUsed = 0;
-}
-
-size_t ZorpIdQueue::SlotOf(int32_t id) const
-{
-    return static_cast<size_t>(MixId(id)) & (m_chains.size() - 1);
-}
-
-const ZorpIdQueue::Chain* ZorpIdQueue::Find(int32_t id) const
-{
-    if (m_chains.empty())
-        return nullptr;
-    for (size_t slot = SlotOf(id);; slot = (slot + 1) & (m_chains.size() - 1)) {
-        const Chain& chain = m_chains[slot];
-        if (!chain.used)
-            return nullptr;
-        if (chain.id == id)
-            return &chain;
-    }
-}
-
-ZorpIdQueue::Chain& ZorpIdQueue::FindOrAdd(int32_t id)
-{
-    if (const Chain* found = Find(id))
-        return const_cast<Chain&>(*found);
-    if (2 * (m_chainsUsed + 1) > m_chains.size()) {
-        std::vector<Chain> old = std::move(m_chains);
-        m_chains.assign(std::max<size_t>(64, 2 * old.size()), Chain{});
-        for (const Chain& chain : old) {
-            if (!chain.used)
-                continue;
-            size_t slot = SlotOf(chain.id);
-            while (m_chains[slot].used)
-                slot = (slot + 1) & (m_chains.size() - 1);
-            m_chains[slot] = chain;
-        }
-    }
-    size_t slot = SlotOf(id);
-    while (m_chains[slot].used)
-        slot = (slot + 1) & (m_chains.size() - 1);
-    Chain& chain = m_chains[slot];
-    chain.id = id;
-    chain.used = true;
-    ++m_chainsUsed;
-    return chain;
 }
 
 size_t ZorpIdQueue::Push(int32_t id)
@@ -149,7 +73,7 @@ size_t ZorpIdQueue::Push(int32_t id)
     m_ids.push_back(id);
     m_next.push_back(kEnd);
     m_taken.push_back(0);
-    Chain& chain = FindOrAdd(id);
+    Chain& chain = m_chains[id];
     if (chain.first == kEnd)
         chain.first = position;
     else
@@ -160,20 +84,16 @@ size_t ZorpIdQueue::Push(int32_t id)
 
 size_t ZorpIdQueue::TakeFirst(int32_t id)
 {
-    const Chain* found = Find(id);
-    if (!found || found->first == kEnd)
+    const auto found = m_chains.find(id);
+    if (found == m_chains.end())
         return kNone;
-    Chain& chain = const_cast<Chain&>(*found);
+    Chain& chain = found->second;
     const uint32_t position = chain.first;
     m_taken[position] = 1;
     chain.first = m_next[position];
+    if (chain.first == kEnd)
+        m_chains.erase(found);
     return position;
-}
-
-bool ZorpIdQueue::IsWaiting(int32_t id) const
-{
-    const Chain* found = Find(id);
-    return found && found->first != kEnd;
 }
 
 std::vector<int32_t> ZorpIdQueue::Waiting() const

@@ -59,28 +59,18 @@ public:
     size_t TakeFirst(int32_t id);
     // The ids still waiting, in their order.
     std::vector<int32_t> Waiting() const;
-    bool IsWaiting(int32_t id) const;
+    bool IsWaiting(int32_t id) const { return m_chains.count(id) != 0; }
 
 private:
     static constexpr uint32_t kEnd = UINT32_MAX;
-    // One slot of an open table of the ids met, each with its chain of waiting entries (empty
-    // once all are taken): every object read asks for its id, most of them in vain, and the
-    // table answers without a hashed node or an allocation per id.
     struct Chain {
-        int32_t id = 0;
         uint32_t first = kEnd;
         uint32_t last = kEnd;
-        bool used = false;
     };
-    const Chain* Find(int32_t id) const;
-    Chain& FindOrAdd(int32_t id);
-    size_t SlotOf(int32_t id) const;
-
     std::vector<int32_t> m_ids;
     std::vector<uint32_t> m_next; // the next waiting entry of the same id
     std::vector<uint8_t> m_taken;
-    std::vector<Chain> m_chains; // a power of two long, at most half full
-    size_t m_chainsUsed = 0;
+    std::unordered_map<int32_t, Chain> m_chains;
 };
 
 class CZR_NuboZorpContext {
