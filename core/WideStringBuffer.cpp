@@ -400,13 +400,30 @@ bool WideStringBuffer::Equals(const char16_t* text, bool caseSensitive) const
     // Compared where it stands: element and keyword names are compared by the thousand.
     const char16_t* theirs = text ? text : u"";
     const char16_t* mine = m_text ? m_text : u"";
-    if (caseSensitive)
-        return std::u16string_view(mine) == std::u16string_view(theirs);
+    if (caseSensitive) {
+        // One walk that stops at the first difference, rather than measuring both texts first.
+        while (*mine && *mine == *theirs) {
+            ++mine;
+            ++theirs;
+        }
+        return *mine == *theirs;
+    }
     return WideCompareNoCase(mine, theirs) == 0;
 }
 
 bool WideStringBuffer::EqualsAnsi(const char* text) const
 {
+    // The code page keeps ASCII as it is: an ASCII text is compared without a converted copy.
+    const char16_t* mine = m_text ? m_text : u"";
+    for (const char* at = text ? text : "";; ++at, ++mine) {
+        const auto unit = static_cast<unsigned char>(*at);
+        if (unit >= 0x80)
+            break;
+        if (*mine != unit)
+            return false;
+        if (unit == 0)
+            return true;
+    }
     const WideStringBuffer other(text);
     return std::u16string_view(m_text ? m_text : u"") == std::u16string_view(other.m_text);
 }

@@ -65,6 +65,27 @@ TEST(WideStringBuffer, EditingInPlace)
     EXPECT_FALSE(e.Equals(u"ABC", true));
     WideStringBuffer empty;
     EXPECT_TRUE(empty.Equals(nullptr, true));
+
+    // Exact comparisons, with the ANSI text both ASCII and outside it: a prefix, a longer text and
+    // a difference in the last unit are all unequal.
+    struct Case {
+        const char16_t* mine;
+        const char* ansi;
+        bool equal;
+    };
+    const Case cases[] = {
+        {u"group", "group", true},        {u"group", "grou", false},       {u"grou", "group", false},
+        {u"group", "groUp", false},       {u"", "", true},                 {u"", nullptr, true},
+        {u"a", nullptr, false},           {u"T\u00FCr", "T\xFCr", true},   {u"T\u00FCr", "T\xFCx", false},
+        {u"\u20AC", "\x80", true},        {u"x\u20AC", "y\x80", false},
+    };
+    for (const Case& c : cases) {
+        const WideStringBuffer buffer(c.mine);
+        SCOPED_TRACE(buffer.ToUtf8String());
+        EXPECT_EQ(buffer.EqualsAnsi(c.ansi), c.equal);
+        const std::u16string wide = c.ansi ? AnsiToUtf16(c.ansi) : std::u16string();
+        EXPECT_EQ(buffer.Equals(wide.c_str(), true), c.equal);
+    }
 }
 
 TEST(WideStringBuffer, AppendRawBuildsMultiStrings)
