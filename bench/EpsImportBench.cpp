@@ -1,5 +1,5 @@
 // Importing potrace's EPS of a 4000 x 4000 bitmap of glyph-like rings and bars (thousands of
-// curved sub-paths), next to Ghostscript's bbox device on the same file. Goal: within 2x of
+// curved sub-paths), next to Ghostscript's bbox device on the same file. Goal: no slower than
 // Ghostscript. Ghostscript's time includes its start-up.
 #include "core/FilePath.h"
 #include "core/TextConversion.h"
