@@ -73,31 +73,40 @@ inline std::vector<std::string> BaseEnvironment()
     return out;
 }
 
-// A private Xvfb server for the whole benchmark; stopped at exit.
+// A private Xvfb server for the whole benchmark; stopped at exit. It takes a display number of its
+// own far above the ones other programs pick first (Xvfb's -displayfd alone starts at :0, which the
+// test runs and desktop sessions of this machine share and clear), and never touches a server it did
+// not start: a number whose lock or socket is there is passed over, and a number another server wins
+// between the check and the start only makes this one end, so the next number is tried.
 class PrivateServer {
 public:
     bool Start()
     {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0)
+        const int first = 400 + static_cast<int>(getpid() % 500);
+        for (int attempt = 0; attempt < 200 && display.empty(); ++attempt) {
+            const int number = first + attempt;
+            const std::string text = std::to_string(number);
+            std::error_code error;
+            if (fs::exists("/tmp/.X" + text + "-lock", error) || fs::exists("/tmp/.X11-unix/X" + text, error))
+                continue;
+            if (!StartOn(text))
+                continue;
+            display = ":" + text;
+        }
+        return !display.empty();
+    }
+    // Whether the server still runs and still has its socket.
+    bool Alive()
+    {
+        if (!m_pid)
             return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        m_pid = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"},
-                      BaseEnvironment(), &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        std::string number;
-        char c = 0;
-        while (m_pid && read(pipeFds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(pipeFds[0]);
-        if (!m_pid || number.empty())
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) != 0) {
+            m_pid = 0;
             return false;
-        display = ":" + number;
-        return true;
+        }
+        std::error_code error;
+        return fs::exists("/tmp/.X11-unix/X" + display.substr(1), error);
     }
     ~PrivateServer()
     {
@@ -109,6 +118,37 @@ public:
     std::string display;
 
 private:
+    // Xvfb writes the number to the pipe once it accepts connections, and ends without writing it
+    // when the number is taken.
+    bool StartOn(const std::string& number)
+    {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const pid_t pid = Spawn({"Xvfb", ":" + number, "-displayfd", "3", "-screen", "0", "1600x1000x24",
+                                 "-nolisten", "tcp"},
+                                BaseEnvironment(), &actions);
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeFds[1]);
+        std::string written;
+        char c = 0;
+        while (pid && read(pipeFds[0], &c, 1) == 1 && c != '\n')
+            written += c;
+        close(pipeFds[0]);
+        if (!pid)
+            return false;
+        if (written != number) {
+            kill(pid, SIGTERM);
+            Wait(pid);
+            return false;
+        }
+        m_pid = pid;
+        return true;
+    }
     pid_t m_pid = 0;
 };
 
