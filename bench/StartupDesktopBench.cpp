@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -76,6 +78,7 @@ public:
     Outcome Wait(pid_t child, Clock::time_point start, double& shownSeconds, double& paintedSeconds, int& status)
     {
         m_main = 0;
+        m_firstMiddle = 0;
         m_watched.clear();
         shownSeconds = paintedSeconds = 0;
         while (Clock::now() - start < kShowLimit) {
@@ -126,6 +129,21 @@ private:
         return title;
     }
 
+    // The pixel in the middle of the window, as 0xRRGGBB; the canvas covers it.
+    uint32_t MiddlePixel(Window window)
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_display, window, &attributes))
+            return 0;
+        XImage* image = XGetImage(m_display, window, attributes.width / 2, attributes.height / 2, 1, 1, AllPlanes,
+                                  ZPixmap);
+        if (!image)
+            return 0;
+        const uint32_t pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+        XDestroyImage(image);
+        return pixel;
+    }
+
     bool Viewable(Window window)
     {
         XWindowAttributes attributes;
@@ -150,8 +168,10 @@ private:
         } else if (event.type == m_damageEvent + XDamageNotify) {
             const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
             XDamageSubtract(m_display, damage.damage, None, None);
-            if (m_main && damage.drawable == m_main && paintedSeconds == 0)
+            if (m_main && damage.drawable == m_main && paintedSeconds == 0) {
                 paintedSeconds = now();
+                m_firstMiddle = MiddlePixel(m_main);
+            }
         }
         if (!m_main && candidate && std::find(m_watched.begin(), m_watched.end(), candidate) != m_watched.end() &&
             Viewable(candidate) && Title(candidate).rfind(kTitlePrefix, 0) == 0) {
@@ -167,6 +187,9 @@ private:
     Atom m_utf8 = None;
     Window m_main = 0;
     std::vector<Window> m_watched;
+
+public:
+    uint32_t m_firstMiddle = 0;
 };
 
 void BM_StartupDesktopMainWindowShown(benchmark::State& state)
@@ -237,6 +260,15 @@ void BM_StartupDesktopMainWindowShown(benchmark::State& state)
             else
                 why = "the main window was not shown and drawn within 30 s";
             state.SkipWithError(why.c_str());
+            return;
+        }
+        // The first frame is the whole window: the canvas shows the mat layer in its middle (its
+        // background, the mat's face or the white material), never an empty area.
+        const uint32_t middle = watch.m_firstMiddle;
+        if (middle != 0xFFF8DBu && middle != 0xC3DAEAu && middle != 0xFFFFFFu) {
+            char why[96];
+            std::snprintf(why, sizeof why, "the first frame had no canvas picture in its middle (#%06X)", middle);
+            state.SkipWithError(why);
             return;
         }
         state.SetIterationTime(shownSeconds);
