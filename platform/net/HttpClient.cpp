@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,10 +13,55 @@ namespace nubo::net {
 
 namespace {
 
+// libcurl, and the thirty libraries it brings (TLS, Kerberos, LDAP, SSH, HTTP/2 ...), are opened at
+// the first request instead of at every start of the program. Without the library every request
+// fails as one that could not be made.
+#define NUBO_CURL_CALLS(X) \
+    X(global_init) X(easy_init) X(easy_setopt) X(easy_perform) X(easy_cleanup) X(easy_getinfo) \
+    X(easy_strerror) X(slist_append) X(slist_free_all) X(mime_init) X(mime_addpart) X(mime_name) \
+    X(mime_filedata) X(mime_data) X(mime_free)
+
+struct CurlCalls {
+#define NUBO_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
+    NUBO_CURL_CALLS(NUBO_CURL_MEMBER)
+#undef NUBO_CURL_MEMBER
+};
+
+CURL* NoHandle()
+{
+    return nullptr;
+}
+
+CurlCalls LoadCurl()
+{
+    CurlCalls calls;
+    // Kept for the rest of the run: handles and their callbacks live in it.
+    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    bool all = library != nullptr;
+#define NUBO_CURL_RESOLVE(name)                                                                      \
+    if (library)                                                                                     \
+        calls.name = reinterpret_cast<decltype(&::curl_##name)>(dlsym(library, "curl_" #name));      \
+    all = all && calls.name;
+    NUBO_CURL_CALLS(NUBO_CURL_RESOLVE)
+#undef NUBO_CURL_RESOLVE
+    if (!all || calls.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        // Every transfer begins with a handle; with none to be had, nothing else is called.
+        calls = CurlCalls();
+        calls.easy_init = &NoHandle;
+    }
+    return calls;
+}
+
+// Loaded (and initialised once for the process) on the first call, from whichever thread.
+const CurlCalls& Curl()
+{
+    static const CurlCalls calls = LoadCurl();
+    return calls;
+}
+
 void GlobalInit()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    Curl();
 }
 
 struct Transfer {
@@ -59,7 +105,7 @@ void Begin(Transfer& t)
     t.begun = true;
     if (t.options->onBegin) {
         curl_off_t expected = -1;
-        curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+        Curl().easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
         t.options->onBegin(expected > 0 ? static_cast<uint64_t>(expected) : 0);
     }
 }
@@ -69,7 +115,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
     auto* t = static_cast<Transfer*>(user);
     const size_t length = size * count;
     long status = 0;
-    curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 400)
         return length; // an error page is not the body asked for; the status fails the transfer
     Begin(*t);
@@ -97,7 +143,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
     t->result->bytes += length;
     if (t->options->onProgress) {
         curl_off_t expected = -1;
-        curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+        Curl().easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
         t->options->onProgress(t->result->bytes, expected > 0 ? static_cast<uint64_t>(expected) : 0);
     }
     return length;
@@ -114,46 +160,46 @@ bool Run(const std::string& url, Transfer& t)
     GlobalInit();
     HttpResult& result = *t.result;
     result = HttpResult();
-    CURL* curl = curl_easy_init();
+    CURL* curl = Curl().easy_init();
     if (!curl) {
         result.error = "no HTTP client";
         return false;
     }
     t.curl = curl;
     const HttpOptions& o = *t.options;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, o.followRedirects ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, o.userAgent.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeoutMs));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(o.totalTimeoutMs));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((o.stallTimeoutMs + 999) / 1000));
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L); // never an earlier answer
+    Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, o.followRedirects ? 1L : 0L);
+    Curl().easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(curl, CURLOPT_USERAGENT, o.userAgent.c_str());
+    Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeoutMs));
+    Curl().easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(o.totalTimeoutMs));
+    Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((o.stallTimeoutMs + 999) / 1000));
+    Curl().easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBytes));
+    Curl().easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L); // never an earlier answer
     if (!o.cookies.empty())
-        curl_easy_setopt(curl, CURLOPT_COOKIE, o.cookies.c_str());
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnTick);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+        Curl().easy_setopt(curl, CURLOPT_COOKIE, o.cookies.c_str());
+    Curl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
+    Curl().easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
+    Curl().easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnTick);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    const CURLcode code = Curl().easy_perform(curl);
+    Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
     bool ok = code == CURLE_OK;
     if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         result.error = "the answer is larger than allowed";
     else if (t.writeFailed)
         result.error = "the file could not be written";
     else if (!ok)
-        result.error = curl_easy_strerror(code);
+        result.error = Curl().easy_strerror(code);
     else if (result.status >= 400) {
         result.error = "HTTP status " + std::to_string(result.status);
         ok = false;
@@ -162,7 +208,7 @@ bool Run(const std::string& url, Transfer& t)
         ok = false;
     if (ok)
         Begin(t); // an empty body still begins
-    curl_easy_cleanup(curl);
+    Curl().easy_cleanup(curl);
     return ok;
 }
 
@@ -195,17 +241,17 @@ bool HttpDownloadToFd(const std::string& url, int fd, const HttpOptions& options
 bool CanReachHost(const std::string& url, uint32_t timeoutMs)
 {
     GlobalInit();
-    CURL* curl = curl_easy_init();
+    CURL* curl = Curl().easy_init();
     if (!curl)
         return true; // the probe could not be made: that says nothing about the network
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
+    Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+    Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
+    Curl().easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
+    const CURLcode code = Curl().easy_perform(curl);
+    Curl().easy_cleanup(curl);
     return code != CURLE_OPERATION_TIMEDOUT && code != CURLE_COULDNT_RESOLVE_HOST &&
            code != CURLE_COULDNT_RESOLVE_PROXY && code != CURLE_COULDNT_CONNECT && code != CURLE_URL_MALFORMAT &&
            code != CURLE_UNSUPPORTED_PROTOCOL;
@@ -285,36 +331,36 @@ bool HttpSession::Open()
 {
     Close();
     GlobalInit();
-    CURL* curl = curl_easy_init();
+    CURL* curl = Curl().easy_init();
     if (!curl)
         return false;
     m_handle = curl;
     m_errorText[0] = 0;
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, ""); // the cookie engine, in memory only
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_errorText);
-    curl_easy_setopt(curl, CURLOPT_HEADER, 0L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &SessionBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    Curl().easy_setopt(curl, CURLOPT_COOKIEFILE, ""); // the cookie engine, in memory only
+    Curl().easy_setopt(curl, CURLOPT_ERRORBUFFER, m_errorText);
+    Curl().easy_setopt(curl, CURLOPT_HEADER, 0L);
+    Curl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
+    Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, &SessionBody);
+    Curl().easy_setopt(curl, CURLOPT_WRITEDATA, this);
     // What was set before the handle existed.
     if (!m_url.empty())
-        curl_easy_setopt(curl, CURLOPT_URL, m_url.c_str());
+        Curl().easy_setopt(curl, CURLOPT_URL, m_url.c_str());
     if (!m_trusted.empty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, m_trusted.c_str());
+        Curl().easy_setopt(curl, CURLOPT_CAINFO, m_trusted.c_str());
     return true;
 }
 
 void HttpSession::Close()
 {
     if (m_handle)
-        curl_easy_cleanup(static_cast<CURL*>(m_handle));
+        Curl().easy_cleanup(static_cast<CURL*>(m_handle));
     m_handle = nullptr;
 }
 
@@ -322,7 +368,7 @@ void HttpSession::SetUrl(const std::string& url)
 {
     m_url = url;
     if (m_handle)
-        curl_easy_setopt(static_cast<CURL*>(m_handle), CURLOPT_URL, m_url.c_str());
+        Curl().easy_setopt(static_cast<CURL*>(m_handle), CURLOPT_URL, m_url.c_str());
 }
 
 void HttpSession::SetPostBody(const std::string& body)
@@ -331,21 +377,21 @@ void HttpSession::SetPostBody(const std::string& body)
     if (!m_handle)
         return;
     CURL* curl = static_cast<CURL*>(m_handle);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_postBody.size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, m_postBody.c_str());
+    Curl().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_postBody.size()));
+    Curl().easy_setopt(curl, CURLOPT_POSTFIELDS, m_postBody.c_str());
 }
 
 void HttpSession::SetTimeoutSeconds(long seconds)
 {
     if (m_handle)
-        curl_easy_setopt(static_cast<CURL*>(m_handle), CURLOPT_TIMEOUT, seconds > 0 ? seconds : 0L);
+        Curl().easy_setopt(static_cast<CURL*>(m_handle), CURLOPT_TIMEOUT, seconds > 0 ? seconds : 0L);
 }
 
 void HttpSession::SetTrustedCertificates(const std::string& path)
 {
     m_trusted = path;
     if (m_handle)
-        curl_easy_setopt(static_cast<CURL*>(m_handle), CURLOPT_CAINFO, m_trusted.empty() ? nullptr : m_trusted.c_str());
+        Curl().easy_setopt(static_cast<CURL*>(m_handle), CURLOPT_CAINFO, m_trusted.empty() ? nullptr : m_trusted.c_str());
 }
 
 int HttpSession::Run(bool captureHeaders, bool reportProgress, std::string& error)
@@ -353,21 +399,21 @@ int HttpSession::Run(bool captureHeaders, bool reportProgress, std::string& erro
     CURL* curl = static_cast<CURL*>(m_handle);
     m_errorText[0] = 0;
     if (captureHeaders) {
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &SessionHeader);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+        Curl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, &SessionHeader);
+        Curl().easy_setopt(curl, CURLOPT_HEADERDATA, this);
     }
     if (reportProgress) {
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &SessionProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+        Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        Curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &SessionProgress);
+        Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     }
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, nullptr);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, nullptr);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
-    error = m_errorText[0] ? m_errorText : (code == CURLE_OK ? "" : curl_easy_strerror(code));
+    const CURLcode code = Curl().easy_perform(curl);
+    Curl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, nullptr);
+    Curl().easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+    Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, nullptr);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
+    error = m_errorText[0] ? m_errorText : (code == CURLE_OK ? "" : Curl().easy_strerror(code));
     return static_cast<int>(code);
 }
 
@@ -387,29 +433,29 @@ int HttpSession::PerformForm(const std::vector<FormPart>& parts, std::string& er
         return static_cast<int>(CURLE_FAILED_INIT);
     }
     CURL* curl = static_cast<CURL*>(m_handle);
-    curl_mime* form = curl_mime_init(curl);
+    curl_mime* form = Curl().mime_init(curl);
     for (const FormPart& part : parts) {
-        curl_mimepart* field = curl_mime_addpart(form);
-        curl_mime_name(field, part.name.c_str());
+        curl_mimepart* field = Curl().mime_addpart(form);
+        Curl().mime_name(field, part.name.c_str());
         if (part.file) {
-            if (curl_mime_filedata(field, part.value.c_str()) != CURLE_OK) {
-                curl_mime_free(form);
+            if (Curl().mime_filedata(field, part.value.c_str()) != CURLE_OK) {
+                Curl().mime_free(form);
                 error = "the file to upload cannot be read";
                 return static_cast<int>(CURLE_READ_ERROR);
             }
         } else {
-            curl_mime_data(field, part.value.data(), part.value.size());
+            Curl().mime_data(field, part.value.data(), part.value.size());
         }
     }
     // No 100-continue round trip before the body.
-    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
+    curl_slist* headers = Curl().slist_append(nullptr, "Expect:");
+    Curl().easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    Curl().easy_setopt(curl, CURLOPT_MIMEPOST, form);
     const int result = Run(false, true, error);
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-    curl_mime_free(form);
-    curl_slist_free_all(headers);
+    Curl().easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
+    Curl().easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    Curl().mime_free(form);
+    Curl().slist_free_all(headers);
     return result;
 }
 
