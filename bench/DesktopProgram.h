@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,9 +21,12 @@ namespace desktopbench {
 
 namespace fs = std::filesystem;
 
-// <build>/app/nubovant beside <build>/bench/nubo_bench.
+// <build>/app/nubovant beside <build>/bench/nubo_bench; NUBO_BENCH_PROGRAM names another build of
+// it, to time two builds one after the other in one run of the machine.
 inline std::string ProgramPath()
 {
+    if (const char* other = std::getenv("NUBO_BENCH_PROGRAM"); other && *other)
+        return access(other, X_OK) == 0 ? std::string(other) : std::string();
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     if (error)
