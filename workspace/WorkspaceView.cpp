@@ -250,8 +250,9 @@ void CZR_NuboWorkspaceUI::ReleaseCanvas()
     if (!canvas)
         return;
     // The canvas takes the scroll position it was not told of, then draws every layer afresh.
+    canvas->HoldMatLayer(false);
     UpdateCanvasExtent();
-    canvas->OnScrolled();
+    canvas->TakeScrollFromHost();
     canvas->Redraw(1);
 }
 
