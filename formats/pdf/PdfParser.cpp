@@ -9,9 +9,14 @@
 #include "formats/pdf/PdfPaint.h"
 #include "platform/system/FileSystem.h"
 
+#include <zlib.h>
+
+#include <cctype>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <utility>
+#include <vector>
 
 using namespace PoDoFo;
 
@@ -29,6 +34,201 @@ void QuietPodofo()
         return true;
     }();
     (void)done;
+}
+
+// What the pre-check needs of a stream's dictionary, read from its bytes.
+struct StreamDictionary {
+    bool objectStream = false; // read as an object stream if the cross-reference says so
+    bool typedObjectStream = false;
+    bool unknownFilter = false; // a filter other than Flate, or one given indirectly
+    bool predictor = false;
+    int flateFilters = 0;
+    long long length = -1; // a direct /Length, or -1
+};
+
+bool IsPdfDelimiter(char c)
+{
+    return std::strchr("()<>[]{}/%", c) != nullptr;
+}
+
+bool IsPdfSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// The dictionary's tokens as PoDoFo would see them: names with their #xx escapes decoded, the
+// brackets, and other words; strings and comments are dropped.
+std::vector<std::string> DictionaryTokens(const char* bytes, size_t length)
+{
+    std::vector<std::string> tokens;
+    for (size_t i = 0; i < length;) {
+        const char c = bytes[i];
+        if (IsPdfSpace(c)) {
+            ++i;
+        } else if (c == '%') {
+            while (i < length && bytes[i] != '\n' && bytes[i] != '\r')
+                ++i;
+        } else if (c == '(') {
+            int parens = 1;
+            for (++i; i < length && parens > 0; ++i) {
+                if (bytes[i] == '\\')
+                    ++i;
+                else if (bytes[i] == '(')
+                    ++parens;
+                else if (bytes[i] == ')')
+                    --parens;
+            }
+            tokens.emplace_back("()");
+        } else if ((c == '<' || c == '>') && i + 1 < length && bytes[i + 1] == c) {
+            tokens.emplace_back(2, c);
+            i += 2;
+        } else if (c == '<') {
+            while (i < length && bytes[i] != '>')
+                ++i;
+            ++i;
+            tokens.emplace_back("<>");
+        } else if (c == '/') {
+            std::string name = "/";
+            for (++i; i < length && !IsPdfSpace(bytes[i]) && !IsPdfDelimiter(bytes[i]); ++i) {
+                if (bytes[i] == '#' && i + 2 < length && HexValue(bytes[i + 1]) >= 0 && HexValue(bytes[i + 2]) >= 0) {
+                    name += char(HexValue(bytes[i + 1]) * 16 + HexValue(bytes[i + 2]));
+                    i += 2;
+                } else {
+                    name += bytes[i];
+                }
+            }
+            tokens.push_back(std::move(name));
+        } else if (IsPdfDelimiter(c)) {
+            tokens.emplace_back(1, c);
+            ++i;
+        } else {
+            const size_t start = i;
+            while (i < length && !IsPdfSpace(bytes[i]) && !IsPdfDelimiter(bytes[i]))
+                ++i;
+            tokens.emplace_back(bytes + start, i - start);
+        }
+    }
+    return tokens;
+}
+
+bool IsInteger(const std::string& token)
+{
+    if (token.empty() || token.size() > 18)
+        return false;
+    for (size_t i = 0; i < token.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(token[i])) && !(i == 0 && token[i] == '+'))
+            return false;
+    return std::isdigit(static_cast<unsigned char>(token.back()));
+}
+
+// PoDoFo does not ask for /Type /ObjStm before it reads a stream as one; /N and /First are what
+// it reads, so any stream carrying either is measured.
+StreamDictionary ReadStreamDictionary(const char* bytes, size_t length)
+{
+    StreamDictionary out;
+    const std::vector<std::string> tokens = DictionaryTokens(bytes, length);
+    int depth = 0;
+    auto countFilter = [&out](const std::string& name) {
+        if (name == "/FlateDecode" || name == "/Fl")
+            ++out.flateFilters;
+        else
+            out.unknownFilter = true;
+    };
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const std::string& token = tokens[i];
+        if (token == "<<" || token == "[") {
+            ++depth;
+        } else if (token == ">>" || token == "]") {
+            --depth;
+        } else if (token == "/Predictor") {
+            out.predictor = out.predictor || (i + 1 < tokens.size() && tokens[i + 1] != "1");
+        } else if (depth == 1 && (token == "/N" || token == "/First")) {
+            out.objectStream = true;
+        } else if (depth == 1 && token == "/Type" && i + 1 < tokens.size() && tokens[i + 1] == "/ObjStm") {
+            out.objectStream = out.typedObjectStream = true;
+        } else if (depth == 1 && token == "/Length" && i + 1 < tokens.size() && IsInteger(tokens[i + 1]) &&
+                   !(i + 3 < tokens.size() && IsInteger(tokens[i + 2]) && tokens[i + 3] == "R")) {
+            out.length = std::stoll(tokens[i + 1]);
+        } else if (depth == 1 && token == "/Filter" && i + 1 < tokens.size()) {
+            const std::string& value = tokens[i + 1];
+            if (value == "[") {
+                size_t j = i + 2;
+                for (; j < tokens.size() && tokens[j] != "]"; ++j) {
+                    if (tokens[j].front() == '/')
+                        countFilter(tokens[j]);
+                    else
+                        out.unknownFilter = true;
+                }
+            } else if (value.front() == '/') {
+                countFilter(value);
+            } else {
+                out.unknownFilter = true;
+            }
+        }
+    }
+    return out;
+}
+
+// Inflates data (a zlib stream) into out; false when it is damaged, ends early or would pass limit.
+bool InflateLimited(const std::string& data, std::string& out, size_t limit)
+{
+    out.clear();
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return false;
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(std::min<size_t>(data.size(), std::numeric_limits<uInt>::max()));
+    char chunk[1 << 16];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        zs.next_out = reinterpret_cast<Bytef*>(chunk);
+        zs.avail_out = sizeof chunk;
+        status = inflate(&zs, Z_NO_FLUSH);
+        const size_t produced = sizeof chunk - zs.avail_out;
+        if (out.size() + produced > limit) {
+            status = Z_MEM_ERROR;
+            break;
+        }
+        out.append(chunk, produced);
+        if (status == Z_BUF_ERROR || (status == Z_OK && produced == 0 && zs.avail_in == 0))
+            break;
+    }
+    inflateEnd(&zs);
+    return status == Z_STREAM_END;
+}
+
+// Whether an object stream (data as it stands in the file) is safe for PoDoFo to read: decodable
+// here, within the size limits, and nesting no deeper than the limit. Budget is what the file's
+// object streams may still expand to.
+bool ObjectStreamWithinLimit(const StreamDictionary& dictionary, std::string data, size_t& budget)
+{
+    if (dictionary.unknownFilter || (dictionary.predictor && dictionary.flateFilters > 0))
+        return false;
+    std::string decoded;
+    for (int pass = 0; pass < dictionary.flateFilters; ++pass) {
+        const size_t limit = std::min(budget, CZR_PDFParser::kMaxObjectStreamBytes);
+        if (!InflateLimited(data, decoded, limit))
+            return false;
+        budget -= decoded.size();
+        data.swap(decoded);
+    }
+    // Objects follow a header of numbers; a stream that only carries /N for another reason (the
+    // components of an ICC profile) does not start with one and PoDoFo would read nothing of it.
+    size_t first = 0;
+    while (first < data.size() && IsPdfSpace(data[first]))
+        ++first;
+    if (!dictionary.typedObjectStream &&
+        (first == data.size() || !std::isdigit(static_cast<unsigned char>(data[first]))))
+        return true;
+    return CZR_PDFParser::NestingWithinLimit(data.data(), data.size(), false);
 }
 
 // The trace of the tokens read; nothing reads it.
@@ -120,6 +320,10 @@ bool CZR_PDFParser::PrecheckBytes(const char* bytes, size_t length)
 bool CZR_PDFParser::NestingWithinLimit(const char* bytes, size_t length, bool skipStreamData)
 {
     int depth = 0;
+    // Where the outermost dictionary open last began, which a stream keyword after it belongs to.
+    size_t dictionaryStart = length;
+    size_t dictionaryEnd = length;
+    size_t objectStreamBudget = kMaxAllObjectStreamBytes;
     for (size_t i = 0; i < length; ++i) {
         const char c = bytes[i];
         if (c == '%') {
@@ -137,6 +341,8 @@ bool CZR_PDFParser::NestingWithinLimit(const char* bytes, size_t length, bool sk
             }
             --i;
         } else if (c == '[' || (c == '<' && i + 1 < length && bytes[i + 1] == '<')) {
+            if (depth == 0)
+                dictionaryStart = c == '<' ? i : length;
             if (c == '<')
                 ++i;
             if (++depth > kMaxSyntaxNesting)
@@ -145,10 +351,34 @@ bool CZR_PDFParser::NestingWithinLimit(const char* bytes, size_t length, bool sk
             if (c == '>')
                 ++i;
             depth = depth > 0 ? depth - 1 : 0;
+            if (depth == 0)
+                dictionaryEnd = i + 1;
         } else if (skipStreamData && c == 's' && length - i >= 6 && std::memcmp(bytes + i, "stream", 6) == 0 &&
                    (i == 0 || bytes[i - 1] != 'd')) {
-            // Stream data is skipped up to its end keyword.
+            // Stream data is skipped up to its end keyword, but an object stream's objects are
+            // parsed by PoDoFo when the file loads, so they are measured here first.
             const char* end = static_cast<const char*>(memmem(bytes + i + 6, length - i - 6, "endstream", 9));
+            size_t gap = dictionaryEnd;
+            while (gap < i && IsPdfSpace(bytes[gap]))
+                ++gap;
+            if (dictionaryStart < dictionaryEnd && gap == i) {
+                const StreamDictionary dictionary =
+                    ReadStreamDictionary(bytes + dictionaryStart, dictionaryEnd - dictionaryStart);
+                if (dictionary.objectStream) {
+                    size_t start = i + 6;
+                    if (start < length && bytes[start] == '\r')
+                        ++start;
+                    if (start < length && bytes[start] == '\n')
+                        ++start;
+                    size_t stop = end ? static_cast<size_t>(end - bytes) : length;
+                    if (dictionary.length >= 0 && static_cast<unsigned long long>(dictionary.length) <= length - start)
+                        stop = std::max(stop, start + static_cast<size_t>(dictionary.length));
+                    if (stop < start ||
+                        !ObjectStreamWithinLimit(dictionary, std::string(bytes + start, stop - start), objectStreamBudget))
+                        return false;
+                }
+            }
+            dictionaryStart = length;
             if (!end)
                 break;
             i = static_cast<size_t>(end - bytes) + 8;

@@ -90,6 +90,11 @@ public:
     static constexpr uint64_t kMaxPagePixels = 4 * kMaxImagePixels;
     // A file nesting arrays and dictionaries deeper than this is refused before PoDoFo reads it.
     static constexpr int kMaxSyntaxNesting = 256;
+    // PoDoFo inflates every object stream when the file loads; the pre-check inflates them first
+    // to measure their nesting, and refuses one that expands past this or a file whose object
+    // streams expand past kMaxObjectStreamBytes in all, as a decompression bomb would.
+    static constexpr size_t kMaxObjectStreamBytes = 64u * 1024 * 1024;
+    static constexpr size_t kMaxAllObjectStreamBytes = 256u * 1024 * 1024;
 
     CZR_PDFParser();
     ~CZR_PDFParser();
@@ -140,7 +145,7 @@ public:
     bool OverBudget() const { return m_operators > kMaxOperators; }
 
     // Whether the bytes look safe to hand to PoDoFo: a PDF header near the start and no nesting of
-    // arrays or dictionaries beyond kMaxSyntaxNesting.
+    // arrays or dictionaries beyond kMaxSyntaxNesting, in the file or in its object streams.
     static bool PrecheckBytes(const char* bytes, size_t length);
     // Whether arrays and dictionaries outside strings and comments nest no deeper than
     // kMaxSyntaxNesting; with skipStreamData the data between stream and endstream is not read.

@@ -460,12 +460,12 @@ TEST(PdfImageTest, RastersFromSamples)
 
 namespace {
 
-std::string Deflated(const std::string& bytes)
+std::string Deflated(const std::string& bytes, int level = 9)
 {
     uLongf size = compressBound(uLong(bytes.size()));
     std::string out(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                  uLong(bytes.size()), 9) != Z_OK)
+                  uLong(bytes.size()), level) != Z_OK)
         return std::string();
     out.resize(size);
     return out;
@@ -823,6 +823,167 @@ TEST(PdfHostileInputTest, DeepNestingInContentStreamsIsRefusedBeforeItIsRead)
         ImportPdf(PagePdf("/P << /MCID 0 /A << /B [[1 2] [3]] >> >> BDC [2 1] 0 d 0 0 10 10 re f EMC"));
     ASSERT_TRUE(tagged);
     EXPECT_EQ(tagged->GetChildCount(), 1u);
+}
+
+namespace {
+
+// A PDF 1.5 file whose page reads the content given and whose object 6 (the payload) lives in an
+// object stream; the cross-reference stream finds it there. Each stream is deflated when asked.
+struct ObjectStreamPdf {
+    std::string content = "0 0 10 10 re f";
+    std::string payload = "<< /Kind /Extra >>";
+    bool deflateContent = false;
+    bool deflateObjects = true;
+    bool deflateXref = true;
+    bool hexObjects = false; // the object stream in ASCIIHexDecode instead
+    bool typed = true;       // whether the object stream says /Type /ObjStm
+};
+
+std::string MakeObjectStreamPdf(const ObjectStreamPdf& spec)
+{
+    std::string out = "%PDF-1.5\n";
+    std::vector<size_t> offsets;
+    auto add = [&](const std::string& object) {
+        offsets.push_back(out.size());
+        out += std::to_string(offsets.size()) + " 0 obj\n" + object + "\nendobj\n";
+    };
+    add("<< /Type /Catalog /Pages 2 0 R >>");
+    add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources << >> /Contents 4 0 R /Extra 6 0 R >>");
+    add(spec.deflateContent ? Stream("/Filter /FlateDecode", Deflated(spec.content)) : Stream("", spec.content));
+    const std::string header = "6 0 ";
+    const std::string objects = header + spec.payload;
+    const std::string objectDictionary =
+        std::string(spec.typed ? "/Type /ObjStm " : "") + "/N 1 /First " + std::to_string(header.size());
+    if (spec.hexObjects) {
+        std::string hex;
+        for (unsigned char c : objects)
+            hex += "0123456789ABCDEF"[c >> 4], hex += "0123456789ABCDEF"[c & 15];
+        add(Stream(objectDictionary + " /Filter /ASCIIHexDecode", hex + ">"));
+    } else if (spec.deflateObjects)
+        add(Stream(objectDictionary + " /Filter /FlateDecode", Deflated(objects, 1)));
+    else
+        add(Stream(objectDictionary, objects));
+    // Rows of type (1 byte), offset or object stream (4 bytes), generation or index (2 bytes).
+    std::string rows;
+    auto row = [&](int type, uint32_t field, int index) {
+        rows += char(type);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            rows += char((field >> shift) & 0xFF);
+        rows += char((index >> 8) & 0xFF);
+        rows += char(index & 0xFF);
+    };
+    const size_t xref = out.size();
+    row(0, 0, 0xFFFF);
+    for (size_t offset : offsets)
+        row(1, uint32_t(offset), 0);
+    row(2, 5, 0);
+    row(1, uint32_t(xref), 0);
+    const std::string xrefDictionary = "/Type /XRef /Size 8 /W [1 4 2] /Root 1 0 R";
+    out += "7 0 obj\n" +
+           (spec.deflateXref ? Stream(xrefDictionary + " /Filter /FlateDecode", Deflated(rows))
+                             : Stream(xrefDictionary, rows)) +
+           "\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
+std::string NestedDictionaries(size_t depth)
+{
+    std::string out;
+    out.reserve(depth * 6);
+    for (size_t i = 0; i < depth; ++i)
+        out += "<< /A ";
+    for (size_t i = 0; i < depth; ++i)
+        out += ">> ";
+    return out;
+}
+
+} // namespace
+
+TEST(PdfHostileInputTest, DeepNestingInCompressedStreamsIsRefusedOrReadWithinLimits)
+{
+    // The ordinary form of the file reads, with its object stream compressed or not.
+    for (bool deflate : {true, false}) {
+        ObjectStreamPdf plain;
+        plain.deflateObjects = deflate;
+        plain.deflateXref = deflate;
+        plain.deflateContent = deflate;
+        const std::string bytes = MakeObjectStreamPdf(plain);
+        std::unique_ptr<CZR_NuboObject> group = ImportPdf(bytes);
+        ASSERT_TRUE(group) << deflate;
+        EXPECT_EQ(group->GetChildCount(), 1u);
+        CZR_PDFParser counter;
+        EXPECT_EQ(counter.GetPageCountOfMemory(bytes.data(), bytes.size()), 1);
+    }
+    struct Case {
+        const char* name;
+        ObjectStreamPdf spec;
+        bool reads; // whether the page still reads (the nest is where nothing parses it)
+    };
+    auto with = [](auto edit) {
+        ObjectStreamPdf spec;
+        edit(spec);
+        return spec;
+    };
+    const Case cases[] = {
+        {"dictionaries in a compressed object stream",
+         with([](ObjectStreamPdf& s) { s.payload = NestedDictionaries(50000); }), false},
+        {"arrays in a compressed object stream",
+         with([](ObjectStreamPdf& s) { s.payload = std::string(200000, '[') + std::string(200000, ']'); }), false},
+        {"unclosed arrays in a compressed object stream",
+         with([](ObjectStreamPdf& s) { s.payload = std::string(200000, '['); }), false},
+        {"dictionaries in an uncompressed object stream",
+         with([](ObjectStreamPdf& s) {
+             s.payload = NestedDictionaries(50000);
+             s.deflateObjects = false;
+         }),
+         false},
+        {"arrays in an object stream without its type",
+         with([](ObjectStreamPdf& s) {
+             s.payload = std::string(200000, '[');
+             s.typed = false;
+         }),
+         false},
+        {"an object stream expanding past its limit",
+         with([](ObjectStreamPdf& s) {
+             s.payload = "<< /Pad (" + std::string(CZR_PDFParser::kMaxObjectStreamBytes, ' ') + ") >>";
+         }),
+         false},
+        {"arrays in an object stream of another filter",
+         with([](ObjectStreamPdf& s) {
+             s.payload = std::string(200000, '[');
+             s.hexObjects = true;
+         }),
+         false},
+        {"dictionaries in a compressed content stream",
+         with([](ObjectStreamPdf& s) {
+             s.content = "0 0 10 10 re f " + NestedDictionaries(50000);
+             s.deflateContent = true;
+         }),
+         false},
+        {"arrays in a compressed content stream",
+         with([](ObjectStreamPdf& s) {
+             s.content = "0 0 10 10 re f " + std::string(200000, '[');
+             s.deflateContent = true;
+         }),
+         false},
+        {"brackets in a string in an object stream",
+         with([](ObjectStreamPdf& s) { s.payload = "<< /Pad (" + std::string(200000, '[') + ") >>"; }), true},
+        {"shallow nesting in uncompressed streams",
+         with([](ObjectStreamPdf& s) {
+             s.payload = "<< /A [[1 2] << /B [3] >>] >>";
+             s.deflateObjects = s.deflateXref = false;
+         }),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = MakeObjectStreamPdf(c.spec);
+        std::unique_ptr<CZR_NuboObject> group = ImportPdf(bytes);
+        EXPECT_EQ(bool(group), c.reads);
+        CZR_PDFParser counter;
+        (void)counter.GetPageCountOfMemory(bytes.data(), bytes.size());
+    }
 }
 
 TEST(PdfImporterTest, OnePathOfManySubPathsBecomesOneShape)
