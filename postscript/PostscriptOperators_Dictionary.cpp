@@ -361,11 +361,6 @@ NUBO_PS_EXECUTE(AnnotatePage)
 
 // ---- fonts and the font cache ----
 
-NUBO_PS_EXECUTE(DefineFont)
-{
-    return PopAndPush(vm, 2, PsNew<CZR_PostscriptVM_Object_Null>());
-}
-
 NUBO_PS_EXECUTE(KShow)
 {
     return PsPopAndDiscard(vm, 2);

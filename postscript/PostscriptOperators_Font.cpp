@@ -1,7 +1,9 @@
-// Fonts as far as the current point needs them: findfont, scalefont, makefont and setfont keep a
-// font dictionary with its name and matrix, and the show family moves the current point by the
-// glyphs' advances, which the client measures (no glyph is drawn). Without a client every glyph
-// advances by nothing.
+// Fonts as far as the current point needs them: definefont keeps a program's own fonts in the
+// font directory, findfont gives one of them or a stand-in with the entries every font has
+// (FontName, FontType, FontMatrix, Encoding, FontBBox, PaintType), scalefont and makefont copy a
+// font with its matrix transformed, and the show family moves the current point by the glyphs'
+// advances, which the client measures (no glyph is drawn). Without a client every glyph advances
+// by nothing.
 #include "postscript/PostscriptVM_GState.h"
 #include "postscript/PostscriptVM_Operator.h"
 
@@ -33,12 +35,25 @@ bool MatrixOf(CZR_PostscriptVM_Object* object, double* m)
     return true;
 }
 
-PsObjectRef NewFont(const std::string& name, const double* matrix)
+// The font findfont gives for a name no program defined: a Type 1 font of the standard encoding,
+// as the printer's own fonts are, so prologues that copy and re-encode it run.
+PsObjectRef StandInFont(CZR_PostscriptVM& vm, const std::string& name)
 {
+    PsObjectRef encoding = PsMakeStandardEncoding(vm);
+    if (!encoding)
+        return nullptr;
+    const double matrix[6] = {kGlyphSpace, 0, 0, kGlyphSpace, 0, 0};
+    const double box[4] = {0, 0, 1000, 1000};
+    auto bbox = PsNew<CZR_PostscriptVM_Object_Array>(4);
+    for (int32_t i = 0; i < 4; ++i)
+        bbox->SetElement(i, PsNew<CZR_PostscriptVM_Object_Int>(static_cast<int32_t>(box[i])));
     auto font = PsNew<CZR_PostscriptVM_Object_Dict>();
     font->Put("FontName", PsNew<CZR_PostscriptVM_Object_Name>(name, 0));
     font->Put("FontType", PsNew<CZR_PostscriptVM_Object_Int>(1));
     font->Put("FontMatrix", MatrixArray(matrix));
+    font->Put("Encoding", std::move(encoding));
+    font->Put("FontBBox", std::move(bbox));
+    font->Put("PaintType", PsNew<CZR_PostscriptVM_Object_Int>(0));
     return font;
 }
 
@@ -68,7 +83,13 @@ bool TransformedFont(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object* font, const 
     for (double v : r)
         if (!std::isfinite(v))
             return PsRangeCheck(vm);
-    PsPush(vm, NewFont(name, r));
+    // The copy keeps every entry of the font (its encoding, metrics, procedures) but the matrix.
+    if (!vm.ReserveMemory(static_cast<size_t>(font->Length()) * 96))
+        return false;
+    auto copy = PsNew<CZR_PostscriptVM_Object_Dict>();
+    (void)font->CopyInto(copy.get());
+    copy->Put("FontMatrix", MatrixArray(r));
+    PsPush(vm, std::move(copy));
     return true;
 }
 
@@ -133,8 +154,38 @@ NUBO_PS_EXECUTE(FindFont)
         return PsUnderflow(vm);
     if (name->Kind() != PsKindName && name->Kind() != PsKindString)
         return PsTypeCheck(vm);
-    const double matrix[6] = {kGlyphSpace, 0, 0, kGlyphSpace, 0, 0};
-    PsPush(vm, NewFont(name->GetText(), matrix));
+    // A font the program defined itself comes back as it was defined.
+    std::string fontName;
+    double matrix[6];
+    if (CZR_PostscriptVM_Object_Dict* directory = vm.m_dictStack.m_globalFontDirectory.get()) {
+        CZR_PostscriptVM_Object* defined = directory->Find(name->GetText());
+        if (defined && FontOf(defined, fontName, matrix)) {
+            PsPush(vm, PsObjectRef::Share(defined));
+            return true;
+        }
+    }
+    PsObjectRef font = StandInFont(vm, name->GetText());
+    if (!font)
+        return false;
+    PsPush(vm, std::move(font));
+    return true;
+}
+
+// key font definefont font: enters the font in the font directory, where findfont finds it.
+NUBO_PS_EXECUTE(DefineFont)
+{
+    PsObjectRef key, font;
+    if (!(font = PsPop(vm)) || !(key = PsPop(vm)))
+        return PsUnderflow(vm);
+    // A dictionary without a usable matrix is kept too (findfont passes it over), as the program
+    // may finish it later; anything else is no font.
+    if (font->Kind() != PsKindDictionary || (key->Kind() != PsKindName && key->Kind() != PsKindString))
+        return PsTypeCheck(vm);
+    CZR_PostscriptVM_Object_Dict* directory = vm.m_dictStack.m_globalFontDirectory.get();
+    if (!directory || !vm.ReserveMemory(96 + key->GetText().size()))
+        return false;
+    directory->Put(key->GetText(), font);
+    PsPush(vm, std::move(font));
     return true;
 }
 

@@ -96,11 +96,10 @@ constexpr EncodingRun kStandardEncoding[] = {
 
 } // namespace
 
-// The standard encoding: an array of 256 literal names.
-NUBO_PS_EXECUTE(StandardEncodingArray)
+PsObjectRef PsMakeStandardEncoding(CZR_PostscriptVM& vm)
 {
     if (!vm.ReserveMemory(256 * 64))
-        return false;
+        return nullptr;
     std::vector<PsObjectRef> names;
     names.reserve(256);
     for (int code = 0; code < 256; ++code)
@@ -117,6 +116,15 @@ NUBO_PS_EXECUTE(StandardEncodingArray)
     }
     auto array = PsNew<CZR_PostscriptVM_Object_Array>();
     array->AssignElements(std::move(names));
+    return array;
+}
+
+// The standard encoding: an array of 256 literal names.
+NUBO_PS_EXECUTE(StandardEncodingArray)
+{
+    PsObjectRef array = PsMakeStandardEncoding(vm);
+    if (!array)
+        return false;
     PsPush(vm, std::move(array));
     return true;
 }

@@ -111,6 +111,8 @@ void PsCloseTextRun(CZR_PostscriptVM& vm, uint64_t serial);
 
 // Registers the language operators of PostscriptOperators_Language.cpp in systemdict.
 void PsRegisterLanguageOperators(CZR_PostscriptVM_Object_Dict& systemDict);
+// A new array of the standard encoding's 256 names; null when the memory limit refuses it.
+PsObjectRef PsMakeStandardEncoding(CZR_PostscriptVM& vm);
 
 // Starts the definition of an operator's execute body.
 #define NUBO_PS_EXECUTE(Suffix) bool CZR_PostscriptVM_Object_Operator_##Suffix::Execute(CZR_PostscriptVM& vm)

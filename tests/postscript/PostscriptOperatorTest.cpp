@@ -417,7 +417,7 @@ TEST(PostscriptOperators, Resources)
 TEST(PostscriptOperators, FontsFilesAndDevicesOnlyConsume)
 {
     RunCases({
-        {"1 2 definefont", "null"},
+        {"1 2 definefont", "", PsStatusTypeCheck, false},
         {"currentfont currentfile", "null -file-"},
         // Fonts keep their name and matrix; glyphs advance by what the client measures, here
         // nothing, while ashow and widthshow add their own spacing.
@@ -425,6 +425,17 @@ TEST(PostscriptOperators, FontsFilesAndDevicesOnlyConsume)
          "/x 0.02 0.0 0.0 0.03 0.0 0.0"},
         {"/x findfont 10 scalefont setfont 5 5 moveto (abc) show currentpoint (a) stringwidth", "5.0 5.0 0.0 0.0"},
         {"/x findfont setfont 0 0 moveto 1 2 (ab) ashow currentpoint", "2.0 4.0"},
+        // A font from findfont carries what every font has, the standard encoding among it, so a
+        // prologue can copy it, define the copy and scale that (as dvips sets up its fonts).
+        {"/x findfont dup /FontType get exch dup /FontName get exch /Encoding get dup length exch 65 get",
+         "1 /x 256 /A"},
+        {"/y /x findfont dup length 1 add dict begin {1 index /FID ne {def} {pop pop} ifelse} forall "
+         "/Tag 7 def currentdict end definefont [10 0 0 -10 0 0] makefont dup /Encoding get 66 get exch "
+         "dup /Tag get exch /FontMatrix get 3 get /y findfont /Tag get",
+         "/B 7 -0.01 7"},
+        {"/z 3 dict dup /FontMatrix [1 0 0 1 0 0] put dup /Encoding 256 array put definefont 2 scalefont "
+         "dup /Encoding known exch /FontMatrix get 0 get /z findfont /FontMatrix get 0 get",
+         "true 2.0 1"},
         {"/x findfont setfont 0 0 moveto 1 2 98 (abb) widthshow currentpoint", "2.0 4.0"},
         {"/x findfont setfont 0 0 moveto 1 0 98 3 0 (abb) awidthshow currentpoint", "11.0 0.0"},
         {"1 setfont", "", PsStatusTypeCheck, false},
