@@ -7,9 +7,14 @@
 #include "core/FilePath.h"
 #include "document/NuboObject.h"
 #include "formats/pdf/NuboObjectImporterPdf.h"
+#include "formats/pdf/PdfParser.h"
 
 #include <benchmark/benchmark.h>
 
+#include <zlib.h>
+
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -82,5 +87,50 @@ void BM_PdftocairoSvgTracedText(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PdftocairoSvgTracedText)->Unit(benchmark::kMillisecond);
+
+// The pre-check PoDoFo's load waits for, over a large ordinary file Debian ships (no object
+// streams: the scan alone) and over one of many compressed object streams, which it inflates.
+void BM_PdfPrecheckShippedManual(benchmark::State& state)
+{
+    std::ifstream in("/usr/share/doc/ghostscript/GS9_Color_Management.pdf", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) {
+        state.SkipWithError("the Ghostscript manual (ghostscript-doc) is not installed");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CZR_PDFParser::PrecheckBytes(bytes.data(), bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_PdfPrecheckShippedManual)->Unit(benchmark::kMillisecond);
+
+void BM_PdfPrecheckObjectStreams(benchmark::State& state)
+{
+    // 500 object streams of 100 small dictionaries each, deflated as writers do.
+    std::string bytes = "%PDF-1.5\n";
+    for (int stream = 0; stream < 500; ++stream) {
+        std::string header;
+        std::string objects;
+        for (int i = 0; i < 100; ++i) {
+            header += std::to_string(1000 + stream * 100 + i) + " " + std::to_string(objects.size()) + " ";
+            objects += "<< /Type /Annot /Subtype /Link /Rect [" + std::to_string(i) +
+                       " 10 200 30] /Border [0 0 0] /A << /S /URI /URI (http://example.org/" + std::to_string(i) +
+                       ") >> >>\n";
+        }
+        const std::string plain = header + objects;
+        uLongf size = compressBound(uLong(plain.size()));
+        std::string packed(size, '\0');
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(plain.data()),
+                  uLong(plain.size()), 6);
+        packed.resize(size);
+        bytes += std::to_string(stream + 1) + " 0 obj\n<< /Type /ObjStm /N 100 /First " +
+                 std::to_string(header.size()) + " /Filter /FlateDecode /Length " + std::to_string(packed.size()) +
+                 " >>\nstream\n" + packed + "\nendstream\nendobj\n";
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CZR_PDFParser::PrecheckBytes(bytes.data(), bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_PdfPrecheckObjectStreams)->Unit(benchmark::kMillisecond);
 
 } // namespace
