@@ -11,7 +11,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -40,9 +42,9 @@ void QuietPodofo()
 struct StreamDictionary {
     bool objectStream = false; // read as an object stream if the cross-reference says so
     bool typedObjectStream = false;
-    bool unknownFilter = false; // a filter other than Flate, or one given indirectly
+    bool unknownFilter = false; // a filter not decoded here, or one given indirectly
     bool predictor = false;
-    int flateFilters = 0;
+    std::vector<std::string> filters; // in the order they are undone
     long long length = -1; // a direct /Length, or -1
 };
 
@@ -137,8 +139,9 @@ StreamDictionary ReadStreamDictionary(const char* bytes, size_t length)
     const std::vector<std::string> tokens = DictionaryTokens(bytes, length);
     int depth = 0;
     auto countFilter = [&out](const std::string& name) {
-        if (name == "/FlateDecode" || name == "/Fl")
-            ++out.flateFilters;
+        static const char* const kDecoded[] = {"/FlateDecode", "/Fl", "/ASCIIHexDecode", "/AHx", "/ASCII85Decode", "/A85"};
+        if (std::find(std::begin(kDecoded), std::end(kDecoded), name) != std::end(kDecoded))
+            out.filters.push_back(name);
         else
             out.unknownFilter = true;
     };
@@ -205,19 +208,87 @@ bool InflateLimited(const std::string& data, std::string& out, size_t limit)
     return status == Z_STREAM_END;
 }
 
+// The ASCII filters (their output is never longer than their input); false for damaged data.
+bool DecodeAsciiHex(const std::string& data, std::string& out)
+{
+    out.clear();
+    int high = -1;
+    for (char c : data) {
+        if (c == '>')
+            break;
+        if (IsPdfSpace(c))
+            continue;
+        const int value = HexValue(c);
+        if (value < 0)
+            return false;
+        if (high < 0) {
+            high = value;
+        } else {
+            out += char(high * 16 + value);
+            high = -1;
+        }
+    }
+    if (high >= 0)
+        out += char(high * 16);
+    return true;
+}
+
+bool DecodeAscii85(const std::string& data, std::string& out)
+{
+    out.clear();
+    uint32_t tuple = 0;
+    int count = 0;
+    for (size_t i = 0; i < data.size(); ++i) {
+        const char c = data[i];
+        if (c == '~')
+            break;
+        if (IsPdfSpace(c))
+            continue;
+        if (c == 'z' && count == 0) {
+            out.append(4, '\0');
+            continue;
+        }
+        if (c < '!' || c > 'u')
+            return false;
+        tuple = tuple * 85 + static_cast<uint32_t>(c - '!');
+        if (++count == 5) {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                out += char((tuple >> shift) & 0xFF);
+            tuple = 0;
+            count = 0;
+        }
+    }
+    if (count == 1)
+        return false;
+    if (count > 0) {
+        for (int pad = count; pad < 5; ++pad)
+            tuple = tuple * 85 + 84;
+        for (int k = 0; k < count - 1; ++k)
+            out += char((tuple >> (24 - 8 * k)) & 0xFF);
+    }
+    return true;
+}
+
 // Whether an object stream (data as it stands in the file) is safe for PoDoFo to read: decodable
 // here, within the size limits, and nesting no deeper than the limit. Budget is what the file's
 // object streams may still expand to.
 bool ObjectStreamWithinLimit(const StreamDictionary& dictionary, std::string data, size_t& budget)
 {
-    if (dictionary.unknownFilter || (dictionary.predictor && dictionary.flateFilters > 0))
+    if (dictionary.unknownFilter || (dictionary.predictor && !dictionary.filters.empty()))
         return false;
     std::string decoded;
-    for (int pass = 0; pass < dictionary.flateFilters; ++pass) {
-        const size_t limit = std::min(budget, CZR_PDFParser::kMaxObjectStreamBytes);
-        if (!InflateLimited(data, decoded, limit))
+    for (const std::string& filter : dictionary.filters) {
+        bool ok = false;
+        if (filter == "/AHx" || filter == "/ASCIIHexDecode") {
+            ok = DecodeAsciiHex(data, decoded);
+        } else if (filter == "/A85" || filter == "/ASCII85Decode") {
+            ok = DecodeAscii85(data, decoded);
+        } else {
+            ok = InflateLimited(data, decoded, std::min(budget, CZR_PDFParser::kMaxObjectStreamBytes));
+            budget -= ok ? decoded.size() : 0;
+        }
+        if (!ok)
             return false;
-        budget -= decoded.size();
         data.swap(decoded);
     }
     // Objects follow a header of numbers; a stream that only carries /N for another reason (the

@@ -835,7 +835,7 @@ struct ObjectStreamPdf {
     bool deflateContent = false;
     bool deflateObjects = true;
     bool deflateXref = true;
-    bool hexObjects = false; // the object stream in ASCIIHexDecode instead
+    const char* otherFilter = nullptr; // the object stream in ASCIIHexDecode or RunLengthDecode instead
     bool typed = true;       // whether the object stream says /Type /ObjStm
 };
 
@@ -855,11 +855,32 @@ std::string MakeObjectStreamPdf(const ObjectStreamPdf& spec)
     const std::string objects = header + spec.payload;
     const std::string objectDictionary =
         std::string(spec.typed ? "/Type /ObjStm " : "") + "/N 1 /First " + std::to_string(header.size());
-    if (spec.hexObjects) {
+    if (spec.otherFilter && std::string(spec.otherFilter) == "ASCIIHexDecode") {
         std::string hex;
         for (unsigned char c : objects)
             hex += "0123456789ABCDEF"[c >> 4], hex += "0123456789ABCDEF"[c & 15];
         add(Stream(objectDictionary + " /Filter /ASCIIHexDecode", hex + ">"));
+    } else if (spec.otherFilter && std::string(spec.otherFilter) == "ASCII85Decode") {
+        std::string text;
+        for (size_t at = 0; at < objects.size(); at += 4) {
+            const size_t count = std::min<size_t>(4, objects.size() - at);
+            uint32_t tuple = 0;
+            for (size_t k = 0; k < 4; ++k)
+                tuple = tuple << 8 | (k < count ? uint8_t(objects[at + k]) : 0);
+            char digits[5];
+            for (int k = 4; k >= 0; --k, tuple /= 85)
+                digits[k] = char('!' + tuple % 85);
+            text.append(digits, count + 1);
+        }
+        add(Stream(objectDictionary + " /Filter /ASCII85Decode", text + "~>"));
+    } else if (spec.otherFilter) {
+        // Literal runs of up to 128 bytes, then the end of data.
+        std::string runs;
+        for (size_t at = 0; at < objects.size(); at += 128) {
+            const std::string run = objects.substr(at, 128);
+            runs += char(run.size() - 1) + run;
+        }
+        add(Stream(objectDictionary + " /Filter /" + spec.otherFilter, runs + char(-128)));
     } else if (spec.deflateObjects)
         add(Stream(objectDictionary + " /Filter /FlateDecode", Deflated(objects, 1)));
     else
@@ -949,12 +970,25 @@ TEST(PdfHostileInputTest, DeepNestingInCompressedStreamsIsRefusedOrReadWithinLim
              s.payload = "<< /Pad (" + std::string(CZR_PDFParser::kMaxObjectStreamBytes, ' ') + ") >>";
          }),
          false},
-        {"arrays in an object stream of another filter",
+        {"arrays in an object stream in ASCIIHex",
          with([](ObjectStreamPdf& s) {
              s.payload = std::string(200000, '[');
-             s.hexObjects = true;
+             s.otherFilter = "ASCIIHexDecode";
          }),
          false},
+        {"an ordinary object stream in ASCIIHex", with([](ObjectStreamPdf& s) { s.otherFilter = "ASCIIHexDecode"; }),
+         true},
+        {"dictionaries in an object stream in ASCII85",
+         with([](ObjectStreamPdf& s) {
+             s.payload = NestedDictionaries(50000);
+             s.otherFilter = "ASCII85Decode";
+         }),
+         false},
+        {"an ordinary object stream in ASCII85", with([](ObjectStreamPdf& s) { s.otherFilter = "ASCII85Decode"; }),
+         true},
+        // A filter the check does not decode could hide a nest, so the file is refused.
+        {"an ordinary object stream in a filter not measured",
+         with([](ObjectStreamPdf& s) { s.otherFilter = "RunLengthDecode"; }), false},
         {"dictionaries in a compressed content stream",
          with([](ObjectStreamPdf& s) {
              s.content = "0 0 10 10 re f " + NestedDictionaries(50000);
