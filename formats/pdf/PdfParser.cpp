@@ -139,7 +139,8 @@ StreamDictionary ReadStreamDictionary(const char* bytes, size_t length)
     const std::vector<std::string> tokens = DictionaryTokens(bytes, length);
     int depth = 0;
     auto countFilter = [&out](const std::string& name) {
-        static const char* const kDecoded[] = {"/FlateDecode", "/Fl", "/ASCIIHexDecode", "/AHx", "/ASCII85Decode", "/A85"};
+        static const char* const kDecoded[] = {"/FlateDecode",    "/Fl",           "/ASCIIHexDecode",
+                                               "/AHx",            "/ASCII85Decode", "/A85"};
         if (std::find(std::begin(kDecoded), std::end(kDecoded), name) != std::end(kDecoded))
             out.filters.push_back(name);
         else
@@ -444,8 +445,8 @@ bool CZR_PDFParser::NestingWithinLimit(const char* bytes, size_t length, bool sk
                     size_t stop = end ? static_cast<size_t>(end - bytes) : length;
                     if (dictionary.length >= 0 && static_cast<unsigned long long>(dictionary.length) <= length - start)
                         stop = std::max(stop, start + static_cast<size_t>(dictionary.length));
-                    if (stop < start ||
-                        !ObjectStreamWithinLimit(dictionary, std::string(bytes + start, stop - start), objectStreamBudget))
+                    if (stop < start || !ObjectStreamWithinLimit(dictionary, std::string(bytes + start, stop - start),
+                                                                 objectStreamBudget))
                         return false;
                 }
             }
