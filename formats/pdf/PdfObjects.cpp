@@ -2,6 +2,8 @@
 
 #include "formats/pdf/PdfObjects.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -124,17 +126,25 @@ struct PodofoBuffer {
 
 } // namespace
 
-bool DecodedStream(PdfObject* object, std::string& out)
+bool DecodedStream(PdfObject* object, std::string& out, size_t limit)
 {
     out.clear();
-    if (!object || !object->HasStream())
+    std::string raw;
+    if (!RawStream(object, raw))
         return false;
-    PodofoBuffer buffer;
-    object->GetStream()->GetFilteredCopy(&buffer.bytes, &buffer.length);
-    if (!buffer.bytes || buffer.length <= 0)
-        return false;
-    out.assign(buffer.bytes, static_cast<size_t>(buffer.length));
-    return true;
+    std::vector<std::string> filters;
+    if (const PdfObject* list = Key(object, "Filter")) {
+        if (list->IsName()) {
+            filters.push_back(FullFilterName(list->GetName().GetName()));
+        } else if (list->IsArray()) {
+            for (const PdfObject& item : list->GetArray())
+                filters.push_back(item.IsName() ? FullFilterName(item.GetName().GetName()) : std::string("?"));
+        } else if (!list->IsNull()) {
+            return false;
+        }
+    }
+    // Decoded here rather than by PoDoFo, which would let a few kilobytes expand to gigabytes.
+    return DecodeFiltered(raw, filters, &object->GetDictionary(), limit, out) && !out.empty();
 }
 
 bool RawStream(PdfObject* object, std::string& out)
@@ -174,6 +184,10 @@ public:
     {
         if (length < 0 || static_cast<size_t>(length) > m_limit - m_out.size())
             PODOFO_RAISE_ERROR(ePdfError_OutOfMemory);
+        // Growth capped at the limit, so a stream refused near it never holds twice as much.
+        if (m_out.size() + static_cast<size_t>(length) > m_out.capacity())
+            m_out.reserve(
+                std::min(m_limit, std::max(m_out.capacity() * 2, m_out.size() + static_cast<size_t>(length))));
         m_out.append(buffer, static_cast<size_t>(length));
         return length;
     }
@@ -185,6 +199,62 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// Whether a stream's DecodeParms (a dictionary or a list of them) asks for a predictor.
+bool HasPredictor(const PdfDictionary* parameters)
+{
+    const PdfObject* entry = parameters ? parameters->GetKey("DecodeParms") : nullptr;
+    if (!entry)
+        return false;
+    if (!entry->IsDictionary() && !entry->IsArray())
+        return true; // not read here: PoDoFo decides
+    auto asks = [](const PdfObject& item) {
+        if (item.IsReference())
+            return true;
+        const PdfObject* predictor = item.IsDictionary() ? item.GetDictionary().GetKey("Predictor") : nullptr;
+        return predictor && !(predictor->IsNumber() && predictor->GetNumber() <= 1);
+    };
+    if (entry->IsDictionary())
+        return asks(*entry);
+    for (const PdfObject& item : entry->GetArray())
+        if (asks(item))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool InflateLimited(const std::string& data, std::string& out, size_t limit, bool acceptUnended)
+{
+    out.clear();
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return false;
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(std::min<size_t>(data.size(), std::numeric_limits<uInt>::max()));
+    char chunk[1 << 16];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        zs.next_out = reinterpret_cast<Bytef*>(chunk);
+        zs.avail_out = sizeof chunk;
+        status = inflate(&zs, Z_NO_FLUSH);
+        const size_t produced = sizeof chunk - zs.avail_out;
+        if (out.size() + produced > limit) {
+            status = Z_MEM_ERROR;
+            break;
+        }
+        // Growth capped at the limit, so output refused near it never held twice as much.
+        if (out.size() + produced > out.capacity())
+            out.reserve(std::min(limit, std::max(out.capacity() * 2, out.size() + produced)));
+        out.append(chunk, produced);
+        if (status == Z_BUF_ERROR || (status == Z_OK && produced == 0 && zs.avail_in == 0))
+            break;
+    }
+    inflateEnd(&zs);
+    return status == Z_STREAM_END || (acceptUnended && (status == Z_OK || status == Z_BUF_ERROR));
+}
 
 // Run-length data (PoDoFo's own decoder copies one byte too few of a literal run).
 bool DecodeRunLength(const std::string& in, size_t limit, std::string& out)
@@ -222,6 +292,13 @@ bool DecodeFiltered(const std::string& raw, const std::vector<std::string>& filt
             std::string decoded;
             if (name == "RunLengthDecode") {
                 if (!DecodeRunLength(data, limit, decoded))
+                    return false;
+                data = std::move(decoded);
+                continue;
+            }
+            // Inflated here, faster than PoDoFo does, unless a predictor follows that PoDoFo applies.
+            if (name == "FlateDecode" && !HasPredictor(parameters)) {
+                if (!InflateLimited(data, decoded, limit, true))
                     return false;
                 data = std::move(decoded);
                 continue;

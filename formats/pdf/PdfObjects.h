@@ -48,12 +48,18 @@ PoDoFo::PdfObject* ResolvedKey(PoDoFo::PdfDocument* document, const PoDoFo::PdfO
                                const char* key);
 // The numbers of an array entry; false when it is no array or holds something else.
 bool NumbersOf(PoDoFo::PdfDocument* document, const PoDoFo::PdfObject* array, std::vector<double>& out);
-// The decoded bytes of a stream object; false when it has none or they cannot be decoded.
-bool DecodedStream(PoDoFo::PdfObject* object, std::string& out);
+// Streams decode to at most this many bytes, so a small compressed stream cannot expand without end.
+constexpr size_t kMaxDecodedStreamBytes = 256u * 1024 * 1024;
+// The decoded bytes of a stream object; false when it has none, they cannot be decoded or they
+// would pass limit bytes.
+bool DecodedStream(PoDoFo::PdfObject* object, std::string& out, size_t limit = kMaxDecodedStreamBytes);
 // The bytes as they are stored in the file, no filter applied.
 bool RawStream(PoDoFo::PdfObject* object, std::string& out);
 // The full name of a filter, its short form (AHx, Fl ...) as inline images write it included.
 std::string FullFilterName(const std::string& name);
+// Inflates data (a zlib stream) into out; false when it is damaged or its output would pass limit,
+// and when it ends early unless acceptUnended (readers show what such a stream holds).
+bool InflateLimited(const std::string& data, std::string& out, size_t limit, bool acceptUnended = false);
 // Decodes bytes through the filters (full names, first applied first) with the DecodeParms entry
 // of parameters; false when a filter is unknown or fails, or the output would pass limit bytes.
 bool DecodeFiltered(const std::string& raw, const std::vector<std::string>& filters,

@@ -251,7 +251,7 @@ bool CZR_PDFParser_Pattern::Read(PdfObject* object)
         std::copy(numbers.begin(), numbers.end(), matrix);
     }
     m_key = object;
-    return pdfread::DecodedStream(object, content);
+    return parser ? parser->DecodeContent(object, content) : pdfread::DecodedStream(object, content);
 }
 
 bool CZR_PDFParser_Pattern::ReadShadingPattern(PdfObject* object)

@@ -9,8 +9,6 @@
 #include "formats/pdf/PdfPaint.h"
 #include "platform/system/FileSystem.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cctype>
 #include <iterator>
@@ -181,34 +179,6 @@ StreamDictionary ReadStreamDictionary(const char* bytes, size_t length)
     return out;
 }
 
-// Inflates data (a zlib stream) into out; false when it is damaged, ends early or would pass limit.
-bool InflateLimited(const std::string& data, std::string& out, size_t limit)
-{
-    out.clear();
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
-        return false;
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs.avail_in = static_cast<uInt>(std::min<size_t>(data.size(), std::numeric_limits<uInt>::max()));
-    char chunk[1 << 16];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        zs.next_out = reinterpret_cast<Bytef*>(chunk);
-        zs.avail_out = sizeof chunk;
-        status = inflate(&zs, Z_NO_FLUSH);
-        const size_t produced = sizeof chunk - zs.avail_out;
-        if (out.size() + produced > limit) {
-            status = Z_MEM_ERROR;
-            break;
-        }
-        out.append(chunk, produced);
-        if (status == Z_BUF_ERROR || (status == Z_OK && produced == 0 && zs.avail_in == 0))
-            break;
-    }
-    inflateEnd(&zs);
-    return status == Z_STREAM_END;
-}
-
 // The ASCII filters (their output is never longer than their input); false for damaged data.
 bool DecodeAsciiHex(const std::string& data, std::string& out)
 {
@@ -285,7 +255,7 @@ bool ObjectStreamWithinLimit(const StreamDictionary& dictionary, std::string dat
         } else if (filter == "/A85" || filter == "/ASCII85Decode") {
             ok = DecodeAscii85(data, decoded);
         } else {
-            ok = InflateLimited(data, decoded, std::min(budget, CZR_PDFParser::kMaxObjectStreamBytes));
+            ok = pdfread::InflateLimited(data, decoded, std::min(budget, CZR_PDFParser::kMaxObjectStreamBytes));
             budget -= ok ? decoded.size() : 0;
         }
         if (!ok)
@@ -526,6 +496,7 @@ bool CZR_PDFParser::ParsePageOfMemory(const char* bytes, size_t length, int32_t 
     m_cells = 0;
     m_runs = 0;
     m_imagePixels = 0;
+    m_contentBytes = 0;
     try {
         if (pageIndex < m_document->GetPageCount()) {
             if (PdfPage* page = m_document->GetPage(pageIndex)) {
@@ -569,18 +540,32 @@ bool CZR_PDFParser::PageContent(PdfPage* page, std::string& content)
     if (contents->IsArray()) {
         for (PdfObject& item : contents->GetArray()) {
             PdfObject* stream = pdfread::Resolve(m_document, &item);
-            if (stream && pdfread::DecodedStream(stream, part)) {
+            if (stream && DecodeContent(stream, part)) {
                 content += part;
                 // Streams of one page split at token boundaries only.
                 content += '\n';
             }
         }
-    } else if (pdfread::DecodedStream(contents, part)) {
+    } else if (DecodeContent(contents, part)) {
         content = std::move(part);
     }
+    if (OverBudget())
+        return false;
     if (content.size() > static_cast<size_t>(std::numeric_limits<long>::max()))
         return false;
     return NestingWithinLimit(content.data(), content.size(), false);
+}
+
+bool CZR_PDFParser::DecodeContent(PdfObject* stream, std::string& out)
+{
+    out.clear();
+    if (OverBudget() || !pdfread::DecodedStream(stream, out, kMaxContentStreamBytes))
+        return false;
+    m_contentBytes += out.size();
+    if (!OverBudget())
+        return true;
+    out.clear();
+    return false;
 }
 
 bool CZR_PDFParser::Interpret(const char* bytes, size_t length, double dx, double dy)
@@ -1007,7 +992,7 @@ void CZR_PDFParser::ExecuteForm(PdfObject* form)
                            matrix.size() == 6;
     scope.pushedResources = PushResources(pdfread::Key(form, "Resources"));
     std::string content;
-    if (m_runs >= kMaxPageRuns || !pdfread::DecodedStream(form, content))
+    if (m_runs >= kMaxPageRuns || !DecodeContent(form, content))
         return;
     (void)RunIsolated(content, 0.0, 0.0, hasMatrix ? matrix.data() : nullptr);
 }

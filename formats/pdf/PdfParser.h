@@ -95,6 +95,11 @@ public:
     // streams expand past kMaxObjectStreamBytes in all, as a decompression bomb would.
     static constexpr size_t kMaxObjectStreamBytes = 64u * 1024 * 1024;
     static constexpr size_t kMaxAllObjectStreamBytes = 256u * 1024 * 1024;
+    // A content stream (a page's, a form's or a pattern cell's) that decodes past this is read as
+    // a damaged one; a page whose content streams decode past kMaxPageContentBytes in all (a form
+    // run many times counts each time) is refused whole.
+    static constexpr size_t kMaxContentStreamBytes = 128u * 1024 * 1024;
+    static constexpr size_t kMaxPageContentBytes = 256u * 1024 * 1024;
 
     CZR_PDFParser();
     ~CZR_PDFParser();
@@ -141,8 +146,11 @@ public:
     }
     // Counts one pattern cell drawn; false once the page has drawn kMaxPageCells.
     bool CountCell() { return ++m_cells <= kMaxPageCells; }
-    // Whether the page ran past its operator budget.
-    bool OverBudget() const { return m_operators > kMaxOperators; }
+    // Whether the page ran past its operator budget or its content bytes.
+    bool OverBudget() const { return m_operators > kMaxOperators || m_contentBytes > kMaxPageContentBytes; }
+    // The decoded bytes of a content stream, counted against the page's content bytes; false when
+    // the stream is damaged, decodes past kMaxContentStreamBytes or the page is over budget.
+    bool DecodeContent(PoDoFo::PdfObject* stream, std::string& out);
 
     // Whether the bytes look safe to hand to PoDoFo: a PDF header near the start and no nesting of
     // arrays or dictionaries beyond kMaxSyntaxNesting, in the file or in its object streams.
@@ -179,6 +187,7 @@ private:
     size_t m_cells = 0;
     size_t m_runs = 0;
     uint64_t m_imagePixels = 0;
+    uint64_t m_contentBytes = 0;
     // Saves not kept because too many were open; their restores are passed over too.
     uint32_t m_skippedSaves = 0;
     // The saved level that isolated content started at (0 outside it).

@@ -1020,6 +1020,136 @@ TEST(PdfHostileInputTest, DeepNestingInCompressedStreamsIsRefusedOrReadWithinLim
     }
 }
 
+namespace {
+
+// A zlib stream of head followed by the given number of mebibytes of zeros, made without
+// compressing them all: after a full flush each block of a mebibyte compresses alike and stands
+// alone, so one is compressed and repeated, and the checksum is combined from its parts.
+std::string DeflatedZeros(const std::string& head, size_t mebibytes)
+{
+    const std::string block(1u << 20, '\0');
+    z_stream zs{};
+    if (deflateInit2(&zs, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::string();
+    auto compress = [&](const std::string& in, int flush) {
+        std::string out(deflateBound(&zs, uLong(in.size())) + 64, '\0');
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        zs.avail_in = uInt(in.size());
+        zs.next_out = reinterpret_cast<Bytef*>(out.data());
+        zs.avail_out = uInt(out.size());
+        (void)deflate(&zs, flush);
+        out.resize(out.size() - zs.avail_out);
+        return out;
+    };
+    std::string out = "\x78\xDA" + compress(head, Z_FULL_FLUSH) + compress(block, Z_FULL_FLUSH);
+    const std::string repeated = compress(block, Z_FULL_FLUSH);
+    for (size_t i = 1; i < mebibytes; ++i)
+        out += repeated;
+    out += compress(std::string(), Z_FINISH);
+    deflateEnd(&zs);
+    const uint64_t zeros = uint64_t(mebibytes) << 20;
+    const uLong sum = adler32_combine(adler32(1, reinterpret_cast<const Bytef*>(head.data()), uInt(head.size())),
+                                      uLong(zeros % 65521) << 16 | 1, z_off_t(zeros));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((sum >> shift) & 0xFF);
+    return out;
+}
+
+std::string HexOf(const std::string& bytes)
+{
+    std::string hex;
+    for (unsigned char c : bytes)
+        hex += "0123456789ABCDEF"[c >> 4], hex += "0123456789ABCDEF"[c & 15];
+    return hex + ">";
+}
+
+} // namespace
+
+TEST(PdfHostileInputTest, ContentStreamsExpandingPastTheirLimitsAreRefused)
+{
+    // The bombs below are what they claim: sound zlib data of the size asked for.
+    {
+        const std::string small = DeflatedZeros("[(head)]", 3);
+        std::string inflated((3u << 20) + 8, '\1');
+        uLongf size = uLongf(inflated.size());
+        ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size,
+                             reinterpret_cast<const Bytef*>(small.data()), uLong(small.size())),
+                  Z_OK);
+        ASSERT_EQ(size, (3u << 20) + 8);
+        EXPECT_EQ(inflated.substr(0, 8), "[(head)]");
+        EXPECT_EQ(inflated.find_first_not_of('\0', 8), std::string::npos);
+    }
+    const size_t mebibyte = 1u << 20;
+    const std::string rect = "0 0 10 10 re f";
+    // The bomb paints before its zeros, so that a bomb read would show.
+    const std::string bomb = Stream(
+        "/Filter /FlateDecode", DeflatedZeros("50 50 10 10 re f\n", CZR_PDFParser::kMaxContentStreamBytes / mebibyte));
+    // Within the limit of one stream, but refused by its nesting as soon as it is read: only the
+    // limit of the page's streams in all stops the page decoding it again and again.
+    const std::string nestedForm =
+        Stream("/Subtype /Form /BBox [0 0 1 1] /Filter /FlateDecode",
+               DeflatedZeros(std::string(1000, '['), CZR_PDFParser::kMaxPageContentBytes / mebibyte / 3 + 1));
+    // Rows of 1 + 5 bytes under the PNG predictor "none".
+    std::string rows;
+    const std::string padded = rect + " ";
+    for (size_t at = 0; at < padded.size(); at += 5)
+        rows += '\0' + padded.substr(at, 5);
+    struct Case {
+        const char* name;
+        std::string contents; // the page's /Contents entry
+        std::string resources;
+        std::vector<std::string> objects; // objects 4 on
+        int children; // -1: the page is refused
+    };
+    const std::string form = "<< /XObject << /F 5 0 R >> >>";
+    const Case cases[] = {
+        {"an ordinary compressed stream", "4 0 R", "<< >>", {Stream("/Filter /FlateDecode", Deflated(rect))}, 1},
+        {"an ordinary stream through two filters",
+         "4 0 R",
+         "<< >>",
+         {Stream("/Filter [/AHx /Fl]", HexOf(Deflated(rect)))},
+         1},
+        {"an ordinary stream with a predictor",
+         "4 0 R",
+         "<< >>",
+         {Stream("/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 5 >>", Deflated(rows))},
+         1},
+        {"an ordinary compressed form",
+         "4 0 R",
+         form,
+         {Stream("", "/F Do"), Stream("/Subtype /Form /BBox [0 0 10 10] /Filter /FlateDecode", Deflated(rect))},
+         1},
+        // A stream that expands too far is left out as a damaged one would be.
+        {"a stream expanding past its limit beside an ordinary one",
+         "[4 0 R 5 0 R]",
+         "<< >>",
+         {Stream("/Filter /FlateDecode", Deflated(rect)), bomb},
+         1},
+        {"forms expanding past the page's limit in all",
+         "4 0 R",
+         form,
+         {Stream("", rect + " /F Do /F Do /F Do /F Do"), nestedForm},
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> objects = {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources " + c.resources + " /Contents " +
+                c.contents + " >>",
+        };
+        objects.insert(objects.end(), c.objects.begin(), c.objects.end());
+        std::unique_ptr<CZR_NuboObject> group = ImportPdf(MakePdf(objects));
+        if (c.children < 0) {
+            EXPECT_FALSE(group);
+        } else {
+            ASSERT_TRUE(group);
+            EXPECT_EQ(group->GetChildCount(), size_t(c.children));
+        }
+    }
+}
+
 TEST(PdfImporterTest, OnePathOfManySubPathsBecomesOneShape)
 {
     // Each sub-path used to search the whole list and tell the shape: quadratic in their number.
