@@ -373,9 +373,13 @@ int32_t CZR_NuboObjectGlyph::HitSide(double x, double y) const
 
 double CZR_NuboObjectGlyph::GetShadowSizeUnits() const
 {
+    // The letter's scale is measured on its own outline: the shown box of a shadowed letter is its
+    // shadow's, and it still holds the old shadow while a new one is being grown, so measured there
+    // a rebuilt shadow would come out narrower than the one the letter gets when it is read back.
     auto growth = [](double now, double atLoad) { return atLoad != 0.0 ? now / atLoad : 1.0; };
-    const double sx = growth(m_curveBox.maxX - m_curveBox.minX, loadBox.maxX - loadBox.minX);
-    const double sy = growth(m_curveBox.maxY - m_curveBox.minY, loadBox.maxY - loadBox.minY);
+    const PathBox& own = m_pathList.OutlineBox();
+    const double sx = growth(own.maxX - own.minX, loadBox.maxX - loadBox.minX);
+    const double sy = growth(own.maxY - own.minY, loadBox.maxY - loadBox.minY);
     const double larger = std::max(sx, sy);
     return m_shadowSize * kUnitsPerInch / (larger > 0.0 && std::isfinite(larger) ? larger : 1.0);
 }

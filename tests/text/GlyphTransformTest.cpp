@@ -123,6 +123,23 @@ TEST_F(GlyphTransformTest, WidthOffsetAndTheHighlightBoxFollowTheGlyph)
     // The shadow distance shrinks with the glyph's growth.
     ASSERT_TRUE(glyph->SetShadowSize(0.1));
     EXPECT_NEAR(glyph->GetShadowSizeUnits(), 9.6 / 2.0, 1e-9);
+
+    // Grown again (a new shadow type, the style chosen once more), the shadow keeps that distance:
+    // the shown box is then the old shadow's, which is no growth of the letter.
+    glyph->SetStyle(kStyleShadow, true);
+    ASSERT_NE(glyph->GetShadowObject(), nullptr);
+    const PathBox first = glyph->GetShadowObject()->OwnPathList().OutlineBox();
+    EXPECT_GT(Width(first), Width(glyph->OwnPathList().OutlineBox()) + 9.0);
+    for (int32_t type : {kShadowStraight, kShadowRounded, kShadowRounded}) {
+        glyph->SetShadowType(type, true);
+        EXPECT_NEAR(glyph->GetShadowSizeUnits(), 9.6 / 2.0, 1e-9) << type;
+        ASSERT_NE(glyph->GetShadowObject(), nullptr);
+        if (type == kShadowRounded) {
+            const PathBox again = glyph->GetShadowObject()->OwnPathList().OutlineBox();
+            EXPECT_NEAR(Width(again), Width(first), 1e-6);
+            EXPECT_NEAR(Height(again), Height(first), 1e-6);
+        }
+    }
 }
 
 TEST_F(GlyphTransformTest, RotationAndSkewTurnAboutTheGlyphsMiddle)
