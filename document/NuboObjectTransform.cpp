@@ -197,10 +197,15 @@ void CZR_NuboObject::Transform(const CZR_Matrix2D& matrix, uint32_t flags)
         // matrices then carry it along: frozen as shown, a scaled object's shadow would keep
         // the scaled width, while the same object read back (a saved project, an undo
         // snapshot) grows it from the frozen outline at the full size. It is grown again here.
+        // The frozen outline already lies where it is shown, while the containers being frozen
+        // still hold the matrices they give up after their members: the new shadow lies on the
+        // frozen outline as it is, not carried by those matrices once more.
         if (!(flags & kMatrixBookkeepingOnly) && m_extras && m_extras->shadowObject &&
             (m_style == kStyleShadow || m_style == kStyleShadowBlackout)) {
             m_extras->shadowObject.reset();
             BuildShadow();
+            if (m_extras->shadowObject)
+                m_extras->shadowObject->ApplyMatrix(CZR_Matrix2D(), kMatrixNoAncestors);
             if (m_style == kStyleShadowBlackout)
                 ApplyBlackout(true);
         }

@@ -2,6 +2,7 @@
 
 #include "core/Gradient.h"
 #include "document/LineStyle.h"
+#include "document/NuboObjectGroup.h"
 #include "document/PenLibrary.h"
 #include "geometry/math/Matrix2D.h"
 #include "geometry/path/NuboPathList.h"
@@ -193,18 +194,30 @@ TEST(NuboObjectAppearance, FreezingTheMatrixGrowsTheShadowAsAnObjectReadBack)
         const char* name;
         int32_t style;
         double scale;
+        // Frozen with the moved group it is in: the group gives up its matrix after its members.
+        bool inMovedGroup;
     } cases[] = {
-        {"shadow, scaled down", kStyleShadow, 0.25},
-        {"shadow, scaled up", kStyleShadow, 3.0},
-        {"shadow and blackout", kStyleShadowBlackout, 0.5},
+        {"shadow, scaled down", kStyleShadow, 0.25, false},
+        {"shadow, scaled up", kStyleShadow, 3.0, false},
+        {"shadow and blackout", kStyleShadowBlackout, 0.5, false},
+        {"shadow, in a moved group", kStyleShadow, 1.0, true},
+        {"shadow and blackout, scaled in a moved group", kStyleShadowBlackout, 2.0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto shape = MakeRectangle(1, 1, 2, 2);
+        auto made = MakeRectangle(1, 1, 2, 2);
+        TestShape* shape = made.get();
         shape->SetStyle(c.style, true);
         shape->Scale(c.scale, c.scale, kMatrixCommit);
+        std::unique_ptr<CZR_NuboObject> frozenRoot = std::move(made);
+        if (c.inMovedGroup) {
+            auto group = std::make_unique<CZR_NuboObjectGroup>();
+            ASSERT_TRUE(group->AddChild(std::move(frozenRoot)));
+            group->Move(2.5, -0.5, kMatrixCommit);
+            frozenRoot = std::move(group);
+        }
         ASSERT_NE(shape->GetShadowObject(), nullptr);
-        shape->Transform(CZR_Matrix2D(), kMatrixFreeze);
+        frozenRoot->Transform(CZR_Matrix2D(), kMatrixFreeze);
         ASSERT_NE(shape->GetShadowObject(), nullptr);
 
         // The same outline and style, as a reader builds them.
@@ -218,6 +231,9 @@ TEST(NuboObjectAppearance, FreezingTheMatrixGrowsTheShadowAsAnObjectReadBack)
         EXPECT_NEAR(frozen.minY, fresh.minY, 1e-9);
         EXPECT_NEAR(frozen.maxX, fresh.maxX, 1e-9);
         EXPECT_NEAR(frozen.maxY, fresh.maxY, 1e-9);
+        const PathBox own = shape->OwnPathList().OutlineBox();
+        EXPECT_LT(frozen.minX, own.minX);
+        EXPECT_GT(frozen.maxX, own.maxX);
     }
 }
 
