@@ -208,6 +208,9 @@ void CZR_NuboObject::Transform(const CZR_Matrix2D& matrix, uint32_t flags)
                 m_extras->shadowObject->ApplyMatrix(CZR_Matrix2D(), kMatrixNoAncestors);
             if (m_style == kStyleShadowBlackout)
                 ApplyBlackout(true);
+            // The boxes are those of the shadow shown, which is the new one now.
+            CopyBoxesFromStyleOutline();
+            UpdateAncestorBounds();
         }
     } else {
         const CZR_Matrix2D product = MultiplyMatrix3x3(m_matrix, matrix);

@@ -234,6 +234,14 @@ TEST(NuboObjectAppearance, FreezingTheMatrixGrowsTheShadowAsAnObjectReadBack)
         const PathBox own = shape->OwnPathList().OutlineBox();
         EXPECT_LT(frozen.minX, own.minX);
         EXPECT_GT(frozen.maxX, own.maxX);
+        // The boxes shown (and those of the group) are the new shadow's.
+        for (const CZR_NuboObject* boxed : {static_cast<const CZR_NuboObject*>(shape), static_cast<const CZR_NuboObject*>(frozenRoot.get())}) {
+            const PathBox& box = boxed->GetCurveBox();
+            EXPECT_NEAR(box.minX, fresh.minX, 1e-9);
+            EXPECT_NEAR(box.minY, fresh.minY, 1e-9);
+            EXPECT_NEAR(box.maxX, fresh.maxX, 1e-9);
+            EXPECT_NEAR(box.maxY, fresh.maxY, 1e-9);
+        }
     }
 }
 
