@@ -159,6 +159,12 @@ bool CZR_NuboObjectGroupFolder::SetSize(double width, double height)
     return m_children.empty() || CZR_NuboObjectGroup_Base::SetSize(width, height);
 }
 
+void CZR_NuboObjectGroupFolder::SetWeld(bool weld)
+{
+    if (!m_children.empty())
+        CZR_NuboObjectGroup_Base::SetWeld(weld);
+}
+
 void CZR_NuboObjectGroupFolder::SaveMatrix()
 {
     for (auto& child : m_children)

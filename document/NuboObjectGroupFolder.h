@@ -37,6 +37,9 @@ public:
     void ScaleFull(double sx, double sy, uint32_t flags) override;
     bool SetPosition(double left, double top) override;
     bool SetSize(double width, double height) override;
+    // A folder's weld is told by its members: an empty one has none to set, and the change counter
+    // is left alone.
+    void SetWeld(bool weld) override;
     void CollectVisible(NuboObjectList& out, uint32_t flags) override;
     void CollectVisibleAll(NuboObjectList& out) override;
 

@@ -461,6 +461,15 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
              EXPECT_EQ(headless->PendingScripts(), 0u) << "the dialog opens";
          },
          emptyFolder},
+        {"Weld of an empty layer folder",
+         [this] {
+             window->UpdatePropertySections();
+             auto& style = *static_cast<CZR_NuboPropertiesSectionUI4Style*>(
+                 window->GetPropertiesPanel()->GetSection(CZR_NuboPropSideBarUI::kStyle));
+             SendMessageW(style.GetWeldBox().GetWindow(), BM_SETCHECK, BST_CHECKED, 0);
+             SendMessageW(style.GetWindow(), WM_COMMAND, 1142, 0);
+         },
+         emptyFolder},
         {"Duplicate Layer", [this] { window->OnBaseCommand(CZR_NuboLayersUI::kDuplicateLayer); }},
         {"Duplicate...",
          [this] {
