@@ -126,7 +126,7 @@ bool CZR_NuboFxDialog::Finish(int result)
     // The objects the effect collected may leave the page with the snapshot: the effect goes first.
     m_effect.reset();
     m_selection = nullptr;
-    m_step.Finish(result == IDOK);
+    m_step.Finish(result == IDOK && !m_madeNothing);
     return End(result);
 }
 
@@ -154,6 +154,14 @@ bool CZR_NuboFxDialog::Apply()
 {
     if (!SaveSettings())
         return false;
+    // With nothing to work on (nothing chosen, or only empty folders) the effect makes nothing:
+    // the page and the selection stay as they were and no step is recorded.
+    if (!m_effect || !m_effect->HasSources()) {
+        m_madeNothing = true;
+        DropPreview();
+        m_host.RedrawCanvas(0);
+        return true;
+    }
     if (m_selection)
         m_selection->DeselectAll();
     if (m_effect) {

@@ -106,4 +106,6 @@ private:
 
     std::unique_ptr<CZR_NuboFx> m_effect;
     NuboFxSnapshotStep m_step;
+    // OK found nothing for the effect to work on: the step is not kept.
+    bool m_madeNothing = false;
 };

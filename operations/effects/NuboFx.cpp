@@ -273,7 +273,9 @@ void CZR_NuboFx::AddObject(CZR_NuboObject* object, int flags)
 {
     if (!object)
         return;
-    if (object->GetChildCount() > 0) {
+    // A container gives its members; an empty one (a new layer folder) gives no outline at all,
+    // where taken as one it would come back as an empty shape in place of the folder.
+    if (object->GetChildCount() > 0 || object->IsContainer()) {
         for (const auto& child : object->GetChildren())
             AddObject(child.get(), flags);
         return;

@@ -111,6 +111,8 @@ public:
     CZR_NuboFx& operator=(const CZR_NuboFx&) = delete;
 
     virtual bool AddObjects(const CZR_NuboSelection& selection, int flags);
+    // Whether anything added gave the effect an object to work on.
+    bool HasSources() const { return !m_sources.empty(); }
     virtual bool Update();
     virtual bool RefitResults();
     virtual std::unique_ptr<CZR_NuboObjectGroup> MakeResultGroup();

@@ -470,6 +470,14 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
              SendMessageW(style.GetWindow(), WM_COMMAND, 1142, 0);
          },
          emptyFolder},
+        // An effect finds no outline in an empty folder: nothing is made of it.
+        {"Barrel Distortion... of an empty layer folder",
+         [this] {
+             headless->ScriptDialog(861, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
+             window->ShowBarrelDistortion();
+             EXPECT_EQ(headless->PendingScripts(), 0u) << "the dialog opens";
+         },
+         emptyFolder},
         {"Duplicate Layer", [this] { window->OnBaseCommand(CZR_NuboLayersUI::kDuplicateLayer); }},
         {"Duplicate...",
          [this] {
