@@ -695,6 +695,8 @@ protected:
         std::unique_ptr<CZR_NuboLineFillSettings> lineFillSettings;
         std::unique_ptr<CZR_NuboPierceSettings> pierceSettings;
         std::unique_ptr<CZR_NuboObject> shadowObject;
+        // The distance the shadow was grown by, so a change of it can be told from a move.
+        double shadowDistance = 0.0;
         std::unique_ptr<CZR_NuboObject> outlineReplacement;
         std::unique_ptr<CZR_NuboObject> dashObject;
         std::unique_ptr<CZR_NuboObject> rhinestoneObject;

@@ -463,6 +463,7 @@ void CZR_NuboObject::BuildShadow()
         return;
     shadow->m_owner = this;
     MutableExtra().shadowObject = std::move(shadow);
+    MutableExtra().shadowDistance = parameters.distance;
     Extra().shadowObject->ApplyMatrix(GetParentMatrix(), kMatrixBookkeepingOnly);
 }
 

@@ -185,6 +185,7 @@ private:
     // takes the same transform.
     void ShowThrough(const CZR_Matrix2D& objectMatrix, uint32_t flags);
     void MoveHighlight(const CZR_Matrix2D& objectMatrix);
+    void KeepShadowDistance();
     bool TurnTo(double degrees, bool skewOnly);
     // Scales a freshly read outline by the unit scale (loading's step from own units to document
     // units).

@@ -84,6 +84,17 @@ void CZR_NuboObjectGlyph::ShowThrough(const CZR_Matrix2D& objectMatrix, uint32_t
     if (!(flags & kMatrixNoAncestors))
         UpdateAncestorBounds();
     MoveHighlight(objectMatrix);
+    KeepShadowDistance();
+}
+
+// The shadow distance shrinks as the glyph grows; a shadow carried along by a scale would widen
+// with it and differ from the one the glyph is given when it is read back, so it is grown again.
+void CZR_NuboObjectGlyph::KeepShadowDistance()
+{
+    if (!m_extras || !m_extras->shadowObject || (m_style != kStyleShadow && m_style != kStyleShadowBlackout))
+        return;
+    if (std::fabs(m_extras->shadowDistance - GetShadowSizeUnits()) > 1e-9)
+        RebuildShadowOutline();
 }
 
 void CZR_NuboObjectGlyph::ResetUnitScale()
@@ -119,6 +130,7 @@ void CZR_NuboObjectGlyph::ApplyMatrix(const CZR_Matrix2D& matrix, uint32_t flags
     if (!(flags & kMatrixNoAncestors))
         UpdateAncestorBounds();
     MoveHighlight(product);
+    KeepShadowDistance();
 }
 
 void CZR_NuboObjectGlyph::SetMatrix(const CZR_Matrix2D& matrix, uint32_t flags)

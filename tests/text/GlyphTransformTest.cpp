@@ -142,6 +142,43 @@ TEST_F(GlyphTransformTest, WidthOffsetAndTheHighlightBoxFollowTheGlyph)
     }
 }
 
+// A shadowed glyph grown by a scale keeps the shadow distance it is given when its shadow is grown
+// afresh (the one a read-back glyph gets), not the old shadow widened with the glyph.
+TEST_F(GlyphTransformTest, ScalingAShadowedGlyphKeepsTheShadowDistance)
+{
+    CZR_NuboFont font;
+    ASSERT_TRUE(font.CreateFromFile(PathOf(LiberationSans())));
+    struct Case {
+        const char* name;
+        void (*scale)(CZR_NuboObjectGlyph&);
+        double growth;
+    } cases[] = {
+        {"Scale", [](CZR_NuboObjectGlyph& g) { g.Scale(2.0, 2.0, 0); }, 2.0},
+        {"ApplyMatrix", [](CZR_NuboObjectGlyph& g) { g.ApplyMatrix(CZR_Matrix2D(1.5, 0, 0, 1.5, 10, 20), kMatrixCommit); },
+         1.5},
+        {"SetMatrix", [](CZR_NuboObjectGlyph& g) { g.SetMatrix(CZR_Matrix2D(3, 0, 0, 3, 0, 0), kMatrixCommit); }, 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto glyph = LoadTestGlyph(font, u'A');
+        ASSERT_NE(glyph, nullptr);
+        ASSERT_TRUE(glyph->SetShadowSize(0.1));
+        glyph->SetStyle(kStyleShadow, true);
+        ASSERT_NE(glyph->GetShadowObject(), nullptr);
+        c.scale(*glyph);
+        EXPECT_NEAR(glyph->GetShadowSizeUnits(), 9.6 / c.growth, 1e-6);
+        ASSERT_NE(glyph->GetShadowObject(), nullptr);
+        const PathBox carried = glyph->GetShadowObject()->OwnPathList().OutlineBox();
+        glyph->SetShadowType(kShadowRounded, true);
+        ASSERT_NE(glyph->GetShadowObject(), nullptr);
+        const PathBox grown = glyph->GetShadowObject()->OwnPathList().OutlineBox();
+        EXPECT_NEAR(carried.minX, grown.minX, 1e-6);
+        EXPECT_NEAR(carried.maxX, grown.maxX, 1e-6);
+        EXPECT_NEAR(carried.minY, grown.minY, 1e-6);
+        EXPECT_NEAR(carried.maxY, grown.maxY, 1e-6);
+    }
+}
+
 TEST_F(GlyphTransformTest, RotationAndSkewTurnAboutTheGlyphsMiddle)
 {
     CZR_NuboFont font;
