@@ -367,6 +367,15 @@ void CZR_NuboObject::ReverseSubPaths()
     for (CZR_NuboSubPath* subPath : m_pathList.SubPaths())
         subPath->Reverse();
     SetModified();
+    // The shadow's outline starts where the outline does: grown from the reversed one, as it is
+    // when the object is read back, it may come out with other nodes.
+    RegrowShadow();
+}
+
+void CZR_NuboObject::RegrowShadow()
+{
+    if (m_extras && m_extras->shadowObject && (m_style == kStyleShadow || m_style == kStyleShadowBlackout))
+        RebuildShadowOutline();
 }
 
 void CZR_NuboObject::CloseSubPaths()

@@ -640,6 +640,8 @@ public:
     // Drops the shadow outline and builds it again for the current style and shadow values: for
     // whoever replaces the outline the shadow was grown from.
     void RebuildShadowOutline();
+    // Grows a shown shadow again after an edit of the outline it was grown from.
+    void RegrowShadow();
     CZR_NuboObject* GetOutlineReplacement() const { return Extra().outlineReplacement.get(); }
     CZR_NuboObject* GetRhinestoneObject() const { return Extra().rhinestoneObject.get(); }
     CZR_NuboObject* GetLatticeObject() const { return Extra().latticeObject.get(); }

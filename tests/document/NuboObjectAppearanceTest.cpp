@@ -6,6 +6,7 @@
 #include "document/PenLibrary.h"
 #include "geometry/math/Matrix2D.h"
 #include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboSubPath.h"
 #include "tests/document/NuboObjectTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,51 @@ TEST(NuboObjectAppearance, FreezingTheMatrixGrowsTheShadowAsAnObjectReadBack)
             EXPECT_NEAR(box.minY, fresh.minY, 1e-9);
             EXPECT_NEAR(box.maxX, fresh.maxX, 1e-9);
             EXPECT_NEAR(box.maxY, fresh.maxY, 1e-9);
+        }
+    }
+}
+
+// Editing the outline a shadow was grown from grows the shadow again, node for node the one an
+// object read back with the edited outline gets: a reversed outline starts its shadow elsewhere.
+TEST(NuboObjectAppearance, OutlineEditsGrowTheShadowAsAnObjectReadBack)
+{
+    struct Case {
+        const char* name;
+        bool closed;
+        void (*edit)(CZR_NuboObject&);
+    } cases[] = {
+        {"Reverse", true, [](CZR_NuboObject& o) { o.ReverseSubPaths(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shape = std::make_unique<TestShape>();
+        auto* outline = new CZR_NuboSubPath();
+        outline->MoveTo(10, 10);
+        outline->CubicTo(40, 0, 70, 30, 90, 20);
+        outline->LineTo(80, 70);
+        outline->CubicTo(60, 90, 30, 60, 15, 75);
+        if (c.closed)
+            outline->Close();
+        shape->OwnPathList().AddSubPath(outline);
+        shape->OwnPathList().UpdateBounds();
+        shape->SetStyle(kStyleShadow, true);
+        ASSERT_NE(shape->GetShadowObject(), nullptr);
+        c.edit(*shape);
+        ASSERT_NE(shape->GetShadowObject(), nullptr);
+
+        auto read = std::make_unique<TestShape>();
+        read->OwnPathList().AppendCopies(&shape->OwnPathList(), CZR_NuboPathList::kBaseFromCurrent);
+        read->SetStyle(kStyleShadow, true);
+        ASSERT_NE(read->GetShadowObject(), nullptr);
+        const auto& kept = shape->GetShadowObject()->OwnPathList().SubPaths();
+        const auto& fresh = read->GetShadowObject()->OwnPathList().SubPaths();
+        ASSERT_EQ(kept.size(), fresh.size());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            ASSERT_EQ(kept[i]->NodeCount(), fresh[i]->NodeCount()) << i;
+            for (size_t n = 0; n < kept[i]->NodeCount(); ++n) {
+                EXPECT_NEAR(kept[i]->Nodes()[n]->x, fresh[i]->Nodes()[n]->x, 1e-9) << i << ":" << n;
+                EXPECT_NEAR(kept[i]->Nodes()[n]->y, fresh[i]->Nodes()[n]->y, 1e-9) << i << ":" << n;
+            }
         }
     }
 }
