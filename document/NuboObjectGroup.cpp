@@ -194,6 +194,12 @@ void CZR_NuboObjectGroup::ApplyMatrix(const CZR_Matrix2D& matrix, uint32_t flags
 void CZR_NuboObjectGroup::Transform(const CZR_Matrix2D& matrix, uint32_t flags)
 {
     const CZR_Matrix2D product = MultiplyMatrix3x3(m_matrix, matrix);
+    // With no members to carry it, the matrix is the group's only place on the page (an emptied
+    // text types its next letter there), so the group keeps it.
+    if (m_children.empty()) {
+        m_matrix = product;
+        return;
+    }
     for (auto& child : m_children)
         child->Transform(product, flags);
     m_matrix = CZR_Matrix2D();

@@ -249,6 +249,10 @@ long CZR_NuboObjectGroupText::DeleteChars(int32_t direction, NuboUndoRecorder* u
             document->SetInsertionPoint(startX - range.advances, startY);
         removed = range.count;
     }
+    // A text with no letters left has no box: the last letter's would go on framing the page's
+    // preview and bounds, unlike the same text read back from the project.
+    if (m_children.empty())
+        m_curveBox = m_anchorBox = PathBox();
     UpdateParentBounds();
     return removed;
 }

@@ -70,15 +70,12 @@ bool CZR_NuboWorkspaceUI::FinishEditStep(std::unique_ptr<NuboUndoRecorder> actio
 {
     const bool changed = GetObjectChangeCounter() != 0;
     ResetObjectChangeCounter();
-    // Getting ready may have touched the page (layer matrices baked into the outlines) before the
-    // command found nothing to do: the page goes back to its snapshot, as it was.
-    // The selection is let go, as a command that finds nothing to do always has.
+    // Getting ready may have touched the page (layer matrices baked into the outlines, the
+    // selection handed to the command) before the command found nothing to do: the page goes
+    // back to its snapshot, as it was, selection included, since no step will undo it.
     if (!changed && action && (endFlags & 1))
-        if (auto* undoable = dynamic_cast<CZR_UndoAction*>(action.get())) {
+        if (auto* undoable = dynamic_cast<CZR_UndoAction*>(action.get()))
             undoable->Undo();
-            if (CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr)
-                page->GetSelection().DeselectAll();
-        }
     ResetObjectChangeCounter();
     if (!changed || !action)
         return false;

@@ -502,6 +502,26 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
              Page().GetSelection().Select(added, false);
              simplify();
          }},
+        // A text whose only letter was deleted keeps its place on the page for the next letter.
+        {"Align Right of an emptied text", [this] { window->AlignRight(); },
+         [this] {
+             window->GetDocument()->SetInsertionPoint(1.0, 6.0);
+             ASSERT_TRUE(window->AddGlyph(u'k', kToolText));
+             window->DeleteTextAtCursor(true);
+             window->SelectTool(kToolArrow, false);
+             CZR_NuboObject* text = Page().GetRoot()->GetChild(Page().GetRoot()->GetChildCount() - 1);
+             ASSERT_TRUE(text);
+             ASSERT_EQ(text->GetChildCount(), 0u);
+             Page().GetSelection().DeselectAll();
+             Page().GetSelection().Select(text, false);
+         }},
+        // One object alone has nothing to intersect with; it stays selected.
+        {"Intersection of one box", [this] { window->Intersection(); },
+         [this] {
+             CZR_NuboObject* box = AddBox(300, 300, 60);
+             Page().GetSelection().DeselectAll();
+             Page().GetSelection().Select(box, false);
+         }},
     };
     CZR_UndoManager_Nubo* history = window->GetUndoManager();
     ASSERT_TRUE(history);

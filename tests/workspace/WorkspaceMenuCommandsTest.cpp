@@ -308,13 +308,16 @@ TEST_F(WorkspaceMenuCommandsTest, BooleansAreOneStepOrNone)
     EXPECT_TRUE(window->Undo());
     EXPECT_EQ(2u, Layers());
 
-    // Two squares that do not meet have no intersection: no step, nothing selected, both stay.
+    // Two squares that do not meet have no intersection: no step, and both stay, still selected,
+    // since no step would give the selection back.
     ASSERT_TRUE(window->NewDocument());
     Place({{0, 0, 96, 96}, {300, 0, 396, 96}});
     window->Intersection();
     EXPECT_TRUE(window->pushed.empty());
     EXPECT_EQ(2u, Layers());
-    EXPECT_TRUE(Selection().IsEmpty());
+    EXPECT_EQ(2u, Selection().GetObjects().size());
+    EXPECT_TRUE(Selection().Contains(Layer(0)));
+    EXPECT_TRUE(Selection().Contains(Layer(1)));
 }
 
 namespace {
