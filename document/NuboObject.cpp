@@ -32,6 +32,10 @@ void ResetObjectChangeCounter()
 {
     g_changeCounter = 0;
 }
+void RestoreObjectChangeCounter(uint32_t counted)
+{
+    g_changeCounter = counted;
+}
 int32_t PeekNextObjectId()
 {
     return g_nextObjectId;

@@ -180,6 +180,8 @@ uint32_t GetObjectChangeCounter();
 void CountObjectChange();
 // Back to 0: an edit or a drag resets it when it begins and reads it when it ends.
 void ResetObjectChangeCounter();
+// Back to a value read before: for work that only derives again what is shown already.
+void RestoreObjectChangeCounter(uint32_t counted);
 // The object counter: the id the next object will get (starts at 1).
 int32_t PeekNextObjectId();
 // Raises the object counter to atLeast; it never goes down, so ids stay unique among the objects

@@ -15,6 +15,16 @@
 
 namespace {
 
+bool IsIdentity(const CZR_Matrix2D& m)
+{
+    static const CZR_Matrix2D identity;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (m.m[row][column] != identity.m[row][column])
+                return false;
+    return true;
+}
+
 constexpr double kFrameUnset = 99999999.0;
 constexpr uint32_t kThumbnailDrawFlags = 0x21007;
 constexpr uint32_t kDrawEnabled = 0x4;
@@ -186,8 +196,13 @@ void CZR_NuboObjectGroup::ApplyMatrix(const CZR_Matrix2D& matrix, uint32_t flags
         m_matrix = product;
         flags &= ~kMatrixCommit;
     }
+    // The members are given the group's whole matrix, which is no change of theirs when the group
+    // itself is not moved (a move by nothing, a refresh): an edit must not count one then.
+    const uint32_t counted = GetObjectChangeCounter();
     for (auto& child : m_children)
         child->ApplyMatrix(product, flags | kMatrixNoAncestors);
+    if (IsIdentity(matrix))
+        RestoreObjectChangeCounter(counted);
     UpdateBoxesAfterChildren(flags);
 }
 

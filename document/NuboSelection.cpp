@@ -10,6 +10,7 @@
 #include "document/services/UndoRecorder.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -473,8 +474,14 @@ bool CZR_NuboSelection::SetSize(double width, double height, bool keepAspect)
             height = currentHeight / currentWidth * width;
         }
     }
-    const double sx = flatWidth ? 1.0 : width / currentWidth;
-    const double sy = flatHeight ? 1.0 : height / currentHeight;
+    // A size asked for that the selection has already, but for the last bits of the division,
+    // is no change: scaling by it would only count an edit that the saved project cannot show.
+    auto factor = [](bool flat, double wanted, double current) {
+        const double f = flat ? 1.0 : wanted / current;
+        return std::fabs(f - 1.0) < 1e-12 ? 1.0 : f;
+    };
+    const double sx = factor(flatWidth, width, currentWidth);
+    const double sy = factor(flatHeight, height, currentHeight);
     for (CZR_NuboObject* object : m_objects) {
         object->Scale(sx, sy, kSelectionTransform);
         object->UpdateBoundsFromChildren();

@@ -431,6 +431,24 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
         window->ShowSimplifyDialog();
         EXPECT_EQ(headless->PendingScripts(), 0u) << "the dialog opens";
     };
+    // Move... to an absolute place and Scale... to an absolute width, answered the same each time.
+    auto moveTo = [this] {
+        headless->ScriptDialog(851, [](HWND dialog) {
+            SetDlgItemTextW(dialog, 1172, u"1.25");
+            SetDlgItemTextW(dialog, 1173, u"0.5");
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+        window->ShowMoveDialog();
+        EXPECT_EQ(headless->PendingScripts(), 0u) << "the dialog opens";
+    };
+    auto scaleTo = [this] {
+        headless->ScriptDialog(853, [](HWND dialog) {
+            SetDlgItemTextW(dialog, 1180, u"2");
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+        window->ShowScaleDialog();
+        EXPECT_EQ(headless->PendingScripts(), 0u) << "the dialog opens";
+    };
     // A new layer folder, alone in the selection.
     auto emptyFolder = [this] {
         const size_t layers = Page().GetRoot()->GetChildCount();
@@ -521,6 +539,25 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
              CZR_NuboObject* box = AddBox(300, 300, 60);
              Page().GetSelection().DeselectAll();
              Page().GetSelection().Select(box, false);
+         }},
+        // The imported group keeps its own matrix; moving it by nothing is no change of its members.
+        {"Move... of an imported group to where it stands", moveTo,
+         [&] {
+             ImportGroup();
+             CZR_NuboObject* group = Page().GetRoot()->GetChild(Page().GetRoot()->GetChildCount() - 1);
+             ASSERT_TRUE(group);
+             ASSERT_GT(group->GetChildCount(), 0u);
+             Page().GetSelection().DeselectAll();
+             Page().GetSelection().Select(group, false);
+             moveTo();
+         }},
+        // A box 103 units wide scaled to two inches is two inches but for the last bit of the division.
+        {"Scale... of a box to the width it has", scaleTo,
+         [&] {
+             CZR_NuboObject* box = AddBox(0, 0, 103);
+             Page().GetSelection().DeselectAll();
+             Page().GetSelection().Select(box, false);
+             scaleTo();
          }},
     };
     CZR_UndoManager_Nubo* history = window->GetUndoManager();
