@@ -249,11 +249,11 @@ void CZR_NuboWorkspaceUI::ReleaseCanvas()
     CZR_NuboControlMatUI* canvas = GetCanvas();
     if (!canvas)
         return;
-    // The canvas takes the scroll position it was not told of and draws every layer afresh, through
-    // the scroll path so its kept pan rendering is ready for the scrolls that follow the showing.
+    // The canvas takes the scroll position it was not told of, then draws every layer afresh.
     canvas->HoldMatLayer(false);
     UpdateCanvasExtent();
-    canvas->OnScrolled();
+    canvas->TakeScrollFromHost();
+    canvas->Redraw(1);
 }
 
 void CZR_NuboWorkspaceUI::UpdateSnapMenu()
