@@ -224,11 +224,6 @@ void CZR_NuboControlMatUI::DrawMatLayer(CZR_NuboGraphicsContext& surface)
     // A full drawing of the layer may follow any change the pan copy's key cannot see.
     if (&surface == &m_matSurface)
         m_matPanValid = false;
-    if (m_matLayerHeld) {
-        // Nothing kept may pass for a drawing of the mat.
-        m_matPanValid = false;
-        return;
-    }
     if (!surface.GetSurface())
         return;
     CZR_NuboDocument* document = GetDocument();
@@ -340,10 +335,6 @@ void CZR_NuboControlMatUI::DrawMatLayerForPan()
     // Each side of the kept rendering reaches this far beyond the window, so a run of small scroll
     // steps is served by copies; only integer offsets are used, which keeps the copy exact.
     constexpr int kPanMargin = 256;
-    if (m_matLayerHeld) {
-        m_matPanValid = false;
-        return;
-    }
     if (!m_matSurface.GetSurface())
         return;
     const int width = m_matSurface.GetWidth(), height = m_matSurface.GetHeight();

@@ -246,12 +246,6 @@ public:
     void LeaveOutputPreview();
 
     // ---- Drawing: composing the layers and copying them to the window
-    // While the mat layer is held its drawings are left out (a window still being built sets the
-    // mat's size, zoom and scroll several times before anyone sees it); whoever holds it draws
-    // with Redraw(1) after letting go.
-    void HoldMatLayer(bool held) { m_matLayerHeld = held; }
-    // Takes the host's scroll position without drawing.
-    void TakeScrollFromHost();
     // Flag 1 redraws the mat layer first; flag 2 leaves the selection frame out.
     virtual void Redraw(int flags);
     // Objects and overlays again over the kept mat layer, then to the window.
@@ -409,7 +403,6 @@ protected:
     std::vector<double> m_matPanKey;
     int m_matPanX = 0, m_matPanY = 0;
     bool m_matPanValid = false;
-    bool m_matLayerHeld = false;
     // The kept object rendering, at the kept mat's position and size; any other object drawing
     // makes it invalid, so it serves only runs of pans.
     CZR_NuboGraphicsContext m_objectPanCache;

@@ -202,7 +202,7 @@ double CZR_NuboControlMatUI::ComputeFitZoom()
     return std::min(across, down);
 }
 
-void CZR_NuboControlMatUI::TakeScrollFromHost()
+void CZR_NuboControlMatUI::OnScrolled()
 {
     int x = 0;
     int y = 0;
@@ -210,11 +210,6 @@ void CZR_NuboControlMatUI::TakeScrollFromHost()
         m_host->GetScrollPosition(x, y);
     m_scrollX = std::max(x, 0);
     m_scrollY = std::max(y, 0);
-}
-
-void CZR_NuboControlMatUI::OnScrolled()
-{
-    TakeScrollFromHost();
     if (m_previewMode) {
         Redraw(0);
         return;

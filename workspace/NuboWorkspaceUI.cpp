@@ -657,8 +657,6 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     LogStage("Controls");
     LogStage("Custom Colors");
     CreateWindowParts();
-    if (CZR_NuboControlMatUI* canvas = GetCanvas())
-        canvas->HoldMatLayer(true);
     LogStage("Layers");
     LogStage("Download Manager");
     LogStage("LibraryUI");

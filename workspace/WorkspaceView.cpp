@@ -250,9 +250,8 @@ void CZR_NuboWorkspaceUI::ReleaseCanvas()
     if (!canvas)
         return;
     // The canvas takes the scroll position it was not told of, then draws every layer afresh.
-    canvas->HoldMatLayer(false);
     UpdateCanvasExtent();
-    canvas->TakeScrollFromHost();
+    canvas->OnScrolled();
     canvas->Redraw(1);
 }
 

@@ -453,35 +453,6 @@ TEST_F(CanvasPanTest, ChangesThePictureDependsOnAreSeenByTheNextPan)
     }
 }
 
-TEST_F(CanvasPanTest, AHeldMatLayerIsLeftAloneAndThePansAfterItDrawItAfresh)
-{
-    ASSERT_TRUE(canvas->GetMatSurface().ToImage(image));
-    const ImagePixels before = std::move(image);
-    canvas->HoldMatLayer(true);
-    // What a window being built goes through: zoom, mat, scrolls (each a pan), edits.
-    canvas->SetZoom(1.5);
-    canvas->SetMatSize(12, 24, kMatShownAsSet | kMatRedrawNow);
-    host.SetScrollPosition(40, 40);
-    host.SetScrollPosition(45, 42);
-    rects[2]->Move(30, 10, 0);
-    canvas->Redraw(1);
-    ASSERT_TRUE(canvas->GetMatSurface().ToImage(image));
-    {
-        SCOPED_TRACE("held");
-        ExpectSamePixels(before, image);
-    }
-    canvas->HoldMatLayer(false);
-    canvas->TakeScrollFromHost();
-    canvas->Redraw(1);
-    ASSERT_TRUE(canvas->GetMatSurface().ToImage(image));
-    ASSERT_EQ(image.width, before.width);
-    EXPECT_NE(std::memcmp(image.pixels.get(), before.pixels.get(), static_cast<size_t>(before.width) * before.height * 4),
-              0);
-    // Nothing the held pans kept may stand in for the mat: small steps from here and a jump.
-    ExpectPanEqualsFullRedraw(50, 46);
-    ExpectPanEqualsFullRedraw(600, 500);
-}
-
 } // namespace
 
 } // namespace unity_CanvasDrawingTest

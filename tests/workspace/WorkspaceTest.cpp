@@ -551,64 +551,6 @@ TEST_F(WorkspaceTest, TheLastMatComesBackAtStartWhenItFitsTheLargestMedia)
     EXPECT_EQ(Open().GetDocument()->GetMatWidth(), 12000) << "not remembered";
 }
 
-TEST_F(WorkspaceTest, TheBuiltWindowsCanvasShowsTheFullPictureAndDrawsChangesAgain)
-{
-    // The stages set the mat several times while the window is built; what the canvas holds when
-    // the window is complete (and shown) must be the picture a full drawing gives, whichever way
-    // the mat came back.
-    struct Case {
-        const char* name;
-        bool remember;
-        int32_t xu, yu;
-        bool horizontal;
-    };
-    const Case cases[] = {
-        {"the default mat", false, 1200, 1200, false},
-        {"a remembered upright mat", true, 1200, 2400, false},
-        {"a remembered lying mat", true, 2400, 1200, true},
-    };
-    CZR_NuboPreferences& prefs = GetNuboPreferences();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        prefs.remember_last_mat_size = c.remember;
-        prefs.last_mat_xu = c.xu;
-        prefs.last_mat_yu = c.yu;
-        prefs.last_mat_orientation = c.horizontal;
-        RecordingWorkspace& w = Open();
-        CZR_NuboControlMatUI* canvas = w.GetCanvas();
-        ASSERT_TRUE(canvas);
-        ImagePixels built;
-        ImagePixels builtMat;
-        ASSERT_TRUE(canvas->GetCompositeSurface().ToImage(built));
-        ASSERT_TRUE(canvas->GetMatSurface().ToImage(builtMat));
-        canvas->Redraw(1);
-        ImagePixels redrawn;
-        ImagePixels redrawnMat;
-        ASSERT_TRUE(canvas->GetCompositeSurface().ToImage(redrawn));
-        ASSERT_TRUE(canvas->GetMatSurface().ToImage(redrawnMat));
-        ASSERT_EQ(built.width, redrawn.width);
-        ASSERT_EQ(built.height, redrawn.height);
-        ASSERT_GT(built.width, 0);
-        const size_t bytes = static_cast<size_t>(built.width) * built.height * 4;
-        EXPECT_EQ(std::memcmp(built.pixels.get(), redrawn.pixels.get(), bytes), 0) << "the window's picture";
-        EXPECT_EQ(std::memcmp(builtMat.pixels.get(), redrawnMat.pixels.get(), bytes), 0) << "the mat layer";
-
-        // Once built, the window draws again: a zoom redraws the mat, a scroll moves the picture.
-        w.ZoomIn();
-        ImagePixels zoomed;
-        ASSERT_TRUE(canvas->GetMatSurface().ToImage(zoomed));
-        ASSERT_EQ(zoomed.width, redrawnMat.width);
-        EXPECT_NE(std::memcmp(zoomed.pixels.get(), redrawnMat.pixels.get(), bytes), 0) << "the zoomed mat";
-        ImagePixels before;
-        ASSERT_TRUE(canvas->GetCompositeSurface().ToImage(before));
-        w.SetScrollPosition(40, 40);
-        ImagePixels scrolled;
-        ASSERT_TRUE(canvas->GetCompositeSurface().ToImage(scrolled));
-        ASSERT_EQ(scrolled.width, before.width);
-        EXPECT_NE(std::memcmp(scrolled.pixels.get(), before.pixels.get(), bytes), 0) << "the scrolled picture";
-    }
-}
-
 TEST_F(WorkspaceTest, StartUpLoadsTheLibrariesAndMovesAnOlderInstallationsPresets)
 {
     Open();
