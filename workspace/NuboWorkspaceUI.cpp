@@ -501,8 +501,6 @@ CZR_Printer& CZR_NuboWorkspaceUI::GetPrinter()
 
 void CZR_NuboWorkspaceUI::RedrawCanvas(int flags)
 {
-    if (m_canvasHeld)
-        return;
     if (CZR_NuboControlMatUI* canvas = GetCanvas())
         canvas->Redraw(flags);
 }
@@ -629,7 +627,6 @@ bool CZR_NuboWorkspaceUI::FilterMessage(const DialogMessage& message)
 
 bool CZR_NuboWorkspaceUI::OnInitDialog()
 {
-    m_canvasHeld = true;
     LogStage("Lang");
     LogStage("OK");
     if (m_window)
@@ -713,7 +710,6 @@ bool CZR_NuboWorkspaceUI::OnInitDialog()
     SelectDefaultFont();
     // The panels were built before the document they show was ready.
     ShowDocumentInPanels();
-    ReleaseCanvas();
     LogStage("Init Done");
     m_log.reset();
     StartUpdater();

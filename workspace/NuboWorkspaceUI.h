@@ -582,8 +582,6 @@ public:
     virtual void OnRotateObjectsAnswer(int button, int orientation);
     // The check marks, the canvas and the view follow the document's orientation.
     virtual void ApplyMatOrientation();
-    // Ends the hold of the canvas taken while the window is built: one drawing of everything.
-    void ReleaseCanvas();
     // Each side limited to the mat's; false (nothing changed) when a side is then under an inch.
     virtual bool SetMaterialSizeWithinMat(int32_t width, int32_t height);
     virtual void FitToWindow();
@@ -1177,10 +1175,6 @@ protected:
     WideStringBuffer m_currentMatPresetName;
     int m_workspaceMenuSize = 0;
     bool m_initialised = false;
-    // While the window is being built, its stages set the mat's size, orientation, zoom and scroll
-    // several times over; the canvas then only takes the values, and draws once when the window is
-    // complete (before it is shown, so its first frame has the canvas picture).
-    bool m_canvasHeld = false;
     std::unique_ptr<CZR_NuboLog> m_log;
     FilePath m_logPath;
     int m_scrollX = 0;

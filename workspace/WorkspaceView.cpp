@@ -237,22 +237,8 @@ void CZR_NuboWorkspaceUI::ForwardToCanvas(bool horizontal, int position)
         m_scrollX = position;
     else
         m_scrollY = position;
-    if (CZR_NuboControlMatUI* canvas = GetCanvas(); canvas && !m_canvasHeld)
+    if (CZR_NuboControlMatUI* canvas = GetCanvas())
         canvas->OnScrolled();
-}
-
-void CZR_NuboWorkspaceUI::ReleaseCanvas()
-{
-    if (!m_canvasHeld)
-        return;
-    m_canvasHeld = false;
-    CZR_NuboControlMatUI* canvas = GetCanvas();
-    if (!canvas)
-        return;
-    // The canvas takes the scroll position it was not told of, then draws every layer afresh.
-    UpdateCanvasExtent();
-    canvas->OnScrolled();
-    canvas->Redraw(1);
 }
 
 void CZR_NuboWorkspaceUI::UpdateSnapMenu()
@@ -329,7 +315,7 @@ void CZR_NuboWorkspaceUI::ApplyMatOrientation()
     Check(m_menuBar, kPortraitItem, m_document->GetOrientation() == 1);
     SetCanvasMaterialSize(m_document->GetMaterialWidth(), m_document->GetMaterialHeight(), false);
     if (CZR_NuboControlMatUI* canvas = GetCanvas())
-        canvas->SetMatOrientation(CanvasOrientationFlags(*m_document) | (m_canvasHeld ? 0 : kMatRedrawNow));
+        canvas->SetMatOrientation(CanvasOrientationFlags(*m_document) | kMatRedrawNow);
     SetCanvasMatSize(m_document->GetMatWidth() / 1000.0, m_document->GetMatHeight() / 1000.0, 1);
     if (CZR_NuboPropertiesUI4* panel = GetPropertiesPanel())
         panel->OnUnitsChanged();
@@ -383,8 +369,7 @@ void CZR_NuboWorkspaceUI::SetCanvasMatSize(double along, double across, int chan
     CZR_NuboControlMatUI* canvas = GetCanvas();
     if (canvas)
         canvas->SetMatSize(along, across,
-                           CanvasOrientationFlags(*m_document) |
-                               ((changeFlags & 1) && !m_canvasHeld ? kMatRedrawNow : 0));
+                           CanvasOrientationFlags(*m_document) | ((changeFlags & 1) ? kMatRedrawNow : 0));
     UpdateMatSizeChecks(nullptr);
     UpdateCanvasExtent();
     SetScrollPosition(0, 0);
