@@ -15,16 +15,6 @@
 
 namespace {
 
-bool IsIdentity(const CZR_Matrix2D& m)
-{
-    static const CZR_Matrix2D identity;
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            if (m.m[row][column] != identity.m[row][column])
-                return false;
-    return true;
-}
-
 constexpr double kFrameUnset = 99999999.0;
 constexpr uint32_t kThumbnailDrawFlags = 0x21007;
 constexpr uint32_t kDrawEnabled = 0x4;
@@ -201,7 +191,7 @@ void CZR_NuboObjectGroup::ApplyMatrix(const CZR_Matrix2D& matrix, uint32_t flags
     const uint32_t counted = GetObjectChangeCounter();
     for (auto& child : m_children)
         child->ApplyMatrix(product, flags | kMatrixNoAncestors);
-    if (IsIdentity(matrix))
+    if (matrix.IsIdentity())
         RestoreObjectChangeCounter(counted);
     UpdateBoxesAfterChildren(flags);
 }

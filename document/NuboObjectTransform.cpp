@@ -20,16 +20,6 @@ namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
-bool IsIdentity(const CZR_Matrix2D& m)
-{
-    static const CZR_Matrix2D identity;
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            if (m.m[row][column] != identity.m[row][column])
-                return false;
-    return true;
-}
-
 CZR_Matrix2D Translation(double tx, double ty)
 {
     return CZR_Matrix2D(1.0, 0.0, 0.0, 1.0, tx, ty);
@@ -146,7 +136,7 @@ void CZR_NuboObject::CopyBoxesFromStyleOutline()
 
 void CZR_NuboObject::ApplyMatrix(const CZR_Matrix2D& matrix, uint32_t flags)
 {
-    if (!IsIdentity(matrix))
+    if (!matrix.IsIdentity())
         SetModified();
     const CZR_Matrix2D product = MultiplyMatrix3x3(m_matrix, matrix);
     if (flags & kMatrixCommit)
@@ -163,7 +153,7 @@ void CZR_NuboObject::ApplyMatrix(const CZR_Matrix2D& matrix, uint32_t flags)
 
 void CZR_NuboObject::ApplyMatrixFull(const CZR_Matrix2D& matrix, uint32_t flags)
 {
-    if (!IsIdentity(matrix))
+    if (!matrix.IsIdentity())
         SetModified();
     const CZR_Matrix2D product = MultiplyMatrix3x3(m_matrix, matrix);
     CZR_Matrix2D pre;
@@ -183,7 +173,7 @@ void CZR_NuboObject::ApplyMatrixFull(const CZR_Matrix2D& matrix, uint32_t flags)
 
 void CZR_NuboObject::Transform(const CZR_Matrix2D& matrix, uint32_t flags)
 {
-    if (!IsIdentity(matrix))
+    if (!matrix.IsIdentity())
         SetModified();
     if (flags & kMatrixFreeze) {
         if (!(flags & kMatrixBookkeepingOnly)) {

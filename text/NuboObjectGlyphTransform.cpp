@@ -33,12 +33,6 @@ CZR_Matrix2D Product(const CZR_Matrix2D& a, const CZR_Matrix2D& b)
     return out;
 }
 
-bool IsIdentity(const CZR_Matrix2D& matrix)
-{
-    static const CZR_Matrix2D identity;
-    return std::equal(&matrix.m[0][0], &matrix.m[0][0] + 9, &identity.m[0][0]);
-}
-
 // Rotation of the x axis by a and of the y axis by b (degrees, counter-clockwise on screen) about
 // (cx, cy).
 CZR_Matrix2D RotationAbout(double a, double b, double cx, double cy)
@@ -105,7 +99,8 @@ void CZR_NuboObjectGlyph::ResetUnitScale()
 void CZR_NuboObjectGlyph::ScaleToUnits()
 {
     ResetUnitScale();
-    if (m_scalePerUnit != 1.0 || !IsIdentity(m_matrix) || !IsIdentity(OwnMatrices()) || !IsIdentity(Extra().postMatrix)) {
+    if (m_scalePerUnit != 1.0 || !m_matrix.IsIdentity() || !OwnMatrices().IsIdentity() ||
+        !Extra().postMatrix.IsIdentity()) {
         Scale(m_scalePerUnit, m_scalePerUnit, 0);
         return;
     }
@@ -123,7 +118,7 @@ void CZR_NuboObjectGlyph::ApplyMatrix(const CZR_Matrix2D& matrix, uint32_t flags
     // The base keeps the object matrix, the change count and the gradient, and shows the outline
     // through the object matrix alone: enough while the glyph's own matrices are the identity.
     CZR_NuboObject::ApplyMatrix(matrix, flags | kMatrixNoAncestors);
-    if (!IsIdentity(OwnMatrices()) || !IsIdentity(Extra().postMatrix)) {
+    if (!OwnMatrices().IsIdentity() || !Extra().postMatrix.IsIdentity()) {
         ShowThrough(product, flags);
         return;
     }

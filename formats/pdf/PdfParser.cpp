@@ -64,6 +64,23 @@ int HexValue(char c)
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
+// Just past the literal string opening at open (its balanced parentheses and escapes), or length
+// when it does not end.
+size_t EndOfLiteralString(const char* bytes, size_t length, size_t open)
+{
+    int parens = 1;
+    size_t i = open + 1;
+    for (; i < length && parens > 0; ++i) {
+        if (bytes[i] == '\\')
+            ++i;
+        else if (bytes[i] == '(')
+            ++parens;
+        else if (bytes[i] == ')')
+            --parens;
+    }
+    return i;
+}
+
 // The dictionary's tokens as PoDoFo would see them: names with their #xx escapes decoded, the
 // brackets, and other words; strings and comments are dropped.
 std::vector<std::string> DictionaryTokens(const char* bytes, size_t length)
@@ -77,15 +94,7 @@ std::vector<std::string> DictionaryTokens(const char* bytes, size_t length)
             while (i < length && bytes[i] != '\n' && bytes[i] != '\r')
                 ++i;
         } else if (c == '(') {
-            int parens = 1;
-            for (++i; i < length && parens > 0; ++i) {
-                if (bytes[i] == '\\')
-                    ++i;
-                else if (bytes[i] == '(')
-                    ++parens;
-                else if (bytes[i] == ')')
-                    --parens;
-            }
+            i = EndOfLiteralString(bytes, length, i);
             tokens.emplace_back("()");
         } else if ((c == '<' || c == '>') && i + 1 < length && bytes[i + 1] == c) {
             tokens.emplace_back(2, c);
@@ -372,16 +381,7 @@ bool CZR_PDFParser::NestingWithinLimit(const char* bytes, size_t length, bool sk
             while (i < length && bytes[i] != '\n' && bytes[i] != '\r')
                 ++i;
         } else if (c == '(') {
-            int parens = 1;
-            for (++i; i < length && parens > 0; ++i) {
-                if (bytes[i] == '\\')
-                    ++i;
-                else if (bytes[i] == '(')
-                    ++parens;
-                else if (bytes[i] == ')')
-                    --parens;
-            }
-            --i;
+            i = EndOfLiteralString(bytes, length, i) - 1;
         } else if (c == '[' || (c == '<' && i + 1 < length && bytes[i + 1] == '<')) {
             if (depth == 0)
                 dictionaryStart = c == '<' ? i : length;

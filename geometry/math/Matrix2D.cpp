@@ -53,6 +53,16 @@ bool CZR_Matrix2D::Invert()
     return true;
 }
 
+bool CZR_Matrix2D::IsIdentity() const
+{
+    static const CZR_Matrix2D identity;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (m[row][column] != identity.m[row][column])
+                return false;
+    return true;
+}
+
 bool CZR_Matrix2D::IsFinite() const
 {
     for (const auto& row : m)

@@ -32,6 +32,8 @@ public:
     [[nodiscard]] bool Invert();
 
     bool IsFinite() const;
+    // All nine entries those of the identity.
+    bool IsIdentity() const;
     // The affine image of (x, y).
     void Apply(double x, double y, double& outX, double& outY) const
     {
