@@ -397,6 +397,11 @@ void CZR_NuboSelection::MoveEach(double dx, double dy)
     UpdateAncestorBoxesOnce(m_objects);
 }
 
+namespace {
+// A billionth of an inch: far below what a cutter or a saved file tells apart.
+constexpr double kNoMoveInches = 1e-9;
+} // namespace
+
 void CZR_NuboSelection::PlaceObjects(const std::vector<std::pair<CZR_NuboObject*, PointD>>& placements)
 {
     NuboObjectList moved;
@@ -405,7 +410,10 @@ void CZR_NuboSelection::PlaceObjects(const std::vector<std::pair<CZR_NuboObject*
         double left = 0.0;
         double top = 0.0;
         object->GetPosition(left, top);
-        object->Move(corner.x - left, corner.y - top, kSelectionTransform);
+        // An edge found again by another sum of the same box (its bottom less its height) can
+        // differ from it in the last bit: such a move is no move.
+        auto distance = [](double to, double from) { return std::fabs(to - from) < kNoMoveInches ? 0.0 : to - from; };
+        object->Move(distance(corner.x, left), distance(corner.y, top), kSelectionTransform);
         object->UpdateBoundsFromChildren();
         moved.push_back(object);
     }

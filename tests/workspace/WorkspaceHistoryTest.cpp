@@ -559,6 +559,13 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
              Page().GetSelection().Select(box, false);
              scaleTo();
          }},
+        // Its bottom less its height comes out a last bit above its top (3 in): aligned already.
+        {"Align Bottom of a box alone", [this] { window->AlignBottom(); },
+         [this] {
+             CZR_NuboObject* box = AddBox(300, 288, 192.1);
+             Page().GetSelection().DeselectAll();
+             Page().GetSelection().Select(box, false);
+         }},
     };
     CZR_UndoManager_Nubo* history = window->GetUndoManager();
     ASSERT_TRUE(history);
