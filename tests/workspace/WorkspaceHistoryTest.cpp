@@ -449,6 +449,14 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
         window->ShowScaleDialog();
         EXPECT_EQ(headless->PendingScripts(), 0u) << "the dialog opens";
     };
+    auto shadowRounded = [this] {
+        window->UpdatePropertySections();
+        auto& style = *static_cast<CZR_NuboPropertiesSectionUI4Style*>(
+            window->GetPropertiesPanel()->GetSection(CZR_NuboPropSideBarUI::kStyle));
+        style.GetStyleList().SetSelection(2);
+        SendMessageW(style.GetWindow(), WM_COMMAND, MAKEWPARAM(WORD(style.GetStyleList().GetControlId()), CBN_SELCHANGE),
+                     LPARAM(style.GetStyleList().GetWindow()));
+    };
     // A new layer folder, alone in the selection.
     auto emptyFolder = [this] {
         const size_t layers = Page().GetRoot()->GetChildCount();
@@ -559,6 +567,16 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
              Page().GetSelection().Select(box, false);
              scaleTo();
          }},
+        // The style it has: building its shadows again is no edit of the group's members.
+        {"Shadow (Rounded) of an imported group that has it", shadowRounded,
+         [&] {
+             ImportGroup();
+             CZR_NuboObject* group = Page().GetRoot()->GetChild(Page().GetRoot()->GetChildCount() - 1);
+             ASSERT_TRUE(group);
+             Page().GetSelection().DeselectAll();
+             Page().GetSelection().Select(group, false);
+             shadowRounded();
+         }},
         // Its bottom less its height comes out a last bit above its top (3 in): aligned already.
         {"Align Bottom of a box alone", [this] { window->AlignBottom(); },
          [this] {
@@ -631,6 +649,8 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
     long redoExact = 0;
     long emptySteps = 0;
     long changesWithoutStep = 0;
+    long recoveries = 0;
+    long recoveriesExact = 0;
     struct Command {
         const char* name;
         std::function<void(CZR_NuboWorkspaceDialog&)> run;
@@ -928,6 +948,21 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
             else
                 ASSERT_EQ(redone, after) << "redo";
         }
+        // Where the sequence ended, auto-saved and recovered as the next start after a crash
+        // recovers it: the same project.
+        const std::string last = Saved();
+        CZR_UndoManager_Nubo* history = window->GetUndoManager();
+        ASSERT_TRUE(history->GetAutoSave().Write(window->GetDocument(), 1));
+        CZR_NuboAutoSave finder;
+        window->RecoverPages(IDYES, finder, {history->GetAutoSave().GetIndexPath()});
+        const std::string recovered = Saved();
+        ++recoveries;
+        if (recovered == last)
+            ++recoveriesExact;
+        else if (keepGoing)
+            miss("recovery", trail, last, recovered);
+        else
+            ASSERT_EQ(recovered, last) << "recovery";
     }
     RecordProperty("sequences", sequences);
     RecordProperty("commands", static_cast<int>(commandsRun));
@@ -935,8 +970,9 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
     if (keepGoing)
         std::fprintf(stderr,
                      "sequences %d from seed %u, commands %ld, recorded steps %ld: undo exact %ld, redo exact %ld, "
-                     "steps that changed nothing %ld, changes without a step %ld\n",
-                     sequences, firstSeed, commandsRun, steps, undoExact, redoExact, emptySteps, changesWithoutStep);
+                     "steps that changed nothing %ld, changes without a step %ld; recoveries exact %ld of %ld\n",
+                     sequences, firstSeed, commandsRun, steps, undoExact, redoExact, emptySteps, changesWithoutStep,
+                     recoveriesExact, recoveries);
     EXPECT_EQ(misses, 0) << "misses are listed in " << missFolder;
     EXPECT_GT(steps, sequences);
 }
