@@ -297,10 +297,10 @@ bool CZR_NuboPage::AddGlyph(std::unique_ptr<CZR_NuboObject>& glyph, uint32_t fla
         }
         return false;
     }
-    // The first letter of a text just selected is marked as selecting the text marks its
-    // members, so the text restored by redo, selected again, reads the same.
-    if (isNew)
-        added->SetSelected(target->IsSelected(), true);
+    // A letter is marked as selecting its text marks the text's members: the first letter of a
+    // text just selected, and a letter typed into a selected text, so that the text read back
+    // (by redo, or recovered after a crash) and selected again is the same.
+    added->SetSelected(target->IsSelected(), true);
     // A letter typed into a text is recorded while the text still has the name it had before:
     // the text is named after its letters next, and undo gives the old name back.
     if (undoAction && !isNew)

@@ -115,6 +115,8 @@ protected:
         if (!text || !m_owned || m_index < 0 || m_owned->GetKind() != kObjectKindGlyph)
             return;
         text->SetCaret(m_index);
+        // Marked as the text's other letters are when the text is selected.
+        m_owned->SetSelected(text->IsSelected(), true);
         if (!text->InsertGlyphRaw(std::move(m_owned)))
             return;
         if (text->GetTextType() == kTextTypePath)

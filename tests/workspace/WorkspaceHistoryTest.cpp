@@ -600,6 +600,31 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
     }
 }
 
+// A letter typed into a text the user selected is marked as the text's other letters are: the
+// project recovered after a crash, and the step redone, read the same as the one typed.
+TEST_F(WorkspaceHistoryTest, ALetterTypedIntoASelectedTextIsRedoneAndRecoveredAsTyped)
+{
+    window->GetDocument()->SetInsertionPoint(1.0, 6.0);
+    for (char16_t c : std::u16string(u"Ab"))
+        ASSERT_TRUE(window->AddGlyph(c, kToolText));
+    window->SelectTool(kToolArrow, false);
+    CZR_NuboObject* text = Page().GetRoot()->GetChild(Page().GetRoot()->GetChildCount() - 1);
+    ASSERT_TRUE(text);
+    Page().GetSelection().DeselectAll();
+    Page().GetSelection().Select(text, false);
+    ASSERT_TRUE(window->AddGlyph(u'k', kToolText));
+    ASSERT_EQ(text->GetChildCount(), 3u);
+    const std::string typed = Saved();
+    window->Undo();
+    window->Redo();
+    EXPECT_EQ(Saved(), typed) << "redo";
+    CZR_UndoManager_Nubo* history = window->GetUndoManager();
+    ASSERT_TRUE(history->GetAutoSave().Write(window->GetDocument(), 1));
+    CZR_NuboAutoSave finder;
+    window->RecoverPages(IDYES, finder, {history->GetAutoSave().GetIndexPath()});
+    EXPECT_EQ(Saved(), typed) << "recovered";
+}
+
 // Random sequences of commands on an imported group and drawn boxes, the project saved before and
 // after every step: undo gives back the save from before the step and redo the save from after it,
 // exactly, and a command that records no step leaves the project as it was. For runs by hand:
@@ -886,6 +911,7 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
             window->AddGlyph(c, kToolText);
         window->SelectTool(kToolArrow, false);
         const int length = std::uniform_int_distribution<int>(5, longest)(random);
+        const Command* lastCommand = nullptr;
         std::string trail;
         for (int step = 0; step < length; ++step) {
             // A selection of some of the page's layers, then a command.
@@ -895,6 +921,7 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
                 if (random() % 2)
                     selection.Select(layer.get(), false);
             const Command& command = commands[random() % commands.size()];
+            lastCommand = &command;
             trail += std::string(trail.empty() ? "" : ", ") + command.name;
             SCOPED_TRACE(trail);
             CZR_UndoManager_Nubo* history = window->GetUndoManager();
@@ -949,13 +976,18 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
                 ASSERT_EQ(redone, after) << "redo";
         }
         // Where the sequence ended, auto-saved and recovered as the next start after a crash
-        // recovers it: the same project.
-        const std::string last = Saved();
+        // recovers it: the same project. Lock All and Hide All leave what they lock or hide
+        // selected, which no read of a page selects: after those the selection is not compared.
+        static const std::regex selection("<selection>[^]*?</selection>|selected=\"(true|false)\"");
+        auto comparable = [&](const std::string& save) {
+            return lastCommand && lastCommand->outsideHistory ? std::regex_replace(save, selection, "") : save;
+        };
+        const std::string last = comparable(Saved());
         CZR_UndoManager_Nubo* history = window->GetUndoManager();
         ASSERT_TRUE(history->GetAutoSave().Write(window->GetDocument(), 1));
         CZR_NuboAutoSave finder;
         window->RecoverPages(IDYES, finder, {history->GetAutoSave().GetIndexPath()});
-        const std::string recovered = Saved();
+        const std::string recovered = comparable(Saved());
         ++recoveries;
         if (recovered == last)
             ++recoveriesExact;
