@@ -170,6 +170,10 @@ void CZR_NuboObject::ClearGeometry()
 
 void CZR_NuboObject::SetModified()
 {
+    // An outline derived from its owner (a shadow, a dash) and held outside the tree is built
+    // again from it: drawing it again is no edit of the document.
+    if (m_owner && !m_parent)
+        return;
     // Iterative, so a deep tree cannot exhaust the stack; each level counts once.
     for (CZR_NuboObject* object = this; object; object = object->m_parent) {
         CountObjectChange();

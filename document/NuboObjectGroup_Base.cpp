@@ -126,9 +126,13 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectGroup_Base::CloneContainer(uint32_
 
 void CZR_NuboObjectGroup_Base::ReapplyOwnMatrix()
 {
+    // The members drawn again through the matrix the group has: no edit of theirs, whatever the
+    // edit before it counted.
+    const uint32_t counted = GetObjectChangeCounter();
     const CZR_Matrix2D own = m_matrix;
     SetMatrix(own, 0);
     PushDownMatrixDone();
+    RestoreObjectChangeCounter(counted);
 }
 
 void CZR_NuboObjectGroup_Base::AddFont(uint32_t resourceId, bool skipIfPresent)

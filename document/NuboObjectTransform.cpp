@@ -572,6 +572,9 @@ void CZR_NuboObject::SetKeepAspectRatio(bool keep)
 // belongs: the scaling itself is about the document origin.
 static void Flip(CZR_NuboObject& object, bool horizontal, bool aboutLine, double line)
 {
+    // A container with nothing in it (a text whose letters were all deleted) has nothing to mirror.
+    if (object.IsContainer() && object.GetChildCount() == 0)
+        return;
     double left = 0.0;
     double top = 0.0;
     double width = 0.0;

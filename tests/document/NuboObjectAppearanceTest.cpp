@@ -186,6 +186,33 @@ TEST(NuboObjectAppearance, StyleSettersFollowTheirRules)
     EXPECT_EQ(GetObjectChangeCounter(), before + 1);
 }
 
+// Building a shadow again with the style, type and matrix the object has is no edit: the
+// shadow is held outside the tree and drawn from its owner, and a group's members drawn again
+// through the group's matrix are unchanged.
+TEST(NuboObjectAppearance, RebuildingShadowsAsTheyAreCountsNoEdit)
+{
+    auto made = MakeRectangle(1, 1, 2, 2);
+    TestShape* shape = made.get();
+    shape->SetStyle(kStyleShadow, true);
+    shape->Move(0.75, -0.25, kMatrixCommit);
+    auto group = std::make_unique<CZR_NuboObjectGroup>();
+    ASSERT_TRUE(group->AddChild(std::move(made)));
+    group->Scale(2.0, 2.0, kMatrixCommit);
+    ASSERT_NE(shape->GetShadowObject(), nullptr);
+    const PathBox before = shape->GetCurveBox();
+    int32_t type = -1;
+    shape->GetShadowType(type);
+    for (CZR_NuboObject* object : {static_cast<CZR_NuboObject*>(shape), static_cast<CZR_NuboObject*>(group.get())}) {
+        ResetObjectChangeCounter();
+        object->SetShadowType(type, true);
+        object->SetStyle(kStyleShadow, true);
+        EXPECT_EQ(GetObjectChangeCounter(), 0u) << (object == shape ? "shape" : "group");
+    }
+    ASSERT_NE(shape->GetShadowObject(), nullptr);
+    EXPECT_NEAR(shape->GetCurveBox().minX, before.minX, 1e-9);
+    EXPECT_NEAR(shape->GetCurveBox().maxY, before.maxY, 1e-9);
+}
+
 // A shadow grows the outline by its size in the object's own units and then takes the object's
 // matrices. Freezing the matrices into the outline grows it again at the full size, as an object
 // read back with the frozen outline would: a saved or restored page looks as the page did.

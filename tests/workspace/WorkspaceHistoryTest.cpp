@@ -457,6 +457,18 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
         SendMessageW(style.GetWindow(), WM_COMMAND, MAKEWPARAM(WORD(style.GetStyleList().GetControlId()), CBN_SELCHANGE),
                      LPARAM(style.GetStyleList().GetWindow()));
     };
+    // A text whose only letter was deleted, alone in the selection.
+    auto emptiedText = [this] {
+        window->GetDocument()->SetInsertionPoint(1.0, 6.0);
+        ASSERT_TRUE(window->AddGlyph(u'k', kToolText));
+        window->DeleteTextAtCursor(true);
+        window->SelectTool(kToolArrow, false);
+        CZR_NuboObject* text = Page().GetRoot()->GetChild(Page().GetRoot()->GetChildCount() - 1);
+        ASSERT_TRUE(text);
+        ASSERT_EQ(text->GetChildCount(), 0u);
+        Page().GetSelection().DeselectAll();
+        Page().GetSelection().Select(text, false);
+    };
     // A new layer folder, alone in the selection.
     auto emptyFolder = [this] {
         const size_t layers = Page().GetRoot()->GetChildCount();
@@ -529,18 +541,7 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
              simplify();
          }},
         // A text whose only letter was deleted keeps its place on the page for the next letter.
-        {"Align Right of an emptied text", [this] { window->AlignRight(); },
-         [this] {
-             window->GetDocument()->SetInsertionPoint(1.0, 6.0);
-             ASSERT_TRUE(window->AddGlyph(u'k', kToolText));
-             window->DeleteTextAtCursor(true);
-             window->SelectTool(kToolArrow, false);
-             CZR_NuboObject* text = Page().GetRoot()->GetChild(Page().GetRoot()->GetChildCount() - 1);
-             ASSERT_TRUE(text);
-             ASSERT_EQ(text->GetChildCount(), 0u);
-             Page().GetSelection().DeselectAll();
-             Page().GetSelection().Select(text, false);
-         }},
+        {"Align Right of an emptied text", [this] { window->AlignRight(); }, emptiedText},
         // One object alone has nothing to intersect with; it stays selected.
         {"Intersection of one box", [this] { window->Intersection(); },
          [this] {
@@ -576,6 +577,29 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
              Page().GetSelection().DeselectAll();
              Page().GetSelection().Select(group, false);
              shadowRounded();
+         }},
+        {"Flip Horizontal of an emptied text", [this] { window->FlipHorizontal(); }, emptiedText},
+        // A clip group of a text and a box takes no shadow style; the shadows its letters have are
+        // built again, which is no edit.
+        {"Shadow (Rounded) of a clip group", shadowRounded,
+         [&] {
+             window->GetDocument()->SetInsertionPoint(1.0, 3.0);
+             Page().GetSelection().DeselectAll();
+             for (char16_t c : std::u16string(u"Ab"))
+                 ASSERT_TRUE(window->AddGlyph(c, kToolText));
+             window->SelectTool(kToolArrow, false);
+             CZR_NuboObject* text = Page().GetRoot()->GetChild(Page().GetRoot()->GetChildCount() - 1);
+             CZR_NuboObject* box = AddBox(90, 250, 80);
+             Page().GetSelection().DeselectAll();
+             Page().GetSelection().Select(text, false);
+             Page().GetSelection().Select(box, false);
+             shadowRounded();
+             window->MakeClipPath();
+             CZR_NuboObject* clip = Page().GetRoot()->GetChild(Page().GetRoot()->GetChildCount() - 1);
+             ASSERT_TRUE(clip);
+             ASSERT_EQ(clip->GetChildCount(), 2u);
+             Page().GetSelection().DeselectAll();
+             Page().GetSelection().Select(clip, false);
          }},
         // Its bottom less its height comes out a last bit above its top (3 in): aligned already.
         {"Align Bottom of a box alone", [this] { window->AlignBottom(); },
