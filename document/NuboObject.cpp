@@ -208,6 +208,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObject::Clone(uint32_t flags, uint32_t a
         copy->SetMatrix(own, kMatrixCommit);
     }
     CopyAppearance(*copy, appearanceFlags);
+    CopySizingTo(*copy);
     return copy;
 }
 

@@ -636,6 +636,13 @@ public:
     void SetPermanentGroup(bool permanent) { m_permGroup = permanent; }
     CZR_NuboObject* GetOwner() const { return m_owner; }
     void SetOwner(CZR_NuboObject* owner) { m_owner = owner; }
+    // What sizing and turning the object's box keeps (Keep Proportions, the turn type), given to
+    // a copy of it.
+    void CopySizingTo(CZR_NuboObject& copy) const
+    {
+        copy.m_keepAspectRatio = m_keepAspectRatio;
+        copy.m_rotateType = m_rotateType;
+    }
     CZR_NuboObject* GetGuidePath() const { return m_guidePath; }
     void SetGuidePath(CZR_NuboObject* path) { m_guidePath = path; }
     CZR_NuboObject* GetShadowObject() const { return Extra().shadowObject.get(); }

@@ -119,8 +119,9 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectGroup_Base::CloneContainer(uint32_
     for (const auto& child : m_children)
         if (std::unique_ptr<CZR_NuboObject> childCopy = child->Clone(flags, appearanceFlags))
             copy->AddChild(std::move(childCopy));
-    // A copy of a clip group clips as its source does.
+    // A copy of a clip group clips as its source does, and sizes and turns as it does.
     copy->SetClipMode(m_clip);
+    CopySizingTo(*copy);
     return copy;
 }
 

@@ -308,6 +308,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectGroupText::Clone(uint32_t flags, u
     copy->m_originY = m_originY;
     copy->m_highlightShown = false;
     CopyAppearance(*copy, appearanceFlags);
+    CopySizingTo(*copy);
     CopyTextSettingsTo(*copy);
     copy->m_fontNameText = m_fontNameText;
     copy->m_textType = m_textType;

@@ -649,6 +649,28 @@ TEST_F(WorkspaceHistoryTest, ALetterTypedIntoASelectedTextIsRedoneAndRecoveredAs
     EXPECT_EQ(Saved(), typed) << "recovered";
 }
 
+// A copy of an object keeps its Keep Proportions and turn type: the font change's undo, which
+// puts the text back from a copy, gave it back with Keep Proportions off.
+TEST_F(WorkspaceHistoryTest, AFontChangeIsUndoneWithTheTextsKeepProportions)
+{
+    window->GetDocument()->SetInsertionPoint(1.0, 6.0);
+    for (char16_t c : std::u16string(u"Ab"))
+        ASSERT_TRUE(window->AddGlyph(c, kToolText));
+    window->SelectTool(kToolArrow, false);
+    CZR_NuboObject* text = Page().GetRoot()->GetChild(Page().GetRoot()->GetChildCount() - 1);
+    ASSERT_TRUE(text);
+    Page().GetSelection().DeselectAll();
+    Page().GetSelection().Select(text, false);
+    text->SetKeepAspectRatio(true);
+    text->SetRotateType(1);
+    const std::string before = Saved();
+    window->OnCommand(kFontCommandFirst + 1, DialogMessage{});
+    ASSERT_NE(Saved(), before) << "the font changes";
+    window->Undo();
+    EXPECT_EQ(Saved(), before);
+    EXPECT_TRUE(text->GetKeepAspectRatio());
+}
+
 // Random sequences of commands on an imported group and drawn boxes, the project saved before and
 // after every step: undo gives back the save from before the step and redo the save from after it,
 // exactly, and a command that records no step leaves the project as it was. For runs by hand:
