@@ -38,7 +38,7 @@
 #include <functional>
 #include <memory>
 #include <random>
-#include <regex>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
@@ -124,6 +124,49 @@ protected:
         const fs::path path = home / ("saved" + std::to_string(saves++) + ".vkq4");
         EXPECT_TRUE(window->SaveProjectFile(PathOf(path), 1));
         return MaskWorkingFiles(ReadAll(path));
+    }
+
+    // The save without its selection: the <selection> block and every selected flag; with
+    // flags, also every visible and locked flag and the thumbnail. By hand, as MaskWorkingFiles:
+    // a regular expression recurses once a character and runs out of stack on a long thumbnail.
+    static std::string MaskSelection(const std::string& text, bool flags)
+    {
+        std::string out;
+        out.reserve(text.size());
+        size_t at = 0;
+        auto startsAt = [&](size_t i, std::string_view what) { return text.compare(i, what.size(), what) == 0; };
+        while (at < text.size()) {
+            if (startsAt(at, "<selection>")) {
+                const size_t end = text.find("</selection>", at);
+                if (end != std::string::npos) {
+                    at = end + std::strlen("</selection>");
+                    continue;
+                }
+            }
+            if (flags && startsAt(at, "<preview data=\"")) {
+                const size_t end = text.find('"', at + std::strlen("<preview data=\""));
+                if (end != std::string::npos) {
+                    at = end + 1;
+                    continue;
+                }
+            }
+            bool skipped = false;
+            for (std::string_view name : {"selected=\"", "visible=\"", "locked=\""}) {
+                if ((!flags && name != "selected=\"") || !startsAt(at, name))
+                    continue;
+                for (std::string_view value : {"true\"", "false\""})
+                    if (startsAt(at + name.size(), value)) {
+                        at += name.size() + value.size();
+                        skipped = true;
+                        break;
+                    }
+                if (skipped)
+                    break;
+            }
+            if (!skipped)
+                out.push_back(text[at++]);
+        }
+        return out;
     }
 
     // What the pattern /[^"<>]*nubovant[^"<>]*/[^"<>/]+ would replace by "<working file>", found
@@ -981,12 +1024,8 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
             const std::string after = Saved();
             if (history->GetPosition() == 0 || last() == lastBefore) {
                 // A command that finds nothing to do may still let go of the selection.
-                static const std::regex selection("<selection>[^]*?</selection>|selected=\"(true|false)\"");
-                static const std::regex flags("<selection>[^]*?</selection>|(selected|visible|locked)=\"(true|false)\"|"
-                                              "<preview data=\"[^\"]*\"");
-                const std::regex& masked = command.outsideHistory ? flags : selection;
-                const std::string maskedAfter = std::regex_replace(after, masked, "");
-                const std::string maskedBefore = std::regex_replace(before, masked, "");
+                const std::string maskedAfter = MaskSelection(after, command.outsideHistory);
+                const std::string maskedBefore = MaskSelection(before, command.outsideHistory);
                 if (maskedAfter != maskedBefore) {
                     ++changesWithoutStep;
                     if (keepGoing)
@@ -1024,9 +1063,8 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
         // Where the sequence ended, auto-saved and recovered as the next start after a crash
         // recovers it: the same project. Lock All and Hide All leave what they lock or hide
         // selected, which no read of a page selects: after those the selection is not compared.
-        static const std::regex selection("<selection>[^]*?</selection>|selected=\"(true|false)\"");
         auto comparable = [&](const std::string& save) {
-            return lastCommand && lastCommand->outsideHistory ? std::regex_replace(save, selection, "") : save;
+            return lastCommand && lastCommand->outsideHistory ? MaskSelection(save, false) : save;
         };
         const std::string last = comparable(Saved());
         CZR_UndoManager_Nubo* history = window->GetUndoManager();
