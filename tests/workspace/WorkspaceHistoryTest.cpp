@@ -216,6 +216,30 @@ protected:
         return object;
     }
 
+    // "Ab" typed at (1, 6) inches, the arrow tool chosen again: the text.
+    CZR_NuboObject* TypeText()
+    {
+        window->GetDocument()->SetInsertionPoint(1.0, 6.0);
+        Page().GetSelection().DeselectAll();
+        for (char16_t c : std::u16string(u"Ab"))
+            if (!window->AddGlyph(c, kToolText))
+                return nullptr;
+        window->SelectTool(kToolArrow, false);
+        return Page().GetRoot()->GetChild(Page().GetRoot()->GetChildCount() - 1);
+    }
+
+    // The document auto-saved, then recovered from that auto-save as the start after a crash
+    // recovers it.
+    bool AutoSaveAndRecover()
+    {
+        CZR_UndoManager_Nubo* history = window->GetUndoManager();
+        if (!history || !history->GetAutoSave().Write(window->GetDocument(), 1))
+            return false;
+        CZR_NuboAutoSave finder;
+        window->RecoverPages(IDYES, finder, {history->GetAutoSave().GetIndexPath()});
+        return true;
+    }
+
     // The imported design: the page's first layer.
     CZR_NuboObject* ImportGroup()
     {
@@ -671,11 +695,7 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
 // project recovered after a crash, and the step redone, read the same as the one typed.
 TEST_F(WorkspaceHistoryTest, ALetterTypedIntoASelectedTextIsRedoneAndRecoveredAsTyped)
 {
-    window->GetDocument()->SetInsertionPoint(1.0, 6.0);
-    for (char16_t c : std::u16string(u"Ab"))
-        ASSERT_TRUE(window->AddGlyph(c, kToolText));
-    window->SelectTool(kToolArrow, false);
-    CZR_NuboObject* text = Page().GetRoot()->GetChild(Page().GetRoot()->GetChildCount() - 1);
+    CZR_NuboObject* text = TypeText();
     ASSERT_TRUE(text);
     Page().GetSelection().DeselectAll();
     Page().GetSelection().Select(text, false);
@@ -685,10 +705,7 @@ TEST_F(WorkspaceHistoryTest, ALetterTypedIntoASelectedTextIsRedoneAndRecoveredAs
     window->Undo();
     window->Redo();
     EXPECT_EQ(Saved(), typed) << "redo";
-    CZR_UndoManager_Nubo* history = window->GetUndoManager();
-    ASSERT_TRUE(history->GetAutoSave().Write(window->GetDocument(), 1));
-    CZR_NuboAutoSave finder;
-    window->RecoverPages(IDYES, finder, {history->GetAutoSave().GetIndexPath()});
+    ASSERT_TRUE(AutoSaveAndRecover());
     EXPECT_EQ(Saved(), typed) << "recovered";
 }
 
@@ -696,11 +713,7 @@ TEST_F(WorkspaceHistoryTest, ALetterTypedIntoASelectedTextIsRedoneAndRecoveredAs
 // puts the text back from a copy, gave it back with Keep Proportions off.
 TEST_F(WorkspaceHistoryTest, AFontChangeIsUndoneWithTheTextsKeepProportions)
 {
-    window->GetDocument()->SetInsertionPoint(1.0, 6.0);
-    for (char16_t c : std::u16string(u"Ab"))
-        ASSERT_TRUE(window->AddGlyph(c, kToolText));
-    window->SelectTool(kToolArrow, false);
-    CZR_NuboObject* text = Page().GetRoot()->GetChild(Page().GetRoot()->GetChildCount() - 1);
+    CZR_NuboObject* text = TypeText();
     ASSERT_TRUE(text);
     Page().GetSelection().DeselectAll();
     Page().GetSelection().Select(text, false);
@@ -994,11 +1007,7 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
         AddBox(70, 430, 60);
         AddBox(300, 500, 40);
         // A typed text beside them.
-        window->GetDocument()->SetInsertionPoint(1.0, 6.0);
-        Page().GetSelection().DeselectAll();
-        for (char16_t c : std::u16string(u"Ab"))
-            window->AddGlyph(c, kToolText);
-        window->SelectTool(kToolArrow, false);
+        ASSERT_TRUE(TypeText());
         const int length = std::uniform_int_distribution<int>(5, longest)(random);
         const Command* lastCommand = nullptr;
         std::string trail;
@@ -1067,10 +1076,7 @@ TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
             return lastCommand && lastCommand->outsideHistory ? MaskSelection(save, false) : save;
         };
         const std::string last = comparable(Saved());
-        CZR_UndoManager_Nubo* history = window->GetUndoManager();
-        ASSERT_TRUE(history->GetAutoSave().Write(window->GetDocument(), 1));
-        CZR_NuboAutoSave finder;
-        window->RecoverPages(IDYES, finder, {history->GetAutoSave().GetIndexPath()});
+        ASSERT_TRUE(AutoSaveAndRecover());
         const std::string recovered = comparable(Saved());
         ++recoveries;
         if (recovered == last)
