@@ -636,6 +636,9 @@ public:
     void SetPermanentGroup(bool permanent) { m_permGroup = permanent; }
     CZR_NuboObject* GetOwner() const { return m_owner; }
     void SetOwner(CZR_NuboObject* owner) { m_owner = owner; }
+    // A container with nothing drawn in it: no members (a text whose letters were all deleted),
+    // or only such containers. Moving, turning or mirroring it changes nothing a user sees.
+    bool HoldsNothing() const;
     // What sizing and turning the object's box keeps (Keep Proportions, the turn type), given to
     // a copy of it.
     void CopySizingTo(CZR_NuboObject& copy) const

@@ -570,10 +570,19 @@ void CZR_NuboObject::SetKeepAspectRatio(bool keep)
 
 // Mirrors in place (a negative size), or about a line, then puts the object back where it
 // belongs: the scaling itself is about the document origin.
+bool CZR_NuboObject::HoldsNothing() const
+{
+    if (!IsContainer())
+        return false;
+    for (const auto& child : m_children)
+        if (!child->HoldsNothing())
+            return false;
+    return true;
+}
+
 static void Flip(CZR_NuboObject& object, bool horizontal, bool aboutLine, double line)
 {
-    // A container with nothing in it (a text whose letters were all deleted) has nothing to mirror.
-    if (object.IsContainer() && object.GetChildCount() == 0)
+    if (object.HoldsNothing())
         return;
     double left = 0.0;
     double top = 0.0;

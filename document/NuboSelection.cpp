@@ -391,6 +391,8 @@ void CZR_NuboSelection::GetBounds(NuboSelectionRect& rect, uint32_t flags) const
 void CZR_NuboSelection::MoveEach(double dx, double dy)
 {
     for (CZR_NuboObject* object : m_objects) {
+        if (object->HoldsNothing())
+            continue;
         object->Move(dx, dy, kSelectionTransform);
         object->UpdateBoundsFromChildren();
     }
@@ -491,6 +493,8 @@ bool CZR_NuboSelection::SetSize(double width, double height, bool keepAspect)
     const double sx = factor(flatWidth, width, currentWidth);
     const double sy = factor(flatHeight, height, currentHeight);
     for (CZR_NuboObject* object : m_objects) {
+        if (object->HoldsNothing())
+            continue;
         object->Scale(sx, sy, kSelectionTransform);
         object->UpdateBoundsFromChildren();
     }
@@ -502,6 +506,8 @@ bool CZR_NuboSelection::Rotate(double degrees)
 {
     // Each object turns about its own rotation centre, which the callers set beforehand.
     for (CZR_NuboObject* object : m_objects) {
+        if (object->HoldsNothing())
+            continue;
         object->RotateAbout(degrees, degrees, kSelectionTransform);
         object->UpdateBoundsFromChildren();
     }

@@ -8,6 +8,8 @@
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
+#include "document/NuboObjectGroup.h"
+#include "document/NuboObjectGroupFolder.h"
 #include "document/NuboObjectRoot.h"
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
@@ -646,6 +648,15 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
              shadowRounded();
          }},
         {"Flip Horizontal of an emptied text", [this] { window->FlipHorizontal(); }, emptiedText},
+        {"Flip Vertical of a group holding only an empty folder", [this] { window->FlipVertical(); },
+         [this] {
+             auto group = std::make_unique<CZR_NuboObjectGroup>();
+             ASSERT_TRUE(group->AddChild(std::make_unique<CZR_NuboObjectGroupFolder>()));
+             CZR_NuboObject* added = group.get();
+             ASSERT_TRUE(window->AddObjectToPage(std::move(group), 0x80, 0, 0));
+             Page().GetSelection().DeselectAll();
+             Page().GetSelection().Select(added, false);
+         }},
         // A clip group of a text and a box takes no shadow style; the shadows its letters have are
         // built again, which is no edit.
         {"Shadow (Rounded) of a clip group", shadowRounded,
@@ -725,6 +736,35 @@ TEST_F(WorkspaceHistoryTest, AFontChangeIsUndoneWithTheTextsKeepProportions)
     window->Undo();
     EXPECT_EQ(Saved(), before);
     EXPECT_TRUE(text->GetKeepAspectRatio());
+}
+
+// A text whose letters were all deleted is taken away when the tool's edit finishes, which the
+// transform dialogs do: Move... of it is that one step, undone whole, and the text is not first
+// moved by a step of its own.
+TEST_F(WorkspaceHistoryTest, MoveOfAnEmptiedTextIsOneStepUndoneWhole)
+{
+    window->GetDocument()->SetInsertionPoint(1.0, 6.0);
+    ASSERT_TRUE(window->AddGlyph(u'k', kToolText));
+    window->DeleteTextAtCursor(true);
+    window->SelectTool(kToolArrow, false);
+    CZR_NuboObject* text = Page().GetRoot()->GetChild(Page().GetRoot()->GetChildCount() - 1);
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->GetChildCount(), 0u);
+    Page().GetSelection().DeselectAll();
+    Page().GetSelection().Select(text, false);
+    const std::string before = Saved();
+    CZR_UndoManager_Nubo* history = window->GetUndoManager();
+    const int position = history->GetPosition();
+    headless->ScriptDialog(851, [](HWND dialog) {
+        SetDlgItemTextW(dialog, 1172, u"1.25");
+        SetDlgItemTextW(dialog, 1173, u"0.5");
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    window->ShowMoveDialog();
+    EXPECT_EQ(headless->PendingScripts(), 0u) << "the dialog opens";
+    EXPECT_EQ(history->GetPosition(), position + 1);
+    window->Undo();
+    EXPECT_EQ(Saved(), before);
 }
 
 // Random sequences of commands on an imported group and drawn boxes, the project saved before and
