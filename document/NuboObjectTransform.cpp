@@ -568,8 +568,6 @@ void CZR_NuboObject::SetKeepAspectRatio(bool keep)
     m_keepAspectRatio = keep;
 }
 
-// Mirrors in place (a negative size), or about a line, then puts the object back where it
-// belongs: the scaling itself is about the document origin.
 bool CZR_NuboObject::HoldsNothing() const
 {
     if (!IsContainer())
@@ -580,6 +578,8 @@ bool CZR_NuboObject::HoldsNothing() const
     return true;
 }
 
+// Mirrors in place (a negative size), or about a line, then puts the object back where it
+// belongs: the scaling itself is about the document origin.
 static void Flip(CZR_NuboObject& object, bool horizontal, bool aboutLine, double line)
 {
     if (object.HoldsNothing())

@@ -230,6 +230,34 @@ protected:
         return Page().GetRoot()->GetChild(Page().GetRoot()->GetChildCount() - 1);
     }
 
+    // Move... answered with the place (1.25, 0.5) inches, the same each time.
+    void MoveToByTheDialog()
+    {
+        headless->ScriptDialog(851, [](HWND dialog) {
+            SetDlgItemTextW(dialog, 1172, u"1.25");
+            SetDlgItemTextW(dialog, 1173, u"0.5");
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+        window->ShowMoveDialog();
+        EXPECT_EQ(headless->PendingScripts(), 0u) << "the dialog opens";
+    }
+
+    // A text whose only letter was deleted, alone in the selection.
+    CZR_NuboObject* SelectEmptiedText()
+    {
+        window->GetDocument()->SetInsertionPoint(1.0, 6.0);
+        if (!window->AddGlyph(u'k', kToolText))
+            return nullptr;
+        window->DeleteTextAtCursor(true);
+        window->SelectTool(kToolArrow, false);
+        CZR_NuboObject* text = Page().GetRoot()->GetChild(Page().GetRoot()->GetChildCount() - 1);
+        if (!text || text->GetChildCount() != 0)
+            return nullptr;
+        Page().GetSelection().DeselectAll();
+        Page().GetSelection().Select(text, false);
+        return text;
+    }
+
     // The document auto-saved, then recovered from that auto-save as the start after a crash
     // recovers it.
     bool AutoSaveAndRecover()
@@ -501,15 +529,7 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
         EXPECT_EQ(headless->PendingScripts(), 0u) << "the dialog opens";
     };
     // Move... to an absolute place and Scale... to an absolute width, answered the same each time.
-    auto moveTo = [this] {
-        headless->ScriptDialog(851, [](HWND dialog) {
-            SetDlgItemTextW(dialog, 1172, u"1.25");
-            SetDlgItemTextW(dialog, 1173, u"0.5");
-            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        });
-        window->ShowMoveDialog();
-        EXPECT_EQ(headless->PendingScripts(), 0u) << "the dialog opens";
-    };
+    auto moveTo = [this] { MoveToByTheDialog(); };
     auto scaleTo = [this] {
         headless->ScriptDialog(853, [](HWND dialog) {
             SetDlgItemTextW(dialog, 1180, u"2");
@@ -526,18 +546,7 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
         SendMessageW(style.GetWindow(), WM_COMMAND, MAKEWPARAM(WORD(style.GetStyleList().GetControlId()), CBN_SELCHANGE),
                      LPARAM(style.GetStyleList().GetWindow()));
     };
-    // A text whose only letter was deleted, alone in the selection.
-    auto emptiedText = [this] {
-        window->GetDocument()->SetInsertionPoint(1.0, 6.0);
-        ASSERT_TRUE(window->AddGlyph(u'k', kToolText));
-        window->DeleteTextAtCursor(true);
-        window->SelectTool(kToolArrow, false);
-        CZR_NuboObject* text = Page().GetRoot()->GetChild(Page().GetRoot()->GetChildCount() - 1);
-        ASSERT_TRUE(text);
-        ASSERT_EQ(text->GetChildCount(), 0u);
-        Page().GetSelection().DeselectAll();
-        Page().GetSelection().Select(text, false);
-    };
+    auto emptiedText = [this] { ASSERT_TRUE(SelectEmptiedText()); };
     // A new layer folder, alone in the selection.
     auto emptyFolder = [this] {
         const size_t layers = Page().GetRoot()->GetChildCount();
@@ -743,25 +752,11 @@ TEST_F(WorkspaceHistoryTest, AFontChangeIsUndoneWithTheTextsKeepProportions)
 // moved by a step of its own.
 TEST_F(WorkspaceHistoryTest, MoveOfAnEmptiedTextIsOneStepUndoneWhole)
 {
-    window->GetDocument()->SetInsertionPoint(1.0, 6.0);
-    ASSERT_TRUE(window->AddGlyph(u'k', kToolText));
-    window->DeleteTextAtCursor(true);
-    window->SelectTool(kToolArrow, false);
-    CZR_NuboObject* text = Page().GetRoot()->GetChild(Page().GetRoot()->GetChildCount() - 1);
-    ASSERT_TRUE(text);
-    ASSERT_EQ(text->GetChildCount(), 0u);
-    Page().GetSelection().DeselectAll();
-    Page().GetSelection().Select(text, false);
+    ASSERT_TRUE(SelectEmptiedText());
     const std::string before = Saved();
     CZR_UndoManager_Nubo* history = window->GetUndoManager();
     const int position = history->GetPosition();
-    headless->ScriptDialog(851, [](HWND dialog) {
-        SetDlgItemTextW(dialog, 1172, u"1.25");
-        SetDlgItemTextW(dialog, 1173, u"0.5");
-        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    });
-    window->ShowMoveDialog();
-    EXPECT_EQ(headless->PendingScripts(), 0u) << "the dialog opens";
+    MoveToByTheDialog();
     EXPECT_EQ(history->GetPosition(), position + 1);
     window->Undo();
     EXPECT_EQ(Saved(), before);

@@ -264,13 +264,7 @@ void CZR_NuboPropertiesSectionUI4Style::ApplyStyle()
     ResetObjectChangeCounter();
     const bool known = r < kStyleRows;
     const StyleRow spec = known ? kStyleRowSpecs[r] : kStyleRowSpecs[0];
-    // The style the whole selection has already: nothing to change, so no step. Building its
-    // shadows again would push a group's matrix down to its members and count that as an edit.
-    int32_t style = 0;
-    int32_t shadow = 0;
-    const bool already = selection.GetCommonStyle(&style) == kResultOne && style == spec.style &&
-                         (spec.shadow < 0 || (selection.GetCommonShadowType(&shadow) == kResultOne && shadow == spec.shadow));
-    if (!already && spec.shadow >= 0) {
+    if (spec.shadow >= 0) {
         // Baking moves the layers' matrices into their members: undo must put them back too.
         selection.SaveTransforms();
         selection.BakeLayerTransforms(0);
@@ -278,7 +272,7 @@ void CZR_NuboPropertiesSectionUI4Style::ApplyStyle()
             object->SetStyle(spec.style, false);
             object->SetShadowType(spec.shadow, true);
         }
-    } else if (!already) {
+    } else {
         for (CZR_NuboObject* object : selection.GetObjects())
             object->SetStyle(spec.style, true);
     }
