@@ -8,6 +8,7 @@
 #include "document/NuboObject.h"
 #include "formats/pdf/NuboObjectImporterPdf.h"
 #include "formats/pdf/PdfParser.h"
+#include "tests/formats/PdfTestDocuments.h"
 
 #include <benchmark/benchmark.h>
 
@@ -132,5 +133,44 @@ void BM_PdfPrecheckObjectStreams(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_PdfPrecheckObjectStreams)->Unit(benchmark::kMillisecond);
+
+// One picture form placed 1,039 times on a page, as a pattern of logos or stamps is written: the
+// picture is decoded and stored once, each placement copies it.
+void BM_PdfImportOnePicturePlacedManyTimes(benchmark::State& state)
+{
+    std::string pixels;
+    for (int i = 0; i < 64 * 64; ++i)
+        pixels += std::string{char(i % 256), char((i / 64) * 4), char(128)};
+    uLongf size = compressBound(uLong(pixels.size()));
+    std::string packed(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(pixels.data()),
+              uLong(pixels.size()), 6);
+    packed.resize(size);
+    std::string content;
+    for (int i = 0; i < 1039; ++i)
+        content += "q 1 0 0 1 " + std::to_string((i % 40) * 5) + " " + std::to_string((i / 40) * 4) + " cm /Logo Do Q\n";
+    const std::string pdf = pdftest::PagePdf(
+        content, "<< /XObject << /Logo 5 0 R >> >>",
+        {pdftest::Stream("/Type /XObject /Subtype /Form /BBox [0 0 4 4] /Resources << /XObject << /Picture 6 0 R >> >>",
+                         "4 0 0 4 0 0 cm /Picture Do"),
+         pdftest::Stream("/Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceRGB "
+                         "/BitsPerComponent 8 /Filter /FlateDecode",
+                         packed)});
+    auto pictures = [](const CZR_NuboObject& object, auto& self) -> size_t {
+        size_t count = object.GetKind() == kObjectKindImage ? 1 : 0;
+        for (const auto& child : object.GetChildren())
+            count += self(*child, self);
+        return count;
+    };
+    size_t placed = 0;
+    for (auto _ : state) {
+        CZR_NuboObjectImporterPdf importer;
+        std::unique_ptr<CZR_NuboObject> group = importer.ImportPageOfMemory(pdf.data(), pdf.size(), 0);
+        placed = group ? pictures(*group, pictures) : 0;
+        benchmark::DoNotOptimize(group.get());
+    }
+    state.counters["pictures"] = static_cast<double>(placed);
+}
+BENCHMARK(BM_PdfImportOnePicturePlacedManyTimes)->Unit(benchmark::kMillisecond);
 
 } // namespace

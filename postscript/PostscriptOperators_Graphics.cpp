@@ -953,7 +953,7 @@ NUBO_PS_EXECUTE(NewPath)
 }
 
 // The clip is kept as a path for clippath and handed to the client, which clips what follows.
-bool PsSetClip(CZR_PostscriptVM& vm)
+bool PsSetClip(CZR_PostscriptVM& vm, bool evenOdd)
 {
     CZR_PostscriptVM_GState& gs = vm.CurrentGState();
     if (!vm.CountWork(gs.path.PointCount()))
@@ -961,6 +961,7 @@ bool PsSetClip(CZR_PostscriptVM& vm)
     const int32_t compound = gs.clipPath.m_compound;
     gs.clipPath.CopyFrom(gs.path);
     gs.clipPath.m_compound = compound;
+    gs.clipPath.m_evenOdd = evenOdd;
     gs.clipOuterSerial = gs.clipped ? gs.clipSerial : 0;
     gs.clipSerial = ++vm.m_clipSerials;
     gs.clipped = true;
@@ -971,12 +972,12 @@ bool PsSetClip(CZR_PostscriptVM& vm)
 
 NUBO_PS_EXECUTE(Clip)
 {
-    return PsSetClip(vm);
+    return PsSetClip(vm, false);
 }
 
 NUBO_PS_EXECUTE(EoClip)
 {
-    return PsSetClip(vm);
+    return PsSetClip(vm, true);
 }
 
 NUBO_PS_EXECUTE(InitClip)
@@ -1258,20 +1259,24 @@ NUBO_PS_EXECUTE(Stroke)
     return true;
 }
 
-NUBO_PS_EXECUTE(Fill)
+// fill and eofill: the path is handed over with its rule.
+bool FillByRule(CZR_PostscriptVM& vm, bool evenOdd)
 {
+    vm.CurrentGState().path.m_evenOdd = evenOdd;
     if (!PsFillWithPattern(vm))
         Report(vm, vm.CurrentGState().color, vm.m_onFill);
     vm.CurrentGState().path.Clear();
     return true;
 }
 
+NUBO_PS_EXECUTE(Fill)
+{
+    return FillByRule(vm, false);
+}
+
 NUBO_PS_EXECUTE(EoFill)
 {
-    if (!PsFillWithPattern(vm))
-        Report(vm, vm.CurrentGState().color, vm.m_onFill);
-    vm.CurrentGState().path.Clear();
-    return true;
+    return FillByRule(vm, true);
 }
 
 NUBO_PS_EXECUTE(InFill)

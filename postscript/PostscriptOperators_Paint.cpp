@@ -754,7 +754,8 @@ NUBO_PS_EXECUTE(RectClip)
     gs.path.Clear();
     for (size_t i = 0; i + 3 < r.size(); i += 4)
         AddRectangle(gs, gs.path, r[i], r[i + 1], r[i + 2], r[i + 3]);
-    const bool set = PsSetClip(vm);
+    // Rectangles a rectclip sets clip by the nonzero rule.
+    const bool set = PsSetClip(vm, false);
     vm.CurrentGState().path.Clear();
     return set;
 }

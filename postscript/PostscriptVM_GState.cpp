@@ -52,6 +52,7 @@ void CZR_PostscriptVM_Path::Clear()
     m_hasCurrent = false;
     m_pointCount = 0;
     m_serial = NextSerial();
+    m_evenOdd = false;
 }
 
 void CZR_PostscriptVM_Path::CopyFrom(const CZR_PostscriptVM_Path& source)
@@ -60,6 +61,7 @@ void CZR_PostscriptVM_Path::CopyFrom(const CZR_PostscriptVM_Path& source)
     m_hasCurrent = source.m_hasCurrent;
     m_pointCount = source.m_pointCount;
     m_serial = source.m_serial;
+    m_evenOdd = source.m_evenOdd;
 }
 
 // ---- Graphics state ----

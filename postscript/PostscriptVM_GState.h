@@ -44,6 +44,9 @@ public:
     // 0 outside an Illustrator compound path, 1 when one begins; the importer raises it per paint.
     int32_t m_compound = 0;
     int32_t m_serial = 0;
+    // The rule of the fill or clip the path is handed over for: even-odd (eofill, eoclip) or, as
+    // by default, nonzero winding.
+    bool m_evenOdd = false;
 
 private:
     bool m_hasCurrent = false;

@@ -283,5 +283,5 @@ constexpr uint64_t kMaxPictureBytes = 64ull << 20;
 // client's picture callback; nothing for samples that were not kept or do not decode.
 void PsDeliverPicture(CZR_PostscriptVM& vm, const PsPictureSamples& samples);
 // The current path becomes the clip (clip, eoclip, rectclip): kept for clippath, numbered, and
-// handed to the client. The current path is left as it was.
-bool PsSetClip(CZR_PostscriptVM& vm);
+// handed to the client with the rule (even-odd for eoclip). The current path is left as it was.
+bool PsSetClip(CZR_PostscriptVM& vm, bool evenOdd);

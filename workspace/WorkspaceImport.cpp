@@ -35,6 +35,7 @@ constexpr uint32_t kPostscriptImportFlags = 0;
 constexpr unsigned kImportCaption = 241;
 constexpr unsigned kOnePageLeftOutText = 62095;
 constexpr unsigned kPagesLeftOutText = 62096;
+constexpr unsigned kPasswordProtectedText = 62097;
 
 // The painted paths of a PostScript, EPS or Illustrator file as one group, or null; a file of
 // several pages gives its first, and pagesLeftOut the number of later pages that painted.
@@ -162,6 +163,11 @@ bool CZR_NuboWorkspaceUI::ImportPdfFirstPage(const FilePath& path)
         return false;
     CZR_NuboObjectImporterPdf importer;
     std::unique_ptr<CZR_NuboObject> group = importer.ImportPage(path, 0, 0);
+    // A file locked by a password says so, rather than that it gave nothing.
+    if (importer.NeedsPassword()) {
+        MessageBoxError(m_window, kErrorCaption, kPasswordProtectedText, path.GetText());
+        return true;
+    }
     // A page that gave nothing, or only what is not carried over (text), places nothing.
     if (!group || group->GetChildCount() == 0)
         return false;

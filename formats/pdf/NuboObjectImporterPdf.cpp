@@ -137,6 +137,7 @@ void CZR_NuboObjectImporterPdf::Begin()
     m_state = m_states.back().get();
     m_result = std::make_unique<CZR_NuboObjectGroup>();
     m_patterns.clear();
+    m_pictures.clear();
 }
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPage(const FilePath& path, int32_t pageIndex,
@@ -148,6 +149,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPage(const File
         CZR_PDFParser parser;
         Prepare(parser);
         interpreted = parser.ParsePage(path, pageIndex);
+        m_needsPassword = parser.NeedsPassword();
     }
     std::unique_ptr<CZR_NuboObject> result = Finish(interpreted);
     if (result) {
@@ -168,6 +170,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPageOfMemory(co
         CZR_PDFParser parser;
         Prepare(parser);
         interpreted = parser.ParsePageOfMemory(bytes, length, pageIndex);
+        m_needsPassword = parser.NeedsPassword();
     }
     return Finish(interpreted);
 }
@@ -176,7 +179,9 @@ int32_t CZR_NuboObjectImporterPdf::GetPageCount(const FilePath& path)
 {
     CZR_PDFParser parser;
     parser.callbacks.userData = this;
-    return parser.GetPageCount(path);
+    const int32_t count = parser.GetPageCount(path);
+    m_needsPassword = parser.NeedsPassword();
+    return count;
 }
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::Finish(bool interpreted)
@@ -189,6 +194,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::Finish(bool interpret
     m_states.push_back(std::make_unique<CZR_NuboPdfGraphicsState>());
     m_state = m_states.back().get();
     m_patterns.clear();
+    m_pictures.clear();
     std::unique_ptr<CZR_NuboObjectGroup> group = std::move(m_result);
     std::vector<CZR_NuboObjectGroup*> clipGroups = std::move(m_clipGroups);
     m_clipGroups.clear();
@@ -395,8 +401,9 @@ void CZR_NuboObjectImporterPdf::EndPath()
 {
     if (!m_shape)
         return;
-    // A path ended without paint outside any clip draws nothing.
-    if (!m_state->clipGroup) {
+    // A path ended without paint draws nothing; only one a clip was just set with (W n) becomes
+    // that clip's mask.
+    if (!m_state->clipMaskFolder) {
         m_shape = nullptr;
         m_pendingShape.reset();
         return;
@@ -469,7 +476,16 @@ void CZR_NuboObjectImporterPdf::FillStroke(int32_t)
     if (!m_shape)
         return;
     if (m_state->fillKind == kPdfFillPattern) {
+        // The pattern takes the path; the outline is stroked over its cells, as B paints it.
+        FinishSubPath();
+        std::unique_ptr<CZR_NuboObject> outline = m_pendingShape ? m_pendingShape->Clone(kCloneGeometry, 0) : nullptr;
         TilePattern();
+        if (auto* copy = dynamic_cast<CZR_NuboObjectShape*>(outline.get())) {
+            (void)outline.release();
+            m_pendingShape.reset(copy);
+            m_shape = copy;
+            Stroke();
+        }
         return;
     }
     CZR_NuboObjectShape* shape = FinishPath(true);
@@ -767,7 +783,9 @@ void CZR_NuboObjectImporterPdf::PlaceImage(const CZR_PDFParser_Image* image)
         return;
     // An image mask paints the fill colour where it is opaque.
     CZR_Image painted;
-    if (image->imageMask && decoded.GetBitsPerPixel() == 32) {
+    const bool placedBefore =
+        image->source && m_pictures.count({image->source, image->imageMask ? m_state->fillColor : 0u}) > 0;
+    if (image->imageMask && decoded.GetBitsPerPixel() == 32 && !placedBefore) {
         if (!painted.Create(width, height, 32, decoded.GetPixels()))
             return;
         painted.SetDpi(72, 72);
@@ -779,11 +797,26 @@ void CZR_NuboObjectImporterPdf::PlaceImage(const CZR_PDFParser_Image* image)
             pixel[2] = uint8_t((color >> 16) & 0xFF);
         }
     }
-    CZR_Image& raster = painted.GetPixels() ? painted : decoded;
-    auto object = std::make_unique<CZR_NuboObjectImage>();
-    object->TakeNewNumbers();
-    if (!object->SetImage(raster, kKeepPictureFile))
-        return;
+    // A picture placed again (the same image object, a mask in the same colour) shares the file
+    // the first placement stored: storing means encoding and writing it.
+    const std::pair<const void*, uint32_t> key{image->source, image->imageMask ? m_state->fillColor : 0u};
+    std::unique_ptr<CZR_NuboObject> object;
+    const auto stored = image->source ? m_pictures.find(key) : m_pictures.end();
+    if (stored != m_pictures.end()) {
+        object = stored->second->Clone(kCloneGeometry, kCopyStroke | kCopyFill | kCopyNames | kCopyStyle);
+        if (!object)
+            return;
+    } else {
+        CZR_Image& raster = painted.GetPixels() ? painted : decoded;
+        auto picture = std::make_unique<CZR_NuboObjectImage>();
+        picture->TakeNewNumbers();
+        if (!picture->SetImage(raster, kKeepPictureFile))
+            return;
+        picture->UpdateBounds();
+        if (image->source)
+            m_pictures[key] = picture->Clone(kCloneGeometry, kCopyStroke | kCopyFill | kCopyNames | kCopyStyle);
+        object = std::move(picture);
+    }
     object->UpdateBounds();
     const PathBox natural = object->GetAnchorBox();
     const double naturalWidth = natural.maxX - natural.minX;

@@ -13,7 +13,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CZR_NuboGradient;
@@ -84,6 +86,8 @@ public:
     void SetPattern(CZR_PDFParser_Pattern* pattern);
     void PlaceImage(const CZR_PDFParser_Image* image);
 
+    // Whether the last file read was refused because it needs a password to be opened.
+    bool NeedsPassword() const { return m_needsPassword; }
     const double* GetPageBox() const { return m_pageBox; }
     // Saved levels on the stack (the initial state counts).
     size_t GetStateDepth() const { return m_states.size(); }
@@ -125,9 +129,13 @@ private:
     std::unique_ptr<CZR_NuboObjectShape> m_pendingShape;
     CZR_NuboObjectShape* m_shape = nullptr;
     double m_pageBox[4] = {};
+    bool m_needsPassword = false;
     void ClipToPage(CZR_NuboObjectGroup& group);
     std::vector<std::unique_ptr<CZR_PDFParser_Pattern>> m_patterns;
     std::vector<CZR_NuboObjectGroup*> m_clipGroups;
     // Shapes made by shadings: each already lies within the clips it was painted under.
     std::vector<const CZR_NuboObject*> m_shaded;
+    // The first placement of each picture (by its image object and, for a mask, colour), unplaced,
+    // which later placements copy.
+    std::map<std::pair<const void*, uint32_t>, std::unique_ptr<CZR_NuboObject>> m_pictures;
 };

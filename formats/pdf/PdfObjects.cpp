@@ -133,16 +133,8 @@ bool DecodedStream(PdfObject* object, std::string& out, size_t limit)
     if (!RawStream(object, raw))
         return false;
     std::vector<std::string> filters;
-    if (const PdfObject* list = Key(object, "Filter")) {
-        if (list->IsName()) {
-            filters.push_back(FullFilterName(list->GetName().GetName()));
-        } else if (list->IsArray()) {
-            for (const PdfObject& item : list->GetArray())
-                filters.push_back(item.IsName() ? FullFilterName(item.GetName().GetName()) : std::string("?"));
-        } else if (!list->IsNull()) {
-            return false;
-        }
-    }
+    if (!FiltersOf(Key(object, "Filter"), filters))
+        return false;
     // Decoded here rather than by PoDoFo, which would let a few kilobytes expand to gigabytes.
     return DecodeFiltered(raw, filters, &object->GetDictionary(), limit, out) && !out.empty();
 }
@@ -157,6 +149,22 @@ bool RawStream(PdfObject* object, std::string& out)
     if (!buffer.bytes || buffer.length <= 0)
         return false;
     out.assign(buffer.bytes, static_cast<size_t>(buffer.length));
+    return true;
+}
+
+bool FiltersOf(const PdfObject* list, std::vector<std::string>& out)
+{
+    out.clear();
+    if (!list || list->IsNull())
+        return true;
+    if (list->IsName()) {
+        out.push_back(FullFilterName(list->GetName().GetName()));
+    } else if (list->IsArray()) {
+        for (const PdfObject& item : list->GetArray())
+            out.push_back(item.IsName() ? FullFilterName(item.GetName().GetName()) : std::string("?"));
+    } else {
+        return false;
+    }
     return true;
 }
 

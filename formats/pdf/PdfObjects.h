@@ -55,6 +55,9 @@ constexpr size_t kMaxDecodedStreamBytes = 256u * 1024 * 1024;
 bool DecodedStream(PoDoFo::PdfObject* object, std::string& out, size_t limit = kMaxDecodedStreamBytes);
 // The bytes as they are stored in the file, no filter applied.
 bool RawStream(PoDoFo::PdfObject* object, std::string& out);
+// The full names of a stream's Filter entry (a name or a list; none for no entry), an unknown
+// item as "?"; false when the entry is of another kind.
+bool FiltersOf(const PoDoFo::PdfObject* list, std::vector<std::string>& out);
 // The full name of a filter, its short form (AHx, Fl ...) as inline images write it included.
 std::string FullFilterName(const std::string& name);
 // Inflates data (a zlib stream) into out; false when it is damaged or its output would pass limit,

@@ -379,7 +379,7 @@ bool CZR_PDFParser_Image::Read(PdfObject* object)
     std::string raw;
     if (!pdfread::RawStream(object, raw) || !DecodeRaw(raw, object))
         return false;
-    if (parser && parser->callbacks.Image)
+    if (parser && parser->callbacks.Image && !parser->HiddenContent())
         parser->callbacks.Image(this, parser->callbacks.userData);
     return true;
 }
@@ -388,7 +388,7 @@ bool CZR_PDFParser_Image::ReadInline(PdfObject* entries, const std::string& data
 {
     if (!ReadEntries(entries) || !DecodeRaw(data, entries))
         return false;
-    if (parser && parser->callbacks.Image)
+    if (parser && parser->callbacks.Image && !parser->HiddenContent())
         parser->callbacks.Image(this, parser->callbacks.userData);
     return true;
 }

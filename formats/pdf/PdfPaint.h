@@ -133,6 +133,8 @@ public:
     // An image mask's raster is 32-bit: black where it paints, transparent elsewhere; the
     // importer gives the painted pixels the fill colour.
     std::unique_ptr<CZR_Image> raster;
+    // The image object read (null for an inline image): the same source gives the same picture.
+    const void* source = nullptr;
 
 private:
     // Decodes the stored bytes through the filters (a last DCTDecode by the picture decoder) into

@@ -5,13 +5,16 @@
 
 #include "core/FilePath.h"
 #include "formats/pdf/PdfColorSpace.h"
+#include "formats/pdf/PdfFileRepair.h"
 #include "formats/pdf/PdfObjects.h"
 #include "formats/pdf/PdfPaint.h"
 #include "platform/system/FileSystem.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <iterator>
+#include <set>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -22,6 +25,9 @@ using namespace PoDoFo;
 
 namespace {
 
+// A page's entries are inherited through at most this many levels of the page tree (a loop of
+// parents ends there).
+constexpr int kMaxTreeDepth = 64;
 // Saved levels beyond this many are counted but not kept, so a stream of q cannot exhaust memory.
 constexpr size_t kMaxSavedStates = 1024;
 
@@ -282,6 +288,40 @@ bool ObjectStreamWithinLimit(const StreamDictionary& dictionary, std::string dat
     return CZR_PDFParser::NestingWithinLimit(data.data(), data.size(), false);
 }
 
+// The number and generation of the object whose value starts at offset ("n g obj" before it).
+bool ObjectNumberBefore(const char* bytes, size_t offset, long& number, int& generation)
+{
+    size_t i = offset;
+    auto skipSpace = [&] {
+        while (i > 0 && IsPdfSpace(bytes[i - 1]))
+            --i;
+    };
+    auto digits = [&](long long& value) {
+        const size_t end = i;
+        while (i > 0 && std::isdigit(static_cast<unsigned char>(bytes[i - 1])) && end - i < 12)
+            --i;
+        if (i == end)
+            return false;
+        value = std::stoll(std::string(bytes + i, end - i));
+        return true;
+    };
+    skipSpace();
+    if (i < 3 || std::memcmp(bytes + i - 3, "obj", 3) != 0)
+        return false;
+    i -= 3;
+    skipSpace();
+    long long gen = 0;
+    long long num = 0;
+    if (!digits(gen))
+        return false;
+    skipSpace();
+    if (!digits(num) || gen > 65535)
+        return false;
+    number = static_cast<long>(num);
+    generation = static_cast<int>(gen);
+    return true;
+}
+
 // The trace of the tokens read; nothing reads it.
 void Trace(const char*, const char*) {}
 
@@ -354,6 +394,13 @@ CZR_PDFParser::~CZR_PDFParser()
 
 bool CZR_PDFParser::PrecheckBytes(const char* bytes, size_t length)
 {
+    bool needsPassword = false;
+    return Precheck(bytes, length, needsPassword);
+}
+
+bool CZR_PDFParser::Precheck(const char* bytes, size_t length, bool& needsPassword)
+{
+    needsPassword = false;
     if (!bytes || length < 8)
         return false;
     // The header may follow some bytes of junk, as readers allow.
@@ -363,12 +410,26 @@ bool CZR_PDFParser::PrecheckBytes(const char* bytes, size_t length)
         header = std::memcmp(bytes + i, "%PDF-", 5) == 0;
     if (!header)
         return false;
+    // The object streams of an encrypted file are measured decrypted, with the key the empty
+    // password gives; a file that needs another password is not read.
+    std::unique_ptr<pdfrepair::Decryptor> decryptor;
+    const pdfrepair::Decryptor::Status status = pdfrepair::Decryptor::Open(bytes, length, decryptor);
+    if (status == pdfrepair::Decryptor::Status::NeedsPassword) {
+        needsPassword = true;
+        return false;
+    }
     // Nesting outside stream data: PoDoFo reads the objects recursively, so a deep nest would
     // exhaust the stack. Content streams are measured when they are run.
-    return NestingWithinLimit(bytes, length, true);
+    return NestingWithinLimit(bytes, length, true, decryptor.get());
 }
 
 bool CZR_PDFParser::NestingWithinLimit(const char* bytes, size_t length, bool skipStreamData)
+{
+    return NestingWithinLimit(bytes, length, skipStreamData, nullptr);
+}
+
+bool CZR_PDFParser::NestingWithinLimit(const char* bytes, size_t length, bool skipStreamData,
+                                       const pdfrepair::Decryptor* decryptor)
 {
     int depth = 0;
     // Where the outermost dictionary open last began, which a stream keyword after it belongs to.
@@ -415,8 +476,18 @@ bool CZR_PDFParser::NestingWithinLimit(const char* bytes, size_t length, bool sk
                     size_t stop = end ? static_cast<size_t>(end - bytes) : length;
                     if (dictionary.length >= 0 && static_cast<unsigned long long>(dictionary.length) <= length - start)
                         stop = std::max(stop, start + static_cast<size_t>(dictionary.length));
-                    if (stop < start || !ObjectStreamWithinLimit(dictionary, std::string(bytes + start, stop - start),
-                                                                 objectStreamBudget))
+                    if (stop < start)
+                        return false;
+                    std::string data(bytes + start, stop - start);
+                    long number = 0;
+                    int generation = 0;
+                    if (decryptor && ObjectNumberBefore(bytes, dictionaryStart, number, generation)) {
+                        std::string plain;
+                        if (!decryptor->DecryptStream(number, generation, data, plain))
+                            return false;
+                        data.swap(plain);
+                    }
+                    if (!ObjectStreamWithinLimit(dictionary, std::move(data), objectStreamBudget))
                         return false;
                 }
             }
@@ -433,14 +504,35 @@ bool CZR_PDFParser::NestingWithinLimit(const char* bytes, size_t length, bool sk
 bool CZR_PDFParser::Load(const char* bytes, size_t length)
 {
     Unload();
-    if (!PrecheckBytes(bytes, length) || length > static_cast<size_t>(std::numeric_limits<long>::max()))
+    m_rebuilt.clear();
+    m_needsPassword = false;
+    pdfrepair::EnableLegacyCiphers();
+    if (LoadChecked(bytes, length) || m_needsPassword)
+        return m_document != nullptr;
+    // A damaged cross-reference table or a trailer that names no catalog: the objects are found by
+    // scanning the file, as viewers do.
+    std::string rebuilt;
+    if (!pdfrepair::RebuildCrossReference(bytes, length, rebuilt))
+        return false;
+    m_rebuilt = std::move(rebuilt);
+    return LoadChecked(m_rebuilt.data(), m_rebuilt.size());
+}
+
+bool CZR_PDFParser::LoadChecked(const char* bytes, size_t length)
+{
+    Unload();
+    if (!Precheck(bytes, length, m_needsPassword) || length > static_cast<size_t>(std::numeric_limits<long>::max()))
         return false;
     try {
         auto document = std::make_unique<PdfMemDocument>();
         document->LoadFromBuffer(bytes, static_cast<long>(length));
+        // A table that points beside the objects loads but finds no pages.
+        if (document->GetPageCount() <= 0)
+            return false;
         m_document = document.release();
         return true;
-    } catch (const PdfError&) {
+    } catch (const PdfError& error) {
+        m_needsPassword = error.GetError() == ePdfError_InvalidPassword;
     } catch (const std::exception&) {
     }
     return false;
@@ -448,6 +540,8 @@ bool CZR_PDFParser::Load(const char* bytes, size_t length)
 
 void CZR_PDFParser::Unload()
 {
+    m_images.clear();
+    m_cachedPixels = 0;
     m_resources.clear();
     m_nested.clear();
     delete m_document;
@@ -500,13 +594,7 @@ bool CZR_PDFParser::ParsePageOfMemory(const char* bytes, size_t length, int32_t 
     try {
         if (pageIndex < m_document->GetPageCount()) {
             if (PdfPage* page = m_document->GetPage(pageIndex)) {
-                const PdfRect box = page->GetPageSize();
-                m_pageBox[0] = box.GetLeft();
-                m_pageBox[1] = box.GetBottom() + box.GetHeight();
-                m_pageBox[2] = box.GetLeft() + box.GetWidth();
-                m_pageBox[3] = box.GetBottom();
-                if (callbacks.PageBox)
-                    callbacks.PageBox(m_pageBox, callbacks.userData);
+                SetUpPage(page);
                 PushResources(page->GetResources());
                 // The page's streams are decoded here, not by PoDoFo's tokenizer, so that their
                 // nesting is measured before PoDoFo reads a dictionary of them recursively.
@@ -528,6 +616,231 @@ bool CZR_PDFParser::ParsePageOfMemory(const char* bytes, size_t length, int32_t 
     }
     Unload();
     return ok;
+}
+
+void CZR_PDFParser::ReadOptionalContent()
+{
+    m_hiddenGroups.clear();
+    m_marked.clear();
+    m_hiddenLevels = 0;
+    m_skippedMarks = 0;
+    PdfObject* catalog = m_document->GetCatalog();
+    PdfObject* properties = pdfread::ResolvedKey(m_document, catalog, "OCProperties");
+    PdfObject* configuration = pdfread::ResolvedKey(m_document, properties, "D");
+    if (!configuration)
+        return;
+    auto references = [](PdfObject* list, std::set<std::pair<unsigned long, unsigned>>& out) {
+        if (!list || !list->IsArray())
+            return;
+        for (const PdfObject& item : list->GetArray())
+            if (item.IsReference())
+                out.insert({item.GetReference().ObjectNumber(), item.GetReference().GenerationNumber()});
+    };
+    std::set<std::pair<unsigned long, unsigned>> on;
+    PdfObject* base = pdfread::ResolvedKey(m_document, configuration, "BaseState");
+    if (base && base->IsName() && base->GetName().GetName() == "OFF") {
+        // Every group is hidden but those the configuration turns on.
+        references(pdfread::ResolvedKey(m_document, properties, "OCGs"), m_hiddenGroups);
+        references(pdfread::ResolvedKey(m_document, configuration, "ON"), on);
+        for (const auto& reference : on)
+            m_hiddenGroups.erase(reference);
+    }
+    references(pdfread::ResolvedKey(m_document, configuration, "OFF"), m_hiddenGroups);
+}
+
+bool CZR_PDFParser::IsHiddenGroup(PdfObject* entry, int depth)
+{
+    if (!entry || m_hiddenGroups.empty() || depth > 8)
+        return false;
+    auto listed = [this](const PdfReference& reference) {
+        return m_hiddenGroups.count({reference.ObjectNumber(), reference.GenerationNumber()}) > 0;
+    };
+    if (entry->IsReference() && listed(entry->GetReference()))
+        return true;
+    PdfObject* group = pdfread::Resolve(m_document, entry);
+    if (!group || !group->IsDictionary())
+        return false;
+    PdfObject* type = pdfread::ResolvedKey(m_document, group, "Type");
+    if (!type || !type->IsName() || type->GetName().GetName() != "OCMD")
+        return group->Reference().IsIndirect() && listed(group->Reference());
+    // A membership dictionary: its groups combined by its policy (any of them on, by default).
+    PdfObject* members = pdfread::ResolvedKey(m_document, group, "OCGs");
+    std::vector<bool> hidden;
+    if (members && members->IsArray()) {
+        for (PdfObject& item : members->GetArray())
+            hidden.push_back(IsHiddenGroup(&item, depth + 1));
+    } else if (members && members->IsDictionary()) {
+        hidden.push_back(IsHiddenGroup(pdfread::Key(group, "OCGs"), depth + 1));
+    }
+    if (hidden.empty())
+        return false;
+    PdfObject* policy = pdfread::ResolvedKey(m_document, group, "P");
+    const std::string rule = policy && policy->IsName() ? policy->GetName().GetName() : "AnyOn";
+    const bool allHidden = std::all_of(hidden.begin(), hidden.end(), [](bool h) { return h; });
+    const bool anyHidden = std::any_of(hidden.begin(), hidden.end(), [](bool h) { return h; });
+    if (rule == "AllOn")
+        return anyHidden;
+    if (rule == "AnyOff")
+        return !anyHidden;
+    if (rule == "AllOff")
+        return !allHidden;
+    return allHidden;
+}
+
+bool CZR_PDFParser::MarkedContent(const char* keyword, CZR_PDFOperandStack& stack)
+{
+    const std::string_view name(keyword);
+    if (name == "BMC" || name == "BDC") {
+        bool hidden = false;
+        if (name == "BDC" && stack.Size() >= 2 && stack.Peek(1)->IsName() &&
+            stack.Peek(1)->GetName().GetName() == "OC") {
+            const PdfVariant* properties = stack.Peek(0);
+            if (properties->IsName()) {
+                hidden = IsHiddenGroup(FindResource("Properties", properties->GetName().GetName()));
+            } else if (properties->IsDictionary()) {
+                PdfObject inlineGroup(properties->GetDictionary());
+                hidden = IsHiddenGroup(&inlineGroup);
+            }
+        }
+        stack.Pop(stack.Size());
+        // Deep nesting counts on without growing the list.
+        if (m_marked.size() >= kMaxSavedStates) {
+            ++m_skippedMarks;
+            return true;
+        }
+        m_marked.push_back(hidden);
+        if (hidden)
+            ++m_hiddenLevels;
+        return true;
+    }
+    if (name == "EMC") {
+        if (m_skippedMarks > 0) {
+            --m_skippedMarks;
+        } else if (!m_marked.empty()) {
+            if (m_marked.back())
+                --m_hiddenLevels;
+            m_marked.pop_back();
+        }
+        stack.Pop(stack.Size());
+        return true;
+    }
+    return false;
+}
+
+bool CZR_PDFParser::PassHidden(const char* keyword, CZR_PDFOperandStack& stack)
+{
+    static const char* const kPaint[] = {"S", "s", "f", "F", "f*", "B", "B*", "b", "b*"};
+    const std::string_view name(keyword);
+    for (const char* paint : kPaint) {
+        if (name == paint) {
+            // The path is built and dropped, as "n" drops it; a clip set with it still clips.
+            if (callbacks.EndPath)
+                callbacks.EndPath(callbacks.userData);
+            stack.Pop(stack.Size());
+            return true;
+        }
+    }
+    if (name == "Do" || name == "sh" || name == "Tj" || name == "TJ" || name == "'" || name == "\"") {
+        stack.Pop(stack.Size());
+        return true;
+    }
+    return false;
+}
+
+void CZR_PDFParser::SetUpPage(PdfPage* page)
+{
+    ReadOptionalContent();
+    // What a viewer shows: the crop box (within the media box), turned by the page's rotation.
+    double box[4] = {};
+    PageBoxOf(page, box);
+    const double left = box[0], top = box[1], right = box[2], bottom = box[3];
+    const int rotation = ((PageRotationOf(page) % 360) + 360) % 360;
+    double turn[6] = {1, 0, 0, 1, 0, 0};
+    if (rotation == 90) {
+        // Turned clockwise: the left edge comes to the top.
+        const double m[6] = {0, -1, 1, 0, -bottom, right};
+        std::copy(m, m + 6, turn);
+    } else if (rotation == 180) {
+        const double m[6] = {-1, 0, 0, -1, right, top};
+        std::copy(m, m + 6, turn);
+    } else if (rotation == 270) {
+        const double m[6] = {0, 1, -1, 0, top, -left};
+        std::copy(m, m + 6, turn);
+    }
+    const bool turned = rotation == 90 || rotation == 180 || rotation == 270;
+    if (turned) {
+        const bool sideways = rotation != 180;
+        const double width = right - left;
+        const double height = top - bottom;
+        m_pageBox[0] = 0.0;
+        m_pageBox[1] = sideways ? width : height;
+        m_pageBox[2] = sideways ? height : width;
+        m_pageBox[3] = 0.0;
+    } else {
+        std::copy(box, box + 4, m_pageBox);
+    }
+    if (callbacks.PageBox)
+        callbacks.PageBox(m_pageBox, callbacks.userData);
+    if (turned && callbacks.ConcatMatrix)
+        callbacks.ConcatMatrix(turn[0], turn[1], turn[2], turn[3], turn[4], turn[5], callbacks.userData);
+}
+
+void CZR_PDFParser::PageBoxOf(PdfPage* page, double* box) const
+{
+    auto read = [this, page](const char* key, PdfRect& out) {
+        std::vector<double> numbers;
+        // Inherited from the page tree, as the boxes are.
+        int depth = 0;
+        for (PdfObject* node = page->GetObject(); node && depth < kMaxTreeDepth;
+             node = pdfread::ResolvedKey(m_document, node, "Parent"), ++depth) {
+            if (pdfread::NumbersOf(m_document, pdfread::ResolvedKey(m_document, node, key), numbers) &&
+                numbers.size() == 4) {
+                out = PdfRect(std::min(numbers[0], numbers[2]), std::min(numbers[1], numbers[3]),
+                              std::fabs(numbers[2] - numbers[0]), std::fabs(numbers[3] - numbers[1]));
+                return true;
+            }
+        }
+        return false;
+    };
+    PdfRect media = page->GetPageSize();
+    (void)read("MediaBox", media);
+    double left = media.GetLeft(), bottom = media.GetBottom();
+    double right = left + media.GetWidth(), top = bottom + media.GetHeight();
+    PdfRect crop;
+    if (read("CropBox", crop)) {
+        const double cropLeft = std::max(left, crop.GetLeft());
+        const double cropBottom = std::max(bottom, crop.GetBottom());
+        const double cropRight = std::min(right, crop.GetLeft() + crop.GetWidth());
+        const double cropTop = std::min(top, crop.GetBottom() + crop.GetHeight());
+        // A crop box beside the media box shows nothing in viewers; the media box is kept then.
+        if (cropRight > cropLeft && cropTop > cropBottom) {
+            left = cropLeft;
+            bottom = cropBottom;
+            right = cropRight;
+            top = cropTop;
+        }
+    }
+    box[0] = left;
+    box[1] = top;
+    box[2] = right;
+    box[3] = bottom;
+}
+
+int CZR_PDFParser::PageRotationOf(PdfPage* page) const
+{
+    int depth = 0;
+    for (PdfObject* node = page->GetObject(); node && depth < kMaxTreeDepth;
+         node = pdfread::ResolvedKey(m_document, node, "Parent"), ++depth) {
+        const PdfObject* rotate = pdfread::ResolvedKey(m_document, node, "Rotate");
+        if (rotate && pdfread::IsNumeric(*rotate)) {
+            const double value = pdfread::NumberOf(*rotate);
+            // Only quarter turns are allowed; others are read as none.
+            const long quarter = std::lround(value / 90.0);
+            return std::fabs(value - quarter * 90.0) < 1e-6 && std::fabs(value) < 1e6 ? static_cast<int>(quarter * 90)
+                                                                                          : 0;
+        }
+    }
+    return 0;
 }
 
 bool CZR_PDFParser::PageContent(PdfPage* page, std::string& content)
@@ -601,6 +914,10 @@ bool CZR_PDFParser::InterpretTokens(CZR_PDFContentTokenizer& tokenizer, const ch
         Trace("Token: %s", keyword);
         if (++m_operators > kMaxOperators)
             return false;
+        if (MarkedContent(keyword, stack))
+            continue;
+        if (HiddenContent() && PassHidden(keyword, stack))
+            continue;
         if (std::strcmp(keyword, "ID") == 0) {
             const long at = tokenizer.Position();
             if (at < 0 || static_cast<size_t>(at) > length)
@@ -609,8 +926,14 @@ bool CZR_PDFParser::InterpretTokens(CZR_PDFContentTokenizer& tokenizer, const ch
             tokenizer.SeekTo(InlineImage(stack, bytes, length, static_cast<size_t>(at)));
             continue;
         }
-        if (!RunOperator(keyword, stack, dx, dy, x, y))
-            Trace("UNKNOWN TOKEN: %s", keyword);
+        // An object the operator needs that cannot be read (a damaged form or picture) leaves
+        // that operator undone; the rest of the page is still drawn, as viewers draw it.
+        try {
+            if (!RunOperator(keyword, stack, dx, dy, x, y))
+                Trace("UNKNOWN TOKEN: %s", keyword);
+        } catch (const PdfError&) {
+            stack.Pop(stack.Size());
+        }
         if (OverBudget())
             return false;
     }
@@ -842,8 +1165,12 @@ size_t CZR_PDFParser::InlineImage(CZR_PDFOperandStack& stack, const char* bytes,
 
     CZR_PDFParser_Image image(this);
     const bool readable = image.ReadEntries(&entries);
-    // One white-space byte ends the ID.
-    const size_t start = offset < length && IsPdfWhite(bytes[offset]) ? offset + 1 : offset;
+    // One white-space byte ends the ID; a JPEG's data begins with its marker, so the LF of a CR LF
+    // written there is no part of it.
+    size_t start = offset < length && IsPdfWhite(bytes[offset]) ? offset + 1 : offset;
+    if (readable && !image.filters.empty() && image.filters.front() == "DCTDecode" && start > offset &&
+        bytes[offset] == '\r' && start < length && bytes[start] == '\n')
+        ++start;
     auto endsAt = [&](size_t at) {
         return at + 2 <= length && bytes[at] == 'E' && bytes[at + 1] == 'I' &&
                (at + 2 == length || IsPdfWhite(bytes[at + 2]));
@@ -952,7 +1279,7 @@ void CZR_PDFParser::DoShading(const std::string& name)
     if (!shading || !shading->IsDictionary())
         return;
     CZR_PDFParser_Gradient gradient(this);
-    if (gradient.Read(shading) && callbacks.Shading)
+    if (gradient.Read(shading) && callbacks.Shading && !HiddenContent())
         callbacks.Shading(&gradient, callbacks.userData);
 }
 
@@ -965,14 +1292,30 @@ void CZR_PDFParser::DoXObject(const std::string& name)
 
 void CZR_PDFParser::DrawXObject(PdfObject* object)
 {
+    // A form or picture of a hidden layer is left out, as viewers leave it.
+    if (IsHiddenGroup(pdfread::Key(object, "OC")))
+        return;
     // Type is optional for XObjects; Subtype decides.
     PdfObject* subtype = pdfread::ResolvedKey(m_document, object, "Subtype");
     if (!subtype || !subtype->IsName())
         return;
     const std::string kind = subtype->GetName().GetName();
     if (kind == "Image") {
-        CZR_PDFParser_Image image(this);
-        (void)image.Read(object);
+        // A picture placed many times (a form of it run for every placement) is decoded once.
+        const auto cached = m_images.find(object);
+        if (cached != m_images.end()) {
+            if (cached->second && callbacks.Image && !HiddenContent())
+                callbacks.Image(cached->second.get(), callbacks.userData);
+            return;
+        }
+        auto image = std::make_unique<CZR_PDFParser_Image>(this);
+        image->source = object;
+        const bool read = image->Read(object);
+        const uint64_t pixels = static_cast<uint64_t>(std::max(0, image->width)) * std::max(0, image->height);
+        if (pixels > kMaxCachedPixels - std::min(kMaxCachedPixels, m_cachedPixels))
+            return;
+        m_cachedPixels += pixels;
+        m_images[object] = read ? std::move(image) : nullptr;
     } else if (kind == "Form") {
         ExecuteForm(object);
     }
@@ -1014,8 +1357,17 @@ bool CZR_PDFParser::RunIsolated(const std::string& content, double dx, double dy
         size_t level;
         size_t floor;
         uint32_t skipped;
+        size_t marked;
+        uint32_t skippedMarks;
         ~Restore()
         {
+            // Marked content the stream leaves open ends with it.
+            while (parser->m_marked.size() > marked) {
+                if (parser->m_marked.back())
+                    --parser->m_hiddenLevels;
+                parser->m_marked.pop_back();
+            }
+            parser->m_skippedMarks = skippedMarks;
             // Saves the content left open close with it, and its own level last, so what follows
             // goes on in the state it had before.
             parser->m_skippedSaves = skipped;
@@ -1026,7 +1378,7 @@ bool CZR_PDFParser::RunIsolated(const std::string& content, double dx, double dy
                     parser->callbacks.RestoreState(parser->callbacks.userData);
             }
         }
-    } restore{this, m_states.size(), m_floor, m_skippedSaves};
+    } restore{this, m_states.size(), m_floor, m_skippedSaves, m_marked.size(), m_skippedMarks};
     m_floor = m_states.size();
     m_skippedSaves = 0;
     CZR_PDFContentTokenizer tokenizer(content.data(), static_cast<long>(content.size()));

@@ -9,8 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FilePath;
@@ -20,6 +23,10 @@ class CZR_PDFParser_Pattern;
 class CZR_PDFParser_Image;
 class CZR_PDFOperandStack;
 class CZR_PDFContentTokenizer;
+
+namespace pdfrepair {
+class Decryptor;
+} // namespace pdfrepair
 
 namespace PoDoFo {
 class PdfContentsTokenizer;
@@ -159,14 +166,41 @@ public:
     // kMaxSyntaxNesting; with skipStreamData the data between stream and endstream is not read.
     static bool NestingWithinLimit(const char* bytes, size_t length, bool skipStreamData);
 
+    // Whether the content being read lies in a hidden layer (images are then left out).
+    bool HiddenContent() const { return m_hiddenLevels > 0; }
+    // Whether the last file loaded was refused because it needs a password the reader was not given.
+    bool NeedsPassword() const { return m_needsPassword; }
+
 private:
+    // Loads the bytes, rebuilding the cross-reference section by a scan when PoDoFo cannot read it.
     bool Load(const char* bytes, size_t length);
+    bool LoadChecked(const char* bytes, size_t length);
+    static bool Precheck(const char* bytes, size_t length, bool& needsPassword);
+    static bool NestingWithinLimit(const char* bytes, size_t length, bool skipStreamData,
+                                   const pdfrepair::Decryptor* decryptor);
     void Unload();
     // The tokenizer reads bytes (length of them), which inline images are taken from.
     bool InterpretTokens(CZR_PDFContentTokenizer& tokenizer, const char* bytes, size_t length, double dx, double dy);
     // The inline image whose entries are on the stack and whose data follows the ID at offset;
     // the offset of its EI (length when there is none).
     size_t InlineImage(CZR_PDFOperandStack& stack, const char* bytes, size_t length, size_t offset);
+    // The optional-content groups the document's default configuration hides.
+    void ReadOptionalContent();
+    // Whether an OC entry (a group or a membership dictionary) is hidden.
+    bool IsHiddenGroup(PoDoFo::PdfObject* entry, int depth = 0);
+    // BMC, BDC and EMC: the marked-content levels and which of them hide their content; true when
+    // the keyword was one of them.
+    bool MarkedContent(const char* keyword, CZR_PDFOperandStack& stack);
+    // Inside hidden content: painting operators drop their path and drawing ones are passed over;
+    // true when the keyword was taken so.
+    bool PassHidden(const char* keyword, CZR_PDFOperandStack& stack);
+    // The page box as viewers show it (the crop box within the media box, turned by the page's
+    // rotation) given to the callbacks, with the matrix of the turn.
+    void SetUpPage(PoDoFo::PdfPage* page);
+    // The crop box within the media box: left, top, right, bottom.
+    void PageBoxOf(PoDoFo::PdfPage* page, double* box) const;
+    // The page's rotation in degrees (a quarter turn), inherited through the page tree.
+    int PageRotationOf(PoDoFo::PdfPage* page) const;
     // The page's content streams decoded and joined; false when they nest too deep to read.
     bool PageContent(PoDoFo::PdfPage* page, std::string& content);
     bool RunOperator(const char* keyword, CZR_PDFOperandStack& stack, double dx, double dy, double& x, double& y);
@@ -178,6 +212,18 @@ private:
     void ExecuteForm(PoDoFo::PdfObject* form);
 
     PoDoFo::PdfMemDocument* m_document = nullptr;
+    // The bytes with a rebuilt cross-reference section, when the document was loaded from them.
+    std::string m_rebuilt;
+    bool m_needsPassword = false;
+    // Pictures decoded on this page, by their image object (null for one that could not be read),
+    // up to kMaxCachedPixels in all.
+    static constexpr uint64_t kMaxCachedPixels = 32ull * 1024 * 1024;
+    std::map<const PoDoFo::PdfObject*, std::unique_ptr<CZR_PDFParser_Image>> m_images;
+    uint64_t m_cachedPixels = 0;
+    std::set<std::pair<unsigned long, unsigned>> m_hiddenGroups; // object and generation numbers
+    uint32_t m_skippedMarks = 0;
+    std::vector<bool> m_marked; // per open marked-content level: whether it hides
+    size_t m_hiddenLevels = 0;
     double m_pageBox[4] = {};
     std::vector<std::unique_ptr<CZR_PDFParserGraphicsState>> m_states;
     std::vector<PoDoFo::PdfObject*> m_resources;

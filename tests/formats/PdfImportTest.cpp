@@ -3,6 +3,7 @@
 // here, byte by byte, with a correct cross-reference table.
 
 #include "tests/formats/FormatsTestSupport.h"
+#include "tests/formats/PdfTestDocuments.h"
 
 #include "core/ColorValue.h"
 #include "core/FilePath.h"
@@ -32,45 +33,9 @@ namespace unity_PdfImportTest {
 
 namespace {
 
-std::string Stream(const std::string& dictionary, const std::string& data)
-{
-    return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
-}
-
-// A document of the objects given (object n is objects[n - 1]); object 1 must be the catalog.
-std::string MakePdf(const std::vector<std::string>& objects)
-{
-    std::string out = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    char line[32];
-    for (size_t offset : offsets) {
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        out += line;
-    }
-    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return out;
-}
-
-// One page of 200 x 100 points; extra objects are numbered from 5.
-std::string PagePdf(const std::string& content, const std::string& resources = "<< >>",
-                    const std::vector<std::string>& extra = {})
-{
-    std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources " + resources + " /Contents 4 0 R >>",
-        Stream("", content),
-    };
-    objects.insert(objects.end(), extra.begin(), extra.end());
-    return MakePdf(objects);
-}
+using pdftest::MakePdf;
+using pdftest::PagePdf;
+using pdftest::Stream;
 
 std::string Number(double v)
 {
@@ -578,6 +543,9 @@ TEST(PdfImporterTest, TilingPatternsRepeatTheirCell)
     const Case cases[] = {
         {"six cells", TilingPdf("/XStep 10 /YStep 10", "0 0 1 0 rg 0 0 2 2 re f", "/PS cs /P0 scn 0 0 25 15 re f"),
          6},
+        // Filled with the pattern and stroked: the cells and the outline over them.
+        {"stroked", TilingPdf("/XStep 10 /YStep 10", "0 0 1 0 rg 0 0 2 2 re f", "/PS cs /P0 scn 0 0 25 15 re B"),
+         7},
         {"zero step", TilingPdf("/XStep 0 /YStep -5", "0 0 2 2 re f", "/PS cs /P0 scn 0 0 25 15 re f"), 1},
         // A cell that fills with its own pattern: that fill is left out, the rest of the cell drawn.
         {"self", TilingPdf("/XStep 100 /YStep 100", "q /PS cs /P0 scn 0 0 2 2 re f Q 0 0 1 1 re f",
@@ -597,6 +565,12 @@ TEST(PdfImporterTest, TilingPatternsRepeatTheirCell)
         EXPECT_EQ(group->GetChildCount(), c.shapes);
         if (std::string(c.name) == "scope") {
             EXPECT_EQ(Hex(PaintOf(*group->GetChild(0)).fill), "0000ff"); // red 5 x 5 box
+        }
+        if (std::string(c.name) == "stroked" && group->GetChildCount() == c.shapes) {
+            const CZR_NuboObject& outline = *group->GetChild(static_cast<long>(c.shapes - 1));
+            EXPECT_EQ(PaintOf(outline).fillType, kFillNone);
+            EXPECT_NE(PaintOf(outline).strokeType, kStrokeNone);
+            EXPECT_NEAR(BoxWidth(outline), 25 * 96.0 / 72.0, 0.01);
         }
     }
 }
@@ -726,7 +700,9 @@ TEST(PdfHostileInputTest, DamagedFilesFailCleanly)
     const Case cases[] = {
         {"empty", ""},
         {"garbage", "this is not a PDF at all, only words and more words"},
-        {"truncated", good.substr(0, good.size() / 3)},
+        // Cut inside the catalog: nothing to rebuild a document from (a file cut after its page
+        // objects is read as viewers read it, as PdfDocumentTest shows).
+        {"truncated", good.substr(0, good.find("/Pages"))},
         {"deep nesting", "%PDF-1.4\n1 0 obj\n" + std::string(100000, '[') + "\nendobj\n"},
         {"deep dictionaries", "%PDF-1.4\n1 0 obj\n" + std::string(50000, '<') + "\nendobj\n"},
     };

@@ -1,0 +1,327 @@
+// PDF files as people get them: protected with the empty password, damaged cross-reference tables,
+// turned and cropped pages, hidden layers and pictures placed many times.
+
+#include "tests/formats/FormatsTestSupport.h"
+#include "tests/formats/PdfTestDocuments.h"
+
+#include "core/FilePath.h"
+#include "document/NuboClipGroup.h"
+#include "document/NuboObject.h"
+#include "document/NuboObjectImage.h"
+#include "formats/pdf/NuboObjectImporterPdf.h"
+#include "formats/pdf/PdfParser.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace unity_PdfDocumentTest {
+
+namespace {
+
+using pdftest::MakePdf;
+using pdftest::PagePdf;
+using pdftest::Stream;
+
+constexpr double kUnit = 96.0 / 72.0;
+
+struct Box {
+    double left, top, right, bottom; // points, from the artwork's top-left corner, y down
+};
+
+Box BoxOf(const CZR_NuboObject& object)
+{
+    const PathBox& box = object.GetCurveBox();
+    return {box.minX / kUnit, box.minY / kUnit, box.maxX / kUnit, box.maxY / kUnit};
+}
+
+void ExpectBox(const Box& actual, const Box& expected)
+{
+    EXPECT_NEAR(actual.left, expected.left, 0.05);
+    EXPECT_NEAR(actual.top, expected.top, 0.05);
+    EXPECT_NEAR(actual.right, expected.right, 0.05);
+    EXPECT_NEAR(actual.bottom, expected.bottom, 0.05);
+}
+
+std::unique_ptr<CZR_NuboObject> ImportBytes(const std::string& pdf)
+{
+    CZR_NuboObjectImporterPdf importer;
+    return importer.ImportPageOfMemory(pdf.data(), pdf.size(), 0);
+}
+
+std::filesystem::path WriteFile(const std::filesystem::path& folder, const std::string& name, const std::string& bytes)
+{
+    const std::filesystem::path path = folder / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The widths of the leaves, in points, in order.
+std::vector<double> LeafWidths(CZR_NuboObject* group)
+{
+    std::vector<double> widths;
+    for (CZR_NuboObject* leaf : Leaves(group))
+        widths.push_back(BoxWidth(*leaf) / kUnit);
+    return widths;
+}
+
+// A page of two filled squares, 50 and 20 points wide.
+const char* const kTwoSquares = "10 10 50 50 re f 100 10 20 20 re f";
+
+} // namespace
+
+TEST(PdfDocumentTest, FilesProtectedWithTheEmptyPasswordAreRead)
+{
+    if (!ProgramAvailable("qpdf"))
+        GTEST_SKIP() << "qpdf is not installed";
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path plain = WriteFile(folder, "plain.pdf", PagePdf(kTwoSquares));
+    struct Case {
+        const char* name;
+        std::vector<std::string> encryption; // qpdf's key length and options
+    };
+    // RC4 of 40 and 128 bits and AES of 128 (revisions 2, 3 and 4), with and without object
+    // streams, whose encrypted bytes the reader must measure before PoDoFo inflates them.
+    const Case cases[] = {
+        {"rc4-40", {"40"}},
+        {"rc4-128", {"128", "--use-aes=n"}},
+        {"aes-128", {"128", "--use-aes=y"}},
+    };
+    for (const Case& c : cases) {
+        for (const char* streams : {"--object-streams=disable", "--object-streams=generate"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + streams);
+            const std::filesystem::path locked = folder / (std::string(c.name) + streams + ".pdf");
+            std::vector<std::string> argv = {"qpdf", "--allow-weak-crypto", streams, "--encrypt", "", "owner"};
+            argv.insert(argv.end(), c.encryption.begin(), c.encryption.end());
+            argv.insert(argv.end(), {"--", plain.string(), locked.string()});
+            ASSERT_TRUE(ProgramSucceeds(argv));
+            CZR_NuboObjectImporterPdf importer;
+            std::unique_ptr<CZR_NuboObject> group = importer.ImportPage(PathOf(locked), 0, 0);
+            ASSERT_TRUE(group);
+            EXPECT_FALSE(importer.NeedsPassword());
+            const std::vector<double> widths = LeafWidths(group.get());
+            ASSERT_EQ(widths.size(), 2u);
+            EXPECT_NEAR(widths[0], 50.0, 0.01);
+            EXPECT_NEAR(widths[1], 20.0, 0.01);
+        }
+    }
+    // A file that opens only with a user password is refused and says why.
+    const std::filesystem::path locked = folder / "user-password.pdf";
+    ASSERT_TRUE(ProgramSucceeds({"qpdf", "--object-streams=generate", "--encrypt", "secret", "owner", "128",
+                                 "--use-aes=y", "--", plain.string(), locked.string()}));
+    CZR_NuboObjectImporterPdf importer;
+    EXPECT_EQ(importer.GetPageCount(PathOf(locked)), 0);
+    EXPECT_TRUE(importer.NeedsPassword());
+    EXPECT_FALSE(importer.ImportPage(PathOf(locked), 0, 0));
+    EXPECT_TRUE(importer.NeedsPassword());
+    // An unprotected file is read as before and needs none.
+    EXPECT_TRUE(importer.ImportPage(PathOf(plain), 0, 0));
+    EXPECT_FALSE(importer.NeedsPassword());
+}
+
+TEST(PdfDocumentTest, DamagedCrossReferencesAreRebuiltFromTheObjects)
+{
+    const std::string good = PagePdf(kTwoSquares);
+    const size_t firstObject = good.find("1 0 obj");
+    const size_t table = good.find("xref\n");
+    const size_t trailer = good.find("trailer");
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        // Bytes put in before the objects: every offset of the table points beside its object.
+        {"offsets shifted", good.substr(0, firstObject) + "% a comment written in later\n" + good.substr(firstObject)},
+        // No table and no startxref at all, as some writers leave a file cut short.
+        {"no table", good.substr(0, table) + "trailer\n<< /Root 1 0 R >>\n%%EOF\n"},
+        // A trailer that names no catalog: the catalog is found among the objects.
+        {"no root", good.substr(0, trailer) + "trailer\n<< /Size 5 >>\nstartxref\n" + std::to_string(table) +
+                        "\n%%EOF\n"},
+        // Only objects, nothing after them.
+        {"objects only", good.substr(0, table)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZR_PDFParser counter;
+        EXPECT_EQ(counter.GetPageCountOfMemory(c.bytes.data(), c.bytes.size()), 1);
+        std::unique_ptr<CZR_NuboObject> group = ImportBytes(c.bytes);
+        ASSERT_TRUE(group);
+        const std::vector<double> widths = LeafWidths(group.get());
+        ASSERT_EQ(widths.size(), 2u);
+        EXPECT_NEAR(widths[0], 50.0, 0.01);
+    }
+    // Without any catalog there is nothing to rebuild.
+    std::string noCatalog = good.substr(0, table);
+    noCatalog.replace(noCatalog.find("/Type /Catalog"), 14, "/Type /Nothing");
+    EXPECT_FALSE(ImportBytes(noCatalog));
+}
+
+TEST(PdfDocumentTest, DamagedTablesOfObjectStreamsAreRebuilt)
+{
+    if (!ProgramAvailable("qpdf"))
+        GTEST_SKIP() << "qpdf is not installed";
+    // The catalog and pages inside a compressed object stream, listed by a cross-reference stream;
+    // its startxref broken, the objects are found in the stream.
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path plain = WriteFile(folder, "plain.pdf", PagePdf(kTwoSquares));
+    for (const bool encrypted : {false, true}) {
+        SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+        const std::filesystem::path packed = folder / "packed.pdf";
+        std::vector<std::string> argv = {"qpdf", "--object-streams=generate"};
+        if (encrypted)
+            argv.insert(argv.end(), {"--encrypt", "", "owner", "128", "--use-aes=y", "--"});
+        argv.insert(argv.end(), {plain.string(), packed.string()});
+        ASSERT_TRUE(ProgramSucceeds(argv));
+        std::string bytes = ReadBytes(packed);
+        const size_t at = bytes.rfind("startxref");
+        ASSERT_NE(at, std::string::npos);
+        bytes = bytes.substr(0, at) + "startxref\n12\n%%EOF\n";
+        std::unique_ptr<CZR_NuboObject> group = ImportBytes(bytes);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(LeafWidths(group.get()).size(), 2u);
+    }
+}
+
+TEST(PdfDocumentTest, PagesComeInTurnedAndCroppedAsViewersShowThem)
+{
+    // A frame round the page of 200 x 100 points and a marker square at its bottom-left corner.
+    const std::string content = "0 0 200 100 re S 10 10 20 20 re f";
+    struct Case {
+        const char* page; // extra entries of the page dictionary
+        Box frame;
+        Box marker;
+    };
+    const Case cases[] = {
+        {"", {0, 0, 200, 100}, {10, 70, 30, 90}},
+        // Turned clockwise: the bottom-left corner comes to the top-left.
+        {"/Rotate 90", {0, 0, 100, 200}, {10, 10, 30, 30}},
+        {"/Rotate 180", {0, 0, 200, 100}, {170, 10, 190, 30}},
+        {"/Rotate 270", {0, 0, 100, 200}, {70, 170, 90, 190}},
+        {"/Rotate -90", {0, 0, 100, 200}, {70, 170, 90, 190}},
+        {"/Rotate 450", {0, 0, 100, 200}, {10, 10, 30, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        const std::string pdf = MakePdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] ") + c.page + " /Contents 4 0 R >>",
+            Stream("", content),
+        });
+        std::unique_ptr<CZR_NuboObject> group = ImportBytes(pdf);
+        ASSERT_TRUE(group);
+        const std::vector<CZR_NuboObject*> leaves = Leaves(group.get());
+        ASSERT_EQ(leaves.size(), 2u);
+        ExpectBox(BoxOf(*leaves[0]), c.frame);
+        ExpectBox(BoxOf(*leaves[1]), c.marker);
+    }
+    // Rotation and a crop box inherited from the page tree; the crop box (within the media box)
+    // is the page: the frame is clipped to it.
+    const std::string pdf = MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 /Rotate 90 /CropBox [0 0 100 150] >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R >>",
+        Stream("", content),
+    });
+    std::unique_ptr<CZR_NuboObject> group = ImportBytes(pdf);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->GetChildCount(), 1u);
+    ASSERT_TRUE(IsClipPathGroup(*group->GetChild(0)));
+    const Box page = BoxOf(*ClipPathOf(*group->GetChild(0)));
+    EXPECT_NEAR(page.right - page.left, 100, 0.05);
+    EXPECT_NEAR(page.bottom - page.top, 100, 0.05);
+    // The marker lies at the page's top-left corner.
+    const std::vector<CZR_NuboObject*> leaves = Leaves(group.get());
+    ASSERT_GE(leaves.size(), 2u);
+    const Box marker = BoxOf(*leaves[1]);
+    EXPECT_NEAR(marker.left - page.left, 10, 0.05);
+    EXPECT_NEAR(marker.top - page.top, 10, 0.05);
+}
+
+TEST(PdfDocumentTest, HiddenLayersAreLeftOut)
+{
+    // Groups 5 (on) and 6 (off, by the default configuration); the squares are 10, 20, 30 ...
+    // points wide, so the widths tell which came in.
+    const std::string properties = "<< /Properties << /On 5 0 R /Off 6 0 R /AllOn 7 0 R /AnyOn 8 0 R >> "
+                                   "/XObject << /HiddenForm 9 0 R /ShownForm 10 0 R >> >>";
+    const std::vector<std::string> extra = {
+        "<< /Type /OCG /Name (shown) >>",
+        "<< /Type /OCG /Name (hidden) >>",
+        "<< /Type /OCMD /OCGs [5 0 R 6 0 R] /P /AllOn >>",
+        "<< /Type /OCMD /OCGs [5 0 R 6 0 R] >>",
+        Stream("/Type /XObject /Subtype /Form /BBox [0 0 200 100] /OC 6 0 R", "0 0 60 60 re f"),
+        Stream("/Type /XObject /Subtype /Form /BBox [0 0 200 100] /OC 5 0 R", "0 0 70 70 re f"),
+    };
+    struct Case {
+        const char* content;
+        std::vector<double> widths;
+    };
+    const Case cases[] = {
+        {"/OC /On BDC 0 0 10 10 re f EMC /OC /Off BDC 0 0 20 20 re f EMC", {10}},
+        // Nested: content inside a hidden level stays hidden; marked content of another kind
+        // hides nothing.
+        {"/OC /Off BDC /Span << /ActualText (x) >> BDC 0 0 20 20 re f EMC EMC /Artifact BMC 0 0 30 30 re f EMC",
+         {30}},
+        {"/OC /AllOn BDC 0 0 40 40 re f EMC /OC /AnyOn BDC 0 0 50 50 re f EMC", {50}},
+        {"/HiddenForm Do /ShownForm Do", {70}},
+        // A clip set in hidden content still clips what follows, as viewers draw it: the square
+        // comes in with the clip's mask after it.
+        {"q /OC /Off BDC 0 0 80 50 re W n EMC 0 0 90 90 re f Q 150 0 10 10 re f", {90, 80, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        std::vector<std::string> objects = {
+            "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R 6 0 R] /D << /OFF [6 0 R] >> >> >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources " + properties + " /Contents 4 0 R >>",
+            Stream("", c.content),
+        };
+        objects.insert(objects.end(), extra.begin(), extra.end());
+        std::unique_ptr<CZR_NuboObject> group = ImportBytes(MakePdf(objects));
+        ASSERT_TRUE(group);
+        const std::vector<double> widths = LeafWidths(group.get());
+        ASSERT_EQ(widths.size(), c.widths.size());
+        for (size_t i = 0; i < widths.size(); ++i)
+            EXPECT_NEAR(widths[i], c.widths[i], 0.01);
+    }
+}
+
+TEST(PdfDocumentTest, APicturePlacedManyTimesIsStoredOnce)
+{
+    // A 2 x 1 picture in a form, the form placed 40 times along the page.
+    std::string content;
+    for (int i = 0; i < 40; ++i)
+        content += "q 1 0 0 1 " + std::to_string(i * 4) + " 0 cm /Tile Do Q ";
+    const std::string pdf = PagePdf(content, "<< /XObject << /Tile 5 0 R >> >>",
+                                    {Stream("/Type /XObject /Subtype /Form /BBox [0 0 4 4] /Resources << /XObject "
+                                            "<< /Picture 6 0 R >> >>",
+                                            "4 0 0 4 0 0 cm /Picture Do"),
+                                     Stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
+                                            "/BitsPerComponent 8",
+                                            std::string("\xFF\x00\x00\x00\x00\xFF", 6))});
+    std::unique_ptr<CZR_NuboObject> group = ImportBytes(pdf);
+    ASSERT_TRUE(group);
+    const std::vector<CZR_NuboObject*> leaves = Leaves(group.get());
+    ASSERT_EQ(leaves.size(), 40u);
+    std::set<std::u16string> files;
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        auto* picture = dynamic_cast<CZR_NuboObjectImage*>(leaves[i]);
+        ASSERT_TRUE(picture);
+        files.insert(picture->GetImageFile().GetText());
+        EXPECT_NEAR(BoxOf(*picture).left, 4.0 * double(i), 0.01);
+        EXPECT_NEAR(BoxWidth(*picture) / kUnit, 4.0, 0.01);
+    }
+    EXPECT_EQ(files.size(), 1u);
+}
+
+} // namespace unity_PdfDocumentTest
