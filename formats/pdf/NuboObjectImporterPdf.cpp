@@ -22,6 +22,7 @@
 #include "operations/clipper/ClipperBridge.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <cmath>
 
 namespace {
@@ -106,7 +107,7 @@ void CZR_NuboObjectImporterPdf::Prepare(CZR_PDFParser& parser)
     cb.Rectangle = [](double x, double y, double w, double h, void* u) { static_cast<Self*>(u)->Rectangle(x, y, w, h); };
     cb.ClosePath = [](void* u) { static_cast<Self*>(u)->ClosePath(); };
     cb.Stroke = [](void* u) { static_cast<Self*>(u)->Stroke(); };
-    cb.Clip = [](void* u) { static_cast<Self*>(u)->Clip(); };
+    cb.Clip = [](int32_t evenOdd, void* u) { static_cast<Self*>(u)->Clip(evenOdd); };
     cb.Fill = [](int32_t evenOdd, void* u) { static_cast<Self*>(u)->Fill(evenOdd); };
     cb.EndPath = [](void* u) { static_cast<Self*>(u)->EndPath(); };
     cb.FillStroke = [](int32_t evenOdd, void* u) { static_cast<Self*>(u)->FillStroke(evenOdd); };
@@ -123,6 +124,9 @@ void CZR_NuboObjectImporterPdf::Prepare(CZR_PDFParser& parser)
     cb.Shading = [](const CZR_PDFParser_Gradient* g, void* u) { static_cast<Self*>(u)->ApplyShading(g); };
     cb.Pattern = [](CZR_PDFParser_Pattern* p, void* u) { static_cast<Self*>(u)->SetPattern(p); };
     cb.Image = [](const CZR_PDFParser_Image* i, void* u) { static_cast<Self*>(u)->PlaceImage(i); };
+    cb.FormBox = [](double x, double y, double w, double h, void* u) {
+        static_cast<Self*>(u)->ClipToFormBox(x, y, w, h);
+    };
 }
 
 void CZR_NuboObjectImporterPdf::Begin()
@@ -138,6 +142,7 @@ void CZR_NuboObjectImporterPdf::Begin()
     m_result = std::make_unique<CZR_NuboObjectGroup>();
     m_patterns.clear();
     m_pictures.clear();
+    m_formClips.clear();
 }
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::ImportPage(const FilePath& path, int32_t pageIndex,
@@ -202,6 +207,15 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterPdf::Finish(bool interpret
         return nullptr;
     // Before the group is placed: what moves out of a group takes the group's transform along.
     DissolveSelfClipped(*group, clipGroups);
+    {
+        std::unordered_set<const CZR_NuboObject*> known(clipGroups.begin(), clipGroups.end());
+        RemoveUnpaintedClips(*group, known);
+        DissolveFormClipsThatCutNothing(*group, known);
+        m_formClips.clear();
+        clipGroups.erase(std::remove_if(clipGroups.begin(), clipGroups.end(),
+                                        [&known](const CZR_NuboObjectGroup* g) { return !known.count(g); }),
+                         clipGroups.end());
+    }
     m_shaded.clear();
     ClipToPage(*group);
     if (group->GetChildCount() > 0) {
@@ -557,7 +571,7 @@ void CZR_NuboObjectImporterPdf::TilePattern()
     RestoreState();
 }
 
-void CZR_NuboObjectImporterPdf::Clip()
+void CZR_NuboObjectImporterPdf::Clip(int32_t)
 {
     if (!m_result)
         return;
@@ -741,6 +755,122 @@ void CZR_NuboObjectImporterPdf::PaintShading(const CZR_PDFParser_Gradient& shadi
         m_state->clipGroup ? m_state->clipGroup->AddChild(std::move(area)) : m_result->AddChild(std::move(area));
     if (added)
         m_shaded.push_back(shape);
+}
+
+void CZR_NuboObjectImporterPdf::RemoveUnpaintedClips(CZR_NuboObject& parent,
+                                                     std::unordered_set<const CZR_NuboObject*>& clipGroups)
+{
+    for (long i = static_cast<long>(parent.GetChildCount()) - 1; i >= 0; --i) {
+        CZR_NuboObject* child = parent.GetChild(i);
+        if (!clipGroups.count(child))
+            continue;
+        RemoveUnpaintedClips(*child, clipGroups);
+        const bool painted = std::any_of(child->GetChildren().begin(), child->GetChildren().end(), [](const auto& each) {
+            return dynamic_cast<CZR_NuboObjectGroupFolder*>(each.get()) == nullptr;
+        });
+        if (painted)
+            continue;
+        // Its mask would still give the page its box (a clip of the whole sheet, far off the page).
+        clipGroups.erase(child);
+        (void)parent.RemoveChild(child, true);
+    }
+}
+
+namespace {
+
+// The box of a mask that is a rectangle along the axes (one sub-path of four corners, closed or
+// not); false for any other outline.
+bool AxisRectangle(const CZR_NuboObject& mask, PathBox& box)
+{
+    const auto& subPaths = mask.OwnPathList().SubPaths();
+    if (mask.GetChildCount() != 0 || subPaths.size() != 1)
+        return false;
+    const NodeVector& nodes = subPaths.front()->Nodes();
+    if (nodes.size() < 4 || nodes.size() > 5)
+        return false;
+    box.Set(nodes.front()->x, nodes.front()->y);
+    for (const auto& node : nodes) {
+        if (node->IsControl())
+            return false;
+        box.Widen(node->x, node->y);
+    }
+    constexpr double kSame = 1e-6;
+    for (const auto& node : nodes) {
+        const bool onX = std::fabs(node->x - box.minX) <= kSame || std::fabs(node->x - box.maxX) <= kSame;
+        const bool onY = std::fabs(node->y - box.minY) <= kSame || std::fabs(node->y - box.maxY) <= kSame;
+        if (!onX || !onY)
+            return false;
+    }
+    return box.maxX - box.minX > kSame && box.maxY - box.minY > kSame;
+}
+
+// Where an object can show: a clip group only within its mask.
+PathBox VisibleBox(CZR_NuboObject& object)
+{
+    object.UpdateBounds();
+    PathBox box = object.GetCurveBox();
+    if (IsClipGroup(&object)) {
+        if (CZR_NuboObject* mask = MaskOf(object)) {
+            const PathBox& clip = mask->GetCurveBox();
+            box.minX = std::max(box.minX, clip.minX);
+            box.minY = std::max(box.minY, clip.minY);
+            box.maxX = std::min(box.maxX, clip.maxX);
+            box.maxY = std::min(box.maxY, clip.maxY);
+        }
+    }
+    return box;
+}
+
+} // namespace
+
+void CZR_NuboObjectImporterPdf::ClipToFormBox(double x, double y, double width, double height)
+{
+    // A path under construction when the form is drawn stays its caller's, unclipped.
+    if (m_shape || !m_result)
+        return;
+    Rectangle(x, y, width, height);
+    Clip(0);
+    CZR_NuboObjectGroup* group = m_state->clipGroup;
+    EndPath();
+    if (group)
+        m_formClips.insert(group);
+}
+
+void CZR_NuboObjectImporterPdf::DissolveFormClipsThatCutNothing(CZR_NuboObject& parent,
+                                                                std::unordered_set<const CZR_NuboObject*>& clipGroups)
+{
+    constexpr double kRounding = 0.01; // points
+    for (long i = static_cast<long>(parent.GetChildCount()) - 1; i >= 0; --i) {
+        CZR_NuboObject* child = parent.GetChild(i);
+        if (!clipGroups.count(child))
+            continue;
+        DissolveFormClipsThatCutNothing(*child, clipGroups);
+        CZR_NuboObject* mask = MaskOf(*child);
+        PathBox box;
+        if (!m_formClips.count(child) || !mask || !AxisRectangle(*mask, box))
+            continue;
+        std::vector<CZR_NuboObject*> content;
+        bool within = true;
+        for (const auto& each : child->GetChildren()) {
+            if (dynamic_cast<CZR_NuboObjectGroupFolder*>(each.get()))
+                continue;
+            const PathBox shown = VisibleBox(*each);
+            within = within && shown.minX >= box.minX - kRounding && shown.minY >= box.minY - kRounding &&
+                     shown.maxX <= box.maxX + kRounding && shown.maxY <= box.maxY + kRounding;
+            content.push_back(each.get());
+        }
+        // The form's box cuts nothing of what it drew: its content takes the clip's place.
+        if (!within)
+            continue;
+        long at = i;
+        for (CZR_NuboObject* each : content) {
+            std::unique_ptr<CZR_NuboObject> moved = child->RemoveChild(each, false);
+            if (moved && parent.InsertChild(std::move(moved), at))
+                ++at;
+        }
+        clipGroups.erase(child);
+        (void)parent.RemoveChild(child, true);
+    }
 }
 
 void CZR_NuboObjectImporterPdf::DissolveSelfClipped(CZR_NuboObject& parent,

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -74,7 +75,10 @@ public:
     virtual CZR_NuboPdfGraphicsState* GetGraphicsState();
 
     void Stroke();
-    void Clip();
+    // W (evenOdd 0) and W*.
+    void Clip(int32_t evenOdd = 0);
+    // A form's box clips what the form draws.
+    void ClipToFormBox(double x, double y, double width, double height);
     void Fill(int32_t evenOdd);
     void FillStroke(int32_t evenOdd);
     void SetStrokeRgb(double r, double g, double b);
@@ -116,6 +120,12 @@ private:
                       std::unique_ptr<CZR_NuboObjectShape> area);
     // The outline of the clips in effect (their intersection), or null outside any clip.
     std::unique_ptr<CZR_NuboObjectShape> ClipArea() const;
+    // Clip groups with nothing painted in them (only their mask, or clip groups as empty) go,
+    // innermost first, and leave the list.
+    void RemoveUnpaintedClips(CZR_NuboObject& parent, std::unordered_set<const CZR_NuboObject*>& clipGroups);
+    // The clips of form boxes that cut nothing away (a rectangle along the axes that what the form
+    // drew lies within) give their content to their parent and go, innermost first.
+    void DissolveFormClipsThatCutNothing(CZR_NuboObject& parent, std::unordered_set<const CZR_NuboObject*>& clipGroups);
     // Clip groups whose content is only shaded shapes (which carry the clip themselves) give their
     // content to their parent and go, innermost first.
     void DissolveSelfClipped(CZR_NuboObject& parent, const std::vector<CZR_NuboObjectGroup*>& clipGroups);
@@ -138,4 +148,6 @@ private:
     // The first placement of each picture (by its image object and, for a mask, colour), unplaced,
     // which later placements copy.
     std::map<std::pair<const void*, uint32_t>, std::unique_ptr<CZR_NuboObject>> m_pictures;
+    // The clip groups made for form boxes.
+    std::unordered_set<const CZR_NuboObject*> m_formClips;
 };

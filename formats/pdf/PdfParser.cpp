@@ -1113,7 +1113,7 @@ bool CZR_PDFParser::RunOperator(const char* op, CZR_PDFOperandStack& stack, doub
             DoXObject(object);
     } else if (name == "W" || name == "W*") {
         if (callbacks.Clip)
-            callbacks.Clip(user);
+            callbacks.Clip(name == "W*" ? 1 : 0, user);
     } else if (name == "gs") {
         // Opacity, blend modes and soft masks are passed over: a cut outline has no transparency, so
         // content under a soft mask comes in as drawn without it.
@@ -1333,14 +1333,18 @@ void CZR_PDFParser::ExecuteForm(PdfObject* form)
     std::vector<double> matrix;
     const bool hasMatrix = pdfread::NumbersOf(m_document, pdfread::ResolvedKey(m_document, form, "Matrix"), matrix) &&
                            matrix.size() == 6;
+    std::vector<double> box;
+    const bool hasBox =
+        pdfread::NumbersOf(m_document, pdfread::ResolvedKey(m_document, form, "BBox"), box) && box.size() == 4;
     scope.pushedResources = PushResources(pdfread::Key(form, "Resources"));
     std::string content;
     if (m_runs >= kMaxPageRuns || !DecodeContent(form, content))
         return;
-    (void)RunIsolated(content, 0.0, 0.0, hasMatrix ? matrix.data() : nullptr);
+    (void)RunIsolated(content, 0.0, 0.0, hasMatrix ? matrix.data() : nullptr, hasBox ? box.data() : nullptr);
 }
 
-bool CZR_PDFParser::RunIsolated(const std::string& content, double dx, double dy, const double* matrix)
+bool CZR_PDFParser::RunIsolated(const std::string& content, double dx, double dy, const double* matrix,
+                                const double* box)
 {
     if (content.empty() || m_states.size() >= kMaxSavedStates || ++m_runs > kMaxPageRuns ||
         content.size() > static_cast<size_t>(std::numeric_limits<long>::max()) ||
@@ -1352,6 +1356,9 @@ bool CZR_PDFParser::RunIsolated(const std::string& content, double dx, double dy
         callbacks.SaveState(user);
     if (matrix && callbacks.ConcatMatrix)
         callbacks.ConcatMatrix(matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5], user);
+    if (box && callbacks.FormBox)
+        callbacks.FormBox(std::min(box[0], box[2]), std::min(box[1], box[3]), std::fabs(box[2] - box[0]),
+                          std::fabs(box[3] - box[1]), user);
     struct Restore {
         CZR_PDFParser* parser;
         size_t level;

@@ -46,7 +46,7 @@ struct CZR_PDFParserCallbacks {
     void (*Rectangle)(double x, double y, double width, double height, void* user) = nullptr;
     void (*ClosePath)(void* user) = nullptr;
     void (*Stroke)(void* user) = nullptr;
-    void (*Clip)(void* user) = nullptr;
+    void (*Clip)(int32_t evenOdd, void* user) = nullptr; // W (0) or W* (1)
     void (*Fill)(int32_t evenOdd, void* user) = nullptr;
     void (*EndPath)(void* user) = nullptr;
     void (*FillStroke)(int32_t evenOdd, void* user) = nullptr;
@@ -63,6 +63,8 @@ struct CZR_PDFParserCallbacks {
     void (*Pattern)(CZR_PDFParser_Pattern* pattern, void* user) = nullptr;
     // Valid during the call only.
     void (*Image)(const CZR_PDFParser_Image* image, void* user) = nullptr;
+    // A form's box (x, y, width, height in the form's space), which clips what the form draws.
+    void (*FormBox)(double x, double y, double width, double height, void* user) = nullptr;
 };
 
 // The colour spaces of one saved level.
@@ -138,9 +140,11 @@ public:
     // running, which a form or cell that invokes itself would be.
     bool EnterNested(const void* key);
     void LeaveNested();
-    // Interprets content inside a saved state of its own (with matrix concatenated when given),
+    // Interprets content inside a saved state of its own (with matrix concatenated when given, then
+    // box, x0 y0 x1 y1, given to the FormBox callback),
     // which the content cannot restore past; saves it leaves open are closed after it.
-    bool RunIsolated(const std::string& content, double dx, double dy, const double* matrix);
+    bool RunIsolated(const std::string& content, double dx, double dy, const double* matrix,
+                     const double* box = nullptr);
     // Counts one function read for a shading; false once a page has read kMaxFunctions, so shared
     // sub-functions cannot multiply without end.
     bool CountFunction() { return ++m_functions <= kMaxFunctions; }

@@ -324,4 +324,63 @@ TEST(PdfDocumentTest, APicturePlacedManyTimesIsStoredOnce)
     EXPECT_EQ(files.size(), 1u);
 }
 
+
+TEST(PdfDocumentTest, FormsClipToTheirBoxAndEmptyClipsGiveNoBox)
+{
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string form; // drawn in a form of box [0 0 40 40]
+        Box box; // of the whole import, points
+        size_t clipGroups; // among the group's children
+    };
+    const Case cases[] = {
+        // What a form draws past its box is cut off there; within it the form clips nothing and
+        // leaves no clip group behind.
+        {"past the box", "/F Do 150 80 10 10 re f", "0 0 80 80 re f", {0, 0, 160, 90}, 1},
+        {"within the box", "/F Do 150 80 10 10 re f", "5 5 30 30 re f", {0, 0, 155, 85}, 0},
+        // Clips inside clips that paint nothing (a writer's clip of a whole sheet, far off the
+        // page) add nothing to the box.
+        {"empty nested clips", "q -5000 -5000 10000 10000 re W n q -6000 -6000 12000 9000 re W n Q Q 10 10 20 20 re f",
+         "", {0, 0, 20, 20}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf =
+            PagePdf(c.content, "<< /XObject << /F 5 0 R >> >>",
+                    {Stream("/Type /XObject /Subtype /Form /BBox [0 0 40 40]", c.form.empty() ? "n" : c.form)});
+        std::unique_ptr<CZR_NuboObject> group = ImportBytes(pdf);
+        ASSERT_TRUE(group);
+        size_t clips = 0;
+        for (const auto& child : group->GetChildren())
+            clips += IsClipPathGroup(*child) || child->GetChildCount() > 0 ? 1 : 0;
+        EXPECT_EQ(clips, c.clipGroups);
+        const Box box = BoxOf(*group);
+        EXPECT_NEAR(box.right - box.left, c.box.right - c.box.left, 0.05);
+        EXPECT_NEAR(box.bottom - box.top, c.box.bottom - c.box.top, 0.05);
+    }
+}
+
+TEST(PdfDocumentTest, InlineJpegAfterCarriageReturnAndLineFeed)
+{
+    if (!ProgramAvailable("gs"))
+        GTEST_SKIP() << "gs (ghostscript) is not installed";
+    // An 8 x 8 red JPEG, written by Ghostscript.
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path jpeg = folder / "red.jpg";
+    ASSERT_TRUE(ProgramSucceeds({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=jpeg", "-g8x8", "-r72",
+                                 "-o", jpeg.string(), "-c", "1 0 0 setrgbcolor 0 0 8 8 rectfill showpage"}));
+    const std::string data = ReadBytes(jpeg);
+    ASSERT_GT(data.size(), 2u);
+    for (const char* end : {" ", "\n", "\r\n"}) {
+        SCOPED_TRACE(end == std::string("\r\n") ? "CR LF" : end);
+        const std::string content =
+            "q 40 0 0 40 10 10 cm BI /W 8 /H 8 /CS /RGB /BPC 8 /F /DCT ID" + std::string(end) + data + "\nEI Q";
+        std::unique_ptr<CZR_NuboObject> group = ImportBytes(PagePdf(content));
+        ASSERT_TRUE(group);
+        const std::vector<CZR_NuboObject*> leaves = Leaves(group.get());
+        ASSERT_EQ(leaves.size(), 1u);
+        EXPECT_EQ(leaves[0]->GetKind(), kObjectKindImage);
+    }
+}
 } // namespace unity_PdfDocumentTest
