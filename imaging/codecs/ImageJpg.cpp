@@ -130,20 +130,24 @@ void ConvertCmykRow(const uint8_t* cmyk, uint8_t* inverted, uint8_t* rgb, int wi
     icc.Transform(source, rgb, size_t(width));
 }
 
-} // namespace
-
-bool DecodeJpegStream(const uint8_t* data, size_t length, FILE* file, bool cmykAt32, JpegDecoded& out)
-{
-    out = JpegDecoded{};
-    if (!file && (!data || length == 0))
-        return false;
-    // Everything with a destructor is made before the jump anchor, so a jump back frees it.
-    jpeg_decompress_struct cinfo;
-    JpegErrorTrap trap;
-    JpegInput input;
+// What the decoder allocates or fills after the jump anchor belongs to its caller: a local of the
+// function that calls setjmp, changed after it, has no sure value after the jump (an optimised
+// build keeps it in a register), so the failure path could not free it.
+struct JpegWork {
     CZR_IccProfile icc;
     std::vector<uint8_t> profile;
     std::unique_ptr<uint8_t[]> rowBuffers;
+};
+
+bool DecodeJpegInto(const uint8_t* data, size_t length, FILE* file, bool cmykAt32, JpegDecoded& out, JpegWork& work)
+{
+    // The decoder's own state is made before the jump anchor and only changed through pointers.
+    jpeg_decompress_struct cinfo;
+    JpegErrorTrap trap;
+    JpegInput input;
+    CZR_IccProfile& icc = work.icc;
+    std::vector<uint8_t>& profile = work.profile;
+    std::unique_ptr<uint8_t[]>& rowBuffers = work.rowBuffers;
     InstallErrorTrap(trap);
     cinfo.err = &trap.manager;
     if (setjmp(trap.jump)) {
@@ -227,6 +231,17 @@ bool DecodeJpegStream(const uint8_t* data, size_t length, FILE* file, bool cmykA
     jpeg_destroy_decompress(&cinfo);
     out.lastError = trap.lastError;
     return true;
+}
+
+} // namespace
+
+bool DecodeJpegStream(const uint8_t* data, size_t length, FILE* file, bool cmykAt32, JpegDecoded& out)
+{
+    out = JpegDecoded{};
+    if (!file && (!data || length == 0))
+        return false;
+    JpegWork work;
+    return DecodeJpegInto(data, length, file, cmykAt32, out, work);
 }
 
 bool ProbeJpegStream(FILE* file)

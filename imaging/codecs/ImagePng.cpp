@@ -88,16 +88,18 @@ int PhysToDpi(png_uint_32 perMetre)
     return static_cast<int>(perMetre * 0.0254 + 0.5);
 }
 
-} // namespace
+// What the decoder allocates after the long jump's anchor belongs to its caller: a local of the
+// function that calls setjmp, changed after it, has no sure value after the jump (an optimised
+// build keeps it in a register), so the failure path could not free it.
+struct PngRowTable {
+    std::unique_ptr<png_bytep[]> rows;
+};
 
-bool DecodePngStream(const uint8_t* data, size_t length, bool flattenOnBackground, PngDecoded& out)
+bool DecodePngRows(const uint8_t* data, size_t length, bool flattenOnBackground, PngDecoded& out,
+                   PngRowTable& rowTable)
 {
-    out = PngDecoded{};
-    if (!data || length < 8 || png_sig_cmp(data, 0, 8) != 0)
-        return false;
     PngMemoryInput input{data + 8, length - 8};
-    // Everything with a destructor lives from before the long jump's anchor, so a jump frees it.
-    std::unique_ptr<png_bytep[]> rowPointers;
+    std::unique_ptr<png_bytep[]>& rowPointers = rowTable.rows;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, PngIgnoreWarning);
     if (!png)
         return false;
@@ -175,6 +177,17 @@ bool DecodePngStream(const uint8_t* data, size_t length, bool flattenOnBackgroun
     if (flattenOnBackground && out.info.hasBackground && out.info.channels == 4)
         return FlattenOnBackground(out);
     return true;
+}
+
+} // namespace
+
+bool DecodePngStream(const uint8_t* data, size_t length, bool flattenOnBackground, PngDecoded& out)
+{
+    out = PngDecoded{};
+    if (!data || length < 8 || png_sig_cmp(data, 0, 8) != 0)
+        return false;
+    PngRowTable rowTable;
+    return DecodePngRows(data, length, flattenOnBackground, out, rowTable);
 }
 
 // --- CZR_ImagePng
