@@ -30,8 +30,8 @@ constexpr double kLivarotMaxCoordinate = 1048576.0;
 enum ShapeKind { SHAPE_GRAPH = 0, SHAPE_POLYGON = 1 };
 
 // Which side of an edge the sweep keeps as filled, read from the winding numbers on its two sides:
-// an odd winding, or a winding above zero.
-enum class WindingRule { EvenOdd = 0, Positive = 2 };
+// an odd winding, any winding but zero, or a winding above zero.
+enum class WindingRule { EvenOdd = 0, NonZero = 1, Positive = 2 };
 
 // Edge weights and windings of a sweep result. A sweep that unites two graphs, each read by its own
 // rule, counts both graphs' windings in one number: the second graph's edges weigh 2^32, so the

@@ -954,7 +954,14 @@ namespace {
 
 bool Filled(SweepWinding winding, WindingRule rule)
 {
-    return rule == WindingRule::EvenOdd ? winding % 2 != 0 : winding > 0;
+    switch (rule) {
+    case WindingRule::EvenOdd:
+        return winding % 2 != 0;
+    case WindingRule::NonZero:
+        return winding != 0;
+    default:
+        return winding > 0;
+    }
 }
 
 } // namespace

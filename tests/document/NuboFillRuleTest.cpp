@@ -1,0 +1,175 @@
+// Nonzero fills as even-odd outlines: the region a nonzero fill of the input covers, sampled on a
+// grid through cairo's own fill rules, must be what the even-odd fill of the output covers.
+
+#include "document/NuboFillRule.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboSubPath.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace unity_NuboFillRuleTest {
+
+namespace {
+
+void AddPolygon(CZR_NuboPathList& list, std::vector<std::pair<double, double>> points, bool close = true)
+{
+    auto subPath = std::make_unique<CZR_NuboSubPath>();
+    subPath->MoveTo(points[0].first, points[0].second);
+    for (size_t i = 1; i < points.size(); ++i)
+        subPath->LineTo(points[i].first, points[i].second);
+    if (close)
+        subPath->Close();
+    ASSERT_TRUE(list.AddSubPath(subPath.get()));
+    subPath.release();
+}
+
+void AddCircle(CZR_NuboPathList& list, double cx, double cy, double r, bool reversed = false)
+{
+    auto subPath = std::make_unique<CZR_NuboSubPath>();
+    ASSERT_TRUE(subPath->AddCircle(ShapeRect{cx - r, cy - r, cx + r, cy + r}));
+    if (reversed)
+        subPath->Reverse();
+    ASSERT_TRUE(list.AddSubPath(subPath.get()));
+    subPath.release();
+}
+
+void Trace(cairo_t* cr, const CZR_NuboPathList& list)
+{
+    cairo_new_path(cr);
+    for (const CZR_NuboSubPath* subPath : list.SubPaths()) {
+        const std::unique_ptr<CZR_NuboSubPath> flat = subPath->FlattenCopy(0.05, 1.0);
+        if (!flat || flat->IsEmpty())
+            continue;
+        cairo_move_to(cr, flat->FirstNode()->x, flat->FirstNode()->y);
+        for (const auto& node : flat->Nodes())
+            cairo_line_to(cr, node->x, node->y);
+        cairo_close_path(cr);
+    }
+}
+
+// Pixel centres (two a unit over 0..200, no antialiasing) where the nonzero fill of before and
+// the even-odd fill of after disagree.
+int Disagreements(const CZR_NuboPathList& before, const CZR_NuboPathList& after)
+{
+    auto fill = [](const CZR_NuboPathList& list, cairo_fill_rule_t rule) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 400, 400);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_scale(cr, 2.0, 2.0);
+        Trace(cr, list);
+        cairo_set_fill_rule(cr, rule);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        return surface;
+    };
+    cairo_surface_t* a = fill(before, CAIRO_FILL_RULE_WINDING);
+    cairo_surface_t* b = fill(after, CAIRO_FILL_RULE_EVEN_ODD);
+    const int stride = cairo_image_surface_get_stride(a);
+    const unsigned char* pa = cairo_image_surface_get_data(a);
+    const unsigned char* pb = cairo_image_surface_get_data(b);
+    int differing = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x)
+            differing += (pa[y * stride + x] > 127) != (pb[y * stride + x] > 127);
+    cairo_surface_destroy(a);
+    cairo_surface_destroy(b);
+    return differing;
+}
+
+int CurvedSubPaths(const CZR_NuboPathList& list)
+{
+    int curved = 0;
+    for (const CZR_NuboSubPath* subPath : list.SubPaths())
+        for (const auto& node : subPath->Nodes())
+            if (node->IsControl()) {
+                ++curved;
+                break;
+            }
+    return curved;
+}
+
+const std::vector<std::pair<double, double>> kStar = {{100, 10}, {153, 175}, {12, 73}, {188, 73}, {47, 175}};
+
+} // namespace
+
+TEST(NuboFillRule, EvenOddOutlinesFillTheNonZeroRegion)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CZR_NuboPathList&)> build;
+        size_t subPaths;  // after
+        int curved;       // sub-paths with curves after
+        // Grid points that may fall either way: the engine snaps crossings to 1/32 unit, and
+        // refitted curves stray within the tolerance.
+        int allowed;
+    } cases[] = {
+        {"star crossing itself", [](CZR_NuboPathList& l) { AddPolygon(l, kStar); }, 1, 0, 16},
+        {"two squares overlapping",
+         [](CZR_NuboPathList& l) {
+             AddPolygon(l, {{10, 10}, {110, 10}, {110, 110}, {10, 110}});
+             AddPolygon(l, {{60, 60}, {160, 60}, {160, 160}, {60, 160}});
+         },
+         1, 0, 0},
+        {"circle inside a circle of the same direction keeps the outer curves",
+         [](CZR_NuboPathList& l) {
+             AddCircle(l, 100, 100, 80);
+             AddCircle(l, 100, 100, 40);
+         },
+         1, 1, 0},
+        {"circle inside a circle of the other direction stays a hole",
+         [](CZR_NuboPathList& l) {
+             AddCircle(l, 100, 100, 80);
+             AddCircle(l, 100, 100, 40, true);
+         },
+         2, 2, 0},
+        {"star inside a square of its own direction adds nothing",
+         [](CZR_NuboPathList& l) {
+             AddPolygon(l, {{0, 0}, {200, 0}, {200, 200}, {0, 200}});
+             AddPolygon(l, kStar);
+         },
+         1, 0, 0},
+        {"star inside a square of the other direction cuts its centre out",
+         [](CZR_NuboPathList& l) {
+             AddPolygon(l, {{0, 0}, {0, 200}, {200, 200}, {200, 0}});
+             AddPolygon(l, kStar);
+         },
+         0, 0, 16}, // sub-path count not checked
+        {"an open crossing sub-path is read closed", [](CZR_NuboPathList& l) { AddPolygon(l, kStar, false); }, 1, 0,
+         16},
+        {"circles overlapping are refitted", [](CZR_NuboPathList& l) {
+             AddCircle(l, 70, 100, 50);
+             AddCircle(l, 130, 100, 50);
+         },
+         1, 1, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZR_NuboPathList before;
+        CZR_NuboPathList after;
+        c.build(before);
+        c.build(after);
+        ASSERT_TRUE(FillNonZeroAsEvenOdd(after, 0.05));
+        if (c.subPaths) {
+            EXPECT_EQ(after.Count(), c.subPaths);
+        }
+        EXPECT_EQ(CurvedSubPaths(after), c.curved);
+        EXPECT_LE(Disagreements(before, after), c.allowed);
+    }
+}
+
+TEST(NuboFillRule, UnusableInputLeavesTheListAlone)
+{
+    CZR_NuboPathList list;
+    AddPolygon(list, {{0, 0}, {3e6, 0}, {0, 10}, {3e6, 10}});
+    EXPECT_FALSE(FillNonZeroAsEvenOdd(list, 0.05));
+    EXPECT_EQ(list.Count(), 1u);
+    EXPECT_FALSE(FillNonZeroAsEvenOdd(list, 0.0));
+}
+
+} // namespace unity_NuboFillRuleTest
