@@ -379,6 +379,8 @@ bool CZR_PDFParser_Image::Read(PdfObject* object)
     std::string raw;
     if (!pdfread::RawStream(object, raw) || !DecodeRaw(raw, object))
         return false;
+    if (!imageMask)
+        ApplyMask(object);
     if (parser && parser->callbacks.Image && !parser->HiddenContent())
         parser->callbacks.Image(this, parser->callbacks.userData);
     return true;
@@ -391,6 +393,43 @@ bool CZR_PDFParser_Image::ReadInline(PdfObject* entries, const std::string& data
     if (parser && parser->callbacks.Image && !parser->HiddenContent())
         parser->callbacks.Image(this, parser->callbacks.userData);
     return true;
+}
+
+void CZR_PDFParser_Image::ApplyMask(PdfObject* object)
+{
+    // A soft mask (SMask, its grey levels the opacity) or a stencil (Mask as an image mask, which
+    // shows the picture where it would paint) gives the picture its transparency, as viewers show
+    // it. Another size than the picture's is sampled to it.
+    PdfMemDocument* document = DocumentOf(parser);
+    PdfObject* soft = pdfread::ResolvedKey(document, object, "SMask");
+    PdfObject* stencil = pdfread::ResolvedKey(document, object, "Mask");
+    PdfObject* mask = soft && soft->HasStream() ? soft : stencil && stencil->HasStream() ? stencil : nullptr;
+    if (!mask || !raster || raster->GetBytesPerPixel() != 3 || mask == object)
+        return;
+    CZR_PDFParser_Image alpha(parser);
+    std::string raw;
+    if (!alpha.ReadEntries(mask) || alpha.imageMask != (mask == stencil) || !pdfread::RawStream(mask, raw) ||
+        !alpha.DecodeRaw(raw, mask) || !alpha.raster)
+        return;
+    const CZR_Image& levels = *alpha.raster;
+    auto combined = std::make_unique<CZR_Image>();
+    if (!combined->Create(width, height, 32))
+        return;
+    combined->SetDpi(72, 72);
+    const int levelBytes = levels.GetBytesPerPixel();
+    for (int y = 0; y < height; ++y) {
+        const int my = static_cast<int>(int64_t(y) * levels.GetHeight() / height);
+        for (int x = 0; x < width; ++x) {
+            const int mx = static_cast<int>(int64_t(x) * levels.GetWidth() / width);
+            const uint8_t* from = raster->GetPixels() + (size_t(y) * width + x) * 3;
+            const uint8_t* level = levels.GetPixels() + (size_t(my) * levels.GetWidth() + mx) * levelBytes;
+            uint8_t* to = combined->GetPixels() + (size_t(y) * width + x) * 4;
+            std::memcpy(to, from, 3);
+            // A stencil's raster is opaque where it paints; a soft mask's grey is the opacity.
+            to[3] = alpha.imageMask ? level[3] : level[0];
+        }
+    }
+    raster = std::move(combined);
 }
 
 bool CZR_PDFParser_Image::DecodeRaw(const std::string& raw, PdfObject* dictionary)

@@ -137,6 +137,8 @@ public:
     const void* source = nullptr;
 
 private:
+    // The picture's SMask or stencil Mask, when it has one, as the raster's transparency.
+    void ApplyMask(PoDoFo::PdfObject* object);
     // Decodes the stored bytes through the filters (a last DCTDecode by the picture decoder) into
     // the raster; false when they cannot be decoded.
     bool DecodeRaw(const std::string& raw, PoDoFo::PdfObject* dictionary);

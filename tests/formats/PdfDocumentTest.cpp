@@ -9,7 +9,9 @@
 #include "document/NuboObject.h"
 #include "document/NuboObjectImage.h"
 #include "formats/pdf/NuboObjectImporterPdf.h"
+#include "formats/pdf/PdfPaint.h"
 #include "formats/pdf/PdfParser.h"
+#include "imaging/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -381,6 +383,52 @@ TEST(PdfDocumentTest, InlineJpegAfterCarriageReturnAndLineFeed)
         const std::vector<CZR_NuboObject*> leaves = Leaves(group.get());
         ASSERT_EQ(leaves.size(), 1u);
         EXPECT_EQ(leaves[0]->GetKind(), kObjectKindImage);
+    }
+}
+
+TEST(PdfDocumentTest, PicturesTakeTheTransparencyOfTheirMasks)
+{
+    struct Case {
+        const char* name;
+        std::string entry; // of the picture's dictionary
+        std::string mask; // object 6
+        std::vector<int> alpha;
+    };
+    const Case cases[] = {
+        {"soft mask", "/SMask 6 0 R",
+         Stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                std::string("\xFF\x40", 2)),
+         {255, 64}},
+        // A soft mask of another size is sampled to the picture's.
+        {"soft mask of one pixel", "/SMask 6 0 R",
+         Stream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                std::string("\x80", 1)),
+         {128, 128}},
+        // A stencil shows the picture where its samples are 0.
+        {"stencil", "/Mask 6 0 R",
+         Stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ImageMask true", std::string("\x40", 1)),
+         {255, 0}},
+        {"none", "", "null", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = PagePdf("q 20 0 0 10 0 0 cm /P Do Q", "<< /XObject << /P 5 0 R >> >>",
+                                        {Stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace "
+                                                "/DeviceRGB /BitsPerComponent 8 " + c.entry,
+                                                std::string("\xFF\x00\x00\x00\x00\xFF", 6)),
+                                         c.mask});
+        CZR_PDFParser parser;
+        std::vector<int> alpha;
+        parser.callbacks.userData = &alpha;
+        parser.callbacks.Image = [](const CZR_PDFParser_Image* image, void* user) {
+            auto& out = *static_cast<std::vector<int>*>(user);
+            const CZR_Image& raster = *image->raster;
+            if (raster.GetBytesPerPixel() == 4)
+                for (int i = 0; i < raster.GetWidth() * raster.GetHeight(); ++i)
+                    out.push_back(raster.GetPixels()[4 * i + 3]);
+        };
+        ASSERT_TRUE(parser.ParsePageOfMemory(pdf.data(), pdf.size(), 0));
+        EXPECT_EQ(alpha, c.alpha);
     }
 }
 } // namespace unity_PdfDocumentTest
