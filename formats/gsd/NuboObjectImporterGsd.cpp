@@ -157,6 +157,9 @@ void CZR_NuboObjectImporterGsd::AddArc(double cx, double cy, double r1, double, 
     double sweep = std::min(std::fabs(a1 - a0), full);
     if (a0 > a1)
         sweep = full - sweep;
+    // A start angle many turns out would not move when a piece is added to it (the piece is below
+    // its precision): it is brought within one turn first, which draws the same arc.
+    a0 = std::fmod(a0, full);
     while (sweep > 1e-5) {
         const double piece = std::min(sweep, std::numbers::pi / 2.0);
         const double b = a0 + piece;

@@ -170,6 +170,9 @@ void CZR_NuboObjectImporterWpc::ArcTo(double cx, double cy, double flag, double,
         sweep += 2.0 * std::numbers::pi;
     if (flag > 0.5 && sweep > 0.0)
         sweep -= 2.0 * std::numbers::pi;
+    // A radius tiny beside the points puts them out of range once divided by it: no circle then.
+    if (!std::isfinite(sweep) || !std::isfinite(centreX) || !std::isfinite(centreY))
+        return;
     const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (std::numbers::pi / 2.0 + 0.001))));
     for (int i = 0; i < pieces; ++i) {
         const double a = start + i * sweep / pieces;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <numbers>
 #include <random>
 #include <string>
@@ -303,6 +304,46 @@ TEST(GsdImportTest, ObjectsBecomeShapesInDocumentUnits)
         EXPECT_NEAR(box.minY, c.minY * s, 0.05) << c.name;
         EXPECT_NEAR(box.maxX, c.maxX * s, 0.05) << c.name;
         EXPECT_NEAR(box.maxY, c.maxY * s, 0.05) << c.name;
+    }
+}
+
+TEST(GsdImportTest, ArcsWithAnglesFarOutOfRangeDrawAtMostOneTurn)
+{
+    // Start angles so far out that a quarter turn added to them is lost in their precision; each
+    // file goes through the importer the main window uses and gives one circle of radius 5 mm
+    // about (10, 180) mm, or, when the angles are a whole turn and more apart the other way, nothing.
+    const double s = 96.0 / 25.4;
+    const struct {
+        const char* name;
+        double a0, a1;
+        size_t nodes; // 0: nothing drawn
+    } cases[] = {
+        {"start -1.6e254, end 0", -1.6e254, 0, 13},
+        {"start 2^60, end one step of its precision later", 1152921504606846976.0, 1152921504606847232.0, 13},
+        {"start 1e300, end -1e300", 1e300, -1e300, 0},
+    };
+    const std::filesystem::path folder = TestFolder();
+    for (const auto& c : cases) {
+        Bytes bytes = Page();
+        bytes.Object(4).Reals(10, 4, {10, 20}).Reals(10, 4, {5, 5}).Reals(20, 4, {c.a0}).Reals(20, 4, {c.a1});
+        bytes.Reals(21, 4, {1}).Int0(22, 4, 0);
+        WriteFileText(folder / "arc.gsd", bytes.data);
+        CZR_NuboObjectImporterGsd importer;
+        std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(folder / "arc.gsd"), 0);
+        ASSERT_TRUE(result) << c.name;
+        const CZR_NuboPathList& list = result->OwnPathList();
+        if (c.nodes == 0) {
+            EXPECT_EQ(list.Count(), 0u) << c.name;
+            EXPECT_EQ(result->GetChildCount(), 0u) << c.name;
+            continue;
+        }
+        ASSERT_EQ(list.Count(), 1u) << c.name;
+        EXPECT_EQ(list.SubPaths()[0]->NodeCount(), c.nodes) << c.name;
+        const PathBox& box = result->GetCurveBox();
+        EXPECT_NEAR(box.minX, 5 * s, 0.05) << c.name;
+        EXPECT_NEAR(box.maxX, 15 * s, 0.05) << c.name;
+        EXPECT_NEAR(box.minY, 175 * s, 0.05) << c.name;
+        EXPECT_NEAR(box.maxY, 185 * s, 0.05) << c.name;
     }
 }
 

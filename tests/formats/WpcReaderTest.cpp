@@ -16,12 +16,14 @@
 #include "geometry/path/NuboSubPath.h"
 #include "imaging/MediaImporter.h"
 #include "imaging/codecs/RasterImporters.h"
+#include "tests/formats/FormatsTestSupport.h"
 
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -394,6 +396,38 @@ TEST(WpcImportTest, ArcsTurnTheChosenWayAndTextFillsItsBoxes)
         importer.AddTextLine({});
         EXPECT_EQ(importer.GetCurrentGroup()->GetChildCount(), 1u);
         (void)importer.FinishGroup();
+    }
+}
+
+TEST(WpcImportTest, ArcsWhoseCircleCannotBeFoundDrawNothing)
+{
+    // A centre a hair's breadth from the start point gives a radius the points do not survive being
+    // divided by (their sweep is not a number); a centre at the start point gives no radius. The
+    // arc is left out and the line after it stays, through the importer the main window uses.
+    const struct {
+        const char* name;
+        double cx, cy;
+    } cases[] = {{"radius 1e-310", 1, 1e-310}, {"radius 0", 1, 0}, {"centre out of range", 1e308, 1e308}};
+    const std::filesystem::path folder = TestFolder();
+    for (const auto& c : cases) {
+        Bytes body = Common(0, 1, 1, 0);
+        body.U32(0).U32(11).U32(12).U32(0).U32(13).U32(3).U32(0xFF).U32(0).U32(0).U32s(2);
+        body.U32(3).U32(0).U32(3).U32(1).U32(5);
+        body.F64(1).F64(0);                                // move
+        body.F64(c.cx).F64(c.cy).F64(0).F64(0).F64(0).F64(1); // arc to (0, 1)
+        body.F64(2).F64(2);                                // line
+        WriteFileText(folder / "arc.wpc", Header(1, 1).NewClass("EPath", 100).Append(body).U32(0).U32(0).data);
+        CZR_NuboObjectImporterWpc importer;
+        std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(folder / "arc.wpc"), 0);
+        ASSERT_TRUE(result) << c.name;
+        const std::vector<CZR_NuboObject*> leaves = Leaves(result.get());
+        ASSERT_EQ(leaves.size(), 1u) << c.name;
+        const CZR_NuboPathList& list = leaves[0]->OwnPathList();
+        ASSERT_EQ(list.Count(), 1u) << c.name;
+        const auto& nodes = list.SubPaths()[0]->Nodes();
+        ASSERT_EQ(nodes.size(), 2u) << c.name;
+        EXPECT_NEAR(nodes[1]->x - nodes[0]->x, 96.0, 1e-9) << c.name;
+        EXPECT_NEAR(std::fabs(nodes[1]->y - nodes[0]->y), 192.0, 1e-9) << c.name;
     }
 }
 
