@@ -16,6 +16,16 @@ int64_t ImageByteSize(int64_t width, int64_t height, int bitsPerPixel)
     return width * height * (bitsPerPixel / 8);
 }
 
+bool PictureSizeFitsFile(int64_t width, int64_t height, uint64_t fileBytes)
+{
+    if (width <= 0 || height <= 0 || width > kMaxImagePixels || height > kMaxImagePixels)
+        return false;
+    const int64_t pixels = width * height;
+    if (pixels <= kPixelsAlwaysDecoded)
+        return true;
+    return fileBytes >= uint64_t(pixels / kMaxPixelsPerFileByte);
+}
+
 std::unique_ptr<uint8_t[]> AllocatePixels(size_t bytes)
 {
     return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[bytes ? bytes : 1]);

@@ -20,6 +20,14 @@ constexpr int64_t kMaxImagePixels = int64_t(1) << 27;
 // positive, a depth other than 8, 24 or 32, or more pixels than kMaxImagePixels).
 int64_t ImageByteSize(int64_t width, int64_t height, int bitsPerPixel);
 
+// Whether a file of fileBytes may hold a width x height picture: a small picture always may; a
+// large one only as long as its file holds at least a byte for every kMaxPixelsPerFileByte pixels,
+// more than run-length and LZW coding give even for a picture of one colour. A few bytes that
+// declare a picture of tens of millions of pixels are refused before anything is made.
+constexpr int64_t kPixelsAlwaysDecoded = int64_t(1) << 22;
+constexpr int64_t kMaxPixelsPerFileByte = 4096;
+bool PictureSizeFitsFile(int64_t width, int64_t height, uint64_t fileBytes);
+
 // Allocates without throwing; null when the memory is not there.
 std::unique_ptr<uint8_t[]> AllocatePixels(size_t bytes);
 

@@ -212,6 +212,9 @@ bool DecodeRle(const uint8_t* p, const uint8_t* end, const BmpLayout& layout, st
 bool DecodeLayout(const uint8_t* data, size_t length, const BmpLayout& layout, BmpPicture& out)
 {
     const int width = layout.width, height = layout.height, bits = layout.bits;
+    // Runs, line ends and the end-of-picture mark let a few bytes declare any size.
+    if ((layout.compression == kBiRle8 || layout.compression == kBiRle4) && !PictureSizeFitsFile(width, height, length))
+        return false;
     std::unique_ptr<uint8_t[]> pixels = AllocatePixels(size_t(width) * size_t(height) * 3);
     if (!pixels)
         return false;

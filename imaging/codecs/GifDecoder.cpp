@@ -2,6 +2,7 @@
 
 #include "core/FilePath.h"
 #include "imaging/Image.h"
+#include "platform/system/FileSystem.h"
 
 #include <gif_lib.h>
 
@@ -128,6 +129,12 @@ bool CZR_GifDecoder::Decode(CZR_Image& image, int bitsPerPixel)
     const int64_t canvasSize = ImageByteSize(m_screenWidth, m_screenHeight, 8);
     if (canvasSize < 0)
         return fail(m_screenWidth > 0 && m_screenHeight > 0 ? kErrorMemory : kErrorNotGif);
+    // The screen is filled with the background wherever no image covers it: its size costs the
+    // file nothing, so a screen out of proportion with the file is refused before it is made.
+    nubo::system::FileStatus status;
+    if (nubo::system::GetStreamStatus(m_file, status) != 0 ||
+        !PictureSizeFitsFile(m_screenWidth, m_screenHeight, uint64_t(status.size)))
+        return fail(kErrorMemory);
     std::unique_ptr<uint8_t[]> canvas = AllocatePixels(size_t(canvasSize));
     if (!canvas)
         return fail(kErrorMemory);

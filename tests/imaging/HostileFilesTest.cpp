@@ -216,6 +216,73 @@ TEST(HostileBmp, RleDeltasAndRunsStayInside)
     EXPECT_EQ(std::vector<uint8_t>(picture.pixels.get(), picture.pixels.get() + 12), std::vector<uint8_t>(12, 255));
 }
 
+namespace {
+
+// An RLE8 BMP of one colour whose pixel data is only the end-of-picture mark: a few bytes for
+// any size.
+std::vector<uint8_t> BlankRleBmp(int32_t width, int32_t height)
+{
+    std::vector<uint8_t> out = {'B', 'M', 60, 0, 0, 0, 0, 0, 0, 0, 58, 0, 0, 0, 40, 0, 0, 0};
+    auto put32 = [&out](uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); };
+    put32(uint32_t(width));
+    put32(uint32_t(height));
+    out.insert(out.end(), {1, 0, 8, 0});
+    put32(1); // RLE8
+    for (int i = 0; i < 3; ++i)
+        put32(0);
+    put32(1); // one colour
+    put32(0);
+    out.insert(out.end(), {10, 20, 30, 0, 0, 1});
+    return out;
+}
+
+// A GIF of a logical screen and a two-colour table and no image: the screen is all background.
+std::vector<uint8_t> BlankGif(uint16_t width, uint16_t height)
+{
+    std::vector<uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
+    out.insert(out.end(), {uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8), 0x80, 0, 0});
+    out.insert(out.end(), {0, 0, 0, 255, 255, 255, 0x3B});
+    return out;
+}
+
+} // namespace
+
+TEST(HostileFiles, PicturesOutOfProportionWithTheirFileAreRefused)
+{
+    // A few bytes declaring tens of millions of pixels are refused before any is made; a picture
+    // as small as a screen opens whatever its file holds.
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        const char* name;
+        bool opens;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"RLE8 BMP of 2050 x 25600 in 60 bytes", BlankRleBmp(2050, 25600), "tall.bmp", false, 0, 0},
+        {"RLE8 BMP of 2048 x 2048 in 60 bytes", BlankRleBmp(2048, 2048), "square.bmp", true, 2048, 2048},
+        {"GIF screen of 39212 x 3074 in 20 bytes", BlankGif(39212, 3074), "wide.gif", false, 0, 0},
+        {"GIF screen of 2000 x 2000 in 20 bytes", BlankGif(2000, 2000), "screen.gif", true, 2000, 2000},
+    };
+    ASSERT_EQ(cases[0].file.size(), 60u);
+    ASSERT_EQ(cases[2].file.size(), 20u);
+    CZR_MediaImporterRegistry registry;
+    RegisterRasterImporters(registry);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteBytes(NativeTempPath(c.name), c.file)) << c.what;
+        std::unique_ptr<CZR_MediaImporter> importer = registry.CreateImporterFor(TempPath(c.name));
+        ASSERT_TRUE(importer) << c.what;
+        const bool opened = importer->Open(TempPath(c.name));
+        EXPECT_EQ(opened, c.opens) << c.what;
+        CZR_Image image;
+        EXPECT_EQ(importer->ReadFrame(0, image, nullptr, 32) == 1, c.opens) << c.what;
+        EXPECT_EQ(image.GetWidth(), c.width) << c.what;
+        EXPECT_EQ(image.GetHeight(), c.height) << c.what;
+    }
+    EXPECT_TRUE(PictureSizeFitsFile(39212, 3074, 39212 * 3074 / kMaxPixelsPerFileByte));
+    EXPECT_FALSE(PictureSizeFitsFile(39212, 3074, 39212 * 3074 / kMaxPixelsPerFileByte - 1));
+}
+
 TEST(HostileTiff, TruncatedAndHugeFiles)
 {
     TiffSpec spec;
