@@ -1165,6 +1165,9 @@ protected:
     CZR_NuboFontMenu m_fontMenu;
     WideStringBuffer m_undoText;
     WideStringBuffer m_redoText;
+    // Why the import under way refused its file, when its importer said (a drawing too large to
+    // place): told in place of the plain "nothing imported".
+    std::u16string m_importRefusal;
     int m_cutterMenuFixed = 0;
     int m_cutterMenuSize = 0;
     int m_pageMenuFixed = 0;

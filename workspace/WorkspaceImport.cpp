@@ -119,6 +119,12 @@ bool CZR_NuboWorkspaceUI::Import(FilePath* out)
 
 void CZR_NuboWorkspaceUI::ReportImportFailure(const FilePath& path)
 {
+    if (!m_importRefusal.empty()) {
+        const std::u16string reason = std::move(m_importRefusal);
+        m_importRefusal.clear();
+        MessageBoxText(m_window, WideStringBuffer(kErrorCaption).GetText(), u"%s", reason.c_str());
+        return;
+    }
     MessageBoxError(m_window, kErrorCaption, kNothingImportedText, path.GetText());
 }
 
@@ -208,6 +214,7 @@ bool CZR_NuboWorkspaceUI::ImportDxfFile(const FilePath& path)
     // A ".dwg" gives null as well: no DWG reader is available.
     CZR_NuboObjectImporterDxf importer;
     std::unique_ptr<CZR_NuboObject> drawing = importer.Import(path, 0);
+    m_importRefusal = importer.DescribeRefusal();
     if (!drawing)
         return false;
     // An empty folder is a drawing without outlines; a single outline comes back by itself.

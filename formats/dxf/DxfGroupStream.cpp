@@ -39,6 +39,40 @@ ValueKind KindOf(int code)
     return ValueKind::Text;
 }
 
+// Takes the decoded groups in file order and leaves out the bodies of the entities not read.
+class GroupSink {
+public:
+    GroupSink(std::vector<Group>& groups, bool (*keepBody)(const std::string&)) : m_groups(groups), m_keepBody(keepBody)
+    {
+    }
+    // Whether a group with this code would be left out (its value then need not be made).
+    bool Skips(int code) const { return m_dropping && code != 0; }
+    void Add(Group&& group)
+    {
+        if (Skips(group.code))
+            return;
+        if (group.code == 0) {
+            const bool section = group.value == "SECTION";
+            if (section || group.value == "ENDSEC")
+                m_entities = false;
+            m_dropping = m_entities && m_keepBody && !m_keepBody(group.value);
+            m_sectionName = section;
+        } else {
+            if (m_sectionName && group.code == 2)
+                m_entities = group.value == "ENTITIES" || group.value == "BLOCKS";
+            m_sectionName = false;
+        }
+        m_groups.push_back(std::move(group));
+    }
+
+private:
+    std::vector<Group>& m_groups;
+    bool (*m_keepBody)(const std::string&);
+    bool m_sectionName = false; // the last group opened a section: this one names it
+    bool m_entities = false; // in a section of entities
+    bool m_dropping = false; // in an entity whose body is not kept
+};
+
 template <typename T> bool Take(const uint8_t* bytes, size_t size, size_t& at, T& out)
 {
     if (size - at < sizeof(T))
@@ -71,7 +105,7 @@ bool OneByteCodes(const uint8_t* bytes, size_t size)
 // The binary form: a group code (one byte before release 13, where 255 announces a two-byte code
 // of extended data; two bytes since), then a value whose type the code decides. A file cut short
 // keeps the groups read before the break.
-void DecodeBinary(const uint8_t* bytes, size_t size, std::vector<Group>& groups)
+void DecodeBinary(const uint8_t* bytes, size_t size, GroupSink& groups)
 {
     const bool oneByte = OneByteCodes(bytes, size);
     size_t at = kBinarySentinelSize;
@@ -155,7 +189,7 @@ void DecodeBinary(const uint8_t* bytes, size_t size, std::vector<Group>& groups)
             break;
         }
         }
-        groups.push_back(std::move(group));
+        groups.Add(std::move(group));
     }
 }
 
@@ -190,7 +224,7 @@ bool ParseCode(const char* begin, const char* end, int& code)
 
 // The ASCII form; false when a code line is not a number (the file is not DXF). A file cut short
 // keeps the whole groups read before the break.
-bool DecodeAscii(const uint8_t* bytes, size_t size, std::vector<Group>& groups)
+bool DecodeAscii(const uint8_t* bytes, size_t size, GroupSink& groups)
 {
     const char* at = reinterpret_cast<const char*>(bytes);
     const char* const end = at + size;
@@ -208,7 +242,6 @@ bool DecodeAscii(const uint8_t* bytes, size_t size, std::vector<Group>& groups)
         at = stop < end ? stop + 1 : end;
         return true;
     };
-    groups.reserve(size / 12);
     const char *codeBegin, *codeEnd, *valueBegin, *valueEnd;
     while (nextLine(codeBegin, codeEnd)) {
         if (codeBegin == codeEnd && at >= end)
@@ -218,7 +251,8 @@ bool DecodeAscii(const uint8_t* bytes, size_t size, std::vector<Group>& groups)
             return false;
         if (!nextLine(valueBegin, valueEnd))
             break;
-        groups.push_back(Group{code, std::string(valueBegin, valueEnd)});
+        if (!groups.Skips(code))
+            groups.Add(Group{code, std::string(valueBegin, valueEnd)});
     }
     return true;
 }
@@ -270,14 +304,16 @@ bool IsCountCode(Counted entity, int code)
 
 } // namespace
 
-bool ReadDxfGroups(const uint8_t* bytes, size_t size, std::vector<DxfGroup>& groups)
+bool ReadDxfGroups(const uint8_t* bytes, size_t size, std::vector<DxfGroup>& groups,
+                   bool (*keepBody)(const std::string& kind))
 {
     groups.clear();
     if (!bytes)
         return false;
+    GroupSink sink(groups, keepBody);
     if (size >= kBinarySentinelSize && std::memcmp(bytes, kBinarySentinel, kBinarySentinelSize) == 0)
-        DecodeBinary(bytes, size, groups);
-    else if (!DecodeAscii(bytes, size, groups)) {
+        DecodeBinary(bytes, size, sink);
+    else if (!DecodeAscii(bytes, size, sink)) {
         groups.clear();
         return false;
     }

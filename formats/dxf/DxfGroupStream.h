@@ -18,4 +18,7 @@ struct DxfGroup {
 
 // True when bytes hold a DXF group stream; groups then holds its groups, those of entities that
 // hold a number that is not finite left out. False for anything else (groups is then empty).
-bool ReadDxfGroups(const uint8_t* bytes, size_t size, std::vector<DxfGroup>& groups);
+// keepBody, when given, says by kind which entities of the ENTITIES and BLOCKS sections are read:
+// of the others only the first group (the one naming the kind) is kept.
+bool ReadDxfGroups(const uint8_t* bytes, size_t size, std::vector<DxfGroup>& groups,
+                   bool (*keepBody)(const std::string& kind) = nullptr);

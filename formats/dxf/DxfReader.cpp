@@ -8,6 +8,8 @@
 #include <cstring>
 #include <numbers>
 #include <sstream>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -118,8 +120,13 @@ void CZR_DxfReader::Read(const std::vector<DxfGroup>& groups)
                 size_t end = i + 1;
                 while (end < groups.size() && groups[end].code != 0)
                     ++end;
-                if (!IsImportedKind(group.value))
+                if (!IsImportedKind(group.value)) {
+                    // Only counted: dxflib need not read it (a drawing of a million points
+                    // would keep it busy for nothing).
                     ++m_leftOut[group.value];
+                    i = end;
+                    continue;
+                }
                 if (end < groups.size() && group.value == "DIMENSION") {
                     if (!pending.empty()) {
                         pending += "0\nNUBOVANT_READ_ELSEWHERE\n";
@@ -156,7 +163,8 @@ void CZR_DxfReader::Read(const std::vector<DxfGroup>& groups)
 
 bool CZR_DxfReader::IsImportedKind(const std::string& type)
 {
-    static const char* const kImported[] = {
+    // Asked for every entity of the file, twice: a look-up, not a walk through the names.
+    static const std::unordered_set<std::string_view> kImported = {
         "LINE",
         "ARC",
         "CIRCLE",
@@ -181,10 +189,7 @@ bool CZR_DxfReader::IsImportedKind(const std::string& type)
         // dxflib's marker for an entity read here instead.
         "NUBOVANT_READ_ELSEWHERE",
     };
-    for (const char* kind : kImported)
-        if (type == kind)
-            return true;
-    return type.empty();
+    return type.empty() || kImported.count(type) != 0;
 }
 
 void CZR_DxfReader::ReadDimension(const DxfGroup* groups, size_t count)

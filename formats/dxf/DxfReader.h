@@ -102,10 +102,11 @@ public:
     // the like), counted by kind name as the file spells it; kinds that never draw (VIEWPORT,
     // ATTDEF) are not counted.
     const std::map<std::string, int>& GetLeftOut() const { return m_leftOut; }
+    // Whether entities of this kind come in (so are not counted as left out): the groups of any
+    // other kind past its first need not be kept (ReadDxfGroups).
+    static bool IsImportedKind(const std::string& type);
 
 private:
-    // Whether entities of this kind come in (so are not counted as left out).
-    static bool IsImportedKind(const std::string& type);
     // A DIMENSION comes in as the anonymous block that draws it, placed where the drawing has it.
     void ReadDimension(const DxfGroup* groups, size_t count);
 

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -107,7 +109,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterDxf::ImportBytes(const uin
 {
     m_leftOut.clear();
     std::vector<DxfGroup> groups;
-    if (!ReadDxfGroups(bytes, size, groups))
+    if (!ReadDxfGroups(bytes, size, groups, &CZR_DxfReader::IsImportedKind))
         return nullptr;
 
     m_paths.clear();
@@ -115,11 +117,11 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterDxf::ImportBytes(const uin
     m_target = &m_paths;
     m_targetInserts = &m_inserts;
     m_blocks.clear();
-    m_inBlock = m_budgetSpent = false;
+    m_inBlock = false;
+    m_refusedOutlines = 0.0;
     m_open = CZR_DxfPath();
     m_hasOpen = m_shapeCurrent = m_inPath = false;
     m_insertionUnits = 4;
-    m_points = 0;
 
     CZR_DxfReader reader(MakeCallbacks(), this);
     reader.Read(groups);
@@ -129,7 +131,11 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterDxf::ImportBytes(const uin
     if (m_inBlock)
         OnEndBlock();
     CommitOpen();
-    ResolveInserts();
+    if (!ResolveInserts()) {
+        m_paths.clear();
+        m_blocks.clear();
+        return nullptr;
+    }
     // Every LINE and ARC arrives as a piece of its own; the join rebuilds the drawing's outlines.
     JoinOutlines();
 
@@ -151,14 +157,6 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterDxf::ImportBytes(const uin
         }
     }
     return folder;
-}
-
-bool CZR_NuboObjectImporterDxf::Reserve(size_t points)
-{
-    if (points > kMaxPoints - m_points)
-        return false;
-    m_points += points;
-    return true;
 }
 
 void CZR_NuboObjectImporterDxf::CommitOpen()
@@ -216,19 +214,8 @@ void CZR_NuboObjectImporterDxf::OnInsert(const CZR_DxfInsert& insert)
 
 namespace {
 
-constexpr size_t kSaturated = static_cast<size_t>(-1) / 4;
 // Blocks nested deeper than this are left out (real drawings nest a few levels).
 constexpr int kMaxNesting = 64;
-
-size_t SaturatingAdd(size_t a, size_t b)
-{
-    return std::min(kSaturated, a + b);
-}
-
-size_t SaturatingMultiply(size_t a, size_t b)
-{
-    return b != 0 && a > kSaturated / b ? kSaturated : a * b;
-}
 
 // m = a · b for the affine maps (a b c d e f): x' = a x + c y + e, y' = b x + d y + f.
 void Compose(const double a[6], const double b[6], double m[6])
@@ -243,48 +230,90 @@ void Compose(const double a[6], const double b[6], double m[6])
 
 } // namespace
 
-size_t CZR_NuboObjectImporterDxf::ExpandedPoints(Block& block)
+bool CZR_NuboObjectImporterDxf::CountInserts(Block& drawing)
 {
-    if (block.state == 2)
-        return block.expandedPoints;
-    if (block.state == 1)
-        return 0; // a block that holds itself: the copy inside is left out when placing too
-    block.state = 1;
-    size_t points = 0;
-    for (const CZR_DxfPath& path : block.paths)
-        points = SaturatingAdd(points, path.points.size() / 2);
-    for (const Placed& placed : block.inserts) {
-        const auto found = m_blocks.find(placed.insert->name);
-        if (found == m_blocks.end())
-            continue;
-        const size_t copies = static_cast<size_t>(placed.insert->rows) * static_cast<size_t>(placed.insert->columns);
-        points = SaturatingAdd(points, SaturatingMultiply(ExpandedPoints(found->second), copies));
+    // Depth first from the drawing, without recursion (a file may chain many thousands of blocks):
+    // an insert of a block still being counted would copy that block into itself without end and
+    // is left out; so is one of a block nested too deep, or of one that draws nothing. Each block
+    // is counted once, so what the inserts would make is known before anything is copied.
+    for (auto& [name, block] : m_blocks) {
+        block.state = 0;
+        for (Placed& placed : block.inserts) {
+            const auto found = m_blocks.find(placed.insert->name);
+            placed.block = found == m_blocks.end() ? nullptr : &found->second;
+        }
     }
-    block.expandedPoints = points;
-    block.state = 2;
-    return points;
+    for (Placed& placed : drawing.inserts) {
+        const auto found = m_blocks.find(placed.insert->name);
+        placed.block = found == m_blocks.end() ? nullptr : &found->second;
+    }
+    struct Frame {
+        Block* block;
+        size_t next;
+    };
+    std::vector<Frame> stack{{&drawing, 0}};
+    drawing.state = 1;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        Block& block = *frame.block;
+        if (frame.next < block.inserts.size()) {
+            Block* inner = block.inserts[frame.next].block;
+            if (inner && inner->state == 0) {
+                inner->state = 1;
+                stack.push_back({inner, 0}); // frame is not used after this
+                continue;
+            }
+            ++frame.next;
+            continue;
+        }
+        double outlines = static_cast<double>(block.paths.size());
+        double points = 0.0;
+        for (const CZR_DxfPath& path : block.paths)
+            points += static_cast<double>(path.points.size() / 2);
+        int height = 0;
+        for (Placed& placed : block.inserts) {
+            const Block* inner = placed.block;
+            placed.kept = inner && inner->state == 2 && inner->height < kMaxNesting && inner->outlines > 0.0;
+            if (!placed.kept)
+                continue;
+            const double copies = static_cast<double>(placed.insert->rows) * placed.insert->columns;
+            outlines += copies * inner->outlines;
+            points += copies * inner->points;
+            height = std::max(height, inner->height + 1);
+        }
+        block.outlines = outlines;
+        block.points = points;
+        block.height = height;
+        block.state = 2;
+        stack.pop_back();
+        if (!stack.empty())
+            ++stack.back().next;
+    }
+    double ownPoints = 0.0;
+    for (const CZR_DxfPath& path : drawing.paths)
+        ownPoints += static_cast<double>(path.points.size() / 2);
+    if (drawing.points - ownPoints > static_cast<double>(kMaxPoints)) {
+        m_refusedOutlines = drawing.outlines;
+        return false;
+    }
+    return true;
 }
 
 void CZR_NuboObjectImporterDxf::Expand(const Block& block, const double matrix[6], int depth,
                                        std::vector<CZR_DxfPath>& out)
 {
     size_t next = 0; // the next insert to place
-    for (size_t i = 0; i <= block.paths.size() && !m_budgetSpent; ++i) {
-        for (; next < block.inserts.size() && block.inserts[next].before <= i && !m_budgetSpent; ++next) {
-            const CZR_DxfInsert& insert = *block.inserts[next].insert;
-            const auto found = m_blocks.find(insert.name);
-            // A block that inserts itself, directly or through others, would copy itself without
-            // end: the insert that closes the circle is left out.
-            if (found == m_blocks.end() || found->second.state == 1 || depth >= kMaxNesting)
+    for (size_t i = 0; i <= block.paths.size(); ++i) {
+        for (; next < block.inserts.size() && block.inserts[next].before <= i; ++next) {
+            const Placed& placed = block.inserts[next];
+            if (!placed.kept)
                 continue;
-            Block& inner = found->second;
-            if (ExpandedPoints(inner) == 0)
-                continue;
+            const CZR_DxfInsert& insert = *placed.insert;
+            const Block& inner = *placed.block;
             const double angle = insert.angleDegrees * std::numbers::pi / 180.0;
             const double c = std::cos(angle), s = std::sin(angle);
-            inner.state = 1;
-            for (int row = 0; row < insert.rows && !m_budgetSpent; ++row)
-                for (int column = 0; column < insert.columns && !m_budgetSpent; ++column) {
+            for (int row = 0; row < insert.rows; ++row)
+                for (int column = 0; column < insert.columns; ++column) {
                     // Mirror · move to the insertion point · turn · step to the cell · scale ·
                     // move the base point to the origin.
                     const double ox = column * insert.columnSpacing, oy = row * insert.rowSpacing;
@@ -299,18 +328,13 @@ void CZR_NuboObjectImporterDxf::Expand(const Block& block, const double matrix[6
                     Compose(matrix, local, combined);
                     Expand(inner, combined, depth + 1, out);
                 }
-            inner.state = 2;
         }
-        if (i == block.paths.size() || m_budgetSpent)
+        if (i == block.paths.size())
             break;
         const CZR_DxfPath& path = block.paths[i];
         if (depth == 0) {
             out.push_back(path);
             continue;
-        }
-        if (!Reserve(path.points.size() / 2)) {
-            m_budgetSpent = true; // the copies stop where the budget ends
-            break;
         }
         CZR_DxfPath copy = path;
         for (size_t k = 0; k + 1 < copy.points.size(); k += 2) {
@@ -322,20 +346,23 @@ void CZR_NuboObjectImporterDxf::Expand(const Block& block, const double matrix[6
     }
 }
 
-void CZR_NuboObjectImporterDxf::ResolveInserts()
+bool CZR_NuboObjectImporterDxf::ResolveInserts()
 {
     if (m_inserts.empty())
-        return;
+        return true;
     Block drawing;
     drawing.paths = std::move(m_paths);
     drawing.inserts = std::move(m_inserts);
     m_paths.clear();
     m_inserts.clear();
+    if (!CountInserts(drawing))
+        return false;
     std::vector<CZR_DxfPath> out;
-    out.reserve(drawing.paths.size());
+    out.reserve(static_cast<size_t>(drawing.outlines));
     const double identity[6] = {1, 0, 0, 1, 0, 0};
     Expand(drawing, identity, 0, out);
     m_paths = std::move(out);
+    return true;
 }
 
 namespace {
@@ -627,5 +654,22 @@ std::u16string CZR_NuboObjectImporterDxf::DescribeLeftOut() const
             text += static_cast<char16_t>(static_cast<unsigned char>(c));
         ++named;
     }
+    return text;
+}
+
+std::u16string CZR_NuboObjectImporterDxf::DescribeRefusal() const
+{
+    if (!(m_refusedOutlines > 0.0))
+        return {};
+    // Counts past what an integer holds are given to three figures.
+    char count[32];
+    if (m_refusedOutlines < 1e18)
+        std::snprintf(count, sizeof count, "%.0f", m_refusedOutlines);
+    else
+        std::snprintf(count, sizeof count, "%.3g", std::min(m_refusedOutlines, std::numeric_limits<double>::max()));
+    std::u16string text = u"The drawing's blocks would make ";
+    for (const char* c = count; *c; ++c)
+        text += static_cast<char16_t>(*c);
+    text += u" outlines when placed, more than can be imported; nothing was imported.";
     return text;
 }

@@ -4,7 +4,8 @@
 // ELLIPSE, polyline, SPLINE, SOLID and TRACE and per boundary loop of a HATCH; blocks are kept as
 // templates and placed by their inserts (base point, insertion point, scale, rotation, rows and
 // columns) once the whole file is read, so a block may be defined after its inserts and inside
-// other blocks. Loose pieces whose ends meet within the drawing's own precision are joined, the
+// other blocks; what they would make is counted first, and a drawing whose copies would pass
+// kMaxPoints is refused (DescribeRefusal says how many outlines it would make). Loose pieces whose ends meet within the drawing's own precision are joined, the
 // drawing is brought to document units by its $INSUNITS (millimetres when absent), and y is turned
 // to point down. Every shape has no fill and a black stroke. A 3DFACE comes in as its outline
 // seen from above, a DIMENSION as the block that draws it. Layers, colours, line types and hatch
@@ -35,7 +36,7 @@ struct CZR_DxfPath {
 class CZR_NuboObjectImporterDxf : public CZR_NuboObjectImporter {
 public:
     // Copies that inserts may make in all, counted in points; a drawing of nested blocks that
-    // would multiply beyond it keeps the copies made before.
+    // would multiply beyond it is refused before anything is copied.
     static constexpr size_t kMaxPoints = 1'000'000;
 
     CZR_NuboObjectImporterDxf();
@@ -68,26 +69,37 @@ public:
     const std::map<std::string, int>& GetLeftOut() const { return m_leftOut; }
     // The same for the user: "3 TEXT, 1 IMAGE" (kinds in alphabetical order), empty for none.
     std::u16string DescribeLeftOut() const;
+    // How many outlines the last drawing refused would have made with its inserts placed (0 when
+    // it was not refused for that), and the same told to the user.
+    double GetRefusedOutlines() const { return m_refusedOutlines; }
+    std::u16string DescribeRefusal() const;
 
 private:
+    struct Block;
     struct Placed {
         size_t before; // the number of the container's outlines drawn before it
         std::unique_ptr<CZR_DxfInsert> insert;
+        Block* block = nullptr; // the block it places, once the file is read
+        bool kept = false; // placed (a copy that would close a circle or nest too deep is not)
     };
     struct Block {
         std::vector<CZR_DxfPath> paths;
         std::vector<Placed> inserts;
         double baseX = 0.0;
         double baseY = 0.0;
-        size_t expandedPoints = 0; // points of one copy, inserts included (saturating)
+        // One copy with its inserts placed (counted as doubles: nesting multiplies them far
+        // beyond any integer), and how deep its inserts nest.
+        double outlines = 0.0;
+        double points = 0.0;
+        int height = 0;
         int state = 0; // for the count: 0 not counted, 1 being counted, 2 counted
     };
     // Moves the outline under construction into the current container.
     void CommitOpen();
-    bool Reserve(size_t points);
-    // Places every insert, its blocks' own inserts included, into the drawing's outlines.
-    void ResolveInserts();
-    size_t ExpandedPoints(Block& block);
+    // Places every insert, its blocks' own inserts included, into the drawing's outlines; false,
+    // placing nothing, when they would make more than kMaxPoints.
+    bool ResolveInserts();
+    bool CountInserts(Block& drawing);
     void Expand(const Block& block, const double matrix[6], int depth, std::vector<CZR_DxfPath>& out);
     // Joins open outlines whose ends meet into one, in drawing units.
     void JoinOutlines();
@@ -98,7 +110,6 @@ private:
     std::vector<Placed>* m_targetInserts = &m_inserts;
     std::map<std::string, Block> m_blocks;
     bool m_inBlock = false;
-    bool m_budgetSpent = false;
     std::string m_blockName;
     Block m_block; // the block under definition
     CZR_DxfPath m_open; // the outline under construction
@@ -106,6 +117,6 @@ private:
     bool m_shapeCurrent = false; // drawing events extend the outline under construction
     bool m_inPath = false;
     int32_t m_insertionUnits = 4;
-    size_t m_points = 0;
+    double m_refusedOutlines = 0.0;
     std::map<std::string, int> m_leftOut;
 };

@@ -6,6 +6,7 @@
 
 #include "core/FilePath.h"
 #include "document/NuboObject.h"
+#include "formats/dxf/DxfGroupStream.h"
 #include "formats/dxf/DxfReader.h"
 #include "formats/dxf/NuboObjectImporterDxf.h"
 #include "geometry/path/NuboPathList.h"
@@ -853,9 +854,11 @@ TEST_F(DxfImportTest, RefusedAndHostileFiles)
     std::unique_ptr<CZR_NuboObject> self = Import("self.dxf");
     ASSERT_TRUE(self);
     EXPECT_EQ(SubPaths(self.get()).size(), 1u);
-    std::unique_ptr<CZR_NuboObject> exploded = Import("explode.dxf");
-    ASSERT_TRUE(exploded);
-    EXPECT_LE(AllCoordinates(exploded.get()).size() / 2, CZR_NuboObjectImporterDxf::kMaxPoints);
+    // Grids of grids nested four deep would make 10^16 copies: refused before any is made, saying so.
+    CZR_NuboObjectImporterDxf exploding;
+    EXPECT_FALSE(exploding.Import(PathOf(g_folder / "explode.dxf"), 0));
+    EXPECT_EQ(exploding.GetRefusedOutlines(), 1e16);
+    EXPECT_NE(exploding.DescribeRefusal().find(u"would make 10000000000000000 outlines"), std::u16string::npos);
     // Blocks that insert each other draw each block once; nesting beyond the limit is left out.
     std::unique_ptr<CZR_NuboObject> mutual = Import("mutual.dxf");
     ASSERT_TRUE(mutual);
@@ -884,6 +887,93 @@ TEST_F(DxfImportTest, RefusedAndHostileFiles)
     ASSERT_TRUE(survived);
     for (double v : AllCoordinates(survived.get()))
         ASSERT_TRUE(std::isfinite(v));
+}
+
+// A drawing of blocks: B0 draws a circle, each further block inserts the one below `copies` times
+// (or, outermost first, the one above), and the drawing inserts the last one and draws a circle of
+// its own.
+std::string NestedBlocks(int blocks, int copies, bool outermostFirst)
+{
+    std::string text = "0\nSECTION\n2\nBLOCKS\n";
+    for (int k = 0; k < blocks; ++k) {
+        text += "0\nBLOCK\n8\n0\n2\nB" + std::to_string(k) + "\n70\n0\n10\n0\n20\n0\n";
+        const bool leaf = outermostFirst ? k == blocks - 1 : k == 0;
+        if (leaf)
+            text += "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n1\n";
+        else
+            for (int c = 0; c < copies; ++c)
+                text += "0\nINSERT\n8\n0\n2\nB" + std::to_string(outermostFirst ? k + 1 : k - 1) + "\n10\n" +
+                        std::to_string(3 * c) + "\n20\n0\n";
+        text += "0\nENDBLK\n8\n0\n";
+    }
+    text += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    text += "0\nINSERT\n8\n0\n2\nB" + std::to_string(outermostFirst ? 0 : blocks - 1) + "\n10\n0\n20\n0\n";
+    text += "0\nCIRCLE\n8\n0\n10\n0\n20\n-50\n40\n1\n0\nENDSEC\n0\nEOF\n";
+    return text;
+}
+
+TEST_F(DxfImportTest, NestedInsertsAreCountedBeforeTheyArePlaced)
+{
+    // Blocks nested past the limit are left out whole, however many copies they would make; a
+    // drawing whose inserts would make more than the copy budget is refused, saying how many
+    // outlines it would make; one within it is placed whole. Each through the file import.
+    const struct {
+        const char* name;
+        int blocks, copies;
+        bool outermostFirst;
+        size_t outlines; // 0: refused
+        double refused;
+    } cases[] = {
+        {"400 deep, three copies each", 400, 3, false, 1, 0},
+        {"300 deep outermost first, two copies each", 300, 2, true, 1, 0},
+        {"40 deep, two copies each", 40, 2, false, 0, 549755813889.0},
+        {"11 deep, two copies each", 11, 2, false, 1025, 0},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path file = g_folder / "nested.dxf";
+        WriteFileText(file, NestedBlocks(c.blocks, c.copies, c.outermostFirst));
+        CZR_NuboObjectImporterDxf importer;
+        std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(file), 0);
+        if (c.outlines == 0) {
+            EXPECT_FALSE(result) << c.name;
+            EXPECT_EQ(importer.GetRefusedOutlines(), c.refused) << c.name;
+            EXPECT_EQ(importer.DescribeRefusal(),
+                      u"The drawing's blocks would make 549755813889 outlines when placed, more than can be "
+                      u"imported; nothing was imported.")
+                << c.name;
+            continue;
+        }
+        ASSERT_TRUE(result) << c.name;
+        EXPECT_EQ(SubPaths(result.get()).size(), c.outlines) << c.name;
+        EXPECT_EQ(importer.GetRefusedOutlines(), 0.0) << c.name;
+        EXPECT_TRUE(importer.DescribeRefusal().empty()) << c.name;
+    }
+}
+
+TEST_F(DxfImportTest, AMillionPointsAreCountedWithoutBeingKept)
+{
+    // Points have nothing to cut: the drawing's one circle comes in, the points are counted, and
+    // of each point only the group naming it is held while reading.
+    constexpr int kPoints = 1'000'000;
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    text.reserve(24 * kPoints);
+    for (int i = 0; i < kPoints; ++i)
+        text += "0\nPOINT\n10\n1.5\n20\n2\n";
+    text += "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n1\n0\nENDSEC\n0\nEOF\n";
+    std::vector<DxfGroup> groups;
+    ASSERT_TRUE(ReadDxfGroups(reinterpret_cast<const uint8_t*>(text.data()), text.size(), groups,
+                              &CZR_DxfReader::IsImportedKind));
+    EXPECT_EQ(groups.size(), kPoints + 9u);
+    groups = {};
+    const std::filesystem::path file = g_folder / "points.dxf";
+    WriteFileText(file, text);
+    text = {};
+    CZR_NuboObjectImporterDxf importer;
+    std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(file), 0);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(SubPaths(result.get()).size(), 1u);
+    EXPECT_EQ(importer.GetLeftOut(), (std::map<std::string, int>{{"POINT", kPoints}}));
 }
 
 TEST_F(DxfImportTest, MutatedAndTruncatedFilesNeverCrash)

@@ -413,6 +413,54 @@ TEST_F(WorkspaceImportTest, ADxfDrawingIsPlacedByImportAndDropAndAnEmptyOneIsSai
     EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 
+TEST_F(WorkspaceImportTest, DrawingsAndPicturesTooLargeToMakeAreRefusedAndSaid)
+{
+    // Blocks nested forty deep, each inserting the one below twice: the drawing would make 2^39
+    // circles and its own one. Refused before any is made, and the count is what the user hears.
+    const fs::path folder = TestFolder();
+    std::string blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB0\n10\n0\n20\n0\n0\nCIRCLE\n10\n0\n20\n0\n40\n1\n0\nENDBLK\n";
+    for (int k = 1; k < 40; ++k) {
+        blocks += "0\nBLOCK\n2\nB" + std::to_string(k) + "\n10\n0\n20\n0\n";
+        for (int c = 0; c < 2; ++c)
+            blocks += "0\nINSERT\n2\nB" + std::to_string(k - 1) + "\n10\n" + std::to_string(3 * c) + "\n20\n0\n";
+        blocks += "0\nENDBLK\n";
+    }
+    blocks += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB39\n10\n0\n20\n0\n"
+              "0\nCIRCLE\n10\n0\n20\n-50\n40\n1\n0\nENDSEC\n0\nEOF\n";
+    WriteFileText(folder / "nested.dxf", blocks);
+    const size_t layers = LayerCount(window->GetDocument());
+    size_t boxes = headless->MessageBoxTexts().size();
+    headless->ScriptMessageBox(IDOK, u"would make 549755813889 outlines");
+    EXPECT_FALSE(ImportChosen(folder / "nested.dxf"));
+    ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
+    EXPECT_EQ(LayerCount(window->GetDocument()), layers);
+    // The next file that gives nothing hears the plain message again.
+    WriteFileText(folder / "empty.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+    headless->ScriptMessageBox(IDOK, u"Nothing could be imported");
+    EXPECT_FALSE(ImportChosen(folder / "empty.dxf"));
+
+    // A 60-byte RLE8 BMP declaring 2050 x 25600 pixels and a 20-byte GIF declaring a 39212 x 3074
+    // screen: refused by Place Image, said, and nothing placed.
+    std::string bmp = {'B', 'M', 60, 0, 0, 0, 0, 0, 0, 0, 58, 0, 0, 0, 40, 0, 0, 0};
+    for (uint32_t v : {2050u, 25600u, 0x00080001u, 1u, 0u, 0u, 0u, 1u, 0u})
+        bmp.append(reinterpret_cast<const char*>(&v), 4);
+    bmp += std::string("\x0a\x14\x1e\x00\x00\x01", 6);
+    ASSERT_EQ(bmp.size(), 60u);
+    const std::string gif("GIF89a\x2c\x99\x02\x0c\x80\x00\x00\x00\x00\x00\xff\xff\xff\x3b", 20);
+    WriteFileText(folder / "tall.bmp", bmp);
+    WriteFileText(folder / "wide.gif", gif);
+    window->RegisterMediaImporters();
+    for (const char* name : {"tall.bmp", "wide.gif"}) {
+        SCOPED_TRACE(name);
+        boxes = headless->MessageBoxTexts().size();
+        headless->ScriptMessageBox(IDOK, u"Failed to load the image");
+        EXPECT_FALSE(window->CZR_NuboWorkspaceDialog::PlaceImageFile(PathOf(folder / name)));
+        EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
+        EXPECT_EQ(LayerCount(window->GetDocument()), layers);
+    }
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
 TEST_F(WorkspaceImportTest, GsdAndWpcDrawingsArePlacedAndADamagedOneIsSaid)
 {
     const fs::path folder = TestFolder();
