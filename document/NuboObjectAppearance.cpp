@@ -17,6 +17,7 @@
 #include "document/NuboObjectShape.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
+#include "operations/clipper/ClipperBridge.h"
 #include "operations/offset/NuboObjectUtilsOffset.h"
 
 #include <cmath>
@@ -448,7 +449,9 @@ void CZR_NuboObject::SetShadowType(int32_t type, bool rebuild)
 
 void CZR_NuboObject::BuildShadow()
 {
-    if (Extra().shadowObject || m_pathList.CountNodes() == 0)
+    // An outline too long to offset in reasonable time gets no shadow (it keeps its style, so the
+    // file saves it as it came).
+    if (Extra().shadowObject || m_pathList.CountNodes() == 0 || !OutlineFitsEffects(m_pathList))
         return;
     CZR_NuboOffsetParams parameters;
     parameters.join = m_shadowType == kShadowStraight ? 0 : (m_shadowType == kShadowPointed ? 2 : 1);
@@ -469,7 +472,7 @@ void CZR_NuboObject::BuildShadow()
 
 void CZR_NuboObject::BuildSteppedShadow()
 {
-    if (Extra().shadowObject || m_pathList.CountNodes() == 0)
+    if (Extra().shadowObject || m_pathList.CountNodes() == 0 || !OutlineFitsEffects(m_pathList))
         return;
     const int32_t join = m_shadowType == kShadowStraight ? 0 : (m_shadowType == kShadowPointed ? 2 : 1);
     const double limit = m_shadowSize / 100.0 * 1024.0;

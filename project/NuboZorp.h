@@ -269,7 +269,7 @@ protected:
     CZR_NuboSubPath* ParsePointsText(CZR_NuboObject& object, const WideStringBuffer& text, const MaskParts& mask);
     // Rebuilds the derived outlines (rhinestones, lattices, line fills, pierces) of the objects
     // read, keeping the fill and outline each object was read with.
-    static void RebuildEffectsAsRead(CZR_NuboObject& object);
+    static bool RebuildEffectsAsRead(CZR_NuboObject& object);
     // ---- The layer form (version 2, and version 3 under form selector 0): geometry as outlines
     // of pt elements; the nested-form bodies hand over to these.
     bool LayerForm() const { return m_version == 2 || (m_version == 3 && m_formSelector == 0); }

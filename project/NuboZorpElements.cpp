@@ -716,7 +716,8 @@ bool CZR_NuboZorp::ReadPageElement(CZR_NuboPage& page, const XmlValue& element, 
                 root->UpdateBoundsFromChildren();
             } else
                 root->Bake(0);
-            RebuildEffectsAsRead(*root);
+            if (!RebuildEffectsAsRead(*root))
+                NotePartlyRead();
         }
     }
     if (form != kPagePlain && m_version >= 3)

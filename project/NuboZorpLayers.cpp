@@ -410,8 +410,8 @@ bool CZR_NuboZorp::ReadGroupLayerForm(CZR_NuboObject& group, const XmlValue& ele
             child->RebuildRhinestones();
             child->RebuildLattice();
         }
-    } else {
-        RebuildEffectsAsRead(group);
+    } else if (!RebuildEffectsAsRead(group)) {
+        NotePartlyRead();
     }
     return true;
 }

@@ -23,6 +23,7 @@
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboPathNode.h"
 #include "geometry/path/NuboSubPath.h"
+#include "operations/clipper/ClipperBridge.h"
 #include "project/NuboZorpAttributes.h"
 
 #include <algorithm>
@@ -358,10 +359,42 @@ void CZR_NuboZorp::SeedMaskKeys(uint32_t seed)
     g_maskSalt = MixBits(0x9E3779B97F4A7C15ull ^ seed);
 }
 
+namespace {
+
+// Whether every effect the objects read ask for can be built: an outline too long for one keeps
+// its effect's settings (so the file saves as it came) but gets no shadow, line fill or lattice,
+// and the read says that something was left out.
+bool EffectsFit(const CZR_NuboObject& object)
+{
+    std::vector<const CZR_NuboObject*> pending{&object};
+    while (!pending.empty()) {
+        const CZR_NuboObject* next = pending.back();
+        pending.pop_back();
+        if (next->GetChildCount() > 0) {
+            for (const auto& child : next->GetChildren())
+                pending.push_back(child.get());
+            continue;
+        }
+        int32_t style = kStyleNormal;
+        next->GetStyle(style);
+        const bool shadow = style == kStyleShadow || style == kStyleShadowBlackout;
+        if (!shadow && !next->GetLineFillSettings() && !next->GetLatticeSettings())
+            continue;
+        const CZR_NuboPathList* outline = next->GetPathList(0);
+        if (outline && !OutlineFitsEffects(*outline))
+            return false;
+        if (shadow && !OutlineFitsEffects(next->OwnPathList()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // Building a line fill takes the object's fill away (the gradient and pattern with it), and gives
 // an object without an outline one in its fill colour: right when the user lays the hatch, wrong
 // for objects read, whose file already holds the fill and outline chosen after it.
-void CZR_NuboZorp::RebuildEffectsAsRead(CZR_NuboObject& object)
+bool CZR_NuboZorp::RebuildEffectsAsRead(CZR_NuboObject& object)
 {
     struct Kept {
         CZR_NuboObject* object = nullptr;
@@ -419,6 +452,7 @@ void CZR_NuboZorp::RebuildEffectsAsRead(CZR_NuboObject& object)
             again.SetStrokeColor(one.strokeColor);
         }
     }
+    return EffectsFit(object);
 }
 
 // ---- The kind dispatch ---------------------------------------------------------------------------------
@@ -642,7 +676,8 @@ bool CZR_NuboZorp::ReadGroupFolderElement(CZR_NuboObject& folder, const XmlValue
 {
     ReadObjectAttributes(folder, element);
     ReadContainerChildren(folder, element, false);
-    RebuildEffectsAsRead(folder);
+    if (!RebuildEffectsAsRead(folder))
+        NotePartlyRead();
     return true;
 }
 
@@ -691,6 +726,8 @@ bool CZR_NuboZorp::ReadObjectElementBody(CZR_NuboObject& object, const XmlValue&
     int32_t style = kStyleNormal;
     object.GetStyle(style);
     object.SetStyle(style, true);
+    if (!EffectsFit(object))
+        NotePartlyRead();
     RebuildRhinestones(object);
     return true;
 }
@@ -726,6 +763,8 @@ bool CZR_NuboZorp::ReadShapeElement(CZR_NuboObject& shape, const XmlValue& eleme
     int32_t style = kStyleNormal;
     shape.GetStyle(style);
     shape.SetStyle(style, true);
+    if (!EffectsFit(shape))
+        NotePartlyRead();
     if (!LayerForm())
         RebuildRhinestones(shape);
     return true;

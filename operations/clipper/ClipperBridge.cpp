@@ -5,6 +5,7 @@
 #include "geometry/math/Matrix2D.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
+#include "geometry/path/SegmentWalk.h"
 #include "operations/simplify/NuboShapeSet.h"
 
 #include <algorithm>
@@ -266,6 +267,34 @@ bool OffsetIsFeasible(const ClipperPaths& closed, const ClipperPaths& open, cons
 }
 
 } // namespace
+
+bool OutlineFitsEffects(const CZR_NuboPathList& list)
+{
+    double total = 0.0;
+    for (const CZR_NuboSubPath* subPath : list.SubPaths()) {
+        const NodeVector& nodes = subPath->Nodes();
+        const size_t first = FirstAnchorIndex(nodes);
+        if (first == nodes.size())
+            continue;
+        double current = 1.0, base = 1.0;
+        WalkSegments(
+            nodes, first, [&](size_t) { current += 1.0, base += 1.0; },
+            [&](size_t i) {
+                for (size_t k = i; k < i + 3; ++k) {
+                    const CZR_NuboPathNode& a = *nodes[k - 1];
+                    const CZR_NuboPathNode& b = *nodes[k];
+                    current += std::hypot(b.x - a.x, b.y - a.y) / kFlattenStep;
+                    base += std::hypot(b.baseX - a.baseX, b.baseY - a.baseY) / kFlattenStep;
+                }
+                current += 1.0, base += 1.0;
+            });
+        // A length that is not a number is beyond every budget.
+        if (!(current <= kMaxEffectOutlinePoints) || !(base <= kMaxEffectOutlinePoints))
+            return false;
+        total += std::max(current, base);
+    }
+    return total <= kMaxEffectPoints;
+}
 
 // ---- Integer level ---------------------------------------------------------------------------------
 

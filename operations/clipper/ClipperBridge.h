@@ -17,6 +17,7 @@
 
 class CZR_NuboObject;
 class CZR_NuboObjectShape;
+class CZR_NuboPathList;
 class CZR_NuboSubPath;
 
 using ClipperPaths = ClipperLib::Paths;
@@ -38,6 +39,18 @@ enum ClipperBooleanCode : int32_t {
 constexpr double kClipperScale = 100.0;
 // The largest magnitude an integer coordinate may have (Clipper's own range).
 constexpr double kClipperCoordinateLimit = 4.0e18;
+
+// Effects (the shadow, line fill and lattice) are built from the outline flattened as above, one
+// point every 0.4 units of a curve, and Clipper's simplification of a polygon takes time that
+// grows with the square of its points. An outline with a closed part that would flatten into more
+// points than kMaxEffectOutlinePoints (a curve over 160 inches long, or one thousands of inches
+// across), or a whole that would flatten into more than kMaxEffectPoints, would keep the program
+// busy for seconds to minutes building one, so it is given none.
+constexpr double kMaxEffectOutlinePoints = 40000;
+constexpr double kMaxEffectPoints = 1000000;
+// Whether an effect may be built from the outline: each sub-path counted at most as many points
+// as it flattens into (a curve by its control polygon, in current and in base coordinates).
+bool OutlineFitsEffects(const CZR_NuboPathList& list);
 
 // The options of every call into the bridge.
 struct ClipperPathOptions {

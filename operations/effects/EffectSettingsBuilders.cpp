@@ -45,6 +45,8 @@ void OrientHatchPieces(CZR_NuboObjectShape& shape, const PointD& origin, const P
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboLatticeSettings::BuildLattice(CZR_NuboObject& object) const
 {
+    if (!OutlineFitsEffects(*object.GetPathList(0)))
+        return nullptr;
     double w = 0.0;
     double h = 0.0;
     double left = 0.0;
@@ -89,7 +91,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboLineFillSettings::BuildFillLines(double 
     const double step = spacing * kUnitsPerInch;
     // A spacing of zero, below zero or not a number would never reach the end of the square
     // (project files can hold any value), so it gives no fill.
-    if (!std::isfinite(step) || !(step > 0.0) || !std::isfinite(angle))
+    if (!std::isfinite(step) || !(step > 0.0) || !std::isfinite(angle) || !OutlineFitsEffects(*source->GetPathList(0)))
         return nullptr;
     const PathBox& box = source->GetPathList(0)->OutlineBox();
     const double w = box.maxX - box.minX;

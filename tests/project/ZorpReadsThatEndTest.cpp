@@ -231,6 +231,55 @@ TEST(ZorpReadsThatEnd, SizesAndCountsBeyondAPage)
     }
 }
 
+TEST(ZorpReadsThatEnd, EffectsOfOutlinesTooLongForThemAreLeftOut)
+{
+    // A shape with a shadow, and a group folder member with a line fill, whose outline is one curve
+    // `size` units across: at 860,000 units its flattened outline would have millions of points,
+    // so the effect is not built, the shape and its settings stay, and the read says something was
+    // left out; at 2,600 units the effect is built as usual. Each through the reader the window uses.
+    const struct {
+        const char* name;
+        bool lineFill;
+        int size;
+        bool built;
+    } cases[] = {
+        {"shadow, 860000 units", false, 860000, false},
+        {"line fill, 860000 units", true, 860000, false},
+        {"shadow, 2600 units", false, 2600, true},
+        {"line fill, 2600 units", true, 2600, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string x = std::to_string(c.size);
+        const std::string outline =
+            "<path_list><path i=\"1\" pts=\"Mp:0,0 Cp:" + x + ",0 " + x + "," + x + " 0," + x + " Z;\"/></path_list>";
+        const std::string objects =
+            c.lineFill ? "<objects><group_folder id=\"1\"><objects><shape id=\"2\">" + outline +
+                             "<linefill s=\"0.3\" a=\"30\" h=\"0\" k=\"0\" d=\"0\" /></shape></objects></group_folder></objects>"
+                       : "<objects><shape id=\"1\" style=\"shadow\" shadow_type=\"rounded\" shadow_size=\"0.1\">" +
+                             outline + "</shape></objects>";
+        auto document = MakeDocument(0);
+        CZR_NuboZorpReader reader;
+        ASSERT_TRUE(reader.ReadFile(PathOf(WriteProject("effect.zorp4", Page(objects, "nubo4_data"))), document.get(), 0));
+        ASSERT_NE(reader.GetVersion(), nullptr);
+        EXPECT_EQ(reader.GetVersion()->IsPartlyRead(), !c.built);
+        CZR_NuboObject* shape = document->GetPage(0)->GetRoot()->GetChild(0);
+        while (shape && shape->GetChildCount() > 0)
+            shape = shape->GetChild(0);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->OwnPathList().CountNodes(), 5u); // the curve and the line that closes it
+        if (c.lineFill) {
+            EXPECT_NE(shape->GetLineFillSettings(), nullptr);
+            EXPECT_EQ(shape->GetLineFillObject() != nullptr, c.built);
+        } else {
+            int32_t style = kStyleNormal;
+            shape->GetStyle(style);
+            EXPECT_EQ(style, kStyleShadow);
+            EXPECT_EQ(shape->GetShadowObject() != nullptr, c.built);
+        }
+    }
+}
+
 TEST(ZorpReadsThatEnd, FlippedBitsAreReadPartlyOrRefusedLeavingTheDocument)
 {
     // A saved page of shapes with fills, a group and a selection.
