@@ -66,6 +66,9 @@ void CZR_NuboControlMatUI::Flush()
 {
     if (!m_window || !m_compositeSurface.GetSurface())
         return;
+    // Whatever was composed last (a selection change repaints the objects over the whole
+    // client, rulers included), the rulers stand over it on the screen.
+    DrawRulerOverlay(false);
     HDC dc = GetDC(m_window);
     if (!dc)
         return;

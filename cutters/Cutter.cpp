@@ -139,9 +139,14 @@ void CZR_NuboCutter::GetBrandAndModelName(WideStringBuffer& name)
                 c = static_cast<char16_t>(c - u'A' + u'a');
         return text;
     };
+    // A brand whose shown name already holds the model's words ("Silhouette CAMEO 3" and its
+    // "CAMEO 3") does not name it twice, nor a model whose name begins with its brand.
+    const std::u16string brandLower = lower(brandText), modelLower = lower(modelText);
+    const std::u16string paddedBrand = u" " + brandLower + u" ", paddedModel = u" " + modelLower + u" ";
+    const bool brandHoldsModel = !modelLower.empty() && paddedBrand.find(paddedModel) != std::u16string::npos;
     std::u16string text = brandText;
-    if (!modelText.empty()) {
-        if (!brandText.empty() && lower(modelText).rfind(lower(brandText), 0) == 0)
+    if (!modelText.empty() && !brandHoldsModel) {
+        if (!brandText.empty() && modelLower.rfind(brandLower, 0) == 0)
             text = modelText;
         else
             text = brandText.empty() ? modelText : brandText + u" " + modelText;

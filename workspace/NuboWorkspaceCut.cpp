@@ -350,8 +350,10 @@ void CZR_NuboWorkspaceUI::ApplyActiveCutter()
     if (cutter) {
         if (!cutter->prefs_loaded)
             (void)cutter->ReadPreferences();
+        // The cutter's name as the user's cutter list shows it: the brand with the model, so two
+        // models of one brand are told apart.
         WideStringBuffer name;
-        cutter->GetBrandDisplayName(name);
+        cutter->GetBrandAndModelName(name);
         std::u16string joined = WideStringBuffer(kTextCutWithName).GetText();
         joined += name.GetText() ? name.GetText() : u"";
         text = WideStringBuffer(joined.c_str());

@@ -39,6 +39,7 @@ constexpr UINT kUndoItem = 57643;
 constexpr UINT kRedoItem = 57644;
 constexpr UINT kCutItem = 57635;
 constexpr UINT kCopyItem = 57634;
+constexpr UINT kDeleteItem = 33379;
 constexpr UINT kPasteItems[] = {57637, 32946, 32983};
 constexpr UINT kSelectAllItem = 32828;
 constexpr UINT kDeselectAllItem = 32945;
@@ -576,6 +577,8 @@ void CZR_NuboWorkspaceUI::UpdateEditMenuState()
     EnableCut(selection);
     EnableCopy(selection);
     EnablePaste(HasClipboardObjects());
+    // Delete has nothing to take away without a selection (a text being typed is selected).
+    Enable(m_menuBar, kDeleteItem, selection);
 }
 
 void CZR_NuboWorkspaceUI::UpdateSelectionMenus()

@@ -153,6 +153,8 @@ void CZR_NuboWorkspaceUI::SelectPage(int index)
     }
     RedrawCanvas(1);
     RebuildPagesMenu();
+    // The panels and the Layers list show the page now current.
+    ShowDocumentInPanels();
 }
 
 bool CZR_NuboWorkspaceUI::MovePage(long from, long to)

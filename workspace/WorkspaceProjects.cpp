@@ -396,6 +396,8 @@ bool CZR_NuboWorkspaceUI::FinishOpenedProject()
     if (GetNuboPreferences().auto_scale_mat_to_fit_window)
         FitToWindow();
     RedrawCanvas(1);
+    // The panels still list the document that was there before.
+    ShowDocumentInPanels();
     return true;
 }
 
@@ -531,6 +533,8 @@ bool CZR_NuboWorkspaceUI::NewDocument()
     SelectTool(kToolArrow, false);
     SetCanvasMaterialSize(m_document->GetMaterialWidth(), m_document->GetMaterialHeight(), false);
     SetCanvasMatSize(m_document->GetMatWidth() / 1000.0, m_document->GetMatHeight() / 1000.0, 1);
+    // The Layers list still holds the rows of the pages just deleted.
+    ShowDocumentInPanels();
     return true;
 }
 

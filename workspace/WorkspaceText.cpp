@@ -337,9 +337,20 @@ void CZR_NuboWorkspaceUI::SetTextFont(const CZR_NuboFont* font, int index, int f
     CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
     const int tool = m_document ? m_document->GetToolData().toolCode : 0;
     if (page && page->GetSelection().IsTextSelection()) {
-        // With the selection or node tool the whole text takes the font; with a text tool only
-        // the selected characters.
-        const bool wholeText = tool == 0 || tool == 1;
+        // With the selection or node tool the whole text takes the font; with a text tool the
+        // highlighted characters, or the whole text being typed when none are highlighted (the
+        // letters typed so far change as the user sees the font chosen).
+        bool wholeText = tool == 0 || tool == 1;
+        if (!wholeText) {
+            bool highlighted = false;
+            for (CZR_NuboObject* each : page->GetSelection().GetSelectedTexts())
+                if (const CZR_NuboObjectGroupText* text = AsText(each)) {
+                    long first = 0, end = 0;
+                    text->GetSelectionRange(first, end);
+                    highlighted = highlighted || first != end;
+                }
+            wholeText = !highlighted;
+        }
         std::unique_ptr<NuboUndoRecorder> action;
         if (flags & 8) {
             ResetObjectChangeCounter();

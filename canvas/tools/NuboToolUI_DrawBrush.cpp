@@ -134,6 +134,8 @@ void CZR_NuboToolUI_DrawBrush::FinishDrag()
             CZR_NuboDefaultStyle& style = CZR_NuboDefaultStyle::Get();
             style.ApplyStroke(*shape);
             style.ApplyFill(*shape);
+            // Named as the pen names its paths, so the Layers list shows what the row is.
+            shape->SetName(WideStringBuffer(u"<path>"));
             if (NuboCanvasHost* host = m_canvas->GetHost())
                 host->AddObjectToPage(std::move(shape), 0, 0, 0);
         }

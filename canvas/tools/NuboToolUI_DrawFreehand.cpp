@@ -103,6 +103,8 @@ void CZR_NuboToolUI_DrawFreehand::FinishDrag()
         if (shape) {
             CZR_NuboDefaultStyle::Get().ApplyStroke(*shape);
             shape->SetFillType(kFillNone);
+            // Named as the pen names its paths, so the Layers list shows what the row is.
+            shape->SetName(WideStringBuffer(u"<path>"));
             if (NuboCanvasHost* host = m_canvas->GetHost())
                 host->AddObjectToPage(std::move(shape), 0, 0, 0);
         }

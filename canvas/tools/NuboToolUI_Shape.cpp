@@ -261,6 +261,7 @@ void CZR_NuboToolUI_ShapeBase::FinishDrag()
         else
             m_dragShape->SetFillType(kFillNone);
         m_dragShape->SetKeepAspectRatio(GetNuboPreferences().keep_proportions_by_default);
+        m_dragShape->SetName(WideStringBuffer(ShapeName()));
         CZR_NuboObject* shape = m_dragShape.get();
         const int32_t id = shape->GetObjectId();
         NuboCanvasHost* host = m_canvas->GetHost();

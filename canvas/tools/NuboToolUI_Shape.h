@@ -73,6 +73,8 @@ protected:
     virtual void BeforeFinish(CZR_NuboObject& shape) { (void)shape; }
     virtual bool KeepsFinishedShape() const { return false; }
     virtual bool IsFilled() const { return true; }
+    // The name the finished shape carries in the Layers list.
+    virtual const char16_t* ShapeName() const = 0;
     // Draws the shape under construction over the page for one drag step; the view transform is
     // applied already.
     virtual void DrawDragShape(CZR_NuboGraphicsContext& composite, CZR_NuboObject& shape);
@@ -101,6 +103,7 @@ public:
     explicit CZR_NuboToolUI_ShapeRect(CZR_NuboControlMatUI* canvas) : CZR_NuboToolUI_ShapeBase(canvas) {}
 
 protected:
+    const char16_t* ShapeName() const override { return u"<rectangle>"; }
     void BeginShape(CZR_NuboObject& shape, double x, double y) override;
     void ChangeShape(CZR_NuboObject& shape, double x, double y, RECT& area) override;
     // The fixed outline in the 96-unit box.
@@ -112,6 +115,7 @@ public:
     explicit CZR_NuboToolUI_ShapeCircle(CZR_NuboControlMatUI* canvas) : CZR_NuboToolUI_ShapeRect(canvas) {}
 
 protected:
+    const char16_t* ShapeName() const override { return u"<ellipse>"; }
     void BuildUnitShape(CZR_NuboObject& shape) override;
 };
 
@@ -120,6 +124,7 @@ public:
     explicit CZR_NuboToolUI_ShapeTriangle(CZR_NuboControlMatUI* canvas) : CZR_NuboToolUI_ShapeRect(canvas) {}
 
 protected:
+    const char16_t* ShapeName() const override { return u"<triangle>"; }
     void BuildUnitShape(CZR_NuboObject& shape) override;
 };
 
@@ -130,6 +135,7 @@ public:
     double GetCornerRadius() const { return m_radius; }
 
 protected:
+    const char16_t* ShapeName() const override { return u"<rounded rectangle>"; }
     void ReadSettings() override;
     void BeginShape(CZR_NuboObject& shape, double x, double y) override;
     void ChangeShape(CZR_NuboObject& shape, double x, double y, RECT& area) override;
@@ -153,6 +159,7 @@ public:
     int32_t GetCornerCount() const { return m_corners; }
 
 protected:
+    const char16_t* ShapeName() const override { return u"<polygon>"; }
     void ReadSettings() override;
     void BeginShape(CZR_NuboObject& shape, double x, double y) override;
     void ChangeShape(CZR_NuboObject& shape, double x, double y, RECT& area) override;
@@ -172,6 +179,7 @@ public:
     void BuildGeometry(CZR_NuboObject& shape) override;
 
 protected:
+    const char16_t* ShapeName() const override { return u"<star>"; }
     void ReadSettings() override;
 
 private:
@@ -193,6 +201,7 @@ public:
     void DrawDragShape(CZR_NuboGraphicsContext& composite, CZR_NuboObject& shape) override;
 
 protected:
+    const char16_t* ShapeName() const override { return u"<spiral>"; }
     void BeginShape(CZR_NuboObject& shape, double x, double y) override;
     void ChangeShape(CZR_NuboObject& shape, double x, double y, RECT& area) override;
     void Rebuild(CZR_NuboObject& shape) override;

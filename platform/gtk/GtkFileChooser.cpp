@@ -37,6 +37,10 @@ struct RunningChooser {
 
 RunningChooser* g_running = nullptr;
 
+// The folder of the last file chosen, where the next chooser without a folder of its own opens (the
+// system dialog the program was made for remembers it; GTK would open on its "Recent" list).
+std::string g_rememberedFolder;
+
 GtkFileChooser* ChooserOf(RunningChooser& run)
 {
     return GTK_FILE_CHOOSER(run.dialog);
@@ -182,6 +186,10 @@ bool Collect(RunningChooser& run, FileChooserResult& result)
         g_free(name);
     }
     result.filterIndex = CurrentFilterIndex(run);
+    if (!result.paths.empty()) {
+        const std::string first = Utf8(result.paths.front());
+        g_rememberedFolder = request.mode == FileChooserMode::Folder ? first : DirectoryOf(first);
+    }
     return !result.paths.empty();
 }
 
@@ -210,8 +218,16 @@ void SetUpChooser(RunningChooser& run)
         int index = std::clamp(request.filterIndex, 1, static_cast<int>(run.filters.size()));
         gtk_file_chooser_set_filter(chooser, run.filters[static_cast<size_t>(index - 1)]);
     }
-    if (!request.initialFolder.empty())
+    if (!request.initialFolder.empty()) {
         gtk_file_chooser_set_current_folder(chooser, Utf8(request.initialFolder).c_str());
+    } else {
+        std::string folder = g_rememberedFolder;
+        if (folder.empty() || !g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) {
+            const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+            folder = documents && g_file_test(documents, G_FILE_TEST_IS_DIR) ? documents : g_get_home_dir();
+        }
+        gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+    }
     if (!request.fileName.empty()) {
         std::string name = Utf8(request.fileName);
         if (request.mode == FileChooserMode::Save) {

@@ -1,7 +1,8 @@
 // "LISTBOX": a list of text items (or owner-drawn items, of one height or each its own) with
 // single, multiple (LBS_MULTIPLESEL: a click toggles) or extended selection (LBS_EXTENDEDSEL:
 // Shift selects a range, Ctrl toggles), sorted or in insertion order, each item carrying a data
-// word. Clicks, the caret keys and typing the first letter of an item select; LBN_SELCHANGE
+// word. Clicks, the caret keys and typing the beginning of an item select (letters typed in quick
+// succession make one prefix; one letter typed again steps through the items it begins); LBN_SELCHANGE
 // reports what the user changed (never what a message changed) and LBN_DBLCLK a double click,
 // both only with LBS_NOTIFY. A list longer than the box scrolls with its WS_VSCROLL bar.
 //
@@ -28,6 +29,7 @@ namespace {
 constexpr int kItemPadding = 2; // added to the font height for the height of a text item
 constexpr int kWheelItems = 3;
 constexpr int kMaxItems = 1 << 24; // beyond this LB_ERRSPACE
+constexpr LONG kTypeAheadPause = 1000; // milliseconds after which the next letter starts a new prefix
 
 constexpr ControlTraits kTraits{.redrawOn =
                                     kRedrawOnEnable | kRedrawOnSize | kRedrawOnStyle | kRedrawOnFont | kRedrawOnFocus,
@@ -53,6 +55,8 @@ struct ListBoxState : ControlBase {
     int horizontalExtent = 0;
     HWND combo = nullptr; // the combo box this list drops down from
     bool trackingScrollBar = false;
+    std::u16string typed; // the prefix typed so far
+    LONG typedAt = 0; // the message time of its last letter
 };
 
 ListBoxState* StateOf(HWND hwnd)
@@ -603,8 +607,20 @@ void CharDown(HWND hwnd, ListBoxState* s, char16_t ch)
 {
     if (ch < u' ' || !HasStrings(hwnd))
         return;
-    char16_t text[2] = {ch, 0};
-    LRESULT found = Find(hwnd, s, s->caret >= 0 ? s->caret : s->current, reinterpret_cast<LPARAM>(text), false);
+    const LONG now = GetMessageTime();
+    if (s->typed.empty() || now - s->typedAt > kTypeAheadPause || now < s->typedAt)
+        s->typed.clear();
+    s->typed += ch;
+    s->typedAt = now;
+    const int from = s->caret >= 0 ? s->caret : s->current;
+    // One letter, or the same letter again and again, steps to the next item it begins; a longer
+    // prefix is looked for from the item shown, which may already be the one wanted.
+    const bool oneLetter = std::all_of(s->typed.begin(), s->typed.end(), [&](char16_t c) {
+        return CompareTextNoCase(std::u16string_view(&c, 1), std::u16string_view(&ch, 1)) == 0;
+    });
+    char16_t letter[2] = {ch, 0};
+    LRESULT found = oneLetter ? Find(hwnd, s, from, reinterpret_cast<LPARAM>(letter), false)
+                              : Find(hwnd, s, from >= 0 ? from - 1 : -1, reinterpret_cast<LPARAM>(s->typed.c_str()), false);
     if (found < 0)
         return;
     int index = static_cast<int>(found);

@@ -205,13 +205,16 @@ void ClearFolder(const std::string& folder)
     nubo::system::RemoveEmptyFolder(folder);
 }
 
-// A new page of the document for a reader to fill; the document's page number counter stays as
-// it was (the read page carries its own number).
+// A new page of the document for a reader to fill; the document's page number and page name
+// counters stay as they were (the read page carries its own number and name), or the next page
+// the user adds would be offered a name past every step ever read back.
 std::unique_ptr<CZR_NuboPage> NewReadPage(CZR_NuboDocument& document)
 {
     const int32_t next = document.GetNextPageNumber();
+    const int32_t nextName = document.GetNextPageNameNumber();
     auto page = std::make_unique<CZR_NuboPage>(&document);
     document.SetNextPageNumber(next);
+    document.SetNextPageNameNumber(nextName);
     return page;
 }
 

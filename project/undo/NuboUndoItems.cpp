@@ -198,10 +198,13 @@ public:
         ForEachChild(element, [&](const XmlValue& child) {
             if (!ok || !NameIs(child, u"page") || !replay.document || !replay.zorp)
                 return;
-            // Building a page takes the document's next page number; the read page keeps its own.
+            // Building a page takes the document's next page number and name; the read page keeps
+            // its own.
             const int32_t next = replay.document->GetNextPageNumber();
+            const int32_t nextName = replay.document->GetNextPageNameNumber();
             auto page = std::make_unique<CZR_NuboPage>(replay.document);
             replay.document->SetNextPageNumber(next);
+            replay.document->SetNextPageNameNumber(nextName);
             if (!replay.zorp->ReadPage(*page, child)) {
                 ok = false;
                 return;

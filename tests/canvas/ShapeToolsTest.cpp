@@ -143,6 +143,27 @@ TEST_F(ShapeToolsTest, GeometryOfEachFamilyAtBothViews)
     }
 }
 
+// Each drawn shape is named after what it is, so its row in the Layers list reads.
+TEST_F(ShapeToolsTest, EachShapeIsNamedAfterItsTool)
+{
+    SetView(kViews[0]);
+    const struct {
+        int tool;
+        std::u16string name;
+    } cases[] = {
+        {kToolShapeRect, u"<rectangle>"},  {kToolShapeCircle, u"<ellipse>"},
+        {kToolShapeTriangle, u"<triangle>"}, {kToolShapeRectRounded, u"<rounded rectangle>"},
+        {kToolShapePolygon, u"<polygon>"}, {kToolShapeStar, u"<star>"},
+        {kToolShapeSpiral, u"<spiral>"},
+    };
+    for (const auto& c : cases) {
+        CZR_NuboObject* shape = DrawShape(c.tool, kViews[0], {1, 1}, {2.5, 2});
+        ASSERT_TRUE(shape) << "tool " << c.tool;
+        const char16_t* name = shape->GetName().GetText();
+        EXPECT_EQ(std::u16string(name ? name : u""), c.name) << "tool " << c.tool;
+    }
+}
+
 TEST_F(ShapeToolsTest, SpiralCandidatesAndInnerRadius)
 {
     CZR_NuboPreferences& p = GetNuboPreferences();

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cxxabi.h>
 
 #include <fstream>
@@ -149,6 +150,42 @@ TEST_F(CatalogueTest, EveryBrandAndModelMatchesTheTable)
         }
     }
     EXPECT_EQ(modelsSeen, models.size());
+}
+
+// The name a user's cutter goes by (the cutter list, "Cut with ...") holds the brand and the model
+// once each, for every model of every brand: "Silhouette CAMEO 3", never "... CAMEO 3 CAMEO 3".
+TEST_F(CatalogueTest, EveryCutterIsNamedWithItsModelOnce)
+{
+    auto lower = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    // How often the words of part stand as words of text.
+    auto count = [](const std::string& text, const std::string& part) {
+        const std::string padded = " " + text + " ", wanted = " " + part + " ";
+        size_t n = 0;
+        for (size_t at = padded.find(wanted); !part.empty() && at != std::string::npos; at = padded.find(wanted, at + 1))
+            ++n;
+        return n;
+    };
+    for (CZR_NuboCutter* brand : catalogue->cutters) {
+        const std::string shownBrand = DisplayNameOf(*brand);
+        SCOPED_TRACE(shownBrand);
+        const int32_t before = brand->current_model;
+        for (int32_t index = 0; index < static_cast<int32_t>(brand->model_names.size()); ++index) {
+            brand->current_model = index;
+            WideStringBuffer modelName(u""), name(u"");
+            brand->GetCurrentModelName(modelName);
+            brand->GetBrandAndModelName(name);
+            const std::string model = lower(U8(modelName)), full = lower(U8(name));
+            SCOPED_TRACE(U8(name));
+            EXPECT_EQ(count(full, model), model.empty() ? 0u : 1u) << "the model " << U8(modelName);
+            EXPECT_TRUE(full.find(lower(shownBrand)) != std::string::npos || full.rfind(model, 0) == 0)
+                << "the brand is missing";
+        }
+        brand->current_model = before;
+    }
 }
 
 TEST_F(CatalogueTest, OrderedByDisplayNameWithoutRegardToCase)

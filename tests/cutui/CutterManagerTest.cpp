@@ -95,8 +95,16 @@ TEST_F(CutterManagerTest, EditsReachTheListTheStoreAndTheMenu)
     CZR_NuboCutter* graphtec = Brand(18);
     CZR_NuboCutter* brother = Brand(6);
     ASSERT_TRUE(graphtec && brother);
-    WideStringBuffer graphtecName;
-    graphtec->GetBrandDisplayName(graphtecName);
+    // The menu names the cutter with its model: the brand's first and second model.
+    auto withModel = [&](int model) {
+        WideStringBuffer shown;
+        const int before = graphtec->current_model;
+        graphtec->current_model = model;
+        graphtec->GetBrandAndModelName(shown);
+        graphtec->current_model = before;
+        return u"Cut with " + std::u16string(shown.GetText());
+    };
+    EXPECT_NE(withModel(1), withModel(2));
     struct Case {
         const char* name;
         std::function<void(HWND)> edit;
@@ -112,7 +120,7 @@ TEST_F(CutterManagerTest, EditsReachTheListTheStoreAndTheMenu)
              ChooseBrand(d, graphtec, 1);
              Click(d, 1758);
          },
-         true, 1, true, 1, u"Cut with " + std::u16string(graphtecName.GetText())},
+         true, 1, true, 1, withModel(1)},
         {"the same brand again keeps one entry with the new model",
          [&](HWND d) {
              ChooseBrand(d, graphtec, 1);
@@ -120,7 +128,7 @@ TEST_F(CutterManagerTest, EditsReachTheListTheStoreAndTheMenu)
              ChooseBrand(d, graphtec, 2);
              Click(d, 1758);
          },
-         true, 1, true, 2, u"Cut with " + std::u16string(graphtecName.GetText())},
+         true, 1, true, 2, withModel(2)},
         {"the Brother is refused",
          [&](HWND d) {
              headless->ScriptMessageBox(IDOK, u"The ScanNCut does not need to be added");

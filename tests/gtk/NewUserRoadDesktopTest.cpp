@@ -5,6 +5,8 @@
 // in "Manage My Cutters", a pseudo-terminal's path typed as its port (and the blade offset and
 // overcut set to nothing, so the cutter draws the outlines themselves), and the cut, whose bytes
 // hp2xx decodes into the page's outlines. The program's processor time for the road is reported.
+// A second road: a word typed with the Text tool takes the font of Text > Font while it is typed,
+// the rulers stay on the screen when the selection changes, and Open lists the layers at once.
 //
 // The program runs in a copy of this test program that plays it (the program's own start-up, main
 // window and message loop) with two additions: a timer that writes down what a user would see
@@ -19,15 +21,21 @@
 #include "document/NuboObject.h"
 #include "document/NuboObjectRoot.h"
 #include "document/NuboPage.h"
+#include "document/NuboSelection.h"
 #include "imaging/filters/ImageFilterSharpen.h"
+#include "platform/gtk/GtkDesktop.h"
 #include "platform/window/CommonControls.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSandbox.h"
+#include "text/NuboObjectGlyph.h"
+#include "text/NuboObjectGroupText.h"
+#include "ui/controls/NuboControlLayers.h"
 #include "ui/framework/Application.h"
 #include "workspace/NuboAppHooks.h"
 #include "workspace/NuboWorkspaceUI.h"
+#include "workspace/panels/NuboPropertiesSectionUI4Layers.h"
 
 #include <signal.h>
 #include <time.h>
@@ -45,6 +53,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -155,6 +164,63 @@ BOOL ReportTopWindow(HWND window, LPARAM data)
     return TRUE;
 }
 
+// What else a user sees of the page: how many objects are selected, the rows the Layers list
+// shows, and for each text its letters' fonts (the first letter's face, and whether all share it).
+void ReportPageExtras(CZR_NuboWorkspaceUI& workspace, CZR_NuboPage* page, std::ostringstream& out)
+{
+    // The menu bar's titles where the screen shows them.
+    if (HMENU bar = GetMenu(workspace.GetWindow()))
+        for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+            char16_t title[64] = {};
+            MENUITEMINFOW info{};
+            info.cbSize = sizeof(info);
+            info.fMask = MIIM_STRING;
+            info.dwTypeData = title;
+            info.cch = 63;
+            RECT r{};
+            if (GetMenuItemInfoW(bar, static_cast<UINT>(i), TRUE, &info) &&
+                GetMenuItemRect(workspace.GetWindow(), bar, static_cast<UINT>(i), &r))
+                out << "mbar " << RectText(r) << " \"" << Utf8(title) << "\"\n";
+        }
+    if (page)
+        out << "sel " << page->GetSelection().Count() << "\n";
+    // A row is named only when its object is on the page shown: a row left from another page
+    // or document is no object to read.
+    std::set<const CZR_NuboObject*> shown;
+    std::function<void(const CZR_NuboObject*)> collect = [&](const CZR_NuboObject* object) {
+        shown.insert(object);
+        for (size_t i = 0; i < object->GetChildCount(); ++i)
+            collect(object->GetChild(static_cast<long>(i)));
+    };
+    if (page && page->GetRoot())
+        collect(page->GetRoot());
+    if (CZR_NuboPropertiesSectionUI4Layers* layers = workspace.GetLayersSection())
+        if (CZR_NuboControlLayers* list = layers->GetListControl()) {
+            out << "rows " << list->GetRows().size() << " \"";
+            for (const LayerListRow& row : list->GetRows())
+                out << (!shown.count(row.object)           ? std::string("(gone)")
+                        : row.object->GetName().GetText() ? Utf8(row.object->GetName().GetText())
+                                                          : std::string())
+                    << "|";
+            out << "\"\n";
+        }
+    if (!page || !page->GetRoot())
+        return;
+    for (size_t i = 0; i < page->GetRoot()->GetChildCount(); ++i) {
+        const CZR_NuboObjectGroupText* text = AsText(page->GetRoot()->GetChild(static_cast<long>(i)));
+        if (!text || text->GetGlyphCount() == 0)
+            continue;
+        const CZR_NuboObjectGlyph* first = text->GlyphAtIndex(0);
+        const char16_t* face = first->font.GetFaceName().GetText();
+        bool same = true;
+        for (long g = 1; g < text->GetGlyphCount(); ++g) {
+            const char16_t* other = text->GlyphAtIndex(g)->font.GetFaceName().GetText();
+            same = same && std::u16string(other ? other : u"") == std::u16string(face ? face : u"");
+        }
+        out << "txt " << text->GetGlyphCount() << " " << (same ? 1 : 0) << " \"" << Utf8(face ? face : u"") << "\"\n";
+    }
+}
+
 std::string g_reportPath;
 std::string g_lastReport;
 double g_reportSeconds = 0;
@@ -191,6 +257,7 @@ void WriteReport(HWND, UINT, UINT_PTR, DWORD)
         if (page && page->GetRoot())
             for (size_t i = 0; i < page->GetRoot()->GetChildCount(); ++i)
                 ReportObject(page->GetRoot()->GetChild(static_cast<long>(i)), 0, out);
+        ReportPageExtras(*workspace, page, out);
     }
     std::string text = out.str();
     if (text != g_lastReport) {
@@ -274,6 +341,23 @@ struct Report {
     bool mapped = false;
     double originX = 0, originY = 0, scaleX = 1, scaleY = 1;
     std::vector<Box> objects;
+    size_t selected = 0;
+    size_t layerRows = 0;
+    std::string layerNames;
+    struct Text {
+        long letters = 0;
+        bool oneFont = false;
+        std::string face;
+    };
+    std::vector<Text> texts;
+    std::vector<std::pair<std::string, RECT>> menuBar;
+    const RECT* MenuTitle(const std::string& title) const
+    {
+        for (const auto& [text, rect] : menuBar)
+            if (text == title)
+                return &rect;
+        return nullptr;
+    }
 
     const TopWindow* Top(const std::string& pattern) const
     {
@@ -378,6 +462,22 @@ Report ReadReport(const fs::path& path)
             Box box;
             in >> box.depth >> box.children >> box.minX >> box.minY >> box.maxX >> box.maxY;
             report.objects.push_back(box);
+        } else if (kind == "mbar") {
+            RECT r{};
+            in >> r.left >> r.top >> r.right >> r.bottom;
+            report.menuBar.emplace_back(quoted(), r);
+        } else if (kind == "sel") {
+            in >> report.selected;
+        } else if (kind == "rows") {
+            in >> report.layerRows;
+            report.layerNames = quoted();
+        } else if (kind == "txt") {
+            Report::Text text;
+            int one = 0;
+            in >> text.letters >> one;
+            text.oneFont = one != 0;
+            text.face = quoted();
+            report.texts.push_back(text);
         } else if (kind == "end") {
             ended = true;
         }
@@ -1023,6 +1123,166 @@ TEST(NewUserRoadDesktop, FromTheFirstStartToTheFirstCut)
                 programSeconds, firstRunSeconds, secondRunSeconds, reportSeconds);
     {
     }
+}
+
+namespace {
+
+// The share of a strip of the screen in one colour.
+double ShareOf(const ScreenImage& shot, RECT strip, uint32_t colour)
+{
+    int hits = 0, all = 0;
+    for (int y = std::max<int>(0, strip.top); y < std::min<int>(shot.height, strip.bottom); ++y)
+        for (int x = std::max<int>(0, strip.left); x < std::min<int>(shot.width, strip.right); ++x) {
+            hits += shot.At(x, y) == colour;
+            ++all;
+        }
+    return all ? static_cast<double>(hits) / all : 0.0;
+}
+
+// Both rulers of the canvas as the screen shows them: white strips with their marks; an empty text
+// when so, else what covers them.
+std::string RulersOnScreen(const Control& canvas)
+{
+    ScreenImage shot;
+    if (!CaptureScreen(shot))
+        return "the screen cannot be read";
+    constexpr int kThickness = 20;
+    constexpr uint32_t kWhite = 0xFFFFFF, kCanvasBackground = 0xFFF8DB;
+    const RECT top{canvas.rect.left + kThickness + 4, canvas.rect.top + 1, canvas.rect.right - 4,
+                   canvas.rect.top + kThickness / 2};
+    const RECT left{canvas.rect.left + 1, canvas.rect.top + kThickness + 4, canvas.rect.left + kThickness / 2,
+                    canvas.rect.bottom - 4};
+    std::string problems;
+    for (const auto& [name, strip] : {std::pair{"top", top}, std::pair{"left", left}}) {
+        const double white = ShareOf(shot, strip, kWhite), background = ShareOf(shot, strip, kCanvasBackground);
+        if (white < 0.7 || background > 0.02)
+            problems += std::string("the ") + name + " ruler is " + std::to_string(int(white * 100)) + "% white, " +
+                        std::to_string(int(background * 100)) + "% the canvas's background; ";
+    }
+    return problems;
+}
+
+} // namespace
+
+// A word typed with the Text tool takes the font chosen from Text > Font while it is typed, and
+// the typing goes on; the rulers stay on the screen after the selection changes (a click on the
+// empty mat, a click on the word); and File > Open lists the opened project's layers at once.
+TEST(NewUserRoadDesktop, ATypedWordTakesTheFontTheRulersStayAndOpenListsTheLayers)
+{
+    NUBO_REQUIRE_DESKTOP();
+    if (RunChild({"sh", "-c", "command -v xdotool"}, kWaitMs) != 0)
+        GTEST_SKIP() << "missing: xdotool";
+    const fs::path root = TestFolder();
+    const fs::path home = root / "home";
+    for (const char* folder : {".config", ".local/share", ".local/state", ".cache", "tmp", "Documents"})
+        fs::create_directories(home / folder);
+    const fs::path reportPath = root / "report.txt";
+    Program program(home, reportPath);
+    ASSERT_TRUE(program.Start());
+    std::string mainTitle = "^Nubovant: Untitled$";
+    ASSERT_TRUE(program.WaitFor([&](const Report& r) { return r.Top(mainTitle) && r.mapped && r.tops.size() == 1; }))
+        << "the main window did not come up alone: " << program.GetChild().output;
+    ASSERT_TRUE(FocusWindow(mainTitle));
+    const Report seen = program.Last();
+    const Control* found = seen.FindClass(mainTitle, kCanvasClass);
+    ASSERT_TRUE(found) << "no canvas";
+    const Control canvas = *found;
+    auto screenshot = [&] { RunChild({"import", "-window", "root", (root / "screen.png").string()}, kWaitMs); };
+
+    // A click on the mat gives it the keyboard; then "t", a click on the mat, the letters: the
+    // word is being typed.
+    ASSERT_TRUE(ClickAt(seen.Screen(8 * 96, 1 * 96)));
+    ASSERT_TRUE(Key("t"));
+    ASSERT_TRUE(program.WaitFor([](const Report& r) { return r.tool == kTextTool; }));
+    ASSERT_TRUE(ClickAt(seen.Screen(2 * 96, 3 * 96)));
+    ASSERT_TRUE(Xdo({"type", "--delay", "30", "Font"}));
+    ASSERT_TRUE(program.WaitFor([](const Report& r) { return r.texts.size() == 1 && r.texts[0].letters == 4; }))
+        << "no word typed";
+    const std::string typedIn = program.Last().texts[0].face;
+
+    // Text > Font, the second font of the list: a click on the menu's title, then the keys to its
+    // first item (the font list), into it and one font down.
+    const RECT* textMenu = program.Last().MenuTitle("&Text");
+    ASSERT_TRUE(textMenu) << "no Text menu on the menu bar";
+    ASSERT_TRUE(ClickAt(POINT{(textMenu->left + textMenu->right) / 2, (textMenu->top + textMenu->bottom) / 2}));
+    ASSERT_TRUE(Xdo({"sleep", "0.3"}) && Key("Down") && Key("Right") && Key("Down") && Key("Return"));
+    if (!program.WaitFor([&](const Report& r) {
+            return r.texts.size() == 1 && r.texts[0].face != typedIn && r.texts[0].oneFont;
+        })) {
+        screenshot();
+        FAIL() << "the letters typed kept their font " << typedIn << ": "
+               << (program.Last().texts.empty() ? std::string("no text") : program.Last().texts[0].face);
+    }
+    const std::string chosen = program.Last().texts[0].face;
+    // The typing goes on in the chosen font.
+    ASSERT_TRUE(FocusWindow(mainTitle));
+    ASSERT_TRUE(Xdo({"type", "--delay", "30", "s"}));
+    EXPECT_TRUE(program.WaitFor([&](const Report& r) {
+        return r.TopObjects().size() == 1 && r.texts.size() == 1 && r.texts[0].letters == 5 && r.texts[0].oneFont &&
+               r.texts[0].face == chosen;
+    })) << "the typing did not go on in " << chosen;
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(program.WaitFor([](const Report& r) { return r.tool == 0; }));
+
+    // The selection changes by a click on the empty mat and by a click on the word; the pointer
+    // stays where it clicked.
+    const Box word = program.Last().objects.front();
+    struct Click {
+        const char* name;
+        POINT at; // where the click is, or where the band ends
+        size_t selected;
+    };
+    const Click clicks[] = {
+        {"a click on the empty mat", seen.Screen(8 * 96, 1 * 96), 0},
+        {"a band around the word", seen.Screen(word.maxX + 20, word.maxY + 20), 1},
+        {"a click on the empty mat again", seen.Screen(9 * 96, 1.5 * 96), 0},
+    };
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.name);
+        if (click.selected)
+            ASSERT_TRUE(DragFromTo(seen.Screen(word.minX - 20, word.minY - 20), click.at));
+        else
+            ASSERT_TRUE(ClickAt(click.at));
+        EXPECT_TRUE(program.WaitFor([&](const Report& r) { return r.selected == click.selected; }))
+            << program.Last().selected << " selected";
+        // What the click drew has reached the screen.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const std::string rulers = RulersOnScreen(canvas);
+        if (!rulers.empty())
+            screenshot();
+        EXPECT_EQ(rulers, "");
+    }
+
+    // Saved, a new project, and the saved one opened again: the Layers list shows its layer
+    // without a click on the canvas.
+    ASSERT_TRUE(Key("alt+f") && Key("a"));
+    ASSERT_TRUE(FocusWindow("^Save As$"));
+    ASSERT_TRUE(Key("ctrl+a") && Xdo({"type", "--delay", "10", "words"}) && Key("Return"));
+    ASSERT_TRUE(program.WaitFor([](const Report& r) { return r.Top("^Nubovant: words$") && !r.modified; }))
+        << "not saved as words";
+    fs::path saved;
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+        if (entry.path().stem() == "words" && entry.is_regular_file())
+            saved = entry.path();
+    ASSERT_FALSE(saved.empty());
+    ASSERT_TRUE(FocusWindow("^Nubovant: words$"));
+    ASSERT_TRUE(Key("ctrl+n"));
+    ASSERT_TRUE(program.WaitFor([](const Report& r) { return r.Top("^Nubovant: Untitled$") && r.objects.empty(); }))
+        << "no new project: " << Titles(program.Last());
+    EXPECT_TRUE(program.WaitFor([](const Report& r) { return r.layerRows == 0; }, 3000))
+        << "the new project lists " << program.Last().layerNames;
+    ASSERT_TRUE(FocusWindow("^Nubovant: Untitled$"));
+    ASSERT_TRUE(Key("ctrl+o"));
+    ASSERT_TRUE(TypeIntoChooser("^Open$", saved.string()));
+    ASSERT_TRUE(program.WaitFor([](const Report& r) { return r.Top("^Nubovant: words$") && r.objects.size() > 1; }))
+        << "not opened";
+    EXPECT_TRUE(program.WaitFor([](const Report& r) {
+        return r.layerRows == 1 && r.layerNames.find("(gone)") == std::string::npos;
+    }, 3000)) << "the Layers list after Open: " << program.Last().layerRows << " rows \"" << program.Last().layerNames << "\"";
+    ASSERT_TRUE(FocusWindow("^Nubovant: words$"));
+    ASSERT_TRUE(Key("ctrl+q"));
+    double seconds = 0;
+    EXPECT_EQ(program.WaitForEnd(seconds), 0) << program.GetChild().output;
 }
 
 } // namespace unity_NewUserRoadDesktopTest

@@ -59,6 +59,52 @@ TEST_F(Combo, TheFieldIsAsHighAsItsText)
     EXPECT_LT(r.bottom - r.top, 40);
 }
 
+// Typing in a drop-down list box, open or closed, looks for what was typed: letters in quick
+// succession make one prefix ("rol" is Roland, not the next item with an "l"); the same letter again
+// steps through the items it begins; after a pause the next letter starts afresh.
+TEST_F(Combo, TypingLooksForThePrefixTypedSoFar)
+{
+    struct Case {
+        const char* name;
+        bool dropped;
+        std::vector<std::u16string> typed; // each string typed at once, a pause between them
+        std::u16string chosen;
+    };
+    const Case cases[] = {
+        {"a prefix", false, {u"rol"}, u"Roland"},
+        {"a prefix in the open list", true, {u"rol"}, u"Roland"},
+        {"a prefix whose first item comes first", false, {u"re"}, u"Redsail"},
+        {"one letter again steps on", false, {u"rrr"}, u"Roland"},
+        {"a pause starts afresh", false, {u"ro", u"l"}, u"Liyu"},
+        {"no item begins so: the choice stays", false, {u"rox"}, u"Roland"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND combo = Make(u"COMBOBOX", kCombo, CBS_DROPDOWNLIST | WS_TABSTOP, 20, 20, 150, 200);
+        for (const char16_t* t : {u"Liyu", u"Redsail", u"Refine", u"Roland", u"Saga"})
+            SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+        SendMessageW(combo, CB_SETCURSEL, 0, 0);
+        PumpMessagesUntilIdle();
+        SetFocus(combo);
+        if (c.dropped)
+            ClickAt(combo, POINT{10, 5});
+        EXPECT_EQ(Dropped(combo), c.dropped);
+        EXPECT_EQ(GetFocus(), combo);
+        for (const std::u16string& typed : c.typed) {
+            headless->AdvanceClock(2000);
+            Type(typed);
+        }
+        if (c.dropped)
+            Press(VK_RETURN);
+        char16_t text[64] = {};
+        const LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+        EXPECT_EQ(std::u16string(text), c.chosen);
+        DestroyWindow(combo);
+        PumpMessagesUntilIdle();
+    }
+}
+
 TEST_F(Combo, AClickOnAnItemChoosesIt)
 {
     HWND c = Filled(CBS_DROPDOWNLIST);

@@ -147,6 +147,42 @@ TEST_F(LayersTest, RowsReadTopFirstAndADropBelowTheLastIsOneMoveLayerStep)
     (void)c;
 }
 
+// The rows follow the page shown without a click: after File > Open they list the opened
+// project's layers, after a change of page that page's layers.
+TEST_F(LayersTest, TheRowsFollowAnOpenedProjectAndTheCurrentPage)
+{
+    // As the list shows them: no refresh asked for here.
+    auto shown = [&] {
+        PumpMessagesUntilIdle();
+        std::vector<std::u16string> names;
+        for (const LayerListRow& row : list->GetRows())
+            names.emplace_back(row.object->GetName().GetText() ? row.object->GetName().GetText() : u"");
+        return names;
+    };
+    AddLayer(u"A", 1);
+    AddLayer(u"B", 2);
+    const fs::path saved = home / "two.vkq4";
+    ASSERT_TRUE(window->SaveProjectFile(PathOf(saved), 0));
+    ASSERT_TRUE(window->NewDocument());
+    window->RefreshLayersPanel(false);
+    ASSERT_EQ(shown(), std::vector<std::u16string>{});
+
+    ASSERT_TRUE(window->OpenProjectFile(PathOf(saved), 0));
+    EXPECT_EQ(shown(), (std::vector<std::u16string>{u"B", u"A"})) << "after Open";
+
+    CZR_NuboDocument& document = *window->GetDocument();
+    CZR_NuboPage* second = document.AddPage(false);
+    ASSERT_TRUE(second);
+    window->SelectPage(1);
+    ASSERT_EQ(document.GetCurrentPage(), second);
+    EXPECT_EQ(shown(), std::vector<std::u16string>{}) << "on the empty second page";
+    AddLayer(u"C", 3);
+    window->SelectPage(0);
+    EXPECT_EQ(shown(), (std::vector<std::u16string>{u"B", u"A"})) << "back on the first page";
+    window->SelectPage(1);
+    EXPECT_EQ(shown(), std::vector<std::u16string>{u"C"}) << "on the second page again";
+}
+
 TEST_F(LayersTest, TheEyeAndLockColumnsChangeNoHistoryButMarkTheDocument)
 {
     CZR_NuboObject* a = AddLayer(u"A", 1);

@@ -12,6 +12,7 @@
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
+#include "document/services/UndoRecorder.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/MessageLoop.h"
@@ -143,6 +144,33 @@ TEST_F(PageDialogTest, AddPageProposesTheNextPageAndAddsTheTypedOneAsOneStep)
     EXPECT_TRUE(window->Undo());
     EXPECT_EQ(PageNames(), (std::vector<std::u16string>{u"Page 1"}));
     EXPECT_EQ(UndoLabel(), before);
+}
+
+// Undo and redo of a whole-page step read the page back from its snapshot; the page so read
+// keeps its own name, and the next page is still proposed as "Page 2" in a project of one page.
+TEST_F(PageDialogTest, UndoAndRedoOfAPageStepLeaveTheProposedNameAlone)
+{
+    std::unique_ptr<NuboUndoRecorder> action = window->NewUndoAction(745, 1);
+    ASSERT_TRUE(action);
+    action->BeginAction(1);
+    AddLayer(u"A", 1);
+    action->EndAction(1);
+    window->PushUndoAction(std::move(action));
+    auto layers = [&] { return Document().GetCurrentPage()->GetRoot()->GetChildCount(); };
+    for (int i = 0; i < 3; ++i) {
+        window->Undo();
+        ASSERT_EQ(layers(), 0u) << "undo " << i;
+        window->Redo();
+        ASSERT_EQ(layers(), 1u) << "redo " << i;
+    }
+    ASSERT_EQ(PageNames(), (std::vector<std::u16string>{u"Page 1"}));
+    std::u16string proposed;
+    headless->ScriptDialog(kPageDialogTemplate, [&](HWND dialog) {
+        proposed = ItemText(dialog, 1699);
+        Command(dialog, IDCANCEL);
+    });
+    window->AddPage();
+    EXPECT_EQ(proposed, u"Page 2");
 }
 
 TEST_F(PageDialogTest, CancelAddsNothingAndFilesNoStep)

@@ -657,9 +657,13 @@ TEST_F(PanelWindowTest, FillAndStrokeShowMixedTypesRefuseBadBoxesAndStepOnlyOnCh
     EXPECT_EQ(fill.GetFillTypeList().GetSelection(nullptr), 4);
     EXPECT_FALSE(Shown(fill.GetFillButton()));
 
-    // Pattern for objects without one opens the chooser; cancelled, the mixed state comes back.
+    // Pattern for objects without one asks for a pattern of the design library, which the
+    // program does not have: the user is told so, as by the library's other commands, and the
+    // mixed state comes back.
     const std::u16string before = UndoLabel();
+    headless->ScriptMessageBoxForString(61400, IDOK);
     Choose(fill, fill.GetFillTypeList(), 2);
+    EXPECT_EQ(headless->PendingScripts(), 0u) << "choosing Pattern said nothing";
     EXPECT_EQ(fill.GetFillTypeList().GetSelection(nullptr), 4);
     EXPECT_EQ(UndoLabel(), before);
 

@@ -405,7 +405,10 @@ TEST_F(TextToolTest, ArrowsWithTwoTextsDoNothingAndOneTextMovesItsCaret)
     EXPECT_EQ(1, second->GetCaret());
 }
 
-TEST_F(TextToolTest, AFontChosenWhileTypingSurvivesOneReadBack)
+// Text > Font while typing: the letters typed so far take the font (as with the selection tool),
+// the font holds for the letters typed next and survives the one read-back after it; with some
+// letters highlighted only those change. Each change is one "Select font" step.
+TEST_F(TextToolTest, AFontChosenWhileTypingChangesTheTypedLettersAndHoldsForTheNext)
 {
     CZR_NuboFontManager* fonts = GetActiveApplicationDocument()->GetFontManager();
     ASSERT_TRUE(fonts);
@@ -413,17 +416,37 @@ TEST_F(TextToolTest, AFontChosenWhileTypingSurvivesOneReadBack)
     const int b = fonts->IndexOfName(u"Liberation Serif", 0);
     if (a < 0 || b < 0)
         GTEST_SKIP() << "DejaVu Sans and Liberation Serif are not both installed";
+    auto faces = [&] {
+        std::vector<std::u16string> out;
+        CZR_NuboObjectGroupText* text = OnlyText();
+        for (long i = 0; text && i < text->GetGlyphCount(); ++i)
+            out.emplace_back(text->GlyphAtIndex(i)->font.GetFaceName().GetText());
+        return out;
+    };
+    const std::u16string dejaVu = u"DejaVu Sans", serif = u"Liberation Serif";
     window->SelectTool(kToolText, false);
     window->OnCommand(kFontCommandFirst + a, DialogMessage{});
     Click(2.0, 2.0);
     Type(u"ab");
     ASSERT_EQ(u"ab", TextOf(OnlyText()));
+    ASSERT_EQ(faces(), (std::vector<std::u16string>{dejaVu, dejaVu}));
+    window->pushed.clear();
     window->OnCommand(kFontCommandFirst + b, DialogMessage{});
-    EXPECT_EQ(std::u16string(u"Liberation Serif"), std::u16string(CurrentGlyphAttr().font.GetFaceName().GetText()));
+    EXPECT_EQ(faces(), (std::vector<std::u16string>{serif, serif})) << "the typed letters kept their font";
+    EXPECT_EQ(std::vector<std::u16string>{u"Select font"}, window->pushed);
+    EXPECT_EQ(serif, std::u16string(CurrentGlyphAttr().font.GetFaceName().GetText()));
+    Type(u"c");
+    EXPECT_EQ(u"abc", TextOf(OnlyText())) << "the font ended the typing";
+    EXPECT_EQ(faces(), (std::vector<std::u16string>{serif, serif, serif}));
     Key(VK_LEFT);
-    EXPECT_EQ(std::u16string(u"Liberation Serif"), std::u16string(CurrentGlyphAttr().font.GetFaceName().GetText()));
-    Key(VK_LEFT);
-    EXPECT_EQ(std::u16string(u"DejaVu Sans"), std::u16string(CurrentGlyphAttr().font.GetFaceName().GetText()));
+    EXPECT_EQ(serif, std::u16string(CurrentGlyphAttr().font.GetFaceName().GetText()));
+    // The first letter highlighted: only it takes the font.
+    CZR_NuboObjectGroupText* text = OnlyText();
+    ASSERT_TRUE(text);
+    text->SetCaret(0);
+    text->SetSelectionEnd(1);
+    window->OnCommand(kFontCommandFirst + a, DialogMessage{});
+    EXPECT_EQ(faces(), (std::vector<std::u16string>{dejaVu, serif, serif}));
 }
 
 TEST_F(TextToolTest, TheFontMenuAppliesItsFontAsOneSelectFontStep)

@@ -14,6 +14,8 @@
 #include "document/LineStyle.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObjectShape.h"
+#include "document/NuboPage.h"
+#include "document/NuboSelection.h"
 #include "document/PenLibrary.h"
 #include "platform/window/Menu.h"
 #include "platform/window/MessageLoop.h"
@@ -26,6 +28,7 @@
 #include "workspace/NuboWorkspaceDialog.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <algorithm>
 #include <memory>
@@ -303,6 +306,91 @@ TEST_F(WorkspaceFrameTest, TheWindowOpensInTheChosenLayout)
         EXPECT_TRUE(GetMenuState(GetMenu(window->GetWindow()), 33454, MF_BYCOMMAND) & MF_GRAYED);
     }
     prefs.ClearWorkspaces();
+}
+
+// Whatever changes the selection (a click on a shape, a band, a click on the empty mat, a hover
+// over a shape), both rulers stay on the screen: white strips with their marks, not the canvas's
+// background drawn over them.
+TEST_F(WorkspaceFrameTest, TheRulersStayOnTheScreenWhenTheSelectionChanges)
+{
+    CZR_NuboControlMatUI* canvas = window->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    HWND canvasWindow = canvas->GetWindow();
+    MoveWindow(window->GetWindow(), 0, 0, 1200, 800, TRUE);
+    PumpMessagesUntilIdle();
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    shape->OwnPathList().AddRectangle(ShapeRect{96, 96, 288, 288});
+    ASSERT_TRUE(window->AddObjectToPage(std::move(shape), 0x80, 0, 0));
+    window->GetDocument()->GetCurrentPage()->GetSelection().DeselectAll();
+    window->RedrawCanvas(1);
+    PumpMessagesUntilIdle();
+    const int thickness = canvas->GetRulerThickness();
+    RECT client{};
+    GetClientRect(canvasWindow, &client);
+    // The share of a colour in each ruler's strip, past the corner where they meet.
+    auto share = [&](bool top, COLORREF colour) {
+        UpdateWindow(canvasWindow);
+        int hits = 0, all = 0;
+        const int length = top ? client.right : client.bottom;
+        for (int along = thickness + 4; along < length - 4; along += 5)
+            for (int across = 2; across < thickness / 2; ++across) {
+                COLORREF c = CLR_INVALID;
+                GetWindowPixel(canvasWindow, top ? along : across, top ? across : along, &c);
+                hits += c == colour;
+                ++all;
+            }
+        return all ? static_cast<double>(hits) / all : 0.0;
+    };
+    // The canvas's background around the mat, which must not show where the rulers are.
+    COLORREF background = CLR_INVALID;
+    GetWindowPixel(canvasWindow, client.right - 30, client.bottom - 5, &background);
+    ASSERT_NE(background, RGB(255, 255, 255));
+    auto painted = [&](bool top) {
+        return share(top, RGB(255, 255, 255)) < 0.5 || share(top, background) > 0.02;
+    };
+    ASSERT_FALSE(painted(true));
+    ASSERT_FALSE(painted(false));
+    auto at = [&](double x, double y) {
+        double wx = 0, wy = 0;
+        canvas->DocumentToWindow(x, y, wx, wy);
+        return POINT{static_cast<LONG>(wx), static_cast<LONG>(wy)};
+    };
+    auto drag = [&](POINT from, POINT to) {
+        POINT a = from, b = to;
+        ClientToScreen(canvasWindow, &a);
+        ClientToScreen(canvasWindow, &b);
+        headless->MoveMouse(a);
+        PumpMessagesUntilIdle();
+        headless->MouseDown(a);
+        PumpMessagesUntilIdle();
+        for (int step = 1; step <= 4; ++step) {
+            headless->MoveMouse(POINT{a.x + (b.x - a.x) * step / 4, a.y + (b.y - a.y) * step / 4});
+            PumpMessagesUntilIdle();
+        }
+        headless->MouseUp(b);
+        PumpMessagesUntilIdle();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        size_t selected;
+    };
+    const Case cases[] = {
+        {"a click on the shape", [&] { headless->Click(canvasWindow, at(2, 2)); }, 1},
+        {"a click on the empty mat", [&] { headless->Click(canvasWindow, at(6, 6)); }, 0},
+        {"a band around the shape", [&] { drag(at(0.5, 0.5), at(3.5, 3.5)); }, 1},
+        {"a click on the empty mat again", [&] { headless->Click(canvasWindow, at(6, 6)); }, 0},
+        {"the pointer over the shape", [&] { headless->MoveMouseTo(canvasWindow, at(2.5, 2.5)); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless->AdvanceClock(1000);
+        c.act();
+        PumpMessagesUntilIdle();
+        EXPECT_EQ(window->GetDocument()->GetCurrentPage()->GetSelection().Count(), c.selected);
+        EXPECT_FALSE(painted(true)) << "the top ruler is painted over";
+        EXPECT_FALSE(painted(false)) << "the left ruler is painted over";
+    }
 }
 
 TEST_F(WorkspaceFrameTest, AClosedWindowLeavesNoMenuBehind)

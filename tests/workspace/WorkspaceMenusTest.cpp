@@ -211,20 +211,21 @@ TEST_F(WorkspaceMenusTest, ObjectPathAndLayerItemsFollowTheSelection)
     ASSERT_TRUE(bar);
     enum Selection { None, OneOfTwoSubPaths, TwoShapes, OneText, OneWithEffect };
     // Items in column order: Group, Hide, Merge, Remove Effects, Union, Intersection, Simplify,
-    // Knockout, Font Preview, Delete Layer, Align Left, Distribute Left, Cut, Move, Puzzle.
+    // Knockout, Font Preview, Delete Layer, Align Left, Distribute Left, Cut, Move, Puzzle, Edit >
+    // Delete.
     const UINT items[] = {32885, 32888, 33055, 33548, 32985, 32986, 32990, 33513,
-                          33488, 32860, 33467, 33504, 57635, 32964, 33429};
+                          33488, 32860, 33467, 33504, 57635, 32964, 33429, 33379};
     struct Case {
         Selection selection;
         bool active;
-        bool on[15];
+        bool on[16];
     } cases[] = {
-        {None, true, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
-        {OneOfTwoSubPaths, true, {0, 1, 1, 0, 1, 0, 1, 0, 0, 1, 1, 0, 1, 1, 1}},
-        {TwoShapes, true, {1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1}},
-        {OneText, true, {0, 1, 0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 1, 1, 1}},
-        {OneWithEffect, true, {0, 1, 0, 1, 0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 1}},
-        {TwoShapes, false, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}}, // the layer rules take no flag
+        {None, true, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0}},
+        {OneOfTwoSubPaths, true, {0, 1, 1, 0, 1, 0, 1, 0, 0, 1, 1, 0, 1, 1, 1, 1}},
+        {TwoShapes, true, {1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1}},
+        {OneText, true, {0, 1, 0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1}},
+        {OneWithEffect, true, {0, 1, 0, 1, 0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 1, 1}},
+        {TwoShapes, false, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1}}, // the layer rules take no flag
     };
     for (const Case& c : cases) {
         std::vector<std::unique_ptr<CZR_NuboObject>> objects;

@@ -580,6 +580,10 @@ void CZR_NuboPropertiesSectionUI4Appearance::ChoosePattern(bool fromTypeChange)
     m_patternFromTypeChange = fromTypeChange;
     if (!Page())
         return;
+    // The patterns live in the design library, which this program does not have: the user is
+    // told so, as the library's other commands do, and the fill type goes back to what it was.
+    if (CZR_NuboWorkspaceUI* workspace = Workspace())
+        workspace->ShowDesignLibraryNotice();
     OnPatternChooserClosed(CZR_NuboMyPatternsDialog::Run(*this));
 }
 
