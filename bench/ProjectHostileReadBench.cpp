@@ -1,5 +1,6 @@
-// Project files that once took minutes to open: 40,000 gradient stops (under a megabyte) and
-// 65,536 selected groups (about 5 MB) should each open in under 0.5 s; a project of 10,000
+// Project files that once took minutes to open: 40,000 gradient stops (under a megabyte),
+// 65,536 selected groups (about 5 MB), and a shadowed curve and a folder member with a line fill
+// 860,000 units across (their effects left out) should each open in under 0.5 s; a project of 10,000
 // closed shapes at fractional positions should open within what `xmllint --noout` takes on the
 // same file.
 
@@ -138,6 +139,20 @@ const BenchFile& TenThousandShapes()
     return file;
 }
 
+// One shape whose outline is a single curve 860,000 units across, with a shadow or, inside a
+// group folder, a line fill.
+const BenchFile& HugeEffect(bool lineFill)
+{
+    const std::string outline =
+        "<path_list><path i=\"1\" pts=\"Mp:0,0 Cp:860000,0 860000,860000 0,860000 Z;\"/></path_list>";
+    static const BenchFile shadow("shadow", Frame("<objects><shape id=\"1\" style=\"shadow\" shadow_type=\"rounded\" "
+                                                  "shadow_size=\"0.1\">" + outline + "</shape></objects>"));
+    static const BenchFile fill("linefill", Frame("<objects><group_folder id=\"1\"><objects><shape id=\"2\">" + outline +
+                                                  "<linefill s=\"0.3\" a=\"30\" h=\"0\" k=\"0\" d=\"0\" /></shape>"
+                                                  "</objects></group_folder></objects>"));
+    return lineFill ? fill : shadow;
+}
+
 void ReadProject(benchmark::State& state, const BenchFile& file)
 {
     if (file.Size() == 0) {
@@ -166,6 +181,18 @@ void BM_ProjectReadSelectedGroups(benchmark::State& state)
     ReadProject(state, SelectedGroups());
 }
 BENCHMARK(BM_ProjectReadSelectedGroups)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ProjectReadHugeShadow(benchmark::State& state)
+{
+    ReadProject(state, HugeEffect(false));
+}
+BENCHMARK(BM_ProjectReadHugeShadow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ProjectReadHugeLineFill(benchmark::State& state)
+{
+    ReadProject(state, HugeEffect(true));
+}
+BENCHMARK(BM_ProjectReadHugeLineFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ProjectReadTenThousandShapes(benchmark::State& state)
 {
