@@ -120,7 +120,8 @@ BENCHMARK(BM_DxfImportMillionPoints)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_DxfRefuseNestedBlocks(benchmark::State& state)
 {
     static const std::string text = [] {
-        std::string out = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB0\n10\n0\n20\n0\n0\nCIRCLE\n10\n0\n20\n0\n40\n1\n0\nENDBLK\n";
+        std::string out =
+            "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB0\n10\n0\n20\n0\n0\nCIRCLE\n10\n0\n20\n0\n40\n1\n0\nENDBLK\n";
         for (int k = 1; k < 40; ++k) {
             out += "0\nBLOCK\n2\nB" + std::to_string(k) + "\n10\n0\n20\n0\n";
             for (int c = 0; c < 2; ++c)

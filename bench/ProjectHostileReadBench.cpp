@@ -146,10 +146,12 @@ const BenchFile& HugeEffect(bool lineFill)
     const std::string outline =
         "<path_list><path i=\"1\" pts=\"Mp:0,0 Cp:860000,0 860000,860000 0,860000 Z;\"/></path_list>";
     static const BenchFile shadow("shadow", Frame("<objects><shape id=\"1\" style=\"shadow\" shadow_type=\"rounded\" "
-                                                  "shadow_size=\"0.1\">" + outline + "</shape></objects>"));
-    static const BenchFile fill("linefill", Frame("<objects><group_folder id=\"1\"><objects><shape id=\"2\">" + outline +
-                                                  "<linefill s=\"0.3\" a=\"30\" h=\"0\" k=\"0\" d=\"0\" /></shape>"
-                                                  "</objects></group_folder></objects>"));
+                                                  "shadow_size=\"0.1\">" +
+                                                  outline + "</shape></objects>"));
+    static const BenchFile fill("linefill",
+                                Frame("<objects><group_folder id=\"1\"><objects><shape id=\"2\">" + outline +
+                                      "<linefill s=\"0.3\" a=\"30\" h=\"0\" k=\"0\" d=\"0\" /></shape>"
+                                      "</objects></group_folder></objects>"));
     return lineFill ? fill : shadow;
 }
 

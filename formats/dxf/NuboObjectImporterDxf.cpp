@@ -292,7 +292,10 @@ bool CZR_NuboObjectImporterDxf::CountInserts(Block& drawing)
     double ownPoints = 0.0;
     for (const CZR_DxfPath& path : drawing.paths)
         ownPoints += static_cast<double>(path.points.size() / 2);
-    if (drawing.points - ownPoints > static_cast<double>(kMaxPoints)) {
+    // Every outline holds a point at least: the copies are bounded in number as in points.
+    const double copiedOutlines = drawing.outlines - static_cast<double>(drawing.paths.size());
+    if (drawing.points - ownPoints > static_cast<double>(kMaxPoints) ||
+        copiedOutlines > static_cast<double>(kMaxPoints)) {
         m_refusedOutlines = drawing.outlines;
         return false;
     }

@@ -413,9 +413,9 @@ TEST(WpcImportTest, ArcsWhoseCircleCannotBeFoundDrawNothing)
         Bytes body = Common(0, 1, 1, 0);
         body.U32(0).U32(11).U32(12).U32(0).U32(13).U32(3).U32(0xFF).U32(0).U32(0).U32s(2);
         body.U32(3).U32(0).U32(3).U32(1).U32(5);
-        body.F64(1).F64(0);                                // move
+        body.F64(1).F64(0); // move
         body.F64(c.cx).F64(c.cy).F64(0).F64(0).F64(0).F64(1); // arc to (0, 1)
-        body.F64(2).F64(2);                                // line
+        body.F64(2).F64(2); // line
         WriteFileText(folder / "arc.wpc", Header(1, 1).NewClass("EPath", 100).Append(body).U32(0).U32(0).data);
         CZR_NuboObjectImporterWpc importer;
         std::unique_ptr<CZR_NuboObject> result = importer.Import(PathOf(folder / "arc.wpc"), 0);

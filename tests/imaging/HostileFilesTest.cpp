@@ -223,7 +223,9 @@ namespace {
 std::vector<uint8_t> BlankRleBmp(int32_t width, int32_t height)
 {
     std::vector<uint8_t> out = {'B', 'M', 60, 0, 0, 0, 0, 0, 0, 0, 58, 0, 0, 0, 40, 0, 0, 0};
-    auto put32 = [&out](uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); };
+    auto put32 = [&out](uint32_t v) {
+        out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+    };
     put32(uint32_t(width));
     put32(uint32_t(height));
     out.insert(out.end(), {1, 0, 8, 0});

@@ -255,12 +255,14 @@ TEST(ZorpReadsThatEnd, EffectsOfOutlinesTooLongForThemAreLeftOut)
             "<path_list><path i=\"1\" pts=\"Mp:0,0 Cp:" + x + ",0 " + x + "," + x + " 0," + x + " Z;\"/></path_list>";
         const std::string objects =
             c.lineFill ? "<objects><group_folder id=\"1\"><objects><shape id=\"2\">" + outline +
-                             "<linefill s=\"0.3\" a=\"30\" h=\"0\" k=\"0\" d=\"0\" /></shape></objects></group_folder></objects>"
+                             "<linefill s=\"0.3\" a=\"30\" h=\"0\" k=\"0\" d=\"0\" "
+                             "/></shape></objects></group_folder></objects>"
                        : "<objects><shape id=\"1\" style=\"shadow\" shadow_type=\"rounded\" shadow_size=\"0.1\">" +
                              outline + "</shape></objects>";
         auto document = MakeDocument(0);
         CZR_NuboZorpReader reader;
-        ASSERT_TRUE(reader.ReadFile(PathOf(WriteProject("effect.zorp4", Page(objects, "nubo4_data"))), document.get(), 0));
+        ASSERT_TRUE(
+            reader.ReadFile(PathOf(WriteProject("effect.zorp4", Page(objects, "nubo4_data"))), document.get(), 0));
         ASSERT_NE(reader.GetVersion(), nullptr);
         EXPECT_EQ(reader.GetVersion()->IsPartlyRead(), !c.built);
         CZR_NuboObject* shape = document->GetPage(0)->GetRoot()->GetChild(0);

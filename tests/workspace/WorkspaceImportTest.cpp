@@ -418,7 +418,8 @@ TEST_F(WorkspaceImportTest, DrawingsAndPicturesTooLargeToMakeAreRefusedAndSaid)
     // Blocks nested forty deep, each inserting the one below twice: the drawing would make 2^39
     // circles and its own one. Refused before any is made, and the count is what the user hears.
     const fs::path folder = TestFolder();
-    std::string blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB0\n10\n0\n20\n0\n0\nCIRCLE\n10\n0\n20\n0\n40\n1\n0\nENDBLK\n";
+    std::string blocks =
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB0\n10\n0\n20\n0\n0\nCIRCLE\n10\n0\n20\n0\n40\n1\n0\nENDBLK\n";
     for (int k = 1; k < 40; ++k) {
         blocks += "0\nBLOCK\n2\nB" + std::to_string(k) + "\n10\n0\n20\n0\n";
         for (int c = 0; c < 2; ++c)
