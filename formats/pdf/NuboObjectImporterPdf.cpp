@@ -6,6 +6,7 @@
 #include "core/Gradient.h"
 #include "core/WideStringBuffer.h"
 #include "document/NuboClipGroup.h"
+#include "document/NuboFillRule.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectGroupFolder.h"
@@ -30,6 +31,8 @@ namespace {
 using Self = CZR_NuboObjectImporterPdf;
 
 constexpr double kUnitsPerPoint = 96.0 / 72.0;
+// How far an outline refitted to curves may lie from the region a nonzero fill covers, in points.
+constexpr double kFillRuleTolerance = 0.01;
 // The picture of an image is kept as the object's own file.
 constexpr uint32_t kKeepPictureFile = 0x1;
 
@@ -470,10 +473,14 @@ void CZR_NuboObjectImporterPdf::Stroke()
     ApplyStroke(*shape, true);
 }
 
-void CZR_NuboObjectImporterPdf::Fill(int32_t)
+void CZR_NuboObjectImporterPdf::Fill(int32_t evenOdd)
 {
     if (!m_shape)
         return;
+    // f covers what the nonzero winding rule covers; the model fills even-odd, so the outline
+    // becomes that region's.
+    if (!evenOdd && FillNonZeroAsEvenOdd(m_shape->OwnPathList(), kFillRuleTolerance))
+        m_shape->UpdateBounds();
     if (m_state->fillKind == kPdfFillPattern) {
         TilePattern();
         return;
@@ -571,10 +578,13 @@ void CZR_NuboObjectImporterPdf::TilePattern()
     RestoreState();
 }
 
-void CZR_NuboObjectImporterPdf::Clip(int32_t)
+void CZR_NuboObjectImporterPdf::Clip(int32_t evenOdd)
 {
     if (!m_result)
         return;
+    // W clips to what the nonzero rule covers, as f fills it.
+    if (m_shape && !evenOdd && FillNonZeroAsEvenOdd(m_shape->OwnPathList(), kFillRuleTolerance))
+        m_shape->UpdateBounds();
     auto group = std::make_unique<CZR_NuboObjectGroup>();
     group->SetName(Wide(u"<clipped>"));
     auto folder = std::make_unique<CZR_NuboObjectGroupFolder>();

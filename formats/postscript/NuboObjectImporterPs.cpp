@@ -4,6 +4,7 @@
 
 #include "core/FilePath.h"
 #include "document/NuboClipGroup.h"
+#include "document/NuboFillRule.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
 #include "document/NuboObjectImage.h"
@@ -27,6 +28,9 @@ namespace {
 using Self = CZR_NuboObjectImporterPs;
 
 constexpr double kUnitsPerPoint = 96.0 / 72.0;
+// How far an outline refitted to curves may lie from the region a nonzero fill covers: a
+// hundredth of a point, in document units.
+constexpr double kFillRuleTolerance = 0.01 * 96.0 / 72.0;
 // Clip groups nest at most this deep.
 constexpr int32_t kMaxClipNesting = 64;
 
@@ -513,7 +517,12 @@ void CZR_NuboObjectImporterPs::OnStroke(CZR_PostscriptVM_Path* path)
 
 void CZR_NuboObjectImporterPs::OnFill(CZR_PostscriptVM_Path* path)
 {
+    // fill covers what the nonzero winding rule covers; the model fills even-odd, so the outline
+    // becomes that region's (a compound path of Illustrator's keeps the sub-paths it is given).
+    const bool nonZero = path && !path->m_evenOdd && path->m_compound == 0;
     if (CZR_NuboObjectShape* shape = PaintPath(path, true)) {
+        if (nonZero && FillNonZeroAsEvenOdd(shape->OwnPathList(), kFillRuleTolerance))
+            shape->UpdateBounds();
         shape->SetFillType(kFillColor);
         shape->SetFillColor(m_paintColor);
     }
@@ -550,6 +559,8 @@ void CZR_NuboObjectImporterPs::OnClip(CZR_PostscriptVM_Path* path)
     }
     auto mask = std::make_unique<CZR_NuboObjectShape>();
     AppendPath(mask->OwnPathList(), *path, m_unitScale, true);
+    if (!path->m_evenOdd)
+        (void)FillNonZeroAsEvenOdd(mask->OwnPathList(), kFillRuleTolerance);
     mask->SetFillType(kFillNone);
     mask->SetStrokeType(kStrokeNone);
     std::unique_ptr<CZR_NuboObjectGroup> group = NewClipGroup();

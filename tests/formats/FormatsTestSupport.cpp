@@ -1,6 +1,8 @@
 #include "tests/formats/FormatsTestSupport.h"
 
 #include "formats/svg/SvgParser.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboSubPath.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -235,4 +237,22 @@ std::vector<std::string> RecordWalk(const std::string& svg)
     parser.Callbacks() = recorder.callbacks;
     parser.ReadMemory(svg.data(), svg.size());
     return recorder.calls;
+}
+
+bool InsideEvenOdd(const CZR_NuboObject& object, double x, double y)
+{
+    bool inside = false;
+    for (const CZR_NuboSubPath* subPath : object.OwnPathList().SubPaths()) {
+        std::vector<std::pair<double, double>> corners;
+        for (const auto& node : subPath->Nodes())
+            if (!node->IsControl())
+                corners.emplace_back(node->x, node->y);
+        for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+            const auto [xi, yi] = corners[i];
+            const auto [xj, yj] = corners[j];
+            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+                inside = !inside;
+        }
+    }
+    return inside;
 }

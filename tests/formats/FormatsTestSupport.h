@@ -24,6 +24,9 @@ std::vector<CZR_NuboObject*> Leaves(CZR_NuboObject* object);
 double BoxWidth(const CZR_NuboObject& object);
 double BoxHeight(const CZR_NuboObject& object);
 std::string NameOf(const CZR_NuboObject& object);
+// Whether the point (document units) lies inside the object's own outline filled even-odd, as the
+// model fills it; the outline is read through its on-curve nodes, so it suits outlines of lines.
+bool InsideEvenOdd(const CZR_NuboObject& object, double x, double y);
 
 // Writes bytes compressed with gzip.
 void WriteGzipFile(const std::filesystem::path& path, const std::string& bytes);

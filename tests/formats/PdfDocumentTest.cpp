@@ -11,6 +11,8 @@
 #include "formats/pdf/NuboObjectImporterPdf.h"
 #include "formats/pdf/PdfPaint.h"
 #include "formats/pdf/PdfParser.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboSubPath.h"
 #include "imaging/Image.h"
 
 #include <gtest/gtest.h>
@@ -430,5 +432,59 @@ TEST(PdfDocumentTest, PicturesTakeTheTransparencyOfTheirMasks)
         ASSERT_TRUE(parser.ParsePageOfMemory(pdf.data(), pdf.size(), 0));
         EXPECT_EQ(alpha, c.alpha);
     }
+}
+
+TEST(PdfDocumentTest, NonzeroFillsAndClipsComeInAsTheRegionTheyCover)
+{
+    // A five-pointed star drawn in one stroke (its middle wound twice) and two squares one inside
+    // the other, drawn the same way round: the nonzero rule covers the middle, even-odd leaves it.
+    const std::string star = "100 90 m 123.5 17.6 l 62 62.4 l 138 62.4 l 76.5 17.6 l h";
+    const std::string squares = "50 0 m 150 0 l 150 100 l 50 100 l h 75 25 m 125 25 l 125 75 l 75 75 l h";
+    struct Case {
+        std::string content;
+        bool middleCovered;
+    };
+    const Case fills[] = {
+        {star + " f", true},  {star + " f*", false},   {squares + " f", true},
+        {squares + " f*", false},
+    };
+    for (const Case& c : fills) {
+        SCOPED_TRACE(c.content);
+        std::unique_ptr<CZR_NuboObject> group = ImportBytes(PagePdf(c.content));
+        ASSERT_TRUE(group);
+        const std::vector<CZR_NuboObject*> leaves = Leaves(group.get());
+        ASSERT_EQ(leaves.size(), 1u);
+        const PathBox& box = leaves[0]->GetCurveBox();
+        EXPECT_EQ(InsideEvenOdd(*leaves[0], (box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2), c.middleCovered);
+        // A point of the star's arms or the outer square's ring is covered either way.
+        EXPECT_TRUE(InsideEvenOdd(*leaves[0], (box.minX + box.maxX) / 2, box.minY + 2.0));
+    }
+    const Case clips[] = {{"q " + squares + " W n 0 0 200 100 re f Q", true},
+                          {"q " + squares + " W* n 0 0 200 100 re f Q", false}};
+    for (const Case& c : clips) {
+        SCOPED_TRACE(c.content);
+        std::unique_ptr<CZR_NuboObject> group = ImportBytes(PagePdf(c.content));
+        ASSERT_TRUE(group);
+        ASSERT_EQ(group->GetChildCount(), 1u);
+        // The mask of a clip the page sets stands in the clip group's mask folder.
+        const CZR_NuboObject* mask = ClipPathOf(*group->GetChild(0));
+        ASSERT_TRUE(mask);
+        if (mask->GetChildCount() == 1)
+            mask = mask->GetChild(0);
+        const PathBox& box = mask->GetCurveBox();
+        EXPECT_EQ(InsideEvenOdd(*mask, (box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2), c.middleCovered);
+    }
+    // A circle that crosses nothing keeps its curves.
+    std::unique_ptr<CZR_NuboObject> circle =
+        ImportBytes(PagePdf("100 10 m 122 10 140 28 140 50 c 140 72 122 90 100 90 c 78 90 60 72 60 50 c "
+                            "60 28 78 10 100 10 c f"));
+    ASSERT_TRUE(circle);
+    const std::vector<CZR_NuboObject*> leaves = Leaves(circle.get());
+    ASSERT_EQ(leaves.size(), 1u);
+    size_t controls = 0;
+    for (const CZR_NuboSubPath* subPath : leaves[0]->OwnPathList().SubPaths())
+        for (const auto& node : subPath->Nodes())
+            controls += node->IsControl() ? 1 : 0;
+    EXPECT_EQ(controls, 8u);
 }
 } // namespace unity_PdfDocumentTest

@@ -178,6 +178,38 @@ TEST(PostscriptImport, FilledSubPathsLeftOpenComeInClosedStrokedOnesStayOpen)
     }
 }
 
+TEST(PostscriptImport, NonzeroFillsAndClipsComeInAsTheRegionTheyCover)
+{
+    // Two squares one inside the other, drawn the same way round: fill and clip cover the middle,
+    // eofill and eoclip leave it.
+    const std::string squares = "newpath 50 0 moveto 150 0 lineto 150 100 lineto 50 100 lineto closepath "
+                                "75 25 moveto 125 25 lineto 125 75 lineto 75 75 lineto closepath ";
+    struct Case {
+        std::string body;
+        bool clip;
+        bool middleCovered;
+    };
+    const Case cases[] = {
+        {squares + "fill", false, true},
+        {squares + "eofill", false, false},
+        {"gsave " + squares + "clip newpath 0 0 moveto 200 0 lineto 200 100 lineto 0 100 lineto closepath fill grestore",
+         true, true},
+        {"gsave " + squares + "eoclip newpath 0 0 moveto 200 0 lineto 200 100 lineto 0 100 lineto closepath fill grestore",
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        std::unique_ptr<CZR_NuboObject> group = ImportEps(c.body);
+        ASSERT_TRUE(group);
+        ASSERT_EQ(group->GetChildCount(), 1u);
+        const CZR_NuboObject* outline = c.clip ? ClipPathOf(*group->GetChild(0)) : group->GetChild(0);
+        ASSERT_TRUE(outline);
+        const PathBox& box = outline->GetCurveBox();
+        EXPECT_EQ(InsideEvenOdd(*outline, (box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2), c.middleCovered);
+        EXPECT_TRUE(InsideEvenOdd(*outline, (box.minX + box.maxX) / 2, box.minY + 2.0));
+    }
+}
+
 // The first page that paints comes in; later pages that paint are counted, blank ones are not.
 TEST(PostscriptImport, AFileOfSeveralPagesGivesItsFirstPage)
 {
