@@ -4,15 +4,30 @@ set -euo pipefail
 NUBO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 NUBO_BUILD_DIR=${NUBO_BUILD_DIR:-$NUBO_ROOT/build}
 
+# What the package check depends on: the list and the system's package database. While neither
+# changed since the last check found everything installed, the check is skipped.
+nubo_packages_key() {
+  { cat "$NUBO_ROOT/tools/debian-packages.txt"; stat -c '%Y %s' /var/lib/dpkg/status 2>/dev/null; } |
+    cksum | awk '{print $1 "-" $2}'
+}
+
 nubo_install_packages() {
-  local wanted missing=() pkg
+  local wanted missing=() pkg key stamp="$NUBO_BUILD_DIR/.nubo-packages-checked"
+  key=$(nubo_packages_key)
+  [ -f "$stamp" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$key" ] && return 0
   wanted=$(grep -v '^[[:space:]]*#' "$NUBO_ROOT/tools/debian-packages.txt" | awk 'NF {print $1}')
+  # One query for the whole list: one dpkg-query per package took seconds.
+  local -A installed=()
+  while read -r pkg; do
+    [ -n "$pkg" ] && installed[$pkg]=1
+  done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' $wanted 2>/dev/null | awk '$2 == "installed" {print $1}')
   for pkg in $wanted; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$pkg")
-    fi
+    [ -n "${installed[$pkg]:-}" ] || missing+=("$pkg")
   done
-  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ ${#missing[@]} -eq 0 ]; then
+    mkdir -p "$NUBO_BUILD_DIR" && echo "$key" >"$stamp" || true
+    return 0
+  fi
   echo "Installing ${#missing[@]} missing Debian package(s): ${missing[*]}"
   local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
@@ -27,6 +42,7 @@ nubo_install_packages() {
   export DEBIAN_FRONTEND=noninteractive
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  mkdir -p "$NUBO_BUILD_DIR" && nubo_packages_key >"$stamp" || true
 }
 
 # Number tests check that files never carry a decimal comma even when the process locale uses one;
@@ -47,7 +63,14 @@ nubo_jobs() {
 
 # nubo_build [target...]: configure once, then build the given targets (default: all).
 nubo_build() {
-  cmake -S "$NUBO_ROOT" -B "$NUBO_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # A configured build folder configures itself again when a CMake file changed (ninja checks
+  # that on every build), so cmake runs here only for a new folder or one configured otherwise.
+  local cache="$NUBO_BUILD_DIR/CMakeCache.txt"
+  if ! [ -f "$NUBO_BUILD_DIR/build.ninja" ] || ! [ -f "$cache" ] ||
+    ! grep -qxF "CMAKE_BUILD_TYPE:STRING=RelWithDebInfo" "$cache" ||
+    ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$NUBO_ROOT" "$cache"; then
+    cmake -S "$NUBO_ROOT" -B "$NUBO_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
   local targets=()
   [ $# -gt 0 ] && targets=(--target "$@")
   cmake --build "$NUBO_BUILD_DIR" --parallel "$(nubo_jobs)" "${targets[@]}"
