@@ -1,12 +1,25 @@
-// The real program on a desktop: the time from closing its main window to the end of the process.
-// Each run starts build/app/nubovant with fresh settings on a private Xvfb server with an SVG of 300
-// shapes imported from the command line, asks it to quit with Ctrl+Q, and once the save question is
-// up (the import left the project modified) answers No with Alt+N: the clock runs from that key
-// to the process's end. A clean exit also leaves no auto-save behind for the next start to offer;
-// a run that does is reported as an error. Goal: within 0.3 s. Skipped when Xvfb, xdotool or the
-// program are not there.
+// The real program on a desktop: what a user waits for from Ctrl+Q to the end of the process. Each
+// run starts build/app/nubovant with fresh settings on a private Xvfb server and presses Ctrl+Q in
+// its main window; the clock runs from that key press to the process's end.
+// - BM_QuitDesktopAfterTheLastWindowCloses: an SVG of 300 shapes imported from the command line
+//   leaves the project modified, so the save question comes up; it is answered No (Alt+N) as soon
+//   as it is seen. The time the question took to come up and the time from No to the end are
+//   shown apart (question_ms, after_no_ms); the time the question stood waiting for the answer,
+//   the benchmark's own polling, is not counted.
+// - BM_QuitDesktopSavedProject: a saved project of 300 shapes opened from the command line, so
+//   Ctrl+Q ends the program without a question.
+// A clean exit also leaves no auto-save behind for the next start to offer; a run that does is
+// reported as an error. Goal: within 0.3 s. Skipped when Xvfb, xdotool or the program are not there.
 
 #include "DesktopProgram.h"
+
+#include "core/FilePath.h"
+#include "core/TextConversion.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObjectShape.h"
+#include "document/NuboPage.h"
+#include "geometry/path/NuboPathList.h"
+#include "project/NuboZorpV4.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -74,38 +88,57 @@ bool HasAutoSave(const fs::path& state)
     return false;
 }
 
-void BM_QuitDesktopAfterTheLastWindowCloses(benchmark::State& state)
-{
-    const std::string program = ProgramPath();
-    if (program.empty()) {
-        state.SkipWithError("nubovant is not built beside the benchmarks");
-        return;
+// One start of the program and its quit from Ctrl+Q; the seconds from the key to the process's end
+// (with the save question, when it comes, answered No at once), or a negative value with the
+// reason in error.
+struct QuitRun {
+    double total = -1;
+    double question = 0;
+    double afterNo = 0;
+    std::string error;
+};
+
+class QuitDesktop {
+public:
+    // Empty when everything is there; else why the benchmark is skipped.
+    std::string Prepare()
+    {
+        m_program = ProgramPath();
+        if (m_program.empty())
+            return "nubovant is not built beside the benchmarks";
+        static PrivateServer server;
+        if (server.display.empty() && !server.Start())
+            return "Xvfb could not be started";
+        m_quiet = BaseEnvironment();
+        m_quiet.push_back("DISPLAY=" + server.display);
+        if (Quiet({"xdotool", "version"}, m_quiet) != 0)
+            return "xdotool is not installed";
+        return {};
     }
-    static PrivateServer server;
-    if (server.display.empty() && !server.Start()) {
-        state.SkipWithError("Xvfb could not be started");
-        return;
-    }
-    std::vector<std::string> quiet = BaseEnvironment();
-    quiet.push_back("DISPLAY=" + server.display);
-    if (Quiet({"xdotool", "version"}, quiet) != 0) {
-        state.SkipWithError("xdotool is not installed");
-        return;
-    }
-    double slowest = 0;
-    for (auto _ : state) {
+
+    // With a project, it is opened from the command line and left as saved; without, the artwork
+    // is imported and the project is modified.
+    QuitRun Run(bool savedProject)
+    {
+        QuitRun run;
         char pattern[] = "/tmp/nubo-desktop-quit-XXXXXX";
         if (!mkdtemp(pattern)) {
-            state.SkipWithError("no private home");
-            return;
+            run.error = "no private home";
+            return run;
         }
         const fs::path home = pattern;
         // The program's private temporary folder, with the file its "/i" switch imports.
         const fs::path temporary = home / ("nubovant-" + std::to_string(getuid()));
         fs::create_directories(temporary / "_nubovant" / "Import");
         chmod(temporary.c_str(), 0700);
-        WriteArtwork(temporary / "_nubovant" / "Import" / "art.svg");
-        std::vector<std::string> environment = quiet;
+        const fs::path project = home / "page.vkq4";
+        if (savedProject && !WriteProject(project)) {
+            run.error = "the project could not be written";
+            return run;
+        }
+        if (!savedProject)
+            WriteArtwork(temporary / "_nubovant" / "Import" / "art.svg");
+        std::vector<std::string> environment = m_quiet;
         environment.push_back("HOME=" + home.string());
         environment.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
         environment.push_back("XDG_DATA_HOME=" + (home / "data").string());
@@ -116,41 +149,108 @@ void BM_QuitDesktopAfterTheLastWindowCloses(benchmark::State& state)
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const pid_t child = Spawn({program, "/i", "art"}, environment, &actions);
+        const pid_t child = savedProject ? Spawn({m_program, project.string()}, environment, &actions)
+                                         : Spawn({m_program, "/i", "art"}, environment, &actions);
         posix_spawn_file_actions_destroy(&actions);
-        bool asked = false;
-        if (child && WaitForWindow("^Nubovant: ", quiet)) {
-            Quiet({"xdotool", "search", "--onlyvisible", "--name", "^Nubovant: ", "windowfocus", "--sync"}, quiet);
-            Quiet({"xdotool", "key", "--clearmodifiers", "ctrl+q"}, quiet);
-            asked = WaitForWindow("^Save Changes$", quiet);
-        }
-        const Clock::time_point start = Clock::now();
+        bool pressed = false, asked = false;
         int status = -1;
-        if (asked) {
-            Quiet({"xdotool", "key", "--clearmodifiers", "alt+n"}, quiet);
-            status = Wait(child);
+        // The title names the project once it is open (or the import is done).
+        if (child && WaitForWindow(savedProject ? "^Nubovant: .*page" : "^Nubovant: ", m_quiet)) {
+            Quiet({"xdotool", "search", "--onlyvisible", "--name", "^Nubovant: ", "windowfocus", "--sync"}, m_quiet);
+            // Whatever the start still had queued is done before the key.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const Clock::time_point start = Clock::now();
+            pressed = Quiet({"xdotool", "key", "--clearmodifiers", "ctrl+q"}, m_quiet) == 0;
+            if (pressed && !savedProject) {
+                asked = WaitForWindow("^Save Changes$", m_quiet);
+                const Clock::time_point seen = Clock::now();
+                run.question = std::chrono::duration<double>(seen - start).count();
+                if (asked) {
+                    Quiet({"xdotool", "key", "--clearmodifiers", "alt+n"}, m_quiet);
+                    status = Wait(child);
+                    run.afterNo = std::chrono::duration<double>(Clock::now() - seen).count();
+                }
+            } else if (pressed) {
+                status = Wait(child);
+            }
+            run.total = std::chrono::duration<double>(Clock::now() - start).count();
         }
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (child && !asked) {
+        const bool ended = pressed && (savedProject || asked);
+        if (child && !ended) {
             kill(child, SIGKILL);
             Wait(child);
         }
         const bool leftOver = HasAutoSave(home / "state");
         std::error_code ignored;
         fs::remove_all(home, ignored);
-        if (!asked) {
-            state.SkipWithError("the save question never came");
+        if (!ended)
+            run.error = !pressed ? "the main window never came" : "the save question never came";
+        else if (status != 0 || leftOver)
+            run.error = leftOver ? "the exit left its auto-save behind" : "the program did not end cleanly";
+        if (!run.error.empty())
+            run.total = -1;
+        return run;
+    }
+
+private:
+    // 300 shapes as the importer would leave them, saved as a project.
+    static bool WriteProject(const fs::path& path)
+    {
+        CZR_NuboDocument document;
+        CZR_NuboPage* page = document.AddPage(true);
+        for (int i = 0; i < 300; ++i) {
+            auto shape = std::make_unique<CZR_NuboObjectShape>();
+            const double x = (i % 20) * 30.0;
+            const double y = (i / 20) * 30.0;
+            shape->OwnPathList().AddRectangle(ShapeRect{x, y, x + 20, y + 20});
+            shape->UpdateBounds();
+            std::unique_ptr<CZR_NuboObject> object = std::move(shape);
+            (void)page->AddObject(object, 0, nullptr);
+        }
+        CZR_NuboZorpV4 writer;
+        return writer.WriteFile(FilePath(Utf8ToUtf16(path.string())), &document, kZorpSaveModeBare);
+    }
+
+    std::string m_program;
+    std::vector<std::string> m_quiet;
+};
+
+void RunQuit(benchmark::State& state, bool savedProject)
+{
+    QuitDesktop desktop;
+    if (const std::string missing = desktop.Prepare(); !missing.empty()) {
+        state.SkipWithError(missing.c_str());
+        return;
+    }
+    double slowest = 0, question = 0, afterNo = 0;
+    for (auto _ : state) {
+        const QuitRun run = desktop.Run(savedProject);
+        if (run.total < 0) {
+            state.SkipWithError(run.error.c_str());
             return;
         }
-        if (status != 0 || leftOver) {
-            state.SkipWithError(leftOver ? "the exit left its auto-save behind" : "the program did not end cleanly");
-            return;
-        }
-        state.SetIterationTime(seconds);
-        slowest = std::max(slowest, seconds);
+        state.SetIterationTime(run.total);
+        slowest = std::max(slowest, run.total);
+        question += run.question;
+        afterNo += run.afterNo;
     }
     state.counters["slowest_ms"] = slowest * 1000.0;
+    if (!savedProject && state.iterations() > 0) {
+        state.counters["question_ms"] = question * 1000.0 / static_cast<double>(state.iterations());
+        state.counters["after_no_ms"] = afterNo * 1000.0 / static_cast<double>(state.iterations());
+    }
+}
+
+void BM_QuitDesktopAfterTheLastWindowCloses(benchmark::State& state)
+{
+    RunQuit(state, false);
 }
 BENCHMARK(BM_QuitDesktopAfterTheLastWindowCloses)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_QuitDesktopSavedProject(benchmark::State& state)
+{
+    RunQuit(state, true);
+}
+BENCHMARK(BM_QuitDesktopSavedProject)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 // Which tool gets the input: the tool stack with its temporary tools, the switch itself, the
 // cursor kinds, and the road of key and character messages.
 
+#include "canvas/CanvasToolDrawingHold.h"
 #include "canvas/NuboCanvasHost.h"
 #include "canvas/NuboControlMatUI.h"
 #include "canvas/tools/NuboToolClasses.h"
@@ -246,6 +247,25 @@ void CZR_NuboControlMatUI::ResetTools()
         m_currentTool->CommitPending();
 }
 
+namespace {
+int g_toolDrawingHolds = 0;
+} // namespace
+
+CanvasToolDrawingHold::CanvasToolDrawingHold()
+{
+    ++g_toolDrawingHolds;
+}
+
+CanvasToolDrawingHold::~CanvasToolDrawingHold()
+{
+    --g_toolDrawingHolds;
+}
+
+bool CanvasToolDrawingHold::Held()
+{
+    return g_toolDrawingHolds > 0;
+}
+
 void CZR_NuboControlMatUI::SetTool(int tool, bool resetStack)
 {
     if (resetStack) {
@@ -282,6 +302,8 @@ void CZR_NuboControlMatUI::SetTool(int tool, bool resetStack)
         m_keyboardMode = 0;
     }
     // The picture follows the tool; composing it belongs to the drawing operations.
+    if (CanvasToolDrawingHold::Held())
+        return;
     DrawObjectLayer(m_objectSurface, 255);
     if (tool != kToolDistort && tool != kToolNone12)
         DrawSelectionOverlay(m_compositeSurface);

@@ -2,6 +2,7 @@
 // copies, the font list, the outline choice and the operations whose base answer is a constant.
 
 #include "document/NuboObject.h"
+#include "document/NuboDeferredBounds.h"
 
 #include "core/Gradient.h"
 #include "core/GraphicsContext.h"
@@ -113,6 +114,7 @@ CZR_NuboObject::CZR_NuboObject()
 
 CZR_NuboObject::~CZR_NuboObject()
 {
+    ForgetDeferredBounds(this);
     // The derived objects may still point back here while they go.
     ClearDerived();
     m_kind = kObjectKindNone;

@@ -5,6 +5,7 @@
 // in the geometry. Freezing makes the current points the new base.
 
 #include "document/NuboObject.h"
+#include "document/NuboDeferredBounds.h"
 
 #include "core/DocumentUnits.h"
 #include "core/FilePath.h"
@@ -12,9 +13,13 @@
 #include "platform/system/FileSystem.h"
 #include "platform/system/SystemFolders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -730,8 +735,74 @@ void CZR_NuboObject::UpdateBoundsFromChildren()
 
 void CZR_NuboObject::UpdateParentBounds()
 {
+    if (DeferAncestorBoundsOf(m_parent))
+        return;
     for (CZR_NuboObject* ancestor = m_parent; ancestor; ancestor = ancestor->m_parent)
         UniteChildBoxes(ancestor->m_children, ancestor->m_anchorBox, ancestor->m_curveBox);
+}
+
+namespace {
+
+struct DeferredAncestorBounds {
+    int scopes = 0;
+    // The parents whose children's boxes changed; an object that goes is taken out.
+    std::unordered_set<CZR_NuboObject*> parents;
+};
+
+DeferredAncestorBounds& Deferred()
+{
+    static DeferredAncestorBounds deferred;
+    return deferred;
+}
+
+// Every marked parent and its ancestors, each once, deepest first, so a box is whole before its
+// parent unites it.
+void UniteDeferredBounds(DeferredAncestorBounds& deferred)
+{
+    std::unordered_set<CZR_NuboObject*> seen;
+    std::vector<std::pair<size_t, CZR_NuboObject*>> order;
+    for (CZR_NuboObject* parent : deferred.parents)
+        for (CZR_NuboObject* object = parent; object && seen.insert(object).second; object = object->GetParent())
+            order.emplace_back(0, object);
+    deferred.parents.clear();
+    for (auto& [depth, object] : order)
+        for (const CZR_NuboObject* up = object->GetParent(); up; up = up->GetParent())
+            ++depth;
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& entry : order)
+        entry.second->UpdateBoundsFromChildren();
+}
+
+} // namespace
+
+bool DeferAncestorBoundsOf(CZR_NuboObject* parent)
+{
+    DeferredAncestorBounds& deferred = Deferred();
+    if (deferred.scopes == 0)
+        return false;
+    if (parent)
+        deferred.parents.insert(parent);
+    return true;
+}
+
+void ForgetDeferredBounds(CZR_NuboObject* object)
+{
+    DeferredAncestorBounds& deferred = Deferred();
+    if (deferred.scopes > 0)
+        deferred.parents.erase(object);
+}
+
+NuboDeferredAncestorBounds::NuboDeferredAncestorBounds()
+{
+    ++Deferred().scopes;
+}
+
+NuboDeferredAncestorBounds::~NuboDeferredAncestorBounds()
+{
+    DeferredAncestorBounds& deferred = Deferred();
+    if (deferred.scopes == 1)
+        UniteDeferredBounds(deferred);
+    --deferred.scopes;
 }
 
 void CZR_NuboObject::UpdateAncestorBounds()

@@ -3,6 +3,7 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
+#include "canvas/CanvasToolDrawingHold.h"
 #include "canvas/NuboControlMatUI.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/NuboClipboard.h"
@@ -216,7 +217,11 @@ bool CZR_NuboWorkspaceUI::Undo()
     if (m_undoManager && m_undoManager->UndoOne())
         --m_editsSinceSave;
     UpdateUndoRedoMenu();
-    UpdateMenusAfterHistoryStep();
+    {
+        // The canvas is drawn once, below.
+        CanvasToolDrawingHold hold;
+        UpdateMenusAfterHistoryStep();
+    }
     ShowDocumentInPanels();
     RedrawCanvas(0);
     RebuildPagesMenu();
@@ -235,7 +240,11 @@ bool CZR_NuboWorkspaceUI::Redo()
     if (m_undoManager && m_undoManager->RedoOne())
         ++m_editsSinceSave;
     UpdateUndoRedoMenu();
-    UpdateMenusAfterHistoryStep();
+    {
+        // The canvas is drawn once, below.
+        CanvasToolDrawingHold hold;
+        UpdateMenusAfterHistoryStep();
+    }
     ShowDocumentInPanels();
     RedrawCanvas(0);
     RebuildPagesMenu();

@@ -4,6 +4,7 @@
 #include "core/TextConversion.h"
 #include "core/XmlReader.h"
 #include "core/XmlWriter.h"
+#include "document/NuboDeferredBounds.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectRoot.h"
@@ -968,6 +969,9 @@ bool CZR_UndoAction_Nubo::ReplayItems(int32_t direction)
     } keep{m_document};
 
     m_pagesToRestore.clear();
+    // The items of a step over many objects each change one box; their layers' boxes are united
+    // once, after the last item.
+    auto deferredBounds = std::make_unique<NuboDeferredAncestorBounds>();
     XmlChildList children;
     children.Attach(steps.node);
     const char16_t* selectName = direction == 0 ? u"select0" : u"select1";
@@ -1014,6 +1018,7 @@ bool CZR_UndoAction_Nubo::ReplayItems(int32_t direction)
             item->Redo(replay);
         }
     }
+    deferredBounds.reset();
     // By number: an item may have taken a page away since its selection was read.
     for (int32_t number : m_pagesToRestore)
         if (CZR_NuboPage* page = m_document->FindPage(number))
