@@ -115,6 +115,7 @@ CZR_NuboObject::CZR_NuboObject()
 CZR_NuboObject::~CZR_NuboObject()
 {
     ForgetDeferredBounds(this);
+    ForgetIndexedObject(this);
     // The derived objects may still point back here while they go.
     ClearDerived();
     m_kind = kObjectKindNone;

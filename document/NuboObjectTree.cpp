@@ -2,6 +2,7 @@
 // that the layers panel edits, and the collections that cutting, printing and the panels ask for.
 
 #include "document/NuboObject.h"
+#include "document/NuboDeferredBounds.h"
 #include "document/NuboObjectFields.h"
 
 #include <algorithm>
@@ -259,21 +260,120 @@ CZR_NuboObject* CZR_NuboObject::FindChildById(int32_t id, long* indexOut) const
     return nullptr;
 }
 
-CZR_NuboObject* CZR_NuboObject::FindById(int32_t id) const
+namespace {
+
+struct ObjectIdIndex {
+    int scopes = 0;
+    std::unordered_map<const CZR_NuboObject*, std::unordered_map<int32_t, CZR_NuboObject*>> byRoot;
+};
+
+ObjectIdIndex& IdIndex()
+{
+    static ObjectIdIndex index;
+    return index;
+}
+
+bool LiesBelow(const CZR_NuboObject* object, const CZR_NuboObject* root)
+{
+    for (const CZR_NuboObject* up = object->GetParent(); up; up = up->GetParent())
+        if (up == root)
+            return true;
+    return false;
+}
+
+} // namespace
+
+NuboObjectIdIndexScope::NuboObjectIdIndexScope()
+{
+    ++IdIndex().scopes;
+}
+
+NuboObjectIdIndexScope::~NuboObjectIdIndexScope()
+{
+    ObjectIdIndex& index = IdIndex();
+    if (--index.scopes == 0)
+        index.byRoot.clear();
+}
+
+CZR_NuboObject* FindIndexedObject(const CZR_NuboObject* root, int32_t id)
+{
+    ObjectIdIndex& index = IdIndex();
+    if (index.scopes == 0 || !root)
+        return nullptr;
+    auto [tree, added] = index.byRoot.try_emplace(root);
+    if (added) {
+        std::vector<const CZR_NuboObject*> stack{root};
+        while (!stack.empty()) {
+            const CZR_NuboObject* object = stack.back();
+            stack.pop_back();
+            for (const auto& child : object->GetChildren()) {
+                tree->second.try_emplace(child->GetObjectId(), child.get());
+                stack.push_back(child.get());
+            }
+        }
+    }
+    const auto found = tree->second.find(id);
+    if (found == tree->second.end())
+        return nullptr;
+    CZR_NuboObject* object = found->second;
+    if (object->GetObjectId() == id && LiesBelow(object, root))
+        return object;
+    tree->second.erase(found);
+    return nullptr;
+}
+
+void NoteIndexedObject(const CZR_NuboObject* root, CZR_NuboObject* object)
+{
+    ObjectIdIndex& index = IdIndex();
+    if (index.scopes == 0 || !object)
+        return;
+    const auto tree = index.byRoot.find(root);
+    if (tree != index.byRoot.end())
+        tree->second[object->GetObjectId()] = object;
+}
+
+void ForgetIndexedObject(CZR_NuboObject* object)
+{
+    ObjectIdIndex& index = IdIndex();
+    if (index.scopes == 0)
+        return;
+    index.byRoot.erase(object);
+    for (auto& [root, ids] : index.byRoot) {
+        const auto found = ids.find(object->GetObjectId());
+        if (found != ids.end() && found->second == object)
+            ids.erase(found);
+    }
+}
+
+namespace {
+
+CZR_NuboObject* SearchTreeById(const CZR_NuboObject* root, int32_t id)
 {
     // Pre-order, each child before its descendants; an explicit stack keeps deep trees safe.
-    std::vector<const CZR_NuboObject*> stack{this};
+    std::vector<const CZR_NuboObject*> stack{root};
     while (!stack.empty()) {
         const CZR_NuboObject* object = stack.back();
         stack.pop_back();
-        for (const auto& child : object->m_children)
-            if (child->m_objectId == id)
+        for (const auto& child : object->GetChildren())
+            if (child->GetObjectId() == id)
                 return child.get();
-        for (auto it = object->m_children.rbegin(); it != object->m_children.rend(); ++it)
+        for (auto it = object->GetChildren().rbegin(); it != object->GetChildren().rend(); ++it)
             stack.push_back(it->get());
     }
     return nullptr;
 }
+
+} // namespace
+
+CZR_NuboObject* CZR_NuboObject::FindById(int32_t id) const
+{
+    if (CZR_NuboObject* indexed = FindIndexedObject(this, id))
+        return indexed;
+    CZR_NuboObject* found = SearchTreeById(this, id);
+    NoteIndexedObject(this, found);
+    return found;
+}
+
 
 void CZR_NuboObject::SetParent(CZR_NuboObject* parent)
 {

@@ -944,6 +944,8 @@ bool CZR_UndoAction_Nubo::ReplayItems(int32_t direction)
     m_direction = direction;
     if (!m_document)
         return false;
+    // Each item and each selected object is found by its id.
+    NuboObjectIdIndexScope ids;
     const FilePath& path = m_checkpoint ? *m_checkpoint : m_itemFile;
     CZR_XmlReader reader;
     XmlValue root;
