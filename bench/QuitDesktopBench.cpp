@@ -6,8 +6,8 @@
 //   as it is seen. The time the question took to come up and the time from No to the end are
 //   shown apart (question_ms, after_no_ms); the time the question stood waiting for the answer,
 //   the benchmark's own polling, is not counted.
-// - BM_QuitDesktopSavedProject: a saved project of 300 shapes opened from the command line, so
-//   Ctrl+Q ends the program without a question.
+// - BM_QuitDesktopSavedProject: a saved project of 10,000 small shapes opened from the command
+//   line, so Ctrl+Q ends the program without a question.
 // A clean exit also leaves no auto-save behind for the next start to offer; a run that does is
 // reported as an error. Goal: within 0.3 s. Skipped when Xvfb, xdotool or the program are not there.
 
@@ -193,16 +193,16 @@ public:
     }
 
 private:
-    // 300 shapes as the importer would leave them, saved as a project.
+    // A big page: 10,000 small squares, each a layer, saved as a project.
     static bool WriteProject(const fs::path& path)
     {
         CZR_NuboDocument document;
         CZR_NuboPage* page = document.AddPage(true);
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 10000; ++i) {
             auto shape = std::make_unique<CZR_NuboObjectShape>();
-            const double x = (i % 20) * 30.0;
-            const double y = (i / 20) * 30.0;
-            shape->OwnPathList().AddRectangle(ShapeRect{x, y, x + 20, y + 20});
+            const double x = (i % 100) * 10.0;
+            const double y = (i / 100) * 10.0;
+            shape->OwnPathList().AddRectangle(ShapeRect{x, y, x + 7, y + 7});
             shape->UpdateBounds();
             std::unique_ptr<CZR_NuboObject> object = std::move(shape);
             (void)page->AddObject(object, 0, nullptr);
