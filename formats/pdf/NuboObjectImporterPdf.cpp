@@ -536,7 +536,6 @@ void CZR_NuboObjectImporterPdf::TilePattern()
     }
     shape->UpdateBounds();
     const PathBox box = shape->OwnPathList().ControlBox();
-    shape.reset();
     if (pattern->content.empty() || pattern->patternType != 1)
         return;
     // Pattern space maps through the pattern's matrix to the page's default space (where the
@@ -566,6 +565,16 @@ void CZR_NuboObjectImporterPdf::TilePattern()
     };
     x0 = onGrid(x0, pattern->xStep);
     y0 = onGrid(y0, pattern->yStep);
+    // The cells fill the path only: they are clipped to it, as W n would clip them (a clip that
+    // cuts nothing of them goes again at the end). The path is in the rule's region already.
+    SaveState();
+    m_pendingShape = std::move(shape);
+    m_shape = m_pendingShape.get();
+    Clip(1);
+    CZR_NuboObjectGroup* cellClip = m_state->clipGroup;
+    EndPath();
+    if (cellClip)
+        m_formClips.insert(cellClip);
     // The cells paint with colours of their own; the pattern does not fill them again.
     SaveState();
     double* m = m_state->matrix;
@@ -575,6 +584,7 @@ void CZR_NuboObjectImporterPdf::TilePattern()
     m_state->fillKind = kPdfFillSolid;
     m_state->pattern = nullptr;
     (void)pattern->Tile(x0, y0, x1, y1);
+    RestoreState();
     RestoreState();
 }
 

@@ -123,7 +123,7 @@ private:
     // Clip groups with nothing painted in them (only their mask, or clip groups as empty) go,
     // innermost first, and leave the list.
     void RemoveUnpaintedClips(CZR_NuboObject& parent, std::unordered_set<const CZR_NuboObject*>& clipGroups);
-    // The clips of form boxes that cut nothing away (a rectangle along the axes that what the form
+    // The clips of form boxes and pattern fills that cut nothing away (a rectangle along the axes that what the form
     // drew lies within) give their content to their parent and go, innermost first.
     void DissolveFormClipsThatCutNothing(CZR_NuboObject& parent, std::unordered_set<const CZR_NuboObject*>& clipGroups);
     // Clip groups whose content is only shaded shapes (which carry the clip themselves) give their
@@ -148,6 +148,6 @@ private:
     // The first placement of each picture (by its image object and, for a mask, colour), unplaced,
     // which later placements copy.
     std::map<std::pair<const void*, uint32_t>, std::unique_ptr<CZR_NuboObject>> m_pictures;
-    // The clip groups made for form boxes.
+    // The clip groups made for form boxes and for the paths that tiling patterns fill.
     std::unordered_set<const CZR_NuboObject*> m_formClips;
 };

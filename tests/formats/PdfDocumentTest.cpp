@@ -487,4 +487,42 @@ TEST(PdfDocumentTest, NonzeroFillsAndClipsComeInAsTheRegionTheyCover)
             controls += node->IsControl() ? 1 : 0;
     EXPECT_EQ(controls, 8u);
 }
+
+TEST(PdfDocumentTest, TilingPatternsFillThePathOnly)
+{
+    // Cells of 10 points, each with a square of 8; the rectangle filled with the pattern decides
+    // how much of the cells shows.
+    const std::string pattern = Stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
+                                       "/YStep 10 /Resources << >>",
+                                       "0 0 8 8 re f");
+    struct Case {
+        const char* area;
+        bool clipped; // the cells stand in a clip group of the area
+        double width; // of what shows, points
+    };
+    const Case cases[] = {
+        {"0 0 18 18 re", false, 18},
+        // The cells of the second row and column reach past the area: the area clips them.
+        {"0 0 15 15 re", true, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.area);
+        const std::string pdf = PagePdf(std::string("/Pattern cs /P0 scn ") + c.area + " f",
+                                        "<< /Pattern << /P0 5 0 R >> >>", {pattern});
+        std::unique_ptr<CZR_NuboObject> group = ImportBytes(pdf);
+        ASSERT_TRUE(group);
+        if (c.clipped) {
+            ASSERT_EQ(group->GetChildCount(), 1u);
+            const CZR_NuboObject* mask = ClipPathOf(*group->GetChild(0));
+            ASSERT_TRUE(mask);
+            if (mask->GetChildCount() == 1)
+                mask = mask->GetChild(0);
+            EXPECT_NEAR(BoxWidth(*mask) / kUnit, c.width, 0.01);
+            EXPECT_EQ(Leaves(group.get()).size(), 5u); // four cells and the mask
+        } else {
+            EXPECT_EQ(group->GetChildCount(), 4u);
+            EXPECT_NEAR(BoxWidth(*group) / kUnit, c.width, 0.01);
+        }
+    }
+}
 } // namespace unity_PdfDocumentTest
