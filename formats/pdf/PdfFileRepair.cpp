@@ -183,10 +183,14 @@ std::string Serialised(const PdfObject& object)
 
 void EnableLegacyCiphers()
 {
+    // The providers stay loaded for the life of the process; held here, they stay reachable, so a
+    // leak check at exit does not take them for lost memory.
+    static OSSL_PROVIDER* legacy = nullptr;
+    static OSSL_PROVIDER* standard = nullptr;
     static const bool loaded = [] {
         // Loading one provider turns off the implicit default, so both are loaded.
-        OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
+        legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        standard = OSSL_PROVIDER_load(nullptr, "default");
         return legacy && standard;
     }();
     (void)loaded;
