@@ -7,6 +7,7 @@
 #include "dialogs/preferences/PreferencesSecret.h"
 #include "dialogs/preferences/PreferencesValues.h"
 #include "document/MatPreset.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/system/RegularFile.h"
 #include "ui/framework/ControlButtons.h"
 
@@ -697,8 +698,35 @@ bool CZR_NuboPreferences::LoadFromRegistry()
     return true;
 }
 
+namespace {
+
+// Every preference written in one transaction of the user's store.
+class PreferenceWriteBatch {
+public:
+    PreferenceWriteBatch()
+    {
+        if (nubo::reg::Store::Default(m_store) == nubo::reg::ERROR_SUCCESS && m_store)
+            m_store->BeginBatch();
+        else
+            m_store.reset();
+    }
+    ~PreferenceWriteBatch()
+    {
+        if (m_store)
+            m_store->EndBatch();
+    }
+    PreferenceWriteBatch(const PreferenceWriteBatch&) = delete;
+    PreferenceWriteBatch& operator=(const PreferenceWriteBatch&) = delete;
+
+private:
+    std::shared_ptr<nubo::reg::Store> m_store;
+};
+
+} // namespace
+
 bool CZR_NuboPreferences::SaveToRegistry()
 {
+    PreferenceWriteBatch batch;
     CZR_RegistryKey key;
     if (!key.CreateSettingsKey(nubo::reg::KEY_WRITE | nubo::reg::KEY_QUERY_VALUE))
         return false;

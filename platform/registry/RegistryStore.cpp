@@ -62,6 +62,9 @@ enum StatementId {
     kBegin,
     kCommit,
     kRollback,
+    kSavepoint,
+    kRelease,
+    kRollbackToSavepoint,
     kStatementCount
 };
 
@@ -82,6 +85,9 @@ constexpr std::array<const char*, kStatementCount> kStatementText = {
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
+    "SAVEPOINT nubo_write",
+    "RELEASE nubo_write",
+    "ROLLBACK TO nubo_write",
 };
 
 int32_t MapError(int rc, bool writing)
@@ -215,6 +221,8 @@ std::shared_ptr<Store> g_defaultStore;
 struct Store::Impl {
     sqlite3* db = nullptr;
     std::mutex mutex;
+    int batchDepth = 0;
+    bool batchOpen = false;
     std::array<sqlite3_stmt*, kStatementCount> statements{};
 
     ~Impl()
@@ -289,9 +297,16 @@ struct Store::Impl {
         return rc == SQLITE_DONE ? ERROR_SUCCESS : MapError(rc, writing);
     }
 
-    int32_t Begin() { return Run(kBegin, 0, true); }
+    // Inside a batch a write is a savepoint of the batch's transaction.
+    int32_t Begin() { return Run(batchOpen ? kSavepoint : kBegin, 0, true); }
     int32_t Commit(int32_t result)
     {
+        if (batchOpen) {
+            if (result != ERROR_SUCCESS)
+                Run(kRollbackToSavepoint, 0, true);
+            const int32_t released = Run(kRelease, 0, true);
+            return result == ERROR_SUCCESS ? released : result;
+        }
         if (result == ERROR_SUCCESS) {
             result = Run(kCommit, 0, true);
             if (result == ERROR_SUCCESS)
@@ -479,6 +494,23 @@ int32_t SetUpDatabase(sqlite3* db, std::string& reason)
 Store::Store(std::unique_ptr<Impl> impl, std::string path) : m_impl(std::move(impl)), m_path(std::move(path)) {}
 
 Store::~Store() = default;
+
+void Store::BeginBatch()
+{
+    std::lock_guard lock(m_impl->mutex);
+    if (m_impl->batchDepth++ == 0)
+        m_impl->batchOpen = m_impl->Run(kBegin, 0, true) == ERROR_SUCCESS;
+}
+
+void Store::EndBatch()
+{
+    std::lock_guard lock(m_impl->mutex);
+    if (m_impl->batchDepth == 0 || --m_impl->batchDepth > 0 || !m_impl->batchOpen)
+        return;
+    m_impl->batchOpen = false;
+    if (m_impl->Run(kCommit, 0, true) != ERROR_SUCCESS)
+        m_impl->Run(kRollback, 0, true);
+}
 
 int32_t Store::Open(const std::string& path, std::shared_ptr<Store>& out)
 {

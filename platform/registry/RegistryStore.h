@@ -85,6 +85,12 @@ public:
 
     const std::string& GetPath() const { return m_path; }
 
+    // Writes made between these go into one transaction, committed when the outermost batch
+    // ends: saving every preference at exit was hundreds of commits and a log file of a megabyte
+    // to check into the store on close. A write that fails inside a batch is undone alone.
+    void BeginBatch();
+    void EndBatch();
+
     struct Impl;
 
 private:
