@@ -321,6 +321,35 @@ TEST_F(RegistryStoreTest, TwoOpenStoresOnOneFileSeeEachOthersWrites)
     }
 }
 
+// A batch (here nested) is one transaction: its writes, new keys included, are read back inside
+// it, another connection sees none of them until the outermost batch ends, and then all.
+TEST_F(RegistryStoreTest, WritesOfABatchShowTogetherWhenTheOutermostBatchEnds)
+{
+    std::shared_ptr<Store> other;
+    ASSERT_EQ(Store::Open(m_temp / "registry.sqlite", other), ERROR_SUCCESS);
+    m_store->BeginBatch();
+    m_store->BeginBatch();
+    Key key;
+    ASSERT_EQ(Key::Create(m_store, Root::CurrentUser, u"Batch\\Inner", KEY_ALL_ACCESS, key), ERROR_SUCCESS);
+    for (uint32_t i = 0; i < 3; ++i)
+        ASSERT_EQ(key.SetValue((u"v" + std::u16string(1, char16_t(u'0' + i))).c_str(), REG_DWORD, &i, 4), ERROR_SUCCESS);
+    uint32_t one = 1;
+    EXPECT_EQ(key.SetValue(std::u16string(16384, u'v').c_str(), REG_DWORD, &one, 4), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(Dword(key, u"v2"), 2u);
+    m_store->EndBatch();
+    Key seen;
+    EXPECT_EQ(Key::Open(other, Root::CurrentUser, u"Batch\\Inner", KEY_READ, seen), ERROR_FILE_NOT_FOUND)
+        << "the inner end commits nothing";
+    m_store->EndBatch();
+    ASSERT_EQ(Key::Open(other, Root::CurrentUser, u"Batch\\Inner", KEY_READ, seen), ERROR_SUCCESS);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Dword(seen, (u"v" + std::u16string(1, char16_t(u'0' + i))).c_str()), i);
+    // An end without a batch changes nothing.
+    m_store->EndBatch();
+    ASSERT_EQ(key.SetValue(u"after", REG_DWORD, &one, 4), ERROR_SUCCESS);
+    EXPECT_EQ(Dword(seen, u"after"), 1u);
+}
+
 TEST(RegistryStoreFile, DefaultStoreAndItsFolderArePrivate)
 {
     TempFolder temp;
