@@ -1,6 +1,7 @@
 #include "formats/svg/NuboObjectImporterSvg.h"
 
 #include "document/NuboClipGroup.h"
+#include "document/NuboFillRule.h"
 
 #include "core/FilePath.h"
 #include "core/Gradient.h"
@@ -29,6 +30,8 @@ namespace {
 
 constexpr double kUnitsPerInch = 96.0;
 constexpr double kPi = 3.14159265358979323846;
+// How far outlines refitted after a nonzero fill may stray (document units).
+constexpr double kNonZeroTolerance = 0.05;
 constexpr double kArcSegmentAngle = 1.5717963267948964;
 // Coordinates beyond this are taken for garbage: far inside what a double holds, so later
 // transforms of the result cannot overflow either.
@@ -286,6 +289,7 @@ void CZR_NuboObjectImporterSvg::Prepare(CZR_SvgParser& parser)
         static_cast<Self*>(u)->BeginElement(id, &style);
     };
     cb.EndElement = [](void* u) { static_cast<Self*>(u)->EndElement(); };
+    cb.SetFillRule = [](void* u, int32_t rule) { static_cast<Self*>(u)->SetFillRule(rule); };
     cb.MoveTo = [](void* u, double x, double y) { static_cast<Self*>(u)->MoveTo(x, y); };
     cb.ExpectPoints = [](void* u, size_t points) { static_cast<Self*>(u)->ExpectPoints(points); };
     cb.LineTo = [](void* u, double x, double y) { static_cast<Self*>(u)->LineTo(x, y); };
@@ -462,6 +466,8 @@ void CZR_NuboObjectImporterSvg::BeginGroup(double, const char* id, const CZR_Svg
     frame.paintDepth = m_paints.size();
     m_paints.push_back(m_paints.back());
     m_paints.back().owner = frame.group;
+    if (style && style->Has(kBitClipRule))
+        m_paints.back().clipRule = style->Has(kBitClipRuleEvenOdd) ? 1 : 0;
     frame.matrixDepth = m_matrices.size();
     m_groups[Mode()].push_back(std::move(frame));
 }
@@ -570,7 +576,7 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
         m_closedPatternGroup = std::move(frame.owned);
 }
 
-void CZR_NuboObjectImporterSvg::BeginElement(const char* id, const CZR_SvgStyleProperties*)
+void CZR_NuboObjectImporterSvg::BeginElement(const char* id, const CZR_SvgStyleProperties* style)
 {
     const int mode = Mode();
     if (m_groups[mode].empty())
@@ -584,6 +590,8 @@ void CZR_NuboObjectImporterSvg::BeginElement(const char* id, const CZR_SvgStyleP
     frame.paintDepth = m_paints.size();
     m_paints.push_back(m_paints.back());
     m_paints.back().owner = frame.shape.get();
+    if (style && style->Has(kBitClipRule))
+        m_paints.back().clipRule = style->Has(kBitClipRuleEvenOdd) ? 1 : 0;
     frame.matrixDepth = m_matrices.size();
     m_elements[mode].push_back(std::move(frame));
 }
@@ -638,6 +646,8 @@ void CZR_NuboObjectImporterSvg::EndElement()
         return;
     ElementFrame frame = std::move(elements.back());
     elements.pop_back();
+    const bool clipping = InClipContent();
+    const int32_t rule = m_paints.empty() ? 0 : clipping ? m_paints.back().clipRule : m_paints.back().fillRule;
     m_paints.resize(std::max<size_t>(frame.paintDepth, 1));
     CZR_NuboObjectShape& shape = *frame.shape;
     CZR_NuboPathList& list = shape.OwnPathList();
@@ -645,7 +655,7 @@ void CZR_NuboObjectImporterSvg::EndElement()
     if (list.CurrentSubPath())
         list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
     CloseFilledSubPaths(shape);
-    const bool drawn = IsDrawn(list);
+    const bool drawn = IsDrawn(list) && !HiddenByMask(shape);
     CZR_Matrix2D matrix;
     bool pushed = false;
     const bool usable = PopMatrix(frame.matrixDepth, shape.GetAnchorBox(), matrix, pushed) && !frame.broken;
@@ -661,6 +671,9 @@ void CZR_NuboObjectImporterSvg::EndElement()
             list.RecomputeAllBounds();
             shape.SetBoundsFromPathList(list);
         }
+        int32_t fill = kFillNone;
+        if (clipping || (shape.GetFillType(fill) == kResultOne && fill != kFillNone))
+            FillNonZero(shape, rule);
         if (frame.wrapper)
             frame.wrapper->InsertChild(std::move(frame.shape), 0);
         else
@@ -692,6 +705,11 @@ void CZR_NuboObjectImporterSvg::SetFillOpacity(double value)
 void CZR_NuboObjectImporterSvg::SetFillPaint(const CZR_SvgPaint& paint)
 {
     m_paints.back().fill = paint;
+}
+
+void CZR_NuboObjectImporterSvg::SetFillRule(int32_t rule)
+{
+    m_paints.back().fillRule = rule;
 }
 
 void CZR_NuboObjectImporterSvg::SetStrokeOpacity(double value)
@@ -733,7 +751,7 @@ void CZR_NuboObjectImporterSvg::ApplyPaint()
     case kPaintColor:
         element->shape->SetFillColor(ToColorRef(paint.fill.color));
         element->shape->SetFillType(kFillColor);
-        element->shape->SetFillAlpha(paint.fillOpacity);
+        element->shape->SetFillAlpha(paint.fillOpacity * paint.fill.alpha);
         break;
     case kPaintGradient: {
         const CZR_SvgGradient& source = *paint.fill.gradient;
@@ -884,6 +902,68 @@ void CZR_NuboObjectImporterSvg::CloseFilledSubPaths(CZR_NuboObjectShape& shape)
     }
     if (changed)
         list.RecomputeAllBounds();
+}
+
+bool CZR_NuboObjectImporterSvg::HiddenByMask(const CZR_NuboObjectShape& shape) const
+{
+    bool inMask = false;
+    for (const GroupFrame& frame : m_groups[Mode()])
+        inMask = inMask || frame.maskContent;
+    if (!inMask)
+        return false;
+    // A mask shows its content as far as it is light: black or unfilled content hides, anything
+    // lighter shows (a cut line has no shades).
+    int32_t fill = kFillNone;
+    if (shape.GetFillType(fill) != kResultOne || fill == kFillNone)
+        return true;
+    if (fill != kFillColor)
+        return false;
+    COLORREF color = 0;
+    if (shape.GetFillColor(color) != kResultOne)
+        return false;
+    const double luminance =
+        0.2125 * double(color & 0xFF) + 0.7154 * double((color >> 8) & 0xFF) + 0.0721 * double((color >> 16) & 0xFF);
+    return luminance < 16.0;
+}
+
+bool CZR_NuboObjectImporterSvg::InClipContent() const
+{
+    for (const GroupFrame& frame : m_groups[Mode()])
+        if (frame.clipContent)
+            return true;
+    return false;
+}
+
+void CZR_NuboObjectImporterSvg::FillNonZero(CZR_NuboObjectShape& shape, int32_t rule)
+{
+    if (rule != 0)
+        return;
+    CZR_NuboPathList& list = shape.OwnPathList();
+    // The outlines are worked out in document units (through the transforms of the groups still
+    // open), where the tolerance and the engine's grid mean the same whatever the file's units.
+    CZR_Matrix2D toDocument;
+    for (auto entry = m_matrices.rbegin(); entry != m_matrices.rend(); ++entry) {
+        if (!entry->usable)
+            return;
+        CZR_Matrix2D::Multiply(toDocument, entry->matrix, toDocument);
+    }
+    toDocument.Scale(kUnitsPerInch / m_resolutionX, kUnitsPerInch / m_resolutionY);
+    const double a = toDocument.A(), b = toDocument.B(), c = toDocument.C(), d = toDocument.D();
+    const double e = toDocument.E(), f = toDocument.F();
+    const double det = a * d - b * c;
+    if (!toDocument.IsFinite() || !std::isfinite(det) || std::abs(det) < 1e-12)
+        return;
+    const CZR_Matrix2D back(d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det);
+    // Worked on a copy: the shape changes only when its outlines do.
+    CZR_NuboPathList work;
+    bool changed = false;
+    if (!back.IsFinite() || work.AppendCopies(&list, 0) <= 0 || !work.Transform(toDocument) ||
+        !FillNonZeroAsEvenOdd(work, kNonZeroTolerance, &changed) || !changed || !work.Transform(back))
+        return;
+    list.Clear();
+    list.AppendCopies(&work, CZR_NuboSubPath::kCopyBaseFromCurrent);
+    list.RecomputeAllBounds();
+    shape.SetBoundsFromPathList(list);
 }
 
 void CZR_NuboObjectImporterSvg::FinishSubPath()
@@ -1054,6 +1134,28 @@ void CZR_NuboObjectImporterSvg::ClosePath()
     }
 }
 
+double CZR_NuboObjectImporterSvg::LengthOnAxis(const CZR_SvgLength& length, int32_t orientation) const
+{
+    if (length.unit != kUnitPercent) {
+        CZR_SvgLength oriented = length;
+        oriented.orientation = orientation;
+        return ToUserUnits(oriented);
+    }
+    // A percentage of the viewport: the root's viewBox, or its width and height without one.
+    double width = m_rootViewBox[2];
+    double height = m_rootViewBox[3];
+    if (!m_viewBoxSeen) {
+        width = m_viewport[2].unit == kUnitPercent ? 0.0 : ToUserUnits(m_viewport[2]);
+        height = m_viewport[3].unit == kUnitPercent ? 0.0 : ToUserUnits(m_viewport[3]);
+    }
+    double base = std::sqrt((width * width + height * height) / 2.0);
+    if (orientation == kOrientationHorizontal)
+        base = width;
+    else if (orientation == kOrientationVertical)
+        base = height;
+    return length.value / 100.0 * base;
+}
+
 void CZR_NuboObjectImporterSvg::DrawLine(const CZR_SvgLength& x1, const CZR_SvgLength& y1, const CZR_SvgLength& x2,
                                          const CZR_SvgLength& y2)
 {
@@ -1062,14 +1164,34 @@ void CZR_NuboObjectImporterSvg::DrawLine(const CZR_SvgLength& x1, const CZR_SvgL
     if (!element)
         return;
     FinishSubPath();
-    if (!Finite(x1.value, y1.value) || !Finite(x2.value, y2.value)) {
+    const double ax = LengthOnAxis(x1, kOrientationHorizontal), ay = LengthOnAxis(y1, kOrientationVertical);
+    const double bx = LengthOnAxis(x2, kOrientationHorizontal), by = LengthOnAxis(y2, kOrientationVertical);
+    if (!Finite(ax, ay) || !Finite(bx, by)) {
         element->broken = true;
         return;
     }
     CZR_NuboPathList& list = element->shape->OwnPathList();
-    list.BeginSubPath(x1.value, y1.value, CZR_NuboPathList::kEndCloseIfEndsMeet);
-    list.LineTo(x2.value, y2.value);
+    list.BeginSubPath(ax, ay, CZR_NuboPathList::kEndCloseIfEndsMeet);
+    list.LineTo(bx, by);
 }
+
+namespace {
+
+// The quarter arcs of an ellipse about (cx, cy) from angle index `from` (0 right, 1 down, 2 left,
+// 3 up), each a cubic, appended to sub-path.
+void AppendQuarterArc(CZR_NuboSubPath& subPath, double cx, double cy, double rx, double ry, int from)
+{
+    static constexpr double kHandle = 0.5522847498;
+    static constexpr int kDirections[5][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+    const int* p = kDirections[from];
+    const int* q = kDirections[from + 1];
+    const double x0 = cx + p[0] * rx, y0 = cy + p[1] * ry;
+    const double x1 = cx + q[0] * rx, y1 = cy + q[1] * ry;
+    subPath.CubicTo(x0 + q[0] * rx * kHandle, y0 + q[1] * ry * kHandle, x1 + p[0] * rx * kHandle,
+                    y1 + p[1] * ry * kHandle, x1, y1);
+}
+
+} // namespace
 
 void CZR_NuboObjectImporterSvg::DrawEllipse(const CZR_SvgLength& cx, const CZR_SvgLength& cy, const CZR_SvgLength& rx,
                                             const CZR_SvgLength& ry)
@@ -1079,11 +1201,27 @@ void CZR_NuboObjectImporterSvg::DrawEllipse(const CZR_SvgLength& cx, const CZR_S
     if (!element)
         return;
     FinishSubPath();
+    const double x = LengthOnAxis(cx, kOrientationHorizontal), y = LengthOnAxis(cy, kOrientationVertical);
+    // A circle's radius is one length for both axes (its percentage is of the viewport's diagonal).
+    const bool circle = rx.orientation == kOrientationOther;
+    const double a = LengthOnAxis(rx, circle ? kOrientationOther : kOrientationHorizontal);
+    const double b = LengthOnAxis(ry, circle ? kOrientationOther : kOrientationVertical);
     // Without area the ellipse is not drawn at all (and gives no line to cut).
-    if (!(rx.value > 0.0) || !(ry.value > 0.0))
+    if (!(a > 0.0) || !(b > 0.0))
         return;
-    const ShapeRect rect{cx.value - rx.value, cy.value - ry.value, cx.value + rx.value, cy.value + ry.value};
-    if (!element->shape->OwnPathList().AddEllipse(rect))
+    if (!Finite(x, y) || !Finite(a, b) || !Finite(x + a, y + b)) {
+        element->broken = true;
+        return;
+    }
+    // It starts at its rightmost point and runs down first, as SVG draws (and dashes) it.
+    auto subPath = std::make_unique<CZR_NuboSubPath>();
+    subPath->MoveTo(x + a, y);
+    for (int quarter = 0; quarter < 4; ++quarter)
+        AppendQuarterArc(*subPath, x, y, a, b, quarter);
+    subPath->Close();
+    if (element->shape->OwnPathList().AddSubPath(subPath.get()))
+        subPath.release();
+    else
         element->broken = true;
 }
 
@@ -1093,24 +1231,49 @@ void CZR_NuboObjectImporterSvg::DrawCircle(const CZR_SvgLength& cx, const CZR_Sv
 }
 
 void CZR_NuboObjectImporterSvg::DrawRect(const CZR_SvgLength& x, const CZR_SvgLength& y, const CZR_SvgLength& width,
-                                         const CZR_SvgLength& height, const CZR_SvgLength&, const CZR_SvgLength&)
+                                         const CZR_SvgLength& height, const CZR_SvgLength& rx, const CZR_SvgLength& ry)
 {
     ApplyPaint();
     ElementFrame* element = CurrentElement();
     if (!element)
         return;
     FinishSubPath();
-    double w = width.value;
-    double h = height.value;
-    if (width.unit == kUnitPercent && m_viewBoxSeen) {
-        w = width.value / 100.0 * m_rootViewBox[2];
-        h = height.value / 100.0 * m_rootViewBox[3];
-    }
+    const double left = LengthOnAxis(x, kOrientationHorizontal), top = LengthOnAxis(y, kOrientationVertical);
+    const double w = LengthOnAxis(width, kOrientationHorizontal);
+    const double h = LengthOnAxis(height, kOrientationVertical);
     // A rectangle without area is not drawn at all (and gives no line to cut).
     if (!(w > 0.0) || !(h > 0.0))
         return;
-    const ShapeRect rect{x.value, y.value, x.value + w, y.value + h};
-    if (!element->shape->OwnPathList().AddRectangle(rect))
+    if (!Finite(left, top) || !Finite(left + w, top + h)) {
+        element->broken = true;
+        return;
+    }
+    // Corner radii beyond half the side are cut to it; a negative one counts as none.
+    double a = LengthOnAxis(rx, kOrientationHorizontal);
+    double b = LengthOnAxis(ry, kOrientationVertical);
+    a = std::isfinite(a) && a > 0.0 ? std::min(a, w / 2.0) : 0.0;
+    b = std::isfinite(b) && b > 0.0 ? std::min(b, h / 2.0) : 0.0;
+    if (a <= 0.0 || b <= 0.0) {
+        const ShapeRect rect{left, top, left + w, top + h};
+        if (!element->shape->OwnPathList().AddRectangle(rect))
+            element->broken = true;
+        return;
+    }
+    const double right = left + w, bottom = top + h;
+    auto subPath = std::make_unique<CZR_NuboSubPath>();
+    subPath->MoveTo(left + a, top);
+    subPath->LineTo(right - a, top);
+    AppendQuarterArc(*subPath, right - a, top + b, a, b, 3);
+    subPath->LineTo(right, bottom - b);
+    AppendQuarterArc(*subPath, right - a, bottom - b, a, b, 0);
+    subPath->LineTo(left + a, bottom);
+    AppendQuarterArc(*subPath, left + a, bottom - b, a, b, 1);
+    subPath->LineTo(left, top + b);
+    AppendQuarterArc(*subPath, left + a, top + b, a, b, 2);
+    subPath->Close();
+    if (element->shape->OwnPathList().AddSubPath(subPath.get()))
+        subPath.release();
+    else
         element->broken = true;
 }
 
@@ -1204,11 +1367,16 @@ void CZR_NuboObjectImporterSvg::EndClip()
 
 void CZR_NuboObjectImporterSvg::BeginClipContent(const char* id)
 {
+    BeginOutlineContent(id, zrsvgparser::kElementClipPath);
+}
+
+void CZR_NuboObjectImporterSvg::BeginOutlineContent(const char* id, int32_t kind)
+{
     const zrsvgparser::CZR_SvgDocument* document = m_parser ? m_parser->GetDocument() : nullptr;
     const zrsvgparser::CZR_SvgElement* element = document && id ? document->FindById(id) : nullptr;
     if (!element && document && id && document->GetForwardDocument())
         element = document->GetForwardDocument()->FindById(id);
-    if (element && element->kind != zrsvgparser::kElementClipPath)
+    if (element && element->kind != kind)
         element = nullptr;
     if (!m_clips.empty())
         m_clips.back().boundingBoxUnits = element && element->lengths[0].value == 1.0;
@@ -1216,6 +1384,10 @@ void CZR_NuboObjectImporterSvg::BeginClipContent(const char* id)
     BeginGroup(1.0, id ? id : "<clip>", nullptr);
     GroupFrame* frame = CurrentGroup();
     frame->clipContent = true;
+    frame->maskContent = kind == zrsvgparser::kElementMask;
+    // The clip rule the clip path element gives its content.
+    if (element && element->style.Has(kBitClipRule))
+        m_paints.back().clipRule = element->style.Has(kBitClipRuleEvenOdd) ? 1 : 0;
     if (element) {
         const double* t = element->transform;
         Transform(t[0], t[1], t[2], t[3], t[4], t[5]);
@@ -1229,10 +1401,27 @@ void CZR_NuboObjectImporterSvg::EndClipContent()
     if (frame && frame->clipContent)
         EndGroup(1.0);
 }
-void CZR_NuboObjectImporterSvg::BeginMask(const char*) {}
-void CZR_NuboObjectImporterSvg::EndMask() {}
-void CZR_NuboObjectImporterSvg::BeginMaskContent(const char*) {}
-void CZR_NuboObjectImporterSvg::EndMaskContent() {}
+// A mask cuts what it masks to the outline of what it shows, as a clip path does: a cutter has
+// no use for its shades.
+void CZR_NuboObjectImporterSvg::BeginMask(const char* id)
+{
+    BeginClip(id);
+}
+
+void CZR_NuboObjectImporterSvg::EndMask()
+{
+    EndClip();
+}
+
+void CZR_NuboObjectImporterSvg::BeginMaskContent(const char* id)
+{
+    BeginOutlineContent(id, zrsvgparser::kElementMask);
+}
+
+void CZR_NuboObjectImporterSvg::EndMaskContent()
+{
+    EndClipContent();
+}
 
 // ---- Transforms and viewports ------------------------------------------------------------------------
 

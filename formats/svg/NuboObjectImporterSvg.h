@@ -37,12 +37,14 @@ extern double SvgImportResolution;
 
 // The appearance the element being drawn inherits.
 struct CZR_SvgPaintState {
-    zrsvgparser::CZR_SvgPaint fill{zrsvgparser::kPaintColor, {}, nullptr, nullptr};
+    zrsvgparser::CZR_SvgPaint fill{zrsvgparser::kPaintColor, {}, 1.0f, nullptr, nullptr};
     double fillOpacity = 1.0;
     zrsvgparser::CZR_SvgPaint stroke;
     double strokeOpacity = 1.0;
     zrsvgparser::CZR_SvgLength strokeWidth{1.0, zrsvgparser::kUnitUser, zrsvgparser::kOrientationOther};
     std::vector<double> dashes;
+    int32_t fillRule = 0; // 0 nonzero, 1 evenodd
+    int32_t clipRule = 0;
     const void* owner = nullptr;
 };
 
@@ -109,6 +111,7 @@ public:
     virtual void SetVisibility(int32_t visible);
     virtual void SetFillOpacity(double value);
     virtual void SetFillPaint(const zrsvgparser::CZR_SvgPaint& paint);
+    virtual void SetFillRule(int32_t rule);
     virtual void SetStrokeOpacity(double value);
     virtual void SetStrokePaint(const zrsvgparser::CZR_SvgPaint& paint);
     virtual void SetStrokeWidth(const zrsvgparser::CZR_SvgLength& width);
@@ -147,6 +150,7 @@ private:
         bool broken = false;
         bool clip = false; // a clip group: its clip path joins it as the last child when it closes
         bool clipContent = false; // the content of a clipPath element, kept for the clip group
+        bool maskContent = false; // the content is a mask's: only what it shows counts
         // A nested viewport: what it holds is clipped to this rectangle of its own units when
         // something reaches outside it.
         bool viewportClip = false;
@@ -185,7 +189,18 @@ private:
     // Finishes the sub-path under construction, closing it when its ends meet.
     void FinishSubPath();
     void CloseFilledSubPaths(CZR_NuboObjectShape& shape);
+    // The content of a clip path or a mask (kind) that clips the group opened last.
+    void BeginOutlineContent(const char* id, int32_t kind);
+    // Whether the element being closed belongs to a mask's content and shows nothing there.
+    bool HiddenByMask(const CZR_NuboObjectShape& shape) const;
+    // Whether the element being closed belongs to a clip path's content.
+    bool InClipContent() const;
+    // A shape filled (or clipping) by the nonzero rule becomes the outlines whose even-odd fill is
+    // that region; rule is the paint state's fill or clip rule. list is in root user units.
+    void FillNonZero(CZR_NuboObjectShape& shape, int32_t rule);
     void ApplyRole(const char* id, CZR_NuboObjectShape& shape);
+    // A length in user units along an axis (kOrientationOther: the viewport's diagonal for %).
+    double LengthOnAxis(const zrsvgparser::CZR_SvgLength& length, int32_t orientation) const;
     void ForgetRegMarksWithin(const CZR_NuboObject* subtree);
     std::unique_ptr<CZR_NuboObject> ImportFromParser(bool fromFile, FILE* file, const char* buffer, size_t length,
                                                      uint32_t flags);

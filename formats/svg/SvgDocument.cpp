@@ -59,6 +59,30 @@ const char* FindAttribute(const char** attributes, const char* name)
     return nullptr;
 }
 
+// A reference: SVG 1.1's xlink:href, else SVG 2's plain href.
+const char* FindHref(const char** attributes)
+{
+    const char* reference = FindAttribute(attributes, "xlink:href");
+    return reference ? reference : FindAttribute(attributes, "href");
+}
+
+constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
+
+// The prefix the reader looks for on an attribute in a namespace (xlink:, xml:, our own nubo:),
+// empty for the SVG namespace itself, or null for one it does not read.
+const char* ReaderPrefix(std::string_view uri)
+{
+    if (uri == "http://www.w3.org/1999/xlink")
+        return "xlink:";
+    if (uri == "http://www.w3.org/XML/1998/namespace")
+        return "xml:";
+    if (uri == "https://nubovant.org/namespaces/nubovant")
+        return "nubo:";
+    if (uri == kSvgNamespace)
+        return "";
+    return nullptr;
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -111,17 +135,7 @@ void AppendCharacters(std::string& out, const char* text, int length)
 // white space. A comment left open ends the text.
 void ParseClassRules(std::string_view text, std::unordered_map<std::string, std::string>& store)
 {
-    std::string plain;
-    for (size_t i = 0; i < text.size();) {
-        if (text.compare(i, 2, "/*") == 0) {
-            const size_t end = text.find("*/", i + 2);
-            if (end == std::string_view::npos)
-                break;
-            i = end + 2;
-            continue;
-        }
-        plain += text[i++];
-    }
+    const std::string plain = WithoutCssComments(text);
     const size_t n = plain.size();
     size_t i = 0;
     while (i < n) {
@@ -449,8 +463,9 @@ std::unique_ptr<CZR_SvgElement> CZR_SvgElement::Copy(CZR_SvgDocument* owner, CZR
     copy->disabled = disabled;
     copy->conditionsHold = conditionsHold;
     copy->id = id;
-    if (className)
-        copy->className = std::make_unique<std::string>(*className);
+    if (classAndStyle)
+        copy->classAndStyle = std::make_unique<ClassAndStyle>(*classAndStyle);
+    copy->tagRow = tagRow;
     copy->viewport = viewport;
     std::copy(lengths, lengths + 6, copy->lengths);
     copy->text = text;
@@ -597,6 +612,12 @@ CZR_SvgElement* SvgIdIndex::Find(std::string_view id) const
     return Lookup(id, Hash(id));
 }
 
+bool SvgIdIndex::Knows(std::string_view id) const
+{
+    TakePending();
+    return FindEntry(id, Hash(id)) != kNone;
+}
+
 void SvgIdIndex::Forget(const std::string& id, const CZR_SvgElement* element, uint32_t place)
 {
     // Still waiting to be taken in: taken in later, the id names nothing.
@@ -644,6 +665,7 @@ private:
     };
 
     static const Row kRows[];
+    friend const char* SvgTagName(uint8_t row);
 
     static void XMLCALL OnStart(void* user, const XML_Char* name, const XML_Char** attributes);
     static void XMLCALL OnEnd(void* user, const XML_Char* name);
@@ -652,6 +674,8 @@ private:
     static void XMLCALL OnCdataEnd(void* user);
 
     void Start(const char* name, const char** attributes);
+    void StartQualified(const char* name, const char** attributes);
+    const std::string* NamespaceOf(std::string_view prefix) const;
     void End();
     void Characters(const char* text, int length);
     // Ends the reading: the document is larger than one reading takes.
@@ -696,6 +720,7 @@ private:
     int32_t StartPattern(const char** attributes);
     int32_t StartMarker(const char** attributes);
     int32_t StartClipPath(const char** attributes);
+    int32_t StartMask(const char** attributes);
     int32_t StartStyle(const char** attributes);
     int32_t StartSwitch(const char** attributes);
     int32_t StartPoints(const char** attributes, bool close);
@@ -719,6 +744,10 @@ private:
     CZR_SvgElement* m_created = nullptr;
     bool m_tooLarge = false;
     CZR_SvgPathData m_scratchPath;
+    // Namespace declarations in scope (prefix, empty for the default, and name), and where each
+    // open element's own begin.
+    std::vector<std::pair<std::string, std::string>> m_namespaces;
+    std::vector<size_t> m_namespaceMarks;
 };
 
 const SvgTreeBuilder::Row SvgTreeBuilder::kRows[] = {
@@ -744,8 +773,14 @@ const SvgTreeBuilder::Row SvgTreeBuilder::kRows[] = {
     {"switch", &SvgTreeBuilder::StartSwitch, false},
     {"marker", &SvgTreeBuilder::StartMarker, false},
     {"clipPath", &SvgTreeBuilder::StartClipPath, false},
+    {"mask", &SvgTreeBuilder::StartMask, false},
     {"style", &SvgTreeBuilder::StartStyle, false},
 };
+
+const char* SvgTagName(uint8_t row)
+{
+    return row > 0 && row <= std::size(SvgTreeBuilder::kRows) ? SvgTreeBuilder::kRows[row - 1].tag : nullptr;
+}
 
 bool SvgTreeBuilder::Create()
 {
@@ -791,12 +826,76 @@ int32_t SvgTreeBuilder::Finish()
 
 void XMLCALL SvgTreeBuilder::OnStart(void* user, const XML_Char* name, const XML_Char** attributes)
 {
-    static_cast<SvgTreeBuilder*>(user)->Start(name, attributes);
+    static_cast<SvgTreeBuilder*>(user)->StartQualified(name, attributes);
+}
+
+const std::string* SvgTreeBuilder::NamespaceOf(std::string_view prefix) const
+{
+    for (auto binding = m_namespaces.rbegin(); binding != m_namespaces.rend(); ++binding)
+        if (binding->first == prefix)
+            return &binding->second;
+    return nullptr;
+}
+
+// Namespaces are resolved here rather than by the XML parser, which would refuse the many files
+// that use xlink: without declaring it: svg:-prefixed SVG reads as SVG, elements of another
+// vocabulary are passed over whatever their local name, and an attribute takes the prefix the
+// reader knows its namespace by. A prefix nobody declared keeps its name, as before.
+void SvgTreeBuilder::StartQualified(const char* name, const char** attributes)
+{
+    m_namespaceMarks.push_back(m_namespaces.size());
+    bool prefixed = false;
+    for (const char** a = attributes; a && a[0]; a += 2) {
+        const std::string_view attribute(a[0]);
+        if (attribute == "xmlns")
+            m_namespaces.emplace_back("", a[1]);
+        else if (attribute.substr(0, 6) == "xmlns:")
+            m_namespaces.emplace_back(std::string(attribute.substr(6)), a[1]);
+        else
+            prefixed = prefixed || attribute.find(':') != std::string_view::npos;
+    }
+    std::string_view element(name);
+    const size_t colon = element.find(':');
+    const std::string* uri = NamespaceOf(colon == std::string_view::npos ? std::string_view() : element.substr(0, colon));
+    if (uri && *uri != kSvgNamespace) {
+        Start("", attributes); // skipped with all it holds
+        return;
+    }
+    if (uri && colon != std::string_view::npos)
+        element = element.substr(colon + 1);
+    const std::string local(element);
+    if (!prefixed) {
+        Start(local.c_str(), attributes);
+        return;
+    }
+    std::vector<std::string> names;
+    for (const char** a = attributes; a && a[0]; a += 2) {
+        const std::string_view attribute(a[0]);
+        const size_t at = attribute.find(':');
+        const std::string* space = at == std::string_view::npos || attribute.substr(0, 6) == "xmlns:"
+                                       ? nullptr
+                                       : NamespaceOf(attribute.substr(0, at));
+        const char* prefix = space ? ReaderPrefix(*space) : nullptr;
+        names.push_back(prefix ? prefix + std::string(attribute.substr(at + 1)) : std::string(attribute));
+    }
+    std::vector<const char*> renamed;
+    size_t i = 0;
+    for (const char** a = attributes; a && a[0]; a += 2, ++i) {
+        renamed.push_back(names[i].c_str());
+        renamed.push_back(a[1]);
+    }
+    renamed.push_back(nullptr);
+    Start(local.c_str(), renamed.data());
 }
 
 void XMLCALL SvgTreeBuilder::OnEnd(void* user, const XML_Char*)
 {
-    static_cast<SvgTreeBuilder*>(user)->End();
+    auto* self = static_cast<SvgTreeBuilder*>(user);
+    if (!self->m_namespaceMarks.empty()) {
+        self->m_namespaces.resize(self->m_namespaceMarks.back());
+        self->m_namespaceMarks.pop_back();
+    }
+    self->End();
 }
 
 void XMLCALL SvgTreeBuilder::OnCharacters(void* user, const XML_Char* text, int length)
@@ -818,6 +917,7 @@ void XMLCALL SvgTreeBuilder::OnCdataEnd(void* user)
     auto* self = static_cast<SvgTreeBuilder*>(user);
     if (self->m_cssMode == 1) {
         ParseGeneralRules(self->m_cssTextA, self->m_document.m_cssA);
+        ParseCssRules(self->m_cssTextA, self->m_document.m_cssRules);
         self->m_cssMode = 0;
     }
 }
@@ -856,7 +956,7 @@ void SvgTreeBuilder::Start(const char* name, const char** attributes)
     // What the element holds of its own, roughly: the tree of a hostile file is refused before
     // it fills the memory.
     uint64_t bytes = sizeof(CZR_SvgElement) + m_created->id.size() +
-                     (m_created->className ? m_created->className->size() : 0) + m_created->text.size();
+                     (m_created->classAndStyle ? m_created->classAndStyle->className.size() + m_created->classAndStyle->style.size() : 0) + m_created->text.size();
     if (m_created->path)
         bytes += m_created->path->NumberCount() * sizeof(double) + m_created->path->OpCount();
     for (const auto& child : m_created->children)
@@ -882,6 +982,7 @@ void SvgTreeBuilder::End()
     }
     if (m_cssMode == 2) {
         ParseClassRules(m_cssTextB, m_document.m_cssB);
+        ParseCssRules(m_cssTextB, m_document.m_cssRules);
         m_cssMode = 0;
     }
     if (!m_states.empty())
@@ -928,18 +1029,31 @@ SvgTreeBuilder::Opened SvgTreeBuilder::Open(int32_t kind, bool parent, const cha
         element.conditionsHold = ConditionsHold(attributes);
     if (const char* transform = FindAttribute(attributes, "transform")) {
         double matrix[6] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
+        // A transform that does not parse is no transform at all, as other readers take it; the
+        // element itself is still read and drawn.
         opened.status = ParseSvgTransform(transform, matrix);
-        element.transform.Set(matrix);
-        if (opened.status != kSvgOk)
-            return opened;
+        if (opened.status != kSvgOk) {
+            const double identity[6] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
+            element.transform.Set(identity);
+        } else {
+            element.transform.Set(matrix);
+        }
     }
     opened.styleStatus = element.style.ReadAttributes(attributes);
+    if (!m_states.empty() && m_states.back().row)
+        element.tagRow = static_cast<uint8_t>(m_states.back().row - kRows + 1);
+    if (const char* style = FindAttribute(attributes, "style"); style && *style) {
+        element.classAndStyle = std::make_unique<CZR_SvgElement::ClassAndStyle>();
+        element.classAndStyle->style = style;
+    }
     if (const char* id = FindAttribute(attributes, "id")) {
         element.id = id;
         element.hasId = true;
     }
     if (const char* className = FindAttribute(attributes, "class")) {
-        element.className = std::make_unique<std::string>(className);
+        if (!element.classAndStyle)
+            element.classAndStyle = std::make_unique<CZR_SvgElement::ClassAndStyle>();
+        element.classAndStyle->className = className;
         element.hasClass = true;
     }
     opened.read = true;
@@ -1012,6 +1126,20 @@ int32_t SvgTreeBuilder::StartClipPath(const char** attributes)
         return opened.status;
     int32_t units = kUnitsUserSpace;
     if (const char* value = FindAttribute(attributes, "clipPathUnits"))
+        (void)ReadUnits(value, units);
+    opened.element->lengths[0].value = units == kUnitsBoundingBox ? 1.0 : 0.0;
+    return opened.styleStatus;
+}
+
+// A mask, like a clip path, is drawn only through the elements that refer to it; lengths[0] is 1
+// when its content is in bounding-box units.
+int32_t SvgTreeBuilder::StartMask(const char** attributes)
+{
+    const Opened opened = Open(kElementMask, true, attributes);
+    if (!opened.read)
+        return opened.status;
+    int32_t units = kUnitsUserSpace;
+    if (const char* value = FindAttribute(attributes, "maskContentUnits"))
         (void)ReadUnits(value, units);
     opened.element->lengths[0].value = units == kUnitsBoundingBox ? 1.0 : 0.0;
     return opened.styleStatus;
@@ -1151,11 +1279,18 @@ int32_t SvgTreeBuilder::StartRound(const char** attributes, int32_t kind)
     CZR_SvgLength* l = opened.element->lengths;
     l[0] = ReadLength(attributes, "cx", "0", kOrientationHorizontal);
     l[1] = ReadLength(attributes, "cy", "0", kOrientationVertical);
+    // A missing radius draws nothing; an ellipse with one radius takes it for both (auto).
     if (kind == kElementCircle) {
-        l[2] = l[3] = ReadLength(attributes, "r", "100%", kOrientationOther);
+        l[2] = l[3] = ReadLength(attributes, "r", "0", kOrientationOther);
     } else {
-        l[2] = ReadLength(attributes, "rx", "100%", kOrientationHorizontal);
-        l[3] = ReadLength(attributes, "ry", "100%", kOrientationVertical);
+        l[2] = ReadLength(attributes, "rx", "0", kOrientationHorizontal);
+        l[3] = ReadLength(attributes, "ry", "0", kOrientationVertical);
+        const bool hasRx = FindAttribute(attributes, "rx") != nullptr && StartsWithSvgNumber(FindAttribute(attributes, "rx"));
+        const bool hasRy = FindAttribute(attributes, "ry") != nullptr && StartsWithSvgNumber(FindAttribute(attributes, "ry"));
+        if (hasRx && !hasRy)
+            l[3] = CZR_SvgLength{l[2].value, l[2].unit, kOrientationVertical};
+        else if (hasRy && !hasRx)
+            l[2] = CZR_SvgLength{l[3].value, l[3].unit, kOrientationHorizontal};
     }
     int32_t kindStatus = kSvgOk;
     for (int i = 2; i < 4; ++i)
@@ -1186,7 +1321,7 @@ int32_t SvgTreeBuilder::StartUse(const char** attributes)
     viewport.height = ReadLength(attributes, "height", "100%", kOrientationVertical);
     viewport.x = ReadLength(attributes, "x", "0", kOrientationHorizontal);
     viewport.y = ReadLength(attributes, "y", "0", kOrientationVertical);
-    if (const char* reference = FindAttribute(attributes, "xlink:href"))
+    if (const char* reference = FindHref(attributes))
         CopyReference(*opened.element, reference);
     return kSvgOk;
 }
@@ -1257,7 +1392,7 @@ int32_t SvgTreeBuilder::StartImage(const char** attributes)
     l[1] = ReadLength(attributes, "y", "0", kOrientationVertical);
     l[2] = ReadLength(attributes, "width", "0", kOrientationHorizontal);
     l[3] = ReadLength(attributes, "height", "0", kOrientationVertical);
-    if (const char* reference = FindAttribute(attributes, "xlink:href"))
+    if (const char* reference = FindHref(attributes))
         opened.element->text = reference;
     // A picture keeps its own proportions in its box unless the file says otherwise; an image
     // element's own default is "xMidYMid meet".
@@ -1287,7 +1422,7 @@ int32_t SvgTreeBuilder::StartGradient(const char** attributes, int32_t type)
         return opened.status;
 
     const CZR_SvgGradient* referenced = nullptr;
-    if (const char* reference = FindAttribute(attributes, "xlink:href"); reference && *reference) {
+    if (const char* reference = FindHref(attributes); reference && *reference) {
         const CZR_SvgElement* target = m_document.FindById(reference + 1);
         if (target && target != element && target->kind == kElementGradient && target->gradient)
             referenced = target->gradient.get();
@@ -1524,6 +1659,11 @@ void CZR_SvgDocument::GetViewportSize(CZR_SvgLength& width, CZR_SvgLength& heigh
 CZR_SvgElement* CZR_SvgDocument::FindById(std::string_view id) const
 {
     return m_index.Find(id);
+}
+
+bool CZR_SvgDocument::KnowsId(std::string_view id) const
+{
+    return m_index.Knows(id);
 }
 
 CZR_SvgElement* CZR_SvgDocument::FindInFile(std::string_view file, std::string_view id)

@@ -6,6 +6,7 @@
 // with everything inside them, and the copies that use elements make are bounded in number and
 // depth, so no walk over the tree recurses deeper than about kMaxElementDepth levels.
 
+#include "formats/svg/SvgCss.h"
 #include "formats/svg/SvgTypes.h"
 
 #include <cstddef>
@@ -38,7 +39,7 @@ constexpr int32_t kElementSwitch = 12;
 constexpr int32_t kElementPattern = 13;
 constexpr int32_t kElementImage = 14;
 constexpr int32_t kElementClipPath = 15;
-constexpr int32_t kElementMask = 16; // no element creates one
+constexpr int32_t kElementMask = 16;
 constexpr int32_t kElementMarker = 17;
 constexpr int32_t kElementStyle = 18;
 
@@ -129,11 +130,18 @@ public:
     // A child of a switch: whether its requiredFeatures, requiredExtensions and systemLanguage
     // hold (an element without them holds).
     bool conditionsHold = true;
+    // The element's tag as a place in the reader's table of tags (SvgTagName), for style sheets.
+    uint8_t tagRow = 0;
     // Where the id index took the id in (see SvgIdIndex::Add).
     uint32_t idPlace = 0;
     std::string id;
-    // Set with hasClass; few elements have one.
-    std::unique_ptr<std::string> className;
+    // The class attribute (set with hasClass) and the style attribute, which is applied again
+    // after the style sheet's rules; few elements have either.
+    struct ClassAndStyle {
+        std::string className;
+        std::string style;
+    };
+    std::unique_ptr<ClassAndStyle> classAndStyle;
     std::vector<std::unique_ptr<CZR_SvgElement>> children;
     // svg, g, symbol; use: width, height, x, y only.
     CZR_SvgViewport viewport;
@@ -152,6 +160,9 @@ private:
     mutable uint32_t m_height = 0;
 };
 
+// The tag of the reader's table of tags at row (an element's tagRow); null for none.
+const char* SvgTagName(uint8_t row);
+
 // Element ids to elements: a chained hash table whose bucket counts are primes, growing when the
 // entries outnumber the buckets. The first element entered with an id keeps it. Ids are only
 // collected while they are entered; the table takes them in when it is next asked, so a document
@@ -162,6 +173,8 @@ public:
     // Returns the element's place among the ids collected, for Forget.
     uint32_t Add(const std::string& id, CZR_SvgElement* element);
     CZR_SvgElement* Find(std::string_view id) const;
+    // Whether an element ever had the id (one let go since included).
+    bool Knows(std::string_view id) const;
     // The element goes (it is being deleted): its id then finds nothing, as an id that names no
     // element, and a later element with the same id still does not take it over. The place Add
     // gave spares a table that was never asked for being built for this.
@@ -228,6 +241,8 @@ public:
     // The root's width and height; zero lengths in user units without a root.
     void GetViewportSize(CZR_SvgLength& width, CZR_SvgLength& height) const;
     CZR_SvgElement* FindById(std::string_view id) const;
+    // Whether some element of the reading had the id, even one let go since.
+    bool KnowsId(std::string_view id) const;
     // Called for an element with an id that is deleted while the document lives on.
     void ForgetId(const CZR_SvgElement& element);
     // Reads the source a second time into the forward-reference document, once per reading: 0 when
@@ -246,6 +261,8 @@ public:
     size_t GetElementCount() const { return m_elementCount; }
     const std::unordered_map<std::string, std::string>& CssStoreA() const { return m_cssA; }
     const std::unordered_map<std::string, std::string>& CssStoreB() const { return m_cssB; }
+    // Every rule of the file's style sheets, in their order.
+    const std::vector<CZR_SvgCssRule>& CssRules() const { return m_cssRules; }
 
     std::unique_ptr<CZR_SvgElement> root;
     // User units per inch that the program's own SVG export states on the root (nubo:dpi); 0 when
@@ -270,6 +287,7 @@ private:
     SvgIdIndex m_index;
     std::unordered_map<std::string, std::string> m_cssA;
     std::unordered_map<std::string, std::string> m_cssB;
+    std::vector<CZR_SvgCssRule> m_cssRules;
     FILE* m_file = nullptr;
     const char* m_buffer = nullptr;
     size_t m_length = 0;

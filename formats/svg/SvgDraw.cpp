@@ -642,12 +642,7 @@ int32_t CZR_SvgElement::Draw(const CZR_SvgDrawCallbacks& cb, bool releasing)
 {
     if (!style.Has(kBitDisplayed) || disabled)
         return kSvgBadKeyword;
-    if (hasClass && className && document) {
-        const auto& rules = document->CssStoreB();
-        const auto rule = rules.find(*className);
-        if (rule != rules.end())
-            style.ApplyDeclarations(rule->second);
-    }
+    ApplyCssCascade(*this);
     void* u = cb.user;
     const char* name = hasId ? id.c_str() : nullptr;
     const bool clipped = style.clipPath != nullptr;

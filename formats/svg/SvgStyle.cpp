@@ -76,8 +76,8 @@ int32_t ParseReference(CZR_SvgStyleProperties& style, std::string_view value, in
             return kSvgOk;
         const std::string_view id = value.substr(5, close - 5);
         const CZR_SvgElement* element = style.document ? style.document->FindById(id) : nullptr;
-        // A clip path may be defined further down the file than the element that uses it.
-        if (!element && kind == kElementClipPath && style.document &&
+        // A clip path or mask may be defined further down the file than the element that uses it.
+        if (!element && (kind == kElementClipPath || kind == kElementMask) && style.document &&
             style.document->LoadForwardReferences() == kSvgOk && style.document->GetForwardDocument())
             element = style.document->GetForwardDocument()->FindById(id);
         if (!element || element->kind != kind)
@@ -191,15 +191,52 @@ int32_t ParseFillOpacity(CZR_SvgStyleProperties& s, std::string_view v)
     return Mark(s, kBitFillOpacity, ParseOpacity(v, s.fillOpacity));
 }
 
+// A fill or stroke: a reference may name a paint server further down the file; one that names
+// nothing that paints, without a fallback, paints nothing.
+int32_t ParsePaintProperty(CZR_SvgStyleProperties& s, std::string_view v, CZR_SvgPaint& out, int bit)
+{
+    int32_t status = ParseSvgPaint(v, s.document, out);
+    const size_t close = v.find(')');
+    if (status == kSvgOk || v.substr(0, 5) != "url(#" || close == std::string_view::npos)
+        return Mark(s, bit, status);
+    const std::string_view id = v.substr(5, close - 5);
+    CZR_SvgDocument* forward = nullptr;
+    if (s.document && s.document->LoadForwardReferences() == kSvgOk)
+        forward = s.document->GetForwardDocument();
+    if (forward && ParseSvgPaint(v, forward, out) == kSvgOk)
+        return Mark(s, bit, kSvgOk);
+    // A reference to nothing at all paints nothing (the reading still hears of the error); one
+    // to an element that is no paint server leaves the property as it was.
+    if ((s.document && s.document->KnowsId(id)) || (forward && forward->KnowsId(id)))
+        return status;
+    out = CZR_SvgPaint{};
+    s.Set(bit);
+    return status;
+}
+
 int32_t ParseFill(CZR_SvgStyleProperties& s, std::string_view v)
 {
-    return Mark(s, kBitFillPaint, ParseSvgPaint(v, s.document, s.fill));
+    return ParsePaintProperty(s, v, s.fill, kBitFillPaint);
 }
 
 int32_t ParseFillRule(CZR_SvgStyleProperties& s, std::string_view v)
 {
     static constexpr Keyword kRules[] = {{"evenodd", 1}, {"nonzero", 0}};
     return Mark(s, kBitFillRule, ParseKeyword(v, kRules, s.fillRule));
+}
+
+int32_t ParseClipRule(CZR_SvgStyleProperties& s, std::string_view v)
+{
+    static constexpr Keyword kRules[] = {{"evenodd", 1}, {"nonzero", 0}};
+    int32_t rule = 0;
+    const int32_t status = ParseKeyword(v, kRules, rule);
+    if (status == kSvgOk) {
+        if (rule == 1)
+            s.Set(kBitClipRuleEvenOdd);
+        else
+            s.Clear(kBitClipRuleEvenOdd);
+    }
+    return Mark(s, kBitClipRule, status);
 }
 
 int32_t ParseFontFamily(CZR_SvgStyleProperties& s, std::string_view v)
@@ -295,7 +332,7 @@ int32_t ParseStrokeOpacity(CZR_SvgStyleProperties& s, std::string_view v)
 
 int32_t ParseStroke(CZR_SvgStyleProperties& s, std::string_view v)
 {
-    return Mark(s, kBitStrokePaint, ParseSvgPaint(v, s.document, s.stroke));
+    return ParsePaintProperty(s, v, s.stroke, kBitStrokePaint);
 }
 
 int32_t ParseStrokeWidth(CZR_SvgStyleProperties& s, std::string_view v)
@@ -334,6 +371,7 @@ struct PropertyRow {
 // root's colour ends as the stop colour's default, white).
 constexpr PropertyRow kProperties[] = {
     {"clip-path", ParseClipPath, "none"},
+    {"clip-rule", ParseClipRule, "nonzero"},
     {"color", ParseColorProperty, "black"},
     {"display", ParseDisplay, "inline"},
     {"fill-opacity", ParseFillOpacity, "1.0"},
@@ -402,16 +440,28 @@ int32_t CZR_SvgStyleProperties::ApplyProperty(const std::string& name, const std
 
 void CZR_SvgStyleProperties::ApplyDeclarations(std::string_view text)
 {
-    size_t pos = 0;
+    size_t pos = SkipSvgSpaces(text, 0);
     while (pos <= text.size()) {
         const size_t end = std::min(text.find(';', pos), text.size());
         const std::string_view piece(text.data() + pos, end - pos);
         const size_t colon = piece.find(':');
         if (colon != std::string_view::npos) {
             // Looked up and parsed in place: no copy of the name or the value.
-            const size_t row = PropertyRowOf(piece.substr(0, colon));
+            std::string_view name = piece.substr(0, colon);
+            while (!name.empty() && IsSvgSpace(name.back()))
+                name.remove_suffix(1);
+            std::string_view value = piece.substr(std::min(SkipSvgSpaces(piece, colon + 1), piece.size()));
+            while (!value.empty() && IsSvgSpace(value.back()))
+                value.remove_suffix(1);
+            // The cascade's weights are not kept: an important declaration counts as any other.
+            if (value.size() >= 10 && value.substr(value.size() - 10) == "!important") {
+                value.remove_suffix(10);
+                while (!value.empty() && IsSvgSpace(value.back()))
+                    value.remove_suffix(1);
+            }
+            const size_t row = PropertyRowOf(name);
             if (row < kPropertyCount)
-                kProperties[row].parse(*this, piece.substr(SkipSvgSpaces(piece, colon + 1)));
+                kProperties[row].parse(*this, value);
         }
         if (end == text.size())
             break;
@@ -447,41 +497,36 @@ int32_t CZR_SvgStyleProperties::ReadAttributes(const char** attributes)
     }
     if (type && std::strcmp(type, "text/css") == 0)
         return kSvgOk;
-    if (style) {
-        ApplyDeclarations(style);
-    } else if (classes && document) {
-        const auto& store = document->CssStoreA();
-        if (!store.empty()) {
-            std::string declarations;
-            const std::string_view list(classes);
-            size_t pos = 0;
-            while (pos < list.size()) {
-                pos = SkipSvgSpaces(list, pos);
-                size_t end = pos;
-                while (end < list.size() && !IsSvgSpace(list[end]))
-                    ++end;
-                if (end > pos) {
-                    const auto rule = store.find(std::string(list.substr(pos, end - pos)));
-                    if (rule != store.end()) {
-                        declarations += rule->second;
-                        declarations += ';';
-                    }
-                }
-                pos = end;
-            }
-            if (!declarations.empty())
-                ApplyDeclarations(declarations);
-        }
-    }
+    // Presentation attributes weigh least: the style sheet's rules and then the style attribute
+    // override them, as in CSS. A value that does not parse leaves its property unset and the
+    // other attributes are still read; the first such error is what the reading reports.
+    int32_t first = kSvgOk;
     for (size_t row = 0; row < kPropertyCount; ++row) {
         const char* value = values[row];
         if (!value || !*value)
             continue;
         const int32_t status = kProperties[row].parse(*this, value);
-        if (status != kSvgOk)
-            return status;
+        if (status != kSvgOk && first == kSvgOk)
+            first = status;
     }
-    return kSvgOk;
+    if (classes && document) {
+        const auto& store = document->CssStoreA();
+        if (!store.empty()) {
+            std::string declarations;
+            for (std::string_view word : SvgWords(classes)) {
+                const auto rule = store.find(std::string(word));
+                if (rule != store.end()) {
+                    declarations += rule->second;
+                    declarations += ';';
+                }
+            }
+            if (!declarations.empty())
+                ApplyDeclarations(declarations);
+        }
+    }
+    if (style)
+        ApplyDeclarations(style);
+    return first;
 }
 
 } // namespace zrsvgparser

@@ -71,6 +71,8 @@ constexpr int32_t kPaintPattern = 3;
 struct CZR_SvgPaint {
     int32_t kind = kPaintNone;
     CZR_SvgColor color;
+    // The colour's own opacity (rgba, hsla, #rrggbbaa, transparent), 0 to 1.
+    float alpha = 1.0f;
     const CZR_SvgGradient* gradient = nullptr;
     CZR_SvgElement* pattern = nullptr;
 };
@@ -175,6 +177,9 @@ constexpr int kBitFillOpacity = 9;
 constexpr int kBitFillPaint = 10;
 constexpr int kBitFillRule = 11;
 constexpr int kBitFontFamily = 12;
+constexpr int kBitClipRule = 14;
+// Holds the clip rule's value (set: evenodd), as the element record has no room for a field.
+constexpr int kBitClipRuleEvenOdd = 15;
 constexpr int kBitFontSize = 13;
 constexpr int kBitFontStyle = 16;
 constexpr int kBitFontWeight = 18;
@@ -217,9 +222,10 @@ public:
     void ApplyDeclarations(std::string_view text);
     // Every property of the table with its default value, in table order (the root element).
     void ApplyRootDefaults();
-    // The style of an element from its attributes (expat's name and value pairs): its style
-    // attribute or, without one, the class rules of the reading's CSS store A; then the
-    // presentation attributes, whose first error ends the reading and is returned.
+    // The style of an element from its attributes (expat's name and value pairs): its
+    // presentation attributes, then the class rules of the reading's CSS store A, then the style
+    // attribute, each overriding the one before. A value that does not parse leaves its property
+    // unset; the first such error is returned.
     int32_t ReadAttributes(const char** attributes);
 
     CZR_SvgDocument* document = nullptr;

@@ -569,22 +569,84 @@ int32_t ParseSvgLength(std::string_view text, CZR_SvgLength& out)
         {"cm", kUnitCm}, {"em", kUnitEm},     {"ex", kUnitEx}, {"in", kUnitIn},   {"mm", kUnitMm},
         {"pc", kUnitPc}, {"%", kUnitPercent}, {"pt", kUnitPt}, {"px", kUnitUser},
     };
-    const std::string_view suffix = text.substr(pos);
-    int32_t unit = kUnitUser;
+    std::string_view suffix = text.substr(pos);
+    while (!suffix.empty() && (suffix.back() == ' ' || suffix.back() == '\t' || suffix.back() == '\n' || suffix.back() == '\r'))
+        suffix.remove_suffix(1);
+    // A unit nobody knows makes the length unreadable rather than a number of user units.
+    int32_t unit = -1;
+    if (suffix.empty())
+        unit = kUnitUser;
     for (const auto& [name, code] : kSuffixes)
         if (suffix == name) {
             unit = code;
             break;
         }
+    if (unit < 0)
+        return kSvgParseError;
     out.value = value;
     out.unit = unit;
     return kSvgOk;
 }
 
+namespace {
+
+// An alpha after the colour components: a number or a percentage, clamped to 0..1.
+bool ReadAlpha(std::string_view text, size_t& pos, double& alpha)
+{
+    pos = SkipSvgSpaces(text, pos);
+    while (pos < text.size() && (text[pos] == ',' || text[pos] == '/'))
+        pos = SkipSvgSpaces(text, pos + 1);
+    double value = 1.0;
+    if (!ReadSvgNumber(text, pos, value))
+        return false;
+    if (pos < text.size() && text[pos] == '%') {
+        value /= 100.0;
+        ++pos;
+    }
+    alpha = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 1.0;
+    return true;
+}
+
+uint32_t HslToRgb(double hue, double saturation, double lightness)
+{
+    hue = std::fmod(hue, 360.0);
+    if (hue < 0.0)
+        hue += 360.0;
+    const double s = std::clamp(saturation, 0.0, 1.0);
+    const double l = std::clamp(lightness, 0.0, 1.0);
+    const double c = (1.0 - std::abs(2.0 * l - 1.0)) * s;
+    const double x = c * (1.0 - std::abs(std::fmod(hue / 60.0, 2.0) - 1.0));
+    const double m = l - c / 2.0;
+    double r = 0, g = 0, b = 0;
+    if (hue < 60)
+        r = c, g = x;
+    else if (hue < 120)
+        r = x, g = c;
+    else if (hue < 180)
+        g = c, b = x;
+    else if (hue < 240)
+        g = x, b = c;
+    else if (hue < 300)
+        r = x, b = c;
+    else
+        r = c, b = x;
+    auto byte = [](double v) { return uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+    return byte(r + m) << 16 | byte(g + m) << 8 | byte(b + m);
+}
+
+} // namespace
+
 int32_t ParseSvgColor(std::string_view text, CZR_SvgColor& out)
+{
+    double alpha = 1.0;
+    return ParseSvgColor(text, out, alpha);
+}
+
+int32_t ParseSvgColor(std::string_view text, CZR_SvgColor& out, double& outAlpha)
 {
     out.kind = kColorExplicit;
     out.rgb = 0;
+    outAlpha = 1.0;
     if (text.empty())
         return kSvgOk;
     if (text == "currentColor") {
@@ -598,15 +660,52 @@ int32_t ParseSvgColor(std::string_view text, CZR_SvgColor& out)
             for (size_t i = 0; i < 6; ++i)
                 rgb = (rgb << 4) | uint32_t(HexValue(digits[i]));
             out.rgb = rgb;
+            if (digits.size() == 8)
+                outAlpha = double(HexValue(digits[6]) * 16 + HexValue(digits[7])) / 255.0;
         } else if (digits.size() >= 3) {
             out.rgb = uint32_t(HexValue(digits[0]) * 17) << 16 | uint32_t(HexValue(digits[1]) * 17) << 8 |
                       uint32_t(HexValue(digits[2]) * 17);
+            if (digits.size() == 4)
+                outAlpha = double(HexValue(digits[3]) * 17) / 255.0;
         }
         return kSvgOk;
     }
     const size_t start = SkipSvgSpaces(text, 0);
+    if (text.substr(start) == "transparent") {
+        outAlpha = 0.0;
+        return kSvgOk;
+    }
+    if (text.substr(start, 3) == "hsl") {
+        size_t pos = start + 3;
+        if (pos < text.size() && text[pos] == 'a')
+            ++pos;
+        pos = SkipSvgSpaces(text, pos);
+        if (pos >= text.size() || text[pos] != '(')
+            return kSvgParseError;
+        ++pos;
+        double hsl[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            pos = SkipSvgSpaces(text, pos);
+            if (i > 0 && pos < text.size() && text[pos] == ',')
+                pos = SkipSvgSpaces(text, pos + 1);
+            if (!ReadSvgNumber(text, pos, hsl[i]) || !std::isfinite(hsl[i]))
+                return kSvgParseError;
+            if (i == 0 && text.substr(pos, 3) == "deg")
+                pos += 3;
+            if (i > 0 && pos < text.size() && text[pos] == '%')
+                ++pos;
+        }
+        size_t after = pos;
+        double alpha = 1.0;
+        if (ReadAlpha(text, after, alpha))
+            outAlpha = alpha;
+        out.rgb = HslToRgb(hsl[0], hsl[1] / 100.0, hsl[2] / 100.0);
+        return kSvgOk;
+    }
     if (text.substr(start, 3) == "rgb") {
         size_t pos = start + 3;
+        if (pos < text.size() && text[pos] == 'a')
+            ++pos;
         while (pos < text.size() && text[pos] == '(')
             ++pos;
         uint32_t component[3] = {};
@@ -618,6 +717,9 @@ int32_t ParseSvgColor(std::string_view text, CZR_SvgColor& out)
                 return kSvgParseError;
         }
         out.rgb = component[0] << 16 | component[1] << 8 | component[2];
+        double alpha = 1.0;
+        if (ReadAlpha(text, pos, alpha))
+            outAlpha = alpha;
         return kSvgOk;
     }
     uint32_t rgb = 0;
@@ -636,30 +738,35 @@ int32_t ParseSvgPaint(std::string_view text, const CZR_SvgDocument* document, CZ
         const size_t close = text.find(')', 5);
         if (close != std::string_view::npos) {
             CZR_SvgElement* element = document ? document->FindById(text.substr(5, close - 5)) : nullptr;
-            if (!element)
-                return kSvgParseError;
-            if (element->kind == kElementGradient && element->gradient) {
+            if (element && element->kind == kElementGradient && element->gradient) {
                 out = CZR_SvgPaint{};
                 out.kind = kPaintGradient;
                 out.gradient = element->gradient.get();
                 return kSvgOk;
             }
-            if (element->kind == kElementPattern) {
+            if (element && element->kind == kElementPattern) {
                 out = CZR_SvgPaint{};
                 out.kind = kPaintPattern;
                 out.pattern = element;
                 return kSvgOk;
             }
+            // What the reference cannot give, the fallback after it does; without one nothing
+            // is painted, as other readers draw it.
+            const size_t fallback = SkipSvgSpaces(text, close + 1);
+            if (fallback < text.size())
+                return ParseSvgPaint(text.substr(fallback), document, out);
             return kSvgParseError;
         }
     }
     CZR_SvgColor color;
-    const int32_t status = ParseSvgColor(text, color);
+    double alpha = 1.0;
+    const int32_t status = ParseSvgColor(text, color, alpha);
     if (status != kSvgOk)
         return status;
     out = CZR_SvgPaint{};
     out.kind = kPaintColor;
     out.color = color;
+    out.alpha = static_cast<float>(alpha);
     return kSvgOk;
 }
 

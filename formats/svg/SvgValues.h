@@ -27,6 +27,8 @@ bool StartsWithSvgNumber(std::string_view text);
 
 int32_t ParseSvgColor(std::string_view text, CZR_SvgColor& out);
 // A paint: "none", a "url(#id)" naming a gradient or pattern of the document, or a colour.
+// With the colour's own opacity (1 where it has none).
+int32_t ParseSvgColor(std::string_view text, CZR_SvgColor& out, double& alpha);
 int32_t ParseSvgPaint(std::string_view text, const CZR_SvgDocument* document, CZR_SvgPaint& out);
 
 // A transform list into the six numbers a, b, c, d, e, f, starting from the identity; transforms

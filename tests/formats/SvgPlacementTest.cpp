@@ -385,17 +385,17 @@ std::vector<SvgFixture> StructureFixtures()
     return out;
 }
 
-// Every fixture is measured and the count that match printed.
-TEST(SvgPlacement, UsedSymbolsViewportsPathsAndMarkersInkWhatRsvgConvertInks)
+namespace {
+
+// Every fixture is imported and inked as rsvg-convert inks it, held at IoU 0.95; the count that
+// match is printed.
+void ExpectFixturesInkAsRsvgConvert(const std::vector<SvgFixture>& fixtures)
 {
-    if (!ProgramAvailable("rsvg-convert"))
-        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
     const std::filesystem::path folder = TestFolder();
     const std::filesystem::path stylesheet = folder / "cut.css";
     WriteFileText(stylesheet, "* { stroke-width: 1px !important; } text { display: none !important; }");
     int matching = 0;
     int index = 0;
-    const std::vector<SvgFixture> fixtures = StructureFixtures();
     for (const SvgFixture& fixture : fixtures) {
         SCOPED_TRACE(fixture.name);
         const std::string stem = std::to_string(index++) + "-" + fixture.name;
@@ -415,6 +415,93 @@ TEST(SvgPlacement, UsedSymbolsViewportsPathsAndMarkersInkWhatRsvgConvertInks)
         EXPECT_GE(count.IoU(), 0.95) << count.both << " of " << count.either << " inked pixels shared";
     }
     std::printf("%d of %zu match at IoU 0.95\n", matching, fixtures.size());
+}
+
+// One small file for each way artwork from other programs used to come in otherwise than they
+// draw it: fill rules, units, rounded corners, attributes and style sheets, namespaces.
+std::vector<SvgFixture> ArtworkFixtures()
+{
+    const std::string head = kHead;
+    std::vector<SvgFixture> out;
+    out.push_back({"nonzero-star", head + "width='200' height='190'><path d='M100 10 L153 175 L12 73 L188 73 L47 175 Z'/>"
+                                          "</svg>"});
+    out.push_back({"nonzero-overlapping-sub-paths",
+                   head + "width='240' height='140'><path d='M10 10 H90 V90 H10 Z M50 50 H130 V130 H50 Z'/>"
+                          "<path d='M190 70 m-45 0 a45 45 0 1 0 90 0 a45 45 0 1 0 -90 0 z "
+                          "m20 0 a25 25 0 1 0 50 0 a25 25 0 1 0 -50 0 z'/></svg>"});
+    out.push_back({"nonzero-and-evenodd-inherited",
+                   head + "width='220' height='120'><g fill-rule='evenodd'><path d='M10 10 H90 V90 H10 Z M30 30 H70 "
+                          "V70 H30 Z'/><path fill-rule='nonzero' d='M120 10 H200 V90 H120 Z M140 30 H180 V70 H140 Z'/>"
+                          "</g></svg>"});
+    out.push_back({"nonzero-clip",
+                   head + "width='200' height='190'><defs><clipPath id='star'>"
+                          "<path d='M100 10 L153 175 L12 73 L188 73 L47 175 Z'/></clipPath></defs>"
+                          "<rect width='200' height='120' clip-path='url(#star)'/></svg>"});
+    out.push_back({"shape-units",
+                   head + "width='300' height='200'><rect x='5mm' y='0.2in' width='20mm' height='1cm'/>"
+                          "<circle cx='150' cy='50' r='30pt'/><ellipse cx='4cm' cy='130' rx='1cm' ry='0.5in'/>"
+                          "<rect x='60%' y='50%' width='30%' height='40%'/>"
+                          "<line x1='10' y1='190' x2='2.5in' y2='190' stroke='black' stroke-width='4'/></svg>"});
+    out.push_back({"rounded-rects-and-missing-radii",
+                   head + "width='260' height='160'><rect x='10' y='10' width='100' height='60' rx='20'/>"
+                          "<rect x='130' y='10' width='100' height='60' rx='40' ry='15'/>"
+                          "<rect x='10' y='90' width='60' height='60' rx='100'/>"
+                          "<rect x='90' y='90' width='60' height='40' ry='10'/><circle cx='200' cy='120'/>"
+                          "<ellipse cx='200' cy='120' rx='30'/><ellipse cx='100' cy='100'/></svg>"});
+    out.push_back({"attributes-that-do-not-parse",
+                   head + "width='220' height='120'><path stroke-linecap='miter' fill-opacity='x' d='M10 10 H90 V90 "
+                          "H10 Z'/><rect x='120' y='10' width='80' height='80' transform='qwe' rx='7px7'/></svg>"});
+    out.push_back({"style-over-attribute",
+                   head + "width='220' height='120'><rect x='10' y='10' width='80' height='80' fill='none' "
+                          "style='fill:black'/><rect x='120' y='10' width='80' height='80' fill='black' "
+                          "style='fill: none'/></svg>"});
+    out.push_back({"css-selectors",
+                   head + "width='240' height='120'><style>#gone { display: none } rect { fill: none } "
+                          "g > .kept, circle.big { fill: black } .moved { transform: translate(100px, 0) }</style>"
+                          "<rect id='gone' x='10' y='10' width='50' height='50' fill='black'/>"
+                          "<g><rect class='kept other' x='10' y='60' width='50' height='50'/></g>"
+                          "<circle class='big' cx='150' cy='35' r='25' fill='none'/>"
+                          "<path class='moved' d='M10 10 L60 10 L35 50 Z'/></svg>"});
+    out.push_back({"mask-shows-its-light-content",
+                   head + "width='220' height='120'><defs><mask id='m'><circle cx='50' cy='50' r='40' fill='white'/>"
+                          "<rect width='15' height='15' fill='black'/></mask>"
+                          "<mask id='box' maskContentUnits='objectBoundingBox'><rect x='0.25' y='0.25' width='0.5' "
+                          "height='0.5' fill='#fff'/></mask></defs><rect width='100' height='100' mask='url(#m)'/>"
+                          "<rect x='120' y='10' width='80' height='80' mask='url(#box)'/></svg>"});
+    out.push_back({"clip-rules", head + "width='220' height='120'><defs><clipPath id='odd' clip-rule='evenodd'>"
+                                        "<path d='M10 10 H90 V90 H10 Z M30 30 H70 V70 H30 Z'/></clipPath>"
+                                        "<clipPath id='any'><path d='M120 10 H200 V90 H120 Z M140 30 H180 V70 H140 Z'/>"
+                                        "</clipPath></defs><rect width='100' height='100' clip-path='url(#odd)'/>"
+                                        "<rect x='110' width='100' height='100' clip-path='url(#any)'/></svg>"});
+    out.push_back({"paint-fallbacks-and-alpha",
+                   head + "width='220' height='120' fill='black'><rect x='10' y='10' width='40' height='40' "
+                          "fill='url(#missing) rgba(0,0,0,0.8)'/><rect x='60' y='10' width='40' height='40' "
+                          "fill='url(#missing)'/><rect x='110' y='10' width='40' height='40' fill='url(#late)'/>"
+                          "<rect x='160' y='10' width='40' height='40' fill='hsl(0, 0%, 0%)'/>"
+                          "<defs><linearGradient id='late'><stop offset='0' stop-color='black'/></linearGradient>"
+                          "</defs></svg>"});
+    out.push_back({"namespaces-and-href",
+                   "<svg:svg xmlns:svg='http://www.w3.org/2000/svg' xmlns:o='http://example.org/other' "
+                   "width='220' height='120'><svg:defs><svg:rect id='box' width='40' height='40'/></svg:defs>"
+                   "<svg:rect x='10' y='10' width='50' height='50'/><o:rect x='100' y='10' width='50' height='50'/>"
+                   "<svg:use href='#box' x='160' y='60'/></svg:svg>"});
+    return out;
+}
+
+} // namespace
+
+TEST(SvgPlacement, UsedSymbolsViewportsPathsAndMarkersInkWhatRsvgConvertInks)
+{
+    if (!ProgramAvailable("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    ExpectFixturesInkAsRsvgConvert(StructureFixtures());
+}
+
+TEST(SvgPlacement, ArtworkFromOtherProgramsInksWhatRsvgConvertInks)
+{
+    if (!ProgramAvailable("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    ExpectFixturesInkAsRsvgConvert(ArtworkFixtures());
 }
 
 // A marker's content is a shape of its own, sized by the stroke width unless it is in user units,

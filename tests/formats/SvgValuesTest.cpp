@@ -77,8 +77,9 @@ TEST(SvgValues, LengthUnitsNeedTheWholeSuffix)
         {"3cm", kSvgOk, 3, kUnitCm},        {"1.5em", kSvgOk, 1.5, kUnitEm},     {"2ex", kSvgOk, 2, kUnitEx},
         {"1in", kSvgOk, 1, kUnitIn},        {"5mm", kSvgOk, 5, kUnitMm},         {"6pc", kSvgOk, 6, kUnitPc},
         {"50%", kSvgOk, 50, kUnitPercent},  {"12pt", kSvgOk, 12, kUnitPt},       {"7px", kSvgOk, 7, kUnitUser},
-        {"7", kSvgOk, 7, kUnitUser},        {"10px ", kSvgOk, 10, kUnitUser},    {"5 mm", kSvgOk, 5, kUnitUser},
-        {"9furlong", kSvgOk, 9, kUnitUser}, {"mm", kSvgParseError, -1, kUnitIn},
+        {"7", kSvgOk, 7, kUnitUser},        {"10px ", kSvgOk, 10, kUnitUser},    {"5 mm", kSvgParseError, -1, kUnitIn},
+        {"9furlong", kSvgParseError, -1, kUnitIn}, {"mm", kSvgParseError, -1, kUnitIn},
+        {"4mm ", kSvgOk, 4, kUnitMm},
     };
     for (const auto& c : cases) {
         CZR_SvgLength length{-1.0, kUnitIn, kOrientationVertical};
@@ -126,6 +127,32 @@ TEST(SvgValues, Colours)
     }
 }
 
+// Colours with an opacity of their own give it beside the colour, so that a fill keeps it.
+TEST(SvgValues, ColoursWithOpacity)
+{
+    const struct {
+        const char* text;
+        uint32_t rgb;
+        double alpha;
+    } cases[] = {
+        {"rgba(255, 0, 0, 0.5)", 0xFF0000, 0.5},    {"rgb(0 0 255 / 25%)", 0x0000FF, 0.25},
+        {"hsl(120, 100%, 50%)", 0x00FF00, 1.0},     {"hsla(240deg, 100%, 25%, 0.2)", 0x000080, 0.2},
+        {"hsl(0, 0%, 100%)", 0xFFFFFF, 1.0},        {"#ff000080", 0xFF0000, 128.0 / 255.0},
+        {"#0f08", 0x00FF00, 136.0 / 255.0},         {"transparent", 0x000000, 0.0},
+        {"rgba(10, 20, 30, 7)", 0x0A141E, 1.0},      {"red", 0xFF0000, 1.0},
+    };
+    for (const auto& c : cases) {
+        CZR_SvgColor color;
+        double alpha = -1.0;
+        EXPECT_EQ(ParseSvgColor(c.text, color, alpha), kSvgOk) << c.text;
+        EXPECT_EQ(color.rgb, c.rgb) << c.text;
+        EXPECT_NEAR(alpha, c.alpha, 1e-9) << c.text;
+    }
+    CZR_SvgPaint paint;
+    ASSERT_EQ(ParseSvgPaint("rgba(0, 0, 0, 0.3)", nullptr, paint), kSvgOk);
+    EXPECT_NEAR(paint.alpha, 0.3, 1e-6);
+}
+
 TEST(SvgValues, PaintsFindGradientsAndPatternsById)
 {
     CZR_SvgDocument document;
@@ -137,6 +164,8 @@ TEST(SvgValues, PaintsFindGradientsAndPatternsById)
         int32_t kind;
     } cases[] = {
         {"url(#g1) red", kSvgOk, kPaintGradient},
+        {"url(#missing) red", kSvgOk, kPaintColor},
+        {"url(#r1) none", kSvgOk, kPaintNone},
         {"url(#p1)", kSvgOk, kPaintPattern},
         {"url(#missing)", kSvgParseError, -1},
         {"url(#r1)", kSvgParseError, -1},
@@ -283,31 +312,32 @@ CZR_SvgStyleProperties FirstChildStyle(const std::string& element, int32_t* stat
     return style;
 }
 
-TEST(SvgValues, StyleAttributeErrorsAreIgnoredPresentationErrorsStopTheStyle)
+TEST(SvgValues, StyleAttributeErrorsAreIgnoredPresentationErrorsLoseOnlyTheirProperty)
 {
     const CZR_SvgStyleProperties fromStyle = FirstChildStyle("<g style=\"fill:red;stroke-width:wide\"/>");
     EXPECT_TRUE(fromStyle.Has(kBitFillPaint));
     EXPECT_EQ(fromStyle.fill.color.rgb, 0xFF0000u);
     EXPECT_FALSE(fromStyle.Has(kBitStrokeWidth));
 
-    // In table order fill comes before stroke-width and visibility after it: the fill is taken,
-    // the bad width ends the reading, the visibility is never read.
+    // A bad presentation attribute leaves its own property unset and the others are still read
+    // (visibility comes after stroke-width in table order).
     int32_t status = 0;
     const CZR_SvgStyleProperties fromAttributes =
         FirstChildStyle("<g fill=\"red\" stroke-width=\"wide\" visibility=\"hidden\"/>", &status);
     EXPECT_EQ(fromAttributes.fill.color.rgb, 0xFF0000u);
     EXPECT_FALSE(fromAttributes.Has(kBitStrokeWidth));
-    EXPECT_TRUE(fromAttributes.Has(kBitVisible));
+    EXPECT_FALSE(fromAttributes.Has(kBitVisible));
 
-    // Presentation attributes win over the style attribute.
+    // The style attribute wins over presentation attributes, as in CSS.
     const CZR_SvgStyleProperties both = FirstChildStyle("<g style=\"fill:red\" fill=\"blue\"/>");
-    EXPECT_EQ(both.fill.color.rgb, 0x0000FFu);
+    EXPECT_EQ(both.fill.color.rgb, 0xFF0000u);
 
-    // Names must be exact; the value starts after the colon's blanks and keeps trailing ones.
+    // Blanks around names and values are CSS's and mean nothing.
     const CZR_SvgStyleProperties blanks = FirstChildStyle("<g style=\"fill : red; stroke: blue ;opacity:0.5\"/>");
-    EXPECT_FALSE(blanks.Has(kBitFillPaint));
+    EXPECT_TRUE(blanks.Has(kBitFillPaint));
+    EXPECT_EQ(blanks.fill.color.rgb, 0xFF0000u);
     EXPECT_TRUE(blanks.Has(kBitStrokePaint));
-    EXPECT_EQ(blanks.stroke.color.rgb, 0u); // "blue " is no colour name
+    EXPECT_EQ(blanks.stroke.color.rgb, 0x0000FFu);
     EXPECT_DOUBLE_EQ(blanks.opacity, 0.5);
 }
 
@@ -366,7 +396,8 @@ TEST(SvgValues, StylePropertyTable)
     EXPECT_EQ(b.lineJoin, 0);
     int32_t status = 0;
     const CZR_SvgStyleProperties clip = FirstChildStyle("<rect clip-path=\"url(#c)\" fill=\"red\"/>", &status);
-    EXPECT_FALSE(clip.Has(kBitFillPaint)); // status 7 ended the style before the fill
+    // A clip path that is no clip path is an error of its own: the fill is read all the same.
+    EXPECT_TRUE(clip.Has(kBitFillPaint));
 }
 
 TEST(SvgValues, RootDefaultsEndWithAWhiteColour)

@@ -1,0 +1,47 @@
+#pragma once
+// Style sheets of an SVG file: rules with type, id, class and universal selectors, joined by
+// descendant and child combinators, applied in the order of CSS (a rule's specificity, then its
+// place in the file) over the presentation attributes and under the style attribute.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zrsvgparser {
+
+class CZR_SvgElement;
+
+struct CZR_SvgCssCompound {
+    std::string tag; // empty or "*": any
+    std::string id;
+    std::vector<std::string> classes;
+    // A part this reader cannot match (attribute selectors, pseudo-classes): the rule never matches.
+    bool unsupported = false;
+};
+
+struct CZR_SvgCssRule {
+    // From the outermost compound to the one the element must match; combinators[i] joins
+    // compounds[i] and compounds[i + 1] (' ' descendant, '>' child).
+    std::vector<CZR_SvgCssCompound> compounds;
+    std::vector<char> combinators;
+    int specificity = 0;
+    size_t order = 0;
+    std::string declarations;
+};
+
+// The text without its comments; a comment left open ends it.
+std::string WithoutCssComments(std::string_view text);
+// The white-space separated words of a list (a class attribute), in order.
+std::vector<std::string_view> SvgWords(std::string_view list);
+
+// The rules of a style sheet's text, appended after those already held.
+void ParseCssRules(std::string_view text, std::vector<CZR_SvgCssRule>& rules);
+// Applies the document's rules that match element, then its style attribute once more, so that
+// the style attribute keeps the last word. A "transform" declaration sets the element's transform.
+void ApplyCssCascade(CZR_SvgElement& element);
+// The declarations of a rule or style attribute: properties into the element's style and a
+// transform into its transform.
+void ApplyCssDeclarations(CZR_SvgElement& element, std::string_view declarations);
+
+} // namespace zrsvgparser
