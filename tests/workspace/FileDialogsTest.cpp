@@ -458,13 +458,21 @@ TEST_F(FileDialogsTest, ThePanePreviewsArtworkAndProjectsAndSurvivesHostileFiles
     EXPECT_EQ(dialog.GetPreviewedObject(), artwork);
     EXPECT_EQ(dialog.GetSizeText(), u"2.0 x 1.0 in.");
     // Hostile or broken files preview nothing, quickly; the drawing stays.
-    for (const char* name : {"endless.eps", "greedy.eps", "cut.pdf"}) {
+    WriteFileText(folder / "hollow.pdf", "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 9 0 R >> endobj\ntrailer << >>\n%%EOF\n");
+    for (const char* name : {"endless.eps", "greedy.eps", "hollow.pdf"}) {
         SCOPED_TRACE(name);
         if (!fs::exists(folder / name))
             continue;
         dialog.SelectionChanged(pane, U16(folder / name));
         EXPECT_EQ(dialog.GetPreviewedObject(), artwork);
         EXPECT_EQ(dialog.GetSizeText(), u"");
+    }
+    // A PDF cut off half way is rebuilt from the objects it still holds, as viewers do.
+    if (fs::exists(folder / "cut.pdf")) {
+        dialog.SelectionChanged(pane, U16(folder / "cut.pdf"));
+        EXPECT_NE(dialog.GetPreviewedObject(), artwork);
+        EXPECT_EQ(dialog.GetSizeText(), u"2.0 x 1.0 in.");
+        artwork = dialog.GetPreviewedObject();
     }
     if (fs::exists(folder / "art.ai")) {
         dialog.SelectionChanged(pane, U16(folder / "art.ai"));
