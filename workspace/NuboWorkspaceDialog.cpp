@@ -36,6 +36,8 @@ constexpr int kPanelSplitItem = 1901;
 constexpr int kParentViewItem = 1902;
 // The narrowest the sections' area and the mat's side may become.
 constexpr int kNarrowestView = 120;
+// A section's scroll bar and the frame of its container beside the section.
+constexpr int kSectionScrollRoom = 24;
 constexpr int kNarrowestMat = 200;
 
 // A bar's window keeps its distances to the window's edges: it grows with the width, and the
@@ -117,6 +119,17 @@ void CZR_NuboWorkspaceDialog::CreatePropertiesPanel()
     m_propView->CreateIn(m_window, kParentViewItem, view);
     m_properties->AttachSections(m_propSideBar.get());
     m_properties->AttachTextSection(std::make_unique<CZR_NuboPropertiesSectionUI4Text>(this, m_properties.get()));
+    // The panel starts wide enough for its widest section as its template lays it out (their
+    // labels and boxes were cut at the panel's edge): the side bar, the split bar and the
+    // section's scroll bar beside it.
+    int widest = 0;
+    for (int type = CZR_NuboPropSideBarUI::kFirstType; type <= CZR_NuboPropSideBarUI::kLastType; ++type)
+        if (CZR_NuboPropertiesSectionUI4* section = m_properties->GetSection(type); section && section->GetWindow()) {
+            RECT rect{};
+            ::GetWindowRect(section->GetWindow(), &rect);
+            widest = std::max<int>(widest, rect.right - rect.left);
+        }
+    m_panelWidth = std::max(m_panelWidth, widest + kSideBarWidth + kPanelSplitWidth + kSectionScrollRoom);
     m_propSideBar->SetParentView(m_propView.get());
     m_propSideBar->CreateIn(m_window, kSideBarItem, bar);
     m_propSideBar->ResetLayoutLayersApart();

@@ -8,6 +8,7 @@
 #include "platform/window/Dialog.h"
 #include "platform/window/DialogTemplate.h"
 #include "tests/support/TestPaths.h"
+#include "tests/ui/LabelFit.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <algorithm>
@@ -23,13 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What the button painter keeps for itself: the box and its gap before a check box's or radio
-// button's text, the indent of a group box's caption, and the border and focus frame around a
-// push button's text.
-constexpr int kCheckRoom = 13 + 4;
-constexpr int kGroupRoom = 2 * 8;
-constexpr int kPushRoom = 2 * 3;
 constexpr int kFirstBuiltId = 30000;
+
+using labelfit::LabelRoom;
 
 std::vector<unsigned> TemplateIds()
 {
@@ -44,56 +41,12 @@ std::vector<unsigned> TemplateIds()
 
 bool IsClass(const DialogItemTemplate& item, const char16_t* name)
 {
-    if (item.className.size() != std::char_traits<char16_t>::length(name))
-        return false;
-    for (size_t i = 0; i < item.className.size(); ++i)
-        if (std::towupper(item.className[i]) != std::towupper(name[i]))
-            return false;
-    return true;
+    return labelfit::SameClass(item.className, name);
 }
-
-// The room a label has inside its control (0: the control shows no text label) and the format
-// its painter draws it with.
-struct LabelRoom {
-    int width = 0;
-    UINT format = 0;
-};
 
 LabelRoom RoomOf(const DialogItemTemplate& item, int controlWidth)
 {
-    const DWORD style = item.style;
-    if (IsClass(item, u"STATIC")) {
-        const DWORD type = style & SS_TYPEMASK;
-        if (type != SS_LEFT && type != SS_CENTER && type != SS_RIGHT && type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP)
-            return {};
-        // Labels that shorten themselves on purpose (paths, long names) are drawn whole or with "...".
-        if (style & (SS_ENDELLIPSIS | SS_PATHELLIPSIS | SS_WORDELLIPSIS))
-            return {};
-        UINT format = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0u;
-        const bool single = type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP || (style & SS_CENTERIMAGE);
-        return {controlWidth, format | (single ? DT_SINGLELINE : DT_WORDBREAK)};
-    }
-    if (!IsClass(item, u"BUTTON") || (style & (BS_BITMAP | BS_ICON)))
-        return {};
-    const UINT lines = (style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE;
-    switch (style & BS_TYPEMASK) {
-    case BS_PUSHBUTTON:
-    case BS_DEFPUSHBUTTON:
-        return {controlWidth - kPushRoom, DT_SINGLELINE};
-    case BS_CHECKBOX:
-    case BS_AUTOCHECKBOX:
-    case BS_3STATE:
-    case BS_AUTO3STATE:
-    case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON:
-        if (style & BS_PUSHLIKE)
-            return {controlWidth - kPushRoom, DT_SINGLELINE};
-        return {controlWidth - kCheckRoom, lines};
-    case BS_GROUPBOX:
-        return {controlWidth - kGroupRoom, DT_SINGLELINE};
-    default:
-        return {};
-    }
+    return labelfit::RoomOf(item.className, item.style, controlWidth);
 }
 
 INT_PTR QuietDialogProc(HWND, UINT message, WPARAM, LPARAM)
@@ -101,26 +54,7 @@ INT_PTR QuietDialogProc(HWND, UINT message, WPARAM, LPARAM)
     return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 
-// Width of the widest word of a text (what a wrapping label cannot break without cutting it).
-int WidestWord(HDC dc, const std::u16string& text, UINT format)
-{
-    int widest = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find_first_of(u" \n", start);
-        if (end == std::u16string::npos)
-            end = text.size();
-        if (end > start) {
-            const std::u16string word = text.substr(start, end - start);
-            RECT r{0, 0, 10000, 1000};
-            DrawTextW(dc, word.c_str(), static_cast<int>(word.size()), &r,
-                      DT_CALCRECT | DT_SINGLELINE | (format & DT_NOPREFIX));
-            widest = std::max<int>(widest, r.right - r.left);
-        }
-        start = end + 1;
-    }
-    return widest;
-}
+using labelfit::WidestWord;
 
 // The labels of one template that do not fit, one line each.
 std::vector<std::string> CutLabels(unsigned id)

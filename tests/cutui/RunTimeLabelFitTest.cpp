@@ -1,0 +1,165 @@
+// The labels and values of windows as the program fills them fit their controls: every section of
+// the properties panel with a shape and a text on the page, the panes of "Cut Settings" and the
+// "Cutter Settings" dialog of a cutter, each measured with the window system's own text measure
+// once the program has set its texts (units added to values, names picked at run time). Buttons
+// that show a picture instead of a text show one.
+
+#include "cutters/Cutter.h"
+#include "document/NuboDefaultStyle.h"
+#include "document/NuboDocument.h"
+#include "document/NuboObjectShape.h"
+#include "document/NuboPage.h"
+#include "document/NuboSelection.h"
+#include "platform/window/MessageLoop.h"
+#include "tests/cutui/CutTestSupport.h"
+#include "tests/ui/LabelFit.h"
+#include "ui/controls/NuboControlFillButton4.h"
+#include "ui/controls/NuboControlStrokeButton4.h"
+#include "workspace/NuboWorkspaceDialog.h"
+#include "workspace/panels/NuboPropSideBarUI.h"
+#include "workspace/panels/NuboPropertiesSectionUI4.h"
+#include "workspace/panels/NuboPropertiesUI4.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace unity_RunTimeLabelFitTest {
+
+using namespace cuttest;
+
+namespace {
+
+std::string Listed(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + "\n";
+    return out;
+}
+
+// Push buttons without a text below parent (owner-drawn, push-like boxes) that draw no picture:
+// all their pixels inside the frame are one or two greys.
+void BlankButtonsBelow(HWND parent, const std::string& where, std::vector<std::string>& out)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child))
+            continue;
+        const DWORD style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
+        RECT client{};
+        GetClientRect(child, &client);
+        const DWORD type = style & BS_TYPEMASK;
+        const bool pushed = type == BS_OWNERDRAW || type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON ||
+                            (style & BS_PUSHLIKE);
+        // The fill and stroke buttons show the selection's colour, which may be a grey.
+        CZR_Control* control = CZR_Control::FromWindow(child);
+        const bool swatch = dynamic_cast<CZR_NuboControlFillButton4*>(control) ||
+                            dynamic_cast<CZR_NuboControlStrokeButton4*>(control);
+        if (labelfit::SameClass(labelfit::ClassOf(child), u"BUTTON") && pushed && !swatch &&
+            labelfit::TextOf(child).empty() && client.right > 8 && client.bottom > 8) {
+            std::set<COLORREF> colours;
+            for (int y = 3; y < client.bottom - 3; ++y)
+                for (int x = 3; x < client.right - 3; ++x) {
+                    COLORREF c = CLR_INVALID;
+                    GetWindowPixel(child, x, y, &c);
+                    colours.insert(c);
+                }
+            // A colour button's picture is its colour: only a face of greys is blank.
+            const bool greys = std::all_of(colours.begin(), colours.end(), [](COLORREF c) {
+                return std::abs(int(GetRValue(c)) - int(GetGValue(c))) < 8 &&
+                       std::abs(int(GetGValue(c)) - int(GetBValue(c))) < 8;
+            });
+            if (colours.size() < 3 && greys)
+                out.push_back(where + ": button " + std::to_string(GetDlgCtrlID(child)) + " shows no picture");
+        }
+        BlankButtonsBelow(child, where, out);
+    }
+}
+
+class RunTimeLabelFitTest : public CutFlowTest {
+protected:
+    // The dialog that comes up next, measured from the message loop it runs, then cancelled.
+    void MeasureWhenUp(const std::string& where, std::vector<std::string>& out, bool& seen)
+    {
+        headless->QueueIdleStep([where, &out, &seen] {
+            HWND dialog = GetActiveWindow();
+            if (!dialog)
+                return;
+            seen = true;
+            labelfit::CutTextsBelow(dialog, where + " \"" + labelfit::Ascii(labelfit::TextOf(dialog)) + "\"", out);
+            SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+    }
+};
+
+} // namespace
+
+// The main window as it opens on a 1600 x 1000 screen, each section of the panel in front in
+// turn, with a rectangle selected (its position and size shown) and then a text being edited.
+TEST_F(RunTimeLabelFitTest, EverySectionOfThePropertiesPanelFitsItsTexts)
+{
+    auto window = std::make_unique<CZR_NuboWorkspaceDialog>();
+    ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+    ShowWindow(window->GetWindow(), SW_SHOW);
+    MoveWindow(window->GetWindow(), 0, 0, 1598, 700, TRUE);
+    PumpMessagesUntilIdle();
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    shape->OwnPathList().AddRectangle(ShapeRect{96, 96, 384, 288});
+    // Styled as a drawn shape is, so the fill and stroke buttons have colours to show.
+    CZR_NuboDefaultStyle::Get().ApplyFill(*shape);
+    CZR_NuboDefaultStyle::Get().ApplyStroke(*shape);
+    ASSERT_TRUE(window->AddObjectToPage(std::move(shape), 0, 0, 0));
+    window->UpdatePropertySections();
+    PumpMessagesUntilIdle();
+    CZR_NuboPropertiesUI4* panel = window->GetPropertiesPanel();
+    ASSERT_TRUE(panel && panel->GetSideBar());
+    std::vector<std::string> cut;
+    using Bar = CZR_NuboPropSideBarUI;
+    const struct {
+        int type;
+        const char* name;
+    } sections[] = {{Bar::kDocument, "Document"}, {Bar::kPosSize, "Position and size"},
+                    {Bar::kAppearance, "Fill and stroke"}, {Bar::kStyle, "Style"},
+                    {Bar::kText, "Text"},         {Bar::kLayers, "Layers"}};
+    for (const auto& section : sections) {
+        panel->GetSideBar()->ActivateEntry(section.type);
+        PumpMessagesUntilIdle();
+        CZR_NuboPropertiesSectionUI4* shown = panel->GetSection(section.type);
+        ASSERT_TRUE(shown && shown->GetWindow()) << section.name;
+        EXPECT_TRUE(IsWindowVisible(shown->GetWindow())) << section.name;
+        labelfit::CutTextsBelow(shown->GetWindow(), section.name, cut);
+        BlankButtonsBelow(shown->GetWindow(), section.name, cut);
+    }
+    EXPECT_TRUE(cut.empty()) << cut.size() << " texts do not fit:\n" << Listed(cut);
+    window.reset();
+}
+
+// "Cut Settings" and "Cutter Settings" of cutters of several kinds as the program fills them.
+TEST_F(RunTimeLabelFitTest, TheCutDialogsFitTheirTexts)
+{
+    AddShape(MakeRect(96, 96, 288, 192));
+    std::vector<std::string> cut;
+    // Roland, Graphtec, Silhouette CAMEO 3, AnaGraph.
+    for (int kind : {48, 18, 55, 3}) {
+        CZR_NuboCutter* cutter = Brand(kind);
+        ASSERT_TRUE(cutter) << kind;
+        MakeActive(cutter);
+        WideStringBuffer name;
+        cutter->GetBrandAndModelName(name);
+        const std::string where = labelfit::Ascii(name.GetText() ? name.GetText() : u"");
+        bool cutSettings = false, cutterSettings = false;
+        MeasureWhenUp(where, cut, cutSettings);
+        workspace->CutWith();
+        MeasureWhenUp(where, cut, cutterSettings);
+        workspace->ShowCutterSettings();
+        EXPECT_TRUE(cutSettings && cutterSettings) << where << ": a dialog did not come up";
+        Users()->RemoveCutter(cutter);
+    }
+    EXPECT_TRUE(cut.empty()) << cut.size() << " texts do not fit:\n" << Listed(cut);
+}
+
+} // namespace unity_RunTimeLabelFitTest
