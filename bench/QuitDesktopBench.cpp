@@ -157,16 +157,17 @@ public:
         // The title names the project once it is open (or the import is done).
         if (child && WaitForWindow(savedProject ? "^Nubovant: .*page" : "^Nubovant: ", m_quiet)) {
             Quiet({"xdotool", "search", "--onlyvisible", "--name", "^Nubovant: ", "windowfocus", "--sync"}, m_quiet);
-            // Whatever the start still had queued is done before the key.
+            // Whatever the start still had queued is done before the key. The keys go without
+            // --clearmodifiers (nothing is held on this server), which alone took 0.15 s.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             const Clock::time_point start = Clock::now();
-            pressed = Quiet({"xdotool", "key", "--clearmodifiers", "ctrl+q"}, m_quiet) == 0;
+            pressed = Quiet({"xdotool", "key", "--delay", "0", "ctrl+q"}, m_quiet) == 0;
             if (pressed && !savedProject) {
                 asked = WaitForWindow("^Save Changes$", m_quiet);
                 const Clock::time_point seen = Clock::now();
                 run.question = std::chrono::duration<double>(seen - start).count();
                 if (asked) {
-                    Quiet({"xdotool", "key", "--clearmodifiers", "alt+n"}, m_quiet);
+                    Quiet({"xdotool", "key", "--delay", "0", "alt+n"}, m_quiet);
                     status = Wait(child);
                     run.afterNo = std::chrono::duration<double>(Clock::now() - seen).count();
                 }
