@@ -6,6 +6,7 @@
 #include "formats/pdf/PdfObjects.h"
 #include "formats/pdf/PdfParser.h"
 #include "imaging/Image.h"
+#include "formats/pdf/PdfPictureCodecs.h"
 #include "imaging/codecs/CcittFax.h"
 #include "imaging/codecs/ImageJpg.h"
 
@@ -439,20 +440,42 @@ bool CZR_PDFParser_Image::DecodeRaw(const std::string& raw, PdfObject* dictionar
     std::vector<std::string> stages = filters;
     const bool jpeg = !stages.empty() && stages.back() == "DCTDecode";
     const bool fax = !stages.empty() && stages.back() == "CCITTFaxDecode";
-    if (jpeg || fax)
+    const bool jbig2 = !stages.empty() && stages.back() == "JBIG2Decode";
+    const bool jpx = !stages.empty() && stages.back() == "JPXDecode";
+    if (jpeg || fax || jbig2 || jpx)
         stages.pop_back();
     // The decoded samples of the declared size, and a little more: a stream that expands past
-    // that is no picture of that size. A JPEG file is at most about its samples' size.
-    const uint64_t samples = jpeg ? uint64_t(width) * uint64_t(height) * 4 : SampleBytes();
+    // that is no picture of that size. A JPEG file is at most about its samples' size, and so
+    // are JPEG 2000 and JBIG2 data, which carry their own size.
+    const bool ownSize = jpeg || jpx || jbig2;
+    const uint64_t samples =
+        ownSize ? uint64_t(width) * uint64_t(height) * 4 : SampleBytes();
     if (samples == 0)
         return false;
     const size_t limit = static_cast<size_t>(std::min<uint64_t>(samples + samples / 8 + 4096, SIZE_MAX / 2));
     std::string bytes;
     const PdfDictionary* parameters = dictionary && dictionary->IsDictionary() ? &dictionary->GetDictionary() : nullptr;
-    if (!pdfread::DecodeFiltered(raw, stages, parameters, jpeg ? limit * 2 + (1u << 20) : limit, bytes))
+    if (!pdfread::DecodeFiltered(raw, stages, parameters, ownSize ? limit * 2 + (1u << 20) : limit, bytes))
         return false;
     if (jpeg)
         return DecodeJpeg(bytes);
+    if (jpx)
+        return DecodeJpx(bytes);
+    if (jbig2) {
+        // The segments shared by the file's pictures stand in a stream of their own.
+        PdfMemDocument* document = DocumentOf(parser);
+        PdfObject* parms = pdfread::ResolvedKey(document, dictionary, "DecodeParms");
+        if (parms && parms->IsArray() && !parms->GetArray().empty())
+            parms = pdfread::Resolve(document, &parms->GetArray().back());
+        std::string globals;
+        if (PdfObject* shared = pdfread::ResolvedKey(document, parms, "JBIG2Globals"))
+            (void)pdfread::DecodedStream(shared, globals, limit);
+        // JBIG2 data is bilevel.
+        std::string rows;
+        if ((!imageMask && bitsPerComponent != 1) || !pdfpicture::DecodeJbig2(bytes, globals, width, height, rows))
+            return false;
+        bytes = std::move(rows);
+    }
     if (fax) {
         // The fax stage's parameters: the DecodeParms entry, or its last in a list of them.
         PdfMemDocument* document = DocumentOf(parser);
@@ -485,6 +508,34 @@ bool CZR_PDFParser_Image::DecodeRaw(const std::string& raw, PdfObject* dictionar
         bytes = std::move(samples);
     }
     raster = BuildRaster(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return raster != nullptr;
+}
+
+bool CZR_PDFParser_Image::DecodeJpx(const std::string& bytes)
+{
+    int32_t w = 0, h = 0, n = 0;
+    std::string decoded;
+    if (!pdfpicture::DecodeJpx(bytes, CZR_PDFParser::kMaxImagePixels, w, h, n, decoded))
+        return false;
+    // The picture's own colour space where the dictionary gives none; components beyond the
+    // space's (an alpha channel) are passed over.
+    if (colorSpace.SampleComponents() <= 0)
+        (void)colorSpace.SetFromName(n >= 3 ? "DeviceRGB" : "DeviceGray");
+    const int32_t kept = colorSpace.SampleComponents();
+    if (kept <= 0 || kept > n)
+        return false;
+    if (kept < n) {
+        std::string fewer(size_t(w) * size_t(h) * size_t(kept), '\0');
+        for (size_t i = 0; i < size_t(w) * size_t(h); ++i)
+            std::memcpy(&fewer[i * kept], &decoded[i * n], size_t(kept));
+        decoded.swap(fewer);
+    }
+    // The stream's own size and depth hold over the dictionary's.
+    width = w;
+    height = h;
+    bitsPerComponent = 8;
+    decode.clear();
+    raster = BuildRaster(reinterpret_cast<const uint8_t*>(decoded.data()), decoded.size());
     return raster != nullptr;
 }
 

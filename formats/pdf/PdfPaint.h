@@ -143,4 +143,6 @@ private:
     // the raster; false when they cannot be decoded.
     bool DecodeRaw(const std::string& raw, PoDoFo::PdfObject* dictionary);
     bool DecodeJpeg(const std::string& bytes);
+    // A JPEG 2000 stream into the raster, in its own colour space where the dictionary has none.
+    bool DecodeJpx(const std::string& bytes);
 };

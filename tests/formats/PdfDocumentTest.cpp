@@ -525,4 +525,88 @@ TEST(PdfDocumentTest, TilingPatternsFillThePathOnly)
         }
     }
 }
+
+namespace {
+
+// The pixels (0x00BBGGRR) of the pictures a page hands over.
+std::vector<std::vector<uint32_t>> PicturePixels(const std::string& pdf)
+{
+    CZR_PDFParser parser;
+    std::vector<std::vector<uint32_t>> pictures;
+    parser.callbacks.userData = &pictures;
+    parser.callbacks.Image = [](const CZR_PDFParser_Image* image, void* user) {
+        std::vector<uint32_t> pixels;
+        const CZR_Image& raster = *image->raster;
+        const int bytes = raster.GetBytesPerPixel();
+        for (int i = 0; i < raster.GetWidth() * raster.GetHeight(); ++i) {
+            const uint8_t* p = raster.GetPixels() + bytes * i;
+            pixels.push_back(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
+        }
+        static_cast<std::vector<std::vector<uint32_t>>*>(user)->push_back(pixels);
+    };
+    if (!parser.ParsePageOfMemory(pdf.data(), pdf.size(), 0))
+        pictures.clear();
+    return pictures;
+}
+
+std::string PicturePage(const std::string& entries, const std::string& data)
+{
+    return PagePdf("q 20 0 0 10 0 0 cm /P Do Q", "<< /XObject << /P 5 0 R >> >>",
+                   {Stream("/Type /XObject /Subtype /Image " + entries, data)});
+}
+
+} // namespace
+
+TEST(PdfDocumentTest, ScannedJbig2PicturesDecode)
+{
+    // An embedded JBIG2 stream written here: a page of 16 x 2 and a generic region coded as fax
+    // (MMR), its first row black and its second white.
+    auto segment = [](uint32_t number, uint8_t type, const std::string& data) {
+        std::string out;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += char((number >> shift) & 0xFF);
+        out += char(type);
+        out += '\0'; // refers to no other segment
+        out += '\1'; // of page 1
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += char((data.size() >> shift) & 0xFF);
+        return out + data;
+    };
+    const std::string pageInfo("\0\0\0\x10\0\0\0\x02\0\0\0\0\0\0\0\0\0\0\0", 19);
+    const std::string region = std::string("\0\0\0\x10\0\0\0\x02\0\0\0\0\0\0\0\0\0", 17) + "\x01" +
+                               std::string("\x26\xa0\xb9\xa8\x37", 5);
+    const std::string jbig2 = segment(0, 48, pageInfo) + segment(1, 38, region);
+    const uint32_t black = 0, white = 0xFFFFFF;
+    std::vector<uint32_t> expected(16, black);
+    expected.insert(expected.end(), 16, white);
+    const std::vector<std::vector<uint32_t>> pictures = PicturePixels(
+        PicturePage("/Width 16 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /JBIG2Decode", jbig2));
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0], expected);
+    // Damaged data places nothing and ends nothing else.
+    EXPECT_TRUE(PicturePixels(PicturePage("/Width 16 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 1 "
+                                          "/Filter /JBIG2Decode",
+                                          jbig2.substr(0, 20)))
+                    .empty());
+}
+
+TEST(PdfDocumentTest, Jpeg2000PicturesDecode)
+{
+    if (!ProgramAvailable("opj_compress"))
+        GTEST_SKIP() << "opj_compress (libopenjp2-tools) is not installed";
+    // A picture of 2 x 1, red and blue, written losslessly as a JP2 file and as a bare codestream.
+    const std::filesystem::path folder = TestFolder();
+    const std::filesystem::path source = WriteFile(folder, "picture.ppm", std::string("P6\n2 1\n255\n\xFF\0\0\0\0\xFF", 17));
+    for (const char* kind : {"jp2", "j2k"}) {
+        for (const char* space : {"", "/ColorSpace /DeviceRGB"}) {
+            SCOPED_TRACE(std::string(kind) + " " + space);
+            const std::filesystem::path coded = folder / (std::string("picture.") + kind);
+            ASSERT_TRUE(ProgramSucceeds({"opj_compress", "-n", "1", "-i", source.string(), "-o", coded.string()}));
+            const std::vector<std::vector<uint32_t>> pictures = PicturePixels(
+                PicturePage(std::string("/Width 2 /Height 1 /Filter /JPXDecode ") + space, ReadBytes(coded)));
+            ASSERT_EQ(pictures.size(), 1u);
+            EXPECT_EQ(pictures[0], (std::vector<uint32_t>{0x0000FF, 0xFF0000}));
+        }
+    }
+}
 } // namespace unity_PdfDocumentTest
