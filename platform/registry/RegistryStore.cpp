@@ -508,8 +508,14 @@ void Store::EndBatch()
     if (m_impl->batchDepth == 0 || --m_impl->batchDepth > 0 || !m_impl->batchOpen)
         return;
     m_impl->batchOpen = false;
-    if (m_impl->Run(kCommit, 0, true) != ERROR_SUCCESS)
+    if (m_impl->Run(kCommit, 0, true) != ERROR_SUCCESS) {
         m_impl->Run(kRollback, 0, true);
+        return;
+    }
+    // The batch's few pages go into the store file itself now, so the file alone (a copy, a
+    // backup) holds what was saved; the many commits of unbatched writes reached it through
+    // the automatic checkpoint.
+    sqlite3_wal_checkpoint_v2(m_impl->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 int32_t Store::Open(const std::string& path, std::shared_ptr<Store>& out)
