@@ -198,6 +198,59 @@ bool CZR_PDFParser_ColorSpace::ReadIccBased(PdfObject* array)
     return true;
 }
 
+namespace {
+
+// An Indexed space's base read as CIE L*a*b*, its palette converted to sRGB.
+constexpr int32_t kIndexedOverLab = -1;
+
+struct LabSpace {
+    double range[4] = {-100, 100, -100, 100};
+
+    // A palette byte of a* (axis 0) or b* (axis 1) within the space's range.
+    double Scaled(uint8_t value, int axis) const
+    {
+        return range[2 * axis] + value / 255.0 * (range[2 * axis + 1] - range[2 * axis]);
+    }
+
+    void ToRgb(double l, double a, double b, double& r, double& g, double& bl) const
+    {
+        auto inverse = [](double t) { return t > 6.0 / 29.0 ? t * t * t : 3.0 * (6.0 / 29.0) * (6.0 / 29.0) * (t - 4.0 / 29.0); };
+        // Relative to the space's own white, which is taken to D50 (white stays white).
+        const double fy = (l + 16.0) / 116.0;
+        const double x = 0.9642 * inverse(fy + a / 500.0);
+        const double y = inverse(fy);
+        const double z = 0.8249 * inverse(fy - b / 200.0);
+        // XYZ (D50) to linear sRGB with the Bradford-adapted matrix, then the sRGB curve.
+        const double lr = 3.1338561 * x - 1.6168667 * y - 0.4906146 * z;
+        const double lg = -0.9787684 * x + 1.9161415 * y + 0.0334540 * z;
+        const double lb = 0.0719453 * x - 0.2289914 * y + 1.4052427 * z;
+        auto curve = [](double v) {
+            v = std::clamp(v, 0.0, 1.0);
+            return v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
+        };
+        r = curve(lr);
+        g = curve(lg);
+        bl = curve(lb);
+    }
+};
+
+// A [/Lab << ... >>] space, its range read where given.
+bool ReadLab(PdfMemDocument* document, PdfObject* entry, LabSpace& out)
+{
+    PdfObject* array = pdfread::Resolve(document, entry);
+    if (!array || !array->IsArray() || array->GetArray().size() < 2 || !array->GetArray()[0].IsName() ||
+        array->GetArray()[0].GetName().GetName() != "Lab")
+        return false;
+    PdfObject* parameters = pdfread::Resolve(document, const_cast<PdfObject*>(&array->GetArray()[1]));
+    std::vector<double> numbers;
+    if (pdfread::NumbersOf(document, pdfread::ResolvedKey(document, parameters, "Range"), numbers) &&
+        numbers.size() == 4 && std::isfinite(numbers[0] + numbers[1] + numbers[2] + numbers[3]))
+        std::copy(numbers.begin(), numbers.end(), out.range);
+    return true;
+}
+
+} // namespace
+
 bool CZR_PDFParser_ColorSpace::ReadIndexed(PdfObject* array)
 {
     PdfMemDocument* document = parser ? parser->GetDocument() : nullptr;
@@ -208,8 +261,11 @@ bool CZR_PDFParser_ColorSpace::ReadIndexed(PdfObject* array)
     // are read by their component count.
     std::string baseName;
     int32_t baseKind = 0;
+    LabSpace lab;
     if (items[1].IsName()) {
         baseName = items[1].GetName().GetName();
+    } else if (ReadLab(document, const_cast<PdfObject*>(&items[1]), lab)) {
+        baseKind = kIndexedOverLab;
     } else if (m_depth < kMaxSpaceDepth) {
         CZR_PDFParser_ColorSpace base(parser, role);
         base.m_depth = m_depth + 1;
@@ -268,6 +324,15 @@ bool CZR_PDFParser_ColorSpace::ReadIndexed(PdfObject* array)
                       rr, gg, bb);
             palette[i] = PackPdfRgb(rr, gg, bb);
         }
+        break;
+    case kIndexedOverLab:
+        for (size_t i = 0; i < size && 3 * i + 2 < length; ++i) {
+            double rr, gg, bb;
+            lab.ToRgb(bytes[3 * i] / 255.0 * 100.0, lab.Scaled(bytes[3 * i + 1], 0), lab.Scaled(bytes[3 * i + 2], 1), rr,
+                      gg, bb);
+            palette[i] = PackPdfRgb(rr, gg, bb);
+        }
+        baseKind = kPdfDeviceRgb;
         break;
     default:
         palette.clear();

@@ -609,4 +609,32 @@ TEST(PdfDocumentTest, Jpeg2000PicturesDecode)
         }
     }
 }
+
+TEST(PdfDocumentTest, IndexedPicturesOverLabDecode)
+{
+    // White (L* 100), black (L* 0) and sRGB's red (L* 53.2, a* 80.1, b* 67.2) in a palette over
+    // Lab of the range -128 to 127.
+    const std::string palette("\xFF\x80\x80\x00\x80\x80\x88\xD0\xC3", 9);
+    const std::string pdf =
+        PicturePage("/Width 3 /Height 1 /BitsPerComponent 8 /ColorSpace [/Indexed [/Lab << /WhitePoint [0.9642 1 "
+                    "0.8249] /Range [-128 127 -128 127] >>] 2 <" + [&] {
+                        std::string hex;
+                        for (unsigned char c : palette) {
+                            char two[3];
+                            std::snprintf(two, sizeof two, "%02X", c);
+                            hex += two;
+                        }
+                        return hex;
+                    }() + ">]",
+                    std::string("\x00\x01\x02", 3));
+    const std::vector<std::vector<uint32_t>> pictures = PicturePixels(pdf);
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_EQ(pictures[0].size(), 3u);
+    const uint32_t expected[3] = {0xFFFFFF, 0x000000, 0x0000FF};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR(double((pictures[0][i] >> shift) & 0xFF), double((expected[i] >> shift) & 0xFF), 8.0);
+    }
+}
 } // namespace unity_PdfDocumentTest
