@@ -714,8 +714,13 @@ bool CZR_NuboZorp::ReadPageElement(CZR_NuboPage& page, const XmlValue& element, 
                 // siblings' boxes again takes the square of their number on a full page.
                 root->Refresh(kMatrixNoAncestors);
                 root->UpdateBoundsFromChildren();
-            } else
+            } else {
                 root->Bake(0);
+                // The boxes follow the baked outlines: boxes taken while a group still held
+                // its matrix would fit the page's picture and the selection to the old place.
+                root->Refresh(kMatrixNoAncestors);
+                root->UpdateBoundsFromChildren();
+            }
             if (!RebuildEffectsAsRead(*root))
                 NotePartlyRead();
         }

@@ -187,16 +187,6 @@ void AppendFixed(std::string& out, double value, bool exact)
     out.append(text);
 }
 
-// The unit of the last digit AppendFixed writes for a value of this magnitude: two stored
-// numbers that stand for one point may differ by this much once read back.
-double StoredUnit(double magnitude)
-{
-    if (!(magnitude > 0.0) || !std::isfinite(magnitude))
-        return 0.0;
-    const int digits = static_cast<int>(std::floor(std::log10(magnitude)));
-    return std::pow(10.0, -std::clamp(5 - digits, 0, 17));
-}
-
 constexpr const char* kRoleLetters[] = {"u", "e", "i"};
 constexpr const char* kTypeLetters[] = {"p", "c", "s", "y"};
 
@@ -889,10 +879,6 @@ CZR_NuboSubPath* CZR_NuboZorp::ParsePointsText(CZR_NuboObject& object, const Wid
         ++position;
         return made;
     };
-    // The largest stored number of the sub-path's first and of its last anchor, as written: they
-    // tell how far apart two stored copies of one point can come back.
-    double firstStored = 0.0;
-    double lastStored = 0.0;
     cursor.SkipSpaces();
     while (!cursor.AtEnd()) {
         const char16_t command = cursor.Take();
@@ -901,7 +887,6 @@ CZR_NuboSubPath* CZR_NuboZorp::ParsePointsText(CZR_NuboObject& object, const Wid
         if (command == u'M' || command == u'L') {
             if (!cursor.ReadNodeTypePrefix(type) || !cursor.ReadCoordinatePair(x, y))
                 return fail();
-            const double stored = std::max(std::fabs(x), std::fabs(y));
             if (command == u'M') {
                 if (list.CurrentSubPath()) {
                     list.CurrentSubPath()->CloseIfEndsMeet();
@@ -909,15 +894,11 @@ CZR_NuboSubPath* CZR_NuboZorp::ParsePointsText(CZR_NuboObject& object, const Wid
                 }
                 position = 0;
                 result = list.BeginSubPathAtNode(node(x, y, CZR_NuboPathNode::kAnchor, type), 0);
-                firstStored = stored;
             } else {
-                if (!list.CurrentSubPath()) {
+                if (!list.CurrentSubPath())
                     position = 0;
-                    firstStored = stored;
-                }
                 list.AddPoint(node(x, y, CZR_NuboPathNode::kAnchor, type));
             }
-            lastStored = stored;
         } else if (command == u'C') {
             double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
             if (!cursor.ReadNodeTypePrefix(type) || !cursor.ReadCoordinatePair(x1, y1) ||
@@ -926,10 +907,8 @@ CZR_NuboSubPath* CZR_NuboZorp::ParsePointsText(CZR_NuboObject& object, const Wid
             auto c1 = node(x1, y1, CZR_NuboPathNode::kControl, 0);
             auto c2 = node(x2, y2, CZR_NuboPathNode::kControl, 0);
             auto anchor = node(x, y, CZR_NuboPathNode::kAnchor, type);
-            if (CZR_NuboSubPath* current = list.CurrentSubPath()) {
+            if (CZR_NuboSubPath* current = list.CurrentSubPath())
                 current->CubicToPoints(std::move(c1), std::move(c2), std::move(anchor));
-                lastStored = std::max(std::fabs(x), std::fabs(y));
-            }
         } else if (command == u';') {
             if (list.CurrentSubPath())
                 list.EndSubPath(0);
@@ -938,10 +917,10 @@ CZR_NuboSubPath* CZR_NuboZorp::ParsePointsText(CZR_NuboObject& object, const Wid
             if (m_version == 3) {
                 list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
             } else if (CZR_NuboSubPath* current = list.CurrentSubPath()) {
-                // The first and last anchors of a closed outline are the same point stored twice,
-                // each with its own masking offsets and rounding: within the stored precision
-                // they close the outline as read, without a line back to the start.
-                current->CloseWithin(StoredUnit(std::max(firstStored, lastStored)) * (1.0 + 1e-9));
+                // The outline was closed when it was written: it comes back closed as it stood,
+                // with its nodes and any gap between its ends. Closing it again with a node of
+                // its own would grow it by one at every read of a snapshot or auto-save.
+                current->closed = 1;
                 list.EndSubPath(0);
             }
             return result;

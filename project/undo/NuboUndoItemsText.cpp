@@ -169,7 +169,7 @@ public:
                 return;
             text->RemoveAllChildren(true);
             ForEachChild(child, [&](const XmlValue& objectElement) { replay.zorp->ReadObject(*text, objectElement); });
-            RefreshAfterPropertyChange(*text);
+            RefreshAfterPropertyChange(replay, *text);
             CountObjectChange();
         });
         return true;
@@ -512,7 +512,9 @@ public:
             if (command == ';')
                 break;
             if (command == 'Z') {
-                subPath->CloseIfEndsMeet();
+                // Written closed: closed again as it stood, not trimmed at its end or opened.
+                if (!subPath->IsEmpty())
+                    subPath->closed = 1;
                 break;
             }
             if (command != 'M' && command != 'L' && command != 'C')

@@ -110,7 +110,8 @@ TEST(ZorpObjects, PointsTextWithZeroKeys)
         {"Mp:1,2 Lp:3,4 ;", "[2#1[o0:0/0 1.000 2.000;0/0 3.000 4.000;]]"},
         {"Mp:1, 2 Lp:3,4 ;", "[2#1[o0:0/0 1.000 0.000;0/0 3.000 4.000;]]"}, // a blank after the comma reads 0
         {"Mp:1,2 Lp:3,4", "[2#1[]]"}, // no final separator
-        {"Mp:1,2 X Lc:3,4 Z;", "[2#1[Z0:0/0 1.000 2.000;0/1 3.000 4.000;0/0 1.000 2.000;]]"},
+        // Closed as written: no node of its own back to the start, the way back is the closing line.
+        {"Mp:1,2 X Lc:3,4 Z;", "[2#1[Z0:0/0 1.000 2.000;0/1 3.000 4.000;]]"},
         {"Mq:1,2 ;", "[2#1[]]"},
         {"Mp:0.00001,2000000 ;", "[2#1[o0:0/0 0.000 2000000.000;]]"},
         {"Mp:1e5,2 ;", "[2#1[]]"},

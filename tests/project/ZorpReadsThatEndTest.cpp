@@ -269,7 +269,8 @@ TEST(ZorpReadsThatEnd, EffectsOfOutlinesTooLongForThemAreLeftOut)
         while (shape && shape->GetChildCount() > 0)
             shape = shape->GetChild(0);
         ASSERT_NE(shape, nullptr);
-        EXPECT_EQ(shape->OwnPathList().CountNodes(), 5u); // the curve and the line that closes it
+        EXPECT_EQ(shape->OwnPathList().CountNodes(), 4u); // the curve, closed as written
+        EXPECT_TRUE(shape->OwnPathList().SubPaths()[0]->closed);
         if (c.lineFill) {
             EXPECT_NE(shape->GetLineFillSettings(), nullptr);
             EXPECT_EQ(shape->GetLineFillObject() != nullptr, c.built);

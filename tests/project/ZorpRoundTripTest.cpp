@@ -762,6 +762,50 @@ TEST(ZorpRoundTrip, FractionalRectangleKeepsItsFiveNodes)
     }
 }
 
+// A closed outline whose last node stops short of its first, as a font's letter or a traced curve
+// can, comes back as it was written: closed, with its node count and the gap between its ends, at
+// every read again. Closing it with a node of its own grew it by one at each read.
+TEST(ZorpRoundTrip, AClosedOutlineComesBackWithTheGapBetweenItsEnds)
+{
+    struct Case {
+        const char* name;
+        double gap;
+    } cases[] = {{"ends met", 0.0}, {"a thousandth apart", 0.001}, {"a third apart", 0.3}, {"two units apart", 2.0}};
+    for (int version : {4, 5}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("version " + std::to_string(version) + ", " + c.name);
+            auto document = MakeDocument(1);
+            CZR_NuboObjectShape* shape = AddRectangle(*document->GetPage(0), 10.25, 20.5, 110.75, 70.125);
+            auto outline = std::make_unique<CZR_NuboSubPath>();
+            outline->MoveTo(200.5, 300.25);
+            outline->CubicTo(220.0, 280.0, 260.0, 280.0, 280.75, 300.25);
+            outline->LineTo(240.5, 350.5);
+            outline->LineTo(200.5 + c.gap, 300.25 - c.gap);
+            outline->closed = 1;
+            shape->OwnPathList().AddSubPath(outline.release());
+            const size_t nodes = shape->OwnPathList().SubPaths()[1]->NodeCount();
+            for (int round = 0; round < 3; ++round) {
+                SCOPED_TRACE("read " + std::to_string(round + 1));
+                const fs::path path = ProjectFolder() / ("gap" + std::to_string(round) + ".zorp" + std::to_string(version));
+                Save(*document, version, path);
+                document = Open(version, path);
+                const CZR_NuboObject* back = document->GetPage(0)->GetRoot()->GetChild(0);
+                ASSERT_NE(back, nullptr);
+                ASSERT_EQ(back->OwnPathList().SubPaths().size(), 2u);
+                const CZR_NuboSubPath& read = *back->OwnPathList().SubPaths()[1];
+                EXPECT_TRUE(read.closed);
+                ASSERT_EQ(read.NodeCount(), nodes);
+                // A project file keeps six digits of a stored number (position plus a masking
+                // offset below 8192), so a gap comes back to within that.
+                const CZR_NuboPathNode& last = *read.NodeAt(nodes - 1);
+                EXPECT_NEAR(last.baseX - read.NodeAt(0)->baseX, c.gap, 0.02);
+                EXPECT_NEAR(last.baseY - read.NodeAt(0)->baseY, -c.gap, 0.02);
+                EXPECT_EQ(back->OwnPathList().SubPaths()[0]->NodeCount(), 5u) << "the rectangle";
+            }
+        }
+    }
+}
+
 // A clip group keeps its clip path as its last child; one saved by an earlier version of the
 // program with its mask folder first comes back in that same form.
 TEST(ZorpRoundTrip, ClipGroupsComeBackWithTheirClipPathLast)
