@@ -81,9 +81,17 @@ long CZR_NuboSelection::ApplyTextStyle(const CZR_NuboFont* font, const CZR_NuboG
 
 bool CZR_NuboSelection::SetTextSize(double size, bool wholeText, NuboUndoRecorder* action)
 {
-    return ForEachText(action, [&](CZR_NuboObject& text) {
-        NuboTextServices::SetTextSize(text, size, wholeText ? 1u : 0u, wholeText);
-    });
+    // The whole of a text at the size it has already is left as it is: no step for nothing.
+    bool any = false;
+    for (CZR_NuboObject* text : GetSelectedTexts()) {
+        if (wholeText && NuboTextServices::HasTextSize(*text, size))
+            continue;
+        if (action)
+            action->RecordEditText(*text);
+        NuboTextServices::SetTextSize(*text, size, wholeText ? 1u : 0u, wholeText);
+        any = true;
+    }
+    return any;
 }
 
 bool CZR_NuboSelection::SetCharacterWidth(double width, bool wholeText, NuboUndoRecorder* action)

@@ -180,6 +180,19 @@ bool NuboTextServices::SetTextSize(CZR_NuboObject& text, double size, uint32_t f
     return own->SetFontSize(size, flags, wholeText);
 }
 
+bool NuboTextServices::HasTextSize(const CZR_NuboObject& text, double size)
+{
+    const CZR_NuboObjectGroupText* own = AsText(&text);
+    if (!own)
+        return false;
+    for (long i = 0; i < own->GetGlyphCount(); ++i) {
+        const CZR_NuboObjectGlyph* glyph = own->GlyphAtIndex(i);
+        if (glyph && glyph->fontSize != size)
+            return false;
+    }
+    return true;
+}
+
 bool NuboTextServices::SetCharacterWidth(CZR_NuboObject& text, double width, uint32_t flags, bool wholeText)
 {
     CZR_NuboObjectGroupText* own = AsText(&text);

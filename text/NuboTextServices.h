@@ -73,6 +73,8 @@ public:
     static bool ApplyFont(CZR_NuboObject& text, const CZR_NuboFont* font, const CZR_NuboGlyphAttr* style,
                           bool wholeText);
     static bool SetTextSize(CZR_NuboObject& text, double size, uint32_t flags, bool wholeText);
+    // True when every letter of the text (an empty text included) has this size already.
+    static bool HasTextSize(const CZR_NuboObject& text, double size);
     static bool SetCharacterWidth(CZR_NuboObject& text, double width, uint32_t flags, bool wholeText);
     static bool SetTracking(CZR_NuboObject& text, double value, bool wholeText);
     static bool SetSpacing(CZR_NuboObject& text, double value);

@@ -1114,6 +1114,7 @@ protected:
     void DistributeSelection(void (CZR_NuboSelection::*distribute)(const NuboSelectionRect&, uint32_t));
     // The arrange commands: the operation on each selected object (in selection order).
     void ArrangeSelection(unsigned label, void (CZR_NuboObject::*arrange)());
+    void ArrangeSelection(unsigned label, const std::function<void(CZR_NuboPage&)>& arrange);
     // The boolean commands: the result of the selection selected, one step; none leaves no step.
     void RunBoolean(unsigned label, int kind);
     // The node-type commands: the selected nodes take type, one step when any changed.
@@ -1218,6 +1219,8 @@ protected:
     // Edits pushed since the last save, less those undone; kept even while the history keeps
     // no steps, so the save question never lets an edit go unasked.
     int m_editsSinceSave = 0;
+    // The user was told that the history could not record a step (a full disk).
+    bool m_toldUndoUnavailable = false;
     std::unique_ptr<CZR_UndoManager_Nubo> m_undoManager;
     FilePath m_lastChosenFolder;
     // opf font files loaded into the program's own list.

@@ -19,6 +19,8 @@
 #include "platform/window/Menu.h"
 #include "platform/window/WindowConstants.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned kGroupLabel = 579;
@@ -244,16 +246,49 @@ void CZR_NuboWorkspaceUI::PasteAutoFill()
 
 // ---- Arrange ------------------------------------------------------------------------------------------------------------
 
+namespace {
+
+// The order of the lists holding the selected objects, to tell whether an arrange moved anything.
+std::vector<std::vector<const CZR_NuboObject*>> SiblingOrders(const CZR_NuboSelection& selection)
+{
+    std::vector<const CZR_NuboObject*> parents;
+    std::vector<std::vector<const CZR_NuboObject*>> orders;
+    for (const CZR_NuboObject* object : selection.GetObjects()) {
+        const CZR_NuboObject* parent = object ? object->GetParent() : nullptr;
+        if (!parent || std::find(parents.begin(), parents.end(), parent) != parents.end())
+            continue;
+        parents.push_back(parent);
+        auto& order = orders.emplace_back();
+        for (const auto& child : parent->GetChildren())
+            order.push_back(child.get());
+    }
+    return orders;
+}
+
+} // namespace
+
+void CZR_NuboWorkspaceUI::ArrangeSelection(unsigned label, const std::function<void(CZR_NuboPage&)>& arrange)
+{
+    RunEditStep({label, 1, true, false}, [&arrange](CZR_NuboPage& page) {
+        const auto before = SiblingOrders(page.GetSelection());
+        arrange(page);
+        // Objects already where the command puts them (two at the front, brought to the front one
+        // after the other) end in the order they had: that is no step.
+        if (SiblingOrders(page.GetSelection()) == before)
+            ResetObjectChangeCounter();
+    });
+    RedrawCanvas(0);
+    RefreshLayersPanel(false);
+}
+
 void CZR_NuboWorkspaceUI::ArrangeSelection(unsigned label, void (CZR_NuboObject::*arrange)())
 {
-    RunEditStep({label, 1, true, false}, [arrange](CZR_NuboPage& page) {
+    ArrangeSelection(label, [arrange](CZR_NuboPage& page) {
         // A copy: the moves do not touch the list, but the order of the list is the user's.
         const NuboObjectList objects = page.GetSelection().GetObjects();
         for (CZR_NuboObject* object : objects)
             (object->*arrange)();
     });
-    RedrawCanvas(0);
-    RefreshLayersPanel(false);
 }
 
 void CZR_NuboWorkspaceUI::BringToFront()
@@ -263,9 +298,7 @@ void CZR_NuboWorkspaceUI::BringToFront()
 
 void CZR_NuboWorkspaceUI::BringForward()
 {
-    RunEditStep({kSendForwardLabel, 1, true, false}, [](CZR_NuboPage& page) { page.BringSelectionForward(); });
-    RedrawCanvas(0);
-    RefreshLayersPanel(false);
+    ArrangeSelection(kSendForwardLabel, [](CZR_NuboPage& page) { page.BringSelectionForward(); });
 }
 
 void CZR_NuboWorkspaceUI::SendBackward()

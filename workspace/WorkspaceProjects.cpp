@@ -38,6 +38,9 @@
 namespace {
 
 constexpr unsigned kErrorCaption = 133;
+constexpr const char16_t* kUndoUnavailableText =
+    u"The last change could not be recorded for Undo: there is no room left on the disk for the undo "
+    u"history. Your document keeps every change, but Undo is not available until there is room again.";
 constexpr unsigned kImportCaption = 241;
 constexpr unsigned kOneTextLeftOutText = 62090;
 constexpr unsigned kTextsLeftOutText = 62091;
@@ -663,8 +666,15 @@ void CZR_NuboWorkspaceUI::PushUndoAction(std::unique_ptr<NuboUndoRecorder> actio
         std::unique_ptr<CZR_UndoAction_Nubo> step(dynamic_cast<CZR_UndoAction_Nubo*>(action.get()));
         if (step) {
             action.release();
-            // A step that reached no file is dropped (and logged) by the history.
+            // A step that reached no file is dropped (and logged) by the history, with the steps
+            // before it. The user hears of it once, and again only after steps were kept again.
             manager->Push(std::move(step));
+            if (!manager->IsRecordingFailed())
+                m_toldUndoUnavailable = false;
+            else if (!m_toldUndoUnavailable) {
+                m_toldUndoUnavailable = true;
+                MessageBoxText(m_window, WideStringBuffer(kErrorCaption).GetText(), kUndoUnavailableText);
+            }
         }
     }
     UpdateEditMenuState();

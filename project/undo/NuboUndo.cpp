@@ -14,6 +14,7 @@
 #include "platform/system/OutputFile.h"
 #include "platform/system/ProcessLock.h"
 #include "project/NuboZorpV4.h"
+#include "project/undo/NuboUndoItemSupport.h"
 #include "project/undo/NuboUndoItems.h"
 
 #include <algorithm>
@@ -353,15 +354,30 @@ bool CZR_UndoAction_Nubo::Begin(uint32_t flags)
     bool ok = true;
     if (flags & kPageSnapshot)
         ok = WriteSnapshot(m_undoFile, u"_undo");
-    if (m_document)
+    if (m_document) {
         for (const auto& page : m_document->GetPages())
             page->GetSelection().SaveSelectionIds(CZR_NuboSelection::kBefore);
+        m_pageBefore = CurrentPageNumber();
+    }
     return ok;
+}
+
+int32_t CZR_UndoAction_Nubo::CurrentPageNumber() const
+{
+    const CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
+    return page ? page->GetPageNumber() : -1;
+}
+
+void CZR_UndoAction_Nubo::ShowPageOfState(int32_t number)
+{
+    if (CZR_NuboPage* page = m_document && number >= 0 ? m_document->FindPage(number) : nullptr)
+        m_document->SetCurrentPage(page);
 }
 
 int32_t CZR_UndoAction_Nubo::End(uint32_t flags)
 {
     m_flags = flags;
+    m_pageAfter = CurrentPageNumber();
     if (flags & kPageSnapshot)
         return WriteSnapshot(m_redoFile, u"_redo") ? 1 : 0;
     return m_failed ? 0 : 1;
@@ -536,20 +552,30 @@ void CZR_UndoAction_Nubo::FreeItems()
 
 bool CZR_UndoAction_Nubo::Undo()
 {
-    if (!(m_flags & kPageSnapshot))
-        return ReplayItems(0);
-    // Items recorded beside the snapshot (a deleted page) come back first, so the snapshot finds
-    // its page again.
-    ReplayItems(0);
-    return ReloadSnapshot(m_undoFile, m_redoFile);
+    bool ok = false;
+    if (!(m_flags & kPageSnapshot)) {
+        ok = ReplayItems(0);
+    } else {
+        // Items recorded beside the snapshot (a deleted page) come back first, so the snapshot
+        // finds its page again.
+        ReplayItems(0);
+        ok = ReloadSnapshot(m_undoFile, m_redoFile);
+    }
+    ShowPageOfState(m_pageBefore);
+    return ok;
 }
 
 bool CZR_UndoAction_Nubo::Redo()
 {
-    if (!(m_flags & kPageSnapshot))
-        return ReplayItems(1);
-    ReplayItems(1);
-    return ReloadSnapshot(m_redoFile, m_undoFile);
+    bool ok = false;
+    if (!(m_flags & kPageSnapshot)) {
+        ok = ReplayItems(1);
+    } else {
+        ReplayItems(1);
+        ok = ReloadSnapshot(m_redoFile, m_undoFile);
+    }
+    ShowPageOfState(m_pageAfter);
+    return ok;
 }
 
 namespace {
@@ -958,6 +984,12 @@ bool CZR_UndoAction_Nubo::ReplayItems(int32_t direction)
     replay.document = m_document;
     replay.zorp = &zorp;
     replay.direction = direction;
+    replay.deferRefresh = true;
+    // The layers the items changed are rebuilt once each, however the replay ends.
+    struct RefreshAtEnd {
+        NuboUndoReplay& replay;
+        ~RefreshAtEnd() { undo_items::RefreshPendingLayers(replay); }
+    } refresh{replay};
     // A step may take the last page away and give another back (deleting the only page does):
     // the items run in between without one, and a document that ends the replay with no page
     // gets one to show.
@@ -1020,6 +1052,7 @@ bool CZR_UndoAction_Nubo::ReplayItems(int32_t direction)
             item->Redo(replay);
         }
     }
+    undo_items::RefreshPendingLayers(replay);
     deferredBounds.reset();
     // By number: an item may have taken a page away since its selection was read.
     for (int32_t number : m_pagesToRestore)
@@ -1393,8 +1426,15 @@ bool CZR_UndoManager_Nubo::Push(std::unique_ptr<CZR_UndoAction_Nubo> action)
     m_saved = false;
     if (!action->IsWritten()) {
         LogProblem("an edit could not be recorded for Undo", action->GetItemFile());
+        // The edit stays on the page but not in the history: undoing the steps before it would
+        // take the page back past it and lose it, so they go as well, with their files.
+        action.reset();
+        CZR_UndoManager::Clear();
+        RemoveFilesNamed({"_undo", "_redo", "cp_", "tmp_cp"});
+        m_recordingFailed = true;
         return false;
     }
+    m_recordingFailed = false;
     CZR_UndoAction_Nubo* step = action.release();
     if (!CZR_UndoManager::Push(step))
         return false;
@@ -1473,7 +1513,7 @@ WideStringBuffer CZR_UndoManager_Nubo::GetRedoLabel() const
     return action ? action->description : WideStringBuffer();
 }
 
-bool CZR_UndoManager_Nubo::DeleteTempFiles(bool removeFolder)
+bool CZR_UndoManager_Nubo::RemoveFilesNamed(std::initializer_list<const char*> prefixes)
 {
     if (m_folder.IsEmpty())
         return false;
@@ -1483,14 +1523,22 @@ bool CZR_UndoManager_Nubo::DeleteTempFiles(bool removeFolder)
         return false;
     bool ok = true;
     for (const std::string& name : names) {
-        if (!StartsWith(name, "_undo") && !StartsWith(name, "_redo") && !StartsWith(name, "_nuboauto") &&
-            !StartsWith(name, "_sa_") && !StartsWith(name, "cp_") && name != "tmp_cp")
+        if (std::none_of(prefixes.begin(), prefixes.end(), [&](const char* prefix) { return StartsWith(name, prefix); }))
             continue;
         const std::string path = folder + "/" + name;
         if (!nubo::system::IsPlainFile(path) && !nubo::system::IsSymlink(path))
             continue;
         ok = nubo::system::RemoveFile(path) == 0 && ok;
     }
+    return ok;
+}
+
+bool CZR_UndoManager_Nubo::DeleteTempFiles(bool removeFolder)
+{
+    if (m_folder.IsEmpty())
+        return false;
+    const std::string folder = Native(m_folder);
+    bool ok = RemoveFilesNamed({"_undo", "_redo", "_nuboauto", "_sa_", "cp_", "tmp_cp"});
     if (removeFolder)
         ok = nubo::system::RemoveEmptyFolder(folder) == 0 && ok;
     return ok;

@@ -14,6 +14,7 @@
 #include "document/services/UndoRecorder.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,9 @@ private:
     // The file is made there and left open in file.
     bool ReserveName(const char16_t* prefix, uint32_t number, FilePath& out, nubo::system::OutputFile& file) const;
 
+    int32_t CurrentPageNumber() const;
+    void ShowPageOfState(int32_t number);
+
     int32_t m_kind = 0;
     std::vector<std::unique_ptr<CZR_UndoActionItem_Nubo>> m_items;
     bool m_glyphFlag = false;
@@ -132,6 +136,10 @@ private:
     size_t m_itemsAdded = 0;
     bool m_itemFileOwned = false;
     bool m_failed = false;
+    // The numbers of the current page when the step began and when it ended: undo and redo show
+    // the page of the state they give back (-1: none).
+    int32_t m_pageBefore = -1;
+    int32_t m_pageAfter = -1;
 };
 
 // The auto-save of one document's manager, and the search for sets that ended processes left.
@@ -208,6 +216,8 @@ public:
     // Deletes the undo, auto-save and checkpoint files of the folder, and the folder itself when
     // asked (which fails quietly while other files remain).
     virtual bool DeleteTempFiles(bool removeFolder);
+    // True from a step whose files could not be written (a full disk) until one is kept again.
+    bool IsRecordingFailed() const { return m_recordingFailed; }
     // Records the newest "_undo%u" and "_redo%u" files of the folder; the number of redo files.
     virtual int32_t ScanSnapshotFiles();
 
@@ -234,12 +244,16 @@ public:
 
 private:
     void AutoSaveAfterPush(const CZR_UndoAction_Nubo& action);
+    // Removes the folder's files whose names begin with one of the prefixes (plain files and
+    // links only, never following one).
+    bool RemoveFilesNamed(std::initializer_list<const char*> prefixes);
 
     FilePath m_folder;
     std::string m_processFolder;
     std::unique_ptr<CZR_NuboAutoSave> m_autoSave;
     CZR_NuboDocument* m_document = nullptr;
     bool m_saved = false;
+    bool m_recordingFailed = false;
     FilePath m_newestUndo;
     FilePath m_newestRedo;
 };

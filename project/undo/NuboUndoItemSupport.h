@@ -44,8 +44,10 @@ CZR_NuboPage* FindPage(CZR_NuboDocument* document, int32_t number);
 // The page's root when it has the id, else its first descendant with it.
 CZR_NuboObject* FindObject(CZR_NuboPage* page, int32_t id);
 int32_t PageNumberOf(const CZR_NuboObject& object);
-// A changed property shows once its layer (or the object, when it is a layer) is rebuilt.
-void RefreshAfterPropertyChange(CZR_NuboObject& object);
+// A changed property shows once its layer (or the object, when it is a layer) is rebuilt: now,
+// or once the step is replayed when the replay defers the rebuilds (RefreshPendingLayers).
+void RefreshAfterPropertyChange(NuboUndoReplay& replay, CZR_NuboObject& object);
+void RefreshPendingLayers(NuboUndoReplay& replay);
 
 // The items of glyphs, texts and Bezier paths (types 11, 12, 13, 15, 16 and 17); none for another type.
 std::unique_ptr<CZR_UndoActionItem_Nubo> CreateTextItem(int32_t type);

@@ -14,6 +14,7 @@
 #include "project/NuboZorpV4.h"
 #include "project/undo/NuboUndoItemSupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -118,14 +119,31 @@ int32_t PageNumberOf(const CZR_NuboObject& object)
 }
 
 // A changed property shows once its layer (or the object, when it is a layer) is rebuilt.
-void RefreshAfterPropertyChange(CZR_NuboObject& object)
+void RefreshAfterPropertyChange(NuboUndoReplay& replay, CZR_NuboObject& object)
 {
     CZR_NuboObject* target = &object;
     if (object.GetParent() && object.GetParent()->GetKind() != kObjectKindPageRoot)
         if (CZR_NuboObject* layer = object.GetLayerObject())
             target = layer;
+    if (replay.deferRefresh) {
+        const std::pair<int32_t, int32_t> key{PageNumberOf(*target), target->GetObjectId()};
+        if (std::find(replay.pendingRefresh.begin(), replay.pendingRefresh.end(), key) == replay.pendingRefresh.end())
+            replay.pendingRefresh.push_back(key);
+        return;
+    }
     target->Refresh(0);
     target->UpdateBounds();
+}
+
+void RefreshPendingLayers(NuboUndoReplay& replay)
+{
+    std::vector<std::pair<int32_t, int32_t>> pending;
+    pending.swap(replay.pendingRefresh);
+    for (const auto& [page, id] : pending)
+        if (CZR_NuboObject* target = FindObject(FindPage(replay.document, page), id)) {
+            target->Refresh(0);
+            target->UpdateBounds();
+        }
 }
 
 } // namespace undo_items
@@ -489,7 +507,7 @@ private:
         if (!object || !holder || mask == 0)
             return;
         holder->CopyAppearance(*object, mask);
-        RefreshAfterPropertyChange(*object);
+        RefreshAfterPropertyChange(replay, *object);
         CountObjectChange();
     }
 };
@@ -558,7 +576,7 @@ private:
         if (!object || !tree)
             return;
         CopyTree(*tree, *object, kAllProperties);
-        RefreshAfterPropertyChange(*object);
+        RefreshAfterPropertyChange(replay, *object);
         CountObjectChange();
     }
 };
@@ -848,7 +866,7 @@ private:
             CopyOwnAppearance(*holder, *object, mask);
         else
             holder->CopyAppearance(*object, mask & ~kWeldCutDrawAndTool);
-        RefreshAfterPropertyChange(*object);
+        RefreshAfterPropertyChange(replay, *object);
         CountObjectChange();
     }
 };

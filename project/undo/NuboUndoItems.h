@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CZR_NuboDocument;
@@ -49,6 +50,11 @@ struct NuboUndoReplay {
     CZR_NuboDocument* document = nullptr;
     CZR_NuboZorpV4* zorp = nullptr; // bound to the document
     int32_t direction = 0; // 0 undo, 1 redo
+    // When set, the layers that changed properties rebuild are listed (page number, object id)
+    // and rebuilt once each when the whole step has been replayed, instead of once per item: a
+    // step over many objects of one big layer would rebuild the layer for every one of them.
+    bool deferRefresh = false;
+    std::vector<std::pair<int32_t, int32_t>> pendingRefresh;
 };
 
 class CZR_UndoActionItem_Nubo {

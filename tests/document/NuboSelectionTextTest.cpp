@@ -113,6 +113,10 @@ TEST(NuboSelectionText, PropertiesReachTheSelectedTextsWithAnItemEach)
     EXPECT_EQ(text, undo.items[1].subject);
     EXPECT_DOUBLE_EQ(24.0, FirstGlyphSize(*pathText));
     EXPECT_DOUBLE_EQ(24.0, FirstGlyphSize(*text));
+    // The size they have already: nothing to do, nothing recorded.
+    RecordingUndo again;
+    EXPECT_FALSE(f.selection.SetTextSize(24.0, true, &again));
+    EXPECT_TRUE(again.Types().empty());
 
     // Spacing leaves the text of a text-on-path group alone.
     EXPECT_TRUE(f.selection.SetTextSpacing(2.0, nullptr));

@@ -789,6 +789,22 @@ TEST(UndoHistoryTest, ItemTable)
             EXPECT_NEAR(back->NodeAt(i)->y, path.NodeAt(i)->y, 1e-6);
             EXPECT_EQ(back->NodeAt(i)->kind, path.NodeAt(i)->kind);
         }
+
+        // Closed with a short last line, or ending a hair from its start: back as written.
+        for (const double gap : {0.0, 0.001, 0.05, 3.0}) {
+            SCOPED_TRACE("a closed path whose ends lie " + std::to_string(gap) + " apart");
+            CZR_NuboSubPath closed;
+            closed.MoveTo(10, 20);
+            closed.LineTo(40, 20);
+            closed.LineTo(10 + gap, 20.04);
+            closed.LineTo(10 + gap, 20 + gap);
+            closed.closed = 1;
+            std::unique_ptr<CZR_NuboSubPath> read = ParseSubPathText(WriteSubPathText(closed));
+            ASSERT_NE(read, nullptr);
+            EXPECT_TRUE(read->closed);
+            ASSERT_EQ(read->NodeCount(), closed.NodeCount());
+            EXPECT_NEAR(read->LastNode()->x, 10 + gap, 1e-9);
+        }
     }
     {
         SCOPED_TRACE("a Bezier item keeps the recorded path less its last segment");
@@ -1126,14 +1142,32 @@ TEST(UndoHistoryTest, CloseDeletesTheFilesWithTheCheckpoint)
 TEST(UndoHistoryTest, AStepWhoseFilesCannotBeWrittenIsNotKept)
 {
     Desk desk;
+    const auto left = [&] {
+        desk.shape->UpdateBounds();
+        return desk.shape->GetCurveBox().minX;
+    };
+    const double start = left();
     ASSERT_TRUE(desk.Move(2, 0));
+    const double once = left();
     // The folder gone (and a plain file in its place): the next step reaches no file.
     const fs::path folder = desk.manager->GetFolder().GetNativePath();
     fs::remove_all(folder);
     WriteFileText(folder, "not a folder");
     EXPECT_FALSE(desk.Move(2, 0));
-    EXPECT_EQ(desk.manager->GetActionCount(), 1u) << "Undo offers only the step that was written";
+    EXPECT_TRUE(desk.manager->IsRecordingFailed());
+    // Undoing the first move now would take the shape back past the second, which no step holds:
+    // neither is offered, and the shape keeps both.
+    EXPECT_EQ(desk.manager->GetActionCount(), 0u) << "Undo offers no step that would lose the edit";
+    EXPECT_FALSE(desk.manager->UndoOne());
+    EXPECT_GT(once, start);
+    EXPECT_NEAR(left() - once, once - start, 1e-9);
+    // Room again: the next step is kept.
     fs::remove(folder);
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+    ASSERT_TRUE(desk.Move(2, 0));
+    EXPECT_FALSE(desk.manager->IsRecordingFailed());
+    EXPECT_EQ(desk.manager->GetActionCount(), 1u);
 }
 
 } // namespace unity_UndoHistoryTest

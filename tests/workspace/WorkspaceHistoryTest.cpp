@@ -4,8 +4,10 @@
 
 #include "canvas/NuboControlMatUI.h"
 #include "canvas/NuboToolUI.h"
+#include "core/TextConversion.h"
 #include "cutters/CutterCatalogue.h"
 #include "dialogs/preferences/NuboPreferences.h"
+#include "dialogs/trace/NuboAutotrace4Dialog.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
 #include "document/NuboObjectGroup.h"
@@ -16,6 +18,7 @@
 #include "document/NuboSelection.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/PathBox.h"
+#include "imaging/codecs/ImagePng.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/WindowConstants.h"
@@ -32,6 +35,7 @@
 #include "workspace/panels/NuboPropertiesSectionUI4Style.h"
 #include "workspace/panels/NuboPropertiesUI4.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <cmath>
@@ -65,6 +69,10 @@ constexpr const char* kGroupSvg =
     "<rect x=\"35\" y=\"30\" width=\"10\" height=\"10\"/><rect x=\"50\" y=\"30\" width=\"10\" height=\"10\"/>\n"
     "<rect x=\"65\" y=\"50\" width=\"20\" height=\"20\"/>\n"
     "</g>\n</svg>\n";
+
+// Artwork from other programs: three of the W3C SVG 1.1 tests that Debian's librsvg2-tests carries.
+constexpr const char* kW3cSuite = "/usr/libexec/installed-tests/RSVG/fixtures/reftests/svg1.1";
+constexpr const char* kUserPageSvgs[] = {"shapes-intro-01-t.svg", "paths-data-02-t.svg", "painting-stroke-01-t.svg"};
 
 std::string ReadAll(const fs::path& path)
 {
@@ -171,6 +179,13 @@ protected:
         return out;
     }
 
+    static std::string WithoutPicture(const std::string& text)
+    {
+        const size_t at = text.find("<preview data=\"");
+        const size_t end = at == std::string::npos ? at : text.find("/>", at);
+        return end == std::string::npos ? text : text.substr(0, at) + text.substr(end + 2);
+    }
+
     // What the pattern /[^"<>]*nubovant[^"<>]*/[^"<>/]+ would replace by "<working file>", found
     // by hand: a regular expression over every saved project makes the sequences slow.
     static std::string MaskWorkingFiles(const std::string& text)
@@ -270,6 +285,60 @@ protected:
         return true;
     }
 
+    // A page made as a user makes one: each W3C file chosen in File > Import (its text left out,
+    // as the message says) and put in its place with Move..., "Nubo Cut" typed with the text tool
+    // in the default font, and a picture of a ring and a frame traced with Trace Image's defaults.
+    bool MakeUserPage()
+    {
+        const char16_t* places[][2] = {{u"0.5", u"0.5"}, {u"6", u"0.5"}, {u"0.5", u"5.5"}};
+        for (size_t i = 0; i < std::size(kUserPageSvgs); ++i) {
+            headless->ScriptChooser(u"open", {Utf8ToUtf16((fs::path(kW3cSuite) / kUserPageSvgs[i]).string())});
+            headless->ScriptMessageBox(IDOK, u"left out");
+            if (!window->Import(nullptr) || headless->PendingScripts() != 0)
+                return false;
+            const char16_t* x = places[i][0];
+            const char16_t* y = places[i][1];
+            headless->ScriptDialog(851, [x, y](HWND dialog) {
+                SetDlgItemTextW(dialog, 1172, x);
+                SetDlgItemTextW(dialog, 1173, y);
+                PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            });
+            window->ShowMoveDialog();
+            if (headless->PendingScripts() != 0)
+                return false;
+        }
+        window->GetDocument()->SetInsertionPoint(6.0, 6.5);
+        Page().GetSelection().DeselectAll();
+        for (char16_t c : std::u16string(u"Nubo Cut"))
+            if (!window->AddGlyph(c, kToolText))
+                return false;
+        window->SelectTool(kToolArrow, false);
+
+        // 160 x 120 pixels at 96 dpi: a ring and a frame, black on white.
+        constexpr int kWidth = 160;
+        constexpr int kHeight = 120;
+        std::vector<uint8_t> pixels(size_t(kWidth) * kHeight, 255);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const double r = std::hypot(x - 50.0, y - 60.0);
+                const bool ring = r <= 35.0 && r >= 20.0;
+                const bool frame = x >= 100 && x <= 150 && y >= 20 && y <= 100 && !(x >= 115 && x <= 135 && y >= 40 && y <= 80);
+                if (ring || frame)
+                    pixels[size_t(y) * kWidth + x] = 0;
+            }
+        const fs::path picture = home / "picture.png";
+        if (!WritePngFile(kWidth, kHeight, 8, pixels.data(), PathOf(picture)))
+            return false;
+        const size_t layers = Page().GetRoot()->GetChildCount();
+        headless->ScriptDialog(kTraceDialogTemplate, [this, picture](HWND dialog) {
+            headless->ScriptChooser(u"open", {Utf8ToUtf16(picture.string())});
+            SendMessageW(dialog, WM_COMMAND, CZR_NuboAutotrace4Dialog::kChooseImageItem, 0);
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+        window->ShowTraceDialog();
+        return headless->PendingScripts() == 0 && Page().GetRoot()->GetChildCount() > layers;
+    }
+
     // The imported design: the page's first layer.
     CZR_NuboObject* ImportGroup()
     {
@@ -310,6 +379,384 @@ protected:
         for (const LayerListRow& row : layers->GetListControl()->GetRows())
             names.emplace_back(row.object && row.object->GetName().GetText() ? row.object->GetName().GetText() : u"");
         return names;
+    }
+
+    // Random sequences of commands from the page startPage makes, the project saved before and
+    // after every step: undo gives back the save from before the step and redo the save from after
+    // it, exactly (selection and current page included), a step always changes the project and a
+    // command that records no step leaves it as it was. For runs by hand: NUBO_UNDO_SEQUENCES asks
+    // for more sequences, NUBO_UNDO_SEED for other ones, NUBO_UNDO_LONGEST for longer ones, and
+    // NUBO_UNDO_MISSES names a folder where each miss is logged and its saves written, the run
+    // going on to the end and reporting its counts instead of stopping at the first.
+    void RunRandomSequences(const std::function<bool()>& startPage, int defaultSequences, uint32_t defaultSeed)
+    {
+        int sequences = defaultSequences;
+        if (const char* asked = std::getenv("NUBO_UNDO_SEQUENCES"))
+            sequences = std::max(1, std::atoi(asked));
+        int longest = 8;
+        if (const char* asked = std::getenv("NUBO_UNDO_LONGEST"))
+            longest = std::max(5, std::atoi(asked));
+        uint32_t firstSeed = defaultSeed;
+        if (const char* asked = std::getenv("NUBO_UNDO_SEED"))
+            firstSeed = static_cast<uint32_t>(std::strtoul(asked, nullptr, 10));
+        fs::path missFolder;
+        if (const char* asked = std::getenv("NUBO_UNDO_MISSES"); asked && *asked) {
+            missFolder = asked;
+            fs::create_directories(missFolder);
+        }
+        const bool keepGoing = !missFolder.empty();
+        int misses = 0;
+        uint32_t seed = firstSeed;
+        const std::string* stepBefore = nullptr;
+        // Under NUBO_UNDO_MISSES: the miss logged with its sequence's seed, the saves it compared and
+        // the save from before the step.
+        auto miss = [&](const std::string& what, const std::string& trail, const std::string& expected,
+                        const std::string& got) {
+            ++misses;
+            const std::string stem = "miss" + std::to_string(misses) + "-" + what;
+            std::ofstream(missFolder / (stem + "-expected.xml"), std::ios::binary) << expected;
+            std::ofstream(missFolder / (stem + "-got.xml"), std::ios::binary) << got;
+            if (stepBefore)
+                std::ofstream(missFolder / (stem + "-before.xml"), std::ios::binary) << *stepBefore;
+            size_t at = 0;
+            while (at < expected.size() && at < got.size() && expected[at] == got[at])
+                ++at;
+            const size_t from = at < 120 ? 0 : at - 120;
+            std::ofstream(missFolder / "misses.txt", std::ios::app)
+                << stem << " (seed " << seed << "): " << trail << "\n  expected ..." << expected.substr(from, 240) << "\n  got      ..."
+                << got.substr(from, 240) << "\n";
+            std::fprintf(stderr, "%s (seed %u): %s\n", stem.c_str(), seed, trail.c_str());
+        };
+        long undoExact = 0;
+        long redoExact = 0;
+        long emptySteps = 0;
+        long changesWithoutStep = 0;
+        long recoveries = 0;
+        long recoveriesExact = 0;
+        struct Command {
+            const char* name;
+            std::function<void(CZR_NuboWorkspaceDialog&)> run;
+            // Hiding and locking stay outside the history: they may change those flags with no step.
+            bool outsideHistory = false;
+        };
+        // A dialog answered the way a user answers it: the boxes typed into, then OK.
+        // A command that opens nothing (no selection) leaves its answer for the next time.
+        auto armed = std::make_shared<std::set<unsigned>>();
+        auto answered = [this, armed](unsigned templateId, std::vector<std::pair<int, const char16_t*>> boxes,
+                                      void (CZR_NuboWorkspaceUI::*show)()) {
+            return [this, armed, templateId, boxes, show](CZR_NuboWorkspaceDialog& w) {
+                if (!armed->count(templateId))
+                    headless->ScriptDialog(templateId, [boxes](HWND dialog) {
+                        for (const auto& [id, text] : boxes)
+                            SetDlgItemTextW(dialog, id, text);
+                        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                    });
+                const size_t pending = headless->PendingScripts();
+                (w.*show)();
+                if (headless->PendingScripts() == pending)
+                    armed->insert(templateId);
+                else
+                    armed->erase(templateId);
+            };
+        };
+        // A command that asks first, answered Yes.
+        auto confirmed = [this, armed](unsigned stringId, void (CZR_NuboWorkspaceUI::*run)()) {
+            return [this, armed, stringId, run](CZR_NuboWorkspaceDialog& w) {
+                const unsigned key = 0x10000u + stringId;
+                if (!armed->count(key))
+                    headless->ScriptMessageBoxForString(stringId, IDYES);
+                const size_t pending = headless->PendingScripts();
+                (w.*run)();
+                if (headless->PendingScripts() == pending)
+                    armed->insert(key);
+                else
+                    armed->erase(key);
+            };
+        };
+        auto cancelled = [this, armed](unsigned templateId, void (CZR_NuboWorkspaceUI::*show)()) {
+            return [this, armed, templateId, show](CZR_NuboWorkspaceDialog& w) {
+                const unsigned key = 0x20000u + templateId;
+                if (!armed->count(key))
+                    headless->ScriptDialog(templateId, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+                const size_t pending = headless->PendingScripts();
+                (w.*show)();
+                if (headless->PendingScripts() == pending)
+                    armed->insert(key);
+                else
+                    armed->erase(key);
+            };
+        };
+        auto layerCommand = [](int id) {
+            return [id](CZR_NuboWorkspaceDialog& w) { w.OnBaseCommand(id); };
+        };
+        auto appearance = [](CZR_NuboWorkspaceDialog& w) -> CZR_NuboPropertiesSectionUI4Appearance& {
+            return *static_cast<CZR_NuboPropertiesSectionUI4Appearance*>(
+                w.GetPropertiesPanel()->GetSection(CZR_NuboPropSideBarUI::kAppearance));
+        };
+        auto chooseType = [appearance](bool stroke, int index) {
+            return [appearance, stroke, index](CZR_NuboWorkspaceDialog& w) {
+                CZR_NuboPropertiesSectionUI4Appearance& section = appearance(w);
+                w.UpdatePropertySections();
+                CZR_ControlDropList& list = stroke ? section.GetStrokeTypeList() : section.GetFillTypeList();
+                list.SetSelection(index);
+                SendMessageW(section.GetWindow(), WM_COMMAND, MAKEWPARAM(WORD(list.GetControlId()), CBN_SELCHANGE),
+                             LPARAM(list.GetWindow()));
+            };
+        };
+        auto typeBox = [appearance](bool width, const char16_t* text) {
+            return [appearance, width, text](CZR_NuboWorkspaceDialog& w) {
+                CZR_NuboPropertiesSectionUI4Appearance& section = appearance(w);
+                w.UpdatePropertySections();
+                CZR_ControlEditBox& box = width ? section.GetWidthBox() : section.GetFillOpacityBox();
+                box.CZR_ControlEditBox::SetText(text, true);
+                section.OnControlCommit(nullptr, box.GetWindow());
+            };
+        };
+        auto style = [](CZR_NuboWorkspaceDialog& w) -> CZR_NuboPropertiesSectionUI4Style& {
+            w.UpdatePropertySections();
+            return *static_cast<CZR_NuboPropertiesSectionUI4Style*>(
+                w.GetPropertiesPanel()->GetSection(CZR_NuboPropSideBarUI::kStyle));
+        };
+        auto chooseStyle = [style](CZR_ControlDropList& (CZR_NuboPropertiesSectionUI4Style::*list)(), int index) {
+            return [style, list, index](CZR_NuboWorkspaceDialog& w) {
+                CZR_NuboPropertiesSectionUI4Style& section = style(w);
+                CZR_ControlDropList& chosen = (section.*list)();
+                chosen.SetSelection(index);
+                SendMessageW(section.GetWindow(), WM_COMMAND, MAKEWPARAM(WORD(chosen.GetControlId()), CBN_SELCHANGE),
+                             LPARAM(chosen.GetWindow()));
+            };
+        };
+        // A drag on the canvas with the tool, from and to document points in inches.
+        auto drag = [this](int tool, double x0, double y0, double x1, double y1) {
+            return [this, tool, x0, y0, x1, y1](CZR_NuboWorkspaceDialog& w) {
+                CZR_NuboControlMatUI* canvas = w.GetCanvas();
+                if (!canvas || !canvas->GetWindowHandle())
+                    return;
+                w.SelectTool(tool, false);
+                auto screen = [&](double x, double y) {
+                    double wx = 0, wy = 0;
+                    canvas->DocumentToWindow(x, y, wx, wy);
+                    POINT p{static_cast<int>(std::lround(wx)), static_cast<int>(std::lround(wy))};
+                    ClientToScreen(canvas->GetWindowHandle(), &p);
+                    return p;
+                };
+                headless->AdvanceClock(2000);
+                headless->MoveMouse(screen(x0, y0));
+                headless->MouseDown(screen(x0, y0));
+                headless->MoveMouse(screen((x0 + x1) / 2, (y0 + y1) / 2));
+                headless->MoveMouse(screen(x1, y1));
+                headless->MouseUp(screen(x1, y1));
+                PumpMessagesUntilIdle();
+                w.SelectTool(kToolArrow, false);
+            };
+        };
+        const std::vector<Command> commands = {
+            {"Flip Horizontal", [](CZR_NuboWorkspaceDialog& w) { w.FlipHorizontal(); }},
+            {"Flip Vertical", [](CZR_NuboWorkspaceDialog& w) { w.FlipVertical(); }},
+            {"Bring to Front", [](CZR_NuboWorkspaceDialog& w) { w.BringToFront(); }},
+            {"Send to Back", [](CZR_NuboWorkspaceDialog& w) { w.SendToBack(); }},
+            {"Align Left", [](CZR_NuboWorkspaceDialog& w) { w.AlignLeft(); }},
+            {"Align Top", [](CZR_NuboWorkspaceDialog& w) { w.AlignTop(); }},
+            {"Group", [](CZR_NuboWorkspaceDialog& w) { w.Group(); }},
+            {"Ungroup", [](CZR_NuboWorkspaceDialog& w) { w.Ungroup(); }},
+            {"Union", [](CZR_NuboWorkspaceDialog& w) { w.Union(); }},
+            {"Delete", [](CZR_NuboWorkspaceDialog& w) { w.DeleteSelection(); }},
+            {"Cut", [](CZR_NuboWorkspaceDialog& w) { w.Cut(); }},
+            {"Copy, Paste in Place", [](CZR_NuboWorkspaceDialog& w) { w.Copy(); w.PasteInPlace(); }},
+            {"Send Backward", [](CZR_NuboWorkspaceDialog& w) { w.SendBackward(); }},
+            {"Align Centers", [](CZR_NuboWorkspaceDialog& w) { w.AlignCenters(); }},
+            // Object
+            {"Move...", answered(851, {{1172, u"1.25"}, {1173, u"0.5"}}, &CZR_NuboWorkspaceUI::ShowMoveDialog)},
+            {"Rotate...", answered(852, {{1176, u"30"}}, &CZR_NuboWorkspaceUI::ShowRotateDialog)},
+            {"Scale...", answered(853, {{1180, u"2"}}, &CZR_NuboWorkspaceUI::ShowScaleDialog)},
+            {"Duplicate...", answered(381, {}, &CZR_NuboWorkspaceUI::ShowDuplicateDialog)},
+            {"Hide", [](CZR_NuboWorkspaceDialog& w) { w.HideSelection(); }, true},
+            {"Show All", [](CZR_NuboWorkspaceDialog& w) { w.ShowAll(); }, true},
+            {"Lock", [](CZR_NuboWorkspaceDialog& w) { w.LockSelection(); }, true},
+            {"Unlock All", [](CZR_NuboWorkspaceDialog& w) { w.UnlockAll(); }, true},
+            {"Align Right", [](CZR_NuboWorkspaceDialog& w) { w.AlignRight(); }},
+            {"Distribute Left", [](CZR_NuboWorkspaceDialog& w) { w.DistributeLeft(); }},
+            {"Bring Forward", [](CZR_NuboWorkspaceDialog& w) { w.BringForward(); }},
+            // Path
+            {"Intersection", [](CZR_NuboWorkspaceDialog& w) { w.Intersection(); }},
+            {"Exclude", [](CZR_NuboWorkspaceDialog& w) { w.Exclude(); }},
+            {"Front Minus Back", [](CZR_NuboWorkspaceDialog& w) { w.FrontMinusBack(); }},
+            {"Break Apart", [](CZR_NuboWorkspaceDialog& w) { w.BreakApart(); }},
+            {"Merge", [](CZR_NuboWorkspaceDialog& w) { w.Merge(); }},
+            {"Reverse Path", [](CZR_NuboWorkspaceDialog& w) { w.ReversePath(); }},
+            {"Convert to Path", [](CZR_NuboWorkspaceDialog& w) { w.ConvertToPath(); }},
+            {"Offset...", answered(870, {}, &CZR_NuboWorkspaceUI::ShowPathOffsetDialog)},
+            // Text
+            {"Type a letter", [](CZR_NuboWorkspaceDialog& w) { w.AddGlyph(u'k', kToolText); }},
+            {"Backspace", [](CZR_NuboWorkspaceDialog& w) { w.DeleteTextAtCursor(true); }},
+            {"Text to Path", [](CZR_NuboWorkspaceDialog& w) { w.TextToPath(); }},
+        // Text > Size: 1 is the size a typed text has.
+        {"Text Size 1", [](CZR_NuboWorkspaceDialog& w) { w.ChooseTextSize(33030); }},
+        {"Text Size 2", [](CZR_NuboWorkspaceDialog& w) { w.ChooseTextSize(33031); }},
+            // Effects
+            {"Wave...", answered(809, {}, &CZR_NuboWorkspaceUI::ShowWave)},
+            {"Arch...", answered(819, {}, &CZR_NuboWorkspaceUI::ShowArch)},
+            // Layer
+            {"Raise Layer", layerCommand(CZR_NuboLayersUI::kRaiseLayer)},
+            {"Lower Layer", layerCommand(CZR_NuboLayersUI::kLowerLayer)},
+            {"Duplicate Layer", layerCommand(CZR_NuboLayersUI::kDuplicateLayer)},
+            {"Delete Layer", layerCommand(CZR_NuboLayersUI::kDeleteLayer)},
+            {"Add Layer Folder", layerCommand(CZR_NuboLayersUI::kAddLayerFolder)},
+            {"Hide All Layers", layerCommand(CZR_NuboLayersUI::kHideAllLayers), true},
+            {"Lock All Layers", layerCommand(CZR_NuboLayersUI::kLockAllLayers), true},
+            // Fill and stroke
+            {"Fill None", chooseType(false, 0)},
+            {"Fill Colour", chooseType(false, 1)},
+            {"Stroke None", chooseType(true, 0)},
+            {"Stroke Colour", chooseType(true, 1)},
+            {"Stroke Width", typeBox(true, u"3")},
+            {"Fill Opacity", typeBox(false, u"40")},
+            {"Rotate... cancelled", cancelled(852, &CZR_NuboWorkspaceUI::ShowRotateDialog)},
+            {"Scale... cancelled", cancelled(853, &CZR_NuboWorkspaceUI::ShowScaleDialog)},
+            {"Second font", [](CZR_NuboWorkspaceDialog& w) { w.OnCommand(kFontCommandFirst + 1, DialogMessage{}); }},
+            {"Add Page", answered(263, {}, &CZR_NuboWorkspaceUI::AddPage)},
+            {"Delete Page", confirmed(567, &CZR_NuboWorkspaceUI::DeletePage)},
+            {"Barrel Distortion...", answered(861, {}, &CZR_NuboWorkspaceUI::ShowBarrelDistortion)},
+            {"Bulge...", answered(820, {}, &CZR_NuboWorkspaceUI::ShowBulge)},
+            {"Random Edge...", answered(806, {}, &CZR_NuboWorkspaceUI::ShowRandomEdge)},
+            {"Simplify...", answered(375, {}, &CZR_NuboWorkspaceUI::ShowSimplifyDialog)},
+            {"Back Minus Front", [](CZR_NuboWorkspaceDialog& w) { w.BackMinusFront(); }},
+            {"Stroke to Path", [](CZR_NuboWorkspaceDialog& w) { w.StrokeToPath(); }},
+            {"Make Clip Path", [](CZR_NuboWorkspaceDialog& w) { w.MakeClipPath(); }},
+            {"Release Clip", [](CZR_NuboWorkspaceDialog& w) { w.ReleaseClip(); }},
+            {"Close Path", [](CZR_NuboWorkspaceDialog& w) { w.ClosePath(); }},
+            {"Join Paths", [](CZR_NuboWorkspaceDialog& w) { w.JoinPaths(); }},
+            {"Align Bottom", [](CZR_NuboWorkspaceDialog& w) { w.AlignBottom(); }},
+            {"Distribute Space Horizontally", [](CZR_NuboWorkspaceDialog& w) { w.DistributeSpaceHorizontally(); }},
+            {"Convert Nodes to Smooth", [](CZR_NuboWorkspaceDialog& w) { w.ConvertNodesToSmooth(); }},
+            {"Delete a letter", [](CZR_NuboWorkspaceDialog& w) { w.DeleteTextAtCursor(false); }},
+            {"Layer to Bottom", layerCommand(CZR_NuboLayersUI::kLayerToBottom)},
+            {"Star tool", drag(kToolShapeStar, 3.0, 5.0, 4.0, 6.0)},
+            {"Freehand tool", drag(kToolDrawFreehand, 2.0, 2.0, 3.0, 3.5)},
+            {"Polygon tool", drag(kToolShapePolygon, 6.0, 5.0, 7.0, 6.5)},
+            // Style
+            {"Weld", [style](CZR_NuboWorkspaceDialog& w) {
+                 CZR_NuboPropertiesSectionUI4Style& section = style(w);
+                 const bool on = SendMessageW(section.GetWeldBox().GetWindow(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+                 SendMessageW(section.GetWeldBox().GetWindow(), BM_SETCHECK, on ? BST_UNCHECKED : BST_CHECKED, 0);
+                 SendMessageW(section.GetWindow(), WM_COMMAND, 1142, 0);
+             }},
+            {"Draw (Pen)", chooseStyle(&CZR_NuboPropertiesSectionUI4Style::GetCutTypeList, 1)},
+            {"Shadow (Rounded)", chooseStyle(&CZR_NuboPropertiesSectionUI4Style::GetStyleList, 2)},
+            {"Layer to Top", layerCommand(CZR_NuboLayersUI::kLayerToTop)},
+            {"Remove Empty Layers", layerCommand(CZR_NuboLayersUI::kRemoveEmptyLayers)},
+            // Tools
+            {"Node tool drag", drag(kToolArrowNode, 0.5, 4.17, 0.8, 4.4)},
+            {"Rectangle tool", drag(kToolShapeRect, 5.0, 1.0, 6.5, 2.0)},
+            {"Ellipse tool", drag(kToolShapeCircle, 5.0, 3.0, 6.0, 4.5)},
+            {"Arrow tool move", drag(kToolArrow, 0.7, 4.5, 1.2, 4.9)},
+        };
+        long steps = 0;
+        long commandsRun = 0;
+        for (int sequence = 0; sequence < sequences; ++sequence) {
+            SCOPED_TRACE("sequence " + std::to_string(sequence));
+            window.reset();
+            window = std::make_unique<CZR_NuboWorkspaceDialog>();
+            ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
+            seed = firstSeed + static_cast<uint32_t>(sequence);
+            std::mt19937 random(seed);
+            const auto started = std::chrono::steady_clock::now();
+            if (keepGoing)
+                std::fprintf(stderr, "sequence seed %u begins\n", seed);
+            ASSERT_TRUE(startPage());
+            const int length = std::uniform_int_distribution<int>(5, longest)(random);
+            const Command* lastCommand = nullptr;
+            std::string trail;
+            for (int step = 0; step < length; ++step) {
+                // A selection of some of the page's layers, then a command.
+                CZR_NuboSelection& selection = Page().GetSelection();
+                selection.DeselectAll();
+                for (const auto& layer : Page().GetRoot()->GetChildren())
+                    if (random() % 2)
+                        selection.Select(layer.get(), false);
+                const Command& command = commands[random() % commands.size()];
+                lastCommand = &command;
+                trail += std::string(trail.empty() ? "" : ", ") + command.name;
+                SCOPED_TRACE(trail);
+                CZR_UndoManager_Nubo* history = window->GetUndoManager();
+                ASSERT_TRUE(history);
+                auto last = [&]() { return history->GetAction(static_cast<size_t>(std::max(0, history->GetPosition() - 1))); };
+                const CZR_UndoAction* lastBefore = history->GetPosition() > 0 ? last() : nullptr;
+                const std::string before = Saved();
+                stepBefore = &before;
+                ++commandsRun;
+                command.run(*window);
+                const std::string after = Saved();
+                if (history->GetPosition() == 0 || last() == lastBefore) {
+                    // A command that finds nothing to do may still let go of the selection.
+                    const std::string maskedAfter = MaskSelection(after, command.outsideHistory);
+                    const std::string maskedBefore = MaskSelection(before, command.outsideHistory);
+                    if (maskedAfter != maskedBefore) {
+                        ++changesWithoutStep;
+                        if (keepGoing)
+                            miss("unrecorded", trail, before, after);
+                        else
+                            EXPECT_EQ(maskedAfter, maskedBefore) << "a change without a step";
+                    }
+                    continue;
+                }
+                ++steps;
+                if (after == before) {
+                    ++emptySteps;
+                    if (keepGoing)
+                        miss("empty", trail, before, after);
+                    else
+                        ADD_FAILURE() << "a step that changed nothing";
+                }
+                window->Undo();
+                const std::string undone = Saved();
+                if (undone == before)
+                    ++undoExact;
+                else if (keepGoing)
+                    miss("undo", trail, before, undone);
+                else
+                    ASSERT_EQ(undone, before) << "undo";
+                window->Redo();
+                const std::string redone = Saved();
+                if (redone == after)
+                    ++redoExact;
+                else if (keepGoing)
+                    miss("redo", trail, after, redone);
+                else
+                    ASSERT_EQ(redone, after) << "redo";
+            }
+            // By hand, each sequence is logged as it ends, so a slow one is found by its seed.
+            if (keepGoing)
+                std::fprintf(stderr, "sequence seed %u: %d steps, %.1f s\n", seed, length,
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+            // Where the sequence ended, auto-saved and recovered as the next start after a crash
+            // recovers it: the same project. Lock All and Hide All leave what they lock or hide
+            // selected, which no read of a page selects: after those the selection is not compared.
+            auto comparable = [&](const std::string& save) {
+                return lastCommand && lastCommand->outsideHistory ? MaskSelection(save, false) : save;
+            };
+            const std::string last = comparable(Saved());
+            ASSERT_TRUE(AutoSaveAndRecover());
+            const std::string recovered = comparable(Saved());
+            ++recoveries;
+            if (recovered == last)
+                ++recoveriesExact;
+            else if (keepGoing)
+                miss("recovery", trail, last, recovered);
+            else
+                ASSERT_EQ(recovered, last) << "recovery";
+        }
+        RecordProperty("sequences", sequences);
+        RecordProperty("commands", static_cast<int>(commandsRun));
+        RecordProperty("steps", static_cast<int>(steps));
+        if (keepGoing)
+            std::fprintf(stderr,
+                         "sequences %d from seed %u, commands %ld, recorded steps %ld: undo exact %ld, redo exact %ld, "
+                         "steps that changed nothing %ld, changes without a step %ld; recoveries exact %ld of %ld\n",
+                         sequences, firstSeed, commandsRun, steps, undoExact, redoExact, emptySteps, changesWithoutStep,
+                         recoveriesExact, recoveries);
+        EXPECT_EQ(misses, 0) << "misses are listed in " << missFolder;
+        EXPECT_GT(steps, sequences);
     }
 
     fs::path home;
@@ -762,376 +1209,86 @@ TEST_F(WorkspaceHistoryTest, MoveOfAnEmptiedTextIsOneStepUndoneWhole)
     EXPECT_EQ(Saved(), before);
 }
 
-// Random sequences of commands on an imported group and drawn boxes, the project saved before and
-// after every step: undo gives back the save from before the step and redo the save from after it,
-// exactly, and a command that records no step leaves the project as it was. For runs by hand:
-// NUBO_UNDO_SEQUENCES asks for more sequences than the suite's 20, NUBO_UNDO_SEED for other ones,
-// NUBO_UNDO_LONGEST for longer ones than 8 steps, and NUBO_UNDO_MISSES names a folder where each miss is logged and its saves written, the run
-// going on to the end and reporting its counts instead of stopping at the first.
+// A disk without room for the history's files: the edit stays on the page, the user is told once
+// that Undo is not available, Undo then offers no step (one from before would take the page back
+// past the edit), and once there is room again the next edit is recorded and undone as usual.
+TEST_F(WorkspaceHistoryTest, WithNoRoomForTheHistoryTheUserIsToldOnceAndNoEditIsLost)
+{
+    CZR_NuboObject* box = AddBox(40, 40, 60);
+    ASSERT_TRUE(box);
+    Page().GetSelection().DeselectAll();
+    Page().GetSelection().Select(box, false);
+    MoveToByTheDialog();
+    CZR_UndoManager_Nubo* history = window->GetUndoManager();
+    ASSERT_TRUE(history && history->CanUndo());
+    const fs::path folder = history->GetFolder().GetNativePath();
+    const fs::path aside = folder.string() + ".aside";
+    // A file in the folder's place: no history file can be created, as on a full disk.
+    fs::rename(folder, aside);
+    std::ofstream(folder) << "full";
+    const size_t boxes = headless->MessageBoxTexts().size();
+    headless->ScriptMessageBox(IDOK, u"Undo is not available until there is room again");
+    const std::string moved = Saved();
+    window->FlipHorizontal();
+    EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + 1) << "told";
+    const std::string flipped = Saved();
+    EXPECT_NE(flipped, moved) << "the flip is on the page";
+    // Undoing the move would take the box back past the flip, which no step holds.
+    EXPECT_FALSE(history->CanUndo());
+    window->Undo();
+    EXPECT_EQ(Saved(), flipped) << "nothing to undo, nothing lost";
+    window->FlipVertical();
+    EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + 1) << "told once";
+    EXPECT_NE(Saved(), flipped) << "the second flip is on the page";
+
+    fs::remove(folder);
+    fs::rename(aside, folder);
+    const std::string before = Saved();
+    window->FlipHorizontal();
+    EXPECT_TRUE(history->CanUndo()) << "room again";
+    window->Undo();
+    EXPECT_EQ(Saved(), before);
+    EXPECT_EQ(headless->PendingScripts(), 0u);
+}
+
+// Random sequences of commands on an imported group, drawn boxes and a typed text.
 TEST_F(WorkspaceHistoryTest, RandomCommandSequencesUndoAndRedoExactly)
 {
-    int sequences = 20;
-    if (const char* asked = std::getenv("NUBO_UNDO_SEQUENCES"))
-        sequences = std::max(1, std::atoi(asked));
-    int longest = 8;
-    if (const char* asked = std::getenv("NUBO_UNDO_LONGEST"))
-        longest = std::max(5, std::atoi(asked));
-    uint32_t firstSeed = 1000;
-    if (const char* asked = std::getenv("NUBO_UNDO_SEED"))
-        firstSeed = static_cast<uint32_t>(std::strtoul(asked, nullptr, 10));
-    fs::path missFolder;
-    if (const char* asked = std::getenv("NUBO_UNDO_MISSES"); asked && *asked) {
-        missFolder = asked;
-        fs::create_directories(missFolder);
-    }
-    const bool keepGoing = !missFolder.empty();
-    int misses = 0;
-    uint32_t seed = firstSeed;
-    const std::string* stepBefore = nullptr;
-    // Under NUBO_UNDO_MISSES: the miss logged with its sequence's seed, the saves it compared and
-    // the save from before the step.
-    auto miss = [&](const std::string& what, const std::string& trail, const std::string& expected,
-                    const std::string& got) {
-        ++misses;
-        const std::string stem = "miss" + std::to_string(misses) + "-" + what;
-        std::ofstream(missFolder / (stem + "-expected.xml"), std::ios::binary) << expected;
-        std::ofstream(missFolder / (stem + "-got.xml"), std::ios::binary) << got;
-        if (stepBefore)
-            std::ofstream(missFolder / (stem + "-before.xml"), std::ios::binary) << *stepBefore;
-        size_t at = 0;
-        while (at < expected.size() && at < got.size() && expected[at] == got[at])
-            ++at;
-        const size_t from = at < 120 ? 0 : at - 120;
-        std::ofstream(missFolder / "misses.txt", std::ios::app)
-            << stem << " (seed " << seed << "): " << trail << "\n  expected ..." << expected.substr(from, 240) << "\n  got      ..."
-            << got.substr(from, 240) << "\n";
-        std::fprintf(stderr, "%s (seed %u): %s\n", stem.c_str(), seed, trail.c_str());
-    };
-    long undoExact = 0;
-    long redoExact = 0;
-    long emptySteps = 0;
-    long changesWithoutStep = 0;
-    long recoveries = 0;
-    long recoveriesExact = 0;
-    struct Command {
-        const char* name;
-        std::function<void(CZR_NuboWorkspaceDialog&)> run;
-        // Hiding and locking stay outside the history: they may change those flags with no step.
-        bool outsideHistory = false;
-    };
-    // A dialog answered the way a user answers it: the boxes typed into, then OK.
-    // A command that opens nothing (no selection) leaves its answer for the next time.
-    auto armed = std::make_shared<std::set<unsigned>>();
-    auto answered = [this, armed](unsigned templateId, std::vector<std::pair<int, const char16_t*>> boxes,
-                                  void (CZR_NuboWorkspaceUI::*show)()) {
-        return [this, armed, templateId, boxes, show](CZR_NuboWorkspaceDialog& w) {
-            if (!armed->count(templateId))
-                headless->ScriptDialog(templateId, [boxes](HWND dialog) {
-                    for (const auto& [id, text] : boxes)
-                        SetDlgItemTextW(dialog, id, text);
-                    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-                });
-            const size_t pending = headless->PendingScripts();
-            (w.*show)();
-            if (headless->PendingScripts() == pending)
-                armed->insert(templateId);
-            else
-                armed->erase(templateId);
-        };
-    };
-    // A command that asks first, answered Yes.
-    auto confirmed = [this, armed](unsigned stringId, void (CZR_NuboWorkspaceUI::*run)()) {
-        return [this, armed, stringId, run](CZR_NuboWorkspaceDialog& w) {
-            const unsigned key = 0x10000u + stringId;
-            if (!armed->count(key))
-                headless->ScriptMessageBoxForString(stringId, IDYES);
-            const size_t pending = headless->PendingScripts();
-            (w.*run)();
-            if (headless->PendingScripts() == pending)
-                armed->insert(key);
-            else
-                armed->erase(key);
-        };
-    };
-    auto cancelled = [this, armed](unsigned templateId, void (CZR_NuboWorkspaceUI::*show)()) {
-        return [this, armed, templateId, show](CZR_NuboWorkspaceDialog& w) {
-            const unsigned key = 0x20000u + templateId;
-            if (!armed->count(key))
-                headless->ScriptDialog(templateId, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
-            const size_t pending = headless->PendingScripts();
-            (w.*show)();
-            if (headless->PendingScripts() == pending)
-                armed->insert(key);
-            else
-                armed->erase(key);
-        };
-    };
-    auto layerCommand = [](int id) {
-        return [id](CZR_NuboWorkspaceDialog& w) { w.OnBaseCommand(id); };
-    };
-    auto appearance = [](CZR_NuboWorkspaceDialog& w) -> CZR_NuboPropertiesSectionUI4Appearance& {
-        return *static_cast<CZR_NuboPropertiesSectionUI4Appearance*>(
-            w.GetPropertiesPanel()->GetSection(CZR_NuboPropSideBarUI::kAppearance));
-    };
-    auto chooseType = [appearance](bool stroke, int index) {
-        return [appearance, stroke, index](CZR_NuboWorkspaceDialog& w) {
-            CZR_NuboPropertiesSectionUI4Appearance& section = appearance(w);
-            w.UpdatePropertySections();
-            CZR_ControlDropList& list = stroke ? section.GetStrokeTypeList() : section.GetFillTypeList();
-            list.SetSelection(index);
-            SendMessageW(section.GetWindow(), WM_COMMAND, MAKEWPARAM(WORD(list.GetControlId()), CBN_SELCHANGE),
-                         LPARAM(list.GetWindow()));
-        };
-    };
-    auto typeBox = [appearance](bool width, const char16_t* text) {
-        return [appearance, width, text](CZR_NuboWorkspaceDialog& w) {
-            CZR_NuboPropertiesSectionUI4Appearance& section = appearance(w);
-            w.UpdatePropertySections();
-            CZR_ControlEditBox& box = width ? section.GetWidthBox() : section.GetFillOpacityBox();
-            box.CZR_ControlEditBox::SetText(text, true);
-            section.OnControlCommit(nullptr, box.GetWindow());
-        };
-    };
-    auto style = [](CZR_NuboWorkspaceDialog& w) -> CZR_NuboPropertiesSectionUI4Style& {
-        w.UpdatePropertySections();
-        return *static_cast<CZR_NuboPropertiesSectionUI4Style*>(
-            w.GetPropertiesPanel()->GetSection(CZR_NuboPropSideBarUI::kStyle));
-    };
-    auto chooseStyle = [style](CZR_ControlDropList& (CZR_NuboPropertiesSectionUI4Style::*list)(), int index) {
-        return [style, list, index](CZR_NuboWorkspaceDialog& w) {
-            CZR_NuboPropertiesSectionUI4Style& section = style(w);
-            CZR_ControlDropList& chosen = (section.*list)();
-            chosen.SetSelection(index);
-            SendMessageW(section.GetWindow(), WM_COMMAND, MAKEWPARAM(WORD(chosen.GetControlId()), CBN_SELCHANGE),
-                         LPARAM(chosen.GetWindow()));
-        };
-    };
-    // A drag on the canvas with the tool, from and to document points in inches.
-    auto drag = [this](int tool, double x0, double y0, double x1, double y1) {
-        return [this, tool, x0, y0, x1, y1](CZR_NuboWorkspaceDialog& w) {
-            CZR_NuboControlMatUI* canvas = w.GetCanvas();
-            if (!canvas || !canvas->GetWindowHandle())
-                return;
-            w.SelectTool(tool, false);
-            auto screen = [&](double x, double y) {
-                double wx = 0, wy = 0;
-                canvas->DocumentToWindow(x, y, wx, wy);
-                POINT p{static_cast<int>(std::lround(wx)), static_cast<int>(std::lround(wy))};
-                ClientToScreen(canvas->GetWindowHandle(), &p);
-                return p;
-            };
-            headless->AdvanceClock(2000);
-            headless->MoveMouse(screen(x0, y0));
-            headless->MouseDown(screen(x0, y0));
-            headless->MoveMouse(screen((x0 + x1) / 2, (y0 + y1) / 2));
-            headless->MoveMouse(screen(x1, y1));
-            headless->MouseUp(screen(x1, y1));
-            PumpMessagesUntilIdle();
-            w.SelectTool(kToolArrow, false);
-        };
-    };
-    const std::vector<Command> commands = {
-        {"Flip Horizontal", [](CZR_NuboWorkspaceDialog& w) { w.FlipHorizontal(); }},
-        {"Flip Vertical", [](CZR_NuboWorkspaceDialog& w) { w.FlipVertical(); }},
-        {"Bring to Front", [](CZR_NuboWorkspaceDialog& w) { w.BringToFront(); }},
-        {"Send to Back", [](CZR_NuboWorkspaceDialog& w) { w.SendToBack(); }},
-        {"Align Left", [](CZR_NuboWorkspaceDialog& w) { w.AlignLeft(); }},
-        {"Align Top", [](CZR_NuboWorkspaceDialog& w) { w.AlignTop(); }},
-        {"Group", [](CZR_NuboWorkspaceDialog& w) { w.Group(); }},
-        {"Ungroup", [](CZR_NuboWorkspaceDialog& w) { w.Ungroup(); }},
-        {"Union", [](CZR_NuboWorkspaceDialog& w) { w.Union(); }},
-        {"Delete", [](CZR_NuboWorkspaceDialog& w) { w.DeleteSelection(); }},
-        {"Cut", [](CZR_NuboWorkspaceDialog& w) { w.Cut(); }},
-        {"Copy, Paste in Place", [](CZR_NuboWorkspaceDialog& w) { w.Copy(); w.PasteInPlace(); }},
-        {"Send Backward", [](CZR_NuboWorkspaceDialog& w) { w.SendBackward(); }},
-        {"Align Centers", [](CZR_NuboWorkspaceDialog& w) { w.AlignCenters(); }},
-        // Object
-        {"Move...", answered(851, {{1172, u"1.25"}, {1173, u"0.5"}}, &CZR_NuboWorkspaceUI::ShowMoveDialog)},
-        {"Rotate...", answered(852, {{1176, u"30"}}, &CZR_NuboWorkspaceUI::ShowRotateDialog)},
-        {"Scale...", answered(853, {{1180, u"2"}}, &CZR_NuboWorkspaceUI::ShowScaleDialog)},
-        {"Duplicate...", answered(381, {}, &CZR_NuboWorkspaceUI::ShowDuplicateDialog)},
-        {"Hide", [](CZR_NuboWorkspaceDialog& w) { w.HideSelection(); }, true},
-        {"Show All", [](CZR_NuboWorkspaceDialog& w) { w.ShowAll(); }, true},
-        {"Lock", [](CZR_NuboWorkspaceDialog& w) { w.LockSelection(); }, true},
-        {"Unlock All", [](CZR_NuboWorkspaceDialog& w) { w.UnlockAll(); }, true},
-        {"Align Right", [](CZR_NuboWorkspaceDialog& w) { w.AlignRight(); }},
-        {"Distribute Left", [](CZR_NuboWorkspaceDialog& w) { w.DistributeLeft(); }},
-        {"Bring Forward", [](CZR_NuboWorkspaceDialog& w) { w.BringForward(); }},
-        // Path
-        {"Intersection", [](CZR_NuboWorkspaceDialog& w) { w.Intersection(); }},
-        {"Exclude", [](CZR_NuboWorkspaceDialog& w) { w.Exclude(); }},
-        {"Front Minus Back", [](CZR_NuboWorkspaceDialog& w) { w.FrontMinusBack(); }},
-        {"Break Apart", [](CZR_NuboWorkspaceDialog& w) { w.BreakApart(); }},
-        {"Merge", [](CZR_NuboWorkspaceDialog& w) { w.Merge(); }},
-        {"Reverse Path", [](CZR_NuboWorkspaceDialog& w) { w.ReversePath(); }},
-        {"Convert to Path", [](CZR_NuboWorkspaceDialog& w) { w.ConvertToPath(); }},
-        {"Offset...", answered(870, {}, &CZR_NuboWorkspaceUI::ShowPathOffsetDialog)},
-        // Text
-        {"Type a letter", [](CZR_NuboWorkspaceDialog& w) { w.AddGlyph(u'k', kToolText); }},
-        {"Backspace", [](CZR_NuboWorkspaceDialog& w) { w.DeleteTextAtCursor(true); }},
-        {"Text to Path", [](CZR_NuboWorkspaceDialog& w) { w.TextToPath(); }},
-        // Effects
-        {"Wave...", answered(809, {}, &CZR_NuboWorkspaceUI::ShowWave)},
-        {"Arch...", answered(819, {}, &CZR_NuboWorkspaceUI::ShowArch)},
-        // Layer
-        {"Raise Layer", layerCommand(CZR_NuboLayersUI::kRaiseLayer)},
-        {"Lower Layer", layerCommand(CZR_NuboLayersUI::kLowerLayer)},
-        {"Duplicate Layer", layerCommand(CZR_NuboLayersUI::kDuplicateLayer)},
-        {"Delete Layer", layerCommand(CZR_NuboLayersUI::kDeleteLayer)},
-        {"Add Layer Folder", layerCommand(CZR_NuboLayersUI::kAddLayerFolder)},
-        {"Hide All Layers", layerCommand(CZR_NuboLayersUI::kHideAllLayers), true},
-        {"Lock All Layers", layerCommand(CZR_NuboLayersUI::kLockAllLayers), true},
-        // Fill and stroke
-        {"Fill None", chooseType(false, 0)},
-        {"Fill Colour", chooseType(false, 1)},
-        {"Stroke None", chooseType(true, 0)},
-        {"Stroke Colour", chooseType(true, 1)},
-        {"Stroke Width", typeBox(true, u"3")},
-        {"Fill Opacity", typeBox(false, u"40")},
-        {"Rotate... cancelled", cancelled(852, &CZR_NuboWorkspaceUI::ShowRotateDialog)},
-        {"Scale... cancelled", cancelled(853, &CZR_NuboWorkspaceUI::ShowScaleDialog)},
-        {"Second font", [](CZR_NuboWorkspaceDialog& w) { w.OnCommand(kFontCommandFirst + 1, DialogMessage{}); }},
-        {"Add Page", answered(263, {}, &CZR_NuboWorkspaceUI::AddPage)},
-        {"Delete Page", confirmed(567, &CZR_NuboWorkspaceUI::DeletePage)},
-        {"Barrel Distortion...", answered(861, {}, &CZR_NuboWorkspaceUI::ShowBarrelDistortion)},
-        {"Bulge...", answered(820, {}, &CZR_NuboWorkspaceUI::ShowBulge)},
-        {"Random Edge...", answered(806, {}, &CZR_NuboWorkspaceUI::ShowRandomEdge)},
-        {"Simplify...", answered(375, {}, &CZR_NuboWorkspaceUI::ShowSimplifyDialog)},
-        {"Back Minus Front", [](CZR_NuboWorkspaceDialog& w) { w.BackMinusFront(); }},
-        {"Stroke to Path", [](CZR_NuboWorkspaceDialog& w) { w.StrokeToPath(); }},
-        {"Make Clip Path", [](CZR_NuboWorkspaceDialog& w) { w.MakeClipPath(); }},
-        {"Release Clip", [](CZR_NuboWorkspaceDialog& w) { w.ReleaseClip(); }},
-        {"Close Path", [](CZR_NuboWorkspaceDialog& w) { w.ClosePath(); }},
-        {"Join Paths", [](CZR_NuboWorkspaceDialog& w) { w.JoinPaths(); }},
-        {"Align Bottom", [](CZR_NuboWorkspaceDialog& w) { w.AlignBottom(); }},
-        {"Distribute Space Horizontally", [](CZR_NuboWorkspaceDialog& w) { w.DistributeSpaceHorizontally(); }},
-        {"Convert Nodes to Smooth", [](CZR_NuboWorkspaceDialog& w) { w.ConvertNodesToSmooth(); }},
-        {"Delete a letter", [](CZR_NuboWorkspaceDialog& w) { w.DeleteTextAtCursor(false); }},
-        {"Layer to Bottom", layerCommand(CZR_NuboLayersUI::kLayerToBottom)},
-        {"Star tool", drag(kToolShapeStar, 3.0, 5.0, 4.0, 6.0)},
-        {"Freehand tool", drag(kToolDrawFreehand, 2.0, 2.0, 3.0, 3.5)},
-        {"Polygon tool", drag(kToolShapePolygon, 6.0, 5.0, 7.0, 6.5)},
-        // Style
-        {"Weld", [style](CZR_NuboWorkspaceDialog& w) {
-             CZR_NuboPropertiesSectionUI4Style& section = style(w);
-             const bool on = SendMessageW(section.GetWeldBox().GetWindow(), BM_GETCHECK, 0, 0) == BST_CHECKED;
-             SendMessageW(section.GetWeldBox().GetWindow(), BM_SETCHECK, on ? BST_UNCHECKED : BST_CHECKED, 0);
-             SendMessageW(section.GetWindow(), WM_COMMAND, 1142, 0);
-         }},
-        {"Draw (Pen)", chooseStyle(&CZR_NuboPropertiesSectionUI4Style::GetCutTypeList, 1)},
-        {"Shadow (Rounded)", chooseStyle(&CZR_NuboPropertiesSectionUI4Style::GetStyleList, 2)},
-        {"Layer to Top", layerCommand(CZR_NuboLayersUI::kLayerToTop)},
-        {"Remove Empty Layers", layerCommand(CZR_NuboLayersUI::kRemoveEmptyLayers)},
-        // Tools
-        {"Node tool drag", drag(kToolArrowNode, 0.5, 4.17, 0.8, 4.4)},
-        {"Rectangle tool", drag(kToolShapeRect, 5.0, 1.0, 6.5, 2.0)},
-        {"Ellipse tool", drag(kToolShapeCircle, 5.0, 3.0, 6.0, 4.5)},
-        {"Arrow tool move", drag(kToolArrow, 0.7, 4.5, 1.2, 4.9)},
-    };
-    long steps = 0;
-    long commandsRun = 0;
-    for (int sequence = 0; sequence < sequences; ++sequence) {
-        SCOPED_TRACE("sequence " + std::to_string(sequence));
-        window.reset();
-        window = std::make_unique<CZR_NuboWorkspaceDialog>();
-        ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
-        seed = firstSeed + static_cast<uint32_t>(sequence);
-        std::mt19937 random(seed);
-        ASSERT_TRUE(ImportGroup());
-        AddBox(40, 400, 60);
-        AddBox(70, 430, 60);
-        AddBox(300, 500, 40);
-        // A typed text beside them.
-        ASSERT_TRUE(TypeText());
-        const int length = std::uniform_int_distribution<int>(5, longest)(random);
-        const Command* lastCommand = nullptr;
-        std::string trail;
-        for (int step = 0; step < length; ++step) {
-            // A selection of some of the page's layers, then a command.
-            CZR_NuboSelection& selection = Page().GetSelection();
-            selection.DeselectAll();
-            for (const auto& layer : Page().GetRoot()->GetChildren())
-                if (random() % 2)
-                    selection.Select(layer.get(), false);
-            const Command& command = commands[random() % commands.size()];
-            lastCommand = &command;
-            trail += std::string(trail.empty() ? "" : ", ") + command.name;
-            SCOPED_TRACE(trail);
-            CZR_UndoManager_Nubo* history = window->GetUndoManager();
-            ASSERT_TRUE(history);
-            auto last = [&]() { return history->GetAction(static_cast<size_t>(std::max(0, history->GetPosition() - 1))); };
-            const CZR_UndoAction* lastBefore = history->GetPosition() > 0 ? last() : nullptr;
-            const std::string before = Saved();
-            stepBefore = &before;
-            ++commandsRun;
-            command.run(*window);
-            const std::string after = Saved();
-            if (history->GetPosition() == 0 || last() == lastBefore) {
-                // A command that finds nothing to do may still let go of the selection.
-                const std::string maskedAfter = MaskSelection(after, command.outsideHistory);
-                const std::string maskedBefore = MaskSelection(before, command.outsideHistory);
-                if (maskedAfter != maskedBefore) {
-                    ++changesWithoutStep;
-                    if (keepGoing)
-                        miss("unrecorded", trail, before, after);
-                    else
-                        EXPECT_EQ(maskedAfter, maskedBefore) << "a change without a step";
-                }
-                continue;
-            }
-            ++steps;
-            if (after == before) {
-                ++emptySteps;
-                if (keepGoing)
-                    miss("empty", trail, before, after);
-                else
-                    ADD_FAILURE() << "a step that changed nothing";
-            }
-            window->Undo();
-            const std::string undone = Saved();
-            if (undone == before)
-                ++undoExact;
-            else if (keepGoing)
-                miss("undo", trail, before, undone);
-            else
-                ASSERT_EQ(undone, before) << "undo";
-            window->Redo();
-            const std::string redone = Saved();
-            if (redone == after)
-                ++redoExact;
-            else if (keepGoing)
-                miss("redo", trail, after, redone);
-            else
-                ASSERT_EQ(redone, after) << "redo";
-        }
-        // Where the sequence ended, auto-saved and recovered as the next start after a crash
-        // recovers it: the same project. Lock All and Hide All leave what they lock or hide
-        // selected, which no read of a page selects: after those the selection is not compared.
-        auto comparable = [&](const std::string& save) {
-            return lastCommand && lastCommand->outsideHistory ? MaskSelection(save, false) : save;
-        };
-        const std::string last = comparable(Saved());
-        ASSERT_TRUE(AutoSaveAndRecover());
-        const std::string recovered = comparable(Saved());
-        ++recoveries;
-        if (recovered == last)
-            ++recoveriesExact;
-        else if (keepGoing)
-            miss("recovery", trail, last, recovered);
-        else
-            ASSERT_EQ(recovered, last) << "recovery";
-    }
-    RecordProperty("sequences", sequences);
-    RecordProperty("commands", static_cast<int>(commandsRun));
-    RecordProperty("steps", static_cast<int>(steps));
-    if (keepGoing)
-        std::fprintf(stderr,
-                     "sequences %d from seed %u, commands %ld, recorded steps %ld: undo exact %ld, redo exact %ld, "
-                     "steps that changed nothing %ld, changes without a step %ld; recoveries exact %ld of %ld\n",
-                     sequences, firstSeed, commandsRun, steps, undoExact, redoExact, emptySteps, changesWithoutStep,
-                     recoveriesExact, recoveries);
-    EXPECT_EQ(misses, 0) << "misses are listed in " << missFolder;
-    EXPECT_GT(steps, sequences);
+    RunRandomSequences(
+        [this] {
+            if (!ImportGroup())
+                return false;
+            AddBox(40, 400, 60);
+            AddBox(70, 430, 60);
+            AddBox(300, 500, 40);
+            return TypeText() != nullptr;
+        },
+        20, 1000);
+}
+
+// The same from a page made as a user makes one: three W3C test files imported through File >
+// Import and placed with Move..., "Nubo Cut" typed in the default font and a traced picture, saved
+// as a project and opened again. Outlines that end a hair from where they start (the "t" of the
+// font, traced curves) come back from every snapshot as they were.
+TEST_F(WorkspaceHistoryTest, RandomCommandSequencesOnAPageMadeAsAUserMakesIt)
+{
+    for (const char* name : kUserPageSvgs)
+        if (!fs::exists(fs::path(kW3cSuite) / name))
+            GTEST_SKIP() << "the W3C tests of librsvg2-tests are not installed";
+    const fs::path project = home / "made.vkq4";
+    ASSERT_TRUE(MakeUserPage());
+    ASSERT_TRUE(window->SaveProjectFile(PathOf(project), 1));
+    // A project of ours read again reads as it did the first time: no outline grows a node at a
+    // read, nothing moves. (Its picture may differ in a pixel's shade: a project file keeps six
+    // digits of a number, and the last bits of what is read from them draw the edges.)
+    ASSERT_TRUE(window->OpenProjectFile(PathOf(project), 0));
+    const std::string opened = WithoutPicture(Saved());
+    const fs::path again = home / "again.vkq4";
+    ASSERT_TRUE(window->SaveProjectFile(PathOf(again), 1));
+    ASSERT_TRUE(window->OpenProjectFile(PathOf(again), 0));
+    EXPECT_EQ(WithoutPicture(Saved()), opened) << "the project read a second time";
+    RunRandomSequences([&] { return window->OpenProjectFile(PathOf(project), 0); },
+        4, 5000);
 }
 
 } // namespace unity_WorkspaceHistoryTest
