@@ -516,7 +516,8 @@ void CZR_NuboCutterSettingsDialog::HideFieldsWithoutValues()
             if (owner == id)
                 if (HWND other = GetDlgItem(window, companion))
                     ShowWindow(other, SW_HIDE);
-        // A label without an id sits to the left of its field on the same line.
+        // A label without an id sits to the left of its field on the same line, with no other
+        // field between them (the label of a field further left on the line is that field's).
         RECT fieldRect;
         GetWindowRect(field, &fieldRect);
         HWND nearest = nullptr;
@@ -536,8 +537,56 @@ void CZR_NuboCutterSettingsDialog::HideFieldsWithoutValues()
                 nearest = child;
             }
         }
-        if (nearest)
-            ShowWindow(nearest, SW_HIDE);
+        if (nearest) {
+            RECT labelRect;
+            GetWindowRect(nearest, &labelRect);
+            bool between = false;
+            for (int other : kFields) {
+                HWND otherField = GetDlgItem(window, other);
+                RECT r;
+                if (!otherField || otherField == field || !GetWindowRect(otherField, &r))
+                    continue;
+                const LONG middle = (r.top + r.bottom) / 2;
+                between = between || (middle >= fieldRect.top && middle <= fieldRect.bottom &&
+                                      r.left >= labelRect.right - 2 && r.right <= fieldRect.left + 2);
+            }
+            if (!between)
+                ShowWindow(nearest, SW_HIDE);
+        }
+    }
+    HideEmptyGroups(window);
+}
+
+void CZR_NuboCutterSettingsDialog::HideEmptyGroups(HWND window)
+{
+    // A group whose fields all went (the Blade group of a cutter without a blade offset) goes too.
+    // The dialog is not shown yet: the controls' own visible style counts.
+    for (HWND group = ::GetWindow(window, GW_CHILD); group; group = ::GetWindow(group, GW_HWNDNEXT)) {
+        char16_t name[16] = {};
+        GetClassNameW(group, name, 15);
+        const LONG style = GetWindowLongW(group, GWL_STYLE);
+        if (std::u16string(name) != u"Button" && std::u16string(name) != u"BUTTON")
+            continue;
+        if ((style & BS_TYPEMASK) != BS_GROUPBOX || !(style & WS_VISIBLE))
+            continue;
+        RECT area;
+        GetWindowRect(group, &area);
+        bool holds = false;
+        for (HWND child = ::GetWindow(window, GW_CHILD); child && !holds; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            if (child == group || !(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE))
+                continue;
+            if ((GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX && child != group) {
+                GetClassNameW(child, name, 15);
+                if (std::u16string(name) == u"Button" || std::u16string(name) == u"BUTTON")
+                    continue;
+            }
+            RECT r;
+            GetWindowRect(child, &r);
+            const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            holds = centre.x > area.left && centre.x < area.right && centre.y > area.top && centre.y < area.bottom;
+        }
+        if (!holds)
+            ShowWindow(group, SW_HIDE);
     }
 }
 

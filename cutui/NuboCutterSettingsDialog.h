@@ -145,6 +145,8 @@ public:
     // Fields of the template that this model has no value for are hidden with their labels, so
     // the form shows only the cutter's own values.
     void HideFieldsWithoutValues();
+    // Hides the group boxes left with no visible control inside.
+    void HideEmptyGroups(HWND window);
     // The mark type entry of a layout code; the first entry when the code has none.
     int ListIndexOfLayout(int32_t layout) const;
     void UpdateScoringPressureText();

@@ -80,17 +80,46 @@ void BlankButtonsBelow(HWND parent, const std::string& where, std::vector<std::s
     }
 }
 
+// The value boxes (edit boxes, drop lists) of a dialog form without a label on their line to
+// their left.
+void UnlabelledBoxes(HWND dialog, const std::string& where, std::vector<std::string>& out)
+{
+    for (HWND box = GetWindow(dialog, GW_CHILD); box; box = GetWindow(box, GW_HWNDNEXT)) {
+        const std::u16string className = labelfit::ClassOf(box);
+        if (!IsWindowVisible(box) || !(labelfit::SameClass(className, u"EDIT") || labelfit::SameClass(className, u"COMBOBOX")))
+            continue;
+        RECT r{};
+        GetWindowRect(box, &r);
+        bool labelled = false;
+        for (HWND label = GetWindow(dialog, GW_CHILD); label && !labelled; label = GetWindow(label, GW_HWNDNEXT)) {
+            RECT l{};
+            if (!IsWindowVisible(label) || !labelfit::SameClass(labelfit::ClassOf(label), u"STATIC") ||
+                labelfit::TextOf(label).empty() || !GetWindowRect(label, &l))
+                continue;
+            const LONG middle = (l.top + l.bottom) / 2;
+            labelled = middle >= r.top && middle <= r.bottom && l.right <= r.left + 2;
+        }
+        if (!labelled)
+            out.push_back(where + ": control " + std::to_string(GetDlgCtrlID(box)) + " " + labelfit::Ascii(className) +
+                          " \"" + labelfit::Ascii(labelfit::TextOf(box)) + "\" has no label");
+    }
+}
+
 class RunTimeLabelFitTest : public CutFlowTest {
 protected:
     // The dialog that comes up next, measured from the message loop it runs, then cancelled.
-    void MeasureWhenUp(const std::string& where, std::vector<std::string>& out, bool& seen)
+    // With labels, every value box of the dialog also needs its label beside it on its left.
+    void MeasureWhenUp(const std::string& where, std::vector<std::string>& out, bool& seen, bool labels)
     {
-        headless->QueueIdleStep([where, &out, &seen] {
+        headless->QueueIdleStep([where, &out, &seen, labels] {
             HWND dialog = GetActiveWindow();
             if (!dialog)
                 return;
             seen = true;
-            labelfit::CutTextsBelow(dialog, where + " \"" + labelfit::Ascii(labelfit::TextOf(dialog)) + "\"", out);
+            const std::string named = where + " \"" + labelfit::Ascii(labelfit::TextOf(dialog)) + "\"";
+            labelfit::CutTextsBelow(dialog, named, out);
+            if (labels)
+                UnlabelledBoxes(dialog, named, out);
             SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         });
     }
@@ -152,9 +181,9 @@ TEST_F(RunTimeLabelFitTest, TheCutDialogsFitTheirTexts)
         cutter->GetBrandAndModelName(name);
         const std::string where = labelfit::Ascii(name.GetText() ? name.GetText() : u"");
         bool cutSettings = false, cutterSettings = false;
-        MeasureWhenUp(where, cut, cutSettings);
+        MeasureWhenUp(where, cut, cutSettings, false);
         workspace->CutWith();
-        MeasureWhenUp(where, cut, cutterSettings);
+        MeasureWhenUp(where, cut, cutterSettings, true);
         workspace->ShowCutterSettings();
         EXPECT_TRUE(cutSettings && cutterSettings) << where << ": a dialog did not come up";
         Users()->RemoveCutter(cutter);

@@ -158,9 +158,28 @@ inline std::u16string ClassOf(HWND window)
     return name;
 }
 
+// Whether a visible control other than the group itself stands inside a group box.
+inline bool HoldsAnything(HWND parent, HWND group)
+{
+    RECT area{};
+    GetWindowRect(group, &area);
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r{};
+        if (child == group || !IsWindowVisible(child) || !GetWindowRect(child, &r))
+            continue;
+        const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        if (centre.x > area.left && centre.x < area.right && centre.y > area.top && centre.y < area.bottom &&
+            !(SameClass(ClassOf(child), u"BUTTON") &&
+              (static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE)) & BS_TYPEMASK) == BS_GROUPBOX))
+            return true;
+    }
+    return false;
+}
+
 // Every visible control below top whose text, as it stands now, does not fit it: labels, check
-// boxes, buttons and group boxes as above; an edit box's or a drop list's value against its box;
-// a control that reaches past its parent's edge. One line each, named by where.
+// boxes, buttons and group boxes as above; an edit box's (less a spin control over it) or a drop
+// list's value against its box; a group box with nothing in it; a control that reaches past its
+// parent's edge. One line each, named by where.
 inline void CutTextsBelow(HWND parent, const std::string& where, std::vector<std::string>& out)
 {
     RECT parentClient{};
@@ -175,14 +194,30 @@ inline void CutTextsBelow(HWND parent, const std::string& where, std::vector<std
         std::u16string text = TextOf(child);
         std::string why;
         if (SameClass(className, u"EDIT")) {
+            // A spin control laid over the box's right end (its child or a sibling) covers that much of
+            // its text.
+            RECT box{};
+            GetWindowRect(child, &box);
+            int covered = 0;
+            for (HWND holder : {parent, child})
+                for (HWND other = GetWindow(holder, GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
+                    RECT spin{};
+                    if (other == child || !IsWindowVisible(other) || !SameClass(ClassOf(other), u"msctls_updown32") ||
+                        !GetWindowRect(other, &spin) || spin.top >= box.bottom || spin.bottom <= box.top)
+                        continue;
+                    covered = std::max<int>(covered, std::min(box.right, spin.right) - std::max(box.left, spin.left));
+                }
             if (!(style & ES_MULTILINE) && !text.empty())
-                why = MeasureProblem(child, text, LabelRoom{client.right - kEditRoom, DT_SINGLELINE | DT_NOPREFIX},
+                why = MeasureProblem(child, text,
+                                     LabelRoom{client.right - kEditRoom - covered, DT_SINGLELINE | DT_NOPREFIX},
                                      client.bottom);
         } else if (SameClass(className, u"COMBOBOX")) {
             if ((style & 3) == CBS_DROPDOWNLIST && !(style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) &&
                 !text.empty())
                 why = MeasureProblem(child, text,
                                      LabelRoom{client.right - kDropListRoom, DT_SINGLELINE | DT_NOPREFIX}, client.bottom);
+        } else if (SameClass(className, u"BUTTON") && (style & BS_TYPEMASK) == BS_GROUPBOX && !HoldsAnything(parent, child)) {
+            why = "an empty group";
         } else if (!text.empty()) {
             const LabelRoom room = RoomOf(className, style, client.right);
             if (room.width != 0 || room.format != 0)
