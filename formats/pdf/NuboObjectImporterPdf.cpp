@@ -759,6 +759,14 @@ void CZR_NuboObjectImporterPdf::PaintShading(const CZR_PDFParser_Gradient& shadi
         // A pattern fill under a clip paints the path within the clip.
         area = BooleanOpToShape(area.get(), clip.get(), kClipIntersection, false);
     }
+    // A function-based or mesh shading paints its own area only.
+    if (area && shading.extent.size() >= 6) {
+        std::vector<PointD> outline;
+        for (size_t i = 0; i + 1 < shading.extent.size(); i += 2)
+            outline.push_back({shading.extent[i], shading.extent[i + 1]});
+        if (std::unique_ptr<CZR_NuboObjectShape> own = PolygonShapeOf(outline, toPage))
+            area = BooleanOpToShape(area.get(), own.get(), kClipIntersection, false);
+    }
     if (painted && shading.hasBBox && area) {
         std::unique_ptr<CZR_NuboObjectShape> limit = PolygonShapeOf(box, toPage);
         area = BooleanOpToShape(area.get(), limit.get(), kClipIntersection, false);

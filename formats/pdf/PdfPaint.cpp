@@ -5,8 +5,8 @@
 #include "core/ColorValue.h"
 #include "formats/pdf/PdfObjects.h"
 #include "formats/pdf/PdfParser.h"
-#include "imaging/Image.h"
 #include "formats/pdf/PdfPictureCodecs.h"
+#include "imaging/Image.h"
 #include "imaging/codecs/CcittFax.h"
 #include "imaging/codecs/ImageJpg.h"
 
@@ -78,6 +78,149 @@ void Breakpoints(const CZR_PDFParser_Function& function, std::vector<double>& ou
 
 } // namespace
 
+namespace {
+
+// Reads numbers of a given width in bits, most significant first, from a mesh shading's data.
+class BitReader {
+public:
+    explicit BitReader(const std::string& data) : m_data(data) {}
+    bool Read(int bits, uint64_t& out)
+    {
+        out = 0;
+        for (int i = 0; i < bits; ++i) {
+            if (m_bit / 8 >= m_data.size())
+                return false;
+            const int value = (static_cast<uint8_t>(m_data[m_bit / 8]) >> (7 - m_bit % 8)) & 1;
+            out = out << 1 | static_cast<uint64_t>(value);
+            ++m_bit;
+        }
+        return true;
+    }
+    void ToByte() { m_bit = (m_bit + 7) / 8 * 8; }
+    bool AtEnd() const { return m_bit / 8 >= m_data.size(); }
+
+private:
+    const std::string& m_data;
+    size_t m_bit = 0;
+};
+
+// The convex hull of points (x y pairs), counter-clockwise, as x y pairs.
+std::vector<double> ConvexHull(std::vector<std::pair<double, double>> points)
+{
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.size() < 3)
+        return {};
+    auto cross = [](const auto& o, const auto& a, const auto& b) {
+        return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
+    };
+    std::vector<std::pair<double, double>> hull(2 * points.size());
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, lower = k + 1; i > 0; --i) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i - 1]) <= 0)
+            --k;
+        hull[k++] = points[i - 1];
+    }
+    hull.resize(k - 1);
+    std::vector<double> out;
+    for (const auto& point : hull) {
+        out.push_back(point.first);
+        out.push_back(point.second);
+    }
+    return hull.size() >= 3 ? out : std::vector<double>{};
+}
+
+} // namespace
+
+void CZR_PDFParser_Gradient::ReadExtent(PdfObject* dictionary)
+{
+    PdfMemDocument* document = DocumentOf(parser);
+    extent.clear();
+    std::vector<double> values;
+    if (shadingType == 1) {
+        // The domain's rectangle through the shading's matrix.
+        double d[4] = {0, 1, 0, 1};
+        if (pdfread::NumbersOf(document, pdfread::ResolvedKey(document, dictionary, "Domain"), values) &&
+            values.size() == 4)
+            std::copy(values.begin(), values.end(), d);
+        double m[6] = {1, 0, 0, 1, 0, 0};
+        if (pdfread::NumbersOf(document, pdfread::ResolvedKey(document, dictionary, "Matrix"), values) &&
+            values.size() == 6)
+            std::copy(values.begin(), values.end(), m);
+        const double corners[4][2] = {{d[0], d[2]}, {d[1], d[2]}, {d[1], d[3]}, {d[0], d[3]}};
+        for (const auto& [x, y] : corners) {
+            extent.push_back(m[0] * x + m[2] * y + m[4]);
+            extent.push_back(m[1] * x + m[3] * y + m[5]);
+        }
+        return;
+    }
+    if (shadingType < 4 || shadingType > 7 || !dictionary->HasStream())
+        return;
+    double bitsPerCoordinate = 0, bitsPerComponent = 0, bitsPerFlag = 0;
+    (void)NumberKey(document, dictionary, "BitsPerCoordinate", bitsPerCoordinate);
+    (void)NumberKey(document, dictionary, "BitsPerComponent", bitsPerComponent);
+    (void)NumberKey(document, dictionary, "BitsPerFlag", bitsPerFlag);
+    if (shadingType == 5)
+        bitsPerFlag = 0;
+    std::vector<double> decode;
+    if (!pdfread::NumbersOf(document, pdfread::ResolvedKey(document, dictionary, "Decode"), decode) ||
+        decode.size() < 4 || bitsPerCoordinate < 1 || bitsPerCoordinate > 32 || bitsPerComponent < 1 ||
+        bitsPerComponent > 16 || bitsPerFlag < 0 || bitsPerFlag > 8)
+        return;
+    const int components = functions.empty() ? std::max(1, colorSpace.SampleComponents()) : 1;
+    std::string data;
+    constexpr size_t kMaxMeshBytes = 64u * 1024 * 1024;
+    if (!pdfread::DecodedStream(dictionary, data, kMaxMeshBytes))
+        return;
+    BitReader bits(data);
+    const int coordinateBits = static_cast<int>(bitsPerCoordinate);
+    const double top = std::ldexp(1.0, coordinateBits) - 1.0;
+    std::vector<std::pair<double, double>> points;
+    constexpr size_t kMaxMeshPoints = 1000000;
+    auto point = [&]() {
+        uint64_t x = 0, y = 0;
+        if (!bits.Read(coordinateBits, x) || !bits.Read(coordinateBits, y))
+            return false;
+        points.emplace_back(decode[0] + double(x) * (decode[1] - decode[0]) / top,
+                            decode[2] + double(y) * (decode[3] - decode[2]) / top);
+        return true;
+    };
+    auto colours = [&](int count) {
+        uint64_t skipped = 0;
+        for (int i = 0; i < count * components; ++i)
+            if (!bits.Read(static_cast<int>(bitsPerComponent), skipped))
+                return false;
+        return true;
+    };
+    while (!bits.AtEnd() && points.size() < kMaxMeshPoints) {
+        uint64_t flag = 0;
+        if (bitsPerFlag > 0 && !bits.Read(static_cast<int>(bitsPerFlag), flag))
+            break;
+        if (shadingType <= 5) {
+            // A vertex of a triangle, on a byte boundary of its own.
+            if (!point() || !colours(1))
+                break;
+        } else {
+            // A patch: its boundary and (tensor) inner points; one that goes on from the last
+            // patch shares one side with it.
+            const int count = (shadingType == 6 ? 12 : 16) - (flag != 0 ? 4 : 0);
+            bool whole = true;
+            for (int i = 0; i < count && whole; ++i)
+                whole = point();
+            if (!whole || !colours(flag != 0 ? 2 : 4))
+                break;
+        }
+        bits.ToByte();
+    }
+    // The hull of the points (control points of patches included: a patch lies within them).
+    extent = ConvexHull(std::move(points));
+}
+
 bool CZR_PDFParser_Gradient::Read(PdfObject* dictionary)
 {
     PdfMemDocument* document = DocumentOf(parser);
@@ -120,6 +263,7 @@ bool CZR_PDFParser_Gradient::Read(PdfObject* dictionary)
             functions.push_back(std::move(made));
     }
     if (shadingType != 2 && shadingType != 3) {
+        ReadExtent(dictionary);
         uint32_t color = 0;
         if (!functions.empty() &&
             ColorAt(functions.front()->domain[0][0] * 0.5 + functions.front()->domain[0][1] * 0.5, color))

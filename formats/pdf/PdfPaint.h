@@ -52,9 +52,15 @@ public:
     double bbox[4] = {};
     bool hasBackground = false;
     uint32_t background = 0;
+    // Where a function-based (1) or mesh (4 to 7) shading paints, in shading space: the outline
+    // of its domain or the convex hull of its mesh, x y pairs; empty for the other types or when
+    // it cannot be read.
+    std::vector<double> extent;
     std::vector<std::unique_ptr<CZR_PDFParser_Function>> functions;
 
 private:
+    // Reads extent for the shading types that paint an area of their own.
+    void ReadExtent(PoDoFo::PdfObject* dictionary);
     // The colour of the functions at t of the domain; false when they give no outputs.
     bool ColorAt(double t, uint32_t& color);
     void ReadStops();

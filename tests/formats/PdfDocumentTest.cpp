@@ -637,4 +637,44 @@ TEST(PdfDocumentTest, IndexedPicturesOverLabDecode)
             EXPECT_NEAR(double((pictures[0][i] >> shift) & 0xFF), double((expected[i] >> shift) & 0xFF), 8.0);
     }
 }
+
+TEST(PdfDocumentTest, MeshAndFunctionShadingsPaintTheirOwnArea)
+{
+    // A triangle mesh of (10, 10), (60, 10) and (10, 40), coordinates read as they stand; a
+    // Coons patch of the square (100, 20) to (140, 60); a function-based shading whose domain the
+    // matrix makes 50 x 30 points. Painted by sh over the whole page, each covers its own area.
+    std::string triangle;
+    for (const auto& [x, y] : {std::pair<int, int>{10, 10}, {60, 10}, {10, 40}})
+        triangle += std::string{'\0', char(x), char(y), '\xFF', '\0', '\0'};
+    std::string patch = std::string(1, '\0');
+    const int boundary[12][2] = {{100, 20}, {100, 33}, {100, 46}, {100, 60}, {113, 60}, {126, 60},
+                                 {140, 60}, {140, 46}, {140, 33}, {140, 20}, {126, 20}, {113, 20}};
+    for (const auto& p : boundary)
+        patch += std::string{char(p[0]), char(p[1])};
+    patch += std::string(12, '\x80');
+    const std::string mesh = "/ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 /BitsPerFlag 8 "
+                             "/Decode [0 255 0 255 0 1 0 1 0 1]";
+    struct Case {
+        const char* name;
+        std::string shading;
+        double width, height; // points
+    };
+    const Case cases[] = {
+        {"free-form triangles", Stream("/ShadingType 4 " + mesh, triangle), 50, 30},
+        {"Coons patch", Stream("/ShadingType 6 " + mesh, patch), 40, 40},
+        {"function-based", "<< /ShadingType 1 /ColorSpace /DeviceRGB /Matrix [50 0 0 30 10 10] /Function << "
+                           "/FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>",
+         50, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CZR_NuboObject> group =
+            ImportBytes(PagePdf("/Sh sh", "<< /Shading << /Sh 5 0 R >> >>", {c.shading}));
+        ASSERT_TRUE(group);
+        const std::vector<CZR_NuboObject*> leaves = Leaves(group.get());
+        ASSERT_EQ(leaves.size(), 1u);
+        EXPECT_NEAR(BoxWidth(*leaves[0]) / kUnit, c.width, 0.05);
+        EXPECT_NEAR(BoxHeight(*leaves[0]) / kUnit, c.height, 0.05);
+    }
+}
 } // namespace unity_PdfDocumentTest
