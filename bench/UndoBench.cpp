@@ -7,6 +7,7 @@
 #include "core/TextConversion.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObject.h"
+#include "document/NuboObjectGroupFolder.h"
 #include "document/NuboObjectRoot.h"
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
@@ -197,6 +198,59 @@ void BM_UndoSnapshotUndoRedo(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UndoSnapshotUndoRedo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Undo and redo of a fill colour given to every member of one layer folder of n shapes, one item
+// per member: the folder is rebuilt once after the step is replayed, not once per item, so the
+// time grows with n, not with its square (at 4,000 members the square took minutes).
+void BM_UndoFillOfAFolder(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    char pattern[] = "/tmp/nubo-undo-bench-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        state.SkipWithError("no folder");
+        return;
+    }
+    const std::string folderPath = pattern;
+    {
+        CZR_NuboDocument document;
+        CZR_NuboPage* page = document.AddPage(true);
+        auto folder = std::make_unique<CZR_NuboObjectGroupFolder>();
+        for (int i = 0; i < n; ++i) {
+            auto shape = std::make_unique<CZR_NuboObjectShape>();
+            const double x = (i % 100) * 12.0;
+            const double y = (i / 100) * 12.0;
+            shape->OwnPathList().AddRectangle(ShapeRect{x, y, x + 10, y + 10});
+            shape->UpdateBounds();
+            (void)folder->AddChild(std::move(shape));
+        }
+        CZR_NuboObject* layer = folder.get();
+        std::unique_ptr<CZR_NuboObject> object = std::move(folder);
+        (void)page->AddObject(object, 0, nullptr);
+        CZR_UndoManager_Nubo manager(&document, FilePath(Utf8ToUtf16(folderPath + "/1")));
+        auto action = std::make_unique<CZR_UndoAction_Nubo>(&document, WideStringBuffer(u"Fill"), manager.GetFolder(), 0);
+        action->Begin(0);
+        for (const auto& member : layer->GetChildren()) {
+            action->RecordEditAppearance(*member, 0);
+            member->SetFillColor(0x1E1EC8);
+        }
+        action->WriteItems();
+        action->End(0);
+        if (!manager.Push(std::move(action))) {
+            state.SkipWithError("the step was not kept");
+        } else {
+            for (auto _ : state) {
+                const bool redo = manager.CanRedo();
+                if (redo ? !manager.RedoOne() : !manager.UndoOne()) {
+                    state.SkipWithError("nothing to undo");
+                    break;
+                }
+            }
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folderPath, ignored);
+}
+BENCHMARK(BM_UndoFillOfAFolder)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_XmllintUndoSnapshot(benchmark::State& state)
 {
