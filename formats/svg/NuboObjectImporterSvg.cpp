@@ -661,6 +661,19 @@ void CZR_NuboObjectImporterSvg::EndElement()
     const bool usable = PopMatrix(frame.matrixDepth, shape.GetAnchorBox(), matrix, pushed) && !frame.broken;
     GroupFrame* current = CurrentGroup();
     if (drawn && usable && (current || frame.wrapper)) {
+        if (frame.patternContent && frame.wrapper) {
+            list.RecomputeAllBounds();
+            bool tiled = false;
+            std::unique_ptr<CZR_NuboObject> fill =
+                frame.patternElement ? TilePattern(std::move(frame.patternContent), *frame.patternElement, shape,
+                                                   list.OutlineBox(), tiled)
+                                     : std::move(frame.patternContent);
+            // Tiles lie in the element's user space, as its outline does.
+            if (fill && tiled && pushed && !IsIdentity(matrix))
+                fill->ApplyMatrix(matrix, kMatrixCommit);
+            if (fill)
+                frame.wrapper->AddChild(std::move(fill));
+        }
         CZR_NuboGradient* gradient = nullptr;
         shape.GetGradient(gradient);
         if (pushed && (!IsIdentity(matrix) || gradient)) {
@@ -681,6 +694,8 @@ void CZR_NuboObjectImporterSvg::EndElement()
     } else {
         ForgetRegMarksWithin(frame.shape.get());
         frame.shape.reset();
+        if (frame.patternContent && frame.wrapper)
+            frame.wrapper->AddChild(std::move(frame.patternContent));
     }
     if (frame.wrapper) {
         if (current)
@@ -851,6 +866,9 @@ void CZR_NuboObjectImporterSvg::ApplyPatternFill(CZR_SvgElement* pattern)
         m_patternsDrawing.push_back(pattern);
         const size_t paintDepth = m_paints.size();
         const size_t matrixDepth = m_matrices.size();
+        // The content inherits from where the pattern is defined, not from the element it fills
+        // (whose fill is this very pattern): it starts from the initial appearance.
+        m_paints.push_back(CZR_SvgPaintState{});
         pattern->Draw(m_parser->Callbacks());
         // The group opened for the pattern's own element is closed again, so the stacks are as
         // they were and later siblings do not inherit from this element.
@@ -875,10 +893,126 @@ void CZR_NuboObjectImporterSvg::ApplyPatternFill(CZR_SvgElement* pattern)
     if (content) {
         if (!element->wrapper)
             element->wrapper = std::make_unique<CZR_NuboObjectGroup>();
-        element->wrapper->AddChild(std::move(content));
+        if (element->patternContent)
+            element->wrapper->AddChild(std::move(element->patternContent));
+        element->patternContent = std::move(content);
+        element->patternElement = pattern;
     }
     element->shape->SetFillType(kFillNone);
     m_paints.back().fill = CZR_SvgPaint{};
+}
+
+namespace {
+
+// The rectangle from (0, 0) to (width, height) through matrix, as a shape that draws nothing.
+std::unique_ptr<CZR_NuboObjectShape> ClipRectangle(double width, double height, const CZR_Matrix2D& matrix)
+{
+    auto rect = std::make_unique<CZR_NuboObjectShape>();
+    rect->OwnPathList().AddRectangle(ShapeRect{0.0, 0.0, width, height});
+    rect->SetFillType(kFillNone);
+    rect->SetStrokeType(kStrokeNone);
+    rect->ApplyMatrix(matrix, kMatrixCommit);
+    return rect;
+}
+
+bool Inverse(const CZR_Matrix2D& m, CZR_Matrix2D& out)
+{
+    const double a = m.A(), b = m.B(), c = m.C(), d = m.D(), e = m.E(), f = m.F();
+    const double det = a * d - b * c;
+    if (!std::isfinite(det) || std::abs(det) < 1e-12)
+        return false;
+    out = CZR_Matrix2D(d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det);
+    return out.IsFinite();
+}
+
+} // namespace
+
+std::unique_ptr<CZR_NuboObject> CZR_NuboObjectImporterSvg::TilePattern(std::unique_ptr<CZR_NuboObject> content,
+                                                                       const CZR_SvgElement& pattern,
+                                                                       const CZR_NuboObjectShape& shape,
+                                                                       const PathBox& box, bool& tiled)
+{
+    tiled = false;
+    const CZR_SvgPatternData* data = pattern.pattern.get();
+    if (!content || !data)
+        return content;
+    const double boxWidth = box.maxX - box.minX;
+    const double boxHeight = box.maxY - box.minY;
+    // In bounding-box units a length is a fraction of the shape's box (a percentage a hundredth).
+    auto fraction = [](const CZR_SvgLength& l) { return l.unit == kUnitPercent ? l.value / 100.0 : l.value; };
+    double tx, ty, tw, th;
+    if (data->patternUnits == kUnitsBoundingBox) {
+        tx = box.minX + fraction(data->x) * boxWidth;
+        ty = box.minY + fraction(data->y) * boxHeight;
+        tw = fraction(data->width) * boxWidth;
+        th = fraction(data->height) * boxHeight;
+    } else {
+        tx = LengthOnAxis(data->x, kOrientationHorizontal);
+        ty = LengthOnAxis(data->y, kOrientationVertical);
+        tw = LengthOnAxis(data->width, kOrientationHorizontal);
+        th = LengthOnAxis(data->height, kOrientationVertical);
+    }
+    const double* m = data->matrix;
+    const CZR_Matrix2D place(m[0], m[1], m[2], m[3], m[4], m[5]);
+    CZR_Matrix2D unplace;
+    if (!(tw > 0.0) || !(th > 0.0) || !std::isfinite(tx + ty + tw + th) || !Inverse(place, unplace))
+        return content;
+    // The content was drawn through the pattern's transform: back into the tile's own space,
+    // then sized by the shape's box when its units say so.
+    content->ApplyMatrix(unplace, kMatrixCommit);
+    if (data->contentUnits == kUnitsBoundingBox)
+        content->ApplyMatrix(CZR_Matrix2D(boxWidth, 0.0, 0.0, boxHeight, 0.0, 0.0), kMatrixCommit);
+    content->UpdateBoundsFromChildren();
+    const PathBox& inner = content->GetCurveBox();
+    const double slack = 1e-9 * std::max(tw, th);
+    const bool overflows =
+        inner.minX < -slack || inner.minY < -slack || inner.maxX > tw + slack || inner.maxY > th + slack;
+    // The tiles that reach the shape's box, found in the pattern's space.
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const double cx : {box.minX, box.maxX})
+        for (const double cy : {box.minY, box.maxY}) {
+            double px = 0.0, py = 0.0;
+            unplace.Apply(cx, cy, px, py);
+            x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+        }
+    const double firstColumn = std::floor((x0 - tx) / tw), lastColumn = std::ceil((x1 - tx) / tw);
+    const double firstRow = std::floor((y0 - ty) / th), lastRow = std::ceil((y1 - ty) / th);
+    const double tiles = (lastColumn - firstColumn) * (lastRow - firstRow);
+    if (!std::isfinite(tiles) || tiles > double(kMaxPatternTiles) || tiles < 1.0) {
+        content->ApplyMatrix(place, kMatrixCommit);
+        return content;
+    }
+    auto repeated = std::make_unique<CZR_NuboObjectGroup>();
+    for (double row = firstRow; row < lastRow; ++row)
+        for (double column = firstColumn; column < lastColumn; ++column) {
+            CZR_Matrix2D at(1.0, 0.0, 0.0, 1.0, tx + column * tw, ty + row * th);
+            CZR_Matrix2D::Multiply(at, place, at);
+            std::unique_ptr<CZR_NuboObject> tile = content->Clone(kCloneGeometry, 0xFFFF);
+            if (!tile)
+                continue;
+            tile->ApplyMatrix(at, kMatrixCommit);
+            if (overflows) {
+                // What a tile draws beyond its cell is cut off at the cell.
+                auto cell = std::make_unique<CZR_NuboObjectGroup>();
+                cell->AddChild(std::move(tile));
+                cell->AddChild(ClipRectangle(tw, th, at));
+                cell->SetClipMode(kClipModePath);
+                tile = std::move(cell);
+            }
+            repeated->AddChild(std::move(tile));
+        }
+    auto clipped = std::make_unique<CZR_NuboObjectGroup>();
+    clipped->SetName(WideStringBuffer(u"<Pattern>"));
+    clipped->AddChild(std::move(repeated));
+    std::unique_ptr<CZR_NuboObject> outline = shape.Clone(kCloneGeometry, 0xFFFF);
+    if (!outline)
+        return nullptr;
+    outline->SetFillType(kFillNone);
+    outline->SetStrokeType(kStrokeNone);
+    clipped->AddChild(std::move(outline));
+    clipped->SetClipMode(kClipModePath);
+    tiled = true;
+    return clipped;
 }
 
 // ---- Geometry -------------------------------------------------------------------------------------------

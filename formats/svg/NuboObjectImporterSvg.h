@@ -54,6 +54,8 @@ public:
     // draw at most this many groups and elements; fills beyond either are left empty.
     static constexpr int kMaxPatternNesting = 4;
     static constexpr size_t kMaxPatternObjects = 200000;
+    // Tiles one pattern fill repeats at most.
+    static constexpr long kMaxPatternTiles = 2500;
 
     CZR_NuboObjectImporterSvg();
     ~CZR_NuboObjectImporterSvg() override;
@@ -169,6 +171,9 @@ private:
     struct ElementFrame {
         std::unique_ptr<CZR_NuboObjectShape> shape;
         std::unique_ptr<CZR_NuboObjectGroup> wrapper;
+        // The content a pattern fill drew, tiled over the shape when the shape is complete.
+        std::unique_ptr<CZR_NuboObject> patternContent;
+        const zrsvgparser::CZR_SvgElement* patternElement = nullptr;
         size_t paintDepth = 0;
         size_t matrixDepth = 0;
         bool broken = false; // a coordinate that is not a finite number
@@ -186,6 +191,12 @@ private:
     bool PopMatrix(size_t depth, const PathBox& box, CZR_Matrix2D& matrix, bool& pushed);
     void ApplyPaint();
     void ApplyPatternFill(zrsvgparser::CZR_SvgElement* pattern);
+    // The pattern's content repeated over the shape's box (user units, before the element's own
+    // transform) and clipped to the shape; the content as it was drawn when the pattern has no
+    // tile size or would take too many tiles.
+    std::unique_ptr<CZR_NuboObject> TilePattern(std::unique_ptr<CZR_NuboObject> content,
+                                                const zrsvgparser::CZR_SvgElement& pattern,
+                                                const CZR_NuboObjectShape& shape, const PathBox& box, bool& tiled);
     // Finishes the sub-path under construction, closing it when its ends meet.
     void FinishSubPath();
     void CloseFilledSubPaths(CZR_NuboObjectShape& shape);

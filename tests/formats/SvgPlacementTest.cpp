@@ -407,7 +407,15 @@ void ExpectFixturesInkAsRsvgConvert(const std::vector<SvgFixture>& fixtures)
         cairo_surface_t* theirs = cairo_image_surface_create_from_png(reference.c_str());
         ASSERT_EQ(cairo_surface_status(theirs), CAIRO_STATUS_SUCCESS);
         InkCount count;
-        ASSERT_TRUE(ExportImport(svg, [&](cairo_surface_t* ours) { count = CompareInk(ours, theirs); }));
+        // NUBO_SVG_SUITE_KEEP names a folder that receives both pictures of every fixture, to look at.
+        const char* keep = std::getenv("NUBO_SVG_SUITE_KEEP");
+        ASSERT_TRUE(ExportImport(svg, [&](cairo_surface_t* ours) {
+            count = CompareInk(ours, theirs);
+            if (keep) {
+                cairo_surface_write_to_png(ours, (std::filesystem::path(keep) / (stem + "-ours.png")).c_str());
+                cairo_surface_write_to_png(theirs, (std::filesystem::path(keep) / (stem + "-rsvg.png")).c_str());
+            }
+        }));
         cairo_surface_destroy(theirs);
         EXPECT_GT(count.either, 0) << "neither picture holds ink";
         std::printf("%-32s IoU %.3f\n", fixture.name.c_str(), count.IoU());
@@ -480,6 +488,16 @@ std::vector<SvgFixture> ArtworkFixtures()
                           "<rect x='160' y='10' width='40' height='40' fill='hsl(0, 0%, 0%)'/>"
                           "<defs><linearGradient id='late'><stop offset='0' stop-color='black'/></linearGradient>"
                           "</defs></svg>"});
+    out.push_back({"patterns-tiled-and-clipped",
+                   head + "width='260' height='160'><defs><pattern id='dots' width='20' height='20' "
+                          "patternUnits='userSpaceOnUse' x='5' y='5'><circle cx='10' cy='10' r='6'/></pattern>"
+                          "<pattern id='bars' width='0.25' height='0.5' patternContentUnits='objectBoundingBox'>"
+                          "<rect width='0.1' height='0.4'/></pattern><pattern id='over' width='20' height='20' "
+                          "patternUnits='userSpaceOnUse' patternTransform='rotate(30)'><rect x='-5' y='-5' width='15' "
+                          "height='15'/></pattern></defs><circle cx='60' cy='60' r='50' fill='url(#dots)'/>"
+                          "<rect x='130' y='10' width='120' height='60' fill='url(#bars)'/>"
+                          "<rect x='130' y='90' width='120' height='60' fill='url(#over)' transform='translate(0 0)'/>"
+                          "</svg>"});
     out.push_back({"namespaces-and-href",
                    "<svg:svg xmlns:svg='http://www.w3.org/2000/svg' xmlns:o='http://example.org/other' "
                    "width='220' height='120'><svg:defs><svg:rect id='box' width='40' height='40'/></svg:defs>"
