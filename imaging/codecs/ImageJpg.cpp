@@ -204,6 +204,11 @@ bool DecodeJpegInto(const uint8_t* data, size_t length, FILE* file, bool cmykAt3
     for (int y = 0; y < height; ++y) {
         if (jpeg_read_scanlines(&cinfo, rows, 1) != 1)
             ERREXIT(&cinfo, JERR_INPUT_EOF);
+        // The rows after the coded data ran out would be made up by the decoder, and the picture
+        // is refused below all the same: a file of a few hundred bytes that declares millions of
+        // pixels stops here rather than after decoding them all.
+        if (input.ranOut && trap.dataMissing)
+            ERREXIT(&cinfo, JERR_INPUT_EOF);
         uint8_t* d = out.pixels.get() + size_t(y) * width * step;
         const uint8_t* s = line;
         if (components == 1) {
