@@ -142,23 +142,33 @@ bool CZR_PostscriptVM_Scanner::FindHeader()
         return false;
     // From the first byte when the stream can seek (a pipe is searched from where it stands).
     fseek(m_file, 0, SEEK_SET);
+    // "%!PS-Adobe", or the plain "%!PS" that ends its line, as many programs head a page
+    // description with and every PostScript reader runs.
     static constexpr char kMarker[] = "%!PS-Adobe";
     constexpr size_t kMarkerLength = sizeof(kMarker) - 1;
+    constexpr size_t kPlainLength = 4; // "%!PS"
     size_t matched = 0;
     int c;
+    auto found = [this](int next) {
+        int c = next;
+        while (c != EOF && c != '\n' && c != '\r')
+            c = getc_unlocked(m_file);
+        m_line.clear();
+        m_position = 0;
+        return true;
+    };
     while ((c = getc_unlocked(m_file)) != EOF) {
         if (c == kMarker[matched]) {
             if (++matched < kMarkerLength)
                 continue;
-            while ((c = getc_unlocked(m_file)) != EOF && c != '\n' && c != '\r') {}
-            m_line.clear();
-            m_position = 0;
-            return true;
+            return found(getc_unlocked(m_file));
         }
+        if (matched == kPlainLength && (c == '\n' || c == '\r' || c == ' ' || c == '\t'))
+            return found(c);
         // The marker has a single '%', at its start.
         matched = c == '%' ? 1 : 0;
     }
-    return false;
+    return matched == kPlainLength;
 }
 
 PsObjectRef CZR_PostscriptVM_Scanner::Next(bool nameMode)

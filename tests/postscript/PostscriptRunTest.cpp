@@ -37,6 +37,9 @@ TEST(PostscriptRun, FilesAndHowTheyEnd)
         // the header marker may follow a binary preview or an extra percent sign
         {"\xC5\xD0\xD3\xC6 preview\x01\x02 %!PS-Adobe-3.0 EPSF-3.0\n%%EndComments\n1 2 add\n%%EOF\n", "3", 0, true},
         {"%%!PS-Adobe-3.0\n%%EndComments\n1\n%%EOF\n", "1", 0, true},
+        // the plain "%!PS" on a line of its own heads a page description too; "%!PSx" does not
+        {"%!PS\n%%EndComments\n1 2 add\n%%EOF\n", "3", 0, true},
+        {"%!PSx\n%%EndComments\n1\n%%EOF\n", "", 0, false},
         {"1 2 add\n%%EOF\n", "", 0, false},
         {"", "", 0, false},
         // without %%EndComments the header ends at the first name; numbers before it are dropped
