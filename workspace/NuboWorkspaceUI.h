@@ -732,8 +732,8 @@ public:
     // The window's print settings (the system's default printer from start-up on).
     virtual CZR_Printer& GetPrinter();
 
-    // ---- Operations that later parts of the program fill. Each does nothing, or answers failure,
-    // until then; the notes beside their bodies (WorkspaceStubs.cpp) name who fills them.
+    // ---- Commands on documents, files, printing and help; each lives in the Workspace<Menu>.cpp
+    // file of its menu.
     // Documents and files
     virtual bool NewProject();
     virtual bool OpenProject();
