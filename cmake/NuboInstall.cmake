@@ -9,7 +9,7 @@ set(NUBO_UDEV_RULES_DIR "" CACHE STRING
     "Folder of the cutters' udev rule (empty: by the install prefix, at install time)")
 
 install(TARGETS nubovant RUNTIME DESTINATION bin)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/data/ DESTINATION share/nubovant)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/data/ DESTINATION share/nubovant PATTERN .gitkeep EXCLUDE)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/nubovant.desktop DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/nubovant.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/nubovant-mime.xml DESTINATION share/mime/packages
@@ -26,7 +26,8 @@ install(CODE [[
   elseif(NOT IS_ABSOLUTE "${NUBO_UDEV_RULES_DIR}")
     set(NUBO_UDEV_RULES_DIR "${CMAKE_INSTALL_PREFIX}/${NUBO_UDEV_RULES_DIR}")
   endif()
-  file(INSTALL DESTINATION "$ENV{DESTDIR}${NUBO_UDEV_RULES_DIR}" TYPE FILE FILES "${NUBO_UDEV_RULE}")
+  # file(INSTALL) puts DESTDIR in front of the folder itself.
+  file(INSTALL DESTINATION "${NUBO_UDEV_RULES_DIR}" TYPE FILE FILES "${NUBO_UDEV_RULE}")
 ]])
 
 # Installed straight onto this system (no DESTDIR, where packagers' triggers do it), the desktop's

@@ -6,12 +6,14 @@
 #include "platform/print/PrinterMetrics.h"
 #include "platform/window/PrintDialog.h"
 #include "platform/window/PrinterDC.h"
+#include "ui/framework/MessageBoxRequest.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
+constexpr unsigned kErrorCaption = 133;
 constexpr unsigned kOptionLabels[3] = {893, 894, 895};
 constexpr const char16_t* kOptionFallbacks[3] = {u"Print outlines only", u"Print registration marks",
                                                  u"Print selection only"};
@@ -49,13 +51,29 @@ std::unique_ptr<NuboPrintJob> CZR_NuboPrintDialog::Run(HWND owner)
         choice.optionLabels[i] = label.GetText() && *label.GetText() ? label.GetText() : kOptionFallbacks[i];
         choice.options[i] = m_options[i];
     }
+    choice.proposedFile = m_proposedFile;
     if (!RunSystemPrintDialog(owner, choice))
         return nullptr;
     auto job = std::make_unique<NuboPrintJob>();
     job->printer = Utf16ToUtf8(choice.printer);
-    job->dc = nubo::print::CreatePrinterDCFor(job->printer);
-    if (!job->dc)
-        return nullptr;
+    std::string detail;
+    if (!choice.outputFile.empty()) {
+        job->outputFile = Utf16ToUtf8(choice.outputFile);
+        job->dc = nubo::print::CreateFilePrinterDC(job->printer, job->outputFile, choice.outputFormat,
+                                                   choice.paperWidthPt, choice.paperHeightPt);
+        if (!job->dc) {
+            MessageBoxError(owner, kErrorCaption, kFileFailedText, choice.outputFile.c_str(),
+                            u"the file's form or paper cannot be printed");
+            return nullptr;
+        }
+    } else {
+        job->dc = nubo::print::CreatePrinterDCFor(job->printer, detail);
+        if (!job->dc) {
+            MessageBoxError(owner, kErrorCaption, kQueueFailedText, choice.printer.c_str(),
+                            Utf8ToUtf16(detail).c_str());
+            return nullptr;
+        }
+    }
     job->fromPage = choice.fromPage;
     job->toPage = choice.toPage;
     job->copies = choice.copies;

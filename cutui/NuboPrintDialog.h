@@ -19,6 +19,8 @@ struct NuboPrintJob {
     ~NuboPrintJob();
 
     std::string printer;
+    // Set when the pages go to this file rather than to the queue.
+    std::string outputFile;
     HDC dc = nullptr;
     // The pages chosen (counted from 1) and the copies.
     int fromPage = 1;
@@ -39,11 +41,20 @@ public:
     // with 1 to 1).
     CZR_NuboPrintDialog(std::string preferred, const std::array<bool, 3>& options, int pageCount);
 
+    // The file that printing to a file proposes (a full path: the folder it starts in and the name).
+    void SetProposedFile(std::u16string path) { m_proposedFile = std::move(path); }
+
     // Runs modally over owner. The job when the user chose Print on a queue whose page could be
-    // read; null when cancelled, when there is no queue, or when the queue's page cannot be had.
+    // read, or chose a file; null when cancelled, and null after telling the user which queue (or
+    // file) and why when the queue's page cannot be had.
     std::unique_ptr<NuboPrintJob> Run(HWND owner);
 
+    // The messages of a job that failed: on a queue, or into a file.
+    static constexpr unsigned kQueueFailedText = 62010;
+    static constexpr unsigned kFileFailedText = 62011;
+
 private:
+    std::u16string m_proposedFile;
     std::string m_preferred;
     std::array<bool, 3> m_options;
     int m_pageCount;

@@ -615,6 +615,9 @@ bool CZR_NuboWorkspaceUI::FilterMessage(const DialogMessage& message)
         if (CZR_LocalNetworkServer* server = GetMobileLinkServer())
             server->ProcessBrowseResult();
         break;
+    case kPrintFailedMessage:
+        ReportPrintFailure();
+        break;
     case kUpdaterShutdownMessage:
         CloseMainWindow(false);
         PostQuitMessage(0);

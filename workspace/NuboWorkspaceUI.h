@@ -128,6 +128,8 @@ inline constexpr int kCustomMaterialCommand = 33237;
 
 // Private messages of the main window.
 inline constexpr UINT kUpdaterShutdownMessage = 32823;
+// A print job's finishing thread could not hand the job over (the window tells the user).
+inline constexpr UINT kPrintFailedMessage = 32824;
 // WM_COPYDATA kinds another copy of the program sends.
 inline constexpr ULONG_PTR kCopyDataImportName = 1000;
 inline constexpr ULONG_PTR kCopyDataOpenPath = 1002;
@@ -772,6 +774,10 @@ public:
     // The current page of the print document on the job's queue; the job then finishes on a thread
     // the window owns. False without a job or when the page could not be drawn.
     virtual bool PrintPage(std::unique_ptr<NuboPrintJob> job, uint32_t flags);
+    // Whether the design to be printed lies inside the paper's printable area; when it does not, the
+    // user is asked (printing it as it is, cut off at the paper's edge, or not at all). True: print.
+    virtual bool DesignFitsPaper(const CZR_NuboDocument& document, CZR_NuboPage& page, const NuboPrintJob& job,
+                                 uint32_t flags);
     // Whether a print job is still being finished.
     bool IsPrintJobPending() const;
     // Waits for a print job still being finished.
@@ -779,6 +785,8 @@ public:
     // Runs on the finishing thread once the page has gone to the print queue, before the job is
     // cleared; touches nothing of the window.
     virtual void PrintJobFinishing() {}
+    // Tells the user which queue refused the last job, or which file could not be written, and why.
+    void ReportPrintFailure();
     // Export by extension (svg, svgz, jpg, png, bmp, tiff); false for any other extension and when
     // the file could not be written (the user is told).
     virtual bool ExportToFile(const FilePath& path, const CZR_NuboImageRenderOptions& options, uint32_t flags);

@@ -1,6 +1,7 @@
-// The Help menu: the product's web pages in the desktop's browser, how to give the program access
-// to USB cutters, the about box, the support report on the desktop, the language switch and the
-// update check.
+// The Help menu: the product's web pages in the desktop's browser (the user is told when none could
+// be started, with the address), how to give the program access to USB cutters (a page of the
+// program's own, in its own page view), the about box, the support report on the desktop, the
+// language switch and the update check.
 
 #include "workspace/NuboWorkspaceUI.h"
 
@@ -20,6 +21,7 @@
 #include "workspace/NuboSystemInfoReport.h"
 #include "workspace/NuboUpdater.h"
 #include "workspace/NuboWorkspaceUI.h"
+#include "workspace/dialogs/NuboPageViewDialog.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +35,7 @@ constexpr unsigned kReportWrittenText = 357;
 constexpr unsigned kReportFailedText = 358;
 constexpr unsigned kRestartCaption = 801;
 constexpr unsigned kRestartText = 802;
+constexpr unsigned kPageMissingText = 62012;
 
 // The addresses are settings; these stand until one is set.
 constexpr const char16_t* kProductSite = u"https://www.nubovant.com";
@@ -108,11 +111,15 @@ bool CZR_NuboWorkspaceUI::CheckForUpdates()
 bool CZR_NuboWorkspaceUI::InstallDriver()
 {
     // No installer runs here: the install data holds a device rule for the cutters' USB ids and a
-    // page that says how to put it in place.
+    // page that says how to put it in place. The page is the program's own, so it opens in the
+    // program's own page view, whether or not the desktop has a browser.
     FilePath page;
-    if (!page.SetInModuleFolder(u"Drivers/install.html") || !page.Exists())
+    if (!page.SetInModuleFolder(u"Drivers/install.html") || !page.Exists()) {
+        MessageBoxError(m_window, kErrorCaption, kPageMissingText, page.GetString().c_str());
         return false;
-    return OpenWebAddress(m_window, u"file://" + page.GetString());
+    }
+    CZR_NuboPageViewDialog view(page);
+    return view.RunModal(CZR_NuboPageViewDialog::kTemplate, m_window) != -1;
 }
 
 bool CZR_NuboWorkspaceUI::ShowAbout()

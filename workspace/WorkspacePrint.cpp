@@ -6,6 +6,7 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
+#include "core/FilePath.h"
 #include "core/GraphicsContext.h"
 #include "core/TextConversion.h"
 #include "cutjob/export/NuboImageExporter.h"
@@ -20,6 +21,7 @@
 #include "platform/print/PrinterMetrics.h"
 #include "platform/window/PrinterDC.h"
 #include "platform/window/Dialog.h"
+#include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
 #include "ui/framework/MessageBoxRequest.h"
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -37,6 +40,8 @@ constexpr unsigned kErrorCaption = 133;
 constexpr unsigned kPrintPendingText = 601;
 constexpr unsigned kRegMarksOutsideTemplate = 564;
 constexpr unsigned kPrintFailedText = 62002;
+constexpr unsigned kPaperTooSmallCaption = 62013;
+constexpr unsigned kPaperTooSmallText = 62014;
 constexpr uint32_t kPrintOutlines = 1;
 constexpr uint32_t kPrintFills = 2;
 constexpr uint32_t kPrintFlagRegMarks = 8;
@@ -77,6 +82,47 @@ std::string JobTitle(const CZR_NuboDocument& document)
     return wide.empty() ? std::string("Untitled") : Utf16ToUtf8(wide);
 }
 
+constexpr double kUnitsPerInch = 96.0;
+
+// The extent of what the object draws (its leaves' outlines, in document units) merged into box;
+// any: whether box already holds something. Answers whether it holds something now.
+bool MergeDrawnBounds(const CZR_NuboObject* object, PathBox& box, bool any)
+{
+    if (!object)
+        return any;
+    const long children = static_cast<long>(object->GetChildCount());
+    if (children == 0) {
+        const PathBox& own = object->GetCurveBox();
+        if (own.IsZero())
+            return any;
+        if (any)
+            box.Merge(own);
+        else
+            box = own;
+        return true;
+    }
+    for (long i = 0; i < children; ++i)
+        any = MergeDrawnBounds(object->GetChild(i), box, any);
+    return any;
+}
+
+// Where the printed design lands on the paper, in inches from the paper's corner: as it lies on the
+// mat, or (vector pages of a horizontal mat) a quarter turn, its height across the paper.
+PathBox DesignOnPaper(const PathBox& design, const CZR_NuboDocument& document, bool turned)
+{
+    if (!turned)
+        return design;
+    const double matHeight = document.GetMatHeight() / 1000.0;
+    return PathBox{matHeight - design.maxY, design.minX, matHeight - design.minY, design.maxX};
+}
+
+std::u16string Inches(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return Utf8ToUtf16(text);
+}
+
 // Dialog 564: "Print" (OK) goes on, anything else stops.
 class RegMarksOutsideQuestion : public CZR_Dialog {
 public:
@@ -97,6 +143,11 @@ struct CZR_NuboWorkspaceUI::PrintState {
     // Set while a job is being finished.
     std::unique_ptr<NuboPrintJob> job;
     std::thread finisher;
+    // A job the queue refused or a file that could not be written, until the window says so: the
+    // queue or file, why, and whether it was a file.
+    std::u16string failedWhere;
+    std::string failedWhy;
+    bool failedFile = false;
 };
 
 void CZR_NuboWorkspaceUI::PrintStateDeleter::operator()(PrintState* state) const
@@ -145,6 +196,11 @@ bool CZR_NuboWorkspaceUI::RunPrintDialog(CZR_NuboDocument* document, uint32_t fl
     WaitForPrintJob(); // a finished thread is joined before the next starts
     const int pages = document ? static_cast<int>(document->GetPageCount()) : 1;
     CZR_NuboPrintDialog dialog(m_printer.GetPrinterName().ToUtf8String(), {false, marks && marks->show, false}, pages);
+    // Printing to a file proposes the user's documents folder, never the folder the program was
+    // started in.
+    FilePath proposed;
+    if (document && proposed.SetInSpecialFolder(Utf8ToUtf16(JobTitle(*document) + ".pdf").c_str(), CSIDL_PERSONAL))
+        dialog.SetProposedFile(proposed.GetString());
     std::unique_ptr<NuboPrintJob> job = dialog.Run(m_window);
     if (!job)
         return true;
@@ -177,8 +233,51 @@ bool CZR_NuboWorkspaceUI::RunPrintDialog(CZR_NuboDocument* document, uint32_t fl
             }
         }
     }
+    if (page && !DesignFitsPaper(*document, *page, *job, flags))
+        return true;
     PrintPage(std::move(job), flags);
     return true;
+}
+
+bool CZR_NuboWorkspaceUI::DesignFitsPaper(const CZR_NuboDocument& document, CZR_NuboPage& page, const NuboPrintJob& job,
+                                          uint32_t flags)
+{
+    PrinterDeviceCaps caps;
+    if (!GetPrinterDeviceCaps(job.dc, caps) || caps.logPixelsX <= 0 || caps.logPixelsY <= 0)
+        return true; // printing itself says what is wrong
+    PathBox design;
+    bool measured = false;
+    if (flags & kPrintSelection) {
+        for (CZR_NuboObject* object : page.GetSelection().GetObjects())
+            measured = MergeDrawnBounds(object, design, measured);
+    } else {
+        measured = MergeDrawnBounds(page.GetRoot(), design, false);
+    }
+    if (!measured)
+        return true;
+    design.minX /= kUnitsPerInch;
+    design.minY /= kUnitsPerInch;
+    design.maxX /= kUnitsPerInch;
+    design.maxY /= kUnitsPerInch;
+    // Pictures print as the mat lies; vectors of a horizontal mat a quarter turn.
+    const bool raster = (flags & kPrintRaster) || HasPatternFill(page.GetRoot());
+    const PathBox onPaper = DesignOnPaper(design, document, !raster && document.GetOrientation() != kMatVertical);
+    const double left = double(caps.physicalOffsetX) / caps.logPixelsX;
+    const double top = double(caps.physicalOffsetY) / caps.logPixelsY;
+    const double right = left + double(caps.horzRes) / caps.logPixelsX;
+    const double bottom = top + double(caps.vertRes) / caps.logPixelsY;
+    // A hundredth of an inch of rounding is no reason to ask.
+    constexpr double kSlack = 0.01;
+    if (onPaper.minX >= left - kSlack && onPaper.minY >= top - kSlack && onPaper.maxX <= right + kSlack &&
+        onPaper.maxY <= bottom + kSlack)
+        return true;
+    const std::u16string where = Utf8ToUtf16(job.outputFile.empty() ? job.printer : job.outputFile);
+    int32_t answer = IDCANCEL;
+    auto request = std::make_unique<MessageBoxRequest>(m_window, MB_OKCANCEL | MB_ICONEXCLAMATION, nullptr, &answer);
+    MessageBoxWithRequest(std::move(request), kPaperTooSmallCaption, kPaperTooSmallText,
+                          Inches(design.maxX - design.minX).c_str(), Inches(design.maxY - design.minY).c_str(),
+                          where.c_str(), Inches(right - left).c_str(), Inches(bottom - top).c_str());
+    return answer == IDOK;
 }
 
 bool CZR_NuboWorkspaceUI::PrintPage(std::unique_ptr<NuboPrintJob> job, uint32_t flags)
@@ -188,8 +287,11 @@ bool CZR_NuboWorkspaceUI::PrintPage(std::unique_ptr<NuboPrintJob> job, uint32_t 
     CZR_NuboDocument* document = m_printDocument ? m_printDocument : m_document.get();
     CZR_NuboPage* page = document ? document->GetCurrentPage() : nullptr;
     PrinterDeviceCaps caps;
+    const bool toFile = !job->outputFile.empty();
+    const std::u16string where = Utf8ToUtf16(toFile ? job->outputFile : job->printer);
+    const unsigned failedText = toFile ? CZR_NuboPrintDialog::kFileFailedText : CZR_NuboPrintDialog::kQueueFailedText;
     if (!page || !GetPrinterDeviceCaps(job->dc, caps) || caps.logPixelsX <= 0 || caps.logPixelsY <= 0) {
-        MessageBoxError(m_window, kErrorCaption, kPrintFailedText, Utf8ToUtf16(job->printer).c_str());
+        MessageBoxError(m_window, kErrorCaption, kPrintFailedText, where.c_str());
         return false;
     }
     std::string lower = job->printer;
@@ -211,8 +313,13 @@ bool CZR_NuboWorkspaceUI::PrintPage(std::unique_ptr<NuboPrintJob> job, uint32_t 
         pages.push_back(page);
 
     // Every page drawn below, raster or vector, becomes a page of this one job.
-    bool drawn = nubo::print::StartPrintDocument(job->dc, JobTitle(*document), job->copies);
-    if (drawn && raster) {
+    std::string detail;
+    if (!nubo::print::StartPrintDocument(job->dc, JobTitle(*document), job->copies, detail)) {
+        MessageBoxError(m_window, kErrorCaption, failedText, where.c_str(), Utf8ToUtf16(detail).c_str());
+        return false;
+    }
+    bool drawn = true;
+    if (raster) {
         CZR_NuboImageRenderOptions options;
         options.resolutionX = caps.logPixelsX;
         options.resolutionY = caps.logPixelsY;
@@ -242,7 +349,7 @@ bool CZR_NuboWorkspaceUI::PrintPage(std::unique_ptr<NuboPrintJob> job, uint32_t 
                 drawn = true;
             }
         }
-    } else if (drawn) {
+    } else {
         NuboPrinterOptions options;
         options.dpiX = caps.logPixelsX;
         options.dpiY = caps.logPixelsY;
@@ -265,11 +372,14 @@ bool CZR_NuboWorkspaceUI::PrintPage(std::unique_ptr<NuboPrintJob> job, uint32_t 
     }
     if (!drawn) {
         nubo::print::AbortPrintDocument(job->dc);
-        MessageBoxError(m_window, kErrorCaption, kPrintFailedText, Utf8ToUtf16(job->printer).c_str());
+        MessageBoxError(m_window, kErrorCaption, kPrintFailedText, where.c_str());
         return false;
     }
-    m_printer.SetPrinterName(Utf8ToUtf16(job->printer).c_str());
-    m_printer.SetFromDeviceContext(job->dc);
+    // The queue is remembered for the next print; a file printer is no queue the print system has.
+    if (!toFile) {
+        m_printer.SetPrinterName(Utf8ToUtf16(job->printer).c_str());
+        m_printer.SetFromDeviceContext(job->dc);
+    }
     // The job's surface outlives the device context, which (as every device context) belongs to
     // this thread and is released here rather than on the finishing thread.
     std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface(nubo::print::EndPrintDocument(job->dc),
@@ -287,13 +397,23 @@ bool CZR_NuboWorkspaceUI::PrintPage(std::unique_ptr<NuboPrintJob> job, uint32_t 
         std::lock_guard<std::mutex> hold(state->lock);
         state->job = std::move(job);
     }
-    // The surface goes on the finishing thread: destroying it hands the job to the print queue.
+    // The surface is finished on the finishing thread, which hands the job to the print queue (or
+    // the file to its name); a refusal is told by the window, on its own thread.
     try {
-        state->finisher = std::thread([this, state, finished = std::move(surface)]() mutable {
+        state->finisher = std::thread([this, state, where, toFile, finished = std::move(surface)]() mutable {
+            std::string why;
+            const bool handedOver = nubo::print::FinishPrintingSurface(finished.get(), why);
             finished.reset();
             PrintJobFinishing();
             std::lock_guard<std::mutex> hold(state->lock);
             state->job.reset();
+            if (!handedOver) {
+                state->failedWhere = where;
+                state->failedWhy = why;
+                state->failedFile = toFile;
+                if (m_window)
+                    PostMessageW(m_window, kPrintFailedMessage, 0, 0);
+            }
         });
     } catch (...) {
         surface.reset();
@@ -301,4 +421,24 @@ bool CZR_NuboWorkspaceUI::PrintPage(std::unique_ptr<NuboPrintJob> job, uint32_t 
         state->job.reset();
     }
     return true;
+}
+
+void CZR_NuboWorkspaceUI::ReportPrintFailure()
+{
+    if (!m_print)
+        return;
+    std::u16string where;
+    std::string why;
+    bool toFile = false;
+    {
+        std::lock_guard<std::mutex> hold(m_print->lock);
+        if (m_print->failedWhere.empty())
+            return;
+        where.swap(m_print->failedWhere);
+        why.swap(m_print->failedWhy);
+        toFile = m_print->failedFile;
+    }
+    MessageBoxError(m_window, kErrorCaption,
+                    toFile ? CZR_NuboPrintDialog::kFileFailedText : CZR_NuboPrintDialog::kQueueFailedText, where.c_str(),
+                    Utf8ToUtf16(why).c_str());
 }

@@ -1,6 +1,7 @@
 // GTK's print dialog behind RunSystemPrintDialog: the queue, the pages and the copies on GTK's own
 // tabs, the program's check boxes on a tab of their own. Only what the dialog chose is read back;
-// the job itself is made by the caller for the chosen queue.
+// the job itself is made by the caller for the chosen queue, or for the file that GTK's "Print to
+// File" names (in the folder and under the name the user chose there, in the form chosen).
 
 #include "platform/gtk/GtkInternal.h"
 #include "platform/window/PrintDialog.h"
@@ -11,6 +12,7 @@
 #include <gtk/gtkunixprint.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -29,10 +31,28 @@ bool PresentPrintDialog(HWND owner, PrintDialogChoice& choice)
     GtkPageRange range{choice.fromPage - 1, choice.toPage - 1};
     gtk_print_settings_set_page_ranges(settings, &range, 1);
     gtk_print_settings_set_n_copies(settings, choice.copies);
+    // "Print to File" starts in the folder and with the name the caller proposes, rather than in
+    // the folder the program was started from.
+    if (!choice.proposedFile.empty()) {
+        const std::string proposed = nubogtk::Utf8(choice.proposedFile);
+        if (gchar* uri = g_filename_to_uri(proposed.c_str(), nullptr, nullptr)) {
+            gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+            g_free(uri);
+        }
+        gchar* folder = g_path_get_dirname(proposed.c_str());
+        gchar* name = g_path_get_basename(proposed.c_str());
+        if (gchar* dot = std::strrchr(name, '.'); dot && dot != name)
+            *dot = '\0';
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_DIR, folder);
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_BASENAME, name);
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+        g_free(folder);
+        g_free(name);
+    }
     gtk_print_unix_dialog_set_settings(print, settings);
     gtk_print_unix_dialog_set_manual_capabilities(
-        print, static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES));
-    // No "print to file": the program's output goes to a queue.
+        print, static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES |
+                                                 GTK_PRINT_CAPABILITY_GENERATE_PDF | GTK_PRINT_CAPABILITY_GENERATE_PS));
     gtk_print_unix_dialog_set_embed_page_setup(print, FALSE);
 
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
@@ -54,10 +74,28 @@ bool PresentPrintDialog(HWND owner, PrintDialogChoice& choice)
     if (confirmed) {
         GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(print);
         const char* name = printer ? gtk_printer_get_name(printer) : nullptr;
-        confirmed = name && *name && !gtk_printer_is_virtual(printer);
+        confirmed = name && *name;
+        GtkPrintSettings* chosen = confirmed ? gtk_print_unix_dialog_get_settings(print) : nullptr;
+        if (confirmed && gtk_printer_is_virtual(printer)) {
+            // The desktop's file printer: the file it names. A virtual printer that names no local
+            // file gives a name that is no queue, which the caller reports.
+            const char* uri = chosen ? gtk_print_settings_get(chosen, GTK_PRINT_SETTINGS_OUTPUT_URI) : nullptr;
+            gchar* path = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
+            if (path && *path) {
+                choice.outputFile = nubogtk::Utf16(path);
+                const char* format = gtk_print_settings_get(chosen, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT);
+                choice.outputFormat = format && (std::strcmp(format, "ps") == 0 || std::strcmp(format, "svg") == 0)
+                                          ? format
+                                          : "pdf";
+                if (GtkPageSetup* setup = gtk_print_unix_dialog_get_page_setup(print)) {
+                    choice.paperWidthPt = gtk_page_setup_get_paper_width(setup, GTK_UNIT_POINTS);
+                    choice.paperHeightPt = gtk_page_setup_get_paper_height(setup, GTK_UNIT_POINTS);
+                }
+            }
+            g_free(path);
+        }
         if (confirmed) {
             choice.printer = nubogtk::Utf16(name);
-            GtkPrintSettings* chosen = gtk_print_unix_dialog_get_settings(print);
             if (chosen) {
                 if (gtk_print_settings_get_print_pages(chosen) == GTK_PRINT_PAGES_RANGES) {
                     int count = 0;

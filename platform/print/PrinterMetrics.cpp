@@ -12,8 +12,13 @@
 #include <cups/ppd.h>
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <cairo-ps.h>
+#include <cairo-svg.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -83,21 +88,71 @@ bool MetricsOf(ppd_file_t* ppd, PrinterDeviceCaps& out)
     return true;
 }
 
-// What a printing surface must know to send its pages when it is done.
+// The page of a queue that has no PPD: its default media when the scheduler names one, else the
+// paper of the user's locale; at the resolution PPDs most often give, without margins (nothing is
+// known of the device).
+void DefaultPage(cups_dest_t* dest, PrinterDeviceCaps& out)
+{
+    double widthMm = 0, heightMm = 0;
+    const char* media = dest ? cupsGetOption("media", dest->num_options, dest->options) : nullptr;
+    pwg_media_t* size = media ? pwgMediaForPWG(media) : nullptr;
+    if (!size && media)
+        size = pwgMediaForLegacy(media);
+    if (size && size->width > 0 && size->length > 0) {
+        widthMm = size->width / 100.0;
+        heightMm = size->length / 100.0;
+    } else {
+        widthMm = static_cast<int>(reinterpret_cast<intptr_t>(nl_langinfo(_NL_PAPER_WIDTH)));
+        heightMm = static_cast<int>(reinterpret_cast<intptr_t>(nl_langinfo(_NL_PAPER_HEIGHT)));
+        if (!(widthMm > 0) || !(heightMm > 0)) {
+            widthMm = 210;
+            heightMm = 297;
+        }
+    }
+    out.logPixelsX = out.logPixelsY = kDefaultDpi;
+    out.physicalWidth = out.horzRes = Dots(widthMm / 25.4 * kPointsPerInch, kDefaultDpi);
+    out.physicalHeight = out.vertRes = Dots(heightMm / 25.4 * kPointsPerInch, kDefaultDpi);
+    out.physicalOffsetX = out.physicalOffsetY = 0;
+}
+
+// The scheduler's last words, for a message.
+std::string SchedulerError(const char* fallback)
+{
+    const char* text = cupsLastErrorString();
+    if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+        return std::string("the print system cannot be reached") + (text && *text ? std::string(" (") + text + ")" : "");
+    return text && *text ? std::string(text) : std::string(fallback);
+}
+
+// What a printing surface must know to hand its pages over when it is done.
 struct PendingJob {
     std::string printer;
-    std::string path;
+    std::string path; // the pages as they are written
+    std::string target; // set: the file they go to; empty: the queue
     std::string title = "Nubovant";
     int copies = 1;
     bool aborted = false;
+    bool handedOver = false;
 };
+
+bool HandOver(PendingJob& job, std::string& detail)
+{
+    job.handedOver = true;
+    if (job.target.empty())
+        return PrintPdfFile(job.printer, job.path, job.title, detail, job.copies);
+    if (::rename(job.path.c_str(), job.target.c_str()) != 0) {
+        detail = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
 
 void SubmitJob(void* data)
 {
     auto* job = static_cast<PendingJob*>(data);
     std::string detail;
-    if (!job->aborted)
-        (void)PrintPdfFile(job->printer, job->path, job->title, detail, job->copies);
+    if (!job->aborted && !job->handedOver)
+        (void)HandOver(*job, detail);
     ::unlink(job->path.c_str());
     delete job;
 }
@@ -111,7 +166,7 @@ std::map<HDC, cairo_surface_t*>& Documents()
     return documents;
 }
 
-cairo_surface_t* MakeJobSurface(HDC printer);
+cairo_surface_t* MakeJobSurface(HDC printer, std::string& detail);
 
 } // namespace
 
@@ -157,9 +212,59 @@ bool ReadPrinterMetrics(const std::string& printer, PrinterDeviceCaps& out)
 
 HDC CreatePrinterDCFor(const std::string& printer)
 {
-    PrinterDeviceCaps caps;
-    if (!ReadPrinterMetrics(printer, caps))
+    std::string detail;
+    return CreatePrinterDCFor(printer, detail);
+}
+
+HDC CreatePrinterDCFor(const std::string& printer, std::string& detail)
+{
+    if (printer.empty()) {
+        detail = "no print queue was chosen";
         return nullptr;
+    }
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.c_str(), nullptr);
+    if (!dest) {
+        detail = SchedulerError("the print system has no such queue");
+        return nullptr;
+    }
+    PrinterDeviceCaps caps;
+    if (const char* ppdPath = cupsGetPPD2(CUPS_HTTP_DEFAULT, printer.c_str())) {
+        const std::string copy = ppdPath;
+        const bool ok = ReadPpdMetrics(copy, caps);
+        ::unlink(copy.c_str());
+        if (!ok) {
+            cupsFreeDests(1, dest);
+            detail = "its PPD names no page size that can be used";
+            return nullptr;
+        }
+    } else {
+        DefaultPage(dest, caps);
+    }
+    cupsFreeDests(1, dest);
+    caps.printer = printer;
+    HDC dc = CreatePrinterDC(caps);
+    if (!dc)
+        detail = "its page could not be set up";
+    return dc;
+}
+
+HDC CreateFilePrinterDC(const std::string& name, const std::string& path, const std::string& format,
+                        double paperWidthPt, double paperHeightPt)
+{
+    if (path.empty() || (format != "pdf" && format != "ps" && format != "svg") || !(paperWidthPt >= 0) ||
+        !(paperHeightPt >= 0) || paperWidthPt > 1e6 || paperHeightPt > 1e6)
+        return nullptr;
+    PrinterDeviceCaps caps;
+    if (paperWidthPt > 0 && paperHeightPt > 0) {
+        caps.logPixelsX = caps.logPixelsY = kDefaultDpi;
+        caps.physicalWidth = caps.horzRes = Dots(paperWidthPt, kDefaultDpi);
+        caps.physicalHeight = caps.vertRes = Dots(paperHeightPt, kDefaultDpi);
+    } else {
+        DefaultPage(nullptr, caps);
+    }
+    caps.printer = name.empty() ? path : name;
+    caps.outputFile = path;
+    caps.outputFormat = format;
     return CreatePrinterDC(caps);
 }
 
@@ -168,14 +273,23 @@ cairo_surface_t* MakePrintingSurface(HDC printer, int, int)
     const auto open = Documents().find(printer);
     if (open != Documents().end())
         return cairo_surface_reference(open->second);
-    return MakeJobSurface(printer);
+    std::string detail;
+    return MakeJobSurface(printer, detail);
 }
 
 bool StartPrintDocument(HDC printer, const std::string& title, int copies)
 {
-    if (Documents().count(printer) != 0)
+    std::string detail;
+    return StartPrintDocument(printer, title, copies, detail);
+}
+
+bool StartPrintDocument(HDC printer, const std::string& title, int copies, std::string& detail)
+{
+    if (Documents().count(printer) != 0) {
+        detail = "a document is already being printed there";
         return false;
-    cairo_surface_t* surface = MakeJobSurface(printer);
+    }
+    cairo_surface_t* surface = MakeJobSurface(printer, detail);
     if (!surface)
         return false;
     (void)SetPrintingSurfaceTitle(surface, title);
@@ -206,31 +320,56 @@ void AbortPrintDocument(HDC printer)
 
 namespace {
 
-cairo_surface_t* MakeJobSurface(HDC printer)
+cairo_surface_t* MakeJobSurface(HDC printer, std::string& detail)
 {
     PrinterDeviceCaps caps;
-    if (!GetPrinterDeviceCaps(printer, caps) || caps.printer.empty())
+    if (!GetPrinterDeviceCaps(printer, caps) || caps.printer.empty()) {
+        detail = "it is no printer";
         return nullptr;
-    std::string folder;
-    if (system::PrivateTempFolder(folder) != 0)
-        return nullptr;
+    }
+    // A queue's job is written in the private temporary folder; a file beside the one it becomes,
+    // so that the rename at the end cannot cross file systems and no half-written file ever has
+    // the user's name.
+    const bool toFile = !caps.outputFile.empty();
+    std::string stem;
+    if (toFile) {
+        stem = caps.outputFile + ".part";
+    } else {
+        std::string folder;
+        if (const int error = system::PrivateTempFolder(folder); error != 0) {
+            detail = std::string("no temporary file can be made: ") + std::strerror(error);
+            return nullptr;
+        }
+        stem = folder + "/print";
+    }
     std::random_device seed;
     std::string path;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        char name[64];
-        std::snprintf(name, sizeof name, "/print_%08x.pdf", static_cast<unsigned>(seed()));
-        path = folder + name;
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        char name[32];
+        std::snprintf(name, sizeof name, "_%08x", static_cast<unsigned>(seed()));
+        path = stem + name;
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, toFile ? 0644 : 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
     }
-    if (fd < 0)
+    if (fd < 0) {
+        detail = std::strerror(errno);
         return nullptr;
+    }
     ::close(fd);
     // The page is the whole paper in points; the caller draws in dots from the printable area's corner.
     const double widthPt = caps.physicalWidth * kPointsPerInch / caps.logPixelsX;
     const double heightPt = caps.physicalHeight * kPointsPerInch / caps.logPixelsY;
-    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), widthPt, heightPt);
+    cairo_surface_t* surface = nullptr;
+    if (caps.outputFormat == "ps")
+        surface = cairo_ps_surface_create(path.c_str(), widthPt, heightPt);
+    else if (caps.outputFormat == "svg")
+        surface = cairo_svg_surface_create(path.c_str(), widthPt, heightPt);
+    else
+        surface = cairo_pdf_surface_create(path.c_str(), widthPt, heightPt);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        detail = cairo_status_to_string(cairo_surface_status(surface));
         cairo_surface_destroy(surface);
         ::unlink(path.c_str());
         return nullptr;
@@ -238,7 +377,7 @@ cairo_surface_t* MakeJobSurface(HDC printer)
     cairo_surface_set_device_scale(surface, kPointsPerInch / caps.logPixelsX, kPointsPerInch / caps.logPixelsY);
     cairo_surface_set_device_offset(surface, caps.physicalOffsetX * kPointsPerInch / caps.logPixelsX,
                                     caps.physicalOffsetY * kPointsPerInch / caps.logPixelsY);
-    auto* job = new PendingJob{caps.printer, path};
+    auto* job = new PendingJob{caps.printer, path, caps.outputFile};
     if (cairo_surface_set_user_data(surface, &kJobKey, job, &SubmitJob) != CAIRO_STATUS_SUCCESS) {
         delete job;
         cairo_surface_destroy(surface);
@@ -256,8 +395,27 @@ bool SetPrintingSurfaceTitle(cairo_surface_t* surface, const std::string& title)
     if (!job)
         return false;
     job->title = title;
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_PDF)
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     return true;
+}
+
+bool FinishPrintingSurface(cairo_surface_t* surface, std::string& detail)
+{
+    auto* job = surface ? static_cast<PendingJob*>(cairo_surface_get_user_data(surface, &kJobKey)) : nullptr;
+    if (!job) {
+        detail = "it is no printing surface";
+        return false;
+    }
+    if (job->aborted || job->handedOver)
+        return true;
+    cairo_surface_finish(surface);
+    if (const cairo_status_t status = cairo_surface_status(surface); status != CAIRO_STATUS_SUCCESS) {
+        job->handedOver = true; // what was written is incomplete: nothing goes
+        detail = cairo_status_to_string(status);
+        return false;
+    }
+    return HandOver(*job, detail);
 }
 
 bool SetPrintingSurfaceCopies(cairo_surface_t* surface, int copies)

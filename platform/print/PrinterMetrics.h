@@ -24,6 +24,16 @@ namespace nubo::print {
 // A printer device context for the queue (CreatePrinterDC with its metrics); null when the
 // metrics cannot be read.
 HDC CreatePrinterDCFor(const std::string& printer);
+// The same, also for a queue without a PPD (a raw queue: the job's bytes go to the device as they
+// are, so it gets the page as PDF), whose page is the queue's default media, else the paper of the
+// user's locale, at 300 dots per inch without margins. Null, with why in detail (the scheduler's
+// own words where it gave some), when the queue cannot be had.
+HDC CreatePrinterDCFor(const std::string& printer, std::string& detail);
+// A device context for pages written to a file: paper in points (at 72 per inch; 0 by 0: the
+// paper of the user's locale), drawn at 300 dots per inch; format "pdf", "ps" or "svg". Null for
+// an empty path, another format or a paper of no sense.
+HDC CreateFilePrinterDC(const std::string& name, const std::string& path, const std::string& format,
+                        double paperWidthPt, double paperHeightPt);
 
 // The printing surface for a printer device context; width and height (the printable area in
 // dots) are the caller's. Null for a context that is no printer's or when no temporary file can
@@ -35,11 +45,19 @@ cairo_surface_t* MakePrintingSurface(HDC printer, int width, int height);
 // of it), so the title and copies set here hold for all of them. False when the context is no
 // printer's, already has a document, or no printing surface can be made. User-interface thread.
 [[nodiscard]] bool StartPrintDocument(HDC printer, const std::string& title, int copies);
+// The same, with why it failed in detail.
+[[nodiscard]] bool StartPrintDocument(HDC printer, const std::string& title, int copies, std::string& detail);
 // Ends the context's document and hands over its surface: the job goes to the queue when the
 // caller destroys it (on any thread). Null when the context has no document.
 cairo_surface_t* EndPrintDocument(HDC printer);
 // Drops the context's document unprinted.
 void AbortPrintDocument(HDC printer);
+
+// Finishes a printing surface's pages and hands them over now: to the queue as one job, or into
+// the file it writes (whole, under its name, only once every page is written). False with why in
+// detail when the queue refused the job or the file could not be written; the caller still
+// destroys the surface, which then sends nothing more. Any thread.
+[[nodiscard]] bool FinishPrintingSurface(cairo_surface_t* surface, std::string& detail);
 
 // Names the job of a printing surface (the print queue's job title and the document's title);
 // false for a surface that is no printing surface.

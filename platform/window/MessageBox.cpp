@@ -12,7 +12,10 @@
 #include "platform/window/WindowInternal.h"
 #include "platform/window/WindowResources.h"
 
+#include "platform/window/Clipboard.h"
+
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 using namespace winsys;
@@ -36,7 +39,33 @@ struct BoxState {
     int escapeResult = 0;
     int defaultButton = IDOK;
     RECT iconRect;
+    HWND box = nullptr;
+    std::u16string text;
 };
+
+// The box the modal loop runs now (boxes nest: each run puts back the one before it).
+BoxState* runningBox = nullptr;
+
+// Ctrl+C in a box copies its text, as a user copies an address or an error to pass it on.
+LRESULT CopyTextFilter(int code, WPARAM wParam, LPARAM lParam)
+{
+    auto* msg = reinterpret_cast<MSG*>(lParam);
+    if (code == MSGF_MESSAGEBOX && msg && runningBox && msg->message == WM_KEYDOWN && msg->wParam == 'C' &&
+        (GetKeyState(VK_CONTROL) & 0x8000) &&
+        (msg->hwnd == runningBox->box || IsChild(runningBox->box, msg->hwnd)) && OpenClipboard(runningBox->box)) {
+        const std::u16string& text = runningBox->text;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+        if (void* bytes = block ? GlobalLock(block) : nullptr) {
+            std::memcpy(bytes, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+            GlobalUnlock(block);
+            EmptyClipboard();
+            SetClipboardData(CF_UNICODETEXT, block);
+        }
+        CloseClipboard();
+        return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 std::vector<int> ButtonsFor(UINT style)
 {
@@ -212,7 +241,15 @@ int MessageBoxEscapeW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style, int
     if (!box)
         return 0;
     GetWindowBackend().MessageBoxStarted(box, body, title, style);
+    state.box = box;
+    state.text = body;
+    BoxState* outer = runningBox;
+    runningBox = &state;
+    HHOOK copier = SetWindowsHookExW(WH_MSGFILTER, &CopyTextFilter, nullptr, GetCurrentThreadId());
     INT_PTR result = RunModalDialogLoop(box, owner ? GetAncestor(owner, GA_ROOT) : nullptr, MSGF_MESSAGEBOX, false);
+    if (copier)
+        UnhookWindowsHookEx(copier);
+    runningBox = outer;
     disabler.Restore();
     return static_cast<int>(result);
 }

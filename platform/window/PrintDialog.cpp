@@ -41,6 +41,15 @@ bool ChoiceFromScript(const std::vector<std::u16string>& answer, PrintDialogChoi
     PrintDialogChoice made = choice;
     made.printer = answer[0];
     std::string text;
+    if (made.printer.rfind(u"file:", 0) == 0) {
+        made.outputFile = made.printer.substr(5);
+        made.printer = u"Print to File";
+        const size_t dot = made.outputFile.find_last_of(u'.');
+        const std::u16string extension = dot == std::u16string::npos ? std::u16string() : made.outputFile.substr(dot);
+        made.outputFormat = extension == u".ps" ? "ps" : extension == u".svg" ? "svg" : "pdf";
+        if (made.outputFile.empty())
+            return false;
+    }
     if (answer.size() > 1) {
         const size_t dash = answer[1].find(u'-');
         if (!ToAscii(answer[1], text) || dash == std::u16string::npos || !ParseCount(text.substr(0, dash), made.fromPage) ||

@@ -2,7 +2,8 @@
 // The print dialog: the print queue, the pages (from, to) and the copies, plus up to three check
 // boxes of the program's own on a tab of their own. A test script answers first (key "print": no
 // entry cancels; the entries are the queue, then optionally the pages as "<from>-<to>", the
-// copies, and the boxes as a string of 0 and 1, e.g. "101"); then the desktop back end's dialog;
+// copies, and the boxes as a string of 0 and 1, e.g. "101"; a queue "file:<path>" prints to that
+// file, in the form its extension names: .ps, .svg, else PDF); then the desktop back end's dialog;
 // without either the dialog reports a cancel.
 
 #include "platform/window/WindowTypes.h"
@@ -20,6 +21,13 @@ struct PrintDialogChoice {
     std::u16string optionsTitle;
     std::array<std::u16string, 3> optionLabels;
     std::array<bool, 3> options{false, false, false};
+    // On entry the file that printing to a file proposes (a full path); on return, when the user
+    // chose to print to a file, that file (printer then names the desktop's file printer), its
+    // form ("pdf", "ps" or "svg") and the paper in points (0 when the dialog named none).
+    std::u16string proposedFile;
+    std::u16string outputFile;
+    std::string outputFormat;
+    double paperWidthPt = 0, paperHeightPt = 0;
 };
 
 // True when the user chose Print; choice then holds the queue (never empty), a page range inside

@@ -13,7 +13,10 @@ inline constexpr int PHYSICALOFFSETX = 112;
 inline constexpr int PHYSICALOFFSETY = 113;
 
 struct PrinterDeviceCaps {
-    std::string printer; // the print queue
+    std::string printer; // the print queue, or the name the desktop gives its file printer
+    // Set when the pages go to this file instead of a queue, in this form ("pdf", "ps" or "svg").
+    std::string outputFile;
+    std::string outputFormat;
     int logPixelsX = 0;
     int logPixelsY = 0;
     int physicalWidth = 0;

@@ -65,7 +65,7 @@ bool IsOpenableAddress(std::u16string_view address)
            StartsWithNoCase(address, u"file://");
 }
 
-bool OpenAddressWithDesktop(std::u16string_view address)
+bool OpenAddressWithDesktop(std::u16string_view address, std::function<void(int status)> ended)
 {
     if (!IsOpenableAddress(address))
         return false;
@@ -79,10 +79,13 @@ bool OpenAddressWithDesktop(std::u16string_view address)
     // program must not stop for them. A thread of its own collects it when it ends, so no
     // finished handler stays behind as a zombie.
     try {
-        std::thread([child] {
+        std::thread([child, ended = std::move(ended)] {
             int status = 0;
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            pid_t done = -1;
+            while ((done = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
             }
+            if (ended)
+                ended(done == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         }).detach();
     } catch (const std::system_error&) {
         // Without a thread the handler still runs; only its exit is not collected.

@@ -67,7 +67,8 @@ TEST(InstallDesktop, InstalledTreeValidatesAndTheProgramRunsFromIt)
     for (const char* tool : {"desktop-file-validate", "update-mime-database", "update-desktop-database"})
         if (RunChild({"sh", "-c", std::string("command -v ") + tool}, kWaitMs) != 0)
             GTEST_SKIP() << tool << " is not installed (desktop-file-utils, shared-mime-info)";
-    const fs::path stage = TestFolder() / "stage";
+    const fs::path root = TestFolder();
+    const fs::path stage = root / "stage";
     std::string output;
     ASSERT_EQ(RunChild({"cmake", "--install", build.string(), "--prefix", "/usr"}, 120000, &output,
                        {"DESTDIR=" + stage.string()}),
@@ -96,14 +97,14 @@ TEST(InstallDesktop, InstalledTreeValidatesAndTheProgramRunsFromIt)
     // the desktop database names the program as the type's handler.
     const fs::path mime = usr / "share/mime";
     EXPECT_EQ(RunXmllint(mime / "packages/nubovant.xml"), 0);
-    const fs::path mimeCopy = TestFolder() / "mime";
+    const fs::path mimeCopy = root / "mime";
     fs::create_directories(mimeCopy / "packages");
     fs::copy_file(mime / "packages/nubovant.xml", mimeCopy / "packages/nubovant.xml");
     ASSERT_EQ(RunChild({"update-mime-database", mimeCopy.string()}, 60000, &output), 0) << output;
     const std::string globs = ReadFileText(mimeCopy / "globs2");
     for (const char* extension : {"*.vkq4", "*.vkq5"})
         EXPECT_TRUE(Contains(globs, std::string(kMimeType) + ":" + extension)) << globs;
-    const fs::path applications = TestFolder() / "applications";
+    const fs::path applications = root / "applications";
     fs::create_directories(applications);
     fs::copy_file(entry, applications / "nubovant.desktop");
     ASSERT_EQ(RunChild({"update-desktop-database", applications.string()}, kWaitMs, &output), 0) << output;
@@ -113,7 +114,7 @@ TEST(InstallDesktop, InstalledTreeValidatesAndTheProgramRunsFromIt)
     // over, and finds its data in the staging tree.
     NUBO_REQUIRE_DESKTOP();
     InstallWindowResourceProviders();
-    const fs::path project = TestFolder() / "mat star.vkq4";
+    const fs::path project = root / "mat star.vkq4";
     {
         CZR_NuboWorkspaceDialog writer;
         ASSERT_TRUE(writer.CreateModeless(kWorkspaceTemplate, nullptr));

@@ -119,6 +119,47 @@ TEST_F(WebAddressTest, AHandlerThatStaysIsNotWaitedFor)
     EXPECT_EQ(headless->MessageBoxTexts().size(), boxes);
 }
 
+// A handler that starts but soon ends finding no browser (xdg-open's status 3 or 4) is told once
+// the loop next looks, with the address; one that ends well, or that stays, is not.
+TEST_F(WebAddressTest, AHandlerThatFindsNoBrowserIsToldAfterwards)
+{
+    const fs::path root = TestFolder();
+    HWND owner = TopLevel(u"owner");
+    const std::u16string prefix = WideStringBuffer(kNoOpenerText).GetText();
+    const std::u16string shownPart = prefix.substr(0, prefix.find(u'%'));
+    struct Case {
+        const char* what;
+        int exitCode;
+        bool told;
+    };
+    const Case cases[] = {{"no browser found", 3, true}, {"the browser's start failed", 4, true}, {"opened", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path bin = OpenerFolder(root, c.exitCode, true);
+        ScopedEnvironment path("PATH", bin.c_str());
+        const size_t boxes = headless->MessageBoxTexts().size();
+        if (c.told)
+            headless->ScriptMessageBox(IDOK, shownPart);
+        const std::u16string address = u"https://example.org/help?" + std::u16string(1, char16_t(u'a' + c.exitCode));
+        ASSERT_TRUE(OpenWebAddress(owner, address));
+        EXPECT_EQ(headless->MessageBoxTexts().size(), boxes) << "nothing is told before the handler ends";
+        ASSERT_FALSE(Opened(root, "https://example.org/help?x\n").empty());
+        // The loop looks at the handlers it started every quarter second.
+        for (int i = 0; i < 200 && headless->MessageBoxTexts().size() == boxes; ++i) {
+            usleep(10000);
+            headless->AdvanceClock(300);
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+        }
+        const auto& texts = headless->MessageBoxTexts();
+        ASSERT_EQ(texts.size(), boxes + (c.told ? 1u : 0u));
+        if (c.told)
+            EXPECT_NE(texts.back().find(address), std::u16string::npos) << "the address is shown";
+        EXPECT_EQ(headless->PendingScripts(), 0u);
+    }
+}
+
 } // namespace
 
 } // namespace unity_WebAddressTest

@@ -66,6 +66,44 @@ TEST_F(MessageBoxes, ButtonsDefaultsAndKeys)
     EXPECT_TRUE(IsWindowEnabled(main));
 }
 
+// Ctrl+C in a box copies its text (an address the box names can be pasted elsewhere); C alone and
+// Ctrl+C in another window do not.
+TEST_F(MessageBoxes, CtrlCCopiesTheText)
+{
+    HWND main = TopLevel(u"main", 0, 0, 400, 300);
+    auto clipboardText = [] {
+        std::u16string text;
+        if (OpenClipboard(nullptr)) {
+            if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+                if (const auto* chars = static_cast<const char16_t*>(GlobalLock(data))) {
+                    text = chars;
+                    GlobalUnlock(data);
+                }
+            CloseClipboard();
+        }
+        return text;
+    };
+    auto setClipboard = [](const std::u16string& text) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+        std::memcpy(GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(char16_t));
+        GlobalUnlock(block);
+        SetClipboardData(CF_UNICODETEXT, block);
+        CloseClipboard();
+    };
+    const std::u16string text = u"No program could open https://example.org/a?b=1";
+    for (const bool control : {false, true}) {
+        setClipboard(u"before");
+        headless->QueueIdleStep([&]() {
+            headless->PressKey('C', control ? std::initializer_list<int>{VK_CONTROL} : std::initializer_list<int>{});
+            headless->QueueIdleStep([&]() { headless->PressKey(VK_RETURN); });
+        });
+        EXPECT_EQ(MessageBoxW(main, text.c_str(), u"Error", MB_OK), IDOK);
+        EXPECT_EQ(clipboardText(), control ? text : u"before");
+    }
+}
+
 HHOOK g_cbt = nullptr;
 LRESULT RenameYes(int code, WPARAM wParam, LPARAM lParam)
 {

@@ -11,6 +11,7 @@
 #include "workspace/LanguageResources.h"
 #include "workspace/NuboSystemInfoReport.h"
 #include "workspace/NuboWorkspaceDialog.h"
+#include "tests/support/TestPaths.h"
 
 #include <sys/stat.h>
 
@@ -134,6 +135,41 @@ TEST_F(WorkspaceHelpTest, WebPagesGoToTheDesktopHandlerAsOneArgument)
     ASSERT_TRUE(window->OpenHelpPage());
     EXPECT_EQ(ReadFileTextOnceWritten(record, "1\nhttps://www.nubovant.com/tutorial.html\n"),
               "1\nhttps://www.nubovant.com/tutorial.html\n");
+}
+
+// Install Driver's page comes with the program: it opens in the program's own page view (no
+// browser involved, none on PATH here), titled by the page; without the page the user is told
+// which one is missing.
+TEST_F(WorkspaceHelpTest, TheDriverPageOpensInTheProgramsOwnPageView)
+{
+    const fs::path empty = home / "nobrowser";
+    fs::create_directories(empty);
+    ScopedEnvironment path("PATH", empty.c_str());
+    const fs::path data = home / "data";
+    fs::create_directories(data / "Drivers");
+    fs::copy_file(fs::path(NUBO_TEST_DATA_DIR) / "../../resources/data/Drivers/install.html",
+                  data / "Drivers/install.html");
+    ScopedEnvironment dataDir("NUBOVANT_DATA_DIR", data.c_str());
+    std::u16string caption;
+    std::string shown;
+    headless->ScriptDialog(944, [&](HWND view) {
+        // The page is laid out before the view is up; its title names the window.
+        char16_t text[128] = {};
+        GetWindowTextW(view, text, 127);
+        caption = text;
+        shown = "shown";
+        SendMessageW(view, WM_COMMAND, IDCANCEL, 0);
+    });
+    const size_t boxes = headless->MessageBoxTexts().size();
+    EXPECT_TRUE(window->InstallDriver());
+    EXPECT_EQ(shown, "shown");
+    EXPECT_EQ(caption, u"Cutter access on Linux");
+    EXPECT_EQ(headless->MessageBoxTexts().size(), boxes) << "no browser was needed";
+
+    fs::remove(data / "Drivers/install.html");
+    headless->ScriptMessageBox(IDOK, u"install.html");
+    EXPECT_FALSE(window->InstallDriver());
+    EXPECT_EQ(headless->PendingScripts(), 0u) << "the missing page was not named";
 }
 
 TEST_F(WorkspaceHelpTest, OnlyALibraryChoiceOfKindOnePlacesEntries)

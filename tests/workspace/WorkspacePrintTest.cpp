@@ -520,4 +520,116 @@ TEST_F(WorkspacePrintTest, ThePrintAndCutDialogsPrintTheDesignWithItsMarks)
     }
 }
 
+// The messages the finishing thread posts, shown as the window's loop would show them.
+void DispatchPosted()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) && message.message != WM_QUIT)
+        DispatchMessageW(&message);
+}
+
+// Where the job goes and what becomes of it: a raw queue (no PPD) gets the page as PDF on the
+// paper of the user's locale; "Print to File" writes the file the user named, in the form its
+// extension names; every queue or file that cannot take the page is named, with why, and nothing
+// half-written stays behind.
+TEST_F(WorkspacePrintTest, RawQueuesFilesAndRefusalsEachSayWhereThePageWent)
+{
+    ASSERT_EQ(RunProgram({cupstest::kLpadmin, "-h", scheduler->Socket().string(), "-p", "Raw", "-E", "-v",
+                          "nubocapture:/capture"}),
+              0);
+    ASSERT_EQ(RunProgram({cupstest::kLpadmin, "-h", scheduler->Socket().string(), "-p", "Refusing", "-E", "-v",
+                          "nubocapture:/capture", "-P", (home / "letter100.ppd").string()}),
+              0);
+    ASSERT_EQ(RunProgram({"cupsreject", "-h", scheduler->Socket().string(), "Refusing"}), 0);
+    const fs::path folder = home / "chosen folder";
+    fs::create_directories(folder);
+    struct Case {
+        const char* what;
+        std::u16string queue;
+        const char* told; // a part of the message naming where and why; empty: printed
+        fs::path file; // the file written, when one is
+        const char* starts; // how the job's bytes start
+    };
+    const Case cases[] = {
+        {"a raw queue takes the page as PDF", u"Raw", "", {}, "%PDF-"},
+        {"a PDF file where the user chose", u"file:" + (folder / "mat.pdf").u16string(), "", folder / "mat.pdf", "%PDF-"},
+        {"a PostScript file by its extension", u"file:" + (folder / "mat.ps").u16string(), "", folder / "mat.ps", "%!PS"},
+        {"a queue that refuses jobs", u"Refusing", "printed on \"Refusing\": ", {}, ""},
+        {"a queue the print system does not have", u"Gone", "printed on \"Gone\": ", {}, ""},
+        {"a folder that does not exist", u"file:" + (home / "missing" / "mat.pdf").u16string(),
+         "written to \"", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(scheduler->Capture());
+        const size_t boxes = headless->MessageBoxTexts().size();
+        headless->ScriptChooser(u"print", {c.queue, u"1-1", u"1", u"000"});
+        if (*c.told)
+            headless->ScriptMessageBox(IDOK, Utf8ToUtf16(c.told));
+        ASSERT_TRUE(window->Print(nullptr));
+        window->WaitForPrintJob();
+        DispatchPosted();
+        EXPECT_EQ(headless->PendingScripts(), 0u) << "the message was not shown";
+        const auto& texts = headless->MessageBoxTexts();
+        ASSERT_EQ(texts.size(), boxes + (*c.told ? 1u : 0u));
+        if (*c.told) {
+            // The why follows the where: something, not an empty reason.
+            const std::u16string& text = texts.back();
+            const size_t at = text.find(Utf8ToUtf16(c.told));
+            ASSERT_NE(at, std::u16string::npos);
+            EXPECT_GT(text.size(), at + std::char_traits<char>::length(c.told) + 3) << Utf16ToUtf8(text);
+            EXPECT_FALSE(fs::exists(scheduler->Capture()));
+            continue;
+        }
+        std::string bytes;
+        if (c.file.empty()) {
+            ASSERT_TRUE(cupstest::WaitForFileSize(scheduler->Capture(), 100, 15000));
+            bytes = ReadFileText(CapturedJob("raw"));
+        } else {
+            bytes = ReadFileText(c.file);
+        }
+        EXPECT_EQ(bytes.rfind(c.starts, 0), 0u) << bytes.substr(0, 16);
+    }
+    // Only the two files the user named are in the folder: nothing half-written beside them.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"mat.pdf", "mat.ps"}));
+    // A file is no queue: the window keeps the last queue it printed on, never a file printer.
+    EXPECT_EQ(window->GetPrinter().GetPrinterName().ToUtf8String(), "Refusing");
+    // The file, read by poppler, is the one page on the paper of the user's locale.
+    if (RunProgram({"sh", "-c", "command -v pdfinfo"}) == 0) {
+        const std::string info = CommandOutput("pdfinfo", folder / "mat.pdf");
+        EXPECT_EQ(InfoValue(info, "Pages"), "1") << info;
+        const std::string size = InfoValue(info, "Page size");
+        EXPECT_TRUE(size.find("(A4)") != std::string::npos || size.find("(letter)") != std::string::npos) << info;
+    }
+}
+
+// A design beyond the paper's printable area is not cut off without a word: the user is asked
+// first, OK prints it as it is, Cancel prints nothing; a design that fits is not asked about.
+TEST_F(WorkspacePrintTest, ADesignLargerThanThePaperIsToldBeforePrinting)
+{
+    auto wide = std::make_unique<CZR_NuboObjectShape>();
+    wide->OwnPathList().AddRectangle(ShapeRect{96, 96, 11.5 * 96, 2 * 96});
+    ASSERT_TRUE(window->AddObjectToPage(std::move(wide), 0, 0, 0));
+    const std::u16string asked = u"is larger than the printable area of the paper on \"FileWriter\"";
+    for (const int answer : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(answer == IDOK ? "OK" : "Cancel");
+        fs::remove(scheduler->Capture());
+        const size_t boxes = headless->MessageBoxTexts().size();
+        ScriptPrint(false);
+        headless->ScriptMessageBox(answer, asked);
+        ASSERT_TRUE(window->Print(nullptr));
+        window->WaitForPrintJob();
+        EXPECT_EQ(headless->PendingScripts(), 0u) << "the user was not asked";
+        ASSERT_EQ(headless->MessageBoxTexts().size(), boxes + 1);
+        // The design's size, as the user knows it.
+        EXPECT_NE(headless->MessageBoxTexts().back().find(u"(10.50 x 1.00 in)"), std::u16string::npos)
+            << Utf16ToUtf8(headless->MessageBoxTexts().back());
+        EXPECT_EQ(cupstest::WaitForFileSize(scheduler->Capture(), 100, answer == IDOK ? 15000 : 300), answer == IDOK);
+    }
+}
+
 } // namespace unity_WorkspacePrintTest
