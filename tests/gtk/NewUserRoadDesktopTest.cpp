@@ -27,6 +27,7 @@
 #include "platform/window/CommonControls.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
+#include "tests/support/PrivateCupsScheduler.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSandbox.h"
 #include "text/NuboObjectGlyph.h"
@@ -43,6 +44,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <clocale>
 #include <cmath>
@@ -1281,6 +1283,195 @@ TEST(NewUserRoadDesktop, ATypedWordTakesTheFontTheRulersStayAndOpenListsTheLayer
     }, 3000)) << "the Layers list after Open: " << program.Last().layerRows << " rows \"" << program.Last().layerNames << "\"";
     ASSERT_TRUE(FocusWindow("^Nubovant: words$"));
     ASSERT_TRUE(Key("ctrl+q"));
+    double seconds = 0;
+    EXPECT_EQ(program.WaitForEnd(seconds), 0) << program.GetChild().output;
+}
+
+namespace {
+
+// The size of the ink a print job puts on its first page, in points: the job (PDF or PostScript
+// alike) rendered by Ghostscript at 72 dots per inch, the extent of its dark pixels measured. False
+// when Ghostscript cannot read it or it prints nothing dark.
+bool InkSize(const fs::path& job, double& width, double& height, std::string& said)
+{
+    const fs::path picture = job.string() + ".pgm";
+    if (RunChild({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pgmraw", "-r72", "-dFirstPage=1",
+                  "-dLastPage=1", "-sOutputFile=" + picture.string(), job.string()},
+                 kWaitMs, &said) != 0)
+        return false;
+    const std::string pgm = ReadFileText(picture);
+    // "P5", the width, the height and the maximum, with comment lines ("# ...") between them.
+    std::vector<long> fields;
+    size_t at = 2;
+    while (pgm.rfind("P5", 0) == 0 && fields.size() < 3 && at < pgm.size()) {
+        if (std::isspace(static_cast<unsigned char>(pgm[at]))) {
+            ++at;
+        } else if (pgm[at] == '#') {
+            at = pgm.find('\n', at);
+        } else {
+            size_t end = at;
+            while (end < pgm.size() && std::isdigit(static_cast<unsigned char>(pgm[end])))
+                ++end;
+            if (end == at)
+                return false;
+            fields.push_back(std::stol(pgm.substr(at, end - at)));
+            at = end;
+        }
+    }
+    const int columns = fields.size() == 3 ? int(fields[0]) : 0, rows = fields.size() == 3 ? int(fields[1]) : 0;
+    if (columns <= 0 || rows <= 0 || pgm.size() < size_t(columns) * size_t(rows))
+        return false;
+    const std::string pixels = pgm.substr(pgm.size() - size_t(columns) * size_t(rows));
+    int left = columns, top = rows, right = -1, bottom = -1;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x)
+            if (static_cast<unsigned char>(pixels[size_t(y) * size_t(columns) + size_t(x)]) < 200) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    width = right - left + 1;
+    height = bottom - top + 1;
+    said = "page " + std::to_string(columns) + " x " + std::to_string(rows);
+    return right >= left && bottom >= top;
+}
+
+// The next whole job the scheduler's capture holds (its end mark written), then the capture emptied
+// for the next one.
+std::string TakeCapturedJob(const cupstest::PrivateCupsScheduler& scheduler, const char* endMark)
+{
+    std::string bytes;
+    for (int waited = 0; waited < 20000; waited += 50) {
+        bytes = fs::exists(scheduler.Capture()) ? ReadFileText(scheduler.Capture()) : std::string();
+        if (bytes.find(endMark) != std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    fs::remove(scheduler.Capture());
+    return bytes;
+}
+
+// Return in the print dialog prints once GTK has listed the scheduler's queues and chosen the one
+// proposed; until then it does nothing, so it is pressed until the dialog goes.
+bool PrintFromTheDialog()
+{
+    if (!FocusWindow("^Print$"))
+        return false;
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        if (RunChild({"xdotool", "search", "--onlyvisible", "--name", "^Print$"}, kWaitMs) != 0)
+            return true;
+        Key("Return");
+    }
+    return false;
+}
+
+} // namespace
+
+// The road's printing: a rectangle drawn on the mat goes by File > Print (Ctrl+P and GTK's print
+// dialog) to a raw queue of a CUPS scheduler the test starts, which gets the page as PDF; then, the
+// raw queue gone, to the scheduler's PDF queue (the CUPS-PDF driver's PPD), whose filters hand the
+// device PostScript. Ghostscript reads both jobs back as the rectangle, at its size.
+TEST(NewUserRoadDesktop, PrintsToARawQueueAndAPdfQueue)
+{
+    NUBO_REQUIRE_DESKTOP();
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a private CUPS scheduler needs root here";
+    const std::string pdfPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+    std::string missing;
+    for (const char* tool : {"xdotool", "gs"})
+        if (RunChild({"sh", "-c", std::string("command -v ") + tool}, kWaitMs) != 0)
+            missing += std::string(" ") + tool;
+    if (access(pdfPpd.c_str(), R_OK) != 0)
+        missing += " printer-driver-cups-pdf";
+    if (!missing.empty())
+        GTEST_SKIP() << "missing:" << missing;
+    const std::string socket = (fs::path(SandboxRoot()) / "cups" / "cups.sock").string();
+    ScopedEnvironment server("CUPS_SERVER", socket.c_str());
+    // The PDF queue's filters run as the scheduler's own user, who must be able to pass through
+    // the sandbox to the scheduler's folder (and nothing more: no listing).
+    struct SandboxPassable {
+        fs::path folder = SandboxRoot();
+        fs::perms before = fs::status(folder).permissions();
+        SandboxPassable() { fs::permissions(folder, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add); }
+        ~SandboxPassable() { fs::permissions(folder, before); }
+    } passable;
+    cupstest::PrivateCupsScheduler scheduler("Raw");
+    if (!scheduler.Ready())
+        GTEST_SKIP() << "no private CUPS scheduler: " << scheduler.SkipReason();
+    ASSERT_EQ(RunChild({cupstest::kLpadmin, "-h", socket, "-p", "PDF", "-E", "-v", "nubocapture:/capture", "-P", pdfPpd},
+                       kWaitMs),
+              0);
+    ASSERT_EQ(RunChild({cupstest::kLpadmin, "-h", socket, "-d", "Raw"}, kWaitMs), 0);
+
+    const fs::path root = TestFolder();
+    const fs::path home = root / "home";
+    for (const char* folder : {".config", ".local/share", ".local/state", ".cache", "tmp", "Documents"})
+        fs::create_directories(home / folder);
+    Program program(home, root / "report.txt");
+    ASSERT_TRUE(program.Start());
+    const std::string mainTitle = "^Nubovant: Untitled$";
+    ASSERT_TRUE(program.WaitFor([&](const Report& r) { return r.Top(mainTitle) && r.mapped && r.tops.size() == 1; }))
+        << "the main window did not come up alone: " << program.GetChild().output;
+    ASSERT_TRUE(FocusWindow(mainTitle));
+
+    // A rectangle, an inch and a half by an inch, dragged on the mat with the shape button's tool.
+    const Report seen = program.Last();
+    const Control* shapes = seen.FindLeftmost(mainTitle, kShapeButton);
+    ASSERT_TRUE(shapes);
+    ASSERT_TRUE(ClickAt(shapes->Centre()));
+    ASSERT_TRUE(program.WaitFor([](const Report& r) { return r.tool == kRectangleTool; }));
+    ASSERT_TRUE(DragFromTo(seen.Screen(96, 96), seen.Screen(240, 192)));
+    ASSERT_TRUE(program.WaitFor([](const Report& r) { return r.TopObjects().size() == 1; })) << "no rectangle";
+    const Box drawn = program.Last().TopObjects().front().front();
+    const double widthPt = (drawn.maxX - drawn.minX) * 72 / 96, heightPt = (drawn.maxY - drawn.minY) * 72 / 96;
+    // Either way up on the paper: a horizontal mat prints its design a quarter turn.
+    auto sameSize = [&](double width, double height) {
+        const double a = std::min(width, height), b = std::max(width, height);
+        return std::abs(a - std::min(widthPt, heightPt)) < 3 && std::abs(b - std::max(widthPt, heightPt)) < 3;
+    };
+
+    struct Queue {
+        const char* name;
+        const char* starts; // what the device receives
+        const char* endMark;
+    };
+    for (const Queue& queue : {Queue{"Raw", "%PDF-", "%%EOF"}, Queue{"PDF", "%!PS", "%%EOF"}}) {
+        SCOPED_TRACE(queue.name);
+        ASSERT_TRUE(FocusWindow(mainTitle));
+        ASSERT_TRUE(Key("ctrl+p"));
+        ASSERT_TRUE(PrintFromTheDialog()) << "the print dialog did not print";
+        const std::string bytes = TakeCapturedJob(scheduler, queue.endMark);
+        if (bytes.rfind(queue.starts, 0) != 0) {
+            std::string written;
+            for (const auto& entry : fs::recursive_directory_iterator(home))
+                written += " " + entry.path().string();
+            RunChild({"import", "-window", "root", (root / "screen.png").string()}, kWaitMs);
+            FAIL() << "the queue got: " << bytes.substr(0, 40) << "; " << Titles(program.Last()) << written;
+        }
+        const fs::path job = root / (std::string(queue.name) + ".job");
+        WriteFileText(job, bytes);
+        double width = 0, height = 0;
+        std::string said;
+        ASSERT_TRUE(InkSize(job, width, height, said)) << said;
+        EXPECT_TRUE(sameSize(width, height)) << "printed " << width << " x " << height << " pt, drawn " << widthPt
+                                             << " x " << heightPt << " pt";
+        // The raw queue is taken away, as a user removes a printer: the dialog then proposes the
+        // scheduler's default, the PDF queue.
+        if (std::string(queue.name) == "Raw") {
+            ASSERT_EQ(RunChild({cupstest::kLpadmin, "-h", socket, "-x", "Raw"}, kWaitMs), 0);
+            ASSERT_EQ(RunChild({cupstest::kLpadmin, "-h", socket, "-d", "PDF"}, kWaitMs), 0);
+        }
+    }
+
+    ASSERT_TRUE(FocusWindow(mainTitle));
+    // The project has a new rectangle: the quit asks to save it, and No ends the program.
+    ASSERT_TRUE(Key("ctrl+q"));
+    if (program.WaitFor([](const Report& r) { return r.tops.size() > 1; }, 3000))
+        for (const Control& control : program.Last().controls)
+            if (control.text == "No" || control.text == "&No")
+                ClickAt(control.Centre());
     double seconds = 0;
     EXPECT_EQ(program.WaitForEnd(seconds), 0) << program.GetChild().output;
 }
