@@ -1372,7 +1372,8 @@ bool PrintFromTheDialog()
 // The road's printing: a rectangle drawn on the mat goes by File > Print (Ctrl+P and GTK's print
 // dialog) to a raw queue of a CUPS scheduler the test starts, which gets the page as PDF; then, the
 // raw queue gone, to the scheduler's PDF queue (the CUPS-PDF driver's PPD), whose filters hand the
-// device PostScript. Ghostscript reads both jobs back as the rectangle, at its size.
+// device PostScript; then to GTK's "Print to File", which writes the file it proposes in the
+// documents folder. Ghostscript reads every job back as the rectangle, at its size.
 TEST(NewUserRoadDesktop, PrintsToARawQueueAndAPdfQueue)
 {
     NUBO_REQUIRE_DESKTOP();
@@ -1464,6 +1465,46 @@ TEST(NewUserRoadDesktop, PrintsToARawQueueAndAPdfQueue)
             ASSERT_EQ(RunChild({cupstest::kLpadmin, "-h", socket, "-d", "PDF"}, kWaitMs), 0);
         }
     }
+
+    // GTK's "Print to File", chosen in the dialog's list by typing its name: the file it proposes
+    // is the project's name in the documents folder, not the folder the program was started in.
+    ASSERT_TRUE(FocusWindow(mainTitle));
+    ASSERT_TRUE(Key("ctrl+p"));
+    ASSERT_TRUE(FocusWindow("^Print$"));
+    Xdo({"sleep", "1.5"});
+    {
+        // A click in the printer list, then Home: GTK lists its file printer first.
+        std::string found, geometry;
+        ASSERT_EQ(RunChild({"xdotool", "search", "--onlyvisible", "--name", "^Print$"}, kWaitMs, &found), 0);
+        ASSERT_EQ(RunChild({"xdotool", "getwindowgeometry", "--shell", found.substr(0, found.find('\n'))}, kWaitMs,
+                           &geometry),
+                  0);
+        const size_t x = geometry.find("\nX="), y = geometry.find("\nY=");
+        ASSERT_TRUE(x != std::string::npos && y != std::string::npos) << geometry;
+        ASSERT_TRUE(ClickAt(POINT{std::stoi(geometry.substr(x + 3)) + 120, std::stoi(geometry.substr(y + 3)) + 110}));
+        ASSERT_TRUE(Key("Home") && Xdo({"sleep", "0.5"}));
+    }
+    ASSERT_TRUE(PrintFromTheDialog()) << "the print dialog did not print";
+    const fs::path file = home / "Documents" / "Untitled.pdf";
+    std::string bytes;
+    for (int waited = 0; waited < kWaitMs && bytes.find("%%EOF") == std::string::npos; waited += 50) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bytes = fs::exists(file) ? ReadFileText(file) : std::string();
+    }
+    if (bytes.rfind("%PDF-", 0) != 0) {
+        std::string written;
+        for (const auto& entry : fs::recursive_directory_iterator(home))
+            if (entry.path().string().find("Marlowen") == std::string::npos)
+                written += " " + entry.path().string();
+        FAIL() << "no PDF file where the dialog proposed it; the home holds" << written
+               << (fs::exists(scheduler.Capture()) ? "; the queue got a job" : "");
+    }
+    double width = 0, height = 0;
+    std::string said;
+    ASSERT_TRUE(InkSize(file, width, height, said)) << said;
+    EXPECT_TRUE(sameSize(width, height)) << "printed " << width << " x " << height << " pt";
+    EXPECT_FALSE(fs::exists(scheduler.Capture())) << "the file went to a queue as well";
+    EXPECT_TRUE(fs::is_empty(home / "work")) << "something was written in the program's working folder";
 
     ASSERT_TRUE(FocusWindow(mainTitle));
     // The project has a new rectangle: the quit asks to save it, and No ends the program.

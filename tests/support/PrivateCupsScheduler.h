@@ -84,6 +84,8 @@ public:
         m_socket = m_root / "cups.sock";
         m_capture = m_root / "capture.bin";
         std::error_code ignored;
+        // Every scheduler starts with only its own queue: none of an earlier one's remain.
+        fs::remove_all(m_root, ignored);
         for (const char* sub : {"conf", "spool", "cache", "state", "log", "bin/backend"})
             fs::create_directories(m_root / sub, ignored);
         fs::permissions(m_root,
