@@ -8,6 +8,7 @@
 #include "GtkTestSupport.h"
 
 #include "core/FilePath.h"
+#include "cutters/CutterCatalogue.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
@@ -115,6 +116,12 @@ TEST(InstallDesktop, InstalledTreeValidatesAndTheProgramRunsFromIt)
     NUBO_REQUIRE_DESKTOP();
     InstallWindowResourceProviders();
     const fs::path project = root / "mat star.vkq4";
+    // The project is written by the program's own window, with the cutters it knows; they are put
+    // away afterwards, as the other desktop tests leave them.
+    (void)StartCutterCatalogue(PathOf(root / "plugins"));
+    struct CatalogueStop {
+        ~CatalogueStop() { StopCutterCatalogue(); }
+    } catalogueStop;
     {
         CZR_NuboWorkspaceDialog writer;
         ASSERT_TRUE(writer.CreateModeless(kWorkspaceTemplate, nullptr));
