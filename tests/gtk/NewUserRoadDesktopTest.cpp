@@ -1455,7 +1455,7 @@ TEST(NewUserRoadDesktop, PrintsToARawQueueAndAPdfQueue)
         WriteFileText(job, bytes);
         double width = 0, height = 0;
         std::string said;
-        ASSERT_TRUE(InkSize(job, width, height, said)) << said;
+        ASSERT_TRUE(InkSize(job, width, height, said)) << said << " (a job of " << bytes.size() << " bytes)";
         EXPECT_TRUE(sameSize(width, height)) << "printed " << width << " x " << height << " pt, drawn " << widthPt
                                              << " x " << heightPt << " pt";
         // The raw queue is taken away, as a user removes a printer: the dialog then proposes the
