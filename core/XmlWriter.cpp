@@ -126,6 +126,7 @@ bool CZR_XmlWriter::Open(const FilePath& path, const XmlWriterOptions& options, 
         m_file = std::make_unique<nubo::system::ReplacingFileWriter>();
     nubo::system::ReplacingFileOptions fileOptions;
     fileOptions.replace = replace;
+    fileOptions.sync = options.sync;
     if (!m_file->Open(path.GetNativePath(), fileOptions))
         return false;
     EmitText(HeaderText());

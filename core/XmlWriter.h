@@ -29,6 +29,8 @@ struct XmlWriterOptions {
     // Numbers read back as the very same double (files this process writes for itself); the
     // project files keep their six significant digits.
     bool exactNumbers = false;
+    // False: the finished file is not waited for on the disk (see ReplacingFileOptions::sync).
+    bool sync = true;
 };
 
 class CZR_XmlWriter {

@@ -143,6 +143,7 @@ bool ReplacingFileWriter::Open(const std::string& target, const ReplacingFileOpt
     m_targetPath.clear();
     m_replace = options.replace;
     m_newFileMode = options.newFileMode & 07777;
+    m_sync = options.sync;
     if (target.empty())
         return Fail(ENOENT);
     if (target.back() == '/')
@@ -235,7 +236,7 @@ bool ReplacingFileWriter::Commit()
         if (::fchmod(m_fd, mode) != 0)
             Fail(ErrnoOr(EIO));
     }
-    if (m_error == 0 && ::fsync(m_fd) != 0)
+    if (m_error == 0 && m_sync && ::fsync(m_fd) != 0)
         Fail(ErrnoOr(EIO));
     const int fd = m_fd;
     m_fd = -1;

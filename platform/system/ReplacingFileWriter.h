@@ -18,6 +18,10 @@ struct ReplacingFileOptions {
     // Where the temporary names' random suffixes come from; null is the process's seeded generator.
     // Tests set it to plant files at the names the writer will try.
     uint64_t (*suffixSource)() = nullptr;
+    // False: the file is renamed into place without waiting for the disk. It still never shows half
+    // written to another reader or after this process dies, but a power cut may lose it: for files
+    // rewritten all the time whose loss costs little (the auto-save of the page at each edit).
+    bool sync = true;
 };
 
 class ReplacingFileWriter {
@@ -55,6 +59,7 @@ private:
     int m_error = 0;
     bool m_replace = true;
     unsigned int m_newFileMode = 0666;
+    bool m_sync = true;
     std::unique_ptr<uint8_t[]> m_buffer;
     size_t m_buffered = 0;
 };

@@ -74,6 +74,16 @@ XmlWriterOptions UndoFileOptions()
     return options;
 }
 
+// The auto-save is rewritten after edits while the user waits; waiting for the disk as well would
+// double that on a big page. The files still replace their old copies whole, so a crash of the
+// program leaves a readable set; only a power cut may cost the last write.
+XmlWriterOptions AutoSaveFileOptions()
+{
+    XmlWriterOptions options = UndoFileOptions();
+    options.sync = false;
+    return options;
+}
+
 // The undo files are this process's scratch: crash recovery reads only the auto-save, and a step
 // whose file is lost is not kept. So they are not synced and renamed into place like the files meant
 // to outlive a crash: the text is gathered in memory and written with one write into the name the
@@ -1185,7 +1195,7 @@ bool CZR_NuboAutoSave::WriteIndex(CZR_NuboDocument& document)
 {
     m_pageFiles.clear();
     CZR_XmlWriter writer;
-    bool ok = writer.Open(m_indexPath, UndoFileOptions(), true);
+    bool ok = writer.Open(m_indexPath, AutoSaveFileOptions(), true);
     writer.WriteNarrow("<nubo_auto p=\"");
     writer.WriteInt(static_cast<int32_t>(document.GetPageCount())).WriteNarrow("\" >\n");
     for (const auto& page : document.GetPages()) {
@@ -1210,7 +1220,7 @@ bool CZR_NuboAutoSave::WritePageFile(CZR_NuboPage& page, const FilePath& path)
 {
     CZR_NuboDocument* document = page.GetDocument();
     CZR_XmlWriter writer;
-    bool ok = writer.Open(path, UndoFileOptions(), true);
+    bool ok = writer.Open(path, AutoSaveFileOptions(), true);
     long index = -1;
     if (document)
         for (size_t i = 0; i < document->GetPageCount(); ++i)

@@ -69,31 +69,36 @@ TEST(ReplacingFileWriter, CommitReplacesTheTargetOnlyAtTheEnd)
 {
     const fs::path folder = TestFolder();
     const fs::path target = folder / "picture.bin";
-    WriteFileText(target, "old contents");
-    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    for (bool sync : {true, false}) {
+        SCOPED_TRACE(sync ? "synced" : "not synced");
+        WriteFileText(target, "old contents");
+        ASSERT_EQ(chmod(target.c_str(), 0640), 0);
 
-    // Pieces around the buffer size: tiny, straddling, larger than the buffer.
-    std::string expected;
-    ReplacingFileWriter writer;
-    ASSERT_TRUE(writer.Open(target.string()));
-    const fs::path temp = writer.GetTempPath();
-    EXPECT_EQ(temp.parent_path(), folder);
-    EXPECT_EQ(Mode(temp), 0600u); // private while it is written
-    for (size_t length : {size_t(1), size_t(65535), size_t(2), size_t(200000), size_t(65536), size_t(7)}) {
-        std::string piece(length, static_cast<char>('a' + length % 26));
-        piece.front() = '<';
-        piece.back() = '>';
-        ASSERT_TRUE(writer.Write(piece.data(), piece.size()));
-        expected += piece;
+        // Pieces around the buffer size: tiny, straddling, larger than the buffer.
+        std::string expected;
+        ReplacingFileWriter writer;
+        ReplacingFileOptions options;
+        options.sync = sync; // unsynced files are rewritten just the same
+        ASSERT_TRUE(writer.Open(target.string(), options));
+        const fs::path temp = writer.GetTempPath();
+        EXPECT_EQ(temp.parent_path(), folder);
+        EXPECT_EQ(Mode(temp), 0600u); // private while it is written
+        for (size_t length : {size_t(1), size_t(65535), size_t(2), size_t(200000), size_t(65536), size_t(7)}) {
+            std::string piece(length, static_cast<char>('a' + length % 26));
+            piece.front() = '<';
+            piece.back() = '>';
+            ASSERT_TRUE(writer.Write(piece.data(), piece.size()));
+            expected += piece;
+        }
+        EXPECT_TRUE(writer.Write(nullptr, 0));
+        EXPECT_EQ(ReadFileText(target), "old contents");
+        ASSERT_TRUE(writer.Commit());
+        EXPECT_EQ(writer.GetError(), 0);
+        EXPECT_EQ(ReadFileText(target), expected);
+        EXPECT_EQ(Mode(target), 0640u); // a replaced file keeps its permissions
+        EXPECT_EQ(Entries(folder), std::vector<std::string>{"picture.bin"});
+        EXPECT_FALSE(writer.Commit()); // nothing open any more
     }
-    EXPECT_TRUE(writer.Write(nullptr, 0));
-    EXPECT_EQ(ReadFileText(target), "old contents");
-    ASSERT_TRUE(writer.Commit());
-    EXPECT_EQ(writer.GetError(), 0);
-    EXPECT_EQ(ReadFileText(target), expected);
-    EXPECT_EQ(Mode(target), 0640u); // a replaced file keeps its permissions
-    EXPECT_EQ(Entries(folder), std::vector<std::string>{"picture.bin"});
-    EXPECT_FALSE(writer.Commit()); // nothing open any more
 }
 
 TEST(ReplacingFileWriter, NewFilesGetTheModeAnyNewFileWouldGet)
