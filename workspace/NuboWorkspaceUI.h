@@ -957,6 +957,9 @@ public:
     virtual void ShowRhinestoneDialog();
     virtual void ShowLineFillDialog();
     virtual void ShowPierceDialog();
+    // Whether every selected outline is short enough for a shadow, line fill or lattice to be built
+    // around it (a longer one would get none); tells the user once when one is not.
+    bool SelectionFitsEffects();
     virtual void ShowKnockoutDialog();
     virtual void ShowObjectOnPathDialog();
     virtual void ShowTilingDialog();

@@ -9,8 +9,11 @@
 #include "document/NuboObject.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
+#include "geometry/path/NuboPathList.h"
+#include "operations/clipper/ClipperBridge.h"
 #include "platform/window/WindowConstants.h"
 #include "project/undo/NuboUndo.h"
+#include "ui/framework/MessageBoxRequest.h"
 
 #include <iterator>
 
@@ -33,6 +36,9 @@ constexpr int kBlackWhiteFilter = 1;
 constexpr int kBrightnessFilter = 2;
 constexpr int kGrayscaleFilter = 3;
 constexpr int kHalftoneFilter = 4;
+
+constexpr unsigned kErrorCaption = 133;
+constexpr unsigned kOutlineTooLongText = 62903;
 
 constexpr LONG_PTR kEffectContext = 2982;
 constexpr LONG_PTR kImageFilterContext = 2215;
@@ -162,10 +168,32 @@ void CZR_NuboWorkspaceUI::ShowBrightnessFilter()
 
 // ---- Object operations of the menu -----------------------------------------------------------------------------------
 
+bool CZR_NuboWorkspaceUI::SelectionFitsEffects()
+{
+    CZR_NuboPage* page = m_document ? m_document->GetCurrentPage() : nullptr;
+    if (!page)
+        return true;
+    // Groups hand their effects down to their members, so each member's outline is what is built from.
+    std::vector<const CZR_NuboObject*> pending(page->GetSelection().GetObjects().begin(),
+                                               page->GetSelection().GetObjects().end());
+    while (!pending.empty()) {
+        const CZR_NuboObject* next = pending.back();
+        pending.pop_back();
+        for (const auto& child : next->GetChildren())
+            pending.push_back(child.get());
+        const CZR_NuboPathList* outline = next->GetPathList(0);
+        if ((outline && !OutlineFitsEffects(*outline)) || !OutlineFitsEffects(next->OwnPathList())) {
+            MessageBoxError(m_window, kErrorCaption, kOutlineTooLongText);
+            return false;
+        }
+    }
+    return true;
+}
+
 void CZR_NuboWorkspaceUI::ShowLatticeDialog()
 {
     // The command handler offers Lattice and Rhinestones only over a selection; so do they.
-    if (GetSelectionSize() > 0)
+    if (GetSelectionSize() > 0 && SelectionFitsEffects())
         LaunchDialog(&CZR_NuboWorkspaceUI::NewLatticeDialog, &CZR_NuboWorkspaceUI::RunLatticeDialog);
 }
 
@@ -182,7 +210,8 @@ void CZR_NuboWorkspaceUI::ShowShadowLayerDialog()
 
 void CZR_NuboWorkspaceUI::ShowLineFillDialog()
 {
-    LaunchDialog(&CZR_NuboWorkspaceUI::NewLineFillDialog, &CZR_NuboWorkspaceUI::RunLineFillDialog);
+    if (SelectionFitsEffects())
+        LaunchDialog(&CZR_NuboWorkspaceUI::NewLineFillDialog, &CZR_NuboWorkspaceUI::RunLineFillDialog);
 }
 
 void CZR_NuboWorkspaceUI::ShowPierceDialog()

@@ -8,6 +8,7 @@
 #include "cutters/CutMaterialPresetManager.h"
 #include "cutters/Cutter.h"
 #include "cutters/CutterCatalogue.h"
+#include "dialogs/effects/NuboAppearanceDialogs.h"
 #include "dialogs/preferences/NuboPreferences.h"
 #include "document/LineStyle.h"
 #include "document/NuboDefaultStyle.h"
@@ -15,6 +16,7 @@
 #include "document/NuboObjectShape.h"
 #include "document/NuboPage.h"
 #include "document/NuboSelection.h"
+#include "geometry/path/NuboSubPath.h"
 #include "platform/window/GdiFont.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
@@ -948,6 +950,98 @@ TEST_F(PanelWindowTest, StyleSectionSetsShadowsWeldAndToolsOnTheWholeSelection)
     EXPECT_EQ(Page().GetSelection().GetCommonStrokeType(&stroke), kResultOne);
     EXPECT_EQ(stroke, kStrokePen);
     EXPECT_EQ(UndoLabel(), u"Cut/Draw");
+}
+
+namespace {
+
+// A closed square `around` units around whose sides are straight curves: a curve counts against
+// the effects' budget by its length (a line by its ends only).
+std::unique_ptr<CZR_NuboObjectShape> CurvedSquare(double around)
+{
+    const double side = around / 4.0;
+    auto shape = std::make_unique<CZR_NuboObjectShape>();
+    auto sub = std::make_unique<CZR_NuboSubPath>();
+    sub->MoveTo(96, 96);
+    const double corners[][2] = {{96 + side, 96}, {96 + side, 96 + side}, {96, 96 + side}, {96, 96}};
+    double x = 96, y = 96;
+    for (const auto& corner : corners) {
+        const double dx = (corner[0] - x) / 3, dy = (corner[1] - y) / 3;
+        sub->CubicTo(x + dx, y + dy, x + 2 * dx, y + 2 * dy, corner[0], corner[1]);
+        x = corner[0], y = corner[1];
+    }
+    sub->Close();
+    sub->RecomputeBounds();
+    shape->OwnPathList().AddSubPath(sub.release());
+    return shape;
+}
+
+} // namespace
+
+TEST_F(PanelWindowTest, AnOutlineTooLongForAShadowLineFillOrLatticeIsRefusedOnceAndRecordsNothing)
+{
+    // Just over the budget (17,000 units around, 42,500 flattened points) each command says so
+    // once and leaves the page and the undo history as they were; just under it (15,000 around)
+    // each builds its effect as one step.
+    auto& style = *static_cast<CZR_NuboPropertiesSectionUI4Style*>(
+        window->GetPropertiesPanel()->GetSection(CZR_NuboPropSideBarUI::kStyle));
+    ASSERT_TRUE(style.GetWindow());
+    enum Command { kShadowStyle, kLineFill, kLattice };
+    const struct {
+        const char* name;
+        Command command;
+        double around;
+        bool built;
+    } cases[] = {
+        {"shadow style, over", kShadowStyle, 17000, false}, {"line fill, over", kLineFill, 17000, false},
+        {"lattice, over", kLattice, 17000, false},          {"shadow style, under", kShadowStyle, 15000, true},
+        {"line fill, under", kLineFill, 15000, true},       {"lattice, under", kLattice, 15000, true},
+    };
+    constexpr unsigned kLineFillTemplate = 862, kLatticeTemplate = 392;
+    constexpr unsigned kLineFillCommand = 33482, kLatticeCommand = 33152;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CZR_NuboObjectShape> made = CurvedSquare(c.around);
+        CZR_NuboObject* square = made.get();
+        ASSERT_TRUE(window->AddObjectToPage(std::move(made), 0x80, 0, 0));
+        Page().GetSelection().DeselectAll();
+        Page().GetSelection().Select(square, false);
+        window->UpdatePropertySections();
+        const size_t objects = Page().GetRoot()->GetChildCount();
+        const size_t steps = window->GetUndoManager()->GetActionCount();
+        const size_t boxes = headless->MessageBoxTexts().size();
+        if (!c.built)
+            headless->ScriptMessageBoxForString(62903, IDOK);
+        else if (c.command == kLineFill)
+            headless->ScriptDialog(kLineFillTemplate, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
+        else if (c.command == kLattice)
+            headless->ScriptDialog(kLatticeTemplate, [](HWND dialog) {
+                // Bars and gaps of 4 inches keep the lattice of a square 39 inches across quick to cut.
+                for (int item : {CZR_NuboLatticeDialog::kWidthItem, CZR_NuboLatticeDialog::kGapItem})
+                    SetDlgItemTextW(dialog, item, u"4");
+                PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            });
+        if (c.command == kShadowStyle)
+            Choose(style, style.GetStyleList(), 2); // "Shadow (Rounded)"
+        else
+            SendMessageW(window->GetWindow(), WM_COMMAND, c.command == kLineFill ? kLineFillCommand : kLatticeCommand,
+                         0);
+        PumpMessagesUntilIdle();
+        EXPECT_EQ(headless->PendingScripts(), 0u);
+        EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + (c.built ? 0 : 1));
+        EXPECT_EQ(Page().GetRoot()->GetChildCount(), objects);
+        EXPECT_EQ(window->GetUndoManager()->GetActionCount(), steps + (c.built ? 1 : 0));
+        int32_t value = -1;
+        square->GetStyle(value);
+        EXPECT_EQ(value, c.built && c.command == kShadowStyle ? kStyleShadow : kStyleNormal);
+        EXPECT_EQ(square->GetShadowObject() != nullptr, c.built && c.command == kShadowStyle);
+        EXPECT_EQ(square->GetLineFillSettings() != nullptr, c.built && c.command == kLineFill);
+        EXPECT_EQ(square->GetLineFillObject() != nullptr, c.built && c.command == kLineFill);
+        EXPECT_EQ(square->GetLatticeSettings() != nullptr, c.built && c.command == kLattice);
+        EXPECT_EQ(square->GetLatticeObject() != nullptr, c.built && c.command == kLattice);
+        if (c.command == kShadowStyle) {
+            EXPECT_EQ(style.GetStyleList().GetSelection(nullptr), c.built ? 2 : 0);
+        }
+    }
 }
 
 namespace {

@@ -255,6 +255,13 @@ void CZR_NuboPropertiesSectionUI4Style::ApplyStyle()
     CZR_NuboPage* page = Page();
     if (r < 0 || !workspace || !page)
         return;
+    const bool known = r < kStyleRows;
+    const StyleRow spec = known ? kStyleRowSpecs[r] : kStyleRowSpecs[0];
+    // A shadow that could not be built would change nothing the user sees: the style stays as it was.
+    if (IsShadow(spec.style) && !workspace->SelectionFitsEffects()) {
+        Refresh();
+        return;
+    }
     CZR_NuboSelection& selection = page->GetSelection();
     std::unique_ptr<NuboUndoRecorder> action = workspace->NewUndoAction(kStyleLabel, 0);
     if (action) {
@@ -262,8 +269,6 @@ void CZR_NuboPropertiesSectionUI4Style::ApplyStyle()
         action->BeginAction(0);
     }
     ResetObjectChangeCounter();
-    const bool known = r < kStyleRows;
-    const StyleRow spec = known ? kStyleRowSpecs[r] : kStyleRowSpecs[0];
     if (spec.shadow >= 0) {
         // Baking moves the layers' matrices into their members: undo must put them back too.
         selection.SaveTransforms();
