@@ -676,6 +676,17 @@ void CZR_NuboObjectImporterSvg::EndElement()
         }
         CZR_NuboGradient* gradient = nullptr;
         shape.GetGradient(gradient);
+        if (gradient && frame.gradientInBox) {
+            list.RecomputeAllBounds();
+            const PathBox& box = list.OutlineBox();
+            GradientMatrix toBox;
+            toBox.m[0][0] = box.maxX - box.minX;
+            toBox.m[1][1] = box.maxY - box.minY;
+            toBox.m[2][0] = box.minX;
+            toBox.m[2][1] = box.minY;
+            if (std::isfinite(toBox.m[0][0] + toBox.m[1][1] + toBox.m[2][0] + toBox.m[2][1]))
+                gradient->Transform(toBox, kGradientTransformCommit);
+        }
         if (pushed && (!IsIdentity(matrix) || gradient)) {
             shape.ApplyMatrix(matrix, kMatrixCommit);
         } else {
@@ -782,13 +793,27 @@ void CZR_NuboObjectImporterSvg::ApplyPaint()
         }
         CZR_NuboGradient gradient;
         gradient.ClearStops();
+        // In bounding-box units (the default) a length is a fraction of the box, mapped onto the
+        // shape when it is complete; in user units a percentage is one of the viewport.
+        const bool inBox = source.units == kUnitsBoundingBox;
+        element->gradientInBox = inBox;
+        const int32_t axes[5] = {kOrientationHorizontal, kOrientationVertical, kOrientationHorizontal,
+                                 source.type == zrsvgparser::kGradientLinear ? kOrientationVertical : kOrientationOther,
+                                 kOrientationHorizontal};
+        double v[5];
+        for (int i = 0; i < 5; ++i) {
+            int32_t axis = axes[i];
+            if (source.type != zrsvgparser::kGradientLinear)
+                axis = i == 2 ? kOrientationOther : i == 1 || i == 4 ? kOrientationVertical : kOrientationHorizontal;
+            v[i] = inBox ? (l[i].unit == kUnitPercent ? l[i].value / 100.0 : l[i].value) : LengthOnAxis(l[i], axis);
+        }
         if (source.type == zrsvgparser::kGradientLinear) {
             gradient.type = ::kGradientLinear;
-            gradient.SetLinear(l[0].value, l[1].value, l[2].value, l[3].value);
+            gradient.SetLinear(v[0], v[1], v[2], v[3]);
         } else {
             gradient.type = ::kGradientRadial;
             // From the focus with no radius out to the circle about the centre.
-            gradient.SetRadial(l[3].value, l[4].value, 0.0, l[0].value, l[1].value, l[2].value);
+            gradient.SetRadial(v[3], v[4], 0.0, v[0], v[1], v[2]);
         }
         for (const CZR_SvgGradientStop& stop : source.stops) {
             const double opacity = std::isfinite(stop.opacity) ? std::clamp(stop.opacity, 0.0, 1.0) : 1.0;

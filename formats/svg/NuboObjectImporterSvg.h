@@ -174,6 +174,8 @@ private:
         // The content a pattern fill drew, tiled over the shape when the shape is complete.
         std::unique_ptr<CZR_NuboObject> patternContent;
         const zrsvgparser::CZR_SvgElement* patternElement = nullptr;
+        // The fill gradient is in bounding-box units: mapped onto the shape's box once it is complete.
+        bool gradientInBox = false;
         size_t paintDepth = 0;
         size_t matrixDepth = 0;
         bool broken = false; // a coordinate that is not a finite number

@@ -1036,6 +1036,24 @@ SvgTreeBuilder::Opened SvgTreeBuilder::Open(int32_t kind, bool parent, const cha
             const double identity[6] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
             element.transform.Set(identity);
         } else {
+            // transform-origin: the transform turns and scales about that point (user units).
+            if (const char* origin = FindAttribute(attributes, "transform-origin")) {
+                const std::string_view text(origin);
+                size_t pos = 0;
+                double ox = 0.0, oy = 0.0;
+                if (ReadSvgNumber(text, pos, ox)) {
+                    if (text.substr(pos, 2) == "px")
+                        pos += 2;
+                    while (pos < text.size() && (IsSvgSpace(text[pos]) || text[pos] == ','))
+                        ++pos;
+                    if (!ReadSvgNumber(text, pos, oy))
+                        oy = 0.0;
+                    if (std::isfinite(ox) && std::isfinite(oy)) {
+                        matrix[4] += ox - (matrix[0] * ox + matrix[2] * oy);
+                        matrix[5] += oy - (matrix[1] * ox + matrix[3] * oy);
+                    }
+                }
+            }
             element.transform.Set(matrix);
         }
     }

@@ -309,6 +309,59 @@ TEST_F(SvgImporter, FillStrokeAndDashes)
     EXPECT_DOUBLE_EQ(kept.back(), 32.0);
 }
 
+// transform-origin moves the point the transform turns and scales about (rsvg-convert of Debian 12
+// reads no transform-origin, so the spelled-out transform is the reference).
+TEST_F(SvgImporter, TransformOriginIsThePointTheTransformTurnsAbout)
+{
+    const struct {
+        const char* withOrigin;
+        const char* spelledOut;
+    } cases[] = {
+        {"transform='rotate(45)' transform-origin='70 55'", "transform='translate(70 55) rotate(45) translate(-70 -55)'"},
+        {"transform='scale(1.5 2)' transform-origin='150px,60px'",
+         "transform='translate(150 60) scale(1.5 2) translate(-150 -60)'"},
+        {"transform='scale(2)' transform-origin='bad'", "transform='scale(2)'"},
+    };
+    for (const auto& c : cases) {
+        const std::string rect = "<rect x='40' y='40' width='60' height='30' ";
+        std::unique_ptr<CZR_NuboObject> a =
+            ImportOne(rect + c.withOrigin + "/>", "", kImportKeepPosition | kImportUserUnits96);
+        std::unique_ptr<CZR_NuboObject> b =
+            ImportOne(rect + c.spelledOut + "/>", "", kImportKeepPosition | kImportUserUnits96);
+        ASSERT_TRUE(a && b) << c.withOrigin;
+        EXPECT_NEAR(a->GetCurveBox().minX, b->GetCurveBox().minX, 1e-6) << c.withOrigin;
+        EXPECT_NEAR(a->GetCurveBox().minY, b->GetCurveBox().minY, 1e-6) << c.withOrigin;
+        EXPECT_NEAR(a->GetCurveBox().maxX, b->GetCurveBox().maxX, 1e-6) << c.withOrigin;
+        EXPECT_NEAR(a->GetCurveBox().maxY, b->GetCurveBox().maxY, 1e-6) << c.withOrigin;
+    }
+}
+
+// A gradient in bounding-box units (the default) spans the shape it fills; one in user units
+// stays where the file puts it, percentages of the viewport.
+TEST_F(SvgImporter, GradientUnitsPlaceTheGradient)
+{
+    const struct {
+        const char* gradient;
+        double x1, x2;
+    } cases[] = {
+        {"<linearGradient id='g'/>", 20.0, 120.0},
+        {"<linearGradient id='g' x1='25%' x2='0.75'/>", 45.0, 95.0},
+        {"<linearGradient id='g' gradientUnits='userSpaceOnUse' x1='5' x2='50%'/>", 5.0, 100.0},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CZR_NuboObject> result =
+            ImportOne(std::string("<defs>") + c.gradient + "</defs><rect x='20' y='10' width='100' height='40' "
+                                                           "fill='url(#g)'/>",
+                      "width='200' height='100'", kImportKeepPosition | kImportUserUnits96);
+        ASSERT_NE(result, nullptr);
+        CZR_NuboGradient* gradient = nullptr;
+        result->GetGradient(gradient);
+        ASSERT_NE(gradient, nullptr) << c.gradient;
+        EXPECT_NEAR(gradient->applied.start.x, c.x1, 1e-6) << c.gradient;
+        EXPECT_NEAR(gradient->applied.end.x, c.x2, 1e-6) << c.gradient;
+    }
+}
+
 TEST_F(SvgImporter, GradientFills)
 {
     std::unique_ptr<CZR_NuboObject> result =
