@@ -5,6 +5,8 @@
 // that show a picture instead of a text show one.
 
 #include "cutters/Cutter.h"
+#include "cutters/CutterCatalogue.h"
+#include "cutui/NuboCutSettingsGeneralControls4.h"
 #include "document/NuboDefaultStyle.h"
 #include "document/NuboDocument.h"
 #include "document/NuboObjectShape.h"
@@ -172,8 +174,18 @@ TEST_F(RunTimeLabelFitTest, TheCutDialogsFitTheirTexts)
 {
     AddShape(MakeRect(96, 96, 288, 192));
     std::vector<std::string> cut;
-    // Roland, Graphtec, Silhouette CAMEO 3, AnaGraph.
-    for (int kind : {48, 18, 55, 3}) {
+    // Roland, Graphtec, Silhouette CAMEO 3, AnaGraph, and the first brand whose cut settings
+    // offer an end action.
+    std::vector<int> kinds = {48, 18, 55, 3};
+    CZR_NuboCutterCatalogue* all = CZR_NuboCutterCatalogue::FindGroup(CZR_NuboCutterCatalogue::kCatalogueGroup);
+    ASSERT_TRUE(all);
+    for (CZR_NuboCutter* brand : all->cutters)
+        if (brand->capabilities & CZR_NuboCutSettingsGeneralControls4::kHasEndAction) {
+            kinds.push_back(brand->kind);
+            break;
+        }
+    ASSERT_EQ(kinds.size(), 5u) << "no brand offers an end action";
+    for (int kind : kinds) {
         CZR_NuboCutter* cutter = Brand(kind);
         ASSERT_TRUE(cutter) << kind;
         MakeActive(cutter);

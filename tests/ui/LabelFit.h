@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace labelfit {
@@ -177,8 +178,8 @@ inline bool HoldsAnything(HWND parent, HWND group)
 }
 
 // Every visible control below top whose text, as it stands now, does not fit it: labels, check
-// boxes, buttons and group boxes as above; an edit box's (less a spin control over it) or a drop
-// list's value against its box; a group box with nothing in it; a control that reaches past its
+// boxes, buttons and group boxes as above; an edit box's value (less a spin control over it) and
+// each entry of a drop list against its box; a group box with nothing in it; a control that reaches past its
 // parent's edge. One line each, named by where.
 inline void CutTextsBelow(HWND parent, const std::string& where, std::vector<std::string>& out)
 {
@@ -212,10 +213,24 @@ inline void CutTextsBelow(HWND parent, const std::string& where, std::vector<std
                                      LabelRoom{client.right - kEditRoom - covered, DT_SINGLELINE | DT_NOPREFIX},
                                      client.bottom);
         } else if (SameClass(className, u"COMBOBOX")) {
-            if ((style & 3) == CBS_DROPDOWNLIST && !(style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) &&
-                !text.empty())
-                why = MeasureProblem(child, text,
-                                     LabelRoom{client.right - kDropListRoom, DT_SINGLELINE | DT_NOPREFIX}, client.bottom);
+            // Whichever entry is chosen shows in the box: each is measured.
+            if ((style & 3) == CBS_DROPDOWNLIST && !(style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) {
+                const LRESULT entries = SendMessageW(child, CB_GETCOUNT, 0, 0);
+                for (LRESULT i = 0; i < entries && i < 200 && why.empty(); ++i) {
+                    char16_t entry[256] = {};
+                    if (SendMessageW(child, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) >= 255)
+                        continue;
+                    SendMessageW(child, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
+                    // Empty entries and separator rows of dashes are never shown in the box.
+                    if (std::u16string_view(entry).find_first_not_of(u'-') == std::u16string_view::npos)
+                        continue;
+                    why = MeasureProblem(child, entry,
+                                         LabelRoom{client.right - kDropListRoom, DT_SINGLELINE | DT_NOPREFIX},
+                                         client.bottom);
+                    if (!why.empty())
+                        text = entry;
+                }
+            }
         } else if (SameClass(className, u"BUTTON") && (style & BS_TYPEMASK) == BS_GROUPBOX && !HoldsAnything(parent, child)) {
             why = "an empty group";
         } else if (!text.empty()) {
