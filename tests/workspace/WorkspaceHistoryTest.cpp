@@ -1135,6 +1135,38 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
              Page().GetSelection().DeselectAll();
              Page().GetSelection().Select(clip, false);
          }},
+        // Two objects at the front brought to the front one after the other end as they were.
+        {"Bring to Front of the two front objects", [this] { window->BringToFront(); },
+         [this] {
+             AddBox(500, 40, 30);
+             AddBox(540, 40, 30);
+             const auto& layers = Page().GetRoot()->GetChildren();
+             Page().GetSelection().DeselectAll();
+             Page().GetSelection().Select(layers[layers.size() - 2].get(), false);
+             Page().GetSelection().Select(layers.back().get(), false);
+         }},
+        {"Bring Forward of the two front objects", [this] { window->BringForward(); },
+         [this] {
+             const auto& layers = Page().GetRoot()->GetChildren();
+             Page().GetSelection().DeselectAll();
+             Page().GetSelection().Select(layers[layers.size() - 2].get(), false);
+             Page().GetSelection().Select(layers.back().get(), false);
+         }},
+        {"Send to Back of the two back objects", [this] { window->SendToBack(); },
+         [this] {
+             const auto& layers = Page().GetRoot()->GetChildren();
+             Page().GetSelection().DeselectAll();
+             Page().GetSelection().Select(layers[1].get(), false);
+             Page().GetSelection().Select(layers[0].get(), false);
+         }},
+        // A typed text has the size 1 already.
+        {"Text > Size 1 of a typed text", [this] { window->ChooseTextSize(33030); },
+         [this] {
+             CZR_NuboObject* text = TypeText();
+             ASSERT_TRUE(text);
+             Page().GetSelection().DeselectAll();
+             Page().GetSelection().Select(text, false);
+         }},
         // Its bottom less its height comes out a last bit above its top (3 in): aligned already.
         {"Align Bottom of a box alone", [this] { window->AlignBottom(); },
          [this] {
@@ -1156,6 +1188,31 @@ TEST_F(WorkspaceHistoryTest, CommandsWithNothingToDoRecordNoStep)
         EXPECT_EQ(history->GetPosition(), position);
         EXPECT_EQ(Saved(), before);
     }
+}
+
+// Undo and redo show the page of the state they give back, with its selection: Undo of Add Page
+// goes back to the page that was current, its selection as it was.
+TEST_F(WorkspaceHistoryTest, UndoOfAddPageShowsThePageThatWasCurrentWithItsSelection)
+{
+    CZR_NuboObject* box = AddBox(40, 40, 60);
+    ASSERT_TRUE(box);
+    Page().GetSelection().DeselectAll();
+    Page().GetSelection().Select(box, false);
+    CZR_NuboPage* first = &Page();
+    const std::string before = Saved();
+    headless->ScriptDialog(263, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
+    window->AddPage();
+    ASSERT_EQ(window->GetDocument()->GetPageCount(), 2u);
+    ASSERT_NE(&Page(), first) << "the new page is shown";
+    const std::string after = Saved();
+    window->Undo();
+    EXPECT_EQ(window->GetDocument()->GetPageCount(), 1u);
+    EXPECT_EQ(Saved(), before);
+    ASSERT_EQ(Page().GetSelection().Count(), 1u);
+    EXPECT_EQ(Page().GetSelection().GetObjects()[0]->GetObjectId(), box->GetObjectId());
+    window->Redo();
+    EXPECT_EQ(Saved(), after);
+    EXPECT_EQ(headless->PendingScripts(), 0u);
 }
 
 // A letter typed into a text the user selected is marked as the text's other letters are: the
