@@ -685,6 +685,10 @@ protected:
                 const std::string before = Saved();
                 stepBefore = &before;
                 ++commandsRun;
+                // By hand, each command is logged with the size of the project it starts from, so
+                // a step that grows the page is found.
+                if (keepGoing)
+                    std::fprintf(stderr, "  step %d: %s (project of %zu bytes)\n", step + 1, command.name, before.size());
                 command.run(*window);
                 const std::string after = Saved();
                 if (history->GetPosition() == 0 || last() == lastBefore) {
