@@ -1175,16 +1175,29 @@ int32_t SvgTreeBuilder::StartMarker(const char** attributes)
     marker.viewport.x = ReadLength(attributes, "refX", "0", kOrientationHorizontal);
     marker.viewport.y = ReadLength(attributes, "refY", "0", kOrientationVertical);
     ReadViewBox(marker, attributes);
-    // lengths[0]: the fixed angle in degrees; lengths[1] 1 for orient="auto"; lengths[2] 1 for
+    // lengths[0]: the fixed angle in degrees; lengths[1] 1 for orient="auto", 2 for
+    // "auto-start-reverse" (turned half round at the start); lengths[2] 1 for
     // markerUnits="userSpaceOnUse" (else the marker scales with the stroke width).
     if (const char* orient = FindAttribute(attributes, "orient")) {
         const std::string_view text(orient);
         size_t pos = 0;
         double angle = 0.0;
-        if (text.substr(SkipSvgSpaces(text, 0), 4) == "auto")
+        const std::string_view word = text.substr(SkipSvgSpaces(text, 0));
+        if (word.substr(0, 18) == "auto-start-reverse") {
+            marker.lengths[1].value = 2.0;
+        } else if (word.substr(0, 4) == "auto") {
             marker.lengths[1].value = 1.0;
-        else if (ReadSvgNumber(text, pos, angle) && std::isfinite(angle))
+        } else if (ReadSvgNumber(text, pos, angle) && std::isfinite(angle)) {
+            // An angle in degrees unless it names its unit.
+            const std::string_view unit = text.substr(pos);
+            if (unit.substr(0, 4) == "grad")
+                angle *= 0.9;
+            else if (unit.substr(0, 3) == "rad")
+                angle *= 180.0 / 3.14159265358979323846;
+            else if (unit.substr(0, 4) == "turn")
+                angle *= 360.0;
             marker.lengths[0].value = angle;
+        }
     }
     if (const char* units = FindAttribute(attributes, "markerUnits"))
         marker.lengths[2].value = std::strcmp(units, "userSpaceOnUse") == 0 ? 1.0 : 0.0;

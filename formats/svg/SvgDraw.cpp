@@ -526,7 +526,7 @@ thread_local size_t tMarkerCopies = 0;
 // markerHeight, its reference point on the vertex, turned by its orientation and, unless it is in
 // user units, scaled by the stroke width; then through the shape's own transform.
 void DrawMarker(CZR_SvgElement& marker, const MarkerVertex& vertex, double strokeWidth, const double* shapeTransform,
-                const CZR_SvgDrawCallbacks& cb)
+                const CZR_SvgDrawCallbacks& cb, bool atStart)
 {
     const CZR_SvgViewport& viewport = marker.viewport;
     double fit[6] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
@@ -564,7 +564,9 @@ void DrawMarker(CZR_SvgElement& marker, const MarkerVertex& vertex, double strok
     fit[4] -= refX;
     fit[5] -= refY;
     const double scale = marker.lengths[2].value != 0.0 ? 1.0 : strokeWidth;
-    const double angle = marker.lengths[1].value != 0.0 ? AutoAngle(vertex) : marker.lengths[0].value * M_PI / 180.0;
+    double angle = marker.lengths[1].value != 0.0 ? AutoAngle(vertex) : marker.lengths[0].value * M_PI / 180.0;
+    if (marker.lengths[1].value == 2.0 && atStart)
+        angle += M_PI;
     const double c = std::cos(angle) * scale;
     const double sn = std::sin(angle) * scale;
     const double place[6] = {c, sn, -sn, c, vertex.x, vertex.y};
@@ -632,7 +634,7 @@ void DrawMarkers(const CZR_SvgElement& element, const CZR_SvgDrawCallbacks& cb)
         if (tMarkerCopies >= kMaxMarkerCopies)
             return;
         ++tMarkerCopies;
-        DrawMarker(*marker, vertices[i], strokeWidth, element.transform, cb);
+        DrawMarker(*marker, vertices[i], strokeWidth, element.transform, cb, which == 0);
     }
 }
 

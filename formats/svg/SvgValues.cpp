@@ -914,7 +914,24 @@ void ParseSvgDashArray(std::string_view text, std::vector<double>& out)
         double value = 0.0;
         if (!ReadSvgNumber(text, pos, value))
             break;
-        out.push_back(value);
+        // A length with a unit counts in user units at the CSS 96 to the inch (em as the
+        // initial font size of 10); a percentage cannot be measured here and ends the list.
+        size_t end = pos;
+        while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') || text[end] == '%'))
+            ++end;
+        const std::string_view unit = text.substr(pos, end - pos);
+        static constexpr std::pair<std::string_view, double> kUnits[] = {
+            {"", 1.0},          {"px", 1.0},          {"in", 96.0}, {"cm", 96.0 / 2.54}, {"mm", 96.0 / 25.4},
+            {"pt", 96.0 / 72.0}, {"pc", 16.0},         {"em", 10.0}, {"ex", 5.0},
+        };
+        double factor = -1.0;
+        for (const auto& [name, ratio] : kUnits)
+            if (unit == name)
+                factor = ratio;
+        if (factor < 0.0)
+            break;
+        pos = end;
+        out.push_back(value * factor);
     }
     if (out.size() % 2 != 0) {
         const size_t count = out.size();

@@ -498,6 +498,15 @@ std::vector<SvgFixture> ArtworkFixtures()
                           "<rect x='130' y='10' width='120' height='60' fill='url(#bars)'/>"
                           "<rect x='130' y='90' width='120' height='60' fill='url(#over)' transform='translate(0 0)'/>"
                           "</svg>"});
+    out.push_back({"marker-orientations",
+                   head + "width='260' height='120'><defs><marker id='a' viewBox='0 0 10 10' refX='10' refY='5' "
+                          "markerWidth='20' markerHeight='20' orient='auto-start-reverse' markerUnits='userSpaceOnUse'>"
+                          "<path d='M0 0 L10 5 L0 10 Z'/></marker><marker id='r' viewBox='0 0 10 10' refX='0' refY='5' "
+                          "markerWidth='20' markerHeight='20' orient='1.5708rad' markerUnits='userSpaceOnUse'>"
+                          "<rect width='10' height='4' y='3'/></marker></defs>"
+                          "<path d='M40 30 L200 30' fill='none' stroke='black' marker-start='url(#a)' "
+                          "marker-end='url(#a)'/><path d='M40 80 L200 80' fill='none' stroke='black' "
+                          "marker-end='url(#r)'/></svg>"});
     out.push_back({"namespaces-and-href",
                    "<svg:svg xmlns:svg='http://www.w3.org/2000/svg' xmlns:o='http://example.org/other' "
                    "width='220' height='120'><svg:defs><svg:rect id='box' width='40' height='40'/></svg:defs>"

@@ -290,7 +290,7 @@ TEST(SvgValues, PointsAndDashArrays)
         const char* text;
         std::vector<double> values;
     } cases[] = {
-        {"4 2 1", {4, 2, 1, 4, 2, 1}}, {"5,3,2", {5, 3, 2, 5, 3, 2}}, {"5px 3", {5, 5}}, {"6, 2", {6, 2}}, {"none", {}},
+        {"4 2 1", {4, 2, 1, 4, 2, 1}}, {"5,3,2", {5, 3, 2, 5, 3, 2}}, {"5px 3", {5, 3}}, {"1in 0.5in", {96, 48}}, {"2pt,1pc", {96.0 / 36.0, 16}}, {"6, 2", {6, 2}}, {"none", {}},
     };
     for (const auto& c : cases) {
         std::vector<double> values{99};
