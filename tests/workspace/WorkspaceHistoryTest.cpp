@@ -729,10 +729,6 @@ protected:
                 else
                     ASSERT_EQ(redone, after) << "redo";
             }
-            // By hand, each sequence is logged as it ends, so a slow one is found by its seed.
-            if (keepGoing)
-                std::fprintf(stderr, "sequence seed %u: %d steps, %.1f s\n", seed, length,
-                             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
             // Where the sequence ended, auto-saved and recovered as the next start after a crash
             // recovers it: the same project. Lock All and Hide All leave what they lock or hide
             // selected, which no read of a page selects: after those the selection is not compared.
@@ -749,6 +745,17 @@ protected:
                 miss("recovery", trail, last, recovered);
             else
                 ASSERT_EQ(recovered, last) << "recovery";
+            // By hand, each sequence is logged as it ends with the counts so far, so a slow one
+            // is found by its seed and a run cut short still tells what it saw.
+            if (keepGoing)
+                std::fprintf(stderr,
+                             "sequence seed %u: %d steps, %.1f s; so far %d sequences, commands %ld, recorded steps %ld, "
+                             "undo exact %ld, redo exact %ld, steps that changed nothing %ld, changes without a step "
+                             "%ld, recoveries exact %ld of %ld\n",
+                             seed, length,
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                             sequence + 1, commandsRun, steps, undoExact, redoExact, emptySteps, changesWithoutStep,
+                             recoveriesExact, recoveries);
         }
         RecordProperty("sequences", sequences);
         RecordProperty("commands", static_cast<int>(commandsRun));
