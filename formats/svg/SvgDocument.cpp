@@ -1485,12 +1485,15 @@ int32_t SvgTreeBuilder::StartGradient(const char** attributes, int32_t type)
         if (!sameType || i >= rowCount)
             gradient.lengths[i] = CZR_SvgLength{};
 
-    if (const char* units = FindAttribute(attributes, "gradientUnits")) {
-        if (ReadUnits(units, gradient.units) != kSvgOk)
-            return kSvgBadKeyword;
-    } else if (!referenced) {
-        gradient.units = kUnitsBoundingBox;
+    // A keyword nobody knows counts as the attribute left out: the rest of the gradient is read.
+    int32_t status = kSvgOk;
+    const char* units = FindAttribute(attributes, "gradientUnits");
+    if (units && ReadUnits(units, gradient.units) != kSvgOk) {
+        status = kSvgBadKeyword;
+        units = nullptr;
     }
+    if (!units && !referenced)
+        gradient.units = kUnitsBoundingBox;
     if (const char* transform = FindAttribute(attributes, "gradientTransform"))
         ParseSvgTransform(transform, gradient.matrix);
     if (const char* spread = FindAttribute(attributes, "spreadMethod")) {
@@ -1500,8 +1503,11 @@ int32_t SvgTreeBuilder::StartGradient(const char** attributes, int32_t type)
             gradient.spread = 2;
         else if (std::strcmp(spread, "repeat") == 0)
             gradient.spread = 1;
-        else
-            return kSvgBadKeyword;
+        else if (!referenced)
+            gradient.spread = 0;
+        if (std::strcmp(spread, "pad") != 0 && std::strcmp(spread, "reflect") != 0 &&
+            std::strcmp(spread, "repeat") != 0)
+            status = kSvgBadKeyword;
     } else if (!referenced) {
         gradient.spread = 0;
     }
@@ -1520,7 +1526,7 @@ int32_t SvgTreeBuilder::StartGradient(const char** attributes, int32_t type)
             continue;
         gradient.lengths[i] = ReadLength(attributes, row.name, row.defaultText, row.orientation);
     }
-    return kSvgOk;
+    return status;
 }
 
 int32_t SvgTreeBuilder::StartStop(const char** attributes)

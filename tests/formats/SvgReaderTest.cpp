@@ -205,6 +205,16 @@ TEST(SvgReader, GradientsStopsAndReferences)
     EXPECT_DOUBLE_EQ(other.stops[2].opacity, 0.25);
     EXPECT_EQ(other.stops[3].color.rgb, 0x00FF00u); // the gradient element's own colour
     EXPECT_EQ(document.FindById("bad")->gradient->spread, 0);
+    // An unknown keyword leaves the rest of the gradient read.
+    const std::string later = "<svg><linearGradient id='odd' spreadMethod='mirror' gradientUnits='nowhere' "
+                              "x1='3' y2='4'><stop offset='1'/></linearGradient></svg>";
+    zrsvgparser::CZR_SvgDocument second;
+    second.ReadMemory(later.data(), later.size());
+    const CZR_SvgGradient& odd = *second.FindById("odd")->gradient;
+    EXPECT_EQ(odd.units, kUnitsBoundingBox);
+    EXPECT_DOUBLE_EQ(odd.lengths[0].value, 3.0);
+    EXPECT_DOUBLE_EQ(odd.lengths[3].value, 4.0);
+    EXPECT_EQ(odd.stops.size(), 1u);
 }
 
 TEST(SvgReader, UseCopiesTheReferencedElement)
