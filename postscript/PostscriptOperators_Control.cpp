@@ -1,6 +1,8 @@
 // Executing objects and looping. There is no execution stack of frames: a procedure runs by the
 // recursive Execute and stops at the first element that fails; exit and stop reach the loops
-// through two flags of the context and its status. Every pass of a loop counts as work, so an
+// through two flags of the context and its status. exit fails like stop, so the rest of the pass
+// (and of every procedure between it and its loop) is left undone, and the innermost loop takes
+// the flag back when it ends, so the loops around it go on. Every pass of a loop counts as work, so an
 // endless loop ends with PsStatusLimitCheck once the run's work limit is reached.
 #include "postscript/PostscriptVM_Operator.h"
 
@@ -9,12 +11,14 @@ NUBO_PS_EXECUTE(Exec)
     PsObjectRef object = PsPop(vm);
     if (!object)
         return PsUnderflow(vm);
-    // A failure inside stays in the status but does not stop the caller at exec.
+    // A failure inside stays in the status but does not stop the caller at exec; an exit goes on
+    // up to its loop.
+    bool ok;
     if ((object->Kind() == PsKindName || object->Kind() == PsKindOperator) && object->Executable() == 1)
-        vm.Execute(std::move(object));
+        ok = vm.Execute(std::move(object));
     else
-        object->Execute(vm);
-    return true;
+        ok = object->Execute(vm);
+    return ok || !vm.m_exitRequested;
 }
 
 NUBO_PS_EXECUTE(If)
@@ -73,6 +77,7 @@ NUBO_PS_EXECUTE(For)
                 break;
         }
     }
+    vm.m_exitRequested = false;
     return true;
 }
 
@@ -88,6 +93,7 @@ NUBO_PS_EXECUTE(Repeat)
         if (!vm.CountWork() || !procedure->Execute(vm) || vm.m_exitRequested)
             break;
     }
+    vm.m_exitRequested = false;
     return true;
 }
 
@@ -106,6 +112,7 @@ NUBO_PS_EXECUTE(Loop)
         if (vm.m_stopRequested)
             break;
     }
+    vm.m_exitRequested = false;
     // exit and stop end the loop and the run goes on; any other failure goes on up.
     return vm.m_status == PsStatusExit || vm.m_status == PsStatusStop;
 }
@@ -114,7 +121,7 @@ NUBO_PS_EXECUTE(Exit)
 {
     vm.m_status = PsStatusExit;
     vm.m_exitRequested = true;
-    return true;
+    return false;
 }
 
 NUBO_PS_EXECUTE(Stop)

@@ -370,5 +370,6 @@ NUBO_PS_EXECUTE(ForAll)
         if (!result || vm.m_exitRequested)
             break;
     }
+    vm.m_exitRequested = false;
     return true;
 }

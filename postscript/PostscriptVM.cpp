@@ -155,6 +155,9 @@ bool CZR_PostscriptVM::RunFile(FILE* file)
         bool ok = token->Kind() == PsKindStructuredComment
                       ? HandleStructuredComment(StaticCast<CZR_PostscriptVM_Object_CommentStructured>(std::move(token)))
                       : Execute(std::move(token));
+        // exit outside any loop ends nothing.
+        if (!ok && m_exitRequested && m_status == PsStatusExit)
+            ok = true;
         if (!ok) {
             failed = true;
             break;

@@ -408,7 +408,8 @@ bool CZR_PostscriptVM_Object_Array::Execute(CZR_PostscriptVM& vm)
     // An executable array made by cvx runs every element, whatever each one returns.
     for (int32_t i = 0; i < Length(); ++i) {
         if (CZR_PostscriptVM_Object* element = ElementAt(i))
-            vm.ExecuteHeld(element);
+            if (!vm.ExecuteHeld(element) && vm.m_exitRequested)
+                return false;
         if (vm.Aborted())
             break;
     }

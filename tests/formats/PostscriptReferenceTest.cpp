@@ -208,6 +208,29 @@ TEST(PostscriptReference, PicturesInTheFileDoNotStopTheDrawingAroundThem)
     EXPECT_NEAR(BoxHeight(*result), (box[3] - box[1]) * kUnitsPerPoint, 1.0);
 }
 
+// Ghostscript's eps2write carries its own PDF reader as a procset; its sampled functions and
+// pattern cells need exit to end only the innermost loop, and at once.
+TEST(PostscriptReference, Eps2writePatternFillImportsInGhostscriptsBox)
+{
+    if (!ProgramAvailable("gs"))
+        GTEST_SKIP() << "Ghostscript is not installed (Debian package ghostscript)";
+    const std::filesystem::path folder = TestFolder();
+    WriteFileText(folder / "pattern.ps",
+                  "%!PS\n<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20\n"
+                  "   /PaintProc { pop 0 0 1 setrgbcolor 0 0 10 10 rectfill } >> matrix makepattern setpattern\n"
+                  "100 100 200 200 rectfill\nshowpage\n");
+    ASSERT_TRUE(ProgramSucceeds({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=eps2write", "-o",
+                                 (folder / "pattern.eps").string(), (folder / "pattern.ps").string()}));
+    std::unique_ptr<CZR_NuboObject> result = ImportPs(folder / "pattern.eps");
+    ASSERT_TRUE(result);
+    // Before, the procset's error handler ran until the work limit and nothing came in.
+    EXPECT_GE(Leaves(result.get()).size(), 100u); // the ten by ten cells the fill shows
+    double box[4];
+    ASSERT_TRUE(GhostscriptBox(folder / "pattern.eps", box));
+    EXPECT_GE(BoxWidth(*result), (box[2] - box[0]) * kUnitsPerPoint - 1.0);
+    EXPECT_GE(BoxHeight(*result), (box[3] - box[1]) * kUnitsPerPoint - 1.0);
+}
+
 TEST(PostscriptReference, ShowAdvancesAsFarAsGhostscriptsOwnFonts)
 {
     if (!ProgramAvailable("gs"))
