@@ -133,7 +133,11 @@ protected:
         CZR_NuboZorp::SeedMaskKeys(77);
         const fs::path path = home / ("saved" + std::to_string(saves++) + ".vkq4");
         EXPECT_TRUE(window->SaveProjectFile(PathOf(path), 1));
-        return MaskWorkingFiles(ReadAll(path));
+        std::string text = MaskWorkingFiles(ReadAll(path));
+        // Four saves a step: kept, a long run by hand on a grown page fills the disk.
+        std::error_code ignored;
+        fs::remove(path, ignored);
+        return text;
     }
 
     // The save without its selection: the <selection> block and every selected flag; with
