@@ -258,6 +258,11 @@ void CZR_NuboWorkspaceDialog::LayoutWindowParts()
             place(options, s_options);
             m_optionsStart = s_options.start;
         }
+        if (HWND tools = m_toolsPanel->GetWindow()) {
+            BarPlace s_tools;
+            place(tools, s_tools);
+            m_toolsStart = s_tools.start;
+        }
         // The panel stands beside the mat from its top down to the status bar.
         CZR_Rect mat;
         m_canvas->GetRectInParent(mat);
@@ -289,6 +294,14 @@ void CZR_NuboWorkspaceDialog::LayoutWindowParts()
     if (HWND options = m_optionsBar->GetWindow())
         MoveWindow(options, m_optionsStart.left, m_optionsStart.top,
                    m_optionsStart.right - m_optionsStart.left + dx, m_optionsStart.bottom - m_optionsStart.top, TRUE);
+    // The tool column follows the window's height and never reaches under the status bar: in a
+    // short window its lower buttons are cut off rather than laid over the zoom box.
+    if (HWND tools = m_toolsPanel->GetWindow()) {
+        const int statusTop = m_statusStart.top + dy;
+        const int toolsBottom = std::min<int>(m_toolsStart.bottom + dy, statusTop);
+        MoveWindow(tools, m_toolsStart.left, m_toolsStart.top, m_toolsStart.right - m_toolsStart.left,
+                   std::max<int>(0, toolsBottom - m_toolsStart.top), TRUE);
+    }
     if (HWND status = m_statusBar ? m_statusBar->GetWindow() : nullptr)
         MoveWindow(status, m_statusStart.left, m_statusStart.top + dy, m_statusStart.right - m_statusStart.left + dx,
                    m_statusStart.bottom - m_statusStart.top, TRUE);

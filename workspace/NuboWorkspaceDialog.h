@@ -87,4 +87,5 @@ private:
     RECT m_quickStart{};
     RECT m_statusStart{};
     RECT m_optionsStart{};
+    RECT m_toolsStart{};
 };

@@ -2,6 +2,8 @@
 
 #include "workspace/NuboWorkspaceUI.h"
 
+#include <algorithm>
+
 #include "dialogs/preferences/NuboPreferences.h"
 #include "dialogs/preferences/NuboWorkspaceDialogs.h"
 #include "document/NuboDocument.h"
@@ -83,7 +85,17 @@ void CZR_NuboWorkspaceUI::ApplyWorkspaceLayout(CZR_NuboWorkspaceLayout* layout)
     UpdateWorkspaceChecks();
     if (!layout || !m_window)
         return;
-    MoveWindow(m_window, layout->mainx, layout->mainy, layout->mainw, layout->mainh, TRUE);
+    // A layout saved on a larger screen is brought onto this one, so the status bar at the window's
+    // bottom is never off the screen; a rectangle that fits stays where it was saved.
+    int x = layout->mainx, y = layout->mainy, width = layout->mainw, height = layout->mainh;
+    RECT area{};
+    if (GetMonitorWorkArea(area, m_window)) {
+        width = std::min<int>(width, area.right - area.left);
+        height = std::min<int>(height, area.bottom - area.top);
+        x = std::clamp<int>(x, area.left, area.right - width);
+        y = std::clamp<int>(y, area.top, area.bottom - height);
+    }
+    MoveWindow(m_window, x, y, width, height, TRUE);
     if (layout->mainmax)
         ShowWindow(m_window, SW_MAXIMIZE);
 }

@@ -25,7 +25,9 @@
 #include "platform/window/WindowHelpers.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/framework/Dialog.h"
+#include "workspace/NuboStatusBarUI.h"
 #include "workspace/NuboWorkspaceDialog.h"
+#include "canvas/NuboToolsUI.h"
 
 #include <filesystem>
 #include <functional>
@@ -306,6 +308,68 @@ TEST_F(WorkspaceFrameTest, TheWindowOpensInTheChosenLayout)
         EXPECT_TRUE(GetMenuState(GetMenu(window->GetWindow()), 33454, MF_BYCOMMAND) & MF_GRAYED);
     }
     prefs.ClearWorkspaces();
+}
+
+// However short the window, the tool column ends above the status bar, and the zoom box stays whole
+// inside the window: the Basic layout on a small screen makes the window about 675 pixels high.
+TEST_F(WorkspaceFrameTest, TheToolColumnNeverCoversTheStatusBar)
+{
+    HWND main = window->GetWindow();
+    HWND tools = GetDlgItem(main, CZR_NuboToolsPanel::kPlaceItem);
+    ASSERT_NE(tools, nullptr);
+    ASSERT_NE(window->GetStatusBar(), nullptr);
+    HWND status = window->GetStatusBar()->GetWindow();
+    ASSERT_NE(status, nullptr);
+    HWND zoom = GetDlgItem(status, kZoomBoxItem);
+    ASSERT_NE(zoom, nullptr);
+    auto screenRect = [](HWND w) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        return r;
+    };
+    int tallest = 0;
+    for (int height : {500, 675, 700, 900, 1100}) {
+        SCOPED_TRACE(height);
+        MoveWindow(main, 0, 0, 1200, height, TRUE);
+        PumpMessagesUntilIdle();
+        RECT client{};
+        GetClientRect(main, &client);
+        POINT origin{0, 0};
+        ClientToScreen(main, &origin);
+        const RECT inside{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+        const RECT strip = screenRect(tools), bar = screenRect(status), box = screenRect(zoom);
+        RECT overlap{};
+        EXPECT_FALSE(IntersectRect(&overlap, &strip, &bar));
+        EXPECT_FALSE(IntersectRect(&overlap, &strip, &box));
+        EXPECT_TRUE(IsWindowVisible(zoom));
+        EXPECT_GT(box.bottom, box.top);
+        EXPECT_GE(box.top, inside.top);
+        EXPECT_LE(box.bottom, inside.bottom);
+        EXPECT_GE(box.left, inside.left);
+        EXPECT_LE(box.right, inside.right);
+        // A taller window gives the column its length back.
+        EXPECT_GE(strip.bottom - strip.top, tallest);
+        tallest = strip.bottom - strip.top;
+    }
+}
+
+// A layout saved on a larger screen comes back inside this screen's work area.
+TEST_F(WorkspaceFrameTest, ASavedLayoutLargerThanTheScreenIsBroughtOntoIt)
+{
+    RECT area{};
+    ASSERT_TRUE(GetMonitorWorkArea(area, window->GetWindow()));
+    CZR_NuboWorkspaceLayout layout;
+    layout.mainx = area.left - 40;
+    layout.mainy = area.bottom - 100;
+    layout.mainw = (area.right - area.left) + 400;
+    layout.mainh = (area.bottom - area.top) + 300;
+    window->ApplyWorkspaceLayout(&layout);
+    RECT rect{};
+    GetWindowRect(window->GetWindow(), &rect);
+    EXPECT_EQ(rect.left, area.left);
+    EXPECT_EQ(rect.top, area.top);
+    EXPECT_EQ(rect.right, area.right);
+    EXPECT_EQ(rect.bottom, area.bottom);
 }
 
 // Whatever changes the selection (a click on a shape, a band, a click on the empty mat, a hover
