@@ -19,6 +19,8 @@
 #include "tests/support/TestSandbox.h"
 #include "ui/controls/WebBrowserControl.h"
 #include "ui/framework/WindowResourceBridge.h"
+#include "canvas/NuboToolsUI.h"
+#include "workspace/NuboStatusBarUI.h"
 #include "workspace/NuboWorkspaceDialog.h"
 #include "workspace/panels/NuboPropSideBarUI.h"
 #include "workspace/panels/NuboPropertiesUI4.h"
@@ -312,6 +314,56 @@ TEST(FirstUseDesktop, TheBasicLayoutKeepsTheTitleBarOnTheScreen)
     HMENU menu = GetMenu(window);
     EXPECT_TRUE(GetMenuState(menu, 32896, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_FALSE(GetMenuState(menu, 32897, MF_BYCOMMAND) & MF_CHECKED);
+}
+
+// On the real back end, at every window height and in the Basic layout of this 1024 pixel high
+// screen, the tool column ends above the status bar, and the zoom box is whole and on the screen.
+TEST(FirstUseDesktop, TheToolColumnEndsAboveTheStatusBarAtEveryHeight)
+{
+    NUBO_REQUIRE_DESKTOP();
+    const fs::path home = TestFolder();
+    fs::create_directories(home / "config");
+    ScopedEnvironment config("XDG_CONFIG_HOME", (home / "config").c_str());
+    ScopedEnvironment data("XDG_DATA_HOME", (home / "data").c_str());
+    InstallWindowResourceProviders();
+    GetNuboPreferences().ResetToDefaults();
+    GetNuboPreferences().current_workspace = 1;
+    ASSERT_TRUE(StartCutterCatalogue(PathOf(home / "plugins")));
+    struct CatalogueStop {
+        ~CatalogueStop() { StopCutterCatalogue(); }
+    } catalogueStop;
+    CZR_NuboWorkspaceDialog w;
+    ASSERT_TRUE(w.CreateModeless(kWorkspaceTemplate, nullptr));
+    HWND window = w.GetWindow();
+    ShowWindow(window, SW_SHOWNORMAL);
+    HWND tools = GetDlgItem(window, CZR_NuboToolsPanel::kPlaceItem);
+    ASSERT_NE(tools, nullptr);
+    ASSERT_NE(w.GetStatusBar(), nullptr);
+    HWND status = w.GetStatusBar()->GetWindow();
+    HWND zoom = GetDlgItem(status, kZoomBoxItem);
+    ASSERT_NE(zoom, nullptr);
+    const SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    auto check = [&](const char* name) {
+        SCOPED_TRACE(name);
+        RECT strip{}, bar{}, box{}, overlap{};
+        GetWindowRect(tools, &strip);
+        GetWindowRect(status, &bar);
+        GetWindowRect(zoom, &box);
+        EXPECT_FALSE(IntersectRect(&overlap, &strip, &bar));
+        EXPECT_TRUE(IsWindowVisible(zoom));
+        EXPECT_GT(box.bottom, box.top);
+        EXPECT_GE(box.top, 0);
+        EXPECT_LE(box.bottom, screen.cy) << "the zoom box lies below the screen";
+        EXPECT_LE(bar.bottom, screen.cy) << "the status bar lies below the screen";
+    };
+    for (int height : {500, 675, 700, 900}) {
+        SetWindowPos(window, nullptr, 0, 0, 1200, height, SWP_NOZORDER);
+        PumpFor(300);
+        check(std::to_string(height).c_str());
+    }
+    PostMessageW(window, WM_COMMAND, 32896, 0);
+    PumpFor(800);
+    check("the Basic layout");
 }
 
 } // namespace unity_FirstUseDesktopTest
