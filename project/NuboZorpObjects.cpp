@@ -373,6 +373,11 @@ bool EffectsFit(const CZR_NuboObject& object)
         const CZR_NuboPathList* outline = next->GetPathList(0);
         if (outline && !OutlineFitsEffects(*outline))
             return false;
+        // Settings that would make too many bars or lines are refused by the builders too.
+        if (next->GetLineFillSettings() && !next->GetLineFillSettings()->Fits(*next))
+            return false;
+        if (next->GetLatticeSettings() && !next->GetLatticeSettings()->Fits(*next))
+            return false;
         if (shadow && !OutlineFitsEffects(next->OwnPathList()))
             return false;
     }

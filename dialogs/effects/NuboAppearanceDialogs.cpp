@@ -11,9 +11,11 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConstants.h"
+#include "ui/framework/MessageBoxRequest.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,31 @@ uint32_t LinesOfIndex(int index)
     return index == 1 ? CZR_NuboLatticeSettings::kHorizontal
                       : index == 2 ? CZR_NuboLatticeSettings::kVertical
                                    : CZR_NuboLatticeSettings::kHorizontal | CZR_NuboLatticeSettings::kVertical;
+}
+
+constexpr unsigned kErrorCaption = 133;
+constexpr unsigned kTooManyBarsOrLinesText = 62904;
+
+// Whether the settings would build their effect on every selected outline (groups hand them down
+// to their members, so each member's outline is what is built from): a lattice or line fill of too
+// many bars or lines is refused by its builder, so the settings would change nothing but the file.
+template <typename Settings>
+bool SelectionTakes(const CZR_NuboSelection* selection, const Settings& settings)
+{
+    if (!selection)
+        return true;
+    std::vector<const CZR_NuboObject*> pending(selection->GetObjects().begin(), selection->GetObjects().end());
+    while (!pending.empty()) {
+        const CZR_NuboObject* next = pending.back();
+        pending.pop_back();
+        if (next->GetChildCount() > 0) {
+            for (const auto& child : next->GetChildren())
+                pending.push_back(child.get());
+        } else if (next->GetPathList(0) && !settings.Fits(*next)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ReadWhole(CZR_ControlEditBox& box, long long& out)
@@ -361,6 +388,8 @@ bool CZR_NuboLatticeDialog::PreviewOnObjects()
     if (!SaveSettings())
         return false;
     RebuildPreview();
+    if (!SelectionTakes(m_selection, m_settings))
+        return false;
     GiveObjectsTheSettings();
     return true;
 }
@@ -369,6 +398,10 @@ bool CZR_NuboLatticeDialog::Apply()
 {
     if (!SaveSettings())
         return false;
+    if (!SelectionTakes(m_selection, m_settings)) {
+        MessageBoxError(m_window, kErrorCaption, kTooManyBarsOrLinesText);
+        return false;
+    }
     GiveObjectsTheSettings();
     return true;
 }
@@ -549,7 +582,7 @@ void CZR_NuboLineFillDialog::GiveObjectsTheSettings()
 
 bool CZR_NuboLineFillDialog::PreviewOnObjects()
 {
-    if (!SaveSettings())
+    if (!SaveSettings() || !SelectionTakes(m_selection, m_settings))
         return false;
     GiveObjectsTheSettings();
     return true;
@@ -557,5 +590,9 @@ bool CZR_NuboLineFillDialog::PreviewOnObjects()
 
 bool CZR_NuboLineFillDialog::Apply()
 {
+    if (SaveSettings() && !SelectionTakes(m_selection, m_settings)) {
+        MessageBoxError(m_window, kErrorCaption, kTooManyBarsOrLinesText);
+        return false;
+    }
     return PreviewOnObjects();
 }

@@ -40,8 +40,18 @@ public:
         return width != other.width || gap != other.gap || angle != other.angle || rotate != other.rotate ||
                inverse != other.inverse || lines != other.lines;
     }
-    // The lattice of the object with these settings, or none; the caller owns it.
+    // The lattice of the object with these settings, or none (also when it would not Fit); the
+    // caller owns it.
     std::unique_ptr<CZR_NuboObject> BuildLattice(CZR_NuboObject& source) const;
+    // The crossings of bars the lattice of the object would make (the bars themselves with one
+    // set), or -1 when none can be built; and whether that many stay within kMaxCrossings.
+    double CountCrossings(const CZR_NuboObject& source) const;
+    bool Fits(const CZR_NuboObject& source) const;
+
+    // Uniting the two sets of bars and cutting them to the outline takes about 85 microseconds a
+    // crossing (an 8 inch square with the default bars, 5,929 of them, half a second; a 39 inch
+    // one, 139,000, 14 s); past this a lattice is refused rather than built for seconds.
+    static constexpr double kMaxCrossings = 6000;
 
     static constexpr uint32_t kHorizontal = 1;
     static constexpr uint32_t kVertical = 2;
@@ -65,10 +75,20 @@ public:
     // The hatch of the object in every direction (plus its outline with keepOutline), owned by
     // the caller and naming the object as its owner. Gives the object an outline in its fill
     // colour when it has none and takes its fill away. None for a spacing that is not a positive
-    // finite number, or for more lines than kMaxFillLines in one direction.
+    // finite number, for more lines than kMaxFillLines in one direction, or when it would not Fit.
     std::unique_ptr<CZR_NuboObject> BuildFill(CZR_NuboObject& source) const;
     // One set of lines at angle degrees, clipped to the object's inside; none on failure.
     std::unique_ptr<CZR_NuboObject> BuildFillLines(double angle, CZR_NuboObject* source) const;
+    // The lines the fill of the object would make in all its directions, or -1 when none can be
+    // built; and whether the fill stays within kMaxLinesSquared.
+    double CountLines(const CZR_NuboObject& source) const;
+    bool Fits(const CZR_NuboObject& source) const;
+
+    // Clipping a set of lines turned off the horizontal takes time growing with the square of its
+    // lines (across a 12 inch circle at 45 degrees 2,500 take 0.2 s, 5,000 take 0.7 s, and ten
+    // sets of 5,000 over 6 s): a fill whose sets together hold more lines squared than this is
+    // refused (one set of 4,000 lines, or ten of 1,260, about half a second).
+    static constexpr double kMaxLinesSquared = 16e6;
 
     // The most lines one direction may hold (a 12 inch object at 0.001 inch stays below it).
     static constexpr long kMaxFillLines = 50000;

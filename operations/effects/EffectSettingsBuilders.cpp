@@ -43,9 +43,26 @@ void OrientHatchPieces(CZR_NuboObjectShape& shape, const PointD& origin, const P
 
 } // namespace
 
+double CZR_NuboLatticeSettings::CountCrossings(const CZR_NuboObject& object) const
+{
+    double w = 0.0;
+    double h = 0.0;
+    object.GetSize(w, h);
+    const double across = (lines & kVertical) ? CZR_NuboLatticeGenerator::CountStripes(true, w, h, *this) : 0.0;
+    const double down = (lines & kHorizontal) ? CZR_NuboLatticeGenerator::CountStripes(false, w, h, *this) : 0.0;
+    if (across < 0.0 || down < 0.0)
+        return -1.0;
+    return across > 0.0 && down > 0.0 ? across * down : across + down;
+}
+
+bool CZR_NuboLatticeSettings::Fits(const CZR_NuboObject& object) const
+{
+    return CountCrossings(object) <= kMaxCrossings;
+}
+
 std::unique_ptr<CZR_NuboObject> CZR_NuboLatticeSettings::BuildLattice(CZR_NuboObject& object) const
 {
-    if (!OutlineFitsEffects(*object.GetPathList(0)))
+    if (!OutlineFitsEffects(*object.GetPathList(0)) || !Fits(object))
         return nullptr;
     double w = 0.0;
     double h = 0.0;
@@ -84,6 +101,37 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboLatticeSettings::BuildLattice(CZR_NuboOb
     return result;
 }
 
+namespace {
+
+// The side of the square of lines that covers the outline however the lines are turned.
+double FillSquareSide(const PathBox& box)
+{
+    const double w = box.maxX - box.minX;
+    const double h = box.maxY - box.minY;
+    return std::sqrt(w * w + h * h) + 40.0;
+}
+
+} // namespace
+
+double CZR_NuboLineFillSettings::CountLines(const CZR_NuboObject& source) const
+{
+    const double step = spacing * kUnitsPerInch;
+    const CZR_NuboPathList* outline = source.GetPathList(0);
+    if (!outline || !std::isfinite(step) || !(step > 0.0) || extraDirections < 0 || extraDirections > 359)
+        return -1.0;
+    const double perDirection = std::trunc(FillSquareSide(outline->OutlineBox()) / step) + 1.0;
+    if (!std::isfinite(perDirection))
+        return -1.0;
+    return perDirection * (extraDirections + 1);
+}
+
+bool CZR_NuboLineFillSettings::Fits(const CZR_NuboObject& source) const
+{
+    const double count = CountLines(source);
+    const double perDirection = count / (extraDirections + 1);
+    return count >= 0.0 && perDirection * count <= kMaxLinesSquared;
+}
+
 std::unique_ptr<CZR_NuboObject> CZR_NuboLineFillSettings::BuildFillLines(double angle, CZR_NuboObject* source) const
 {
     if (!source)
@@ -96,8 +144,7 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboLineFillSettings::BuildFillLines(double 
     const PathBox& box = source->GetPathList(0)->OutlineBox();
     const double w = box.maxX - box.minX;
     const double h = box.maxY - box.minY;
-    // The square must cover the object however the lines are turned.
-    const double side = std::sqrt(w * w + h * h) + 40.0;
+    const double side = FillSquareSide(box);
     if (!std::isfinite(side))
         return nullptr;
     const double left = box.minX - (side - w) / 2.0;
@@ -143,7 +190,8 @@ std::unique_ptr<CZR_NuboObject> CZR_NuboLineFillSettings::BuildFillLines(double 
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboLineFillSettings::BuildFill(CZR_NuboObject& object) const
 {
-    if (extraDirections < 0 || extraDirections > 359)
+    // Too many lines would keep the program busy for seconds clipping them.
+    if (!Fits(object))
         return nullptr;
     const double turn = extraDirections > 0 ? 180.0 / (extraDirections + 1) : 0.0;
     auto fill = std::make_unique<CZR_NuboObjectShape>();

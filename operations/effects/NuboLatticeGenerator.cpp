@@ -21,18 +21,30 @@ bool WidenForTurning(double& w, double& h)
 
 } // namespace
 
+double CZR_NuboLatticeGenerator::CountStripes(bool vertical, double w, double h,
+                                              const CZR_NuboLatticeSettings& settings)
+{
+    if ((settings.angle != 0.0 || settings.rotate != 0.0) && !WidenForTurning(w, h))
+        return -1.0;
+    const double pitch = settings.width + settings.gap;
+    if (!std::isfinite(pitch) || !(pitch > 0.0))
+        return -1.0;
+    const double count = std::trunc((vertical ? w : h) / pitch + 1.0);
+    if (!std::isfinite(count) || count > kMaxStripes)
+        return -1.0;
+    return count;
+}
+
 std::unique_ptr<CZR_NuboObjectShape> CZR_NuboLatticeGenerator::BuildStripes(bool vertical, double w, double h,
                                                                             const CZR_NuboLatticeSettings& settings,
                                                                             double left, double top)
 {
+    const double count = CountStripes(vertical, w, h, settings);
+    if (count < 0.0 || !std::isfinite(left) || !std::isfinite(top))
+        return nullptr;
     if ((settings.angle != 0.0 || settings.rotate != 0.0) && !WidenForTurning(w, h))
         return nullptr;
     const double pitch = settings.width + settings.gap;
-    if (!std::isfinite(pitch) || !(pitch > 0.0) || !std::isfinite(left) || !std::isfinite(top))
-        return nullptr;
-    const double count = std::trunc((vertical ? w : h) / pitch + 1.0);
-    if (!std::isfinite(count) || count > kMaxStripes)
-        return nullptr;
     const auto n = static_cast<long>(count);
     const double cx = left + w / 2.0;
     const double cy = top + h / 2.0;

@@ -129,6 +129,36 @@ TEST(Lattice, SettingsWithoutAUsableLatticeGiveNone)
     }
 }
 
+TEST(Lattice, SettingsMakingTooManyCrossingsGiveNoneAndJustFewerBuild)
+{
+    // The default bars over a square `side` inches across: the widened box holds `across` bars
+    // each way. A 39 inch square took 14 s to build before it was refused.
+    const struct {
+        double side;
+        uint32_t lines;
+        double crossings;
+        bool built;
+    } cases[] = {
+        {8, 3, 77.0 * 77.0, true},
+        {9, 3, 87.0 * 87.0, false},
+        {39, 3, 374.0 * 374.0, false},
+        {39, CZR_NuboLatticeSettings::kVertical, 374.0, true}, // bars one way only: no crossings
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        auto square = RectInches(0, 0, c.side, c.side);
+        CZR_NuboLatticeSettings settings;
+        settings.lines = c.lines;
+        EXPECT_EQ(settings.CountCrossings(*square), c.crossings);
+        EXPECT_EQ(settings.Fits(*square), c.built);
+        std::unique_ptr<CZR_NuboObject> lattice = settings.BuildLattice(*square);
+        EXPECT_EQ(lattice != nullptr, c.built);
+        if (lattice) {
+            EXPECT_GT(lattice->OwnPathList().Count(), 0u);
+        }
+    }
+}
+
 namespace {
 
 struct Pixels {

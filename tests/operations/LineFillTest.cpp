@@ -170,6 +170,33 @@ TEST(LineFillTest, SpacingsNoLoopCouldFinishGiveNoFill)
     EXPECT_FALSE(settings.BuildFillLines(0.0, nullptr));
 }
 
+TEST(LineFillTest, MoreLinesInAllDirectionsThanTheBoundGiveNoFill)
+{
+    // A 40 inch square (the square of lines covering it at any turn is its diagonal and 40 units
+    // across): at 0.02 inch one set of 2,850 lines builds, two would take too long to clip; at
+    // 0.01 inch one set of 5,699 lines, or 91 of them, give none.
+    const struct {
+        double spacing;
+        int32_t extra;
+        double perDirection;
+        bool built;
+    } cases[] = {{0.02, 0, 2850, true}, {0.02, 1, 2850, false}, {0.01, 0, 5699, false}, {0.01, 90, 5699, false}};
+    auto square = MakeRect(0, 0, 40 * 96, 40 * 96);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.spacing << " " << c.extra);
+        CZR_NuboLineFillSettings settings;
+        settings.spacing = c.spacing;
+        settings.extraDirections = c.extra;
+        EXPECT_EQ(settings.CountLines(*square), c.perDirection * (c.extra + 1));
+        EXPECT_EQ(settings.Fits(*square), c.built);
+        std::unique_ptr<CZR_NuboObject> fill = settings.BuildFill(*square);
+        EXPECT_EQ(fill != nullptr, c.built);
+        if (fill) {
+            EXPECT_EQ(OpenSegments(*fill).size(), 2000u); // the lines that cross the square
+        }
+    }
+}
+
 TEST(LineFillTest, ObjectWithSettingsDrawsAndCutsItsHatch)
 {
     auto square = MakeRect(0, 0, 96, 96);

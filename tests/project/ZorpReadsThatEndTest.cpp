@@ -283,6 +283,45 @@ TEST(ZorpReadsThatEnd, EffectsOfOutlinesTooLongForThemAreLeftOut)
     }
 }
 
+TEST(ZorpReadsThatEnd, EffectsOfTooManyBarsOrLinesAreLeftOut)
+{
+    // A square `size` units across holding a lattice or a line fill: the default bars over 39
+    // inches would cross 140,000 times, and 0.01 inch lines in 91 directions over 40 inches would
+    // be half a million; each is read without its effect, keeping the shape and its settings, and
+    // the read says something was left out. The same settings on small squares are built.
+    const struct {
+        const char* name;
+        const char* effect;
+        int size;
+        bool built;
+    } cases[] = {
+        {"lattice, 39 inches", "<lattice/>", 3744, false},
+        {"line fill, 40 inches", "<linefill s=\"0.01\" h=\"90\"/>", 3840, false},
+        {"lattice, 2 inches", "<lattice/>", 192, true},
+        {"line fill, 2 inches", "<linefill s=\"0.01\" h=\"90\"/>", 192, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string x = std::to_string(c.size);
+        const std::string objects = "<objects><group_folder id=\"1\"><objects><shape id=\"2\"><path_list><path i=\"1\" "
+                                    "pts=\"Mp:0,0 Lp:" + x + ",0 Lp:" + x + "," + x + " Lp:0," + x + " Z;\"/></path_list>" +
+                                    c.effect + "</shape></objects></group_folder></objects>";
+        auto document = MakeDocument(0);
+        CZR_NuboZorpReader reader;
+        ASSERT_TRUE(reader.ReadFile(PathOf(WriteProject("effect.zorp4", Page(objects, "nubo4_data"))), document.get(), 0));
+        ASSERT_NE(reader.GetVersion(), nullptr);
+        EXPECT_EQ(reader.GetVersion()->IsPartlyRead(), !c.built);
+        CZR_NuboObject* shape = document->GetPage(0)->GetRoot()->GetChild(0);
+        while (shape && shape->GetChildCount() > 0)
+            shape = shape->GetChild(0);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->OwnPathList().CountNodes(), 4u);
+        const bool lattice = std::string(c.effect).find("lattice") != std::string::npos;
+        EXPECT_EQ(lattice ? shape->GetLatticeSettings() != nullptr : shape->GetLineFillSettings() != nullptr, true);
+        EXPECT_EQ((lattice ? shape->GetLatticeObject() : shape->GetLineFillObject()) != nullptr, c.built);
+    }
+}
+
 TEST(ZorpReadsThatEnd, FlippedBitsAreReadPartlyOrRefusedLeavingTheDocument)
 {
     // A saved page of shapes with fills, a group and a selection.
