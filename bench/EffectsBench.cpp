@@ -91,7 +91,7 @@ void BM_LatticeOfSquare(benchmark::State& state)
 BENCHMARK(BM_LatticeOfSquare)->Arg(4)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
 
 // A line fill of a 12 inch circle: the arguments are the lines across it and the further
-// directions and the angle of the first; the builder refuses past kMaxLinesSquared.
+// directions and the angle of the first; the builder refuses past kMaxFillWork.
 void BM_LineFillOfCircle(benchmark::State& state)
 {
     auto circle = Circle(6 * kInch, 6 * kInch, 6 * kInch);
@@ -108,6 +108,6 @@ void BM_LineFillOfCircle(benchmark::State& state)
     state.counters["lines"] = settings.CountLines(*circle);
     state.counters["sub-paths"] = double(pieces);
 }
-BENCHMARK(BM_LineFillOfCircle)->Args({2500, 0, 45})->Args({4000, 0, 45})->Args({1260, 9, 45})->Args({4001, 0, 45})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineFillOfCircle)->Args({3400, 0, 45})->Args({800, 9, 45})->Args({3500, 0, 45})->Unit(benchmark::kMillisecond);
 
 } // namespace

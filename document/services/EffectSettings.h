@@ -80,15 +80,16 @@ public:
     // One set of lines at angle degrees, clipped to the object's inside; none on failure.
     std::unique_ptr<CZR_NuboObject> BuildFillLines(double angle, CZR_NuboObject* source) const;
     // The lines the fill of the object would make in all its directions, or -1 when none can be
-    // built; and whether the fill stays within kMaxLinesSquared.
+    // built; and whether the fill stays within kMaxFillWork.
     double CountLines(const CZR_NuboObject& source) const;
     bool Fits(const CZR_NuboObject& source) const;
 
-    // Clipping a set of lines turned off the horizontal takes time growing with the square of its
-    // lines (across a 12 inch circle at 45 degrees 2,500 take 0.2 s, 5,000 take 0.7 s, and ten
-    // sets of 5,000 over 6 s): a fill whose sets together hold more lines squared than this is
-    // refused (one set of 4,000 lines, or ten of 1,260, about half a second).
-    static constexpr double kMaxLinesSquared = 16e6;
+    // Clipping a set of n lines turned off the horizontal takes time growing with n squared plus
+    // about 1,150 n (across a 12 inch circle at 45 degrees 2,500 lines take 0.26 s, 3,400 take
+    // 0.43 s, ten sets of 1,090 0.69 s): a fill whose sets together come to more than this is
+    // refused (one set of 3,450 lines or ten of 800, about 0.45 s).
+    static constexpr double kLinesPerSetWork = 1150;
+    static constexpr double kMaxFillWork = 16e6;
 
     // The most lines one direction may hold (a 12 inch object at 0.001 inch stays below it).
     static constexpr long kMaxFillLines = 50000;

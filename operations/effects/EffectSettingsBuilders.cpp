@@ -129,7 +129,7 @@ bool CZR_NuboLineFillSettings::Fits(const CZR_NuboObject& source) const
 {
     const double count = CountLines(source);
     const double perDirection = count / (extraDirections + 1);
-    return count >= 0.0 && perDirection * count <= kMaxLinesSquared;
+    return count >= 0.0 && (perDirection + kLinesPerSetWork) * count <= kMaxFillWork;
 }
 
 std::unique_ptr<CZR_NuboObject> CZR_NuboLineFillSettings::BuildFillLines(double angle, CZR_NuboObject* source) const

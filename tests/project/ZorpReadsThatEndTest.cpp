@@ -298,7 +298,7 @@ TEST(ZorpReadsThatEnd, EffectsOfTooManyBarsOrLinesAreLeftOut)
         {"lattice, 39 inches", "<lattice/>", 3744, false},
         {"line fill, 40 inches", "<linefill s=\"0.01\" h=\"90\"/>", 3840, false},
         {"lattice, 2 inches", "<lattice/>", 192, true},
-        {"line fill, 2 inches", "<linefill s=\"0.01\" h=\"90\"/>", 192, true},
+        {"line fill, 2 inches", "<linefill s=\"0.01\" h=\"10\"/>", 192, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

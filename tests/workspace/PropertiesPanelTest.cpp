@@ -1044,6 +1044,54 @@ TEST_F(PanelWindowTest, AnOutlineTooLongForAShadowLineFillOrLatticeIsRefusedOnce
     }
 }
 
+TEST_F(PanelWindowTest, SettingsMakingTooManyBarsOrLinesAreRefusedOnceAndRecordNothing)
+{
+    // A square 39 inches across: the default lattice bars would cross 140,000 times and 0.01 inch
+    // lines make 5,557 a set, both too many to build, so OK says so once, the dialog stays and its
+    // Cancel leaves the page and the undo history as they were; 0.02 inch lines are built as a step.
+    const struct {
+        const char* name;
+        bool lattice;
+        const char16_t* spacing;
+        bool built;
+    } cases[] = {
+        {"lattice, default bars", true, nullptr, false},
+        {"line fill, 0.01 inch", false, u"0.01", false},
+        {"line fill, 0.02 inch", false, u"0.02", true},
+    };
+    constexpr unsigned kLineFillTemplate = 862, kLatticeTemplate = 392;
+    constexpr unsigned kLineFillCommand = 33482, kLatticeCommand = 33152;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CZR_NuboObjectShape> made = CurvedSquare(15000);
+        CZR_NuboObject* square = made.get();
+        ASSERT_TRUE(window->AddObjectToPage(std::move(made), 0x80, 0, 0));
+        Page().GetSelection().DeselectAll();
+        Page().GetSelection().Select(square, false);
+        window->UpdatePropertySections();
+        const size_t steps = window->GetUndoManager()->GetActionCount();
+        const size_t boxes = headless->MessageBoxTexts().size();
+        if (!c.built)
+            headless->ScriptMessageBoxForString(62904, IDOK);
+        headless->ScriptDialog(c.lattice ? kLatticeTemplate : kLineFillTemplate, [&c](HWND dialog) {
+            if (c.spacing)
+                SetDlgItemTextW(dialog, CZR_NuboLineFillDialog::kSpacingItem, c.spacing);
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            if (!c.built)
+                PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        SendMessageW(window->GetWindow(), WM_COMMAND, c.lattice ? kLatticeCommand : kLineFillCommand, 0);
+        PumpMessagesUntilIdle();
+        EXPECT_EQ(headless->PendingScripts(), 0u);
+        EXPECT_EQ(headless->MessageBoxTexts().size(), boxes + (c.built ? 0 : 1));
+        EXPECT_EQ(window->GetUndoManager()->GetActionCount(), steps + (c.built ? 1 : 0));
+        EXPECT_EQ(square->GetLineFillSettings() != nullptr, c.built && !c.lattice);
+        EXPECT_EQ(square->GetLineFillObject() != nullptr, c.built && !c.lattice);
+        EXPECT_EQ(square->GetLatticeSettings() != nullptr, false);
+        EXPECT_EQ(square->GetLatticeObject() != nullptr, false);
+    }
+}
+
 namespace {
 
 // Keeps the layer preset it is given, as the cut job's layers do.
