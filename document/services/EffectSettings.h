@@ -49,9 +49,10 @@ public:
     bool Fits(const CZR_NuboObject& source) const;
 
     // Uniting the two sets of bars and cutting them to the outline takes about 85 microseconds a
-    // crossing (an 8 inch square with the default bars, 5,929 of them, half a second; a 39 inch
-    // one, 139,000, 14 s); past this a lattice is refused rather than built for seconds.
-    static constexpr double kMaxCrossings = 6000;
+    // crossing (an 8 inch square with the default bars, 5,929 of them, half a second; a 12 inch
+    // one, a whole 12 x 12 mat, 13,225 in 1.3 s; a 39 inch one, 139,000, 14 s). The bound lets a
+    // lattice cover the common mats with the default bars and refuses what would take many seconds.
+    static constexpr double kMaxCrossings = 25000;
 
     static constexpr uint32_t kHorizontal = 1;
     static constexpr uint32_t kVertical = 2;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <cairo.h>
 #include <cmath>
 
@@ -140,10 +141,17 @@ TEST(Lattice, SettingsMakingTooManyCrossingsGiveNoneAndJustFewerBuild)
         bool built;
     } cases[] = {
         {8, 3, 77.0 * 77.0, true},
-        {9, 3, 87.0 * 87.0, false},
+        {17, 3, 163.0 * 163.0, false},
         {39, 3, 374.0 * 374.0, false},
         {39, CZR_NuboLatticeSettings::kVertical, 374.0, true}, // bars one way only: no crossings
     };
+    // A whole 12 x 12 mat and a 16 inch square still take the default bars (counted only: building
+    // them takes seconds).
+    for (const auto& [side, crossings] : {std::pair{12.0, 115.0 * 115.0}, std::pair{16.0, 154.0 * 154.0}}) {
+        SCOPED_TRACE(side);
+        EXPECT_EQ(CZR_NuboLatticeSettings().CountCrossings(*RectInches(0, 0, side, side)), crossings);
+        EXPECT_TRUE(CZR_NuboLatticeSettings().Fits(*RectInches(0, 0, side, side)));
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.side);
         auto square = RectInches(0, 0, c.side, c.side);
