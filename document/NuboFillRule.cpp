@@ -14,6 +14,11 @@
 
 namespace {
 
+// Even points the refit of one curved region may read, and the most one fitted piece may span:
+// together they bound its work whatever the outline's size.
+constexpr double kFillRuleEvenPoints = 1 << 16;
+constexpr int kFillRuleFittedSpan = 2048;
+
 struct Polygon {
     std::vector<LivarotPoint> points; // without the closing repeat of the first
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -224,8 +229,26 @@ bool RegionOutlines(const std::vector<Polygon>& polygons, const std::vector<int>
             outline.commands.push_back(std::move(command));
     }
     if (curved) {
-        outline.FlattenEvenly(tolerance);
-        outline.Simplify(tolerance);
+        // The refit costs by the even points it reads, so a long outline is read at a wider
+        // step that keeps their number within budget, and no fitted piece spans more than a
+        // window of them.
+        double length = 0.0;
+        LivarotPoint start{0.0, 0.0}, last{0.0, 0.0};
+        for (const auto& command : outline.commands) {
+            if (command->Kind() == PathDescr::MOVETO) {
+                start = last = static_cast<const PathDescrMoveTo&>(*command).p;
+            } else if (command->Kind() == PathDescr::LINETO) {
+                const LivarotPoint p = static_cast<const PathDescrLineTo&>(*command).p;
+                length += Length(p - last);
+                last = p;
+            } else if (command->Kind() == PathDescr::CLOSE) {
+                length += Length(start - last);
+                last = start;
+            }
+        }
+        const double step = std::max(tolerance, length / kFillRuleEvenPoints);
+        outline.FlattenEvenly(step);
+        outline.Simplify(tolerance, kFillRuleFittedSpan);
     }
     AppendLivarotToPathList(outline, out);
     return true;

@@ -123,7 +123,9 @@ public:
     void AddToShape(Shape* shape) const;
 
     // Rebuilds the commands from the polyline as few lines and cubics; returns the point count.
-    int Simplify(double threshold);
+    // maxSpan, when positive, caps the points one fitted piece may span, which bounds each
+    // try's cost on long runs of points that fit one curve.
+    int Simplify(double threshold, int maxSpan = 0);
 
     bool subpathOpen = false;
     int moveIndex = -1;
@@ -137,7 +139,7 @@ public:
                         double maxChord);
     void SubdivideCubicWithSources(LivarotPoint p0, LivarotPoint t0, LivarotPoint p1, LivarotPoint t1, int depth,
                                    double threshold, int command, double ta, double tb);
-    void SimplifyRun(double threshold, int first, int count);
+    void SimplifyRun(double threshold, int first, int count, int maxSpan);
     bool TryFit(int first, int count, PathFitCache& cache, PathDescrCubicTo& cubic, double threshold);
     void FitStretch(int first, int count, PathDescrCubicTo& cubic, double threshold);
 

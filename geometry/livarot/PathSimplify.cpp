@@ -141,7 +141,7 @@ void PathFitCache::Grow(int needed)
     segmentLengths.resize(capacity);
 }
 
-int Path::Simplify(double threshold)
+int Path::Simplify(double threshold, int maxSpan)
 {
     const int count = static_cast<int>(points.size());
     if (count < 2)
@@ -152,13 +152,13 @@ int Path::Simplify(double threshold)
         int end = start + 1;
         while (end < count && points[end].kind != PolylinePoint::MOVE)
             end++;
-        SimplifyRun(threshold, start, end - start);
+        SimplifyRun(threshold, start, end - start, maxSpan);
         start = end;
     }
     return count;
 }
 
-void Path::SimplifyRun(double threshold, int first, int count)
+void Path::SimplifyRun(double threshold, int first, int count, int maxSpan)
 {
     if (count < 2)
         return;
@@ -175,7 +175,7 @@ void Path::SimplifyRun(double threshold, int first, int count)
         int c = 2;
         for (int step = 64; step >= 1; step /= 2) {
             for (;;) {
-                if (e + step >= count)
+                if (e + step >= count || (maxSpan > 0 && c + step > maxSpan))
                     break;
                 if (TryFit(first + s, c + step, cache, cubic, threshold)) {
                     e += step;

@@ -2,6 +2,7 @@
 // grid through cairo's own fill rules, must be what the even-odd fill of the output covers.
 
 #include "document/NuboFillRule.h"
+#include "geometry/math/Matrix2D.h"
 #include "geometry/path/NuboPathList.h"
 #include "geometry/path/NuboSubPath.h"
 
@@ -161,6 +162,30 @@ TEST(NuboFillRule, EvenOddOutlinesFillTheNonZeroRegion)
         EXPECT_EQ(CurvedSubPaths(after), c.curved);
         EXPECT_LE(Disagreements(before, after), c.allowed);
     }
+}
+
+TEST(NuboFillRule, HugeCurvedRegionRefitsWithinBudget)
+{
+    // Overlapping circles a few hundred thousand units across, refitted at a tolerance a
+    // millionth of their size: read at that step their outline would be tens of millions of even
+    // points, and even with no piece spanning more than a window of them the refit would be well
+    // over ten thousand pieces. The work is bounded by a wider step, so the refit stays within a
+    // few thousand nodes, and scaled back the outline still fills the nonzero region.
+    const double scale = 2000.0;
+    CZR_NuboPathList before;
+    AddCircle(before, 70, 100, 50);
+    AddCircle(before, 130, 100, 50);
+    CZR_NuboPathList after;
+    AddCircle(after, 70 * scale, 100 * scale, 50 * scale);
+    AddCircle(after, 130 * scale, 100 * scale, 50 * scale);
+    bool changed = false;
+    ASSERT_TRUE(FillNonZeroAsEvenOdd(after, 0.05, &changed));
+    EXPECT_TRUE(changed);
+    ASSERT_EQ(after.Count(), 1u);
+    EXPECT_EQ(CurvedSubPaths(after), 1);
+    EXPECT_LT(after.SubPaths()[0]->NodeCount(), 6000u);
+    ASSERT_TRUE(after.Transform(CZR_Matrix2D(1 / scale, 0, 0, 1 / scale, 0, 0)));
+    EXPECT_LE(Disagreements(before, after), 60);
 }
 
 TEST(NuboFillRule, UnusableInputLeavesTheListAlone)

@@ -369,6 +369,36 @@ TEST(LivarotPath, SimplifyFollowsACircle)
         EXPECT_NEAR(std::hypot(p.x, p.y), r, 0.25);
 }
 
+TEST(LivarotPath, SimplifySpanCapsEachFittedPiece)
+{
+    // A straight run of 1,001 even points fits one cubic; capped, no piece spans more than the cap,
+    // the pieces still join end to end, and the run ends where it did.
+    struct Case {
+        int maxSpan;
+        size_t pieces;
+    } cases[] = {{0, 1}, {2000, 1}, {100, 11}, {64, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxSpan);
+        Path line;
+        line.MoveTo({0, 0});
+        line.LineTo({1000, 500});
+        line.FlattenEvenly(Length({1000, 500}) / 1000.0 * 1.0000001);
+        ASSERT_EQ(line.points.size(), 1001u);
+        line.Simplify(0.1, c.maxSpan);
+        ASSERT_EQ(line.commands.size(), c.pieces + 1);
+        LivarotPoint end{0, 0};
+        for (size_t i = 1; i < line.commands.size(); i++) {
+            ASSERT_EQ(line.commands[i]->Kind(), PathDescr::CUBICTO);
+            const LivarotPoint p = static_cast<const PathDescrCubicTo&>(*line.commands[i]).p;
+            EXPECT_NEAR(Cross(p, {2, 1}), 0.0, 1e-6);
+            EXPECT_GT(p.x, end.x);
+            end = p;
+        }
+        EXPECT_NEAR(end.x, 1000.0, 1e-9);
+        EXPECT_NEAR(end.y, 500.0, 1e-9);
+    }
+}
+
 TEST(LivarotPath, FitErrorMeasureSwitchesAt21Points)
 {
     // The same wiggle measured as 20 and as 21 points: the length-weighted mean stays small, the
