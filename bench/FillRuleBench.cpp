@@ -1,6 +1,6 @@
 // Nonzero fills read as even-odd outlines: two overlapping circles refitted at a tolerance of 0.05,
 // drawn 100 units across and scaled up to a few hundred thousand, as fills from hostile files
-// reach. Goal: the largest within a few times the smallest (the refit's work is bounded by what it
+// reach. Goal: the largest within ten times the smallest (the refit's work is bounded by what it
 // can produce, not by the outline's size over the tolerance).
 
 #include <benchmark/benchmark.h>
