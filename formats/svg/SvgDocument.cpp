@@ -743,6 +743,10 @@ private:
     std::string m_lastStarted;
     CZR_SvgElement* m_created = nullptr;
     bool m_tooLarge = false;
+    // Gradients (by id) whose reference names one further down the file (by id): they take its
+    // stops once the whole file is read.
+    std::vector<std::pair<std::string, std::string>> m_laterGradients;
+    void TakeLaterGradientStops();
     CZR_SvgPathData m_scratchPath;
     // Namespace declarations in scope (prefix, empty for the default, and name), and where each
     // open element's own begin.
@@ -821,7 +825,32 @@ int32_t SvgTreeBuilder::Finish()
         m_status = m_tooLarge ? kSvgTooLarge : kSvgParseError;
     XML_ParserFree(m_parser);
     m_parser = nullptr;
+    TakeLaterGradientStops();
     return m_status;
+}
+
+void SvgTreeBuilder::TakeLaterGradientStops()
+{
+    // One pass for each link of a chain of references that all point down the file, as far as
+    // any drawing program writes them.
+    constexpr size_t kMostLinks = 16;
+    for (size_t pass = 0; pass < std::min(m_laterGradients.size(), kMostLinks); ++pass) {
+        bool changed = false;
+        for (const auto& [own, named] : m_laterGradients) {
+            CZR_SvgElement* element = m_document.FindById(own);
+            const CZR_SvgElement* target = m_document.FindById(named);
+            if (!element || !target || element == target || element->kind != kElementGradient ||
+                target->kind != kElementGradient || !element->gradient || !target->gradient ||
+                !element->gradient->stops.empty() || target->gradient->stops.empty())
+                continue;
+            element->gradient->stops = target->gradient->stops;
+            element->gradient->stopsReferenced = true;
+            changed = true;
+        }
+        if (!changed)
+            break;
+    }
+    m_laterGradients.clear();
 }
 
 void XMLCALL SvgTreeBuilder::OnStart(void* user, const XML_Char* name, const XML_Char** attributes)
@@ -1454,13 +1483,24 @@ int32_t SvgTreeBuilder::StartGradient(const char** attributes, int32_t type)
 
     const CZR_SvgGradient* referenced = nullptr;
     if (const char* reference = FindHref(attributes); reference && *reference) {
-        const CZR_SvgElement* target = m_document.FindById(reference + 1);
+        const char* id = reference + 1;
+        const CZR_SvgElement* target = m_document.FindById(id);
+        // A gradient may take its stops and geometry from one defined further down the file; one
+        // that names itself would find its own twin there.
+        if (!target && !(element->hasId && element->id == id) && m_document.LoadForwardReferences() == kSvgOk &&
+            m_document.m_forward)
+            target = m_document.m_forward->FindById(id);
         if (target && target != element && target->kind == kElementGradient && target->gradient)
             referenced = target->gradient.get();
     }
+    if (const char* reference = FindHref(attributes); !referenced && reference && *reference == '#' &&
+                                                      element->hasId)
+        m_laterGradients.emplace_back(element->id, reference + 1);
     const bool sameType = referenced && referenced->type == type;
-    if (referenced)
+    if (referenced) {
         gradient = *referenced;
+        gradient.stopsReferenced = true;
+    }
     gradient.type = type;
     struct LengthAttribute {
         const char* name;
@@ -1558,7 +1598,12 @@ int32_t SvgTreeBuilder::StartStop(const char** attributes)
         const CZR_SvgStyleProperties& own = gradientElement->style;
         stop.color = own.Has(kBitColor) && own.color.kind == kColorExplicit ? own.color : CZR_SvgColor{};
     }
-    gradientElement->gradient->stops.push_back(stop);
+    CZR_SvgGradient& gradient = *gradientElement->gradient;
+    if (gradient.stopsReferenced) {
+        gradient.stops.clear();
+        gradient.stopsReferenced = false;
+    }
+    gradient.stops.push_back(stop);
     return kSvgNothingCreated;
 }
 

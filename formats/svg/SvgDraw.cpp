@@ -132,6 +132,19 @@ constexpr size_t kMostReferenceDepth = 32;
 // level would otherwise double with each level.
 thread_local size_t tReferencedElements = 0;
 
+// A clip path is the outline of its shapes and texts, and of uses that name one of those
+// directly: a switch inside it, or a use of a symbol or group, outlines nothing.
+bool IsClipPathChild(const CZR_SvgElement& child)
+{
+    if (child.kind == kElementSwitch)
+        return false;
+    if (child.kind != kElementUse)
+        return true;
+    return std::all_of(child.children.begin(), child.children.end(), [](const auto& used) {
+        return (used->kind >= kElementPath && used->kind <= kElementRect) || used->kind == kElementText;
+    });
+}
+
 void SendReferencedContent(const CZR_SvgElement* reference, int32_t kind, const CZR_SvgDrawCallbacks& cb,
                            void (*begin)(void*, const char*), void (*end)(void*))
 {
@@ -145,7 +158,8 @@ void SendReferencedContent(const CZR_SvgElement* reference, int32_t kind, const 
         tReferencedElements += count;
         tReferencesDrawing.push_back(reference);
         for (const auto& child : reference->children)
-            child->Draw(cb);
+            if (kind != kElementClipPath || IsClipPathChild(*child))
+                child->Draw(cb);
         tReferencesDrawing.pop_back();
     }
     end(cb.user);

@@ -96,6 +96,8 @@ struct CZR_SvgGradient {
     int32_t spread = 0; // 0 pad, 1 repeat, 2 reflect
     double matrix[6] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
     std::vector<CZR_SvgGradientStop> stops;
+    // The stops came from the gradient it refers to: a stop of its own replaces them all.
+    bool stopsReferenced = false;
 };
 
 struct CZR_SvgPatternData {

@@ -507,6 +507,19 @@ std::vector<SvgFixture> ArtworkFixtures()
                           "<path d='M40 30 L200 30' fill='none' stroke='black' marker-start='url(#a)' "
                           "marker-end='url(#a)'/><path d='M40 80 L200 80' fill='none' stroke='black' "
                           "marker-end='url(#r)'/></svg>"});
+    out.push_back({"clip-children-svg-1-1-forbids",
+                   head + "width='220' height='120'><defs><symbol id='s'><rect x='100' width='100' height='100'/>"
+                          "</symbol><rect id='r' x='60' y='60' width='40' height='40'/><clipPath id='c'>"
+                          "<rect width='50' height='50'/><switch><rect x='100' width='100' height='100'/></switch>"
+                          "<use xlink:href='#s'/><use xlink:href='#r'/></clipPath></defs>"
+                          "<rect width='220' height='120' clip-path='url(#c)'/></svg>"});
+    out.push_back({"gradient-href-to-a-later-gradient",
+                   head + "width='220' height='120'><rect x='10' y='10' width='80' height='80' fill='url(#early)'/>"
+                          "<rect x='110' y='10' width='80' height='80' fill='url(#own)'/>"
+                          "<linearGradient id='early' xlink:href='#late'/><linearGradient id='late'>"
+                          "<stop offset='0' stop-color='black'/></linearGradient>"
+                          "<linearGradient id='own' xlink:href='#late'><stop stop-color='white'/></linearGradient>"
+                          "</svg>"});
     out.push_back({"namespaces-and-href",
                    "<svg:svg xmlns:svg='http://www.w3.org/2000/svg' xmlns:o='http://example.org/other' "
                    "width='220' height='120'><svg:defs><svg:rect id='box' width='40' height='40'/></svg:defs>"
