@@ -472,6 +472,22 @@ void CZR_NuboObjectImporterSvg::BeginGroup(double, const char* id, const CZR_Svg
     m_groups[Mode()].push_back(std::move(frame));
 }
 
+// The clip path goes last, in the clipped element's user space; with bounding-box units its
+// content measures the box of what it clips.
+void CZR_NuboObjectImporterSvg::AddClipPath(CZR_NuboObject& group, ClipFrame& clip)
+{
+    if (!clip.path || group.GetChildCount() == 0)
+        return;
+    if (clip.boundingBoxUnits) {
+        const PathBox box = group.GetCurveBox();
+        const CZR_Matrix2D toBox(box.maxX - box.minX, 0.0, 0.0, box.maxY - box.minY, box.minX, box.minY);
+        if (toBox.IsFinite())
+            clip.path->ApplyMatrix(toBox, kMatrixCommit);
+    }
+    group.AddChild(std::move(clip.path));
+    group.SetClipMode(kClipModePath);
+}
+
 void CZR_NuboObjectImporterSvg::EndGroup(double)
 {
     auto& groups = m_groups[Mode()];
@@ -499,19 +515,25 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
             m_root->RemoveAllChildren(true);
         return;
     }
-    if (frame.clip) {
-        // The clip path goes last, in the clipped element's user space; with bounding-box units
-        // its content measures the box of what it clips.
-        if (clip.path && group->GetChildCount() > 0) {
-            if (clip.boundingBoxUnits) {
-                const PathBox box = group->GetCurveBox();
-                const CZR_Matrix2D toBox(box.maxX - box.minX, 0.0, 0.0, box.maxY - box.minY, box.minX, box.minY);
-                if (toBox.IsFinite())
-                    clip.path->ApplyMatrix(toBox, kMatrixCommit);
-            }
-            group->AddChild(std::move(clip.path));
-            group->SetClipMode(kClipModePath);
-        }
+    if (frame.clip)
+        AddClipPath(*group, clip);
+    // The outermost svg element's clip path is measured before its viewBox; it is taken only
+    // where the viewBox leaves user units as they were.
+    const double* viewBox = m_rootViewBox;
+    const bool unscaled = !(viewBox[2] > 0.0 && viewBox[3] > 0.0) ||
+                          (viewBox[0] == 0.0 && viewBox[1] == 0.0 && m_viewport[2].unit == kUnitUser &&
+                           m_viewport[3].unit == kUnitUser && m_viewport[2].value == viewBox[2] &&
+                           m_viewport[3].value == viewBox[3]);
+    if (group == m_root.get() && !m_clips.empty() && m_clips.back().root && m_clips.back().path && unscaled &&
+        group->GetChildCount() > 0) {
+        auto clipped = std::make_unique<CZR_NuboObjectGroup>();
+        clipped->SetName(WideStringBuffer(u"<ClipPath>"));
+        while (group->GetChildCount() > 0)
+            clipped->AddChild(group->RemoveChild(group->GetChild(0), false));
+        clipped->UpdateBoundsFromChildren();
+        AddClipPath(*clipped, m_clips.back());
+        group->AddChild(std::move(clipped));
+        group->UpdateBoundsFromChildren();
     }
     if (frame.viewportClip && !frame.clip && !frame.clipContent && group->GetChildCount() > 0 &&
         !IsClipPathGroup(*group)) {
@@ -1085,6 +1107,14 @@ bool CZR_NuboObjectImporterSvg::HiddenByMask(const CZR_NuboObjectShape& shape) c
     return luminance < 16.0;
 }
 
+bool CZR_NuboObjectImporterSvg::InClipPathContent() const
+{
+    for (const GroupFrame& frame : m_groups[Mode()])
+        if (frame.clipContent && !frame.maskContent)
+            return true;
+    return false;
+}
+
 bool CZR_NuboObjectImporterSvg::InClipContent() const
 {
     for (const GroupFrame& frame : m_groups[Mode()])
@@ -1495,9 +1525,17 @@ void CZR_NuboObjectImporterSvg::ClipToViewport(double x, double y, double width,
 void CZR_NuboObjectImporterSvg::BeginClip(const char*)
 {
     ClipFrame clip;
-    // The outermost svg element is the document's layer, never a clip group.
-    if (!m_root || Mode() != 0) {
+    // A clip path of a clip path's child is left out, as librsvg draws it: its own outline would
+    // otherwise join the outline it was meant to cut.
+    if (Mode() != 0 || InClipPathContent()) {
         clip.ignored = true;
+        m_clips.push_back(std::move(clip));
+        return;
+    }
+    // The outermost svg element is the document's layer, never a clip group: what it holds is
+    // clipped as it closes.
+    if (!m_root) {
+        clip.root = true;
         m_clips.push_back(std::move(clip));
         return;
     }

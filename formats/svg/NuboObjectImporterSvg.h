@@ -166,6 +166,8 @@ private:
         // A use element's transform goes to its own group, after the clip opened; its clip path
         // moves with it.
         bool transformLater = false;
+        // The outermost svg element's: it clips all the layer holds.
+        bool root = false;
     };
     // An open element; a pattern fill puts it into a wrapper group beside the pattern's content.
     struct ElementFrame {
@@ -208,6 +210,8 @@ private:
     bool HiddenByMask(const CZR_NuboObjectShape& shape) const;
     // Whether the element being closed belongs to a clip path's content.
     bool InClipContent() const;
+    bool InClipPathContent() const;
+    void AddClipPath(CZR_NuboObject& group, ClipFrame& clip);
     // A shape filled (or clipping) by the nonzero rule becomes the outlines whose even-odd fill is
     // that region; rule is the paint state's fill or clip rule. list is in root user units.
     void FillNonZero(CZR_NuboObjectShape& shape, int32_t rule);

@@ -513,6 +513,18 @@ std::vector<SvgFixture> ArtworkFixtures()
                           "<rect width='50' height='50'/><switch><rect x='100' width='100' height='100'/></switch>"
                           "<use xlink:href='#s'/><use xlink:href='#r'/></clipPath></defs>"
                           "<rect width='220' height='120' clip-path='url(#c)'/></svg>"});
+    out.push_back({"clip-on-the-root-svg",
+                   head + "width='220' height='120' clip-path='url(#c)'><defs><clipPath id='c'>"
+                          "<circle cx='60' cy='60' r='50'/></clipPath></defs><rect width='220' height='120'/></svg>"});
+    out.push_back({"clip-on-the-root-svg-with-a-view-box",
+                   head + "width='220' height='120' viewBox='0 0 220 120' clip-path='url(#c)'><defs><clipPath id='c' "
+                          "clipPathUnits='objectBoundingBox'><rect width='0.5' height='1'/></clipPath></defs>"
+                          "<rect x='10' y='10' width='100' height='40'/></svg>"});
+    out.push_back({"clip-on-a-clip-child",
+                   head + "width='220' height='120'><defs><clipPath id='inner'><rect width='60' height='120'/>"
+                          "</clipPath><clipPath id='c'><circle cx='60' cy='60' r='50' clip-path='url(#inner)'/>"
+                          "<rect x='150' y='10' width='60' height='60'/></clipPath></defs>"
+                          "<rect width='220' height='120' clip-path='url(#c)'/></svg>"});
     out.push_back({"gradient-href-to-a-later-gradient",
                    head + "width='220' height='120'><rect x='10' y='10' width='80' height='80' fill='url(#early)'/>"
                           "<rect x='110' y='10' width='80' height='80' fill='url(#own)'/>"
