@@ -200,10 +200,11 @@ TEST(SvgReader, GradientsStopsAndReferences)
     EXPECT_EQ(other.type, zrsvgparser::kGradientLinear);
     EXPECT_EQ(other.lengths[2].unit, kUnitPercent); // its own lengths, not the radial's
     EXPECT_DOUBLE_EQ(other.lengths[2].value, 100.0);
-    ASSERT_EQ(other.stops.size(), 4u);
-    EXPECT_EQ(other.stops[2].color.rgb, 0x0000FFu);
-    EXPECT_DOUBLE_EQ(other.stops[2].opacity, 0.25);
-    EXPECT_EQ(other.stops[3].color.rgb, 0x00FF00u); // the gradient element's own colour
+    // Stops of its own replace the referenced ones.
+    ASSERT_EQ(other.stops.size(), 2u);
+    EXPECT_EQ(other.stops[0].color.rgb, 0x0000FFu);
+    EXPECT_DOUBLE_EQ(other.stops[0].opacity, 0.25);
+    EXPECT_EQ(other.stops[1].color.rgb, 0x00FF00u); // the gradient element's own colour
     EXPECT_EQ(document.FindById("bad")->gradient->spread, 0);
     // An unknown keyword leaves the rest of the gradient read.
     const std::string later = "<svg><linearGradient id='odd' spreadMethod='mirror' gradientUnits='nowhere' "
