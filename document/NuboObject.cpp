@@ -402,6 +402,9 @@ void CZR_NuboObject::CloseSubPaths()
     if (closed) {
         m_pathList.UpdateBounds();
         SetModified();
+        // The shadow drawn is grown from the outline: the one grown from the open outline would
+        // stay on the page and in the project's picture until the object is read back.
+        RegrowShadow();
     }
 }
 

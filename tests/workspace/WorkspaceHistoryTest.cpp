@@ -881,8 +881,9 @@ TEST_F(WorkspaceHistoryTest, ThePanelsShowTheDocumentAfterEveryStep)
 }
 
 // Steps on objects drawn with a shadow: the shadow style bakes a text's matrix into its letters,
-// and an offset is made from the outline the shadow shows. Each step is in the saved project and
-// undo and redo give back the saves from before and after it.
+// an offset is made from the outline the shadow shows, and a closed outline grows another shadow
+// than the open one did. Each step is in the saved project and undo and redo give back the saves
+// from before and after it, their pictures included.
 TEST_F(WorkspaceHistoryTest, StepsOnShadowedObjectsAreSavedAndUndoneExactly)
 {
     auto shadow = [this]() {
@@ -906,15 +907,18 @@ TEST_F(WorkspaceHistoryTest, StepsOnShadowedObjectsAreSavedAndUndoneExactly)
         headless->ScriptDialog(375, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
         window->ShowSimplifyDialog();
     };
+    auto closePath = [this]() { window->ClosePath(); };
+    enum Start { kBox, kText, kOpenCurve };
     struct Case {
         const char* name;
-        bool text;
+        Start start;
         std::vector<std::function<void()>> steps;
     } cases[] = {
-        {"a simplify of a shadowed text", true, {shadow, simplify}},
-        {"a shadow on a typed text", true, {shadow}},
-        {"an offset of a shadowed box", false, {shadow, offset}},
-        {"a wave over a shadowed text", true, {shadow, wave}},
+        {"a simplify of a shadowed text", kText, {shadow, simplify}},
+        {"a shadow on a typed text", kText, {shadow}},
+        {"an offset of a shadowed box", kBox, {shadow, offset}},
+        {"a wave over a shadowed text", kText, {shadow, wave}},
+        {"Close Path of a shadowed open curve", kOpenCurve, {shadow, closePath}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -922,13 +926,21 @@ TEST_F(WorkspaceHistoryTest, StepsOnShadowedObjectsAreSavedAndUndoneExactly)
         window = std::make_unique<CZR_NuboWorkspaceDialog>();
         ASSERT_TRUE(window->CreateModeless(kWorkspaceTemplate, nullptr));
         CZR_NuboObject* object = nullptr;
-        if (c.text) {
+        if (c.start == kText) {
             window->GetDocument()->SetInsertionPoint(1.0, 2.0);
             Page().GetSelection().DeselectAll();
             for (char16_t letter : std::u16string(u"Ab"))
                 ASSERT_TRUE(window->AddGlyph(letter, kToolText));
             window->SelectTool(kToolArrow, false);
             object = Page().GetRoot()->GetChild(0);
+        } else if (c.start == kOpenCurve) {
+            auto shape = std::make_unique<CZR_NuboObjectShape>();
+            auto* outline = new CZR_NuboSubPath();
+            outline->MoveTo(100, 100);
+            outline->CubicTo(180, 60, 200, 160, 130, 190);
+            shape->OwnPathList().AddSubPath(outline);
+            object = shape.get();
+            ASSERT_TRUE(window->AddObjectToPage(std::move(shape), 0x80, 0, 0));
         } else {
             object = AddBox(100, 100, 60);
         }
