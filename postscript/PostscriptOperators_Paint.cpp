@@ -473,7 +473,7 @@ bool DeviceBox(const CZR_PostscriptVM_Path& path, double* box)
 // Paints a tiling pattern's cell over the box of the current path, as the PDF importer repeats a
 // pattern's cell: the cells lie on the grid of the steps in pattern space (the pattern's matrix
 // under the CTM of makepattern), the first at or before the box's corner, each painted by the
-// pattern's PaintProc with the pattern on the operand stack; cells are not cut to the path.
+// pattern's PaintProc with the pattern on the operand stack (the caller clips them to the path).
 void PaintTiles(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object_Dict& pattern)
 {
     CZR_PostscriptVM_GState& gs = vm.CurrentGState();
@@ -613,7 +613,12 @@ bool PsFillWithPattern(CZR_PostscriptVM& vm)
     const double type = NumberAt(*pattern, "PatternType", 0);
     if (type == 1) {
         PsObjectRef keep = gs.pattern;
-        PaintTiles(vm, *pattern);
+        // The cells show only inside the path: it clips them while they paint, as in a viewer.
+        const size_t depth = vm.GStates().Depth();
+        vm.GStates().Save();
+        if (PsSetClip(vm, vm.CurrentGState().path.m_evenOdd))
+            PaintTiles(vm, *pattern);
+        while (vm.GStates().Depth() > depth && vm.GStates().PopState()) {}
         return true;
     }
     if (type != 2)

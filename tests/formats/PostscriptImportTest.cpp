@@ -443,8 +443,19 @@ TEST(PostscriptImport, PicturesAndShadingsOfHostileSizesEndCleanly)
         std::unique_ptr<CZR_NuboObject> result = ImportEps(c.body);
         ASSERT_TRUE(result);
         size_t shapes = 0, images = 0;
-        for (size_t i = 0; i < result->GetChildCount(); ++i)
-            (result->GetChild(long(i))->GetKind() == kObjectKindImage ? images : shapes)++;
+        for (size_t i = 0; i < result->GetChildCount(); ++i) {
+            CZR_NuboObject* child = result->GetChild(long(i));
+            // A pattern's cells come in a clip group of the path they fill (its first child is
+            // the clip): each cell counts.
+            int32_t mode = 0;
+            (void)child->GetClipMode(mode);
+            if (child->GetKind() == kObjectKindGroup && mode == 1) {
+                for (size_t j = 1; j < child->GetChildCount(); ++j)
+                    (child->GetChild(long(j))->GetKind() == kObjectKindImage ? images : shapes)++;
+                continue;
+            }
+            (child->GetKind() == kObjectKindImage ? images : shapes)++;
+        }
         EXPECT_EQ(shapes, c.shapes);
         EXPECT_EQ(images, c.images);
     }

@@ -223,12 +223,28 @@ TEST(PostscriptReference, Eps2writePatternFillImportsInGhostscriptsBox)
                                  (folder / "pattern.eps").string(), (folder / "pattern.ps").string()}));
     std::unique_ptr<CZR_NuboObject> result = ImportPs(folder / "pattern.eps");
     ASSERT_TRUE(result);
-    // Before, the procset's error handler ran until the work limit and nothing came in.
-    EXPECT_GE(Leaves(result.get()).size(), 100u); // the ten by ten cells the fill shows
+    // The fill's path clips the cells: its box is Ghostscript's box of the page, and the ten by
+    // ten squares the fill shows lie inside it (cells of the grid beyond it may come in as well,
+    // clipped away). Before, the procset's error handler ran until the work limit, nothing came in.
     double box[4];
     ASSERT_TRUE(GhostscriptBox(folder / "pattern.eps", box));
-    EXPECT_GE(BoxWidth(*result), (box[2] - box[0]) * kUnitsPerPoint - 1.0);
-    EXPECT_GE(BoxHeight(*result), (box[3] - box[1]) * kUnitsPerPoint - 1.0);
+    const std::vector<CZR_NuboObject*> leaves = Leaves(result.get());
+    ASSERT_FALSE(leaves.empty());
+    PathBox clip = leaves.front()->GetCurveBox();
+    for (CZR_NuboObject* leaf : leaves)
+        if (leaf->GetCurveBox().maxX - leaf->GetCurveBox().minX > clip.maxX - clip.minX)
+            clip = leaf->GetCurveBox();
+    EXPECT_NEAR(clip.maxX - clip.minX, (box[2] - box[0]) * kUnitsPerPoint, 1.0);
+    EXPECT_NEAR(clip.maxY - clip.minY, (box[3] - box[1]) * kUnitsPerPoint, 1.0);
+    const double side = 10 * kUnitsPerPoint;
+    size_t inside = 0;
+    for (CZR_NuboObject* leaf : leaves) {
+        const PathBox& b = leaf->GetCurveBox();
+        if (std::fabs(b.maxX - b.minX - side) < 0.1 && b.minX >= clip.minX - 0.1 && b.maxX <= clip.maxX + 0.1 &&
+            b.minY >= clip.minY - 0.1 && b.maxY <= clip.maxY + 0.1)
+            ++inside;
+    }
+    EXPECT_EQ(inside, 100u);
 }
 
 TEST(PostscriptReference, ShowAdvancesAsFarAsGhostscriptsOwnFonts)
