@@ -81,6 +81,45 @@ int Changed(const ScreenImage& a, const ScreenImage& b, HWND hwnd)
     return changed;
 }
 
+// A window manager that frames and places windows as a real desktop does; it ends with the test.
+struct Openbox {
+    Child child;
+    ~Openbox()
+    {
+        if (child.pid > 0 && !ChildEnded(child)) {
+            kill(child.pid, SIGTERM);
+            WaitChild(child, 5000);
+        }
+    }
+};
+
+bool StartOpenbox(Openbox& wm)
+{
+    if (!StartChild({"openbox", "--sm-disable"}, wm.child))
+        return false;
+    return PumpUntil(
+        [&] {
+            // The root keeps the check window of a manager that just ended: only a live one counts.
+            std::string out, name;
+            if (RunChild({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, 5000, &out) != 0)
+                return false;
+            const size_t hash = out.find("# ");
+            if (out.find("window id") == std::string::npos || hash == std::string::npos)
+                return false;
+            const std::string id = out.substr(hash + 2, out.find_first_of(" \n", hash + 2) - hash - 2);
+            return RunChild({"xprop", "-id", id, "_NET_WM_NAME"}, 5000, &name) == 0 &&
+                   name.find("Openbox") != std::string::npos;
+        },
+        kWaitMs);
+}
+
+#define OPENBOX_OR_SKIP(wm)                                                                                            \
+    if (access("/usr/bin/openbox", X_OK) != 0 || access("/usr/bin/xprop", X_OK) != 0)                                  \
+        GTEST_SKIP() << "openbox or xprop is not installed";                                                           \
+    NUBO_REQUIRE_DESKTOP();                                                                                            \
+    Openbox wm;                                                                                                        \
+    ASSERT_TRUE(StartOpenbox(wm)) << "openbox did not start"
+
 } // namespace
 
 TEST(FirstUseDesktop, ResizeKeysDialogAndHints)
@@ -245,29 +284,7 @@ TEST(FirstUseDesktop, ResizeKeysDialogAndHints)
 // the screen: the frame's top edge is not above the screen, and Basic carries the check mark.
 TEST(FirstUseDesktop, TheBasicLayoutKeepsTheTitleBarOnTheScreen)
 {
-    if (access("/usr/bin/openbox", X_OK) != 0 || access("/usr/bin/xprop", X_OK) != 0)
-        GTEST_SKIP() << "openbox or xprop is not installed";
-    NUBO_REQUIRE_DESKTOP();
-    Child wm;
-    ASSERT_TRUE(StartChild({"openbox", "--sm-disable"}, wm));
-    struct WmStop {
-        Child& child;
-        ~WmStop()
-        {
-            if (!ChildEnded(child)) {
-                kill(child.pid, SIGTERM);
-                WaitChild(child, 5000);
-            }
-        }
-    } wmStop{wm};
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            std::string out;
-            return RunChild({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, 5000, &out) == 0 &&
-                   out.find("window id") != std::string::npos;
-        },
-        kWaitMs))
-        << "openbox did not start";
+    OPENBOX_OR_SKIP(wm);
 
     const fs::path home = TestFolder();
     fs::create_directories(home / "config");
@@ -364,6 +381,47 @@ TEST(FirstUseDesktop, TheToolColumnEndsAboveTheStatusBarAtEveryHeight)
     PostMessageW(window, WM_COMMAND, 32896, 0);
     PumpFor(800);
     check("the Basic layout");
+}
+
+// Started in the Basic layout under a window manager, which sizes the window only after the panel
+// is built, the Document section fills its container and shows its controls without a tab click.
+TEST(FirstUseDesktop, TheBasicLayoutShowsTheDocumentSectionAtStart)
+{
+    OPENBOX_OR_SKIP(wm);
+    const fs::path home = TestFolder();
+    fs::create_directories(home / "config");
+    ScopedEnvironment config("XDG_CONFIG_HOME", (home / "config").c_str());
+    ScopedEnvironment data("XDG_DATA_HOME", (home / "data").c_str());
+    InstallWindowResourceProviders();
+    GetNuboPreferences().ResetToDefaults();
+    GetNuboPreferences().current_workspace = 0;
+    ASSERT_TRUE(StartCutterCatalogue(PathOf(home / "plugins")));
+    struct CatalogueStop {
+        ~CatalogueStop() { StopCutterCatalogue(); }
+    } catalogueStop;
+    CZR_NuboWorkspaceDialog w;
+    ASSERT_TRUE(w.CreateModeless(kWorkspaceTemplate, nullptr));
+    HWND window = w.GetWindow();
+    ShowWindow(window, SW_SHOWNORMAL);
+    // Searched while the messages flow, so the window manager's mapping and sizing reach it.
+    ASSERT_TRUE(PumpUntil(
+        [] { return RunChild({"xdotool", "search", "--onlyvisible", "--name", "^Nubovant: Untitled$"}, 5000) == 0; },
+        kWaitMs));
+    PumpFor(500);
+    CZR_NuboPropertiesSectionUI4* document = w.GetPropertiesPanel()->GetSection(CZR_NuboPropSideBarUI::kDocument);
+    ASSERT_TRUE(document && document->GetWindow());
+    HWND section = document->GetWindow();
+    HWND container = GetParent(section);
+    ASSERT_NE(container, nullptr);
+    EXPECT_TRUE(IsWindowVisible(section));
+    RECT shown{}, room{};
+    GetWindowRect(section, &shown);
+    GetClientRect(container, &room);
+    EXPECT_GE(shown.right - shown.left, room.right) << "the section is narrower than its container";
+    EXPECT_GT(shown.bottom - shown.top, 100);
+    ScreenImage shot;
+    ASSERT_TRUE(CaptureScreen(shot));
+    EXPECT_GT(NotColour(shot, container, GetSysColor(COLOR_MENU)), 500) << "the Document section is blank";
 }
 
 } // namespace unity_FirstUseDesktopTest

@@ -207,12 +207,19 @@ void CZR_NuboPropContainerView::FitActive()
 {
     if (!active || !active->section || !active->section->GetWindow() || !window)
         return;
+    RECT client{};
+    ::GetClientRect(window, &client);
     if (active->scrolls) {
+        // A scrolling section keeps its own height but takes the container's width: it may have
+        // been shown before the bar had a width (a window manager sizes the window later), and
+        // one pixel wide it would show nothing.
+        RECT rect{};
+        ::GetWindowRect(active->section->GetWindow(), &rect);
+        if (rect.right - rect.left != client.right && client.right > 0)
+            MoveWindow(active->section->GetWindow(), 0, 0, client.right, rect.bottom - rect.top, TRUE);
         UpdateScrollRange();
         return;
     }
-    RECT client{};
-    ::GetClientRect(window, &client);
     MoveWindow(active->section->GetWindow(), 0, 0, client.right, client.bottom, TRUE);
     active->section->OnSize(client.right, client.bottom);
 }
