@@ -541,7 +541,10 @@ void CZR_NuboZorp::FinishDataElement(CZR_NuboDocument& document)
     document.SetNextPageNumber(
         std::min(kLargestNextPageNumber,
                  std::max(document.GetNextPageNumber(), FreshPageNumber(document, m_context.highestPageId))));
-    RaiseNextObjectId(m_context.highestObjectId + 1);
+    // Object ids go on after the highest read in the same way: a file may hold one at the top of
+    // the range, and the counter stays well below it so that new objects never wrap it.
+    constexpr int32_t kLargestNextObjectId = INT32_MAX / 2;
+    RaiseNextObjectId(std::min(kLargestNextObjectId, m_context.highestObjectId) + 1);
 }
 
 // ---- Pages ------------------------------------------------------------------------------------------------

@@ -175,6 +175,18 @@ TEST(ZorpReadsThatEnd, SizesAndCountsBeyondAPage)
         document->GetPage(0)->GetRoot()->GetChild(0)->GetShadowSize(size);
         EXPECT_EQ(size, 10.0);
     }
+    // An object id at the top of the range: the ids of new objects go on from well below it.
+    {
+        auto document = MakeDocument(0);
+        CZR_NuboZorpV5 zorp;
+        ASSERT_TRUE(zorp.ReadFile(
+            PathOf(WriteProject("top.zorp5", Page(std::string("<objects><shape id=\"2147483647\">") + kShape +
+                                                  "</shape></objects>"))),
+            document.get(), 0));
+        EXPECT_EQ(document->GetPage(0)->GetRoot()->GetChild(0)->GetObjectId(), INT32_MAX);
+        EXPECT_GT(PeekNextObjectId(), INT32_MAX / 2);
+        EXPECT_LT(PeekNextObjectId(), INT32_MAX / 2 + 1000000);
+    }
     // Forty thousand gradient stops, in no order: all kept, sorted.
     {
         std::vector<int> order(40000);
