@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <numbers>
 #include <sstream>
 #include <string_view>
@@ -105,7 +106,14 @@ void CZR_DxfReader::Read(const std::vector<DxfGroup>& groups)
         if (pending.empty())
             return;
         std::istringstream stream(pending);
-        while (dxf.readDxfGroups(stream, this)) {}
+        try {
+            while (dxf.readDxfGroups(stream, this)) {}
+        } catch (const std::exception&) {
+            // dxflib throws on some malformed values (a substring past the end of a value too
+            // short for it): what it had not finished is left out and counted, and the rest of
+            // the drawing still comes in.
+            ++m_leftOut["damaged entities"];
+        }
         pending.clear();
     };
     std::string section;
