@@ -4,14 +4,17 @@
 #include "imaging/codecs/IccProfile.h"
 #include "imaging/codecs/JpegStream.h"
 #include "imaging/codecs/LittleEndian.h"
+#include "imaging/Image.h"
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include <jpeglib.h>
 #include <jerror.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -166,6 +169,15 @@ bool DecodeJpegInto(const uint8_t* data, size_t length, FILE* file, bool cmykAt3
     out.xDensity = cinfo.X_density;
     out.yDensity = cinfo.Y_density;
     if (ImageByteSize(cinfo.image_width, cinfo.image_height, 32) < 0)
+        ERREXIT(&cinfo, JERR_IMAGE_TOO_BIG);
+    // A few hundred bytes may declare a picture of millions of pixels whose rows the decoder then
+    // makes up to the end: even a flat JPEG needs far more than one byte per 4,096 pixels.
+    uint64_t fileBytes = length;
+    if (file) {
+        struct stat status {};
+        fileBytes = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) ? uint64_t(status.st_size) : UINT64_MAX;
+    }
+    if (!PictureSizeFitsFile(cinfo.image_width, cinfo.image_height, fileBytes))
         ERREXIT(&cinfo, JERR_IMAGE_TOO_BIG);
     if (cinfo.out_color_space != JCS_GRAYSCALE && cinfo.out_color_space != JCS_RGB && cinfo.out_color_space != JCS_CMYK)
         ERREXIT(&cinfo, JERR_CONVERSION_NOTIMPL);
