@@ -14,7 +14,6 @@
 
 #include <jpeglib.h>
 #include <jerror.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -174,8 +173,15 @@ bool DecodeJpegInto(const uint8_t* data, size_t length, FILE* file, bool cmykAt3
     // makes up to the end: even a flat JPEG needs far more than one byte per 4,096 pixels.
     uint64_t fileBytes = length;
     if (file) {
-        struct stat status {};
-        fileBytes = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) ? uint64_t(status.st_size) : UINT64_MAX;
+        // The stream's length, its reading place kept (a stream that cannot seek is taken as long
+        // enough for any picture).
+        fileBytes = UINT64_MAX;
+        const long here = std::ftell(file);
+        if (here >= 0 && std::fseek(file, 0, SEEK_END) == 0) {
+            const long end = std::ftell(file);
+            if (std::fseek(file, here, SEEK_SET) == 0 && end >= 0)
+                fileBytes = uint64_t(end);
+        }
     }
     if (!PictureSizeFitsFile(cinfo.image_width, cinfo.image_height, fileBytes))
         ERREXIT(&cinfo, JERR_IMAGE_TOO_BIG);
