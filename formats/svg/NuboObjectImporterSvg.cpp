@@ -11,6 +11,9 @@
 #include "document/NuboObjectGroupFolder.h"
 #include "document/NuboObjectImage.h"
 #include "document/NuboObjectShape.h"
+#include "geometry/path/NuboPathList.h"
+#include "geometry/path/NuboPathNode.h"
+#include "geometry/path/NuboSubPath.h"
 #include "formats/svg/SvgDocument.h"
 #include "formats/svg/SvgParser.h"
 #include "imaging/Image.h"
@@ -310,6 +313,9 @@ void CZR_NuboObjectImporterSvg::Prepare(CZR_SvgParser& parser)
         static_cast<Self*>(u)->SetDashArray(values, count);
     };
     cb.SetDashOffset = [](void* u, const CZR_SvgLength& offset) { static_cast<Self*>(u)->SetDashOffset(offset); };
+    cb.SetLineCap = [](void* u, int32_t cap) { static_cast<Self*>(u)->SetLineCap(cap); };
+    cb.SetLineJoin = [](void* u, int32_t join) { static_cast<Self*>(u)->SetLineJoin(join); };
+    cb.SetMiterLimit = [](void* u, double limit) { static_cast<Self*>(u)->SetMiterLimit(limit); };
     cb.SetStrokeOpacity = [](void* u, double value) { static_cast<Self*>(u)->SetStrokeOpacity(value); };
     cb.SetStrokePaint = [](void* u, const CZR_SvgPaint& paint) { static_cast<Self*>(u)->SetStrokePaint(paint); };
     cb.SetStrokeWidth = [](void* u, const CZR_SvgLength& width) { static_cast<Self*>(u)->SetStrokeWidth(width); };
@@ -678,6 +684,11 @@ void CZR_NuboObjectImporterSvg::EndElement()
         list.EndSubPath(CZR_NuboPathList::kEndCloseIfEndsMeet);
     CloseFilledSubPaths(shape);
     const bool drawn = IsDrawn(list) && !HiddenByMask(shape);
+    if (drawn && frame.lineWidth > 0.0) {
+        const double width = frame.lineWidth * LineScale(&list);
+        if (std::isfinite(width) && width > 0.0)
+            shape.SetStrokeWidth(width);
+    }
     CZR_Matrix2D matrix;
     bool pushed = false;
     const bool usable = PopMatrix(frame.matrixDepth, shape.GetAnchorBox(), matrix, pushed) && !frame.broken;
@@ -783,6 +794,71 @@ void CZR_NuboObjectImporterSvg::SetDashArray(const double* values, int32_t count
 
 void CZR_NuboObjectImporterSvg::SetDashOffset(const CZR_SvgLength&) {}
 
+void CZR_NuboObjectImporterSvg::SetLineCap(int32_t cap)
+{
+    m_paints.back().lineCap = cap;
+}
+
+void CZR_NuboObjectImporterSvg::SetLineJoin(int32_t join)
+{
+    m_paints.back().lineJoin = join;
+}
+
+void CZR_NuboObjectImporterSvg::SetMiterLimit(double limit)
+{
+    // A limit below one is not a limit SVG accepts: the inherited one stays.
+    if (std::isfinite(limit) && limit >= 1.0)
+        m_paints.back().miterLimit = limit;
+}
+
+CZR_Matrix2D CZR_NuboObjectImporterSvg::LineMatrix() const
+{
+    // Points are row vectors: the innermost matrix (pushed last) applies first.
+    CZR_Matrix2D product;
+    for (auto entry = m_matrices.rbegin(); entry != m_matrices.rend(); ++entry)
+        if (entry->usable)
+            CZR_Matrix2D::Multiply(product, entry->matrix, product);
+    CZR_Matrix2D::Multiply(product, CZR_Matrix2D(kUnitsPerInch / m_resolutionX, 0.0, 0.0,
+                                                 kUnitsPerInch / m_resolutionY, 0.0, 0.0), product);
+    return product;
+}
+
+double CZR_NuboObjectImporterSvg::LineScale(const CZR_NuboPathList* list) const
+{
+    const CZR_Matrix2D m = LineMatrix();
+    const double area = std::fabs(m.A() * m.D() - m.B() * m.C());
+    const double byArea = std::sqrt(area);
+    if (!std::isfinite(byArea) || byArea == 0.0)
+        return 1.0;
+    // Columns of equal length at right angles: every direction is scaled alike.
+    const double xx = m.A() * m.A() + m.B() * m.B();
+    const double yy = m.C() * m.C() + m.D() * m.D();
+    const double xy = m.A() * m.C() + m.B() * m.D();
+    if (!list || (std::fabs(xx - yy) <= 1e-9 * (xx + yy) && std::fabs(xy) <= 1e-9 * (xx + yy)))
+        return byArea;
+    // A band of width w along a direction d comes out w * area / |M d| wide; averaged over the
+    // outline's segments (control polygons for curves) by their length on the page.
+    double weighted = 0.0;
+    double total = 0.0;
+    for (const CZR_NuboSubPath* subPath : list->SubPaths()) {
+        const auto& nodes = subPath->Nodes();
+        const size_t count = nodes.size();
+        for (size_t i = 0; i + 1 < count + (subPath->closed ? 1 : 0); ++i) {
+            const CZR_NuboPathNode& from = *nodes[i];
+            const CZR_NuboPathNode& to = *nodes[(i + 1) % count];
+            const double dx = to.x - from.x;
+            const double dy = to.y - from.y;
+            const double onPage = std::hypot(m.A() * dx + m.C() * dy, m.B() * dx + m.D() * dy);
+            if (!std::isfinite(onPage) || onPage == 0.0)
+                continue;
+            weighted += area * std::hypot(dx, dy);
+            total += onPage;
+        }
+    }
+    const double scale = total > 0.0 ? weighted / total : byArea;
+    return std::isfinite(scale) && scale > 0.0 ? scale : byArea;
+}
+
 void CZR_NuboObjectImporterSvg::SetColor(const CZR_SvgColor&) {}
 
 void CZR_NuboObjectImporterSvg::ApplyPaint()
@@ -863,33 +939,42 @@ void CZR_NuboObjectImporterSvg::ApplyPaint()
     case kPaintColor:
         shape.SetStrokeColor(ToColorRef(paint.stroke.color));
         shape.SetStrokeType(kStrokeColor);
+        shape.SetStrokeAlpha(paint.strokeOpacity * paint.stroke.alpha);
         break;
     case kPaintGradient:
-    case kPaintPattern: {
+    case kPaintPattern:
         shape.SetStrokeColor(kWhite);
         shape.SetStrokeType(kStrokeColor);
         shape.SetStrokeAlpha(paint.strokeOpacity);
-        double factor = 1.0;
-        if (paint.strokeWidth.unit == kUnitCm)
-            factor = kUnitsPerInch / 2.54;
-        else if (paint.strokeWidth.unit == kUnitIn)
-            factor = kUnitsPerInch;
-        else if (paint.strokeWidth.unit == kUnitMm)
-            factor = kUnitsPerInch / 25.4;
-        shape.SetStrokeWidth(paint.strokeWidth.value * factor);
         break;
-    }
     default:
         shape.SetStrokeColor(kWhite);
         shape.SetStrokeType(kStrokeNone);
         break;
     }
+    // Widths and dash lengths are the file's user units under every transform around the element;
+    // the model keeps them in document units (the width once the outline is complete).
+    const double lineScale = LineScale(nullptr);
+    const double width = LengthOnAxis(paint.strokeWidth, kOrientationOther);
+    element->lineWidth = 0.0;
+    if (paint.stroke.kind != kPaintNone && std::isfinite(width)) {
+        if (width > 0.0)
+            element->lineWidth = width;
+        else if (width == 0.0)
+            shape.SetStrokeType(kStrokeNone); // no other program draws a line of no width
+    }
+    // SVG's joins are bevel, miter, round; the model's miter, round, bevel.
+    static constexpr int32_t kJoins[] = {2, 0, 1};
+    shape.SetLineCap(std::clamp(paint.lineCap, 0, 2));
+    shape.SetLineJoin(kJoins[std::clamp(paint.lineJoin, 0, 2)]);
+    shape.SetMiterLimit(paint.miterLimit);
     if (!paint.dashes.empty()) {
         // A line style holds 32 lengths: a longer pattern keeps its first 32 (an even count).
         std::vector<double> lengths(paint.dashes.begin(),
                                     paint.dashes.begin() + std::min<size_t>(paint.dashes.size(), kLineStyleSlots));
         bool finite = true;
         for (double& length : lengths) {
+            length *= lineScale;
             finite = finite && std::isfinite(length);
             length = std::max(length, 1.0);
         }

@@ -2,9 +2,9 @@
 // Imports SVG and SVGZ artwork: the SVG document reader reads the file and draws its tree through
 // this importer's operations, which build groups and shapes in document units (1/96 inch).
 // Carried over: outlines with their fill (colour, gradient, pattern as a group), stroke colour,
-// dashes and the cut roles in element ids. Left out: text, clip paths, masks, markers, fonts, fill
-// rules, line caps, joins and miter limits, element opacity, rounded rectangle corners, and the
-// units and spread method of gradients. Images become image objects that keep their picture.
+// stroke width, caps, joins and miter limit, dashes and the cut roles in element ids. Left out:
+// text, fonts, element opacity and the spread method of gradients. Images become image objects
+// that keep their picture.
 
 #include "formats/common/NuboObjectImporter.h"
 #include "formats/svg/SvgTypes.h"
@@ -22,6 +22,7 @@ class CZR_NuboObject;
 class CZR_NuboObjectGroup;
 class CZR_NuboObjectGroupFolder;
 class CZR_NuboObjectShape;
+class CZR_NuboPathList;
 struct PathBox;
 
 namespace zrsvgparser {
@@ -43,6 +44,9 @@ struct CZR_SvgPaintState {
     double strokeOpacity = 1.0;
     zrsvgparser::CZR_SvgLength strokeWidth{1.0, zrsvgparser::kUnitUser, zrsvgparser::kOrientationOther};
     std::vector<double> dashes;
+    int32_t lineCap = 0;  // 0 butt, 1 round, 2 square
+    int32_t lineJoin = 1; // 0 bevel, 1 miter, 2 round
+    double miterLimit = 4.0;
     int32_t fillRule = 0; // 0 nonzero, 1 evenodd
     int32_t clipRule = 0;
     const void* owner = nullptr;
@@ -119,6 +123,9 @@ public:
     virtual void SetStrokeWidth(const zrsvgparser::CZR_SvgLength& width);
     virtual void SetDashArray(const double* values, int32_t count);
     virtual void SetDashOffset(const zrsvgparser::CZR_SvgLength& offset);
+    virtual void SetLineCap(int32_t cap);
+    virtual void SetLineJoin(int32_t join);
+    virtual void SetMiterLimit(double limit);
     virtual void Transform(double a, double b, double c, double d, double e, double f);
     virtual void SetColor(const zrsvgparser::CZR_SvgColor& color);
     virtual void ApplyViewBox(double x, double y, double width, double height, uint32_t aspect,
@@ -178,6 +185,8 @@ private:
         const zrsvgparser::CZR_SvgElement* patternElement = nullptr;
         // The fill gradient is in bounding-box units: mapped onto the shape's box once it is complete.
         bool gradientInBox = false;
+        // The stroke width in the element's user units, made document units when it closes.
+        double lineWidth = 0.0;
         size_t paintDepth = 0;
         size_t matrixDepth = 0;
         bool broken = false; // a coordinate that is not a finite number
@@ -194,6 +203,13 @@ private:
     // Pops the matrix an element or group pushed; false when it cannot map box to finite points.
     bool PopMatrix(size_t depth, const PathBox& box, CZR_Matrix2D& matrix, bool& pushed);
     void ApplyPaint();
+    // The transform from the element's user units to document units: the matrices open around it
+    // and the scale Build applies (linear part only).
+    CZR_Matrix2D LineMatrix() const;
+    // Document units per user unit of line widths: a uniform scale as it is; a non-uniform one as
+    // it widens the element's lines on average across their directions (list in user units),
+    // or by its area without an outline.
+    double LineScale(const CZR_NuboPathList* list) const;
     void ApplyPatternFill(zrsvgparser::CZR_SvgElement* pattern);
     // The pattern's content repeated over the shape's box (user units, before the element's own
     // transform) and clipped to the shape; the content as it was drawn when the pattern has no

@@ -1,6 +1,7 @@
 // Imported artwork lands where librsvg draws it: each fixture is imported, put on a page, drawn by
 // the program's own picture exporter and its inked pixels compared with rsvg-convert's picture of
-// the same file (every stroke one unit wide, text hidden, through a user stylesheet).
+// the same file (text hidden through a user stylesheet; strokes as wide as the file draws them,
+// as the import carries their widths over).
 
 #include "core/Base64.h"
 #include "core/GraphicsContext.h"
@@ -33,6 +34,9 @@
 namespace unity_SvgPlacementTest {
 
 namespace {
+
+// What rsvg-convert is given besides the file: text is not imported.
+constexpr const char* kReferenceStylesheet = "text { display: none !important; }";
 
 constexpr const char* kHead = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' ";
 
@@ -246,7 +250,7 @@ TEST(SvgPlacement, ImportedArtworkInksWhatRsvgConvertInks)
         GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
     const std::filesystem::path folder = TestFolder();
     const std::filesystem::path stylesheet = folder / "cut.css";
-    WriteFileText(stylesheet, "* { stroke-width: 1px !important; } text { display: none !important; }");
+    WriteFileText(stylesheet, kReferenceStylesheet);
     int index = 0;
     for (const SvgFixture& fixture : SvgPlacementFixtures()) {
         SCOPED_TRACE(fixture.name);
@@ -393,7 +397,7 @@ void ExpectFixturesInkAsRsvgConvert(const std::vector<SvgFixture>& fixtures)
 {
     const std::filesystem::path folder = TestFolder();
     const std::filesystem::path stylesheet = folder / "cut.css";
-    WriteFileText(stylesheet, "* { stroke-width: 1px !important; } text { display: none !important; }");
+    WriteFileText(stylesheet, kReferenceStylesheet);
     int matching = 0;
     int index = 0;
     for (const SvgFixture& fixture : fixtures) {
@@ -898,7 +902,7 @@ std::string WithoutText(std::string svg)
 } // namespace
 
 // The W3C SVG 1.1 tests that librsvg's own suite carries (Debian's librsvg2-tests): each test of a
-// chapter is imported and inked as rsvg-convert inks it with one-unit strokes. The shapes, paths,
+// chapter is imported and inked as rsvg-convert inks it. The shapes, paths,
 // coordinates and structure chapters are held to a floor; NUBO_SVG_SUITE_ALL=1 prints the painting
 // and masking chapters' medians as well.
 TEST(SvgPlacement, W3cSuiteTestsInkWhatRsvgConvertInks)
@@ -925,7 +929,7 @@ TEST(SvgPlacement, W3cSuiteTestsInkWhatRsvgConvertInks)
     const std::filesystem::path folder = TestFolder() / "w3c";
     std::filesystem::create_directories(folder);
     const std::filesystem::path stylesheet = folder / "cut.css";
-    WriteFileText(stylesheet, "* { stroke-width: 1px !important; } text { display: none !important; }");
+    WriteFileText(stylesheet, kReferenceStylesheet);
     // Pictures and other files the tests refer to are found beside the copies.
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(suite))
