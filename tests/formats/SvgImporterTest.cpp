@@ -277,7 +277,7 @@ TEST_F(SvgImporter, FillStrokeAndDashes)
     EXPECT_EQ(stroke, 0xFF0000u);
     double width = 0.0;
     red->GetStrokeWidth(width);
-    EXPECT_DOUBLE_EQ(width, 1.0); // the stroke width is not carried over
+    EXPECT_DOUBLE_EQ(width, 5.0 * 96.0 / 72.0); // five user units of 1/72 inch
 
     std::unique_ptr<CZR_NuboObject> none = ImportOne("<rect width='5' height='5' fill='none'/>");
     EXPECT_EQ(FillType(*none), kFillNone);
@@ -293,7 +293,8 @@ TEST_F(SvgImporter, FillStrokeAndDashes)
     EXPECT_EQ(FillColor(*inherited->GetChild(0)), 0x00FF00u);
     EXPECT_EQ(FillColor(*inherited->GetChild(1)), 0u);
 
-    std::unique_ptr<CZR_NuboObject> dashed = ImportOne("<rect width='5' height='5' stroke-dasharray='0.5 3 2'/>");
+    std::unique_ptr<CZR_NuboObject> dashed =
+        ImportOne("<rect width='5' height='5' stroke-dasharray='0.5 3 2'/>", "", kImportUserUnits96);
     const CZR_NuboLineStyle* style = dashed->GetLineStyle();
     ASSERT_NE(style, nullptr);
     EXPECT_TRUE(style->custom);
@@ -302,11 +303,70 @@ TEST_F(SvgImporter, FillStrokeAndDashes)
     std::string many;
     for (int i = 1; i <= 40; ++i)
         many += std::to_string(i) + " ";
-    std::unique_ptr<CZR_NuboObject> long_ = ImportOne("<rect width='5' height='5' stroke-dasharray='" + many + "'/>");
+    std::unique_ptr<CZR_NuboObject> long_ =
+        ImportOne("<rect width='5' height='5' stroke-dasharray='" + many + "'/>", "", kImportUserUnits96);
     const std::vector<double> kept = DashLengths(*long_);
     ASSERT_EQ(kept.size(), 32u);
     EXPECT_DOUBLE_EQ(kept.front(), 1.0);
     EXPECT_DOUBLE_EQ(kept.back(), 32.0);
+}
+
+// A stroke comes in as wide as other programs draw it on the page: its user units under the
+// transforms around it (a non-uniform scale widens a line by the scale across it), with its cap,
+// join and miter limit; dashes scale with it.
+TEST_F(SvgImporter, StrokesComeInAsWideAsTheyAreDrawn)
+{
+    const struct {
+        const char* content;
+        const char* rootAttributes;
+        double width;
+        int32_t cap;
+        int32_t join;
+        double miter;
+    } cases[] = {
+        {"<path d='M0 0 H10' stroke='black' stroke-width='3'/>", "", 3.0, 0, 0, 4.0},
+        {"<path d='M0 0 H10' stroke='black' stroke-width='3' transform='scale(2)'/>", "", 6.0, 0, 0, 4.0},
+        {"<g transform='scale(1.8)'><path d='M0 0 H10' stroke='black'/></g>", "", 1.8, 0, 0, 4.0},
+        {"<path d='M0 0 H10' stroke='black' stroke-width='2' transform='scale(4 1)'/>", "", 2.0, 0, 0, 4.0},
+        {"<path d='M0 0 V10' stroke='black' stroke-width='2' transform='scale(4 1)'/>", "", 8.0, 0, 0, 4.0},
+        {"<path d='M0 0 H10' stroke='black' stroke-width='2'/>", "width='200' height='100' viewBox='0 0 100 50'",
+         4.0, 0, 0, 4.0},
+        {"<path d='M0 0 H10' stroke='black' stroke-width='1mm'/>", "", 96.0 / 25.4, 0, 0, 4.0},
+        {"<g stroke='black' stroke-width='4' stroke-linecap='round'><path d='M0 0 H10' stroke-linejoin='bevel' "
+         "stroke-miterlimit='7'/></g>",
+         "", 4.0, 1, 2, 7.0},
+        {"<path d='M0 0 H10' stroke='url(#none) red' stroke-linecap='square' stroke-linejoin='round' "
+         "stroke-miterlimit='0.5'/>",
+         "", 1.0, 2, 1, 4.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        std::unique_ptr<CZR_NuboObject> shape = ImportOne(c.content, c.rootAttributes, kImportUserUnits96);
+        ASSERT_NE(shape, nullptr);
+        double width = 0.0;
+        int32_t cap = -1;
+        int32_t join = -1;
+        double miter = 0.0;
+        shape->GetStrokeWidth(width);
+        shape->GetLineCap(cap);
+        shape->GetLineJoin(join);
+        shape->GetMiterLimit(miter);
+        EXPECT_NEAR(width, c.width, 1e-9);
+        EXPECT_EQ(cap, c.cap);
+        EXPECT_EQ(join, c.join);
+        EXPECT_DOUBLE_EQ(miter, c.miter);
+    }
+    // A line of no width is drawn by no program: no stroke, the outline kept.
+    std::unique_ptr<CZR_NuboObject> none =
+        ImportOne("<rect width='5' height='5' fill='red' stroke='black' stroke-width='0'/>", "", kImportUserUnits96);
+    ASSERT_NE(none, nullptr);
+    int32_t strokeType = -1;
+    none->GetStrokeType(strokeType);
+    EXPECT_EQ(strokeType, kStrokeNone);
+    std::unique_ptr<CZR_NuboObject> dashed = ImportOne(
+        "<path d='M0 0 H50' stroke='black' stroke-dasharray='2 3' transform='scale(2)'/>", "", kImportUserUnits96);
+    ASSERT_NE(dashed, nullptr);
+    EXPECT_EQ(DashLengths(*dashed), (std::vector<double>{4, 6}));
 }
 
 // transform-origin moves the point the transform turns and scales about (rsvg-convert of Debian 12

@@ -435,6 +435,19 @@ std::vector<SvgFixture> ArtworkFixtures()
 {
     const std::string head = kHead;
     std::vector<SvgFixture> out;
+    // Widths in user units under uniform and non-uniform scales (a line along one axis widens by
+    // the scale across it), in mm, and none; caps, joins and a miter limit that bevels.
+    out.push_back({"stroke-widths-caps-and-joins",
+                   head + "width='260' height='160' viewBox='0 0 130 80'><g fill='none' stroke='black'>"
+                          "<path d='M5 5 H30' stroke-width='3' transform='scale(1.8)'/>"
+                          "<path d='M2 25 H15' stroke-width='2' transform='scale(4 1)'/>"
+                          "<path d='M5 10 V20' stroke-width='1' transform='translate(50 30) scale(4 1)'/>"
+                          "<polyline points='70,10 90,30 110,10' stroke-width='6' stroke-linejoin='round' "
+                          "stroke-linecap='round'/><polyline points='70,40 90,60 110,40' stroke-width='6' "
+                          "stroke-linejoin='bevel' stroke-linecap='square'/>"
+                          "<path d='M5 45 L35 52 L5 59' stroke-width='5' stroke-miterlimit='1.2'/>"
+                          "<line x1='5' y1='70' x2='60' y2='70' stroke-width='1mm'/>"
+                          "<rect x='115' y='60' width='10' height='10' stroke-width='0'/></g></svg>"});
     out.push_back({"nonzero-star", head + "width='200' height='190'><path d='M100 10 L153 175 L12 73 L188 73 L47 175 Z'/>"
                                           "</svg>"});
     out.push_back({"nonzero-overlapping-sub-paths",
@@ -977,7 +990,7 @@ TEST(SvgPlacement, W3cSuiteTestsInkWhatRsvgConvertInks)
     }
     std::printf("%d of %d shapes, paths, coordinates and structure tests match at IoU 0.95\n", matching, counted);
     EXPECT_EQ(counted, 43);
-    EXPECT_GE(matching, 39);
+    EXPECT_EQ(matching, counted);
 }
 
 } // namespace unity_SvgPlacementTest
