@@ -32,6 +32,9 @@ double SvgImportResolution = 96.0;
 namespace {
 
 constexpr double kUnitsPerInch = 96.0;
+// A mask lets through what lies under its content by the content's luminance times its opacity;
+// content that lets less than half through shows as a faint shade, not as a shape to cut.
+constexpr double kMaskShowsFrom = 0.5;
 constexpr double kPi = 3.14159265358979323846;
 // How far outlines refitted after a nonzero fill may stray (document units).
 constexpr double kNonZeroTolerance = 0.05;
@@ -1177,8 +1180,8 @@ bool CZR_NuboObjectImporterSvg::HiddenByMask(const CZR_NuboObjectShape& shape) c
         inMask = inMask || frame.maskContent;
     if (!inMask)
         return false;
-    // A mask shows its content as far as it is light: black or unfilled content hides, anything
-    // lighter shows (a cut line has no shades).
+    // A mask shows its content as far as it is light: unfilled, dark or faint content hides,
+    // anything lighter shows (a cut line has no shades).
     int32_t fill = kFillNone;
     if (shape.GetFillType(fill) != kResultOne || fill == kFillNone)
         return true;
@@ -1187,9 +1190,12 @@ bool CZR_NuboObjectImporterSvg::HiddenByMask(const CZR_NuboObjectShape& shape) c
     COLORREF color = 0;
     if (shape.GetFillColor(color) != kResultOne)
         return false;
+    double alpha = 1.0;
+    if (shape.GetFillAlpha(alpha) != kResultOne || !std::isfinite(alpha))
+        alpha = 1.0;
     const double luminance =
         0.2125 * double(color & 0xFF) + 0.7154 * double((color >> 8) & 0xFF) + 0.0721 * double((color >> 16) & 0xFF);
-    return luminance < 16.0;
+    return luminance * std::clamp(alpha, 0.0, 1.0) < kMaskShowsFrom * 255.0;
 }
 
 bool CZR_NuboObjectImporterSvg::InClipPathContent() const

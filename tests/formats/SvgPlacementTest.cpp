@@ -493,6 +493,13 @@ std::vector<SvgFixture> ArtworkFixtures()
                           "<mask id='box' maskContentUnits='objectBoundingBox'><rect x='0.25' y='0.25' width='0.5' "
                           "height='0.5' fill='#fff'/></mask></defs><rect width='100' height='100' mask='url(#m)'/>"
                           "<rect x='120' y='10' width='80' height='80' mask='url(#box)'/></svg>"});
+    // Blue and a faint white let through too little to be seen as shapes; a light grey shows.
+    out.push_back({"mask-of-dark-and-faint-content",
+                   head + "width='220' height='120'><defs><mask id='m' maskUnits='userSpaceOnUse' x='0' y='0' "
+                          "width='220' height='120'><circle cx='50' cy='50' r='40' fill='blue'/>"
+                          "<rect x='100' y='10' width='50' height='50' fill='white' fill-opacity='0.1'/>"
+                          "<rect x='160' y='10' width='50' height='90' fill='#c0c0c0'/></mask></defs>"
+                          "<rect width='220' height='120' mask='url(#m)'/></svg>"});
     out.push_back({"clip-rules", head + "width='220' height='120'><defs><clipPath id='odd' clip-rule='evenodd'>"
                                         "<path d='M10 10 H90 V90 H10 Z M30 30 H70 V70 H30 Z'/></clipPath>"
                                         "<clipPath id='any'><path d='M120 10 H200 V90 H120 Z M140 30 H180 V70 H140 Z'/>"
