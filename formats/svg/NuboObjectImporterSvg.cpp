@@ -526,15 +526,18 @@ void CZR_NuboObjectImporterSvg::EndGroup(double)
     }
     if (frame.clip)
         AddClipPath(*group, clip);
-    // The outermost svg element's clip path is measured before its viewBox; it is taken only
-    // where the viewBox leaves user units as they were.
-    const double* viewBox = m_rootViewBox;
-    const bool unscaled = !(viewBox[2] > 0.0 && viewBox[3] > 0.0) ||
-                          (viewBox[0] == 0.0 && viewBox[1] == 0.0 && m_viewport[2].unit == kUnitUser &&
-                           m_viewport[3].unit == kUnitUser && m_viewport[2].value == viewBox[2] &&
-                           m_viewport[3].value == viewBox[3]);
-    if (group == m_root.get() && !m_clips.empty() && m_clips.back().root && m_clips.back().path && unscaled &&
-        group->GetChildCount() > 0) {
+    // The outermost svg element's clip path is measured before its viewBox: in user units it is
+    // brought into the content's units through the viewBox's inverse (a box in bounding-box
+    // units is the content's own either way).
+    bool rootClipUsable = group == m_root.get() && !m_clips.empty() && m_clips.back().root && m_clips.back().path;
+    if (rootClipUsable && pushed && !IsIdentity(matrix) && !m_clips.back().boundingBoxUnits) {
+        CZR_Matrix2D inverse = matrix;
+        rootClipUsable = inverse.Invert() && inverse.IsFinite() &&
+                         MapsFinitely(inverse, m_clips.back().path->GetAnchorBox());
+        if (rootClipUsable)
+            m_clips.back().path->ApplyMatrix(inverse, kMatrixCommit);
+    }
+    if (rootClipUsable && group->GetChildCount() > 0) {
         auto clipped = std::make_unique<CZR_NuboObjectGroup>();
         clipped->SetName(WideStringBuffer(u"<ClipPath>"));
         while (group->GetChildCount() > 0)

@@ -531,6 +531,13 @@ std::vector<SvgFixture> ArtworkFixtures()
                           "<path d='M40 30 L200 30' fill='none' stroke='black' marker-start='url(#a)' "
                           "marker-end='url(#a)'/><path d='M40 80 L200 80' fill='none' stroke='black' "
                           "marker-end='url(#r)'/></svg>"});
+    // Mid markers after curves, smooth curves and arcs turn with the curve's tangent at the join.
+    out.push_back({"markers-after-curves",
+                   head + "width='260' height='140'><defs><marker id='tick' viewBox='0 0 10 10' refX='0' "
+                          "refY='5' markerWidth='24' markerHeight='24' orient='auto' markerUnits='userSpaceOnUse'>"
+                          "<rect width='10' height='3' y='3.5'/></marker></defs>"
+                          "<path d='M20 90 C40 40 70 40 90 90 S140 130 160 90 Q180 60 200 90 A20 30 0 0 1 240 90' "
+                          "fill='none' stroke='black' marker-mid='url(#tick)'/></svg>"});
     out.push_back({"clip-children-svg-1-1-forbids",
                    head + "width='220' height='120'><defs><symbol id='s'><rect x='100' width='100' height='100'/>"
                           "</symbol><rect id='r' x='60' y='60' width='40' height='40'/><clipPath id='c'>"
@@ -544,6 +551,16 @@ std::vector<SvgFixture> ArtworkFixtures()
                    head + "width='220' height='120' viewBox='0 0 220 120' clip-path='url(#c)'><defs><clipPath id='c' "
                           "clipPathUnits='objectBoundingBox'><rect width='0.5' height='1'/></clipPath></defs>"
                           "<rect x='10' y='10' width='100' height='40'/></svg>"});
+    out.push_back({"clip-on-the-root-svg-under-a-scaling-view-box",
+                   head + "width='220' height='120' viewBox='0 0 110 60' clip-path='url(#c)'><defs><clipPath id='c'>"
+                          "<circle cx='40' cy='30' r='25'/></clipPath></defs><rect x='5' y='5' width='100' "
+                          "height='50'/></svg>"});
+    out.push_back({"clip-in-box-units-of-a-stroked-group-with-text",
+                   head + "width='220' height='120'><defs><clipPath id='h' clipPathUnits='objectBoundingBox'>"
+                          "<rect width='0.5' height='1'/></clipPath></defs><g clip-path='url(#h)'>"
+                          "<rect x='10' y='10' width='100' height='100' fill='none' stroke='black' stroke-width='4'/>"
+                          "<rect x='30' y='30' width='60' height='60'/><rect x='150' y='10' width='50' height='50' "
+                          "fill='none' stroke='none'/></g></svg>"});
     out.push_back({"clip-on-a-clip-child",
                    head + "width='220' height='120'><defs><clipPath id='inner'><rect width='60' height='120'/>"
                           "</clipPath><clipPath id='c'><circle cx='60' cy='60' r='50' clip-path='url(#inner)'/>"
