@@ -450,6 +450,8 @@ bool StrokePath(CZR_PostscriptVM& vm)
 // Cells one tiling paints at most, and tilings that run inside one another's cells.
 constexpr size_t kMaxTileCells = 4096;
 constexpr int32_t kMaxTilingDepth = 4;
+// Positions within this share of a step of a grid line are taken as on it.
+constexpr double kTileRounding = 1e-3;
 
 // The box of the path's points (control points included) in device space; false when empty.
 bool DeviceBox(const CZR_PostscriptVM_Path& path, double* box)
@@ -504,13 +506,24 @@ void PaintTiles(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object_Dict& pattern)
     }
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
         return;
-    auto onGrid = [](double v, double step) {
-        // A box edge on a grid line within rounding starts on that line.
-        const double cells = std::floor(v / step + 1e-6);
-        return step > 0.0 && std::isfinite(cells) && std::fabs(cells) < 1e12 ? cells * step : v;
+    // The cells painted are those whose box reaches into the area by more than a rounding: a
+    // writer's matrix a little off one (eps2write's 0.99998) puts the area's edge a hair past a
+    // grid line, which would otherwise paint a whole row of cells beyond it.
+    std::vector<double> cellBox;
+    if (!NumbersOf(pattern.Find("BBox"), cellBox) || cellBox.size() != 4)
+        cellBox = {0.0, 0.0, xStep, yStep};
+    const double cellLeft = std::min(cellBox[0], cellBox[2]), cellRight = std::max(cellBox[0], cellBox[2]);
+    const double cellBottom = std::min(cellBox[1], cellBox[3]), cellTop = std::max(cellBox[1], cellBox[3]);
+    auto firstOnGrid = [](double edge, double cellFar, double step) {
+        // The first grid position whose cell reaches past the edge.
+        const double cells = std::ceil((edge + step * kTileRounding - cellFar) / step);
+        return step > 0.0 && std::isfinite(cells) && std::fabs(cells) < 1e12 ? cells * step : edge;
     };
-    x0 = onGrid(x0, xStep);
-    y0 = onGrid(y0, yStep);
+    x0 = firstOnGrid(x0, cellRight, xStep);
+    y0 = firstOnGrid(y0, cellTop, yStep);
+    // A cell whose near edge stands this close to the area's far edge paints nothing of it.
+    const double xEnd = x1 - xStep * kTileRounding - cellLeft;
+    const double yEnd = y1 - yStep * kTileRounding - cellBottom;
     const bool uncoloured = NumberAt(pattern, "PaintType", 1) == 2;
     const bool wasUncoloured = vm.m_uncoloured;
     double wasRgb[3];
@@ -549,12 +562,12 @@ void PaintTiles(CZR_PostscriptVM& vm, CZR_PostscriptVM_Object_Dict& pattern)
                 break;
             }
             const double next = x + xStep;
-            if (!(xStep > 0.0) || next <= x || next >= x1)
+            if (!(xStep > 0.0) || next <= x || next >= xEnd)
                 break;
             x = next;
         }
         const double next = y + yStep;
-        if (!(yStep > 0.0) || next <= y || next >= y1)
+        if (!(yStep > 0.0) || next <= y || next >= yEnd)
             break;
         y = next;
     }

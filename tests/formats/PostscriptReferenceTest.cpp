@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,29 @@ bool GhostscriptBox(const std::filesystem::path& file, double box[4])
         if (std::sscanf(line.c_str(), "%%%%HiResBoundingBox: %lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]) == 4)
             return true;
     return false;
+}
+
+// The box (points, from the page's bottom left corner) of what Ghostscript paints of a page of
+// 400 x 400 points, from its grey picture at 72 dots per inch.
+bool GhostscriptInkBox(const std::filesystem::path& file, double box[4])
+{
+    const std::filesystem::path picture = file.parent_path() / "ink.pgm";
+    if (!ProgramSucceeds({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pgmraw", "-r72", "-g400x400",
+                          "-o", picture.string(), file.string()}))
+        return false;
+    const std::string bytes = ReadFileText(picture);
+    constexpr size_t kSide = 400;
+    if (bytes.size() < kSide * kSide)
+        return false;
+    const char* pixels = bytes.data() + bytes.size() - kSide * kSide;
+    box[0] = box[1] = kSide, box[2] = box[3] = 0;
+    for (size_t y = 0; y < kSide; ++y)
+        for (size_t x = 0; x < kSide; ++x)
+            if (static_cast<unsigned char>(pixels[y * kSide + x]) < 128) {
+                box[0] = std::min(box[0], double(x)), box[2] = std::max(box[2], double(x + 1));
+                box[1] = std::min(box[1], double(kSide - 1 - y)), box[3] = std::max(box[3], double(kSide - y));
+            }
+    return box[2] > box[0];
 }
 
 // A 60 x 40 bitmap of a disc with a hole beside a bar: curves and straight edges.
@@ -210,7 +234,7 @@ TEST(PostscriptReference, PicturesInTheFileDoNotStopTheDrawingAroundThem)
 
 // Ghostscript's eps2write carries its own PDF reader as a procset; its sampled functions and
 // pattern cells need exit to end only the innermost loop, and at once.
-TEST(PostscriptReference, Eps2writePatternFillImportsInGhostscriptsBox)
+TEST(PostscriptReference, Eps2writePatternFillImportsWhatGhostscriptPaints)
 {
     if (!ProgramAvailable("gs"))
         GTEST_SKIP() << "Ghostscript is not installed (Debian package ghostscript)";
@@ -223,28 +247,20 @@ TEST(PostscriptReference, Eps2writePatternFillImportsInGhostscriptsBox)
                                  (folder / "pattern.eps").string(), (folder / "pattern.ps").string()}));
     std::unique_ptr<CZR_NuboObject> result = ImportPs(folder / "pattern.eps");
     ASSERT_TRUE(result);
-    // The fill's path clips the cells: its box is Ghostscript's box of the page, and the ten by
-    // ten squares the fill shows lie inside it (cells of the grid beyond it may come in as well,
-    // clipped away). Before, the procset's error handler ran until the work limit, nothing came in.
-    double box[4];
-    ASSERT_TRUE(GhostscriptBox(folder / "pattern.eps", box));
-    const std::vector<CZR_NuboObject*> leaves = Leaves(result.get());
-    ASSERT_FALSE(leaves.empty());
-    PathBox clip = leaves.front()->GetCurveBox();
-    for (CZR_NuboObject* leaf : leaves)
-        if (leaf->GetCurveBox().maxX - leaf->GetCurveBox().minX > clip.maxX - clip.minX)
-            clip = leaf->GetCurveBox();
-    EXPECT_NEAR(clip.maxX - clip.minX, (box[2] - box[0]) * kUnitsPerPoint, 1.0);
-    EXPECT_NEAR(clip.maxY - clip.minY, (box[3] - box[1]) * kUnitsPerPoint, 1.0);
+    // Ghostscript paints the ten by ten squares from 100 to 290 points each way; eps2write's
+    // pattern matrix of 0.99998 puts the fill's edges a hair past the grid lines, and no cell of
+    // the grid beyond them comes in (before, a row and a column more did, clipped away but in the
+    // import's box). The bbox device measures the fill's path (200 points), not what it paints.
+    double ink[4];
+    ASSERT_TRUE(GhostscriptInkBox(folder / "pattern.ps", ink));
+    EXPECT_NEAR(ink[2] - ink[0], 190.0, 1.0);
+    EXPECT_NEAR(BoxWidth(*result), (ink[2] - ink[0]) * kUnitsPerPoint, 1.5);
+    EXPECT_NEAR(BoxHeight(*result), (ink[3] - ink[1]) * kUnitsPerPoint, 1.5);
     const double side = 10 * kUnitsPerPoint;
-    size_t inside = 0;
-    for (CZR_NuboObject* leaf : leaves) {
-        const PathBox& b = leaf->GetCurveBox();
-        if (std::fabs(b.maxX - b.minX - side) < 0.1 && b.minX >= clip.minX - 0.1 && b.maxX <= clip.maxX + 0.1 &&
-            b.minY >= clip.minY - 0.1 && b.maxY <= clip.maxY + 0.1)
-            ++inside;
-    }
-    EXPECT_EQ(inside, 100u);
+    size_t squares = 0;
+    for (CZR_NuboObject* leaf : Leaves(result.get()))
+        squares += std::fabs(BoxWidth(*leaf) - side) < 0.1 && std::fabs(BoxHeight(*leaf) - side) < 0.1 ? 1 : 0;
+    EXPECT_EQ(squares, 100u);
 }
 
 TEST(PostscriptReference, ShowAdvancesAsFarAsGhostscriptsOwnFonts)
